@@ -2,6 +2,7 @@
 #include "command_wiring.h"
 
 #include "doc_preferences_wiring.h"
+#include "ole_links.h"
 #include "ole_objects.h"
 #include "preferences_wiring.h"
 #include "print_commands.h"
@@ -406,6 +407,7 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   facts.fieldChangeable = field.changeable;
   facts.recordModified = field.modified;
   facts.lastRecordDiffers = field.lastRecordDiffers;
+  facts.oleLinks = DocumentHasOleLinks(doc);
   facts.fieldSelection = field.selection;
   facts.fieldFormatLocked = field.formatLocked;
   facts.previewPageReady = field.previewPageReady;

@@ -12,6 +12,7 @@
 #include "context_menus.h"
 #include "doc_preferences.h"
 #include "event_log.h"
+#include "ole_links.h"
 #include "ole_object_seam.h"
 #include "ole_support.h"
 #include "ole_stored_form.h"
@@ -71,7 +72,9 @@ bool BindLibrary(HMODULE module, Library* l) {
          Bind(module, "_QvOleGetPersistData@4", &l->persistData) &&
          Bind(module, "_QvOleGetExtentSizeFromServer@8", &l->askExtent) &&
          Bind(module, "_QvOleDisableBusyDialogs@8", &l->disableBusy) &&
-         Bind(module, "_QvOleEnableBusyDialogs@8", &l->enableBusy);
+         Bind(module, "_QvOleEnableBusyDialogs@8", &l->enableBusy) && Bind(module, 22, &l->isLink) &&
+         Bind(module, 54, &l->linkUpdateMode) && Bind(module, "_QvOleLinkIsUpToDate@4", &l->linkIsUpToDate) &&
+         Bind(module, "_QvOleUpdateLink@4", &l->updateLink);
 }
 
 std::string LoadText(int32_t id) {
@@ -305,7 +308,10 @@ LRESULT Handle(shell::DocRecord* doc, UINT message, WPARAM wParam, LPARAM lParam
     case kSave:
     case kSaveAndRedraw:
     case kAskExtent: RunDeferred(message, object); return 0;
-    case 1692: return 0;  // the walk of links: the container values hold no links
+    case 1692:
+    case 1693:
+    case 1717:
+    case 1718: return HandleLinkMessage(doc, message, wParam, lParam);
     case 1695: return field != nullptr && (field->flags & kActivated) != 0;
     case 1698:
       if (field == nullptr) return 0;
@@ -546,14 +552,6 @@ bool InsertObjectCommand(shell::DocRecord* doc) {
   browse::BrowseContainerChanged(doc);
   if (code != 0) ShowErrorAlert(code);
   return code == 0;
-}
-
-bool LinksCommand(shell::DocRecord* doc) {
-  void* container = State().on ? WindowContainer(doc) : nullptr;
-  if (container == nullptr) return false;
-  const bool shown = Lib().linksDialog(container) != FALSE;
-  LogEvent("ole links %s", shown ? "shown" : "refused");
-  return shown;
 }
 
 bool OpenContainerOleObject(shell::DocRecord* doc, bool fromClick) {

@@ -52,6 +52,10 @@ struct Library {
   void (*enableBusy)(int, int);
   BOOL (*hasVerb)(void*, int);
   BOOL (*verbs)(void*, char*, int, HGLOBAL*);
+  BOOL (*isLink)(void*);
+  uint8_t (*linkUpdateMode)(const void*, void*);
+  int (*linkIsUpToDate)(void*);
+  int (*updateLink)(void*);
 };
 
 // The object of the selected container (at most one for the program).

@@ -30,8 +30,6 @@ struct TransferEntries {
   int (*aspect)(IDataObject*);                                    // 69
   void* (*createFromData)(void*, IDataObject*, UINT, int, HANDLE);  // 70
   BOOL (*showAsIcon)(HANDLE, void*, int, HICON, int);             // 71
-  BOOL (*isLink)(void*);                                          // 22
-  uint8_t (*updateMode)(HANDLE, void*);                           // 54
 };
 
 template <typename Function>
@@ -48,8 +46,7 @@ const TransferEntries* Entries() {
   if (!bound) {
     HMODULE module = GetModuleHandleA("QVOLE10.DLL");
     bound = module != nullptr && Bind(module, 31, &entries.copy) && Bind(module, 69, &entries.aspect) &&
-            Bind(module, 70, &entries.createFromData) && Bind(module, 71, &entries.showAsIcon) &&
-            Bind(module, 22, &entries.isLink) && Bind(module, 54, &entries.updateMode);
+            Bind(module, 70, &entries.createFromData) && Bind(module, 71, &entries.showAsIcon);
     if (!bound) return nullptr;
   }
   return &entries;
@@ -115,8 +112,8 @@ int16_t ObjectFromData(shell::DocRecord* doc, IDataObject* data, const std::stri
     LogEvent("ole %s made no object", type.c_str());
     return kNoObject;
   }
-  record.linked = linkAsked || entries->isLink(object) ? 1 : 0;
-  if (record.linked != 0) record.autoUpdate = entries->updateMode(handle, object);
+  record.linked = linkAsked || Lib().isLink(object) ? 1 : 0;
+  if (record.linked != 0) record.autoUpdate = Lib().linkUpdateMode(handle, object);
   WriteRecord(handle, record);
   if (icon != nullptr && entries->showAsIcon(handle, object, int(browse::kAspectIcon), icon, 1)) {
     record.aspect = browse::kAspectIcon;

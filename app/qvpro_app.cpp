@@ -33,6 +33,7 @@
 #include "alert_wiring.h"
 #include "choice_fields.h"
 #include "command_wiring.h"
+#include "container_movie_commands.h"
 #include "core_services.h"
 #include "doc_window_drawing.h"
 #include "engine_field_editor.h"
@@ -240,6 +241,7 @@ void CQVProApp::RunStartupRoutines() {
   shell::GetAppRuntimeData();
   InitDocWindowDrawing();
   BuildSystemFormats();
+  browse::StartMovieSupport();
   // The network module and flush interval the preferences choose, then the
   // network itself; without it the program runs alone.
   ApplyNetworkPreferences();
@@ -325,6 +327,7 @@ int CQVProApp::ExitInstance() {
   ShellState* state = Shell();
   if (state != nullptr) {
     if (state->windowTable) ExitDocuments();
+    browse::StopMovieSupport();  // the windows' movies are closed with them
     automation::StopAutomationServer();
     StopProgramNetwork();
     RemoveProgramPasswordCheck();

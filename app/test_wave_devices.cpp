@@ -119,7 +119,11 @@ bool InstallTestWaveDevices() {
   const char* asked = std::getenv("TABULO_TEST_WAVE_DEVICES");
   if (asked == nullptr || *asked == 0) return false;
   toolbox::SetWaveDevices(&kStandIns);
+  // The facts are read again for the stand-ins; the movie flag is no fact of
+  // the system but the movie start-up's, and stays as it set it.
+  const bool movies = XGetSysEnv().HasQuickTime();
   XGetSysEnv().Fill(XSysEnv::CurrentFacts());
+  XGetSysEnv().SetQuickTime(movies);
   LogEvent("wave stand-ins flags %lx", static_cast<unsigned long>(XGetSysEnv().GetFlags()));
   return true;
 }

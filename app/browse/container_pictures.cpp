@@ -339,4 +339,21 @@ bool ReadMetaItem(const std::vector<uint8_t>& item, MetaItemHeader* header, std:
   return headerWords == 9 && words >= 9 && uint64_t(words) * 2 <= bits->size();
 }
 
+std::vector<uint8_t> FlattenedMetaItem(const std::vector<uint8_t>& item) {
+  constexpr size_t kFlatHeader = 24;
+  MetaItemHeader header;
+  std::vector<uint8_t> bits;
+  if (!ReadMetaItem(item, &header, &bits)) return {};
+  if (header.headerLength == kFlatHeader) return item;
+  std::vector<uint8_t> flat(item.begin(), item.begin() + 10);  // bounds and units as they are
+  flat.resize(kFlatHeader);
+  flat[10] = 0x4C;
+  flat[11] = 0x4A;
+  Put32(flat, 12, uint32_t(header.mapMode));
+  Put32(flat, 16, uint32_t(header.xExtent));
+  Put32(flat, 20, uint32_t(header.yExtent));
+  flat.insert(flat.end(), bits.begin(), bits.end());
+  return flat;
+}
+
 }  // namespace tabulo::browse

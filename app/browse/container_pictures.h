@@ -144,5 +144,10 @@ struct MetaItemHeader {
   size_t headerLength = 0;
 };
 bool ReadMetaItem(const std::vector<uint8_t>& item, MetaItemHeader* header, std::vector<uint8_t>* bits);
+// A 'META' item in the flattened form the clipboard and drags carry (the
+// 24-byte header with its marker, then the bits): an item of the older
+// 18-byte form is given the longer header. Empty when ReadMetaItem refuses
+// the item.
+std::vector<uint8_t> FlattenedMetaItem(const std::vector<uint8_t>& item);
 
 }  // namespace tabulo::browse

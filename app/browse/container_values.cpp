@@ -11,6 +11,7 @@
 #include "editing/record_editing.h"
 #include "gif_to_pict.h"
 #include "jpeg_to_pict.h"
+#include "ole_stored_form.h"
 #include "record_state.h"
 #include "stored_picture_stream.h"
 #include "xresource.h"
@@ -61,6 +62,18 @@ bool PictureOfData(const std::vector<uint8_t>& data, bool gif, std::vector<uint8
   return picture->size() >= 10;
 }
 
+int16_t ReadGifOrJpegFile(std::vector<uint8_t> file, bool gif, std::vector<uint8_t>* picture,
+                          std::vector<uint8_t>* data) {
+  // The JPEG reader draws its error into the picture it gives: a file is
+  // taken only when its header states a frame.
+  if (FrameOfData(file, gif).Empty() || !PictureOfData(file, gif, picture)) {
+    picture->clear();
+    return 12;
+  }
+  *data = std::move(file);
+  return 0;
+}
+
 PixelRect FrameOfData(const std::vector<uint8_t>& data, bool gif) {
   XHandle input = HandleOf(data);
   XRect frame{};
@@ -90,6 +103,11 @@ class KindLock {
 };
 
 }  // namespace
+
+OleLinkRefreshHook& OleLinkRefresh() {
+  static OleLinkRefreshHook hook;
+  return hook;
+}
 
 void SetContainerPictureHooks(const ContainerPictureHooks& hooks) { Hooks() = hooks; }
 
@@ -173,6 +191,13 @@ bool ReadContainerPicture(core::DocRecord* document, const uint8_t* id, Containe
         if (read && Hooks().metafileToPicture && Hooks().metafileToPicture(data, &picture->picture)) {
           picture->kind = ContainerDrawKind::kPicture;
           for (const ContainerItemInfo& item : items) picture->oleObject |= item.tag == Tag("EMBO");
+          OleRecord record;
+          std::vector<uint8_t> recordItem;
+          if (picture->oleObject && ReadContainerItem(document, id, Tag("OLER"), &recordItem) &&
+              ReadOleRecordItem(recordItem, &record) && record.linked != 0) {
+            picture->oleLinked = true;
+            picture->oleManualUpdate = record.autoUpdate == 0;
+          }
           return true;
         }
         break;
@@ -274,6 +299,10 @@ bool CoreFieldValues::ContainerPictureOf(const layout::LayoutObjectRecord& objec
   uint8_t id[8] = {};
   if (!ContainerValueId(set_, object, repetition, id)) return false;
   return ReadContainerPicture(document_, id, picture);
+}
+
+void CoreFieldValues::RefreshOleLink(const layout::LayoutObjectRecord& object, int repetition) {
+  if (OleLinkRefresh()) OleLinkRefresh()(set_, object, repetition);
 }
 
 bool CoreFieldValues::PictureObjectPicture(const layout::LayoutObjectRecord& object, ContainerPicture* picture) {

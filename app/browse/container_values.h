@@ -28,6 +28,10 @@ struct ContainerPictureHooks {
   std::function<bool(const std::string& path, std::vector<uint8_t>* picture)> readPictureFile;
 };
 void SetContainerPictureHooks(const ContainerPictureHooks& hooks);
+// What brings a container value that is an OLE link up to date before it is
+// printed (the window's OLE code; none without OLE support).
+using OleLinkRefreshHook = std::function<void(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition)>;
+OleLinkRefreshHook& OleLinkRefresh();
 
 // The tags and sizes of the value's items in their order; false when the
 // object cannot be read.
@@ -58,6 +62,11 @@ int16_t StoreContainerItems(core::RecordSet* set, const layout::LayoutObjectReco
 
 // GIF or JPEG data as a picture; false when it cannot be converted.
 bool PictureOfData(const std::vector<uint8_t>& data, bool gif, std::vector<uint8_t>* picture);
+// A GIF or JPEG file read for an import: its picture, and the file's bytes
+// kept in `data`. 0; 12 (nothing kept) when the file gives no picture or
+// its header no frame: it is not such a file, or is damaged past reading.
+int16_t ReadGifOrJpegFile(std::vector<uint8_t> file, bool gif, std::vector<uint8_t>* picture,
+                          std::vector<uint8_t>* data);
 // The frame GIF or JPEG data states (0, 0, height, width).
 PixelRect FrameOfData(const std::vector<uint8_t>& data, bool gif);
 

@@ -112,6 +112,8 @@ class DrawCanvas {
   // Pattern `number` (from 0) of the program's pattern palette; false when
   // the surface has no palette or the palette no such pattern.
   virtual bool PalettePattern(int number, uint8_t (&pattern)[8]) { return false; }
+  // The system's colour of disabled (grey) text.
+  virtual uint32_t GreyTextColour() { return 0x808080; }
 };
 
 }  // namespace tabulo::browse

@@ -1093,7 +1093,11 @@ void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& 
 void LayoutDrawing::DrawContainer(const LayoutObjectRecord& record, const FieldTextStyle& style,
                                   const PixelRect& rect, int repetition) {
   ContainerPicture picture;
-  if (rect.Empty() || !values_.ContainerPictureOf(record, repetition, &picture)) return;
+  if (rect.Empty()) return;
+  if ((pass_.flags & (kDrawRefreshLinks | kDrawPrintValues)) == (kDrawRefreshLinks | kDrawPrintValues) &&
+      !(pass_.flags & kDrawMeasuring))
+    values_.RefreshOleLink(record, repetition);
+  if (!values_.ContainerPictureOf(record, repetition, &picture)) return;
   // A field's fill is drawn with the field: its colour only tells whether
   // white in two-colour images covers it.
   DrawValuePicture(picture, rect, uint16_t(style.graphicFormat), false, style.fill.pattern, Colour(style.fill), 0);
@@ -1133,10 +1137,8 @@ void LayoutDrawing::DrawValuePicture(const ContainerPicture& picture, const Pixe
     canvas_.Picture(picture.picture, fitted, rect, colours, picture.stream.get());
     // An OLE object's frame: the drawn rectangle grown by the pen to the
     // right and bottom, on the screen only.
-    if (picture.oleObject && (pass_.flags & kDrawOleFrames) && !(pass_.flags & kDrawPrintValues)) {
-      const PixelRect framed{fitted.top, fitted.left, fitted.bottom + 1, fitted.right + 1};
-      canvas_.FrameRect(Intersect(framed, rect), 1, kBlack);
-    }
+    if (picture.oleObject && (pass_.flags & kDrawOleFrames) && !(pass_.flags & kDrawPrintValues))
+      DrawOleObjectFrame(picture, Intersect(PixelRect{fitted.top, fitted.left, fitted.bottom + 1, fitted.right + 1}, rect));
   } else if (picture.kind == ContainerDrawKind::kSoundIcon) {
     DrawSoundIcon(FitPictureRect(PixelRect{0, 0, Scale(32), Scale(32)}, rect, format));
   } else if (picture.kind == ContainerDrawKind::kPlaceholder || picture.kind == ContainerDrawKind::kReference) {
@@ -1155,6 +1157,22 @@ void LayoutDrawing::DrawValuePicture(const ContainerPicture& picture, const Pixe
     canvas_.FontMetrics(look, &ascent, &descent);
     canvas_.Text(inner.left, inner.top + ascent, picture.text, look, Intersect(inner, rect));
   }
+}
+
+// A link's frame is drawn with the palette's link pattern, in grey while
+// the link updates only when asked; other objects' frames are black.
+void LayoutDrawing::DrawOleObjectFrame(const ContainerPicture& picture, const PixelRect& r) {
+  constexpr int kLinkFramePattern = 48;
+  uint8_t pattern[8];
+  if (r.Empty()) return;
+  if (!picture.oleLinked || !canvas_.PalettePattern(kLinkFramePattern, pattern)) {
+    canvas_.FrameRect(r, 1, kBlack);
+    return;
+  }
+  const uint32_t colour = picture.oleManualUpdate ? canvas_.GreyTextColour() : kBlack;
+  for (const PixelRect& edge : {PixelRect{r.top, r.left, r.top + 1, r.right}, PixelRect{r.bottom - 1, r.left, r.bottom, r.right},
+                                PixelRect{r.top, r.left, r.bottom, r.left + 1}, PixelRect{r.top, r.right - 1, r.bottom, r.right}})
+    canvas_.FillPattern(edge, pattern, colour);
 }
 
 // The sound icon: a speaker in a frame, drawn from rectangles.

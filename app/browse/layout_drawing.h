@@ -27,7 +27,8 @@ enum DrawFlag : uint32_t {
   kDrawFieldBoundaries = 0x20, kDrawTextBoundaries = 0x40, kDrawButtons = 0x80, kDrawNonPrinting = 0x100,
   kDrawSlideMarks = 0x200, kDrawBlankUnderlines = 0x400, kDrawFindMode = 0x800, kDrawBlankRecord = 0x2000,
   kDrawBlankBoxes = 0x4000, kDrawLayoutMode = 0x8000, kDrawMeasuring = 0x10000, kDrawPostScript = 0x20000,
-  kDrawSliding = 0x40000, kDrawPreview = 0x80000, kDrawPrintValues = 0x100000, kDrawRecordDisplay = 0x800000,
+  kDrawSliding = 0x40000, kDrawPreview = 0x80000, kDrawPrintValues = 0x100000, kDrawRefreshLinks = 0x400000,
+  kDrawRecordDisplay = 0x800000,
   kDrawOleFrames = 0x1000000  // an OLE object's presentation is framed (on the screen)
 };
 
@@ -46,8 +47,10 @@ struct ContainerPicture {
   // pictures give (points): a PostScript printer gets the code itself.
   std::string eps;
   PixelRect epsBounds;
-  // The presentation of an OLE object ('EMBO' beside its metafile).
+  // The presentation of an OLE object ('EMBO' beside its metafile), and
+  // whether its 'OLER' record says it is a link, updated manually.
   bool oleObject = false;
+  bool oleLinked = false, oleManualUpdate = false;
 };
 
 // A piece of a line drawn in one look (a style run's part of the line).
@@ -84,6 +87,9 @@ class FieldValues {
   // Whether the field can be entered in the window's mode.
   virtual bool IsEnterable(const layout::LayoutObjectRecord& object);
   // The picture of a container field's repetition; false when it shows nothing.
+  // Printing with links refreshed: a container value that is a link updated
+  // by itself is brought up to date with its source before it is drawn.
+  virtual void RefreshOleLink(const layout::LayoutObjectRecord& object, int repetition) {}
   virtual bool ContainerPictureOf(const layout::LayoutObjectRecord& object, int repetition, ContainerPicture* picture) {
     return false;
   }
@@ -249,6 +255,7 @@ class LayoutDrawing {
   void DrawContainer(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);
   void DrawSoundIcon(const PixelRect& box);
+  void DrawOleObjectFrame(const ContainerPicture& picture, const PixelRect& r);
   void DrawPictureObject(const layout::LayoutObjectRecord& record, const PixelRect& rect);
   // A value's picture, sound icon or placeholder in `rect` by `format`; a
   // picture object's (`filled`) picture or icon first fills the rectangle

@@ -94,6 +94,7 @@ bool ApplyPrintOptions(const PrintOptionsRecord& options, const PrintKinds& kind
   }
   run->copies = std::max<int16_t>(options.copies, 1);
   run->standardColours = options.pageSetup.flags & 0x01;
+  run->refreshLinks = options.pageSetup.refreshLinks != 0;
   return run->printWhat != 0;
 }
 

@@ -80,6 +80,7 @@ struct PrintRunSettings {
   int16_t lastPage = kLastPossiblePage;
   int16_t copies = 1;
   bool standardColours = false;
+  bool refreshLinks = false;  // OLE links brought up to date as they are printed
 };
 // False when nothing can be printed (alert 203 for the caller).
 bool ApplyPrintOptions(const PrintOptionsRecord& options, const PrintKinds& kinds, PrintRunSettings* run);

@@ -129,6 +129,7 @@ class CoreFieldValues : public FieldValues {
   bool MergeFieldText(const uint8_t* valueKey, int16_t portalIndex, bool names, std::string* text,
                       uint8_t* dataType) override;
   // Container values: container_values.cpp.
+  void RefreshOleLink(const layout::LayoutObjectRecord& object, int repetition) override;
   bool ContainerPictureOf(const layout::LayoutObjectRecord& object, int repetition, ContainerPicture* picture) override;
   bool PictureObjectPicture(const layout::LayoutObjectRecord& object, ContainerPicture* picture) override;
   // Where texts' user-name symbol takes the name from (the preferences'

@@ -139,6 +139,7 @@ void Rules::Edit() {
     }
     if (n == 0xE200)
       on = !Paused() && (mode == kLayoutMode ? editable : (kind == 2 && changeable));
+    if (n == 0xE201) on = !Paused() && fFacts.oleLinks;
   } else if (fState == kScriptRunningState) {
     on = copy && !fFacts.scriptRunning;
   }

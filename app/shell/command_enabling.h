@@ -60,6 +60,8 @@ struct MenuFacts {
   bool fieldSelection = false;
   // The container being edited shows a movie (Play or Stop toggles it).
   bool movieShown = false;
+  // The front document's current record (or its selected object) holds OLE links.
+  bool oleLinks = false;
   // The current record (request) holds changes not stored yet, which Revert gives up.
   bool recordModified = false;
   // The active field's value in the last record differs from the field's.

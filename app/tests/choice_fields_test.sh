@@ -70,9 +70,12 @@
 #     every record readable, the record made with Ada as its parent, and
 #     `tqdb related` the related record left, under the name typed in step 6,
 #     and the one made;
-# 10. a container referring to a movie whose file is gone shows its poster
+# 10. with no movie player installed, start-up finds none (the trace) and
+#     Insert > Movie is disabled for the selected container (the menu
+#     dump); a container referring to a movie whose file is gone shows its poster
 #     (its colour on the screenshot); with the graphics library's stand-in
-#     player in the system folder, Space shows alert 100 with the file's
+#     player in the system folder (found at start-up, the trace), Insert >
+#     Movie is enabled for the selected container, Space shows alert 100 with the file's
 #     name and offers Insert Movie once (Cancel ends it); offered again, the
 #     file that is not a movie is named by its number in alert 709 and not
 #     stored; the movie chosen is stored as the reference with the stand-in's poster
@@ -80,7 +83,8 @@
 #     started with the stand-in's controller bar drawn in the 16 pixels
 #     below the field (its colour on the screenshot), and Space stops and
 #     starts it (the trace); the window's scroll bar arrows move the bar
-#     with the content, a line up and back (its colour by rows), and a key
+#     with the content, a line up and back (its colour by rows), the
+#     container's grey outline with them (its top row's colour), and a key
 #     reaches its controller (the trace); selecting
 #     another container closes it and its bar goes; Insert > Picture
 #     of an EPS file with epstool's TIFF preview stores 'META' and 'EPS '
@@ -758,13 +762,28 @@ epstool --add-tiff6u-preview --dpi 72 "$here/halves.eps" "$work/halves.eps" >/de
 tqdb build "$(winpath "$work/Movies.TQ5")" "$(winpath "$work/movies.txt")" >/dev/null || fail "tqdb build of the movie file failed"
 tqdb setitems "$(winpath "$work/Movies.TQ5")" 1 Clip "PICT=$(winpath "$work/poster.pict")" \
   "FPTH=$(winpath "$work/gone.path")" "PATH=$(winpath "$work/mark.path")" >/dev/null || fail "tqdb did not store the movie reference"
+# Clip selected, the start-up's trace names the player $1 and the menu
+# dump has Insert > Movie in states $2 (menu and test update).
+insert_movie_item() {
+  local item
+  click $((x + 110)) $((y + 90))
+  wait_line '^browse container [0-9]+ repetition 1 selected$' >/dev/null || fail "the movie's container was not selected"
+  last_log_line "^movie player $1\$" >/dev/null || fail "start-up did not find the player $1: $(grep '^movie player' "$log")"
+  item=$(menu_item alt+i 50168) || fail "the Insert menu made no dump of the bar"
+  [ "${item:0:2}" = "$2" ] || fail "Insert > Movie is [$item] with the player $1"
+}
+dump_menus
+start_program "$(winpath "$work/Movies.TQ5")"
+read -r x y _ _ < <(content_at 1) || fail "the movie record was not drawn"
+insert_movie_item absent GG
+quit_program
 cp "$fake_player" "$movie_player" || fail "the stand-in player was not placed"
 start_program "$(winpath "$work/Movies.TQ5")"
 read -r x y _ _ < <(content_at 1) || fail "the movie record was not drawn"
 shoot
 [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + 90)))" = 2848C8 ] ||
   fail "the poster is not drawn: $(colour_at "$work/shot.png" $((x + 110)) $((y + 90))) in the container"
-click $((x + 110)) $((y + 90))
+insert_movie_item present EE
 # Runs the command after $1 and $2 and closes with Return the alert it gives: its text $1, what gave it $2.
 answered_alert() {
   local alerts alert expected=$1 what=$2
@@ -829,8 +848,9 @@ for state in stopped started; do
 done
 # The window's scroll bar (the body is taller than the window): its down
 # arrow scrolls the content up a line of 12 pixels, and the movie's bar
-# goes with it to layout rows 138 to 153; the up arrow brings it back to
-# rows 150 to 165.
+# goes with it to layout rows 138 to 153, the container's grey outline
+# (2 pixels outside its frame) from row 28 to row 16; the up arrow brings
+# them back to rows 150 to 165 and 28.
 wait_line '^browse scroll bar 0 of [1-9][0-9]* page ' >/dev/null || fail "the movie's window has no scroll range"
 read -r client_x client_y _ _ < <(grep -m1 '^open ' "$log" | awk '{ print $4, $5, $6, $7 }')
 read -r vtop vleft vbottom _ < <(last_log_line '^window controls vertical ' | awk '{ print $4, $5, $6, $7 }') ||
@@ -845,11 +865,14 @@ bar_at() {  # $1: the layout row the bar's top is expected at
     [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top)))" = 30C060 ] &&
       [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top + 15)))" = 30C060 ] &&
       [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top + 16)))" != 30C060 ] &&
-      [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top - 1)))" != 30C060 ] && return 0
+      [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top - 1)))" != 30C060 ] &&
+      [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top - 122)))" = 808080 ] &&
+      [ "$(colour_at "$work/shot.png" $((x + 110)) $((y + top - 121)))" != 808080 ] && return 0
     sleep 0.2
   done
   fail "the movie's bar is not at rows $top to $((top + 15)): $(colour_at "$work/shot.png" $((x + 110)) $((y + top)))" \
-    "at its top, $(colour_at "$work/shot.png" $((x + 110)) $((y + top + 16))) below it ($(last_log_line '^movie moved bar '))"
+    "at its top, $(colour_at "$work/shot.png" $((x + 110)) $((y + top + 16))) below it ($(last_log_line '^movie moved bar '))," \
+    "the outline's row $((top - 122)) $(colour_at "$work/shot.png" $((x + 110)) $((y + top - 122)))"
 }
 bar_at 138 $((client_x + vleft + 8)) $((client_y + vbottom - 8))
 bar_at 150 $((client_x + vleft + 8)) $((client_y + vtop + 8))

@@ -14,18 +14,22 @@
 # Paste item, read from the program's dump of the bar, is "Paste Text" with
 # xclip's text and with City's text copied. A second start inserts an OLE
 # object into Photo through the stand-in OLE library (see its section below).
-# usage: insert_commands_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+# usage: insert_commands_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <test-printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 test_printer=$6
 test_name=insert_commands_test
+# The status strip's helpers first: the browse helpers' own clicks win.
+source "$here/status_test_helpers.sh"
 source "$here/browse_helpers.sh"
+source "$here/printer_helpers.sh"
 clip_pid=""
 cleanup_more() {
   [ -n "$clip_pid" ] && kill "$clip_pid" 2>/dev/null
+  printer_down >/dev/null 2>&1
   forget_program_settings
 }
 # The window of a dialog titled $1, once it shows.
@@ -256,13 +260,16 @@ xdotool key --clearmodifiers alt+c Return
 wait_line '^doc-settings 0003$' >/dev/null || fail "the document does not keep compatible pictures"
 # The Photo container (150 412 200 452 in layout points) selected, Edit >
 # Insert Object stores the scripted object's items.
-photo_x=$((x + 432)) photo_y=$((y + 175))
-click "$photo_x" "$photo_y"
-wait_line '^browse container [0-9]+ repetition 1 selected' >/dev/null || fail "the Photo container was not selected"
-open_menu alt+e || fail "the Edit menu did not open"
-xdotool key b
-line=$(wait_line '^insert object code ') || fail "Edit > Insert Object did not end"
-[ "$line" = "insert object code 0 items OLER EMBO OLEP META PICT" ] || fail "Insert Object: $line"
+insert_into_photo() {
+  photo_x=$((x + 432)) photo_y=$((y + 175))
+  click "$photo_x" "$photo_y"
+  wait_line '^browse container [0-9]+ repetition 1 selected' >/dev/null || fail "the Photo container was not selected"
+  open_menu alt+e || fail "the Edit menu did not open"
+  xdotool key b
+  line=$(wait_line '^insert object code ') || fail "Edit > Insert Object did not end"
+  [ "$line" = "insert object code 0 items OLER EMBO OLEP META PICT" ] || fail "Insert Object: $line"
+}
+insert_into_photo
 # The presentation drawn in the container: the stand-in's fill colour
 # inside its frame.
 photo_colour() {
@@ -291,13 +298,16 @@ toggle_frames() {  # $1: its mark before, $2: the times toggled after
   wait_count '^doc-flags ' "$2" || fail "Show Redraw did not change the document's flags"
   frames_bit=$(( 0x$(wait_line '^doc-flags ' | awk '{ print $2 }') >> 24 & 1 ))
 }
+wait_framed() {  # until Photo's area differs from plain.rgb, into framed.rgb
+  for _ in $(seq 30); do
+    photo_area "$work/framed.rgb"
+    cmp -s "$work/plain.rgb" "$work/framed.rgb" || break
+    sleep 0.2
+  done
+}
 toggle_frames - 1
 [ "$frames_bit" = 1 ] || fail "Show Redraw did not set the document's object frames"
-for _ in $(seq 30); do
-  photo_area "$work/framed.rgb"
-  cmp -s "$work/plain.rgb" "$work/framed.rgb" || break
-  sleep 0.2
-done
+wait_framed
 python3 - "$work/plain.rgb" "$work/framed.rgb" <<'PY' || fail "the object's frame is not drawn about its presentation"
 import sys
 width, plain, framed = 44, open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
@@ -422,5 +432,104 @@ assert item("OLEP")[:4] == b"QVOP" and struct.unpack("<3I", item("OLEP")[4:16])[
 left, top, right, bottom, units, marker, mode, xext, yext = struct.unpack("<6h3i", item("META")[:24])
 assert (marker, mode, xext, yext) == (0x4A4C, 8, 2000, 1000), (marker, mode, xext, yext)
 assert len(item("PICT")) > 10
+PY
+# Links: a third start inserts into Photo an object linked to a file (the
+# stand-in fills its presentation with the colour of the file's first three
+# bytes); the file changed, Edit > Links over a script updating every link
+# stores the link again: the library's calls, the new colour on the screen
+# and the link pattern of its frame. The file changed again, File > Print
+# with the link refresh updates it as it prints; the stored items are read
+# against Python's reading of the file.
+printf '\x20\x80\x40 first' >"$work/link_source.bin"
+printf 'class Tabulo.Sketch\ndata linked\nflags 0x08\nfile %s\n' "$(winpath "$work/link_source.bin")" >"$work/insert.txt"
+printf 'update all\n' >"$work/links.txt"
+export TABULO_OLE_INSERT=$(winpath "$work/insert.txt") TABULO_OLE_CALL_LOG=$(winpath "$work/ole_calls.txt")
+export TABULO_OLE_LINKS=$(winpath "$work/links.txt")
+job=$work/job.ps
+printer_up TestPS "$job" || fail "the test printer could not be set up"
+start_program "$(winpath "$work/Objects.TQ5")"
+read -r x y _ _ < <(content_at 1) || fail "the sample's copy was not drawn again"
+insert_into_photo
+wait_colour() {  # $1: the colour Photo's presentation should show
+  for _ in $(seq 30); do
+    [ "$(photo_colour)" = "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+wait_colour 208040 || fail "the link's presentation is not drawn from its source: $(photo_colour)"
+# The selection leaves Photo, so that the Links dialog's walk loads the link.
+click $((x + 200)) $((y + 70))
+wait_line '^ole object ended' >/dev/null || fail "leaving Photo did not end the link's object"
+printf '\xC0\x30\x90 second, longer' >"$work/link_source.bin"
+: >"$work/ole_calls.txt"
+open_menu alt+e || fail "the Edit menu did not open for Links"
+xdotool key k
+line=$(wait_line '^ole links ') || fail "Edit > Links did not end"
+[ "$line" = "ole links shown links 1 stored 0" ] || fail "Edit > Links: $line"
+wait_colour C03090 || fail "the updated link is not drawn from its changed source: $(photo_colour)"
+# View > Show Redraw frames the link in the link pattern: the frame's top
+# edge is black and white, repeating every 8 pixels as a pattern does.
+photo_area "$work/plain.rgb"
+toggle_frames - 1
+wait_framed
+python3 - "$work/plain.rgb" "$work/framed.rgb" <<'PY' || fail "the link's frame is not patterned"
+import sys
+width, plain, framed = 44, open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+pixel = lambda data, h, v: data[3 * (v * width + h):3 * (v * width + h) + 3]
+changed = {(h, v) for v in range(54) for h in range(width) if pixel(plain, h, v) != pixel(framed, h, v)}
+assert changed, "nothing drawn"
+left, right = min(h for h, _ in changed), max(h for h, _ in changed)
+top = min(v for _, v in changed)
+row = [pixel(framed, h, top) for h in range(left, right + 1)]
+assert all(p in (b"\0\0\0", b"\xff\xff\xff") for p in row), row
+assert len(set(row)) == 2 and len(row) > 16 and all(row[i] == row[i + 8] for i in range(len(row) - 8)), row
+PY
+# The library's calls: the dialog walks the record's values (Photo's link
+# loaded and confirmed, then no more), updates the link and has it stored
+# (its record, data, persistence data, presentation, the new key kept),
+# and the object goes when the dialog has ended.
+printf '%s\n' 7 "23 flag 0" "_QvOleLoadFromMemory@16 Tabulo.Sketch aspect 1" 22 \
+  "7 link 1 $(winpath "$work/link_source.bin")" "_QvOleUpdateLink@4 done" 12 27 _QvOleGetPersistData@4 "26 3" 64 \
+  "7 closed" 12 64 15 >"$work/expected_calls.txt"
+tr -d '\r' <"$work/ole_calls.txt" | diff "$work/expected_calls.txt" - >&2 ||
+  fail "the OLE library's calls for Edit > Links differ (above)"
+# File > Print with "Refresh linked objects": the link, behind its source
+# changed once more, is updated and stored as it is printed, and drawn anew.
+printf '\x10\xE0\x70 third' >"$work/link_source.bin"
+print_with alt+l
+last_log_line '^ole link updated for printing code 0$' >/dev/null || fail "printing did not update the link"
+last_log_line '^ole refreshes 1$' >/dev/null || fail "the printed link's window was not drawn again"
+one_printed_job "$work/printed.txt" >/dev/null || fail "the run with links refreshed gave no whole job"
+wait_colour 10E070 || fail "the link updated for printing is not drawn anew: $(photo_colour)"
+keys_to "$frame" alt+f
+sleep 0.3
+xdotool key x
+wait_end || fail "File > Exit did not end the program after Links"
+unset TABULO_OLE_INSERT TABULO_OLE_CALL_LOG TABULO_OLE_LINKS
+rm -rf "$work/photo" && mkdir -p "$work/photo"
+items=$(tqdb items "$(winpath "$work/Objects.TQ5")" 1 Photo "$(winpath "$work/photo")" | awk '{ print $1 }' | paste -sd' ')
+[ "$items" = "OLER EMBO OLEP META PICT" ] || fail "Photo holds after Links: $items"
+python3 - "$work/photo" "$work/link_source.bin" "$(winpath "$work/link_source.bin")" <<'PY' || fail "the stored link's items are wrong"
+import struct, sys
+item = lambda tag: open(f"{sys.argv[1]}/{tag}", "rb").read()
+source, path = open(sys.argv[2], "rb").read(), sys.argv[3].encode()
+# 'OLER': a link, updated automatically.
+assert struct.unpack(">HIBB", item("OLER")) == (8, 1, 1, 1), item("OLER").hex()
+# 'EMBO': the object's data, then the link as printing read it again: mode,
+# size, head, path.
+link = b"QVLK" + struct.pack("<BIB", 1, len(source), 3) + source[:3] + path + b"\0"
+assert item("EMBO") == b"QVOBTabulo.Sketch\0linked\0" + link, item("EMBO")
+# 'META': the metafile (after its 24-byte header) fills with the source's
+# colour: its first brush made.
+bits, at, fills = item("META")[24:], 18, []
+while at + 6 <= len(bits):
+    words, function = struct.unpack("<IH", bits[at:at + 6])
+    if function == 0x02FC:
+        fills.append(bits[at + 8:at + 11])
+    if words < 3:
+        break
+    at += 2 * words
+assert fills and fills[0] == source[:3], fills
 PY
 echo "insert_commands_test: passed"

@@ -39,6 +39,13 @@ __declspec(dllexport) int __cdecl FilterImport(HDC, FileDescription* description
   auto* info = reinterpret_cast<BITMAPINFOHEADER*>(&file[14]);
   const LONG width = info->biWidth, height = info->biHeight < 0 ? -info->biHeight : info->biHeight;
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767 || info->biPlanes != 1) return kNotABitmap;
+  // The system reads the colour masks and table after the header as the
+  // header counts them (at most 256 colours; all of a depth of 8 bits or
+  // fewer when none are counted): they must lie within the file.
+  const uint64_t masks = info->biCompression == BI_BITFIELDS && headerSize < 52 ? 52 - headerSize : 0;
+  const uint64_t colours = info->biClrUsed != 0 ? (info->biClrUsed < 256 ? info->biClrUsed : 256)
+                           : info->biBitCount <= 8 ? uint64_t(1) << info->biBitCount : 0;
+  if (14 + uint64_t(headerSize) + masks + colours * 4 > file.size()) return kNotABitmap;
   if (info->biCompression == BI_RGB || info->biCompression == BI_BITFIELDS) {
     const uint64_t stride = ((uint64_t(width) * info->biBitCount + 31) / 32) * 4;
     if (info->biBitCount == 0 || stride * uint64_t(height) > file.size() - bitsOffset) return kNotABitmap;

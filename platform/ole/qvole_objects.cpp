@@ -2,6 +2,7 @@
 #include "qvole_objects.h"
 
 #include "qvole_internal.h"
+#include "qvole_links.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -67,7 +68,6 @@ struct Object {
   HANDLE site;
   std::string className;
   std::string data;
-  std::string link{};  // a link's file; empty for an embedded object
   int width = 76, height = 38;  // the presentation's size at 96 dpi
   uint32_t changes = 0;
   bool open = false, inPlace = false;
@@ -108,12 +108,12 @@ void ServerChanged(Object* object) {
 }
 
 // The fixed presentation: a METAFILEPICT block (anisotropic, 0.01 mm).
-HGLOBAL Presentation() {
+HGLOBAL Presentation(COLORREF colour) {
   HDC dc = CreateMetaFileA(nullptr);
   if (dc == nullptr) return nullptr;
   SetWindowOrgEx(dc, 0, 0, nullptr);
   SetWindowExtEx(dc, 200, 100, nullptr);
-  HBRUSH fill = CreateSolidBrush(RGB(0x30, 0xA0, 0xD0));
+  HBRUSH fill = CreateSolidBrush(colour);
   HPEN pen = CreatePen(PS_SOLID, 4, RGB(0x20, 0x20, 0x60));
   HGDIOBJ oldBrush = SelectObject(dc, fill), oldPen = SelectObject(dc, pen);
   Rectangle(dc, 0, 0, 200, 100);
@@ -181,41 +181,40 @@ Choice* ReadScript(const char* path) {
 
 namespace qvole {
 
-std::string StoredDataOf(const StoredObject& stored) {
+std::string StoredDataOf(void* object) {
+  const Object* source = AsObject(object);
+  if (source == nullptr) return {};
   const std::string end(1, '\0');
-  if (stored.link.empty()) return "QVOB" + stored.className + end + stored.data + end;
-  return "QVOL" + stored.className + end + stored.data + end + stored.link + end;
+  return "QVOB" + source->className + end + source->data + end + LinkData(object);
 }
 
 bool ReadStoredData(const std::string& bytes, StoredObject* stored) {
-  const bool link = bytes.compare(0, 4, "QVOL") == 0;
-  if (!link && bytes.compare(0, 4, "QVOB") != 0) return false;
-  std::string parts[3];
-  size_t at = 4;
-  for (int i = 0; i < (link ? 3 : 2); ++i) {
-    const size_t end = bytes.find('\0', at);
-    if (end == std::string::npos) return false;  // cut short
-    parts[i] = bytes.substr(at, end - at);
-    at = end + 1;
-  }
-  if (link && parts[2].empty()) return false;
-  *stored = StoredObject{parts[0], parts[1], parts[2]};
+  // "QVOB", the class name and the data, each ended by a NUL.
+  const size_t classEnd = bytes.size() > 4 ? bytes.find('\0', 4) : std::string::npos;
+  const size_t dataEnd = classEnd != std::string::npos ? bytes.find('\0', classEnd + 1) : std::string::npos;
+  if (bytes.compare(0, 4, "QVOB") != 0 || dataEnd == std::string::npos) return false;
+  *stored = StoredObject{bytes.substr(4, classEnd - 4), bytes.substr(classEnd + 1, dataEnd - classEnd - 1),
+                         bytes.substr(dataEnd + 1)};
   return true;
 }
 
-StoredObject StoredOf(void* object) {
-  const Object* source = AsObject(object);
-  return source != nullptr ? StoredObject{source->className, source->data, source->link} : StoredObject{};
+size_t StoredDataLength(const char* bytes) {
+  if (bytes == nullptr || std::strncmp(bytes, "QVOB", 4) != 0) return 0;
+  size_t at = 4;
+  for (int part = 0; part < 2; ++part) at += std::strlen(bytes + at) + 1;
+  return at + LinkDataLength(bytes + at);
 }
 
-void* NewObject(void* container, HANDLE oleRecord, HANDLE site, const StoredObject& stored) {
+std::string ClassNameOf(void* object) { return object != nullptr ? AsObject(object)->className : std::string(); }
+
+void* NewObject(void* container, HANDLE oleRecord, HANDLE site, const std::string& className, const std::string& data) {
   if (container == nullptr) return nullptr;
-  auto* object = new (std::nothrow) Object{static_cast<Container*>(container), oleRecord, site, {}, {}};
-  if (object == nullptr) return nullptr;
-  object->className = stored.className;
-  object->data = stored.data;
-  object->link = stored.link;
+  auto* object = new (std::nothrow) Object{static_cast<Container*>(container), oleRecord, site, className, data};
   return object;
+}
+
+HWND ContainerWindow(void* container) {
+  return container != nullptr ? static_cast<Container*>(container)->window : nullptr;
 }
 
 HANDLE RecordOf(void* object) { return object != nullptr ? AsObject(object)->oleRecord : nullptr; }
@@ -249,11 +248,6 @@ void* QvOleRegisterDocWindow(HWND window, const char* path) {
 void QvOleCloseContainer(void* container) {
   Log("6");
   delete static_cast<Container*>(container);
-}
-
-BOOL QvOleLinksDialog(void*) {
-  Log("7 no links");  // the stand-in makes no links, so its dialog lists none
-  return TRUE;
 }
 
 BOOL QvOleInsertDialog(int, QvOleInsertRecord* record) {
@@ -296,6 +290,10 @@ BOOL QvOleFillFromInsert(void* object, QvOleInsertRecord* record) {
     Log("13 refused");
     return FALSE;
   }
+  if ((record->flags & qvole::kInsertLink) != 0 && !qvole::MakeLink(made, choice->file)) {
+    Log("13 refused: no source %s", choice->file.c_str());
+    return FALSE;
+  }
   made->className = choice->className;
   made->data = choice->data;
   Log("13 %s", made->className.c_str());
@@ -326,6 +324,7 @@ HANDLE QvOleSiteRecord(void* object) {
 
 void QvOleReleaseObject(void* object) {
   Log("15");
+  qvole::ForgetLink(object);
   delete AsObject(object);
 }
 
@@ -347,16 +346,6 @@ BOOL QvOleGetExtent(void* object, int, int* width, int* height) {
 BOOL QvOleIsUiActive(void* object) {
   Log("21");
   return object != nullptr && AsObject(object)->inPlace;
-}
-
-BOOL QvOleIsLink(void* object) {
-  Log("22");
-  return object != nullptr && !AsObject(object)->link.empty();
-}
-
-uint8_t QvOleLinkUpdateMode(const void*, void*) {
-  Log("54");
-  return 1;
 }
 
 BOOL QvOleHasVerb(void* object, int verb) {
@@ -433,14 +422,14 @@ void QvOleCloseObject(void* object) {
 BOOL QvOleGetPresentation(void* object, int format, int, HGLOBAL* picture) {
   Log("26 %d", format);
   if (object == nullptr || picture == nullptr) return FALSE;
-  *picture = Presentation();
+  *picture = Presentation(qvole::LinkFill(object, RGB(0x30, 0xA0, 0xD0)));
   return *picture != nullptr;
 }
 
 BOOL QvOleSaveToMemory(void* object, HGLOBAL* data, DWORD* size) {
   Log("27");
   if (object == nullptr || data == nullptr) return FALSE;
-  const std::string bytes = qvole::StoredDataOf(qvole::StoredOf(object));
+  const std::string bytes = qvole::StoredDataOf(object);
   *data = BlockOf(bytes);
   if (size != nullptr) *size = DWORD(bytes.size());
   return *data != nullptr;
@@ -457,10 +446,15 @@ int QvOleLoadFromMemory(void* object, HGLOBAL data, HGLOBAL persist, int aspect)
   }
   target->className = stored.className;
   target->data = stored.data;
-  target->link = stored.link;
   target->width = int(GetU32(extra, 4));
   target->height = int(GetU32(extra, 8));
   target->changes = GetU32(extra, 12);
+  // What follows the data is a link's.
+  qvole::ForgetLink(object);
+  if (!stored.link.empty() && !qvole::ReadLinkData(object, stored.link)) {
+    Log("_QvOleLoadFromMemory@16 refused");
+    return -1;
+  }
   Log("_QvOleLoadFromMemory@16 %s aspect %d", target->className.c_str(), aspect);
   return 0;
 }
@@ -485,16 +479,6 @@ HWND QvOleObjectHwnd(void* object) {
 BOOL QvOleUpdateOpen(void* object) {
   Log("_QvOleUpdateOpen@4");
   return object != nullptr && AsObject(object)->open;
-}
-
-int QvOleLinkIsUpToDate(void*) {
-  Log("_QvOleLinkIsUpToDate@4");
-  return 1;
-}
-
-int QvOleUpdateLink(void*) {
-  Log("_QvOleUpdateLink@4");
-  return 0;
 }
 
 void QvOleGetExtentSizeFromServer(int which, void*) { Log("_QvOleGetExtentSizeFromServer@8 %d", which); }

@@ -4,10 +4,13 @@
 //
 // The stand-in runs no servers. An object is its class name and data; its
 // stored data ('EMBO') is "QVOB", the class name and the data, each ended by
-// a NUL; its persistence data ('OLEP') is "QVOP" and three 32-bit values
-// (width, height in pixels and the number of times its server changed it).
+// a NUL (a link's own data following: links and the Links dialog are in
+// qvole_links.h); its persistence data ('OLEP') is "QVOP" and three 32-bit
+// values (width, height in pixels and the number of times its server
+// changed it).
 // Its presentation is always the same small metafile: a filled rectangle
-// with a dark frame and a diagonal, 2000 x 1000 in 0.01 mm.
+// with a dark frame and a diagonal, 2000 x 1000 in 0.01 mm (a link's fill
+// comes from its source).
 //
 // The Insert Object dialog is scripted: TABULO_OLE_INSERT names a text file
 // of lines "class NAME", "data TEXT", "flags N" (the insert record's flags)

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "qvole_internal.h"
+#include "qvole_links.h"
+#include "qvole_objects.h"
 
 namespace {
 
@@ -52,15 +54,6 @@ std::string PathOf(const std::string& bytes) { return bytes.substr(0, bytes.find
 
 namespace qvole {
 
-size_t StoredDataLength(const char* bytes) {
-  if (bytes == nullptr) return 0;
-  const bool link = std::strncmp(bytes, "QVOL", 4) == 0;
-  if (!link && std::strncmp(bytes, "QVOB", 4) != 0) return 0;
-  size_t at = 4;
-  for (int part = 0; part < (link ? 3 : 2); ++part) at += std::strlen(bytes + at) + 1;
-  return at;
-}
-
 std::string ObjectDescriptorOf(const std::string& typeName, const std::string& source, uint32_t aspect) {
   std::string descriptor(kDescriptorHeader, '\0');
   const std::string type = Utf16Of(typeName), from = Utf16Of(source);
@@ -76,8 +69,8 @@ std::string ObjectDescriptorOf(const std::string& typeName, const std::string& s
 }  // namespace qvole
 
 BOOL QvOleCopyToClipboard(void* object, int, int) {
-  const qvole::StoredObject stored = qvole::StoredOf(object);
-  if (stored.className.empty()) {
+  const std::string className = qvole::ClassNameOf(object), link = qvole::LinkPath(object);
+  if (className.empty()) {
     qvole::Log("31 refused");
     return FALSE;
   }
@@ -93,12 +86,11 @@ BOOL QvOleCopyToClipboard(void* object, int, int) {
     qvole::Log("31 refused: clipboard");
     return FALSE;
   }
-  bool put = PutOnClipboard(Format("Embedded Object"), qvole::StoredDataOf(stored)) &&
+  bool put = PutOnClipboard(Format("Embedded Object"), qvole::StoredDataOf(object)) &&
              PutOnClipboard(Format("Object Descriptor"), qvole::ObjectDescriptorOf(qvole::TypeNameOf(object), source, aspect));
-  if (put && !stored.link.empty()) put = PutOnClipboard(Format("Link Source"), stored.link + std::string(1, '\0'));
+  if (put && !link.empty()) put = PutOnClipboard(Format("Link Source"), link + std::string(1, '\0'));
   CloseClipboard();
-  qvole::Log("31 %s aspect %u%s%s", stored.className.c_str(), aspect, stored.link.empty() ? "" : " link ",
-             stored.link.c_str());
+  qvole::Log("31 %s aspect %u%s%s", className.c_str(), aspect, link.empty() ? "" : " link ", link.c_str());
   return put;
 }
 
@@ -117,6 +109,7 @@ int QvOleDataAspect(IDataObject* data) {
 void* QvOleCreateFromData(void* container, IDataObject* data, UINT format, int linked, HANDLE oleRecord) {
   const std::string bytes = FormatBytes(data, format);
   qvole::StoredObject stored;
+  std::string link;  // the file a new link names
   bool read = false;
   if (format == Format("Embedded Object") || format == Format("Embed Source")) {
     read = qvole::ReadStoredData(bytes, &stored);
@@ -124,12 +117,21 @@ void* QvOleCreateFromData(void* container, IDataObject* data, UINT format, int l
     const std::string path = PathOf(bytes);
     const size_t slash = path.find_last_of("\\/");
     stored = qvole::StoredObject{"Tabulo.File", slash == std::string::npos ? path : path.substr(slash + 1), {}};
-    if (linked != 0 || format == Format("Link Source")) stored.link = path;
+    if (linked != 0 || format == Format("Link Source")) link = path;
     read = !path.empty();
   }
-  void* object = read && oleRecord != nullptr ? qvole::NewObject(container, oleRecord, nullptr, stored) : nullptr;
+  void* object = read && oleRecord != nullptr
+                     ? qvole::NewObject(container, oleRecord, nullptr, stored.className, stored.data)
+                     : nullptr;
+  // The link the stored data carries, or the one asked for.
+  if (object != nullptr && ((!stored.link.empty() && !qvole::ReadLinkData(object, stored.link)) ||
+                            (!link.empty() && !qvole::MakeLink(object, link)))) {
+    QvOleReleaseObject(object);
+    object = nullptr;
+  }
+  link = qvole::LinkPath(object);
   if (object == nullptr) qvole::Log("70 refused");
-  else qvole::Log("70 %s%s%s", stored.className.c_str(), stored.link.empty() ? "" : " link ", stored.link.c_str());
+  else qvole::Log("70 %s%s%s", stored.className.c_str(), link.empty() ? "" : " link ", link.c_str());
   return object;
 }
 

@@ -4,16 +4,18 @@
 //
 // The forms this library writes and reads (another instance of it reads
 // back what one put):
-//   "Embedded Object"  the object's stored data as a global block (see
-//                      qvole_internal.h: "QVOB" or, for a link, "QVOL").
-//                      "Embed Source" is read the same way.
+//   "Embedded Object"  the object's stored data as a global block, byte for
+//                      byte what ordinal 27 saves (a link's data with it,
+//                      see qvole_links.h). "Embed Source" is read the same
+//                      way.
 //   "Object Descriptor" the system's OBJECTDESCRIPTOR: its size, no class,
 //                      the display aspect, the extent in 0.01 mm, then the
 //                      type name and the source's name (UTF-16).
 //   "Link Source", "FileName"  the path of a file, ended by a NUL. An object
 //                      made from either names the file: class "Tabulo.File",
 //                      its data the file's name, and (for "Link Source"
-//                      always, for "FileName" when asked) a link to it.
+//                      always, for "FileName" when asked) a link to it,
+//                      refused when the file cannot be read.
 // Every entry writes its line to the call log.
 #pragma once
 #include <windows.h>
@@ -49,10 +51,6 @@ QVOLE10_API void* QvOleCreateFromData(void* container, IDataObject* data, UINT f
 QVOLE10_API BOOL QvOleShowAsIcon(HANDLE oleRecord, void* object, int aspect, HICON icon, int flag);       // 71
 
 namespace qvole {
-// The length of an object's stored data at `bytes` (read no further than
-// its own NULs, so the caller closes what it hands over with NULs); 0 when
-// the bytes are not an object's stored data.
-size_t StoredDataLength(const char* bytes);
 // The OBJECTDESCRIPTOR of an object of that type name and aspect.
 std::string ObjectDescriptorOf(const std::string& typeName, const std::string& source, uint32_t aspect);
 }  // namespace qvole

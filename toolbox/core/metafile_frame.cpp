@@ -2,8 +2,8 @@
 #include "metafile_frame.h"
 
 #include <algorithm>
+#include <cstdint>
 
-#include "pict_scaling.h"
 
 namespace toolbox {
 
@@ -12,7 +12,10 @@ constexpr int32_t kLoMetric = 2, kHiMetric = 3, kLoEnglish = 4, kHiEnglish = 5, 
 constexpr int32_t kIsotropic = 7, kAnisotropic = 8;
 constexpr int32_t kScalableSide = 256;
 
-int16_t Short(int32_t value) { return static_cast<int16_t>(value); }
+// Sizes beyond 16 bits are held at the nearest limit.
+int16_t Short(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
+// a / c rounded half up, for a >= 0 and c > 0.
+int64_t RoundedQuotient(int64_t a, int64_t c) { return (2 * a + c) / (2 * c); }
 }  // namespace
 
 int16_t UnitsPerInchOfMapMode(int32_t mapMode) {
@@ -29,21 +32,24 @@ int16_t UnitsPerInchOfMapMode(int32_t mapMode) {
 }
 
 PointSize MetafileFrame(int32_t mapMode, int32_t xExt, int32_t yExt) {
+  // Extents come from stored and imported metafiles: every product is taken
+  // in 64 bits.
+  const int64_t x = xExt, y = yExt;
   switch (mapMode) {
-    case kLoMetric: return {Short(xExt * 36 / 127), Short(-yExt * 36 / 127)};
-    case kHiMetric: return {Short(xExt * 18 / 635), Short(-yExt * 18 / 635)};
-    case kLoEnglish: return {Short(xExt * 18 / 25), Short(-yExt * 18 / 25)};
-    case kHiEnglish: return {Short(xExt * 9 / 125), Short(-yExt * 9 / 125)};
-    case kTwips: return {Short(xExt / 20), Short(-yExt / 20)};
+    case kLoMetric: return {Short(x * 36 / 127), Short(-y * 36 / 127)};
+    case kHiMetric: return {Short(x * 18 / 635), Short(-y * 18 / 635)};
+    case kLoEnglish: return {Short(x * 18 / 25), Short(-y * 18 / 25)};
+    case kHiEnglish: return {Short(x * 9 / 125), Short(-y * 9 / 125)};
+    case kTwips: return {Short(x / 20), Short(-y / 20)};
     case kIsotropic:
     case kAnisotropic:
-      if (xExt < 0 && yExt < 0) {
-        const int32_t scale = MulDiv32(kScalableSide, 100, std::min(-xExt, -yExt));
-        return {Short(MulDiv32(-xExt, scale, 100)), Short(MulDiv32(-yExt, scale, 100))};
+      if (x < 0 && y < 0) {
+        const int64_t scale = RoundedQuotient(kScalableSide * 100, std::min(-x, -y));
+        return {Short(RoundedQuotient(-x * scale, 100)), Short(RoundedQuotient(-y * scale, 100))};
       }
-      if (xExt > 0 && yExt > 0) return {Short(MulDiv32(xExt, 18, 635)), Short(MulDiv32(yExt, 18, 635))};
+      if (x > 0 && y > 0) return {Short(RoundedQuotient(x * 18, 635)), Short(RoundedQuotient(y * 18, 635))};
       return {kScalableSide, kScalableSide};
-    default: return {Short(xExt), Short(yExt)};
+    default: return {Short(x), Short(y)};
   }
 }
 

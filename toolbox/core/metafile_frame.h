@@ -2,7 +2,8 @@
 // mode and extents, and the units per inch of a mapping mode. The isotropic
 // and anisotropic modes with negative extents give a size whose smaller side
 // is about 256 points; their products and quotients are rounded, the other
-// modes' truncate toward zero. Results are 16-bit.
+// modes' truncate toward zero. Results are 16-bit: a size beyond that range
+// is held at the nearest limit, whatever 32-bit extents are given.
 #pragma once
 #include <cstdint>
 

@@ -13,6 +13,10 @@ namespace {
 constexpr size_t kLongestPacket = 127;
 constexpr size_t kPackingThreshold = 8;       // rows shorter than this are stored as they are
 constexpr size_t kOneByteLengthLimit = 250;   // longer rows have 2-byte packed lengths
+// A row's byte count keeps its top two bits for flags; a picture's sides
+// are 16-bit.
+constexpr size_t kLargestRowBytes = 0x3FFE;
+constexpr int kLargestSide = 32767;
 
 class Writer {
  public:
@@ -90,6 +94,7 @@ std::vector<uint8_t> WhiteFirstBlackLast(const std::vector<uint8_t>& colours, in
 
 std::vector<uint8_t> OneBitPicture(const PictBitmapSource& source) {
   const size_t rowBytes = 2 * ((static_cast<size_t>(source.width) + 15) / 16);
+  if (rowBytes > kLargestRowBytes) return {};
   const Frame frame = PointsFrame(source);
   Writer out;
   out.W(0);
@@ -120,6 +125,7 @@ std::vector<uint8_t> PixelMapPicture(const PictBitmapSource& source) {
   const size_t width = static_cast<size_t>(source.width);
   const size_t inputRow = direct ? 3 * width : source.depth == 4 ? 2 * ((width + 3) / 4) : (width + 1) / 2 * 2;
   const size_t rowBytes = direct ? 4 * width : inputRow;
+  if (rowBytes > kLargestRowBytes) return {};
   const Frame frame = PointsFrame(source);
   const uint32_t resolution = static_cast<uint32_t>(source.resolution) << 16;
   Writer out;
@@ -226,7 +232,9 @@ std::vector<uint8_t> PackRow(const uint8_t* row, size_t length) {
 }
 
 std::vector<uint8_t> WritePictFromBitmap(const PictBitmapSource& source) {
-  if (source.width <= 0 || source.height <= 0 || source.resolution <= 0 || source.rows == nullptr) return {};
+  if (source.width <= 0 || source.height <= 0 || source.width > kLargestSide || source.height > kLargestSide ||
+      source.resolution <= 0 || source.rows == nullptr)
+    return {};
   std::vector<uint8_t> picture;
   switch (source.depth) {
     case 1: picture = OneBitPicture(source); break;

@@ -28,7 +28,8 @@ struct PictBitmapSource {
   std::vector<uint8_t> colours;
 };
 
-// The whole picture; empty when the source is unusable.
+// The whole picture; empty when the source is unusable, or wider or taller
+// than a picture's 16-bit sides or its rows' 14-bit byte counts hold.
 std::vector<uint8_t> WritePictFromBitmap(const PictBitmapSource& source);
 
 // PackBits as the writer uses it: runs of 2 to 127 equal bytes, literal

@@ -151,6 +151,8 @@ WaveParse ParseWave(const uint8_t* data, size_t size, WaveInfo* info) {
       info->blockAlign = Little16(chunk + 20);
       info->bitsPerSample = Little16(chunk + 22);
       if (info->formatTag != 1 || info->channels != 1 || info->bitsPerSample != 8) return WaveParse::kNotMono8Bit;
+      // A sound keeps its rate in 16 bits: another rate would play at a wrong speed.
+      if (info->samplesPerSecond == 0 || info->samplesPerSecond > 0xFFFF) return WaveParse::kNotMono8Bit;
       formatSeen = true;
     } else if (std::memcmp(chunk, "data", 4) == 0 && formatSeen) {
       info->data = chunk + 8;

@@ -76,7 +76,7 @@ struct WaveInfo {
 enum class WaveParse {
   kOk,
   kUnreadable,   // not RIFF WAVE, or no format or data chunk
-  kNotMono8Bit,  // anything but PCM, one channel, 8 bits
+  kNotMono8Bit,  // anything but PCM, one channel, 8 bits, 1 to 65535 samples a second
   kEmpty,        // a data chunk of size 0
 };
 WaveParse ParseWave(const uint8_t* data, size_t size, WaveInfo* info);

@@ -35,11 +35,18 @@ HMETAFILE MetafileOfHeader(const XNPicMetaHdr* header) {
 
 int32_t HandleValue(HMETAFILE metafile) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(metafile)); }
 
+// The most a bitmap drawn for a conversion may take, at 4 bytes a pixel (4096
+// by 4096): a picture's or metafile's frame is read from stored or imported
+// data, and a few bytes may state one of gigabytes.
+constexpr int64_t kLargestSurface = int64_t(64) << 20;
+
 // A white bitmap in a memory DC compatible with the owner's window, with the
-// scrap palette selected; Release hands the bitmap over.
+// scrap palette selected; Release hands the bitmap over. None beyond
+// kLargestSurface.
 class WhiteSurface {
  public:
   WhiteSurface(int width, int height) {
+    if (width <= 0 || height <= 0 || int64_t(width) * height * 4 > kLargestSurface) return;
     HWND owner = toolbox::ScrapOwner();
     HDC windowDC = ::GetDC(owner);
     if (windowDC == nullptr) return;

@@ -285,5 +285,32 @@ TEST(MetaItems, HeadersAndWordCountsAreChecked) {
   EXPECT_FALSE(ReadMetaItem(std::vector<uint8_t>(item.begin(), item.begin() + 17), &header, &out));
 }
 
+// The clipboard and drags carry the 24-byte form: the older form is given
+// it with its fields (negative extents kept), a damaged item nothing.
+TEST(MetaItems, TheOlderFormIsFlattenedWithTheLongerHeader) {
+  const std::vector<uint8_t> bits = {1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0};
+  auto with = [&](std::vector<uint8_t> header) {
+    header.insert(header.end(), bits.begin(), bits.end());
+    return header;
+  };
+  const std::vector<uint8_t> flat =
+      with({0, 0, 0, 0, 72, 0, 36, 0, 72, 0, 0x4C, 0x4A, 8, 0, 0, 0, 0xEC, 9, 0, 0, 0xF6, 4, 0, 0});
+  const std::vector<uint8_t> scalable =
+      with({0, 0, 0, 0, 72, 0, 36, 0, 72, 0, 0x4C, 0x4A, 8, 0, 0, 0, 0x14, 0xF6, 0xFF, 0xFF, 0x0A, 0xFB, 0xFF, 0xFF});
+  std::vector<uint8_t> lying = with({0, 0, 0, 0, 72, 0, 36, 0, 72, 0, 0, 0, 8, 0, 0xEC, 9, 0xF6, 4});
+  lying[18 + 6] = 13;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> item, expected;
+  } cases[] = {
+      {"flattened form", flat, flat},
+      {"older form", with({0, 0, 0, 0, 72, 0, 36, 0, 72, 0, 0, 0, 8, 0, 0xEC, 9, 0xF6, 4}), flat},
+      {"older form, scalable", with({0, 0, 0, 0, 72, 0, 36, 0, 72, 0, 1, 2, 8, 0, 0x14, 0xF6, 0x0A, 0xFB}), scalable},
+      {"older form stating more words than its bits", lying, {}},
+      {"cut header", std::vector<uint8_t>(flat.begin(), flat.begin() + 30), {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FlattenedMetaItem(c.item), c.expected) << c.what;
+}
+
 }  // namespace
 }  // namespace tabulo::browse

@@ -105,6 +105,46 @@ TEST_F(ContainerValues, DamagedDataGivesWayToTheNextItem) {
   EXPECT_EQ(shown.text, ListItem(2032, 5));
 }
 
+// A picture file read by the program's own GIF and JPEG readers gives its
+// picture with the file's bytes, or is refused as a bad picture file with
+// nothing kept.
+TEST(GifOrJpegFiles, AFileGivingNoPictureIsRefused) {
+  const std::vector<uint8_t> gif = FileBytes("graphics/testdata/wide.gif");
+  const std::vector<uint8_t> jpeg = FileBytes("graphics/testdata/grey_9x5.jpg");
+  ASSERT_FALSE(gif.empty());
+  ASSERT_FALSE(jpeg.empty());
+  const std::string text = "not a picture at all\r\n";
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool gif;
+    int16_t code;
+    int width, height;
+  } cases[] = {
+      {"GIF", gif, true, 0, 300, 7},
+      {"JPEG", jpeg, false, 0, 9, 5},
+      {"text named GIF", std::vector<uint8_t>(text.begin(), text.end()), true, 12, 0, 0},
+      {"text named JPEG", std::vector<uint8_t>(text.begin(), text.end()), false, 12, 0, 0},
+      {"JPEG named GIF", jpeg, true, 12, 0, 0},
+      {"GIF cut in its header", std::vector<uint8_t>(gif.begin(), gif.begin() + 8), true, 12, 0, 0},
+      {"empty", {}, false, 12, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> picture, data;
+    EXPECT_EQ(ReadGifOrJpegFile(c.file, c.gif, &picture, &data), c.code) << c.what;
+    if (c.code != 0) {
+      EXPECT_TRUE(picture.empty()) << c.what;
+      EXPECT_TRUE(data.empty()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(data, c.file) << c.what;
+    PixelRect frame;
+    ASSERT_TRUE(PictureFrame(picture.data(), picture.size(), &frame)) << c.what;
+    EXPECT_EQ(frame.right - frame.left, c.width) << c.what;
+    EXPECT_EQ(frame.bottom - frame.top, c.height) << c.what;
+  }
+}
+
 TEST_F(ContainerValues, PlaceholdersReferencesAndSounds) {
   ContainerPicture shown = StoreAndRead({{Tag("PTFR"), std::vector<uint8_t>(15, 0)}});
   EXPECT_EQ(shown.kind, ContainerDrawKind::kPlaceholder);

@@ -15,7 +15,9 @@
 # (16-bit samples reduced to 8 bits as ImageMagick reduces them), cut plain
 # and LZW files refused (708); a
 # bitmap whose header leaves its bits' size 0 is drawn whole, one whose
-# header states more bits than the file holds is refused.
+# header states more bits than the file holds is refused, a palette bitmap
+# is drawn with its colours and one whose colour table would lie past the
+# file's end is refused.
 # usage: eps_preview_test.sh <wine-run> <eps_preview_tool.exe> <filter folder>
 set -uo pipefail
 wine_run=$1 tool=$2 filters=$3
@@ -91,6 +93,8 @@ cut_lzw.tif||12|708
 sized.bmp|-type TrueColor -depth 8|0|0
 unsized.bmp||0|0
 oversized.bmp||12|708
+palette.bmp|-type Palette|0|0
+no_colours.bmp||12|708
 "
 source_picture=$work/source.png
 convert -size 60x40 gradient:'#C82828-#2848C8' "$source_picture" || fail "no source picture made"
@@ -110,6 +114,14 @@ data = bytearray(open(sys.argv[1], "rb").read())
 for target, size in ((sys.argv[2], 0), (sys.argv[3], len(data))):
     struct.pack_into("<I", data, 34, size)
     open(target, "wb").write(data)
+PY
+# A 2 x 2 bitmap of 8 bits whose bits follow its header: the colour table
+# the header counts (256 colours) lies past the file's end.
+python3 - "$work/no_colours.bmp" <<'PY'
+import struct, sys
+bits = bytes([0, 1, 0, 0, 1, 0, 0, 0])
+header = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 8, 0, len(bits), 2835, 2835, 0, 0)
+open(sys.argv[1], "wb").write(b"BM" + struct.pack("<IHHI", 14 + 40 + len(bits), 0, 0, 14 + 40) + header + bits)
 PY
 
 names=$(awk -F'|' 'NF > 1 { print $1 }' <<<"$table$pictures")

@@ -606,6 +606,82 @@ TEST_F(LayoutDrawingTest, OleObjectsAreFramedWhenTheWindowShowsObjectFrames) {
   }
 }
 
+// A link's frame is drawn in the palette's link pattern (48): black while
+// the link updates by itself, the system's grey-text colour while it updates
+// only when asked; clear bits of the pattern are white.
+class LinkValues : public OleValues {
+ public:
+  explicit LinkValues(bool manual) : manual_(manual) {}
+  bool ContainerPictureOf(const LayoutObjectRecord& object, int repetition, ContainerPicture* picture) override {
+    OleValues::ContainerPictureOf(object, repetition, picture);
+    picture->oleLinked = true;
+    picture->oleManualUpdate = manual_;
+    return true;
+  }
+  bool manual_;
+};
+class LinkPatternCanvas : public SentCanvas {
+ public:
+  bool PalettePattern(int number, uint8_t (&pattern)[8]) override {
+    if (number != 48) return false;
+    for (int row = 0; row < 8; ++row) pattern[row] = row % 2 == 0 ? 0xAA : 0x55;  // set where h + v is even
+    return true;
+  }
+  uint32_t GreyTextColour() override { return 0x00A0B0C0; }
+};
+
+// Printing with links refreshed asks for each container value drawn to be
+// brought up to date before its picture is read; the screen, preview and a
+// print run without the option never ask.
+class RefreshCountingValues : public OleValues {
+ public:
+  void RefreshOleLink(const LayoutObjectRecord&, int repetition) override { asked.push_back(repetition); }
+  bool ContainerPictureOf(const LayoutObjectRecord& object, int repetition, ContainerPicture* picture) override {
+    read.push_back(repetition);
+    return OleValues::ContainerPictureOf(object, repetition, picture);
+  }
+  std::vector<int> asked, read;
+};
+
+TEST_F(LayoutDrawingTest, PrintingWithLinksRefreshedAsksBeforeEachContainerIsRead) {
+  uint8_t key[6];
+  ASSERT_TRUE(BuildContainerLayout(slot_, "Refresh", key));
+  const struct {
+    uint32_t flags;
+    bool asked;
+  } cases[] = {{kDrawPrintValues | kDrawPreview | kDrawRefreshLinks, true},
+               {kDrawPrintValues | kDrawPreview, false},
+               {kDrawRecordDisplay | kDrawRefreshLinks, false},
+               {kDrawPrintValues | kDrawPreview | kDrawRefreshLinks | kDrawMeasuring, false}};
+  for (const auto& c : cases) {
+    SentCanvas canvas;
+    DrawPass pass;
+    pass.flags = c.flags;
+    RefreshCountingValues values;
+    drawing_test::DrawStoredLayout(slot_, key, canvas, values, pass);
+    EXPECT_EQ(values.asked, c.asked ? values.read : std::vector<int>{}) << c.flags;
+    if (c.asked) EXPECT_FALSE(values.asked.empty()) << c.flags;
+  }
+}
+
+TEST_F(LayoutDrawingTest, LinksAreFramedInTheLinkPattern) {
+  uint8_t key[6];
+  ASSERT_TRUE(BuildContainerLayout(slot_, "Link", key));
+  for (const bool manual : {false, true}) {
+    LinkPatternCanvas canvas;
+    DrawPass pass;
+    pass.flags = kDrawRecordDisplay | kDrawOleFrames;
+    LinkValues values(manual);
+    drawing_test::DrawStoredLayout(slot_, key, canvas, values, pass);
+    ASSERT_EQ(canvas.pictures.size(), 1u);
+    const uint32_t ink = manual ? 0x00A0B0C0 : 0;
+    // On each edge, pixels side by side take the pattern's set and clear bits.
+    for (auto [h, v] : {std::pair{40, 120}, {40, 121}, {140, 70}, {141, 70}, {140, 170}, {141, 170}, {239, 120}, {239, 121}})
+      EXPECT_EQ(canvas.Pixel(h, v), (h + v) % 2 == 0 ? ink : 0xFFFFFFu) << manual << " at " << h << " " << v;
+    EXPECT_NE(canvas.Pixel(140, 120), ink) << manual;
+  }
+}
+
 }  // namespace
 }  // namespace tabulo::browse
 

@@ -90,6 +90,10 @@ TEST(PrintOptionsTest, RunSettings) {
   EXPECT_EQ(run.lastPage, 4);
   EXPECT_EQ(run.copies, 2);
   EXPECT_TRUE(run.standardColours);
+  EXPECT_FALSE(run.refreshLinks);
+  options.pageSetup.refreshLinks = 1;  // the print dialog's link-refresh option
+  ASSERT_TRUE(ApplyPrintOptions(options, {true, false, false}, &run));
+  EXPECT_TRUE(run.refreshLinks);
   options.firstPage = 5;
   options.lastPage = 3;  // reversed: the whole range
   ASSERT_TRUE(ApplyPrintOptions(options, {true, false, false}, &run));

@@ -104,7 +104,9 @@ struct BrowseWindow {
   bool failed = false;
   int16_t container = -1;  // the selected container field's object, -1 for none
   int containerRepetition = 0;
-  PixelRect containerFrame;
+  // Its portal row (0 outside portals). Its frame is not kept: the content
+  // and the portal scroll under it, so it is found again where it shows.
+  int32_t containerRow = 0;
   // The value a container had before its last change, and which container
   // of which record that was (Undo changes no other).
   ContainerUndo containerUndo;
@@ -648,6 +650,19 @@ bool FieldAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int16_t
   return false;
 }
 
+// The selected container's frame where the window shows it now; false
+// when none is selected or its field is scrolled out of the window's or its
+// portal's rows.
+bool SelectedContainerFrame(BrowseWindow& w, const shell::DocRecord* doc, PixelRect* frame) {
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  if (w.container < 0 || w.container >= count || w.containerRepetition < 1) return false;
+  PixelRect reps[kMostRepetitions];
+  if (FieldRects(w, doc, records[w.container], reps, w.containerRow) < w.containerRepetition) return false;
+  *frame = reps[w.containerRepetition - 1];
+  return true;
+}
+
 // A field object's own character style.
 layout::TextCharStyle FieldCharStyle(BrowseWindow& w, const layout::LayoutObjectRecord& record) {
   uint8_t buffer[layout::kStyleBufferSize] = {};
@@ -802,9 +817,9 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
   PixelRect selected;
   if (w->selectedRow > 0 && PortalRowRect(*w, doc, w->selectedPortal, w->selectedRow, &selected))
     canvas.InvertRect(selected);  // the selected portal row
-  if (w->container >= 0) {
+  PixelRect f;
+  if (SelectedContainerFrame(*w, doc, &f)) {
     // The selected container's frame.
-    PixelRect f = w->containerFrame;
     canvas.FrameRect(PixelRect{f.top - 2, f.left - 2, f.bottom + 2, f.right + 2}, 1, 0x808080);
     // Its object open in its server's window: every other row greyed.
     if (app::ContainerObjectOpenInServer(doc))
@@ -866,7 +881,7 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
     if (ExitInWindowPort(doc, *w->active, true)) {
       w->container = index;
       w->containerRepetition = repetition;
-      w->containerFrame = frame;
+      w->containerRow = row;
       LogEvent("browse container %d repetition %d selected", index, repetition);
       // The second click of a double click on the same container opens it.
       if ((modifiers & shell::kClickDouble) != 0 && selectedContainer == index && selectedRepetition == repetition) {
@@ -1138,10 +1153,30 @@ bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target) {
   target->set = w->records.set();
   target->object = records[w->container];
   target->repetition = w->containerRepetition;
-  target->frame = w->containerFrame;
+  if (!SelectedContainerFrame(*w, doc, &target->frame)) target->frame = PixelRect{};
   uint8_t style[layout::kStyleBufferSize];
   if (layout::LoadObjectTextStyle(w->layout.id, target->object, style))
     target->pictureFormat = uint16_t(reinterpret_cast<const layout::FieldTextStyle*>(style)->graphicFormat);
+  return true;
+}
+
+bool BrowseContainerValues(shell::DocRecord* doc, std::vector<ContainerTarget>* targets) {
+  targets->clear();
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || doc->mode == shell::kLayoutMode || w->records.Current() < 1) return false;
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  for (int16_t i = 0; i < count; ++i) {
+    // A portal's rows are other records'.
+    if (!IsContainerField(*w, i) || records[i].portalIndex >= 0) continue;
+    PixelRect reps[kMostRepetitions];
+    const int n = FieldRects(*w, doc, records[i], reps, 0);
+    uint8_t style[layout::kStyleBufferSize];
+    const uint16_t format = layout::LoadObjectTextStyle(w->layout.id, records[i], style)
+                                ? uint16_t(reinterpret_cast<const layout::FieldTextStyle*>(style)->graphicFormat)
+                                : 0;
+    for (int k = 0; k < n; ++k) targets->push_back(ContainerTarget{w->records.set(), records[i], k + 1, reps[k], format});
+  }
   return true;
 }
 
@@ -1365,8 +1400,8 @@ bool BrowseActiveSelectionMiddle(const shell::DocRecord* doc, int* h, int* v) {
 
 bool BrowseSelectedContainerContains(const shell::DocRecord* doc, int h, int v) {
   auto found = Windows().find(doc);
-  if (found == Windows().end() || found->second->container < 0) return false;
-  const PixelRect& f = found->second->containerFrame;
+  PixelRect f;
+  if (found == Windows().end() || !SelectedContainerFrame(*found->second, doc, &f)) return false;
   return h >= f.left && h < f.right && v >= f.top && v < f.bottom;
 }
 
@@ -1375,12 +1410,11 @@ bool BrowseInputPoint(const shell::DocRecord* doc, int* h, int* v) {
   if (found == Windows().end()) return false;
   // The field editor is kept between fields: only a field being edited
   // has the input.
-  const PixelRect* f = BrowseHasActiveField(doc)         ? &found->second->active->frame()
-                       : found->second->container >= 0 ? &found->second->containerFrame
-                                                       : nullptr;
-  if (f == nullptr) return false;
-  *h = (f->left + f->right) / 2;
-  *v = (f->top + f->bottom) / 2;
+  PixelRect f;
+  if (BrowseHasActiveField(doc)) f = found->second->active->frame();
+  else if (!SelectedContainerFrame(*found->second, doc, &f)) return false;
+  *h = (f.left + f.right) / 2;
+  *v = (f.top + f.bottom) / 2;
   return true;
 }
 
@@ -1809,14 +1843,6 @@ bool BrowseReorderRecords(shell::DocRecord* doc, const std::function<bool(core::
 WindowMovie* BrowseWindowMovie(shell::DocRecord* doc) {
   auto found = Windows().find(doc);
   return found == Windows().end() ? nullptr : &found->second->movie;
-}
-
-bool BrowseScrollPosition(shell::DocRecord* doc, int* h, int* v) {
-  BrowseWindow* w = WindowFor(doc);
-  if (w == nullptr) return false;
-  *h = w->display->scrollH();
-  *v = w->display->scrollV();
-  return true;
 }
 
 void BrowseIdle(shell::DocRecord* doc) {

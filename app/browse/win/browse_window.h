@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "container_values.h"
 #include "data_types.h"
@@ -222,6 +223,10 @@ struct ContainerTarget {
   uint16_t pictureFormat = 0;  // the field's graphic format
 };
 bool BrowseContainerTarget(shell::DocRecord* doc, ContainerTarget* target);
+// Every container value of the current record the window's layout shows
+// (fields outside portals, each repetition, in the layout's order); false
+// without a record or in layout mode.
+bool BrowseContainerValues(shell::DocRecord* doc, std::vector<ContainerTarget>* targets);
 // A container the password may only read: alert 201 is shown and the result
 // is true (the change is refused); false for one that may be changed.
 bool RefuseReadOnlyContainer(const ContainerTarget& target);

@@ -20,6 +20,7 @@
 #include "undo_state.h"
 #include "doc_preferences.h"
 #include "event_log.h"
+#include "filter_picture.h"
 #include "graphic_filter.h"
 #include "ole_transfer.h"
 #include "registry_defaults.h"
@@ -136,30 +137,11 @@ int16_t ImportThroughFilter(const GraphicFilter& filter, const std::string& path
     HDC context = CreatePrinterInfoContext();
     code = import(context, &description, &picture, preferences);
     if (context != nullptr) ::DeleteDC(context);
-    if (code == 0 && picture.metafileBits != nullptr) {
-      const size_t size = ::GlobalSize(picture.metafileBits);
-      const uint8_t* bits = static_cast<const uint8_t*>(::GlobalLock(picture.metafileBits));
-      std::vector<uint8_t> given(bits, bits + size);
-      ::GlobalUnlock(picture.metafileBits);
-      ::GlobalFree(picture.metafileBits);
-      // The origin and extent of the bounds go first, so that the picture
-      // plays in its own coordinates whatever the filter set.
-      std::vector<uint8_t> placed = InsertOriginAndExtent(given, int16_t(picture.left), int16_t(picture.top),
-                                                          int16_t(picture.right), int16_t(picture.bottom));
-      const uint32_t words = placed.size() >= 10 ? uint32_t(placed[6] | placed[7] << 8 | placed[8] << 16 | placed[9] << 24) : 0;
-      const int units = picture.unitsPerInch > 0 ? picture.unitsPerInch : 72;
-      if (uint64_t(words) * 2 > placed.size() || words < 9 || picture.right < picture.left ||
-          picture.bottom < picture.top) {
-        code = 7;  // a metafile whose stated size exceeds its bits, or empty bounds, is not read
-      } else {
-        result->metafile = ::SetMetaFileBitsEx(UINT(placed.size()), placed.data());
-        result->xExtent = ::MulDiv(picture.right - picture.left + 1, 2540, units);
-        result->yExtent = ::MulDiv(picture.bottom - picture.top + 1, 2540, units);
-        if (result->metafile == nullptr) code = 5315;
-      }
-    } else if (code == 0) {
-      code = 5315;
-    }
+    FilterPicture taken;
+    code = TakeFilterPicture(code, &picture, &taken);
+    result->metafile = taken.metafile;
+    result->xExtent = taken.xExtent;
+    result->yExtent = taken.yExtent;
   }
   if (preferences != nullptr) ::GlobalFree(preferences);
   ::FreeLibrary(module);
@@ -317,9 +299,7 @@ int16_t ImportWithFilters(const std::string& path, const std::string& title, boo
     case OwnReader::kJpeg: {
       if (!ReadFile(path, &file)) return -2;
       const bool gif = reader == OwnReader::kGif;
-      PictureOfData(file, gif, &result->picture);
-      (gif ? result->gif : result->jpeg) = std::move(file);
-      return 0;
+      return ReadGifOrJpegFile(std::move(file), gif, &result->picture, gif ? &result->gif : &result->jpeg);
     }
     case OwnReader::kPict:
       if (!ReadFile(path, &file)) return 12;
@@ -449,7 +429,8 @@ using toolbox::FourCharTypeOf;
 
 // A stored metafile item (the flattened header, then the metafile's bits)
 // offered as the clipboard's metafile picture.
-bool PutMetafileItem(const std::vector<uint8_t>& item) {
+bool PutMetafileItem(const std::vector<uint8_t>& stored) {
+  const std::vector<uint8_t> item = FlattenedMetaItem(stored);  // the older form too
   if (item.size() <= sizeof(XNMetaFlat)) return false;
   XNMetaFlat flat;
   std::memcpy(&flat, item.data(), sizeof flat);

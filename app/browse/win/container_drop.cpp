@@ -69,10 +69,18 @@ HGLOBAL MetafileOfPicture(const std::vector<uint8_t>& picture) {
   return block;
 }
 
+// The container's 'META' item in the flattened form drags carry.
+bool FlattenedMetafile(core::DocRecord* document, const uint8_t* id, std::vector<uint8_t>* flat) {
+  std::vector<uint8_t> item;
+  if (!ReadContainerItem(document, id, Tag("META"), &item)) return false;
+  *flat = FlattenedMetaItem(item);
+  return !flat->empty();
+}
+
 // The container's metafile as a flattened one: its 'META' item, else its
 // picture recorded as a metafile.
 bool ContainerMetafile(core::DocRecord* document, const uint8_t* id, std::vector<uint8_t>* flat) {
-  if (ReadContainerItem(document, id, Tag("META"), flat)) return true;
+  if (FlattenedMetafile(document, id, flat)) return true;
   std::vector<uint8_t> picture;
   HGLOBAL block = StoredOrConvertedPicture(document, id, &picture) ? MetafileOfPicture(picture) : nullptr;
   const bool made = block != nullptr && toolbox::BytesOfPictureHandle(CF_METAFILEPICT, block, flat);
@@ -90,7 +98,7 @@ bool ContainerBitmap(core::DocRecord* document, const uint8_t* id, std::vector<u
     if (!picture.empty()) std::memcpy(*handle, picture.data(), picture.size());
     if (XScrap::PictToBitmap(handle, &drawn) != 0) drawn = nullptr;
     XDisposeHandle(handle);
-  } else if (std::vector<uint8_t> flat; ReadContainerItem(document, id, Tag("META"), &flat)) {
+  } else if (std::vector<uint8_t> flat; FlattenedMetafile(document, id, &flat)) {
     HGLOBAL block = static_cast<HGLOBAL>(toolbox::PictureHandleOfBytes(CF_METAFILEPICT, flat.data(), flat.size()));
     const auto* meta = block != nullptr ? static_cast<const METAFILEPICT*>(::GlobalLock(block)) : nullptr;
     if (meta != nullptr) {

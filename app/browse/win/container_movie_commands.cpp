@@ -20,6 +20,7 @@
 #include "xfiledialog.h"
 #include "xmovie.h"
 #include "xscrap.h"
+#include "xsysenv.h"
 
 namespace tabulo::browse {
 namespace {
@@ -31,17 +32,9 @@ constexpr int16_t kOutOfMemoryAlert = 2;
 constexpr int16_t kReplaceMoviePrompt = 1519;
 constexpr UINT kInsertMovieTitle = 2033, kMovieFileTypes = 30;
 
-// The player is started on first need and stays for the run (it is the
+// The player is started with the program and stays for the run (it is the
 // process's, like the library it loads); the movies belong to the windows.
-bool PlayerPresent() {
-  static bool tried = false, present = false;
-  if (!tried) {
-    tried = true;
-    present = XMovieBeginSession();
-    LogEvent("movie player %s", present ? "present" : "absent");
-  }
-  return present;
-}
+bool PlayerPresent() { return XGetSysEnv().HasQuickTime(); }
 
 // Content points to the window's client points, where the player draws.
 PixelRect InWindow(const shell::DocRecord* doc, const PixelRect& r) {
@@ -244,10 +237,10 @@ bool SelectedMovieValue(shell::DocRecord* doc, ContainerTarget* target, uint8_t 
 
 // The movie and its bar where the content shows its field now.
 void FollowContent(shell::DocRecord* doc, WindowMovie& movie) {
-  int h = 0, v = 0;
-  if (!BrowseScrollPosition(doc, &h, &v)) return;
+  ContainerTarget target;
+  if (!BrowseContainerTarget(doc, &target) || target.frame.Empty()) return;
   const PixelRect before = movie.display.BarRect();
-  movie.display.RepositionMovieController(h - movie.shownAtH, v - movie.shownAtV);
+  movie.display.RepositionMovieController(movie.shownIn.left - target.frame.left, movie.shownIn.top - target.frame.top);
   const PixelRect& bar = movie.display.BarRect();
   if (bar.top != before.top || bar.left != before.left)
     LogEvent("movie moved bar %d %d %d %d", bar.top, bar.left, bar.bottom, bar.right);
@@ -262,6 +255,19 @@ void CloseWindowMovie(shell::DocRecord* doc, WindowMovie& movie) {
 }
 
 }  // namespace
+
+bool StartMovieSupport() {
+  const bool present = XMovieBeginSession();
+  XGetSysEnv().SetQuickTime(present);
+  LogEvent("movie player %s", present ? "present" : "absent");
+  return present;
+}
+
+void StopMovieSupport() {
+  if (!XGetSysEnv().HasQuickTime()) return;
+  XMovieEndSession();
+  XGetSysEnv().SetQuickTime(false);
+}
 
 bool OpenContainerMovieCommand(shell::DocRecord* doc) {
   ContainerTarget target;
@@ -283,7 +289,7 @@ bool OpenContainerMovieCommand(shell::DocRecord* doc) {
     BrowseContainerTarget(doc, &target);
     const PixelRect frame = InWindow(doc, target.frame);
     WindowDisplayHost host(doc);
-    BrowseScrollPosition(doc, &movie->shownAtH, &movie->shownAtV);
+    movie->shownIn = target.frame;
     const bool shown = movie->display.Show(std::move(opened), frame, target.pictureFormat, host);
     ::UpdateWindow(static_cast<HWND>(doc->window));
     movie->display.Draw(host);  // over the window just drawn

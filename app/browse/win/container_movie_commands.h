@@ -18,20 +18,24 @@ namespace tabulo::browse {
 
 // The movie a browse window shows, and the container value it was opened for.
 // The window's player port is kept for its life (and outlives its movie);
-// the movie's rectangles follow the content's origin from the one it was
-// shown at.
+// the movie's rectangles follow its container's frame (in content pixels)
+// from the one it was shown in, whatever scrolled it.
 struct WindowMovie {
   WindowMoviePort port;
   ContainerMovieDisplay display;
   std::vector<uint8_t> valueId;
-  int shownAtH = 0, shownAtV = 0;
+  PixelRect shownIn;
 };
 
 // The window's movie; null for a document without a browse window. The
 // browse window defines it, as the owner.
 WindowMovie* BrowseWindowMovie(shell::DocRecord* doc);
-// The content's scroll position in pixels; false without a browse window.
-bool BrowseScrollPosition(shell::DocRecord* doc, int* h, int* v);
+
+// Start-up: the movie player is started when it can be loaded, and the
+// system environment's movie flag says so (Insert Movie and the opening of
+// movies go by it); false without a player. Shut-down ends its use.
+bool StartMovieSupport();
+void StopMovieSupport();
 
 // True when the selected container holds a movie reference and the player
 // took the action (the movie opened, or its file was found missing and

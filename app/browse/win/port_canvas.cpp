@@ -104,6 +104,8 @@ bool PortCanvas::PalettePattern(int number, uint8_t (&pattern)[8]) {
   return true;
 }
 
+uint32_t PortCanvas::GreyTextColour() { return uint32_t(GetSysColor(COLOR_GRAYTEXT)) & 0xFFFFFF; }
+
 void PortCanvas::FrameRect(const PixelRect& r, int width, uint32_t colour) {
   if (r.Empty()) return;
   Colour(colour);

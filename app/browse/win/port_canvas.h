@@ -25,6 +25,7 @@ class PortCanvas : public DrawCanvas {
   void SetClip(const PixelRect& r) override;
   void FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override;
   bool PalettePattern(int number, uint8_t (&pattern)[8]) override;
+  uint32_t GreyTextColour() override;
   // Inverts the pixels of a rectangle (a selected portal row).
   void InvertRect(const PixelRect& r);
 

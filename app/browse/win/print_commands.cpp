@@ -23,6 +23,7 @@
 #include "field_definitions_report.h"
 #include "field_text_canvas.h"
 #include "menu_fact_seams.h"
+#include "ole_links.h"
 #include "open_document.h"
 #include "grafport.h"
 #include "page_drawing.h"
@@ -324,6 +325,7 @@ struct PrintDialogState {
   int32_t numberFrom = 1;
   bool allPages = true;
   bool refreshLinks = false;
+  bool linksRefreshable = false;  // the document's links may be refreshed
   KindItem items[5];
   // The document's scripts in their order, and which one is chosen (0 all).
   std::vector<scripts_dialog::ScriptKey> scripts;
@@ -371,7 +373,8 @@ void FillChoices(HWND dialog, PrintDialogState& state) {
     SendMessageA(combo, CB_SETCURSEL, WPARAM(state.scriptChoice), 0);
   }
   ShowWindow(combo, kind == kPrintBlankRecord || kind == kPrintScripts ? SW_SHOW : SW_HIDE);
-  EnableWindow(GetDlgItem(dialog, kRefreshLinks), FALSE);  // no linked objects to refresh
+  EnableWindow(GetDlgItem(dialog, kRefreshLinks), state.linksRefreshable);
+  CheckDlgButton(dialog, kRefreshLinks, state.linksRefreshable && state.refreshLinks ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void InitPrintDialog(HWND dialog, PRINTDLGA* pd) {
@@ -889,6 +892,10 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
   DrawPass pass;
   pass.flags = kDrawPrintValues | kDrawPreview | (IsPostScript(dc) ? kDrawPostScript : 0) |
                PrintKindDrawFlags(settings.printWhat, settings.blankStyle);
+  // Links are brought up to date as they are printed; their windows are
+  // drawn again once the run has ended.
+  if (settings.refreshLinks && app::CanRefreshOleLinks(doc, nullptr)) pass.flags |= kDrawRefreshLinks;
+  app::BeginOleRefreshes(doc, (pass.flags & kDrawRefreshLinks) != 0);
   pass.zoom = scale;
   pass.resolution = 72;
   LogEvent("print run scale %d postscript %d copies %d", scale, (pass.flags & kDrawPostScript) ? 1 : 0, copies);
@@ -904,6 +911,7 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
         },
         device, job);
   });
+  app::RunOleRefreshes();
 }
 
 // A sort field's value in the set's record, as stored.
@@ -1121,6 +1129,8 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode) {
   state.blankStyle = settings.blankStyle;
   state.numberFrom = settings.numberFrom;
   state.allPages = printer.options.allPages != 0;
+  state.refreshLinks = settings.refreshLinks;
+  state.linksRefreshable = app::CanRefreshOleLinks(doc, nullptr);
   if (kinds.hasScripts) {
     core::DocRecord* document = sources.records->document();
     state.scripts = scripts_dialog::StoredScriptOrder(document);
@@ -1166,6 +1176,7 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode) {
       run.printWhat = state.printWhat;
       run.blankStyle = state.blankStyle;
       run.numberFrom = state.numberFrom;
+      run.refreshLinks = state.refreshLinks;
       std::memset(run.scriptKey, 0, sizeof run.scriptKey);
       if (state.printWhat == kPrintScripts && state.scriptChoice > 0) {
         const scripts_dialog::ScriptKey& id = state.scripts[state.scriptChoice - 1];

@@ -332,6 +332,10 @@ TEST(CommandEnabling, LayoutSelectionAndExchangeGroups) {
       {"view flag browse", B, Flags, 0xC7F8, 0, -1, -1},
       {"tool", L, Layouts, 0xC82A, 1, -1, 1},            {"tool other", L, Layouts, 0xC828, 1, -1, 0},
       {"tool browse", B, Layouts, 0xC82A, 0, -1, 1},     {"part command", L, PartSelected, 0xC83E, 1, -1, -1},
+      // Edit > Links: only while there are links.
+      {"links", B, [](Moment& m) { m.facts.oleLinks = true; }, 0xE201, 1, -1, -1},
+      {"no links", B, [](Moment&) {}, 0xE201, 0, -1, -1},
+      {"links paused", B, [](Moment& m) { m.facts.oleLinks = true; m.facts.scriptPaused = true; }, 0xE201, 0, -1, -1},
       // Revert Record: only while the record (request) holds changes not stored.
       {"revert changed", B, [](Moment& m) { TextField(m); m.facts.recordModified = true; }, 0xC3F0, 1, -1, -1},
       {"revert unchanged", B, TextField, 0xC3F0, 0, -1, -1},

@@ -1,9 +1,9 @@
 // The stand-in OLE library's objects on the clipboard and in data objects:
 // an object put on the clipboard (31) comes back (70) with the same stored
 // data and the aspect its record gave (69), through the clipboard and
-// through a drag's data object (45); a file name or link source makes a
-// link that saves and loads as one; data that is not an object's is
-// refused.
+// through a drag's data object (45), a link's own data with it; a file
+// name or link source makes a link that saves and loads as one; data that
+// is not an object's is refused.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,11 +13,14 @@
 #include <iterator>
 #include <string>
 
-#include "global_blocks.h"
 #include "qvole_objects.h"
+#include "qvole_test_support.h"
 #include "qvole_transfer.h"
 
 namespace {
+
+using qvole_test::BlockOf;
+using qvole_test::BytesOf;
 
 UINT Format(const char* name) { return RegisterClipboardFormatA(name); }
 
@@ -48,18 +51,30 @@ std::string Saved(void* object) {
   return bytes;
 }
 
-class QvOleTransferTest : public testing::Test {
+// The file links name: its full path, and the bytes a link to it stores
+// after the object's own ("QVLK", automatic, its size, three head bytes,
+// the path).
+const std::string kSourceBytes("\x10\x20\x30\x40\x50", 5);
+std::string SourcePath() {
+  char full[MAX_PATH] = {};
+  GetFullPathNameA("transfer_source.TQ5", sizeof full, full, nullptr);
+  return full;
+}
+std::string SourceLinkData() {
+  return std::string("QVLK\1\5\0\0\0\3\x10\x20\x30", 13) + SourcePath() + std::string(1, '\0');
+}
+
+class QvOleTransferTest : public qvole_test::QvOleFixture {
  protected:
+  QvOleTransferTest() : QvOleFixture("") {}
   void SetUp() override {
-    std::remove("ole_transfer_calls.txt");
-    _putenv("TABULO_OLE_CALL_LOG=ole_transfer_calls.txt");
+    std::ofstream("transfer_source.TQ5", std::ios::binary) << kSourceBytes;
+    QvOleFixture::SetUp();
     OleInitialize(nullptr);
-    container_ = QvOleRegisterDocWindow(nullptr, "Test.TQ5");
   }
   void TearDown() override {
-    QvOleCloseContainer(container_);
     OleUninitialize();
-    _putenv("TABULO_OLE_CALL_LOG=");
+    QvOleFixture::TearDown();
   }
   // A new 'OLER' record of the aspect, as the program keeps it.
   static HGLOBAL Record(uint32_t aspect) {
@@ -83,10 +98,9 @@ class QvOleTransferTest : public testing::Test {
     if (site != nullptr) GlobalFree(site);
   }
   static std::string Calls() {
-    std::ifstream log("ole_transfer_calls.txt");
+    std::ifstream log("ole_calls.txt");
     return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   }
-  void* container_ = nullptr;
 };
 
 const std::string kSketch("QVOBTabulo.Sketch\0three strokes\0", 32);
@@ -129,7 +143,7 @@ TEST_F(QvOleTransferTest, ObjectPutOnTheClipboardComesBackWithItsDataAndAspect) 
 }
 
 TEST_F(QvOleTransferTest, FileNameAndLinkSourceMakeLinksThatSaveAsLinks) {
-  const std::string path = "C:\\Data\\Linked.TQ5";
+  const std::string path = SourcePath();
   const struct {
     const char* format;
     int linked;
@@ -141,16 +155,23 @@ TEST_F(QvOleTransferTest, FileNameAndLinkSourceMakeLinksThatSaveAsLinks) {
     ASSERT_NE(object, nullptr) << c.format;
     EXPECT_EQ(bool(QvOleIsLink(object)), c.link) << c.format << " " << c.linked;
     const std::string saved = Saved(object);
-    const std::string expected = c.link ? std::string("QVOLTabulo.File\0Linked.TQ5\0", 27) + path + std::string(1, '\0')
-                                        : std::string("QVOBTabulo.File\0Linked.TQ5\0", 27);
+    const std::string expected =
+        std::string("QVOBTabulo.File\0transfer_source.TQ5\0", 36) + (c.link ? SourceLinkData() : std::string());
     EXPECT_EQ(saved, expected) << c.format;
     // Loaded again it is still a link to the same file, and on the clipboard
-    // it names the file as a link source.
+    // it names the file as a link source and carries its link's data; pasted,
+    // the link is the same.
     void* again = Loaded(saved, 1);
     EXPECT_EQ(bool(QvOleIsLink(again)), c.link);
     SetClipboard(0, {});
     ASSERT_TRUE(QvOleCopyToClipboard(again, 0, 0));
     EXPECT_EQ(ClipboardBytes(Format("Link Source")), c.link ? path + std::string(1, '\0') : std::string());
+    EXPECT_EQ(ClipboardBytes(Format("Embedded Object")), expected);
+    void* pasted = QvOleCreateFromData(container_, nullptr, Format("Embedded Object"), 0, Record(1));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(bool(QvOleIsLink(pasted)), c.link);
+    EXPECT_EQ(Saved(pasted), expected);
+    Release(pasted);
     Release(again);
     Release(object);
   }
@@ -163,8 +184,10 @@ TEST_F(QvOleTransferTest, DataThatIsNotAnObjectsIsRefused) {
     std::string bytes;
   } cases[] = {{"Embedded Object", std::string("QVOBName\0data", 13)},
                {"Embedded Object", "XXXXName"},
-               {"Embedded Object", std::string("QVOLName\0data\0\0", 15)},  // a link naming no file
+               {"Embedded Object", std::string("QVOBName\0data\0QVLK\1\0\0\0\0\0\0\0\0\0", 28)},  // a link naming no file
+               {"Embedded Object", std::string("QVOBName\0data\0QVLX", 18)},  // not a link's data
                {"Link Source", std::string(1, '\0')},
+               {"Link Source", std::string("missing_source.TQ5\0", 19)},  // a link to no file
                {"Object Descriptor", std::string(60, '\0')}};
   for (const auto& c : cases) {
     SetClipboard(Format(c.format), c.bytes);
@@ -198,13 +221,25 @@ TEST_F(QvOleTransferTest, DragDataObjectCarriesTheObject) {
   Release(dropped);
   // A path is offered as the file name, as before.
   IDataObject* file = QvOleNewDataObject(nullptr, nullptr);
-  ASSERT_TRUE(QvOleOfferObject(file, "C:\\Data\\Linked.TQ5"));
+  ASSERT_TRUE(QvOleOfferObject(file, SourcePath().c_str()));
   EXPECT_TRUE(QvOleHasFormat(file, Format("FileName")));
   EXPECT_FALSE(QvOleHasFormat(file, Format("Embedded Object")));
   void* linked = QvOleCreateFromData(container_, file, Format("FileName"), 1, Record(1));
   ASSERT_NE(linked, nullptr);
   EXPECT_TRUE(QvOleIsLink(linked));
+  // A link's stored data travels whole, NULs of its size and all.
+  const std::string link = Saved(linked);
+  ASSERT_EQ(link, std::string("QVOBTabulo.File\0transfer_source.TQ5\0", 36) + SourceLinkData());
+  IDataObject* linkData = QvOleNewDataObject(nullptr, nullptr);
+  const std::string linkHanded = link + std::string(4, '\0');
+  ASSERT_TRUE(QvOleOfferObject(linkData, linkHanded.data()));
+  void* droppedLink = QvOleCreateFromData(container_, linkData, Format("Embedded Object"), 0, Record(1));
+  ASSERT_NE(droppedLink, nullptr);
+  EXPECT_TRUE(QvOleIsLink(droppedLink));
+  EXPECT_EQ(Saved(droppedLink), link);
+  Release(droppedLink);
   Release(linked);
+  QvOleDisposeDataObject(linkData);
   QvOleDisposeDataObject(file);
   QvOleDisposeDataObject(data);
 }

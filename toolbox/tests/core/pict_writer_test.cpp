@@ -123,6 +123,38 @@ TEST(PictWriter, PixelDataStartsWhereTheLayoutSays) {
   }
 }
 
+// A picture's coordinates are 16-bit and a row's byte count has 14 bits
+// (its top bits are flags): a bitmap beyond either is not written, rather
+// than written with counts that wrapped.
+TEST(PictWriter, RowsAndSidesBeyondThePicturesCountsAreRefused) {
+  const struct {
+    int depth, width, height;
+    bool written;
+    size_t rowBytesAt;  // of a pixel map
+    int rowBytes;
+  } cases[] = {
+      {24, 4095, 1, true, 58, 16380}, {24, 4096, 1, false, 0, 0},  // 4 bytes a pixel
+      {8, 16382, 1, true, 54, 16382}, {8, 16383, 1, false, 0, 0},
+      {4, 32764, 1, true, 54, 16382}, {4, 32765, 1, false, 0, 0},
+      {1, 32767, 1, true, 0, 0},      {1, 32768, 1, false, 0, 0},  // 16-bit sides
+      {24, 1, 32767, true, 58, 4},    {24, 1, 32768, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    toolbox::PictBitmapSource source;
+    source.width = c.width;
+    source.height = c.height;
+    source.depth = c.depth;
+    source.rowStride = (static_cast<size_t>(c.width) * static_cast<size_t>(c.depth) + 31) / 32 * 4;
+    const Bytes rows(source.rowStride * static_cast<size_t>(c.height), 0x80);
+    source.rows = rows.data();
+    if (c.depth != 24) source.colours.assign(static_cast<size_t>(4 << c.depth), 0x80);
+    const Bytes picture = toolbox::WritePictFromBitmap(source);
+    EXPECT_EQ(!picture.empty(), c.written) << c.depth << " bits, " << c.width << " x " << c.height;
+    if (c.rowBytesAt != 0 && picture.size() > c.rowBytesAt + 2)
+      EXPECT_EQ(Word(picture, c.rowBytesAt), 0x8000 | c.rowBytes) << c.depth << " bits, " << c.width;
+  }
+}
+
 TEST(PictWriter, WhiteGoesFirstAndBlackLast) {
   Bytes colours(256 * 4, 0x80);
   for (int i = 0; i < 3; ++i) {

@@ -143,6 +143,12 @@ TEST(MetafileFrames, PointSizesFollowTheMappingMode) {
       {8, 2540, 1270, 72, 36, 2538},
       {8, 2540, -1270, 256, 256, 2538},   // mixed signs
       {1, 33, 44, 33, 44, 72},            // text mode: the extents as they stand
+      // Extents of damaged or foreign metafiles: sizes held at the 16-bit limits.
+      {2, INT32_MAX, INT32_MIN, 32767, 32767, 254},
+      {6, INT32_MIN, INT32_MAX, -32768, -32768, 1440},
+      {7, INT32_MIN, -1, 32767, 256, 2538},
+      {8, 1000000, INT32_MAX, 28346, 32767, 2538},
+      {1, 40000, -40000, 32767, -32768, 72},
   };
   for (const auto& c : cases) {
     const toolbox::PointSize size = toolbox::MetafileFrame(c.mapMode, c.xExt, c.yExt);

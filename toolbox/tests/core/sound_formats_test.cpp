@@ -194,6 +194,11 @@ TEST(WaveData, RefusedWaves) {
   noData[38] = 'x';
   Bytes truncated = toolbox::MakeWave(kFirst.data(), 5, 11025);
   truncated.resize(30);
+  // Rates a sound's 16-bit rate cannot hold (little-endian at byte 24).
+  Bytes fast = toolbox::MakeWave(kFirst.data(), 5, 11025);
+  const uint32_t kFastRate = 96000;
+  for (int i = 0; i < 4; ++i) fast[size_t(24 + i)] = uint8_t(kFastRate >> (8 * i));
+  Bytes still = toolbox::MakeWave(kFirst.data(), 5, 0);
   const struct {
     const char* what;
     Bytes wave;
@@ -204,6 +209,8 @@ TEST(WaveData, RefusedWaves) {
       {"empty data chunk", empty, toolbox::WaveParse::kEmpty},
       {"no data chunk", noData, toolbox::WaveParse::kUnreadable},
       {"cut inside the format chunk", truncated, toolbox::WaveParse::kUnreadable},
+      {"96000 samples a second", fast, toolbox::WaveParse::kNotMono8Bit},
+      {"no samples a second", still, toolbox::WaveParse::kNotMono8Bit},
       {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, toolbox::WaveParse::kUnreadable},
   };
   for (const auto& c : cases) {

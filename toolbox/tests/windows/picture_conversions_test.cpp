@@ -161,6 +161,48 @@ TEST(PictureConversions, AMetafileIsRenderedAtItsResolution) {
   DeleteMetaFile(metafile.hMF);
 }
 
+// A frame of a few bytes may state a picture of gigabytes: a conversion
+// that would draw more than 4096 by 4096 pixels is refused as out of memory,
+// one of that size is drawn.
+TEST(PictureConversions, NothingBeyondTheLargestSurfaceIsDrawn) {
+  const struct {
+    int16_t width, height;
+    int32_t result;
+  } cases[] = {{4096, 4096, 0}, {4097, 4096, XScrap::kMemFullErr}, {8000, 8000, XScrap::kMemFullErr},
+               {32767, 32767, XScrap::kMemFullErr}};
+  for (const auto& c : cases) {
+    // A version-2 picture of nothing but its frame, version and end.
+    const uint8_t bytes[] = {0, 16, 0, 0, 0, 0, uint8_t(c.height >> 8), uint8_t(c.height), uint8_t(c.width >> 8),
+                             uint8_t(c.width), 0x00, 0x11, 0x02, 0xFF, 0x00, 0xFF};
+    XHandle picture = _XNewHandle(sizeof bytes);
+    ASSERT_NE(picture, nullptr);
+    std::memcpy(*picture, bytes, sizeof bytes);
+    HBITMAP drawn = nullptr;
+    EXPECT_EQ(XScrap::PictToBitmap(picture, &drawn), c.result) << c.width << " x " << c.height;
+    XDisposeHandle(picture);
+    EXPECT_EQ(drawn != nullptr, c.result == 0) << c.width << " x " << c.height;
+    if (drawn == nullptr) continue;
+    BITMAP description{};
+    ASSERT_NE(GetObjectA(drawn, sizeof description, &description), 0);
+    EXPECT_EQ(description.bmWidth, c.width);
+    EXPECT_EQ(description.bmHeight, c.height);
+    DeleteObject(drawn);
+  }
+  // A metafile of 8000 points a side (0.01 mm extents) is not rendered
+  // even at the screen's resolution; the picture handle is left empty.
+  HDC recorder = CreateMetaFileA(nullptr);
+  Rectangle(recorder, 0, 0, 10, 10);
+  METAFILEPICT metafile{MM_ANISOTROPIC, 8000 * 635 / 18, 8000 * 635 / 18, CloseMetaFile(recorder)};
+  XHandle picture = _XNewHandle(0);
+  EXPECT_EQ(XScrap::MetaToPict(&metafile, picture), XScrap::kMemFullErr);
+  EXPECT_EQ(XGetHandleSize(picture), 0);
+  HBITMAP drawn = nullptr;
+  EXPECT_EQ(XScrap::MetaToBitmap(&metafile, &drawn), XScrap::kMemFullErr);
+  EXPECT_EQ(drawn, nullptr);
+  XDisposeHandle(picture);
+  DeleteMetaFile(metafile.hMF);
+}
+
 }  // namespace
 
 // A packed bitmap from elsewhere (a movie player's poster) becomes a picture

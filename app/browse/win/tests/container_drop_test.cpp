@@ -212,5 +212,26 @@ TEST_F(ContainerDragOffers, TheMetafileAndTheBitmapComeFromTheStoredItems) {
   EXPECT_FALSE(ContainerFlavourData(&doc_, id.data(), "BIT ", &given));
 }
 
+// A metafile stored in the older form (an 18-byte header: mapping mode and
+// extents in 16 bits) is given in the flattened form drags carry, and its
+// bitmap is the metafile drawn.
+TEST_F(ContainerDragOffers, AnOlderMetafileItemIsGivenFlattened) {
+  const std::vector<uint8_t> metafile = toolbox_test::FlatMetafile(RGB(0, 0, 255));
+  ASSERT_GT(metafile.size(), 24u);
+  std::vector<uint8_t> older(metafile.begin(), metafile.begin() + 10);
+  older.insert(older.end(), {0, 0});
+  for (size_t at : {12, 16, 20}) older.insert(older.end(), metafile.begin() + at, metafile.begin() + at + 2);
+  older.insert(older.end(), metafile.begin() + 24, metafile.end());
+  const std::vector<uint8_t> id = Store({{Tag("META"), older}});
+  std::vector<uint8_t> given;
+  ASSERT_TRUE(ContainerFlavourData(&doc_, id.data(), "META", &given));
+  EXPECT_EQ(metafile, given);
+  EXPECT_EQ(RGB(0, 0, 255), toolbox_test::MiddleOf(given));
+  ASSERT_TRUE(ContainerFlavourData(&doc_, id.data(), "BIT ", &given));
+  const std::vector<uint8_t> rows = toolbox_test::PixelsOf(given);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ((std::vector<uint8_t>{255, 0, 0}), std::vector<uint8_t>(rows.begin(), rows.begin() + 3));  // blue, green, red
+}
+
 }  // namespace
 }  // namespace tabulo::browse
