@@ -56,7 +56,7 @@ HGLOBAL qvole::IconPresentation() {
   HGDIOBJ oldBrush = SelectObject(dc, tile), oldPen = SelectObject(dc, pen);
   Rectangle(dc, 0, 0, 32, 32);
   SelectObject(dc, page);
-  Rectangle(dc, 9, 6, 23, 26);
+  Rectangle(dc, 5, 6, 17, 26);
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
   DeleteObject(tile);
