@@ -2,6 +2,7 @@
 #include "command_wiring.h"
 
 #include "doc_preferences_wiring.h"
+#include "ole_icon.h"
 #include "ole_links.h"
 #include "ole_objects.h"
 #include "preferences_wiring.h"
@@ -345,6 +346,7 @@ int32_t WindowsCommandSeams::Call(shell::DocRecord* doc, const shell::SeamCall& 
     case Seam::DoOleObjectVerb: return DoOleObjectVerb(doc != nullptr ? doc : FrontDocument(), int(call.a)) ? 1 : 0;
     case Seam::InsertOleObject: return InsertObjectCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
     case Seam::OleLinksDialog: return LinksCommand(doc != nullptr ? doc : FrontDocument()) ? 0 : 1;
+    case Seam::OleConvertDialog: ChangeIconCommand(doc != nullptr ? doc : FrontDocument()); return 0;
     case Seam::InsertPicture: return browse::InsertPictureCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::InsertMovie: return browse::InsertMovieCommand(doc != nullptr ? doc : FrontDocument());
     case Seam::ContainerFieldCommand:  // a movie's Play or Stop is never enabled, no movie being shown
@@ -408,6 +410,7 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   facts.recordModified = field.modified;
   facts.lastRecordDiffers = field.lastRecordDiffers;
   facts.oleLinks = DocumentHasOleLinks(doc);
+  facts.oleObject = SelectedContainerHoldsOleObject(doc);
   facts.fieldSelection = field.selection;
   facts.fieldFormatLocked = field.formatLocked;
   facts.previewPageReady = field.previewPageReady;

@@ -74,7 +74,8 @@ bool BindLibrary(HMODULE module, Library* l) {
          Bind(module, "_QvOleDisableBusyDialogs@8", &l->disableBusy) &&
          Bind(module, "_QvOleEnableBusyDialogs@8", &l->enableBusy) && Bind(module, 22, &l->isLink) &&
          Bind(module, 54, &l->linkUpdateMode) && Bind(module, "_QvOleLinkIsUpToDate@4", &l->linkIsUpToDate) &&
-         Bind(module, "_QvOleUpdateLink@4", &l->updateLink);
+         Bind(module, "_QvOleUpdateLink@4", &l->updateLink) && Bind(module, 34, &l->changeIcon) &&
+         Bind(module, 30, &l->aspect);
 }
 
 std::string LoadText(int32_t id) {

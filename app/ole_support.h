@@ -56,6 +56,8 @@ struct Library {
   uint8_t (*linkUpdateMode)(const void*, void*);
   int (*linkIsUpToDate)(void*);
   int (*updateLink)(void*);
+  BOOL (*changeIcon)(void*, QvOleIconRecord*, int);
+  uint32_t (*aspect)(void*);
 };
 
 // The object of the selected container (at most one for the program).

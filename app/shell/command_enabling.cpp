@@ -140,6 +140,7 @@ void Rules::Edit() {
     if (n == 0xE200)
       on = !Paused() && (mode == kLayoutMode ? editable : (kind == 2 && changeable));
     if (n == 0xE201) on = !Paused() && fFacts.oleLinks;
+    if (n == 0xE202) on = !Paused() && fFacts.oleObject;
   } else if (fState == kScriptRunningState) {
     on = copy && !fFacts.scriptRunning;
   }

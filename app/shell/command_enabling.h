@@ -62,6 +62,8 @@ struct MenuFacts {
   bool movieShown = false;
   // The front document's current record (or its selected object) holds OLE links.
   bool oleLinks = false;
+  // The front document's selected container holds an OLE object it may change.
+  bool oleObject = false;
   // The current record (request) holds changes not stored yet, which Revert gives up.
   bool recordModified = false;
   // The active field's value in the last record differs from the field's.

@@ -247,7 +247,9 @@ reg add "$ole_key\\Formats" /v Formats1 /d Kept /f >/dev/null
 reg delete "$ole_key\\Verbs" /f >/dev/null
 cp "$sample" "$work/Objects.TQ5" || fail "no sample database"
 printf 'class Tabulo.Sketch\ndata three strokes\nflags 0\n' >"$work/insert.txt"
+printf 'icon\n' >"$work/icon.txt"
 export TABULO_OLE_INSERT=$(winpath "$work/insert.txt") TABULO_OLE_CALL_LOG=$(winpath "$work/ole_calls.txt")
+export TABULO_OLE_ICON=$(winpath "$work/icon.txt")
 start_program "$(winpath "$work/Objects.TQ5")"
 read -r x y _ _ < <(content_at 1) || fail "the sample's copy was not drawn"
 # Compatible pictures on (File > Preferences > Document): the presentation
@@ -408,29 +410,53 @@ printf '%s\n' "23 flag 0" "_QvOleLoadFromMemory@16 Tabulo.Sketch aspect 1" 53 "1
   "post 1698 1" "post 1705 1" 21 "68 0" "post 1698 0" 12 64 15 >"$work/expected_calls.txt"
 tr -d '\r' <"$work/ole_calls.txt" | uniq | diff "$work/expected_calls.txt" - >&2 ||
   fail "the OLE library's calls for a verb from the menu differ (above)"
+# Edit > Convert, offered while Photo holds an object, runs the library's
+# Change Icon dialog (scripted to show the object as its icon): the new
+# aspect is stored with the object and the icon's amber tile is drawn.
+: >"$work/ole_calls.txt"
+click "$photo_x" "$photo_y"
+wait_count '^browse container [0-9]+ repetition 1 selected' $((selected + 2)) || fail "Photo was not selected for Convert"
+open_menu alt+e || fail "the Edit menu did not open for Convert"
+[ "$(dumped_item 57858)" = "EE - Con&vert..." ] || fail "Edit > Convert is [$(dumped_item 57858)]"
+xdotool key v
+line=$(wait_line '^ole change icon ') || fail "Edit > Convert did not end"
+[ "$line" = "ole change icon chosen aspect 4 code 0" ] || fail "Edit > Convert: $line"
+for _ in $(seq 30); do
+  [ "$(photo_colour)" = F0B020 ] && break
+  sleep 0.2
+done
+[ "$(photo_colour)" = F0B020 ] || fail "the object shown as its icon is not drawn as the icon: $(photo_colour)"
+# The library's calls: the object loaded for the menu and its verbs
+# listed, the dialog (34) and the aspect it left (30), then the object
+# stored again with its 'OLER' record, data, persistence data and new
+# presentation.
+printf '%s\n' "23 flag 0" "_QvOleLoadFromMemory@16 Tabulo.Sketch aspect 1" 53 "34 icon" "30 4" 12 27 \
+  _QvOleGetPersistData@4 "26 3" 64 >"$work/expected_calls.txt"
+tr -d '\r' <"$work/ole_calls.txt" | uniq | diff "$work/expected_calls.txt" - >&2 ||
+  fail "the OLE library's calls for Edit > Convert differ (above)"
 keys_to "$frame" alt+f
 sleep 0.3
 xdotool key x
 wait_end || fail "File > Exit did not end the program"
-unset TABULO_OLE_INSERT TABULO_OLE_CALL_LOG
+unset TABULO_OLE_INSERT TABULO_OLE_CALL_LOG TABULO_OLE_ICON
 [ "$(reg query "$ole_key\\Formats" /v Formats1 | awk '/Formats1/ { print $3 }')" = Kept ] ||
   fail "the OLE sub-keys were written again"
 reg query "$ole_key\\Verbs" >/dev/null && fail "the deleted OLE sub-key was written again"
-# The stored items: 'OLER' (big-endian: length 8, aspect 1, not linked,
-# automatic update), the object's data with the change its server made,
-# its persistence data, the presentation's metafile (anisotropic, 2000 x
-# 1000 in 0.01 mm) and picture.
+# The stored items: 'OLER' (big-endian: length 8, aspect 4 as Convert
+# left it, not linked, automatic update), the object's data with the change
+# its server made, its persistence data, the icon's metafile (anisotropic,
+# 847 x 847 in 0.01 mm: 32 pixels) and picture.
 mkdir -p "$work/photo"
 items=$(tqdb items "$(winpath "$work/Objects.TQ5")" 1 Photo "$(winpath "$work/photo")" | awk '{ print $1 }' | paste -sd' ')
 [ "$items" = "OLER EMBO OLEP META PICT" ] || fail "Photo holds: $items"
 python3 - "$work/photo" <<'PY' || fail "the stored object's items are wrong"
 import struct, sys
 item = lambda tag: open(f"{sys.argv[1]}/{tag}", "rb").read()
-assert struct.unpack(">HIBB", item("OLER")) == (8, 1, 0, 1), item("OLER").hex()
+assert struct.unpack(">HIBB", item("OLER")) == (8, 4, 0, 1), item("OLER").hex()
 assert item("EMBO") == b"QVOBTabulo.Sketch\0three strokes edited 1\0", item("EMBO")
 assert item("OLEP")[:4] == b"QVOP" and struct.unpack("<3I", item("OLEP")[4:16])[2] == 1, item("OLEP").hex()
 left, top, right, bottom, units, marker, mode, xext, yext = struct.unpack("<6h3i", item("META")[:24])
-assert (marker, mode, xext, yext) == (0x4A4C, 8, 2000, 1000), (marker, mode, xext, yext)
+assert (marker, mode, xext, yext) == (0x4A4C, 8, 847, 847), (marker, mode, xext, yext)
 assert len(item("PICT")) > 10
 PY
 # Links: a third start inserts into Photo an object linked to a file (the
@@ -464,6 +490,8 @@ wait_line '^ole object ended' >/dev/null || fail "leaving Photo did not end the 
 printf '\xC0\x30\x90 second, longer' >"$work/link_source.bin"
 : >"$work/ole_calls.txt"
 open_menu alt+e || fail "the Edit menu did not open for Links"
+# No container selected, Convert is not offered.
+[ "$(dumped_item 57858)" = "GG - Con&vert..." ] || fail "Edit > Convert without an object is [$(dumped_item 57858)]"
 xdotool key k
 line=$(wait_line '^ole links ') || fail "Edit > Links did not end"
 [ "$line" = "ole links shown links 1 stored 0" ] || fail "Edit > Links: $line"

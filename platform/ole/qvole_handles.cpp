@@ -14,9 +14,6 @@ DWORD MediumOf(UINT format) {
   }
 }
 
-namespace {
-
-// A global block holding the picture; none (the metafile deleted) without memory.
 HGLOBAL MetafilePictureBlock(const METAFILEPICT& picture) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, sizeof picture);
   if (auto* target = block != nullptr ? static_cast<METAFILEPICT*>(GlobalLock(block)) : nullptr) {
@@ -28,6 +25,8 @@ HGLOBAL MetafilePictureBlock(const METAFILEPICT& picture) {
   DeleteMetaFile(picture.hMF);
   return nullptr;
 }
+
+namespace {
 
 HGLOBAL CopyMetafilePicture(HGLOBAL source) {
   if (GlobalSize(source) < sizeof(METAFILEPICT)) return nullptr;

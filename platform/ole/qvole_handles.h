@@ -18,6 +18,8 @@ DWORD MediumOf(UINT format);
 HANDLE CopyFormatData(UINT format, HANDLE data);
 // Frees data of the format (with the metafile a metafile picture names).
 void FreeFormatData(UINT format, HANDLE data);
+// A global block holding the picture; none (the metafile deleted) without memory.
+HGLOBAL MetafilePictureBlock(const METAFILEPICT& picture);
 // A metafile picture (of 0.01 mm extents) made from an enhanced metafile,
 // for readers asking for the older form a sender did not offer.
 HGLOBAL MetafilePictureOfEnhanced(HENHMETAFILE enhanced);

@@ -1,6 +1,7 @@
 // The object entries of the OLE support library (see qvole_objects.h).
 #include "qvole_objects.h"
 
+#include "qvole_icons.h"
 #include "qvole_internal.h"
 #include "qvole_links.h"
 
@@ -296,6 +297,7 @@ BOOL QvOleFillFromInsert(void* object, QvOleInsertRecord* record) {
   }
   made->className = choice->className;
   made->data = choice->data;
+  qvole::SetAspect(made, (record->flags & qvole::kInsertAsIcon) != 0 ? qvole::kAspectIcon : qvole::kAspectContent);
   Log("13 %s", made->className.c_str());
   return TRUE;
 }
@@ -325,6 +327,7 @@ HANDLE QvOleSiteRecord(void* object) {
 void QvOleReleaseObject(void* object) {
   Log("15");
   qvole::ForgetLink(object);
+  qvole::ForgetAspect(object);
   delete AsObject(object);
 }
 
@@ -422,7 +425,8 @@ void QvOleCloseObject(void* object) {
 BOOL QvOleGetPresentation(void* object, int format, int, HGLOBAL* picture) {
   Log("26 %d", format);
   if (object == nullptr || picture == nullptr) return FALSE;
-  *picture = Presentation(qvole::LinkFill(object, RGB(0x30, 0xA0, 0xD0)));
+  *picture = qvole::AspectOf(object) == qvole::kAspectIcon ? qvole::IconPresentation()
+                                                           : Presentation(qvole::LinkFill(object, RGB(0x30, 0xA0, 0xD0)));
   return *picture != nullptr;
 }
 
@@ -455,6 +459,7 @@ int QvOleLoadFromMemory(void* object, HGLOBAL data, HGLOBAL persist, int aspect)
     Log("_QvOleLoadFromMemory@16 refused");
     return -1;
   }
+  qvole::SetAspect(object, uint32_t(aspect));
   Log("_QvOleLoadFromMemory@16 %s aspect %d", target->className.c_str(), aspect);
   return 0;
 }

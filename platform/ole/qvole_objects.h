@@ -24,6 +24,15 @@
 // "&Open". The short type name is the class name's last part ("Sk&etch &&
 // Note" for Tabulo.Sketch).
 //
+// The Change Icon dialog (ordinal 34) is scripted: TABULO_OLE_ICON names a
+// text file whose first line is "icon" (the object is shown as its icon),
+// "content" (as its content) or "cancel"; without it the dialog is
+// cancelled. Ordinal 30 answers the object's display aspect (1 content, 4
+// icon), which Insert Object's as-icon flag and the stored aspect given to
+// `_QvOleLoadFromMemory@16` set. An object shown as its icon presents a
+// small icon instead: a square, 32 x 32 pixels, filled in amber with a dark
+// frame and a white page drawn on it.
+//
 // Messages posted to the container's window (its lparam the object unless
 // said): 1705 (show, wparam 1) and 1698 (in-place activation begins or
 // ends, wparam 1 or 0) around in-place verbs; 1714 (open in its server
@@ -52,6 +61,18 @@ struct QvOleInsertRecord {
 };
 static_assert(sizeof(QvOleInsertRecord) == 72, "the insert record is 72 bytes");
 
+// The 36-byte record of the Change Icon dialog (packed: the window handle
+// is not padded to 8 bytes).
+#pragma pack(push, 4)
+struct QvOleIconRecord {
+  uint32_t size;   // 36
+  uint32_t flags;  // 0
+  HWND owner;
+  uint8_t spare[20];
+};
+#pragma pack(pop)
+static_assert(sizeof(QvOleIconRecord) == 36, "the icon record is 36 bytes");
+
 // What message 1694 carries.
 struct QvOleChange {
   int32_t flag;    // 1: the data changed
@@ -61,6 +82,7 @@ struct QvOleChange {
 
 namespace qvole {
 constexpr uint32_t kInsertShow = 0x02, kInsertLink = 0x08, kInsertAsIcon = 0x10;
+constexpr uint32_t kAspectContent = 1, kAspectIcon = 4;
 constexpr UINT kMsgChanged = 1694, kMsgInPlace = 1698, kMsgShow = 1705, kMsgOpen = 1714;
 constexpr int kVerbPrimary = 0, kVerbShow = -1, kVerbOpen = -2;
 }  // namespace qvole
@@ -82,6 +104,8 @@ QVOLE10_API BOOL QvOleIsUiActive(void* object);                                 
 QVOLE10_API BOOL QvOleIsLink(void* object);                                                              // 22
 QVOLE10_API void* QvOleCreateObject(void* container, HANDLE oleRecord, HANDLE site, int flag);          // 23
 QVOLE10_API void QvOleCloseObject(void* object);                                                         // 25
+QVOLE10_API uint32_t QvOleObjectAspect(void* object);                                                   // 30
+QVOLE10_API BOOL QvOleChangeIconDialog(void* object, QvOleIconRecord* record, int unused);              // 34
 QVOLE10_API BOOL QvOleGetPresentation(void* object, int format, int unused, HGLOBAL* picture);          // 26
 QVOLE10_API BOOL QvOleSaveToMemory(void* object, HGLOBAL* data, DWORD* size);                           // 27
 QVOLE10_API void QvOleFreeInsert(QvOleInsertRecord* record);                                             // 37

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "qvole_icons.h"
 #include "qvole_internal.h"
 #include "qvole_links.h"
 #include "qvole_objects.h"
@@ -47,6 +48,15 @@ std::string Utf16Of(const std::string& text) {
 
 bool IsAspect(uint32_t aspect) { return aspect == 1 || aspect == 2 || aspect == 4 || aspect == 8; }
 
+// The display aspect the 'OLER' record gives; 1 (content) when it gives none.
+uint32_t RecordAspect(HANDLE record) {
+  uint32_t aspect = 1;
+  const auto* view = record != nullptr ? static_cast<const QvOleRecordView*>(GlobalLock(record)) : nullptr;
+  if (view != nullptr && GlobalSize(record) >= sizeof *view && IsAspect(view->aspect)) aspect = view->aspect;
+  if (view != nullptr) GlobalUnlock(record);
+  return aspect;
+}
+
 // The path a "Link Source" or "FileName" block names, up to its first NUL.
 std::string PathOf(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
@@ -74,12 +84,7 @@ BOOL QvOleCopyToClipboard(void* object, int, int) {
     qvole::Log("31 refused");
     return FALSE;
   }
-  uint32_t aspect = 1;
-  if (HANDLE record = qvole::RecordOf(object)) {
-    const auto* view = static_cast<const QvOleRecordView*>(GlobalLock(record));
-    if (view != nullptr && GlobalSize(record) >= sizeof *view && IsAspect(view->aspect)) aspect = view->aspect;
-    if (view != nullptr) GlobalUnlock(record);
-  }
+  const uint32_t aspect = RecordAspect(qvole::RecordOf(object));
   char source[MAX_PATH] = {};
   if (HWND window = qvole::WindowOf(object)) GetWindowTextA(window, source, sizeof source);
   if (!OpenClipboard(qvole::WindowOf(object))) {
@@ -129,6 +134,8 @@ void* QvOleCreateFromData(void* container, IDataObject* data, UINT format, int l
     QvOleReleaseObject(object);
     object = nullptr;
   }
+  // The object is shown as the record the caller made for it says.
+  if (object != nullptr) qvole::SetAspect(object, RecordAspect(oleRecord));
   link = qvole::LinkPath(object);
   if (object == nullptr) qvole::Log("70 refused");
   else qvole::Log("70 %s%s%s", stored.className.c_str(), link.empty() ? "" : " link ", link.c_str());
@@ -141,6 +148,7 @@ BOOL QvOleShowAsIcon(HANDLE oleRecord, void* object, int aspect, HICON, int) {
                      IsAspect(uint32_t(aspect));
   if (shown) view->aspect = uint32_t(aspect);
   if (view != nullptr) GlobalUnlock(oleRecord);
+  if (shown) qvole::SetAspect(object, uint32_t(aspect));
   qvole::Log("71 aspect %d%s", aspect, shown ? "" : " refused");
   return shown;
 }

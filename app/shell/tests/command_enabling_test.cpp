@@ -336,6 +336,10 @@ TEST(CommandEnabling, LayoutSelectionAndExchangeGroups) {
       {"links", B, [](Moment& m) { m.facts.oleLinks = true; }, 0xE201, 1, -1, -1},
       {"no links", B, [](Moment&) {}, 0xE201, 0, -1, -1},
       {"links paused", B, [](Moment& m) { m.facts.oleLinks = true; m.facts.scriptPaused = true; }, 0xE201, 0, -1, -1},
+      // Edit > Convert: only while the selected container holds an object.
+      {"convert", B, [](Moment& m) { m.facts.oleObject = true; }, 0xE202, 1, -1, -1},
+      {"convert no object", B, [](Moment&) {}, 0xE202, 0, -1, -1},
+      {"convert paused", B, [](Moment& m) { m.facts.oleObject = true; m.facts.scriptPaused = true; }, 0xE202, 0, -1, -1},
       // Revert Record: only while the record (request) holds changes not stored.
       {"revert changed", B, [](Moment& m) { TextField(m); m.facts.recordModified = true; }, 0xC3F0, 1, -1, -1},
       {"revert unchanged", B, TextField, 0xC3F0, 0, -1, -1},

@@ -20,7 +20,7 @@ using qvole_test::BytesOf;
 
 class QvOleObjectsTest : public qvole_test::QvOleFixture {
  protected:
-  QvOleObjectsTest() : QvOleFixture("class Test.Class\ndata some data\nflags 0x12\n") {}
+  QvOleObjectsTest() : QvOleFixture("class Test.Class\ndata some data\nflags 0x02\n") {}
 };
 
 TEST_F(QvOleObjectsTest, InsertedObjectSavesAndLoadsAgain) {
@@ -30,7 +30,7 @@ TEST_F(QvOleObjectsTest, InsertedObjectSavesAndLoadsAgain) {
   insert.fileName = fileName;
   insert.fileNameSize = sizeof fileName;
   ASSERT_TRUE(QvOleInsertDialog(0, &insert));
-  EXPECT_EQ(insert.flags, 0x12u);
+  EXPECT_EQ(insert.flags, 0x02u);
   void* object = QvOleCreateObject(container_, record_, site_, 0);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(QvOleObjectRecord(object), record_);
@@ -66,7 +66,7 @@ TEST_F(QvOleObjectsTest, InsertedObjectSavesAndLoadsAgain) {
   GlobalFree(persist);
   std::ifstream log("ole_calls.txt");
   const std::string calls((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  EXPECT_NE(calls.find("8 Test.Class flags 0x12\n23 flag 0\n12\n64\n13 Test.Class\n37\n27\n"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("8 Test.Class flags 0x02\n23 flag 0\n12\n64\n13 Test.Class\n37\n27\n"), std::string::npos) << calls;
 }
 
 TEST_F(QvOleObjectsTest, StoredDataCutShortIsRefused) {

@@ -123,10 +123,12 @@ TEST_F(QvOleTransferTest, ObjectPutOnTheClipboardComesBackWithItsDataAndAspect) 
     ASSERT_LT(typeAt, descriptor.size());
     EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(descriptor.data() + typeAt)), L"Sk&etch && Note");
     EXPECT_EQ(QvOleDataAspect(nullptr), int(aspect));
-    HGLOBAL record = Record(1);
+    // The paste is shown as the record the caller made from the descriptor.
+    HGLOBAL record = Record(aspect);
     void* pasted = QvOleCreateFromData(container_, nullptr, Format("Embedded Object"), 0, record);
     ASSERT_NE(pasted, nullptr);
     EXPECT_EQ(QvOleObjectRecord(pasted), record);
+    EXPECT_EQ(QvOleObjectAspect(pasted), aspect);
     EXPECT_EQ(Saved(pasted), kSketch);
     EXPECT_FALSE(QvOleIsLink(pasted));
     // "Embed Source" is read the same way.
@@ -244,12 +246,13 @@ TEST_F(QvOleTransferTest, DragDataObjectCarriesTheObject) {
   QvOleDisposeDataObject(data);
 }
 
-TEST_F(QvOleTransferTest, IconAspectGoesIntoTheRecord) {
+TEST_F(QvOleTransferTest, IconAspectGoesIntoTheRecordAndTheObject) {
   void* object = Loaded(kSketch, 1);
   HANDLE record = QvOleObjectRecord(object);
   ASSERT_TRUE(QvOleShowAsIcon(record, object, 4, LoadIcon(nullptr, IDI_APPLICATION), 1));
   EXPECT_EQ(static_cast<QvOleRecordView*>(GlobalLock(record))->aspect, 4u);
   GlobalUnlock(record);
+  EXPECT_EQ(QvOleObjectAspect(object), 4u);
   EXPECT_FALSE(QvOleShowAsIcon(record, object, 3, nullptr, 1));
   EXPECT_FALSE(QvOleShowAsIcon(nullptr, object, 4, nullptr, 1));
   // The clipboard's descriptor then records the icon.
