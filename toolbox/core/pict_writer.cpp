@@ -231,6 +231,18 @@ std::vector<uint8_t> PackRow(const uint8_t* row, size_t length) {
   return packed;
 }
 
+bool PictBitmapFits(int width, int height, int depth) {
+  if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return false;
+  const size_t w = static_cast<size_t>(width);
+  switch (depth) {
+    case 1: return 2 * ((w + 15) / 16) <= kLargestRowBytes;
+    case 4: return 2 * ((w + 3) / 4) <= kLargestRowBytes;
+    case 8: return (w + 1) / 2 * 2 <= kLargestRowBytes;
+    case 24: return 4 * w <= kLargestRowBytes;
+    default: return false;
+  }
+}
+
 std::vector<uint8_t> WritePictFromBitmap(const PictBitmapSource& source) {
   if (source.width <= 0 || source.height <= 0 || source.width > kLargestSide || source.height > kLargestSide ||
       source.resolution <= 0 || source.rows == nullptr)

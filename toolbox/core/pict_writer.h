@@ -31,6 +31,9 @@ struct PictBitmapSource {
 // The whole picture; empty when the source is unusable, or wider or taller
 // than a picture's 16-bit sides or its rows' 14-bit byte counts hold.
 std::vector<uint8_t> WritePictFromBitmap(const PictBitmapSource& source);
+// Whether a bitmap of these sides and depth (1, 4, 8 or 24) fits a picture,
+// so that callers need not gather the rows of one that cannot.
+bool PictBitmapFits(int width, int height, int depth);
 
 // PackBits as the writer uses it: runs of 2 to 127 equal bytes, literal
 // runs of up to 127; a row that would not get shorter than its length + 1

@@ -163,6 +163,12 @@ int32_t WriteBitmapAsPict(HBITMAP bitmap, HPALETTE palette, int resolution, XHan
   source.height = description.bmHeight;
   source.depth = PictDepthOf(description.bmPlanes * description.bmBitsPixel);
   source.resolution = resolution;
+  // A bitmap no picture can hold is refused before its rows are gathered
+  // (a pasted one may be larger than memory).
+  if (!toolbox::PictBitmapFits(source.width, source.height, source.depth)) {
+    _XSetHandleSize(picture, 0);
+    return XScrap::kMemFullErr;
+  }
   source.rowStride = static_cast<size_t>((source.width * source.depth + 31) / 32 * 4);
   std::vector<uint8_t> rows(source.rowStride * static_cast<size_t>(source.height));
   std::vector<uint8_t> infoBytes(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));

@@ -131,17 +131,21 @@ int16_t ImportThroughFilter(const GraphicFilter& filter, const std::string& path
               preferences, 1);
     graphic_filter::FileDescription description{};
     if (!Filters().optionsFlag) description.bytes[graphic_filter::kNoOptionsOffset] = 1;
-    std::strncpy(reinterpret_cast<char*>(description.bytes + graphic_filter::kPathOffset), path.c_str(),
-                 sizeof description.bytes - graphic_filter::kPathOffset - 1);
-    graphic_filter::PictureResult picture{};
-    HDC context = CreatePrinterInfoContext();
-    code = import(context, &description, &picture, preferences);
-    if (context != nullptr) ::DeleteDC(context);
-    FilterPicture taken;
-    code = TakeFilterPicture(code, &picture, &taken);
-    result->metafile = taken.metafile;
-    result->xExtent = taken.xExtent;
-    result->yExtent = taken.yExtent;
+    std::string fitting;
+    if (!FilterPathFor(path, sizeof description.bytes - graphic_filter::kPathOffset, &fitting)) {
+      code = 7;  // the filter could not be told the file: it cannot be read
+    } else {
+      std::memcpy(description.bytes + graphic_filter::kPathOffset, fitting.c_str(), fitting.size() + 1);
+      graphic_filter::PictureResult picture{};
+      HDC context = CreatePrinterInfoContext();
+      code = import(context, &description, &picture, preferences);
+      if (context != nullptr) ::DeleteDC(context);
+      FilterPicture taken;
+      code = TakeFilterPicture(code, &picture, &taken);
+      result->metafile = taken.metafile;
+      result->xExtent = taken.xExtent;
+      result->yExtent = taken.yExtent;
+    }
   }
   if (preferences != nullptr) ::GlobalFree(preferences);
   ::FreeLibrary(module);

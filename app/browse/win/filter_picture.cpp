@@ -51,4 +51,16 @@ int32_t TakeFilterPicture(int32_t code, graphic_filter::PictureResult* picture, 
   return 0;
 }
 
+bool FilterPathFor(const std::string& path, size_t room, std::string* fitting) {
+  if (path.size() < room) {
+    *fitting = path;
+    return true;
+  }
+  char shortPath[MAX_PATH] = {};
+  const DWORD length = ::GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
+  if (length == 0 || length >= sizeof shortPath || length >= room) return false;
+  fitting->assign(shortPath, length);
+  return true;
+}
+
 }  // namespace tabulo::browse

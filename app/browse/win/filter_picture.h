@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "graphic_filter.h"
 
@@ -21,5 +22,11 @@ struct FilterPicture {
 // empty or beyond 16-bit coordinates; 5315 when no bits came back or no
 // metafile could be made of them.
 int32_t TakeFilterPicture(int32_t code, graphic_filter::PictureResult* picture, FilterPicture* taken);
+
+// The path as the filter's file description can hold it (at most
+// `room` - 1 characters): as it is when it fits, else the file's short
+// form when that fits; false when neither does, since a path cut short
+// names another file or none.
+bool FilterPathFor(const std::string& path, size_t room, std::string* fitting);
 
 }  // namespace tabulo::browse

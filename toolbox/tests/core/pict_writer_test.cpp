@@ -150,6 +150,7 @@ TEST(PictWriter, RowsAndSidesBeyondThePicturesCountsAreRefused) {
     if (c.depth != 24) source.colours.assign(static_cast<size_t>(4 << c.depth), 0x80);
     const Bytes picture = toolbox::WritePictFromBitmap(source);
     EXPECT_EQ(!picture.empty(), c.written) << c.depth << " bits, " << c.width << " x " << c.height;
+    EXPECT_EQ(toolbox::PictBitmapFits(c.width, c.height, c.depth), c.written) << c.depth << " bits, " << c.width;
     if (c.rowBytesAt != 0 && picture.size() > c.rowBytesAt + 2)
       EXPECT_EQ(Word(picture, c.rowBytesAt), 0x8000 | c.rowBytes) << c.depth << " bits, " << c.width;
   }

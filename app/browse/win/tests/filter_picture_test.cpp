@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace tabulo::browse {
@@ -105,6 +107,37 @@ TEST(FilterPictures, TheBitsAreFreedOnEveryPath) {
     EXPECT_EQ(MiddleOf(taken.metafile), RGB(0, 160, 0)) << c.what;
     ::DeleteMetaFile(taken.metafile);
   }
+}
+
+// The filter's file description holds 127 characters of path: a longer
+// path is given in its short form, which names the same file, and one with
+// no short form that fits is refused, never cut.
+TEST(FilterPath, ALongPathIsGivenShortNeverCut) {
+  char temp[MAX_PATH] = {};
+  ::GetTempPathA(sizeof temp, temp);
+  std::string folder = std::string(temp) + "filter path test";
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  for (int level = 0; level < 4; ++level) {
+    folder += "\\a folder name long enough to need a short form " + std::to_string(level);
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+  }
+  const std::string file = folder + "\\picture of a long name.bmp";
+  std::ofstream(file, std::ios::binary) << "the picture's bytes";
+  ASSERT_GT(file.size(), 200u);
+
+  std::string fitting;
+  ASSERT_TRUE(FilterPathFor("C:\\pictures\\a.bmp", 128, &fitting));
+  EXPECT_EQ(fitting, "C:\\pictures\\a.bmp");
+  ASSERT_TRUE(FilterPathFor(file, 128, &fitting));
+  EXPECT_LT(fitting.size(), 128u);
+  std::ifstream shortened(fitting, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(shortened)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "the picture's bytes");
+  // A file that is not there has no short form; a room too small for even
+  // the short form refuses it too.
+  EXPECT_FALSE(FilterPathFor(folder + "\\no such picture of a long name.bmp", 128, &fitting));
+  EXPECT_FALSE(FilterPathFor(file, 12, &fitting));
+  ::DeleteFileA(file.c_str());
 }
 
 }  // namespace
