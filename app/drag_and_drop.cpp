@@ -26,6 +26,7 @@
 #include "ole_transfer.h"
 #include "intl/xintl.h"
 #include "port_stack.h"
+#include "qvole10.h"
 #include "scrap_formats.h"
 #include "shell_state.h"
 #include "text_drop.h"
@@ -525,12 +526,13 @@ bool StartContainerDrag(shell::DocRecord* doc) {
   std::string offered;
   for (const std::string& type : fieldtext::ContainerDragFlavours(items)) {
     // An object's data goes to the OLE support library at once, closed by
-    // NULs: the library reads it up to its own ends.
+    // NULs: the library reads it up to its own ends, and as many NULs as a
+    // link's fixed fields take end even data cut short inside them.
     std::vector<uint8_t> object;
     if (IsOleType(type)) {
       if (!browse::ReadContainerItem(record.document, record.valueId, browse::Tag("EMBO"), &object) || object.empty())
         break;
-      object.insert(object.end(), 4, 0);
+      object.insert(object.end(), qvole::kStoredDataClosing, 0);
     }
     if (XDrag::AddDragItemFlavor(record.drag, kOnlyItem, FourCharTypeOf(type), object.empty() ? nullptr : object.data(),
                                  int32_t(object.size()), 0) != 0)

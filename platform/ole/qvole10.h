@@ -37,6 +37,9 @@ using QvOleDropProc = int (*)(int event, IDataObject* data, void* context, DWORD
 namespace qvole {
 constexpr int kEnter = 0, kOver = 1, kLeave = 2, kDrop = 3;
 constexpr int kDragCancelled = -2, kDragRefused = 0, kDragDropped = 1;
+// Ordinal 45 takes an object's stored data without its size: the caller
+// closes the data with this many NULs.
+constexpr size_t kStoredDataClosing = 16;
 }  // namespace qvole
 
 QVOLE10_API BOOL QvOleHasFormat(IDataObject* data, UINT format);                            // 41

@@ -23,7 +23,8 @@ std::string StoredDataOf(void* object);
 // False for bytes of another form or cut short.
 bool ReadStoredData(const std::string& bytes, StoredObject* stored);
 // The length of the stored data at `bytes`, read no further than its own
-// ends (the caller closes what it hands over with NULs); 0 when the bytes
+// ends: the caller closes what it hands over with kStoredDataClosing NULs,
+// enough to end a link's tail cut short before its path; 0 when the bytes
 // are not an object's stored data.
 size_t StoredDataLength(const char* bytes);
 

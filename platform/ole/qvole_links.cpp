@@ -77,6 +77,7 @@ std::string LinkData(void* object) {
 }
 
 constexpr size_t kPathAt = 4 + 1 + 4 + 1 + kHeadBytes;
+static_assert(kPathAt < kStoredDataClosing, "the NULs closing handed-over data end a link's tail cut short");
 
 size_t LinkDataLength(const char* bytes) {
   if (bytes == nullptr || std::strncmp(bytes, "QVLK", 4) != 0) return 0;

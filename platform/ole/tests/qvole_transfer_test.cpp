@@ -211,7 +211,7 @@ TEST_F(QvOleTransferTest, DragDataObjectCarriesTheObject) {
   IDataObject* data = QvOleNewDataObject(nullptr, nullptr);
   ASSERT_NE(data, nullptr);
   // What a caller hands over is closed by NULs beyond the stored data.
-  const std::string handed = kSketch + std::string(4, '\0');
+  const std::string handed = kSketch + std::string(qvole::kStoredDataClosing, '\0');
   ASSERT_TRUE(QvOleOfferObject(data, handed.data()));
   EXPECT_TRUE(QvOleHasFormat(data, Format("Embedded Object")));
   EXPECT_TRUE(QvOleHasFormat(data, Format("Object Descriptor")));
@@ -233,13 +233,22 @@ TEST_F(QvOleTransferTest, DragDataObjectCarriesTheObject) {
   const std::string link = Saved(linked);
   ASSERT_EQ(link, std::string("QVOBTabulo.File\0transfer_source.TQ5\0", 36) + SourceLinkData());
   IDataObject* linkData = QvOleNewDataObject(nullptr, nullptr);
-  const std::string linkHanded = link + std::string(4, '\0');
+  const std::string linkHanded = link + std::string(qvole::kStoredDataClosing, '\0');
   ASSERT_TRUE(QvOleOfferObject(linkData, linkHanded.data()));
   void* droppedLink = QvOleCreateFromData(container_, linkData, Format("Embedded Object"), 0, Record(1));
   ASSERT_NE(droppedLink, nullptr);
   EXPECT_TRUE(QvOleIsLink(droppedLink));
   EXPECT_EQ(Saved(droppedLink), link);
   Release(droppedLink);
+  // A link's tail cut short before its path is read only as far as the
+  // closing NULs and makes no object.
+  IDataObject* cutData = QvOleNewDataObject(nullptr, nullptr);
+  const std::string cut = std::string("QVOBTabulo.File\0x\0QVLK", 24) + std::string(qvole::kStoredDataClosing, '\0');
+  HGLOBAL cutRecord = Record(1);
+  if (QvOleOfferObject(cutData, cut.data()))
+    EXPECT_EQ(QvOleCreateFromData(container_, cutData, Format("Embedded Object"), 0, cutRecord), nullptr);
+  GlobalFree(cutRecord);
+  QvOleDisposeDataObject(cutData);
   Release(linked);
   QvOleDisposeDataObject(linkData);
   QvOleDisposeDataObject(file);
