@@ -149,7 +149,9 @@ int ReadTiffImage(const std::vector<uint8_t>& file, Pixels* pixels) {
   const size_t imageBytes = rowBytes * image.height;
   const uint64_t stripBytes = uint64_t(rowBytes) * image.rowsPerStrip;
   std::vector<uint8_t> rows;
-  rows.reserve(imageBytes);
+  // The sides a few bytes state do not say how much the strips hold: room
+  // is made ahead only up to a bound, the rest as the strips give rows.
+  rows.reserve(std::min<size_t>(imageBytes, size_t(16) << 20));
   for (size_t s = 0; s < image.stripOffsets.size() && rows.size() < imageBytes; ++s) {
     if (!tiff.Has(image.stripOffsets[s], image.stripLengths[s])) return kNotATiff;
     const uint8_t* strip = tiff.At(image.stripOffsets[s]);
