@@ -12,6 +12,7 @@
 // (ole_support.h).
 #include "ole_links.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -145,17 +146,29 @@ void UpdateOleLinkForDrawing(shell::DocRecord* doc, core::RecordSet* set, const 
       !browse::ReadContainerItem(set->document, id, Tag("OLER"), &item) || !browse::ReadOleRecordItem(item, &record) ||
       record.linked == 0 || record.autoUpdate == 0)
     return;
+  // The selected container's open object is updated itself: a second copy
+  // updated beside it would be overwritten by its next save.
+  FieldObject& field = CurrentFieldObject();
+  uint8_t openId[8] = {};
+  const bool open = field.object != nullptr && field.doc == doc &&
+                    browse::ContainerValueId(field.target.set, field.target.object, field.target.repetition, openId) &&
+                    std::memcmp(openId, id, size_t(id[0]) + 1) == 0;
   const browse::ContainerTarget target{set, object, repetition, {}, 0};
-  void* link = LoadOleObject(doc, target);
+  void* link = open ? field.object : LoadOleObject(doc, target);
   if (link == nullptr) return;
   if (Lib().linkIsUpToDate(link) == 0 && Lib().updateLink(link) == 0) {
-    std::vector<ContainerItem> items;
-    int16_t code = SaveOleObjectItems(link, OwnFormatOnly(doc), &items);
-    if (code == 0) code = browse::StoreContainerItems(set, object, repetition, items);
+    int16_t code = 0;
+    if (open) {
+      code = SaveOleObjectToStore(field);
+    } else {
+      std::vector<ContainerItem> items;
+      code = SaveOleObjectItems(link, OwnFormatOnly(doc), &items);
+      if (code == 0) code = browse::StoreContainerItems(set, object, repetition, items);
+    }
     if (code == 0) Refreshes().Add(browse::OleRefresh{uintptr_t(doc), false, browse::LinkKeyOf(id)});
-    LogEvent("ole link updated for printing code %d", code);
+    LogEvent("ole link updated for printing code %d%s", code, open ? " (the open object)" : "");
   }
-  ReleaseOleObject(WindowOf(doc), link);
+  if (!open) ReleaseOleObject(WindowOf(doc), link);
 }
 
 }  // namespace
@@ -235,6 +248,7 @@ bool LinksCommand(shell::DocRecord* doc) {
   for (const browse::LinkEntry& entry : session.table.Changed())
     if (StoreLink(session, entry) == 0) ++stored;
   for (uintptr_t object : session.table.ToRelease()) ReleaseOleObject(WindowOf(doc), reinterpret_cast<void*>(object));
+  if (stored < session.table.Changed().size()) ShowErrorAlert(kLinkNotStored);
   LogEvent("ole links %s links %zu stored %zu", shown ? "shown" : "refused", session.table.entries().size(), stored);
   browse::BrowseContainerChanged(doc);
   return shown;

@@ -524,9 +524,22 @@ tr -d '\r' <"$work/ole_calls.txt" | diff "$work/expected_calls.txt" - >&2 ||
   fail "the OLE library's calls for Edit > Links differ (above)"
 # File > Print with "Refresh linked objects": the link, behind its source
 # changed once more, is updated and stored as it is printed, and drawn anew.
+# Photo is selected with its object open (its Edit menu opens it), so the
+# open object itself is updated: a copy updated beside it would be
+# overwritten by the open one's next save.
+: >"$work/ole_calls.txt"
+click "$photo_x" "$photo_y"
+open_menu alt+e || fail "the Edit menu did not open on the link"
+for _ in $(seq 50); do
+  grep -q '^_QvOleLoadFromMemory@16' "$work/ole_calls.txt" && break
+  sleep 0.2
+done
+grep -q '^_QvOleLoadFromMemory@16' "$work/ole_calls.txt" || fail "the link's Edit menu did not open its object"
+xdotool key Escape Escape
 printf '\x10\xE0\x70 third' >"$work/link_source.bin"
 print_with alt+l
-last_log_line '^ole link updated for printing code 0$' >/dev/null || fail "printing did not update the link"
+last_log_line '^ole link updated for printing code 0 [(]the open object[)]$' >/dev/null ||
+  fail "printing did not update the open link: $(last_log_line '^ole link updated' || true)"
 last_log_line '^ole refreshes 1$' >/dev/null || fail "the printed link's window was not drawn again"
 one_printed_job "$work/printed.txt" >/dev/null || fail "the run with links refreshed gave no whole job"
 wait_colour 10E070 || fail "the link updated for printing is not drawn anew: $(photo_colour)"
