@@ -75,7 +75,8 @@ bool BindLibrary(HMODULE module, Library* l) {
          Bind(module, "_QvOleEnableBusyDialogs@8", &l->enableBusy) && Bind(module, 22, &l->isLink) &&
          Bind(module, 54, &l->linkUpdateMode) && Bind(module, "_QvOleLinkIsUpToDate@4", &l->linkIsUpToDate) &&
          Bind(module, "_QvOleUpdateLink@4", &l->updateLink) && Bind(module, 34, &l->changeIcon) &&
-         Bind(module, 30, &l->aspect);
+         Bind(module, 30, &l->aspect) && Bind(module, 31, &l->copyToClipboard) && Bind(module, 69, &l->dataAspect) &&
+         Bind(module, 70, &l->createFromData) && Bind(module, 71, &l->showAsIcon);
 }
 
 std::string LoadText(int32_t id) {

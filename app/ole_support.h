@@ -58,6 +58,11 @@ struct Library {
   int (*updateLink)(void*);
   BOOL (*changeIcon)(void*, QvOleIconRecord*, int);
   uint32_t (*aspect)(void*);
+  // Objects on the clipboard and in data objects.
+  BOOL (*copyToClipboard)(void*, int, int);                          // 31
+  int (*dataAspect)(IDataObject*);                                   // 69
+  void* (*createFromData)(void*, IDataObject*, UINT, int, HANDLE);  // 70
+  BOOL (*showAsIcon)(HANDLE, void*, int, HICON, int);                // 71
 };
 
 // The object of the selected container (at most one for the program).

@@ -1,6 +1,5 @@
-// OLE objects on the clipboard and in drags (see ole_transfer.h). The
-// library's transfer entries are bound here, beside the ones the object
-// code binds, when first needed.
+// OLE objects on the clipboard and in drags (see ole_transfer.h), through
+// the library's transfer entries (31, 69, 70, 71).
 #include "ole_transfer.h"
 
 #include <algorithm>
@@ -24,33 +23,8 @@ using namespace ole;
 
 constexpr int16_t kNoObject = -102;
 
-// The library's entries for objects on the clipboard and in data objects.
-struct TransferEntries {
-  BOOL (*copy)(void*, int, int);                                  // 31
-  int (*aspect)(IDataObject*);                                    // 69
-  void* (*createFromData)(void*, IDataObject*, UINT, int, HANDLE);  // 70
-  BOOL (*showAsIcon)(HANDLE, void*, int, HICON, int);             // 71
-};
-
-template <typename Function>
-bool Bind(HMODULE module, int ordinal, Function* function) {
-  *function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
-  return *function != nullptr;
-}
-
-// None while OLE support is off or the library lacks an entry.
-const TransferEntries* Entries() {
-  static TransferEntries entries{};
-  static bool bound = false;
-  if (!OleSupportOn()) return nullptr;
-  if (!bound) {
-    HMODULE module = GetModuleHandleA("QVOLE10.DLL");
-    bound = module != nullptr && Bind(module, 31, &entries.copy) && Bind(module, 69, &entries.aspect) &&
-            Bind(module, 70, &entries.createFromData) && Bind(module, 71, &entries.showAsIcon);
-    if (!bound) return nullptr;
-  }
-  return &entries;
-}
+// None while OLE support is off.
+const Library* Entries() { return OleSupportOn() ? &Lib() : nullptr; }
 
 // The file the data's "FileName" names; empty without one.
 std::string NamedFile(IDataObject* data) {
@@ -94,11 +68,11 @@ void WriteRecord(HGLOBAL handle, const OleRecord& record) {
 // the type, its items saved; see OleFromScrap.
 int16_t ObjectFromData(shell::DocRecord* doc, IDataObject* data, const std::string& type, HICON icon,
                        std::vector<ContainerItem>* items) {
-  const TransferEntries* entries = Entries();
+  const Library* entries = Entries();
   void* container = entries != nullptr ? WindowContainer(doc) : nullptr;
   if (container == nullptr || type.size() != 4) return kFailed;
   OleRecord record;
-  record.aspect = uint32_t(entries->aspect(data));
+  record.aspect = uint32_t(entries->dataAspect(data));
   record.linked = 0;
   const bool database = IsDatabaseFile(NamedFile(data));
   const bool linkAsked = type == "LNKS" || database;
@@ -135,7 +109,7 @@ bool IsOleType(const std::string& type) {
 }
 
 int16_t OleToScrap(shell::DocRecord* doc, core::DocRecord* document, const uint8_t* id) {
-  const TransferEntries* entries = Entries();
+  const Library* entries = Entries();
   void* container = entries != nullptr ? WindowContainer(doc) : nullptr;
   std::vector<uint8_t> data, recordItem, persist;
   if (container == nullptr || !browse::ReadContainerItem(document, id, Tag("EMBO"), &data)) return kFailed;
@@ -158,7 +132,7 @@ int16_t OleToScrap(shell::DocRecord* doc, core::DocRecord* document, const uint8
   HGLOBAL persistBlock = persisted ? GlobalOf(persist.data(), persist.size()) : nullptr;
   const bool put = dataBlock != nullptr &&
                    Lib().loadFromMemory(object, dataBlock, persistBlock, int(record.aspect)) == 0 &&
-                   entries->copy(object, 0, 0) != FALSE;
+                   entries->copyToClipboard(object, 0, 0) != FALSE;
   if (dataBlock != nullptr) GlobalFree(dataBlock);
   if (persistBlock != nullptr) GlobalFree(persistBlock);
   ReleaseOleObject(nullptr, object);
