@@ -61,9 +61,7 @@ int16_t StoreLink(LinksSession& session, const browse::LinkEntry& entry) {
   if (FieldObject* field = FieldOf(object)) return SaveOleObjectToStore(*field);
   const browse::ContainerTarget& target = session.targets[entry.candidate];
   std::vector<ContainerItem> items;
-  int16_t code = SaveOleObjectItems(object, OwnFormatOnly(session.doc), &items);
-  if (code == 0) code = browse::StoreContainerItems(target.set, target.object, target.repetition, items);
-  if (code == 0) KeepKey(object, target);
+  const int16_t code = StoreObjectAsValue(object, session.doc, target, &items);
   LogEvent("ole link stored code %d items%s", code, TagList(items).c_str());
   return code;
 }
@@ -162,8 +160,7 @@ void UpdateOleLinkForDrawing(shell::DocRecord* doc, core::RecordSet* set, const 
       code = SaveOleObjectToStore(field);
     } else {
       std::vector<ContainerItem> items;
-      code = SaveOleObjectItems(link, OwnFormatOnly(doc), &items);
-      if (code == 0) code = browse::StoreContainerItems(set, object, repetition, items);
+      code = StoreObjectAsValue(link, doc, target, &items);
     }
     if (code == 0) Refreshes().Add(browse::OleRefresh{uintptr_t(doc), false, browse::LinkKeyOf(id)});
     LogEvent("ole link updated for printing code %d%s", code, open ? " (the open object)" : "");

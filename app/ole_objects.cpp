@@ -249,11 +249,17 @@ bool HasKey(void* object) {
 }
 
 // The container's object saved as its value again; its new key kept.
+int16_t StoreObjectAsValue(void* object, const shell::DocRecord* doc, const browse::ContainerTarget& target,
+                           std::vector<ContainerItem>* items) {
+  int16_t code = SaveOleObjectItems(object, OwnFormatOnly(doc), items);
+  if (code == 0) code = browse::StoreContainerItems(target.set, target.object, target.repetition, *items);
+  if (code == 0) KeepKey(object, target);
+  return code;
+}
+
 int16_t SaveOleObjectToStore(FieldObject& field) {
   std::vector<ContainerItem> items;
-  int16_t code = SaveOleObjectItems(field.object, OwnFormatOnly(field.doc), &items);
-  if (code == 0) code = browse::StoreContainerItems(field.target.set, field.target.object, field.target.repetition, items);
-  if (code == 0) KeepKey(field.object, field.target);
+  const int16_t code = StoreObjectAsValue(field.object, field.doc, field.target, &items);
   LogEvent("ole saved code %d items%s", code, TagList(items).c_str());
   browse::BrowseContainerChanged(field.doc);
   return code;
@@ -534,13 +540,9 @@ bool InsertObjectCommand(shell::DocRecord* doc) {
   }
   int16_t code = kFailed;
   std::vector<ContainerItem> items;
-  if (object != nullptr && Lib().fillFromInsert(object, &insert)) {
-    code = SaveOleObjectItems(object, OwnFormatOnly(doc), &items);
-    if (code == 0) code = browse::StoreContainerItems(target.set, target.object, target.repetition, items);
-  }
+  if (object != nullptr && Lib().fillFromInsert(object, &insert)) code = StoreObjectAsValue(object, doc, target, &items);
   LogEvent("insert object code %d items%s", code, code == 0 ? TagList(items).c_str() : "");
   if (code == 0) {
-    KeepKey(object, target);
     State().field = FieldObject{doc, object, target, kActivated};
     if ((insert.flags & qvole::kInsertShow) != 0) RunOleVerb(State().field, qvole::kVerbShow, nullptr);
     int busy[2] = {};

@@ -108,6 +108,10 @@ bool OwnFormatOnly(const shell::DocRecord* doc);
 // The site record's key: set from the container's value, or whether set.
 void KeepKey(void* object, const browse::ContainerTarget& target);
 bool HasKey(void* object);
+// The object's items stored as the container's value (the document's
+// picture option followed), its new key kept in its site record.
+int16_t StoreObjectAsValue(void* object, const shell::DocRecord* doc, const browse::ContainerTarget& target,
+                           std::vector<browse::ContainerItem>* items);
 // The container's object saved as its value again.
 int16_t SaveOleObjectToStore(FieldObject& field);
 // The selected container's object record when it holds `object`.
