@@ -13,8 +13,9 @@
 #  3. the computer page says what Wine reports: the Windows version and build
 #     from the registry, the memory from /proc/meminfo, in the trace and on
 #     the screen (read by tesseract);
-#  4. the credits page scrolls (the page area changes between screenshots);
-#     its button pressed again does nothing; Return closes the box.
+#  4. the credits page scrolls (the page area changes between screenshots),
+#     its lines read by tesseract name the web plug-in in this program's own
+#     words; its button pressed again does nothing; Return closes the box.
 # usage: about_box_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <images folder>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -177,6 +178,28 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -n "$moved" ] || fail "the credits did not scroll"
+# The credits read as they scroll by: the sharing line names the web plug-in
+# by this program's own words, and no line names another product.
+credits_read_so_far() {
+  python3 - "$work/credits.txt" "Hosts, guests and the web plug-in" <<'PY'
+import difflib, sys
+lines = [line.strip() for line in open(sys.argv[1]) if line.strip()]
+wanted = sys.argv[2]
+best = max((difflib.SequenceMatcher(None, wanted, line).ratio() for line in lines), default=0)
+sys.exit(0 if best >= 0.8 else 1)
+PY
+}
+: >"$work/credits.txt"
+credits_ok=""
+for _ in $(seq 60); do  # until the line has scrolled into view
+  import -window root -crop "$area" "$work/credits_now.png"
+  convert "$work/credits_now.png" -resize 400% "$work/credits4.png"
+  tesseract "$work/credits4.png" - 2>/dev/null >>"$work/credits.txt"
+  credits_read_so_far && { credits_ok=1; break; }
+  sleep 0.2
+done
+[ -n "$credits_ok" ] || fail "the credits never showed the web plug-in's line: $(tr '\n' '|' <"$work/credits.txt")"
+! grep -qi 'companion' "$work/credits.txt" || fail "the credits name another product: $(grep -i companion "$work/credits.txt")"
 keys_to "$about" alt+c
 keys_to "$about" alt+t
 last_log_line '^about page 26103$' >/dev/null || fail "the text page did not come back"

@@ -102,7 +102,7 @@ TEST(ToggleDatabaseExtension, BothWays) {
   };
   const Case cases[] = {
       {"Sales.TQ5", true, "Sales"}, {"Sales.tq5", true, "Sales"},       {"Sales", true, "Sales.TQ5"},
-      {"Sales.", true, "Sales.TQ5"}, {"Sales.fp3", false, "Sales.fp3"}, {"Sales.data", true, "Sales.data.TQ5"},
+      {"Sales.", true, "Sales.TQ5"}, {"Sales.db3", false, "Sales.db3"}, {"Sales.data", true, "Sales.data.TQ5"},
       {"a.b.TQ5", true, "a.b"},
   };
   for (const Case& c : cases) {

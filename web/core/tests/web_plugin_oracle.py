@@ -122,7 +122,7 @@ def check_logs(probe):
         parsed = datetime.datetime.strptime(answer, '[%d/%b/%Y:%H:%M:%S %z]')
         check(parsed == moment.replace(tzinfo=zone), f'{answer!r} parses back to {parsed}')
     requests = ['GET / HTTP/1.0', 'GET /a%20b.htm?x=1 HTTP/1.1', 'NO URL', 'GET /x HTTP/1.0\r\n1.1.1.1 - - [x] "GET',
-                'POST /FMPro\x00 HTTP/1.0']
+                'POST /QVPro\x00 HTTP/1.0']
     users = ['', 'chief', 'eve\r\n9.9.9.9', 'tab\tuser']
     for request in requests:
         for user in users:

@@ -95,13 +95,13 @@ TEST_F(FunctionViews, PlugInRows) {
   ASSERT_EQ(alone.size(), 1u);
   EXPECT_EQ(alone[0].text, "External (function name, parameter)");
   EXPECT_FALSE(FunctionViewIndents(15, {}));
-  std::vector<PlugInFunctions> plugIns = {{"Web Companion", {"Version", "Encode"}}, {"Silent", {}}, {"Mailer", {"Send"}}};
+  std::vector<PlugInFunctions> plugIns = {{"Web Adjunct", {"Version", "Encode"}}, {"Silent", {}}, {"Mailer", {"Send"}}};
   std::vector<FunctionRow> offered = FunctionViewRows(15, ';', plugIns);
   ASSERT_EQ(offered.size(), 5u);
   struct Row {
     const char* text;
     bool header;
-  } rows[] = {{"Web Companion", true},
+  } rows[] = {{"Web Adjunct", true},
               {"External (\"Version\"; parameter)", false},
               {"External (\"Encode\"; parameter)", false},
               {"Mailer", true},
