@@ -3,6 +3,7 @@
 // seconds; parts of them come from the engine's date and time records, and
 // day and month names from the document's international names
 // (calc_environment.h).
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -20,7 +21,7 @@ bool HoldsValue(const CalcValue& entry) {
   return entry.state == CalcState::HasData || entry.state == CalcState::Constant;
 }
 
-int32_t Modulo7(int32_t day) { return ((day % 7) + 7) % 7; }
+int32_t Modulo7(int64_t day) { return static_cast<int32_t>(((day % 7) + 7) % 7); }
 
 DateRec DateOf(int32_t days) {
   DateRec date{};
@@ -28,7 +29,10 @@ DateRec DateOf(int32_t days) {
   return date;
 }
 
-int32_t FirstOfYear(int32_t year) {
+// Day numbers of the calendar's days fit 32 bits many times over; every
+// sum and difference below is taken in 64 bits all the same, so no
+// argument can make it wrap.
+int64_t FirstOfYear(int64_t year) {
   DateRec date{};
   date.month = 1;
   date.day = 1;
@@ -36,17 +40,21 @@ int32_t FirstOfYear(int32_t year) {
   return Intl_DRecToDays(&date);
 }
 
+// The whole number of a day or second count that fits 32 bits: not a
+// not-a-number, an infinity or a value the clamp to 32 bits would change.
+bool FitsWholeNumber(double number) { return std::isfinite(number) && std::fabs(std::trunc(number)) < 2147483648.0; }
+
 // The first day of week 1 of the year for weeks starting on weekday a (0
 // Sunday): the last such day on or before 1 January, or the one after it
 // when that lies more than 3 days before.
-int32_t FiscalWeekStart(int32_t year, int32_t weekday) {
-  const int32_t january = FirstOfYear(year);
-  int32_t start = january - Modulo7(january - weekday);
+int64_t FiscalWeekStart(int64_t year, int32_t weekday) {
+  const int64_t january = FirstOfYear(year);
+  int64_t start = january - Modulo7(january - weekday);
   if (january - start > 3) start += 7;
   return start;
 }
 
-int32_t FloorDiv7(int32_t value) { return value >= 0 ? value / 7 : -((-value + 6) / 7); }
+int64_t FloorDiv7(int64_t value) { return value >= 0 ? value / 7 : -((-value + 6) / 7); }
 
 void SetDayNumber(CalcRun& run, int16_t index, double days, CalcDataType type) {
   ValueSetNumber(run.context, index, days);
@@ -55,10 +63,12 @@ void SetDayNumber(CalcRun& run, int16_t index, double days, CalcDataType type) {
 
 }  // namespace
 
-// 36: month, day, year; months beyond 1 to 12 carry into the year.
+// 36: month, day, year; months beyond 1 to 12 carry into the year, days
+// beyond the month run on into the next. A year the date record cannot
+// hold has no day number: the invalid value.
 void FnMakeDateHandler(CalcRun& run) {
-  const int32_t year = CalcIntegerOf(run, run.context.top);
-  const int32_t day = CalcIntegerOf(run, CalcBelowTop(run, 1));
+  const int64_t year = CalcIntegerOf(run, run.context.top);
+  const int64_t day = CalcIntegerOf(run, CalcBelowTop(run, 1));
   const int16_t first = CalcBelowTop(run, 2);
   int64_t month = CalcIntegerOf(run, first);
   int64_t years = year;
@@ -69,11 +79,17 @@ void FnMakeDateHandler(CalcRun& run) {
     years -= (12 - month) / 12;
     month = 12 - (12 - month) % 12;
   }
-  DateRec date{};
-  date.month = static_cast<int16_t>(month);
-  date.day = static_cast<int16_t>(day);
-  date.year = static_cast<int16_t>(years);
-  SetDayNumber(run, first, Intl_DRecToDays(&date), CalcDataType::Date);
+  double result = CalcInvalidValue();
+  if (years >= INT16_MIN && years <= INT16_MAX) {
+    // The day number of the month's first day, then the days after it:
+    // the same sum the date record gives for a day that fits it.
+    DateRec date{};
+    date.month = static_cast<int16_t>(month);
+    date.day = 1;
+    date.year = static_cast<int16_t>(years);
+    result = static_cast<double>(int64_t{Intl_DRecToDays(&date)} + day - 1);
+  }
+  SetDayNumber(run, first, result, CalcDataType::Date);
   CalcFoldArguments(run, 2);
 }
 
@@ -85,11 +101,11 @@ void FnDatePartHandler(CalcRun& run) {
                  opcode == FnDayOfMonth ? date.day : (opcode == FnMonthOf ? date.month : date.year));
 }
 
-// 40.
+// 40: a day count beyond 32 bits (or no number at all) has no weekday.
 void FnWeekdayNumberHandler(CalcRun& run) {
   if (!HoldsValue(CalcTop(run))) return;
-  const int32_t day = CalcIntegerOf(run, run.context.top);
-  ValueSetNumber(run.context, run.context.top, Modulo7(day) + 1);
+  const double day = CalcNumberOf(run, run.context.top);
+  ValueSetNumber(run.context, run.context.top, FitsWholeNumber(day) ? Modulo7(CalcInteger(day)) + 1 : CalcInvalidValue());
   CalcTop(run).state = CalcState::HasData;
 }
 
@@ -97,8 +113,9 @@ void FnWeekdayNumberHandler(CalcRun& run) {
 void FnWeekdayNameHandler(CalcRun& run) {
   if (!HoldsValue(CalcTop(run))) return;
   const double day = CalcNumberOf(run, run.context.top);
-  const std::string name =
-      day >= 0 ? run.environment->DayName(run.context.document, Modulo7(CalcInteger(day))) : std::string();
+  const std::string name = day >= 0 && FitsWholeNumber(day)
+                               ? run.environment->DayName(run.context.document, Modulo7(CalcInteger(day)))
+                               : std::string();
   if (!CalcSetText(run, run.context.top, name)) return;
   CalcTop(run).state = name.empty() ? CalcState::Empty : CalcState::HasData;
 }
@@ -117,6 +134,9 @@ void FnMonthNameHandler(CalcRun& run) {
 
 // 41 (day of the year), 102 (week of the year, Sunday to Saturday, week 1
 // holding 1 January), 103 (week of the fiscal year by its first weekday).
+// A date that is no day of the calendar gives the invalid value. Without a
+// date the result is 0 of no type in the date's own state, kept also after
+// the weekday is folded in, so an empty date stays empty.
 void FnDayCountHandler(CalcRun& run) {
   const uint32_t opcode = run.fields.opcode;
   int32_t weekday = 0;
@@ -128,27 +148,29 @@ void FnDayCountHandler(CalcRun& run) {
   if (!HoldsValue(CalcEntry(run, first))) {
     const CalcState state = CalcEntry(run, first).state;
     ValueSetNumber(run.context, first, 0);
+    CalcFoldArguments(run, run.context.top - first);
     CalcEntry(run, first).dataType = CalcDataType::Untyped;
     CalcEntry(run, first).state = state;
-    CalcFoldArguments(run, run.context.top - first);
     return;
   }
-  const int32_t day = CalcIntegerOf(run, first);
-  const DateRec date = DateOf(day);
-  const int32_t january = FirstOfYear(date.year);
-  double result;
-  if (opcode == FnDayOfYear) {
-    result = day - january + 1;
-  } else if (opcode == FnWeekOfYear) {
-    result = FloorDiv7(day) - FloorDiv7(january) + 1;
-  } else {
-    int32_t start = FiscalWeekStart(date.year, weekday);
-    if (date.month == 12 && date.day >= 29 && day >= FiscalWeekStart(date.year + 1, weekday)) {
-      start = FiscalWeekStart(date.year + 1, weekday);
-    } else if (day < start) {
-      start = FiscalWeekStart(date.year - 1, weekday);
+  const int64_t day = CalcIntegerOf(run, first);
+  const DateRec date = DateOf(static_cast<int32_t>(day));
+  double result = CalcInvalidValue();
+  if (date.status == kDateValid) {
+    const int64_t january = FirstOfYear(date.year);
+    if (opcode == FnDayOfYear) {
+      result = static_cast<double>(day - january + 1);
+    } else if (opcode == FnWeekOfYear) {
+      result = static_cast<double>(FloorDiv7(day) - FloorDiv7(january) + 1);
+    } else {
+      int64_t start = FiscalWeekStart(date.year, weekday);
+      if (date.month == 12 && date.day >= 29 && day >= FiscalWeekStart(date.year + 1, weekday)) {
+        start = FiscalWeekStart(date.year + 1, weekday);
+      } else if (day < start) {
+        start = FiscalWeekStart(date.year - 1, weekday);
+      }
+      result = static_cast<double>(FloorDiv7(day - start) + 1);
     }
-    result = FloorDiv7(day - start) + 1;
   }
   ValueSetNumber(run.context, first, result);
   CalcFoldArguments(run, run.context.top - first);

@@ -251,8 +251,10 @@ void FnWordsHandler(CalcRun& run) {
     result = text.substr(begin, static_cast<size_t>(words[size_t(to)].end) - begin);
   }
   if (!CalcSetText(run, first, result)) return;
-  CalcEntry(run, first).state = result.empty() ? CalcState::Empty : CalcState::HasData;
+  // The result's own state, set once the arguments are folded in: folding
+  // a count that holds data must not make an empty result count as data.
   CalcFoldArguments(run, run.context.top - first);
+  CalcEntry(run, first).state = result.empty() ? CalcState::Empty : CalcState::HasData;
 }
 
 // 104: the words, counted up to 64,000.

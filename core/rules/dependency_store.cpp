@@ -2,8 +2,11 @@
 // the local slot.
 #include "rules/dependency_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "calc/calc_dependency_lists.h"
 #include "calc/calc_record_source.h"
@@ -11,7 +14,9 @@
 #include "fields/field_options.h"
 #include "key_schema.h"
 #include "records/record_core.h"
+#include "relations/related_lists.h"
 #include "relations/relationships.h"
+#include "rules/field_def_changes.h"
 #include "rules/field_value_text.h"
 #include "values/field_ref.h"
 
@@ -208,22 +213,36 @@ bool SummaryDependsOnItself(DocRecord* document, const uint8_t* summaryKey, cons
   });
 }
 
-bool RebuildDependencyLists(DocRecord* document) {
+void DescribeDependencies(DocRecord* document, std::vector<CalcDependencyField>* described,
+                          std::vector<CalcDependencyRelationship>* relationships) {
   FieldDocument fields = FieldDocumentOf(document);
-  std::vector<CalcDependencyField> described;
+  described->clear();
+  relationships->clear();
   ForEachFieldInOrder(document, [&](const uint8_t* fieldKey) {
-    described.push_back(DescribeField(document, &fields, fieldKey));
+    described->push_back(DescribeField(document, &fields, fieldKey));
     return true;
   });
-  std::vector<CalcDependencyRelationship> relationships;
   int index = -1;
   DocRecord* related = nullptr;
   uint8_t key[kStoreKeyBytes];
   RelationRecord record;
   while (NextRelation(document, &index, &related, key, &record))
-    relationships.push_back({KeyText(key), record.matchHere[0] ? KeyText(record.matchHere) : std::string()});
+    relationships->push_back({KeyText(key), record.matchHere[0] ? KeyText(record.matchHere) : std::string()});
+}
+
+bool RebuildDependencyLists(DocRecord* document) {
+  std::vector<CalcDependencyField> described;
+  std::vector<CalcDependencyRelationship> relationships;
+  DescribeDependencies(document, &described, &relationships);
   CalcDependencyLists lists;
   bool built = lists.Rebuild(described, relationships);
+  // A stored calculation that reads a related, global or summary field (or
+  // follows one that does) has no value to store: it becomes unstored, and
+  // an unstored one stays so at every later rebuild.
+  if (built) {
+    for (const std::string& key : lists.MustBeUnstored())
+      MakeCalcUnstored(document, reinterpret_cast<const uint8_t*>(key.data()));
+  }
   StoreDelete(document->localSlot, KeyOfByte(kDependencyArea));
   if (built) {
     for (const CalcDependencyField& field : described) {
@@ -248,17 +267,30 @@ bool RebuildDependencyLists(DocRecord* document) {
 
 namespace {
 
-std::vector<StoredDependent> ReadList(DocRecord* document, const uint8_t* path) {
-  std::vector<StoredDependent> dependents;
+// A stored list with the numbers of its entries.
+struct NumberedDependent {
+  uint16_t number;
+  StoredDependent dependent;
+};
+
+std::vector<NumberedDependent> ReadNumberedList(DocRecord* document, const uint8_t* path) {
+  std::vector<NumberedDependent> entries;
   StoreKey number;
   NodeCursor list(document->localSlot, path);
-  if (!list.open()) return dependents;
+  if (!list.open()) return entries;
   uint8_t value[kShortValueBytes];
   StoreSeekFirst(list.slot());
   while (StoreNext(list.slot(), number, value)) {
     if (value[0] < 2 || value[2] + 2 > value[0]) continue;
-    dependents.push_back({value[1], std::string(reinterpret_cast<const char*>(value + 2), size_t(value[2]) + 1)});
+    entries.push_back({KeyToNumber(number),
+                       {value[1], std::string(reinterpret_cast<const char*>(value + 2), size_t(value[2]) + 1)}});
   }
+  return entries;
+}
+
+std::vector<StoredDependent> ReadList(DocRecord* document, const uint8_t* path) {
+  std::vector<StoredDependent> dependents;
+  for (NumberedDependent& entry : ReadNumberedList(document, path)) dependents.push_back(std::move(entry.dependent));
   return dependents;
 }
 
@@ -281,6 +313,77 @@ bool HasRelatedFieldLists(DocRecord* document) {
   StoreKey area;
   KeyJoin2(area, KeyOfByte(kDependencyArea), KeyOfByte(kRelatedFieldLists));
   return StoreKeyExists(document->localSlot, area);
+}
+
+bool LookupReachesField(DocRecord* document, const uint8_t* relationKey, const uint8_t* changedKey,
+                        const uint8_t* fieldKey) {
+  if (relationKey == nullptr || relationKey[0] == 0 || changedKey == nullptr || fieldKey == nullptr) return false;
+  const std::string relation = KeyText(relationKey), target = KeyText(fieldKey);
+  auto follows = [&](const std::vector<StoredDependent>& list) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const StoredDependent& entry) { return entry.kind != 4 && entry.key == target; });
+  };
+  if (!follows(ReadDependents(document, changedKey))) return false;
+  FieldDocument fields = FieldDocumentOf(document);
+  auto looksUpThrough = [&](const uint8_t* key) {
+    CalcDependencyField field = DescribeField(document, &fields, key);
+    return (field.optionFlags & kLookupOption) != 0 && field.lookupRelationship == relation;
+  };
+  if (looksUpThrough(fieldKey)) return true;
+  TFieldDefinition definition{};
+  GetFieldDef(&fields, fieldKey, &definition);
+  if (definition.storageKind != kStoredCalculation && definition.storageKind != kUnstoredCalculation) return false;
+  // A calculation is reached when a lookup over the relationship that it
+  // follows lists it.
+  bool reached = false;
+  ForEachFieldInOrder(document, [&](const uint8_t* key) {
+    reached = looksUpThrough(key) && follows(ReadDependents(document, key));
+    return !reached;
+  });
+  return reached;
+}
+
+namespace {
+
+constexpr uint8_t kRecalcList = 250;
+constexpr uint8_t kCalculationTrigger = 255;
+
+}  // namespace
+
+bool BuildRecalcList(DocRecord* document, const std::vector<std::string>& changedFields, bool includeIndependent) {
+  StoreKey path;
+  KeyJoin2(path, KeyOfByte(kDependencyArea), KeyOfByte(kRecalcList));
+  StoreDelete(document->localSlot, path);
+  std::set<std::string> affected(changedFields.begin(), changedFields.end());
+  for (const std::string& field : changedFields)
+    for (const StoredDependent& entry : ReadDependents(document, reinterpret_cast<const uint8_t*>(field.data())))
+      affected.insert(entry.key);
+  FieldDocument fields = FieldDocumentOf(document);
+  std::vector<CalcDependencyLists::Entry> recalc;
+  StoreKey calculations;
+  KeyJoin2(calculations, KeyOfByte(kDependencyArea), KeyOfByte(kCalculationTrigger));
+  for (const NumberedDependent& entry : ReadNumberedList(document, calculations)) {
+    const StoredDependent& dependent = entry.dependent;
+    if (dependent.kind == 4) continue;
+    TFieldDefinition definition{};
+    GetFieldDef(&fields, reinterpret_cast<const uint8_t*>(dependent.key.data()), &definition);
+    if (definition.storageKind == kUnstoredCalculation) continue;
+    if (affected.count(dependent.key) || (includeIndependent && dependent.kind == 1))
+      recalc.push_back({entry.number, dependent.kind, dependent.key});
+  }
+  WriteEntries(document->localSlot, path, recalc);
+  return !recalc.empty();
+}
+
+std::vector<StoredDependent> ReadRecalcList(DocRecord* document) {
+  return ReadDependents(document, KeyOfByte(kRecalcList));
+}
+
+void ClearRecalcList(DocRecord* document) {
+  StoreKey path;
+  KeyJoin2(path, KeyOfByte(kDependencyArea), KeyOfByte(kRecalcList));
+  StoreDelete(document->localSlot, path);
+  PurgeUnusedRecordLists(document);
 }
 
 }  // namespace tabulo::core

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/calc_dependency_lists.h"
 #include "records/record_set.h"
 
 namespace tabulo::core {
@@ -26,8 +27,13 @@ enum : uint8_t {
 
 // Rebuilds [14] from the document's fields and relationships and refreshes
 // the document's record state flags; false when the formulas make a circle
-// (the lists are then left empty).
+// (the lists are then left empty). Stored calculations that cannot keep a
+// value (they read related, global or summary fields) become unstored.
 bool RebuildDependencyLists(DocRecord* document);
+// The document's fields (in key order) and relationships as the lists are
+// built from them.
+void DescribeDependencies(DocRecord* document, std::vector<CalcDependencyField>* fields,
+                          std::vector<CalcDependencyRelationship>* relationships);
 
 struct StoredDependent {
   uint8_t kind;
@@ -40,6 +46,23 @@ std::vector<StoredDependent> ReadDependents(DocRecord* document, const uint8_t* 
 // depending on those), listed under [14][251][relationship][field]; kind 0.
 std::vector<StoredDependent> ReadRelatedDependents(DocRecord* document, const uint8_t* relationKey,
                                                    const uint8_t* fieldKey);
+// Whether a change of the field `changedKey` reaches the field `fieldKey`
+// through a lookup over the relationship: the changed field's list holds
+// the field, and the field is a lookup over that relationship or a
+// calculation that such a lookup's list holds.
+bool LookupReachesField(DocRecord* document, const uint8_t* relationKey, const uint8_t* changedKey,
+                        const uint8_t* fieldKey);
+// The recalculation list of a change, [14][250]: the entries of the
+// calculation list [255] (numbers kept, so in the order of recomputation;
+// relationships and unstored calculations left out) for each changed field
+// (keys with their length byte) and every field that follows one, and with
+// includeIndependent every repetition-independent calculation. True when
+// the list is not empty.
+bool BuildRecalcList(DocRecord* document, const std::vector<std::string>& changedFields, bool includeIndependent);
+std::vector<StoredDependent> ReadRecalcList(DocRecord* document);
+// Deletes the recalculation list, then the related record lists no open
+// set uses.
+void ClearRecalcList(DocRecord* document);
 // Whether the lists name related fields at all: lists built by an older
 // release do not, and a related change may then reach any calculation.
 bool HasRelatedFieldLists(DocRecord* document);

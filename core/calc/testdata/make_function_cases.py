@@ -19,6 +19,8 @@ import random
 import statistics
 from decimal import ROUND_DOWN, ROUND_HALF_EVEN, Decimal, localcontext
 
+from fiscal_weeks import fiscal_week
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "function_cases.tsv")
 
 
@@ -174,26 +176,6 @@ month_names = ["January", "February", "March", "April", "May", "June", "July", "
                "November", "December"]
 day_names = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"]
 
-
-def fiscal_week(d, first):
-    """Week of the year for weeks starting on weekday `first` (0 Sunday):
-    week 1 holds the year's first day of the week that has at least four
-    days of the new year, as ISO weeks do for Mondays."""
-    def start(year):
-        jan = datetime.date(year, 1, 1).toordinal()
-        s = jan - ((jan - first) % 7)
-        if jan - s > 3:
-            s += 7
-        return s
-    o = d.toordinal()
-    s = start(d.year)
-    if d.month == 12 and d.day >= 29 and o >= start(d.year + 1):
-        s = start(d.year + 1)
-    elif o < s:
-        s = start(d.year - 1)
-    return (o - s) // 7 + 1
-
-
 for d in dates:
     o = d.toordinal()
     made = f"MakeDate({d.month}, {d.day}, {d.year})"
@@ -220,6 +202,33 @@ for month, day, year in [(13, 1, 1999), (0, 15, 2000), (-1, 1, 2000), (25, 31, 2
     m = (month - 1) % 12 + 1
     expected = datetime.date(y, m, 1).toordinal() + day - 1
     add("date", f"MakeDate({month}, {day}, {year})", str(expected))
+
+# The ends of the calendar (years 1 to 3000) and days beyond them: there a
+# day count has no answer (the invalid value) and a date has no parts.
+last_day = datetime.date(3000, 12, 31).toordinal()
+for o in [1, 8, 365, 366, last_day - 3, last_day - 2, last_day - 1, last_day]:
+    d = datetime.date.fromordinal(o)
+    jan = datetime.date(d.year, 1, 1).toordinal()
+    add("date", f"DayOfYear({o})", str(d.timetuple().tm_yday))
+    add("date", f"WeekOfYear({o})", str(o // 7 - jan // 7 + 1))
+    add("date", f"YearOf({o})", str(d.year))
+    if o >= 8:  # the first days of year 1 would need a year before it
+        for first in (1, 2, 7):
+            add("date", f"FiscalWeekOfYear({o}, {first})", str(fiscal_week(d, first - 1)))
+for o in [0, -1, last_day + 1, 2147483647, -2147483648]:
+    literal = str(o) if o >= 0 else f"({o})"
+    for function in ("DayOfYear", "WeekOfYear"):
+        add("date", f"{function}({literal})", "?")
+    add("date", f"FiscalWeekOfYear({literal}, 2)", "?")
+    for function in ("DayOfMonth", "MonthOf", "YearOf"):
+        add("date", f"{function}({literal})", "0")
+# Days beyond the month run on also past 16 bits; a year beyond them makes
+# no date.
+for day in [40000, 2147483647, -2147483648]:
+    literal = str(day) if day >= 0 else f"({day})"
+    add("date", f"MakeDate(1, {literal}, 2000)", str(datetime.date(2000, 1, 1).toordinal() + day - 1))
+add("date", "MakeDate(1, 1, 40000)", "?")
+add("date", "MakeDate(2147483647, 1, 2000)", "?")
 
 # --- Times -----------------------------------------------------------------------
 for seconds in [0, 59, 3600, 5400, 45296, 86399, 90061, 359999, rng.randint(0, 200000), rng.randint(0, 200000)]:

@@ -96,6 +96,29 @@ TEST_F(CalcFunctions, GeneratedCasesAgreeWithPython) {
   }
 }
 
+// Aggregates over lists holding the result of every function that can give
+// an empty result, beside values that hold data: an empty result is no
+// value (not counted, not averaged, not an extreme), also when an argument
+// folded into it held data. Expected results computed by Python
+// (testdata/make_empty_result_cases.py).
+TEST_F(CalcFunctions, EmptyResultsAreNoValuesOfAList) {
+  std::ifstream in(std::string(TABULO_TEST_DATA_DIR) + "/empty_result_cases.tsv", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  int cases = 0, reported = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string formula = line.substr(0, tab), expected = line.substr(tab + 1);
+    ++cases;
+    const std::string got = Run(formula, 2);
+    if (got != expected && ++reported <= 25) ADD_FAILURE() << formula << " gave " << got << ", expected " << expected;
+  }
+  EXPECT_GT(cases, 1000);
+  EXPECT_EQ(reported, 0);
+}
+
 template <size_t N>
 void CalcFunctions::ExpectCases(const Case (&cases)[N]) {
   for (const Case& row : cases) EXPECT_EQ(Run(row.formula, row.resultType), row.expected) << row.formula;

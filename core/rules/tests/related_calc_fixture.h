@@ -44,9 +44,10 @@ class RelatedCalcTest : public CalcRulesTest {
     CalcRulesTest::TearDown();
   }
 
-  // An unstored calculation whose formula may name related fields.
-  Bytes Calculation(const std::string& name, const std::string& formula) {
-    Bytes key = MakeField(name, kUnstoredCalculation, kNumberType);
+  // A calculation (unstored unless told) whose formula may name related
+  // fields.
+  Bytes Calculation(const std::string& name, const std::string& formula, uint8_t kind = kUnstoredCalculation) {
+    Bytes key = MakeField(name, kind, kNumberType);
     FieldDocument fields = FieldDocumentOf(&doc_);
     RelatedFormulaDocument names(&doc_, &fields, format_);
     CalcCompileOutcome compiled = CompileFormulaText(names, formula, key.data());

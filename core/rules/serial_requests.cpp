@@ -1,0 +1,70 @@
+// Request 42 on the host: the next serial value of a field and the
+// operations that set it, over the field option area of the file.
+#include "rules/serial_requests.h"
+
+#include <cstring>
+
+#include "calc/calc_serial_text.h"
+#include "fields/field_options.h"
+#include "rules/auto_enter.h"
+
+namespace tabulo::core {
+namespace {
+
+constexpr int kSerialStepAt = 6;
+constexpr int kKeyRoom = kSerialRequestTextAt - kSerialRequestKeyAt;
+
+uint16_t WordAt(const uint8_t* at) { return uint16_t(at[0] << 8 | at[1]); }
+int32_t LongAt(const uint8_t* at) {
+  return int32_t(uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | uint32_t(at[3]));
+}
+void PutLong(uint8_t* at, int32_t value) {
+  const auto bits = uint32_t(value);
+  at[0] = uint8_t(bits >> 24);
+  at[1] = uint8_t(bits >> 16);
+  at[2] = uint8_t(bits >> 8);
+  at[3] = uint8_t(bits);
+}
+
+int16_t Reply(uint8_t* record, int32_t step) {
+  PutLong(record + kSerialStepAt, step);
+  return int16_t(kSerialRequestTextAt + 1 + record[kSerialRequestTextAt]);
+}
+
+}  // namespace
+
+int16_t ServeSerialRequest(uint8_t* record, int16_t length, int16_t slot) {
+  uint8_t* key = record + kSerialRequestKeyAt;
+  uint8_t* text = record + kSerialRequestTextAt;
+  if (length <= kSerialRequestTextAt || key[0] == 0 || key[0] >= kKeyRoom || 1 + text[0] > length - kSerialRequestTextAt) {
+    text[0] = 0;
+    return Reply(record, 0);
+  }
+  FieldDocument fields{};
+  fields.localSlot = fields.mainSlot = slot;
+  const uint16_t operation = WordAt(record + 4);
+  if (operation == kSerialStore) {
+    PutFieldSerialNext(&fields, key, text);
+    return Reply(record, LongAt(record + kSerialStepAt));
+  }
+  if (operation == kSerialStorePlusStep) {
+    const int32_t step = LongAt(record + kSerialStepAt);
+    uint8_t next[256];
+    std::memcpy(next, text, size_t(text[0]) + 1);
+    IncrementSerialText(next, step);
+    PutFieldSerialNext(&fields, key, next);
+    return Reply(record, step);
+  }
+  FieldEntryOptions entry{};
+  const bool hasEntryOptions = GetFieldEntryOptions(&fields, key, &entry);
+  if (operation != kSerialRead) {
+    TakeNextSerial(&fields, key, text);
+  } else if (hasEntryOptions) {
+    GetFieldSerialNext(&fields, key, text);
+  } else {
+    text[0] = 0;
+  }
+  return Reply(record, hasEntryOptions ? int16_t(entry.number16) : 0);
+}
+
+}  // namespace tabulo::core

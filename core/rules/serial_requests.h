@@ -1,0 +1,29 @@
+// The copy that holds a file hands out the serial numbers of its fields:
+// guests ask it with a field option request (request 42), so that two
+// users never take the same number.
+#pragma once
+#include <cstdint>
+
+namespace tabulo::core {
+
+// The request record, big-endian as every request: +4 the operation
+// (16 bits), +6 the step (signed 32 bits), +10 the field key (length byte
+// first, room for 8 bytes), +18 the value text (length-prefixed).
+enum SerialOperation : uint16_t {
+  kSerialRead = 2,          // the next value and the field's increment into the record
+  kSerialStorePlusStep = 4,  // stores the record's text plus its step
+  kSerialStore = 6,         // stores the record's text as the next value
+  // any other: reads as kSerialRead, then stores the value plus the increment
+};
+constexpr int kSerialRequestKeyAt = 10;
+constexpr int kSerialRequestTextAt = 18;
+constexpr int kSerialRequestBytes = kSerialRequestTextAt + 256;
+
+// Serves the request in `record` (`length` bytes arrived, the buffer holds
+// kSerialRequestBytes) over the field options of the file in `slot`; the
+// reply is the record itself, 19 bytes plus its text. A record too short
+// for its field key or text, or a key that does not fit its room, is
+// answered with no value, step 0 and no change.
+int16_t ServeSerialRequest(uint8_t* record, int16_t length, int16_t slot);
+
+}  // namespace tabulo::core
