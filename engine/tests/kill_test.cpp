@@ -2,7 +2,9 @@
 // and puts batches of entries in scattered key order (values of many lengths,
 // so leaves and index blocks split), flushing after each batch and telling the
 // parent through a pipe which batch the flush acknowledged. The parent kills
-// it with SIGKILL after a random pause, reopens the file and demands: the
+// it with SIGKILL after a random pause, reopens the file, first read-only
+// (which must roll it back as a writable opening does) and then for
+// writing, and demands of both: the
 // file passes the structural check; every batch acknowledged by a flush is
 // there in full; the batch being flushed when the kill came is there in full
 // or not at all (its flush may have finished unreported); nothing later is
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -27,7 +30,12 @@ using testing::Bytes;
 using testing::EngineTest;
 using testing::PathOf;
 
-constexpr int kTrials = 100;
+// TABULO_KILL_TRIALS sets another number of kills (a long run by hand).
+int Trials() {
+  const char* text = std::getenv("TABULO_KILL_TRIALS");
+  int trials = text ? std::atoi(text) : 0;
+  return trials > 0 ? trials : 100;
+}
 constexpr int kBatches = 30;
 constexpr int kEntriesPerBatch = 8;
 constexpr int kLongestPauseMicroseconds = 30000;
@@ -111,7 +119,8 @@ TEST_F(KillTest, NoFlushedEntryIsEverLost) {
   std::mt19937 random(20261214);
   int64_t expected = 0;
   int rolledBack = 0, mostFlushed = 0;
-  for (int trial = 0; trial < kTrials; ++trial) {
+  const int trials = Trials();
+  for (int trial = 0; trial < trials; ++trial) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     pid_t child = fork();
@@ -134,23 +143,33 @@ TEST_F(KillTest, NoFlushedEntryIsEverLost) {
     mostFlushed = std::max(mostFlushed, flushed + 1);
 
     rolledBack += HotJournalExists(&spec);
-    NetFileBlock file = {};
-    int16_t owner = OpenFile("killed.TQ5", &file, false);
-    ASSERT_EQ(CheckTree(&file), "") << "trial " << trial;
-    for (int b = 0; b <= flushed; ++b)
-      ASSERT_EQ(EntriesOf(owner, trial, b), kEntriesPerBatch) << "trial " << trial << " batch " << b << " was flushed";
-    int unreported = flushed + 1 < kBatches ? EntriesOf(owner, trial, flushed + 1) : 0;
-    EXPECT_TRUE(unreported == 0 || unreported == kEntriesPerBatch) << "trial " << trial << ": half a batch";
-    for (int b = flushed + 2; b < kBatches; ++b)
-      EXPECT_EQ(EntriesOf(owner, trial, b), 0) << "trial " << trial << " batch " << b << " was never flushed";
+    // A reader first, then a writer: each must see exactly the state of the
+    // last flush, the reader rolling the file back itself.
+    int unreported = 0;
+    for (bool readOnly : {true, false}) {
+      SCOPED_TRACE(readOnly ? "read-only open" : "writable open");
+      NetFileBlock file = {};
+      int16_t owner = OpenFile("killed.TQ5", &file, readOnly);
+      ASSERT_FALSE(readOnly && HotJournalExists(&spec)) << "trial " << trial << ": the reader left the journal";
+      ASSERT_EQ(CheckTree(&file), "") << "trial " << trial;
+      for (int b = 0; b <= flushed; ++b)
+        ASSERT_EQ(EntriesOf(owner, trial, b), kEntriesPerBatch) << "trial " << trial << " batch " << b << " was flushed";
+      int seen = flushed + 1 < kBatches ? EntriesOf(owner, trial, flushed + 1) : 0;
+      EXPECT_TRUE(seen == 0 || seen == kEntriesPerBatch) << "trial " << trial << ": half a batch";
+      if (readOnly) unreported = seen;
+      EXPECT_EQ(seen, unreported) << "trial " << trial << ": the reader and the writer disagree";
+      for (int b = flushed + 2; b < kBatches; ++b)
+        EXPECT_EQ(EntriesOf(owner, trial, b), 0) << "trial " << trial << " batch " << b << " was never flushed";
+      // Nothing of the earlier trials went missing either.
+      ASSERT_EQ(CountEntries(owner), expected + int64_t(flushed + 1) * kEntriesPerBatch + unreported)
+          << "trial " << trial;
+      ASSERT_EQ(LocalClose(owner), kEngineNoErr);
+      LocalFreeId(owner);
+    }
     expected += int64_t(flushed + 1) * kEntriesPerBatch + unreported;
-    // Nothing of the earlier trials went missing either.
-    ASSERT_EQ(CountEntries(owner), expected) << "trial " << trial;
-    ASSERT_EQ(LocalClose(owner), kEngineNoErr);
-    LocalFreeId(owner);
   }
   std::printf("%d trials, %d rolled back at the next open, up to %d batches flushed in one, %lld entries kept\n",
-              kTrials, rolledBack, mostFlushed, static_cast<long long>(expected));
+              trials, rolledBack, mostFlushed, static_cast<long long>(expected));
   EXPECT_GT(rolledBack, 0) << "no kill came between two flushes";
   SwapFileTransfers(native);
 }
