@@ -54,10 +54,11 @@ void CloseAfterFailure(NetFileBlock* file) {
   file->flags |= kFileReadOnly;
 }
 
-// A current file's header: at least the four blocks a current file starts
-// with, and the miniature old root or the notice where this engine writes
-// them. A real old file holds its root's own block count at offset 6 and its
-// own data at the notice's place.
+// A current file's header, whatever its length: the notice where this engine
+// writes it, or, in a file of at least the four blocks a current file starts
+// with, the miniature old root. A real old file holds its own data at the
+// notice's place. A file cut inside its first blocks keeps its header, and
+// is then a damaged current file, never an old one.
 bool HeaderSaysCurrent(OSHandle handle, uint32_t length) {
   uint8_t header[kHeaderNoticeOffset + kHeaderNoticeLength];
   uint32_t count = sizeof header;
@@ -67,15 +68,6 @@ bool HeaderSaysCurrent(OSHandle handle, uint32_t length) {
   if (length >= uint32_t(kMinimumFileLength) && memcmp(header, kOldRootPiece, sizeof kOldRootPiece) == 0)
     return true;
   return memcmp(header + kHeaderNoticeOffset, kNotice, kHeaderNoticeLength) == 0;
-}
-
-// A current file is exactly as long as the block count in its root says
-// (header and blocks 1..count). A shorter one lost blocks at its end, and
-// reading on would show it as a file without their entries.
-bool LengthHoldsBlocks(NetFileBlock* file, uint32_t length) {
-  CacheBuffer* root = ReadBlock(file, 1);
-  return root && root->nextBlock >= 2 && root->nextBlock <= kMaxBlockNumber &&
-         uint64_t(length) >= (uint64_t(root->nextBlock) + 2) * kBlockSize;
 }
 
 // Rolls a file back from its journal, whatever the opening's mode, so that
@@ -138,8 +130,6 @@ EngineErr OpenCore(QVFS* spec, NetFileBlock* file, OpenMode mode) {
       if (error != kEngineNoErr) return error;
     }
     uint8_t digit = SignatureDigit(file);
-    if (digit == kCurrentDigit && !(file->flags & kFileOldSmallBlocks) && !LengthHoldsBlocks(file, length))
-      return kErrNotDatabase;
     if (digit == kOldDigit || digit == kCurrentDigit) return kEngineNoErr;
     if (digit != 0) return kErrUnknownFormat;
   }

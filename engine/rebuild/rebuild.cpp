@@ -298,7 +298,8 @@ EngineErr Rebuild(OSHandle damaged, uint32_t length, OSHandle made, const QVFS* 
 }
 
 // The paths of every entry and sub-tree inside the sub-tree a cursor stands
-// in, as SalvageLeaf gives them. The top level starts with the signature entry.
+// in, as SalvageLeaf gives them. At the top level the walk starts after the
+// signature entry (the empty key), from the one-byte key 00.
 void CollectPaths(int16_t cursor, const std::string& prefix, bool topLevel, std::set<std::string>* paths) {
   std::vector<uint8_t> value(70000);
   uint8_t key[80];
@@ -307,7 +308,8 @@ void CollectPaths(int16_t cursor, const std::string& prefix, bool topLevel, std:
   if (topLevel) {
     static const uint8_t kFirstKey[3] = {2, 1, 0};
     more = LocalGet(cursor, kFirstKey, value.data(), &length);
-    key[1] = 0;
+    key[1] = 1;
+    key[2] = 0;
   }
   if (!more) more = LocalNext(cursor, key, value.data(), &length);
   int16_t inner = 0;
@@ -339,8 +341,11 @@ EngineErr CheckRebuiltFile(QVFS* rebuilt, const std::set<std::string>& seen, Reb
     std::set<std::string> kept;
     CollectPaths(id, std::string(), true, &kept);
     report->kept = int64_t(kept.size());
+    // The signature entry (the empty key at the top) is the file's own, and
+    // every rebuilt file has one.
+    const std::string signature(1, '\0');
     for (const std::string& path : seen)
-      if (!kept.count(path)) report->dropped.push_back(path);
+      if (path != signature && !kept.count(path)) report->dropped.push_back(path);
   }
   LocalFreeId(id);
   return error;

@@ -28,8 +28,8 @@ struct RecoverInfo {
 // error. The progress display begun here is left for the caller to end.
 int16_t HB_RebuildFile(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, RecoverInfo* info);
 
-// What a rebuild kept and lost, entry by entry: every entry and sub-tree of
-// the new file, and the path of each one read from the damaged file's
+// What a rebuild kept and lost, entry by entry: the entries and sub-trees of
+// the new file (but the file's own signature entry), and the path of each one read from the damaged file's
 // leaves that the new file lacks (an entry taken out of a damaged leaf, or
 // one of a leaf dropped as overlapping). Paths are their segments, each a
 // length byte and its bytes.

@@ -174,5 +174,50 @@ TEST_F(KillTest, NoFlushedEntryIsEverLost) {
   SwapFileTransfers(native);
 }
 
+// A writer that dies between flushes leaves its journal. A reader that finds
+// it while another program holds the file open (so it cannot reopen the file
+// for writing to roll it back) is refused with "in use" rather than shown
+// the half-written file; once that program lets go, a reader rolls the file
+// back and sees exactly the flushed entry.
+TEST_F(KillTest, AReaderThatCannotRollBackIsToldTheFileIsInUse) {
+  NetFileBlock made = {};
+  int16_t owner = CreateFile("held.TQ5", &made);
+  Put(owner, {"flushed"}, "kept");
+  ASSERT_EQ(LocalClose(owner), kEngineNoErr);
+  LocalFreeId(owner);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    NetFileBlock file = {};
+    int16_t writer = OpenFile("held.TQ5", &file, false);
+    for (int n = 0; n < 200; ++n) Put(writer, {"unflushed" + std::to_string(n)}, std::string(300, 'u'));
+    // The blocks reach the file, the journal holds what they replaced, and
+    // the writer dies before the flush that would have emptied it.
+    _exit(FlushFile(&file) == kEngineNoErr ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  QVFS spec = folder_.Spec("held.TQ5");
+  ASSERT_TRUE(HotJournalExists(&spec));
+
+  OSHandle other = nullptr;
+  ASSERT_EQ(OSOpen(&spec, &other, 1), kEngineNoErr);  // another program reads the file
+  NetFileBlock refused = {};
+  int16_t reader = OpenFile("held.TQ5", &refused, true, kErrFileBusy);
+  LocalFreeId(reader);
+  EXPECT_TRUE(HotJournalExists(&spec));
+  ASSERT_EQ(OSClose(other), kEngineNoErr);
+
+  NetFileBlock file = {};
+  reader = OpenFile("held.TQ5", &file, true);
+  EXPECT_FALSE(HotJournalExists(&spec));
+  EXPECT_EQ(CheckTree(&file), "");
+  EXPECT_EQ(Get(reader, {"flushed"}), "kept");
+  EXPECT_EQ(Get(reader, {"unflushed0"}), "<missing>");
+  EXPECT_EQ(Get(reader, {"unflushed199"}), "<missing>");
+  LocalFreeId(reader);
+}
+
 }  // namespace
 }  // namespace tabulo::engine
