@@ -99,7 +99,11 @@ EngineErr Begin(Journal* journal) {
     if (error != kEngineNoErr) return error;
     // The journal's name must survive a power cut as surely as its bytes:
     // a journal whose entry in the folder was lost rolls nothing back.
-    if (!NativeSyncFolderOf(journal->path)) return kErrWriteFailed;
+    if (!NativeSyncFolderOf(journal->path)) {
+      NativeClose(journal->handle);  // made again, and synced, at the next try
+      journal->handle = nullptr;
+      return kErrWriteFailed;
+    }
   }
   journal->salt = (NativeTickCount() * 2654435761u) ^ (++gSaltCounter * 40503u) ^ journal->flushedLength;
   uint8_t header[kHeaderBytes];

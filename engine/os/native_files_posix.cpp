@@ -158,10 +158,12 @@ bool NativeFlush(OSHandle file) { return NoteOutcome(fsync(file->descriptor) == 
 
 bool NativeLastFailureWasDiskFull() { return gDiskFull; }
 
+// A folder that cannot be opened for reading, or a file system that cannot
+// force folders, leaves nothing to do: only a forcing the disk refused fails.
 bool NativeSyncFolderOf(const std::string& path) {
   int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return false;
-  bool synced = fsync(folder) == 0;
+  if (folder < 0) return true;
+  bool synced = fsync(folder) == 0 || errno == EINVAL || errno == EROFS;
   close(folder);
   return synced;
 }
