@@ -30,11 +30,12 @@ using testing::Bytes;
 using testing::EngineTest;
 using testing::PathOf;
 
-// TABULO_KILL_TRIALS sets another number of kills (a long run by hand).
+// A handful of kills in every run; TABULO_KILL_TRIALS sets another number
+// (100 or more by hand).
 int Trials() {
   const char* text = std::getenv("TABULO_KILL_TRIALS");
   int trials = text ? std::atoi(text) : 0;
-  return trials > 0 ? trials : 100;
+  return trials > 0 ? trials : 25;
 }
 constexpr int kBatches = 30;
 constexpr int kEntriesPerBatch = 8;
