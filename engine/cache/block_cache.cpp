@@ -489,9 +489,15 @@ EngineErr WriteBlock(CacheBuffer* buffer) {
   }
   PackHeader(buffer);
   ++gCache.writes;
-  EngineErr error = RetryAfterReports(kMsgWriteError, file->spec, [&] {
-    return OSWrite(file->osHandle, buffer->image, kBlockSize, (buffer->blockNumber + 1) * kBlockSize);
-  });
+  // A full disk is reported as such, so the host can say so rather than
+  // speak of a write error.
+  EngineErr error = kEngineNoErr;
+  for (int unattended = 0;;) {
+    error = OSWrite(file->osHandle, buffer->image, kBlockSize, (buffer->blockNumber + 1) * kBlockSize);
+    if (error == kEngineNoErr) break;
+    int16_t message = error == kErrDiskFull ? kMsgFileFull : kMsgWriteError;
+    if (!ReportForRetry(message, file->spec) && ++unattended >= kUnattendedAttempts) break;
+  }
   if (error != kEngineNoErr) NoteFailure(error);
   return error;
 }

@@ -97,6 +97,13 @@ EngineErr Begin(Journal* journal) {
     request.create = NativeCreate::CreateOrTruncate;
     EngineErr error = NativeOpen(journal->path, request, &journal->handle);
     if (error != kEngineNoErr) return error;
+    // The journal's name must survive a power cut as surely as its bytes:
+    // a journal whose entry in the folder was lost rolls nothing back.
+    if (!NativeSyncFolderOf(journal->path)) {
+      NativeClose(journal->handle);  // made again, and synced, at the next try
+      journal->handle = nullptr;
+      return kErrWriteFailed;
+    }
   }
   journal->salt = (NativeTickCount() * 2654435761u) ^ (++gSaltCounter * 40503u) ^ journal->flushedLength;
   uint8_t header[kHeaderBytes];
@@ -125,6 +132,14 @@ EngineErr Save(NetFileBlock* file, Journal* journal, int32_t block) {
   journal->end += kEntryBytes;
   journal->saved[size_t(block)] = true;
   return kEngineNoErr;
+}
+
+// Removes a journal for good: once its name is gone from the folder on the
+// disk, a power cut cannot bring it back to roll the file back a second time.
+EngineErr DeleteAndSyncFolder(const std::string& path) {
+  EngineErr error = NativeDelete(path);
+  if (error == kEngineNoErr) NativeSyncFolderOf(path);
+  return error;
 }
 
 bool Unsaved(const Journal& journal, int32_t block) {
@@ -244,7 +259,7 @@ void CloseJournal(NetFileBlock* file, bool committed) {
   if (found == gJournals.end()) return;
   Journal& journal = found->second;
   if (journal.handle) NativeClose(journal.handle);
-  if (committed || !journal.begun) NativeDelete(journal.path);
+  if (committed || !journal.begun) DeleteAndSyncFolder(journal.path);
   gJournals.erase(found);
 }
 
@@ -279,7 +294,7 @@ EngineErr RollBackJournal(const QVFS* spec, OSHandle file, bool* rolledBack) {
   NativeClose(handle);
   if (error != kEngineNoErr) return error;  // the journal stays for another try
   *rolledBack = hot;
-  return NativeDelete(path);
+  return DeleteAndSyncFolder(path);
 }
 
 bool HotJournalExists(const QVFS* spec) {

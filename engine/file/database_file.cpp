@@ -54,37 +54,46 @@ void CloseAfterFailure(NetFileBlock* file) {
   file->flags |= kFileReadOnly;
 }
 
-// A current file's header: at least the four blocks a current file starts
-// with, and the miniature old root or the notice where this engine writes
-// them. A real old file holds its root's own block count at offset 6 and its
-// own data at the notice's place.
+// A current file's header, whatever its length: the notice where this engine
+// writes it, or, in a file of at least the four blocks a current file starts
+// with, the miniature old root. A real old file holds its own data at the
+// notice's place. A file cut inside its first blocks keeps its header, and
+// is then a damaged current file, never an old one.
 bool HeaderSaysCurrent(OSHandle handle, uint32_t length) {
-  if (length < uint32_t(kMinimumFileLength)) return false;
   uint8_t header[kHeaderNoticeOffset + kHeaderNoticeLength];
   uint32_t count = sizeof header;
-  if (OSRead(handle, header, &count, 0) != kEngineNoErr) return false;
-  return memcmp(header, kOldRootPiece, sizeof kOldRootPiece) == 0 ||
-         memcmp(header + kHeaderNoticeOffset, kNotice, kHeaderNoticeLength) == 0;
+  if (length < count || OSRead(handle, header, &count, 0) != kEngineNoErr) return false;
+  // The miniature old root alone also starts every real old file of two
+  // blocks; only with the length of a current file does it tell them apart.
+  if (length >= uint32_t(kMinimumFileLength) && memcmp(header, kOldRootPiece, sizeof kOldRootPiece) == 0)
+    return true;
+  return memcmp(header + kHeaderNoticeOffset, kNotice, kHeaderNoticeLength) == 0;
 }
 
-// Rolls a file back from its journal. An opening for writing does it with
-// its own handle; a reading one reopens the file for writing to do it, unless
-// another program has the file open for writing (its journal is then its own,
-// in use). A journal that cannot be rolled back makes the opening fail: the
-// file is not shown in a half-written state.
+// Rolls a file back from its journal, whatever the opening's mode, so that
+// every opening sees the state of the last completed flush. An opening for
+// writing does it with its own handle. A reading one lets go of its handle
+// first (a handle that refuses writers would refuse its own writable
+// reopening too), reopens the file for writing to roll it back, and opens it
+// again in its own mode. When another program has the file open the journal
+// cannot be applied: a reader is refused with "in use" rather than shown a
+// half-written file; a check, which reads only the header (never journaled),
+// goes on. A journal that cannot be rolled back makes the opening fail.
 EngineErr RollBackAfterCrash(QVFS* spec, OSHandle* handle, OpenMode mode) {
   bool rolledBack = false;
   if (mode == OpenMode::ReadWrite) return RollBackJournal(spec, *handle, &rolledBack);
   if (!HotJournalExists(spec)) return kEngineNoErr;
-  OSHandle writable = nullptr;
-  EngineErr error = OSAsyncOpen(spec, &writable, kOSOpenReadWrite, nullptr);
-  if (error == kErrFileBusy) return kEngineNoErr;
-  if (error != kEngineNoErr) return kErrFileLocked;
   OSClose(*handle);
   *handle = nullptr;
-  error = RollBackJournal(spec, writable, &rolledBack);
-  OSClose(writable);
-  if (error != kEngineNoErr) return error;
+  OSHandle writable = nullptr;
+  EngineErr error = OSAsyncOpen(spec, &writable, kOSOpenReadWrite, nullptr);
+  if (error == kEngineNoErr) {
+    error = RollBackJournal(spec, writable, &rolledBack);
+    OSClose(writable);
+    if (error != kEngineNoErr) return error;
+  } else if (mode == OpenMode::ReadOnly) {
+    return error == kErrFileBusy ? EngineErr(kErrFileBusy) : EngineErr(kErrFileLocked);
+  }
   return mode == OpenMode::Checking ? OSSpecialOpen(spec, handle)
                                     : OSAsyncOpen(spec, handle, kOSOpenReadOnly, nullptr);
 }
@@ -128,7 +137,8 @@ EngineErr OpenCore(QVFS* spec, NetFileBlock* file, OpenMode mode) {
   // file whose header is a current file's: its first blocks are damaged, and
   // reading the header's miniature old file instead would show it as a sound,
   // empty file and hide every entry it holds.
-  if (!readOnly || HeaderSaysCurrent(handle, length)) return kErrNotDatabase;
+  // A check reads the header's miniature old file on purpose.
+  if (!readOnly || (mode != OpenMode::Checking && HeaderSaysCurrent(handle, length))) return kErrNotDatabase;
   DropFile(file);
   file->flags |= kFileOldSmallBlocks;
   if (length < uint32_t(kBlockSize)) return kErrNotDatabase;

@@ -47,6 +47,13 @@ EngineErr NativeOpen(const std::string& path, const NativeOpenRequest& request, 
 // Closes the handle; false when the system reported a failure (the handle is gone either way).
 bool NativeClose(OSHandle file);
 bool NativeFlush(OSHandle file);
+// True when the latest write, flush or length change of this seam failed for
+// want of room on the disk (as opposed to any other refusal).
+bool NativeLastFailureWasDiskFull();
+// Forces the folder holding `path` to the disk, so that a file just made or
+// removed there stays made or removed through a power cut. Windows keeps a
+// folder's entries with the file system's own log: nothing to do there.
+bool NativeSyncFolderOf(const std::string& path);
 
 // Positioned transfers; *done gets the bytes moved. False on any failure.
 bool NativeReadAt(OSHandle file, void* buffer, uint32_t count, uint64_t position, uint32_t* done);

@@ -30,6 +30,13 @@ struct OSFile {
 namespace tabulo::engine {
 namespace {
 
+bool gDiskFull = false;  // the latest write, flush or length change found no room
+
+bool NoteOutcome(bool done) {
+  gDiskFull = !done && (errno == ENOSPC || errno == EDQUOT);
+  return done;
+}
+
 // Marker bytes: beyond 2^40, far past the largest database file (< 2^31).
 constexpr off_t kMarkerBase = off_t(1) << 40;
 enum Marker : off_t { kHoldsRead = 0, kHoldsWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
@@ -147,7 +154,19 @@ bool NativeClose(OSHandle file) {
   return closed;
 }
 
-bool NativeFlush(OSHandle file) { return fsync(file->descriptor) == 0; }
+bool NativeFlush(OSHandle file) { return NoteOutcome(fsync(file->descriptor) == 0); }
+
+bool NativeLastFailureWasDiskFull() { return gDiskFull; }
+
+// A folder that cannot be opened for reading, or a file system that cannot
+// force folders, leaves nothing to do: only a forcing the disk refused fails.
+bool NativeSyncFolderOf(const std::string& path) {
+  int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return true;
+  bool synced = fsync(folder) == 0 || errno == EINVAL || errno == EROFS;
+  close(folder);
+  return synced;
+}
 
 namespace {
 
@@ -174,7 +193,8 @@ bool NativeReadAt(OSHandle file, void* buffer, uint32_t count, uint64_t position
 
 bool NativeWriteAt(OSHandle file, const void* buffer, uint32_t count, uint64_t position,
                    uint32_t* done) {
-  return TransferAt(file, static_cast<const char*>(buffer), count, position, done, pwrite);
+  errno = 0;
+  return NoteOutcome(TransferAt(file, static_cast<const char*>(buffer), count, position, done, pwrite));
 }
 
 uint64_t NativeTell(OSHandle file) { return file->position; }
@@ -188,7 +208,7 @@ bool NativeLength(OSHandle file, uint64_t* length) {
 }
 
 bool NativeSetLength(OSHandle file, uint64_t length) {
-  return ftruncate(file->descriptor, off_t(length)) == 0;
+  return NoteOutcome(ftruncate(file->descriptor, off_t(length)) == 0);
 }
 
 bool NativeFileExists(const std::string& path, std::string* diskName) {

@@ -28,6 +28,14 @@ EngineErr ErrorFromWindows(DWORD error) {
   }
 }
 
+bool gDiskFull = false;  // the latest write, flush or length change found no room
+
+bool NoteOutcome(bool done) {
+  DWORD error = done ? 0 : GetLastError();
+  gDiskFull = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+  return done;
+}
+
 bool Seek(HANDLE handle, uint64_t position) {
   LARGE_INTEGER distance;
   distance.QuadPart = LONGLONG(position);
@@ -80,7 +88,11 @@ bool NativeClose(OSHandle file) {
   return closed;
 }
 
-bool NativeFlush(OSHandle file) { return FlushFileBuffers(file->handle) != 0; }
+bool NativeFlush(OSHandle file) { return NoteOutcome(FlushFileBuffers(file->handle) != 0); }
+
+bool NativeLastFailureWasDiskFull() { return gDiskFull; }
+
+bool NativeSyncFolderOf(const std::string&) { return true; }
 
 bool NativeReadAt(OSHandle file, void* buffer, uint32_t count, uint64_t position, uint32_t* done) {
   *done = 0;
@@ -100,7 +112,8 @@ bool NativeWriteAt(OSHandle file, const void* buffer, uint32_t count, uint64_t p
   BOOL ok = WriteFile(file->handle, buffer, count, &put, nullptr);
   *done = put;
   file->position = position + put;
-  return ok && put == count;
+  if (ok && put < count) SetLastError(ERROR_DISK_FULL);  // a short write: the disk ran out of room
+  return NoteOutcome(ok && put == count);
 }
 
 uint64_t NativeTell(OSHandle file) { return file->position; }
@@ -114,7 +127,7 @@ bool NativeLength(OSHandle file, uint64_t* length) {
 }
 
 bool NativeSetLength(OSHandle file, uint64_t length) {
-  return Seek(file->handle, length) && SetEndOfFile(file->handle) != 0;
+  return NoteOutcome(Seek(file->handle, length) && SetEndOfFile(file->handle) != 0);
 }
 
 bool NativeFileExists(const std::string& path, std::string* diskName) {

@@ -253,7 +253,8 @@ EngineErr OSGetEOF(OSHandle handle, uint32_t* length) {
 }
 
 EngineErr OSSetEOF(OSHandle handle, uint32_t length) {
-  return gTransfers->setLength(handle, length) ? kEngineNoErr : kErrFileBusy;
+  if (gTransfers->setLength(handle, length)) return kEngineNoErr;
+  return NativeLastFailureWasDiskFull() ? kErrDiskFull : kErrFileBusy;
 }
 
 EngineErr OSGetFPos(OSHandle handle, uint32_t* position) {
@@ -290,7 +291,8 @@ EngineErr OSRead(OSHandle handle, void* buffer, uint32_t* count, int32_t positio
 EngineErr OSWrite(OSHandle handle, const void* buffer, uint32_t count, int32_t position) {
   uint64_t at = position == -1 ? NativeTell(handle) : uint64_t(uint32_t(position));
   uint32_t done = 0;
-  return gTransfers->writeAt(handle, buffer, count, at, &done) ? kEngineNoErr : kErrEndOfFile;
+  if (gTransfers->writeAt(handle, buffer, count, at, &done)) return kEngineNoErr;
+  return NativeLastFailureWasDiskFull() ? kErrDiskFull : kErrWriteFailed;
 }
 
 EngineErr OSAsyncWrite(OSHandle, const void*, uint32_t, int32_t, int16_t* done, void*) {
@@ -300,7 +302,10 @@ EngineErr OSAsyncWrite(OSHandle, const void*, uint32_t, int32_t, int16_t* done, 
 
 EngineErr OSClose(OSHandle handle) { return NativeClose(handle) ? kEngineNoErr : kErrFileBusy; }
 
-EngineErr OSFlushFile(OSHandle handle) { return gTransfers->flush(handle) ? kEngineNoErr : kErrFileBusy; }
+EngineErr OSFlushFile(OSHandle handle) {
+  if (gTransfers->flush(handle)) return kEngineNoErr;
+  return NativeLastFailureWasDiskFull() ? kErrDiskFull : kErrFileBusy;
+}
 
 bool OSFilesIdentical(const QVFS* first, const QVFS* second) {
   if (first->nameLength != second->nameLength ||

@@ -1,6 +1,8 @@
 // Checking leaf blocks of a damaged file and describing the sound ones.
 #include "rebuild/fragments.h"
 
+#include <cstring>
+
 #include "core/byte_order.h"
 
 namespace tabulo::engine {
@@ -50,7 +52,85 @@ bool TakePath(const uint8_t* bytes, int32_t length, int32_t* at, KeySegments* pa
   return true;
 }
 
+// The path of an entry inside the sub-trees `open`.
+KeySegments EntryPath(const KeySegments& open, const Entry& entry) {
+  KeySegments path = open;
+  if (entry.kind == kEntryEnd) path.push_back(kEndSegment);
+  else path.emplace_back(entry.key, entry.key + entry.keyLength);
+  return path;
+}
+
+void RemoveBytes(BlockImage& image, int from, int to) {
+  memmove(image.data + from, image.data + to, size_t(image.bytesUsed + 1 - to));
+  image.bytesUsed = int16_t(image.bytesUsed - (to - from));
+}
+
 }  // namespace
+
+std::string PathText(const KeySegments& path) {
+  std::string text;
+  for (const auto& segment : path) {
+    text += char(segment.size());
+    text.append(segment.begin(), segment.end());
+  }
+  return text;
+}
+
+bool SalvageLeaf(BlockImage& image, std::vector<std::string>* seen) {
+  if (image.level != 0 || image.firstEntryPos < 1 || image.firstEntryPos >= image.bytesUsed ||
+      image.bytesUsed < 2 || image.bytesUsed > kBlockDataSize || image.firstEntryPos - 1 > kMaxPrefixBytes)
+    return false;
+  CacheBuffer view = image.View();
+  KeySegments open;
+  Entry entry;
+  int pos = 1;
+  for (; pos < image.firstEntryPos; pos = entry.next) {
+    if (!DecodeEntry(&view, pos, &entry) || entry.kind != kEntrySubTree) return false;
+    open.emplace_back(entry.key, entry.key + entry.keyLength);
+  }
+  if (pos != image.firstEntryPos) return false;
+  if (open.size() > size_t(kMaxPrefixDepth) || PathBytes(open) > kMaxPathBytes) return false;
+  struct Kept {
+    int pos, next;
+    EntryKind kind;
+    KeySegments path;
+  };
+  std::vector<Kept> kept;
+  int emptyKeys = 0;
+  while (pos <= image.bytesUsed) {
+    view = image.View();
+    if (!DecodeEntry(&view, pos, &entry)) break;
+    KeySegments path = EntryPath(open, entry);
+    if (PathBytes(path) > kMaxPathBytes) break;
+    if (entry.kind != kEntryEnd && entry.keyLength == 0 && ++emptyKeys > kMaxEmptyKeys) break;
+    if (seen && entry.kind != kEntryEnd) seen->push_back(PathText(path));
+    if (!kept.empty() && ComparePaths(path, kept.back().path) <= 0) {
+      if (entry.kind != kEntryValue || kept.back().kind != kEntryValue) break;
+      // Which of the two is out of place: the earlier one when the rest
+      // is in order without it and not without this one.
+      bool thisFitsEarlier = kept.size() < 2 || ComparePaths(kept[kept.size() - 2].path, path) < 0;
+      Entry following;
+      bool earlierFitsNext = true;
+      if (entry.next <= image.bytesUsed && DecodeEntry(&view, entry.next, &following))
+        earlierFitsNext = ComparePaths(kept.back().path, EntryPath(open, following)) < 0;
+      if (thisFitsEarlier && !earlierFitsNext) {
+        pos = kept.back().pos;
+        RemoveBytes(image, pos, kept.back().next);
+        kept.pop_back();
+      } else {
+        RemoveBytes(image, pos, entry.next);
+      }
+      continue;  // the entry now at `pos` is weighed again
+    }
+    kept.push_back(Kept{pos, entry.next, entry.kind, path});
+    if (entry.kind == kEntrySubTree) open.emplace_back(entry.key, entry.key + entry.keyLength);
+    else if (entry.kind == kEntryEnd && !open.empty()) open.pop_back();
+    pos = entry.next;
+  }
+  // What does not decode cannot be placed: the block ends before it.
+  if (pos <= image.bytesUsed) image.bytesUsed = int16_t(pos - 1);
+  return !kept.empty() && image.firstEntryPos < image.bytesUsed;
+}
 
 int ComparePaths(const KeySegments& a, const KeySegments& b) {
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {

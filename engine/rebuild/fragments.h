@@ -23,6 +23,18 @@ struct Fragment {
 // Segment by segment, a proper prefix first.
 int ComparePaths(const KeySegments& a, const KeySegments& b);
 
+// Makes the most of a leaf whose entries are damaged: an entry that does not
+// decode, or a sub-tree marker out of key order, cuts the block off there
+// (what follows cannot be read); a key entry out of key order is taken out,
+// the one of two neighbours whose removal puts the rest back in order (the
+// later one when either would). Adds the path of every entry it could read,
+// kept or taken out, to `seen` (may be null), each as its segments, every
+// one a length byte and its bytes. False when the block is no leaf, its
+// header or context prefix is unsound, or no entry is left.
+bool SalvageLeaf(BlockImage& image, std::vector<std::string>* seen);
+// A path as `seen` holds it.
+std::string PathText(const KeySegments& path);
+
 // True when the block is a sound leaf; fills the fragment and adds the
 // sub-trees its entries open to the counts.
 bool ReadFragment(BlockImage& image, int32_t block, Fragment* fragment, SubTreeCounts* counts);

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "convert/block_image.h"
@@ -249,7 +251,7 @@ bool StartsWithSignature(BlockImage& image) {
 }
 
 EngineErr Rebuild(OSHandle damaged, uint32_t length, OSHandle made, const QVFS* rebuilt, ProgressDisplay& progress,
-                  RecoverInfo* info) {
+                  RecoverInfo* info, std::set<std::string>* seen) {
   FragmentStore store;
   EngineErr error = store.Open(rebuilt);
   if (error != kEngineNoErr) return error;
@@ -262,7 +264,9 @@ EngineErr Rebuild(OSHandle damaged, uint32_t length, OSHandle made, const QVFS* 
     error = ReadImage(damaged, number, &image);
     if (error != kEngineNoErr) return error;
     Fragment fragment;
-    if (ReadFragment(image, number, &fragment, &counts)) store.Add(fragment);
+    std::vector<std::string> read;
+    if (SalvageLeaf(image, &read) && ReadFragment(image, number, &fragment, &counts)) store.Add(fragment);
+    if (seen) seen->insert(read.begin(), read.end());
   }
   std::vector<Fragment> fragments = store.All();
   progress.Range(0, int32_t(fragments.size()) * 2);
@@ -274,6 +278,8 @@ EngineErr Rebuild(OSHandle damaged, uint32_t length, OSHandle made, const QVFS* 
   for (size_t i = 0; i < fragments.size(); ++i) {
     BlockImage image;
     error = ReadImage(damaged, fragments[i].block, &image);
+    // The same salvage as the scan's, so the fragment is what was described.
+    if (error == kEngineNoErr && !SalvageLeaf(image, nullptr)) error = kErrUndecodableEntry;
     if (error == kEngineNoErr) error = writer.Add(image, i == 0 && fragments[i].block == 2 && StartsWithSignature(image));
     if (error != kEngineNoErr) return error;
   }
@@ -291,16 +297,56 @@ EngineErr Rebuild(OSHandle damaged, uint32_t length, OSHandle made, const QVFS* 
   return OSFlushFile(made);
 }
 
+// The paths of every entry and sub-tree inside the sub-tree a cursor stands
+// in, as SalvageLeaf gives them. At the top level the walk starts after the
+// signature entry (the empty key), from the one-byte key 00.
+void CollectPaths(int16_t cursor, const std::string& prefix, bool topLevel, std::set<std::string>* paths) {
+  std::vector<uint8_t> value(70000);
+  uint8_t key[80];
+  int32_t length = 0;
+  bool more = false;
+  if (topLevel) {
+    static const uint8_t kFirstKey[3] = {2, 1, 0};
+    more = LocalGet(cursor, kFirstKey, value.data(), &length);
+    key[1] = 1;
+    key[2] = 0;
+  }
+  if (!more) more = LocalNext(cursor, key, value.data(), &length);
+  int16_t inner = 0;
+  for (; more; more = LocalNext(cursor, key, value.data(), &length)) {
+    std::string path = prefix + char(key[1]) + std::string(reinterpret_cast<char*>(key + 2), key[1]);
+    paths->insert(path);
+    if (length == 0 && value[0] == 2) {
+      if (!inner) LocalGetNewId(&inner);
+      if (!inner) return;
+      LocalSetPtr(cursor, inner);
+      CollectPaths(inner, path, false, paths);
+    }
+  }
+  if (inner) LocalFreeId(inner);
+}
+
 // The rebuilt file must pass the structural check before the rebuild counts
 // as done: a rebuild that answered success with a file the check refuses
-// would leave the user with a second damaged file.
-EngineErr CheckRebuiltFile(QVFS* rebuilt) {
+// would leave the user with a second damaged file. Then every entry read
+// from the damaged file that the new one lacks is named in the report.
+EngineErr CheckRebuiltFile(QVFS* rebuilt, const std::set<std::string>& seen, RebuildReport* report) {
   int16_t id = 0;
   LocalGetNewId(&id);
   if (!Slot(id)) return kErrMemFull;
   NetFileBlock file = {};
   EngineErr error = LocalOpen(id, rebuilt, &file, true);
   if (error == kEngineNoErr && !CheckTree(&file).empty()) error = kErrRebuiltFileDamaged;
+  if (error == kEngineNoErr && report) {
+    std::set<std::string> kept;
+    CollectPaths(id, std::string(), true, &kept);
+    report->kept = int64_t(kept.size());
+    // The signature entry (the empty key at the top) is the file's own, and
+    // every rebuilt file has one.
+    const std::string signature(1, '\0');
+    for (const std::string& path : seen)
+      if (path != signature && !kept.count(path)) report->dropped.push_back(path);
+  }
   LocalFreeId(id);
   return error;
 }
@@ -311,7 +357,14 @@ EngineErr CheckRebuiltFile(QVFS* rebuilt) {
 using namespace tabulo::engine;
 
 int16_t HB_RebuildFile(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, RecoverInfo* info) {
+  return RebuildFileReporting(progress, damaged, rebuilt, info, nullptr);
+}
+
+int16_t RebuildFileReporting(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, RecoverInfo* info,
+                             RebuildReport* report) {
   *info = RecoverInfo{0, 0, 0, 0};
+  if (report) *report = RebuildReport();
+  std::set<std::string> seen;
   unsigned char version[256] = {0};
   EngineErr error = LocalHBCheck(damaged, version);
   if (error != kEngineNoErr) return error;
@@ -333,14 +386,15 @@ int16_t HB_RebuildFile(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, R
     if (error == kEngineNoErr) {
       ProgressDisplay display(kProgressRebuild, true, nullptr, int32_t(length / kBlockSize + 1));
       display.ShowNow();
-      error = Rebuild(old, length, made, rebuilt, display, info);
+      error = Rebuild(old, length, made, rebuilt, display, info, report ? &seen : nullptr);
       if (progress) *progress = display.Keep();
     }
     if (made) OSClose(made);
-    if (error == kEngineNoErr) error = CheckRebuiltFile(rebuilt);
+    if (error == kEngineNoErr) error = CheckRebuiltFile(rebuilt, seen, report);
     if (error != kEngineNoErr) {
       OSDelete(rebuilt);
       *info = RecoverInfo{0, 0, 0, 0};
+      if (report) *report = RebuildReport();
     }
   }
   OSClose(old);

@@ -6,6 +6,8 @@
 // pieces do not join up, under a freshly built index.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "os/engine_errors.h"
 #include "os/qvfs.h"
@@ -25,6 +27,19 @@ struct RecoverInfo {
 // when the new file fails the structural check (it is deleted), or a file
 // error. The progress display begun here is left for the caller to end.
 int16_t HB_RebuildFile(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, RecoverInfo* info);
+
+// What a rebuild kept and lost, entry by entry: the entries and sub-trees of
+// the new file (but the file's own signature entry), and the path of each one read from the damaged file's
+// leaves that the new file lacks (an entry taken out of a damaged leaf, or
+// one of a leaf dropped as overlapping). Paths are their segments, each a
+// length byte and its bytes.
+struct RebuildReport {
+  int64_t kept = 0;
+  std::vector<std::string> dropped;
+};
+// HB_RebuildFile, filling the report (may be null) on success.
+int16_t RebuildFileReporting(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, RecoverInfo* info,
+                             RebuildReport* report);
 
 namespace tabulo::engine {
 

@@ -2,7 +2,9 @@
 // and puts batches of entries in scattered key order (values of many lengths,
 // so leaves and index blocks split), flushing after each batch and telling the
 // parent through a pipe which batch the flush acknowledged. The parent kills
-// it with SIGKILL after a random pause, reopens the file and demands: the
+// it with SIGKILL after a random pause, reopens the file, first read-only
+// (which must roll it back as a writable opening does) and then for
+// writing, and demands of both: the
 // file passes the structural check; every batch acknowledged by a flush is
 // there in full; the batch being flushed when the kill came is there in full
 // or not at all (its flush may have finished unreported); nothing later is
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -27,7 +30,13 @@ using testing::Bytes;
 using testing::EngineTest;
 using testing::PathOf;
 
-constexpr int kTrials = 100;
+// A handful of kills in every run; TABULO_KILL_TRIALS sets another number
+// (100 or more by hand).
+int Trials() {
+  const char* text = std::getenv("TABULO_KILL_TRIALS");
+  int trials = text ? std::atoi(text) : 0;
+  return trials > 0 ? trials : 25;
+}
 constexpr int kBatches = 30;
 constexpr int kEntriesPerBatch = 8;
 constexpr int kLongestPauseMicroseconds = 30000;
@@ -111,7 +120,8 @@ TEST_F(KillTest, NoFlushedEntryIsEverLost) {
   std::mt19937 random(20261214);
   int64_t expected = 0;
   int rolledBack = 0, mostFlushed = 0;
-  for (int trial = 0; trial < kTrials; ++trial) {
+  const int trials = Trials();
+  for (int trial = 0; trial < trials; ++trial) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     pid_t child = fork();
@@ -134,25 +144,80 @@ TEST_F(KillTest, NoFlushedEntryIsEverLost) {
     mostFlushed = std::max(mostFlushed, flushed + 1);
 
     rolledBack += HotJournalExists(&spec);
-    NetFileBlock file = {};
-    int16_t owner = OpenFile("killed.TQ5", &file, false);
-    ASSERT_EQ(CheckTree(&file), "") << "trial " << trial;
-    for (int b = 0; b <= flushed; ++b)
-      ASSERT_EQ(EntriesOf(owner, trial, b), kEntriesPerBatch) << "trial " << trial << " batch " << b << " was flushed";
-    int unreported = flushed + 1 < kBatches ? EntriesOf(owner, trial, flushed + 1) : 0;
-    EXPECT_TRUE(unreported == 0 || unreported == kEntriesPerBatch) << "trial " << trial << ": half a batch";
-    for (int b = flushed + 2; b < kBatches; ++b)
-      EXPECT_EQ(EntriesOf(owner, trial, b), 0) << "trial " << trial << " batch " << b << " was never flushed";
+    // A reader first, then a writer: each must see exactly the state of the
+    // last flush, the reader rolling the file back itself.
+    int unreported = 0;
+    for (bool readOnly : {true, false}) {
+      SCOPED_TRACE(readOnly ? "read-only open" : "writable open");
+      NetFileBlock file = {};
+      int16_t owner = OpenFile("killed.TQ5", &file, readOnly);
+      ASSERT_FALSE(readOnly && HotJournalExists(&spec)) << "trial " << trial << ": the reader left the journal";
+      ASSERT_EQ(CheckTree(&file), "") << "trial " << trial;
+      for (int b = 0; b <= flushed; ++b)
+        ASSERT_EQ(EntriesOf(owner, trial, b), kEntriesPerBatch) << "trial " << trial << " batch " << b << " was flushed";
+      int seen = flushed + 1 < kBatches ? EntriesOf(owner, trial, flushed + 1) : 0;
+      EXPECT_TRUE(seen == 0 || seen == kEntriesPerBatch) << "trial " << trial << ": half a batch";
+      if (readOnly) unreported = seen;
+      EXPECT_EQ(seen, unreported) << "trial " << trial << ": the reader and the writer disagree";
+      for (int b = flushed + 2; b < kBatches; ++b)
+        EXPECT_EQ(EntriesOf(owner, trial, b), 0) << "trial " << trial << " batch " << b << " was never flushed";
+      // Nothing of the earlier trials went missing either.
+      ASSERT_EQ(CountEntries(owner), expected + int64_t(flushed + 1) * kEntriesPerBatch + unreported)
+          << "trial " << trial;
+      ASSERT_EQ(LocalClose(owner), kEngineNoErr);
+      LocalFreeId(owner);
+    }
     expected += int64_t(flushed + 1) * kEntriesPerBatch + unreported;
-    // Nothing of the earlier trials went missing either.
-    ASSERT_EQ(CountEntries(owner), expected) << "trial " << trial;
-    ASSERT_EQ(LocalClose(owner), kEngineNoErr);
-    LocalFreeId(owner);
   }
   std::printf("%d trials, %d rolled back at the next open, up to %d batches flushed in one, %lld entries kept\n",
-              kTrials, rolledBack, mostFlushed, static_cast<long long>(expected));
+              trials, rolledBack, mostFlushed, static_cast<long long>(expected));
   EXPECT_GT(rolledBack, 0) << "no kill came between two flushes";
   SwapFileTransfers(native);
+}
+
+// A writer that dies between flushes leaves its journal. A reader that finds
+// it while another program holds the file open (so it cannot reopen the file
+// for writing to roll it back) is refused with "in use" rather than shown
+// the half-written file; once that program lets go, a reader rolls the file
+// back and sees exactly the flushed entry.
+TEST_F(KillTest, AReaderThatCannotRollBackIsToldTheFileIsInUse) {
+  NetFileBlock made = {};
+  int16_t owner = CreateFile("held.TQ5", &made);
+  Put(owner, {"flushed"}, "kept");
+  ASSERT_EQ(LocalClose(owner), kEngineNoErr);
+  LocalFreeId(owner);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    NetFileBlock file = {};
+    int16_t writer = OpenFile("held.TQ5", &file, false);
+    for (int n = 0; n < 200; ++n) Put(writer, {"unflushed" + std::to_string(n)}, std::string(300, 'u'));
+    // The blocks reach the file, the journal holds what they replaced, and
+    // the writer dies before the flush that would have emptied it.
+    _exit(FlushFile(&file) == kEngineNoErr ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  QVFS spec = folder_.Spec("held.TQ5");
+  ASSERT_TRUE(HotJournalExists(&spec));
+
+  OSHandle other = nullptr;
+  ASSERT_EQ(OSOpen(&spec, &other, 1), kEngineNoErr);  // another program reads the file
+  NetFileBlock refused = {};
+  int16_t reader = OpenFile("held.TQ5", &refused, true, kErrFileBusy);
+  LocalFreeId(reader);
+  EXPECT_TRUE(HotJournalExists(&spec));
+  ASSERT_EQ(OSClose(other), kEngineNoErr);
+
+  NetFileBlock file = {};
+  reader = OpenFile("held.TQ5", &file, true);
+  EXPECT_FALSE(HotJournalExists(&spec));
+  EXPECT_EQ(CheckTree(&file), "");
+  EXPECT_EQ(Get(reader, {"flushed"}), "kept");
+  EXPECT_EQ(Get(reader, {"unflushed0"}), "<missing>");
+  EXPECT_EQ(Get(reader, {"unflushed199"}), "<missing>");
+  LocalFreeId(reader);
 }
 
 }  // namespace

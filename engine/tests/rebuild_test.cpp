@@ -4,6 +4,7 @@
 // undamaged leaves; the temporary file never takes an existing file's name.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -211,6 +212,50 @@ TEST_F(Rebuild, DuplicatedLeafIsKeptOnce) {
   std::string damaged = original_ + original_.substr(size_t(copied + 1) * 1024, 1024);
   Replace(damaged);
   EXPECT_TRUE(RebuiltEntries() == Expected({}));
+}
+
+// One key of a 10,000-entry file damaged in its leaf (its first byte made
+// the largest, so the leaf is out of key order there): the rebuild keeps the
+// other 9,999 entries with their values, and names the damaged one as the
+// only entry it dropped.
+TEST_F(Rebuild, OneDamagedKeyLosesOnlyThatEntryAndNamesIt) {
+  NetFileBlock file = {};
+  int16_t owner = CreateFile("many.tq5", &file);
+  auto key = [](int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "k%05d", n);
+    return std::string(text);
+  };
+  auto value = [](int n) { return "value " + std::to_string(n); };
+  for (int n = 0; n < 10000; ++n) Put(owner, {key(n)}, value(n));
+  ASSERT_EQ(LocalClose(owner), kEngineNoErr);
+  LocalFreeId(owner);
+  std::ifstream in(folder_.PathOf("many.tq5"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The entry in its leaf: header 06, the key, the value's length 10.
+  std::string entry = "\x06" + key(5000) + "\x0a";
+  size_t at = bytes.find(entry);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(bytes.find(entry, at + 1), std::string::npos);
+  bytes[at + 1] = '\xff';
+  Replace(bytes);
+
+  specs_.push_back(folder_.Spec("damaged.tq5"));
+  QVFS* damaged = &specs_.back();
+  specs_.push_back(folder_.Spec("rebuilt.tq5"));
+  RecoverInfo info;
+  RebuildReport report;
+  ASSERT_EQ(RebuildFileReporting(nullptr, damaged, &specs_.back(), &info, &report), 0);
+  EXPECT_EQ(report.kept, 9999);
+  EXPECT_EQ(report.dropped, std::vector<std::string>{"\x06\xff" + key(5000).substr(1)});
+  NetFileBlock rebuilt = {};
+  owner = OpenFile("rebuilt.tq5", &rebuilt, true);
+  EXPECT_EQ(CheckTree(&rebuilt), "");
+  int found = 0;
+  for (int n = 0; n < 10000; ++n) found += Get(owner, {key(n)}) == value(n);
+  EXPECT_EQ(found, 9999);
+  EXPECT_EQ(Get(owner, {key(5000)}), "<missing>");
+  LocalFreeId(owner);
 }
 
 TEST_F(Rebuild, FileInUseElsewhereIsReadThroughAReadOnlyOpening) {

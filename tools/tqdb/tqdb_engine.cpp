@@ -27,7 +27,8 @@ constexpr int kEngineErrorStatus = 3;
 // its user chooses to quit.
 tabulo::core::EngineErrorChoice StopOnEngineError(int16_t message, const QVFS* file) {
   std::string name = file ? std::string(reinterpret_cast<const char*>(file->name), file->nameLength) : "";
-  std::fprintf(stderr, "tqdb: engine message %d%s%s\n", message, name.empty() ? "" : " for ", name.c_str());
+  std::fprintf(stderr, "tqdb: %s%s%s (engine message %d)\n", EngineErrorText(message), name.empty() ? "" : ": ",
+               name.c_str(), message);
   std::exit(kEngineErrorStatus);
 }
 
@@ -96,6 +97,10 @@ void StopEngine() {
   tabulo::core::StopCore();
 }
 
+std::string ErrorText(int16_t error) {
+  return std::string(EngineErrorText(error)) + " (error " + std::to_string(error) + ")";
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "tqdb: %s\n", message.c_str());
   return 1;
@@ -121,6 +126,14 @@ int16_t OpenDatabase::Create(const std::string& path) {
   if (!SpecFromPath(path, &spec_)) return kErrBadName;
   LocalGetNewId(&id_);
   return LocalCreate(id_, &spec_, &file_);
+}
+
+int16_t OpenDatabase::Close() {
+  if (!id_) return kEngineNoErr;
+  int16_t error = LocalClose(id_);
+  LocalFreeId(id_);
+  id_ = 0;
+  return error;
 }
 
 int16_t OpenDatabase::Open(const std::string& path, bool readOnly) {

@@ -32,6 +32,8 @@ class OpenDatabase {
 
   int16_t Create(const std::string& path);  // the engine's error number
   int16_t Open(const std::string& path, bool readOnly);
+  // Writes and closes the file now; the engine's first failure.
+  int16_t Close();
   int16_t id() const { return id_; }
   NetFileBlock* file() { return &file_; }
 
@@ -43,6 +45,8 @@ class OpenDatabase {
 
 bool SpecFromPath(const std::string& path, QVFS* spec);
 
+// "the disk is full (error -34)": an engine result as a user reads it.
+std::string ErrorText(int16_t error);
 // Prints "tqdb: MESSAGE" on stderr; the command's exit status (1).
 int Fail(const std::string& message);
 

@@ -13,7 +13,9 @@
 //   tqdb getfile FILE KEYHEX PATH         write a (large) value to a file
 //   tqdb verify FILE                      status 0 only when sound and completely checked
 //   tqdb compact FILE                     move blocks into free ones and cut the file shorter
-//   tqdb rebuild FILE NEWFILE             recover the sound leaves of a damaged file into a new file
+//   tqdb rebuild FILE NEWFILE [--verbose] recover every entry that still reads into a new file; prints
+//                                         the entries kept and dropped (--verbose: each dropped key);
+//                                         status 4 when readable entries were dropped
 //   tqdb convert OLDFILE NEWFILE          convert an old 512-byte-block file into a current file
 //   tqdb newdb FILE                       a new database file with the root keys of the key schema
 //   tqdb keys FILE                        the key tree, one key a line, as [5][12]
@@ -115,7 +117,7 @@ int Usage() {
                "usage: tqdb create FILE | info FILE | put FILE KEYHEX VALUEHEX | get FILE KEYHEX |\n"
                "            del FILE KEYHEX | walk FILE | dump FILE BLOCK | check FILE |\n"
                "            fill FILE --count N --seed S | putfile FILE KEYHEX PATH | getfile FILE KEYHEX PATH |\n"
-               "            verify FILE | compact FILE | rebuild FILE NEWFILE | convert OLDFILE NEWFILE |\n"
+               "            verify FILE | compact FILE | rebuild FILE NEWFILE [--verbose] | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
                "            layouts FILE | picture FILE OUT.png [options] | pages FILE [options] |\n"
@@ -136,14 +138,14 @@ int Usage() {
 
 int OpenOrFail(OpenDatabase& database, const std::string& path, bool readOnly) {
   int16_t error = database.Open(path, readOnly);
-  if (error != kEngineNoErr) return Fail("cannot open " + path + " (error " + std::to_string(error) + ")");
+  if (error != kEngineNoErr) return Fail("cannot open " + path + ": " + ErrorText(error));
   return 0;
 }
 
 int Create(const std::string& path) {
   OpenDatabase database;
   int16_t error = database.Create(path);
-  return error == kEngineNoErr ? 0 : Fail("cannot create " + path + " (error " + std::to_string(error) + ")");
+  return error == kEngineNoErr ? 0 : Fail("cannot create " + path + ": " + ErrorText(error));
 }
 
 int Info(const std::string& path) {
@@ -168,8 +170,12 @@ int Put(const std::string& path, const std::string& keyHex, const std::string& v
   OpenDatabase database;
   if (int failed = OpenOrFail(database, path, false)) return failed;
   int32_t length = int32_t(value.size());
-  LocalPut(database.id(), reinterpret_cast<const uint8_t*>(key.data()),
-           reinterpret_cast<const uint8_t*>(value.data()), &length);
+  int16_t error = LocalPut(database.id(), reinterpret_cast<const uint8_t*>(key.data()),
+                           reinterpret_cast<const uint8_t*>(value.data()), &length);
+  // The entry is stored only once it is on the disk: closing writes it.
+  int16_t closed = database.Close();
+  if (error == kEngineNoErr) error = closed;
+  if (error != kEngineNoErr) return Fail("cannot put " + keyHex + ": " + ErrorText(error));
   return 0;
 }
 
@@ -271,11 +277,12 @@ int Check(const std::string& path) {
   if (!SpecFromPath(path, &spec)) return Fail("bad file name " + path);
   unsigned char version[256];
   int16_t error = LocalHBCheck(&spec, version);
-  if (error != kEngineNoErr) return Fail("not a database file this engine can use (error " + std::to_string(error) + ")");
+  if (error != kEngineNoErr) return Fail("not a database file this engine can use: " + ErrorText(error));
   OpenDatabase database;
   error = database.Open(path, true);
-  if (error == kErrNotDatabase) return Fail("damaged: the root or the first leaf is not sound (rebuild the file)");
-  if (error != kEngineNoErr) return Fail("cannot open " + path + " (error " + std::to_string(error) + ")");
+  if (error == kErrNotDatabase)
+    return Fail("damaged: the root, the first leaf or the file's length is not sound (rebuild the file)");
+  if (error != kEngineNoErr) return Fail("cannot open " + path + ": " + ErrorText(error));
   std::string problem = tabulo::engine::CheckTree(database.file());
   if (!problem.empty()) return Fail("damaged: " + problem);
   std::printf("sound, version %.*s\n", version[0], reinterpret_cast<char*>(version + 1));
@@ -344,7 +351,8 @@ int Run(int argc, char** argv) {
   if (command == "getfile" && argc == 5) return GetFile(path, argv[3], argv[4]);
   if (command == "verify" && argc == 3) return Verify(path);
   if (command == "compact" && argc == 3) return Compact(path);
-  if (command == "rebuild" && argc == 4) return RebuildFile(path, argv[3]);
+  if (command == "rebuild" && argc == 4) return RebuildFile(path, argv[3], false);
+  if (command == "rebuild" && argc == 5 && std::strcmp(argv[4], "--verbose") == 0) return RebuildFile(path, argv[3], true);
   if (command == "convert" && argc == 4) return Convert(path, argv[3]);
   if (command == "newdb" && argc == 3) return NewDatabase(path);
   if (command == "keys" && argc == 3) return ListDatabaseKeys(path);

@@ -1,6 +1,7 @@
 // tqdb's large-value and maintenance commands.
 #include "tqdb_upkeep.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -99,18 +100,36 @@ int Compact(const std::string& path) {
   return 0;
 }
 
-int RebuildFile(const std::string& damaged, const std::string& rebuilt) {
+// Segments in hex joined by '/', as keys are typed on the command line.
+std::string PathHex(const std::string& path) {
+  std::string text;
+  for (size_t at = 0; at < path.size();) {
+    size_t length = uint8_t(path[at]);
+    if (at) text += '/';
+    text += ToHex(reinterpret_cast<const uint8_t*>(path.data() + at + 1), std::min(length, path.size() - at - 1));
+    at += 1 + length;
+  }
+  return text;
+}
+
+int RebuildFile(const std::string& damaged, const std::string& rebuilt, bool verbose) {
   QVFS from, to;
   if (!SpecFromPath(damaged, &from)) return Fail("bad file name " + damaged);
   if (!SpecFromPath(rebuilt, &to)) return Fail("bad file name " + rebuilt);
   RecoverInfo info;
+  RebuildReport report;
   ProgressHandle progress = nullptr;
-  int16_t result = HB_RebuildFile(&progress, &from, &to, &info);
+  int16_t result = RebuildFileReporting(&progress, &from, &to, &info, &report);
   if (result == -2) return Fail(damaged + " is not a file of this version");
   if (result == kErrRebuiltFileDamaged) return Fail("rebuild failed: the rebuilt file did not pass the check, and was not kept");
-  if (result != 0) return Fail("rebuild failed (error " + std::to_string(result) + ")");
-  std::printf("%d leaf blocks written\n", info.blocksWritten);
-  return 0;
+  if (result != 0) return Fail("rebuild failed: " + ErrorText(result));
+  std::printf("%d leaf blocks written\n%lld entries kept, %zu dropped\n", info.blocksWritten,
+              static_cast<long long>(report.kept), report.dropped.size());
+  if (verbose)
+    for (const std::string& path : report.dropped) std::printf("dropped %s\n", PathHex(path).c_str());
+  // Entries that could be read but are not in the new file: the file was
+  // rebuilt as far as it could be, which is not the same as whole.
+  return report.dropped.empty() ? 0 : kRebuildLostEntries;
 }
 
 int Convert(const std::string& old, const std::string& converted) {

@@ -10,7 +10,10 @@ int GetFile(const std::string& path, const std::string& keyHex, const std::strin
 // Exit status 0 only when the file is sound and was checked completely.
 int Verify(const std::string& path);
 int Compact(const std::string& path);
-int RebuildFile(const std::string& damaged, const std::string& rebuilt);
+// Exit status of a rebuild that kept what it could but lost readable entries.
+constexpr int kRebuildLostEntries = 4;
+// With `verbose` the path of every entry lost is listed.
+int RebuildFile(const std::string& damaged, const std::string& rebuilt, bool verbose);
 int Convert(const std::string& old, const std::string& converted);
 
 }  // namespace tqdb
