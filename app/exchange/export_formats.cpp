@@ -224,7 +224,9 @@ bool ExportFormatWriter::WriteValue(int field, const std::string& value, int rep
       // The cell is written whole at the field's end, when it is known
       // whether it holds one number.
       if (difValues_++ == 0) difFirstValue_ = value;
-      difCell_ += CountedReplaced(Replaced(value, char(kReturn), lineBreak), quote, '\'');
+      // A DIF value is one line: its returns become the line break character
+      // readers do not read as one.
+      difCell_ += CountedReplaced(CountedReplaced(value, char(kReturn), lineBreak), quote, '\'');
       break;
     default:
       break;

@@ -175,10 +175,22 @@ void WksExportFormat::Label(int field, uint32_t row, std::string text) {
     text.resize(kLongestLabel);
     losses_.Cut(field);
   }
-  const auto breaks = std::count(text.begin(), text.end(), '\r') + std::count(text.begin(), text.end(), '\n');
-  if (breaks > 0) losses_.CharactersReplaced(uint32_t(breaks));
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  std::replace(text.begin(), text.end(), '\n', ' ');
+  // Line breaks become spaces; other control characters end a label for
+  // worksheet readers and are dropped. Both count as characters replaced.
+  std::string kept;
+  uint32_t replaced = 0;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      kept += ' ';
+      ++replaced;
+    } else if (uint8_t(c) < 32) {
+      ++replaced;
+    } else {
+      kept += c;
+    }
+  }
+  if (replaced > 0) losses_.CharactersReplaced(replaced);
+  text = kept;
   Record(0x000F, char(kUnformatted) + Bytes16({field, int(row)}) + "'" + text + Zeros(1));
 }
 

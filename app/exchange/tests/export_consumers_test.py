@@ -249,7 +249,7 @@ def as_lines(text):
 
 def parse_date(text):
     text = text.strip()
-    for pattern in ("%m/%d/%Y", "%m/%d/%y", "%Y-%m-%d", "%d.%m.%Y", "%Y%m%d"):
+    for pattern in ("%m/%d/%Y", "%m/%d/%y", "%Y-%m-%d", "%Y/%m/%d", "%d.%m.%Y", "%Y%m%d"):
         try:
             return datetime.datetime.strptime(text, pattern).date()
         except ValueError:
@@ -343,7 +343,8 @@ def main():
     calcs = calc_numbers(values)
     # 1,234.56, 1e308, 0x1F and (5): the number calculations read, in every format.
     check(calcs[:4] == [1234.56, 1308.0, 1.0, -5.0] or TABLE_ONLY, "tqdb calc of the numbers: %r" % calcs[:4])
-    exports = {"DIF": "a.dif", "SYLK": "a.slk", "WKS": "a.wk1", "DBF": "a.dbf", "HTML": "a.html"}
+    # Names of their own: LibreOffice names each CSV after its file.
+    exports = {"DIF": "a_dif.dif", "SYLK": "a_slk.slk", "WKS": "a_wks.wk1", "DBF": "a_dbf.dbf", "HTML": "a_html.html"}
     reports = {}
     for fmt, name in exports.items():
         status, lost, text = export(fmt.ljust(4), name)
@@ -354,7 +355,7 @@ def main():
     readings = []
     for fmt in ("DIF", "SYLK", "WKS", "DBF"):
         readings.append((fmt, "LibreOffice", lo.get(exports[fmt]), fmt == "DBF"))
-        readings.append((fmt, "gnumeric", gnumeric(exports[fmt]), fmt in ("DIF", "DBF")))
+        readings.append((fmt, "gnumeric", gnumeric(exports[fmt]), fmt == "DBF"))
     readings.append(("DBF", "dbfread", dbfread_rows(exports["DBF"]), False))
     readings.append(("HTML", "chromium", chromium_rows(exports["HTML"]), True))
     lint = xmllint_rows(exports["HTML"])

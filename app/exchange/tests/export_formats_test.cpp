@@ -60,7 +60,7 @@ TEST(ExportFormats, EachFormatWritesItsBytes) {
        "DATA\r\n0,0\r\n\"\"\r\n"
        "-1,0\r\nBOT\r\n1,0\r\n\"a\vb\tc'd;e\"\r\n0,12.5\r\nV\r\n1,0\r\n\"x" + gs + gs + "z\"\r\n"
        "-1,0\r\nBOT\r\n1,0\r\n\"\"\r\n0,-3\r\nV\r\n1,0\r\n\"p" + gs + "q\"\r\n"
-       "-1,0\r\nEOD\r\n", Lost(0, 1)},
+       "-1,0\r\nEOD\r\n", Lost(0, 2)},
   };
   for (const FormatCase& c : cases) {
     TableSource source = TwoRecords();
