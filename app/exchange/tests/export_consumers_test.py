@@ -23,6 +23,7 @@ when checks fail), for comparing one build of tqdb with another.
 import csv
 import datetime
 import html.parser
+import io
 import math
 import os
 import re
@@ -71,25 +72,32 @@ def fixture_values():
     return rows
 
 
+def plain(value):
+    """Whether a value can stand in a description line as it is."""
+    return all(" " <= c <= "~" for c in value) and "|" not in value and ";" not in value and value == value.strip()
+
+
 def make_fixture(rows):
     lines = ["field Name text", "field Notes text", "field Amount number", "field Day date", "field At time",
              "field Tags text reps 3"]
-    lines += ["record %s|||||" % row["Name"] for row in rows]
+    later = []  # (record, field, repetition, value) set as stored bytes
+    for number, row in enumerate(rows, 1):
+        cells = [row["Name"]]
+        for field in FIELDS[1:5]:
+            cells.append(row[field] if plain(row[field]) else "")
+            if not plain(row[field]):
+                later.append((number, field, 1, row[field]))
+        cells.append(";".join(row["Tags"]))
+        lines.append("record " + "|".join(cells))
     with open(os.path.join(WORK, "awkward.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
     check(tqdb("build", "Awkward.TQ5", "awkward.txt").returncode == 0, "tqdb build failed")
-    # Every value is set as stored bytes, so that none is read as a separator.
-    for number, row in enumerate(rows, 1):
-        for field in FIELDS[1:]:
-            values = row[field] if field == "Tags" else [row[field]]
-            for repetition, value in enumerate(values, 1):
-                if value == "":
-                    continue
-                path = os.path.join(WORK, "value.bin")
-                with open(path, "wb") as f:
-                    f.write(value.encode("mac_roman"))
-                result = tqdb("set", "Awkward.TQ5", str(number), field, "@value.bin", str(repetition))
-                check(result.returncode == 0, "tqdb set %s %d: %s" % (field, number, result.stderr))
+    for number, field, repetition, value in later:
+        path = os.path.join(WORK, "value.bin")
+        with open(path, "wb") as f:
+            f.write(value.encode("mac_roman"))
+        result = tqdb("set", "Awkward.TQ5", str(number), field, "@value.bin", str(repetition))
+        check(result.returncode == 0, "tqdb set %s %d: %s" % (field, number, result.stderr))
 
 
 def calc_numbers(rows):
@@ -121,8 +129,10 @@ def export(fmt, out, records="Awkward.TQ5"):
 # ---------------------------------------------------------------- consumers
 
 def csv_rows(path):
+    # A return inside a value may stand unquoted: it is no row's end.
     with open(path, newline="", encoding="utf-8", errors="replace") as f:
-        return list(csv.reader(f))
+        text = re.sub(r"\r(?!\n)", "\x0b", f.read())
+    return list(csv.reader(io.StringIO(text, newline="")))
 
 
 def libreoffice(files):
@@ -173,6 +183,8 @@ class TableReader(html.parser.HTMLParser):
     def handle_starttag(self, tag, attrs):
         if tag == "table":
             self.depth += 1
+            if self.depth == 2:
+                self.cell = ""
         elif tag == "tr" and self.depth == 1:
             self.rows.append([])
         elif tag in ("td", "th") and self.depth == 1:
@@ -189,11 +201,12 @@ class TableReader(html.parser.HTMLParser):
         if tag == "table":
             self.depth -= 1
         elif tag == "td" and self.depth == 2 and self.inner is not None:
-            self.cell += (GS if self.cell_parts else "") + self.inner
+            # An empty value is written "<BR>".
+            self.cell += (GS if self.cell_parts else "") + self.inner.strip("\n")
             self.cell_parts += 1
             self.inner = None
         elif tag in ("td", "th") and self.depth == 1 and self.cell is not None:
-            self.rows[-1].append(self.cell)
+            self.rows[-1].append(self.cell if GS in self.cell else self.cell.strip("\n"))
             self.cell = None
 
     def handle_data(self, data):
@@ -249,7 +262,7 @@ def as_lines(text):
 
 def parse_date(text):
     text = text.strip()
-    for pattern in ("%m/%d/%Y", "%m/%d/%y", "%Y-%m-%d", "%Y/%m/%d", "%d.%m.%Y", "%Y%m%d"):
+    for pattern in ("%m/%d/%Y", "%Y-%m-%d", "%Y/%m/%d", "%d.%m.%Y", "%Y%m%d", "%m/%d/%y", "%d %B %y"):
         try:
             return datetime.datetime.strptime(text, pattern).date()
         except ValueError:
@@ -291,13 +304,17 @@ def same(field, stored, calc, got, fmt):
     if isinstance(got, (int, float)) and not isinstance(got, bool):
         return calc is not None and math.isclose(got, calc, rel_tol=1e-12)
     got = "" if got is None else str(got)
-    if field == "Amount" and calc is not None:
+    if field == "Amount" and calc is not None and fmt != "HTML":
         try:
             return math.isclose(float(got.replace(",", "")), calc, rel_tol=1e-12)
         except ValueError:
             return False
     if field == "Day" and stored_date(stored) is not None:
-        return parse_date(got) == stored_date(stored)
+        date, want = parse_date(got), stored_date(stored)
+        # A consumer that shows two-digit years shows the century it guesses.
+        two_digits = re.search(r"\b\d\d$", got.strip()) is not None and re.search(r"\d{4}", got) is None
+        return date is not None and (date == want or two_digits and (date.year % 100, date.month, date.day) ==
+                                     (want.year % 100, want.month, want.day))
     if field == "At" and stored_seconds(stored) is not None:
         return parse_seconds(got) == stored_seconds(stored)
     if fmt == "HTML":
@@ -325,16 +342,29 @@ def compare(fmt, consumer, rows, values, calcs, header):
     return differing
 
 
-# Which loss of the report explains a differing cell.
+# Which loss of the report explains a differing cell; or which convention
+# of the consumer's own display (the file holds the value) it is.
+CONVENTIONS = {
+    "time of day": "a worksheet time shows the time of day: a negative or 24-hour-plus duration wraps",
+    "padding": "DBF pads text columns with spaces, so readers strip trailing spaces",
+}
+
+
 def loss_kind(fmt, field, stored_row, stored, got):
     got = "" if got is None else str(got)
     if field == "Tags" and len([t for t in stored_row["Tags"] if t]) > 1 and fmt in ("SYLK", "WKS", "DBF"):
         return "repetitions"
-    if got.strip() == "" and stored != "":
+    if got.strip() == "" and stored.strip() != "":
         return "blank"
-    if len(stored) > 240 and stored.startswith(got.rstrip()[:200]):
+    if len(stored) > 240 and got and stored.startswith(got.rstrip()[:200]):
         return "cut"
-    return "characters"
+    if fmt == "DBF" and got == stored.rstrip():
+        return "padding"
+    if field == "At" and fmt in ("WKS", "DIF") and stored_seconds(stored) is not None:
+        return "time of day"
+    if any(ord(c) > 126 or ord(c) < 32 or c == '"' for c in stored):
+        return "characters"
+    return "other"
 
 
 def main():
@@ -374,9 +404,9 @@ def main():
         lost = reports[fmt][1]
         for record, field, stored, got in differing:
             kind = loss_kind(fmt, field, values[record - 1], stored, got)
-            counted = lost.get(kind, 0) > 0
-            print("      record %d %s: stored %r read %r (%s%s)" % (record, field, stored[:40], str(got)[:40], kind,
-                                                                    ", counted" if counted else ", NOT counted"))
+            counted = kind in CONVENTIONS or lost.get(kind, 0) > 0
+            note = CONVENTIONS.get(kind, kind + (", counted" if counted else ", NOT counted"))
+            print("      record %d %s: stored %r read %r (%s)" % (record, field, stored[:40], str(got)[:40], note))
             if not TABLE_ONLY:
                 check(counted, "%s %s record %d %s differs and the report has no %s loss" %
                       (fmt, consumer, record, field, kind))
