@@ -318,7 +318,10 @@ def same(field, stored, calc, got, fmt):
     if field == "At" and stored_seconds(stored) is not None:
         return parse_seconds(got) == stored_seconds(stored)
     if fmt == "HTML":
-        got = got.replace("\u00a0", " ")
+        # Spaces kept as "&nbsp;"; a serialiser's line breaks between cells.
+        got = re.sub("\n*" + GS + "\n*", GS, got.replace("\u00a0", " ")).strip("\n")
+    if fmt == "DBF" and stored == "":
+        got = got.strip()
     return as_lines(got) == as_lines(stored)
 
 
@@ -334,7 +337,7 @@ def compare(fmt, consumer, rows, values, calcs, header):
             stored = row[field]
             if field == "Tags":
                 stored = GS.join(stored).rstrip(GS) if fmt in ("DIF", "HTML") else (stored[0] if stored else "")
-                if fmt == "HTML" and row[field]:
+                if fmt == "HTML":  # a cell per repetition, empty ones too
                     stored = GS.join(row[field] + [""] * (3 - len(row[field])))
             got = got_row[column] if column < len(got_row) else ""
             if not same(field, stored, calcs[index], got, fmt):
@@ -347,6 +350,7 @@ def compare(fmt, consumer, rows, values, calcs, header):
 CONVENTIONS = {
     "time of day": "a worksheet time shows the time of day: a negative or 24-hour-plus duration wraps",
     "padding": "DBF pads text columns with spaces, so readers strip trailing spaces",
+    "blank as 0": "gnumeric reads a blank number column as 0",
 }
 
 
@@ -356,6 +360,8 @@ def loss_kind(fmt, field, stored_row, stored, got):
         return "repetitions"
     if got.strip() == "" and stored.strip() != "":
         return "blank"
+    if fmt == "DBF" and field == "Amount" and got.strip() == "0":
+        return "blank as 0"
     if len(stored) > 240 and got and stored.startswith(got.rstrip()[:200]):
         return "cut"
     if fmt == "DBF" and got == stored.rstrip():
