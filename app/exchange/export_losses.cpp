@@ -39,7 +39,10 @@ std::string LossReportText(const std::string& text, const ExportLosses& losses) 
 std::string LossReportText(const ExportLosses& losses) {
   unsigned char item[256] = {};
   XGetIndString(item, kExportLossList, kExportLossItem);
-  return LossReportText(std::string(reinterpret_cast<char*>(item + 1), item[0]), losses);
+  std::string text(reinterpret_cast<char*>(item + 1), item[0]);
+  // A resource library without the item must not make the alert say nothing.
+  if (text.empty()) text = "^0 values cut, ^1 repetitions and ^3 records left out, ^2 characters replaced, ^4 blank.";
+  return LossReportText(text, losses);
 }
 
 }  // namespace tabulo::exchange
