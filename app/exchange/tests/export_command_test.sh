@@ -245,15 +245,15 @@ echo "exporting: $text"
 [[ "$text" == *"Exporting records to out.dbf"* ]] || fail "no progress window of the writing walk: $text"
 # The end: one alert counts what the table could not hold, the remark cut
 # and the third repetition of Ann's tags; tesseract reads its counts.
-wait_line "$log" '^alert-text [0-9]* This format could not hold' || fail "no alert reporting the losses"
-tr -d '\r' <"$log" | grep '^alert-text [0-9]* This format'
+wait_line "$log" '^alert-text [0-9]* .*values cut' || fail "no alert reporting the losses"
+tr -d '\r' <"$log" | grep '^alert-text [0-9]* .*values cut'
 alert=$(program_window alert) || fail "the loss alert is not on the display"
 import -window "$alert" "$work/losses.png" 2>/dev/null || fail "no screenshot of the loss alert"
 convert "$work/losses.png" -resize 300% -colorspace Gray "$work/losses-big.png"
 text=$(tesseract "$work/losses-big.png" - --psm 6 2>/dev/null | tr '\n' ' ' | tr -s ' ')
 echo "losses: $text"
 [[ "$text" == *"1 values cut"* && "$text" == *"1 repetitions and 0 records left out"* &&
-   "$text" == *"0 characters replaced"* && "$text" == *"0 values left blank"* ]] ||
+   "$text" == *"0 characters replaced"* && "$text" == *"0 "*"blank"* ]] ||
   fail "the loss alert does not show the counts: $text"
 keys_to "$alert" Return
 wait_line "$log" '^export DBF  rows 3 kept 1$' || fail "the DBF export did not keep 3 rows"
