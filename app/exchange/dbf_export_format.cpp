@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "export_formats.h"
+#include "export_number.h"
+#include "export_order.h"
 #include "value_text.h"
 #include "intl/xintl.h"
 
@@ -16,17 +18,24 @@ constexpr int16_t kWidestNumber = 19;
 constexpr int16_t kMostDecimals = 15;
 constexpr int16_t kWidestColumn = 254;
 constexpr size_t kNameLength = 10;
+constexpr size_t kLanguageDriverAt = 29;
+
+// The language driver byte readers take a table's code page from.
+uint8_t LanguageDriver(uint8_t characterSet) {
+  switch (characterSet) {
+    case kExportDos437: return 0x01;
+    case kExportDos850: return 0x02;
+    case kExportWindows: return 0x57;
+    default: return 0;
+  }
+}
 
 void PutLittle(uint8_t* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
 }
 
-std::string TabsAsSpaces(std::string text) {
-  std::replace(text.begin(), text.end(), '\t', ' ');
-  return text;
-}
-
-// A date text as YYYYMMDD when the document's formats read it.
+// A date text as YYYYMMDD when the document's formats read it; empty when
+// they do not (a D column holds nothing else).
 std::string DbfDate(const std::string& text, const TFileFormatRec* formats) {
   TFileFormatRec plain{};
   plain.recordLength = sizeof plain - 1;
@@ -38,7 +47,8 @@ std::string DbfDate(const std::string& text, const TFileFormatRec* formats) {
   std::memcpy(pascal + 1, text.data(), length);
   DateRec date{};
   Intl_DateStrToDRec(pascal, &date, formats, 1, 0);
-  if (date.status != kDateValid && date.status != kDateValidCurrentYear) return text;
+  if (date.status != kDateValid && date.status != kDateValidCurrentYear) return std::string();
+  if (date.year < 0 || date.year > 9999) return std::string();
   char out[16];
   std::snprintf(out, sizeof out, "%04d%02d%02d", int(date.year) % 10000, int(date.month) % 100, int(date.day) % 100);
   return out;
@@ -75,8 +85,9 @@ std::vector<std::string> DbfExportFormat::ColumnNames(const std::vector<std::str
   return columns;
 }
 
-DbfExportFormat::DbfExportFormat(ExportBuffer& buffer, const std::vector<ExportFieldFacts>& fields)
-    : buffer_(buffer), fields_(fields) {}
+DbfExportFormat::DbfExportFormat(ExportBuffer& buffer, const std::vector<ExportFieldFacts>& fields,
+                                 ExportLosses& losses)
+    : buffer_(buffer), fields_(fields), losses_(losses) {}
 
 void DbfExportFormat::StartMeasuring() {
   widths_.assign(fields_.size(), 1);
@@ -91,10 +102,15 @@ void DbfExportFormat::Measure(int field, const std::string& value) {
   const ExportFieldFacts& facts = fields_[size_t(field)];
   if (facts.dataType == kExportDateType || value.empty()) return;
   int16_t& width = widths_[size_t(field)];
-  width = int16_t(std::max<size_t>(size_t(width), std::min<size_t>(value.size(), 0x7fff)));
-  if (facts.dataType != kExportNumberType) return;
-  width = std::min(width, kWidestNumber);
-  const std::string number = NormaliseNumber(value, facts.formats);
+  if (facts.dataType != kExportNumberType) {
+    width = int16_t(std::max<size_t>(size_t(width), std::min<size_t>(value.size(), 0x7fff)));
+    return;
+  }
+  // A number is measured as it is written; one that is no number or too
+  // long for the column is written blank.
+  std::string number;
+  if (!ExportNumber(value, facts.formats, &number) || number.size() > size_t(kWidestNumber)) return;
+  width = int16_t(std::max<size_t>(size_t(width), number.size()));
   const size_t point = number.find('.');
   if (point == std::string::npos) return;
   const int16_t after = int16_t(std::min<int>(std::max<int>(width - int(point + 1), 0), kMostDecimals));
@@ -122,6 +138,7 @@ void DbfExportFormat::WriteHeader(uint32_t recordCount, ExportDate today) {
   PutLittle(header + 4, recordCount, 4);
   PutLittle(header + 8, uint32_t(32 * kept_ + 33), 2);
   PutLittle(header + 10, recordLength, 2);
+  header[kLanguageDriverAt] = LanguageDriver(kExportDos850);
   buffer_.Write(header, sizeof header);
   std::vector<std::string> names;
   for (size_t field = 0; field < kept_; ++field) names.push_back(fields_[field].qualifiedName);
@@ -142,21 +159,41 @@ void DbfExportFormat::WriteValue(int field, const std::string& value) {
   const ExportFieldFacts& facts = fields_[size_t(field)];
   const size_t width = size_t(widths_[size_t(field)]);
   const int16_t decimals = decimals_[size_t(field)];
-  std::string text = TabsAsSpaces(value);
+  std::string text = value;
+  const auto tabs = std::count(text.begin(), text.end(), '\t');
+  if (tabs > 0) {
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    losses_.CharactersReplaced(uint32_t(tabs));
+  }
+  // Readers refuse a whole table for one D or N column holding anything
+  // but a date or a number: such a value is written blank.
   if (facts.dataType == kExportDateType) {
     text = DbfDate(text, facts.formats);
+    if (text.empty()) losses_.WrittenBlank();
   } else if (facts.dataType == kExportNumberType) {
-    text = NormaliseNumber(text, facts.formats);
-    if (decimals > 0) {
-      size_t point = text.find('.');
-      if (point == std::string::npos) {
-        point = text.size();
-        text += '.';
+    std::string number;
+    if (!ExportNumber(text, facts.formats, &number) || number.size() > width) {
+      losses_.WrittenBlank();
+      text.clear();
+    } else {
+      text = number;
+      if (decimals > 0) {
+        size_t point = text.find('.');
+        if (point == std::string::npos) {
+          point = text.size();
+          text += '.';
+        }
+        while (text.size() - point - 1 < size_t(decimals)) text += '0';
+        if (text.size() > point + 1 + size_t(kMostDecimals)) text.resize(point + 1 + size_t(kMostDecimals));
+        if (text.size() < width) text.insert(0, width - text.size(), ' ');
       }
-      while (text.size() - point - 1 < size_t(decimals)) text += '0';
-      if (text.size() > point + 1 + size_t(kMostDecimals)) text.resize(point + 1 + size_t(kMostDecimals));
-      if (text.size() < width) text.insert(0, width - text.size(), ' ');
+      // Zeros added for the column's decimals may be cut; the number's own
+      // digits count as a value cut.
+      const size_t digitsEnd = text.find_first_not_of(' ') + number.size();
+      if (std::min(text.size(), width) < digitsEnd) losses_.Cut(field);
     }
+  } else if (text.size() > width) {
+    losses_.Cut(field);
   }
   if (text.size() > width) text.resize(width);
   buffer_.WriteText(text);

@@ -4,11 +4,15 @@
 // `Measure`; `FinishMeasuring` then settles the widths and decimals and the
 // number of columns that fit in a 4,001-byte record. Rows are a space (the
 // record is live) and each column's first repetition padded to its width.
+// Byte 29 of the header names the code page (DOS 850) for readers; a D or N
+// column's value that is no date or number, or a number too long for its
+// column, is written blank and counted as a loss.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "export_losses.h"
 #include "export_output.h"
 
 struct TFileFormatRec;
@@ -28,7 +32,7 @@ class DbfExportFormat {
  public:
   static constexpr size_t kLongestRecord = 4001;
 
-  DbfExportFormat(ExportBuffer& buffer, const std::vector<ExportFieldFacts>& fields);
+  DbfExportFormat(ExportBuffer& buffer, const std::vector<ExportFieldFacts>& fields, ExportLosses& losses);
 
   void StartMeasuring();
   void Measure(int field, const std::string& value);
@@ -53,6 +57,7 @@ class DbfExportFormat {
  private:
   ExportBuffer& buffer_;
   const std::vector<ExportFieldFacts>& fields_;
+  ExportLosses& losses_;
   std::vector<int16_t> widths_;
   std::vector<int16_t> decimals_;
   size_t kept_ = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "character_code_points.h"
 #include "export_output.h"
 
 namespace tabulo::exchange {
@@ -57,6 +58,8 @@ class ExportRun {
     writer_.SetNewDatabase(newDatabase, job.summaryByText);
   }
 
+  const ExportLosses& losses() { return writer_.losses(); }
+
   // Header, the walk, trailer and header rewrite; the rows written.
   uint32_t Run(uint32_t* recordsWalked) {
     const uint32_t recordCount = source_.RecordCount();
@@ -73,6 +76,9 @@ class ExportRun {
       source_.Progress(kExportProgressMessage, position - 1, recordCount);
       if (source_.AbortRequested() || !source_.MoveToRecord(position)) break;
       if (!WriteRecord()) {
+        // The format holds no more rows: this record and those after it
+        // are left out.
+        writer_.losses().RecordsLeftOut(recordCount - position + 1);
         ++position;
         break;
       }
@@ -95,6 +101,7 @@ class ExportRun {
   // The measuring walk: every record (group-by skips none) and its further
   // related rows; then the fields the format cannot hold are dropped.
   void Measure(uint32_t recordCount) {
+    measuring_ = true;
     writer_.StartMeasuring();
     for (uint32_t position = 1; position <= recordCount; ++position) {
       source_.Progress(kMeasuringProgressMessage, position - 1, recordCount);
@@ -106,6 +113,7 @@ class ExportRun {
         return true;
       });
     }
+    measuring_ = false;
     const size_t kept = writer_.FinishMeasuring();
     if (kept < fields_.size()) {
       alerts_.Alert(kRecordTooLongAlert, std::string());
@@ -151,16 +159,27 @@ class ExportRun {
 
   // A value as the format receives it: cut for the formats of short values,
   // in the output character set (HTML escapes the stored characters itself).
+  // What is cut or has no equal in the character set counts as lost (on
+  // the writing walk).
   std::string OutputValue(int field, int repetition, int16_t groupLevel, uint32_t relatedRow,
                           const std::vector<uint32_t>& relatedCounts) {
+    ExportLosses& losses = writer_.losses();
+    if (!measuring_) losses.BeginValue();
     std::string value = ValueOf(field, repetition, groupLevel, relatedRow, relatedCounts);
     if (value.empty()) return value;
     // Formatted by the layout; the worksheet turns the format into cell formats itself.
     const std::string& style = facts_[size_t(field)].layoutStyle;
     if (!style.empty() && FormatOf(job_) != kWksType) value = source_.FormatByStyle(field, style, value);
     if (value.empty()) return value;
-    if (HasShortValues(FormatOf(job_)) && value.size() > 255) value.resize(255);
-    if (ConvertsCharacters(job_)) ConvertToOutputCharacters(&value, job_.setting.characterSet);
+    if (HasShortValues(FormatOf(job_)) && value.size() > 255) {
+      value.resize(255);
+      if (!measuring_) losses.Cut(field);
+    }
+    if (ConvertsCharacters(job_)) {
+      const std::string stored = measuring_ ? std::string() : value;
+      ConvertToOutputCharacters(&value, job_.setting.characterSet);
+      if (!measuring_) losses.CharactersReplaced(CountReplacedCharacters(stored, value, job_.setting.characterSet));
+    }
     return value;
   }
 
@@ -218,6 +237,7 @@ class ExportRun {
   uint32_t* recordNumber_;  // the walk's record number, as a filter module reads it
   ExportFormatWriter writer_;
   uint32_t rows_ = 0;
+  bool measuring_ = false;  // the measuring walk before a DBF header
 };
 
 }  // namespace
@@ -286,6 +306,9 @@ ExportOutcome ExportRecords(const ExportJob& job, ExportSource& source, ExportOr
   if (job.format == kDifType || job.format == kSylkType || job.format == kDbfType) confirmed.setting.formatFlag = false;
   // DBF tables carry DOS characters; the order dialog offers no other choice.
   if (job.format == kDbfType) confirmed.setting.characterSet = kExportDos850;
+  // Worksheet readers read labels as DOS code page 437, as the order dialog
+  // sets it, whether or not the dialog ran.
+  if (job.format == kWksType) confirmed.setting.characterSet = kExportDos437;
 
   std::vector<ExportFieldSpec> fields;
   int16_t groupByLevel = 0;
@@ -304,11 +327,17 @@ ExportOutcome ExportRecords(const ExportJob& job, ExportSource& source, ExportOr
   ExportRun run(confirmed, source, buffer, std::move(fields), groupByLevel, relationCount, &diskFull, alerts,
                 newDatabase.get(), &recordNumber);
   outcome.rows = run.Run(&outcome.records);
+  outcome.losses = run.losses();
   const bool keep = outcome.rows > 0 && !diskFull;
+  // One alert at the end of a kept export tells what the format could not hold.
+  auto reportLosses = [&] {
+    if (outcome.kept && outcome.losses.Any()) alerts.Alert(kExportLossAlert, LossReportText(outcome.losses));
+    return outcome;
+  };
   if (newDatabase || module) {
     closeOthers(keep);
     outcome.kept = keep;
-    return outcome;
+    return reportLosses();
   }
   buffer.Close();
   if (int16_t error = output.Close(keep)) {
@@ -316,7 +345,7 @@ ExportOutcome ExportRecords(const ExportJob& job, ExportSource& source, ExportOr
     return outcome;
   }
   outcome.kept = keep;
-  return outcome;
+  return reportLosses();
 }
 
 }  // namespace tabulo::exchange

@@ -116,6 +116,7 @@ struct ExportOutcome {
   bool kept = false;      // the output file was written and stays
   uint32_t rows = 0;      // rows written
   uint32_t records = 0;   // records walked
+  ExportLosses losses;    // what the format could not hold
 };
 
 // Everything after the file and format were chosen.

@@ -3,13 +3,11 @@
 // comma and merge text, a space in SYLK and BASIC text.
 #include "export_formats.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
+#include "export_number.h"
 #include "file_format.h"
-#include "value_text.h"
 
 namespace tabulo::exchange {
 namespace {
@@ -38,30 +36,6 @@ std::string QuotesDoubled(const std::string& text, char quote) {
   return out;
 }
 
-// The field document's decimal separator as ".".
-std::string WithDecimalPoint(const std::string& text, const TFileFormatRec* formats) {
-  if (formats == nullptr || formats->decimalSeparator == '.' || formats->decimalSeparator == 0) return text;
-  return Replaced(text, char(formats->decimalSeparator), '.');
-}
-
-// SYLK's number rule: read by strtod from the text's start; when that takes
-// at least one character, the number printed with as many decimals as the
-// text has characters after its first ".". Texts that read as infinity or
-// "not a number" stay texts: no spreadsheet reads such a cell back.
-bool SylkNumber(const std::string& text, std::string* number) {
-  const char* start = text.c_str();
-  char* end = nullptr;
-  const double value = std::strtod(start, &end);
-  if (end == start || !std::isfinite(value)) return false;
-  const size_t point = text.find('.');
-  const int decimals = point == std::string::npos ? 0 : int(text.size() - point - 1);
-  const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-  number->assign(size_t(length) + 1, '\0');
-  std::snprintf(&(*number)[0], number->size(), "%.*f", decimals, value);
-  number->resize(size_t(length));
-  return true;
-}
-
 }  // namespace
 
 std::string FileTypeText(FileTypeCode code) {
@@ -78,21 +52,8 @@ bool HasShortValues(FileTypeCode code) {
 }
 
 std::string NormaliseNumber(const std::string& text, const TFileFormatRec* formats) {
-  // Without a document's formats the number reads with "." and ",".
-  TFileFormatRec plain{};
-  plain.recordLength = sizeof plain - 1;
-  plain.thousandsSeparator = ',';
-  plain.decimalSeparator = '.';
-  if (formats == nullptr) formats = &plain;
-  uint8_t pascal[256];
-  const size_t length = text.size() > 255 ? 255 : text.size();
-  pascal[0] = uint8_t(length);
-  std::memcpy(pascal + 1, text.data(), length);
-  NumRec number{};
-  Intl_NumStrToNRec(pascal, &number, formats);
-  uint8_t printed[256] = {};
-  Intl_NRecToNumStr(&number, printed, formats);
-  return WithDecimalPoint(std::string(reinterpret_cast<char*>(printed + 1), printed[0]), formats);
+  std::string number;
+  return ExportNumber(text, formats, &number) ? number : text;
 }
 
 ExportFormatWriter::ExportFormatWriter(FileTypeCode format, const ExchangeCharacters& characters, bool formatFlag,
@@ -102,10 +63,12 @@ ExportFormatWriter::ExportFormatWriter(FileTypeCode format, const ExchangeCharac
       formatFlag_(formatFlag),
       buffer_(buffer),
       fields_(fields),
-      dbf_(buffer, fields),
-      html_(buffer, fields),
-      wks_(buffer, fields),
-      newDatabase_(fields) {}
+      dbf_(buffer, fields, losses_),
+      html_(buffer, fields, losses_),
+      wks_(buffer, fields, losses_),
+      newDatabase_(fields) {
+  losses_.SetFieldCount(fields.size());
+}
 
 void ExportFormatWriter::WriteHeader(const ExportHeaderFacts& facts) {
   header_ = facts;
@@ -179,24 +142,32 @@ void ExportFormatWriter::FieldSeparator() {
 
 void ExportFormatWriter::BeginField(int field) {
   if (format_ == kComsType || format_ == kMergeType) buffer_.WriteByte(characters_.quote);
-  else if (format_ == kDifType) difCellOpen_ = false;
+  else if (format_ == kDifType) {
+    difCell_.clear();
+    difFirstValue_.clear();
+    difValues_ = 0;
+    difSeparators_ = 0;
+  }
   else if (format_ == kDbfType) dbf_.BeginField();
   else if (format_ == kHtmlType) html_.BeginField(field);
 }
 
-// A DIF cell's type line, before its first value (or separator).
-void ExportFormatWriter::OpenDifCell(int field) {
-  if (difCellOpen_) return;
-  difCellOpen_ = true;
-  buffer_.WriteText(fields_[size_t(field)].dataType == kExportNumberType ? "0," : "1,0\r\n");
-}
-
 void ExportFormatWriter::RepetitionSeparator(int field) {
   // The table formats write only first repetitions.
-  if (format_ == kDbfType || format_ == kWksType) return;
+  if (format_ == kDbfType || format_ == kWksType || format_ == kSylkType) return;
   if (format_ == kHtmlType) return html_.RepetitionSeparator();
-  if (format_ == kDifType) OpenDifCell(field);
-  if (format_ != kSylkType) buffer_.WriteByte(characters_.repetitionSeparator);
+  if (format_ == kDifType) {
+    difCell_ += char(characters_.repetitionSeparator);
+    ++difSeparators_;
+    return;
+  }
+  buffer_.WriteByte(characters_.repetitionSeparator);
+}
+
+std::string ExportFormatWriter::CountedReplaced(const std::string& text, char from, char to) {
+  const auto count = std::count(text.begin(), text.end(), from);
+  if (count > 0) losses_.CharactersReplaced(uint32_t(count));
+  return Replaced(text, from, to);
 }
 
 bool ExportFormatWriter::WriteValue(int field, const std::string& value, int repetition) {
@@ -204,9 +175,14 @@ bool ExportFormatWriter::WriteValue(int field, const std::string& value, int rep
   const bool number = facts.dataType == kExportNumberType;
   const char lineBreak = char(characters_.lineBreak);
   const char quote = char(characters_.quote);
+  // The formats of one cell per field hold the first repetition only.
+  if (repetition != 1 && (format_ == kSylkType || format_ == kDbfType || format_ == kWksType)) {
+    losses_.RepetitionDropped();
+    return true;
+  }
   switch (format_) {
     case kTabsType:
-      buffer_.WriteText(Replaced(Replaced(value, char(kReturn), lineBreak), '\t', ' '));
+      buffer_.WriteText(CountedReplaced(Replaced(value, char(kReturn), lineBreak), '\t', ' '));
       break;
     case kComsType: {
       std::string text = number && !formatFlag_ ? NormaliseNumber(value, facts.formats) : value;
@@ -216,35 +192,42 @@ bool ExportFormatWriter::WriteValue(int field, const std::string& value, int rep
     case kMergeType:
       buffer_.WriteText(QuotesDoubled(Replaced(value, char(kReturn), lineBreak), quote));
       break;
-    case kBasicType:
-      if (number) {
-        buffer_.WriteText(NormaliseNumber(value, facts.formats));
+    case kBasicType: {
+      std::string numberText;
+      if (number && ExportNumber(value, facts.formats, &numberText)) {
+        buffer_.WriteText(numberText);
       } else {
-        std::string text = value.size() > 255 ? value.substr(0, 255) : value;
-        buffer_.WriteText(quote + Replaced(Replaced(text, '"', '\''), char(kReturn), ' ') + quote);
+        std::string text = value;
+        if (text.size() > 255) {
+          text.resize(255);
+          losses_.Cut(field);
+        }
+        buffer_.WriteText(quote + CountedReplaced(CountedReplaced(text, '"', '\''), char(kReturn), ' ') + quote);
       }
       break;
+    }
     case kSylkType:
-      if (repetition == 1) WriteSylkCell(field, value);
+      WriteSylkCell(field, value);
       break;
     case kDbfType:
-      if (repetition == 1) dbf_.WriteValue(field, value);
+      dbf_.WriteValue(field, value);
       break;
     case kHtmlType:
       html_.WriteValue(value);
       break;
     case kWksType:
-      return repetition != 1 || wks_.WriteValue(field, value, row_);
+      return wks_.WriteValue(field, value, row_);
     case kOwnFormatType:
       newDatabase_.WriteValue(field, value, repetition);
       break;
-    case kDifType: {
-      OpenDifCell(field);
-      std::string text = Replaced(Replaced(value, char(kReturn), lineBreak), quote, '\'');
-      if (number) buffer_.WriteText(WithDecimalPoint(text, facts.formats));
-      else buffer_.WriteText(quote + text + quote);
+    case kDifType:
+      // The cell is written whole at the field's end, when it is known
+      // whether it holds one number.
+      if (difValues_++ == 0) difFirstValue_ = value;
+      // A DIF value is one line: its returns become the line break character
+      // readers do not read as one.
+      difCell_ += CountedReplaced(CountedReplaced(value, char(kReturn), lineBreak), quote, '\'');
       break;
-    }
     default:
       break;
   }
@@ -253,30 +236,52 @@ bool ExportFormatWriter::WriteValue(int field, const std::string& value, int rep
 
 void ExportFormatWriter::WriteSylkCell(int field, const std::string& value) {
   const ExportFieldFacts& facts = fields_[size_t(field)];
-  std::string text = value.size() > 255 ? value.substr(0, 255) : value;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == char(kReturn)) {
-      text[i] = ' ';
-    } else if (text[i] == ';') {
-      if (text.size() >= 255) {
-        text.resize(254);
-        if (i >= text.size()) break;
-      }
-      text.insert(i, 1, ';');
-      ++i;
-    }
-  }
   std::string cell;
-  std::string number;
-  if (facts.dataType == kExportNumberType && SylkNumber(WithDecimalPoint(text, facts.formats), &number)) {
-    cell = number;
-  } else {
-    if (text.size() > 253) text.resize(253);
+  if (facts.dataType != kExportNumberType || !ExportNumber(value, facts.formats, &cell)) {
+    std::string text = value.size() > 255 ? value.substr(0, 255) : value;
+    bool cut = text.size() < value.size();
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == char(kReturn)) {
+        text[i] = ' ';
+        losses_.CharactersReplaced(1);
+      } else if (text[i] == ';') {
+        if (text.size() >= 255) {
+          text.resize(254);
+          cut = true;
+          if (i >= text.size()) break;
+        }
+        text.insert(i, 1, ';');
+        ++i;
+      }
+    }
+    if (text.size() > 253) {
+      text.resize(253);
+      cut = true;
+    }
+    if (cut) losses_.Cut(field);
     cell = char(characters_.quote) + text + char(characters_.quote);
   }
   std::string record = sylkStartsRow_ ? "C;Y" + std::to_string(row_) + ";X" : "C;X";
   sylkStartsRow_ = false;
   buffer_.WriteTextLine(record + std::to_string(field + 1) + ";K" + cell);
+}
+
+// A DIF cell: one number as a numeric value; anything else (a text, a
+// number field's value that is no number, every repetition joined by the
+// separator) as one string value, so that readers read every row.
+void ExportFormatWriter::WriteDifCell(int field) {
+  const ExportFieldFacts& facts = fields_[size_t(field)];
+  std::string number;
+  if (facts.dataType == kExportNumberType && difValues_ == 1 && difSeparators_ == 0 &&
+      ExportNumber(difFirstValue_, facts.formats, &number)) {
+    buffer_.WriteTextLine("0," + number);
+    buffer_.WriteTextLine("V");
+    return;
+  }
+  // An empty cell is an empty quoted string: an empty value line, or "0,"
+  // without a number, ends spreadsheet readers' reading (or reads as 0).
+  buffer_.WriteTextLine("1,0");
+  buffer_.WriteTextLine(char(characters_.quote) + difCell_ + char(characters_.quote));
 }
 
 void ExportFormatWriter::EndField(int field) {
@@ -287,17 +292,7 @@ void ExportFormatWriter::EndField(int field) {
   } else if (format_ == kComsType || format_ == kMergeType) {
     buffer_.WriteByte(characters_.quote);
   } else if (format_ == kDifType) {
-    // An empty cell is an empty quoted string: an empty value line, or "0,"
-    // without a number, ends spreadsheet readers' reading (or reads as 0).
-    const bool number = fields_[size_t(field)].dataType == kExportNumberType;
-    if (!difCellOpen_) {
-      buffer_.WriteText("1,0\r\n" + std::string(2, char(characters_.quote)));
-      difCellOpen_ = true;
-    } else if (number) {
-      buffer_.WriteLine();
-      buffer_.WriteText("V");
-    }
-    buffer_.WriteLine();
+    WriteDifCell(field);
   }
 }
 

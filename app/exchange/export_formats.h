@@ -17,6 +17,7 @@
 
 #include "dbf_export_format.h"
 #include "exchange_characters.h"
+#include "export_losses.h"
 #include "html_export_format.h"
 #include "new_database_export.h"
 #include "wks_export_format.h"
@@ -84,8 +85,8 @@ struct ExportHeaderFacts {
   ExportDate today;          // DBF's date of the export
 };
 
-// A number text parsed and printed back with its document's formats, its
-// decimal separator then ".".
+// A number field's text as the number it holds ("-", digits, "."), read as
+// calculations read it; the text itself when it holds no number.
 std::string NormaliseNumber(const std::string& text, const TFileFormatRec* formats);
 
 class ExportFormatWriter {
@@ -121,10 +122,15 @@ class ExportFormatWriter {
   // Rewrites the header's row count in place.
   void RewriteHeader(uint32_t rows);
 
+  // What the format could not hold so far.
+  ExportLosses& losses() { return losses_; }
+
  private:
   void WriteSylkCell(int field, const std::string& value);
   void WriteDifHeaderItems(uint32_t rows);
-  void OpenDifCell(int field);
+  void WriteDifCell(int field);
+  // `from` made `to`, each counted as a character replaced.
+  std::string CountedReplaced(const std::string& text, char from, char to);
 
   FileTypeCode format_;
   ExchangeCharacters characters_;
@@ -134,7 +140,11 @@ class ExportFormatWriter {
   ExportHeaderFacts header_;
   uint32_t row_ = 0;             // rows begun so far
   bool sylkStartsRow_ = true;    // the next SYLK cell starts a row
-  bool difCellOpen_ = false;     // the DIF cell's type line is written
+  std::string difCell_;          // the DIF cell's string value so far
+  std::string difFirstValue_;    // its first value as it arrived
+  int difValues_ = 0;            // values and separators in the cell
+  int difSeparators_ = 0;
+  ExportLosses losses_;
   DbfExportFormat dbf_;
   HtmlExportFormat html_;
   WksExportFormat wks_;

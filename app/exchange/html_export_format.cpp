@@ -1,30 +1,33 @@
 // The page, cells and escaping of the HTML table export.
 #include "html_export_format.h"
 
+#include "character_code_points.h"
 #include "export_formats.h"
 #include "export_order.h"
 
 namespace tabulo::exchange {
 
-std::string HtmlExportFormat::Escaped(const std::string& text) {
+std::string HtmlExportFormat::Escaped(const std::string& text, uint32_t* dropped) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    const uint8_t byte = uint8_t(c);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t byte = uint8_t(text[i]);
+    const bool folds = i == 0 || i + 1 == text.size() || text[i - 1] == ' ' || uint8_t(text[i - 1]) == 202;
     switch (byte) {
       case 13: out += "<BR>"; break;
       case '"': out += "&quot;"; break;
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
+      case ' ': out += folds ? "&nbsp;" : " "; break;
       case 202: out += "&nbsp;"; break;
       default:
         if (byte > 127) {
-          std::string windows(1, c);
-          ConvertToOutputCharacters(&windows, kExportWindows);
-          out += "&#" + std::to_string(unsigned(uint8_t(windows[0]))) + ";";
+          out += "&#" + std::to_string(unsigned(StoredCodePoint(byte))) + ";";
+        } else if ((byte < 32 && byte != '\t') || byte == 127) {
+          if (dropped != nullptr) ++*dropped;
         } else {
-          out += c;
+          out += char(byte);
         }
     }
   }
@@ -53,7 +56,9 @@ void HtmlExportFormat::BeginField(int field) {
 }
 
 void HtmlExportFormat::WriteValue(const std::string& value) {
-  buffer_.WriteText(value.empty() ? std::string("<BR>") : Escaped(value));
+  uint32_t dropped = 0;
+  buffer_.WriteText(value.empty() ? std::string("<BR>") : Escaped(value, &dropped));
+  if (dropped > 0) losses_.CharactersReplaced(dropped);
   cellFilled_ = true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "export_formats.h"
+#include "export_number.h"
 #include "value_text.h"
 
 namespace tabulo::exchange {
@@ -147,9 +148,10 @@ uint8_t WksExportFormat::NumberFormatByte(uint16_t flags, int16_t decimals) {
 bool WksExportFormat::WriteNumber(int field, uint32_t row, const std::string& value, const ExportFieldFacts& facts) {
   if (facts.layoutStyle.size() < kDecimalsAt + 2) return false;
   const uint16_t flags = Word(facts.layoutStyle, kNumberFormatAt);
-  if ((flags & kAsEntered) != 0 || value == "?") return false;
+  std::string number;
+  if ((flags & kAsEntered) != 0 || !ExportNumber(value, facts.formats, &number)) return false;
   const uint8_t format = NumberFormatByte(flags, int16_t(Word(facts.layoutStyle, kDecimalsAt)));
-  const double parsed = std::strtod(NormaliseNumber(value, facts.formats).c_str(), nullptr);
+  const double parsed = std::strtod(number.c_str(), nullptr);
   if ((flags & kBoolean) != 0) {
     const bool truth = parsed != 0;
     Record(0x0010, char(kUnformatted) + Bytes16({field, int(row)}) + Double(truth ? 1.0 : 0.0) + Bytes16({2}) +
@@ -160,29 +162,35 @@ bool WksExportFormat::WriteNumber(int field, uint32_t row, const std::string& va
     Label(field, row, std::string());
     return true;
   }
-  const char separator = facts.formats != nullptr && facts.formats->decimalSeparator != 0
-                             ? char(facts.formats->decimalSeparator) : '.';
-  const size_t start = value.find_first_not_of(' ');
-  const bool negative = start != std::string::npos && value[start] == '-';
-  std::string digits;
-  for (char c : value) {
-    if (c >= '0' && c <= '9') digits += c;
-    else if (c == separator) digits += '.';
-  }
-  const double magnitude = std::strtod(digits.c_str(), nullptr);
-  if (digits.find('.') == std::string::npos && magnitude <= 32767) {
-    const int whole = int(magnitude);
-    Record(0x000D, char(format) + Bytes16({field, int(row), negative ? -whole : whole}));
+  if (number.find('.') == std::string::npos && parsed >= -32768 && parsed <= 32767) {
+    Record(0x000D, char(format) + Bytes16({field, int(row), int(parsed)}));
   } else {
-    Record(0x000E, char(format) + Bytes16({field, int(row)}) + Double(negative ? -magnitude : magnitude));
+    Record(0x000E, char(format) + Bytes16({field, int(row)}) + Double(parsed));
   }
   return true;
 }
 
 void WksExportFormat::Label(int field, uint32_t row, std::string text) {
-  if (text.size() > kLongestLabel) text.resize(kLongestLabel);
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  std::replace(text.begin(), text.end(), '\n', ' ');
+  if (text.size() > kLongestLabel) {
+    text.resize(kLongestLabel);
+    losses_.Cut(field);
+  }
+  // Line breaks become spaces; other control characters end a label for
+  // worksheet readers and are dropped. Both count as characters replaced.
+  std::string kept;
+  uint32_t replaced = 0;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      kept += ' ';
+      ++replaced;
+    } else if (uint8_t(c) < 32) {
+      ++replaced;
+    } else {
+      kept += c;
+    }
+  }
+  if (replaced > 0) losses_.CharactersReplaced(replaced);
+  text = kept;
   Record(0x000F, char(kUnformatted) + Bytes16({field, int(row)}) + "'" + text + Zeros(1));
 }
 
@@ -211,21 +219,30 @@ bool WksExportFormat::WriteValue(int field, const std::string& value, uint32_t r
     TimeRec time{};
     Intl_TimeStrToTRec(pascal, &time, formats, 0);
     if (time.status <= kTimeClock24) {
-      const int seconds = std::abs(Intl_TRecToSeconds(&time));
+      // A worksheet counts time in days; a negative duration is the time
+      // function of its parts, negated.
+      const int seconds = Intl_TRecToSeconds(&time);
       const std::string formula = "\x05" + Bytes16({std::abs(time.hours)}) + "\x05" +
                                   Bytes16({std::abs(time.minutes)}) + "\x05" + Bytes16({std::abs(time.seconds)}) +
-                                  "\x40\x03";
+                                  (seconds < 0 ? "\x40\x08\x03" : "\x40\x03");
       // Times shown as typed or with seconds keep the worksheet's long time form.
       uint8_t timeFormat = kTimeFormat;
       if (facts.layoutStyle.size() >= kTimeFormatAt + 2 &&
           (Word(facts.layoutStyle, kTimeFormatAt) & (kTimeAsEntered | kTimeSeconds)) == 0)
         timeFormat = kLayoutTimeFormat;
-      Record(0x0010, char(timeFormat) + Bytes16({field, int(cellRow)}) + Double(seconds) +
+      Record(0x0010, char(timeFormat) + Bytes16({field, int(cellRow)}) + Double(seconds / 86400.0) +
                          Bytes16({int(formula.size())}) + formula);
       return true;
     }
   }
-  if (facts.dataType == kExportNumberType && WriteNumber(field, cellRow, value, facts)) return true;
+  if (facts.dataType == kExportNumberType) {
+    if (WriteNumber(field, cellRow, value, facts)) return true;
+    std::string number;
+    if (ExportNumber(value, facts.formats, &number)) {
+      Label(field, cellRow, number);
+      return true;
+    }
+  }
   Label(field, cellRow, value);
   return true;
 }

@@ -3,16 +3,20 @@
 // settings, one cell per non-empty first repetition (rows are output rows,
 // columns exported fields, from 0), then the end record. Texts are labels;
 // dates and times are formula cells that keep their serial values. Numbers
-// are labels unless the export is formatted by the current layout and the
+// are labels (the number as calculations read it; the text when it holds
+// none) unless the export is formatted by the current layout and the
 // field's object there has a number format other than "as entered": then
 // integer, number or boolean cells whose format byte follows that format. A
 // field without an object of its own on the layout is written unformatted.
-// At most 8,192 rows are written.
+// Times are the signed fraction of a day worksheets count in. Texts go out
+// in DOS code page 437, the one worksheet readers assume. At most 8,192
+// rows are written.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "export_losses.h"
 #include "export_output.h"
 
 namespace tabulo::exchange {
@@ -23,8 +27,8 @@ class WksExportFormat {
  public:
   static constexpr uint32_t kMostRows = 8192;
 
-  WksExportFormat(ExportBuffer& buffer, const std::vector<ExportFieldFacts>& fields)
-      : buffer_(buffer), fields_(fields) {}
+  WksExportFormat(ExportBuffer& buffer, const std::vector<ExportFieldFacts>& fields, ExportLosses& losses)
+      : buffer_(buffer), fields_(fields), losses_(losses) {}
 
   // The day serial of a date (1 January 1900 is 1).
   static int32_t DaySerial(int year, int month, int day);
@@ -46,6 +50,7 @@ class WksExportFormat {
 
   ExportBuffer& buffer_;
   const std::vector<ExportFieldFacts>& fields_;
+  ExportLosses& losses_;
 };
 
 }  // namespace tabulo::exchange

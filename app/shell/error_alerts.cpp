@@ -105,6 +105,8 @@ constexpr Row kRows[] = {
     {813, 3000, 1, Text::kCaller, 0, 0}, {3412, 14099, 1, Text::kCaller, 0, 0}, {3701, 1525, 1, Text::kCaller, 0, 0},
     {3753, 1100, 1, Text::kCaller, 0, 0}, {3800, 12399, 1, Text::kCaller, 0, 0}, {3902, 2521, 1, Text::kCaller, 0, 0},
     {3903, 2522, 1, Text::kCaller, 0, 0},
+    // What an export's format could not hold: the export composes the text.
+    {3908, kMessage2, 1, Text::kCaller, 0, 0},
     // Names of the failure's objects.
     {301, 2530, 0, Text::kLockHolder, 0, 0}, {304, 2563, 0, Text::kLockHolder, 0, 0},
     {305, 8201, 0, Text::kLockHolder, 0, 0}, {3401, 2559, 0, Text::kLockHolder, 0, 0},

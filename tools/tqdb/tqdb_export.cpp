@@ -31,6 +31,10 @@ class PrintedAlerts : public ExchangeAlerts {
   }
 };
 
+// The status of an export that was written but lost what its format could
+// not hold.
+constexpr int kLossStatus = 3;
+
 std::string KeyText(const uint8_t* key) { return std::string(reinterpret_cast<const char*>(key), size_t(key[0]) + 1); }
 
 }  // namespace
@@ -138,7 +142,15 @@ int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arg
   PrintedAlerts alerts;
   ExportOutcome outcome = ExportRecords(job, source, nullptr, alerts);
   std::printf("rows %u\nrecords %u\nkept %d\n", outcome.rows, outcome.records, outcome.kept ? 1 : 0);
-  return outcome.kept ? 0 : 1;
+  if (!outcome.kept) return 1;
+  const ExportLosses& losses = outcome.losses;
+  if (!losses.Any()) return 0;
+  std::printf("lost cut %u\n", losses.ValuesCut());
+  for (size_t field = 0; field < losses.FieldCount() && field < fields.size(); ++field)
+    if (losses.CutInField(field) > 0) std::printf("lost cut %s %u\n", fields[field].c_str(), losses.CutInField(field));
+  std::printf("lost repetitions %u\nlost characters %u\nlost records %u\nlost blank %u\n",
+              losses.repetitionsDropped(), losses.charactersReplaced(), losses.recordsLeftOut(), losses.valuesBlank());
+  return kLossStatus;
 }
 
 }  // namespace tqdb

@@ -21,8 +21,11 @@ bool PackedRefOf(tabulo::core::DocRecord* document, const std::string& spec, std
 // --stop-after N (the abort poll answers yes after N records), --stored
 // (keep the order the file holds; no FIELD then), --layout N (output
 // formatted by the Nth layout's field formats). Prints every alert as
-// "alert CODE PARAMETER", then "rows N", "records N" and "kept 0|1";
-// status 0 when the file was kept.
+// "alert CODE PARAMETER", then "rows N", "records N" and "kept 0|1"; when
+// the format could not hold everything, "lost cut N" (and "lost cut FIELD N"
+// for each field whose values were cut), "lost repetitions N", "lost
+// characters N", "lost records N" and "lost blank N". Status 0 when the file
+// was kept whole, 3 when it was kept with losses, 1 when it was not kept.
 int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arguments);
 
 }  // namespace tqdb

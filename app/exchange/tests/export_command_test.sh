@@ -12,7 +12,9 @@
 # from the fixture (repetitions, a global, a container's object); a DBF
 # export's measuring walk (2410) and writing walk (2400) show progress
 # windows naming the file, read with tesseract while each walk runs (every
-# record slowed down through TABULO_TEST_EXPORT_PACE).
+# record slowed down through TABULO_TEST_EXPORT_PACE), and at its end the one
+# alert counting what the table could not hold (a 300-character text cut, a
+# repetition left out), its counts read with tesseract.
 # usage: export_command_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -119,14 +121,17 @@ field Amount number
 field Tags text reps 3
 field Note text global
 field Photo container
-record Ann|12.5|a;;c|kept once|TEXT:photo of Ann
-record Bob|7|||
-record Cy|-3.25|x||TEXT:photo of Cy
+field Remark text
+record Ann|12.5|a;;c|kept once|TEXT:photo of Ann|
+record Bob|7||||REMARK300
+record Cy|-3.25|x||TEXT:photo of Cy|
 layout Shop
 part body 100
 field Name 10 100 26 300
 field Amount 40 100 56 300
 FIXTURE
+# Bob's remark is 300 characters long: more than a DBF column holds.
+sed -i "s/REMARK300/$(printf 'r%.0s' $(seq 300))/" "$work/shop.txt"
 tq build "$(winpath "$work/Shop.TQ5")" "$(winpath "$work/shop.txt")" >/dev/null || fail "cannot build the fixture"
 store_setting() {  # <four characters>: the last export's type
   tq put "$(winpath "$work/Shop.TQ5")" 02/0F "0600$(printf '%s' "$1" | xxd -p)00" >/dev/null ||
@@ -238,6 +243,19 @@ wait_line "$log" '^export-progress 2400 of 3$' || fail "the writing walk did not
 text=$(read_progress exporting "Exporting records to out.dbf")
 echo "exporting: $text"
 [[ "$text" == *"Exporting records to out.dbf"* ]] || fail "no progress window of the writing walk: $text"
+# The end: one alert counts what the table could not hold, the remark cut
+# and the third repetition of Ann's tags; tesseract reads its counts.
+wait_line "$log" '^alert-text [0-9]* .*values cut' || fail "no alert reporting the losses"
+tr -d '\r' <"$log" | grep '^alert-text [0-9]* .*values cut'
+alert=$(program_window alert) || fail "the loss alert is not on the display"
+import -window "$alert" "$work/losses.png" 2>/dev/null || fail "no screenshot of the loss alert"
+convert "$work/losses.png" -resize 300% -colorspace Gray "$work/losses-big.png"
+text=$(tesseract "$work/losses-big.png" - --psm 6 2>/dev/null | tr '\n' ' ' | tr -s ' ')
+echo "losses: $text"
+[[ "$text" == *"1 values cut"* && "$text" == *"1 repetitions and 0 records left out"* &&
+   "$text" == *"0 characters replaced"* && "$text" == *"0 "*"blank"* ]] ||
+  fail "the loss alert does not show the counts: $text"
+keys_to "$alert" Return
 wait_line "$log" '^export DBF  rows 3 kept 1$' || fail "the DBF export did not keep 3 rows"
 python3 -c 'import struct, sys; d = open(sys.argv[1], "rb").read(); assert d[0] == 3 and struct.unpack("<I", d[4:8])[0] == 3, d[:8]' \
   "$work/out.dbf" || fail "the DBF table does not hold 3 records"

@@ -17,7 +17,15 @@ struct FormatCase {
   const char* name;
   FileTypeCode format;
   std::string expected;
+  ExportLosses lost;  // repetitions and characters the format cannot hold
 };
+
+ExportLosses Lost(uint32_t repetitions, uint32_t characters) {
+  ExportLosses losses;
+  for (uint32_t i = 0; i < repetitions; ++i) losses.RepetitionDropped();
+  losses.CharactersReplaced(characters);
+  return losses;
+}
 
 // Two records: a text with a return, a tab, a quote and ";"; a number; a
 // repeating field filled in repetitions 1 and 3 (then 1 and 2).
@@ -34,25 +42,25 @@ TableSource TwoRecords() {
 TEST(ExportFormats, EachFormatWritesItsBytes) {
   const std::string gs = "\x1d";
   const FormatCase cases[] = {
-      {"TABS", kTabsType, "a\vb c\"d;e\t12.50\tx" + gs + gs + "z\r\n\t-3\tp" + gs + "q\r\n"},
-      {"EDTN", kEditionType, "a\vb c\"d;e\t12.50\tx" + gs + gs + "z\r\n\t-3\tp" + gs + "q\r\n"},
+      {"TABS", kTabsType, "a\vb c\"d;e\t12.50\tx" + gs + gs + "z\r\n\t-3\tp" + gs + "q\r\n", Lost(0, 1)},
+      {"EDTN", kEditionType, "a\vb c\"d;e\t12.50\tx" + gs + gs + "z\r\n\t-3\tp" + gs + "q\r\n", Lost(0, 1)},
       {"COMS", kComsType,
-       "\"a\vb\tc\"\"d;e\",\"12.5\",\"x" + gs + gs + "z\"\r\n\"\",\"-3\",\"p" + gs + "q\"\r\n"},
+       "\"a\vb\tc\"\"d;e\",\"12.5\",\"x" + gs + gs + "z\"\r\n\"\",\"-3\",\"p" + gs + "q\"\r\n", Lost(0, 0)},
       {"MRGE", kMergeType,
        "Name_one,Amount,Tags\r\n\"a\vb\tc\"\"d;e\",\"12.50\",\"x" + gs + gs + "z\"\r\n\"\",\"-3\",\"p" + gs +
-           "q\"\r\n"},
+           "q\"\r\n", Lost(0, 0)},
       {"BASC", kBasicType,
-       "\"a b\tc'd;e\",12.5,\"x\"" + gs + gs + "\"z\"\r\n,-3,\"p\"" + gs + "\"q\"\r\n"},
+       "\"a b\tc'd;e\",12.5,\"x\"" + gs + gs + "\"z\"\r\n,-3,\"p\"" + gs + "\"q\"\r\n", Lost(0, 2)},
       {"SYLK", kSylkType,
-       "ID;PTabulo Pro\r\nB;Y00000002;X3\r\nC;Y1;X1;K\"a b\tc\"d;;e\"\r\nC;X2;K12.50\r\nC;X3;K\"x\"\r\n"
-       "C;Y2;X2;K-3\r\nC;X3;K\"p\"\r\nE\r\n"},
+       "ID;PTabulo Pro\r\nB;Y00000002;X3\r\nC;Y1;X1;K\"a b\tc\"d;;e\"\r\nC;X2;K12.5\r\nC;X3;K\"x\"\r\n"
+       "C;Y2;X2;K-3\r\nC;X3;K\"p\"\r\nE\r\n", Lost(2, 1)},
       {"DIF", kDifType,
        "TABLE\r\n0,1\r\n\"People.TQ5\"\r\nVECTORS\r\n0,3\r\n\"\"\r\nTUPLES\r\n0,00000002\r\n\"\"\r\n"
        "LABEL\r\n1,0\r\n\"Name one\"\r\nLABEL\r\n2,0\r\n\"Amount\"\r\nLABEL\r\n3,0\r\n\"Tags\"\r\n"
        "DATA\r\n0,0\r\n\"\"\r\n"
-       "-1,0\r\nBOT\r\n1,0\r\n\"a\vb\tc'd;e\"\r\n0,12.50\r\nV\r\n1,0\r\n\"x\"" + gs + gs + "\"z\"\r\n"
-       "-1,0\r\nBOT\r\n1,0\r\n\"\"\r\n0,-3\r\nV\r\n1,0\r\n\"p\"" + gs + "\"q\"\r\n"
-       "-1,0\r\nEOD\r\n"},
+       "-1,0\r\nBOT\r\n1,0\r\n\"a\vb\tc'd;e\"\r\n0,12.5\r\nV\r\n1,0\r\n\"x" + gs + gs + "z\"\r\n"
+       "-1,0\r\nBOT\r\n1,0\r\n\"\"\r\n0,-3\r\nV\r\n1,0\r\n\"p" + gs + "q\"\r\n"
+       "-1,0\r\nEOD\r\n", Lost(0, 2)},
   };
   for (const FormatCase& c : cases) {
     TableSource source = TwoRecords();
@@ -61,10 +69,18 @@ TEST(ExportFormats, EachFormatWritesItsBytes) {
     EXPECT_EQ(c.expected, Export(source, c.format, &alerts, &outcome)) << c.name;
     EXPECT_TRUE(outcome.kept) << c.name;
     EXPECT_EQ(2u, outcome.rows) << c.name;
-    // Only SYLK meets the repeating field and says so.
-    std::vector<std::pair<int16_t, std::string>> expectedAlerts;
-    if (c.format == kSylkType) expectedAlerts.emplace_back(3901, "");
-    EXPECT_EQ(expectedAlerts, alerts.shown) << c.name;
+    // Only SYLK meets the repeating field and says so; every format that
+    // lost something ends with the loss alert.
+    std::vector<int16_t> expectedAlerts;
+    if (c.format == kSylkType) expectedAlerts.push_back(3901);
+    if (c.lost.Any()) expectedAlerts.push_back(kExportLossAlert);
+    std::vector<int16_t> shown;
+    for (const auto& alert : alerts.shown) shown.push_back(alert.first);
+    EXPECT_EQ(expectedAlerts, shown) << c.name;
+    EXPECT_EQ(c.lost.repetitionsDropped(), outcome.losses.repetitionsDropped()) << c.name;
+    EXPECT_EQ(c.lost.charactersReplaced(), outcome.losses.charactersReplaced()) << c.name;
+    EXPECT_EQ(0u, outcome.losses.ValuesCut() + outcome.losses.valuesBlank() + outcome.losses.recordsLeftOut())
+        << c.name;
   }
 }
 
@@ -74,9 +90,13 @@ TEST(ExportFormats, SylkNumbersAndLongTexts) {
     std::string value;
     std::string cell;
   } cases[] = {
-      {kNumber, "12.50", "12.50"},
+      // Numbers as calculations read them, in full.
+      {kNumber, "12.50", "12.5"},
       {kNumber, "7", "7"},
-      {kNumber, "3.14159abc", "3.14159000"},  // strtod reads the start; decimals counted on the whole text
+      {kNumber, "1,234.56", "1234.56"},
+      {kNumber, "(5)", "-5"},
+      {kNumber, "12345678901234567890123", "12345678901234567890123"},
+      {kNumber, "0.000000000000000000001", "0.000000000000000000001"},
       {kNumber, "abc", "\"abc\""},
       {kNumber, "inf", "\"inf\""},
       {kText, "12", "\"12\""},

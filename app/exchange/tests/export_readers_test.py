@@ -487,9 +487,9 @@ def check_formatted_worksheet():
     export("Formats.TQ5", "f.wks", "WKS ", *FORMATTED_FIELDS, extra=("--layout", "1"))
     cells = wks_cells(read("f.wks"))
     want = [(0x0F, 0xFF, 0, 0, "Ann"), (0x0D, 0x82, 1, 0, 1234), (0x0F, 0xFF, 2, 0, "7"), (0x10, 0xFF, 3, 0, 0.0),
-            (0x10, 0xF8, 4, 0, 34200.0), (0x10, 0xF2, 5, 0, 36585.0),
+            (0x10, 0xF8, 4, 0, 34200 / 86400), (0x10, 0xF2, 5, 0, 36585.0),
             (0x0F, 0xFF, 0, 1, "Bob"), (0x0E, 0x82, 1, 1, 40000.0), (0x0F, 0xFF, 2, 1, "8"), (0x10, 0xFF, 3, 1, 1.0),
-            (0x10, 0xF8, 4, 1, 50700.0), (0x10, 0xF2, 5, 1, 1.0),
+            (0x10, 0xF8, 4, 1, 50700 / 86400), (0x10, 0xF2, 5, 1, 1.0),
             (0x0F, 0xFF, 0, 2, "Cy"), (0x0E, 0x82, 1, 2, 12.5), (0x0F, 0xFF, 2, 2, "9")]
     check(cells == want, "formatted worksheet cells %r" % cells)
     # Without the layout every number is a label.

@@ -106,7 +106,9 @@ TEST(ExportScriptStep, WithoutDialogSkipsTheOrderDialogAndTheRepetitionAlert) {
   step.options = kExportScriptWithoutDialog;
   EXPECT_TRUE(RunExport(source, &refusing, &step, kSylkType, &alerts, &bytes).kept);
   EXPECT_EQ(refusing.runs, 1);
-  EXPECT_TRUE(alerts.shown.empty());  // no 3901 for the second repetition
+  // No 3901 for the second repetition; the step's report counts it.
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].first, kExportLossAlert);
 }
 
 TEST(ExportScriptStep, RestoringPutsTheStepsOrderAndSettingFirst) {

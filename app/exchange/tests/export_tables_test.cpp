@@ -38,7 +38,7 @@ std::string Descriptor(const std::string& name, char type, int width, int decima
 std::string DbfHeader(std::string yymmdd, uint32_t records, const std::vector<std::string>& descriptors,
                       int recordLength) {
   std::string out = "\x03" + yymmdd + Little(records, 4) + Little(uint32_t(32 * descriptors.size() + 33), 2) +
-                    Little(uint32_t(recordLength), 2) + std::string(20, '\0');
+                    Little(uint32_t(recordLength), 2) + std::string(17, '\0') + "\x02" + std::string(2, '\0');
   for (const std::string& descriptor : descriptors) out += descriptor;
   return out + "\r";
 }
@@ -53,9 +53,12 @@ TEST(DbfExport, NamesAndDatesTableIsByteExact) {
   const std::string bytes = Export(source, kDbfType, &alerts, nullptr, "People.TQ5", kMarch5th1999);
   const std::string expected =
       DbfHeader("\x63\x03\x05", 3, {Descriptor("NAME", 'C', 12, 0), Descriptor("BORN", 'D', 8, 0)}, 21) +
-      " Ada Lovelace19990305" + " Bo          20001231" + " Cy D        soon or ";
+      " Ada Lovelace19990305" + " Bo          20001231" + " Cy D                ";
   EXPECT_EQ(bytes, expected);
-  EXPECT_TRUE(alerts.shown.empty());
+  // The tab and the date no reader could read are reported.
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].first, kExportLossAlert);
+  EXPECT_NE(alerts.shown[0].second.find(" 1 character"), std::string::npos) << alerts.shown[0].second;
 }
 
 TEST(DbfExport, NumbersTakeMeasuredWidthsAndDecimals) {
@@ -69,6 +72,50 @@ TEST(DbfExport, NumbersTakeMeasuredWidthsAndDecimals) {
                 {Descriptor("PRICE", 'N', 5, 3), Descriptor("COUNT", 'N', 2, 0), Descriptor("DAY", 'D', 8, 0)}, 16) +
       " 12.2542        " + " 3.5007 20030102" + "                ";
   EXPECT_EQ(bytes, expected);
+}
+
+TEST(DbfExport, NumbersAsCalculationsReadThemAndLossesReported) {
+  // One reading for every number; a text in a number field and a number
+  // longer than a column may be are written blank, a long text is cut: each
+  // counted. Byte 29 names code page 850.
+  TableSource source;
+  source.fields = {Field(kNumber, "N"), Field(kText, "T")};
+  source.records = {{{{"1,234.56"}, {std::string(300, 'x')}}}, {{{"(5)"}, {"y"}}}, {{{"abc"}, {""}}},
+                    {{{std::string(20, '9')}, {""}}}, {{{"0x1F"}, {""}}}};
+  AlertRecorder alerts;
+  ExportOutcome outcome;
+  const std::string bytes = Export(source, kDbfType, &alerts, &outcome, "People.TQ5", kMarch5th1999);
+  EXPECT_EQ(bytes[29], '\x02');
+  EXPECT_EQ(bytes.substr(32, 32 * 2), Descriptor("N", 'N', 7, 2) + Descriptor("T", 'C', 254, 0));
+  const size_t rows = 32 + 32 * 2 + 1;
+  auto row = [](const std::string& number, const std::string& text) {
+    return " " + number + text + std::string(254 - text.size(), ' ');
+  };
+  EXPECT_EQ(bytes.substr(rows), row("1234.56", std::string(254, 'x')) + row("  -5.00", "y") + row("       ", "") +
+                                    row("       ", "") + row("   1.00", ""));
+  EXPECT_EQ(outcome.losses.CutInField(1), 1u);
+  EXPECT_EQ(outcome.losses.ValuesCut(), 1u);
+  EXPECT_EQ(outcome.losses.valuesBlank(), 2u);
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].first, kExportLossAlert);
+}
+
+TEST(ExportLosses, AlertTextTakesTheCounts) {
+  ExportLosses losses;
+  losses.SetFieldCount(2);
+  losses.BeginValue();
+  losses.Cut(1);
+  losses.Cut(1);  // the same value cut twice counts once
+  losses.BeginValue();
+  losses.Cut(0);
+  losses.RepetitionDropped();
+  losses.CharactersReplaced(4);
+  losses.RecordsLeftOut(8);
+  losses.WrittenBlank();
+  EXPECT_EQ(LossReportText("^0 cut, ^1 reps, ^2 chars, ^3 records, ^4 blank, ^5", losses),
+            "2 cut, 1 reps, 4 chars, 8 records, 1 blank, ^5");
+  EXPECT_TRUE(losses.Any());
+  EXPECT_FALSE(ExportLosses().Any());
 }
 
 TEST(DbfExport, ColumnNamesAreCutCleanedAndKeptApart) {
@@ -88,8 +135,10 @@ TEST(DbfExport, FieldsPastTheRecordLimitAreDroppedWithAnAlert) {
   source.records = {TableRecord(values)};
   AlertRecorder alerts;
   const std::string bytes = Export(source, kDbfType, &alerts, nullptr, "People.TQ5", kMarch5th1999);
-  ASSERT_EQ(alerts.shown.size(), 1u);
+  // The columns left out, then the 300-character values cut to 254.
+  ASSERT_EQ(alerts.shown.size(), 2u);
   EXPECT_EQ(alerts.shown[0].first, 3904);
+  EXPECT_EQ(alerts.shown[1].first, kExportLossAlert);
   // 1 + 15 x 254 = 3,811 fits; the 16th column would reach 4,065.
   ASSERT_EQ(bytes.size(), size_t(32 + 32 * 15 + 1 + 3811));
   EXPECT_EQ(bytes.substr(8, 4), Little(32 * 15 + 33, 2) + Little(3811, 2));
@@ -129,6 +178,21 @@ TEST(HtmlExport, PageCellsRepetitionsAndEscapes) {
       "<TR>\r\n<TD>Caf&#233;&nbsp;</TD>\r\n<TD><TABLE BORDER=1><TR><TD><BR></TD><TD>q</TD><TD><BR></TD></TR></TABLE></TD>\r\n"
       "<TD><BR></TD>\r\n</TR>\r\n</TABLE></BODY></HTML>\r\n";
   EXPECT_EQ(bytes, expected);
+}
+
+TEST(HtmlExport, CodePointsControlCharactersAndSpaces) {
+  // Stored "\xad" is U+2260 (no Windows-1252 byte) and "\xd2" U+201C; NUL,
+  // GS and VT are dropped and counted; runs of spaces and spaces at the ends
+  // stay spaces.
+  TableSource source;
+  source.fields = {Field(kText, "T")};
+  source.records = {{{{" a\xad\xd2  b\x1d\x0b"s + '\0' + " "}}}};
+  AlertRecorder alerts;
+  ExportOutcome outcome;
+  const std::string bytes = Export(source, kHtmlType, &alerts, &outcome);
+  EXPECT_NE(bytes.find("<TD>&nbsp;a&#8800;&#8220; &nbsp;b&nbsp;</TD>"), std::string::npos) << bytes;
+  EXPECT_EQ(outcome.losses.charactersReplaced(), 3u);
+  ASSERT_EQ(alerts.shown.size(), 1u);
 }
 
 TEST(HtmlExport, EmptyFoundSetLeavesNoFile) {
@@ -177,7 +241,7 @@ TEST(WksExport, HeaderCellsAndEndRecord) {
   const std::string timeFormula = "\x0b\x00\x05\x09\x00\x05\x1e\x00\x05\x0f\x00\x40\x03"s;
   const std::string cells = WksCell(0x0f, 0xff, 0, 0, "'Ada"s + '\0') +
                             WksCell(0x10, 0xf2, 1, 0, Double(36585) + dateFormula) +
-                            WksCell(0x10, 0xf7, 2, 0, Double(34215) + timeFormula) +
+                            WksCell(0x10, 0xf7, 2, 0, Double(34215 / 86400.0) + timeFormula) +
                             WksCell(0x0f, 0xff, 3, 0, "'12.5"s + '\0') +
                             WksCell(0x0f, 0xff, 0, 1, "'a  b"s + '\0') + WksCell(0x10, 0xf2, 1, 1, Double(1) + firstDay) +
                             WksCell(0x0f, 0xff, 2, 1, "'not a time"s + '\0') +
@@ -205,6 +269,24 @@ TEST(WksExport, RowAfterTheLastStopsTheExportAndRewritesTheRanges) {
   EXPECT_EQ(bytes.substr(16, 2), Little(8191, 2));
   EXPECT_EQ(bytes.substr(22, 6), Little(1, 2) + Little(0, 2) + Little(8192, 2));
   EXPECT_EQ(bytes.substr(bytes.size() - 16), WksCell(0x0f, 0xff, 0, 8191, "'v"s + '\0') + WksRecord(1, ""));
+  // The record left out is reported.
+  EXPECT_EQ(outcome.losses.recordsLeftOut(), 1u);
+  ASSERT_EQ(alerts.shown.size(), 1u);
+  EXPECT_EQ(alerts.shown[0].first, kExportLossAlert);
+}
+
+TEST(WksExport, NegativeTimesKeepTheirSignAndTextsAreDos437) {
+  // -1:30:00 is minus the time function of its parts and -1.5/24 of a day;
+  // "caf\x8e" (e acute stored) is 0x82 in DOS 437, whatever the setting.
+  TableSource source;
+  source.fields = {Field(kTime, "At"), Field(kText, "Name")};
+  source.records = {{{{"-1:30:00"}, {"caf\x8e"}}}};
+  AlertRecorder alerts;
+  const std::string bytes = Export(source, kWksType, &alerts);
+  const std::string minusFormula = "\x0c\x00\x05\x01\x00\x05\x1e\x00\x05\x00\x00\x40\x08\x03"s;
+  EXPECT_EQ(bytes.substr(1378 + 6 * 2), WksCell(0x10, 0xf7, 0, 0, Double(-5400 / 86400.0) + minusFormula) +
+                                            WksCell(0x0f, 0xff, 1, 0, "'caf\x82"s + '\0') + WksRecord(1, ""));
+  EXPECT_TRUE(alerts.shown.empty());
 }
 
 TEST(WksExport, NumberFormatBytes) {
@@ -239,7 +321,7 @@ TEST(WksExport, NumbersFollowTheLayoutsNumberFormats) {
   const std::string cells =
       WksCell(0x0d, 0x82, 0, 0, Little(1234, 2)) + WksCell(0x0f, 0xff, 1, 0, "'7"s + '\0') +
       WksCell(0x10, 0xff, 2, 0, Double(0) + "\x02\x00\x33\x03"s) + WksCell(0x0f, 0xff, 3, 0, "'5"s + '\0') +
-      WksCell(0x0f, 0xff, 4, 0, "'"s + '\0') + WksCell(0x10, 0xf8, 5, 0, Double(34200) + nineThirty) +
+      WksCell(0x0f, 0xff, 4, 0, "'"s + '\0') + WksCell(0x10, 0xf8, 5, 0, Double(34200 / 86400.0) + nineThirty) +
       WksCell(0x0e, 0x82, 0, 1, Double(40000)) + WksCell(0x10, 0xff, 2, 1, Double(1) + "\x02\x00\x34\x03"s) +
       WksCell(0x0e, 0x71, 4, 1, Double(2.5)) + WksCell(0x0e, 0x82, 0, 2, Double(12.5)) +
       WksCell(0x0d, 0x82, 0, 3, Little(uint16_t(-7), 2)) + WksCell(0x0f, 0xff, 0, 4, "'?"s + '\0') +
