@@ -39,23 +39,19 @@ const uint8_t kFieldListKey[5] = {4, 1, 3, 1, 5};
 const uint8_t kLayoutListKey[5] = {4, 1, 4, 1, 5};
 const uint8_t kFindRequestsKey[5] = {4, 1, 6, 1, 5};
 
-void WriteNewFileRootKeys(int16_t slot) {
+int16_t WriteNewFileRootKeys(int16_t slot) {
   CStoreCursor root(slot, CStoreCursor::Ownership::kBorrows);
   static const uint8_t kWindowStateKey[5] = {4, 1, 2, 1, 1};
   static const uint8_t kSerialZero[3] = {2, 1, 0};
   static const uint8_t kField1Key[5] = {4, 1, 3, 1, 1};
   static const uint8_t kNode12Item1Key[5] = {4, 1, 12, 1, 1};
-  root.Put(kNumberKeyFFFE, nullptr);
-  root.PutEmptyChild(kLayoutListKey);
-  root.Put(kWindowStateKey, kSerialZero);
-  root.PutEmptyChild(KeyOfByte(1));
-  root.PutEmptyChild(KeyOfByte(5));
-  root.PutEmptyChild(kFieldListKey);
-  root.PutEmptyChild(kField1Key);
-  root.PutEmptyChild(kFindRequestsKey);
-  root.PutEmptyChild(KeyOfByte(10));
-  root.PutEmptyChild(KeyOfByte(11));
-  root.PutEmptyChild(kNode12Item1Key);
+  if (int16_t error = root.Put(kNumberKeyFFFE, nullptr)) return error;
+  if (int16_t error = root.PutEmptyChild(kLayoutListKey)) return error;
+  if (int16_t error = root.Put(kWindowStateKey, kSerialZero)) return error;
+  for (const uint8_t* node : {KeyOfByte(1), KeyOfByte(5), kFieldListKey, kField1Key, kFindRequestsKey, KeyOfByte(10),
+                              KeyOfByte(11), kNode12Item1Key})
+    if (int16_t error = root.PutEmptyChild(node)) return error;
+  return kEngineNoErr;
 }
 
 bool KeyFromHexText(const char* text, uint8_t* key) {

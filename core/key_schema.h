@@ -35,7 +35,7 @@ extern const uint8_t kLayoutListKey[5];      // [4][1][4][1][5]
 extern const uint8_t kFindRequestsKey[5];    // [4][1][6][1][5]
 
 // Writes the root keys of a newly created file at the slot's top level.
-void WriteNewFileRootKeys(int16_t slot);
+[[nodiscard]] int16_t WriteNewFileRootKeys(int16_t slot);
 
 // "03020000" and the like: two hexadecimal digits a byte, starting with the
 // length byte. False (key emptied) on a digit that is not hexadecimal, an odd

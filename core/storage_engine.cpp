@@ -77,10 +77,11 @@ void StopStorageEngine() {
 
 bool StorageEngineRunning() { return gRunning; }
 
-void StoreFlushAll() {
+int16_t StoreFlushAll() {
   Shell().pushCursor(kFlushCursorKind);
-  LocalFlushBuffers();
+  int16_t error = LocalFlushBuffers();
   Shell().popCursor();
+  return error;
 }
 
 void StoreIdleFlush() {
@@ -90,7 +91,9 @@ void StoreIdleFlush() {
   }
   uint32_t now = Now();
   if (now - gLastFlushTick > gFlushInterval) {
-    StoreFlushAll();
+    // A failed flush leaves its blocks changed in the cache: the next idle
+    // call tries again rather than waiting a whole interval.
+    if (StoreFlushAll() != kEngineNoErr) return;
     gLastFlushTick = now;
   }
 }

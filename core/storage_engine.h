@@ -22,7 +22,9 @@ int16_t StartStorageEngine();
 void StopStorageEngine();
 bool StorageEngineRunning();
 
-void StoreFlushAll();
+// Writes every changed block; the first failure is answered (the blocks stay
+// changed in the cache for a later flush).
+[[nodiscard]] int16_t StoreFlushAll();
 void StoreIdleFlush();
 void SetFlushInterval(uint32_t ticks);  // 0 leaves flushing to the engine's idle writing
 uint32_t FlushInterval();

@@ -71,7 +71,9 @@ bool StoreDescendOrMake(int16_t parent, const uint8_t* key, int16_t cursor) {
   return At(cursor).Descend(At(parent), key, true);
 }
 
-void StoreMakePath(int16_t parent, const uint8_t* key, int16_t cursor) { At(cursor).MakePath(At(parent), key); }
+int16_t StoreMakePath(int16_t parent, const uint8_t* key, int16_t cursor) {
+  return At(cursor).MakePath(At(parent), key);
+}
 
 bool StoreSeekFirst(int16_t slot) { return At(slot).Get(kCounterKey, nullptr); }
 bool StoreKeyExists(int16_t slot, const uint8_t* key) { return At(slot).Get(key, nullptr); }
@@ -86,11 +88,11 @@ bool StoreGetRecord(int16_t slot, const uint8_t* key, void* record, uint16_t siz
   return At(slot).GetData(key, static_cast<uint8_t*>(record), &length, size);
 }
 
-void StorePut(int16_t slot, const uint8_t* key, const uint8_t* value) { At(slot).Put(key, value); }
-void StorePutKey(int16_t slot, const uint8_t* key) { At(slot).Put(key, nullptr); }
+int16_t StorePut(int16_t slot, const uint8_t* key, const uint8_t* value) { return At(slot).Put(key, value); }
+int16_t StorePutKey(int16_t slot, const uint8_t* key) { return At(slot).Put(key, nullptr); }
 
-void StorePutData(int16_t slot, const uint8_t* key, const void* bytes, int32_t length) {
-  At(slot).PutData(key, static_cast<const uint8_t*>(bytes), length);
+int16_t StorePutData(int16_t slot, const uint8_t* key, const void* bytes, int32_t length) {
+  return At(slot).PutData(key, static_cast<const uint8_t*>(bytes), length);
 }
 
 bool StoreDelete(int16_t slot, const uint8_t* key) { return At(slot).Delete(key); }
@@ -120,11 +122,11 @@ int16_t StoreBigGet(int16_t slot, const uint8_t* key, XHandle* handle, int32_t* 
 
 int16_t StoreBigGetData(int16_t slot, BigData* data) { return At(slot).BigGetData(data); }
 
-void StoreBigPut(int16_t slot, const uint8_t* key, XHandle handle, int32_t length) {
-  At(slot).BigPut(key ? key : kEmptyKey, handle, length);
+int16_t StoreBigPut(int16_t slot, const uint8_t* key, XHandle handle, int32_t length) {
+  return At(slot).BigPut(key ? key : kEmptyKey, handle, length);
 }
 
-void StoreBigPutData(int16_t slot, BigData* data) { At(slot).BigPutData(data); }
+int16_t StoreBigPutData(int16_t slot, BigData* data) { return At(slot).BigPutData(data); }
 
 bool StoreCopyTree(int16_t source, const uint8_t* sourceKey, int16_t destination, const uint8_t* destinationKey,
                    bool keepMissingAsBareKey) {
@@ -137,16 +139,24 @@ bool StoreCopyTree(int16_t source, const uint8_t* sourceKey, int16_t destination
   return LocalMakeCopy(from, sourceKey, to, destinationKey, keepMissingAsBareKey, nullptr);
 }
 
-void StoreNextSerial(uint8_t* counter, int16_t slot) {
+int16_t StoreNextSerial(uint8_t* counter, int16_t slot) {
   CStoreCursor cursor = At(slot);
   StoreKey value;
   if (!cursor.Get(kCounterKey, value) || value[0] == 0) KeyClear(value);
-  if (!KeyIncSerial(value)) return KeyClear(counter);
-  cursor.Put(kCounterKey, value);
+  if (!KeyIncSerial(value)) {
+    KeyClear(counter);
+    return kEngineNoErr;
+  }
+  // A serial whose counter could not be stored would be handed out again.
+  if (int16_t error = cursor.Put(kCounterKey, value)) {
+    KeyClear(counter);
+    return error;
+  }
   KeyCopy(counter, value);
+  return kEngineNoErr;
 }
 
-void NextFreeSerial(uint8_t* serial, int16_t slot, int16_t counterSlot) {
+int16_t NextFreeSerial(uint8_t* serial, int16_t slot, int16_t counterSlot) {
   CStoreCursor cursor = At(slot);
   cursor.Get(serial, nullptr);
   StoreKey next, stepped;
@@ -157,7 +167,8 @@ void NextFreeSerial(uint8_t* serial, int16_t slot, int16_t counterSlot) {
   }
   CStoreCursor counter = At(counterSlot);
   StoreKey stored;
-  if (!counter.Get(kCounterKey, stored) || KeyAfter(serial, stored)) counter.Put(kCounterKey, serial);
+  if (!counter.Get(kCounterKey, stored) || KeyAfter(serial, stored)) return counter.Put(kCounterKey, serial);
+  return kEngineNoErr;
 }
 
 int16_t StoreStartEngine() {

@@ -39,18 +39,20 @@ bool StoreDescend(int16_t parent, const uint8_t* key, int16_t cursor);
 // A missing path shows the engine error alert naming the parent's file.
 bool StoreDescendChecked(int16_t parent, const uint8_t* key, int16_t cursor);
 bool StoreDescendOrMake(int16_t parent, const uint8_t* key, int16_t cursor);
-void StoreMakePath(int16_t parent, const uint8_t* key, int16_t cursor);
+[[nodiscard]] int16_t StoreMakePath(int16_t parent, const uint8_t* key, int16_t cursor);
 
 bool StoreSeekFirst(int16_t slot);
 bool StoreKeyExists(int16_t slot, const uint8_t* key);
 bool StoreGet(int16_t slot, const uint8_t* key, uint8_t* value);
-// The bytes (up to 988) and their length.
+// The bytes (up to kMaxStoreData) and their length.
 bool StoreGetData(int16_t slot, const uint8_t* key, uint8_t* bytes, uint16_t* length);
 // A shorter stored value leaves the rest of the record zero; a longer one fails.
 bool StoreGetRecord(int16_t slot, const uint8_t* key, void* record, uint16_t size);
-void StorePut(int16_t slot, const uint8_t* key, const uint8_t* value);
-void StorePutKey(int16_t slot, const uint8_t* key);
-void StorePutData(int16_t slot, const uint8_t* key, const void* bytes, int32_t length);
+// Writes answer the engine's error number, 0 when the entry is stored; a
+// value longer than kMaxStoreData is refused with kErrBadParameter.
+[[nodiscard]] int16_t StorePut(int16_t slot, const uint8_t* key, const uint8_t* value);
+[[nodiscard]] int16_t StorePutKey(int16_t slot, const uint8_t* key);
+[[nodiscard]] int16_t StorePutData(int16_t slot, const uint8_t* key, const void* bytes, int32_t length);
 bool StoreDelete(int16_t slot, const uint8_t* key);
 bool StoreNext(int16_t slot, uint8_t* key, uint8_t* value);
 bool StoreNextKey(int16_t slot, uint8_t* key);
@@ -60,11 +62,12 @@ bool StorePrev(int16_t slot, uint8_t* key, uint8_t* value);
 bool StorePrevKey(int16_t slot, uint8_t* key);
 bool StorePrevRecord(int16_t slot, uint8_t* key, void* record, uint16_t size);
 
-// Large values; a null key is the empty key. 0 when found.
+// Large values; a null key is the empty key. 0 when found; a put answers
+// the engine's error number (0 when stored).
 int16_t StoreBigGet(int16_t slot, const uint8_t* key, XHandle* handle, int32_t* length);
 int16_t StoreBigGetData(int16_t slot, BigData* data);
-void StoreBigPut(int16_t slot, const uint8_t* key, XHandle handle, int32_t length);
-void StoreBigPutData(int16_t slot, BigData* data);
+[[nodiscard]] int16_t StoreBigPut(int16_t slot, const uint8_t* key, XHandle handle, int32_t length);
+[[nodiscard]] int16_t StoreBigPutData(int16_t slot, BigData* data);
 
 // Copies the entry or sub-tree at sourceKey below the source slot to
 // destinationKey below the destination slot, replacing what was there. A
@@ -76,11 +79,12 @@ bool StoreCopyTree(int16_t source, const uint8_t* sourceKey, int16_t destination
                    bool keepMissingAsBareKey);
 
 // The serial counter under [2][1][0] at the slot: read (empty when missing),
-// add 1, store back; the counter buffer gets the new serial.
-void StoreNextSerial(uint8_t* counter, int16_t slot);
+// add 1, store back; the counter buffer gets the new serial (cleared when
+// the counter could not be stored, whose error is answered).
+[[nodiscard]] int16_t StoreNextSerial(uint8_t* counter, int16_t slot);
 // From `serial` on, skips serials whose keys are taken below the cursor; the
 // counter at counterSlot is raised to the result when missing or smaller.
-void NextFreeSerial(uint8_t* serial, int16_t slot, int16_t counterSlot);
+[[nodiscard]] int16_t NextFreeSerial(uint8_t* serial, int16_t slot, int16_t counterSlot);
 
 int16_t StoreStartEngine();
 

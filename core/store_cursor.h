@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "file/net_file_block.h"
+#include "keys/key_operations.h"
 #include "os/qvfs.h"
 #include "store_key.h"
 #include "values/big_values.h"
@@ -21,8 +22,9 @@ constexpr int16_t kHighestSlot = 255;
 constexpr uint16_t kNoCursor = 0x8080;  // no engine or remote cursor yet
 constexpr int16_t kNoSlot = int16_t(0x8080);
 constexpr int kSpareSlotsWanted = 50;
-// Longest value the raw-bytes calls move.
-constexpr int32_t kMaxStoreData = 988;
+// Longest value the raw-bytes calls move: the engine's one limit for a value
+// kept in a block. A longer value goes the large-value way or is refused.
+constexpr int32_t kMaxStoreData = kMaxInBlockValue;
 
 enum SlotKind : uint8_t { kSlotFree = 0, kSlotUnset = 1, kSlotLocal = 2, kSlotHosted = 3 };
 enum : uint8_t { kSlotOpenModeBit = 0x01, kSlotOpenedLocallyBit = 0x02 };
@@ -92,17 +94,21 @@ class CStoreCursor {
   void SetFrom(const CStoreCursor& source);
   bool SamePosition(const CStoreCursor& other);
   bool Descend(const CStoreCursor& parent, const uint8_t* key, bool create);
-  void MakePath(const CStoreCursor& parent, const uint8_t* key);
+  [[nodiscard]] int16_t MakePath(const CStoreCursor& parent, const uint8_t* key);
 
   // Data. Values are length-prefixed (at most 255 bytes) unless the call
   // moves raw bytes; `expected` pads a shorter value with zero bytes and
-  // refuses a longer one.
+  // refuses a longer one. Writes answer the engine's error number (0 when
+  // stored): a value longer than kMaxStoreData is refused with
+  // kErrBadParameter, a hosted slot answers what the host's engine answered.
+  // A value whose block could not be read is not found, and StoreLastResult
+  // gets kErrDamagedPath.
   bool Get(const uint8_t* key, uint8_t* value);
   bool GetData(const uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected);
-  void Put(const uint8_t* key, const uint8_t* value);
-  void PutData(const uint8_t* key, const uint8_t* bytes, int32_t length);
-  void PutEmptyChild(const uint8_t* key);
-  void PutIfMissing(const uint8_t* key);
+  [[nodiscard]] int16_t Put(const uint8_t* key, const uint8_t* value);
+  [[nodiscard]] int16_t PutData(const uint8_t* key, const uint8_t* bytes, int32_t length);
+  [[nodiscard]] int16_t PutEmptyChild(const uint8_t* key);
+  [[nodiscard]] int16_t PutIfMissing(const uint8_t* key);
   bool Delete(const uint8_t* key);
   bool Next(uint8_t* key, uint8_t* value);
   bool Prev(uint8_t* key, uint8_t* value);
@@ -110,9 +116,9 @@ class CStoreCursor {
   bool PrevData(uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected);
   // Large values (local files only). The length is the value's size.
   int16_t BigGet(const uint8_t* key, XHandle* handle, int32_t* length);
-  void BigPut(const uint8_t* key, XHandle handle, int32_t length);
+  [[nodiscard]] int16_t BigPut(const uint8_t* key, XHandle handle, int32_t length);
   int16_t BigGetData(BigData* data);
-  void BigPutData(BigData* data);
+  [[nodiscard]] int16_t BigPutData(BigData* data);
 
  private:
   StoreSlot& Entry() const;

@@ -38,6 +38,16 @@ void DeliverValue(const HostedReply& reply, uint8_t* value) {
   if (shown > 0) memcpy(value + 1, reply.bytes.data(), shown);  // an empty reply's data may be null
 }
 
+// A local read: a value whose block could not be read is no value, and its
+// damaged-file error is left in StoreLastResult for the caller's alert (the
+// engine's error procedure has told the user already).
+bool LocalRead(int16_t cursor, const uint8_t* key, uint8_t* value, int32_t* length) {
+  EngineErr error = kEngineNoErr;
+  if (LocalGet(cursor, key, value, length, &error)) return true;
+  if (error != kEngineNoErr) StoreLastResult = error;
+  return false;
+}
+
 }  // namespace
 
 void CStoreCursor::CopyFrom(const CStoreCursor& source) {
@@ -105,31 +115,30 @@ bool CStoreCursor::Descend(const CStoreCursor& parent, const uint8_t* key, bool 
     found = remote != kNoCursor;
     if (found) TakeRemoteCursor(remote);
   }
-  if (!found && create) {
-    MakePath(parent, key);
-    return entry.kind == kSlotLocal || entry.kind == kSlotHosted;  // nothing is made below an unset slot
-  }
+  // Nothing is made below an unset slot, nor where the engine could not write.
+  if (!found && create) return MakePath(parent, key) == kEngineNoErr;
   return found;
 }
 
-void CStoreCursor::MakePath(const CStoreCursor& parent, const uint8_t* key) {
+int16_t CStoreCursor::MakePath(const CStoreCursor& parent, const uint8_t* key) {
   CopyFrom(parent);
   StoreSlot& entry = Entry();
   if (entry.kind == kSlotLocal) {
     ServeBlock guard;
-    LocalPutPtr(LocalId(), key, LocalId());
-  } else if (entry.kind == kSlotHosted) {
-    HostedRequest request = RequestForSlot(slot_, kRequestMakePath);
-    request.key = key;
-    HostedReply reply = SendFileRequest(request);
-    if (entry.cursorId == kNoCursor) entry.cursorId = ReplyWord(reply, 0);
+    return LocalPutPtr(LocalId(), key, LocalId());
   }
+  if (entry.kind != kSlotHosted) return kErrBadParameter;
+  HostedRequest request = RequestForSlot(slot_, kRequestMakePath);
+  request.key = key;
+  HostedReply reply = SendFileRequest(request);
+  if (entry.cursorId == kNoCursor) entry.cursorId = ReplyWord(reply, 0);
+  return reply.result;
 }
 
 bool CStoreCursor::Get(const uint8_t* key, uint8_t* value) {
   StorageYield();
   const StoreSlot& entry = Entry();
-  if (entry.kind == kSlotLocal) return LocalGet(LocalId(), key, value, nullptr);
+  if (entry.kind == kSlotLocal) return LocalRead(LocalId(), key, value, nullptr);
   if (entry.kind != kSlotHosted) return false;
   HostedRequest request = RequestForSlot(slot_, kRequestGet);
   request.key = key;
@@ -145,7 +154,7 @@ bool CStoreCursor::GetData(const uint8_t* key, uint8_t* buffer, uint16_t* length
   uint8_t raw[kEntryBuffer] = {};
   int32_t rawLength = 0;
   if (entry.kind == kSlotLocal) {
-    if (!LocalGet(LocalId(), key, raw, &rawLength)) return false;
+    if (!LocalRead(LocalId(), key, raw, &rawLength)) return false;
   } else if (entry.kind == kSlotHosted) {
     HostedRequest request = RequestForSlot(slot_, kRequestGet);
     request.key = key;
@@ -159,37 +168,38 @@ bool CStoreCursor::GetData(const uint8_t* key, uint8_t* buffer, uint16_t* length
   return DeliverData(raw, rawLength, buffer, length, expected);
 }
 
-void CStoreCursor::Put(const uint8_t* key, const uint8_t* value) {
-  PutData(key, value ? value + 1 : nullptr, value ? value[0] : 0);
+int16_t CStoreCursor::Put(const uint8_t* key, const uint8_t* value) {
+  return PutData(key, value ? value + 1 : nullptr, value ? value[0] : 0);
 }
 
-void CStoreCursor::PutData(const uint8_t* key, const uint8_t* bytes, int32_t length) {
+int16_t CStoreCursor::PutData(const uint8_t* key, const uint8_t* bytes, int32_t length) {
   StorageYield();
-  if (length < 0 || length > kMaxStoreData) return;
+  if (length < 0 || length > kMaxStoreData) return kErrBadParameter;
   const StoreSlot& entry = Entry();
   if (entry.kind == kSlotLocal) {
     ServeBlock guard;
-    LocalPut(LocalId(), key, bytes, &length);
-  } else if (entry.kind == kSlotHosted) {
-    HostedRequest request = RequestForSlot(slot_, kRequestPut);
-    request.key = key;
-    request.value = bytes;
-    request.valueLength = length;
-    SendFileRequest(request);
+    return LocalPut(LocalId(), key, bytes, &length);
   }
+  if (entry.kind != kSlotHosted) return kErrBadParameter;
+  HostedRequest request = RequestForSlot(slot_, kRequestPut);
+  request.key = key;
+  request.value = bytes;
+  request.valueLength = length;
+  return SendFileRequest(request).result;
 }
 
-void CStoreCursor::PutEmptyChild(const uint8_t* key) {
-  if (key[0] >= 255) return;
+int16_t CStoreCursor::PutEmptyChild(const uint8_t* key) {
+  if (key[0] >= 255) return kErrBadParameter;
   StoreKey child;
   KeyCopy(child, key);
   child[child[0] + 1] = 0;
   child[0] = uint8_t(child[0] + 1);
-  Put(child, nullptr);
+  return Put(child, nullptr);
 }
 
-void CStoreCursor::PutIfMissing(const uint8_t* key) {
-  if (!Get(key, nullptr)) PutEmptyChild(key);
+int16_t CStoreCursor::PutIfMissing(const uint8_t* key) {
+  if (Get(key, nullptr)) return kEngineNoErr;
+  return PutEmptyChild(key);
 }
 
 bool CStoreCursor::Delete(const uint8_t* key) {
@@ -262,14 +272,14 @@ int16_t CStoreCursor::BigGet(const uint8_t* key, XHandle* handle, int32_t* lengt
   return result;
 }
 
-void CStoreCursor::BigPut(const uint8_t* key, XHandle handle, int32_t length) {
+int16_t CStoreCursor::BigPut(const uint8_t* key, XHandle handle, int32_t length) {
   BigData data{};
   data.key = key;
   data.handle = handle;
   data.memKind = kBigMemHandle;
   data.length = length;
   data.forceChunks = 1;
-  BigPutData(&data);
+  return BigPutData(&data);
 }
 
 int16_t CStoreCursor::BigGetData(BigData* data) {
@@ -279,12 +289,12 @@ int16_t CStoreCursor::BigGetData(BigData* data) {
   return LocalBigGet(data) ? int16_t(kEngineNoErr) : int16_t(kErrFileNotFound);
 }
 
-void CStoreCursor::BigPutData(BigData* data) {
+int16_t CStoreCursor::BigPutData(BigData* data) {
   StorageYield();
-  if (Entry().kind != kSlotLocal) return;
+  if (Entry().kind != kSlotLocal) return kErrBadParameter;
   data->cursor = LocalId();
   ServeBlock guard;
-  LocalBigPut(data);
+  return LocalBigPut(data);
 }
 
 }  // namespace tabulo::core

@@ -40,11 +40,11 @@ bool ReadEntry(int16_t slot, int16_t kind, const uint8_t* id, ItemList* list) {
   return ItemListFromEntry(value, value[0] + 1, list);
 }
 
-void WriteEntry(int16_t slot, int16_t kind, const uint8_t* id, const ItemList* list) {
+[[nodiscard]] bool WriteEntry(int16_t slot, int16_t kind, const uint8_t* id, const ItemList* list) {
   StoreKey key;
   uint8_t entry[kEntryRecordLimit];
   ItemListToEntry(list, entry);
-  if (CatalogEntryKey(kind, id, key)) StorePut(slot, key, entry);
+  return CatalogEntryKey(kind, id, key) && StorePut(slot, key, entry) == kEngineNoErr;
 }
 
 // The data of one stored item, read into new memory of exactly its size:
@@ -147,22 +147,25 @@ bool WriteObject(int16_t slot, int16_t kind, const uint8_t* id, const ItemList* 
       data.memKind = kBigMemGlobal;
       data.length = int32_t(list->items[i].size);
       data.forceChunks = 1;
-      StoreBigPutData(object.slot(), &data);
-    } else {
-      StoreBigPut(object.slot(), typeKey, static_cast<XHandle>(list->items[i].data), int32_t(list->items[i].size));
+      if (StoreBigPutData(object.slot(), &data) != kEngineNoErr) return false;
+    } else if (StoreBigPut(object.slot(), typeKey, static_cast<XHandle>(list->items[i].data),
+                           int32_t(list->items[i].size)) != kEngineNoErr) {
+      return false;
     }
   }
-  WriteEntry(slot, kind, id, list);
-  return true;
+  // The entry last: without it the object's items are not listed.
+  return WriteEntry(slot, kind, id, list);
 }
 
 // Writes a changed entry back where it was read and into the cache slot when
 // the object is kept there too.
-void WriteBackEntry(const DocRecord* document, int16_t slot, int16_t kind, const uint8_t* id, const ItemList* list) {
-  WriteEntry(slot, kind, id, list);
+[[nodiscard]] bool WriteBackEntry(const DocRecord* document, int16_t slot, int16_t kind, const uint8_t* id,
+                                  const ItemList* list) {
+  if (!WriteEntry(slot, kind, id, list)) return false;
   StoreKey key;
   if (document->cacheSlot != slot && CatalogEntryKey(kind, id, key) && StoreKeyExists(document->cacheSlot, key))
-    WriteEntry(document->cacheSlot, kind, id, list);
+    return WriteEntry(document->cacheSlot, kind, id, list);
+  return true;
 }
 
 }  // namespace
@@ -264,13 +267,13 @@ bool CatalogPutItems(DocRecord* document, int16_t kind, uint8_t* id, ItemList* l
   } else if (store == CatalogStore::kShare || id[0] == 0) {
     list->layoutUseCount = kind == kCatalogLayoutGraphics ? 1 : 0;
     NodeCursor counter(document->mainSlot, prefix, NodeCursor::Missing::kCreate);
-    if (!counter.open()) return false;
-    StoreNextSerial(id, counter.slot());
+    if (!counter.open() || StoreNextSerial(id, counter.slot()) != kEngineNoErr) return false;
     if (id[0] == 0) return false;
   }
   StoreKey contentKey;
-  if (index == ContentIndex::kKeep && ContentKey(kind, list->checksum, id, contentKey))
-    StorePutKey(document->mainSlot, contentKey);
+  if (index == ContentIndex::kKeep && ContentKey(kind, list->checksum, id, contentKey) &&
+      StorePutKey(document->mainSlot, contentKey) != kEngineNoErr)
+    return false;
   if (!WriteObject(writeSlot, kind, id, list)) return false;
   StoreKey objectKey;
   if (writeSlot != countSlot && CatalogObjectKey(kind, id, objectKey))
@@ -284,8 +287,7 @@ bool CatalogAddRef(DocRecord* document, int16_t kind, const uint8_t* id, Catalog
   if (!ReadEntry(slot, kind, id, &list)) return false;
   ++list.useCount;
   if (kind == kCatalogLayoutGraphics) ++list.layoutUseCount;
-  WriteBackEntry(document, slot, kind, id, &list);
-  return true;
+  return WriteBackEntry(document, slot, kind, id, &list);
 }
 
 bool CatalogRelease(DocRecord* document, int16_t kind, const uint8_t* id, bool decrement, CatalogCopy copy) {
@@ -343,8 +345,7 @@ bool CatalogSetUseCount(DocRecord* document, int16_t kind, const uint8_t* id, ui
   ItemList list;
   if (!ReadEntry(document->mainSlot, kind, id, &list)) return false;
   list.useCount = uses;
-  WriteBackEntry(document, document->mainSlot, kind, id, &list);
-  return true;
+  return WriteBackEntry(document, document->mainSlot, kind, id, &list);
 }
 
 int CatalogCompareObjects(DocRecord* documentA, DocRecord* documentB, int16_t kind, const uint8_t* idA,

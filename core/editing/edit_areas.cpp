@@ -41,13 +41,13 @@ int32_t ReadModCount(int16_t recordCursor) {
   return int32_t((bytes[3] << 8) | bytes[4]);
 }
 
-void RaiseModCount(int16_t recordCursor) {
+int16_t RaiseModCount(int16_t recordCursor) {
   // Built whole in a zeroed buffer: the three leading bytes are always zero.
   uint8_t bytes[kModCountBytes] = {};
   uint16_t count = uint16_t(ReadModCount(recordCursor) + 1);
   bytes[3] = uint8_t(count >> 8);
   bytes[4] = uint8_t(count);
-  StorePutData(recordCursor, kModCountKey, bytes, kModCountBytes);
+  return StorePutData(recordCursor, kModCountKey, bytes, kModCountBytes);
 }
 
 RecordSet* FindEditingSet(const RecordSet* set) {

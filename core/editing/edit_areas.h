@@ -24,7 +24,7 @@ NodeCursor OpenBackupCursor(const RecordSet* set, bool make);
 void DeleteBackup(const RecordSet* set);
 
 // Raises the modification count inside the record data the cursor stands in.
-void RaiseModCount(int16_t recordCursor);
+[[nodiscard]] int16_t RaiseModCount(int16_t recordCursor);
 int32_t ReadModCount(int16_t recordCursor);
 
 // Another open set of the document with the same record kind whose current

@@ -60,9 +60,11 @@ int16_t BeginFieldWrite(RecordSet* set, const FieldRef* reference, const uint8_t
   return 0;
 }
 
-void EndFieldWrite(RecordSet* set, const FieldRef* reference, int16_t cursor) {
+// The write's own failure, else the commit's when this ended the edit.
+int16_t EndFieldWrite(RecordSet* set, const FieldRef* reference, int16_t cursor, int16_t failure) {
   ReleaseRecordCursor(set, cursor);
-  if (!IsGlobal(reference)) RecordSetUnlockCurrent(set);
+  int16_t commit = IsGlobal(reference) ? int16_t(0) : RecordSetUnlockCurrent(set);
+  return failure ? failure : commit;
 }
 
 int16_t StoreFieldValue(RecordSet* set, FieldRef* reference, const FieldValue* value) {
@@ -71,9 +73,8 @@ int16_t StoreFieldValue(RecordSet* set, FieldRef* reference, const FieldValue* v
   int16_t cursor = 0;
   bool alreadySaved = false;
   if (int16_t code = BeginFieldWrite(set, reference, valueKey, &cursor, &alreadySaved)) return code;
-  WriteValueToKey(reference->document, cursor, valueKey, value);
-  EndFieldWrite(set, reference, cursor);
-  return 0;
+  int16_t failure = WriteValueToKey(reference->document, cursor, valueKey, value);
+  return EndFieldWrite(set, reference, cursor, failure);
 }
 
 // An id from the field's own document names an object there: the value
@@ -163,15 +164,17 @@ int16_t SetFieldValue(RecordSet* set, FieldRef* reference, const uint8_t* shortV
   if (shortValue && shortValue[0] > 0) {
     uint8_t stored[kShortValueBytes] = {};
     for (int i = 0; i <= shortValue[0]; ++i) stored[i] = shortValue[i];
-    StorePut(cursor, valueKey, stored);
+    if (int16_t error = StorePut(cursor, valueKey, stored)) {
+      // The value on the disk is the one before: its use stays counted.
+      return EndFieldWrite(set, reference, cursor, error);
+    }
     if (KeyCompare(stored, old)) old[0] = 0;
     else if (addUse && counted) AddContainerUse(reference->document, stored);
   } else {
     StoreDelete(cursor, valueKey);
   }
   ReleaseContainerUse(reference->document, old);
-  EndFieldWrite(set, reference, cursor);
-  return 0;
+  return EndFieldWrite(set, reference, cursor, 0);
 }
 
 void RecordSetMarkModified(RecordSet* set) {
@@ -179,12 +182,13 @@ void RecordSetMarkModified(RecordSet* set) {
   OpenBackupCursor(set, true);  // makes the backup node
 }
 
-void RecordSetNoteChangedField(RecordSet* set, const uint8_t* valueKey) {
+int16_t RecordSetNoteChangedField(RecordSet* set, const uint8_t* valueKey) {
   set->flags |= kSetModified;
   if (NodeCursor backup = OpenBackupCursor(set, true); backup.open()) {
     // A field changed earlier in this edit keeps the prior value saved then.
-    if (!backup.SeekTo(valueKey)) StorePutKey(backup.slot(), valueKey);
+    if (!backup.SeekTo(valueKey)) return StorePutKey(backup.slot(), valueKey);
   }
+  return kEngineNoErr;
 }
 
 int32_t RecordSetGetModCount(RecordSet* set) {

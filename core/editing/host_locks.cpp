@@ -76,10 +76,10 @@ bool HostNewRecordId(const DocRecord* document, uint8_t* recordId) {
   NodeCursor nodeCursor;
   const int16_t node = nodeCursor.slot();
   bool made = StoreDescendOrMake(document->mainSlot, KeyOfByte(5), node);
-  if (made) StoreNextSerial(recordId, node);
+  made = made && StoreNextSerial(recordId, node) == kEngineNoErr;
   made = made && KeyIsSerial(recordId) && recordId[0] < kCurrentKeyBytes &&
          StoreDescendOrMake(document->mainSlot, kAllRecordsListKey, node);
-  if (made) StorePutKey(node, recordId);
+  made = made && StorePutKey(node, recordId) == kEngineNoErr;
   if (!made) return false;
   StoreKey dataKey;
   KeyJoin2(dataKey, KeyOfByte(5), recordId);

@@ -133,9 +133,9 @@ int16_t NewFindRequest(RecordSet* set, bool duplicate) {
   if (KeyCompare(set->listKey, kFindRequestListKey)) {
     NodeCursor nodeCursor;
     const int16_t node = nodeCursor.slot();
-    bool made = StoreDescendOrMake(document->stateSlot, KeyOfByte(6), node);
-    if (made) StoreNextSerial(newId, node);
-    if (!made || !KeyIsSerial(newId)) return kErrMayNotModify;
+    if (!StoreDescendOrMake(document->stateSlot, KeyOfByte(6), node)) return kErrMayNotModify;
+    if (int16_t error = StoreNextSerial(newId, node)) return error;
+    if (!KeyIsSerial(newId)) return kErrMayNotModify;
     position = int32_t(++document->findRequestCount);
   } else {
     NodeCursor listCursor;

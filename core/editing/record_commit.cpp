@@ -1,6 +1,7 @@
 // Ending an edit: the last level stores the edit copy into the file (when
 // anything changed), re-indexes the record, drops the backup and the edit
 // copy, releases the host lock and tells plug-ins.
+#include "cache/block_cache.h"
 #include "editing/container_value_uses.h"
 #include "editing/edit_areas.h"
 #include "editing/host_locks.h"
@@ -47,7 +48,11 @@ void ReleaseSavedContainers(RecordSet* set) {
     if (id[0] > 0 && IsContainerValueKey(set->document, key)) ReleaseContainerUse(set->document, id);
 }
 
-void StoreEditedRecord(RecordSet* set) {
+// Answers the first write failure; the rest of the ending still runs, so that
+// the set leaves its edit (callers end edits in loops) and the caller shows
+// the failure.
+int16_t StoreEditedRecord(RecordSet* set) {
+  int16_t failure = kEngineNoErr;
   DocRecord* document = set->document;
   bool direct = (set->flags & kSetDirect) != 0;
   // A document that makes its edit copies in its own file (a local file open
@@ -66,9 +71,11 @@ void StoreEditedRecord(RecordSet* set) {
         NodeCursor dataCursor;
         const int16_t data = dataCursor.slot();
         int16_t source = inPlace ? document->mainSlot : document->scratchSlot;
-        if (StoreDescend(source, dataKey, data)) RaiseModCount(data);
+        if (StoreDescend(source, dataKey, data)) failure = RaiseModCount(data);
       }
-      if (!inPlace) StoreCopyTree(document->scratchSlot, dataKey, document->mainSlot, dataKey, false);
+      if (!inPlace && !StoreCopyTree(document->scratchSlot, dataKey, document->mainSlot, dataKey, false) &&
+          failure == kEngineNoErr)
+        failure = tabulo::engine::BlockFailureOr(kErrDiskFull);
       IndexStoredRecord(set, isNew);
     }
     DeleteBackup(set);
@@ -83,6 +90,7 @@ void StoreEditedRecord(RecordSet* set) {
     } else if (set->flags & kSetModified) set->child->flags |= kSetModified;
   }
   DropRecordCursors(document, set->currentKey);
+  return failure;
 }
 
 }  // namespace
@@ -98,10 +106,11 @@ int16_t RecordSetUnlockCurrent(RecordSet* set) {
   if (rules && rules->recordCommitting && !unstored) rules->recordCommitting(set);
   bool modified = IsModified(set);
   bool isNew = (set->flags & kSetNewRecord) || (set->child && (set->child->flags & kSetNewRecord));
-  StoreEditedRecord(set);
+  int16_t failure = StoreEditedRecord(set);
   LowerGlobalEditCount();
   if (set->child) {
-    RecordSetUnlockCurrent(set->child);
+    int16_t childFailure = RecordSetUnlockCurrent(set->child);
+    if (failure == kEngineNoErr) failure = childFailure;
     set->child = nullptr;
   }
   uint8_t event = (!modified || unstored) ? kPlugInEditUnchanged : isNew ? kPlugInRecordAdded : kPlugInRecordChanged;
@@ -115,7 +124,7 @@ int16_t RecordSetUnlockCurrent(RecordSet* set) {
   }
   set->flags2 &= uint8_t(~kSet2RefreshRelated);
   NotifyPlugIns(event, set->document, set->currentKey);
-  return 0;
+  return failure;
 }
 
 }  // namespace tabulo::core

@@ -49,7 +49,7 @@ void RecordSetMarkModified(RecordSet* set);
 // Marks the set modified and records the value key in the backup as a key
 // without value, so that a revert deletes that value (a field whose prior
 // value was saved earlier in the edit keeps it).
-void RecordSetNoteChangedField(RecordSet* set, const uint8_t* valueKey);
+[[nodiscard]] int16_t RecordSetNoteChangedField(RecordSet* set, const uint8_t* valueKey);
 
 // The current record's modification count ([252] of its data: the last two
 // of five value bytes), read where field values are read (the edit copy

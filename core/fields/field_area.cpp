@@ -105,10 +105,11 @@ bool GetFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinit
   return true;
 }
 
-void PutFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinition definition) {
+int16_t PutFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinition definition) {
   definition.codeSet = document->codeSet;
   int16_t cursor = LocalEngineCursor(document->localSlot);
-  if (cursor != kNoSlot) FD_PutFieldDefinition(cursor, fieldKey, &definition);
+  if (cursor == kNoSlot) return kErrBadParameter;  // definitions live in local files only
+  return FD_PutFieldDefinition(cursor, fieldKey, &definition);
 }
 
 void GetFieldTypeAndKind(FieldDocument* document, const uint8_t* fieldKey, uint8_t* kind, uint8_t* type) {

@@ -51,7 +51,9 @@ using FieldAlertCallback = void (*)(FieldDocument* document, const uint8_t* fiel
 // Definitions. GetFieldDef answers false when a stored definition was read
 // and true when it filled the default one.
 bool GetFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinition* definition);
-void PutFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinition definition);
+// Answers the engine's error (0 when stored); a file this program does not
+// open itself keeps no definitions here (kErrBadParameter).
+[[nodiscard]] int16_t PutFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinition definition);
 void GetFieldTypeAndKind(FieldDocument* document, const uint8_t* fieldKey, uint8_t* kind, uint8_t* type);
 uint16_t GetFieldRepetitions(FieldDocument* document, const uint8_t* fieldKey);
 

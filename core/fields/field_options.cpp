@@ -25,11 +25,11 @@ bool GetOptionBytes(FieldDocument* document, const uint8_t* fieldKey, uint8_t su
   return StoreGetData(document->localSlot, path, bytes, length);
 }
 
-void PutOptionBytes(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey, const uint8_t* bytes,
-                    int32_t length) {
+[[nodiscard]] int16_t PutOptionBytes(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey,
+                                    const uint8_t* bytes, int32_t length) {
   StoreKey path;
   OptionPath(fieldKey, subKey, path);
-  StorePutData(document->localSlot, path, bytes, length);
+  return StorePutData(document->localSlot, path, bytes, length);
 }
 
 // A record whose byte 0 holds its own length (size - 1): the stored bytes
@@ -168,15 +168,15 @@ void GetFieldChangeCounters(FieldDocument* document, const uint8_t* fieldKey, Fi
   *counters = FieldChangeCounters{Big16(bytes + 1), Big16(bytes + 3), Big16(bytes + 5)};
 }
 
-void PutFieldOptionText(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey, const uint8_t* text) {
+int16_t PutFieldOptionText(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey, const uint8_t* text) {
   StoreKey path;
   OptionPath(fieldKey, subKey, path);
-  StorePut(document->localSlot, path, text);
+  return StorePut(document->localSlot, path, text);
 }
 
-void PutFieldSerialNext(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* text) {
+int16_t PutFieldSerialNext(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* text) {
   static const uint8_t kOne[2] = {1, '1'};
-  PutFieldOptionText(document, fieldKey, kSerialNextKey, text[0] ? text : kOne);
+  return PutFieldOptionText(document, fieldKey, kSerialNextKey, text[0] ? text : kOne);
 }
 
 void DeleteFieldOption(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey) {
@@ -185,15 +185,17 @@ void DeleteFieldOption(FieldDocument* document, const uint8_t* fieldKey, uint8_t
   StoreDelete(document->localSlot, path);
 }
 
-void PutFieldLookupOptions(FieldDocument* document, const uint8_t* fieldKey, uint8_t* record,
-                           const uint8_t* defaultText) {
+int16_t PutFieldLookupOptions(FieldDocument* document, const uint8_t* fieldKey, uint8_t* record,
+                              const uint8_t* defaultText) {
   record[0] = kLookupRecordBytes - 1;
-  PutOptionBytes(document, fieldKey, kLookupOptionsKey, record + 1, kLookupRecordBytes - 1);
-  if (defaultText[0]) PutFieldOptionText(document, fieldKey, kLookupDefaultKey, defaultText);
-  else DeleteFieldOption(document, fieldKey, kLookupDefaultKey);
+  if (int16_t error = PutOptionBytes(document, fieldKey, kLookupOptionsKey, record + 1, kLookupRecordBytes - 1))
+    return error;
+  if (defaultText[0]) return PutFieldOptionText(document, fieldKey, kLookupDefaultKey, defaultText);
+  DeleteFieldOption(document, fieldKey, kLookupDefaultKey);
+  return kEngineNoErr;
 }
 
-void PutFieldValidationRange(FieldDocument* document, const uint8_t* fieldKey, uint8_t* range) {
+int16_t PutFieldValidationRange(FieldDocument* document, const uint8_t* fieldKey, uint8_t* range) {
   uint8_t* lower = range + 2;
   uint8_t* upper = range + 66;
   if (lower[0] > 63) lower[0] = 63;
@@ -211,15 +213,15 @@ void PutFieldValidationRange(FieldDocument* document, const uint8_t* fieldKey, u
     }
   }
   range[0] = kValidationRangeBytes - 1;
-  PutOptionBytes(document, fieldKey, kValidationRangeKey, range + 1, kValidationRangeBytes - 1);
+  return PutOptionBytes(document, fieldKey, kValidationRangeKey, range + 1, kValidationRangeBytes - 1);
 }
 
-void PutFieldSummaryOptions(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* record) {
+int16_t PutFieldSummaryOptions(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* record) {
   int secondKey = record[18] > 15 ? 15 : record[18];
-  PutOptionBytes(document, fieldKey, kFormulaTextOption, record, 19 + secondKey);
+  return PutOptionBytes(document, fieldKey, kFormulaTextOption, record, 19 + secondKey);
 }
 
-void BumpFieldChangeCounters(FieldDocument* document, const uint8_t* fieldKey, bool dataChanged) {
+int16_t BumpFieldChangeCounters(FieldDocument* document, const uint8_t* fieldKey, bool dataChanged) {
   FieldChangeCounters counters;
   GetFieldChangeCounters(document, fieldKey, &counters);
   if (dataChanged) ++counters.dataChanges;
@@ -228,14 +230,14 @@ void BumpFieldChangeCounters(FieldDocument* document, const uint8_t* fieldKey, b
   PutBig16(bytes + 1, counters.dataChanges);
   PutBig16(bytes + 3, counters.definitionSaves);
   PutBig16(bytes + 5, counters.other);
-  PutOptionBytes(document, fieldKey, kChangeCountersKey, bytes, 7);
+  return PutOptionBytes(document, fieldKey, kChangeCountersKey, bytes, 7);
 }
 
 uint8_t SummaryResultType(uint8_t operation, uint8_t summarisedType) {
   return operation < 8 && ((0xC8 >> operation) & 1) ? uint8_t(kNumberType) : summarisedType;
 }
 
-void StoreFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinition definition,
+int16_t StoreFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinition definition,
                    const FieldEntryOptions& entryOptions) {
   bool keepEntryOptions = true;
   switch (definition.storageKind) {
@@ -267,20 +269,20 @@ void StoreFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefin
   if (keepEntryOptions) {
     uint8_t bytes[kEntryOptionsBytes];
     EntryOptionsToBytes(entryOptions, bytes);
-    PutOptionBytes(document, fieldKey, kEntryOptionsKey, bytes, kEntryOptionsBytes);
+    if (int16_t error = PutOptionBytes(document, fieldKey, kEntryOptionsKey, bytes, kEntryOptionsBytes))
+      return error;
   } else {
     DeleteFieldOption(document, fieldKey, kEntryOptionsKey);
   }
-  PutFieldDef(document, fieldKey, definition);
+  return PutFieldDef(document, fieldKey, definition);
 }
 
 bool CreateField(FieldDocument* document, const uint8_t* name, const TFieldDefinition& definition,
                  const FieldEntryOptions& entryOptions, uint8_t* newKey) {
   if (!AllocateField(document, nullptr, newKey, name)) return false;
-  StoreFieldDef(document, newKey, definition, entryOptions);
+  if (StoreFieldDef(document, newKey, definition, entryOptions) != kEngineNoErr) return false;
   FileFieldInLists(document, newKey, true);
-  BumpFieldChangeCounters(document, newKey, false);
-  return true;
+  return BumpFieldChangeCounters(document, newKey, false) == kEngineNoErr;
 }
 
 }  // namespace tabulo::core

@@ -81,21 +81,21 @@ void GetFieldChangeCounters(FieldDocument* document, const uint8_t* fieldKey, Fi
 
 // Writers.
 void EntryOptionsToBytes(const FieldEntryOptions& options, uint8_t* bytes);
-void PutFieldOptionText(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey, const uint8_t* text);
-void PutFieldSerialNext(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* text);
+[[nodiscard]] int16_t PutFieldOptionText(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey, const uint8_t* text);
+[[nodiscard]] int16_t PutFieldSerialNext(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* text);
 void DeleteFieldOption(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey);
-void PutFieldLookupOptions(FieldDocument* document, const uint8_t* fieldKey, uint8_t* record,
+[[nodiscard]] int16_t PutFieldLookupOptions(FieldDocument* document, const uint8_t* fieldKey, uint8_t* record,
                            const uint8_t* defaultText);
-void PutFieldValidationRange(FieldDocument* document, const uint8_t* fieldKey, uint8_t* range);
-void PutFieldSummaryOptions(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* record);
-void BumpFieldChangeCounters(FieldDocument* document, const uint8_t* fieldKey, bool dataChanged);
+[[nodiscard]] int16_t PutFieldValidationRange(FieldDocument* document, const uint8_t* fieldKey, uint8_t* range);
+[[nodiscard]] int16_t PutFieldSummaryOptions(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* record);
+[[nodiscard]] int16_t BumpFieldChangeCounters(FieldDocument* document, const uint8_t* fieldKey, bool dataChanged);
 
 // Number for operations 3, 6 and 7; otherwise the summarised field's type.
 uint8_t SummaryResultType(uint8_t operation, uint8_t summarisedType);
 
 // Normalises the definition by storage kind and stores it with the entry
 // options (a summary field's entry options are deleted instead).
-void StoreFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinition definition,
+[[nodiscard]] int16_t StoreFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDefinition definition,
                    const FieldEntryOptions& entryOptions);
 
 // Creates a field with its definition and entry options and files it in

@@ -41,9 +41,10 @@ bool Indexable(const TFieldDefinition& definition, bool readOnly) {
   return kind && type && !readOnly && !(definition.indexOptions & kIndexRefusedBit);
 }
 
-void WriteDefinition(int16_t file, const uint8_t* fieldKey, const TFieldDefinition& definition) {
-  FD_PutFieldDefinition(file, fieldKey, &definition);
+int16_t WriteDefinition(int16_t file, const uint8_t* fieldKey, const TFieldDefinition& definition) {
+  int16_t error = FD_PutFieldDefinition(file, fieldKey, &definition);
   FD_FlushDefinitions(file, fieldKey);
+  return error;
 }
 
 // The progress shown while the build runs: the caller's, with its first line
@@ -104,9 +105,12 @@ int16_t BuildFieldIndex(int16_t slot, const uint8_t* fieldKey, ProgressHandle pr
   BuildProgress shown(progress, slot, fieldKey, int32_t(ids.size()));
   StoreKey root;
   if (!KeyJoin2(root, KeyOfByte(1), fieldKey)) return kAlertFieldCannotBeIndexed;
-  StorePutKey(slot, root);
+  if (int16_t error = StorePutKey(slot, root)) return error;
   definition.indexOptions |= kIndexedBit;
-  WriteDefinition(file, fieldKey, definition);
+  if (int16_t error = WriteDefinition(file, fieldKey, definition)) {
+    StoreDelete(slot, root);
+    return error;
+  }
 
   int32_t done = 0;
   for (const std::vector<uint8_t>& id : ids) {
@@ -114,7 +118,7 @@ int16_t BuildFieldIndex(int16_t slot, const uint8_t* fieldKey, ProgressHandle pr
     if (shown.Advance(++done)) continue;
     StoreDelete(slot, root);
     definition.indexOptions &= uint8_t(~kIndexedBit);
-    WriteDefinition(file, fieldKey, definition);
+    if (int16_t error = WriteDefinition(file, fieldKey, definition)) return error;
     return kIndexBuildCancelled;
   }
   return kIndexBuildDone;

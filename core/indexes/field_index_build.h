@@ -23,7 +23,8 @@ enum : int16_t {
 
 // `fieldKey` a storage key of one segment. With `progress` null the build
 // shows a progress of its own. A definition that cannot be read counts as
-// built (0), as the finds that call this then answer "cannot search".
-int16_t BuildFieldIndex(int16_t slot, const uint8_t* fieldKey, ProgressHandle progress);
+// built (0), as the finds that call this then answer "cannot search". A
+// write the engine refused answers its (negative) error number.
+[[nodiscard]] int16_t BuildFieldIndex(int16_t slot, const uint8_t* fieldKey, ProgressHandle progress);
 
 }  // namespace tabulo::core

@@ -27,8 +27,9 @@ bool ChooseValue(RecordSet* set, FieldDocument* fields, const uint8_t* fieldKey,
   text[0] = 0;
   uint16_t options = definition.optionFlags;
   if (creation && (options & kAutoEnterSerialOption)) {
-    TakeNextSerial(fields, fieldKey, text);
-    return true;
+    // A serial whose successor could not be stored is not entered: it would
+    // be handed out again.
+    return TakeNextSerial(fields, fieldKey, text) == kEngineNoErr;
   }
   if (options & kAutoEnterStampOption) {
     FieldEntryOptions entry{};
@@ -112,11 +113,11 @@ int16_t AutoEnterValue(RecordSet* set, FieldRef* reference, bool trigger, bool a
   return 0;
 }
 
-void TakeNextSerial(FieldDocument* fields, const uint8_t* fieldKey, uint8_t* serial) {
+int16_t TakeNextSerial(FieldDocument* fields, const uint8_t* fieldKey, uint8_t* serial) {
   FieldEntryOptions entry{};
   if (!GetFieldEntryOptions(fields, fieldKey, &entry)) {
     serial[0] = 0;  // no entry options: no serial and nothing counts up
-    return;
+    return kEngineNoErr;
   }
   GetFieldSerialNext(fields, fieldKey, serial);
   if (serial[0] == 0) {
@@ -126,7 +127,9 @@ void TakeNextSerial(FieldDocument* fields, const uint8_t* fieldKey, uint8_t* ser
   uint8_t next[256];
   std::memcpy(next, serial, size_t(serial[0]) + 1);
   IncrementSerialText(next, int16_t(entry.number16));
-  PutFieldSerialNext(fields, fieldKey, next);
+  int16_t error = PutFieldSerialNext(fields, fieldKey, next);
+  if (error) serial[0] = 0;
+  return error;
 }
 
 int16_t ApplyAutoEnterValues(RecordSet* set, bool creation, const uint8_t* userName) {

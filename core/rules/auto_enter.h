@@ -32,8 +32,9 @@ int16_t ApplyAutoEnterValues(RecordSet* set, bool creation, const uint8_t* userN
 // it plus the increment of the field's entry options (IncrementSerialText:
 // the last run of digits counts up, keeping its width, "A009" -> "A010"; a
 // text without digits stays). A field without entry options gives an empty
-// serial and stores nothing.
-void TakeNextSerial(FieldDocument* fields, const uint8_t* fieldKey, uint8_t* serial);
+// serial and stores nothing. When the next serial cannot be stored the
+// serial is empty and the engine's error is answered.
+[[nodiscard]] int16_t TakeNextSerial(FieldDocument* fields, const uint8_t* fieldKey, uint8_t* serial);
 
 // What one field enters by itself (the dependent processing calls it).
 // With the trigger flag (a record was created or changed): a serial

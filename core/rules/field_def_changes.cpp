@@ -148,10 +148,10 @@ void GetFieldChangeRecord(DocRecord* document, const uint8_t* fieldKey, const TF
   record[kChangeOldLanguage] = old.indexLanguage;
 }
 
-void PutFieldChangeRecord(DocRecord* document, const uint8_t* fieldKey, const uint8_t* record) {
+int16_t PutFieldChangeRecord(DocRecord* document, const uint8_t* fieldKey, const uint8_t* record) {
   StoreKey key;
   FieldChangeRecordKey(fieldKey, key);
-  StorePutData(document->scratchSlot, key, record + 1, kFieldChangeRecordBytes - 1);
+  return StorePutData(document->scratchSlot, key, record + 1, kFieldChangeRecordBytes - 1);
 }
 
 void MarkFieldStatusChanged(DocRecord* document) {
@@ -171,7 +171,7 @@ bool BeginFieldDefChanges(DocRecord* document) {
   return true;
 }
 
-void RecordFieldDefChange(DocRecord* document, const FieldInfo& info) {
+int16_t RecordFieldDefChange(DocRecord* document, const FieldInfo& info) {
   FieldDocument fields = FieldDocumentOf(document);
   const uint8_t* fieldKey = info.fieldKey;
   TFieldDefinition old{};
@@ -211,10 +211,11 @@ void RecordFieldDefChange(DocRecord* document, const FieldInfo& info) {
       record[kChangeRemoveForCalculation] = StoreKeyExists(document->localSlot, marker) ? 1 : 0;
     }
   }
-  PutFieldChangeRecord(document, fieldKey, record);
-  StoreFieldDef(&fields, fieldKey, changed, info.entryOptions);
+  if (int16_t error = PutFieldChangeRecord(document, fieldKey, record)) return error;
+  if (int16_t error = StoreFieldDef(&fields, fieldKey, changed, info.entryOptions)) return error;
   if (work.refile) FileFieldInClass(&fields, fieldKey, true);
   if (work.markChanged) MarkFieldStatusChanged(document);
+  return kEngineNoErr;
 }
 
 uint8_t MakeCalcUnstored(DocRecord* document, const uint8_t* fieldKey) {
@@ -228,7 +229,8 @@ uint8_t MakeCalcUnstored(DocRecord* document, const uint8_t* fieldKey) {
   definition.storageKind = kUnstoredCalculation;
   FieldEntryOptions entry{};
   GetFieldEntryOptions(&fields, fieldKey, &entry);
-  StoreFieldDef(&fields, fieldKey, definition, entry);
+  // Left a stored calculation when the new definition could not be stored.
+  if (StoreFieldDef(&fields, fieldKey, definition, entry) != kEngineNoErr) return kStoredCalculation;
   ResetFieldIndex(document, fieldKey);
   record[kChangeLayoutsMode2] = record[kChangeResultsChanged] = record[kChangeRemoveValues] = 1;
   PutFieldChangeRecord(document, fieldKey, record);

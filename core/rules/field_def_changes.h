@@ -47,7 +47,7 @@ void FieldChangeRecordKey(const uint8_t* fieldKey, uint8_t* key);
 // change (old kind, type, index options and language; the rest zero).
 void GetFieldChangeRecord(DocRecord* document, const uint8_t* fieldKey, const TFieldDefinition& old,
                           uint8_t* record);
-void PutFieldChangeRecord(DocRecord* document, const uint8_t* fieldKey, const uint8_t* record);
+[[nodiscard]] int16_t PutFieldChangeRecord(DocRecord* document, const uint8_t* fieldKey, const uint8_t* record);
 // Field definitions changed in this run (byte 11 of the record of [0]).
 void MarkFieldStatusChanged(DocRecord* document);
 bool HasFieldChangeJournal(DocRecord* document);
@@ -63,8 +63,9 @@ struct FieldInfo {
 
 // Starts a run: the journal exists from now on. False when it cannot start.
 bool BeginFieldDefChanges(DocRecord* document);
-// Records the change of an existing field and stores its new definition.
-void RecordFieldDefChange(DocRecord* document, const FieldInfo& info);
+// Records the change of an existing field and stores its new definition;
+// answers the engine's error when either could not be stored.
+[[nodiscard]] int16_t RecordFieldDefChange(DocRecord* document, const FieldInfo& info);
 // Turns a stored calculation into an unstored one (other kinds are left
 // alone); the storage kind it found.
 uint8_t MakeCalcUnstored(DocRecord* document, const uint8_t* fieldKey);

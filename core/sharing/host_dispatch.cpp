@@ -204,14 +204,25 @@ bool ServeGet(ServedRequest& served) {
   return true;
 }
 
+// The reply to a write: nothing when the engine stored it, else the engine's
+// error number as a word, so the guest learns what a local write would have.
+void ReplyWriteResult(ServedRequest& served, int16_t error) {
+  if (error == kEngineNoErr) {
+    *served.length = 0;
+    return;
+  }
+  PutWord(served.reply, uint16_t(error));
+  *served.length = 2;
+}
+
 bool ServePut(ServedRequest& served) {
   uint16_t valueLength = 0;
   const uint8_t* key = served.request.Counted(6);
   if (!served.request.Word(4, &valueLength) || !key) return false;
   int valueAt = served.request.After(6);
-  if (!served.request.Has(valueAt, valueLength) || valueLength > kMaxStoreData) return false;
-  StorePutData(served.slot, key, served.request.At(valueAt), valueLength);
-  *served.length = 0;
+  if (!served.request.Has(valueAt, valueLength)) return false;
+  // A value over the limit is refused like a local put of it.
+  ReplyWriteResult(served, StorePutData(served.slot, key, served.request.At(valueAt), valueLength));
   return true;
 }
 
@@ -257,8 +268,7 @@ bool ServeKeyRequest(ServedRequest& served) {
       ReplyFlag(served, StoreKeyExists(served.slot, key));
       return true;
     default:  // kPutKey
-      StorePutKey(served.slot, key);
-      *served.length = 0;
+      ReplyWriteResult(served, StorePutKey(served.slot, key));
       return true;
   }
 }

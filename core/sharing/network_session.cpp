@@ -218,7 +218,11 @@ HostedReply SlotRequestProc(const HostedRequest& request) {
   int16_t error = CallHost(request.sessionId, &buffer, CallIdle, nullptr);
   if (error != 0 && MakeFailureReply(request.code, buffer.bytes, &buffer.length))
     MarkSessionCutOff(error, request.slot);
-  return DecodeSlotReply(request.code, buffer);
+  HostedReply reply = DecodeSlotReply(request.code, buffer);
+  // A write the host never received is not stored.
+  bool write = request.code == kPutValue || request.code == kPutKey;
+  if (write && error != 0 && reply.result == 0) reply.result = error;
+  return reply;
 }
 
 }  // namespace tabulo::core::sharing

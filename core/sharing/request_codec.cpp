@@ -115,6 +115,14 @@ HostedReply DecodeSlotReply(uint8_t code, const RequestBuffer& buffer) {
     case kNextKey:
     case kPrevKey:
       return reply.Counted(0) ? Bytes(buffer, reply.After(0)) : HostedReply{};
+    case kPutValue:
+    case kPutKey: {
+      // Empty when stored; else the host engine's error number.
+      HostedReply written;
+      uint16_t error = 0;
+      if (reply.Word(0, &error)) written.result = int16_t(error);
+      return written;
+    }
     case kCloseHostedFile:
     case kCloseFileCursor: {
       HostedReply closed;

@@ -66,7 +66,7 @@ class FieldValueStorage : public testing::EditingTest {
     value.styleInfo = styleInfo;
     value.styleRuns = runs;
     value.paragraphStyles = paragraphs;
-    WriteValueToKey(&doc_, node_, key, &value);
+    EXPECT_EQ(WriteValueToKey(&doc_, node_, key, &value), kEngineNoErr);
     XDisposeHandle(value.handle);
   }
 
@@ -205,7 +205,7 @@ TEST_F(FieldValueStorage, AShorterValueLeavesNothingOfALongerOneInTheFile) {
   buffer[1] = 'a';
   buffer[2] = 'b';
   buffer[3] = 'c';
-  WriteValueToKey(&doc_, node_, kValueKey, &value);
+  EXPECT_EQ(WriteValueToKey(&doc_, node_, kValueKey, &value), kEngineNoErr);
   EXPECT_EQ(Raw(kValueKey), "616263");
   EXPECT_EQ(Entries(kValueKey).size(), 0u) << "the large value's sub-tree is gone";
 }

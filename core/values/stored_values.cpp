@@ -121,11 +121,11 @@ void ReadValueFromKey(DocRecord* document, int16_t cursor, const uint8_t* valueK
   }
 }
 
-void WriteValueToKey(DocRecord* document, int16_t cursor, const uint8_t* valueKey, const FieldValue* value) {
+int16_t WriteValueToKey(DocRecord* document, int16_t cursor, const uint8_t* valueKey, const FieldValue* value) {
   (void)document;
   if (value->length <= 0 || !FieldValueBytes(value)) {
     StoreDelete(cursor, valueKey);
-    return;
+    return kEngineNoErr;
   }
   uint8_t current[kShortValueBytes];
   bool wasLarge = StoreGet(cursor, valueKey, current) && IsLargeMarker(current);
@@ -135,14 +135,14 @@ void WriteValueToKey(DocRecord* document, int16_t cursor, const uint8_t* valueKe
     stored[0] = uint8_t(value->length);
     std::memcpy(stored + 1, FieldValueBytes(value), size_t(value->length));
     if (wasLarge) StoreDelete(cursor, valueKey);
-    StorePut(cursor, valueKey, stored);
-    return;
+    return StorePut(cursor, valueKey, stored);
   }
   bool owned = false;
   XHandle bytes = BytesHandle(value, &owned);
-  if (!bytes) return;
-  StoreBigPut(cursor, valueKey, bytes, value->length);
+  if (!bytes) return kErrMemFull;
+  int16_t failure = StoreBigPut(cursor, valueKey, bytes, value->length);
   if (owned) XDisposeHandle(bytes);
+  if (failure) return failure;
   StoreKey key;
   bool styled = false;
   XHandle runs = nullptr, paragraphs = nullptr;
@@ -152,21 +152,22 @@ void WriteValueToKey(DocRecord* document, int16_t cursor, const uint8_t* valueKe
     paragraphs = StoredOrderCopy(value->paragraphStyles, value->paragraphNative, SwapParagraphStyles);
   if (runs) {
     RunsKey(valueKey, key);
-    StoreBigPut(cursor, key, runs, int32_t(XGetHandleSize(runs)));
+    failure = StoreBigPut(cursor, key, runs, int32_t(XGetHandleSize(runs)));
     styled = true;
   }
   if (paragraphs) {
     ParagraphKey(valueKey, key);
-    StoreBigPut(cursor, key, paragraphs, int32_t(XGetHandleSize(paragraphs)));
+    if (failure == kEngineNoErr) failure = StoreBigPut(cursor, key, paragraphs, int32_t(XGetHandleSize(paragraphs)));
     styled = true;
   }
   XDisposeHandle(runs);
   XDisposeHandle(paragraphs);
-  if (styled) {
+  if (styled && failure == kEngineNoErr) {
     uint8_t descriptor[3] = {2, uint8_t((value->styleInfo & 0xFF) | kDescriptorMark), uint8_t(value->styleInfo >> 8)};
     DescriptorKey(valueKey, key);
-    StorePut(cursor, key, descriptor);
+    failure = StorePut(cursor, key, descriptor);
   }
+  return failure;
 }
 
 }  // namespace tabulo::core

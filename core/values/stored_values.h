@@ -17,7 +17,8 @@ namespace tabulo::core {
 
 // Reads one value below the storage cursor. A missing key gives length 0.
 void ReadValueFromKey(DocRecord* document, int16_t cursor, const uint8_t* valueKey, FieldValue* value);
-// Stores one value below the storage cursor; length 0 deletes it.
-void WriteValueToKey(DocRecord* document, int16_t cursor, const uint8_t* valueKey, const FieldValue* value);
+// Stores one value below the storage cursor; length 0 deletes it. Answers
+// the engine's error for the first write that failed (0 when stored).
+[[nodiscard]] int16_t WriteValueToKey(DocRecord* document, int16_t cursor, const uint8_t* valueKey, const FieldValue* value);
 
 }  // namespace tabulo::core

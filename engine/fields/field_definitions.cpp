@@ -200,19 +200,24 @@ uint8_t FD_GetFieldDefinition(int16_t cursor, const uint8_t* fieldKey, TFieldDef
   return 1;
 }
 
-void FD_PutFieldDefinition(int16_t cursor, const uint8_t* fieldKey, const TFieldDefinition* definition) {
+EngineErr FD_PutFieldDefinition(int16_t cursor, const uint8_t* fieldKey, const TFieldDefinition* definition) {
   int32_t serial = 0;
-  if (!KeyUsable(fieldKey) || !FileSerialOf(cursor, &serial)) return;
-  if (gCache) {
-    int found = Find(serial, fieldKey);
-    if (found != kNone) gCache->entries[size_t(found)].definition = *definition;
-  }
+  if (!KeyUsable(fieldKey) || !FileSerialOf(cursor, &serial)) return kErrBadParameter;
   uint8_t path[kMaxFieldKeyBytes + 8];
   StoragePath(fieldKey, path);
   uint8_t bytes[kRecordBytes];
   ToStored(*definition, bytes);
   int32_t length = kRecordBytes;
-  LocalPut(cursor, path, bytes, &length);
+  if (EngineErr error = LocalPut(cursor, path, bytes, &length)) {
+    // What the file holds now is unknown: the next read goes to the disk.
+    FD_FlushDefinitions(cursor, fieldKey);
+    return error;
+  }
+  if (gCache) {
+    int found = Find(serial, fieldKey);
+    if (found != kNone) gCache->entries[size_t(found)].definition = *definition;
+  }
+  return kEngineNoErr;
 }
 
 void FD_FlushDefinitions(int16_t cursor, const uint8_t* fieldKey) {

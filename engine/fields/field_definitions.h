@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "os/engine_errors.h"
+
 // Stored big-endian; held in memory with the 16-bit members in native order.
 struct TFieldDefinition {
   uint8_t storageKind;
@@ -26,5 +28,9 @@ constexpr int16_t kAllFilesCursor = -32640;
 uint8_t FD_InitDefinitions();
 void FD_DisposeDefinitions();
 uint8_t FD_GetFieldDefinition(int16_t cursor, const uint8_t* fieldKey, TFieldDefinition* definition);
-void FD_PutFieldDefinition(int16_t cursor, const uint8_t* fieldKey, const TFieldDefinition* definition);
+// Stores the definition and then updates the cache, so that a definition the
+// disk refused is never read back from the cache. Answers LocalPut's result;
+// kErrBadParameter for an unusable key or a cursor on no file.
+[[nodiscard]] EngineErr FD_PutFieldDefinition(int16_t cursor, const uint8_t* fieldKey,
+                                              const TFieldDefinition* definition);
 void FD_FlushDefinitions(int16_t cursor, const uint8_t* fieldKey);

@@ -56,20 +56,25 @@ uint8_t LastKindOf(const Entry& entry) {
 }
 
 // Copies an entry's value in the caller's chosen form.
-void CopyValue(NetFileBlock* file, TreePos at, const Entry& entry, uint8_t* value, int32_t* length) {
+// False when the value's block could not be read: the buffer then holds
+// nothing of the value, and the caller answers the failure, not the value.
+bool CopyValue(NetFileBlock* file, TreePos at, const Entry& entry, uint8_t* value, int32_t* length) {
   uint8_t kind = entry.kind == kEntrySubTree ? 2 : 1;
   if (length) *length = entry.hasValue ? entry.valueLength : 0;
-  if (!value) return;
+  if (!value) return true;
   if (!entry.hasValue) {
     if (length) value[0] = kind;
     else {
       value[0] = 0;
       value[1] = kind;
     }
-    return;
+    return true;
   }
   CacheBuffer* block = ReadBlock(file, at.block);
-  if (!block) return;
+  if (!block) {
+    if (length) *length = 0;
+    return false;
+  }
   if (length) {
     memcpy(value, block->data + entry.valuePos, size_t(entry.valueLength));
   } else {
@@ -77,6 +82,7 @@ void CopyValue(NetFileBlock* file, TreePos at, const Entry& entry, uint8_t* valu
     value[0] = uint8_t(shown);
     memcpy(value + 1, block->data + entry.valuePos, size_t(shown));
   }
+  return true;
 }
 
 void CopyKey(const Entry& entry, uint8_t* key) {
@@ -190,16 +196,24 @@ bool SearchFromCursor(int16_t id, const uint8_t* path, CursorSlot** slot, KeyPat
 
 }  // namespace
 
-bool LocalGet(int16_t id, const uint8_t* path, uint8_t* value, int32_t* length) {
+bool LocalGet(int16_t id, const uint8_t* path, uint8_t* value, int32_t* length, EngineErr* error) {
   CursorSlot* slot = nullptr;
   KeyPath absolute;
   SearchResult found;
-  if (!SearchFromCursor(id, path, &slot, &absolute, &found)) return false;
+  ClearBlockFailure();
+  if (error) *error = kEngineNoErr;
+  if (!SearchFromCursor(id, path, &slot, &absolute, &found)) {
+    if (error && BlockFailure() != kEngineNoErr) *error = kErrDamagedPath;
+    return false;
+  }
   if (!found.found) {
     SetLast(slot, found.at, found.at.pos, kLastNone, nullptr);
     return false;
   }
-  CopyValue(slot->file, found.at, found.entry, value, length);
+  if (!CopyValue(slot->file, found.at, found.entry, value, length)) {
+    if (error) *error = kErrDamagedPath;
+    return false;
+  }
   SetLast(slot, found.at, found.entry.next, LastKindOf(found.entry), path);
   return true;
 }
@@ -294,7 +308,7 @@ bool LocalNext(int16_t id, uint8_t* key, uint8_t* value, int32_t* length) {
   }
   if (!EntryAt(file, &at, &entry) || entry.kind == kEntryEnd) return false;
   CopyKey(entry, key);
-  CopyValue(file, at, entry, value, length);
+  if (!CopyValue(file, at, entry, value, length)) return false;
   SetLast(slot, at, entry.next, LastKindOf(entry), nullptr);
   return true;
 }
@@ -333,7 +347,7 @@ bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length) {
     if (haveCandidate) {
       TreePos at{block->blockNumber, candidate.pos};
       CopyKey(candidate, key);
-      CopyValue(file, at, candidate, value, length);
+      if (!CopyValue(file, at, candidate, value, length)) return false;
       SetLast(slot, at, candidate.next, LastKindOf(candidate), nullptr);
       return true;
     }

@@ -18,7 +18,10 @@
 // context prefix and key. Larger values are written in chunks by the caller.
 constexpr int32_t kMaxInBlockValue = 800;
 
-bool LocalGet(int16_t id, const uint8_t* path, uint8_t* value, int32_t* length);
+// False when the entry is missing or could not be read; *error (may be null)
+// is then kErrDamagedPath for a block that could not be read (never a value
+// filled from a block that failed), else 0. Steps stop at an unreadable value.
+bool LocalGet(int16_t id, const uint8_t* path, uint8_t* value, int32_t* length, EngineErr* error = nullptr);
 // Stores an entry. Answers kEngineNoErr, kErrBadParameter (cursor not
 // attached, malformed path, value too long), kErrDiskFull (no room could be
 // had), kErrDamagedPath, or the read, write or extension failure met on the

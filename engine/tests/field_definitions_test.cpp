@@ -48,7 +48,7 @@ TEST_F(FieldDefinitions, RecordsAreStoredBigEndianUnderTheFieldArea) {
   std::string key = FieldKey(5);
   ASSERT_EQ(key, std::string("\x02\x01\x05", 3));
   TFieldDefinition definition = Sample(1, 1);
-  FD_PutFieldDefinition(owner_, Bytes(key), &definition);
+  EXPECT_EQ(kEngineNoErr, FD_PutFieldDefinition(owner_, Bytes(key), &definition));
   EXPECT_EQ(StoredRaw(owner_, key), std::string("\x01\x02\x01\x03\x00\x01\x02\x04\x00\x80\x00\x01", 12));
   EXPECT_EQ(definition.repetitions, 1);  // the caller's record is left in native order
   TFieldDefinition read = {};
@@ -89,13 +89,13 @@ TEST_F(FieldDefinitions, ReadsAreCachedUntilFlushed) {
 TEST_F(FieldDefinitions, CachedRecordsAreReplacedByPutsAndUncachedOnesAreNotAdded) {
   std::string key = FieldKey(2);
   TFieldDefinition first = Sample(1, 1);
-  FD_PutFieldDefinition(owner_, Bytes(key), &first);  // not cached
+  EXPECT_EQ(kEngineNoErr, FD_PutFieldDefinition(owner_, Bytes(key), &first));  // not cached
   StoreRaw(owner_, key, std::string("\x02\x02\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01", 12));
   TFieldDefinition read = {};
   ASSERT_EQ(FD_GetFieldDefinition(owner_, Bytes(key), &read), 1);
   EXPECT_EQ(read.storageKind, 2);  // read from the file
   TFieldDefinition second = Sample(3, 4);
-  FD_PutFieldDefinition(owner_, Bytes(key), &second);
+  EXPECT_EQ(kEngineNoErr, FD_PutFieldDefinition(owner_, Bytes(key), &second));
   ASSERT_EQ(FD_GetFieldDefinition(owner_, Bytes(key), &read), 1);
   EXPECT_EQ(read.storageKind, 3);
   EXPECT_EQ(StoredRaw(owner_, key).substr(10), std::string("\x00\x04", 2));
@@ -107,8 +107,8 @@ TEST_F(FieldDefinitions, FilesOpenedOneAfterAnotherAreCachedApart) {
   ASSERT_NE(other.fileSerial, file_.fileSerial);
   std::string key = FieldKey(1);
   TFieldDefinition inFirst = Sample(1, 1), inSecond = Sample(5, 1);
-  FD_PutFieldDefinition(owner_, Bytes(key), &inFirst);
-  FD_PutFieldDefinition(second, Bytes(key), &inSecond);
+  EXPECT_EQ(kEngineNoErr, FD_PutFieldDefinition(owner_, Bytes(key), &inFirst));
+  EXPECT_EQ(kEngineNoErr, FD_PutFieldDefinition(second, Bytes(key), &inSecond));
   TFieldDefinition read = {};
   ASSERT_EQ(FD_GetFieldDefinition(owner_, Bytes(key), &read), 1);
   EXPECT_EQ(read.storageKind, 1);
@@ -126,7 +126,7 @@ TEST_F(FieldDefinitions, TheLeastRecentlyUsedEntryMakesRoom) {
   for (uint32_t n = 1; n <= 257; ++n) {
     keys.push_back(FieldKey(n));
     TFieldDefinition definition = Sample(1, uint16_t(n));
-    FD_PutFieldDefinition(owner_, Bytes(keys.back()), &definition);
+    EXPECT_EQ(kEngineNoErr, FD_PutFieldDefinition(owner_, Bytes(keys.back()), &definition));
   }
   TFieldDefinition read = {};
   for (int i = 0; i < 256; ++i) ASSERT_EQ(FD_GetFieldDefinition(owner_, Bytes(keys[size_t(i)]), &read), 1);
@@ -146,8 +146,8 @@ TEST_F(FieldDefinitions, TheLeastRecentlyUsedEntryMakesRoom) {
 TEST_F(FieldDefinitions, LongFieldKeysSharingTheirFirstBytesStayApart) {
   std::string a("\x05\x04\xF0\x00\x00\x01", 6), b("\x05\x04\xF0\x00\x00\x02", 6);
   TFieldDefinition inA = Sample(1, 1), inB = Sample(2, 1);
-  FD_PutFieldDefinition(owner_, Bytes(a), &inA);
-  FD_PutFieldDefinition(owner_, Bytes(b), &inB);
+  EXPECT_EQ(kEngineNoErr, FD_PutFieldDefinition(owner_, Bytes(a), &inA));
+  EXPECT_EQ(kEngineNoErr, FD_PutFieldDefinition(owner_, Bytes(b), &inB));
   TFieldDefinition read = {};
   ASSERT_EQ(FD_GetFieldDefinition(owner_, Bytes(a), &read), 1);
   ASSERT_EQ(FD_GetFieldDefinition(owner_, Bytes(b), &read), 1);

@@ -270,13 +270,13 @@ bool CopySubTree(int16_t source, int16_t destination, ProgressHandle progress) {
         memcpy(subTree, key, size_t(key[0]) + 1);
         subTree[key[0] + 1] = 0;
         subTree[0] = uint8_t(key[0] + 1);
-        LocalPut(to, subTree, nullptr, nullptr);
-        if (!CopySubTree(from, to, progress)) {
+        if (LocalPut(to, subTree, nullptr, nullptr) != kEngineNoErr || !CopySubTree(from, to, progress)) {
           completed = false;
           break;
         }
-      } else {
-        LocalPut(to, key, value, &length);
+      } else if (LocalPut(to, key, value, &length) != kEngineNoErr) {
+        completed = false;
+        break;
       }
     }
   }
@@ -297,15 +297,14 @@ bool LocalMakeCopy(int16_t source, const uint8_t* sourcePath, int16_t destinatio
       if (destinationEmpty) return true;
       if (keepMissingAsBareKey) {
         int32_t none = 0;
-        LocalPut(destination, destinationPath, value, &none);
-      } else {
-        LocalDelete(destination, destinationPath);
+        return LocalPut(destination, destinationPath, value, &none) == kEngineNoErr;
       }
-      return true;
+      EngineErr error = kEngineNoErr;
+      LocalDelete(destination, destinationPath, &error);
+      return error == kEngineNoErr;
     }
     if (length > 0 || value[0] != 2) {
-      if (!destinationEmpty) LocalPut(destination, destinationPath, value, &length);
-      return true;
+      return destinationEmpty || LocalPut(destination, destinationPath, value, &length) == kEngineNoErr;
     }
   }
   int16_t target = 0;
@@ -313,7 +312,7 @@ bool LocalMakeCopy(int16_t source, const uint8_t* sourcePath, int16_t destinatio
   if (!target) return true;
   LocalCopyPtr(destination, target);
   bool placed = destinationEmpty || MakeSubTree(target, destinationPath, target) == kEngineNoErr;
-  bool completed = !placed || CopySubTree(source, target, progress);
+  bool completed = placed && CopySubTree(source, target, progress);
   LocalFreeId(target);
   return completed;
 }

@@ -165,6 +165,29 @@ TEST_F(Dispatch, CursorRequestsPutGetStepAndDescend) {
   EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "0003" "020109" "78797A");
 }
 
+// A put the host's engine refuses is answered with the engine's error as a
+// word (an empty reply means stored), and the guest keeps its session.
+TEST_F(Dispatch, APutTheEngineRefusesIsAnsweredWithItsError) {
+  uint16_t cursor = OpenAs(5, "Ann");
+  HexKey key("020109");
+  RequestBuffer buffer{};
+  const std::vector<uint8_t> tooLong(size_t(kMaxStoreData) + 1, 'v');
+  Begin(&buffer, cursor, kPutValue);
+  AppendWord(&buffer, uint16_t(tooLong.size()));
+  AppendCounted(&buffer, key);
+  AppendBytes(&buffer, tooLong.data(), int32_t(tooLong.size()));
+  ASSERT_TRUE(Serve(5, &buffer));
+  ASSERT_EQ(buffer.length, 2);
+  EXPECT_EQ(int16_t(WordAt(buffer.bytes)), kErrBadParameter);
+  EXPECT_FALSE(StoreKeyExists(hostSlot_, key));
+  HexKey empty("00");
+  Begin(&buffer, cursor, kPutKey);
+  AppendCounted(&buffer, empty);
+  ASSERT_TRUE(Serve(5, &buffer));
+  ASSERT_EQ(buffer.length, 2);
+  EXPECT_EQ(int16_t(WordAt(buffer.bytes)), kErrBadParameter);
+}
+
 TEST_F(Dispatch, RepliesOfKeyStepsCursorsTimeAndSizeHaveTheirLayouts) {
   uint16_t cursor = OpenAs(5, "Ann");
   HexKey a("020141"), b("020142");

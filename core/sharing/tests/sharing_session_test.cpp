@@ -77,7 +77,7 @@ TEST_F(TwoGuests, AFiftyKilobyteSubTreeIsPulledAndPushedInSeveralBuffers) {
     for (size_t i = 0; i < value.size(); ++i) value[i] = char('a' + (i * 7 + n) % 26);
     StoreKey key;
     KeyFromNumber(key, n);
-    StorePutData(node, key, value.data(), int32_t(value.size()));
+    ASSERT_EQ(StorePutData(node, key, value.data(), int32_t(value.size())), kEngineNoErr);
   }
   const std::string hostListing = ListKeys(node);
   ASSERT_GT(hostListing.size(), 100000u);  // 50,000 value bytes as hexadecimal text
@@ -104,6 +104,37 @@ TEST_F(TwoGuests, AFiftyKilobyteSubTreeIsPulledAndPushedInSeveralBuffers) {
   EXPECT_TRUE(CopyKeyAs(local, annSlot_, missing, tree, 0));
   EXPECT_FALSE(StoreKeyExists(local, tree));
   for (int16_t slot : {node, pulled, pushed}) StoreFreeCursor(slot);
+}
+
+// A guest's put answers what the host's engine answered: values of 800,
+// 801, 988 and 989 bytes are stored and read back equal, or refused with an
+// error, and one of 5,000 bytes is refused; a put the host's engine refuses
+// (an empty key path) is refused at the guest too, and the session goes on.
+TEST_F(TwoGuests, AGuestsPutAnswersTheHostsResultAndNoValueVanishes) {
+  const HexKey key("020133");
+  for (int32_t size : {800, 801, 988, 989, 5000}) {
+    std::vector<uint8_t> value(static_cast<size_t>(size));
+    for (size_t i = 0; i < value.size(); ++i) value[i] = uint8_t(i * 13 + 5);
+    StoreDelete(annSlot_, key);
+    int16_t error = StorePutData(annSlot_, key, value.data(), size);
+    uint8_t back[1100] = {};
+    uint16_t length = 0;
+    bool found = StoreGetData(hostSlot_, key, back, &length);
+    if (error == kEngineNoErr) {
+      ASSERT_TRUE(found) << size << " reported stored";
+      EXPECT_EQ(std::vector<uint8_t>(back, back + length), value) << size;
+      found = StoreGetData(annSlot_, key, back, &length);
+      EXPECT_TRUE(found && std::vector<uint8_t>(back, back + length) == value) << size << " read by the guest";
+    } else {
+      EXPECT_EQ(error, kErrBadParameter) << size;
+      EXPECT_FALSE(found) << size << " refused but stored";
+    }
+    EXPECT_EQ(error == kEngineNoErr, size <= kMaxStoreData) << size;
+  }
+  const uint8_t emptyPath[2] = {0, 0};
+  EXPECT_EQ(StorePutData(annSlot_, emptyPath, "x", 1), kErrBadParameter);
+  EXPECT_EQ(StorePutKey(annSlot_, emptyPath), kErrBadParameter);
+  EXPECT_EQ(StorePutData(annSlot_, key, "ok", 2), kEngineNoErr) << "the session goes on";
 }
 
 TEST_F(TwoGuests, AGuestsRecordIsFetchedFromTheHostIntoItsCacheOnce) {

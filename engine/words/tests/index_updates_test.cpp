@@ -32,7 +32,7 @@ class IndexUpdates : public EngineTest {
     definition.dataType = dataType;
     definition.indexOptions = indexOptions;
     std::string key = PathOf({serial});
-    FD_PutFieldDefinition(file_, Bytes(key), &definition);
+    EXPECT_EQ(kEngineNoErr, FD_PutFieldDefinition(file_, Bytes(key), &definition));
   }
 
   // Every entry below the field's index: "word=code" with "-" for none.

@@ -1,0 +1,244 @@
+// Every write failure reaches the caller, and a failed operation leaves the
+// file as it was or as the operation would have left it, never half-changed.
+// For each core operation (a record committed with an index entry, a new
+// serial number, a field definition changed, a large value, a list of
+// records kept as a node) the disk refuses the Nth write, for every write
+// the operation and the flush after it make: the operation or the flush
+// answers the engine's error; the file, reopened on a working disk, passes
+// the tree check tqdb check runs; and its whole content equals the content
+// before the operation or the content after a run on a working disk.
+//
+// Also: values of 800, 801, 988, 989 and 5,000 bytes stored through the
+// core are either stored and read back equal or refused with an error.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editing/record_editing.h"
+#include "editing_fixture.h"
+#include "engine_fixture.h"
+#include "failing_disk.h"
+#include "fields/field_area.h"
+#include "indexes/field_index_build.h"
+#include "indexes/index_work_records.h"
+#include "key_schema.h"
+#include "node_cursor.h"
+#include "operations/record_lists.h"
+#include "startup/engine_callbacks.h"
+#include "values/record_cursors.h"
+
+namespace tabulo::core {
+namespace {
+
+using engine::testing::DiskCall;
+using engine::testing::FailingDisk;
+using engine::testing::NestedWalkText;
+using testing::Bytes;
+
+// The whole content of a closed database file as text, and whether its tree
+// is sound; an unsound file gives no content.
+struct FileState {
+  bool sound = false;
+  std::string content;
+  std::string problem;  // what the check found
+};
+
+// Reopened as the program reopens it (for writing, which settles what a
+// failed flush left), closed, then checked and read as tqdb check reads it.
+FileState ReadBack(QVFS spec) {
+  FileState state;
+  NetFileBlock file = {};
+  int16_t owner = 0;
+  LocalGetNewId(&owner);
+  if (LocalOpen(owner, &spec, &file, false) == kEngineNoErr) LocalClose(owner);
+  file = {};
+  if (LocalOpen(owner, &spec, &file, true) == kEngineNoErr) {
+    state.problem = engine::CheckTree(&file);
+    state.sound = state.problem.empty();
+    if (state.sound) state.content = NestedWalkText(owner);
+    LocalClose(owner);
+  }
+  LocalFreeId(owner);
+  return state;
+}
+
+class WriteFailures : public testing::EditingTest {
+ protected:
+  using T = WriteFailures;
+  struct Operation {
+    const char* name;
+    std::function<int16_t(T*)> run;  // the first error it met, 0 when none
+  };
+
+  void SetUp() override {
+    EditingTest::SetUp();
+    ASSERT_TRUE(InitIndexWorkRecords());
+    // The base: two fields, one indexed, and a record.
+    name_ = MakeField("Name", kStandardField, kTextType);
+    town_ = MakeField("Town", kStandardField, kTextType);
+    ASSERT_EQ(BuildFieldIndex(file_, town_.data(), nullptr), kIndexBuildDone);
+    RecordSet* set = OpenAll();
+    ASSERT_EQ(RecordSetNewRecord(set, false, false), 0);
+    ASSERT_EQ(Write(set, Ref(name_), "Ann"), 0);
+    ASSERT_EQ(Write(set, Ref(town_), "Leeds"), 0);
+    ASSERT_EQ(RecordSetUnlockCurrent(set), 0);
+    CloseRecordSet(&set);
+    ASSERT_EQ(StoreFlushAll(), kEngineNoErr);
+    CloseAndFree();
+  }
+  void TearDown() override {
+    DisposeIndexWorkRecords();
+    EditingTest::TearDown();
+  }
+
+  void CloseAndFree() {
+    const int16_t file = file_, scratch = scratch_;
+    CloseDocument();
+    StoreFreeCursor(file);
+    StoreFreeCursor(scratch);
+  }
+
+  // Runs the operation on a copy of the base with the disk refusing writes
+  // from call `failAt` on (0: never); answers its error and the writes made.
+  int16_t RunCase(FailingDisk& disk, const Operation& operation, int64_t failAt, int64_t* writes) {
+    ++run_;
+    std::filesystem::remove(folder_.PathOf("case.TQ5"));
+    std::filesystem::copy_file(folder_.PathOf("records.TQ5"), folder_.PathOf("case.TQ5"));
+    OpenDocument(OpenFile("case.TQ5", false), NewFile("scratch" + std::to_string(run_) + ".TQ5"));
+    disk.ResetCounts();
+    disk.FailFrom(DiskCall::Write, failAt);
+    // No user to ask whether to try again: the engine answers the error.
+    ::OSInitSupport(nullptr, nullptr);
+    int16_t error = operation.run(this);
+    int16_t flushed = StoreFlushAll();
+    if (error == kEngineNoErr) error = flushed;
+    if (writes) *writes = disk.Calls(DiskCall::Write);
+    CloseAndFree();  // with the disk still failing: what was not written is lost
+    disk.Heal();
+    ::OSInitSupport(ShowEngineError, nullptr);
+    return error;
+  }
+
+  FileState CaseFile() { return ReadBack(folder_.Spec("case.TQ5")); }
+
+  // A list node of record ids in the file, as relationships and found sets keep them.
+  static int16_t PutList(T* t) {
+    StoreKey listKey;
+    KeyJoin2(listKey, KeyOfByte(254), KeyOfByte(9));
+    NodeCursor node(t->file_, listKey, NodeCursor::Missing::kCreate);
+    if (!node.open()) return kErrDiskFull;
+    for (uint8_t i = 1; i <= 60; ++i) {
+      const uint8_t id[3] = {2, 1, i};
+      if (int16_t error = StorePutKey(node.slot(), id)) return error;
+    }
+    return kEngineNoErr;
+  }
+
+  std::vector<Operation> Operations() {
+    return {
+        {"record committed with an index entry",
+         [](T* t) -> int16_t {
+           RecordSet* set = t->OpenAll();
+           int16_t error = RecordSetNewRecord(set, false, false);
+           if (!error) error = t->Write(set, t->Ref(t->name_), "Bob " + std::string(300, 'b'));
+           if (!error) error = t->Write(set, t->Ref(t->town_), "York");
+           int16_t commit = RecordSetUnlockCurrent(set);
+           CloseRecordSet(&set);
+           return error ? error : commit;
+         }},
+        {"new serial number",
+         [](T* t) -> int16_t {
+           NodeCursor node(t->file_, KeyOfByte(5), NodeCursor::Missing::kCreate);
+           StoreKey serial;
+           return node.open() ? StoreNextSerial(serial, node.slot()) : int16_t(kErrDiskFull);
+         }},
+        {"field definition changed",
+         [](T* t) -> int16_t {
+           FieldDocument fields = FieldDocumentOf(&t->doc_);
+           TFieldDefinition definition;
+           GetFieldDef(&fields, t->name_.data(), &definition);
+           definition.dataType = kNumberType;
+           return PutFieldDef(&fields, t->name_.data(), definition);
+         }},
+        {"large value",
+         [](T* t) -> int16_t {
+           std::string text(5000, 'L');
+           for (size_t i = 0; i < text.size(); ++i) text[i] = char('A' + i % 26);
+           XHandle handle = _XNewHandle(int32_t(text.size()));
+           std::memcpy(*handle, text.data(), text.size());
+           const uint8_t key[3] = {2, 1, 99};
+           int16_t error = StoreBigPut(t->file_, key, handle, int32_t(text.size()));
+           XDisposeHandle(handle);
+           return error;
+         }},
+        {"list of records", PutList},
+    };
+  }
+
+  Bytes name_, town_;
+  int run_ = 0;
+};
+
+TEST_F(WriteFailures, EveryRefusedWriteIsAnsweredAndLeavesBeforeOrAfter) {
+  FailingDisk disk;
+  const FileState before = ReadBack(folder_.Spec("records.TQ5"));
+  ASSERT_TRUE(before.sound);
+  for (const Operation& operation : Operations()) {
+    int64_t writes = 0;
+    ASSERT_EQ(RunCase(disk, operation, 0, &writes), kEngineNoErr) << operation.name;
+    const FileState after = CaseFile();
+    ASSERT_TRUE(after.sound) << operation.name;
+    ASSERT_NE(after.content, before.content) << operation.name << " changed nothing";
+    ASSERT_GT(writes, 0) << operation.name;
+    for (int64_t failAt = 1; failAt <= writes; ++failAt) {
+      const std::string where = std::string(operation.name) + ", write " + std::to_string(failAt) + " of " +
+                                std::to_string(writes) + " refused";
+      EXPECT_NE(RunCase(disk, operation, failAt, nullptr), kEngineNoErr) << where;
+      const FileState state = CaseFile();
+      EXPECT_TRUE(state.sound) << where << ": " << state.problem;
+      EXPECT_TRUE(state.content == before.content || state.content == after.content) << where << ": a mix";
+    }
+  }
+}
+
+// Values near and over the limit of a value kept in one entry: stored and
+// read back equal, or refused with an error; none vanishes.
+TEST_F(WriteFailures, ValuesAroundTheLimitAreStoredOrRefused) {
+  OpenDocument(OpenFile("records.TQ5", false), NewFile("scratch-limits.TQ5"));
+  for (int32_t size : {800, 801, 988, 989, 5000}) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + 3);
+    const uint8_t key[3] = {2, 1, 77};
+    StoreDelete(file_, key);
+    int16_t error = StorePutData(file_, key, bytes.data(), size);
+    uint8_t back[1100] = {};
+    uint16_t length = 0;
+    bool found = StoreGetData(file_, key, back, &length);
+    if (error == kEngineNoErr) {
+      ASSERT_TRUE(found) << size << " reported stored";
+      EXPECT_EQ(std::vector<uint8_t>(back, back + length), bytes) << size;
+    } else {
+      EXPECT_EQ(error, kErrBadParameter) << size;
+      EXPECT_FALSE(found) << size << " refused but something is stored";
+    }
+    EXPECT_EQ(error == kEngineNoErr, size <= kMaxStoreData) << size;
+    // Over the limit, the large-value way stores it whole.
+    XHandle handle = _XNewHandle(size);
+    std::memcpy(*handle, bytes.data(), bytes.size());
+    ASSERT_EQ(StoreBigPut(file_, key, handle, size), kEngineNoErr) << size;
+    XDisposeHandle(handle);
+    XHandle read = _XNewHandle(0);
+    int32_t readLength = 0;
+    ASSERT_EQ(StoreBigGet(file_, key, &read, &readLength), kEngineNoErr) << size;
+    EXPECT_EQ(std::vector<uint8_t>(*read, *read + readLength), bytes) << size;
+    XDisposeHandle(read);
+  }
+  CloseAndFree();
+}
+
+}  // namespace
+}  // namespace tabulo::core

@@ -1,0 +1,57 @@
+// A read the disk refuses is an error, never a value: LocalGet of an entry
+// whose blocks cannot be read answers false with the damaged-file error,
+// while a missing entry on a working disk answers false with no error, and
+// the same entry reads back whole once the disk works again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine_fixture.h"
+#include "failing_disk.h"
+#include "startup/engine_callbacks.h"
+
+namespace tabulo::engine {
+namespace {
+
+using testing::Bytes;
+using testing::DiskCall;
+using testing::EngineTest;
+using testing::FailingDisk;
+using testing::PathOf;
+
+class ReadFailure : public EngineTest {};
+
+TEST_F(ReadFailure, AnUnreadableBlockIsTheDamagedFileErrorNotAValue) {
+  NetFileBlock file = {};
+  int16_t id = CreateFile("reads.TQ5", &file);
+  // Enough entries for several blocks, so that a search reads more than the root.
+  for (int i = 0; i < 300; ++i) Put(id, {"k" + std::to_string(1000 + i)}, std::string(60, char('a' + i % 26)));
+  ASSERT_EQ(LocalFlushBuffers(), kEngineNoErr);
+  ASSERT_EQ(LocalClose(id), kEngineNoErr);
+  LocalFreeId(id);
+
+  NetFileBlock reopened = {};
+  id = OpenFile("reads.TQ5", &reopened, true);
+  const std::string wanted = PathOf({"k1250"});
+  uint8_t value[1100];
+  int32_t length = 0;
+  EngineErr error = kErrBadParameter;
+  {
+    FailingDisk disk;
+    ::OSInitSupport(nullptr, nullptr);  // no one to ask for another try
+    disk.FailFrom(DiskCall::Read, 1);
+    EXPECT_FALSE(LocalGet(id, Bytes(wanted), value, &length, &error));
+    EXPECT_EQ(error, kErrDamagedPath);
+    EXPECT_GT(disk.Refused(), 0);
+  }
+  EXPECT_FALSE(LocalGet(id, Bytes(PathOf({"missing"})), value, &length, &error));
+  EXPECT_EQ(error, kEngineNoErr);
+  ASSERT_TRUE(LocalGet(id, Bytes(wanted), value, &length, &error));
+  EXPECT_EQ(error, kEngineNoErr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(value), size_t(length)), std::string(60, char('a' + 250 % 26)));
+  EXPECT_EQ(LocalClose(id), kEngineNoErr);
+  LocalFreeId(id);
+}
+
+}  // namespace
+}  // namespace tabulo::engine
