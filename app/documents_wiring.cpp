@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/calendar.h"
 #include "alert_wiring.h"
 #include "app_preferences.h"
 #include "doc_window_drawing.h"
@@ -327,9 +328,9 @@ shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord) 
     return nullptr;
   }
   documents::WriteInitialKeys(slot);
-  SYSTEMTIME now{};
-  ::GetLocalTime(&now);
-  documents::WriteNewDocumentKeys(slot, documents::NewDocumentFacts{XGetDateTime(), now.wYear, now.wMonth, now.wDay});
+  const calendar::LocalTime now = calendar::LocalNow();
+  documents::WriteNewDocumentKeys(
+      slot, documents::NewDocumentFacts{XGetDateTime(), int16_t(now.year), int16_t(now.month), int16_t(now.day)});
   documents::PasswordCheck().CreateEmptyPasswordList(slot);
   // The file opens on its one blank layout.
   documents::WriteFirstLayout(

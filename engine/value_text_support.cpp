@@ -3,8 +3,8 @@
 #include "value_text_support.h"
 
 #include <cstring>
-#include <ctime>
 
+#include "core/calendar.h"
 #include "intl/xintl.h"
 
 namespace tabulo {
@@ -67,15 +67,6 @@ void WriteInvalidText(uint8_t* text) {
   text[1] = '?';
 }
 
-int CurrentLocalYear() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-#if defined(_WIN32)
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  return local.tm_year + 1900;
-}
+int CurrentLocalYear() { return calendar::LocalNow().year; }
 
 }  // namespace tabulo

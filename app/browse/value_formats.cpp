@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/calendar.h"
 #include "core/byte_order.h"
 
 namespace tabulo::browse {
@@ -211,9 +212,7 @@ bool ParseDateText(const std::string& text, const DocFormats& doc, int* year, in
   if (yearDigits <= 2) *year += *year < 30 ? 2000 : 1900;
   *month = values[1];
   *day = values[2];
-  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return *month >= 1 && *month <= 12 && *day >= 1 && *day <= kDays[*month - 1] &&
-         !(*month == 2 && *day == 29 && !(*year % 4 == 0 && (*year % 100 != 0 || *year % 400 == 0)));
+  return calendar::IsValidDate(*year, *month, *day);
 }
 
 std::string FormatDateValue(const std::string& text, const uint8_t* f, const DocFormats& doc) {

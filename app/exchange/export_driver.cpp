@@ -2,9 +2,9 @@
 #include "export_driver.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "character_code_points.h"
+#include "core/calendar.h"
 #include "export_output.h"
 
 namespace tabulo::exchange {
@@ -16,17 +16,11 @@ constexpr int16_t kRecordTooLongAlert = 3904;
 
 ExportDate TodayOf(const ExportJob& job) {
   if (job.today.year != 0) return job.today;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const calendar::LocalTime now = calendar::LocalNow();
   ExportDate today;
-  today.year = int16_t(local.tm_year + 1900);
-  today.month = uint8_t(local.tm_mon + 1);
-  today.day = uint8_t(local.tm_mday);
+  today.year = int16_t(now.year);
+  today.month = uint8_t(now.month);
+  today.day = uint8_t(now.day);
   return today;
 }
 

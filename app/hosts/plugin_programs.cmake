@@ -13,7 +13,7 @@ if(TABULO_WINDOWS)
   foreach(variant a b c d w x)
     string(TOUPPER ${variant} upper)
     add_library(trace_plugin_${variant} SHARED plugins/trace_plugin.cpp plugins/trace_${variant}.rc)
-    target_include_directories(trace_plugin_${variant} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(trace_plugin_${variant} PRIVATE plugin_interface)
     set_target_properties(trace_plugin_${variant} PROPERTIES PREFIX "" OUTPUT_NAME TRACE${upper} SUFFIX ".QVX"
                           LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/SYSTEM
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/SYSTEM)

@@ -3,8 +3,8 @@
 // clock that the toolbox clock reads.
 #include "clock_values.h"
 
-#include <ctime>
 
+#include "core/calendar.h"
 #include "core/mac_clock.h"
 
 namespace tabulo::core {
@@ -29,20 +29,14 @@ int16_t FillValueText(const XNDateTimeRec* clock, int16_t dataType, const TFileF
 }  // namespace
 
 void LocalNow(XNDateTimeRec* clock) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  clock->year = int16_t(local.tm_year + 1900);
-  clock->month = int16_t(local.tm_mon + 1);
-  clock->day = int16_t(local.tm_mday);
-  clock->hour = int16_t(local.tm_hour);
-  clock->minute = int16_t(local.tm_min);
-  clock->second = int16_t(local.tm_sec);
-  clock->dayOfWeek = int16_t(local.tm_wday + 1);
+  const calendar::LocalTime now = calendar::LocalNow();
+  clock->year = int16_t(now.year);
+  clock->month = int16_t(now.month);
+  clock->day = int16_t(now.day);
+  clock->hour = int16_t(now.hour);
+  clock->minute = int16_t(now.minute);
+  clock->second = int16_t(now.second);
+  clock->dayOfWeek = int16_t(now.dayOfWeek + 1);
 }
 
 void DateTimeToDRec(const XNDateTimeRec* clock, DateRec* date) {

@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
+#include "core/calendar.h"
 #include "os/os_file_layer.h"
 #include "sharing/request_codec.h"
 #include "storage_facade.h"
@@ -276,17 +276,12 @@ bool ServeKeyRequest(ServedRequest& served) {
 // Request 36: the host's date and time, its time-zone bias in minutes and
 // the minutes since it started, nine u16.
 bool ServeHostTime(ServedRequest& served) {
-  std::time_t now = std::time(nullptr);
-  std::tm local = *std::localtime(&now);
-  std::tm universal = *std::gmtime(&now);
-  universal.tm_isdst = local.tm_isdst;
-  std::tm localCopy = local;
-  long bias = long(std::difftime(std::mktime(&universal), std::mktime(&localCopy)) / 60);
+  const calendar::LocalTime local = calendar::LocalNow();
   static const auto kStarted = std::chrono::steady_clock::now();
   auto minutes = std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - kStarted);
-  uint16_t fields[9] = {uint16_t(local.tm_year + 1900), uint16_t(local.tm_mon + 1), uint16_t(local.tm_mday),
-                        uint16_t(local.tm_hour),        uint16_t(local.tm_min),     uint16_t(local.tm_sec),
-                        uint16_t(local.tm_wday),        uint16_t(int16_t(bias)),    uint16_t(minutes.count())};
+  uint16_t fields[9] = {uint16_t(local.year),      uint16_t(local.month),  uint16_t(local.day),
+                        uint16_t(local.hour),      uint16_t(local.minute), uint16_t(local.second),
+                        uint16_t(local.dayOfWeek), uint16_t(int16_t(local.biasMinutes)), uint16_t(minutes.count())};
   for (int i = 0; i < 9; ++i) PutWord(served.reply + 2 * i, fields[i]);
   *served.length = 18;
   return true;

@@ -13,6 +13,7 @@
 #define _GNU_SOURCE
 #endif
 #include "os/native_files.h"
+#include "core/calendar.h"
 
 #include <cerrno>
 #include <climits>
@@ -265,12 +266,10 @@ uint32_t NativeTickCount() {
 }
 
 void NativeToday(int* year, int* month, int* day) {
-  time_t now = time(nullptr);
-  struct tm local = {};
-  localtime_r(&now, &local);
-  *year = local.tm_year + 1900;
-  *month = local.tm_mon + 1;
-  *day = local.tm_mday;
+  const calendar::LocalTime now = calendar::LocalNow();
+  *year = now.year;
+  *month = now.month;
+  *day = now.day;
 }
 
 }  // namespace tabulo::engine

@@ -3,6 +3,7 @@
 // numbers. The removable-drive write test makes its probe file exclusively
 // and removes only a file it made itself.
 #include "os/native_files.h"
+#include "core/calendar.h"
 
 #include <windows.h>
 
@@ -198,11 +199,10 @@ NativeDriveKind NativeDriveOf(const std::string& path) {
 uint32_t NativeTickCount() { return GetTickCount(); }
 
 void NativeToday(int* year, int* month, int* day) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  *year = now.wYear;
-  *month = now.wMonth;
-  *day = now.wDay;
+  const calendar::LocalTime now = calendar::LocalNow();
+  *year = now.year;
+  *month = now.month;
+  *day = now.day;
 }
 
 }  // namespace tabulo::engine

@@ -13,7 +13,6 @@
 #include "name_charset.h"
 #include "packet.h"
 #include "sap_packets.h"
-#include "session_exports.h"
 #include "transport_exports.h"
 
 using namespace tabulo::net;
@@ -29,7 +28,7 @@ IpxModule& Module() {
 }  // namespace tabulo::net::ipx
 
 namespace tabulo::net {
-SessionLayer* ModuleSessions() { return ipx::Module().sessions; }
+WinsockModule& TransportModule() { return ipx::Module(); }
 }  // namespace tabulo::net
 
 namespace tabulo::net::ipx {
@@ -73,34 +72,13 @@ bool BindWinsock(IpxModule& m) {
   return all;
 }
 
-void DrainQueuedMessages() {
-  IpxModule& m = Module();
-  if (m.hostWindow == nullptr) return;
-  bool any = false;
-  MSG message;
-  while (PeekMessageA(&message, m.hostWindow, kIpxSocketMessage, kIpxSocketMessage, PM_REMOVE)) {
-    if (message.wParam == static_cast<WPARAM>(-1)) continue;
-    any = true;
-    HandleSocketMessage(message.message, message.wParam, message.lParam);
-  }
-  if (any) PostMessageA(m.hostWindow, kIpxSocketMessage, static_cast<WPARAM>(-1), 0);
-}
-
 void ShutDown() {
   IpxModule& m = Module();
   StopAdvertising(nullptr, 0);
   if (m.listenSocket != INVALID_SOCKET) m.ws.closesocket(m.listenSocket);
   m.listenSocket = INVALID_SOCKET;
-  DrainQueuedMessages();
-  if (m.sessions != nullptr) {
-    m.sessions->Stop();
-    delete m.sessions;
-    m.sessions = nullptr;
-  }
-  delete m.ops;
-  m.ops = nullptr;
-  if (m.winsockStarted) m.ws.WSACleanup();
-  m.winsockStarted = false;
+  DrainQueuedMessages(m, HandleSocketMessage);
+  StopSessionLayer(m);
   if (m.library != nullptr) FreeLibrary(m.library);
   m.library = nullptr;
 }
@@ -113,13 +91,6 @@ int InitFailure(uint8_t* nameBuffer, int number) {
   return 0;
 }
 
-NSSession* SessionBySocket(SOCKET socket) {
-  for (NSSession* s = Module().sessions->Head(); s != nullptr; s = s->next) {
-    if (static_cast<SOCKET>(s->socket) == socket) return s;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int HandleSocketMessage(UINT message, WPARAM wordParam, LPARAM longParam) {
@@ -129,14 +100,9 @@ int HandleSocketMessage(UINT message, WPARAM wordParam, LPARAM longParam) {
   int event = WSAGETSELECTEVENT(longParam);
   if (socket == m.listenSocket) {
     if (event != FD_ACCEPT) return 0;
-    SOCKET accepted = m.ws.accept(m.listenSocket, nullptr, nullptr);
-    if (accepted == INVALID_SOCKET) return 0;
-    if (m.sessions->AddSession(static_cast<SocketHandle>(accepted), SessionKind::kFreshIncoming) == nullptr) {
-      m.ws.closesocket(accepted);
-    }
-    return 1;
+    return AcceptIncoming(m);
   }
-  NSSession* session = SessionBySocket(socket);
+  NSSession* session = SessionBySocket(m, socket);
   if (session == nullptr) return 0;
   if (event == FD_CLOSE) {
     m.sessions->CloseSessionRecord(session->number);
@@ -150,35 +116,17 @@ int HandleSocketMessage(UINT message, WPARAM wordParam, LPARAM longParam) {
 
 extern "C" {
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) Module().instance = instance;
-  // Nothing is stopped on detach: the host calls NS_NetworkStop before it
-  // unloads, and waiting for the advertising threads here, under the
-  // loader's lock, could never end.
-  return TRUE;
-}
-
 int NS_NetworkInit(void* hostWindow, uint8_t* nameBuffer, uint8_t* defaultZone, const char*) {
   IpxModule& m = Module();
   m.hostWindow = static_cast<HWND>(hostWindow);
   if (!BindWinsock(m)) return InitFailure(nameBuffer, kErrResourcesMissing);
-  HRSRC resource = FindResourceA(m.instance, "CNFG1", MAKEINTRESOURCEA(10));
-  HGLOBAL loaded = resource != nullptr ? LoadResource(m.instance, resource) : nullptr;
-  const uint8_t* bytes = loaded != nullptr ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
-  if (bytes == nullptr || !ReadModuleSettings(bytes, SizeofResource(m.instance, resource), &m.settings)) {
-    return InitFailure(nameBuffer, kErrResourcesMissing);
-  }
   WSADATA data;
-  int error = m.ws.WSAStartup(MAKEWORD(1, 1), &data);
+  int error = StartWinsock(m, kErrNotVersion11, &data);
   if (error != 0) return InitFailure(nameBuffer, error);
-  m.winsockStarted = true;
-  if (data.wVersion != MAKEWORD(1, 1)) return InitFailure(nameBuffer, kErrNotVersion11);
   SessionLayerConfig config;
   config.flavour = SessionFlavour::kMessage;
   config.sendChunkBytes = kSpxPieceBytes;
-  config.settings = m.settings;
-  m.ops = new WinsockSessionOps(&m.ws);
-  m.sessions = new SessionLayer(m.ops, &m.clock, config);
+  StartSessionLayer(m, config);
 
   m.listenSocket = m.ws.socket(AF_IPX, SOCK_SEQPACKET, NSPROTO_SPXII);
   if (m.listenSocket == INVALID_SOCKET) return InitFailure(nameBuffer, m.ws.WSAGetLastError());
@@ -204,19 +152,14 @@ int NS_NetworkInit(void* hostWindow, uint8_t* nameBuffer, uint8_t* defaultZone, 
   if (raw.empty()) raw = ModuleString(m.instance, kIpxStrUnknown);
   m.nodeName = IpxNodeName(raw);
   PutPascal(nameBuffer, m.nodeName);
-  if (defaultZone != nullptr) {
-    std::memset(defaultZone, 0, kZoneEntryBytes);
-    defaultZone[0] = 1;
-    defaultZone[1] = '*';
-    defaultZone[33] = kKindIpx;
-  }
+  PutAnyZone(defaultZone, kKindIpx);
   return 1;
 }
 
 void NS_NetworkStop() { ShutDown(); }
 
 void NS_NetworkIdle() {
-  if (Module().sessions != nullptr) DrainQueuedMessages();
+  if (Module().sessions != nullptr) DrainQueuedMessages(Module(), HandleSocketMessage);
 }
 
 int NS_AddrBlockEqual(const uint8_t* a, const uint8_t* b) { return IpxAddressesEqual(a, b); }
@@ -255,30 +198,11 @@ uint8_t* NS_GetNodeStatus(uint16_t* length, const uint8_t* address, NSIdleProc i
 }
 
 int16_t NS_OpenRemoteSession(const uint8_t* address, uint16_t* session, NSIdleProc idle, intptr_t userData) {
-  IpxModule& m = Module();
-  *session = 0;
-  if (m.sessions == nullptr) return kErrNoSession;
-  SOCKET socket = m.ws.socket(AF_IPX, SOCK_SEQPACKET, NSPROTO_SPXII);
-  if (socket == INVALID_SOCKET) return static_cast<int16_t>(m.ws.WSAGetLastError());
   SOCKADDR_IPX peer = ToSocketAddress(address);
-  int error = m.ws.WSAAsyncSelect(socket, m.hostWindow, kIpxSocketMessage, FD_READ | FD_CLOSE) != 0
-                  ? m.ws.WSAGetLastError()
-                  : ConnectWithin(m.ws, socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer,
-                                  m.settings.connectMilliseconds, idle, userData);
-  NSSession* record = error == 0 ? m.sessions->AddSession(static_cast<SocketHandle>(socket), SessionKind::kOutgoing)
-                                 : nullptr;
-  if (record == nullptr) {
-    m.ws.closesocket(socket);
-    return static_cast<int16_t>(error != 0 ? error : kErrOutOfMemory);
-  }
-  *session = record->number;
-  return 0;
+  return OpenOutgoingSession(Module(), AF_IPX, SOCK_SEQPACKET, NSPROTO_SPXII, reinterpret_cast<sockaddr*>(&peer),
+                             sizeof peer, idle, userData, session);
 }
 
-int NS_NetworkVersion(uint8_t* buffer) {
-  static const char kVersion[] = "WinSock32 IPX/SPX 5.0v1";
-  PutPascal(buffer, kVersion);
-  return static_cast<int>(sizeof kVersion - 1);
-}
+int NS_NetworkVersion(uint8_t* buffer) { return PutVersion(buffer, "WinSock32 IPX/SPX 5.0v1"); }
 
 }  // extern "C"

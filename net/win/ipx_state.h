@@ -10,7 +10,8 @@
 
 #include "node_list.h"
 #include "sap_packets.h"
-#include "winsock_functions.h"
+#include "transport_exports.h"
+#include "winsock_module.h"
 
 namespace tabulo::net::ipx {
 
@@ -21,20 +22,10 @@ constexpr int kSapAnswerBufferBytes = 4098;
 #define NSPROTO_SPXII 1257
 #endif
 
-struct IpxModule {
-  HINSTANCE instance = nullptr;
+struct IpxModule : WinsockModule {
+  IpxModule() : WinsockModule(kIpxSocketMessage) {}
   HMODULE library = nullptr;  // WSOCK32.DLL, bound by name
-  HWND hostWindow = nullptr;
-  ModuleSettings settings;
-  WinsockFunctions ws{};
-  bool winsockStarted = false;
-  std::string nodeName;
-  SOCKET listenSocket = INVALID_SOCKET;
   IpxAddress ownIpx;
-  uint8_t ownAddress[kAddrBlockBytes] = {};
-  WinsockSessionOps* ops = nullptr;
-  ModuleClock clock;
-  SessionLayer* sessions = nullptr;
   // Advertising: shared with the two threads.
   bool advertising = false;
   std::string advertisedName;

@@ -1,6 +1,6 @@
 # The transport modules: Windows DLLs named QVTCP32.NET and QVIPX32.NET that
 # export ordinals 1-20 and 17050, each with its texts and CNFG1.
-add_library(net_winsock STATIC win/winsock_functions.cpp)
+add_library(net_winsock STATIC win/winsock_functions.cpp win/winsock_module.cpp)
 target_link_libraries(net_winsock PUBLIC net_core)
 target_include_directories(net_winsock PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win)
 

@@ -1,14 +1,29 @@
-// Exported entry points every transport module answers alike: freeing a
-// block it returned, and the session calls the shared session layer carries
-// out whatever the wire below it.
+// Exported entry points every transport module answers alike: its entry
+// point, freeing a block it returned, and the session calls the shared
+// session layer carries out whatever the wire below it.
+// Windows' headers come first: they rename YieldProcessor, which the
+// session layer's socket operations declare.
+#include "winsock_module.h"
+
 #include "node_list.h"
-#include "session_exports.h"
 #include "session_layer.h"
 #include "transport_exports.h"
 
 using namespace tabulo::net;
 
+namespace {
+SessionLayer* ModuleSessions() { return TransportModule().sessions; }
+}  // namespace
+
 extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) TransportModule().instance = instance;
+  // Nothing is stopped on detach: the host calls NS_NetworkStop before it
+  // unloads, and waiting for a module's threads here, under the loader's
+  // lock, could never end.
+  return TRUE;
+}
 
 void NS_FreeBlock(void* block) { FreeTransportBlock(block); }
 

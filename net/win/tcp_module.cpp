@@ -11,7 +11,6 @@
 #include "name_charset.h"
 #include "packet.h"
 #include "tcp_state.h"
-#include "session_exports.h"
 #include "transport_exports.h"
 
 using namespace tabulo::net;
@@ -29,7 +28,7 @@ TcpModule& Module() {
 }  // namespace tabulo::net::tcp
 
 namespace tabulo::net {
-SessionLayer* ModuleSessions() { return tcp::Module().sessions; }
+WinsockModule& TransportModule() { return tcp::Module(); }
 }  // namespace tabulo::net
 
 namespace tabulo::net::tcp {
@@ -79,35 +78,12 @@ void CloseSocket(SOCKET* socket) {
   *socket = INVALID_SOCKET;
 }
 
-// Handles every socket message still queued for the host window; posts one
-// wake-up message (socket -1) afterwards when there was any.
-void DrainQueuedMessages() {
-  TcpModule& m = Module();
-  if (m.hostWindow == nullptr) return;
-  bool any = false;
-  MSG message;
-  while (PeekMessageA(&message, m.hostWindow, kTcpSocketMessage, kTcpSocketMessage, PM_REMOVE)) {
-    if (message.wParam == static_cast<WPARAM>(-1)) continue;
-    any = true;
-    HandleSocketMessage(message.message, message.wParam, message.lParam);
-  }
-  if (any) PostMessageA(m.hostWindow, kTcpSocketMessage, static_cast<WPARAM>(-1), 0);
-}
-
 void ShutDown() {
   TcpModule& m = Module();
   CloseSocket(&m.listenSocket);
   CloseSocket(&m.udpSocket);
-  DrainQueuedMessages();
-  if (m.sessions != nullptr) {
-    m.sessions->Stop();
-    delete m.sessions;
-    m.sessions = nullptr;
-  }
-  delete m.ops;
-  m.ops = nullptr;
-  if (m.winsockStarted) m.ws.WSACleanup();
-  m.winsockStarted = false;
+  DrainQueuedMessages(m, HandleSocketMessage);
+  StopSessionLayer(m);
   m.socketsOpened = false;
   m.lookupReply.clear();
 }
@@ -123,13 +99,6 @@ int InitFailure(uint8_t* nameBuffer, int number) {
   std::snprintf(text, sizeof text, "%s (%d)", ModuleString(m.instance, id).c_str(), number);
   PutPascal(nameBuffer, text);
   return 0;
-}
-
-NSSession* SessionBySocket(SOCKET socket) {
-  for (NSSession* s = Module().sessions->Head(); s != nullptr; s = s->next) {
-    if (static_cast<SOCKET>(s->socket) == socket) return s;
-  }
-  return nullptr;
 }
 
 void AnswerLookup() {
@@ -220,14 +189,9 @@ int HandleSocketMessage(UINT message, WPARAM wordParam, LPARAM longParam) {
   }
   if (socket == m.listenSocket && socket != INVALID_SOCKET) {
     if (event != FD_ACCEPT || error != 0) return 0;
-    SOCKET accepted = m.ws.accept(m.listenSocket, nullptr, nullptr);
-    if (accepted == INVALID_SOCKET) return 0;
-    if (m.sessions->AddSession(static_cast<SocketHandle>(accepted), SessionKind::kFreshIncoming) == nullptr) {
-      m.ws.closesocket(accepted);
-    }
-    return 1;
+    return AcceptIncoming(m);
   }
-  NSSession* session = SessionBySocket(socket);
+  NSSession* session = SessionBySocket(m, socket);
   if (session == nullptr) return 0;
   if (event == FD_READ) {
     if (error != 0) {
@@ -258,34 +222,19 @@ int HandleSocketMessage(UINT message, WPARAM wordParam, LPARAM longParam) {
 
 extern "C" {
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) Module().instance = instance;
-  return TRUE;
-}
-
 int NS_NetworkInit(void* hostWindow, uint8_t* nameBuffer, uint8_t* defaultZone,
                                          const char* dataFolder) {
   TcpModule& m = Module();
   m.hostWindow = static_cast<HWND>(hostWindow);
   m.defaultZone = defaultZone;
   FillWinsock(&m.ws);
-  HRSRC resource = FindResourceA(m.instance, "CNFG1", MAKEINTRESOURCEA(10));
-  HGLOBAL loaded = resource != nullptr ? LoadResource(m.instance, resource) : nullptr;
-  const uint8_t* bytes = loaded != nullptr ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
-  if (bytes == nullptr || !ReadModuleSettings(bytes, SizeofResource(m.instance, resource), &m.settings)) {
-    return InitFailure(nameBuffer, kErrResourcesMissing);
-  }
   WSADATA data;
-  int error = m.ws.WSAStartup(MAKEWORD(1, 1), &data);
+  int error = StartWinsock(m, WSAVERNOTSUPPORTED, &data);
   if (error != 0) return InitFailure(nameBuffer, error);
-  m.winsockStarted = true;
-  if (data.wVersion != MAKEWORD(1, 1)) return InitFailure(nameBuffer, WSAVERNOTSUPPORTED);
   SessionLayerConfig config;
   config.flavour = SessionFlavour::kStream;
-  config.settings = m.settings;
   config.sendChunkBytes = (data.iMaxUdpDg == 0 || data.iMaxUdpDg >= kMaxPacketBytes) ? kMaxPacketBytes : data.iMaxUdpDg;
-  m.ops = new WinsockSessionOps(&m.ws);
-  m.sessions = new SessionLayer(m.ops, &m.clock, config);
+  StartSessionLayer(m, config);
 
   char name[256] = {};
   std::string windowsName;
@@ -318,12 +267,7 @@ int NS_NetworkInit(void* hostWindow, uint8_t* nameBuffer, uint8_t* defaultZone,
   m.hostsPath = fullLength > 0 && fullLength < sizeof full ? std::string(full) : path;
   if (m.hostsPath.size() > 127) m.hostsPath.resize(127);
 
-  if (defaultZone != nullptr) {
-    std::memset(defaultZone, 0, kZoneEntryBytes);
-    defaultZone[0] = 1;
-    defaultZone[1] = '*';
-    defaultZone[33] = kKindTcp;
-  }
+  PutAnyZone(defaultZone, kKindTcp);
   return 1;
 }
 
@@ -331,7 +275,7 @@ void NS_NetworkStop() { ShutDown(); }
 
 void NS_NetworkIdle() {
   if (Module().sessions == nullptr) return;
-  DrainQueuedMessages();
+  DrainQueuedMessages(Module(), HandleSocketMessage);
   if (Module().sessions != nullptr) Module().sessions->SendDueKeepAlives();
 }
 
@@ -402,36 +346,14 @@ uint8_t* NS_GetNodeStatus(uint16_t* length, const uint8_t* address, NSIdleProc i
 
 int16_t NS_OpenRemoteSession(const uint8_t* address, uint16_t* session, NSIdleProc idle,
                                                    intptr_t userData) {
-  TcpModule& m = Module();
-  *session = 0;
-  if (m.sessions == nullptr) return kErrNoSession;
-  SOCKET socket = m.ws.socket(AF_INET, SOCK_STREAM, 0);
-  if (socket == INVALID_SOCKET) return static_cast<int16_t>(m.ws.WSAGetLastError());
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
   std::memcpy(&peer.sin_addr.s_addr, address + 2, 4);
   std::memcpy(&peer.sin_port, address + 6, 2);
-  int error = 0;
-  if (m.ws.WSAAsyncSelect(socket, m.hostWindow, kTcpSocketMessage, FD_READ | FD_CLOSE) != 0) {
-    error = m.ws.WSAGetLastError();
-  } else {
-    error = ConnectWithin(m.ws, socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer,
-                          m.settings.connectMilliseconds, idle, userData);
-  }
-  NSSession* record = error == 0 ? m.sessions->AddSession(static_cast<SocketHandle>(socket), SessionKind::kOutgoing)
-                                 : nullptr;
-  if (record == nullptr) {
-    m.ws.closesocket(socket);
-    return static_cast<int16_t>(error != 0 ? error : kErrOutOfMemory);
-  }
-  *session = record->number;
-  return 0;
+  return OpenOutgoingSession(Module(), AF_INET, SOCK_STREAM, 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer,
+                             idle, userData, session);
 }
 
-int NS_NetworkVersion(uint8_t* buffer) {
-  static const char kVersion[] = "WinSock32 TCP/IP 5.0v1";
-  PutPascal(buffer, kVersion);
-  return static_cast<int>(sizeof kVersion - 1);
-}
+int NS_NetworkVersion(uint8_t* buffer) { return PutVersion(buffer, "WinSock32 TCP/IP 5.0v1"); }
 
 }  // extern "C"

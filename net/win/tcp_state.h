@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "node_list.h"
-#include "winsock_functions.h"
+#include "transport_exports.h"
+#include "winsock_module.h"
 
 namespace tabulo::net::tcp {
 
@@ -23,25 +24,16 @@ constexpr int kHostEdit = 1000;
 constexpr int kPermanentCheck = 1001;
 constexpr UINT kAsyncLookupMessage = 1057;
 
-struct TcpModule {
-  HINSTANCE instance = nullptr;
-  HWND hostWindow = nullptr;
-  ModuleSettings settings;
-  WinsockFunctions ws{};
-  bool winsockStarted = false;
-  std::string nodeName;      // Macintosh character set
-  std::string localHosts;    // zone names, translated likewise
+// The node name is kept in the Macintosh character set.
+struct TcpModule : WinsockModule {
+  TcpModule() : WinsockModule(kTcpSocketMessage) {}
+  std::string localHosts;    // zone names, translated like the node name
   std::string specifyHost;
   std::string hostsPath;
-  SOCKET listenSocket = INVALID_SOCKET;
   SOCKET udpSocket = INVALID_SOCKET;
   bool socketsOpened = false;
-  uint8_t ownAddress[kAddrBlockBytes] = {};
   std::vector<uint8_t> lookupReply;
   uint8_t* defaultZone = nullptr;
-  WinsockSessionOps* ops = nullptr;
-  ModuleClock clock;
-  SessionLayer* sessions = nullptr;
 };
 
 TcpModule& Module();

@@ -4,7 +4,6 @@
 // and back.
 #include <cctype>
 #include <cstring>
-#include <ctime>
 
 #include "base_convert_internal.h"
 #include "core/calendar.h"
@@ -132,16 +131,10 @@ QeStatus BaseStrToTimestamp(const char* text, SQLLEN length, TIMESTAMP_STRUCT* o
 }
 
 DATE_STRUCT baseToday() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const tabulo::calendar::LocalTime now = tabulo::calendar::LocalNow();
   DATE_STRUCT today;
-  today.year = static_cast<SQLSMALLINT>(local.tm_year + 1900);
-  today.month = static_cast<SQLUSMALLINT>(local.tm_mon + 1);
-  today.day = static_cast<SQLUSMALLINT>(local.tm_mday);
+  today.year = static_cast<SQLSMALLINT>(now.year);
+  today.month = static_cast<SQLUSMALLINT>(now.month);
+  today.day = static_cast<SQLUSMALLINT>(now.day);
   return today;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/calendar.h"
 #include "base_convert.h"
 #include "base_error.h"
 
@@ -19,8 +20,6 @@ QeStatus dateFault(uint16_t message, const char* text, SQLLEN length) {
   addOdbcError(kState42000, message) << std::string(text, static_cast<size_t>(length));
   return kQeFailure;
 }
-
-bool leapYear(long year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 }  // namespace
 
@@ -166,13 +165,13 @@ QeStatus parseDateText(const char* text, SQLLEN length, int16_t order, char sepa
   } else if (year < 100 && length <= 8) {
     year += 1900;
   }
-  static const int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return dateFault(3941, text, length);
   // Dates travel as year, month and day fields of 16 bits: years outside
   // 1 to 9999 would come back as other dates.
   if (year < 1 || year > 9999) return dateFault(3940, text, length);
-  if (day < 1 || day > kMonthDays[month - 1]) return dateFault(3942, text, length);
-  if (month == 2 && day == 29 && !leapYear(year)) return dateFault(3942, text, length);
+  if (!tabulo::calendar::IsValidDate(year, static_cast<int>(month), static_cast<int>(day))) {
+    return dateFault(3942, text, length);
+  }
   if (fields[3] >= 24) return dateFault(3943, text, length);
   if (fields[4] >= 60) return dateFault(3938, text, length);
   if (fields[5] >= 60) return dateFault(3939, text, length);

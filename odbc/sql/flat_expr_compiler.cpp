@@ -8,10 +8,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
 #include <string>
 
+#include "core/calendar.h"
 #include "base_convert.h"
 #include "base_error.h"
 #include "flat_dates.h"
@@ -604,14 +604,8 @@ QeStatus Compiler::parseFunctionCall(const QeToken& name, Operand* result) {
       break;
     }
     case kOpNow: {
-      std::time_t now = std::time(nullptr);
-      std::tm local{};
-#ifdef _WIN32
-      localtime_s(&local, &now);
-#else
-      localtime_r(&now, &local);
-#endif
-      double value = (local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec) / 86400.0;
+      const tabulo::calendar::LocalTime now = tabulo::calendar::LocalNow();
+      double value = (now.hour * 3600.0 + now.minute * 60.0 + now.second) / 86400.0;
       emit(kOpDateConst);
       emitBytes(&value, sizeof value);
       break;

@@ -19,6 +19,10 @@ int DaysInMonth(int64_t year, int month) {
   return kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
 }
 
+bool IsValidDate(int64_t year, int month, int day) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
 int DaysBeforeMonth(int64_t year, int month) {
   if (month < 1 || month > 12) return 0;
   return kDaysBeforeMonthCommon[month - 1] + (month > 2 && IsLeapYear(year) ? 1 : 0);

@@ -25,5 +25,23 @@ int64_t DaysBeforeYear(int64_t year);
 int64_t DayNumber(int64_t year, int month, int day);
 // The date of a day number.
 void DateOfDayNumber(int64_t dayNumber, int64_t* year, int* month, int* day);
+// Whether the date names a day of the calendar: month 1 to 12 and day 1 to
+// the month's length, 29 February in leap years only.
+bool IsValidDate(int64_t year, int month, int day);
+
+// A moment of the computer's local clock, broken down.
+struct LocalTime {
+  int year = 0;
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to 31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int dayOfWeek = 0;    // 0 Sunday to 6 Saturday
+  int biasMinutes = 0;  // universal time minus local time, daylight saving included
+};
+// The local clock now: the one place the system reads today's date and the
+// time of day.
+LocalTime LocalNow();
 
 }  // namespace tabulo::calendar

@@ -1,7 +1,10 @@
 // The calendar against a table Python's datetime wrote at build time
 // (make_expected_calendar_cases.py): day numbers both ways, leap years and
 // month lengths; then every day from before year 1 to after the engine's
-// last year 3000 comes back as itself, one day after the other.
+// last year 3000 comes back as itself, one day after the other; the date
+// validity rule takes every one of Python's dates and refuses the day after
+// each month's end; the local clock gives a valid date whose weekday is the
+// one its day number gives.
 #include "core/calendar.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +29,23 @@ TEST(Calendar, DayNumbersLeapYearsAndMonthLengthsMatchPython) {
     EXPECT_EQ(IsLeapYear(c.year), c.leap != 0);
     EXPECT_EQ(DaysInMonth(c.year, c.month), c.monthDays);
     EXPECT_EQ(DaysBeforeYear(c.year) + DaysBeforeMonth(c.year, c.month) + c.day, c.dayNumber);
+    EXPECT_TRUE(IsValidDate(c.year, c.month, c.day));
+    EXPECT_FALSE(IsValidDate(c.year, c.month, c.monthDays + 1));
+    EXPECT_FALSE(IsValidDate(c.year, c.month, 0));
+    EXPECT_FALSE(IsValidDate(c.year, 0, c.day));
+    EXPECT_FALSE(IsValidDate(c.year, 13, c.day));
   }
+}
+
+TEST(Calendar, TheLocalClockGivesAValidDateWithItsWeekday) {
+  const LocalTime now = LocalNow();
+  EXPECT_TRUE(IsValidDate(now.year, now.month, now.day));
+  // Day 1 (1 January of year 1) was a Monday.
+  EXPECT_EQ(now.dayOfWeek, int(DayNumber(now.year, now.month, now.day) % 7));
+  EXPECT_LT(now.hour, 24);
+  EXPECT_LT(now.minute, 60);
+  EXPECT_LT(now.second, 61);
+  EXPECT_LE(now.biasMinutes < 0 ? -now.biasMinutes : now.biasMinutes, 14 * 60);
 }
 
 TEST(Calendar, EveryDayFollowsTheOneBeforeItAcrossTheWholeRange) {

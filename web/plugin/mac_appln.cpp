@@ -4,6 +4,7 @@
 #include <bcrypt.h>
 
 #include "admin_password.h"
+#include "core/calendar.h"
 #include "language_modules.h"
 
 namespace tabulo::web {
@@ -54,15 +55,8 @@ const char* Flag(bool on) { return on ? "1" : "0"; }
 }  // namespace
 
 std::string CurrentLogTimeStamp() {
-  SYSTEMTIME local;
-  ::GetLocalTime(&local);
-  TIME_ZONE_INFORMATION zone;
-  const DWORD kind = ::GetTimeZoneInformation(&zone);
-  LONG bias = zone.Bias;
-  if (kind == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
-  else if (kind == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
-  return FormatLogTimeStamp(
-      {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond, int(bias)});
+  const calendar::LocalTime now = calendar::LocalNow();
+  return FormatLogTimeStamp({now.year, now.month, now.day, now.hour, now.minute, now.second, now.biasMinutes});
 }
 
 std::string MacAppln::ProgramFolder() {
