@@ -8,8 +8,25 @@ if(WIN32)
   # it lies, and the debug information (most of each file) is never read,
   # instead of copying the whole image into memory at every start.
   add_link_options(-Wl,--file-alignment=0x1000)
+  # Runs a test in a sandbox of its own: an Xvfb display and a Wine prefix,
+  # so tests run side by side. A test that starts Wine more than once (or
+  # drives windows) runs its whole command in it; a test that is one program
+  # under tools/wine-run gets one from that.
+  set(TABULO_TEST_SANDBOX ${TABULO_SOURCE_DIR}/tools/with-display)
+  # The Wine prefix every sandbox's prefix is copied from, made once here
+  # (a full wineboot takes half a minute; tools/wine-run makes it if missing).
+  set(wine_inf /usr/share/wine/wine.inf)
+  if(NOT EXISTS ${wine_inf})
+    set(wine_inf "")
+  endif()
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/wineprefix-template/system.reg
+    COMMAND ${TABULO_SOURCE_DIR}/tools/wine-run --template ${CMAKE_BINARY_DIR}
+    DEPENDS ${TABULO_SOURCE_DIR}/tools/wine-run ${wine_inf}
+    COMMENT "Making the Wine prefix the tests copy")
+  add_custom_target(wineprefix_template ALL DEPENDS ${CMAKE_BINARY_DIR}/wineprefix-template/system.reg)
 else()
   set(TABULO_WINDOWS OFF)
+  set(TABULO_TEST_SANDBOX "")
 endif()
 
 if(TABULO_SANITIZE)
@@ -36,7 +53,7 @@ endmacro()
 # tabulo_add_tests(<name> SOURCES ... LIBRARIES ... [WINDOW])
 # One test program per library, registered once with CTest: a Wine start per
 # test case would be far too slow. WINDOW marks programs that open windows;
-# in the Windows build they run under xvfb-run when no display is set.
+# in the Windows build they run in a sandbox with a display of their own.
 function(tabulo_add_tests name)
   cmake_parse_arguments(ARG "WINDOW" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -45,8 +62,7 @@ function(tabulo_add_tests name)
     TABULO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
     TABULO_SOURCE_DIR="${TABULO_SOURCE_DIR}")
   if(ARG_WINDOW AND TABULO_WINDOWS)
-    add_test(NAME ${name} COMMAND ${TABULO_SOURCE_DIR}/tools/with-display
-             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${TABULO_TEST_SANDBOX} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -24,9 +24,8 @@ if(TABULO_WINDOWS)
 
   # Under Wine: the host's calls and the plug-ins' own trace against the expected one.
   add_test(NAME plugin_host_trace
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/plugin_host_trace_test.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+    COMMAND ${TABULO_TEST_SANDBOX} ${CMAKE_CURRENT_SOURCE_DIR}/tests/plugin_host_trace_test.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
             $<TARGET_FILE:plugin-host> $<TARGET_FILE:tqdb> ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  set_tests_properties(plugin_host_trace PROPERTIES RESOURCE_LOCK tabulo_app_registry)
 else()
   # A prepared call block's bytes against Python's struct layout.
   add_executable(plugin_block_dump tests/plugin_block_dump.cpp tests/fake_plugins.cpp)

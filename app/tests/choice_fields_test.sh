@@ -107,12 +107,12 @@ opener_classes=('Software\Classes\.tqlink' 'Software\Classes\TabuloTestLink')
 cleanup_more() {
   forget_program_settings
   local key
-  for key in "${opener_classes[@]}"; do "$helpers_tools/forget-registry-key" "$build_dir/wineprefix/system.reg" "$key"; done
+  for key in "${opener_classes[@]}"; do "$helpers_tools/forget-registry-key" "$WINEPREFIX/system.reg" "$key"; done
   rm -f "$movie_player"
 }
 # The movie player the program loads from the system folder: the graphics
 # library's stand-in (the real one is absent here), for the movie step only.
-movie_player=$build_dir/wineprefix/drive_c/windows/system32/QuickTime.qts
+movie_player=$WINEPREFIX/drive_c/windows/system32/QuickTime.qts
 PORTAL_STEP=20  # pixels from one portal row to the next (choice_fields_test.py)
 # The darkest grey (0 black, 1 white) of the 3x3 pixels around content point "h v" of screenshot $1.
 darkness() {

@@ -57,7 +57,7 @@ desktop='HKCU\Control Panel\Desktop'
 saved_intl=""
 saved_win_ini=""
 cleanup_more() {
-  [ -n "$saved_win_ini" ] && { stop_wine; cp "$saved_win_ini" "$build_dir/wineprefix/drive_c/windows/win.ini"; }
+  [ -n "$saved_win_ini" ] && { stop_wine; cp "$saved_win_ini" "$WINEPREFIX/drive_c/windows/win.ini"; }
   if [ -n "$saved_intl" ]; then
     reg import "$(winpath "$saved_intl")" >/dev/null
     reg delete "$desktop" /v LogPixels /f >/dev/null
@@ -379,7 +379,7 @@ exit_program || fail "the program did not end at 120 dots per inch"
 reg import "$(winpath "$saved_intl")" >/dev/null
 reg delete "$desktop" /v LogPixels /f >/dev/null
 saved_intl=""
-win_ini=$build_dir/wineprefix/drive_c/windows/win.ini
+win_ini=$WINEPREFIX/drive_c/windows/win.ini
 cp "$win_ini" "$work/win.ini" && saved_win_ini=$work/win.ini
 printf '[colors]\r\nWindow=0 0 0\r\n' >>"$win_ini"
 stop_wine

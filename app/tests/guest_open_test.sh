@@ -117,7 +117,7 @@ tqdb put "$(winpath "$work/Local.TQ5")" 02/04 00000000 >/dev/null
 # The host's prefix starts as a copy of the test prefix the tqdb calls
 # above made sure of: a prefix and wineserver of its own, without the half
 # minute Wine takes to set up a new one.
-cp -a "$build_dir/wineprefix" "$host_side/wineprefix" || fail "the host's prefix was not copied"
+cp -a "$WINEPREFIX" "$host_side/wineprefix" || fail "the host's prefix was not copied"
 # The host's record 1 differs from the local copy's, so that what the
 # guest's window shows can only come from the host.
 host_tqdb set "$(winpath "$shared")" 1 Customer "Grace Hopper" >/dev/null

@@ -41,7 +41,7 @@ source "$here/program_test_helpers.sh"
 log=$work/events.txt
 tqdb_exe=""
 source "$here/status_test_helpers.sh"
-prefix=$build_dir/wineprefix
+prefix=$WINEPREFIX
 
 # The help programs this test's Wine prefix runs.
 help_programs() {

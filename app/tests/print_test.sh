@@ -57,8 +57,8 @@ page_height=806  # 842 points less the two 18-point margins
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 job=$work/job.ps
 printer_up TestPS "$job" || fail "the test printer could not be set up"
-spool=$build_dir/wineprefix/drive_c/windows/system32/spool/printers
-spool_files() { find "$spool" "$build_dir/wineprefix/drive_c/windows/temp" -type f 2>/dev/null | sort; }
+spool=$WINEPREFIX/drive_c/windows/system32/spool/printers
+spool_files() { find "$spool" "$WINEPREFIX/drive_c/windows/temp" -type f 2>/dev/null | sort; }
 
 oracle make 14 11 "$work/print.txt"
 tqdb build "$(winpath "$work/Print.TQ5")" "$(winpath "$work/print.txt")" >/dev/null

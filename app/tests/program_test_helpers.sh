@@ -31,15 +31,15 @@ root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
 reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
 winpath() { echo "Z:${1//\//\\}"; }
 # Ends the test prefix's Wine session, so the next test starts from a fresh one.
-stop_wine() { WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null; WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null; }
+stop_wine() { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
 # Ends the Wine session and forgets the preferences the program stored, from
 # the hive file the ended session wrote (starting Wine only to delete a key
 # would cost seconds each time).
 helpers_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)
 forget_program_settings() {
   stop_wine
-  [ ! -f "$build_dir/wineprefix/user.reg" ] ||
-    "$helpers_tools/forget-registry-key" "$build_dir/wineprefix/user.reg" "${root#HKCU\\}"
+  [ ! -f "$WINEPREFIX/user.reg" ] ||
+    "$helpers_tools/forget-registry-key" "$WINEPREFIX/user.reg" "${root#HKCU\\}"
 }
 
 wait_line() {

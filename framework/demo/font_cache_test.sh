@@ -18,8 +18,7 @@ run() {  # mode: runs the program, its lines in $work/out.txt
 value() { grep "^$1 " "$work/out.txt" | head -1 | cut -d' ' -f2-; }
 fail() { echo "$1" >&2; cat "$work/out.txt" "$work/stderr.txt" >&2; exit 1; }
 
-build_dir=$(cd "$(dirname "$demo")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done && pwd)
-unix_path() { WINEPREFIX="$build_dir/wineprefix" winepath -u "$1" 2>/dev/null; }
+unix_path() { winepath -u "$1" 2>/dev/null; }
 
 # Start from no file at all.
 run build

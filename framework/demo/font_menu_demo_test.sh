@@ -109,9 +109,6 @@ wine_run=$1 demo=$2 work=$3/font-menu-demo
 rm -rf "$work"
 mkdir -p "$work"
 out="$work/dialog.txt"
-build_dir=$(cd "$(dirname "$demo")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done && pwd)
-# The font cache the menus built goes, leaving the data folder as the other tests expect it.
-trap 'rm -f "$build_dir"/wineprefix/drive_c/users/*/AppData/Roaming/Tabulo/"Tabulo Pro"/5.0/TQFONTS.ORF' EXIT
 "$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
 
 [ "$(line '^result')" = "result 1" ] || fail "the dialog ended with $(line '^result')"

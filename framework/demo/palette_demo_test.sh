@@ -27,9 +27,9 @@ fail() { echo "$*" >&2; cat "$out" "$work/stderr.txt" >&2 || true; exit 1; }
 
 count() { tr -d '\r' <"$out" | grep -c -- "$1" || true; }
 
-wait_for() {  # pattern [count]: waits until that many lines match, fails after 30 s
+wait_for() {  # pattern [count]: waits until that many lines match, fails after a minute
   local want=${2:-1}
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 300); do
     [ "$(count "$1")" -ge "$want" ] && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.2

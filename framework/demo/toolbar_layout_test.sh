@@ -19,7 +19,7 @@ if [ "${1:-}" = --on-display ]; then
   rm -f "$work/stop"
   "$wine_run" "$demo" --stop-file "Z:${work//\//\\}\\stop" "$@" >"$out" 2>"$work/$run-stderr.txt" &
   pid=$!
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 300); do  # a minute: the start on a busy machine
     grep -q '^ready' "$out" 2>/dev/null && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.2

@@ -33,7 +33,7 @@ add_custom_command(TARGET transport_peer POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:QVTCP32> $<TARGET_FILE:QVIPX32> $<TARGET_FILE_DIR:transport_peer>)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME net_tcp_raw_peers
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/win/tcp_raw_peers_test.py
+         COMMAND ${TABULO_TEST_SANDBOX} ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/win/tcp_raw_peers_test.py
                  --wine-run ${TABULO_SOURCE_DIR}/tools/wine-run --peer $<TARGET_FILE:transport_peer>
                  --module $<TARGET_FILE_DIR:transport_peer>/QVTCP32.NET)
 # Port 5003 is the protocol's own: one test at a time may listen on it.
@@ -42,7 +42,7 @@ set_tests_properties(net_tcp_raw_peers PROPERTIES RESOURCE_LOCK transport_port_5
 add_test(NAME net_tcp_specify_host
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/win/specify_host_test.sh ${TABULO_SOURCE_DIR}/tools/wine-run
                  $<TARGET_FILE:transport_peer> $<TARGET_FILE_DIR:transport_peer>/QVTCP32.NET)
-set_tests_properties(net_tcp_specify_host PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK "tabulo_app_registry;transport_port_5003")
+set_tests_properties(net_tcp_specify_host PROPERTIES RESOURCE_LOCK transport_port_5003)
 # Two Wine instances in network namespaces joined by veth, read by tshark
 # (needs root; skipped without it). It holds Ctrl on the display.
 add_test(NAME net_tcp_namespaces
@@ -50,5 +50,4 @@ add_test(NAME net_tcp_namespaces
                  ${CMAKE_CURRENT_SOURCE_DIR}/tests/win/tcp_namespaces_test.py
                  --wine-run ${TABULO_SOURCE_DIR}/tools/wine-run --peer $<TARGET_FILE:transport_peer>
                  --module $<TARGET_FILE_DIR:transport_peer>/QVTCP32.NET)
-set_tests_properties(net_tcp_namespaces PROPERTIES RUN_SERIAL TRUE RESOURCE_LOCK tabulo_app_registry
-                     SKIP_RETURN_CODE 77 TIMEOUT 600)
+set_tests_properties(net_tcp_namespaces PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)

@@ -4,32 +4,25 @@
 # (links in its "dosdevices"), two of them labelled ARCHIVE in their
 # ".windows-label" and one without a label; the letters are the first three
 # free ones from M on. Wine's mount manager learns a prefix's drives when it
-# starts, so the test has a prefix of its own, whose services are stopped
-# after it is made and start again once the drives are linked (the build's
-# prefix serves other tests at the same time). The prefix and the tree go when
-# the test ends.
+# starts, so the services of the test's prefix (its sandbox's own) are stopped
+# after it is made and start again once the drives are linked. The tree goes
+# when the test ends, the prefix with the sandbox.
 # usage: drives_test.sh <wine-run> <app_documents_drives_tests.exe>
 set -uo pipefail
 wine_run=$1 tests=$2
-own=$(mktemp -d)
 tree=$(mktemp -d)
-export TABULO_WINE_BUILD_DIR=$own
-# The test opens no window. A second Wine session on the shared display would
-# run a clipboard manager of its own, which takes the X clipboard over from
-# the build's session and empties the clipboard of tests running beside it;
-# with a display that cannot be opened its session stays off X.
-export DISPLAY=:no-display
-prefix=$own/wineprefix
+[ -n "${WINEPREFIX:-}" ] || { echo "drives_test: run it in a sandbox (tools/with-display)" >&2; exit 1; }
+prefix=$WINEPREFIX
 cleanup() {
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null
-  rm -rf "$tree" "$own"
+  wineserver -k 2>/dev/null
+  rm -rf "$tree"
 }
 trap cleanup EXIT
 # The prefix is made by its first use.
 "$wine_run" cmd /c exit >/dev/null 2>&1
 [ -d "$prefix/dosdevices" ] || { echo "drives_test: no prefix at $prefix" >&2; exit 1; }
-WINEPREFIX=$prefix wineserver -k 2>/dev/null
-WINEPREFIX=$prefix wineserver -w 2>/dev/null
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
 letters=()
 for letter in m n o p q r s t u v w x y; do
   [ -e "$prefix/dosdevices/$letter:" ] || [ -L "$prefix/dosdevices/$letter:" ] || letters+=("$letter")

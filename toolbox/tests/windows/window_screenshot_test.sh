@@ -51,11 +51,8 @@ wine_run=$1 demo=$2 shot=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The clipboard reaches X through the Wine session's own services; a session
-# left by earlier programs may no longer hand it over, so this test (which
-# has the display to itself) starts from a fresh one.
-build_dir=$(cd "$(dirname "$demo")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
-WINEPREFIX=$build_dir/wineprefix wineserver -k 2>/dev/null || true
-WINEPREFIX=$build_dir/wineprefix wineserver -w 2>/dev/null || true
+# left by earlier programs may no longer hand it over, so this test starts
+# from a fresh one: its sandbox's display and prefix are its own.
 "$here/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$shot" "$work"
 sed -i "s/\r$//" "$work/out.txt"  # the program writes Windows line ends
 

@@ -84,9 +84,6 @@ wine_run=$1 demo=$2 work=$3/format-toolbar
 rm -rf "$work"
 mkdir -p "$work"
 out="$work/record.txt"
-build_dir=$(cd "$(dirname "$demo")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done && pwd)
-# The font preview cache the lists built goes, as the other tests expect.
-trap 'rm -f "$build_dir"/wineprefix/drive_c/users/*/AppData/Roaming/Tabulo/"Tabulo Pro"/5.0/TQFONTS.ORF' EXIT
 "$(dirname "$0")/../../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
 
 python3 - "$work" <<'PY' || fail "format tool bar checks failed"
