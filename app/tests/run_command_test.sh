@@ -58,7 +58,7 @@ wait_line "$log" '^browse field [0-9]+ repetition 1 entered' || fail "Tab entere
 keys_to "$frame" ctrl+a
 xdotool type --delay 40 "$typed"
 keys_to "$frame" KP_Enter
-wait_line "$log" '^browse field left' || fail "the typed Customer was not left"
+wait_line "$log" '^browse field committed' || fail "the typed Customer was not stored: $(grep '^browse field' "$log" | tail -3)"
 keys_to "$frame" ctrl+p
 dialog=$(wait_window '^Print$' "$pid") || fail "Ctrl+P showed no print dialog"
 keys_to "$dialog" Return
