@@ -15,16 +15,7 @@ wine_run=$2 program=$3 sample=$4 tqdb=$5
 test_name=record_keys_test
 source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
-count_of() { tr -d '\r' <"$log" | grep -cE "$1"; }
-# Waits until the trace holds more than $2 lines matching $1.
-wait_more() {
-  for _ in $(seq 300); do
-    [ "$(count_of "$1")" -gt "$2" ] && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
+. "$here/status_test_helpers.sh"
 
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/Keys.TQ5" || fail "no sample database"

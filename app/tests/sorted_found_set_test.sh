@@ -23,18 +23,10 @@ test_name=sorted_found_set_test
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
 . "$here/status_test_helpers.sh"
+. "$here/sums_test_helpers.sh"
 
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-python3 - "$work/sums.txt" <<'PY'
-import random, sys
-rng = random.Random(117)
-with open(sys.argv[1], "w") as f:
-    f.write("field Word text\nfield Amount number\nsummary Total 1 Amount\n")
-    for n in range(12):
-        f.write(f"record w{n}|{rng.randint(1000, 99999) / 100}\n")
-    f.write("layout Sums list\npart header 30\npart body 24\npart trailing-summary 50\n")
-    f.write("field Word 32 10 50 150\nfield Amount 32 160 50 300\nfield Total 60 160 90 400 size 20 bold\n")
-PY
+write_sums_description "$work/sums.txt" 117
 tqdb build "$(winpath "$work/Sums.TQ5")" "$(winpath "$work/sums.txt")" >/dev/null
 tqdb records "$(winpath "$work/Sums.TQ5")" >"$work/records.txt"
 total=$(grep -c '^record ' "$work/records.txt")
@@ -48,19 +40,6 @@ print(sum(amounts), sum(amounts[2:]))
 PY
 )
 
-# The window's text as tesseract reads it: does it hold $1?
-total_reads() {
-  local text
-  for _ in $(seq 10); do
-    import -window "$frame" "$work/window.png" && convert "$work/window.png" -colorspace Gray -resize 300% "$work/window-big.png" &&
-      tesseract "$work/window-big.png" "$work/window" --psm 11 >/dev/null 2>&1 || return 1
-    text=$(tr -s ' \n' ' ' <"$work/window.txt")
-    grep -qF -- " $1 " <<<" $text " && return 0
-    sleep 0.3
-  done
-  echo "read [$text]" >&2
-  return 1
-}
 sort_dialog_keys() {
   local dialog
   dialog=$(wait_window '^Sort Records$' "$pid") || fail "Ctrl+S did not open the Sort Records dialog"
@@ -81,20 +60,20 @@ sort_with() {
 pid=$!
 frame=$(program_window frame) || fail "no frame appeared"
 last_log_line "^browse record 1 of $total view list" >/dev/null || fail "the file did not open in list view"
-total_reads "$all" || fail "the grand summary does not read Python's total $all"
+frame_reads_word "$all" || fail "the grand summary does not read Python's total $all"
 keys ctrl+t
 last_log_line "^status drawn mode 0 record 1 of $((total - 1)) total $total subset 1 " >/dev/null ||
   fail "Omit Record did not leave $((total - 1)) records"
 keys ctrl+t
 last_log_line "^status drawn mode 0 record 1 of $((total - 2)) total $total subset 1 " >/dev/null ||
   fail "a second Omit Record did not leave $((total - 2)) records"
-total_reads "$rest" || fail "after two omits the grand summary does not read Python's total $rest"
+frame_reads_word "$rest" || fail "after two omits the grand summary does not read Python's total $rest"
 
 # 1. Amount (the second field: Up keys reach Word, Down Amount) descending.
 sort_with alt+f Up Up Up Down alt+d alt+m Return
-total_reads "$rest" || fail "the sorted found set's total does not read Python's $rest"
+frame_reads_word "$rest" || fail "the sorted found set's total does not read Python's $rest"
 sort_with alt+u
-total_reads "$rest" || fail "after Unsort the total does not read Python's $rest"
+frame_reads_word "$rest" || fail "after Unsort the total does not read Python's $rest"
 
 # 2. Sorted again by the stored order, then Show All.
 sort_with Return
@@ -102,12 +81,12 @@ keys ctrl+j
 last_log_line '^records all shown' >/dev/null || fail "Ctrl+J did not show all records"
 last_log_line "^status drawn mode 0 record [0-9]+ of $total total $total subset 0 " >/dev/null ||
   fail "after Show All the strip does not count all $total records: $(grep '^status drawn' "$log" | tail -1)"
-total_reads "$all" || fail "after Show All the grand summary does not read Python's total $all"
+frame_reads_word "$all" || fail "after Show All the grand summary does not read Python's total $all"
 
 # 3. All records sorted and unsorted.
 sort_with Return
-total_reads "$all" || fail "all records sorted, the total does not read Python's $all"
+frame_reads_word "$all" || fail "all records sorted, the total does not read Python's $all"
 sort_with alt+u
-total_reads "$all" || fail "all records unsorted, the total does not read Python's $all"
+frame_reads_word "$all" || fail "all records unsorted, the total does not read Python's $all"
 quit_program
 echo "sorted_found_set_test: passed" >&2
