@@ -197,6 +197,17 @@ core::RecordSet* RecordState::RowSetOfKey(const uint8_t* key) {
   return nullptr;
 }
 
+void CoreFieldValues::SetActiveObject(int16_t index, const uint8_t* recordKey) {
+  active_ = index;
+  activeRecord_[0] = 0;
+  if (recordKey != nullptr && recordKey[0] < sizeof activeRecord_) core::KeyCopy(activeRecord_, recordKey);
+}
+
+bool CoreFieldValues::IsActiveField(int16_t index) {
+  if (active_ < 0 || index != active_) return false;
+  return activeRecord_[0] == 0 || set_ == nullptr || core::KeyCompare(set_->currentKey, activeRecord_);
+}
+
 bool CoreFieldValues::ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) {
   if (GroupSummaryText(object, text)) return true;
   return ReadFieldText(document_, set_, object, repetition, false, text);

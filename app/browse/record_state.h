@@ -135,8 +135,11 @@ class CoreFieldValues : public FieldValues {
   // Where texts' user-name symbol takes the name from (the preferences'
   // name as it is when drawn).
   void SetUserNameSource(std::function<std::string()> source) { userName_ = std::move(source); }
-  void SetActiveObject(int16_t index) { active_ = index; }
-  bool IsActiveField(int16_t index) override { return active_ >= 0 && index == active_; }
+  // The object being edited and the record it edits (none: any record). In
+  // list view every row shows the object: only the edited record's row
+  // leaves it to the editor, the other rows draw their own values.
+  void SetActiveObject(int16_t index, const uint8_t* recordKey = nullptr);
+  bool IsActiveField(int16_t index) override;
   void SummariesOfPart(const layout::PartRecord* part) override;
 
  private:
@@ -147,6 +150,7 @@ class CoreFieldValues : public FieldValues {
   core::DocRecord* document_;
   core::RecordSet* set_;
   int16_t active_ = -1;
+  uint8_t activeRecord_[core::kCurrentKeyBytes] = {};
   std::function<std::string()> userName_;
   uint8_t summaryPartType_ = 0;  // a sub-summary part's type while one is drawn, else 0
   uint8_t summaryBreakField_[16] = {};

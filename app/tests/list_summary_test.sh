@@ -21,19 +21,10 @@ test_name=list_summary_test
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
 . "$here/status_test_helpers.sh"
+. "$here/sums_test_helpers.sh"
 
 "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-python3 - "$work/sums.txt" <<'PY'
-import random, sys
-rng = random.Random(52)
-with open(sys.argv[1], "w") as f:
-    f.write("field Word text\nfield Amount number\nsummary Total 1 Amount\n")
-    for n in range(12):
-        f.write(f"record w{n}|{rng.randint(1000, 99999) / 100}\n")
-    f.write("layout Sums list\npart header 30\npart body 24\npart trailing-summary 50\n")
-    f.write("field Word 32 10 50 150\nfield Amount 32 160 50 300\nfield Total 60 160 90 400 size 20 bold\n")
-    f.write("usageindex\n")
-PY
+write_sums_description "$work/sums.txt" 52 usageindex
 tqdb build "$(winpath "$work/Sums.TQ5")" "$(winpath "$work/sums.txt")" >/dev/null
 tqdb records "$(winpath "$work/Sums.TQ5")" >"$work/records.txt"
 total=$(grep -c '^record ' "$work/records.txt")
@@ -47,30 +38,16 @@ print(sum(amounts), sum(amounts[1:]), sum(amounts[2:]) + 5000, sum(amounts[1:]) 
 PY
 )
 
-# The window's text as tesseract reads it: does it hold $1?
-window_reads() {
-  local text
-  for _ in $(seq 10); do
-    import -window "$frame" "$work/window.png" && convert "$work/window.png" -colorspace Gray -resize 300% "$work/window-big.png" &&
-      tesseract "$work/window-big.png" "$work/window" --psm 11 >/dev/null 2>&1 || return 1
-    text=$(tr -s ' \n' ' ' <"$work/window.txt")
-    grep -qF -- " $1 " <<<" $text " && return 0
-    sleep 0.3
-  done
-  echo "read [$text]" >&2
-  return 1
-}
-
 : >"$log"
 "$wine_run" "$program" "$(winpath "$work/Sums.TQ5")" &
 pid=$!
 frame=$(program_window frame) || fail "no frame appeared"
 last_log_line "^browse record 1 of $total view list" >/dev/null || fail "the file did not open in list view"
-window_reads "$all" || fail "the grand summary does not read Python's total $all"
+frame_reads_word "$all" || fail "the grand summary does not read Python's total $all"
 keys ctrl+t
 last_log_line "^status drawn mode 0 record 1 of $((total - 1)) total $total subset 1 " >/dev/null ||
   fail "Omit Record did not leave $((total - 1)) records"
-window_reads "$rest" || fail "after Omit Record the grand summary does not read Python's total $rest"
+frame_reads_word "$rest" || fail "after Omit Record the grand summary does not read Python's total $rest"
 grep -qF -- " $all " <<<" $(tr -s ' \n' ' ' <"$work/window.txt") " && fail "the total of all records is still shown"
 # The current record is the first row, below the 30-point header; its
 # Amount lies 2 to 20 points down the row, 160 to 300 across.
@@ -88,7 +65,7 @@ last_log_line '^browse marks [0-9]+ objects$' >/dev/null || fail "the new amount
 grep -q '^browse marks whole window$' "$log" && fail "a list with a usage index was repainted whole"
 marked=$(grep '^browse marked object ' "$log" | awk '{ print $4 }' | sort -u | tr '\n' ' ')
 [ "$marked" = "2 " ] || fail "the marks repainted objects [$marked], not the Total (object 2) alone"
-window_reads "$typed" || fail "after the new amount the grand summary does not read Python's total $typed"
+frame_reads_word "$typed" || fail "after the new amount the grand summary does not read Python's total $typed"
 quit_program
 
 awk '/^usageindex$/ { print "field Total 32 310 50 450" } { print }' "$work/sums.txt" >"$work/rows.txt"
@@ -101,6 +78,6 @@ last_log_line "^browse record 1 of $total view list" >/dev/null || fail "the row
 type_amount
 last_log_line '^browse marks whole window$' >/dev/null ||
   fail "a total shown in every row was repainted in one: $(grep '^browse mark' "$log")"
-window_reads "$typed_all" || fail "the rows do not read Python's total $typed_all"
+frame_reads_word "$typed_all" || fail "the rows do not read Python's total $typed_all"
 quit_program
 exit 0

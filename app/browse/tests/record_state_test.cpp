@@ -63,5 +63,32 @@ TEST_F(RecordStateKeys, ARecordIsFoundByKeyWhereverItStandsAfterADeletion) {
   records.Close();
 }
 
+// In list view every row shows the field being edited: only the row of the
+// record being edited leaves it to the editor (the drawing skips it there);
+// every other row draws its own value. Without a record given, the object
+// is the editor's wherever it is drawn.
+TEST_F(RecordStateKeys, OnlyTheEditedRecordsRowLeavesTheActiveFieldToTheEditor) {
+  MakeField("Name", core::kStandardField, core::kTextType);
+  core::RecordSet* other = OpenAll();
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(core::RecordSetNewRecord(other, false, false), 0);
+  RecordState records;
+  ASSERT_TRUE(records.Open(&doc_));
+  ASSERT_TRUE(records.GoToRecord(2));
+  const std::string edited = KeyOf(records.set());
+  CoreFieldValues values(&doc_, records.set());
+  values.SetActiveObject(4, Bytes(edited));
+  for (int32_t position = 1; position <= 3; ++position) {
+    values.SetRecordSet(records.RowSet(position));
+    EXPECT_EQ(values.IsActiveField(4), position == 2) << "row " << position;
+    EXPECT_FALSE(values.IsActiveField(5)) << "row " << position;
+  }
+  values.SetActiveObject(4);
+  values.SetRecordSet(records.RowSet(3));
+  EXPECT_TRUE(values.IsActiveField(4));
+  values.SetActiveObject(-1, Bytes(edited));
+  EXPECT_FALSE(values.IsActiveField(4));
+  records.Close();
+}
+
 }  // namespace
 }  // namespace tabulo::browse

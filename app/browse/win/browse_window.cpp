@@ -798,7 +798,8 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
   if (w == nullptr) return false;
   FieldTextCanvas canvas(doc);
   PixelRect content = ContentOf(doc);
-  w->values->SetActiveObject(w->active->IsActive() ? w->active->objectIndex() : -1);
+  w->values->SetActiveObject(w->active->IsActive() ? w->active->objectIndex() : -1,
+                             w->records.set() != nullptr ? w->records.set()->currentKey : nullptr);
   w->values->SetActiveRow(w->active->IsActive() ? w->active->portalRow() : 0);
   w->values->ForgetDrawn();
   w->display->Draw(canvas, *w->values, PassOf(doc), content);

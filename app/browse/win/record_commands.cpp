@@ -300,22 +300,6 @@ int16_t OmitRecord(shell::DocRecord* doc) {
   return 0;
 }
 
-int16_t ShowAllRecords(shell::DocRecord* doc) {
-  if (doc != nullptr && doc->mode == shell::kFindMode && !app::SetDocWindowMode(doc, shell::kBrowseMode))
-    return kCancelled;
-  RecordState* records = LeaveField(doc);
-  if (records == nullptr) return kCancelled;
-  core::RecordSet* set = records->set();
-  if (records->IsSubset()) {
-    // The record shown stays current when it is among all records.
-    core::RecordSetSetListKey(set, core::kAllRecordsListKey);
-    doc->core.foundCount = doc->core.totalCount;
-  }
-  LogEvent("records all shown");
-  BrowseRecordsChanged(doc);
-  return 0;
-}
-
 int16_t ShowOmittedRecords(shell::DocRecord* doc) {
   RecordState* records = LeaveField(doc);
   if (records == nullptr) return kCancelled;
@@ -372,14 +356,38 @@ int16_t ShowFoundList(shell::DocRecord* doc) {
   return 0;
 }
 
-int16_t ResetFoundSetToAll(shell::DocRecord* doc) {
+namespace {
+
+// The found set made all records, unsorted: a sorted copy of a found set is
+// walked over whichever list the window shows, so a sort left standing
+// would keep showing the found records under the count of all of them. The
+// record shown stays current when it is among all records.
+RecordState* ShowAllUnsorted(shell::DocRecord* doc) {
   RecordState* records = LeaveField(doc, true);
-  if (records == nullptr) return kCancelled;
+  if (records == nullptr) return nullptr;
   core::DocRecord* document = &doc->core;
   ShowListUnsorted(records, document, core::kAllRecordsListKey, false);
   core::StoreDelete(core::GetListSlot(document, core::kFoundSetListKey), core::kFoundSetListKey);
   document->foundCount = document->totalCount;
+  return records;
+}
+
+}  // namespace
+
+int16_t ResetFoundSetToAll(shell::DocRecord* doc) {
+  if (ShowAllUnsorted(doc) == nullptr) return kCancelled;
   LogEvent("records found set all");
+  BrowseRecordsChanged(doc);
+  return 0;
+}
+
+int16_t ShowAllRecords(shell::DocRecord* doc) {
+  if (doc != nullptr && doc->mode == shell::kFindMode && !app::SetDocWindowMode(doc, shell::kBrowseMode))
+    return kCancelled;
+  if (ShowAllUnsorted(doc) == nullptr) return kCancelled;
+  // The lists the replaced found set left behind are no longer walked.
+  core::PurgeUnusedRecordLists(&doc->core);
+  LogEvent("records all shown");
   BrowseRecordsChanged(doc);
   return 0;
 }

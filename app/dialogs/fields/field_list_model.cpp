@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "calc_formula_record.h"
 #include "fields/field_options.h"
 #include "node_cursor.h"
 #include "rules/field_uses.h"
@@ -256,7 +257,7 @@ std::string CFieldListDataSpec::ItemText(int row, int column) const {
   switch (column) {
     case 0: text = DisplayName(&fields, key); break;
     case 1: text = FieldTypeText(&fields, key); break;
-    case 2: text = FieldOptionsText(&fields, key); break;
+    case 2: text = FieldOptionsText(document_, key); break;
     default: break;
   }
   if (text.size() > kMaxText) text.resize(kMaxText);
@@ -279,7 +280,9 @@ std::string FieldTypeText(FieldDocument* fields, const uint8_t* fieldKey) {
   }
 }
 
-std::string FieldOptionsText(FieldDocument* fields, const uint8_t* fieldKey) {
+std::string FieldOptionsText(DocRecord* document, const uint8_t* fieldKey) {
+  FieldDocument area = FieldDocumentOf(document);
+  FieldDocument* fields = &area;
   TFieldDefinition definition;
   GetFieldDef(fields, fieldKey, &definition);
   std::string text;
@@ -299,11 +302,15 @@ std::string FieldOptionsText(FieldDocument* fields, const uint8_t* fieldKey) {
       break;
     }
     case kStoredCalculation:
-    case kUnstoredCalculation:
+    case kUnstoredCalculation: {
       if (definition.storageKind == kUnstoredCalculation) Join(text, ListText(kOptionNames, 2));
       else if (definition.indexOptions & kIndexedBit) Join(text, ListText(kOptionNames, 1));
-      Join(text, "=");
+      // The formula as the calculation editor shows it, on the row's one line.
+      std::string formula = LoadCalcField(document, fieldKey).text;
+      std::replace(formula.begin(), formula.end(), '\r', ' ');
+      Join(text, "= " + formula);
       break;
+    }
     case kSummaryField: {
       uint8_t options[kSummaryOptionsBytes] = {};
       GetFieldSummaryOptions(fields, fieldKey, false, options);

@@ -95,6 +95,6 @@ class CFieldListDataSpec {
 
 // The texts of one field's columns, for any list that shows fields.
 std::string FieldTypeText(core::FieldDocument* fields, const uint8_t* fieldKey);
-std::string FieldOptionsText(core::FieldDocument* fields, const uint8_t* fieldKey);
+std::string FieldOptionsText(core::DocRecord* document, const uint8_t* fieldKey);
 
 }  // namespace tabulo::fields_dialog

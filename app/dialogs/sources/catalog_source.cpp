@@ -254,7 +254,7 @@ void FieldRowText(LMCatalogSource& source, const uint8_t* key, unsigned char* te
   GetFieldName(&fields, key, name);
   AppendPiece(text, Plain(name));
   AppendPiece(text, tabulo::fields_dialog::FieldTypeText(&fields, key));
-  AppendPiece(text, tabulo::fields_dialog::FieldOptionsText(&fields, key));
+  AppendPiece(text, tabulo::fields_dialog::FieldOptionsText(source.document, key));
 }
 
 // The text of an entry whose key is `key` in row `row`, by the source's kind

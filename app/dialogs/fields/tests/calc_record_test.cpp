@@ -18,6 +18,7 @@
 #include "calc_test_resources.h"
 #include "field_definer.h"
 #include "field_edit_record.h"
+#include "field_list_model.h"
 #include "relations/relationships.h"
 #include "rules/dependency_store.h"
 #include "sorting/summary_values.h"
@@ -130,6 +131,22 @@ TEST_F(CalcRecord, CreatedReadBackAndRespaced) {
   CalcFormulaRecord fresh = NewCalc("New", "1");
   fresh.definition.dataType = kTextType;
   EXPECT_EQ(CheckCalcResultType(fresh, &dependent), 0);
+}
+
+// The Define Fields list shows a calculation's formula after "= ", its line
+// breaks as spaces: a list row of a bare "=" tells nothing of what the
+// field computes.
+TEST_F(CalcRecord, DefineFieldsListShowsTheFormula) {
+  CalcFormulaRecord record = NewCalc("Total", "Qty * 2\r+ 1");
+  ASSERT_EQ(CompileCalc(record, kCalcFieldMode).error, 0);
+  FieldKey total = CreateCalcField(&doc_, record);
+  ASSERT_GT(total[0], 0);
+  ASSERT_EQ(EndDefiningFields(&doc_), 0);
+  CFieldListDataSpec model(&doc_);
+  const int row = model.FindRowByKey(total.data());
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(model.ItemText(row, 2), "= Qty * 2 + 1");
+  EXPECT_EQ(FieldOptionsText(&doc_, total.data()), "= Qty * 2 + 1");
 }
 
 TEST_F(CalcRecord, ErrorOnTheThirdLine) {

@@ -392,7 +392,7 @@ TEST_F(SourceKindsTest, FieldRowsShowNameTypeAndOptionsAsDefineFields) {
   LMList list = KeyList(kLMKindFieldRows, {amount}, kLMKeyCells | kLMStoredRows | kLMMultiColumn);
   FieldDocument fields = FieldDocumentOf(&doc_);
   const std::vector<std::string> expected = {"Amount", tabulo::fields_dialog::FieldTypeText(&fields, amount.data()),
-                                             tabulo::fields_dialog::FieldOptionsText(&fields, amount.data())};
+                                             tabulo::fields_dialog::FieldOptionsText(&doc_, amount.data())};
   EXPECT_FALSE(expected[1].empty());
   EXPECT_EQ(Pieces(list, 0), expected);
   // The name below the row's key.
