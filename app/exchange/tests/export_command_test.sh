@@ -191,6 +191,8 @@ for line in lines:
             key = name if n == 1 else "%s-%d" % (name, n)
             if type_ == 5:
                 part = "container " + part
+            elif len(part) > 80:  # as tqdb shows a long value: its first 60 bytes and its length
+                part = "%s... (%d bytes)" % (part[:60], len(part))
             if kind == 5:
                 glob[key] = part
             else:
@@ -244,17 +246,15 @@ text=$(read_progress exporting "Exporting records to out.dbf")
 echo "exporting: $text"
 [[ "$text" == *"Exporting records to out.dbf"* ]] || fail "no progress window of the writing walk: $text"
 # The end: one alert counts what the table could not hold, the remark cut
-# and the third repetition of Ann's tags; tesseract reads its counts.
+# and the third repetition of Ann's tags.
 wait_line "$log" '^alert-text [0-9]* .*values cut' || fail "no alert reporting the losses"
 tr -d '\r' <"$log" | grep '^alert-text [0-9]* .*values cut'
-alert=$(program_window alert) || fail "the loss alert is not on the display"
-import -window "$alert" "$work/losses.png" 2>/dev/null || fail "no screenshot of the loss alert"
-convert "$work/losses.png" -resize 300% -colorspace Gray "$work/losses-big.png"
-text=$(tesseract "$work/losses-big.png" - --psm 6 2>/dev/null | tr '\n' ' ' | tr -s ' ')
-echo "losses: $text"
+# The counts as the alert gives them (the trace records its text as shown).
+text=$(tr -d '\r' <"$log" | grep '^alert-text [0-9]* .*values cut' | tail -1)
 [[ "$text" == *"1 values cut"* && "$text" == *"1 repetitions and 0 records left out"* &&
-   "$text" == *"0 characters replaced"* && "$text" == *"0 "*"blank"* ]] ||
-  fail "the loss alert does not show the counts: $text"
+   "$text" == *"0 characters replaced"* && "$text" == *"0 values left blank"* ]] ||
+  fail "the loss alert does not give the counts: $text"
+alert=$(program_window alert) || fail "the loss alert is not on the display"
 keys_to "$alert" Return
 wait_line "$log" '^export DBF  rows 3 kept 1$' || fail "the DBF export did not keep 3 rows"
 python3 -c 'import struct, sys; d = open(sys.argv[1], "rb").read(); assert d[0] == 3 and struct.unpack("<I", d[4:8])[0] == 3, d[:8]' \
