@@ -61,6 +61,11 @@ function(tabulo_add_tests name)
   target_compile_definitions(${name} PRIVATE
     TABULO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata"
     TABULO_SOURCE_DIR="${TABULO_SOURCE_DIR}")
+  if(TABULO_WINDOWS)
+    # The test cases themselves need no optimising: at -O2 they took most of
+    # the Windows build's time. The libraries they test keep their flags.
+    target_compile_options(${name} PRIVATE -Og)
+  endif()
   if(ARG_WINDOW AND TABULO_WINDOWS)
     add_test(NAME ${name} COMMAND ${TABULO_TEST_SANDBOX} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
   else()
