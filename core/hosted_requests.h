@@ -27,6 +27,7 @@ enum HostedRequestCode : uint8_t {
   kRequestDescend = 13,
   kRequestMakePath = 14,
   kRequestFreeCursor = 21,
+  kRequestFieldOption = 42,  // value: the request record from +4 (operation, step, field key, text)
 };
 
 struct HostedRequest {

@@ -70,7 +70,7 @@ void AddThroughRelationship(core::DocRecord* document, const uint8_t* relationKe
     }
   std::vector<std::string> own;
   for (const std::string& read : changed)
-    for (const core::StoredDependent& d :
+    for (const core::RelatedDependent& d :
          core::ReadRelatedDependents(document, relationKey, reinterpret_cast<const uint8_t*>(read.data())))
       if (std::find(own.begin(), own.end(), d.key) == own.end()) own.push_back(d.key);
   AddSummariesOver(document, std::vector<std::string>(own), &own);

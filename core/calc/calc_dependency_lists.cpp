@@ -93,8 +93,7 @@ void CalcDependencyLists::AddFieldRead(const std::string& formulaField, const ui
   if (relationship[0] != 0) {
     // Through a relationship: the related record comes by the match field.
     *needsUnstored = true;
-    std::vector<std::string>& readers = relatedDependents_[{KeyText(relationship), KeyText(fieldKey)}];
-    if (std::find(readers.begin(), readers.end(), formulaField) == readers.end()) readers.push_back(formulaField);
+    relatedFields_[KeyText(relationship)][KeyText(fieldKey)][formulaField] = 0;
     auto match = matchFields_.find(KeyText(relationship));
     if (match != matchFields_.end() && !match->second.empty() && match->second != formulaField) {
       AddEntry(match->second, formulaField, kByValue);
@@ -273,22 +272,44 @@ bool CalcDependencyLists::Rebuild(const std::vector<CalcDependencyField>& fields
   for (uint8_t special : {kCreationList, kModificationList, kCurrentDateList, kCalculationList}) {
     keys.push_back(SpecialKey(special));
   }
+  for (const CalcDependencyField* field : ordered)
+    if (field->storageKind == 3) summaryDependents_.insert(field->key);
   for (const std::string& key : keys) {
     if (!Propagate(key)) return false;
+    const CalcDependencyField* field = FieldOf(key);
+    if (field != nullptr && field->storageKind == 3)
+      for (const Entry& entry : ListOf(key))
+        if (entry.kind != kRelationship) summaryDependents_.insert(entry.dependent);
   }
   Classify();
-  CloseRelatedDependents();
+  PropagateRelatedFields();
   return true;
 }
 
-void CalcDependencyLists::CloseRelatedDependents() {
-  for (auto& [read, dependents] : relatedDependents_) {
-    const std::vector<std::string> readers = dependents;
-    for (const std::string& reader : readers)
-      for (const Entry& entry : ListOf(reader))
-        if (entry.kind != kRelationship &&
-            std::find(dependents.begin(), dependents.end(), entry.dependent) == dependents.end())
-          dependents.push_back(entry.dependent);
+void CalcDependencyLists::PropagateRelatedFields() {
+  // The kind after the rebuild: a calculation that must be unstored is.
+  auto storageKind = [&](const std::string& key) -> uint8_t {
+    const CalcDependencyField* field = FieldOf(key);
+    if (field == nullptr) return 0;
+    return IsCalculation(field->storageKind) && mustBeUnstored_.count(key) ? 4 : field->storageKind;
+  };
+  const std::string every = EveryRelatedFieldKey();
+  for (auto& [relationship, reads] : relatedFields_) reads[every];
+  // The fields following the readers walked so far, kept for the whole
+  // pass.
+  std::set<std::string> following;
+  for (auto& [relationship, reads] : relatedFields_) {
+    std::map<std::string, uint8_t>& reached = reads[every];
+    for (auto& [read, fields] : reads) {
+      std::vector<std::string> readers;
+      for (const auto& [field, kind] : fields) readers.push_back(field);
+      for (const std::string& reader : readers) {
+        for (const Entry& entry : ListOf(reader))
+          if (entry.kind != kRelationship) following.insert(entry.dependent);
+        fields[reader] = reached[reader] = storageKind(reader);
+      }
+      for (const std::string& field : following) fields[field] = reached[field] = storageKind(field);
+    }
   }
 }
 

@@ -70,12 +70,22 @@ class CalcDependencyLists {
   const std::set<std::string>& MustBeUnstored() const { return mustBeUnstored_; }
 
   // The fields of this document whose values follow a field of a related
-  // file, read through a relationship: the formulas and summaries reading
-  // it and every field depending on those, in the order they were found.
-  // Keyed by (relationship key, field key); separate from the lists above,
-  // as a related change recomputes nothing stored here.
-  using RelatedKey = std::pair<std::string, std::string>;
-  const std::map<RelatedKey, std::vector<std::string>>& RelatedDependents() const { return relatedDependents_; }
+  // file, by relationship key, then by the related field's key (or the
+  // one-byte key [255], every field reached through that relationship):
+  // each field with its storage kind after the rebuild (unstored when it
+  // had to become so). A related field lists the formulas and summaries
+  // reading it and the fields that follow those; the fields gathered for
+  // the related fields walked earlier (in key order, across relationships)
+  // are listed again under every later one, as the file has always kept
+  // them. Separate from the lists above: a related change recomputes
+  // nothing stored here.
+  using RelatedFieldLists = std::map<std::string, std::map<std::string, std::map<std::string, uint8_t>>>;
+  const RelatedFieldLists& RelatedFields() const { return relatedFields_; }
+  // The key of the list of every field reached through a relationship.
+  static std::string EveryRelatedFieldKey() { return std::string{char(2), char(1), char(255)}; }
+
+  // The summary fields and every field that depends on one.
+  const std::set<std::string>& SummaryDependents() const { return summaryDependents_; }
 
   // The fields a change of the given fields makes to recompute, in the
   // order of [255]: each changed field and its dependents, or with
@@ -93,7 +103,7 @@ class CalcDependencyLists {
   void AddFieldRead(const std::string& formulaField, const uint8_t* valueKey, uint8_t kind, bool* needsUnstored);
   bool Propagate(const std::string& key);
   void Classify();
-  void CloseRelatedDependents();
+  void PropagateRelatedFields();
   const CalcDependencyField* FieldOf(const std::string& key) const;
 
   std::map<std::string, std::vector<Entry>> lists_;
@@ -105,7 +115,8 @@ class CalcDependencyLists {
   std::set<std::string> mustBeUnstored_;
   std::map<std::string, const CalcDependencyField*> fields_;
   std::map<std::string, std::string> matchFields_;  // relationship key to match field
-  std::map<RelatedKey, std::vector<std::string>> relatedDependents_;
+  RelatedFieldLists relatedFields_;
+  std::set<std::string> summaryDependents_;
 };
 
 // Merging two kinds for the same field and dependent, and the kind along a

@@ -12,6 +12,8 @@
 #include "records/field_rule_hooks.h"
 #include "rules/field_value_text.h"
 #include "rules/lookups.h"
+#include "rules/serial_requests.h"
+#include "store_cursor.h"
 #include "values/field_value.h"
 
 namespace tabulo::core {
@@ -114,6 +116,13 @@ int16_t AutoEnterValue(RecordSet* set, FieldRef* reference, bool trigger, bool a
 }
 
 int16_t TakeNextSerial(FieldDocument* fields, const uint8_t* fieldKey, uint8_t* serial) {
+  if (KindOfSlot(fields->mainSlot) == kSlotHosted) {
+    // Another copy holds the file: it takes the number and counts up in
+    // one request, so that no other guest is handed the same one.
+    int32_t step = 0;
+    serial[0] = 0;
+    return SendSerialRequest(fields->mainSlot, kSerialTake, fieldKey, serial, &step);
+  }
   FieldEntryOptions entry{};
   if (!GetFieldEntryOptions(fields, fieldKey, &entry)) {
     serial[0] = 0;  // no entry options: no serial and nothing counts up

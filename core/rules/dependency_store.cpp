@@ -96,22 +96,38 @@ bool RelatedListPath(const uint8_t* relationKey, const uint8_t* fieldKey, uint8_
   return true;
 }
 
+// [14][251][relationship][related field or [255]][field], its value the
+// field's storage kind.
 void WriteRelatedLists(int16_t slot, const CalcDependencyLists& lists) {
   // The area is made even when empty: its presence tells lists of this
   // release from older ones, which name no related field.
   StoreKey area;
   KeyJoin2(area, KeyOfByte(kDependencyArea), KeyOfByte(kRelatedFieldLists));
   NodeCursor made(slot, area, NodeCursor::Missing::kCreate);
-  for (const auto& [read, dependents] : lists.RelatedDependents()) {
-    StoreKey path;
-    if (!RelatedListPath(reinterpret_cast<const uint8_t*>(read.first.data()),
-                         reinterpret_cast<const uint8_t*>(read.second.data()), path))
-      continue;
-    std::vector<CalcDependencyLists::Entry> entries;
-    for (const std::string& dependent : dependents)
-      entries.push_back({uint16_t(entries.size() + 1), 0, dependent});
-    WriteEntries(slot, path, entries);
-  }
+  for (const auto& [relationship, reads] : lists.RelatedFields())
+    for (const auto& [read, fields] : reads) {
+      StoreKey path;
+      if (!RelatedListPath(reinterpret_cast<const uint8_t*>(relationship.data()),
+                           reinterpret_cast<const uint8_t*>(read.data()), path))
+        continue;
+      NodeCursor list(slot, path, NodeCursor::Missing::kCreate);
+      if (!list.open()) continue;
+      for (const auto& [field, storageKind] : fields) {
+        const uint8_t kind[2] = {1, storageKind};
+        StorePut(list.slot(), reinterpret_cast<const uint8_t*>(field.data()), kind);
+      }
+    }
+}
+
+// [14][0xFF01][field], keys only: the summaries and the fields following one.
+void WriteSummaryDependents(int16_t slot, const CalcDependencyLists& lists) {
+  if (lists.SummaryDependents().empty()) return;
+  StoreKey number, path;
+  KeyJoin2(path, KeyOfByte(kDependencyArea), KeyFromNumber(number, kSummaryDependentsList));
+  NodeCursor list(slot, path, NodeCursor::Missing::kCreate);
+  if (!list.open()) return;
+  for (const std::string& field : lists.SummaryDependents())
+    StorePutKey(list.slot(), reinterpret_cast<const uint8_t*>(field.data()));
 }
 
 void RefreshRecordStateFlags(DocRecord* document) {
@@ -136,24 +152,7 @@ struct DocumentDependencies {
 
 DocumentDependencies DescribeDocument(DocRecord* document) {
   DocumentDependencies described;
-  FieldDocument fields = FieldDocumentOf(document);
-  ForEachFieldInOrder(document, [&](const uint8_t* fieldKey) {
-    CalcDependencyField field = DescribeField(document, &fields, fieldKey);
-    if (field.storageKind == kSummaryField) {
-      uint8_t options[kSummaryOptionsBytes] = {};
-      GetFieldSummaryOptions(&fields, fieldKey, false, options);
-      if (options[2] > 0 && options[2] < 6) field.summarised = KeyText(options + 2);
-      if (options[18] > 0 && options[18] < 16) field.secondField = KeyText(options + 18);
-    }
-    described.fields.push_back(field);
-    return true;
-  });
-  int index = -1;
-  DocRecord* related = nullptr;
-  uint8_t key[kStoreKeyBytes];
-  RelationRecord record;
-  while (NextRelation(document, &index, &related, key, &record))
-    described.relationships.push_back({KeyText(key), record.matchHere[0] ? KeyText(record.matchHere) : std::string()});
+  DescribeDependencies(document, &described.fields, &described.relationships);
   return described;
 }
 
@@ -219,7 +218,15 @@ void DescribeDependencies(DocRecord* document, std::vector<CalcDependencyField>*
   described->clear();
   relationships->clear();
   ForEachFieldInOrder(document, [&](const uint8_t* fieldKey) {
-    described->push_back(DescribeField(document, &fields, fieldKey));
+    CalcDependencyField field = DescribeField(document, &fields, fieldKey);
+    if (field.storageKind == kSummaryField) {
+      // A summary follows the field it summarises and its second field.
+      uint8_t options[kSummaryOptionsBytes] = {};
+      GetFieldSummaryOptions(&fields, fieldKey, false, options);
+      if (options[2] > 0 && options[2] < 6) field.summarised = KeyText(options + 2);
+      if (options[18] > 0 && options[18] < 16) field.secondField = KeyText(options + 18);
+    }
+    described->push_back(field);
     return true;
   });
   int index = -1;
@@ -260,6 +267,7 @@ bool RebuildDependencyLists(DocRecord* document) {
       WriteList(document->localSlot, special, lists.ListOf(special));
     }
     WriteRelatedLists(document->localSlot, lists);
+    WriteSummaryDependents(document->localSlot, lists);
   }
   RefreshRecordStateFlags(document);
   return built;
@@ -302,11 +310,35 @@ std::vector<StoredDependent> ReadDependents(DocRecord* document, const uint8_t* 
   return ReadList(document, path);
 }
 
-std::vector<StoredDependent> ReadRelatedDependents(DocRecord* document, const uint8_t* relationKey,
-                                                   const uint8_t* fieldKey) {
+namespace {
+
+// The keys under a path, each with its value's first byte (0 without one).
+std::vector<RelatedDependent> ReadKeyedList(DocRecord* document, const uint8_t* path) {
+  std::vector<RelatedDependent> listed;
+  NodeCursor list(document->localSlot, path);
+  if (!list.open()) return listed;
+  StoreKey key;
+  uint8_t value[kShortValueBytes];
+  StoreSeekFirst(list.slot());
+  while (StoreNext(list.slot(), key, value)) listed.push_back({value[0] >= 1 ? value[1] : uint8_t(0), KeyText(key)});
+  return listed;
+}
+
+}  // namespace
+
+std::vector<RelatedDependent> ReadRelatedDependents(DocRecord* document, const uint8_t* relationKey,
+                                                    const uint8_t* fieldKey) {
   StoreKey path;
   if (!RelatedListPath(relationKey, fieldKey, path)) return {};
-  return ReadList(document, path);
+  return ReadKeyedList(document, path);
+}
+
+std::vector<std::string> ReadSummaryDependents(DocRecord* document) {
+  StoreKey number, path;
+  KeyJoin2(path, KeyOfByte(kDependencyArea), KeyFromNumber(number, kSummaryDependentsList));
+  std::vector<std::string> keys;
+  for (RelatedDependent& listed : ReadKeyedList(document, path)) keys.push_back(std::move(listed.key));
+  return keys;
 }
 
 bool HasRelatedFieldLists(DocRecord* document) {

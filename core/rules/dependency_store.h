@@ -6,7 +6,8 @@
 // [253] (calculations using the current date) and [255] (every calculation
 // and lookup); [14][254][field key] marks a calculation whose value does not
 // repeat; [14][251][relationship][field] lists the fields that follow a
-// field of a related file. The lists are built from the field definitions
+// field of a related file; [14][0xFF01] holds the summaries and the fields
+// following them. The lists are built from the field definitions
 // and relationships whenever field definitions change.
 #pragma once
 #include <cstdint>
@@ -24,6 +25,7 @@ enum : uint8_t {
   kRelatedFieldLists = 251,
   kRepetitionIndependentList = 254,
 };
+constexpr uint16_t kSummaryDependentsList = 0xFF01;
 
 // Rebuilds [14] from the document's fields and relationships and refreshes
 // the document's record state flags; false when the formulas make a circle
@@ -41,11 +43,21 @@ struct StoredDependent {
 };
 // The list of a trigger key (a field key or KeyOfByte(code)), in order.
 std::vector<StoredDependent> ReadDependents(DocRecord* document, const uint8_t* triggerKey);
-// The fields of the document whose values follow a field of a related file
-// (the calculations reading it through the relationship, and the fields
-// depending on those), listed under [14][251][relationship][field]; kind 0.
-std::vector<StoredDependent> ReadRelatedDependents(DocRecord* document, const uint8_t* relationKey,
-                                                   const uint8_t* fieldKey);
+// The fields of the document whose values follow a field of a related
+// file (the calculations and summaries reading it through the
+// relationship, and the fields depending on those), kept under
+// [14][251][relationship][field][dependent] with the dependent's storage
+// kind as value; [14][251][relationship][255] lists every field reached
+// through the relationship.
+struct RelatedDependent {
+  uint8_t storageKind;
+  std::string key;  // length byte first
+};
+std::vector<RelatedDependent> ReadRelatedDependents(DocRecord* document, const uint8_t* relationKey,
+                                                    const uint8_t* fieldKey);
+// The summary fields and every field depending on one, kept as keys under
+// [14][0xFF01] (a number segment), in key order.
+std::vector<std::string> ReadSummaryDependents(DocRecord* document);
 // Whether a change of the field `changedKey` reaches the field `fieldKey`
 // through a lookup over the relationship: the changed field's list holds
 // the field, and the field is a lookup over that relationship or a

@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "calc/calc_serial_text.h"
+#include "os/engine_errors.h"
+#include "fields/field_options.h"
+#include "hosted_requests.h"
+#include "store_cursor.h"
 #include "fields/field_options.h"
 #include "rules/auto_enter.h"
 
@@ -65,6 +69,30 @@ int16_t ServeSerialRequest(uint8_t* record, int16_t length, int16_t slot) {
     text[0] = 0;
   }
   return Reply(record, hasEntryOptions ? int16_t(entry.number16) : 0);
+}
+
+int16_t SendSerialRequest(int16_t slot, uint16_t operation, const uint8_t* fieldKey, uint8_t* text, int32_t* step) {
+  const uint8_t given = text[0];
+  text[0] = 0;
+  if (KindOfSlot(slot) != kSlotHosted || fieldKey == nullptr || fieldKey[0] == 0 || fieldKey[0] >= kKeyRoom)
+    return kErrBadParameter;
+  // The record from +4: operation, step, field key in its room, text.
+  uint8_t body[kSerialRequestBytes - 4] = {};
+  body[0] = uint8_t(operation >> 8);
+  body[1] = uint8_t(operation);
+  PutLong(body + 2, *step);
+  std::memcpy(body + kSerialRequestKeyAt - 4, fieldKey, size_t(fieldKey[0]) + 1);
+  body[kSerialRequestTextAt - 4] = given;
+  std::memcpy(body + kSerialRequestTextAt - 3, text + 1, given);
+  HostedRequest request = RequestForSlot(slot, kRequestFieldOption);
+  request.value = body;
+  request.valueLength = kSerialRequestTextAt - 4 + 1 + given;
+  const HostedReply reply = SendFileRequest(request);
+  if (reply.bytes.size() <= size_t(kSerialRequestTextAt)) return reply.result != 0 ? reply.result : kErrBadParameter;
+  *step = LongAt(reply.bytes.data() + kSerialStepAt);
+  const uint8_t* answered = reply.bytes.data() + kSerialRequestTextAt;
+  std::memcpy(text, answered, size_t(answered[0]) + 1);
+  return kEngineNoErr;
 }
 
 }  // namespace tabulo::core

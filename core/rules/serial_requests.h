@@ -13,7 +13,7 @@ enum SerialOperation : uint16_t {
   kSerialRead = 2,          // the next value and the field's increment into the record
   kSerialStorePlusStep = 4,  // stores the record's text plus its step
   kSerialStore = 6,         // stores the record's text as the next value
-  // any other: reads as kSerialRead, then stores the value plus the increment
+  kSerialTake = 0,          // any other: reads as kSerialRead, then stores the value plus the increment
 };
 constexpr int kSerialRequestKeyAt = 10;
 constexpr int kSerialRequestTextAt = 18;
@@ -25,5 +25,13 @@ constexpr int kSerialRequestBytes = kSerialRequestTextAt + 256;
 // for its field key or text, or a key that does not fit its room, is
 // answered with no value, step 0 and no change.
 int16_t ServeSerialRequest(uint8_t* record, int16_t length, int16_t slot);
+
+// Sends request 42 on a slot that stands for a file another copy holds, and
+// answers as the host did: the value text (length-prefixed) into `text` and
+// the step into `step`. The transport's or the host engine's error when no
+// reply came (the text is then empty); kErrBadParameter for a slot that is
+// not hosted or a field key that does not fit its room.
+[[nodiscard]] int16_t SendSerialRequest(int16_t slot, uint16_t operation, const uint8_t* fieldKey, uint8_t* text,
+                                        int32_t* step);
 
 }  // namespace tabulo::core

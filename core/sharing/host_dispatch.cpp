@@ -2,12 +2,14 @@
 // requests.
 #include "sharing/host_dispatch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "core/calendar.h"
 #include "os/os_file_layer.h"
+#include "rules/serial_requests.h"
 #include "sharing/request_codec.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
@@ -371,6 +373,20 @@ bool ServeCursorRequest(ServedRequest& served) {
   }
 }
 
+// Request 42: the field's next serial value, read and counted up here, on
+// the copy that holds the file, so that two guests never take one number.
+// The reply is the request record with its step and text replaced.
+bool ServeFieldOption(ServedRequest& served) {
+  // Bytes past the longest record (a 255-byte text) are not read.
+  const int arrived = std::min(served.request.Length(), kSerialRequestBytes);
+  uint8_t record[kSerialRequestBytes] = {};
+  std::memcpy(record, served.request.At(0), size_t(arrived));
+  const int16_t length = ServeSerialRequest(record, int16_t(arrived), served.slot);
+  std::memcpy(served.reply, record, size_t(length));
+  *served.length = length;
+  return true;
+}
+
 HostWorkService gHostWork = nullptr;
 
 // Requests whose work lives outside the storage layer (finds, layouts,
@@ -379,7 +395,7 @@ HostWorkService gHostWork = nullptr;
 bool IsOtherWork(uint8_t code) {
   switch (code) {
     case kFind: case kGuestAccessNote: case kLayoutCount: case kNewObject: case kDeleteLayout: case kFindLayout:
-    case kLayoutByPosition: case kScriptsChanged: case kDropFieldDefinitions: case kFieldOption:
+    case kLayoutByPosition: case kScriptsChanged: case kDropFieldDefinitions:
     case kIndexRequest: case 48: case 50: case 51:
       return true;
     default:
@@ -419,6 +435,8 @@ bool Serve(ServedRequest& served) {
     case kClosePermission:
     case kAskHostToClose:
       return ServeOtherUsersRequest(served);
+    case kFieldOption:
+      return ServeFieldOption(served);
     case 3:
     case 41:
       return false;

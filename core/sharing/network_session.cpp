@@ -219,8 +219,9 @@ HostedReply SlotRequestProc(const HostedRequest& request) {
   if (error != 0 && MakeFailureReply(request.code, buffer.bytes, &buffer.length))
     MarkSessionCutOff(error, request.slot);
   HostedReply reply = DecodeSlotReply(request.code, buffer);
-  // A write the host never received is not stored.
-  bool write = request.code == kPutValue || request.code == kPutKey;
+  // A write the host never received is not stored (a field option request
+  // may store the field's next serial value).
+  bool write = request.code == kPutValue || request.code == kPutKey || request.code == kFieldOption;
   if (write && error != 0 && reply.result == 0) reply.result = error;
   return reply;
 }

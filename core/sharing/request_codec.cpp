@@ -64,6 +64,8 @@ bool EncodeSlotRequest(const HostedRequest& request, RequestBuffer* buffer) {
     case kDescendPath:
     case kMakePath:
       return request.key && AppendWord(buffer, request.targetCursor) && AppendCounted(buffer, request.key);
+    case kFieldOption:
+      return request.value && request.valueLength > 0 && AppendBytes(buffer, request.value, request.valueLength);
     default:
       return false;
   }
@@ -122,6 +124,12 @@ HostedReply DecodeSlotReply(uint8_t code, const RequestBuffer& buffer) {
       uint16_t error = 0;
       if (reply.Word(0, &error)) written.result = int16_t(error);
       return written;
+    }
+    case kFieldOption: {
+      // The request record back: operation, step, field key at +10 and the
+      // value text at +18, whose length must have arrived whole.
+      const uint8_t* text = reply.Has(0, 19) ? reply.Counted(18) : nullptr;
+      return text ? Bytes(buffer, reply.After(18)) : HostedReply{};
     }
     case kCloseHostedFile:
     case kCloseFileCursor: {

@@ -84,7 +84,10 @@ TEST_F(RelatedFollowersTest, ARelatedChangeReachesTheCalculationsOverItThroughTh
       {"a related Price", true, &price_,
        {{false, &price_}, {false, &line_}, {true, &line_}, {false, &sumPrice_}, {false, &doubleSum_}, {false, &sums_},
         {false, &firstLine_}}},
-      {"a related Qty", true, &qty_, {{false, &qty_}, {false, &line_}, {true, &line_}, {false, &firstLine_}}},
+      // The file's list of the related Line also names what its list of the
+      // related Price (walked before it) gathered: Doubled and Sums.
+      {"a related Qty", true, &qty_,
+       {{false, &qty_}, {false, &line_}, {true, &line_}, {false, &firstLine_}, {false, &doubleSum_}, {false, &sums_}}},
       {"the file's own Price", false, &price_,
        {{false, &line_}, {true, &price_}, {true, &line_}, {false, &sumPrice_}, {false, &doubleSum_}, {false, &sums_},
         {false, &firstLine_}}},

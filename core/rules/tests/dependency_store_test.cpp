@@ -1,7 +1,8 @@
 // The dependency lists as the file keeps them: after the file is closed
 // and opened again, every list read back from [14] (each field's, the
 // creation, modification, current-date and calculation lists, the
-// repetition-independent marks and the lists of related fields) equals the
+// repetition-independent marks, the lists of related fields with their
+// storage kinds and the summaries with their dependents) equals the
 // lists built in memory from the same fields, entry by entry in order.
 // Stored calculations that read a related, global or summary field, or
 // follow one that does, become unstored when the lists are rebuilt; a
@@ -89,17 +90,26 @@ class DependencyStore : public RelatedCalcTest {
     }
     EXPECT_FALSE(lists.ListOf(CalcDependencyLists::SpecialKey(255)).empty());
     EXPECT_FALSE(lists.ListOf(CalcDependencyLists::SpecialKey(253)).empty());
-    ASSERT_FALSE(lists.RelatedDependents().empty());
-    for (const auto& [read, dependents] : lists.RelatedDependents()) {
-      std::string stored;
-      for (const StoredDependent& entry :
-           ReadRelatedDependents(&doc_, reinterpret_cast<const uint8_t*>(read.first.data()),
-                                 reinterpret_cast<const uint8_t*>(read.second.data())))
-        stored += entry.key + " ";
-      std::string built;
-      for (const std::string& dependent : dependents) built += dependent + " ";
-      EXPECT_EQ(stored, built);
+    ASSERT_FALSE(lists.RelatedFields().empty());
+    for (const auto& [relationship, reads] : lists.RelatedFields()) {
+      ASSERT_EQ(reads.count(CalcDependencyLists::EveryRelatedFieldKey()), 1u);
+      for (const auto& [read, fields] : reads) {
+        std::string stored;
+        for (const RelatedDependent& entry :
+             ReadRelatedDependents(&doc_, reinterpret_cast<const uint8_t*>(relationship.data()),
+                                   reinterpret_cast<const uint8_t*>(read.data())))
+          stored += std::to_string(entry.storageKind) + ":" + entry.key + " ";
+        std::string built;
+        for (const auto& [field, kind] : fields) built += std::to_string(kind) + ":" + field + " ";
+        EXPECT_FALSE(built.empty());
+        EXPECT_EQ(stored, built);
+      }
     }
+    std::string summaries;
+    for (const std::string& key : lists.SummaryDependents()) summaries += key + " ";
+    std::string storedSummaries;
+    for (const std::string& key : ReadSummaryDependents(&doc_)) storedSummaries += key + " ";
+    EXPECT_EQ(storedSummaries, summaries);
   }
 
   Bytes rate_;
@@ -129,6 +139,26 @@ TEST_F(DependencyStore, CalculationsThatCannotBeStoredBecomeAndStayUnstored) {
     Reopen();
     for (const auto& [name, kind] : expected) EXPECT_EQ(StorageKind(name), kind) << name << ", rebuild " << rebuild;
   }
+}
+
+// [14][0xFF01] holds, as keys only, every summary field and every field
+// that depends on one, directly or through others; a field over the
+// summarised field (not the summary) is not there.
+TEST_F(DependencyStore, SummariesAndTheirDependentsAreKeptUnderTheirNumber) {
+  Bytes overSums = Calculation("OverSums", "Sums * 2", kStoredCalculation);
+  Bytes afterOverSums = Calculation("AfterOverSums", "OverSums + 1", kStoredCalculation);
+  Bytes count = MakeField("Count", kSummaryField, kNumberType);
+  ASSERT_TRUE(RebuildDependencyLists(&doc_));
+  Reopen();
+  std::vector<std::string> expected;
+  for (const Bytes* key : {&sums_, &overSums, &afterOverSums, &count}) expected.emplace_back(key->begin(), key->end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ReadSummaryDependents(&doc_), expected);
+  StoreKey number, entry;
+  KeyJoin3(entry, KeyOfByte(14), KeyFromNumber(number, 0xFF01), overSums.data());
+  uint8_t value[8] = {9};
+  ASSERT_TRUE(StoreGet(doc_.localSlot, entry, value));
+  EXPECT_EQ(value[0], 0);
 }
 
 // The recalculation list a change writes to [14][250] holds what the lists

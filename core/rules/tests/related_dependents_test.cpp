@@ -19,26 +19,50 @@ std::string Text(const Bytes& key) { return std::string(key.begin(), key.end());
 
 class RelatedDependents : public testing::RelatedCalcTest {};
 
+// Each related field lists, with their storage kinds, the formulas and
+// summaries reading it and what follows those; the fields gathered for a
+// related field walked earlier (Price's key comes before Line's) are listed
+// under the later ones too; [255] lists every field reached through the
+// relationship; a related field no formula names has no list.
 TEST_F(RelatedDependents, ARelatedFieldListsTheCalculationsReadingItAndTheirDependents) {
+  const uint8_t every[] = {2, 1, 255};
+  const Bytes everyKey(every, every + 3);
   struct Case {
     const char* what;
     const Bytes* field;
-    std::vector<const Bytes*> listed;
+    std::vector<std::pair<const Bytes*, uint8_t>> listed;
   } cases[] = {
-      // Summaries are not in the stored lists (their readers find them by
-      // their options), so Sums is not listed.
-      {"a sum over the related field and the calculation over that", &price_, {&sumPrice_, &doubleSum_}},
-      {"a related calculation read by value", &line_, {&firstLine_}},
+      {"a sum over the related field, the calculation and the summary over that",
+       &price_,
+       {{&sumPrice_, kUnstoredCalculation}, {&doubleSum_, kUnstoredCalculation}, {&sums_, kSummaryField}}},
+      {"a related calculation read by value, after the fields gathered for Price",
+       &line_,
+       {{&firstLine_, kUnstoredCalculation}, {&doubleSum_, kUnstoredCalculation}, {&sums_, kSummaryField}}},
       {"a related field no formula names", &qty_, {}},
+      {"every field reached through the relationship",
+       &everyKey,
+       {{&sumPrice_, kUnstoredCalculation},
+        {&firstLine_, kUnstoredCalculation},
+        {&doubleSum_, kUnstoredCalculation},
+        {&sums_, kSummaryField}}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> expected, got;
-    for (const Bytes* key : c.listed) expected.push_back(Text(*key));
-    for (const StoredDependent& d : ReadRelatedDependents(&doc_, same_, c.field->data())) got.push_back(d.key);
+    for (const auto& [key, kind] : c.listed) expected.push_back(std::to_string(kind) + ":" + Text(*key));
+    for (const RelatedDependent& d : ReadRelatedDependents(&doc_, same_, c.field->data()))
+      got.push_back(std::to_string(d.storageKind) + ":" + d.key);
     std::sort(expected.begin(), expected.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, expected) << c.what;
   }
+  // Stored as keys under [14][251][relationship][field], the storage kind
+  // as the value's one byte.
+  StoreKey entry;
+  KeyJoin5(entry, KeyOfByte(14), KeyOfByte(kRelatedFieldLists), same_, price_.data(), sumPrice_.data());
+  uint8_t value[8] = {};
+  ASSERT_TRUE(StoreGet(doc_.localSlot, entry, value));
+  EXPECT_EQ(value[0], 1);
+  EXPECT_EQ(value[1], kUnstoredCalculation);
   // The file's own lists are not changed by them: Price's own list names
   // Line (and no calculation over the related Price).
   std::vector<std::string> own;

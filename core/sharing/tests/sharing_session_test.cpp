@@ -15,6 +15,9 @@
 #include "node_cursor.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
+#include "fields/field_options.h"
+#include "rules/auto_enter.h"
+#include "rules/serial_requests.h"
 #include "sharing/change_notices.h"
 #include "sharing/document_locks.h"
 #include "sharing/guest_locks.h"
@@ -343,6 +346,66 @@ TEST_F(TwoGuests, StoppingTheEngineWithGuestsConnectedLetsTheNetworkGo) {
   EXPECT_FALSE(NetworkRunning());
   EXPECT_EQ(Host().sessions, nullptr);
   EXPECT_EQ(Host().files, nullptr);
+}
+
+// Serial numbers of a shared file come from the copy that holds it: each
+// guest's request 42 reaches the host's field options, so two guests taking
+// numbers in turn get successive ones (the host's increment of 5 applied
+// once per take, the width of the digits kept), the next value can be read
+// and set from a guest, and a field without entry options gives nothing.
+TEST_F(TwoGuests, GuestsTakeSerialNumbersFromTheHostsFieldOptions) {
+  const uint8_t invoice[] = {2, 1, 0x21}, plain[] = {2, 1, 0x22};
+  FieldDocument host{};
+  host.localSlot = host.mainSlot = hostSlot_;
+  FieldEntryOptions entry{};
+  entry.requiredType = 1;
+  entry.number16 = 5;
+  uint8_t bytes[kEntryOptionsBytes];
+  EntryOptionsToBytes(entry, bytes);
+  StoreKey path;
+  KeyJoin4(path, KeyOfByte(3), KeyOfByte(5), invoice, KeyOfByte(kEntryOptionsKey));
+  ASSERT_EQ(StorePutData(hostSlot_, path, bytes, kEntryOptionsBytes), kEngineNoErr);
+  ASSERT_EQ(PutFieldSerialNext(&host, invoice, reinterpret_cast<const uint8_t*>("\x04" "A098")), kEngineNoErr);
+
+  auto text = [](const uint8_t* counted) { return std::string(reinterpret_cast<const char*>(counted + 1), counted[0]); };
+  auto hostNext = [&] {
+    uint8_t next[256];
+    GetFieldSerialNext(&host, invoice, next);
+    return text(next);
+  };
+  FieldDocument ann{}, bob{};
+  ann.localSlot = NewFile("Ann-fields.TQ5");
+  ann.mainSlot = annSlot_;
+  bob.localSlot = NewFile("Bob-fields.TQ5");
+  bob.mainSlot = bobSlot_;
+  const char* const expected[] = {"A098", "A103", "A108", "A113"};
+  for (int i = 0; i < 4; ++i) {
+    uint8_t serial[256] = {};
+    ASSERT_EQ(TakeNextSerial(i % 2 ? &bob : &ann, invoice, serial), kEngineNoErr);
+    EXPECT_EQ(text(serial), expected[i]) << "take " << i;
+  }
+  EXPECT_EQ(hostNext(), "A118");
+  // The guests' own files were never written.
+  EXPECT_FALSE(StoreKeyExists(ann.localSlot, KeyOfByte(3)));
+
+  uint8_t value[256] = {0};
+  int32_t step = 0;
+  ASSERT_EQ(SendSerialRequest(bobSlot_, kSerialRead, invoice, value, &step), kEngineNoErr);
+  EXPECT_EQ(text(value), "A118");
+  EXPECT_EQ(step, 5);
+  value[0] = 3;
+  std::memcpy(value + 1, "B07", 3);
+  step = 4;
+  ASSERT_EQ(SendSerialRequest(annSlot_, kSerialStorePlusStep, invoice, value, &step), kEngineNoErr);
+  EXPECT_EQ(hostNext(), "B11");
+  ASSERT_EQ(SendSerialRequest(annSlot_, kSerialStore, invoice, reinterpret_cast<uint8_t*>(value), &step), kEngineNoErr);
+  EXPECT_EQ(hostNext(), "B07");
+
+  uint8_t none[256] = {};
+  EXPECT_EQ(TakeNextSerial(&ann, plain, none), kEngineNoErr);
+  EXPECT_EQ(none[0], 0);
+  // A slot on a local file is not asked over the network.
+  EXPECT_EQ(SendSerialRequest(hostSlot_, kSerialRead, invoice, value, &step), kErrBadParameter);
 }
 
 }  // namespace
