@@ -1,7 +1,7 @@
 // A test data source: tables in small CSV files, one file per table in a
-// folder. The first line names the columns as name:TYPE (INTEGER, REAL or
-// TEXT), with ":INDEX" after the type of an indexed column; an empty field
-// is NULL and fields hold no commas. It stands in for a driver's table
+// folder. The first line names the columns as name:TYPE (INTEGER, REAL,
+// TEXT of 40 bytes or TEXT(n) of n bytes), with ":INDEX" after the type of
+// an indexed column; an empty field is NULL and fields hold no commas. It stands in for a driver's table
 // cursor so that queries and changes run end to end on small data, in the
 // engine's tests and through the driver under a driver manager.
 //
@@ -143,13 +143,26 @@ class CsvCatalog : public FlatTableCatalog {
       table.indexed.push_back(mark != std::string::npos);
       if (mark != std::string::npos) type.erase(mark);
       column.sqlType = type == "INTEGER" ? SQL_INTEGER : (type == "REAL" ? SQL_DOUBLE : SQL_VARCHAR);
-      column.precision = type == "INTEGER" ? 10 : (type == "REAL" ? 15 : 40);
+      column.precision = type == "INTEGER" ? 10 : (type == "REAL" ? 15 : textLength(type));
       table.columns.push_back(column);
     }
     while (std::getline(*file, line))
       if (!line.empty()) table.rows.push_back(toRow(table.columns, split(line)));
     return table;
   }
+
+  // TEXT holds 40 bytes, TEXT(n) n bytes (from 1 to 65535).
+  static SQLULEN textLength(const std::string& type) {
+    if (type.size() < 7 || type.compare(0, 5, "TEXT(") != 0 || type.back() != ')') return kDefaultTextLength;
+    unsigned long length = std::strtoul(type.c_str() + 5, nullptr, 10);
+    return length >= 1 && length <= 65535 ? length : kDefaultTextLength;
+  }
+  static std::string typeName(const FlatColumnDesc& column) {
+    if (column.sqlType == SQL_INTEGER) return "INTEGER";
+    if (column.sqlType == SQL_DOUBLE) return "REAL";
+    return column.precision == kDefaultTextLength ? "TEXT" : "TEXT(" + std::to_string(column.precision) + ")";
+  }
+  static constexpr SQLULEN kDefaultTextLength = 40;
 
   static FlatRow toRow(const std::vector<FlatColumnDesc>& columns, const std::vector<std::string>& fields) {
     FlatRow row(columns.size());
@@ -202,8 +215,7 @@ class CsvCatalog : public FlatTableCatalog {
       std::ofstream out(temporary, std::ios::trunc);
       for (size_t i = 0; i < table.columns.size(); ++i) {
         const FlatColumnDesc& column = table.columns[i];
-        const char* type = column.sqlType == SQL_INTEGER ? "INTEGER" : (column.sqlType == SQL_DOUBLE ? "REAL" : "TEXT");
-        out << (i == 0 ? "" : ",") << column.name << ':' << type << (table.indexed[i] ? ":INDEX" : "");
+        out << (i == 0 ? "" : ",") << column.name << ':' << typeName(column) << (table.indexed[i] ? ":INDEX" : "");
       }
       out << '\n';
       for (const FlatRow& row : table.rows) {

@@ -7,6 +7,11 @@ oracle.
   data. After every statement the row counts agree; at the end the driver's
   rows, the file the driver wrote and sqlite3's rows are equal. Text values
   hold quotes and SQL words: parameters are values, never statement text.
+- Values at and past each column's limits (INTEGER, REAL, TEXT of 40,
+  255 and 300 bytes), by literal and by parameter, in INSERT and UPDATE:
+  each is stored and read back equal, or refused with 22003 (out of range)
+  or 22001 (too long, or a fraction an INTEGER would drop) leaving the row
+  as it was; the table stays readable.
 - With autocommit off, reads see the transaction's changes, a rollback
   leaves the files as they were and a commit stores them. A commit that
   fails on the second of three tables (a data source whose storing of that
@@ -53,7 +58,7 @@ def read_table(folder, name):
     rows = []
     for line in lines[1:]:
         fields = line.split(",")
-        rows.append(tuple(None if v == "" else (float(v) if t != "TEXT" else v) for v, t in zip(fields, types)))
+        rows.append(tuple(None if v == "" else (float(v) if not t.startswith("TEXT") else v) for v, t in zip(fields, types)))
     return sorted(rows, key=repr)
 
 
@@ -122,6 +127,64 @@ def check_random_changes(folder):
     except pyodbc.Error as error:
         check("HY000" in str(error), f"a text with a comma fails with HY000 ({error})")
     check(read_table(folder, "items") == expected, "a refused statement leaves the file as it was")
+    connection.close()
+
+
+LIMIT_COLUMNS = [("id", "INTEGER", True), ("n", "INTEGER", False), ("r", "REAL", False), ("t40", "TEXT", False),
+                 ("t255", "TEXT(255)", False), ("t300", "TEXT(300)", False)]
+TEXT_LENGTHS = {"t40": 40, "t255": 255, "t300": 300}
+
+
+def limit_cases():
+    """(column, value, SQLSTATE or None for stored) at and past each column's limit, from the header above."""
+    cases = [("n", 2**31 - 1, None), ("n", -2**31, None), ("n", 2**31, "22003"), ("n", 3000000000, "22003"),
+             ("n", -2**31 - 1, "22003"), ("n", 2.7, "22001"), ("n", 5.0, None), ("r", 1e300, None),
+             ("r", -1e-300, None)]
+    for column, length in TEXT_LENGTHS.items():
+        cases += [(column, "a" * length, None), (column, "b" * (length + 1), "22001"), (column, "c" * 300,
+                  None if length >= 300 else "22001")]
+    return cases
+
+
+def sql_literal(value):
+    return f"'{value}'" if isinstance(value, str) else repr(value)
+
+
+def check_limits(folder):
+    """INSERT and UPDATE, by literal and by parameter, of values at and past each column's limits."""
+    write_table(folder, "limits", LIMIT_COLUMNS, [(1, 0, 0.5, "x", "y", "z")])
+    connection = connect(DSN)
+    cursor = connection.cursor()
+    start = cursor.execute("SELECT * FROM limits").fetchall()
+    next_id = 2
+    for column, value, state in limit_cases():
+        for how in ("literal", "parameter"):
+            for verb in ("UPDATE", "INSERT"):
+                if verb == "UPDATE":
+                    statement, target = f"UPDATE limits SET {column} = ? WHERE id = 1", 1
+                else:
+                    statement, target = f"INSERT INTO limits (id, {column}) VALUES ({next_id}, ?)", next_id
+                    next_id += 1
+                before = cursor.execute(f"SELECT {column} FROM limits WHERE id = ?", target).fetchall()
+                label = f"{verb} {column} = {str(value)[:12]}{'...' if len(str(value)) > 12 else ''} ({how})"
+                try:
+                    if how == "literal":
+                        cursor.execute(statement.replace("?", sql_literal(value)))
+                    else:
+                        cursor.execute(statement, value)
+                    got = None
+                except pyodbc.Error as error:
+                    got = error.args[0]
+                check(got == state, f"{label}: {state or 'stored'} (got {got})")
+                try:
+                    rows = cursor.execute(f"SELECT {column} FROM limits WHERE id = ?", target).fetchall()
+                    readable = len(cursor.execute("SELECT * FROM limits").fetchall()) >= len(start)
+                except pyodbc.Error as error:
+                    rows, readable = f"error {error}", False
+                expected = [(value,)] if state is None else before
+                check(readable and normal(rows) == normal(expected),
+                      f"{label}: {'reads back equal' if state is None else 'leaves the row as it was'}")
+    check(read_table(folder, "limits")[0][0] == 1.0, "the file the driver wrote reads back")
     connection.close()
 
 
@@ -197,6 +260,7 @@ def main():
                                           DSN_FAILING: f"CsvTestFolder={folder}\nCsvFailCommitOn=t2\n"})
     os.makedirs(folder)
     check_random_changes(folder)
+    check_limits(folder)
     check_transactions(folder)
     check_put_data(folder, put_data)
     check_positioned(folder, set_pos)
