@@ -368,9 +368,8 @@ QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatP
     for (const auto& [expressionText, name] : expansions) {
       auto expression = std::make_unique<FlatStmtExpression>(&context, &projection->scope);
       // An expression written as a group key reads that key.
-      std::string reference = group != nullptr ? group->groupKeyReference(expressionText) : "";
-      if (flatCompileText(expression.get(), &parseTable_, nullptr,
-                          (reference.empty() ? expressionText : reference).c_str()) != kQeSuccess)
+      std::string text = group != nullptr ? group->withGroupKeyReferences(expressionText) : expressionText;
+      if (flatCompileText(expression.get(), &parseTable_, nullptr, text.c_str()) != kQeSuccess)
         return kQeFailure;
       FlatColumnDesc column;
       column.name = name;
@@ -516,7 +515,8 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   }
   if (group != nullptr && !block->having.empty()) {
     group->having = std::make_unique<FlatStmtExpression>(&context, &group->outputScope);
-    if (flatCompileText(group->having.get(), &parseTable_, nullptr, block->having.c_str()) != kQeSuccess)
+    std::string having = group->withGroupKeyReferences(block->having);
+    if (flatCompileText(group->having.get(), &parseTable_, nullptr, having.c_str()) != kQeSuccess)
       return kQeFailure;
     if (group->having->resultType != SQL_BIT) {
       addOdbcError(kState42000, 3924) << block->having;
@@ -544,9 +544,8 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
       if (index < 0) {
         // Any other expression is computed beside the result columns.
         auto expression = std::make_unique<FlatStmtExpression>(&context, &projection->scope);
-        std::string reference = group != nullptr ? group->groupKeyReference(key) : "";
-        if (flatCompileText(expression.get(), &parseTable_, nullptr, (reference.empty() ? key : reference).c_str()) !=
-            kQeSuccess)
+        std::string text = group != nullptr ? group->withGroupKeyReferences(key) : key;
+        if (flatCompileText(expression.get(), &parseTable_, nullptr, text.c_str()) != kQeSuccess)
           return kQeFailure;
         index = static_cast<long>(projection->columns.size());
         projection->columns.push_back({"", key, expression->resultType, expression->resultLength});
