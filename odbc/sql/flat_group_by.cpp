@@ -114,6 +114,12 @@ bool flatCallsAggregate(const std::string& text) {
   return false;
 }
 
+bool flatAggregateCallAt(const char* text, size_t position) {
+  QeScanner scanner(text, std::strlen(text));
+  scanner.setPosition(position);
+  return functionOf(scanner.next()) >= 0 && isAggregateCall(&scanner);
+}
+
 struct FlatGroupBy::Group {
   FlatRow key;
   std::vector<uint32_t> counts;

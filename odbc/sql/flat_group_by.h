@@ -108,3 +108,5 @@ class FlatGroupBy : public FlatResultSet, public FlatAggregateSource {
 std::string flatNormalisedExpressionText(const std::string& text);
 // True when the text calls an aggregate function outside its subqueries.
 bool flatCallsAggregate(const std::string& text);
+// True when an aggregate function's call starts at the position.
+bool flatAggregateCallAt(const char* text, size_t position);

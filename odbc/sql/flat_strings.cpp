@@ -59,6 +59,7 @@ const FlatString kStrings[] = {
     {3932, "BETWEEN operator is missing AND"},
     {3933, "Incompatible datatypes in function "},
     {3934, "Missing left parenthesis"},
+    {3936, "Aggregate functions are not allowed in either the WHERE clause or the GROUP BY clause."},
     {3937, "Cannot have constant in GROUP BY clause."},
     {3938, "Incorrect minute: %s1 "},
     {3939, "Incorrect second: %s1 "},
