@@ -350,7 +350,7 @@ QeStatus FlatChangeStatement::compileInsert(const std::string& text) {
 
 QeStatus FlatChangeStatement::convertValue(const FlatRowValue& value, size_t target, FlatRowValue* stored) const {
   if (convertKind(value, target, stored) != kQeSuccess) return kQeFailure;
-  return flatFitToColumn(*stored, targetColumns_[target]);
+  return flatFitToColumn(stored, targetColumns_[target]);
 }
 
 QeStatus FlatChangeStatement::convertKind(const FlatRowValue& value, size_t target, FlatRowValue* stored) const {

@@ -42,7 +42,7 @@ class FlatChangeStatement {
   // Gives each value that is a marker alone its target column's type.
   void typeValueMarkers();
   // Converts a value to its target column's kind and fits it to the column
-  // (22003 out of range, 22001 too long or a fraction an integer drops).
+  // (22003 out of range, 22001 too long, 01S07 a fraction an integer drops).
   QeStatus convertValue(const FlatRowValue& value, size_t target, FlatRowValue* stored) const;
   QeStatus convertKind(const FlatRowValue& value, size_t target, FlatRowValue* stored) const;
 

@@ -1,7 +1,7 @@
 // Fitting a stored value to its column: the range and the cut come from
-// FlatDataValue::fitToColumn; a lossy answer for an exact numeric column is
-// looked at once more, since a whole number held as a double converts
-// without loss although fitToColumn reports every conversion as lossy.
+// FlatDataValue::fitToColumn; a lossy answer for an integer column is looked
+// at once more, since a whole number held as a double converts without loss
+// although fitToColumn reports every conversion as lossy.
 #include "flat_column_fit.h"
 
 #include <cmath>
@@ -19,7 +19,8 @@ bool isIntegerType(int16_t sqlType) {
 
 }  // namespace
 
-QeStatus flatFitToColumn(const FlatRowValue& value, const FlatColumnDesc& column) {
+QeStatus flatFitToColumn(FlatRowValue* stored, const FlatColumnDesc& column) {
+  const FlatRowValue& value = *stored;
   if (value.isNull) return kQeSuccess;
   bool number = value.internalType == kInternalDouble && value.bytes.size() == sizeof(double);
   double numberValue = 0;
@@ -47,11 +48,10 @@ QeStatus flatFitToColumn(const FlatRowValue& value, const FlatColumnDesc& column
         addOdbcError(kState22001);
         return kQeFailure;
       }
-      // An integer column keeps no fraction: storing 2.7 as 2 would change
-      // the value silently.
+      // An integer column keeps the whole part; the loss is told.
       if (number && isIntegerType(column.sqlType) && std::trunc(numberValue) != numberValue) {
-        addOdbcError(kState22001);
-        return kQeFailure;
+        *stored = flatNumberValue(std::trunc(numberValue));
+        addOdbcWarning(kState01S07);
       }
       return kQeSuccess;
     default:

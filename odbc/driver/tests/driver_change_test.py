@@ -10,8 +10,8 @@ oracle.
 - Values at and past each column's limits (INTEGER, REAL, TEXT of 40,
   255 and 300 bytes), by literal and by parameter, in INSERT and UPDATE:
   each is stored and read back equal, or refused with 22003 (out of range)
-  or 22001 (too long, or a fraction an INTEGER would drop) leaving the row
-  as it was; the table stays readable.
+  or 22001 (too long) leaving the row as it was; a fraction into an INTEGER
+  keeps the whole part with the warning 01S07; the table stays readable.
 - With autocommit off, reads see the transaction's changes, a rollback
   leaves the files as they were and a commit stores them. A commit that
   fails on the second of three tables (a data source whose storing of that
@@ -136,9 +136,10 @@ TEXT_LENGTHS = {"t40": 40, "t255": 255, "t300": 300}
 
 
 def limit_cases():
-    """(column, value, SQLSTATE or None for stored) at and past each column's limit, from the header above."""
+    """(column, value, SQLSTATE or None for stored) at and past each column's limit, from the header above;
+    01S07 is the warning of a fraction dropped by an INTEGER column, which stores the whole part."""
     cases = [("n", 2**31 - 1, None), ("n", -2**31, None), ("n", 2**31, "22003"), ("n", 3000000000, "22003"),
-             ("n", -2**31 - 1, "22003"), ("n", 2.7, "22001"), ("n", 5.0, None), ("r", 1e300, None),
+             ("n", -2**31 - 1, "22003"), ("n", 2.7, "01S07"), ("n", -2.5, "01S07"), ("n", 5.0, None), ("r", 1e300, None),
              ("r", -1e-300, None)]
     for column, length in TEXT_LENGTHS.items():
         cases += [(column, "a" * length, None), (column, "b" * (length + 1), "22001"), (column, "c" * 300,
@@ -172,18 +173,20 @@ def check_limits(folder):
                         cursor.execute(statement.replace("?", sql_literal(value)))
                     else:
                         cursor.execute(statement, value)
-                    got = None
+                    got = cursor.messages[0][0][1:6] if cursor.messages else None
                 except pyodbc.Error as error:
                     got = error.args[0]
                 check(got == state, f"{label}: {state or 'stored'} (got {got})")
+                stored = state is None or state.startswith("01")
                 try:
                     rows = cursor.execute(f"SELECT {column} FROM limits WHERE id = ?", target).fetchall()
                     readable = len(cursor.execute("SELECT * FROM limits").fetchall()) >= len(start)
                 except pyodbc.Error as error:
                     rows, readable = f"error {error}", False
-                expected = [(value,)] if state is None else before
+                kept = int(value) if state == "01S07" else value
+                expected = [(kept,)] if stored else before
                 check(readable and normal(rows) == normal(expected),
-                      f"{label}: {'reads back equal' if state is None else 'leaves the row as it was'}")
+                      f"{label}: {'reads back ' + str(kept)[:12] if stored else 'leaves the row as it was'}")
     check(read_table(folder, "limits")[0][0] == 1.0, "the file the driver wrote reads back")
     connection.close()
 
