@@ -12,6 +12,8 @@ oracle.
   each is stored and read back equal, or refused with 22003 (out of range)
   or 22001 (too long) leaving the row as it was; a fraction into an INTEGER
   keeps the whole part with the warning 01S07; the table stays readable.
+- Wide statement text and wide values with a character the code page has
+  no place for store "?" in its place and warn with 01S07.
 - With autocommit off, reads see the transaction's changes, a rollback
   leaves the files as they were and a commit stores them. A commit that
   fails on the second of three tables (a data source whose storing of that
@@ -191,6 +193,27 @@ def check_limits(folder):
     connection.close()
 
 
+def check_replaced_characters(folder):
+    """Wide text (pyodbc's default: statement text by SQLExecDirectW, str values as SQL_C_WCHAR) reaches the
+    source in the connection's code page; a character that code page has no place for arrives as "?" and the
+    statement says so with the warning 01S07, one that it holds arrives without a warning."""
+    write_table(folder, "words", [("id", "INTEGER", True), ("word", "TEXT", False)], [(1, "a"), (2, "b")])
+    cursor = pyodbc.connect(f"DSN={DSN}", autocommit=True).cursor()
+    for how, statement, values, stored, warned in (
+            ("value", "UPDATE words SET word = ? WHERE id = 1", ("\u03a9 x?",), "? x?", True),
+            ("value", "UPDATE words SET word = ? WHERE id = 1", ("caf\u00e9?",), "caf\u00e9?", False),
+            ("statement", "UPDATE words SET word = '\u2603' WHERE id = 2", (), "?", True),
+            ("statement", "UPDATE words SET word = '\u00fcber' WHERE id = 2", (), "\u00fcber", False)):
+        cursor.execute(statement, *values)
+        states = [message[0][1:6] for message in cursor.messages]
+        key = 1 if values else 2
+        got = cursor.execute("SELECT word FROM words WHERE id = ?", key).fetchone()[0]
+        check(got == stored and (states == ["01S07"]) == warned,
+              f"{how} {statement} {values!r}: stores {stored!r}, {'warns 01S07' if warned else 'no warning'} "
+              f"({got!r}, {states})")
+    cursor.connection.close()
+
+
 def check_transactions(folder):
     for name in ("t1", "t2", "t3"):
         write_table(folder, name, [("k", "INTEGER", True), ("v", "TEXT", False)], [(1, "one"), (2, "two")])
@@ -264,6 +287,7 @@ def main():
     os.makedirs(folder)
     check_random_changes(folder)
     check_limits(folder)
+    check_replaced_characters(folder)
     check_transactions(folder)
     check_put_data(folder, put_data)
     check_positioned(folder, set_pos)
