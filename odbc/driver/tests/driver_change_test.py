@@ -19,6 +19,9 @@ oracle.
   fails on the second of three tables (a data source whose storing of that
   table fails) stores the first, keeps the other two open, names the stored
   table, and a rollback then forgets the other two.
+- Two connections' transactions over one table: changes to different rows
+  both survive; a row both change keeps the first commit's value and the
+  second commit fails with 40001.
 - A C application (put_data) sends a parameter in three pieces through
   SQLParamData and SQLPutData and checks the calls the dialogue refuses.
 - A C application (set_pos) changes rows through SQLSetPos, with data at
@@ -257,6 +260,49 @@ def check_transactions(folder):
     connection.close()
 
 
+def check_concurrent_transactions(folder):
+    """Two connections with open transactions over one table: changes to different rows (and inserts) by both
+    survive both commits; a row both change is kept as the first commit left it and the second commit fails
+    with 40001, rolling its transaction back."""
+    rows = [(k, f"v{k}") for k in range(1, 6)]
+    write_table(folder, "shared", [("k", "INTEGER", True), ("v", "TEXT", False)], rows)
+    first, second = connect(DSN, autocommit=False), connect(DSN, autocommit=False)
+    first.cursor().execute("UPDATE shared SET v = 'first' WHERE k = 2")
+    first.cursor().execute("INSERT INTO shared (k, v) VALUES (10, 'first new')")
+    first.cursor().execute("DELETE FROM shared WHERE k = 3")  # the rows after it move up
+    second.cursor().execute("UPDATE shared SET v = 'second' WHERE k = 4")
+    second.cursor().execute("DELETE FROM shared WHERE k = 5")
+    second.cursor().execute("INSERT INTO shared (k, v) VALUES (20, 'second new')")
+    first.commit()
+    second.commit()
+    first.close()
+    second.close()
+    expected = [(1, "v1"), (2, "first"), (4, "second"), (10, "first new"), (20, "second new")]
+    reader = connect(DSN)
+    got = normal(reader.cursor().execute("SELECT k, v FROM shared").fetchall())
+    check(got == normal(expected), f"both transactions' changes are present after reconnecting ({got})")
+    check(read_table(folder, "shared") == normal(expected), "and in the file")
+    reader.close()
+
+    first, second = connect(DSN, autocommit=False), connect(DSN, autocommit=False)
+    first.cursor().execute("UPDATE shared SET v = 'one' WHERE k = 1")
+    second.cursor().execute("UPDATE shared SET v = 'two' WHERE k = 1")
+    second.cursor().execute("UPDATE shared SET v = 'four' WHERE k = 4")
+    first.commit()
+    try:
+        second.commit()
+        state = None
+    except pyodbc.Error as error:
+        state = error.args[0]
+    check(state == "40001", f"a second commit changing the row the first changed fails with 40001 ({state})")
+    expected[0] = (1, "one")
+    check(read_table(folder, "shared") == normal(expected), "the first commit's change stays, none of the second's")
+    check(normal(second.cursor().execute("SELECT k, v FROM shared").fetchall()) == normal(expected),
+          "the failed transaction was rolled back: it reads the file")
+    first.close()
+    second.close()
+
+
 def check_put_data(folder, program):
     write_table(folder, "products", [("id", "INTEGER", True), ("name", "TEXT", False)], [(1, "a"), (2, "b")])
     result = subprocess.run([program, DSN, "2", "long", "er na", "me"], capture_output=True, text=True)
@@ -289,6 +335,7 @@ def main():
     check_limits(folder)
     check_replaced_characters(folder)
     check_transactions(folder)
+    check_concurrent_transactions(folder)
     check_put_data(folder, put_data)
     check_positioned(folder, set_pos)
     print(f"{len(failures)} failed" if failures else "all checks passed")
