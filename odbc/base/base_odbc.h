@@ -36,6 +36,7 @@ enum BaseSqlStateIndex : uint16_t {
   kState24000 = 44,
   kState25000 = 45,
   kState34000 = 47,
+  kState40001 = 50,
   kState42000 = 51,
   kState42S02 = 53,
   kState42S22 = 57,

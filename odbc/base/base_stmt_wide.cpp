@@ -1,8 +1,15 @@
 // The wide-character forms of the statement's text functions: each
 // converts its UTF-16 arguments to the ANSI code page, calls the ANSI form,
 // where all the work is done, and converts the text it returns back.
+#include "base_error.h"
 #include "base_statement.h"
 #include "base_wide_text.h"
+
+SQLRETURN baseWarnReplacedCharacters(SQLRETURN code, size_t replaced) {
+  if (replaced == 0 || !SQL_SUCCEEDED(code)) return code;
+  addOdbcWarning(kState01S07);
+  return SQL_SUCCESS_WITH_INFO;
+}
 
 SQLRETURN BaseStatement::SQLTablesW(SQLWCHAR* catalog, SQLSMALLINT catalogLength, SQLWCHAR* schema,
                                     SQLSMALLINT schemaLength, SQLWCHAR* table, SQLSMALLINT tableLength,
@@ -38,12 +45,12 @@ SQLRETURN BaseStatement::SQLSpecialColumnsW(SQLUSMALLINT identifierType, SQLWCHA
 
 SQLRETURN BaseStatement::SQLExecDirectW(SQLWCHAR* text, SQLINTEGER length) {
   AnsiArgument sql(text, length);
-  return SQLExecDirectA(sql.text(), sql.length());
+  return baseWarnReplacedCharacters(SQLExecDirectA(sql.text(), sql.length()), sql.replaced());
 }
 
 SQLRETURN BaseStatement::SQLPrepareW(SQLWCHAR* text, SQLINTEGER length) {
   AnsiArgument sql(text, length);
-  return SQLPrepareA(sql.text(), sql.length());
+  return baseWarnReplacedCharacters(SQLPrepareA(sql.text(), sql.length()), sql.replaced());
 }
 
 SQLRETURN BaseStatement::SQLDescribeColW(SQLUSMALLINT column, SQLWCHAR* name, SQLSMALLINT bufferLength,

@@ -8,6 +8,15 @@
 #include "base_odbc.h"
 #include "qe_unicode.h"
 
+// How many of count UTF-16 units became "?" in their ANSI conversion
+// although they were no "?".
+inline size_t baseReplacedCharacters(const uint16_t* wide, const char* ansi, size_t count) {
+  size_t replaced = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (ansi[i] == '?' && wide[i] != u'?') ++replaced;
+  return replaced;
+}
+
 // One argument in ANSI: null stays null with length 0; SQL_NTS counts the
 // characters up to the terminator. With byteLength the length counts bytes
 // (attribute and descriptor values): SQL_NTS stays SQL_NTS.
@@ -21,18 +30,27 @@ class AnsiArgument {
     size_t count = terminated ? xwUnicodeLen(wide) : static_cast<size_t>(length < 0 ? 0 : length);
     bytes_.assign(count + 1, 0);
     length_ = static_cast<SQLINTEGER>(xwUnicodeToAnsi(bytes_.data(), bytes_.size(), wide, static_cast<long>(count)));
+    replaced_ = baseReplacedCharacters(wide, bytes_.data(), count);
     if (byteLength && terminated) length_ = SQL_NTS;
     present_ = true;
   }
   SQLCHAR* text() { return present_ ? reinterpret_cast<SQLCHAR*>(bytes_.data()) : nullptr; }
   SQLINTEGER length() const { return length_; }
   SQLSMALLINT shortLength() const { return static_cast<SQLSMALLINT>(length_); }
+  // How many characters the code page has no place for (each became "?").
+  size_t replaced() const { return replaced_; }
 
  private:
   std::vector<char> bytes_;
   SQLINTEGER length_ = 0;
+  size_t replaced_ = 0;
   bool present_ = false;
 };
+
+// A statement text or value whose characters the code page could not all
+// hold goes on with "?" in their places, and the caller is told: the
+// warning 01S07 is queued and SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO.
+SQLRETURN baseWarnReplacedCharacters(SQLRETURN code, size_t replaced);
 
 // A text coming out. In characters: the ANSI form writes into a buffer of
 // as many bytes as the caller's has characters, and its length is reported

@@ -7,6 +7,7 @@
 #include "base_error.h"
 #include "base_logon_connection.h"
 #include "base_type_matrix.h"
+#include "base_wide_text.h"
 #include "flat_dates.h"
 #include "flat_parse_table.h"
 #include "flat_statement_kind.h"
@@ -142,6 +143,8 @@ QeStatus engineValue(const BaseParamValue& given, int16_t target, uint16_t numbe
     if (!wide.empty()) std::memcpy(wide.data(), given.data, wide.size() * 2);
     ansi.assign(wide.size(), '\0');
     xwUnicodeToAnsi(ansi.data(), ansi.size(), wide.data(), static_cast<long>(wide.size()));
+    // A character the code page has no place for arrives as "?": told, not hidden.
+    if (baseReplacedCharacters(wide.data(), ansi.data(), wide.size()) > 0) addOdbcWarning(kState01S07);
     narrowed.cType = cType = SQL_C_CHAR;
     narrowed.data = ansi.data();
     narrowed.length = length = static_cast<SQLLEN>(ansi.size());

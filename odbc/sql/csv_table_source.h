@@ -1,14 +1,16 @@
 // A test data source: tables in small CSV files, one file per table in a
-// folder. The first line names the columns as name:TYPE (INTEGER, REAL or
-// TEXT), with ":INDEX" after the type of an indexed column; an empty field
-// is NULL and fields hold no commas. It stands in for a driver's table
+// folder. The first line names the columns as name:TYPE (INTEGER, REAL,
+// TEXT of 40 bytes or TEXT(n) of n bytes), with ":INDEX" after the type of
+// an indexed column; an empty field is NULL and fields hold no commas. It stands in for a driver's table
 // cursor so that queries and changes run end to end on small data, in the
 // engine's tests and through the driver under a driver manager.
 //
 // Changes: each statement changes its own copy of a table and hands it to
 // the catalog, which keeps the changed tables of the open transaction (in
 // the order of their first change); reading a table inside the transaction
-// reads its changed copy. Commit writes the tables in that order, each file
+// reads its changed copy. Commit lays each copy's changes over the file as
+// it is then (csv_table_merge.h; a conflict fails with 40001 and rolls the
+// transaction back) and writes the tables in that order, each file
 // replaced whole; rollback forgets them. A commit that fails on one table
 // keeps that table's changes and those of every later table, so the commit
 // can be retried or the transaction rolled back, and names the tables it
@@ -26,21 +28,20 @@
 #include <vector>
 
 #include "base_error.h"
+#include "csv_table_merge.h"
 #include "flat_result_set.h"
 #include "row_table_source.h"
-
-struct CsvTable {
-  std::vector<FlatColumnDesc> columns;
-  std::vector<bool> indexed;
-  std::vector<FlatRow> rows;
-};
 
 class CsvCatalog;
 
 class CsvTableSource : public RowTableSource {
  public:
   CsvTableSource(const CsvTable& table, CsvCatalog* owner, std::string name)
-      : RowTableSource(table.columns, table.rows), owner_(owner), name_(std::move(name)), indexed_(table.indexed) {
+      : RowTableSource(table.columns, table.rows, table.origins),
+        owner_(owner),
+        name_(std::move(name)),
+        indexed_(table.indexed),
+        base_(table.base) {
     // Each marked column has an index of its own, named after it.
     for (size_t field = 0; field < columns_.size(); ++field)
       if (indexed_[field]) addIndex(columns_[field].name, {static_cast<uint16_t>(field)});
@@ -61,6 +62,7 @@ class CsvTableSource : public RowTableSource {
   CsvCatalog* owner_;
   std::string name_;
   std::vector<bool> indexed_;
+  std::shared_ptr<const std::vector<FlatRow>> base_;
 };
 
 class CsvCatalog : public FlatTableCatalog {
@@ -88,6 +90,19 @@ class CsvCatalog : public FlatTableCatalog {
   bool hasChanges() const { return !changed_.empty(); }
 
   QeStatus commit() {
+    // Each changed copy is laid over the file as it is now, so that what
+    // other transactions committed meanwhile stays; a row this transaction
+    // changes that another changed or deleted first rolls it all back.
+    for (auto& [name, table] : changed_) {
+      std::ifstream file(pathOf(name));
+      if (!file) continue;
+      CsvTable current = readTable(&file);
+      if (!csvLayChangesOver(current, &table)) {
+        addOdbcError(kState40001, 4082) << name;
+        changed_.clear();
+        return kQeFailure;
+      }
+    }
     std::string stored;
     size_t done = 0;
     for (; done < changed_.size(); ++done) {
@@ -143,13 +158,28 @@ class CsvCatalog : public FlatTableCatalog {
       table.indexed.push_back(mark != std::string::npos);
       if (mark != std::string::npos) type.erase(mark);
       column.sqlType = type == "INTEGER" ? SQL_INTEGER : (type == "REAL" ? SQL_DOUBLE : SQL_VARCHAR);
-      column.precision = type == "INTEGER" ? 10 : (type == "REAL" ? 15 : 40);
+      column.precision = type == "INTEGER" ? 10 : (type == "REAL" ? 15 : textLength(type));
       table.columns.push_back(column);
     }
     while (std::getline(*file, line))
       if (!line.empty()) table.rows.push_back(toRow(table.columns, split(line)));
+    for (size_t i = 0; i < table.rows.size(); ++i) table.origins.push_back(static_cast<int64_t>(i));
+    table.base = std::make_shared<const std::vector<FlatRow>>(table.rows);
     return table;
   }
+
+  // TEXT holds 40 bytes, TEXT(n) n bytes (from 1 to 65535).
+  static SQLULEN textLength(const std::string& type) {
+    if (type.size() < 7 || type.compare(0, 5, "TEXT(") != 0 || type.back() != ')') return kDefaultTextLength;
+    unsigned long length = std::strtoul(type.c_str() + 5, nullptr, 10);
+    return length >= 1 && length <= 65535 ? length : kDefaultTextLength;
+  }
+  static std::string typeName(const FlatColumnDesc& column) {
+    if (column.sqlType == SQL_INTEGER) return "INTEGER";
+    if (column.sqlType == SQL_DOUBLE) return "REAL";
+    return column.precision == kDefaultTextLength ? "TEXT" : "TEXT(" + std::to_string(column.precision) + ")";
+  }
+  static constexpr SQLULEN kDefaultTextLength = 40;
 
   static FlatRow toRow(const std::vector<FlatColumnDesc>& columns, const std::vector<std::string>& fields) {
     FlatRow row(columns.size());
@@ -202,8 +232,7 @@ class CsvCatalog : public FlatTableCatalog {
       std::ofstream out(temporary, std::ios::trunc);
       for (size_t i = 0; i < table.columns.size(); ++i) {
         const FlatColumnDesc& column = table.columns[i];
-        const char* type = column.sqlType == SQL_INTEGER ? "INTEGER" : (column.sqlType == SQL_DOUBLE ? "REAL" : "TEXT");
-        out << (i == 0 ? "" : ",") << column.name << ':' << type << (table.indexed[i] ? ":INDEX" : "");
+        out << (i == 0 ? "" : ",") << column.name << ':' << typeName(column) << (table.indexed[i] ? ":INDEX" : "");
       }
       out << '\n';
       for (const FlatRow& row : table.rows) {
@@ -230,6 +259,6 @@ class CsvCatalog : public FlatTableCatalog {
 };
 
 inline QeStatus CsvTableSource::finishChanges() {
-  owner_->keepChanges(name_, CsvTable{columns_, indexed_, rows_});
+  owner_->keepChanges(name_, CsvTable{columns_, indexed_, rows_, origins_, base_});
   return kQeSuccess;
 }

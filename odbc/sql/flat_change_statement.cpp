@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base_error.h"
+#include "flat_column_fit.h"
 #include "qe_scanner.h"
 #include "qe_text.h"
 
@@ -129,10 +130,12 @@ QeStatus FlatChangeStatement::resolveTargets(const std::vector<FlatColumnDesc>& 
                                              const std::vector<std::string>& names) {
   targets_.clear();
   targetTypes_.clear();
+  targetColumns_.clear();
   if (names.empty()) {
     for (size_t i = 0; i < fields.size(); ++i) {
       targets_.push_back(static_cast<uint16_t>(i));
       targetTypes_.push_back(fields[i].sqlType);
+      targetColumns_.push_back(fields[i]);
     }
     return kQeSuccess;
   }
@@ -146,6 +149,7 @@ QeStatus FlatChangeStatement::resolveTargets(const std::vector<FlatColumnDesc>& 
     }
     targets_.push_back(static_cast<uint16_t>(found - fields.begin()));
     targetTypes_.push_back(found->sqlType);
+    targetColumns_.push_back(*found);
   }
   return kQeSuccess;
 }
@@ -345,6 +349,11 @@ QeStatus FlatChangeStatement::compileInsert(const std::string& text) {
 }
 
 QeStatus FlatChangeStatement::convertValue(const FlatRowValue& value, size_t target, FlatRowValue* stored) const {
+  if (convertKind(value, target, stored) != kQeSuccess) return kQeFailure;
+  return flatFitToColumn(stored, targetColumns_[target]);
+}
+
+QeStatus FlatChangeStatement::convertKind(const FlatRowValue& value, size_t target, FlatRowValue* stored) const {
   *stored = value;
   if (value.isNull) return kQeSuccess;
   bool numericTarget = isNumericType(targetTypes_[target]);

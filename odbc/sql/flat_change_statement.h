@@ -5,8 +5,8 @@
 // the statement reads every row of the query first (each with the record of
 // the target table it came from), then changes the records through the
 // table source's changing side. Values are converted to their column's type
-// before they are stored; a marker standing alone as a value takes its
-// column's type.
+// and fitted to it before they are stored; a marker standing alone as a
+// value takes its column's type.
 #pragma once
 #include <memory>
 #include <string>
@@ -41,7 +41,10 @@ class FlatChangeStatement {
   QeStatus resolveTargets(const std::vector<FlatColumnDesc>& fields, const std::vector<std::string>& names);
   // Gives each value that is a marker alone its target column's type.
   void typeValueMarkers();
+  // Converts a value to its target column's kind and fits it to the column
+  // (22003 out of range, 22001 too long, 01S07 a fraction an integer drops).
   QeStatus convertValue(const FlatRowValue& value, size_t target, FlatRowValue* stored) const;
+  QeStatus convertKind(const FlatRowValue& value, size_t target, FlatRowValue* stored) const;
 
   FlatTableCatalog* catalog_;
   std::unique_ptr<TargetCatalog> targetCatalog_;
@@ -53,6 +56,7 @@ class FlatChangeStatement {
   std::unique_ptr<FlatTableSource> insertTarget_;
   std::vector<uint16_t> targets_;         // field numbers
   std::vector<int16_t> targetTypes_;      // their SQL types
+  std::vector<FlatColumnDesc> targetColumns_;
   std::vector<long> valueMarkers_;        // per value: the marker it is alone, or -1
   bool insertFromQuery_ = false;
 };

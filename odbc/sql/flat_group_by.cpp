@@ -8,6 +8,7 @@
 
 #include "base_error.h"
 #include "flat_expr_compiler.h"
+#include "flat_group_key_parts.h"
 #include "flat_op_stream.h"
 #include "flat_parse_table.h"
 #include "flat_select_compiler.h"
@@ -113,6 +114,12 @@ bool flatCallsAggregate(const std::string& text) {
   return false;
 }
 
+bool flatAggregateCallAt(const char* text, size_t position) {
+  QeScanner scanner(text, std::strlen(text));
+  scanner.setPosition(position);
+  return functionOf(scanner.next()) >= 0 && isAggregateCall(&scanner);
+}
+
 struct FlatGroupBy::Group {
   FlatRow key;
   std::vector<uint32_t> counts;
@@ -181,6 +188,14 @@ std::string FlatGroupBy::groupKeyReference(const std::string& text) const {
     return "`" + column.table + "`.`" + column.name + "`";
   }
   return "";
+}
+
+std::string FlatGroupBy::withGroupKeyReferences(const std::string& text) const {
+  std::string whole = groupKeyReference(text);
+  if (!whole.empty()) return whole;
+  std::vector<FlatKeyReference> keys;
+  for (const std::string& key : keyTexts_) keys.push_back({key, groupKeyReference(key)});
+  return flatReplaceKeyParts(text, std::move(keys));
 }
 
 QeStatus FlatGroupBy::aggregatePrimary(FlatParseTable* table, const char* text, size_t* position,

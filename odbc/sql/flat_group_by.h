@@ -59,6 +59,8 @@ class FlatGroupBy : public FlatResultSet, public FlatAggregateSource {
   // The name that an expression written as a group key's text resolves to
   // (a quoted name), or "" when the text is no group key's.
   std::string groupKeyReference(const std::string& text) const;
+  // The text with each part that equals a group key reading that key.
+  std::string withGroupKeyReferences(const std::string& text) const;
   QeStatus aggregatePrimary(FlatParseTable* table, const char* text, size_t* position, unsigned char* output,
                             size_t* emitted, int16_t* type, int32_t* length) override;
   // Without GROUP BY: a two-pass aggregate when an expression over the
@@ -106,3 +108,5 @@ class FlatGroupBy : public FlatResultSet, public FlatAggregateSource {
 std::string flatNormalisedExpressionText(const std::string& text);
 // True when the text calls an aggregate function outside its subqueries.
 bool flatCallsAggregate(const std::string& text);
+// True when an aggregate function's call starts at the position.
+bool flatAggregateCallAt(const char* text, size_t position);

@@ -109,8 +109,9 @@ QeStatus FlatEvaluator::function(uint8_t opcode, const unsigned char* node, int1
   *isNull = false;
   switch (opcode) {
     case kOpRtrim: {
+      // Trailing blanks are spaces: a tab or a zero byte at the end is text.
       textResult = text(0);
-      textResult.resize(strRightTrim(textResult.data()));
+      textResult.resize(textResult.find_last_not_of(' ') + 1);
       break;
     }
     case kOpLtrim: {

@@ -4,12 +4,14 @@
 // final ORDER BY sorts the whole result.
 #include "flat_select_compiler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 #include "base_error.h"
 #include "flat_expr_compiler.h"
 #include "flat_group_by.h"
+#include "flat_join_order.h"
 #include "flat_op_stream.h"
 #include "flat_inmem_lookup.h"
 #include "flat_old_outer_join.h"
@@ -322,7 +324,8 @@ QeStatus FlatResultSetGlobalInfo::readBlock(size_t* position, Block* block) {
 }
 
 QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatProjection* projection,
-                                                  FlatResultSet* from, const FlatGroupBy* group) {
+                                                  FlatResultSet* from, const FlatGroupBy* group,
+                                                  const std::vector<std::string>& writtenTables) {
   for (const std::string& item : splitList(text)) {
     std::vector<Token> tokens = tokensOf(item);
     if (tokens.empty()) {
@@ -339,9 +342,11 @@ QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatP
     }
     if (star || tableStar) {
       std::string table = tableStar ? unquoted(tokens[0].text) : "";
-      for (const FlatColumnDesc& column : from->columns)
-        if (star || strEqualCi(column.table.c_str(), table.c_str()) != 0)
-          expansions.push_back({"`" + column.table + "`.`" + column.name + "`", column.name});
+      for (const std::string& written : writtenTables)
+        for (const FlatColumnDesc& column : from->columns)
+          if (strEqualCi(column.table.c_str(), written.c_str()) != 0 &&
+              (star || strEqualCi(column.table.c_str(), table.c_str()) != 0))
+            expansions.push_back({"`" + column.table + "`.`" + column.name + "`", column.name});
       if (expansions.empty()) {
         addOdbcError(kState42S22, 3903) << table;
         return kQeFailure;
@@ -368,9 +373,8 @@ QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatP
     for (const auto& [expressionText, name] : expansions) {
       auto expression = std::make_unique<FlatStmtExpression>(&context, &projection->scope);
       // An expression written as a group key reads that key.
-      std::string reference = group != nullptr ? group->groupKeyReference(expressionText) : "";
-      if (flatCompileText(expression.get(), &parseTable_, nullptr,
-                          (reference.empty() ? expressionText : reference).c_str()) != kQeSuccess)
+      std::string text = group != nullptr ? group->withGroupKeyReferences(expressionText) : expressionText;
+      if (flatCompileText(expression.get(), &parseTable_, nullptr, text.c_str()) != kQeSuccess)
         return kQeFailure;
       FlatColumnDesc column;
       column.name = name;
@@ -439,6 +443,17 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
     return kQeFailure;
   }
   FlatResultSetPtr head;
+  // "*" lists the tables' columns in the written order, whatever order the
+  // tables are read in.
+  std::vector<std::string> writtenTables;
+  for (const auto& [name, alias] : block->tables) writtenTables.push_back(alias.empty() ? name : alias);
+  bool anyOuter = std::find(block->outer.begin(), block->outer.end(), true) != block->outer.end();
+  bool oldStyleOuter = block->where.find("*=") != std::string::npos || block->where.find("=*") != std::string::npos;
+  if (!anyOuter && !oldStyleOuter && block->forUpdate.empty()) {
+    std::vector<std::pair<std::string, std::string>> ordered;
+    for (size_t position : flatJoinOrder(block->tables, block->where)) ordered.push_back(block->tables[position]);
+    block->tables = std::move(ordered);
+  }
   std::vector<FlatJoin*> outerJoins;  // with the index of their table
   for (size_t i = 0; i < block->tables.size(); ++i) {
     const auto& [name, alias] = block->tables[i];
@@ -486,7 +501,8 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   }
   // The select list is compiled before the WHERE condition, so that
   // parameter markers are numbered in the order of the text.
-  if (parseSelectList(block->selectList, projection.get(), from, group) != kQeSuccess) return kQeFailure;
+  if (parseSelectList(block->selectList, projection.get(), from, group, writtenTables) != kQeSuccess)
+    return kQeFailure;
   if (single && !block->forUpdate.empty() && parseForUpdateOf(block->forUpdate, *from) != kQeSuccess)
     return kQeFailure;
   // The ON conditions, in the order of the FROM list.
@@ -516,7 +532,8 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   }
   if (group != nullptr && !block->having.empty()) {
     group->having = std::make_unique<FlatStmtExpression>(&context, &group->outputScope);
-    if (flatCompileText(group->having.get(), &parseTable_, nullptr, block->having.c_str()) != kQeSuccess)
+    std::string having = group->withGroupKeyReferences(block->having);
+    if (flatCompileText(group->having.get(), &parseTable_, nullptr, having.c_str()) != kQeSuccess)
       return kQeFailure;
     if (group->having->resultType != SQL_BIT) {
       addOdbcError(kState42000, 3924) << block->having;
@@ -544,9 +561,8 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
       if (index < 0) {
         // Any other expression is computed beside the result columns.
         auto expression = std::make_unique<FlatStmtExpression>(&context, &projection->scope);
-        std::string reference = group != nullptr ? group->groupKeyReference(key) : "";
-        if (flatCompileText(expression.get(), &parseTable_, nullptr, (reference.empty() ? key : reference).c_str()) !=
-            kQeSuccess)
+        std::string text = group != nullptr ? group->withGroupKeyReferences(key) : key;
+        if (flatCompileText(expression.get(), &parseTable_, nullptr, text.c_str()) != kQeSuccess)
           return kQeFailure;
         index = static_cast<long>(projection->columns.size());
         projection->columns.push_back({"", key, expression->resultType, expression->resultLength});

@@ -111,8 +111,9 @@ class FlatResultSetGlobalInfo {
   QeStatus parseForUpdateOf(const std::string& text, const FlatResultSet& from);
   QeStatus buildBlock(Block* block, bool lastOfSingle, FlatResultSetPtr* result);
   // group: the grouping below the projection, or null.
+  // writtenTables: the FROM tables (alias or name) as written, the order "*" lists them in.
   QeStatus parseSelectList(const std::string& text, class FlatProjection* projection, FlatResultSet* from,
-                           const class FlatGroupBy* group);
+                           const class FlatGroupBy* group, const std::vector<std::string>& writtenTables);
   // Points a scope of this query's operators at the query and, inside a
   // subquery, at the enclosing expression's scope.
   void attachScope(FlatColumnScope* scope);

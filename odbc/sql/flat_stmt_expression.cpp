@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "base_error.h"
+#include "flat_group_by.h"
 #include "flat_op_stream.h"
 #include "flat_parse_table.h"
 #include "flat_select_compiler.h"
+#include "flat_statement_kind.h"
 #include "qe_text.h"
 
 QeStatus FlatStmtExpression::parsePrimary(FlatParseTable* table, const char* text, size_t* position, unsigned char* output,
@@ -17,6 +19,11 @@ QeStatus FlatStmtExpression::parsePrimary(FlatParseTable* table, const char* tex
     if (scope_->aggregates->aggregatePrimary(table, text, position, output, emitted, type, length) != kQeSuccess)
       return kQeFailure;
     if (*emitted > 0) return kQeSuccess;
+  } else if (flatAggregateCallAt(text, *position)) {
+    // Where no grouping node answers (WHERE, GROUP BY, an aggregate's own
+    // argument), an aggregate has no value to give.
+    addFlatSyntaxError(3936);
+    return kQeFailure;
   }
   if (scope_->query == nullptr) return kQeSuccess;
   if (scope_->query->parameterPrimary(text, position, output, emitted, type, length) != kQeSuccess) return kQeFailure;

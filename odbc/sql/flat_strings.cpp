@@ -59,6 +59,7 @@ const FlatString kStrings[] = {
     {3932, "BETWEEN operator is missing AND"},
     {3933, "Incompatible datatypes in function "},
     {3934, "Missing left parenthesis"},
+    {3936, "Aggregate functions are not allowed in either the WHERE clause or the GROUP BY clause."},
     {3937, "Cannot have constant in GROUP BY clause."},
     {3938, "Incorrect minute: %s1 "},
     {3939, "Incorrect second: %s1 "},
@@ -93,6 +94,7 @@ const FlatString kStrings[] = {
     {4049, "Cannot perform DDL operation while table is open: %s1"},
     {4080, "Storing the transaction's changes failed at table %s1; the transaction stays open with the changes of that table and the tables after it."},
     {4081, "A test table cannot hold this text: %s1"},
+    {4082, "Another transaction has changed or deleted a row that this transaction changes, in table %s1; the transaction was rolled back."},
 };
 
 }  // namespace

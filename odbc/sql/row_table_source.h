@@ -3,8 +3,9 @@
 // (flatCompareRowValues, equal keys in record order), so an index scan is a
 // binary search for the start key and a walk along that list. Records are
 // numbered by their place in the table; INSERT, UPDATE and DELETE change the
-// rows and sort the indexes again. The CSV test tables and the engine's
-// tests build on it.
+// rows and sort the indexes again. Each row remembers its place when the
+// source was made, so that a changed copy can be laid over a newer state of
+// the same table. The CSV test tables and the engine's tests build on it.
 #pragma once
 #include <algorithm>
 #include <string>
@@ -19,7 +20,15 @@ class RowTableSource : public FlatTableSource, public FlatRecordChanges {
  public:
   RowTableSource() = default;
   RowTableSource(std::vector<FlatColumnDesc> columns, std::vector<FlatRow> rows)
-      : columns_(std::move(columns)), rows_(std::move(rows)) {}
+      : columns_(std::move(columns)), rows_(std::move(rows)) {
+    for (size_t i = 0; i < rows_.size(); ++i) origins_.push_back(static_cast<int64_t>(i));
+  }
+  // Rows whose places in an earlier state of the table are known (-1 for a
+  // row inserted since).
+  RowTableSource(std::vector<FlatColumnDesc> columns, std::vector<FlatRow> rows, std::vector<int64_t> origins)
+      : columns_(std::move(columns)), rows_(std::move(rows)), origins_(std::move(origins)) {
+    origins_.resize(rows_.size(), -1);
+  }
 
   // Adds an index over the fields (key parts in order).
   void addIndex(const std::string& name, std::vector<uint16_t> fields) {
@@ -47,6 +56,7 @@ class RowTableSource : public FlatTableSource, public FlatRecordChanges {
   QeStatus deleteRecord(uint64_t record) override {
     if (record >= rows_.size()) return missingRecord();
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(record));
+    origins_.erase(origins_.begin() + static_cast<std::ptrdiff_t>(record));
     return sortIndexes();
   }
   QeStatus insertRecord(const std::vector<FlatFieldChange>& fields) override {
@@ -57,6 +67,7 @@ class RowTableSource : public FlatTableSource, public FlatRecordChanges {
       row[change.field] = change.value;
     }
     rows_.push_back(std::move(row));
+    origins_.push_back(-1);
     return sortIndexes();
   }
   QeStatus finishChanges() override { return kQeSuccess; }
@@ -111,6 +122,8 @@ class RowTableSource : public FlatTableSource, public FlatRecordChanges {
 
   std::vector<FlatColumnDesc> columns_;
   std::vector<FlatRow> rows_;
+  // Per row: its place when the source was made, or -1 for an inserted row.
+  std::vector<int64_t> origins_;
 
  private:
   std::vector<size_t> sortedOrder(const FlatIndexInfo& info) const {

@@ -7,11 +7,21 @@ oracle.
   data. After every statement the row counts agree; at the end the driver's
   rows, the file the driver wrote and sqlite3's rows are equal. Text values
   hold quotes and SQL words: parameters are values, never statement text.
+- Values at and past each column's limits (INTEGER, REAL, TEXT of 40,
+  255 and 300 bytes), by literal and by parameter, in INSERT and UPDATE:
+  each is stored and read back equal, or refused with 22003 (out of range)
+  or 22001 (too long) leaving the row as it was; a fraction into an INTEGER
+  keeps the whole part with the warning 01S07; the table stays readable.
+- Wide statement text and wide values with a character the code page has
+  no place for store "?" in its place and warn with 01S07.
 - With autocommit off, reads see the transaction's changes, a rollback
   leaves the files as they were and a commit stores them. A commit that
   fails on the second of three tables (a data source whose storing of that
   table fails) stores the first, keeps the other two open, names the stored
   table, and a rollback then forgets the other two.
+- Two connections' transactions over one table: changes to different rows
+  both survive; a row both change keeps the first commit's value and the
+  second commit fails with 40001.
 - A C application (put_data) sends a parameter in three pieces through
   SQLParamData and SQLPutData and checks the calls the dialogue refuses.
 - A C application (set_pos) changes rows through SQLSetPos, with data at
@@ -53,7 +63,7 @@ def read_table(folder, name):
     rows = []
     for line in lines[1:]:
         fields = line.split(",")
-        rows.append(tuple(None if v == "" else (float(v) if t != "TEXT" else v) for v, t in zip(fields, types)))
+        rows.append(tuple(None if v == "" else (float(v) if not t.startswith("TEXT") else v) for v, t in zip(fields, types)))
     return sorted(rows, key=repr)
 
 
@@ -125,6 +135,88 @@ def check_random_changes(folder):
     connection.close()
 
 
+LIMIT_COLUMNS = [("id", "INTEGER", True), ("n", "INTEGER", False), ("r", "REAL", False), ("t40", "TEXT", False),
+                 ("t255", "TEXT(255)", False), ("t300", "TEXT(300)", False)]
+TEXT_LENGTHS = {"t40": 40, "t255": 255, "t300": 300}
+
+
+def limit_cases():
+    """(column, value, SQLSTATE or None for stored) at and past each column's limit, from the header above;
+    01S07 is the warning of a fraction dropped by an INTEGER column, which stores the whole part."""
+    cases = [("n", 2**31 - 1, None), ("n", -2**31, None), ("n", 2**31, "22003"), ("n", 3000000000, "22003"),
+             ("n", -2**31 - 1, "22003"), ("n", 2.7, "01S07"), ("n", -2.5, "01S07"), ("n", 5.0, None), ("r", 1e300, None),
+             ("r", -1e-300, None)]
+    for column, length in TEXT_LENGTHS.items():
+        cases += [(column, "a" * length, None), (column, "b" * (length + 1), "22001"), (column, "c" * 300,
+                  None if length >= 300 else "22001")]
+    return cases
+
+
+def sql_literal(value):
+    return f"'{value}'" if isinstance(value, str) else repr(value)
+
+
+def check_limits(folder):
+    """INSERT and UPDATE, by literal and by parameter, of values at and past each column's limits."""
+    write_table(folder, "limits", LIMIT_COLUMNS, [(1, 0, 0.5, "x", "y", "z")])
+    connection = connect(DSN)
+    cursor = connection.cursor()
+    start = cursor.execute("SELECT * FROM limits").fetchall()
+    next_id = 2
+    for column, value, state in limit_cases():
+        for how in ("literal", "parameter"):
+            for verb in ("UPDATE", "INSERT"):
+                if verb == "UPDATE":
+                    statement, target = f"UPDATE limits SET {column} = ? WHERE id = 1", 1
+                else:
+                    statement, target = f"INSERT INTO limits (id, {column}) VALUES ({next_id}, ?)", next_id
+                    next_id += 1
+                before = cursor.execute(f"SELECT {column} FROM limits WHERE id = ?", target).fetchall()
+                label = f"{verb} {column} = {str(value)[:12]}{'...' if len(str(value)) > 12 else ''} ({how})"
+                try:
+                    if how == "literal":
+                        cursor.execute(statement.replace("?", sql_literal(value)))
+                    else:
+                        cursor.execute(statement, value)
+                    got = cursor.messages[0][0][1:6] if cursor.messages else None
+                except pyodbc.Error as error:
+                    got = error.args[0]
+                check(got == state, f"{label}: {state or 'stored'} (got {got})")
+                stored = state is None or state.startswith("01")
+                try:
+                    rows = cursor.execute(f"SELECT {column} FROM limits WHERE id = ?", target).fetchall()
+                    readable = len(cursor.execute("SELECT * FROM limits").fetchall()) >= len(start)
+                except pyodbc.Error as error:
+                    rows, readable = f"error {error}", False
+                kept = int(value) if state == "01S07" else value
+                expected = [(kept,)] if stored else before
+                check(readable and normal(rows) == normal(expected),
+                      f"{label}: {'reads back ' + str(kept)[:12] if stored else 'leaves the row as it was'}")
+    check(read_table(folder, "limits")[0][0] == 1.0, "the file the driver wrote reads back")
+    connection.close()
+
+
+def check_replaced_characters(folder):
+    """Wide text (pyodbc's default: statement text by SQLExecDirectW, str values as SQL_C_WCHAR) reaches the
+    source in the connection's code page; a character that code page has no place for arrives as "?" and the
+    statement says so with the warning 01S07, one that it holds arrives without a warning."""
+    write_table(folder, "words", [("id", "INTEGER", True), ("word", "TEXT", False)], [(1, "a"), (2, "b")])
+    cursor = pyodbc.connect(f"DSN={DSN}", autocommit=True).cursor()
+    for how, statement, values, stored, warned in (
+            ("value", "UPDATE words SET word = ? WHERE id = 1", ("\u03a9 x?",), "? x?", True),
+            ("value", "UPDATE words SET word = ? WHERE id = 1", ("caf\u00e9?",), "caf\u00e9?", False),
+            ("statement", "UPDATE words SET word = '\u2603' WHERE id = 2", (), "?", True),
+            ("statement", "UPDATE words SET word = '\u00fcber' WHERE id = 2", (), "\u00fcber", False)):
+        cursor.execute(statement, *values)
+        states = [message[0][1:6] for message in cursor.messages]
+        key = 1 if values else 2
+        got = cursor.execute("SELECT word FROM words WHERE id = ?", key).fetchone()[0]
+        check(got == stored and (states == ["01S07"]) == warned,
+              f"{how} {statement} {values!r}: stores {stored!r}, {'warns 01S07' if warned else 'no warning'} "
+              f"({got!r}, {states})")
+    cursor.connection.close()
+
+
 def check_transactions(folder):
     for name in ("t1", "t2", "t3"):
         write_table(folder, name, [("k", "INTEGER", True), ("v", "TEXT", False)], [(1, "one"), (2, "two")])
@@ -168,6 +260,49 @@ def check_transactions(folder):
     connection.close()
 
 
+def check_concurrent_transactions(folder):
+    """Two connections with open transactions over one table: changes to different rows (and inserts) by both
+    survive both commits; a row both change is kept as the first commit left it and the second commit fails
+    with 40001, rolling its transaction back."""
+    rows = [(k, f"v{k}") for k in range(1, 6)]
+    write_table(folder, "shared", [("k", "INTEGER", True), ("v", "TEXT", False)], rows)
+    first, second = connect(DSN, autocommit=False), connect(DSN, autocommit=False)
+    first.cursor().execute("UPDATE shared SET v = 'first' WHERE k = 2")
+    first.cursor().execute("INSERT INTO shared (k, v) VALUES (10, 'first new')")
+    first.cursor().execute("DELETE FROM shared WHERE k = 3")  # the rows after it move up
+    second.cursor().execute("UPDATE shared SET v = 'second' WHERE k = 4")
+    second.cursor().execute("DELETE FROM shared WHERE k = 5")
+    second.cursor().execute("INSERT INTO shared (k, v) VALUES (20, 'second new')")
+    first.commit()
+    second.commit()
+    first.close()
+    second.close()
+    expected = [(1, "v1"), (2, "first"), (4, "second"), (10, "first new"), (20, "second new")]
+    reader = connect(DSN)
+    got = normal(reader.cursor().execute("SELECT k, v FROM shared").fetchall())
+    check(got == normal(expected), f"both transactions' changes are present after reconnecting ({got})")
+    check(read_table(folder, "shared") == normal(expected), "and in the file")
+    reader.close()
+
+    first, second = connect(DSN, autocommit=False), connect(DSN, autocommit=False)
+    first.cursor().execute("UPDATE shared SET v = 'one' WHERE k = 1")
+    second.cursor().execute("UPDATE shared SET v = 'two' WHERE k = 1")
+    second.cursor().execute("UPDATE shared SET v = 'four' WHERE k = 4")
+    first.commit()
+    try:
+        second.commit()
+        state = None
+    except pyodbc.Error as error:
+        state = error.args[0]
+    check(state == "40001", f"a second commit changing the row the first changed fails with 40001 ({state})")
+    expected[0] = (1, "one")
+    check(read_table(folder, "shared") == normal(expected), "the first commit's change stays, none of the second's")
+    check(normal(second.cursor().execute("SELECT k, v FROM shared").fetchall()) == normal(expected),
+          "the failed transaction was rolled back: it reads the file")
+    first.close()
+    second.close()
+
+
 def check_put_data(folder, program):
     write_table(folder, "products", [("id", "INTEGER", True), ("name", "TEXT", False)], [(1, "a"), (2, "b")])
     result = subprocess.run([program, DSN, "2", "long", "er na", "me"], capture_output=True, text=True)
@@ -197,7 +332,10 @@ def main():
                                           DSN_FAILING: f"CsvTestFolder={folder}\nCsvFailCommitOn=t2\n"})
     os.makedirs(folder)
     check_random_changes(folder)
+    check_limits(folder)
+    check_replaced_characters(folder)
     check_transactions(folder)
+    check_concurrent_transactions(folder)
     check_put_data(folder, put_data)
     check_positioned(folder, set_pos)
     print(f"{len(failures)} failed" if failures else "all checks passed")

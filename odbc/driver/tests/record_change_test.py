@@ -7,6 +7,9 @@ sqlite3 as the oracle.
   agree after every statement, and the rows the driver reads at the end equal
   sqlite3's. The server's log shows one "-new" per inserted row with only the
   fields given, "-edit" and "-delete" naming the record by "-recid".
+- Texts at and past the 255 characters a text field reports, and numbers at
+  the edge of the range, by INSERT and UPDATE: stored and read back equal,
+  or refused with 22001 / 22003 and nothing sent.
 - With autocommit off, reads see the transaction's changes (inserted rows,
   updated values, deleted rows gone, also through an index range), nothing
   reaches the server before the commit, a rollback sends nothing, a commit
@@ -131,6 +134,42 @@ def check_values(server):
     rows = connection.cursor().execute("SELECT Qty, Since FROM Stock WHERE Name = 'pin'").fetchall()
     check(len(rows) == 1 and rows[0][0] == 2.5 and rows[0][1] is None, f"and reads back so ({rows})")
     connection.cursor().execute("DELETE FROM Stock WHERE Name = 'pin'")
+    connection.close()
+
+
+def check_limits(server):
+    """Texts at and past MaxTextLength (255, the length the driver reports) and numbers at the range's edge,
+    by INSERT and UPDATE with parameters: stored and read back equal, or refused with their SQLSTATE."""
+    connection = connect(server)
+    cursor = connection.cursor()
+    length = cursor.execute("SELECT Name FROM Stock").description[0][3]
+    check(length == 255, f"a text field reports 255 characters ({length})")
+    cases = [("Name", "a" * 255, None), ("Name", "b" * 256, "22001"), ("Name", "c" * 300, "22001"),
+             ("Qty", 1e15, None), ("Qty", -2.5, None), ("Price", float("inf"), "22003")]
+    for column, value, state in cases:
+        for verb in ("INSERT", "UPDATE"):
+            server.forget()
+            marker = "limit " + verb.lower()
+            cursor.execute("INSERT INTO Stock (Name, Qty) VALUES (?, 1)", marker)
+            try:
+                if verb == "INSERT":
+                    cursor.execute(f"INSERT INTO Stock (Name, {column}) VALUES (?, ?)" if column != "Name" else
+                                   "INSERT INTO Stock (Name, Qty) VALUES (?, 2)", *((marker + " new", value)
+                                                                                    if column != "Name" else (value,)))
+                else:
+                    cursor.execute(f"UPDATE Stock SET {column} = ? WHERE Name = ?", value, marker)
+                got = None
+            except pyodbc.Error as error:
+                got = error.args[0]
+            label = f"{verb} {column} = {str(value)[:10]}"
+            check(got == state, f"{label}: {state or 'stored'} (got {got})")
+            sent = [l for l in server.requests() if l.endswith("-new") or l.endswith("-edit")]
+            check(len(sent) == (2 if state is None else 1), f"{label}: {'sent' if state is None else 'nothing sent'}")
+            if state is None:
+                name = value if column == "Name" else marker + (" new" if verb == "INSERT" else "")
+                rows = cursor.execute(f"SELECT {column} FROM Stock WHERE Name = ?", name).fetchall()
+                check(normal(rows) == normal([(value,)]), f"{label}: reads back equal ({str(rows)[:40]})")
+            cursor.execute("DELETE FROM Stock WHERE Name LIKE 'limit %' OR Name = ?", "a" * 255)
     connection.close()
 
 
@@ -296,6 +335,7 @@ def main():
     try:
         check_random(server)
         check_values(server)
+        check_limits(server)
         check_transactions(server)
         check_failed_commit(server)
         check_container(server)

@@ -67,7 +67,10 @@ PAIRS = [
     ("LEN(s)", "length(s)"), ("LEN(c)", "length(c)"), ("LEN('')", "length('')"),
     ("SPACE(3) + 'x'", "printf('%*s', 3, '') || 'x'"), ("CHR(65)", "char(65)"), ("CHR(97) + CHR(98)", "char(97, 98)"),
     ("UPPER(SUBSTR(s, 2, 3)) + LOWER('XY')", "upper(substr(s, 2, 3)) || lower('XY')"),
-    ("LEN(RTRIM(c))", "length(rtrim(c))"), ("RTRIM(c) + 'z'", "rtrim(c) || 'z'"),
+    ("LEN(RTRIM(c))", "length(rtrim(c))"),
+    ("LEN(RTRIM('ab' + CHR(9) + '  '))", "length(rtrim('ab' || char(9) || '  '))"),
+    ("LEN(TRIM('ab' + CHR(9) + ' '))", "length(trim('ab' || char(9) || ' '))"),
+    ("RTRIM(c) + 'z'", "rtrim(c) || 'z'"),
     ("IIF(i5 > 3, 'big', 'small')", "iif(i5 > 3, 'big', 'small')"), ("IIF(i5 > 6, 1, 2)", "iif(i5 > 6, 1, 2)"),
     # numbers
     ("INT(-2.7)", "cast(-2.7 as integer)"), ("INT(2.7)", "cast(2.7 as integer)"), ("ROUND(2.5, 0)", "round(2.5, 0)"),

@@ -4,6 +4,8 @@
 // are never written here).
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "flat_change_statement.h"
 #include "memory_table.h"
 #include "select_fixture.h"
@@ -71,6 +73,47 @@ TEST_F(ChangeStatementTest, StatementsChangeTheRecordsTheyName) {
   EXPECT_EQ(run("SELECT name, stock FROM products WHERE id = 42"), std::vector<std::string>{"7\t6"});
   EXPECT_EQ(change("DELETE FROM products"), "rows 7");
   EXPECT_EQ(run("SELECT COUNT(*) FROM products"), std::vector<std::string>{"0"});
+}
+
+// Values at and past each column's limits: stored and read back equal, or
+// refused with 22003 (out of the type's range) or 22001 (too long); a
+// refused value leaves the row as it was and the table readable. A fraction
+// into an integer column keeps the whole part with the warning 01S07. name
+// is TEXT (40 bytes), stock INTEGER, price REAL.
+TEST_F(ChangeStatementTest, ValuesAreFittedToTheirColumns) {
+  const std::string forty(40, 'x');
+  const std::string fortyOne(41, 'y');
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"stock = 2147483647", "rows 1", "2147483647"},
+      {"stock = -2147483648", "rows 1", "-2147483648"},
+      {"stock = 2147483648", "22003 0", "10"},
+      {"stock = 3000000000", "22003 0", "10"},
+      {"stock = -2147483649", "22003 0", "10"},
+      {"stock = 5.0", "rows 1", "5"},
+      {"stock = '12'", "rows 1", "12"},
+      {"stock = '1e10'", "22003 0", "10"},
+      {"name = '" + forty + "'", "rows 1", forty},
+      {"name = '" + fortyOne + "'", "22001 0", "apple"},
+      {"name = '" + forty + "' + 'z'", "22001 0", "apple"},
+      {"price = 1e300 * 1e300", "22003 0", "1.5"},
+      {"price = 1e300", "rows 1", "1e+300"},
+  };
+  for (const auto& [setting, expected, readBack] : cases) {
+    EXPECT_EQ(change("UPDATE products SET " + setting + " WHERE id = 1"), expected) << setting;
+    std::string column = setting.substr(0, setting.find(' '));
+    EXPECT_EQ(run("SELECT " + column + " FROM products WHERE id = 1"), std::vector<std::string>{readBack}) << setting;
+    ASSERT_EQ(change("UPDATE products SET stock = 10, name = 'apple', price = 1.5 WHERE id = 1"), "rows 1");
+  }
+  EXPECT_EQ(change("INSERT INTO products (id, name) VALUES (4000000000, 'big')"), "22003 0");
+  EXPECT_EQ(run("SELECT COUNT(*) FROM products"), std::vector<std::string>{"7"});
+  EXPECT_EQ(change("UPDATE products SET stock = -2.7 WHERE id = 1"), "rows 1");
+  EXPECT_EQ(takeStateAndMessage(connection_), "01S07 0");
+  EXPECT_EQ(run("SELECT stock FROM products WHERE id = 1"), std::vector<std::string>{"-2"});
+  EXPECT_EQ(change("INSERT INTO products (id, name) VALUES (8.5, 'half')"), "rows 1");
+  EXPECT_EQ(takeStateAndMessage(connection_), "01S07 0");
+  EXPECT_EQ(run("SELECT name FROM products WHERE id = 8"), std::vector<std::string>{"half"});
+  EXPECT_EQ(change("UPDATE products SET stock = 4.0 WHERE id = 1"), "rows 1");
+  EXPECT_EQ(takeStateAndMessage(connection_), "none");
 }
 
 }  // namespace

@@ -3,10 +3,39 @@
 // in the plan, a run repeated on the same tree, and the sort-record limit.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "flat_group_key_parts.h"
 #include "row_table_source.h"
 #include "select_fixture.h"
 
 namespace {
+
+// The parts of an expression that are a group key: only a run of tokens
+// the compiler reads as one operand, outside aggregate arguments and
+// subqueries.
+TEST(GroupKeyParts, OnlyWholeOperandsAreReplaced) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"YEAR(CTOD(d))", "CTOD(d)", "YEAR(K)"},
+      {"a + 1 > 5", "a + 1", "K > 5"},
+      {"a+1", "a + 1", "K"},
+      {"a + 1 - 2", "a + 1", "K - 2"},
+      {"(a + 1) * 3", "a + 1", "(K) * 3"},
+      {"x = 1 AND a + 1 < 2", "a + 1", "x = 1 AND K < 2"},
+      {"2 * a + 1", "a + 1", "2 * a + 1"},
+      {"1 - a + 1", "a + 1", "1 - a + 1"},
+      {"a + 1 * 2", "a + 1", "a + 1 * 2"},
+      {"-a + 1", "a + 1", "-a + 1"},
+      {"SUM(a + 1) + a + 1", "a + 1", "SUM(a + 1) + a + 1"},
+      {"COUNT(*) + (a + 1)", "a + 1", "COUNT(*) + (K)"},
+      {"(SELECT a + 1 FROM t)", "a + 1", "(SELECT a + 1 FROM t)"},
+      {"t.a + 1", "a + 1", "t.a + 1"},
+      {"CASE WHEN a + 1 > 2 THEN a + 1 END", "a + 1", "CASE WHEN K > 2 THEN K END"},
+      {"a", "a", "a"},
+  };
+  for (const auto& [text, key, expected] : cases)
+    EXPECT_EQ(flatReplaceKeyParts(text, {{key, "K"}}), expected) << text << " with the key " << key;
+}
 
 TEST_F(SelectTest, GroupingRefusesWhatHasNoOneValuePerGroup) {
   const QueryCase cases[] = {
@@ -16,12 +45,14 @@ TEST_F(SelectTest, GroupingRefusesWhatHasNoOneValuePerGroup) {
       {"SELECT category FROM products GROUP BY category HAVING stock > 1", "error 3971"},
       {"SELECT category FROM products GROUP BY category ORDER BY name", "error 3971"},
       {"SELECT COUNT(DISTINCT *) FROM products", "error 3976"},
+      {"SELECT id FROM products WHERE COUNT(*) > 1", "error 3936"},
+      {"SELECT COUNT(*) FROM products GROUP BY MAX(id)", "error 3936"},
+      {"SELECT SUM(COUNT(*)) FROM products", "error 3936"},
+      {"SELECT COUNT(*) FROM products WHERE MAX(id, 3) = 3", "3"},
       {"SELECT SUM(name) FROM products", "error 3924"},
       {"SELECT AVG(category) FROM products GROUP BY category", "error 3924"},
       {"SELECT * FROM products GROUP BY category", "error 3800"},
       {"SELECT category FROM products GROUP BY category HAVING COUNT(*)", "error 3924"},
-      {"SELECT name FROM products WHERE COUNT(*) > 1", "error 3920"},
-      {"SELECT SUM(COUNT(id)) FROM products", "error 3920"},
       {"SELECT category FROM products GROUP BY ?", "error 4001"},
       {"SELECT MAX(?) FROM products", "error 4001"},
       {"SELECT name FROM products HAVING COUNT(*) > 1", "error 3975"},
