@@ -17,7 +17,7 @@ std::string DefaultLayoutName(const std::string& prefix, int layoutCount) {
 bool WriteFirstLayout(int16_t slot, const std::string& name) {
   uint8_t key[8] = {};
   if (!layout::CreateLayoutStorage(slot, name, key)) return false;
-  layout::LayoutBuilder builder(slot, key);
+  layout::StoredLayoutWriter builder(slot, key);
   const struct {
     uint8_t type;
     int16_t height;
