@@ -24,13 +24,37 @@ using layout::LayoutObjectRecord;
 using layout::LayoutRect;
 using layout::TextCharStyle;
 
-int16_t PlainTextMeasure::Width(const std::string& text, const TextCharStyle& style) {
-  return int16_t(int(text.size()) * std::max(style.size / 2, 1));
+namespace {
+
+browse::TextLook LookOf(const TextCharStyle& style) {
+  browse::TextLook look;
+  look.font = style.font;
+  look.size = std::max<int>(style.size, 1);
+  look.face = uint16_t(style.face >> 8 & 0x07);  // bold, italic, underline
+  look.colour = layout::ColourOf(style.colour);
+  return look;
 }
 
-void PlainTextMeasure::Measure(TextCharStyle* style) {
-  style->ascent = int16_t(style->size * 3 / 4);
-  style->lineHeight = style->size;
+}  // namespace
+
+int16_t CanvasTextMeasure::Width(const std::string& text, const TextCharStyle& style) {
+  return int16_t(canvas_.TextWidth(text, LookOf(style)));
+}
+
+void CanvasTextMeasure::Measure(TextCharStyle* style) {
+  int ascent = 0, descent = 0;
+  canvas_.FontMetrics(LookOf(*style), &ascent, &descent);
+  style->ascent = int16_t(ascent);
+  style->lineHeight = int16_t(ascent + descent);
+}
+
+bool LastFieldId(core::FieldDocument* fields, uint8_t* key) {
+  core::StoreKey counterKey;
+  core::KeyJoin2(counterKey, core::KeyOfByte(3), core::KeyOfByte(0));
+  uint8_t value[256] = {};
+  if (!core::StoreGet(fields->localSlot, counterKey, value) || value[0] == 0 || value[0] > 15) return false;
+  std::memcpy(key, value, value[0] + 1u);
+  return true;
 }
 
 int16_t NearestMenuSize(int16_t size, const std::vector<int16_t>& menuSizes) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "draw_canvas.h"
 #include "fields/field_area.h"
 #include "layout_records.h"
 #include "new_objects.h"
@@ -48,13 +49,17 @@ class TextMeasure {
   virtual void Measure(layout::TextCharStyle* style) = 0;
 };
 
-// The measure of the font-free drawing surface: a character is half the
-// size wide (at least 1), the ascent three quarters of the size, the line
-// the size high.
-class PlainTextMeasure : public TextMeasure {
+// The measure of a drawing surface (a window's port, or the font-free
+// raster surface of the tools): its text widths and font metrics, the
+// face's bold, italic and underline bits handed on.
+class CanvasTextMeasure : public TextMeasure {
  public:
+  explicit CanvasTextMeasure(browse::DrawCanvas& canvas) : canvas_(canvas) {}
   int16_t Width(const std::string& text, const layout::TextCharStyle& style) override;
   void Measure(layout::TextCharStyle* style) override;
+
+ private:
+  browse::DrawCanvas& canvas_;
 };
 
 // What the generation uses of a document window.
@@ -76,6 +81,9 @@ constexpr uint8_t kWorkArea = 241, kChosenFieldsList = 1;
 // Fills the window's current layout; startKey (a field key, or the lowest
 // key [2][1][0] for from the start) limits kind 0 to the fields made after it.
 void GenerateNewLayout(GenerationWindow* window, uint8_t kind, const uint8_t* startKey);
+
+// The file's last field id (the field area's counter); false when none was handed out.
+bool LastFieldId(core::FieldDocument* fields, uint8_t* key);
 
 // Writes what the generation changed: the parts' object lists, the object
 // array, the parts and the tab order index. False when the file refuses.

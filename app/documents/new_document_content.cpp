@@ -4,6 +4,7 @@
 #include "editing/record_editing.h"
 #include "key_schema.h"
 #include "layout_generation.h"
+#include "raster_canvas.h"
 #include "layout_object_store.h"
 #include "layout_store_writer.h"
 #include "window_layout.h"
@@ -25,7 +26,8 @@ bool GenerateFirstLayout(int16_t slot, const std::string& name) {
   core::FieldDocument fields{slot, slot, 0, 0, false, false};
   layout::DefaultFormats formats;
   layout::FillBuiltInDefaultFormats(&formats);
-  assistant::PlainTextMeasure measure;
+  browse::RasterCanvas canvas(1, 1);
+  assistant::CanvasTextMeasure measure(canvas);
   assistant::GenerationWindow generation;
   generation.layout = &window;
   generation.fields = &fields;

@@ -9,6 +9,7 @@
 
 #include "key_schema.h"
 #include "layout_generation.h"
+#include "raster_canvas.h"
 #include "layout_keys.h"
 #include "layout_object_store.h"
 #include "layout_requests.h"
@@ -96,7 +97,8 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
   if (!layout::OpenWindowLayout(&window, slot, newLayout ? key : nullptr)) return Fail("the file has no layout");
   layout::DefaultFormats formats;
   layout::FillBuiltInDefaultFormats(&formats);
-  assistant::PlainTextMeasure measure;
+  browse::RasterCanvas canvas(1, 1);
+  assistant::CanvasTextMeasure measure(canvas);
   assistant::GenerationWindow generation;
   generation.layout = &window;
   generation.fields = fields;

@@ -255,26 +255,32 @@ def copy(folder, source, name):
 with tempfile.TemporaryDirectory() as folder:
     mixed = build(folder, "mixed", MIXED, FORM)
     mixed_layout = parse(tq("layouts", mixed, "--contents"), 1)
-    # Kind 0 from the start on grids 1 and 6.
+    # Kind 0 from the start on grids 1 and 6; on the first file then kinds
+    # 10 and above (nothing) and 2 (a new blank layout).
     for grid in (1, 6):
         path = copy(folder, mixed, f"mixed{grid}")
-        before = copying.deepcopy(mixed_layout)
         tq("generate", path, "0", "--grid", str(grid))
-        same(f"kind 0 grid {grid}", parse(tq("layouts", path, "--contents"), 1), standard_form(before, MIXED, grid))
+        generated = standard_form(copying.deepcopy(mixed_layout), MIXED, grid)
+        if grid == 1:
+            for kind in ("10", "200", "2"):
+                tq("generate", path, kind)
+        listing = tq("layouts", path, "--contents")
+        same(f"kind 0 grid {grid}", parse(listing, 1), generated)
+        if grid == 1:
+            same("kind 2", parse(listing, 2), Layout([[1, 19], [4, 234], [7, 18]], []))
+            # With grid 1 the rows step by the field's height.
+            rows = [o["bounds"][0] for o in parse(listing, 1).objects if o["type"] == 0][1:4]
+            if [b - a for a, b in zip(rows, rows[1:])] != [FIELD_HEIGHT, FIELD_HEIGHT]:
+                failures.append(f"grid 1 rows step {rows}, not by the field height {FIELD_HEIGHT}")
         sound(path)
-    # With grid 1 the rows step by the field's height.
-    rows = [o["bounds"][0] for o in parse(tq("layouts", os.path.join(folder, "mixed1.TQ5"), "--contents"), 1).objects
-            if o["type"] == 0][1:4]
-    if [b - a for a, b in zip(rows, rows[1:])] != [FIELD_HEIGHT, FIELD_HEIGHT]:
-        failures.append(f"grid 1 rows step {rows}, not by the field height {FIELD_HEIGHT}")
 
     # Kind 0 from the last field places nothing; from a middle one, the later fields.
     path = copy(folder, mixed, "after")
-    before = copying.deepcopy(mixed_layout)
     tq("generate", path, "0", MIXED[-1][0])
-    same("kind 0 after the last field", parse(tq("layouts", path, "--contents"), 1), before)
+    same("kind 0 after the last field", parse(tq("layouts", path, "--contents"), 1), mixed_layout)
     tq("generate", path, "0", "Born")
-    same("kind 0 after Born", parse(tq("layouts", path, "--contents"), 1), standard_form(before, MIXED[3:], 1))
+    same("kind 0 after Born", parse(tq("layouts", path, "--contents"), 1),
+         standard_form(copying.deepcopy(mixed_layout), MIXED[3:], 1))
     sound(path)
 
     # A body near the bottom of 8000 points: it grows to the limit, what does not fit stays out.
@@ -290,34 +296,21 @@ with tempfile.TemporaryDirectory() as folder:
         failures.append(f"the tall case places {placed} of {len(tall)} to a bottom of {expected.bottom()}")
     sound(path)
 
-    # Kind 2: the blank layout's parts, no objects.
-    path = copy(folder, mixed, "blank")
-    tq("generate", path, "2")
-    same("kind 2", parse(tq("layouts", path, "--contents"), 2), Layout([[1, 19], [4, 234], [7, 18]], []))
-    sound(path)
-
-    # Kind 4: columns wrapping at 7990, on grids 1 and 6.
+    # Kind 4: columns wrapping at 7990, on grids 1 and 6 (layouts 2 and 3).
     wide = fields_of([("Column %02d of a list with rather long names" % i, "text" if i % 3 else "number", 1)
                       for i in range(32)] + [("Picture", "container", 1), ("N", "number", 1)])
-    columns = build(folder, "columns", wide, FORM[:4])
+    path = build(folder, "columns", wide, FORM[:4])
     for grid in (1, 6):
-        path = copy(folder, columns, f"columns{grid}")
         tq("generate", path, "4", "--grid", str(grid))
+    listing = tq("layouts", path, "--contents")
+    for number, grid in ((2, 1), (3, 6)):
         expected = columnar(wide, grid)
-        same(f"kind 4 grid {grid}", parse(tq("layouts", path, "--contents"), 2), expected)
+        same(f"kind 4 grid {grid}", parse(listing, number), expected)
         lefts = sorted({o["bounds"][1] for o in expected.objects})
         # The first row starts at 10 on the grid, wrapped rows at 10 itself.
         starts = sorted({10, snap(10, grid)})
         if lefts[:len(starts)] != starts or len({o["bounds"][0] for o in expected.objects if o["type"] == 0}) < 2:
             failures.append(f"kind 4 grid {grid} does not start at 10 or never wraps: {lefts[:3]}")
-        sound(path)
-
-    # Kinds 10 and above build nothing.
-    path = copy(folder, mixed, "nothing")
-    before = copying.deepcopy(mixed_layout)
-    for kind in ("10", "200"):
-        tq("generate", path, kind)
-        same(f"kind {kind}", parse(tq("layouts", path, "--contents"), 1), before)
     sound(path)
 
 if failures:

@@ -9,6 +9,7 @@
 
 #include "key_schema.h"
 #include "layout_generation.h"
+#include "raster_canvas.h"
 #include "layout_object_store.h"
 #include "layout_keys.h"
 #include "layout_parts.h"
@@ -66,7 +67,8 @@ class BlankGeneration : public core::testing::StorageTest {
   core::FieldDocument fields_{};
   layout::DefaultFormats formats_{};
   layout::WindowLayout layout_;
-  PlainTextMeasure measure_;
+  browse::RasterCanvas canvas_{1, 1};
+  CanvasTextMeasure measure_{canvas_};
   GenerationWindow window_;
 };
 
