@@ -9,6 +9,7 @@
 #include "define_fields_dlg.h"
 #include "event_log.h"
 #include "group_access.h"
+#include "key_schema.h"
 #include "layout_generation.h"
 #include "layout_object_store.h"
 #include "password_check_wiring.h"
