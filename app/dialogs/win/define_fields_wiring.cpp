@@ -7,6 +7,7 @@
 #include "browse_window.h"
 #include "command_wiring.h"
 #include "define_fields_dlg.h"
+#include "doc_window_drawing.h"
 #include "event_log.h"
 #include "group_access.h"
 #include "key_schema.h"
@@ -37,16 +38,29 @@ std::string FileDisplayName(const shell::DocRecord& doc) {
 // alone.
 void AppendDefinedFields(shell::DocRecord* doc, const uint8_t* lastBefore) {
   browse::BrowseSources sources{};
-  if (!browse::BrowseSourcesOf(doc, &sources) || sources.layout->id < 0) return;
+  if (!browse::BrowseSourcesOf(doc, &sources) || sources.layout->id < 0) {
+    LogEvent("define fields layout left alone: none loaded");
+    return;
+  }
   layout::WindowLayout& current = *sources.layout;
-  if (current.layoutSlot != current.fileSlot) return;
+  if (current.layoutSlot != current.fileSlot) {
+    LogEvent("define fields layout left alone: kept by the host (slots %d %d)", current.layoutSlot, current.fileSlot);
+    return;
+  }
   if (passwords::PasswordDocument* access = WindowPasswords(doc)) {
-    if (!(access->current.privileges & passwords::kChangeLayoutsPrivilege)) return;
-    if (passwords::GetLayoutAccess(access, current.key) != passwords::kFullAccess) return;
+    const uint8_t layoutAccess = passwords::GetLayoutAccess(access, current.key);
+    if (!(access->current.privileges & passwords::kChangeLayoutsPrivilege) || layoutAccess != passwords::kFullAccess) {
+      LogEvent("define fields layout left alone: privileges %04X access %d", access->current.privileges, layoutAccess);
+      return;
+    }
   }
   core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
+  LogEvent("define fields appending to layout %d", current.number);
   layout::DefaultFormats formats;
   layout::FillBuiltInDefaultFormats(&formats);
+  // Labels measure in the window's own port.
+  shell::PortSaver port(PortStack());
+  FocusDocWindow(doc, kFocusContent);
   browse::PortCanvas canvas;
   assistant::CanvasTextMeasure measure(canvas);
   assistant::GenerationWindow generation;
@@ -110,8 +124,9 @@ bool DefineFieldsCommand(shell::DocRecord* doc) {
   if (!fields_dialog::RunDefineFields(&doc->core, FileDisplayName(*doc), host)) return false;
   // Fields were added when the last field id grew.
   core::StoreKey lastAfter = {};
-  if (assistant::LastFieldId(&fields, lastAfter) && !core::KeyCompare(lastAfter, lastBefore))
-    AppendDefinedFields(doc, lastBefore);
+  const bool grown = assistant::LastFieldId(&fields, lastAfter) && !core::KeyCompare(lastAfter, lastBefore);
+  LogEvent("define fields last field id %s", grown ? "grew" : "kept");
+  if (grown) AppendDefinedFields(doc, lastBefore);
   if (doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, TRUE);
   return true;
 }
