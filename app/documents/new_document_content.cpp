@@ -3,8 +3,11 @@
 
 #include "editing/record_editing.h"
 #include "key_schema.h"
-#include "layout_parts.h"
+#include "layout_generation.h"
+#include "raster_canvas.h"
+#include "layout_object_store.h"
 #include "layout_store_writer.h"
+#include "window_layout.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
 
@@ -14,26 +17,31 @@ std::string DefaultLayoutName(const std::string& prefix, int layoutCount) {
   return prefix + std::to_string(layoutCount + 1);
 }
 
-bool WriteFirstLayout(int16_t slot, const std::string& name) {
+bool GenerateFirstLayout(int16_t slot, const std::string& name) {
   uint8_t key[8] = {};
   if (!layout::CreateLayoutStorage(slot, name, key)) return false;
-  layout::LayoutBuilder builder(slot, key);
-  const struct {
-    uint8_t type;
-    int16_t height;
-  } kParts[] = {{layout::kHeader, kBlankHeaderHeight}, {layout::kBody, kBlankBodyHeight},
-                {layout::kFooter, kBlankFooterHeight}};
-  for (const auto& each : kParts) {
-    layout::PartRecord part{};
-    layout::InitPartRecord(&part, each.type);
-    part.height = each.height;
-    builder.AddPart(part);
-  }
-  if (!builder.Finish()) return false;
+  layout::WindowLayout window;
+  if (!layout::OpenWindowLayout(&window, slot, key)) return false;
+  // A new file has no fields: nothing is measured or placed, only parts made.
+  core::FieldDocument fields{slot, slot, 0, 0, false, false};
+  layout::DefaultFormats formats;
+  layout::FillBuiltInDefaultFormats(&formats);
+  browse::RasterCanvas canvas(1, 1);
+  assistant::CanvasTextMeasure measure(canvas);
+  assistant::GenerationWindow generation;
+  generation.layout = &window;
+  generation.fields = &fields;
+  generation.rootSlot = slot;
+  generation.measure = &measure;
+  generation.formats = &formats;
+  assistant::GenerateNewLayout(&generation, assistant::kBlankLayout, core::kSerialCounterKey);
+  const bool written = assistant::CommitGeneratedLayout(&generation);
+  layout::UnloadWindowLayout(&window);
+  layout::ResetLayoutStores();
+  if (!written) return false;
   core::StoreKey current;
   core::KeyJoin2(current, core::KeyOfByte(2), core::KeyOfByte(1));
-  core::StorePut(slot, current, key);
-  return core::StoreKeyExists(slot, current);
+  return core::StorePut(slot, current, key) == 0;
 }
 
 int16_t CreateFirstRecord(core::DocRecord* document) {

@@ -8,6 +8,7 @@
 #include "layout_keys.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
+#include "storage_facade.h"
 
 namespace tabulo::layout {
 
@@ -18,6 +19,95 @@ void InitPartRecord(PartRecord* record, uint8_t type) {
   record->height = 40;
   record->fill.pattern = 1;
   record->objectListId = -1;
+}
+
+GraphicFormat DefaultPartFill() { return GraphicFormat{1, 0, {0, 0, 0, 0}}; }
+
+int16_t PartInsertionIndex(const std::vector<PartRecord>& parts, uint8_t type) {
+  const int16_t count = int16_t(parts.size());
+  auto has = [&](uint8_t t) { return FindPartByType(parts, t) >= 0; };
+  auto lastNotIn = [&](uint8_t low, uint8_t high) {
+    for (int16_t i = int16_t(count - 1); i >= 0; --i)
+      if (parts[size_t(i)].type < low || parts[size_t(i)].type > high) return int16_t(i + 1);
+    return int16_t(0);
+  };
+  switch (type) {
+    case kTitleHeader: return 0;
+    case kHeader: return has(kTitleHeader) ? 1 : 0;
+    case kLeadingGrandSummary: return int16_t((has(kTitleHeader) ? 1 : 0) + (has(kHeader) ? 1 : 0));
+    case kLeadingSubsummary:
+      for (int16_t i = 0; i < count; ++i)
+        if (parts[size_t(i)].type > kLeadingGrandSummary) return i;
+      return count;
+    case kBody: return lastNotIn(kTrailingSubsummary, kTitleFooter);
+    case kTrailingSubsummary: return lastNotIn(kTrailingGrandSummary, kTitleFooter);
+    case kTrailingGrandSummary: return int16_t(count - (has(kTitleFooter) ? 1 : 0) - (has(kFooter) ? 1 : 0));
+    case kFooter: return int16_t(has(kTitleFooter) ? count - 1 : count);
+    default: return count;
+  }
+}
+
+int16_t InsertPartRecord(std::vector<PartRecord>* parts, const PartRecord& part, int16_t index) {
+  if (index == -1) index = PartInsertionIndex(*parts, part.type);
+  if (index < 0 || index > int16_t(parts->size())) index = int16_t(parts->size());
+  PartRecord inserted = part;
+  inserted.objectListId = MakeLayoutEntry(0, nullptr, true, {});
+  if (inserted.objectListId < 0) return -1;
+  inserted.labelTab = LayoutRect{};
+  parts->insert(parts->begin() + index, inserted);
+  RecomputePartTops(parts);
+  return index;
+}
+
+int16_t AddLayoutPart(std::vector<PartRecord>* parts, const uint8_t* breakField, uint8_t type,
+                      const GraphicFormat& fill, int16_t height) {
+  PartRecord part;
+  InitPartRecord(&part, type);
+  part.height = height;
+  part.fill = fill;
+  const bool breaks = breakField != nullptr && (type == kLeadingSubsummary || type == kTrailingSubsummary);
+  if (breaks) std::memcpy(part.breakField, breakField, std::min<size_t>(breakField[0] + 1u, sizeof part.breakField));
+  return InsertPartRecord(parts, part, breaks ? -2 : -1);
+}
+
+void RebuildPartObjectLists(std::vector<PartRecord>* parts, int16_t layoutId) {
+  RecomputePartTops(parts);
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);
+  std::vector<std::vector<int16_t>> lists(parts->size());
+  for (int16_t i = 0; i < count; ++i) {
+    if (records[i].stateFlags & kStateRemoved) continue;
+    int16_t part = FindPartAt(*parts, records[i].bounds.top);
+    if (part < 0) continue;
+    lists[size_t(part)].push_back(i);
+    if (records[i].objectFlags & 0x30) (*parts)[size_t(part)].flags |= 0x0080;
+  }
+  for (size_t p = 0; p < parts->size(); ++p) SetLayoutEntryWords((*parts)[p].objectListId, lists[p]);
+}
+
+bool SaveLayoutParts(std::vector<PartRecord>* parts, int16_t layoutId) {
+  RecomputePartTops(parts);
+  int16_t slot = 0;
+  uint8_t key[16] = {};
+  if (!LayoutEntryPlace(layoutId, &slot, key)) return false;
+  core::NodeCursor place(slot, key);
+  if (key[0] == 0) core::StoreCopyCursor(slot, place.slot());
+  else if (!place.open()) return false;
+  // Made anew and empty: loading counts every key after the counter.
+  core::NodeCursor area;
+  if (core::StoreMakePath(place.slot(), core::KeyOfByte(kPartsArea), area.slot()) != 0) return false;
+  for (const PartRecord& part : *parts) {
+    core::StoreKey partKey;
+    if (core::StoreNextSerial(partKey, area.slot()) != 0 || partKey[0] == 0) return false;
+    core::NodeCursor node(area.slot(), partKey, core::NodeCursor::Missing::kCreate);
+    if (!node.open()) return false;
+    uint8_t bytes[kStoredPartSize];
+    std::memcpy(bytes, reinterpret_cast<const uint8_t*>(&part) + 1, kStoredPartSize);
+    SwapStoredPart(bytes);
+    if (core::StorePutData(node.slot(), core::KeyOfByte(kPartRecordItem), bytes, kStoredPartSize) != 0) return false;
+    if (!WriteLayoutObjectArray(node.slot(), core::KeyOfByte(kObjectArrayItem), part.objectListId, true)) return false;
+  }
+  return true;
 }
 
 void RecomputePartTops(std::vector<PartRecord>* parts) {

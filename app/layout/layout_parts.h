@@ -37,4 +37,23 @@ std::vector<int16_t> PartObjects(const PartRecord& part, int16_t objectCount);
 
 void InitPartRecord(PartRecord* record, uint8_t type);
 
+// Where a new part of a type goes among the parts (the order of part types).
+int16_t PartInsertionIndex(const std::vector<PartRecord>& parts, uint8_t type);
+// Inserts a part with a new empty object list at `index` (-2 the end, -1 by
+// its type); the index it took, or -1 when no list could be made.
+int16_t InsertPartRecord(std::vector<PartRecord>* parts, const PartRecord& part, int16_t index);
+// The generators' way to add a part: the type, fill and height given; with a
+// break field (a sub-summary's) it goes at the end, else by its type.
+int16_t AddLayoutPart(std::vector<PartRecord>* parts, const uint8_t* breakField, uint8_t type,
+                      const GraphicFormat& fill, int16_t height);
+// Pattern 1 (none), black.
+GraphicFormat DefaultPartFill();
+// Every part's object list anew: each object that is not removed goes to the
+// part that holds its top.
+void RebuildPartObjectLists(std::vector<PartRecord>* parts, int16_t layoutId);
+// Writes the parts of layout `layoutId` anew (the area made empty first),
+// each with its object list; false when its place cannot be reached or the
+// file refuses.
+[[nodiscard]] bool SaveLayoutParts(std::vector<PartRecord>* parts, int16_t layoutId);
+
 }  // namespace tabulo::layout

@@ -132,11 +132,11 @@ int16_t BuildLayoutList(int16_t slot, const std::string& unnamedLayout) {
   return count;
 }
 
-LayoutBuilder::LayoutBuilder(int16_t slot, const uint8_t* layoutKey) : slot_(slot) {
+StoredLayoutWriter::StoredLayoutWriter(int16_t slot, const uint8_t* layoutKey) : slot_(slot) {
   std::memcpy(key_, layoutKey, IsShortKey(layoutKey) ? layoutKey[0] + 1 : 1);
 }
 
-int16_t LayoutBuilder::AddObject(LayoutObjectRecord record, const uint8_t* style, const std::string& text) {
+int16_t StoredLayoutWriter::AddObject(LayoutObjectRecord record, const uint8_t* style, const std::string& text) {
   if (records_.size() >= size_t(kMaxObjects)) return -1;
   int size = StyleSizeOf(record);
   // A picture object's key names its value's catalog object, which the
@@ -167,9 +167,9 @@ int16_t LayoutBuilder::AddObject(LayoutObjectRecord record, const uint8_t* style
   return int16_t(records_.size() - 1);
 }
 
-void LayoutBuilder::AddPart(const PartRecord& part) { parts_.push_back(part); }
+void StoredLayoutWriter::AddPart(const PartRecord& part) { parts_.push_back(part); }
 
-bool LayoutBuilder::Finish() {
+bool StoredLayoutWriter::Finish() {
   core::StoreKey dataKey;
   if (!LayoutDataKey(key_, dataKey)) return false;
   NodeCursor data(slot_, dataKey, NodeCursor::Missing::kCreate);

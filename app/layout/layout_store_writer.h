@@ -28,9 +28,9 @@ void SaveLayoutSettings(int16_t slot, const uint8_t* layoutKey, const LayoutSett
 int16_t BuildLayoutList(int16_t slot, const std::string& unnamedLayout);
 
 // Collects the objects and parts of one layout and writes them.
-class LayoutBuilder {
+class StoredLayoutWriter {
  public:
-  LayoutBuilder(int16_t slot, const uint8_t* layoutKey);
+  StoredLayoutWriter(int16_t slot, const uint8_t* layoutKey);
   // Appends an object; its style (memory order, StyleSizeOf bytes) and the
   // text of a text object are stored at once under a new object key. The index.
   int16_t AddObject(LayoutObjectRecord record, const uint8_t* style, const std::string& text);

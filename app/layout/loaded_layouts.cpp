@@ -1,11 +1,13 @@
 // The table of loaded layouts and the reading of object styles and texts.
 #include "loaded_layouts.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/byte_order.h"
 #include "key_schema.h"
 #include "layout_keys.h"
+#include "layout_object_store.h"
 #include "node_cursor.h"
 #include "core/xcore.h"
 
@@ -18,7 +20,13 @@ struct Entry {
   std::vector<uint8_t> bytes;
   int16_t slot = 0;
   uint8_t key[16] = {};
+  uint32_t generation = 0;
 };
+
+uint32_t& Generations() {
+  static uint32_t made = 0;
+  return made;
+}
 
 std::vector<Entry>& Table() {
   static std::vector<Entry> table;
@@ -69,6 +77,7 @@ int16_t MakeLayoutEntry(int16_t slot, const uint8_t* layoutKey, bool wordArray, 
   entry.wordArray = wordArray;
   entry.bytes = std::move(bytes);
   entry.slot = slot;
+  entry.generation = ++Generations();
   std::memset(entry.key, 0, sizeof entry.key);
   if (layoutKey != nullptr) std::memcpy(entry.key, layoutKey, layoutKey[0] + 1);
   return id;
@@ -104,9 +113,14 @@ int16_t LoadLayoutEntry(int16_t slot, const uint8_t* layoutKey, const uint8_t* i
 void DisposeLayoutEntry(int16_t id) {
   Entry* entry = Find(id);
   if (entry == nullptr) return;
+  ForgetLayoutStores(id);
   *entry = Entry();
+  // The table ends at id when nothing after it is in use; free entries
+  // before id stay free for the next entry made.
   auto& table = Table();
-  while (!table.empty() && table.back().count < 0) table.pop_back();
+  for (size_t after = size_t(id) + 1; after < table.size(); ++after)
+    if (table[after].count >= 0) return;
+  table.resize(size_t(id));
 }
 
 LayoutObjectRecord* LookupLayoutEntry(int16_t id, int16_t* count) {
@@ -130,13 +144,100 @@ std::vector<int16_t> LayoutEntryWords(int16_t id) {
 
 bool LayoutEntryPlace(int16_t id, int16_t* slot, uint8_t* key) {
   Entry* entry = Find(id);
-  if (entry == nullptr) return false;
+  if (entry == nullptr || entry->wordArray) return false;
   *slot = entry->slot;
   std::memcpy(key, entry->key, entry->key[0] + 1);
   return true;
 }
 
 int16_t LayoutEntryCount() { return int16_t(Table().size()); }
+
+bool AppendObjectRecord(int16_t id, const LayoutObjectRecord& record) {
+  Entry* entry = Find(id);
+  if (entry == nullptr || entry->wordArray || entry->count >= kMaxObjects) return false;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+  entry->bytes.insert(entry->bytes.end(), bytes, bytes + kObjectRecordSize);
+  ++entry->count;
+  return true;
+}
+
+bool RemoveObjectRecordAt(int16_t id, int16_t n) {
+  Entry* entry = Find(id);
+  if (entry == nullptr || entry->wordArray || n < 0 || n >= entry->count) return false;
+  auto at = entry->bytes.begin() + ptrdiff_t(n) * kObjectRecordSize;
+  entry->bytes.erase(at, at + kObjectRecordSize);
+  --entry->count;
+  return true;
+}
+
+bool MoveObjectRecords(int16_t id, int16_t first, int16_t count, int16_t before) {
+  Entry* entry = Find(id);
+  if (entry == nullptr || entry->wordArray || count <= 0 || first < 0 || first + count > entry->count ||
+      before < 0 || before > entry->count)
+    return false;
+  if (before >= first && before <= first + count) return false;
+  uint8_t* records = entry->bytes.data();
+  const size_t unit = kObjectRecordSize;
+  std::vector<uint8_t> block(records + first * unit, records + (first + count) * unit);
+  if (before < first) {
+    std::memmove(records + (before + count) * unit, records + before * unit, (first - before) * unit);
+    std::memcpy(records + before * unit, block.data(), block.size());
+  } else {
+    std::memmove(records + first * unit, records + (first + count) * unit, (before - first - count) * unit);
+    std::memcpy(records + (before - count) * unit, block.data(), block.size());
+  }
+  return true;
+}
+
+bool ReloadLayoutObjects(int16_t slot, const uint8_t* key, int16_t id, int16_t* count) {
+  Entry* entry = Find(id);
+  std::vector<uint8_t> bytes;
+  if (entry == nullptr || entry->wordArray || !ReadBig(slot, key, &bytes)) return false;
+  bytes.resize(std::min(bytes.size() / kObjectRecordSize, size_t(kMaxObjects)) * kObjectRecordSize);
+  for (size_t at = 0; at < bytes.size(); at += kObjectRecordSize) {
+    auto* record = reinterpret_cast<LayoutObjectRecord*>(&bytes[at]);
+    SwapObjectRecord(record);
+    record->rotation = int16_t(record->rotation % 3600);
+  }
+  entry->bytes = std::move(bytes);
+  entry->count = int16_t(entry->bytes.size() / kObjectRecordSize);
+  CheckLoadedRecords(reinterpret_cast<LayoutObjectRecord*>(entry->bytes.data()), entry->count);
+  *count = entry->count;
+  return true;
+}
+
+bool SetLayoutEntryWords(int16_t id, const std::vector<int16_t>& words) {
+  Entry* entry = Find(id);
+  if (entry == nullptr || !entry->wordArray || words.size() > size_t(kMaxObjects)) return false;
+  entry->bytes.resize(words.size() * 2);
+  if (!words.empty()) std::memcpy(entry->bytes.data(), words.data(), entry->bytes.size());
+  entry->count = int16_t(words.size());
+  return true;
+}
+
+bool WriteLayoutObjectArray(int16_t cursor, const uint8_t* key, int16_t id, bool wordArray) {
+  Entry* entry = Find(id);
+  if (entry == nullptr || entry->wordArray != wordArray) return false;
+  // Converted in a copy: the entry stays in memory order whatever the write does.
+  std::vector<uint8_t> stored = entry->bytes;
+  if (wordArray) {
+    for (size_t at = 0; at + 1 < stored.size(); at += 2) SwapInPlace16(&stored[at]);
+  } else {
+    for (size_t at = 0; at + kObjectRecordSize <= stored.size(); at += kObjectRecordSize)
+      SwapObjectRecord(reinterpret_cast<LayoutObjectRecord*>(&stored[at]));
+  }
+  XHandle handle = _XNewHandle(XSize(stored.size()));
+  if (handle == nullptr) return false;
+  if (!stored.empty()) std::memcpy(*handle, stored.data(), stored.size());
+  int16_t written = core::StoreBigPut(cursor, key, handle, int32_t(stored.size()));
+  XDisposeHandle(handle);
+  return written == 0;
+}
+
+uint32_t LayoutEntryGeneration(int16_t id) {
+  Entry* entry = Find(id);
+  return entry == nullptr ? 0 : entry->generation;
+}
 
 bool LoadObjectTextStyle(int16_t id, const LayoutObjectRecord& record, uint8_t* style) {
   Entry* entry = Find(id);

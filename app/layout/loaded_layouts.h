@@ -28,9 +28,35 @@ void DisposeLayoutEntry(int16_t id);
 LayoutObjectRecord* LookupLayoutEntry(int16_t id, int16_t* count);
 // The words of a word-array entry; empty for a bad id.
 std::vector<int16_t> LayoutEntryWords(int16_t id);
-// Where an entry lies: its slot and its key below the slot's cursor.
+// Where a layout's entry lies: its slot and its key below the slot's
+// cursor; false for a bad id and for word arrays, which have no place.
 bool LayoutEntryPlace(int16_t id, int16_t* slot, uint8_t* key);
 int16_t LayoutEntryCount();
+
+// Write side of the table. Record addresses from LookupLayoutEntry hold
+// only until the next append, delete or move on that entry.
+// Appends a record; false when the entry is bad or holds kMaxObjects.
+[[nodiscard]] bool AppendObjectRecord(int16_t id, const LayoutObjectRecord& record);
+// Removes record n from the array alone (its stored style and texts are
+// DeleteObjectRecord's); false for a bad id or n.
+bool RemoveObjectRecordAt(int16_t id, int16_t n);
+// Moves the block of count records at first so that it stands just before
+// the record that was at index before (indexes before the move); nothing
+// moves when before lies inside the block or at its end, or when the block
+// or before lies outside the array. Whether anything moved.
+bool MoveObjectRecords(int16_t id, int16_t first, int16_t count, int16_t before);
+// Reads the object array stored under key below the slot's cursor into the
+// existing entry id; false, nothing changed, for a bad id or a failed read.
+bool ReloadLayoutObjects(int16_t slot, const uint8_t* key, int16_t id, int16_t* count);
+// Replaces the words of a word-array entry; false for a bad id.
+bool SetLayoutEntryWords(int16_t id, const std::vector<int16_t>& words);
+// Writes entry id's whole array under key below the cursor: records in file
+// order as one large value, or big-endian words. False for a bad id or when
+// the file refuses.
+[[nodiscard]] bool WriteLayoutObjectArray(int16_t cursor, const uint8_t* key, int16_t id, bool wordArray);
+// A number that changes whenever the id's entry is made anew, so that a
+// place remembered for an id is not taken for a later entry's.
+uint32_t LayoutEntryGeneration(int16_t id);
 
 // The style record of an object (buffer of kStyleBufferSize bytes, memory
 // order); false when the object has no style, its key is bad or the stored

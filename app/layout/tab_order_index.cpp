@@ -1,7 +1,14 @@
 // A layout's tab order index in its stored form.
 #include "tab_order_index.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
 #include "core/byte_order.h"
+#include "layout_object_store.h"
+#include "loaded_layouts.h"
 #include "key_schema.h"
 #include "layout_keys.h"
 #include "node_cursor.h"
@@ -32,23 +39,74 @@ std::vector<TabOrderEntry> ReadTabOrderIndex(int16_t slot, const uint8_t* layout
   return entries;
 }
 
-bool WriteTabOrderIndex(int16_t slot, const uint8_t* layoutKey, const std::vector<TabOrderEntry>& entries) {
+namespace {
+
+// Writes one entry of the index under its number.
+bool PutIndexEntry(int16_t index, uint16_t position, const TabOrderEntry& entry) {
+  uint8_t value[5] = {kEntryKind};
+  WriteBig16(value + 1, uint16_t(entry.objectIndex));
+  WriteBig16(value + 3, uint16_t(entry.repetition));
+  core::StoreKey key;
+  core::KeyFromNumber(key, position);
+  return core::StorePutData(index, key, value, sizeof value) == 0;
+}
+
+// The layout's index made anew and empty; not open when the layout's data cannot be reached.
+core::NodeCursor EmptyIndex(int16_t slot, const uint8_t* layoutKey) {
   core::StoreKey dataKey;
-  if (!LayoutDataKey(layoutKey, dataKey)) return false;
+  if (!LayoutDataKey(layoutKey, dataKey)) return core::NodeCursor::None();
   core::NodeCursor data(slot, dataKey);
-  if (!data.open()) return false;
+  if (!data.open()) return core::NodeCursor::None();
   core::StoreDelete(data.slot(), core::KeyOfByte(kTabOrderArea));
-  core::NodeCursor index(data.slot(), core::KeyOfByte(kTabOrderArea), core::NodeCursor::Missing::kCreate);
+  return core::NodeCursor(data.slot(), core::KeyOfByte(kTabOrderArea), core::NodeCursor::Missing::kCreate);
+}
+
+}  // namespace
+
+bool RebuildTabOrderIndex(int16_t slot, const uint8_t* layoutKey, int16_t layoutId) {
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);
+  std::map<uint16_t, TabOrderEntry> numbered;
+  std::vector<std::tuple<int16_t, int16_t, int16_t, int16_t>> unset;  // top, left, object, repetition
+  for (int16_t i = 0; i < count; ++i) {
+    // The words are read first: reading selects the layout's stores.
+    const LayoutObjectRecord record = records[i];
+    if (record.objectType != kFieldObject || (record.stateFlags & kStateRemoved) || record.kind.field.storageKind == 3)
+      continue;
+    const std::vector<int16_t> words = ReadObjectWordList(layoutId, record, kWordArrayItemKey);
+    records = LookupLayoutEntry(layoutId, &count);
+    const int repetitions = std::max(1, std::abs(int(record.kind.field.repetitions)));
+    const int16_t height = int16_t(record.bounds.bottom - record.bounds.top);
+    const int16_t width = int16_t(record.bounds.right - record.bounds.left);
+    for (int16_t r = 1; r <= repetitions; ++r) {
+      const int16_t word = size_t(r - 1) < words.size() ? words[size_t(r - 1)] : -1;
+      if (word > 0) numbered.emplace(uint16_t(word), TabOrderEntry{i, r});
+      if (word != -1) continue;
+      // Repetitions run down from the object's top, or side by side from its left.
+      const bool across = record.kind.field.repetitions < 0;
+      unset.emplace_back(int16_t(record.bounds.top + (across ? 0 : (r - 1) * height)),
+                         int16_t(record.bounds.left + (across ? (r - 1) * width : 0)), i, r);
+    }
+  }
+  std::sort(unset.begin(), unset.end());
+  core::NodeCursor index = EmptyIndex(slot, layoutKey);
+  if (!index.open()) return false;
+  uint16_t largest = 0;
+  for (const auto& [number, entry] : numbered) {
+    if (!PutIndexEntry(index.slot(), number, entry)) return false;
+    largest = number;
+  }
+  for (const auto& [top, left, object, repetition] : unset)
+    if (!PutIndexEntry(index.slot(), ++largest, TabOrderEntry{object, repetition})) return false;
+  return true;
+}
+
+bool WriteTabOrderIndex(int16_t slot, const uint8_t* layoutKey, const std::vector<TabOrderEntry>& entries) {
+  core::NodeCursor index = EmptyIndex(slot, layoutKey);
   if (!index.open()) return false;
   uint16_t position = 0;
-  for (const TabOrderEntry& entry : entries) {
-    uint8_t value[5] = {kEntryKind};
-    WriteBig16(value + 1, uint16_t(entry.objectIndex));
-    WriteBig16(value + 3, uint16_t(entry.repetition));
-    core::StoreKey key;
-    core::KeyFromNumber(key, ++position);
-    core::StorePutData(index.slot(), key, value, sizeof value);
-  }
+  for (const TabOrderEntry& entry : entries)
+    if (!PutIndexEntry(index.slot(), ++position, entry)) return false;
   return true;
 }
 

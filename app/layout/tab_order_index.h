@@ -22,5 +22,11 @@ std::vector<TabOrderEntry> ReadTabOrderIndex(int16_t slot, const uint8_t* layout
 // Replaces the layout's index by these entries, positions 1 to n; false
 // when the layout's data cannot be reached.
 bool WriteTabOrderIndex(int16_t slot, const uint8_t* layoutKey, const std::vector<TabOrderEntry>& entries);
+// Rebuilds the index of the layout loaded under layoutId from its field
+// objects' stored tab-order words (one a repetition: above 0 its number, 0
+// left out, -1 or missing not set): numbered repetitions take their numbers,
+// those not set follow the largest number in layout order (top, left, object
+// index). Fields that are removed or whose storage byte is 3 take no part.
+[[nodiscard]] bool RebuildTabOrderIndex(int16_t slot, const uint8_t* layoutKey, int16_t layoutId);
 
 }  // namespace tabulo::layout

@@ -5,7 +5,9 @@
 # a number "Qty" and a date "When" are created by their keys, "When" is
 # renamed "Due" and duplicated, and the dialog closes. `tqdb fields`
 # and `tqdb get` then read each new field's stored 12-byte definition with
-# Python's struct. With a summary of Qty added by tqdb, the reopened dialog
+# Python's struct, and `tqdb layouts` shows the four new fields appended to
+# the window's layout, each below the body's earlier objects and with a
+# label of its name ending 11 points left of it. With a summary of Qty added by tqdb, the reopened dialog
 # refuses to delete Qty (alert 3050, the field stays), and the view drop
 # list's "field name" is stored as view-by 1, ascending. A third run makes
 # a serial number on Qty, a date range with a message on Due and its value
@@ -114,6 +116,7 @@ create() {
 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/Fields.TQ5" || fail "no sample database"
 file=$(winpath "$work/Fields.TQ5")
+tq layouts "$file" --contents >"$work/layouts_before.txt"
 before=$(tq fields "$file" | grep -c ' kind=')
 [ "$before" -ge 1 ] || fail "the sample has no fields"
 
@@ -132,9 +135,57 @@ dialog_keys alt+p
 wait_line "$log" "^define fields duplicated 1 rows $((before + 4))\$" || fail "Due was not duplicated"
 dialog_keys Escape
 wait_line "$log" '^define fields applied 0' || fail "closing the dialog did not apply the changes"
+wait_line "$log" '^define fields appended to layout [0-9]*: written' || fail "the new fields were not appended to the layout"
 exit_program
 
 tq fields "$file" >"$work/fields.txt"
+tq layouts "$file" --contents >"$work/layouts_after.txt"
+shown=$(tr -d '\r' <"$log" | sed -n 's/^define fields appended to layout \([0-9]*\): written/\1/p' | tail -1)
+python3 - "$work/fields.txt" "$work/layouts_before.txt" "$work/layouts_after.txt" "$shown" <<'PY' ||
+import re, sys
+fields_listing, before_listing, after_listing, number = sys.argv[1:]
+keys = {}
+for line in open(fields_listing):
+    m = re.match(r"(\d+) ([0-9A-Fa-f]+) (.+?) kind=", line.strip())
+    if m:
+        keys[m.group(3)] = m.group(2).upper()
+def layout(path):
+    parts, objects, inside = [], [], False
+    for line in open(path):
+        line = line.rstrip("\r\n")
+        if line.startswith("layout "):
+            inside = line.split()[1] == number
+        elif inside and line.startswith("  part "):
+            w = line.split()
+            parts.append((int(w[1]), int(w[3]), int(w[5])))
+        elif inside and line.startswith("  object "):
+            w = line.split()
+            objects.append({"type": int(w[3]), "bounds": [int(x) for x in w[5:9]]})
+        elif inside and line.startswith("    field "):
+            objects[-1]["field"] = line.split()[1].upper()
+        elif inside and line.startswith("    text "):
+            objects[-1]["text"] = line[len("    text "):]
+    return parts, objects
+parts_before, before = layout(before_listing)
+parts_after, after = layout(after_listing)
+body_before = next(p for p in parts_before if p[0] == 4)
+lowest = max([body_before[1]] + [o["bounds"][2] for o in before if o["bounds"][0] < body_before[1] + body_before[2]])
+added = after[len(before):]
+body = next(p for p in parts_after if p[0] == 4)
+for name in ("Name", "Qty", "Due", "Due 2"):
+    field = [o for o in added if o.get("field") == keys[name]]
+    label = [o for o in added if o.get("text") == name]
+    if len(field) != 1 or len(label) != 1:
+        sys.exit(f"{name}: {len(field)} field objects and {len(label)} labels appended: {added}")
+    top, left, bottom, right = field[0]["bounds"]
+    if top < lowest or bottom > body[1] + body[2]:
+        sys.exit(f"{name} at {field[0]['bounds']} is not below the body's objects (bottom {lowest}) inside the body {body}")
+    if label[0]["bounds"][3] != left - 11 and label[0]["bounds"][1] != 0:
+        sys.exit(f"{name}'s label {label[0]['bounds']} does not end 11 points left of the field at {left}")
+print(f"appended to layout {number}: {len(added)} objects, the fields from {lowest} down")
+PY
+  fail "the appended fields are not on the layout as Define Fields made them"
+tq check "$file" >/dev/null || fail "the file is not sound after the fields were appended"
 # Each new field's definition record, read with struct: storage kind 1,
 # its data type, access 1, one repetition.
 python3 - "$work/fields.txt" "$wine_run" "$tqdb" "$file" <<'PY' || fail "the stored definitions are not the ones created"

@@ -337,7 +337,7 @@ class Writer {
       }
     }
     SaveLayoutSettings(slot(), key, settings);
-    builder_ = std::make_unique<LayoutBuilder>(slot(), key);
+    builder_ = std::make_unique<StoredLayoutWriter>(slot(), key);
     std::memcpy(layoutKey_, key, sizeof layoutKey_);
     return true;
   }
@@ -513,7 +513,7 @@ class Writer {
   }
 
   FieldFile& file_;
-  std::unique_ptr<LayoutBuilder> builder_;
+  std::unique_ptr<StoredLayoutWriter> builder_;
   uint8_t layoutKey_[6] = {};
   bool usageIndex_ = false;
   const RelationKeys& relations_;
@@ -550,7 +550,7 @@ int WriteLayouts(const std::string& path, const std::vector<std::pair<std::strin
   return 0;
 }
 
-int ListLayouts(const std::string& path) {
+int ListLayouts(const std::string& path, bool contents) {
   FieldFile file(path, true);
   if (!file.open()) return Fail("cannot open " + path);
   int16_t slot = file.document()->mainSlot;
@@ -576,6 +576,11 @@ int ListLayouts(const std::string& path) {
         std::printf(" picture %s format %04X fill %d %06X", Hex(r.styleKey).c_str(), r.kind.picture.flags,
                     r.tail.graphic.fill.pattern, ColourOf(r.tail.graphic.fill.colour));
       std::printf("\n");
+      if (contents && r.objectType == kFieldObject && IsShortKey(r.tail.field.fieldKey))
+        std::printf("    field %s reps %d\n", Hex(r.tail.field.fieldKey).c_str(), r.kind.field.repetitions);
+      std::string text;
+      if (contents && r.objectType == kTextObject && ReadObjectText(layout.id, r, &text))
+        std::printf("    text %s\n", text.c_str());
     }
     std::vector<TabOrderEntry> order = ReadTabOrderIndex(slot, key);
     if (!order.empty()) {

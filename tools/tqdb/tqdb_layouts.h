@@ -65,8 +65,10 @@ using RelatedFiles = std::map<std::string, std::string>;
 // text for messages); 0 or the failure's status.
 int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines,
                  const RelationKeys& relations = {}, const RelatedFiles& relatedFiles = {});
-// Every layout in layout order with its settings, parts and objects as read back.
-int ListLayouts(const std::string& path);
+// Every layout in layout order with its settings, parts and objects as read
+// back; with contents, a line after each field object with its field key
+// and repetitions and after each text object with its text.
+int ListLayouts(const std::string& path, bool contents = false);
 
 }  // namespace tqdb
 

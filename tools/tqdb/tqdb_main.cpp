@@ -39,7 +39,10 @@
 //                                         --journal-only stops before the records, opening finishes it
 //   tqdb dropfield FILE FIELD             deletes a field unless something uses it
 //   tqdb records FILE                     every record with its field values
-//   tqdb layouts FILE                     every layout with its parts and objects as read back
+//   tqdb layouts FILE [--contents]        every layout with its parts and objects as read back
+//                                         (--contents: each field's key and repetitions, each text's text)
+//   tqdb generate FILE KIND [START] [--grid N] [--order N]
+//                                         a layout made by the automatic generation (tqdb_generate.h)
 //   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]
 //                                         a layout drawn offscreen with a record's values
 //   tqdb pages FILE [--layout N] [--width W] [--height H] [--number-from N]
@@ -94,6 +97,7 @@
 #include "tqdb_lists.h"
 #include "tqdb_export.h"
 #include "tqdb_fields.h"
+#include "tqdb_generate.h"
 #include "tqdb_rules.h"
 #ifdef TQDB_SHARING
 #include "tqdb_sharing.h"
@@ -120,7 +124,7 @@ int Usage() {
                "            verify FILE | compact FILE | rebuild FILE NEWFILE [--verbose] | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
-               "            layouts FILE | picture FILE OUT.png [options] | pages FILE [options] |\n"
+               "            layouts FILE [--contents] | generate FILE KIND [START] [options] | picture FILE OUT.png [options] | pages FILE [options] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
@@ -374,6 +378,7 @@ int Run(int argc, char** argv) {
   if (command == "dropfield" && argc == 4) return DropField(path, argv[3]);
   if (command == "records" && argc == 3) return ListRecords(path);
   if (command == "layouts" && argc == 3) return ListLayouts(path);
+  if (command == "layouts" && argc == 4 && std::strcmp(argv[3], "--contents") == 0) return ListLayouts(path, true);
   if (command == "build" && argc == 4) return BuildDatabase(path, argv[3]);
   if (command == "set" && (argc == 6 || argc == 7))
     return SetRecordField(path, argv[3], argv[4], argv[5], argc == 7 ? std::atoi(argv[6]) : 1);
@@ -386,6 +391,7 @@ int Run(int argc, char** argv) {
     return PrintFieldAccess(path, rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()));
   if (command == "picture" && argc >= 4) return DrawLayoutPicture(path, rest);
   if (command == "pages") return ListComposedPages(path, rest);
+  if (command == "generate" && argc >= 4) return GenerateLayout(path, rest);
   if (command == "relate" && argc >= 7) return DefineRelation(path, rest);
   if (command == "related" && argc >= 5) return ListRelated(path, rest);
   if (command == "relationships") return ListRelationships(path);

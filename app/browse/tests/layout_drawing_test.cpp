@@ -60,7 +60,7 @@ class LayoutDrawingTest : public core::testing::StorageTest {
     StorageTest::SetUp();
     slot_ = NewFile("drawing.TQ5");
     ASSERT_TRUE(CreateLayoutStorage(slot_, "Form", key_));
-    LayoutBuilder builder(slot_, key_);
+    StoredLayoutWriter builder(slot_, key_);
     FieldTextStyle style;
     std::memset(&style, 0, sizeof style);
     style.text.size = 12;
@@ -363,7 +363,7 @@ TEST_F(LayoutDrawingTest, PrintedAndPreviewPagesLayFieldsOutAtTheirScale) {
 
 // A text field (12-point text on 16-point lines, left-aligned; framed when
 // asked) over an oval, both sliding up and shrinking the body they make up.
-void AddSlidingFieldOverOval(LayoutBuilder& builder, LayoutRect fieldBounds, int16_t repetitions, bool framed,
+void AddSlidingFieldOverOval(StoredLayoutWriter& builder, LayoutRect fieldBounds, int16_t repetitions, bool framed,
                              LayoutRect ovalBounds, int16_t bodyHeight) {
   FieldTextStyle style;
   std::memset(&style, 0, sizeof style);
@@ -397,7 +397,7 @@ void OpenThreeLinesOverOval(int16_t slot, const char* name, WindowLayout* layout
   uint8_t key[6];
   ASSERT_TRUE(CreateLayoutStorage(slot, name, key));
   {
-    LayoutBuilder builder(slot, key);
+    StoredLayoutWriter builder(slot, key);
     AddSlidingFieldOverOval(builder, {10, 20, 58, 200}, 1, false, {60, 20, 80, 100}, 100);
   }
   ASSERT_TRUE(OpenWindowLayout(layout, slot, key));
@@ -518,7 +518,7 @@ std::vector<int> Sides(const PixelRect& r) { return {r.top, r.left, r.bottom, r.
 // enlarged keeping their proportions.
 bool BuildContainerLayout(int16_t slot, const char* name, uint8_t* key) {
   if (!CreateLayoutStorage(slot, name, key)) return false;
-  LayoutBuilder builder(slot, key);
+  StoredLayoutWriter builder(slot, key);
   FieldTextStyle style;
   std::memset(&style, 0, sizeof style);
   style.text.size = 12;
@@ -707,7 +707,7 @@ TEST_F(LayoutDrawingTest, StackedRepetitionsGiveUpWhatTheirValuesLeaveFree) {
   uint8_t key[6];
   ASSERT_TRUE(CreateLayoutStorage(slot_, "Repetitions", key));
   {
-    LayoutBuilder builder(slot_, key);
+    StoredLayoutWriter builder(slot_, key);
     AddSlidingFieldOverOval(builder, {10, 20, 70, 200}, 3, true, {80, 20, 100, 100}, 120);
   }
   WindowLayout layout;
@@ -744,7 +744,7 @@ TEST_F(LayoutDrawingTest, ARefusedValueListShowsWhyInPlaceOfItsItems) {
   int16_t slot = NewFile("choices.TQ5");
   uint8_t key[6] = {};
   ASSERT_TRUE(CreateLayoutStorage(slot, "Choices", key));
-  LayoutBuilder builder(slot, key);
+  StoredLayoutWriter builder(slot, key);
   FieldTextStyle style;
   std::memset(&style, 0, sizeof style);
   style.text.size = 12;
@@ -837,7 +837,7 @@ TEST_F(LayoutDrawingTest, PictureObjectsFillTheirPatternBeforeTheirPicture) {
     uint8_t key[6];
     ASSERT_TRUE(CreateLayoutStorage(slot_, "Picture" + std::to_string(&c - cases), key));
     {
-      LayoutBuilder builder(slot_, key);
+      StoredLayoutWriter builder(slot_, key);
       LayoutObjectRecord picture = Object(kPictureObject, bounds);
       picture.kind.picture.flags = 5;
       picture.tail.graphic.fill = Format(c.pattern, 0, c.colour);

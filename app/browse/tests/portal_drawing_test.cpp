@@ -80,7 +80,7 @@ class PortalDrawingTest : public core::testing::StorageTest {
     StorageTest::SetUp();
     slot_ = NewFile("portal.TQ5");
     ASSERT_TRUE(CreateLayoutStorage(slot_, "Rows", key_));
-    LayoutBuilder builder(slot_, key_);
+    StoredLayoutWriter builder(slot_, key_);
     // A portal of 4 rows of 19 points 20 apart (84 points, a 1-point pen), even rows filled.
     LayoutObjectRecord portal = Object(kPortalObject, {100, 20, 184, 220});
     portal.kind.portal.rows = 4;
@@ -247,7 +247,7 @@ TEST_F(PortalDrawingTest, SlidingPortalKeepsTheRowsItsRecordsUse) {
   uint8_t key[6];
   ASSERT_TRUE(CreateLayoutStorage(slot_, "Sliding", key));
   {
-    LayoutBuilder builder(slot_, key);
+    StoredLayoutWriter builder(slot_, key);
     LayoutObjectRecord portal = Object(kPortalObject, {100, 20, 184, 220});
     portal.kind.portal.rows = 4;
     portal.objectFlags = kObjectSlidesUp | kObjectReducesPart;

@@ -46,7 +46,7 @@ class UsageIndexTest : public core::testing::StorageTest {
     StorageTest::SetUp();
     slot_ = NewFile("usage.TQ5");
     ASSERT_TRUE(CreateLayoutStorage(slot_, "Form", key_));
-    LayoutBuilder builder(slot_, key_);
+    StoredLayoutWriter builder(slot_, key_);
     uint8_t style[kStyleBufferSize] = {};
     reinterpret_cast<TextCharStyle*>(style)->size = 12;
     auto field = [&](const uint8_t* key, LayoutRect bounds, const uint8_t* relation = nullptr) {

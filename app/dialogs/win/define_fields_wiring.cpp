@@ -1,12 +1,24 @@
 // The Define Fields dialog wired to the program's alerts and trace.
 #include "define_fields_wiring.h"
 
+#include <cstring>
+
 #include "alert_wiring.h"
+#include "browse_window.h"
 #include "command_wiring.h"
 #include "define_fields_dlg.h"
+#include "doc_window_drawing.h"
 #include "event_log.h"
+#include "group_access.h"
+#include "key_schema.h"
+#include "layout_generation.h"
+#include "layout_object_store.h"
+#include "password_check_wiring.h"
 #include "plugin_wiring.h"
+#include "port_canvas.h"
+#include "text_format.h"
 #include "validation_alerts.h"
+#include "values/field_ref.h"
 
 namespace tabulo::app {
 namespace {
@@ -17,6 +29,56 @@ std::string FileDisplayName(const shell::DocRecord& doc) {
   std::string path(reinterpret_cast<const char*>(doc.fileSpec + 1), doc.fileSpec[0]);
   size_t slash = path.find_last_of("\\/:");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The fields made after `lastBefore` appended with their labels below the
+// body's objects of the window's current layout, when its user may change
+// it here: a password without the layout privilege or with less than full
+// access to the layout, and a layout kept by another copy's host, are left
+// alone.
+void AppendDefinedFields(shell::DocRecord* doc, const uint8_t* lastBefore) {
+  browse::BrowseSources sources{};
+  if (!browse::BrowseSourcesOf(doc, &sources) || sources.layout->id < 0) {
+    LogEvent("define fields layout left alone: none loaded");
+    return;
+  }
+  layout::WindowLayout& current = *sources.layout;
+  if (current.layoutSlot != current.fileSlot) {
+    LogEvent("define fields layout left alone: kept by the host (slots %d %d)", current.layoutSlot, current.fileSlot);
+    return;
+  }
+  if (passwords::PasswordDocument* access = WindowPasswords(doc)) {
+    const uint8_t layoutAccess = passwords::GetLayoutAccess(access, current.key);
+    if (!(access->current.privileges & passwords::kChangeLayoutsPrivilege) || layoutAccess != passwords::kFullAccess) {
+      LogEvent("define fields layout left alone: privileges %04X access %d", access->current.privileges, layoutAccess);
+      return;
+    }
+  }
+  core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
+  LogEvent("define fields appending to layout %d", current.number);
+  layout::DefaultFormats formats;
+  layout::FillBuiltInDefaultFormats(&formats);
+  // Labels measure in the window's own port.
+  shell::PortSaver port(PortStack());
+  FocusDocWindow(doc, kFocusContent);
+  browse::PortCanvas canvas;
+  assistant::CanvasTextMeasure measure(canvas);
+  assistant::GenerationWindow generation;
+  generation.layout = &current;
+  generation.fields = &fields;
+  generation.rootSlot = doc->core.mainSlot;
+  generation.menuSizes = shell::CurrentTextFormat().standardSizes;
+  generation.measure = &measure;
+  generation.formats = &formats;
+  assistant::GenerateNewLayout(&generation, assistant::kAppendFields, lastBefore);
+  const bool written = assistant::CommitGeneratedLayout(&generation);
+  LogEvent("define fields appended to layout %d: %s", current.number, written ? "written" : "refused");
+  // Loaded again, so that the parts' measures follow the new objects.
+  uint8_t key[8] = {};
+  std::memcpy(key, current.key, current.key[0] + 1u);
+  layout::UnloadWindowLayout(&current);
+  current.key[0] = 0;
+  layout::SwitchToLayout(&current, key);
 }
 
 }  // namespace
@@ -55,7 +117,16 @@ bool DefineFieldsCommand(shell::DocRecord* doc) {
     for (auto& [name, functions] : EnabledPlugInFunctions()) offered.push_back({name, functions});
     return offered;
   };
+  core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
+  core::StoreKey lastBefore = {};
+  const bool hadFields = assistant::LastFieldId(&fields, lastBefore);
+  if (!hadFields) std::memcpy(lastBefore, core::kSerialCounterKey, sizeof core::kSerialCounterKey);
   if (!fields_dialog::RunDefineFields(&doc->core, FileDisplayName(*doc), host)) return false;
+  // Fields were added when the last field id grew.
+  core::StoreKey lastAfter = {};
+  const bool grown = assistant::LastFieldId(&fields, lastAfter) && !core::KeyCompare(lastAfter, lastBefore);
+  LogEvent("define fields last field id %s", grown ? "grew" : "kept");
+  if (grown) AppendDefinedFields(doc, lastBefore);
   if (doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, TRUE);
   return true;
 }

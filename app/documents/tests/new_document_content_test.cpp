@@ -23,7 +23,7 @@ class NewContent : public core::testing::RecordTest {};
 
 TEST_F(NewContent, BlankLayoutIsCurrentWithThreeParts) {
   WriteInitialKeys(file_);
-  ASSERT_TRUE(WriteFirstLayout(file_, "Layout #1"));
+  ASSERT_TRUE(GenerateFirstLayout(file_, "Layout #1"));
   layout::WindowLayout window;
   ASSERT_TRUE(layout::OpenWindowLayout(&window, file_, nullptr));
   EXPECT_EQ(window.layoutCount, 1);

@@ -421,7 +421,7 @@ TEST_F(Recovery, LibraryObjectsAreKeptByTheirReferencesAndCountedByThem) {
   // A layout with Customer, pictures of objects 1 and 9, and Photo, all in its body.
   uint8_t layoutKey[8] = {};
   ASSERT_TRUE(layout::CreateLayoutStorage(file_, "Orders", layoutKey));
-  layout::LayoutBuilder builder(file_, layoutKey);
+  layout::StoredLayoutWriter builder(file_, layoutKey);
   uint8_t style[layout::kStyleBufferSize] = {};
   for (uint8_t type : {layout::kFieldObject, layout::kPictureObject, layout::kPictureObject, layout::kFieldObject}) {
     layout::LayoutObjectRecord record{};

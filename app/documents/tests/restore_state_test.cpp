@@ -119,7 +119,7 @@ TEST_F(Restore, OpenInfoRequest) {
     int16_t slot = NewFile("Info" + std::to_string(n++) + ".TQ5");
     WriteInitialKeys(slot);
     if (c.closedInOrder) WriteNewDocumentKeys(slot, NewDocumentFacts{1, 2026, 12, 15});
-    ASSERT_TRUE(WriteFirstLayout(slot, "Layout #1"));
+    ASSERT_TRUE(GenerateFirstLayout(slot, "Layout #1"));
     OpenInfo info = AnswerOpenInfoRequest(slot, c.noWindow, c.writable, -1, "Unnamed");
     EXPECT_EQ(info.orderlyClose, c.orderlyClose);
     EXPECT_EQ(info.layoutCount, 1);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "os/engine_errors.h"
 #include "core/calendar.h"
 #include "alert_wiring.h"
 #include "app_preferences.h"
@@ -332,10 +333,12 @@ shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord) 
   documents::WriteNewDocumentKeys(
       slot, documents::NewDocumentFacts{XGetDateTime(), int16_t(now.year), int16_t(now.month), int16_t(now.day)});
   documents::PasswordCheck().CreateEmptyPasswordList(slot);
-  // The file opens on its one blank layout.
-  documents::WriteFirstLayout(
+  // The file opens on its one blank layout; a file the layout could not be
+  // written into goes as one that could not be closed.
+  const bool laidOut = documents::GenerateFirstLayout(
       slot, documents::DefaultLayoutName(ListItem(kDocumentTextsList, kLayoutNameItem), layout::CountLayouts(slot)));
   int16_t closed = core::StoreCloseFile(slot);
+  if (closed == 0 && !laidOut) closed = kErrWriteFailed;
   core::StoreFreeCursor(slot);
   if (closed != 0) {
     ::DeleteFileA(path.c_str());

@@ -55,7 +55,7 @@ class LayoutStoreTest : public StorageTest {
   // A layout named name with a header and a body, a field, a text and an oval.
   void MakeLayout(const std::string& name, uint8_t* key) {
     ASSERT_TRUE(CreateLayoutStorage(slot_, name, key));
-    LayoutBuilder builder(slot_, key);
+    StoredLayoutWriter builder(slot_, key);
     FieldTextStyle style = TwelvePoints();
     style.borderFlags = 0x0F;
     LayoutObjectRecord field = Shape(kFieldObject, {50, 10, 70, 200});
@@ -150,7 +150,7 @@ TEST_F(LayoutStoreTest, LoadedFieldsCarryThePasswordsAccess) {
   uint8_t key[6];
   ASSERT_TRUE(CreateLayoutStorage(slot_, "Rights", key));
   {
-    LayoutBuilder builder(slot_, key);
+    StoredLayoutWriter builder(slot_, key);
     FieldTextStyle style = TwelvePoints();
     // Fields 1 to 3 of the file, then field 2 through a relationship.
     for (uint8_t n = 1; n <= 4; ++n) {

@@ -1,0 +1,455 @@
+// The layout builder behind GenerateNewLayout (layout_generation.h). It
+// lives for one call: it sets up the formats and the label style, reads the
+// fields from the chosen field list, places field objects and their labels
+// or columns, adds parts, and rebuilds the layout's field index.
+#include "layout_generation.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "key_schema.h"
+#include "layout_object_store.h"
+#include "layout_parts.h"
+#include "loaded_layouts.h"
+#include "node_cursor.h"
+#include "storage_facade.h"
+#include "tab_order_index.h"
+#include "usage_index.h"
+
+namespace tabulo::assistant {
+
+using layout::LayoutObjectRecord;
+using layout::LayoutRect;
+using layout::TextCharStyle;
+
+namespace {
+
+browse::TextLook LookOf(const TextCharStyle& style) {
+  browse::TextLook look;
+  look.font = style.font;
+  look.size = std::max<int>(style.size, 1);
+  look.face = uint16_t(style.face >> 8 & 0x07);  // bold, italic, underline
+  look.colour = layout::ColourOf(style.colour);
+  return look;
+}
+
+}  // namespace
+
+int16_t CanvasTextMeasure::Width(const std::string& text, const TextCharStyle& style) {
+  return int16_t(canvas_.TextWidth(text, LookOf(style)));
+}
+
+void CanvasTextMeasure::Measure(TextCharStyle* style) {
+  int ascent = 0, descent = 0;
+  canvas_.FontMetrics(LookOf(*style), &ascent, &descent);
+  style->ascent = int16_t(ascent);
+  style->lineHeight = int16_t(ascent + descent);
+}
+
+bool LastFieldId(core::FieldDocument* fields, uint8_t* key) {
+  core::StoreKey counterKey;
+  core::KeyJoin2(counterKey, core::KeyOfByte(3), core::KeyOfByte(0));
+  uint8_t value[256] = {};
+  if (!core::StoreGet(fields->localSlot, counterKey, value) || value[0] == 0 || value[0] > 15) return false;
+  std::memcpy(key, value, value[0] + 1u);
+  return true;
+}
+
+int16_t NearestMenuSize(int16_t size, const std::vector<int16_t>& menuSizes) {
+  // Items are numbered from 1.
+  for (size_t item = std::min<size_t>(11, menuSizes.size()); item >= 2; --item)
+    if (menuSizes[item - 1] < size) return menuSizes[item - 2] >= 9 ? menuSizes[item - 2] : size;
+  return size;
+}
+
+int16_t SnapToGrid(int16_t value, int16_t step) {
+  if (step < 2) return value;
+  const int magnitude = (std::abs(int(value)) + step / 2) / step * step;
+  return int16_t(value < 0 ? -magnitude : magnitude);
+}
+
+namespace {
+
+constexpr int16_t kLayoutLimit = 8000;
+constexpr uint16_t kAlignmentBits = 0x07;
+enum Alignment : uint8_t { kAlignLeft = 0, kAlignRight = 2 };
+
+// A walk over one of the file's field lists.
+class FieldSource {
+ public:
+  FieldSource(core::NodeCursor list, uint8_t order, const uint8_t* startKey)
+      : order_(order), list_(std::move(list)) {
+    if (!list_.open()) return;
+    if (order_ == kTypeOrder) {
+      types_ = std::move(list_);
+      NextType();
+    } else if (order_ == kCreationOrder) {
+      core::StoreKeyExists(list_.slot(), startKey);
+    } else {
+      core::StoreSeekFirst(list_.slot());
+    }
+  }
+
+  // The next field's key; false at the end.
+  bool Next(uint8_t* fieldKey) {
+    if (order_ == kTypeOrder) {
+      for (;;) {
+        if (list_.open() && core::StoreNextKey(list_.slot(), fieldKey)) return true;
+        if (!NextType()) return false;
+      }
+    }
+    if (!list_.open()) return false;
+    core::StoreKey key;
+    if (order_ == kCreationOrder) return core::StoreNextKey(list_.slot(), fieldKey);
+    uint8_t value[256];
+    while (core::StoreNext(list_.slot(), key, value)) {
+      // The lists hold field keys (the name and custom orders) or field value
+      // keys (the assistant's lists): either names the field.
+      uint8_t relation[256], field[256];
+      uint16_t repetition = 0;
+      if (order_ == kCustomOrder && core::SplitFieldValueKey(value, relation, field, &repetition) &&
+          relation[0] == 0) {
+        std::memcpy(fieldKey, field, field[0] + 1u);
+        return true;
+      }
+      if (value[0] >= 2 && value[1] + 1 == value[0]) {
+        std::memcpy(fieldKey, value, value[0] + 1u);
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  // Into the next type's sub-list; a missing type is passed over.
+  bool NextType() {
+    core::StoreKey type;
+    if (!types_.open() || !core::StoreNextKey(types_.slot(), type)) return false;
+    list_ = core::NodeCursor(types_.slot(), type);
+    if (list_.open()) core::StoreSeekFirst(list_.slot());
+    return true;
+  }
+
+  uint8_t order_;
+  core::NodeCursor list_;
+  core::NodeCursor types_ = core::NodeCursor::None();
+};
+
+class LayoutBuilder {
+ public:
+  LayoutBuilder(GenerationWindow* window, uint8_t kind, const uint8_t* startKey)
+      : window_(*window), kind_(kind), startKey_(startKey), format_(*window->formats) {}
+
+  void Build() {
+    SetupFormats();
+    switch (kind_) {
+      case kAppendFields: BuildStandardForm(); break;
+      case kStandardForm: case kTableForm: BuildThreeParts(); BuildStandardForm(); break;
+      case kBlankLayout: BuildThreeParts(); break;
+      case kColumnarReport: case kColumnarList: BuildColumnar(); break;
+      default: break;  // the kinds that need an assistant model, and kinds above 9, build nothing here
+    }
+    // The field index follows the objects as they now stand.
+    layout::WindowLayout& layout = *window_.layout;
+    browse::WriteUsageIndex(layout.layoutSlot, layout.key, layout.id);
+    *window_.formats = format_;
+  }
+
+ private:
+  std::vector<layout::PartRecord>& Parts() { return window_.layout->parts; }
+  int16_t Grid() const { return window_.gridStep; }
+
+  void SetupFormats() {
+    format_ = *window_.formats;
+    window_.measure->Measure(&format_.text);
+    ApplyFieldFormats();
+    labelStyle_ = format_.text;
+    labelStyle_.size = NearestMenuSize(labelStyle_.size, window_.menuSizes);
+    labelStyle_.face = kind_ == kColumnarReport ? 0x0500 : (kind_ == kLabels || kind_ == kEnvelope) ? 0 : 0x0100;
+    window_.measure->Measure(&labelStyle_);
+    labelHeight_ = int16_t(labelStyle_.lineHeight + 2);
+    ComputeRowHeights();
+  }
+
+  void ApplyFieldFormats() {
+    layout::PointExtent extent = layout::FieldFrameExtent(0, format_.text, format_.borderFlags, format_.pen,
+                                                          format_.fill, format_.repetitions);
+    fieldHeight_ = extent.v;
+  }
+
+  void ComputeRowHeights() {
+    if (kind_ == kLabels || kind_ == kEnvelope) {
+      rowHeight_ = containerRowHeight_ = labelHeight_;
+      return;
+    }
+    rowHeight_ = SnapToGrid(int16_t(Grid() / 2 + fieldHeight_), Grid());
+    containerRowHeight_ = SnapToGrid(int16_t(Grid() / 2 + 125), Grid());
+  }
+
+  // The body's top, index and bottom; without a body, the last part's top and index.
+  bool FindBodyPart() {
+    const auto& parts = Parts();
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i].type != layout::kBody || (parts[i].flags & layout::kPartDeleted)) continue;
+      bodyIndex_ = int16_t(i);
+      bodyTop_ = parts[i].top;
+      bodyBottom_ = int16_t(parts[i].top + parts[i].height);
+      return true;
+    }
+    bodyIndex_ = int16_t(parts.size()) - 1;
+    bodyTop_ = parts.empty() ? 0 : parts.back().top;
+    return false;
+  }
+
+  FieldSource OpenFieldSource() {
+    if (kind_ == kStandardForm || kind_ == kColumnarReport || kind_ == kColumnarList || kind_ == kTableForm) {
+      core::NodeCursor work(window_.rootSlot, core::KeyOfByte(kWorkArea), core::NodeCursor::Missing::kCreate);
+      return FieldSource(core::NodeCursor(work.slot(), core::KeyOfByte(kChosenFieldsList), core::NodeCursor::Missing::kCreate),
+                         kCustomOrder, core::kSerialCounterKey);
+    }
+    const bool fromStart = startKey_ == nullptr || core::KeyCompare(startKey_, core::kSerialCounterKey);
+    const uint8_t order = fromStart ? window_.fieldOrder : kCreationOrder;
+    static const uint8_t kListOfOrder[] = {5, 1, 2, 3};
+    core::StoreKey listKey;
+    core::KeyJoin2(listKey, core::KeyOfByte(3), core::KeyOfByte(kListOfOrder[order & 3]));
+    return FieldSource(core::NodeCursor(window_.fields->localSlot, listKey), order & 3,
+                       fromStart ? core::kSerialCounterKey : startKey_);
+  }
+
+  // A field's type, kind and repetitions; false when it has no definition.
+  bool ResolveField(const uint8_t* fieldKey, layout::FieldReference* field, uint16_t* repetitions) {
+    if (fieldKey[0] > 5) return false;
+    TFieldDefinition definition;
+    if (core::GetFieldDef(window_.fields, fieldKey, &definition)) return false;
+    std::memset(field, 0, sizeof *field);
+    std::memcpy(field->fieldKey, fieldKey, fieldKey[0] + 1u);
+    core::GetFieldTypeAndKind(window_.fields, fieldKey, &field->storageKind, &field->dataType);
+    *repetitions = core::GetFieldRepetitions(window_.fields, fieldKey);
+    return true;
+  }
+
+  bool FieldName(const uint8_t* fieldKey, std::string* name) {
+    uint8_t pascal[256];
+    if (!core::GetFieldName(window_.fields, fieldKey, pascal)) return false;
+    name->assign(reinterpret_cast<char*>(pascal + 1), pascal[0]);
+    return true;
+  }
+
+  // Counts the source's fields and grows the body to hold them, never past 8000 points.
+  void FitBodyToFields(bool countContainers) {
+    int count = 0, sum = 0;
+    FieldSource source = OpenFieldSource();
+    core::StoreKey fieldKey;
+    while (source.Next(fieldKey)) {
+      layout::FieldReference field;
+      uint16_t repetitions = 0;
+      const bool container = countContainers && ResolveField(fieldKey, &field, &repetitions) &&
+                             field.dataType == core::kContainerType;
+      sum += container ? containerRowHeight_ : rowHeight_;
+      ++count;
+    }
+    const int layoutBottom = layout::GetLayoutBottom(Parts());
+    if (bodyBottom_ - v_ < sum + 3) {
+      const int room = bodyBottom_ - v_ - layoutBottom + kLayoutLimit - 3;
+      count = std::min(count, std::max(room / std::max<int>(rowHeight_, 1), 0));
+    }
+    if (count <= 0) return;
+    const int grow = std::min(v_ - bodyBottom_ + 3 + sum, kLayoutLimit - layoutBottom);
+    if (grow <= 0) return;
+    // The body grows; what lies below its old bottom moves down with the parts after it.
+    Parts()[size_t(bodyIndex_)].height = int16_t(Parts()[size_t(bodyIndex_)].height + grow);
+    layout::RecomputePartTops(&Parts());
+    int16_t objects = 0;
+    LayoutObjectRecord* records = layout::LookupLayoutEntry(window_.layout->id, &objects);
+    for (int16_t i = 0; i < objects; ++i) {
+      if (records[i].bounds.top < bodyBottom_) continue;
+      records[i].bounds.top = int16_t(records[i].bounds.top + grow);
+      records[i].bounds.bottom = int16_t(records[i].bounds.bottom + grow);
+    }
+    FindBodyPart();
+  }
+
+  // A record from the format record; a text takes the label style when asked.
+  void NewBuilderObject(uint8_t type, const layout::FieldReference* field, const LayoutRect& bounds) {
+    layout::NewObjectRecord(type, bounds, &object_, style_, field, format_);
+  }
+
+  bool AddFieldObject(const layout::FieldReference& field, uint16_t fieldRepetitions, int16_t width,
+                      int16_t height, uint16_t flags, int repetitions) {
+    NewBuilderObject(layout::kFieldObject, &field, LayoutRect{v_, h_, int16_t(v_ + height), int16_t(h_ + width)});
+    object_.kind.field.displayKind = 0;
+    object_.objectFlags = flags;
+    object_.kind.field.fieldOptions = 0;
+    if (std::abs(repetitions) != 1) SetObjectRepetitions(repetitions, fieldRepetitions, width, height);
+    return layout::AddObjectRecord(window_.layout->id, &object_, style_, format_) >= 0;
+  }
+
+  // The repetitions a field object shows: at most the field's own and as
+  // many as 8000 points hold; negative ones run side by side.
+  void SetObjectRepetitions(int repetitions, uint16_t fieldRepetitions, int16_t width, int16_t height) {
+    int count = std::min<int>(std::abs(repetitions), std::max<int>(fieldRepetitions, 1));
+    const int start = repetitions < 0 ? h_ : v_, step = std::max<int>(repetitions < 0 ? width : height, 1);
+    count = std::max(1, std::min(count, (kLayoutLimit - start) / step));
+    object_.kind.field.repetitions = int16_t(repetitions < 0 ? -count : count);
+  }
+
+  bool AddFieldLabel(const std::string& name, uint8_t alignment) {
+    layout::DefaultFormats labelFormat = format_;
+    labelFormat.text = labelStyle_;
+    labelFormat.text.paragraphFlags = uint16_t((labelFormat.text.paragraphFlags & ~kAlignmentBits) | (1u << alignment));
+    layout::NewObjectRecord(layout::kTextObject, LayoutRect{}, &object_, style_, nullptr, labelFormat);
+    const int16_t width = int16_t(window_.measure->Width(name, labelStyle_) + 5);
+    LayoutRect bounds;
+    if (alignment == kAlignRight) {
+      // Left of its field, its baseline on the field's first baseline.
+      bounds.right = int16_t(h_ - 11);
+      bounds.left = int16_t(bounds.right - width);
+      if (bounds.left <= 0) {
+        bounds.right = int16_t(bounds.right - bounds.left);
+        bounds.left = 0;
+      }
+      bounds.top = int16_t(v_ - labelStyle_.ascent + format_.text.ascent);
+      bounds.bottom = int16_t(bounds.top + labelHeight_);
+    } else {
+      bounds = LayoutRect{v_, h_, int16_t(v_ + labelFormat.text.lineHeight + 2), int16_t(h_ + width)};
+    }
+    object_.bounds = bounds;
+    const int16_t id = window_.layout->id;
+    const int16_t index = layout::AddObjectRecord(id, &object_, style_, labelFormat);
+    if (index < 0) return false;
+    int16_t count = 0;
+    LayoutObjectRecord* stored = layout::LookupLayoutEntry(id, &count) + index;
+    if (layout::WriteObjectText(id, stored, name)) return true;
+    // A label without its text is no label.
+    layout::DeleteObjectRecord(id, index, *stored);
+    return false;
+  }
+
+  void AddPart(uint8_t type, int16_t height) {
+    layout::AddLayoutPart(&Parts(), nullptr, type, layout::DefaultPartFill(), height);
+  }
+
+  void BuildThreeParts() {
+    AddPart(layout::kHeader, 19);
+    AddPart(layout::kBody, 234);
+    AddPart(layout::kFooter, 18);
+  }
+
+  void BuildStandardForm() {
+    if (!FindBodyPart()) return;
+    int16_t start = bodyTop_;
+    int16_t objects = 0;
+    const LayoutObjectRecord* records = layout::LookupLayoutEntry(window_.layout->id, &objects);
+    for (int16_t i = 0; i < objects; ++i)
+      if (!(records[i].stateFlags & layout::kStateRemoved) && records[i].bounds.top < bodyBottom_)
+        start = std::max(start, records[i].bounds.bottom);
+    v_ = SnapToGrid(int16_t(start + Grid() / 2), Grid());
+    h_ = SnapToGrid(138, Grid());
+    FitBodyToFields(true);
+    FieldSource source = OpenFieldSource();
+    core::StoreKey fieldKey;
+    while (source.Next(fieldKey)) {
+      layout::FieldReference field;
+      uint16_t repetitions = 1;
+      if (!ResolveField(fieldKey, &field, &repetitions)) continue;
+      int16_t width = 73, height = fieldHeight_, step = rowHeight_;
+      switch (field.dataType) {
+        case core::kTextType: width = 253; break;
+        case core::kDateType: case core::kTimeType: width = 121; break;
+        case core::kContainerType: width = 253; height = 125; step = containerRowHeight_; break;
+        default: break;
+      }
+      if (repetitions > 10) width = 73;
+      v_ = SnapToGrid(v_, Grid());
+      h_ = SnapToGrid(h_, Grid());
+      if (v_ + height > bodyBottom_) break;
+      std::string name;
+      if (AddFieldObject(field, repetitions, width, height, 0, -std::min<int>(repetitions, 100)) &&
+          FieldName(fieldKey, &name))
+        AddFieldLabel(name, kAlignRight);
+      v_ = int16_t(v_ + step);
+    }
+  }
+
+  void BuildColumnar() {
+    v_ = 36;
+    h_ = 0;
+    ColumnRow(true);
+    v_ = int16_t(v_ + 5);
+    const int16_t headerBottom = v_;
+    AddPart(layout::kHeader, v_);
+    ColumnRow(false);
+    AddPart(layout::kBody, int16_t(v_ - headerBottom));
+    AddPart(layout::kFooter, rowHeight_);
+    core::StoreDelete(window_.rootSlot, core::KeyOfByte(kWorkArea));
+  }
+
+  void ColumnRow(bool titles) {
+    h_ = 10;
+    v_ = SnapToGrid(int16_t(v_ + Grid() / 2), Grid());
+    h_ = SnapToGrid(h_, Grid());
+    int16_t rowHeight = rowHeight_;
+    FieldSource source = OpenFieldSource();
+    core::StoreKey fieldKey;
+    while (source.Next(fieldKey)) PlaceColumn(fieldKey, titles, &rowHeight, 10);
+    v_ = int16_t(v_ + rowHeight);
+  }
+
+  void PlaceColumn(const uint8_t* fieldKey, bool titles, int16_t* rowHeight, int16_t wrapH) {
+    const int limit = 7990;
+    layout::FieldReference field;
+    uint16_t repetitions = 1;
+    std::string name;
+    if (!ResolveField(fieldKey, &field, &repetitions) || !FieldName(fieldKey, &name)) return;
+    const int textWidth = window_.measure->Width(name, format_.text) + 5;
+    int columnWidth = std::max(textWidth + 10, field.dataType == core::kTextType ? 101 : 73);
+    columnWidth = (columnWidth + 5) / 6 * 6;
+    if (h_ > wrapH && (h_ + textWidth > limit || h_ + columnWidth > limit)) {
+      h_ = wrapH;
+      v_ = int16_t(v_ + *rowHeight);
+    }
+    if (titles) {
+      AddFieldLabel(name, kAlignLeft);
+    } else {
+      int16_t height = fieldHeight_;
+      if (field.dataType == core::kContainerType && kind_ == kColumnarList) {
+        height = 61;
+        *rowHeight = int16_t(*rowHeight + std::max(61 - fieldHeight_, 0));
+      }
+      AddFieldObject(field, repetitions, int16_t(columnWidth), height, 0, 1);
+    }
+    h_ = int16_t(h_ + columnWidth + 1);
+  }
+
+  GenerationWindow& window_;
+  uint8_t kind_;
+  const uint8_t* startKey_;
+  layout::DefaultFormats format_;
+  TextCharStyle labelStyle_{};
+  int16_t labelHeight_ = 0, fieldHeight_ = 0, rowHeight_ = 0, containerRowHeight_ = 0;
+  int16_t bodyTop_ = 0, bodyIndex_ = -1, bodyBottom_ = 0;
+  int16_t v_ = 0, h_ = 0;
+  LayoutObjectRecord object_{};
+  uint8_t style_[layout::kStyleBufferSize] = {};
+};
+
+}  // namespace
+
+void GenerateNewLayout(GenerationWindow* window, uint8_t kind, const uint8_t* startKey) {
+  if (window->layout == nullptr || window->layout->id < 0 || window->measure == nullptr ||
+      window->formats == nullptr || window->fields == nullptr)
+    return;
+  LayoutBuilder builder(window, kind, startKey);
+  builder.Build();
+}
+
+bool CommitGeneratedLayout(GenerationWindow* window) {
+  layout::WindowLayout& layout = *window->layout;
+  layout::RebuildPartObjectLists(&layout.parts, layout.id);
+  return layout::SaveLayoutObjects(layout.id) && layout::SaveLayoutParts(&layout.parts, layout.id) &&
+         layout::RebuildTabOrderIndex(layout.layoutSlot, layout.key, layout.id);
+}
+
+}  // namespace tabulo::assistant

@@ -1,0 +1,100 @@
+// Automatic layout generation: fills the current layout of a window with
+// parts and objects by a layout kind. A new file's blank layout (kind 2:
+// a header of 19, a body of 234 and a footer of 18 points), the fields that
+// Define Fields added, appended with their labels below the body's objects
+// (kind 0), and a columnar list of the fields an import chose, titles in the
+// header and fields in the body (kind 4). Kinds 10 and above build nothing.
+//
+// The builder reads the fields from one of the file's field lists, measures
+// labels in the window's text measure, snaps positions to the window's grid
+// and makes objects and parts through the layout store; the caller commits
+// the layout afterwards (CommitGeneratedLayout). Layouts never pass 8000
+// points: fields that do not fit in the body once it has grown to that
+// bottom are left out.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "draw_canvas.h"
+#include "fields/field_area.h"
+#include "layout_records.h"
+#include "new_objects.h"
+#include "window_layout.h"
+
+namespace tabulo::assistant {
+
+enum GenerationKind : uint8_t {
+  kAppendFields = 0,
+  kStandardForm = 1,
+  kBlankLayout = 2,
+  kColumnarReport = 3,
+  kColumnarList = 4,
+  kLabels = 5,
+  kEnvelope = 6,
+  kGroupedReport = 7,
+  kGroupedTotals = 8,
+  kTableForm = 9,
+};
+
+// Which stored field list a field walk follows.
+enum FieldOrder : uint8_t { kCreationOrder = 0, kNameOrder = 1, kTypeOrder = 2, kCustomOrder = 3 };
+
+// How texts measure in the window's port, in points.
+class TextMeasure {
+ public:
+  virtual ~TextMeasure() = default;
+  virtual int16_t Width(const std::string& text, const layout::TextCharStyle& style) = 0;
+  // Sets the style's ascent and line height as setting it into the port does.
+  virtual void Measure(layout::TextCharStyle* style) = 0;
+};
+
+// The measure of a drawing surface (a window's port, or the font-free
+// raster surface of the tools): its text widths and font metrics, the
+// face's bold, italic and underline bits handed on.
+class CanvasTextMeasure : public TextMeasure {
+ public:
+  explicit CanvasTextMeasure(browse::DrawCanvas& canvas) : canvas_(canvas) {}
+  int16_t Width(const std::string& text, const layout::TextCharStyle& style) override;
+  void Measure(layout::TextCharStyle* style) override;
+
+ private:
+  browse::DrawCanvas& canvas_;
+};
+
+// What the generation uses of a document window.
+struct GenerationWindow {
+  layout::WindowLayout* layout = nullptr;     // its current layout, loaded
+  core::FieldDocument* fields = nullptr;      // the file's fields
+  int16_t rootSlot = 0;                       // below it the assistant work area (241)
+  int16_t gridStep = 1;                       // 1: no grid
+  uint8_t fieldOrder = kCreationOrder;        // the window's own field order
+  std::vector<int16_t> menuSizes;             // the Size menu's sizes, top to bottom
+  TextMeasure* measure = nullptr;
+  layout::DefaultFormats* formats = nullptr;  // the formats new objects take; left as last applied
+};
+
+// The assistant work area below the root and its list of chosen fields
+// (values: field value keys), which kinds 1, 3, 4 and 9 read.
+constexpr uint8_t kWorkArea = 241, kChosenFieldsList = 1;
+
+// Fills the window's current layout; startKey (a field key, or the lowest
+// key [2][1][0] for from the start) limits kind 0 to the fields made after it.
+void GenerateNewLayout(GenerationWindow* window, uint8_t kind, const uint8_t* startKey);
+
+// The file's last field id (the field area's counter); false when none was handed out.
+bool LastFieldId(core::FieldDocument* fields, uint8_t* key);
+
+// Writes what the generation changed: the parts' object lists, the object
+// array, the parts and the tab order index. False when the file refuses.
+[[nodiscard]] bool CommitGeneratedLayout(GenerationWindow* window);
+
+// The label size for a text size: looking at items 11 down to 2 for the
+// first size smaller than the text's, the item above it when that is 9 or
+// more, else the text's own size.
+int16_t NearestMenuSize(int16_t size, const std::vector<int16_t>& menuSizes);
+// Rounds each coordinate to the nearest multiple of the step, halves away
+// from zero; steps below 2 leave the point as it is.
+int16_t SnapToGrid(int16_t value, int16_t step);
+
+}  // namespace tabulo::assistant

@@ -1,0 +1,217 @@
+// The styles and texts areas of loaded layouts (layout_object_store.h).
+#include "layout_object_store.h"
+
+#include <cstring>
+
+#include "core/byte_order.h"
+#include "core/xcore.h"
+#include "key_schema.h"
+#include "layout_keys.h"
+#include "loaded_layouts.h"
+#include "storage_facade.h"
+
+namespace tabulo::layout {
+
+const uint8_t kParaScrapItemKey[5] = {4, 3, 2, 0xFF, 1};
+const uint8_t kWordArrayItemKey[4] = {3, 2, 1, 0x15};
+
+namespace {
+
+// The cursors of the current store layout; slots 0 while none stands.
+struct StoreCursors {
+  int16_t id = -1;
+  uint32_t generation = 0;
+  int16_t place = 0, styles = 0, texts = 0;
+};
+
+StoreCursors& Current() {
+  static StoreCursors cursors;
+  return cursors;
+}
+
+bool ReadBigValue(int16_t slot, const uint8_t* key, std::vector<uint8_t>* bytes) {
+  XHandle handle = nullptr;
+  int32_t length = 0;
+  bool found = core::StoreBigGet(slot, key, &handle, &length) == 0 && handle != nullptr;
+  if (found) bytes->assign(reinterpret_cast<uint8_t*>(*handle), reinterpret_cast<uint8_t*>(*handle) + length);
+  XDisposeHandle(handle);
+  return found;
+}
+
+bool WriteBigValue(int16_t slot, const uint8_t* key, const std::vector<uint8_t>& bytes) {
+  XHandle handle = _XNewHandle(XSize(bytes.size()));
+  if (handle == nullptr) return false;
+  if (!bytes.empty()) std::memcpy(*handle, bytes.data(), bytes.size());
+  int16_t written = core::StoreBigPut(slot, key, handle, int32_t(bytes.size()));
+  XDisposeHandle(handle);
+  return written == 0;
+}
+
+bool TakesStyle(uint8_t type) { return type == kFieldObject || type == kTextObject || type == kPortalObject; }
+
+// The object's key, made from the styles area's counter when empty.
+bool EnsureObjectKey(LayoutObjectRecord* record) {
+  if (record->styleKey[0] > 0) return IsShortKey(record->styleKey);
+  core::StoreKey serial;
+  if (core::StoreNextSerial(serial, Current().styles) != 0 || serial[0] == 0 || !IsShortKey(serial)) return false;
+  std::memcpy(record->styleKey, serial, serial[0] + 1);
+  return true;
+}
+
+// The object key with the item key joined on (or alone without one).
+bool ItemKey(const LayoutObjectRecord& record, const uint8_t* itemKey, core::StoreKey out) {
+  if (!IsShortKey(record.styleKey) || record.styleKey[0] == 0) return false;
+  if (itemKey == nullptr) {
+    std::memcpy(out, record.styleKey, record.styleKey[0] + 1);
+    return true;
+  }
+  return core::KeyJoin2(out, record.styleKey, itemKey);
+}
+
+void SwapWords(std::vector<uint8_t>* bytes) {
+  for (size_t at = 0; at + 1 < bytes->size(); at += 2) SwapInPlace16(&(*bytes)[at]);
+}
+
+}  // namespace
+
+int16_t CurrentStoreLayout() { return Current().id; }
+
+void ResetLayoutStores() {
+  StoreCursors& cursors = Current();
+  for (int16_t* slot : {&cursors.texts, &cursors.styles, &cursors.place}) {
+    if (*slot != 0) core::StoreFreeCursor(*slot);
+    *slot = 0;
+  }
+  cursors.id = -1;
+  cursors.generation = 0;
+}
+
+void ForgetLayoutStores(int16_t id) {
+  if (id >= 0 && id == Current().id) ResetLayoutStores();
+}
+
+bool SelectLayoutStores(int16_t id) {
+  StoreCursors& cursors = Current();
+  const uint32_t generation = LayoutEntryGeneration(id);
+  if (generation == 0) return false;
+  if (id == cursors.id && generation == cursors.generation) return true;
+  int16_t slot = 0;
+  uint8_t key[16] = {};
+  // A word-array entry has no place of its own.
+  if (!LayoutEntryPlace(id, &slot, key)) return false;
+  int16_t place = 0;
+  core::StoreNewCursor(&place);
+  bool reached = true;
+  if (key[0] == 0) core::StoreCopyCursor(slot, place);
+  else reached = core::StoreDescend(slot, key, place);
+  if (!reached) {
+    core::StoreFreeCursor(place);
+    return false;
+  }
+  ResetLayoutStores();
+  cursors.place = place;
+  core::StoreNewCursor(&cursors.styles);
+  core::StoreNewCursor(&cursors.texts);
+  if (!core::StoreDescendOrMake(place, core::KeyOfByte(kStylesArea), cursors.styles) ||
+      !core::StoreDescendOrMake(place, core::KeyOfByte(kTextsArea), cursors.texts)) {
+    ResetLayoutStores();
+    return false;
+  }
+  cursors.id = id;
+  cursors.generation = generation;
+  return true;
+}
+
+bool SaveObjectTextStyle(int16_t id, LayoutObjectRecord* record, const uint8_t* style) {
+  const int size = StyleSizeOf(*record);
+  if (size == 0 || !SelectLayoutStores(id) || !EnsureObjectKey(record)) return false;
+  uint8_t stored[kStyleBufferSize] = {};
+  std::memcpy(stored, style, size_t(size));
+  if (record->objectType == kFieldObject) SwapFieldTextStyle(reinterpret_cast<FieldTextStyle*>(stored));
+  else if (size == kTextSymbolStyleSize) SwapTextSymbolStyle(stored);
+  else if (record->objectType == kTextObject) SwapTextCharStyle(reinterpret_cast<TextCharStyle*>(stored));
+  // A portal's style is stored as it stands in memory.
+  return core::StorePutData(Current().styles, record->styleKey, stored, size) == 0;
+}
+
+bool WriteObjectText(int16_t id, LayoutObjectRecord* record, const std::string& text) {
+  if (record->objectType != kTextObject || !SelectLayoutStores(id) || !EnsureObjectKey(record)) return false;
+  const int16_t texts = Current().texts;
+  if (text.empty()) {
+    core::StoreDelete(texts, record->styleKey);
+    return true;
+  }
+  if (text.size() > 255) return WriteBigValue(texts, record->styleKey, std::vector<uint8_t>(text.begin(), text.end()));
+  uint8_t value[256] = {uint8_t(text.size())};
+  std::memcpy(value + 1, text.data(), text.size());
+  return core::StorePut(texts, record->styleKey, value) == 0;
+}
+
+bool ReadObjectTextItem(int16_t id, const LayoutObjectRecord& record, const uint8_t* itemKey,
+                        std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  const uint8_t type = record.objectType;
+  if (type != kFieldObject && type != kGroupStart && type != kGroupEnd && type != kPortalObject) return false;
+  if (type == kFieldObject && itemKey == nullptr) return false;
+  core::StoreKey key;
+  if (!ItemKey(record, itemKey, key) || !SelectLayoutStores(id)) return false;
+  if (!ReadBigValue(Current().texts, key, bytes)) return false;
+  const bool words = type == kPortalObject || (itemKey != nullptr && core::KeyCompare(itemKey, kWordArrayItemKey));
+  if (words) SwapWords(bytes);
+  // A paragraph scrap is handed over in the stored order: the styled text
+  // engine converts its own scraps.
+  return true;
+}
+
+bool WriteObjectTextItem(int16_t id, LayoutObjectRecord* record, const uint8_t* itemKey,
+                         const std::vector<uint8_t>& bytes) {
+  const uint8_t type = record->objectType;
+  if (type != kFieldObject && type != kGroupStart && type != kGroupEnd && type != kPortalObject) return false;
+  if (type == kFieldObject && itemKey == nullptr) return false;
+  if (!SelectLayoutStores(id) || !EnsureObjectKey(record)) return false;
+  core::StoreKey key;
+  if (!ItemKey(*record, itemKey, key)) return false;
+  if (bytes.empty()) {
+    core::StoreDelete(Current().texts, key);
+    return true;
+  }
+  std::vector<uint8_t> stored = bytes;
+  const bool words = type == kPortalObject || (itemKey != nullptr && core::KeyCompare(itemKey, kWordArrayItemKey));
+  if (words) SwapWords(&stored);
+  return WriteBigValue(Current().texts, key, stored);
+}
+
+std::vector<int16_t> ReadObjectWordList(int16_t id, const LayoutObjectRecord& record, const uint8_t* itemKey) {
+  std::vector<uint8_t> bytes;
+  std::vector<int16_t> words;
+  if (!ReadObjectTextItem(id, record, itemKey, &bytes)) return words;
+  words.resize(bytes.size() / 2);
+  if (!words.empty()) std::memcpy(words.data(), bytes.data(), words.size() * 2);
+  return words;
+}
+
+bool WriteObjectWordList(int16_t id, LayoutObjectRecord* record, const uint8_t* itemKey,
+                         const std::vector<int16_t>& words) {
+  std::vector<uint8_t> bytes(words.size() * 2);
+  if (!words.empty()) std::memcpy(bytes.data(), words.data(), bytes.size());
+  return WriteObjectTextItem(id, record, itemKey, bytes);
+}
+
+void DeleteObjectRecord(int16_t id, int16_t n, LayoutObjectRecord record) {
+  int16_t count = 0;
+  LookupLayoutEntry(id, &count);
+  if (n < 0 || n >= count) return;
+  // The type and key were read into the copy before anything moves.
+  if (TakesStyle(record.objectType) && record.styleKey[0] > 0 && IsShortKey(record.styleKey) &&
+      SelectLayoutStores(id)) {
+    core::StoreDelete(Current().styles, record.styleKey);
+    core::StoreDelete(Current().texts, record.styleKey);
+  }
+  RemoveObjectRecordAt(id, n);
+}
+
+bool SaveLayoutObjects(int16_t id) {
+  return SelectLayoutStores(id) && WriteLayoutObjectArray(Current().place, core::KeyOfByte(kObjectArrayItem), id, false);
+}
+
+}  // namespace tabulo::layout

@@ -1,0 +1,16 @@
+// tqdb generate: the automatic layout generation run on a file.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tqdb {
+
+// generate FILE KIND [START] [--grid N] [--order N]: kinds 1 to 9 fill a
+// new layout, the others the file's current one; kind 0 appends the fields
+// made after the field named START (every field without it, in field order
+// N: 0 creation, 1 name, 2 type, 3 custom); kind 4 lists every field in
+// creation order, as an import does. Labels measure as on the font-free
+// drawing surface, objects take the built-in formats.
+int GenerateLayout(const std::string& path, const std::vector<std::string>& arguments);
+
+}  // namespace tqdb
