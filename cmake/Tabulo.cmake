@@ -92,21 +92,19 @@ function(tabulo_add_fuzzer_build name)
 endfunction()
 
 # tabulo_copy_beside(<target> <library target>...)
-# Puts each library (a file named after its target's output name) beside <target>'s program,
-# where Windows looks for it. Each copy has one
+# Puts each library (a file named after its target) beside <target>'s program, where Windows
+# looks for it; a library <name>_TEST is the test build of <name> and has its file name (the
+# test resource library QVRSRC_TEST is a QVRSRC.dll). Each copy has one
 # rule per folder: programs of the same folder that link at the same moment must not both
-# write the same file, which fails the build now and then. Two libraries of one file name
-# (QVRSRC and the test resource library QVRSRC_TEST) cannot share a folder.
+# write the same file, which fails the build now and then. So a library and its test build
+# cannot share a folder.
 function(tabulo_copy_beside target)
   get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
   if(NOT folder)
     set(folder ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   foreach(library ${ARGN})
-    get_target_property(file_name ${library} OUTPUT_NAME)
-    if(NOT file_name)
-      set(file_name ${library})
-    endif()
+    string(REGEX REPLACE "_TEST$" "" file_name ${library})
     set(copy ${folder}/${file_name}.dll)
     file(RELATIVE_PATH step ${CMAKE_BINARY_DIR} ${copy})
     string(MAKE_C_IDENTIFIER "copy_${step}" step)

@@ -5,6 +5,8 @@
 // product's application object is made without hooks: TestHooksOf() then
 // answers null and every caller carries on as if nothing were asked.
 #pragma once
+#include <windows.h>
+
 #include <cstdint>
 
 namespace tabulo::app {
@@ -14,6 +16,11 @@ class TestHooks {
   virtual ~TestHooks() = default;
   // Once the start-up documents are open and the menu bar is built.
   virtual void AfterStartUp() = 0;
+  // The splash window is about to close.
+  virtual void SplashClosing(HWND splash) = 0;
+  // The frame's menu bar was rebuilt (false), or one of its pop-ups opened
+  // in the user's menu loop (true).
+  virtual void MenuBarShown(bool opened) = 0;
   // A print job has shown `page` in its counter: true holds the job there
   // until the user cancels it.
   virtual bool HoldsPrintAt(int32_t page) = 0;

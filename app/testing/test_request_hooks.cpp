@@ -4,11 +4,17 @@
 
 #include <cstdlib>
 
+#include "menu_bar_dump.h"
+#include "splash_hold.h"
 #include "test_requests.h"
 
 namespace tabulo::app {
 
 void TestRequestHooks::AfterStartUp() { RunTestRequests(); }
+
+void TestRequestHooks::SplashClosing(HWND splash) { HoldSplashIfAsked(splash); }
+
+void TestRequestHooks::MenuBarShown(bool opened) { DumpMenuBarIfAsked(opened); }
 
 bool TestRequestHooks::HoldsPrintAt(int32_t page) {
   const char* hold = std::getenv("TABULO_TEST_PRINT_HOLD");
