@@ -6,12 +6,14 @@ into a folder of its own and fails when
   - the installed file list is empty or lacks the program, the resource
     library or the ODBC driver;
   - a file's name marks it as a test, fixture, demonstration or stand-in;
-  - `strings` (8-bit and UTF-16) finds "TABULO_TEST_" in any installed file;
+  - `strings` (8-bit and UTF-16) finds "TABULO_TEST_", "TABULO_MENU_DUMP"
+    or "TABULO_SPLASH_HOLD" (the variables the test hooks read) in any
+    installed file;
   - the installed resource library (read with pefile) holds a resource that
     a fixture script defines (menus, accelerators, dialogs, toolbars,
     string lists, strings).
 So that the checks cannot pass for want of seeing anything, the same
-searches must find "TABULO_TEST_" in the test variant of the program and
+searches must find each of those names in the test variant of the program and
 every fixture resource in the test resource library.
 
 usage: check_install.py <build folder> <scratch folder> <test variant QVPRO50.exe>
@@ -25,7 +27,7 @@ import sys
 
 import pefile
 
-MARKER = b"TABULO_TEST_"
+MARKERS = [b"TABULO_TEST_", b"TABULO_MENU_DUMP", b"TABULO_SPLASH_HOLD"]
 # Words that name what only tests use; Sample.TQ5 is the product's sample.
 TEST_NAME = re.compile(r"test|fixture|demo|fake|stand.?in|probe|stub|mock|bench|fuzz|trace", re.IGNORECASE)
 REQUIRED = ["QVPRO50.exe", "QVRSRC.dll", os.path.join("ODBC", "qvqvp50.dll")]
@@ -81,13 +83,13 @@ def module_resources(path):
     return resources, strings
 
 
-def has_marker(path):
-    """True when strings, in 8-bit or UTF-16 text, finds the marker in the file."""
+def markers_in(path):
+    """The markers strings finds in the file, in 8-bit or UTF-16 text."""
+    found = set()
     for encoding in ("s", "l"):
-        found = subprocess.run(["strings", "-a", "-e", encoding, path], capture_output=True, check=True).stdout
-        if MARKER in found:
-            return True
-    return False
+        text = subprocess.run(["strings", "-a", "-e", encoding, path], capture_output=True, check=True).stdout
+        found.update(marker.decode() for marker in MARKERS if marker in text)
+    return found
 
 
 def main():
@@ -103,12 +105,12 @@ def main():
     for name in shipped:
         if TEST_NAME.search(name):
             fail(f"{name} is named as a test file")
-        if has_marker(os.path.join(scratch, name)):
-            fail(f"{name} holds {MARKER.decode()}")
+        for marker in sorted(markers_in(os.path.join(scratch, name))):
+            fail(f"{name} holds {marker}")
 
     # The searches see what they look for.
-    if not has_marker(test_program):
-        fail(f"the test variant {test_program} shows no {MARKER.decode()}: the search finds nothing")
+    for marker in sorted({m.decode() for m in MARKERS} - markers_in(test_program)):
+        fail(f"the test variant {test_program} shows no {marker}: the search finds nothing")
     fixtures, fixture_strings = fixture_resources(scripts)
     if not fixtures or not fixture_strings:
         fail("no fixture resource read from the scripts")
