@@ -53,6 +53,8 @@ namespace tabulo::browse {
 namespace {
 
 using app::LogEvent;
+using app::ProgramTestHooks;
+using app::TestHooks;
 
 constexpr int16_t kPreferencesSection = 24072;
 constexpr int kFirstKindText = 10036, kFirstBlankStyleText = 2018;
