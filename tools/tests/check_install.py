@@ -61,8 +61,10 @@ def fixture_resources(scripts):
             if match := RESOURCE_LINE.match(line):
                 kind = match.group(2)
                 kind = TYPE_IDS.get(kind, kind)
-                if isinstance(kind, str) and len(kind) != 4:
-                    continue  # a keyword of no resource (BEGIN, STYLE ...)
+                if isinstance(kind, str):
+                    if len(kind) != 4:
+                        continue  # a keyword of no resource (BEGIN, STYLE ...)
+                    kind = kind.upper()
                 resources.add((kind, int(match.group(1), 0)))
     return resources, strings
 
@@ -71,15 +73,16 @@ def module_resources(path):
     """(type, id) of every resource in a module, and the ids of its strings."""
     pe = pefile.PE(path)
     resources, strings = set(), set()
-    for kind in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", pefile.Structure("")).entries:
-        name = str(kind.name) if kind.name is not None else kind.id
+    kinds = pe.DIRECTORY_ENTRY_RESOURCE.entries if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE") else []
+    for kind in kinds:
+        # Named types compare without letter case: the compiler writes them in capitals.
+        name = str(kind.name).upper() if kind.name is not None else kind.id
         for item in kind.directory.entries:
             if item.id is None:
                 continue
             resources.add((name, item.id))
-            if name == 6:
-                for language in item.directory.entries:
-                    strings.update(getattr(language.directory, "strings", {}).keys())
+            if name == 6:  # pefile reads a string block's strings into its directory
+                strings.update(getattr(item.directory, "strings", {}).keys())
     return resources, strings
 
 
