@@ -98,16 +98,19 @@ endfunction()
 
 # tabulo_copy_beside(<target> <library target>...)
 # Puts each library (a file named after its target) beside <target>'s program, where Windows
-# looks for it. Each copy has one
+# looks for it; a library <name>_TEST is the test build of <name> and has its file name (the
+# test resource library QVRSRC_TEST is a QVRSRC.dll). Each copy has one
 # rule per folder: programs of the same folder that link at the same moment must not both
-# write the same file, which fails the build now and then.
+# write the same file, which fails the build now and then. So a library and its test build
+# cannot share a folder.
 function(tabulo_copy_beside target)
   get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
   if(NOT folder)
     set(folder ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   foreach(library ${ARGN})
-    set(copy ${folder}/${library}.dll)
+    string(REGEX REPLACE "_TEST$" "" file_name ${library})
+    set(copy ${folder}/${file_name}.dll)
     file(RELATIVE_PATH step ${CMAKE_BINARY_DIR} ${copy})
     string(MAKE_C_IDENTIFIER "copy_${step}" step)
     if(NOT TARGET ${step})
@@ -115,6 +118,11 @@ function(tabulo_copy_beside target)
         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${library}> ${copy}
         DEPENDS ${library})
       add_custom_target(${step} DEPENDS ${copy})
+      set_property(GLOBAL PROPERTY TABULO_COPIED_${step} ${library})
+    endif()
+    get_property(copied GLOBAL PROPERTY TABULO_COPIED_${step})
+    if(NOT copied STREQUAL library)
+      message(FATAL_ERROR "${target}: ${copy} is already a copy of ${copied}, not of ${library}")
     endif()
     add_dependencies(${target} ${step})
   endforeach()

@@ -34,7 +34,7 @@ uint32_t gFlushInterval = 0;
 uint32_t gLastFlushTick = 0;
 uint32_t gLastYieldTick = 0;
 ProgressProcs gProgressProcs;
-NetworkHooks gNetwork = {nullptr, nullptr};
+NetworkHooks gNetwork = {nullptr, nullptr, nullptr};
 bool gNetworkRunning = false;
 
 uint32_t Now() { return Shell().tickCount(); }

@@ -6,7 +6,7 @@ if(TABULO_WINDOWS)
 
   add_executable(plugin-host plugin_host_main.cpp)
   target_link_libraries(plugin-host PRIVATE app_hosts framework)
-  add_dependencies(plugin-host QVRSRC)
+  add_dependencies(plugin-host QVRSRC_TEST)
 
   # One module per string table, all from one source, in a SYSTEM folder.
   set(trace_plugins)
@@ -20,7 +20,7 @@ if(TABULO_WINDOWS)
     list(APPEND trace_plugins trace_plugin_${variant})
   endforeach()
   add_dependencies(plugin-host ${trace_plugins})
-  tabulo_copy_beside(plugin-host QVRSRC)
+  tabulo_copy_beside(plugin-host QVRSRC_TEST)
 
   # Under Wine: the host's calls and the plug-ins' own trace against the expected one.
   add_test(NAME plugin_host_trace

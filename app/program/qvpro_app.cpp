@@ -25,7 +25,6 @@
 #include "storage_engine.h"
 #include "storage_facade.h"
 #include "subsystem_seams.h"
-#include "test_requests.h"
 #include "os/os_file_layer.h"
 #include "windows_fonts.h"
 #include "windows_hosts.h"
@@ -100,9 +99,14 @@ BEGIN_MESSAGE_MAP(CQVProApp, XApp)
   ON_UPDATE_COMMAND_UI_RANGE(0xA000, 0xA6FF, OnUpdateCommand)
 END_MESSAGE_MAP()
 
-CQVProApp::CQVProApp() : XApp("Tabulo Pro") {}
+CQVProApp::CQVProApp(TestHooks* hooks) : XApp("Tabulo Pro"), testHooks(hooks) {}
 
 CQVProApp* GetProApp() { return static_cast<CQVProApp*>(AfxGetApp()); }
+
+TestHooks* ProgramTestHooks() {
+  CQVProApp* app = GetProApp();
+  return app != nullptr ? app->testHooks : nullptr;
+}
 
 BOOL CQVProApp::MinimumSystemEnvironment() {
   if (XApp::MinimumSystemEnvironment()) return TRUE;
@@ -295,7 +299,7 @@ BOOL CQVProApp::InitInstance() {
     OpenStartupDocuments(m_lpCmdLine);
     fFrame->UpdateTitle();
     RebuildMenuBar(FrontDocument(), 0);
-    RunTestRequests();
+    if (testHooks != nullptr) testHooks->AfterStartUp();
   }
   fFrame->SetTimer(kPeriodicTimer, kPeriodicMilliseconds);
   Shell()->accelerators = ::LoadAcceleratorsA(Shell()->resourceLibrary, "IPACCELS");

@@ -10,6 +10,7 @@
 #include "automation_server.h"
 #include "main_frame.h"
 #include "splash_about.h"
+#include "test_hooks.h"
 #include "xapp.h"
 
 namespace tabulo::app {
@@ -24,7 +25,8 @@ class SplashStatusOutput : public XStatusOutput {
 
 class CQVProApp : public XApp {
  public:
-  CQVProApp();
+  // `testHooks`: the test variant's (see test_hooks.h); the product has none.
+  explicit CQVProApp(TestHooks* testHooks = nullptr);
 
   BOOL InitInstance() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -50,6 +52,7 @@ class CQVProApp : public XApp {
   bool exitInProgress = false;
   // The automation objects the application holds itself.
   automation::AutomationHold automation;
+  TestHooks* const testHooks;
 
  protected:
   BOOL OnStandardCommand(UINT id);

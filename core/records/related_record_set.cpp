@@ -61,7 +61,7 @@ int16_t MakeRelatedListReady(RecordSet* related, const uint8_t* matchHere, const
   if (!PathExists(related->listSlot, related->listKey)) {
     Relationships* relationships = CurrentRelationships();
     return relationships ? relationships->BuildRelatedList(related, matchHere, matchRelated, firstId)
-                         : kRecordNoRelated;
+                         : int16_t(kRecordNoRelated);
   }
   StoreKey sortedKey;
   int16_t sortedSlot = kNoSlot;

@@ -98,7 +98,7 @@ TEST_F(EngineStart, IdleFlushRunsAtMostOncePerInterval) {
 int gNetworkIdles = 0;
 
 TEST_F(EngineStart, StorageCallsLessThanSixTicksApartDoNotYield) {
-  NetworkHooks hooks = {[] { ++gNetworkIdles; }, nullptr};
+  NetworkHooks hooks = {[] { ++gNetworkIdles; }, nullptr, nullptr};
   CoreServices services = TestCoreServices();
   services.network = &hooks;
   RestartCore(services);

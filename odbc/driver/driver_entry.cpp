@@ -6,7 +6,7 @@
 // SQLGetFunctions from the exports it finds.
 #include "base_env.h"
 #include "base_odbc.h"
-#include "driver_test_connection.h"
+#include "qvp_connection.h"
 #include "base_statement.h"
 #include "driver_entry.h"
 #include "driver_guard.h"
@@ -17,7 +17,7 @@ constexpr int16_t kAllocFunction = 1001;
 
 SQLRETURN allocConnection(BaseEnv* env, SQLHANDLE* output) {
   env->errorList().beginCall(SQL_API_SQLALLOCHANDLE);
-  auto* connection = new (std::nothrow) DriverTestConnection(env);
+  auto* connection = new (std::nothrow) QvpConnection(env);
   SQLRETURN result = SQL_SUCCESS;
   if (connection == nullptr) {
     result = SQL_ERROR;

@@ -43,8 +43,8 @@ int highestColumn(const unsigned char* node) {
 unsigned char* storedAnd(const std::vector<const unsigned char*>& parts) {
   std::vector<unsigned char> stream(parts.back(), flatNodeEnd(parts.back()));
   for (size_t i = parts.size() - 1; i-- > 0;) {
-    std::vector<unsigned char> node(2);
-    node.push_back(kOpAnd);
+    // Two bytes of length, set below, then the operator.
+    std::vector<unsigned char> node{0, 0, static_cast<unsigned char>(kOpAnd)};
     node.insert(node.end(), parts[i], flatNodeEnd(parts[i]));
     node.insert(node.end(), stream.begin(), stream.end());
     if (node.size() - 2 > 0xFFFF) return nullptr;

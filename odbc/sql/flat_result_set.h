@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base_convert.h"
@@ -36,6 +37,13 @@ FlatRowValue flatRowValueOf(const FlatDataValue& value);
 int flatCompareRowValues(const FlatRowValue& left, const FlatRowValue& right);
 
 struct FlatColumnDesc {
+  // The parts in their order; those left out at the end keep their
+  // defaults (a computed VARCHAR(254) column of no table).
+  FlatColumnDesc(std::string tableName = {}, std::string columnName = {}, int16_t type = SQL_VARCHAR,
+                 SQLULEN size = 254, std::string base = {})
+      : table(std::move(tableName)), name(std::move(columnName)), sqlType(type), precision(size),
+        baseName(std::move(base)) {}
+
   std::string table;  // the alias (or name) of the table it comes from
   std::string name;
   int16_t sqlType = SQL_VARCHAR;

@@ -33,6 +33,7 @@
 #include "script_list_models.h"
 #include "script_steps_report.h"
 #include "shell_state.h"
+#include "test_hooks.h"
 #include "calc/calc_number_text.h"
 #include "calc/calc_record_source.h"
 #include "relations/relationships.h"
@@ -52,6 +53,8 @@ namespace tabulo::browse {
 namespace {
 
 using app::LogEvent;
+using app::ProgramTestHooks;
+using app::TestHooks;
 
 constexpr int16_t kPreferencesSection = 24072;
 constexpr int kFirstKindText = 10036, kFirstBlankStyleText = 2018;
@@ -599,7 +602,7 @@ class GdiPrinterDevice : public PrinterDevice {
     if (gAbortDialog != nullptr) SetDlgItemInt(gAbortDialog, kAbortPage, UINT(counter), FALSE);
     LogEvent("print page counter %d", counter);
     // A test may hold the run here so that its Cancel arrives mid-job.
-    if (const char* hold = getenv("TABULO_TEST_PRINT_HOLD"); hold != nullptr && atoi(hold) == counter) {
+    if (TestHooks* hooks = ProgramTestHooks(); hooks != nullptr && hooks->HoldsPrintAt(counter)) {
       LogEvent("print holding at page %d", counter);
       while (!gAbort && gAbortDialog != nullptr) {
         WaitMessage();

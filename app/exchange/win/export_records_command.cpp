@@ -105,16 +105,13 @@ core::RecordSet* FoundSetOf(core::DocRecord* document, bool* opened) {
 }
 
 // The export over the front document, its walks shown in progress windows
-// and traced for tests as each begins. Tests that read those windows slow
-// every walked record down by TABULO_TEST_EXPORT_PACE milliseconds, so that
-// a walk over a few records lasts long enough to be seen.
+// and traced for tests as each begins. Tests that read those windows have
+// the host slow every walked record down (StepPause), so that a walk over a
+// few records lasts long enough to be seen.
 class ProgramExportSource : public CoreExportSource {
  public:
   ProgramExportSource(core::DocRecord* document, core::RecordSet* foundSet, ExportCommandHost& host)
-      : CoreExportSource(document, foundSet), host_(host) {
-    char pace[16] = {};
-    if (::GetEnvironmentVariableA("TABULO_TEST_EXPORT_PACE", pace, sizeof pace) > 0) pace_ = DWORD(std::atoi(pace));
-  }
+      : CoreExportSource(document, foundSet), host_(host), pace_(host.StepPause()) {}
   void Progress(int16_t message, uint32_t done, uint32_t total) override {
     if (message != traced_) host_.Trace("export-progress " + std::to_string(message) + " of " + std::to_string(total));
     traced_ = message;
@@ -124,7 +121,7 @@ class ProgramExportSource : public CoreExportSource {
 
  private:
   ExportCommandHost& host_;
-  DWORD pace_ = 0;
+  const DWORD pace_;
   int16_t traced_ = 0;
 };
 

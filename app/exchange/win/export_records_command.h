@@ -2,6 +2,7 @@
 // save dialog with its eleven file types, the export order confirmed, and
 // the export driver run over the front document's found set.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ namespace tabulo::exchange {
 class ExportCommandHost : public ExchangeAlerts {
  public:
   virtual void Trace(const std::string& line) { (void)line; }
+  // Milliseconds each walked record waits (a test reading the progress
+  // windows asks for it); none by default.
+  virtual uint32_t StepPause() { return 0; }
   // A new document at `path` for the export's fields and records, its values
   // converted from `source`; null when it cannot be made (after an alert).
   virtual std::unique_ptr<NewDatabaseTarget> NewDatabase(const std::string& path, core::DocRecord* source) {

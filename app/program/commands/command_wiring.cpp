@@ -36,6 +36,7 @@
 #include "new_database_rules.h"
 #include "password_check_wiring.h"
 #include "shell_state.h"
+#include "test_hooks.h"
 #include "sort_records_dlg.h"
 #include "splash_about.h"
 #include "validation_alerts.h"
@@ -205,6 +206,10 @@ class ProgramExportHost : public exchange::ExportCommandHost {
     ShowErrorAlert(code);
   }
   void Trace(const std::string& line) override { LogEvent("%s", line.c_str()); }
+  uint32_t StepPause() override {
+    TestHooks* hooks = ProgramTestHooks();
+    return hooks != nullptr ? hooks->ExportStepPause() : 0;
+  }
   // A new document at the chosen name, opened in a window that closes when
   // the export is over; a failed export deletes it. A file the new one
   // replaces is moved aside until the export succeeded and put back when it

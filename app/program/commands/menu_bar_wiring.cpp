@@ -12,6 +12,7 @@
 #include "documents_wiring.h"
 #include "main_frame.h"
 #include "subsystem_seams.h"
+#include "test_hooks.h"
 #include "xmenu.h"
 #include "xresource.h"
 
@@ -182,36 +183,6 @@ void DumpMenuTree(FILE* out, HWND frame, HMENU menu, int depth, HMENU childSyste
   }
 }
 
-namespace {
-
-// Set while a dump runs: the pop-ups it updates are not dumped again.
-bool gDumping = false;
-
-void DumpMenuBarIfAsked(bool opened) {
-  const char* path = std::getenv("TABULO_MENU_DUMP");
-  CQVMainFrame* frame = Frame();
-  if (path == nullptr || *path == 0 || frame == nullptr || gDumping) return;
-  gDumping = true;
-  FILE* out = std::fopen(path, "a");
-  if (out == nullptr) return;
-  frame->GetModeMenuBar(shell::kBrowseMode);  // names the browse bar before the first switch
-  HMENU shown = ::GetMenu(frame->m_hWnd);
-  static const int kResources[3] = {1, 1002, 1001};
-  int resource = 0;
-  for (int i = 0; i < 3; ++i)
-    if (frame->menuBars[i] != nullptr && frame->menuBars[i]->m_hMenu == shown) resource = kResources[i];
-  CMDIChildWnd* child = frame->MDIGetActive();
-  HMENU childSystemMenu = child != nullptr ? ::GetSystemMenu(child->m_hWnd, FALSE) : nullptr;
-  shell::DocRecord* front = FrontDocument();
-  std::fprintf(out, "bar %d %p mode %d%s\n", resource, static_cast<void*>(shown), front != nullptr ? front->mode : -1,
-               opened ? " opened" : "");
-  DumpMenuTree(out, frame->m_hWnd, shown, 0, childSystemMenu, true);
-  std::fprintf(out, "end\n");
-  std::fclose(out);
-  gDumping = false;
-}
-
-}  // namespace
 
 namespace {
 
@@ -241,7 +212,7 @@ void RebuildMenuBar(shell::DocRecord* doc, int16_t kind) {
   int exitAt = 0;
   if (FindCommand(0xE141, &fileMenu, &exitAt)) UpdateRecentFilesMenu(fileMenu);
   FillRecentFilesItem();
-  if (kind == 0) DumpMenuBarIfAsked(false);
+  if (TestHooks* hooks = ProgramTestHooks(); kind == 0 && hooks != nullptr) hooks->MenuBarShown(false);
 }
 
 namespace {
@@ -252,10 +223,11 @@ void MenuLoop(bool active) { gInMenuLoop = active; }
 
 void MenuOpened(HMENU popup) {
   CQVMainFrame* frame = Frame();
-  if (frame == nullptr || gDumping || !gInMenuLoop) return;
+  TestHooks* hooks = ProgramTestHooks();
+  if (frame == nullptr || hooks == nullptr || !gInMenuLoop) return;
   HMENU bar = ::GetMenu(frame->m_hWnd);
   for (int i = 0, count = ::GetMenuItemCount(bar); i < count; ++i)
-    if (::GetSubMenu(bar, i) == popup) return DumpMenuBarIfAsked(true);
+    if (::GetSubMenu(bar, i) == popup) return hooks->MenuBarShown(true);
 }
 
 unsigned RegisterWheelMessage() {

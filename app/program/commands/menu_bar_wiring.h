@@ -1,10 +1,10 @@
 // The menu bar per mode in the running program: the main frame installs the
 // bar of the front window's mode, and the access-privileges item switches
-// between command and submenu. When the environment names a file in
-// TABULO_MENU_DUMP, each full rebuild appends a dump of the installed menu
-// tree to it (every pop-up updated by the enabling rules first), and so does
-// each pop-up of the bar a user opens; the program's menu tests compare the
-// dumps with the resource library's menus and the expected states.
+// between command and submenu. Each full rebuild, and each pop-up of the bar
+// a user opens, is told to the test hooks (test_hooks.h): the test variant
+// then dumps the installed menu tree (DumpMenuTree, every pop-up updated by
+// the enabling rules first), which the program's menu tests compare with
+// the resource library's menus and the expected states.
 #pragma once
 #include <afxwin.h>
 

@@ -7,6 +7,7 @@
 #include "about_drawing.h"
 #include "event_log.h"
 #include "splash_about.h"
+#include "test_hooks.h"
 #include "wfc.h"
 
 namespace tabulo::app {
@@ -78,25 +79,6 @@ INT_PTR CALLBACK SplashProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
   }
 }
 
-// Window tests photograph the splash: when TABULO_SPLASH_HOLD names a file,
-// the splash stays up, drawing itself, until that file exists (a minute at
-// most). Without the variable nothing waits.
-void HoldSplashForTest() {
-  char path[MAX_PATH] = {};
-  DWORD length = ::GetEnvironmentVariableA("TABULO_SPLASH_HOLD", path, sizeof path);
-  if (length == 0 || length >= sizeof path) return;
-  LogAboutPlace(gSplash, "splash held");
-  DWORD start = ::GetTickCount();
-  while (::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && ::GetTickCount() - start < 60000) {
-    MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageA(&message);
-    }
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-  }
-}
-
 }  // namespace
 
 void OpenSplash(HINSTANCE resourceLibrary) {
@@ -120,7 +102,7 @@ void SetSplashStatus(const std::string& text) {
 
 void CloseSplash() {
   if (gSplash == nullptr) return;
-  HoldSplashForTest();
+  if (TestHooks* hooks = ProgramTestHooks()) hooks->SplashClosing(gSplash);
   ::DestroyWindow(gSplash);
   gSplash = nullptr;
   LogEvent("splash closed");

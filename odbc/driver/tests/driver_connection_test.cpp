@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base_env.h"
-#include "driver_test_connection.h"
+#include "qvp_connection.h"
 #include "memory_profile.h"
 
 namespace {
@@ -25,7 +25,7 @@ class DriverConnection : public ::testing::Test {
 
   BaseEnv env{kTabuloDriverNumber};
   MemoryProfile profile;
-  DriverTestConnection connection{&env};
+  QvpConnection connection{&env};
 };
 
 }  // namespace

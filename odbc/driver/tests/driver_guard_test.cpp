@@ -11,7 +11,7 @@
 #include "base_env.h"
 #include "base_statement.h"
 #include "driver_guard.h"
-#include "driver_test_connection.h"
+#include "qvp_connection.h"
 #include "memory_profile.h"
 
 namespace {
@@ -81,7 +81,7 @@ class DriverGuard : public ::testing::Test {
 
   BaseEnv env{kTabuloDriverNumber};
   MemoryProfile profile;
-  DriverTestConnection connection{&env};
+  QvpConnection connection{&env};
   BaseStatement* statement = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // The driver's connect keys, read through the base layer's lookup.
-#include "driver_test_connection.h"
+#include "qvp_connection.h"
 
 #include "driver_sql_statement.h"
 #include "driver_tables.h"
@@ -27,12 +27,12 @@ bool startsWithOne(const std::unique_ptr<std::string>& value) {
 
 }  // namespace
 
-DriverTestConnection::DriverTestConnection(BaseEnv* env)
+QvpConnection::QvpConnection(BaseEnv* env)
     : BaseLogonConnection(env, kDriverKeys, kDriverKeyCount, driverInfoTable()) {
   setLimits(0, 0, kLargestTextLength);
 }
 
-QeStatus DriverTestConnection::connectInit(QeValueParser* parser) {
+QeStatus QvpConnection::connectInit(QeValueParser* parser) {
   std::unique_ptr<std::string> value;
   int source = kNotFound;
   if (getConnectionValue(parser, "URC", "UseRemoteConnection", nullptr, value, source) != kQeSuccess)
@@ -75,7 +75,7 @@ QeStatus DriverTestConnection::connectInit(QeValueParser* parser) {
   return kQeSuccess;
 }
 
-QeStatus DriverTestConnection::connectLogon() {
+QeStatus QvpConnection::connectLogon() {
   QvpSettings settings;
   settings.maxTextLength = maxTextLength_;
   settings.fetchChunkSize = fetchChunkSize_ == 0 ? 1 : fetchChunkSize_;
@@ -92,7 +92,7 @@ QeStatus DriverTestConnection::connectLogon() {
   return kQeSuccess;
 }
 
-QeStatus DriverTestConnection::setToAllocatedState() {
+QeStatus QvpConnection::setToAllocatedState() {
   dataAccess_.reset();
   serverAddress_.reset();
   csvFolder_.reset();
@@ -100,7 +100,7 @@ QeStatus DriverTestConnection::setToAllocatedState() {
   return kQeSuccess;
 }
 
-QeStatus DriverTestConnection::endTransaction(SQLUSMALLINT completion) {
+QeStatus QvpConnection::endTransaction(SQLUSMALLINT completion) {
   // Both the CSV test tables and the application's databases keep a
   // transaction's changes until it ends.
   if (csvCatalog_ != nullptr) return csvCatalog_->endChanges(completion == SQL_COMMIT);
@@ -108,17 +108,17 @@ QeStatus DriverTestConnection::endTransaction(SQLUSMALLINT completion) {
   return kQeSuccess;
 }
 
-QeStatus DriverTestConnection::connectLogonDialogStart(SQLHWND, SQLUSMALLINT, QeValueParser*) {
+QeStatus QvpConnection::connectLogonDialogStart(SQLHWND, SQLUSMALLINT, QeValueParser*) {
   // Nothing is ever missing that a prompt could ask for: the keys all have
   // defaults and the connection needs no password.
   return finishConnect();
 }
 
-std::string DriverTestConnection::getDllName() { return driverLibraryFileName(); }
+std::string QvpConnection::getDllName() { return driverLibraryFileName(); }
 
-const BaseTypeInfo* DriverTestConnection::dataTypeTable(uint16_t& count) const { return driverTypeTable(count); }
+const BaseTypeInfo* QvpConnection::dataTypeTable(uint16_t& count) const { return driverTypeTable(count); }
 
-void DriverTestConnection::getDriverResourceStr(uint16_t number, char* buffer) {
+void QvpConnection::getDriverResourceStr(uint16_t number, char* buffer) {
   const char* text = driverString(number);
   if (text == nullptr) text = flatResourceText(number);
   strCopy(buffer, text != nullptr ? text : "", kDriverStringLimit);
@@ -143,12 +143,12 @@ std::string driverLibraryFileName() {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-QeStatus DriverTestConnection::expandNativeEscape(int escapeKind, int function, const char* body, size_t length,
+QeStatus QvpConnection::expandNativeEscape(int escapeKind, int function, const char* body, size_t length,
                                                   std::string* output) {
   return flatExpandNativeEscape(escapeKind, function, std::string(body, length), FlatEscapeTypes(), output);
 }
 
-QeStatus DriverTestConnection::allocStatement(BaseStatement*& statement) {
+QeStatus QvpConnection::allocStatement(BaseStatement*& statement) {
   BaseStatement* made = nullptr;
 #ifdef TABULO_DRIVER_TEST_SOURCES
   if (csvCatalog_ != nullptr) {

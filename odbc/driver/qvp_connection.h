@@ -15,9 +15,9 @@
 #include "csv_table_source.h"
 #include "qvp_data_access.h"
 
-class DriverTestConnection : public BaseLogonConnection {
+class QvpConnection : public BaseLogonConnection {
  public:
-  explicit DriverTestConnection(BaseEnv* env);
+  explicit QvpConnection(BaseEnv* env);
 
   QeStatus connectInit(QeValueParser* parser) override;
   // Makes the data access to the application: the calling thread's
