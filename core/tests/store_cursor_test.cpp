@@ -179,8 +179,8 @@ TEST_F(StoredValues, LongValuesAreCutTo255InTheLengthPrefixedForm) {
   ASSERT_TRUE(StoreGetData(file_, KeyOfByte(60), bytes, &length));
   EXPECT_EQ(length, 300);
   std::string tooLong(989, 'z');
-  EXPECT_EQ(StorePutData(file_, KeyOfByte(61), tooLong.data(), 989), 0);
-  EXPECT_FALSE(StoreKeyExists(file_, KeyOfByte(61))) << "more than 988 bytes store nothing";
+  EXPECT_EQ(StorePutData(file_, KeyOfByte(61), tooLong.data(), 989), kErrBadParameter);
+  EXPECT_FALSE(StoreKeyExists(file_, KeyOfByte(61))) << "a value over the limit is refused and stores nothing";
 }
 
 TEST_F(StoredValues, SeekFirstThenNextGivesTheFirstEntryBelowACursor) {

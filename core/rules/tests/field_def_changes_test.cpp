@@ -120,7 +120,9 @@ TEST_F(FieldDefChanges, StampOptionsFollowTheNewType) {
   for (const Row& row : rows) {
     FieldEntryOptions stamp{};
     stamp.stampKind = row.stamp;
-    Bytes field = RuleField(row.what, row.from, kAutoEnterStampOption, 0, stamp);
+    // Named within the longest field name: a longer name cannot be indexed.
+    const std::string name = "Stamp " + std::to_string(&row - rows);
+    Bytes field = RuleField(name, row.from, kAutoEnterStampOption, 0, stamp);
     ASSERT_TRUE(BeginFieldDefChanges(&doc_));
     EXPECT_EQ(RecordFieldDefChange(&doc_, Changed(field, kStandardField, row.to)), 0);
     EXPECT_EQ(Definition(field).optionFlags, row.optionsAfter) << row.what;
