@@ -234,7 +234,8 @@ int16_t ResetFieldIndex(DocRecord* document, const uint8_t* fieldKey) {
   FieldDocument fields = FieldDocumentOf(document);
   TFieldDefinition definition{};
   GetFieldDef(&fields, fieldKey, &definition);
-  int16_t error = (definition.indexOptions & kIndexedBit) ? StorePutKey(document->mainSlot, root) : kEngineNoErr;
+  int16_t error =
+      (definition.indexOptions & kIndexedBit) ? StorePutKey(document->mainSlot, root) : int16_t(kEngineNoErr);
   FlushFieldDefs(document, fieldKey);
   return error;
 }
