@@ -26,6 +26,7 @@ class NoDisplay : public RecordDisplay {
 
 HostedReply ClearedReply(const HostedRequest&) { return HostedReply{}; }
 int16_t EmptySummary(RecordSet*, const FieldRef*, FieldValue*) { return 0; }
+bool NoListItems(DocRecord*, const uint8_t*, std::vector<std::string>*) { return false; }
 
 // The first service left out, in the order of CoreService.
 CoreService FirstMissing(const CoreServices& services) {
@@ -41,6 +42,7 @@ CoreService FirstMissing(const CoreServices& services) {
   if (!services.hostedRequests) return CoreService::kHostedRequests;
   if (!services.documentFiles) return CoreService::kDocumentFiles;
   if (!services.summaryValues) return CoreService::kSummaryValues;
+  if (!services.valueListItems) return CoreService::kValueListItems;
   return CoreService::kNone;
 }
 
@@ -65,6 +67,8 @@ void Install(const CoreServices* services) {
   SetDocumentFiles(services ? Installed(services->documentFiles, &NoDocumentFiles()) : nullptr);
   SummaryValueReader summaries = services ? services->summaryValues : nullptr;
   SetSummaryValueReader(summaries == NoSummaryValues() ? nullptr : summaries);
+  ValueListItemsProc valueLists = services ? services->valueListItems : nullptr;
+  SetValueListItems(valueLists == NoValueLists() ? nullptr : valueLists);
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ const char* CoreServiceName(CoreService service) {
   static const char* const kNames[] = {
       "none",          "shell",           "registry",       "index language map", "relationships",
       "container uses", "record state",   "plug-in notices", "record display",    "network",
-      "hosted requests", "document files", "summary values",
+      "hosted requests", "document files", "summary values", "value lists",
   };
   return kNames[int(service)];
 }
@@ -147,6 +151,7 @@ const DocumentFiles& NoDocumentFiles() {
 }
 
 SummaryValueReader NoSummaryValues() { return EmptySummary; }
+ValueListItemsProc NoValueLists() { return NoListItems; }
 
 const uint8_t* EveryIndexLanguage() {
   // Stands for no map at all, which offers every language (see Install).

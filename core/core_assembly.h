@@ -5,8 +5,8 @@
 // records), the document
 // files relationships reach, summary values, the catalog's container use
 // counts and its part in opening documents, plug-in notices, the record
-// display and the network (its idle and shut-down hooks and the hosted
-// request transport). Every program -- tqdb, the application, the
+// display, the network (its idle and shut-down hooks and the hosted
+// request transport) and the value lists sorting orders by. Every program -- tqdb, the application, the
 // plug-in host, the tests -- names all of them in one CoreServices and starts
 // the core with StartCore, which refuses to start when one is missing: a
 // program that has no network or no plug-ins says so with the explicit "none"
@@ -22,6 +22,7 @@
 #include "hosted_requests.h"
 #include "records/record_core.h"
 #include "records/record_relations.h"
+#include "sorting/value_list_order.h"
 #include "shell_services.h"
 #include "storage_engine.h"
 #include "values/field_value_read.h"
@@ -41,6 +42,7 @@ struct CoreServices {
   HostedRequestProc hostedRequests = nullptr;
   const DocumentFiles* documentFiles = nullptr;
   SummaryValueReader summaryValues = nullptr;
+  ValueListItemsProc valueListItems = nullptr;  // the order a sort by a value list follows
 };
 
 // The services by name, for the start-up error.
@@ -58,6 +60,7 @@ enum class CoreService : uint8_t {
   kHostedRequests,
   kDocumentFiles,
   kSummaryValues,
+  kValueListItems,
 };
 const char* CoreServiceName(CoreService service);
 
@@ -82,7 +85,8 @@ bool CoreRunning();
 // related records; without container uses no use counts are kept; without a
 // network the idle and shut-down hooks do nothing and hosted requests get a
 // cleared reply; without document files only documents whose relationships
-// are loaded are known; without summary values a summary field reads empty.
+// are loaded are known; without summary values a summary field reads empty;
+// without value lists a sort by a value list keeps the values' own order.
 Relationships& NoRelationships();
 const ContainerUseHooks& NoContainerUses();
 const RecordStateHooks& NoRecordStateHooks();
@@ -92,6 +96,7 @@ const NetworkHooks& NoNetwork();
 HostedRequestProc NoHostedRequests();
 const DocumentFiles& NoDocumentFiles();
 SummaryValueReader NoSummaryValues();
+ValueListItemsProc NoValueLists();
 // The map that offers every index language, language 0 the default.
 const uint8_t* EveryIndexLanguage();
 

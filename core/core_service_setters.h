@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "hosted_requests.h"
+#include "sorting/value_list_order.h"
 #include "values/field_value_read.h"
 
 namespace tabulo::core {
@@ -36,5 +37,6 @@ void SetNetworkHooks(const NetworkHooks* hooks);
 void SetHostedRequestProc(HostedRequestProc proc);
 void SetDocumentFiles(const DocumentFiles* files);
 void SetSummaryValueReader(SummaryValueReader reader);
+void SetValueListItems(ValueListItemsProc proc);
 
 }  // namespace tabulo::core

@@ -21,14 +21,21 @@ class NodeCursor {
   // slot allocator, so there is always a slot to stand on.
   NodeCursor() { StoreNewCursor(&slot_); }
   NodeCursor(int16_t parent, const uint8_t* key, Missing missing = Missing::kFail) : NodeCursor() {
-    open_ = missing == Missing::kCreate ? StoreDescendOrMake(parent, key, slot_) : StoreDescend(parent, key, slot_);
+    open_ = StoreDescend(parent, key, slot_);
+    if (!open_ && missing == Missing::kCreate) {
+      made_ = StoreMakePath(parent, key, slot_);
+      open_ = made_ == kEngineNoErr;
+    }
   }
-  NodeCursor(NodeCursor&& other) noexcept : slot_(other.slot_), open_(other.open_) { other.slot_ = 0; }
+  NodeCursor(NodeCursor&& other) noexcept : slot_(other.slot_), open_(other.open_), made_(other.made_) {
+    other.slot_ = 0;
+  }
   NodeCursor& operator=(NodeCursor&& other) noexcept {
     if (this != &other) {
       Free();
       slot_ = other.slot_;
       open_ = other.open_;
+      made_ = other.made_;
       other.slot_ = 0;
     }
     return *this;
@@ -42,6 +49,12 @@ class NodeCursor {
 
   // Whether the cursor stands on the node it was opened on.
   bool open() const { return open_; }
+  // Why a cursor asked to make its node is not open: the engine's error when
+  // the node could not be written, kErrBadParameter when the parent stands
+  // nowhere; 0 for an open cursor.
+  [[nodiscard]] int16_t error() const {
+    return open_ ? int16_t(kEngineNoErr) : made_ ? made_ : int16_t(kErrBadParameter);
+  }
   int16_t slot() const { return slot_; }
   // The first child key and the ones after it, in key order; the last one.
   bool First(uint8_t* key) {
@@ -75,6 +88,7 @@ class NodeCursor {
 
   int16_t slot_ = 0;
   bool open_ = false;
+  int16_t made_ = kEngineNoErr;  // the engine's answer to making the node
 };
 
 }  // namespace tabulo::core

@@ -131,7 +131,10 @@ int16_t CStoreCursor::MakePath(const CStoreCursor& parent, const uint8_t* key) {
   HostedRequest request = RequestForSlot(slot_, kRequestMakePath);
   request.key = key;
   HostedReply reply = SendFileRequest(request);
-  if (entry.cursorId == kNoCursor) entry.cursorId = ReplyWord(reply, 0);
+  if (entry.cursorId != kNoCursor) return reply.result;
+  entry.cursorId = ReplyWord(reply, 0);
+  // No cursor back: the host could not make the path.
+  if (entry.cursorId == kNoCursor && reply.result == kEngineNoErr) return kErrWriteFailed;
   return reply.result;
 }
 

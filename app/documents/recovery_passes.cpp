@@ -140,7 +140,7 @@ class Passes {
   }
 
   RecoveryReport Run() {
-    core::StorePutKey(fSlot, kFileMarkerKey);
+    Written(core::StorePutKey(fSlot, kFileMarkerKey));
     core::StoreDelete(fSlot, kFieldsMetKey);
     fFieldsMet = NodeCursor(fSlot, kFieldsMetKey, NodeCursor::Missing::kCreate);
     fLibrary = std::make_unique<LibraryTally>(fSlot);
@@ -159,6 +159,11 @@ class Passes {
 
  private:
   bool GoingOn() const { return !fAborted; }
+  // A write the disk refused ends the recovery as a cancel does: what was
+  // rebuilt so far is not offered as the whole file.
+  void Written(int16_t error) {
+    if (error != kEngineNoErr) fAborted = true;
+  }
   bool Poll() {
     if (!fAborted && !fProgress.GoOn()) fAborted = true;
     return !fAborted;
@@ -214,7 +219,7 @@ class Passes {
         std::memcpy(fresh.rectCopy, stored.rect, sizeof fresh.rectCopy);
       }
     }
-    shell::PutStoredWindowRecord(fSlot, kWindowRecordKey, fresh);
+    Written(shell::PutStoredWindowRecord(fSlot, kWindowRecordKey, fresh));
   }
 
   // The values of one record (or of the entry [3][8], examined alike).
@@ -513,7 +518,7 @@ class Passes {
       NodeCursor node(fields.slot(), field.id);
       PutText(node.slot(), ByteKey(kNameSubKey), unique);
     }
-    core::CheckFieldLists(&document);
+    Written(core::CheckFieldLists(&document));
   }
 
   // The import and export orders a script keeps go when none of its steps

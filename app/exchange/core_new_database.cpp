@@ -54,7 +54,7 @@ int CoreNewDatabase::CreateField(const NewFieldDefinition& d) {
   options.number16 = 1;
   FieldDocument fields = FieldDocumentOf(target_);
   StoreKey key;
-  if (!tabulo::core::CreateField(&fields, pascal, definition, options, key)) return -1;
+  if (tabulo::core::CreateField(&fields, pascal, definition, options, key) != kEngineNoErr) return -1;
   keys_.emplace_back(key, key + key[0] + 1);
   return int(keys_.size()) - 1;
 }

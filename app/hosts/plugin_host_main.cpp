@@ -24,6 +24,7 @@
 #include "calc_formula_document.h"
 #include "calc_no_record_source.h"
 #include "core_assembly.h"
+#include "value_list_items.h"
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
 #include "indexes/index_work_records.h"
@@ -305,6 +306,8 @@ int main(int argc, char** argv) {
   services.hostedRequests = NoHostedRequests();
   services.documentFiles = &NoDocumentFiles();
   services.summaryValues = NoSummaryValues();
+  // A plug-in's sort by a value list follows the list's order.
+  services.valueListItems = tabulo::valuelists::ReadValueListValues;
   // The index work records come with the core, as in the program: plug-ins
   // find records through the field indexes.
   if (StartCore(services).error != 0 || !InitIndexWorkRecords()) {

@@ -52,8 +52,10 @@ int16_t QV_SERVICE_CALL ResetFoundSetToAllService(core::DocRecord* window) {
 int16_t QV_SERVICE_CALL ShowRecordAsFoundSet(core::DocRecord* window, const uint8_t* recordKey) {
   if (!Application() || !window) return HostApplication::kNoWindow;
   const int16_t slot = core::GetListSlot(window, core::kFoundSetListKey);
-  { core::NodeCursor list(slot, core::kFoundSetListKey, core::NodeCursor::Missing::kCreate); }
-  if (recordKey && recordKey[0] > 0) core::PutInList(slot, core::kFoundSetListKey, recordKey);
+  if (int16_t error = core::NodeCursor(slot, core::kFoundSetListKey, core::NodeCursor::Missing::kCreate).error())
+    return error;
+  if (recordKey && recordKey[0] > 0)
+    if (int16_t error = core::PutInList(slot, core::kFoundSetListKey, recordKey)) return error;
   return Application()->ShowFoundRecords(window);
 }
 

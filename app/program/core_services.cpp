@@ -15,6 +15,7 @@
 #include "rules/field_rules.h"
 #include "sharing/network_session.h"
 #include "sorting/summary_values.h"
+#include "value_list_items.h"
 #include "xresource.h"
 
 namespace tabulo::app {
@@ -47,6 +48,9 @@ tabulo::core::CoreServices ProgramCoreServices() {
   // Summary fields total the window's found set; a committed change forgets
   // the totals kept in the document's cache (see CoreFieldStore::Store).
   services.summaryValues = ReadSummaryValue;
+  // Every sort by a value list follows the list's order from start-up: the
+  // Sort dialog's, a portal's sorted related list's and a plug-in's alike.
+  services.valueListItems = valuelists::ReadValueListValues;
   return services;
 }
 

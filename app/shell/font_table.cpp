@@ -107,7 +107,8 @@ int16_t GetDocFontIndex(FontServices& fonts, int16_t rootCursor, bool writable, 
   value[0] = uint8_t(name.size());
   std::memcpy(value + 1, name.data(), name.size());
   if (uint8_t codeSet = fonts.CodeSetOf(fontNumber)) value[++value[0]] = codeSet;
-  core::StorePut(list.slot(), key, value);
+  // A font the list could not take is drawn in the default font (index 0).
+  if (core::StorePut(list.slot(), key, value) != kEngineNoErr) return 0;
   table->entries.push_back(uint16_t(fontNumber));
   table->highestIndex = index;
   return index;

@@ -256,12 +256,17 @@ bool ReadNameRecord(int16_t slot, const uint8_t* key, uint8_t* out, size_t size)
   return true;
 }
 
-// A read-only file is never written, whichever slot reaches it.
-void StoreNameRecord(const DocRecord& record, const uint8_t* key, const uint8_t* stored, size_t size) {
+// A read-only file is never written, whichever slot reaches it. The names
+// are a copy of the system's: a copy the disk refused is taken again at the
+// next opening, so the caller goes on with the names it holds.
+[[nodiscard]] int16_t StoreNameRecord(const DocRecord& record, const uint8_t* key, const uint8_t* stored,
+                                      size_t size) {
   const bool readOnly = record.openState.readOnly != 0;
   if (!(readOnly && record.writeSlot == record.fileSlot))
-    core::StorePutData(record.writeSlot, key, stored, int32_t(size));
-  if (record.fileSlot != record.ownSlot && !readOnly) core::StorePutData(record.fileSlot, key, stored, int32_t(size));
+    if (int16_t error = core::StorePutData(record.writeSlot, key, stored, int32_t(size))) return error;
+  if (record.fileSlot != record.ownSlot && !readOnly)
+    return core::StorePutData(record.fileSlot, key, stored, int32_t(size));
+  return kEngineNoErr;
 }
 
 }  // namespace
@@ -275,7 +280,7 @@ void ReadDocIntlFormats(const DocRecord& record, const uint8_t* system, uint8_t*
   uint8_t stored[kDateNameRecordSize];
   std::memcpy(stored, system, kDateNameRecordSize);
   SwapDateNameRecord(stored);
-  StoreNameRecord(record, kDateNamesKey, stored, kDateNameRecordSize);
+  if (StoreNameRecord(record, kDateNamesKey, stored, kDateNameRecordSize) != kEngineNoErr) return;
 }
 
 bool ReadDocIntlFormatsExtra(const DocRecord& record, uint8_t documentLanguage, uint8_t systemLanguage,
@@ -284,7 +289,7 @@ bool ReadDocIntlFormatsExtra(const DocRecord& record, uint8_t documentLanguage, 
   // Another language's names would be wrong for this file's values.
   if (documentLanguage != systemLanguage) return false;
   std::memcpy(out, system, kAbbrevNameRecordSize);
-  StoreNameRecord(record, kAbbrevNamesKey, system, kAbbrevNameRecordSize);
+  if (StoreNameRecord(record, kAbbrevNamesKey, system, kAbbrevNameRecordSize) != kEngineNoErr) return true;
   return true;
 }
 

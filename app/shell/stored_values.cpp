@@ -26,11 +26,11 @@ bool GetPrefixed(int16_t cursor, const uint8_t* key, uint8_t* out, size_t size, 
 }
 
 template <typename Convert>
-void PutPrefixed(int16_t cursor, const uint8_t* key, const uint8_t* in, size_t size, Convert convert) {
+[[nodiscard]] int16_t PutPrefixed(int16_t cursor, const uint8_t* key, const uint8_t* in, size_t size, Convert convert) {
   uint8_t copy[256] = {};
   std::memcpy(copy, in, size);
   convert(copy);
-  StorePut(cursor, key, copy);
+  return StorePut(cursor, key, copy);
 }
 
 }  // namespace
@@ -38,29 +38,29 @@ void PutPrefixed(int16_t cursor, const uint8_t* key, const uint8_t* in, size_t s
 bool GetStoredLong(int16_t cursor, const uint8_t* key, uint8_t* value) {
   return GetPrefixed(cursor, key, value, 6, SwapStoredLongValue);
 }
-void PutStoredLong(int16_t cursor, const uint8_t* key, const uint8_t* value) {
-  PutPrefixed(cursor, key, value, 6, SwapStoredLongValue);
+int16_t PutStoredLong(int16_t cursor, const uint8_t* key, const uint8_t* value) {
+  return PutPrefixed(cursor, key, value, 6, SwapStoredLongValue);
 }
 bool GetStoredShort(int16_t cursor, const uint8_t* key, uint8_t* value) {
   return GetPrefixed(cursor, key, value, 4, SwapStoredShortValue);
 }
-void PutStoredShort(int16_t cursor, const uint8_t* key, const uint8_t* value) {
-  PutPrefixed(cursor, key, value, 4, SwapStoredShortValue);
+int16_t PutStoredShort(int16_t cursor, const uint8_t* key, const uint8_t* value) {
+  return PutPrefixed(cursor, key, value, 4, SwapStoredShortValue);
 }
 
-void PutStoredLongAtIdKey(int16_t cursor, const uint8_t* key, const uint8_t* value) {
+int16_t PutStoredLongAtIdKey(int16_t cursor, const uint8_t* key, const uint8_t* value) {
   uint8_t storedKey[4];
   std::memcpy(storedKey, key, 4);
   SwapStoredShortValue(storedKey);
-  PutPrefixed(cursor, storedKey, value, size_t(value[0]) + 1, SwapStoredLongValue);
+  return PutPrefixed(cursor, storedKey, value, size_t(value[0]) + 1, SwapStoredLongValue);
 }
 
 bool GetStoredWindowRecord(int16_t cursor, const uint8_t* key, StoredWindowRecord* record) {
   return GetPrefixed(cursor, key, reinterpret_cast<uint8_t*>(record), sizeof *record,
                      [](uint8_t* r) { SwapDocWindowRecord(reinterpret_cast<StoredWindowRecord*>(r)); });
 }
-void PutStoredWindowRecord(int16_t cursor, const uint8_t* key, const StoredWindowRecord& record) {
-  PutPrefixed(cursor, key, reinterpret_cast<const uint8_t*>(&record), sizeof record,
+int16_t PutStoredWindowRecord(int16_t cursor, const uint8_t* key, const StoredWindowRecord& record) {
+  return PutPrefixed(cursor, key, reinterpret_cast<const uint8_t*>(&record), sizeof record,
               [](uint8_t* r) { SwapDocWindowRecord(reinterpret_cast<StoredWindowRecord*>(r)); });
 }
 
@@ -68,8 +68,8 @@ bool GetStoredSettingsRecord(int16_t cursor, const uint8_t* key, DocSettingsReco
   return GetPrefixed(cursor, key, reinterpret_cast<uint8_t*>(record), sizeof *record,
                      [](uint8_t* r) { SwapDocSettingsRecord(reinterpret_cast<DocSettingsRecord*>(r)); });
 }
-void PutStoredSettingsRecord(int16_t cursor, const uint8_t* key, const DocSettingsRecord& record) {
-  PutPrefixed(cursor, key, reinterpret_cast<const uint8_t*>(&record), sizeof record,
+int16_t PutStoredSettingsRecord(int16_t cursor, const uint8_t* key, const DocSettingsRecord& record) {
+  return PutPrefixed(cursor, key, reinterpret_cast<const uint8_t*>(&record), sizeof record,
               [](uint8_t* r) { SwapDocSettingsRecord(reinterpret_cast<DocSettingsRecord*>(r)); });
 }
 
@@ -78,10 +78,10 @@ bool GetStoredInfoRecord(int16_t cursor, const uint8_t* key, DocInfoRecord* reco
   SwapDocInfoRecord(record);
   return true;
 }
-void PutStoredInfoRecord(int16_t cursor, const uint8_t* key, const DocInfoRecord& record) {
+int16_t PutStoredInfoRecord(int16_t cursor, const uint8_t* key, const DocInfoRecord& record) {
   DocInfoRecord copy = record;
   SwapDocInfoRecord(&copy);
-  StorePutData(cursor, key, &copy, sizeof copy);
+  return StorePutData(cursor, key, &copy, sizeof copy);
 }
 
 bool GetStoredCatalogEntry(int16_t cursor, const uint8_t* key, uint8_t* record) {
@@ -89,11 +89,11 @@ bool GetStoredCatalogEntry(int16_t cursor, const uint8_t* key, uint8_t* record) 
   SwapCatalogEntryRecord(record, SwapDirection::kToMachine);
   return true;
 }
-void PutStoredCatalogEntry(int16_t cursor, const uint8_t* key, const uint8_t* record) {
+int16_t PutStoredCatalogEntry(int16_t cursor, const uint8_t* key, const uint8_t* record) {
   uint8_t copy[kCatalogEntrySize];
   std::memcpy(copy, record, sizeof copy);
   SwapCatalogEntryRecord(copy, SwapDirection::kToStored);
-  StorePutData(cursor, key, copy, sizeof copy);
+  return StorePutData(cursor, key, copy, sizeof copy);
 }
 
 XHandle ReadSpellSettingsHandle(const DocRecord& record, const uint8_t* key, int32_t* stored) {
@@ -122,7 +122,7 @@ bool GetStoredSpellSettings(const DocRecord& record, const uint8_t* key, Spellin
   return true;
 }
 
-void PutStoredSpellSettings(const DocRecord& record, const uint8_t* key, const SpellingSettings& settings) {
+int16_t PutStoredSpellSettings(const DocRecord& record, const uint8_t* key, const SpellingSettings& settings) {
   // The value keeps its stored length: the handle read may be larger.
   int32_t length = kSpellSettingsSize;
   XHandle handle = ReadSpellSettingsHandle(record, key, &length);
@@ -130,10 +130,11 @@ void PutStoredSpellSettings(const DocRecord& record, const uint8_t* key, const S
     length = kSpellSettingsSize;
     handle = _XNewHandleClear(XSize(kSpellSettingsSize));
   }
-  if (handle == nullptr) return;
+  if (handle == nullptr) return kErrMemFull;
   EncodeStoredSpellSettings(settings, reinterpret_cast<uint8_t*>(*handle));
-  core::StoreBigPut(record.writeSlot, key, handle, length);
+  int16_t error = core::StoreBigPut(record.writeSlot, key, handle, length);
   XDisposeHandle(handle);
+  return error;
 }
 
 }  // namespace tabulo::shell

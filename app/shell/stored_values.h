@@ -14,20 +14,20 @@
 namespace tabulo::shell {
 
 bool GetStoredLong(int16_t cursor, const uint8_t* key, uint8_t* value);        // 6 bytes
-void PutStoredLong(int16_t cursor, const uint8_t* key, const uint8_t* value);
+[[nodiscard]] int16_t PutStoredLong(int16_t cursor, const uint8_t* key, const uint8_t* value);
 bool GetStoredShort(int16_t cursor, const uint8_t* key, uint8_t* value);       // 4 bytes
-void PutStoredShort(int16_t cursor, const uint8_t* key, const uint8_t* value);
+[[nodiscard]] int16_t PutStoredShort(int16_t cursor, const uint8_t* key, const uint8_t* value);
 // The key is an identifier key (3, 2, high, low) given in machine order.
-void PutStoredLongAtIdKey(int16_t cursor, const uint8_t* key, const uint8_t* value);
+[[nodiscard]] int16_t PutStoredLongAtIdKey(int16_t cursor, const uint8_t* key, const uint8_t* value);
 
 bool GetStoredWindowRecord(int16_t cursor, const uint8_t* key, StoredWindowRecord* record);
-void PutStoredWindowRecord(int16_t cursor, const uint8_t* key, const StoredWindowRecord& record);
+[[nodiscard]] int16_t PutStoredWindowRecord(int16_t cursor, const uint8_t* key, const StoredWindowRecord& record);
 bool GetStoredInfoRecord(int16_t cursor, const uint8_t* key, DocInfoRecord* record);
-void PutStoredInfoRecord(int16_t cursor, const uint8_t* key, const DocInfoRecord& record);
+[[nodiscard]] int16_t PutStoredInfoRecord(int16_t cursor, const uint8_t* key, const DocInfoRecord& record);
 bool GetStoredSettingsRecord(int16_t cursor, const uint8_t* key, DocSettingsRecord* record);
-void PutStoredSettingsRecord(int16_t cursor, const uint8_t* key, const DocSettingsRecord& record);
+[[nodiscard]] int16_t PutStoredSettingsRecord(int16_t cursor, const uint8_t* key, const DocSettingsRecord& record);
 bool GetStoredCatalogEntry(int16_t cursor, const uint8_t* key, uint8_t* record);  // 126 bytes
-void PutStoredCatalogEntry(int16_t cursor, const uint8_t* key, const uint8_t* record);
+[[nodiscard]] int16_t PutStoredCatalogEntry(int16_t cursor, const uint8_t* key, const uint8_t* record);
 
 // A document's spelling settings, a large value of 1570 bytes: read through
 // its writeSlot, else through its ownSlot when that differs. A value that was
@@ -41,6 +41,6 @@ XHandle ReadSpellSettingsHandle(const DocRecord& record, const uint8_t* key, int
 bool GetStoredSpellSettings(const DocRecord& record, const uint8_t* key, SpellingSettings* settings);
 // Writes the head and both dictionaries into the stored value (a zero-filled
 // one when there is none), keeping its other bytes, through the writeSlot.
-void PutStoredSpellSettings(const DocRecord& record, const uint8_t* key, const SpellingSettings& settings);
+[[nodiscard]] int16_t PutStoredSpellSettings(const DocRecord& record, const uint8_t* key, const SpellingSettings& settings);
 
 }  // namespace tabulo::shell

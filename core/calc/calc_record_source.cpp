@@ -193,13 +193,14 @@ CalcByteCode GetFieldFormulaCode(DocRecord* document, const uint8_t* fieldKey) {
   return code;
 }
 
-void PutFieldFormulaCode(DocRecord* document, const uint8_t* fieldKey, const std::vector<uint8_t>& code) {
+int16_t PutFieldFormulaCode(DocRecord* document, const uint8_t* fieldKey, const std::vector<uint8_t>& code) {
   StoreKey path;
   FormulaCodePath(fieldKey, path);
   CalcByteCode handle = NewCalcByteCode(code);
-  if (handle == nullptr) return;
-  StoreBigPut(document->localSlot, path, handle, static_cast<int32_t>(code.size()));
+  if (handle == nullptr) return kErrMemFull;
+  int16_t error = StoreBigPut(document->localSlot, path, handle, static_cast<int32_t>(code.size()));
   XDisposeHandle(handle);
+  return error;
 }
 
 int16_t EvaluateUnstoredField(RecordSet* set, const FieldRef* reference, FieldValue* value, bool evaluationOption) {

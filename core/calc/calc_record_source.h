@@ -59,7 +59,8 @@ void EvaluateFormula(RecordSet* set, RecordSet* relatedSet, const FieldRef* resu
 
 // A calculation field's byte code, or null when it has none.
 CalcByteCode GetFieldFormulaCode(DocRecord* document, const uint8_t* fieldKey);
-void PutFieldFormulaCode(DocRecord* document, const uint8_t* fieldKey, const std::vector<uint8_t>& code);
+// The engine's error when the code could not be stored.
+[[nodiscard]] int16_t PutFieldFormulaCode(DocRecord* document, const uint8_t* fieldKey, const std::vector<uint8_t>& code);
 
 // GetFieldValue's evaluation of an unstored calculation: 2 when too little
 // stack is left (a circle of calculations ends here), -1 without formula,

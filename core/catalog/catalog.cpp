@@ -298,7 +298,9 @@ bool CatalogRelease(DocRecord* document, int16_t kind, const uint8_t* id, bool d
   if (decrement && uses >= 2) {
     --list.useCount;
     if (kind == kCatalogLayoutGraphics && list.layoutUseCount > 0) --list.layoutUseCount;
-    WriteBackEntry(document, slot, kind, id, &list);
+    // A count that could not be lowered keeps the object a use longer; it is
+    // never deleted under a user either way.
+    if (!WriteBackEntry(document, slot, kind, id, &list)) return false;
     return false;
   }
   RemoveContentEntry(document->mainSlot, kind, list.checksum, id);

@@ -78,11 +78,13 @@ bool WalkPositions(int16_t slot, int16_t kind, Visit visit) {
   return false;
 }
 
-// The slots a named object's owner writes: the main slot, and a guest's local copy too.
+// The slots a named object's owner writes: the main slot, and a guest's local
+// copy too. Answers the first failed write's error; a copy is not written
+// when the one before it failed.
 template <typename Write>
-void WriteToCopies(DocRecord* document, Write write) {
-  write(document->mainSlot);
-  if (IsGuest(document)) write(document->localSlot);
+[[nodiscard]] int16_t WriteToCopies(DocRecord* document, Write write) {
+  if (int16_t error = write(document->mainSlot)) return error;
+  return IsGuest(document) ? write(document->localSlot) : int16_t(kEngineNoErr);
 }
 
 bool NameTakenByOther(DocRecord* document, int16_t kind, const uint8_t* name, const uint8_t* id) {
@@ -100,15 +102,19 @@ bool CheckNode(int16_t slot, int16_t kind, uint8_t node, bool noCreate, bool* ex
   return made.open();
 }
 
-// A missing position list rebuilt from the stored objects' ids in key order.
-void RebuildPositions(int16_t slot, int16_t kind) {
+// A missing position list rebuilt from the stored objects' ids in key order;
+// false when an entry could not be written.
+[[nodiscard]] bool RebuildPositions(int16_t slot, int16_t kind) {
   StoreKey objectsKey, positionsKey, id, number;
-  if (!SubKey(kind, kObjectsNode, objectsKey) || !SubKey(kind, kPositionsNode, positionsKey)) return;
+  if (!SubKey(kind, kObjectsNode, objectsKey) || !SubKey(kind, kPositionsNode, positionsKey)) return true;
   NodeCursor objects(slot, objectsKey);
   NodeCursor positions(slot, positionsKey, NodeCursor::Missing::kCreate);
-  if (!objects.open() || !positions.open()) return;
+  if (!positions.open()) return false;
+  if (!objects.open()) return true;
   uint32_t n = 0;
-  for (bool more = objects.First(id); more; more = objects.Next(id)) StorePut(positions.slot(), KeyFromLong(number, n++), id);
+  for (bool more = objects.First(id); more; more = objects.Next(id))
+    if (StorePut(positions.slot(), KeyFromLong(number, n++), id) != kEngineNoErr) return false;
+  return true;
 }
 
 // Graphics used by layouts, each copied with its content index entry and
@@ -133,11 +139,11 @@ bool CopyLayoutGraphics(int16_t source, int16_t target) {
     entry.useCount = entry.layoutUseCount;
     ItemListToEntry(&entry, value);
     CatalogEntryKey(kind, id, key);
-    StorePut(target, key, value);
+    if (StorePut(target, key, value) != kEngineNoErr) return false;
     StoreKey sum, contentKey;
     KeyFromLong(sum, entry.checksum);
     KeyJoin4(contentKey, CatalogKindPrefix(kind), KeyOfByte(kContentNode), sum, id);
-    if (StoreKeyExists(source, contentKey)) StorePutKey(target, contentKey);
+    if (StoreKeyExists(source, contentKey) && StorePutKey(target, contentKey) != kEngineNoErr) return false;
   }
   return copied;
 }
@@ -242,11 +248,10 @@ bool CatalogAddNamedObject(DocRecord* document, int16_t kind, const uint8_t* nam
   StoreKey number, positionKey, nameKey;
   KeyFromLong(number, last < 0 ? 0 : KeyToLong(lastKey) + 1);
   if (!SubKeyOf(kind, kPositionsNode, number, positionKey) || !SubKeyOf(kind, kNamesNode, id, nameKey)) return false;
-  WriteToCopies(document, [&](int16_t slot) {
-    StorePut(slot, positionKey, id);
-    StorePut(slot, nameKey, name);
-  });
-  return true;
+  return WriteToCopies(document, [&](int16_t slot) {
+           if (int16_t error = StorePut(slot, positionKey, id)) return error;
+           return StorePut(slot, nameKey, name);
+         }) == kEngineNoErr;
 }
 
 bool CatalogRenameObject(DocRecord* document, int16_t kind, const uint8_t* id, const uint8_t* name) {
@@ -254,8 +259,7 @@ bool CatalogRenameObject(DocRecord* document, int16_t kind, const uint8_t* id, c
   if (name[0] == 0 || !SubKeyOf(kind, kNamesNode, id, nameKey) || !CatalogEntryKey(kind, id, entryKey) ||
       !StoreKeyExists(document->mainSlot, entryKey) || NameTakenByOther(document, kind, name, id))
     return false;
-  WriteToCopies(document, [&](int16_t slot) { StorePut(slot, nameKey, name); });
-  return true;
+  return WriteToCopies(document, [&](int16_t slot) { return StorePut(slot, nameKey, name); }) == kEngineNoErr;
 }
 
 bool CatalogRemoveNamedObject(DocRecord* document, int16_t kind, const uint8_t* id) {
@@ -267,11 +271,13 @@ bool CatalogRemoveNamedObject(DocRecord* document, int16_t kind, const uint8_t* 
     return true;
   });
   bool removed = CatalogRelease(document, kind, id, false);
-  WriteToCopies(document, [&](int16_t slot) {
+  // Deletes give back room; they need no write of their own to succeed.
+  int16_t deleted = WriteToCopies(document, [&](int16_t slot) {
     StoreDelete(slot, nameKey);
     if (placed && SubKeyOf(kind, kPositionsNode, number, positionKey)) StoreDelete(slot, positionKey);
+    return int16_t(kEngineNoErr);
   });
-  return removed;
+  return removed && deleted == kEngineNoErr;
 }
 
 bool CatalogCheckKinds(DocRecord* document) {
@@ -283,7 +289,7 @@ bool CatalogCheckKinds(DocRecord* document) {
     if (!CheckNode(slot, kind, kObjectsNode, noCreate, &existed)) return false;
     if (kind < kCatalogRelationships) continue;
     if (!CheckNode(slot, kind, kPositionsNode, noCreate, &existed)) return false;
-    if (!existed) RebuildPositions(slot, kind);
+    if (!existed && !RebuildPositions(slot, kind)) return false;
     if (!CheckNode(slot, kind, kNamesNode, noCreate, &existed)) return false;
   }
   return true;

@@ -38,19 +38,20 @@ bool CatalogIdAtPosition(DocRecord* document, int16_t kind, int32_t n, uint8_t* 
 int32_t CatalogPositionOfId(DocRecord* document, int16_t kind, CatalogCopy copy, const uint8_t* id);
 
 // A new named object: stored (not shared), named and put at the end of the
-// position list. False when the name is empty or already taken.
-bool CatalogAddNamedObject(DocRecord* document, int16_t kind, const uint8_t* name, ItemList* list, uint8_t* id);
+// position list. False when the name is empty or already taken, or when
+// an entry could not be written.
+[[nodiscard]] bool CatalogAddNamedObject(DocRecord* document, int16_t kind, const uint8_t* name, ItemList* list, uint8_t* id);
 // False when the object is missing or the new name is empty or names another object.
-bool CatalogRenameObject(DocRecord* document, int16_t kind, const uint8_t* id, const uint8_t* name);
+[[nodiscard]] bool CatalogRenameObject(DocRecord* document, int16_t kind, const uint8_t* id, const uint8_t* name);
 // Removes the object with its name and its position entry.
-bool CatalogRemoveNamedObject(DocRecord* document, int16_t kind, const uint8_t* id);
+[[nodiscard]] bool CatalogRemoveNamedObject(DocRecord* document, int16_t kind, const uint8_t* id);
 
 // The check at opening: the nodes every document needs are made when
 // missing (unless the file may not be written, which gives false); a missing
 // position list is rebuilt from the stored objects in id order.
-bool CatalogCheckKinds(DocRecord* document);
+[[nodiscard]] bool CatalogCheckKinds(DocRecord* document);
 // Copies the layout graphics, file references, relationships and value lists
 // of one file into another; a graphic's copy keeps only its layout uses.
-bool CatalogCopyKinds(int16_t source, int16_t target);
+[[nodiscard]] bool CatalogCopyKinds(int16_t source, int16_t target);
 
 }  // namespace tabulo::core

@@ -28,12 +28,13 @@ bool FirstNotice(int16_t scratch, uint8_t* queueKey, uint8_t* notified) {
 
 }  // namespace
 
-void QueueCatalogChangeNotice(DocRecord* document, const uint8_t* key) {
+int16_t QueueCatalogChangeNotice(DocRecord* document, const uint8_t* key) {
   NodeCursor queue(document->scratchSlot, kNoticeQueueKey, NodeCursor::Missing::kCreate);
   StoreKey serial;
-  if (!queue.open()) return;
-  StoreNextSerial(serial, queue.slot());
-  if (serial[0] != 0) StorePut(queue.slot(), serial, key);
+  if (!queue.open()) return queue.error();
+  if (int16_t error = StoreNextSerial(serial, queue.slot())) return error;
+  if (serial[0] == 0) return kErrBadParameter;  // the queue's serials are used up
+  return StorePut(queue.slot(), serial, key);
 }
 
 bool CatalogNoticesPending(const DocRecord* document) {

@@ -10,7 +10,8 @@
 
 namespace tabulo::core {
 
-void QueueCatalogChangeNotice(DocRecord* document, const uint8_t* key);
+// The engine's error when the notice could not be queued, 0 when queued.
+[[nodiscard]] int16_t QueueCatalogChangeNotice(DocRecord* document, const uint8_t* key);
 bool CatalogNoticesPending(const DocRecord* document);
 
 struct CatalogNoticeRun {

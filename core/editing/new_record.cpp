@@ -44,17 +44,16 @@ void DuplicateRecordData(RecordSet* set, const uint8_t* sourceId, int16_t source
   }
 }
 
-// Puts the id under a list node of a slot.
-void PutInList(int16_t slot, const uint8_t* listKey, const uint8_t* recordId) {
-  NodeCursor nodeCursor;
-  const int16_t node = nodeCursor.slot();
-  if (StoreDescendOrMake(slot, listKey, node)) StorePutKey(node, recordId);
+// Puts the id under a list node of a slot; the engine's error when the
+// node or the entry could not be written.
+[[nodiscard]] int16_t PutInList(int16_t slot, const uint8_t* listKey, const uint8_t* recordId) {
+  NodeCursor node(slot, listKey, NodeCursor::Missing::kCreate);
+  if (!node.open()) return node.error();
+  return StorePutKey(node.slot(), recordId);
 }
 
-void MakeEmptyNode(int16_t slot, const uint8_t* key) {
-  NodeCursor nodeCursor;
-  const int16_t node = nodeCursor.slot();
-  StoreDescendOrMake(slot, key, node);
+[[nodiscard]] int16_t MakeEmptyNode(int16_t slot, const uint8_t* key) {
+  return NodeCursor(slot, key, NodeCursor::Missing::kCreate).error();
 }
 
 void StartEditingNew(RecordSet* set, const uint8_t* recordId) {
@@ -102,17 +101,24 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   set->flags |= kSetHostLocked | kSetNewRecord | kSetMayModify;
   StoreKey dataKey;
   RecordDataKey(newId, dataKey);
-  MakeEmptyNode(direct ? document->mainSlot : document->scratchSlot, dataKey);
-  if (DocHasSeparateCache(document)) PutInList(document->cacheSlot, kAllRecordsListKey, newId);
+  int16_t error = MakeEmptyNode(direct ? document->mainSlot : document->scratchSlot, dataKey);
+  if (!error && DocHasSeparateCache(document)) error = PutInList(document->cacheSlot, kAllRecordsListKey, newId);
   // Ids grow, so in a list in id order the new record lands at the end:
   // only sets standing past that point (none) move; sets on other lists
   // stay. In a sorted list the sets past its place move.
   int32_t landed = 0;
   if (KeyCompare(set->listKey, kAllRecordsListKey)) {
     landed = int32_t(document->totalCount);
-  } else {
-    PutInList(set->listSlot, set->listKey, newId);
-    if (KeyCompare(set->listKey, kFoundSetListKey)) landed = int32_t(++document->foundCount);
+  } else if (!error) {
+    error = PutInList(set->listSlot, set->listKey, newId);
+    if (!error && KeyCompare(set->listKey, kFoundSetListKey)) landed = int32_t(++document->foundCount);
+  }
+  if (error) {
+    // The record was not made whole: it is given up, as the next flush's
+    // rollback gives up what was written of it.
+    if (!direct) HostKeyUnlock(document, kCreationLockKey);
+    if (direct) HostUnlockObject(document, dataKey);
+    return error;
   }
   if (sorted) landed = SortedListPosition(set, sortedKey, sortedSlot);
   if (landed > 0) AdjustListPositions(document, set->listKey, landed - 1, 1, false);
@@ -121,8 +127,7 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   if (!direct) HostKeyUnlock(document, kCreationLockKey);
   if (duplicate) DuplicateRecordData(set, sourceId, sourceSlot);
   if (direct) HostUnlockObject(document, dataKey);
-  NoteRecordCreatedHere(document, newId);
-  return 0;
+  return NoteRecordCreatedHere(document, newId);
 }
 
 int16_t NewFindRequest(RecordSet* set, bool duplicate) {
@@ -153,7 +158,7 @@ int16_t NewFindRequest(RecordSet* set, bool duplicate) {
   set->position = position;
   StoreKey dataKey, fromKey;
   KeyJoin2(dataKey, set->listKey, newId);
-  MakeEmptyNode(set->listSlot, dataKey);
+  if (int16_t error = MakeEmptyNode(set->listSlot, dataKey)) return error;
   if (duplicate) {
     KeyJoin2(fromKey, set->listKey, sourceId);
     StoreCopyTree(set->listSlot, fromKey, set->listSlot, dataKey, false);

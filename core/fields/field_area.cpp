@@ -58,15 +58,15 @@ uint8_t ClassOf(const TFieldDefinition& definition) {
   }
 }
 
-void StoreFieldCount(FieldDocument* document, int32_t count) {
+[[nodiscard]] int16_t StoreFieldCount(FieldDocument* document, int32_t count) {
   uint8_t key[8];
   AreaPath(key, kFieldCountKey);
   uint8_t bytes[4] = {uint8_t(count >> 24), uint8_t(count >> 16), uint8_t(count >> 8), uint8_t(count)};
-  StorePutData(document->localSlot, key, bytes, 4);
+  return StorePutData(document->localSlot, key, bytes, 4);
 }
 
-void AdjustFieldCount(FieldDocument* document, int32_t change) {
-  StoreFieldCount(document, GetFieldCount(document) + change);
+[[nodiscard]] int16_t AdjustFieldCount(FieldDocument* document, int32_t change) {
+  return StoreFieldCount(document, GetFieldCount(document) + change);
 }
 
 // The stand-in tokenizer check: a plain name starts with a letter or an
@@ -191,7 +191,7 @@ bool IsFieldNameFree(FieldDocument* document, const uint8_t* name, uint8_t* hold
   return false;
 }
 
-void SetFieldName(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* name) {
+int16_t SetFieldName(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* name) {
   StoreKey namePath, old;
   AreaPath(namePath, kFieldAreas, fieldKey, KeyOfByte(kNameSubKey));
   if (StoreGet(document->localSlot, namePath, old)) {
@@ -200,12 +200,12 @@ void SetFieldName(FieldDocument* document, const uint8_t* fieldKey, const uint8_
     AreaPath(indexPath, kNameIndex, oldKey);
     StoreDelete(document->localSlot, indexPath);
   }
-  if (name[0] == 0) return;
-  StorePut(document->localSlot, namePath, name);
+  if (name[0] == 0) return kEngineNoErr;
+  if (int16_t error = StorePut(document->localSlot, namePath, name)) return error;
   StoreKey nameKey, indexPath;
   NameKey(name, nameKey);
   AreaPath(indexPath, kNameIndex, nameKey);
-  StorePut(document->localSlot, indexPath, fieldKey);
+  return StorePut(document->localSlot, indexPath, fieldKey);
 }
 
 void RaiseFieldAlert(FieldDocument* document, const uint8_t* fieldKey, int16_t* code, const uint8_t* text,
@@ -242,16 +242,16 @@ int16_t ValidateFieldName(FieldDocument* document, const uint8_t* name, FieldAle
   return 0;
 }
 
-bool AllocateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey, const uint8_t* name) {
+int16_t AllocateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey, const uint8_t* name) {
   int16_t local = document->localSlot;
   NodeCursor root(local, KeyOfByte(kFieldRoot), NodeCursor::Missing::kCreate);
-  if (!root.open()) return false;
-  StoreNextSerial(newKey, root.slot());
-  if (newKey[0] == 0) return false;
+  if (!root.open()) return root.error();
+  if (int16_t error = StoreNextSerial(newKey, root.slot())) return error;
+  if (newKey[0] == 0) return kErrBadParameter;  // every field key is taken
   StoreKey areaPath;
   AreaPath(areaPath, kFieldAreas, newKey);
   NodeCursor area(local, areaPath, NodeCursor::Missing::kCreate);
-  if (!area.open()) return false;
+  if (!area.open()) return area.error();
   if (source) {
     StoreKey sourcePath;
     AreaPath(sourcePath, kFieldAreas, source);
@@ -261,35 +261,38 @@ bool AllocateField(FieldDocument* document, const uint8_t* source, uint8_t* newK
     uint16_t length = 0;
     if (from.open()) {
       StoreSeekFirst(from.slot());
-      while (StoreNextData(from.slot(), subKey, bytes, &length))
-        if (KeyDiffers(subKey, KeyOfByte(kNameSubKey))) StorePutData(area.slot(), subKey, bytes, length);
+      while (StoreNextData(from.slot(), subKey, bytes, &length)) {
+        if (!KeyDiffers(subKey, KeyOfByte(kNameSubKey))) continue;
+        if (int16_t error = StorePutData(area.slot(), subKey, bytes, length)) return error;
+      }
     }
   }
-  SetFieldName(document, newKey, name);
+  if (int16_t error = SetFieldName(document, newKey, name)) return error;
   StoreKey indexRoot;
   KeyJoin2(indexRoot, KeyOfByte(kIndexRoots), newKey);
-  StorePutKey(document->mainSlot, indexRoot);
-  AdjustFieldCount(document, 1);
-  return true;
+  if (int16_t error = StorePutKey(document->mainSlot, indexRoot)) return error;
+  return AdjustFieldCount(document, 1);
 }
 
-void RemoveFieldFromArea(FieldDocument* document, const uint8_t* fieldKey) {
+int16_t RemoveFieldFromArea(FieldDocument* document, const uint8_t* fieldKey) {
   const uint8_t noName[1] = {0};
-  SetFieldName(document, fieldKey, noName);
-  FileFieldInLists(document, fieldKey, false);
-  AdjustFieldCount(document, -1);
+  if (int16_t error = SetFieldName(document, fieldKey, noName)) return error;
+  if (int16_t error = FileFieldInLists(document, fieldKey, false)) return error;
+  if (int16_t error = AdjustFieldCount(document, -1)) return error;
   StoreKey areaPath, indexRoot;
   AreaPath(areaPath, kFieldAreas, fieldKey);
   StoreDelete(document->localSlot, areaPath);
   KeyJoin2(indexRoot, KeyOfByte(kIndexRoots), fieldKey);
   StoreDelete(document->mainSlot, indexRoot);
+  return kEngineNoErr;
 }
 
-void FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add) {
+int16_t FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add) {
   int16_t local = document->localSlot;
   StoreKey orderPath;
   AreaPath(orderPath, kFieldOrder);
   NodeCursor order(local, orderPath, add ? NodeCursor::Missing::kCreate : NodeCursor::Missing::kFail);
+  if (add && !order.open()) return order.error();
   if (order.open()) {
     StoreKey entry, value;
     uint16_t last = 0;
@@ -303,26 +306,26 @@ void FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add
     }
     if (add) {
       KeyFromNumber(entry, uint16_t(last + 1));
-      StorePut(order.slot(), entry, fieldKey);
+      if (int16_t error = StorePut(order.slot(), entry, fieldKey)) return error;
     }
   }
-  FileFieldInClass(document, fieldKey, add);
+  return FileFieldInClass(document, fieldKey, add);
 }
 
-void FileFieldInClass(FieldDocument* document, const uint8_t* fieldKey, bool add) {
+int16_t FileFieldInClass(FieldDocument* document, const uint8_t* fieldKey, bool add) {
   int16_t local = document->localSlot;
   TFieldDefinition definition;
   GetFieldDef(document, fieldKey, &definition);
   uint8_t fieldClass = ClassOf(definition);
-  if (fieldClass == 0) return;
+  if (fieldClass == 0) return kEngineNoErr;
   StoreKey classPath, containerPath;
   AreaPath(classPath, kClassLists, KeyOfByte(fieldClass), fieldKey);
   AreaPath(containerPath, kContainerList, fieldKey);
   bool container = definition.dataType == kContainerType;
   if (add) {
-    StorePutKey(local, classPath);
+    if (int16_t error = StorePutKey(local, classPath)) return error;
     if (container) {
-      StorePutKey(local, containerPath);
+      if (int16_t error = StorePutKey(local, containerPath)) return error;
       document->hasContainerFields = true;
       if (definition.storageKind != kGlobalField) document->hasStoredContainerFields = true;
     }
@@ -330,18 +333,20 @@ void FileFieldInClass(FieldDocument* document, const uint8_t* fieldKey, bool add
     StoreDelete(local, classPath);
     if (container) StoreDelete(local, containerPath);
   }
+  return kEngineNoErr;
 }
 
-void RewriteFieldOrder(FieldDocument* document, const uint8_t* const* fieldKeys, int count) {
+int16_t RewriteFieldOrder(FieldDocument* document, const uint8_t* const* fieldKeys, int count) {
   StoreKey orderPath;
   AreaPath(orderPath, kFieldOrder);
   NodeCursor order(document->localSlot, orderPath, NodeCursor::Missing::kCreate);
-  if (!order.open()) return;
+  if (!order.open()) return order.error();
   for (int i = 0; i < count && i < 0xFFFF; ++i) {
     StoreKey entry;
     KeyFromNumber(entry, uint16_t(i + 1));
-    StorePut(order.slot(), entry, fieldKeys[i]);
+    if (int16_t error = StorePut(order.slot(), entry, fieldKeys[i])) return error;
   }
+  return kEngineNoErr;
 }
 
 int16_t DuplicateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey) {
@@ -360,9 +365,8 @@ int16_t DuplicateField(FieldDocument* document, const uint8_t* source, uint8_t* 
     memcpy(candidate + 1 + keep, suffix, size_t(suffixLength));
     if (IsFieldNameFree(document, candidate, nullptr)) break;
   }
-  if (!AllocateField(document, source, newKey, candidate)) return -1;
-  FileFieldInLists(document, newKey, true);
-  return 0;
+  if (int16_t error = AllocateField(document, source, newKey, candidate)) return error;
+  return FileFieldInLists(document, newKey, true);
 }
 
 int32_t GetFieldCount(FieldDocument* document) {
@@ -433,7 +437,7 @@ bool SplitFieldValueKey(const uint8_t* valueKey, uint8_t* relationship, uint8_t*
   return true;
 }
 
-bool CheckFieldLists(FieldDocument* document) {
+int16_t CheckFieldLists(FieldDocument* document) {
   int16_t local = document->localSlot;
   StoreKey orderPath, countPath, classPath, containerPath, areasPath;
   AreaPath(orderPath, kFieldOrder);
@@ -442,18 +446,20 @@ bool CheckFieldLists(FieldDocument* document) {
   AreaPath(containerPath, kContainerList);
   AreaPath(areasPath, kFieldAreas);
   bool orderExisted = StoreKeyExists(local, orderPath);
-  if (orderExisted && StoreKeyExists(local, countPath) && StoreKeyExists(local, classPath)) return true;
-  if (document->readOnly) return false;
+  if (orderExisted && StoreKeyExists(local, countPath) && StoreKeyExists(local, classPath)) return kEngineNoErr;
+  if (document->readOnly) return kErrFileLocked;
   StoreDelete(local, containerPath);
   StoreDelete(local, classPath);
   for (uint8_t fieldClass = 1; fieldClass <= 8; ++fieldClass) {
     StoreKey path;
     AreaPath(path, kClassLists, KeyOfByte(fieldClass));
     NodeCursor made(local, path, NodeCursor::Missing::kCreate);
+    if (!made.open()) return made.error();
   }
   NodeCursor order(local, orderPath, NodeCursor::Missing::kCreate);
+  if (!order.open()) return order.error();
   NodeCursor areas(local, areasPath, NodeCursor::Missing::kCreate);
-  if (!order.open() || !areas.open()) return false;
+  if (!areas.open()) return areas.error();
   // Entries whose field has gone are dropped; the others counted.
   int32_t listed = 0;
   uint16_t last = 0;
@@ -479,13 +485,13 @@ bool CheckFieldLists(FieldDocument* document) {
       while (!found && StoreNext(order.slot(), entry, value)) found = !KeyDiffers(value, fieldKey);
       if (found) continue;
       KeyFromNumber(entry, ++last);
-      StorePut(order.slot(), entry, fieldKey);
+      if (int16_t error = StorePut(order.slot(), entry, fieldKey)) return error;
     }
   }
   StoreSeekFirst(areas.slot());
-  while (StoreNextKey(areas.slot(), fieldKey)) FileFieldInClass(document, fieldKey, true);
-  StoreFieldCount(document, fields);
-  return true;
+  while (StoreNextKey(areas.slot(), fieldKey))
+    if (int16_t error = FileFieldInClass(document, fieldKey, true)) return error;
+  return StoreFieldCount(document, fields);
 }
 
 uint32_t FieldNameHash(const uint8_t* fieldKey) {

@@ -65,28 +65,32 @@ bool GetFieldName(FieldDocument* document, const uint8_t* fieldKey, uint8_t* nam
 // related field reads as the missing-file and unknown placeholders, false.
 bool GetFieldDisplayName(FieldDocument* document, const uint8_t* valueKey, uint8_t* name);
 bool IsFieldNameFree(FieldDocument* document, const uint8_t* name, uint8_t* holder);
-void SetFieldName(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* name);
+// Writes answer the engine's error, 0 when stored.
+[[nodiscard]] int16_t SetFieldName(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* name);
 int16_t ValidateFieldName(FieldDocument* document, const uint8_t* name, FieldAlertCallback alert,
                           const uint8_t* renamedField);
 void RaiseFieldAlert(FieldDocument* document, const uint8_t* fieldKey, int16_t* code, const uint8_t* text,
                      FieldAlertCallback alert);
 
-// Creating. The new key is written to newKey; false when the field area
-// cannot take another field.
-bool AllocateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey, const uint8_t* name);
-void FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add);
+// Creating. The new key is written to newKey. Each of these answers the
+// engine's error of the first write that failed (0 when all were stored);
+// kErrBadParameter when the field area cannot take another field.
+[[nodiscard]] int16_t AllocateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey,
+                                    const uint8_t* name);
+[[nodiscard]] int16_t FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add);
 // The field leaves the name index, the order and class lists and the count;
 // its own area and its index root are deleted.
-void RemoveFieldFromArea(FieldDocument* document, const uint8_t* fieldKey);
+[[nodiscard]] int16_t RemoveFieldFromArea(FieldDocument* document, const uint8_t* fieldKey);
 // Entry i (from 1) of the order list becomes the i-th key; entries past
 // the array are kept.
-void RewriteFieldOrder(FieldDocument* document, const uint8_t* const* fieldKeys, int count);
+[[nodiscard]] int16_t RewriteFieldOrder(FieldDocument* document, const uint8_t* const* fieldKeys, int count);
 // The class list (and container list) part of filing.
-void FileFieldInClass(FieldDocument* document, const uint8_t* fieldKey, bool add);
+[[nodiscard]] int16_t FileFieldInClass(FieldDocument* document, const uint8_t* fieldKey, bool add);
 // Rebuilds the order, class and container lists and the count when any of
-// them is missing; false when they are missing and the file is read-only.
-bool CheckFieldLists(FieldDocument* document);
-int16_t DuplicateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey);
+// them is missing; kErrFileLocked when they are missing and the file is
+// read-only, else the engine's error of a failed write.
+[[nodiscard]] int16_t CheckFieldLists(FieldDocument* document);
+[[nodiscard]] int16_t DuplicateField(FieldDocument* document, const uint8_t* source, uint8_t* newKey);
 // The field count stored at [3][4]; 0 when missing.
 int32_t GetFieldCount(FieldDocument* document);
 

@@ -277,12 +277,12 @@ int16_t StoreFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDe
   return PutFieldDef(document, fieldKey, definition);
 }
 
-bool CreateField(FieldDocument* document, const uint8_t* name, const TFieldDefinition& definition,
-                 const FieldEntryOptions& entryOptions, uint8_t* newKey) {
-  if (!AllocateField(document, nullptr, newKey, name)) return false;
-  if (StoreFieldDef(document, newKey, definition, entryOptions) != kEngineNoErr) return false;
-  FileFieldInLists(document, newKey, true);
-  return BumpFieldChangeCounters(document, newKey, false) == kEngineNoErr;
+int16_t CreateField(FieldDocument* document, const uint8_t* name, const TFieldDefinition& definition,
+                    const FieldEntryOptions& entryOptions, uint8_t* newKey) {
+  if (int16_t error = AllocateField(document, nullptr, newKey, name)) return error;
+  if (int16_t error = StoreFieldDef(document, newKey, definition, entryOptions)) return error;
+  if (int16_t error = FileFieldInLists(document, newKey, true)) return error;
+  return BumpFieldChangeCounters(document, newKey, false);
 }
 
 }  // namespace tabulo::core

@@ -99,8 +99,9 @@ uint8_t SummaryResultType(uint8_t operation, uint8_t summarisedType);
                    const FieldEntryOptions& entryOptions);
 
 // Creates a field with its definition and entry options and files it in
-// the lists; newKey gets its key. False when nothing was created.
-bool CreateField(FieldDocument* document, const uint8_t* name, const TFieldDefinition& definition,
+// the lists; newKey gets its key. The engine's error of the first write
+// that failed, 0 when the field was created.
+[[nodiscard]] int16_t CreateField(FieldDocument* document, const uint8_t* name, const TFieldDefinition& definition,
                  const FieldEntryOptions& entryOptions, uint8_t* newKey);
 
 }  // namespace tabulo::core

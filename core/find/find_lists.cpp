@@ -44,8 +44,8 @@ bool IntersectLists(int16_t listA, int16_t listB) {
 bool UnionLists(int16_t listA, int16_t listB, ProgressHandle progress) {
   uint32_t done = 0;
   for (const Id& id : IdsOf(listB)) {
-    StorePutKey(listA, id.data());
-    if (!KeepGoing(progress, ++done)) return false;
+    // A list the disk refused to hold stops the find as a cancel would.
+    if (StorePutKey(listA, id.data()) != kEngineNoErr || !KeepGoing(progress, ++done)) return false;
   }
   return true;
 }

@@ -57,28 +57,30 @@ bool PreparePart(DocRecord* document, const FieldRef& field, int16_t part, int16
   TFieldDefinition definition = field.definition;
   definition.storageKind = kStandardField;
   definition.indexOptions = 1;
-  FD_PutFieldDefinition(engine, field.fieldKey, &definition);
+  if (FD_PutFieldDefinition(engine, field.fieldKey, &definition) != kEngineNoErr) return false;
   StoreKey formatKey;
   KeyJoin2(formatKey, KeyOfByte(2), KeyOfByte(13));
   if (document->formats) {
     // The record's length byte leads it, as the stored form has it.
-    StorePut(part, formatKey, reinterpret_cast<const uint8_t*>(document->formats));
+    if (StorePut(part, formatKey, reinterpret_cast<const uint8_t*>(document->formats)) != kEngineNoErr) return false;
   } else {
     uint8_t format[kMaxStoreData];
     uint16_t length = 0;
     if (!StoreGetData(document->mainSlot, formatKey, format, &length)) return false;
-    StorePutData(part, formatKey, format, length);
+    if (StorePutData(part, formatKey, format, length) != kEngineNoErr) return false;
   }
   StoreKey listed;
   KeyJoin2(listed, KeyOfByte(13), kScratchRecord);
-  StorePutKey(part, listed);
-  return true;
+  return StorePutKey(part, listed) == kEngineNoErr;
 }
 
-// Stores the record's values of the field as the scratch record's.
-void CopyValues(RecordSet* set, const FieldRef& field, int16_t part) {
+// Stores the record's values of the field as the scratch record's; false
+// when one could not be written.
+[[nodiscard]] bool CopyValues(RecordSet* set, const FieldRef& field, int16_t part) {
+  int16_t error = kEngineNoErr;
   StoreDelete(part, KeyOfByte(5));
-  for (int16_t repetition = 1; repetition <= int16_t(field.definition.repetitions); ++repetition) {
+  for (int16_t repetition = 1; error == kEngineNoErr && repetition <= int16_t(field.definition.repetitions);
+       ++repetition) {
     FieldRef reference = field;
     if (!FieldRefSetRepetition(&reference, repetition)) break;
     FieldValue value;
@@ -89,13 +91,14 @@ void CopyValues(RecordSet* set, const FieldRef& field, int16_t part) {
         MakeFieldValueKey(nullptr, field.fieldKey, uint16_t(repetition), valueKey) &&
         KeyJoin3(path, KeyOfByte(5), kScratchRecord, valueKey)) {
       if (value.length <= kMaxInBlockValue)
-        StorePutData(part, path, FieldValueBytes(&value), value.length);
+        error = StorePutData(part, path, FieldValueBytes(&value), value.length);
       else if (value.handle)
-        StoreBigPut(part, path, value.handle, value.length);
+        error = StoreBigPut(part, path, value.handle, value.length);
     }
     FieldValueDispose(&value);
     if (value.handle) XDisposeHandle(value.handle);
   }
+  return error == kEngineNoErr;
 }
 
 // Runs `test` on each record of the file with its values of the field alone
@@ -127,11 +130,17 @@ uint8_t TestEachRecord(DocRecord* document, const FieldRef& field, int16_t targe
     }
     if (!RecordSetGoToKey(set, ids[i].data())) continue;
     StoreDelete(part, indexRoot);
-    CopyValues(set, field, part);
+    if (!CopyValues(set, field, part)) {
+      result = kFindCannot;
+      break;
+    }
     LocalInvert(engine, kScratchRecord + 1, field.fieldKey, block);
     uint8_t found = test(engine, resultList);
     if (found == kFindFound) {
-      StorePutKey(target, ids[i].data());
+      if (StorePutKey(target, ids[i].data()) != kEngineNoErr) {
+        result = kFindCannot;
+        break;
+      }
       result = kFindFound;
     } else if (found != kFindNothing) {
       result = found;

@@ -106,8 +106,12 @@ bool GatherCascade(DocRecord* document, const uint8_t* listKey, DeleteContext* c
     bool intoDeleteList = !KeyCompare(listKey, kDeleteListKey);
     for (const RecordId& id : ReadRecordList(GetListSlot(document, listKey), listKey)) {
       if (!context->Poll()) break;
-      if (cascading) PutInList(document->scratchSlot, pendingKey, id.data());
-      if (intoDeleteList) PutInList(document->scratchSlot, kDeleteListKey, id.data());
+      int16_t error = cascading ? PutInList(document->scratchSlot, pendingKey, id.data()) : int16_t(kEngineNoErr);
+      if (!error && intoDeleteList) error = PutInList(document->scratchSlot, kDeleteListKey, id.data());
+      if (error) {
+        context->stop = error;
+        break;
+      }
       ++count;
       ++context->marked;
     }
@@ -137,8 +141,12 @@ void CascadeDelete(DocRecord* document, const uint8_t* pendingKey, DeleteContext
       if (!CurrentRelationships()->MakeRelatedList(document, relation, id.data(), relatedList)) continue;
       for (const RecordId& relatedId : ReadRecordList(document->scratchSlot, relatedList)) {
         if (ListHas(related->scratchSlot, kDeleteListKey, relatedId.data())) continue;
-        PutInList(related->scratchSlot, kDeleteListKey, relatedId.data());
-        PutInList(related->scratchSlot, nextPending, relatedId.data());
+        int16_t error = PutInList(related->scratchSlot, kDeleteListKey, relatedId.data());
+        if (!error) error = PutInList(related->scratchSlot, nextPending, relatedId.data());
+        if (error) {
+          context->stop = error;
+          return;
+        }
         added = true;
         ++context->marked;
       }
@@ -223,7 +231,12 @@ void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
         std::vector<RecordId> marked = ReadRecordList(document->scratchSlot, kDeleteListKey);
         if (marked.empty()) {  // every record was asked for without being listed
           marked = std::move(all);
-          for (const RecordId& id : marked) PutInList(document->scratchSlot, kDeleteListKey, id.data());
+          for (const RecordId& id : marked) {
+            if (int16_t error = PutInList(document->scratchSlot, kDeleteListKey, id.data())) {
+              context->stop = error;
+              return;
+            }
+          }
         }
         // No record is made while records go: another user making one
         // leaves this document's records as they are.
@@ -298,7 +311,7 @@ int16_t RecordSetDeleteCurrent(RecordSet* set) {
     while (set->editCount > 0) RecordSetUnlockCurrent(set);
   }
   StoreDelete(document->scratchSlot, kDeleteListKey);
-  PutInList(document->scratchSlot, kDeleteListKey, set->currentKey);
+  if (int16_t error = PutInList(document->scratchSlot, kDeleteListKey, set->currentKey)) return error;
   int32_t notDeleted = 0;
   int16_t code = DeleteListedRecords(document, kDeleteListKey, &notDeleted, true);
   return code == 0 && notDeleted > 0 ? kErrRecordBusy : code;

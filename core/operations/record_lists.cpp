@@ -51,9 +51,10 @@ std::vector<RecordId> ReadRecordList(int16_t slot, const uint8_t* listKey) {
   return ids;
 }
 
-void PutInList(int16_t slot, const uint8_t* listKey, const uint8_t* id) {
+int16_t PutInList(int16_t slot, const uint8_t* listKey, const uint8_t* id) {
   StoreKey key;
-  if (KeyJoin2(key, listKey, id)) StorePutKey(slot, key);
+  if (!KeyJoin2(key, listKey, id)) return kErrBadParameter;
+  return StorePutKey(slot, key);
 }
 
 bool ListHas(int16_t slot, const uint8_t* listKey, const uint8_t* id) {
@@ -66,8 +67,7 @@ bool NewListUnder(int16_t slot, const uint8_t* parentKey, uint8_t* key) {
   StoreKey serial;
   {
     NodeCursor parent(slot, parentKey, NodeCursor::Missing::kCreate);
-    if (!parent.open()) return false;
-    StoreNextSerial(serial, parent.slot());
+    if (!parent.open() || StoreNextSerial(serial, parent.slot()) != kEngineNoErr) return false;
   }
   if (serial[0] == 0 || !KeyJoin2(key, parentKey, serial)) return false;
   NodeCursor made(slot, key, NodeCursor::Missing::kCreate);
@@ -200,10 +200,12 @@ bool ShowOmittedList(DocRecord* source, DocRecord* destination, const uint8_t* a
     return CopyRecordList(source, destination, allRecordsKey, listKey);
   int16_t work = destination->scratchSlot;
   StoreDelete(work, kComplementWorkKey);
-  { NodeCursor made(work, kComplementWorkKey, NodeCursor::Missing::kCreate); }
+  bool written = NodeCursor(work, kComplementWorkKey, NodeCursor::Missing::kCreate).open();
   for (const RecordId& id : ReadRecordList(allSlot, allRecordsKey))
-    if (!ListHas(listSlot, listKey, id.data())) PutInList(work, kComplementWorkKey, id.data());
-  bool copied = StoreCopyTree(work, kComplementWorkKey, listSlot, listKey, false);
+    if (written && !ListHas(listSlot, listKey, id.data()))
+      written = PutInList(work, kComplementWorkKey, id.data()) == kEngineNoErr;
+  // A complement not written whole is not shown: the list stays as it was.
+  bool copied = written && StoreCopyTree(work, kComplementWorkKey, listSlot, listKey, false);
   StoreDelete(work, kComplementWorkKey);
   // The complement has no sorted order of its own.
   if (copied) DropSortedCopy(destination, listKey, listSlot);
@@ -227,16 +229,18 @@ bool RecordHasMark(RecordSet* set) {
   return marked;
 }
 
-void SetRecordMark(RecordSet* set, bool toggle, bool value) {
+int16_t SetRecordMark(RecordSet* set, bool toggle, bool value) {
   int16_t cursor = 0;
-  if (KeyCompare(set->currentKey, kNoRecordKey) || !OpenRecordCursor(set, false, &cursor)) return;
+  if (KeyCompare(set->currentKey, kNoRecordKey) || !OpenRecordCursor(set, false, &cursor)) return kEngineNoErr;
   bool marked = toggle ? !StoreKeyExists(cursor, kRecordMarkKey) : value;
+  int16_t error = kEngineNoErr;
   if (marked) {
-    StorePutKey(cursor, kRecordMarkKey);
+    error = StorePutKey(cursor, kRecordMarkKey);
   } else {
     StoreDelete(cursor, kRecordMarkKey);
   }
   ReleaseRecordCursor(set, cursor);
+  return error;
 }
 
 bool NewSerialKey(DocRecord* document, uint8_t* key) { return NewListUnder(document->scratchSlot, kSerialListsKey, key); }

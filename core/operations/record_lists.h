@@ -17,7 +17,8 @@ using RecordId = std::vector<uint8_t>;
 // the list is missing. Reading them first lets a caller change the file
 // while it goes through them.
 std::vector<RecordId> ReadRecordList(int16_t slot, const uint8_t* listKey);
-void PutInList(int16_t slot, const uint8_t* listKey, const uint8_t* id);
+// The engine's error when the entry could not be written.
+[[nodiscard]] int16_t PutInList(int16_t slot, const uint8_t* listKey, const uint8_t* id);
 bool ListHas(int16_t slot, const uint8_t* listKey, const uint8_t* id);
 // A new empty list [parent][n] with the next serial n under the parent.
 bool NewListUnder(int16_t slot, const uint8_t* parentKey, uint8_t* key);

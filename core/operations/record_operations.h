@@ -90,8 +90,9 @@ bool CopyRecordList(DocRecord* source, DocRecord* destination, const uint8_t* so
                     const uint8_t* destinationList);
 
 bool RecordHasMark(RecordSet* set);
-// Toggles the mark, or sets (value true) or clears it.
-void SetRecordMark(RecordSet* set, bool toggle, bool value);
+// Toggles the mark, or sets (value true) or clears it; the engine's error
+// when the mark could not be written.
+[[nodiscard]] int16_t SetRecordMark(RecordSet* set, bool toggle, bool value);
 
 bool NewSerialKey(DocRecord* document, uint8_t* key);
 void DeleteSerialKey(DocRecord* document, const uint8_t* key);

@@ -123,7 +123,10 @@ void OpenDocRecordState(DocRecord* document, bool prepareBackupArea) {
   CopyGlobalValues(document);
   GlobalContainerUses(document, true);
   document->backupAreaPrepared = false;
-  if (prepareBackupArea) PrepareBackupArea(document);
+  // The room is only taken ahead of the first edits: a disk that refuses it
+  // (the engine's alert has told the user) leaves the area unprepared, to be
+  // tried again at the next opening, and the document opens all the same.
+  if (prepareBackupArea && PrepareBackupArea(document) != kEngineNoErr) document->backupAreaPrepared = false;
   const FieldRuleHooks* rules = CurrentFieldRuleHooks();
   if (rules && rules->documentOpened && !document->readOnly) rules->documentOpened(document);
 }
@@ -138,27 +141,29 @@ void CloseDocRecordState(DocRecord* document) {
   if (engineCursor != kNoSlot) FD_FlushDefinitions(engineCursor, nullptr);
 }
 
-void WriteBackupReserve(int16_t stateSlot) {
+int16_t WriteBackupReserve(int16_t stateSlot) {
   // Fresh zeroed bytes: nothing of an earlier request reaches the file.
   const uint8_t reserve[kBackupReserveBytes] = {};
   StoreKey key;
   KeyJoin2(key, kBackupAreaKey, KeyOfByte(1));
-  StorePutData(stateSlot, key, reserve, kBackupReserveBytes);
+  if (int16_t error = StorePutData(stateSlot, key, reserve, kBackupReserveBytes)) return error;
   KeyJoin2(key, kBackupAreaKey, KeyOfByte(2));
-  StorePutData(stateSlot, key, reserve, kBackupReserveBytes);
+  return StorePutData(stateSlot, key, reserve, kBackupReserveBytes);
 }
 
-void PrepareBackupArea(DocRecord* document) {
-  if (document->readOnly || !DocIsLocal(document) || document->backupAreaPrepared) return;
-  CStoreCursor area;  // its own slot, freed at the end of the scope
+int16_t PrepareBackupArea(DocRecord* document) {
+  if (document->readOnly || !DocIsLocal(document) || document->backupAreaPrepared) return kEngineNoErr;
   // Two values of full chunk size make the engine allocate the area's
   // blocks once; then the area is emptied for this opening's edits.
-  StoreDescendOrMake(document->stateSlot, kBackupAreaKey, area.GetSlot());
-  WriteBackupReserve(document->stateSlot);
+  if (int16_t error = NodeCursor(document->stateSlot, kBackupAreaKey, NodeCursor::Missing::kCreate).error())
+    return error;
+  if (int16_t error = WriteBackupReserve(document->stateSlot)) return error;
   StoreDelete(document->stateSlot, kBackupAreaKey);
-  StoreDescendOrMake(document->stateSlot, kBackupAreaKey, area.GetSlot());
-  StoreFlushAll();
+  if (int16_t error = NodeCursor(document->stateSlot, kBackupAreaKey, NodeCursor::Missing::kCreate).error())
+    return error;
+  if (int16_t error = StoreFlushAll()) return error;
   document->backupAreaPrepared = true;
+  return kEngineNoErr;
 }
 
 }  // namespace tabulo::core

@@ -57,11 +57,12 @@ void OpenDocRecordState(DocRecord* document, bool prepareBackupArea = true);
 void CloseDocRecordState(DocRecord* document);
 // Once per opening of a writable local document: the backup area [2][3] of
 // the state slot is given room (two zero-filled values), emptied, and every
-// file is flushed.
-void PrepareBackupArea(DocRecord* document);
+// file is flushed. The engine's error of a write or flush that failed
+// (the area is then left unprepared).
+[[nodiscard]] int16_t PrepareBackupArea(DocRecord* document);
 // The first step on its own: the two zero-filled values under [2][3][1]
 // and [2][3][2] of the slot.
-void WriteBackupReserve(int16_t stateSlot);
+[[nodiscard]] int16_t WriteBackupReserve(int16_t stateSlot);
 
 extern const uint8_t kGlobalValuesKey[5];   // [3][8]
 extern const uint8_t kChangeNoticesKey[3];  // [200]

@@ -28,10 +28,11 @@ bool CanModifyRecord(DocRecord* document, const uint8_t* recordId, uint16_t rela
          (relationOptions & kRelationAllowCreation) != 0;
 }
 
-void NoteRecordCreatedHere(DocRecord* document, const uint8_t* recordId) {
-  if (GetRecordPrivileges(document).Has(kMayEditRecords)) return;
+int16_t NoteRecordCreatedHere(DocRecord* document, const uint8_t* recordId) {
+  if (GetRecordPrivileges(document).Has(kMayEditRecords)) return kEngineNoErr;
   StoreKey marker;
-  if (KeyJoin2(marker, kCreatedHereKey, recordId)) StorePutKey(document->scratchSlot, marker);
+  if (!KeyJoin2(marker, kCreatedHereKey, recordId)) return kErrBadParameter;
+  return StorePutKey(document->scratchSlot, marker);
 }
 
 bool RecordSetCanModify(RecordSet* set, bool ignorePrivileges) {

@@ -14,8 +14,9 @@ extern const uint8_t kCreatedHereKey[3];  // [201]
 
 bool CanModifyRecord(DocRecord* document, const uint8_t* recordId, uint16_t relationOptions);
 // A record just created through the document: while the password cannot
-// edit records, the record is marked so that it stays modifiable here.
-void NoteRecordCreatedHere(DocRecord* document, const uint8_t* recordId);
+// edit records, the record is marked so that it stays modifiable here; the
+// engine's error when the mark could not be written.
+[[nodiscard]] int16_t NoteRecordCreatedHere(DocRecord* document, const uint8_t* recordId);
 // True for sets of unstored records or with `ignorePrivileges`; while the
 // current record is edited, what was decided when editing began.
 bool RecordSetCanModify(RecordSet* set, bool ignorePrivileges);

@@ -173,7 +173,7 @@ bool SortedListPutNew(const RecordSet* set, const uint8_t* sortedKey, int16_t so
     TempListRestorePosition(sortedSlot, sortedKey, walker, set->savedTempPosition, set->currentKey, false, &inGroup);
   StoreKey last;
   bool placed = inGroup || TempListLast(sortedSlot, sortedKey, walker, last);
-  if (placed) TempListAppend(walker, recordId, nullptr);
+  if (placed) placed = TempListAppend(walker, recordId, nullptr) == kEngineNoErr;
   TempListRelease(walker);
   return placed;
 }

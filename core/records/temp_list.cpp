@@ -433,19 +433,20 @@ uint32_t TempListDeleteWhere(int16_t storage, const uint8_t* listKey, TempListRe
   return deleted;
 }
 
-void TempListAppend(uint8_t slot, const uint8_t* recordId, uint32_t* count) {
-  if (!Valid(slot)) return;
+int16_t TempListAppend(uint8_t slot, const uint8_t* recordId, uint32_t* count) {
+  if (!Valid(slot)) return kErrBadParameter;
   TempListSlot& w = Walker(slot);
-  StorePutKey(w.groupCursor, recordId);
+  if (int16_t error = StorePutKey(w.groupCursor, recordId)) return error;
   SetRecord(w, recordId, nullptr);
   if (count) *count = GroupSize(w);
+  return kEngineNoErr;
 }
 
 bool TempListPutRecord(int16_t storage, const uint8_t* listKey, const uint8_t* position, const uint8_t* recordId) {
   uint8_t slot = 0;
   if (!TempListAcquire(&slot)) return false;
   bool placed = PlaceAtPosition(storage, listKey, slot, position, recordId, true);
-  if (placed) TempListAppend(slot, recordId, nullptr);
+  if (placed) placed = TempListAppend(slot, recordId, nullptr) == kEngineNoErr;
   TempListRelease(slot);
   return placed;
 }

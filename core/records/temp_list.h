@@ -84,7 +84,8 @@ using TempListRecordTest = bool (*)(const uint8_t* recordId, const void* context
 uint32_t TempListDeleteWhere(int16_t storage, const uint8_t* listKey, TempListRecordTest doomed,
                              const void* context);
 // Adds the id to the walker's group; count = the group's size afterwards.
-void TempListAppend(uint8_t slot, const uint8_t* recordId, uint32_t* count);
+// The engine's error when the id could not be written (the count is left).
+[[nodiscard]] int16_t TempListAppend(uint8_t slot, const uint8_t* recordId, uint32_t* count);
 bool TempListPutRecord(int16_t storage, const uint8_t* listKey, const uint8_t* position, const uint8_t* recordId);
 
 }  // namespace tabulo::core

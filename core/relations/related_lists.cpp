@@ -180,7 +180,8 @@ int16_t SortRelatedList(DocRecord* parent, int16_t listSlot, const uint8_t* list
     DocRecord* through = nullptr;
     if (!ResolveRelation(related, spec.relationshipKey, true, &through)) return kSortNoSortField;
   }
-  StorePutKey(listSlot, marker);
+  // Without its marker the list cannot be sorted in place: it is left unsorted.
+  if (StorePutKey(listSlot, marker) != kEngineNoErr) return kSortNoRecordSet;
   int16_t result = SortRecords(related, order, listSlot, listKey, listSlot, sortedKey);
   StoreDelete(listSlot, marker);
   if (result != kSortDone) StoreDelete(listSlot, sortedKey);

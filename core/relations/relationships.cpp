@@ -418,7 +418,8 @@ class TableRelations : public Relationships {
       made = related != nullptr || code == kRecordNoRelated;
       if (related) CloseRecordSet(&related);
       KeyCopy(listKey, key);
-      if (!PathExists(document->scratchSlot, key)) StorePutKey(document->scratchSlot, key);
+      if (made && !PathExists(document->scratchSlot, key))
+        made = StorePutKey(document->scratchSlot, key) == kEngineNoErr;
     }
     CloseRecordSet(&parent);
     return made;

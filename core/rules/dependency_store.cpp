@@ -67,24 +67,27 @@ void TriggerPath(const std::string& listKey, uint8_t* path) {
   KeyJoin2(path, KeyOfByte(kDependencyArea), special ? KeyOfByte(uint8_t(listKey[1])) : key);
 }
 
-void WriteEntries(int16_t slot, const uint8_t* path, const std::vector<CalcDependencyLists::Entry>& entries) {
-  if (entries.empty()) return;
+[[nodiscard]] int16_t WriteEntries(int16_t slot, const uint8_t* path,
+                                   const std::vector<CalcDependencyLists::Entry>& entries) {
+  if (entries.empty()) return kEngineNoErr;
   NodeCursor list(slot, path, NodeCursor::Missing::kCreate);
-  if (!list.open()) return;
+  if (!list.open()) return list.error();
   for (const CalcDependencyLists::Entry& entry : entries) {
     uint8_t number[4], value[kShortValueBytes];
     KeyFromNumber(number, entry.number);
     value[0] = uint8_t(entry.dependent.size() + 1);
     value[1] = entry.kind;
     std::memcpy(value + 2, entry.dependent.data(), entry.dependent.size());
-    StorePut(list.slot(), number, value);
+    if (int16_t error = StorePut(list.slot(), number, value)) return error;
   }
+  return kEngineNoErr;
 }
 
-void WriteList(int16_t slot, const std::string& listKey, const std::vector<CalcDependencyLists::Entry>& entries) {
+[[nodiscard]] int16_t WriteList(int16_t slot, const std::string& listKey,
+                                const std::vector<CalcDependencyLists::Entry>& entries) {
   StoreKey path;
   TriggerPath(listKey, path);
-  WriteEntries(slot, path, entries);
+  return WriteEntries(slot, path, entries);
 }
 
 // The path of the list of a related field: [14][251][relationship][field].
@@ -98,12 +101,13 @@ bool RelatedListPath(const uint8_t* relationKey, const uint8_t* fieldKey, uint8_
 
 // [14][251][relationship][related field or [255]][field], its value the
 // field's storage kind.
-void WriteRelatedLists(int16_t slot, const CalcDependencyLists& lists) {
+[[nodiscard]] int16_t WriteRelatedLists(int16_t slot, const CalcDependencyLists& lists) {
   // The area is made even when empty: its presence tells lists of this
   // release from older ones, which name no related field.
   StoreKey area;
   KeyJoin2(area, KeyOfByte(kDependencyArea), KeyOfByte(kRelatedFieldLists));
   NodeCursor made(slot, area, NodeCursor::Missing::kCreate);
+  if (!made.open()) return made.error();
   for (const auto& [relationship, reads] : lists.RelatedFields())
     for (const auto& [read, fields] : reads) {
       StoreKey path;
@@ -111,23 +115,27 @@ void WriteRelatedLists(int16_t slot, const CalcDependencyLists& lists) {
                            reinterpret_cast<const uint8_t*>(read.data()), path))
         continue;
       NodeCursor list(slot, path, NodeCursor::Missing::kCreate);
-      if (!list.open()) continue;
+      if (!list.open()) return list.error();
       for (const auto& [field, storageKind] : fields) {
         const uint8_t kind[2] = {1, storageKind};
-        StorePut(list.slot(), reinterpret_cast<const uint8_t*>(field.data()), kind);
+        if (int16_t error = StorePut(list.slot(), reinterpret_cast<const uint8_t*>(field.data()), kind))
+          return error;
       }
     }
+  return kEngineNoErr;
 }
 
 // [14][0xFF01][field], keys only: the summaries and the fields following one.
-void WriteSummaryDependents(int16_t slot, const CalcDependencyLists& lists) {
-  if (lists.SummaryDependents().empty()) return;
+[[nodiscard]] int16_t WriteSummaryDependents(int16_t slot, const CalcDependencyLists& lists) {
+  if (lists.SummaryDependents().empty()) return kEngineNoErr;
   StoreKey number, path;
   KeyJoin2(path, KeyOfByte(kDependencyArea), KeyFromNumber(number, kSummaryDependentsList));
   NodeCursor list(slot, path, NodeCursor::Missing::kCreate);
-  if (!list.open()) return;
+  if (!list.open()) return list.error();
   for (const std::string& field : lists.SummaryDependents())
-    StorePutKey(list.slot(), reinterpret_cast<const uint8_t*>(field.data()));
+    if (int16_t error = StorePutKey(list.slot(), reinterpret_cast<const uint8_t*>(field.data())))
+      return error;
+  return kEngineNoErr;
 }
 
 void RefreshRecordStateFlags(DocRecord* document) {
@@ -248,26 +256,33 @@ bool RebuildDependencyLists(DocRecord* document) {
   // an unstored one stays so at every later rebuild.
   if (built) {
     for (const std::string& key : lists.MustBeUnstored())
-      MakeCalcUnstored(document, reinterpret_cast<const uint8_t*>(key.data()));
+      if (MakeCalcUnstored(document, reinterpret_cast<const uint8_t*>(key.data())) != kEngineNoErr) return false;
   }
   StoreDelete(document->localSlot, KeyOfByte(kDependencyArea));
+  int16_t error = kEngineNoErr;
   if (built) {
     for (const CalcDependencyField& field : described) {
-      WriteList(document->localSlot, field.key, lists.ListOf(field.key));
-      if ((field.storageKind == kStoredCalculation || field.storageKind == kUnstoredCalculation) &&
+      if (!error) error = WriteList(document->localSlot, field.key, lists.ListOf(field.key));
+      if (!error && (field.storageKind == kStoredCalculation || field.storageKind == kUnstoredCalculation) &&
           lists.IsRepetitionIndependent(field.key)) {
         StoreKey marker;
         const uint8_t* fieldKey = reinterpret_cast<const uint8_t*>(field.key.data());
         KeyJoin3(marker, KeyOfByte(kDependencyArea), KeyOfByte(kRepetitionIndependentList), fieldKey);
-        StorePutKey(document->localSlot, marker);
+        error = StorePutKey(document->localSlot, marker);
       }
     }
     for (uint8_t code : kSpecialLists) {
       std::string special = CalcDependencyLists::SpecialKey(code);
-      WriteList(document->localSlot, special, lists.ListOf(special));
+      if (!error) error = WriteList(document->localSlot, special, lists.ListOf(special));
     }
-    WriteRelatedLists(document->localSlot, lists);
-    WriteSummaryDependents(document->localSlot, lists);
+    if (!error) error = WriteRelatedLists(document->localSlot, lists);
+    if (!error) error = WriteSummaryDependents(document->localSlot, lists);
+  }
+  // Lists written in part would leave calculations unrecomputed: none are
+  // kept, and the next opening finds them missing and builds them again.
+  if (error) {
+    StoreDelete(document->localSlot, KeyOfByte(kDependencyArea));
+    built = false;
   }
   RefreshRecordStateFlags(document);
   return built;
@@ -403,7 +418,11 @@ bool BuildRecalcList(DocRecord* document, const std::vector<std::string>& change
     if (affected.count(dependent.key) || (includeIndependent && dependent.kind == 1))
       recalc.push_back({entry.number, dependent.kind, dependent.key});
   }
-  WriteEntries(document->localSlot, path, recalc);
+  // A list the disk refused recomputes nothing; the caller hears none.
+  if (WriteEntries(document->localSlot, path, recalc) != kEngineNoErr) {
+    StoreDelete(document->localSlot, path);
+    return false;
+  }
   return !recalc.empty();
 }
 

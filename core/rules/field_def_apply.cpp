@@ -41,6 +41,7 @@ void DeleteChangeRecord(DocRecord* document, const uint8_t* fieldKey) {
 struct JournalEntry {
   std::string fieldKey;  // length byte first
   Record record;
+  int16_t narrowError = 0;  // the engine's answer to storing the narrowed record
   const uint8_t* key() const { return reinterpret_cast<const uint8_t*>(fieldKey.data()); }
 };
 
@@ -95,7 +96,8 @@ int NextFieldChange(DocRecord* document, JournalEntry& entry) {
     record[kChangeRemoveValues] = record[kChangeRemoveForCalculation] = 0;
     if (record[kChangeOldType] == kTextType && !sameType) record[kChangeConvertFromText] = 1;
   }
-  if (std::memcmp(before, record, sizeof before) != 0) PutFieldChangeRecord(document, entry.key(), record);
+  if (std::memcmp(before, record, sizeof before) != 0)
+    entry.narrowError = PutFieldChangeRecord(document, entry.key(), record);
   return sameType && !record[kChangeLayoutsMode3] ? 0 : 1;
 }
 
@@ -128,8 +130,9 @@ void RemoveFieldValues(DocRecord* document, int16_t data, const uint8_t* fieldKe
   }
 }
 
-// Values become short texts whose returns are blanks.
-void ConvertFieldValuesFromText(DocRecord* document, int16_t data, const uint8_t* fieldKey) {
+// Values become short texts whose returns are blanks; the engine's error of
+// the first that could not be written back.
+[[nodiscard]] int16_t ConvertFieldValuesFromText(DocRecord* document, int16_t data, const uint8_t* fieldKey) {
   for (const std::string& each : FieldValueKeys(data, fieldKey)) {
     const uint8_t* key = reinterpret_cast<const uint8_t*>(each.data());
     uint8_t buffer[kShortValueBytes] = {};
@@ -148,8 +151,10 @@ void ConvertFieldValuesFromText(DocRecord* document, int16_t data, const uint8_t
       }
     FieldValueDispose(&value);
     XDisposeHandle(value.handle);
-    if (changed) StorePut(data, key, text);
+    if (changed)
+      if (int16_t error = StorePut(data, key, text)) return error;
   }
+  return kEngineNoErr;
 }
 
 // The stored calculations to compute, as the document's set sees them.
@@ -188,24 +193,26 @@ void ComputeCalculations(DocRecord* document, const uint8_t* recordId, const std
 
 // One record: values removed or converted, then indexed again; stored
 // calculations computed.
-void ApplyChangesToRecord(DocRecord* document, const uint8_t* recordId, const std::vector<JournalEntry>& changes,
-                          const std::vector<JournalEntry>& computed) {
+[[nodiscard]] int16_t ApplyChangesToRecord(DocRecord* document, const uint8_t* recordId,
+                                           const std::vector<JournalEntry>& changes,
+                                           const std::vector<JournalEntry>& computed) {
   StoreKey dataKey;
   RecordDataKey(recordId, dataKey);
   {
     NodeCursor data(document->mainSlot, dataKey);
-    if (!data.open()) return;
+    if (!data.open()) return kEngineNoErr;
     for (const JournalEntry& entry : changes) {
       const uint8_t* record = entry.record;
       if (record[kChangeRemoveValues] || record[kChangeRemoveForCalculation])
         RemoveFieldValues(document, data.slot(), entry.key(), record[kChangeOldType]);
       else if (record[kChangeConvertFromText])
-        ConvertFieldValuesFromText(document, data.slot(), entry.key());
+        if (int16_t error = ConvertFieldValuesFromText(document, data.slot(), entry.key())) return error;
     }
   }
   if (!computed.empty()) ComputeCalculations(document, recordId, computed);
   for (const JournalEntry& entry : changes)
     if (entry.record[kChangeRebuildIndex]) StoreInvertField(document->mainSlot, recordId, entry.key());
+  return kEngineNoErr;
 }
 
 std::vector<std::string> AllRecordIds(DocRecord* document) {
@@ -220,15 +227,17 @@ std::vector<std::string> AllRecordIds(DocRecord* document) {
 
 }  // namespace
 
-void ResetFieldIndex(DocRecord* document, const uint8_t* fieldKey) {
+int16_t ResetFieldIndex(DocRecord* document, const uint8_t* fieldKey) {
   StoreKey root;
   KeyJoin2(root, KeyOfByte(1), fieldKey);
   StoreDelete(document->mainSlot, root);
   FieldDocument fields = FieldDocumentOf(document);
   TFieldDefinition definition{};
   GetFieldDef(&fields, fieldKey, &definition);
-  if (definition.indexOptions & kIndexedBit) StorePutKey(document->mainSlot, root);
+  int16_t error =
+      (definition.indexOptions & kIndexedBit) ? StorePutKey(document->mainSlot, root) : int16_t(kEngineNoErr);
   FlushFieldDefs(document, fieldKey);
+  return error;
 }
 
 int16_t ApplyFieldDefChanges(DocRecord* document) {
@@ -240,12 +249,17 @@ int16_t ApplyFieldDefChanges(DocRecord* document) {
   std::vector<JournalEntry> changes, computed;
   for (JournalEntry& entry : ReadJournal(document)) {
     int counts = NextFieldChange(document, entry);
+    // The journal stays whole for the next opening to carry out.
+    if (entry.narrowError) return entry.narrowError;
     const uint8_t* record = entry.record;
     TFieldDefinition now{};
     GetFieldDef(&fields, entry.key(), &now);
     if (record[kChangeRemoveFromLists]) RemoveFieldFromDependents(document, entry.key(), true);
-    if (record[kChangeIndexDropped] || record[kChangeRebuildIndex]) ResetFieldIndex(document, entry.key());
-    if (!record[kChangeDeleted] && counts) BumpFieldChangeCounters(&fields, entry.key(), true);
+    // A change not carried out whole stays in the journal for the next opening.
+    if (record[kChangeIndexDropped] || record[kChangeRebuildIndex])
+      if (int16_t error = ResetFieldIndex(document, entry.key())) return error;
+    if (!record[kChangeDeleted] && counts)
+      if (int16_t error = BumpFieldChangeCounters(&fields, entry.key(), true)) return error;
     bool compute = record[kChangeCompute] && now.storageKind == kStoredCalculation;
     if (compute) computed.push_back(entry);
     // What the record pass needs stays in the journal until the pass is
@@ -254,19 +268,20 @@ int16_t ApplyFieldDefChanges(DocRecord* document) {
     else DeleteChangeRecord(document, entry.key());
   }
   if (!changes.empty()) {
-    StoreFlushAll();
+    if (int16_t error = StoreFlushAll()) return error;
     int done = 0;
     for (const std::string& id : AllRecordIds(document)) {
-      ApplyChangesToRecord(document, reinterpret_cast<const uint8_t*>(id.data()), changes, computed);
-      if (++done % kRecordsPerFlush == 0) StoreFlushAll();
+      if (int16_t error = ApplyChangesToRecord(document, reinterpret_cast<const uint8_t*>(id.data()), changes, computed))
+        return error;
+      if (++done % kRecordsPerFlush == 0)
+        if (int16_t error = StoreFlushAll()) return error;
     }
   }
   StoreKey scripts;
   KeyJoin2(scripts, KeyOfByte(17), KeyOfByte(254));
   StoreDelete(document->scratchSlot, scripts);
   StoreDelete(document->scratchSlot, KeyOfByte(kFieldChangeJournalKey));
-  StoreFlushAll();
-  return 0;
+  return StoreFlushAll();
 }
 
 int16_t FinishFieldDefChanges(DocRecord* document) {

@@ -154,11 +154,11 @@ int16_t PutFieldChangeRecord(DocRecord* document, const uint8_t* fieldKey, const
   return StorePutData(document->scratchSlot, key, record + 1, kFieldChangeRecordBytes - 1);
 }
 
-void MarkFieldStatusChanged(DocRecord* document) {
+int16_t MarkFieldStatusChanged(DocRecord* document) {
   Record record;
   GetFieldChangeRecord(document, KeyOfByte(0), TFieldDefinition{}, record);
   record[kChangeFormula] = 1;
-  PutFieldChangeRecord(document, KeyOfByte(0), record);
+  return PutFieldChangeRecord(document, KeyOfByte(0), record);
 }
 
 bool HasFieldChangeJournal(DocRecord* document) {
@@ -167,8 +167,9 @@ bool HasFieldChangeJournal(DocRecord* document) {
 
 bool BeginFieldDefChanges(DocRecord* document) {
   if (document->readOnly) return false;
-  if (!HasFieldChangeJournal(document)) StorePutKey(document->scratchSlot, KeyOfByte(kFieldChangeJournalKey));
-  return true;
+  // Without its journal no change could be recorded: nothing may begin.
+  return HasFieldChangeJournal(document) ||
+         StorePutKey(document->scratchSlot, KeyOfByte(kFieldChangeJournalKey)) == kEngineNoErr;
 }
 
 int16_t RecordFieldDefChange(DocRecord* document, const FieldInfo& info) {
@@ -195,14 +196,16 @@ int16_t RecordFieldDefChange(DocRecord* document, const FieldInfo& info) {
     work.storeFormula = work.markChanged = true;
     record[kChangeResultsChanged] = record[kChangeFormula] = 1;
   }
-  if (work.refile) FileFieldInClass(&fields, fieldKey, false);
+  if (work.refile)
+    if (int16_t error = FileFieldInClass(&fields, fieldKey, false)) return error;
   if (work.clearIndex) changed.indexOptions &= uint8_t(~kIndexedBit);
   if (work.dropFormula) {
     DeleteFieldOption(&fields, fieldKey, kFormulaCodeOption);
     DeleteFieldOption(&fields, fieldKey, kFormulaTextOption);
   }
   if (work.storeFormula) {
-    if (info.hasFormula) PutFieldFormulaCode(document, fieldKey, info.formulaCode);
+    if (info.hasFormula)
+      if (int16_t error = PutFieldFormulaCode(document, fieldKey, info.formulaCode)) return error;
     if (old.storageKind == kStandardField) {
       record[kChangeRemoveForCalculation] = 1;
     } else if (old.storageKind == kStoredCalculation && changed.storageKind == kStoredCalculation) {
@@ -213,16 +216,16 @@ int16_t RecordFieldDefChange(DocRecord* document, const FieldInfo& info) {
   }
   if (int16_t error = PutFieldChangeRecord(document, fieldKey, record)) return error;
   if (int16_t error = StoreFieldDef(&fields, fieldKey, changed, info.entryOptions)) return error;
-  if (work.refile) FileFieldInClass(&fields, fieldKey, true);
-  if (work.markChanged) MarkFieldStatusChanged(document);
-  return kEngineNoErr;
+  if (work.refile)
+    if (int16_t error = FileFieldInClass(&fields, fieldKey, true)) return error;
+  return work.markChanged ? MarkFieldStatusChanged(document) : int16_t(kEngineNoErr);
 }
 
-uint8_t MakeCalcUnstored(DocRecord* document, const uint8_t* fieldKey) {
+int16_t MakeCalcUnstored(DocRecord* document, const uint8_t* fieldKey) {
   FieldDocument fields = FieldDocumentOf(document);
   TFieldDefinition definition{};
   GetFieldDef(&fields, fieldKey, &definition);
-  if (definition.storageKind != kStoredCalculation) return definition.storageKind;
+  if (definition.storageKind != kStoredCalculation) return kEngineNoErr;
   Record record;
   GetFieldChangeRecord(document, fieldKey, definition, record);
   definition.indexOptions = 0;
@@ -230,12 +233,11 @@ uint8_t MakeCalcUnstored(DocRecord* document, const uint8_t* fieldKey) {
   FieldEntryOptions entry{};
   GetFieldEntryOptions(&fields, fieldKey, &entry);
   // Left a stored calculation when the new definition could not be stored.
-  if (StoreFieldDef(&fields, fieldKey, definition, entry) != kEngineNoErr) return kStoredCalculation;
-  ResetFieldIndex(document, fieldKey);
+  if (int16_t error = StoreFieldDef(&fields, fieldKey, definition, entry)) return error;
+  if (int16_t error = ResetFieldIndex(document, fieldKey)) return error;
   record[kChangeLayoutsMode2] = record[kChangeResultsChanged] = record[kChangeRemoveValues] = 1;
-  PutFieldChangeRecord(document, fieldKey, record);
-  MarkFieldStatusChanged(document);
-  return kStoredCalculation;
+  if (int16_t error = PutFieldChangeRecord(document, fieldKey, record)) return error;
+  return MarkFieldStatusChanged(document);
 }
 
 }  // namespace tabulo::core

@@ -49,7 +49,7 @@ void GetFieldChangeRecord(DocRecord* document, const uint8_t* fieldKey, const TF
                           uint8_t* record);
 [[nodiscard]] int16_t PutFieldChangeRecord(DocRecord* document, const uint8_t* fieldKey, const uint8_t* record);
 // Field definitions changed in this run (byte 11 of the record of [0]).
-void MarkFieldStatusChanged(DocRecord* document);
+[[nodiscard]] int16_t MarkFieldStatusChanged(DocRecord* document);
 bool HasFieldChangeJournal(DocRecord* document);
 
 // A changed definition as the define-fields dialog saves it.
@@ -67,12 +67,12 @@ bool BeginFieldDefChanges(DocRecord* document);
 // answers the engine's error when either could not be stored.
 [[nodiscard]] int16_t RecordFieldDefChange(DocRecord* document, const FieldInfo& info);
 // Turns a stored calculation into an unstored one (other kinds are left
-// alone); the storage kind it found.
-uint8_t MakeCalcUnstored(DocRecord* document, const uint8_t* fieldKey);
+// alone); the engine's error of a write that failed, 0 otherwise.
+[[nodiscard]] int16_t MakeCalcUnstored(DocRecord* document, const uint8_t* fieldKey);
 
 // Empties the field's index root; a field still indexed keeps an empty
 // root, which the record pass fills again.
-void ResetFieldIndex(DocRecord* document, const uint8_t* fieldKey);
+[[nodiscard]] int16_t ResetFieldIndex(DocRecord* document, const uint8_t* fieldKey);
 
 // Applies the journal: dependency lists, index roots, change counters, and
 // one pass over every record; then drops the journal and flushes. 0, or the

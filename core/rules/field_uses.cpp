@@ -229,12 +229,13 @@ int16_t DeleteFields(DocRecord* document, const FieldKeySet& fieldsToDelete, Fie
     GetFieldDef(&fields, fieldKey, &old);
     uint8_t record[kFieldChangeRecordBytes];
     GetFieldChangeRecord(document, fieldKey, old, record);
-    RemoveFieldFromArea(&fields, fieldKey);
+    int16_t error = RemoveFieldFromArea(&fields, fieldKey);
     FlushFieldDefs(document, fieldKey);
+    if (error) return error;
     record[kChangeDeleted] = 1;
     if (old.storageKind != kSummaryField && old.storageKind != kUnstoredCalculation) record[kChangeRemoveValues] = 1;
-    PutFieldChangeRecord(document, fieldKey, record);
-    MarkFieldStatusChanged(document);
+    if (int16_t error = PutFieldChangeRecord(document, fieldKey, record)) return error;
+    if (int16_t error = MarkFieldStatusChanged(document)) return error;
     RemoveFieldFromDependents(document, fieldKey, false);
   }
   return 0;

@@ -184,9 +184,12 @@ bool ServePath(ServedRequest& served) {
     ReplyCursor(served, found ? target : kNoRemoteCursor);
     return true;
   }
-  StoreMakePath(served.slot, key, int16_t(target));
+  // The reply has no room for an error: a cursor made for a path the disk
+  // refused is given back, and the guest hears no cursor.
+  int16_t error = StoreMakePath(served.slot, key, int16_t(target));
+  if (error && made) StoreFreeCursor(int16_t(target));
   if (made)
-    ReplyCursor(served, target);
+    ReplyCursor(served, error ? kNoRemoteCursor : target);
   else
     *served.length = 0;
   return true;

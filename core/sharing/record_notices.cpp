@@ -31,7 +31,8 @@ void ApplyOne(DocRecord* document, uint8_t kind, const uint8_t* recordId) {
   KeyJoin2(listKey, KeyOfByte(13), recordId);
   if (kind == kNoticeKindAdded) {
     ++document->totalCount;
-    StorePutKey(document->cacheSlot, listKey);
+    // A record the cache could not list is read from the host when walked.
+    if (StorePutKey(document->cacheSlot, listKey) != kEngineNoErr) StoreDelete(document->cacheSlot, dataKey);
     NotifyPlugIns(kPlugInRecordAdded, document, recordId);
   } else if (IsChange(kind)) {
     if (!BeingEdited(document, recordId)) StoreDelete(document->cacheSlot, dataKey);
@@ -62,7 +63,12 @@ void RecordChangeNotice(DocRecord* document, uint8_t kind, const uint8_t* record
     if (IsChange(kind) || old == kind) return;
   }
   uint8_t value[2] = {1, kind};
-  StorePut(document->scratchSlot, key, value);
+  // A notice that could not be queued drops the cached copy at once, so
+  // nothing stale is shown.
+  if (StorePut(document->scratchSlot, key, value) != kEngineNoErr) {
+    ApplyOne(document, kind, recordId);
+    return;
+  }
   document->pendingNotices = true;
 }
 

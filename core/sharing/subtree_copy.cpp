@@ -76,15 +76,15 @@ bool Pull(int16_t destination, int16_t source, const uint8_t* sourceKey, const u
   } else {
     int16_t local = 0;
     StoreNewCursor(&local);
+    int16_t made = kEngineNoErr;
     if (destinationKey[0] == 0)
       StoreCopyCursor(destination, local);
-    else if (options & kCopyDescendCreate)
-      StoreDescendOrMake(destination, destinationKey, local);
-    else
-      StoreMakePath(destination, destinationKey, local);
+    else if (!(options & kCopyDescendCreate) || !StoreDescend(destination, destinationKey, local))
+      made = StoreMakePath(destination, destinationKey, local);
     wait.engineCursor = LocalEngineCursor(local);
-    copied = true;
-    while (buffers[current].length >= 1 && buffers[current].bytes[0] != 0) {
+    // Nothing is unpacked where the destination could not be made.
+    copied = made == kEngineNoErr;
+    while (copied && buffers[current].length >= 1 && buffers[current].bytes[0] != 0) {
       int next = 1 - current;
       BuildKeyRequest(&buffers[next], from.cursorId, kContinueSending, flags, 0, sourceKey);
       wait.step = TransferStep::kUnpack;
@@ -199,7 +199,11 @@ bool ServeReceiving(ServedRequest& served) {
     EndTransfer(entry);
     int16_t slot = 0;
     StoreNewCursor(&slot);
-    StoreMakePath(served.slot, key, slot);
+    // A destination the disk refused takes nothing: the request fails.
+    if (StoreMakePath(served.slot, key, slot) != kEngineNoErr) {
+      StoreFreeCursor(slot);
+      return false;
+    }
     entry->transferSlot = uint16_t(slot);
     entry->transferEngineCursor = uint16_t(LocalEngineCursor(slot));
     entry->transferKey[0] = 0;

@@ -26,7 +26,6 @@ const uint8_t kDocumentSortOrderKey[3] = {2, 1, 10};
 
 namespace {
 
-ValueListItemsProc gValueListItems = nullptr;
 
 constexpr int kSortKeyLimit = 60;
 constexpr int kCustomKeyLimit = 57;
@@ -86,7 +85,8 @@ bool MakeSortFields(DocRecord* document, const std::vector<SortSpec>& specs, std
     if (field.ownLanguage) field.inLanguage.indexLanguage = spec.sortByte;
     if ((spec.options & kSortByValueList) && !(spec.options & kSortDescending)) {
       std::vector<std::string> items;
-      if (gValueListItems && gValueListItems(document, spec.valueListKey, &items)) {
+      ValueListItemsProc readItems = CurrentValueListItems();
+      if (readItems && readItems(document, spec.valueListKey, &items)) {
         for (size_t i = 0; i < items.size(); ++i) {
           uint8_t value[256], key[256];
           value[0] = uint8_t(items[i].size() > 255 ? 255 : items[i].size());
@@ -115,20 +115,17 @@ bool FileRecord(int16_t sortedBase, int16_t block, uint8_t* blockCounter,
     if (!keys[level].empty()) std::memcpy(entry + 2, keys[level].data(), keys[level].size());
     if (level + 1 == keys.size()) {
       NodeCursor group(block, entry, NodeCursor::Missing::kCreate);
-      if (!group.open()) return false;
-      StorePutKey(group.slot(), recordId);
-      return true;
+      return group.open() && StorePutKey(group.slot(), recordId) == kEngineNoErr;
     }
     StoreKey child;
     if (!StoreGet(block, entry, child) || child[0] == 0) {
       if (!KeyIncSerial(blockCounter)) return false;
       KeyCopy(child, blockCounter);
-      StorePut(block, entry, child);
+      if (StorePut(block, entry, child) != kEngineNoErr) return false;
       StoreKey parent;
       if (!KeyJoin2(parent, blockKey, entry)) return false;
       NodeCursor made(sortedBase, child, NodeCursor::Missing::kCreate);
-      if (!made.open()) return false;
-      StorePut(made.slot(), kHighestBoundKey, parent);
+      if (!made.open() || StorePut(made.slot(), kHighestBoundKey, parent) != kEngineNoErr) return false;
     }
     KeyCopy(blockKey, child);
     if (!StoreDescend(sortedBase, blockKey, block)) return false;
@@ -138,7 +135,6 @@ bool FileRecord(int16_t sortedBase, int16_t block, uint8_t* blockCounter,
 
 }  // namespace
 
-void SetValueListItems(ValueListItemsProc proc) { gValueListItems = proc; }
 
 bool MakeFieldSortKey(int16_t slot, const uint8_t* fieldKey, uint8_t dataType, uint8_t options,
                       const std::vector<SortOrderItem>* order, const uint8_t* value, uint8_t* sortKey,

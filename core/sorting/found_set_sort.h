@@ -21,6 +21,7 @@
 
 #include "records/record_set.h"
 #include "sorting/sort_specs.h"
+#include "sorting/value_list_order.h"
 
 namespace tabulo::core {
 
@@ -34,11 +35,6 @@ enum : int16_t {
 // The document's own sort order, in its local slot.
 extern const uint8_t kDocumentSortOrderKey[3];  // [10]
 
-// The items of a value list, in order (the value-list code's service; the
-// order of a custom sort). False when the list cannot be read.
-using ValueListItemsProc = bool (*)(DocRecord* document, const uint8_t* valueListKey,
-                                    std::vector<std::string>* items);
-void SetValueListItems(ValueListItemsProc proc);  // null: no value list can be read
 
 // The sort key of one value (length-prefixed, up to 255 bytes) of a field of
 // `slot`'s file, as a sort entry key's bytes (length-prefixed, at most 60

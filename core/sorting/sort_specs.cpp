@@ -64,7 +64,11 @@ bool WriteSortSpecs(XHandle handle, int16_t slot, const uint8_t* listKey, FieldD
         if (document && !FieldSortable(document, spec)) continue;
         StoreKey entry;
         KeyFromNumber(entry, uint16_t(i + 1));
-        StorePutData(list, entry, &spec, kSpecBytes);
+        // A list the disk refused part of is not kept: no sort order is stored.
+        if (StorePutData(list, entry, &spec, kSpecBytes) != kEngineNoErr) {
+          written = false;
+          break;
+        }
         written = true;
       }
     }

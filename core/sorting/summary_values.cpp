@@ -317,6 +317,8 @@ bool ReadCache(DocRecord* document, const uint8_t* key, uint8_t mode, uint8_t* t
 // Stores a result, making the nodes of the key's path on the way. A
 // read-only document whose state lies in its own file (a tool reading the
 // file) keeps no results: the file cannot grow to take them.
+// A total the disk refuses to cache is not lost: it is scanned again when
+// next asked for, so a refused write only ends the caching.
 void WriteCache(DocRecord* document, const uint8_t* key, const std::string& text) {
   if (document->readOnly && document->stateSlot == document->mainSlot) return;
   uint8_t value[256];
@@ -328,10 +330,10 @@ void WriteCache(DocRecord* document, const uint8_t* key, const std::string& text
     if (next > key[0]) break;
     prefix[0] = uint8_t(next - 1);
     std::memcpy(prefix + 1, key + 1, size_t(next - 1));
-    if (!PathExists(slot, prefix)) StorePutKey(slot, prefix);
+    if (!PathExists(slot, prefix) && StorePutKey(slot, prefix) != kEngineNoErr) return;
     offset = next;
   }
-  StorePut(slot, key, value);
+  if (StorePut(slot, key, value) != kEngineNoErr) StoreDelete(slot, key);
 }
 
 // A plain scan's total of a scope, from the cache or scanned and cached.

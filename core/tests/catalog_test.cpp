@@ -548,15 +548,15 @@ uint32_t gNoticeTicks = 0;
 TEST_F(Catalog, ChangeNoticesDropTheCopiesTheyNameWithinTheirTime) {
   DocRecord* local = NewDocument("guest-cache.TQ5");
   doc_->cacheSlot = local->mainSlot;  // the cache apart from the main slot, as a guest's is
-  StorePutKey(doc_->mainSlot, testing::HexKey("04010E0107"));  // a dependency list [14][7]
+  EXPECT_EQ(StorePutKey(doc_->mainSlot, testing::HexKey("04010E0107")), 0);  // a dependency list [14][7]
   StoreKey keys[3];
   for (int i = 0; i < 3; ++i) {
     const uint8_t prefixes[3] = {31, 251, 33};
     StoreKey id;
     KeyFromByte(id, uint8_t(i + 1));
     KeyJoin3(keys[i], KeyOfByte(prefixes[i]), KeyOfByte(5), id);
-    StorePutKey(doc_->scratchSlot, keys[i]);
-    QueueCatalogChangeNotice(doc_, keys[i]);
+    EXPECT_EQ(StorePutKey(doc_->scratchSlot, keys[i]), 0);
+    ASSERT_EQ(QueueCatalogChangeNotice(doc_, keys[i]), kEngineNoErr);
   }
   EXPECT_TRUE(CatalogNoticesPending(doc_));
 
@@ -579,7 +579,7 @@ TEST_F(Catalog, ChangeNoticesDropTheCopiesTheyNameWithinTheirTime) {
 
   // A clock that stands still: the rest goes in one run.
   services_.tickCount = [] { return gNoticeTicks; };
-  QueueCatalogChangeNotice(doc_, keys[0]);
+  ASSERT_EQ(QueueCatalogChangeNotice(doc_, keys[0]), kEngineNoErr);
   CatalogNoticeRun third = ProcessCatalogChangeNotices(doc_);
   EXPECT_EQ(third.handled, 2);
   EXPECT_TRUE(third.queueEmptied);

@@ -48,6 +48,7 @@ TEST_F(CoreAssembly, AServiceLeftOutIsAStartUpErrorNamingIt) {
       {CoreService::kHostedRequests, [](CoreServices* s) { s->hostedRequests = nullptr; }},
       {CoreService::kDocumentFiles, [](CoreServices* s) { s->documentFiles = nullptr; }},
       {CoreService::kSummaryValues, [](CoreServices* s) { s->summaryValues = nullptr; }},
+      {CoreService::kValueListItems, [](CoreServices* s) { s->valueListItems = nullptr; }},
   };
   for (const LeftOut& leftOut : cases) {
     CoreServices services = TestCoreServices();

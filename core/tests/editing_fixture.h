@@ -102,7 +102,7 @@ class EditingTest : public StorageTest {
                                 repetitions};
     FieldEntryOptions options{};
     StoreKey key;
-    EXPECT_TRUE(CreateField(&fields, pascal, definition, options, key)) << name;
+    EXPECT_EQ(CreateField(&fields, pascal, definition, options, key), 0) << name;
     return KeyOf(key);
   }
 

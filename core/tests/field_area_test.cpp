@@ -56,7 +56,7 @@ class Fields : public testing::StorageTest {
     options.requiredType = kNumberType;
     options.number16 = 1;
     StoreKey key;
-    EXPECT_TRUE(CreateField(&document_, Pascal(name).data(), definition, options, key)) << name;
+    EXPECT_EQ(CreateField(&document_, Pascal(name).data(), definition, options, key), 0) << name;
     return HexOfKey(key);
   }
   std::string Option(const uint8_t* fieldKey, uint8_t subKey) {
@@ -98,18 +98,18 @@ TEST_F(Fields, EveryKindAndTypeSurvivesRenamingDuplicatingAndReopening) {
   FieldEntryOptions entry{3, 2, 0x1234, {2, 1, 9}, 0xDEADBEEF};
   TFieldDefinition amountDefinition;
   GetFieldDef(&document_, amount, &amountDefinition);
-  StoreFieldDef(&document_, amount, amountDefinition, entry);
+  EXPECT_EQ(StoreFieldDef(&document_, amount, amountDefinition, entry), 0);
   uint8_t lookup[kLookupRecordBytes] = {0, 1, 2, 1, 2, 0, 0, 0, 2, 1, 7, 0, 0, 0};
-  PutFieldLookupOptions(&document_, amount, lookup, Pascal("none").data());
+  EXPECT_EQ(PutFieldLookupOptions(&document_, amount, lookup, Pascal("none").data()), 0);
   uint8_t range[kValidationRangeBytes] = {0};
   memcpy(range + 2, Pascal("10").data(), 3);
   memcpy(range + 66, Pascal("2").data(), 2);
-  PutFieldValidationRange(&document_, amount, range);
-  PutFieldSerialNext(&document_, amount, Pascal("").data());
+  EXPECT_EQ(PutFieldValidationRange(&document_, amount, range), 0);
+  EXPECT_EQ(PutFieldSerialNext(&document_, amount, Pascal("").data()), 0);
   uint8_t summary[kSummaryOptionsBytes] = {3, 0, 2, 1, 2};
-  PutFieldSummaryOptions(&document_, total, summary);
+  EXPECT_EQ(PutFieldSummaryOptions(&document_, total, summary), 0);
 
-  SetFieldName(&document_, day, Pascal("Due Date").data());
+  EXPECT_EQ(SetFieldName(&document_, day, Pascal("Due Date").data()), 0);
   StoreKey copy1, copy2, copy3;
   EXPECT_EQ(DuplicateField(&document_, amount, copy1), 0);
   EXPECT_EQ(DuplicateField(&document_, amount, copy2), 0);
@@ -196,7 +196,7 @@ TEST_F(Fields, RangesWithOneEmptyBoundAreStoredEmpty) {
   StoreKey key;
   uint8_t range[kValidationRangeBytes] = {0};
   memcpy(range + 2, Pascal("10").data(), 3);
-  PutFieldValidationRange(&document_, KeyOf(hex, key), range);
+  EXPECT_EQ(PutFieldValidationRange(&document_, KeyOf(hex, key), range), 0);
   uint8_t back[kValidationRangeBytes];
   EXPECT_TRUE(GetFieldValidationRange(&document_, key, back));
   EXPECT_EQ(back[0], 129);
@@ -209,7 +209,7 @@ TEST_F(Fields, MissingListsAreRebuiltFromTheFieldAreas) {
   Create("Picture", kStandardField, kContainerType);
   Create("Total", kSummaryField, kNumberType);
   std::string before = ListFields(&document_);
-  EXPECT_TRUE(CheckFieldLists(&document_)) << "whole lists are left alone";
+  EXPECT_EQ(CheckFieldLists(&document_), 0) << "whole lists are left alone";
   StoreKey path, key;
   KeyJoin2(path, KeyOfByte(3), KeyOfByte(3));
   ASSERT_TRUE(StoreDelete(document_.localSlot, path));
@@ -217,9 +217,9 @@ TEST_F(Fields, MissingListsAreRebuiltFromTheFieldAreas) {
   ASSERT_TRUE(StoreDelete(document_.localSlot, path));
   Reopen();
   document_.readOnly = true;
-  EXPECT_FALSE(CheckFieldLists(&document_));
+  EXPECT_EQ(CheckFieldLists(&document_), kErrFileLocked);
   document_.readOnly = false;
-  EXPECT_TRUE(CheckFieldLists(&document_));
+  EXPECT_EQ(CheckFieldLists(&document_), 0);
   EXPECT_EQ(ListFields(&document_), before);
   EXPECT_EQ(GetFieldCount(&document_), 3);
   KeyJoin3(path, KeyOfByte(3), KeyOfByte(15), KeyOf("020102", key));
@@ -235,12 +235,12 @@ TEST_F(Fields, OrderEntriesOfVanishedFieldsAreDroppedAndUnlistedFieldsAppended) 
   // One field loses its area, another its order entry, and the count goes.
   KeyJoin3(path, KeyOfByte(3), KeyOfByte(5), KeyOf("020102", key));
   ASSERT_TRUE(StoreDelete(document_.localSlot, path));
-  FileFieldInLists(&document_, KeyOf("020101", key), false);
+  EXPECT_EQ(FileFieldInLists(&document_, KeyOf("020101", key), false), 0);
   KeyJoin2(path, KeyOfByte(3), KeyOfByte(4));
   ASSERT_TRUE(StoreDelete(document_.localSlot, path));
   KeyJoin4(path, KeyOfByte(3), KeyOfByte(2), KeyOfByte(1), KeyOf("020101", key));
   EXPECT_FALSE(StoreKeyExists(document_.localSlot, path)) << "removing a field takes it off its class list";
-  EXPECT_TRUE(CheckFieldLists(&document_));
+  EXPECT_EQ(CheckFieldLists(&document_), 0);
   EXPECT_EQ(ListFields(&document_),
             "3 020103 Kept kind=1 type=2 reps=1 class=2 flags=0000/0000\n"
             "4 020101 Name kind=1 type=1 reps=1 class=1 flags=0000/0000\n");
@@ -268,7 +268,7 @@ TEST_F(Fields, DisplayNamesCarryTheRepetitionAndOrdersCanBeRewritten) {
 
   StoreKey secondKey;
   const uint8_t* reordered[] = {KeyOf(second, secondKey), key};
-  RewriteFieldOrder(&document_, reordered, 2);
+  EXPECT_EQ(RewriteFieldOrder(&document_, reordered, 2), 0);
   EXPECT_EQ(ListFields(&document_),
             "1 020102 Email kind=1 type=1 reps=1 class=1 flags=0000/0000\n"
             "2 020101 Phone kind=1 type=1 reps=300 class=1 flags=0200/0000\n");
@@ -303,7 +303,9 @@ TEST_P(NameValidation, GivesTheCodeOfTheFirstRuleBroken) {
   int16_t code = ValidateFieldName(&document_, Pascal(test.name).data(), RecordAlert,
                                    test.renamed ? KeyOf(test.renamed, renamed) : nullptr);
   EXPECT_EQ(code, test.code);
-  if (test.code) EXPECT_EQ(gRaised, std::vector<int16_t>{test.code});
+  if (test.code) {
+    EXPECT_EQ(gRaised, std::vector<int16_t>{test.code});
+  }
   else EXPECT_TRUE(gRaised.empty());
 }
 

@@ -59,7 +59,9 @@ TEST_F(FieldValues, RepetitionSuffixesInsideTheFieldKeyAreSplitOff) {
     FieldRef reference;
     EXPECT_EQ(FieldRefMake(&doc_, nullptr, key.data(), &reference), c.valid) << c.repetition;
     EXPECT_EQ(reference.repetition, c.repetition);
-    if (c.valid) EXPECT_EQ(KeyOf(reference.fieldKey), amount_);
+    if (c.valid) {
+      EXPECT_EQ(KeyOf(reference.fieldKey), amount_);
+    }
   }
   // A value key with the repetition inside resolves the same way.
   StoreKey valueKey;
@@ -135,7 +137,7 @@ TEST_F(FieldValues, SummariesReadEmptyAndUnstoredCalculationsNeedTheEvaluator) {
   EXPECT_EQ(Read(set_, Ref(repeating, 2)), "42");
   StoreKey listed;
   KeyJoin3(listed, KeyOfByte(14), KeyOfByte(254), repeating.data());
-  StorePutKey(doc_.localSlot, listed);
+  EXPECT_EQ(StorePutKey(doc_.localSlot, listed), 0);
   EXPECT_EQ(Read(set_, Ref(repeating, 1)), "42");
   EXPECT_EQ(Read(set_, Ref(repeating, 2), &code), "");
   EXPECT_EQ(code, 0);
@@ -232,7 +234,9 @@ TEST_F(FieldValues, NumbersAndDatesAreRewrittenIntoTheDestinationsFormats) {
     value.document = c.source;
     TranslateFieldValue(c.destination, c.type, false, &value);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer + 1), buffer[0]), c.expected) << c.text;
-    if (c.type != kContainerType) EXPECT_EQ(value.document, c.destination);
+    if (c.type != kContainerType) {
+      EXPECT_EQ(value.document, c.destination);
+    }
   }
   // Texts longer than the short form are kept whole, whatever their type.
   const std::string notes = std::string(250, 'n') + " 3/4/2020 and the rest of a long note";

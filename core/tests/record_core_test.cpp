@@ -103,14 +103,14 @@ TEST_F(RecordCore, OpeningEmptiesTheNoticeQueueAndCopiesTheGlobalValues) {
   // Global values in the local slot: a short value and a repeated one with values below it.
   int16_t globals = Node(kGlobalValuesKey);
   const uint8_t shortValue[] = {3, 'a', 'b', 'c'};
-  StorePut(globals, KeyOfByte(4), shortValue);
-  StorePutKey(globals, KeyOfByte(6));
+  EXPECT_EQ(StorePut(globals, KeyOfByte(4), shortValue), 0);
+  EXPECT_EQ(StorePutKey(globals, KeyOfByte(6)), 0);
   int16_t repeated = Node(KeyOfByte(6), globals);
   const uint8_t second[] = {1, 'x'};
-  StorePut(repeated, KeyOfByte(2), second);
+  EXPECT_EQ(StorePut(repeated, KeyOfByte(2), second), 0);
   // A stale global of the state slot goes.
   int16_t stale = Node(kGlobalValuesKey, state);
-  StorePut(stale, KeyOfByte(99), shortValue);
+  EXPECT_EQ(StorePut(stale, KeyOfByte(99), shortValue), 0);
   OpenDocRecordState(&doc_);
   EXPECT_FALSE(NodeHasEntries(file_, kChangeNoticesKey));
   EXPECT_FALSE(doc_.pendingNotices);
@@ -135,7 +135,7 @@ TEST_F(RecordCore, TheBackupAreaIsEmptiedOncePerOpeningOfAWritableLocalFile) {
   KeyJoin2(backupKey, kBackupAreaKey, KeyOfByte(7));
   auto leftover = [&] {
     int16_t area = Node(kBackupAreaKey);
-    StorePutKey(area, KeyOfByte(7));
+    EXPECT_EQ(StorePutKey(area, KeyOfByte(7)), 0);
     StoreFreeCursor(area);
   };
   leftover();
@@ -146,7 +146,7 @@ TEST_F(RecordCore, TheBackupAreaIsEmptiedOncePerOpeningOfAWritableLocalFile) {
   EXPECT_FALSE(NodeHasEntries(file_, kBackupAreaKey)) << "and empty";
   // Later in the same opening nothing is emptied again.
   leftover();
-  PrepareBackupArea(&doc_);
+  EXPECT_EQ(PrepareBackupArea(&doc_), 0);
   EXPECT_TRUE(NodeHasEntries(file_, kBackupAreaKey));
   // Read-only and guest documents leave the area alone.
   DocRecord readOnly = doc_;

@@ -34,12 +34,12 @@ class IndexedDelete : public testing::EditingTest {
       format.insert(format.end(), text, text + std::strlen(text));
       format.insert(format.end(), 6 - 1 - std::strlen(text), 0);
     }
-    StorePutData(file_, testing::HexKey("040102010D"), format.data(), int32_t(format.size()));
+    EXPECT_EQ(StorePutData(file_, testing::HexKey("040102010D"), format.data(), int32_t(format.size())), 0);
     name_ = MakeField("Name", kStandardField, kTextType);
     const uint8_t indexed[12] = {1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
     StoreKey definition;
     KeyJoin4(definition, KeyOfByte(3), KeyOfByte(5), name_.data(), KeyOfByte(2));
-    StorePutData(file_, definition, indexed, 12);
+    EXPECT_EQ(StorePutData(file_, definition, indexed, 12), 0);
   }
 
   testing::Bytes NewRecord(RecordSet* set, const std::string& name) {

@@ -34,7 +34,7 @@ TEST_F(ContainerEditUses, AListDeleteLeavesARecordInItsFirstEditWithItsUses) {
   ASSERT_EQ(Uses(a_), 1);
   StoreKey list;
   ASSERT_TRUE(NewSerialKey(&doc_, list));
-  PutInList(doc_.scratchSlot, list, set->currentKey);
+  EXPECT_EQ(PutInList(doc_.scratchSlot, list, set->currentKey), 0);
   int32_t notDeleted = -1;
   ASSERT_EQ(DeleteListRecords(&doc_, list, &notDeleted), 0);
   EXPECT_EQ(notDeleted, 1) << "the record's edit holds it";

@@ -182,7 +182,7 @@ TEST_F(RecordEditing, TheModificationCountIsWrittenWithZeroLeadingBytes) {
   StoreKey key;
   KeyJoin3(key, KeyOfByte(5), id.data(), modKey);
   const uint8_t leftovers[] = {0xAB, 0xCD, 0xEF, 0x00, 0x07};
-  StorePutData(file_, key, leftovers, sizeof leftovers);
+  EXPECT_EQ(StorePutData(file_, key, leftovers, sizeof leftovers), 0);
   for (uint8_t expected : {8, 9}) {
     ASSERT_EQ(Write(set, Ref(name_), "edit " + std::to_string(expected)), 0);
     uint8_t bytes[kMaxStoreData];
@@ -254,13 +254,13 @@ TEST_F(RecordEditing, NotedFieldsAreDeletedByARevertAndMarkedEditsCommitAsChange
   StoreKey scoreKey;
   MakeFieldValueKey(nullptr, scores_.data(), 1, scoreKey);
   ASSERT_EQ(RecordSetLockCurrent(set, false), 0);
-  RecordSetNoteChangedField(set, scoreKey);
+  EXPECT_EQ(RecordSetNoteChangedField(set, scoreKey), 0);
   EXPECT_NE(set->flags & kSetModified, 0);
   // A value put into the edit copy by other means than a field write.
   int16_t record = 0;
   ASSERT_TRUE(OpenRecordCursor(set, false, &record));
   const uint8_t value[] = {2, '9', '9'};
-  StorePut(record, scoreKey, value);
+  EXPECT_EQ(StorePut(record, scoreKey, value), 0);
   ReleaseRecordCursor(set, record);
   EXPECT_EQ(Read(set, Ref(scores_)), "99");
   ASSERT_EQ(RecordSetRevertCurrent(set), 0);
@@ -284,7 +284,7 @@ TEST_F(RecordEditing, NotingAFieldChangedEarlierInTheEditKeepsItsPriorValue) {
   MakeFieldValueKey(nullptr, name_.data(), 1, nameKey);
   ASSERT_EQ(RecordSetLockCurrent(set, false), 0);
   ASSERT_EQ(Write(set, Ref(name_), "typed"), 0);
-  RecordSetNoteChangedField(set, nameKey);  // then changed again by other means
+  EXPECT_EQ(RecordSetNoteChangedField(set, nameKey), 0);  // then changed again by other means
   ASSERT_EQ(RecordSetRevertCurrent(set), 0);
   EXPECT_EQ(Read(set, Ref(name_)), "before");
   ASSERT_EQ(RecordSetUnlockCurrent(set), 0);

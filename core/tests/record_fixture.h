@@ -63,14 +63,14 @@ class RecordTest : public StorageTest {
     int16_t found = Node(kFoundSetListKey);
     for (int i = 0; i < n; ++i) {
       StoreKey id;
-      StoreNextSerial(id, records);
+      EXPECT_EQ(StoreNextSerial(id, records), 0);
       ASSERT_TRUE(KeyIsSerial(id));
       const uint8_t value[] = {2, uint8_t(i >> 8), uint8_t(i)};
-      StorePut(records, id, value);
-      StorePutKey(all, id);
+      EXPECT_EQ(StorePut(records, id, value), 0);
+      EXPECT_EQ(StorePutKey(all, id), 0);
       allIds_.push_back(IdOf(id));
       if (inFound(i)) {
-        StorePutKey(found, id);
+        EXPECT_EQ(StorePutKey(found, id), 0);
         foundIds_.push_back(IdOf(id));
       }
     }
@@ -84,7 +84,7 @@ class RecordTest : public StorageTest {
     int16_t list = 0;
     StoreNewCursor(&list);
     ASSERT_TRUE(StoreDescendOrMake(slot, listKey, list));
-    for (const Id& id : ids) StorePutKey(list, id.data());
+    for (const Id& id : ids) EXPECT_EQ(StorePutKey(list, id.data()), 0);
     StoreFreeCursor(list);
   }
 
@@ -129,7 +129,9 @@ class RecordTest : public StorageTest {
     int16_t block = 0;
     StoreNewCursor(&block);
     EXPECT_TRUE(StoreDescendOrMake(base, blockKey, block));
-    if (parent) StorePut(block, kHighestBoundKey, parent);
+    if (parent) {
+      EXPECT_EQ(StorePut(block, kHighestBoundKey, parent), 0);
+    }
     for (size_t from = 0; from < records.size();) {
       size_t to = from;
       while (to < records.size() && records[to].values[level] == records[from].values[level]) ++to;
@@ -139,14 +141,14 @@ class RecordTest : public StorageTest {
       if (level + 1 == records[from].values.size()) {
         int16_t groupCursor = 0;
         StoreNewCursor(&groupCursor);
-        StorePutKey(block, entry);
+        EXPECT_EQ(StorePutKey(block, entry), 0);
         EXPECT_TRUE(StoreDescendOrMake(block, entry, groupCursor));
-        for (const SortedRecord& record : group) StorePutKey(groupCursor, record.id.data());
+        for (const SortedRecord& record : group) EXPECT_EQ(StorePutKey(groupCursor, record.id.data()), 0);
         StoreFreeCursor(groupCursor);
       } else {
         StoreKey child, path;
         KeyFromByte(child, *nextBlock);
-        StorePut(block, entry, child);
+        EXPECT_EQ(StorePut(block, entry, child), 0);
         KeyJoin2(path, blockKey, entry);
         WriteBlock(base, nextBlock, group, level + 1, path);
       }

@@ -19,7 +19,7 @@ class ModifyChecks : public testing::RecordTest {
     CreateRecords(3, [](int) { return true; });
     // Record 2 was created through this document while the password could not edit records.
     int16_t created = Node(kCreatedHereKey);
-    StorePutKey(created, allIds_[1].data());
+    EXPECT_EQ(StorePutKey(created, allIds_[1].data()), 0);
     StoreFreeCursor(created);
   }
 };

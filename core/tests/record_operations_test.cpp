@@ -51,7 +51,7 @@ void PutValue(int16_t slot, const uint8_t* recordId, const uint8_t* field, const
   uint8_t value[256];
   value[0] = uint8_t(text.size());
   std::memcpy(value + 1, text.data(), text.size());
-  StorePut(slot, key, value);
+  EXPECT_EQ(StorePut(slot, key, value), 0);
 }
 
 // Relationships by value: a record of `to` is related to a record of `from`
@@ -80,7 +80,9 @@ class StandInRelations : public Relationships {
     StoreDelete(document->scratchSlot, listKey);
     NodeCursor made(document->scratchSlot, listKey, NodeCursor::Missing::kCreate);
     for (const RecordId& id : ReadRecordList(r.to->mainSlot, kAllRecordsListKey))
-      if (ValueAt(r.to->mainSlot, id.data(), kParentField) == name) PutInList(document->scratchSlot, listKey, id.data());
+      if (ValueAt(r.to->mainSlot, id.data(), kParentField) == name) {
+        EXPECT_EQ(PutInList(document->scratchSlot, listKey, id.data()), 0);
+      }
     ++listsMade;
     return true;
   }
@@ -128,11 +130,11 @@ class RecordOperations : public testing::DocumentTest {
     StoreKey id;
     {
       NodeCursor records(document->mainSlot, KeyOfByte(5), NodeCursor::Missing::kCreate);
-      StoreNextSerial(id, records.slot());
+      EXPECT_EQ(StoreNextSerial(id, records.slot()), 0);
     }
     PutValue(document->mainSlot, id, kNameField, name);
     if (!parent.empty()) PutValue(document->mainSlot, id, kParentField, parent);
-    PutInList(document->mainSlot, kAllRecordsListKey, id);
+    EXPECT_EQ(PutInList(document->mainSlot, kAllRecordsListKey, id), 0);
     ++document->totalCount;
     return RecordId(id, id + id[0] + 1);
   }
@@ -166,7 +168,7 @@ class RecordOperations : public testing::DocumentTest {
   void PutFound(DocRecord* document, const Strings& names) {
     StoreDelete(document->stateSlot, kFoundSetListKey);
     NodeCursor made(document->stateSlot, kFoundSetListKey, NodeCursor::Missing::kCreate);
-    for (const std::string& name : names) PutInList(document->stateSlot, kFoundSetListKey, ids_[name].data());
+    for (const std::string& name : names) EXPECT_EQ(PutInList(document->stateSlot, kFoundSetListKey, ids_[name].data()), 0);
     document->foundCount = uint32_t(names.size());
   }
 
@@ -493,20 +495,20 @@ TEST_F(RecordOperations, MarksAreKeptWithTheRecord) {
   MakeFiles("", false);
   RecordSet* set = SetAt(customers_, kAllRecordsListKey, "Bob");
   EXPECT_FALSE(RecordHasMark(set));
-  SetRecordMark(set, false, true);
+  EXPECT_EQ(SetRecordMark(set, false, true), 0);
   EXPECT_TRUE(RecordHasMark(set));
   RecordSet* other = SetAt(customers_, kAllRecordsListKey, "Cy");
-  SetRecordMark(other, true, false);
-  SetRecordMark(other, true, false);
+  EXPECT_EQ(SetRecordMark(other, true, false), 0);
+  EXPECT_EQ(SetRecordMark(other, true, false), 0);
   EXPECT_FALSE(RecordHasMark(other)) << "toggled twice";
   ReopenAll();
   set = SetAt(customers_, kAllRecordsListKey, "Bob");
   EXPECT_TRUE(RecordHasMark(set));
-  SetRecordMark(set, true, false);
+  EXPECT_EQ(SetRecordMark(set, true, false), 0);
   EXPECT_FALSE(RecordHasMark(set));
   RecordSet* none = nullptr;
   ASSERT_TRUE(OpenRecordSetAt(customers_, nullptr, kAllRecordsListKey, false, &none));
-  SetRecordMark(none, false, true);
+  EXPECT_EQ(SetRecordMark(none, false, true), 0);
   EXPECT_FALSE(RecordHasMark(none)) << "no record, no mark";
 }
 
@@ -514,7 +516,7 @@ TEST_F(RecordOperations, DeletingRecordsGivesBackTheirContainerUses) {
   MakeFiles("", false);
   StoreKey containers;
   KeyJoin3(containers, KeyOfByte(3), KeyOfByte(15), kPictureField);
-  StorePutKey(customers_->localSlot, containers);
+  EXPECT_EQ(StorePutKey(customers_->localSlot, containers), 0);
   StoreKey objectId;
   KeyClear(objectId);
   for (const char* name : {"Ann", "Bob"}) {
@@ -528,7 +530,7 @@ TEST_F(RecordOperations, DeletingRecordsGivesBackTheirContainerUses) {
     ItemListDispose(&list);
     StoreKey key;
     KeyJoin3(key, KeyOfByte(5), ids_[name].data(), kPictureField);
-    StorePut(customers_->mainSlot, key, objectId);
+    EXPECT_EQ(StorePut(customers_->mainSlot, key, objectId), 0);
   }
   ItemList entry;
   ASSERT_TRUE(CatalogGetItems(customers_, kCatalogContainerData, objectId, &entry));
@@ -552,7 +554,7 @@ TEST_F(RecordOperations, DeletingAllRecordsKeepsObjectsOfGlobalsAndLayouts) {
   MakeFiles("", false);
   StoreKey containers;
   KeyJoin3(containers, KeyOfByte(3), KeyOfByte(15), kPictureField);
-  StorePutKey(customers_->localSlot, containers);
+  EXPECT_EQ(StorePutKey(customers_->localSlot, containers), 0);
   auto put = [&](int16_t kind, const char* bytes) {
     ItemList list;
     ItemListClear(&list);
@@ -571,11 +573,11 @@ TEST_F(RecordOperations, DeletingAllRecordsKeepsObjectsOfGlobalsAndLayouts) {
   put(kCatalogContainerData, "layout picture");  // also a record's value: 2 uses, 1 of them a layout's
   StoreKey key;
   KeyJoin3(key, KeyOfByte(5), ids_["Ann"].data(), kPictureField);
-  StorePut(customers_->mainSlot, key, ofRecord.data());
+  EXPECT_EQ(StorePut(customers_->mainSlot, key, ofRecord.data()), 0);
   StoreKey secondRepetition;
   ASSERT_TRUE(MakeFieldValueKey(nullptr, kPictureField, 2, secondRepetition));
   KeyJoin3(key, KeyOfByte(3), KeyOfByte(8), secondRepetition);
-  StorePut(customers_->stateSlot, key, ofGlobal.data());
+  EXPECT_EQ(StorePut(customers_->stateSlot, key, ofGlobal.data()), 0);
   notices_.notices.clear();
   int32_t notDeleted = -1;
   EXPECT_EQ(DeleteListRecords(customers_, kAllRecordsListKey, &notDeleted), 0);
@@ -607,8 +609,8 @@ TEST_F(RecordOperations, TemporaryListKeysAndTheirSortedCopies) {
   sorted[++sorted[0]] = 0x53;
   ++sorted[3];  // the serial segment's length
   ASSERT_EQ(testing::KeyHex(sorted), "050113020153");
-  StorePutKey(customers_->scratchSlot, sorted);
-  PutInList(customers_->scratchSlot, first, ids_["Ann"].data());
+  EXPECT_EQ(StorePutKey(customers_->scratchSlot, sorted), 0);
+  EXPECT_EQ(PutInList(customers_->scratchSlot, first, ids_["Ann"].data()), 0);
   DeleteSerialKey(customers_, first);
   EXPECT_FALSE(StoreKeyExists(customers_->scratchSlot, first));
   EXPECT_FALSE(StoreKeyExists(customers_->scratchSlot, sorted)) << "the sorted copy goes too";
@@ -620,8 +622,8 @@ TEST_F(RecordOperations, DeletingAFindRequestLowersTheRequestCount) {
   StoreKey first, second;
   KeyFromByte(first, 1);
   KeyFromByte(second, 2);
-  PutInList(customers_->stateSlot, kFindRequestListKey, first);
-  PutInList(customers_->stateSlot, kFindRequestListKey, second);
+  EXPECT_EQ(PutInList(customers_->stateSlot, kFindRequestListKey, first), 0);
+  EXPECT_EQ(PutInList(customers_->stateSlot, kFindRequestListKey, second), 0);
   customers_->findRequestCount = 2;
   RecordSet* set = nullptr;
   ASSERT_TRUE(OpenRecordSetAt(customers_, first, kFindRequestListKey, true, &set));
@@ -724,7 +726,7 @@ TEST_F(RecordOperations, CascadesDeleteWhatTheModelReachesEachRecordOnce) {
     for (const RecordId& id : ReadRecordList(customers_->mainSlot, kAllRecordsListKey))
       for (const std::string& name : found)
         if (ValueAt(customers_->mainSlot, id.data(), kNameField) == name)
-          PutInList(customers_->stateSlot, kFoundSetListKey, id.data());
+          EXPECT_EQ(PutInList(customers_->stateSlot, kFoundSetListKey, id.data()), 0);
     customers_->foundCount = uint32_t(found.size());
 
     int32_t notDeleted = -1;

@@ -89,7 +89,7 @@ TEST_F(SetFlags, RecalculationIsDeferredOnlyWhenTheDocumentListsDependentsForIt)
   RecordSetDeferRecalc(set_, false);
   EXPECT_EQ(set_->flags2 & (kSet2DeferredRecalc | kSet2ProcessDependents), kSet2ProcessDependents);
   int16_t deferred = Node(kDeferredDependentsKey);
-  StorePutKey(deferred, KeyOfByte(3));
+  EXPECT_EQ(StorePutKey(deferred, KeyOfByte(3)), 0);
   const Step steps[] = {
       {[](RecordSet* s) { RecordSetDeferRecalc(s, true); }, kSet2DeferredRecalc},
       {[](RecordSet* s) { RecordSetEnableDependents(s, true); }, kSet2DeferredRecalc},
@@ -132,14 +132,14 @@ TEST_F(SetFlags, TheModificationCountIsReadFromTheRecordOrItsEditCopy) {
   int16_t record = Node(allIds_[3].data(), records);
   EXPECT_EQ(RecordSetGetModCount(set_), 0) << "not counted yet";
   const uint8_t counted[] = {5, 0, 0, 0, 0x01, 0x02};
-  StorePut(record, KeyOfByte(252), counted);
+  EXPECT_EQ(StorePut(record, KeyOfByte(252), counted), 0);
   EXPECT_EQ(RecordSetGetModCount(set_), 0x0102);
   // While the set holds the lock, the edit copy in the scratch slot answers.
   int16_t scratch = NewFile("scratch.db");
   doc_.scratchSlot = scratch;
   int16_t copy = Node(allIds_[3].data(), Node(KeyOfByte(5), scratch));
   const uint8_t raised[] = {5, 0, 0, 0, 0x01, 0x03};
-  StorePut(copy, KeyOfByte(252), raised);
+  EXPECT_EQ(StorePut(copy, KeyOfByte(252), raised), 0);
   set_->flags |= kSetHostLocked;
   EXPECT_EQ(RecordSetGetModCount(set_), 0x0103);
   set_->flags &= uint8_t(~kSetHostLocked);

@@ -82,7 +82,7 @@ TEST_F(RecordSets, UncountedListIsCountedOnceAndAShortListKeepsTheCurrentRecord)
   // A related list of five records in the scratch slot; the document keeps no counter for it.
   const uint8_t relatedKey[] = {7, 1, 15, 1, 1, 2, 0, 9};
   int16_t related = Node(relatedKey);
-  for (int i = 0; i < 5; ++i) StorePutKey(related, allIds_[size_t(i * 2)].data());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(StorePutKey(related, allIds_[size_t(i * 2)].data()), 0);
   RecordSet* set = nullptr;
   ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, relatedKey, false, &set));
   EXPECT_EQ(set->listSlot, doc_.scratchSlot);

@@ -28,8 +28,8 @@ class RecordState : public testing::EditingTest {
 TEST_F(RecordState, TheBackupReserveIsZeroFilledWhateverWasWrittenBefore) {
   // An earlier request of the same size filled with other bytes.
   const std::vector<uint8_t> earlier(kBackupReserveBytes, 0xEE);
-  StorePutData(file_, KeyOfByte(99), earlier.data(), kBackupReserveBytes);
-  WriteBackupReserve(file_);
+  EXPECT_EQ(StorePutData(file_, KeyOfByte(99), earlier.data(), kBackupReserveBytes), 0);
+  EXPECT_EQ(WriteBackupReserve(file_), 0);
   const std::string zeros(size_t(kBackupReserveBytes) * 2, '0');
   for (uint8_t n : {1, 2}) {
     StoreKey key;
@@ -42,17 +42,17 @@ TEST_F(RecordState, FlagsQueueAndGlobalsAreSetUpAtOpening) {
   MakeField("Picture", kStandardField, kContainerType);
   Bytes global = MakeField("Global", kGlobalField, kTextType);
   const uint8_t creation[] = {6, 1, 14, 1, 0, 1, 7};  // a creation dependent [14][0][7]
-  StorePutKey(file_, creation);
+  EXPECT_EQ(StorePutKey(file_, creation), 0);
   const uint8_t queued[] = {4, 1, 200, 1, 5};
   const uint8_t notice[] = {1, 1};
-  StorePut(scratch_, queued, notice);
+  EXPECT_EQ(StorePut(scratch_, queued, notice), 0);
   // A global value kept in the local slot; the state slot is another file.
   StoreKey globalKey;
   MakeFieldValueKey(nullptr, global.data(), 1, globalKey);
   StoreKey path;
   KeyJoin3(path, KeyOfByte(3), KeyOfByte(8), globalKey);
   const uint8_t value[] = {5, 'h', 'e', 'l', 'l', 'o'};
-  StorePut(file_, path, value);
+  EXPECT_EQ(StorePut(file_, path, value), 0);
   doc_.stateSlot = NewFile("state.TQ5");
   doc_.readHook = [](RecordSet**, FieldRef*, FieldValue*, int16_t*) { return true; };
   OpenDocRecordState(&doc_);

@@ -160,8 +160,8 @@ TEST_F(RecordWalks, AWalkToAnIndexStartsWhereTheFewestWeightedStepsAre) {
     ASSERT_EQ(RecordSetCount(set), 1000u);
     int16_t node = Node(key);
     StoreDelete(node, list[0].data());
-    StorePutKey(node, allIds_[1000].data());
-    StorePutKey(node, allIds_[1001].data());
+    EXPECT_EQ(StorePutKey(node, allIds_[1000].data()), 0);
+    EXPECT_EQ(StorePutKey(node, allIds_[1001].data()), 0);
     std::vector<Id> changed(allIds_.begin() + 1, allIds_.end());
     ASSERT_EQ(PlanIndexWalk(c.from, 1000, c.to).start, c.start);
     size_t expected = c.start == WalkStart::kFirst ? size_t(c.to - 1)
@@ -248,7 +248,7 @@ TEST_F(RecordWalks, PositionsFollowRecordsLeavingAndJoiningAList) {
       AdjustListPositions(&doc_, listKey, int32_t(gone + 1), -1, false);
     } else {
       // A record joins at the end.
-      StorePutKey(node, allIds_[nextNew].data());
+      EXPECT_EQ(StorePutKey(node, allIds_[nextNew].data()), 0);
       list.push_back(allIds_[nextNew++]);
       AdjustListPositions(&doc_, listKey, int32_t(list.size() - 1), 1, false);
     }

@@ -49,7 +49,7 @@ class SelfRelation : public Relationships {
     int16_t list = 0;
     StoreNewCursor(&list);
     StoreDescendOrMake(set->listSlot, set->listKey, list);
-    for (const Bytes& id : gTable.list) StorePutKey(list, id.data());
+    for (const Bytes& id : gTable.list) EXPECT_EQ(StorePutKey(list, id.data()), 0);
     StoreFreeCursor(list);
     KeyCopy(first, gTable.list.front().data());
     return kRecordOk;

@@ -49,7 +49,7 @@ int16_t BuildStandInList(RecordSet* set, const uint8_t* here, const uint8_t* the
   int16_t list = 0;
   StoreNewCursor(&list);
   StoreDescendOrMake(set->listSlot, set->listKey, list);
-  for (const Id& id : gRelations.built) StorePutKey(list, id.data());
+  for (const Id& id : gRelations.built) EXPECT_EQ(StorePutKey(list, id.data()), 0);
   StoreFreeCursor(list);
   KeyCopy(first, gRelations.built.front().data());
   return int16_t(0);
@@ -98,7 +98,7 @@ class RelatedSets : public testing::RecordTest {
     int16_t records = Node(KeyOfByte(5), relatedFile_);
     for (int i = 0; i < 30; ++i) {
       StoreKey id;
-      StoreNextSerial(id, records);
+      EXPECT_EQ(StoreNextSerial(id, records), 0);
       relatedIds_.push_back(IdOf(id));
     }
     // Parent records and their two related lists in the parent's scratch slot.
@@ -207,7 +207,7 @@ TEST_F(RelatedSets, AListReadyWithoutSortAccessStillGivesItsFirstRecord) {
     int16_t list = 0;
     StoreNewCursor(&list);
     StoreDescendOrMake(set->listSlot, set->listKey, list);
-    StorePutKey(list, gRelations.built.front().data());
+    EXPECT_EQ(StorePutKey(list, gRelations.built.front().data()), 0);
     StoreFreeCursor(list);
     if (gRelations.buildResult == 204) KeyCopy(first, gRelations.built.front().data());
     return gRelations.buildResult;

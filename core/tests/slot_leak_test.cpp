@@ -148,7 +148,7 @@ TEST_F(SlotLeaks, EveryTaskGivesBackItsSlotsWhateverItMeets) {
        }},
       {"index built and looked up",
        [](T* t) {
-         BuildFieldIndex(t->file_, t->town_.data(), nullptr);
+         EXPECT_EQ(BuildFieldIndex(t->file_, t->town_.data(), nullptr), 0);
          const uint8_t york[] = {4, 'Y', 'o', 'r', 'k'}, missing[] = {4, 'W', 'a', 'r', 'e'};
          StoreKey id;
          StoreLookupMatch(t->file_, york, t->town_.data(), 0, t->scratch_, id);

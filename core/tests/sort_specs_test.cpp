@@ -47,7 +47,7 @@ class SortSpecs : public testing::StorageTest {
     TFieldDefinition definition{kind, type, 0, 0, 0, 1, 0, 0, 1};
     FieldEntryOptions options{};
     StoreKey key;
-    ASSERT_TRUE(CreateField(&document_, pascal, definition, options, key));
+    ASSERT_EQ(CreateField(&document_, pascal, definition, options, key), 0);
   }
   std::string Entry(uint16_t number) {
     StoreKey key;

@@ -48,7 +48,9 @@ class PartnerRelations : public Relationships {
     StoreNewCursor(&list);
     StoreDescendOrMake(document->scratchSlot, listKey, list);
     auto partner = partners_.find(testing::IdOf(recordId));
-    if (partner != partners_.end()) StorePutKey(list, partner->second.data());
+    if (partner != partners_.end()) {
+      EXPECT_EQ(StorePutKey(list, partner->second.data()), 0);
+    }
     StoreFreeCursor(list);
     return true;
   }
@@ -186,7 +188,7 @@ TEST_F(SortedOperations, RandomDeletesAndOmitsKeepTheSortedFoundSetInStep) {
         shownLanding = gone.count(Current(shown_)) ? Survivor(Current(shown_), gone) : Landing{true, Current(shown_)};
         StoreKey listKey;
         ASSERT_TRUE(NewSerialKey(&doc_, listKey));
-        for (const Id& id : asked) PutInList(doc_.scratchSlot, listKey, id.data());
+        for (const Id& id : asked) EXPECT_EQ(PutInList(doc_.scratchSlot, listKey, id.data()), 0);
         int32_t notDeleted = -1;
         ASSERT_EQ(DeleteListRecords(&doc_, listKey, &notDeleted), 0) << when;
         EXPECT_EQ(notDeleted, 0);
@@ -322,7 +324,7 @@ TEST_F(SortedOperations, DeletesKeepASortedRelatedListInStep) {
   Landing landing = Survivor(Current(set), gone);
   StoreKey deleteList;
   ASSERT_TRUE(NewSerialKey(&doc_, deleteList));
-  for (const Id& id : asked) PutInList(doc_.scratchSlot, deleteList, id.data());
+  for (const Id& id : asked) EXPECT_EQ(PutInList(doc_.scratchSlot, deleteList, id.data()), 0);
   int32_t notDeleted = -1;
   ASSERT_EQ(DeleteListRecords(&doc_, deleteList, &notDeleted), 0);
   Remove(gone);

@@ -75,6 +75,7 @@ inline CoreServices TestServicesWith(const ShellServices* shell, AppRegistry* re
   services.hostedRequests = NoHostedRequests();
   services.documentFiles = &NoDocumentFiles();
   services.summaryValues = NoSummaryValues();
+  services.valueListItems = NoValueLists();
   return services;
 }
 

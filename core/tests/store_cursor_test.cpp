@@ -116,7 +116,7 @@ TEST_F(StoredValues, CreatingBindsTheSlotToTheLocalFile) {
 
 TEST_F(StoredValues, NumbersAreBigEndianInsideValues) {
   const uint8_t number[] = {4, 0x00, 0x01, 0x02, 0x03};  // the stored 32-bit number 66,051
-  StorePut(file_, KeyOfByte(40), number);
+  EXPECT_EQ(StorePut(file_, KeyOfByte(40), number), 0);
   uint8_t bytes[988];
   uint16_t length = 0;
   ASSERT_TRUE(StoreGetData(file_, KeyOfByte(40), bytes, &length));
@@ -128,13 +128,13 @@ TEST_F(StoredValues, NumbersAreBigEndianInsideValues) {
 
 TEST_F(StoredValues, InvalidValueLargeValueAndBareKeyAreToldApart) {
   const uint8_t invalid[] = {1, 0x00};  // a value whose first byte is 0: the invalid value
-  StorePut(file_, KeyOfByte(41), invalid);
-  StorePutKey(file_, KeyOfByte(42));
+  EXPECT_EQ(StorePut(file_, KeyOfByte(41), invalid), 0);
+  EXPECT_EQ(StorePutKey(file_, KeyOfByte(42)), 0);
   std::string big(1000, 'x');
   XHandle handle = _XNewHandle(XSize(big.size()));
   ASSERT_NE(handle, nullptr);
   memcpy(*handle, big.data(), big.size());
-  StoreBigPut(file_, KeyOfByte(43), handle, int32_t(big.size()));
+  EXPECT_EQ(StoreBigPut(file_, KeyOfByte(43), handle, int32_t(big.size())), 0);
   uint8_t value[256];
   ASSERT_TRUE(StoreGet(file_, KeyOfByte(41), value));
   EXPECT_EQ(testing::Hex(value, 2), "0100");
@@ -153,7 +153,7 @@ TEST_F(StoredValues, InvalidValueLargeValueAndBareKeyAreToldApart) {
 
 TEST_F(StoredValues, ExpectedLengthPadsShorterValuesAndRefusesLongerOnes) {
   const uint8_t three[] = {3, 0xA1, 0xA2, 0xA3};
-  StorePut(file_, KeyOfByte(50), three);
+  EXPECT_EQ(StorePut(file_, KeyOfByte(50), three), 0);
   uint8_t record[8];
   memset(record, 0xEE, sizeof record);
   ASSERT_TRUE(StoreGetRecord(file_, KeyOfByte(50), record, 8));
@@ -169,7 +169,7 @@ TEST_F(StoredValues, ExpectedLengthPadsShorterValuesAndRefusesLongerOnes) {
 TEST_F(StoredValues, LongValuesAreCutTo255InTheLengthPrefixedForm) {
   std::string long300(300, '\0');
   for (size_t i = 0; i < long300.size(); ++i) long300[i] = char(i);
-  StorePutData(file_, KeyOfByte(60), long300.data(), 300);
+  EXPECT_EQ(StorePutData(file_, KeyOfByte(60), long300.data(), 300), 0);
   uint8_t value[256];
   ASSERT_TRUE(StoreGet(file_, KeyOfByte(60), value));
   EXPECT_EQ(value[0], 255);
@@ -179,8 +179,8 @@ TEST_F(StoredValues, LongValuesAreCutTo255InTheLengthPrefixedForm) {
   ASSERT_TRUE(StoreGetData(file_, KeyOfByte(60), bytes, &length));
   EXPECT_EQ(length, 300);
   std::string tooLong(989, 'z');
-  StorePutData(file_, KeyOfByte(61), tooLong.data(), 989);
-  EXPECT_FALSE(StoreKeyExists(file_, KeyOfByte(61))) << "more than 988 bytes store nothing";
+  EXPECT_EQ(StorePutData(file_, KeyOfByte(61), tooLong.data(), 989), kErrBadParameter);
+  EXPECT_FALSE(StoreKeyExists(file_, KeyOfByte(61))) << "a value over the limit is refused and stores nothing";
 }
 
 TEST_F(StoredValues, SeekFirstThenNextGivesTheFirstEntryBelowACursor) {
@@ -188,8 +188,8 @@ TEST_F(StoredValues, SeekFirstThenNextGivesTheFirstEntryBelowACursor) {
   StoreNewCursor(&node);
   ASSERT_TRUE(StoreDescendOrMake(file_, KeyOfByte(5), node));
   const uint8_t one[] = {1, 0x11};
-  StorePut(node, KeyOfByte(9), one);
-  StorePut(node, KeyOfByte(3), one);
+  EXPECT_EQ(StorePut(node, KeyOfByte(9), one), 0);
+  EXPECT_EQ(StorePut(node, KeyOfByte(3), one), 0);
   EXPECT_FALSE(StoreSeekFirst(node));
   StoreKey key;
   uint8_t value[256];
@@ -227,9 +227,9 @@ TEST_F(StoredValues, SerialCountersStartAtOneAndWiden) {
   StoreNewCursor(&records);
   ASSERT_TRUE(StoreDescendOrMake(file_, KeyOfByte(5), records));
   StoreKey counter;
-  StoreNextSerial(counter, records);
+  EXPECT_EQ(StoreNextSerial(counter, records), 0);
   EXPECT_EQ(KeyHex(counter), "020101");
-  for (int i = 0; i < 127; ++i) StoreNextSerial(counter, records);
+  for (int i = 0; i < 127; ++i) EXPECT_EQ(StoreNextSerial(counter, records), 0);
   EXPECT_EQ(KeyHex(counter), "03028000");
   uint8_t stored[256];
   ASSERT_TRUE(StoreGet(records, kSerialCounterKey, stored));
@@ -240,15 +240,15 @@ TEST_F(StoredValues, NextFreeSerialSkipsTakenSerialsAndRaisesTheCounter) {
   int16_t records = 0;
   StoreNewCursor(&records);
   ASSERT_TRUE(StoreDescendOrMake(file_, KeyOfByte(5), records));
-  for (const char* taken : {"020104", "020105", "020106", "020108"}) StorePutKey(records, HexKey(taken));
+  for (const char* taken : {"020104", "020105", "020106", "020108"}) EXPECT_EQ(StorePutKey(records, HexKey(taken)), 0);
   HexKey serial("020104");
-  NextFreeSerial(serial, records, records);
+  EXPECT_EQ(NextFreeSerial(serial, records, records), 0);
   EXPECT_EQ(KeyHex(serial), "020106") << "the last of the run of taken serials";
   uint8_t stored[256];
   ASSERT_TRUE(StoreGet(records, kSerialCounterKey, stored));
   EXPECT_EQ(KeyHex(stored), "020106");
   HexKey lower("020101");
-  NextFreeSerial(lower, records, records);
+  EXPECT_EQ(NextFreeSerial(lower, records, records), 0);
   ASSERT_TRUE(StoreGet(records, kSerialCounterKey, stored));
   EXPECT_EQ(KeyHex(stored), "020106") << "a smaller serial leaves the counter alone";
 }
@@ -262,7 +262,7 @@ TEST_F(StoredValues, AFailedOpenLeavesTheResultAndAnUnsetSlot) {
 
 TEST_F(StoredValues, ClosingAndReopeningKeepsTheData) {
   const uint8_t value[] = {2, 0xBE, 0xEF};
-  StorePut(file_, KeyOfByte(70), value);
+  EXPECT_EQ(StorePut(file_, KeyOfByte(70), value), 0);
   EXPECT_EQ(StoreCloseFile(file_), 0);
   EXPECT_EQ(InspectSlot(file_).kind, kSlotUnset);
   int16_t reopened = OpenFile("values.TQ5", true);
@@ -275,7 +275,7 @@ TEST_F(StoredValues, ClosingAndReopeningKeepsTheData) {
 }
 
 TEST_F(StoredValues, ANewFilesKeysEqualTheCheckedInListing) {
-  WriteNewFileRootKeys(file_);
+  EXPECT_EQ(WriteNewFileRootKeys(file_), 0);
   std::ifstream expected(TABULO_TEST_DATA_DIR "/new_file_keys.txt");
   ASSERT_TRUE(expected);
   std::stringstream text;

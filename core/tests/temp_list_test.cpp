@@ -290,7 +290,7 @@ TEST_F(TempLists, RecordsAreAddedToTheGroupASavedPositionNames) {
   uint32_t count = 0;
   ASSERT_TRUE(TempListFind(file_, kListKey, walker_, id));
   const uint8_t anotherId[] = {2, 1, 0x7D};
-  TempListAppend(walker_, anotherId, &count);
+  EXPECT_EQ(TempListAppend(walker_, anotherId, &count), 0);
   EXPECT_EQ(count, firstGroup + 2);
   delete[] saved;
 }
@@ -323,17 +323,17 @@ TEST_F(TempLists, MissingEmptyAndDamagedListsGiveFalse) {
   StoreKey entry, parentPath;
   EntryKey(1, entry);
   KeyJoin2(parentPath, KeyOfByte(1), entry);
-  StorePut(top, entry, KeyOfByte(2));
+  EXPECT_EQ(StorePut(top, entry, KeyOfByte(2)), 0);
   int16_t child = Node(KeyOfByte(2), Node(kListKey));
   StoreKey seven;
   EntryKey(7, seven);
-  StorePutKey(child, seven);
+  EXPECT_EQ(StorePutKey(child, seven), 0);
   int16_t group = Node(seven, child);
-  StorePutKey(group, allIds_[0].data());
+  EXPECT_EQ(StorePutKey(group, allIds_[0].data()), 0);
   EXPECT_FALSE(TempListFind(file_, kListKey, walker_, id));
   EXPECT_EQ(testing::gShellRecord.engineErrors.size(), 1u);
   // Named, the list walks; losing the name on the way is damage too, and the walker stays.
-  StorePut(child, kHighestBoundKey, parentPath);
+  EXPECT_EQ(StorePut(child, kHighestBoundKey, parentPath), 0);
   testing::gShellRecord.engineErrors.clear();
   ASSERT_TRUE(TempListFind(file_, kListKey, walker_, id));
   EXPECT_EQ(IdOf(id), allIds_[0]);
@@ -341,11 +341,11 @@ TEST_F(TempLists, MissingEmptyAndDamagedListsGiveFalse) {
   EXPECT_FALSE(TempListNext(walker_, 0, nullptr, id));
   EXPECT_EQ(testing::gShellRecord.engineErrors.size(), 1u);
   EXPECT_EQ(IdOf(TempListState(walker_)->recordId), allIds_[0]);
-  StorePut(child, kHighestBoundKey, parentPath);
+  EXPECT_EQ(StorePut(child, kHighestBoundKey, parentPath), 0);
   // Two entries leading to one child block: the second is damage, not the same records again.
   StoreKey second;
   EntryKey(2, second);
-  StorePut(top, second, KeyOfByte(2));
+  EXPECT_EQ(StorePut(top, second, KeyOfByte(2)), 0);
   testing::gShellRecord.engineErrors.clear();
   ASSERT_TRUE(TempListFind(file_, kListKey, walker_, id));
   EXPECT_FALSE(TempListNext(walker_, 0, nullptr, id));
@@ -353,7 +353,7 @@ TEST_F(TempLists, MissingEmptyAndDamagedListsGiveFalse) {
   EXPECT_EQ(IdOf(TempListState(walker_)->recordId), allIds_[0]);
   // A block whose entry leads back to the block itself is damage, not an endless walk.
   EntryKey(1, entry);
-  StorePut(top, entry, KeyOfByte(1));
+  EXPECT_EQ(StorePut(top, entry, KeyOfByte(1)), 0);
   testing::gShellRecord.engineErrors.clear();
   EXPECT_FALSE(TempListFind(file_, kListKey, walker_, id));
   EXPECT_EQ(testing::gShellRecord.engineErrors.size(), 1u);
@@ -367,8 +367,8 @@ TEST_F(TempLists, KeysTooLongForAWalkerOrASavedPositionAreRefused) {
   int16_t top = Node(wideBlock, list);
   StoreKey entry;
   EntryKey(3, entry);
-  StorePutKey(top, entry);
-  StorePutKey(Node(entry, top), allIds_[0].data());
+  EXPECT_EQ(StorePutKey(top, entry), 0);
+  EXPECT_EQ(StorePutKey(Node(entry, top), allIds_[0].data()), 0);
   StoreKey id;
   ASSERT_TRUE(TempListFind(file_, kListKey, walker_, id));
   uint8_t* saved = nullptr;
@@ -378,16 +378,16 @@ TEST_F(TempLists, KeysTooLongForAWalkerOrASavedPositionAreRefused) {
   StoreDelete(list, wideBlock);
   const uint8_t tooWide[] = {12, 11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   top = Node(tooWide, list);
-  StorePutKey(top, entry);
-  StorePutKey(Node(entry, top), allIds_[0].data());
+  EXPECT_EQ(StorePutKey(top, entry), 0);
+  EXPECT_EQ(StorePutKey(Node(entry, top), allIds_[0].data()), 0);
   EXPECT_FALSE(TempListFind(file_, kListKey, walker_, id));
   // The longest entry key the store keeps fits a walker and a saved position.
   StoreDelete(list, tooWide);
   top = Node(KeyOfByte(1), list);
   uint8_t longEntry[64] = {63, 62};
   longEntry[63] = 0xEE;
-  StorePutKey(top, longEntry);
-  StorePutKey(Node(longEntry, top), allIds_[0].data());
+  EXPECT_EQ(StorePutKey(top, longEntry), 0);
+  EXPECT_EQ(StorePutKey(Node(longEntry, top), allIds_[0].data()), 0);
   ASSERT_TRUE(StoreKeyExists(top, longEntry));
   ASSERT_TRUE(TempListFind(file_, kListKey, walker_, id));
   ASSERT_TRUE(TempListSavePosition(walker_, &saved));

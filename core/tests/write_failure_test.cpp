@@ -2,7 +2,7 @@
 // file as it was or as the operation would have left it, never half-changed.
 // For each core operation (a record committed with an index entry, a new
 // serial number, a field definition changed, a large value, a list of
-// records kept as a node) the disk refuses the Nth write, for every write
+// records kept as a node, a named catalog entry) the disk refuses the Nth write, for every write
 // the operation and the flush after it make: the operation or the flush
 // answers the engine's error; the file, reopened on a working disk, passes
 // the tree check tqdb check runs; and its whole content equals the content
@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "catalog/catalog_names.h"
+#include "catalog/item_list.h"
 #include "editing/record_editing.h"
 #include "editing_fixture.h"
 #include "engine_fixture.h"
@@ -176,6 +178,22 @@ class WriteFailures : public testing::EditingTest {
            return error;
          }},
         {"list of records", PutList},
+        {"catalog entry",
+         [](T* t) -> int16_t {
+           if (!CatalogCheckKinds(&t->doc_)) return kErrWriteFailed;
+           ItemList list;
+           ItemListClear(&list);
+           const std::string text(400, 'v');
+           XHandle handle = _XNewHandle(int32_t(text.size()));
+           std::memcpy(*handle, text.data(), text.size());
+           ItemListAdd(&list, FourCharCode("TEXT"), handle, false);
+           const uint8_t name[] = {6, 'S', 't', 'a', 't', 'u', 's'};
+           StoreKey id;
+           // The catalog answers true or false; false stands for the refused write.
+           bool added = CatalogAddNamedObject(&t->doc_, kCatalogValueLists, name, &list, id);
+           ItemListDispose(&list);
+           return added ? int16_t(kEngineNoErr) : int16_t(kErrWriteFailed);
+         }},
     };
   }
 

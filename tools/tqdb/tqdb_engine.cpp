@@ -16,6 +16,7 @@
 #include "sorting/summary_values.h"
 #include "startup/engine_callbacks.h"
 #include "tqdb_documents.h"
+#include "value_list_items.h"
 
 namespace tqdb {
 namespace {
@@ -67,6 +68,8 @@ tabulo::core::CoreServices ToolCoreServices(const tabulo::core::ShellServices* s
   services.relationships = &TableRelationships();
   services.documentFiles = &SessionFiles();
   services.summaryValues = ReadSummaryValue;
+  // A sort by a value list follows the list's order.
+  services.valueListItems = tabulo::valuelists::ReadValueListValues;
   // Container values written or replaced keep their catalog objects' use counts.
   services.containerUses = &CatalogContainerUseHooks();
   services.recordState = &NoRecordStateHooks();

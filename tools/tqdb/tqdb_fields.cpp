@@ -35,7 +35,8 @@ int AddField(const std::string& path, const std::string& name, int kind, int typ
   options.requiredType = kNumberType;
   options.number16 = 1;
   StoreKey key;
-  if (!CreateField(file.document(), pascal, definition, options, key)) return Fail("the field was not created");
+  if (int16_t error = CreateField(file.document(), pascal, definition, options, key))
+    return Fail("the field was not created: " + ErrorText(error));
   return 0;
 }
 

@@ -47,11 +47,6 @@ namespace {
 using namespace tabulo::core;
 namespace valuelists = tabulo::valuelists;
 
-// The values of a custom value list, as the sort by a value list reads them.
-bool ReadValueList(DocRecord* document, const uint8_t* key, std::vector<std::string>* items) {
-  return valuelists::ReadValueListValues(document, key, items);
-}
-
 }  // namespace
 
 bool StoreSortOrder(DocRecord* document, const std::vector<std::string>& specs, std::string* problem, int16_t slot,
@@ -193,14 +188,12 @@ uint32_t WalkSorted(DocRecord* document, Visit visit) {
 
 int SortRecordsOf(const std::string& path, const std::vector<std::string>& specs) {
   DocumentSession session;
-  SetValueListItems(ReadValueList);
   DocRecord* document = session.Open(path);
   if (!document || !session.ready()) return Fail("cannot open " + path);
   RecordSet* shown = PrepareFoundSet(document);
   if (!shown) return Fail("no record set free");
   std::string problem;
   int16_t code = SortBy(document, specs, &problem);
-  SetValueListItems(nullptr);
   if (!problem.empty()) return Fail(problem);
   uint32_t count = 0;
   if (code == kSortDone)

@@ -155,7 +155,9 @@ bool FindRequestOmitted(shell::DocRecord* doc) {
 void SetFindRequestOmit(shell::DocRecord* doc, bool toggle, bool value) {
   RecordState* records = Requests(doc);
   if (records == nullptr || records->Current() < 1 || !ExitBrowseField(doc, true)) return;
-  core::SetRecordMark(records->set(), toggle, value);
+  // A mark the disk refused (told by the engine's alert) leaves the request
+  // as it was; the status area shows what is stored.
+  if (core::SetRecordMark(records->set(), toggle, value) != kEngineNoErr) LogEvent("find request omit not stored");
   LogEvent("find request %d omit %d", records->Current(), FindRequestOmitted(doc) ? 1 : 0);
   InvalStatusArea(doc);
 }

@@ -157,7 +157,7 @@ FieldKey CreateCalcField(DocRecord* document, const CalcFormulaRecord& record) {
   FieldEntryOptions entry{};
   GetFieldEntryOptions(&fields, kNoField, &entry);
   StoreKey key{};
-  if (!CreateField(&fields, pascal, record.definition, entry, key)) return FieldKey{};
+  if (CreateField(&fields, pascal, record.definition, entry, key) != kEngineNoErr) return FieldKey{};
   FieldKey created = ToFieldKey(key);
   CalcFormulaRecord stored = record;
   stored.key = created;

@@ -111,7 +111,7 @@ int16_t CreateFieldOfRadio(DocRecord* document, const std::string& name, int rad
   GetFieldEntryOptions(&fields, kNoField, &entry);
   KindAndTypeOfRadio(radio, lastDataType, &definition.storageKind, &definition.dataType);
   StoreKey key{};
-  if (!CreateField(&fields, pascal, definition, entry, key)) return -1;
+  if (int16_t error = CreateField(&fields, pascal, definition, entry, key)) return error;
   *newKey = ToFieldKey(key);
   return 0;
 }
@@ -149,8 +149,8 @@ SavedEdits SaveFieldEdits(DocRecord* document, const uint8_t* fieldKey, const st
       StoreFieldEdit(record);
       saved.typeChanged = true;
       if (name != FieldNameOf(document, fieldKey)) {
-        SetFieldName(&fields, fieldKey, pascal);
-        saved.renamed = true;
+        saved.code = SetFieldName(&fields, fieldKey, pascal);
+        saved.renamed = saved.code == 0;
       }
       return saved;
     }
@@ -160,8 +160,8 @@ SavedEdits SaveFieldEdits(DocRecord* document, const uint8_t* fieldKey, const st
     saved.typeChanged = true;
   }
   if (name != FieldNameOf(document, fieldKey)) {
-    SetFieldName(&fields, fieldKey, pascal);
-    saved.renamed = true;
+    saved.code = SetFieldName(&fields, fieldKey, pascal);
+    saved.renamed = saved.code == 0;
   }
   return saved;
 }

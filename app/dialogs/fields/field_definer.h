@@ -45,7 +45,8 @@ int16_t CheckGlobalTypeChange(core::DocRecord* document, const uint8_t* fieldKey
 int16_t CheckNewFieldName(core::DocRecord* document, const std::string& name, core::FieldAlertCallback alert);
 
 // A new field of the name and the radio's kind and type with the defaults
-// of its kind; 0 and its key, or the refusing code (-1: not created).
+// of its kind; 0 and its key, the refusing code, or the engine's error
+// when the field could not be stored.
 int16_t CreateFieldOfRadio(core::DocRecord* document, const std::string& name, int radio, uint8_t lastDataType,
                            core::FieldAlertCallback alert, FieldKey* newKey);
 

@@ -131,7 +131,7 @@ FieldKey StoreFieldEdit(FieldEditRecord& record) {
     uint8_t pascal[256];
     ToPascal(record.options.name, pascal);
     StoreKey key{};
-    if (!CreateField(&fields, pascal, definition, record.options.entry, key)) return FieldKey{};
+    if (CreateField(&fields, pascal, definition, record.options.entry, key) != kEngineNoErr) return FieldKey{};
     record.options.key = ToFieldKey(key);
   }
   const uint8_t* key = record.options.key.data();

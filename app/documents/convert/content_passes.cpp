@@ -459,11 +459,12 @@ int32_t CountVersion2Entries(int16_t slot) {
 }
 
 int16_t ConvertVersion2Content(const ContentContext& context) {
-  core::StorePutKey(context.slot, kConversionMarkerKey);
+  if (int16_t error = core::StorePutKey(context.slot, kConversionMarkerKey)) return error;
   core::FieldDocument document{context.slot, context.slot, context.language, context.codeSet, false, false};
   ConvertDocumentRecords(context);
   DropOldAreas(context.slot);
-  if (context.document != nullptr) core::CatalogCheckKinds(context.document);
+  // The catalog's nodes could not be written: the converted file would lack them.
+  if (context.document != nullptr && !core::CatalogCheckKinds(context.document)) return kErrWriteFailed;
   Stage(context, kStageFields);
   ConvertFields(context, &document);
   ConvertFormulas(context, &document);
@@ -474,10 +475,9 @@ int16_t ConvertVersion2Content(const ContentContext& context) {
   TidyVersion2Keys(context.slot);
   DropConversionNotes(context.slot);
   // The position lists come back in id order.
-  if (context.document != nullptr) core::CatalogCheckKinds(context.document);
+  if (context.document != nullptr && !core::CatalogCheckKinds(context.document)) return kErrWriteFailed;
   Stage(context, kStageFlush);
-  core::StoreFlushAll();
-  return 0;
+  return core::StoreFlushAll();
 }
 
 int16_t ConvertOldFileContent(const ContentContext& context, VersionClass versionClass) {

@@ -566,7 +566,7 @@ TEST_F(Recovery, TheWindowRecordIsANewDocumentsWithTheStoredPlaceAndExclusiveFla
       stored.docFlags = test.flags;
       stored.formatWord0 = 99;
       stored.scrollOrigin[0] = -5;
-      shell::PutStoredWindowRecord(file_, key, stored);
+      EXPECT_EQ(shell::PutStoredWindowRecord(file_, key, stored), 0);
     }
     CountingProgress progress;
     RunRecoveryPasses(file_, RebuildCounts{}, Texts(), progress);

@@ -84,7 +84,9 @@ void ReadDocSettingsAtOpening(shell::DocRecord* doc, int16_t slot, bool readOnly
   shell::DocSettingsRecord record;
   if (!shell::GetStoredSettingsRecord(slot, kDocSettingsKey, &record)) {
     record = shell::NewDocSettingsRecord((shell::gAppPreferences.flags & shell::kAppPrefPlainDocumentDefaults) != 0);
-    if (!readOnly) shell::PutStoredSettingsRecord(slot, kDocSettingsKey, record);
+    // Settings the disk refused are the defaults again at the next opening.
+    if (!readOnly && shell::PutStoredSettingsRecord(slot, kDocSettingsKey, record) != kEngineNoErr)
+      LogEvent("doc-settings not stored");
   }
   doc->settingsFlags = record.flags;
 }
@@ -113,9 +115,10 @@ void RunDocPreferencesCommand(shell::DocRecord* doc) {
   if (shell::RunDocPreferencesSheet(host, data)) {
     doc->settingsFlags = data.settings.flags;
     if (core::HostKeyLock(&doc->core, kDocSettingsKey)) {
-      shell::PutStoredSettingsRecord(doc->fileSlot, kDocSettingsKey, data.settings);
+      int16_t error = shell::PutStoredSettingsRecord(doc->fileSlot, kDocSettingsKey, data.settings);
       core::HostKeyUnlock(&doc->core, kDocSettingsKey);
-      LogEvent("doc-settings %04x", unsigned(data.settings.flags));
+      if (error != kEngineNoErr) LogEvent("doc-settings not stored (%d)", int(error));
+      else LogEvent("doc-settings %04x", unsigned(data.settings.flags));
     } else {
       LogEvent("doc-settings locked");
     }

@@ -255,7 +255,10 @@ void WriteUsageStatistics(shell::DocRecord& record, bool opening) {
     record.openState.creationStamp[0] = record.openState.creationStamp[1] = info.longs[11];
   }
   shell::UpdateUsageFigures(UsageEventOf(record, opening), record.openState, &info);
-  shell::PutStoredInfoRecord(record.fileSlot, kInfoRecordKey, info);
+  // Usage figures are kept for the user's information only: a refused write
+  // (told by the engine's alert) leaves the last stored ones.
+  if (shell::PutStoredInfoRecord(record.fileSlot, kInfoRecordKey, info) != kEngineNoErr)
+    LogEvent("usage figures not stored");
 }
 
 // The window record to open the document with: the stored one, or the
@@ -288,7 +291,10 @@ void StoreWindowRecord(shell::DocRecord& record) {
   copy.docFlags &= ~kViewNoLayout;  // found again at each opening
   shell::StoredWindowRecord out{};
   shell::ReadWindowRecordOf(copy, state, read.viewBytes, defaultFormat, &out);
-  shell::PutStoredWindowRecord(record.fileSlot, kWindowRecordKey, out);
+  // A window record the disk refused leaves the one stored before: the next
+  // opening shows the window as it was then.
+  if (shell::PutStoredWindowRecord(record.fileSlot, kWindowRecordKey, out) != kEngineNoErr)
+    LogEvent("window record not stored");
 }
 
 uint32_t CountAllRecords(int16_t slot) {
@@ -681,7 +687,9 @@ class WindowsOpenHost : public documents::OpenHost {
     // Nothing is written into the file before the password let the open through.
     open.admitted = true;
     ReadNameRecords(*record, open);
-    core::PrepareBackupArea(&record->core);
+    // A disk that refuses the backup area's room (told by the engine's alert)
+    // leaves it to the next opening; the document opens all the same.
+    if (core::PrepareBackupArea(&record->core) != kEngineNoErr) LogEvent("backup area not prepared");
     WriteUsageStatistics(*record, true);
     // Put into sharing unless the file is kept to this copy (a file opened
     // to be printed is not offered).

@@ -40,6 +40,7 @@ core::CoreServices Services(const core::ShellServices* shell) {
   services.hostedRequests = core::NoHostedRequests();
   services.documentFiles = &core::NoDocumentFiles();
   services.summaryValues = core::NoSummaryValues();
+  services.valueListItems = core::NoValueLists();
   return services;
 }
 

@@ -83,7 +83,7 @@ TEST_F(DocFonts, TheTableMapsStoredNamesAndAddsNewFontsOnce) {
     uint8_t value[256];
     value[0] = uint8_t(name.size());
     std::memcpy(value + 1, name.data(), name.size());
-    core::StorePut(list, key, value);
+    EXPECT_EQ(core::StorePut(list, key, value), 0);
   };
   put(0, "Arial");
   put(2, "Gone");

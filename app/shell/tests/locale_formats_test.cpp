@@ -247,7 +247,9 @@ TEST_F(NameRecords, AFileWithoutThemGetsTheSystems) {
     std::memset(extra, 0xA5, sizeof extra);
     const bool given = ReadDocIntlFormatsExtra(record, c.language, 0, abbrevSystem_, extra);
     EXPECT_EQ(given, c.language == 0);
-    if (given) EXPECT_EQ(Bytes(extra, sizeof extra), abbrev);
+    if (given) {
+      EXPECT_EQ(Bytes(extra, sizeof extra), abbrev);
+    }
     else EXPECT_EQ(Bytes(extra, sizeof extra), std::vector<uint8_t>(sizeof extra, 0xA5));  // left as it was
     EXPECT_EQ(Stored(record.ownSlot, kAbbrevKey), c.ownAbbrev);
     EXPECT_EQ(Stored(record.fileSlot, kAbbrevKey), c.fileAbbrev);
@@ -273,8 +275,8 @@ TEST_F(NameRecords, AFileKeepsItsOwnNames) {
 
   DocRecord record;
   record.fileSlot = record.ownSlot = record.writeSlot = NewFile("German.TQ5");
-  core::StorePutData(record.fileSlot, kDateKey, stored, sizeof stored);
-  core::StorePutData(record.fileSlot, kAbbrevKey, germanAbbrev, sizeof germanAbbrev);
+  EXPECT_EQ(core::StorePutData(record.fileSlot, kDateKey, stored, sizeof stored), 0);
+  EXPECT_EQ(core::StorePutData(record.fileSlot, kAbbrevKey, germanAbbrev, sizeof germanAbbrev), 0);
   uint8_t out[kDateNameRecordSize], extra[kAbbrevNameRecordSize];
   ReadDocIntlFormats(record, system_, out);
   // Of another language, the file's own abbreviations are still read.
@@ -300,7 +302,7 @@ TEST_F(NameRecords, ARecordOfAnotherLengthIsReplaced) {
   DocRecord record;
   record.fileSlot = record.ownSlot = record.writeSlot = NewFile("Short.TQ5");
   const uint8_t shortValue[300] = {0, 3, 6, 'S', 'u', 'n', 'd', 'a', 'y'};
-  core::StorePutData(record.fileSlot, kDateKey, shortValue, sizeof shortValue);
+  EXPECT_EQ(core::StorePutData(record.fileSlot, kDateKey, shortValue, sizeof shortValue), 0);
   uint8_t out[kDateNameRecordSize];
   ReadDocIntlFormats(record, system_, out);
   EXPECT_EQ(Bytes(out, sizeof out), Bytes(system_, sizeof system_));

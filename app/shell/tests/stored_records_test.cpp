@@ -161,7 +161,7 @@ TEST_F(StoredValueAccess, AccessorsStoreTheStoredBytesAndLeaveTheCallersValue) {
   const uint8_t windowKey[] = {2, 1, 40}, infoKey[] = {2, 1, 41}, longKey[] = {2, 1, 42}, missing[] = {2, 1, 43};
 
   StoredWindowRecord window = SampleWindowRecord();
-  PutStoredWindowRecord(slot, windowKey, window);
+  EXPECT_EQ(PutStoredWindowRecord(slot, windowKey, window), 0);
   StoredWindowRecord unchanged = SampleWindowRecord();
   EXPECT_EQ(BytesOf(&window, 34), BytesOf(&unchanged, 34));
   uint8_t raw[256];
@@ -171,7 +171,7 @@ TEST_F(StoredValueAccess, AccessorsStoreTheStoredBytesAndLeaveTheCallersValue) {
   ASSERT_TRUE(GetStoredWindowRecord(slot, windowKey, &read));
   EXPECT_EQ(BytesOf(&read, 34), BytesOf(&unchanged, 34));
 
-  PutStoredInfoRecord(slot, infoKey, SampleInfoRecord());
+  EXPECT_EQ(PutStoredInfoRecord(slot, infoKey, SampleInfoRecord()), 0);
   uint8_t data[236];
   ASSERT_TRUE(core::StoreGetRecord(slot, infoKey, data, 236));
   EXPECT_EQ(BytesOf(data, 236), BytesOf(kExpectedInfoRecord, 236));
@@ -179,7 +179,7 @@ TEST_F(StoredValueAccess, AccessorsStoreTheStoredBytesAndLeaveTheCallersValue) {
   uint8_t value[6] = {5, 4};
   uint32_t number = 0x01020304;
   std::memcpy(value + 2, &number, 4);
-  PutStoredLong(slot, longKey, value);
+  EXPECT_EQ(PutStoredLong(slot, longKey, value), 0);
   ASSERT_TRUE(core::StoreGet(slot, longKey, raw));
   EXPECT_EQ(BytesOf(raw, 6), BytesOf(kExpectedStoredLong, 6));
   uint8_t back[6] = {};
@@ -194,7 +194,7 @@ TEST_F(StoredValueAccess, AccessorsStoreTheStoredBytesAndLeaveTheCallersValue) {
 void PutLarge(int16_t slot, const uint8_t* key, int32_t size) {
   XHandle handle = _XNewHandleClear(XSize(size));
   (*handle)[0] = 7;
-  core::StoreBigPut(slot, key, handle, size);
+  EXPECT_EQ(core::StoreBigPut(slot, key, handle, size), 0);
   XDisposeHandle(handle);
 }
 
@@ -208,7 +208,7 @@ TEST_F(StoredValueAccess, SpellingSettingsArePutIntoTheStoredValueAndReadBack) {
   settings.typingCheck = 6;
   settings.dialogPlacement = {10, 20, 110, 220};
   SetDictionary(&settings.mainDictionary, "English.dic", "C:\\Dict\\");
-  PutStoredSpellSettings(record, kSpellSettingsKey, settings);
+  EXPECT_EQ(PutStoredSpellSettings(record, kSpellSettingsKey, settings), 0);
   XHandle handle = nullptr;
   int32_t length = 0;
   ASSERT_EQ(core::StoreBigGet(record.writeSlot, kSpellSettingsKey, &handle, &length), 0);
@@ -218,11 +218,11 @@ TEST_F(StoredValueAccess, SpellingSettingsArePutIntoTheStoredValueAndReadBack) {
   EXPECT_EQ(uint8_t((*handle)[100]), 0);
   // Bytes the settings do not own survive the next put.
   (*handle)[100] = 0x42;
-  core::StoreBigPut(record.writeSlot, kSpellSettingsKey, handle, length);
+  EXPECT_EQ(core::StoreBigPut(record.writeSlot, kSpellSettingsKey, handle, length), 0);
   XDisposeHandle(handle);
   handle = nullptr;  // a given handle would be filled again
   settings.typingCheck = 7;
-  PutStoredSpellSettings(record, kSpellSettingsKey, settings);
+  EXPECT_EQ(PutStoredSpellSettings(record, kSpellSettingsKey, settings), 0);
   ASSERT_EQ(core::StoreBigGet(record.writeSlot, kSpellSettingsKey, &handle, &length), 0);
   EXPECT_EQ(length, kSpellSettingsSize);  // not the size of the handle it was read into
   EXPECT_EQ(uint8_t((*handle)[100]), 0x42);

@@ -469,7 +469,12 @@ bool HasUserDictionary(const shell::DocRecord* doc) {
 
 void StoreDocumentSpellSettings(shell::DocRecord* doc) {
   if (doc == nullptr || doc->core.readOnly) return;
-  shell::PutStoredSpellSettings(*doc, shell::kSpellSettingsKey, shell::SpellingOf(*doc));
+  // A refusing disk has been told by the engine's alert; the settings stay
+  // in force for this session only.
+  if (shell::PutStoredSpellSettings(*doc, shell::kSpellSettingsKey, shell::SpellingOf(*doc)) != kEngineNoErr) {
+    LogEvent("spelling settings not stored");
+    return;
+  }
   LogEvent("spelling settings stored");
 }
 

@@ -51,7 +51,7 @@ class CalcRecords : public testing::EditingTest {
     FieldAreaFormulaDocument document(&fields, format_);
     CalcCompileOutcome compiled = CompileFormulaText(document, formula, formulaOfField ? field.data() : nullptr);
     ASSERT_TRUE(compiled.compiled) << formula << ": " << compiled.error;
-    PutFieldFormulaCode(&doc_, field.data(), compiled.code);
+    EXPECT_EQ(PutFieldFormulaCode(&doc_, field.data(), compiled.code), 0);
   }
 
   TFileFormatRec format_;

@@ -30,16 +30,16 @@ class FindTest : public IndexTest {
     for (const Request& request : requests) {
       StoreKey requestKey, key;
       KeyJoin2(requestKey, kFindRequestListKey, KeyOfByte(++number));
-      StorePutKey(file_, requestKey);
+      EXPECT_EQ(StorePutKey(file_, requestKey), 0);
       if (request.omit) {
         KeyJoin2(key, requestKey, KeyOfByte(0));
-        StorePutKey(file_, key);
+        EXPECT_EQ(StorePutKey(file_, key), 0);
       }
       for (const Criterion& criterion : request.criteria) {
         StoreKey valueKey;
         ASSERT_TRUE(MakeFieldValueKey(nullptr, criterion.field->data(), 1, valueKey));
         KeyJoin2(key, requestKey, valueKey);
-        StorePutData(file_, key, criterion.text.data(), int32_t(criterion.text.size()));
+        EXPECT_EQ(StorePutData(file_, key, criterion.text.data(), int32_t(criterion.text.size())), 0);
       }
     }
   }

@@ -187,7 +187,7 @@ TEST_F(FindRequests, RelatedCriteriaCannotRunYet) {
   StoreKey request;
   KeyJoin2(request, kFindRequestListKey, KeyOfByte(2));
   KeyJoin2(key, request, valueKey);
-  StorePutData(file_, key, "bob", 3);
+  EXPECT_EQ(StorePutData(file_, key, "bob", 3), 0);
   EXPECT_EQ(RunFindRequests(&doc_, file_, kFindRequestListKey, kFoundSetListKey), kFindRunFailed);
   EXPECT_EQ(ListIds(file_, kFoundSetListKey), (std::vector<Bytes>{ann_, cy_}));
 }
@@ -216,7 +216,7 @@ TEST_F(FindRequests, LongCriterionTextsCountWithTheirFirstBytes) {
   std::string text = "paris" + std::string(1200, ' ');
   XHandle handle = _XNewHandle(0);
   ASSERT_TRUE(_XPtrToXHand(text.data(), handle, text.size()));
-  StoreBigPut(file_, key, handle, int32_t(text.size()));
+  EXPECT_EQ(StoreBigPut(file_, key, handle, int32_t(text.size())), 0);
   XDisposeHandle(handle);
   EXPECT_EQ(RunFindRequests(&doc_, file_, kFindRequestListKey, kFoundSetListKey), kFindRunDone);
   EXPECT_EQ(ListIds(file_, kFoundSetListKey), (std::vector<Bytes>{ann_, bob_}));
@@ -228,7 +228,7 @@ TEST_F(FindRequests, ListArithmeticKeepsTheRightIds) {
   ASSERT_TRUE(StoreNewCursor(&a) && StoreNewCursor(&b));
   auto fill = [&](const uint8_t* key, int16_t cursor, std::vector<const Bytes*> ids) {
     ASSERT_TRUE(MakeEmptyList(scratch_, key, cursor));
-    for (const Bytes* id : ids) StorePutKey(cursor, id->data());
+    for (const Bytes* id : ids) EXPECT_EQ(StorePutKey(cursor, id->data()), 0);
   };
   fill(keyA, a, {&ann_, &bob_, &cy_});
   fill(keyB, b, {&bob_, &dee_});

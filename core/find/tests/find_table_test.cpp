@@ -73,7 +73,7 @@ class FindTable : public testing::FindTest {
     StoreKey key, valueKey;
     MakeFieldValueKey(nullptr, fields_[size_t(field)].data(), 1, valueKey);
     KeyJoin3(key, KeyOfByte(5), reinterpret_cast<const uint8_t*>(id.data()), valueKey);
-    StorePutData(file_, key, text.data(), int32_t(text.size()));
+    EXPECT_EQ(StorePutData(file_, key, text.data(), int32_t(text.size())), 0);
   }
 
   void Generate() {
@@ -84,7 +84,7 @@ class FindTable : public testing::FindTest {
       std::string id = IdOf(i);
       StoreKey listed;
       KeyJoin2(listed, kAllRecordsListKey, reinterpret_cast<const uint8_t*>(id.data()));
-      StorePutKey(file_, listed);
+      EXPECT_EQ(StorePutKey(file_, listed), 0);
       if (random() % 20 != 0) {
         std::string text;
         int count = 1 + int(random() % 2);

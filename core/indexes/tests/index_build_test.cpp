@@ -98,7 +98,7 @@ TEST_F(IndexBuild, BuildingAnIndexedFieldAgainChangesNothing) {
   StoreKey marker;
   const uint8_t word[] = {6, 5, 'z', 'z', 'z', 'z', 'z'};
   KeyJoin4(marker, KeyOfByte(1), city_.data(), word, paris_.data());
-  StorePutKey(file_, marker);
+  EXPECT_EQ(StorePutKey(file_, marker), 0);
   EXPECT_EQ(BuildFieldIndex(file_, city_.data(), nullptr), kIndexBuildDone);
   EXPECT_TRUE(StoreKeyExists(file_, marker));
 }
@@ -168,8 +168,8 @@ TEST_F(IndexBuild, WalkersListWordsOrWholeValues) {
 
 TEST_F(IndexBuild, WalkersWithARecordListSkipValuesOutsideIt) {
   const uint8_t listKey[3] = {2, 1, 77};
-  PutInList(scratch_, listKey, york_.data());
-  PutInList(scratch_, listKey, paris_.data());
+  EXPECT_EQ(PutInList(scratch_, listKey, york_.data()), 0);
+  EXPECT_EQ(PutInList(scratch_, listKey, paris_.data()), 0);
   int16_t list = 0;
   ASSERT_TRUE(StoreNewCursor(&list));
   ASSERT_TRUE(StoreDescend(scratch_, listKey, list));
@@ -177,7 +177,7 @@ TEST_F(IndexBuild, WalkersWithARecordListSkipValuesOutsideIt) {
   // 'york' as a word is entered for both York records; the one in the list answers.
   EXPECT_EQ(Listing(kWalkWords, false, list), (std::vector<std::string>{"paris@2", "york@3"}));
   StoreDelete(scratch_, listKey);
-  PutInList(scratch_, listKey, paris_.data());
+  EXPECT_EQ(PutInList(scratch_, listKey, paris_.data()), 0);
   ASSERT_TRUE(StoreDescend(scratch_, listKey, list));
   EXPECT_EQ(Listing(kWalkWords, false, list), (std::vector<std::string>{"paris@2"}));
   EXPECT_EQ(Listing(kWalkWholeValues, true, list), (std::vector<std::string>{"paris@2"}));
@@ -225,11 +225,11 @@ TEST_F(IndexBuild, BookkeepingCallsFollowTheRecordsValues) {
   uint8_t result = 0;
   ASSERT_TRUE(StoreUnInvert(file_, paris_.data()));
   EXPECT_TRUE(Find("paris", &result).empty());
-  StorePutData(file_, path, "Lyon", 4);
+  EXPECT_EQ(StorePutData(file_, path, "Lyon", 4), 0);
   EXPECT_TRUE(Find("lyon", &result).empty());
   ASSERT_TRUE(StoreInvertRecord(file_, paris_.data(), true));
   EXPECT_EQ(Find("lyon", &result), std::vector<Bytes>{paris_});
-  StorePutData(file_, path, "Nice", 4);
+  EXPECT_EQ(StorePutData(file_, path, "Nice", 4), 0);
   ASSERT_TRUE(StoreInvertField(file_, paris_.data(), city_.data()));
   EXPECT_EQ(Find("nice", &result), std::vector<Bytes>{paris_});
   // Index words read back as text as a record holds it, and sort keys order

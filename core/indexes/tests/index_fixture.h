@@ -27,7 +27,7 @@ class IndexTest : public EditingTest {
     StoreKey formatKey;
     KeyJoin2(formatKey, KeyOfByte(2), KeyOfByte(13));
     // Stored as the record's bytes after its length byte.
-    StorePut(file_, formatKey, reinterpret_cast<const uint8_t*>(&format_));
+    EXPECT_EQ(StorePut(file_, formatKey, reinterpret_cast<const uint8_t*>(&format_)), 0);
   }
   void TearDown() override {
     DisposeIndexWorkRecords();
@@ -44,7 +44,7 @@ class IndexTest : public EditingTest {
   void SetIndexOptions(const Bytes& field, uint8_t options) {
     TFieldDefinition definition = Definition(field);
     definition.indexOptions = options;
-    FD_PutFieldDefinition(LocalEngineCursor(file_), field.data(), &definition);
+    EXPECT_EQ(FD_PutFieldDefinition(LocalEngineCursor(file_), field.data(), &definition), 0);
   }
 
   // A new committed record with the values given per field.

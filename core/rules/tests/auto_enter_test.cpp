@@ -38,7 +38,7 @@ class AutoEnter : public testing::RulesTest {
     FieldEntryOptions byOne{};
     byOne.number16 = 1;  // the increment
     serial_ = RuleField("Serial", kTextType, kAutoEnterSerialOption, 0, byOne);
-    PutFieldSerialNext(&fields, serial_.data(), Pascal("A009").data());
+    EXPECT_EQ(PutFieldSerialNext(&fields, serial_.data(), Pascal("A009").data()), 0);
     created_ = RuleField("Created", kDateType, kAutoEnterStampOption, 0, Stamp(kStampCreationDate));
     modified_ = RuleField("Modified", kDateType, kAutoEnterStampOption, 0, Stamp(kStampModificationDate));
     createdAt_ = RuleField("CreatedAt", kTimeType, kAutoEnterStampOption, 0, Stamp(kStampCreationTime));
@@ -46,9 +46,9 @@ class AutoEnter : public testing::RulesTest {
     creator_ = RuleField("Creator", kTextType, kAutoEnterStampOption, 0, Stamp(kStampCreatorName));
     modifier_ = RuleField("Modifier", kTextType, kAutoEnterStampOption, 0, Stamp(kStampModifierName));
     beyond_ = RuleField("Beyond", kTextType, kAutoEnterStampOption | kAutoEnterConstantOption, 0, Stamp(6));
-    PutFieldOptionText(&fields, beyond_.data(), kAutoEnterConstantKey, Pascal("fallen through").data());
+    EXPECT_EQ(PutFieldOptionText(&fields, beyond_.data(), kAutoEnterConstantKey, Pascal("fallen through").data()), 0);
     constant_ = RuleField("Constant", kTextType, kAutoEnterConstantOption, 0);
-    PutFieldOptionText(&fields, constant_.data(), kAutoEnterConstantKey, Pascal("open").data());
+    EXPECT_EQ(PutFieldOptionText(&fields, constant_.data(), kAutoEnterConstantKey, Pascal("open").data()), 0);
   }
 
   Bytes name_, serial_, created_, modified_, createdAt_, modifiedAt_, creator_, modifier_, beyond_, constant_;
@@ -122,9 +122,9 @@ TEST_F(AutoEnter, SerialNumbersCountUpTheirLastDigits) {
   };
   FieldDocument fields = FieldDocumentOf(&doc_);
   for (const auto& [from, to] : rows) {
-    PutFieldSerialNext(&fields, serial_.data(), Pascal(from).data());
+    EXPECT_EQ(PutFieldSerialNext(&fields, serial_.data(), Pascal(from).data()), 0);
     uint8_t taken[256], next[256];
-    TakeNextSerial(&fields, serial_.data(), taken);
+    EXPECT_EQ(TakeNextSerial(&fields, serial_.data(), taken), 0);
     GetFieldSerialNext(&fields, serial_.data(), next);
     std::string given(reinterpret_cast<char*>(taken + 1), taken[0]);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(next + 1), next[0]), to) << from;
@@ -137,9 +137,9 @@ TEST_F(AutoEnter, SerialNumbersStepByTheFieldsIncrement) {
   byFive.number16 = 5;
   Bytes stepped = RuleField("Stepped", kTextType, kAutoEnterSerialOption, 0, byFive);
   FieldDocument fields = FieldDocumentOf(&doc_);
-  PutFieldSerialNext(&fields, stepped.data(), Pascal("A009").data());
+  EXPECT_EQ(PutFieldSerialNext(&fields, stepped.data(), Pascal("A009").data()), 0);
   uint8_t taken[256], next[256];
-  TakeNextSerial(&fields, stepped.data(), taken);
+  EXPECT_EQ(TakeNextSerial(&fields, stepped.data(), taken), 0);
   GetFieldSerialNext(&fields, stepped.data(), next);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(taken + 1), taken[0]), "A009");
   EXPECT_EQ(std::string(reinterpret_cast<char*>(next + 1), next[0]), "A014");

@@ -41,7 +41,7 @@ class CalcRulesTest : public RulesTest {
   }
   // A calculation's (or auto-entered calculation's) formula.
   void SetFormula(const Bytes& field, const std::string& formula, bool formulaOfField = true) {
-    PutFieldFormulaCode(&doc_, field.data(), Compile(field, formula, formulaOfField));
+    EXPECT_EQ(PutFieldFormulaCode(&doc_, field.data(), Compile(field, formula, formulaOfField)), 0);
   }
   // A validation formula.
   void SetValidation(const Bytes& field, const std::string& formula) {
@@ -50,7 +50,7 @@ class CalcRulesTest : public RulesTest {
     KeyJoin4(path, KeyOfByte(3), KeyOfByte(5), field.data(), KeyOfByte(kValidationFormulaCode));
     XHandle handle = _XNewHandle(XSize(code.size()));
     std::memcpy(*handle, code.data(), code.size());
-    StoreBigPut(doc_.localSlot, path, handle, int32_t(code.size()));
+    EXPECT_EQ(StoreBigPut(doc_.localSlot, path, handle, int32_t(code.size())), 0);
     XDisposeHandle(handle);
   }
 };

@@ -206,7 +206,7 @@ TEST_F(DependencyStore, LookupsReachTheirFieldsAndTheCalculationsOverThem) {
   uint8_t record[kLookupRecordBytes];
   LookupSettingsToRecord(settings, record);
   FieldDocument fields = FieldDocumentOf(&doc_);
-  PutFieldLookupOptions(&fields, copied.data(), record, Pascal("").data());
+  EXPECT_EQ(PutFieldLookupOptions(&fields, copied.data(), record, Pascal("").data()), 0);
   Bytes overCopied = Calculation("OverCopied", "Copied * 2", kStoredCalculation);
   Bytes overName = Calculation("OverName", "Name & \"!\"", kStoredCalculation);
   ASSERT_TRUE(RebuildDependencyLists(&doc_));

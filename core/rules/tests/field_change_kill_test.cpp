@@ -82,8 +82,8 @@ class FieldChangeKill : public testing::RulesTest {
     std::memcpy(info.fieldKey, amount_.data(), amount_.size());
     info.definition = Definition(amount_);
     info.definition.dataType = kNumberType;
-    RecordFieldDefChange(&doc_, info);
-    StoreFlushAll();
+    EXPECT_EQ(RecordFieldDefChange(&doc_, info), 0);
+    EXPECT_EQ(StoreFlushAll(), 0);
     tell(kJournalWritten);
     if (ApplyFieldDefChanges(&doc_) != 0) _exit(3);
     tell(kApplied);

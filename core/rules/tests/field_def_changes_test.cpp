@@ -95,7 +95,7 @@ TEST_F(FieldDefChanges, EachChangeRecordsItsWork) {
   for (const Row& row : rows) {
     Bytes field = MakeField("F" + std::to_string(++n), kStandardField, kTextType);
     ASSERT_TRUE(BeginFieldDefChanges(&doc_));
-    RecordFieldDefChange(&doc_, Changed(field, row.kind, row.type));
+    EXPECT_EQ(RecordFieldDefChange(&doc_, Changed(field, row.kind, row.type)), 0);
     EXPECT_EQ(Bytes5To18(field), row.bytes) << row.what;
     EXPECT_EQ(RunMarked(&doc_), row.marked) << row.what;
     EXPECT_EQ(Definition(field).storageKind, row.kind) << row.what;
@@ -120,9 +120,11 @@ TEST_F(FieldDefChanges, StampOptionsFollowTheNewType) {
   for (const Row& row : rows) {
     FieldEntryOptions stamp{};
     stamp.stampKind = row.stamp;
-    Bytes field = RuleField(row.what, row.from, kAutoEnterStampOption, 0, stamp);
+    // Named within the longest field name: a longer name cannot be indexed.
+    const std::string name = "Stamp " + std::to_string(&row - rows);
+    Bytes field = RuleField(name, row.from, kAutoEnterStampOption, 0, stamp);
     ASSERT_TRUE(BeginFieldDefChanges(&doc_));
-    RecordFieldDefChange(&doc_, Changed(field, kStandardField, row.to));
+    EXPECT_EQ(RecordFieldDefChange(&doc_, Changed(field, kStandardField, row.to)), 0);
     EXPECT_EQ(Definition(field).optionFlags, row.optionsAfter) << row.what;
     ASSERT_EQ(ApplyFieldDefChanges(&doc_), 0);
   }
@@ -131,8 +133,8 @@ TEST_F(FieldDefChanges, StampOptionsFollowTheNewType) {
 TEST_F(FieldDefChanges, AChangeTakenBackInTheSameRunLeavesTheRecordsAlone) {
   NewRecord(set_, {{&text_, "a\rb"}});
   ASSERT_TRUE(BeginFieldDefChanges(&doc_));
-  RecordFieldDefChange(&doc_, Changed(text_, kStandardField, kNumberType));
-  RecordFieldDefChange(&doc_, Changed(text_, kStandardField, kTextType));
+  EXPECT_EQ(RecordFieldDefChange(&doc_, Changed(text_, kStandardField, kNumberType)), 0);
+  EXPECT_EQ(RecordFieldDefChange(&doc_, Changed(text_, kStandardField, kTextType)), 0);
   EXPECT_EQ(Bytes5To18(text_), "8 10 12 14") << "the record keeps the first change's work until applied";
   ASSERT_EQ(ApplyFieldDefChanges(&doc_), 0);
   ASSERT_TRUE(RecordSetGoToIndex(set_, 1));
@@ -147,11 +149,11 @@ TEST_F(FieldDefChanges, TheRecordPassConvertsIndexesAndComputes) {
   ASSERT_TRUE(BeginFieldDefChanges(&doc_));
   FieldInfo toNumber = Changed(text_, kStandardField, kNumberType);
   toNumber.definition.indexOptions = 1;
-  RecordFieldDefChange(&doc_, toNumber);
+  EXPECT_EQ(RecordFieldDefChange(&doc_, toNumber), 0);
   FieldInfo computed = Changed(number_, kStoredCalculation, kNumberType);
   computed.hasFormula = true;
   computed.formulaCode = Compile(number_, "Text + 1", false);
-  RecordFieldDefChange(&doc_, computed);
+  EXPECT_EQ(RecordFieldDefChange(&doc_, computed), 0);
   ASSERT_EQ(ApplyFieldDefChanges(&doc_), 0);
   // Returns became blanks; the calculation replaced the numbers; the index
   // holds the values under the number type.
@@ -175,8 +177,8 @@ TEST_F(FieldDefChanges, OpeningFinishesAJournalLeftBehind) {
   ASSERT_TRUE(BeginFieldDefChanges(&doc_));
   FieldInfo toNumber = Changed(text_, kStandardField, kNumberType);
   toNumber.definition.indexOptions = 1;
-  RecordFieldDefChange(&doc_, toNumber);
-  RecordFieldDefChange(&doc_, Changed(number_, kGlobalField, kNumberType));
+  EXPECT_EQ(RecordFieldDefChange(&doc_, toNumber), 0);
+  EXPECT_EQ(RecordFieldDefChange(&doc_, Changed(number_, kGlobalField, kNumberType)), 0);
   // The run was cut off here: the definitions are new, the records old.
   ASSERT_TRUE(HasFieldChangeJournal(&doc_));
   ASSERT_EQ(FinishFieldDefChanges(&doc_), 0);
@@ -245,7 +247,7 @@ TEST_F(FieldDefChanges, ADeletedFieldLeavesItsValuesFindRequestsAndSortOrders) {
   StoreKey criterion;
   for (const Bytes* field : {&text_, &number_}) {
     KeyJoin4(criterion, KeyOfByte(6), KeyOfByte(5), KeyOfByte(1), field->data());
-    StorePut(doc_.localSlot, criterion, Pascal("x").data());
+    EXPECT_EQ(StorePut(doc_.localSlot, criterion, Pascal("x").data()), 0);
   }
   std::vector<SortSpec> specs(2);
   std::memset(specs.data(), 0, sizeof(SortSpec) * 2);

@@ -42,7 +42,7 @@ class FieldDependents : public testing::CalcRulesTest {
     FieldEntryOptions byOne{};
     byOne.number16 = 1;
     serial_ = RuleField("Serial", kTextType, kAutoEnterSerialOption, 0, byOne);
-    PutFieldSerialNext(&fields, serial_.data(), Pascal("7").data());
+    EXPECT_EQ(PutFieldSerialNext(&fields, serial_.data(), Pascal("7").data()), 0);
     FieldEntryOptions modifierStamp{};
     modifierStamp.stampKind = kStampModifierName;
     modifier_ = RuleField("Modifier", kTextType, kAutoEnterStampOption, 0, modifierStamp);
@@ -60,7 +60,7 @@ class FieldDependents : public testing::CalcRulesTest {
     std::memcpy(settings.relationKey, relationKey_, sizeof relationKey_);
     uint8_t record[kLookupRecordBytes];
     LookupSettingsToRecord(settings, record);
-    PutFieldLookupOptions(&fields, cost_.data(), record, Pascal("").data());
+    EXPECT_EQ(PutFieldLookupOptions(&fields, cost_.data(), record, Pascal("").data()), 0);
     ASSERT_TRUE(RebuildDependencyLists(&doc_));
     InstallFieldRules(Pascal("ann").data());
     set_ = OpenAll();

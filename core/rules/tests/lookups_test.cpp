@@ -53,7 +53,7 @@ class Lookups : public testing::RulesTest {
     uint8_t record[kLookupRecordBytes];
     LookupSettingsToRecord(settings, record);
     FieldDocument fields = FieldDocumentOf(&doc_);
-    PutFieldLookupOptions(&fields, cost_.data(), record, Pascal(defaultText).data());
+    EXPECT_EQ(PutFieldLookupOptions(&fields, cost_.data(), record, Pascal(defaultText).data()), 0);
   }
 
   const uint8_t relationKey_[3] = {2, 1, 7};
@@ -171,7 +171,7 @@ class RelatedListLookups : public testing::RulesTest {
     uint8_t record[kLookupRecordBytes];
     LookupSettingsToRecord(settings, record);
     FieldDocument fields = FieldDocumentOf(&doc_);
-    PutFieldLookupOptions(&fields, copied_.data(), record, Pascal("").data());
+    EXPECT_EQ(PutFieldLookupOptions(&fields, copied_.data(), record, Pascal("").data()), 0);
   }
 
   const uint8_t relationKeys_[3][3] = {{2, 1, 21}, {2, 1, 22}, {2, 1, 23}};
@@ -225,7 +225,7 @@ TEST_F(Lookups, AMissingRelationshipOrSourceFieldGivesItsCode) {
       uint8_t record[kLookupRecordBytes];
       LookupSettingsToRecord(settings, record);
       FieldDocument fields = FieldDocumentOf(&doc_);
-      PutFieldLookupOptions(&fields, cost_.data(), record, Pascal("").data());
+      EXPECT_EQ(PutFieldLookupOptions(&fields, cost_.data(), record, Pascal("").data()), 0);
     }
     FieldRef target = Ref(cost_);
     EXPECT_EQ(RunLookup(set_, &target, true), row.code) << row.what;

@@ -36,7 +36,7 @@ class RelatedCalcTest : public CalcRulesTest {
     uint8_t options[kSummaryOptionsBytes] = {1, 0};
     std::copy(sumPrice_.begin(), sumPrice_.end(), options + 2);
     FieldDocument fields = FieldDocumentOf(&doc_);
-    PutFieldSummaryOptions(&fields, sums_.data(), options);
+    EXPECT_EQ(PutFieldSummaryOptions(&fields, sums_.data(), options), 0);
     ASSERT_TRUE(RebuildDependencyLists(&doc_));
   }
   void TearDown() override {
@@ -52,7 +52,7 @@ class RelatedCalcTest : public CalcRulesTest {
     RelatedFormulaDocument names(&doc_, &fields, format_);
     CalcCompileOutcome compiled = CompileFormulaText(names, formula, key.data());
     EXPECT_TRUE(compiled.compiled) << formula << ": error " << compiled.error;
-    PutFieldFormulaCode(&doc_, key.data(), compiled.code);
+    EXPECT_EQ(PutFieldFormulaCode(&doc_, key.data(), compiled.code), 0);
     return key;
   }
 

@@ -32,7 +32,7 @@ class RulesTest : public IndexTest {
     TFieldDefinition definition = Definition(key);
     definition.optionFlags = uint16_t(definition.optionFlags | optionFlags);
     definition.validationFlags = validationFlags;
-    StoreFieldDef(&fields, key.data(), definition, entry);
+    EXPECT_EQ(StoreFieldDef(&fields, key.data(), definition, entry), 0);
     return key;
   }
 };

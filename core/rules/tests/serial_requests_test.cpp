@@ -22,7 +22,7 @@ class SerialRequests : public RulesTest {
     entry.number16 = 5;
     invoice_ = RuleField("Invoice", kTextType, kAutoEnterSerialOption, 0, entry);
     FieldDocument fields = FieldDocumentOf(&doc_);
-    PutFieldSerialNext(&fields, invoice_.data(), Pascal("A009").data());
+    EXPECT_EQ(PutFieldSerialNext(&fields, invoice_.data(), Pascal("A009").data()), 0);
     total_ = MakeField("Total", kSummaryField, kNumberType);
   }
 

@@ -49,7 +49,7 @@ class ValueValidation : public testing::RulesTest {
     uint8_t range[kValidationRangeBytes] = {};
     std::memcpy(range + 2, Pascal("10").data(), 3);
     std::memcpy(range + 66, Pascal("20").data(), 3);
-    PutFieldValidationRange(&fields, ranged_.data(), range);
+    EXPECT_EQ(PutFieldValidationRange(&fields, ranged_.data(), range), 0);
     amount_ = RuleField("Amount", kNumberType, 0, kRangeValidation);
     PutRange(amount_, "0", "5000");
     day_ = RuleField("Day", kDateType, 0, kRangeValidation);
@@ -72,7 +72,7 @@ class ValueValidation : public testing::RulesTest {
     uint8_t range[kValidationRangeBytes] = {};
     std::memcpy(range + 2, Pascal(lower).data(), lower.size() + 1);
     std::memcpy(range + 66, Pascal(upper).data(), upper.size() + 1);
-    PutFieldValidationRange(&fields, field.data(), range);
+    EXPECT_EQ(PutFieldValidationRange(&fields, field.data(), range), 0);
   }
 
   int16_t Enter(const Bytes& field, const std::string& text, Answering* answering = nullptr) {
@@ -104,7 +104,7 @@ TEST_F(ValueValidation, RangeBoundsAreStoredInValueOrder) {
     uint8_t range[kValidationRangeBytes] = {};
     std::memcpy(range + 2, Pascal(row.from).data(), row.from.size() + 1);
     std::memcpy(range + 66, Pascal(row.to).data(), row.to.size() + 1);
-    PutFieldValidationRange(&fields, row.field.data(), range);
+    EXPECT_EQ(PutFieldValidationRange(&fields, row.field.data(), range), 0);
     uint8_t back[kValidationRangeBytes] = {};
     ASSERT_TRUE(GetFieldValidationRange(&fields, row.field.data(), back));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(back + 3), back[2]), row.lower) << row.from << ".." << row.to;

@@ -191,8 +191,8 @@ TEST_F(Dispatch, APutTheEngineRefusesIsAnsweredWithItsError) {
 TEST_F(Dispatch, RepliesOfKeyStepsCursorsTimeAndSizeHaveTheirLayouts) {
   uint16_t cursor = OpenAs(5, "Ann");
   HexKey a("020141"), b("020142");
-  StorePutKey(hostSlot_, a);
-  StorePutKey(hostSlot_, b);
+  EXPECT_EQ(StorePutKey(hostSlot_, a), 0);
+  EXPECT_EQ(StorePutKey(hostSlot_, b), 0);
   RequestBuffer buffer{};
   // Key exists leaves the cursor on [41]; next key answers [42] (length key + 1).
   Begin(&buffer, cursor, kKeyExists);
@@ -496,7 +496,7 @@ TEST_F(Notices, ApplyingDropsCachedCopiesAndKeepsTheCount) {
   for (const uint8_t* id : {changed, deleted}) {
     StoreKey key;
     KeyJoin2(key, KeyOfByte(5), id);
-    StorePut(document.cacheSlot, key, reinterpret_cast<const uint8_t*>("\x01x"));
+    EXPECT_EQ(StorePut(document.cacheSlot, key, reinterpret_cast<const uint8_t*>("\x01x")), 0);
   }
   RecordChangeNotice(&document, kNoticeKindChanged, changed);
   RecordChangeNotice(&document, kNoticeKindDeleted, deleted);

@@ -43,17 +43,17 @@ using testing::TwoGuests;
 TEST_F(TwoGuests, AnEditUnderLockIsRefusedToTheOtherAndItsNoticeReachesIt) {
   uint8_t id[] = {3, 2, 0x81, 0x00};
   HexKey record("050105028100");
-  StorePut(hostSlot_, record, reinterpret_cast<const uint8_t*>("\x02v1"));
+  EXPECT_EQ(StorePut(hostSlot_, record, reinterpret_cast<const uint8_t*>("\x02v1")), 0);
   MakeDocument(&annDocument_, annSlot_, "Ann");
   MakeDocument(&bobDocument_, bobSlot_, "Bob");
   // Bob has a cached copy of the record.
-  StorePut(bobDocument_.cacheSlot, record, reinterpret_cast<const uint8_t*>("\x02v1"));
+  EXPECT_EQ(StorePut(bobDocument_.cacheSlot, record, reinterpret_cast<const uint8_t*>("\x02v1")), 0);
 
   ASSERT_TRUE(HostLockObject(annSlot_, record, 2));
   EXPECT_FALSE(HostLockObject(bobSlot_, record, 2));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(LockHolderName() + 1), LockHolderName()[0]), "Ann");
 
-  StorePut(annSlot_, record, reinterpret_cast<const uint8_t*>("\x02v2"));
+  EXPECT_EQ(StorePut(annSlot_, record, reinterpret_cast<const uint8_t*>("\x02v2")), 0);
   HostUnlockObject(annSlot_, record);
   PollNetwork(0);  // Bob's copy takes its attention messages
   EXPECT_EQ(QueuedNotice(bobDocument_, id), kNoticeKindChanged);
@@ -149,7 +149,7 @@ TEST_F(TwoGuests, AGuestsRecordIsFetchedFromTheHostIntoItsCacheOnce) {
   {
     // The record's node holds no value of its own, only its fields.
     NodeCursor node(hostSlot_, record, NodeCursor::Missing::kCreate);
-    StorePut(node.slot(), KeyOfByte(9), reinterpret_cast<const uint8_t*>("\x05" "Alpha"));
+    EXPECT_EQ(StorePut(node.slot(), KeyOfByte(9), reinterpret_cast<const uint8_t*>("\x05" "Alpha")), 0);
   }
   MakeDocument(&annDocument_, annSlot_, "Ann");
   RecordSet set{};
@@ -184,7 +184,7 @@ TEST_F(TwoGuests, AGuestsRecordIsFetchedFromTheHostIntoItsCacheOnce) {
 // guest's new catalog object overwrote one of the host's.)
 TEST_F(TwoGuests, AGuestsNodeCursorWorksBelowItsNode) {
   HexKey node("020133"), counter("0401330100");
-  StorePut(hostSlot_, counter, reinterpret_cast<const uint8_t*>("\x02\x01\x04"));
+  EXPECT_EQ(StorePut(hostSlot_, counter, reinterpret_cast<const uint8_t*>("\x02\x01\x04")), 0);
   {
     NodeCursor guest(annSlot_, node);
     ASSERT_TRUE(guest.open());
@@ -192,7 +192,7 @@ TEST_F(TwoGuests, AGuestsNodeCursorWorksBelowItsNode) {
     ASSERT_TRUE(StoreGet(guest.slot(), HexKey("020100"), value));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(value), 3), std::string("\x02\x01\x04", 3));
     StoreKey serial;
-    StoreNextSerial(serial, guest.slot());
+    EXPECT_EQ(StoreNextSerial(serial, guest.slot()), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(serial), 3), std::string("\x02\x01\x05", 3));
   }
   uint8_t value[16] = {0};
@@ -213,15 +213,17 @@ TEST_F(TwoGuests, ARecordListWalkedOverAHostedSlotMeetsEachRecordOnce) {
     for (int i = 1; i <= 25; ++i) {
       // Serials as a file numbers its records (its counter [1][0] in the list too).
       StoreKey serial;
-      StoreNextSerial(serial, list.slot());
+      EXPECT_EQ(StoreNextSerial(serial, list.slot()), 0);
       std::string id(reinterpret_cast<char*>(serial), serial[0] + 1);
       ids.push_back(id);
-      StorePutKey(list.slot(), reinterpret_cast<const uint8_t*>(id.data()));
-      if (i % 2) StorePutKey(found.slot(), reinterpret_cast<const uint8_t*>(id.data()));
+      EXPECT_EQ(StorePutKey(list.slot(), reinterpret_cast<const uint8_t*>(id.data())), 0);
+      if (i % 2) {
+        EXPECT_EQ(StorePutKey(found.slot(), reinterpret_cast<const uint8_t*>(id.data())), 0);
+      }
       StoreKey record, field;
       RecordDataKey(reinterpret_cast<const uint8_t*>(id.data()), record);
       KeyJoin2(field, record, KeyOfByte(9));
-      StorePut(hostSlot_, field, reinterpret_cast<const uint8_t*>("\x01x"));
+      EXPECT_EQ(StorePut(hostSlot_, field, reinterpret_cast<const uint8_t*>("\x01x")), 0);
     }
   }
   auto walk = [&](int16_t parent, bool forward) {
@@ -282,7 +284,7 @@ TEST_F(TwoGuests, AGuestThatTriesAnotherGuestsCursorLosesItsSessionAlone) {
   for (const auto& alert : gShellRecord.alerts) alerts += alert.first == kAlertStorage;
   EXPECT_EQ(alerts, 1);
   // Ann goes on.
-  StorePut(annSlot_, HexKey("020105"), reinterpret_cast<const uint8_t*>("\x01z"));
+  EXPECT_EQ(StorePut(annSlot_, HexKey("020105"), reinterpret_cast<const uint8_t*>("\x01z")), 0);
   EXPECT_TRUE(StoreGet(annSlot_, HexKey("020105"), value));
 }
 

@@ -111,7 +111,7 @@ class FindTable : public EngineTest {
     definition.storageKind = 1;
     definition.dataType = dataType;
     definition.indexOptions = 1;
-    FD_PutFieldDefinition(file_, Bytes(key), &definition);
+    EXPECT_EQ(FD_PutFieldDefinition(file_, Bytes(key), &definition), 0);
   }
 
   void Generate() {
@@ -485,13 +485,13 @@ TEST_F(FindTable, FieldsThatCannotBeSearched) {
   TFieldDefinition definition{};
   definition.storageKind = 1;
   definition.dataType = kFieldText;
-  FD_PutFieldDefinition(file_, Bytes(unindexed), &definition);
+  EXPECT_EQ(FD_PutFieldDefinition(file_, Bytes(unindexed), &definition), 0);
   int result = 0;
   Find(unindexed, "jo", &result);
   EXPECT_EQ(result, kFindNotIndexed);
   definition.dataType = kFieldContainer;
   definition.indexOptions = 1;
-  FD_PutFieldDefinition(file_, Bytes(unindexed), &definition);
+  EXPECT_EQ(FD_PutFieldDefinition(file_, Bytes(unindexed), &definition), 0);
   Find(unindexed, "jo", &result);
   EXPECT_EQ(result, kFindCannot);
   Find(std::string("\x02\x01\x0A", 3), "jo", &result);

@@ -395,8 +395,6 @@ bool RunSortRecords(core::DocRecord* document, core::RecordSet* shown, const Ale
   uint8_t result = kResultNothing;
   CSortRecordsDlg dialog(document, document->localSlot, kBrowseSortOrderKey, kBrowseSortFlags, &result, alert);
   if (dialog.DoModal() != kSortDialogDone || result == kResultNothing) return false;
-  // A custom order reads the values of its value list.
-  core::SetValueListItems(valuelists::ReadValueListValues);
   int16_t code = ApplySortResult(document, shown, result);
   if (code != 0 && alert) alert(code);
   return true;
