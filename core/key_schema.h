@@ -29,7 +29,10 @@ extern const uint8_t kHighestBoundKey[3];    // [2][1][255]
 extern const uint8_t kNumberKeyFF00[4];       // [3][2][FF][00]
 extern const uint8_t kNumberKeyFF01[4];       // [3][2][FF][01]
 extern const uint8_t kNumberKeyFFFE[4];       // [3][2][FF][FE], written into every new file
-extern const uint8_t kSettingsPath2_3Key[5];  // [4][1][2][1][3]
+// The view setup: its record, the views' sort order and the plug-in marks
+// live below it. Not [2][3], which is the record backup area that every
+// writable opening empties.
+extern const uint8_t kViewSetupPathKey[5];    // [4][1][2][1][25]
 extern const uint8_t kFieldListKey[5];       // [4][1][3][1][5]
 extern const uint8_t kLayoutListKey[5];      // [4][1][4][1][5]
 extern const uint8_t kFindRequestsKey[5];    // [4][1][6][1][5]

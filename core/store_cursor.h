@@ -55,6 +55,11 @@ int16_t SlotHighWater();
 // The engine cursor of a slot that stands on a local file; kNoSlot for any
 // other slot (hosted, unset, free or out of range).
 int16_t LocalEngineCursor(int16_t slot);
+// Makes `slot` (allocated, standing nowhere) stand where a cursor the host of
+// `model`'s file made for this copy stands: a hosted slot on the same
+// session whose remote cursor is `remoteCursor`, freed on the host with it.
+// False when `model` is not hosted.
+bool AdoptRemoteCursor(int16_t slot, int16_t model, uint16_t remoteCursor);
 
 class CStoreCursor {
  public:

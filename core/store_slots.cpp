@@ -41,6 +41,18 @@ StoreSlot InspectSlot(int16_t slot) {
 
 int16_t SlotHighWater() { return gSlotHighWater; }
 
+bool AdoptRemoteCursor(int16_t slot, int16_t model, uint16_t remoteCursor) {
+  if (KindOfSlot(model) != kSlotHosted || KindOfSlot(slot) != kSlotUnset || remoteCursor == kNoCursor) return false;
+  StoreSlot& entry = gStoreSlots[slot];
+  const StoreSlot& from = gStoreSlots[model];
+  entry.kind = kSlotHosted;
+  entry.sessionId = from.sessionId;
+  entry.hostTag = from.hostTag;
+  entry.cursorId = remoteCursor;
+  entry.flags = uint8_t(from.flags & kSlotOpenModeBit);
+  return true;
+}
+
 int FreeSlotCount() {
   int free = 0;
   for (int slot = 1; slot <= kHighestSlot; ++slot)

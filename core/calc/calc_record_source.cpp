@@ -143,7 +143,7 @@ int RecordSetFieldSource::CompareContainers(DocRecord* firstDocument, const uint
 
 void EvaluateFormula(RecordSet* set, RecordSet* relatedSet, const FieldRef* resultField, FieldValue* value,
                      CalcByteCode code, uint8_t* laterRepetition, bool alwaysEvaluate, bool ownDocumentFullAccess,
-                     bool repeatingOnly) {
+                     bool repeatingOnly, CalcEnvironment* environment) {
   value->length = 0;
   if (value->data != nullptr) value->data[0] = 0;
   RecordSetFieldSource source(set, relatedSet);
@@ -163,6 +163,7 @@ void EvaluateFormula(RecordSet* set, RecordSet* relatedSet, const FieldRef* resu
   request.alwaysEvaluate = alwaysEvaluate;
   request.ownDocumentFullAccess = ownDocumentFullAccess;
   request.repeatingOnly = repeatingOnly;
+  request.environment = environment;
   CalcResult output;
   output.text = _XNewHandle(0);
   if (output.text == nullptr) return;

@@ -51,11 +51,13 @@ class RecordSetFieldSource : public CalcFieldSource {
 
 // Runs the code for the current record of `set`; the result field's data
 // type shapes the result, its repetition is the one evaluated and its code
-// set goes to computed texts. laterRepetition: on entry non-zero to ask
+// set goes to computed texts; `environment` answers the status and design
+// functions (null: their defaults). laterRepetition: on entry non-zero to ask
 // whether a later repetition can have a value; on return 1 when one can.
 void EvaluateFormula(RecordSet* set, RecordSet* relatedSet, const FieldRef* resultField, FieldValue* value,
                      CalcByteCode code, uint8_t* laterRepetition, bool alwaysEvaluate, bool ownDocumentFullAccess,
-                     bool repeatingOnly);
+                     bool repeatingOnly,
+                     CalcEnvironment* environment = nullptr);
 
 // A calculation field's byte code, or null when it has none.
 CalcByteCode GetFieldFormulaCode(DocRecord* document, const uint8_t* fieldKey);

@@ -1,8 +1,10 @@
 // The table of host locks on local files.
 #include "editing/host_locks.h"
 
+#include <cstring>
 #include <vector>
 
+#include "hosted_requests.h"
 #include "key_schema.h"
 #include "node_cursor.h"
 #include "records/record_set.h"
@@ -72,14 +74,36 @@ uint16_t HostLockHolder(const DocRecord* document, const uint8_t* key) {
 
 void ClearHostLocks() { gLocks.clear(); }
 
-bool HostNewRecordId(const DocRecord* document, uint8_t* recordId) {
+bool TakeNewRecordId(int16_t fileSlot, uint8_t* recordId) {
   NodeCursor nodeCursor;
   const int16_t node = nodeCursor.slot();
-  bool made = StoreDescendOrMake(document->mainSlot, KeyOfByte(5), node);
+  bool made = StoreDescendOrMake(fileSlot, KeyOfByte(5), node);
   made = made && StoreNextSerial(recordId, node) == kEngineNoErr;
   made = made && KeyIsSerial(recordId) && recordId[0] < kCurrentKeyBytes &&
-         StoreDescendOrMake(document->mainSlot, kAllRecordsListKey, node);
-  made = made && StorePutKey(node, recordId) == kEngineNoErr;
+         StoreDescendOrMake(fileSlot, kAllRecordsListKey, node);
+  return made && StorePutKey(node, recordId) == kEngineNoErr;
+}
+
+namespace {
+
+// Request 30 with no parent key: +4 the lock kind, +5 0, +6 the empty key.
+// The reply is the new id (length-prefixed).
+bool AskHostForRecordId(int16_t slot, uint8_t* recordId) {
+  static const uint8_t kBody[3] = {1, 0, 0};
+  HostedRequest request = RequestForSlot(slot, kRequestNewObject);
+  request.value = kBody;
+  request.valueLength = int32_t(sizeof kBody);
+  const HostedReply reply = SendFileRequest(request);
+  if (reply.result != 0 || reply.bytes.empty() || reply.bytes[0] + 1u != reply.bytes.size()) return false;
+  std::memcpy(recordId, reply.bytes.data(), reply.bytes.size());
+  return KeyIsSerial(recordId) && recordId[0] < kCurrentKeyBytes;
+}
+
+}  // namespace
+
+bool HostNewRecordId(const DocRecord* document, uint8_t* recordId) {
+  const bool made = KindOfSlot(document->mainSlot) == kSlotHosted ? AskHostForRecordId(document->mainSlot, recordId)
+                                                                   : TakeNewRecordId(document->mainSlot, recordId);
   if (!made) return false;
   StoreKey dataKey;
   KeyJoin2(dataKey, KeyOfByte(5), recordId);

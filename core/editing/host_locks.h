@@ -28,7 +28,11 @@ void ClearHostLocks();
 
 // A new record id from the serial counter of [5] in the main slot, put into
 // the all-records list [13] of the file and locked for this user; false when
-// no id can be had.
+// no id can be had. The host of a hosted file takes the id (request 30), so
+// that two users never take one number.
 bool HostNewRecordId(const DocRecord* document, uint8_t* recordId);
+// The same in a local file's slot, without the lock: what a host does for a
+// guest.
+bool TakeNewRecordId(int16_t fileSlot, uint8_t* recordId);
 
 }  // namespace tabulo::core

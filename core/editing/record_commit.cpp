@@ -8,6 +8,7 @@
 #include "editing/plugin_notices.h"
 #include "editing/record_display.h"
 #include "editing/record_editing.h"
+#include "hosted_requests.h"
 #include "node_cursor.h"
 #include "records/field_rule_hooks.h"
 #include "records/record_set.h"
@@ -23,10 +24,24 @@ bool IsModified(const RecordSet* set) {
   return (set->flags & kSetModified) || (set->child && (set->child->flags & kSetModified));
 }
 
-// The word index of a local file follows the stored record: a new record is
-// indexed whole, a changed one against the prior values in the backup.
+// The word index of the file follows the stored record: a new record is
+// indexed whole, a changed one against the prior values in the backup. The
+// host of a hosted file does it with its own index, given the backup first.
 void IndexStoredRecord(const RecordSet* set, bool isNew) {
-  int16_t file = LocalEngineCursor(set->document->mainSlot);
+  const int16_t main = set->document->mainSlot;
+  if (KindOfSlot(main) == kSlotHosted) {
+    if (isNew) {
+      HostIndexRecords(main, kHostIndexInvert, set->currentKey, nullptr);
+      return;
+    }
+    StoreKey backup;
+    BackupKey(set->currentKey, backup);
+    const int16_t backupSlot = BackupSlot(set);
+    if (backupSlot == main || StoreCopyTree(backupSlot, backup, main, backup, false))
+      HostIndexRecords(main, kHostIndexReInvert, set->currentKey, nullptr);
+    return;
+  }
+  int16_t file = LocalEngineCursor(main);
   if (file == kNoSlot) return;
   NetUserBlock block;
   InitNetUserBlock(&block);

@@ -2,8 +2,10 @@
 #include "indexes/index_lookups.h"
 
 #include <cstring>
+#include <vector>
 
 #include "find/index_search.h"
+#include "hosted_requests.h"
 #include "indexes/field_index_build.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
@@ -47,6 +49,48 @@ uint8_t MatchIntoDroppedList(int16_t slot, uint8_t mode, const uint8_t* value, c
 
 bool IsEmptyValue(const uint8_t* value) { return value == nullptr || value[0] == 0; }
 
+// A record id the host takes: one segment of 1 to 7 bytes; any other is
+// sent as none.
+constexpr int kLongestSentId = 7;
+bool IsSendableId(const uint8_t* id) { return id && id[0] >= 2 && id[1] == id[0] - 1 && id[1] <= kLongestSentId; }
+
+// The host's list of a found set (its cursor in the reply), read through
+// that cursor into the caller's list; the host's cursor is freed after.
+bool CopyHostList(int16_t slot, uint16_t hostList, int16_t resultCursor) {
+  NodeCursor adopted;
+  if (!AdoptRemoteCursor(adopted.slot(), slot, hostList)) return false;
+  StoreKey id;
+  StoreSeekFirst(adopted.slot());
+  while (StoreNextKey(adopted.slot(), id))
+    if (StorePutKey(resultCursor, id) != kEngineNoErr) return false;
+  return true;
+}
+
+// One search of a hosted file, run by its host over the host's own index.
+uint8_t HostSearchOnce(int16_t slot, uint8_t mode, const uint8_t* fieldKey, const uint8_t* text, uint8_t* recordId,
+                       int16_t resultCursor) {
+  std::vector<uint8_t> body = {mode, 0};
+  static const uint8_t kNone[1] = {0};
+  const uint8_t* sentId = mode == kMatchLeavingOneOut && IsSendableId(recordId) ? recordId : kNone;
+  for (const uint8_t* item : {text, fieldKey, sentId}) body.insert(body.end(), item, item + item[0] + 1);
+  HostedRequest request = RequestForSlot(slot, kRequestFind);
+  request.value = body.data();
+  request.valueLength = int32_t(body.size());
+  const HostedReply reply = SendFileRequest(request);
+  // A reply with no answer in it reads as nothing found (the session is
+  // marked as cut off, which the user is told).
+  if (reply.result != 0 || reply.bytes.size() < 5 || reply.bytes[4] > reply.bytes.size() - 5) return kFindNothing;
+  const uint8_t result = reply.bytes[0];
+  if (result != kFindFound) return result;
+  const uint16_t hostList = ReplyWord(reply, 2);
+  if (mode == kMatchKeepList || mode == kRunFindRequest)
+    return hostList != kNoCursor && CopyHostList(slot, hostList, resultCursor) ? kFindFound : kFindCannot;
+  const uint8_t* found = reply.bytes.data() + 4;
+  // Lookups read the record answered; their list is dropped unread.
+  if (recordId && mode != kMatchLeavingOneOut && IsSendableId(found)) std::memcpy(recordId, found, size_t(found[0]) + 1);
+  return result;
+}
+
 }  // namespace
 
 void TempResultListKey(const RecordSet* set, uint8_t* key) {
@@ -66,10 +110,17 @@ NodeCursor OpenTempResultList(const RecordSet* set, int16_t slot) {
 
 uint8_t StoreFindOrMatch(int16_t slot, uint8_t mode, const uint8_t* fieldKey, const uint8_t* text,
                          uint8_t* recordId, int16_t resultCursor, ProgressHandle progress) {
+  if (KindOfSlot(slot) == kSlotHosted) {
+    for (;;) {
+      uint8_t result = HostSearchOnce(slot, mode, fieldKey, text, recordId, resultCursor);
+      if (result != kFindNotIndexed) return result;
+      int16_t built = BuildFieldIndex(slot, fieldKey, progress);
+      if (built == kIndexBuildCancelled) return kFindCancelled;
+      if (built != kIndexBuildDone) return kFindCannot;
+    }
+  }
   int16_t file = LocalEngineCursor(slot);
   int16_t resultList = LocalEngineCursor(resultCursor);
-  // Hosted files are searched by their host, through requests not built yet:
-  // their callers test record by record instead.
   if (file == kNoSlot || resultList == kNoSlot || !IndexWorkRecordsReady()) return kFindCannot;
   uint8_t idSegment[kIdSegmentBytes + 1] = {0};
   // An id that is not a segment of 1 to 8 bytes leaves no record out.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "hosted_requests.h"
 #include "records/record_set.h"
 #include "shell_services.h"
 #include "sort/sort_keys.h"
@@ -61,6 +62,9 @@ NetUserBlock* HostWorkRecord() { return gWork ? &gWork->host : nullptr; }
 NetUserBlock* SortKeyWorkRecord() { return gWork ? &gWork->sortKey : nullptr; }
 
 void FlushFieldDefs(const DocRecord* document, const uint8_t* fieldKey) {
+  // A guest's changed definition is cached by the host of the file too.
+  if (KindOfSlot(document->mainSlot) == kSlotHosted && !DocHasSeparateCache(document))
+    HostDropFieldDefinitions(document->mainSlot, fieldKey);
   int16_t main = LocalEngineCursor(document->mainSlot);
   if (main != kNoSlot) FD_FlushDefinitions(main, fieldKey);
   if (DocHasSeparateCache(document)) {
@@ -70,6 +74,7 @@ void FlushFieldDefs(const DocRecord* document, const uint8_t* fieldKey) {
 }
 
 bool StoreInvertRecord(int16_t slot, const uint8_t* recordId, bool) {
+  if (KindOfSlot(slot) == kSlotHosted) return HostIndexRecords(slot, kHostIndexInvert, recordId, nullptr) >= 0;
   int16_t file = EngineFileOf(slot);
   if (file == kNoSlot) return false;
   LocalInvert(file, recordId + 1, nullptr, &gWork->index);
@@ -77,6 +82,7 @@ bool StoreInvertRecord(int16_t slot, const uint8_t* recordId, bool) {
 }
 
 bool StoreInvertField(int16_t slot, const uint8_t* recordId, const uint8_t* fieldKey) {
+  if (KindOfSlot(slot) == kSlotHosted) return HostIndexRecords(slot, kHostIndexInvert, recordId, fieldKey) >= 0;
   int16_t file = EngineFileOf(slot);
   if (file == kNoSlot) return false;
   LocalInvert(file, recordId + 1, fieldKey, &gWork->index);
@@ -84,6 +90,7 @@ bool StoreInvertField(int16_t slot, const uint8_t* recordId, const uint8_t* fiel
 }
 
 bool StoreUnInvert(int16_t slot, const uint8_t* recordId) {
+  if (KindOfSlot(slot) == kSlotHosted) return HostIndexRecords(slot, kHostIndexUnInvert, recordId, nullptr) >= 0;
   int16_t file = EngineFileOf(slot);
   if (file == kNoSlot) return false;
   LocalUnInvert(file, recordId + 1, &gWork->index);
@@ -91,6 +98,8 @@ bool StoreUnInvert(int16_t slot, const uint8_t* recordId) {
 }
 
 bool StoreReInvert(int16_t slot, const uint8_t* recordId, bool) {
+  // A hosted file's before-image is on its host already (its caller put it there).
+  if (KindOfSlot(slot) == kSlotHosted) return HostIndexRecords(slot, kHostIndexReInvert, recordId, nullptr) >= 0;
   int16_t file = EngineFileOf(slot);
   if (file == kNoSlot) return false;
   LocalReInvert(file, recordId + 1, &gWork->index);

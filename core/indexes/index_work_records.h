@@ -7,8 +7,8 @@
 // the requests of guests, so that a request served between two steps of the
 // local user's work never disturbs its reading state; the sort-key record is
 // pointed at each value it makes a key of. Slots standing on a file hosted by
-// another copy reach no engine here: their calls answer false and change
-// nothing (the requests that carry them to a host are not built yet).
+// another copy reach no engine here: their host indexes them (request 43),
+// and the text and sort-key calls answer false.
 #pragma once
 #include <cstdint>
 

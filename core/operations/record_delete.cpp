@@ -18,6 +18,7 @@
 #include "editing/plugin_notices.h"
 #include "editing/record_display.h"
 #include "editing/record_editing.h"
+#include "hosted_requests.h"
 #include "key_schema.h"
 #include "node_cursor.h"
 #include "operations/record_lists.h"
@@ -159,9 +160,13 @@ void CascadeDelete(DocRecord* document, const uint8_t* pendingKey, DeleteContext
   }
 }
 
-// A deleted record of a local file leaves no word index entries behind, or
-// finds would still answer it. (A host removes them for its guests.)
+// A deleted record leaves no word index entries behind, or finds would still
+// answer it: the host of a hosted file takes them out of its index.
 void RemoveFromWordIndex(const DocRecord* document, const uint8_t* id) {
+  if (KindOfSlot(document->mainSlot) == kSlotHosted) {
+    HostIndexRecords(document->mainSlot, kHostIndexUnInvert, id, nullptr);
+    return;
+  }
   int16_t file = LocalEngineCursor(document->mainSlot);
   if (file == kNoSlot) return;
   NetUserBlock block;

@@ -10,6 +10,7 @@
 #include "rules/auto_enter.h"
 #include "rules/dependency_store.h"
 #include "indexes/index_work_records.h"
+#include "rules/date_stamps.h"
 #include "rules/field_def_changes.h"
 #include "rules/field_dependents.h"
 #include "values/field_value.h"
@@ -48,13 +49,20 @@ void RecordCommitting(RecordSet* set) {
 
 // The record pass indexes every changed value again, which needs the index
 // work records; a program that has not set them up yet gets them for the pass.
+// Then the calculations that use today's date are computed again when the
+// file's stamp is not today's.
 int16_t DocumentOpened(DocRecord* document) {
-  if (!HasFieldChangeJournal(document)) return 0;
-  bool borrowed = !IndexWorkRecordsReady();
-  if (borrowed && !InitIndexWorkRecords()) return kXMemFullErr;
-  int16_t code = FinishFieldDefChanges(document);
-  if (borrowed) DisposeIndexWorkRecords();
-  return code;
+  int16_t code = 0;
+  if (HasFieldChangeJournal(document)) {
+    bool borrowed = !IndexWorkRecordsReady();
+    if (borrowed && !InitIndexWorkRecords()) return kXMemFullErr;
+    code = FinishFieldDefChanges(document);
+    if (borrowed) DisposeIndexWorkRecords();
+  }
+  uint8_t today[40];
+  TodayText(calendar::LocalNow(), today);
+  const int16_t dated = CheckDateStamp(document, today);
+  return code != 0 ? code : dated;
 }
 
 const FieldRuleHooks kRules = {ConvertAndValidateValue, FieldChanged, RecordCreated, RecordCommitting, DocumentOpened};

@@ -35,6 +35,14 @@ int16_t Reply(uint8_t* record, int32_t step) {
   return int16_t(kSerialRequestTextAt + 1 + record[kSerialRequestTextAt]);
 }
 
+// A write the disk refused: the engine's error alone, as a refused put is
+// answered, so the guest never takes a serial the file did not count.
+int16_t Refused(uint8_t* record, int16_t error) {
+  record[0] = uint8_t(uint16_t(error) >> 8);
+  record[1] = uint8_t(error);
+  return 2;
+}
+
 }  // namespace
 
 int16_t ServeSerialRequest(uint8_t* record, int16_t length, int16_t slot) {
@@ -48,7 +56,7 @@ int16_t ServeSerialRequest(uint8_t* record, int16_t length, int16_t slot) {
   fields.localSlot = fields.mainSlot = slot;
   const uint16_t operation = WordAt(record + 4);
   if (operation == kSerialStore) {
-    PutFieldSerialNext(&fields, key, text);
+    if (int16_t error = PutFieldSerialNext(&fields, key, text)) return Refused(record, error);
     return Reply(record, LongAt(record + kSerialStepAt));
   }
   if (operation == kSerialStorePlusStep) {
@@ -56,13 +64,13 @@ int16_t ServeSerialRequest(uint8_t* record, int16_t length, int16_t slot) {
     uint8_t next[256];
     std::memcpy(next, text, size_t(text[0]) + 1);
     IncrementSerialText(next, step);
-    PutFieldSerialNext(&fields, key, next);
+    if (int16_t error = PutFieldSerialNext(&fields, key, next)) return Refused(record, error);
     return Reply(record, step);
   }
   FieldEntryOptions entry{};
   const bool hasEntryOptions = GetFieldEntryOptions(&fields, key, &entry);
   if (operation != kSerialRead) {
-    TakeNextSerial(&fields, key, text);
+    if (int16_t error = TakeNextSerial(&fields, key, text)) return Refused(record, error);
   } else if (hasEntryOptions) {
     GetFieldSerialNext(&fields, key, text);
   } else {

@@ -23,7 +23,9 @@ constexpr int kSerialRequestBytes = kSerialRequestTextAt + 256;
 // kSerialRequestBytes) over the field options of the file in `slot`; the
 // reply is the record itself, 19 bytes plus its text. A record too short
 // for its field key or text, or a key that does not fit its room, is
-// answered with no value, step 0 and no change.
+// answered with no value, step 0 and no change. A write the disk refused is
+// answered with its engine error alone (2 bytes, big-endian), which the
+// guest takes as a failed request.
 int16_t ServeSerialRequest(uint8_t* record, int16_t length, int16_t slot);
 
 // Sends request 42 on a slot that stands for a file another copy holds, and

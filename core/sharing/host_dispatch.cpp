@@ -9,6 +9,7 @@
 
 #include "core/calendar.h"
 #include "os/os_file_layer.h"
+#include "rules/date_stamps.h"
 #include "rules/serial_requests.h"
 #include "sharing/request_codec.h"
 #include "storage_facade.h"
@@ -390,20 +391,39 @@ bool ServeFieldOption(ServedRequest& served) {
   return true;
 }
 
+// Request 41: whether the file's date calculations are due today (by the
+// host's clock); the stamp moves on here, so one user recomputes them.
+bool ServeDateStamp(ServedRequest& served) {
+  uint8_t today[40];
+  TodayText(calendar::LocalNow(), today);
+  int16_t error = kEngineNoErr;
+  served.reply[0] = TakeDateStamp(Host().currentEntry->document->fileSlot, today, &error) ? 1 : 0;
+  *served.length = 1;
+  return true;
+}
+
 HostWorkService gHostWork = nullptr;
 
-// Requests whose work lives outside the storage layer (finds, layouts,
-// scripts, field options, indexes, the other-users dialog, the guest's
-// access note at its open).
+// Requests whose work lives outside the storage layer (layouts, scripts,
+// the other-users dialog, the guest's access note at its open).
 bool IsOtherWork(uint8_t code) {
   switch (code) {
-    case kFind: case kGuestAccessNote: case kLayoutCount: case kNewObject: case kDeleteLayout: case kFindLayout:
-    case kLayoutByPosition: case kScriptsChanged: case kDropFieldDefinitions:
-    case kIndexRequest: case 48: case 50: case 51:
+    case kGuestAccessNote: case kLayoutCount: case kNewObject: case kDeleteLayout: case kFindLayout:
+    case kLayoutByPosition: case kScriptsChanged: case 48: case 50: case 51:
       return true;
     default:
       return false;
   }
+}
+
+bool ServeOtherWork(ServedRequest& served) {
+  OpenDocEntry* entry = Host().currentEntry;
+  if (gHostWork != nullptr && entry != nullptr && entry->document != nullptr && gHostWork(served, *entry->document))
+    return true;
+  // Work this host does not serve: the reply a failed call gives, and the
+  // guest keeps its session.
+  MakeFailureReply(served.code, served.reply, served.length);
+  return true;
 }
 
 bool Serve(ServedRequest& served) {
@@ -440,20 +460,24 @@ bool Serve(ServedRequest& served) {
       return ServeOtherUsersRequest(served);
     case kFieldOption:
       return ServeFieldOption(served);
+    case kNewObject: {
+      // A new record (no parent key) is the core's; other objects are not.
+      const uint8_t* parent = served.request.Counted(6);
+      if (parent != nullptr && parent[0] == 0) return ServeNewRecord(served);
+      return ServeOtherWork(served);
+    }
+    case kFind:
+      return ServeFindRequest(served);
+    case kIndexRequest:
+      return ServeIndexRequest(served);
+    case kDropFieldDefinitions:
+      return ServeDropFieldDefinitions(served);
+    case kDateStamp:
+      return ServeDateStamp(served);
     case 3:
-    case 41:
       return false;
     default:
-      if (IsOtherWork(served.code)) {
-        OpenDocEntry* entry = Host().currentEntry;
-        if (gHostWork != nullptr && entry != nullptr && entry->document != nullptr &&
-            gHostWork(served, *entry->document))
-          return true;
-        // Work this host does not serve: the reply a failed call gives, and
-        // the guest keeps its session.
-        MakeFailureReply(served.code, served.reply, served.length);
-        return true;
-      }
+      if (IsOtherWork(served.code)) return ServeOtherWork(served);
       return ServeCursorRequest(served);
   }
 }

@@ -44,8 +44,12 @@ void SetHostWorkService(HostWorkService service);
 
 // Handlers of other files.
 bool ServeLockRequest(ServedRequest& served);      // 28, 29, 33, 34, 35, 44, 45, 46
+bool ServeNewRecord(ServedRequest& served);        // 30 with no parent key
 bool ServeTransferRequest(ServedRequest& served);  // 24 to 27
 bool ServeNoticeRequest(ServedRequest& served);    // 53
 bool ServeOtherUsersRequest(ServedRequest& served);  // 47, 49, 52
+bool ServeFindRequest(ServedRequest& served);        // 4
+bool ServeIndexRequest(ServedRequest& served);       // 43
+bool ServeDropFieldDefinitions(ServedRequest& served);  // 40
 
 }  // namespace tabulo::core::sharing

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "editing/host_locks.h"
 #include "key_schema.h"
 #include "shell_services.h"
 #include "sharing/change_notices.h"
@@ -113,6 +114,21 @@ bool ServeRecordChanged(ServedRequest& served) {
 }
 
 }  // namespace
+
+// Request 30 with no parent key: a new record of the document, its id taken
+// here, where the file's counter is, and told to the other users. (The
+// guest keeps the new record's lock in its own table, as every record lock.)
+bool ServeNewRecord(ServedRequest& served) {
+  StoreKey id;
+  if (!TakeNewRecordId(Host().currentEntry->document->fileSlot, id)) {
+    served.reply[0] = 0;
+    *served.length = 0;
+    return true;
+  }
+  NoticeWithLast(kNoticeRecordAdded, id, nullptr);
+  ReplyName(served, id);
+  return true;
+}
 
 bool LocksConflict(uint8_t requestedKind, const uint8_t* requestedKey, const LockSlot& held) {
   if (requestedKey[0] == 0 || held.key[0] == 0) return false;

@@ -65,6 +65,7 @@ enum RequestCode : uint8_t {
   kLayoutByPosition = 38,
   kScriptsChanged = 39,
   kDropFieldDefinitions = 40,
+  kDateStamp = 41,
   kFieldOption = 42,
   kIndexRequest = 43,
   kAllRecordsChanged = 44,

@@ -34,7 +34,7 @@ HostedReply FlagReply(const RequestBuffer& buffer) {
 }  // namespace
 
 bool EncodeSlotRequest(const HostedRequest& request, RequestBuffer* buffer) {
-  BeginRequest(buffer, request.remoteCursor, request.code);
+  BeginRequest(buffer, request.remoteCursor, request.code, request.flags);
   switch (request.code) {
     case kOpenHostedFile:
       return AppendFileName(buffer, request.file);
@@ -47,6 +47,7 @@ bool EncodeSlotRequest(const HostedRequest& request, RequestBuffer* buffer) {
     case kPrevKey:
     case kNewCursor:
     case kFreeCursor:
+    case kDateStamp:
       return true;
     case kSetPosition:
     case kCopyPosition:
@@ -65,6 +66,10 @@ bool EncodeSlotRequest(const HostedRequest& request, RequestBuffer* buffer) {
     case kMakePath:
       return request.key && AppendWord(buffer, request.targetCursor) && AppendCounted(buffer, request.key);
     case kFieldOption:
+    case kFind:
+    case kNewObject:
+    case kDropFieldDefinitions:
+    case kIndexRequest:
       return request.value && request.valueLength > 0 && AppendBytes(buffer, request.value, request.valueLength);
     default:
       return false;
@@ -130,6 +135,17 @@ HostedReply DecodeSlotReply(uint8_t code, const RequestBuffer& buffer) {
       // value text at +18, whose length must have arrived whole.
       const uint8_t* text = reply.Has(0, 19) ? reply.Counted(18) : nullptr;
       return text ? Bytes(buffer, reply.After(18)) : HostedReply{};
+    }
+    case kFind:
+    case kNewObject:
+    case kIndexRequest:
+    case kDateStamp:
+    case kDropFieldDefinitions: {
+      // Read by the sender, which checks each count against what arrived.
+      // Every answer of these has a byte: none means no answer came.
+      HostedReply answered = Bytes(buffer, buffer.length > 0 ? buffer.length : 0);
+      if (buffer.length <= 0 && code != kDropFieldDefinitions) answered.result = kNoHostedAnswer;
+      return answered;
     }
     case kCloseHostedFile:
     case kCloseFileCursor: {

@@ -2,11 +2,17 @@
 // file as it was or as the operation would have left it, never half-changed.
 // For each core operation (a record committed with an index entry, a new
 // serial number, a field definition changed, a large value, a list of
-// records kept as a node, a named catalog entry) the disk refuses the Nth write, for every write
-// the operation and the flush after it make: the operation or the flush
-// answers the engine's error; the file, reopened on a working disk, passes
-// the tree check tqdb check runs; and its whole content equals the content
-// before the operation or the content after a run on a working disk.
+// records kept as a node, a named catalog entry, a guest's put served by the
+// host) the disk refuses the Nth write, for every write the operation and the
+// flush after it make: the operation or the flush answers the engine's error;
+// the file, reopened on a working disk, passes the tree check tqdb check
+// runs; and its whole content equals the content before the operation or the
+// content after a run on a working disk.
+//
+// The guest is a session of this process over the TCP stand-in of the
+// transport, as a copy that hosts and is a guest at once has: its put is
+// served by the host's engine, which keeps the value in its cache and writes
+// it at the host's flush, so the refused writes meet the host's flush.
 //
 // Also: values of 800, 801, 988, 989 and 5,000 bytes stored through the
 // core are either stored and read back equal or refused with an error.
@@ -30,6 +36,11 @@
 #include "key_schema.h"
 #include "node_cursor.h"
 #include "operations/record_lists.h"
+#include "sharing/host_state.h"
+#include "sharing/network_session.h"
+#ifndef _WIN32
+#include "sharing/loopback_transport.h"  // the TCP stand-in of the transport runs natively only
+#endif
 #include "startup/engine_callbacks.h"
 #include "values/record_cursors.h"
 
@@ -76,6 +87,10 @@ class WriteFailures : public testing::EditingTest {
     std::function<int16_t(T*)> run;  // the first error it met, 0 when none
   };
 
+  void ChooseServices(CoreServices* services) override {
+    services->network = &sharing::SharingNetworkHooks();
+    services->hostedRequests = sharing::SlotRequestProc;
+  }
   void SetUp() override {
     EditingTest::SetUp();
     ASSERT_TRUE(InitIndexWorkRecords());
@@ -140,6 +155,40 @@ class WriteFailures : public testing::EditingTest {
     return kEngineNoErr;
   }
 
+  // A guest of this process connects to the host sharing the case file, puts
+  // a value and a key through its own slot on it, and goes.
+#ifndef _WIN32
+  static int16_t GuestPut(T* t) {
+    using namespace sharing;
+    if (!StartNetworkSession(&LoopbackTransport(), "Hostess")) return kErrBadParameter;
+    int16_t error = kErrBadParameter;
+    uint8_t address[kNodeAddressBytes] = {};
+    uint16_t port = LoopbackListen(0);
+    uint16_t session = 0;
+    static const uint8_t kName[] = "\x08" "case.TQ5";
+    if (port != 0 && AddSharedFile(t->file_, kName, true)) {
+      LoopbackNodeAddress(port, address);
+      if (HostConnect(address, "Guest", &session) == 0) {
+        QVFS spec = t->folder_.Spec("case.TQ5");
+        NetFileBlock block = {};
+        int16_t slot = 0;
+        StoreNewCursor(&slot);
+        if (StoreOpenFile(slot, &spec, &block, session, 0)) {
+          const std::string value(700, 'g');
+          const uint8_t key[3] = {2, 1, 88};
+          const uint8_t bare[3] = {2, 1, 89};
+          error = StorePutData(slot, key, value.data(), int32_t(value.size()));
+          if (!error) error = StorePutKey(slot, bare);
+          StoreCloseFile(slot);
+        }
+        StoreFreeCursor(slot);
+      }
+    }
+    StopNetworkSession();
+    return error;
+  }
+#endif
+
   std::vector<Operation> Operations() {
     return {
         {"record committed with an index entry",
@@ -194,6 +243,9 @@ class WriteFailures : public testing::EditingTest {
            ItemListDispose(&list);
            return added ? int16_t(kEngineNoErr) : int16_t(kErrWriteFailed);
          }},
+#ifndef _WIN32
+        {"guest's put through the host", GuestPut},
+#endif
     };
   }
 

@@ -476,16 +476,30 @@ static std::vector<int32_t> DirtyBlocksOf(const NetFileBlock* file, int32_t also
   return blocks;
 }
 
+// Saves the blocks' images in the file's journal. A failure is reported to
+// the host like a failed block write (the disk is full, or the journal could
+// not be written) and tried again while the host answers: on a full disk the
+// user frees room and the write goes on, rather than the change staying in
+// the cache unsaid until the file closes.
+static EngineErr JournalBlocksReported(NetFileBlock* file, const std::vector<int32_t>& blocks) {
+  EngineErr saved = kEngineNoErr;
+  for (int unattended = 0;;) {
+    saved = JournalBlocks(file, blocks);
+    if (saved == kEngineNoErr) return saved;
+    int16_t message = saved == kErrDiskFull ? kMsgFileFull : kMsgWriteError;
+    if (!ReportForRetry(message, file->spec) && ++unattended >= kUnattendedAttempts) break;
+  }
+  NoteFailure(saved);
+  return saved;
+}
+
 EngineErr WriteBlock(CacheBuffer* buffer) {
   NetFileBlock* file = buffer->file;
   if (JournalNeeds(file, buffer->blockNumber)) {
     // Every dirty block of the file is saved at once: the buffers written
     // next, to make room, then find their images already in the journal.
-    EngineErr saved = JournalBlocks(file, DirtyBlocksOf(file, buffer->blockNumber));
-    if (saved != kEngineNoErr) {
-      NoteFailure(saved);
-      return saved;
-    }
+    EngineErr saved = JournalBlocksReported(file, DirtyBlocksOf(file, buffer->blockNumber));
+    if (saved != kEngineNoErr) return saved;
   }
   PackHeader(buffer);
   ++gCache.writes;
@@ -530,10 +544,9 @@ static EngineErr FlushDirty(NetFileBlock* file) {
     if ((!file || buffer->file == file) && std::find(files.begin(), files.end(), buffer->file) == files.end())
       files.push_back(buffer->file);
   for (NetFileBlock* written : files) {
-    EngineErr error = JournalBlocks(written, DirtyBlocksOf(written, 0));
+    EngineErr error = JournalBlocksReported(written, DirtyBlocksOf(written, 0));
     if (error == kEngineNoErr) continue;
     if (first == kEngineNoErr) first = error;
-    NoteFailure(error);
     failed.push_back(written);
   }
   std::vector<CacheBuffer*> givers = gCache.givers;

@@ -282,6 +282,16 @@ TEST_F(Dispatch, MalformedAndForeignRequestsAreRefused) {
       {"another guest's cursor as the target", {lo, hi, kCopyPosition, 0, tlo, thi}},
       {"the host's own file slot", {uint8_t(hostSlot_), 0, kNextEntry, 0}},
       {"a continued receive without a transfer", {lo, hi, kContinueReceiving, 0, 0xC0}},
+      {"a find on another guest's cursor", {tlo, thi, kFind, 0, 15, 0, 1, 'a', 2, 1, 1, 0}},
+      {"a find without its record id", {lo, hi, kFind, 0, 15, 0, 1, 'a', 2, 1, 1}},
+      {"a find whose field key lies", {lo, hi, kFind, 0, 2, 0, 1, 'a', 9, 1, 1}},
+      {"an index request on another guest's cursor", {tlo, thi, kIndexRequest, 0, 2, 1, 5, 0}},
+      {"an index request of an unknown operation", {lo, hi, kIndexRequest, 3, 2, 1, 5}},
+      {"an index request whose record id lies", {lo, hi, kIndexRequest, 0, 7, 1, 5}},
+      {"an index request without its field key", {lo, hi, kIndexRequest, 0, 2, 1, 5}},
+      {"a new record on another guest's cursor", {tlo, thi, kNewObject, 0, 1, 0, 0}},
+      {"a serial request on another guest's cursor", {tlo, thi, kFieldOption, 0, 0, 2, 0, 0, 0, 0, 2, 1, 1}},
+      {"a definitions drop whose key lies", {lo, hi, kDropFieldDefinitions, 0, 4, 1}},
   };
   for (const MalformedCase& each : cases) {
     RequestBuffer buffer{};

@@ -17,6 +17,7 @@
 #include "records/record_set.h"
 #include "fields/field_options.h"
 #include "rules/auto_enter.h"
+#include "rules/date_stamps.h"
 #include "rules/serial_requests.h"
 #include "sharing/change_notices.h"
 #include "sharing/document_locks.h"
@@ -408,6 +409,34 @@ TEST_F(TwoGuests, GuestsTakeSerialNumbersFromTheHostsFieldOptions) {
   EXPECT_EQ(none[0], 0);
   // A slot on a local file is not asked over the network.
   EXPECT_EQ(SendSerialRequest(hostSlot_, kSerialRead, invoice, value, &step), kErrBadParameter);
+}
+
+// A guest's date check goes to the host: the first asks on a day answer
+// that the file's date calculations are due and move the stamp of the file
+// to the host's today; the next is answered "not due". A file without date
+// calculations answers "not due" and keeps no stamp. (Either guest asks: the
+// stamp is the file's, so each day one user recomputes.)
+TEST_F(TwoGuests, AGuestsDateCheckIsAnsweredByTheHostOncePerDay) {
+  auto ask = [](int16_t slot) {
+    const HostedReply reply = SendFileRequest(RequestForSlot(slot, kRequestDateStamp));
+    return reply.result == 0 && reply.bytes.size() == 1 ? int(reply.bytes[0]) : -1;
+  };
+  StoreKey stamp;
+  KeyJoin2(stamp, KeyOfByte(2), KeyOfByte(253));
+  EXPECT_EQ(ask(annSlot_), 0);
+  EXPECT_FALSE(StoreKeyExists(hostSlot_, stamp));
+
+  StoreKey dateList;
+  KeyJoin2(dateList, KeyOfByte(14), KeyOfByte(253));
+  ASSERT_EQ(StorePutKey(hostSlot_, dateList), 0);
+  ASSERT_EQ(StorePutData(hostSlot_, stamp, "1/1/1999", 8), 0);
+  EXPECT_EQ(ask(annSlot_), 1);
+  EXPECT_EQ(ask(bobSlot_), 0);
+  uint8_t today[40], stored[40];
+  TodayText(calendar::LocalNow(), today);
+  uint16_t length = 0;
+  ASSERT_TRUE(StoreGetData(hostSlot_, stamp, stored, &length));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(stored), length), std::string(reinterpret_cast<char*>(today + 1), today[0]));
 }
 
 }  // namespace
