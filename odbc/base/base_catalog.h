@@ -48,8 +48,9 @@ enum BaseCatalogKind : int32_t {
   kCatalogSpecialColumns = 7,
   kCatalogStatistics = 8,
   kCatalogTables = 10,
-  // The key, privilege and procedure functions: the databases have none.
+  // The key, column privilege and procedure functions: the databases have none.
   kCatalogNoObjects = 11,
+  kCatalogTablePrivileges = 12,
 };
 
 // One name argument of a catalog function as the application gave it, with

@@ -226,3 +226,4 @@ QeStatus BaseStatement::executeSpecial(BaseCatalogInfo&, bool& handled) {
   handled = false;
   return kQeSuccess;
 }
+QeStatus BaseStatement::executeTablePrivileges(BaseCatalogInfo&) { return kQeSuccess; }

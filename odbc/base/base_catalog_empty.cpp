@@ -1,8 +1,11 @@
 // The key, privilege and procedure catalog functions. The application's
-// databases declare no primary or foreign keys, grant no privileges and
+// databases declare no primary or foreign keys, no column privileges and
 // hold no procedures: each function checks and normalises its arguments as
 // the other catalog functions do and answers its result columns, as ODBC
-// names them, without rows.
+// names them, without rows. A table's privileges are the engine's answer.
+#include <algorithm>
+#include <tuple>
+
 #include "base_catalog.h"
 #include "base_statement.h"
 
@@ -116,12 +119,42 @@ SQLRETURN BaseStatement::SQLColumnPrivilegesA(SQLCHAR* catalog, SQLSMALLINT cata
                              {column, columnLength, kKindColumn, true, false}});
 }
 
+// The engine names the privileges of each table it offers; "ALL" stands
+// for the five of a table. The rows are matched against the patterns and
+// ordered by catalog, schema, table and privilege.
 SQLRETURN BaseStatement::SQLTablePrivilegesA(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
                                              SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength) {
-  return emptyCatalogResult(SQL_API_SQLTABLEPRIVILEGES, kTablePrivilegesLayout, 7,
-                            {{catalog, catalogLength, kKindCatalog, false, false},
-                             {schema, schemaLength, kKindSchema, true, false},
-                             {table, tableLength, kKindTable, true, false}});
+  standardEntrance(SQL_API_SQLTABLEPRIVILEGES);
+  if (enterCatalogFunction() != kQeSuccess) return standardExit(SQL_ERROR);
+  auto result = std::make_unique<BaseCatalogInfo>(kCatalogTablePrivileges, kTablePrivilegesLayout, 7);
+  BaseCatalogInfo& info = *result;
+  if (prepareCatalogArgument(catalog, catalogLength, kKindCatalog, false, false, info.catalog) != kQeSuccess ||
+      prepareCatalogArgument(schema, schemaLength, kKindSchema, true, true, info.schema) != kQeSuccess ||
+      prepareCatalogArgument(table, tableLength, kKindTable, true, true, info.table) != kQeSuccess ||
+      executeTablePrivileges(info) != kQeSuccess)
+    return catalogExit(kQeFailure);
+  std::vector<BaseCatalogRow> rows;
+  rows.swap(info.rows);
+  for (BaseCatalogRow& row : rows) {
+    row.resize(7);
+    if (!matchCatalogPattern(row[1], info.schema, false) || !matchCatalogPattern(row[2], info.table, true)) continue;
+    if (row[5].isNull || row[5].text != "ALL") {
+      info.rows.push_back(std::move(row));
+      continue;
+    }
+    for (const char* privilege : {"SELECT", "INSERT", "UPDATE", "REFERENCES", "DELETE"}) {
+      BaseCatalogRow one = row;
+      one[5] = BaseCatalogValue::ofText(privilege);
+      info.rows.push_back(std::move(one));
+    }
+  }
+  auto key = [](const BaseCatalogRow& row) {
+    return std::make_tuple(row[0].isNull ? std::string() : row[0].text, row[1].isNull ? std::string() : row[1].text,
+                           row[2].text, row[5].text);
+  };
+  std::stable_sort(info.rows.begin(), info.rows.end(),
+                   [&](const BaseCatalogRow& a, const BaseCatalogRow& b) { return key(a) < key(b); });
+  return catalogExit(finishCatalogExecute(std::move(result)));
 }
 
 SQLRETURN BaseStatement::SQLProceduresA(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,

@@ -236,6 +236,12 @@ QeStatus BaseLogonConnection::adjustInfoForOutput(uint16_t infoType, BaseInfoVal
   auto addEmulated = [&](uint32_t word) {
     for (const CapabilityOperation& operation : kEmulatedOperations)
       if ((word & (operation.nativeBit << kEmulatedShift)) != 0) value.number |= operation.ca1Bit;
+    // SQLBulkOperations reaches bookmarked rows as SQLSetPos reaches rows
+    // of the rowset.
+    if (!hasNativeOrEmulated(word, kCapBookmarks)) return;
+    if (hasNativeOrEmulated(word, kCapPosUpdate)) value.number |= SQL_CA1_BULK_UPDATE_BY_BOOKMARK;
+    if (hasNativeOrEmulated(word, kCapPosDelete)) value.number |= SQL_CA1_BULK_DELETE_BY_BOOKMARK;
+    if (hasNativeOrEmulated(word, kCapRefresh)) value.number |= SQL_CA1_BULK_FETCH_BY_BOOKMARK;
   };
   switch (infoType) {
     case SQL_MAX_DRIVER_CONNECTIONS:

@@ -198,6 +198,11 @@ class BaseStatement {
   virtual QeStatus fetchRow(bool& endOfData) = 0;
   // Row `row` (from 1) of the result; SQL_ROW_NOROW beyond the end.
   virtual QeStatus fetchRandomRow(SQLLEN row, uint16_t& status, bool lock);
+  // SQL_REFRESH of row `row` (from 1): the engine reads the row again from
+  // its table, so that what other connections stored since shows; a row
+  // gone from the table is then deleted for fetchRandomRow. By default the
+  // rows stay as they were read.
+  virtual QeStatus rereadRow(SQLLEN row) { return kQeSuccess; }
   // One column of the current row into the output, from the piece offset on.
   virtual QeStatus getData(uint16_t column, SQLSMALLINT cType, BaseOutString& out) = 0;
   // Rows affected by the last execution; -1 when unknown.
@@ -208,6 +213,11 @@ class BaseStatement {
   // that does not describe parameters leaves `described` false.
   virtual QeStatus describeParam(uint16_t number, SQLSMALLINT* sqlType, SQLULEN* columnSize, SQLSMALLINT* digits,
                                  SQLSMALLINT* nullable, bool* described);
+  // A change this cursor made through the child statement `changer`
+  // (SQLSetPos, SQLBulkOperations): the engine may keep the rows it serves
+  // in step: row `row` (from 1) updated or deleted, or for SQL_ADD a row
+  // added, whose number goes to *added (0: the cursor does not show it).
+  virtual QeStatus keepOwnChange(BaseStatement& changer, SQLUSMALLINT operation, SQLLEN row, SQLLEN* added);
   virtual QeStatus setToPreparedState() { return kQeSuccess; }
   virtual QeStatus setToAllocatedState(int flag) { return kQeSuccess; }
   virtual QeStatus getStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
@@ -221,6 +231,8 @@ class BaseStatement {
   virtual QeStatus executeColumns(BaseCatalogInfo& request);
   virtual QeStatus executeStatistics(BaseCatalogInfo& request);
   virtual QeStatus executeSpecial(BaseCatalogInfo& request, bool& handled);
+  // SQLTablePrivileges' rows; without an engine answer there are none.
+  virtual QeStatus executeTablePrivileges(BaseCatalogInfo& request);
 
   // The call frame: the connection's lock by thread mode and this
   // statement's diagnostics as the thread's current list.
@@ -314,6 +326,14 @@ class BaseStatement {
   // Visits rows first to last (from 0) of the rowset; stops at a row whose
   // change waits for data at execution.
   QeStatus runRowOperation(SQLULEN first, SQLULEN last, SQLUSMALLINT operation, bool& needData);
+  // SQLBulkOperations by bookmark (base_stmt_bulk.cpp): each row of the
+  // bound arrays from `first` on names its row by the bookmark in its
+  // column 0; the cursor stands on that row while it is fetched, updated or
+  // deleted, and returns to its own row afterwards.
+  QeStatus runBookmarkOperation(SQLULEN first, SQLUSMALLINT operation, bool& needData);
+  QeStatus readBookmark(SQLULEN row, SQLLEN* number);
+  QeStatus writeBookmark(SQLULEN row, SQLLEN number);
+  void leaveBookmarkRow();
   // Where row `row` (from 0) of a bound column lies.
   void boundElement(size_t column, SQLULEN row, void** data, SQLLEN** length, SQLLEN** indicator);
   QeStatus emulateRowChange(SQLULEN row, SQLUSMALLINT operation, bool& needData);
@@ -442,4 +462,11 @@ class BaseStatement {
   SQLULEN rowOperationRow_ = 0;
   SQLULEN rowOperationLast_ = 0;
   SQLUSMALLINT rowOperation_ = 0;
+  SQLLEN rowOperationNumber_ = 0;  // the result row the change names
+  // SQLBulkOperations by bookmark: the cursor's own place while it stands on
+  // the bookmarked rows.
+  bool bookmarkOperation_ = false;
+  SQLLEN savedRowsetPosition_ = 0;
+  uint16_t savedCurrentRow_ = 0;
+  std::vector<uint16_t> savedRowStatuses_;
 };

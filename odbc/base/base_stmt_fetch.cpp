@@ -376,6 +376,19 @@ void BaseStatement::boundElement(size_t column, SQLULEN row, void** data, SQLLEN
   *data = elementAt(static_cast<char*>(bound.dataPointer), row, ard_->bindType, bound.octetLength, offset);
 }
 
+// Bookmarks are the rows' numbers in the result.
+QeStatus BaseStatement::writeBookmark(SQLULEN row, SQLLEN number) {
+  const BaseDescRecord& bound = ard_->record(0);
+  void* data = nullptr;
+  SQLLEN* length = nullptr;
+  SQLLEN* indicator = nullptr;
+  boundElement(0, row, &data, &length, &indicator);
+  BaseOutString out(data, bound.octetLength, nullptr, length, indicator);
+  auto bookmark = static_cast<int32_t>(number);
+  return baseValueToApplication(kInternalSLong, &bookmark, sizeof(bookmark), SQL_INTEGER,
+                                bound.cType == SQL_C_DEFAULT ? SQL_C_SLONG : bound.cType, out, 0, isOdbc3());
+}
+
 QeStatus BaseStatement::transferBoundColumns(SQLULEN row) {
   QeStatus result = kQeSuccess;
   size_t last = std::min<size_t>(highestBoundColumn_, ard_->recordCount() - 1);
@@ -393,12 +406,7 @@ QeStatus BaseStatement::transferBoundColumns(SQLULEN row) {
                             : bound.cType;
     pieceOffset_ = 0;
     if (column == 0) {
-      // Bookmarks are the rows' numbers.
-      int32_t bookmark = static_cast<int32_t>(rowsetPosition_ + static_cast<SQLLEN>(row));
-      if (baseValueToApplication(kInternalSLong, &bookmark, sizeof(bookmark), SQL_INTEGER,
-                                 bound.cType == SQL_C_DEFAULT ? SQL_C_SLONG : bound.cType, out, 0,
-                                 isOdbc3()) != kQeSuccess)
-        result = kQeFailure;
+      if (writeBookmark(row, rowsetPosition_ + currentRow_) != kQeSuccess) result = kQeFailure;
       continue;
     }
     if (baseGetData(static_cast<uint16_t>(column), cType, out) != kQeSuccess) result = kQeFailure;

@@ -430,11 +430,18 @@ SQLRETURN BaseStatement::SQLParamData(SQLPOINTER* token) {
     state_ = rowOperationChild_->state_;
     return standardExit(code);
   }
-  if (finishRowOperation(code != SQL_ERROR) != kQeSuccess) return standardExit(SQL_ERROR);
-  bool needData = false;
-  if (rowOperationRow_ < rowOperationLast_ &&
-      runRowOperation(rowOperationRow_ + 1, rowOperationLast_, rowOperation_, needData) != kQeSuccess)
+  if (finishRowOperation(code != SQL_ERROR) != kQeSuccess) {
+    leaveBookmarkRow();
     return standardExit(SQL_ERROR);
+  }
+  bool needData = false;
+  if (bookmarkOperation_) {
+    if (runBookmarkOperation(rowOperationRow_ + 1, rowOperation_, needData) != kQeSuccess)
+      return standardExit(SQL_ERROR);
+  } else if (rowOperationRow_ < rowOperationLast_ &&
+             runRowOperation(rowOperationRow_ + 1, rowOperationLast_, rowOperation_, needData) != kQeSuccess) {
+    return standardExit(SQL_ERROR);
+  }
   return standardExit(needData ? SQL_NEED_DATA : SQL_SUCCESS);
 }
 
@@ -474,6 +481,7 @@ SQLRETURN BaseStatement::SQLPutData(SQLPOINTER data, SQLLEN length) {
   SQLRETURN code = rowOperationChild_->putDataWork(data, length);
   if (code == SQL_ERROR) {
     finishRowOperation(false);
+    leaveBookmarkRow();
     return standardExit(SQL_ERROR);
   }
   state_ = rowOperationChild_->state_;

@@ -1,5 +1,5 @@
 // SQLSetPos: positioning on a row of the current rowset, refreshing it,
-// updating or deleting it and adding rows; SQLBulkOperations' adding rows. The data source changes rows
+// updating or deleting it and adding rows. The data source changes rows
 // through statements only, so the changes are emulated: each becomes an
 // UPDATE or DELETE ... WHERE CURRENT OF this cursor, or an INSERT, run on a
 // child statement of the connection whose parameters are the bound
@@ -100,27 +100,6 @@ QeStatus BaseStatement::checkRowOperation(SQLUSMALLINT operation, SQLUSMALLINT l
   return kQeSuccess;
 }
 
-// SQLBulkOperations adds the rows of the bound arrays (SQL_ADD only); a row
-// whose entry in the row operation array is SQL_ROW_IGNORE is left out.
-SQLRETURN BaseStatement::SQLBulkOperations(SQLUSMALLINT operation) {
-  standardEntrance(SQL_API_SQLBULKOPERATIONS);
-  if (state_ != STMT_CURSOR_OPEN) {
-    addOdbcError(state_ == STMT_EXECUTED ? kState24000 : kStateHY010);
-    return standardExit(SQL_ERROR);
-  }
-  if (operation != SQL_ADD) {
-    addOdbcError(kStateHYC00);
-    return standardExit(SQL_ERROR);
-  }
-  if (checkRowOperation(operation, SQL_LOCK_NO_CHANGE) != kQeSuccess || fetchPreamble() != kQeSuccess ||
-      connection_->startTransactionIfNecessary() != kQeSuccess)
-    return standardExit(SQL_ERROR);
-  SQLULEN rows = ard_->arraySize == 0 ? 1 : ard_->arraySize;
-  bool needData = false;
-  if (runRowOperation(0, rows - 1, SQL_ADD, needData) != kQeSuccess) return standardExit(SQL_ERROR);
-  return standardExit(needData ? SQL_NEED_DATA : SQL_SUCCESS);
-}
-
 SQLRETURN BaseStatement::SQLSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT lock) {
   standardEntrance(SQL_API_SQLSETPOS);
   if (state_ != STMT_CURSOR_OPEN) {
@@ -182,8 +161,9 @@ QeStatus BaseStatement::runRowOperation(SQLULEN first, SQLULEN last, SQLUSMALLIN
       }
       currentRow_ = static_cast<uint16_t>(row);
       uint16_t fetched = SQL_ROW_SUCCESS;
-      if (fetchRowNumber(rowsetPosition_ + static_cast<SQLLEN>(row), fetched, false) != kQeSuccess ||
-          fetched == SQL_ROW_NOROW) {
+      SQLLEN number = rowsetPosition_ + static_cast<SQLLEN>(row);
+      if ((operation == SQL_REFRESH && rereadRow(number) != kQeSuccess) ||
+          fetchRowNumber(number, fetched, false) != kQeSuccess || fetched == SQL_ROW_NOROW) {
         setRowStatus(row, SQL_ROW_ERROR);
         rowFailed = true;
       } else if (fetched == SQL_ROW_DELETED) {
@@ -203,6 +183,7 @@ QeStatus BaseStatement::runRowOperation(SQLULEN first, SQLULEN last, SQLUSMALLIN
           break;
         default:
           rowOperationLast_ = last;
+          rowOperationNumber_ = rowsetPosition_ + static_cast<SQLLEN>(row);
           if (emulateRowChange(row, operation, needData) != kQeSuccess) rowFailed = true;
           else if (needData) return kQeSuccess;
           break;
@@ -322,10 +303,27 @@ QeStatus BaseStatement::emulateRowChange(SQLULEN row, SQLUSMALLINT operation, bo
   return finishRowOperation(true);
 }
 
+QeStatus BaseStatement::keepOwnChange(BaseStatement&, SQLUSMALLINT, SQLLEN, SQLLEN* added) {
+  *added = 0;
+  return kQeSuccess;
+}
+
 QeStatus BaseStatement::finishRowOperation(bool succeeded) {
   BaseStatement* child = rowOperationChild_;
   if (child == nullptr) return succeeded ? kQeSuccess : kQeFailure;
   SQLLEN rows = child->rowCount_;
+  if (succeeded && rows == 1) {
+    // The cursor shows what it changed; an added row gets its bookmark.
+    SQLLEN added = 0;
+    size_t before = errors_.count();
+    bool bookmarkBound = ard_->recordCount() > 0 && ard_->record(0).dataPointer != nullptr &&
+                         options_.useBookmarks != SQL_UB_OFF;
+    // The change is made: what the cursor cannot show of it is a warning.
+    if (keepOwnChange(*child, rowOperation_, rowOperationNumber_, &added) != kQeSuccess ||
+        (added > 0 && bookmarkBound && writeBookmark(rowOperationRow_, added) != kQeSuccess)) {
+      for (size_t i = before; i < errors_.count(); ++i) errors_.at(i)->makeWarning();
+    }
+  }
   rowOperationChild_ = nullptr;
   delete child;
   state_ = STMT_CURSOR_OPEN;
@@ -335,5 +333,6 @@ QeStatus BaseStatement::finishRowOperation(bool succeeded) {
   }
   if (rows > 0 && rowOperation_ == SQL_UPDATE) setRowStatus(rowOperationRow_, SQL_ROW_UPDATED);
   if (rows > 0 && rowOperation_ == SQL_DELETE) setRowStatus(rowOperationRow_, SQL_ROW_DELETED);
+  if (rows > 0 && rowOperation_ == SQL_ADD) setRowStatus(rowOperationRow_, SQL_ROW_ADDED);
   return kQeSuccess;
 }

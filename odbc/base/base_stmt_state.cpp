@@ -113,6 +113,7 @@ QeStatus BaseStatement::resetToAllocated(int flag) {
   // A positioned operation left waiting for data ends with the statement.
   delete rowOperationChild_;
   rowOperationChild_ = nullptr;
+  bookmarkOperation_ = false;
   currentOfCursor_ = nullptr;
   currentOfColumns_.clear();
   selectForUpdate_ = false;
@@ -180,6 +181,7 @@ SQLRETURN BaseStatement::SQLCancel() {
       delete rowOperationChild_;
       rowOperationChild_ = nullptr;
       state_ = STMT_CURSOR_OPEN;
+      leaveBookmarkRow();
       return standardExit(SQL_SUCCESS);
     }
     QeStatus status = prepareKind_ == kPrepareByPrepare ? resetToPrepared() : resetToAllocated(0);

@@ -152,3 +152,30 @@ QeStatus DriverSqlStatement::executeStatistics(BaseCatalogInfo& request) {
   }
   return kQeSuccess;
 }
+
+QeStatus DriverSqlStatement::executeTablePrivileges(BaseCatalogInfo& request) {
+  if (refuseQualifierAndOwner(request) != kQeSuccess) return kQeFailure;
+  BaseInfoValue user, operations, readOnly;
+  if (connection()->getInfo(SQL_USER_NAME, user) != kQeSuccess ||
+      connection()->getInfo(SQL_POS_OPERATIONS, operations) != kQeSuccess ||
+      connection()->getInfo(SQL_DATA_SOURCE_READ_ONLY, readOnly) != kQeSuccess)
+    return kQeFailure;
+  bool writable = readOnly.text != "Y";
+  std::vector<const char*> granted = {"SELECT"};
+  if (writable && (operations.number & SQL_POS_ADD) != 0) granted.push_back("INSERT");
+  if (writable && (operations.number & SQL_POS_UPDATE) != 0) granted.push_back("UPDATE");
+  if (writable && (operations.number & SQL_POS_DELETE) != 0) granted.push_back("DELETE");
+  std::vector<std::string> names;
+  if (matchingTables(request.table, &names) != kQeSuccess) return kQeFailure;
+  for (const std::string& name : names) {
+    for (const char* privilege : granted) {
+      BaseCatalogRow row(7);
+      row[2] = BaseCatalogValue::ofText(name);
+      row[4] = BaseCatalogValue::ofText(user.text);
+      row[5] = BaseCatalogValue::ofText(privilege);
+      row[6] = BaseCatalogValue::ofText("NO");
+      request.rows.push_back(std::move(row));
+    }
+  }
+  return kQeSuccess;
+}

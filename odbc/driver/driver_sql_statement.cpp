@@ -8,6 +8,7 @@
 #include "base_logon_connection.h"
 #include "base_type_matrix.h"
 #include "base_wide_text.h"
+#include "qe_text.h"
 #include "flat_dates.h"
 #include "flat_parse_table.h"
 #include "flat_statement_kind.h"
@@ -110,6 +111,7 @@ QeStatus DriverSqlStatement::executePreparedStmt() {
   }
   if (bindParameters(query_.get()) != kQeSuccess) return kQeFailure;
   if (query_->execute() != kQeSuccess) return kQeFailure;
+  keepRecordKeys();
   FlatOrdinalResultSet* root = numberedRoot();
   if (!readWhole_ || root == nullptr) return kQeSuccess;
   // Every row is computed now: reading past the end records them all and
@@ -122,6 +124,27 @@ namespace {
 
 bool isCharacterSqlType(int16_t type) {
   return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == kFlatTypeTextConstant;
+}
+
+// A date, time or timestamp structure as the engine reads it: its text for
+// a character target, else the engine's day number of the target's kind.
+QeStatus dateParameterValue(InternalType from, const void* data, int16_t target, FlatRowValue* value) {
+  if (isCharacterSqlType(target)) {
+    if (flatCheckDateStruct(from, data, target) != kQeSuccess) return kQeFailure;
+    char text[40];
+    SQLLEN written = 0;
+    if (BaseConvertDateTime(from, data, 0, kInternalChar, text, &written, sizeof text, 9, kTruncateWarns,
+                            kConvertOdbc3 | kConvertFromApplication) != kQeSuccess)
+      return kQeFailure;
+    value->isNull = false;
+    value->internalType = kInternalChar;
+    value->bytes.assign(text, static_cast<size_t>(written));
+    return kQeSuccess;
+  }
+  double date = 0;
+  if (flatDateFromStruct(from, data, target, &date) != kQeSuccess) return kQeFailure;
+  *value = flatNumberValue(date);
+  return kQeSuccess;
 }
 
 // One parameter's value in the form the engine reads: text for a
@@ -163,6 +186,8 @@ QeStatus engineValue(const BaseParamValue& given, int16_t target, uint16_t numbe
     }
     from = static_cast<InternalType>(internal);
     length = 0;
+    if (from == kInternalDate || from == kInternalTime || from == kInternalTimestamp)
+      return dateParameterValue(from, text.data, target, value);
   }
   value->isNull = false;
   if (from == kInternalChar && isCharacterSqlType(target)) {
@@ -208,6 +233,7 @@ QeStatus DriverSqlStatement::executeChange() {
   }
   if (!done) return kQeFailure;
   rowsAffected_ = static_cast<SQLLEN>(rows);
+  storedValues_ = fresh.storedValues();
   return kQeSuccess;
 }
 
@@ -267,7 +293,46 @@ QeStatus DriverSqlStatement::fetchRandomRow(SQLLEN row, uint16_t& status, bool) 
   if (root->getRandomRow(static_cast<uint32_t>(row), &found) != kQeSuccess) return kQeFailure;
   onRow_ = found == kRowFound;
   if (onRow_) status = SQL_ROW_SUCCESS;
+  if (found == kRowDeleted) status = SQL_ROW_DELETED;
   return kQeSuccess;
+}
+
+QeStatus DriverSqlStatement::keepOwnChange(BaseStatement& changer, SQLUSMALLINT operation, SQLLEN row,
+                                           SQLLEN* added) {
+  *added = 0;
+  FlatOrdinalResultSet* root = numberedRoot();
+  auto* change = dynamic_cast<DriverSqlStatement*>(&changer);
+  if (root == nullptr || change == nullptr || row < 0 || row >= static_cast<SQLLEN>(UINT32_MAX)) return kQeSuccess;
+  const FlatChangeStatement::NamedValues& stored = change->storedValues_;
+  // The stored value of the field a result column reads, if the change gave one.
+  auto storedFor = [&](const FlatColumnDesc& column) -> const FlatRowValue* {
+    if (column.baseName.empty()) return nullptr;
+    for (const auto& [name, value] : stored)
+      if (strEqualCi(name.c_str(), column.baseName.c_str()) != 0) return &value;
+    return nullptr;
+  };
+  switch (operation) {
+    case SQL_DELETE:
+      root->markDeleted(static_cast<uint32_t>(row));
+      return kQeSuccess;
+    case SQL_UPDATE:
+      for (size_t column = 0; column < root->visibleColumns; ++column)
+        if (const FlatRowValue* value = storedFor(root->columns[column]))
+          root->replaceValue(static_cast<uint32_t>(row), column, *value);
+      return kQeSuccess;
+    case SQL_ADD: {
+      if (stored.empty()) return kQeSuccess;
+      FlatRow values(root->visibleColumns);
+      for (size_t column = 0; column < root->visibleColumns; ++column)
+        if (const FlatRowValue* value = storedFor(root->columns[column])) values[column] = *value;
+      uint32_t number = 0;
+      if (root->appendRow(std::move(values), &number) != kQeSuccess) return kQeFailure;
+      *added = static_cast<SQLLEN>(number);
+      return kQeSuccess;
+    }
+    default:
+      return kQeSuccess;
+  }
 }
 
 QeStatus DriverSqlStatement::getNumRows(SQLLEN& count) {

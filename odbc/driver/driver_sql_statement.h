@@ -37,6 +37,17 @@ class DriverSqlStatement : public BaseStatement {
   // its root is an ordinal result set that keeps the rows already read.
   QeStatus fetchRandomRow(SQLLEN row, uint16_t& status, bool lock) override;
   QeStatus getNumRows(SQLLEN& count) override;
+  // The rows this cursor changed through SQLSetPos or SQLBulkOperations
+  // read as the changing statement stored them: its values replace the
+  // recorded row's columns that read those fields, a deleted row stays a
+  // hole, an added row is recorded after the last.
+  QeStatus keepOwnChange(BaseStatement& changer, SQLUSMALLINT operation, SQLLEN row, SQLLEN* added) override;
+  // A cursor over one table read row by row (no join, grouping or sort
+  // between the table and the rows it numbers) reads the row's record again
+  // from a new opening of the table: the values stored since, by this
+  // connection's transaction or by others, show; a record gone is a deleted
+  // row. Computed columns keep their values; other cursors show rows as read.
+  QeStatus rereadRow(SQLLEN row) override;
   // The query timeout and asynchronous execution are not offered, nor the
   // driver's row operations (the test tables are read-only).
   QeStatus setStmtOption(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength) override;
@@ -54,6 +65,9 @@ class DriverSqlStatement : public BaseStatement {
   QeStatus executeTables(BaseCatalogInfo& request) override;
   QeStatus executeColumns(BaseCatalogInfo& request) override;
   QeStatus executeStatistics(BaseCatalogInfo& request) override;
+  // Each table grants the connection's user what the data source lets its
+  // cursors do: SELECT, and INSERT, UPDATE and DELETE where it allows them.
+  QeStatus executeTablePrivileges(BaseCatalogInfo& request) override;
 
  private:
   FlatTableCatalog* catalog_;
@@ -73,12 +87,21 @@ class DriverSqlStatement : public BaseStatement {
   std::string changeText_;
   FlatStatementKind changeKind_ = FlatStatementKind::kQuery;
   SQLLEN rowsAffected_ = -1;
+  FlatChangeStatement::NamedValues storedValues_;
   QeStatus prepareChange(const std::string& text, FlatStatementKind kind);
   QeStatus executeChange();
   // The statement's markers, in the query or the change statement.
   FlatResultSetGlobalInfo* markers() const { return change_ != nullptr ? &change_->query() : query_.get(); }
 
   FlatOrdinalResultSet* numberedRoot() const;
+  // Where a cursor's rows come from when each is one record of one table:
+  // the table's name and, per visible column, the table's field it shows
+  // (-1 for a computed column); no name when the rows are made otherwise.
+  std::string rereadTable_;
+  std::vector<int> rereadFields_;
+  // Makes the numbered root keep each row's record key when the plan reads
+  // one table row by row.
+  void keepRecordKeys();
   // SQLCancel from another thread stops the query at its next row.
   struct CancelRelay : FlatCancelSource {
     explicit CancelRelay(const BaseStatement* statement) : statement(statement) {}

@@ -29,7 +29,7 @@ constexpr BaseInfoEntry kEngineInfoEntries[] = {
     {SQL_DEFAULT_TXN_ISOLATION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
     {SQL_IDENTIFIER_QUOTE_CHAR, kInfoText, 0, "`", nullptr},
     {SQL_MAX_TABLE_NAME_LEN, kInfoShort, 128, nullptr, nullptr},
-    {SQL_SCROLL_OPTIONS, kInfoLong, SQL_SO_FORWARD_ONLY | SQL_SO_KEYSET_DRIVEN, nullptr, nullptr},
+    {SQL_SCROLL_OPTIONS, kInfoLong, SQL_SO_FORWARD_ONLY | SQL_SO_KEYSET_DRIVEN | SQL_SO_STATIC, nullptr, nullptr},
     // The scalar functions whose escapes the engine rewrites into its own.
     {SQL_NUMERIC_FUNCTIONS, kInfoLong, SQL_FN_NUM_FLOOR | SQL_FN_NUM_MOD | SQL_FN_NUM_POWER | SQL_FN_NUM_ROUND,
      nullptr, nullptr},
@@ -44,8 +44,11 @@ constexpr BaseInfoEntry kEngineInfoEntries[] = {
      nullptr},
     {SQL_TXN_ISOLATION_OPTION, kInfoLong, SQL_TXN_READ_COMMITTED, nullptr, nullptr},
     {SQL_QUOTED_IDENTIFIER_CASE, kInfoShort, SQL_IC_MIXED, nullptr, nullptr},
-    // Keyset-driven cursors fetch in every direction.
+    // Keyset-driven and static cursors fetch in every direction; both record
+    // the result's rows as they are read and show the changes made through
+    // them.
     {SQL_KEYSET_CURSOR_ATTRIBUTES1, kInfoLong, SQL_CA1_NEXT | SQL_CA1_ABSOLUTE | SQL_CA1_RELATIVE, nullptr, nullptr},
+    {SQL_STATIC_CURSOR_ATTRIBUTES1, kInfoLong, SQL_CA1_NEXT | SQL_CA1_ABSOLUTE | SQL_CA1_RELATIVE, nullptr, nullptr},
 };
 
 constexpr BaseInfoTable kEngineInfo = {kEngineInfoEntries, sizeof kEngineInfoEntries / sizeof kEngineInfoEntries[0],

@@ -1,7 +1,9 @@
 // A test data source: tables in small CSV files, one file per table in a
 // folder. The first line names the columns as name:TYPE (INTEGER, REAL,
-// TEXT of 40 bytes or TEXT(n) of n bytes), with ":INDEX" after the type of
-// an indexed column; an empty field is NULL and fields hold no commas. It stands in for a driver's table
+// TEXT of 40 bytes, TEXT(n) of n bytes, DATE as yyyy-mm-dd, TIME as
+// hh:mm:ss, TIMESTAMP as both with a blank between), with ":INDEX" after the
+// type of an indexed column; an empty field is NULL and fields hold no
+// commas. Dates and times are the engine's day numbers while in memory. It stands in for a driver's table
 // cursor so that queries and changes run end to end on small data, in the
 // engine's tests and through the driver under a driver manager.
 //
@@ -29,6 +31,7 @@
 
 #include "base_error.h"
 #include "csv_table_merge.h"
+#include "flat_dates.h"
 #include "flat_result_set.h"
 #include "row_table_source.h"
 
@@ -157,8 +160,7 @@ class CsvCatalog : public FlatTableCatalog {
       size_t mark = type.find(":INDEX");
       table.indexed.push_back(mark != std::string::npos);
       if (mark != std::string::npos) type.erase(mark);
-      column.sqlType = type == "INTEGER" ? SQL_INTEGER : (type == "REAL" ? SQL_DOUBLE : SQL_VARCHAR);
-      column.precision = type == "INTEGER" ? 10 : (type == "REAL" ? 15 : textLength(type));
+      describeColumn(type, &column);
       table.columns.push_back(column);
     }
     while (std::getline(*file, line))
@@ -166,6 +168,23 @@ class CsvCatalog : public FlatTableCatalog {
     for (size_t i = 0; i < table.rows.size(); ++i) table.origins.push_back(static_cast<int64_t>(i));
     table.base = std::make_shared<const std::vector<FlatRow>>(table.rows);
     return table;
+  }
+
+  static void describeColumn(const std::string& type, FlatColumnDesc* column) {
+    static const struct {
+      const char* name;
+      int16_t sqlType;
+      SQLULEN precision;
+    } kFixed[] = {{"INTEGER", SQL_INTEGER, 10}, {"REAL", SQL_DOUBLE, 15}, {"DATE", SQL_TYPE_DATE, 10},
+                  {"TIME", SQL_TYPE_TIME, 8}, {"TIMESTAMP", SQL_TYPE_TIMESTAMP, 19}};
+    for (const auto& fixed : kFixed)
+      if (type == fixed.name) {
+        column->sqlType = fixed.sqlType;
+        column->precision = fixed.precision;
+        return;
+      }
+    column->sqlType = SQL_VARCHAR;
+    column->precision = textLength(type);
   }
 
   // TEXT holds 40 bytes, TEXT(n) n bytes (from 1 to 65535).
@@ -177,6 +196,9 @@ class CsvCatalog : public FlatTableCatalog {
   static std::string typeName(const FlatColumnDesc& column) {
     if (column.sqlType == SQL_INTEGER) return "INTEGER";
     if (column.sqlType == SQL_DOUBLE) return "REAL";
+    if (column.sqlType == SQL_TYPE_DATE) return "DATE";
+    if (column.sqlType == SQL_TYPE_TIME) return "TIME";
+    if (column.sqlType == SQL_TYPE_TIMESTAMP) return "TIMESTAMP";
     return column.precision == kDefaultTextLength ? "TEXT" : "TEXT(" + std::to_string(column.precision) + ")";
   }
   static constexpr SQLULEN kDefaultTextLength = 40;
@@ -190,9 +212,35 @@ class CsvCatalog : public FlatTableCatalog {
         row[i].bytes = fields[i];
         continue;
       }
-      row[i] = flatNumberValue(std::strtod(fields[i].c_str(), nullptr));
+      row[i] = flatNumberValue(flatIsDateTimeType(columns[i].sqlType) ? dayNumberOf(fields[i])
+                                                                  : std::strtod(fields[i].c_str(), nullptr));
     }
     return row;
+  }
+
+  // "yyyy-mm-dd", "hh:mm:ss" or both, as the engine's day number and
+  // fraction of a day; the file is the tests' own, so it is read as written.
+  static double dayNumberOf(const std::string& text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (text.find('-') == std::string::npos) {
+      std::sscanf(text.c_str(), "%d:%d:%d", &hour, &minute, &second);
+      return (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+    }
+    std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+    return BaseDateToJulian(year, month, day) + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+  }
+  static std::string dateTimeText(int16_t sqlType, double date) {
+    if (date == kFlatBlankDate) return std::string();
+    TIMESTAMP_STRUCT stamp = flatTimestampOf(date);
+    char text[40];
+    if (sqlType == SQL_TYPE_TIME)
+      std::snprintf(text, sizeof text, "%02u:%02u:%02u", stamp.hour, stamp.minute, stamp.second);
+    else if (sqlType == SQL_TYPE_DATE)
+      std::snprintf(text, sizeof text, "%04d-%02u-%02u", stamp.year, stamp.month, stamp.day);
+    else
+      std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", stamp.year, stamp.month, stamp.day,
+                    stamp.hour, stamp.minute, stamp.second);
+    return text;
   }
 
   static std::string fieldText(const FlatColumnDesc& column, const FlatRowValue& value) {
@@ -201,6 +249,7 @@ class CsvCatalog : public FlatTableCatalog {
     double number = 0;
     std::memcpy(&number, value.bytes.data(), sizeof number);
     char text[40];
+    if (flatIsDateTimeType(column.sqlType)) return dateTimeText(column.sqlType, number);
     if (column.sqlType == SQL_INTEGER && number == static_cast<long long>(number)) {
       std::snprintf(text, sizeof text, "%.0f", number);
       return text;

@@ -10,6 +10,7 @@
 
 #include "base_error.h"
 #include "flat_column_fit.h"
+#include "flat_dates.h"
 #include "qe_scanner.h"
 #include "qe_text.h"
 
@@ -359,6 +360,14 @@ QeStatus FlatChangeStatement::convertKind(const FlatRowValue& value, size_t targ
   bool numericTarget = isNumericType(targetTypes_[target]);
   bool numericValue = value.internalType == kInternalDouble && value.bytes.size() == sizeof(double);
   if (numericTarget == numericValue) return kQeSuccess;
+  int16_t targetType = targetTypes_[target];
+  if (numericTarget && flatIsDateTimeType(targetType)) {
+    // Text into a date column is read as the application's date text is.
+    double date = 0;
+    if (flatDateFromText(value.bytes, targetType, &date) != kQeSuccess) return kQeFailure;
+    *stored = flatNumberValue(date);
+    return kQeSuccess;
+  }
   if (numericTarget) {
     // Text into a number column: the whole text must be a number.
     std::string text = trimmed(value.bytes);
@@ -413,6 +422,11 @@ QeStatus FlatChangeStatement::execute(uint32_t* rows) {
       if (convertValue(root.row()[i], i, &fields[i].value) != kQeSuccess) return kQeFailure;
     }
     newValues.push_back(std::move(fields));
+  }
+  storedValues_.clear();
+  if (newValues.size() == 1) {
+    for (size_t i = 0; i < targets_.size(); ++i)
+      storedValues_.emplace_back(targetColumns_[i].name, newValues[0][i].value);
   }
   switch (kind_) {
     case FlatStatementKind::kInsert:

@@ -10,6 +10,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flat_record_changes.h"
@@ -30,6 +31,10 @@ class FlatChangeStatement {
   // Runs the statement once with the markers' current values; rows are the
   // records changed.
   QeStatus execute(uint32_t* rows);
+  // After an UPDATE or INSERT that changed one record: the values stored in
+  // it, by field name (an INSERT's fields not named are NULL); else empty.
+  using NamedValues = std::vector<std::pair<std::string, FlatRowValue>>;
+  const NamedValues& storedValues() const { return storedValues_; }
 
  private:
   class TargetCatalog;
@@ -57,6 +62,7 @@ class FlatChangeStatement {
   std::vector<uint16_t> targets_;         // field numbers
   std::vector<int16_t> targetTypes_;      // their SQL types
   std::vector<FlatColumnDesc> targetColumns_;
+  NamedValues storedValues_;
   std::vector<long> valueMarkers_;        // per value: the marker it is alone, or -1
   bool insertFromQuery_ = false;
 };

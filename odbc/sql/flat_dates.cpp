@@ -99,6 +99,88 @@ bool flatDateToStruct(double date, SQLSMALLINT sqlType, InternalType* type, std:
   }
 }
 
+namespace {
+
+double dayNumberOf(const TIMESTAMP_STRUCT& stamp, bool hasDate) {
+  double time = (stamp.hour * 3600.0 + stamp.minute * 60.0 + stamp.second + stamp.fraction / 1e9) / 86400.0;
+  return hasDate ? BaseDateToJulian(stamp.year, stamp.month, stamp.day) + time : time;
+}
+
+// The structure of the SQL type's kind, as a timestamp; whether it has a date.
+QeStatus readAs(InternalType from, const void* data, SQLLEN length, SQLSMALLINT sqlType, TIMESTAMP_STRUCT* stamp,
+                bool* hasDate) {
+  DATE_STRUCT date{};
+  TIME_STRUCT time{};
+  SQLLEN written = 0;
+  auto read = [&](InternalType type, void* into, SQLLEN size) {
+    return BaseConvertDateTime(from, data, length, type, into, &written, size, 0, kTruncateWarns,
+                               kConvertOdbc3 | kConvertFromApplication);
+  };
+  *hasDate = true;
+  switch (sqlType) {
+    case SQL_TYPE_DATE: case SQL_DATE:
+      if (read(kInternalDate, &date, sizeof date) != kQeSuccess) return kQeFailure;
+      *stamp = TIMESTAMP_STRUCT{date.year, date.month, date.day, 0, 0, 0, 0};
+      return kQeSuccess;
+    case SQL_TYPE_TIME: case SQL_TIME:
+      if (read(kInternalTime, &time, sizeof time) != kQeSuccess) return kQeFailure;
+      *stamp = TIMESTAMP_STRUCT{0, 0, 0, time.hour, time.minute, time.second, 0};
+      *hasDate = false;
+      return kQeSuccess;
+    default:
+      return read(kInternalTimestamp, stamp, sizeof *stamp);
+  }
+}
+
+}  // namespace
+
+QeStatus flatDateFromText(const std::string& text, SQLSMALLINT sqlType, double* out) {
+  TIMESTAMP_STRUCT stamp{};
+  bool hasDate = true;
+  if (readAs(kInternalChar, text.data(), static_cast<SQLLEN>(text.size()), sqlType, &stamp, &hasDate) != kQeSuccess)
+    return kQeFailure;
+  *out = dayNumberOf(stamp, hasDate);
+  return kQeSuccess;
+}
+
+QeStatus flatCheckDateStruct(InternalType type, const void* data, SQLSMALLINT target) {
+  TIMESTAMP_STRUCT stamp{};
+  bool checkDate = type != kInternalTime, checkTime = type != kInternalDate;
+  if (type == kInternalDate) {
+    DATE_STRUCT date;
+    std::memcpy(&date, data, sizeof date);
+    stamp.year = date.year;
+    stamp.month = date.month;
+    stamp.day = date.day;
+  } else if (type == kInternalTime) {
+    TIME_STRUCT time;
+    std::memcpy(&time, data, sizeof time);
+    stamp.hour = time.hour;
+    stamp.minute = time.minute;
+    stamp.second = time.second;
+  } else {
+    std::memcpy(&stamp, data, sizeof stamp);
+  }
+  bool textTarget = target == SQL_CHAR || target == SQL_VARCHAR || target == SQL_LONGVARCHAR;
+  bool valid = !checkTime || (stamp.hour <= 23 && stamp.minute <= 59 && stamp.second <= 59 &&
+                              stamp.fraction <= 999999999);
+  if (checkDate && valid && !tabulo::calendar::IsValidDate(stamp.year, stamp.month, stamp.day)) valid = false;
+  if (checkDate && (stamp.year < 1 || stamp.year > 9999)) valid = false;
+  if (valid) return kQeSuccess;
+  addOdbcError(textTarget ? kState22008 : kState22007);
+  return kQeFailure;
+}
+
+QeStatus flatDateFromStruct(InternalType type, const void* data, SQLSMALLINT sqlType, double* out) {
+  if (flatCheckDateStruct(type, data, sqlType) != kQeSuccess) return kQeFailure;
+  SQLLEN size = type == kInternalTimestamp ? sizeof(TIMESTAMP_STRUCT) : sizeof(DATE_STRUCT);
+  TIMESTAMP_STRUCT stamp{};
+  bool hasDate = true;
+  if (readAs(type, data, size, sqlType, &stamp, &hasDate) != kQeSuccess) return kQeFailure;
+  *out = dayNumberOf(stamp, hasDate);
+  return kQeSuccess;
+}
+
 void TimestampToString(double date, int16_t format, char* out) {
   bool blank = date == kFlatBlankDate;
   TIMESTAMP_STRUCT stamp = flatTimestampOf(date);

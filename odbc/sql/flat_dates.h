@@ -11,6 +11,12 @@
 
 constexpr double kFlatBlankDate = 1.0e100;
 
+// DATE, TIME and TIMESTAMP, in their ODBC 2 and ODBC 3 codes.
+inline bool flatIsDateTimeType(SQLSMALLINT sqlType) {
+  return sqlType == SQL_TYPE_DATE || sqlType == SQL_TYPE_TIME || sqlType == SQL_TYPE_TIMESTAMP ||
+         sqlType == SQL_DATE || sqlType == SQL_TIME || sqlType == SQL_TIMESTAMP;
+}
+
 // The blank date gives 0, 0, 0.
 void JulianToYrMoDy(double date, SQLSMALLINT* year, SQLUSMALLINT* month, SQLUSMALLINT* day);
 
@@ -29,6 +35,18 @@ bool flatDateToStruct(double date, SQLSMALLINT sqlType, InternalType* type, std:
 
 // Format 1: yyyymmddhhmmss (14 characters); any other: mm/dd/yy hh:mm:ss AM
 // (20 characters). out needs 21 bytes.
+// Text of a date ("yyyy-mm-dd"), a time ("hh:mm:ss") or a timestamp read as
+// the base layer reads it into a value of the SQL type, as an engine date;
+// a fault has queued the conversion's diagnostic.
+QeStatus flatDateFromText(const std::string& text, SQLSMALLINT sqlType, double* out);
+// An application's date, time or timestamp structure (the internal type and
+// its bytes) checked as a parameter is: a date of the years 1 to 9999 that
+// exists, hours to 23, minutes and seconds to 59, a fraction below one
+// second, else 22007 (22008 when the value is bound for a text, which takes
+// its text). Then read into a value of the SQL type as an engine date: a
+// part that type drops must be zero (22008), a date is no time (07006).
+QeStatus flatCheckDateStruct(InternalType type, const void* data, SQLSMALLINT target);
+QeStatus flatDateFromStruct(InternalType type, const void* data, SQLSMALLINT sqlType, double* out);
 void TimestampToString(double date, int16_t format, char* out);
 
 // Reads a date (and optionally a time) of three fields in the given order

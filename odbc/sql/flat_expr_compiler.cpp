@@ -351,9 +351,14 @@ QeStatus Compiler::dateConstant(const QeToken& brace, Operand* result) {
   if (whole.size() > 3 && whole[3] == ':') {
     int hour = 0, minute = 0, second = 0;
     char tail = 0;
-    if (std::sscanf(inner.c_str(), "%d:%d:%d%c", &hour, &minute, &second, &tail) != 3 || hour < 0 || hour > 23 ||
-        minute < 0 || minute > 59 || second < 0 || second > 59)
+    if (std::sscanf(inner.c_str(), "%d:%d:%d%c", &hour, &minute, &second, &tail) != 3 || hour < 0 || minute < 0 ||
+        second < 0)
       return syntaxError(3940, inner);
+    // A time of day ends before 24:00:00; each field out of range is named
+    // as a date's time is.
+    if (hour > 23) return syntaxError(3943, inner);
+    if (minute > 59) return syntaxError(3938, inner);
+    if (second > 59) return syntaxError(3939, inner);
     value = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
     result->type = 92;
     result->length = 8;

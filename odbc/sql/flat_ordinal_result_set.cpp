@@ -10,6 +10,9 @@ FlatOrdinalResultSet::FlatOrdinalResultSet(FlatResultSetPtr child) : child_(std:
 
 QeStatus FlatOrdinalResultSet::open() {
   recorded_.clear();
+  deleted_.clear();
+  keys_.clear();
+  keySource_ = nullptr;
   current_ = 0;
   childReads_ = 0;
   exhausted_ = false;
@@ -22,7 +25,10 @@ QeStatus FlatOrdinalResultSet::fetch(bool* end) {
     *end = true;
     return kQeSuccess;
   }
-  if (getRandomRow(current_ + 1, &status) != kQeSuccess) return kQeFailure;
+  // Reading in order passes over the rows this cursor deleted.
+  do {
+    if (getRandomRow(current_ + 1, &status) != kQeSuccess) return kQeFailure;
+  } while (status == kRowDeleted);
   *end = status != kRowFound;
   return kQeSuccess;
 }
@@ -41,7 +47,28 @@ QeStatus FlatOrdinalResultSet::getRandomRow(uint32_t n, int* status) {
   }
   current_ = n;
   row_ = recorded_[n - 1];
-  *status = kRowFound;
+  *status = n <= deleted_.size() && deleted_[n - 1] ? kRowDeleted : kRowFound;
+  return kQeSuccess;
+}
+
+void FlatOrdinalResultSet::replaceValue(uint32_t n, size_t column, const FlatRowValue& value) {
+  if (n == 0 || n > recorded_.size() || column >= recorded_[n - 1].size()) return;
+  recorded_[n - 1][column] = value;
+  if (current_ == n) row_ = recorded_[n - 1];
+}
+
+void FlatOrdinalResultSet::markDeleted(uint32_t n) {
+  if (n == 0 || n > recorded_.size()) return;
+  if (deleted_.size() < n) deleted_.resize(n, false);
+  deleted_[n - 1] = true;
+}
+
+QeStatus FlatOrdinalResultSet::appendRow(FlatRow row, uint32_t* n) {
+  if (readForwardTo(UINT32_MAX - 1) != kQeSuccess) return kQeFailure;
+  row.resize(visibleColumns);
+  recorded_.push_back(std::move(row));
+  if (keySource_ != nullptr) keys_.emplace_back(false, 0);
+  *n = static_cast<uint32_t>(recorded_.size());
   return kQeSuccess;
 }
 
@@ -56,8 +83,19 @@ QeStatus FlatOrdinalResultSet::readForwardTo(uint32_t n) {
     ++childReads_;
     const FlatRow& row = child_->row();
     recorded_.emplace_back(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(visibleColumns));
+    if (keySource_ != nullptr) {
+      uint64_t key = 0;
+      bool known = keySource_->recordKey(&key);
+      keys_.emplace_back(known, key);
+    }
   }
   return kQeSuccess;
+}
+
+bool FlatOrdinalResultSet::recordKeyOf(uint32_t n, uint64_t* key) const {
+  if (n == 0 || n > keys_.size() || !keys_[n - 1].first) return false;
+  *key = keys_[n - 1].second;
+  return true;
 }
 
 QeStatus FlatFetchAhead::fetch(bool* end) {
@@ -71,6 +109,7 @@ QeStatus FlatFetchAhead::fetch(bool* end) {
   }
   int status = kRowBeyondEnd;
   if (FlatOrdinalResultSet::getRandomRow(next, &status) != kQeSuccess) return kQeFailure;
+  if (status == kRowDeleted) return fetch(end);
   *end = status != kRowFound;
   return kQeSuccess;
 }

@@ -97,6 +97,16 @@ class FlatTableSource {
   virtual QeStatus seekIndexRange(const FlatIndexRange& range);
   // The source's side of INSERT, UPDATE and DELETE; none for a read-only one.
   virtual FlatRecordChanges* recordChanges() { return nullptr; }
+  // A key of the record the last nextRow delivered that a later opening of
+  // the same table knows it by, so that a cursor can read it again as it is
+  // then; false when the source has none (the rows are shown as read).
+  virtual bool recordKey(uint64_t* key) const { return false; }
+  // The record of that key as the table holds it now; *found is false when
+  // it is gone.
+  virtual QeStatus readRecord(uint64_t key, FlatRow* row, bool* found) {
+    *found = false;
+    return kQeSuccess;
+  }
 
  private:
   FlatRow fetched_;

@@ -24,6 +24,22 @@
 
 namespace {
 
+// LEN, MONTH, DAY, YEAR and DAYOFWEEK compute whole numbers: a result column
+// that is one of them is described as INTEGER, though the evaluator carries
+// it as a double like every number.
+void describeWholeNumber(const FlatExpression& expression, FlatColumnDesc* column) {
+  const unsigned char* stream = expression.stream();
+  if (stream == nullptr || column->sqlType != SQL_DOUBLE) return;
+  switch (stream[2]) {
+    case kOpLen: case kOpMonth: case kOpDay: case kOpYear: case kOpDayOfWeek:
+      column->sqlType = SQL_INTEGER;
+      column->precision = 10;
+      break;
+    default:
+      break;
+  }
+}
+
 // The column a select-list item names when it is a column reference alone
 // (name, or qualifier "." name; quoted or not); empty otherwise.
 std::string plainColumnName(const std::string& item) {
@@ -381,6 +397,7 @@ QeStatus FlatResultSetGlobalInfo::parseSelectList(const std::string& text, FlatP
       column.baseName = group == nullptr ? plainColumnName(expressionText) : std::string();
       column.sqlType = expression->resultType;
       column.precision = expression->resultLength;
+      describeWholeNumber(*expression, &column);
       projection->columns.push_back(column);
       projection->expressions.push_back(std::move(expression));
       columnNames_.push_back(name);

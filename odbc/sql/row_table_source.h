@@ -95,6 +95,21 @@ class RowTableSource : public FlatTableSource, public FlatRecordChanges {
     ++rowsRead;
     return kQeSuccess;
   }
+  // A record is known by its place in the table when the source was made
+  // (a row inserted since has none): records keep their places when others
+  // change, so a later opening finds each one there, until an earlier one
+  // is deleted and the places behind it move.
+  bool recordKey(uint64_t* key) const override {
+    if (lastRecord_ >= origins_.size() || origins_[lastRecord_] < 0) return false;
+    *key = static_cast<uint64_t>(origins_[lastRecord_]);
+    return true;
+  }
+  QeStatus readRecord(uint64_t key, FlatRow* row, bool* found) override {
+    auto at = std::find(origins_.begin(), origins_.end(), static_cast<int64_t>(key));
+    *found = at != origins_.end();
+    if (*found) *row = rows_[static_cast<size_t>(at - origins_.begin())];
+    return kQeSuccess;
+  }
   uint32_t estimatedRowCount() const override { return static_cast<uint32_t>(rows_.size()); }
   size_t indexCount() const override { return indexes_.size(); }
   const FlatIndexInfo* indexInfo(size_t n) const override { return n < indexes_.size() ? &indexes_[n] : nullptr; }

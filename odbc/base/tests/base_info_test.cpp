@@ -117,9 +117,13 @@ TEST_F(Info, EmulatedPositionedOperationsOnDynamicCursors) {
   ASSERT_EQ(driverConnect("DSN=Sales"), SQL_SUCCESS);
   SQLUINTEGER mask = 0;
   ASSERT_EQ(connection.SQLGetInfoA(SQL_DYNAMIC_CURSOR_ATTRIBUTES1, &mask, 4, nullptr), SQL_SUCCESS);
+  // With bookmarks, SQLBulkOperations reaches bookmarked rows as SQLSetPos
+  // reaches the rowset's: update, delete and fetch by bookmark come with them.
   EXPECT_EQ(mask, static_cast<SQLUINTEGER>(SQL_CA1_NEXT | SQL_CA1_POS_UPDATE | SQL_CA1_POS_DELETE |
                                            SQL_CA1_POS_REFRESH | SQL_CA1_POS_POSITION | SQL_CA1_BULK_ADD |
-                                           SQL_CA1_LOCK_NO_CHANGE | SQL_CA1_BOOKMARK));
+                                           SQL_CA1_LOCK_NO_CHANGE | SQL_CA1_BOOKMARK |
+                                           SQL_CA1_BULK_UPDATE_BY_BOOKMARK | SQL_CA1_BULK_DELETE_BY_BOOKMARK |
+                                           SQL_CA1_BULK_FETCH_BY_BOOKMARK));
   EXPECT_EQ(connection.capabilityWord(kCursorDynamic), 0x7F0000u);
   // The forward-only word gets bulk add and lock-no-change emulated, bookmarks too
   // since another cursor kind is offered.

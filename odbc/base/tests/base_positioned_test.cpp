@@ -1,8 +1,9 @@
 // Positioned work of the base layer: UPDATE and DELETE ... WHERE CURRENT OF
 // (the cursor found by name, its current row turned into a search condition
 // whose values are parameters, NULLs written as IS NULL), SQLSetPos's checks,
-// positioning and refreshing, and the refusal of a parameter whose type
-// changed since the first execution.
+// positioning and refreshing, SQLBulkOperations' checks and its fetch of
+// bookmarked rows, and the refusal of a parameter whose type changed since
+// the first execution.
 #include <cstring>
 
 #include "statement_fixture.h"
@@ -185,6 +186,63 @@ TEST_F(Positioned, SetPosChecksItsCallAndPositionsAndRefreshesRows) {
   ASSERT_EQ(execDirect(*rows, "SELECT ID, TEXT FROM T"), SQL_SUCCESS);
   ASSERT_EQ(rows->SQLFetchScroll(SQL_FETCH_FIRST, 0), SQL_SUCCESS);
   EXPECT_EQ(rows->SQLSetPos(1, SQL_UPDATE, SQL_LOCK_NO_CHANGE), SQL_ERROR);
+  EXPECT_EQ(firstState(*rows), "HY092");
+}
+
+TEST_F(Positioned, BulkOperationsFetchTheRowsTheirBookmarksNameAndCheckTheirCall) {
+  auto rows = named({"one", "two", "three", "four"});
+  ASSERT_EQ(setAttr(*rows, SQL_ATTR_CURSOR_TYPE, SQL_CURSOR_STATIC), SQL_SUCCESS);
+  ASSERT_EQ(setAttr(*rows, SQL_ATTR_CONCURRENCY, SQL_CONCUR_LOCK), SQL_SUCCESS);
+  ASSERT_EQ(setAttr(*rows, SQL_ATTR_ROW_ARRAY_SIZE, 2), SQL_SUCCESS);
+  char texts[2][16];
+  SQLLEN lengths[2];
+  SQLINTEGER bookmarks[2];
+  SQLLEN bookmarkLengths[2] = {4, 4};
+  SQLUSMALLINT statuses[2];
+  ASSERT_EQ(rows->SQLBindCol(2, SQL_C_CHAR, texts, sizeof texts[0], lengths), SQL_SUCCESS);
+  ASSERT_EQ(setAttr(*rows, SQL_ATTR_ROW_STATUS_PTR, reinterpret_cast<SQLULEN>(statuses)), SQL_SUCCESS);
+  ASSERT_EQ(execDirect(*rows, "SELECT ID, TEXT FROM T"), SQL_SUCCESS);
+  ASSERT_EQ(rows->SQLFetchScroll(SQL_FETCH_FIRST, 0), SQL_SUCCESS);
+  // Without bookmarks, and with an operation that does not exist.
+  EXPECT_EQ(rows->SQLBulkOperations(SQL_FETCH_BY_BOOKMARK), SQL_ERROR);
+  EXPECT_EQ(firstState(*rows), "HY092");
+  EXPECT_EQ(rows->SQLBulkOperations(99), SQL_ERROR);
+  EXPECT_EQ(firstState(*rows), "HYC00");
+  ASSERT_EQ(rows->SQLCloseCursor(), SQL_SUCCESS);
+  ASSERT_EQ(setAttr(*rows, SQL_ATTR_USE_BOOKMARKS, SQL_UB_VARIABLE), SQL_SUCCESS);
+  ASSERT_EQ(execDirect(*rows, "SELECT ID, TEXT FROM T"), SQL_SUCCESS);
+  ASSERT_EQ(rows->SQLFetchScroll(SQL_FETCH_FIRST, 0), SQL_SUCCESS);
+  EXPECT_EQ(rows->SQLBulkOperations(SQL_FETCH_BY_BOOKMARK), SQL_ERROR);
+  EXPECT_EQ(firstState(*rows), "07009");  // no bookmark column bound
+  ASSERT_EQ(rows->SQLBindCol(0, SQL_C_VARBOOKMARK, bookmarks, sizeof bookmarks[0], bookmarkLengths), SQL_SUCCESS);
+  // Rows 4 and 1, out of order; the cursor stays on its rowset.
+  bookmarks[0] = 4;
+  bookmarks[1] = 1;
+  ASSERT_EQ(rows->SQLBulkOperations(SQL_FETCH_BY_BOOKMARK), SQL_SUCCESS);
+  EXPECT_STREQ(texts[0], "four");
+  EXPECT_STREQ(texts[1], "one");
+  EXPECT_EQ(bookmarks[0], 4);
+  EXPECT_EQ(statuses[0], SQL_ROW_SUCCESS);
+  char text[16] = "";
+  SQLLEN length = 0;
+  ASSERT_EQ(rows->SQLGetData(2, SQL_C_CHAR, text, sizeof text, &length), SQL_SUCCESS);
+  EXPECT_STREQ(text, "one");
+  // A bookmark of no row fails that row; with another row that worked it is a warning.
+  bookmarks[0] = 9;
+  bookmarks[1] = 2;
+  EXPECT_EQ(rows->SQLBulkOperations(SQL_FETCH_BY_BOOKMARK), SQL_SUCCESS_WITH_INFO);
+  EXPECT_EQ(firstState(*rows), "HY111");
+  EXPECT_EQ(statuses[0], SQL_ROW_ERROR);
+  EXPECT_STREQ(texts[1], "two");
+  bookmarks[1] = 0;
+  EXPECT_EQ(rows->SQLBulkOperations(SQL_FETCH_BY_BOOKMARK), SQL_ERROR);
+  EXPECT_EQ(firstState(*rows), "HY111");
+  // A read-only cursor changes nothing.
+  ASSERT_EQ(rows->SQLCloseCursor(), SQL_SUCCESS);
+  ASSERT_EQ(setAttr(*rows, SQL_ATTR_CONCURRENCY, SQL_CONCUR_READ_ONLY), SQL_SUCCESS);
+  ASSERT_EQ(execDirect(*rows, "SELECT ID, TEXT FROM T"), SQL_SUCCESS);
+  ASSERT_EQ(rows->SQLFetchScroll(SQL_FETCH_FIRST, 0), SQL_SUCCESS);
+  EXPECT_EQ(rows->SQLBulkOperations(SQL_UPDATE_BY_BOOKMARK), SQL_ERROR);
   EXPECT_EQ(firstState(*rows), "HY092");
 }
 

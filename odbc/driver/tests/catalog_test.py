@@ -291,8 +291,10 @@ def check_wide(connection, connect, tqdb, files):
 
 
 def check_no_objects(connection, connect):
-    """Keys, privileges and procedures: the databases declare none, so each
-    function answers its result columns without rows."""
+    """Keys, column privileges and procedures: the databases declare none, so
+    each function answers its result columns without rows. A table's
+    privileges are granted to the connection's user: SELECT, and the changes
+    its cursors may make."""
     calls = [("primaryKeys", lambda c: c.primaryKeys("Orders")),
              ("foreignKeys", lambda c: c.foreignKeys(table="Orders")),
              ("procedures", lambda c: c.procedures()),
@@ -305,7 +307,17 @@ def check_no_objects(connection, connect):
     odbc = OdbcHandles(connect)
     for function, columns in PRIVILEGES.items():
         names, rows = odbc.catalog(function, [None, None, "Orders"] + (["%"] if "Column" in function else []))
-        check(names == columns and rows == 0, f"{function} answers ODBC's columns without rows ({names}, {rows})")
+        if function == "SQLColumnPrivileges":
+            check(names == columns and rows == 0, f"{function} answers ODBC's columns without rows ({names}, {rows})")
+        else:
+            check(names == columns, f"{function} answers ODBC's columns ({names})")
+    user = connection.getinfo(pyodbc.SQL_USER_NAME)
+    grants = odbc.catalog_rows("SQLTablePrivileges", [None, None, "Orders"], 7)
+    privileges = [row[5] for row in grants]
+    check(grants and all(row[2] == "Orders" and row[4] == user and row[6] == "NO" for row in grants) and
+          "SELECT" in privileges and set(privileges) <= {"SELECT", "INSERT", "UPDATE", "DELETE"} and
+          privileges == sorted(privileges), f"SQLTablePrivileges grants the user SELECT and the changes, in order "
+                                            f"({grants})")
     odbc.close()
 
 

@@ -27,6 +27,13 @@ oracle.
 - A C application (set_pos) changes rows through SQLSetPos, with data at
   execution, and through UPDATE / DELETE ... WHERE CURRENT OF; the table
   then holds what sqlite3 makes of the same changes.
+- A grid client's editing (bookmark_edits.py) on keyset-driven and static
+  cursors: SQLSetPos and SQLBulkOperations by bookmark update, delete, add
+  and fetch rows, a stale row is not overwritten (01001); the table read by
+  a new connection and the file the driver wrote hold the model's rows.
+  SQLTablePrivileges grants the user what the cursors can do.
+- SQLSetPos SQL_REFRESH (bookmark_edits.check_refresh) shows another
+  connection's later changes and deletions, on both cursor types.
 
 usage: driver_change_test.py DRIVER_LIBRARY WORK_FOLDER PUT_DATA_PROGRAM SET_POS_PROGRAM
 """
@@ -39,6 +46,8 @@ import sys
 import pyodbc
 
 from driver_manager_test import check, configure_work_folder, failures
+from bookmark_edits import (SQL_CURSOR_KEYSET_DRIVEN, SQL_CURSOR_STATIC, check_bookmark_edits, check_refresh,
+                            check_table_privileges)
 from set_pos_check import check_set_pos
 
 DSN = "TabuloChanges"
@@ -324,6 +333,42 @@ def check_positioned(folder, program):
     check_set_pos(program, DSN, "stock", ("id", "name", "qty"), rows, lambda: read_table(folder, "stock"), check)
 
 
+def check_grid_edits(folder):
+    columns = [("id", "INTEGER", True), ("name", "TEXT", False), ("qty", "INTEGER", False)]
+    start = [(i, f"row {i}", i * 10) for i in range(1, 9)]
+
+    def other_update(ident, qty):
+        connection = connect(DSN)
+        connection.cursor().execute("UPDATE grid SET qty = ? WHERE id = ?", qty, ident)
+        connection.close()
+
+    for cursor_type, label in ((SQL_CURSOR_KEYSET_DRIVEN, "keyset"), (SQL_CURSOR_STATIC, "static")):
+        write_table(folder, "grid", columns, start)
+        model = check_bookmark_edits(f"DSN={DSN}", "grid", start, other_update, check, cursor_type)
+        connection = connect(DSN)
+        rows = sorted(tuple(row) for row in connection.cursor().execute("SELECT id, name, qty FROM grid").fetchall())
+        connection.close()
+        check(rows == model, f"{label}: a new connection reads the model's rows after the grid's edits\n"
+                             f"  driver {rows}\n  model  {model}")
+        check(read_table(folder, "grid") == normal(model), f"{label}: the file the driver wrote holds the model's rows")
+    check_table_privileges(f"DSN={DSN}", "grid", check)
+
+
+def check_grid_refresh(folder):
+    columns = [("id", "INTEGER", True), ("name", "TEXT", False), ("qty", "INTEGER", False)]
+    start = [(i, f"row {i}", i * 10) for i in range(1, 9)]
+
+    def other_change(statement, values):
+        connection = connect(DSN)
+        connection.cursor().execute(statement, *values)
+        connection.close()
+
+    for cursor_type, label in ((SQL_CURSOR_KEYSET_DRIVEN, "keyset"), (SQL_CURSOR_STATIC, "static")):
+        write_table(folder, "grid", columns, start)
+        model = check_refresh(f"DSN={DSN}", "grid", start, other_change, check, cursor_type)
+        check(read_table(folder, "grid") == normal(model), f"{label}: after refreshes the file holds the model's rows")
+
+
 def main():
     library, work, put_data = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
     set_pos = os.path.abspath(sys.argv[4])
@@ -338,6 +383,8 @@ def main():
     check_concurrent_transactions(folder)
     check_put_data(folder, put_data)
     check_positioned(folder, set_pos)
+    check_grid_edits(folder)
+    check_grid_refresh(folder)
     print(f"{len(failures)} failed" if failures else "all checks passed")
     return 1 if failures else 0
 

@@ -40,6 +40,16 @@ def configure_work_folder(library, work, sources):
             f.write(f"[{name}]\nDriver={DRIVER_NAME}\n{lines}")
 
 
+def csv_data_source(dsn):
+    """From the arguments DRIVER_LIBRARY WORK_FOLDER: the data source `dsn`
+    over CSV test tables in an empty folder WORK_FOLDER/tables, returned."""
+    library, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    folder = os.path.join(work, "tables")
+    configure_work_folder(library, work, {dsn: f"CsvTestFolder={folder}\n"})
+    os.makedirs(folder)
+    return folder
+
+
 def check(condition, what):
     print(("ok   " if condition else "FAIL ") + what)
     if not condition:
@@ -270,7 +280,7 @@ def main():
         (pyodbc.SQL_KEYWORDS, ""),
         (pyodbc.SQL_CONCAT_NULL_BEHAVIOR, 1),
         (pyodbc.SQL_NON_NULLABLE_COLUMNS, 1),
-        (pyodbc.SQL_SCROLL_OPTIONS, 3),
+        (pyodbc.SQL_SCROLL_OPTIONS, 0x13),  # forward-only, keyset-driven, static
         (pyodbc.SQL_GETDATA_EXTENSIONS, 11),
     ]
     for info_type, expected_value in answers:

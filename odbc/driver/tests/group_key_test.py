@@ -22,7 +22,7 @@ import sys
 
 import pyodbc
 
-from driver_manager_test import check, configure_work_folder, failures
+from driver_manager_test import check, csv_data_source, failures
 
 DSN = "TabuloGroupKeys"
 
@@ -99,10 +99,7 @@ def check_refused(cursor):
 
 
 def main():
-    library, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    folder = os.path.join(work, "tables")
-    configure_work_folder(library, work, {DSN: f"CsvTestFolder={folder}\n"})
-    os.makedirs(folder)
+    folder = csv_data_source(DSN)
     rng = random.Random(20261218)
     rows = make_rows(rng)
     write_table(folder, rows)

@@ -76,6 +76,21 @@ class OdbcHandles:
             rows += 1
         return columns, rows
 
+    def catalog_rows(self, function, names, columns):
+        """A catalog function's rows, each column as text (None for NULL)."""
+        if self._call_catalog(function, names) not in (0, 1):
+            raise RuntimeError(f"{function}: {self.diagnostics(SQL_HANDLE_STMT)}")
+        rows = []
+        while self.lib.SQLFetch(self.stmt) in (0, 1):
+            row = []
+            for number in range(1, columns + 1):
+                buffer, length = ctypes.create_string_buffer(256), ctypes.c_long()
+                self.lib.SQLGetData(self.stmt, number, 1, buffer, 256, ctypes.byref(length))
+                row.append(None if length.value < 0 else buffer.value.decode("latin-1"))
+            rows.append(tuple(row))
+        self.lib.SQLFreeStmt(self.stmt, 0)
+        return rows
+
     def close(self):
         self.lib.SQLFreeHandle(SQL_HANDLE_STMT, self.stmt)
         self.lib.SQLDisconnect(self.dbc)

@@ -4,6 +4,13 @@ CSV test tables, lists its tables through the database metadata and reads a
 table's rows through a statement; the tables are the folder's CSV files and
 the rows equal what python3's sqlite3 makes of the same file.
 
+Editing through the office's ODBC result set, as its grid edits: over a
+table of a second data source (a copy in the work folder) it updates a row
+(updateRow), inserts one (insertRow) and deletes one (deleteRow); the office
+reaches the driver's SQLBulkOperations by bookmark, SQL_ADD with the fetch
+of the added row by its bookmark, and SQLSetPos. The file the driver wrote
+then holds what sqlite3 makes of the same three changes.
+
 usage: office_base_test.py DRIVER_LIBRARY WORK_FOLDER CSV_FOLDER
 """
 import csv
@@ -16,6 +23,7 @@ import time
 from driver_manager_test import check, configure_work_folder, failures
 
 DSN = "TabuloOffice"
+EDIT_DSN = "TabuloOfficeEdits"
 PIPE = "tabulo_office_test"
 
 
@@ -55,9 +63,73 @@ def expected_products(folder):
     return [(i, n) for i, n in lite.execute("SELECT id, name FROM products ORDER BY id")]
 
 
+EDIT_ROWS = [(1, "one", 10), (2, "two", 20), (3, "three", 30), (4, "four", 40)]
+
+
+def write_edit_table(folder):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "grid.csv"), "w") as f:
+        f.write("id:INTEGER:INDEX,name:TEXT,qty:INTEGER\n")
+        f.writelines(f"{i},{name},{qty}\n" for i, name, qty in EDIT_ROWS)
+
+
+def expected_edits():
+    """The office's three changes made by sqlite3."""
+    lite = sqlite3.connect(":memory:")
+    lite.execute("CREATE TABLE grid (id INTEGER, name TEXT, qty INTEGER)")
+    lite.executemany("INSERT INTO grid VALUES (?, ?, ?)", EDIT_ROWS)
+    lite.execute("UPDATE grid SET name = 'edited in the office', qty = 11 WHERE id = 2")
+    lite.execute("INSERT INTO grid VALUES (200, 'inserted in the office', 7)")
+    lite.execute("DELETE FROM grid WHERE id = 3")
+    return sorted(lite.execute("SELECT id, name, qty FROM grid").fetchall())
+
+
+def grid_rows(connection):
+    """An updatable scrollable result over the whole table with bookmarks,
+    as the office's grid asks its ODBC connection for one."""
+    from com.sun.star.sdbc.ResultSetConcurrency import UPDATABLE
+    from com.sun.star.sdbc.ResultSetType import SCROLL_INSENSITIVE
+    statement = connection.createStatement()
+    statement.ResultSetConcurrency = UPDATABLE
+    statement.ResultSetType = SCROLL_INSENSITIVE
+    statement.UseBookmarks = True
+    return statement.executeQuery("SELECT * FROM grid")
+
+
+def move_to_id(rows, ident):
+    while rows.next():
+        if rows.getInt(1) == ident:
+            return
+    raise RuntimeError(f"no row {ident}")
+
+
+def edit_in_grid(manager):
+    """The office's result set updates row 2 and inserts a row (it reaches
+    SQLBulkOperations by bookmark and SQL_ADD); a new result deletes row 3
+    (SQLSetPos)."""
+    connection = manager.getConnection(f"sdbc:odbc:{EDIT_DSN}")
+    rows = grid_rows(connection)
+    check(rows.IsBookmarkable, "the office's result set over the driver is bookmarkable")
+    move_to_id(rows, 2)
+    rows.updateString(2, "edited in the office")
+    rows.updateInt(3, 11)
+    rows.updateRow()
+    rows.moveToInsertRow()
+    rows.updateInt(1, 200)
+    rows.updateString(2, "inserted in the office")
+    rows.updateInt(3, 7)
+    rows.insertRow()
+    rows = grid_rows(connection)
+    move_to_id(rows, 3)
+    rows.deleteRow()
+    connection.close()
+
+
 def main():
     library, work, folder = (os.path.abspath(a) for a in sys.argv[1:4])
-    configure_work_folder(library, work, {DSN: f"CsvTestFolder={folder}\n"})
+    edit_folder = os.path.join(work, "edits")
+    configure_work_folder(library, work, {DSN: f"CsvTestFolder={folder}\n", EDIT_DSN: f"CsvTestFolder={edit_folder}\n"})
+    write_edit_table(edit_folder)
     office = start_office(work)
     try:
         context = connect_uno(office)
@@ -77,6 +149,15 @@ def main():
         expected = expected_products(folder)
         check(got == expected, f"the office reads the table's rows as sqlite3 does ({got}, want {expected})")
         connection.close()
+        try:
+            edit_in_grid(manager)
+            edited = "done"
+        except Exception as error:  # a UNO exception names the driver's refusal
+            edited = f"{type(error).__name__}: {getattr(error, 'Message', error)}"
+        check(edited == "done", f"the office's grid updates, inserts and deletes rows ({edited})")
+        with open(os.path.join(edit_folder, "grid.csv")) as f:
+            got = sorted((int(i), name or None, int(qty)) for i, name, qty in list(csv.reader(f))[1:])
+        check(got == expected_edits(), f"the grid's edits reach the table's file ({got}, want {expected_edits()})")
         context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context).terminate()
     finally:
         try:

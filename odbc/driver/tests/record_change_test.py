@@ -22,6 +22,9 @@ sqlite3 as the oracle.
   then holds what sqlite3 makes of the same changes, and the server's log
   shows one "-edit" per updated record, one "-delete" per deleted one and
   one "-new" for each added one.
+- A grid's editing (bookmark_edits.py) by position and by bookmark over a
+  server that stores each change in the file: afterwards `tqdb records`
+  reads the model's rows from the file.
 - End to end: over a server that writes each change into the database file
   (through tqdb), set_pos, isql, iusql and pyodbc change a database; the
   file, read afterwards with tqdb, holds what sqlite3 makes of the same
@@ -41,6 +44,7 @@ from data_access_test import (Server, TESTDATA, build, check, fresh_work_folder,
                               report_failures)
 from odbc_handles import OdbcHandles
 from data_access_server import Database
+from bookmark_edits import check_bookmark_edits
 from set_pos_check import check_set_pos, expected_rows
 from wide_entry_test import run as run_isql
 
@@ -314,6 +318,35 @@ def check_stored_in_file(tqdb, stored_path, server, program):
     check(got == want, f"the file, read with tqdb, holds sqlite3's rows\n  tqdb    {got}\n  sqlite3 {want}")
 
 
+def check_grid_edits(tqdb, work):
+    start = [(i, f"row {i}", i * 10) for i in range(1, 9)]
+    description = os.path.join(work, "Grid.txt")
+    with open(description, "w") as f:
+        f.write("field id number\nfield name text\nfield qty number\n")
+        f.writelines(f"record {i}|{name}|{qty}\n" for i, name, qty in start)
+    path = build(tqdb, work, "Grid", description)
+    server = Server(work, tqdb, "grid", [path], ["--store-changes"])
+    with open(os.path.join(work, "odbc.ini"), "a") as f:
+        f.write(f"[TabuloGrid]\nDriver=Tabulo Pro\nUseRemoteConnection=1\nServerAddress={server.address}\n")
+
+    def other_update(ident, qty):
+        connection = pyodbc.connect("DSN=TabuloGrid", autocommit=True)
+        connection.cursor().execute("UPDATE Grid SET qty = ? WHERE id = ?", qty, ident)
+        connection.close()
+
+    try:
+        model = check_bookmark_edits("DSN=TabuloGrid", "Grid", start, other_update, check)
+    finally:
+        server.stop()
+
+    def number(values):
+        return int(float(values[0])) if values and values[0] else None
+
+    stored = sorted((number(r.get("id")), r.get("name", [""])[0] or None, number(r.get("qty")))
+                    for _, r in Database(tqdb, path).records)
+    check(stored == model, f"the file, read with tqdb, holds the grid's edits\n  tqdb  {stored}\n  model {model}")
+
+
 def main():
     library, tqdb, work = fresh_work_folder()
     set_pos = os.path.abspath(sys.argv[4])
@@ -341,6 +374,7 @@ def main():
         check_container(server)
         check_positioned(server, set_pos)
         check_stored_in_file(tqdb, stored_path, storing, set_pos)
+        check_grid_edits(tqdb, work)
     finally:
         server.stop()
         storing.stop()
