@@ -9,8 +9,10 @@
 
 #include "core/xcore.h"
 #include "plugin_services.h"
+#include "plugin_sort_services.h"
 #include "values/field_ref.h"
 #include "values/field_value.h"
+#include "value_text.h"
 
 namespace tabulo::web {
 namespace {
@@ -37,18 +39,40 @@ struct ValueBuffer {
 
 }  // namespace
 
+uint8_t CallBlockWebHost::GetAlertMode() { return Service<uint8_t QV_SERVICE_CALL()>(668)(); }
+
+void CallBlockWebHost::SetAlertMode(uint8_t mode) { Service<void QV_SERVICE_CALL(uint8_t)>(672)(mode); }
+
 HostDocument* CallBlockWebHost::FindOpenDocumentByName(const unsigned char* name) {
   return reinterpret_cast<HostDocument*>(Service<DocRecord* QV_SERVICE_CALL(const uint8_t*)>(748)(name));
 }
 
-bool CallBlockWebHost::GetDocumentInfo(HostDocument* document, const char* plugInId, uint32_t* recordCount) {
+bool CallBlockWebHost::GetDocumentInfo(HostDocument* document, const char* plugInId, DocumentInfo* info) {
   hosts::DocumentInfoRecord record{};
   record.version = 1;
   if (!Service<bool QV_SERVICE_CALL(DocRecord*, const char*, hosts::DocumentInfoRecord*)>(664)(Doc(document),
                                                                                                plugInId, &record))
     return false;
-  *recordCount = record.recordCount;
+  info->flags = record.flags;
+  info->recordCount = record.recordCount;
+  std::memcpy(info->fileName, record.fileName, sizeof info->fileName);
   return true;
+}
+
+bool CallBlockWebHost::IsCurrentPassword(HostDocument* document, const unsigned char* password) {
+  return Service<bool QV_SERVICE_CALL(DocRecord*, const uint8_t*)>(720)(Doc(document), password);
+}
+
+bool CallBlockWebHost::SwitchPassword(HostDocument* document, const unsigned char* password,
+                                      uint8_t saveArea[kPasswordSaveAreaBytes]) {
+  return Service<bool QV_SERVICE_CALL(DocRecord*, const uint8_t*, uint8_t*)>(724)(Doc(document), password,
+                                                                                 saveArea);
+}
+
+bool CallBlockWebHost::ResolveFieldName(HostDocument* document, const unsigned char* name,
+                                        uint8_t relationKey[kHostKeyBytes], uint8_t fieldKey[kHostKeyBytes]) {
+  return Service<bool QV_SERVICE_CALL(DocRecord*, const uint8_t*, DocRecord**, uint8_t*, uint8_t*)>(212)(
+      Doc(document), name, nullptr, relationKey, fieldKey);
 }
 
 bool CallBlockWebHost::FieldRefFromKey(HostDocument* document, const uint8_t* fieldKey, FieldRef* reference) {
@@ -60,6 +84,7 @@ bool CallBlockWebHost::FieldRefFromKey(HostDocument* document, const uint8_t* fi
   reference->dataType = host.definition.dataType;
   reference->flags = host.definition.optionFlags;
   reference->validationFlags = host.definition.validationFlags;
+  reference->access = host.definition.access;
   reference->repetitionCount = int16_t(host.definition.repetitions);
   reference->repetition = host.repetition;
   const int relationLength = host.relationKey[0] < core::kFieldKeyBytes ? host.relationKey[0] : 0;
@@ -186,6 +211,150 @@ void CallBlockWebHost::ReadValueBytes(HostValueBuffer* buffer, std::string* byte
 
 void CallBlockWebHost::DisposeHandle(void* handle) {
   Service<void QV_SERVICE_CALL(XHandle)>(44)(static_cast<XHandle>(handle));
+}
+
+int16_t CallBlockWebHost::SetFieldText(HostRecordSet* set, const FieldRef& reference, const std::string& text) {
+  XHandle handle = Service<XHandle QV_SERVICE_CALL(XSize)>(32)(XSize(text.size()));
+  if (!handle) throw std::bad_alloc();
+  if (!text.empty()) std::memcpy(*handle, text.data(), text.size());
+  core::FieldValue value{};
+  Service<void QV_SERVICE_CALL(core::FieldValue*, uint8_t*, XHandle, int32_t)>(336)(&value, nullptr, handle,
+                                                                                     int32_t(text.size()));
+  core::FieldRef host = HostReference(reference);
+  const int16_t result =
+      Service<int16_t QV_SERVICE_CALL(RecordSet*, core::FieldRef*, core::FieldValue*)>(348)(Set(set), &host, &value);
+  Service<void QV_SERVICE_CALL(XHandle)>(44)(value.handle);
+  Service<void QV_SERVICE_CALL(core::FieldValue*)>(340)(&value);
+  return result;
+}
+
+int16_t CallBlockWebHost::RecordSetDeleteCurrent(HostRecordSet* set) {
+  return Service<int16_t QV_SERVICE_CALL(RecordSet*)>(276)(Set(set));
+}
+
+int16_t CallBlockWebHost::RecordSetCommit(HostRecordSet* set, bool duplicate, bool endEdit) {
+  return Service<int16_t QV_SERVICE_CALL(RecordSet*, bool, bool)>(312)(Set(set), duplicate, endEdit);
+}
+
+int16_t CallBlockWebHost::RecordSetLockCurrent(HostRecordSet* set) {
+  return Service<int16_t QV_SERVICE_CALL(RecordSet*, bool)>(284)(Set(set), false);
+}
+
+int16_t CallBlockWebHost::RecordSetUnlockCurrent(HostRecordSet* set) {
+  return Service<int16_t QV_SERVICE_CALL(RecordSet*)>(288)(Set(set));
+}
+
+int16_t CallBlockWebHost::RecordSetRevertCurrent(HostRecordSet* set) {
+  return Service<int16_t QV_SERVICE_CALL(RecordSet*)>(304)(Set(set));
+}
+
+int16_t CallBlockWebHost::SetRecordMark(HostRecordSet* set, bool toggle, bool value) {
+  return Service<int16_t QV_SERVICE_CALL(RecordSet*, bool, bool)>(356)(Set(set), toggle, value);
+}
+
+int16_t CallBlockWebHost::ShowAllRecords(HostDocument* document) {
+  return Service<int16_t QV_SERVICE_CALL(DocRecord*)>(452)(Doc(document));
+}
+
+int16_t CallBlockWebHost::PerformFind(HostDocument* document) {
+  return Service<int16_t QV_SERVICE_CALL(DocRecord*)>(448)(Doc(document));
+}
+
+int16_t CallBlockWebHost::ShowRecordAsFoundSet(HostDocument* document, const uint8_t* recordKey) {
+  return Service<int16_t QV_SERVICE_CALL(DocRecord*, const uint8_t*)>(756)(Doc(document), recordKey);
+}
+
+bool CallBlockWebHost::SortWindowFoundSet(HostDocument* document, bool unsort, bool showAlert) {
+  return Service<bool QV_SERVICE_CALL(DocRecord*, bool, bool)>(676)(Doc(document), unsort, showAlert);
+}
+
+void CallBlockWebHost::ClearSortOrder(HostDocument* document) {
+  Service<void QV_SERVICE_CALL(DocRecord*)>(688)(Doc(document));
+}
+
+bool CallBlockWebHost::PutSortOrderEntry(HostDocument* document, int32_t n, const FieldRef& reference, uint8_t order,
+                                         uint8_t language, const unsigned char* valueListName) {
+  hosts::SortOrderEntry entry{};
+  entry.order = order;
+  entry.languageGiven = language != 0;
+  entry.language = language;
+  if (valueListName) std::memcpy(entry.valueListName, valueListName, size_t(valueListName[0]) + 1);
+  const core::FieldRef host = HostReference(reference);
+  return Service<bool QV_SERVICE_CALL(DocRecord*, int32_t*, const core::FieldRef*, const hosts::SortOrderEntry*)>(696)(
+      Doc(document), &n, &host, &entry);
+}
+
+int32_t CallBlockWebHost::GetLayoutCount(HostDocument* document) {
+  return Service<int32_t QV_SERVICE_CALL(DocRecord*)>(124)(Doc(document));
+}
+
+void CallBlockWebHost::GetLayoutNameInList(HostDocument* document, int32_t n, unsigned char name[256]) {
+  Service<void QV_SERVICE_CALL(DocRecord*, const uint8_t*, int32_t, uint8_t*)>(140)(Doc(document), nullptr, n, name);
+}
+
+void CallBlockWebHost::GetLayoutNameByNumber(HostDocument* document, int32_t n, uint8_t key[kHostKeyBytes]) {
+  int16_t number = int16_t(n);
+  Service<void QV_SERVICE_CALL(DocRecord*, int16_t*, uint8_t*)>(132)(Doc(document), &number, key);
+}
+
+bool CallBlockWebHost::FindScriptByName(HostDocument* document, const unsigned char* name,
+                                        uint8_t key[kHostKeyBytes]) {
+  return Service<bool QV_SERVICE_CALL(DocRecord*, const uint8_t*, uint8_t*)>(728)(Doc(document), name, key);
+}
+
+bool CallBlockWebHost::RunScript(HostDocument* document, const uint8_t* key) {
+  // A host without a script engine leaves the slot empty: the script is not run.
+  if (!block_->services[PlugInServiceSlot(732)]) return false;
+  return Service<bool QV_SERVICE_CALL(DocRecord*, const uint8_t*)>(732)(Doc(document), key);
+}
+
+void CallBlockWebHost::ListScriptNames(HostDocument* document, std::vector<std::string>* names) {
+  names->clear();
+  void* cursor = nullptr;
+  if (!Service<bool QV_SERVICE_CALL(DocRecord*, void**)>(788)(Doc(document), &cursor)) return;
+  uint8_t key[kHostKeyBytes] = {0};
+  uint8_t name[256] = {0};
+  while (Service<bool QV_SERVICE_CALL(void*, uint8_t*, uint8_t*)>(792)(cursor, key, name))
+    names->emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
+  Service<void QV_SERVICE_CALL(void**)>(796)(&cursor);
+}
+
+HostDocument* CallBlockWebHost::NextOpenDocument(HostDocument* after) {
+  return reinterpret_cast<HostDocument*>(Service<DocRecord* QV_SERVICE_CALL(DocRecord*)>(744)(Doc(after)));
+}
+
+void CallBlockWebHost::CloseDocumentWindow(HostDocument* document) {
+  Service<void QV_SERVICE_CALL(DocRecord*)>(88)(Doc(document));
+}
+
+const TFileFormatRec* CallBlockWebHost::GetDocFormatRecord(HostDocument* document) {
+  return Service<const TFileFormatRec* QV_SERVICE_CALL(DocRecord*)>(632)(Doc(document));
+}
+
+void CallBlockWebHost::Intl_NumStrToNRec(const uint8_t* text, NumRec* number, const TFileFormatRec* format) {
+  Service<void QV_SERVICE_CALL(const uint8_t*, NumRec*, const TFileFormatRec*)>(544)(text, number, format);
+}
+
+void CallBlockWebHost::Intl_NRecToNumStr(const NumRec* number, uint8_t* text, const TFileFormatRec* format) {
+  Service<void QV_SERVICE_CALL(const NumRec*, uint8_t*, const TFileFormatRec*)>(548)(number, text, format);
+}
+
+void CallBlockWebHost::Intl_DateStrToDRec(const uint8_t* text, DateRec* date, const TFileFormatRec* format,
+                                          uint8_t options) {
+  Service<void QV_SERVICE_CALL(const uint8_t*, DateRec*, const TFileFormatRec*, uint8_t)>(552)(text, date, format,
+                                                                                              options);
+}
+
+void CallBlockWebHost::Intl_DRecToDateStr(const DateRec* date, uint8_t* text, const TFileFormatRec* format) {
+  Service<void QV_SERVICE_CALL(const DateRec*, uint8_t*, const TFileFormatRec*)>(556)(date, text, format);
+}
+
+void CallBlockWebHost::Intl_TimeStrToTRec(const uint8_t* text, TimeRec* time, const TFileFormatRec* format) {
+  Service<void QV_SERVICE_CALL(const uint8_t*, TimeRec*, const TFileFormatRec*)>(568)(text, time, format);
+}
+
+void CallBlockWebHost::Intl_TRecToTimeStr(const TimeRec* time, uint8_t* text, const TFileFormatRec* format) {
+  Service<void QV_SERVICE_CALL(const TimeRec*, uint8_t*, const TFileFormatRec*)>(572)(time, text, format);
 }
 
 }  // namespace tabulo::web

@@ -13,9 +13,18 @@ namespace tabulo::web {
 class CallBlockWebHost : public WebHost {
  public:
   explicit CallBlockWebHost(PlugInCallBlock* block) : block_(block) {}
+  // The block of the host's call in progress.
+  void SetBlock(PlugInCallBlock* block) { block_ = block; }
 
+  uint8_t GetAlertMode() override;
+  void SetAlertMode(uint8_t mode) override;
   HostDocument* FindOpenDocumentByName(const unsigned char* name) override;
-  bool GetDocumentInfo(HostDocument* document, const char* plugInId, uint32_t* recordCount) override;
+  bool GetDocumentInfo(HostDocument* document, const char* plugInId, DocumentInfo* info) override;
+  bool IsCurrentPassword(HostDocument* document, const unsigned char* password) override;
+  bool SwitchPassword(HostDocument* document, const unsigned char* password,
+                      uint8_t saveArea[kPasswordSaveAreaBytes]) override;
+  bool ResolveFieldName(HostDocument* document, const unsigned char* name, uint8_t relationKey[kHostKeyBytes],
+                        uint8_t fieldKey[kHostKeyBytes]) override;
 
   bool OpenLayoutFieldListSigned(HostDocument* document, const uint8_t* layoutKey, int kind,
                                  HostCursor** cursor) override;
@@ -48,6 +57,37 @@ class CallBlockWebHost : public WebHost {
   int16_t GetFieldValueTranslated(HostRecordSet* set, const FieldRef& reference, HostValueBuffer* buffer) override;
   void ReadValueBytes(HostValueBuffer* buffer, std::string* bytes) override;
   void DisposeHandle(void* handle) override;
+
+  int16_t SetFieldText(HostRecordSet* set, const FieldRef& reference, const std::string& text) override;
+  int16_t RecordSetDeleteCurrent(HostRecordSet* set) override;
+  int16_t RecordSetCommit(HostRecordSet* set, bool duplicate, bool endEdit) override;
+  int16_t RecordSetLockCurrent(HostRecordSet* set) override;
+  int16_t RecordSetUnlockCurrent(HostRecordSet* set) override;
+  int16_t RecordSetRevertCurrent(HostRecordSet* set) override;
+  int16_t SetRecordMark(HostRecordSet* set, bool toggle, bool value) override;
+  int16_t ShowAllRecords(HostDocument* document) override;
+  int16_t PerformFind(HostDocument* document) override;
+  int16_t ShowRecordAsFoundSet(HostDocument* document, const uint8_t* recordKey) override;
+  bool SortWindowFoundSet(HostDocument* document, bool unsort, bool showAlert) override;
+  void ClearSortOrder(HostDocument* document) override;
+  bool PutSortOrderEntry(HostDocument* document, int32_t n, const FieldRef& reference, uint8_t order, uint8_t language,
+                         const unsigned char* valueListName) override;
+  int32_t GetLayoutCount(HostDocument* document) override;
+  void GetLayoutNameInList(HostDocument* document, int32_t n, unsigned char name[256]) override;
+  void GetLayoutNameByNumber(HostDocument* document, int32_t n, uint8_t key[kHostKeyBytes]) override;
+  bool FindScriptByName(HostDocument* document, const unsigned char* name, uint8_t key[kHostKeyBytes]) override;
+  bool RunScript(HostDocument* document, const uint8_t* key) override;
+  void ListScriptNames(HostDocument* document, std::vector<std::string>* names) override;
+  HostDocument* NextOpenDocument(HostDocument* after) override;
+  void CloseDocumentWindow(HostDocument* document) override;
+
+  const TFileFormatRec* GetDocFormatRecord(HostDocument* document) override;
+  void Intl_NumStrToNRec(const uint8_t* text, NumRec* number, const TFileFormatRec* format) override;
+  void Intl_NRecToNumStr(const NumRec* number, uint8_t* text, const TFileFormatRec* format) override;
+  void Intl_DateStrToDRec(const uint8_t* text, DateRec* date, const TFileFormatRec* format, uint8_t options) override;
+  void Intl_DRecToDateStr(const DateRec* date, uint8_t* text, const TFileFormatRec* format) override;
+  void Intl_TimeStrToTRec(const uint8_t* text, TimeRec* time, const TFileFormatRec* format) override;
+  void Intl_TRecToTimeStr(const TimeRec* time, uint8_t* text, const TFileFormatRec* format) override;
 
  private:
   template <typename Function>

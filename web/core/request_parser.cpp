@@ -4,6 +4,8 @@
 // matching word of the table acts.
 #include "request_parser.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -154,7 +156,7 @@ void ApplyParameter(const CharBuffer& base, const CharBuffer& suffix, const Requ
     request.recordId = value;
     request.recordId.ToUpper();
   } else if (base == "modid") {
-    request.modificationCount = int16_t(std::atoi(value.CStr()));
+    request.modificationCount = int32_t(std::clamp<long>(std::strtol(value.CStr(), nullptr, 10), INT32_MIN, INT32_MAX));
     request.modificationCountGiven = 1;
   } else if (base == "findany") {
     request.recordId = "findany";

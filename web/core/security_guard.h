@@ -26,7 +26,8 @@ enum GuardResult : int32_t {
 };
 
 // What CheckField asks about a field.
-enum FieldUse : int { kFieldShown = 0, kFieldSearched = 1, kFieldChanged = 2 };
+// (The Web Security guard also answers whether searches must be exact.)
+enum FieldUse : int { kFieldShown = 0, kFieldSearched = 1, kFieldChanged = 2, kFieldSearchedExactly = 3 };
 
 // Action code of running scripts in permission checks (no request carries it).
 constexpr int kActionRunScripts = 15;

@@ -14,6 +14,13 @@
 
 #include "char_buffer.h"
 
+// The engine's format and value records (engine/file_format.h, engine/value_text.h),
+// handed through unchanged.
+struct TFileFormatRec;
+struct NumRec;
+struct DateRec;
+struct TimeRec;
+
 namespace tabulo::web {
 
 struct HostDocument;
@@ -38,6 +45,29 @@ constexpr uint16_t kFieldRepeating = 0x200;
 constexpr uint16_t kFieldNotModifiable = 0x100;
 constexpr uint16_t kValidateNotEmpty = 0x8;
 
+// A field's access under the file's current password.
+enum FieldAccess : uint8_t { kAccessNone = 0, kAccessFull = 1, kAccessReadOnly = 2 };
+
+// What the host tells of an open document for a plug-in id: the current
+// password's privileges, whether the file is shared with that plug-in
+// turned on for it, and the record count.
+struct DocumentInfo {
+  uint32_t flags = 0;
+  uint32_t recordCount = 0;
+  unsigned char fileName[256] = {0};  // length-prefixed
+};
+enum DocumentInfoFlags : uint32_t {
+  kPrivilegeBrowse = 0x1,
+  kPrivilegeEdit = 0x2,
+  kPrivilegeCreate = 0x20,
+  kPrivilegeDelete = 0x40,
+  kSharedWithPlugIn = 0x200000,
+};
+
+// The area where the host keeps a file's access record while a request runs
+// under another password.
+constexpr int kPasswordSaveAreaBytes = 68;
+
 // A field as seen from a record set: what the web core reads of the host's
 // field reference, and the host's own reference, handed back unchanged.
 struct FieldRef {
@@ -46,6 +76,7 @@ struct FieldRef {
   uint8_t dataType = 0;
   uint16_t flags = 0;
   uint16_t validationFlags = 0;
+  uint8_t access = kAccessFull;
   int16_t repetitionCount = 0;
   int16_t repetition = 1;      // written before a fetch
   unsigned char relationship[kHostKeyBytes] = {0};  // length-prefixed; empty for the document's own field
@@ -55,10 +86,27 @@ class WebHost {
  public:
   virtual ~WebHost() = default;
 
+  // The host's alert mode: every bit on suppresses its alerts while a
+  // request runs, so that failures come back as numbers.
+  virtual uint8_t GetAlertMode() = 0;
+  virtual void SetAlertMode(uint8_t mode) = 0;
+
   // Documents.
   virtual HostDocument* FindOpenDocumentByName(const unsigned char* name) = 0;
-  // The record count of the document information record of plug-in `plugInId`.
-  virtual bool GetDocumentInfo(HostDocument* document, const char* plugInId, uint32_t* recordCount) = 0;
+  // The document information record of plug-in `plugInId`.
+  virtual bool GetDocumentInfo(HostDocument* document, const char* plugInId, DocumentInfo* info) = 0;
+
+  // Passwords: whether a length-prefixed password is the file's current
+  // one; the file put under another password (the previous access record
+  // kept in the save area), or with none the saved record put back.
+  virtual bool IsCurrentPassword(HostDocument* document, const unsigned char* password) = 0;
+  virtual bool SwitchPassword(HostDocument* document, const unsigned char* password,
+                              uint8_t saveArea[kPasswordSaveAreaBytes]) = 0;
+
+  // The keys of a length-prefixed field name ("Relationship::Field" for a
+  // related one; the relation key is empty for the document's own field).
+  virtual bool ResolveFieldName(HostDocument* document, const unsigned char* name,
+                                uint8_t relationKey[kHostKeyBytes], uint8_t fieldKey[kHostKeyBytes]) = 0;
 
   // A layout's fields (kind 2: with signed repetitions).
   virtual bool OpenLayoutFieldListSigned(HostDocument* document, const uint8_t* layoutKey, int kind,
@@ -98,9 +146,65 @@ class WebHost {
   // The value's bytes (the handle locked while they are copied).
   virtual void ReadValueBytes(HostValueBuffer* buffer, std::string* bytes) = 0;
 
+  // Stores a text into a field of the current record (of a record set, a
+  // find request or a related row), validated as typing would be: the
+  // host's result.
+  virtual int16_t SetFieldText(HostRecordSet* set, const FieldRef& reference, const std::string& text) = 0;
+
+  // Changes of records: the current one deleted, a new one (or a duplicate
+  // of the current one) made current, an edit begun, ended (storing it) or
+  // given up, a record marked. The host's results.
+  virtual int16_t RecordSetDeleteCurrent(HostRecordSet* set) = 0;
+  virtual int16_t RecordSetCommit(HostRecordSet* set, bool duplicate, bool endEdit) = 0;
+  virtual int16_t RecordSetLockCurrent(HostRecordSet* set) = 0;
+  virtual int16_t RecordSetUnlockCurrent(HostRecordSet* set) = 0;
+  virtual int16_t RecordSetRevertCurrent(HostRecordSet* set) = 0;
+  virtual int16_t SetRecordMark(HostRecordSet* set, bool toggle, bool value) = 0;
+
+  // The document window's found set: all records, the stored find requests
+  // run, one record alone; sorted by its sort order, or unsorted.
+  virtual int16_t ShowAllRecords(HostDocument* document) = 0;
+  virtual int16_t PerformFind(HostDocument* document) = 0;
+  virtual int16_t ShowRecordAsFoundSet(HostDocument* document, const uint8_t* recordKey) = 0;
+  virtual bool SortWindowFoundSet(HostDocument* document, bool unsort, bool showAlert) = 0;
+  // The window's sort order: emptied, or entry n (from 1) set.
+  virtual void ClearSortOrder(HostDocument* document) = 0;
+  virtual bool PutSortOrderEntry(HostDocument* document, int32_t n, const FieldRef& reference, uint8_t order,
+                                 uint8_t language, const unsigned char* valueListName) = 0;
+
+  // Layouts, by number from 1: their count, names and keys.
+  virtual int32_t GetLayoutCount(HostDocument* document) = 0;
+  virtual void GetLayoutNameInList(HostDocument* document, int32_t n, unsigned char name[256]) = 0;
+  virtual void GetLayoutNameByNumber(HostDocument* document, int32_t n, uint8_t key[kHostKeyBytes]) = 0;
+
+  // Scripts: a script's key by name, running it, and every script's name.
+  virtual bool FindScriptByName(HostDocument* document, const unsigned char* name, uint8_t key[kHostKeyBytes]) = 0;
+  virtual bool RunScript(HostDocument* document, const uint8_t* key) = 0;
+  virtual void ListScriptNames(HostDocument* document, std::vector<std::string>* names) = 0;
+
+  // The open documents after `after` (none: the first); a document's window closed.
+  virtual HostDocument* NextOpenDocument(HostDocument* after) = 0;
+  virtual void CloseDocumentWindow(HostDocument* document) = 0;
+
   // Frees a host handle (the picture data of an image request).
   virtual void DisposeHandle(void* handle) = 0;
+
+  // A document's number, date and time formats (none for no document), and
+  // the engine's conversions between texts and value records by a format.
+  virtual const TFileFormatRec* GetDocFormatRecord(HostDocument* document) = 0;
+  virtual void Intl_NumStrToNRec(const uint8_t* text, NumRec* number, const TFileFormatRec* format) = 0;
+  virtual void Intl_NRecToNumStr(const NumRec* number, uint8_t* text, const TFileFormatRec* format) = 0;
+  virtual void Intl_DateStrToDRec(const uint8_t* text, DateRec* date, const TFileFormatRec* format,
+                                  uint8_t options) = 0;
+  virtual void Intl_DRecToDateStr(const DateRec* date, uint8_t* text, const TFileFormatRec* format) = 0;
+  virtual void Intl_TimeStrToTRec(const uint8_t* text, TimeRec* time, const TFileFormatRec* format) = 0;
+  virtual void Intl_TRecToTimeStr(const TimeRec* time, uint8_t* text, const TFileFormatRec* format) = 0;
 };
+
+// The key a field reference is made from: the field key alone, or with a
+// relation key [total][relation length + field length + 1][0], the relation
+// key's bytes, the field key's bytes (all keys length-prefixed).
+void MakeQualifiedFieldName(const uint8_t* relationKey, const uint8_t* fieldKey, uint8_t out[kHostKeyBytes]);
 
 // List keys of record sets.
 extern const uint8_t kFoundSetListKey[3];

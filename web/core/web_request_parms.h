@@ -113,7 +113,8 @@ class WebRequestParms {
   std::vector<RequestItem> findItems;
   std::vector<RequestItem> sortItems;
   CharBuffer recordId{kRecordIdTextCapacity, 0};
-  int16_t modificationCount = -1;
+  // The whole count: a record changed more than 32,767 times is still edited.
+  int32_t modificationCount = -1;
   uint8_t modificationCountGiven = 0;
   int32_t skip = 0;
   int32_t maximum = kDefaultMaximum;

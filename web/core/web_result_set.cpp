@@ -19,6 +19,25 @@ namespace tabulo::web {
 const uint8_t kFoundSetListKey[3] = {2, 1, 7};
 const uint8_t kAllRecordsListKey[3] = {2, 1, 13};
 
+void MakeQualifiedFieldName(const uint8_t* relationKey, const uint8_t* fieldKey, uint8_t out[kHostKeyBytes]) {
+  const int fieldLength = fieldKey[0] < kHostKeyBytes ? fieldKey[0] : kHostKeyBytes - 1;
+  if (relationKey[0] == 0) {
+    std::memcpy(out, fieldKey, size_t(fieldLength) + 1);
+    out[0] = uint8_t(fieldLength);
+    return;
+  }
+  const int relationLength = relationKey[0];
+  if (relationLength + fieldLength + 2 >= kHostKeyBytes) {
+    out[0] = 0;  // no key this long exists
+    return;
+  }
+  out[0] = uint8_t(relationLength + fieldLength + 2);
+  out[1] = uint8_t(relationLength + fieldLength + 1);
+  out[2] = 0;
+  std::memcpy(out + 3, relationKey + 1, size_t(relationLength));
+  std::memcpy(out + 3 + relationLength, fieldKey + 1, size_t(fieldLength));
+}
+
 namespace {
 
 constexpr int kFieldsPerCheck = 50;
@@ -84,8 +103,8 @@ void WebResultSet::Clear() {
 }
 
 int32_t WebResultSet::DocumentRecordCount(HostDocument* from) {
-  uint32_t count = 0;
-  return host_.GetDocumentInfo(from, kWebPlugInId, &count) ? int32_t(count) : totalCount;
+  DocumentInfo info;
+  return host_.GetDocumentInfo(from, kWebPlugInId, &info) ? int32_t(info.recordCount) : totalCount;
 }
 
 int16_t WebResultSet::LoadLayout(HostDocument* from, const uint8_t* layoutKey, bool allFields) {
@@ -179,7 +198,7 @@ void WebResultSet::AddRecord(HostDocument* from, HostRecordSet* set, bool single
   WriteRecordIdText(key + 1, key[0], id);
   recordIds.push_back(id.HasStorage() ? id : CharBuffer("", 0));
   recordKeys.emplace_back(key, key + key[0] + 1);
-  modCounts.push_back(int16_t(host_.GetRecordModCount(set) + 1));
+  modCounts.push_back(host_.GetRecordModCount(set) + 1);
   document = from;
   if (single) {
     totalCount = DocumentRecordCount(from);
@@ -314,7 +333,7 @@ const CharBuffer& WebResultSet::GetRecordId(int n) const {
   return n >= 0 && n < RecordCount() ? recordIds[size_t(n)] : empty;
 }
 
-int16_t WebResultSet::GetModId(int n) const { return n >= 0 && n < RecordCount() ? modCounts[size_t(n)] : -1; }
+int32_t WebResultSet::GetModId(int n) const { return n >= 0 && n < RecordCount() ? modCounts[size_t(n)] : -1; }
 
 int WebResultSet::CountValueListItemsAt(int n) const {
   return ValidField(n) ? int(valueListItems[size_t(n)].size()) : kWebFieldOutOfRange;

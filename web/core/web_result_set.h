@@ -65,7 +65,7 @@ class WebResultSet {
   int16_t GetStyledFieldText(int record, FieldRef& reference, bool related, int row, int repetition,
                              HostValueBuffer* buffer);
   const CharBuffer& GetRecordId(int n) const;
-  int16_t GetModId(int n) const;
+  int32_t GetModId(int n) const;
 
   int CountValueListItemsAt(int n) const;
   int CountValueListItems(const CharBuffer& name) const;
@@ -87,7 +87,7 @@ class WebResultSet {
   std::vector<TextList> valueListItems;
   TextList recordIds;
   std::vector<RecordKey> recordKeys;
-  std::vector<int16_t> modCounts;
+  std::vector<int32_t> modCounts;
   int32_t foundCount = 0;
   int32_t totalCount = 0;
   int32_t skip = 0;

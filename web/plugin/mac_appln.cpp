@@ -114,6 +114,7 @@ void MacAppln::ReadSettings() {
   // A missing filter switch turns the filter off, whatever addresses are listed.
   settings.filterOn = ReadText(key, "FilterEnabled", &text) && text == "1";
   if (ReadText(key, "FilterAddress", &text)) settings.filterAddresses = text;
+  if (ReadText(key, "RelayAddress", &text)) settings.relayAddress = text;
   ::RegCloseKey(key);
 }
 

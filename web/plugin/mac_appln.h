@@ -29,6 +29,8 @@ struct WebSettings {
   std::string homePage = "(Built-in)";
   bool filterOn = false;
   std::string filterAddresses;
+  // The one address whose relay headers name the client (empty: none is trusted).
+  std::string relayAddress;
 };
 
 class MacAppln {

@@ -18,6 +18,8 @@ Tether::Tether(PluginStringLists& lists, void* module) : MacAppln(lists), module
 
 Tether::~Tether() {
   dde.reset();
+  guard.reset();
+  InstallSecurityGuardMaker(nullptr);  // the maker reaches this object
   if (InstalledWebPlugInSeams() == this) InstallWebPlugInSeams(nullptr);
 }
 

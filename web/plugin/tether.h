@@ -10,11 +10,17 @@
 #include <string>
 
 #include "dde_service.h"
+#include "request_dispatcher.h"
+#include "request_guards.h"
+#include "web_result_set.h"
 #include "mac_appln.h"
 #include "neutral_format.h"
 #include "security_guard.h"
 #include "web_plugin_seams.h"
 #include "web_request_parms.h"
+#include "web_files.h"
+#include "tether_pages.h"
+#include "xml_reply.h"
 
 namespace tabulo::web {
 
@@ -27,6 +33,20 @@ enum WebFunction {
   kWebClientType = 4,
   kWebToHTML = 5,
   kWebToHTTP = 6,
+};
+
+// What the HTTP layer hands over of one request for the dispatcher.
+struct HttpRequestFacts {
+  std::string pairs;        // the URL's query text, or the body when there is none: decoded, one pair a
+                            // line, in the Macintosh character set (as are the credentials)
+  std::string header;       // the whole request header
+  bool hasCredentials = false;
+  std::string user, password;
+  std::string userAgent;
+  std::string path;         // the URL's folder before its last segment
+  std::string relayAddress, relayHost;  // the relay headers' values, when sent
+  std::string peerAddress;  // the connection's address text
+  uint32_t peer = 0;        // and in network byte order
 };
 
 class Tether : public MacAppln, public WebPlugInSeams {
@@ -57,6 +77,17 @@ class Tether : public MacAppln, public WebPlugInSeams {
   bool CanEditField(const CharBuffer& database, const CharBuffer& field);
   bool CanDoAction(const CharBuffer& database, int action);
 
+  // One HTTP request for "/QVPro": 0 after dispatching (the reply may be an
+  // error page), -1708 when it was refused before (another request pending,
+  // no arguments, a badly formatted text). Passes on session_dropped.
+  int16_t HandleWebRequest(const HttpRequestFacts& facts, CharBuffer& reply);
+  // Runs the parsed request into the reply.
+  void Dispatch(CharBuffer& reply, bool overHttp);
+  // The request state emptied after every request.
+  void EndRequest();
+  // The host's services the dispatcher runs on; set by the plug-in's entry.
+  void SetHost(WebHost* host);
+
   using MacAppln::LogErrorCode;
   // WebPlugInSeams.
   void LogErrorCode(int list, int index, int code) override;
@@ -76,6 +107,12 @@ class Tether : public MacAppln, public WebPlugInSeams {
   std::unique_ptr<SecurityGuard> guard;
   // The DDE service "QVP_WEB" (not running when it could not start).
   std::unique_ptr<DdeService> dde;
+  // The host, the result of the request and the dispatcher's page writers.
+  WebHost* host = nullptr;
+  std::unique_ptr<WebResultSet> result;
+  TetherPageServices pageServices{*this};
+  FormatPages pages{host, ReadWebFragment, pageServices, MakeTetherPageSources(*this), request, result};
+  GuardSettings guardSettings;
   // The conventions normalised values are written in.
   TFileFormatRec neutralFormat{};
   // Whether the host has a database of that name open (from the host's

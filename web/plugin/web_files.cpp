@@ -2,6 +2,8 @@
 // through the shell's link objects and opening the files.
 #include "web_files.h"
 
+#include <cctype>
+
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -121,6 +123,20 @@ int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& ba
   if (*file == INVALID_HANDLE_VALUE) return -1;
   if (opened) *opened = resolved;
   return 0;
+}
+
+bool ReadWebFragment(const std::string& relativePath, std::string& text) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::string opened;
+  if (OpenWebFile(relativePath, &file, "", &opened) != 0) return false;
+  std::string extension = opened.size() >= 4 ? opened.substr(opened.size() - 4) : std::string();
+  for (char& c : extension) c = char(std::tolower(uint8_t(c)));
+  bool read = extension != ".tq5";
+  char chunk[1024];
+  DWORD count = 0;
+  while (read && ::ReadFile(file, chunk, sizeof chunk, &count, nullptr) && count > 0) text.append(chunk, count);
+  ::CloseHandle(file);
+  return read;
 }
 
 uint64_t GetFileWriteTime(HANDLE file) {

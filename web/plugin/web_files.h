@@ -35,6 +35,11 @@ bool ResolveShortcut(const std::string& shortcut, std::string* target);
 // shortcuts followed: what it is (a database file?) is judged by that name.
 int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& base, std::string* opened = nullptr);
 
+// The text of a fragment file of the Web folder for an XML reply (its name
+// relative to the folder); false when it cannot be opened or read, or when
+// it is a database file, also one reached through a shortcut.
+bool ReadWebFragment(const std::string& relativePath, std::string& text);
+
 // The file's last write time (a Windows file time); 0 when it cannot be read.
 uint64_t GetFileWriteTime(HANDLE file);
 

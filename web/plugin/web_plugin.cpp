@@ -102,8 +102,10 @@ void HandleIdleRequest(bool hasBody, uint32_t peer, const char* header, size_t h
                        hasBody ? bodyLength : 0);
   if (gApplication->recreateObjects) {
     void* module = gApplication->moduleHandle;
+    WebHost* host = gApplication->host;
     DestroyWebObjects();
     CreateWebObjects(module);
+    if (gApplication) gApplication->SetHost(host);
   }
 }
 

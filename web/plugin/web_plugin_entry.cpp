@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "call_block_web_host.h"
 #include "plugin_call_block.h"
 #include "plugin_http_server.h"
 #include "web_plugin.h"
@@ -18,6 +19,17 @@ constexpr int kFindOpenDocumentByName = 748;
 
 // The call block of the call in progress: every host service goes through it.
 PlugInCallBlock* gBlock = nullptr;
+
+// The web core's host services, over the block of the call in progress.
+tabulo::web::CallBlockWebHost& WebHostServices() {
+  static tabulo::web::CallBlockWebHost host(nullptr);
+  host.SetBlock(gBlock);
+  return host;
+}
+
+void GiveHostToApplication() {
+  if (tabulo::web::Tether* application = tabulo::web::WebApplication()) application->SetHost(&WebHostServices());
+}
 
 template <typename Proc>
 Proc Service(int offset) {
@@ -61,8 +73,10 @@ extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
     case kPlugInInit:
       tabulo::web::InstallPluginHttpServer();
       block->result = tabulo::web::InitWebPlugin(int16_t(block->version), block->moduleHandle);
+      GiveHostToApplication();
       break;
     case kPlugInIdle:
+      GiveHostToApplication();
       tabulo::web::IdleWebPlugin(block->idleLevel);
       break;
     case kPlugInExternalFunction:

@@ -41,6 +41,7 @@ bool HttpServer::WaitForClient(ConnectionRecord* record) {
     CloseSocket(socket);
     return false;
   }
+  SetSendTimeout(socket, limits_.send_timeout_ms);
   record->socket = socket;
   record->peer_address = peer;
   return true;

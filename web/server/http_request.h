@@ -55,10 +55,10 @@ class HTTPRequest {
   int HeaderLength() const { return header_length_; }
   int ContentLength() const { return content_length_; }
   uint32_t BodyCharacterSet() const { return body_charset_; }
-
- private:
+  // The value of a header line by its name with the colon; empty when none.
   std::string HeaderLineValue(const char* name) const;
 
+ private:
   std::unique_ptr<CharBuffer> header_;
   std::unique_ptr<CharBuffer> body_;
   CharBuffer path_prefix_;

@@ -103,6 +103,33 @@ RouterSeams MakeRouterSeams(PluginServer& plugin) {
     if (plugin.application) plugin.application->LogAccess(line);
   };
   seams.log_time_stamp = CurrentLogTimeStamp;
+  seams.handle_web_request = [&plugin](HTTPRequest& request, HTTPResponse& reply, const std::string& client_text,
+                                       uint32_t client) {
+    if (!plugin.application) return;
+    HttpRequestFacts facts;
+    if (!request.GetQuery(facts.pairs)) {
+      CharBuffer body(0, 1024);
+      if (request.GetBodyText(body)) facts.pairs.assign(body.CStr(), size_t(body.Length()));
+    }
+    CharBuffer header(0, 1024);
+    request.CopyHeaderTo(header);
+    facts.header.assign(header.CStr(), size_t(header.Length()));
+    facts.hasCredentials = request.GetBasicCredentials(facts.user, facts.password);
+    facts.userAgent = request.GetUserAgent();
+    facts.path.assign(request.PathPrefix().CStr(), size_t(request.PathPrefix().Length()));
+    facts.relayAddress = request.HeaderLineValue("X-QVProRelay-RemoteAddr:");
+    facts.relayHost = request.HeaderLineValue("X-QVProRelay-RemoteHost:");
+    facts.peerAddress = client_text;
+    facts.peer = client;
+    // The dispatcher writes the whole reply before the router sends it.
+    CharBuffer whole(64000, 32000);
+    plugin.application->HandleWebRequest(facts, whole);
+    reply.Clear();
+    reply.AppendBytes(whole.CStr(), whole.Length());
+  };
+  seams.end_request = [&plugin] {
+    if (plugin.application) plugin.application->EndRequest();
+  };
   return seams;
 }
 

@@ -23,6 +23,10 @@ struct ServerLimits {
   int waiting_threads = 8;            // threads kept waiting in accept
   int listen_backlog = 511;
   int closing_drain_ms = 2000;        // how long a closing connection waits for the client's end
+  // A client that takes no reply bytes for this long is dropped: large
+  // replies are sent from the host's own thread, which one client that stops
+  // reading would otherwise hold for good, and with it every other client.
+  int send_timeout_ms = 30000;
 };
 
 struct ServerSettings {

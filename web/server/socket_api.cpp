@@ -48,6 +48,10 @@ int ReceiveWithin(SocketHandle s, char* buffer, int count, int timeout_ms) {
   if (n >= 0) return n;
   return WSAGetLastError() == WSAETIMEDOUT ? kReceiveTimedOut : -1;
 }
+void SetSendTimeout(SocketHandle s, int timeout_ms) {
+  const DWORD wait = DWORD(timeout_ms > 0 ? timeout_ms : 1);
+  setsockopt(SOCKET(s), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait);
+}
 void CloseSocket(SocketHandle s) { closesocket(SOCKET(s)); }
 void ShutdownSending(SocketHandle s) { shutdown(SOCKET(s), SD_SEND); }
 void ShutdownBoth(SocketHandle s) { shutdown(SOCKET(s), SD_BOTH); }
@@ -67,6 +71,11 @@ int ReceiveWithin(SocketHandle s, char* buffer, int count, int timeout_ms) {
   if (readable == 0) return kReceiveTimedOut;
   const int n = readable < 0 ? -1 : int(recv(s, buffer, size_t(count), 0));
   return n < 0 ? -1 : n;
+}
+void SetSendTimeout(SocketHandle s, int timeout_ms) {
+  const int ms = timeout_ms > 0 ? timeout_ms : 1;
+  timeval wait{ms / 1000, (ms % 1000) * 1000};
+  setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
 }
 void CloseSocket(SocketHandle s) { close(s); }
 void ShutdownSending(SocketHandle s) { shutdown(s, SHUT_WR); }

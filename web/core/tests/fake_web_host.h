@@ -4,6 +4,7 @@
 // with counts of what is open so that the tests see every record set, list
 // and buffer released, and a connection that can drop after so many checks.
 #pragma once
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -12,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "file_format.h"
+#include "neutral_format.h"
+#include "value_text.h"
 #include "web_host.h"
 #include "web_plugin_seams.h"
 
@@ -31,12 +35,29 @@ struct FakeField {
   std::string valueList;
   std::vector<std::string> valueListItems;
   uint16_t validationFlags = 0;
+  uint8_t access = kAccessFull;  // under every password
+  std::string refusedValue;      // storing this text gives the host's 500
 };
 
 struct FakeRecord {
   std::vector<uint8_t> segment;  // the serial number's bytes
   int32_t modCount = 0;
   std::map<std::string, std::vector<std::string>> values;  // by field name: one per repetition or related row
+  bool deleted = false;
+};
+
+// A stored find request: criteria by field name, and whether it omits.
+struct FakeFindRequest {
+  std::map<std::string, std::string> criteria;
+  bool omit = false;
+};
+
+// An entry of the window's sort order.
+struct FakeSortEntry {
+  std::string field;
+  uint8_t order = 0;
+  uint8_t language = 0;
+  std::string valueList;
 };
 
 struct FakeDocument {
@@ -45,16 +66,31 @@ struct FakeDocument {
   std::vector<FakeRecord> records;
   std::vector<int> foundSet;  // indexes into records
   std::map<std::string, std::string> globals;
+  TFileFormatRec format = InitNeutralFormat();  // the number, date and time formats
+  // The passwords that open the file and their privileges; the current one.
+  std::map<std::string, uint32_t> passwords = {{"", 0x63}};
+  std::string currentPassword;
+  bool sharedWithWeb = true;
+  std::vector<FakeFindRequest> findRequests;
+  std::vector<FakeSortEntry> sortOrder;
+  std::vector<std::string> layouts = {"Form", "", "List"};
+  std::vector<std::string> scripts = {"Mark", "Tidy"};
+  std::vector<std::string> scriptsRun;
+  int finds = 0;
 };
 
 class FakeWebHost : public WebHost {
  public:
   FakeDocument document;
   std::vector<std::string> openDocumentNames;
-  int openSets = 0, openCursors = 0, openBuffers = 0, disposedHandles = 0;
+  int openSets = 0, openCursors = 0, openBuffers = 0, disposedHandles = 0, switches = 0;
   bool failLayoutList = false;
 
   HostDocument* Doc() { return reinterpret_cast<HostDocument*>(&document); }
+
+  uint8_t alertMode = 0;
+  uint8_t GetAlertMode() override { return alertMode; }
+  void SetAlertMode(uint8_t mode) override { alertMode = mode; }
 
   HostDocument* FindOpenDocumentByName(const unsigned char* name) override {
     const std::string wanted(reinterpret_cast<const char*>(name + 1), name[0]);
@@ -62,10 +98,44 @@ class FakeWebHost : public WebHost {
       if (SameLetters(open, wanted)) return Doc();
     return nullptr;
   }
-  bool GetDocumentInfo(HostDocument*, const char* id, uint32_t* count) override {
+  bool GetDocumentInfo(HostDocument*, const char* id, DocumentInfo* info) override {
     if (std::strcmp(id, "QWEB") != 0) return false;
-    *count = uint32_t(document.records.size());
+    info->recordCount = uint32_t(std::count_if(document.records.begin(), document.records.end(),
+                                               [](const FakeRecord& record) { return !record.deleted; }));
+    const std::string name = openDocumentNames.empty() ? std::string() : openDocumentNames[0];
+    info->fileName[0] = uint8_t(name.size());
+    std::memcpy(info->fileName + 1, name.data(), name.size());
+    info->flags = document.passwords[document.currentPassword] | (document.sharedWithWeb ? uint32_t(kSharedWithPlugIn) : 0u);
     return true;
+  }
+  bool IsCurrentPassword(HostDocument*, const unsigned char* password) override {
+    return Lowered(Pascal(password)) == document.currentPassword;
+  }
+  // The save area keeps the previous password's text (at most 67 bytes).
+  bool SwitchPassword(HostDocument*, const unsigned char* password, uint8_t saveArea[kPasswordSaveAreaBytes]) override {
+    ++switches;
+    if (!password) {
+      document.currentPassword.assign(reinterpret_cast<const char*>(saveArea + 1), saveArea[0]);
+      return true;
+    }
+    const std::string wanted = Lowered(Pascal(password));
+    if (!document.passwords.count(wanted)) return false;
+    saveArea[0] = uint8_t(document.currentPassword.size());
+    std::memcpy(saveArea + 1, document.currentPassword.data(), document.currentPassword.size());
+    document.currentPassword = wanted;
+    return true;
+  }
+  bool ResolveFieldName(HostDocument*, const unsigned char* name, uint8_t relationKey[kHostKeyBytes],
+                        uint8_t fieldKey[kHostKeyBytes]) override {
+    for (size_t n = 0; n < document.fields.size(); ++n) {
+      if (!SameLetters(document.fields[n].name, Pascal(name))) continue;
+      relationKey[0] = 0;
+      fieldKey[0] = 2;
+      fieldKey[1] = 1;
+      fieldKey[2] = uint8_t(n);
+      return true;
+    }
+    return false;
   }
 
   struct Cursor {
@@ -115,6 +185,7 @@ class FakeWebHost : public WebHost {
     reference->dataType = field.dataType;
     reference->flags = uint16_t(field.flags | (field.repetitions > 1 ? kFieldRepeating : 0));
     reference->validationFlags = field.validationFlags;
+    reference->access = field.access;
     reference->repetitionCount = field.repetitions;
     reference->relationship[0] = uint8_t(field.relationship.size());
     std::memcpy(reference->relationship + 1, field.relationship.data(), field.relationship.size());
@@ -152,13 +223,19 @@ class FakeWebHost : public WebHost {
     int32_t position = 0;  // from 1; 0 before the first
     std::string relationship;
     int parent = -1;
+    bool findRequests = false;
+    std::map<std::string, std::vector<std::string>> locked;  // the values when the edit began
   };
   bool OpenRecordSetAtIndex(HostDocument*, int32_t index, const uint8_t* listKey, bool, HostRecordSet** out) override {
     auto set = std::make_unique<Set>();
-    if (listKey[2] == 7) {
-      set->records = document.foundSet;
+    if (listKey[0] == 4) {
+      set->findRequests = true;
+    } else if (listKey[2] == 7) {
+      for (int i : document.foundSet)
+        if (!document.records[size_t(i)].deleted) set->records.push_back(i);
     } else {
-      for (int i = 0; i < int(document.records.size()); ++i) set->records.push_back(i);
+      for (int i = 0; i < int(document.records.size()); ++i)
+        if (!document.records[size_t(i)].deleted) set->records.push_back(i);
     }
     set->position = index;
     ++openSets;
@@ -175,10 +252,13 @@ class FakeWebHost : public WebHost {
     *set = nullptr;
     --openSets;
   }
-  uint32_t RecordSetCount(HostRecordSet* set) override { return uint32_t(reinterpret_cast<Set*>(set)->records.size()); }
+  uint32_t RecordSetCount(HostRecordSet* set) override {
+    Set* s = reinterpret_cast<Set*>(set);
+    return uint32_t(s->findRequests ? document.findRequests.size() : s->records.size());
+  }
   bool RecordSetGoToIndex(HostRecordSet* set, int32_t index) override {
     Set* s = reinterpret_cast<Set*>(set);
-    if (index < 1 || index > int32_t(s->records.size())) return false;
+    if (index < 1 || index > int32_t(RecordSetCount(set))) return false;
     s->position = index;
     return true;
   }
@@ -242,6 +322,11 @@ class FakeWebHost : public WebHost {
       out = found->second;
       return 0;
     }
+    if (s->findRequests) {
+      if (s->position < 1 || s->position > int32_t(document.findRequests.size())) return 101;
+      out = document.findRequests[size_t(s->position - 1)].criteria[field.name];
+      return 0;
+    }
     if (s->position < 1 || s->position > int32_t(s->records.size())) return 101;
     FakeRecord& record = document.records[size_t(s->records[size_t(s->position - 1)])];
     const auto& values = record.values[field.name];
@@ -255,7 +340,205 @@ class FakeWebHost : public WebHost {
   }
   void DisposeHandle(void*) override { ++disposedHandles; }
 
+  int16_t SetFieldText(HostRecordSet* set, const FieldRef& reference, const std::string& text) override {
+    const FakeField& field = document.fields.at(reference.host.at(0));
+    Set* s = reinterpret_cast<Set*>(set);
+    if (s->findRequests) {
+      if (s->position < 1 || s->position > int32_t(document.findRequests.size())) return 101;
+      document.findRequests[size_t(s->position - 1)].criteria[field.name] = text;
+      return 0;
+    }
+    if (!field.refusedValue.empty() && text == field.refusedValue) return 500;
+    std::vector<std::string>& values = Current(set).values[field.name];
+    const size_t index = size_t(s->relationship.empty() ? reference.repetition - 1 : s->position - 1);
+    if (values.size() <= index) values.resize(index + 1);
+    values[index] = text;
+    return 0;
+  }
+  int16_t RecordSetDeleteCurrent(HostRecordSet* set) override {
+    Set* s = reinterpret_cast<Set*>(set);
+    if (s->position < 1 || s->position > int32_t(RecordSetCount(set))) return 101;
+    if (s->findRequests) {
+      document.findRequests.erase(document.findRequests.begin() + (s->position - 1));
+    } else {
+      if ((document.passwords[document.currentPassword] & kPrivilegeDelete) == 0) return 200;
+      Current(set).deleted = true;
+      s->records.erase(s->records.begin() + (s->position - 1));
+    }
+    if (s->position > int32_t(RecordSetCount(set))) s->position = int32_t(RecordSetCount(set));
+    return 0;
+  }
+  int16_t RecordSetCommit(HostRecordSet* set, bool duplicate, bool) override {
+    Set* s = reinterpret_cast<Set*>(set);
+    if (s->findRequests) {
+      document.findRequests.emplace_back();
+      s->position = int32_t(document.findRequests.size());
+      return 0;
+    }
+    FakeRecord record;
+    if (duplicate) record.values = Current(set).values;
+    record.segment = {uint8_t(0x80 | (document.records.size() + 100) >> 8), uint8_t(document.records.size() + 100)};
+    document.records.push_back(record);
+    s->records.push_back(int(document.records.size() - 1));
+    s->position = int32_t(s->records.size());
+    return 0;
+  }
+  int16_t RecordSetLockCurrent(HostRecordSet* set) override {
+    reinterpret_cast<Set*>(set)->locked = Current(set).values;
+    return 0;
+  }
+  int16_t RecordSetUnlockCurrent(HostRecordSet* set) override {
+    if (Current(set).values != reinterpret_cast<Set*>(set)->locked) ++Current(set).modCount;
+    return 0;
+  }
+  int16_t RecordSetRevertCurrent(HostRecordSet* set) override {
+    Current(set).values = reinterpret_cast<Set*>(set)->locked;
+    return 0;
+  }
+  int16_t SetRecordMark(HostRecordSet* set, bool, bool value) override {
+    Set* s = reinterpret_cast<Set*>(set);
+    if (!s->findRequests || s->position < 1) return 101;
+    document.findRequests[size_t(s->position - 1)].omit = value;
+    return 0;
+  }
+
+  int16_t ShowAllRecords(HostDocument*) override {
+    document.foundSet.clear();
+    for (int i = 0; i < int(document.records.size()); ++i)
+      if (!document.records[size_t(i)].deleted) document.foundSet.push_back(i);
+    return 0;
+  }
+  // Each criterion matches the start of the first value, ignoring case;
+  // "==" the whole value, "*" anywhere. Records of omit requests are left out.
+  int16_t PerformFind(HostDocument*) override {
+    ++document.finds;
+    std::vector<int> found;
+    for (int i = 0; i < int(document.records.size()); ++i) {
+      FakeRecord& record = document.records[size_t(i)];
+      bool matched = false, omitted = false;
+      for (const FakeFindRequest& request : document.findRequests) {
+        bool all = true;
+        for (const auto& [name, criterion] : request.criteria)
+          all = all && !criterion.empty() && Matches(record.values[name].empty() ? "" : record.values[name][0], criterion);
+        if (all && request.omit) omitted = true;
+        if (all && !request.omit) matched = true;
+      }
+      if (matched && !omitted && !record.deleted) found.push_back(i);
+    }
+    document.foundSet = found;
+    return found.empty() ? 401 : 0;
+  }
+  int16_t ShowRecordAsFoundSet(HostDocument*, const uint8_t* key) override {
+    for (int i = 0; i < int(document.records.size()); ++i) {
+      const FakeRecord& record = document.records[size_t(i)];
+      if (key[1] == record.segment.size() && std::memcmp(key + 2, record.segment.data(), key[1]) == 0)
+        document.foundSet = {i};
+    }
+    return 0;
+  }
+  bool SortWindowFoundSet(HostDocument*, bool unsort, bool) override {
+    if (unsort || document.sortOrder.empty()) return false;
+    std::stable_sort(document.foundSet.begin(), document.foundSet.end(), [this](int a, int b) {
+      for (const FakeSortEntry& entry : document.sortOrder) {
+        const std::string x = First(a, entry.field), y = First(b, entry.field);
+        if (x != y) return entry.order == 1 ? x > y : x < y;
+      }
+      return false;
+    });
+    return true;
+  }
+  void ClearSortOrder(HostDocument*) override { document.sortOrder.clear(); }
+  bool PutSortOrderEntry(HostDocument*, int32_t n, const FieldRef& reference, uint8_t order, uint8_t language,
+                         const unsigned char* valueListName) override {
+    if (n != int32_t(document.sortOrder.size()) + 1) return false;
+    document.sortOrder.push_back({document.fields.at(reference.host.at(0)).name, order, language,
+                                  Pascal(valueListName)});
+    return true;
+  }
+
+  int32_t GetLayoutCount(HostDocument*) override { return int32_t(document.layouts.size()); }
+  void GetLayoutNameInList(HostDocument*, int32_t n, unsigned char name[256]) override {
+    const std::string& text = document.layouts.at(size_t(n - 1));
+    name[0] = uint8_t(text.size());
+    std::memcpy(name + 1, text.data(), text.size());
+  }
+  void GetLayoutNameByNumber(HostDocument*, int32_t n, uint8_t key[kHostKeyBytes]) override {
+    key[0] = 2;
+    key[1] = 1;
+    key[2] = uint8_t(n);
+  }
+  bool FindScriptByName(HostDocument*, const unsigned char* name, uint8_t key[kHostKeyBytes]) override {
+    for (size_t n = 0; n < document.scripts.size(); ++n) {
+      if (SameLetters(document.scripts[n], Pascal(name))) {
+        key[0] = 1;
+        key[1] = uint8_t(n);
+        return true;
+      }
+    }
+    return false;
+  }
+  bool RunScript(HostDocument*, const uint8_t* key) override {
+    document.scriptsRun.push_back(document.scripts.at(key[1]));
+    return true;
+  }
+  void ListScriptNames(HostDocument*, std::vector<std::string>* names) override { *names = document.scripts; }
+  HostDocument* NextOpenDocument(HostDocument* after) override {
+    return after || openDocumentNames.empty() ? nullptr : Doc();
+  }
+  void CloseDocumentWindow(HostDocument*) override { openDocumentNames.clear(); }
+
+  // The number, date and time conversions the host hands on: the engine's
+  // own when a test installs them (EngineConversions), else none.
+  struct Conversions {
+    void (*numberIn)(const uint8_t*, NumRec*, const TFileFormatRec*) = nullptr;
+    void (*numberOut)(const NumRec*, uint8_t*, const TFileFormatRec*) = nullptr;
+    void (*dateIn)(const uint8_t*, DateRec*, const TFileFormatRec*, uint8_t, uint8_t) = nullptr;
+    void (*dateOut)(const DateRec*, uint8_t*, const TFileFormatRec*) = nullptr;
+    void (*timeIn)(const uint8_t*, TimeRec*, const TFileFormatRec*, uint8_t) = nullptr;
+    void (*timeOut)(const TimeRec*, uint8_t*, const TFileFormatRec*) = nullptr;
+  } conversions;
+  const TFileFormatRec* GetDocFormatRecord(HostDocument* doc) override {
+    return doc ? &reinterpret_cast<FakeDocument*>(doc)->format : nullptr;
+  }
+  void Intl_NumStrToNRec(const uint8_t* text, NumRec* number, const TFileFormatRec* format) override {
+    if (conversions.numberIn) conversions.numberIn(text, number, format);
+  }
+  void Intl_NRecToNumStr(const NumRec* number, uint8_t* text, const TFileFormatRec* format) override {
+    if (conversions.numberOut) conversions.numberOut(number, text, format);
+  }
+  void Intl_DateStrToDRec(const uint8_t* text, DateRec* date, const TFileFormatRec* format, uint8_t options) override {
+    if (conversions.dateIn) conversions.dateIn(text, date, format, options, 0);
+  }
+  void Intl_DRecToDateStr(const DateRec* date, uint8_t* text, const TFileFormatRec* format) override {
+    if (conversions.dateOut) conversions.dateOut(date, text, format);
+  }
+  void Intl_TimeStrToTRec(const uint8_t* text, TimeRec* time, const TFileFormatRec* format) override {
+    if (conversions.timeIn) conversions.timeIn(text, time, format, 0);
+  }
+  void Intl_TRecToTimeStr(const TimeRec* time, uint8_t* text, const TFileFormatRec* format) override {
+    if (conversions.timeOut) conversions.timeOut(time, text, format);
+  }
+
  private:
+  static std::string Pascal(const unsigned char* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+  static std::string Lowered(std::string text) {
+    for (char& c : text) c = char(std::tolower(uint8_t(c)));
+    return text;
+  }
+  static bool Matches(const std::string& value, const std::string& criterion) {
+    const std::string v = Lowered(value);
+    if (criterion.rfind("==", 0) == 0) return v == Lowered(criterion.substr(2));
+    if (criterion.front() == '*') {
+      std::string inner = Lowered(criterion.substr(1));
+      if (!inner.empty() && inner.back() == '*') inner.pop_back();
+      return v.find(inner) != std::string::npos;
+    }
+    return v.rfind(Lowered(criterion), 0) == 0;
+  }
+  std::string First(int record, const std::string& field) {
+    const auto& values = document.records[size_t(record)].values[field];
+    return values.empty() ? std::string() : values[0];
+  }
   static bool SameLetters(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)

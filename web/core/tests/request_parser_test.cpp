@@ -108,7 +108,7 @@ TEST(RequestParser, Requests) {
       {"-recid=32768&-modid=70000&-edit",
        [](const Parsed& p) {
          EXPECT_EQ(Text(p.request.recordId), "32768");
-         EXPECT_EQ(p.request.modificationCount, int16_t(70000));
+         EXPECT_EQ(p.request.modificationCount, 70000);
          EXPECT_EQ(p.request.modificationCountGiven, 1);
          EXPECT_EQ(p.request.action, kActionEdit);
        }},

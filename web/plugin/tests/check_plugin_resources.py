@@ -14,20 +14,14 @@ import sys
 
 import pefile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'tests'))
+from pe_resources import resources, string_table  # noqa: E402
+
 module = pefile.PE(sys.argv[1])
 failures = []
 
 
-def resources(kind):
-    for entry in module.DIRECTORY_ENTRY_RESOURCE.entries:
-        if entry.id == kind:
-            for item in entry.directory.entries:
-                data = item.directory.entries[0].data.struct
-                key = item.id if item.id is not None else str(item.name)
-                yield key, module.get_data(data.OffsetToData, data.Size)
-
-
-lists = dict(resources(pefile.RESOURCE_TYPE['RT_RCDATA']))
+lists = dict(resources(module, pefile.RESOURCE_TYPE['RT_RCDATA']))
 files = {name.split('.')[0]: name for name in os.listdir(sys.argv[2])}
 sources = [(int(key) if key.isdigit() else key, name) for key, name in files.items()]
 sources += [(23006, files['ZFINDOPITEMID']), (23007, files['ZSORTORDERITEMID']), (23008, files['ZACTIONID'])]
@@ -50,14 +44,7 @@ for number, name in sorted(sources, key=str):
     if entries != expected:
         failures.append('list %s: %r' % (number, entries[:3]))
 
-# String tables: blocks of 16 strings, each led by a 16-bit UTF-16 length.
-strings = {}
-for block, data in resources(pefile.RESOURCE_TYPE['RT_STRING']):
-    at = 0
-    for index in range(16):
-        (size,) = struct.unpack_from('<H', data, at)
-        strings[(block - 1) * 16 + index] = data[at + 2:at + 2 + 2 * size].decode('utf-16-le')
-        at += 2 + 2 * size
+strings = string_table(module)
 if strings.get(131) != 'QWEB3YYYYnn1':
     failures.append('feature string %r' % strings.get(131))
 functions = [strings.get(n) for n in range(144, 151)]
@@ -72,7 +59,7 @@ if [strings.get(n) for n in (999, 1000, 1001, 1002, 1100, 1101)] != [
     failures.append('language group and names %r' % [strings.get(n) for n in range(999, 1003)])
 if strings.get(23010, '').split('\n')[0] != 'You must enter valid IP addresses, for example:':
     failures.append('address alert %r' % strings.get(23010))
-dialogs = dict(resources(pefile.RESOURCE_TYPE['RT_DIALOG']))
+dialogs = dict(resources(module, pefile.RESOURCE_TYPE['RT_DIALOG']))
 if 'PREFDLG' not in dialogs or 23001 not in dialogs:
     failures.append('dialogs %r' % sorted(dialogs, key=str))
 exports = [e.name for e in module.DIRECTORY_ENTRY_EXPORT.symbols]

@@ -357,6 +357,34 @@ def check_reply_sizes(port):
         check(reply.partition(b"\r\n\r\n")[2] == body, f"a POST body of {length} bytes comes back whole")
 
 
+def check_stalled_reader(port):
+    """A client that asks for a large reply and reads none of it is dropped
+    after the send timeout: the host's thread, which sends large replies, is
+    free again and serves the next client."""
+    stalled = socket.create_connection(("127.0.0.1", port), timeout=60)
+    try:
+        stalled.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        stalled.sendall(b"GET /qvpro?size=40000000 HTTP/1.0\r\n\r\n")
+        time.sleep(0.5)  # the host's thread is now in its send
+        status, _, body = curl(port, "/qvpro?stats", "--max-time", "60")
+        check(status == 200 and b"host_sends=" in body, f"the next client is served while one stalls ({status})")
+        # The stalled client's connection was given up: what it can still
+        # read ends well short of the reply it asked for.
+        received = 0
+        stalled.settimeout(10)
+        try:
+            while True:
+                chunk = stalled.recv(1 << 16)
+                if not chunk:
+                    break
+                received += len(chunk)
+        except OSError:
+            pass
+        check(received < 40000000, f"the stalled client's reply was cut ({received} bytes)")
+    finally:
+        stalled.close()
+
+
 def check_slow_clients(port, pid, cap, count):
     """Clients that send a byte a second get 408; the threads stay under the cap."""
     results = [None] * count
@@ -488,7 +516,8 @@ def main():
     port = free_port()
     main_args = ["--folder", folder_argument(work), "--put-mode", "2", "--password", "open sesame",
                  "--log", (folder_argument(work)[:-1] + ("\\" if wine else "/") + "access.log"),
-                 "--header-timeout", "1500", "--body-timeout", "1500", "--max-threads", "128", "--drain", "300"]
+                 "--header-timeout", "1500", "--body-timeout", "1500", "--max-threads", "128", "--drain", "300",
+                 "--send-timeout", "2000"]
     if wine:
         subprocess.run([args.runner, "reg", "add", r"HKCU\Software\Tabulo\Tabulo Pro\5.0\Web", "/v", "Port",
                         "/t", "REG_DWORD", "/d", str(port), "/f"], env=env, check=True, capture_output=True)
@@ -523,6 +552,7 @@ def main():
         timed(check_request_forms, port)
         timed(check_mail_connection, port)
         timed(check_reply_sizes, port)
+        timed(check_stalled_reader, port)
         timed(check_slow_clients, port, host.process.pid, 128, 200)
         timed(check_stop, args, port, host)
     finally:

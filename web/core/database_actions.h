@@ -1,0 +1,101 @@
+// The web database actions: the work of one parsed request on an open
+// database through the host's services, filling the result set. Finding
+// (find, find all, find any, a record by its ID) with operators joined by
+// AND or OR, sorting, making, changing, duplicating and deleting records
+// with the scripts around them, the view of a layout, closing a database
+// and the lists of databases, layouts and scripts.
+//
+// Every executor answers 0 or the number the reply shows (web_errors.h and
+// the host's own results); record sets opened here are closed before it
+// returns, except the one ExecuteDelete hands to FinishDelete, so that the
+// reply can still show the record it deletes. The client's rights come from
+// the request's access checks: fields the client may not search are left
+// out of finds, fields it may not change are passed over.
+#pragma once
+#include <cstdint>
+
+#include "char_buffer.h"
+#include "request_access.h"
+#include "web_host.h"
+#include "web_request_parms.h"
+#include "web_result_set.h"
+
+namespace tabulo::web {
+
+// Results of this layer (beside those of web_errors.h).
+enum ActionStatus : int16_t {
+  kActionNotModifiable = 201,      // a value for a field that may not be modified
+  kActionStaleModification = 306,  // -modid differs from the record's
+  kActionRequiredEmpty = 509,      // -new left a field empty that must not be
+  kActionRelatedRepetition = 950,  // a value for a repeating field of a related record
+  kActionNoSuchFile = -43,
+  kActionNoReference = -50,
+  kActionDatabaseClosed = 100,
+};
+
+// List key of the document's stored find requests, and of every field.
+extern const uint8_t kFindRequestsListKey[5];
+extern const uint8_t kAllFieldsLayoutKey[3];
+
+// The next criterion of a find item: the operator's prefix and the value
+// (whole with AND or for a whole-field match; word by word with OR, a word
+// keeping the blank that ends it and a quoted phrase its quotes), with "*"
+// after it for "contains". `position` starts at 0 and is negative once the
+// value is used up. False when there is no further criterion.
+bool NextFindCriterion(uint32_t logicalOperator, uint32_t op, const CharBuffer& value, CharBuffer& criterion,
+                       int& position);
+
+class DatabaseActions {
+ public:
+  DatabaseActions(WebHost& host, const RequestAccess& access) : host_(host), access_(access) {}
+
+  int16_t ExecuteFind(const WebRequestParms& request, WebResultSet& result);
+  int16_t ExecuteNew(const WebRequestParms& request, WebResultSet& result);
+  int16_t ExecuteEdit(const WebRequestParms& request, WebResultSet& result);
+  int16_t ExecuteDuplicate(const WebRequestParms& request, WebResultSet& result);
+  // Loads the record into the result and hands back its open record set
+  // (none unless the record was found); FinishDelete deletes it and closes
+  // the set.
+  int16_t ExecuteDelete(const WebRequestParms& request, WebResultSet& result, HostRecordSet** kept);
+  int16_t FinishDelete(HostRecordSet** kept);
+  int16_t ExecuteView(const WebRequestParms& request, WebResultSet& result);
+  int16_t ExecuteCloseDatabase(const WebRequestParms& request);
+
+  // The open files shared with the web plug-in turned on for them; a
+  // database's layout names (empty ones left out) and script names. A
+  // database that is not open gives an empty list.
+  void ListWebDatabases(TextList& out);
+  void ListLayoutNames(const CharBuffer& database, TextList& out);
+  void ListScriptNames(const CharBuffer& database, TextList& out);
+
+  HostDocument* FindOpenDatabase(const CharBuffer& name);
+  int16_t OpenRequestDatabase(const WebRequestParms& request, HostDocument** document, uint8_t* layoutKey);
+  int16_t ResolveLayout(HostDocument* document, const CharBuffer& name, uint8_t* layoutKey);
+  int16_t LocateRecord(HostDocument* document, const CharBuffer& recordId, uint8_t* key, HostRecordSet** set);
+  int16_t BuildFindRequests(HostDocument* document, const WebRequestParms& request);
+  bool ApplySortOrder(HostDocument* document, const WebRequestParms& request, const WebResultSet& result);
+  void RunScripts(HostDocument* document, const TextList& names);
+  int16_t StoreRequestValues(HostDocument* document, HostRecordSet* set, const WebRequestParms& request,
+                             WebResultSet& result, bool isNew);
+  // The text of a field of the record with the ID (empty for a container
+  // or an empty value).
+  int16_t GetRecordFieldText(const CharBuffer& database, const CharBuffer& field, const CharBuffer& recordId,
+                             CharBuffer& out);
+
+ private:
+  bool MakeFieldRef(HostDocument* document, const CharBuffer& name, FieldRef* reference);
+  int16_t OpenRecordForChange(const WebRequestParms& request, WebResultSet& result, bool allFields,
+                              HostDocument** document, HostRecordSet** set);
+  int16_t FinishChange(HostDocument* document, HostRecordSet* set, const WebRequestParms& request,
+                       WebResultSet& result);
+  int16_t StoreFieldValues(HostDocument* document, HostRecordSet* set, const CharBuffer& name,
+                           const TextList& values, int repetition, bool isNew);
+  int16_t StoreOneValue(HostRecordSet* set, const FieldRef& reference, const CharBuffer& text);
+  void DeleteRefusedNewRecord(HostDocument* document, HostRecordSet* set);
+  void AppendToRequestOne(HostRecordSet* requests, const FieldRef& reference, CharBuffer& criterion);
+
+  WebHost& host_;
+  const RequestAccess& access_;
+};
+
+}  // namespace tabulo::web

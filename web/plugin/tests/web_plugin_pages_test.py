@@ -1,0 +1,316 @@
+#!/usr/bin/env python3
+"""Format files of the Web folder rendered by the web plug-in that the
+program's plug-in host runs under Wine, checked with curl against what
+`tqdb records` says the file holds and Python versions of the encoders: a
+record section over 60 records at skip 0, 25 and 50 with the record numbers,
+IDs and page ranges; a value with quotes,
+"<", "&", CR LF and bytes 128-255 (entered with -new over curl) in the four
+field encodings; a token carrying CR LF adds no header line to a content
+type or a header section (curl -i); conditions under tokens and cookies,
+where "1.eq.1).or.(1" and ".neq." flip nothing; format names that climb out
+of the Web folder, name a drive or a database give the built-in
+format-not-found page and never the sentinel beside the folder; error pages
+from the built-in pages, the Web folder's "Error/" folder and -error; a
+format from a field of the record -recid names.
+"""
+import argparse
+import html.parser
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import urllib.parse
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "server", "tests"))
+sys.path.insert(0, os.path.join(here, "..", "..", "core", "tests"))
+import web_plugin_server_test as server  # noqa: E402  (the Wine runner and registry helpers)
+import web_server_http_test as http  # noqa: E402  (curl and the failure list)
+from web_core_oracle import OTHER_PAIRS, mac_char  # noqa: E402  (the character tables' rules)
+
+check = http.check
+SENTINEL = "sentinel-beside-the-web-folder"
+HOSTILE = b'"q" <b> & x\r\ny ' + bytes(range(128, 256, 3))
+
+FORMATS = {
+    "list.htm": "[qvp-rangestart]-[qvp-rangeend] of [qvp-currentfoundcount] ([qvp-rangesize])<ul>[qvp-record]"
+                "<li>[qvp-currentrecordnumber]:[qvp-currentrecid]:[qvp-field: Name]|[qvp-field: amount]</li>\n"
+                "[/qvp-record]</ul>",
+    "encode.htm": "[qvp-record]<<H>>[qvp-field: note]<<B>>[qvp-field: Note, BREAK]<<R>>[qvp-field: note, raw]"
+                  "<<U>>[qvp-field: note, url]<<E>>[/qvp-record]",
+    "type.htm": "[qvp-contentmimetype: text/{currenttoken}]typed",
+    "header.htm": "[qvp-header]HTTP/1.0 200 OK\r\nX-Token: [qvp-field: note, raw]\r\n[/qvp-header]header",
+    "cond.htm": "\n".join([
+        "1:[qvp-if: currenttoken.1 .eq. {currenttoken.2}]yes[qvp-else]no[/qvp-if]",
+        "2:[qvp-if: (currentmax .eq. 2) .or. (currentmax .eq. {currenttoken})]yes[qvp-else]no[/qvp-if]",
+        "3:[qvp-if: currentmax .eq. {cookie:c}]yes[qvp-else]no[/qvp-if]",
+        "4:[qvp-if: cookie:c .eq. {currenttoken.2}]yes[qvp-else]no[/qvp-if]",
+        "5:[qvp-if: (name .cn. person) .and. (currenttoken.1 .neq. {cookie:c})]yes[qvp-else]no[/qvp-if]",
+    ]),
+    "err.htm": "custom error [qvp-if: currenterror .eq. 101]no record[qvp-else]other[/qvp-if]",
+}
+
+
+def mac_to_windows(data):
+    out = bytearray()
+    for code in data:
+        if code < 128:
+            out.append(code)
+            continue
+        try:
+            out += mac_char(code).encode("cp1252")
+        except UnicodeEncodeError:
+            out.append(OTHER_PAIRS[code])
+    return bytes(out)
+
+
+def html_encode(data, breaks):
+    out = bytearray()
+    for c in data:
+        if c in (34, 38, 60, 62) or c >= 127:
+            out += b"&#%d;" % c
+        elif breaks and c in (10, 13):
+            out += b"<br>"
+        else:
+            out.append(c)
+    return bytes(out)
+
+
+def url_encode(data):
+    keep = set(b"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!'()*,-.")
+    return b"".join(bytes([c]) if c in keep else b"%%%02x" % c for c in data)
+
+
+def describe(path):
+    lines = ["field Name text", "field Amount number", "field Note text"]
+    lines += [f"record Person {n:02d}|{n * 7 - 200}|" + ("a format: [qvp-field: name]" if n == 7 else f"note {n}")
+              for n in range(1, 61)]
+    lines += ["sharing multi QWEB", "layout Entry", "part body 200", "field Name 10 10 30 200",
+              "field Amount 40 10 60 200", "field Note 70 10 90 200"]
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def stored_records(wine, args, database):
+    """The records as `tqdb records` prints them: a dict of field values (Macintosh bytes) each."""
+    listed = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(database)], env=wine.env,
+                            capture_output=True).stdout.decode("latin-1").replace("\r", "")
+    records = []
+    for line in listed.split("\n"):
+        if line.startswith("record "):
+            records.append({"id": str(int(line.split(" id ")[1], 16)).encode()})
+        elif line.startswith("  ") and " = " in line and records:
+            name, _, shown = line[2:].partition(" = ")
+            records[-1][name] = re.sub(r"\\x([0-9A-F]{2})", lambda m: chr(int(m.group(1), 16)), shown).encode("latin-1")
+    return records
+
+
+def page(port, query, *options):
+    status, headers, body = http.curl(port, "/QVPro?" + query, *options)
+    check(status == 200, f"{query}: status {status}")
+    return headers, body
+
+
+class Titles(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.titles, self.inside = [], False
+
+    def handle_starttag(self, tag, attrs):
+        self.inside = tag == "title"
+
+    def handle_data(self, data):
+        if self.inside:
+            self.titles.append(data)
+            self.inside = False
+
+
+def title(body):
+    parser = Titles()
+    parser.feed(body.decode("latin-1"))
+    return parser.titles[0] if parser.titles else None
+
+
+def check_records(port, records):
+    for skip in (0, 25, 50):
+        _, body = page(port, f"-db=pages.tq5&-format=list.htm&-skip={skip}&-max=25&-findall")
+        shown = records[skip:skip + 25]
+        expected = f"{skip + 1}-{skip + len(shown)} of {len(records)} ({len(shown)})<ul>" + "".join(
+            f"<li>{skip + i + 1}:{r['id'].decode()}:{r['Name'].decode()}|{r['Amount'].decode()}</li>\n"
+            for i, r in enumerate(shown)) + "</ul>"
+        check(body.decode("latin-1") == expected, f"skip {skip}: {body[:200]!r} is not {expected[:200]!r}")
+
+
+def check_encodings(port, stored):
+    windows = mac_to_windows(stored)
+    # Text fields keep line ends as CR alone.
+    check(windows == HOSTILE.replace(b"\r\n", b"\r"), f"the value was stored as sent: {windows!r}")
+    _, body = page(port, "-db=pages.tq5&-format=encode.htm&-skip=60&-max=1&-findall")
+    parts = dict(re.findall(rb"<<([HBRU])>>(.*?)(?=<<[HBRUE]>>)", body, re.S))
+    expected = {b"H": html_encode(windows, False), b"B": html_encode(windows, True), b"R": windows,
+                b"U": url_encode(windows)}
+    for key, value in expected.items():
+        check(parts.get(key) == value, f"encoding {key.decode()}: {parts.get(key)!r} is not {value!r}")
+
+
+def check_headers(port):
+    status, headers, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=type.htm&-token=plain%0d%0aX-Evil:%201"
+                                      "&-max=1&-findall")
+    check(body == b"typed" and "x-evil" not in headers and headers.get("content-type") == "text/plainX-Evil: 1",
+          f"a token adds no header line to a content type: {headers}")
+    status, headers, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=header.htm&-skip=60&-max=1&-findall")
+    check(body == b"header" and "x-evil" not in headers and "set-cookie" not in headers,
+          f"a field value adds no header line to a header section: {headers}")
+
+
+def as_number(text):
+    """A text read as a number by the rules: "-" first negative, digits of the part before the first "."
+    and of the word after it, everything else skipped."""
+    integer, dot, rest = text.partition(".")
+    fraction = re.split(r'[ \t\r\n">]', rest, 1)[0] if dot else ""
+    value = float("".join(c for c in integer if c.isdigit()) or 0)
+    digits = "".join(c for c in fraction if c.isdigit())
+    value += float("0." + digits) if digits else 0
+    return -value if text.startswith("-") else value
+
+
+def text_eq(left, right):
+    return left.lower() == right.lower()
+
+
+def python_conditions(tokens, cookie):
+    """The five lines of cond.htm by the rules: the condition split first, each value one whole operand."""
+    token = lambda n: tokens.get(n, "")  # noqa: E731
+    return {
+        1: text_eq(token(1), token(2)),
+        2: 25 == 2 or as_number(token(0)) == 25,
+        3: as_number(cookie) == 25,
+        4: text_eq(cookie, token(2)),
+        5: "person" in "person 01" and (token(1) != "" or cookie != "") and not text_eq(token(1), cookie),
+    }
+
+
+def check_conditions(port):
+    cases = [
+        ({0: "1.eq.1).or.(1", 1: "a", 2: "a"}, "x"),
+        ({0: "25", 1: "a", 2: "b"}, ".neq."),
+        ({0: "x", 1: ".neq.", 2: ".neq."}, "25"),
+        ({0: "x", 1: "mint", 2: "MINT"}, "mint"),
+        ({0: "2) .or. (1", 1: "c", 2: "1.eq.1"}, "1.eq.1"),
+    ]
+    for tokens, cookie in cases:
+        query = "&".join(f"-token.{n}={urllib.parse.quote(v)}" if n else f"-token={urllib.parse.quote(v)}"
+                         for n, v in tokens.items())
+        _, body = page(port, f"-db=pages.tq5&-format=cond.htm&{query}&-findall", "-b", f"c={cookie}")
+        got = dict(line.split(":", 1) for line in body.decode("latin-1").split("\n") if ":" in line)
+        for case, expected in python_conditions(tokens, cookie).items():
+            check(got.get(str(case)) == ("yes" if expected else "no"),
+                  f"condition {case} under {tokens} and cookie {cookie!r}: {got.get(str(case))}")
+
+
+def check_format_names(port):
+    for name in ("../sentinel.txt", "..%2fsentinel.txt", "C:sentinel.txt", "..%5csentinel.txt", "pages.tq5",
+                 "missing.htm"):
+        _, body = page(port, f"-db=pages.tq5&-format={name}&-findall")
+        check(title(body) == "Format file not found" and SENTINEL.encode() not in body,
+              f"-format={name}: {body[:120]!r}")
+
+
+def check_field_format(port, records):
+    """-fmtfield: the text of a field of the record -recid names, as a format."""
+    _, body = page(port, f"-db=pages.tq5&-fmtfield=Note&-recid={records[6]['id'].decode()}&-find")
+    check(body == b"a format: Person 07", f"a format from a field: {body[:120]!r}")
+    _, body = page(port, f"-db=pages.tq5&-fmtfield=Note&-recid={records[7]['id'].decode()}&-find")
+    check(body == b"note 8", f"a field's plain text is its own format: {body[:120]!r}")
+
+
+def check_error_pages(port, web):
+    _, body = page(port, "-db=pages.tq5&-format=list.htm&-recid=999999&-find")
+    check(title(body) == "Record not found", f"built-in record-not-found page: {body[:120]!r}")
+    _, body = page(port, "-db=not-open.tq5&-format=list.htm&-findall")
+    check(title(body) == "Database not open", f"built-in database-not-open page: {body[:120]!r}")
+    _, body = page(port, "-db=pages.tq5&-format=list.htm&-error=err.htm&-recid=999999&-find")
+    check(body == b"custom error no record", f"-error page: {body[:120]!r}")
+    _, body = page(port, "-db=pages.tq5&-format=list.htm&-error=err.htm&-errnum=400-402&-recid=999999&-find")
+    check(title(body) == "Record not found", f"-error outside -errnum: {body[:120]!r}")
+    os.makedirs(os.path.join(web, "Error"), exist_ok=True)
+    with open(os.path.join(web, "Error", "NoResults.htm"), "w") as f:
+        f.write("folder [qvp-if: currenterror .eq. 101]no record[/qvp-if]")
+    _, body = page(port, "-db=pages.tq5&-format=list.htm&-recid=999999&-find")
+    check(body == b"folder no record", f"the Web folder's error page: {body[:120]!r}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--modules", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--tqdb", required=True)
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="web-plugin-pages-")
+    program_dir = os.path.dirname(os.path.abspath(args.program))
+    web = os.path.join(program_dir, "Web")
+    beside = os.path.join(program_dir, "sentinel.txt")
+    wine = server.Wine(args, work)
+    wine.database = os.path.join(work, "pages.TQ5")
+    description = os.path.join(work, "pages.txt")
+    describe(description)
+    subprocess.run([args.wine_run, args.tqdb, "build", server.winpath(wine.database), server.winpath(description)],
+                   env=wine.env, check=True, capture_output=True)
+    shutil.rmtree(web, ignore_errors=True)
+    os.makedirs(web)
+    for name, text in FORMATS.items():
+        with open(os.path.join(web, name), "w", newline="") as f:
+            f.write(text)
+    with open(beside, "w") as f:
+        f.write(SENTINEL)
+    stop_file = os.path.join(work, "stop")
+    process = None
+    try:
+        port = http.free_port()
+        wine.set_registry(*server.settings(port))
+        process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
+        check(server.wait_listening(port, process), f"the plug-in listens on port {port}")
+        if not http.failures:
+            new = "Name=Hostile&Amount=1&Note=" + urllib.parse.quote_from_bytes(HOSTILE, safe="")
+            status, _, body = http.curl(port, f"/QVPro?-db=pages.tq5&-format=-raw&{new}&-new")
+            check(status == 200 and body[:1] == b"0", f"the hostile record is made: {body[:40]!r}")
+            open(stop_file, "w").close()
+            process.communicate(timeout=60)
+            records = stored_records(wine, args, wine.database)
+            check(len(records) == 61, f"{len(records)} records")
+            os.remove(stop_file)
+            process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
+            check(server.wait_listening(port, process), f"the plug-in listens on port {port} again")
+        if not http.failures:
+            check_records(port, records)
+            check_encodings(port, records[60].get("Note", b""))
+            check_headers(port)
+            check_conditions(port)
+            check_format_names(port)
+            check_field_format(port, records)
+            check_error_pages(port, web)
+        open(stop_file, "w").close()
+        process.communicate(timeout=60)
+    finally:
+        if process and process.poll() is None:
+            process.kill()
+        wine.set_registry()
+        shutil.rmtree(web, ignore_errors=True)
+        if os.path.exists(beside):
+            os.remove(beside)
+        shutil.rmtree(work, ignore_errors=True)
+    if http.failures:
+        for failure in http.failures[:40]:
+            print("FAIL:", failure)
+        print(f"{len(http.failures)} failure(s)")
+        return 1
+    print("format files render as the file's records and the encoders say")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

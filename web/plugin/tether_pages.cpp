@@ -1,0 +1,96 @@
+// The plug-in's side of page rendering, over the Win32 calls it needs.
+#include "tether_pages.h"
+
+#include <windows.h>
+
+#include <cctype>
+
+#include "language_modules.h"
+#include "tether.h"
+#include "web_files.h"
+
+namespace tabulo::web {
+namespace {
+
+constexpr int16_t kFileMissing = -1;
+
+bool EndsWithDatabaseExtension(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string extension = path.substr(path.size() - 4);
+  for (char& c : extension) c = char(std::tolower(uint8_t(c)));
+  return extension == ".tq5";
+}
+
+std::string LocaleText(LCTYPE type) {
+  char text[64] = {0};
+  const int length = ::GetLocaleInfoA(LOCALE_USER_DEFAULT, type, text, sizeof text);
+  return length > 1 ? std::string(text, size_t(length - 1)) : std::string();
+}
+
+}  // namespace
+
+bool TetherPageServices::CanViewField(const CharBuffer& database, const CharBuffer& field) {
+  return tether_.CanViewField(database, field);
+}
+
+bool TetherPageServices::HasPrivilege(const CharBuffer& database, int kind) {
+  return tether_.CanDoAction(database, kind);
+}
+
+bool TetherPageServices::IsDatabaseOpen(const CharBuffer& database) {
+  if (!tether_.host || database.IsEmpty()) return false;
+  unsigned char name[256];
+  database.GetPString(name);
+  return tether_.host->FindOpenDocumentByName(name) != nullptr;
+}
+
+bool TetherPageServices::CanSort(const CharBuffer&) { return false; }
+
+bool TetherPageServices::RequestOverHttp() { return tether_.requestOverHttp; }
+
+bool TetherPageServices::ClientConnectionOpen() { return !tether_.ClientHasGone(); }
+
+LocalDateTime TetherPageServices::LocalTime() {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wDayOfWeek, now.wHour, now.wMinute, now.wSecond};
+}
+
+std::string TetherPageServices::DayName(int weekday) {
+  if (weekday < 0 || weekday > 6) return std::string();
+  // The locale numbers its days from Monday (LOCALE_SDAYNAME1) to Sunday (LOCALE_SDAYNAME7).
+  return LocaleText(LCTYPE(LOCALE_SDAYNAME1 + (weekday + 6) % 7));
+}
+
+int TetherPageServices::AbbreviatedMondayLength() { return int(LocaleText(LOCALE_SABBREVDAYNAME1).size()); }
+
+PageSources MakeTetherPageSources(Tether& tether) {
+  PageSources sources;
+  sources.readWebFile = [](const std::string& name, const std::string& folder, CharBuffer& text) -> int16_t {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::string opened;
+    if (OpenWebFile(name, &file, folder, &opened) != 0) return kFileMissing;
+    text.SetLength(0);
+    if (EndsWithDatabaseExtension(opened)) {
+      ::CloseHandle(file);
+      return kDatabaseFileRefused;
+    }
+    return text.ReadFromFile(file);
+  };
+  sources.readBuiltInPage = [&tether](const std::string& name, CharBuffer& text) {
+    size_t length = 0;
+    const uint8_t* data = nullptr;
+    if ((SelectLanguage('?', tether.settings.languageLetter) & 0xffff) == 0)
+      data = FindLanguageResource(name.c_str(), &length);
+    if (!data) data = GetPluginResource(name.c_str(), &length);
+    if (!data) return false;
+    text.SetLength(0);
+    text.AppendBytes(reinterpret_cast<const char*>(data), int(length));
+    return true;
+  };
+  sources.languageLetter = [&tether] { return tether.settings.languageLetter; };
+  sources.requestFolder = [&tether] { return tether.requestPath; };
+  return sources;
+}
+
+}  // namespace tabulo::web

@@ -1,0 +1,36 @@
+// What the tag templates reach of the plug-in while a page renders: the
+// access guard's answers, the client connection and the local clock and
+// weekday names through the dispatcher, and format files, error pages and
+// built-in pages from the Web folder, the selected language module and the
+// plug-in's own data resources.
+#pragma once
+#include "format_pages.h"
+#include "page_services.h"
+
+namespace tabulo::web {
+
+class Tether;
+
+class TetherPageServices : public PageServices {
+ public:
+  explicit TetherPageServices(Tether& tether) : tether_(tether) {}
+  bool CanViewField(const CharBuffer& database, const CharBuffer& field) override;
+  bool HasPrivilege(const CharBuffer& database, int kind) override;
+  bool IsDatabaseOpen(const CharBuffer& database) override;
+  // No web setup is read from the host yet: sorting counts as not allowed.
+  bool CanSort(const CharBuffer& database) override;
+  bool RequestOverHttp() override;
+  bool ClientConnectionOpen() override;
+  LocalDateTime LocalTime() override;
+  std::string DayName(int weekday) override;
+  int AbbreviatedMondayLength() override;
+
+ private:
+  Tether& tether_;
+};
+
+// The Web folder's files (database files refused, also through shortcuts)
+// and the built-in pages of the configured language.
+PageSources MakeTetherPageSources(Tether& tether);
+
+}  // namespace tabulo::web

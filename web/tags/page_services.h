@@ -1,0 +1,44 @@
+// What a page needs of the plug-in while it renders: the access guard's
+// answers for fields and actions, the client connection, the clock and the
+// locale's weekday names, the error log and the database's web setup. The
+// plug-in gives one over its dispatcher; tests give doubles. Every answer is
+// asked again at each use, so a page never caches a grant.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "char_buffer.h"
+
+namespace tabulo::web {
+
+// A local date and time, as the clock gives it (weekday 0 is Sunday).
+struct LocalDateTime {
+  int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0;
+};
+
+class PageServices {
+ public:
+  virtual ~PageServices() = default;
+  // Whether web users of the request may read the field of that database.
+  virtual bool CanViewField(const CharBuffer& database, const CharBuffer& field) = 0;
+  // Whether the request's user holds the access kind (3 create, 4 edit, 5 delete).
+  virtual bool HasPrivilege(const CharBuffer& database, int kind) = 0;
+  // Whether the database is open; whether it is and its web setup allows sorting.
+  virtual bool IsDatabaseOpen(const CharBuffer& database) = 0;
+  virtual bool CanSort(const CharBuffer& database) = 0;
+  // Whether the request came over HTTP (not DDE) and its client is still there.
+  virtual bool RequestOverHttp() = 0;
+  virtual bool ClientConnectionOpen() = 0;
+  virtual LocalDateTime LocalTime() = 0;
+  // The locale's full weekday name (0 Sunday) and the length of its
+  // abbreviated name of Monday; an empty name when the locale has none.
+  virtual std::string DayName(int weekday) = 0;
+  virtual int AbbreviatedMondayLength() = 0;
+};
+
+// Access kinds of HasPrivilege.
+constexpr int kAccessKindCreate = 3;
+constexpr int kAccessKindEdit = 4;
+constexpr int kAccessKindDelete = 5;
+
+}  // namespace tabulo::web

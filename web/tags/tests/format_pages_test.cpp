@@ -1,0 +1,216 @@
+// The dispatcher's page path over files held in memory: error number lists
+// and ranges, which format names may be read, a format file rendered with
+// its header, format names that leave the Web folder or name a database
+// refused with the format-not-found page (no file read), and the error page
+// of each source in its order of preference: -error within -errnum, the Web
+// folder's "Error/" page, the built-in page of the language letter, and the
+// "internal resources missing" page. A client leaving ends in a drop.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "format_pages.h"
+#include "page_test_support.h"
+#include "web_errors.h"
+
+namespace tabulo::web {
+namespace {
+
+using testing::Page;
+
+TEST(ErrorNumbers, ListsAndRanges) {
+  struct Case {
+    std::vector<const char*> list;
+    int32_t status;
+    bool matches;
+  } cases[] = {
+      {{}, 401, true},          {{"401"}, 401, true},        {{"100-105"}, 401, false},
+      {{"100-105"}, 101, true}, {{" 400 - 402"}, 401, true},  {{"", "5", "401"}, 401, true},
+      {{"12345678901"}, 1234567890, true},  // entries are cut at ten characters
+  };
+  for (const Case& c : cases) {
+    WebRequestParms request;
+    for (const char* entry : c.list) request.errorNumbers.push_back(ListText(CharBuffer(entry, 0)));
+    EXPECT_EQ(ErrorNumberMatches(request, c.status), c.matches) << c.status;
+  }
+}
+
+TEST(FormatNames, OnlyNamesInsideTheWebFolder) {
+  for (const char* good : {"list.htm", "sub/list.htm", "..x.htm", "a..b/c.htm"})
+    EXPECT_TRUE(IsServableFormatName(CharBuffer(good, 0))) << good;
+  for (const char* bad : {"", "../x.htm", "a/../../b.htm", "..", "C:x.htm", "a\\b.htm", "x.TQ5", "db.tq5", "a\rb"})
+    EXPECT_FALSE(IsServableFormatName(CharBuffer(bad, 0))) << bad;
+}
+
+struct PagePath : ::testing::Test {
+  Page page{3};
+  std::map<std::string, std::string> webFiles, builtIn;
+  std::vector<std::string> reads;
+  char letter = 'Z';
+  WebHost* host = &page.host;
+  std::unique_ptr<WebResultSet> result = std::make_unique<WebResultSet>(page.host);
+  FormatPages pages{host, nullptr, page.services, Sources(), page.request, result};
+
+  PageSources Sources() {
+    PageSources sources;
+    sources.readWebFile = [this](const std::string& name, const std::string& folder, CharBuffer& text) -> int16_t {
+      reads.push_back(folder + "|" + name);
+      const auto found = webFiles.find(name);
+      if (found == webFiles.end()) return -1;
+      text = found->second.c_str();
+      return found->second.empty() ? -50 : 0;
+    };
+    sources.readBuiltInPage = [this](const std::string& name, CharBuffer& text) {
+      const auto found = builtIn.find(name);
+      if (found == builtIn.end()) return false;
+      text = found->second.c_str();
+      return true;
+    };
+    sources.languageLetter = [this] { return letter; };
+    sources.requestFolder = [] { return std::string("/shop"); };
+    return sources;
+  }
+  std::string ErrorPage(int32_t status) {
+    CharBuffer reply(0, 1024);
+    pages.WriteErrorPage(ErrorPageKindOf(status), status, reply);
+    return std::string(reply.CStr(), size_t(reply.Length()));
+  }
+  static std::string BodyOf(const std::string& reply) { return reply.substr(reply.find("\r\n\r\n") + 4); }
+};
+
+TEST_F(PagePath, FormatFileRendersWithItsHeader) {
+  webFiles["list.htm"] = "[qvp-contentmimetype: text/plain][qvp-record][qvp-field: name];[/qvp-record]";
+  page.request.formatFileName = "list.htm";
+  CharBuffer reply(0, 1024), header(0, 64);
+  ASSERT_EQ(pages.LoadFormats(page.request, *result, reply), kWebNoError);
+  static const uint8_t kLayoutKey[] = {2, 1, 1};
+  ASSERT_EQ(result->LoadLayout(page.host.Doc(), kLayoutKey, false), kWebNoError);
+  ASSERT_EQ(result->LoadRecords(page.request, page.host.Doc()), kWebNoError);
+  EXPECT_EQ(result->FieldCount(), 1);  // the format's one field was noted and alone fetched
+  ASSERT_TRUE(pages.RenderPage(page.request, *result, header, reply));
+  EXPECT_EQ(std::string(reply.CStr()),
+            "HTTP/1.0 200 OK\r\nServer: TabuloPro/5.0\r\nMIME-Version: 1.0\r\nContent-type: text/plain\r\n\r\n"
+            "Person 1;Person 2;Person 3;");
+  EXPECT_EQ(reads, std::vector<std::string>{"/shop|list.htm"});
+  EXPECT_FALSE(pages.RenderPage(page.request, *result, header, reply));  // the tree was emptied
+}
+
+TEST_F(PagePath, ConditionsNoteTheFieldsOfEveryComparison) {
+  webFiles["if.htm"] = "[qvp-if: (amount .lt. 0) .and. ((phone .cn. 1) .or. (x .eq. field: note))]y[/qvp-if]";
+  page.request.formatFileName = "if.htm";
+  CharBuffer reply(0, 1024);
+  ASSERT_EQ(pages.LoadFormats(page.request, *result, reply), kWebNoError);
+  std::set<std::string> noted;
+  for (const CharBuffer& name : result->notedFieldNames) noted.insert(name.CStr());
+  EXPECT_EQ(noted, (std::set<std::string>{"amount", "phone", "x", "note"}));
+}
+
+TEST_F(PagePath, RefusedFormatNamesGiveFormatNotFound) {
+  builtIn["ZNOFORMAT.HTM"] = "no format ({currenterror})[qvp-if: currenterror .eq. 972] database[/qvp-if]";
+  for (const char* name : {"../sentinel.txt", "C:\\x.htm", "shop.tq5", "missing.htm"}) {
+    reads.clear();
+    page.request.formatFileName = name;
+    CharBuffer reply(0, 1024);
+    const int16_t code = pages.LoadFormats(page.request, *result, reply);
+    EXPECT_NE(code, kWebNoError) << name;
+    EXPECT_EQ(result->lastError, code);
+    const std::string body = BodyOf(reply.CStr());
+    EXPECT_EQ(body, std::string(name) == "shop.tq5" ? "no format ({currenterror}) database" : "no format ({currenterror})")
+        << name;
+    // Only the plain missing name was looked up (and the Web folder's own error page).
+    const bool looked = std::find(reads.begin(), reads.end(), std::string("/shop|") + name) != reads.end();
+    EXPECT_EQ(looked, std::string(name) == "missing.htm") << name;
+  }
+}
+
+TEST_F(PagePath, FormatsFromFieldsOnlyWhenTheClientMaySeeThem) {
+  builtIn["ZNOFORMAT.HTM"] = "no format";
+  page.host.document.records[1].values["Note"] = {"from the field: [qvp-field: name]"};
+  page.host.document.records[1].values["Secret"] = {"secret format"};
+  page.request.recordId = "2";
+  struct Case {
+    const char* field;
+    bool browse;
+    const char* body;
+  } cases[] = {
+      {"Note", true, "from the field: Person 1"},
+      {"Note", false, "no format"},     // records may not be browsed
+      {"Secret", true, "no format"},    // the field may not be viewed
+      {"Phone", true, "no format"},     // an empty value in that record
+      {"Nothing", true, "no format"},
+  };
+  page.host.document.records[1].values["Phone"] = {"", "x", "y"};
+  page.services.hiddenFields = {"secret"};
+  for (const Case& c : cases) {
+    page.services.privileges = c.browse ? std::set<int>{kActionFind} : std::set<int>{};
+    page.request.formatFieldName = c.field;
+    CharBuffer reply(0, 1024), header(0, 64);
+    std::string body;
+    if (pages.LoadFormats(page.request, *result, reply) == kWebNoError) {
+      static const uint8_t kLayoutKey[] = {2, 1, 1};
+      ASSERT_EQ(result->LoadLayout(page.host.Doc(), kLayoutKey, true), kWebNoError);
+      ASSERT_EQ(result->LoadRecords(page.request, page.host.Doc()), kWebNoError);
+      ASSERT_TRUE(pages.RenderPage(page.request, *result, header, reply));
+    }
+    EXPECT_EQ(BodyOf(reply.CStr()), c.body) << c.field << " " << c.browse;
+  }
+}
+
+TEST_F(PagePath, ErrorPagesInOrderOfPreference) {
+  builtIn["ZNORESULTS.HTM"] = "built-in no results";
+  builtIn["ZNORECORD.HTM"] = "built-in no record";
+  builtIn["TNORESULTS.HTM"] = "T no results";
+  builtIn["ZDBNOTOPEN.HTM"] = "built-in not open";
+  webFiles["err.htm"] = "custom [qvp-if: currenterror .eq. 401]none found[qvp-else]other[/qvp-if]";
+  EXPECT_EQ(BodyOf(ErrorPage(kWebNoRecordsFound)), "built-in no results");
+  EXPECT_EQ(BodyOf(ErrorPage(kWebBadRecordId)), "built-in no record");
+  letter = 'T';
+  EXPECT_EQ(BodyOf(ErrorPage(kWebNoRecordsFound)), "T no results");
+  EXPECT_NE(ErrorPage(kWebBadRecordId).find("internal resources missing"), std::string::npos);
+  letter = 'Z';
+  webFiles["Error/NoResults.htm"] = "folder no results";
+  EXPECT_EQ(BodyOf(ErrorPage(kWebNoRecordsFound)), "folder no results");
+  EXPECT_EQ(BodyOf(ErrorPage(kWebBadRecordId)), "folder no results");
+  page.request.errorFormatFileName = "err.htm";
+  EXPECT_EQ(BodyOf(ErrorPage(kWebNoRecordsFound)), "custom none found");
+  page.request.errorNumbers.push_back(ListText(CharBuffer("100-105", 0)));
+  EXPECT_EQ(BodyOf(ErrorPage(kWebNoRecordsFound)), "folder no results");
+  EXPECT_EQ(BodyOf(ErrorPage(kWebBadRecordId)), "custom other");
+  // -error is never used for a database that is not open.
+  page.request.errorNumbers.clear();
+  EXPECT_EQ(BodyOf(ErrorPage(kActionDatabaseClosed)), "built-in not open");
+  // An -error that cannot be read gives the format-not-found page.
+  page.request.errorFormatFileName = "../err.htm";
+  EXPECT_NE(ErrorPage(kWebNoRecordsFound).find("internal resources missing"), std::string::npos);
+  // -errorfmtfield: the field's text in the record of -recid, for a client that may view it.
+  page.request.errorFormatFileName.Clear();
+  page.request.errorFormatFieldName = "Note";
+  page.request.recordId = "3";
+  page.host.document.records[2].values["Note"] = {"field error [qvp-if: currenterror .eq. 401]none[/qvp-if]"};
+  page.services.privileges = {kActionFind};
+  EXPECT_EQ(BodyOf(ErrorPage(kWebNoRecordsFound)), "field error none");
+  page.services.hiddenFields = {"note"};
+  EXPECT_NE(ErrorPage(kWebNoRecordsFound).find("internal resources missing"), std::string::npos);
+}
+
+TEST_F(PagePath, ClientLeavingDropsTheRequest) {
+  webFiles["long.htm"] = "[qvp-record]<[qvp-field: name]>[/qvp-record]";
+  page.request.formatFileName = "long.htm";
+  page.services.overHttp = true;
+  page.services.connectionTestsBeforeLeaving = 0;
+  page.host.document.records.resize(1);
+  CharBuffer reply(0, 1024), header(0, 64);
+  ASSERT_EQ(pages.LoadFormats(page.request, *result, reply), kWebNoError);
+  static const uint8_t kLayoutKey[] = {2, 1, 1};
+  ASSERT_EQ(result->LoadLayout(page.host.Doc(), kLayoutKey, true), kWebNoError);
+  Page big(40);
+  page.host.document = big.host.document;
+  ASSERT_EQ(result->LoadRecords(page.request, page.host.Doc()), kWebNoError);
+  EXPECT_THROW(pages.RenderPage(page.request, *result, header, reply), session_dropped);
+  EXPECT_EQ(page.services.connectionTests, 1);
+  EXPECT_FALSE(pages.RenderPage(page.request, *result, header, reply));  // nothing left to render
+}
+
+}  // namespace
+}  // namespace tabulo::web

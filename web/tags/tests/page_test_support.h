@@ -1,0 +1,121 @@
+// What the tag template tests share: page services with settable answers
+// (fields the client may not view, privileges, a client that leaves after
+// so many connection tests, a fixed clock and English day names), and a
+// page over a database of doubles: records with names, numbers, repetitions
+// and related rows, loaded as the dispatcher loads a found set.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document_formatters.h"
+#include "fake_web_host.h"
+#include "web_result_set.h"
+
+namespace tabulo::web::testing {
+
+struct FakePageServices : PageServices {
+  std::set<std::string> hiddenFields;  // lower-case names
+  std::set<int> privileges = {kAccessKindCreate};
+  bool databaseOpen = true, sortAllowed = false, overHttp = false;
+  int connectionTestsBeforeLeaving = -1;  // -1: the client stays
+  int connectionTests = 0;
+  LocalDateTime now{2026, 12, 18, 5, 9, 5, 30};  // Friday 18 December 2026, 9:05:30
+
+  bool CanViewField(const CharBuffer&, const CharBuffer& field) override {
+    std::string name(field.CStr());
+    for (char& c : name) c = char(std::tolower(uint8_t(c)));
+    return !hiddenFields.count(name);
+  }
+  bool HasPrivilege(const CharBuffer&, int kind) override { return privileges.count(kind) > 0; }
+  bool IsDatabaseOpen(const CharBuffer&) override { return databaseOpen; }
+  bool CanSort(const CharBuffer&) override { return databaseOpen && sortAllowed; }
+  bool RequestOverHttp() override { return overHttp; }
+  bool ClientConnectionOpen() override {
+    ++connectionTests;
+    return connectionTestsBeforeLeaving < 0 || connectionTests <= connectionTestsBeforeLeaving;
+  }
+  LocalDateTime LocalTime() override { return now; }
+  std::string DayName(int weekday) override {
+    static const char* const kNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                                         "Saturday"};
+    return weekday >= 0 && weekday < 7 ? kNames[weekday] : "";
+  }
+  int AbbreviatedMondayLength() override { return 3; }
+};
+
+// Records 1..count: Name "Person n", Amount (number) n - 3, Phone with three
+// repetitions, Lines::Item with n % 4 related rows, Note with the text given.
+inline void FillPeople(FakeWebHost& host, int count, const std::string& note = "") {
+  FakeField name("Name");
+  FakeField amount("Amount");
+  amount.dataType = kTypeNumber;
+  FakeField phone("Phone");
+  phone.repetitions = 3;
+  FakeField item("Lines::Item");
+  item.relationship = "Lines";
+  FakeField noteField("Note");
+  FakeField secret("Secret");
+  host.document.fields = {name, amount, phone, item, noteField, secret};
+  for (int i = 1; i <= count; ++i) {
+    FakeRecord record;
+    record.segment = {uint8_t(i)};
+    record.values["Name"] = {"Person " + std::to_string(i)};
+    record.values["Amount"] = {std::to_string(i - 3)};
+    record.values["Phone"] = {"111-" + std::to_string(i), "", "333"};
+    std::vector<std::string> rows;
+    for (int row = 0; row < i % 4; ++row) rows.push_back("item " + std::to_string(i) + "." + std::to_string(row));
+    record.values["Lines::Item"] = rows;
+    record.values["Note"] = {note};
+    record.values["Secret"] = {"s3cret"};
+    host.document.records.push_back(record);
+    host.document.foundSet.push_back(i - 1);
+  }
+  host.openDocumentNames = {"people.tq5"};
+}
+
+struct Page {
+  FakeWebHost host;
+  WebRequestParms request;
+  WebResultSet result{host};
+  FakePageServices services;
+  RenderContext context{request, result, services};
+
+  explicit Page(int records = 3, const std::string& note = "") {
+    FillPeople(host, records, note);
+    request.databaseName = "people.tq5";
+  }
+  // Parses the format, loads the page of records (skip, max) and renders.
+  void Render(const std::string& format, std::string& header, std::string& body, int32_t skip = 0,
+              int32_t maximum = 25) {
+    const CharBuffer text(int(format.size()), format.data(), 0);
+    TetherFormatter root;
+    result.Clear();
+    int position = 0;
+    root.Parse(text, position, result);
+    static const uint8_t kLayoutKey[] = {2, 1, 1};
+    if (result.LoadLayout(host.Doc(), kLayoutKey, true) == 0) {
+      request.skip = skip;
+      request.maximum = maximum;
+      (void)result.LoadRecords(request, host.Doc());
+    }
+    CharBuffer headerText(1024, 1024), bodyText(1024, 1024);
+    root.RenderHeader(text, headerText, context, RenderPosition{});
+    root.Render(text, bodyText, context, RenderPosition{});
+    header.assign(headerText.CStr(), size_t(headerText.Length()));
+    body.assign(bodyText.CStr(), size_t(bodyText.Length()));
+    root.Clear();
+  }
+  std::string Body(const std::string& format, int32_t skip = 0, int32_t maximum = 25) {
+    std::string header, body;
+    Render(format, header, body, skip, maximum);
+    return body;
+  }
+  std::string Header(const std::string& format) {
+    std::string header, body;
+    Render(format, header, body);
+    return header;
+  }
+};
+
+}  // namespace tabulo::web::testing

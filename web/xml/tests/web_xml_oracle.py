@@ -1,0 +1,303 @@
+#!/usr/bin/env python3
+"""The XML replies of the request path, checked by programs we did not write:
+xmllint (every reply well-formed; the "_dtd" forms valid against their own
+DTD), iconv (UTF-8 throughout) and Python's ElementTree for the values,
+which must equal the database's data decoded with the Macintosh table
+assembled here from Python's mac_roman codec and the 19 codes the web
+plug-in writes differently (bytes 1-255, "]]>", quotes, '<', '&', NUL and
+VT in values; forbidden controls left out). Also: each DTD equal to the
+list of pieces joined by TABs built here; the namespace only without a DTD;
+a repeating field's empty repetition left out; a container's URL; a field
+the client may not view listed without values; name lists and product
+facts; a refused request 401 with no rows; style-sheet and content-type
+options carrying markup or line breaks, and fragment names climbing out of
+the Web folder, changing nothing; a modification count above 32,767
+written as the number -modid matches.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import urllib.parse
+import xml.etree.ElementTree as ET
+
+failures = []
+passes = []
+
+
+def check(condition, message):
+    if condition:
+        passes.append(message)
+    else:
+        failures.append(message)
+        print("FAIL:", message)
+
+
+def mac_table():
+    table = {b: bytes([b]).decode("mac_roman") for b in range(128, 256)}
+    table[0xDB] = "\u20ac"
+    table.update({0xAD: "\u00a4", 0xB2: "\u0160", 0xB6: "\u00f0", 0xBA: "\u0161", 0xBD: "\u2126",
+                  0xC5: "\u00a6", 0xC6: "\u00ad", 0xD7: "\u00b2", 0xDA: "\u00b3", 0xDE: "\u00b9",
+                  0xDF: "\u00bc", 0xF0: "\u00bd", 0xF5: "\u00be", 0xF9: "\u00d0", 0xFA: "\u00d7",
+                  0xFB: "\u00dd", 0xFD: "\u00de", 0xFE: "\u00fd", 0xFF: "\u00fe"})
+    return table
+
+
+MAC = mac_table()
+
+
+def decoded(hex_text):
+    """The stored bytes as an XML parser reads the written text."""
+    text = ""
+    for b in bytes.fromhex(hex_text):
+        if b >= 128:
+            text += MAC[b]
+        elif b >= 32 or b in (9, 10, 13):
+            text += chr(b)
+    return text.replace("\r\n", "\n").replace("\r", "\n")
+
+
+def dtd(pieces):
+    return pieces[0][1] + "".join("\t" * tabs + text for tabs, text in pieces[1:])
+
+
+RESULT_DTD = dtd([
+    (0, "<!DOCTYPE QVPXMLRESULT ["), (1, "<!ELEMENT QVPXMLRESULT (ERRORCODE,PRODUCT,DATABASE,METADATA,RESULTSET)>"),
+    (2, "<!ELEMENT ERRORCODE (#PCDATA)>"), (2, "<!ELEMENT PRODUCT EMPTY>"), (3, "<!ATTLIST PRODUCT"),
+    (4, "NAME CDATA #REQUIRED"), (4, "VERSION CDATA #REQUIRED"), (4, "BUILD CDATA #REQUIRED>"),
+    (2, "<!ELEMENT DATABASE EMPTY>"), (3, "<!ATTLIST DATABASE"), (4, "NAME CDATA #REQUIRED"),
+    (4, "RECORDS CDATA #REQUIRED"), (4, "DATEFORMAT CDATA #REQUIRED"), (4, "TIMEFORMAT CDATA #REQUIRED"),
+    (4, "LAYOUT CDATA #REQUIRED>"), (2, "<!ELEMENT METADATA (FIELD)*>"), (3, "<!ELEMENT FIELD EMPTY>"),
+    (4, "<!ATTLIST FIELD"), (5, "NAME CDATA #REQUIRED"), (5, "TYPE (TEXT|NUMBER|DATE|TIME|CONTAINER) #REQUIRED"),
+    (5, "EMPTYOK (YES|NO) #REQUIRED"), (5, "MAXREPEAT CDATA #REQUIRED>"), (2, "<!ELEMENT RESULTSET (ROW)*>"),
+    (3, "<!ATTLIST RESULTSET"), (4, "FOUND CDATA #REQUIRED>"), (3, "<!ELEMENT ROW (COL)*>"), (4, "<!ATTLIST ROW"),
+    (5, "RECORDID CDATA #REQUIRED"), (5, "MODID CDATA #REQUIRED>"), (4, "<!ELEMENT COL (DATA)*>"),
+    (5, "<!ELEMENT DATA (#PCDATA)>]>")])
+
+LAYOUT_DTD = dtd([
+    (0, "<!DOCTYPE QVPXMLLAYOUT ["), (1, "<!ELEMENT QVPXMLLAYOUT (ERRORCODE,PRODUCT,LAYOUT,VALUELISTS)>"),
+    (2, "<!ELEMENT ERRORCODE (#PCDATA)>"), (2, "<!ELEMENT PRODUCT EMPTY>"), (3, "<!ATTLIST PRODUCT"),
+    (4, "NAME CDATA #REQUIRED"), (4, "VERSION CDATA #REQUIRED"), (4, "BUILD CDATA #REQUIRED>"),
+    (2, "<!ELEMENT LAYOUT (FIELD*)>"), (3, "<!ATTLIST LAYOUT"), (4, "NAME CDATA #REQUIRED"),
+    (4, "DATABASE CDATA #REQUIRED>"), (3, "<!ELEMENT FIELD (STYLE)>"), (4, "<!ATTLIST FIELD"),
+    (5, "NAME CDATA #REQUIRED>"), (4, "<!ELEMENT STYLE EMPTY>"), (5, "<!ATTLIST STYLE"),
+    (6, "TYPE (POPUPLIST|POPUPMENU|CHECKBOX|RADIOBUTTONS|SCROLLTEXT|SELECTIONLIST|EDITTEXT) #IMPLIED"),
+    (6, "VALUELIST CDATA #IMPLIED>"), (2, "<!ELEMENT VALUELISTS (VALUELIST)*>"),
+    (3, "<!ELEMENT VALUELIST (VALUE)*>"), (4, "<!ATTLIST VALUELIST"), (5, "NAME CDATA #REQUIRED>"),
+    (4, "<!ELEMENT VALUE (#PCDATA)>]>")])
+
+TYPES = {1: "TEXT", 2: "NUMBER", 3: "DATE", 4: "TIME", 5: "CONTAINER"}
+STYLES = {1: "POPUPLIST", 2: "POPUPMENU", 3: "CHECKBOX", 4: "RADIOBUTTONS", 5: "SCROLLTEXT", 6: "SELECTIONLIST"}
+
+
+def run_probe(probe, folder, requests):
+    os.makedirs(os.path.join(folder, "web", "sub"), exist_ok=True)
+    with open(os.path.join(folder, "web", "sub", "part.xml"), "wb") as f:
+        f.write(b"<NOTE>inside\r\n</NOTE>")
+    with open(os.path.join(folder, "secret.xml"), "wb") as f:
+        f.write(b"<SECRET/>")
+    text = "".join(f"{password}\t{query}\n" for password, query in requests)
+    subprocess.run([probe, folder], input=text.encode(), check=True)
+    with open(os.path.join(folder, "data.json")) as f:
+        data = json.load(f)
+    replies = []
+    for n in range(len(requests)):
+        with open(os.path.join(folder, f"{n}.http"), "rb") as f:
+            raw = f.read()
+        head, _, body = raw.partition(b"\r\n\r\n")
+        lines = head.decode("latin-1").split("\r\n")
+        headers = {}
+        for line in lines[1:]:
+            name, _, value = line.partition(": ")
+            headers[name.lower()] = value
+        replies.append((lines[0], headers, body))
+    return data, replies
+
+
+def xmllint(body, *options):
+    return subprocess.run(["xmllint", "--noout", *options, "-"], input=body, capture_output=True)
+
+
+def parse(body):
+    root = ET.fromstring(body)
+    # Names without the namespace, whichever form the root has.
+    for element in root.iter():
+        element.tag = element.tag.split("}")[-1]
+    return root
+
+
+def check_document(n, status, headers, body, dtd_text=None):
+    check(status == "HTTP/1.0 200 OK", f"{n}: status {status}")
+    check(headers.get("content-type") == "text/xml; charset=utf-8", f"{n}: content type {headers.get('content-type')}")
+    check(headers.get("expires") == "Tue, 12 Nov 1963 00:36:00 GMT", f"{n}: Expires line")
+    lint = xmllint(body)
+    check(lint.returncode == 0, f"{n}: xmllint: {lint.stderr.decode(errors='replace')}")
+    check(subprocess.run(["iconv", "-f", "UTF-8", "-t", "UTF-8"], input=body, capture_output=True).returncode == 0,
+          f"{n}: UTF-8 throughout")
+    check(body.startswith(b'<?xml version="1.0" encoding="UTF-8"?>'), f"{n}: declaration {body[:60]!r}")
+    if dtd_text is not None:
+        check(dtd_text.encode() in body, f"{n}: the DTD as assembled here")
+        valid = xmllint(body, "--valid")
+        check(valid.returncode == 0, f"{n}: valid against its DTD: {valid.stderr.decode(errors='replace')}")
+    return parse(body)
+
+
+def check_result(n, root, data, records, layout=""):
+    check(root.tag == "QVPXMLRESULT", f"{n}: root {root.tag}")
+    check(root.findtext("ERRORCODE") == "0", f"{n}: error code {root.findtext('ERRORCODE')}")
+    product = root.find("PRODUCT").attrib
+    check(product == {"BUILD": "9/3/99", "NAME": "Tabulo Pro Web Adjunct", "VERSION": "5.0v1"}, f"{n}: {product}")
+    database = root.find("DATABASE").attrib
+    date_sep, time_sep = chr(data["dateSeparator"]), chr(data["timeSeparator"])
+    expected_date = (f"M{date_sep}d{date_sep}yyyy" if data["dateOrder"] == 0 else f"d{date_sep}M{date_sep}yyyy")
+    expected_time = (f"h{time_sep}mm{time_sep}ss a" if data["twelveHour"] else f"k{time_sep}mm{time_sep}ss")
+    check(database == {"NAME": "sales.tq5", "RECORDS": str(len(data["records"])), "LAYOUT": layout,
+                                 "DATEFORMAT": expected_date, "TIMEFORMAT": expected_time}, f"{n}: {database}")
+    fields = root.find("METADATA").findall("FIELD")
+    check([f.attrib for f in fields] == [
+        {"NAME": f["name"], "TYPE": TYPES[f["type"]], "EMPTYOK": "YES" if f["emptyOk"] else "NO",
+         "MAXREPEAT": str(f["repetitions"])} for f in data["fields"]], f"{n}: METADATA {[f.attrib for f in fields]}")
+    result_set = root.find("RESULTSET")
+    check(result_set.get("FOUND") == str(len(data["records"])), f"{n}: FOUND {result_set.get('FOUND')}")
+    rows = result_set.findall("ROW")
+    check(len(rows) == len(records), f"{n}: {len(rows)} rows")
+    for row, index in zip(rows, records):
+        record = data["records"][index]
+        check(row.get("MODID") == str(record["modCount"] + 1), f"{n}: MODID {row.get('MODID')} of record {index}")
+        columns = row.findall("COL")
+        check(len(columns) == len(data["fields"]), f"{n}: {len(columns)} columns")
+        for field, column in zip(data["fields"], columns):
+            got = [d.text or "" for d in column.findall("DATA")]
+            if field["hidden"]:
+                expected = []
+            elif field["type"] == 5:
+                # The picture's URL, read back as a browser reads its query.
+                got = [urllib.parse.parse_qsl(url.partition("?")[2], keep_blank_values=True) for url in got]
+                expected = [[("-DB", "sales.tq5"), ("-RecID", row.get("RECORDID")), (field["name"], ""), ("-Img", "")]]
+            else:
+                expected = [decoded(v) for v in record["values"][field["name"]] if v]
+            check(got == expected, f"{n}: record {index} {field['name']}: {got!r} != {expected!r}")
+    return rows
+
+
+def main():
+    probe = sys.argv[1]
+    folder = tempfile.mkdtemp(prefix="web-xml-")
+    db = "-db=sales.tq5"
+    requests = [
+        ("", f"{db}&-format=-qvp_xml&-findall"),                                   # 0
+        ("", f"{db}&-format=-qvp_xml_dtd&-lay=Form&-max=2&-skip=1&-findall"),      # 1
+        ("", f"{db}&-format=-qvp_xml_dtd&-dbnames"),                               # 2
+        ("", f"{db}&-format=-qvp_xml_dtd&-layoutnames"),                           # 3
+        ("", f"{db}&-format=-qvp_xml&-scriptnames"),                               # 4
+        ("", f"{db}&-format=-qvp_xml_dtd&-productinfo"),                           # 5
+        ("", f"{db}&-format=-qvp_xml_dtd&-view"),                                  # 6
+        ("wrong", f"{db}&-format=-qvp_xml&-layoutnames"),                          # 7
+        ("", f"{db}&-format=-qvp_xml&Name=nobody&-find"),                          # 8
+        ("", f"{db}&-format=-qvp_xml&-stylehref=Style.XSL&-styletype=text/xsl&-findall"),       # 9
+        ("", f"{db}&-format=-qvp_xml&-stylehref=a%22%3F%3E%3Cx/%3E&-styletype=text/xsl&-findall"),  # 10
+        ("", f"{db}&-format=-qvp_xml&-contenttype=text/html%0d%0aSet-Cookie:%20a=b&-findall"),     # 11
+        ("", f"{db}&-format=-qvp_xml_dtd&-xmlfragment=/sub/part.xml&-findall"),                    # 12
+        ("", f"{db}&-format=-qvp_xml&-xmlfragment=../secret.xml&-findall"),                         # 13
+        ("", f"{db}&-format=-qvp_xml&-xmlfragment=sub\\..\\..\\secret.xml&-findall"),               # 14
+        ("", f"{db}&-format=-qvp_xml&-contenttype=application/xml&-findall"),                       # 15
+    ]
+    data, replies = run_probe(probe, folder, requests)
+
+    status, headers, body = replies[0]
+    root = check_document(0, status, headers, body)
+    check(b'<QVPXMLRESULT xmlns="' in body, "0: the root carries its namespace without a DTD")
+    rows = check_result(0, root, data, [0, 1, 2])
+    check(b"]]&gt;" in body and b"&lt;img src=x" in body and b"&quot;&amp;&apos;\r\n" in body,
+          "0: markup in values is escaped, CR LF kept")
+    check(b"\x00" not in body and b"\x0b" not in body and b"\x01" not in body, "0: NUL, VT and SOH left out")
+    check(b"\xe2\x82\xac \xe2\x84\xa6 \xe2\x80\xa2" in body, "0: 0xDB, 0xBD and 0xA5 as the euro, ohm and bullet")
+    check([r.get("MODID") for r in rows] == ["1", "40001", "3"], "0: a count above 32,767 stays positive")
+    ids = [r.get("RECORDID") for r in rows]
+
+    status, headers, body = replies[1]
+    root = check_document(1, status, headers, body, RESULT_DTD)
+    check(b"<QVPXMLRESULT>" in body, "1: no namespace after the DTD")
+    check_result(1, root, data, [1, 2], "form")
+
+    for n, database, field in ((2, "DBNAMES", "DATABASE_NAME"), (3, "LAYOUTNAMES", "LAYOUT_NAME"),
+                               (4, "SCRIPTNAMES", "SCRIPT_NAME")):
+        status, headers, body = replies[n]
+        root = check_document(n, status, headers, body, RESULT_DTD if n != 4 else None)
+        expected = {2: ["Sales.tq5"], 3: ["Form", "List"], 4: ["Mark", "Tidy"]}[n]
+        check(root.find("DATABASE").get("NAME") == database, f"{n}: database {root.find('DATABASE').attrib}")
+        check(root.find("DATABASE").get("DATEFORMAT") == "", f"{n}: no date format for a list")
+        check([f.attrib for f in root.iter("FIELD")] ==
+              [{"NAME": field, "TYPE": "TEXT", "EMPTYOK": "NO", "MAXREPEAT": "1"}], f"{n}: one text field")
+        check(root.find("RESULTSET").get("FOUND") == str(len(expected)), f"{n}: found")
+        check([[d.text for d in row.iter("DATA")] for row in root.iter("ROW")] == [[e] for e in expected],
+              f"{n}: names {[[d.text for d in row.iter('DATA')] for row in root.iter('ROW')]}")
+        check(all(row.get("RECORDID") == "0" and row.get("MODID") == "0" for row in root.iter("ROW")), f"{n}: ids")
+
+    status, headers, body = replies[5]
+    root = check_document(5, status, headers, body, RESULT_DTD)
+    fields = root.find("METADATA").findall("FIELD")
+    check([f.get("TYPE") for f in fields] == ["TEXT"] * 3 + ["NUMBER"] * 8, "5: three texts and eight numbers")
+    values = [c.findtext("DATA") for c in root.iter("COL")]
+    check(values[:3] == ["Tabulo Pro Web Adjunct", "5.0v1", "9/3/99"] and values[7] == "2147483647",
+          f"5: product facts {values}")
+
+    status, headers, body = replies[6]
+    root = check_document(6, status, headers, body, LAYOUT_DTD)
+    check(root.tag == "QVPXMLLAYOUT", "6: the layout grammar for -view")
+    layout = root.find("LAYOUT")
+    check(layout.attrib == {"DATABASE": "sales.tq5", "NAME": ""}, f"6: {layout.attrib}")
+    check([(f.get("NAME"), f.find("STYLE").attrib) for f in layout.findall("FIELD")] ==
+          [(f["name"], {"TYPE": STYLES.get(f["style"], "EDITTEXT"), "VALUELIST": f["valueList"]})
+           for f in data["fields"]], "6: fields with their styles and lists")
+    lists = root.find("VALUELISTS").findall("VALUELIST")
+    check([(l.get("NAME"), [v.text for v in l]) for l in lists] == [(data["fields"][0]["valueList"], ["Home", "Work"])],
+          "6: a shared value list written once")
+
+    status, headers, body = replies[7]
+    check(status == "HTTP/1.0 401 Unauthorized", f"7: refused {status}")
+    check(headers.get("www-authenticate") == 'Basic realm="Database sales.tq5"', f"7: realm {headers}")
+    check(xmllint(body).returncode == 0, "7: the refusal is a well-formed document")
+    root = parse(body)
+    check(root.findtext("ERRORCODE") == "972", f"7: error code {root.findtext('ERRORCODE')}")
+    check(b"Form" not in body and root.find("RESULTSET").find("ROW") is None, "7: no names, no rows")
+
+    status, headers, body = replies[8]
+    root = check_document(8, status, headers, body)
+    check(root.findtext("ERRORCODE") == "401" and root.find("RESULTSET").find("ROW") is None,
+          "8: nothing found: its status and no rows")
+
+    check(replies[9][2].startswith(b'<?xml version="1.0" encoding="UTF-8"?><?xml-stylesheet type="text/xsl" '
+                                   b'href="style.xsl"?>'), f"9: the style sheet: {replies[9][2][:120]!r}")
+    check(b"xml-stylesheet" not in replies[10][2] and b"<x/>" not in replies[10][2],
+          "10: a style sheet reference with markup writes no instruction")
+    check_document(10, *replies[10])
+    check(replies[11][1].get("content-type") == "text/xml; charset=utf-8" and "set-cookie" not in replies[11][1],
+          f"11: a content type with a line break is not taken: {replies[11][1]}")
+    check(replies[15][1].get("content-type") == "application/xml; charset=utf-8",
+          f"15: a plain content type is taken: {replies[15][1]}")
+
+    status, headers, body = replies[12]
+    check(b"<QVPCUSTOMXML><NOTE>inside\n</NOTE><QVPXMLRESULT xmlns=" in body,
+          "12: the fragment, CR LF read as LF, then the body with its namespace and no DTD")
+    check(b"<!DOCTYPE" not in body, "12: no DTD with a fragment")
+    check_document(12, status, headers, body)
+    for n in (13, 14):
+        body = replies[n][2]
+        check(b"<QVPCUSTOMXML><QVPXMLRESULT" in body and b"SECRET" not in body,
+              f"{n}: a fragment name climbing out of the Web folder is not read")
+
+    # A record changed 40,000 times is edited with the count its row showed.
+    edits = [("", f"{db}&-format=-raw&-recid={ids[1]}&-modid=40001&Name=Changed&-edit"),
+             ("", f"{db}&-format=-raw&-recid={ids[1]}&-modid=7473&Name=Stale&-edit")]
+    _, edited = run_probe(probe, tempfile.mkdtemp(prefix="web-xml-"), edits)
+    check(edited[0][2].startswith(b"0\x0b"), f"the edit with the shown count succeeds: {edited[0][2][:20]!r}")
+    check(edited[1][2] == b"306", f"the edit with a 16-bit wrapped count is stale: {edited[1][2][:20]!r}")
+
+    print(f"{len(passes)} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

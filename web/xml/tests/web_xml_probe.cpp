@@ -1,0 +1,178 @@
+// Runs requests of the web request language through the dispatcher with the
+// XML replies over a database of doubles, for web_xml_oracle.py. Reads one
+// request a line from standard input ("password TAB query"), writes each
+// reply to <folder>/<n>.http (from 0) and the database's data to
+// <folder>/data.json: fields, records with their values as hexadecimal
+// bytes, the file's date and time conventions. Fragment files are read from
+// <folder>/web.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "fake_web_host.h"
+#include "request_guards.h"
+#include "request_parser.h"
+#include "xml_reply.h"
+
+namespace tw = tabulo::web;
+using tw::testing::FakeField;
+using tw::testing::FakeRecord;
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  char two[3];
+  for (const char c : bytes) {
+    std::snprintf(two, sizeof two, "%02x", uint8_t(c));
+    out += two;
+  }
+  return out;
+}
+
+void Seed(tw::testing::FakeWebHost& host) {
+  host.openDocumentNames = {"Sales.tq5"};
+  host.document.passwords = {{"", 0x63}, {"browse", 0x1}};
+  host.document.format.dateOrder = kDateOrderDayMonthYear;
+  host.document.format.dateSeparator = '.';
+  host.document.format.timeSeparator = ':';
+  host.document.format.twelveHourClock = 0;
+  FakeField name("Name");
+  name.validationFlags = tw::kValidateNotEmpty;
+  name.valueList = "Kinds";
+  name.valueListItems = {"Home", "Work"};
+  name.controlStyle = 1;
+  FakeField notes("Notes");
+  notes.controlStyle = 5;
+  FakeField phone("Phone");
+  phone.repetitions = 3;
+  phone.repetitionsShown = 3;
+  phone.flags = tw::kFieldRepeating;
+  phone.valueList = "Kinds";
+  phone.valueListItems = {"Home", "Work"};
+  phone.controlStyle = 2;
+  FakeField amount("Amount");
+  amount.dataType = tw::kTypeNumber;
+  FakeField photo("Photo & co");
+  photo.dataType = tw::kTypeContainer;
+  FakeField secret("Secret");
+  secret.access = tw::kAccessNone;
+  host.document.fields = {name, notes, phone, amount, photo, secret};
+  std::string allBytes;
+  for (int c = 1; c < 256; ++c) allBytes += char(c);
+  const std::string notesValues[] = {allBytes + "]]>", "<img src=x onerror=alert(1)>\"&'\r\n\v\x01 end",
+                                     "Caf\x8e \xdb \xbd \xa5"};
+  for (int i = 0; i < 3; ++i) {
+    FakeRecord record;
+    record.segment = {uint8_t(i + 1)};
+    record.modCount = i == 1 ? 40000 : i;
+    record.values["Name"] = {"Name " + std::to_string(i + 1)};
+    record.values["Notes"] = {notesValues[i]};
+    record.values["Phone"] = {"11" + std::to_string(i), "", "33" + std::to_string(i)};
+    record.values["Amount"] = {std::to_string(1000 * (i + 1)) + ".5"};
+    record.values["Photo & co"] = {"7"};
+    record.values["Secret"] = {"hidden " + std::to_string(i)};
+    host.document.records.push_back(record);
+  }
+  host.document.foundSet = {0, 1, 2};
+}
+
+// The name the host shows for a field's value list, empty for none.
+std::string ValueListName(tw::testing::FakeWebHost& host, const FakeField& field) {
+  unsigned char name[256] = {uint8_t(field.valueList.size())};
+  std::memcpy(name + 1, field.valueList.data(), field.valueList.size());
+  tw::HostCursor* cursor = nullptr;
+  if (field.valueList.empty() || !host.OpenValueListItems(host.Doc(), name, &cursor)) return {};
+  host.LookUpValueListName(cursor, name);
+  host.CloseValueListItems(&cursor);
+  return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+void WriteData(tw::testing::FakeWebHost& host, const std::string& path) {
+  std::ofstream out(path);
+  out << "{\"dateOrder\": " << int(host.document.format.dateOrder) << ", \"dateSeparator\": "
+      << int(host.document.format.dateSeparator) << ", \"timeSeparator\": " << int(host.document.format.timeSeparator)
+      << ", \"twelveHour\": " << int(host.document.format.twelveHourClock) << ", \"fields\": [";
+  for (size_t f = 0; f < host.document.fields.size(); ++f) {
+    const FakeField& field = host.document.fields[f];
+    out << (f ? ", " : "") << "{\"name\": \"" << field.name << "\", \"type\": " << int(field.dataType)
+        << ", \"repetitions\": " << field.repetitions << ", \"emptyOk\": "
+        << ((field.validationFlags & tw::kValidateNotEmpty) ? "false" : "true") << ", \"style\": "
+        << int(field.controlStyle) << ", \"valueList\": \"" << ValueListName(host, field) << "\", \"hidden\": "
+        << (field.access == tw::kAccessNone ? "true" : "false") << "}";
+  }
+  out << "], \"records\": [";
+  for (size_t r = 0; r < host.document.records.size(); ++r) {
+    const FakeRecord& record = host.document.records[r];
+    out << (r ? ", " : "") << "{\"modCount\": " << record.modCount << ", \"values\": {";
+    bool first = true;
+    for (const auto& [name, values] : record.values) {
+      out << (first ? "" : ", ") << "\"" << name << "\": [";
+      for (size_t v = 0; v < values.size(); ++v) out << (v ? ", " : "") << "\"" << Hex(values[v]) << "\"";
+      out << "]";
+      first = false;
+    }
+    out << "}}";
+  }
+  out << "]}\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: web_xml_probe folder < requests\n";
+    return 2;
+  }
+  const std::string folder = argv[1];
+  tw::testing::FakeWebHost host;
+  Seed(host);
+  WriteData(host, folder + "/data.json");
+  tw::testing::InstalledSeams seams;
+  tw::GuardSettings settings;
+  tw::GuardNames names;
+  tw::WebHost* hostPointer = &host;
+  tw::XmlReplyPages pages(hostPointer, [&](const std::string& relative, std::string& text) {
+    std::string path = folder + "/web/" + relative;
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream read;
+    read << in.rdbuf();
+    text = read.str();
+    return true;
+  });
+  std::string line;
+  for (int n = 0; std::getline(std::cin, line); ++n) {
+    const size_t tab = line.find('\t');
+    const std::string password = line.substr(0, tab);
+    const std::string query = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+    tw::CharBuffer reply(0, 1024);
+    {
+      tw::HostPrivilegesGuard guard(host, settings, names);
+      tw::WebRequestParms request;
+      tw::WebResultSet result(host);
+      tw::URLArgs args(int(query.size()), query.data(), 0);
+      args.Decode();
+      args.AnsiToMac();
+      if (!tw::ParseRequest(args, request, result, &host)) {
+        reply = "unparsed";
+      } else {
+        request.clientPassword = password.c_str();
+        tw::WebRequestDispatcher dispatcher(host, pages);
+        dispatcher.Dispatch(request, result, &guard, names, reply, tw::DispatchOptions());
+      }
+    }
+    std::ofstream out(folder + "/" + std::to_string(n) + ".http", std::ios::binary);
+    out.write(reply.CStr(), reply.Length());
+    if (host.openSets != 0 || host.openCursors != 0) {
+      std::cerr << "request " << n << " left record sets or lists open\n";
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,92 @@
+// The dispatcher's XML replies over a database of doubles: a changing
+// action lists its record without fields; a failed find keeps the field
+// list and found count but no rows; a refused name list names nothing; the
+// data-source-object form, not built, answers with the unexpected-error
+// page; every record set and list is closed after the reply.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake_web_host.h"
+#include "request_guards.h"
+#include "xml_reply.h"
+
+namespace tabulo::web {
+namespace {
+
+using testing::FakeField;
+using testing::FakeRecord;
+using testing::FakeWebHost;
+
+std::string Text(const CharBuffer& buffer) { return std::string(buffer.CStr(), size_t(buffer.Length())); }
+
+struct XmlReplyTest : ::testing::Test {
+  FakeWebHost host;
+  WebHost* hostPointer = &host;
+  GuardSettings settings;
+  GuardNames names;
+  XmlReplyPages pages{hostPointer, nullptr};
+  testing::InstalledSeams seams;
+
+  void SetUp() override {
+    host.openDocumentNames = {"Sales.tq5"};
+    host.document.passwords = {{"", 0x63}, {"browse", 0x1}};
+    host.document.fields = {FakeField("Name")};
+    for (int i = 1; i <= 3; ++i) {
+      FakeRecord record;
+      record.segment = {uint8_t(i)};
+      record.values["Name"] = {"N" + std::to_string(i)};
+      host.document.records.push_back(record);
+    }
+    host.document.foundSet = {0, 1, 2};
+  }
+
+  std::string Body(int action, const char* format, const char* password, std::vector<RequestItem> items = {}) {
+    HostPrivilegesGuard guard(host, settings, names);
+    WebRequestParms request;
+    request.action = action;
+    request.databaseName = "sales.tq5";
+    request.formatFileName = format;
+    request.clientPassword = password;
+    request.findItems = std::move(items);
+    WebResultSet result(host);
+    CharBuffer reply(0, 1024);
+    WebRequestDispatcher(host, pages).Dispatch(request, result, &guard, names, reply, DispatchOptions());
+    const std::string text = Text(reply);
+    return text.substr(text.find("\r\n\r\n") + 4);
+  }
+};
+
+TEST_F(XmlReplyTest, NewRecordWithoutFields) {
+  const std::string body = Body(kActionNew, "-qvp_xml", "", {RequestItem("Name", "Fresh")});
+  EXPECT_NE(std::string::npos, body.find("<ERRORCODE>0</ERRORCODE>")) << body;
+  EXPECT_NE(std::string::npos, body.find("<METADATA></METADATA>")) << body;
+  ASSERT_EQ(4u, host.document.records.size());
+  const std::string row =
+      "<RESULTSET FOUND=\"1\"><ROW MODID=\"" + std::to_string(host.document.records.back().modCount + 1) + "\" RECORDID=\"";
+  EXPECT_NE(std::string::npos, body.find(row)) << body;
+  EXPECT_EQ(std::string::npos, body.find("<COL>")) << body;
+  EXPECT_EQ(0, host.openSets);
+  EXPECT_EQ(0, host.openCursors);
+}
+
+TEST_F(XmlReplyTest, FailedFindKeepsFieldsAndNoRows) {
+  const std::string body = Body(kActionFind, "-qvp_xml", "", {RequestItem("Name", "nobody")});
+  EXPECT_NE(std::string::npos, body.find("<ERRORCODE>401</ERRORCODE>")) << body;
+  EXPECT_NE(std::string::npos, body.find("<RESULTSET FOUND=\"0\"></RESULTSET>")) << body;
+}
+
+TEST_F(XmlReplyTest, RefusedNameListNamesNothing) {
+  const std::string body = Body(kActionScriptNames, "-qvp_xml", "wrong");
+  EXPECT_NE(std::string::npos, body.find("<ERRORCODE>972</ERRORCODE>")) << body;
+  EXPECT_EQ(std::string::npos, body.find("Mark")) << body;
+  EXPECT_EQ(std::string::npos, body.find("<ROW")) << body;
+}
+
+TEST_F(XmlReplyTest, DataSourceObjectFormIsNotBuilt) {
+  const std::string body = Body(kActionFindAll, "-dso_xml", "");
+  EXPECT_NE(std::string::npos, body.find("An unexpected error occurred")) << body;
+}
+
+}  // namespace
+}  // namespace tabulo::web
