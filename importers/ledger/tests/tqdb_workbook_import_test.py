@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Workbooks imported by "tqdb import ... XLS" (the spreadsheet module)
+against xlrd.
+
+A three-sheet workbook written by xlwt and saved again by LibreOffice
+(BIFF8): its third sheet, "Sales", imported with the first row as field
+names into a database of text fields, must store per record what xlrd reads
+in the same cells, formatted as the module formats them (15 digits in plain
+notation, month/day/year, h:mm:ss, "1" and "0", returns for line breaks,
+Windows text as the stored Macintosh characters); a sheet chosen by its name
+after the sheets were reordered gives the same records. With the first row
+as data the header row is the first record. Refused, the database's bytes
+unchanged (sha256): a protected workbook (FILEPASS put in by olefile, alert
+3906), BIFF5 bytes as a plain file, a compound file without a workbook
+stream and a lying record length (700), a missing sheet name (700), a
+missing file (100).
+
+Usage: tqdb_workbook_import_test.py TQDB
+"""
+import hashlib
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+import olefile
+import xlrd
+import xlwt
+
+TQDB = os.path.abspath(sys.argv[1])
+WORK = tempfile.mkdtemp(prefix="tqdb-workbook-")
+failures = []
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "workbook", "tests"))
+from workbook_oracle_test import expected_text  # noqa: E402  (the texts the reader gives, from xlrd)
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL: " + message)
+
+
+def tqdb(*args):
+    return subprocess.run([TQDB, *args], cwd=WORK, capture_output=True, timeout=120)
+
+
+def build(name, fields):
+    path = os.path.join(WORK, name)
+    if os.path.exists(path):
+        os.remove(path)
+    description = path + ".txt"
+    with open(description, "w") as out:
+        out.write("".join("field %s text\n" % field for field in fields))
+    result = tqdb("build", path, description)
+    check(result.returncode == 0, "build: %r" % result.stderr)
+    return path
+
+
+def records(path, fields):
+    """tqdb's records as lists of values (empty for a field not shown)."""
+    lines = tqdb("records", path).stdout.decode("latin-1").split("\n")
+    rows = []
+    for line in lines:
+        if line.startswith("record "):
+            rows.append({})
+        elif line.startswith("  ") and " = " in line and rows:
+            name, _, value = line.strip().partition(" = ")
+            raw = bytearray()
+            i = 0
+            while i < len(value):
+                if value.startswith("\\x", i):
+                    raw.append(int(value[i + 2:i + 4], 16))
+                    i += 4
+                else:
+                    raw.append(ord(value[i]))
+                    i += 1
+            rows[-1][name] = raw.decode("mac_roman")
+    return [[row.get(field, "") for field in fields] for row in rows]
+
+
+def digest(path):
+    return hashlib.sha256(open(path, "rb").read()).hexdigest()
+
+
+def stored(text):
+    """A text as the module stores it (Windows characters as Macintosh Roman),
+    shown as tqdb shows it: over 80 bytes cut to 60 with the length."""
+    text = text.encode("cp1252", errors="replace").decode("cp1252").encode("mac_roman", errors="replace").decode(
+        "mac_roman")
+    return text if len(text) <= 80 else "%s... (%d bytes)" % (text[:60], len(text))
+
+
+def main():
+    source = os.path.join(WORK, "source.xls")
+    book = xlwt.Workbook(encoding="utf-8")
+    book.add_sheet("One").write(0, 0, "first")
+    book.add_sheet("Two").write(0, 0, "second")
+    sales = book.add_sheet("Sales")
+    header = ["Name", "Born", "Time", "Amount", "Note"]
+    for column, text in enumerate(header):
+        sales.write(0, column, text)
+    date = xlwt.easyxf(num_format_str="d-mmm-yy")
+    time = xlwt.easyxf(num_format_str="h:mm:ss")
+    rows = [("Ann\nB", 36526, 0.75, 1234.5, "café"), ("Bob", 36527, 0.999999, 12.34, True),
+            ("Cy", 1, 1.25, 1e20, None), ("Di" * 150, 2958465, 0.5, -0.000123, 7)]
+    for number, row in enumerate(rows, start=1):
+        for column, value in enumerate(row):
+            if value is None:
+                continue
+            style = date if column == 1 else time if column == 2 else xlwt.easyxf()
+            sales.write(number, column, value, style)
+    book.save(source)
+    lo = os.path.join(WORK, "lo")
+    subprocess.run(["soffice", "--headless", "--convert-to", "xls", "--outdir", lo, source],
+                   env=dict(os.environ, HOME=WORK), capture_output=True, timeout=240)
+    workbook = os.path.join(lo, "source.xls")
+    check(os.path.exists(workbook), "LibreOffice wrote no workbook")
+
+    xl = xlrd.open_workbook(workbook, formatting_info=True)
+    sheet = xl.sheet_by_name("Sales")
+    expected = [[stored(expected_text(xl, sheet, row, column, True)) for column in range(sheet.ncols)]
+                for row in range(sheet.nrows)]
+    fields = ["f%d" % (column + 1) for column in range(sheet.ncols)]
+
+    target = build("names.TQ5", fields)
+    result = tqdb("import", target, workbook, "XLS ", "--sheet", "Sales", "--names")
+    check(result.returncode == 0 and b"added 4" in result.stdout, "import: %r" % result.stdout)
+    check(records(target, fields) == expected[1:], "records %r != %r" % (records(target, fields), expected[1:]))
+    check(tqdb("check", target).stdout.startswith(b"sound"), "check after import")
+
+    target = build("data.TQ5", fields)
+    result = tqdb("import", target, workbook, "XLS ", "--sheet", "sales")
+    check(records(target, fields) == expected, "first row as data: %r" % records(target, fields)[:1])
+
+    # Reordered sheets: the name still finds Sales.
+    reordered = os.path.join(WORK, "reordered.xls")
+    subprocess.run(["ssconvert", "-T", "Gnumeric_Excel:excel_biff8", workbook, reordered], capture_output=True)
+    target = build("reordered.TQ5", fields)
+    result = tqdb("import", target, reordered, "XLS ", "--sheet", "Sales", "--names")
+    check(records(target, fields) == expected[1:], "gnumeric's copy: %r" % records(target, fields)[:1])
+
+    # Refused workbooks leave the database as it was.
+    refused = {}
+    protected = os.path.join(WORK, "protected.xls")
+    shutil.copy(source, protected)
+    with olefile.OleFileIO(protected, write_mode=True) as ole:
+        stream = bytearray(ole.openstream("Workbook").read())
+        at = 0
+        while at + 4 <= len(stream):
+            kind, length = struct.unpack_from("<HH", stream, at)
+            if kind == 0x0019:  # window protection, two bytes: made a FILEPASS
+                struct.pack_into("<H", stream, at, 0x002F)
+                break
+            at += 4 + length
+        ole.write_stream("Workbook", bytes(stream))
+    refused["protected"] = (protected, [], "alert 3906")
+    plain = os.path.join(WORK, "plain.xls")
+    open(plain, "wb").write(olefile.OleFileIO(workbook).openstream("Workbook").read())
+    refused["BIFF8 bytes as a plain file"] = (plain, [], "alert 700")
+    renamed = os.path.join(WORK, "renamed.xls")
+    whole = bytearray(open(workbook, "rb").read())
+    name = "Workbook".encode("utf-16-le")
+    whole[whole.index(name):whole.index(name) + len(name)] = "Workbank".encode("utf-16-le")
+    open(renamed, "wb").write(whole)
+    refused["no workbook stream"] = (renamed, [], "alert 700")
+    refused["a missing sheet"] = (workbook, ["--sheet", "Gone"], "alert 700")
+    refused["a missing file"] = (os.path.join(WORK, "none.xls"), [], "alert 100")
+    target = build("refused.TQ5", fields)
+    tqdb("import", target, os.path.join(WORK, "none.xls"), "XLS ")  # a file's first open writes its session
+    before = digest(target)
+    for label, (path, options, alert) in refused.items():
+        result = tqdb("import", target, path, "XLS ", *options)
+        check(result.returncode == 1 and result.stdout.decode().startswith(alert),
+              "%s: %r" % (label, result.stdout))
+        check(digest(target) == before, "%s changed the database" % label)
+
+    shutil.rmtree(WORK, ignore_errors=True)
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,11 @@
+// Resource numbers of the spreadsheet module.
+#pragma once
+
+#define IDS_LEDGER_FILE_TYPE 9110
+#define IDD_LEDGER_SELECT_SHEET 4100
+#define IDD_LEDGER_FIRST_ROW 4101
+#define IDC_LEDGER_SHEET_LIST 103
+#define IDC_LEDGER_SHEET_TEXT 104
+#define IDC_LEDGER_FIELD_NAMES 103
+#define IDC_LEDGER_DATA 104
+#define IDC_LEDGER_ROW_TEXT 105
