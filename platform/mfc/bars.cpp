@@ -26,6 +26,20 @@ CFrameWnd* FrameOf(CWnd* pParentWnd) {
   return pParentWnd != nullptr ? pParentWnd->GetParentFrame() : nullptr;
 }
 
+// Bitmap 20000 + N of a resource module holds tool bar N's buttons at one
+// and a half times their size, for screens of 144 pixels an inch or more,
+// where the 16-pixel images would be small.
+constexpr UINT kLargeImagesOffset = 20000;
+constexpr int kLargeImagesPixelsPerInch = 144;
+
+bool ScreenWantsLargeImages() {
+  HDC screen = ::GetDC(nullptr);
+  if (screen == nullptr) return false;
+  int pixelsPerInch = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return pixelsPerInch >= kLargeImagesPixelsPerInch;
+}
+
 UINT DockBarIDOfStyle(DWORD dwStyle) {
   if (dwStyle & CBRS_ALIGN_TOP) return AFX_IDW_DOCKBAR_TOP;
   if (dwStyle & CBRS_ALIGN_BOTTOM) return AFX_IDW_DOCKBAR_BOTTOM;
@@ -137,16 +151,21 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
   // Old buttons go.
   while (SendMessage(TB_BUTTONCOUNT) > 0) SendMessage(TB_DELETEBUTTON, 0);
   SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
-  SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(width, height));
   TBADDBITMAP images{};
   int firstImage = 0;
-  if (::FindResourceA(hInst, name, RT_BITMAP) != nullptr) {
+  UINT largeImages = nIDResource + kLargeImagesOffset;
+  if (ScreenWantsLargeImages() && ::FindResourceA(hInst, MAKEINTRESOURCEA(largeImages), RT_BITMAP) != nullptr) {
+    images.hInst = hInst;
+    images.nID = largeImages;
+    width = width * 3 / 2, height = height * 3 / 2;
+  } else if (::FindResourceA(hInst, name, RT_BITMAP) != nullptr) {
     images.hInst = hInst;
     images.nID = nIDResource;
   } else {
     images.hInst = HINST_COMMCTRL;
     images.nID = IDB_STD_SMALL_COLOR;
   }
+  SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(width, height));
   firstImage = static_cast<int>(SendMessage(TB_ADDBITMAP, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&images)));
   int image = 0;
   for (int i = 0; i < count; ++i) {

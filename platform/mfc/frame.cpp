@@ -107,6 +107,10 @@ void CFrameWnd::RecalcLayout(BOOL) {
 }
 
 void CFrameWnd::OnSize(UINT nType, int, int) {
+  // The default handling first: an MDI child's is where the client keeps
+  // track of a maximised child, its buttons in the frame's menu bar and the
+  // frame's title.
+  Default();
   if (nType != SIZE_MINIMIZED) RecalcLayout();
 }
 

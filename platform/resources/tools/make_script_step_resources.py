@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes script_step_resources.rc: the step table ("VRB_" 60), the step
 order of the step list ("VRBX" 60) and the names of its positions (string
-list 1060). Run: make_script_step_resources.py OUT.rc"""
+list 1060). Run: make_script_step_resources.py OUT.rc [TABLE.inc]; TABLE.inc
+receives the step table's bytes as a C initializer, for the builds that run
+scripts without the resource library (the native tools)."""
 import struct
 import sys
 
@@ -10,6 +12,18 @@ FIELD, CHOICE, LAYOUT, FILE, SCRIPT = 0x1, 0x2, 0x4, 0x8, 0x10
 NO_DIALOG, REFRESH, ON_OFF, SUB_SCRIPTS, OFF_OR_CYCLE = 0x20, 0x40, 0x80, 0x200, 0x400
 SELECT_ALL, EXIT_AFTER_LAST, ITEM, RELATION, SWITCH = 0x1000, 0x2000, 0x4000, 0x8000, 0x20000
 CHOICE_2030, CHOICE_2031, HIDDEN = 0x40000, 0x800000, 0x40000000
+PLAIN, IN_SECOND = 0x100, 0x10000
+
+# The menu command each command step runs (the steps not named here have
+# handlers of their own). A step's options reach the command through the
+# current step's flags: no dialog (0x20), the settings kept with the script
+# (0x40). Exit Application goes to the main window, not through the menus.
+COMMANDS = {
+    2: 0xC3ED, 4: 0xE123, 5: 0xE122, 8: 0xC3F1, 9: 0xC3EE, 10: 0xE120, 21: 0xC414,
+    22: 0xC006, 23: 0xC3F4, 29: 0xC015, 32: 0xE141, 35: 0xC3FA,
+    36: 0xC3F7, 37: 0xC048, 39: 0xC414, 40: 0xE102, 41: 0xC005, 42: 0xE106,
+    43: 0xC008, 44: 0xC3EF, 45: 0xC3F0, 48: 0xE125, 55: 0xC003, 114: 0xE101,
+}
 
 # The step list in display order: a category header (a name alone) or a
 # step (code, name, kind flags). Position 71 names "Close", which the native
@@ -19,11 +33,11 @@ ORDER = [
     (1, "Perform Script", SCRIPT | FILE | SUB_SCRIPTS),
     (90, "Halt Script", 0),
     (103, "Exit Script", 0),
-    (68, "If", ITEM),
+    (68, "If", ITEM | IN_SECOND),
     (69, "Else", 0),
     (70, "End If", 0),
     (71, "Loop", 0),
-    (72, "Exit Loop If", ITEM),
+    (72, "Exit Loop If", ITEM | IN_SECOND),
     (73, "End Loop", 0),
     (85, "Allow User Abort", SWITCH),
     (86, "Set Error Capture", SWITCH),
@@ -44,24 +58,24 @@ ORDER = [
     (77, "Insert Calculated Result", FIELD | ITEM),
     (4, "Cut", FIELD),
     (5, "Copy", FIELD),
-    (9, "Paste", FIELD),
+    (48, "Paste", FIELD | PLAIN),
     (10, "Clear", FIELD),
     (15, "Insert Current Date", FIELD),
-    (23, "Insert Current Time", FIELD),
+    (24, "Insert Current Time", FIELD),
     (91, "Replace", FIELD | ITEM | NO_DIALOG),
     "Records",
     (2, "New Record/Request", 0),
-    (42, "Duplicate Record/Request", 0),
-    (104, "Delete Record/Request", NO_DIALOG),
-    (43, "Delete All Records", NO_DIALOG),
+    (8, "Duplicate Record/Request", 0),
+    (9, "Delete Record/Request", NO_DIALOG),
+    (44, "Delete All Records", NO_DIALOG),
     (98, "Copy All Records", 0),
     (101, "Copy Record", 0),
     (45, "Revert Record/Request", NO_DIALOG),
     "Found Sets",
     (28, "Perform Find", REFRESH),
     (39, "Sort", NO_DIALOG | REFRESH),
-    (51, "Unsort", 0),
-    (32, "Show All Records", 0),
+    (21, "Unsort", 0),
+    (23, "Show All Records", 0),
     (25, "Omit Record", 0),
     (35, "Import Records", FILE | REFRESH),
     (36, "Export Records", FILE | REFRESH),
@@ -88,16 +102,20 @@ ORDER = [
     (40, "Close", FILE),
     (102, "Flush Cache to Disk", 0),
     (37, "Save a Copy as", FILE | NO_DIALOG),
-    (113, "Exit Application", 0),
+    (32, "Exit Application", 0),
+    "Printing",
+    (42, "Page Setup", NO_DIALOG | REFRESH),
+    (43, "Print", NO_DIALOG | REFRESH),
     "Objects",
     (78, "Insert Object", ITEM | FILE),
+    (104, "Delete Portal Row", NO_DIALOG),
     (67, "Hidden Step", HIDDEN),
     (66, "Hidden Step", HIDDEN),
 ]
 STEP_COUNT = 114
 
 
-def main(path):
+def main(path, table_path=None):
     assert ORDER[70][1] == "Close", "position 71 must name the Close step"
     assert ORDER[-1][0] == 66 and ORDER[-2][0] == 67
     flags = [0] * STEP_COUNT
@@ -106,7 +124,7 @@ def main(path):
             code, _, kind = entry
             assert flags[code - 1] == 0, code
             flags[code - 1] = kind
-    table = b"".join(struct.pack("<HI", 0, kind) for kind in flags)
+    table = b"".join(struct.pack("<HI", COMMANDS.get(code, 0), kind) for code, kind in enumerate(flags, 1))
     order = bytes(0 if isinstance(entry, str) else entry[0] for entry in ORDER)
     names = [entry if isinstance(entry, str) else entry[1] for entry in ORDER]
 
@@ -131,7 +149,10 @@ def main(path):
         "1060 STR_", "BEGIN"] + [f'  "{name}\\0"' for name in names] + ["END"]
     with open(path, "w") as out:
         out.write("\n".join(lines) + "\n")
+    if table_path:
+        with open(table_path, "w") as out:
+            out.write(",".join(str(b) for b in table) + "\n")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(*sys.argv[1:3])

@@ -1,66 +1,105 @@
 #!/usr/bin/env python3
-"""Writes the tool bar button images of the resource library: one 24-bit
-BMP per tool bar, 16 x 15 pixels a button, each button a coloured face with
-a frame and a two-letter label in a 3 x 5 pixel font. The buttons of each
-bar are listed here in the order of the bar's TOOLBAR resource.
+"""Writes the tool bar button images of the resource library from the
+drawings of toolbar_drawings.py: for each TOOLBAR resource of
+app_resources.rc one 24-bit BMP strip of 16 x 16 pixels a button
+(toolbar<id>.bmp) and one of 24 x 24 (toolbar<id>_24.bmp), the buttons in
+the order the resource lists them. The strips have 256 colours: a tool bar
+maps the colour table's light grey, black, grey and white to the system's
+button colours and shows its face where the light grey was, which it can do
+for a colour table only. The strips are checked in beside the
+resource scripts (images/); the toolbar_images test writes them again and
+compares.
 
-usage: make_toolbar_bitmaps.py <output folder>
+A drawing is painted on its 16 x 16 grid by sampling each pixel's centre:
+at 16 pixels a cell is a pixel, at 24 a cell is one and a half.
+
+usage: make_toolbar_bitmaps.py <app_resources.rc> <output folder>
 """
+import math
 import os
+import re
 import struct
 import sys
 
-FONT = {  # 3 x 5, rows top to bottom, bits left to right
-    "A": "010101111101101", "B": "110101110101110", "C": "011100100100011", "D": "110101101101110",
-    "E": "111100110100111", "F": "111100110100100", "G": "011100101101011", "H": "101101111101101",
-    "I": "111010010010111", "J": "001001001101010", "K": "101101110101101", "L": "100100100100111",
-    "M": "101111111101101", "N": "110101101101101", "O": "010101101101010", "P": "110101110100100",
-    "Q": "010101101110011", "R": "110101110101101", "S": "011100010001110", "T": "111010010010010",
-    "U": "101101101101111", "V": "101101101101010", "W": "101101111111101", "X": "101101010101101",
-    "Y": "101101010010010", "Z": "111001010100111", "+": "000010111010000", "-": "000000111000000",
-    "?": "110001010000010", "<": "001010100010001", ">": "100010001010100", "=": "000111000111000",
-}
+from toolbar_drawings import DRAWINGS, KEY, BLACK, WHITE
 
-# Per bar: (label, face colour) of each button.
-GREEN, BLUE, ORANGE, GREY, RED, PURPLE = (0x60, 0xC0, 0x60), (0x60, 0x90, 0xE0), (0xF0, 0xB0, 0x40), \
-    (0xC8, 0xC8, 0xC8), (0xE0, 0x60, 0x60), (0xB0, 0x80, 0xE0)
-FILE = [("NW", GREY), ("OP", GREY)]
-EDIT = [("CT", BLUE), ("CP", BLUE), ("PS", BLUE), ("UN", BLUE)]
-MODES = [("BR", GREEN), ("FD", GREEN), ("LY", GREEN), ("PV", GREEN)]
-BARS = {
-    1020: FILE + [("PR", GREY)] + EDIT + MODES + [("NR", ORANGE), ("DR", ORANGE), ("SO", ORANGE), ("SA", ORANGE),
-                                                  ("?", GREY)],
-    1021: FILE + EDIT + MODES + [("NL", PURPLE), ("DF", PURPLE), ("TO", PURPLE)],
-    1022: FILE + EDIT[:3] + MODES + [("AR", RED), ("DR", RED), ("FI", RED)],
-    1023: [("FN", GREY), ("SZ", GREY), ("P", GREY), ("B", GREY), ("I", GREY), ("U", GREY), ("<", BLUE), ("=", BLUE), (">", BLUE), ("J", BLUE),
-           ("-", ORANGE), ("+", ORANGE), ("C", RED)],
-    1024: [("-", ORANGE), ("+", ORANGE), ("<", ORANGE), (">", ORANGE)],
-    1025: [("Z+", GREEN), ("Z-", GREEN), ("MX", GREEN)],
-    1026: [("BF", PURPLE), ("FW", PURPLE), ("BW", PURPLE), ("BK", PURPLE), ("GR", BLUE), ("UG", BLUE), ("LK", BLUE),
-           ("UL", BLUE), ("RO", BLUE), ("AL", ORANGE)],
-    1027: [("PT", GREY), ("T", GREY), ("LN", GREY), ("RC", GREY), ("RR", GREY), ("OV", GREY), ("BT", GREY),
-           ("FL", GREY)],
-}
-W, H = 16, 15
+SIZES = (16, 24)
+GRID = 16
 
 
-def button(label, face):
-    pixels = [[face] * W for _ in range(H)]
-    dark, light = (0x40, 0x40, 0x40), (0xFF, 0xFF, 0xFF)
-    for x in range(W):
-        pixels[0][x] = light
-        pixels[H - 1][x] = dark
-    for y in range(H):
-        pixels[y][0] = light
-        pixels[y][W - 1] = dark
-    width = 4 * len(label) - 1
-    left, top = (W - width) // 2, (H - 5) // 2
-    for i, ch in enumerate(label):
-        bits = FONT[ch]
-        for row in range(5):
-            for col in range(3):
-                if bits[row * 3 + col] == "1":
-                    pixels[top + row][left + 4 * i + col] = (0, 0, 0)
+def toolbar_buttons(rc_text):
+    """{toolbar id: [command, ...]} of the TOOLBAR resources, separators left out."""
+    bars = {}
+    for match in re.finditer(r"^(\d+) TOOLBAR [^\n]*\nBEGIN\n(.*?)^END", rc_text, re.S | re.M):
+        bars[int(match.group(1))] = [int(n) for n in re.findall(r"BUTTON (\d+)", match.group(2))]
+    return bars
+
+
+def inside_polygon(x, y, corners):
+    inside = False
+    for (x0, y0), (x1, y1) in zip(corners, corners[1:] + corners[:1]):
+        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+            inside = not inside
+    return inside
+
+
+def segment_distance(x, y, x0, y0, x1, y1):
+    dx, dy = x1 - x0, y1 - y0
+    length = dx * dx + dy * dy
+    t = 0.0 if length == 0 else max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / length))
+    return math.hypot(x - (x0 + t * dx), y - (y0 + t * dy))
+
+
+def in_cells(x, y, x0, y0, x1, y1):
+    return x0 <= x < x1 + 1 and y0 <= y < y1 + 1
+
+
+def in_oval(x, y, x0, y0, x1, y1):
+    rx, ry = (x1 + 1 - x0) / 2, (y1 + 1 - y0) / 2
+    return ((x - x0 - rx) / rx) ** 2 + ((y - y0 - ry) / ry) ** 2 <= 1
+
+
+def covers(step, x, y):
+    """Whether the point (x, y) of the grid is painted by the step; its colour."""
+    kind = step[0]
+    if kind == "fill":
+        return in_cells(x, y, *step[1:5]), step[5]
+    if kind == "box":
+        x0, y0, x1, y1 = step[1:5]
+        return in_cells(x, y, x0, y0, x1, y1) and not in_cells(x, y, x0 + 1, y0 + 1, x1 - 1, y1 - 1), step[5]
+    if kind == "card":
+        x0, y0, x1, y1 = step[1:5]
+        if not in_cells(x, y, x0, y0, x1, y1):
+            return False, None
+        return True, WHITE if in_cells(x, y, x0 + 1, y0 + 1, x1 - 1, y1 - 1) else BLACK
+    if kind == "line":
+        x0, y0, x1, y1 = step[1:5]
+        return segment_distance(x, y, x0 + 0.5, y0 + 0.5, x1 + 0.5, y1 + 0.5) <= 0.5, step[5]
+    if kind == "poly":
+        return inside_polygon(x, y, list(step[2:])), step[1]
+    if kind == "oval":
+        return in_oval(x, y, *step[1:5]), step[5]
+    if kind == "ring":
+        x0, y0, x1, y1 = step[1:5]
+        return in_oval(x, y, x0, y0, x1, y1) and not in_oval(x, y, x0 + 1, y0 + 1, x1 - 1, y1 - 1), step[5]
+    if kind == "bits":
+        left, top, colour, rows = step[1], step[2], step[3], step[4:]
+        row, col = math.floor(y) - top, math.floor(x) - left
+        return 0 <= row < len(rows) and 0 <= col < len(rows[row]) and rows[row][col] == "#", colour
+    raise ValueError("unknown drawing step %r" % (kind,))
+
+
+def paint(drawing, size):
+    """The drawing as rows of (r, g, b), size x size."""
+    scale = size / GRID
+    pixels = [[KEY] * size for _ in range(size)]
+    for py in range(size):
+        for px in range(size):
+            x, y = (px + 0.5) / scale, (py + 0.5) / scale
+            for step in drawing:
+                painted, colour = covers(step, x, y)
+                if painted:
+                    pixels[py][px] = colour
     return pixels
 
 
@@ -79,13 +118,43 @@ def write_bmp(path, rows):
         f.write(header + info + data)
 
 
+def write_indexed_bmp(path, rows):
+    """An 8-bit BMP of the rows, its colour table the colours they use."""
+    table = sorted({colour for row in rows for colour in row})
+    if len(table) > 256:
+        sys.exit("%s: more than 256 colours" % path)
+    index = {colour: i for i, colour in enumerate(table)}
+    height, width = len(rows), len(rows[0])
+    stride = (width + 3) & ~3
+    data = bytearray()
+    for row in reversed(rows):
+        line = bytes(index[colour] for colour in row)
+        data += line + bytes(stride - len(line))
+    colours = b"".join(bytes((b, g, r, 0)) for r, g, b in table)
+    offset = 14 + 40 + len(colours)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(data), 2835, 2835, len(table), 0)
+    with open(path, "wb") as f:
+        f.write(header + info + colours + data)
+
+
+def strip_name(bar, size):
+    return "toolbar%d.bmp" % bar if size == 16 else "toolbar%d_%d.bmp" % (bar, size)
+
+
 def main():
-    out = sys.argv[1]
+    rc_path, out = sys.argv[1], sys.argv[2]
+    with open(rc_path, encoding="latin-1") as f:
+        bars = toolbar_buttons(f.read())
     os.makedirs(out, exist_ok=True)
-    for bar, buttons in BARS.items():
-        images = [button(label, face) for label, face in buttons]
-        rows = [sum((image[y] for image in images), []) for y in range(H)]
-        write_bmp(os.path.join(out, "toolbar%d.bmp" % bar), rows)
+    for size in SIZES:
+        images = {command: paint(drawing, size) for command, drawing in DRAWINGS.items()}
+        for bar, commands in bars.items():
+            missing = [c for c in commands if c not in images]
+            if missing:
+                sys.exit("no drawing for the commands %s of tool bar %d" % (missing, bar))
+            rows = [sum((images[c][y] for c in commands), []) for y in range(size)]
+            write_indexed_bmp(os.path.join(out, strip_name(bar, size)), rows)
 
 
 if __name__ == "__main__":
