@@ -55,12 +55,12 @@ bool ReadList(DocRecord* document, uint8_t node, std::vector<std::string>* value
   return true;
 }
 
-void WriteList(DocRecord* document, uint8_t node, const std::vector<std::string>& values) {
+int16_t WriteList(DocRecord* document, uint8_t node, const std::vector<std::string>& values) {
   StoreKey path;
   NodeKey(kExportRoot, node, path);
   StoreDelete(document->localSlot, path);
   NodeCursor list(document->localSlot, path, NodeCursor::Missing::kCreate);
-  if (!list.open()) return;
+  if (!list.open()) return list.error();
   uint16_t number = 0;
   for (const std::string& value : values) {
     StoreKey key;
@@ -68,8 +68,9 @@ void WriteList(DocRecord* document, uint8_t node, const std::vector<std::string>
     uint8_t bytes[256];
     bytes[0] = uint8_t(value.size() > 255 ? 255 : value.size());
     std::memcpy(bytes + 1, value.data(), bytes[0]);
-    StorePut(list.slot(), key, bytes);
+    if (int16_t error = StorePut(list.slot(), key, bytes)) return error;
   }
+  return kEngineNoErr;
 }
 
 std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
@@ -108,20 +109,20 @@ ExportFormatSetting GetExportFormatSetting(DocRecord* document) {
   return UnpackExportFormatSetting(bytes, length);
 }
 
-void PutExportFormatSetting(DocRecord* document, const ExportFormatSetting& setting) {
+int16_t PutExportFormatSetting(DocRecord* document, const ExportFormatSetting& setting) {
   StoreKey key;
   NodeKey(kSettingsRoot, kExportSettingNode, key);
   uint8_t bytes[kExportFormatSettingSize];
   PackExportFormatSetting(setting, bytes);
-  StorePutData(document->localSlot, key, bytes, int32_t(sizeof bytes));
+  return StorePutData(document->localSlot, key, bytes, int32_t(sizeof bytes));
 }
 
-void PutExportOrder(DocRecord* document, const std::vector<std::string>& packedRefs) {
-  WriteList(document, kExportOrderNode, packedRefs);
+int16_t PutExportOrder(DocRecord* document, const std::vector<std::string>& packedRefs) {
+  return WriteList(document, kExportOrderNode, packedRefs);
 }
 
-void PutGroupByList(DocRecord* document, const std::vector<std::string>& valueKeys) {
-  WriteList(document, kGroupByNode, valueKeys);
+int16_t PutGroupByList(DocRecord* document, const std::vector<std::string>& valueKeys) {
+  return WriteList(document, kGroupByNode, valueKeys);
 }
 
 std::vector<std::string> AllFieldsOrder(DocRecord* document) {

@@ -16,12 +16,14 @@ namespace tabulo::exchange {
 
 // The export setting stored in the document; the default when it has none.
 ExportFormatSetting GetExportFormatSetting(core::DocRecord* document);
-void PutExportFormatSetting(core::DocRecord* document, const ExportFormatSetting& setting);
+// The stores answer 0, or the engine's error of the first write the disk
+// refused: an export must not run on an order only partly stored.
+[[nodiscard]] int16_t PutExportFormatSetting(core::DocRecord* document, const ExportFormatSetting& setting);
 
 // Stores a new export order (the packed references in export order) and
 // group-by list (field value keys).
-void PutExportOrder(core::DocRecord* document, const std::vector<std::string>& packedRefs);
-void PutGroupByList(core::DocRecord* document, const std::vector<std::string>& valueKeys);
+[[nodiscard]] int16_t PutExportOrder(core::DocRecord* document, const std::vector<std::string>& packedRefs);
+[[nodiscard]] int16_t PutGroupByList(core::DocRecord* document, const std::vector<std::string>& valueKeys);
 // The order of every field of the document in field order (what Move All
 // followed by OK stores).
 std::vector<std::string> AllFieldsOrder(core::DocRecord* document);

@@ -14,6 +14,7 @@ constexpr int16_t kFileIoError = -36;
 constexpr int16_t kFileBadName = -37;
 constexpr int16_t kFileEndOfFile = -39;
 constexpr int16_t kFileTooManyOpen = -42;
+constexpr int16_t kFileBusy = -47;  // open elsewhere (the import's target as its own source)
 constexpr int16_t kFileNotFound = -43;
 constexpr int16_t kFileVolumeLocked = -46;
 constexpr int16_t kFileOutOfMemory = -108;

@@ -26,7 +26,6 @@ test_name=export_command_test
 source "$here/../../tests/program_test_helpers.sh"
 tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
 cp "$sample" "$work/Orders.TQ5"
 # The last export setting [2][15]: length 6, unformatted, "EDTN", Windows characters.

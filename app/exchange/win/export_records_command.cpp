@@ -80,9 +80,11 @@ class StoredOrderDialog : public ExportOrderDialog {
     core::KeyJoin2(path, core::KeyOfByte(12), core::KeyOfByte(1));
     core::NodeCursor order(document_->localSlot, path);
     core::StoreKey first;
-    if (!order.open() || !order.First(first)) PutExportOrder(document_, AllFieldsOrder(document_));
-    PutExportFormatSetting(document_, *setting);
-    return true;
+    // An order or setting the disk refused ends the export as a cancel does:
+    // it would run on what was stored before.
+    if ((!order.open() || !order.First(first)) && PutExportOrder(document_, AllFieldsOrder(document_)) != 0)
+      return false;
+    return PutExportFormatSetting(document_, *setting) == 0;
   }
 
  private:

@@ -1,0 +1,140 @@
+#include "filter_module_reader.h"
+
+#include <cstring>
+
+#include "import_run.h"
+
+namespace tabulo::exchange {
+
+using namespace importers;
+
+namespace {
+
+constexpr int32_t kFieldLimit = 32767;
+
+}  // namespace
+
+FilterModuleReader::FilterModuleReader(const ImportReaderSettings& settings, std::unique_ptr<FilterModule> module,
+                                       CConnProfile* profile, bool newDatabase)
+    : ImportReader(settings), module_(std::move(module)), profile_(profile), newDatabase_(newDatabase) {
+  record_.transfer = &transfer_;
+}
+
+FilterModuleReader::~FilterModuleReader() {
+  Close();
+  ownedProfile_.reset();
+}
+
+std::unique_ptr<CConnProfile> FilterModuleReader::NewProfile(FilterModule& module) {
+  TransCallRecord record = {};
+  importers::HostTransferRecord transfer = {};
+  record.transfer = &transfer;
+  record.selector = kFilterNewProfile;
+  module.Call(&record);
+  if (record.selector != kFilterDone || !transfer.text) return nullptr;
+  return std::unique_ptr<CConnProfile>(reinterpret_cast<CConnProfile*>(transfer.text));
+}
+
+int16_t FilterModuleReader::CallModule(int16_t selector) {
+  record_.selector = selector;
+  record_.errorDetail = 0;
+  record_.fileError = 0;
+  module_->Call(&record_);
+  return record_.selector;
+}
+
+FilterOpenOutcome FilterModuleReader::OpenFile(const QVFS& file) {
+  record_ = TransCallRecord();
+  transfer_ = importers::HostTransferRecord();
+  record_.transfer = &transfer_;
+  record_.file = file;
+  record_.profile = profile_;
+  record_.newDatabase = newDatabase_ ? 1 : 0;
+  record_.characterSet = 0;
+  const int16_t result = CallModule(kFilterOpen);
+  FilterOpenOutcome outcome;
+  if (result != kFilterDone) {
+    outcome.detail = record_.errorDetail;
+    outcome.fileError = record_.fileError;
+    // A failure the module did not explain is a source this type cannot read.
+    if (outcome.detail == 0 && outcome.fileError == 0) outcome.detail = kAlertSourceUnreadable;
+    CallModule(kFilterClose);
+    return outcome;
+  }
+  open_ = true;
+  return outcome;
+}
+
+std::string FilterModuleReader::displayName() const {
+  std::string name;
+  if (profile_) profile_->GetDisplayName(&name, 2);
+  return name.substr(0, importers::kProfileDisplayNameLimit);
+}
+
+void FilterModuleReader::Close() {
+  if (open_) CallModule(kFilterClose);
+  open_ = false;
+}
+
+void FilterModuleReader::Rewind() {
+  if (open_) CallModule(kFilterRewind);
+}
+
+bool FilterModuleReader::Count(ImportCounts* counts) {
+  countDetail_ = 0;
+  if (!open_) return false;
+  if (CallModule(kFilterCounts) != kFilterDone || !record_.returnedHandle) {
+    countDetail_ = record_.errorDetail;
+    return false;
+  }
+  FilterCountsRecord given;
+  std::memcpy(&given, record_.returnedHandle, sizeof given);
+  if (given.fields < 0 || given.fields > kFieldLimit || given.records < 0) return false;
+  counts->fields = given.fields;
+  counts->records = given.records;
+  return true;
+}
+
+std::vector<std::string> FilterModuleReader::ReadFieldNames() {
+  std::vector<std::string> names;
+  if (!open_) return names;
+  for (int call = 0; call <= kFieldLimit + 2; ++call) {
+    const int16_t result = CallModule(kFilterNextFieldDefinition);
+    if (result == kFilterDefinitionsComplete || result == kFilterNoDefinitions || record_.errorDetail != 0) break;
+    if (result != kFilterFieldDefinition || !record_.returnedHandle) continue;
+    FieldDefinitionRecord definition;
+    std::memcpy(&definition, record_.returnedHandle, sizeof definition);
+    size_t length = definition.name[0];
+    if (length > kFieldDefinitionNameLimit) length = kFieldDefinitionNameLimit;
+    names.emplace_back(reinterpret_cast<const char*>(definition.name + 1), length);
+  }
+  return names;
+}
+
+bool FilterModuleReader::NextValue(HostTransferRecord* value) {
+  if (!open_) return false;
+  longText_.assign(size_t(kFilterLongTextCapacity), '\0');
+  // A text pointer asks for a short value; the module points it at its own.
+  shortValue_[0] = 0;
+  transfer_.text = shortValue_;
+  transfer_.longText = &longText_[0];
+  transfer_.textLength = 0;
+  if (CallModule(kFilterNextValue) != kFilterDone) return false;
+  if (transfer_.recordNumber < 1 || transfer_.fieldNumber < 1) return false;
+  StartValue(value);
+  value->recordNumber = transfer_.recordNumber;
+  value->fieldNumber = transfer_.fieldNumber;
+  value->repetition = 1;
+  const uint8_t* text = transfer_.text;
+  if (text) {
+    for (size_t i = 0; i < text[0]; ++i) Append(value, text[1 + i]);
+  } else {
+    int32_t length = transfer_.textLength;
+    if (length < 0) length = 0;
+    if (length > kFilterLongTextCapacity) length = kFilterLongTextCapacity;
+    for (int32_t i = 0; i < length; ++i) Append(value, uint8_t(longText_[size_t(i)]));
+  }
+  return true;
+}
+
+}  // namespace tabulo::exchange

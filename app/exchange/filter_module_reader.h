@@ -1,0 +1,71 @@
+// The import reader of a file type that an import filter module reads: the
+// module opens the source (selector 200, with the type's profile), gives the
+// counts (250), the field names (201 until 303 or 350), the values (202 until
+// 351) and starts again (260); closing calls 203 and lets the module go.
+// Everything the module hands back is bounded before use: names to 60
+// characters, counts to non-negative numbers, texts to their buffers, and a
+// record or field number below 1 ends the values.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conn_profile.h"
+#include "filter_module.h"
+#include "import_reader.h"
+
+namespace tabulo::exchange {
+
+// How an open through a module ended: 0 and 0 when it opened; else the
+// module's error detail (1 cancelled) or its file error.
+struct FilterOpenOutcome {
+  int16_t detail = 0;
+  int16_t fileError = 0;
+  bool opened() const { return detail == 0 && fileError == 0; }
+};
+
+class FilterModuleReader : public ImportReader {
+ public:
+  // `profile` is the host's, made by the module (NewProfile); it outlives the reader.
+  FilterModuleReader(const ImportReaderSettings& settings, std::unique_ptr<FilterModule> module,
+                     importers::CConnProfile* profile, bool newDatabase);
+  ~FilterModuleReader() override;
+
+  // A new profile from the module (selector 100); null when it gave none.
+  static std::unique_ptr<importers::CConnProfile> NewProfile(FilterModule& module);
+
+  [[nodiscard]] FilterOpenOutcome OpenFile(const QVFS& file);
+  importers::CConnProfile* profile() const { return profile_; }
+  // The profile's display name after the open (the workbook's name).
+  std::string displayName() const;
+
+  void Close() override;
+  std::vector<std::string> ReadFieldNames() override;
+  void SkipToFirstRecord() override { Rewind(); }
+  void Rewind() override;
+  [[nodiscard]] bool Count(ImportCounts* counts) override;
+  [[nodiscard]] bool NextValue(HostTransferRecord* value) override;
+
+  // The detail of the last failed count (1 cancelled, 0 none given).
+  int16_t countDetail() const { return countDetail_; }
+  // Keeps the profile until the reader goes, before the module is let go
+  // (the profile's code is the module's).
+  void KeepProfile(std::unique_ptr<importers::CConnProfile> profile) { ownedProfile_ = std::move(profile); }
+
+ private:
+  int16_t CallModule(int16_t selector);
+
+  std::unique_ptr<FilterModule> module_;
+  std::unique_ptr<importers::CConnProfile> ownedProfile_;  // goes before the module
+  importers::CConnProfile* profile_;
+  bool newDatabase_;
+  bool open_ = false;
+  int16_t countDetail_ = 0;
+  importers::TransCallRecord record_ = {};
+  importers::HostTransferRecord transfer_ = {};
+  std::string longText_;
+  uint8_t shortValue_[256] = {};
+};
+
+}  // namespace tabulo::exchange

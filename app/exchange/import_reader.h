@@ -1,0 +1,106 @@
+// The readers of import sources. A reader gives the import its source's
+// field and record counts, the field names the source carries and then one
+// value at a time, with the record number, field number and repetition the
+// value belongs to. `SylkReader` reads SYLK; `TextSourceReader` every other
+// built-in text type (tab-separated, comma-separated, BASIC, merge, DIF).
+//
+// Values are text in the stored characters. A value longer than 64,000
+// bytes is cut there; the reader counts the values it cut, so that the
+// import can report them once after its pass.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange_characters.h"
+#include "export_formats.h"
+#include "import_source_input.h"
+
+namespace tabulo::exchange {
+
+constexpr size_t kImportValueLimit = 64000;
+
+// The value in transit and where it goes.
+struct HostTransferRecord {
+  int32_t recordNumber = 0;
+  int32_t fieldNumber = 0;
+  int16_t repetition = 1;
+  std::string value;
+};
+
+struct ImportCounts {
+  int32_t fields = -1;
+  int32_t records = -1;  // 0 or less: not known
+};
+
+// What the readers need to know of the target's international settings:
+// dates and times of spreadsheet cells are written in its formats.
+struct ImportTextFormats {
+  uint8_t dateOrder = 0;  // 0 month day year, 1 day month year, 2 year month day
+  char dateSeparator = '/';
+  char timeSeparator = ':';
+  char decimalSeparator = '.';
+  char thousandsSeparator = ',';
+  std::string currency = "$";
+};
+
+struct ImportReaderSettings {
+  ExchangeCharacters characters;
+  uint8_t characterSet = kImportWindows;
+  ImportTextFormats formats;
+  // SYLK's accent table: byte triples (accent, letter, result).
+  std::string accentTable;
+};
+
+class ImportReader {
+ public:
+  explicit ImportReader(const ImportReaderSettings& settings) : settings_(settings) {}
+  virtual ~ImportReader() = default;
+  ImportReader(const ImportReader&) = delete;
+  ImportReader& operator=(const ImportReader&) = delete;
+
+  // Takes the source; the reader reads nothing yet.
+  void Open(std::unique_ptr<ImportByteSource> source);
+  virtual void Close() { input_.reset(), source_.reset(); }
+  // The names of the source's fields, when it carries them.
+  virtual std::vector<std::string> ReadFieldNames() { return {}; }
+  // Before the first value of the first record.
+  virtual void SkipToFirstRecord() { Rewind(); }
+  virtual void Rewind() {
+    if (input_) input_->Rewind();
+  }
+  // Field and record counts; false when the source is not of its type.
+  [[nodiscard]] virtual bool Count(ImportCounts* counts) = 0;
+  // The next value; false when there is none (the source is exhausted).
+  [[nodiscard]] virtual bool NextValue(HostTransferRecord* value) = 0;
+
+  // Values cut at kImportValueLimit so far.
+  uint32_t valuesCut() const { return valuesCut_; }
+
+ protected:
+  SourceCharacterInput& input() { return *input_; }
+  // The source's bytes as they are, for binary formats.
+  ImportByteSource& source() { return *source_; }
+  const ExchangeCharacters& characters() const { return settings_.characters; }
+  const ImportReaderSettings& settings() const { return settings_; }
+  // Appends to a value, cutting it at the limit (the cut counted once).
+  void Append(HostTransferRecord* value, uint8_t character);
+  // Marks the start of a value: a cut is counted once per value.
+  void StartValue(HostTransferRecord* value) {
+    value->value.clear();
+    cutCounted_ = false;
+  }
+
+ private:
+  ImportReaderSettings settings_;
+  std::unique_ptr<ImportByteSource> source_;
+  std::unique_ptr<SourceCharacterInput> input_;
+  uint32_t valuesCut_ = 0;
+  bool cutCounted_ = false;
+};
+
+// The reader of a built-in type; null for a type without one.
+std::unique_ptr<ImportReader> CreateImportReader(FileTypeCode type, const ImportReaderSettings& settings);
+
+}  // namespace tabulo::exchange

@@ -1,0 +1,228 @@
+// The import pass. The reader is read one value ahead: `value_` holds the
+// next value and its record number tells when a source record ends.
+#include "import_run.h"
+
+#include <algorithm>
+
+#include "import_options.h"
+
+namespace tabulo::exchange {
+
+ImportOutcome ImportRun::Run(const std::vector<ImportOrderEntry>& order, ImportAction action, uint8_t options) {
+  ImportOutcome outcome;
+  options_ = options;
+  if (action != kImportAdd && target_.FoundSet().empty()) action = kImportAdd;
+  reader_.SkipToFirstRecord();
+  if (!LoadImportMapping(order, action)) return outcome;
+  outcome.ran = true;
+  ReadNextValue();
+  if (action == kImportAdd) AddRecords(&outcome);
+  else if (action == kImportReplace) ReplaceRecords(&outcome);
+  else UpdateRecords(&outcome, action == kImportUpdateAndAdd);
+  target_.EndProgress();
+  outcome.records = state_.recordsProcessed;
+  outcome.notLocked = state_.recordsNotLocked;
+  outcome.valuesCut = reader_.valuesCut();
+  return outcome;
+}
+
+bool ImportRun::LoadImportMapping(const std::vector<ImportOrderEntry>& order, ImportAction action) {
+  state_.mappingEntries = int32_t(order.size());
+  state_.columnMap.assign(order.size(), 0);
+  state_.targetFields.clear();
+  bool containerSkipped = false, accessRefused = false;
+  for (size_t column = 0; column < order.size(); ++column) {
+    const ImportOrderEntry& entry = order[column];
+    if (entry.mode != kNotImported) ++state_.mappedEntries;
+    if (entry.fieldKey.empty()) continue;
+    const ImportFieldFacts facts = target_.FieldFacts(entry.fieldKey);
+    if (!facts.exists) continue;
+    if (facts.entryOptions) state_.entryOptionsPresent = true;
+    if (entry.mode == kNotImported) continue;
+    if (facts.dataType == kImportContainerType) {
+      containerSkipped = true;
+      continue;
+    }
+    const bool accepted = facts.storageKind == kImportStandardKind || facts.storageKind == kImportGlobalKind ||
+                          (facts.storageKind == kImportCalculationKind && action >= kImportUpdate);
+    if (!accepted) continue;
+    if (!facts.modifiable) {
+      accessRefused = true;
+      continue;
+    }
+    state_.targetFields.push_back({entry.fieldKey, entry.mode, facts});
+    state_.columnMap[column] = int32_t(state_.targetFields.size());
+  }
+  if (containerSkipped && !alerts_.Ask(kAlertContainersSkipped)) return false;
+  if (accessRefused && !withoutDialogs_ && !alerts_.Ask(kAlertFieldsNotWritable)) return false;
+  return true;
+}
+
+bool ImportRun::ChooseOptions() {
+  // No source here has repetitions to split into records (the program's own
+  // format is not read), so the repetition choice is never offered.
+  if (state_.entryOptionsPresent && !withoutDialogs_ &&
+      !alerts_.RunImportOptionsDialog(false, state_.entryOptionsPresent, &options_))
+    return false;
+  target_.ApplyEntryOptions((options_ & kApplyEntryOptionsOption) != 0);
+  target_.BeginProgress(sourceRecords_ > 0 ? kImportProgressCounted : kImportProgressUncounted, displayName_,
+                        sourceRecords_ > 0 ? sourceRecords_ : 0);
+  return true;
+}
+
+bool ImportRun::ReadNextValue() {
+  haveValue_ = reader_.NextValue(&value_);
+  if (!haveValue_) state_.stop = true;
+  return haveValue_;
+}
+
+void ImportRun::PlaceImportValue() {
+  const int32_t column = value_.fieldNumber;
+  if (column < 1 || column > state_.mappingEntries || state_.columnMap[column - 1] == 0) return;
+  const ImportTargetField& field = state_.targetFields[state_.columnMap[column - 1] - 1];
+  if (target_.PutValue(field.key, value_.repetition, value_.value) != 0) state_.stop = true;
+}
+
+void ImportRun::PlaceSourceRecord(bool store) {
+  state_.currentSourceRecord = value_.recordNumber;
+  while (haveValue_ && value_.recordNumber == state_.currentSourceRecord) {
+    if (store) PlaceImportValue();
+    ReadNextValue();
+  }
+}
+
+void ImportRun::AddRecords(ImportOutcome* outcome) {
+  if (!target_.MayCreateRecords()) {
+    alerts_.Alert(kAlertNoImportPrivilege, displayName_);
+    return;
+  }
+  if (!ChooseOptions()) return;
+  std::vector<ImportRecordId> added;
+  while (haveValue_) {
+    ImportRecordId id;
+    if (target_.NewRecord(&id) != 0) break;
+    const int32_t record = value_.recordNumber;
+    PlaceSourceRecord(true);
+    if (target_.StoreRecord() != 0) break;
+    added.push_back(id);
+    ++state_.recordsProcessed;
+    // Source records without any value still become (empty) records.
+    for (int32_t skipped = record + 1; haveValue_ && skipped < value_.recordNumber; ++skipped) {
+      if (target_.NewRecord(&id) != 0 || target_.StoreRecord() != 0) {
+        haveValue_ = false;
+        break;
+      }
+      added.push_back(id);
+    }
+    if (target_.UserAborted(state_.recordsProcessed)) break;
+  }
+  outcome->added = uint32_t(added.size());
+  (void)target_.ShowFoundSet(added);
+}
+
+void ImportRun::ReplaceRecords(ImportOutcome* outcome) {
+  if (!target_.MayEditRecords()) {
+    alerts_.Alert(kAlertNoImportPrivilege, displayName_);
+    return;
+  }
+  if (!ChooseOptions()) return;
+  const std::vector<ImportRecordId> found = target_.FoundSet();
+  uint32_t processed = 0;
+  for (const ImportRecordId& id : found) {
+    if (!haveValue_) break;
+    const bool locked = target_.EditRecord(id) == 0;
+    PlaceSourceRecord(locked);
+    ++processed;
+    if (!locked || target_.StoreRecord() != 0) ++state_.recordsNotLocked;
+    if (target_.UserAborted(processed)) break;
+  }
+  state_.recordsProcessed = processed;
+  outcome->updated = processed - state_.recordsNotLocked;
+  if (state_.recordsNotLocked > 0)
+    alerts_.AlertWithNumber(kAlertRecordsLocked, displayName_, int32_t(state_.recordsNotLocked));
+  if (processed < found.size()) alerts_.AlertWithNumber(kAlertSourceHadFewer, displayName_, int32_t(processed));
+  else if (haveValue_) alerts_.AlertWithNumber(kAlertSourceHadMore, displayName_, 0);
+}
+
+std::vector<std::vector<std::string>> ImportRun::ReadSourceRecord() {
+  std::vector<std::vector<std::string>> values(state_.targetFields.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i].resize(size_t(std::max<int16_t>(1, state_.targetFields[i].facts.repetitions)));
+  state_.currentSourceRecord = value_.recordNumber;
+  while (haveValue_ && value_.recordNumber == state_.currentSourceRecord) {
+    const int32_t column = value_.fieldNumber;
+    if (column >= 1 && column <= state_.mappingEntries && state_.columnMap[column - 1] != 0) {
+      std::vector<std::string>& repetitions = values[state_.columnMap[column - 1] - 1];
+      if (value_.repetition >= 1 && size_t(value_.repetition) <= repetitions.size())
+        repetitions[value_.repetition - 1] = value_.value;
+    }
+    ReadNextValue();
+  }
+  return values;
+}
+
+bool ImportRun::PutRecordValues(const std::vector<std::vector<std::string>>& values, bool matchFieldsToo) {
+  for (size_t i = 0; i < values.size(); ++i) {
+    const ImportTargetField& field = state_.targetFields[i];
+    if (field.mode != kImported && !(matchFieldsToo && field.mode == kMatchField)) continue;
+    if (field.facts.storageKind == kImportCalculationKind) continue;
+    for (size_t repetition = 0; repetition < values[i].size(); ++repetition)
+      if (target_.PutValue(field.key, int16_t(repetition + 1), values[i][repetition]) != 0) return false;
+  }
+  return true;
+}
+
+void ImportRun::UpdateRecords(ImportOutcome* outcome, bool addUnmatched) {
+  if (!target_.MayCreateRecords()) {
+    alerts_.Alert(kAlertNoImportPrivilege, displayName_);
+    return;
+  }
+  if (!ChooseOptions()) return;
+  const std::vector<ImportRecordId> found = target_.FoundSet();
+  std::vector<ImportRecordId> touched;
+  while (haveValue_) {
+    const std::vector<std::vector<std::string>> values = ReadSourceRecord();
+    ++state_.recordsProcessed;
+    bool anyMatchValue = false;
+    for (size_t i = 0; i < values.size(); ++i)
+      if (state_.targetFields[i].mode == kMatchField)
+        for (const std::string& text : values[i]) anyMatchValue |= !text.empty();
+    if (!anyMatchValue) continue;  // nothing to match by: nothing updated or added
+    bool matched = false;
+    for (const ImportRecordId& id : found) {
+      bool holds = true;
+      for (size_t i = 0; holds && i < values.size(); ++i) {
+        if (state_.targetFields[i].mode != kMatchField) continue;
+        for (size_t repetition = 0; holds && repetition < values[i].size(); ++repetition)
+          holds = target_.HoldsValue(id, state_.targetFields[i].key, int16_t(repetition + 1), values[i][repetition]);
+      }
+      if (!holds) continue;
+      matched = true;
+      if (target_.EditRecord(id) != 0) {
+        ++state_.recordsNotLocked;
+        continue;
+      }
+      const bool put = PutRecordValues(values, false);
+      if (target_.StoreRecord() != 0 || !put) {
+        ++state_.recordsNotLocked;
+        continue;
+      }
+      ++outcome->updated;
+      if (std::find(touched.begin(), touched.end(), id) == touched.end()) touched.push_back(id);
+    }
+    if (addUnmatched && !matched) {
+      ImportRecordId id;
+      if (target_.NewRecord(&id) != 0) break;
+      const bool put = PutRecordValues(values, true);
+      if (target_.StoreRecord() != 0 || !put) break;
+      ++outcome->added;
+      touched.push_back(id);
+    }
+    if (target_.UserAborted(state_.recordsProcessed)) break;
+  }
+  (void)target_.ShowFoundSet(touched);
+  if (state_.recordsNotLocked > 0)
+    alerts_.AlertWithNumber(kAlertRecordsLocked, displayName_, int32_t(state_.recordsNotLocked));
+}
+
+}  // namespace tabulo::exchange

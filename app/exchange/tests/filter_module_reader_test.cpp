@@ -1,0 +1,164 @@
+// The host's side of a filter module: a scripted module's replies read by
+// the reader in the documented order (open with the profile and the file,
+// counts, names from 304 until 303, values until 351, rewind, close on the
+// reader's end), the open's file error and detail (an unexplained failure
+// as 700), and what a lying module hands back bounded (a 200-character
+// name cut to 60, negative counts refused, a record number of 0 ending the
+// values, a long text's length kept to its buffer). File-type entries: the
+// grammar and its refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "filter_module_reader.h"
+#include "filter_type_entry.h"
+
+namespace tabulo::exchange {
+namespace {
+
+using namespace importers;
+
+class ScriptedModule : public FilterModule {
+ public:
+  void Call(TransCallRecord* record) override {
+    if (calls) calls->push_back(record->selector);
+    switch (record->selector) {
+      case kFilterOpen:
+        profileSeen = record->profile;
+        fileName.assign(reinterpret_cast<const char*>(record->file.name), record->file.nameLength);
+        record->selector = openResult;
+        record->errorDetail = openDetail;
+        record->fileError = openFileError;
+        return;
+      case kFilterCounts:
+        counts = {fields, 2, 0};
+        record->returnedHandle = &counts;
+        record->selector = kFilterDone;
+        return;
+      case kFilterNextFieldDefinition: {
+        const int step = definitionStep++;
+        if (step == 0) {
+          record->selector = kFilterDefinitionsStarted;
+        } else if (step <= 2) {
+          definition = FieldDefinitionRecord();
+          definition.dataType = 1;
+          definition.name[0] = step == 1 ? 4 : 200;  // the second lies about its length
+          std::memset(definition.name + 1, step == 1 ? 'N' : 'L', 65);
+          record->returnedHandle = &definition;
+          record->selector = kFilterFieldDefinition;
+        } else {
+          record->selector = kFilterDefinitionsComplete;
+        }
+        return;
+      }
+      case kFilterNextValue: {
+        const int step = valueStep++;
+        if (step >= 3) {
+          record->selector = kFilterNoValue;
+          return;
+        }
+        record->transfer->recordNumber = step == 2 ? 0 : 1;  // a record 0 ends the values
+        record->transfer->fieldNumber = step + 1;
+        if (step == 0) {
+          value[0] = 3, std::memcpy(value + 1, "abc", 3);
+          record->transfer->text = value;
+        } else {
+          record->transfer->text = nullptr;
+          std::memset(record->transfer->longText, 'x', 300);
+          record->transfer->textLength = 1 << 30;  // past the buffer
+        }
+        record->selector = kFilterDone;
+        return;
+      }
+      default: record->selector = kFilterDone;
+    }
+  }
+  std::vector<int16_t>* calls = nullptr;  // outlives the module
+  int16_t openResult = kFilterDone, openDetail = 0, openFileError = 0;
+  int32_t fields = 2;
+  void* profileSeen = nullptr;
+  std::string fileName;
+  FilterCountsRecord counts = {};
+  FieldDefinitionRecord definition = {};
+  int definitionStep = 0, valueStep = 0;
+  uint8_t value[256] = {};
+};
+
+QVFS SpecNamed(const char* name) {
+  QVFS spec = {};
+  spec.nameLength = uint8_t(std::strlen(name));
+  std::memcpy(spec.name, name, spec.nameLength);
+  return spec;
+}
+
+TEST(FilterModuleReader, ExchangesInTheDocumentedOrderAndBoundsTheReplies) {
+  auto owned = std::make_unique<ScriptedModule>();
+  ScriptedModule& module = *owned;
+  std::vector<int16_t> calls;
+  module.calls = &calls;
+  int profile = 0;
+  {
+    FilterModuleReader reader(ImportReaderSettings{}, std::move(owned),
+                              reinterpret_cast<CConnProfile*>(&profile), false);
+    ASSERT_TRUE(reader.OpenFile(SpecNamed("Book.xls")).opened());
+    EXPECT_EQ(module.profileSeen, &profile);
+    EXPECT_EQ(module.fileName, "Book.xls");
+    ImportCounts counts;
+    ASSERT_TRUE(reader.Count(&counts));
+    EXPECT_EQ(counts.fields, 2);
+    EXPECT_EQ(reader.ReadFieldNames(), (std::vector<std::string>{"NNNN", std::string(60, 'L')}));
+    HostTransferRecord value;
+    ASSERT_TRUE(reader.NextValue(&value));
+    EXPECT_EQ(value.value, "abc");
+    ASSERT_TRUE(reader.NextValue(&value));
+    EXPECT_EQ(value.value.size(), kImportValueLimit);  // the buffer's length, cut at the import's limit
+    EXPECT_FALSE(reader.NextValue(&value));              // record 0
+    reader.Rewind();
+  }
+  const std::vector<int16_t> expected = {kFilterOpen, kFilterCounts, kFilterNextFieldDefinition,
+                                         kFilterNextFieldDefinition, kFilterNextFieldDefinition,
+                                         kFilterNextFieldDefinition, kFilterNextValue, kFilterNextValue,
+                                         kFilterNextValue, kFilterRewind, kFilterClose};
+  EXPECT_EQ(calls, expected);
+}
+
+TEST(FilterModuleReader, FailedOpensAndCounts) {
+  const struct {
+    int16_t detail, fileError;
+    int16_t wantDetail, wantFileError;
+  } cases[] = {{3906, 0, 3906, 0}, {0, -43, 0, -43}, {1, 0, 1, 0}, {0, 0, 700, 0}};
+  for (const auto& c : cases) {
+    auto module = std::make_unique<ScriptedModule>();
+    module->openResult = kFilterFailed;
+    module->openDetail = c.detail;
+    module->openFileError = c.fileError;
+    FilterModuleReader reader(ImportReaderSettings{}, std::move(module), nullptr, false);
+    const FilterOpenOutcome outcome = reader.OpenFile(SpecNamed("x.xls"));
+    EXPECT_EQ(outcome.detail, c.wantDetail);
+    EXPECT_EQ(outcome.fileError, c.wantFileError);
+    ImportCounts counts;
+    EXPECT_FALSE(reader.Count(&counts));
+  }
+  auto lying = std::make_unique<ScriptedModule>();
+  lying->fields = -5;
+  FilterModuleReader reader(ImportReaderSettings{}, std::move(lying), nullptr, false);
+  ASSERT_TRUE(reader.OpenFile(SpecNamed("x.xls")).opened());
+  ImportCounts counts;
+  EXPECT_FALSE(reader.Count(&counts));
+}
+
+TEST(FilterTypeEntries, GrammarAndRefusals) {
+  FilterTypeEntry entry;
+  ASSERT_TRUE(ParseFilterTypeEntry("Ledger Workbook Files (*.xls;*.xlw); XLS , xls, xlw", &entry));
+  EXPECT_EQ(entry.description, "Ledger Workbook Files (*.xls;*.xlw)");
+  EXPECT_EQ(entry.type, MakeFileTypeCode("XLS "));
+  EXPECT_EQ(entry.extensions, (std::vector<std::string>{"xls", "xlw"}));
+  EXPECT_TRUE(FilterTypeTakes(entry, "C:\\Data\\a.b.XLS"));
+  EXPECT_FALSE(FilterTypeTakes(entry, "a.xlsx"));
+  for (const char* refused : {"no type at all", "; XLS , xls", "Files; XL", "Files; XLS ", "Files; XLSXY, xls",
+                              "Files; XLS , ..\\x", "Files; XLS , xls, "})
+    EXPECT_FALSE(ParseFilterTypeEntry(refused, &entry)) << refused;
+}
+
+}  // namespace
+}  // namespace tabulo::exchange

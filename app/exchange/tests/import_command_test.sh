@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# File > Import Records in the program under Wine on the display, driven with
+# xdotool: a merge file Python's csv module writes in Windows-1252 (a header
+# naming the fields in another order and one column no field is named for;
+# quotes, a comma and a return inside values, accented names, numbers) is
+# chosen in the open dialog under "All Files" (its type found from the
+# ".mer" extension). The field mapping dialog opens on the stored order (the
+# fields in creation order) and the source's names; Next and Previous step
+# through the records (a record shown again is not read again); "matching
+# names" puts each field against its column; the Note row is moved down two
+# rows with Ctrl+Down (against the column no field is named for, the Name
+# field now against the Note column) and the Amount row's mark is cleared
+# with the space bar; OK imports into a file tqdb built with one record,
+# its progress window counting up to the source's count.
+# `tqdb records` then equals Python's csv reading of the file by that
+# mapping (text as Macintosh Roman, Amount left empty), the found set is
+# exactly the new records in file order (`tqdb lists`), the import order
+# stored under [11] and the setting under [2][14] read by Python hold the
+# rows and action chosen, and `tqdb check` finds the file sound. A second
+# Import Records opens the dialog on that stored order, refuses OK with
+# every mark cleared (409), and its Cancel imports and stores nothing.
+# usage: import_command_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 tqdb=$4
+test_name=import_command_test
+source "$here/../../tests/program_test_helpers.sh"
+tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+
+# A layout, without which the window shows no records.
+cat >"$work/people.txt" <<'FIXTURE'
+field Name text
+field Amount number
+field Note text
+record Old|1|kept
+layout People
+part body 100
+field Name 10 100 26 300
+field Amount 40 100 56 300
+FIXTURE
+tq build "$(winpath "$work/People.TQ5")" "$(winpath "$work/people.txt")" >/dev/null || fail "tqdb build failed"
+python3 - "$work/people.mer" <<'PY'
+import csv, sys
+rows = [["Note", "Name", "Ignored", "Amount"],
+        ["x, \"y\"", "Zo\u00eb \u00c5ngstr\u00f6m", "skip", "12.50"],
+        ["line1\r\nline2", "M\u00fcller", "skip", "-7"],
+        ["", "Fa\u00e7ade", "", "0.125"]]
+with open(sys.argv[1], "w", newline="", encoding="cp1252") as out:
+    csv.writer(out).writerows(rows)
+PY
+
+log="$work/import.log"
+env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$work/People.TQ5")" &
+pid=$!
+wait_line "$log" '^open People\.TQ5 ' || fail "People.TQ5 did not open"
+frame=$(program_window frame) || fail "no frame"
+keys_to "$frame" alt+f i
+dialog=$(wait_window '^Import Records from$' "$pid") || fail "File > Import Records shows no open dialog"
+wait_line "$log" '^import-dialog entry 1$' || fail "the dialog did not open on All Files"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool type --delay 20 "$(winpath "$work/people.mer")"
+xdotool key Return
+mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog after the open dialog"
+tr -d '\r' <"$log" | grep -q '^import type MRGE$' || fail "the type was not found as merge text"
+wait_line "$log" '^import-mapping opened rows 4 position 0$' || fail "the dialog did not open on the source's names"
+tr -d '\r' <"$log" | grep -q '^import-mapping rows Name:1,Amount:1,Note:1,- arrangement 2$' ||
+  fail "the stored (default) order is not shown: $(grep '^import-mapping rows' "$log")"
+# Stepping: names, record 1, record 2, back to record 1 from the kept values.
+# The count is of lines (the return inside a value makes a fourth).
+keys_to "$mapping" alt+x
+wait_line "$log" '^import-mapping record 1 of 4 read 1 values x, "y"$' || fail "Next did not show record 1"
+keys_to "$mapping" alt+x
+wait_line "$log" '^import-mapping record 2 of 4 read 2 values line1' || fail "Next did not show record 2"
+keys_to "$mapping" alt+p
+wait_line "$log" '^import-mapping record 1 of 4 read 2 ' || fail "Previous read the source again or showed no record 1"
+keys_to "$mapping" alt+r
+xdotool type --delay 40 m
+wait_line "$log" '^import-mapping rows Note:1,Name:1,-,Amount:1 arrangement 1$' ||
+  fail "matching names did not place the fields: $(grep '^import-mapping rows' "$log" | tail -1)"
+# The Note row two rows down, by Ctrl+Down on the target list.
+keys_to "$mapping" alt+t
+xdotool type --delay 40 Note
+xdotool keydown ctrl key Down key Down keyup ctrl
+wait_line "$log" '^import-mapping rows Name:1,-,Note:1,Amount:1 arrangement 6$' ||
+  fail "the moved row did not make a custom order: $(grep '^import-mapping rows' "$log" | tail -1)"
+sleep 1  # the type-ahead of "Note" is forgotten before "Amount" is typed
+xdotool type --delay 40 Amount
+xdotool key space
+wait_line "$log" '^import-mapping rows Name:1,-,Note:1,Amount:0 arrangement 6$' ||
+  fail "the space bar did not clear the Amount mark: $(grep '^import-mapping rows' "$log" | tail -1)"
+xdotool key Return
+wait_line "$log" '^import records ' || fail "the import did not run"
+tr -d '\r' <"$log" | grep -q '^import-mapping ok action 0 rows Name:1,-,Note:1,Amount:0$' || fail "OK did not take the rows"
+tr -d '\r' <"$log" | grep -q '^import records 3 added 3 ' || fail "not 3 records added: $(grep '^import ' "$log")"
+tr -d '\r' <"$log" | grep -q '^import-progress 2300 of 4$' || fail "the pass showed no progress up to the count"
+
+# Again: the dialog shows the order stored; Cancel imports nothing.
+keys_to "$frame" alt+f i
+dialog=$(wait_window '^Import Records from$' "$pid") || fail "the second Import Records shows no open dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool type --delay 20 "$(winpath "$work/people.mer")"
+xdotool key Return
+mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog the second time"
+wait_line "$log" '^import-mapping rows Name:1,-,Note:1,Amount:0 arrangement 2$' || fail "the stored order is not shown again"
+# Every mark cleared: OK refuses with 409 and the dialog stays.
+keys_to "$mapping" alt+t
+xdotool type --delay 40 Name
+xdotool key space
+sleep 1
+xdotool type --delay 40 Note
+xdotool key space
+wait_line "$log" '^import-mapping rows Name:0,-,Note:0,Amount:0 arrangement 2$' || fail "the marks were not cleared"
+xdotool key Return
+wait_line "$log" '^import-mapping refused 409$' || fail "OK with nothing marked was not refused"
+alert=$(program_window alert) || fail "no alert 409"
+keys_to "$alert" Return
+wait_gone "$alert" || fail "alert 409 stayed"
+keys_to "$mapping" Escape
+wait_line "$log" '^import cancelled in the mapping$' || fail "Cancel was not taken"
+[ "$(tr -d '\r' <"$log" | grep -c '^import records ')" = 1 ] || fail "the cancelled import ran"
+quit_program
+
+tq records "$(winpath "$work/People.TQ5")" >"$work/records.txt"
+tq lists "$(winpath "$work/People.TQ5")" >"$work/lists.txt"
+tq keys "$(winpath "$work/People.TQ5")" >"$work/keys.txt"
+tq fields "$(winpath "$work/People.TQ5")" >"$work/fields.txt"
+tq check "$(winpath "$work/People.TQ5")" | grep -q sound || fail "the file is not sound"
+python3 - "$work/people.mer" "$work/records.txt" "$work/lists.txt" "$work/keys.txt" "$work/fields.txt" <<'PY' || fail "the stored records or order differ from Python's reading"
+import csv, re, struct, sys
+with open(sys.argv[1], newline="", encoding="cp1252") as source:
+    header, *rows = list(csv.reader(source))
+
+def unescape(shown):
+    data = re.sub(r"\\x([0-9A-F]{2})", lambda m: chr(int(m.group(1), 16)), shown).encode("latin-1")
+    return data.decode("mac_roman")
+
+records, current = [], None
+for line in open(sys.argv[2]):
+    line = line.rstrip("\n")
+    match = re.match(r"record \d+ id (\w+)$", line)
+    if match:
+        current = {"id": match.group(1)}
+        records.append(current)
+    elif line.startswith("  ") and " = " in line:
+        name, value = line[2:].split(" = ", 1)
+        current[name] = unescape(value)
+old, new = records[0], records[1:]
+assert old["Name"] == "Old" and old["Note"] == "kept", old
+assert len(new) == len(rows), (new, rows)
+# The mapping chosen: the Note column into Name, the unnamed column into
+# Note; the Name column and the Amount field not imported.
+for record, row in zip(new, rows):
+    values = dict(zip(header, row))
+    assert record.get("Name", "") == values["Note"].replace("\r\n", "\r"), (record, values)
+    assert record.get("Note", "") == values["Ignored"], (record, values)
+    assert record.get("Amount", "") == "", (record, values)
+lines = open(sys.argv[3]).read().split()
+count = int(lines[1])
+assert lines[2:2 + count] == [record["id"] for record in new], (lines, new)
+
+# The fields' keys, then the import order [11] and the setting [2][14].
+keys = {}
+for line in open(sys.argv[5]):
+    match = re.match(r"\d+ ([0-9A-F]+) (\S+) kind=", line)
+    if match:
+        keys[bytes.fromhex(match.group(1))] = match.group(2)
+order, setting = [], None
+for line in open(sys.argv[4]):
+    match = re.match(r"\[11\]\[[^]]*\](?: = ([0-9A-F]*))?$", line.strip())
+    if match:
+        value = bytes.fromhex(match.group(1) or "")
+        mode, = struct.unpack_from("B", value)
+        order.append((mode, keys.get(value[1:], "") if len(value) > 1 else ""))
+    if line.startswith("[2][14] = "):
+        setting = bytes.fromhex(line.split(" = ")[1].strip())
+assert order == [(1, "Name"), (0, ""), (1, "Note"), (0, "Amount")], order
+length, action = struct.unpack_from("BB", setting)
+assert (length, action, setting[2:6]) == (7, 0, b"MRGE"), setting
+print("imported %d records match Python's reading; order %s" % (len(new), order))
+PY
+echo "$test_name: passed"

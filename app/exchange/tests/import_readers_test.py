@@ -1,0 +1,476 @@
+#!/usr/bin/env python3
+"""Imports by "tqdb import" checked against readers and a model we did not write.
+
+- A comma-separated file Python's csv module writes in Windows-1252 (quotes,
+  commas and a return inside values, accented names, numbers, dates) is
+  imported into a database that already has records; the stored records
+  equal Python's csv reading of the file (numbers compared by decimal, dates
+  by datetime, text as Macintosh Roman), the found set is exactly the new
+  records in file order, and "tqdb check" finds the file sound.
+- The same rows written by Python as tab-separated, BASIC and merge text.
+- The same rows as DIF and SYLK written by LibreOffice (soffice
+  --convert-to), when it is installed: DIF strings across line ends and
+  doubled quotes, SYLK's escaped line break and dates as serial days.
+- One text in cp1252, cp850, mac_roman and cp437 imported with character
+  sets 0 to 3 is stored alike.
+- The actions against a Python model of the records and the found set:
+  add into a non-empty found set; replace with more (3902) and fewer (3903)
+  source records; update, update-and-add, a record with an empty match value
+  (nothing added), and "*", "..." and "<5" as match values (matching only
+  themselves).
+- A worksheet Python writes with struct (labels in code page 437, numbers
+  by their format bytes, date and time formulas, NA, a row without cells)
+  reads as Python formats the same cells; one cut in its middle, version
+  0x0407 and one without a range give 700 and import nothing.
+- Hostile sources give their alert and leave the records as they were and
+  the file sound: DIF version 2 and SYLK without ID (700), a missing file
+  (100), the target as its own source (300); a 70,000-byte value is stored
+  cut at 64,000 bytes and reported once ("cut 1").
+
+Usage: import_readers_test.py TQDB
+"""
+import csv
+import datetime
+import decimal
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+TQDB = os.path.abspath(sys.argv[1])
+WORK = tempfile.mkdtemp(prefix="import_readers_")
+FAILURES = []
+
+
+def check(condition, message):
+    if not condition:
+        FAILURES.append(message)
+        print("FAIL:", message)
+
+
+def tqdb(*args, expect_ok=True):
+    result = subprocess.run([TQDB, *args], cwd=WORK, capture_output=True)
+    if expect_ok and result.returncode != 0:
+        raise SystemExit("tqdb %s failed: %s %s" % (" ".join(args), result.stdout, result.stderr))
+    return result
+
+
+def build(name, fields, rows):
+    path = os.path.join(WORK, name)
+    if os.path.exists(path):
+        os.remove(path)
+    lines = ["field %s %s" % field for field in fields]
+    lines += ["record " + "|".join(row) for row in rows]
+    description = os.path.join(WORK, name + ".txt")
+    with open(description, "w") as out:
+        out.write("\n".join(lines) + "\n")
+    tqdb("build", path, description)
+    return path
+
+
+def unescape(shown):
+    """tqdb's shown bytes (\\xNN escapes) as text read as Macintosh Roman."""
+    data = bytearray()
+    i = 0
+    while i < len(shown):
+        if shown.startswith("\\x", i):
+            data.append(int(shown[i + 2:i + 4], 16))
+            i += 4
+        else:
+            data.append(ord(shown[i]))
+            i += 1
+    return data.decode("mac_roman")
+
+
+def records(path):
+    """Every record as (id, {field: value}) in all-records order."""
+    out, current = [], None
+    for line in tqdb("records", path).stdout.decode("ascii").splitlines():
+        match = re.match(r"record \d+ id (\w+)$", line)
+        if match:
+            current = {}
+            out.append((match.group(1), current))
+        elif line.startswith("  ") and " = " in line:
+            name, value = line[2:].split(" = ", 1)
+            current[name] = unescape(value)
+    return out
+
+
+def found_set(path):
+    lines = tqdb("lists", path).stdout.decode("ascii").splitlines()
+    count = int(lines[0].split()[1])
+    return lines[1:1 + count]
+
+
+def sound(path):
+    return "sound" in tqdb("check", path).stdout.decode()
+
+
+def imported(path, source, kind, *options):
+    result = tqdb("import", path, source, kind, *options, expect_ok=False)
+    return result.stdout.decode("latin-1").splitlines()
+
+
+# Rows as Python reads them: name, amount (decimal text), born (m/d/Y), note.
+ROWS = [
+    ["Zo\u00eb \u00c5ngstr\u00f6m", "12.50", "10/28/1995", "x,y"],
+    ["Al \"q\" M\u00fcller", "-7", "1/1/2000", "line1\r\nline2"],
+    ["Fa\u00e7ade", "0.125", "12/31/1999", "plain"],
+]
+FIELDS = [("Name", "text"), ("Amount", "number"), ("Born", "date"), ("Note", "text")]
+EXISTING = [["Old", "1", "1/2/1990", "kept"]]
+
+
+def same_value(field, stored, expected):
+    if field == "Amount" or re.fullmatch(r"\d+", expected):
+        return decimal.Decimal(stored) == decimal.Decimal(expected)
+    if field == "Born":
+        parse = lambda text: datetime.datetime.strptime(text, "%m/%d/%Y").date()
+        return parse(stored) == parse(expected)
+    return stored == expected.replace("\r\n", "\r").replace("\n", "\r")
+
+
+def check_rows(label, path, expected_rows, fields=FIELDS):
+    stored = records(path)
+    old = stored[:len(EXISTING)]
+    new = stored[len(EXISTING):]
+    check(len(new) == len(expected_rows), "%s: %d new records, %d rows" % (label, len(new), len(expected_rows)))
+    for (record_id, values), row in zip(new, expected_rows):
+        for (field, _), expected in zip(fields, row):
+            got = values.get(field, "")
+            check(same_value(field, got, expected) if expected else got == "",
+                  "%s: %s is %r, Python read %r" % (label, field, got, expected))
+    check(old[0][1].get("Name") == "Old", "%s: the existing record kept" % label)
+    check(found_set(path) == [record_id for record_id, _ in new], "%s: found set is the new records" % label)
+    check(sound(path), "%s: file sound" % label)
+
+
+def python_rows(path, encoding, **dialect):
+    with open(path, newline="", encoding=encoding) as source:
+        return [row for row in csv.reader(source, **dialect)]
+
+
+def check_text_formats():
+    csv_path = os.path.join(WORK, "people.csv")
+    with open(csv_path, "w", newline="", encoding="cp1252") as out:
+        csv.writer(out).writerows(ROWS)
+    target = build("comma.TQ5", FIELDS, EXISTING)
+    output = imported(target, csv_path, "COMS", "--charset", "0")
+    check("records 3" in output and not any(line.startswith("alert") for line in output), "COMS: %s" % output)
+    check_rows("COMS", target, python_rows(csv_path, "cp1252"))
+
+    # Tab-separated: a return inside a value is written as 11.
+    tabs = os.path.join(WORK, "people.tab")
+    with open(tabs, "wb") as out:
+        for row in ROWS:
+            out.write(("\t".join(v.replace("\r\n", "\x0b") for v in row) + "\r\n").encode("cp1252"))
+    target = build("tabs.TQ5", FIELDS, EXISTING)
+    imported(target, tabs, "TABS")
+    check_rows("TABS", target, ROWS)
+
+    basic = os.path.join(WORK, "people.bas")
+    with open(basic, "w", newline="", encoding="cp1252") as out:
+        csv.writer(out, quoting=csv.QUOTE_ALL).writerows(ROWS)
+    target = build("basic.TQ5", FIELDS, EXISTING)
+    imported(target, basic, "BASC")
+    check_rows("BASC", target, python_rows(basic, "cp1252"))
+
+    merge = os.path.join(WORK, "people.mer")
+    with open(merge, "w", newline="", encoding="cp1252") as out:
+        writer = csv.writer(out)
+        writer.writerow([name for name, _ in FIELDS])
+        writer.writerows(ROWS)
+    target = build("merge.TQ5", FIELDS, EXISTING)
+    imported(target, merge, "MRGE")
+    check_rows("MRGE", target, python_rows(merge, "cp1252")[1:])
+    return csv_path
+
+
+def check_spreadsheets(csv_path):
+    soffice = shutil.which("soffice")
+    if not soffice:
+        print("soffice is not installed: DIF and SYLK from LibreOffice not checked")
+        return
+    profile = "file://" + os.path.join(WORK, "lo-profile")
+
+    def convert(source, to):
+        subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless", "--infilter=CSV:44,34,ANSI,1",
+                        "--convert-to", to, "--outdir", WORK, source], check=True, capture_output=True, timeout=300)
+
+    convert(csv_path, "dif:DIF:ANSI")
+    dif = os.path.splitext(csv_path)[0] + ".dif"
+    target = build("dif.TQ5", FIELDS, EXISTING)
+    output = imported(target, dif, "DIF ")
+    check("records 3" in output, "DIF: %s" % output)
+    check_rows("DIF", target, python_rows(csv_path, "cp1252"))
+
+    # LibreOffice writes SYLK in UTF-8: the rows given in ASCII.
+    ascii_rows = [[value.encode("ascii", "replace").decode() for value in row] for row in ROWS]
+    ascii_csv = os.path.join(WORK, "plain.csv")
+    with open(ascii_csv, "w", newline="", encoding="ascii") as out:
+        csv.writer(out).writerows(ascii_rows)
+    convert(ascii_csv, "slk")
+    slk = os.path.join(WORK, "plain.slk")
+    # Its dates are serial days without a date format: numbers.
+    fields = [("Name", "text"), ("Amount", "number"), ("Born", "number"), ("Note", "text")]
+    target = build("sylk.TQ5", fields, [["Old", "1", "1", "kept"]])
+    output = imported(target, slk, "SYLK")
+    check("records 3" in output, "SYLK: %s" % output)
+    expected = python_rows(ascii_csv, "ascii")
+    for row in expected:
+        row[2] = str((datetime.datetime.strptime(row[2], "%m/%d/%Y").date() - datetime.date(1899, 12, 30)).days)
+    check_rows("SYLK", target, expected, fields)
+
+
+def check_character_sets():
+    text = "Caf\u00e9 \u00dcber \u00e5"
+    encodings = ["cp1252", "cp850", "mac_roman", "cp437"]
+    target = build("chars.TQ5", [("Name", "text")], [])
+    for choice, encoding in enumerate(encodings):
+        source = os.path.join(WORK, "chars%d.tab" % choice)
+        with open(source, "wb") as out:
+            out.write(text.encode(encoding) + b"\r\n")
+        imported(target, source, "TABS", "--charset", str(choice))
+    stored = [values.get("Name") for _, values in records(target)]
+    check(stored == [text] * 4, "character sets 0-3 (%s): %r" % (", ".join(encodings), stored))
+
+
+def model_import(records_before, found, rows, action, match_column):
+    """The Python model of the passes over (id, name, code) records; rows are
+    (name, code); columns map to Name and Code (match field Code)."""
+    recs = {rid: dict(values) for rid, values in records_before}
+    order = [rid for rid, _ in records_before]
+    next_id = max(int(rid, 16) for rid in order) + 1
+    alerts = []
+    shown = []
+
+    def new(row):
+        nonlocal next_id
+        rid = "%02X" % next_id
+        next_id += 1
+        recs[rid] = {k: v for k, v in zip(["Name", "Code"], row) if v}
+        order.append(rid)
+        return rid
+
+    if action == 0:
+        shown = [new(row) for row in rows]
+    elif action == 1:
+        for rid, row in zip(found, rows):
+            recs[rid] = {k: v for k, v in zip(["Name", "Code"], row) if v}
+        if len(rows) < len(found):
+            alerts.append("alert 3903 src.csv %d" % len(rows))
+        elif len(rows) > len(found):
+            alerts.append("alert 3902 src.csv 0")
+        shown = found
+    else:
+        touched = []
+        for row in rows:
+            code = row[match_column]
+            if not code:
+                continue
+            matches = [rid for rid in found if recs[rid].get("Code", "") == code]
+            for rid in matches:
+                recs[rid]["Name"] = row[0]
+                if rid not in touched:
+                    touched.append(rid)
+            if action == 3 and not matches:
+                touched.append(new(row))
+        shown = sorted(touched)
+    return [(rid, recs[rid]) for rid in order], shown, alerts
+
+
+def check_actions():
+    base = [["Ann", "1"], ["Bob", "*"], ["Cy", "<5"], ["Di", "..."]]
+    cases = [
+        (0, [["New", "9"], ["Newer", "10"]]),
+        (1, [["R1", "a"], ["R2", "b"], ["R3", "c"], ["R4", "d"], ["R5", "e"]]),
+        (1, [["R1", "a"], ["R2", "b"]]),
+        (2, [["X", "1"], ["Y", "*"]]),
+        (2, [["Z", "<5"], ["W", ""], ["V", "..."]]),
+        (3, [["X", "1"], ["E", ""], ["Q", "77"]]),
+        (3, [["Star", "2*"]]),
+    ]
+    for number, (action, rows) in enumerate(cases):
+        path = build("actions%d.TQ5" % number, [("Name", "text"), ("Code", "text")], base)
+        source = os.path.join(WORK, "src.csv")
+        with open(source, "w", newline="") as out:
+            csv.writer(out).writerows(rows)
+        before = [("%02X" % (i + 1), {"Name": name, "Code": code}) for i, (name, code) in enumerate(base)]
+        found = [rid for rid, _ in before]
+        expected_records, expected_found, expected_alerts = model_import(before, found, rows, action, 1)
+        mapping = ">:Name,>:Code" if action < 2 else ">:Name,=:Code"
+        output = imported(path, source, "COMS", "--action", str(action), "--map", mapping)
+        label = "action %d rows %s" % (action, rows)
+        check([line for line in output if line.startswith("alert")] == expected_alerts,
+              "%s: alerts %s, model %s" % (label, output, expected_alerts))
+        stored = records(path)
+        check(stored == expected_records, "%s: records %s, model %s" % (label, stored, expected_records))
+        shown = found_set(path)
+        check(shown == expected_found, "%s: found %s, model %s" % (label, shown, expected_found))
+    check(sound(path), "actions: file sound")
+
+
+def worksheet(records):
+    """A worksheet file (version 0x0406) of (type, data) records, framed by
+    the opening record and the end record."""
+    body = struct.pack("<HHH", 0, 2, 0x0406)
+    for kind, data in records:
+        body += struct.pack("<HH", kind, len(data)) + data
+    return body + struct.pack("<HH", 1, 0)
+
+
+def cell(kind, column, row, value, format_byte=0x71):
+    head = struct.pack("<BHH", 0x80 | format_byte, column, row)
+    if kind == 13:
+        return (13, head + struct.pack("<h", value))
+    if kind == 14:
+        return (14, head + (value if isinstance(value, bytes) else struct.pack("<d", value)))
+    if kind == 15:
+        return (15, head + value + b"\0")
+    return (12, head)
+
+
+def formula(column, row, cached, code):
+    return (16, struct.pack("<BHH", 0xF1, column, row) + struct.pack("<dH", cached, len(code)) + code)
+
+
+def check_worksheets():
+    """Cells Python writes with struct, read by their format bytes: text in
+    DOS code page 437, a currency number, a date-formatted day number, the
+    date and time formulas, NA, an integer, half-up rounding, a row without
+    cells (an empty record); then the same sheet cut in its middle (700,
+    nothing imported), version 0x0407 and a sheet without a range."""
+    date_code = lambda y, m, d: (struct.pack("<BhBhBh", 5, y, 5, m, 5, d) + bytes([0x36, 3]))
+    time_code = lambda h, m, s: (struct.pack("<BhBhBh", 5, h, 5, m, 5, s) + bytes([0x40, 3]))
+    na = struct.pack("<HHHH", 0, 0, 0, 0xFFF0)
+    cells = [
+        (6, struct.pack("<hhhh", 0, 0, 3, 3)),
+        (7, struct.pack("<HHB", 0, 0, 0x71) + bytes(26)),
+        cell(15, 0, 0, "'Zo\u00eb \u00c5ngstr\u00f6m".encode("cp437")),
+        cell(14, 1, 0, 1234.5, 0x22),
+        formula(2, 0, 0.0, date_code(98, 5, 7)),
+        cell(14, 3, 0, 35000.0, 114),
+        cell(13, 0, 1, 42, 0x00),
+        cell(14, 1, 1, na, 0x02),
+        cell(12, 2, 1, None),
+        formula(3, 1, 0.0, time_code(13, 5, 9)),
+        cell(15, 0, 3, '"M\u00fcller'.encode("cp437")),
+        cell(14, 1, 3, 9.995, 0x02),
+    ]
+    sheet = worksheet(cells)
+    # What Python makes of the same cells.
+    day = lambda serial: (datetime.date(1899, 12, 30) + datetime.timedelta(days=serial)).strftime("%m/%d/%Y")
+    half_up = lambda value, places: str(decimal.Decimal(repr(value)).quantize(
+        decimal.Decimal(1).scaleb(-places), rounding=decimal.ROUND_HALF_UP))
+    expected = [
+        ["Zo\u00eb \u00c5ngstr\u00f6m", "${:,.2f}".format(1234.5), datetime.date(1998, 5, 7).strftime("%m/%d/%Y"),
+         day(35000)],
+        ["42", "NA", "", "%d:%02d:%02d" % (13, 5, 9)],
+        ["", "", "", ""],
+        ["M\u00fcller", half_up(9.995, 2), "", ""],
+    ]
+    fields = [("A", "text"), ("B", "text"), ("C", "text"), ("D", "text")]
+    source = os.path.join(WORK, "sheet.wk1")
+    with open(source, "wb") as out:
+        out.write(sheet)
+    target = build("sheet.TQ5", fields, [["Old", "", "", ""]])
+    output = imported(target, source, "WKS ", "--charset", "3")
+    check("added 4" in output, "worksheet (the row without cells an empty record): %s" % output)
+    stored = [values for _, values in records(target)][1:]
+    check(len(stored) == len(expected), "worksheet: %d records" % len(stored))
+    for number, (values, row) in enumerate(zip(stored, expected)):
+        got = [values.get(name, "") for name, _ in fields]
+        check(got == row, "worksheet row %d: %r, Python made %r" % (number + 1, got, row))
+    check(sound(target), "worksheet: file sound")
+
+    cut = os.path.join(WORK, "cut.wk1")
+    with open(cut, "wb") as out:
+        out.write(sheet[:len(sheet) // 2 + 3])
+    newer = os.path.join(WORK, "newer.wk1")
+    with open(newer, "wb") as out:
+        out.write(sheet[:4] + struct.pack("<H", 0x0407) + sheet[6:])
+    no_range = os.path.join(WORK, "norange.wk1")
+    with open(no_range, "wb") as out:
+        out.write(worksheet(cells[1:]))
+    before = records(target)
+    for path in (cut, newer, no_range):
+        output = imported(target, path, "WKS ")
+        name = os.path.basename(path)
+        check(output[:1] == ["alert 700 " + name], "%s: %s" % (name, output))
+    check(records(target) == before, "hostile worksheets: records unchanged")
+    check(sound(target), "hostile worksheets: file sound")
+
+    # The program's own worksheet export (DOS characters) read back: the same
+    # numbers and dates, and the names the worksheet's characters could hold.
+    exported = build("exported.TQ5", FIELDS[:3], [row[:3] for row in ROWS])
+    sheet_path = os.path.join(WORK, "exported.wks")
+    written = tqdb("export", exported, sheet_path, "WKS ", *[name for name, _ in FIELDS[:3]], expect_ok=False)
+    check(b"rows %d" % len(ROWS) in written.stdout, "worksheet export: %s" % written.stdout)
+    reread = build("reread.TQ5", FIELDS[:3], [])
+    output = imported(reread, sheet_path, "WKS ", "--charset", "1")
+    check("added %d" % len(ROWS) in output, "exported worksheet: %s" % output)
+    for (_, original), (_, read) in zip(records(exported), records(reread)):
+        for field, _ in FIELDS[:3]:
+            try:
+                original.get(field, "").encode("cp850")
+            except UnicodeEncodeError:
+                continue
+            check(same_value(field, read.get(field, ""), original.get(field, "")),
+                  "exported worksheet: %s %r read back as %r" % (field, original.get(field), read.get(field)))
+
+
+def check_hostile_sources():
+    fields = [("Name", "text")]
+    dif2 = os.path.join(WORK, "version2.dif")
+    with open(dif2, "w") as out:
+        out.write('TABLE\r\n0,2\r\n""\r\nVECTORS\r\n0,1\r\n""\r\nTUPLES\r\n0,1\r\n""\r\nDATA\r\n0,0\r\n""\r\n'
+                  '-1,0\r\nBOT\r\n1,0\r\n"x"\r\n-1,0\r\nEOD\r\n')
+    no_id = os.path.join(WORK, "noid.slk")
+    with open(no_id, "w") as out:
+        out.write('C;X1;Y1;K"x"\r\nE\r\n')
+    target = build("hostile.TQ5", fields, [["Kept"]])
+    cases = [
+        (dif2, "DIF ", "alert 700 version2.dif"),
+        (no_id, "SYLK", "alert 700 noid.slk"),
+        (os.path.join(WORK, "missing.csv"), "COMS", "alert 100 missing.csv"),
+        (target, "TABS", "alert 300 "),
+    ]
+    before = records(target)
+    for source, kind, alert in cases:
+        output = imported(target, source, kind)
+        check(output[:1] == [alert], "%s: %s, expected %r" % (os.path.basename(source), output, alert))
+        check(records(target) == before, "%s: records unchanged" % os.path.basename(source))
+    check(sound(target), "hostile sources: file sound")
+
+    long_source = os.path.join(WORK, "long.csv")
+    with open(long_source, "w") as out:
+        out.write("v" * 70000 + "\r\nshort\r\n")
+    output = imported(target, long_source, "TABS")
+    check("cut 1" in output and "records 2" in output, "70,000-byte value: %s" % output)
+    shown = tqdb("records", target).stdout.decode()
+    check("(64000 bytes)" in shown, "the long value is stored cut at 64,000 bytes")
+    check(sound(target), "long value: file sound")
+
+
+def main():
+    try:
+        csv_path = check_text_formats()
+        check_character_sets()
+        check_actions()
+        check_hostile_sources()
+        check_worksheets()
+        check_spreadsheets(csv_path)
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)
+    if FAILURES:
+        print("%d failures" % len(FAILURES))
+        return 1
+    print("all imports read as Python reads them")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

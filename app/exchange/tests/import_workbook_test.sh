@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# File > Import Records of a workbook in the program under Wine on the
+# display, driven with xdotool: a three-sheet workbook written by xlwt and
+# saved again by LibreOffice (BIFF8) is chosen under "All Files" (its type
+# found from the ".xls" extension among the SYSTEM folder's filter modules).
+# The spreadsheet module asks for the sheet (its dialog lists the three
+# sheets, tesseract reads "Sales"); End and Return choose the third; it asks
+# about the first row (tesseract reads the sheet's name in the question) and
+# Return keeps "Field names"; the field mapping dialog opens on the source's
+# four names; Return imports. The module's profile is stored under [2][21]
+# (58 4C 53 20 00 01 00 00 00 07 02 02 00 05 "Sales"); `tqdb import
+# --stored` of an xlwt copy whose sheets were reordered takes Sales by its
+# name. `tqdb records` then equals xlrd's reading of the sheet twice,
+# formatted as the module formats cells (dates month/day/year in Wine's
+# locale, 15 digits, "1" for TRUE), and `tqdb check` finds the file sound.
+# usage: import_workbook_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 tqdb=$4
+test_name=import_workbook_test
+source "$here/../../tests/program_test_helpers.sh"
+tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+
+cat >"$work/sales.txt" <<'FIXTURE'
+field Name text
+field Born text
+field Amount text
+field Paid text
+layout Sales
+part body 100
+field Name 10 100 26 300
+FIXTURE
+tq build "$(winpath "$work/Sales.TQ5")" "$(winpath "$work/sales.txt")" >/dev/null || fail "tqdb build failed"
+/usr/bin/python3 - "$work/source.xls" "$work/reordered.xls" <<'PY' || fail "xlwt could not write the workbooks"
+import sys
+import xlwt
+
+
+def write_sales(sheet):
+    for column, name in enumerate(["Name", "Born", "Amount", "Paid"]):
+        sheet.write(0, column, name)
+    date = xlwt.easyxf(num_format_str="d-mmm-yy")
+    rows = [("Ann", 36526, 1234.5, True), ("Bo\u00e9", 36800.5, 12.34, False), ("Cy", 1, -0.000123, True)]
+    for number, (name, born, amount, paid) in enumerate(rows, start=1):
+        sheet.write(number, 0, name)
+        sheet.write(number, 1, born, date)
+        sheet.write(number, 2, amount)
+        sheet.write(number, 3, paid)
+
+
+for path, order in ((sys.argv[1], ["One", "Two", "Sales"]), (sys.argv[2], ["Sales", "One", "Two"])):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheets = {name: book.add_sheet(name) for name in order}
+    sheets["One"].write(0, 0, "first")
+    sheets["Two"].write(0, 0, "second")
+    write_sales(sheets["Sales"])
+    book.save(path)
+PY
+HOME="$work" soffice --headless --convert-to xls --outdir "$work/lo" "$work/source.xls" >/dev/null 2>&1
+[ -f "$work/lo/source.xls" ] || fail "LibreOffice wrote no workbook"
+cp "$work/lo/source.xls" "$work/Sales book.xls"
+
+log="$work/import.log"
+env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$work/Sales.TQ5")" &
+pid=$!
+wait_line "$log" '^open Sales\.TQ5 ' || fail "Sales.TQ5 did not open"
+frame=$(program_window frame) || fail "no frame"
+keys_to "$frame" alt+f i
+dialog=$(wait_window '^Import Records from$' "$pid") || fail "File > Import Records shows no open dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool type --delay 20 "$(winpath "$work/Sales book.xls")"
+xdotool key Return
+sheets=$(wait_window '^Select Worksheet$' "$pid") || fail "the module asked for no sheet"
+tr -d '\r' <"$log" | grep -q '^import type XLS $' || fail "the type was not found as the module's: $(grep '^import type' "$log")"
+# The list's band of the dialog read on its own: the selected name (white
+# on blue) reads only once the selection has moved on.
+list_reads() {
+  local window=$1 text=$2 base=$work/$3
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    if import -window "$window" "$base.png"; then
+      eval "$(xdotool getwindowgeometry --shell "$window")"
+      convert "$base.png" -crop "$((WIDTH * 9 / 10))x$((HEIGHT * 47 / 100))+$((WIDTH / 20))+$((HEIGHT / 4))" +repage \
+        -colorspace Gray -resize 400% "$base-big.png" &&
+        tesseract "$base-big.png" "$base" --psm 6 >/dev/null 2>&1 && grep -qF -- "$text" "$base.txt" && return 0
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+list_reads "$sheets" "Two" sheets && grep -qF "Sales" "$work/sheets.txt" ||
+  fail "the sheet list does not read Two and Sales: $(cat "$work/sheets.txt")"
+keys_to "$sheets" End
+list_reads "$sheets" "One" sheets-chosen || fail "the sheet list does not read One: $(cat "$work/sheets-chosen.txt")"
+keys_to "$sheets" Return
+question=$(wait_window '^First Row Option$' "$pid") || fail "the module asked nothing about the first row"
+window_reads "$question" '"Sales"' question || fail "the question does not name the sheet: $(cat "$work/question.txt")"
+keys_to "$question" Return
+mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog after the module's questions"
+wait_line "$log" '^import-mapping opened ' || fail "the mapping dialog did not open"
+keys_to "$mapping" Return
+wait_line "$log" '^import records ' || fail "the import did not run"
+tr -d '\r' <"$log" | grep -q '^import records 3 added 3 ' || fail "not 3 records added: $(grep '^import ' "$log")"
+quit_program
+
+# The module's choices kept with the file: type, version, flags, then field
+# names (2), the third sheet (02 00) and its name.
+tq keys "$(winpath "$work/Sales.TQ5")" >"$work/keys.txt"
+grep -q '^\[2\]\[21\] = 584C53200001000000070202000553616C6573$' "$work/keys.txt" ||
+  fail "the stored profile is not [2][21] = XLS, 1, 7, 2, 2, Sales: $(grep '^\[2\]\[21\]' "$work/keys.txt")"
+# Imported again by those choices from a workbook whose sheets were
+# reordered: the stored name finds Sales, now the first sheet.
+tq import "$(winpath "$work/Sales.TQ5")" "$(winpath "$work/reordered.xls")" "XLS " --stored >"$work/again.txt"
+grep -q '^added 3$' "$work/again.txt" || fail "tqdb import --stored did not add the three Sales records: $(cat "$work/again.txt")"
+tq records "$(winpath "$work/Sales.TQ5")" >"$work/records.txt"
+tq check "$(winpath "$work/Sales.TQ5")" | grep -q sound || fail "the file is not sound"
+/usr/bin/python3 - "$work/Sales book.xls" "$work/records.txt" "$here/../../../importers/workbook/tests" <<'PY' ||
+import re, sys
+import xlrd
+sys.path.insert(0, sys.argv[3])
+from workbook_oracle_test import expected_text
+
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_name("Sales")
+fields = ["Name", "Born", "Amount", "Paid"]
+expected = [{field: expected_text(book, sheet, row, column, True) for column, field in enumerate(fields)}
+            for row in range(1, sheet.nrows)]
+
+def unescape(shown):
+    data = re.sub(r"\\x([0-9A-F]{2})", lambda m: chr(int(m.group(1), 16)), shown).encode("latin-1")
+    return data.decode("mac_roman")
+
+records = []
+for line in open(sys.argv[2]):
+    line = line.rstrip("\n")
+    if re.match(r"record \d+ id ", line):
+        records.append({field: "" for field in fields})
+    elif line.startswith("  ") and " = " in line:
+        name, value = line[2:].split(" = ", 1)
+        records[-1][name] = unescape(value)
+assert records == expected + expected, (records, expected)
+print("imported %d records equal xlrd's reading" % len(records))
+PY
+  fail "the stored records differ from xlrd's reading"
+echo "$test_name: passed"

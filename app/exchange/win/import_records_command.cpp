@@ -1,0 +1,344 @@
+// The command: the type list's entry of the last import type, the file and
+// type from the open dialog, the reader's count (700 when the source is not
+// of its type), the mapping dialog, the stored choices, then the pass.
+#include "import_records_command.h"
+
+#include <afxdlgs.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core_import_target.h"
+#include "doc_record.h"
+#include "file_specs.h"
+#include "file_type.h"
+#include "filter_module_loader.h"
+#include "filter_module_reader.h"
+#include "import_mapping_dialog.h"
+#include "import_options_dialog.h"
+#include "import_run.h"
+#include "import_sample_records.h"
+#include "import_type_setting.h"
+#include "intl/xintl.h"
+#include "os/qvfs.h"
+#include "xfiledialog.h"
+
+namespace tabulo::exchange {
+namespace {
+
+constexpr UINT kImportFilterList = 31;
+constexpr int16_t kTypeUnavailableAlert = 711;
+constexpr int16_t kNoModuleForAnyFileAlert = 802;
+
+// The dialog's entries from 1.
+constexpr FileTypeCode kEntryCodes[] = {kAnyFileType, kOwnFormatType, kTabsType, kComsType,  kSylkType,
+                                        kDifType,     kWksType,       kBasicType, kMergeType};
+constexpr int kEntryCount = int(sizeof kEntryCodes / sizeof kEntryCodes[0]);
+
+class ImportOpenDialog : public XFileDialog {
+ public:
+  ImportOpenDialog(const unsigned char* title, int entry)
+      : XFileDialog(TRUE, title, nullptr, entry, kImportFilterList, 0, nullptr, nullptr, 0, nullptr), entry_(entry) {}
+  void OnFileTypeChanged(int filterIndex) override { entry_ = filterIndex; }
+  BOOL PreSetTemplate(UINT&) override { return FALSE; }
+  int entry() const { return entry_; }
+
+ private:
+  int entry_;
+};
+
+// The file's first bytes for the type detection.
+class SourceFileBytes : public documents::FileBytes {
+ public:
+  explicit SourceFileBytes(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+  ~SourceFileBytes() override {
+    if (file_) std::fclose(file_);
+  }
+  bool open() const { return file_ != nullptr; }
+  bool Length(uint64_t* length) override {
+    if (!file_ || std::fseek(file_, 0, SEEK_END) != 0) return false;
+    *length = uint64_t(std::ftell(file_));
+    return true;
+  }
+  int64_t Read(uint64_t offset, uint8_t* bytes, uint32_t count) override {
+    if (!file_ || std::fseek(file_, long(offset), SEEK_SET) != 0) return -1;
+    return int64_t(std::fread(bytes, 1, count, file_));
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+class HostImportAlerts : public ImportAlerts {
+ public:
+  explicit HostImportAlerts(ImportCommandHost& host) : host_(host) {}
+  void Alert(int16_t code, const std::string& parameter0) override {
+    host_.Trace("import-alert " + std::to_string(code));
+    host_.Alert(code, parameter0);
+  }
+  void AlertWithNumber(int16_t code, const std::string& parameter0, int32_t number) override {
+    host_.Trace("import-alert " + std::to_string(code) + " " + std::to_string(number));
+    host_.Alert(code, parameter0);
+  }
+  bool Ask(int16_t code) override {
+    Alert(code, std::string());
+    return true;
+  }
+  // The options chosen are stored in the target's setting at once.
+  void StoreOptionsIn(core::DocRecord* target, ImportTypeSetting* setting) {
+    target_ = target;
+    setting_ = setting;
+  }
+  bool RunImportOptionsDialog(bool repetitionChoice, bool entryOptionsPresent, uint8_t* options) override {
+    ImportOptionsChoice choice(*options, repetitionChoice, entryOptionsPresent);
+    host_.Trace("import-options shown " + std::to_string(*options));
+    if (!RunImportOptionsWindow(choice)) {
+      host_.Trace("import-options cancelled");
+      return false;
+    }
+    *options = choice.OptionsToStore();
+    host_.Trace("import-options chose " + std::to_string(*options));
+    if (target_ != nullptr && setting_ != nullptr) {
+      setting_->options = *options;
+      if (int16_t error = PutImportTypeSetting(target_, *setting_)) Alert(error, std::string());
+    }
+    return true;
+  }
+
+ private:
+  ImportCommandHost& host_;
+  core::DocRecord* target_ = nullptr;
+  ImportTypeSetting* setting_ = nullptr;
+};
+
+// The target over the core, its progress window traced for tests.
+class TracedImportTarget : public CoreImportTarget {
+ public:
+  TracedImportTarget(core::DocRecord* document, ImportCommandHost& host) : CoreImportTarget(document, 0), host_(host) {}
+  void BeginProgress(int16_t message, const std::string& sourceName, int32_t maximum) override {
+    host_.Trace("import-progress " + std::to_string(message) + " of " + std::to_string(maximum));
+    CoreImportTarget::BeginProgress(message, sourceName, maximum);
+  }
+
+ private:
+  ImportCommandHost& host_;
+};
+
+// The source opened by its type's reader in a character set and counted;
+// null after the alert when it cannot be.
+// The source of a type an import filter module reads, opened by the module
+// (which may ask its own questions); null after the alert when it cannot be.
+std::unique_ptr<ImportReader> OpenModuleSource(const std::string& path, const std::string& displayName,
+                                               FileTypeCode type, bool anyFile, const ImportReaderSettings& settings,
+                                               ImportAlerts& alerts) {
+  auto module = LoadFilterModule(type);
+  QVFS spec;
+  if (!module || !documents::FileSpecFromPath(path, &spec)) {
+    alerts.Alert(anyFile ? kNoModuleForAnyFileAlert : kTypeUnavailableAlert, displayName);
+    return nullptr;
+  }
+  XMapText(spec.name, spec.nameLength, kXMapWinToMac, -1);
+  auto profile = FilterModuleReader::NewProfile(*module);
+  auto reader = std::make_unique<FilterModuleReader>(settings, std::move(module), profile.get(), false);
+  reader->KeepProfile(std::move(profile));
+  const FilterOpenOutcome opened = reader->OpenFile(spec);
+  if (opened.fileError != 0) {
+    bool diskFullReported = false;
+    ReportImportFileError(opened.fileError, displayName, alerts, &diskFullReported);
+    return nullptr;
+  }
+  if (opened.detail != 0) {
+    if (opened.detail != 1) alerts.Alert(opened.detail, displayName);  // 1: the user cancelled
+    return nullptr;
+  }
+  return reader;
+}
+
+// The source opened by its type's reader in a character set and counted;
+// null after the alert when it cannot be.
+std::unique_ptr<ImportReader> OpenSource(const std::string& path, const std::string& displayName, FileTypeCode type,
+                                         uint8_t characterSet, const ImportTextFormats& formats, ImportAlerts& alerts,
+                                         ImportCounts* counts, bool anyFile = false) {
+  ImportReaderSettings settings;
+  settings.characters = ResetExchangeCharacters(1);
+  settings.characterSet = characterSet;
+  settings.formats = formats;
+  auto reader = CreateImportReader(type, settings);
+  if (!reader) {
+    reader = OpenModuleSource(path, displayName, type, anyFile, settings, alerts);
+    if (!reader) return nullptr;
+  } else {
+    auto source = std::make_unique<FileByteSource>();
+    if (int16_t error = source->Open(path)) {
+      bool diskFullReported = false;
+      ReportImportFileError(error, displayName, alerts, &diskFullReported);
+      return nullptr;
+    }
+    reader->Open(std::move(source));
+  }
+  if (!reader->Count(counts)) {
+    alerts.Alert(kAlertSourceUnreadable, displayName);
+    return nullptr;
+  }
+  return reader;
+}
+
+// The mapping dialog's requests: the source in another character set, and
+// Define Fields on the target.
+class CommandMappingHost : public ImportMappingDialogHost {
+ public:
+  CommandMappingHost(ImportCommandHost& host, ImportAlerts& alerts, shell::DocRecord* document,
+                     CoreImportTarget& target, std::string path, std::string displayName, FileTypeCode type)
+      : host_(host),
+        alerts_(alerts),
+        document_(document),
+        target_(target),
+        path_(std::move(path)),
+        displayName_(std::move(displayName)),
+        type_(type) {}
+
+  void Alert(int16_t code) override {
+    host_.Trace("import-alert " + std::to_string(code));
+    host_.Alert(code, std::string());
+  }
+  void Trace(const std::string& line) override { host_.Trace(line); }
+  ImportReader* ReopenSource(uint8_t characterSet) override {
+    ImportCounts counts;
+    auto reader = OpenSource(path_, displayName_, type_, characterSet, ImportFormatsOf(&document_->core), alerts_,
+                             &counts);
+    if (!reader) return nullptr;
+    readers_.push_back(std::move(reader));
+    return readers_.back().get();
+  }
+  bool DefineFields(std::vector<MappingTargetField>* fields) override {
+    if (!host_.DefineFields(document_)) return false;
+    *fields = MappingTargetFields(&document_->core, target_);
+    return true;
+  }
+  // The reader of the last character set chosen, when one was chosen.
+  ImportReader* LastReader() { return readers_.empty() ? nullptr : readers_.back().get(); }
+
+ private:
+  ImportCommandHost& host_;
+  ImportAlerts& alerts_;
+  shell::DocRecord* document_;
+  CoreImportTarget& target_;
+  std::string path_, displayName_;
+  FileTypeCode type_;
+  std::vector<std::unique_ptr<ImportReader>> readers_;
+};
+
+}  // namespace
+
+bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
+  if (document == nullptr) return false;
+  core::DocRecord* target = &document->core;
+  TracedImportTarget records(target, host);
+  if (!records.ready()) {
+    host.Trace("import no record set");
+    return false;
+  }
+  if (!records.MayCreateRecords() && !(records.MayEditRecords() && !records.FoundSet().empty())) {
+    host.Trace("import refused");
+    return false;
+  }
+  ImportTypeSetting setting = GetImportTypeSetting(target);
+
+  const std::string title = "Import Records from";
+  uint8_t pascalTitle[256];
+  pascalTitle[0] = uint8_t(title.size());
+  std::memcpy(pascalTitle + 1, title.data(), title.size());
+  int entry = 1;
+  for (int i = 1; i <= kEntryCount; ++i)
+    if (kEntryCodes[i - 1] == setting.code) entry = i;
+  ImportOpenDialog dialog(pascalTitle, entry);
+  host.Trace("import-dialog entry " + std::to_string(entry));
+  if (dialog.DoModal() != IDOK) {
+    host.Trace("import cancelled");
+    return false;
+  }
+  const std::string path(dialog.GetPathName());
+  std::string displayName = path.substr(path.find_last_of("\\/") + 1);
+  XMapText(reinterpret_cast<unsigned char*>(&displayName[0]), int32_t(displayName.size()), kXMapWinToMac, -1);
+  FileTypeCode type = dialog.entry() >= 1 && dialog.entry() <= kEntryCount ? kEntryCodes[dialog.entry() - 1]
+                                                                          : kAnyFileType;
+  const bool anyFile = type == kAnyFileType;
+  if (type == kAnyFileType) {
+    SourceFileBytes bytes(path);
+    const std::string detected =
+        documents::DetectFileType(displayName, "TQ5", bytes.open() ? &bytes : nullptr, false);
+    if (detected.size() == 4) type = MakeFileTypeCode({detected[0], detected[1], detected[2], detected[3], 0});
+    // A type no built-in reader has: a filter module's, by its extensions.
+    if (!CreateImportReader(type, ImportReaderSettings{}) && type != kOwnFormatType)
+      for (const FilterTypeEntry& entry : ListFilterModuleTypes())
+        if (FilterTypeTakes(entry, path)) type = entry.type;
+  }
+  HostImportAlerts alerts(host);
+  host.Trace("import type " + FileTypeText(type));
+  // A worksheet's text comes in the DOS character set, translated whole.
+  if (type == kWksType) setting.characterSet = kImportWhole;
+  ImportCounts counts;
+  std::unique_ptr<ImportReader> reader =
+      OpenSource(path, displayName, type, setting.characterSet, ImportFormatsOf(target), alerts, &counts, anyFile);
+  if (!reader) return false;
+
+  MappingFacts facts;
+  facts.fields = MappingTargetFields(target, records);
+  facts.sourceNames = reader->ReadFieldNames();
+  facts.sourceFieldCount = counts.fields;
+  facts.ownFormatSource = type == kOwnFormatType;
+  facts.mayCreateRecords = records.MayCreateRecords();
+  facts.mayEditRecords = records.MayEditRecords();
+  std::vector<ImportOrderEntry> stored = GetImportOrder(target);
+  if (StoredOrderOutgrown(stored, facts.fields.size(), counts.fields)) {
+    stored = DefaultImportOrder(facts.fields);
+    if (int16_t error = PutImportOrder(target, stored)) {
+      alerts.Alert(error, displayName);
+      return false;
+    }
+  }
+  // An empty found set can only take new records.
+  const ImportAction storedAction = records.FoundSet().empty() ? kImportAdd : ImportAction(setting.action);
+  ImportMappingModel model(std::move(facts), stored, storedAction);
+  ImportSampleRecords samples(*reader, model.facts().sourceNames, counts.records);
+  samples.Start();
+  ImportMappingOptions options;
+  options.sourceName = displayName;
+  const QVFS* spec = reinterpret_cast<const QVFS*>(document->fileSpec);
+  options.targetName.assign(reinterpret_cast<const char*>(spec->name), spec->nameLength);
+  options.characterSet = setting.characterSet;
+  options.characterSetShown = type != kOwnFormatType;
+  options.defineFieldsEnabled = core::DocIsLocal(target);
+  CommandMappingHost mappingHost(host, alerts, document, records, path, displayName, type);
+  if (!RunImportMappingDialog(model, samples, options, mappingHost)) {
+    host.Trace("import cancelled in the mapping");
+    return false;
+  }
+  ImportReader* chosen = mappingHost.LastReader() != nullptr ? mappingHost.LastReader() : reader.get();
+  const std::vector<ImportOrderEntry> order = model.OrderToStore();
+  setting.action = model.ActionToStore();
+  setting.code = type;
+  setting.characterSet = options.characterSet;
+  int16_t error = PutImportTypeSetting(target, setting);
+  if (error == 0) error = PutImportOrder(target, order);
+  // A filter module's choices (its profile) are kept with the file's settings.
+  const auto* moduleReader = dynamic_cast<const FilterModuleReader*>(chosen);
+  if (error == 0 && moduleReader && moduleReader->profile()) {
+    importers::ProfileStream stream;
+    moduleReader->profile()->SaveProfile(stream);
+    error = PutStoredImportProfile(target, stream.bytes());
+  }
+  if (error != 0) {
+    alerts.Alert(error, displayName);
+    return false;
+  }
+  alerts.StoreOptionsIn(target, &setting);
+  ImportRun run(records, *chosen, alerts, displayName, type, false);
+  run.SetSourceRecordCount(counts.records);
+  const ImportOutcome outcome = run.Run(order, ImportAction(setting.action), setting.options);
+  host.Trace("import records " + std::to_string(outcome.records) + " added " + std::to_string(outcome.added) +
+             " updated " + std::to_string(outcome.updated) + " cut " + std::to_string(outcome.valuesCut));
+  return outcome.ran;
+}
+
+}  // namespace tabulo::exchange

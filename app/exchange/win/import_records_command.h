@@ -1,0 +1,25 @@
+// The Import Records command of the program (Windows build): the open
+// dialog with the import types (the type of "All Files" found from the
+// file), the source read by its type's reader, the field mapping dialog on
+// the document's stored import order (made by default when there is none),
+// the order and settings chosen there stored in the document, and the pass
+// of the chosen action into the front document.
+#pragma once
+#include "export_records_command.h"
+
+namespace tabulo::exchange {
+
+// What the import needs of the program beyond the export's.
+class ImportCommandHost : public ExportCommandHost {
+ public:
+  // Runs Define Fields on the document; false when it did not run.
+  virtual bool DefineFields(shell::DocRecord* document) {
+    (void)document;
+    return false;
+  }
+};
+
+// True when a pass ran. The host shows the alerts and traces for tests.
+bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host);
+
+}  // namespace tabulo::exchange
