@@ -17,7 +17,8 @@ namespace tabulo::layout {
 // serial key; the key goes to layoutKey (6 bytes). False when the file
 // refuses.
 bool CreateLayoutStorage(int16_t slot, const std::string& name, uint8_t* layoutKey);
-void SaveLayoutSettings(int16_t slot, const uint8_t* layoutKey, const LayoutSettings& settings);
+// 0, or the engine's error of the write the disk refused.
+[[nodiscard]] int16_t SaveLayoutSettings(int16_t slot, const uint8_t* layoutKey, const LayoutSettings& settings);
 
 // Makes the layout list 4/1 of a file whose layouts were stored without it,
 // from their data 4/5, in key order: each entry gets the change counter
@@ -37,12 +38,17 @@ class StoredLayoutWriter {
   // Appends a part below the last; its object list is every object whose
   // top lies inside it (the caller adds objects first).
   void AddPart(const PartRecord& part);
-  // Writes the object array and the parts; false when the file refuses.
+  // Writes the object array and the parts; false when the file refuses
+  // (also a style or text of AddObject the disk refused).
   bool Finish();
   const std::vector<LayoutObjectRecord>& records() const { return records_; }
+  // An object added already, to be completed before Finish (a group start
+  // learns its span and bounds when its end is added).
+  LayoutObjectRecord& RecordAt(int16_t index) { return records_.at(size_t(index)); }
 
  private:
   int16_t slot_;
+  int16_t refused_ = 0;  // the first write the disk refused
   uint8_t key_[8] = {};
   std::vector<LayoutObjectRecord> records_;
   std::vector<PartRecord> parts_;

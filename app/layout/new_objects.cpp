@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "layout_object_store.h"
+#include "default_formats.h"
 #include "loaded_layouts.h"
+#include "style_values.h"
 
 namespace tabulo::layout {
 namespace {
@@ -23,6 +25,7 @@ GraphicFormat Format(uint8_t pattern, uint8_t width, uint32_t colour) {
 
 void FillBuiltInDefaultFormats(DefaultFormats* f) {
   std::memset(f, 0, sizeof *f);
+  PackParagraphStyle(XParaStyle(), f->paragraphStyle);
   f->text.size = 12;
   f->text.paragraphFlags = 0x09;  // left, single spacing
   SetColour(f->text.colour, kBlack);

@@ -14,6 +14,7 @@ namespace tabulo::layout {
 // the same items; until it is read, the built-in ones serve).
 struct DefaultFormats {
   TextCharStyle text;
+  uint8_t paragraphStyle[272];  // the text engine's paragraph style packed, machine order
   uint8_t numberFormat[36];
   uint8_t dateFormat[50];
   uint8_t timeFormat[34];
@@ -31,7 +32,8 @@ struct DefaultFormats {
 };
 
 // The built-in defaults: 12-point text of font 0, left aligned, single
-// spaced, black; a solid black 1-point pen, no fill, dotted baselines;
+// spaced, black; the text engine's default paragraph (no indents or tabs,
+// single spacing); a solid black 1-point pen, no fill, dotted baselines;
 // numbers as entered, dates and times in the short forms. The ascent and
 // line height stay 0 until the style is measured.
 void FillBuiltInDefaultFormats(DefaultFormats* formats);

@@ -106,7 +106,9 @@ void CloseWindowLayout(WindowLayout* layout, bool storeLast) {
   if (!storeLast || layout->key[0] == 0) return;
   core::StoreKey last;
   LastLayoutKey(last);
-  core::StorePut(layout->fileSlot, last, layout->key);
+  // The layout the window showed last is where the next opening starts: one
+  // the disk refused to note opens the file on the layout noted before.
+  static_cast<void>(core::StorePut(layout->fileSlot, last, layout->key));
 }
 
 bool AcquireLayoutObjects(WindowLayout* layout, LayoutObjectRecord** records, int16_t* count) {

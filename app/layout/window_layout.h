@@ -26,6 +26,12 @@ struct WindowLayout {
   // The password's access to the file's fields: each layout loaded has its
   // field objects marked with it (none: every field may be changed).
   FieldAccessOf fieldAccess;
+  // The editing phase (layout_editing.h): changes not yet committed; the
+  // host's lock on the layout held for them; changes that stay in this
+  // window's copy and are never written to the file.
+  bool changed = false;
+  bool lockHeld = false;
+  bool windowCopyOnly = false;
 };
 
 // Takes the opener's key, or the last layout stored at 2/1, or the first

@@ -30,7 +30,7 @@ class LayoutListTest : public StorageTest {
     ASSERT_TRUE(LayoutListEntryKey(key, entryKey));
     core::NodeCursor entry(slot_, entryKey);
     ASSERT_TRUE(entry.open());
-    core::StorePutKey(entry.slot(), core::KeyOfByte(2));
+    ASSERT_EQ(core::StorePutKey(entry.slot(), core::KeyOfByte(2)), kEngineNoErr);
   }
   int16_t slot_ = 0;
 };

@@ -217,7 +217,7 @@ TEST_F(LayoutStoreTest, DamagedPiecesSkipTheirObjectsOnly) {
     int16_t count = 0;
     LayoutObjectRecord* records = LookupLayoutEntry(window.id, &count);
     uint8_t shortStyle[20] = {};
-    core::StorePutData(styles.slot(), records[0].styleKey, shortStyle, sizeof shortStyle);
+    ASSERT_EQ(core::StorePutData(styles.slot(), records[0].styleKey, shortStyle, sizeof shortStyle), kEngineNoErr);
     uint8_t style[kStyleBufferSize];
     EXPECT_FALSE(LoadObjectTextStyle(window.id, records[0], style));
     EXPECT_TRUE(LoadObjectTextStyle(window.id, records[1], style));
@@ -231,8 +231,9 @@ TEST_F(LayoutStoreTest, DamagedPiecesSkipTheirObjectsOnly) {
     int32_t length = 0;
     ASSERT_EQ(core::StoreBigGet(data.slot(), core::KeyOfByte(kObjectArrayItem), &handle, &length), 0);
     _XSetHandleSize(handle, length + 20);
-    core::StoreBigPut(data.slot(), core::KeyOfByte(kObjectArrayItem), handle, length + 20);
+    int16_t stored = core::StoreBigPut(data.slot(), core::KeyOfByte(kObjectArrayItem), handle, length + 20);
     XDisposeHandle(handle);
+    ASSERT_EQ(stored, kEngineNoErr);
   }
   WindowLayout window;
   ASSERT_TRUE(OpenWindowLayout(&window, slot_, key));

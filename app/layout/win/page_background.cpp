@@ -91,22 +91,51 @@ void DrawPageBackgroundSteps(const std::vector<shell::PageBackgroundOp>& ops) {
   XQD::SetPenState(&pen);
 }
 
+namespace {
+
+// The page and margins of the window's current layout, as the draw
+// rectangles are computed from them.
+struct PageArea {
+  shell::ScreenScale scale;
+  shell::PrinterPage page;
+  shell::LayoutMargins margins;
+  shell::DrawAreaState state;
+};
+
+PageArea PageAreaOf(shell::DocRecord* doc, const layout::LayoutSettings& settings) {
+  PageArea area;
+  area.margins.fixed = (settings.viewFlags & browse::kViewFixedMargins) != 0;
+  area.margins.facingPages = (settings.viewFlags & browse::kViewFacingPages) != 0;
+  area.margins.margins =
+      shell::XNRect{settings.margins[0], settings.margins[1], settings.margins[2], settings.margins[3]};
+  area.state.mode = doc->mode;
+  area.state.pageMarginsShown = (doc->docFlags & shell::kViewPageMargins) != 0;
+  area.state.pageNumber = doc->mode == shell::kPreviewMode ? browse::PreviewCurrentPage(doc) : 1;
+  area.scale = ScaleOfDoc(doc);
+  area.page = ShellPrinterPage(browse::DocumentPrinterPage(doc));
+  return area;
+}
+
+}  // namespace
+
+bool LayoutOriginOf(shell::DocRecord* doc, shell::XNPoint* origin) {
+  browse::BrowseSources sources;
+  if (doc == nullptr || !browse::BrowseSourcesOf(doc, &sources)) return false;
+  const PageArea area = PageAreaOf(doc, sources.layout->settings);
+  const shell::XNRect printable = shell::GetDocDrawRect(area.scale, area.page, area.margins, area.state, false);
+  *origin = shell::XNPoint{printable.top, printable.left};
+  return true;
+}
+
 bool DrawPageBackground(shell::DocRecord* doc) {
   browse::BrowseSources sources;
   if (doc == nullptr || !browse::BrowseSourcesOf(doc, &sources)) return false;
-  const layout::LayoutSettings& settings = sources.layout->settings;
-  const browse::PrinterPage printer = browse::DocumentPrinterPage(doc);
   const bool preview = doc->mode == shell::kPreviewMode;
-  shell::LayoutMargins margins;
-  margins.fixed = (settings.viewFlags & browse::kViewFixedMargins) != 0;
-  margins.facingPages = (settings.viewFlags & browse::kViewFacingPages) != 0;
-  margins.margins = shell::XNRect{settings.margins[0], settings.margins[1], settings.margins[2], settings.margins[3]};
-  shell::DrawAreaState state;
-  state.mode = doc->mode;
-  state.pageMarginsShown = (doc->docFlags & shell::kViewPageMargins) != 0;
-  state.pageNumber = preview ? browse::PreviewCurrentPage(doc) : 1;
-  const shell::ScreenScale scale = ScaleOfDoc(doc);
-  const shell::PrinterPage page = ShellPrinterPage(printer);
+  const PageArea area = PageAreaOf(doc, sources.layout->settings);
+  const shell::ScreenScale& scale = area.scale;
+  const shell::PrinterPage& page = area.page;
+  const shell::LayoutMargins& margins = area.margins;
+  const shell::DrawAreaState& state = area.state;
   shell::PageBackgroundInput in;
   in.mode = doc->mode;
   in.pageMarginsShown = state.pageMarginsShown;

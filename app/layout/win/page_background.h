@@ -14,6 +14,9 @@ namespace tabulo::app {
 // The window's page background in layout mode or preview (the current
 // page); false when the window has no layout to draw it for.
 bool DrawPageBackground(shell::DocRecord* doc);
+// Where the layout's point (0, 0) lies in the focused content of a window in
+// layout mode (the printable area's top-left); false without a layout.
+bool LayoutOriginOf(shell::DocRecord* doc, shell::XNPoint* origin);
 // The steps drawn into the current port.
 void DrawPageBackgroundSteps(const std::vector<shell::PageBackgroundOp>& ops);
 // The dark fill: grey on colour screens (light grey when the screen would

@@ -1,0 +1,210 @@
+// Format codes applied to layout objects (apply_formats.h).
+#include "apply_formats.h"
+
+#include <cstring>
+
+#include "default_formats.h"
+#include "layout_object_store.h"
+#include "loaded_layouts.h"
+
+namespace tabulo::layout {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
+constexpr uint8_t kNoPattern = 1, kSolidPattern = 2;
+
+bool IsLine(uint8_t type) { return type == kRisingLine || type == kFallingLine; }
+
+// A line drawn with a wider pen keeps its ends: its bounds grow by the
+// change of half the width on every side.
+void KeepLineEnds(LayoutRect* bounds, uint8_t oldWidth, uint8_t newWidth) {
+  const int16_t grow = int16_t(newWidth / 2 - oldWidth / 2);
+  bounds->top = int16_t(bounds->top - grow);
+  bounds->left = int16_t(bounds->left - grow);
+  bounds->bottom = int16_t(bounds->bottom + grow);
+  bounds->right = int16_t(bounds->right + grow);
+}
+
+}  // namespace
+
+bool IsLockSensitiveCode(int code) { return code == 2 || (code >= 5 && code <= 35) || code == 43 || code == 44; }
+
+bool IsGraphicFormatCode(int code) { return (code >= kPenWidthCode && code <= kFillColourCode) || code == kFillEffectCode; }
+
+void ApplyGraphicCode(int code, const DefaultFormats& f, GraphicFormat* pen, GraphicFormat* fill) {
+  switch (code) {
+    case kPenWidthCode:
+      pen->width = f.pen.width;
+      break;
+    case kPenPatternCode:
+      pen->pattern = f.pen.pattern;
+      if (ColourOf(pen->colour) == kWhite) SetColour(pen->colour, kBlack);
+      break;
+    case kPenColourCode:
+      std::memcpy(pen->colour, f.pen.colour, sizeof pen->colour);
+      if (pen->pattern == kNoPattern) pen->pattern = kSolidPattern;
+      break;
+    case kFillPatternCode:
+      fill->pattern = f.fill.pattern;
+      if (ColourOf(fill->colour) == kWhite && fill->pattern != kNoPattern && fill->pattern != kSolidPattern)
+        SetColour(fill->colour, kBlack);
+      break;
+    case kFillColourCode:
+      std::memcpy(fill->colour, f.fill.colour, sizeof fill->colour);
+      if (fill->pattern == kNoPattern) fill->pattern = kSolidPattern;
+      break;
+    case kFillEffectCode:
+      fill->width = f.fill.width;
+      break;
+    default:
+      break;
+  }
+}
+
+bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats) {
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);
+  if (records == nullptr || index < 0 || index >= count) return false;
+  LayoutObjectRecord record = records[index];
+  if (!IsGraphicFormatCode(code)) return false;
+  uint8_t style[kStyleBufferSize];
+  switch (record.objectType) {
+    case kFieldObject: {
+      if (!LoadObjectTextStyle(layoutId, record, style)) return false;
+      auto* field = reinterpret_cast<FieldTextStyle*>(style);
+      ApplyGraphicCode(code, formats, &field->pen, &field->fill);
+      // The baselines are drawn with the pen: they take its codes.
+      GraphicFormat unusedFill = field->fill;
+      if (code == kPenWidthCode || code == kPenPatternCode || code == kPenColourCode)
+        ApplyGraphicCode(code, formats, &field->baseline, &unusedFill);
+      if (!SaveObjectTextStyle(layoutId, &record, style)) return false;
+      break;
+    }
+    case kPortalObject: {
+      if (!LoadObjectTextStyle(layoutId, record, style)) return false;
+      auto* portal = reinterpret_cast<PortalStyle*>(style);
+      ApplyGraphicCode(code, formats, &portal->pen, &portal->fill);
+      if (!SaveObjectTextStyle(layoutId, &record, style)) return false;
+      break;
+    }
+    case kTextObject: case kPictureObject: case kRisingLine: case kFallingLine: case kRectangle:
+    case kRoundRectangle: case kOval: {
+      const uint8_t oldWidth = record.tail.graphic.pen.width;
+      ApplyGraphicCode(code, formats, &record.tail.graphic.pen, &record.tail.graphic.fill);
+      if (code == kPenWidthCode && IsLine(record.objectType))
+        KeepLineEnds(&record.bounds, oldWidth, record.tail.graphic.pen.width);
+      break;
+    }
+    default:
+      return false;
+  }
+  record.stateFlags |= kStateChanged;
+  // Storing a style may have moved the array.
+  records = LookupLayoutEntry(layoutId, &count);
+  if (records == nullptr || index >= count) return false;
+  records[index] = record;
+  return true;
+}
+
+int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats) {
+  int16_t count = 0;
+  LookupLayoutEntry(layoutId, &count);
+  int16_t changed = 0;
+  for (int16_t i = int16_t(count - 1); i >= 0; --i) {
+    int16_t now = 0;
+    const LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &now);
+    if (records == nullptr || i >= now) break;
+    const LayoutObjectRecord& r = records[i];
+    if (!(r.stateFlags & kStateSelected) || (r.stateFlags & kStateRemoved) || (r.objectFlags & kObjectLocked) ||
+        r.objectType == kGroupStart || r.objectType == kGroupEnd)
+      continue;
+    if (ApplyFormatToObject(layoutId, i, code, formats)) ++changed;
+  }
+  return changed;
+}
+
+namespace {
+
+// The pen and fill of one object: in its record or its style.
+bool GraphicsOf(int16_t layoutId, const LayoutObjectRecord& r, GraphicFormat* pen, GraphicFormat* fill) {
+  uint8_t style[kStyleBufferSize];
+  switch (r.objectType) {
+    case kFieldObject:
+      if (!LoadObjectTextStyle(layoutId, r, style)) return false;
+      *pen = reinterpret_cast<const FieldTextStyle*>(style)->pen;
+      *fill = reinterpret_cast<const FieldTextStyle*>(style)->fill;
+      return true;
+    case kPortalObject:
+      if (!LoadObjectTextStyle(layoutId, r, style)) return false;
+      *pen = reinterpret_cast<const PortalStyle*>(style)->pen;
+      *fill = reinterpret_cast<const PortalStyle*>(style)->fill;
+      return true;
+    case kTextObject: case kPictureObject: case kRisingLine: case kFallingLine: case kRectangle:
+    case kRoundRectangle: case kOval:
+      *pen = r.tail.graphic.pen;
+      *fill = r.tail.graphic.fill;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+GraphicSummary SummarizeSelectionGraphics(int16_t layoutId) {
+  GraphicSummary summary;
+  int16_t count = 0;
+  LookupLayoutEntry(layoutId, &count);
+  for (int16_t i = int16_t(count - 1); i >= 0; --i) {
+    int16_t now = 0;
+    const LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &now);
+    if (records == nullptr || i >= now) break;
+    const LayoutObjectRecord r = records[i];
+    if (!(r.stateFlags & kStateSelected) || (r.stateFlags & kStateRemoved)) continue;
+    if (r.objectFlags & kObjectLocked) summary.locked = true;
+    GraphicFormat pen, fill;
+    if (!GraphicsOf(layoutId, r, &pen, &fill)) continue;
+    if (!summary.any) {
+      summary.pen = pen;
+      summary.fill = fill;
+      summary.any = true;
+      continue;
+    }
+    const struct {
+      int code;
+      bool differs;
+    } parts[] = {{kPenWidthCode, pen.width != summary.pen.width},
+                 {kPenPatternCode, pen.pattern != summary.pen.pattern},
+                 {kPenColourCode, ColourOf(pen.colour) != ColourOf(summary.pen.colour)},
+                 {kFillPatternCode, fill.pattern != summary.fill.pattern},
+                 {kFillColourCode, ColourOf(fill.colour) != ColourOf(summary.fill.colour)},
+                 {kFillEffectCode, fill.width != summary.fill.width}};
+    for (const auto& part : parts) {
+      if (!part.differs) continue;
+      summary.mixed.Add(part.code);
+      summary.mixed.Add(11);
+    }
+  }
+  return summary;
+}
+
+bool ApplyPaletteChoice(DefaultFormats* f, int kind, int32_t value) {
+  if (!IsGraphicFormatCode(kind)) return false;
+  // The choice goes into a copy, from which the current formats take it by the code's rules.
+  DefaultFormats chosen = *f;
+  switch (kind) {
+    case kPenWidthCode: chosen.pen.width = uint8_t(value); break;
+    case kPenPatternCode: chosen.pen.pattern = uint8_t(value); break;
+    case kPenColourCode: SetColour(chosen.pen.colour, uint32_t(value)); break;
+    case kFillPatternCode: chosen.fill.pattern = uint8_t(value); break;
+    case kFillColourCode: SetColour(chosen.fill.colour, uint32_t(value)); break;
+    default: chosen.fill.width = uint8_t(value); break;
+  }
+  ApplyGraphicCode(kind, chosen, &f->pen, &f->fill);
+  // A pattern chosen for a white fill shows in black, even a solid one.
+  if (kind == kFillPatternCode && ColourOf(f->fill.colour) == kWhite) SetColour(f->fill.colour, kBlack);
+  if (kind == kFillEffectCode) NormalizePenFormat(&f->pen, &f->fill);
+  return true;
+}
+
+}  // namespace tabulo::layout

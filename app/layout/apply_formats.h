@@ -1,0 +1,63 @@
+// Format codes applied to layout objects: each selected, unlocked object
+// takes from the current formats exactly what the code names, in its record
+// (lines, shapes, texts and pictures keep their pen and fill there) or in
+// its style record (fields and portals).
+//
+// The pen and fill codes:
+//    5 pen width (a line's bounds move by the change of half the width, so
+//      that its ends stay where they are)
+//    6 pen pattern; a white pen becomes black
+//    7 pen colour; no pen (pattern 1) becomes solid (2)
+//    8 fill pattern; a white fill becomes black unless the pattern is none or solid
+//    9 fill colour; no fill (pattern 1) becomes solid
+//   44 fill effect
+// A field's pen codes reach its border pen and its baselines, its fill codes its fill.
+#pragma once
+#include <cstdint>
+
+#include "default_formats.h"
+#include "layout_selection.h"
+#include "new_objects.h"
+
+namespace tabulo::layout {
+
+constexpr int kPenWidthCode = 5, kPenPatternCode = 6, kPenColourCode = 7, kFillPatternCode = 8, kFillColourCode = 9,
+              kFillEffectCode = 44;
+
+// Whether a code changes a locked object's look, so that a selection holding
+// one is told that the locked objects stay as they are.
+bool IsLockSensitiveCode(int code);
+// Whether this module applies the code (the pen and fill codes).
+bool IsGraphicFormatCode(int code);
+
+// The code applied to one pen and fill.
+void ApplyGraphicCode(int code, const DefaultFormats& formats, GraphicFormat* pen, GraphicFormat* fill);
+
+// The code applied to object `index` of loaded layout `layoutId` (styles are
+// read and written back); false when the object could not take it (its
+// style could not be read or stored). The object is marked changed.
+[[nodiscard]] bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats);
+
+// The code applied to every selected, unlocked object of the layout, from
+// the top; the number of objects changed.
+int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats);
+
+// The pen and fill the selected objects show (the first from the top that
+// has them), and which of their parts differ between the objects: pen
+// width 5, pen pattern 6, pen colour 7, fill pattern 8, fill colour 9,
+// fill effect 44, with 11 for any of them. `any` false when no selected
+// object has a pen and fill.
+struct GraphicSummary {
+  GraphicFormat pen{}, fill{};
+  bool any = false;
+  bool locked = false;  // some selected object is locked
+  FormatItemSet mixed;
+};
+GraphicSummary SummarizeSelectionGraphics(int16_t layoutId);
+
+// A palette choice made the current format: 5 width, 6 pen pattern, 7 pen
+// colour (0x00BBGGRR), 8 fill pattern, 9 fill colour, 44 fill effect; the
+// rules of the codes above keep the pen and fill visible. False for other kinds.
+bool ApplyPaletteChoice(DefaultFormats* formats, int kind, int32_t value);
+
+}  // namespace tabulo::layout

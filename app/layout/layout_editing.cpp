@@ -1,0 +1,112 @@
+// The editing phase of a window's layout (layout_editing.h).
+#include "layout_editing.h"
+
+#include <cstring>
+
+#include "os/engine_errors.h"
+#include "layout_keys.h"
+#include "layout_object_store.h"
+#include "layout_parts.h"
+#include "layout_publishing.h"
+#include "layout_store_writer.h"
+#include "node_cursor.h"
+
+namespace tabulo::layout {
+namespace {
+
+bool RefusedByRights(const LayoutEditRights& rights) {
+  return !rights.mayEditLayouts || rights.noLayoutStore || rights.notViewable || rights.readOnly;
+}
+
+bool SeparateSlot(const WindowLayout& layout) { return layout.layoutSlot != layout.fileSlot; }
+
+bool DataInFile(const WindowLayout& layout) {
+  core::StoreKey dataKey;
+  return LayoutDataKey(layout.key, dataKey) && core::NodeCursor(layout.fileSlot, dataKey).open();
+}
+
+// Writes what the window holds of the layout to its layout slot.
+int16_t WriteLayout(WindowLayout* layout, LayoutEditHost& host) {
+  if (!host.RebuildFieldIndexes(layout)) return kErrWriteFailed;
+  if (int16_t error = SaveLayoutSettings(layout->layoutSlot, layout->key, layout->settings); error != 0) return error;
+  if (!SaveLayoutObjects(layout->id)) return kErrWriteFailed;
+  // Objects moved into another part belong to that part's list now.
+  RebuildPartObjectLists(&layout->parts, layout->id);
+  if (!SaveLayoutParts(&layout->parts, layout->id)) return kErrWriteFailed;
+  return kEngineNoErr;
+}
+
+}  // namespace
+
+bool MayEditLayout(WindowLayout* layout, LayoutEditHost& host, bool withAlerts) {
+  if (layout->changed) return true;
+  if (layout->id < 0 || layout->key[0] == 0) return false;
+  if (RefusedByRights(host.Rights())) {
+    if (withAlerts) {
+      host.ShowAlert(kLayoutChangeNotAllowed);
+      return false;
+    }
+    // A view change the user may not store: kept in this window alone.
+    layout->changed = true;
+    layout->windowCopyOnly = true;
+    return true;
+  }
+  if (layout->settings.viewFlags & kViewClosedToChanges) {
+    host.ShowAlert(kLayoutClosedToChanges);
+    return false;
+  }
+  if (!withAlerts) {
+    // A view change is written with the layout; a copy apart from the file
+    // is published only when the user says so.
+    if (!SeparateSlot(*layout) || !host.Ask(kPublishLayoutQuestion)) {
+      layout->changed = true;
+      return true;
+    }
+  }
+  if (host.LockRequest(kLockLayoutRequest, layout->key) != 0) {
+    host.ShowAlert(kLayoutBeingChanged);
+    return false;
+  }
+  if (!DataInFile(*layout)) {
+    (void)host.LockRequest(kUnlockLayoutRequest, layout->key);
+    host.ShowAlert(kLayoutDeleted);
+    return false;
+  }
+  layout->changed = true;
+  layout->lockHeld = true;
+  if (SeparateSlot(*layout)) {
+    // The copy is loaded afresh under the lock.
+    uint8_t key[8];
+    std::memcpy(key, layout->key, layout->key[0] + 1);
+    UnloadWindowLayout(layout);
+    SwitchToLayout(layout, key);
+  }
+  return true;
+}
+
+int16_t CommitLayoutChanges(WindowLayout* layout, LayoutEditHost& host, bool keepSession) {
+  if (!layout->changed) return kEngineNoErr;
+  host.EndSelection(layout);
+  if (layout->windowCopyOnly) {
+    if (!keepSession) {
+      layout->changed = false;
+      layout->windowCopyOnly = false;
+    }
+    return kEngineNoErr;
+  }
+  if (layout->id >= 0)
+    if (int16_t error = WriteLayout(layout, host)) return error;
+  if (keepSession) return kEngineNoErr;
+  if (layout->lockHeld) {
+    int16_t error = host.LockRequest(kPublishLockRequest, layout->key);
+    if (error == 0) error = PublishLayout(layout->fileSlot, layout->layoutSlot, layout->key);
+    (void)host.LockRequest(kUnlockLayoutRequest, layout->key);
+    layout->lockHeld = false;
+    // Written but not published: the next commit writes again.
+    if (error != 0) return error;
+  }
+  layout->changed = false;
+  return kEngineNoErr;
+}
+
+}  // namespace tabulo::layout

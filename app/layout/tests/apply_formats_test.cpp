@@ -1,0 +1,171 @@
+// Pen and fill codes applied to layout objects: the rules of each code on
+// one pen and fill (a white pen blackened by a pattern, no fill made solid
+// by a colour, a white fill blackened by a pattern other than none or
+// solid), a line keeping its ends under a wider pen, and a whole selection
+// over a real store: a rectangle, a text, a line, a field (its style's pen,
+// fill and baselines) and a locked oval, with the expected bytes written out
+// here; the locked oval and the unselected object never change; the
+// selection's summary marks only the parts that differ.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "apply_formats.h"
+#include "loaded_layout_fixture.h"
+
+namespace tabulo::layout {
+namespace {
+
+GraphicFormat G(uint8_t pattern, uint8_t width, uint32_t colour) {
+  GraphicFormat g{pattern, width, {}};
+  SetColour(g.colour, colour);
+  return g;
+}
+
+bool Same(const GraphicFormat& a, const GraphicFormat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(ApplyGraphicCode, EachCodeAndItsRule) {
+  DefaultFormats f;
+  FillBuiltInDefaultFormats(&f);
+  f.pen = G(5, 4, 0x0000FF);
+  f.fill = G(9, 2, 0x00FF00);
+  const struct {
+    int code;
+    GraphicFormat pen, fill, wantPen, wantFill;
+  } cases[] = {
+      {5, G(2, 1, 0), G(1, 0, 0xFFFFFF), G(2, 4, 0), G(1, 0, 0xFFFFFF)},
+      {6, G(2, 1, 0xFFFFFF), G(1, 0, 0xFFFFFF), G(5, 1, 0x000000), G(1, 0, 0xFFFFFF)},
+      {6, G(2, 1, 0x123456), G(1, 0, 0xFFFFFF), G(5, 1, 0x123456), G(1, 0, 0xFFFFFF)},
+      {7, G(1, 1, 0), G(1, 0, 0xFFFFFF), G(2, 1, 0x0000FF), G(1, 0, 0xFFFFFF)},
+      {7, G(3, 1, 0), G(1, 0, 0xFFFFFF), G(3, 1, 0x0000FF), G(1, 0, 0xFFFFFF)},
+      {8, G(2, 1, 0), G(1, 0, 0xFFFFFF), G(2, 1, 0), G(9, 0, 0x000000)},
+      {8, G(2, 1, 0), G(1, 0, 0x00FFFF), G(2, 1, 0), G(9, 0, 0x00FFFF)},
+      {9, G(2, 1, 0), G(1, 0, 0xFFFFFF), G(2, 1, 0), G(2, 0, 0x00FF00)},
+      {9, G(2, 1, 0), G(7, 0, 0xFFFFFF), G(2, 1, 0), G(7, 0, 0x00FF00)},
+      {44, G(2, 1, 0), G(1, 0, 0xFFFFFF), G(2, 1, 0), G(1, 2, 0xFFFFFF)},
+      {12, G(2, 1, 0), G(1, 0, 0xFFFFFF), G(2, 1, 0), G(1, 0, 0xFFFFFF)},
+  };
+  for (const auto& c : cases) {
+    GraphicFormat pen = c.pen, fill = c.fill;
+    ApplyGraphicCode(c.code, f, &pen, &fill);
+    EXPECT_TRUE(Same(pen, c.wantPen)) << "code " << c.code;
+    EXPECT_TRUE(Same(fill, c.wantFill)) << "code " << c.code;
+  }
+  // A white fill given a solid pattern stays white; given none, too.
+  f.fill.pattern = 2;
+  GraphicFormat pen = G(2, 1, 0), fill = G(1, 0, 0xFFFFFF);
+  ApplyGraphicCode(8, f, &pen, &fill);
+  EXPECT_TRUE(Same(fill, G(2, 0, 0xFFFFFF)));
+}
+
+TEST(ApplyPaletteChoice, KeepsPenAndFillVisible) {
+  DefaultFormats f;
+  FillBuiltInDefaultFormats(&f);
+  ASSERT_TRUE(ApplyPaletteChoice(&f, 9, 0x3366CC));
+  EXPECT_TRUE(Same(f.fill, G(2, 0, 0x3366CC)));
+  f.pen = G(1, 0, 0xFFFFFF);
+  ASSERT_TRUE(ApplyPaletteChoice(&f, 6, 4));
+  EXPECT_TRUE(Same(f.pen, G(4, 0, 0x000000)));
+  f.pen = G(1, 0, 0);
+  ASSERT_TRUE(ApplyPaletteChoice(&f, 7, 0x0000FF));
+  EXPECT_TRUE(Same(f.pen, G(2, 0, 0x0000FF)));
+  ASSERT_TRUE(ApplyPaletteChoice(&f, 5, 8));
+  EXPECT_EQ(f.pen.width, 8);
+  f.fill = G(1, 0, 0xFFFFFF);
+  ASSERT_TRUE(ApplyPaletteChoice(&f, 8, 3));
+  EXPECT_TRUE(Same(f.fill, G(3, 0, 0x000000)));
+  f.pen = G(2, 0, 0);
+  f.fill = G(1, 0, 0xFFFFFF);
+  ASSERT_TRUE(ApplyPaletteChoice(&f, 44, 1));  // an effect with no pen and no fill
+  EXPECT_TRUE(Same(f.pen, G(1, 1, 0)));
+  EXPECT_TRUE(Same(f.fill, G(2, 1, 0xFFFFFF)));
+  EXPECT_FALSE(ApplyPaletteChoice(&f, 21, 0));
+}
+
+TEST(LockSensitiveCodes, AsTheArrangeCommandsKnowThem) {
+  for (int code = 0; code < 48; ++code) {
+    const bool want = code == 2 || (code >= 5 && code <= 35) || code == 43 || code == 44;
+    EXPECT_EQ(IsLockSensitiveCode(code), want) << code;
+  }
+}
+
+class SelectionFormatsTest : public testing::LoadedLayoutTest {
+ protected:
+  int16_t Add(uint8_t type, LayoutRect bounds, bool selected, uint16_t objectFlags = 0) {
+    LayoutObjectRecord record;
+    uint8_t style[kStyleBufferSize];
+    NewObjectRecord(type, bounds, &record, style, nullptr, formats_);
+    if (selected) record.stateFlags = kStateSelected;
+    record.objectFlags = objectFlags;
+    return AddObjectRecord(window_.id, &record, style, formats_);
+  }
+  FieldTextStyle FieldStyle(int16_t index) {
+    uint8_t style[kStyleBufferSize];
+    EXPECT_TRUE(LoadObjectTextStyle(window_.id, At(index), style));
+    FieldTextStyle field;
+    std::memcpy(&field, style, sizeof field);
+    return field;
+  }
+};
+
+TEST_F(SelectionFormatsTest, SelectedUnlockedObjectsTakeTheCode) {
+  const int16_t rect = Add(kRectangle, {10, 10, 50, 60}, true);
+  const int16_t text = Add(kTextObject, {60, 10, 80, 60}, true);
+  const int16_t line = Add(kFallingLine, {90, 10, 120, 60}, true);
+  const int16_t field = Add(kFieldObject, {130, 10, 150, 100}, true);
+  const int16_t locked = Add(kOval, {160, 10, 200, 60}, true, kObjectLocked);
+  const int16_t other = Add(kRectangle, {210, 10, 250, 60}, false);
+  ASSERT_GE(std::min({rect, text, line, field, locked, other}), 0);
+
+  DefaultFormats chosen = formats_;
+  chosen.fill = G(2, 0, 0x00A0FF);
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kFillColourCode, chosen), 4);
+  EXPECT_TRUE(Same(At(rect).tail.graphic.fill, G(2, 0, 0x00A0FF)));
+  EXPECT_TRUE(Same(At(text).tail.graphic.fill, G(2, 0, 0x00A0FF)));
+  EXPECT_TRUE(Same(At(line).tail.graphic.fill, G(2, 0, 0x00A0FF)));
+  EXPECT_TRUE(Same(FieldStyle(field).fill, G(2, 0, 0x00A0FF)));
+  EXPECT_TRUE(Same(At(locked).tail.graphic.fill, G(1, 0, 0xFFFFFF)));
+  EXPECT_TRUE(Same(At(other).tail.graphic.fill, G(1, 0, 0xFFFFFF)));
+  EXPECT_TRUE(At(rect).stateFlags & kStateChanged);
+  EXPECT_FALSE(At(locked).stateFlags & kStateChanged);
+
+  // A 6-point pen: the line's bounds grow by 3 - 0 on every side; the
+  // field's border pen and baselines take it.
+  chosen.pen.width = 6;
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kPenWidthCode, chosen), 4);
+  const LayoutRect grown = At(line).bounds;
+  EXPECT_EQ(grown.top, 87);
+  EXPECT_EQ(grown.left, 7);
+  EXPECT_EQ(grown.bottom, 123);
+  EXPECT_EQ(grown.right, 63);
+  EXPECT_EQ(At(rect).bounds.top, 10);
+  EXPECT_EQ(At(rect).tail.graphic.pen.width, 6);
+  EXPECT_EQ(FieldStyle(field).pen.width, 6);
+  EXPECT_EQ(FieldStyle(field).baseline.width, 6);
+  EXPECT_EQ(FieldStyle(field).baseline.pattern, 7);
+  EXPECT_EQ(At(locked).tail.graphic.pen.width, 1);
+}
+
+TEST_F(SelectionFormatsTest, SummaryMarksWhatDiffers) {
+  const int16_t first = Add(kRectangle, {10, 10, 50, 60}, true);
+  const int16_t second = Add(kRectangle, {60, 10, 80, 60}, true);
+  Add(kOval, {90, 10, 120, 60}, false);
+  ASSERT_GE(std::min(first, second), 0);
+  GraphicSummary same = SummarizeSelectionGraphics(window_.id);
+  EXPECT_TRUE(same.any);
+  EXPECT_TRUE(same.mixed.Empty());
+  EXPECT_FALSE(same.locked);
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(window_.id, &count);
+  SetColour(records[second].tail.graphic.fill.colour, 0x112233);
+  records[second].objectFlags = kObjectLocked;
+  const GraphicSummary mixed = SummarizeSelectionGraphics(window_.id);
+  for (int code : {5, 6, 7, 8, 44}) EXPECT_FALSE(mixed.mixed.Has(code)) << code;
+  EXPECT_TRUE(mixed.mixed.Has(9));
+  EXPECT_TRUE(mixed.mixed.Has(11));
+  EXPECT_TRUE(mixed.locked);
+}
+
+}  // namespace
+}  // namespace tabulo::layout

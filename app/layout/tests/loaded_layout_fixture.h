@@ -1,0 +1,44 @@
+// A new, empty layout of a new file, loaded as a window loads it, with the
+// built-in default formats, for the tests that make and change objects.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "layout_object_store.h"
+#include "layout_store_writer.h"
+#include "loaded_layouts.h"
+#include "new_objects.h"
+#include "storage_fixture.h"
+#include "window_layout.h"
+
+namespace tabulo::layout::testing {
+
+class LoadedLayoutTest : public core::testing::StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    slot_ = NewFile("layout.TQ5");
+    ASSERT_TRUE(CreateLayoutStorage(slot_, "Layout", key_));
+    ASSERT_TRUE(OpenWindowLayout(&window_, slot_, key_));
+    FillBuiltInDefaultFormats(&formats_);
+  }
+  void TearDown() override {
+    UnloadWindowLayout(&window_);
+    ResetLayoutStores();
+    StorageTest::TearDown();
+  }
+  int16_t Count() {
+    int16_t count = 0;
+    LookupLayoutEntry(window_.id, &count);
+    return count;
+  }
+  LayoutObjectRecord At(int16_t index) {
+    int16_t count = 0;
+    return LookupLayoutEntry(window_.id, &count)[index];
+  }
+  int16_t slot_ = 0;
+  uint8_t key_[8] = {};
+  WindowLayout window_;
+  DefaultFormats formats_;
+};
+
+}  // namespace tabulo::layout::testing

@@ -1,0 +1,79 @@
+// Typed text objects: the new text's box, the symbol and tab scan (a
+// closing pair before the opening one is no merge field), the 138-byte
+// style of a text with symbols stored and read back with its formats, and
+// which ended edits leave nothing (an empty text without pen and fill).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "loaded_layout_fixture.h"
+#include "text_objects.h"
+
+namespace tabulo::layout {
+namespace {
+
+TEST(NewTextBox, FromTheClickAndTheLineHeight) {
+  TextCharStyle style{};
+  style.ascent = 11;
+  style.lineHeight = 15;
+  const LayoutRect box = NewTextBox(LayoutPoint{100, 40}, style);
+  EXPECT_EQ(box.top, 94);
+  EXPECT_EQ(box.left, 40);
+  EXPECT_EQ(box.bottom, 111);
+  EXPECT_EQ(box.right, 65);
+}
+
+TEST(ScanTextSymbols, SymbolsAndTabs) {
+  const struct {
+    const char* text;
+    uint16_t before, after;
+  } cases[] = {
+      {"Total ##", 0, 0x08},     {"Total #", 0x08, 0},      {"Page @@", 0, 0x08},   {"Date //", 0, 0x08},
+      {"Time ::", 0, 0x08},      {"Rec ||", 0, 0x08},       {"<<City>>", 0, 0x08},  {">>City<<", 0, 0},
+      {"a\tb", 0, 0x04},         {"end\t", 0x02, 0x06},     {"plain", 0x0C, 0},     {"", 0x08, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScanTextSymbols(c.before, c.text), c.after) << c.text;
+}
+
+TEST(IsEmptyBorderlessText, OnlyEmptyTextsWithoutPenOrFill) {
+  DefaultFormats formats;
+  FillBuiltInDefaultFormats(&formats);
+  LayoutObjectRecord text;
+  uint8_t style[kStyleBufferSize];
+  NewObjectRecord(kTextObject, {0, 0, 10, 10}, &text, style, nullptr, formats);
+  EXPECT_TRUE(IsEmptyBorderlessText(text, ""));
+  EXPECT_FALSE(IsEmptyBorderlessText(text, "x"));
+  LayoutObjectRecord framed = text;
+  framed.tail.graphic.pen = GraphicFormat{2, 1, {}};
+  EXPECT_FALSE(IsEmptyBorderlessText(framed, ""));
+  LayoutObjectRecord zeroPen = framed;
+  zeroPen.tail.graphic.pen.width = 0;
+  EXPECT_TRUE(IsEmptyBorderlessText(zeroPen, ""));
+  LayoutObjectRecord filled = text;
+  filled.tail.graphic.fill.pattern = 2;
+  EXPECT_FALSE(IsEmptyBorderlessText(filled, ""));
+}
+
+class SymbolStyleTest : public testing::LoadedLayoutTest {};
+
+TEST_F(SymbolStyleTest, TheSymbolStyleIsStoredIn138Bytes) {
+  LayoutObjectRecord record;
+  uint8_t style[kStyleBufferSize];
+  NewObjectRecord(kTextObject, {0, 0, 20, 80}, &record, style, nullptr, formats_);
+  const int16_t index = AddObjectRecord(window_.id, &record, style, formats_);
+  ASSERT_GE(index, 0);
+  formats_.numberFormat[19] = 3;  // three decimals in the defaults
+  TextCharStyle chars = formats_.text;
+  chars.size = 18;
+  TextSymbolStyle(chars, formats_, style);
+  record.kind.text.flags = ScanTextSymbols(record.kind.text.flags, "Total ##");
+  ASSERT_EQ(StyleSizeOf(record), kTextSymbolStyleSize);
+  ASSERT_TRUE(SaveObjectTextStyle(window_.id, &record, style));
+  uint8_t back[kStyleBufferSize];
+  ASSERT_TRUE(LoadObjectTextStyle(window_.id, record, back));
+  EXPECT_EQ(reinterpret_cast<const TextCharStyle*>(back)->size, 18);
+  EXPECT_EQ(back[18 + 19], 3);
+}
+
+}  // namespace
+}  // namespace tabulo::layout

@@ -1,0 +1,40 @@
+// The layout-mode commands the dispatcher reaches: committing a layout's
+// changes, whether it may be edited, format commands and the current tool.
+#include "layout_command_seams.h"
+
+#include "layout_mode.h"
+#include "subsystem_seams.h"
+
+namespace tabulo::app {
+namespace {
+
+using shell::Seam;
+using shell::SeamCall;
+
+int32_t CommitChanges(shell::DocRecord* given, const SeamCall&) {
+  CommitLayoutChanges(given);
+  return 0;
+}
+int32_t MayEdit(shell::DocRecord* given, const SeamCall&) {
+  return MayEditWindowLayout(CommandTarget(given), true) ? 1 : 0;
+}
+int32_t FormatCommand(shell::DocRecord* given, const SeamCall& call) {
+  return ApplyLayoutFormatCommand(CommandTarget(given), call.a);
+}
+int32_t CurrentTool(shell::DocRecord* given, const SeamCall& call) {
+  SetCurrentTool(CommandTarget(given), uint8_t(call.a), false);
+  return 0;
+}
+
+}  // namespace
+
+bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken) {
+  static const shell::SeamEntry kSeams[] = {
+      {Seam::CommitLayoutChanges, CommitChanges}, {Seam::MayEditLayout, MayEdit},
+      {Seam::LayoutFormatCommand, FormatCommand}, {Seam::ApplyFormatCommand, FormatCommand},
+      {Seam::SetCurrentTool, CurrentTool},
+  };
+  return shell::RegisterSeams(table, kSeams, taken);
+}
+
+}  // namespace tabulo::app

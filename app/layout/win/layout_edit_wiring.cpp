@@ -1,0 +1,107 @@
+// The editing phase of a window's layout as the program runs it: the
+// rights come from the window's password and access flags, alerts from the
+// resource library, and the field indexes (the usage index, and the tab
+// order index when the layout keeps one) are written with the layout.
+//
+// The object lock of a shared file's layout is the host's; the request
+// protocol offers no such lock yet, so a guest's window refuses to change
+// a layout (alert 3401) rather than change it unlocked.
+#include <cstring>
+
+#include "alert_wiring.h"
+#include "browse_window.h"
+#include "event_log.h"
+#include "layout_arrange.h"
+#include "layout_editing.h"
+#include "layout_mode.h"
+#include "layout_publishing.h"
+#include "layout_selection.h"
+#include "loaded_layouts.h"
+#include "password_check_wiring.h"
+#include "password_document.h"
+#include "tab_order_index.h"
+#include "usage_index.h"
+
+namespace tabulo::app {
+namespace {
+
+// Access bits of the window's flags: the current layout may not be seen,
+// or only read.
+constexpr uint32_t kLayoutNotViewable = 0x00004000, kLayoutReadOnly = 0x00080000;
+constexpr int16_t kLockRefused = 1;
+
+class ProgramLayoutEditHost : public layout::LayoutEditHost {
+ public:
+  explicit ProgramLayoutEditHost(shell::DocRecord* doc) : doc_(doc) {}
+  layout::LayoutEditRights Rights() override {
+    layout::LayoutEditRights rights;
+    const passwords::PasswordDocument* passwords = WindowPasswords(doc_);
+    rights.mayEditLayouts =
+        passwords == nullptr || (passwords->current.privileges & passwords::kChangeLayoutsPrivilege) != 0;
+    rights.noLayoutStore = doc_->openState.readOnly;
+    rights.notViewable = (doc_->docFlags & kLayoutNotViewable) != 0;
+    rights.readOnly = (doc_->docFlags & kLayoutReadOnly) != 0;
+    return rights;
+  }
+  void ShowAlert(int16_t code) override {
+    LogEvent("layout alert %d", code);
+    ShowErrorAlert(code);
+  }
+  bool Ask(int16_t code) override { return Alerts().AskErrorAlert(code); }
+  int16_t LockRequest(int16_t request, const uint8_t*) override {
+    // A local file is this program's alone while it is open.
+    return doc_->fileSlot == doc_->ownSlot ? int16_t(0) : kLockRefused;
+  }
+  void EndSelection(layout::WindowLayout* layout) override {
+    // What was cleared goes for good: the file never keeps a cleared object.
+    layout::PurgeClearedObjects(layout->id);
+    int16_t count = 0;
+    layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layout->id, &count);
+    layout::DeselectAllObjects(layout::ObjectArray{records, count});
+    layout::ClearChangedMarks(layout::ObjectArray{records, count});
+  }
+  bool RebuildFieldIndexes(layout::WindowLayout* layout) override {
+    if (!browse::WriteUsageIndex(layout->layoutSlot, layout->key, layout->id)) return false;
+    // A stored tab order follows the objects' stored words.
+    if (!layout::ReadTabOrderIndex(layout->layoutSlot, layout->key).empty())
+      return layout::RebuildTabOrderIndex(layout->layoutSlot, layout->key, layout->id);
+    return true;
+  }
+
+ private:
+  shell::DocRecord* doc_;
+};
+
+layout::WindowLayout* LayoutOf(shell::DocRecord* doc) {
+  browse::BrowseSources sources;
+  return doc != nullptr && browse::BrowseSourcesOf(doc, &sources) ? sources.layout : nullptr;
+}
+
+}  // namespace
+
+bool MayEditWindowLayout(shell::DocRecord* doc, bool withAlerts) {
+  layout::WindowLayout* layout = LayoutOf(doc);
+  if (layout == nullptr) return false;
+  ProgramLayoutEditHost host(doc);
+  return layout::MayEditLayout(layout, host, withAlerts);
+}
+
+void CommitLayoutChanges(shell::DocRecord* doc) {
+  // Called while the window closes: a window whose file failed to open has
+  // no layout to commit, and its state must not be made now.
+  layout::WindowLayout* layout = browse::OpenedBrowseLayout(doc);
+  if (layout == nullptr) return;
+  // A text being typed ends first: an empty one is not kept.
+  EndLayoutTextEditing(doc);
+  if (!layout->changed) return;
+  ProgramLayoutEditHost host(doc);
+  const int16_t error = layout::CommitLayoutChanges(layout, host, false);
+  // What Undo kept belongs to the phase that ended: no layout command is
+  // offered any more.
+  ForgetLayoutModeWindow(doc);
+  if (doc->undoKind >= layout::kUndoNewObject && doc->undoKind <= layout::kUndoLock) doc->undoKind = 0;
+  LogEvent("layout committed %d counter %04X", error, layout::GetLayoutChangeCounter(layout->fileSlot, layout->key));
+  if (error != 0) ShowErrorAlert(error);
+}
+
+}  // namespace tabulo::app

@@ -1,0 +1,114 @@
+// The pen and fill format commands of layout mode (layout_mode.h): a
+// choice from a palette becomes the current format, taken from the
+// document's stored defaults with the selection's own pen and fill over
+// them, and is applied to the selected, unlocked objects (alert 3406 once
+// when locked ones are left alone); with nothing selected, or while the
+// selection is the object just drawn, it becomes the document's default
+// for the next objects.
+#include <windows.h>
+
+#include "alert_wiring.h"
+#include "apply_formats.h"
+#include "default_formats.h"
+#include "event_log.h"
+#include "layout_arrange.h"
+#include "layout_mode.h"
+#include "layout_mode_window.h"
+#include "status_area.h"
+
+namespace tabulo::app {
+namespace layout_mode {
+
+layout::DefaultFormats StoredDefaults(shell::DocRecord* doc) {
+  layout::DefaultFormats formats;
+  const int16_t error = layout::LoadDefaultFormats(doc->ownSlot, doc->fileSlot, &formats);
+  // A file that cannot take the record (read-only) still gets the built-in defaults.
+  if (error != 0) LogEvent("layout defaults not stored %d", error);
+  return formats;
+}
+
+PaletteFormats SelectionFormats(shell::DocRecord* doc) {
+  PaletteFormats formats;
+  const layout::DefaultFormats defaults = StoredDefaults(doc);
+  formats.pen = defaults.pen;
+  formats.fill = defaults.fill;
+  layout::WindowLayout* layout = LayoutOf(doc);
+  if (layout == nullptr) return formats;
+  const layout::GraphicSummary summary = layout::SummarizeSelectionGraphics(layout->id);
+  if (summary.any) {
+    formats.pen = summary.pen;
+    formats.fill = summary.fill;
+    formats.mixed = summary.mixed;
+  }
+  formats.locked = summary.locked;
+  return formats;
+}
+
+namespace {
+constexpr int16_t kLockedObjectsAlert = 3406;
+}  // namespace
+
+int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats formats) {
+  layout::WindowLayout* layout = LayoutOf(doc);
+  if (layout == nullptr) return 0;
+  LayoutModeWindow& window = WindowState(doc);
+  const PaletteFormats selection = SelectionFormats(doc);
+  const int16_t selected = layout::CountSelectedObjects(ObjectsOf(layout));
+  if (selected > 0 && layout::IsGraphicFormatCode(code)) {
+    if (selection.locked && layout::IsLockSensitiveCode(code)) {
+      LogEvent("layout alert %d", kLockedObjectsAlert);
+      ShowErrorAlert(kLockedObjectsAlert);
+    }
+    if (!BeginUndoable(doc, layout, layout::kUndoFormat)) return 0;
+    const int16_t changed = layout::ApplyFormatToSelection(layout->id, code, formats);
+    LogEvent("layout format %d objects %d", code, int(changed));
+    Redraw(doc);
+  }
+  if (selected == 0 || window.newObjectPending) {
+    if (code == layout::kFillEffectCode) layout::NormalizePenFormat(&formats.pen, &formats.fill);
+    const layout::FormatItemSet items = layout::DefaultItemsForCode(code);
+    const bool saved = !items.Empty() && layout::SaveDefaultFormatItems(doc->ownSlot, formats, items);
+    LogEvent("layout defaults %d saved %d fill %d %06X pen %d %d %06X", code, saved ? 1 : 0, formats.fill.pattern,
+             layout::ColourOf(formats.fill.colour), formats.pen.pattern, formats.pen.width,
+             layout::ColourOf(formats.pen.colour));
+  }
+  browse::InvalStatusArea(doc);
+  return 1;
+}
+
+layout::DefaultFormats CurrentFormats(shell::DocRecord* doc) {
+  layout::DefaultFormats formats = StoredDefaults(doc);
+  const PaletteFormats selection = SelectionFormats(doc);
+  formats.pen = selection.pen;
+  formats.fill = selection.fill;
+  return formats;
+}
+
+int32_t ApplyGraphicFormatCommand(shell::DocRecord* doc, int code) { return ApplyFormats(doc, code, CurrentFormats(doc)); }
+
+}  // namespace layout_mode
+
+namespace {
+constexpr int kTextColourCode = 21;
+}  // namespace
+
+void ApplyPaletteCommand(shell::DocRecord* doc, int code, int32_t value) {
+  if (doc == nullptr || doc->mode != shell::kLayoutMode || !MayEditWindowLayout(doc, true)) return;
+  layout::DefaultFormats formats = layout_mode::CurrentFormats(doc);
+  LogEvent("layout palette code %d value %06X", code, unsigned(value));
+  if (code == kTextColourCode) {
+    // Text colours reach the defaults alone: texts are not restyled here.
+    layout::SetColour(formats.text.colour, uint32_t(value));
+    layout::FormatItemSet items;
+    items.Add(25);
+    if (layout_mode::LayoutOf(doc) != nullptr &&
+        layout::CountSelectedObjects(layout_mode::ObjectsOf(layout_mode::LayoutOf(doc))) == 0 &&
+        !layout::SaveDefaultFormatItems(doc->ownSlot, formats, items))
+      LogEvent("layout defaults 21 saved 0");
+    return;
+  }
+  if (!layout::ApplyPaletteChoice(&formats, code, value)) return;
+  layout_mode::ApplyFormats(doc, code, formats);
+}
+
+}  // namespace tabulo::app

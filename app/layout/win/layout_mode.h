@@ -1,0 +1,78 @@
+// Layout mode in a document window: the editing phase of the window's
+// layout wired to the program (the password's layout privilege, the
+// window's access to the layout, alerts, the host's locks, the field
+// indexes), the layout's objects drawn with the handles of the selected
+// ones, and the pointer tool: a click selects (Shift adds or takes away), a
+// drag moves the selection by the grid, a handle resizes it, the arrows
+// nudge it by a point (a run of nudges is one undoable step), a press
+// beside every object drags a marquee, Ctrl-drag duplicates; the drawing
+// tools drag out lines, rectangles, rounded rectangles and ovals; the
+// arrange commands clear, duplicate, lock, restack and group; the status
+// strip's tool and format palettes choose the tool and apply pen and fill
+// formats (to the document's defaults when nothing is selected); and Undo
+// takes the last command back (again: redoes it).
+#pragma once
+#include <cstdint>
+
+#include "doc_record.h"
+#include "status_drawing.h"
+#include "status_geometry.h"
+
+namespace tabulo::app {
+
+// Opens the editing phase of the window's layout (alerts shown when asked).
+bool MayEditWindowLayout(shell::DocRecord* doc, bool withAlerts);
+// Ends the editing phase: what changed goes back to the file (leaving
+// layout mode, switching layouts, closing the window).
+void CommitLayoutChanges(shell::DocRecord* doc);
+
+// Draws the objects over the page background and the selection's handles.
+void DrawLayoutModeContent(shell::DocRecord* doc);
+// A click at content coordinates in layout mode; false when not taken.
+bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers);
+// A key (Macintosh character code) in layout mode; false when not taken.
+bool LayoutKeyDown(shell::DocRecord* doc, uint32_t character, uint16_t modifiers);
+// Undo (and, again, redo) of the last layout command; false when none.
+bool LayoutUndo(shell::DocRecord* doc);
+// Edit > Clear, Backspace and Delete: the selected, unlocked objects are
+// cleared (Undo brings them back selected). False when nothing was selected.
+bool LayoutClear(shell::DocRecord* doc);
+// The format and arrange commands by their codes: 1 group, 2 ungroup, 3
+// lock, 4 unlock, 5 to 9 and 44 pen and fill (from the current formats),
+// 36 bring to front, 37 send to back, 38 bring forward, 39 send backward,
+// 40 duplicate. 1 when applied, else 0.
+int32_t ApplyLayoutFormatCommand(shell::DocRecord* doc, int32_t code);
+// The window's current tool (1 pointer, 2 text, 3 line, 4 rectangle, 5
+// rounded rectangle, 6 oval, 7 button, 8 portal) and its choice from the
+// Tools menu (kept for one object unless it is the pointer).
+uint8_t LayoutCurrentTool(const shell::DocRecord* doc);
+// What the menus ask of the window's layout selection: how many objects,
+// the set of their types (bit = type) and their object flags together.
+struct LayoutSelectionSummary {
+  int16_t count = 0;
+  uint16_t objectTypes = 0;
+  uint16_t objectFlags = 0;
+};
+LayoutSelectionSummary SummarizeLayoutSelection(shell::DocRecord* doc);
+// Makes a tool current (0: toggle between the pointer and the tool used
+// before); `sticky`: it stays chosen after one use.
+void SetCurrentTool(shell::DocRecord* doc, uint8_t tool, bool sticky);
+// What the status strip shows of the palettes.
+browse::LayoutPaletteView LayoutPaletteOf(shell::DocRecord* doc);
+// A click in the strip on a tool button or the field tool; on a pop-up
+// button of the format palettes. False when the point is on none.
+bool ClickLayoutTools(shell::DocRecord* doc, int h, int v, const browse::StatusGeometry& geometry);
+bool ClickFormatPalette(shell::DocRecord* doc, int h, int v, const browse::StatusGeometry& geometry);
+// A palette's choice (5 width, 6 pen pattern, 7 pen colour, 8 fill
+// pattern, 9 fill colour, 44 effect, 21 text colour) made the current
+// format and applied.
+void ApplyPaletteCommand(shell::DocRecord* doc, int code, int32_t value);
+// Ends the typing of a text on the window's layout: an empty text without
+// pen and fill goes, another is scanned for symbols and selected.
+void EndLayoutTextEditing(shell::DocRecord* doc);
+// The field tool: a new field object dragged out and given its field.
+void PlaceFieldObject(shell::DocRecord* doc);
+// The window closes: its layout-mode state goes.
+void ForgetLayoutModeWindow(const shell::DocRecord* doc);
+
+}  // namespace tabulo::app

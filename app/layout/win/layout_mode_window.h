@@ -1,0 +1,136 @@
+// What layout mode keeps for each window, and the helpers its pointer
+// tool, creation tools and arrange commands share: the window's layout
+// and object array, the mapping between layout points and the content's
+// pixels, XOR feedback, mouse tracking, and the start of an undoable
+// command. Private to app/layout/win.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "doc_record.h"
+#include "default_formats.h"
+#include "layout_arrange.h"
+#include "layout_geometry.h"
+#include "layout_parts.h"
+#include "layout_records.h"
+#include "layout_selection.h"
+#include "port_scaling.h"
+#include "tool_palette.h"
+#include "window_layout.h"
+#include "xevt.h"
+
+namespace tabulo::app::layout_mode {
+
+// The grid step until the ruler setup keeps one per window.
+constexpr int16_t kDefaultGridStep = 6;
+// How far the mouse must go before a press becomes a drag, in points.
+constexpr int kDragMinDistance = 2;
+using layout::kPointerTool;
+
+struct LayoutModeWindow {
+  std::vector<layout::LayoutObjectRecord> undoCopy;  // the array before the last copy-kind command
+  bool nudging = false;  // the last command was an arrow key: the next one continues it
+  bool undone = false;   // the last mark-kind command is undone now
+  bool lockUndo = false; // what Undo of a lock or unlock sets the lock bits to
+  uint8_t tool = kPointerTool;
+  bool toolSticky = true;
+  // The selection is the object just drawn: a format chosen now is also the default.
+  bool newObjectPending = false;
+  int pressedTool = 0, pressedPalette = 0;  // the strip's button held down, 0 none
+  int16_t editingText = -1;                 // the text object being typed, -1 none
+  layout::LayoutPoint insertion{};          // the last click: where typing starts a text
+  // Where a duplicate lands from its original: the grid step, grown by the
+  // moves of the copy since.
+  int16_t duplicateH = kDefaultGridStep, duplicateV = kDefaultGridStep;
+};
+
+LayoutModeWindow& WindowState(const shell::DocRecord* doc);
+// The window's state when it has one; null, and none made, otherwise.
+LayoutModeWindow* FindWindowState(const shell::DocRecord* doc);
+layout::WindowLayout* LayoutOf(shell::DocRecord* doc);
+layout::ObjectArray ObjectsOf(const layout::WindowLayout* layout);
+inline int16_t LayoutBottom(const layout::WindowLayout& layout) { return layout::GetLayoutBottom(layout.parts); }
+void Redraw(shell::DocRecord* doc);
+// Traces the selection: its count, bounds and where its corner shows.
+void LogSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const char* what);
+
+// Opens the editing phase and starts a command of `kind`: the objects the
+// last command cleared go for good, the undo marks are set, and a
+// copy-kind command keeps the array as it stands for Undo.
+bool BeginUndoable(shell::DocRecord* doc, layout::WindowLayout* layout, uint8_t kind);
+
+// Layout points and the content's pixels.
+struct Mapping {
+  shell::ScreenScale scale;
+  shell::XNPoint origin{};
+  layout::LayoutPoint ToLayout(int h, int v) const {
+    return layout::LayoutPoint{shell::ScaleFromScreen(scale, v - origin.v), shell::ScaleFromScreen(scale, h - origin.h)};
+  }
+  ::XNRect ToScreen(const layout::LayoutRect& r) const {
+    return ::XNRect{int16_t(origin.v + shell::ScaleToScreen(scale, r.top)),
+                    int16_t(origin.h + shell::ScaleToScreen(scale, r.left)),
+                    int16_t(origin.v + shell::ScaleToScreen(scale, r.bottom)),
+                    int16_t(origin.h + shell::ScaleToScreen(scale, r.right))};
+  }
+};
+bool MappingOf(shell::DocRecord* doc, Mapping* mapping);
+
+// An outline drawn and erased in XOR.
+void XorFrame(const Mapping& mapping, const layout::LayoutRect& bounds);
+layout::LayoutPoint MouseInLayout(const Mapping& mapping);
+// Whether a drag snaps to the grid (the window aligns to it and Alt is up).
+bool GridOn(const shell::DocRecord* doc, uint16_t modifiers);
+
+// Follows the mouse until it is released; false when it never left the
+// start by the drag distance. `follow` gets each point after the first move.
+template <typename Follow>
+bool TrackMouse(const Mapping& mapping, layout::LayoutPoint start, Follow follow) {
+  bool moved = false;
+  layout::LayoutPoint point = start;
+  do {
+    point = MouseInLayout(mapping);
+    if (!moved && std::abs(point.h - start.h) < kDragMinDistance && std::abs(point.v - start.v) < kDragMinDistance)
+      continue;
+    moved = true;
+    follow(point);
+  } while (XEvt::StillDown());
+  if (moved) follow(MouseInLayout(mapping));
+  return moved;
+}
+
+// The document's stored defaults (the built-in ones stored first when it has none).
+layout::DefaultFormats StoredDefaults(shell::DocRecord* doc);
+// The pen and fill the palettes show: the selection's (what differs
+// between its objects marked mixed), else the defaults'.
+struct PaletteFormats {
+  layout::GraphicFormat pen{}, fill{};
+  layout::FormatItemSet mixed;
+  bool locked = false;  // a selected object is locked
+};
+PaletteFormats SelectionFormats(shell::DocRecord* doc);
+// The current formats: the stored defaults with the selection's pen and fill.
+layout::DefaultFormats CurrentFormats(shell::DocRecord* doc);
+// A format code applied with `formats` as the current formats: to the
+// selected, unlocked objects, and to the defaults when nothing is selected
+// or the selection is the object just drawn. 1 when applied.
+int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats formats);
+int32_t ApplyGraphicFormatCommand(shell::DocRecord* doc, int code);
+
+// The text tool's click: a text object at the point (with `hitTexts`) is
+// taken up for typing, else a new text is made there. True (taken).
+bool TextToolClick(shell::DocRecord* doc, layout::WindowLayout* layout, layout::LayoutPoint point, bool hitTexts);
+// A key while a text is typed, or a printable key that starts one; false
+// when the key is not typing.
+bool TypeIntoLayout(shell::DocRecord* doc, uint32_t character);
+
+// The creation tools: a press with a drawing tool drags out a new object.
+// False when the current tool draws nothing.
+bool CreationToolMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,
+                           layout::LayoutPoint point, uint16_t modifiers);
+// A marquee dragged from an empty place selects what it encloses (with
+// Ctrl, what it touches).
+void MarqueeSelect(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,
+                   layout::LayoutPoint start, uint16_t modifiers);
+
+}  // namespace tabulo::app::layout_mode
