@@ -34,7 +34,7 @@ void EntryPath(uint8_t* path, const uint8_t* id, uint8_t sub) {
 
 uint16_t Big16(const uint8_t* at) { return uint16_t(at[0] << 8 | at[1]); }
 
-void BumpChangeCount(DocRecord* document, const uint8_t* id) {
+[[nodiscard]] int16_t BumpChangeCount(DocRecord* document, const uint8_t* id) {
   StoreKey path;
   EntryPath(path, id, kCountKey);
   KeyAppend(path, KeyOfByte(kCountSubKey));
@@ -44,23 +44,38 @@ void BumpChangeCount(DocRecord* document, const uint8_t* id) {
   if (StoreGetData(ScriptSlot(document), path, bytes, &length) && length == 4 && bytes[0] == 2) count = Big16(bytes + 2);
   StoreKey number;
   KeyFromNumber(number, uint16_t(count + 1));
-  StorePut(ScriptSlot(document), path, number);
+  return StorePut(ScriptSlot(document), path, number);
 }
 
-void MarkScriptChanged(DocRecord* document, const uint8_t* id) {
+[[nodiscard]] int16_t MarkScriptChanged(DocRecord* document, const uint8_t* id) {
   StoreKey path;
   AreaPath(path, kChangedSet);
   KeyAppend(path, id);
-  StorePutKey(document->scratchSlot, path);
+  return StorePutKey(document->scratchSlot, path);
+}
+
+// A script's change: counted in its entry and marked in the changed set.
+[[nodiscard]] int16_t NoteScriptChanged(DocRecord* document, const uint8_t* id) {
+  if (int16_t error = MarkScriptChanged(document, id)) return error;
+  return BumpChangeCount(document, id);
+}
+
+[[nodiscard]] int16_t PutScriptName(DocRecord* document, const uint8_t* id, const std::string& name) {
+  StoreKey path;
+  EntryPath(path, id, kNameKey);
+  uint8_t value[256];
+  value[0] = uint8_t(std::min<size_t>(name.size(), 255));
+  std::memcpy(value + 1, name.data(), value[0]);
+  return StorePut(ScriptSlot(document), path, value);
 }
 
 // The menu index follows the order list: one entry per listed script.
-void RebuildMenuIndex(DocRecord* document) {
+[[nodiscard]] int16_t RebuildMenuIndex(DocRecord* document) {
   StoreKey path;
   AreaPath(path, kMenuIndex);
   StoreDelete(ScriptSlot(document), path);
   NodeCursor index(ScriptSlot(document), path, NodeCursor::Missing::kCreate);
-  if (!index.open()) return;
+  if (!index.open()) return index.error();
   std::vector<ScriptKey> order = StoredScriptOrder(document);
   for (size_t position = 0; position < order.size(); ++position) {
     int32_t flags = ScriptFlags(document, order[position].data());
@@ -70,21 +85,23 @@ void RebuildMenuIndex(DocRecord* document) {
     std::memcpy(value + 1, name.data(), value[0]);
     StoreKey number;
     KeyFromNumber(number, uint16_t(position * 2 + (flags > 0 && (flags & kInMenuBit) ? 1 : 0)));
-    StorePut(index.slot(), number, value);
+    if (int16_t error = StorePut(index.slot(), number, value)) return error;
   }
+  return kEngineNoErr;
 }
 
-void WriteOrder(DocRecord* document, const std::vector<ScriptKey>& ids) {
+[[nodiscard]] int16_t WriteOrder(DocRecord* document, const std::vector<ScriptKey>& ids) {
   StoreKey path;
   AreaPath(path, kOrderList);
   StoreDelete(ScriptSlot(document), path);
   NodeCursor order(ScriptSlot(document), path, NodeCursor::Missing::kCreate);
-  if (!order.open()) return;
+  if (!order.open()) return order.error();
   for (size_t n = 0; n < ids.size() && n < 0xFFFF; ++n) {
     StoreKey number;
     KeyFromNumber(number, uint16_t(n));
-    StorePut(order.slot(), number, ids[n].data());
+    if (int16_t error = StorePut(order.slot(), number, ids[n].data())) return error;
   }
+  return kEngineNoErr;
 }
 
 // A step that refers to another file holds a use of the stored reference.
@@ -138,15 +155,14 @@ int32_t ScriptFlags(DocRecord* document, const uint8_t* id) {
   return Big16(bytes + 2);
 }
 
-void DefineScript(DocRecord* document, const uint8_t* id, bool inMenu) {
+int16_t DefineScript(DocRecord* document, const uint8_t* id, bool inMenu) {
   int32_t flags = std::max<int32_t>(ScriptFlags(document, id), 0);
   flags = (flags & ~int32_t(kInMenuBit)) | (inMenu ? int32_t(kInMenuBit) : 0);
   const uint8_t bytes[4] = {3, 0, uint8_t(flags >> 8), uint8_t(flags)};
   StoreKey path;
   EntryPath(path, id, kFlagsKey);
-  StorePutData(ScriptSlot(document), path, bytes, 4);
-  MarkScriptChanged(document, id);
-  BumpChangeCount(document, id);
+  if (int16_t error = StorePutData(ScriptSlot(document), path, bytes, 4)) return error;
+  return NoteScriptChanged(document, id);
 }
 
 std::vector<ScriptKey> StoredScriptOrder(DocRecord* document) {
@@ -162,25 +178,56 @@ std::vector<ScriptKey> StoredScriptOrder(DocRecord* document) {
   return ids;
 }
 
-ScriptKey CreateScript(DocRecord* document, const std::string& name, bool inMenu) {
+int16_t CreateScript(DocRecord* document, const std::string& name, bool inMenu, ScriptKey* made) {
+  *made = ScriptKey{};
   StoreKey area, id = {0};
   KeyFromByte(area, kScriptsArea);
   NodeCursor root(ScriptSlot(document), area, NodeCursor::Missing::kCreate);
-  StoreNextSerial(id, root.slot());
+  if (!root.open()) return root.error();
+  if (int16_t error = StoreNextSerial(id, root.slot())) return error;
+  if (int16_t error = PutScriptName(document, id, name)) return error;
   StoreKey path;
-  EntryPath(path, id, kNameKey);
-  uint8_t value[256];
-  value[0] = uint8_t(std::min<size_t>(name.size(), 255));
-  std::memcpy(value + 1, name.data(), value[0]);
-  StorePut(ScriptSlot(document), path, value);
   EntryPath(path, id, kStepsKey);
-  NodeCursor steps(ScriptSlot(document), path, NodeCursor::Missing::kCreate);
-  DefineScript(document, id, inMenu);
+  {
+    NodeCursor steps(ScriptSlot(document), path, NodeCursor::Missing::kCreate);
+    if (!steps.open()) return steps.error();
+  }
+  if (int16_t error = DefineScript(document, id, inMenu)) return error;
   std::vector<ScriptKey> order = StoredScriptOrder(document);
   order.push_back(ToScriptKey(id));
-  WriteOrder(document, order);
-  RebuildMenuIndex(document);
-  return ToScriptKey(id);
+  if (int16_t error = WriteOrder(document, order)) return error;
+  if (int16_t error = RebuildMenuIndex(document)) return error;
+  *made = ToScriptKey(id);
+  return kEngineNoErr;
+}
+
+int16_t RenameScript(DocRecord* document, const uint8_t* id, const std::string& name) {
+  if (int16_t error = PutScriptName(document, id, name)) return error;
+  if (int16_t error = NoteScriptChanged(document, id)) return error;
+  return RebuildMenuIndex(document);
+}
+
+int16_t DuplicateScript(DocRecord* document, const uint8_t* id, const std::string& name, ScriptKey* made) {
+  const int32_t flags = ScriptFlags(document, id);
+  if (int16_t error = CreateScript(document, name, flags > 0 && (flags & kInMenuBit), made)) return error;
+  // The steps, their texts and each kept setting: page setup [2], find
+  // requests [6], sort order [10], import [11] and export [12] settings.
+  for (uint8_t part : {kStepsKey, kItemsKey, uint8_t(2), uint8_t(6), uint8_t(10), uint8_t(11), uint8_t(12)}) {
+    StoreKey from, to;
+    EntryPath(from, id, part);
+    EntryPath(to, made->data(), part);
+    if (!StoreKeyExists(ScriptSlot(document), from)) continue;
+    if (!StoreCopyTree(ScriptSlot(document), from, ScriptSlot(document), to, false)) {
+      *made = ScriptKey{};
+      return kErrDamagedPath;
+    }
+  }
+  for (ScriptStep& step : ReadScriptSteps(document, made->data())) {
+    const uint8_t* reference = step.record.data() + 22;
+    if ((step.flags() & kStepFileRef) && reference[0] > 0 && reference[0] <= 6)
+      (void)CatalogAddRef(document, kCatalogFileReferences, reference);
+  }
+  return NoteScriptChanged(document, made->data());
 }
 
 bool RestoreScriptLists(DocRecord* document, bool writable) {
@@ -191,16 +238,20 @@ bool RestoreScriptLists(DocRecord* document, bool writable) {
   const int16_t slot = ScriptSlot(document);
   if (!writable)
     return StoreKeyExists(slot, catalog) && StoreKeyExists(slot, order) && StoreKeyExists(slot, menu);
-  { NodeCursor made(slot, catalog, NodeCursor::Missing::kCreate); }
+  {
+    NodeCursor made(slot, catalog, NodeCursor::Missing::kCreate);
+    if (!made.open()) return false;
+  }
+  // A list half written is no list: the open fails rather than show it.
   if (!StoreKeyExists(slot, order)) {
     std::vector<ScriptKey> ids;
     StoreKey id;
     NodeCursor entries(slot, catalog);
     for (bool more = entries.open() && entries.First(id); more; more = entries.Next(id))
       if (id[0] > 0 && id[0] < 7) ids.push_back(ToScriptKey(id));
-    WriteOrder(document, ids);
+    if (WriteOrder(document, ids) != kEngineNoErr) return false;
   }
-  if (!StoreKeyExists(slot, menu)) RebuildMenuIndex(document);
+  if (!StoreKeyExists(slot, menu) && RebuildMenuIndex(document) != kEngineNoErr) return false;
   return StoreKeyExists(slot, catalog) && StoreKeyExists(slot, order) && StoreKeyExists(slot, menu);
 }
 
@@ -248,11 +299,11 @@ int CScriptListDataSpec::ItemText(int row, int column, char* buffer, int size) c
 
 bool CScriptListDataSpec::GetCheck(int row) const { return row >= 0 && row < RowCount() && rows_[size_t(row)].inMenu; }
 
-void CScriptListDataSpec::SetCheck(int row, bool inMenu) {
-  if (row < 0 || row >= RowCount()) return;
+int16_t CScriptListDataSpec::SetCheck(int row, bool inMenu) {
+  if (row < 0 || row >= RowCount()) return kEngineNoErr;
+  if (int16_t error = DefineScript(document_, rows_[size_t(row)].key.data(), inMenu)) return error;
   rows_[size_t(row)].inMenu = inMenu ? 1 : 0;
-  DefineScript(document_, rows_[size_t(row)].key.data(), inMenu);
-  RebuildMenuIndex(document_);
+  return RebuildMenuIndex(document_);
 }
 
 bool CScriptListDataSpec::InsertRow(int row, const Row& script) {
@@ -261,18 +312,19 @@ bool CScriptListDataSpec::InsertRow(int row, const Row& script) {
   return true;
 }
 
-void CScriptListDataSpec::MoveItem(int from, int to) {
+int16_t CScriptListDataSpec::MoveItem(int from, int to) {
   changed_ = from >= 0 && from < RowCount() && to >= 0 && to < RowCount() && from != to;
-  if (!changed_) return;
+  if (!changed_) return kEngineNoErr;
   Row moved = rows_[size_t(from)];
   rows_.erase(rows_.begin() + from);
   rows_.insert(rows_.begin() + to, moved);
-  SaveOrder(changed_);
+  return SaveOrder(changed_);
 }
 
-void CScriptListDataSpec::DeleteSelectedRows(const std::vector<int>& rows) {
+int16_t CScriptListDataSpec::DeleteSelectedRows(const std::vector<int>& rows) {
   std::vector<Row> kept;
   bool deleted = false;
+  int16_t failure = kEngineNoErr;
   for (int row = 0; row < RowCount(); ++row) {
     const Row& script = rows_[size_t(row)];
     if (std::find(rows.begin(), rows.end(), row) == rows.end()) {
@@ -288,15 +340,18 @@ void CScriptListDataSpec::DeleteSelectedRows(const std::vector<int>& rows) {
     StoreKey path;
     EntryPath(path, script.key.data());
     StoreDelete(ScriptSlot(document_), path);
-    MarkScriptChanged(document_, script.key.data());
     deleted = true;
+    if (int16_t error = MarkScriptChanged(document_, script.key.data()); error && !failure) failure = error;
   }
   rows_ = std::move(kept);
-  SaveOrder(deleted);
+  // The order of what is left is written even after a failed mark: the
+  // scripts are gone, and an order naming them would be wrong.
+  int16_t saved = SaveOrder(deleted);
+  return failure ? failure : saved;
 }
 
-void CScriptListDataSpec::SaveOrder(bool changed) {
-  if (!changed) return;
+int16_t CScriptListDataSpec::SaveOrder(bool changed) {
+  if (!changed) return kEngineNoErr;
   if (!orderChecked_) {
     // A copy of another user's scripts may lack one the list still shows.
     for (int row = 0; row + 1 < RowCount(); ++row)
@@ -306,12 +361,13 @@ void CScriptListDataSpec::SaveOrder(bool changed) {
   }
   std::vector<ScriptKey> ids;
   for (const Row& row : rows_) ids.push_back(row.key);
-  WriteOrder(document_, ids);
+  if (int16_t error = WriteOrder(document_, ids)) return error;
   for (const Row& row : rows_) {
     int32_t flags = ScriptFlags(document_, row.key.data());
-    if (flags < 0 || bool(flags & kInMenuBit) != bool(row.inMenu)) DefineScript(document_, row.key.data(), row.inMenu);
+    if (flags < 0 || bool(flags & kInMenuBit) != bool(row.inMenu))
+      if (int16_t error = DefineScript(document_, row.key.data(), row.inMenu)) return error;
   }
-  RebuildMenuIndex(document_);
+  return RebuildMenuIndex(document_);
 }
 
 void CScriptListDataSpec::AppendImportedScripts(int at) {
@@ -342,13 +398,18 @@ void ScriptStep::SetFlags(uint32_t value) { std::memcpy(record.data() + 2, &valu
 
 uint8_t* ScriptStep::OptionBlock() { return record.data() + ((flags() & kStepOptionInSecond) ? 22 : 6); }
 
+// Else, Loop and End Loop keep the row they continue from in their option
+// block although their kind has no option: a length of 5 would drop it and
+// send the script back to its first step.
+static bool CarriesPartnerKey(uint8_t code) { return code == 69 || code == 71 || code == 73; }
+
 bool SetStepRecordLength(ScriptStep* step) {
   constexpr uint32_t kBlockFlags = 0x85C017;
   uint32_t flags = step->flags();
   bool blockFlags = (flags & kBlockFlags) != 0, text = (flags & kStepTextAttached) != 0;
   if ((blockFlags && text) || (flags & kStepFileRef) || (flags & kStepSecondBlock)) {
     step->record[0] = uint8_t(std::min<int>(22 + step->record[22], 255 - 1));
-  } else if (blockFlags || text) {
+  } else if (blockFlags || text || CarriesPartnerKey(step->record[1])) {
     step->record[0] = uint8_t(6 + step->record[6]);
   } else {
     step->record[0] = 5;
@@ -396,26 +457,27 @@ void CStepListDataSpec::DeleteSelectedRows(const std::vector<int>& rows) {
   rows_ = std::move(kept);
 }
 
-bool CStepListDataSpec::SaveSteps(const uint8_t* scriptId, bool dispose) {
+int16_t CStepListDataSpec::SaveSteps(const uint8_t* scriptId, bool dispose) {
   StoreKey path;
   EntryPath(path, scriptId);
   NodeCursor entry(ScriptSlot(document_), path);
-  if (!entry.open()) return false;
+  if (!entry.open()) return kErrDamagedPath;
   StoreDelete(entry.slot(), KeyOfByte(kStepsKey));
   NodeCursor steps(entry.slot(), KeyOfByte(kStepsKey), NodeCursor::Missing::kCreate);
-  if (!steps.open()) return false;
+  if (!steps.open()) return steps.error();
   for (size_t n = 0; n < rows_.size() && n <= 0xFFFF; ++n) {
     ScriptStep step = rows_[n].step;
     if ((step.flags() & kStepTextAttached) && !step.attached.empty()) {
       NodeCursor items(entry.slot(), KeyOfByte(kItemsKey), NodeCursor::Missing::kCreate);
+      if (!items.open()) return items.error();
       StoreKey itemKey = {0};
-      StoreNextSerial(itemKey, items.slot());
+      if (int16_t error = StoreNextSerial(itemKey, items.slot())) return error;
       XHandle text = nullptr;
-      if (items.open() && _XPtrToHand(step.attached.data(), &text, XSize(step.attached.size()))) {
-        StoreBigPut(items.slot(), itemKey, text, int32_t(step.attached.size()));
-        XDisposeHandle(text);
-        std::memcpy(step.OptionBlock(), itemKey, size_t(itemKey[0]) + 1);
-      }
+      if (!_XPtrToHand(step.attached.data(), &text, XSize(step.attached.size()))) return kErrMemFull;
+      int16_t error = StoreBigPut(items.slot(), itemKey, text, int32_t(step.attached.size()));
+      XDisposeHandle(text);
+      if (error) return error;
+      std::memcpy(step.OptionBlock(), itemKey, size_t(itemKey[0]) + 1);
     }
     SetStepRecordLength(&step);
     uint8_t value[256];
@@ -426,12 +488,11 @@ bool CStepListDataSpec::SaveSteps(const uint8_t* scriptId, bool dispose) {
     std::memcpy(value + 2, big, 4);
     StoreKey number;
     KeyFromNumber(number, uint16_t(n));
-    StorePut(steps.slot(), number, value);
+    if (int16_t error = StorePut(steps.slot(), number, value)) return error;
   }
-  BumpChangeCount(document_, scriptId);
-  MarkScriptChanged(document_, scriptId);
+  if (int16_t error = NoteScriptChanged(document_, scriptId)) return error;
   if (dispose) rows_.clear();
-  return true;
+  return kEngineNoErr;
 }
 
 bool LockScriptList(DocRecord* document, bool* locked) {

@@ -50,17 +50,27 @@ std::string ScriptName(core::DocRecord* document, const uint8_t* id);
 // The flags word, or -1 when the entry holds no readable flags.
 int32_t ScriptFlags(core::DocRecord* document, const uint8_t* id);
 // Writes the in-menu bit into the flags (other bits kept), counts the change
-// and marks the script changed.
-void DefineScript(core::DocRecord* document, const uint8_t* id, bool inMenu);
+// and marks the script changed. Every write below answers the engine's error
+// number (0 when stored), and stops at the first refused write.
+[[nodiscard]] int16_t DefineScript(core::DocRecord* document, const uint8_t* id, bool inMenu);
 std::vector<ScriptKey> StoredScriptOrder(core::DocRecord* document);
 // A new script entry with its name, an empty step list and the flags, put
-// at the end of the order; the new id.
-ScriptKey CreateScript(core::DocRecord* document, const std::string& name, bool inMenu);
+// at the end of the order; `id` gets the new id (empty when refused).
+[[nodiscard]] int16_t CreateScript(core::DocRecord* document, const std::string& name, bool inMenu, ScriptKey* id);
+
+// A script's new name: written, the change counted, the menu index rebuilt.
+[[nodiscard]] int16_t RenameScript(core::DocRecord* document, const uint8_t* id, const std::string& name);
+// A copy of a script under a new id with the name (its steps, their texts
+// and the settings it keeps; the same in-menu mark), put at the end of the
+// order; every file its steps refer to gets one more use. `made` gets the
+// new id (empty when refused).
+[[nodiscard]] int16_t DuplicateScript(core::DocRecord* document, const uint8_t* id, const std::string& name,
+                                      ScriptKey* made);
 
 // At an open: the script catalog, the script order (every script of the
 // catalog at its place in it, from 0) and the menu index made from both,
 // each when missing. A file that cannot be written is left as it is; false
-// when it lacks any of the three.
+// when it lacks any of the three or one could not be written.
 bool RestoreScriptLists(core::DocRecord* document, bool writable);
 
 class CScriptListDataSpec {
@@ -84,19 +94,20 @@ class CScriptListDataSpec {
   int ItemText(int row, int column, char* buffer, int size) const;
   int GetItemImage(int row, int column) const { return row >= 0 && row < RowCount() ? ListItemImage(column) : -2; }
   bool GetCheck(int row) const;
-  // Sets the row's in-menu mark and stores it at once.
-  void SetCheck(int row, bool inMenu);
+  // Sets the row's in-menu mark and stores it at once (the row keeps its
+  // mark when the flags could not be stored).
+  [[nodiscard]] int16_t SetCheck(int row, bool inMenu);
   bool InsertRow(int row, const Row& script);
   // Moves the row and stores the whole order.
-  void MoveItem(int from, int to);
+  [[nodiscard]] int16_t MoveItem(int from, int to);
   // Deletes the scripts of the rows (their steps' file references released)
-  // and stores the order of the rows left.
-  void DeleteSelectedRows(const std::vector<int>& rows);
+  // and stores the order of the rows left; the first write error met.
+  [[nodiscard]] int16_t DeleteSelectedRows(const std::vector<int>& rows);
   // Nothing unless changed. The first time, each script but the last is
   // checked (a missing one raises 104 through the alert); then the order
   // list is written anew and every mark that differs from the stored flag
   // is stored.
-  void SaveOrder(bool changed);
+  [[nodiscard]] int16_t SaveOrder(bool changed);
   // Rows for the scripts an import named, inserted from `at` on; the
   // import's list is dropped.
   void AppendImportedScripts(int at);
@@ -151,9 +162,10 @@ class CStepListDataSpec {
   // The rows' steps become the script's steps, under 0, 1, 2 ...: each
   // attached text stored under a new item key written into the step's
   // option block, the length byte set from the flags, the flags stored
-  // big-endian. With dispose the rows are emptied afterwards. False when
-  // the script's entry cannot be reached.
-  bool SaveSteps(const uint8_t* scriptId, bool dispose);
+  // big-endian. With dispose the rows are emptied afterwards. Answers
+  // kErrDamagedPath when the script's entry cannot be reached, else the first
+  // write error (0 when all is stored; the rows are kept on a failure).
+  [[nodiscard]] int16_t SaveSteps(const uint8_t* scriptId, bool dispose);
   // Set by a move; returned and cleared.
   bool TakeChanged() {
     bool was = changed_;

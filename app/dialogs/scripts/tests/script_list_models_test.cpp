@@ -2,7 +2,8 @@
 // stored order, check marks stored at once, a move rewriting the whole
 // order and the menu index, deletion giving back file references, imported
 // scripts taken in; steps saved under 0, 1, 2 with their lengths from the
-// flags, their texts as items, read back in order.
+// flags, their texts as items, read back in order; refused writes answered
+// with the engine's error, never reported done.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -58,6 +59,12 @@ class ScriptLists : public testing::EditingTest {
     if (!StoreGetData(doc_.mainSlot, path, bytes, &length)) return "(none)";
     return std::string(reinterpret_cast<char*>(bytes), length);
   }
+  // A new script, its creation checked.
+  ScriptKey Made(const std::string& name, bool inMenu) {
+    ScriptKey id{};
+    EXPECT_EQ(CreateScript(&doc_, name, inMenu, &id), kEngineNoErr) << name;
+    return id;
+  }
   // A file reference object with the given number of uses.
   ScriptKey FileReference(uint32_t uses) {
     ItemList list;
@@ -78,6 +85,12 @@ class ScriptLists : public testing::EditingTest {
     ItemListDispose(&list);
     return found;
   }
+  // An Open step of the file the reference names.
+  static ScriptStep FileStep(const ScriptKey& reference) {
+    ScriptStep open = Step(34, kStepFileRef);
+    std::memcpy(open.record.data() + 22, reference.data(), size_t(reference[0]) + 1);
+    return open;
+  }
   static ScriptStep Step(uint8_t code, uint32_t flags, const std::string& options = "") {
     ScriptStep step;
     step.record[1] = code;
@@ -90,9 +103,9 @@ class ScriptLists : public testing::EditingTest {
 };
 
 TEST_F(ScriptLists, RowsFollowTheStoredOrderAndMarks) {
-  ScriptKey report = CreateScript(&doc_, "Report", true);
-  ScriptKey print = CreateScript(&doc_, "Print", false);
-  ScriptKey close = CreateScript(&doc_, "Close", true);
+  Made("Report", true);
+  Made("Print", false);
+  ScriptKey close = Made("Close", true);
   CScriptListDataSpec model(&doc_);
   ASSERT_TRUE(model.Fill());
   EXPECT_EQ(Names(model), (std::vector<std::string>{"Report", "Print", "Close"}));
@@ -120,30 +133,28 @@ TEST_F(ScriptLists, RowsFollowTheStoredOrderAndMarks) {
     NodeCursor order(doc_.mainSlot, orderPath, NodeCursor::Missing::kCreate);
     StoreKey number, ghost;
     KeyFromByte(ghost, 99);
-    StorePut(order.slot(), KeyFromNumber(number, 0), close.data());
-    StorePut(order.slot(), KeyFromNumber(number, 1), ghost);
-    StorePut(order.slot(), KeyFromNumber(number, 2), close.data());
+    ASSERT_EQ(StorePut(order.slot(), KeyFromNumber(number, 0), close.data()), kEngineNoErr);
+    ASSERT_EQ(StorePut(order.slot(), KeyFromNumber(number, 1), ghost), kEngineNoErr);
+    ASSERT_EQ(StorePut(order.slot(), KeyFromNumber(number, 2), close.data()), kEngineNoErr);
   }
   ASSERT_TRUE(model.Fill());
   EXPECT_EQ(Names(model), (std::vector<std::string>{"Close", "Report", "Print"}));
-  (void)report;
-  (void)print;
 }
 
 TEST_F(ScriptLists, ChecksAndMovesAreStoredAtOnce) {
-  ScriptKey report = CreateScript(&doc_, "Report", true);
-  ScriptKey print = CreateScript(&doc_, "Print", false);
-  CreateScript(&doc_, "Close", false);
+  ScriptKey report = Made("Report", true);
+  ScriptKey print = Made("Print", false);
+  Made("Close", false);
   CScriptListDataSpec model(&doc_);
   ASSERT_TRUE(model.Fill());
   EXPECT_EQ(MenuIndex(), (std::vector<std::string>{"1:Report", "2:Print", "4:Close"}));
-  model.SetCheck(1, true);
+  ASSERT_EQ(model.SetCheck(1, true), kEngineNoErr);
   EXPECT_EQ(FlagsBytes(print), std::string("\x03\x00\x00\x01", 4));
   EXPECT_EQ(MenuIndex(), (std::vector<std::string>{"1:Report", "3:Print", "4:Close"}));
-  model.SetCheck(0, false);
+  ASSERT_EQ(model.SetCheck(0, false), kEngineNoErr);
   EXPECT_EQ(FlagsBytes(report), std::string("\x03\x00\x00\x00", 4));
   // A move rewrites the whole order list and the index.
-  model.MoveItem(2, 0);
+  ASSERT_EQ(model.MoveItem(2, 0), kEngineNoErr);
   EXPECT_TRUE(model.changed());
   EXPECT_EQ(StoredOrderNames(), (std::vector<std::string>{"Close", "Report", "Print"}));
   EXPECT_EQ(MenuIndex(), (std::vector<std::string>{"0:Close", "2:Report", "5:Print"}));
@@ -151,14 +162,14 @@ TEST_F(ScriptLists, ChecksAndMovesAreStoredAtOnce) {
   ASSERT_TRUE(reopened.Fill());
   EXPECT_EQ(Names(reopened), Names(model));
   EXPECT_TRUE(reopened.GetCheck(2));
-  model.MoveItem(1, 1);  // no move: nothing changed
+  ASSERT_EQ(model.MoveItem(1, 1), kEngineNoErr);  // no move: nothing changed
   EXPECT_FALSE(model.changed());
 }
 
 TEST_F(ScriptLists, TheFirstSaveOfACopyChecksItsScripts) {
-  CreateScript(&doc_, "Report", false);
-  ScriptKey print = CreateScript(&doc_, "Print", false);
-  CreateScript(&doc_, "Close", false);
+  Made("Report", false);
+  ScriptKey print = Made("Print", false);
+  Made("Close", false);
   // A guest's copy: the local slot differs from the file's own.
   DocRecord copy = doc_;
   copy.localSlot = doc_.scratchSlot;
@@ -172,28 +183,27 @@ TEST_F(ScriptLists, TheFirstSaveOfACopyChecksItsScripts) {
   KeyJoin3(steps, KeyOfByte(17), KeyOfByte(5), print.data());
   KeyAppend(steps, KeyOfByte(5));
   StoreDelete(doc_.mainSlot, steps);
-  model.MoveItem(0, 2);
+  ASSERT_EQ(model.MoveItem(0, 2), kEngineNoErr);
   EXPECT_EQ(alerts, std::vector<int16_t>{kScriptMissingAlert});
   EXPECT_TRUE(model.orderChecked());
-  model.MoveItem(0, 1);
+  ASSERT_EQ(model.MoveItem(0, 1), kEngineNoErr);
   EXPECT_EQ(alerts.size(), 1u);
   CScriptListDataSpec local(&doc_);
   EXPECT_TRUE(local.orderChecked());
 }
 
 TEST_F(ScriptLists, DeletingScriptsGivesBackTheirFileReferences) {
-  ScriptKey report = CreateScript(&doc_, "Report", false);
-  ScriptKey other = CreateScript(&doc_, "Open Other", true);
-  CreateScript(&doc_, "Close", false);
+  ScriptKey report = Made("Report", false);
+  ScriptKey other = Made("Open Other", true);
+  Made("Close", false);
   ScriptKey reference = FileReference(1);
   CStepListDataSpec steps(&doc_);
-  ScriptStep open = Step(34, kStepFileRef);
-  std::memcpy(open.record.data() + 22, reference.data(), size_t(reference[0]) + 1);
+  ScriptStep open = FileStep(reference);
   steps.InsertRow(0, "Open [\"Other.TQ5\"]", open);
-  ASSERT_TRUE(steps.SaveSteps(other.data(), true));
+  ASSERT_EQ(steps.SaveSteps(other.data(), true), kEngineNoErr);
   CScriptListDataSpec model(&doc_);
   ASSERT_TRUE(model.Fill());
-  model.DeleteSelectedRows({1});
+  ASSERT_EQ(model.DeleteSelectedRows({1}), kEngineNoErr);
   EXPECT_EQ(Names(model), (std::vector<std::string>{"Report", "Close"}));
   EXPECT_FALSE(ScriptExists(&doc_, other.data()));
   EXPECT_TRUE(ScriptExists(&doc_, report.data()));
@@ -202,16 +212,48 @@ TEST_F(ScriptLists, DeletingScriptsGivesBackTheirFileReferences) {
   EXPECT_EQ(MenuIndex(), (std::vector<std::string>{"0:Report", "2:Close"}));
 }
 
-TEST_F(ScriptLists, ImportedScriptsJoinAtTheGivenRow) {
-  CreateScript(&doc_, "Report", false);
-  CreateScript(&doc_, "Close", false);
+TEST_F(ScriptLists, RenamedAndDuplicatedScripts) {
+  // A rename reaches the menu index; a copy has the steps, texts and mark
+  // of its original, comes last, and its file reference gains a use (the
+  // reference outlives deleting the original).
+  ScriptKey report = Made("Report", true);
+  Made("Close", false);
+  ScriptKey reference = FileReference(1);
+  CStepListDataSpec steps(&doc_);
+  ScriptStep open = FileStep(reference);
+  steps.InsertRow(0, "Open", open);
+  ScriptStep comment = Step(89, kStepTextAttached);
+  comment.attached = "kept text";
+  steps.InsertRow(1, "#kept text ", comment);
+  ASSERT_EQ(steps.SaveSteps(report.data(), true), kEngineNoErr);
+  ASSERT_EQ(RenameScript(&doc_, report.data(), "Monthly report"), kEngineNoErr);
+  EXPECT_EQ(MenuIndex(), (std::vector<std::string>{"1:Monthly report", "2:Close"}));
+  ScriptKey copy{};
+  ASSERT_EQ(DuplicateScript(&doc_, report.data(), "Monthly report Copy", &copy), kEngineNoErr);
+  ASSERT_NE(copy[0], 0);
+  EXPECT_NE(copy, report);
+  EXPECT_EQ(StoredOrderNames(), (std::vector<std::string>{"Monthly report", "Close", "Monthly report Copy"}));
+  EXPECT_EQ(MenuIndex(), (std::vector<std::string>{"1:Monthly report", "2:Close", "5:Monthly report Copy"}));
+  const std::vector<ScriptStep> copied = ReadScriptSteps(&doc_, copy.data());
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_EQ(copied[0].code(), 34);
+  EXPECT_EQ(copied[1].attached, "kept text");
   CScriptListDataSpec model(&doc_);
   ASSERT_TRUE(model.Fill());
-  ScriptKey a = CreateScript(&doc_, "Imported A", true), b = CreateScript(&doc_, "Imported B", false);
+  ASSERT_EQ(model.DeleteSelectedRows({0}), kEngineNoErr);
+  EXPECT_TRUE(FileReferenceExists(reference));
+}
+
+TEST_F(ScriptLists, ImportedScriptsJoinAtTheGivenRow) {
+  Made("Report", false);
+  Made("Close", false);
+  CScriptListDataSpec model(&doc_);
+  ASSERT_TRUE(model.Fill());
+  ScriptKey a = Made("Imported A", true), b = Made("Imported B", false);
   for (const ScriptKey& id : {a, b}) {
     StoreKey path;
     KeyJoin3(path, KeyOfByte(254), KeyOfByte(17), id.data());
-    StorePutKey(doc_.mainSlot, path);
+    ASSERT_EQ(StorePutKey(doc_.mainSlot, path), kEngineNoErr);
   }
   model.AppendImportedScripts(1);
   EXPECT_EQ(Names(model), (std::vector<std::string>{"Report", "Imported A", "Imported B", "Close"}));
@@ -222,7 +264,7 @@ TEST_F(ScriptLists, ImportedScriptsJoinAtTheGivenRow) {
 }
 
 TEST_F(ScriptLists, StepsAreSavedInRowOrder) {
-  ScriptKey script = CreateScript(&doc_, "Report", false);
+  ScriptKey script = Made("Report", false);
   CStepListDataSpec model(&doc_);
   ScriptStep go = Step(6, 0x04, "\x02\x01\x05");
   ScriptStep sort = Step(39, 0x60);
@@ -239,7 +281,7 @@ TEST_F(ScriptLists, StepsAreSavedInRowOrder) {
   EXPECT_EQ(model.ItemText(0, 0).size(), 255u);
   EXPECT_EQ(model.GetListRowPointer(1)->code(), 39);
   EXPECT_EQ(model.GetListRowPointer(7), nullptr);
-  ASSERT_TRUE(model.SaveSteps(script.data(), true));
+  ASSERT_EQ(model.SaveSteps(script.data(), true), kEngineNoErr);
   EXPECT_EQ(model.RowCount(), 0);
 
   std::vector<ScriptStep> stored = ReadScriptSteps(&doc_, script.data());
@@ -268,11 +310,33 @@ TEST_F(ScriptLists, StepsAreSavedInRowOrder) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(value + 2), 4), std::string("\x00\x00\x00\x60", 4));
   // Saving again replaces the list.
   model.InsertRow(0, "Go", go);
-  ASSERT_TRUE(model.SaveSteps(script.data(), false));
+  ASSERT_EQ(model.SaveSteps(script.data(), false), kEngineNoErr);
   EXPECT_EQ(ReadScriptSteps(&doc_, script.data()).size(), 1u);
   EXPECT_EQ(model.RowCount(), 1);
   const uint8_t missing[] = {1, 0x7E};
-  EXPECT_FALSE(model.SaveSteps(missing, false));
+  EXPECT_EQ(model.SaveSteps(missing, false), kErrDamagedPath);
+}
+
+// On a slot that stands nowhere every write is refused: making a script,
+// storing its mark and saving steps answer the engine's error, and no new
+// script id is handed out as if it had been made.
+TEST_F(ScriptLists, RefusedWritesAreAnsweredAndNothingIsReportedMade) {
+  ScriptKey report = Made("Report", false);
+  DocRecord detached = doc_;
+  StoreNewCursor(&detached.mainSlot);
+  ScriptKey id{};
+  id[0] = 9;
+  EXPECT_EQ(CreateScript(&detached, "Lost", true, &id), kErrBadParameter);
+  EXPECT_EQ(id[0], 0);
+  EXPECT_EQ(DefineScript(&detached, report.data(), true), kErrBadParameter);
+  CStepListDataSpec steps(&detached);
+  ASSERT_TRUE(steps.InsertRow(0, "Go", Step(6, 0x04, "\x02\x01\x05")));
+  EXPECT_EQ(steps.SaveSteps(report.data(), false), kErrDamagedPath);
+  EXPECT_EQ(steps.RowCount(), 1) << "the rows are kept for another try";
+  StoreFreeCursor(detached.mainSlot);
+  // The file itself kept its one script, unmarked.
+  EXPECT_EQ(StoredOrderNames(), std::vector<std::string>{"Report"});
+  EXPECT_EQ(FlagsBytes(report), std::string("\x03\x00\x00\x00", 4));
 }
 
 TEST(StepRecordLength, FromTheFlags) {
@@ -317,9 +381,9 @@ TEST_F(ScriptLists, OpeningMakesTheMissingListsOfAWritableFile) {
   EXPECT_TRUE(StoredOrderNames().empty());
   EXPECT_TRUE(MenuIndex().empty());
   // A catalog of three scripts whose order and menu index are gone.
-  CreateScript(&doc_, "Report", true);
-  CreateScript(&doc_, "Print", false);
-  CreateScript(&doc_, "Close", true);
+  Made("Report", true);
+  Made("Print", false);
+  Made("Close", true);
   StoreDelete(doc_.mainSlot, orderPath);
   StoreDelete(doc_.mainSlot, menuPath);
   EXPECT_FALSE(RestoreScriptLists(&doc_, false));
@@ -330,7 +394,7 @@ TEST_F(ScriptLists, OpeningMakesTheMissingListsOfAWritableFile) {
   // A stored order stays as it is; only the missing menu index follows it.
   CScriptListDataSpec model(&doc_);
   ASSERT_TRUE(model.Fill());
-  model.MoveItem(2, 0);
+  ASSERT_EQ(model.MoveItem(2, 0), kEngineNoErr);
   StoreDelete(doc_.mainSlot, menuPath);
   EXPECT_FALSE(RestoreScriptLists(&doc_, false));
   EXPECT_TRUE(RestoreScriptLists(&doc_, true));

@@ -1,0 +1,90 @@
+// Settings kept with a script, decided on when it is stored: a new sort
+// step copies the document's sort order in without asking; a kept order no
+// step uses is dropped without asking; a kept order still used is asked
+// about, and until the plan is carried out (the user may cancel) the kept
+// bytes stay as they were; replacing copies the document's current order.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editing_fixture.h"
+#include "kept_settings.h"
+#include "node_cursor.h"
+#include "storage_facade.h"
+#include "store_key.h"
+
+namespace tabulo::scripts_dialog {
+namespace {
+
+using namespace tabulo::core;
+
+class KeptSettings : public testing::EditingTest {
+ protected:
+  // The document's sort order: one entry holding `text`.
+  void SetDocumentSort(const std::string& text) {
+    StoreDelete(doc_.localSlot, KeyOfByte(10));
+    NodeCursor sort(doc_.localSlot, KeyOfByte(10), NodeCursor::Missing::kCreate);
+    ASSERT_TRUE(sort.open());
+    uint8_t value[64] = {uint8_t(text.size())};
+    std::copy(text.begin(), text.end(), value + 1);
+    StoreKey number;
+    KeyFromNumber(number, 0);
+    ASSERT_EQ(StorePut(sort.slot(), number, value), kEngineNoErr);
+  }
+  std::string KeptSort(const ScriptKey& id) {
+    StoreKey path, number;
+    KeyJoin3(path, KeyOfByte(17), KeyOfByte(5), id.data());
+    KeyAppend(path, KeyOfByte(10));
+    KeyFromNumber(number, 0);
+    KeyAppend(path, number);
+    uint8_t value[kMaxStoreData] = {};
+    if (!StoreGet(doc_.mainSlot, path, value)) return "(none)";
+    return std::string(reinterpret_cast<char*>(value + 1), value[0]);
+  }
+  static KeptSettingUse Sorting(bool used) {
+    KeptSettingUse use{};
+    use[size_t(KeptSetting::kSort)] = used;
+    return use;
+  }
+  const std::array<bool, kKeptSettingCount> keep_{};
+};
+
+TEST_F(KeptSettings, CopiedDroppedOrAskedOnlyWhenStored) {
+  ScriptKey id{};
+  ASSERT_EQ(CreateScript(&doc_, "Rank", true, &id), kEngineNoErr);
+  SetDocumentSort("by amount");
+  KeptSettingsPlan plan = PlanKeptSettings(&doc_, id.data(), Sorting(true));
+  EXPECT_EQ(plan.actions[size_t(KeptSetting::kSort)], KeptSettingAction::kCopyIn);
+  EXPECT_FALSE(plan.asks());
+  EXPECT_EQ(KeptSort(id), "(none)");  // a plan writes nothing
+  ASSERT_EQ(ApplyKeptSettings(&doc_, id.data(), plan, keep_), kEngineNoErr);
+  EXPECT_EQ(KeptSort(id), "by amount");
+
+  // Still used: asked; a cancelled store leaves the kept order as it was,
+  // keeping leaves it, replacing takes the document's current one.
+  SetDocumentSort("by date");
+  plan = PlanKeptSettings(&doc_, id.data(), Sorting(true));
+  EXPECT_TRUE(plan.asks());
+  EXPECT_EQ(KeptSort(id), "by amount");
+  ASSERT_EQ(ApplyKeptSettings(&doc_, id.data(), plan, keep_), kEngineNoErr);
+  EXPECT_EQ(KeptSort(id), "by amount");
+  std::array<bool, kKeptSettingCount> replace{};
+  replace[size_t(KeptSetting::kSort)] = true;
+  ASSERT_EQ(ApplyKeptSettings(&doc_, id.data(), plan, replace), kEngineNoErr);
+  EXPECT_EQ(KeptSort(id), "by date");
+
+  // No sort step any more: dropped, nothing asked.
+  plan = PlanKeptSettings(&doc_, id.data(), Sorting(false));
+  EXPECT_EQ(plan.actions[size_t(KeptSetting::kSort)], KeptSettingAction::kDrop);
+  EXPECT_FALSE(plan.asks());
+  ASSERT_EQ(ApplyKeptSettings(&doc_, id.data(), plan, keep_), kEngineNoErr);
+  EXPECT_FALSE(ScriptKeepsSetting(&doc_, id.data(), KeptSetting::kSort));
+  // Settings the document does not keep are never copied in.
+  KeptSettingUse pageSetup{};
+  pageSetup[size_t(KeptSetting::kPageSetup)] = true;
+  EXPECT_EQ(PlanKeptSettings(&doc_, id.data(), pageSetup).actions[size_t(KeptSetting::kPageSetup)],
+            KeptSettingAction::kNone);
+}
+
+}  // namespace
+}  // namespace tabulo::scripts_dialog

@@ -1,0 +1,453 @@
+// The script editing dialog: the available steps on the left, the
+// script's steps on the right (each row indented by its level), the
+// options of the one chosen step below. New steps go after the insertion
+// row (the last row chosen, or the end); an If or a Loop brings its End If
+// or End Loop, and the steps added next go between them.
+#include <afxwin.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "catalog_list_dlg.h"
+#include "script_dialogs.h"
+#include "step_resources.h"
+#include "xresource.h"
+#include "intl/xintl.h"
+
+namespace tabulo::scripts_dialog {
+namespace {
+
+enum : int {
+  kAvailableList = 100,
+  kStepsList = 102,
+  kMoveClearButton = 111,
+  kClearAllButton = 119,
+  kNameText = 123,
+  kDuplicateButton = 126,
+};
+constexpr int16_t kEditorTexts = 1012, kStructureTexts = 1049;
+constexpr int kMoveTitle = 3, kClearTitle = 4, kMisplacedText = 10, kUnclosedText = 11;
+// The option controls, shown or hidden together with the step chosen.
+constexpr int kOptionControls[] = {kChoiceCheck, kOptionCheck, kRestoreCheck, kExtraCheck, kPopupLabel,
+                                   kChoicePopup, kRadioOn,     kRadioOff,     kSpecifyButton, kHiddenStepText};
+
+std::vector<int> SelectedRows(HWND list) { return SelectedListRows(list); }
+
+class CScriptEditDlg : public CQVDialog {
+ public:
+  CScriptEditDlg(core::DocRecord* document, const ScriptKey& id, const std::string& name, bool newScript,
+                 ScriptDialogHost& host)
+      : CQVDialog(6514, nullptr, nullptr, 1),
+        m_document(document),
+        m_id(id),
+        m_name(name),
+        m_newScript(newScript),
+        m_host(host),
+        m_steps(document) {
+    uint8_t texts[4][256] = {};
+    const std::string shown = WindowsLine(name);
+    texts[0][0] = uint8_t(std::min<size_t>(shown.size(), 255));
+    std::memcpy(texts[0] + 1, shown.data(), texts[0][0]);
+    SetParamTexts(texts[0], texts[1], texts[2], texts[3]);
+    SetSubstitution(1);
+  }
+
+  BOOL OnInitDialog() override {
+    CQVDialog::OnInitDialog();
+    m_names = m_host.lineNames ? m_host.lineNames() : StepLineNames();
+    m_context = m_host.panelContext ? m_host.panelContext() : PanelContext();
+    FillAvailable();
+    LoadSteps();
+    ::SetDlgItemTextA(m_hWnd, kNameText, WindowsLine(m_name).c_str());
+    m_insertionRow = m_steps.RowCount() - 1;
+    ShowRows({});
+    UpdateControls();
+    catalog_list::FocusItem(m_hWnd, kAvailableList);
+    SetDialogDefaultAndCancel(this, IDOK, IDCANCEL);
+    std::string codes;
+    for (int row = 0; row < m_steps.RowCount(); ++row) codes += " " + std::to_string(m_steps.GetListRowPointer(row)->code());
+    Trace("script editor open rows " + std::to_string(m_steps.RowCount()) + " codes" + codes);
+    return FALSE;
+  }
+
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    const int item = LOWORD(wParam), code = HIWORD(wParam);
+    switch (item) {
+      case kAvailableList:
+        if (code == LBN_SELCHANGE) {
+          ::SendDlgItemMessageA(m_hWnd, kStepsList, LB_SETSEL, FALSE, -1);
+          const std::vector<int> chosen = SelectedRows(Item(kAvailableList));
+          if (chosen.size() == 1) Trace("script editor chose " + std::to_string(chosen[0]));
+          UpdateControls();
+        } else if (code == LBN_DBLCLK) {
+          MoveSteps();
+        }
+        return TRUE;
+      case kStepsList:
+        if (code == LBN_SELCHANGE) StepsSelected();
+        return TRUE;
+      case kMoveClearButton:
+        if (code == BN_CLICKED) m_moveMode ? MoveSteps() : ClearSteps();
+        return TRUE;
+      case kClearAllButton:
+        if (code == BN_CLICKED) ClearAll();
+        return TRUE;
+      case kDuplicateButton:
+        if (code == BN_CLICKED) DuplicateSteps();
+        return TRUE;
+      case kChoiceCheck:
+      case kOptionCheck:
+      case kRestoreCheck:
+      case kExtraCheck:
+        if (code == BN_CLICKED) OptionChanged(item, ::IsDlgButtonChecked(m_hWnd, item) == BST_CHECKED ? 1 : 0);
+        return TRUE;
+      case kRadioOn:
+      case kRadioOff:
+      case kSpecifyButton:
+        if (code == BN_CLICKED) OptionChanged(item, 0);
+        return TRUE;
+      case kChoicePopup:
+        if (code == CBN_SELCHANGE)
+          OptionChanged(item, int(::SendDlgItemMessageA(m_hWnd, kChoicePopup, CB_GETCURSEL, 0, 0)) + 1);
+        return TRUE;
+      default: break;
+    }
+    return CQVDialog::OnCommand(wParam, lParam);
+  }
+
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    // The lists ask for every key: the delete keys clear the chosen steps,
+    // any other key does what it does in a list (-1).
+    if (message == WM_VKEYTOITEM) {
+      const LRESULT answer = AnswerListKey(wParam, [&] {
+        if (HWND(lParam) != Item(kStepsList) || m_moveMode) return false;
+        ClearSteps();
+        return true;
+      });
+      if (result) *result = answer;
+      return TRUE;
+    }
+    return CQVDialog::OnWndMsg(message, wParam, lParam, result);
+  }
+
+  void OnOK() override {
+    std::vector<ScriptStep*> steps;
+    for (int row = 0; row < m_steps.RowCount(); ++row) steps.push_back(m_steps.GetListRowPointer(row));
+    const StructureCheck check = CheckScriptStructure(steps);
+    if (check.error != StructureError::kNone) {
+      ReportStructureError(check);
+      return;
+    }
+    if (!StoreAndConfirm()) return;
+    Trace("script editor stored rows " + std::to_string(m_steps.RowCount()));
+    EndDialog(IDOK);
+  }
+
+  void OnCancel() override {
+    m_steps.DeleteSelectedRows(AllRows());
+    Trace("script editor cancelled");
+    EndDialog(IDCANCEL);
+  }
+
+ private:
+  void Trace(const std::string& line) {
+    if (m_host.trace) m_host.trace(line);
+  }
+  HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
+  std::vector<int> AllRows() const {
+    std::vector<int> rows;
+    for (int row = 0; row < m_steps.RowCount(); ++row) rows.push_back(row);
+    return rows;
+  }
+
+  // The step list's order without the hidden steps; headers are named in
+  // capitals and add nothing.
+  void FillAvailable() {
+    const std::vector<uint8_t> order = StepOrder();
+    HWND list = Item(kAvailableList);
+    for (size_t k = 0; k < order.size(); ++k) {
+      const uint8_t code = order[k];
+      std::string text = ListItem(kStepNameList, int(k) + 1);
+      if (code == 0) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+      } else {
+        if (StepKindFlagsOf(code) & kHiddenStepKind) continue;
+        text = "   " + text;
+      }
+      ::SendMessageA(list, LB_ADDSTRING, 0, LPARAM(WindowsLine(text).c_str()));
+      m_availableCodes.push_back(code);
+    }
+  }
+
+  std::string LineOf(const std::string& current, const ScriptStep& step) {
+    return ComposeStepLine(current, step, PanelStepKindFlags(step.code(), PanelMode::kEditor), m_names);
+  }
+
+  void AddRow(const ScriptStep& step) {
+    const int at = std::min(m_insertionRow + 1, m_steps.RowCount());
+    m_steps.InsertRow(at, LineOf(StepNameForCode(step.code()), step), step);
+    m_insertionRow = at;
+  }
+
+  // A new script's default steps are stored at once; a script's own are read.
+  void LoadSteps() {
+    if (m_newScript) {
+      const NewScriptContext context = m_host.newScriptContext ? m_host.newScriptContext() : NewScriptContext();
+      for (const ScriptStep& step : DefaultScriptSteps(context, StepKindFlagsOf)) AddRow(step);
+      (void)StoreAndConfirm();
+      return;
+    }
+    for (const ScriptStep& step : ReadScriptSteps(m_document, m_id.data())) AddRow(step);
+  }
+
+  // The rows again, each indented by its level, `selected` chosen.
+  void ShowRows(const std::vector<int>& selected) {
+    std::vector<uint8_t> codes;
+    for (int row = 0; row < m_steps.RowCount(); ++row) codes.push_back(m_steps.GetListRowPointer(row)->code());
+    const std::vector<int> levels = NestingLevels(codes);
+    HWND list = Item(kStepsList);
+    ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (int row = 0; row < m_steps.RowCount(); ++row) {
+      const std::string indent(size_t(levels[size_t(row)]) * 4, ' ');
+      ::SendMessageA(list, LB_ADDSTRING, 0, LPARAM((indent + WindowsLine(m_steps.ItemText(row, 0))).c_str()));
+    }
+    for (int row : selected) ::SendMessageA(list, LB_SETSEL, TRUE, row);
+    ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list, nullptr, TRUE);
+  }
+
+  void StepsSelected() {
+    const std::vector<int> rows = SelectedRows(Item(kStepsList));
+    if (!rows.empty()) m_insertionRow = rows.back();
+    ::SendDlgItemMessageA(m_hWnd, kAvailableList, LB_SETSEL, FALSE, -1);
+    UpdateControls();
+  }
+
+  void SetMoveMode(bool move) {
+    m_moveMode = move;
+    // The title keeps its mnemonic (Alt+M moves, Alt+C clears).
+    unsigned char title[256] = {};
+    XGetIndString(title, kEditorTexts, int16_t(move ? kMoveTitle : kClearTitle));
+    ::SetDlgItemTextA(m_hWnd, kMoveClearButton, std::string(reinterpret_cast<char*>(title + 1), title[0]).c_str());
+  }
+
+  void UpdateControls() {
+    const bool available = !SelectedRows(Item(kAvailableList)).empty();
+    const std::vector<int> rows = SelectedRows(Item(kStepsList));
+    const bool single = rows.size() == 1, several = rows.size() > 1, any = m_steps.RowCount() > 0;
+    ::EnableWindow(Item(kMoveClearButton), available || single || several);
+    ::EnableWindow(Item(kClearAllButton), any);
+    ::EnableWindow(Item(kDuplicateButton), (single || several) && any);
+    if (!single) {
+      for (int control : kOptionControls) ::ShowWindow(Item(control), SW_HIDE);
+      m_shownRow = -1;
+    }
+    if (available) {
+      SetMoveMode(true);
+    } else if (single || several) {
+      if (single && rows[0] != m_shownRow) ShowOptions(rows[0]);
+      SetMoveMode(false);
+    }
+  }
+
+  void ShowCheck(int control, const PanelCheck& check) {
+    ::ShowWindow(Item(control), check.shown ? SW_SHOW : SW_HIDE);
+    ::SetDlgItemTextA(m_hWnd, control, WindowsLine(check.label).c_str());
+    ::CheckDlgButton(m_hWnd, control, check.checked ? BST_CHECKED : BST_UNCHECKED);
+  }
+
+  void ShowOptions(int row) {
+    m_shownRow = row;
+    const StepOptionView view = ShowStepOptions(*m_steps.GetListRowPointer(row), PanelMode::kEditor, m_context);
+    ::ShowWindow(Item(kHiddenStepText), view.hiddenStep ? SW_SHOW : SW_HIDE);
+    ShowCheck(kChoiceCheck, view.choice);
+    ShowCheck(kOptionCheck, view.option);
+    ShowCheck(kRestoreCheck, view.restore);
+    ShowCheck(kExtraCheck, view.extra);
+    HWND popup = Item(kChoicePopup);
+    ::SendMessageA(popup, CB_RESETCONTENT, 0, 0);
+    for (const std::string& text : view.popup.items) ::SendMessageA(popup, CB_ADDSTRING, 0, LPARAM(WindowsLine(text).c_str()));
+    ::SendMessageA(popup, CB_SETCURSEL, WPARAM(view.popup.value - 1), 0);
+    ::ShowWindow(popup, view.popup.shown ? SW_SHOW : SW_HIDE);
+    ::ShowWindow(Item(kRadioOn), view.radiosShown ? SW_SHOW : SW_HIDE);
+    ::ShowWindow(Item(kRadioOff), view.radiosShown ? SW_SHOW : SW_HIDE);
+    ::CheckRadioButton(m_hWnd, kRadioOn, kRadioOff, view.radioOn ? kRadioOn : kRadioOff);
+    ::ShowWindow(Item(kSpecifyButton), view.specifyShown ? SW_SHOW : SW_HIDE);
+  }
+
+  // A change in an option control: the step changed, its line composed
+  // again and its options shown anew. A choice that needs a dialog this
+  // editor does not open yet leaves the step as it was.
+  void OptionChanged(int control, int value) {
+    const std::vector<int> rows = SelectedRows(Item(kStepsList));
+    if (rows.size() != 1) return;
+    ScriptStep* step = m_steps.GetListRowPointer(rows[0]);
+    const ScriptStep before = *step;
+    if (ApplyStepOptionControl(step, control, value, PanelMode::kEditor, m_context) != PanelAction::kNone) *step = before;
+    m_steps.SetRowText(rows[0], LineOf(m_steps.ItemText(rows[0], 0), *step));
+    Trace("script editor row " + std::to_string(rows[0]) + " reads " + m_steps.ItemText(rows[0], 0));
+    ShowRows(rows);
+    ShowOptions(rows[0]);
+  }
+
+  void MoveSteps() {
+    const std::vector<int> chosen = SelectedRows(Item(kAvailableList));
+    std::vector<int> added;
+    int closing = -1;
+    for (int position : chosen) {
+      const uint8_t code = m_availableCodes[size_t(position)];
+      if (code == 0) continue;
+      AddRow(NewStepRecord(code, PanelStepKindFlags(code, PanelMode::kEditor)));
+      added.push_back(m_insertionRow);
+      if (code == kIfCode || code == kLoopCode) {
+        AddRow(NewStepRecord(code == kIfCode ? kEndIfCode : kEndLoopCode,
+                             PanelStepKindFlags(code == kIfCode ? kEndIfCode : kEndLoopCode, PanelMode::kEditor)));
+        closing = m_insertionRow;
+        added.push_back(m_insertionRow);
+        --m_insertionRow;
+      }
+    }
+    // One If or Loop alone leaves its closing step unchosen.
+    if (chosen.size() == 1 && closing >= 0) added.pop_back();
+    ::SendDlgItemMessageA(m_hWnd, kAvailableList, LB_SETSEL, FALSE, -1);
+    ShowRows(added);
+    catalog_list::FocusItem(m_hWnd, kStepsList);
+    m_shownRow = -1;
+    UpdateControls();
+    std::string positions;
+    for (int position : chosen) positions += " " + std::to_string(position);
+    Trace("script editor moved rows " + std::to_string(m_steps.RowCount()) + " chosen" + positions);
+  }
+
+  void ClearSteps() {
+    const std::vector<int> rows = SelectedRows(Item(kStepsList));
+    if (rows.empty()) return;
+    m_steps.DeleteSelectedRows(rows);
+    m_insertionRow = std::min(rows.front(), m_steps.RowCount()) - 1;
+    m_shownRow = -1;
+    if (m_steps.RowCount() > 0) {
+      ShowRows({std::min(rows.front(), m_steps.RowCount() - 1)});
+      catalog_list::FocusItem(m_hWnd, kStepsList);
+    } else {
+      ShowRows({});
+      catalog_list::FocusItem(m_hWnd, kAvailableList);
+    }
+    UpdateControls();
+  }
+
+  void ClearAll() {
+    m_steps.DeleteSelectedRows(AllRows());
+    m_insertionRow = -1;
+    m_shownRow = -1;
+    ShowRows({});
+    catalog_list::FocusItem(m_hWnd, kAvailableList);
+    UpdateControls();
+    Trace("script editor cleared all");
+  }
+
+  void DuplicateSteps() {
+    const std::vector<int> rows = SelectedRows(Item(kStepsList));
+    if (rows.empty()) return;
+    m_insertionRow = rows.back();
+    std::vector<int> added;
+    for (int row : rows) {
+      const ScriptStep copy = *m_steps.GetListRowPointer(row);
+      const std::string text = m_steps.ItemText(row, 0);
+      const int at = m_insertionRow + 1;
+      m_steps.InsertRow(at, text, copy);
+      m_insertionRow = at;
+      added.push_back(at);
+    }
+    ShowRows(added);
+    catalog_list::FocusItem(m_hWnd, kStepsList);
+    UpdateControls();
+  }
+
+  void ReportStructureError(const StructureCheck& check) {
+    ::SendDlgItemMessageA(m_hWnd, kAvailableList, LB_SETSEL, FALSE, -1);
+    const int row = std::min(check.row, m_steps.RowCount() - 1);
+    ShowRows({row});
+    const bool misplaced = check.error == StructureError::kMisplaced;
+    Trace("script editor structure error " + std::to_string(int(check.error)) + " row " + std::to_string(row));
+    if (m_host.alert)
+      (void)m_host.alert(misplaced ? kMisplacedStepAlert : kUnclosedStepAlert,
+                         ListItem(kStructureTexts, misplaced ? kMisplacedText : kUnclosedText));
+  }
+
+  // The settings the script keeps decided on, then its steps stored in
+  // row order; false when nothing was stored.
+  bool StoreAndConfirm() {
+    KeptSettingSteps kept;
+    for (int row = 0; row < m_steps.RowCount(); ++row) {
+      switch (m_steps.GetListRowPointer(row)->code()) {
+        case 42: kept.pageSetup = true; break;
+        case 39: kept.sort = true; break;
+        case 22: case 28: kept.find = true; break;
+        case 35: kept.import = true; break;
+        case 36: kept.exportOrder = true; break;
+        default: break;
+      }
+    }
+    if (m_host.keepSettings && m_host.keepSettings(m_id, m_newScript, kept) != 1) return false;
+    const int32_t flags = ScriptFlags(m_document, m_id.data());
+    int16_t error = m_steps.SaveSteps(m_id.data(), false);
+    // The change is counted and the script marked changed.
+    if (error == 0) error = DefineScript(m_document, m_id.data(), flags > 0 && (flags & 1));
+    if (error != 0) {
+      if (m_host.alert) (void)m_host.alert(error, std::string());
+      return false;
+    }
+    return true;
+  }
+
+  core::DocRecord* m_document;
+  ScriptKey m_id;
+  std::string m_name;
+  bool m_newScript;
+  ScriptDialogHost& m_host;
+  CStepListDataSpec m_steps;
+  StepLineNames m_names;
+  PanelContext m_context;
+  std::vector<uint8_t> m_availableCodes;
+  int m_insertionRow = -1;
+  int m_shownRow = -1;
+  bool m_moveMode = true;
+};
+
+}  // namespace
+
+std::vector<int> SelectedListRows(HWND list) {
+  const int count = int(::SendMessageA(list, LB_GETSELCOUNT, 0, 0));
+  std::vector<int> rows(size_t(std::max(count, 0)));
+  if (count > 0) ::SendMessageA(list, LB_GETSELITEMS, WPARAM(count), LPARAM(rows.data()));
+  return rows;
+}
+
+LRESULT AnswerListKey(WPARAM wParam, const std::function<bool()>& remove) {
+  const int key = LOWORD(wParam);
+  if ((key == VK_DELETE || key == VK_BACK || key == VK_CLEAR) && remove()) return -2;
+  return -1;
+}
+
+std::string WindowsLine(const std::string& macintosh) {
+  std::string mapped = macintosh;
+  if (!mapped.empty())
+    XMapText(reinterpret_cast<unsigned char*>(mapped.data()), int32_t(mapped.size()), kXMapMacToWin, -1);
+  return mapped;
+}
+
+std::string MacintoshLine(const std::string& windows) {
+  std::string mapped = windows;
+  if (!mapped.empty())
+    XMapText(reinterpret_cast<unsigned char*>(mapped.data()), int32_t(mapped.size()), kXMapWinToMac, -1);
+  return mapped;
+}
+
+int RunScriptEditDialog(core::DocRecord* document, const ScriptKey& id, const std::string& name, bool newScript,
+                        ScriptDialogHost& host) {
+  CScriptEditDlg dialog(document, id, name, newScript, host);
+  return dialog.DoModal() == IDOK ? 1 : 2;
+}
+
+}  // namespace tabulo::scripts_dialog
