@@ -28,14 +28,17 @@ bool KeptId(core::DocRecord* document, uint8_t slot, uint8_t* id) {
 }
 
 // Keeps the value's id under the key with a use of its own; an empty value
-// keeps nothing there.
-void Keep(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition, uint8_t slot) {
+// keeps nothing there. The engine's error when the disk refused the key: its
+// use is given back and nothing is kept.
+int16_t Keep(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition, uint8_t slot) {
   core::DocRecord* document = set->document;
   uint8_t id[kIdBytes] = {};
   core::StoreDelete(document->mainSlot, core::KeyOfByte(slot));
-  if (!ContainerValueId(set, object, repetition, id) || id[0] == 0 || id[0] >= kIdBytes) return;
-  if (!core::CatalogAddRef(document, kContainerData, id)) return;
-  core::StorePutData(document->mainSlot, core::KeyOfByte(slot), id, id[0] + 1);
+  if (!ContainerValueId(set, object, repetition, id) || id[0] == 0 || id[0] >= kIdBytes) return 0;
+  if (!core::CatalogAddRef(document, kContainerData, id)) return 0;
+  const int16_t error = core::StorePutData(document->mainSlot, core::KeyOfByte(slot), id, id[0] + 1);
+  if (error != 0) core::CatalogRelease(document, kContainerData, id, true);
+  return error;
 }
 
 }  // namespace
@@ -43,7 +46,9 @@ void Keep(core::RecordSet* set, const layout::LayoutObjectRecord& object, int re
 void ContainerUndo::Save(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition) {
   if (set == nullptr) return;
   Release(set->document);
-  Keep(set, object, repetition, current_);
+  // A value the disk refused to keep leaves nothing to undo to: Swap then
+  // finds no kept value, as after a first entry into the field.
+  static_cast<void>(Keep(set, object, repetition, current_));
 }
 
 int16_t ContainerUndo::Swap(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition) {
@@ -52,8 +57,9 @@ int16_t ContainerUndo::Swap(core::RecordSet* set, const layout::LayoutObjectReco
   const uint8_t old = current_, other = current_ == kFirstSlot ? kSecondSlot : kFirstSlot;
   uint8_t kept[kIdBytes] = {};
   const bool hasKept = KeptId(document, old, kept);
-  // The present value is kept before the field lets go of its use.
-  Keep(set, object, repetition, other);
+  // The present value is kept before the field lets go of its use; one the
+  // disk refused to keep is not let go.
+  if (int16_t error = Keep(set, object, repetition, other)) return error;
   const std::string value = hasKept ? std::string(reinterpret_cast<const char*>(kept + 1), kept[0]) : std::string();
   CoreFieldStore store(set);
   const int16_t code = store.Store(object, repetition, value);

@@ -14,6 +14,7 @@
 #include "sort_order_store.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
+#include "step_resources.h"
 #include "store_key.h"
 #include "value_text.h"
 #include "values/field_ref.h"
@@ -73,13 +74,7 @@ bool In(const uint8_t (&codes)[N], uint8_t code) {
   return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
-std::string Item(int16_t list, int index) {
-  unsigned char text[256] = {};
-  XGetIndString(text, list, int16_t(index));
-  std::string item(reinterpret_cast<char*>(text + 1), text[0]);
-  item.erase(std::remove(item.begin(), item.end(), '&'), item.end());
-  return item;
-}
+std::string Item(int16_t list, int index) { return scripts_dialog::ListItem(list, index); }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 

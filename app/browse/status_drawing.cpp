@@ -2,6 +2,9 @@
 #include "status_drawing.h"
 
 #include <algorithm>
+#include <string>
+
+#include "container_pictures.h"
 
 namespace tabulo::browse {
 namespace {
@@ -166,9 +169,20 @@ void DrawStatusStrip(DrawCanvas& c, const StatusGeometry& g, const StatusView& v
   PopupArrow(c, popup, 3, k.text);
   DrawRecordBook(c, g, v, k, font);
   Counters(c, g, v, k, font);
+  const bool paused = v.scriptPaused && v.mode != 2;
+  if (paused) {
+    TextIn(c, g.rects[kPausedLabelRect], v.pausedLabel, TextLook{font.font, font.size, 0, k.text}, 0, false);
+    PushButton(c, g.rects[kContinueRect], v.continueLabel, font, k, v.pressedRect == kContinueRect, false);
+    c.FrameRect(Pixels(g.rects[kContinueRect]), 1, 0x000000);
+    if (v.cancelAllowed)
+      PushButton(c, g.rects[kCancelRect], v.cancelLabel, font, k, v.pressedRect == kCancelRect, false);
+  }
+  if (v.mode == 2) DrawLayoutPalettes(c, g, v, k, font);
   if (v.mode == 1) {
-    PushButton(c, g.rects[kFindButtonRect], v.findLabel, font, k, v.pressedRect == kFindButtonRect, false);
-    c.FrameRect(Pixels(g.rects[kFindButtonRect]), 1, 0x000000);
+    if (!paused) {
+      PushButton(c, g.rects[kFindButtonRect], v.findLabel, font, k, v.pressedRect == kFindButtonRect, false);
+      c.FrameRect(Pixels(g.rects[kFindButtonRect]), 1, 0x000000);
+    }
     const StatusRect& omit = g.rects[kOmitBoxRect];
     int boxTop = omit.top + (omit.Height() - 13) / 2;
     StatusRect box{boxTop, omit.left, boxTop + 13, omit.left + 13};
@@ -216,6 +230,154 @@ void DrawBottomBar(DrawCanvas& c, const StatusGeometry& g, const StatusView& v, 
   PushButton(c, mode, std::string(), font, k, false, false);
   TextIn(c, modeText, v.modeName, TextLook{font.font, font.size, 0, k.text}, 4, false);
   PopupArrow(c, mode, 4, k.text);
+}
+
+}  // namespace tabulo::browse
+
+namespace tabulo::browse {
+namespace {
+
+// Layout rectangles of the strip.
+constexpr int kFillColourButton = 2, kPenIconRect = 8, kFillIconRect = 9, kPenSampleRect = 10, kFillSampleRect = 11,
+              kWidthCaptionRect = 12, kFieldToolRect = 19, kPartToolRect = 20;
+
+// A pattern of the pattern palette (its index counted from 1) over r in `colour` on white.
+void PaintPattern(DrawCanvas& c, const PixelRect& r, uint8_t index, uint32_t colour) {
+  uint8_t rows[8];
+  PatternForFillIndex(index, [&c](int number, uint8_t (&bits)[8]) { return c.PalettePattern(number, bits); }, rows);
+  c.FillPattern(r, rows, colour);
+}
+
+// The "none" mark of a pattern: a frame crossed by a diagonal.
+void NoneMark(DrawCanvas& c, const PixelRect& r, uint32_t colour) {
+  const int size = std::min(r.bottom - r.top, r.right - r.left) - 4;
+  if (size < 4) return;
+  const int top = r.top + (r.bottom - r.top - size) / 2, left = r.left + (r.right - r.left - size) / 2;
+  c.FrameRect(PixelRect{top, left, top + size, left + size}, 1, colour);
+  c.Line(left, top + size - 1, left + size - 1, top, 1, colour);
+}
+
+// What each tool draws on its button, inside `r`.
+void ToolFace(DrawCanvas& c, int tool, const StatusRect& b, uint32_t ink) {
+  const PixelRect r{b.top + 4, b.left + 8, b.bottom - 4, b.right - 8};
+  const int midV = (r.top + r.bottom) / 2, midH = (r.left + r.right) / 2;
+  switch (tool) {
+    case 1:  // an arrow
+      for (int row = 0; row < r.bottom - r.top; ++row) c.FillRect(PixelRect{r.top + row, midH - 3, r.top + row + 1, midH - 3 + row / 2 + 1}, ink);
+      break;
+    case 2:  // a letter A
+      c.Line(midH - 4, r.bottom - 1, midH, r.top, 1, ink);
+      c.Line(midH, r.top, midH + 4, r.bottom - 1, 1, ink);
+      c.Line(midH - 2, midV + 1, midH + 2, midV + 1, 1, ink);
+      break;
+    case 3: c.Line(r.left, r.top, r.right - 1, r.bottom - 1, 1, ink); break;
+    case 4: c.FrameRect(r, 1, ink); break;
+    case 5: c.FrameRoundRect(r, 1, 6, ink); break;
+    case 6: c.FrameOval(r, 1, ink); break;
+    case 7:  // a button
+      c.FrameRoundRect(r, 1, 6, ink);
+      c.FillRect(PixelRect{midV, r.left + 3, midV + 1, r.right - 3}, ink);
+      break;
+    default:  // a portal: a frame of rows
+      c.FrameRect(r, 1, ink);
+      c.FillRect(PixelRect{midV, r.left, midV + 1, r.right}, ink);
+      break;
+  }
+}
+
+// The folded corner and the dotted line of the field and part tools.
+void DraggedToolFace(DrawCanvas& c, const StatusRect& r, const std::string& label, const TextLook& font,
+                     const StatusColours& k, int lineV, int lineRight) {
+  c.FillRect(PixelRect{r.bottom - 6, r.right - 6, r.bottom, r.right}, k.face);
+  for (int i = 0; i < 5; ++i) c.FillRect(PixelRect{r.bottom - 6 + i, r.right - 6, r.bottom - 5 + i, r.right - 5 + i}, k.text);
+  for (int h = r.left + 2; h < lineRight; h += 2) c.FillRect(PixelRect{lineV, h, lineV + 1, h + 1}, k.text);
+  TextIn(c, StatusRect{r.top, r.left + 3, r.bottom - 1, r.right - 8}, label, TextLook{font.font, font.size, 0, k.text},
+         0, false);
+}
+
+}  // namespace
+
+std::string LineWidthCaption(const LayoutPaletteView& p) {
+  if (p.widthMixed) return " ";
+  if (p.penWidth < 0) return p.noLineCaption;
+  return std::to_string(p.penWidth) + p.widthUnit;
+}
+
+void DrawLayoutPalettes(DrawCanvas& c, const StatusGeometry& g, const StatusView& v, const StatusColours& k,
+                        const TextLook& font) {
+  const LayoutPaletteView& p = v.palette;
+  // The eight tools: the current one pressed, lit inside when it stays chosen.
+  for (int tool = 1; tool <= 8; ++tool) {
+    const StatusRect& b = g.tools[tool - 1];
+    const bool pressed = tool == p.tool || tool == p.pressedTool;
+    PushButton(c, b, std::string(), font, k, pressed, false);
+    if (tool == p.tool && p.sticky)
+      c.FillRect(PixelRect{b.top + 2, b.left + 2, b.bottom - 1, b.right - 1}, k.highlight);
+    ToolFace(c, tool, b, k.text);
+  }
+  const StatusRect& field = g.rects[kFieldToolRect];
+  PushButton(c, field, std::string(), font, k, false, false);
+  DraggedToolFace(c, field, p.fieldToolLabel, font, k, field.bottom - 5, field.right - 10);
+  const StatusRect& part = g.rects[kPartToolRect];
+  c.FillRect(Pixels(part), k.face);
+  c.FrameRect(Pixels(part), 1, k.shadow);
+  DraggedToolFace(c, part, p.partToolLabel, font, k, part.bottom - 1, field.right);
+  // The pop-up buttons: fill colour, fill pattern, effect, pen colour, pen pattern, width.
+  for (int button = kFillColourButton; button <= 7; ++button) {
+    const StatusRect& b = g.rects[button];
+    PushButton(c, b, std::string(), font, k, p.pressedPalette == button, false);
+    const PixelRect face{b.top + 3, b.left + 3, b.bottom - 3, b.right - 12};
+    if (button == 2 || button == 5) {
+      c.FillRect(face, button == 2 ? p.fillColour : p.penColour);
+      c.FrameRect(face, 1, k.text);
+    } else if (button == 3 || button == 6) {
+      PaintPattern(c, face, button == 3 ? p.fillPattern : p.penPattern, k.text);
+      c.FrameRect(face, 1, k.text);
+    } else if (button == 4) {
+      c.FillRect(face, k.highlight);
+      c.FillRect(PixelRect{face.bottom - 2, face.left + 2, face.bottom, face.right}, k.shadow);
+      c.FillRect(PixelRect{face.top + 2, face.right - 2, face.bottom, face.right}, k.shadow);
+    } else {
+      for (int line = 0; line < 3; ++line)
+        c.FillRect(PixelRect{face.top + 1 + line * 4, face.left, face.top + 2 + line * 4 + line, face.right}, k.text);
+    }
+    PopupArrow(c, b, 3, k.text);
+  }
+  // The pen and fill icons.
+  const PixelRect penIcon = Pixels(g.rects[kPenIconRect]), fillIcon = Pixels(g.rects[kFillIconRect]);
+  c.FillRect(penIcon, k.face);
+  c.Line(penIcon.left + 3, penIcon.bottom - 4, penIcon.right - 4, penIcon.top + 3, 2, k.text);
+  c.FillRect(fillIcon, k.face);
+  c.FrameRect(PixelRect{fillIcon.top + 3, fillIcon.left + 4, fillIcon.bottom - 3, fillIcon.right - 4}, 1, k.text);
+  c.FillRect(PixelRect{fillIcon.top + 6, fillIcon.left + 4, fillIcon.bottom - 3, fillIcon.right - 4}, k.text);
+  // The fill sample: blank when mixed, the none mark, or the pattern in the fill colour.
+  const StatusRect& fillSample = g.rects[kFillSampleRect];
+  Edge(c, fillSample, true, k);
+  const PixelRect fillInside{fillSample.top + 1, fillSample.left + 1, fillSample.bottom - 1, fillSample.right - 1};
+  c.FillRect(fillInside, 0xFFFFFF);
+  if (!p.fillMixed) {
+    if (p.fillPattern == 1) NoneMark(c, fillInside, k.text);
+    else PaintPattern(c, fillInside, p.fillPattern, p.fillColour);
+  }
+  // The pen sample: a cross of the pen's width, pattern and colour.
+  const StatusRect& penSample = g.rects[kPenSampleRect];
+  Edge(c, penSample, true, k);
+  const PixelRect penInside{penSample.top + 1, penSample.left + 1, penSample.bottom - 1, penSample.right - 1};
+  c.FillRect(penInside, 0xFFFFFF);
+  if (!p.penMixed) {
+    if (p.penPattern == 1) {
+      NoneMark(c, penInside, k.text);
+    } else {
+      const int width = std::max(1, p.penWidth), wide = penInside.right - penInside.left,
+                high = penInside.bottom - penInside.top;
+      const int h = penInside.left + (wide - width) / 2, vv = penInside.top + (high - width) / 2;
+      PaintPattern(c, PixelRect{penInside.top, h, penInside.bottom, h + width}, p.penPattern, p.penColour);
+      PaintPattern(c, PixelRect{vv, penInside.left, vv + width, penInside.right}, p.penPattern, p.penColour);
+    }
+  }
+  const StatusRect& caption = g.rects[kWidthCaptionRect];
+  c.FillRect(Pixels(caption), k.face);
+  TextIn(c, caption, LineWidthCaption(p), TextLook{font.font, font.size, 0, k.text}, -1, false);
 }
 
 }  // namespace tabulo::browse

@@ -1,6 +1,8 @@
 // Drawing of the status strip and the bottom bar of a document window on any
 // surface: the layout pop-up, the record book (pages, rings, number, slider),
-// the counters of the mode, the find-mode buttons, and the bar's zoom
+// the counters of the mode, the find-mode buttons, the buttons of a paused
+// script, layout mode's tool buttons, field and part tools, format pop-up
+// buttons and pen and fill samples, and the bar's zoom
 // percentage, zoom out, zoom in, strip toggle and mode pop-up. Buttons are
 // drawn in the look of the system's controls from four colours; the button
 // pictures of the resource library are stood in for by drawn glyphs.
@@ -19,6 +21,23 @@ struct StatusColours {
   uint32_t face = 0xC0C0C0, highlight = 0xFFFFFF, shadow = 0x808080, text = 0x000000, select = 0x800000;
 };
 
+// Layout mode's palettes: the current tool (1 to 8) and whether it stays
+// chosen, the tool or pop-up button held down (0 none), and the current
+// pen and fill, with the samples left blank where the selection mixes them.
+struct LayoutPaletteView {
+  uint8_t tool = 1;
+  bool sticky = true;
+  int pressedTool = 0;     // 1 to 8 while its button is held with the mouse inside
+  int pressedPalette = 0;  // 2 to 7 while its pop-up is open
+  uint8_t penPattern = 2;  // pattern palette index; 1 none
+  int penWidth = 1;        // negative: no line
+  uint32_t penColour = 0;
+  uint8_t fillPattern = 1;
+  uint32_t fillColour = 0xFFFFFF;
+  bool penMixed = false, fillMixed = false, widthMixed = false;
+  std::string fieldToolLabel, partToolLabel, noLineCaption, widthUnit;
+};
+
 // What the strip and the bar show of one window.
 struct StatusView {
   uint8_t mode = 0;  // 0 browse, 1 find, 2 layout, 3 preview
@@ -34,6 +53,12 @@ struct StatusView {
   // Find mode.
   std::string findLabel, omitLabel, symbolsLabel;
   bool omitChecked = false;
+  // A script paused in this window: its label, Continue and (when the
+  // script lets the user cancel it) Cancel, in every mode but layout.
+  bool scriptPaused = false, cancelAllowed = false;
+  std::string pausedLabel, continueLabel, cancelLabel;
+  // Layout mode.
+  LayoutPaletteView palette;
   // The bar.
   int zoom = 100, zoomLimit = 400;
   bool zoomLocked = false, statusLocked = false;
@@ -43,6 +68,12 @@ struct StatusView {
 // The strip from (0, 0) to (stripRight, contentBottom).
 void DrawStatusStrip(DrawCanvas& canvas, const StatusGeometry& g, const StatusView& view, const StatusColours& colours,
                      const TextLook& font, int stripRight, int contentBottom);
+// Layout mode's tool buttons, field and part tools, pop-up buttons and samples.
+void DrawLayoutPalettes(DrawCanvas& canvas, const StatusGeometry& g, const StatusView& view,
+                        const StatusColours& colours, const TextLook& font);
+// The line-width caption: blank when the widths are mixed, the no-line text
+// for a negative width, else the width and its unit.
+std::string LineWidthCaption(const LayoutPaletteView& palette);
 // The record book alone (after a move).
 void DrawRecordBook(DrawCanvas& canvas, const StatusGeometry& g, const StatusView& view, const StatusColours& colours,
                     const TextLook& font);

@@ -44,6 +44,9 @@ enum StatusRectRole : int {
   kOmitBoxRect = 31,
   kSymbolsLabelRect = 32,
   kSymbolsPopupRect = 33,
+  kPausedLabelRect = 34,
+  kContinueRect = 35,
+  kCancelRect = 36,
 };
 
 struct StatusGeometry {

@@ -32,23 +32,23 @@ core::NodeCursor FieldNode(int16_t index, const uint8_t* relationKey, const uint
   return core::NodeCursor(relation.slot(), fieldKey, missing);
 }
 
-void PutEntry(int16_t index, const uint8_t* relationKey, const uint8_t* fieldKey, int16_t object, uint8_t kind) {
+bool PutEntry(int16_t index, const uint8_t* relationKey, const uint8_t* fieldKey, int16_t object, uint8_t kind) {
   core::NodeCursor node = FieldNode(index, relationKey, fieldKey, core::NodeCursor::Missing::kCreate);
-  if (!node.open()) return;
+  if (!node.open()) return false;
   uint8_t number[4];
   core::KeyFromNumber(number, uint16_t(object));
-  if (kind == 0) core::StorePutKey(node.slot(), number);
-  else core::StorePutData(node.slot(), number, &kind, 1);
+  if (kind == 0) return core::StorePutKey(node.slot(), number) == 0;
+  return core::StorePutData(node.slot(), number, &kind, 1) == 0;
 }
 
 // The fields a text names in its merge fields: "<<", a marker and the
 // field's value key a letter per half byte, ">>". A merge field whose key
 // does not decode names nothing.
-void IndexMergeFields(int16_t index, const std::string& text, int16_t object) {
+bool IndexMergeFields(int16_t index, const std::string& text, int16_t object) {
   size_t from = 0;
   for (size_t open = text.find("<<"); open != std::string::npos; open = text.find("<<", from)) {
     size_t close = text.find(">>", open + 2);
-    if (close == std::string::npos) return;
+    if (close == std::string::npos) return true;
     std::string between = text.substr(open + 2, close - open - 2);
     from = close + 2;
     uint8_t encoded[256] = {}, valueKey[16] = {}, relation[core::kStoreKeyBytes] = {},
@@ -59,8 +59,9 @@ void IndexMergeFields(int16_t index, const std::string& text, int16_t object) {
     if (!shell::DecodeLetterHex(encoded, valueKey, sizeof valueKey, 15) || valueKey[0] == 0 ||
         !core::SplitFieldValueKey(valueKey, relation, field, &repetition) || !ShortKey(field))
       continue;
-    PutEntry(index, relation[0] ? relation : nullptr, field, object, kUsageOtherReference);
+    if (!PutEntry(index, relation[0] ? relation : nullptr, field, object, kUsageOtherReference)) return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -76,20 +77,24 @@ bool WriteUsageIndex(int16_t slot, const uint8_t* layoutKey, int16_t layoutId) {
   core::StoreDelete(data.slot(), core::KeyOfByte(kUsageIndexArea));
   core::NodeCursor index(data.slot(), core::KeyOfByte(kUsageIndexArea), core::NodeCursor::Missing::kCreate);
   if (!index.open()) return false;
-  for (int16_t n = 0; n < count; ++n) {
+  bool written = true;
+  for (int16_t n = 0; n < count && written; ++n) {
     const layout::LayoutObjectRecord& r = records[n];
     if (r.stateFlags & layout::kStateRemoved) continue;
     const uint8_t* relation = r.tail.field.relationKey[0] ? r.tail.field.relationKey : nullptr;
     if (r.objectType == layout::kFieldObject && ShortKey(r.tail.field.fieldKey)) {
-      PutEntry(index.slot(), relation, r.tail.field.fieldKey, n, 0);
+      written = PutEntry(index.slot(), relation, r.tail.field.fieldKey, n, 0);
     } else if (r.objectType == layout::kPortalObject && ShortKey(relation)) {
-      PutEntry(index.slot(), relation, core::KeyOfByte(kUsageRelatedKey), n, kUsagePortal);
+      written = PutEntry(index.slot(), relation, core::KeyOfByte(kUsageRelatedKey), n, kUsagePortal);
     } else if (r.objectType == layout::kTextObject && (r.kind.text.flags & kTextHoldsSymbols)) {
       std::string text;
-      if (layout::ReadObjectText(layoutId, r, &text)) IndexMergeFields(index.slot(), text, n);
+      if (layout::ReadObjectText(layoutId, r, &text)) written = IndexMergeFields(index.slot(), text, n);
     }
   }
-  return true;
+  // An index missing entries would leave objects unpainted after a change:
+  // without one the window is repainted whole.
+  if (!written) core::StoreDelete(data.slot(), core::KeyOfByte(kUsageIndexArea));
+  return written;
 }
 
 bool HasUsageIndex(int16_t slot, const uint8_t* layoutKey) {

@@ -31,7 +31,8 @@ enum : uint8_t { kUsageOtherReference = 1, kUsagePassedOver = 10, kUsagePortal =
 
 // Writes the index of a layout loaded under `layoutId` (its objects and
 // texts), replacing any old one; false when the layout's data cannot be
-// reached.
+// reached or the disk refused an entry (the layout is then left without an
+// index, so a change repaints its window whole).
 bool WriteUsageIndex(int16_t slot, const uint8_t* layoutKey, int16_t layoutId);
 bool HasUsageIndex(int16_t slot, const uint8_t* layoutKey);
 // The objects the index lists for a field (`relationKey` null or empty for

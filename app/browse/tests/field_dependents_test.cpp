@@ -44,7 +44,7 @@ class FieldDependentsTest : public core::testing::EditingTest {
     std::copy(over.begin(), over.end(), options + 2);
     if (second != nullptr) std::copy(second->begin(), second->end(), options + 18);
     core::FieldDocument fields = core::FieldDocumentOf(&doc_);
-    core::PutFieldSummaryOptions(&fields, summary.data(), options);
+    ASSERT_EQ(core::PutFieldSummaryOptions(&fields, summary.data(), options), 0);
   }
 
   Bytes amount_, city_, total_, cities_, share_;

@@ -228,7 +228,7 @@ TEST_F(LayoutDrawingTest, DamagedObjectsAreSkippedTheRestDraws) {
     bytes[20] = 0x00;
     bytes[21] = 0x07;           // portalIndex 7
     bytes[50 + 24] = 200;       // styleKey length 200
-    core::StoreBigPut(data.slot(), core::KeyOfByte(kObjectArrayItem), handle, length);
+    ASSERT_EQ(core::StoreBigPut(data.slot(), core::KeyOfByte(kObjectArrayItem), handle, length), 0);
     XDisposeHandle(handle);
   }
   RasterCanvas canvas = Draw(kDrawRecordDisplay, 100);

@@ -1,7 +1,8 @@
 // The status strip's geometry and controls against Python's reading of the
 // resource script (status_cases.h): scaling by the line height, the strip's
 // width, the bar placed for a window, the slider's thumb and track, the
-// zoom steps; the counters by found state; and the book drawn offscreen.
+// zoom steps; the counters by found state; the book drawn offscreen; and
+// the buttons of a paused script in place of the Find button.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -374,6 +375,52 @@ TEST(StatusDrawing, NumberBoxDrawsTheEntry) {
   RasterCanvas ended(200, 520);
   DrawStatusStrip(ended, g, view, k, font, g.width, 500);
   EXPECT_EQ(ended.Pixel(box.left, box.top), k.face);
+}
+
+// A paused script's Continue (framed) and, when allowed, Cancel are drawn
+// in every mode but layout; in find mode they replace the Find button.
+TEST(StatusDrawing, PausedScriptButtons) {
+  StatusGeometry g = At(13);
+  StatusColours k;
+  TextLook font;
+  font.size = 11;
+  struct Case {
+    uint8_t mode;
+    bool paused, cancelAllowed;
+    bool continueShown, cancelShown, findShown;
+  };
+  const Case cases[] = {
+      {0, true, true, true, true, false},    {0, true, false, true, false, false},
+      {3, true, true, true, true, false},    {1, true, true, true, true, false},
+      {1, false, false, false, false, true}, {2, true, true, false, false, false},
+      {0, false, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    StatusView view;
+    view.mode = c.mode;
+    view.scriptPaused = c.paused;
+    view.cancelAllowed = c.cancelAllowed;
+    view.continueLabel = "Continue";
+    view.cancelLabel = "Cancel";
+    view.findLabel = "Find";
+    // Layout mode's palettes lie where the paused script's buttons would:
+    // its line-width caption is left blank, so that no letters show there.
+    view.palette.widthMixed = true;
+    RasterCanvas canvas(200, 520);
+    DrawStatusStrip(canvas, g, view, k, font, g.width, 500);
+    const StatusRect& go = g.rects[kContinueRect];
+    const StatusRect& stop = g.rects[kCancelRect];
+    const StatusRect& find = g.rects[kFindButtonRect];
+    const std::string label = "mode " + std::to_string(c.mode) + " paused " + std::to_string(c.paused);
+    EXPECT_EQ(canvas.Pixel(go.left, go.top) == 0x000000u, c.continueShown) << label;
+    bool lettered = false;  // the label's letters inside the frame
+    for (int v = go.top + 1; v < go.bottom - 1; ++v)
+      for (int h = go.left + 1; h < go.right - 1; ++h) lettered = lettered || canvas.Pixel(h, v) == k.text;
+    EXPECT_EQ(lettered, c.continueShown) << label;
+    EXPECT_EQ(canvas.Pixel(stop.left, stop.top) == k.highlight, c.cancelShown) << label;
+    EXPECT_EQ(canvas.Pixel(stop.right - 1, stop.bottom - 1) == k.shadow, c.cancelShown) << label;
+    EXPECT_EQ(canvas.Pixel(find.left, find.top) == 0x000000u, c.findShown) << label;
+  }
 }
 
 }  // namespace

@@ -183,8 +183,8 @@ TEST_F(UsageIndexTest, PassedOverEntriesAndObjectsBeyondTheArrayAreNotMarked) {
   core::NodeCursor amount(index.slot(), kAmount);
   ASSERT_TRUE(amount.open());
   uint8_t number[4], passedOver = kUsagePassedOver;
-  core::StorePutData(amount.slot(), core::KeyFromNumber(number, uint16_t(objects_["amount again"])), &passedOver, 1);
-  core::StorePutKey(amount.slot(), core::KeyFromNumber(number, uint16_t(Count() + 3)));
+  ASSERT_EQ(core::StorePutData(amount.slot(), core::KeyFromNumber(number, uint16_t(objects_["amount again"])), &passedOver, 1), 0);
+  ASSERT_EQ(core::StorePutKey(amount.slot(), core::KeyFromNumber(number, uint16_t(Count() + 3))), 0);
   FieldMarks marks = MarkChangedField(slot_, key_, nullptr, kAmount, -1, Count(), Dependents);
   EXPECT_EQ(marks.objects, Objects({"amount", "merge", "gross", "total"}));
 }

@@ -36,6 +36,7 @@
 #include "follow_mouse.h"
 #include "fields/field_options.h"
 #include "key_events.h"
+#include "layout_mode.h"
 #include "layout_parts.h"
 #include "layout_requests.h"
 #include "loaded_layouts.h"
@@ -66,6 +67,7 @@
 #include "validation_alerts.h"
 #include "values/field_ref.h"
 #include "conversion/clock_values.h"
+#include "subsystem_seams.h"
 #include "window_layout.h"
 #include "xevt.h"
 #include "xscrap.h"
@@ -835,6 +837,22 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
   return true;
 }
 
+bool DrawLayoutModeObjects(shell::DocRecord* doc, int originH, int originV) {
+  BrowseWindow* w = StateOf(doc);
+  if (w == nullptr) return false;
+  FieldTextCanvas canvas(doc);
+  DrawPass pass = PassOf(doc);
+  // Fields show their names, framed, and nothing of a record.
+  pass.flags = kDrawLayoutMode | kDrawLayoutNames | kDrawFieldBoundaries | kDrawButtons | kDrawNonPrinting;
+  pass.originH = originH;
+  pass.originV = originV;
+  LayoutDrawing drawing(w->layout, canvas, *w->values, pass);
+  const PixelRect clip{-0x7FFF, -0x7FFF, 0x7FFF, 0x7FFF};
+  for (size_t i = 0; i < w->layout.parts.size(); ++i)
+    drawing.DrawLayoutPart(int16_t(i), 0, w->layout.parts[i].top, &clip);
+  return true;
+}
+
 bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr) return false;
@@ -1209,8 +1227,10 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr) return false;
   if (character == kKeyTab) return BrowseTabToField(doc, (modifiers & shell::kKeyShift) != 0);
-  // Return and Enter in find mode press the Find button.
-  if (doc->mode == shell::kFindMode && (character == kKeyReturn || character == kKeyEnter)) {
+  // Return and Enter in find mode press the Find button, and Enter, while a
+  // script is paused, its Continue button.
+  if ((doc->mode == shell::kFindMode && (character == kKeyReturn || character == kKeyEnter)) ||
+      (app::ScriptPaused() && character == kKeyEnter)) {
     PressFindButton(doc);
     return true;
   }
@@ -1506,7 +1526,8 @@ bool ContainerEditCommand(shell::DocRecord* doc, BrowseWindow& w, EditCommand co
     LogEvent("container undo code %d", code);
     BrowseContainerChanged(doc);
     if (code != 0) {
-      app::ShowErrorAlert(code);
+      // A negative code is the engine's error of a write the disk refused.
+      app::ShowErrorAlert(code < 0 ? shell::OSErrorToMessage(code) : code);
       return false;
     }
     fieldtext::ToggleEditUndone(doc);
@@ -1774,6 +1795,22 @@ bool BrowseReenterField(shell::DocRecord* doc, int16_t index, int repetition) {
   return entered;
 }
 
+int16_t BrowseFieldObjectOf(shell::DocRecord* doc, const uint8_t* relationKey, const uint8_t* fieldKey) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || fieldKey[0] == 0 || fieldKey[0] >= sizeof(layout::LayoutObjectRecord{}.tail.field.fieldKey) ||
+      relationKey[0] >= sizeof(layout::LayoutObjectRecord{}.tail.field.relationKey))
+    return -1;
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  for (int16_t i = 0; i < count; ++i) {
+    const auto& field = records[i].tail.field;
+    if (records[i].objectType == layout::kFieldObject && std::memcmp(field.fieldKey, fieldKey, fieldKey[0] + 1u) == 0 &&
+        std::memcmp(field.relationKey, relationKey, relationKey[0] + 1u) == 0)
+      return i;
+  }
+  return -1;
+}
+
 bool BrowseSelectFieldText(shell::DocRecord* doc, int16_t index, int repetition, int32_t row, size_t start,
                            size_t end) {
   BrowseWindow* w = WindowFor(doc);
@@ -1889,6 +1926,7 @@ bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex) {
   layout::GetLayoutKeyByNumber(w->layout.fileSlot, &number, key);
   if (number != listIndex + 1) return false;
   bool wasList = w->display->ListView();
+  app::CommitLayoutChanges(doc);  // what changed of the layout left goes back to the file
   layout::SwitchToLayout(&w->layout, key);
   if (w->layout.id < 0) {
     LogEvent("browse layout %d could not be loaded", listIndex + 1);
@@ -1927,6 +1965,12 @@ void ForgetBrowseWindow(const shell::DocRecord* doc) {
   w.records.Abandon();
   layout::UnloadWindowLayout(&w.layout);
   Windows().erase(found);
+}
+
+layout::WindowLayout* OpenedBrowseLayout(const shell::DocRecord* doc) {
+  auto found = Windows().find(doc);
+  if (found == Windows().end() || found->second->failed) return nullptr;
+  return &found->second->layout;
 }
 
 bool BrowseSourcesOf(shell::DocRecord* doc, BrowseSources* sources) {

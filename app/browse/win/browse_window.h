@@ -25,6 +25,10 @@ namespace tabulo::browse {
 // Draws the content of a browse or find window; false when the window has
 // no layout to show (the caller shows its notice).
 bool DrawBrowseContent(shell::DocRecord* doc);
+// Layout mode: the layout's objects drawn over the page background, the
+// layout's point (0, 0) at (originH, originV) of the focused content;
+// false when the window has no layout.
+bool DrawLayoutModeObjects(shell::DocRecord* doc, int originH, int originV);
 // A click at content coordinates; false when browse mode does not take it.
 bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers);
 // A key (Macintosh character code or the window's key code); false when not taken.
@@ -171,6 +175,10 @@ bool BrowseActiveField(shell::DocRecord* doc, layout::LayoutObjectRecord* object
 // Enters a field object's repetition again in the current record (a command
 // that left it is done); false when it cannot be entered.
 bool BrowseReenterField(shell::DocRecord* doc, int16_t index, int repetition);
+// The first field object of the current layout showing the field of
+// `relationKey` and `fieldKey` (both length-prefixed; an empty relationship
+// for the window's own file), -1 when the layout has none.
+int16_t BrowseFieldObjectOf(shell::DocRecord* doc, const uint8_t* relationKey, const uint8_t* fieldKey);
 // Shows part of a field's text selected: the field object's repetition, in
 // a portal row (0 outside portals), is entered in the current record first
 // unless it is the field being edited; bytes [start, end) of its text are
@@ -212,6 +220,10 @@ struct BrowseSources {
   CoreFieldValues* values;
 };
 bool BrowseSourcesOf(shell::DocRecord* doc, BrowseSources* sources);
+// The window's layout when its browse state was already made, else null:
+// for work at closing, which must not make state for a window whose file
+// never opened.
+layout::WindowLayout* OpenedBrowseLayout(const shell::DocRecord* doc);
 // The container field selected in the window by a click (pictures are not
 // edited as text): the window's record set, the field object and its
 // repetition. False when none is selected.

@@ -142,6 +142,20 @@ int16_t PerformFind(shell::DocRecord* doc) {
 }
 
 int16_t PressFindButton(shell::DocRecord* doc) {
+  if (app::ScriptPaused()) {
+    // Continue: the active field's value is committed first, the field
+    // staying active for the steps that follow; a value refused keeps the
+    // script paused.
+    layout::LayoutObjectRecord object{};
+    int16_t index = -1;
+    int repetition = 0;
+    const bool active = BrowseActiveField(doc, &object, &index, &repetition);
+    if (!ExitBrowseField(doc, true)) return kCancelled;
+    if (active) BrowseReenterField(doc, index, repetition);
+    LogEvent("continue button pressed");
+    app::ResumePausedScript();
+    return 0;
+  }
   if (Requests(doc) == nullptr) return kCancelled;
   LogEvent("find button pressed");
   return PerformFind(doc);

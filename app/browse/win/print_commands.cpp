@@ -122,7 +122,10 @@ void StorePrintOptions(shell::DocRecord* doc, const DocumentPrinter& printer) {
   const int16_t slot = doc->writeSlot;
   if (slot == 0 || doc->core.readOnly) return;
   auto stored = StoredPrintOptions(printer.options);
-  core::StorePutData(slot, kPrintOptionsRecordKey, stored.data(), int32_t(stored.size()));
+  // The print options are the document's preference: ones the disk refused
+  // leave those stored before for the next opening.
+  if (core::StorePutData(slot, kPrintOptionsRecordKey, stored.data(), int32_t(stored.size())) != 0)
+    LogEvent("print options not stored");
   std::vector<uint8_t> part(kStoredPageSetupSize, 0);
   const PageSetupRecord& setup = printer.options.pageSetup;
   part[0] = setup.flags;
@@ -134,9 +137,9 @@ void StorePrintOptions(shell::DocRecord* doc, const DocumentPrinter& printer) {
   part.insert(part.end(), printer.deviceMode.begin(), printer.deviceMode.end());
   XHandle handle = _XNewHandle(int32_t(part.size()));
   std::memcpy(*handle, part.data(), part.size());
-  core::StoreBigPut(slot, kPrintOptionsPrinterKey, handle, int32_t(part.size()));
+  const int16_t error = core::StoreBigPut(slot, kPrintOptionsPrinterKey, handle, int32_t(part.size()));
   XDisposeHandle(handle);
-  LogEvent("print options stored");
+  LogEvent(error == 0 ? "print options stored" : "print options not stored");
 }
 
 DocumentPrinter& PrinterOf(shell::DocRecord* doc) {

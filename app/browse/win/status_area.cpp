@@ -36,6 +36,7 @@ namespace {
 using app::LogEvent;
 
 constexpr uint32_t kStatusShownFlag = 0x00000080;
+constexpr int kCancelItem = 2, kContinueItem = 4, kPausedLabelItem = 5;
 constexpr int16_t kCounterList = 1004, kFindButtonItem = 13, kPageCounterItem = 9, kStatusFontList = 1701, kFindTextList = 3000,
                   kModeNameList = 10200;
 
@@ -172,6 +173,14 @@ StatusView ViewOf(shell::DocRecord* doc) {
     v.omitLabel = ListItem(kFindTextList, 1);
     v.symbolsLabel = ListItem(kFindTextList, 3);
   }
+  if (app::PausedScriptWindow() == doc) {
+    v.scriptPaused = true;
+    v.cancelAllowed = app::PausedScriptCancelAllowed();
+    v.pausedLabel = ListItem(kFindTextList, kPausedLabelItem);
+    v.continueLabel = ListItem(kFindTextList, kContinueItem);
+    v.cancelLabel = ListItem(kFindTextList, kCancelItem);
+  }
+  if (doc->mode == shell::kLayoutMode) v.palette = app::LayoutPaletteOf(doc);
   v.zoom = doc->zoom > 0 ? doc->zoom : 100;
   v.zoomLimit = ZoomLimitOf(doc);
   v.statusLocked = (doc->docFlags & shell::kDocStatusAreaLocked) != 0;
@@ -274,6 +283,27 @@ void PopUpModeMenu(shell::DocRecord* doc, const StatusRect& button) {
   if (chosen != 0) ::PostMessageA(::GetAncestor(window, GA_ROOT), WM_COMMAND, WPARAM(chosen), 0);
 }
 
+// The buttons of a script paused in this window: Continue resumes it (as
+// the Find button's press does), Cancel halts it and leaves the window in
+// browse mode.
+bool ClickPausedButtons(shell::DocRecord* doc, const StatusGeometry& g, int h, int v) {
+  if (app::PausedScriptWindow() != doc || doc->mode == shell::kLayoutMode) return false;
+  if (g.rects[kContinueRect].Contains(h, v)) {
+    LogEvent("status click continue");
+    if (TrackButton(doc, kContinueRect, g.rects[kContinueRect])) PressFindButton(doc);
+    return true;
+  }
+  if (app::PausedScriptCancelAllowed() && g.rects[kCancelRect].Contains(h, v)) {
+    LogEvent("status click cancel");
+    if (TrackButton(doc, kCancelRect, g.rects[kCancelRect]) && ExitBrowseField(doc, false)) {
+      app::HaltScript();
+      app::SetDocWindowMode(doc, shell::kBrowseMode);
+    }
+    return true;
+  }
+  return false;
+}
+
 // Find mode's Find button, Omit box and Symbols pop-up.
 bool ClickFindButtons(shell::DocRecord* doc, const StatusGeometry& g, int h, int v) {
   if (g.rects[kFindButtonRect].Contains(h, v)) {
@@ -357,12 +387,21 @@ void DrawStatusArea(shell::DocRecord* doc) {
   });
   POINT origin{0, 0};
   ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
+  if (view.scriptPaused && StatusAreaShown(doc)) {
+    const StatusRect& button = Font().geometry.rects[kContinueRect];
+    LogEvent("status continue at %ld %ld size %d %d", origin.x + button.left, origin.y + button.top, button.Width(),
+             button.Height());
+  }
   RECT client{};
   ::GetClientRect(static_cast<HWND>(doc->window), &client);
   LogEvent("status drawn mode %d record %d of %d total %u subset %d zoom %d shown %d at %ld %ld size %ld %ld",
            doc->mode, view.current, view.count, unsigned(doc->core.totalCount),
            BrowseRecords(doc) != nullptr && BrowseRecords(doc)->IsSubset() ? 1 : 0, view.zoom,
            StatusAreaShown(doc) ? 1 : 0, origin.x, origin.y, client.right, client.bottom);
+  // Where layout mode's palettes lie: the geometry resource's rectangles at this scale.
+  if (doc->mode == shell::kLayoutMode && StatusAreaShown(doc))
+    LogEvent("status palettes tool %d sticky %d scale %.4f", view.palette.tool, view.palette.sticky ? 1 : 0,
+             Font().geometry.scale);
 }
 
 void InvalStatusArea(shell::DocRecord* doc) {
@@ -451,6 +490,10 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
     ShowLayoutPopup(doc, int(corner.x), int(corner.y));
     return true;
   }
+  if (doc->mode == shell::kLayoutMode && app::ExitActiveField(true, true) &&
+      (app::ClickLayoutTools(doc, h, v, g) || app::ClickFormatPalette(doc, h, v, g)))
+    return true;
+  if (ClickPausedButtons(doc, g, h, v)) return true;
   if (doc->mode == shell::kFindMode && ClickFindButtons(doc, g, h, v)) return true;
   int32_t count = 0, current = 0;
   if (doc->mode == shell::kPreviewMode) {

@@ -186,9 +186,13 @@ PivotTexts PivotTextsOf(const OverviewPivot& pivot) {
   return texts;
 }
 
-void SaveOverview(PasswordDocument* document, const OverviewRows& rows, const OverviewPivot& pivot,
-                  const OverviewStates& states, const bool changed[kOverviewLists]) {
-  if (pivot.list == kNoPivot || pivot.row < 0 || pivot.row >= int(rows.list[pivot.list].size())) return;
+int16_t SaveOverview(PasswordDocument* document, const OverviewRows& rows, const OverviewPivot& pivot,
+                     const OverviewStates& states, const bool changed[kOverviewLists]) {
+  if (pivot.list == kNoPivot || pivot.row < 0 || pivot.row >= int(rows.list[pivot.list].size())) return 0;
+  int16_t error = 0;
+  auto keep = [&error](int16_t written) {
+    if (error == 0) error = written;
+  };
   const int16_t file = document->fileSlot;
   const OverviewRow& at = rows.list[pivot.list][pivot.row];
   if (pivot.list == kGroupRows) {
@@ -198,9 +202,9 @@ void SaveOverview(PasswordDocument* document, const OverviewRows& rows, const Ov
         const OverviewRow& x = rows.list[list][row];
         uint8_t state = states.list[list][row];
         if (list == kPasswordRows) {
-          if (!x.fullAccess) SetGroupMember(document, x.key.get(), at.key.get(), state != 0);
+          if (!x.fullAccess) keep(SetGroupMember(document, x.key.get(), at.key.get(), state != 0));
         } else {
-          SaveObjectGroupCode(file, PathOf(list, x).get(), at.key.get(), state);
+          keep(SaveObjectGroupCode(file, PathOf(list, x).get(), at.key.get(), state));
         }
       }
     }
@@ -208,12 +212,13 @@ void SaveOverview(PasswordDocument* document, const OverviewRows& rows, const Ov
     std::vector<OwnedKey> granted;
     for (size_t group = 0; group < rows.list[kGroupRows].size(); ++group)
       if (states.list[kGroupRows][group] == kFullAccess) granted.push_back(rows.list[kGroupRows][group].key);
-    SaveObjectGroups(file, PathOf(pivot.list, at).get(), granted);
+    keep(SaveObjectGroups(file, PathOf(pivot.list, at).get(), granted));
   }
   // Memberships live beside the entries; the list's checksum is stored again
   // with them, as after every change of the password area.
   AccessAreaLock lock(*document);
-  StorePasswordChecksum(file);
+  keep(StorePasswordChecksum(file));
+  return error;
 }
 
 }  // namespace tabulo::access_dialogs

@@ -66,8 +66,10 @@ struct PivotTexts {
 };
 PivotTexts PivotTextsOf(const OverviewPivot& pivot);
 
-// Writes the pivot's marks of the changed lists into the file.
-void SaveOverview(passwords::PasswordDocument* document, const OverviewRows& rows, const OverviewPivot& pivot,
+// Writes the pivot's marks of the changed lists into the file: 0, or the
+// engine's error of the first write the disk refused (the others are still
+// tried and the list's checksum stored again, so the file stays whole).
+[[nodiscard]] int16_t SaveOverview(passwords::PasswordDocument* document, const OverviewRows& rows, const OverviewPivot& pivot,
                   const OverviewStates& states, const bool changed[kOverviewLists]);
 
 }  // namespace tabulo::access_dialogs

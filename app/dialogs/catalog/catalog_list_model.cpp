@@ -192,8 +192,12 @@ bool CatalogListModel::Load(int16_t* alert) {
   return true;
 }
 
-void CatalogListModel::Close() {
-  if (!loaded_) return;
+int16_t CatalogListModel::Close() {
+  if (!loaded_) return kEngineNoErr;
+  int16_t error = kEngineNoErr;
+  auto keep = [&error](int16_t written) {
+    if (error == kEngineNoErr) error = written;
+  };
   // The shown order becomes the stored order, which menus follow.
   {
     NodeCursor ids = CatalogOpenIds(document_, kind_, CatalogCopy::kLocal);
@@ -203,7 +207,7 @@ void CatalogListModel::Close() {
       StoreSeekFirst(ids.slot());
       while (StoreNextKey(ids.slot(), key)) keys.emplace_back(reinterpret_cast<char*>(key), size_t(key[0]) + 1);
       for (const std::string& stored : keys) StoreDelete(ids.slot(), reinterpret_cast<const uint8_t*>(stored.data()));
-      for (size_t n = 0; n < rows_.size(); ++n) StorePut(ids.slot(), KeyFromLong(key, uint32_t(n)), rows_[n].key);
+      for (size_t n = 0; n < rows_.size(); ++n) keep(StorePut(ids.slot(), KeyFromLong(key, uint32_t(n)), rows_[n].key));
     }
   }
   // A guest's changed order goes back to the host's file under the copy-back
@@ -218,7 +222,7 @@ void CatalogListModel::Close() {
   StoreKey viewKey;
   ViewKey(kind_, viewKey);
   const uint8_t record[2] = {uint8_t(view_), uint8_t(ascending_ ? 1 : 0)};
-  StorePutData(document_->localSlot, viewKey, record, 2);
+  keep(StorePutData(document_->localSlot, viewKey, record, 2));
   loaded_ = false;
   if (locked_) UnlockKind(document_, kind_);
   locked_ = false;
@@ -226,6 +230,7 @@ void CatalogListModel::Close() {
   if (tellHost) sharing::HostNotifyChange(document_->mainSlot, sharing::kNoticeCatalog, CatalogKindPrefix(kind_));
   if (editing_) BeingEdited().erase({document_, kind_});
   editing_ = false;
+  return error;
 }
 
 int CatalogListModel::FindRow(const uint8_t* key) const {

@@ -39,8 +39,10 @@ class CatalogListModel {
   // document (no alert) or the host refuses its lock (*alert = 305).
   bool Load(int16_t* alert);
   bool loaded() const { return loaded_; }
-  // Writes the shown order and the view, gives the lock back.
-  void Close();
+  // Writes the shown order and the view, gives the lock back: 0, or the
+  // engine's error of the first write the disk refused (the lock is given
+  // back all the same).
+  [[nodiscard]] int16_t Close();
   // Something was added, stored, deleted or moved since Load.
   bool modified() const { return modified_; }
 

@@ -40,14 +40,15 @@ std::string StoredBytes(DocRecord* document, const uint8_t* fieldKey, uint8_t su
   return text;
 }
 
-void PutBigBytes(DocRecord* document, const uint8_t* fieldKey, uint8_t subKey, const std::string& bytes) {
+int16_t PutBigBytes(DocRecord* document, const uint8_t* fieldKey, uint8_t subKey, const std::string& bytes) {
   StoreKey path;
   FormulaPath(fieldKey, subKey, path);
   XHandle handle = _XNewHandle(int32_t(bytes.size()));
-  if (handle == nullptr) return;
+  if (handle == nullptr) return kErrMemFull;
   if (!bytes.empty()) std::memcpy(*handle, bytes.data(), bytes.size());
-  StoreBigPut(document->localSlot, path, handle, int32_t(bytes.size()));
+  int16_t error = StoreBigPut(document->localSlot, path, handle, int32_t(bytes.size()));
   XDisposeHandle(handle);
+  return error;
 }
 
 size_t LineBreaksBefore(const std::string& text, size_t end, const char* lineBreak) {
@@ -93,17 +94,20 @@ void LoadFieldFormula(DocRecord* document, const uint8_t* fieldKey, uint8_t text
   record->text = FormulaDisplayText(document, record->storedText, record->code);
 }
 
-void StoreFieldFormula(DocRecord* document, const uint8_t* fieldKey, uint8_t textKey, uint8_t codeKey,
-                       const CalcFormulaRecord& record) {
+int16_t StoreFieldFormula(DocRecord* document, const uint8_t* fieldKey, uint8_t textKey, uint8_t codeKey,
+                          const CalcFormulaRecord& record) {
   FieldDocument fields = FieldDocumentOf(document);
+  int16_t error = kEngineNoErr;
   if (record.code.empty()) {
     DeleteFieldOption(&fields, fieldKey, textKey);
     DeleteFieldOption(&fields, fieldKey, codeKey);
   } else {
-    PutBigBytes(document, fieldKey, codeKey, std::string(record.code.begin(), record.code.end()));
-    PutBigBytes(document, fieldKey, textKey, record.storedText);
+    // The code first: a text without its code would show a formula that does not run.
+    error = PutBigBytes(document, fieldKey, codeKey, std::string(record.code.begin(), record.code.end()));
+    if (!error) error = PutBigBytes(document, fieldKey, textKey, record.storedText);
   }
-  MarkFieldStatusChanged(document);
+  int16_t marked = MarkFieldStatusChanged(document);
+  return error ? error : marked;
 }
 
 CalcCompileResult CompileCalc(CalcFormulaRecord& record, int mode) {
@@ -147,7 +151,7 @@ int16_t CheckCalcResultType(const CalcFormulaRecord& record, std::string* depend
   return 0;
 }
 
-FieldKey CreateCalcField(DocRecord* document, const CalcFormulaRecord& record) {
+FieldKey CreateCalcField(DocRecord* document, const CalcFormulaRecord& record, int16_t* error) {
   FieldDocument fields = FieldDocumentOf(document);
   uint8_t pascal[256];
   size_t length = std::min<size_t>(record.name.size(), 255);
@@ -157,15 +161,16 @@ FieldKey CreateCalcField(DocRecord* document, const CalcFormulaRecord& record) {
   FieldEntryOptions entry{};
   GetFieldEntryOptions(&fields, kNoField, &entry);
   StoreKey key{};
-  if (CreateField(&fields, pascal, record.definition, entry, key) != kEngineNoErr) return FieldKey{};
+  *error = CreateField(&fields, pascal, record.definition, entry, key);
+  if (*error != kEngineNoErr) return FieldKey{};
   FieldKey created = ToFieldKey(key);
   CalcFormulaRecord stored = record;
   stored.key = created;
-  StoreCalcField(document, stored);
+  *error = StoreCalcField(document, stored);
   return created;
 }
 
-void StoreCalcField(DocRecord* document, const CalcFormulaRecord& record) {
+int16_t StoreCalcField(DocRecord* document, const CalcFormulaRecord& record) {
   FieldDocument fields = FieldDocumentOf(document);
   FieldInfo info;
   std::memcpy(info.fieldKey, record.key.data(), size_t(record.key[0]) + 1);
@@ -173,16 +178,18 @@ void StoreCalcField(DocRecord* document, const CalcFormulaRecord& record) {
   GetFieldEntryOptions(&fields, info.fieldKey, &info.entryOptions);
   info.hasFormula = true;
   info.formulaCode = record.code;
-  RecordFieldDefChange(document, info);
+  if (int16_t error = RecordFieldDefChange(document, info)) return error;
   // A field whose kind stayed and whose code is unchanged keeps its code.
   CalcByteCode stored = GetFieldFormulaCode(document, info.fieldKey);
-  if (CalcByteCodeBytes(stored) != record.code) PutFieldFormulaCode(document, info.fieldKey, record.code);
+  int16_t error = kEngineNoErr;
+  if (CalcByteCodeBytes(stored) != record.code) error = PutFieldFormulaCode(document, info.fieldKey, record.code);
   XDisposeHandle(stored);
-  StoreCalcText(document, info.fieldKey, record.storedText);
+  if (error) return error;
+  return StoreCalcText(document, info.fieldKey, record.storedText);
 }
 
-void StoreCalcText(DocRecord* document, const uint8_t* fieldKey, const std::string& text) {
-  PutBigBytes(document, fieldKey, kFormulaTextOption, text);
+int16_t StoreCalcText(DocRecord* document, const uint8_t* fieldKey, const std::string& text) {
+  return PutBigBytes(document, fieldKey, kFormulaTextOption, text);
 }
 
 std::string EditTextOf(const std::string& text) {

@@ -61,18 +61,22 @@ int16_t CheckCalcResultType(const CalcFormulaRecord& record, std::string* depend
 
 // Creates the calculation field of the record's name and definition with
 // its formula; the new key, or an empty key when nothing was created.
-FieldKey CreateCalcField(core::DocRecord* document, const CalcFormulaRecord& record);
-// Stores the changed definition and formula of an existing calculation.
-void StoreCalcField(core::DocRecord* document, const CalcFormulaRecord& record);
+// *error gets the engine's error of a write the disk refused (0 when none):
+// a field made whose formula was refused keeps its key.
+FieldKey CreateCalcField(core::DocRecord* document, const CalcFormulaRecord& record, int16_t* error);
+// Stores the changed definition and formula of an existing calculation; the
+// stores below answer 0, or the engine's error of the first write the disk
+// refused.
+[[nodiscard]] int16_t StoreCalcField(core::DocRecord* document, const CalcFormulaRecord& record);
 // A standard field's auto-entered (text 5, code 6) or validation (text 25,
 // code 26) formula in the record, and stored back; a record without code
 // deletes both.
 void LoadFieldFormula(core::DocRecord* document, const uint8_t* fieldKey, uint8_t textKey, uint8_t codeKey,
                       CalcFormulaRecord* record);
-void StoreFieldFormula(core::DocRecord* document, const uint8_t* fieldKey, uint8_t textKey, uint8_t codeKey,
-                       const CalcFormulaRecord& record);
+[[nodiscard]] int16_t StoreFieldFormula(core::DocRecord* document, const uint8_t* fieldKey, uint8_t textKey,
+                                        uint8_t codeKey, const CalcFormulaRecord& record);
 // Stores only the formula's text (the code is unchanged).
-void StoreCalcText(core::DocRecord* document, const uint8_t* fieldKey, const std::string& text);
+[[nodiscard]] int16_t StoreCalcText(core::DocRecord* document, const uint8_t* fieldKey, const std::string& text);
 
 // The text as the edit control shows it ("\r\n" per line break) and back.
 std::string EditTextOf(const std::string& text);

@@ -123,6 +123,16 @@ int16_t CheckNewFieldName(DocRecord* document, const std::string& name, FieldAle
   return ValidateFieldName(&fields, pascal, alert, nullptr);
 }
 
+// A write the disk refused is told through the alert as the engine's
+// (negative) error, which the program shows as a full disk or a write error.
+int16_t Told(FieldDocument* fields, const uint8_t* fieldKey, FieldAlertCallback alert, int16_t error) {
+  if (error != kEngineNoErr && alert != nullptr) {
+    int16_t shown = error;
+    alert(fields, fieldKey, &shown, nullptr);
+  }
+  return error;
+}
+
 SavedEdits SaveFieldEdits(DocRecord* document, const uint8_t* fieldKey, const std::string& name, int radio,
                           uint8_t lastDataType, FieldAlertCallback alert, const FieldOptionsEditor& editOptions) {
   SavedEdits saved;
@@ -146,21 +156,25 @@ SavedEdits SaveFieldEdits(DocRecord* document, const uint8_t* fieldKey, const st
         saved.code = -1;
         return saved;
       }
-      StoreFieldEdit(record);
+      int16_t stored = kEngineNoErr;
+      StoreFieldEdit(record, &stored);
       saved.typeChanged = true;
+      saved.code = Told(&fields, fieldKey, alert, stored);
+      if (saved.code != 0) return saved;
       if (name != FieldNameOf(document, fieldKey)) {
-        saved.code = SetFieldName(&fields, fieldKey, pascal);
+        saved.code = Told(&fields, fieldKey, alert, SetFieldName(&fields, fieldKey, pascal));
         saved.renamed = saved.code == 0;
       }
       return saved;
     }
     info.definition.storageKind = kind;
     info.definition.dataType = type;
-    RecordFieldDefChange(document, info);
+    saved.code = Told(&fields, fieldKey, alert, RecordFieldDefChange(document, info));
+    if (saved.code != 0) return saved;
     saved.typeChanged = true;
   }
   if (name != FieldNameOf(document, fieldKey)) {
-    saved.code = SetFieldName(&fields, fieldKey, pascal);
+    saved.code = Told(&fields, fieldKey, alert, SetFieldName(&fields, fieldKey, pascal));
     saved.renamed = saved.code == 0;
   }
   return saved;

@@ -31,21 +31,23 @@ void ToPascal(const std::string& text, uint8_t* pascal) {
 }
 
 // A stored field's changed definition, recorded for the definition run.
-void RecordDefinition(DocRecord* document, const uint8_t* key, const TFieldDefinition& definition,
+int16_t RecordDefinition(DocRecord* document, const uint8_t* key, const TFieldDefinition& definition,
                       const FieldEntryOptions& entry) {
   FieldInfo info;
   std::memcpy(info.fieldKey, key, size_t(key[0]) + 1);
   info.definition = definition;
   info.entryOptions = entry;
-  RecordFieldDefChange(document, info);
+  return RecordFieldDefChange(document, info);
 }
 
-void StoreFormulas(FieldEditRecord& record) {
+int16_t StoreFormulas(FieldEditRecord& record) {
   const uint8_t* key = record.options.key.data();
+  int16_t error = kEngineNoErr;
   if (record.autoEnterCalcEdited)
-    StoreFieldFormula(record.document, key, kFormulaTextOption, kFormulaCodeOption, record.autoEnterCalc);
-  if (record.validationCalcEdited)
-    StoreFieldFormula(record.document, key, kValidationFormulaText, kValidationFormulaCode, record.validationCalc);
+    error = StoreFieldFormula(record.document, key, kFormulaTextOption, kFormulaCodeOption, record.autoEnterCalc);
+  if (!error && record.validationCalcEdited)
+    error = StoreFieldFormula(record.document, key, kValidationFormulaText, kValidationFormulaCode, record.validationCalc);
+  return error;
 }
 
 }  // namespace
@@ -100,7 +102,8 @@ FieldEditRecord LoadFieldEdit(DocRecord* document, const uint8_t* fieldKey, uint
   return record;
 }
 
-FieldKey StoreFieldEdit(FieldEditRecord& record) {
+FieldKey StoreFieldEdit(FieldEditRecord& record, int16_t* error) {
+  *error = kEngineNoErr;
   DocRecord* document = record.document;
   FieldDocument fields = FieldDocumentOf(document);
   bool isNew = record.options.key[0] == 0;
@@ -111,10 +114,10 @@ FieldKey StoreFieldEdit(FieldEditRecord& record) {
       CalcFormulaRecord calc = record.calc;
       calc.definition.storageKind = definition.storageKind;
       if (isNew) {
-        record.options.key = CreateCalcField(document, calc);
+        record.options.key = CreateCalcField(document, calc, error);
       } else {
         calc.key = record.options.key;
-        StoreCalcField(document, calc);
+        *error = StoreCalcField(document, calc);
       }
       return record.options.key;
     }
@@ -131,22 +134,23 @@ FieldKey StoreFieldEdit(FieldEditRecord& record) {
     uint8_t pascal[256];
     ToPascal(record.options.name, pascal);
     StoreKey key{};
-    if (CreateField(&fields, pascal, definition, record.options.entry, key) != kEngineNoErr) return FieldKey{};
+    *error = CreateField(&fields, pascal, definition, record.options.entry, key);
+    if (*error != kEngineNoErr) return FieldKey{};
     record.options.key = ToFieldKey(key);
   }
   const uint8_t* key = record.options.key.data();
   switch (definition.storageKind) {
     case kStandardField:
-      SaveFieldOptions(document, record.options);
-      StoreFormulas(record);
+      *error = SaveFieldOptions(document, record.options);
+      if (!*error) *error = StoreFormulas(record);
       break;
     case kSummaryField:
-      if (!isNew) RecordDefinition(document, key, definition, record.options.entry);
-      PutFieldSummaryOptions(&fields, key, record.summary.bytes.data());
-      MarkFieldStatusChanged(document);
+      if (!isNew) *error = RecordDefinition(document, key, definition, record.options.entry);
+      if (!*error) *error = PutFieldSummaryOptions(&fields, key, record.summary.bytes.data());
+      if (!*error) *error = MarkFieldStatusChanged(document);
       break;
     default:
-      if (!isNew) RecordDefinition(document, key, definition, record.options.entry);
+      if (!isNew) *error = RecordDefinition(document, key, definition, record.options.entry);
       break;
   }
   return record.options.key;

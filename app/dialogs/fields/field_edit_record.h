@@ -30,7 +30,8 @@ FieldEditRecord NewFieldEdit(core::DocRecord* document, const std::string& name,
 FieldEditRecord LoadFieldEdit(core::DocRecord* document, const uint8_t* fieldKey, uint8_t newKind = 0,
                               uint8_t newType = 0);
 // Creates the field when it is new, else stores its changes; its key (an
-// empty key when it could not be created).
-FieldKey StoreFieldEdit(FieldEditRecord& record);
+// empty key when it could not be created). *error gets the engine's error
+// of the first write the disk refused, 0 when everything was stored.
+FieldKey StoreFieldEdit(FieldEditRecord& record, int16_t* error);
 
 }  // namespace tabulo::fields_dialog

@@ -104,7 +104,9 @@ void StoreFieldListView(DocRecord* document, const FieldListView& view) {
   StoreKey path;
   FieldPath(path, kViewBytesKey);
   const uint8_t bytes[2] = {view.viewBy, view.ascending};
-  StorePutData(document->localSlot, path, bytes, 2);
+  // How the list is viewed is the dialog's preference: a view the disk
+  // refused changes no field, and the list opens as it was kept before.
+  static_cast<void>(StorePutData(document->localSlot, path, bytes, 2));
 }
 
 std::vector<FieldKey> ReadCustomFieldOrder(DocRecord* document) {
@@ -120,7 +122,10 @@ void StoreCustomFieldOrder(DocRecord* document, const std::vector<FieldKey>& key
   for (size_t i = 0; i < keys.size() && i < 0xFFFF; ++i) {
     StoreKey entry;
     KeyFromNumber(entry, uint16_t(i + 1));
-    StorePut(order.slot(), entry, keys[i].data());
+    // The custom order is the list's view too (the fields keep their ids and
+    // creation order): the list shows a field whose entry the disk refused
+    // after the ones kept.
+    static_cast<void>(StorePut(order.slot(), entry, keys[i].data()));
   }
 }
 

@@ -25,14 +25,14 @@ void ToPascal(const std::string& text, size_t limit, uint8_t* pascal) {
 }
 
 // An empty text is no record at all.
-void PutOptionText(FieldDocument* fields, const uint8_t* key, uint8_t subKey, const std::string& text) {
+int16_t PutOptionText(FieldDocument* fields, const uint8_t* key, uint8_t subKey, const std::string& text) {
   if (text.empty()) {
     DeleteFieldOption(fields, key, subKey);
-    return;
+    return kEngineNoErr;
   }
   uint8_t pascal[256];
   ToPascal(text, 255, pascal);
-  PutFieldOptionText(fields, key, subKey, pascal);
+  return PutFieldOptionText(fields, key, subKey, pascal);
 }
 
 }  // namespace
@@ -64,31 +64,32 @@ FieldOptionsRecord LoadFieldOptions(DocRecord* document, const uint8_t* fieldKey
   return record;
 }
 
-void SaveFieldOptions(DocRecord* document, const FieldOptionsRecord& record) {
+int16_t SaveFieldOptions(DocRecord* document, const FieldOptionsRecord& record) {
   FieldDocument fields = FieldDocumentOf(document);
   const uint8_t* key = record.key.data();
   FieldInfo info;
   std::memcpy(info.fieldKey, key, size_t(key[0]) + 1);
   info.definition = record.definition;
   info.entryOptions = record.entry;
-  RecordFieldDefChange(document, info);
+  if (int16_t error = RecordFieldDefChange(document, info)) return error;
   uint8_t text[256];
   ToPascal(record.nextSerial, 255, text);
-  PutFieldSerialNext(&fields, key, text);
-  PutOptionText(&fields, key, kAutoEnterConstantKey, record.autoEnterData);
-  PutOptionText(&fields, key, kValidationMessageKey, record.validationMessage);
+  if (int16_t error = PutFieldSerialNext(&fields, key, text)) return error;
+  if (int16_t error = PutOptionText(&fields, key, kAutoEnterConstantKey, record.autoEnterData)) return error;
+  if (int16_t error = PutOptionText(&fields, key, kValidationMessageKey, record.validationMessage)) return error;
   uint8_t range[kValidationRangeBytes] = {};
   GetFieldValidationRange(&fields, key, range);
   std::memset(range + kLowerBound, 0, kValidationRangeBytes - kLowerBound);
   ToPascal(record.rangeFrom, kRangeBound, range + kLowerBound);
   ToPascal(record.rangeTo, kRangeBound, range + kUpperBound);
-  PutFieldValidationRange(&fields, key, range);
+  if (int16_t error = PutFieldValidationRange(&fields, key, range)) return error;
   if (record.definition.optionFlags & kLookupOption) {
     uint8_t lookup[16] = {};
     LookupSettingsToRecord(record.lookup, lookup);
     ToPascal(record.lookupDefault, 255, text);
-    PutFieldLookupOptions(&fields, key, lookup, text);
+    return PutFieldLookupOptions(&fields, key, lookup, text);
   }
+  return kEngineNoErr;
 }
 
 bool SummarisableBy(int summaryKind, uint8_t storageKind, uint8_t dataType) {

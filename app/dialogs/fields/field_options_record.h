@@ -44,6 +44,8 @@ bool SummarisableBy(int summaryKind, uint8_t storageKind, uint8_t dataType);
 bool SecondFieldFits(int summaryKind, uint8_t storageKind, uint8_t dataType);
 
 FieldOptionsRecord LoadFieldOptions(core::DocRecord* document, const uint8_t* fieldKey);
-void SaveFieldOptions(core::DocRecord* document, const FieldOptionsRecord& record);
+// 0, or the engine's error of the first write the disk refused (the
+// definition first: options stored after it are not tried).
+[[nodiscard]] int16_t SaveFieldOptions(core::DocRecord* document, const FieldOptionsRecord& record);
 
 }  // namespace tabulo::fields_dialog

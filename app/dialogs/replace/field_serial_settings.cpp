@@ -22,10 +22,10 @@ bool GetFieldSerialSettings(const core::FieldRef* reference, FieldSerialSettings
   return true;
 }
 
-void StoreFieldSerialNext(const core::FieldRef* reference, const uint8_t* text) {
-  if (reference == nullptr || reference->document == nullptr || reference->fieldKey[0] == 0) return;
+int16_t StoreFieldSerialNext(const core::FieldRef* reference, const uint8_t* text) {
+  if (reference == nullptr || reference->document == nullptr || reference->fieldKey[0] == 0) return 0;
   core::FieldDocument fields = core::FieldDocumentOf(reference->document);
-  core::PutFieldSerialNext(&fields, reference->fieldKey, text);
+  return core::PutFieldSerialNext(&fields, reference->fieldKey, text);
 }
 
 }  // namespace tabulo::replace

@@ -19,7 +19,8 @@ struct FieldSerialSettings {
 // which keeps the defaults); false otherwise, with `allowed` telling whether
 // serial numbers may still be written into it.
 bool GetFieldSerialSettings(const core::FieldRef* reference, FieldSerialSettings* settings);
-// The field's next serial number becomes the text (request 42).
-void StoreFieldSerialNext(const core::FieldRef* reference, const uint8_t* text);
+// The field's next serial number becomes the text (request 42): 0, or the
+// engine's error of the write the disk refused.
+[[nodiscard]] int16_t StoreFieldSerialNext(const core::FieldRef* reference, const uint8_t* text);
 
 }  // namespace tabulo::replace

@@ -187,7 +187,11 @@ ReplaceOutcome ReplaceFieldContents(core::RecordSet* set, const core::FieldRef& 
     outcome.code = core::ForEachRecord(document, listKey, 0, ApplyToRecord, &action, &outcome.unchanged,
                                        kReplaceProgressTemplate);
   }
-  if (chosen.choice == kSerialNumbers && chosen.updateEntryOptions) StoreFieldSerialNext(&field, action.running);
+  if (chosen.choice == kSerialNumbers && chosen.updateEntryOptions) {
+    // Serials the disk refused to move on would be handed out again.
+    int16_t stored = StoreFieldSerialNext(&field, action.running);
+    if (outcome.code == 0) outcome.code = stored;
+  }
   freeValue();
   return outcome;
 }

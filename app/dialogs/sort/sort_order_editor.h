@@ -64,7 +64,10 @@ class WorkingCopy {
 class StoredWorkingCopy : public WorkingCopy {
  public:
   StoredWorkingCopy(int16_t slot, const uint8_t* key);
-  void Put(const SortRow& row) override { PutSortRow(slot_, key_, row); }
+  // The working copy only keeps the rows for a dialog run again after a
+  // cancel: the order is saved from the editor's rows (SaveWorkingCopy),
+  // so a row the disk refused here loses nothing the dialog shows.
+  void Put(const SortRow& row) override { static_cast<void>(PutSortRow(slot_, key_, row)); }
   void Remove(uint16_t number) override { DeleteSortRow(slot_, key_, number); }
   void RemoveAll() override { ClearSortRows(slot_, key_); }
 

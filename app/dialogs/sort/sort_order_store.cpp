@@ -61,13 +61,13 @@ std::vector<SortRow> ReadSortRows(int16_t slot, const uint8_t* listKey) {
   return rows;
 }
 
-void PutSortRow(int16_t slot, const uint8_t* listKey, const SortRow& row) {
+int16_t PutSortRow(int16_t slot, const uint8_t* listKey, const SortRow& row) {
   NodeCursor list(slot, listKey, NodeCursor::Missing::kCreate);
-  if (!list.open()) return;
+  if (!list.open()) return list.error();
   StoreKey key;
   EntryKey(row.number, key);
   std::string bytes = EntryBytes(row.spec);
-  StorePutData(list.slot(), key, bytes.data(), int32_t(bytes.size()));
+  return StorePutData(list.slot(), key, bytes.data(), int32_t(bytes.size()));
 }
 
 void DeleteSortRow(int16_t slot, const uint8_t* listKey, uint16_t number) {
@@ -94,18 +94,28 @@ std::vector<SortRow> OpenWorkingCopy(int16_t workSlot, const uint8_t* workKey, i
                                      const uint8_t* orderKey) {
   if (!PathExists(workSlot, workKey)) {
     NodeCursor made(workSlot, workKey, NodeCursor::Missing::kCreate);
-    for (const SortRow& row : ReadSortRows(orderSlot, orderKey)) PutSortRow(workSlot, workKey, row);
+    const std::vector<SortRow> rows = ReadSortRows(orderSlot, orderKey);
+    for (const SortRow& row : rows) {
+      // A copy the disk refused goes: the next run makes it again.
+      if (PutSortRow(workSlot, workKey, row) != kEngineNoErr) {
+        StoreDelete(workSlot, workKey);
+        return rows;
+      }
+    }
   }
   return ReadSortRows(workSlot, workKey);
 }
 
-void SaveWorkingCopy(const std::vector<SortRow>& rows, int16_t workSlot, const uint8_t* workKey, int16_t orderSlot,
-                     const uint8_t* orderKey) {
+int16_t SaveWorkingCopy(const std::vector<SortRow>& rows, int16_t workSlot, const uint8_t* workKey, int16_t orderSlot,
+                        const uint8_t* orderKey) {
   StoreDelete(orderSlot, orderKey);
   NodeCursor made(orderSlot, orderKey, NodeCursor::Missing::kCreate);
+  if (!made.open()) return made.error();
   uint16_t number = 0;
-  for (const SortRow& row : rows) PutSortRow(orderSlot, orderKey, SortRow{++number, row.spec});
+  for (const SortRow& row : rows)
+    if (int16_t error = PutSortRow(orderSlot, orderKey, SortRow{++number, row.spec})) return error;
   StoreDelete(workSlot, workKey);
+  return kEngineNoErr;
 }
 
 void KeptSortOrderKey(const uint8_t* scriptId, uint8_t* key) {

@@ -35,7 +35,8 @@ core::SortSpec EntryFromBytes(const uint8_t* bytes, uint16_t length);
 
 // The entries under a list key in key order; empty when there are none.
 std::vector<SortRow> ReadSortRows(int16_t slot, const uint8_t* listKey);
-void PutSortRow(int16_t slot, const uint8_t* listKey, const SortRow& row);
+// 0, or the engine's error of the write the disk refused.
+[[nodiscard]] int16_t PutSortRow(int16_t slot, const uint8_t* listKey, const SortRow& row);
 void DeleteSortRow(int16_t slot, const uint8_t* listKey, uint16_t number);
 // Deletes every entry; the list node itself stays.
 void ClearSortRows(int16_t slot, const uint8_t* listKey);
@@ -44,12 +45,14 @@ void ClearSortRows(int16_t slot, const uint8_t* listKey);
 // without the relationship popup.
 void WorkingCopyKey(bool withoutRelationships, uint8_t* key);
 // Makes the working copy from the caller's order when there is none yet (a
-// copy a cancelled run left is kept) and answers its rows.
+// copy a cancelled run left is kept) and answers its rows (the caller's
+// order when the disk refused the copy).
 std::vector<SortRow> OpenWorkingCopy(int16_t workSlot, const uint8_t* workKey, int16_t orderSlot,
                                      const uint8_t* orderKey);
 // Writes the rows in the order given as entries 1, 2, 3 ... of a new list
-// at the caller's key, then deletes the working copy.
-void SaveWorkingCopy(const std::vector<SortRow>& rows, int16_t workSlot, const uint8_t* workKey, int16_t orderSlot,
+// at the caller's key, then deletes the working copy: 0, or the engine's
+// error of the first write the disk refused (the working copy then stays).
+[[nodiscard]] int16_t SaveWorkingCopy(const std::vector<SortRow>& rows, int16_t workSlot, const uint8_t* workKey, int16_t orderSlot,
                      const uint8_t* orderKey);
 
 // The sort order a script keeps with itself: [17][5][id][10] of the slot

@@ -7,6 +7,7 @@
 #include "browse_window.h"
 #include "command_wiring.h"
 #include "define_fields_dlg.h"
+#include "definition_command_seams.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "group_access.h"
@@ -86,6 +87,11 @@ void AppendDefinedFields(shell::DocRecord* doc, const uint8_t* lastBefore) {
 fields_dialog::FieldEditorHost ProgramFieldEditorHost() {
   fields_dialog::FieldEditorHost host;
   host.alert = [](const std::string& field, int16_t* code, const std::string& other) {
+    // A negative code is the engine's error of a write the disk refused.
+    if (*code < 0) {
+      ShowErrorAlert(shell::OSErrorToMessage(*code));
+      return;
+    }
     shell::ShowCalcErrorAlert(field, *code, other, ::GetKeyState(VK_SHIFT) < 0, AlertDialogs());
   };
   host.trace = [](const std::string& line) { LogEvent("%s", line.c_str()); };
@@ -104,10 +110,7 @@ bool DefineFieldsCommand(shell::DocRecord* doc) {
   host.trace = editors.trace;
   // The relationship pop-ups' define entry takes the path of the
   // Relationships command of the Define menu, for this window's document.
-  host.defineRelationships = [doc](core::DocRecord*) {
-    WindowsCommandSeams seams(nullptr);
-    seams.Call(doc, {shell::Seam::RelationshipsDialog});
-  };
+  host.defineRelationships = [doc](core::DocRecord*) { CallCommandSeam(doc, {shell::Seam::RelationshipsDialog}); };
   // The value-list pop-up's define command runs the Value Lists command of
   // the Define menu for this window's document, where that is offered.
   host.mayDefineValueLists = [doc](core::DocRecord*) { return MayDefineValueLists(doc); };

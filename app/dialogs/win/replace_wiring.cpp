@@ -81,6 +81,8 @@ int16_t ReplaceFieldContentsCommand(shell::DocRecord* doc) {
   browse::BrowseRecordsChanged(doc);
   if (position >= 1 && browse::BrowseGoToRecord(doc, position)) browse::BrowseReenterField(doc, index, repetition);
   if (outcome.unchanged > 0) Alerts().SetPendingNumberedAlert(outcome.unchanged, replace::kUnchangedRecordsAlert);
+  // A negative code is the engine's error of a write the disk refused.
+  if (outcome.code < 0) outcome.code = shell::OSErrorToMessage(outcome.code);
   if (outcome.code != 0 || outcome.unchanged > 0) ShowErrorAlert(outcome.code);
   return outcome.code;
 }

@@ -612,7 +612,7 @@ TEST_F(AccessDialogs, AnotherPivotWithMarksNotSavedAsksWhetherToSaveThem) {
   Create("Admin", kFullAccessWord);
   OwnedKey clerk = Create("clerk", 0x0005);
   OwnedKey sales;
-  ASSERT_TRUE(CreateGroup(&document_, "Sales", sales.get()));
+  ASSERT_EQ(CreateGroup(&document_, "Sales", sales.get()), 0);
   ASSERT_TRUE(OpenAs("Admin"));
   std::vector<int> unpivoted, groupsOfClerk, marksKept;
   int alerts = 0, pivotAfterCancel = -1, passwordPivot = -1;

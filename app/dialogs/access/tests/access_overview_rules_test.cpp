@@ -22,12 +22,12 @@ class AccessOverview : public passwords::testing::AccessTest {
     AddLayout(2);
     admin_ = Create("Admin", kFullAccessWord);
     clerk_ = Create("clerk", 0x0005);
-    ASSERT_TRUE(CreateGroup(&document_, "Sales", sales_.get()));
-    ASSERT_TRUE(CreateGroup(&document_, "Stock", stock_.get()));
+    ASSERT_EQ(CreateGroup(&document_, "Sales", sales_.get()), 0);
+    ASSERT_EQ(CreateGroup(&document_, "Stock", stock_.get()), 0);
     // Sales: clerk; field 1 read-only, layout 2 none. Stock: nobody, field 2 none.
-    SaveObjectGroupCode(document_.fileSlot, FieldPath(core::KeyOfByte(1)).get(), sales_.get(), kReadOnlyAccess);
-    SaveObjectGroupCode(document_.fileSlot, LayoutPath(core::KeyOfByte(2)).get(), sales_.get(), kNoAccess);
-    SaveObjectGroupCode(document_.fileSlot, FieldPath(core::KeyOfByte(2)).get(), stock_.get(), kNoAccess);
+    ASSERT_EQ(SaveObjectGroupCode(document_.fileSlot, FieldPath(core::KeyOfByte(1)).get(), sales_.get(), kReadOnlyAccess), 0);
+    ASSERT_EQ(SaveObjectGroupCode(document_.fileSlot, LayoutPath(core::KeyOfByte(2)).get(), sales_.get(), kNoAccess), 0);
+    ASSERT_EQ(SaveObjectGroupCode(document_.fileSlot, FieldPath(core::KeyOfByte(2)).get(), stock_.get(), kNoAccess), 0);
     rows_ = LoadOverviewRows(document_.fileSlot);
   }
   OverviewStates Show(int list, int row) {
@@ -136,7 +136,7 @@ TEST_F(AccessOverview, SavingAGroupPivotWritesMembershipsAndCodes) {
   states.list[kLayoutRows] = {2, 0};    // layout 1 read-only, layout 2 none
   states.list[kFieldRows] = {1, 2};     // field 2 read-only
   bool changed[kOverviewLists] = {false, false, true, true, true};
-  SaveOverview(&document_, rows_, stock, states, changed);
+  ASSERT_EQ(SaveOverview(&document_, rows_, stock, states, changed), 0);
   EXPECT_TRUE(IsGroupMember(document_.fileSlot, clerk_.get(), stock_.get()));
   EXPECT_EQ(ObjectGroupCode(document_.fileSlot, LayoutPath(core::KeyOfByte(1)).get(), stock_.get()), 2);
   EXPECT_EQ(ObjectGroupCode(document_.fileSlot, LayoutPath(core::KeyOfByte(2)).get(), stock_.get()), 0);
@@ -156,7 +156,7 @@ TEST_F(AccessOverview, SavingAnObjectPivotWritesItsGroupsAndAnUncheckedUnrestric
   OverviewStates states = Show(layout.list, layout.row);
   states.list[kGroupRows] = {0, 1};
   bool changed[kOverviewLists] = {false, true, false, false, false};
-  SaveOverview(&document_, rows_, layout, states, changed);
+  ASSERT_EQ(SaveOverview(&document_, rows_, layout, states, changed), 0);
   EXPECT_EQ(ObjectGroupCode(document_.fileSlot, LayoutPath(core::KeyOfByte(1)).get(), sales_.get()), kNoAccess);
   EXPECT_EQ(ObjectGroupCode(document_.fileSlot, LayoutPath(core::KeyOfByte(1)).get(), stock_.get()), kFullAccess);
   ASSERT_TRUE(OpenAs("clerk"));
@@ -170,7 +170,7 @@ TEST_F(AccessOverview, SavingAnObjectPivotWritesItsGroupsAndAnUncheckedUnrestric
   EXPECT_EQ(states.list[kFieldRows][2], kFullAccess);  // no [14]: full
   states.list[kFieldRows][2] = 0;
   bool fieldsChanged[kOverviewLists] = {false, false, false, false, true};
-  SaveOverview(&document_, rows_, sales, states, fieldsChanged);
+  ASSERT_EQ(SaveOverview(&document_, rows_, sales, states, fieldsChanged), 0);
   EXPECT_EQ(ObjectGroupCode(document_.fileSlot, FieldPath(third.get()).get(), sales_.get()), kNoAccess);
   EXPECT_EQ(ObjectGroupCode(document_.fileSlot, FieldPath(third.get()).get(), stock_.get()), kNoAccess);
 }
@@ -180,7 +180,7 @@ TEST_F(AccessOverview, AnEntireFilePasswordStaysCheckedAndIsNeverWrittenOut) {
   OverviewStates states = Show(sales.list, sales.row);
   states.list[kPasswordRows] = {0, 0};
   bool changed[kOverviewLists] = {false, false, true, false, false};
-  SaveOverview(&document_, rows_, sales, states, changed);
+  ASSERT_EQ(SaveOverview(&document_, rows_, sales, states, changed), 0);
   // Admin joined Sales when it was the first group and stays; clerk leaves.
   EXPECT_TRUE(IsGroupMember(document_.fileSlot, admin_.get(), sales_.get()));
   EXPECT_FALSE(IsGroupMember(document_.fileSlot, clerk_.get(), sales_.get()));

@@ -11,6 +11,7 @@
 #include "list_interaction.h"
 #include "list_window.h"
 #include "node_cursor.h"
+#include "os/engine_errors.h"
 #include "param_alert.h"
 #include "qv_list_ctl.h"
 #include "storage_engine.h"
@@ -34,6 +35,8 @@ int16_t ShowAlert(int16_t alert, int16_t kind) {
 bool ShiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
 constexpr int16_t kLockHeldAlertTemplate = 2563;  // error 304
+constexpr int16_t kDiskFullAlertTemplate = 2002;    // error 800
+constexpr int16_t kWriteErrorAlertTemplate = 2004;  // error 802
 
 std::function<void(const std::string&)>& Trace() {
   static std::function<void(const std::string&)> trace;
@@ -121,6 +124,15 @@ int16_t RunAlertNaming(int16_t alert, int16_t kind, const std::string& text0) {
 
 CAccessDialog::CAccessDialog(UINT templateId, const std::string& displayName)
     : CQVDialog(templateId, nullptr, nullptr, 1), m_name(displayName) {}
+
+bool CAccessDialog::Stored(int16_t error) const {
+  if (error == kEngineNoErr) return true;
+  AccessTrace("access change not stored " + std::to_string(error));
+  if (error != kErrBadParameter)
+    RunAlertNaming(error == kErrDiskFull ? kDiskFullAlertTemplate : kWriteErrorAlertTemplate, XAlertDialog::kStop,
+                   m_name);
+  return false;
+}
 
 BOOL CAccessDialog::OnInitDialog() {
   std::string name = Counted(m_name), empty = Counted("");
@@ -210,10 +222,12 @@ BOOL CChangePasswordDlg::OnInitDialog() {
 }
 
 void CChangePasswordDlg::OnOK() {
-  if (ChangeCurrentPassword(m_document, ItemText(100), ItemText(101), ItemText(102)) != 0) {
+  const int16_t result = ChangeCurrentPassword(m_document, ItemText(100), ItemText(101), ItemText(102));
+  if (result == kAlertChangePasswordRefused) {
     ShowAlert(kAlertChangePasswordRefused, XAlertDialog::kStop);
     return;
   }
+  if (!Stored(result)) return;
   CAccessDialog::OnOK();
 }
 
@@ -237,7 +251,7 @@ INT_PTR CDefinePasswordsDlg::DoModal() {
 
 BOOL CDefinePasswordsDlg::OnInitDialog() {
   CAccessDialog::OnInitDialog();
-  EnsurePasswordList(m_document);
+  Stored(EnsurePasswordList(m_document));
   m_groupsExist = HasGroups(m_document->fileSlot);
   for (const char* item : {"All menu commands", "Editing only", "None"})
     ::SendDlgItemMessageA(m_hWnd, kMenuPopup, CB_ADDSTRING, 0, LPARAM(item));
@@ -365,8 +379,14 @@ void CDefinePasswordsDlg::Overview() {
 void CDefinePasswordsDlg::Create() {
   if (!::IsWindowEnabled(::GetDlgItem(m_hWnd, kCreateButton))) return;
   OwnedKey key;
-  if (!CreatePassword(m_document, ItemText(kPasswordText), PrivilegesFromBoxes(ReadBoxes()), key.get())) return;
+  const int16_t error = CreatePassword(m_document, ItemText(kPasswordText), PrivilegesFromBoxes(ReadBoxes()), key.get());
+  if (error == kErrBadParameter) return;
+  const bool created = Stored(error);
   Changed();
+  if (!created) {
+    FillList(Selected());
+    return;
+  }
   FillList(-1);
   for (size_t row = 0; row < m_keys.size(); ++row)
     if (core::KeyCompare(m_keys[row].get(), key.get())) LMSelectRow(m_list, int32_t(row), true);
@@ -378,9 +398,15 @@ void CDefinePasswordsDlg::Change() {
   int row = Selected();
   if (row < 0 || !::IsWindowEnabled(::GetDlgItem(m_hWnd, kChangeButton))) return;
   std::string text = ItemText(kPasswordText);
-  if (!ChangePassword(m_document, m_keys[row].get(), text.empty() ? nullptr : &text, PrivilegesFromBoxes(ReadBoxes())))
-    return;
+  const int16_t error =
+      ChangePassword(m_document, m_keys[row].get(), text.empty() ? nullptr : &text, PrivilegesFromBoxes(ReadBoxes()));
+  if (error == kErrBadParameter) return;
+  const bool changed = Stored(error);
   Changed();
+  if (!changed) {
+    FillList(row);
+    return;
+  }
   FillList(row);
   SelectRow(row);
   TraceRows();
@@ -390,7 +416,7 @@ void CDefinePasswordsDlg::Delete() {
   int row = Selected();
   if (row < 0 || !::IsWindowEnabled(::GetDlgItem(m_hWnd, kDeleteButton))) return;
   if (!ShiftHeld() && ShowAlert(3451, XAlertDialog::kCaution) != 1) return;
-  DeletePassword(m_document, m_keys[row].get());
+  Stored(DeletePassword(m_document, m_keys[row].get()));
   Changed();
   FillList(row);
   SelectRow(Selected());
@@ -401,7 +427,7 @@ void CDefinePasswordsDlg::Delete() {
 // while the dialog is open leaves a list every later open accepts.
 void CDefinePasswordsDlg::Changed() {
   m_changed = true;
-  core::StoreFlushAll();
+  Stored(core::StoreFlushAll());
 }
 
 void CDefinePasswordsDlg::Leave(int result) {
@@ -428,7 +454,7 @@ void CDefinePasswordsDlg::Leave(int result) {
       m_document->current = CurrentPassword();
       m_document->current.privileges = kNoPasswordsWord;
     }
-    StorePasswordChecksum(m_document->fileSlot);
+    Stored(StorePasswordChecksum(m_document->fileSlot));
     RefreshHomePasswords(m_document);
   }
   AccessTrace("define passwords left " + std::to_string(result));
@@ -520,7 +546,8 @@ BOOL CDefineGroupsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     Refresh();
   } else if (item == kCreateButton && code == BN_CLICKED) {
     OwnedKey key;
-    if (::IsWindowEnabled(::GetDlgItem(m_hWnd, kCreateButton)) && CreateGroup(m_document, ItemText(106), key.get())) {
+    if (::IsWindowEnabled(::GetDlgItem(m_hWnd, kCreateButton)) &&
+        Stored(CreateGroup(m_document, ItemText(106), key.get()))) {
       FillList(-1);
       for (size_t i = 0; i < m_groups.size(); ++i)
         if (core::KeyCompare(m_groups[i].key.get(), key.get())) LMSelectRow(m_list, int32_t(i), true);
@@ -528,7 +555,7 @@ BOOL CDefineGroupsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
   } else if (item == kChangeButton && code == BN_CLICKED) {
     if (row >= 0 && ::IsWindowEnabled(::GetDlgItem(m_hWnd, kChangeButton)) &&
-        RenameGroup(m_document, m_groups[row].key.get(), ItemText(106))) {
+        Stored(RenameGroup(m_document, m_groups[row].key.get(), ItemText(106)))) {
       FillList(row);
       Refresh();
     }

@@ -87,6 +87,10 @@ class CAccessDialog : public CQVDialog {
   // Create, change (or rename) and delete, and the default button.
   void ShowButtons(const Buttons& buttons);
   const std::string& DisplayName() const { return m_name; }
+  // Whether a change was stored: 0. A write the disk refused shows the alert
+  // of a full disk or of a write error naming the file; a refused change
+  // (kErrBadParameter) shows nothing, the buttons having offered it wrongly.
+  bool Stored(int16_t error) const;
 
  private:
   std::string m_name;

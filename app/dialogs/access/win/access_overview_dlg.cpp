@@ -76,7 +76,7 @@ INT_PTR CAccessOverviewDlg::DoModal() {
 
 BOOL CAccessOverviewDlg::OnInitDialog() {
   CAccessDialog::OnInitDialog();
-  EnsurePasswordList(m_document);
+  Stored(EnsurePasswordList(m_document));
   m_rows = LoadOverviewRows(m_document->fileSlot);
   for (int list = kGroupRows; list < kOverviewLists; ++list) {
     LMList made = LMNewList(m_hWnd, nullptr, int16_t(kOverviewListItem[list]), 0, 0, 0, 0x4, false);
@@ -205,7 +205,7 @@ void CAccessOverviewDlg::TraceStates(const char* what) const {
 }
 
 void CAccessOverviewDlg::Save() {
-  SaveOverview(m_document, m_rows, m_pivot, m_states, m_changed);
+  Stored(SaveOverview(m_document, m_rows, m_pivot, m_states, m_changed));
   for (bool& changed : m_changed) changed = false;
   ComputeFieldAccess(m_document);
   m_states = PivotStates(m_document->fileSlot, m_rows, m_pivot, m_layoutFields);

@@ -227,7 +227,7 @@ BOOL CCatalogListDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 void CCatalogListDlg::OnCancel() {
   m_closingKey = CatalogId();
   if (CurrentRow() >= 0) std::memcpy(m_closingKey.key, m_model->KeyAt(CurrentRow()), sizeof m_closingKey.key);
-  m_model->Close();
+  if (int16_t error = m_model->Close()) LoadRefused(error);
   EndDialog(IDCANCEL);
 }
 

@@ -97,7 +97,8 @@ class CCatalogListDlg : public CQVDialog {
   virtual int DuplicateObject(int row) = 0;
   virtual bool DeleteObject(int row) = 0;
   virtual bool ConfirmDelete() = 0;
-  // An alert by code when the model cannot load (305).
+  // An alert by code when the model cannot load (305), or the engine's
+  // (negative) error when it could not store the order it closes with.
   virtual void LoadRefused(int16_t alert) = 0;
 
   // Refills the list and selects `select` (clamped; -1 none).

@@ -92,7 +92,9 @@ TEST_F(CalcRecord, CreatedReadBackAndRespaced) {
   FieldDocument fields = FieldDocumentOf(&doc_);
   FieldAreaFormulaDocument formulas(&fields, *CalcDocumentFormats(&doc_));
   EXPECT_EQ(record.code, CompileFormulaText(formulas, "Qty * 2\r+ 1", nullptr).code);
-  FieldKey total = CreateCalcField(&doc_, record);
+  int16_t stored94 = 0;
+  FieldKey total = CreateCalcField(&doc_, record, &stored94);
+  EXPECT_EQ(stored94, 0);
   ASSERT_GT(total[0], 0);
   ASSERT_EQ(EndDefiningFields(&doc_), 0);
 
@@ -118,7 +120,9 @@ TEST_F(CalcRecord, CreatedReadBackAndRespaced) {
   FieldEditRecord summary = NewFieldEdit(&doc_, "Sum of Total", kSummaryField, kNumberType);
   summary.summary.bytes[0] = kSummaryTotal;
   std::memcpy(summary.summary.bytes.data() + 2, total.data(), size_t(total[0]) + 1);
-  ASSERT_GT(StoreFieldEdit(summary)[0], 0);
+  int16_t stored120 = 0;
+  ASSERT_GT(StoreFieldEdit(summary, &stored120)[0], 0);
+  EXPECT_EQ(stored120, 0);
   std::string dependent;
   for (uint8_t type : {kTextType, kDateType, kContainerType, kNumberType, kTimeType}) {
     CalcFormulaRecord retyped = LoadCalcField(&doc_, total.data());
@@ -139,7 +143,9 @@ TEST_F(CalcRecord, CreatedReadBackAndRespaced) {
 TEST_F(CalcRecord, DefineFieldsListShowsTheFormula) {
   CalcFormulaRecord record = NewCalc("Total", "Qty * 2\r+ 1");
   ASSERT_EQ(CompileCalc(record, kCalcFieldMode).error, 0);
-  FieldKey total = CreateCalcField(&doc_, record);
+  int16_t stored141 = 0;
+  FieldKey total = CreateCalcField(&doc_, record, &stored141);
+  EXPECT_EQ(stored141, 0);
   ASSERT_GT(total[0], 0);
   ASSERT_EQ(EndDefiningFields(&doc_), 0);
   CFieldListDataSpec model(&doc_);
@@ -167,7 +173,9 @@ TEST_F(CalcRecord, SummaryAndGlobalFields) {
   FieldEditRecord summary = NewFieldEdit(&doc_, "Sum", kSummaryField, kTextType);
   summary.summary.bytes[0] = kSummaryTotal;
   std::memcpy(summary.summary.bytes.data() + 2, qty_.data(), size_t(qty_[0]) + 1);
-  FieldKey sum = StoreFieldEdit(summary);
+  int16_t stored169 = 0;
+  FieldKey sum = StoreFieldEdit(summary, &stored169);
+  EXPECT_EQ(stored169, 0);
   ASSERT_GT(sum[0], 0);
   FieldEditRecord read = LoadFieldEdit(&doc_, sum.data());
   EXPECT_EQ(read.options.definition.storageKind, kSummaryField);
@@ -177,7 +185,9 @@ TEST_F(CalcRecord, SummaryAndGlobalFields) {
 
   // A global container: to text asks 3204, kept as a container nothing.
   FieldEditRecord global = NewFieldEdit(&doc_, "Picture", kGlobalField, kContainerType);
-  FieldKey picture = StoreFieldEdit(global);
+  int16_t stored179 = 0;
+  FieldKey picture = StoreFieldEdit(global, &stored179);
+  EXPECT_EQ(stored179, 0);
   ASSERT_GT(picture[0], 0);
   std::string dependent;
   EXPECT_EQ(CheckGlobalTypeChange(&doc_, picture.data(), true, kTextType, &dependent), kConfirmContainerChange);
@@ -202,7 +212,10 @@ class DependencyLoops : public CalcRecord {
   FieldKey Calc(const std::string& name, const std::string& text) {
     CalcFormulaRecord record = NewCalc(name, text);
     EXPECT_EQ(CompileCalc(record, kCalcFieldMode).error, 0) << text;
-    return CreateCalcField(&doc_, record);
+    int16_t stored204 = 0;
+    FieldKey made = CreateCalcField(&doc_, record, &stored204);
+    EXPECT_EQ(stored204, 0);
+    return made;
   }
   std::vector<uint8_t> Relation(const std::string& name, const FieldKey& here, const FieldKey& there) {
     RelationRecord record;
@@ -218,7 +231,9 @@ class DependencyLoops : public CalcRecord {
     record.options.definition.optionFlags |= kLookupOption;
     std::memcpy(record.options.lookup.relationKey, relation.data(), relation.size());
     std::memcpy(record.options.lookup.sourceField, source.data(), size_t(source[0]) + 1);
-    ASSERT_GT(StoreFieldEdit(record)[0], 0);
+    int16_t stored220 = 0;
+    ASSERT_GT(StoreFieldEdit(record, &stored220)[0], 0);
+    EXPECT_EQ(stored220, 0);
   }
 };
 
@@ -284,7 +299,9 @@ TEST_F(DependencyLoops, SummariesDependingOnThemselvesAreRefused) {
   FieldEditRecord record = NewFieldEdit(&doc_, "Sum", kSummaryField, kNumberType);
   record.summary.bytes[0] = kSummaryTotal;
   std::memcpy(record.summary.bytes.data() + 2, qty_.data(), size_t(qty_[0]) + 1);
-  FieldKey sum = StoreFieldEdit(record);
+  int16_t stored286 = 0;
+  FieldKey sum = StoreFieldEdit(record, &stored286);
+  EXPECT_EQ(stored286, 0);
   ASSERT_GT(sum[0], 0);
   FieldKey share = Calc("Share", "Qty / Sum"), key = Calc("Key", "Sum & \"\""), twice = Calc("Twice", "Qty * 2");
   std::vector<uint8_t> byCode = Relation("ByCode", code, code), byKey = Relation("ByKey", key, code);

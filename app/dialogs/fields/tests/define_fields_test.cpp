@@ -238,7 +238,7 @@ TEST_F(DefineFields, DeleteRefusedWhileASummaryUsesTheField) {
   Bytes sum = MakeField("Sum", kSummaryField, kNumberType);
   uint8_t options[kSummaryOptionsBytes] = {1};
   std::memcpy(options + 2, qty.data(), size_t(qty[0]) + 1);
-  PutFieldSummaryOptions(&fields, sum.data(), options);
+  ASSERT_EQ(PutFieldSummaryOptions(&fields, sum.data(), options), 0);
   CFieldListDataSpec model(&doc_);
   ASSERT_EQ(Names(model), (std::vector<std::string>{"Name", "Qty", "Sum"}));
   EXPECT_EQ(model.DeleteRows({1}, RecordAlert), kAlertFieldUsedByField);
@@ -315,7 +315,7 @@ TEST_F(DefineFields, ColumnTexts) {
   CFieldListDataSpec model(&doc_);
   uint8_t options[kSummaryOptionsBytes] = {1};
   std::memcpy(options + 2, model.RowKey(0).data(), size_t(model.RowKey(0)[0]) + 1);
-  PutFieldSummaryOptions(&fields, sum.data(), options);
+  ASSERT_EQ(PutFieldSummaryOptions(&fields, sum.data(), options), 0);
   EXPECT_EQ(model.ItemText(0, 1), "Text");
   EXPECT_EQ(model.ItemText(0, 2), "");
   EXPECT_EQ(model.ItemText(1, 1), "Global");

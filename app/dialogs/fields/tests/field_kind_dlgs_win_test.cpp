@@ -92,7 +92,9 @@ TEST_F(FieldKindDialogs, ALookupComingBackIsRefusedAndRelationshipsCanBeDefined)
   label.options.definition.optionFlags |= kLookupOption;
   std::memcpy(label.options.lookup.relationKey, byPrice.data(), byPrice.size());
   std::memcpy(label.options.lookup.sourceField, code_.data(), size_t(code_[0]) + 1);
-  ASSERT_GT(StoreFieldEdit(label)[0], 0);
+  int16_t stored94 = 0;
+  ASSERT_GT(StoreFieldEdit(label, &stored94)[0], 0);
+  EXPECT_EQ(stored94, 0);
 
   // Price looking up by Label would follow itself.
   FieldEditRecord price = LoadFieldEdit(&doc_, price_.data());

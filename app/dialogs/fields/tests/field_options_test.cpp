@@ -148,7 +148,7 @@ TEST_F(OptionsRecord, StoredAndReadBack) {
   ValidationChecks checks;
   checks.box[kRangeBox - kStrictBox] = checks.box[kMessageBox - kStrictBox] = true;
   StoreValidation(record, checks, 2, "Due in 2026", "1/1/2026", "12/31/2026");
-  SaveFieldOptions(&doc_, record);
+  ASSERT_EQ(SaveFieldOptions(&doc_, record), 0);
   ASSERT_EQ(EndDefiningFields(&doc_), 0);
 
   FieldOptionsRecord read = LoadFieldOptions(&doc_, due.data());

@@ -288,7 +288,13 @@ void CDefineFieldsDlg::Create() {
       Trace("define fields create cancelled " + name);
       code = -2;
     } else {
-      key = StoreFieldEdit(record);
+      int16_t stored = 0;
+      key = StoreFieldEdit(record, &stored);
+      if (stored != 0) {
+        // A field made whose options the disk refused is listed all the same.
+        core::FieldDocument fields = core::FieldDocumentOf(m_document);
+        FieldAlert(&fields, key[0] > 0 ? key.data() : nullptr, &stored, nullptr);
+      }
       if (key[0] == 0) code = -1;
     }
   }
@@ -315,8 +321,15 @@ void CDefineFieldsDlg::Options() {
   bool confirmed = RunFieldOptions(record, true, &m_lastDataType);
   BackToFront(m_hWnd);
   if (confirmed) {
-    StoreFieldEdit(record);
-    Trace("define fields options stored " + name);
+    int16_t stored = 0;
+    StoreFieldEdit(record, &stored);
+    if (stored != 0) {
+      core::FieldDocument fields = core::FieldDocumentOf(m_document);
+      FieldAlert(&fields, m_currentKey.data(), &stored, nullptr);
+      Trace("define fields options not stored " + std::to_string(stored));
+    } else {
+      Trace("define fields options stored " + name);
+    }
   }
   ShowRows();
   ::SetFocus(::GetDlgItem(m_hWnd, kNameEdit));

@@ -347,7 +347,12 @@ void CSummaryOptionsDlg::OnOK() {
   m_record.bytes[1] = option ? 1 : 0;
   std::memcpy(m_record.bytes.data() + 2, chosen.data(), size_t(chosen[0]) + 1);
   if (wantsSecond) std::memcpy(m_record.bytes.data() + 18, secondKey, size_t(secondKey[0]) + 1);
-  if (m_document != nullptr) MarkFieldStatusChanged(m_document);
+  if (m_document != nullptr) {
+    if (int16_t error = MarkFieldStatusChanged(m_document)) {
+      FieldEditorAlert(dialog, m_record.name, error);
+      return;
+    }
+  }
   if (m_name != nullptr) *m_name = m_record.name;
   FieldEditorTrace("summary options kind " + std::to_string(kind) + " of " + FieldNameOf(m_document, chosen.data()) +
                    (wantsSecond && m_secondRelation[0] > 0 ? " by a related field" : ""));

@@ -580,7 +580,10 @@ void CLookupDlg::OnOK() {
         FieldEditorAlert(dialog, name, kLookupLoopAlert);
         return;
       }
-      MarkFieldStatusChanged(m_record.document);
+      if (int16_t error = MarkFieldStatusChanged(m_record.document)) {
+        FieldEditorAlert(dialog, name, error);
+        return;
+      }
       FieldDocument relatedFields = FieldDocumentOf(related);
       uint8_t sourceKind = 0, sourceType = 0;
       GetFieldTypeAndKind(&relatedFields, lookup.sourceField, &sourceKind, &sourceType);

@@ -348,8 +348,10 @@ bool RunSpecifyCalc(int mode, CalcFormulaRecord& record) {
   if (mode != kCalcFieldMode) return true;
   if (CalcChanged(before, record)) return true;
   // The same code typed with other spacing: only the text is kept.
-  if (record.text != textBefore && record.key[0] > 0 && record.document != nullptr)
-    StoreCalcText(record.document, record.key.data(), record.storedText);
+  if (record.text != textBefore && record.key[0] > 0 && record.document != nullptr) {
+    if (int16_t error = StoreCalcText(record.document, record.key.data(), record.storedText))
+      FieldEditorAlert(nullptr, record.name, error);
+  }
   FieldEditorTrace("specify calculation unchanged");
   return false;
 }

@@ -110,7 +110,7 @@ TEST_F(RelationshipModel, StoresTheRecordAndTheSortOrder) {
   ASSERT_EQ(catalog.Add("Other", Parts(name_, id_, nullptr, 0)), 1);
   EXPECT_FALSE(catalog.Store(1, "self AGAIN", self));
   EXPECT_EQ(catalog.Add("A::B", self), -1);
-  catalog.Close();
+  EXPECT_EQ(catalog.Close(), 0);
 }
 
 TEST_F(RelationshipModel, KeepsTheFileReferenceUsesEqualToItsRelationships) {
@@ -143,7 +143,7 @@ TEST_F(RelationshipModel, KeepsTheFileReferenceUsesEqualToItsRelationships) {
   ASSERT_TRUE(catalog.Delete(0));
   EXPECT_EQ(Uses(reference), -1);
   EXPECT_EQ(catalog.RowCount(), 0);
-  catalog.Close();
+  EXPECT_EQ(catalog.Close(), 0);
 }
 
 TEST_F(RelationshipModel, SortsByItsViewsAndStoresTheShownOrder) {
@@ -171,7 +171,7 @@ TEST_F(RelationshipModel, SortsByItsViewsAndStoresTheShownOrder) {
     RelationshipCatalog second(&doc_, "People.TQ5", "<Unknown>");
     EXPECT_FALSE(second.Load(&alert));
     EXPECT_EQ(alert, 0);
-    catalog.Close();
+    EXPECT_EQ(catalog.Close(), 0);
   }
   RelationshipCatalog again(&doc_, "People.TQ5", "<Unknown>");
   ASSERT_TRUE(again.Load(&alert));
@@ -184,7 +184,7 @@ TEST_F(RelationshipModel, SortsByItsViewsAndStoresTheShownOrder) {
   std::vector<std::string> shown;
   for (int row = 0; row < again.RowCount(); ++row) shown.push_back(Hex(again.KeyAt(row) + 1, again.KeyAt(row)[0]));
   EXPECT_EQ(stored, shown);
-  again.Close();
+  EXPECT_EQ(again.Close(), 0);
 }
 
 }  // namespace

@@ -150,7 +150,12 @@ bool CEditRelationshipDlg::RunSortOrder() {
   core::StoreDelete(slot, work);
   core::StoreDelete(slot, order);
   uint16_t number = 0;
-  for (const core::SortSpec& spec : m_sortOrder) sort_dialog::PutSortRow(slot, order, sort_dialog::SortRow{++number, spec});
+  for (const core::SortSpec& spec : m_sortOrder) {
+    if (int16_t error = sort_dialog::PutSortRow(slot, order, sort_dialog::SortRow{++number, spec})) {
+      if (m_host.alert) m_host.alert(error, std::string());
+      return false;
+    }
+  }
   uint8_t result = sort_dialog::kResultNothing;
   sort_dialog::CSortRecordsDlg dialog(
       m_related, slot, order, sort_dialog::kPortalSortFlags, &result,

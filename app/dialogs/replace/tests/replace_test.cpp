@@ -149,10 +149,10 @@ class Replace : public core::testing::EditingTest {
     definition.optionFlags |= kAutoEnterSerialOption;
     FieldEntryOptions entry{};
     entry.number16 = uint16_t(increment);
-    StoreFieldDef(&fields, field.data(), definition, entry);
+    ASSERT_EQ(StoreFieldDef(&fields, field.data(), definition, entry), 0);
     uint8_t text[256];
     SetPascalText(text, next);
-    PutFieldSerialNext(&fields, field.data(), text);
+    ASSERT_EQ(PutFieldSerialNext(&fields, field.data(), text), 0);
   }
 
   std::string NextSerial(const Bytes& field) {

@@ -279,7 +279,7 @@ TEST_F(SortOrder, TheWorkingCopyOutlivesACancelAndSavingWritesTheListOrder) {
   EXPECT_EQ(editor.rows()[2].number, 3);
   editor.Load({editor.rows()[0], editor.rows()[2], editor.rows()[1]});
   editor.Clear(0);
-  SaveWorkingCopy(editor.rows(), doc_.scratchSlot, work, doc_.localSlot, kBrowseSortOrderKey);
+  ASSERT_EQ(SaveWorkingCopy(editor.rows(), doc_.scratchSlot, work, doc_.localSlot, kBrowseSortOrderKey), 0);
   EXPECT_FALSE(PathExists(doc_.scratchSlot, work));
   // Amount descending as entry 1, Total as entry 2: 15 bytes each (no value list).
   auto stored = [&](uint16_t number) {
@@ -316,7 +316,7 @@ TEST_F(SortOrder, TheShownRecordsAreSortedAndUnsortedByTheSavedOrder) {
   ASSERT_EQ(editor.Move(nullptr, name_.data(), kAscending, nullptr, kLanguageOff), 0);
   Ending ending = editor.End(EndButton::kSort, 0);
   ASSERT_TRUE(ending.saves);
-  SaveWorkingCopy(editor.rows(), doc_.scratchSlot, opened.work, doc_.localSlot, kBrowseSortOrderKey);
+  ASSERT_EQ(SaveWorkingCopy(editor.rows(), doc_.scratchSlot, opened.work, doc_.localSlot, kBrowseSortOrderKey), 0);
   ASSERT_EQ(ApplySortResult(&doc_, set, ending.resultByte), 0);
 
   // The sorted copy holds every record and the set walks it; the order of
@@ -371,11 +371,11 @@ TEST_F(SortOrder, AScriptsKeptOrderReplacesTheDocumentsAndIsWhatTheSortReads) {
   StoreKey kept;
   KeptSortOrderKey(scriptId, kept);
   EXPECT_EQ(testing::Hex(kept, kept[0] + 1), "08011101050107010A");
-  PutSortRow(doc_.mainSlot, kept, row(1, kDescending, amount_));
-  PutSortRow(doc_.mainSlot, kept, row(2, kAscending, name_));
+  ASSERT_EQ(PutSortRow(doc_.mainSlot, kept, row(1, kDescending, amount_)), 0);
+  ASSERT_EQ(PutSortRow(doc_.mainSlot, kept, row(2, kAscending, name_)), 0);
   // The document's own order is Name descending, and a cancelled run left
   // a working copy of it.
-  PutSortRow(doc_.localSlot, kBrowseSortOrderKey, row(1, kDescending, name_));
+  ASSERT_EQ(PutSortRow(doc_.localSlot, kBrowseSortOrderKey, row(1, kDescending, name_)), 0);
   const std::vector<std::string> own = stored(doc_.localSlot, kBrowseSortOrderKey);
   uint8_t work[16];
   WorkingCopyKey(false, work);

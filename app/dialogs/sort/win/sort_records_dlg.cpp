@@ -286,8 +286,13 @@ void CSortRecordsDlg::Finish(EndButton button) {
   if (ending.alert != 0 && m_alert) m_alert(ending.alert);
   if (ending.stays) return;
   *m_resultByte = ending.resultByte;
-  if (ending.saves)
-    SaveWorkingCopy(m_editor.rows(), m_document->scratchSlot, m_workKey, m_orderSlot, m_orderKey);
+  if (ending.saves) {
+    // An order the disk refused is not used as if stored: the dialog stays.
+    if (int16_t error = SaveWorkingCopy(m_editor.rows(), m_document->scratchSlot, m_workKey, m_orderSlot, m_orderKey)) {
+      if (m_alert) m_alert(error);
+      return;
+    }
+  }
   EndDialog(ending.result);
 }
 

@@ -157,11 +157,11 @@ TEST_F(CatalogSourceTest, PasswordListsShowRowPlacesOnlyWithFullAccessAndGroupLi
   for (const auto& [password, word] : std::vector<std::pair<std::string, uint16_t>>{
            {"Admin", kFullAccessWord}, {"", 0x0005}, {"clerk", 0x0005}}) {
     OwnedKey key;
-    ASSERT_TRUE(CreatePassword(&passwords, password, word, key.get())) << password;
+    ASSERT_EQ(CreatePassword(&passwords, password, word, key.get()), 0) << password;
   }
   for (const char* name : {"Sales", "Buyers"}) {
     OwnedKey key;
-    ASSERT_TRUE(CreateGroup(&passwords, name, key.get())) << name;
+    ASSERT_EQ(CreateGroup(&passwords, name, key.get()), 0) << name;
   }
   // A counted list and a list of stored keys, as the dialogs make them.
   LMList counted = LMAllocateList(kLMCatalogSource, 0);
@@ -558,7 +558,7 @@ TEST_F(CatalogSourceTest, FieldValueListSourcesReadTheIndexFromTheNearerEnd) {
   const int stored = catalog.Add("Towns", definition, "");
   ASSERT_GE(stored, 0);
   const Bytes key = KeyOf(catalog.KeyAt(stored));
-  catalog.Close();
+  EXPECT_EQ(catalog.Close(), 0);
   std::unique_ptr<ValueListItems> items;
   ASSERT_EQ(ValueListItems::Open(&doc_, key.data(), true, false, nullptr, &items), 0);
 

@@ -167,7 +167,7 @@ TEST_F(DialogFieldListTest, APasswordListIsKeptWithoutASourceWhenPasswordsMayNot
   passwords.fileSlot = doc_.localSlot;
   for (const char* password : {"Admin", "clerk"}) {
     OwnedKey key;
-    ASSERT_TRUE(CreatePassword(&passwords, password, kFullAccessWord, key.get())) << password;
+    ASSERT_EQ(CreatePassword(&passwords, password, kFullAccessWord, key.get()), 0) << password;
   }
   NodeCursor catalog(doc_.localSlot, kPasswordListKey);
   ASSERT_TRUE(catalog.open());

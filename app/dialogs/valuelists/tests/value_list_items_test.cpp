@@ -72,7 +72,7 @@ class ValueListItemsTest : public core::testing::RulesTest {
     const int row = catalog.Add(name, definition, "");
     EXPECT_GE(row, 0) << name;
     Bytes key = row >= 0 ? core::testing::KeyOf(catalog.KeyAt(row)) : Bytes{0};
-    catalog.Close();
+    EXPECT_EQ(catalog.Close(), 0);
     return key;
   }
   static ValueListDefinition Fields(uint16_t flags, const Bytes& first, const Bytes& second = {}) {

@@ -201,7 +201,7 @@ TEST_F(ValueListDialogs, CreateRenameDragDuplicateAndDelete) {
     EXPECT_EQ(vdef.substr(2, city_.size()), std::string(city_.begin(), city_.end()));
     EXPECT_EQ(vdef.substr(18, zip_.size()), std::string(zip_.begin(), zip_.end()));
   }
-  catalog.Close();
+  EXPECT_EQ(catalog.Close(), 0);
 }
 
 TEST_F(ValueListDialogs, TheValuesEditorStoresNewValuesAndKeepsTheDefinition) {
@@ -214,7 +214,7 @@ TEST_F(ValueListDialogs, TheValuesEditorStoresNewValuesAndKeepsTheDefinition) {
     definition.flags = kSortByFirstField;
     ASSERT_EQ(catalog.Add("Sizes", definition, "S\rM"), 0);
     std::memcpy(key, catalog.KeyAt(0), sizeof key);
-    catalog.Close();
+    EXPECT_EQ(catalog.Close(), 0);
   }
   std::string shown, title;
   {

@@ -94,7 +94,7 @@ TEST_F(GuestValueLists, ASecondGuestIsRefusedAndTheHostHasTheOrderAndTheNoticeAf
     int16_t alert = 0;
     ASSERT_TRUE(host.Load(&alert));
     ASSERT_EQ(host.Add("Sizes", {}, "S\rM\rL"), 0);
-    host.Close();
+    EXPECT_EQ(host.Close(), 0);
   }
   EXPECT_TRUE(gNotices.empty()) << "a file opened here tells no host";
   {
@@ -112,7 +112,7 @@ TEST_F(GuestValueLists, ASecondGuestIsRefusedAndTheHostHasTheOrderAndTheNoticeAf
     ASSERT_EQ(ann.Add("Colours", {}, "Red\rGreen"), 1);
     ann.MoveRow(1, 0);
     EXPECT_TRUE(ann.modified());
-    ann.Close();
+    EXPECT_EQ(ann.Close(), 0);
   }
   sharing::PollNetwork(0);  // Bob's copy takes its attention messages
   EXPECT_EQ(HostOrder(), (std::vector<std::string>{"Colours", "Sizes"}));
@@ -132,7 +132,7 @@ TEST_F(GuestValueLists, ASecondGuestIsRefusedAndTheHostHasTheOrderAndTheNoticeAf
     ASSERT_TRUE(bob.Load(&alert));
     EXPECT_EQ(Names(bob), (std::vector<std::string>{"Colours", "Sizes"}));
     EXPECT_FALSE(bob.modified());
-    bob.Close();
+    EXPECT_EQ(bob.Close(), 0);
   }
   sharing::PollNetwork(0);
   EXPECT_TRUE(gNotices.empty()) << "nothing changed, nothing told";
@@ -143,7 +143,7 @@ TEST_F(GuestValueLists, ASecondGuestIsRefusedAndTheHostHasTheOrderAndTheNoticeAf
     int16_t alert = 0;
     ASSERT_TRUE(bob.Load(&alert));
     ASSERT_TRUE(bob.Store(1, "Sizes", {}, "S\rM\rL\rXL"));
-    bob.Close();
+    EXPECT_EQ(bob.Close(), 0);
   }
   sharing::PollNetwork(0);
   EXPECT_EQ(NoticesTo(&hostDocument_), 1);

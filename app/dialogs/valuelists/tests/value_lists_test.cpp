@@ -114,7 +114,7 @@ TEST_F(ValueLists, AreStoredAsDefinitionAndValuesItems) {
   ItemListDispose(&items);
   EXPECT_FALSE(ReadValueListDefinition(&doc_, key, &read));
   EXPECT_EQ(ValueListKindText(&doc_, key), ListText(1004, 29));
-  catalog.Close();
+  EXPECT_EQ(catalog.Close(), 0);
 }
 
 TEST_F(ValueLists, TheDialogModelKeepsOrderViewAndOneEditorPerDocument) {
@@ -155,7 +155,7 @@ TEST_F(ValueLists, TheDialogModelKeepsOrderViewAndOneEditorPerDocument) {
     EXPECT_TRUE(catalog.Delete(3));
     EXPECT_EQ(Names(catalog), (std::vector<std::string>{"Berries", "PEARS", "apples"}));
     EXPECT_EQ(Item(catalog.KeyAt(1), "LIST"), "Pear 1\rPear 2");
-    catalog.Close();
+    EXPECT_EQ(catalog.Close(), 0);
   }
   // The shown order stored as positions 0, 1, 2 (4 bytes, big-endian) and the view record.
   // (each key a segment: its length 4, then the number)
@@ -184,7 +184,7 @@ TEST_F(ValueLists, TheDialogModelKeepsOrderViewAndOneEditorPerDocument) {
   EXPECT_EQ(again.NameAt(4), "PEARS 3");
   EXPECT_EQ(Item(again.KeyAt(4), "LIST"), "Pear 1\rPear 2");
   EXPECT_EQ(again.UniqueName("Untitled"), "Untitled");
-  again.Close();
+  EXPECT_EQ(again.Close(), 0);
 }
 
 TEST_F(ValueLists, DuplicatesAndDeletesCountTheFileReferenceUses) {
@@ -218,7 +218,7 @@ TEST_F(ValueLists, DuplicatesAndDeletesCountTheFileReferenceUses) {
   EXPECT_EQ(uses(), 2);
   EXPECT_TRUE(catalog.Delete(0));
   EXPECT_EQ(uses(), 1);
-  catalog.Close();
+  EXPECT_EQ(catalog.Close(), 0);
   EXPECT_EQ(Hex(Item(catalog.KeyAt(0), "VDEF").substr(34, 6)), Hex(std::string(reinterpret_cast<char*>(reference), 6)));
 }
 
@@ -261,7 +261,7 @@ TEST_F(ValueLists, DescribeTheirKindAndDefinition) {
   EXPECT_LE(many.size(), 255u);
   EXPECT_EQ(many.rfind(open + "item0" + separator + "item1", 0), 0u);
   EXPECT_EQ(many.find("item99"), std::string::npos);
-  catalog.Close();
+  EXPECT_EQ(catalog.Close(), 0);
 }
 
 TEST_F(ValueLists, TheIteratorStepsThroughValuesAndExtraEntries) {
@@ -278,7 +278,7 @@ TEST_F(ValueLists, TheIteratorStepsThroughValuesAndExtraEntries) {
   const uint8_t none[1] = {0};
   EXPECT_EQ(ValueListItems::Open(&doc_, none, false, false, nullptr, &items), kValueListMissing);
   ASSERT_EQ(ValueListItems::Open(&doc_, catalog.KeyAt(0), true, true, nullptr, &items), 0);
-  catalog.Close();
+  EXPECT_EQ(catalog.Close(), 0);
 
   struct Step {
     int step;
@@ -324,7 +324,7 @@ TEST_F(ValueLists, TheIteratorStepsThroughValuesAndExtraEntries) {
   ASSERT_TRUE(again.Load(&alert));
   EXPECT_TRUE(ReadValueListValues(&doc_, again.KeyAt(0), &read));
   EXPECT_EQ(read, (std::vector<std::string>{"S", "M", "L"}));
-  again.Close();
+  EXPECT_EQ(again.Close(), 0);
 }
 
 TEST_F(ValueLists, CustomTextsSplitIntoLines) {
@@ -411,7 +411,7 @@ TEST_F(ValueLists, FollowsOtherFileReferencesToTheirEnd) {
   DocRecord* holder = nullptr;
   auto nowhere = [](DocRecord*, const std::string&) -> DocRecord* { return nullptr; };
   EXPECT_EQ(FollowValueListReferences(&doc_, followed, &definition, &holder, nowhere), kReferenceFileMissing);
-  catalog.Close();
+  EXPECT_EQ(catalog.Close(), 0);
 }
 
 }  // namespace
@@ -444,7 +444,7 @@ TEST_F(ValueLists, TheMenuListsTheNamesInTheStoredOrderAndOffersToDefine) {
     ASSERT_EQ(catalog.Add("Sizes & Fits", custom, "S"), 0);
     ASSERT_EQ(catalog.Add("Colours", custom, "Red"), 1);
     catalog.SetView(kByName, true);  // stored in the order shown
-    catalog.Close();
+    EXPECT_EQ(catalog.Close(), 0);
   }
   const std::vector<ValueListId> order = StoredValueListOrder(&doc_);
   ASSERT_EQ(order.size(), 2u);
@@ -614,7 +614,7 @@ TEST_F(ValueListFiles, OpenTheirFileQuietlyOrAskingAndAMissingOneGivesNoItems) {
   EXPECT_TRUE(gAsked.empty());
   // Opening the Define Value Lists dialog opens every list's file quietly,
   // once for each list naming a file, in the order stored at closing.
-  catalog.Close();
+  EXPECT_EQ(catalog.Close(), 0);
   gAsked.clear();
   OpenValueListFiles(&doc_);
   std::vector<std::string> quiet;

@@ -835,7 +835,9 @@ bool EditValueListValues(core::DocRecord* document, const uint8_t* listKey, cons
     // The definition is stored as it is (a custom list keeps every flag it has).
     if (editor.DoModal() == IDOK) stored = catalog.Store(row, catalog.NameAt(row), definition, values);
   }
-  catalog.Close();
+  // The value list was stored before: an order the disk refused leaves the
+  // order stored before, which the engine's alert has told.
+  if (catalog.Close() != 0) return false;
   return stored;
 }
 
