@@ -21,8 +21,9 @@ class DocumentPasswordCheck {
   // `promptMode` 2 tells the prompt the open is for printing.
   virtual uint32_t CheckPasswordWithPrompt(int16_t homeSlot, const std::string& password, int promptMode,
                                            bool local, bool promptAllowed) = 0;
-  // Writes the empty password list and its check value into a new file.
-  virtual void CreateEmptyPasswordList(int16_t fileSlot) = 0;
+  // Writes the empty password list and its check value into a new file:
+  // 0, or the engine's error of the write the disk refused.
+  [[nodiscard]] virtual int16_t CreateEmptyPasswordList(int16_t fileSlot) = 0;
 };
 
 // Every privilege: the access of a file without passwords.
@@ -32,7 +33,7 @@ class NoPasswordList : public DocumentPasswordCheck {
  public:
   bool VerifyPasswordList(int16_t) override { return true; }
   uint32_t CheckPasswordWithPrompt(int16_t, const std::string&, int, bool, bool) override { return kFullAccess; }
-  void CreateEmptyPasswordList(int16_t) override {}
+  int16_t CreateEmptyPasswordList(int16_t) override { return 0; }
 };
 
 // The network search for a file's host.

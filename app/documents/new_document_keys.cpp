@@ -15,15 +15,15 @@ const uint8_t kCreationStampKey[] = {2, 1, 16};
 const uint8_t kCreationDateKey[] = {4, 1, 2, 1, 253};
 const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
 
-void PutText(int16_t slot, const uint8_t* key, const std::string& text) {
+int16_t PutText(int16_t slot, const uint8_t* key, const std::string& text) {
   uint8_t value[256] = {uint8_t(text.size() > 255 ? 255 : text.size())};
   std::memcpy(value + 1, text.data(), value[0]);
-  core::StorePut(slot, key, value);
+  return core::StorePut(slot, key, value);
 }
 
-void PutLong(int16_t slot, const uint8_t* key, uint32_t number) {
+int16_t PutLong(int16_t slot, const uint8_t* key, uint32_t number) {
   const uint8_t bytes[4] = {uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8), uint8_t(number)};
-  core::StorePutData(slot, key, bytes, 4);
+  return core::StorePutData(slot, key, bytes, 4);
 }
 
 bool GetText(int16_t slot, const uint8_t* key, std::string* text) {
@@ -39,13 +39,14 @@ std::string CreationDateText(int year, int month, int day) {
   return std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year);
 }
 
-void WriteInitialKeys(int16_t slot) { core::WriteNewFileRootKeys(slot); }
+int16_t WriteInitialKeys(int16_t slot) { return core::WriteNewFileRootKeys(slot); }
 
-void WriteNewDocumentKeys(int16_t slot, const NewDocumentFacts& facts) {
-  PutText(slot, kCreationVersionKey, kThisVersionText);
-  PutLong(slot, kCreationStampKey, facts.creationStamp);
-  PutText(slot, kCreationDateKey, CreationDateText(facts.year, facts.month, facts.day));
-  PutLong(slot, kOrderlyCloseKey, 0);
+int16_t WriteNewDocumentKeys(int16_t slot, const NewDocumentFacts& facts) {
+  if (int16_t error = PutText(slot, kCreationVersionKey, kThisVersionText)) return error;
+  if (int16_t error = PutLong(slot, kCreationStampKey, facts.creationStamp)) return error;
+  if (int16_t error = PutText(slot, kCreationDateKey, CreationDateText(facts.year, facts.month, facts.day)))
+    return error;
+  return PutLong(slot, kOrderlyCloseKey, 0);
 }
 
 std::string ReadVersionText(int16_t slot, bool* present) {

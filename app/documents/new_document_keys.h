@@ -20,10 +20,11 @@ struct NewDocumentFacts {
 // "M/D/YYYY": each part as a decimal number without leading zeros.
 std::string CreationDateText(int year, int month, int day);
 
-// Writes the root keys of a new file into the slot of a new file.
-void WriteInitialKeys(int16_t slot);
+// Writes the root keys of a new file into the slot of a new file. These
+// writes answer 0, or the engine's error of the first write the disk refused.
+[[nodiscard]] int16_t WriteInitialKeys(int16_t slot);
 // Writes [2][5], [16], [2][253] and [2][4] in that order.
-void WriteNewDocumentKeys(int16_t slot, const NewDocumentFacts& facts);
+[[nodiscard]] int16_t WriteNewDocumentKeys(int16_t slot, const NewDocumentFacts& facts);
 
 // The stored version text; `present` false when neither key exists (the
 // text is then "?.??").

@@ -38,11 +38,11 @@ bool ReadTally(int16_t node, const uint8_t* id, Tally* tally) {
   return true;
 }
 
-void WriteTally(int16_t node, const uint8_t* id, const Tally& tally) {
+int16_t WriteTally(int16_t node, const uint8_t* id, const Tally& tally) {
   uint8_t value[1 + kTallyBytes] = {kTallyBytes};
   std::memcpy(value + 4, &tally.records, 4);
   std::memcpy(value + 8, &tally.layouts, 4);
-  core::StorePut(node, id, value);
+  return core::StorePut(node, id, value);
 }
 
 bool IsObjectId(const uint8_t* id) { return id[0] >= 1 && id[0] <= kLongestId && core::KeyIsSerial(id); }
@@ -76,11 +76,13 @@ void LibraryTally::Count(const uint8_t* id, bool layout) {
   Tally tally;
   ReadTally(fTally.slot(), id, &tally);
   ++(layout ? tally.layouts : tally.records);
-  WriteTally(fTally.slot(), id, tally);
+  int16_t error = WriteTally(fTally.slot(), id, tally);
+  if (fRefused == 0) fRefused = error;
 }
 
 bool LibraryTally::CheckCatalog(const std::function<bool()>& poll) {
   if (!fObjects.open() || !fTally.open()) return true;
+  if (fRefused != 0) return false;
   struct Kept {
     core::StoreKey id;
     uint32_t checksum;
@@ -102,7 +104,8 @@ bool LibraryTally::CheckCatalog(const std::function<bool()>& poll) {
     uint8_t record[core::kEntryRecordLimit];
     core::ItemListToEntry(&list, record);
     NodeCursor object(fObjects.slot(), entry.key);
-    core::StorePut(object.slot(), core::KeyOfByte(kEntrySubKey), record);
+    fRefused = core::StorePut(object.slot(), core::KeyOfByte(kEntrySubKey), record);
+    if (fRefused != 0) return false;
     Kept one;
     core::KeyCopy(one.id, entry.key);
     one.checksum = list.checksum;
@@ -116,7 +119,8 @@ bool LibraryTally::CheckCatalog(const std::function<bool()>& poll) {
   for (const Kept& object : kept) {
     core::StoreKey sum, key;
     core::KeyFromLong(sum, object.checksum);
-    if (core::KeyJoin2(key, sum, object.id)) core::StorePutKey(index.slot(), key);
+    if (core::KeyJoin2(key, sum, object.id)) fRefused = core::StorePutKey(index.slot(), key);
+    if (fRefused != 0) return false;
   }
   return true;
 }

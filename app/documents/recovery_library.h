@@ -29,8 +29,12 @@ class LibraryTally {
   // without a readable entry record and objects nothing refers to are
   // deleted; the others' use counts become the tally's (all references, and
   // those of layouts); the content index is made again from the entries.
-  // `poll` is asked once per object: false stops the pass.
+  // `poll` is asked once per object: false stops the pass. A tally the disk
+  // refused to count stops it before anything is deleted (the counts would
+  // be short), as does a refused write of the pass itself.
   bool CheckCatalog(const std::function<bool()>& poll);
+  // The engine's error of the first write the disk refused, 0 when none.
+  int16_t refused() const { return fRefused; }
 
   // The work area goes, and the cursors with it.
   void Drop();
@@ -39,6 +43,7 @@ class LibraryTally {
   void Count(const uint8_t* id, bool layout);
 
   int16_t fSlot;
+  int16_t fRefused = 0;
   core::NodeCursor fObjects;
   core::NodeCursor fTally;
 };

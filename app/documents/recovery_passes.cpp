@@ -103,18 +103,19 @@ std::vector<uint8_t> LengthPrefixed(const std::string& text) {
   return value;
 }
 
-void PutText(int16_t node, const uint8_t* key, const std::string& text) {
-  core::StorePut(node, key, LengthPrefixed(text).data());
+[[nodiscard]] int16_t PutText(int16_t node, const uint8_t* key, const std::string& text) {
+  return core::StorePut(node, key, LengthPrefixed(text).data());
 }
 
 bool Exists(int16_t node, const uint8_t* key) { return core::StoreKeyExists(node, key); }
 
-void PutBig(int16_t node, const uint8_t* key, const std::vector<uint8_t>& bytes) {
+[[nodiscard]] int16_t PutBig(int16_t node, const uint8_t* key, const std::vector<uint8_t>& bytes) {
   XHandle handle = _XNewHandle(XSize(bytes.size()));
-  if (handle == nullptr) return;
+  if (handle == nullptr) return kErrMemFull;
   if (!bytes.empty()) std::memcpy(*handle, bytes.data(), bytes.size());
-  core::StoreBigPut(node, key, handle, int32_t(bytes.size()));
+  int16_t error = core::StoreBigPut(node, key, handle, int32_t(bytes.size()));
   XDisposeHandle(handle);
+  return error;
 }
 
 void MakeNode(int16_t parent, const uint8_t* key) { NodeCursor made(parent, key, NodeCursor::Missing::kCreate); }
@@ -176,12 +177,12 @@ class Passes {
     if (core::StoreGetData(fSlot, kInfoRecordKey, info, &length) && length == sizeof info) {
       WriteBig32(info + 9 * 4, ReadBig32(info + 9 * 4) + 1);
       if (!Exists(fSlot, kOrderlyCloseKey)) WriteBig32(info + 8 * 4, ReadBig32(info + 8 * 4) + 1);
-      core::StorePutData(fSlot, kInfoRecordKey, info, sizeof info);
+      Written(core::StorePutData(fSlot, kInfoRecordKey, info, sizeof info));
     }
     WindowRecord();
     core::StoreDelete(fSlot, kOrderlyCloseKey);
     for (const uint8_t* key : {kCreationVersionKey, kLastVersionKey})
-      if (!Exists(fSlot, key)) PutText(fSlot, key, fTexts.versionText);
+      if (!Exists(fSlot, key)) Written(PutText(fSlot, key, fTexts.versionText));
     for (uint8_t number : kDroppedRootKeys) core::StoreDelete(fSlot, ByteKey(number));
     MakeNode(fSlot, kFindRequestsKey);
     for (uint8_t number : kEmptyRootKeys) MakeNode(fSlot, ByteKey(number));
@@ -244,7 +245,7 @@ class Passes {
         if (sound) fLibrary->CountRecordUse(id.data());
       }
       if (sound) {
-        core::StorePut(fFieldsMet.slot(), field, field);
+        Written(core::StorePut(fFieldsMet.slot(), field, field));
         ++kept;
       } else {
         dropped.push_back(value.key);
@@ -270,14 +271,14 @@ class Passes {
       if (IsByteKey(entry.key, 0) && !entry.subTree) continue;  // the records' counter, set below
       if (IsObjectEntry(entry)) {
         ExamineValues(records.slot(), entry.key);
-        core::StorePutKey(list.slot(), entry.key);
+        Written(core::StorePutKey(list.slot(), entry.key));
         core::KeyCopy(last, entry.key);
       } else {
         core::StoreDelete(records.slot(), entry.key);
         ++fReport.recordEntriesDeleted;
       }
     }
-    if (last[0] != 0) core::StorePut(records.slot(), ByteKey(0), last);
+    if (last[0] != 0) Written(core::StorePut(records.slot(), ByteKey(0), last));
     else core::StoreDelete(records.slot(), ByteKey(0));
   }
 
@@ -285,12 +286,12 @@ class Passes {
   void RepairLayout(int16_t layouts, const uint8_t* id) {
     NodeCursor layout(layouts, id, NodeCursor::Missing::kCreate);
     int16_t node = layout.slot();
-    if (!Exists(node, ByteKey(kNameSubKey))) PutText(node, ByteKey(kNameSubKey), fTexts.layoutName);
+    if (!Exists(node, ByteKey(kNameSubKey))) Written(PutText(node, ByteKey(kNameSubKey), fTexts.layoutName));
     if (!Exists(node, ByteKey(kRecordSubKey))) {
       uint8_t record[14] = {};
       WriteBig16(record, 15);
       for (int i = 0; i < 4; ++i) WriteBig16(record + 6 + 2 * i, 36);
-      core::StorePutData(node, ByteKey(kRecordSubKey), record, sizeof record);
+      Written(core::StorePutData(node, ByteKey(kRecordSubKey), record, sizeof record));
     }
     for (uint8_t sub : kLayoutMadeSubKeys) MakeNode(node, ByteKey(sub));
     NodeCursor parts(node, ByteKey(kLayoutPartsSubKey));
@@ -332,7 +333,7 @@ class Passes {
     const CheckedLayoutObjects checked = CheckLayoutObjects(stored.data(), stored.size(), checks);
     for (const std::vector<uint8_t>& picture : checked.pictures) fLibrary->CountLayoutUse(picture.data());
     if (checked.deleted == 0) return;
-    PutBig(layout, ByteKey(kLayoutObjectsSubKey), checked.objects);
+    Written(PutBig(layout, ByteKey(kLayoutObjectsSubKey), checked.objects));
     for (const Entry& part : Entries(parts)) {
       NodeCursor inside(parts, part.key);
       handle = nullptr;  // a handle given to the read is filled, not made
@@ -343,7 +344,7 @@ class Passes {
       }
       const std::vector<uint8_t> list(reinterpret_cast<uint8_t*>(*handle), reinterpret_cast<uint8_t*>(*handle) + length);
       XDisposeHandle(handle);
-      PutBig(inside.slot(), ByteKey(kPartObjectsSubKey), RenumberPartObjects(list, checked.newIndex));
+      Written(PutBig(inside.slot(), ByteKey(kPartObjectsSubKey), RenumberPartObjects(list, checked.newIndex)));
     }
   }
 
@@ -390,14 +391,14 @@ class Passes {
       core::KeyIncSerial(id);
       RepairLayout(layouts.slot(), id);
       NodeCursor index(fSlot, kLayoutIdIndexKey, NodeCursor::Missing::kCreate);
-      core::StorePut(index.slot(), id, id);
+      Written(core::StorePut(index.slot(), id, id));
       core::KeyCopy(last, id);
       uint8_t current[16];
       std::memcpy(current, id, size_t(id[0]) + 1);
-      core::StorePut(fSlot, kCurrentLayoutKey, current);
+      Written(core::StorePut(fSlot, kCurrentLayoutKey, current));
       core::StoreDelete(fSlot, kOptionsRecordKey);
     }
-    core::StorePut(area.slot(), ByteKey(0), last);
+    Written(core::StorePut(area.slot(), ByteKey(0), last));
   }
 
   // A name free in the index: the name itself, then the name with a letter
@@ -422,7 +423,7 @@ class Passes {
   void IndexFieldName(int16_t index, const std::string& name, const uint8_t* id) {
     StoreKey key;
     FoldedNameKey(name, key);
-    core::StorePut(index, key, id);
+    Written(core::StorePut(index, key, id));
   }
 
   void Fields() {
@@ -475,17 +476,17 @@ class Passes {
         definition.indexLanguage = fTexts.language;
         definition.access = 1;
         definition.repetitions = 1;
-        core::PutFieldDef(&document, entry.key, definition);
+        Written(core::PutFieldDef(&document, entry.key, definition));
         ++redefined;
       }
       if (definition.storageKind == core::kStoredCalculation || definition.storageKind == core::kUnstoredCalculation) {
         bool replaced = false;
         if (!Exists(field.slot(), ByteKey(kFormulaSubKey))) {
-          PutText(field.slot(), ByteKey(kFormulaSubKey), fTexts.formula);
+          Written(PutText(field.slot(), ByteKey(kFormulaSubKey), fTexts.formula));
           replaced = true;
         }
         if (!Exists(field.slot(), ByteKey(kCompiledSubKey))) {
-          core::StorePutData(field.slot(), ByteKey(kCompiledSubKey), nullptr, 0);
+          Written(core::StorePutData(field.slot(), ByteKey(kCompiledSubKey), nullptr, 0));
           replaced = true;
         }
         reformulated += replaced ? 1 : 0;
@@ -494,7 +495,7 @@ class Passes {
                      length >= kSummaryRecordMin && length <= kSummaryRecordMax;
         if (!sound) {
           uint8_t summary[kSummaryRecordMin] = {1};
-          core::StorePutData(field.slot(), ByteKey(kFormulaSubKey), summary, sizeof summary);
+          Written(core::StorePutData(field.slot(), ByteKey(kFormulaSubKey), summary, sizeof summary));
           ++reformulated;
         }
       }
@@ -509,14 +510,14 @@ class Passes {
     core::StoreDelete(fSlot, kFieldClassListsKey);
     core::StoreDelete(fSlot, kFieldCountKey);
     NodeCursor area(fSlot, ByteKey(kFieldsRoot), NodeCursor::Missing::kCreate);
-    if (last[0] != 0) core::StorePut(area.slot(), ByteKey(0), last);
+    if (last[0] != 0) Written(core::StorePut(area.slot(), ByteKey(0), last));
     core::StoreDelete(fSlot, kFieldNameIndexKey);
     NodeCursor index(fSlot, kFieldNameIndexKey, NodeCursor::Missing::kCreate);
     for (const Named& field : named) {
       std::string unique = UniqueName(index.slot(), field.name);
       IndexFieldName(index.slot(), unique, field.id);
       NodeCursor node(fields.slot(), field.id);
-      PutText(node.slot(), ByteKey(kNameSubKey), unique);
+      Written(PutText(node.slot(), ByteKey(kNameSubKey), unique));
     }
     Written(core::CheckFieldLists(&document));
   }
@@ -566,7 +567,7 @@ class Passes {
       return;
     }
     NodeCursor area(fSlot, ByteKey(kScriptsRoot));
-    core::StorePut(area.slot(), ByteKey(0), last);
+    Written(core::StorePut(area.slot(), ByteKey(0), last));
   }
 
   // The numbered table keeps entries of one number segment from 0 to 5000,
@@ -590,7 +591,9 @@ class Passes {
   // object without its entry record goes and the named kinds keep position
   // and name entries of existing objects only, every object getting both.
   void Catalogs() {
-    if (!fLibrary->CheckCatalog([this] { return Poll(); })) return;
+    const bool checked = fLibrary->CheckCatalog([this] { return Poll(); });
+    Written(fLibrary->refused());
+    if (!checked) return;
     for (uint8_t prefix : kCheckedCatalogs) {
       if (!Poll()) return;
       NodeCursor catalog(fSlot, ByteKey(prefix));
@@ -644,9 +647,9 @@ class Passes {
       const uint8_t* id = reinterpret_cast<const uint8_t*>(text.data());
       if (!placed.count(text)) {
         StoreKey number;
-        core::StorePut(positions.slot(), core::KeyFromLong(number, next++), id);
+        Written(core::StorePut(positions.slot(), core::KeyFromLong(number, next++), id));
       }
-      if (!named.count(text)) PutText(names.slot(), id, fTexts.fieldName + std::to_string(++nameNumber));
+      if (!named.count(text)) Written(PutText(names.slot(), id, fTexts.fieldName + std::to_string(++nameNumber)));
     }
   }
 
@@ -654,7 +657,7 @@ class Passes {
   // field asked for it.
   void Indexes() {
     core::StoreDelete(fSlot, ByteKey(kIndexMarkerRoot));
-    core::StorePutKey(fSlot, ByteKey(kIndexMarkerRoot));
+    Written(core::StorePutKey(fSlot, ByteKey(kIndexMarkerRoot)));
     if (!fReindex) return;
     fProgress.Step(kRecoveringIndexes, fCounts.records);
     NodeCursor records(fSlot, ByteKey(kRecordsRoot));

@@ -37,14 +37,17 @@ int16_t ReadDocLanguage(int16_t homeSlot, int16_t fileSlot, bool readOnly, const
     // A shorter record of an older writer keeps the application's values for what it lacks.
     *record = appRecord;
     std::memcpy(record, framed, framed[0] + 1u < sizeof *record ? framed[0] + 1u : sizeof *record);
-    if (lengthWithin && !readOnly) core::StorePut(homeSlot, kLanguageKey, framed);
+    // A rewrite the disk refused leaves the old form, read past again next time.
+    if (lengthWithin && !readOnly) static_cast<void>(core::StorePut(homeSlot, kLanguageKey, framed));
     return 0;
   }
   if (readOnly) return kRestoreLacksKeys;
   *record = appRecord;
   const auto* framed = reinterpret_cast<const uint8_t*>(&appRecord);
-  core::StorePut(fileSlot, kLanguageKey, framed);
-  if (homeSlot != fileSlot) core::StorePut(homeSlot, kLanguageKey, framed);
+  // The engine reads its conventions from the stored record: a file that
+  // could not take it does not open, as one whose keys could not be restored.
+  if (core::StorePut(fileSlot, kLanguageKey, framed) != 0) return RestoreFailureResult(false);
+  if (homeSlot != fileSlot && core::StorePut(homeSlot, kLanguageKey, framed) != 0) return RestoreFailureResult(false);
   return 0;
 }
 
@@ -75,7 +78,7 @@ DependencyLists CheckDependencyLists(int16_t slot, bool readOnly, int32_t orderl
   return readOnly ? DependencyLists::kRefused : DependencyLists::kRebuild;
 }
 
-void MarkDependencyLists(int16_t slot) { core::StorePutKey(slot, kDependencyMark); }
+int16_t MarkDependencyLists(int16_t slot) { return core::StorePutKey(slot, kDependencyMark); }
 
 PlaceRect PlacedWindowRect(const PlaceRect& stored, const PlaceRect& defaultRect) {
   const bool meets = std::max(stored.left, defaultRect.left) < std::min(stored.right, defaultRect.right) &&

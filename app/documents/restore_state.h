@@ -23,7 +23,8 @@ inline int16_t RestoreFailureResult(bool readOnly) { return readOnly ? kRestoreL
 
 // Reads the language record of the home slot into `record`. When it is
 // missing: 804 for a read-only file; a writable one gets `appRecord` stored
-// in the file slot (and the home slot when that differs). 0 otherwise.
+// in the file slot (and the home slot when that differs), and one that
+// could not be stored gives RestoreFailureResult(false). 0 otherwise.
 int16_t ReadDocLanguage(int16_t homeSlot, int16_t fileSlot, bool readOnly, const TFileFormatRec& appRecord,
                         TFileFormatRec* record);
 
@@ -51,8 +52,9 @@ OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32
 // marked, and one that cannot be written is refused (804).
 enum class DependencyLists { kUsable, kRebuild, kRefused };
 DependencyLists CheckDependencyLists(int16_t slot, bool readOnly, int32_t orderlyClose);
-// The mark the rebuilt lists get.
-void MarkDependencyLists(int16_t slot);
+// The mark the rebuilt lists get: 0, or the engine's error of the write the
+// disk refused (the lists are then rebuilt again at the next opening).
+[[nodiscard]] int16_t MarkDependencyLists(int16_t slot);
 
 // Where a document window goes from the rectangle stored in its state
 // record (top, left, bottom, right in the client of the main window) when it

@@ -49,27 +49,34 @@ std::vector<RootKey> RootKeys(int16_t slot) {
 // The document's window record with bit 0 of its flags as the sharing state
 // and, for a copy made key by key, bit 28 cleared; a clone's also has its
 // second byte cleared.
-void WriteStateRecord(const CopySource& source, int16_t copy, uint8_t kind) {
+int16_t WriteStateRecord(const CopySource& source, int16_t copy, uint8_t kind) {
   uint8_t value[core::kStoreKeyBytes + 1] = {};
-  if (!core::StoreGet(source.slot, kWindowRecordKey, value) || value[0] < kWindowFlagsAt + 3) return;
+  if (!core::StoreGet(source.slot, kWindowRecordKey, value) || value[0] < kWindowFlagsAt + 3) return 0;
   uint32_t flags = ReadBig32(value + kWindowFlagsAt);
   if (kind != kCopyClone) flags = source.exclusive ? (flags | kExclusiveFlag) : (flags & ~kExclusiveFlag);
   if (kind != kCopyCompacted) flags &= ~kNotCopiedFlag;
   WriteBig32(value + kWindowFlagsAt, flags);
   if (kind == kCopyClone) value[1] = 0;
-  core::StorePut(copy, kWindowRecordKey, value);
+  return core::StorePut(copy, kWindowRecordKey, value);
 }
 
 // The clone's usage figures start again: the first ten zero, the eleventh
 // counts the clones made, the thirteenth is the date of this one.
-void RestartUsageFigures(int16_t clone, uint32_t now) {
+int16_t RestartUsageFigures(int16_t clone, uint32_t now) {
   uint8_t bytes[kInfoLongs * 4] = {};
   uint16_t length = 0;
-  if (!core::StoreGetData(clone, kInfoRecordKey, bytes, &length) || length != sizeof bytes) return;
+  if (!core::StoreGetData(clone, kInfoRecordKey, bytes, &length) || length != sizeof bytes) return 0;
   std::memset(bytes, 0, 10 * 4);
   WriteBig32(bytes + 10 * 4, ReadBig32(bytes + 10 * 4) + 1);
   WriteBig32(bytes + 12 * 4, now);
-  core::StorePutData(clone, kInfoRecordKey, bytes, sizeof bytes);
+  return core::StorePutData(clone, kInfoRecordKey, bytes, sizeof bytes);
+}
+
+// A write the disk refused leaves the copy incomplete, and deleted.
+void Refused(CopyOutcome* outcome, int16_t error) {
+  if (error == 0) return;
+  outcome->completed = false;
+  if (outcome->error == 0) outcome->error = error;
 }
 
 // A new database file bound to a new slot, or 0 with the error.
@@ -106,12 +113,15 @@ CopyOutcome CompactedCopy(const CopySource& source, QVFS* destination, const Cop
     return outcome;
   }
   bool goingOn = goOn();
-  if (goingOn) WriteStateRecord(source, slot, kCopyCompacted);
+  if (goingOn) {
+    Refused(&outcome, WriteStateRecord(source, slot, kCopyCompacted));
+    goingOn = outcome.completed;
+  }
   goingOn = goingOn && goOn();
   if (goingOn) {
     int16_t compacted = core::StoreCompressFile(slot);
     if (compacted != 0) outcome = CopyOutcome{false, compacted};
-  } else {
+  } else if (outcome.completed) {
     outcome = CopyOutcome{false, 0};
   }
   CloseCopy(slot, &outcome);
@@ -124,13 +134,16 @@ CopyOutcome RebuiltCopy(const CopySource& source, QVFS* destination, const CopyG
   int16_t slot = CreateDatabase(destination, &block, &outcome.error);
   if (slot == 0) return outcome;
   uint8_t rootValue[core::kStoreKeyBytes + 1] = {};
-  if (core::StoreGet(source.slot, core::kEmptyStoreKey, rootValue)) core::StorePut(slot, core::kEmptyStoreKey, rootValue);
+  int16_t rootWritten = 0;
+  if (core::StoreGet(source.slot, core::kEmptyStoreKey, rootValue))
+    rootWritten = core::StorePut(slot, core::kEmptyStoreKey, rootValue);
   outcome.completed = goOn();
+  Refused(&outcome, rootWritten);
   for (const RootKey& key : RootKeys(source.slot)) {
     if (!outcome.completed) break;
     outcome.completed = core::StoreCopyTree(source.slot, key.data(), slot, key.data(), false) && goOn();
   }
-  if (outcome.completed) WriteStateRecord(source, slot, kCopyRebuilt);
+  if (outcome.completed) Refused(&outcome, WriteStateRecord(source, slot, kCopyRebuilt));
   CloseCopy(slot, &outcome);
   return outcome;
 }
@@ -140,13 +153,14 @@ CopyOutcome Clone(const CopySource& source, QVFS* destination) {
   CopyOutcome outcome;
   int16_t slot = CreateDatabase(destination, &block, &outcome.error);
   if (slot == 0) return outcome;
-  WriteInitialKeys(slot);
+  const int16_t initial = WriteInitialKeys(slot);
   uint8_t key[8];
   core::StoreCopyTree(source.slot, RootKeyOf(key, 2), slot, key, false);
-  WriteStateRecord(source, slot, kCopyClone);
-  RestartUsageFigures(slot, source.now);
+  const int16_t state = WriteStateRecord(source, slot, kCopyClone);
+  const int16_t figures = RestartUsageFigures(slot, source.now);
   for (const auto& dropped : kCloneDroppedKeys) core::StoreDelete(slot, dropped);
   outcome.completed = true;
+  for (int16_t error : {initial, state, figures}) Refused(&outcome, error);
   for (uint8_t number : kCloneRootKeys)
     if (number != 2) outcome.completed &= core::StoreCopyTree(source.slot, RootKeyOf(key, number), slot, key, false);
   // The records' own area stays as a new file has it: no record, count 0.
@@ -225,7 +239,9 @@ CopyOutcome MakeCopy(const CopySource& source, uint8_t kind, QVFS* destination, 
   // A file of that name is never replaced (nor deleted after a failure): the
   // caller removes one the user agreed to replace.
   if (OSExists(destination)) return CopyOutcome{false, kErrCreateFailed};
-  core::StoreFlushAll();
+  // The copy is made from the file on the disk: what the disk refused to
+  // take would be missing from it.
+  if (int16_t flushed = core::StoreFlushAll()) return CopyOutcome{false, flushed};
   CopyOutcome outcome = kind == kCopyCompacted ? CompactedCopy(source, destination, goOn)
                         : kind == kCopyRebuilt ? RebuiltCopy(source, destination, goOn)
                                                : Clone(source, destination);

@@ -63,8 +63,9 @@ RecoveryOutcome RecoverDamagedFile(QVFS* damaged, QVFS* rebuilt, const RecoveryD
   RecoveryOutcome outcome;
   RecoverInfo info{};
   outcome.result = HB_RebuildFile(progress, damaged, rebuilt, &info);
+  // The passes run on the rebuilt file as the disk holds it.
+  if (outcome.result == 0) outcome.result = core::StoreFlushAll();
   if (outcome.result == 0) {
-    core::StoreFlushAll();
     NetFileBlock block{};
     int16_t slot = 0;
     core::StoreNewCursor(&slot);

@@ -13,6 +13,7 @@
 //                    message) until the file STOPFILE exists
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,8 @@
 #include "plugin_modules_win.h"
 #include "plugin_layout_services.h"
 #include "plugin_services.h"
+#include "plugin_view_setup_storage.h"
+#include "password_document.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
 #include "storage_facade.h"
@@ -58,15 +61,35 @@ void Trace(const std::string& line) {
   std::fclose(file);
 }
 
+// The privileges of the entire file.
+constexpr uint16_t kOwnerPrivileges = 0x27FF;
+
 // The parts of the application beyond the core that this program does not
-// have: one open document, no windows, alerts shown.
+// have: one open document (found by its file name in any case), no windows,
+// alerts shown.
 class ConsoleHostApplication : public HostApplication {
  public:
-  explicit ConsoleHostApplication(DocRecord* document) : document_(document) {}
+  ConsoleHostApplication(DocRecord* document, std::string fileName)
+      : document_(document), fileName_(Lowered(std::move(fileName))) {}
   DocRecord* NextOpenDocument(DocRecord* after) override { return after ? nullptr : document_; }
-  DocRecord* FindOpenDocumentByName(const uint8_t*) override { return nullptr; }
-  bool DocumentFacts(DocRecord* document, const uint8_t*, HostDocumentFacts*) override {
-    return document == document_;
+  DocRecord* FindOpenDocumentByName(const uint8_t* name) override {
+    return name && Lowered(std::string(reinterpret_cast<const char*>(name) + 1, name[0])) == fileName_ ? document_
+                                                                                                        : nullptr;
+  }
+  // The file is opened as its owner (no password asked, as for a file
+  // without passwords): every privilege; the plug-ins turned on for it are
+  // those its sharing settings mark.
+  bool DocumentFacts(DocRecord* document, const uint8_t* plugInKey, HostDocumentFacts* facts) override {
+    if (document != document_) return false;
+    facts->privileges = kOwnerPrivileges;
+    facts->plugInMarked = HasPlugInMark(document, plugInKey);
+    return true;
+  }
+  tabulo::passwords::PasswordDocument* DocumentPasswords(DocRecord* document) override {
+    if (document != document_) return nullptr;
+    passwords_.fileSlot = document->mainSlot;
+    passwords_.current.privileges = kOwnerPrivileges;
+    return &passwords_;
   }
   uint8_t AlertMode() override { return alertMode_; }
   void SetAlertMode(uint8_t mode) override { alertMode_ = mode; }
@@ -78,7 +101,13 @@ class ConsoleHostApplication : public HostApplication {
   }
 
  private:
+  static std::string Lowered(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
   DocRecord* document_;
+  std::string fileName_;
+  tabulo::passwords::PasswordDocument passwords_;
   uint8_t alertMode_ = 0;
 };
 
@@ -322,7 +351,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "plugin-host: cannot open %s\n", argv[1]);
       status = 1;
     } else {
-      ConsoleHostApplication application(session.document());
+      const std::string path = argv[1];
+      ConsoleHostApplication application(session.document(), path.substr(path.find_last_of("\\/:") + 1));
       void* slots[kPlugInServiceCount];
       BuildPlugInServices(&application, &host, slots);
       Trace("host load");

@@ -108,8 +108,8 @@ bool QV_SERVICE_CALL PutSortOrderEntry(core::DocRecord* window, int32_t* number,
   if (entry->secondFlag) spec.options |= sort_dialog::kSummaryEntry;
   CopyShortKey(spec.fieldKey, field->fieldKey);
   CopyShortKey(spec.relationshipKey, field->relationKey);
-  sort_dialog::PutSortRow(slot, core::kDocumentSortOrderKey, row);
-  return true;
+  // A row the file refused is no entry: the plug-in is told so.
+  return sort_dialog::PutSortRow(slot, core::kDocumentSortOrderKey, row) == kEngineNoErr;
 }
 
 }  // namespace tabulo::hosts

@@ -34,7 +34,9 @@ void GetViewSetup(ViewSetupStorage& storage, uint8_t record[kViewSetupSize]) {
   }
 }
 
-void SaveViewSetup(ViewSetupStorage& storage, const uint8_t record[kViewSetupSize]) { storage.WriteStored(record); }
+int16_t SaveViewSetup(ViewSetupStorage& storage, const uint8_t record[kViewSetupSize]) {
+  return storage.WriteStored(record);
+}
 
 void CopyViewSortOrder(ViewSetupStorage& storage) {
   if (!storage.WorkingSortOrderExists()) storage.CopySortOrderToWorking();

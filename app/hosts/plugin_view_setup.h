@@ -23,7 +23,8 @@ class ViewSetupStorage {
   // The stored record from the document's storage, else from its file slot
   // when that is another slot; false when neither holds one.
   virtual bool ReadStored(uint8_t record[kViewSetupSize]) = 0;
-  virtual void WriteStored(const uint8_t record[kViewSetupSize]) = 0;
+  // 0, or the engine's error of the write the disk refused.
+  [[nodiscard]] virtual int16_t WriteStored(const uint8_t record[kViewSetupSize]) = 0;
   // The key of the first layout shown in the layouts menu; false when none is.
   virtual bool FirstMenuLayout(uint8_t key[6]) = 0;
   // Whether the document's working sort order exists, and copying the view
@@ -33,7 +34,7 @@ class ViewSetupStorage {
 };
 
 void GetViewSetup(ViewSetupStorage& storage, uint8_t record[kViewSetupSize]);
-void SaveViewSetup(ViewSetupStorage& storage, const uint8_t record[kViewSetupSize]);
+[[nodiscard]] int16_t SaveViewSetup(ViewSetupStorage& storage, const uint8_t record[kViewSetupSize]);
 void CopyViewSortOrder(ViewSetupStorage& storage);
 
 }  // namespace tabulo::hosts

@@ -14,7 +14,7 @@ const uint8_t kViewSetupRecordKey[3] = {2, 1, 1};
 namespace {
 
 bool ReadFromSlot(int16_t slot, uint8_t* record) {
-  core::NodeCursor path(slot, core::kSettingsPath2_3Key);
+  core::NodeCursor path(slot, core::kViewSetupPathKey);
   uint16_t length = kViewSetupSize;
   return path.open() && core::StoreGetData(path.slot(), kViewSetupRecordKey, record, &length) &&
          length == kViewSetupSize;
@@ -27,9 +27,10 @@ bool CoreViewSetupStorage::ReadStored(uint8_t record[kViewSetupSize]) {
   return document_->localSlot != document_->mainSlot && ReadFromSlot(document_->mainSlot, record);
 }
 
-void CoreViewSetupStorage::WriteStored(const uint8_t record[kViewSetupSize]) {
-  core::NodeCursor path(document_->localSlot, core::kSettingsPath2_3Key, core::NodeCursor::Missing::kCreate);
-  if (path.open()) core::StorePutData(path.slot(), kViewSetupRecordKey, record, kViewSetupSize);
+int16_t CoreViewSetupStorage::WriteStored(const uint8_t record[kViewSetupSize]) {
+  core::NodeCursor path(document_->localSlot, core::kViewSetupPathKey, core::NodeCursor::Missing::kCreate);
+  if (!path.open()) return path.error();
+  return core::StorePutData(path.slot(), kViewSetupRecordKey, record, kViewSetupSize);
 }
 
 bool CoreViewSetupStorage::FirstMenuLayout(uint8_t key[6]) {
@@ -41,7 +42,7 @@ bool CoreViewSetupStorage::WorkingSortOrderExists() {
 }
 
 void CoreViewSetupStorage::CopySortOrderToWorking() {
-  core::NodeCursor path(document_->localSlot, core::kSettingsPath2_3Key);
+  core::NodeCursor path(document_->localSlot, core::kViewSetupPathKey);
   if (path.open() && core::StoreKeyExists(path.slot(), core::kDocumentSortOrderKey))
     core::StoreCopyTree(path.slot(), core::kDocumentSortOrderKey, document_->localSlot, core::kDocumentSortOrderKey,
                         false);
@@ -49,19 +50,18 @@ void CoreViewSetupStorage::CopySortOrderToWorking() {
 
 bool HasPlugInMark(core::DocRecord* document, const uint8_t* plugInKey) {
   if (!document || !plugInKey || plugInKey[0] != 5 || plugInKey[1] != 4) return false;
-  core::NodeCursor path(document->localSlot, core::kSettingsPath2_3Key);
+  core::NodeCursor path(document->localSlot, core::kViewSetupPathKey);
   return path.open() && core::StoreKeyExists(path.slot(), plugInKey);
 }
 
-void SetPlugInMark(core::DocRecord* document, const uint8_t* plugInKey, bool on) {
-  if (!document || !plugInKey || plugInKey[0] != 5 || plugInKey[1] != 4) return;
-  core::NodeCursor path(document->localSlot, core::kSettingsPath2_3Key,
+int16_t SetPlugInMark(core::DocRecord* document, const uint8_t* plugInKey, bool on) {
+  if (!document || !plugInKey || plugInKey[0] != 5 || plugInKey[1] != 4) return 0;
+  core::NodeCursor path(document->localSlot, core::kViewSetupPathKey,
                         on ? core::NodeCursor::Missing::kCreate : core::NodeCursor::Missing::kFail);
-  if (!path.open()) return;
-  if (on)
-    core::StorePutKey(path.slot(), plugInKey);
-  else
-    core::StoreDelete(path.slot(), plugInKey);
+  if (!path.open()) return on ? path.error() : int16_t(0);
+  if (on) return core::StorePutKey(path.slot(), plugInKey);
+  core::StoreDelete(path.slot(), plugInKey);
+  return 0;
 }
 
 }  // namespace tabulo::hosts

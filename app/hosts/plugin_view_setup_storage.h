@@ -13,7 +13,7 @@ class CoreViewSetupStorage : public ViewSetupStorage {
   CoreViewSetupStorage(core::DocRecord* document, HostApplication* application)
       : document_(document), application_(application) {}
   bool ReadStored(uint8_t record[kViewSetupSize]) override;
-  void WriteStored(const uint8_t record[kViewSetupSize]) override;
+  int16_t WriteStored(const uint8_t record[kViewSetupSize]) override;
   bool FirstMenuLayout(uint8_t key[6]) override;
   bool WorkingSortOrderExists() override;
   void CopySortOrderToWorking() override;
@@ -31,6 +31,7 @@ extern const uint8_t kViewSetupRecordKey[3];
 // counts under the current password is the caller's to decide.
 bool HasPlugInMark(core::DocRecord* document, const uint8_t* plugInKey);
 // Stores (on) or deletes the mark in the document's working storage.
-void SetPlugInMark(core::DocRecord* document, const uint8_t* plugInKey, bool on);
+// 0, or the engine's error of the write the disk refused.
+[[nodiscard]] int16_t SetPlugInMark(core::DocRecord* document, const uint8_t* plugInKey, bool on);
 
 }  // namespace tabulo::hosts

@@ -7,6 +7,7 @@
 #include "fields/field_area.h"
 #include "key_schema.h"
 #include "node_cursor.h"
+#include "os/engine_errors.h"
 #include "password_list.h"
 #include "storage_facade.h"
 #include "intl/xintl.h"
@@ -28,11 +29,16 @@ std::string FoldedName(const std::string& name) {
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-void PutName(int16_t slot, const uint8_t* key, const std::string& name) {
+int16_t PutName(int16_t slot, const uint8_t* key, const std::string& name) {
   uint8_t value[256] = {};
   value[0] = uint8_t(name.size() < size_t(kMaxGroupNameLength) ? name.size() : size_t(kMaxGroupNameLength));
   std::memcpy(value + 1, name.data(), value[0]);
-  core::StorePut(slot, key, value);
+  return core::StorePut(slot, key, value);
+}
+
+// Keeps the first error of a run of writes.
+void KeepFirst(int16_t* first, int16_t error) {
+  if (*first == kEngineNoErr) *first = error;
 }
 
 std::vector<OwnedKey> ObjectPaths(int16_t slot) {
@@ -144,7 +150,12 @@ int16_t ComputeFieldAccess(PasswordDocument* document) {
     core::GetFieldDef(&fields, field.get(), &definition);
     if (definition.access != code) {
       definition.access = code;
-      core::PutFieldDef(&fields, field.get(), definition);
+      // A field whose access byte the disk refused would keep the access of
+      // the password before: the window closes as for a password that left.
+      if (int16_t error = core::PutFieldDef(&fields, field.get(), definition)) {
+        document->closeWindowLater = true;
+        return error;
+      }
     }
     bool usable = definition.dataType != core::kTextType || definition.storageKind == core::kSummaryField ||
                   definition.storageKind == core::kGlobalField || core::IsIndexLanguageListed(definition.indexLanguage);
@@ -184,9 +195,11 @@ std::string GetCurrentGroupNames(PasswordDocument* document) {
   return names;
 }
 
-void AddObjectToGroupPrivileges(int16_t slot, int16_t objectSlot) {
+int16_t AddObjectToGroupPrivileges(int16_t slot, int16_t objectSlot) {
+  int16_t error = kEngineNoErr;
   for (const OwnedKey& group : ChildKeys(slot, kGroupListKey))
-    core::StorePutKey(objectSlot, Joined(kGroupsKey, group.get()).get());
+    KeepFirst(&error, core::StorePutKey(objectSlot, Joined(kGroupsKey, group.get()).get()));
+  return error;
 }
 
 bool GroupNameTaken(int16_t slot, const std::string& name, const uint8_t* exceptKey) {
@@ -198,32 +211,37 @@ bool GroupNameTaken(int16_t slot, const std::string& name, const uint8_t* except
   return false;
 }
 
-bool CreateGroup(PasswordDocument* document, const std::string& name, uint8_t* keyOut) {
+int16_t CreateGroup(PasswordDocument* document, const std::string& name, uint8_t* keyOut) {
   int16_t file = document->fileSlot;
-  if (name.empty() || name.size() > size_t(kMaxGroupNameLength) || GroupNameTaken(file, name, nullptr)) return false;
+  if (name.empty() || name.size() > size_t(kMaxGroupNameLength) || GroupNameTaken(file, name, nullptr))
+    return kErrBadParameter;
   bool first = !HasGroups(file);
   core::NodeCursor counter(file, kGroupCounterNodeKey, core::NodeCursor::Missing::kCreate);
+  if (!counter.open()) return counter.error();
   core::NodeCursor list(file, kGroupListKey, core::NodeCursor::Missing::kCreate);
-  if (!counter.open() || !list.open()) return false;
+  if (!list.open()) return list.error();
   OwnedKey group;
-  core::StoreNextSerial(group.get(), counter.slot());
-  if (group.get()[0] == 0) return false;
-  PutName(list.slot(), group.get(), name);
+  if (int16_t error = core::StoreNextSerial(group.get(), counter.slot())) return error;
+  if (group.get()[0] == 0) return kErrBadParameter;  // no serial left
+  // A group whose name was not stored is no group: nothing refers to it yet.
+  if (int16_t error = PutName(list.slot(), group.get(), name)) return error;
+  int16_t error = kEngineNoErr;
   if (first) {
     for (const OwnedKey& password : PasswordKeys(file))
-      core::StorePutKey(file, Joined(kPasswordListKey, password.get(), Joined(kGroupsKey, group.get()).get()).get());
+      KeepFirst(&error, core::StorePutKey(
+                            file, Joined(kPasswordListKey, password.get(), Joined(kGroupsKey, group.get()).get()).get()));
   }
   for (const OwnedKey& object : ObjectPaths(file))
-    core::StorePutKey(file, Joined(object.get(), kGroupsKey, group.get()).get());
+    KeepFirst(&error, core::StorePutKey(file, Joined(object.get(), kGroupsKey, group.get()).get()));
   if (keyOut) core::KeyCopy(keyOut, group.get());
-  return true;
+  return error;
 }
 
-bool RenameGroup(PasswordDocument* document, const uint8_t* groupKey, const std::string& name) {
+int16_t RenameGroup(PasswordDocument* document, const uint8_t* groupKey, const std::string& name) {
   int16_t file = document->fileSlot;
-  if (name.empty() || name.size() > size_t(kMaxGroupNameLength) || GroupNameTaken(file, name, groupKey)) return false;
-  PutName(file, Joined(kGroupListKey, groupKey).get(), name);
-  return true;
+  if (name.empty() || name.size() > size_t(kMaxGroupNameLength) || GroupNameTaken(file, name, groupKey))
+    return kErrBadParameter;
+  return PutName(file, Joined(kGroupListKey, groupKey).get(), name);
 }
 
 void DeleteGroup(PasswordDocument* document, const uint8_t* groupKey) {
@@ -241,15 +259,14 @@ bool IsGroupMember(int16_t slot, const uint8_t* passwordKey, const uint8_t* grou
   return ReadValue(slot, key.get(), value);
 }
 
-void SetGroupMember(PasswordDocument* document, const uint8_t* passwordKey, const uint8_t* groupKey, bool member) {
+int16_t SetGroupMember(PasswordDocument* document, const uint8_t* passwordKey, const uint8_t* groupKey,
+                       bool member) {
   OwnedKey key = Joined(kPasswordListKey, passwordKey, Joined(kGroupsKey, groupKey).get());
-  if (member) {
-    core::StorePutKey(document->fileSlot, key.get());
-  } else {
-    core::StoreDelete(document->fileSlot, key.get());
-    // The sub-tree stays, so the password keeps counting as one that has groups.
-    core::StorePutKey(document->fileSlot, Joined(kPasswordListKey, passwordKey, Joined(kGroupsKey, kNoGroupKey).get()).get());
-  }
+  if (member) return core::StorePutKey(document->fileSlot, key.get());
+  core::StoreDelete(document->fileSlot, key.get());
+  // The sub-tree stays, so the password keeps counting as one that has groups.
+  return core::StorePutKey(document->fileSlot,
+                           Joined(kPasswordListKey, passwordKey, Joined(kGroupsKey, kNoGroupKey).get()).get());
 }
 
 uint8_t ObjectGroupCode(int16_t slot, const uint8_t* objectPath, const uint8_t* groupKey) {
@@ -260,34 +277,35 @@ uint8_t ObjectGroupCode(int16_t slot, const uint8_t* objectPath, const uint8_t* 
   return value[0] == 0 ? kFullAccess : value[1];
 }
 
-void SaveObjectGroupCode(int16_t slot, const uint8_t* objectPath, const uint8_t* groupKey, uint8_t state) {
+int16_t SaveObjectGroupCode(int16_t slot, const uint8_t* objectPath, const uint8_t* groupKey, uint8_t state) {
   OwnedKey groups = Joined(objectPath, kGroupsKey);
   OwnedKey entry = Joined(groups.get(), groupKey);
   if (state != kNoAccess) {
     uint8_t value[2] = {1, state};
-    core::StorePut(slot, entry.get(), value);
+    return core::StorePut(slot, entry.get(), value);
   } else if (core::NodeCursor(slot, groups.get()).open()) {
     core::StoreDelete(slot, entry.get());
-    core::StorePutKey(slot, Joined(groups.get(), kNoGroupKey).get());
+    return core::StorePutKey(slot, Joined(groups.get(), kNoGroupKey).get());
   } else {
-    core::StorePutKey(slot, Joined(groups.get(), kNoGroupKey).get());
+    return core::StorePutKey(slot, Joined(groups.get(), kNoGroupKey).get());
   }
 }
 
-void SaveObjectGroups(int16_t slot, const uint8_t* objectPath, const std::vector<OwnedKey>& granted) {
+int16_t SaveObjectGroups(int16_t slot, const uint8_t* objectPath, const std::vector<OwnedKey>& granted) {
   OwnedKey groups = Joined(objectPath, kGroupsKey);
-  core::StorePutKey(slot, Joined(groups.get(), kNoGroupKey).get());
+  int16_t error = core::StorePutKey(slot, Joined(groups.get(), kNoGroupKey).get());
   for (const GroupName& group : ListGroups(slot)) {
     bool grant = false;
     for (const OwnedKey& key : granted) grant = grant || core::KeyCompare(key.get(), group.key.get());
     OwnedKey entry = Joined(groups.get(), group.key.get());
     if (grant) {
       uint8_t value[2] = {1, kFullAccess};
-      core::StorePut(slot, entry.get(), value);
+      KeepFirst(&error, core::StorePut(slot, entry.get(), value));
     } else {
       core::StoreDelete(slot, entry.get());
     }
   }
+  return error;
 }
 
 }  // namespace tabulo::passwords

@@ -5,6 +5,7 @@
 
 #include "editing/host_locks.h"
 #include "node_cursor.h"
+#include "os/engine_errors.h"
 #include "password_hash.h"
 #include "storage_facade.h"
 
@@ -21,9 +22,15 @@ bool ReadEntryAt(int16_t listSlot, const uint8_t* passwordKey, PasswordEntry* en
   return true;
 }
 
-void WriteEntryAt(int16_t listSlot, const uint8_t* passwordKey, const PasswordEntry& entry) {
+int16_t WriteEntryAt(int16_t listSlot, const uint8_t* passwordKey, const PasswordEntry& entry) {
   OwnedKey key = Joined(passwordKey, kEntryRecordKey);
-  core::StorePut(listSlot, key.get(), entry.bytes);
+  return core::StorePut(listSlot, key.get(), entry.bytes);
+}
+
+// The first error of a change, then the checksum of what the list holds now.
+int16_t WithChecksum(int16_t slot, int16_t error) {
+  int16_t stored = StorePasswordChecksum(slot);
+  return error != kEngineNoErr ? error : stored;
 }
 
 bool KeysOfAccessRootAreSound(int16_t slot) {
@@ -86,10 +93,10 @@ void PasswordChecksumValue(uint32_t checksum, uint8_t value[6]) {
   for (int i = 0; i < 4; ++i) value[2 + i] = uint8_t(checksum >> (24 - 8 * i));
 }
 
-void StorePasswordChecksum(int16_t slot) {
+int16_t StorePasswordChecksum(int16_t slot) {
   uint8_t value[6];
   PasswordChecksumValue(ComputePasswordChecksum(slot), value);
-  core::StorePut(slot, kPasswordChecksumKey, value);
+  return core::StorePut(slot, kPasswordChecksumKey, value);
 }
 
 bool VerifyPasswordList(int16_t slot, void (*showError)(int16_t alert)) {
@@ -113,59 +120,61 @@ AccessAreaLock::~AccessAreaLock() {
   if (holder_) core::HostKeyUnlock(holder_, kAccessRootKey);
 }
 
-void EnsurePasswordList(PasswordDocument* document) {
-  if (PasswordListExists(document->fileSlot)) return;
+int16_t EnsurePasswordList(PasswordDocument* document) {
+  if (PasswordListExists(document->fileSlot)) return kEngineNoErr;
   AccessAreaLock lock(*document);
   core::NodeCursor list(document->fileSlot, kPasswordListKey, core::NodeCursor::Missing::kCreate);
-  StorePasswordChecksum(document->fileSlot);
+  if (!list.open()) return list.error();
+  return StorePasswordChecksum(document->fileSlot);
 }
 
-bool CreatePassword(PasswordDocument* document, const std::string& password, uint16_t privileges,
-                    uint8_t* keyOut) {
+int16_t CreatePassword(PasswordDocument* document, const std::string& password, uint16_t privileges,
+                       uint8_t* keyOut) {
   PasswordEntry entry;
-  if (!MakePasswordEntry(password, privileges, &entry)) return false;
+  if (!MakePasswordEntry(password, privileges, &entry)) return kErrBadParameter;
   int16_t file = document->fileSlot;
   bool groupsExist = NodeHasChildren(file, kGroupListKey);
   AccessAreaLock lock(*document);
   core::NodeCursor area(file, kPasswordAreaKey, core::NodeCursor::Missing::kCreate);
+  if (!area.open()) return area.error();
   core::NodeCursor list(file, kPasswordListKey, core::NodeCursor::Missing::kCreate);
-  if (!area.open() || !list.open()) return false;
+  if (!list.open()) return list.error();
   OwnedKey key;
-  core::StoreNextSerial(key.get(), area.slot());
-  if (key.get()[0] == 0) return false;
-  WriteEntryAt(list.slot(), key.get(), entry);
-  if (groupsExist) core::StorePutKey(list.slot(), Joined(key.get(), kGroupsKey, kNoGroupKey).get());
-  StorePasswordChecksum(file);
-  if (keyOut) core::KeyCopy(keyOut, key.get());
-  return true;
+  if (int16_t error = core::StoreNextSerial(key.get(), area.slot())) return error;
+  if (key.get()[0] == 0) return kErrBadParameter;  // no serial left
+  int16_t error = WriteEntryAt(list.slot(), key.get(), entry);
+  if (error == kEngineNoErr && groupsExist)
+    error = core::StorePutKey(list.slot(), Joined(key.get(), kGroupsKey, kNoGroupKey).get());
+  error = WithChecksum(file, error);
+  if (error == kEngineNoErr && keyOut) core::KeyCopy(keyOut, key.get());
+  return error;
 }
 
-bool ChangePassword(PasswordDocument* document, const uint8_t* passwordKey, const std::string* password,
-                    uint16_t privileges) {
+int16_t ChangePassword(PasswordDocument* document, const uint8_t* passwordKey, const std::string* password,
+                       uint16_t privileges) {
   int16_t file = document->fileSlot;
   PasswordEntry entry;
   if (password) {
-    if (!MakePasswordEntry(*password, privileges, &entry)) return false;
+    if (!MakePasswordEntry(*password, privileges, &entry)) return kErrBadParameter;
   } else if (!ReadPasswordEntry(file, passwordKey, &entry)) {
-    return false;
+    return kErrBadParameter;
   }
   entry.SetPrivileges(privileges);
   AccessAreaLock lock(*document);
   core::NodeCursor list(file, kPasswordListKey);
-  if (!list.open()) return false;
-  WriteEntryAt(list.slot(), passwordKey, entry);
-  StorePasswordChecksum(file);
-  return true;
+  if (!list.open()) return kErrBadParameter;
+  return WithChecksum(file, WriteEntryAt(list.slot(), passwordKey, entry));
 }
 
-bool DeletePassword(PasswordDocument* document, const uint8_t* passwordKey) {
+int16_t DeletePassword(PasswordDocument* document, const uint8_t* passwordKey) {
   int16_t file = document->fileSlot;
   AccessAreaLock lock(*document);
   core::NodeCursor list(file, kPasswordListKey);
-  if (!list.open()) return false;
+  if (!list.open()) return kErrBadParameter;
   bool deleted = core::StoreDelete(list.slot(), passwordKey);
-  StorePasswordChecksum(file);
-  return deleted;
+  int16_t error = WithChecksum(file, kEngineNoErr);
+  if (error != kEngineNoErr) return error;
+  return deleted ? int16_t(kEngineNoErr) : int16_t(kErrBadParameter);
 }
 
 int16_t ChangeCurrentPassword(PasswordDocument* document, const std::string& oldPassword,
@@ -179,7 +188,8 @@ int16_t ChangeCurrentPassword(PasswordDocument* document, const std::string& old
       newPassword.size() > size_t(kMaxPasswordLength) || PasswordInUse(file, key.get(), newPassword))
     return kAlertChangePasswordRefused;
   uint16_t word = document->current.privileges;
-  if (!ChangePassword(document, key.get(), &newPassword, current.Privileges())) return kAlertChangePasswordRefused;
+  if (int16_t error = ChangePassword(document, key.get(), &newPassword, current.Privileges()))
+    return error == kErrBadParameter ? kAlertChangePasswordRefused : error;
   PasswordEntry written;
   ReadPasswordEntry(file, key.get(), &written);
   std::memcpy(document->current.saltAndHash, written.SaltAndHash(), kSaltBytes + kHashBytes);

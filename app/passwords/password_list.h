@@ -30,7 +30,9 @@ bool PasswordInUse(int16_t slot, const uint8_t* exceptKey, const std::string& pa
 uint32_t ComputePasswordChecksum(int16_t slot);
 // The 6-byte stored value: length 5, kind 0, the checksum big-endian.
 void PasswordChecksumValue(uint32_t checksum, uint8_t value[6]);
-void StorePasswordChecksum(int16_t slot);
+// Stores the checksum of the list as it is now; the engine's error of a
+// refused write, 0 when stored.
+[[nodiscard]] int16_t StorePasswordChecksum(int16_t slot);
 
 // The integrity check at open: the list exists, its stored checksum equals
 // the one computed now, and the keys of [23] are [5] optionally followed by
@@ -49,19 +51,24 @@ class AccessAreaLock {
   const core::DocRecord* holder_ = nullptr;
 };
 
-// Changes of the list. Each writes at once, under the lock, with the checksum.
+// Changes of the list. Each writes at once, under the lock, with the checksum,
+// and answers 0 when done, kErrBadParameter when refused (a password that
+// cannot be stored, an entry that is missing), else the engine's error of
+// the write the disk refused. The checksum is stored again after a refused
+// write too, so the list reads as it was left and passes the check at open.
 // A new password; its key goes to keyOut. Groups existing, it starts in none.
-bool CreatePassword(PasswordDocument* document, const std::string& password, uint16_t privileges,
-                    uint8_t* keyOut);
+[[nodiscard]] int16_t CreatePassword(PasswordDocument* document, const std::string& password, uint16_t privileges,
+                                     uint8_t* keyOut);
 // New privileges, and a new password unless `password` is null.
-bool ChangePassword(PasswordDocument* document, const uint8_t* passwordKey, const std::string* password,
-                    uint16_t privileges);
-bool DeletePassword(PasswordDocument* document, const uint8_t* passwordKey);
+[[nodiscard]] int16_t ChangePassword(PasswordDocument* document, const uint8_t* passwordKey,
+                                     const std::string* password, uint16_t privileges);
+[[nodiscard]] int16_t DeletePassword(PasswordDocument* document, const uint8_t* passwordKey);
 // Makes an empty list with its checksum where none exists.
-void EnsurePasswordList(PasswordDocument* document);
+[[nodiscard]] int16_t EnsurePasswordList(PasswordDocument* document);
 
-// The change password dialog's work: 0 on success, else kAlertChangePasswordRefused
-// (old password not the current one, repetition differs, new one empty or taken).
+// The change password dialog's work: 0 on success, kAlertChangePasswordRefused
+// (old password not the current one, repetition differs, new one empty or
+// taken), or the engine's error of a write the disk refused.
 int16_t ChangeCurrentPassword(PasswordDocument* document, const std::string& oldPassword,
                               const std::string& newPassword, const std::string& repeated);
 

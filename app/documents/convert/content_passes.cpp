@@ -29,6 +29,11 @@
 namespace tabulo::documents::convert {
 namespace {
 
+// Keeps the first write the disk refused for the conversion to answer.
+void Written(const ContentContext& context, int16_t error) {
+  if (context.refused == 0) context.refused = error;
+}
+
 using core::NodeCursor;
 
 const uint8_t kFieldListKey[] = {4, 1, 3, 1, 5};
@@ -103,7 +108,7 @@ void MakeValueListOfField(const ContentContext& context, int16_t field, const ui
   core::ItemListDispose(&list);
   if (!made) return;
   NodeCursor notes(context.slot, kFieldValueListsKey, NodeCursor::Missing::kCreate);
-  if (notes.open()) core::StorePutData(notes.slot(), fieldKey, id, id[0] + 1);  // the list's key, Pascal form
+  if (notes.open()) Written(context, core::StorePutData(notes.slot(), fieldKey, id, id[0] + 1));  // the list's key, Pascal form
   core::StoreDelete(field, K(kValuesKey));
 }
 
@@ -120,16 +125,16 @@ void ConvertFields(const ContentContext& context, core::FieldDocument* document)
     bool hasOptions = GetStoredValue(field.slot(), K(kOptionsKey), &options);
     ConvertedField converted =
         ConvertVersion2Definition(definition, hasOptions ? &options : nullptr, context.language, context.codeSet);
-    if (converted.hasOptions) PutStoredValue(field.slot(), K(kOptionsKey), converted.options);
+    if (converted.hasOptions) Written(context, PutStoredValue(field.slot(), K(kOptionsKey), converted.options));
     std::string lookup;
     if (!converted.keepsLookup) {
       core::StoreDelete(field.slot(), K(kLookupKey));
     } else if (GetStoredValue(field.slot(), K(kLookupKey), &lookup)) {
       std::string carried = lookups.Convert(lookup);
-      if (!carried.empty()) PutStoredValue(field.slot(), K(kLookupKey), carried);
+      if (!carried.empty()) Written(context, PutStoredValue(field.slot(), K(kLookupKey), carried));
     }
     if (converted.listBecomesValueList) MakeValueListOfField(context, field.slot(), entry.key);
-    core::PutFieldDef(document, entry.key, converted.definition);
+    Written(context, core::PutFieldDef(document, entry.key, converted.definition));
   }
 }
 
@@ -146,11 +151,11 @@ void ConvertFormulas(const ContentContext& context, core::FieldDocument* documen
     if (definition.storageKind != core::kStoredCalculation || !GetStoredValue(field.slot(), K(kFormulaKey), &text))
       continue;
     ConvertedFormula formula = ConvertFormulaText(text, context.names, context.listSeparator, context.dateOrder);
-    PutStoredValue(field.slot(), K(kFormulaKey), formula.text);
-    PutStoredValue(field.slot(), K(kCodeKey), CompiledOrFailed(formula.text, context.compile));
+    Written(context, PutStoredValue(field.slot(), K(kFormulaKey), formula.text));
+    Written(context, PutStoredValue(field.slot(), K(kCodeKey), CompiledOrFailed(formula.text, context.compile)));
     if (formula.becomesUnstored) {
       definition.storageKind = core::kUnstoredCalculation;
-      core::PutFieldDef(document, entry.key, definition);
+      Written(context, core::PutFieldDef(document, entry.key, definition));
     }
   }
 }
@@ -164,7 +169,7 @@ bool FieldStoreKey(const std::string& shortKey, uint8_t* key) {
 }
 
 // Every part record of a layout, drawn in the palette's light grey.
-void ConvertParts(int16_t layout) {
+void ConvertParts(const ContentContext& context, int16_t layout) {
   NodeCursor parts(layout, K(kPartsKey));
   if (!parts.open()) return;
   const uint32_t colour = XRGBColor(kConstLightGray).ToColorRef();
@@ -175,23 +180,23 @@ void ConvertParts(int16_t layout) {
     // The record's offsets count the length byte it is read with.
     const std::string record = char(stored.size()) + stored;
     std::string converted = ConvertVersion2PartRecord(record, colour);
-    if (converted != record) PutStoredValue(part.slot(), K(kPartRecordKey), converted.substr(1));
+    if (converted != record) Written(context, PutStoredValue(part.slot(), K(kPartRecordKey), converted.substr(1)));
   }
 }
 
 // The document's own records: the release that opened it last, the
 // window frame, and the record [77] moved to the document's area.
 void ConvertDocumentRecords(const ContentContext& context) {
-  PutStoredValue(context.slot, kVersionTextKey, context.versionText);
+  Written(context, PutStoredValue(context.slot, kVersionTextKey, context.versionText));
   std::string moved;
   if (GetStoredValue(context.slot, kOldPlaceOf77, &moved)) {
-    PutStoredValue(context.slot, kPlaceOf77, moved);
+    Written(context, PutStoredValue(context.slot, kPlaceOf77, moved));
     core::StoreDelete(context.slot, kOldPlaceOf77);
   }
   std::string frame;
   if (GetStoredValue(context.slot, kWindowFrameKey, &frame)) {
     std::string converted = ConvertWindowFrameRecord(frame);
-    if (converted != frame) PutStoredValue(context.slot, kWindowFrameKey, converted);
+    if (converted != frame) Written(context, PutStoredValue(context.slot, kWindowFrameKey, converted));
   }
 }
 
@@ -206,7 +211,7 @@ void ConvertLayouts(const ContentContext& context, core::FieldDocument* document
       header[0] = 15;
       header[3] = 0;  // the low byte of the first word (big-endian, after the length and pad bytes)
       for (int i = 0; i < 4; ++i) header.replace(size_t(8 + 2 * i), 2, std::string{0, 36});
-      PutStoredValue(layout.slot(), K(kLayoutHeaderKey), header.substr(0, 16));
+      Written(context, PutStoredValue(layout.slot(), K(kLayoutHeaderKey), header.substr(0, 16)));
     }
     std::string objects;
     GetStoredValue(layout.slot(), K(kObjectsKey), &objects);
@@ -214,16 +219,16 @@ void ConvertLayouts(const ContentContext& context, core::FieldDocument* document
     std::vector<std::string> records = ConvertVersion2Objects(objects, context.palette, &followUps);
     std::string array;
     for (const std::string& record : records) array += record;
-    PutStoredValue(layout.slot(), K(kObjectsKey), array);
+    Written(context, PutStoredValue(layout.slot(), K(kObjectsKey), array));
     core::StoreDelete(layout.slot(), K(kLayoutDroppedKey));
-    ConvertParts(layout.slot());
+    ConvertParts(context, layout.slot());
     for (const ObjectFollowUp& follow : followUps) {
       core::StoreKey fieldKey;
       if (follow.type != 0 || !FieldStoreKey(follow.key, fieldKey)) continue;
       TFieldDefinition definition = {};
       core::GetFieldDef(document, fieldKey, &definition);
       if (definition.storageKind != 0 && RaiseRepetitions(&definition, follow.repetitions))
-        core::PutFieldDef(document, fieldKey, definition);
+        Written(context, core::PutFieldDef(document, fieldKey, definition));
     }
   }
 }
@@ -264,15 +269,16 @@ void ConvertStepAttachments(const ContentContext& context, int16_t script, Conve
     if (!AttachedItemKey(*step, itemKey) || !items.open() || !GetStoredValue(items.slot(), itemKey, &data)) return;
     if (!ConvertAttachedData(step, &data, ConvertAttachedRef, const_cast<ContentContext*>(&context), &referenced))
       return;
-    PutLargeValue(items.slot(), itemKey, data);
+    Written(context, PutLargeValue(items.slot(), itemKey, data));
     if (step->code == kStepDataRefAtStart) step->fileRefKey = referenced;
   }
   if (step->newText) {
     NodeCursor items(script, K(kStepItemsKey), NodeCursor::Missing::kCreate);
     if (!items.open()) return;
     core::StoreKey itemKey = {0};
-    core::StoreNextSerial(itemKey, items.slot());
-    PutLargeValue(items.slot(), itemKey, step->text);
+    // A text without its own item would be read from another's.
+    if (int16_t error = core::StoreNextSerial(itemKey, items.slot())) return Written(context, error);
+    Written(context, PutLargeValue(items.slot(), itemKey, step->text));
     step->options.assign(reinterpret_cast<const char*>(itemKey), size_t(itemKey[0]) + 1);
   }
 }
@@ -299,7 +305,7 @@ void ConvertScripts(const ContentContext& context) {
     for (const ConvertedStep& step : RebuildStepList(converted)) {
       core::StoreKey key;
       core::KeyFromNumber(key, number++);
-      PutStoredValue(steps.slot(), key, StepRecordBytes(step, step.fileRefKey));
+      Written(context, PutStoredValue(steps.slot(), key, StepRecordBytes(step, step.fileRefKey)));
     }
   }
 }
@@ -313,18 +319,18 @@ void AdjustConvertedLayouts(const ContentContext& context) {
     if (!layout.open()) continue;
     std::string header, objects;
     if (GetStoredValue(layout.slot(), K(kLayoutHeaderKey), &header) && AdjustConvertedLayoutHeader(&header))
-      PutStoredValue(layout.slot(), K(kLayoutHeaderKey), header);
+      Written(context, PutStoredValue(layout.slot(), K(kLayoutHeaderKey), header));
     if (GetStoredValue(layout.slot(), K(kObjectsKey), &objects) && AdjustConvertedObjects(&objects, context.shared))
-      PutStoredValue(layout.slot(), K(kObjectsKey), objects);
+      Written(context, PutStoredValue(layout.slot(), K(kObjectsKey), objects));
   }
 }
 
 // The stored import source of a document or script gets its typed header.
-void AddImportSourceHeader(int16_t area) {
+void AddImportSourceHeader(const ContentContext& context, int16_t area) {
   std::string source;
   if (!GetStoredValue(area, kImportSourceKey, &source)) return;
   std::string typed = TypedImportSource(source);
-  if (typed != source) PutStoredValue(area, kImportSourceKey, typed);
+  if (typed != source) Written(context, PutStoredValue(area, kImportSourceKey, typed));
 }
 
 void AddScriptImportSourceHeaders(const ContentContext& context) {
@@ -332,21 +338,26 @@ void AddScriptImportSourceHeaders(const ContentContext& context) {
   if (!scripts.open()) return;
   for (const Entry& entry : ObjectEntries(scripts.slot())) {
     NodeCursor script(scripts.slot(), entry.key);
-    if (script.open()) AddImportSourceHeader(script.slot());
+    if (script.open()) AddImportSourceHeader(context, script.slot());
   }
 }
 
 // Passwords with access to the entire file may also do what a guest with
-// full access may; the list's checksum follows each change.
-void AdjustPasswordPrivileges(const ContentContext& context) {
+// full access may; the list's checksum follows each change. A change the
+// disk refused leaves that password as it was; the first such error is answered.
+int16_t AdjustPasswordPrivileges(const ContentContext& context) {
+  int16_t first = 0;
   passwords::PasswordDocument document;
   document.fileSlot = context.slot;
   for (const passwords::OwnedKey& key : passwords::PasswordKeys(context.slot)) {
     passwords::PasswordEntry entry;
     if (!passwords::ReadPasswordEntry(context.slot, key.get(), &entry)) continue;
     uint16_t adjusted = AdjustPrivileges(entry.Privileges());
-    if (adjusted != entry.Privileges()) passwords::ChangePassword(&document, key.get(), nullptr, adjusted);
+    if (adjusted == entry.Privileges()) continue;
+    int16_t error = passwords::ChangePassword(&document, key.get(), nullptr, adjusted);
+    if (first == 0) first = error;
   }
+  return first;
 }
 
 void ForEachFieldOptions(const ContentContext& context) {
@@ -357,7 +368,7 @@ void ForEachFieldOptions(const ContentContext& context) {
     std::string options;
     if (!GetStoredValue(field.slot(), K(kOptionsKey), &options)) continue;
     std::string widened = WidenFieldOptionRecord(options);
-    if (widened != options) PutStoredValue(field.slot(), K(kOptionsKey), widened);
+    if (widened != options) Written(context, PutStoredValue(field.slot(), K(kOptionsKey), widened));
   }
 }
 
@@ -378,7 +389,7 @@ void ConvertStep84(const ContentContext& context) {
       uint32_t now = ConvertStep84Flags(flags, context.shared);
       if (now == flags) continue;
       for (int i = 0; i < 4; ++i) bytes[size_t(2 + i)] = char((now >> (24 - 8 * i)) & 0xFF);
-      PutStoredValue(steps.slot(), step.key, bytes);
+      Written(context, PutStoredValue(steps.slot(), step.key, bytes));
     }
   }
 }
@@ -404,7 +415,8 @@ bool ReadRefObject(int16_t object, core::ItemList* list, RefItems* items) {
 }
 
 // Stores the items again in place, keeping the object's uses.
-void WriteRefObject(int16_t parent, const uint8_t* id, const core::ItemList& old, const RefItems& items) {
+void WriteRefObject(const ContentContext& context, int16_t parent, const uint8_t* id, const core::ItemList& old,
+                    const RefItems& items) {
   core::ItemList list;
   core::ItemListClear(&list);
   for (const RefItem& item : items) {
@@ -422,11 +434,11 @@ void WriteRefObject(int16_t parent, const uint8_t* id, const core::ItemList& old
   for (int i = 0; object.open() && i < list.itemCount; ++i) {
     core::StoreKey typeKey;
     core::ItemTypeKey(list.items[i].type, typeKey);
-    core::StoreBigPut(object.slot(), typeKey, static_cast<XHandle>(list.items[i].data), int32_t(list.items[i].size));
+    Written(context, core::StoreBigPut(object.slot(), typeKey, static_cast<XHandle>(list.items[i].data), int32_t(list.items[i].size)));
   }
   uint8_t entry[core::kEntryRecordLimit];
   core::ItemListToEntry(&list, entry);
-  if (object.open()) core::StorePut(object.slot(), K(kEntryRecordKey), entry);
+  if (object.open()) Written(context, core::StorePut(object.slot(), K(kEntryRecordKey), entry));
   core::ItemListDispose(&list);
 }
 
@@ -440,7 +452,7 @@ void UpdateFileRefs(const ContentContext& context) {
       NodeCursor object(refs.slot(), entry.key);
       if (!object.open() || !ReadRefObject(object.slot(), &list, &items)) continue;
     }
-    if (UpdateVersion3RefItems(&items)) WriteRefObject(refs.slot(), entry.key, list, items);
+    if (UpdateVersion3RefItems(&items)) WriteRefObject(context, refs.slot(), entry.key, list, items);
   }
 }
 
@@ -472,12 +484,13 @@ int16_t ConvertVersion2Content(const ContentContext& context) {
   ConvertLayouts(context, &document);
   Stage(context, kStageScripts);
   ConvertScripts(context);
-  TidyVersion2Keys(context.slot);
+  Written(context, TidyVersion2Keys(context.slot));
   DropConversionNotes(context.slot);
   // The position lists come back in id order.
   if (context.document != nullptr && !core::CatalogCheckKinds(context.document)) return kErrWriteFailed;
   Stage(context, kStageFlush);
-  return core::StoreFlushAll();
+  const int16_t flushed = core::StoreFlushAll();
+  return context.refused != 0 ? context.refused : flushed;
 }
 
 int16_t ConvertOldFileContent(const ContentContext& context, VersionClass versionClass) {
@@ -488,10 +501,11 @@ int16_t ConvertOldFileContent(const ContentContext& context, VersionClass versio
   ConvertStep84(context);
   AddScriptImportSourceHeaders(context);
   AdjustConvertedLayouts(context);
-  AdjustPasswordPrivileges(context);
+  int16_t adjusted = AdjustPasswordPrivileges(context);
+  if (result == 0) result = adjusted;
   if (versionClass == kVersionPrevious) ConvertRelationshipValueListSorts(context.document, context.valueListSuffix);
-  AddImportSourceHeader(context.slot);
-  return result;
+  AddImportSourceHeader(context, context.slot);
+  return result != 0 ? result : context.refused;
 }
 
 }  // namespace tabulo::documents::convert

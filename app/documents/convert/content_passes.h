@@ -54,6 +54,9 @@ struct ContentContext {
   // The release before last's driver names each stage as it begins: 3
   // fields, 5 layouts, 9 scripts, 6 the files flushed.
   std::function<void(int stage)> stage;
+  // The first write the disk refused while the passes ran (0: none); the
+  // passes go on with what they can, and the conversion answers it.
+  mutable int16_t refused = 0;
 };
 
 enum ConversionStage : int { kStageFields = 3, kStageLayouts = 5, kStageScripts = 9, kStageFlush = 6 };

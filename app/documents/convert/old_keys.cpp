@@ -34,15 +34,18 @@ bool HoldsNothing(int16_t slot, const uint8_t* key) {
 
 void DropOldAreas(int16_t slot) { Delete(slot, {kArea32, kArea33, kKey24}); }
 
-void TidyVersion2Keys(int16_t slot) {
+int16_t TidyVersion2Keys(int16_t slot) {
   Delete(slot, {kKey14});
-  core::StorePutKey(slot, kFieldsKey2_8);
+  int16_t error = core::StorePutKey(slot, kFieldsKey2_8);
   std::string kept, copied;
-  if (!GetStoredValue(slot, kFieldsKey15, &kept) && GetStoredValue(slot, kFieldsKey2_5, &copied))
-    PutStoredValue(slot, kFieldsKey15, copied);
+  // The old copy goes only once the new one is stored.
+  if (!error && !GetStoredValue(slot, kFieldsKey15, &kept) && GetStoredValue(slot, kFieldsKey2_5, &copied))
+    error = PutStoredValue(slot, kFieldsKey15, copied);
+  if (error) return error;
   Delete(slot, {kZeroSegment, kFieldsKey28, kOldLists});
   if (HoldsNothing(slot, kFoundSet)) Delete(slot, {kFoundSet});
   Delete(slot, {kKey9});
+  return 0;
 }
 
 void DropConversionNotes(int16_t slot) {

@@ -29,19 +29,20 @@ bool GetStoredValue(int16_t slot, const uint8_t* key, std::string* out) {
   return true;
 }
 
-void PutStoredValue(int16_t slot, const uint8_t* key, const std::string& value) {
+int16_t PutStoredValue(int16_t slot, const uint8_t* key, const std::string& value) {
   if (value.size() > kDirectValueLimit) return PutLargeValue(slot, key, value);
   core::StoreDelete(slot, key);
-  core::StorePutData(slot, key, value.data(), int32_t(value.size()));
+  return core::StorePutData(slot, key, value.data(), int32_t(value.size()));
 }
 
-void PutLargeValue(int16_t slot, const uint8_t* key, const std::string& value) {
+int16_t PutLargeValue(int16_t slot, const uint8_t* key, const std::string& value) {
   XHandle handle = _XNewHandle(XSize(value.size()));
-  if (handle == nullptr) return;
+  if (handle == nullptr) return kErrMemFull;
   if (!value.empty()) std::memcpy(*handle, value.data(), value.size());
   core::StoreDelete(slot, key);
-  core::StoreBigPut(slot, key, handle, int32_t(value.size()));
+  const int16_t error = core::StoreBigPut(slot, key, handle, int32_t(value.size()));
   XDisposeHandle(handle);
+  return error;
 }
 
 }  // namespace tabulo::documents::convert

@@ -22,7 +22,7 @@ TEST(DefaultLayoutName, CountsFromOne) {
 class NewContent : public core::testing::RecordTest {};
 
 TEST_F(NewContent, BlankLayoutIsCurrentWithThreeParts) {
-  WriteInitialKeys(file_);
+  ASSERT_EQ(WriteInitialKeys(file_), 0);
   ASSERT_TRUE(GenerateFirstLayout(file_, "Layout #1"));
   layout::WindowLayout window;
   ASSERT_TRUE(layout::OpenWindowLayout(&window, file_, nullptr));
@@ -52,7 +52,7 @@ TEST_F(NewContent, BlankLayoutIsCurrentWithThreeParts) {
 }
 
 TEST_F(NewContent, FirstRecordIsTheOnlyRecord) {
-  WriteInitialKeys(file_);
+  ASSERT_EQ(WriteInitialKeys(file_), 0);
   ASSERT_EQ(CreateFirstRecord(&doc_), 0);
   core::RecordSet* set = nullptr;
   ASSERT_TRUE(core::OpenRecordSetAt(&doc_, nullptr, core::kAllRecordsListKey, false, &set));

@@ -44,8 +44,8 @@ class NewKeys : public core::testing::StorageTest {};
 
 TEST_F(NewKeys, ValuesAreStoredBigEndianAndAsTexts) {
   int16_t slot = NewFile("New.TQ5");
-  WriteInitialKeys(slot);
-  WriteNewDocumentKeys(slot, NewDocumentFacts{0x01020304, 2026, 12, 15});
+  ASSERT_EQ(WriteInitialKeys(slot), 0);
+  ASSERT_EQ(WriteNewDocumentKeys(slot, NewDocumentFacts{0x01020304, 2026, 12, 15}), 0);
   uint8_t value[256] = {};
   const uint8_t version[] = {4, 1, 2, 1, 5}, stamp[] = {2, 1, 16}, date[] = {4, 1, 2, 1, 253}, close[] = {4, 1, 2, 1, 4};
   ASSERT_TRUE(core::StoreGet(slot, version, value));

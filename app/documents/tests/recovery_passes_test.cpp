@@ -61,7 +61,7 @@ class Recovery : public core::testing::StorageTest {
   void SetUp() override {
     StorageTest::SetUp();
     file_ = NewFile("Recovered.TQ5");
-    WriteInitialKeys(file_);
+    ASSERT_EQ(WriteInitialKeys(file_), 0);
   }
 
   int16_t Node(int16_t parent, const uint8_t* key) {
@@ -75,7 +75,7 @@ class Recovery : public core::testing::StorageTest {
   static void PutText(int16_t slot, const uint8_t* key, const std::string& text) {
     std::vector<uint8_t> value(1, uint8_t(text.size()));
     value.insert(value.end(), text.begin(), text.end());
-    core::StorePut(slot, key, value.data());
+    ASSERT_EQ(core::StorePut(slot, key, value.data()), 0);
   }
   void Field(uint8_t id, const std::string& name, bool defined, uint8_t dataType = core::kTextType) {
     const uint8_t key[] = {2, 1, id};
@@ -84,20 +84,20 @@ class Recovery : public core::testing::StorageTest {
     if (defined) {
       core::FieldDocument document{file_, file_, 0, 0, false, false};
       TFieldDefinition definition{1, dataType, 0, 0, 0, 1, 0, 0, 1};
-      core::PutFieldDef(&document, key, definition);
+      ASSERT_EQ(core::PutFieldDef(&document, key, definition), 0);
     }
   }
   // A record's value of a field, as its bytes.
   void Value(uint8_t record, uint8_t field, const std::vector<uint8_t>& bytes) {
     const uint8_t recordKey[] = {2, 1, record}, valueKey[] = {2, 1, field};
-    core::StorePutData(Path(kRecordsKey, recordKey), valueKey, bytes.data(), uint16_t(bytes.size()));
+    ASSERT_EQ(core::StorePutData(Path(kRecordsKey, recordKey), valueKey, bytes.data(), uint16_t(bytes.size())), 0);
   }
   // A library object: its entry record names one picture item; without the
   // entry only the item's data is there.
   void LibraryObject(uint8_t id, uint32_t checksum, bool withEntry) {
     const uint8_t key[] = {2, 1, id}, objects[] = {4, 1, 31, 1, 5}, pictureKey[] = {2, 1, 2}, picture[] = {2, 'p', 'i'};
     int16_t object = Path(objects, key);
-    core::StorePut(object, pictureKey, picture);
+    ASSERT_EQ(core::StorePut(object, pictureKey, picture), 0);
     if (!withEntry) return;
     core::ItemList list;
     core::ItemListClear(&list);
@@ -108,7 +108,7 @@ class Recovery : public core::testing::StorageTest {
     list.useCount = 7;  // counts the damage left wrong
     uint8_t entry[core::kEntryRecordLimit];
     core::ItemListToEntry(&list, entry);
-    core::StorePut(object, core::KeyOfByte(1), entry);
+    ASSERT_EQ(core::StorePut(object, core::KeyOfByte(1), entry), 0);
   }
   bool LibraryEntry(uint8_t id, core::ItemList* list) {
     const uint8_t key[] = {2, 1, id}, objects[] = {4, 1, 31, 1, 5};
@@ -128,7 +128,7 @@ class Recovery : public core::testing::StorageTest {
   void PutBig(int16_t node, const uint8_t* key, const std::vector<uint8_t>& bytes) {
     XHandle handle = _XNewHandle(XSize(bytes.size()));
     std::memcpy(*handle, bytes.data(), bytes.size());
-    core::StoreBigPut(node, key, handle, int32_t(bytes.size()));
+    ASSERT_EQ(core::StoreBigPut(node, key, handle, int32_t(bytes.size())), 0);
     XDisposeHandle(handle);
   }
   // A record with a text value for each of the fields named.
@@ -167,7 +167,7 @@ TEST_F(Recovery, MalformedEntriesGoAndAreCounted) {
   PutText(Path(kRecordsKey, record2), badValueKey, "stray");
   // A record entry that is a plain value, not a record.
   const uint8_t plainEntry[] = {2, 1, 9}, plainValue[] = {1, 'x'};
-  core::StorePut(Node(file_, kRecordsKey), plainEntry, plainValue);
+  ASSERT_EQ(core::StorePut(Node(file_, kRecordsKey), plainEntry, plainValue), 0);
   CountingProgress progress;
   RecoveryReport report = RunRecoveryPasses(file_, RebuildCounts{7, 4, 0, 0}, Texts(), progress);
   EXPECT_FALSE(report.aborted);
@@ -254,10 +254,10 @@ TEST_F(Recovery, LayoutIndexKeepsExistingLayoutsOrGoesWhole) {
   int16_t index = Node(file_, indexKey);
   // Order numbers to layout ids: 1 and 2 exist, 9 does not.
   const uint8_t first[] = {3, 2, 0, 1}, second[] = {3, 2, 0, 2}, third[] = {3, 2, 0, 3};
-  core::StorePut(index, first, one);
-  core::StorePut(index, second, two);
+  ASSERT_EQ(core::StorePut(index, first, one), 0);
+  ASSERT_EQ(core::StorePut(index, second, two), 0);
   const uint8_t nine[] = {2, 1, 9};
-  core::StorePut(index, third, nine);
+  ASSERT_EQ(core::StorePut(index, third, nine), 0);
   CountingProgress progress;
   RunRecoveryPasses(file_, RebuildCounts{}, Texts(), progress);
   std::string keys = core::ListKeys(file_);
@@ -268,7 +268,7 @@ TEST_F(Recovery, LayoutIndexKeepsExistingLayoutsOrGoesWhole) {
   // An index that leaves a layout out goes whole; the core makes it again.
   core::StoreDelete(file_, indexKey);
   index = Node(file_, indexKey);
-  core::StorePut(index, first, one);
+  ASSERT_EQ(core::StorePut(index, first, one), 0);
   RunRecoveryPasses(file_, RebuildCounts{}, Texts(), progress);
   EXPECT_FALSE(core::StoreKeyExists(file_, indexKey));
 }
@@ -279,9 +279,9 @@ TEST_F(Recovery, TheNumberedTableKeepsOrderlyNumbersWithValues) {
   const uint8_t value[] = {1, 'v'}, empty[] = {0};
   auto number = [](uint16_t n, uint8_t* key) { core::KeyFromNumber(key, n); return key; };
   uint8_t key[8];
-  for (uint16_t n : {0, 50, 120, 300, 6000}) core::StorePut(table, number(n, key), value);
-  core::StorePut(table, number(130, key), empty);
-  core::StorePut(table, core::KeyOfByte(7), value);  // not a number segment
+  for (uint16_t n : {0, 50, 120, 300, 6000}) ASSERT_EQ(core::StorePut(table, number(n, key), value), 0);
+  ASSERT_EQ(core::StorePut(table, number(130, key), empty), 0);
+  ASSERT_EQ(core::StorePut(table, core::KeyOfByte(7), value), 0);  // not a number segment
   CountingProgress progress;
   RunRecoveryPasses(file_, RebuildCounts{}, Texts(), progress);
   std::string keys = core::ListKeys(file_);
@@ -298,11 +298,11 @@ TEST_F(Recovery, CatalogObjectsNeedTheirEntryAndNamedOnesAPlaceAndAName) {
   const uint8_t counter[] = {2, 1, 0}, counterValue[] = {1, 2};
   auto object = [&](const uint8_t* catalog, const uint8_t* id, bool withEntry) {
     int16_t node = Node(Path(catalog, objectsKey), id);
-    core::StorePut(node, withEntry ? core::KeyOfByte(1) : stray, entry);
+    ASSERT_EQ(core::StorePut(node, withEntry ? core::KeyOfByte(1) : stray, entry), 0);
   };
   auto position = [&](const uint8_t* catalog, uint32_t n, const uint8_t* id) {
     core::StoreKey number;
-    core::StorePut(Path(catalog, positionsKey), core::KeyFromLong(number, n), id);
+    ASSERT_EQ(core::StorePut(Path(catalog, positionsKey), core::KeyFromLong(number, n), id), 0);
   };
   // Relationships: the second lost its entry; its place and name go, the
   // first keeps its place and gets a name.
@@ -318,7 +318,7 @@ TEST_F(Recovery, CatalogObjectsNeedTheirEntryAndNamedOnesAPlaceAndAName) {
   PutText(Path(valueLists, namesKey), one, "Colours");
   PutText(Path(valueLists, namesKey), two, "Sizes");
   // File references without an object area at all.
-  core::StorePut(Node(file_, references), counter, counterValue);
+  ASSERT_EQ(core::StorePut(Node(file_, references), counter, counterValue), 0);
   CountingProgress progress;
   RunRecoveryPasses(file_, RebuildCounts{3, 0, 0, 0}, Texts(), progress);
   auto idAt = [&](const uint8_t* catalog, uint32_t n) {
@@ -351,7 +351,7 @@ TEST_F(Recovery, AFieldThatAsksForItIndexesEveryRecordAgain) {
   const uint8_t key[] = {2, 1, 1};
   core::FieldDocument document{file_, file_, 0, 0, false, false};
   TFieldDefinition definition{1, 1, 1, 0, 0, 1, 0, 0, 1};  // indexed text
-  core::PutFieldDef(&document, key, definition);
+  ASSERT_EQ(core::PutFieldDef(&document, key, definition), 0);
   Record(1, {1});
   Record(2, {1});
   CountingProgress progress;
@@ -416,8 +416,12 @@ TEST_F(Recovery, LibraryObjectsAreKeptByTheirReferencesAndCountedByThem) {
   Value(3, 2, {1, 3});  // names the object without an entry
   Value(4, 2, {1, 9});  // names no object at all
   // A stale content index entry of the object nothing refers to.
-  const uint8_t staleKey[] = {9, 1, 1, 4, 0, 0, 0, 200, 2, 1, 2}, library[] = {2, 1, 31};
-  core::StorePutKey(Node(file_, library), staleKey);
+  // Made as the library makes its index keys: the checksum, then the id.
+  const uint8_t library[] = {2, 1, 31};
+  core::StoreKey sum, staleKey;
+  core::KeyFromLong(sum, 200);
+  ASSERT_TRUE(core::KeyJoin2(staleKey, sum, core::KeyOfByte(2)));
+  ASSERT_EQ(core::StorePutKey(Node(Node(file_, library), core::KeyOfByte(1)), staleKey), 0);
   // A layout with Customer, pictures of objects 1 and 9, and Photo, all in its body.
   uint8_t layoutKey[8] = {};
   ASSERT_TRUE(layout::CreateLayoutStorage(file_, "Orders", layoutKey));
@@ -451,7 +455,7 @@ TEST_F(Recovery, LibraryObjectsAreKeptByTheirReferencesAndCountedByThem) {
   PutBig(data, objectsKey, objects);
   // A part whose record is cut short.
   const uint8_t shortPart[] = {2, 1, 7}, shortRecord[] = {2, 0, 4};
-  core::StorePut(Node(Node(data, core::KeyOfByte(layout::kPartsArea)), shortPart), core::KeyOfByte(2), shortRecord);
+  ASSERT_EQ(core::StorePut(Node(Node(data, core::KeyOfByte(layout::kPartsArea)), shortPart), core::KeyOfByte(2), shortRecord), 0);
 
   // Stopped as the fields pass begins, the work area "Lib" tallies object 1:
   // three filler bytes, then the references from records and from layouts.
@@ -518,7 +522,7 @@ TEST_F(Recovery, AScriptKeepsTheImportAndExportOrdersOfItsSteps) {
     for (uint8_t code : scripts[n]) {
       const uint8_t step[] = {5, code, 0, 0, 0, 0};
       core::StoreKey number;
-      core::StorePut(steps, core::KeyFromLong(number, position++), step);
+      ASSERT_EQ(core::StorePut(steps, core::KeyFromLong(number, position++), step), 0);
     }
     for (uint8_t order : {11, 12}) PutText(script, core::KeyOfByte(order), "order");
   }

@@ -44,7 +44,7 @@ TEST_F(Restore, LanguageRecordMissing) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.readOnly);
     int16_t slot = NewFile(c.readOnly ? "ReadOnly.TQ5" : "Writable.TQ5");
-    WriteInitialKeys(slot);
+    ASSERT_EQ(WriteInitialKeys(slot), 0);
     TFileFormatRec read{};
     EXPECT_EQ(ReadDocLanguage(slot, slot, c.readOnly, AppRecord(7), &read), c.result);
     EXPECT_EQ(core::StoreKeyExists(slot, kLanguageKey), c.storedAfter);
@@ -63,10 +63,10 @@ TEST_F(Restore, LanguageRecordMissing) {
 
 TEST_F(Restore, StoredLanguageRecordWinsOverTheApplications) {
   int16_t slot = NewFile("Stored.TQ5");
-  WriteInitialKeys(slot);
+  ASSERT_EQ(WriteInitialKeys(slot), 0);
   TFileFormatRec stored = AppRecord(12);
   stored.decimalSeparator = ',';
-  core::StorePut(slot, kLanguageKey, reinterpret_cast<const uint8_t*>(&stored));
+  ASSERT_EQ(core::StorePut(slot, kLanguageKey, reinterpret_cast<const uint8_t*>(&stored)), 0);
   for (bool readOnly : {false, true}) {
     TFileFormatRec read{};
     EXPECT_EQ(ReadDocLanguage(slot, slot, readOnly, AppRecord(3), &read), 0);
@@ -81,11 +81,11 @@ TEST_F(Restore, LanguageRecordWithItsLengthWithinTheValue) {
   for (bool readOnly : {true, false}) {
     SCOPED_TRACE(readOnly);
     int16_t slot = NewFile(readOnly ? "WithinRO.TQ5" : "Within.TQ5");
-    WriteInitialKeys(slot);
+    ASSERT_EQ(WriteInitialKeys(slot), 0);
     TFileFormatRec stored = AppRecord(12);
     stored.decimalSeparator = '.';
     stored.thousandsSeparator = ',';
-    core::StorePutData(slot, kLanguageKey, &stored, int32_t(sizeof stored));
+    ASSERT_EQ(core::StorePutData(slot, kLanguageKey, &stored, int32_t(sizeof stored)), 0);
     TFileFormatRec read{};
     EXPECT_EQ(ReadDocLanguage(slot, slot, readOnly, AppRecord(3), &read), 0);
     EXPECT_EQ(std::memcmp(&read, &stored, sizeof read), 0);
@@ -117,8 +117,8 @@ TEST_F(Restore, OpenInfoRequest) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     int16_t slot = NewFile("Info" + std::to_string(n++) + ".TQ5");
-    WriteInitialKeys(slot);
-    if (c.closedInOrder) WriteNewDocumentKeys(slot, NewDocumentFacts{1, 2026, 12, 15});
+    ASSERT_EQ(WriteInitialKeys(slot), 0);
+    if (c.closedInOrder) ASSERT_EQ(WriteNewDocumentKeys(slot, NewDocumentFacts{1, 2026, 12, 15}), 0);
     ASSERT_TRUE(GenerateFirstLayout(slot, "Layout #1"));
     OpenInfo info = AnswerOpenInfoRequest(slot, c.noWindow, c.writable, -1, "Unnamed");
     EXPECT_EQ(info.orderlyClose, c.orderlyClose);
@@ -129,7 +129,7 @@ TEST_F(Restore, OpenInfoRequest) {
 
 TEST_F(Restore, OpenInfoKeepsAKnownLayoutCount) {
   int16_t slot = NewFile("Known.TQ5");
-  WriteInitialKeys(slot);
+  ASSERT_EQ(WriteInitialKeys(slot), 0);
   EXPECT_EQ(AnswerOpenInfoRequest(slot, false, true, 5, "Unnamed").layoutCount, 5);
   EXPECT_EQ(AnswerOpenInfoRequest(slot, false, true, -1, "Unnamed").layoutCount, 0);
 }
@@ -154,7 +154,7 @@ TEST_F(Restore, OpenInfoBuildsAMissingLayoutList) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     int16_t slot = NewFile("Lists" + std::to_string(n++) + ".TQ5");
-    WriteInitialKeys(slot);
+    ASSERT_EQ(WriteInitialKeys(slot), 0);
     uint8_t keys[3][8] = {};
     const char* names[] = {"Entry", "", "Hidden"};
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(layout::CreateLayoutStorage(slot, names[i], keys[i]));
@@ -165,7 +165,7 @@ TEST_F(Restore, OpenInfoBuildsAMissingLayoutList) {
     layout::LayoutSettings settings;
     ASSERT_TRUE(layout::ReadLayoutSettings(slot, keys[2], &settings));
     settings.viewFlags |= layout::kViewHidden;
-    layout::SaveLayoutSettings(slot, keys[2], settings);
+    ASSERT_EQ(layout::SaveLayoutSettings(slot, keys[2], settings), 0);
     ASSERT_TRUE(core::StoreDelete(slot, kList));
     if (!c.keepOrder) ASSERT_TRUE(core::StoreDelete(slot, kOrder));
     ASSERT_FALSE(core::StoreKeyExists(slot, kList));
@@ -251,13 +251,13 @@ TEST_F(Restore, DependencyListsOfAnOpenedFile) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(n);
     int16_t slot = NewFile("Lists" + std::to_string(n++) + ".TQ5");
-    WriteInitialKeys(slot);
-    if (c.lists) core::StorePutKey(slot, list);
-    if (c.mark) MarkDependencyLists(slot);
+    ASSERT_EQ(WriteInitialKeys(slot), 0);
+    if (c.lists) ASSERT_EQ(core::StorePutKey(slot, list), 0);
+    if (c.mark) ASSERT_EQ(MarkDependencyLists(slot), 0);
     EXPECT_EQ(core::StoreKeyExists(slot, area), c.lists || c.mark);
     EXPECT_EQ(CheckDependencyLists(slot, c.readOnly, c.orderlyClose), c.expected);
     if (c.expected == DependencyLists::kRebuild && c.orderlyClose != -1) {
-      MarkDependencyLists(slot);
+      ASSERT_EQ(MarkDependencyLists(slot), 0);
       EXPECT_EQ(CheckDependencyLists(slot, c.readOnly, c.orderlyClose), DependencyLists::kUsable);
     }
   }

@@ -174,8 +174,8 @@ class Copies : public core::testing::StorageTest {
   void SetUp() override {
     StorageTest::SetUp();
     document_ = NewFile("Orders.TQ5");
-    WriteInitialKeys(document_);
-    WriteNewDocumentKeys(document_, NewDocumentFacts{0x01020304, 2026, 12, 15});
+    ASSERT_EQ(WriteInitialKeys(document_), 0);
+    ASSERT_EQ(WriteNewDocumentKeys(document_, NewDocumentFacts{0x01020304, 2026, 12, 15}), 0);
     for (uint8_t field : {1, 2}) {
       const uint8_t id[] = {2, 1, field};
       int16_t node = Node(core::kFieldListKey, id);
@@ -195,10 +195,10 @@ class Copies : public core::testing::StorageTest {
     }
     uint8_t window[34] = {33};
     WriteBig32(window + 20, 0x10000000);
-    core::StorePut(document_, kWindowRecordKey, window);
+    ASSERT_EQ(core::StorePut(document_, kWindowRecordKey, window), 0);
     uint8_t info[59 * 4] = {};
     for (int i = 0; i < 59; ++i) WriteBig32(info + 4 * i, uint32_t(100 + i));
-    core::StorePutData(document_, kInfoRecordKey, info, sizeof info);
+    ASSERT_EQ(core::StorePutData(document_, kInfoRecordKey, info, sizeof info), 0);
   }
 
   int16_t Node(const uint8_t* parentKey, const uint8_t* key) {
@@ -213,7 +213,7 @@ class Copies : public core::testing::StorageTest {
   static void PutText(int16_t slot, const uint8_t* key, const std::string& text) {
     std::vector<uint8_t> value(1, uint8_t(text.size()));
     value.insert(value.end(), text.begin(), text.end());
-    core::StorePut(slot, key, value.data());
+    ASSERT_EQ(core::StorePut(slot, key, value.data()), 0);
   }
 
   // The copy's keys, with the copy open only while they are read.

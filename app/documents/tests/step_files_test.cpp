@@ -179,12 +179,12 @@ class StepRuns : public StepFiles {
         std::vector<uint8_t> value(1, uint8_t(text.size()));
         value.insert(value.end(), text.begin(), text.end());
         const uint8_t key[] = {2, 1, field};
-        StorePut(node, key, value.data());
+        ASSERT_EQ(StorePut(node, key, value.data()), 0);
       }
       StoreFreeCursor(node);
       StoreFreeCursor(parent);
     }
-    StoreFlushAll();
+    ASSERT_EQ(StoreFlushAll(), 0);
   }
   // The records' lines of a key listing; the records' serial counter, which
   // a recovery sets from the last record, apart in `counter`.

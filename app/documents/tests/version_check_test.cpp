@@ -67,8 +67,8 @@ class FileCheck : public core::testing::StorageTest {
   // A closed database file of this release, read back from the disk.
   MemoryFile SoundFile(const std::string& name) {
     int16_t slot = NewFile(name);
-    WriteInitialKeys(slot);
-    WriteNewDocumentKeys(slot, NewDocumentFacts{1, 2026, 12, 15});
+    EXPECT_EQ(WriteInitialKeys(slot), 0);
+    EXPECT_EQ(WriteNewDocumentKeys(slot, NewDocumentFacts{1, 2026, 12, 15}), 0);
     EXPECT_EQ(core::StoreCloseFile(slot), 0);
     core::StoreFreeCursor(slot);
     return MemoryFile::FromDisk(folder_.PathOf(name));
@@ -147,14 +147,14 @@ TEST_F(FileCheck, SharingBlockNamesTheHostZone) {
 TEST_F(FileCheck, VersionTextOfNewAndBareFiles) {
   // A file with only the root keys (as `tqdb newdb` makes it) has no version.
   int16_t bare = NewFile("Bare.TQ5");
-  WriteInitialKeys(bare);
+  ASSERT_EQ(WriteInitialKeys(bare), 0);
   bool present = true;
   EXPECT_EQ(ReadVersionText(bare, &present), "?.??");
   EXPECT_FALSE(present);
   EXPECT_EQ(VersionClassResult(ClassifyVersion("?.??", present), false), 806);
   int16_t made = NewFile("Made.TQ5");
-  WriteInitialKeys(made);
-  WriteNewDocumentKeys(made, NewDocumentFacts{7, 2026, 3, 9});
+  ASSERT_EQ(WriteInitialKeys(made), 0);
+  ASSERT_EQ(WriteNewDocumentKeys(made, NewDocumentFacts{7, 2026, 3, 9}), 0);
   EXPECT_EQ(ReadVersionText(made, &present), "Pro 5.0");
   EXPECT_TRUE(present);
   // [2][8] wins over [2][5] once written, and is raised only when lower.

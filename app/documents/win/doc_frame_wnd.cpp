@@ -7,6 +7,7 @@
 
 #include "app_preferences.h"
 #include "browse_window.h"
+#include "layout_mode.h"
 #include "content_geometry.h"
 #include "context_menu_choice.h"
 #include "cursor_stack.h"
@@ -114,6 +115,7 @@ void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bo
       browse::StatusAreaKey(doc, uint32_t(event.message) & 0xFF, functionKey))
     return;
   if (!functionKey && browse::BrowseKey(doc, uint32_t(event.message) & 0xFF, event.modifiers)) return;
+  if (!functionKey && LayoutKeyDown(doc, uint32_t(event.message) & 0xFF, event.modifiers)) return;
   if (event.target == shell::KeyTarget::kNone) return;
   if (functionKey && event.message == shell::kKeyF2 && browse::ShowLayoutPopupAtContent(doc)) return;
   LogEvent("key %s what %d message 0x%X modifiers 0x%X to %s", NameOf(doc).c_str(), event.what,
@@ -164,11 +166,13 @@ bool SelectDocWindow(shell::DocRecord* doc) {
 }
 
 // A right click in the records: the active field's menu over that field;
-// else the click goes to the records as any click does, and when it entered
-// no field the record menu follows at the point.
+// else the click goes to the records as any click does: when it entered the
+// field under it, it goes on to that field as its menu click, and when it
+// entered no field the record menu follows at the point.
 static void RecordsRightClick(shell::DocRecord* doc, int16_t h, int16_t v, uint16_t modifiers, POINT point) {
   if (browse::ShowFieldContextMenu(doc, h, v)) return;
   browse::BrowseClick(doc, h, v, modifiers);
+  if (browse::ShowFieldContextMenu(doc, h, v)) return;
   // No document option restricts the menus yet.
   if (shell::RecordMenuFollowsClick(false, browse::BrowseHasActiveField(doc)))
     ShowModeContextMenu(doc, shell::ContextMenuKind::kRecord, point);
@@ -202,6 +206,8 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
     if (inContent) browse::EndRecordNumberEntry(doc);  // a click elsewhere ends the typed number
     if (inContent && !rightClick && (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode))
       browse::BrowseClick(doc, h, v, modifiers);
+    else if (inContent && !rightClick && doc->mode == shell::kLayoutMode)
+      LayoutMouseDown(doc, h, v, modifiers);
     else if (inContent && rightClick && (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode))
       RecordsRightClick(doc, h, v, modifiers, point);
     else if (!inContent && !rightClick)
@@ -564,6 +570,8 @@ LRESULT QVDocFrameWnd::OnMdiActivate(WPARAM wParam, LPARAM lParam) {
     ActivateDocWindow(window, activated);
     if (activated) SetFocus();
   }
+  // The frame's menu bar and title follow the front window, also when none is left.
+  PostMenuBarRebuild();
   return XMDIWindow::WindowProc(WM_MDIACTIVATE, wParam, lParam);
 }
 

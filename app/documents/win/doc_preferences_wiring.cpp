@@ -103,6 +103,19 @@ bool OpeningLayoutKey(const shell::DocRecord* doc, uint8_t* key) {
   return layout::GetLayoutNumberByKey(doc->ownSlot, key) > 0;
 }
 
+bool DocumentScriptKey(const shell::DocRecord* doc, DocumentScript which, uint8_t* key) {
+  shell::DocSettingsRecord record;
+  if (doc == nullptr || !shell::GetStoredSettingsRecord(doc->ownSlot, kDocSettingsKey, &record)) return false;
+  shell::PlainStoredPassword passwords;
+  shell::DocGeneralChoices choices = shell::LoadDocGeneralChoices(record, passwords);
+  const bool named = which == DocumentScript::kOpening ? choices.performOpenScript : choices.performCloseScript;
+  const uint8_t* stored = which == DocumentScript::kOpening ? choices.openScript : choices.closeScript;
+  // The stored reference is outside input: a length past its 6 bytes names nothing.
+  if (!named || stored[0] == 0 || stored[0] > 5) return false;
+  std::memcpy(key, stored, size_t(stored[0]) + 1);
+  return true;
+}
+
 void RunDocPreferencesCommand(shell::DocRecord* doc) {
   if (doc == nullptr) return;
   shell::DocPreferencesModelData data;

@@ -1,6 +1,6 @@
 // A document's own settings in the running program: the settings record
 // read (and made when missing) at opening, the layout it asks the window to
-// open on, and the Document Preferences command over the file.
+// open on, the scripts it performs when it opens and closes, and the Document Preferences command over the file.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -21,6 +21,10 @@ void ReadDocSettingsAtOpening(shell::DocRecord* doc, int16_t slot, bool readOnly
 // The layout the file's settings ask a new window to show, made to name an
 // existing layout; false when the settings name none.
 bool OpeningLayoutKey(const shell::DocRecord* doc, uint8_t* key);
+// The script the file's settings name to perform when it opens or closes
+// (its id key, length byte first); false when they name none.
+enum class DocumentScript { kOpening, kClosing };
+bool DocumentScriptKey(const shell::DocRecord* doc, DocumentScript which, uint8_t* key);
 
 void RunDocPreferencesCommand(shell::DocRecord* doc);
 // The document's layouts in their order: each one's name as the screen

@@ -18,6 +18,7 @@
 #include "spelling_wiring.h"
 #include "intl/xintl.h"
 #include "main_frame.h"
+#include "layout_mode.h"
 #include "page_background.h"
 #include "port_scaling.h"
 #include "port_window.h"
@@ -294,6 +295,7 @@ void DrawDocContent(WindowPtr window) {
     return;
   }
   if (doc->mode == shell::kLayoutMode && DrawPageBackground(doc)) {
+    DrawLayoutModeContent(doc);
     if (doc->docFlags & shell::kViewTSquares) DrawTSquares(doc);
     browse::DrawStatusArea(doc);
     return;

@@ -316,7 +316,8 @@ const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
 
 void PutOrderlyCloseValue(int16_t slot) {
   const uint8_t zero[4] = {};
-  core::StorePutData(slot, kOrderlyCloseKey, zero, 4);
+  // Without the mark the next opening checks the file as after a crash.
+  if (core::StorePutData(slot, kOrderlyCloseKey, zero, 4) != 0) LogEvent("orderly close not marked");
 }
 
 void SetScratchFile(shell::DocRecord* record, int16_t slot, const std::string& path) {
@@ -677,7 +678,9 @@ class WindowsOpenHost : public documents::OpenHost {
       case documents::DependencyLists::kRefused: return documents::kRestoreLacksKeys;
       case documents::DependencyLists::kRebuild: {
         const bool built = core::RebuildDependencyLists(&record->core);
-        documents::MarkDependencyLists(fSlot);
+        // Only lists rebuilt whole are marked as this release's: the others
+        // are rebuilt again at the next opening.
+        if (built && documents::MarkDependencyLists(fSlot) != 0) LogEvent("dependency-lists mark not stored");
         core::RefreshRelations(&record->core, true);
         LogEvent("dependency-lists rebuilt %s %d", documents::FileSpecName(fSpec).c_str(), built ? 1 : 0);
         break;
@@ -851,6 +854,24 @@ shell::DocRecord* ShowOpenOutcome(const documents::OpenOutcome& outcome, Windows
   return outcome.result == 0 ? host.record : nullptr;
 }
 
+// The script the file's settings name for its opening, performed once its
+// window is shown, unless the file was opened in the background or to be
+// printed; its error shown.
+void PerformOpeningScript(shell::DocRecord* record, uint8_t mode) {
+  uint8_t key[8] = {};
+  if (record == nullptr || mode == documents::kOpenInBackground || mode == documents::kOpenForPrinting ||
+      !DocumentScriptKey(record, DocumentScript::kOpening, key))
+    return;
+  // The open may come before the program has a port of its own (a file
+  // named on the command line): the menu bar the script's start rebuilds
+  // measures its texts in the window's port.
+  shell::PortSaver saver(PortStack());
+  FocusDocWindow(record, kFocusWindow);
+  const int16_t error = PerformScript(record, key, false);
+  LogEvent("opening script %s performed %d", NameOf(*record).c_str(), int(error));
+  if (error != 0) ShowErrorAlert(error);
+}
+
 }  // namespace
 
 shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result, const std::string& password,
@@ -862,7 +883,9 @@ shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result, con
   WindowsOpenHost host(path);
   const documents::OpenOutcome outcome = documents::OpenDocumentFile(host, request);
   if (result != nullptr) *result = outcome.result;
-  return ShowOpenOutcome(outcome, host, path, (options & documents::kOptionSilent) != 0);
+  shell::DocRecord* opened = ShowOpenOutcome(outcome, host, path, (options & documents::kOptionSilent) != 0);
+  PerformOpeningScript(opened, mode);
+  return opened;
 }
 
 shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, const std::string& password,
@@ -877,7 +900,9 @@ shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, co
   LogEvent("guest-open %s %s %s", remote.fileName.c_str(), remote.nodeName.c_str(), remote.zoneName.c_str());
   const documents::OpenOutcome outcome = documents::OpenDocumentFile(host, request);
   if (result != nullptr) *result = outcome.result;
-  return ShowOpenOutcome(outcome, host, std::string());
+  shell::DocRecord* opened = ShowOpenOutcome(outcome, host, std::string());
+  PerformOpeningScript(opened, mode);
+  return opened;
 }
 
 bool AskNodeForFileName(const uint8_t* address, std::string* name) {
@@ -974,11 +999,23 @@ class WindowsDocSteps : public shell::DocWindowHost {
     switch (step) {
       case shell::DocStep::kLeaveMode:
         if (!ExitActiveField(true, true)) return 0;
+        if (record.mode == shell::kLayoutMode) CommitLayoutChanges(&record);
         if (record.mode == shell::kPreviewMode) browse::LeavePreview(&record);
         return 1;
       case shell::DocStep::kEnterMode:
         if (record.mode == shell::kPreviewMode) browse::EnterPreview(&record);
         return 1;
+      case shell::DocStep::kPerformClosingScript: {
+        // The close waits for the script; the periodic work finishes it.
+        uint8_t key[8] = {};
+        fScriptError =
+            DocumentScriptKey(&record, DocumentScript::kClosing, key) ? PerformScript(&record, key, false) : 0;
+        LogEvent("closing script %s performed %d", NameOf(record).c_str(), int(fScriptError));
+        return fScriptError;
+      }
+      case shell::DocStep::kShowScriptError: ShowErrorAlert(fScriptError); return 1;
+      case shell::DocStep::kSetQuitPending: Shell()->periodicWork->quitPending = true; return 1;
+      case shell::DocStep::kClearQuitPending: Shell()->periodicWork->quitPending = false; return 1;
       case shell::DocStep::kAskGuestsToClose: return 1;  // guests are not asked yet: the close drops them
       case shell::DocStep::kTakeOutOfSharing: WithdrawFileFromGuests(record); return 1;
       case shell::DocStep::kPutBackIntoSharing: PutBackIntoSharing(&record); return 1;
@@ -1001,7 +1038,10 @@ class WindowsDocSteps : public shell::DocWindowHost {
         if (WindowPtr window = WindowOfDoc(&record)) UpdateDocWindow(window, false);
         return 1;
       case shell::DocStep::kCloseLayout:
-        // The layout shown last is what the file opens with next time.
+        // The layout's changes go back to the file; the layout shown last is
+        // what the file opens with next time.
+        CommitLayoutChanges(&record);
+        ForgetLayoutModeWindow(&record);
         browse::CloseBrowseLayout(&record, !record.openState.readOnly && Admitted(record));
         browse::ForgetDocumentPrinter(&record);
         return 1;
@@ -1033,7 +1073,10 @@ class WindowsDocSteps : public shell::DocWindowHost {
   }
   bool ScriptRunning() override { return app::ScriptRunning(); }
   bool ScriptPaused() override { return app::ScriptPaused(); }
-  bool HasClosingScript(const shell::DocRecord&) override { return false; }  // no scripts yet
+  bool HasClosingScript(const shell::DocRecord& record) override {
+    uint8_t key[8] = {};
+    return DocumentScriptKey(&record, DocumentScript::kClosing, key);
+  }
   bool OpenedHere(const shell::DocRecord&) override { return true; }
   bool WindowGone(const shell::DocRecord& record) override { return record.window == nullptr; }
 
@@ -1056,6 +1099,7 @@ class WindowsDocSteps : public shell::DocWindowHost {
     ::SendMessageA(::GetParent(window), WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
   }
   uint8_t fOldMode;
+  int16_t fScriptError = 0;
 };
 
 }  // namespace
@@ -1193,6 +1237,8 @@ bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
 }
 
 void CloseDocFile(shell::DocRecord& record) {
+  // A running script neither acts on nor returns to a closed document.
+  ForgetDocumentInScripts(&record);
   // Guests lose the file before the slot they share goes.
   WithdrawFileFromGuests(record);
   auto open = gOpenDocuments.find(&record);

@@ -184,7 +184,15 @@ int16_t CreateScratchFile(const std::string& documentName, int16_t* slot, std::s
     if (::GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
     if (!documents::FileSpecFromPath(candidate, &scratch->spec)) break;
     if (!core::StoreCreateFile(*slot, &scratch->spec, &scratch->block)) continue;
-    core::WriteNewFileRootKeys(*slot);
+    // A scratch file without its first keys would fail every later write:
+    // it goes, and the open fails as on a full disk.
+    if (int16_t error = core::WriteNewFileRootKeys(*slot)) {
+      core::StoreCloseFile(*slot);
+      ::DeleteFileA(candidate.c_str());
+      core::StoreFreeCursor(*slot);
+      *slot = 0;
+      return shell::OSErrorToMessage(error);
+    }
     *path = candidate;
     gScratchFiles.emplace_back(*slot, std::move(scratch));
     return 0;
@@ -328,16 +336,20 @@ shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord) 
     ShowErrorAlert(shell::OSErrorToMessage(error));
     return nullptr;
   }
-  documents::WriteInitialKeys(slot);
   const calendar::LocalTime now = calendar::LocalNow();
-  documents::WriteNewDocumentKeys(
-      slot, documents::NewDocumentFacts{XGetDateTime(), int16_t(now.year), int16_t(now.month), int16_t(now.day)});
-  documents::PasswordCheck().CreateEmptyPasswordList(slot);
+  // A new file the disk refused any of its first keys goes as one that
+  // could not be closed: it is deleted and the alert tells why.
+  int16_t listed = documents::WriteInitialKeys(slot);
+  if (listed == 0)
+    listed = documents::WriteNewDocumentKeys(
+        slot, documents::NewDocumentFacts{XGetDateTime(), int16_t(now.year), int16_t(now.month), int16_t(now.day)});
+  if (listed == 0) listed = documents::PasswordCheck().CreateEmptyPasswordList(slot);
   // The file opens on its one blank layout; a file the layout could not be
   // written into goes as one that could not be closed.
   const bool laidOut = documents::GenerateFirstLayout(
       slot, documents::DefaultLayoutName(ListItem(kDocumentTextsList, kLayoutNameItem), layout::CountLayouts(slot)));
   int16_t closed = core::StoreCloseFile(slot);
+  if (closed == 0 && listed != 0) closed = listed;
   if (closed == 0 && !laidOut) closed = kErrWriteFailed;
   core::StoreFreeCursor(slot);
   if (closed != 0) {

@@ -66,8 +66,9 @@ class ProgramFullScreen : public documents::FullScreenHost {
     CQVMainFrame* frame = Frame();
     if (frame == nullptr) return;
     SendToClient(WM_MDIRESTORE, fOpening->window);
-    // Nothing of the files is left in the cache while the screen changes.
-    core::StoreFlushAll();
+    // Nothing of the files is left in the cache while the screen changes;
+    // what the disk refused stays in the cache, written at the next flush.
+    if (int16_t error = core::StoreFlushAll()) LogEvent("full-screen flush refused (%d)", int(error));
     RECT target{};
     ::GetWindowRect(::GetDesktopWindow(), &target);
     frame->EnterFullScreen(solution, target);

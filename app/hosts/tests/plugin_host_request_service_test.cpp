@@ -90,7 +90,7 @@ TEST_F(HostRequestService, AGuestReadsALayoutsChangeCounterFromTheHost) {
     core::NodeCursor entry(hostSlot_, entryKey, core::NodeCursor::Missing::kCreate);
     ASSERT_TRUE(entry.open());
     const uint8_t counter[2] = {0x40, 0x07};
-    core::StorePutData(entry.slot(), core::KeyOfByte(0), counter, 2);
+    ASSERT_EQ(core::StorePutData(entry.slot(), core::KeyOfByte(0), counter, 2), kEngineNoErr);
   }
   core::DocRecord guest;
   guest.mainSlot = annSlot_;
@@ -105,9 +105,11 @@ TEST_F(HostRequestService, AGuestReadsALayoutsChangeCounterFromTheHost) {
 TEST_F(HostRequestService, AGuestsScriptNamesHoldTheHostsLockUntilClosed) {
   core::DocRecord host, ann, bob;
   host.mainSlot = hostSlot_;
+  host.scratchSlot = NewFile("Host-scratch.TQ5");  // where a changed script is marked
   ann.mainSlot = annSlot_;
   bob.mainSlot = bobSlot_;
-  const scripts_dialog::ScriptKey made = scripts_dialog::CreateScript(&host, "Nightly Export", false);
+  scripts_dialog::ScriptKey made{};
+  ASSERT_EQ(scripts_dialog::CreateScript(&host, "Nightly Export", false, &made), kEngineNoErr);
   ScriptNameCursor* cursor = nullptr;
   ASSERT_TRUE(OpenScriptNames(&ann, &cursor));
   uint8_t key[8] = {}, name[256] = {};

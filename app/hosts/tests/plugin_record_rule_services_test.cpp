@@ -38,7 +38,7 @@ TEST_F(TypedServicesTest, ARecordLeftWithoutARequiredValueFailsOnThatField) {
   TFieldDefinition definition{};
   ASSERT_FALSE(core::GetFieldDef(&fields, name.fieldKey, &definition));
   definition.validationFlags |= core::kNotEmptyValidation;
-  core::PutFieldDef(&fields, name.fieldKey, definition);
+  ASSERT_EQ(core::PutFieldDef(&fields, name.fieldKey, definition), 0);
 
   core::RecordSet* set = nullptr;
   ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 1, core::kAllRecordsListKey, false, &set));
@@ -80,12 +80,12 @@ TEST_F(TypedServicesTest, FindRequestsStoredUnderAKeyRunIntoAList) {
     core::KeyJoin2(request, requests, core::KeyOfByte(number));
     ASSERT_TRUE(core::MakeFieldValueKey(nullptr, field.fieldKey, 1, valueKey));
     core::KeyJoin2(key, request, valueKey);
-    core::StorePutData(doc_.mainSlot, key, text.data(), uint16_t(text.size()));
+    ASSERT_EQ(core::StorePutData(doc_.mainSlot, key, text.data(), uint16_t(text.size())), kEngineNoErr);
   };
   criterion(1, amount, ">40");
   criterion(2, name, "Dora");
   core::KeyJoin2(key, request, core::KeyOfByte(0));  // the omit mark
-  core::StorePutKey(doc_.mainSlot, key);
+  ASSERT_EQ(core::StorePutKey(doc_.mainSlot, key), kEngineNoErr);
   core::StoreKey result;
   core::KeyJoin2(result, core::KeyOfByte(61), core::KeyOfByte(1));
   ASSERT_EQ(run(&doc_, doc_.mainSlot, requests, result), 0);

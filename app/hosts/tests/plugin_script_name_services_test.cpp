@@ -27,7 +27,8 @@ TEST_F(TypedServicesTest, ScriptNamesInStoredOrderFoundByNameAndReadByKey) {
   const std::vector<std::string> names = {"Print Report", "Mail Merge", "\xE9tiquettes"};
   std::vector<std::string> keys;
   for (const std::string& name : names) {
-    const scripts_dialog::ScriptKey key = scripts_dialog::CreateScript(&doc_, name, true);
+    scripts_dialog::ScriptKey key{};
+    ASSERT_EQ(scripts_dialog::CreateScript(&doc_, name, true, &key), kEngineNoErr) << name;
     keys.emplace_back(reinterpret_cast<const char*>(key.data()), key[0] + 1);
   }
 

@@ -383,8 +383,8 @@ TEST_F(TypedServicesTest, PasswordsAreTestedAndSwitchedButNeverReadBack) {
   EXPECT_FALSE(isCurrent(&doc_, text));
 
   uint8_t key[16];
-  ASSERT_TRUE(passwords::CreatePassword(&access, "Admin", passwords::kFullAccessWord, key));
-  ASSERT_TRUE(passwords::CreatePassword(&access, "clerk", 0x0005, key));
+  ASSERT_EQ(passwords::CreatePassword(&access, "Admin", passwords::kFullAccessWord, key), 0);
+  ASSERT_EQ(passwords::CreatePassword(&access, "clerk", 0x0005, key), 0);
   uint8_t save[kPasswordSaveAreaSize];
   Pascal("CLERK", text);
   ASSERT_TRUE(switchTo(&doc_, text, save));
@@ -423,9 +423,9 @@ TEST_F(TypedServicesTest, PasswordsAreTestedAndSwitchedButNeverReadBack) {
   Pascal("admin", text);
   ASSERT_TRUE(switchTo(&doc_, text, save));
   uint8_t groupKey[16] = {};
-  ASSERT_TRUE(passwords::CreateGroup(&access, "Sales", groupKey));
-  passwords::SaveObjectGroupCode(doc_.mainSlot, passwords::LayoutPath(layoutKey).get(), groupKey,
-                                 passwords::kReadOnlyAccess);
+  ASSERT_EQ(passwords::CreateGroup(&access, "Sales", groupKey), 0);
+  ASSERT_EQ(passwords::SaveObjectGroupCode(doc_.mainSlot, passwords::LayoutPath(layoutKey).get(), groupKey,
+                                 passwords::kReadOnlyAccess), 0);
   EXPECT_EQ(layoutAccess(&doc_, layoutKey), passwords::kFullAccess);
   Pascal("clerk", text);
   ASSERT_TRUE(switchTo(&doc_, text, save));
@@ -481,7 +481,7 @@ TEST_F(TypedServicesTest, FieldDefinitionReadersAndNamesResolvedAsTheFileStoresT
   ASSERT_TRUE(definitionOf(&doc_, name.fieldKey, &definition));
   definition.optionFlags |= core::kRepeatingOption;
   definition.repetitions = 4;
-  core::PutFieldDef(&fields, name.fieldKey, definition);
+  ASSERT_EQ(core::PutFieldDef(&fields, name.fieldKey, definition), 0);
   EXPECT_EQ(repetitions(&doc_, name.fieldKey), 4);
 
   // Option texts as stored, empty when none; the serial number's default.
@@ -490,9 +490,9 @@ TEST_F(TypedServicesTest, FieldDefinitionReadersAndNamesResolvedAsTheFileStoresT
   EXPECT_EQ(Text(text), "");
   uint8_t stored[256];
   Pascal("Hello", stored);
-  core::PutFieldOptionText(&fields, name.fieldKey, core::kAutoEnterConstantKey, stored);
+  ASSERT_EQ(core::PutFieldOptionText(&fields, name.fieldKey, core::kAutoEnterConstantKey, stored), 0);
   Pascal("none found", stored);
-  core::PutFieldOptionText(&fields, amount.fieldKey, core::kLookupDefaultKey, stored);
+  ASSERT_EQ(core::PutFieldOptionText(&fields, amount.fieldKey, core::kLookupDefaultKey, stored), 0);
   autoEnter(&doc_, name.fieldKey, text);
   EXPECT_EQ(Text(text), "Hello");
   lookupDefault(&doc_, amount.fieldKey, text);
@@ -502,7 +502,7 @@ TEST_F(TypedServicesTest, FieldDefinitionReadersAndNamesResolvedAsTheFileStoresT
   serialNext(&doc_, amount.fieldKey, text);
   EXPECT_EQ(Text(text), "1");
   Pascal("A0042", stored);
-  core::PutFieldSerialNext(&fields, amount.fieldKey, stored);
+  ASSERT_EQ(core::PutFieldSerialNext(&fields, amount.fieldKey, stored), 0);
   serialNext(&doc_, amount.fieldKey, text);
   EXPECT_EQ(Text(text), "A0042");
 
@@ -512,7 +512,7 @@ TEST_F(TypedServicesTest, FieldDefinitionReadersAndNamesResolvedAsTheFileStoresT
   EXPECT_EQ(std::vector<int16_t>(words, words + 3), (std::vector<int16_t>{0, -1, 0}));
   storedWords(&doc_, photo.fieldKey, &words[0], &words[1], &words[2]);
   const int16_t before = words[0];
-  core::BumpFieldChangeCounters(&fields, photo.fieldKey, true);
+  ASSERT_EQ(core::BumpFieldChangeCounters(&fields, photo.fieldKey, true), 0);
   storedWords(&doc_, photo.fieldKey, &words[0], &words[1], &words[2]);
   EXPECT_EQ(words[0], before + 1);
 
@@ -607,7 +607,7 @@ TEST_F(TypedServicesTest, TemporaryListKeysAreFreshAndDeletedWithTheirLists) {
   EXPECT_EQ(first[1], 1);  // [19][n]
   EXPECT_EQ(first[2], 19);
   const uint8_t id[] = {2, 1, 42};
-  core::PutInList(doc_.scratchSlot, first, id);
+  ASSERT_EQ(core::PutInList(doc_.scratchSlot, first, id), 0);
   EXPECT_TRUE(core::ListHas(doc_.scratchSlot, first, id));
   deleteKey(&doc_, first);
   EXPECT_FALSE(core::StoreKeyExists(doc_.scratchSlot, first));
@@ -636,7 +636,7 @@ TEST_F(TypedServicesTest, CommitGives200WhenTheFileTakesNoNewRecords) {
   const uint8_t lastId[] = {7, 6, uint8_t(firstOfLonger - 1), 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   core::StoreKey counterKey;
   core::KeyJoin2(counterKey, core::KeyOfByte(5), core::KeyOfByte(0));
-  core::StorePut(doc_.mainSlot, counterKey, lastId);
+  ASSERT_EQ(core::StorePut(doc_.mainSlot, counterKey, lastId), 0);
   EXPECT_EQ(commit(set, false, true), 200);
   EXPECT_EQ(commit(set, true, true), 200);
   EXPECT_EQ(count(set), before + 1);
@@ -733,7 +733,7 @@ TEST_F(TypedServicesTest, LayoutsCountedFoundByNumberAndTheFirstShownOne) {
   ASSERT_TRUE(layout::LayoutListEntryKey(key, entryKey));
   core::NodeCursor entry(doc_.mainSlot, entryKey);
   ASSERT_TRUE(entry.open());
-  core::StorePutKey(entry.slot(), core::KeyOfByte(2));
+  ASSERT_EQ(core::StorePutKey(entry.slot(), core::KeyOfByte(2)), 0);
   EXPECT_FALSE(FirstShownLayout(&doc_, first));
   EXPECT_FALSE(shown(&doc_, 1));
 }
@@ -895,7 +895,7 @@ TEST_F(TypedServicesTest, ALayoutsChangeCounterAsStoredOr3FFF) {
     core::NodeCursor entry(doc_.mainSlot, entryKey);
     ASSERT_TRUE(entry.open());
     const uint8_t published[2] = {0x40, 0x02};  // stored big-endian
-    core::StorePutData(entry.slot(), core::KeyOfByte(0), published, 2);
+    ASSERT_EQ(core::StorePutData(entry.slot(), core::KeyOfByte(0), published, 2), 0);
   }
   EXPECT_EQ(counter(&doc_, key), 0x4002);
   {

@@ -27,7 +27,10 @@ class MemoryStorage : public ViewSetupStorage {
     std::memcpy(record, stored.data(), kViewSetupSize);
     return true;
   }
-  void WriteStored(const uint8_t record[kViewSetupSize]) override { stored.assign(record, record + kViewSetupSize); }
+  int16_t WriteStored(const uint8_t record[kViewSetupSize]) override {
+    stored.assign(record, record + kViewSetupSize);
+    return 0;
+  }
   bool FirstMenuLayout(uint8_t key[6]) override {
     if (layout.empty()) return false;
     std::memcpy(key, layout.data(), layout.size());
@@ -81,17 +84,17 @@ TEST_F(StoredViewSetupTest, RecordIsStoredBelowTheViewSetupPath) {
   CoreViewSetupStorage storage(&doc_, &application);
   EXPECT_EQ(Get(storage)[22], 4);
   const Record saved = {22, 1, 2, 0, 2, 1, 3, 0, 0, 0, 2, 1, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6};
-  SaveViewSetup(storage, saved.data());
+  ASSERT_EQ(SaveViewSetup(storage, saved.data()), 0);
   EXPECT_EQ(Get(storage), saved);
   // The working sort order comes from the view setup's once.
   EXPECT_FALSE(storage.WorkingSortOrderExists());
   {
-    core::NodeCursor path(doc_.localSlot, core::kSettingsPath2_3Key);
+    core::NodeCursor path(doc_.localSlot, core::kViewSetupPathKey);
     ASSERT_TRUE(path.open());
     const uint8_t entry[3] = {2, 1, 1};
     core::NodeCursor sort(path.slot(), core::kDocumentSortOrderKey, core::NodeCursor::Missing::kCreate);
     ASSERT_TRUE(sort.open());
-    core::StorePutData(sort.slot(), entry, "AB", 2);
+    ASSERT_EQ(core::StorePutData(sort.slot(), entry, "AB", 2), 0);
   }
   CopyViewSortOrder(storage);
   EXPECT_TRUE(storage.WorkingSortOrderExists());
@@ -102,37 +105,37 @@ TEST_F(StoredViewSetupTest, APlugInsMarkIsAKeyBelowTheViewSetupPath) {
   const uint8_t shortKey[3] = {2, 1, 'Q'};
   EXPECT_FALSE(HasPlugInMark(&doc_, web));  // no view setup path yet
   {
-    core::NodeCursor path(doc_.localSlot, core::kSettingsPath2_3Key, core::NodeCursor::Missing::kCreate);
+    core::NodeCursor path(doc_.localSlot, core::kViewSetupPathKey, core::NodeCursor::Missing::kCreate);
     ASSERT_TRUE(path.open());
-    core::StorePutKey(path.slot(), web);
-    core::StorePutKey(path.slot(), shortKey);
+    ASSERT_EQ(core::StorePutKey(path.slot(), web), 0);
+    ASSERT_EQ(core::StorePutKey(path.slot(), shortKey), 0);
   }
   EXPECT_TRUE(HasPlugInMark(&doc_, web));
   EXPECT_FALSE(HasPlugInMark(&doc_, other));
   EXPECT_FALSE(HasPlugInMark(&doc_, shortKey));  // not a plug-in's key
   EXPECT_FALSE(HasPlugInMark(nullptr, web));
   // A mark at the file's top is not one.
-  core::StorePutKey(doc_.localSlot, other);
+  ASSERT_EQ(core::StorePutKey(doc_.localSlot, other), 0);
   EXPECT_FALSE(HasPlugInMark(&doc_, other));
 }
 
 TEST_F(StoredViewSetupTest, MarksAreStoredAndDeletedBelowTheViewSetupPath) {
   const uint8_t web[6] = {5, 4, 'Q', 'W', 'E', 'B'}, other[6] = {5, 4, 'Q', 'O', 'D', 'B'};
-  SetPlugInMark(&doc_, web, false);  // nothing to delete
+  ASSERT_EQ(SetPlugInMark(&doc_, web, false), 0);  // nothing to delete
   EXPECT_FALSE(HasPlugInMark(&doc_, web));
-  SetPlugInMark(&doc_, web, true);
-  SetPlugInMark(&doc_, other, true);
+  ASSERT_EQ(SetPlugInMark(&doc_, web, true), 0);
+  ASSERT_EQ(SetPlugInMark(&doc_, other, true), 0);
   EXPECT_TRUE(HasPlugInMark(&doc_, web));
   {
     // A key without a value, where the view setup record lies too.
-    core::NodeCursor path(doc_.localSlot, core::kSettingsPath2_3Key);
+    core::NodeCursor path(doc_.localSlot, core::kViewSetupPathKey);
     ASSERT_TRUE(path.open());
     uint8_t bytes[8] = {};
     uint16_t length = sizeof bytes;
     EXPECT_TRUE(core::StoreGetData(path.slot(), web, bytes, &length));
     EXPECT_EQ(length, 0);
   }
-  SetPlugInMark(&doc_, web, false);
+  ASSERT_EQ(SetPlugInMark(&doc_, web, false), 0);
   EXPECT_FALSE(HasPlugInMark(&doc_, web));
   EXPECT_TRUE(HasPlugInMark(&doc_, other));
 }

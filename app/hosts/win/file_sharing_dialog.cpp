@@ -333,7 +333,12 @@ class CFileSharingDlg : public CQVDialog {
     plugins::PlugInHost& host = ProgramPlugInHost();
     for (const plugins::PlugInMarkChange& change : plugins::PlugInMarkChanges(m_rows, m_plugIns, checked)) {
       if (change.plugIn >= host.records().size()) continue;
-      plugins::SetPlugInMark(&m_record.core, host.records()[change.plugIn].key, change.store);
+      if (int16_t error = plugins::SetPlugInMark(&m_record.core, host.records()[change.plugIn].key, change.store)) {
+        // The plug-in is not told of a mark the file does not keep.
+        LogEvent("sharing-dialog mark not stored (%d)", int(error));
+        app::ShowErrorAlert(shell::OSErrorToMessage(error));
+        continue;
+      }
       host.NotifyPlugIns(6, intptr_t(&m_record.core), change.eventExtra);
       LogEvent("sharing-dialog mark %s %d", host.records()[change.plugIn].Id().c_str(), change.store ? 1 : 0);
     }

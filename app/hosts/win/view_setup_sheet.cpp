@@ -215,7 +215,7 @@ class CSortPage : public CViewSetupPage {
     SendItem(kSortListItem, LB_RESETCONTENT);
     if (!sorting) return;
     core::DocRecord* document = &Sheet().document->core;
-    core::NodeCursor path(document->localSlot, core::kSettingsPath2_3Key);
+    core::NodeCursor path(document->localSlot, core::kViewSetupPathKey);
     if (!path.open()) return;
     const std::vector<sort_dialog::SortRow> order = sort_dialog::ReadSortRows(path.slot(), core::kDocumentSortOrderKey);
     std::vector<uint8_t> options;
@@ -236,7 +236,7 @@ class CSortPage : public CViewSetupPage {
   // there when done.
   void EditSortOrder() {
     core::DocRecord* document = &Sheet().document->core;
-    core::NodeCursor path(document->localSlot, core::kSettingsPath2_3Key, core::NodeCursor::Missing::kCreate);
+    core::NodeCursor path(document->localSlot, core::kViewSetupPathKey, core::NodeCursor::Missing::kCreate);
     if (!path.open()) return;
     const uint8_t flags = uint8_t(kViewSortFlags | (Sheet().record[plugins::kViewSetupSortModeByte] == 1 ? sort_dialog::kNoDirection : 0));
     uint8_t result = sort_dialog::kResultNothing;
@@ -321,8 +321,12 @@ void RunViewSetupSheet(shell::DocRecord& document, size_t plugInIndex) {
   sheet.DoModal();
 
   // However it closed: the pages have written their choices into the copy.
-  plugins::SaveViewSetup(storage, model.record);
-  LogEvent("view-setup saved %s", RecordText(model.record).c_str());
+  if (int16_t error = plugins::SaveViewSetup(storage, model.record)) {
+    LogEvent("view-setup not stored (%d)", int(error));
+    app::ShowErrorAlert(shell::OSErrorToMessage(error));
+  } else {
+    LogEvent("view-setup saved %s", RecordText(model.record).c_str());
+  }
   InvalDocRect(&document);
 }
 

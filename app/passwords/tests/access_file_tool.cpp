@@ -56,7 +56,7 @@ bool SpecOf(const std::string& path, QVFS* spec) {
   return true;
 }
 
-void AddField(int16_t slot, uint8_t n) {
+int16_t AddField(int16_t slot, uint8_t n) {
   core::FieldDocument fields{};
   fields.localSlot = slot;
   fields.mainSlot = slot;
@@ -65,38 +65,34 @@ void AddField(int16_t slot, uint8_t n) {
   definition.dataType = core::kTextType;
   definition.access = 1;
   definition.repetitions = 1;
-  core::PutFieldDef(&fields, core::KeyOfByte(n), definition);
+  return core::PutFieldDef(&fields, core::KeyOfByte(n), definition);
 }
 
-void AddLayout(int16_t slot, uint8_t n) {
+int16_t AddLayout(int16_t slot, uint8_t n) {
   const uint8_t name[4] = {3, 'L', 'a', 'y'};
-  core::StorePut(slot, Joined(LayoutPath(core::KeyOfByte(n)).get(), core::KeyOfByte(1)).get(), name);
+  return core::StorePut(slot, Joined(LayoutPath(core::KeyOfByte(n)).get(), core::KeyOfByte(1)).get(), name);
 }
 
 int Make(int16_t slot) {
-  core::WriteNewFileRootKeys(slot);
-  AddField(slot, 1);
-  AddField(slot, 2);
-  AddLayout(slot, 1);
-  AddLayout(slot, 2);
+  if (core::WriteNewFileRootKeys(slot) || AddField(slot, 1) || AddField(slot, 2) || AddLayout(slot, 1) ||
+      AddLayout(slot, 2))
+    return 1;
   PasswordDocument document;
   document.fileSlot = slot;
   OwnedKey admin, clerk, sales;
-  if (!CreatePassword(&document, "Admin", kFullAccessWord, admin.get()) ||
-      !CreatePassword(&document, "clerk", kOpenPrivilege | kPrintPrivilege, clerk.get()) ||
-      !CreateGroup(&document, "Sales", sales.get()))
+  if (CreatePassword(&document, "Admin", kFullAccessWord, admin.get()) ||
+      CreatePassword(&document, "clerk", kOpenPrivilege | kPrintPrivilege, clerk.get()) ||
+      CreateGroup(&document, "Sales", sales.get()) || SetGroupMember(&document, admin.get(), sales.get(), false) ||
+      SaveObjectGroupCode(slot, FieldPath(core::KeyOfByte(1)).get(), sales.get(), kReadOnlyAccess) ||
+      SaveObjectGroupCode(slot, LayoutPath(core::KeyOfByte(2)).get(), sales.get(), kNoAccess))
     return 1;
-  SetGroupMember(&document, admin.get(), sales.get(), false);
-  SaveObjectGroupCode(slot, FieldPath(core::KeyOfByte(1)).get(), sales.get(), kReadOnlyAccess);
-  SaveObjectGroupCode(slot, LayoutPath(core::KeyOfByte(2)).get(), sales.get(), kNoAccess);
   return VerifyPasswordList(slot) ? 0 : 1;
 }
 
 int Kill(int16_t slot) {
   PasswordDocument document;
   document.fileSlot = slot;
-  if (!CreatePassword(&document, "temp", kOpenPrivilege, nullptr)) return 1;
-  core::StoreFlushAll();
+  if (CreatePassword(&document, "temp", kOpenPrivilege, nullptr) || core::StoreFlushAll()) return 1;
   std::fflush(stdout);
   std::raise(SIGKILL);
   return 1;

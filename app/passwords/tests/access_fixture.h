@@ -57,13 +57,13 @@ class AccessTest : public core::testing::StorageTest {
     definition.indexLanguage = language;
     definition.access = 1;
     definition.repetitions = 1;
-    core::PutFieldDef(&fields, key.get(), definition);
+    EXPECT_EQ(core::PutFieldDef(&fields, key.get(), definition), 0);
     return key;
   }
   OwnedKey AddLayout(uint8_t n) {
     OwnedKey key(core::KeyOfByte(n));
     const uint8_t name[4] = {3, 'L', 'a', 'y'};
-    core::StorePut(document_.fileSlot, Joined(LayoutPath(key.get()).get(), core::KeyOfByte(1)).get(), name);
+    EXPECT_EQ(core::StorePut(document_.fileSlot, Joined(LayoutPath(key.get()).get(), core::KeyOfByte(1)).get(), name), 0);
     return key;
   }
   uint8_t FieldAccessByte(const OwnedKey& field) {
@@ -75,7 +75,7 @@ class AccessTest : public core::testing::StorageTest {
   }
   OwnedKey Create(const std::string& password, uint16_t word) {
     OwnedKey key;
-    EXPECT_TRUE(CreatePassword(&document_, password, word, key.get())) << password;
+    EXPECT_EQ(CreatePassword(&document_, password, word, key.get()), 0) << password;
     return key;
   }
   // Opens as the password would (no prompt).

@@ -15,9 +15,9 @@ TEST_F(GroupAccessTest, TheFirstGroupTakesEveryPasswordAndEveryObjectEntersEachG
   OwnedKey admin = Create("Admin", kFullAccessWord);
   OwnedKey clerk = Create("clerk", 0x0005);
   OwnedKey sales, north;
-  ASSERT_TRUE(CreateGroup(&document_, "Sales", sales.get()));
-  EXPECT_FALSE(CreateGroup(&document_, "SALES", nullptr));
-  ASSERT_TRUE(CreateGroup(&document_, "North", north.get()));
+  ASSERT_EQ(CreateGroup(&document_, "Sales", sales.get()), 0);
+  EXPECT_EQ(CreateGroup(&document_, "SALES", nullptr), kErrBadParameter);
+  ASSERT_EQ(CreateGroup(&document_, "North", north.get()), 0);
   EXPECT_TRUE(IsGroupMember(document_.fileSlot, clerk.get(), sales.get()));
   EXPECT_TRUE(IsGroupMember(document_.fileSlot, admin.get(), sales.get()));
   EXPECT_FALSE(IsGroupMember(document_.fileSlot, clerk.get(), north.get()));
@@ -31,8 +31,8 @@ TEST_F(GroupAccessTest, TheFirstGroupTakesEveryPasswordAndEveryObjectEntersEachG
   EXPECT_EQ(GetLayoutAccess(&document_, layout.get()), kNoAccess);
   EXPECT_EQ(ComputeFieldAccess(&document_), 0);
   EXPECT_EQ(FieldAccessByte(field), kNoAccess);
-  EXPECT_TRUE(RenameGroup(&document_, sales.get(), "SALES"));
-  EXPECT_FALSE(RenameGroup(&document_, north.get(), "sales"));
+  EXPECT_EQ(RenameGroup(&document_, sales.get(), "SALES"), 0);
+  EXPECT_EQ(RenameGroup(&document_, north.get(), "sales"), kErrBadParameter);
   EXPECT_TRUE(VerifyPasswordList(document_.fileSlot));
 
   // Deleting a group takes its key out of every password, field and layout.
@@ -56,18 +56,18 @@ TEST_F(GroupAccessTest, AccessTable) {
   OwnedKey clerk = Create("clerk", 0x0005);
   OwnedKey alone = Create("alone", 0x0005);  // located, without [14]
   OwnedKey a, b;
-  ASSERT_TRUE(CreateGroup(&document_, "A", a.get()));
-  ASSERT_TRUE(CreateGroup(&document_, "B", b.get()));
-  SetGroupMember(&document_, clerk.get(), b.get(), true);
+  ASSERT_EQ(CreateGroup(&document_, "A", a.get()), 0);
+  ASSERT_EQ(CreateGroup(&document_, "B", b.get()), 0);
+  ASSERT_EQ(SetGroupMember(&document_, clerk.get(), b.get(), true), 0);
   int16_t file = document_.fileSlot;
   core::StoreDelete(file, Joined(kPasswordListKey, alone.get(), kGroupsKey).get());
   core::StoreDelete(file, Groups(LayoutPath(open.get())).get());
   core::StoreDelete(file, Groups(FieldPath(plainField.get())).get());
   core::StoreDelete(file, Groups(LayoutPath(hidden.get())).get());
-  SaveObjectGroupCode(file, LayoutPath(hidden.get()).get(), a.get(), kNoAccess);  // restricts it with the byte-0 key
+  ASSERT_EQ(SaveObjectGroupCode(file, LayoutPath(hidden.get()).get(), a.get(), kNoAccess), 0);  // restricts it with the byte-0 key
   auto code = [&](const OwnedKey& path, const OwnedKey& group, uint8_t value) {
     const uint8_t stored[2] = {1, value};
-    core::StorePut(file, Joined(Groups(path).get(), group.get()).get(), stored);
+    ASSERT_EQ(core::StorePut(file, Joined(Groups(path).get(), group.get()).get(), stored), 0);
   };
   code(LayoutPath(twoThenZero.get()), a, 2);
   code(LayoutPath(twoThenZero.get()), b, 0);
@@ -123,9 +123,9 @@ TEST_F(OneLanguageTest, FullAccessAndMissingPasswordsAndTheWalksLimits) {
   OwnedKey after = AddField(3);
   Create("Admin", kFullAccessWord);
   OwnedKey clerk = Create("clerk", 0x0005);
-  ASSERT_TRUE(CreateGroup(&document_, "Sales", nullptr));
-  ASSERT_TRUE(CreateGroup(&document_, "North", nullptr));
-  SaveObjectGroupCode(document_.fileSlot, LayoutPath(layout.get()).get(), ListGroups(document_.fileSlot)[0].key.get(), kNoAccess);
+  ASSERT_EQ(CreateGroup(&document_, "Sales", nullptr), 0);
+  ASSERT_EQ(CreateGroup(&document_, "North", nullptr), 0);
+  ASSERT_EQ(SaveObjectGroupCode(document_.fileSlot, LayoutPath(layout.get()).get(), ListGroups(document_.fileSlot)[0].key.get(), kNoAccess), 0);
   ASSERT_TRUE(OpenAs("admin"));
   EXPECT_EQ(GetLayoutAccess(&document_, layout.get()), kFullAccess);
   EXPECT_EQ(GetLayoutAccess(&document_, core::kHighestBoundKey), kFullAccess);
@@ -137,11 +137,11 @@ TEST_F(OneLanguageTest, FullAccessAndMissingPasswordsAndTheWalksLimits) {
 
   document_.optionWord = 0;
   ASSERT_TRUE(OpenAs("clerk"));
-  SaveObjectGroupCode(document_.fileSlot, FieldPath(after.get()).get(), ListGroups(document_.fileSlot)[0].key.get(), kNoAccess);
+  ASSERT_EQ(SaveObjectGroupCode(document_.fileSlot, FieldPath(after.get()).get(), ListGroups(document_.fileSlot)[0].key.get(), kNoAccess), 0);
   EXPECT_EQ(ComputeFieldAccess(&document_), kFieldWalkStopped);
   EXPECT_EQ(FieldAccessByte(after), kFullAccess);  // not reached: keeps its byte
   // The current password removed by someone else: no access, and the window goes.
-  EXPECT_TRUE(DeletePassword(&document_, clerk.get()));
+  EXPECT_EQ(DeletePassword(&document_, clerk.get()), 0);
   EXPECT_EQ(GetLayoutAccess(&document_, layout.get()), kNoAccess);
   EXPECT_TRUE(document_.closeWindowLater);
   EXPECT_EQ(ComputeFieldAccess(&document_), 1);
@@ -153,15 +153,15 @@ TEST_F(GroupAccessTest, NewObjectsEnterEveryGroupOnlyWhenGroupsExist) {
   OwnedKey first = AddField(1);
   {
     core::NodeCursor node(file, FieldPath(first.get()).get());
-    AddObjectToGroupPrivileges(file, node.slot());
+    ASSERT_EQ(AddObjectToGroupPrivileges(file, node.slot()), 0);
   }
   EXPECT_FALSE(core::NodeCursor(file, Groups(FieldPath(first.get())).get()).open());
   OwnedKey g;
-  ASSERT_TRUE(CreateGroup(&document_, "G", g.get()));
+  ASSERT_EQ(CreateGroup(&document_, "G", g.get()), 0);
   OwnedKey second = AddField(2);
   {
     core::NodeCursor node(file, FieldPath(second.get()).get());
-    AddObjectToGroupPrivileges(file, node.slot());
+    ASSERT_EQ(AddObjectToGroupPrivileges(file, node.slot()), 0);
   }
   EXPECT_EQ(ObjectGroupCode(file, FieldPath(second.get()).get(), g.get()), kFullAccess);
   EXPECT_TRUE(core::StoreKeyExists(file, Joined(Groups(FieldPath(second.get())).get(), g.get()).get()));

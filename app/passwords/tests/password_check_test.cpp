@@ -15,7 +15,7 @@ TEST_F(PasswordCheckTest, FilesWithoutPasswordsOrWithABlankFullPasswordOpenUnask
   request.given = &anything;
   EXPECT_TRUE(CheckPasswordWithPrompt(&document_, &prompt, request));
   EXPECT_EQ(document_.current.privileges, kNoPasswordsWord);
-  EnsurePasswordList(&document_);
+  ASSERT_EQ(EnsurePasswordList(&document_), 0);
   EXPECT_TRUE(CheckPasswordWithPrompt(&document_, &prompt));
   EXPECT_EQ(document_.current.privileges, kNoPasswordsWord);
   Create("Admin", kFullAccessWord);

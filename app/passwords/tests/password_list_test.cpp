@@ -33,7 +33,7 @@ TEST_F(PasswordListTest, EntriesHoldAHashOfTheUpperCasedPasswordAndNeverItsText)
       EXPECT_EQ(stored.find(upper), std::string::npos);
     }
   }
-  EXPECT_FALSE(CreatePassword(&document_, std::string(32, 'y'), 1, nullptr));
+  EXPECT_EQ(CreatePassword(&document_, std::string(32, 'y'), 1, nullptr), kErrBadParameter);
 }
 
 TEST_F(PasswordListTest, LookupsIgnoreCaseButNotOtherDifferences) {
@@ -64,18 +64,18 @@ TEST_F(PasswordListTest, EveryChangeLeavesAListThatPassesTheCheck) {
   auto record = [](int16_t alert) { sAlerts->push_back(alert); };
   int16_t file = document_.fileSlot;
   EXPECT_FALSE(VerifyPasswordList(file, record));  // no list at all
-  EnsurePasswordList(&document_);
+  ASSERT_EQ(EnsurePasswordList(&document_), 0);
   EXPECT_TRUE(VerifyPasswordList(file, record));
   OwnedKey admin = Create("Admin", kFullAccessWord);
   EXPECT_TRUE(VerifyPasswordList(file, record));
   OwnedKey clerk = Create("clerk", 0x0005);
   EXPECT_TRUE(VerifyPasswordList(file, record));
-  EXPECT_TRUE(ChangePassword(&document_, clerk.get(), nullptr, 0x0007));
+  EXPECT_EQ(ChangePassword(&document_, clerk.get(), nullptr, 0x0007), 0);
   EXPECT_TRUE(VerifyPasswordList(file, record));
   std::string renamed = "Clerk2";
-  EXPECT_TRUE(ChangePassword(&document_, clerk.get(), &renamed, 0x0007));
+  EXPECT_EQ(ChangePassword(&document_, clerk.get(), &renamed, 0x0007), 0);
   EXPECT_TRUE(VerifyPasswordList(file, record));
-  EXPECT_TRUE(DeletePassword(&document_, admin.get()));
+  EXPECT_EQ(DeletePassword(&document_, admin.get()), 0);
   EXPECT_TRUE(VerifyPasswordList(file, record));
   EXPECT_EQ(alerts, std::vector<int16_t>{kAlertPasswordListDamaged});
 
@@ -83,11 +83,11 @@ TEST_F(PasswordListTest, EveryChangeLeavesAListThatPassesTheCheck) {
   PasswordEntry entry;
   ASSERT_TRUE(ReadPasswordEntry(file, clerk.get(), &entry));
   entry.SetPrivileges(kFullAccessWord);
-  core::StorePut(file, Joined(kPasswordListKey, clerk.get(), kEntryRecordKey).get(), entry.bytes);
+  ASSERT_EQ(core::StorePut(file, Joined(kPasswordListKey, clerk.get(), kEntryRecordKey).get(), entry.bytes), 0);
   EXPECT_FALSE(VerifyPasswordList(file, record));
-  StorePasswordChecksum(file);
+  ASSERT_EQ(StorePasswordChecksum(file), 0);
   EXPECT_TRUE(VerifyPasswordList(file, record));
-  core::StorePutKey(file, Joined(kAccessRootKey, core::KeyOfByte(3)).get());
+  ASSERT_EQ(core::StorePutKey(file, Joined(kAccessRootKey, core::KeyOfByte(3)).get()), 0);
   EXPECT_FALSE(VerifyPasswordList(file, record));
   EXPECT_EQ(alerts.size(), 3u);
 }

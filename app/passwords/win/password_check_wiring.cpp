@@ -106,10 +106,10 @@ class ProgramPasswordCheck : public documents::DocumentPasswordCheck {
     gDocuments[homeSlot] = document;
     return document.current.privileges;
   }
-  void CreateEmptyPasswordList(int16_t fileSlot) override {
+  int16_t CreateEmptyPasswordList(int16_t fileSlot) override {
     passwords::PasswordDocument document;
     document.fileSlot = fileSlot;
-    passwords::EnsurePasswordList(&document);
+    return passwords::EnsurePasswordList(&document);
   }
 };
 

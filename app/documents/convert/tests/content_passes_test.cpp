@@ -103,11 +103,11 @@ class ContentPasses : public core::testing::StorageTest {
     for (int i = 0; i < list.itemCount; ++i) {
       core::StoreKey typeKey;
       core::ItemTypeKey(list.items[i].type, typeKey);
-      core::StoreBigPut(object.slot(), typeKey, static_cast<XHandle>(list.items[i].data), int32_t(list.items[i].size));
+      ASSERT_EQ(core::StoreBigPut(object.slot(), typeKey, static_cast<XHandle>(list.items[i].data), int32_t(list.items[i].size)), 0);
     }
     uint8_t entry[core::kEntryRecordLimit];
     core::ItemListToEntry(&list, entry);
-    core::StorePut(object.slot(), core::KeyOfByte(1), entry);
+    ASSERT_EQ(core::StorePut(object.slot(), core::KeyOfByte(1), entry), 0);
     core::ItemListDispose(&list);
   }
   RefItems ReadRef(int16_t slot, uint8_t id, core::ItemList* list) {
@@ -672,8 +672,8 @@ TEST_F(ContentPasses, EveryConvertedFileWidensOptionsAndStep84Flags) {
   passwords::PasswordDocument access;
   access.fileSlot = slot;
   uint8_t entire[8], other[8];
-  ASSERT_TRUE(passwords::CreatePassword(&access, "boss", 0x0011, entire));
-  ASSERT_TRUE(passwords::CreatePassword(&access, "clerk", 0x0003, other));
+  ASSERT_EQ(passwords::CreatePassword(&access, "boss", 0x0011, entire), 0);
+  ASSERT_EQ(passwords::CreatePassword(&access, "clerk", 0x0003, other), 0);
   ContentContext context = Context(slot);
   ASSERT_EQ(ConvertOldFileContent(context, kVersionPrevious), 0);
   passwords::PasswordEntry entry;

@@ -1,0 +1,12 @@
+// The document commands the dispatcher reaches: new, open, recent files,
+// Save a Copy, Recover, the document's preferences, closing a window, the
+// window's mode, and Import and Export Records (whose new database files
+// are documents opened and closed here).
+#pragma once
+#include "command_seam_table.h"
+
+namespace tabulo::app {
+
+[[nodiscard]] bool RegisterDocumentCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken);
+
+}  // namespace tabulo::app
