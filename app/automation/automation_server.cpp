@@ -87,6 +87,7 @@ void RevokeClassObjects() { gModule.RevokeClassObjects(); }
 
 void StopAutomationServer() {
   GiveUpAutomationObjects();
+  LogEvent("automation ending, %ld locks", gModule.LockCount());
   gModule.Term();
   ::CoUninitialize();
 }

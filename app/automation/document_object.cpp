@@ -70,8 +70,8 @@ STDMETHODIMP DocumentObject::get_Saved(LONG* result) {
 }
 
 STDMETHODIMP DocumentObject::Save() {
-  core::StoreFlushAll();
-  return S_OK;
+  // A flush the disk refused is no save: the client is told it failed.
+  return core::StoreFlushAll() == 0 ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP DocumentObject::Close() {

@@ -1,8 +1,6 @@
 // The document windows' trace file.
 #include "event_log.h"
 
-#include <windows.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -10,16 +8,14 @@
 namespace tabulo::app {
 namespace {
 
-const std::string& LogPath() {
-  static const std::string path = [] {
-    char buffer[MAX_PATH] = {};
-    DWORD n = ::GetEnvironmentVariableA("TABULO_EVENT_LOG", buffer, sizeof buffer);
-    return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
-  }();
+std::string& LogPath() {
+  static std::string path;
   return path;
 }
 
 }  // namespace
+
+void SetEventLogPath(const std::string& path) { LogPath() = path; }
 
 bool EventLogEnabled() { return !LogPath().empty(); }
 

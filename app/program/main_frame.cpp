@@ -204,6 +204,7 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_INITMENUPOPUP:
       if (HIWORD(lParam) == 0) {
+        RefreshScriptsMenuIfOpening(reinterpret_cast<HMENU>(wParam));
         // The rules have set the pop-up's items; a test may ask for the bar.
         LRESULT result = XMDIFrameWnd::WindowProc(message, wParam, lParam);
         MenuOpened(reinterpret_cast<HMENU>(wParam));
@@ -215,6 +216,7 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kMessageRebuildMenuBar:
       RebuildMenuBar(FrontDocument(), 0);
+      UpdateTitle();
       return 0;
     case kMessageEscape:
       ::keybd_event(VK_ESCAPE, 0, 0, 0);
@@ -527,8 +529,14 @@ void CQVMainFrame::LeaveFullScreen() {
 void CQVMainFrame::UpdateTitle() {
   std::string title = std::string(m_strTitle);
   shell::DocRecord* front = FrontDocument();
-  if (front != nullptr) title += " - " + std::string(reinterpret_cast<const char*>(front->fileSpec + 1), front->fileSpec[0]);
-  ::SetWindowTextA(m_hWnd, title.c_str());
+  // A maximised document window's title is added by the MDI client, in brackets.
+  BOOL maximised = FALSE;
+  ::SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximised));
+  if (front != nullptr && !maximised)
+    title += " - " + std::string(reinterpret_cast<const char*>(front->fileSpec + 1), front->fileSpec[0]);
+  char shown[512] = {};
+  ::GetWindowTextA(m_hWnd, shown, sizeof shown);
+  if (title != shown) ::SetWindowTextA(m_hWnd, title.c_str());
 }
 
 bool CQVMainFrame::ShowStatusText(const char* text) {
@@ -598,6 +606,7 @@ void CQVMainFrame::OnDestroyFrame() {
   StopClipboard();
   SaveFramePlacement();
   ::DragAcceptFiles(m_hWnd, FALSE);
+  LogEvent("frame destroyed");
 }
 
 void CQVMainFrame::DestroyMenuBars() {

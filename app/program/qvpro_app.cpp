@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app_preferences.h"
+#include "feature_command_seams.h"
 #include "frame_placement.h"
 #include "help_path.h"
 #include "ole_objects.h"
@@ -168,6 +169,9 @@ bool CQVProApp::RegisterWindowClasses() {
 
 BOOL CQVProApp::InitApplication() {
   if (!LoadResourceLibrary()) return FALSE;  // every text lives there: stop without a word
+  // Two features wired to one command is a fault of the build, found by any
+  // start of the program rather than by the one user who picks that command.
+  if (!RegisterFeatureCommandSeams(Shell()->commandSeams)) return FALSE;
   if (!XApp::InitApplication()) return FALSE;
   startedForAutomation = RunEmbedded() || RunAutomated();
   // Start-up's status messages go to the splash window while it is up.
@@ -333,6 +337,7 @@ int CQVProApp::ExitInstance() {
     if (state->windowTable) ExitDocuments();
     browse::StopMovieSupport();  // the windows' movies are closed with them
     automation::StopAutomationServer();
+    LogEvent("exit automation stopped");
     StopProgramNetwork();
     RemoveProgramPasswordCheck();
     FreeDocWindowDrawing();
@@ -352,6 +357,7 @@ int CQVProApp::ExitInstance() {
   }
   int result = XApp::ExitInstance();
   FreeShellState();
+  LogEvent("exit done");
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "command_seam_table.h"
 #include "cursor_stack.h"
 #include "doc_record.h"
 #include "periodic_work.h"
@@ -29,6 +30,7 @@ struct ShellState {
   std::unique_ptr<WindowsTickHost> tickHost;
   std::unique_ptr<shell::PeriodicWork> periodicWork;
   std::unique_ptr<WindowsFontServices> fonts;  // for the documents' font tables
+  shell::SeamHandlerTable commandSeams;          // which feature performs each dispatched handler
 
   HINSTANCE resourceLibrary = nullptr;
   HMODULE speller = nullptr;

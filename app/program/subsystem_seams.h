@@ -17,6 +17,7 @@
 #include "document_seams.h"
 #include "reference_network.h"
 #include "document_files.h"
+#include "layout_mode.h"
 #include "status_area.h"
 #include "window_records.h"
 
@@ -136,6 +137,9 @@ bool SetDocWindowMode(shell::DocRecord* record, uint8_t mode);
 // opposite of now); a file that is shared by no one is always let go.
 bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive);
 shell::DocRecord* FrontDocument();
+// The document a dispatched command acts on: the one it was given for,
+// else the front one.
+inline shell::DocRecord* CommandTarget(shell::DocRecord* given) { return given != nullptr ? given : FrontDocument(); }
 shell::DocRecord* DocRecordOfWindow(HWND frame);
 // Compares the document's own number, date and time formats with the
 // system's; when they differ, asks which to use if the document wants to be
@@ -148,23 +152,47 @@ bool FormatsMenuItemAdded();
 // Use the system's formats (choice 1), the document's own (0) or the other of the two (-1).
 bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
 
-// Scripting.
-inline bool ScriptRunning() { return false; }
-inline bool ScriptPaused() { return false; }
+// Scripting (app/scripts/win): the one script engine of the program.
+bool ScriptRunning();
+bool ScriptPaused();
 // The document that script steps without a named document act on.
 inline void SetScriptCurrentDocument(shell::DocRecord*) {}
-inline void HaltScript() {}
+void HaltScript();
+void ResumePausedScript();
+// The window of the document whose script is paused (its status area shows
+// Continue), null when no script is paused; whether the paused script lets
+// the user cancel it (its status area shows Cancel too).
+shell::DocRecord* PausedScriptWindow();
+bool PausedScriptCancelAllowed();
+// A timed pause's start and length in seconds (start 0: it waits for the user).
+uint32_t ScriptPauseStart();
+uint32_t ScriptPauseLength();
+// The periodic work's steps: whether a step is ready, and running it.
+bool FetchScriptStep();
+void RunScriptStep();
+// A closing document leaves the call stack and the run state.
+void ForgetDocumentInScripts(shell::DocRecord* record);
 // Performs a script of the document, its id key given; the result code, 0
-// when it ran to its end. No script can be performed without the engine.
+// when it started (104 no such script, 2 too deeply nested).
 constexpr int16_t kNoScriptEngine = -1;
-inline int16_t PerformScript(shell::DocRecord*, const uint8_t*) { return kNoScriptEngine; }
+// With runNow its first step runs at once; else the periodic work runs it
+// (a script a document's opening or closing performs).
+int16_t PerformScript(shell::DocRecord* record, const uint8_t* id, bool runNow = true);
+// The Scripts menu's item `index` (from 0) of the document: the script at
+// that position among those shown in the menu.
+int16_t PerformScriptByMenuIndex(shell::DocRecord* record, int index);
+// The Scripts menu after its fixed items: the document's shown scripts.
+void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems);
+// Scripts > Define Scripts on the document; a script the dialog performs
+// runs when it has closed.
+bool DefineScriptsCommand(shell::DocRecord* record);
 
 // Browse mode.
 inline bool ExitActiveField(bool commit, bool ask) {
   browse::EndRecordNumberEntry(FrontDocument());
   return browse::ExitBrowseField(FrontDocument(), commit);
 }
-inline void CommitLayoutChanges(shell::DocRecord*) {}
+// Layout mode: CommitLayoutChanges and the pointer tool (layout_mode.h).
 
 // Extension hosts and sharing: the plug-in host (plugin_wiring.cpp).
 void LoadPlugIns();

@@ -6,6 +6,7 @@
 #include "full_screen_wiring.h"
 #include "runtime_data.h"
 #include "shell_state.h"
+#include "storage_engine.h"
 #include "subsystem_seams.h"
 #include "wfc.h"
 
@@ -78,6 +79,9 @@ void WindowsTickHost::RedrawCurrentRecord(shell::DocRecord& record) {
   if (record.window != nullptr) ::InvalidateRect(static_cast<HWND>(record.window), nullptr, FALSE);
 }
 
+// Changed blocks reach the disk in idle time, not only when a file closes.
+void WindowsTickHost::IdleStorageEngine() { core::StoreIdleFlush(); }
+
 // The active field of the front window blinks its caret.
 void WindowsTickHost::IdleActiveField() { browse::BrowseIdle(app::FrontDocument()); }
 
@@ -90,6 +94,11 @@ void WindowsTickHost::RestoreFromKiosk() { LeaveFullScreen(); }
 
 bool WindowsTickHost::ScriptRunning() { return app::ScriptRunning(); }
 bool WindowsTickHost::ScriptPaused() { return app::ScriptPaused(); }
+bool WindowsTickHost::ScriptHasNextStep() { return app::FetchScriptStep(); }
+void WindowsTickHost::PerformScriptStep() { app::RunScriptStep(); }
+uint32_t WindowsTickHost::ScriptPauseStart() { return app::ScriptPauseStart(); }
+uint32_t WindowsTickHost::ScriptPauseLength() { return app::ScriptPauseLength(); }
+void WindowsTickHost::ResumeScript() { app::ResumePausedScript(); }
 
 void WindowsTickHost::DoMenuCommand(uint16_t command) {
   if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_COMMAND, command, 0);

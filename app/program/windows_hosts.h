@@ -49,15 +49,15 @@ class WindowsTickHost : public shell::TickHost {
   bool ScriptRunning() override;
   bool ScriptPaused() override;
   uint32_t ScriptWaitFlags() override { return 0; }
-  bool ScriptHasNextStep() override { return false; }
-  void PerformScriptStep() override {}
-  uint32_t ScriptPauseStart() override { return 0; }
-  uint32_t ScriptPauseLength() override { return 0; }
-  void ResumeScript() override {}
+  bool ScriptHasNextStep() override;
+  void PerformScriptStep() override;
+  uint32_t ScriptPauseStart() override;
+  uint32_t ScriptPauseLength() override;
+  void ResumeScript() override;
   int BusyCount() override { return 0; }
   void ApplyDeferredUpdates() override { RestoreWindowUpdates(nullptr); }
   void IdleActiveField() override;
-  void IdleStorageEngine() override {}
+  void IdleStorageEngine() override;
   void DoMenuCommand(uint16_t command) override;
   void BlinkTabOrderCaret() override {}
   bool KioskMode() override;

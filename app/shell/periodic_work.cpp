@@ -79,7 +79,9 @@ void PeriodicWork::RunScriptSteps() {
   uint32_t wait = fHost->ScriptWaitFlags();
   if ((wait & 0x200) && (wait & 0x1C00)) return;
   uint32_t began = fHost->TickCount();
-  while (fHost->ScriptRunning() && fHost->ScriptHasNextStep() && fHost->TickCount() - began < kScriptStepTicks) {
+  // The time is checked before the next step is fetched: a fetched step
+  // left unrun would be passed over by the next fetch.
+  while (fHost->ScriptRunning() && fHost->TickCount() - began < kScriptStepTicks && fHost->ScriptHasNextStep()) {
     fHost->PerformScriptStep();
     fHost->PollNetwork();
   }

@@ -167,7 +167,7 @@ void RunRulerNumbers() {
 }
 
 // Bitmap 1020 of the resource library copied into the front window at
-// (10, 260), item 3 of the image list cut from it in 16 x 15 items at
+// (10, 260), item 3 of the image list cut from it in 16 x 16 items at
 // (10, 290), and the bitmap in the window colour's mode at (10, 305), on a
 // white box, then bitmap 1511 masked onto green beside the item and the
 // ruler's markers 1430 and 1431 in the system's colours; the places go to
@@ -178,10 +178,10 @@ void RunBitmaps() {
   HWND window = static_cast<HWND>(doc->window);
   ::UpdateWindow(window);
   HDC dc = ::GetDC(window);
-  RECT box{0, 250, 300, 320};
+  RECT box{0, 250, 300, 325};
   ::FillRect(dc, &box, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
   DrawBitmapResourceOn(dc, 1020, 0, POINT{10, 260}, 0, false);
-  ImageListHandle* images = LoadImageListHandle(1020, 16, 15);
+  ImageListHandle* images = LoadImageListHandle(1020, 16, 16);
   DrawImageListItemOn(dc, images, 3, POINT{10, 290});
   DrawBitmapResourceOn(dc, 1020, 0, POINT{10, 305}, kWindowColourMode, false);
   int16_t width = 0, height = 0;

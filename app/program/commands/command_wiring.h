@@ -1,11 +1,13 @@
 // The program's side of command dispatch and enabling: the handlers the
-// dispatcher reaches (those filled so far: ending the editing, closing a
-// document window, the framework's own commands), the facts the enabling
-// rules read of the running program, and the texts of the resource library.
+// dispatcher reaches, looked up in the table each feature fills at start-up
+// (the framework's own commands go to the framework), the facts the
+// enabling rules read of the running program, and the texts of the resource
+// library.
 #pragma once
 #include <afxwin.h>
 
 #include "command_dispatch.h"
+#include "command_seam_table.h"
 #include "command_enabling.h"
 
 namespace tabulo::app {
@@ -28,12 +30,12 @@ class ResourceMenuTexts : public shell::MenuTexts {
 shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc);
 shell::CommandContext GatherCommandContext();
 
-// Whether value lists of the document may be defined: its file is not open
-// read-only and the password has the privilege to edit them.
-bool MayDefineValueLists(shell::DocRecord* doc);
-// File > Define > Value Lists for the document; `closingKey` (6 bytes)
-// receives the value list current when the dialog closed.
-bool DefineValueListsCommand(shell::DocRecord* doc, uint8_t* closingKey = nullptr);
+// Performs one seam through the program's table, as the dispatcher does;
+// for a feature that reaches another's command (Define Fields from the
+// import's mapping dialog).
+int32_t CallCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call);
+// The program's own seams (the active field, alerts, preferences, About).
+[[nodiscard]] bool RegisterProgramCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken);
 
 // Performs a command number of a menu, tool bar or accelerator.
 void PerformCommand(CCmdTarget* framework, UINT command);

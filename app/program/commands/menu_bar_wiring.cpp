@@ -70,6 +70,8 @@ bool FindSubmenuIn(HMENU menu, int16_t id, HMENU* holder, int* position) {
 namespace {
 
 constexpr int16_t kScriptsMenu = 8;
+// Define Scripts and the separator under it.
+constexpr int kScriptsMenuFixedItems = 2;
 
 CQVMainFrame* Frame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
 
@@ -92,8 +94,14 @@ class FrameMenuBars : public shell::MenuBarHost {
     if (CQVMainFrame* frame = Frame(); frame != nullptr) frame->SetModeMenuBar(newMode, oldMode);
   }
   // The bars share the numbered submenus, menu 8 among them, so every bar
-  // already holds the application's scripts menu.
-  void InstallScriptsMenuEverywhere(const shell::DocRecord*) override {}
+  // already holds the application's scripts menu: its items after the fixed
+  // ones are the front document's shown scripts.
+  void InstallScriptsMenuEverywhere(const shell::DocRecord* doc) override {
+    HMENU holder = nullptr;
+    int position = 0;
+    if (!FindSubmenu(kScriptsMenu, &holder, &position)) return;
+    RefreshScriptsMenu(const_cast<shell::DocRecord*>(doc), ::GetSubMenu(holder, position), kScriptsMenuFixedItems);
+  }
   void ShowSizePalette(bool) override {}
   void DrawMenuBar() override {
     if (CQVMainFrame* frame = Frame(); frame != nullptr) ::DrawMenuBar(frame->m_hWnd);
@@ -204,6 +212,11 @@ shell::MenuBarModes& MenuBarModes() {
   static FrameMenuBars host;
   static shell::MenuBarModes modes(host);
   return modes;
+}
+
+void RefreshScriptsMenuIfOpening(HMENU popup) {
+  XMenu* menu = MenuObject(popup);
+  if (menu != nullptr && menu->GetID() == kScriptsMenu) RefreshScriptsMenu(FrontDocument(), popup, kScriptsMenuFixedItems);
 }
 
 void RebuildMenuBar(shell::DocRecord* doc, int16_t kind) {

@@ -19,6 +19,9 @@ class XMenu;
 namespace tabulo::app {
 
 shell::MenuBarModes& MenuBarModes();
+// A pop-up about to open: the Scripts menu is filled with the front
+// document's shown scripts first.
+void RefreshScriptsMenuIfOpening(HMENU popup);
 void RebuildMenuBar(shell::DocRecord* doc, int16_t kind);
 // Item `index` (counted from 0) of a string list, as the resource holds it
 // (Windows character set), for menu items.

@@ -47,7 +47,8 @@ struct LayoutSelectionFacts {
   int rulerUnit = 0;
   int baselineSetting = 0;
 };
-// First filling: layout mode has no objects to select yet.
+// The count and summary are filled from layout mode's selection where the
+// facts are gathered; the other facts are not kept yet.
 inline LayoutSelectionFacts CurrentLayoutSelection(const shell::DocRecord*) { return LayoutSelectionFacts(); }
 
 // The active field of the front document (browse and find mode).

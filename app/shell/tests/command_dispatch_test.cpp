@@ -2,6 +2,7 @@
 // handler calls each must make: aliases in every mode, indexed menus, every
 // group's preparation, the recent files, ignored ranges and the bypass list.
 #include "command_dispatch.h"
+#include "command_seam_table.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,29 @@ TEST(CommandDispatch, DoMenuCommandTestsFirstExceptTheFrameworkNumbers) {
       EXPECT_EQ(Describe(seams.calls), Describe({{S::FrameworkCommand, command}}));
     }
   }
+}
+
+// The program's table of which feature performs a seam: a seam claimed twice
+// is refused and named (two features wired to one command would otherwise
+// leave the first one silently unreachable), and an unclaimed seam has no
+// handler for the program to call.
+int32_t FirstHandler(DocRecord*, const SeamCall& call) { return call.a + 1; }
+int32_t SecondHandler(DocRecord*, const SeamCall&) { return -1; }
+
+TEST(SeamHandlerTable, EachSeamHasOneOwner) {
+  SeamHandlerTable table;
+  const SeamEntry first[] = {{Seam::PrintCommand, FirstHandler}, {Seam::SaveACopy, FirstHandler}};
+  Seam taken = Seam::kCount;
+  ASSERT_TRUE(RegisterSeams(table, first, &taken));
+  const SeamEntry second[] = {{Seam::InsertPicture, SecondHandler}, {Seam::SaveACopy, SecondHandler}};
+  EXPECT_FALSE(RegisterSeams(table, second, &taken));
+  EXPECT_EQ(taken, Seam::SaveACopy);
+  SeamCall call{Seam::SaveACopy, 41};
+  ASSERT_NE(table.Find(Seam::SaveACopy), nullptr);
+  EXPECT_EQ(table.Find(Seam::SaveACopy)(nullptr, call), 42) << "the first owner stays";
+  EXPECT_EQ(table.Find(Seam::AboutCommand), nullptr);
+  EXPECT_FALSE(table.Register(Seam::kCount, FirstHandler));
+  EXPECT_FALSE(table.Register(Seam::AboutCommand, nullptr));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class RecordingHost : public TickHost {
   int served = 0;
   bool script = false, paused = false;
   uint32_t ticks = 0, seconds = 100, pauseStart = 0, pauseLength = 0;
-  int steps = 0;
+  int steps = 0, fetched = 0;
   bool kiosk = false;
 
   std::string Name(DocRecord& r) { return std::to_string(table_->IndexOf(&r)); }
@@ -52,7 +52,10 @@ class RecordingHost : public TickHost {
   bool ScriptRunning() override { return script; }
   bool ScriptPaused() override { return paused; }
   uint32_t ScriptWaitFlags() override { return 0; }
-  bool ScriptHasNextStep() override { return true; }
+  bool ScriptHasNextStep() override {
+    ++fetched;
+    return true;
+  }
   void PerformScriptStep() override {
     Note("step");
     ++steps;
@@ -146,6 +149,9 @@ TEST_F(PeriodicWorkTest, ScriptStepsRunForAtMostOneSecond) {
   host.script = true;
   work.Tick();
   EXPECT_EQ(host.steps, 3);  // 0, 25, 50 ticks: the fourth would begin after 75
+  // A step fetched is a step run: the time is up before the next is fetched,
+  // never after (it would be skipped).
+  EXPECT_EQ(host.fetched, host.steps);
   EXPECT_EQ(std::count(host.trace.begin(), host.trace.end(), "paint"), 0);
 }
 

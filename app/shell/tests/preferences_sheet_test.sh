@@ -61,7 +61,6 @@ layout_page() {
   sleep 0.5  # the page switch is shown before the box is pressed
 }
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 "$wine_run" reg delete "$prefs" /v "Keep Tool Selected" /f >/dev/null 2>&1
 cp "$sample" "$work/Sample.TQ5" || fail "no sample database"
 

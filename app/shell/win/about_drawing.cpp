@@ -1,6 +1,7 @@
 // The splash window's and about box's shared drawing.
 #include "about_drawing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "about_box_rules.h"
@@ -80,8 +81,16 @@ void CentreOnScreen(HWND window) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
+// "Helv" is a bitmap face where the about box was made: it comes in fixed
+// sizes, and a request below its smallest (8 points, 13 pixels at 96
+// pixels an inch) gets that smallest size. Where a scalable face stands in
+// for it, the request is raised to that size, so the text reads as there.
 HFONT MakeHelvFont(int height, bool bold) {
-  return ::CreateFontA(height, 6, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+  HDC screen = ::GetDC(nullptr);
+  const int pixelsPerInch = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  const int smallestBitmapSize = ::MulDiv(13, pixelsPerInch, 96);
+  return ::CreateFontA(std::max(height, smallestBitmapSize), 6, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "Helv");
 }
 

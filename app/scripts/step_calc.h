@@ -1,0 +1,41 @@
+// The calculation a step carries (Set Field's value, If's and Exit Loop
+// If's condition), as its stored item packs it, and its evaluation for the
+// current record of a record set.
+//
+// Packed calculation (big-endian):
+//   byte 0     result type (1 text, 2 number, 3 date, 4 time, 5 container)
+//   byte 1     reserved
+//   bytes 2-5  formula text length      bytes 6-9   its offset from byte 18
+//   bytes 10-13 compiled code length    bytes 14-17 its offset from byte 18
+//   byte 18..  the text, then the compiled code
+// The item is outside input: lengths and offsets that leave the item, or a
+// calculation without code, read as missing.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calc_environment.h"
+#include "records/record_set.h"
+#include "values/field_ref.h"
+#include "values/field_value.h"
+
+namespace tabulo::scripts {
+
+struct StepCalc {
+  uint8_t resultType = 1;
+  std::string text;
+  std::vector<uint8_t> code;
+};
+
+// False for a damaged item or one without code.
+bool UnpackStepCalc(const std::string& item, StepCalc* calc);
+
+// The value for the current record of `set`, of the result field's type.
+void EvaluateStepCalc(core::RecordSet* set, const StepCalc& calc, const core::FieldRef& resultField,
+                      core::CalcEnvironment* environment, core::FieldValue* value);
+
+// The truth of a condition: a non-zero number, a non-empty text.
+bool EvaluateStepCondition(core::RecordSet* set, const StepCalc& calc, core::CalcEnvironment* environment);
+
+}  // namespace tabulo::scripts

@@ -1,0 +1,391 @@
+// The program's script engine: one run state for the whole program, the
+// steps it cannot run itself performed over the browse windows and the
+// menu commands, the step error alerts, and the Scripts menu of the menu
+// bars filled from the front document's menu index.
+//
+// Go to Layout takes the layout by the name in its option block (empty: the
+// layout shown when the script started); Go to Record moves in the window's
+// found set; Set Field and the conditions evaluate the step's calculation
+// for the window's current record with the status of the running script
+// (the record's number among the found records, the found and total counts,
+// the last error, the layout).
+#include <afxwin.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "alert_wiring.h"
+#include "browse_window.h"
+#include "built_in_step_table.h"
+#include "command_wiring.h"
+#include "doc_window_drawing.h"
+#include "event_log.h"
+#include "find_commands.h"
+#include "key_schema.h"
+#include "storage_facade.h"
+#include "store_key.h"
+#include "editing/record_editing.h"
+#include "layout_list.h"
+#include "layout_popup.h"
+#include "message_box_dlg.h"
+#include "record_state.h"
+#include "rules/field_rules.h"
+#include "rules/value_validation.h"
+#include "script_engine.h"
+#include "script_steps_report.h"
+#include "scripts_menu.h"
+#include "sort_records_dlg.h"
+#include "status_area.h"
+#include "step_calc.h"
+#include "stored_steps.h"
+#include "subsystem_seams.h"
+#include "xresource.h"
+
+namespace tabulo::app {
+namespace {
+
+using scripts::ScriptStep;
+
+constexpr int16_t kFieldMissing = 102;
+constexpr uint8_t kGoToFieldAgainStep = 75;
+constexpr uint32_t kSelectWholeContent = 0x1000;
+
+shell::DocRecord* WindowOf(core::DocRecord* document) {
+  return document != nullptr ? DocumentWindowOf(document) : nullptr;
+}
+
+// The status function's facts of the running script's window.
+class ScriptCalcEnvironment : public core::CalcEnvironment {
+ public:
+  explicit ScriptCalcEnvironment(shell::DocRecord* window) : window_(window) {}
+  void StatusFacts(core::DocRecord*, int, core::CalcStatusFacts* facts) override;
+
+ private:
+  shell::DocRecord* window_;
+};
+
+// The one engine's run state (the engine is made after its host).
+const scripts::ScriptRunState& RunState();
+
+class ProgramScriptHost : public scripts::ScriptHost {
+ public:
+  bool IsDocumentOpen(core::DocRecord* document, bool activate) override {
+    shell::DocRecord* window = WindowOf(document);
+    if (window == nullptr) return false;
+    if (activate && window->window != nullptr) {
+      HWND frame = static_cast<HWND>(window->window);
+      if (::IsIconic(frame)) ::ShowWindow(frame, SW_RESTORE);
+      if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()); main != nullptr)
+        main->MDIActivate(CWnd::FromHandle(frame));
+    }
+    return true;
+  }
+  void CurrentLayoutKey(core::DocRecord* document, uint8_t* key) override {
+    // The layout's list index stands for its key: Go to Layout with an empty
+    // block goes back to it.
+    int index = browse::BrowseCurrentLayoutIndex(WindowOf(document));
+    key[0] = index >= 0 ? 1 : 0;
+    key[1] = uint8_t(index >= 0 ? index : 0);
+  }
+  int16_t RunMenuCommand(core::DocRecord* document, uint16_t command, ScriptStep& step) override {
+    shell::DocRecord* window = WindowOf(document);
+    if (step.code() == 32) {  // Exit Application: the main window's own command
+      AfxGetMainWnd()->PostMessage(WM_COMMAND, command);
+      return 0;
+    }
+    // A command step that names a field enters it first; failing that, the
+    // command does not run.
+    if (step.flags() & scripts::kStepFieldOption) {
+      if (const int16_t code = GoToField(window, step)) return code;
+    }
+    ScriptErrors().stepCode = step.code();
+    ScriptErrors().stepOptions = step.flags();
+    const bool ran = DoMenuCommand(AfxGetApp(), window, command, false);
+    LogEvent("script command %04X step %d %s", command, step.code(), ran ? "ran" : "not enabled");
+    return ran ? 0 : scripts::kCommandNotEnabled;
+  }
+  int16_t RunStepHandler(core::DocRecord* document, ScriptStep& step, scripts::ScriptEngine& engine) override;
+  int16_t EvaluateStepCondition(core::DocRecord* document, ScriptStep& step, bool* result) override {
+    scripts::StepCalc calc;
+    browse::RecordState* records = browse::BrowseRecords(WindowOf(document));
+    if (!ReadCalc(document, step, &calc) || records == nullptr || records->set() == nullptr) return scripts::kStepDamaged;
+    ScriptCalcEnvironment environment(WindowOf(document));
+    *result = scripts::EvaluateStepCondition(records->set(), calc, &environment);
+    return 0;
+  }
+  bool AskAfterStepError(int16_t alert, int16_t error, uint8_t stepCode) override {
+    shell::AlertRequest request;
+    request.templateId = alert;
+    request.kind = shell::kStopAlert;
+    request.params[0] = browse::StepName(stepCode);
+    request.params[1] = std::to_string(error);
+    LogEvent("script alert %d error %d step %d", alert, error, stepCode);
+    return AlertDialogs().Run(request) == 1;
+  }
+  uint32_t NowSeconds() override { return uint32_t(::GetTickCount() / 1000); }
+  int ShowStepMessage(core::DocRecord*, const scripts::StepMessage& message) override {
+    CMessageBoxDlg dialog(message);
+    const int button = int(dialog.DoModal());
+    LogEvent("script message ended by %d", button);
+    return button;
+  }
+  void RunStateChanged(core::DocRecord* front) override {
+    ScriptErrors().scriptRunning = ScriptRunning();
+    // The status area of the script's window shows or hides Continue.
+    if (shell::DocRecord* window = WindowOf(RunState().scriptDocument)) browse::InvalStatusArea(window);
+    if (CWnd* main = AfxGetMainWnd(); main != nullptr) main->DrawMenuBar();
+    LogEvent("script state running %d paused %d", ScriptRunning() ? 1 : 0, ScriptPaused() ? 1 : 0);
+  }
+
+ private:
+  bool ReadCalc(core::DocRecord* document, ScriptStep& step, scripts::StepCalc* calc);
+  int16_t GoToLayout(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
+  int16_t GoToRecord(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
+  int16_t GoToField(shell::DocRecord* window, ScriptStep& step);
+  int16_t SetField(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
+  int16_t PerformFind(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
+};
+
+scripts::StoredScriptSteps gSteps;
+ProgramScriptHost gHost;
+scripts::ScriptEngine gEngine(gSteps, gHost, scripts::BuiltInStepTable());
+
+const scripts::ScriptRunState& RunState() { return gEngine.state(); }
+
+// The Sort Records dialog reads the running step: without its dialog it
+// sorts (or unsorts) at once, with the order kept with the script first.
+const bool gSortStateInstalled = [] {
+  gEngine.onStepRun = [](const scripts::ScriptId&, int32_t number, uint8_t code, int16_t result) {
+    LogEvent("script step %d code %d result %d", int(number), int(code), int(result));
+  };
+  sort_dialog::SetSortScriptState([] {
+    sort_dialog::ScriptDialogState state;
+    if (!gEngine.running()) return state;
+    state.stepCode = ScriptErrors().stepCode;
+    state.withoutDialogs = (ScriptErrors().stepOptions & scripts::kStepWithoutDialog) != 0;
+    state.restoresKeptSettings = (ScriptErrors().stepOptions & scripts::kStepKeptSettings) != 0;
+    state.scriptSlot = gEngine.state().scriptDocument != nullptr ? gEngine.state().scriptDocument->mainSlot : 0;
+    const scripts::ScriptId& id = gEngine.state().id;
+    state.scriptId.assign(id.begin(), id.begin() + id[0] + 1);
+    return state;
+  });
+  return true;
+}();
+
+void ScriptCalcEnvironment::StatusFacts(core::DocRecord*, int, core::CalcStatusFacts* facts) {
+  facts->scriptRunning = gEngine.running();
+  facts->lastScriptError = gEngine.state().lastError;
+  facts->lastMessageButton = gEngine.state().messageChoice;
+  browse::RecordState* records = browse::BrowseRecords(window_);
+  if (records != nullptr) {
+    facts->recordPosition = records->Current();
+    facts->foundCount = records->Count();
+  }
+  facts->layoutNumber = browse::BrowseCurrentLayoutIndex(window_) + 1;
+}
+
+bool ProgramScriptHost::ReadCalc(core::DocRecord* document, ScriptStep& step, scripts::StepCalc* calc) {
+  std::string item;
+  return (step.flags() & scripts::kStepItem) &&
+         gSteps.FindStepItem(gEngine.state().scriptDocument, gEngine.state().id, scripts::StepItemKey(step), &item) &&
+         scripts::UnpackStepCalc(item, calc);
+}
+
+int16_t ProgramScriptHost::GoToLayout(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine) {
+  const layout::LayoutNameList* list = browse::BrowseLayoutList(window, browse::DefaultLayoutName());
+  if (list == nullptr) return 105;
+  const uint8_t* block = step.record.data() + 6;
+  int index = -1;
+  if (step.record[0] >= 6 && block[0] > 0) {
+    const std::string name(reinterpret_cast<const char*>(block + 1), block[0]);
+    for (size_t n = 0; n < list->items.size() && index < 0; ++n)
+      if (list->items[n].name == name) index = int(n);
+  } else if (engine.state().layoutKey[0] == 1) {
+    index = engine.state().layoutKey[1];
+  }
+  LogEvent("script layout %d of %d [%.*s] first [%s]", index, int(list->items.size()), int(block[0]),
+           reinterpret_cast<const char*>(block + 1), list->items.empty() ? "" : list->items[0].name.c_str());
+  if (index < 0 || index >= int(list->items.size())) return 105;
+  if (!ExitActiveField(true, false)) return scripts::kStepCancelled;
+  if (!browse::BrowseGoToLayout(window, index)) return scripts::kStepCancelled;
+  return browse::BrowseCurrentLayoutIndex(window) == index ? 0 : scripts::kStepCancelled;
+}
+
+// Choice 1 first, 2 last, 3 previous, 4 next, 5 by number; running out of
+// records with the exit option leaves the loop (or the script) with 101.
+int16_t ProgramScriptHost::GoToRecord(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine) {
+  browse::RecordState* records = browse::BrowseRecords(window);
+  if (records == nullptr) return 101;
+  const int32_t count = records->Count(), position = records->Current();
+  const bool exitAfterLast = (step.flags() & scripts::kStepExitAfterLast) != 0;
+  auto outOfRecords = [&]() -> int16_t {
+    if (exitAfterLast) engine.ExitCurrentScript(false);
+    return 101;
+  };
+  if (count <= 0) return outOfRecords();
+  const uint8_t* block = step.OptionBlock();
+  if (block[0] < 1) return 0;
+  int32_t target = 0;
+  switch (block[1]) {
+    case 1: target = 1; break;
+    case 2: target = count; break;
+    case 3: target = position - 1; if (target < 1) return outOfRecords(); break;
+    case 4: target = position + 1; if (target > count) return outOfRecords(); break;
+    case 5:
+      target = block[0] >= 5 ? int32_t(uint32_t(block[2]) << 24 | uint32_t(block[3]) << 16 | block[4] << 8 | block[5]) : 1;
+      target = std::max(1, std::min(target, count));
+      break;
+    default: return 0;
+  }
+  return browse::BrowseGoToRecord(window, target) ? 0 : 101;
+}
+
+// Go to Field: the field whose value key the step holds at byte 6 (flag
+// 0x01) is entered in the current record, its repetition the key's; without
+// a field the active field is left. A field the layout lacks gives 102 and
+// one that cannot be entered 1; on errors other than 1 the active field is
+// left too. Flag 0x1000 selects the whole content of the field entered.
+int16_t ProgramScriptHost::GoToField(shell::DocRecord* window, ScriptStep& step) {
+  if (window == nullptr) return scripts::kStepCancelled;
+  if (!(step.flags() & scripts::kStepFieldOption)) return ExitActiveField(true, false) ? 0 : scripts::kStepCancelled;
+  core::FieldRef target{};
+  int16_t object = -1;
+  if (core::FieldRefFromKey(&window->core, step.record.data() + 6, &target) && target.document != nullptr)
+    object = browse::BrowseFieldObjectOf(window, target.relationKey, target.fieldKey);
+  int16_t code = 0;
+  if (object < 0) code = kFieldMissing;
+  else if (!browse::BrowseReenterField(window, object, target.repetition)) code = scripts::kStepCancelled;
+  if (code == 0 && (step.flags() & kSelectWholeContent)) browse::BrowseSelectInActiveField(window, 0, SIZE_MAX);
+  if (code != 0 && code != scripts::kStepCancelled) ExitActiveField(true, false);
+  LogEvent("script go to field object %d repetition %d code %d", int(object), int(target.repetition), int(code));
+  return code;
+}
+
+// Set Field: the field the step names (its value key at byte 6) or else the
+// active field takes the calculation's value for the current record; the
+// active field is entered again afterwards, showing the value.
+int16_t ProgramScriptHost::SetField(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine&) {
+  browse::RecordState* records = browse::BrowseRecords(window);
+  if (records == nullptr || records->set() == nullptr) return kFieldMissing;
+  core::FieldRef target{};
+  layout::LayoutObjectRecord active{};
+  int16_t activeIndex = -1;
+  int activeRepetition = 0;
+  if (step.flags() & scripts::kStepFieldOption) {
+    if (!core::FieldRefFromKey(&window->core, step.record.data() + 6, &target) || target.document == nullptr)
+      return kFieldMissing;
+  } else {
+    if (!browse::BrowseActiveField(window, &active, &activeIndex, &activeRepetition) ||
+        active.objectType != layout::kFieldObject ||
+        !core::FieldRefMake(&window->core, active.tail.field.relationKey, active.tail.field.fieldKey, &target) ||
+        target.document == nullptr || !core::FieldRefSetRepetition(&target, int16_t(activeRepetition)))
+      return kFieldMissing;
+  }
+  scripts::StepCalc calc;
+  if (!ReadCalc(&window->core, step, &calc)) return scripts::kStepDamaged;
+  if (!ExitActiveField(true, false)) return scripts::kStepCancelled;
+  ScriptCalcEnvironment environment(window);
+  core::FieldValue value;
+  core::FieldValueInit(&value, nullptr, _XNewHandle(0), 0);
+  scripts::EvaluateStepCalc(records->set(), calc, target, &environment, &value);
+  core::RecordSet* set = records->set();
+  int16_t code = core::RecordSetLockCurrent(set, false);
+  if (code == 0) code = core::SetFieldValueFromBuffer(set, &target, &value, true, nullptr);
+  if (code == 0) code = core::CommitCurrentRecord(set, core::FieldErrorHandler{});
+  if (code != 0) core::RecordSetRevertCurrent(set);
+  core::RecordSetUnlockCurrent(set);
+  core::FieldValueDispose(&value);
+  XDisposeHandle(value.handle);
+  browse::BrowseRecordsChanged(window);
+  if (activeIndex >= 0) browse::BrowseReenterField(window, activeIndex, activeRepetition);
+  LogEvent("script set field %s code %d", activeIndex >= 0 ? "active" : "named", int(code));
+  return code;
+}
+
+// Perform Find: the requests kept with the script (flag 0x40) become the
+// window's requests, unless the user changed them after a failed find
+// (3001); the find then runs from find mode and leaves it.
+int16_t ProgramScriptHost::PerformFind(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine) {
+  core::DocRecord* document = &window->core;
+  if ((step.flags() & scripts::kStepKeptSettings) && engine.state().lastError != scripts::kRunAgain) {
+    core::StoreKey kept;
+    core::KeyJoin3(kept, core::KeyOfByte(17), core::KeyOfByte(5), engine.state().id.data());
+    core::KeyAppend(kept, core::KeyOfByte(6));
+    core::StoreDelete(document->stateSlot, core::KeyOfByte(6));
+    if (!core::StoreCopyTree(engine.state().scriptDocument->mainSlot, kept, document->stateSlot, core::KeyOfByte(6),
+                             false))
+      return scripts::kCommandNotEnabled;
+  }
+  if (window->mode != shell::kFindMode && !SetDocWindowMode(window, shell::kFindMode)) return scripts::kCommandNotEnabled;
+  const int16_t code = browse::PerformFind(window);
+  LogEvent("script find code %d found %u", code, unsigned(document->foundCount));
+  return code;
+}
+
+int16_t ProgramScriptHost::RunStepHandler(core::DocRecord* document, ScriptStep& step, scripts::ScriptEngine& engine) {
+  shell::DocRecord* window = WindowOf(document);
+  if (window == nullptr) return scripts::kStepCancelled;
+  // The handlers move between records and enter fields as keys and clicks
+  // do: in their window's port (the timer that runs them sets none).
+  shell::PortSaver saver(PortStack());
+  FocusDocWindow(window, kFocusContent);
+  switch (step.code()) {
+    case scripts::kGoToLayoutStep: return GoToLayout(window, step, engine);
+    case scripts::kGoToRecordStep: return GoToRecord(window, step, engine);
+    case scripts::kGoToFieldStep:
+    case kGoToFieldAgainStep: return GoToField(window, step);
+    case 28: return PerformFind(window, step, engine);
+    case 76: return SetField(window, step, engine);
+    case 80: ::InvalidateRect(static_cast<HWND>(window->window), nullptr, FALSE); return 0;
+    case 93: ::MessageBeep(MB_OK); return 0;
+    default: return scripts::kStepNoHandler;
+  }
+}
+
+}  // namespace
+
+bool ScriptRunning() { return gEngine.running(); }
+bool ScriptPaused() { return gEngine.paused(); }
+void HaltScript() { gEngine.HaltScript(); }
+shell::DocRecord* PausedScriptWindow() { return gEngine.paused() ? WindowOf(gEngine.state().scriptDocument) : nullptr; }
+bool PausedScriptCancelAllowed() { return !gEngine.state().userAbortOff; }
+void ResumePausedScript() { gEngine.ResumeScript(); }
+uint32_t ScriptPauseStart() { return gEngine.state().pauseStart; }
+uint32_t ScriptPauseLength() { return gEngine.state().pauseLength; }
+bool FetchScriptStep() { return gEngine.FetchNextStep(); }
+void RunScriptStep() {
+  gEngine.RunStep(gEngine.state().scriptDocument);
+  ScriptErrors().stepCode = 0;
+  ScriptErrors().stepOptions = 0;
+}
+void ForgetDocumentInScripts(shell::DocRecord* record) { gEngine.ForgetDocumentInScripts(&record->core); }
+
+int16_t PerformScript(shell::DocRecord* record, const uint8_t* id, bool runNow) {
+  if (record == nullptr) return scripts::kScriptMissing;
+  return gEngine.PerformScript(&record->core, scripts_dialog::ToScriptKey(id), 0, false, true, runNow);
+}
+
+int16_t PerformScriptByMenuIndex(shell::DocRecord* record, int index) {
+  scripts::ScriptId id{};
+  if (record == nullptr || !scripts::GetScriptByPosition(&record->core, index + 1, false, &id))
+    return scripts::kScriptMissing;
+  LogEvent("script performed from the menu \"%s\"", scripts_dialog::ScriptName(&record->core, id.data()).c_str());
+  return gEngine.PerformScript(&record->core, id, 0, false, true, true);
+}
+
+void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems) {
+  if (menu == nullptr) return;
+  while (::GetMenuItemCount(menu) > fixedItems) ::DeleteMenu(menu, UINT(fixedItems), MF_BYPOSITION);
+  if (record == nullptr) return;
+  XString mnemonics;
+  XGetIndString(mnemonics, 1018, 4, true);
+  for (const scripts::ScriptsMenuItem& item :
+       scripts::BuildScriptsMenuItems(scripts::ReadScriptMenuIndex(&record->core),
+           std::string(reinterpret_cast<const char*>(mnemonics.Text()), size_t(mnemonics.Length())), {})) {
+    if (item.separator) ::AppendMenuA(menu, MF_SEPARATOR, item.command, nullptr);
+    else ::AppendMenuA(menu, MF_STRING, item.command, item.text.c_str());
+  }
+  LogEvent("scripts menu items %d", ::GetMenuItemCount(menu) - fixedItems);
+}
+
+}  // namespace tabulo::app
