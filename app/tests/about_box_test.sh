@@ -12,7 +12,7 @@
 #     at the places worked out from the page area;
 #  3. the computer page says what Wine reports: the Windows version and build
 #     from the registry, the memory from /proc/meminfo, in the trace and on
-#     the screen (read by tesseract);
+#     the screen (read by tesseract), its lines 9 pixels high or more;
 #  4. the credits page scrolls (the page area changes between screenshots),
 #     its lines read by tesseract name the web plug-in in this program's own
 #     words; its button pressed again does nothing; Return closes the box.
@@ -165,6 +165,18 @@ for _ in $(seq 20); do  # until the page is drawn
   sleep 0.3
 done
 [ -n "$read_ok" ] || { reads_like_facts; fail "the computer page on the screen: $(cat "$work/computer.txt")"; }
+# The page's text is of a readable size: its tallest band of rows holding
+# dark pixels (one line's letters) is 9 pixels or more, as "Helv" 8 is
+# where it is a bitmap face.
+tallest=$(convert "$work/computer.png" -colorspace Gray -threshold 50% -negate -scale "1x$((ab - at))!" \
+  -depth 8 gray:- | python3 -c '
+import sys
+rows, run, best = sys.stdin.buffer.read(), 0, 0
+for value in rows:
+    run = run + 1 if value > 0 else 0
+    best = max(best, run)
+print(best)')
+[ "$tallest" -ge 9 ] || fail "the computer page's lines are $tallest pixels high"
 
 # 4. The credits scroll; their button again does nothing; Return closes.
 keys_to "$about" alt+c

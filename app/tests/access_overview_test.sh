@@ -119,7 +119,6 @@ groups_dialog=$'^Define Groups for "Access.TQ5"$'
 passwords_dialog=$'^Define Passwords for "Access.TQ5"$'
 overview=$'^Access Overview for "Access.TQ5"$'
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/Access.TQ5" || fail "no sample database"
 start "$work/Access.TQ5"
 wait_line "$log" '^privileges Access\.TQ5 07ff$' || fail "the sample did not open with 07ff"

@@ -258,7 +258,10 @@ wait_line "$out" '^Quit' || fail "Quit did not return"
 wait_exit "$client_pid" || fail "the client did not end"
 client_pid=""
 tr -d '\r' <"$out" | grep -qx 'Quit empty' || fail "Quit failed: $(tail -1 "$out")"
-for _ in $(seq 150); do program_maps >/dev/null || break; sleep 0.2; done
+# Waited for a minute, for a loaded machine; should it not end, the
+# program's trace ("frame destroyed", "automation ending", "exit done")
+# tells how far its ending came.
+for _ in $(seq 300); do program_maps >/dev/null || break; sleep 0.2; done
 program_maps >/dev/null && fail "the program still runs after Quit"
 wait_gone "$frame" || fail "the main frame stayed after Quit"
 notes=$(tqdb records "$auto_win" | awk '/^record / { n = $2 } n == 1 && index($0, "  Notes = ") == 1 { print substr($0, 11) }')

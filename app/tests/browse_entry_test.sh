@@ -65,7 +65,6 @@ wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 description=$6
 test_name=browse_entry_test
 source "$here/browse_helpers.sh"
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 file=$work/Entry.TQ5
 cp "$sample" "$file" || fail "no sample database"
 # Layout boxes (top left bottom right, pixels at 100%) of the sample's form.

@@ -132,6 +132,30 @@ click() {
     *) xdotool mousemove --sync "$1" "$2" click 1 ;;
   esac
 }
+# View > Layout in the frame $frame: lx and ly become the screen place of
+# the layout's point (0, 0) (the content's corner plus the printable area's).
+enter_layout_mode() {
+  local top left ox oy
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  open_popup alt+v || fail "the View menu did not open"
+  xdotool key l
+  read -r top left ox oy < <(wait_line '^page-background mode 2 ' |
+    awk '{ for (i = 1; i <= NF; i++) if ($i == "printable") print $(i+1), $(i+2); else if ($i == "at") print $(i+1), $(i+2) }' |
+    paste -sd' ') || fail "View > Layout did not draw the layout"
+  lx=$((ox + left)) ly=$((oy + top))
+}
+# A drag of the left button from ($1, $2) to ($3, $4) through the middle.
+mouse_drag() {
+  xdotool mousemove --sync "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2))
+  sleep 0.2
+  xdotool mousemove "$3" "$4"
+  sleep 0.2
+  xdotool mouseup 1
+}
 colour_at() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p{0,0}]' info:- | cut -c1-6; }
 # The drawn content: "x y width height" of the last drawing of record $1.
 content_at() { wait_line "^browse drawn record $1 " | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }'; }

@@ -25,7 +25,6 @@ wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 description=$6
 test_name=browse_layouts_test
 source "$here/browse_helpers.sh"
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 file=$work/Layouts.TQ5
 cp "$sample" "$file" || fail "no sample database"
 # A layout line is "layout NAME [list]": the name is one word.

@@ -88,7 +88,6 @@ print(f"{sum(amounts).quantize(Decimal('0.01'), rounding=ROUND_HALF_UP):,.2f}")
 PY
 }
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 cp "$sample" "$work/Form.TQ5" || fail "no sample database"
 
 # 1. Form view, record 1 read by OCR, entering and committing a value.

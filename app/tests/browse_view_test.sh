@@ -55,7 +55,6 @@ drawn_after() {
 }
 drawings() { grep -c '^browse drawn record ' "$log"; }
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 cp "$sample" "$work/View.TQ5" || fail "no sample database"
 tqdb records "$(winpath "$sample")" >"$work/records.txt"
 tqdb layouts "$(winpath "$sample")" >"$work/layouts.txt"

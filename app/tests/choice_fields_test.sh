@@ -178,7 +178,6 @@ read_menu() {
   done
 }
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 reg add 'HKCR\.tqlink' /ve /d TabuloTestLink /f >/dev/null
 reg add 'HKCR\TabuloTestLink\shell\open\command' /ve /d "\"$(winpath "$opener")\" \"%1\"" /f >/dev/null
 reg query 'HKCR\TabuloTestLink\shell\open\command' | grep -qF "\"$(winpath "$opener")\" \"%1\"" ||

@@ -131,7 +131,6 @@ tqdb setitems "$(winpath "$file")" 1 Voice "snd_=$(winpath "$work/voice.snd")" >
 # Odd holds a picture file reference one byte short: nothing it can show.
 head -c 15 /dev/zero >"$work/short.ptfr"
 tqdb setitems "$(winpath "$file")" 1 Odd "PTFR=$(winpath "$work/short.ptfr")" >/dev/null || fail "tqdb did not store Odd's item"
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 forget_program_settings  # the filter section is written from the defaults
 
 dump_menus

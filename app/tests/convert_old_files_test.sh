@@ -38,7 +38,6 @@ source "$here/status_test_helpers.sh"
 tq() { "$wine_run" "$tqdb_exe" "$@" 2>/dev/null | tr -d '\r'; }
 wp() { winpath "$work/$1"; }
 cleanup_more() { forget_program_settings; }
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
 
 # The source: a file of this release in its own folder.

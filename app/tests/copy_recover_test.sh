@@ -31,7 +31,6 @@ tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
 wp() { winpath "$work/$1"; }
 mounted=""
 cleanup_more() { [ -z "$mounted" ] || umount "$mounted" 2>/dev/null || umount -l "$mounted"; }
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
 
 # Starts the program on a file (or none); sets pid, frame and log.

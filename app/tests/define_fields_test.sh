@@ -113,7 +113,6 @@ create() {
   wait_count "^define fields created $name rows" 1 || fail "$name was not created"
 }
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/Fields.TQ5" || fail "no sample database"
 file=$(winpath "$work/Fields.TQ5")
 tq layouts "$file" --contents >"$work/layouts_before.txt"

@@ -76,7 +76,6 @@ print(text.replace(",", "\0").replace(".", sys.argv[3]).replace("\0", sys.argv[2
 PY
 }
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/Money.TQ5" || fail "no sample database"
 file=$(winpath "$work/Money.TQ5")
 tqdb records "$file" >"$work/records.txt"

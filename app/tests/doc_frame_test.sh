@@ -6,8 +6,8 @@
 #     at 94 and 122 pixels below the content's top, the text between them);
 #     Ctrl+Space, the keypad's Enter, Page Down and Escape become the events
 #     expected; a press on the window behind only selects it; its minimise
-#     button minimises it; Ctrl+F6 goes to the other window; Ctrl+W closes
-#     that one through the closing steps; Ctrl+F6 with one window left is
+#     button minimises it and activates the other window; Ctrl+F6 goes back
+#     to it; Ctrl+W closes it through the closing steps; Ctrl+F6 with one window left is
 #     refused; Ctrl+L switches it to layout mode in the steps of a mode
 #     switch; File > Exit closes the last one; the maximised frame leaves
 #     "Window" empty in the registry; each file then holds (read with tqdb,
@@ -87,7 +87,6 @@ exit_program() {
 # Pixels of one colour in a row segment of a screenshot.
 black_in_row() { convert "$1" -crop "${3}x1+${2}+${4}" +repage txt:- | grep -c '#000000'; }
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
 cp "$sample" "$work/A.TQ5" && cp "$sample" "$work/B.TQ5" || fail "no sample database"
 # Without their layouts (names, order and the layouts' own data, from which
@@ -141,14 +140,16 @@ button=$(convert "$shot" -crop "${aw}x1+${ax}+${caption}" +repage txt:- |
 [ -n "$button" ] || fail "no buttons on window A's caption"
 xdotool mousemove $((button + 8)) "$caption" click 1
 first_log_line '^syscommand A\.TQ5 0xF020' >/dev/null || fail "window A was not minimised"
+# A minimised window hands the activation on to the next, as the MDI client does.
+first_log_line '^activate B\.TQ5 1' >/dev/null || fail "minimising A did not activate window B"
 keys ctrl+F6
-first_log_line '^activate B\.TQ5 1' >/dev/null || fail "Ctrl+F6 did not go to window B"
+first_log_line '^syscommand B\.TQ5 0xF0[45]0' >/dev/null || fail "Ctrl+F6 did not reach window B"
 keys ctrl+w
-first_log_line '^closed 1' >/dev/null || fail "Ctrl+W did not close window B"
+first_log_line '^closed 1' >/dev/null || fail "Ctrl+W did not close window A"
 keys ctrl+F6
 first_log_line 'refused' >/dev/null || fail "Ctrl+F6 with one window was not refused"
 keys ctrl+l
-first_log_line '^step A\.TQ5 restore-cursor' >/dev/null || fail "Ctrl+L did not switch window A to layout mode"
+first_log_line '^step B\.TQ5 restore-cursor' >/dev/null || fail "Ctrl+L did not switch window B to layout mode"
 exit_program || fail "File > Exit did not end the program with code 0"
 
 closing() {
@@ -168,20 +169,24 @@ expected=$work/expected.txt
   echo "select A.TQ5"
   echo "activate A.TQ5 1"
   echo "syscommand A.TQ5 0xF020"
-  echo "syscommand A.TQ5 next-window"
   echo "activate A.TQ5 0"
   echo "activate B.TQ5 1"
-  echo "syscommand B.TQ5 0xF060"
+  echo "syscommand B.TQ5 next-window"
+  echo "activate B.TQ5 0"
+  echo "activate A.TQ5 1"
+  echo "syscommand A.TQ5 0xF060"
   # The close command leaves the mode first; the exit's close does not.
-  echo "step B.TQ5 leave-mode"
-  closing B.TQ5 | sed '/free-window/a activate A.TQ5 1'
+  echo "step A.TQ5 leave-mode"
+  closing A.TQ5 | sed '/free-window/a activate B.TQ5 1'
   echo "closed 1"
-  echo "syscommand A.TQ5 next-window refused"
+  echo "syscommand B.TQ5 next-window refused"
   for step in leave-mode wait-cursor enter-mode switch-layout rebuild-menu-bar inval-doc mark-text-ruler \
     inval-content layout-controls scroll-into-view paint restore-cursor; do
-    echo "step A.TQ5 $step"
+    echo "step B.TQ5 $step"
   done
-  closing A.TQ5
+  # Alt+F of File > Exit reaches the window's system command first.
+  echo "syscommand B.TQ5 0xF100"
+  closing B.TQ5
 } >"$expected"
 # Ctrl+F6 is the next window or, as Wine sends it, the previous one.
 grep -E '^(key|scroll|select|click|activate|syscommand|step|closed) ' "$log" |
@@ -261,16 +266,17 @@ python3 "$here/check_ruler_numbers.py" "$work/rulers.png" "$numbers" "$work" "$l
 # The resource bitmap and its image list item, pixel for pixel as ImageMagick
 # reads the bitmap file the resource library was built from.
 read -r _ _ bmx bmy _ iw ih < <(first_log_line '^bitmaps ') || fail "no bitmaps were drawn"
-toolbar=$build_dir/platform/resources/images/toolbar1020.bmp
+toolbar=$here/../../platform/resources/images/toolbar1020.bmp
 pixels() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum; }
-[ "$iw $ih" = "16 15" ] || fail "the image list's items are $iw x $ih"
-[ "$(pixels "$work/rulers.png" "256x15+$((bmx + 10))+$((bmy + 260))")" = "$(pixels "$toolbar" 256x15+0+0)" ] ||
+[ "$iw $ih" = "16 16" ] || fail "the image list's items are $iw x $ih"
+[ "$(pixels "$work/rulers.png" "256x16+$((bmx + 10))+$((bmy + 260))")" = "$(pixels "$toolbar" 256x16+0+0)" ] ||
   fail "bitmap 1020 is not drawn as its file holds it"
+# (its last row lies under the bitmap drawn at 305).
 [ "$(pixels "$work/rulers.png" "16x15+$((bmx + 10))+$((bmy + 290))")" = "$(pixels "$toolbar" 16x15+48+0)" ] ||
   fail "image list item 3 is not the bitmap's fourth 16-pixel slice"
 # In the window colour's mode with white windows the bitmap is anded onto
 # the white box: its file's pixels.
-[ "$(pixels "$work/rulers.png" "256x15+$((bmx + 10))+$((bmy + 305))")" = "$(pixels "$toolbar" 256x15+0+0)" ] ||
+[ "$(pixels "$work/rulers.png" "256x16+$((bmx + 10))+$((bmy + 305))")" = "$(pixels "$toolbar" 256x16+0+0)" ] ||
   fail "with white windows the window colour's mode does not draw bitmap 1020 as its file holds it"
 # Bitmap 1511 masked onto green, through an offscreen copy and directly into the window's port:
 # its file with the key colour's pixels turned green by ImageMagick.
@@ -386,8 +392,8 @@ stop_wine
 TABULO_TEST_BITMAPS=1 start_program "$(winpath "$work/B.TQ5")"
 read -r _ _ bmx bmy _ _ _ < <(first_log_line '^bitmaps ') || fail "no bitmaps were drawn with black windows"
 import -window root "$work/black.png"
-inverted=$(convert "$toolbar" -crop 256x15+0+0 +repage -negate -depth 8 rgb:- | md5sum)
-[ "$(pixels "$work/black.png" "256x15+$((bmx + 10))+$((bmy + 305))")" = "$inverted" ] ||
+inverted=$(convert "$toolbar" -crop 256x16+0+0 +repage -negate -depth 8 rgb:- | md5sum)
+[ "$(pixels "$work/black.png" "256x16+$((bmx + 10))+$((bmy + 305))")" = "$inverted" ] ||
   fail "with black windows the window colour's mode does not draw bitmap 1020 inverted"
 exit_program || fail "the program did not end with black windows"
 stop_wine

@@ -23,7 +23,6 @@ test_name=doc_name_records_test
 source "$here/browse_helpers.sh"
 intl='HKCU\Control Panel\International'
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 when=6/10/2026
 cat >"$work/names.txt" <<EOF
 field When date

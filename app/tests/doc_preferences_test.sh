@@ -47,9 +47,22 @@ print(f"{flags:04x}", *(r[:r[0] + 1].hex() if r[0] else "-" for r in refs), pass
 EOF
 }
 # The settings sheet from the front window's File menu.
+opening_script=0
 open_sheet() {
-  local frame
+  local frame state
   frame=$(program_window frame) || fail "no frame"
+  # Once the file names an opening script, it runs in the program's idle
+  # time after the window shows; menu commands given while it runs are not
+  # performed. Its start may come after the frame shows, so the wait is for
+  # its "performed" line first, then for the state to be idle again.
+  if [ "$opening_script" = 1 ]; then
+    wait_line '^opening script Prefs\.TQ5 performed' >/dev/null || fail "the opening script was not performed"
+    for _ in $(seq 300); do
+      state=$(tr -d '\r' <"$log" | grep '^script state running' | tail -1)
+      [ "${state#script state running 0}" != "$state" ] && break
+      sleep 0.2
+    done
+  fi
   keys_to "$frame" alt+f
   xdotool key --clearmodifiers e d
   sheet=$(wait_window '^Document Preferences$' "$pid") || fail "File > Preferences > Document showed no sheet"
@@ -67,7 +80,6 @@ confirm_sheet() {
 }
 start() { start_program "$(winpath "$file")"; }
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 cat >"$work/Prefs.txt" <<'EOF'
 field Name text
 field City text
@@ -126,6 +138,7 @@ quit_program
 read -r flags r1 r2 r3 password <<<"$(decode "$(settings)")"
 expected="002b ${scripts[0]} ${second,,} ${scripts[1]} Admin"
 [ "$flags $r1 $r2 $r3 $password" = "$expected" ] || fail "stored $flags $r1 $r2 $r3 $password, expected $expected"
+opening_script=1
 
 # 3. Reopened: the stored password opens the file unasked (Admin's privileges
 # shown in the trace), on the second layout; OK with the placeholder keeps it.

@@ -55,7 +55,6 @@ start_program() {
   pids+=("$pid")
 }
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
 temp="$work/temp"
 mkdir -p "$temp"
@@ -230,6 +229,10 @@ echo "Locked.TQ5: $line"
 [ "$line" = 'open-dialog 1599 Opening "Locked.TQ5" (read-only)' ] || fail "the progress window does not say read-only"
 wait_line "$log" '^browse record 1 of 1 ' || fail "the read-only file did not open on its record"
 frame=$(wait_window '^Tabulo Pro - Locked\.TQ5' "$pid") || fail "no frame for the read-only file"
+# The frame takes the file's name as the window activates, before the open
+# is over; keys given then are lost. The first timer tick traces the Open
+# button's place: from then on the program reads its keys.
+wait_line "$log" '^open-button ' || fail "the program never came to its timer after the read-only file"
 keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end after the read-only file"
 start_program older "$work/Older.TQ5"

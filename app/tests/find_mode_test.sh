@@ -29,7 +29,6 @@ export TABULO_EVENT_LOG=$log
 . "$here/find_test_helpers.sh"
 oracle() { python3 "$here/find_oracle.py" "$@"; }
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 make_find_file 2000 11 Find.TQ5
 # An amount some record holds, for the exact match.
 amount=$(grep -m 10 'Amount = ' "$work/records.txt" | tail -1 | awk '{ print $3 }')

@@ -28,7 +28,6 @@ export TABULO_EVENT_LOG=$log
 . "$here/find_test_helpers.sh"
 oracle() { python3 "$here/find_oracle.py" "$@"; }
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 make_find_file 2000 23 Lists.TQ5
 file=$(winpath "$work/Lists.TQ5")
 

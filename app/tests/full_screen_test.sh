@@ -26,7 +26,6 @@ test_name=full_screen_test
 source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 # The network runs, so the files opened are offered to guests.
 reg add "$root\\Preferences" /v 'Network Module' /d QVTCP32.NET /f >/dev/null
 reg add "$root\\Preferences" /v 'User Name' /d Ada /f >/dev/null

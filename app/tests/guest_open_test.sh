@@ -200,7 +200,6 @@ echo "ok   the hosted file's sharing block names Shared.TQ5 and zone $address (T
 forget_program_settings
 reg add "$root\\Preferences" /v 'Network Module' /d QVTCP32.NET /f >/dev/null
 reg add "$root\\Preferences" /v 'User Name' /d Ada /f >/dev/null
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 # 1. A local file first, with the network running.
 start_program "$(winpath "$work/Local.TQ5")"

@@ -46,7 +46,6 @@ dialog_named() {
 open_menu() { open_popup "$1"; }
 today() { python3 -c 'import datetime; d = datetime.date.today(); print(f"{d.month}/{d.day}/{d.year}")'; }
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 cp "$sample" "$work/Insert.TQ5" || fail "no sample database"
 before=$(today)
 dump_menus

@@ -37,7 +37,6 @@ dump=$work/menus.txt
 export TABULO_MENU_DUMP
 TABULO_MENU_DUMP=$(winpath "$dump")
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
 
 # Opens a pop-up of the bar with Alt and its letter, waits for the dump it

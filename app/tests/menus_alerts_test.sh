@@ -40,7 +40,6 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "menus_alerts_test: $*" >&2; exit 1; }
 winpath() { echo "Z:${1//\//\\}"; }
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 # The frame opens maximised, as it does for a user who never placed it.
 "$wine_run" reg delete 'HKCU\Software\Tabulo\Tabulo Pro\5.0\Preferences' /v Window /f >/dev/null 2>&1
 cp "$sample" "$work/Sample.TQ5" || fail "no sample database"

@@ -286,7 +286,7 @@ wait_line "$log" '^sharing-dialog cancelled ' || fail "Cancel did not close the 
 exit_program
 # tqdb's first layout: "layout 1 key 020101 flags 0000".
 first_layout=$(tq layouts "$(winpath "$work/Sample.TQ5")" | head -1 | sed -n 's/^layout [0-9]* key \([0-9A-F]*\) .*/\1/p')
-stored=$(tq get "$(winpath "$work/Sample.TQ5")" 02/03/01)
+stored=$(tq get "$(winpath "$work/Sample.TQ5")" 02/19/01)
 record=$(python3 - "$stored" "$first_layout" <<'PY'
 import struct, sys
 record = bytes.fromhex(sys.argv[1])

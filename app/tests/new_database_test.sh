@@ -27,9 +27,17 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb=$5
 test_name=new_database_test
 source "$here/program_test_helpers.sh"
-templates="$(dirname "$program")/Templates"
-cleanup_more() { rm -rf "$templates"; }
-tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+# The templates go beside a copy of the program of this test's own: beside
+# the shared program they would turn File > New of every test running
+# meanwhile into the template dialog.
+mkdir -p "$work/program"
+cp -r "$program" "$(dirname "$program")"/*.dll "$(dirname "$program")"/*.FLT \
+  "$(dirname "$program")/Dictionaries" "$work/program/" || fail "the program could not be copied"
+program=$work/program/$(basename "$program")
+templates=$work/program/Templates
+# tqdb's own errors are kept; Wine's notices on its way out are not (one
+# about the Z: drive's volume label once stood last, where a count was read).
+tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r' | grep -v '^wine: '; }
 
 start_program() {
   log="$work/$1.log"
@@ -65,7 +73,6 @@ copy_template() {
   type_path "$save" "$2"
 }
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
 mkdir -p "$work/temp" "$templates/Test"
 reg add "$root\\Preferences" /v 'Temporary Folder' /d "$(winpath "$work/temp")" /f >/dev/null

@@ -23,7 +23,6 @@ cp "$sample" "$file" || fail "no sample database"
 tq retype "$(winpath "$file")" Amount 1 --journal-only | grep -q "^Amount will be of type 1$" || fail "retype --journal-only"
 tq keys "$(winpath "$file")" | grep -q '^\[253\]/' || fail "no journal was left in the file"
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 "$wine_run" "$program" "$(winpath "$file")" &
 pid=$!
 id=$(wait_window '^Tabulo Pro - Orders\.TQ5$' "$pid") || fail "no window showing Orders.TQ5 appeared"

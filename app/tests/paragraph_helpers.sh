@@ -97,7 +97,6 @@ type_into() {
 # Customer field: its text is in $customer, its ink's columns in $left0
 # and $right0.
 enter_customer_field() {
-  "$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   cp "$sample" "$work/$1" || fail "no sample database"
   customer=$(tqdb records "$(winpath "$work/$1")" | grep -A3 '^record 1 ' | grep '^  Customer = ')
   customer=${customer#  Customer = }

@@ -50,7 +50,6 @@ start() {
   pids+=("$pid")
 }
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 reg delete "$root" /f >/dev/null
 mkdir -p "$work/temp"
 reg add "$root\\Preferences" /v 'Temporary Folder' /d "$(winpath "$work/temp")" /f >/dev/null

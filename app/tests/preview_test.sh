@@ -48,7 +48,6 @@ test_name=preview_test
 oracle() { python3 "$here/preview_oracle.py" "$@"; }
 resources=$here/../../platform/resources
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 oracle make 40 7 "$work/pages.txt"
 tqdb build "$(winpath "$work/Pages.TQ5")" "$(winpath "$work/pages.txt")" >/dev/null
 tqdb records "$(winpath "$work/Pages.TQ5")" >"$work/records.txt"

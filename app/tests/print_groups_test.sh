@@ -47,7 +47,6 @@ cleanup_more() { printer_down >/dev/null 2>&1; forget_program_settings; }
 oracle() { PYTHONPATH=$here python3 "$here/print_groups_oracle.py" "$@"; }
 page_height=806  # A4's 842 points less the printer's two 18-point margins
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 job=$work/job.ps
 printer_up TestPS "$job" || fail "the test printer could not be set up"
 

@@ -54,7 +54,6 @@ cleanup_more() {
 oracle() { PYTHONPATH=$here python3 "$here/print_oracle.py" "$@"; }
 page_height=806  # 842 points less the two 18-point margins
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 job=$work/job.ps
 printer_up TestPS "$job" || fail "the test printer could not be set up"
 spool=$WINEPREFIX/drive_c/windows/system32/spool/printers

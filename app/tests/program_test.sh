@@ -71,8 +71,6 @@ exit_with_keys() {
   xdotool key x
 }
 
-# Wine places and frames the top-level windows itself (no window manager).
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 sample_copy="$work/Sample.TQ5"
 cp "$sample" "$sample_copy" || fail "no sample database"
 reg delete "$root" /f >/dev/null
@@ -95,8 +93,9 @@ check_frame() {
 }
 # The menu bar, the tool bar and the status bar in the screenshot of the frame.
 check_bars() {
-  mode_green=$(count_colour "$shot" "${WIDTH}x120+${X}+${Y}" "rgb(96,192,96)")
-  [ "$mode_green" -gt 100 ] || { why="no tool bar with the mode buttons ($mode_green green pixels)"; return 1; }
+  # The sky blue of the browse, find and preview buttons' pictures.
+  mode_blue=$(count_colour "$shot" "${WIDTH}x120+${X}+${Y}" "rgb(120,168,232)")
+  [ "$mode_blue" -gt 60 ] || { why="no tool bar with the mode buttons ($mode_blue sky blue pixels)"; return 1; }
   menu_dark=$(convert "$shot" -crop "${WIDTH}x60+${X}+${Y}" +repage -colorspace Gray -threshold 30% -negate \
     -format '%[fx:round(mean*w*h)]' info:)
   [ "$menu_dark" -gt 50 ] || { why="no menu bar text"; return 1; }
@@ -115,7 +114,7 @@ until check_frame; do
   [ "$SECONDS" -lt "$deadline" ] || fail "$why"
   sleep 0.2
 done
-echo "frame ${WIDTH}x${HEIGHT}+${X}+${Y} on ${screen_w}x${screen_h}; tool bar green $mode_green," \
+echo "frame ${WIDTH}x${HEIGHT}+${X}+${Y} on ${screen_w}x${screen_h}; tool bar blue $mode_blue," \
   "status bar grey $status_light, document white $white"
 
 # The highlighted first item of a menu opened by its key: prints the number

@@ -141,12 +141,14 @@ last_log_line() {
   done
   return 1
 }
-# The maps of the Linux process that runs this build's program: the one of
+# The maps of the Linux process that runs this test's program: the one of
 # the processes naming it (the launcher scripts do too) with the program's
-# image mapped (other builds may run theirs).
+# image mapped (other builds may run theirs), in this test's Wine prefix
+# (other tests run the same program beside this one).
 program_maps() {
   local linux_pid
   for linux_pid in $(pgrep -f "$(echo "$program" | sed 's|/|.|g')"); do
+    tr '\0' '\n' <"/proc/$linux_pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
     if grep -q "$program" "/proc/$linux_pid/maps" 2>/dev/null; then
       cat "/proc/$linux_pid/maps"
       return 0

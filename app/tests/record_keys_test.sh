@@ -17,7 +17,6 @@ source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
 . "$here/status_test_helpers.sh"
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/Keys.TQ5" || fail "no sample database"
 file=$(winpath "$work/Keys.TQ5")
 records=$(tq records "$file" | grep -c '^record ')

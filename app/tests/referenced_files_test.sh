@@ -21,7 +21,6 @@ source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
 define='^Define Relationships for'
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/Rel.TQ5" || fail "no sample database"
 printf 'field Customer text\nfield Item text\nrecord Ada Lovelace|Pen\n' >"$work/lines.txt"
 tq build "$(winpath "$work/Lines.TQ5")" "$(winpath "$work/lines.txt")" >/dev/null || fail "the second file was not built"

@@ -48,7 +48,6 @@ define_relationships() {
 }
 edit='^Edit Relationship$'
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/Rel.TQ5" || fail "no sample database"
 printf 'field Customer text\nfield Item text\nfield Qty number\nrecord Ada Lovelace|Pen|2\nrecord Ada Lovelace|Ink|1\n' \
   >"$work/lines.txt"

@@ -34,7 +34,6 @@ log=$work/events.txt
 export TABULO_EVENT_LOG=$log
 . "$here/status_test_helpers.sh"
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 python3 - "$work/replace.txt" <<'PY'
 import random, sys
 rng = random.Random(49)

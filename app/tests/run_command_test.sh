@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # tools/run as a new user meets it, on this build with a run folder of the
-# test's own, under Wine on the display, driven with xdotool and waiting on
-# the program's trace (TABULO_EVENT_LOG):
+# test's own, under Wine on the display, driven with xdotool and read with
+# tesseract (the product build writes no trace):
 #  1. on a prefix without a printer, the first run makes the user's copy of
-#     the sample; a new Customer typed into record 1 and File > Print: the
-#     job the run's printer writes into the run folder reads, through
-#     ps2pdf and pdftotext, the new Customer;
+#     the sample; a new Customer typed over record 1's (Tab, Ctrl+A) and
+#     taken by Tab, which leaves the field, then File > Print: the job the
+#     run's printer writes into the run folder reads, through ps2pdf and
+#     pdftotext, the new Customer;
 #  2. after File > Exit, `tqdb records` reads the new Customer in the copy;
 #     a second run leaves CMake's cache as it was (no configure) and the
-#     window shows the new Customer (tesseract), the copy kept;
+#     window shows the new Customer (tesseract), the copy kept; how long
+#     each run took to show its window is printed (a configured build is not
+#     configured again, so the second start is the quicker);
 #  3. `tools/run --fresh` puts the built sample back: record 1's Customer is
 #     the sample's again (`tqdb records`).
 # usage: run_command_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <test printer.exe>
@@ -35,11 +38,12 @@ customer_of_first() {
 }
 # tools/run in the background; `pid` is the script's.
 run_program() {
-  : >"$log"
+  started=$SECONDS
   TABULO_RUN_BUILD_DIR=$build_dir TABULO_RUN_DIR=$run_dir "$here/../../tools/run" "$@" >"$work/run.out" 2>&1 &
   pid=$!
   pids+=("$pid")
   frame=$(program_window frame) || fail "tools/run showed no frame: $(tail -5 "$work/run.out")"
+  echo "tools/run $*: the window after $((SECONDS - started)) s"
 }
 
 # A machine that never printed: no printer in the prefix.
@@ -52,20 +56,18 @@ cache_time=$(stat -c %Y "$build_dir/CMakeCache.txt")
 
 run_program
 [ -f "$copy" ] || fail "the first run made no copy of the sample in the run folder"
-wait_line "$log" '^browse drawn record 1 ' || fail "record 1 was not drawn"
-keys_to "$frame" Tab
-wait_line "$log" '^browse field [0-9]+ repetition 1 entered' || fail "Tab entered no field"
-keys_to "$frame" ctrl+a
+window_reads "$frame" "$original" first || fail "record 1 was not drawn: $(cat "$work/first.txt")"
+keys_to "$frame" Tab ctrl+a
 xdotool type --delay 40 "$typed"
-keys_to "$frame" KP_Enter
-wait_line "$log" '^browse field committed' || fail "the typed Customer was not stored: $(grep '^browse field' "$log" | tail -3)"
+window_reads "$frame" "Quokka" typed || fail "the typed Customer is not shown: $(cat "$work/typed.txt")"
+# Tab leaves the field, which takes its value into the record.
+keys_to "$frame" Tab
 keys_to "$frame" ctrl+p
 dialog=$(wait_window '^Print$' "$pid") || fail "Ctrl+P showed no print dialog"
 keys_to "$dialog" Return
-wait_line "$log" '^print run done ' || fail "the print run did not end"
 job=$run_dir/Printed.ps
 for _ in $(seq 100); do [ -s "$job" ] && grep -q '%%EOF' "$job" && break; sleep 0.2; done
-[ -s "$job" ] || fail "the run's printer wrote no job into the run folder: $(grep '^print run done' "$log")"
+[ -s "$job" ] || fail "the run's printer wrote no job into the run folder"
 ps2pdf "$job" "$work/printed.pdf" && pdftotext -layout "$work/printed.pdf" "$work/printed.txt" ||
   fail "the printed job could not be read"
 grep -qF "$typed" "$work/printed.txt" || fail "the printed pages do not read $typed: $(head -20 "$work/printed.txt")"
@@ -75,7 +77,6 @@ exit_program
 
 run_program
 [ "$(stat -c %Y "$build_dir/CMakeCache.txt")" = "$cache_time" ] || fail "the second run configured the build again"
-wait_line "$log" '^browse drawn record 1 ' || fail "record 1 was not drawn on the second run"
 window_reads "$frame" "Quokka" second || fail "the second run does not show $typed: $(cat "$work/second.txt")"
 exit_program
 [ "$code" = 0 ] || fail "the second tools/run ended with $code"

@@ -119,7 +119,6 @@ print(f"{len(read)} rows in Python's {order} order", file=sys.stderr)
 PY
 }
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/List.TQ5" || fail "no sample database"
 file=$(winpath "$work/List.TQ5")
 tq put "$file" 02/01 0102 || fail "the last layout was not set"

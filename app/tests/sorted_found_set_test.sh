@@ -25,7 +25,6 @@ export TABULO_EVENT_LOG=$log
 . "$here/status_test_helpers.sh"
 . "$here/sums_test_helpers.sh"
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 write_sums_description "$work/sums.txt" 117
 tqdb build "$(winpath "$work/Sums.TQ5")" "$(winpath "$work/sums.txt")" >/dev/null
 tqdb records "$(winpath "$work/Sums.TQ5")" >"$work/records.txt"

@@ -37,7 +37,6 @@ source "$here/status_test_helpers.sh"
 words=/usr/share/dict/american-english
 [ -f "$words" ] || fail "no word list at $words (tools/setup installs wamerican)"
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 python3 - "$work/spelling.txt" <<'PY'
 import sys
 lines = ["field Name text", "field Notes text", "field Parent text", "relate Kids Name - Parent",

@@ -45,7 +45,6 @@ log=$work/events.txt
 export TABULO_EVENT_LOG=$log
 . "$here/status_test_helpers.sh"
 
-"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 cp "$sample" "$work/Status.TQ5" || fail "no sample database"
 tqdb records "$(winpath "$work/Status.TQ5")" >"$work/before.txt"
 total=$(grep -c '^record ' "$work/before.txt")

@@ -62,7 +62,6 @@ first_row() {
 }
 define_lists=$'^Define Value Lists for'
 
-reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 cp "$sample" "$work/Lists.TQ5" || fail "no sample database"
 # The second file, with a custom value list "Values" of two items.
 printf 'field Item text\nrecord Pen\nrecord Ink\n' >"$work/lines.txt"

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Layout mode's drawing tool and arrange commands from the program's menus,
+# under Wine on the display, driven with xdotool and waiting on the
+# program's trace (TABULO_EVENT_LOG), on a copy of the sample:
+#  - View > Layout, Arrange > Tools > Rectangle, a drag on an empty place
+#    (below the Photo field) makes a rectangle whose bounds Python works
+#    out from the drag and the grid; the tool is the pointer again, so a
+#    click selects it;
+#  - a Ctrl-drag by (+48, 0) points duplicates it there;
+#  - a marquee dragged from an empty place selects both and nothing else
+#    (the bounds of both);
+#  - Arrange > Group, Send to Back and Lock; Undo takes the lock back and
+#    a second Undo locks again;
+#  - the sample's oval clicked and cleared with Backspace; Undo brings it
+#    back selected; cleared again, it is gone for good once View > Browse
+#    commits the layout;
+#  - after File > Exit `tqdb layouts` lists, as Python expects from the
+#    sample's listing: the locked group (start, the two rectangles, end with
+#    span 4 and the united bounds) first, then the sample's objects in their
+#    order without the oval, and the layout's counter raised to 4000.
+# usage: layout_arrange_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+test_name=layout_arrange_test
+source "$here/browse_helpers.sh"
+
+file=$work/Arrange.TQ5
+cp "$sample" "$file" || fail "no sample database"
+tqdb layouts "$(winpath "$file")" >"$work/before.txt" || fail "tqdb lists no layouts"
+grep -q '^  object [0-9]* type 7 bounds 240 150 300 250' "$work/before.txt" || fail "no oval on the sample's first layout"
+
+start_program "$(winpath "$file")"
+content_at 1 >/dev/null || fail "the sample was not drawn"
+enter_layout_mode
+# An Arrange menu command by its accelerator keys.
+arrange() {
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  open_popup alt+a || fail "the Arrange menu did not open"
+  xdotool key "$@"
+}
+
+# A rectangle dragged out from (410, 206) to (440, 226) points, below Photo, right of Notes.
+arrange t r
+wait_line '^layout tool 4$' >/dev/null || fail "Arrange > Tools > Rectangle did not choose the rectangle tool"
+mouse_drag $((lx + 410)) $((ly + 206)) $((lx + 440)) $((ly + 226))
+read -r grid < <(wait_line '^layout new object [0-9]* type 5 ' | awk '{ print $8 }') || fail "no rectangle was made"
+read -r rt rl rb rr < <(TESTS_DIR=$here python3 - "$grid" <<'EOF'
+import os, sys
+grid = int(sys.argv[1])
+sys.path.insert(0, os.environ["TESTS_DIR"])
+from grid_snap import snap as snap_to
+def snap(offset):
+    return snap_to(offset, grid)
+# The press snaps from the layout's corner, the mouse from the press; the
+# rectangle holds both points.
+top, left = snap(206), snap(410)
+bottom, right = top + snap(226 - top), left + snap(440 - left)
+print(top, left, bottom + 1, right + 1)
+EOF
+)
+wait_line "^layout new object [0-9]* type 5 grid $grid bounds $rt $rl $rb $rr$" >/dev/null ||
+  fail "the rectangle is not at $rt $rl $rb $rr: $(grep '^layout new' "$log" | tail -1)"
+wait_line "^layout new selected 1 bounds $rt $rl $rb $rr " >/dev/null || fail "the new rectangle is not selected alone"
+
+# The tool went back to the pointer: a click beside and one on the rectangle select.
+click $((lx + 480)) $((ly + 120))
+wait_line '^layout marquee selected 0 ' >/dev/null || fail "a click on an empty place did not end the selection"
+cx=$((lx + (rl + rr) / 2)) cy=$((ly + (rt + rb) / 2))
+click "$cx" "$cy"
+wait_line "^layout click selected 1 bounds $rt $rl $rb $rr " >/dev/null || fail "the pointer did not select the rectangle"
+
+# Ctrl-drag by (+48, 0) points: a copy there.
+xdotool keydown ctrl
+mouse_drag "$cx" "$cy" $((cx + 48)) "$cy"
+xdotool keyup ctrl
+wait_line '^layout duplicated 1 by 48 0$' >/dev/null || fail "Ctrl-drag did not duplicate: $(grep '^layout ' "$log" | tail -2)"
+cl=$((rl + 48)) cr=$((rr + 48))
+wait_line "^layout drag selected 1 bounds $rt $cl $rb $cr " >/dev/null || fail "the copy is not selected at $rt $cl $rb $cr"
+
+# A marquee from an empty place around both rectangles.
+mouse_drag $((lx + cr + 12)) $((ly + rb + 7)) $((lx + rl - 4)) $((ly + rt - 2))
+wait_count '^layout marquee selected' 2 || fail "the marquee was not tracked"
+wait_line "^layout marquee selected 2 bounds $rt $rl $rb $cr " >/dev/null ||
+  fail "the marquee did not select both rectangles: $(grep '^layout marquee' "$log" | tail -1)"
+
+# Group, Send to Back, Lock; Undo unlocks, Undo again locks.
+arrange g
+wait_line '^layout arrange selected 4 ' >/dev/null || fail "Arrange > Group did not group the rectangles"
+arrange k
+wait_count '^layout arrange 37 ' 1 || fail "Arrange > Send to Back did nothing"
+arrange l
+wait_count '^layout arrange 3 ' 1 || fail "Arrange > Lock did nothing"
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo ' 1 || fail "Undo of the lock did nothing"
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo ' 2 || fail "the second Undo did nothing"
+
+# The oval cleared, brought back by Undo, cleared again.
+click $((lx + 200)) $((ly + 270))
+wait_line '^layout click selected 1 bounds 240 150 300 250 ' >/dev/null || fail "the click did not select the oval"
+xdotool key --clearmodifiers BackSpace
+wait_count '^layout cleared 1$' 1 || fail "Backspace did not clear the oval"
+wait_line '^layout clear selected 0 ' >/dev/null || fail "the cleared oval stayed selected"
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo ' 3 || fail "Undo of the clear did nothing"
+wait_line '^layout undo selected 1 bounds 240 150 300 250 ' >/dev/null || fail "Undo did not bring the oval back selected"
+xdotool key --clearmodifiers BackSpace
+wait_count '^layout cleared 1$' 2 || fail "Backspace did not clear the oval again"
+
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+v || fail "the View menu did not open in layout mode"
+xdotool key b
+wait_line '^layout committed 0 counter 4000$' >/dev/null || fail "View > Browse did not commit the layout"
+quit_program
+
+tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"
+grep -m1 '^  counter ' "$work/after.txt" | grep -q '^  counter 4000 ' || fail "the counter did not become 4000"
+python3 - "$work/before.txt" "$work/after.txt" "$rt $rl $rb $rr" "$rt $cl $rb $cr" <<'EOF' || fail "the stored layout differs from the expected"
+import sys
+before, after, first, copy = sys.argv[1:]
+def objects(path):
+    found = []
+    for line in open(path):
+        if line.startswith("layout 2 "):
+            break
+        words = line.split()
+        if words[:1] == ["object"]:
+            found.append(" ".join(words[2:]))
+    return found
+old = [o for o in objects(before) if not o.startswith("type 7 bounds 240 150 300 250")]
+united = f"{first.split()[0]} {first.split()[1]} {copy.split()[2]} {copy.split()[3]}"
+want = [f"type 9 bounds {united} flags 0002 span 4", f"type 5 bounds {first} flags 0002",
+        f"type 5 bounds {copy} flags 0002", f"type 8 bounds {united} flags 0002 span 4"] + old
+got = objects(after)
+if got != want:
+    sys.exit("stored:\n  " + "\n  ".join(got) + "\nexpected:\n  " + "\n  ".join(want))
+EOF
+echo "$test_name: passed"

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Layout mode's status strip from the program, under Wine on the display,
+# driven with xdotool and waiting on the program's trace (TABULO_EVENT_LOG),
+# on a copy of the sample; the strip's buttons are found from the geometry
+# resource's rectangles (status_resources.rc) at the scale the trace names:
+#  - View > Layout with nothing selected: a fill colour from the fill
+#    colour button's pop-up becomes the document's default fill, solid
+#    (its pattern was none);
+#  - a double click on the text tool button keeps it chosen (the strip
+#    shows it so); a press on the pointer button released outside it
+#    changes nothing;
+#  - Arrange > Tools > Rectangle, then a drag on an empty place: the new
+#    rectangle has the default fill and a solid black 1-point pen; the
+#    tool is the pointer again;
+#  - the field tool dragged onto the layout opens the field choice, City
+#    chosen with its label: the new field shows City, its label ends 11
+#    points left of it;
+#  - View > Browse commits the layout; after File > Exit, `tqdb layouts`
+#    shows the rectangle's pen and fill and the field's key and label
+#    text, and `tqdb defaults` the record whose fill Python reads with
+#    struct at offset 418 (pattern, effect, red, green, blue).
+# usage: layout_palettes_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <status_resources.rc>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 geometry_rc=$6
+test_name=layout_palettes_test
+source "$here/browse_helpers.sh"
+
+file=$work/Palettes.TQ5
+cp "$sample" "$file" || fail "no sample database"
+tqdb defaults "$(winpath "$file")" | grep -q '^defaults none$' || fail "the sample already holds default formats"
+
+start_program "$(winpath "$file")"
+content_at 1 >/dev/null || fail "the sample was not drawn"
+enter_layout_mode
+read -r wx wy < <(wait_line '^status drawn mode 2 ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "at") print $(i+1), $(i+2) }') ||
+  fail "the strip was not drawn in layout mode"
+read -r scale < <(wait_line '^status palettes tool 1 sticky 1 scale ' | awk '{ print $NF }') ||
+  fail "the strip shows no palettes with the pointer chosen"
+# The centre of a strip rectangle on the screen: R0 to R36, then T1 to T8 as 37 to 44.
+centre() {
+  python3 - "$geometry_rc" "$scale" "$1" "$wx" "$wy" <<'EOF'
+import re, sys
+rc, scale, index, wx, wy = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+block = re.search(r"300 FILLRECTDATA\s+BEGIN(.*?)END", open(rc).read(), re.S).group(1)
+numbers = [int(n) for n in re.findall(r"-?\d+", re.sub(r"//[^\n]*", "", block))]
+top, left, bottom, right = [int((2 * v * scale + 1) // 2) for v in numbers[index * 4:index * 4 + 4]]
+print(wx + (left + right) // 2, wy + (top + bottom) // 2)
+EOF
+}
+tool_button() { centre $((36 + $1)); }
+
+# A fill colour with nothing selected: the menu's fourth cell of its first row.
+read -r fx fy < <(centre 2)
+click "$fx" "$fy"
+read -r mx my < <(wait_line '^layout palette 2 menu 182 at ' | awk '{ print $(NF-1), $NF }') || fail "the fill colour pop-up did not open"
+# The third cell of the first row (the cells run down the columns).
+sleep 0.3
+xdotool key Down Right Right Return
+read -r chosen < <(wait_line '^layout palette code 9 value ' | awk '{ print $NF }') || fail "no fill colour was chosen"
+wait_line "^layout defaults 9 saved 1 fill 2 $chosen pen 2 1 000000$" >/dev/null ||
+  fail "the fill did not become the default: $(grep '^layout defaults' "$log" | tail -1)"
+
+# A double click keeps the text tool (the window is tall enough for the
+# first row of tools); a press on the pointer released outside it changes nothing.
+read -r ox oy < <(tool_button 2)
+xdotool mousemove --sync "$ox" "$oy" click --repeat 2 --delay 80 1
+wait_line '^layout tool 2$' >/dev/null || fail "the text tool button did not choose the text tool"
+wait_line '^layout tool sticky 1$' >/dev/null || fail "a double click did not keep the text tool"
+wait_line '^status palettes tool 2 sticky 1 ' >/dev/null || fail "the strip does not show the text tool kept"
+read -r px py < <(tool_button 1)
+mouse_drag "$px" "$py" $((px + 150)) "$py"
+wait_line '^layout tool button 1 released outside$' >/dev/null || fail "the pointer press was not tracked"
+[ "$(grep -E '^layout tool [0-9]+$' "$log" | tail -1)" = "layout tool 2" ] || fail "a release outside changed the tool"
+
+# The rectangle tool (Arrange > Tools), used once; a rectangle below Photo, right of Notes.
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+a || fail "the Arrange menu did not open"
+xdotool key t r
+wait_line '^layout tool 4$' >/dev/null || fail "Arrange > Tools > Rectangle did not choose the rectangle"
+mouse_drag $((lx + 410)) $((ly + 206)) $((lx + 440)) $((ly + 226))
+read -r rt rl rb rr < <(wait_line '^layout new object [0-9]* type 5 ' | awk '{ print $(NF-3), $(NF-2), $(NF-1), $NF }') ||
+  fail "no rectangle was made"
+wait_line "^layout new object pen 2 1 000000 fill 2 0 $chosen$" >/dev/null ||
+  fail "the rectangle did not take the defaults: $(grep '^layout new object pen' "$log" | tail -1)"
+wait_line '^layout tool 1$' >/dev/null || fail "the tool did not turn back into the pointer"
+
+# The field tool dragged onto the layout: City with its label.
+read -r dx dy < <(centre 19)
+mouse_drag "$dx" "$dy" $((lx + 300)) $((ly + 290))
+wait_line '^layout field dialog relationship 0 fields ' >/dev/null || fail "the field choice did not open"
+dialog=$(wait_window "Specify Field" "$pid") || fail "no field choice dialog"
+keys_to "$dialog" Down Return
+wait_line '^layout field dialog chose City label 1$' >/dev/null || fail "City was not chosen: $(grep '^layout field dialog' "$log" | tail -1)"
+read -r ft fl fb fr < <(wait_line '^layout new object [0-9]* type 0 ' | awk '{ print $(NF-3), $(NF-2), $(NF-1), $NF }')
+read -r labelRight < <(wait_line '^layout field label ' | awk '{ print $NF }') || fail "no label was made"
+[ "$labelRight" = $((fl - 11)) ] || fail "the label ends at $labelRight, not 11 points left of $fl"
+
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+v || fail "the View menu did not open in layout mode"
+xdotool key b
+wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
+quit_program
+
+tqdb layouts "$(winpath "$file")" --contents >"$work/after.txt" || fail "tqdb lists no layouts after"
+tqdb defaults "$(winpath "$file")" >"$work/defaults.txt" || fail "tqdb shows no defaults"
+python3 - "$work/after.txt" "$work/defaults.txt" "$chosen" "$rt $rl $rb $rr" "$ft $fl $fb $fr" <<'EOF' || fail "the stored layout or defaults differ"
+import struct, sys
+after, defaults, chosen, rect, field = sys.argv[1:]
+# The program names colours as 0x00BBGGRR; the record keeps red, green, blue bytes.
+bbggrr = int(chosen, 16)
+want_rgb = (bbggrr & 0xFF, bbggrr >> 8 & 0xFF, bbggrr >> 16 & 0xFF)
+hexes = [l.split()[1] for l in open(defaults) if l.startswith("bytes ")]
+record = bytes.fromhex(hexes[0])
+assert len(record) == 460, len(record)
+pattern, effect, r, g, b, _ = struct.unpack_from(">BB4B", record, 418)
+assert (pattern, effect, (r, g, b)) == (2, 0, want_rgb), ("default fill", pattern, effect, (r, g, b))
+pen = struct.unpack_from(">BB4B", record, 412)
+assert pen[:5] == (2, 1, 0, 0, 0), ("default pen", pen)
+lines = []
+for line in open(after):
+    if line.startswith("layout 2 "):
+        break
+    lines.append(line.rstrip("\n"))
+def following(bounds):
+    for i, line in enumerate(lines):
+        if line.startswith("  object ") and line.split()[5:9] == bounds.split():
+            return lines[i + 1:i + 3]
+    sys.exit("no object at " + bounds)
+pen_line = following(rect)[0].split()
+assert pen_line == ["pen", "2", "1", "000000", "fill", "2", "0", chosen], pen_line
+field_lines = following(field)
+assert field_lines[1].split()[:2] == ["field", "020102"], field_lines  # City, the second field
+texts = [l for l in lines if l.startswith("    text ")]
+assert "    text City" in texts, texts
+EOF
+echo "$test_name: passed"

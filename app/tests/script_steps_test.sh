@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# Script steps that talk with the user, chosen from the Scripts menu of a
+# copy of the sample that `tqdb build` gives the script "Ask":
+#   Go to Record [1], Show Message [Keep | Change | Skip: "Change the notes
+#   of record 1?"], Set Field [Notes, "Choice " & Status(MessageChoice)],
+#   the same for record 2 with a message whose second button is empty
+#   (Yes | - | No), and for record 3 with the first message again.
+# The first message box must read (tesseract) its text and its three
+# buttons; the second must offer only buttons 100 and 102. The third button
+# is clicked in the first box, Escape ends the second, the second button is
+# clicked in the third: after File > Exit, `tqdb records` must hold
+# "Choice 3", "Choice 1" and "Choice 2" in the Notes of records 1 to 3 and
+# every other record as the description left it.
+# The script "Hold" then goes to record 4, enters Notes by Go to Field, sets
+# the active field to "Held", pauses, sets it to "Continued", goes to record
+# 5 and does the same, ending with "Entered". While paused the status area
+# must read "Continue" (tesseract) and the next step must not run; the first
+# pause is continued by a click on the Continue button where the program
+# drew it, the second by the Enter key. Records 4 and 5 must then hold
+# "Continued" and "Entered".
+# A second copy names the script "Opened" (Set Field [Notes of record 2,
+# "Opened"]) for its opening and "Closed" (the same on record 3) for its
+# closing: opened by the program and left by File > Exit, it must hold both
+# texts, the exit waiting for the closing script and then ending the program.
+# usage: script_steps_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 description=$4 tqdb=$5
+test_name=script_steps_test
+source "$here/program_test_helpers.sh"
+source "$here/traced_program_helpers.sh"
+
+# A message item: three buttons (a length byte and the text in 34 bytes
+# each), then the message.
+message_item() {
+  python3 - "$@" <<'PY'
+import sys
+*buttons, text = sys.argv[1:]
+item = b"".join(bytes([len(b)]) + b.encode() + bytes(33 - len(b)) for b in buttons) + text.encode()
+print(item.hex())
+PY
+}
+ask=$(message_item Keep Change Skip "Change the notes of record 1?")
+yes_no=$(message_item Yes "" No "Second record")
+{
+  cat "$description"
+  echo "script Ask"
+  for n in 1 2 3; do
+    item=$ask
+    [ "$n" = 2 ] && item=$yes_no
+    echo "step 16 0x22 choice=5:$n"
+    echo "step 87 0x4000 item=$item"
+    echo 'step 76 0x4001 field=Notes calc="Choice " & Status(MessageChoice)'
+  done
+  echo "script Hold"
+  for n in 4 5; do
+    echo "step 16 0x22 choice=5:$n"
+    echo "step 17 0x1 field=Notes"
+    echo 'step 76 0x4000 calc="Held"'
+    echo "step 62 0"
+    [ "$n" = 4 ] && echo 'step 76 0x4000 calc="Continued"' || echo 'step 76 0x4000 calc="Entered"'
+  done
+} >"$work/Ask.txt"
+(cd "$work" && "$wine_run" "$tqdb" build Ask.TQ5 "$(winpath "$work/Ask.txt")" >"$work/build.txt" 2>&1) ||
+  fail "tqdb did not build the file: $(tail -3 "$work/build.txt")"
+tq records "$(winpath "$work/Ask.TQ5")" >"$work/before.txt"
+
+trace() { tr -d '\r' <"$log"; }
+# Whether the button a trace line places ("... at X Y size W H") reads $2
+# (tesseract), read alone inside its edge and focus frame.
+button_reads() {
+  set -- $(echo "$1" | sed 's/.* at \(-*[0-9]*\) \(-*[0-9]*\) size \([0-9]*\) \([0-9]*\)$/\1 \2 \3 \4/') "$2"
+  import -window root "$work/screen.png" &&
+    convert "$work/screen.png" -crop "$(($3 - 10))x$(($4 - 6))+$(($1 + 5))+$(($2 + 3))" +repage -colorspace Gray \
+      -resize 300% -threshold 60% "$work/button.png" &&
+    tesseract "$work/button.png" "$work/button" --psm 7 >/dev/null 2>&1 && grep -qx -- "$5" "$work/button.txt"
+}
+# Clicks the middle of button $1 of the message box shown now.
+click_button() {
+  local line
+  line=$(trace | grep "^script message button $1 " | tail -1)
+  [ -n "$line" ] || fail "the message box has no button $1"
+  set -- $(echo "$line" | sed 's/.* at \(-*[0-9]*\) \(-*[0-9]*\) size \([0-9]*\) \([0-9]*\)$/\1 \2 \3 \4/')
+  xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
+}
+message_count() { trace | grep -c '^script message shown'; }
+wait_message() {
+  for _ in $(seq 300); do
+    [ "$(message_count)" -ge "$1" ] && return 0
+    sleep 0.2
+  done
+  fail "message box $1 was not shown"
+}
+
+start "$work/Ask.TQ5"
+wait_line "$log" '^browse record 1 of ' || fail "the file did not open"
+keys_to "$frame" alt+s
+wait_line "$log" '^scripts menu items 2$' || fail "the Scripts menu does not list Ask and Hold"
+xdotool key --clearmodifiers --delay 150 Down Return
+wait_line "$log" '^script performed from the menu "Ask"' || fail "the Scripts menu did not perform Ask"
+
+wait_message 1
+box=$(wait_window '^Message$' "$pid") || fail "no message box window"
+window_reads "$box" "Change the notes of record 1?" first ||
+  fail "the message box does not read its message: $(cat "$work/first.txt")"
+for pair in 100:Keep 101:Change 102:Skip; do
+  button_reads "$(trace | grep "^script message button ${pair%%:*} " | tail -1)" "${pair#*:}" ||
+    fail "button ${pair%%:*} does not read ${pair#*:}: $(cat "$work/button.txt")"
+done
+click_button 102
+
+wait_message 2
+[ "$(trace | grep -c '^script message button')" = 5 ] || fail "the second box does not offer two buttons"
+trace | grep '^script message button' | tail -2 | grep -q '^script message button 101' &&
+  fail "the second box shows its empty second button"
+box=$(wait_window '^Message$' "$pid") || fail "no second message box"
+keys_to "$box" Escape
+
+wait_message 3
+click_button 101
+wait_line "$log" '^script state running 0 paused 0' || fail "the script did not end"
+grep -q '^script alert' "$log" && fail "a step failed: $(grep '^script alert' "$log")"
+[ "$(trace | grep '^script message ended by' | awk '{ print $NF }' | tr '\n' ' ')" = "102 2 101 " ] ||
+  fail "the boxes ended by $(trace | grep '^script message ended by')"
+
+# Hold: paused twice, continued by the button and by Enter. The trace
+# from here on:
+base=$(wc -l <"$log")
+recent() { tail -n +$((base + 1)) "$log" | tr -d '\r'; }
+wait_recent() {
+  for _ in $(seq 300); do
+    [ "$(recent | grep -c -- "$1")" -ge "${2:-1}" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+keys_to "$frame" alt+s
+wait_recent '^scripts menu items 2$' || fail "the Scripts menu does not list Hold"
+xdotool key --clearmodifiers --delay 150 Down Down Return
+wait_recent '^script performed from the menu "Hold"' || fail "the Scripts menu did not perform Hold"
+wait_recent '^script state running 0 paused 1' || fail "the script did not pause"
+recent | grep -q '^script go to field object [0-9]* repetition 1 code 0' || fail "Go to Field did not enter Notes"
+recent | grep -q '^script set field active code 0' || fail "Set Field did not set the active field"
+wait_recent '^status continue at ' || fail "the Continue button was not drawn"
+button_reads "$(recent | grep '^status continue at ' | tail -1)" Continue ||
+  fail "the status area does not offer Continue: $(cat "$work/button.txt")"
+set -- $(recent | grep '^status continue at ' | tail -1 | awk '{ print $4, $5, $7, $8 }')
+xdotool mousemove $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
+wait_recent '^continue button pressed' || fail "the Continue button did not continue"
+# The step after the pause (step 4) ran only once Continue was pressed.
+wait_recent '^script step 4 ' || fail "the script did not go on after Continue"
+[ "$(recent | grep -n '^script step 4 \|^continue button pressed' | head -1 | cut -d: -f2-)" = "continue button pressed" ] ||
+  fail "steps ran while the script was paused"
+wait_recent '^script state running 0 paused 1' 2 || fail "the script did not pause again"
+keys_to "$frame" KP_Enter
+wait_recent '^script state running 0 paused 0' || fail "Enter did not continue the script to its end"
+[ "$(recent | grep -c '^continue button pressed')" = 2 ] || fail "Enter did not press Continue"
+recent | grep -q '^script alert' && fail "a step failed: $(recent | grep '^script alert')"
+[ "$(recent | grep -c '^script set field active code 0')" = 4 ] ||
+  fail "not every Set Field stored: $(recent | grep '^script set field')"
+exit_program
+
+tq records "$(winpath "$work/Ask.TQ5")" >"$work/after.txt"
+python3 - "$work/before.txt" "$work/after.txt" "$here" <<'PY' || fail "the notes are not the choices made"
+import sys
+sys.path.insert(0, sys.argv[-1])
+from tqdb_records import records
+before, after = records(sys.argv[1]), records(sys.argv[2])
+assert len(before) == len(after), "records added or lost"
+chosen = {0: "Choice 3", 1: "Choice 1", 2: "Choice 2", 3: "Continued", 4: "Entered"}
+for i, (old, new) in enumerate(zip(before, after)):
+    want = chosen.get(i, old.get("Notes", ""))
+    assert new.get("Notes", "") == want, f"record {i + 1}: {new.get('Notes')!r}, not {want!r}"
+PY
+
+# Opening and closing scripts.
+{
+  cat "$description"
+  for name in Opened:2 Closed:3; do
+    echo "script ${name%%:*}"
+    echo "step 16 0x22 choice=5:${name##*:}"
+    echo "step 76 0x4001 field=Notes calc=\"${name%%:*}\""
+  done
+  echo "opening-script Opened"
+  echo "closing-script Closed"
+} >"$work/Opens.txt"
+(cd "$work" && "$wine_run" "$tqdb" build Opens.TQ5 "$(winpath "$work/Opens.txt")" >"$work/build.txt" 2>&1) ||
+  fail "tqdb did not build the file with opening and closing scripts: $(tail -3 "$work/build.txt")"
+start "$work/Opens.TQ5"
+wait_line "$log" '^opening script .* performed 0' || fail "the opening script was not performed"
+wait_line "$log" '^script state running 0 paused 0' || fail "the opening script did not end"
+keys_to "$frame" alt+f
+sleep 0.5
+xdotool key x
+wait_line "$log" '^closing script .* performed 0' || fail "the closing script was not performed"
+wait_exit "$pid" || fail "File > Exit did not end the program after the closing script"
+tq records "$(winpath "$work/Opens.TQ5")" >"$work/opens.txt"
+python3 - "$work/before.txt" "$work/opens.txt" "$here" <<'PY' || fail "the opening and closing scripts did not set their notes"
+import sys
+sys.path.insert(0, sys.argv[-1])
+from tqdb_records import records
+before, after = ([r.get("Notes", "") for r in records(path)] for path in sys.argv[1:3])
+want = list(before)
+want[1], want[2] = "Opened", "Closed"
+assert after == want, f"notes {after}, not {want}"
+PY
+echo "script_steps_test: passed" >&2

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# A script chosen from the Scripts menu runs in the program: the sample's
+# description with the script "Rank" added (Go to Layout [Order],
+# Perform Find [kept Amount > 300], Sort [kept Amount descending], Go to
+# Record [first], Loop, Set Field [Notes, "Rank " & Status(RecordNumber)],
+# Go to Record [next, exit after last], End Loop) is built by tqdb; the
+# program opens it, Alt+S opens the Scripts menu, Down and Return choose
+# the script. The trace must show the script run to its end on the list
+# layout Order with Python's found count; after File > Exit, `tqdb records` must hold
+# "Rank N" in Notes on exactly the records Python finds, N a position the
+# record's Amount takes in Python's descending order, every other Notes as
+# the description left it.
+# usage: scripts_menu_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 description=$4 tqdb=$5
+test_name=scripts_menu_test
+source "$here/program_test_helpers.sh"
+source "$here/traced_program_helpers.sh"
+
+{
+  cat "$description"
+  cat <<'EOF'
+script Rank
+step 6 0x4 layout=Order
+step 28 0x40 finds=Amount=>300
+step 39 0x60 sorts=Amount:desc
+step 16 0x2 choice=1:0
+step 71 0 block=03020007
+step 76 0x4001 field=Notes calc="Rank " & Status(RecordNumber)
+step 16 0x2002 choice=4:0
+step 73 0 block=03020004
+EOF
+} >"$work/Rank.txt"
+(cd "$work" && "$wine_run" "$tqdb" build Rank.TQ5 "$(winpath "$work/Rank.txt")" >"$work/build.txt" 2>&1) ||
+  fail "tqdb did not build the file: $(tail -3 "$work/build.txt")"
+[ -f "$work/Rank.TQ5" ] || fail "no Rank.TQ5"
+tq scripts "$(winpath "$work/Rank.TQ5")" >"$work/scripts.txt"
+grep -q '^script 1 Rank .* menu$' "$work/scripts.txt" || fail "the script is not in the menu: $(cat "$work/scripts.txt")"
+tq records "$(winpath "$work/Rank.TQ5")" >"$work/before.txt"
+
+start "$work/Rank.TQ5"
+wait_line "$log" '^browse record 1 of ' || fail "the file did not open"
+# The Scripts menu (Alt+S) lists Define Scripts, a separator, then Rank:
+# Down passes over the separator.
+keys_to "$frame" alt+s
+wait_line "$log" '^scripts menu items 1$' || fail "the Scripts menu does not list Rank"
+xdotool key --clearmodifiers --delay 150 Down Return
+wait_line "$log" '^script performed from the menu "Rank"' || fail "the Scripts menu did not perform Rank"
+wait_line "$log" '^script state running 0 paused 0' || fail "the script did not end"
+grep -q '^script alert' "$log" && fail "a step failed: $(grep '^script alert' "$log")"
+found=$(grep '^script find code 0 found ' "$log" | tail -1 | awk '{ print $NF }')
+[ -n "$found" ] || fail "the script's find found nothing"
+# The sample names its list layout "Order" (the layout shown in list view).
+grep -q '^script layout 1 of 2 \[Order\]' "$log" || fail "Go to Layout did not find Order: $(grep '^script layout' "$log")"
+grep -q "^browse record 1 of $found view list" "$log" || fail "the found set is not shown in list view"
+exit_program
+
+tq records "$(winpath "$work/Rank.TQ5")" >"$work/after.txt"
+python3 - "$work/before.txt" "$work/after.txt" "$found" "$here" <<'PY' || fail "the ranks are not Python's"
+import sys
+from decimal import Decimal
+sys.path.insert(0, sys.argv[-1])
+from tqdb_records import records
+before, after, found = records(sys.argv[1]), records(sys.argv[2]), int(sys.argv[3])
+assert len(before) == len(after), "records added or lost"
+chosen = [i for i, r in enumerate(before) if r.get("Amount") and Decimal(r["Amount"]) > 300]
+assert len(chosen) == found, f"the program found {found}, Python {len(chosen)}"
+amounts = sorted((Decimal(before[i]["Amount"]) for i in chosen), reverse=True)
+for i, (old, new) in enumerate(zip(before, after)):
+    if i in chosen:
+        amount = Decimal(old["Amount"])
+        places = [n + 1 for n, a in enumerate(amounts) if a == amount]
+        assert new.get("Notes") in {f"Rank {p}" for p in places}, f"record {i + 1}: {new.get('Notes')!r}, ranks {places}"
+    else:
+        assert new.get("Notes", "") == old.get("Notes", ""), f"record {i + 1} changed: {new.get('Notes')!r}"
+ranks = sorted(int(after[i]["Notes"].split()[1]) for i in chosen)
+assert ranks == list(range(1, found + 1)), f"ranks {ranks}"
+print(f"{found} records ranked as Python orders them", file=sys.stderr)
+PY
+echo "scripts_menu_test: passed" >&2
