@@ -34,10 +34,15 @@
 //   access GROUP read|none FIELD
 //                            the group's passwords may only read FIELD, or
 //                            not see it at all
+//   sharing multi|single [PLUGIN...]
+//                            the file opened multi-user or kept to one copy,
+//                            and the plug-ins turned on for it (four-character
+//                            ids: QWEB the web plug-in); before the layouts
 //   script NAME              a script, listed in the scripts menu
 //   step CODE FLAGS [field=NAME[-N]] [layout=NAME] [script=NAME] [file=NAME]
 //        [choice=TAG:NUMBER] [imports=NAME,...] [sorts=SPEC,...]
-//        [finds=TERM,...] [exports=FIELD,...] [text=TEXT | calc=TEXT]
+//        [finds=TERM,...] [exports=FIELD,...] [block=HEX] [second=HEX]
+//        [item=HEX] [text=TEXT | calc=TEXT]
 //                            a step at the end of the last script: its code,
 //                            its flags (0x... for hexadecimal), the field,
 //                            layout or earlier script it names, the file it
@@ -47,8 +52,14 @@
 //                            the sort order, find requests and export order
 //                            kept with it (as the sort, find and export
 //                            commands take them),
+//                            the bytes of its option block at 6 or of its
+//                            second block at 22 as given (length byte first),
 //                            its attached text or calculation (the rest of
-//                            the line, "\\r" a line break)
+//                            the line, "\\r" a line break) or item (its
+//                            bytes as given)
+//   opening-script NAME / closing-script NAME
+//                            the script (of a script line) the file's settings
+//                            perform when it opens / closes
 //
 // The file always gets its password list, empty when no password line is
 // given, as the program writes it into every new file.
@@ -60,6 +71,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -110,7 +122,13 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   std::vector<std::pair<std::string, std::string>> layoutLines;
   std::vector<std::pair<std::string, uint16_t>> passwords;
   std::vector<GroupLines> groups;
+  struct SharingLine {
+    bool multiUser = false;
+    std::vector<std::string> plugIns;
+  };
+  std::optional<SharingLine> sharing;
   std::vector<ScriptLines> scripts;
+  std::string openingScript, closingScript;
   RelationKeys relations;
   RelatedFiles relatedFiles;
   int records = 0, lineNumber = 0;
@@ -128,6 +146,10 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     if (line.rfind("script ", 0) == 0) {
       if (line.size() <= 7) return Fail(where + "expected: script NAME");
       scripts.push_back(ScriptLines{line.substr(7), {}});
+    } else if (line.rfind("opening-script ", 0) == 0) {
+      openingScript = line.substr(15);
+    } else if (line.rfind("closing-script ", 0) == 0) {
+      closingScript = line.substr(15);
     } else if (line.rfind("step ", 0) == 0) {
       if (scripts.empty()) return Fail(where + "a step needs a script line before it");
       scripts.back().steps.push_back(line.substr(5));
@@ -206,6 +228,14 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       if (text.empty() || *end != 0 || privileges == 0 || privileges > 0xFFFF)
         return Fail(where + "expected: password TEXT [WORD]");
       passwords.emplace_back(text, uint16_t(privileges));
+    } else if (line.rfind("sharing ", 0) == 0) {
+      std::istringstream in(line.substr(8));
+      std::string mode;
+      in >> mode;
+      sharing.emplace();
+      for (std::string id; in >> id;) sharing->plugIns.push_back(id);
+      sharing->multiUser = mode == "multi";
+      if (mode != "multi" && mode != "single") return Fail(where + "expected: sharing multi|single [PLUGIN...]");
     } else if (line.rfind("group ", 0) == 0) {
       std::istringstream in(line.substr(6));
       GroupLines group;
@@ -257,7 +287,9 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   if (int status = WriteLayouts(path, layoutLines, relations, relatedFiles)) return status;
   if (int status = WritePasswordList(path, passwords)) return status;
   if (int status = WriteGroups(path, groups)) return status;
-  if (int status = WriteScripts(path, scripts)) return status;
+  if (int status = WriteScripts(path, scripts, openingScript, closingScript)) return status;
+  if (sharing)
+    if (int status = WriteSharing(path, sharing->multiUser, sharing->plugIns)) return status;
   std::printf("%zu fields, %d records\n", fields.size(), records);
   return 0;
 }

@@ -173,17 +173,21 @@ int AddCalcField(const std::string& path, const std::string& name, int type, con
   RelatedFormulaDocument formulas(document, &fields, DefaultFormat());
   CalcCompileOutcome outcome = CompileFormulaText(formulas, formula, fieldKey);
   if (!outcome.compiled) {
-    RemoveFieldFromArea(&fields, fieldKey);
+    // The field made for the formula goes again; one the disk kept is named.
+    if (int16_t error = RemoveFieldFromArea(&fields, fieldKey))
+      std::fprintf(stderr, "tqdb: the field %s stays: %s\n", name.c_str(), EngineErrorText(error));
     return Fail("the formula of " + name + " does not compile (error " + std::to_string(outcome.error) + ")");
   }
-  PutFieldFormulaCode(document, fieldKey, outcome.code);
+  if (int16_t error = PutFieldFormulaCode(document, fieldKey, outcome.code))
+    return Fail("the formula of " + name + " was not stored: " + EngineErrorText(error));
   StoreKey textPath;
   KeyJoin4(textPath, KeyOfByte(3), KeyOfByte(5), fieldKey, KeyOfByte(kFormulaTextOption));
   XHandle text = _XNewHandle(int32_t(outcome.storedText.size()));
   if (text == nullptr) return Fail("no memory for the formula");
   if (!outcome.storedText.empty()) std::memcpy(*text, outcome.storedText.data(), outcome.storedText.size());
-  StoreBigPut(document->localSlot, textPath, text, int32_t(outcome.storedText.size()));
+  const int16_t error = StoreBigPut(document->localSlot, textPath, text, int32_t(outcome.storedText.size()));
   XDisposeHandle(text);
+  if (error != 0) return Fail("the formula text of " + name + " was not stored: " + EngineErrorText(error));
   return 0;
 }
 

@@ -12,9 +12,12 @@
 #include "group_access.h"
 #include "key_schema.h"
 #include "node_cursor.h"
+#include "os/engine_errors.h"
 #include "password_list.h"
 #include "storage_facade.h"
 #include "tqdb_engine.h"
+#include "stored_values.h"
+#include "window_records.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -71,12 +74,14 @@ int CreateDatabase(const std::string& path, bool stampRelease) {
   if (!SpecFromPath(path, file.spec())) return Fail("bad file name " + path);
   if (!tabulo::core::StoreCreateFile(file.slot(), file.spec(), file.block()))
     return Fail("cannot create " + path + " (error " + std::to_string(tabulo::core::StoreLastResult) + ")");
-  tabulo::core::WriteNewFileRootKeys(file.slot());
+  if (int16_t error = tabulo::core::WriteNewFileRootKeys(file.slot()))
+    return Fail("cannot write the first keys of " + path + ": " + EngineErrorText(error));
   if (stampRelease) {
     // The program opens only files that name the release that made them.
     static const uint8_t kCreationVersionKey[] = {4, 1, 2, 1, 5};
     static const uint8_t kThisRelease[] = {7, 'P', 'r', 'o', ' ', '5', '.', '0'};
-    tabulo::core::StorePut(file.slot(), kCreationVersionKey, kThisRelease);
+    if (int16_t error = tabulo::core::StorePut(file.slot(), kCreationVersionKey, kThisRelease))
+      return Fail("cannot stamp the release into " + path + ": " + EngineErrorText(error));
   }
   return 0;
 }
@@ -109,7 +114,8 @@ int WriteNewFileFormats(const std::string& path) {
   // Stored after its length byte, so that the value as read (length first)
   // is the record itself, as the program stores it.
   static const uint8_t kFormatRecordKey[] = {4, 1, 2, 1, 13};
-  tabulo::core::StorePut(file.slot(), kFormatRecordKey, reinterpret_cast<const uint8_t*>(&record));
+  if (int16_t error = tabulo::core::StorePut(file.slot(), kFormatRecordKey, reinterpret_cast<const uint8_t*>(&record)))
+    return Fail("cannot store the file formats in " + path + ": " + EngineErrorText(error));
   return 0;
 }
 
@@ -120,10 +126,35 @@ int WritePasswordList(const std::string& path, const std::vector<std::pair<std::
   if (int status = OpenForWriting(&file, path)) return status;
   tabulo::passwords::PasswordDocument document;
   document.fileSlot = file.slot();
-  tabulo::passwords::EnsurePasswordList(&document);
+  if (int16_t error = tabulo::passwords::EnsurePasswordList(&document))
+    return Fail(std::string("cannot make the password list: ") + EngineErrorText(error));
   for (const auto& [password, privileges] : passwords)
-    if (!tabulo::passwords::CreatePassword(&document, password, privileges, nullptr))
-      return Fail("cannot add the password " + password);
+    if (int16_t error = tabulo::passwords::CreatePassword(&document, password, privileges, nullptr))
+      return Fail("cannot add the password " + password + ": " + EngineErrorText(error));
+  return 0;
+}
+
+int WriteSharing(const std::string& path, bool multiUser, const std::vector<std::string>& plugIns) {
+  namespace shell = tabulo::shell;
+  static const uint8_t kWindowRecordKey[] = {4, 1, 2, 1, 6};
+  FileSlot file;
+  if (int status = OpenForWriting(&file, path)) return status;
+  shell::StoredWindowRecord record{};
+  if (!shell::GetStoredWindowRecord(file.slot(), kWindowRecordKey, &record))
+    shell::MakeDefaultWindowRecord({{0, 0, 480, 640}, false, true}, &record);
+  record.docFlags = multiUser ? record.docFlags & ~uint32_t(shell::kDocExclusive)
+                              : record.docFlags | uint32_t(shell::kDocExclusive);
+  if (int16_t error = shell::PutStoredWindowRecord(file.slot(), kWindowRecordKey, record))
+    return Fail(std::string("cannot store the window record: ") + EngineErrorText(error));
+  for (const std::string& id : plugIns) {
+    if (id.size() != 4) return Fail("a plug-in id has four characters: " + id);
+    const uint8_t key[6] = {5, 4, uint8_t(id[0]), uint8_t(id[1]), uint8_t(id[2]), uint8_t(id[3])};
+    tabulo::core::NodeCursor settings(file.slot(), tabulo::core::kViewSetupPathKey,
+                                      tabulo::core::NodeCursor::Missing::kCreate);
+    if (!settings.open()) return Fail(std::string("cannot open the settings: ") + EngineErrorText(settings.error()));
+    if (int16_t error = tabulo::core::StorePutKey(settings.slot(), key))
+      return Fail("cannot turn on the plug-in " + id + ": " + EngineErrorText(error));
+  }
   return 0;
 }
 
@@ -136,7 +167,8 @@ int WriteGroups(const std::string& path, const std::vector<GroupLines>& groups) 
   document.fileSlot = file.slot();
   for (const GroupLines& group : groups) {
     uint8_t groupKey[256] = {};
-    if (!pw::CreateGroup(&document, group.name, groupKey)) return Fail("cannot make the group " + group.name);
+    if (int16_t error = pw::CreateGroup(&document, group.name, groupKey))
+      return Fail("cannot make the group " + group.name + ": " + EngineErrorText(error));
     std::vector<pw::OwnedKey> members;
     for (const std::string& password : group.passwords) {
       pw::PasswordEntry entry;
@@ -149,16 +181,19 @@ int WriteGroups(const std::string& path, const std::vector<GroupLines>& groups) 
     for (const pw::OwnedKey& password : pw::PasswordKeys(file.slot())) {
       bool named = false;
       for (const pw::OwnedKey& member : members) named = named || tabulo::core::KeyCompare(member.get(), password.get());
-      pw::SetGroupMember(&document, password.get(), groupKey, named);
+      if (int16_t error = pw::SetGroupMember(&document, password.get(), groupKey, named))
+        return Fail("cannot store the group " + group.name + ": " + EngineErrorText(error));
     }
     for (const auto& [name, access] : group.fieldAccess) {
       tabulo::core::StoreKey fieldKey;
       if (!FieldKeyByName(file.slot(), name, fieldKey)) return Fail("the group " + group.name + " names no field " + name);
-      pw::SaveObjectGroupCode(file.slot(), pw::FieldPath(fieldKey).get(), groupKey,
-                              access == "read" ? pw::kReadOnlyAccess : pw::kNoAccess);
+      if (int16_t error = pw::SaveObjectGroupCode(file.slot(), pw::FieldPath(fieldKey).get(), groupKey,
+                                                  access == "read" ? pw::kReadOnlyAccess : pw::kNoAccess))
+        return Fail("cannot store the group " + group.name + ": " + EngineErrorText(error));
     }
   }
-  pw::StorePasswordChecksum(file.slot());
+  if (int16_t error = pw::StorePasswordChecksum(file.slot()))
+    return Fail(std::string("cannot store the password list's checksum: ") + EngineErrorText(error));
   return 0;
 }
 

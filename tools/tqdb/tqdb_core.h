@@ -20,6 +20,11 @@ bool UseResourceLibrary();
 // Writes the password list of a file: empty (with its checksum) when no
 // passwords are given, else the passwords with their privilege words.
 int WritePasswordList(const std::string& path, const std::vector<std::pair<std::string, uint16_t>>& passwords);
+// Writes the file's sharing settings: opened multi-user or kept to one copy
+// (the stored window record's flag, the program's new-file record when the
+// file has none yet), and the plug-ins turned on for it by their
+// four-character ids (the web plug-in "QWEB").
+int WriteSharing(const std::string& path, bool multiUser, const std::vector<std::string>& plugIns);
 // A group of passwords and the access it gives to fields that it does not
 // give fully: "read" (look, not change) or "none".
 struct GroupLines {

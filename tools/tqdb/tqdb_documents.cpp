@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
@@ -34,10 +35,15 @@
 #include "relations/related_lists.h"
 #include "relations/relationships.h"
 #include "script_list_models.h"
+#include "doc_preferences.h"
+#include "stored_values.h"
+#include "tqdb_core.h"
 #include "tqdb_export.h"
 #include "tqdb_find.h"
 #include "tqdb_sort.h"
+#include "calc_compiler.h"
 #include "rules/dependency_store.h"
+#include "rules/related_formula_document.h"
 #include "rules/lookups.h"
 #include "sorting/summary_values.h"
 #include "values/field_value_read.h"
@@ -224,8 +230,10 @@ int DefineLookup(const std::string& path, const std::vector<std::string>& argume
   LookupSettingsToRecord(settings, record);
   const uint8_t noDefault[1] = {0};
   definition.optionFlags = uint16_t((definition.optionFlags | kLookupOption) & ~kAutoEnterFormulaOption);
-  PutFieldDef(&fields, field, definition);
-  PutFieldLookupOptions(&fields, field, record, noDefault);
+  if (int16_t error = PutFieldDef(&fields, field, definition))
+    return Fail(std::string("the lookup was not stored: ") + EngineErrorText(error));
+  if (int16_t error = PutFieldLookupOptions(&fields, field, record, noDefault))
+    return Fail(std::string("the lookup was not stored: ") + EngineErrorText(error));
   if (!RebuildDependencyLists(document)) return Fail("the lookup makes a circle");
   return 0;
 }
@@ -371,7 +379,8 @@ struct KeptSettings {
 // takes them) and exports=FIELD,... (its export order, as tqdb export takes
 // it), each into `kept`, and text=TEXT (the rest of the line, "\\r" a line break, attached to the step)
 // or calc=TEXT (the rest of the line as the text of a step calculation with
-// a text result, packed without code).
+// a text result, packed without code), or item=HEX (the bytes of an item as
+// they are, a message's buttons and text for one).
 bool ReadStep(DocRecord* document, const std::string& line,
               const std::vector<std::pair<std::string, tabulo::scripts_dialog::ScriptKey>>& ids,
               tabulo::scripts_dialog::ScriptStep* step, KeptSettings* kept, std::string* error) {
@@ -385,13 +394,21 @@ bool ReadStep(DocRecord* document, const std::string& line,
     for (std::string::size_type at; (at = text.find("\\r")) != std::string::npos;) text.replace(at, 2, "\r");
   }
   if (attachedAt != std::string::npos && attachedAt == calcAt) {
-    // Result type 1, the text's length and offset, no code (its offset the
-    // text's length), all from byte 18 and big-endian.
-    const uint32_t length = uint32_t(text.size());
-    const uint8_t head[18] = {1, 0, uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length),
-                              0, 0, 0, 0, 0, 0, 0, 0,
-                              uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)};
-    text.insert(0, reinterpret_cast<const char*>(head), sizeof head);
+    // Result type 1, the text's length and offset, the compiled code's
+    // length and offset (the text's length), all from byte 18 and
+    // big-endian; then the text and the code. A formula that does not
+    // compile keeps its text alone, as a step with a broken calculation.
+    if (!UseResourceLibrary()) return *error = "the resource library is missing", false;
+    FieldDocument fields = FieldDocumentOf(document);
+    RelatedFormulaDocument formulas(document, &fields, PlainFileFormat());
+    CalcCompileOutcome compiled = CompileFormulaText(formulas, text, nullptr);
+    if (!compiled.compiled) return *error = "the calculation does not compile: " + text, false;
+    const uint32_t length = uint32_t(text.size()), codeLength = uint32_t(compiled.code.size());
+    auto big = [](uint32_t n) {
+      return std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    };
+    text = std::string{1, 0} + big(length) + big(0) + big(codeLength) + big(length) + text +
+           std::string(compiled.code.begin(), compiled.code.end());
   }
   char* end = nullptr;
   const unsigned long code = std::strtoul(rest.c_str(), &end, 10);
@@ -411,7 +428,10 @@ bool ReadStep(DocRecord* document, const std::string& line,
     at += word.size();
     if (word.empty()) continue;
     const auto equals = word.find('=');
-    const std::string key = word.substr(0, equals), value = equals == std::string::npos ? "" : word.substr(equals + 1);
+    const std::string key = word.substr(0, equals);
+    std::string value = equals == std::string::npos ? "" : word.substr(equals + 1);
+    // A name with spaces writes each as "%20".
+    for (std::string::size_type at; (at = value.find("%20")) != std::string::npos;) value.replace(at, 3, " ");
     if (key == "field") {
       std::string name = value;
       uint16_t repetition = 1;
@@ -437,6 +457,15 @@ bool ReadStep(DocRecord* document, const std::string& line,
       const uint8_t bytes[6] = {5, uint8_t(tag), uint8_t(number >> 24), uint8_t(number >> 16), uint8_t(number >> 8),
                                 uint8_t(number)};
       std::memcpy(block, bytes, sizeof bytes);
+    } else if (key == "block" || key == "second") {
+      // Bytes as they are: the block at 6 or the second block at 22 (the
+      // partner rows of control steps, or damage for a test).
+      std::string bytes;
+      const size_t at = key == "block" ? 6 : 22;
+      if (!FromHex(value, &bytes) || at + bytes.size() > step->record.size()) return *error = "bad " + key, false;
+      std::memcpy(step->record.data() + at, bytes.data(), bytes.size());
+    } else if (key == "item") {
+      if (!FromHex(value, &text)) return *error = "bad item", false;
     } else if (key == "file") {
       if (!StoreFileReference(document, value, step->record.data() + 22)) return *error = "no reference to " + value, false;
     } else if (key == "imports" || key == "sorts" || key == "finds" || key == "exports") {
@@ -484,7 +513,7 @@ bool WriteKeptSettings(DocRecord* document, const uint8_t* scriptId, const KeptS
       uint8_t value[256] = {uint8_t(packed.size())};
       std::memcpy(value + 1, packed.data(), packed.size());
       KeyFromNumber(key, ++number);
-      StorePut(order.slot(), key, value);
+      if (StorePut(order.slot(), key, value) != 0) return *error = "the kept export order was not stored", false;
     }
   }
   if (settings.imports.empty()) return true;
@@ -499,21 +528,47 @@ bool WriteKeptSettings(DocRecord* document, const uint8_t* scriptId, const KeptS
     value[0] = uint8_t(2 + fieldKey[0]);
     value[1] = name == "-" ? 0 : 1;
     std::memcpy(value + 2, fieldKey, size_t(fieldKey[0]) + 1);
-    StorePut(kept.slot(), serial, value);
+    if (StorePut(kept.slot(), serial, value) != 0) return *error = "the kept import order was not stored", false;
   }
   return true;
 }
 
 }  // namespace
 
-int WriteScripts(const std::string& path, const std::vector<ScriptLines>& scripts) {
-  if (scripts.empty()) return 0;
+namespace {
+
+// The file's settings record [2][24] names the scripts performed when the
+// file opens (its first reference) and closes (its third), each a script's
+// id key in 6 bytes.
+bool WriteDocumentScripts(DocRecord* document, const tabulo::scripts_dialog::ScriptKey* opening,
+                          const tabulo::scripts_dialog::ScriptKey* closing) {
+  static const uint8_t kSettingsKey[] = {4, 1, 2, 1, 24};
+  tabulo::shell::DocSettingsRecord record;
+  if (!tabulo::shell::GetStoredSettingsRecord(document->mainSlot, kSettingsKey, &record))
+    record = tabulo::shell::NewDocSettingsRecord(false);
+  for (auto [id, slot] : {std::pair{opening, 0}, std::pair{closing, 2}}) {
+    if (id == nullptr) continue;
+    if ((*id)[0] > 5) return false;
+    std::memset(record.keys[slot], 0, sizeof record.keys[slot]);
+    std::memcpy(record.keys[slot], id->data(), size_t((*id)[0]) + 1);
+  }
+  return tabulo::shell::PutStoredSettingsRecord(document->mainSlot, kSettingsKey, record) == 0;
+}
+
+}  // namespace
+
+int WriteScripts(const std::string& path, const std::vector<ScriptLines>& scripts, const std::string& opening,
+                 const std::string& closing) {
+  if (scripts.empty()) return opening.empty() && closing.empty() ? 0 : Fail("no script to open or close with");
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document || !session.ready()) return Fail("cannot open " + path);
   std::vector<std::pair<std::string, tabulo::scripts_dialog::ScriptKey>> ids;
   for (const ScriptLines& script : scripts) {
-    ids.emplace_back(script.name, tabulo::scripts_dialog::CreateScript(document, script.name, true));
+    tabulo::scripts_dialog::ScriptKey id{};
+    if (int16_t made = tabulo::scripts_dialog::CreateScript(document, script.name, true, &id))
+      return Fail("cannot make the script " + script.name + " (error " + std::to_string(made) + ")");
+    ids.emplace_back(script.name, id);
     tabulo::scripts_dialog::CStepListDataSpec steps(document);
     KeptSettings kept;
     std::string error;
@@ -522,10 +577,21 @@ int WriteScripts(const std::string& path, const std::vector<ScriptLines>& script
       if (!ReadStep(document, line, ids, &step, &kept, &error)) return Fail(script.name + ": step " + line + ": " + error);
       steps.InsertRow(steps.RowCount(), "", step);
     }
-    if (!script.steps.empty() && !steps.SaveSteps(ids.back().second.data(), true))
-      return Fail("cannot store the steps of " + script.name);
+    if (int16_t saved = script.steps.empty() ? int16_t(0) : steps.SaveSteps(ids.back().second.data(), true))
+      return Fail("cannot store the steps of " + script.name + " (error " + std::to_string(saved) + ")");
     if (!WriteKeptSettings(document, ids.back().second.data(), kept, &error)) return Fail(script.name + ": " + error);
   }
+  if (opening.empty() && closing.empty()) return 0;
+  auto idOf = [&](const std::string& name) -> const tabulo::scripts_dialog::ScriptKey* {
+    for (const auto& id : ids)
+      if (id.first == name) return &id.second;
+    return nullptr;
+  };
+  const auto* openingId = opening.empty() ? nullptr : idOf(opening);
+  const auto* closingId = closing.empty() ? nullptr : idOf(closing);
+  if ((!opening.empty() && openingId == nullptr) || (!closing.empty() && closingId == nullptr))
+    return Fail("no script " + (openingId == nullptr && !opening.empty() ? opening : closing));
+  if (!WriteDocumentScripts(document, openingId, closingId)) return Fail("the opening and closing scripts were not stored");
   return 0;
 }
 

@@ -58,8 +58,11 @@ struct ScriptLines {
   std::vector<std::string> steps;
 };
 // The scripts, in the scripts menu, at the end of the script order, with
-// their steps; an unreadable step fails the whole write.
-int WriteScripts(const std::string& path, const std::vector<ScriptLines>& scripts);
+// their steps; an unreadable step fails the whole write. The scripts named
+// `opening` and `closing` (when not empty) become the ones the file's
+// settings perform when it opens and closes.
+int WriteScripts(const std::string& path, const std::vector<ScriptLines>& scripts, const std::string& opening = "",
+                 const std::string& closing = "");
 // Makes FIELD look up SOURCE through the relationship: arguments FIELD
 // RELATIONSHIP SOURCE; the dependency lists are built again, so that the
 // relationship's match field leads to the lookup.

@@ -107,7 +107,8 @@ int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arg
       if (!PackedRefOf(document, field, &packed)) return Fail("no field " + field);
       order.push_back(packed);
     }
-    PutExportOrder(document, order);
+    if (int16_t error = PutExportOrder(document, order))
+      return Fail(std::string("cannot store the export order: ") + EngineErrorText(error));
     std::vector<std::string> valueKeys;
     for (const std::string& field : groupBy) {
       StoreKey fieldKey, valueKey;
@@ -115,11 +116,13 @@ int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arg
         return Fail("no field " + field);
       valueKeys.push_back(std::string(reinterpret_cast<char*>(valueKey + 1), valueKey[0]));
     }
-    PutGroupByList(document, valueKeys);
+    if (int16_t error = PutGroupByList(document, valueKeys))
+      return Fail(std::string("cannot store the group-by fields: ") + EngineErrorText(error));
   }
   job.setting.code = job.format;
   job.setting.formatFlag = layoutNumber > 0;
-  PutExportFormatSetting(document, job.setting);
+  if (int16_t error = PutExportFormatSetting(document, job.setting))
+    return Fail(std::string("cannot store the export setting: ") + EngineErrorText(error));
   job.withoutDialog = true;
   job.newDatabase = [document](const std::string& out) { return MakeNewDatabase(out, document); };
   unsigned char byText[256] = {};

@@ -73,7 +73,8 @@ int ChangeDefinition(const std::string& path, const std::string& name, Change ch
   if (int status = ReadDefinition(file, path, name, key, &definition)) return status;
   const std::string refused = change(definition);
   if (!refused.empty()) return Fail(name + refused);
-  PutFieldDef(file.document(), key, definition);
+  if (int16_t error = PutFieldDef(file.document(), key, definition))
+    return Fail(name + " was not changed: " + EngineErrorText(error));
   return 0;
 }
 
@@ -109,13 +110,15 @@ int SetFieldRange(const std::string& path, const std::string& name, const std::s
   if (int status = ReadDefinition(file, path, name, key, &definition)) return status;
   if (definition.storageKind != kStandardField) return Fail(name + " takes no entered values");
   definition.validationFlags |= kRangeValidation;
-  PutFieldDef(file.document(), key, definition);
+  if (int16_t error = PutFieldDef(file.document(), key, definition))
+    return Fail(name + " was not changed: " + EngineErrorText(error));
   uint8_t range[kValidationRangeBytes] = {};
   range[2] = uint8_t(low.size());
   memcpy(range + 3, low.data(), low.size());
   range[66] = uint8_t(high.size());
   memcpy(range + 67, high.data(), high.size());
-  PutFieldValidationRange(file.document(), key, range);
+  if (int16_t error = PutFieldValidationRange(file.document(), key, range))
+    return Fail("the range of " + name + " was not stored: " + EngineErrorText(error));
   return 0;
 }
 

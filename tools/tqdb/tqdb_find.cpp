@@ -59,8 +59,9 @@ bool StoreRequests(DocRecord* document, int16_t slot, const uint8_t* listKey, co
   for (const StoredRequest& request : requests) {
     StoreKey requestKey, key;
     KeyJoin2(requestKey, listKey, KeyOfByte(++number));
-    StorePutKey(slot, requestKey);
-    if (request.omit && KeyJoin2(key, requestKey, KeyOfByte(0))) StorePutKey(slot, key);
+    if (StorePutKey(slot, requestKey) != 0 ||
+        (request.omit && KeyJoin2(key, requestKey, KeyOfByte(0)) && StorePutKey(slot, key) != 0))
+      return (*problem = "the requests were not stored"), false;
     for (const Term& term : request.terms) {
       // NAME, or RELATIONSHIP::NAME for a field of a related file.
       std::string field = term.field;
@@ -78,7 +79,8 @@ bool StoreRequests(DocRecord* document, int16_t slot, const uint8_t* listKey, co
       if (!MakeFieldValueKey(relationKey[0] ? relationKey : nullptr, fieldKey, 1, valueKey) ||
           !KeyJoin2(key, requestKey, valueKey))
         return (*problem = "field " + term.field + " cannot be searched"), false;
-      StorePutData(slot, key, term.criterion.data(), int32_t(term.criterion.size()));
+      if (StorePutData(slot, key, term.criterion.data(), int32_t(term.criterion.size())) != 0)
+        return (*problem = "the criterion of " + term.field + " was not stored"), false;
     }
   }
   return true;

@@ -1,6 +1,7 @@
 // Layouts from description lines, and their listing.
 #include "tqdb_layouts.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -10,8 +11,11 @@
 #include <memory>
 #include <sstream>
 
+#include "default_formats.h"
 #include "fields/field_area.h"
 #include "layout_keys.h"
+#include "layout_list.h"
+#include "layout_publishing.h"
 #include "text_symbols.h"
 #include "layout_requests.h"
 #include "layout_store_writer.h"
@@ -40,6 +44,8 @@ using namespace tabulo::layout;
 const char* const kPartKinds[] = {"title-header", "header", "leading-summary", "leading-subsummary", "body",
                                   "trailing-subsummary", "trailing-summary", "footer", "title-footer"};
 const char* const kShapes[] = {"rising", "falling", "rect", "roundrect", "oval"};
+// An object layout mode selects but never moves or resizes.
+constexpr uint16_t kObjectLockedFlag = 0x0002;
 
 // A picture object's catalog object key (length byte first).
 using PictureKey = std::array<uint8_t, 6>;
@@ -116,6 +122,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "baselines") o->borders |= 0x40;
     else if (word == "other") o->fieldOptions |= 0x01;
     else if (word == "edit") o->fieldOptions |= 0x08;
+    else if (word == "locked") o->objectFlags |= kObjectLockedFlag;
     else if (!(in >> value)) return *error = "option " + word + " needs a value", false;
     else if (word == "reps") o->repetitions = std::atoi(value.c_str());
     else if (word == "size") o->size = int16_t(std::atoi(value.c_str()));
@@ -237,6 +244,8 @@ class Writer {
     if (word == "taborder") return StoreTabOrder(in, error);
     if (word == "usageindex") return usageIndex_ = true;
     if (word == "portal") return AddPortal(in, error);
+    if (word == "objgroup") return StartGroup(in, error);
+    if (word == "endgroup") return EndGroup(error);
     LayoutRect bounds{};
     if (!(in >> bounds.top >> bounds.left >> bounds.bottom >> bounds.right))
       return *error = "expected: " + word + " TOP LEFT BOTTOM RIGHT", false;
@@ -286,6 +295,8 @@ class Writer {
   }
 
   bool Finish() {
+    // A group left open is no group: the layout is not written.
+    if (!groups_.empty()) return false;
     if (builder_ && !builder_->Finish()) return false;
     if (builder_ && usageIndex_) {
       // As layout mode's commit writes it, from the objects as stored.
@@ -336,9 +347,40 @@ class Writer {
         return *error = usage, false;
       }
     }
-    SaveLayoutSettings(slot(), key, settings);
+    if (SaveLayoutSettings(slot(), key, settings) != 0) return *error = "the layout's settings were not stored", false;
     builder_ = std::make_unique<StoredLayoutWriter>(slot(), key);
     std::memcpy(layoutKey_, key, sizeof layoutKey_);
+    return true;
+  }
+
+  // objgroup [locked]: a group start; the objects up to its endgroup are
+  // its members (groups nest). Its end spans the group from start to end
+  // and both markers take the members' united bounds.
+  bool StartGroup(std::istringstream& in, std::string* error) {
+    Options o;
+    if (!ParseOptions(in, &o, error)) return false;
+    LayoutObjectRecord start = NewRecord(kGroupStart, LayoutRect{});
+    start.objectFlags = o.objectFlags;
+    groups_.push_back(builder_->AddObject(start, nullptr, ""));
+    return true;
+  }
+  bool EndGroup(std::string* error) {
+    if (groups_.empty()) return *error = "endgroup without objgroup", false;
+    const int16_t first = groups_.back();
+    groups_.pop_back();
+    const auto& records = builder_->records();
+    if (records.size() < size_t(first) + 2) return *error = "a group needs members", false;
+    LayoutObjectRecord& start = builder_->RecordAt(first);
+    start.bounds = records[size_t(first) + 1].bounds;
+    for (size_t i = size_t(first) + 1; i < records.size(); ++i) {
+      const LayoutRect& r = records[i].bounds;
+      start.bounds = LayoutRect{std::min(start.bounds.top, r.top), std::min(start.bounds.left, r.left),
+                                std::max(start.bounds.bottom, r.bottom), std::max(start.bounds.right, r.right)};
+    }
+    start.tail.group.groupSpan = int16_t(records.size() - size_t(first) + 1);
+    LayoutObjectRecord end = start;
+    end.objectType = kGroupEnd;
+    builder_->AddObject(end, nullptr, "");
     return true;
   }
 
@@ -516,6 +558,7 @@ class Writer {
   std::unique_ptr<StoredLayoutWriter> builder_;
   uint8_t layoutKey_[6] = {};
   bool usageIndex_ = false;
+  std::vector<int16_t> groups_;  // the starts of the groups still open
   const RelationKeys& relations_;
   const RelatedFiles& relatedFiles_;
   const std::vector<PictureKey>& pictureKeys_;  // the picture lines' objects, in line order
@@ -550,6 +593,65 @@ int WriteLayouts(const std::string& path, const std::vector<std::pair<std::strin
   return 0;
 }
 
+namespace {
+
+void PrintGraphic(const char* name, const GraphicFormat& g) {
+  std::printf(" %s %d %d %06X", name, g.pattern, g.width, ColourOf(g.colour));
+}
+
+// An object's pen and fill: in its record, or in a field's or portal's style.
+void PrintPenAndFill(int16_t id, const LayoutObjectRecord& r) {
+  GraphicFormat pen, fill;
+  uint8_t style[kStyleBufferSize];
+  if (r.objectType >= kTextObject && r.objectType <= kOval) {
+    pen = r.tail.graphic.pen;
+    fill = r.tail.graphic.fill;
+  } else if (r.objectType == kFieldObject && LoadObjectTextStyle(id, r, style)) {
+    pen = reinterpret_cast<const FieldTextStyle*>(style)->pen;
+    fill = reinterpret_cast<const FieldTextStyle*>(style)->fill;
+  } else if (r.objectType == kPortalObject && LoadObjectTextStyle(id, r, style)) {
+    pen = reinterpret_cast<const PortalStyle*>(style)->pen;
+    fill = reinterpret_cast<const PortalStyle*>(style)->fill;
+  } else {
+    return;
+  }
+  std::printf("   ");
+  PrintGraphic("pen", pen);
+  PrintGraphic("fill", fill);
+  std::printf("\n");
+}
+
+}  // namespace
+
+int ListDefaultFormats(const std::string& path) {
+  FieldFile file(path, true);
+  if (!file.open()) return Fail("cannot open " + path);
+  const int16_t slot = file.document()->mainSlot;
+  uint8_t bytes[kStoredDefaultFormatsSize + 1];
+  uint16_t length = 0;
+  if (!tabulo::core::StoreGetData(slot, kDefaultFormatsKey, bytes, &length)) {
+    std::printf("defaults none\n");
+    return 0;
+  }
+  if (length != kStoredDefaultFormatsSize) return Fail("the defaults record is " + std::to_string(length) + " bytes");
+  DefaultFormats f;
+  DecodeDefaultFormats(bytes, &f);
+  std::printf("defaults stored\n");
+  std::printf("text font %d size %d face %04X flags %04X colour %06X\n", f.text.font, f.text.size, f.text.face,
+              f.text.paragraphFlags, ColourOf(f.text.colour));
+  std::printf("graphics");
+  PrintGraphic("pen", f.pen);
+  PrintGraphic("fill", f.fill);
+  PrintGraphic("baseline", f.baseline);
+  std::printf("\nfield repetitions %d display %d options %04X borders %02X\n", f.repetitions, f.displayKind,
+              f.fieldOptions, f.borderFlags);
+  std::printf("picture %04X portal rows %d flags %04X\n", uint16_t(f.pictureFormat), f.portalRows, f.portalFlags);
+  std::printf("bytes ");
+  for (size_t i = 0; i < kStoredDefaultFormatsSize; ++i) std::printf("%02X", bytes[i]);
+  std::printf("\n");
+  return 0;
+}
+
 int ListLayouts(const std::string& path, bool contents) {
   FieldFile file(path, true);
   if (!file.open()) return Fail("cannot open " + path);
@@ -562,6 +664,11 @@ int ListLayouts(const std::string& path, bool contents) {
     WindowLayout layout;
     if (!OpenWindowLayout(&layout, slot, key)) continue;
     std::printf("layout %d key %s flags %04X\n", n, Hex(key).c_str(), layout.settings.viewFlags);
+    // The list entry: the change counter every publish raises, the name listed.
+    LayoutNameList names;
+    RebuildLayoutList(&names, slot, CurrentLayoutView{}, "", nullptr);
+    const std::string listed = size_t(n) <= names.items.size() ? names.items[size_t(n - 1)].name : "";
+    std::printf("  counter %04X name %s\n", GetLayoutChangeCounter(slot, key), listed.c_str());
     int16_t objects = 0;
     LayoutObjectRecord* records = LookupLayoutEntry(layout.id, &objects);
     for (const PartRecord& part : layout.parts)
@@ -572,10 +679,12 @@ int ListLayouts(const std::string& path, bool contents) {
       std::printf("  object %d type %d bounds %d %d %d %d%s", i, r.objectType, r.bounds.top, r.bounds.left,
                   r.bounds.bottom, r.bounds.right, (r.stateFlags & kStateRemoved) ? " skipped" : "");
       if (r.objectFlags) std::printf(" flags %04X", r.objectFlags);
+      if (r.objectType == kGroupStart || r.objectType == kGroupEnd) std::printf(" span %d", r.tail.group.groupSpan);
       if (r.objectType == kPictureObject)
         std::printf(" picture %s format %04X fill %d %06X", Hex(r.styleKey).c_str(), r.kind.picture.flags,
                     r.tail.graphic.fill.pattern, ColourOf(r.tail.graphic.fill.colour));
       std::printf("\n");
+      PrintPenAndFill(layout.id, r);
       if (contents && r.objectType == kFieldObject && IsShortKey(r.tail.field.fieldKey))
         std::printf("    field %s reps %d\n", Hex(r.tail.field.fieldKey).c_str(), r.kind.field.repetitions);
       std::string text;

@@ -26,7 +26,8 @@
 //                                    (a container's picture format word, 5 when left out),
 //                                    slide MARKS (when printed: u up, l left, r reduces
 //                                    its part, a only what lies directly above; the
-//                                    part is measured when its flags have 80)
+//                                    part is measured when its flags have 80),
+//                                    locked (layout mode selects it, never moves it)
 //   text T L B R [options] | TEXT    a text object (options as for fields)
 //   picture T L B R [options] | TAG=PATH ...
 //                                    a picture object whose value holds the items
@@ -45,6 +46,9 @@
 //                                    their 0-based place among the layout's lines
 //   usageindex                       the layout's usage index (which objects show or
 //                                    name each field), as layout mode stores it
+//   objgroup [locked] ... endgroup   a group of the objects between (groups nest):
+//                                    a start and an end marker spanning it, with the
+//                                    members' united bounds; locked marks both markers
 //
 // Objects belong to the part their top lies in; parts stack in their order.
 #pragma once
@@ -66,9 +70,14 @@ using RelatedFiles = std::map<std::string, std::string>;
 int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines,
                  const RelationKeys& relations = {}, const RelatedFiles& relatedFiles = {});
 // Every layout in layout order with its settings, parts and objects as read
-// back; with contents, a line after each field object with its field key
-// and repetitions and after each text object with its text.
+// back, each object with a drawn pen and fill followed by a line of them
+// ("pen PATTERN WIDTH BBGGRR fill PATTERN EFFECT BBGGRR"); with contents, a
+// line after each field object with its field key and repetitions and
+// after each text object with its text.
 int ListLayouts(const std::string& path, bool contents = false);
+// The document's default formats record: its items decoded, then its 460
+// bytes in hexadecimal ("defaults none" when the file has none).
+int ListDefaultFormats(const std::string& path);
 
 }  // namespace tqdb
 

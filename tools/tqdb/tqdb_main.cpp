@@ -53,6 +53,8 @@
 //                                         (RECORD: position or "new"; VALUE "@PATH" reads a file;
 //                                         a container's VALUE is TYPE:DATA, one item of that type)
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
+//   tqdb scripts FILE                     the scripts in order, each step as stored in hex
+//   tqdb trace FILE SCRIPT [OPTIONS]      the steps a run of the script reaches (tqdb_scripts.h)
 //   tqdb passwords FILE TEXT=WORD...      adds passwords with their privilege words (hexadecimal)
 //   tqdb access FILE PASSWORD FIELD...    the access the password's groups give to each field
 //   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc]]...
@@ -70,6 +72,7 @@
 //   tqdb addsummary FILE NAME KIND FIELD [--flag] [--second FIELD]
 //   tqdb summary FILE NAME [--sort SPEC]... [--by FIELD | --running]
 //   tqdb export FILE OUT FORMAT [options] FIELD...   the found set exported (tqdb_export.h)
+//   tqdb import FILE SOURCE TYPE [options]   records imported from SOURCE (tqdb_import.h)
 //   tqdb host FILE PORTFILE               shares FILE with guests until PORTFILE goes (127.0.0.1
 //                                         natively, the TCP/IP module under Windows); a guest's
 //                                         access note at its open prints "access-note FILE GUEST BYTE"
@@ -96,6 +99,7 @@
 #include "tqdb_engine.h"
 #include "tqdb_lists.h"
 #include "tqdb_export.h"
+#include "tqdb_import.h"
 #include "tqdb_fields.h"
 #include "tqdb_generate.h"
 #include "tqdb_rules.h"
@@ -106,6 +110,7 @@
 #include "tqdb_index.h"
 #include "tqdb_layouts.h"
 #include "tqdb_records.h"
+#include "tqdb_scripts.h"
 #include "tqdb_sort.h"
 #include "tqdb_upkeep.h"
 #include "tree/entry_codec.h"
@@ -124,7 +129,7 @@ int Usage() {
                "            verify FILE | compact FILE | rebuild FILE NEWFILE [--verbose] | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
-               "            layouts FILE [--contents] | generate FILE KIND [START] [options] | picture FILE OUT.png [options] | pages FILE [options] |\n"
+               "            layouts FILE [--contents] | defaults FILE | generate FILE KIND [START] [options] | picture FILE OUT.png [options] | pages FILE [options] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
@@ -136,7 +141,8 @@ int Usage() {
                "            relationships FILE | listrows FILE fields [RELATIONSHIP|-] | index FIELD | relationships | lastpage N |\n"
                "            delete FILE RECORD | sort FILE SPEC... | lists FILE | valuelists FILE |\n"
                "            addsummary FILE NAME KIND FIELD [options] |\n"
-               "            summary FILE NAME [options] | export FILE OUT FORMAT [options] FIELD...\n");
+               "            summary FILE NAME [options] | export FILE OUT FORMAT [options] FIELD... |\n"
+               "            import FILE SOURCE TYPE [options]\n");
   return kUsageError;
 }
 
@@ -378,8 +384,10 @@ int Run(int argc, char** argv) {
   if (command == "dropfield" && argc == 4) return DropField(path, argv[3]);
   if (command == "records" && argc == 3) return ListRecords(path);
   if (command == "layouts" && argc == 3) return ListLayouts(path);
+  if (command == "defaults" && argc == 3) return ListDefaultFormats(path);
   if (command == "layouts" && argc == 4 && std::strcmp(argv[3], "--contents") == 0) return ListLayouts(path, true);
   if (command == "build" && argc == 4) return BuildDatabase(path, argv[3]);
+  if (command == "scripts" && argc == 3) return ListScripts(path);
   if (command == "set" && (argc == 6 || argc == 7))
     return SetRecordField(path, argv[3], argv[4], argv[5], argc == 7 ? std::atoi(argv[6]) : 1);
   std::vector<std::string> rest(argv + 3, argv + argc);
@@ -387,6 +395,7 @@ int Run(int argc, char** argv) {
   if (command == "setitems" && argc >= 6)
     return SetContainerItems(path, argv[3], argv[4], std::vector<std::string>(argv + 5, argv + argc));
   if (command == "passwords" && argc >= 4) return AddPasswords(path, rest);
+  if (command == "trace" && argc >= 4) return TraceScript(path, rest);
   if (command == "access" && argc >= 5)
     return PrintFieldAccess(path, rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()));
   if (command == "picture" && argc >= 4) return DrawLayoutPicture(path, rest);
@@ -403,6 +412,7 @@ int Run(int argc, char** argv) {
   if (command == "addsummary" && argc >= 6) return AddSummaryField(path, rest);
   if (command == "summary" && argc >= 4) return Summarize(path, rest);
   if (command == "export" && argc >= 5) return ExportRecordsOf(path, rest);
+  if (command == "import" && argc >= 5) return ImportRecordsInto(path, rest);
 #ifdef TQDB_SHARING
   if (command == "host" && argc == 4) return HostFile(path, argv[3]);
   if (command == "guest" && argc >= 6) return RunGuest(std::vector<std::string>(argv + 2, argv + argc));

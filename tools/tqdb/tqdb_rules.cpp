@@ -35,8 +35,9 @@ int RetypeField(const std::string& path, const std::string& field, int type, boo
   GetFieldEntryOptions(&fields, info.fieldKey, &info.entryOptions);
   info.definition.dataType = uint8_t(type);
   if (!BeginFieldDefChanges(document)) return Fail("the fields of " + path + " cannot be changed");
-  RecordFieldDefChange(document, info);
-  StoreFlushAll();
+  if (int16_t error = RecordFieldDefChange(document, info))
+    return Fail("the change of " + field + " was not stored: " + EngineErrorText(error));
+  if (int16_t error = StoreFlushAll()) return Fail(std::string("the change was not written: ") + EngineErrorText(error));
   if (journalOnly) {
     std::printf("%s will be of type %d\n", field.c_str(), type);
     return 0;

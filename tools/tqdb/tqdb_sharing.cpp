@@ -28,7 +28,14 @@
 //                       "copied N keys in M requests"
 //   close:0             waits until the host asks its guests to close the file, then closes it
 //                       (request 1): "asked to close by NAME"
-// KEY and ID are hex segments joined by '/', VALUE hex.
+//   find:FIELD:REQUEST  a find request on the field, run by the host over its index: the ids
+//                       found (hex, in key order), then "result N" (as tqdb find FILE FIELD REQUEST)
+//   lookup:HOW:FIELD:TEXT   the record holding TEXT in the field, HOW "exact", "lower" or "higher"
+//                       (else the one with the nearest lower or higher value): "lookup HOW ID"
+//                       or "lookup HOW none"
+//   add:FIELD=TEXT      a new record with the text in the field, its id taken by the host and
+//                       indexed there: "added ID"
+// KEY and ID are hex segments joined by '/', VALUE hex; FIELD a field's serial in hex.
 #include "tqdb_sharing.h"
 
 #include <sys/stat.h>
@@ -44,12 +51,17 @@
 #include <vector>
 
 #include "core_assembly.h"
+#include "editing/host_locks.h"
 #include "hosted_files.h"
 #include "hosted_open_info.h"
+#include "indexes/index_lookups.h"
+#include "indexes/index_work_records.h"
 #include "key_schema.h"
 #include "os/os_file_layer.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
+#include "node_cursor.h"
+#include "values/record_cursors.h"
 #include "sharing/change_notices.h"
 #include "sharing/guest_locks.h"
 #include "sharing/host_state.h"
@@ -131,6 +143,13 @@ bool RestartWithSharing(const char* displayName, const std::string& dataFolder, 
   return false;
 }
 
+// The index work records for the command's life (a host's searches, a
+// guest's index builds).
+struct IndexWork {
+  bool ready = InitIndexWorkRecords();
+  ~IndexWork() { DisposeIndexWorkRecords(); }
+};
+
 // Stops the network session however the command ends: a transport module
 // must be stopped and unloaded before the process goes.
 struct NetworkSessionScope {
@@ -206,7 +225,8 @@ class GuestRun {
       if (equals == std::string::npos || !KeyFrom(rest.substr(0, equals), key) ||
           !FromHex(rest.substr(equals + 1), &value))
         return Fail("bad step " + step);
-      StorePutData(slot_, key, value.data(), int32_t(value.size()));
+      if (int16_t error = StorePutData(slot_, key, value.data(), int32_t(value.size())))
+        return Fail("put " + rest.substr(0, equals) + " refused: " + EngineErrorText(error));
     } else if (verb == "info" && (rest == "0" || rest == "1")) {
       tabulo::documents::OpenInfo info;
       if (tabulo::documents::AskOpenInfo(slot_, rest == "1", &info))
@@ -228,6 +248,8 @@ class GuestRun {
       return CopyWhole(rest);
     } else if (verb == "close") {
       return CloseWhenAsked();
+    } else if (verb == "find" || verb == "lookup" || verb == "add") {
+      return Search(verb, rest);
     } else if (verb == "pull" || verb == "push") {
       return Transfer(verb, rest);
     } else if (verb == "signal") {
@@ -263,6 +285,72 @@ class GuestRun {
     SendRequest(slot_, &buffer);
     closed_ = true;
     std::printf("asked to close by %s\n", host.c_str());
+    std::fflush(stdout);
+    return 0;
+  }
+
+  // FIELD:TEXT (find, add with '=') or HOW:FIELD:TEXT (lookup).
+  int Search(const std::string& verb, const std::string& rest) {
+    std::string how, field = rest;
+    if (verb == "lookup") {
+      const size_t colon = rest.find(':');
+      if (colon == std::string::npos) return Fail("bad lookup " + rest);
+      how = rest.substr(0, colon);
+      field = rest.substr(colon + 1);
+    }
+    const size_t split = field.find(verb == "add" ? '=' : ':');
+    std::string serial;
+    if (split == std::string::npos || !FromHex(field.substr(0, split), &serial) || serial.empty() || serial.size() > 8)
+      return Fail("bad step " + verb + ":" + rest);
+    const std::string text = field.substr(split + 1);
+    if (text.size() > 255) return Fail("a text longer than 255 bytes");
+    uint8_t fieldKey[10] = {uint8_t(serial.size() + 1), uint8_t(serial.size())};
+    memcpy(fieldKey + 2, serial.data(), serial.size());
+    uint8_t counted[256] = {uint8_t(text.size())};
+    memcpy(counted + 1, text.data(), text.size());
+    if (verb == "add") return AddRecord(fieldKey, counted);
+    if (verb == "lookup") {
+      const uint8_t flags = how == "lower" ? kLookupNearestLower : how == "higher" ? kLookupNearestHigher : 0;
+      if (how != "exact" && flags == 0) return Fail("bad lookup " + how);
+      StoreKey id;
+      if (StoreLookupMatch(slot_, counted, fieldKey, flags, document_->scratchSlot, id) == 0)
+        std::printf("lookup %s %s\n", how.c_str(), ToHex(id + 2, id[1]).c_str());
+      else
+        std::printf("lookup %s none\n", how.c_str());
+      std::fflush(stdout);
+      return 0;
+    }
+    uint8_t result = kFindCannot;
+    {
+      NodeCursor list = OpenTempResultList(nullptr, document_->scratchSlot);
+      if (!list.open()) return Fail("no result list");
+      result = StoreFindOrMatch(slot_, kRunFindRequest, fieldKey, counted, nullptr, list.slot(), nullptr);
+      StoreKey id;
+      if (list.First(id)) {
+        do std::printf("%s\n", ToHex(id + 2, id[1]).c_str());
+        while (list.Next(id));
+      }
+    }
+    StoreKey listKey;
+    TempResultListKey(nullptr, listKey);
+    StoreDelete(document_->scratchSlot, listKey);
+    std::printf("result %d\n", result);
+    std::fflush(stdout);
+    return 0;
+  }
+
+  // A new record: its id from the host, its text stored there and indexed
+  // by the host.
+  int AddRecord(const uint8_t* fieldKey, const uint8_t* text) {
+    StoreKey id, dataKey, valueKey;
+    if (!HostNewRecordId(document_, id)) return Fail("no new record id");
+    RecordDataKey(id, dataKey);
+    HostUnlockObject(document_, dataKey);
+    if (!KeyJoin2(valueKey, dataKey, fieldKey)) return Fail("no value key");
+    if (int16_t error = StorePutData(slot_, valueKey, text + 1, text[0]))
+      return Fail(std::string("the value was refused: ") + EngineErrorText(error));
+    if (!StoreInvertRecord(slot_, id, false)) return Fail("the host did not index the record");
+    std::printf("added %s\n", ToHex(id + 2, id[1]).c_str());
     std::fflush(stdout);
     return 0;
   }
@@ -382,6 +470,9 @@ int HostFile(const std::string& path, const std::string& portFile) {
   std::string failure;
   NetworkSessionScope network;
   if (!RestartWithSharing("Host", FolderOf(portFile), &failure)) return Fail(failure);
+  // The host searches and indexes for its guests with its own work record.
+  IndexWork indexWork;
+  if (!indexWork.ready) return Fail("no index work records");
   LocalFile file;
   if (!file.Open(path, false)) return Fail("cannot open " + path);
   uint8_t name[32];
@@ -434,7 +525,10 @@ int HostFile(const std::string& path, const std::string& portFile) {
   if (orderlyClose != -1) {
     const uint8_t value[4] = {uint8_t(uint32_t(orderlyClose) >> 24), uint8_t(uint32_t(orderlyClose) >> 16),
                               uint8_t(uint32_t(orderlyClose) >> 8), uint8_t(orderlyClose)};
-    StorePutData(file.slot, kOrderlyCloseKey, value, 4);
+    if (int16_t error = StorePutData(file.slot, kOrderlyCloseKey, value, 4)) {
+      StoreCloseFile(file.slot);
+      return Fail(std::string("cannot mark the orderly close: ") + EngineErrorText(error));
+    }
   }
   StoreCloseFile(file.slot);
   return 0;
@@ -445,6 +539,8 @@ int RunGuest(const std::vector<std::string>& arguments) {
   std::string failure;
   NetworkSessionScope network;
   if (!RestartWithSharing(arguments[1].c_str(), arguments[3], &failure)) return Fail(failure);
+  IndexWork indexWork;
+  if (!indexWork.ready) return Fail("no index work records");
   uint8_t address[kNodeAddressBytes] = {0};
 #ifdef _WIN32
   if (!FindHost(arguments[0], arguments[2], address)) return Fail("no host of " + arguments[2] + " in " + arguments[0]);

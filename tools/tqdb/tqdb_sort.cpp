@@ -106,8 +106,7 @@ bool StoreValueList(DocRecord* document, const std::string& commaItems, uint8_t*
   int row = CatalogFindByName(document, kCatalogValueLists, pascal, key) ? catalog.FindRow(key) : -1;
   bool written = row >= 0 ? catalog.Store(row, stored, {}, text) : (row = catalog.Add(stored, {}, text)) >= 0;
   if (written) std::memcpy(key, catalog.KeyAt(row), size_t(catalog.KeyAt(row)[0]) + 1);
-  catalog.Close();
-  return written;
+  return catalog.Close() == 0 && written;
 }
 
 int DefineOtherFileList(const std::string& path, const std::string& name, const std::string& file,
@@ -127,7 +126,7 @@ int DefineOtherFileList(const std::string& path, const std::string& name, const 
   int16_t alert = 0;
   if (!catalog.Load(&alert)) return Fail("the value lists are locked");
   const int row = catalog.Add(name, definition, "");
-  catalog.Close();
+  if (int16_t error = catalog.Close()) return Fail(std::string("the value lists' order was not stored: ") + EngineErrorText(error));
   if (row < 0) return Fail("the value list " + name + " was not stored");
   std::printf("value list %s\n", name.c_str());
   return 0;
@@ -143,7 +142,8 @@ RecordSet* PrepareFoundSet(DocRecord* document) {
     StoreKey id;
     if (all.open() && found.open() && all.First(id)) {
       do {
-        StorePutKey(found.slot(), id);
+        // A found set the disk refused in part counts only what it holds.
+        if (StorePutKey(found.slot(), id) != 0) break;
         ++document->foundCount;
       } while (all.Next(id));
     }
@@ -292,7 +292,8 @@ int AddSummaryField(const std::string& path, const std::vector<std::string>& arg
   pascal[0] = uint8_t(arguments[0].size());
   std::memcpy(pascal + 1, arguments[0].data(), pascal[0]);
   if (IsFieldNameFree(file.document(), pascal, key)) return Fail("the summary field was not made");
-  PutFieldSummaryOptions(file.document(), key, record);
+  if (int16_t error = PutFieldSummaryOptions(file.document(), key, record))
+    return Fail(std::string("the summary options were not stored: ") + EngineErrorText(error));
   return 0;
 }
 

@@ -98,4 +98,24 @@ printf 'field Name text\npassword clerk 27EF\ngroup Clerks clerk\naccess Clerks 
 "$tqdb" build "$dir/bad.TQ5" "$dir/bad.txt" 2>/dev/null && fail "an access line naming no field was taken"
 printf 'field Name text\naccess Clerks read Name\n' >"$dir/bad.txt"
 "$tqdb" build "$dir/bad.TQ5" "$dir/bad.txt" 2>/dev/null && fail "an access line before its group was taken"
+# build's sharing line: the stored window record's flags (Python reads the
+# big-endian word at bytes 19-22 of the stored value) with bit 0 clear for
+# multi-user and set for single; the web plug-in's mark, which a later
+# writable opening (a record changed) must leave in place.
+for mode in multi single; do
+  printf 'field Name text\nrecord Ada\nsharing %s QWEB RDAJ\n' "$mode" >"$dir/share.txt"
+  "$tqdb" build "$dir/share_$mode.TQ5" "$dir/share.txt" >/dev/null || fail "build with sharing $mode"
+  "$tqdb" set "$dir/share_$mode.TQ5" 1 Name Grace >/dev/null || fail "a record changed in the shared file"
+  flags=$(python3 -c 'import sys; print(int.from_bytes(bytes.fromhex(sys.argv[1])[19:23], "big") & 1)' \
+    "$("$tqdb" get "$dir/share_$mode.TQ5" 02/06)") || fail "no window record ($mode)"
+  [ "$flags" = "$([ $mode = multi ] && echo 0 || echo 1)" ] || fail "the window record's exclusive flag for $mode: $flags"
+  for id in 51574542 5244414A; do
+    "$tqdb" keys "$dir/share_$mode.TQ5" | grep -qi "^\[2\]\[25\]\[$(echo $id | sed 's/../& /g; s/ $//')\]\$" ||
+      fail "the plug-in mark $id is gone after a writable opening ($mode): $("$tqdb" keys "$dir/share_$mode.TQ5")"
+  done
+done
+printf 'field Name text\nsharing shared QWEB\n' >"$dir/bad.txt"
+"$tqdb" build "$dir/bad.TQ5" "$dir/bad.txt" 2>/dev/null && fail "a sharing mode other than multi or single was taken"
+printf 'field Name text\nsharing multi WEB\n' >"$dir/bad.txt"
+"$tqdb" build "$dir/bad.TQ5" "$dir/bad.txt" 2>/dev/null && fail "a plug-in id of three characters was taken"
 echo "tqdb_core: all passed"

@@ -15,7 +15,10 @@
 # each with the Total of Python's sum of the amounts, though the file is
 # read-only to the listing and has no room for the total's kept value. A
 # picture line makes a picture object listed with its value's key, format
-# and fill, its fill drawn over its frame and no further.
+# and fill, its fill drawn over its frame and no further. Groups (nested,
+# one locked) are listed with their markers' spans and flags, the markers'
+# bounds uniting their members' as Python unites them; an unclosed group is
+# refused.
 # usage: tqdb_layouts.sh <tqdb> <Sample.txt>
 set -euo pipefail
 tqdb=$1 description=$2
@@ -342,4 +345,41 @@ done
 for at in 19,40 200,99 20,39 199,100; do
   [ "$(pixel "$work/picture.png" "${at%,*}" "${at#*,}")" = FFFFFF ] || fail "the picture object's fill goes beyond its frame at $at"
 done
+# Groups: a locked outer group holding a rectangle and an inner group of an
+# oval and a line; a locked text outside.
+printf '%s\n' "field Name text" "record One" "layout Groups" "part body 300" "objgroup locked" \
+  "rect 10 10 40 60" "objgroup" "oval 50 30 80 90" "rising 20 100 70 140" "endgroup" "endgroup" \
+  "text 200 10 220 80 locked | Free" >"$work/groups.txt"
+"$tqdb" build "$work/G.TQ5" "$work/groups.txt" >/dev/null
+"$tqdb" layouts "$work/G.TQ5" >"$work/groups-listed.txt"
+python3 - "$work/groups.txt" "$work/groups-listed.txt" <<'PY' || fail "the groups are not listed as built: $(cat "$work/groups-listed.txt")"
+import sys
+lines = [l.split() for l in open(sys.argv[1]).read().splitlines()[4:]]
+# The records the description makes, with the markers' spans and bounds worked out here.
+records, opened = [], []
+for words in lines:
+    if words[0] == "objgroup":
+        opened.append(len(records))
+        records.append({"type": 9, "locked": "locked" in words})
+    elif words[0] == "endgroup":
+        first = opened.pop()
+        members = [r["bounds"] for r in records[first + 1:]]
+        united = [min(b[0] for b in members), min(b[1] for b in members), max(b[2] for b in members), max(b[3] for b in members)]
+        span = len(records) - first + 1
+        records[first].update(bounds=united, span=span)
+        records.append({"type": 8, "locked": records[first]["locked"], "bounds": united, "span": span})
+    else:
+        kinds = {"rect": 5, "oval": 7, "rising": 3, "text": 1}
+        records.append({"type": kinds[words[0]], "bounds": [int(w) for w in words[1:5]], "locked": "locked" in words})
+want = []
+for n, r in enumerate(records):
+    line = f"  object {n} type {r['type']} bounds {' '.join(map(str, r['bounds']))}"
+    line += " flags 0002" if r["locked"] else ""
+    line += f" span {r['span']}" if "span" in r else ""
+    want.append(line)
+got = [l for l in open(sys.argv[2]).read().splitlines() if l.startswith("  object ")]
+sys.exit(0 if got == want else f"listed {got}, Python {want}")
+PY
+printf '%s\n' "field Name text" "record One" "layout Open" "part body 300" "objgroup" "rect 10 10 40 60" >"$work/open.txt"
+! "$tqdb" build "$work/O.TQ5" "$work/open.txt" >/dev/null 2>&1 || fail "a group left open was built"
 echo "tqdb_layouts: passed"

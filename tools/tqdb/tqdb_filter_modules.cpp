@@ -1,0 +1,54 @@
+#include "tqdb_filter_modules.h"
+
+#include "filter_module_reader.h"
+#include "ledger_module.h"
+
+namespace tqdb {
+namespace {
+
+using namespace tabulo::importers;
+
+// tqdb asks nothing: a question is a cancellation.
+class NoDialogs : public LedgerDialogs {
+ public:
+  int ChooseSheet(const std::string&, const std::vector<std::string>&, int) override { return -1; }
+  int ChooseFirstRow(const std::string&, int) override { return 0; }
+};
+
+class LinkedLedger : public tabulo::exchange::FilterModule {
+ public:
+  explicit LinkedLedger(const WorkbookLocale& locale) : module_(dialogs_, locale) {}
+  void Call(TransCallRecord* record) override { module_.Call(record); }
+
+ private:
+  NoDialogs dialogs_;
+  LedgerModule module_;
+};
+
+}  // namespace
+
+std::unique_ptr<tabulo::exchange::FilterModule> LinkedFilterModule(tabulo::exchange::FileTypeCode type,
+                                                                   const WorkbookLocale& locale) {
+  if (type != tabulo::exchange::MakeFileTypeCode("XLS ")) return nullptr;
+  return std::make_unique<LinkedLedger>(locale);
+}
+
+std::unique_ptr<CConnProfile> SilentProfile(tabulo::exchange::FilterModule& module, const ModuleChoices& choices) {
+  auto profile = tabulo::exchange::FilterModuleReader::NewProfile(module);
+  if (!profile || profile->GetTypeID() != kLedgerTypeId) return profile;
+  auto& ledger = static_cast<CLedgerConnProfile&>(*profile);
+  if (!choices.storedProfile.empty()) {
+    ProfileStream stream(choices.storedProfile);
+    (void)profile->LoadProfile(stream);
+    profile->SetFlag(kProfileMayAsk | kProfileReportMissing, 0);
+    return profile;
+  }
+  // No questions, and a sheet name no sheet has is an error, not a cancellation.
+  profile->SetFlag(kProfileMayAsk | kProfileReportMissing, 0);
+  ledger.sheetName = choices.sheet.substr(0, kLedgerSheetNameLimit);
+  ledger.sheetIndex = 0;
+  ledger.firstRowChoice = choices.firstRowNames ? kFirstRowHoldsNames : kFirstRowIsData;
+  return profile;
+}
+
+}  // namespace tqdb

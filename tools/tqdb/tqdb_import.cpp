@@ -1,0 +1,195 @@
+// The import command over the core's document of the file.
+#include "tqdb_import.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core_import_target.h"
+#include "exchange_characters.h"
+#include "file_format.h"
+#include "filter_module_reader.h"
+#include "import_run.h"
+#include "import_type_setting.h"
+#include "key_schema.h"
+#include "storage_facade.h"
+#include "tqdb_documents.h"
+#include "tqdb_engine.h"
+#include "tqdb_filter_modules.h"
+#include "tqdb_sort.h"
+
+namespace tqdb {
+namespace {
+
+using namespace tabulo::core;
+using namespace tabulo::exchange;
+
+class PrintedAlerts : public ImportAlerts {
+ public:
+  void Alert(int16_t code, const std::string& parameter0) override {
+    std::printf("alert %d %s\n", code, parameter0.c_str());
+  }
+  void AlertWithNumber(int16_t code, const std::string& parameter0, int32_t number) override {
+    std::printf("alert %d %s %d\n", code, parameter0.c_str(), number);
+  }
+  // Without dialogs a question is answered yes.
+  bool Ask(int16_t code) override {
+    std::printf("alert %d\n", code);
+    return true;
+  }
+};
+
+// Whether two paths name one file (Windows has no inode numbers: the full
+// paths are compared, letter case aside).
+bool SameFile(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+  char first[_MAX_PATH], second[_MAX_PATH];
+  return _fullpath(first, a.c_str(), sizeof first) && _fullpath(second, b.c_str(), sizeof second) &&
+         _stricmp(first, second) == 0;
+#else
+  struct stat first {}, second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+#endif
+}
+
+bool ParseMap(DocRecord* document, const std::string& text, std::vector<ImportOrderEntry>* order,
+              std::string* problem) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(start, end - start);
+    start = end + 1;
+    const size_t colon = item.find(':');
+    const std::string mark = item.substr(0, colon);
+    const std::string name = colon == std::string::npos ? std::string() : item.substr(colon + 1);
+    ImportOrderEntry entry;
+    entry.mode = mark == ">" ? kImported : mark == "=" ? kMatchField : kNotImported;
+    if (mark != ">" && mark != "=" && mark != "-") return *problem = "a mark is >, = or -: " + item, false;
+    if (!name.empty()) {
+      StoreKey key;
+      if (!FieldKeyByName(document, name, key)) return *problem = "no field " + name, false;
+      entry.fieldKey.assign(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
+    }
+    order->push_back(entry);
+    if (end == text.size()) break;
+  }
+  return true;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+}  // namespace
+
+int ImportRecordsInto(const std::string& path, const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2) return Fail("import FILE SOURCE TYPE [options]");
+  const std::string source = arguments[0];
+  const std::string typeText = arguments[1];
+  if (typeText.size() != 4) return Fail("a type is four characters");
+  const FileTypeCode type = uint32_t(uint8_t(typeText[0])) << 24 | uint32_t(uint8_t(typeText[1])) << 16 |
+                            uint32_t(uint8_t(typeText[2])) << 8 | uint8_t(typeText[3]);
+  int action = -1, characterSet = -1;
+  std::string map;
+  ModuleChoices choices;
+  bool useStoredProfile = false;
+  for (size_t i = 2; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    const bool hasValue = i + 1 < arguments.size();
+    if (a == "--action" && hasValue) action = std::atoi(arguments[++i].c_str());
+    else if (a == "--charset" && hasValue) characterSet = std::atoi(arguments[++i].c_str());
+    else if (a == "--map" && hasValue) map = arguments[++i];
+    else if (a == "--sheet" && hasValue) choices.sheet = arguments[++i];
+    else if (a == "--names") choices.firstRowNames = true;
+    else if (a == "--stored") useStoredProfile = true;
+    else return Fail("unknown option " + a);
+  }
+  if (action > 3 || characterSet > 3) return Fail("--action is 0 to 3, --charset 0 to 3");
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  TFileFormatRec formats{};
+  UseFileFormats(document, &formats);
+  if (!PrepareFoundSet(document)) return Fail("no record set free");
+  const ImportTypeSetting stored = GetImportTypeSetting(document);
+  if (action < 0) action = stored.action;
+  if (characterSet < 0) characterSet = stored.characterSet;
+
+  std::vector<ImportOrderEntry> order;
+  std::string problem;
+  if (!map.empty() && !ParseMap(document, map, &order, &problem)) return Fail(problem);
+  if (map.empty()) {
+    CoreImportTarget facts(document, 0);
+    for (const std::string& key : FieldKeysInKeyOrder(document))
+      order.push_back({facts.FieldFacts(key).storageKind == kImportStandardKind ? uint8_t(kImported) : uint8_t(kNotImported),
+                       key});
+  }
+
+  PrintedAlerts alerts;
+  const std::string displayName = BaseName(source);
+  ImportReaderSettings settings;
+  settings.characters = ResetExchangeCharacters(1);
+  settings.characterSet = uint8_t(characterSet);
+  settings.formats = ImportFormatsOf(document);
+  auto reader = CreateImportReader(type, settings);
+  bool diskFullReported = false;
+  if (SameFile(source, path)) {
+    ReportImportFileError(kFileBusy, displayName, alerts, &diskFullReported);
+    return 1;
+  }
+  std::unique_ptr<tabulo::importers::CConnProfile> profile;
+  if (!reader) {
+    // A type an import filter module reads: the module opens the source.
+    tabulo::importers::WorkbookLocale locale;
+    locale.dateOrder = settings.formats.dateOrder;
+    locale.dateSeparator = settings.formats.dateSeparator;
+    locale.timeSeparator = settings.formats.timeSeparator;
+    locale.decimalSeparator = settings.formats.decimalSeparator;
+    auto module = LinkedFilterModule(type, locale);
+    QVFS spec;
+    if (!module || !SpecFromPath(source, &spec)) {
+      alerts.Alert(711, displayName);  // no reader for the type in this build
+      return 1;
+    }
+    if (useStoredProfile) choices.storedProfile = GetStoredImportProfile(document);
+    profile = SilentProfile(*module, choices);
+    auto moduleReader = std::make_unique<FilterModuleReader>(settings, std::move(module), profile.get(), false);
+    const FilterOpenOutcome opened = moduleReader->OpenFile(spec);
+    if (opened.fileError != 0) {
+      ReportImportFileError(opened.fileError, displayName, alerts, &diskFullReported);
+      return 1;
+    }
+    if (opened.detail != 0) {
+      if (opened.detail != 1) alerts.Alert(opened.detail, displayName);
+      return 1;
+    }
+    reader = std::move(moduleReader);
+  } else {
+    auto file = std::make_unique<FileByteSource>();
+    const int16_t error = file->Open(source);
+    if (error) {
+      ReportImportFileError(error, displayName, alerts, &diskFullReported);
+      return 1;
+    }
+    reader->Open(std::move(file));
+  }
+  ImportCounts counts;
+  if (!reader->Count(&counts)) {
+    alerts.Alert(kAlertSourceUnreadable, displayName);
+    return 1;
+  }
+  CoreImportTarget target(document, kSetDirect);
+  if (!target.ready()) return Fail("no record set free");
+  ImportRun run(target, *reader, alerts, displayName, type, true);
+  const ImportOutcome outcome = run.Run(order, ImportAction(action), stored.options);
+  std::printf("records %u\nadded %u\nupdated %u\ncut %u\n", outcome.records, outcome.added, outcome.updated,
+              outcome.valuesCut);
+  return outcome.ran ? 0 : 1;
+}
+
+}  // namespace tqdb
