@@ -2,6 +2,9 @@
 # edge, so a test can check which libraries depend on which:
 #   target <name> <type> <source folder relative to the source root>
 #   link <name> <library as written in target_link_libraries>
+#   include <name> <include folder relative to the source root>
+# (include folders outside the source root, such as the build's generated
+# files and system folders, are left out).
 # Generator expressions are written as they stand; a test reads only plain names.
 
 function(_tabulo_collect_targets directory out)
@@ -40,6 +43,35 @@ function(tabulo_write_link_graph file)
     foreach(library IN LISTS libraries)
       string(REPLACE " " "_" library "${library}")
       string(APPEND lines "link ${target} ${library}\n")
+    endforeach()
+    set(includes "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(own ${target} INCLUDE_DIRECTORIES)
+      if(own)
+        list(APPEND includes ${own})
+      endif()
+    endif()
+    get_target_property(offered ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    if(offered)
+      list(APPEND includes ${offered})
+    endif()
+    list(REMOVE_DUPLICATES includes)
+    foreach(include IN LISTS includes)
+      if(include MATCHES "^\\$<" OR NOT IS_ABSOLUTE "${include}")
+        continue()
+      endif()
+      string(FIND "${include}" "${CMAKE_BINARY_DIR}" in_build)
+      if(in_build EQUAL 0)
+        continue()  # generated files
+      endif()
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${include})
+      if(relative MATCHES "^\\.\\." OR IS_ABSOLUTE "${relative}")
+        continue()
+      endif()
+      if(relative STREQUAL "")
+        set(relative ".")
+      endif()
+      string(APPEND lines "include ${target} ${relative}\n")
     endforeach()
   endforeach()
   file(WRITE ${file} "${lines}")

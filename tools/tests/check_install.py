@@ -6,9 +6,9 @@ into a folder of its own and fails when
   - the installed file list is empty or lacks the program, the resource
     library or the ODBC driver;
   - a file's name marks it as a test, fixture, demonstration or stand-in;
-  - `strings` (8-bit and UTF-16) finds "TABULO_TEST_", "TABULO_MENU_DUMP"
-    or "TABULO_SPLASH_HOLD" (the variables the test hooks read) in any
-    installed file;
+  - `strings` (8-bit and UTF-16) finds "TABULO_TEST_", "TABULO_MENU_DUMP",
+    "TABULO_SPLASH_HOLD" or "TABULO_EVENT_LOG" (the variables the test
+    hooks read) in any installed file;
   - the installed resource library (read with pefile) holds a resource that
     a fixture script defines (menus, accelerators, dialogs, toolbars,
     string lists, strings).
@@ -27,7 +27,7 @@ import sys
 
 import pefile
 
-MARKERS = [b"TABULO_TEST_", b"TABULO_MENU_DUMP", b"TABULO_SPLASH_HOLD"]
+MARKERS = [b"TABULO_TEST_", b"TABULO_MENU_DUMP", b"TABULO_SPLASH_HOLD", b"TABULO_EVENT_LOG"]
 # Words that name what only tests use; Sample.TQ5 is the product's sample.
 TEST_NAME = re.compile(r"test|fixture|demo|fake|stand.?in|probe|stub|mock|bench|fuzz|trace", re.IGNORECASE)
 REQUIRED = ["QVPRO50.exe", "QVRSRC.dll", os.path.join("ODBC", "qvqvp50.dll")]

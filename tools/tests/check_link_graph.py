@@ -4,6 +4,9 @@ library of the storage engine or the database core reaches, directly or
 through others, a library of the toolbox, the styled text engine, the
 foundation classes or the program. Those sit above the core; an edge down
 from them is fine, an edge up from the core ties it to windows and drawing.
+The same holds for include folders: no engine or core library compiles
+against a header folder of those upper layers, and no library that ships
+(anything but a test-support library) compiles against a tests folder.
 
 Usage: check_link_graph.py LINK_GRAPH_FILE
 """
@@ -18,7 +21,7 @@ def top_folder(folder):
 
 
 def read_graph(path):
-    folders, types, edges = {}, {}, {}
+    folders, types, edges, includes = {}, {}, {}, {}
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             fields = line.split()
@@ -26,7 +29,24 @@ def read_graph(path):
                 types[fields[1]], folders[fields[1]] = fields[2], fields[3]
             elif fields[0] == "link":
                 edges.setdefault(fields[1], []).append(fields[2])
-    return folders, types, edges
+            elif fields[0] == "include":
+                includes.setdefault(fields[1], []).append(fields[2])
+    return folders, types, edges, includes
+
+
+def include_faults(folders, types, includes):
+    """Include folders a library must not compile against."""
+    faults = []
+    for name, folder in sorted(folders.items()):
+        if not types[name].endswith("_LIBRARY") or name.endswith("_test_support"):
+            continue
+        for include in includes.get(name, []):
+            parts = include.split("/")
+            if top_folder(folder) in LOWER_FOLDERS and top_folder(include) in UPPER_FOLDERS:
+                faults.append(f"upward include: {name} ({folder}) compiles against {include}")
+            elif "tests" in parts:
+                faults.append(f"test include: library {name} ({folder}) compiles against {include}")
+    return faults
 
 
 def path_to_upper(start, folders, edges):
@@ -46,7 +66,7 @@ def path_to_upper(start, folders, edges):
 
 
 def main():
-    folders, types, edges = read_graph(sys.argv[1])
+    folders, types, edges, includes = read_graph(sys.argv[1])
     # Libraries only: a test program may link whatever it needs to drive them.
     lower = sorted(name for name, folder in folders.items()
                    if top_folder(folder) in LOWER_FOLDERS and types[name].endswith("_LIBRARY"))
@@ -58,7 +78,14 @@ def main():
     for chain in faults:
         print("upward link: " + " -> ".join(chain))
     print(f"{len(lower)} engine and core libraries checked, {len(faults)} with upward links")
-    return 1 if faults else 0
+    if not includes:
+        print("the graph names no include folders: wrong file?")
+        return 1
+    wrong_includes = include_faults(folders, types, includes)
+    for fault in wrong_includes:
+        print(fault)
+    print(f"include folders of {len(includes)} targets checked, {len(wrong_includes)} faults")
+    return 1 if faults or wrong_includes else 0
 
 
 if __name__ == "__main__":
