@@ -50,6 +50,16 @@ wait_line() {
   done
   return 1
 }
+# Waits until the file holds at least $3 lines matching the pattern: for a
+# trace line the program writes again on each opening of the same dialog.
+wait_lines() {
+  local file=$1 pattern=$2 count=$3
+  for _ in $(seq 300); do
+    [ "$(tr -d '\r' <"$file" 2>/dev/null | grep -c -- "$pattern")" -ge "$count" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
 wait_window() {
   local pattern=$1 pid=$2
   for _ in $(seq 300); do

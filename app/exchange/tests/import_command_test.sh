@@ -105,11 +105,16 @@ xdotool type --delay 20 "$(winpath "$work/people.mer")"
 xdotool key Return
 mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog the second time"
 wait_line "$log" '^import-mapping rows Name:1,-,Note:1,Amount:0 arrangement 2$' || fail "the stored order is not shown again"
+# The rows are traced while the dialog is made, before it is shown: keys
+# wait for its second opening to be over.
+wait_lines "$log" '^import-mapping opened rows 4 position 0$' 2 || fail "the dialog did not open again"
 # Every mark cleared: OK refuses with 409 and the dialog stays.
 keys_to "$mapping" alt+t
 xdotool type --delay 40 Name
 xdotool key space
-sleep 1
+wait_line "$log" '^import-mapping rows Name:0,-,Note:1,Amount:0 arrangement 2$' ||
+  fail "the space bar did not clear the Name mark: $(grep '^import-mapping rows' "$log" | tail -1)"
+sleep 1  # the type-ahead of "Name" is forgotten before "Note" is typed
 xdotool type --delay 40 Note
 xdotool key space
 wait_line "$log" '^import-mapping rows Name:0,-,Note:0,Amount:0 arrangement 2$' || fail "the marks were not cleared"
