@@ -4,6 +4,7 @@
 #include "list_cells.h"
 #include <algorithm>
 #include <cstring>
+#include "list_interaction.h"
 #include "list_scope.h"
 
 uint8_t LMLastAction = kLMActionNone;
@@ -116,6 +117,7 @@ bool LMGetShownRowPieces(LMList list, int32_t row, unsigned char* text) {
 void LMFreeList(LMList* list) {
   if (!list || !*list) return;
   if (Rec(*list).source && gSourceHooks) gSourceHooks->dispose(*list);
+  LMForgetTypingInto(*list);
   XDisposeHandle(Rec(*list).columnFormat);
   XDisposeHandle(Rec(*list).cellData);
   XDisposeHandle(reinterpret_cast<XHandle>(*list));

@@ -25,6 +25,10 @@ void RefreshFocus(LMList list) {
 
 uint32_t gDoubleClickTicks = 30;
 unsigned char gTyped[11] = {0};
+// The list the typed buffer was typed into: keys for another list start a
+// new buffer, so a list made a moment after another was typed into (a dialog
+// opened again) does not search for the old list's letters.
+LMList gTypedList = nullptr;
 
 }  // namespace
 
@@ -202,6 +206,9 @@ void LMClickTracking::Release() {
 
 void LMSetDoubleClickTicks(uint32_t ticks) { gDoubleClickTicks = ticks; }
 const unsigned char* LMTypedBuffer() { return gTyped; }
+void LMForgetTypingInto(LMList list) {
+  if (list == gTypedList) gTypedList = nullptr;
+}
 
 namespace {
 
@@ -252,7 +259,8 @@ void LMKey(LMList list, const LMKeyEvent& event) {
     return;
   }
   if (c < 32) return;
-  if (event.when - r.lastActionTime > gDoubleClickTicks) gTyped[0] = 0;
+  if (list != gTypedList || event.when - r.lastActionTime > gDoubleClickTicks) gTyped[0] = 0;
+  gTypedList = list;
   if (gTyped[0] < 10) gTyped[++gTyped[0]] = c;
   Rec(list).lastActionTime = event.when;
   int32_t found;

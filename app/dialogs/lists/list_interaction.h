@@ -72,3 +72,5 @@ bool LMCanMoveRowByKeys(LMList list);
 bool LMTypeAhead(LMList list, const unsigned char* text, int32_t* row);
 // The typed buffer shared by all lists (for tests and the key poll).
 const unsigned char* LMTypedBuffer();
+// Called when a list is freed: a list made later at its address types afresh.
+void LMForgetTypingInto(LMList list);

@@ -30,8 +30,8 @@ std::string P(const std::string& s) { return std::string(1, static_cast<char>(s.
 
 class ListInteraction : public ::testing::Test {
  protected:
-  void Make(uint32_t flags, const std::vector<std::string>& rows, int16_t visible = 4) {
-    list = LMAllocateList(kLMStoredRows | flags, 0);
+  void Make(uint32_t flags, const std::vector<std::string>& rows, int16_t visible = 4, uint32_t ticks = 0) {
+    list = LMAllocateList(kLMStoredRows | flags, ticks);
     ASSERT_NE(list, nullptr);
     (*list)->port = &surface;
     (*list)->visibleRows = visible;
@@ -191,6 +191,32 @@ TEST_F(ListInteraction, TypeAheadExtendsWithinTheDoubleClickTimeAndStartsAfresh)
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(LMTypedBuffer() + 1), LMTypedBuffer()[0]), "car");
   Type('z', 500);
   EXPECT_EQ((*list)->selection, 5);  // nothing found: the selection stays
+}
+
+// A dialog opened again makes a new list while the old one's letters are
+// still within the double-click time: the new list searches only for what
+// was typed into it, also when it is made at the freed list's address.
+TEST_F(ListInteraction, TypeAheadStartsAfreshInAnotherList) {
+  LMSetDoubleClickTicks(30);
+  Make(0, {"Name", "Amount", "Note"});
+  Type('A', 100);
+  Type('m', 105);
+  EXPECT_EQ((*list)->selection, 1);
+  LMFreeList(&list);
+  Make(0, {"Name", "Amount", "Note"}, 4, 108);  // made as the dialog opens
+  Type('N', 110);
+  Type('a', 112);
+  EXPECT_EQ((*list)->selection, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(LMTypedBuffer() + 1), LMTypedBuffer()[0]), "Na");
+  LMList other = LMAllocateList(kLMStoredRows, 113);
+  ASSERT_NE(other, nullptr);
+  (*other)->port = &surface;
+  ASSERT_TRUE(LMAddRows(other, -1, 2));
+  ASSERT_TRUE(LMSetCell(other, 0, reinterpret_cast<const unsigned char*>(P("Oak").data())));
+  ASSERT_TRUE(LMSetCell(other, 1, reinterpret_cast<const unsigned char*>(P("Note").data())));
+  LMKey(other, LMKeyEvent{'N', 0, 0, 114});  // a list still open beside the first
+  EXPECT_EQ((*other)->selection, 1);
+  LMFreeList(&other);
 }
 
 TEST_F(ListInteraction, OneCharacterStartsAfterTheSelectionAndWraps) {
