@@ -33,6 +33,21 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
+// A JSON string of the bytes, each byte the character of its number.
+std::string Json(const std::string& bytes) {
+  std::string out = "\"";
+  char escape[8];
+  for (const char c : bytes) {
+    if (c == '"' || c == '\\' || uint8_t(c) < 0x20 || uint8_t(c) >= 0x7f) {
+      std::snprintf(escape, sizeof escape, "\\u%04x", uint8_t(c));
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 void Seed(tw::testing::FakeWebHost& host) {
   host.openDocumentNames = {"Sales.tq5"};
   host.document.passwords = {{"", 0x63}, {"browse", 0x1}};
@@ -60,7 +75,12 @@ void Seed(tw::testing::FakeWebHost& host) {
   photo.dataType = tw::kTypeContainer;
   FakeField secret("Secret");
   secret.access = tw::kAccessNone;
-  host.document.fields = {name, notes, phone, amount, photo, secret};
+  // Names that are no XML names as they stand, or that come out alike.
+  FakeField related("Rel::x");
+  related.relationship = "Rel";
+  host.document.fields = {name,        notes,           phone,          amount,          photo,
+                          secret,      FakeField("1st"), FakeField("a b"), FakeField("a_b"), related,
+                          FakeField("DATA"), FakeField("Caf\x8e")};
   std::string allBytes;
   for (int c = 1; c < 256; ++c) allBytes += char(c);
   const std::string notesValues[] = {allBytes + "]]>", "<img src=x onerror=alert(1)>\"&'\r\n\v\x01 end",
@@ -75,6 +95,12 @@ void Seed(tw::testing::FakeWebHost& host) {
     record.values["Amount"] = {std::to_string(1000 * (i + 1)) + ".5"};
     record.values["Photo & co"] = {"7"};
     record.values["Secret"] = {"hidden " + std::to_string(i)};
+    record.values["1st"] = {"first " + std::to_string(i)};
+    record.values["a b"] = {"blank <" + std::to_string(i) + ">"};
+    record.values["a_b"] = {"under & " + std::to_string(i)};
+    if (i != 2) record.values["Rel::x"] = {"rel " + std::to_string(i) + " a", "", "rel \xdb"};
+    record.values["DATA"] = {i == 0 ? "" : "d" + std::to_string(i)};
+    record.values["Caf\x8e"] = {"cr\xe8me " + std::to_string(i)};
     host.document.records.push_back(record);
   }
   host.document.foundSet = {0, 1, 2};
@@ -98,11 +124,12 @@ void WriteData(tw::testing::FakeWebHost& host, const std::string& path) {
       << ", \"twelveHour\": " << int(host.document.format.twelveHourClock) << ", \"fields\": [";
   for (size_t f = 0; f < host.document.fields.size(); ++f) {
     const FakeField& field = host.document.fields[f];
-    out << (f ? ", " : "") << "{\"name\": \"" << field.name << "\", \"type\": " << int(field.dataType)
+    out << (f ? ", " : "") << "{\"name\": " << Json(field.name) << ", \"type\": " << int(field.dataType)
         << ", \"repetitions\": " << field.repetitions << ", \"emptyOk\": "
         << ((field.validationFlags & tw::kValidateNotEmpty) ? "false" : "true") << ", \"style\": "
-        << int(field.controlStyle) << ", \"valueList\": \"" << ValueListName(host, field) << "\", \"hidden\": "
-        << (field.access == tw::kAccessNone ? "true" : "false") << "}";
+        << int(field.controlStyle) << ", \"valueList\": " << Json(ValueListName(host, field)) << ", \"hidden\": "
+        << (field.access == tw::kAccessNone ? "true" : "false") << ", \"related\": "
+        << (field.relationship.empty() ? "false" : "true") << "}";
   }
   out << "], \"records\": [";
   for (size_t r = 0; r < host.document.records.size(); ++r) {
@@ -110,7 +137,7 @@ void WriteData(tw::testing::FakeWebHost& host, const std::string& path) {
     out << (r ? ", " : "") << "{\"modCount\": " << record.modCount << ", \"values\": {";
     bool first = true;
     for (const auto& [name, values] : record.values) {
-      out << (first ? "" : ", ") << "\"" << name << "\": [";
+      out << (first ? "" : ", ") << Json(name) << ": [";
       for (size_t v = 0; v < values.size(); ++v) out << (v ? ", " : "") << "\"" << Hex(values[v]) << "\"";
       out << "]";
       first = false;

@@ -1,8 +1,8 @@
 // The dispatcher's XML replies over a database of doubles: a changing
 // action lists its record without fields; a failed find keeps the field
 // list and found count but no rows; a refused name list names nothing; the
-// data-source-object form, not built, answers with the unexpected-error
-// page; every record set and list is closed after the reply.
+// data-source-object form writes its grammar for any action, a refusal with
+// no rows; every record set and list is closed after the reply.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,9 +83,17 @@ TEST_F(XmlReplyTest, RefusedNameListNamesNothing) {
   EXPECT_EQ(std::string::npos, body.find("<ROW")) << body;
 }
 
-TEST_F(XmlReplyTest, DataSourceObjectFormIsNotBuilt) {
+TEST_F(XmlReplyTest, DataSourceObjectForm) {
   const std::string body = Body(kActionFindAll, "-dso_xml", "");
-  EXPECT_NE(std::string::npos, body.find("An unexpected error occurred")) << body;
+  EXPECT_NE(std::string::npos, body.find("<QVPDSORESULT xmlns=\"")) << body;
+  EXPECT_NE(std::string::npos, body.find("\"><Name>N2</Name></ROW>")) << body;
+  const std::string view = Body(kActionView, "-dso_xml_dtd", "");
+  EXPECT_NE(std::string::npos, view.find("<!ELEMENT ROW (Name)>")) << view;
+  const std::string refused = Body(kActionFindAll, "-dso_xml", "wrong");
+  EXPECT_NE(std::string::npos, refused.find("<ERRORCODE>972</ERRORCODE>")) << refused;
+  EXPECT_EQ(std::string::npos, refused.find("<ROW")) << refused;
+  EXPECT_EQ(0, host.openSets);
+  EXPECT_EQ(0, host.openCursors);
 }
 
 }  // namespace
