@@ -12,7 +12,10 @@ the client may not view listed without values; name lists and product
 facts; a refused request 401 with no rows; style-sheet and content-type
 options carrying markup or line breaks, and fragment names climbing out of
 the Web folder, changing nothing; a modification count above 32,767
-written as the number -modid matches.
+written as the number -modid matches. The data-source-object documents
+likewise, with field names made valid XML names, their values read back
+with xmllint's XPath. The start links of the style themes read back with
+urllib.parse.
 """
 import json
 import os
@@ -294,6 +297,33 @@ def check_data_source_objects(data, replies):
           "26: a new record's ROW carries only its attributes")
 
 
+THEMES = {1: ("FormVwCSS.htm", True), 2: ("FormVwCSS.htm", True), 3: ("FormVwCSS.htm", True),
+          4: ("FormVwCSS.htm", True), 5: ("TableVwTxt.htm", False), 6: ("SearchCSS.htm", True),
+          7: ("NewCSS.htm", True), 8: ("TableVw.htm", False)}
+
+
+def check_start_links(probe):
+    """The database index page's start link of each style code, read back as
+    a browser sends its query (Windows text): the database, the layout of
+    the theme's view, the page size, "-Max" for the single-record themes,
+    the start and error pages, the sort fields and the find."""
+    lines = subprocess.run([probe, "--start-links"], capture_output=True, check=True).stdout.decode().splitlines()
+    links = dict(line.split("\t", 1) for line in lines)
+    layouts = {5: "Table & List", 6: "Search=1#"}
+    for code in range(12):
+        link = links[str(code)]
+        theme = 8 if code == 10 else 6 if code == 11 else code if 1 <= code <= 8 else 1
+        page, single = THEMES[theme]
+        layout = [] if code == 11 else [("-Lay", layouts.get(theme, "Caf\u00e9 Form"))]
+        expected = ([("-DB", "My & Co.tq5")] + layout + [("-Token", "25")] + ([("-Max", "1")] if single else []) +
+                    [("-Format", "Z" + page), ("-Error", "ZErr.htm"), ("-SortField", "Last Name"),
+                     ("-SortOrder", "Descend"), ("-SortField", "Kind+"), ("-SortOrder", "Custom=Kinds & more"),
+                     ("-Findall", "")])
+        path, _, query = link.partition("?")
+        got = urllib.parse.parse_qsl(query, keep_blank_values=True, encoding="cp1252")
+        check(path == "QVRes/QVPro" and got == expected, f"start link of style {code}: {link} gives {got}")
+
+
 def main():
     probe = sys.argv[1]
     folder = tempfile.mkdtemp(prefix="web-xml-")
@@ -414,6 +444,7 @@ def main():
               f"{n}: a fragment name climbing out of the Web folder is not read")
 
     check_data_source_objects(data, replies)
+    check_start_links(probe)
 
     # A record changed 40,000 times is edited with the count its row showed.
     edits = [("", f"{db}&-format=-raw&-recid={ids[1]}&-modid=40001&Name=Changed&-edit"),

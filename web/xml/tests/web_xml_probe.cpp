@@ -4,7 +4,8 @@
 // reply to <folder>/<n>.http (from 0) and the database's data to
 // <folder>/data.json: fields, records with their values as hexadecimal
 // bytes, the file's date and time conventions. Fragment files are read from
-// <folder>/web.
+// <folder>/web. With --start-links, writes the database index page's links
+// of each style code instead.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "fake_web_host.h"
+#include "web_style_theme.h"
 #include "request_guards.h"
 #include "request_parser.h"
 #include "xml_reply.h"
@@ -147,11 +149,44 @@ void WriteData(tw::testing::FakeWebHost& host, const std::string& path) {
   out << "]}\n";
 }
 
+// The layouts of the start links: key 1 the table view's, 2 the form
+// view's, 3 the search page's.
+struct StartLayouts : tw::LayoutNameSource {
+  void GetLayoutName(const uint8_t key[tw::kLayoutKeyBytes], unsigned char name[256]) override {
+    const char* const names[] = {"", "Table & List", "Caf\x8e Form", "Search=1#"};
+    const char* text = key[0] == 1 && key[1] <= 3 ? names[key[1]] : "";
+    name[0] = uint8_t(std::strlen(text));
+    std::memcpy(name + 1, text, name[0]);
+  }
+};
+
+// The start link of each style code 0-9, then one of a setup that never
+// chose a web style and one whose search layout is gone: "code TAB link".
+void WriteStartLinks() {
+  StartLayouts layouts;
+  const std::vector<tw::WebSortField> sort = {{"Last Name", "Descend", ""}, {"Kind+", "Custom", "Kinds & more"}};
+  for (int style = 0; style <= 11; ++style) {
+    uint8_t setup[tw::kWebSetupBytes] = {22, 1, 1};
+    for (int view = 0; view < 3; ++view) {
+      setup[tw::kWebSetupTableLayout + 6 * view] = 1;
+      setup[tw::kWebSetupTableLayout + 6 * view + 1] = uint8_t(view + 1);
+    }
+    setup[tw::kWebSetupStyle] = uint8_t(style <= 9 ? style : 6);
+    if (style == 10) setup[tw::kWebSetupVersion] = 0;
+    if (style == 11) setup[tw::kWebSetupSearchLayout] = 0;
+    std::cout << style << "\t" << tw::StartLink("My & Co.tq5", setup, layouts, 'Z', sort) << "\n";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--start-links") == 0) {
+    WriteStartLinks();
+    return 0;
+  }
   if (argc != 2) {
-    std::cerr << "usage: web_xml_probe folder < requests\n";
+    std::cerr << "usage: web_xml_probe folder < requests | web_xml_probe --start-links\n";
     return 2;
   }
   const std::string folder = argv[1];
