@@ -122,12 +122,6 @@ void QVPXMLGenerator::WriteProduct(CharBuffer& out) {
   element.Write(out);
 }
 
-void QVPXMLGenerator::WriteRootStart(const char* name, const char* xmlNamespace, CharBuffer& out) {
-  XMLElement root(encoder_, name, false, XMLNames::kRaw);
-  if (!dtdWritten_) root.AddAttribute("xmlns", xmlNamespace);
-  root.WriteStartTag(out);
-}
-
 void QVPXMLResultGenerator::WriteDTD(CharBuffer& out) {
   dtdWritten_ = true;
   out.Append(kResultDTD);

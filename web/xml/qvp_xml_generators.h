@@ -25,7 +25,6 @@ class QVPXMLGenerator : public XMLGenerator {
  protected:
   void WriteErrorCode(CharBuffer& out);
   void WriteProduct(CharBuffer& out);
-  void WriteRootStart(const char* name, const char* xmlNamespace, CharBuffer& out);
 };
 
 class QVPXMLResultGenerator : public QVPXMLGenerator {

@@ -36,6 +36,12 @@ std::string FragmentPath(const std::string& name) {
   return path;
 }
 
+void XMLGenerator::WriteRootStart(const char* name, const char* xmlNamespace, CharBuffer& out) {
+  XMLElement root(encoder_, name, false, XMLNames::kRaw);
+  if (!dtdWritten_) root.AddAttribute("xmlns", xmlNamespace);
+  root.WriteStartTag(out);
+}
+
 void XMLGenerator::Generate(CharBuffer& out, bool dtdWanted, const FragmentReader& readFragment) {
   out.Append("<?xml version=\"1.0\" encoding=\"");
   out.Append(encoder_.GetEncodingName());

@@ -33,6 +33,8 @@ class XMLGenerator {
   virtual void WriteDTD(CharBuffer& out) = 0;
   virtual void WriteBody(CharBuffer& out) = 0;
   XMLElement NewElement() const { return XMLElement(encoder_, names_); }
+  // The root's start tag, with its namespace unless a DTD was written.
+  void WriteRootStart(const char* name, const char* xmlNamespace, CharBuffer& out);
 
   MacUTF8Encoder encoder_;
   std::unique_ptr<XMLDataSource> source_;

@@ -1,6 +1,7 @@
 // Source and grammar of one XML reply.
 #include "xml_reply.h"
 
+#include "dso_xml_generator.h"
 #include "qvp_xml_generators.h"
 
 namespace tabulo::web {
@@ -9,8 +10,9 @@ bool WriteXmlReply(WebHost& host, const WebRequestParms& request, WebResultSet& 
                    DatabaseActions& actions, const RequestAccess& access, const FragmentReader& readFragment,
                    CharBuffer& reply) {
   const CharBuffer& format = request.formatFileName;
-  const bool dtd = format == "-qvp_xml_dtd";
-  if (!dtd && format != "-qvp_xml") return false;
+  const bool dataSourceObject = format == "-dso_xml" || format == "-dso_xml_dtd";
+  const bool dtd = format == "-qvp_xml_dtd" || format == "-dso_xml_dtd";
+  if (!dataSourceObject && !dtd && format != "-qvp_xml") return false;
   const int32_t action = refused ? kActionNone : request.action;
   std::unique_ptr<XMLDataSource> source;
   TextList names;
@@ -32,7 +34,9 @@ bool WriteXmlReply(WebHost& host, const WebRequestParms& request, WebResultSet& 
   HostDocument* document = actions.FindOpenDatabase(CharBuffer(int(databaseName.size()), databaseName.data(), 0));
   const TFileFormatRec* fileFormat = document ? host.GetDocFormatRecord(document) : nullptr;
   std::unique_ptr<XMLGenerator> generator;
-  if (action == kActionView)
+  if (dataSourceObject)
+    generator = std::make_unique<DSOXMLGenerator>(std::move(source));
+  else if (action == kActionView)
     generator = std::make_unique<QVPXMLLayoutGenerator>(std::move(source));
   else
     generator = std::make_unique<QVPXMLResultGenerator>(std::move(source), fileFormat);

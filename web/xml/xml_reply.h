@@ -2,10 +2,10 @@
 // action (the database, layout and script name lists, the product facts, or
 // the request's result with its status), the grammar by the format
 // ("-qvp_xml" gives the layout grammar for -view and the result grammar
-// otherwise), the document with its DTD for the "_dtd" forms. A refused
-// request gets the result grammar over an empty result: its status and no
-// rows, never a name list. The data-source-object grammar is not built:
-// "-dso_xml" answers with the unexpected-error page.
+// otherwise, "-dso_xml" the data-source-object grammar for any action), the
+// document with its DTD for the "_dtd" forms. A refused request gets its
+// format's grammar over an empty result: its status and no rows, never a
+// name list.
 #pragma once
 #include "request_dispatcher.h"
 #include "xml_generator.h"

@@ -10,8 +10,9 @@ names that could climb out of the Web folder ("../", "..\\", "%2e%2e",
 without an action 4; an XML request refused with 401 and a realm naming the
 database; relay headers from a client that is not the configured relay
 changing nothing. Then, on a file `tqdb build` made multi-user with the web
-plug-in turned on: the name list holds it; the XML result with its DTD is
-valid by xmllint and lists the records of the description; a find by a
+plug-in turned on: the name list holds it; the XML result and the
+data-source-object document with their DTDs are valid by xmllint and list
+the records of the description; a find by a
 record ID it gave answers that record alone; a new record made over curl is
 in the file after the host has closed it, as `tqdb records` prints it.
 """
@@ -104,6 +105,15 @@ def check_shared(port, database, records):
         check(names == [r["Name"] for r in records], f"the XML rows are the records: {names}")
         check(root.find("RESULTSET").get("FOUND") == str(len(records)), "the found count")
         ids = {row.find("COL").findtext("DATA"): row.get("RECORDID") for row in rows}
+    status, headers, body = http.curl(port, f"/QVPro?-db={name}&-format=-dso_xml_dtd&-findall")
+    lint = subprocess.run(["xmllint", "--noout", "--valid", "-"], input=body, capture_output=True)
+    check(status == 200 and lint.returncode == 0,
+          f"the data-source-object result is valid: {status} {lint.stderr.decode(errors='replace')}")
+    if lint.returncode == 0:
+        rows = [(row.findtext("Name"), row.findtext("City"), float(row.findtext("Amount")))
+                for row in ET.fromstring(body).iter("ROW")]
+        check(rows == [(r["Name"], r["City"], float(r["Amount"])) for r in records],
+              f"the data-source-object rows are the records: {rows}")
     # A find by record ID (the plug-in host has no window to run finds by value in).
     last = records[-1]
     items = raw_items(raw(port, f"-db={name}&-format=-raw&-recid={ids.get(last['Name'], '0')}&-find"))

@@ -12,7 +12,10 @@ the client may not view listed without values; name lists and product
 facts; a refused request 401 with no rows; style-sheet and content-type
 options carrying markup or line breaks, and fragment names climbing out of
 the Web folder, changing nothing; a modification count above 32,767
-written as the number -modid matches.
+written as the number -modid matches. The data-source-object documents
+likewise, with field names made valid XML names, their values read back
+with xmllint's XPath. The start links of the style themes read back with
+urllib.parse.
 """
 import json
 import os
@@ -56,6 +59,11 @@ def decoded(hex_text):
         elif b >= 32 or b in (9, 10, 13):
             text += chr(b)
     return text.replace("\r\n", "\n").replace("\r", "\n")
+
+
+def shown(name):
+    """A stored name (each byte a character of the data file) as XML shows it."""
+    return decoded(name.encode("latin-1").hex())
 
 
 def dtd(pieces):
@@ -156,7 +164,7 @@ def check_result(n, root, data, records, layout=""):
                                  "DATEFORMAT": expected_date, "TIMEFORMAT": expected_time}, f"{n}: {database}")
     fields = root.find("METADATA").findall("FIELD")
     check([f.attrib for f in fields] == [
-        {"NAME": f["name"], "TYPE": TYPES[f["type"]], "EMPTYOK": "YES" if f["emptyOk"] else "NO",
+        {"NAME": shown(f["name"]), "TYPE": TYPES[f["type"]], "EMPTYOK": "YES" if f["emptyOk"] else "NO",
          "MAXREPEAT": str(f["repetitions"])} for f in data["fields"]], f"{n}: METADATA {[f.attrib for f in fields]}")
     result_set = root.find("RESULTSET")
     check(result_set.get("FOUND") == str(len(data["records"])), f"{n}: FOUND {result_set.get('FOUND')}")
@@ -176,9 +184,144 @@ def check_result(n, root, data, records, layout=""):
                 got = [urllib.parse.parse_qsl(url.partition("?")[2], keep_blank_values=True) for url in got]
                 expected = [[("-DB", "sales.tq5"), ("-RecID", row.get("RECORDID")), (field["name"], ""), ("-Img", "")]]
             else:
-                expected = [decoded(v) for v in record["values"][field["name"]] if v]
+                expected = [decoded(v) for v in record["values"].get(field["name"], []) if v]
             check(got == expected, f"{n}: record {index} {field['name']}: {got!r} != {expected!r}")
     return rows
+
+
+# The element each seeded field name becomes: valid XML names, told apart
+# when two come out alike or one repeats an element of the grammar.
+DSO_NAMES = {"Name": "Name", "Notes": "Notes", "Phone": "Phone", "Amount": "Amount", "Photo & co": "Photo___co",
+             "Secret": "Secret", "1st": "_1st", "a b": "a_b", "a_b": "a_b2", "Rel::x": "Rel.x", "DATA": "DATA2",
+             "Caf\u008e": "Caf\u00e9"}
+
+
+def dso_dtd(fields):
+    """The DTD of QVPDSORESULT for (element name, written as a list) pairs."""
+    text = ("<!DOCTYPE QVPDSORESULT [<!ELEMENT QVPDSORESULT (ERRORCODE, DATABASE, LAYOUT, ROW*)>"
+            "<!ELEMENT ERRORCODE (#PCDATA)><!ELEMENT DATABASE (#PCDATA)><!ELEMENT LAYOUT (#PCDATA)>")
+    text += f"<!ELEMENT ROW ({','.join(n for n, _ in fields)})>" if fields else "<!ELEMENT ROW EMPTY>"
+    text += "<!ATTLIST ROW RECORDID CDATA #REQUIRED MODID CDATA #REQUIRED>"
+    text += "".join(f"<!ELEMENT {n} {'(DATA*)' if listed else '(#PCDATA)'}>" for n, listed in fields)
+    if any(listed for _, listed in fields):
+        text += "<!ELEMENT DATA (#PCDATA)>"
+    return text + "]>"
+
+
+def xpath(body, expression):
+    result = subprocess.run(["xmllint", "--xpath", expression, "-"], input=body, capture_output=True)
+    text = result.stdout.decode()
+    return text[:-1] if text.endswith("\n") else text
+
+
+def check_data_source_objects(data, replies):
+    """The data-source-object replies: valid against the DTD assembled here,
+    values read back by xmllint's XPath equal to the data decoded here."""
+    fields = [(DSO_NAMES[f["name"]], f["repetitions"] > 1 or f["related"]) for f in data["fields"]]
+    status, headers, body = replies[16]
+    check_document(16, status, headers, body, dso_dtd(fields))
+    check(b"<QVPDSORESULT><ERRORCODE>0</ERRORCODE><DATABASE>sales.tq5</DATABASE><LAYOUT></LAYOUT><ROW" in body,
+          f"16: the root without namespace after the DTD: {body[-200:]!r}")
+    check(xpath(body, "count(/QVPDSORESULT/ROW)") == str(len(data["records"])), "16: one ROW per record")
+    check(b"hidden" not in body, "16: a field the client may not view has no value")
+    for r, record in enumerate(data["records"], 1):
+        row = f"/QVPDSORESULT/ROW[{r}]"
+        check(xpath(body, f"string({row}/@MODID)") == str(record["modCount"] + 1), f"16: MODID of row {r}")
+        check(xpath(body, f"count({row}/*)") == str(len(fields)), f"16: row {r} has an element per field")
+        record_id = xpath(body, f"string({row}/@RECORDID)")
+        for field, (element, listed) in zip(data["fields"], fields):
+            path = f"{row}/{element}"
+            if field["hidden"]:
+                expected = []
+            elif field["type"] == 5:
+                # The picture's URL, read back as a browser reads its query.
+                url = xpath(body, f"string({path})")
+                got = urllib.parse.parse_qsl(url.partition("?")[2], keep_blank_values=True)
+                expected = [("-DB", "sales.tq5"), ("-RecID", record_id), (field["name"], ""), ("-Img", "")]
+                check(url.startswith("QVPro?") and got == expected, f"16: row {r} {element}: {url!r}")
+                continue
+            else:
+                expected = [decoded(v) for v in record["values"].get(field["name"], []) if v]
+            if listed:
+                got = [xpath(body, f"string({path}/DATA[{k}])")
+                       for k in range(1, int(xpath(body, f"count({path}/DATA)") or 0) + 1)]
+            else:
+                got = xpath(body, f"string({path})")
+                expected = expected[0] if expected else ""
+            check(got == expected, f"16: row {r} {element}: {got!r} != {expected!r}")
+
+    status, headers, body = replies[17]
+    root = check_document(17, status, headers, body)
+    check(b'<QVPDSORESULT xmlns="' in body, "17: the root carries its namespace without a DTD")
+    with_dtd = parse(replies[16][2])
+    check([[(e.tag, e.text, [d.text for d in e]) for e in row] for row in root.iter("ROW")] ==
+          [[(e.tag, e.text, [d.text for d in e]) for e in row] for row in with_dtd.iter("ROW")],
+          "17: the same rows as with the DTD")
+
+    status, headers, body = replies[18]
+    check_document(18, status, headers, body, dso_dtd(fields))
+    for n, field in ((19, "DATABASE_NAME"), (20, "LAYOUT_NAME")):
+        status, headers, body = replies[n]
+        root = check_document(n, status, headers, body, dso_dtd([(field, False)]))
+        expected = {19: ["Sales.tq5"], 20: ["Form", "List"]}[n]
+        check([row.findtext(field) for row in root.iter("ROW")] == expected, f"{n}: the names")
+    product = ["PRODUCT_NAME", "PRODUCT_VERSION", "PRODUCT_BUILD", "MAX_COLUMN_NAME_LENGTH", "MAX_COLUMNS_IN_TABLE",
+               "MAX_CHAR_LITERAL_LENGTH", "MAX_SCRIPT_NAME_LENGTH", "MAX_ROW_SIZE", "MAX_TABLE_NAME_LENGTH",
+               "MAX_USER_NAME_LENGTH", "MAX_CONNECTIONS"]
+    status, headers, body = replies[21]
+    root = check_document(21, status, headers, body, dso_dtd([(p, False) for p in product]))
+    check(xpath(body, "string(/QVPDSORESULT/ROW/MAX_ROW_SIZE)") == "2147483647", "21: the product facts")
+
+    status, headers, body = replies[22]
+    check(status == "HTTP/1.0 401 Unauthorized" and
+          headers.get("www-authenticate") == 'Basic realm="Database sales.tq5"', f"22: refused {status} {headers}")
+    check(xmllint(body, "--valid").returncode == 0, "22: the refusal is valid against its DTD")
+    check(xpath(body, "string(/QVPDSORESULT/ERRORCODE)") == "972" and b"<ROW " not in body, "22: 972, no rows")
+
+    body = replies[23][2]
+    check(b"<!DOCTYPE" not in body and b"<QVPCUSTOMXML><NOTE>inside\n</NOTE><QVPDSORESULT xmlns=" in body,
+          "23: a fragment and no DTD")
+    check_document(23, *replies[23])
+
+    for n in (24, 25):
+        status, headers, body = replies[n]
+        check("x-injected" not in headers and b"X-Injected" not in body.split(b"<QVPDSORESULT")[0],
+              f"{n}: a line break in an option adds no header nor instruction: {headers}")
+        check(xmllint(body).returncode == 0, f"{n}: well-formed")
+    check(headers.get("content-type") == "text/xml; charset=utf-8", "24: the content type is the plain one")
+    check(xpath(replies[24][2], "count(/QVPDSORESULT/ROW)") == "3", "24: the request otherwise answered")
+
+    status, headers, body = replies[26]
+    check_document(26, status, headers, body, dso_dtd([]))
+    check(xpath(body, "count(/QVPDSORESULT/ROW[@RECORDID])") == "1" and xpath(body, "count(//ROW/*)") == "0",
+          "26: a new record's ROW carries only its attributes")
+
+
+THEMES = {1: ("FormVwCSS.htm", True), 2: ("FormVwCSS.htm", True), 3: ("FormVwCSS.htm", True),
+          4: ("FormVwCSS.htm", True), 5: ("TableVwTxt.htm", False), 6: ("SearchCSS.htm", True),
+          7: ("NewCSS.htm", True), 8: ("TableVw.htm", False)}
+
+
+def check_start_links(probe):
+    """The database index page's start link of each style code, read back as
+    a browser sends its query (Windows text): the database, the layout of
+    the theme's view, the page size, "-Max" for the single-record themes,
+    the start and error pages, the sort fields and the find."""
+    lines = subprocess.run([probe, "--start-links"], capture_output=True, check=True).stdout.decode().splitlines()
+    links = dict(line.split("\t", 1) for line in lines)
+    layouts = {5: "Table & List", 6: "Search=1#"}
+    for code in range(12):
+        link = links[str(code)]
+        theme = 8 if code == 10 else 6 if code == 11 else code if 1 <= code <= 8 else 1
+        page, single = THEMES[theme]
+        layout = [] if code == 11 else [("-Lay", layouts.get(theme, "Caf\u00e9 Form"))]
+        expected = ([("-DB", "My & Co.tq5")] + layout + [("-Token", "25")] + ([("-Max", "1")] if single else []) +
+                    [("-Format", "Z" + page), ("-Error", "ZErr.htm"), ("-SortField", "Last Name"),
+                     ("-SortOrder", "Descend"), ("-SortField", "Kind+"), ("-SortOrder", "Custom=Kinds & more"),
+                     ("-Findall", "")])
+        path, _, query = link.partition("?")
+        got = urllib.parse.parse_qsl(query, keep_blank_values=True, encoding="cp1252")
+        check(path == "QVRes/QVPro" and got == expected, f"start link of style {code}: {link} gives {got}")
 
 
 def main():
@@ -202,6 +345,18 @@ def main():
         ("", f"{db}&-format=-qvp_xml&-xmlfragment=../secret.xml&-findall"),                         # 13
         ("", f"{db}&-format=-qvp_xml&-xmlfragment=sub\\..\\..\\secret.xml&-findall"),               # 14
         ("", f"{db}&-format=-qvp_xml&-contenttype=application/xml&-findall"),                       # 15
+        ("", f"{db}&-format=-dso_xml_dtd&-findall"),                                                # 16
+        ("", f"{db}&-format=-dso_xml&-findall"),                                                    # 17
+        ("", f"{db}&-format=-dso_xml_dtd&-view"),                                                   # 18
+        ("", f"{db}&-format=-dso_xml_dtd&-dbnames"),                                                # 19
+        ("", f"{db}&-format=-dso_xml_dtd&-layoutnames"),                                            # 20
+        ("", f"{db}&-format=-dso_xml_dtd&-productinfo"),                                            # 21
+        ("wrong", f"{db}&-format=-dso_xml_dtd&-findall"),                                           # 22
+        ("", f"{db}&-format=-dso_xml_dtd&-xmlfragment=/sub/part.xml&-findall"),                     # 23
+        ("", f"{db}&-format=-dso_xml_dtd&-stylehref=a.xsl%0d%0aX-Injected:%201&-styletype=text/xsl"
+             "&-contenttype=text/xml%0d%0aX-Injected:%201&-findall"),                                # 24
+        ("", "-db=sales.tq5%0d%0aX-Injected:%201&-format=-dso_xml&-findall"),                        # 25
+        ("", f"{db}&-format=-dso_xml_dtd&Name=Fresh&-new"),                                         # 26, last: adds a record
     ]
     data, replies = run_probe(probe, folder, requests)
 
@@ -249,7 +404,7 @@ def main():
     layout = root.find("LAYOUT")
     check(layout.attrib == {"DATABASE": "sales.tq5", "NAME": ""}, f"6: {layout.attrib}")
     check([(f.get("NAME"), f.find("STYLE").attrib) for f in layout.findall("FIELD")] ==
-          [(f["name"], {"TYPE": STYLES.get(f["style"], "EDITTEXT"), "VALUELIST": f["valueList"]})
+          [(shown(f["name"]), {"TYPE": STYLES.get(f["style"], "EDITTEXT"), "VALUELIST": f["valueList"]})
            for f in data["fields"]], "6: fields with their styles and lists")
     lists = root.find("VALUELISTS").findall("VALUELIST")
     check([(l.get("NAME"), [v.text for v in l]) for l in lists] == [(data["fields"][0]["valueList"], ["Home", "Work"])],
@@ -287,6 +442,9 @@ def main():
         body = replies[n][2]
         check(b"<QVPCUSTOMXML><QVPXMLRESULT" in body and b"SECRET" not in body,
               f"{n}: a fragment name climbing out of the Web folder is not read")
+
+    check_data_source_objects(data, replies)
+    check_start_links(probe)
 
     # A record changed 40,000 times is edited with the count its row showed.
     edits = [("", f"{db}&-format=-raw&-recid={ids[1]}&-modid=40001&Name=Changed&-edit"),

@@ -4,7 +4,8 @@
 // reply to <folder>/<n>.http (from 0) and the database's data to
 // <folder>/data.json: fields, records with their values as hexadecimal
 // bytes, the file's date and time conventions. Fragment files are read from
-// <folder>/web.
+// <folder>/web. With --start-links, writes the database index page's links
+// of each style code instead.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "fake_web_host.h"
+#include "web_style_theme.h"
 #include "request_guards.h"
 #include "request_parser.h"
 #include "xml_reply.h"
@@ -31,6 +33,21 @@ std::string Hex(const std::string& bytes) {
     out += two;
   }
   return out;
+}
+
+// A JSON string of the bytes, each byte the character of its number.
+std::string Json(const std::string& bytes) {
+  std::string out = "\"";
+  char escape[8];
+  for (const char c : bytes) {
+    if (c == '"' || c == '\\' || uint8_t(c) < 0x20 || uint8_t(c) >= 0x7f) {
+      std::snprintf(escape, sizeof escape, "\\u%04x", uint8_t(c));
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
 }
 
 void Seed(tw::testing::FakeWebHost& host) {
@@ -60,7 +77,12 @@ void Seed(tw::testing::FakeWebHost& host) {
   photo.dataType = tw::kTypeContainer;
   FakeField secret("Secret");
   secret.access = tw::kAccessNone;
-  host.document.fields = {name, notes, phone, amount, photo, secret};
+  // Names that are no XML names as they stand, or that come out alike.
+  FakeField related("Rel::x");
+  related.relationship = "Rel";
+  host.document.fields = {name,        notes,           phone,          amount,          photo,
+                          secret,      FakeField("1st"), FakeField("a b"), FakeField("a_b"), related,
+                          FakeField("DATA"), FakeField("Caf\x8e")};
   std::string allBytes;
   for (int c = 1; c < 256; ++c) allBytes += char(c);
   const std::string notesValues[] = {allBytes + "]]>", "<img src=x onerror=alert(1)>\"&'\r\n\v\x01 end",
@@ -75,6 +97,12 @@ void Seed(tw::testing::FakeWebHost& host) {
     record.values["Amount"] = {std::to_string(1000 * (i + 1)) + ".5"};
     record.values["Photo & co"] = {"7"};
     record.values["Secret"] = {"hidden " + std::to_string(i)};
+    record.values["1st"] = {"first " + std::to_string(i)};
+    record.values["a b"] = {"blank <" + std::to_string(i) + ">"};
+    record.values["a_b"] = {"under & " + std::to_string(i)};
+    if (i != 2) record.values["Rel::x"] = {"rel " + std::to_string(i) + " a", "", "rel \xdb"};
+    record.values["DATA"] = {i == 0 ? "" : "d" + std::to_string(i)};
+    record.values["Caf\x8e"] = {"cr\xe8me " + std::to_string(i)};
     host.document.records.push_back(record);
   }
   host.document.foundSet = {0, 1, 2};
@@ -98,11 +126,12 @@ void WriteData(tw::testing::FakeWebHost& host, const std::string& path) {
       << ", \"twelveHour\": " << int(host.document.format.twelveHourClock) << ", \"fields\": [";
   for (size_t f = 0; f < host.document.fields.size(); ++f) {
     const FakeField& field = host.document.fields[f];
-    out << (f ? ", " : "") << "{\"name\": \"" << field.name << "\", \"type\": " << int(field.dataType)
+    out << (f ? ", " : "") << "{\"name\": " << Json(field.name) << ", \"type\": " << int(field.dataType)
         << ", \"repetitions\": " << field.repetitions << ", \"emptyOk\": "
         << ((field.validationFlags & tw::kValidateNotEmpty) ? "false" : "true") << ", \"style\": "
-        << int(field.controlStyle) << ", \"valueList\": \"" << ValueListName(host, field) << "\", \"hidden\": "
-        << (field.access == tw::kAccessNone ? "true" : "false") << "}";
+        << int(field.controlStyle) << ", \"valueList\": " << Json(ValueListName(host, field)) << ", \"hidden\": "
+        << (field.access == tw::kAccessNone ? "true" : "false") << ", \"related\": "
+        << (field.relationship.empty() ? "false" : "true") << "}";
   }
   out << "], \"records\": [";
   for (size_t r = 0; r < host.document.records.size(); ++r) {
@@ -110,7 +139,7 @@ void WriteData(tw::testing::FakeWebHost& host, const std::string& path) {
     out << (r ? ", " : "") << "{\"modCount\": " << record.modCount << ", \"values\": {";
     bool first = true;
     for (const auto& [name, values] : record.values) {
-      out << (first ? "" : ", ") << "\"" << name << "\": [";
+      out << (first ? "" : ", ") << Json(name) << ": [";
       for (size_t v = 0; v < values.size(); ++v) out << (v ? ", " : "") << "\"" << Hex(values[v]) << "\"";
       out << "]";
       first = false;
@@ -120,11 +149,44 @@ void WriteData(tw::testing::FakeWebHost& host, const std::string& path) {
   out << "]}\n";
 }
 
+// The layouts of the start links: key 1 the table view's, 2 the form
+// view's, 3 the search page's.
+struct StartLayouts : tw::LayoutNameSource {
+  void GetLayoutName(const uint8_t key[tw::kLayoutKeyBytes], unsigned char name[256]) override {
+    const char* const names[] = {"", "Table & List", "Caf\x8e Form", "Search=1#"};
+    const char* text = key[0] == 1 && key[1] <= 3 ? names[key[1]] : "";
+    name[0] = uint8_t(std::strlen(text));
+    std::memcpy(name + 1, text, name[0]);
+  }
+};
+
+// The start link of each style code 0-9, then one of a setup that never
+// chose a web style and one whose search layout is gone: "code TAB link".
+void WriteStartLinks() {
+  StartLayouts layouts;
+  const std::vector<tw::WebSortField> sort = {{"Last Name", "Descend", ""}, {"Kind+", "Custom", "Kinds & more"}};
+  for (int style = 0; style <= 11; ++style) {
+    uint8_t setup[tw::kWebSetupBytes] = {22, 1, 1};
+    for (int view = 0; view < 3; ++view) {
+      setup[tw::kWebSetupTableLayout + 6 * view] = 1;
+      setup[tw::kWebSetupTableLayout + 6 * view + 1] = uint8_t(view + 1);
+    }
+    setup[tw::kWebSetupStyle] = uint8_t(style <= 9 ? style : 6);
+    if (style == 10) setup[tw::kWebSetupVersion] = 0;
+    if (style == 11) setup[tw::kWebSetupSearchLayout] = 0;
+    std::cout << style << "\t" << tw::StartLink("My & Co.tq5", setup, layouts, 'Z', sort) << "\n";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--start-links") == 0) {
+    WriteStartLinks();
+    return 0;
+  }
   if (argc != 2) {
-    std::cerr << "usage: web_xml_probe folder < requests\n";
+    std::cerr << "usage: web_xml_probe folder < requests | web_xml_probe --start-links\n";
     return 2;
   }
   const std::string folder = argv[1];

@@ -1,14 +1,15 @@
 // The dispatcher's XML replies over a database of doubles: a changing
 // action lists its record without fields; a failed find keeps the field
 // list and found count but no rows; a refused name list names nothing; the
-// data-source-object form, not built, answers with the unexpected-error
-// page; every record set and list is closed after the reply.
+// data-source-object form writes its grammar for any action, a refusal with
+// no rows; every record set and list is closed after the reply.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "fake_web_host.h"
 #include "request_guards.h"
+#include "web_security_guard.h"
 #include "xml_reply.h"
 
 namespace tabulo::web {
@@ -41,17 +42,20 @@ struct XmlReplyTest : ::testing::Test {
     host.document.foundSet = {0, 1, 2};
   }
 
-  std::string Body(int action, const char* format, const char* password, std::vector<RequestItem> items = {}) {
-    HostPrivilegesGuard guard(host, settings, names);
+  std::string Body(int action, const char* format, const char* password, std::vector<RequestItem> items = {},
+                   SecurityGuard* webSecurity = nullptr, const char* user = "") {
+    HostPrivilegesGuard hostGuard(host, settings, names);
     WebRequestParms request;
     request.action = action;
     request.databaseName = "sales.tq5";
     request.formatFileName = format;
+    request.clientUserName = user;
     request.clientPassword = password;
     request.findItems = std::move(items);
     WebResultSet result(host);
     CharBuffer reply(0, 1024);
-    WebRequestDispatcher(host, pages).Dispatch(request, result, &guard, names, reply, DispatchOptions());
+    WebRequestDispatcher(host, pages)
+        .Dispatch(request, result, webSecurity ? webSecurity : &hostGuard, names, reply, DispatchOptions());
     const std::string text = Text(reply);
     return text.substr(text.find("\r\n\r\n") + 4);
   }
@@ -83,9 +87,54 @@ TEST_F(XmlReplyTest, RefusedNameListNamesNothing) {
   EXPECT_EQ(std::string::npos, body.find("<ROW")) << body;
 }
 
-TEST_F(XmlReplyTest, DataSourceObjectFormIsNotBuilt) {
+TEST_F(XmlReplyTest, DataSourceObjectForm) {
   const std::string body = Body(kActionFindAll, "-dso_xml", "");
-  EXPECT_NE(std::string::npos, body.find("An unexpected error occurred")) << body;
+  EXPECT_NE(std::string::npos, body.find("<QVPDSORESULT xmlns=\"")) << body;
+  EXPECT_NE(std::string::npos, body.find("\"><Name>N2</Name></ROW>")) << body;
+  const std::string view = Body(kActionView, "-dso_xml_dtd", "");
+  EXPECT_NE(std::string::npos, view.find("<!ELEMENT ROW (Name)>")) << view;
+  const std::string refused = Body(kActionFindAll, "-dso_xml", "wrong");
+  EXPECT_NE(std::string::npos, refused.find("<ERRORCODE>972</ERRORCODE>")) << refused;
+  EXPECT_EQ(std::string::npos, refused.find("<ROW")) << refused;
+  EXPECT_EQ(0, host.openSets);
+  EXPECT_EQ(0, host.openCursors);
+}
+
+// Under the Web Security guard: a field marked DontShow for the database is
+// listed in both grammars without its value; the others keep theirs.
+TEST_F(XmlReplyTest, DontShowFieldHasNoValueUnderWebSecurity) {
+  WebSecurityGuard guard{host, settings, names, SecurityVocabulary(), [] {}};
+  host.openDocumentNames = {"Web Security.tq5", "Sales.tq5"};
+  host.document.layouts = {"Main"};
+  host.document.passwords = {{"", 0x63}};
+  FakeField users("Web Users::User Name"), passwords("Web Users::Password"), permissions("Web Users::Permissions");
+  FakeField fields("Web Fields::Field Name"), restrictions("Web Fields::Restrictions");
+  users.relationship = passwords.relationship = permissions.relationship = "Web Users";
+  fields.relationship = restrictions.relationship = "Web Fields";
+  host.document.fields = {FakeField("Database Name"), FakeField("Database Password"), users, passwords, permissions,
+                          fields, restrictions, FakeField("Code"), FakeField("Note")};
+  FakeRecord security;
+  security.segment = {1};
+  security.values = {{"Database Name", {"Sales.tq5"}},
+                     {"Database Password", {""}},
+                     {"Web Users::User Name", {"Ann"}},
+                     {"Web Users::Password", {"pw"}},
+                     {"Web Users::Permissions", {"Browse"}},
+                     {"Web Fields::Field Name", {"Note"}},
+                     {"Web Fields::Restrictions", {"DontShow"}}};
+  FakeRecord data;
+  data.segment = {2};
+  data.values = {{"Code", {"abc"}}, {"Note", {"private note"}}};
+  host.document.records = {security, data};
+  host.document.foundSet = {0, 1};
+  for (const char* format : {"-dso_xml", "-qvp_xml"}) {
+    const std::string text = Body(kActionFindAll, format, "pw", {}, &guard, "ann");
+    EXPECT_NE(std::string::npos, text.find("abc")) << text;
+    EXPECT_EQ(std::string::npos, text.find("private note")) << text;
+    EXPECT_NE(std::string::npos, text.find(format == std::string("-dso_xml") ? "<Note></Note>" : "NAME=\"Note\""))
+        << text;
+  }
+  EXPECT_EQ(0, host.openSets);
 }
 
 }  // namespace
