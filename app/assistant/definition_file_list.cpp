@@ -1,11 +1,14 @@
 // The definition file list: the folder search (FindFirstFileA in the Windows
-// build, the directory stream natively) and the per-file item counts.
+// build, the directory stream natively, sorted by name) and the per-file item counts.
 #include "definition_file_list.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <dirent.h>
+
+#include <algorithm>
+#include <cctype>
 #include <fnmatch.h>
 #endif
 
@@ -30,6 +33,13 @@ std::vector<std::string> FindFolderFiles(const std::string& folder, const std::s
       found.push_back(folder + entry->d_name);
   }
   ::closedir(directory);
+  // The directory stream has no order of its own; names go in the order the
+  // Windows file system lists them, by name, letter case ignored.
+  std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+  });
 #endif
   return found;
 }
