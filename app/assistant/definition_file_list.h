@@ -12,6 +12,10 @@
 namespace tabulo::assistant {
 
 constexpr int32_t kDefinitionFileSlots = 50;
+// The string list naming the definition folders below the program's folder
+// and their file patterns, and its items (from 0).
+constexpr int16_t kDefinitionFolderList = 1660;
+constexpr int32_t kThemesFolderItem = 0, kLabelsFolderItem = 1, kLabelPatternItem = 2, kThemePatternItem = 3;
 
 // The names in a folder (ending in a separator) that match a pattern of
 // "*" and "?" (letter case ignored, as the system's search does), in the

@@ -40,6 +40,17 @@ FillEffect Format(uint8_t pattern, uint8_t width, uint32_t colour) {
   return format;
 }
 
+// A field style of the formats' text, border pen and sides, baseline pen and fill.
+FieldStyle FieldStyleOf(const layout::DefaultFormats& formats) {
+  FieldStyle style;
+  style.charStyle.text = formats.text;
+  style.border = formats.pen;
+  style.sides = formats.borderFlags;
+  style.baseline = formats.baseline;
+  style.fill = formats.fill;
+  return style;
+}
+
 }  // namespace
 
 bool IsMenuFontSize(int16_t size) { return std::find(std::begin(kMenuSizes), std::end(kMenuSizes), size) != std::end(kMenuSizes); }
@@ -138,12 +149,8 @@ void LayoutTheme::BuildFromFormats(const layout::DefaultFormats& textFormat, con
   first.text.pen = textFormat.pen;
   first.text.fill = fieldFormat.fill;
   first.label = first.text;
-  first.field.charStyle.text = fieldFormat.text;
-  first.field.border = fieldFormat.pen;
-  first.field.sides = fieldFormat.borderFlags;
-  first.field.baseline = fieldFormat.baseline;
+  first.field = FieldStyleOf(fieldFormat);
   first.field.baselineSwitch = fieldFormat.borderFlags & 6u;
-  first.field.fill = fieldFormat.fill;
   first.portal.pen = third.pen;
   first.portal.fill = third.fill;
   first.portal.spare[0] = third.row.pattern;
@@ -246,13 +253,8 @@ void ThemeSummary::ResetNone() {
   headerText.charStyle.text.face &= uint16_t(~kFaceBold);
   headerText.charStyle.text.size = formats.text.size;
   footerText = headerText;
-  bodyField = FieldStyle();
-  bodyField.charStyle.text = formats.text;
-  bodyField.border = formats.pen;
-  bodyField.sides = formats.borderFlags;
-  bodyField.baseline = formats.baseline;
+  bodyField = FieldStyleOf(formats);
   bodyField.baselineSwitch = formats.borderFlags & 6u;
-  bodyField.fill = formats.fill;
 }
 
 void ThemeSummary::SetStandard(ThemeDocument* forDocument) {
@@ -275,12 +277,7 @@ void ThemeSummary::SetStandard(ThemeDocument* forDocument) {
   headerText.fill = builtIn.fill;
   headerText.pen = pen;
   footerText = headerText;
-  bodyField = FieldStyle();
-  bodyField.charStyle.text = builtIn.text;
-  bodyField.border = builtIn.pen;
-  bodyField.sides = builtIn.borderFlags;
-  bodyField.baseline = builtIn.baseline;
-  bodyField.fill = builtIn.fill;
+  bodyField = FieldStyleOf(builtIn);
 }
 
 }  // namespace tabulo::assistant

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "xresource.h"
 #include "tests/theme_test_document.h"
 #include "theme_values.h"
 #include "themes_file.h"
@@ -25,7 +26,7 @@ using testing::TestThemeDocument;
 namespace fs = std::filesystem;
 
 const std::string kFixtures = std::string(TABULO_TEST_DATA_DIR) + "/themes/";
-const std::string kShipped = std::string(TABULO_SOURCE_DIR) + "/app/assistant/themes/";
+const std::string kShipped = std::string(TABULO_SOURCE_DIR) + "/app/assistant/Themes/";
 
 uint32_t Colour(const layout::GraphicFormat& format) { return layout::ColourOf(format.colour); }
 
@@ -291,6 +292,20 @@ TEST_F(ThemesList, ShippedThemes) {
   LayoutTheme ledger(&document_);
   ASSERT_EQ(list.ReadTheme(2, &ledger), 1);
   EXPECT_EQ(ledger.defaultMarker, "CURRENT");
+}
+
+// The folder and pattern the resources name find the shipped file where it
+// is kept (and installed, cmake/Install.cmake: the same folder name).
+TEST_F(ThemesList, ResourcesNameTheShippedFolderAndPattern) {
+  unsigned char folder[256] = {}, pattern[256] = {};
+  XGetIndString(folder, kDefinitionFolderList, kThemesFolderItem + 1);
+  XGetIndString(pattern, kDefinitionFolderList, kThemePatternItem + 1);
+  const std::string folderName(reinterpret_cast<char*>(folder + 1), folder[0]);
+  ASSERT_EQ(folderName, "Themes");
+  ThemesFileList list(&document_, std::string(TABULO_SOURCE_DIR) + "/app/assistant/" + folderName + "/",
+                      std::string(reinterpret_cast<char*>(pattern + 1), pattern[0]));
+  ASSERT_EQ(list.files().size(), 1u);
+  EXPECT_NE(list.files()[0].find("Themes.xml"), std::string::npos);
 }
 
 class ScratchFolder : public ::testing::Test {
