@@ -121,12 +121,12 @@ uint16_t ThemeStyleBits(const std::string& value) {
 }
 
 int32_t ThemeNumber(const std::string& value) {
-  unsigned char pascal[256];
+  unsigned char counted[256];
   const size_t length = value.size() < 255 ? value.size() : 255;
-  pascal[0] = uint8_t(length);
-  std::memcpy(pascal + 1, value.data(), length);
+  counted[0] = uint8_t(length);
+  std::memcpy(counted + 1, value.data(), length);
   int32_t number = 0;
-  XStringToNum(pascal, &number);
+  XStringToNum(counted, &number);
   return number;
 }
 
