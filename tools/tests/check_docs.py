@@ -99,8 +99,17 @@ def main():
             path = PATH.match(first)
             if path and len(words) == 1 and "<" not in first and "*" not in first:
                 checked["paths"] += 1
-                if not names_existing_file(source, builds.values(), path.group(1)):
-                    failures.append(f"{name}: `{snippet}` names a path the checkout lacks")
+                if names_existing_file(source, builds.values(), path.group(1)):
+                    continue
+                # A build product can be looked for only in a build that has been made
+                # (the native tests run before the Windows build on a fresh clone).
+                unbuilt = [b for b in builds.values() if not os.path.isdir(b)]
+                top = path.group(1).split("/", 1)[0]
+                if unbuilt and "/" in path.group(1) and os.path.isdir(os.path.join(source, top)):
+                    checked["paths"] -= 1
+                    print(f"not checked: {name}: `{snippet}` (no {', '.join(unbuilt)} yet)")
+                    continue
+                failures.append(f"{name}: `{snippet}` names a path the checkout lacks")
                 continue
             if path and first.startswith(("./tools/", "tools/")):
                 checked["commands"] += 1
