@@ -12,6 +12,7 @@
 #include "rules/date_stamps.h"
 #include "rules/serial_requests.h"
 #include "sharing/request_codec.h"
+#include "storage_engine.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
 #include "store_key.h"
@@ -122,6 +123,14 @@ bool ServeCloseFile(ServedRequest& served) {
   StoreFreeCursor(served.slot);
   RemoveOpenDocEntry(&entry->session->firstEntry, entry);
   *served.length = 0;
+  // A guest that closed the file was told its work is kept: it is on the
+  // disk before the reply goes. When the disk refuses, the reply says so
+  // (the changes stay in the cache for the next flush).
+  if (int16_t error = StoreFlushAll()) {
+    memset(served.reply, 0, 4);
+    PutWord(served.reply + 4, uint16_t(error));
+    *served.length = 6;
+  }
   return true;
 }
 
