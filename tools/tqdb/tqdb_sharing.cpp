@@ -35,9 +35,10 @@
 //                       or "lookup HOW none"
 //   add:FIELD=TEXT      a new record with the text in the field, its id taken by the host and
 //                       indexed there: "added ID"
-//   fill:SEG:FIRST:N    stores N values under SEG/n for n from FIRST (hex; n as 4 bytes, the
-//                       value n's bytes repeated): "stored KEY MS" as each is acknowledged, MS the
-//                       machine's monotonic clock in milliseconds
+//   fill:SEG:FIRST:N    stores N values under SEG/m for n from FIRST (hex), m = n x 9E3779B1 as
+//                       4 bytes (spread over the sub-tree), the value m's bytes ten times:
+//                       "stored KEY MS" as each is acknowledged, MS the machine's monotonic
+//                       clock in milliseconds
 //   deadline:TICKS      how long each later call waits for the host's reply (60 per second)
 //
 // A guest whose host is lost stops at once: "the host is lost" with the
@@ -318,7 +319,8 @@ class GuestRun {
       memcpy(key + at, segment.data(), segment.size());
       at += segment.size();
       key[at++] = 4;
-      const uint8_t number[4] = {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
+      const uint32_t m = uint32_t(n) * 0x9E3779B1u;
+      const uint8_t number[4] = {uint8_t(m >> 24), uint8_t(m >> 16), uint8_t(m >> 8), uint8_t(m)};
       memcpy(key + at, number, 4);
       at += 4;
       key[0] = uint8_t(at - 1);
