@@ -6,9 +6,10 @@ while four guests store values as fast as it answers. Checked from outside:
 every value a guest saw acknowledged before the start of the host's last
 completed flush (the host's "flushed MS" against the guests' "stored KEY MS",
 one monotonic clock) is in the file after the crash, with its value; no
-value is there that no guest sent; `tqdb walk` (a read-only open) reads the
-file as last flushed without writing it (the file's bytes and its journal
-stay as the crash left them); `tqdb check` calls it sound; every guest exits
+value is there that no guest sent; `tqdb walk`, `verify` and `info`
+(read-only opens) read the file as last flushed without writing it (the
+file's bytes and its journal stay as the crash left them); `tqdb check`
+calls it sound, and a writer's roll-back gives what the reader saw; every guest exits
 non-zero with "the host is lost (network error -1069)" and prints no store
 after the kill.
 
@@ -18,7 +19,13 @@ The three finish within their call deadline every time, the host ends in
 order when asked, and every value of the three is in the file, which
 `tqdb check` calls sound.
 
-    tqdb_sharing_crash.py --tqdb TQDB [--host-kills N] [--guest-kills N] [--seed S]
+With --engine-timing (slow, by hand) one more host is killed 17 to 20 s
+into a steady stream of stores while it leaves flushing to the engine's own
+idle writing (no interval): the stores acknowledged before its first
+completed flush, which comes within the engine's longest wait of 15 s, are
+all there.
+
+    tqdb_sharing_crash.py --tqdb TQDB [--host-kills N] [--guest-kills N] [--seed S] [--engine-timing]
 """
 import argparse
 import hashlib
@@ -86,15 +93,15 @@ def digest(path):
     return hashlib.sha256(open(path, "rb").read()).hexdigest() if os.path.exists(path) else None
 
 
-def host_kill(tqdb, trial, rng):
+def host_kill(tqdb, trial, rng, interval=6, pause=(0.3, 1.5)):
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "S.TQ5")
         if run([tqdb, "create", path]).returncode != 0:
             fail("create")
-        host, port = start_host(tqdb, folder, 6)  # a flush every tenth of a second
+        host, port = start_host(tqdb, folder, interval)  # 6: a flush every tenth of a second
         guests = [start_guest(tqdb, folder, port, "G%d" % g, "deadline:600", "fill:%02X:0:100000" % g)
                   for g in range(1, GUESTS + 1)]
-        time.sleep(rng.uniform(0.3, 1.5))
+        time.sleep(rng.uniform(*pause))
         host.send_signal(signal.SIGKILL)
         host.wait()
         killed = time.monotonic() * 1000
@@ -115,8 +122,12 @@ def host_kill(tqdb, trial, rng):
         saved = (os.path.getsize(journal) - 32) // 1032 if os.path.exists(journal) else 0
         before = (digest(path), digest(journal))
         entries = walk(tqdb, path)
+        for command in ("verify", "info"):
+            done = run([tqdb, command, path])
+            if done.returncode != 0:
+                fail("trial %d: %s of the file the crash left: %s" % (trial, command, done.stderr))
         if (digest(path), digest(journal)) != before:
-            fail("trial %d: the read-only walk changed the file or its journal" % trial)
+            fail("trial %d: the read-only walk, verify or info changed the file or its journal" % trial)
         acknowledged = kept = 0
         for g in range(1, GUESTS + 1):
             segment = "%02X" % g
@@ -147,6 +158,13 @@ def host_kill(tqdb, trial, rng):
         checked = run([tqdb, "check", path])
         if checked.returncode != 0 or not checked.stdout.startswith("sound"):
             fail("trial %d: check: %s%s" % (trial, checked.stdout, checked.stderr))
+        # A writer then rolls the file back from the journal: it sees what the reader saw.
+        if run([tqdb, "put", path, "7F", "00"]).returncode != 0:
+            fail("trial %d: a writer could not open the file the crash left" % trial)
+        rolled = walk(tqdb, path)
+        rolled.pop("7F", None)
+        if rolled != entries or os.path.exists(journal):
+            fail("trial %d: the writer's roll-back differs from the reader's view" % trial)
         print("host kill %d: %d flushes, %d values acknowledged before the last, %d in the file, "
               "%d blocks read from the journal" % (trial, len(flushes), acknowledged, kept, max(saved, 0)))
 
@@ -200,12 +218,15 @@ def main():
     parser.add_argument("--host-kills", type=int, default=3)
     parser.add_argument("--guest-kills", type=int, default=8)
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--engine-timing", action="store_true")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     print("seed %d" % seed)
     rng = random.Random(seed)
     for trial in range(1, args.host_kills + 1):
         host_kill(args.tqdb, trial, rng)
+    if args.engine_timing:
+        host_kill(args.tqdb, args.host_kills + 1, rng, interval=0, pause=(17, 20))
     if args.guest_kills:
         guest_kills(args.tqdb, args.guest_kills, rng)
     print("tqdb_sharing_crash: all passed")
