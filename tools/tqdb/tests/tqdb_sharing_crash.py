@@ -51,11 +51,16 @@ def run(args, **kw):
     return subprocess.run(args, capture_output=True, text=True, timeout=120, **kw)
 
 
-def start_host(tqdb, folder, interval):
+def start_host(tqdb, folder, interval, cache_kb=512):
     port_file = os.path.join(folder, "port")
     out = open(os.path.join(folder, "host.out"), "w")
+    # A small cache writes blocks between flushes, so a crash leaves a journal.
+    settings = os.path.join(folder, "settings.ini")
+    with open(settings, "w") as ini:
+        ini.write("[Settings]\nCacheSizeKB=%d\n" % cache_kb)
     host = subprocess.Popen([tqdb, "host", os.path.join(folder, "S.TQ5"), port_file,
-                             "--flush-interval", str(interval)], stdout=out, stderr=subprocess.STDOUT)
+                             "--flush-interval", str(interval)], stdout=out, stderr=subprocess.STDOUT,
+                            env=dict(os.environ, TABULO_SETTINGS=settings))
     deadline = time.monotonic() + 10
     while not (os.path.exists(port_file) and os.path.getsize(port_file) > 0):
         if host.poll() is not None or time.monotonic() > deadline:
@@ -98,7 +103,7 @@ def host_kill(tqdb, trial, rng, interval=6, pause=(0.3, 1.5)):
         path = os.path.join(folder, "S.TQ5")
         if run([tqdb, "create", path]).returncode != 0:
             fail("create")
-        host, port = start_host(tqdb, folder, interval)  # 6: a flush every tenth of a second
+        host, port = start_host(tqdb, folder, interval, cache_kb=64)  # 6: a flush every tenth of a second
         guests = [start_guest(tqdb, folder, port, "G%d" % g, "deadline:600", "fill:%02X:0:100000" % g)
                   for g in range(1, GUESTS + 1)]
         time.sleep(rng.uniform(*pause))
@@ -167,6 +172,7 @@ def host_kill(tqdb, trial, rng, interval=6, pause=(0.3, 1.5)):
             fail("trial %d: the writer's roll-back differs from the reader's view" % trial)
         print("host kill %d: %d flushes, %d values acknowledged before the last, %d in the file, "
               "%d blocks read from the journal" % (trial, len(flushes), acknowledged, kept, max(saved, 0)))
+        return saved > 0
 
 
 def guest_kills(tqdb, kills, rng):
@@ -223,8 +229,9 @@ def main():
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     print("seed %d" % seed)
     rng = random.Random(seed)
-    for trial in range(1, args.host_kills + 1):
-        host_kill(args.tqdb, trial, rng)
+    journals = sum(host_kill(args.tqdb, trial, rng) for trial in range(1, args.host_kills + 1))
+    if args.host_kills and not journals:
+        fail("no kill left a journal for the readers to read through")
     if args.engine_timing:
         host_kill(args.tqdb, args.host_kills + 1, rng, interval=0, pause=(17, 20))
     if args.guest_kills:
