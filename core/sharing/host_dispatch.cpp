@@ -12,6 +12,7 @@
 #include "rules/date_stamps.h"
 #include "rules/serial_requests.h"
 #include "sharing/request_codec.h"
+#include "storage_engine.h"
 #include "storage_facade.h"
 #include "store_cursor.h"
 #include "store_key.h"
@@ -116,12 +117,26 @@ bool ServeOpen(ServedRequest& served) {
 }
 
 // Request 1: the guest closes the file; its slot and entry go.
+// A guest that closed the file was told its work is kept: it is on the
+// disk before the reply goes. When the disk refuses, the reply says so with
+// the engine's error as its result (the changes stay in the cache for the
+// next flush).
+void FlushBeforeReply(ServedRequest& served) {
+  *served.length = 0;
+  if (Host().currentGuestId == 0) return;  // the host's own close flushes as it closes
+  if (int16_t error = StoreFlushAll()) {
+    memset(served.reply, 0, 4);
+    PutWord(served.reply + 4, uint16_t(error));
+    *served.length = 6;
+  }
+}
+
 bool ServeCloseFile(ServedRequest& served) {
   OpenDocEntry* entry = Host().currentEntry;
   if (!entry || !entry->session) return false;
   StoreFreeCursor(served.slot);
   RemoveOpenDocEntry(&entry->session->firstEntry, entry);
-  *served.length = 0;
+  FlushBeforeReply(served);
   return true;
 }
 
@@ -335,7 +350,7 @@ bool ServeCursorRequest(ServedRequest& served) {
       return ServeCloseFile(served);
     case kCloseFileCursor:
       StoreCloseFile(served.slot);
-      *served.length = 0;
+      FlushBeforeReply(served);
       return true;
     case kSetPosition:
     case kCopyPosition:

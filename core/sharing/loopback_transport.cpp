@@ -9,6 +9,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,9 +93,15 @@ bool WaitReadable(int socket) {
   return poll(&one, 1, kWaitMilliseconds) > 0;
 }
 
+// A peer that stops reading (stopped, or its machine gone) fills the
+// connection; a send gives up after this long instead of blocking for ever.
+constexpr int kSendDeadlineSeconds = 10;
+
 uint16_t AddSession(int socket) {
   int on = 1;
   setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  timeval deadline{kSendDeadlineSeconds, 0};
+  setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &deadline, sizeof deadline);
   while (gNextSession == 0 || gSessions.count(gNextSession)) ++gNextSession;
   uint16_t id = gNextSession++;
   gSessions[id].socket = socket;

@@ -2,6 +2,7 @@
 #include "sharing/network_session.h"
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "sharing/change_notices.h"
@@ -9,6 +10,7 @@
 #include "sharing/host_state.h"
 #include "sharing/request_codec.h"
 #include "sharing/subtree_copy.h"
+#include "shell_services.h"
 #include "store_cursor.h"
 
 namespace tabulo::core::sharing {
@@ -19,6 +21,52 @@ bool gRequestRefused = false;
 int gServedCalls = 0;
 // Passes of one poll while calls keep coming (the serve slice).
 constexpr int kPassesPerPoll = 32;
+NetworkDeadlines gDeadlines;
+// Guest side: the sessions whose call failed, with the error it failed with.
+std::map<uint16_t, int16_t> gFailedSessions;
+
+uint32_t Ticks() { return Shell().tickCount(); }
+
+// The wait of one call or attention message: the caller's own idle
+// procedure runs as before; past the deadline the session is closed in the
+// transport, whose wait then finds it gone and returns.
+struct DeadlineWait {
+  uint16_t session;
+  uint32_t startTick;
+  uint32_t limitTicks;
+  TransportIdleProc idle;
+  void* idleData;
+  bool expired;
+};
+
+bool Expire(DeadlineWait& wait) {
+  if (wait.expired) return true;
+  if (Ticks() - wait.startTick <= wait.limitTicks) return false;
+  wait.expired = true;
+  if (gTransport) gTransport->NS_CloseSession(wait.session);
+  return true;
+}
+
+void DeadlineIdle(void* data) {
+  DeadlineWait& wait = *static_cast<DeadlineWait*>(data);
+  if (wait.expired) return;
+  if (wait.idle) wait.idle(wait.idleData);
+  Expire(wait);
+}
+
+// While the host waits for a guest to take an attention message it serves
+// no requests (the message must reach the guest before anything else it
+// would be told), so the wait is bounded: a guest that stopped reading is
+// given up rather than keeping every other guest waiting.
+void AttentionIdle(void* data) {
+  DeadlineWait& wait = *static_cast<DeadlineWait*>(data);
+  if (wait.expired) return;
+  {
+    ServeBlock block;
+    PollNetwork(kKeepHostMessages);
+  }
+  Expire(wait);
+}
 
 void SessionOpened(uint16_t session) { AddGuestSession(session); }
 
@@ -86,6 +134,7 @@ bool StartNetworkSession(const TransportEntryTable* transport, const char* displ
 }
 
 void StopNetworkSession() {
+  gFailedSessions.clear();
   if (!gTransport) return;
   ClearHostState();
   gTransport->NS_NetworkStop();
@@ -95,6 +144,13 @@ void StopNetworkSession() {
 }
 
 const TransportEntryTable* CurrentTransport() { return gTransport; }
+void SetNetworkDeadlines(const NetworkDeadlines& deadlines) { gDeadlines = deadlines; }
+const NetworkDeadlines& CurrentNetworkDeadlines() { return gDeadlines; }
+
+int16_t SessionFailure(uint16_t session) {
+  auto found = gFailedSessions.find(session);
+  return found == gFailedSessions.end() ? 0 : found->second;
+}
 const NetworkHooks& SharingNetworkHooks() { return kHooks; }
 
 namespace {
@@ -142,16 +198,27 @@ void CallIdle(void*) { PollNetwork(0); }
 
 int16_t CallHost(uint16_t session, RequestBuffer* buffer, TransportIdleProc idle, void* idleData) {
   if (!gTransport) return kErrCallFailed;
-  int16_t error = gTransport->NS_CallRemoteSession(session, buffer->bytes, &buffer->length, idle, idleData);
+  // A host that was lost once is not asked again: the call fails as the
+  // first one did, without waiting on the transport.
+  if (int16_t failed = SessionFailure(session)) return failed;
+  DeadlineWait wait{session, Ticks(), gDeadlines.callTicks, idle, idleData, false};
+  int16_t error = gTransport->NS_CallRemoteSession(session, buffer->bytes, &buffer->length, DeadlineIdle, &wait);
+  if (wait.expired) error = kErrCallFailed;
+  if (error != 0) {
+    gFailedSessions[session] = error;
+    return error;
+  }
   // Attention messages that came in meanwhile.
   uint8_t attention[kAttentionBytes];
   gTransport->NS_AttnReceived(attention, kAttentionBytes, OnAttention, nullptr, nullptr);
-  return error;
+  return 0;
 }
 
 int16_t SendAttention(uint16_t session, const uint8_t* message, int16_t length) {
   if (!gTransport) return kErrCallFailed;
-  return gTransport->NS_SendAttn(session, message, length, nullptr, nullptr);
+  DeadlineWait wait{session, Ticks(), gDeadlines.attentionTicks, nullptr, nullptr, false};
+  int16_t error = gTransport->NS_SendAttn(session, message, length, AttentionIdle, &wait);
+  return wait.expired ? kErrCallFailed : error;
 }
 
 int16_t HostConnect(const uint8_t* nodeAddress, const char* userName, uint16_t* session) {
@@ -162,6 +229,7 @@ int16_t HostConnect(const uint8_t* nodeAddress, const char* userName, uint16_t* 
     *session = 0;
     return StoreLastResult = error == kErrNoHost ? kErrNoHost : kErrConnectFailed;
   }
+  gFailedSessions.erase(*session);  // a new session under the number of one that failed
   uint8_t user[33], label[40], version[256];
   size_t length = strlen(userName) > 32 ? 32 : strlen(userName);
   user[0] = uint8_t(length);
@@ -209,19 +277,26 @@ void SendRequest(int16_t slot, RequestBuffer* buffer) {
   PutWord(buffer->bytes, entry.cursorId);
   uint8_t code = buffer->bytes[2];
   int16_t error = CallHost(entry.sessionId, buffer, CallIdle, nullptr);
-  if (error != 0 && MakeFailureReply(code, buffer->bytes, &buffer->length)) MarkSessionCutOff(error, slot);
+  if (error == 0) return;
+  StoreLastResult = error;
+  if (MakeFailureReply(code, buffer->bytes, &buffer->length)) MarkSessionCutOff(error, slot);
 }
 
 HostedReply SlotRequestProc(const HostedRequest& request) {
   RequestBuffer buffer;
   if (!EncodeSlotRequest(request, &buffer)) return HostedReply{};
   int16_t error = CallHost(request.sessionId, &buffer, CallIdle, nullptr);
+  // A read that found nothing because the host is gone is not "missing": the
+  // caller finds the network's error where a local read leaves a disk's.
+  if (error != 0) StoreLastResult = error;
   if (error != 0 && MakeFailureReply(request.code, buffer.bytes, &buffer.length))
     MarkSessionCutOff(error, request.slot);
   HostedReply reply = DecodeSlotReply(request.code, buffer);
   // A write the host never received is not stored (a field option request
-  // may store the field's next serial value).
-  bool write = request.code == kPutValue || request.code == kPutKey || request.code == kFieldOption;
+  // may store the field's next serial value; a path's made-up cursor must
+  // not read as a path made).
+  bool write = request.code == kPutValue || request.code == kPutKey || request.code == kFieldOption ||
+               request.code == kMakePath || request.code == kDeleteKey;
   if (write && error != 0 && reply.result == 0) reply.result = error;
   return reply;
 }

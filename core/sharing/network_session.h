@@ -40,6 +40,22 @@ int16_t HostConnect(const uint8_t* nodeAddress, const char* userName, uint16_t* 
 // length-prefixed and at most 31 characters, when it offers one.
 bool AskOfferedFileName(uint16_t session, uint8_t* name);
 
+// How long a wait on the network may last before it gives up, in ticks: a
+// call for its reply (the call then fails with kErrCallFailed and the
+// session is given up), an attention message for its guest to take it (the
+// guest is then given up). Neither waits for ever on a peer that stopped.
+struct NetworkDeadlines {
+  uint32_t callTicks = 60 * 60;
+  uint32_t attentionTicks = 20 * 60;
+};
+void SetNetworkDeadlines(const NetworkDeadlines& deadlines);
+const NetworkDeadlines& CurrentNetworkDeadlines();
+
+// The error a session's failed call left, 0 while it works: once a call to
+// a host failed, every later call on that session answers this error at
+// once, so nothing a guest does after losing its host is taken for done.
+int16_t SessionFailure(uint16_t session);
+
 // Sends a request on a slot: at once to this host's dispatcher for a local
 // slot (the slot as cursor), over the slot's session for a hosted one (the
 // failure reply when the transport fails); any other slot gets length 0.
@@ -48,7 +64,8 @@ void SendRequest(int16_t slot, RequestBuffer* buffer);
 // transport's error, 0 when the reply is in the buffer.
 int16_t CallHost(uint16_t session, RequestBuffer* buffer, TransportIdleProc idle, void* idleData);
 int16_t SendAttention(uint16_t session, const uint8_t* message, int16_t length);
-// The idle procedure of an ordinary call: serves this copy's guests.
+// The idle procedure of an ordinary call: serves this copy's guests (and
+// with a call's wait record, gives the call up past its deadline).
 void CallIdle(void* idleData);
 
 // The storage slots' request procedure (install it as the core's hosted

@@ -45,8 +45,10 @@ struct Cache {
   int32_t dirtyCount = 0;
   uint32_t firstModification = 0;
   uint32_t latestModification = 0;
+  uint32_t unflushedSince = 0;  // the first modification since the last completed flush
   CacheBuffer* lastIdleWrite = nullptr;
   int64_t hits = 0, misses = 0, writes = 0;
+  int64_t completedFlushes = 0;      // flushes of every file that succeeded whole
   EngineErr failure = kEngineNoErr;  // the first since ClearBlockFailure
   bool stepBroken = false;           // a block could not be read or made since then
   int64_t changes = 0;               // buffers marked dirty since then
@@ -93,7 +95,7 @@ void ResetLists() {
   gCache.useHead = gCache.useTail = nullptr;
   gCache.dirtyHead = gCache.dirtyTail = nullptr;
   gCache.dirtyCount = 0;
-  gCache.firstModification = gCache.latestModification = 0;
+  gCache.firstModification = gCache.latestModification = gCache.unflushedSince = 0;
   gCache.lastIdleWrite = nullptr;
   gCache.givers.clear();
   if (gCache.buckets)
@@ -610,6 +612,7 @@ void NoteModification() {
   uint32_t now = EngineSeconds();
   if (now == 0) now = 1;  // 0 means nothing pending
   if (gCache.firstModification == 0) gCache.firstModification = now;
+  if (gCache.unflushedSince == 0) gCache.unflushedSince = now;
   gCache.latestModification = now;
 }
 
@@ -620,7 +623,7 @@ void UnpinBuffer(CacheBuffer* buffer) {
 
 CacheFigures GetCacheFigures() {
   return CacheFigures{int32_t(gCache.buffers.size()), gCache.capacity, gCache.dirtyCount,
-                      gCache.hits, gCache.misses, gCache.writes};
+                      gCache.hits, gCache.misses, gCache.writes, gCache.completedFlushes};
 }
 
 }  // namespace tabulo::engine
@@ -703,6 +706,10 @@ EngineErr LocalFlushBuffers() {
     EngineErr error = FlushToDisk(slot->file);
     if (first == kEngineNoErr) first = error;
   }
+  if (first == kEngineNoErr) {
+    ++gCache.completedFlushes;
+    gCache.unflushedSince = 0;
+  }
   return first;
 }
 
@@ -713,8 +720,13 @@ void LocalIdleFlush() {
              now - gCache.latestModification >= kIdleQuietSeconds ||
              now - gCache.firstModification >= kIdleLongestSeconds;
   if (!due) return;
-  if (!gCache.dirtyHead) {
-    LocalFlushBuffers();
+  // Under a steady stream of changes the dirty list never runs empty, and
+  // one block per step would never complete a flush: nothing would survive
+  // a crash. Changes older than the longest wait are flushed whole.
+  const bool overdue = gCache.unflushedSince != 0 && now - gCache.unflushedSince >= kIdleLongestSeconds;
+  if (!gCache.dirtyHead || overdue) {
+    // A flush the disk refused stays due: the next idle step tries again.
+    if (LocalFlushBuffers() != kEngineNoErr) return;
     gCache.latestModification = 0;
     gCache.firstModification = 0;
     return;

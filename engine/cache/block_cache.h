@@ -113,6 +113,9 @@ struct CacheFigures {
   int64_t hits;
   int64_t misses;
   int64_t writes;
+  // LocalFlushBuffers calls that wrote every dirty block and forced every
+  // file to the disk: each is a state a crash gives back.
+  int64_t completedFlushes;
 };
 CacheFigures GetCacheFigures();
 

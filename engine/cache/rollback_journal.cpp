@@ -263,6 +263,53 @@ void CloseJournal(NetFileBlock* file, bool committed) {
   gJournals.erase(found);
 }
 
+namespace {
+
+// Hands each whole entry of a journal (block number, flushed image) to
+// `take`, up to the first one cut short or never finished, or until `take`
+// answers an error. False in *hot when the header is not sound.
+template <typename Take>
+EngineErr ReadEntries(OSHandle handle, bool* hot, uint32_t* flushedLength, Take take) {
+  uint8_t header[kHeaderBytes];
+  uint32_t count = kHeaderBytes, salt = 0;
+  *hot = OSRead(handle, header, &count, 0) == kEngineNoErr && ReadHeader(header, flushedLength, &salt);
+  if (!*hot) return kEngineNoErr;
+  const int32_t flushedBlocks = BlocksOfLength(*flushedLength);
+  uint8_t entry[kEntryBytes];
+  EngineErr error = kEngineNoErr;
+  for (int64_t at = kHeaderBytes; error == kEngineNoErr && at + kEntryBytes <= kLongestJournal; at += kEntryBytes) {
+    count = kEntryBytes;
+    if (OSRead(handle, entry, &count, int32_t(at)) != kEngineNoErr) break;
+    int32_t block = int32_t(ReadBig32(entry));
+    if (ReadBig32(entry + 4 + kBlockSize) != Checksum(salt, entry, 4 + kBlockSize)) break;
+    if (block < 1 || block > flushedBlocks) break;
+    error = take(block, entry + 4);
+  }
+  return error;
+}
+
+}  // namespace
+
+EngineErr JournalReadView(const QVFS* spec, OSReadView* view, bool* hot) {
+  *hot = false;
+  std::string path;
+  if (!JournalPath(spec, &path) || !NativeFileExists(path, nullptr)) return kEngineNoErr;
+  NativeOpenRequest request;
+  request.sharing = NativeSharing::ReadWrite;
+  OSHandle handle = nullptr;
+  EngineErr error = NativeOpen(path, request, &handle);
+  if (error != kEngineNoErr) return error;
+  OSReadView read;
+  error = ReadEntries(handle, hot, &read.length, [&](int32_t block, const uint8_t* image) {
+    // As a roll-back writes them: in order, a later image of a block over an earlier.
+    read.pieces[uint32_t(block + 1) * kBlockSize].assign(image, image + kBlockSize);
+    return kEngineNoErr;
+  });
+  NativeClose(handle);
+  if (error == kEngineNoErr && *hot) *view = std::move(read);
+  return error;
+}
+
 EngineErr RollBackJournal(const QVFS* spec, OSHandle file, bool* rolledBack) {
   *rolledBack = false;
   std::string path;
@@ -273,21 +320,12 @@ EngineErr RollBackJournal(const QVFS* spec, OSHandle file, bool* rolledBack) {
   OSHandle handle = nullptr;
   EngineErr error = NativeOpen(path, request, &handle);
   if (error != kEngineNoErr) return error;
-  uint8_t header[kHeaderBytes];
-  uint32_t count = kHeaderBytes, flushedLength = 0, salt = 0;
-  bool hot = OSRead(handle, header, &count, 0) == kEngineNoErr && ReadHeader(header, &flushedLength, &salt);
+  bool hot = false;
+  uint32_t flushedLength = 0;
+  error = ReadEntries(handle, &hot, &flushedLength, [&](int32_t block, const uint8_t* image) {
+    return OSWrite(file, image, kBlockSize, (block + 1) * kBlockSize);
+  });
   if (hot) {
-    // Entries up to the first one cut short or never finished.
-    int32_t flushedBlocks = BlocksOfLength(flushedLength);
-    uint8_t entry[kEntryBytes];
-    for (int64_t at = kHeaderBytes; error == kEngineNoErr && at + kEntryBytes <= kLongestJournal; at += kEntryBytes) {
-      count = kEntryBytes;
-      if (OSRead(handle, entry, &count, int32_t(at)) != kEngineNoErr) break;
-      int32_t block = int32_t(ReadBig32(entry));
-      if (ReadBig32(entry + 4 + kBlockSize) != Checksum(salt, entry, 4 + kBlockSize)) break;
-      if (block < 1 || block > flushedBlocks) break;
-      error = OSWrite(file, entry + 4, kBlockSize, (block + 1) * kBlockSize);
-    }
     if (error == kEngineNoErr) error = OSSetEOF(file, flushedLength);
     if (error == kEngineNoErr) error = OSFlushFile(file);
   }

@@ -31,6 +31,7 @@
 
 #include "file/net_file_block.h"
 #include "os/engine_errors.h"
+#include "os/os_file_layer.h"
 
 namespace tabulo::engine {
 
@@ -60,6 +61,10 @@ void CloseJournal(NetFileBlock* file, bool committed);
 // rolled back into the file (answers true in *rolledBack), an empty or torn
 // one is deleted. Errors are those of the transfers.
 EngineErr RollBackJournal(const QVFS* spec, OSHandle file, bool* rolledBack);
+// A reader's roll-back, which writes nothing: the file's flushed length and
+// the journal's saved images as a read view (os_file_layer.h). False in
+// *hot, and the view untouched, when no sound journal lies beside the file.
+EngineErr JournalReadView(const QVFS* spec, OSReadView* view, bool* hot);
 // True when a journal with a sound header and at least one change waits
 // beside the file named by `spec`.
 bool HotJournalExists(const QVFS* spec);

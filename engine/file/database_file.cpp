@@ -70,15 +70,17 @@ bool HeaderSaysCurrent(OSHandle handle, uint32_t length) {
   return memcmp(header + kHeaderNoticeOffset, kNotice, kHeaderNoticeLength) == 0;
 }
 
-// Rolls a file back from its journal, whatever the opening's mode, so that
-// every opening sees the state of the last completed flush. An opening for
-// writing does it with its own handle. A reading one lets go of its handle
-// first (a handle that refuses writers would refuse its own writable
-// reopening too), reopens the file for writing to roll it back, and opens it
-// again in its own mode. When another program has the file open the journal
-// cannot be applied: a reader is refused with "in use" rather than shown a
-// half-written file; a check, which reads only the header (never journaled),
-// goes on. A journal that cannot be rolled back makes the opening fail.
+// Every opening after a crash sees the state of the last completed flush.
+// An opening for writing rolls the file back from its journal with its own
+// handle. A reading one writes nothing: the journal's saved images and the
+// flushed length become the handle's read view, and the journal stays for
+// the next writer. A program that still has the file open for writing would
+// change it under that view, so a reader first makes sure none does (a
+// writable opening refused as busy; its own handle is let go for that, as it
+// would refuse the test itself): then it is refused with "in use" rather
+// than shown a half-written file, and a check, which reads only the header
+// (never journaled), goes on. A file only this reader may not write (a
+// locked disk, no rights) is read through the view all the same.
 EngineErr RollBackAfterCrash(QVFS* spec, OSHandle* handle, OpenMode mode) {
   bool rolledBack = false;
   if (mode == OpenMode::ReadWrite) return RollBackJournal(spec, *handle, &rolledBack);
@@ -87,15 +89,16 @@ EngineErr RollBackAfterCrash(QVFS* spec, OSHandle* handle, OpenMode mode) {
   *handle = nullptr;
   OSHandle writable = nullptr;
   EngineErr error = OSAsyncOpen(spec, &writable, kOSOpenReadWrite, nullptr);
-  if (error == kEngineNoErr) {
-    error = RollBackJournal(spec, writable, &rolledBack);
-    OSClose(writable);
-    if (error != kEngineNoErr) return error;
-  } else if (mode == OpenMode::ReadOnly) {
-    return error == kErrFileBusy ? EngineErr(kErrFileBusy) : EngineErr(kErrFileLocked);
-  }
-  return mode == OpenMode::Checking ? OSSpecialOpen(spec, handle)
-                                    : OSAsyncOpen(spec, handle, kOSOpenReadOnly, nullptr);
+  bool writerAbout = error == kErrFileBusy;
+  if (error == kEngineNoErr) OSClose(writable);
+  if (writerAbout && mode == OpenMode::ReadOnly) return kErrFileBusy;
+  error = mode == OpenMode::Checking ? OSSpecialOpen(spec, handle) : OSAsyncOpen(spec, handle, kOSOpenReadOnly, nullptr);
+  if (error != kEngineNoErr || writerAbout) return error;
+  OSReadView view;
+  bool hot = false;
+  error = JournalReadView(spec, &view, &hot);
+  if (error == kEngineNoErr && hot) OSSetReadView(*handle, std::move(view));
+  return error;
 }
 
 EngineErr OpenCore(QVFS* spec, NetFileBlock* file, OpenMode mode) {

@@ -4,6 +4,7 @@
 // to the user; every failure is a result.
 #include "os/os_file_layer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -28,6 +29,31 @@ constexpr int kMaxShortcutHops = 20;
 
 const OSFileTransfers kNativeTransfers = {NativeReadAt, NativeWriteAt, NativeFlush, NativeSetLength, NativeLength};
 const OSFileTransfers* gTransfers = &kNativeTransfers;
+std::map<OSHandle, OSReadView> gReadViews;
+
+// A read through a view: the disk's bytes within the view's length, the
+// view's pieces over them; complete when every byte asked for is within the
+// length and came from the disk or a piece.
+bool ReadThroughView(const OSReadView& view, OSHandle handle, uint8_t* buffer, uint32_t count, uint64_t at,
+                     uint32_t* done) {
+  const uint64_t end = std::min<uint64_t>(at + count, view.length);
+  const uint32_t wanted = end > at ? uint32_t(end - at) : 0;
+  uint32_t fromDisk = 0;
+  if (wanted > 0) gTransfers->readAt(handle, buffer, wanted, at, &fromDisk);
+  std::vector<bool> covered(wanted, false);
+  for (uint32_t i = 0; i < fromDisk && i < wanted; ++i) covered[i] = true;
+  for (const auto& [offset, bytes] : view.pieces) {
+    const uint64_t first = std::max<uint64_t>(offset, at), last = std::min<uint64_t>(offset + bytes.size(), end);
+    for (uint64_t p = first; p < last; ++p) {
+      buffer[p - at] = bytes[size_t(p - offset)];
+      covered[size_t(p - at)] = true;
+    }
+  }
+  uint32_t whole = 0;
+  while (whole < wanted && covered[whole]) ++whole;
+  *done = whole;
+  return whole == count;
+}
 
 std::string FolderOrCurrent(const QVFS* spec) {
   std::string folder(spec->folder, strnlen(spec->folder, sizeof spec->folder));
@@ -247,6 +273,11 @@ EngineErr OSGetFileSize(const QVFS* spec, uint32_t* size) {
 }
 
 EngineErr OSGetEOF(OSHandle handle, uint32_t* length) {
+  auto view = gReadViews.find(handle);
+  if (view != gReadViews.end()) {
+    *length = view->second.length;
+    return kEngineNoErr;
+  }
   uint64_t full = 0;
   bool known = gTransfers->lengthOf ? gTransfers->lengthOf(handle, &full) : NativeLength(handle, &full);
   return LengthResult(known, full, length);
@@ -283,7 +314,10 @@ EngineErr OSSetFPos(OSHandle handle, int16_t origin, uint32_t offset) {
 EngineErr OSRead(OSHandle handle, void* buffer, uint32_t* count, int32_t position) {
   uint64_t at = position == -1 ? NativeTell(handle) : uint64_t(uint32_t(position));
   uint32_t done = 0;
-  bool complete = gTransfers->readAt(handle, buffer, *count, at, &done);
+  auto view = gReadViews.find(handle);
+  bool complete = view != gReadViews.end()
+                      ? ReadThroughView(view->second, handle, static_cast<uint8_t*>(buffer), *count, at, &done)
+                      : gTransfers->readAt(handle, buffer, *count, at, &done);
   *count = done;
   return complete ? kEngineNoErr : kErrEndOfFile;
 }
@@ -300,7 +334,12 @@ EngineErr OSAsyncWrite(OSHandle, const void*, uint32_t, int32_t, int16_t* done, 
   return -1;  // asynchronous writing is not offered
 }
 
-EngineErr OSClose(OSHandle handle) { return NativeClose(handle) ? kEngineNoErr : kErrFileBusy; }
+EngineErr OSClose(OSHandle handle) {
+  gReadViews.erase(handle);
+  return NativeClose(handle) ? kEngineNoErr : kErrFileBusy;
+}
+
+void OSSetReadView(OSHandle handle, OSReadView view) { gReadViews[handle] = std::move(view); }
 
 EngineErr OSFlushFile(OSHandle handle) {
   if (gTransfers->flush(handle)) return kEngineNoErr;

@@ -4,6 +4,8 @@
 // program and the import filter call them for their own files too.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "os/engine_errors.h"
 #include "os/native_files.h"
@@ -47,6 +49,17 @@ EngineErr OSFlushFile(OSHandle handle);
 bool OSFilesIdentical(const QVFS* first, const QVFS* second);
 bool OSFileAlreadyOpen(const QVFS* spec);
 bool OSNextFile(int16_t* index, QVFS* spec, void* fileTypes);
+
+// What a reader sees of a file that must not be written: its length and,
+// laid over the bytes on the disk, pieces kept elsewhere (by offset). A
+// reader of a file a crash left with its journal reads it this way as it
+// was last flushed. Reads of a handle with a view see the view until the
+// handle is closed.
+struct OSReadView {
+  uint32_t length = 0;
+  std::map<uint32_t, std::vector<uint8_t>> pieces;
+};
+void OSSetReadView(OSHandle handle, OSReadView view);
 // The four transfers every database file's blocks go through: reading,
 // writing, flushing to the disk and changing the length (extending). They are
 // one swappable set so that a test can stand in a disk that fails at a chosen

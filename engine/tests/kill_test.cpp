@@ -143,15 +143,17 @@ TEST_F(KillTest, NoFlushedEntryIsEverLost) {
     close(pipeEnds[0]);
     mostFlushed = std::max(mostFlushed, flushed + 1);
 
-    rolledBack += HotJournalExists(&spec);
+    const bool hot = HotJournalExists(&spec);
+    rolledBack += hot;
     // A reader first, then a writer: each must see exactly the state of the
-    // last flush, the reader rolling the file back itself.
+    // last flush; the reader writes nothing (the journal stays for the
+    // writer), the writer rolls the file back.
     int unreported = 0;
     for (bool readOnly : {true, false}) {
       SCOPED_TRACE(readOnly ? "read-only open" : "writable open");
       NetFileBlock file = {};
       int16_t owner = OpenFile("killed.TQ5", &file, readOnly);
-      ASSERT_FALSE(readOnly && HotJournalExists(&spec)) << "trial " << trial << ": the reader left the journal";
+      ASSERT_EQ(HotJournalExists(&spec), readOnly && hot) << "trial " << trial << ": the journal after the open";
       ASSERT_EQ(CheckTree(&file), "") << "trial " << trial;
       for (int b = 0; b <= flushed; ++b)
         ASSERT_EQ(EntriesOf(owner, trial, b), kEntriesPerBatch) << "trial " << trial << " batch " << b << " was flushed";
@@ -176,10 +178,11 @@ TEST_F(KillTest, NoFlushedEntryIsEverLost) {
 }
 
 // A writer that dies between flushes leaves its journal. A reader that finds
-// it while another program holds the file open (so it cannot reopen the file
-// for writing to roll it back) is refused with "in use" rather than shown
-// the half-written file; once that program lets go, a reader rolls the file
-// back and sees exactly the flushed entry.
+// it while another program holds the file open (which might be writing it
+// under the reader) is refused with "in use" rather than shown the
+// half-written file; once that program lets go, a reader sees exactly the
+// flushed entry without writing (the journal stays), and the next writer
+// rolls the file back to the same.
 TEST_F(KillTest, AReaderThatCannotRollBackIsToldTheFileIsInUse) {
   NetFileBlock made = {};
   int16_t owner = CreateFile("held.TQ5", &made);
@@ -210,14 +213,18 @@ TEST_F(KillTest, AReaderThatCannotRollBackIsToldTheFileIsInUse) {
   EXPECT_TRUE(HotJournalExists(&spec));
   ASSERT_EQ(OSClose(other), kEngineNoErr);
 
-  NetFileBlock file = {};
-  reader = OpenFile("held.TQ5", &file, true);
-  EXPECT_FALSE(HotJournalExists(&spec));
-  EXPECT_EQ(CheckTree(&file), "");
-  EXPECT_EQ(Get(reader, {"flushed"}), "kept");
-  EXPECT_EQ(Get(reader, {"unflushed0"}), "<missing>");
-  EXPECT_EQ(Get(reader, {"unflushed199"}), "<missing>");
-  LocalFreeId(reader);
+  for (bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only open" : "writable open");
+    NetFileBlock file = {};
+    reader = OpenFile("held.TQ5", &file, readOnly);
+    EXPECT_EQ(HotJournalExists(&spec), readOnly);
+    EXPECT_EQ(CheckTree(&file), "");
+    EXPECT_EQ(Get(reader, {"flushed"}), "kept");
+    EXPECT_EQ(Get(reader, {"unflushed0"}), "<missing>");
+    EXPECT_EQ(Get(reader, {"unflushed199"}), "<missing>");
+    ASSERT_EQ(LocalClose(reader), kEngineNoErr);
+    LocalFreeId(reader);
+  }
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ void SessionLayer::CloseSessionRecord(uint16_t number) {
 int SessionLayer::SendAll(SocketHandle socket, const uint8_t* bytes, int length, NSIdleProc idle,
                           intptr_t userData) {
   int sent = 0;
+  const uint32_t started = Now();
   while (sent < length) {
     int chunk = std::min(length - sent, std::max(1, config_.sendChunkBytes));
     int error = 0;
@@ -88,6 +89,10 @@ int SessionLayer::SendAll(SocketHandle socket, const uint8_t* bytes, int length,
       continue;
     }
     if (count < 0 && error == kWouldBlock) {
+      // A peer that stopped reading fills its connection: the send gives up
+      // once it has waited as long as a peer may stay silent, rather than
+      // keep this side (and everyone it serves) waiting for ever.
+      if (Now() - started > config_.settings.silenceMilliseconds) return kTimedOut;
       if (idle != nullptr) idle(userData); else ops_->YieldProcessor();
       continue;
     }
@@ -397,7 +402,14 @@ int16_t SessionLayer::CallReceived(uint16_t number, NSCallProc proc) {
 int16_t SessionLayer::SendAttention(uint16_t number, const uint8_t* bytes, int16_t length, NSIdleProc idle,
                                     intptr_t userData) {
   NSSession* session = Find(number);
+  const uint32_t started = Now();
   while (session != nullptr && session->paused) {
+    // A guest that paused its attentions and never resumes is given up
+    // after the silence a session may keep.
+    if (Now() - started > config_.settings.silenceMilliseconds) {
+      CloseSessionRecord(number);
+      return kTimedOut;
+    }
     if (idle != nullptr) idle(userData); else ops_->YieldProcessor();
     session = Find(number);
   }

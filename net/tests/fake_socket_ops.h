@@ -20,12 +20,14 @@ struct FakeConnection {
   int wouldBlockSends = 0;
 };
 
+class FakeClock;
+
 class FakeSocketOps : public SessionSocketOps {
  public:
   int Send(SocketHandle socket, const uint8_t* bytes, int length, int* error) override;
   int Receive(SocketHandle socket, uint8_t* bytes, int length, int* error) override;
   void Close(SocketHandle socket) override { connections[socket].closed = true; }
-  void YieldProcessor() override { ++yields; }
+  void YieldProcessor() override;
 
   // Queues bytes for the next read(s) of a socket.
   void Arrive(SocketHandle socket, const std::vector<uint8_t>& bytes) { connections[socket].incoming.push_back(bytes); }
@@ -34,6 +36,9 @@ class FakeSocketOps : public SessionSocketOps {
 
   std::map<SocketHandle, FakeConnection> connections;
   int yields = 0;
+  // When set, each yield moves the clock on by this much.
+  FakeClock* clock = nullptr;
+  uint32_t yieldMilliseconds = 0;
 };
 
 class FakeClock : public SessionClock {
@@ -44,6 +49,11 @@ class FakeClock : public SessionClock {
 
 // A packet of a type with a payload (the header's length is the real one
 // unless `announced` is given).
+inline void FakeSocketOps::YieldProcessor() {
+  ++yields;
+  if (clock) clock->now += yieldMilliseconds;
+}
+
 std::vector<uint8_t> MakePacket(uint8_t type, const std::vector<uint8_t>& payload, int announced = -1);
 
 }  // namespace tabulo::net::testing

@@ -81,6 +81,27 @@ TEST_F(SessionLayerTest, CallSplitOverReadsIsHeldOnlyWhenCompleteAndAKeepAliveBe
   EXPECT_EQ(layer.GuestCount(), 1);
 }
 
+// A guest that stopped reading (its connection full, every send would
+// block) keeps the host in its reply no longer than the silence a session
+// may keep: the send gives up with the time-out error and the session is
+// closed, so the host goes on serving the others.
+TEST_F(SessionLayerTest, AReplyToAGuestThatStoppedReadingGivesUpAfterTheSilence) {
+  uint16_t number = Accept(21);
+  ops.Arrive(21, MakePacket(kCallPacket, {1, 2, 3, 4}));
+  Read(number);
+  ASSERT_NE(layer.Find(number)->held, 0);
+  ops.connections[21].wouldBlockSends = 1 << 30;
+  ops.clock = &clock;
+  ops.yieldMilliseconds = 1000;
+  const uint32_t started = clock.now;
+  EXPECT_EQ(layer.CallReceived(number, [](uint8_t*, uint16_t*) {}), kTimedOut);
+  EXPECT_EQ(layer.Find(number), nullptr);
+  EXPECT_TRUE(ops.connections[21].closed);
+  const uint32_t waited = clock.now - started;
+  EXPECT_GT(waited, SessionLayerConfig{}.settings.silenceMilliseconds);
+  EXPECT_LE(waited, SessionLayerConfig{}.settings.silenceMilliseconds + 1000);
+}
+
 TEST_F(SessionLayerTest, SecondCallWhileOneIsHeldClosesTheSessionButAnAttentionIsQueued) {
   uint16_t number = Accept(30);
   ops.Arrive(30, MakePacket(kCallPacket, {1, 2, 3}));

@@ -73,9 +73,10 @@
 //   tqdb summary FILE NAME [--sort SPEC]... [--by FIELD | --running]
 //   tqdb export FILE OUT FORMAT [options] FIELD...   the found set exported (tqdb_export.h)
 //   tqdb import FILE SOURCE TYPE [options]   records imported from SOURCE (tqdb_import.h)
-//   tqdb host FILE PORTFILE               shares FILE with guests until PORTFILE goes (127.0.0.1
-//                                         natively, the TCP/IP module under Windows); a guest's
-//                                         access note at its open prints "access-note FILE GUEST BYTE"
+//   tqdb host FILE PORTFILE [--flush-interval TICKS]   shares FILE with guests until PORTFILE goes
+//                                         (127.0.0.1 natively, the TCP/IP module under Windows); a guest's
+//                                         access note at its open prints "access-note FILE GUEST BYTE",
+//                                         each completed idle flush "flushed MS"
 //   tqdb guest HOST USER FILENAME WORKDIR STEP...   a guest's steps on the shared file (tqdb_sharing.cpp)
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
@@ -414,7 +415,9 @@ int Run(int argc, char** argv) {
   if (command == "export" && argc >= 5) return ExportRecordsOf(path, rest);
   if (command == "import" && argc >= 5) return ImportRecordsInto(path, rest);
 #ifdef TQDB_SHARING
-  if (command == "host" && argc == 4) return HostFile(path, argv[3]);
+  if (command == "host" && argc == 4) return HostFile(path, argv[3], 0);
+  if (command == "host" && argc == 6 && std::strcmp(argv[4], "--flush-interval") == 0)
+    return HostFile(path, argv[3], uint32_t(std::strtoul(argv[5], nullptr, 10)));
   if (command == "guest" && argc >= 6) return RunGuest(std::vector<std::string>(argv + 2, argv + argc));
 #endif
   if (command == "fill" && argc == 7 && std::strcmp(argv[3], "--count") == 0 && std::strcmp(argv[5], "--seed") == 0)

@@ -35,6 +35,20 @@
 //                       or "lookup HOW none"
 //   add:FIELD=TEXT      a new record with the text in the field, its id taken by the host and
 //                       indexed there: "added ID"
+//   fill:SEG:FIRST:N    stores N values under SEG/m for n from FIRST (hex), m = n x 9E3779B1 as
+//                       4 bytes (spread over the sub-tree), the value m's bytes ten times:
+//                       "stored KEY MS" as each is acknowledged, MS the machine's monotonic
+//                       clock in milliseconds
+//   deadline:TICKS      how long each later call waits for the host's reply (60 per second)
+//
+// A guest whose host is lost stops at once: "the host is lost" with the
+// network's error on stderr and a non-zero status, whatever the step; no
+// value is reported missing or stored that the host did not answer.
+//
+// The host flushes at idle as the program does (the engine's own idle
+// writing, or every --flush-interval TICKS) and prints "flushed MS" (the
+// monotonic clock before the flush began) after each flush that completed:
+// every value acknowledged before MS is on the disk.
 // KEY and ID are hex segments joined by '/', VALUE hex; FIELD a field's serial in hex.
 #include "tqdb_sharing.h"
 
@@ -43,6 +57,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -71,6 +86,8 @@
 #include "shell_services.h"
 #include "storage_facade.h"
 #include "store_key.h"
+#include "cache/block_cache.h"
+#include "storage_engine.h"
 #include "tqdb_engine.h"
 #ifndef _WIN32
 #include "sharing/loopback_transport.h"
@@ -92,6 +109,14 @@ constexpr auto kStepWait = std::chrono::seconds(60);
 const char kUnnamedLayout[] = "Layout #";
 const uint8_t kOrderlyCloseKey[] = {4, 1, 2, 1, 4};
 constexpr auto kServePause = std::chrono::milliseconds(2);
+
+// The machine-wide monotonic clock, comparable between processes.
+long long MonotonicMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int HostLost(int16_t error) { return Fail("the host is lost (network error " + std::to_string(error) + ")"); }
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -225,8 +250,10 @@ class GuestRun {
       if (equals == std::string::npos || !KeyFrom(rest.substr(0, equals), key) ||
           !FromHex(rest.substr(equals + 1), &value))
         return Fail("bad step " + step);
-      if (int16_t error = StorePutData(slot_, key, value.data(), int32_t(value.size())))
+      if (int16_t error = StorePutData(slot_, key, value.data(), int32_t(value.size()))) {
+        if (Lost()) return HostLost(Lost());
         return Fail("put " + rest.substr(0, equals) + " refused: " + EngineErrorText(error));
+      }
     } else if (verb == "info" && (rest == "0" || rest == "1")) {
       tabulo::documents::OpenInfo info;
       if (tabulo::documents::AskOpenInfo(slot_, rest == "1", &info))
@@ -239,6 +266,7 @@ class GuestRun {
       uint8_t value[1024];
       uint16_t length = 0;
       if (StoreGetData(slot_, key, value, &length)) std::printf("value %s %s\n", rest.c_str(), ToHex(value, length).c_str());
+      else if (Lost()) return HostLost(Lost());
       else std::printf("missing %s\n", rest.c_str());
     } else if (verb == "notice" && KeyFrom(rest, key)) {
       return AwaitNotice(rest, key);
@@ -252,6 +280,12 @@ class GuestRun {
       return Search(verb, rest);
     } else if (verb == "pull" || verb == "push") {
       return Transfer(verb, rest);
+    } else if (verb == "fill") {
+      return Fill(rest);
+    } else if (verb == "deadline") {
+      NetworkDeadlines deadlines = CurrentNetworkDeadlines();
+      deadlines.callTicks = uint32_t(std::strtoul(rest.c_str(), nullptr, 10));
+      SetNetworkDeadlines(deadlines);
     } else if (verb == "signal") {
       std::ofstream(rest).put('\n');
     } else if (verb == "await") {
@@ -264,8 +298,45 @@ class GuestRun {
   }
 
  bool closed() const { return closed_; }
+  // The error the host's session failed with, 0 while it answers.
+  int16_t Lost() const { return SessionFailure(InspectSlot(slot_).sessionId); }
 
  private:
+  // SEG:FIRST:N, each value put and acknowledged in turn.
+  int Fill(const std::string& rest) {
+    std::string segment;
+    const size_t first = rest.find(':'), second = rest.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos || !FromHex(rest.substr(0, first), &segment) ||
+        segment.empty() || segment.size() > 8)
+      return Fail("bad fill " + rest);
+    const unsigned long from = std::strtoul(rest.substr(first + 1, second - first - 1).c_str(), nullptr, 16);
+    const unsigned long count = std::strtoul(rest.substr(second + 1).c_str(), nullptr, 16);
+    for (unsigned long n = from; n < from + count; ++n) {
+      uint8_t key[32] = {0};
+      size_t at = 0;
+      key[at++] = 0;  // the whole key's length, below
+      key[at++] = uint8_t(segment.size());
+      memcpy(key + at, segment.data(), segment.size());
+      at += segment.size();
+      key[at++] = 4;
+      const uint32_t m = uint32_t(n) * 0x9E3779B1u;
+      const uint8_t number[4] = {uint8_t(m >> 24), uint8_t(m >> 16), uint8_t(m >> 8), uint8_t(m)};
+      memcpy(key + at, number, 4);
+      at += 4;
+      key[0] = uint8_t(at - 1);
+      uint8_t value[40];
+      for (size_t i = 0; i < sizeof value; ++i) value[i] = number[i % 4];
+      if (int16_t error = StorePutData(slot_, key, value, int32_t(sizeof value))) {
+        if (Lost()) return HostLost(Lost());
+        return Fail("fill refused at " + ToHex(number, 4) + ": " + EngineErrorText(error));
+      }
+      std::printf("stored %s/%s %lld\n", ToHex(reinterpret_cast<const uint8_t*>(segment.data()), segment.size()).c_str(),
+                  ToHex(number, 4).c_str(), MonotonicMilliseconds());
+    }
+    std::fflush(stdout);
+    return 0;
+  }
+
   // The host's request to close (a notice of type 7 with its name), then
   // the guest's close of the file.
   int CloseWhenAsked() {
@@ -466,7 +537,7 @@ bool FindHost(const std::string& zone, const std::string& fileName, uint8_t* add
 
 }  // namespace
 
-int HostFile(const std::string& path, const std::string& portFile) {
+int HostFile(const std::string& path, const std::string& portFile, uint32_t flushIntervalTicks) {
   std::string failure;
   NetworkSessionScope network;
   if (!RestartWithSharing("Host", FolderOf(portFile), &failure)) return Fail(failure);
@@ -513,8 +584,20 @@ int HostFile(const std::string& path, const std::string& portFile) {
     out << named << "\n";
   }
   std::rename((portFile + ".new").c_str(), portFile.c_str());
+  SetFlushInterval(flushIntervalTicks);
+  int64_t flushes = tabulo::engine::GetCacheFigures().completedFlushes;
   while (Exists(portFile)) {
     PollNetwork(0);
+    // The program's idle work flushes; what was served before this moment
+    // is in every flush that completes from here.
+    const long long before = MonotonicMilliseconds();
+    StoreIdleFlush();
+    const int64_t now = tabulo::engine::GetCacheFigures().completedFlushes;
+    if (now != flushes) {
+      flushes = now;
+      std::printf("flushed %lld\n", before);
+      std::fflush(stdout);
+    }
     Pause();
   }
   StopNetworkSession();
@@ -565,7 +648,11 @@ int RunGuest(const std::vector<std::string>& arguments) {
   SetOtherNoticeProc(KeepOtherNotice);
   GuestRun run(slot, &document);
   int status = 0;
-  for (size_t i = 4; i < arguments.size() && status == 0; ++i) status = run.Step(arguments[i]);
+  for (size_t i = 4; i < arguments.size() && status == 0; ++i) {
+    status = run.Step(arguments[i]);
+    // Whatever a step made of a failed call, a lost host ends the guest.
+    if (status == 0 && run.Lost()) status = HostLost(run.Lost());
+  }
   SetOtherNoticeProc(nullptr);
   RemoveNoticeDocument(&document);
   if (!run.closed()) StoreCloseFile(slot);

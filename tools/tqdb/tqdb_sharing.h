@@ -1,15 +1,18 @@
 // tqdb's sharing commands: a host process that shares a file over the
 // network transport, and guest processes that work on it step by step.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tqdb {
 
-// tqdb host FILE PORTFILE: shares FILE under its name, writes where guests
-// find it into PORTFILE (the port natively, the node's address under
-// Windows) and serves guests until PORTFILE is removed.
-int HostFile(const std::string& path, const std::string& portFile);
+// tqdb host FILE PORTFILE [--flush-interval TICKS]: shares FILE under its
+// name, writes where guests find it into PORTFILE (the port natively, the
+// node's address under Windows) and serves guests until PORTFILE is
+// removed, flushing at idle (every TICKS, or by the engine's own idle
+// writing when 0, the default).
+int HostFile(const std::string& path, const std::string& portFile, uint32_t flushIntervalTicks);
 // tqdb guest HOST USER FILENAME WORKDIR STEP...: connects as USER to HOST
 // (the port natively, a zone under Windows), opens the shared FILENAME and
 // runs the steps, printing one line for each that answers.

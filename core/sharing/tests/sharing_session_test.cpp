@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cache/block_cache.h"
 #include "key_listing.h"
 #include "key_schema.h"
 #include "node_cursor.h"
@@ -287,6 +288,49 @@ TEST_F(TwoGuests, AGuestThatTriesAnotherGuestsCursorLosesItsSessionAlone) {
   // Ann goes on.
   EXPECT_EQ(StorePut(annSlot_, HexKey("020105"), reinterpret_cast<const uint8_t*>("\x01z")), 0);
   EXPECT_TRUE(StoreGet(annSlot_, HexKey("020105"), value));
+}
+
+// A host that stops answering (here its serving is blocked) keeps no guest
+// waiting: the call gives up at its deadline with the failed-call error,
+// and from then on every call on that session answers that error at once:
+// a put is refused, a read finds no value and leaves the error for its
+// caller, the document is cut off with the alert shown once. Bob goes on.
+TEST_F(TwoGuests, ACallToAHostThatStopsAnsweringGivesUpAtItsDeadline) {
+  MakeDocument(&annDocument_, annSlot_, "Ann");
+  HexKey key("020107");
+  SetNetworkDeadlines({40, 40});
+  {
+    ServeBlock stopped;
+    EXPECT_EQ(StorePut(annSlot_, key, reinterpret_cast<const uint8_t*>("\x01q")), kErrCallFailed);
+  }
+  EXPECT_EQ(SessionFailure(annSession_), kErrCallFailed);
+  const uint32_t ticks = gShellRecord.ticks;
+  uint8_t value[8];
+  StoreLastResult = 0;
+  EXPECT_FALSE(StoreGet(annSlot_, key, value));
+  EXPECT_EQ(StoreLastResult, kErrCallFailed);
+  EXPECT_EQ(StorePut(annSlot_, key, reinterpret_cast<const uint8_t*>("\x01r")), kErrCallFailed);
+  EXPECT_LT(gShellRecord.ticks - ticks, 10u);  // answered without waiting again
+  EXPECT_TRUE(DocumentCutOff(&annDocument_));
+  int alerts = 0;
+  for (const auto& alert : gShellRecord.alerts) alerts += alert.first == kAlertStorage;
+  EXPECT_EQ(alerts, 1);
+  EXPECT_EQ(SessionFailure(bobSession_), 0);
+  EXPECT_EQ(StorePut(bobSlot_, key, reinterpret_cast<const uint8_t*>("\x01s")), 0);
+  ASSERT_TRUE(StoreGet(bobSlot_, key, value));
+  EXPECT_EQ(value[1], 's');
+  SetNetworkDeadlines({});
+}
+
+// A guest that closes the file was told its work is kept: the host has
+// flushed it to the disk before the close is answered.
+TEST_F(TwoGuests, AGuestsCloseIsAnsweredOnceItsWorkIsOnTheDisk) {
+  EXPECT_EQ(StorePut(annSlot_, HexKey("020108"), reinterpret_cast<const uint8_t*>("\x01k")), 0);
+  EXPECT_GT(tabulo::engine::GetCacheFigures().dirty, 0);
+  const int64_t flushes = tabulo::engine::GetCacheFigures().completedFlushes;
+  StoreCloseFile(annSlot_);
+  EXPECT_EQ(tabulo::engine::GetCacheFigures().dirty, 0);
+  EXPECT_EQ(tabulo::engine::GetCacheFigures().completedFlushes, flushes + 1);
 }
 
 TEST_F(TwoGuests, DocumentLocksNestAndKeepTheOtherGuestOut) {

@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""Sharing through crashes, natively over the loopback transport.
+
+host-kills: a host flushing at idle is killed (SIGKILL) at a random moment
+while four guests store values as fast as it answers. Checked from outside:
+every value a guest saw acknowledged before the start of the host's last
+completed flush (the host's "flushed MS" against the guests' "stored KEY MS",
+one monotonic clock) is in the file after the crash, with its value; no
+value is there that no guest sent; `tqdb walk`, `verify` and `info`
+(read-only opens) read the file as last flushed without writing it (the
+file's bytes and its journal stay as the crash left them); `tqdb check`
+calls it sound, and a writer's roll-back gives what the reader saw; every guest exits
+non-zero with "the host is lost (network error -1069)" and prints no store
+after the kill.
+
+guest-kills: while three guests each store a fixed number of values, a
+fourth guest is started and killed (SIGKILL) mid-request again and again.
+The three finish within their call deadline every time, the host ends in
+order when asked, and every value of the three is in the file, which
+`tqdb check` calls sound.
+
+With --engine-timing (slow, by hand) one more host is killed 17 to 20 s
+into a steady stream of stores while it leaves flushing to the engine's own
+idle writing (no interval): the stores acknowledged before its first
+completed flush, which comes within the engine's longest wait of 15 s, are
+all there.
+
+    tqdb_sharing_crash.py --tqdb TQDB [--host-kills N] [--guest-kills N] [--seed S] [--engine-timing]
+"""
+import argparse
+import hashlib
+import os
+import random
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+GUESTS = 4
+LOST = "the host is lost (network error -1069)"
+
+
+def fail(message):
+    print("tqdb_sharing_crash: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, timeout=120, **kw)
+
+
+def start_host(tqdb, folder, interval, cache_kb=512):
+    port_file = os.path.join(folder, "port")
+    out = open(os.path.join(folder, "host.out"), "w")
+    # A small cache writes blocks between flushes, so a crash leaves a journal.
+    settings = os.path.join(folder, "settings.ini")
+    with open(settings, "w") as ini:
+        ini.write("[Settings]\nCacheSizeKB=%d\n" % cache_kb)
+    host = subprocess.Popen([tqdb, "host", os.path.join(folder, "S.TQ5"), port_file,
+                             "--flush-interval", str(interval)], stdout=out, stderr=subprocess.STDOUT,
+                            env=dict(os.environ, TABULO_SETTINGS=settings))
+    deadline = time.monotonic() + 10
+    while not (os.path.exists(port_file) and os.path.getsize(port_file) > 0):
+        if host.poll() is not None or time.monotonic() > deadline:
+            fail("the host did not start: " + open(out.name).read())
+        time.sleep(0.02)
+    return host, open(port_file).read().strip()
+
+
+def start_guest(tqdb, folder, port, name, *steps):
+    out = open(os.path.join(folder, name + ".out"), "w")
+    err = open(os.path.join(folder, name + ".err"), "w")
+    return subprocess.Popen([tqdb, "guest", port, name, "S.TQ5", folder, *steps], stdout=out, stderr=err)
+
+
+def walk(tqdb, path):
+    done = run([tqdb, "walk", path])
+    if done.returncode != 0:
+        fail("walk: " + done.stderr)
+    entries = {}
+    for line in done.stdout.splitlines():
+        key, _, value = line.partition(" ")
+        entries[key] = value
+    return entries
+
+
+def value_of(number_hex):
+    return number_hex * 10  # the guest's value: n's four bytes, ten times
+
+
+def spread(n):
+    return "%08X" % (n * 0x9E3779B1 % (1 << 32))  # the guest's key for its n-th value
+
+
+def digest(path):
+    return hashlib.sha256(open(path, "rb").read()).hexdigest() if os.path.exists(path) else None
+
+
+def host_kill(tqdb, trial, rng, interval=6, pause=(0.3, 1.5)):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "S.TQ5")
+        if run([tqdb, "create", path]).returncode != 0:
+            fail("create")
+        host, port = start_host(tqdb, folder, interval, cache_kb=64)  # 6: a flush every tenth of a second
+        guests = [start_guest(tqdb, folder, port, "G%d" % g, "deadline:600", "fill:%02X:0:100000" % g)
+                  for g in range(1, GUESTS + 1)]
+        time.sleep(rng.uniform(*pause))
+        host.send_signal(signal.SIGKILL)
+        host.wait()
+        killed = time.monotonic() * 1000
+        for g, guest in enumerate(guests, 1):
+            try:
+                code = guest.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                guest.kill()
+                fail("trial %d: guest G%d still waits 20 s after its host was killed" % (trial, g))
+            err = open(os.path.join(folder, "G%d.err" % g)).read()
+            if code == 0 or LOST not in err:
+                fail("trial %d: guest G%d ended %d without the network error: %s" % (trial, g, code, err))
+        flushes = [int(m) for m in re.findall(r"^flushed (\d+)$", open(os.path.join(folder, "host.out")).read(), re.M)]
+        if not flushes:
+            fail("trial %d: the host never flushed" % trial)
+        last_flush = max(flushes)
+        journal = path + "-journal"
+        saved = (os.path.getsize(journal) - 32) // 1032 if os.path.exists(journal) else 0
+        before = (digest(path), digest(journal))
+        entries = walk(tqdb, path)
+        for command in ("verify", "info"):
+            done = run([tqdb, command, path])
+            if done.returncode != 0:
+                fail("trial %d: %s of the file the crash left: %s" % (trial, command, done.stderr))
+        if (digest(path), digest(journal)) != before:
+            fail("trial %d: the read-only walk, verify or info changed the file or its journal" % trial)
+        acknowledged = kept = 0
+        for g in range(1, GUESTS + 1):
+            segment = "%02X" % g
+            stored = []
+            for line in open(os.path.join(folder, "G%d.out" % g)):
+                match = re.match(r"^stored %s/([0-9A-F]{8}) (\d+)$" % segment, line)
+                if not match:
+                    fail("trial %d: G%d printed %r" % (trial, g, line))
+                stored.append((match.group(1), int(match.group(2))))
+            if stored and stored[-1][1] > killed + 1:
+                fail("trial %d: G%d reported a store after its host was killed" % (trial, g))
+            for number, when in stored:
+                if when < last_flush:
+                    acknowledged += 1
+                    key = segment + "/" + number
+                    if entries.get(key) != value_of(number):
+                        fail("trial %d: %s, acknowledged before the last flush, reads %r" %
+                             (trial, key, entries.get(key)))
+            # At most the one value in flight at the kill was sent without its acknowledgement.
+            sent = {n for n, _ in stored}
+            sent.add(spread(len(stored)))
+            for key, value in entries.items():
+                if key.startswith(segment + "/") and key != segment + "/":
+                    number = key[len(segment) + 1:]
+                    if number not in sent or value != value_of(number):
+                        fail("trial %d: %s=%s was never sent" % (trial, key, value))
+                    kept += 1
+        checked = run([tqdb, "check", path])
+        if checked.returncode != 0 or not checked.stdout.startswith("sound"):
+            fail("trial %d: check: %s%s" % (trial, checked.stdout, checked.stderr))
+        # A writer then rolls the file back from the journal: it sees what the reader saw.
+        if run([tqdb, "put", path, "7F", "00"]).returncode != 0:
+            fail("trial %d: a writer could not open the file the crash left" % trial)
+        rolled = walk(tqdb, path)
+        rolled.pop("7F", None)
+        if rolled != entries or os.path.exists(journal):
+            fail("trial %d: the writer's roll-back differs from the reader's view" % trial)
+        print("host kill %d: %d flushes, %d values acknowledged before the last, %d in the file, "
+              "%d blocks read from the journal" % (trial, len(flushes), acknowledged, kept, max(saved, 0)))
+        return saved > 0
+
+
+def guest_kills(tqdb, kills, rng):
+    count = 1500
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "S.TQ5")
+        if run([tqdb, "create", path]).returncode != 0:
+            fail("create")
+        host, port = start_host(tqdb, folder, 30)
+        steady = [start_guest(tqdb, folder, port, "G%d" % g, "deadline:600", "fill:%02X:0:%X" % (g, count))
+                  for g in range(1, 4)]
+        started = time.monotonic()
+        for kill in range(kills):
+            victim = start_guest(tqdb, folder, port, "K", "fill:0A:%X:100000" % (kill * 0x1000))
+            time.sleep(rng.uniform(0.02, 0.15))
+            victim.send_signal(signal.SIGKILL)
+            victim.wait()
+        for g, guest in enumerate(steady, 1):
+            try:
+                code = guest.wait(timeout=max(1.0, started + 60 - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                guest.kill()
+                fail("guest G%d did not finish within its deadline" % g)
+            if code != 0:
+                fail("guest G%d failed: %s" % (g, open(os.path.join(folder, "G%d.err" % g)).read()))
+        os.remove(os.path.join(folder, "port"))
+        try:
+            if host.wait(timeout=20) != 0:
+                fail("the host failed: " + open(os.path.join(folder, "host.out")).read())
+        except subprocess.TimeoutExpired:
+            host.kill()
+            fail("the host did not end")
+        entries = walk(tqdb, path)
+        for g in range(1, 4):
+            for n in range(count):
+                key = "%02X/%s" % (g, spread(n))
+                if entries.get(key) != value_of(spread(n)):
+                    fail("%s reads %r" % (key, entries.get(key)))
+        checked = run([tqdb, "check", path])
+        if checked.returncode != 0:
+            fail("check: " + checked.stderr)
+        print("guest kills: %d killed, three guests stored %d values each in %.1f s" %
+              (kills, count, time.monotonic() - started))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tqdb", required=True)
+    parser.add_argument("--host-kills", type=int, default=3)
+    parser.add_argument("--guest-kills", type=int, default=8)
+    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--engine-timing", action="store_true")
+    args = parser.parse_args()
+    seed = args.seed if args.seed is not None else random.randrange(1 << 30)
+    print("seed %d" % seed)
+    rng = random.Random(seed)
+    journals = sum(host_kill(args.tqdb, trial, rng) for trial in range(1, args.host_kills + 1))
+    if args.host_kills and not journals:
+        fail("no kill left a journal for the readers to read through")
+    if args.engine_timing:
+        host_kill(args.tqdb, args.host_kills + 1, rng, interval=0, pause=(17, 20))
+    if args.guest_kills:
+        guest_kills(args.tqdb, args.guest_kills, rng)
+    print("tqdb_sharing_crash: all passed")
+
+
+if __name__ == "__main__":
+    main()
