@@ -5,16 +5,19 @@
 // are no number), positions across files (3 and 2 sheets give menu items
 // 0xA800 to 0xA804 and the fifth is the second file's second, with a file
 // that does not load between them and an unnamed sheet before them), and a
-// definition read from a fixture taken through the set-up page's rules.
+// definition read from a fixture taken through the set-up page's rules;
+// the folder and pattern the resources name find the shipped sheets.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "definition_file_list.h"
 #include "label_definitions_model.h"
 #include "label_setup.h"
 #include "labels_file.h"
 #include "tests/label_page.h"
+#include "xresource.h"
 
 namespace tabulo::assistant {
 namespace {
@@ -174,6 +177,23 @@ TEST(LabelsFile, FixtureSheetsThroughThePage) {
     EXPECT_EQ(record.leftOffset, c.leftOffset) << c.position;
     EXPECT_EQ(settings.margins[kMarginLeft], c.settingsLeft) << c.position;
   }
+}
+
+// The folder and pattern the resources name find the shipped sheets where
+// they are kept (and installed, cmake/Install.cmake: the same folder name).
+TEST(LabelsFile, ResourcesNameTheShippedFolderAndPattern) {
+  unsigned char folder[256] = {}, pattern[256] = {};
+  XGetIndString(folder, kDefinitionFolderList, kLabelsFolderItem + 1);
+  XGetIndString(pattern, kDefinitionFolderList, kLabelPatternItem + 1);
+  const std::string folderName(reinterpret_cast<char*>(folder + 1), folder[0]);
+  ASSERT_EQ(folderName, "Labels");
+  LabelDefinitionsModel model(std::string(TABULO_SOURCE_DIR) + "/app/assistant/" + folderName + "/",
+                              std::string(reinterpret_cast<char*>(pattern + 1), pattern[0]));
+  RecordedMenu menu;
+  ASSERT_TRUE(model.FillLabelMenu(&menu));
+  EXPECT_EQ(model.GetLabelCount(), 15);
+  EXPECT_EQ(menu.items.back().command, 0xA80Eu);
+  EXPECT_EQ(menu.items.back().text, "A4 full sheet (297 x 210 mm)");
 }
 
 }  // namespace
