@@ -25,6 +25,8 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+from dump_compare import compare_lines
+
 INCHES_PER_CM = 0.39370078740157477
 RESOLUTION = 72
 UNPRINTABLE = 18  # on every side; the paper's rectangle begins 18 points above and left of the printable area
@@ -196,12 +198,7 @@ def main():
         if len(want) < 3:
             print(f"FAIL: {folder}: Python found no sheets to compare")
             failures += 1
-        for index in range(max(len(got), len(want))):
-            g = got[index] if index < len(got) else "<none>"
-            w = want[index] if index < len(want) else "<none>"
-            if g != w:
-                print(f"FAIL: {folder} line {index}: dumped {g!r}, Python expects {w!r}")
-                failures += 1
+        failures += compare_lines(got, want, folder)
         print(f"{folder}: {len(want)} lines compared, {sum(1 for l in want if ' read 1' in l)} sheets read")
     sys.exit(1 if failures else 0)
 
