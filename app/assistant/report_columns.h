@@ -11,6 +11,7 @@
 // placed, though the position still moves on past it.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,16 @@ struct ReportField {
 // 120 for a text field, 75 for others, 0 for a field that does not resolve.
 int16_t ReportColumnWidth(const ReportField& field);
 
-// One object a build places: at h, on a line of the part (0 the first).
+constexpr int16_t kReportRuleWidth = 75;
+
+// One object a build places: a field at h, on a line of the part (0 the
+// first), or a rule drawn over the first line of a column.
 struct ReportPlacement {
   std::string field;
   int16_t h = 0;
   int16_t width = 0;
   int16_t line = 0;
+  bool rule = false;
 };
 
 class ReportColumnMap {
@@ -55,10 +60,11 @@ class ReportColumnMap {
   // A summary under the column that shows the field it summarises, on the
   // column's next line; without such a column at the next free column.
   // Appends what was placed; false when nothing could be (beyond 7880).
-  bool PlaceUnder(const std::string& summarised, const ReportField& summary, std::vector<ReportPlacement>* placed);
+  bool PlaceUnder(const std::string& summarised, const ReportField& summary, bool withRule,
+                  std::vector<ReportPlacement>* placed);
   // A summary in a report without body columns: at the left edge its field
   // was given before, else at the next free column, which it then keeps.
-  bool PlaceAtStored(const ReportField& summary, std::vector<ReportPlacement>* placed);
+  bool PlaceAtStored(const ReportField& summary, bool withRule, std::vector<ReportPlacement>* placed);
   // The most lines stacked under one column (at least 1); all back to 0.
   int16_t MaxLinesAndReset();
 
@@ -75,9 +81,10 @@ class ReportColumnMap {
   int16_t nextFree_ = 0;
 };
 
-// Places one field at h, moving h past it; false (nothing placed) beyond
-// 7880. A field that does not resolve places nothing and answers true.
-bool PlaceReportField(const ReportField& field, int16_t width, int16_t line, int16_t* h,
+// Places one field at h (a rule over it first when asked and on line 0),
+// moving h past it; false (nothing placed) beyond 7880. A field that does
+// not resolve places nothing and answers true.
+bool PlaceReportField(const ReportField& field, int16_t width, int16_t line, bool withRule, int16_t* h,
                       std::vector<ReportPlacement>* placed);
 
 // One group of a grouped report: its break field and the summaries shown
@@ -107,5 +114,16 @@ struct ReportPart {
 // columns; (row gap + row height) x lines + 2 high.
 std::vector<ReportPart> SubSummaryParts(uint8_t partType, const std::vector<ReportGroup>& groups, int16_t breakWidth,
                                         bool hasColumns, int16_t rowHeight, int16_t rowGap, ReportColumnMap* map);
+
+// Report kinds 12 and 13 have grand summaries; 11 (sub-totals only) none.
+bool ReportHasGrandSummaries(uint8_t reportKind);
+
+// The grand summary part (type 2 leading, 6 trailing) of a report with
+// totals: its summaries placed as in the sub-summaries, a rule over each in
+// the trailing one; none when nothing was placed. A rule makes the part
+// its pen size higher: (row height + row gap) x lines + pen size + 2.
+std::optional<ReportPart> GrandSummaryPart(uint8_t partType, const std::vector<ReportSummary>& summaries,
+                                           bool hasColumns, int16_t rowHeight, int16_t rowGap, int16_t penSize,
+                                           ReportColumnMap* map);
 
 }  // namespace tabulo::assistant

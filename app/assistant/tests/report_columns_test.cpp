@@ -3,7 +3,8 @@
 // ones innermost first at 20, 10, 0; two summaries of one field stack under
 // its column in a part (1 + row height) x 2 + 2 high; a summary of a field
 // that is no column goes to the next free column; nothing starts right of
-// 7880 points.
+// 7880 points; grand summaries only in kinds 12 and 13, the trailing one
+// with a rule over each summary and the rule's pen size in its height.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,22 +73,43 @@ TEST(ReportColumns, NothingStartsRightOfTheLimit) {
   ReportColumnMap map;
   map.Build(wide, 0);
   std::vector<ReportPlacement> placed;
-  EXPECT_TRUE(map.PlaceUnder("W65", Number("Early"), &placed));   // 65 x 121 = 7865
-  EXPECT_FALSE(map.PlaceUnder("W66", Number("Late"), &placed));   // 7986
-  EXPECT_FALSE(map.PlaceUnder("None", Number("Later"), &placed));
+  EXPECT_TRUE(map.PlaceUnder("W65", Number("Early"), false, &placed));   // 65 x 121 = 7865
+  EXPECT_FALSE(map.PlaceUnder("W66", Number("Late"), false, &placed));   // 7986
+  EXPECT_FALSE(map.PlaceUnder("None", Number("Later"), false, &placed));
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_EQ(placed[0].h, 7865);
   // Without body columns a field keeps the column it was first given.
   ReportColumnMap none;
   none.StartAfterGroups(2);
   std::vector<ReportPlacement> stored;
-  ASSERT_TRUE(none.PlaceAtStored(Number("Total"), &stored));
-  ASSERT_TRUE(none.PlaceAtStored(Number("Count"), &stored));
-  ASSERT_TRUE(none.PlaceAtStored(Number("Total"), &stored));
+  ASSERT_TRUE(none.PlaceAtStored(Number("Total"), false, &stored));
+  ASSERT_TRUE(none.PlaceAtStored(Number("Count"), false, &stored));
+  ASSERT_TRUE(none.PlaceAtStored(Number("Total"), false, &stored));
   EXPECT_EQ(stored[0].h, 131);
   EXPECT_EQ(stored[1].h, 207);
   EXPECT_EQ(stored[2].h, 131);
   EXPECT_EQ(ReportColumnWidth(ReportField{"Gone", false, true}), 0);
+}
+
+TEST(ReportColumns, GrandSummaries) {
+  EXPECT_FALSE(ReportHasGrandSummaries(11));
+  EXPECT_TRUE(ReportHasGrandSummaries(12));
+  EXPECT_TRUE(ReportHasGrandSummaries(13));
+  ReportColumnMap map;
+  map.Build({Text("Customer"), Number("Amount")}, 1);
+  const std::vector<ReportSummary> totals = {{Number("Total"), "Amount"}, {Number("Count"), "Amount"}};
+  const std::optional<ReportPart> trailing = GrandSummaryPart(6, totals, true, 17, 1, 2, &map);
+  ASSERT_TRUE(trailing.has_value());
+  EXPECT_EQ(trailing->lines, 2);
+  EXPECT_EQ(trailing->height, (17 + 1) * 2 + 2 + 2);
+  ASSERT_EQ(trailing->placed.size(), 3u);  // one rule, over the first line only
+  EXPECT_TRUE(trailing->placed[0].rule);
+  EXPECT_EQ(trailing->placed[0].h, 242);
+  EXPECT_EQ(trailing->placed[0].width, kReportRuleWidth);
+  const std::optional<ReportPart> leading = GrandSummaryPart(2, totals, true, 17, 1, 2, &map);
+  ASSERT_TRUE(leading.has_value());
+  EXPECT_EQ(leading->height, (17 + 1) * 2 + 2);
+  EXPECT_FALSE(GrandSummaryPart(2, {}, true, 17, 1, 2, &map).has_value());
 }
 
 }  // namespace
