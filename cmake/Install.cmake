@@ -18,6 +18,7 @@
 #   CDLAUNCH.EXE           the CD launcher (not its test build)
 #   Sample.TQ5             the sample database a new user opens
 #   Themes/Themes.xml      the layout themes the assistant lists
+#   Labels/InchSheets.xml, Labels/MetricSheets.xml  the label sheets the assistant lists
 # The kernel's thunk services (THUNKSVC) stand in for a part of the system
 # and are not shipped.
 if(NOT TABULO_WINDOWS)
@@ -32,6 +33,8 @@ install(PROGRAMS $<TARGET_FILE:QVTCP32> $<TARGET_FILE:QVIPX32> $<TARGET_FILE:web
 install(PROGRAMS $<TARGET_FILE:qvqvp50> DESTINATION ODBC)
 install(FILES /usr/share/dict/american-english DESTINATION Dictionaries RENAME English.dic)
 install(FILES ${CMAKE_BINARY_DIR}/app/Sample.TQ5 DESTINATION .)
-# The layout themes, in the folder string list 1660 names
-# (platform/resources/assistant_resources.rc).
+# The layout themes and the label sheets, in the folders string list 1660
+# names (platform/resources/assistant_resources.rc).
 install(FILES ${CMAKE_SOURCE_DIR}/app/assistant/Themes/Themes.xml DESTINATION Themes)
+install(FILES ${CMAKE_SOURCE_DIR}/app/assistant/Labels/InchSheets.xml ${CMAKE_SOURCE_DIR}/app/assistant/Labels/MetricSheets.xml
+        DESTINATION Labels)

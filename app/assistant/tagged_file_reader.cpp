@@ -128,6 +128,30 @@ int32_t TaggedFileReader::SelectElement(int32_t position) {
   return selected_ ? 1 : -1;
 }
 
+int32_t TaggedFileReader::CountMatchingElements(const ElementFilter& matches) {
+  if (!EnsureLoaded()) return -1;
+  const int32_t count = ChildCountOf(root_.get());
+  if (count < 0) return -1;
+  int32_t found = 0;
+  for (int32_t position = 0; position < count; ++position) {
+    std::shared_ptr<TaggedElement> child = ChildOf(root_.get(), position);
+    if (child && matches(child.get())) ++found;
+  }
+  return found;
+}
+
+int32_t TaggedFileReader::SelectMatchingElement(int32_t matchPosition, const ElementFilter& matches) {
+  if (!EnsureLoaded() || matchPosition < 0) return -1;
+  const int32_t count = ChildCountOf(root_.get());
+  int32_t seen = 0;
+  for (int32_t position = 0; position < count; ++position) {
+    std::shared_ptr<TaggedElement> child = ChildOf(root_.get(), position);
+    if (!child || !matches(child.get())) continue;
+    if (seen++ == matchPosition) return SelectElement(position);
+  }
+  return -1;
+}
+
 std::shared_ptr<TaggedElement> TaggedFileReader::FindChildElement(TaggedElement* element, const std::string& tag) {
   const int32_t count = ChildCountOf(element);
   for (int32_t position = 0; position < count; ++position) {

@@ -9,6 +9,7 @@
 // cut to 255 characters, the most any field it goes into holds.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,12 @@ class TaggedFileReader {
  protected:
   void CreateParser();
   int32_t CheckLoaded();
+  // The root children a derived reader numbers its items by.
+  using ElementFilter = std::function<bool(TaggedElement*)>;
+  // How many root children pass the filter; -1 unread.
+  int32_t CountMatchingElements(const ElementFilter& matches);
+  // Selects the root child at a position among those that pass the filter.
+  int32_t SelectMatchingElement(int32_t matchPosition, const ElementFilter& matches);
   TaggedElement* Root() const { return root_.get(); }
 
  private:

@@ -227,15 +227,7 @@ int32_t ThemeElementReader::ReadSummary(ThemeSummary* summary) {
 // One file.
 
 int32_t ThemesFileReader::SelectTheme(int32_t themePosition) {
-  if (!EnsureLoaded() || themePosition < 0) return -1;
-  const int32_t count = ChildCountOf(Root());
-  int32_t seen = 0;
-  for (int32_t position = 0; position < count; ++position) {
-    std::shared_ptr<TaggedElement> child = ChildOf(Root(), position);
-    if (!child || TagNameOf(child.get()) != kThemeTag) continue;
-    if (seen++ == themePosition) return SelectElement(position);
-  }
-  return -1;
+  return SelectMatchingElement(themePosition, [](TaggedElement* child) { return TagNameOf(child) == kThemeTag; });
 }
 
 int32_t ThemesFileReader::ReadAllSummaries(std::vector<ThemeSummary>* summaries, ThemeDocument* document) {

@@ -1,14 +1,16 @@
 // The definition file list in both builds: a folder's files matching a
 // pattern in name order, items located across files by their per-file
-// counts, and what the build's own parser makes of the shipped themes (read
-// natively; in the Windows build no parser is registered yet, so the list
-// finds the file but no themes, as with an unregistered component).
+// counts, and what the build's own parser makes of the shipped themes and
+// label sheets (read natively; in the Windows build no parser is registered
+// yet, so the lists find the files but nothing in them, as with an
+// unregistered component).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "definition_file_list.h"
+#include "labels_file.h"
 #include "themes_file.h"
 
 namespace tabulo::assistant {
@@ -65,6 +67,24 @@ TEST(DefinitionFileList, TheBuildsParserOnTheShippedThemes) {
 #else
   EXPECT_TRUE(list.CollectNames(&names));
   EXPECT_EQ(names.size(), 4u);
+#endif
+}
+
+TEST(DefinitionFileList, TheBuildsParserOnTheShippedLabelSheets) {
+  LabelsFileList list(std::string(TABULO_SOURCE_DIR) + "/app/assistant/Labels/", "*.xml");
+  ASSERT_EQ(list.fileCount(), 2);
+  EXPECT_NE(list.files()[0].find("InchSheets.xml"), std::string::npos);
+  std::vector<std::string> names;
+  LabelDefinition sheet;
+#ifdef _WIN32
+  EXPECT_FALSE(list.CollectNames(&names));
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(list.ReadLabel(0, &sheet), -1);
+#else
+  EXPECT_TRUE(list.CollectNames(&names));
+  EXPECT_EQ(names.size(), 15u);
+  ASSERT_EQ(list.ReadLabel(9, &sheet), 1);  // the first metric sheet
+  EXPECT_EQ(sheet.unit, 1);
 #endif
 }
 
