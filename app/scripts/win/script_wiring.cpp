@@ -37,6 +37,7 @@
 #include "sort_records_dlg.h"
 #include "status_area.h"
 #include "step_calc.h"
+#include "step_kept_settings.h"
 #include "stored_steps.h"
 #include "subsystem_seams.h"
 #include "xresource.h"
@@ -307,15 +308,9 @@ int16_t ProgramScriptHost::SetField(shell::DocRecord* window, ScriptStep& step, 
 // (3001); the find then runs from find mode and leaves it.
 int16_t ProgramScriptHost::PerformFind(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine) {
   core::DocRecord* document = &window->core;
-  if ((step.flags() & scripts::kStepKeptSettings) && engine.state().lastError != scripts::kRunAgain) {
-    core::StoreKey kept;
-    core::KeyJoin3(kept, core::KeyOfByte(17), core::KeyOfByte(5), engine.state().id.data());
-    core::KeyAppend(kept, core::KeyOfByte(6));
-    core::StoreDelete(document->stateSlot, core::KeyOfByte(6));
-    if (!core::StoreCopyTree(engine.state().scriptDocument->mainSlot, kept, document->stateSlot, core::KeyOfByte(6),
-                             false))
-      return scripts::kCommandNotEnabled;
-  }
+  if ((step.flags() & scripts::kStepKeptSettings) && engine.state().lastError != scripts::kRunAgain &&
+      !scripts::RestoreKeptFindRequests(engine.state().scriptDocument, engine.state().id, document))
+    return scripts::kCommandNotEnabled;
   if (window->mode != shell::kFindMode && !SetDocWindowMode(window, shell::kFindMode)) return scripts::kCommandNotEnabled;
   const int16_t code = browse::PerformFind(window);
   LogEvent("script find code %d found %u", code, unsigned(document->foundCount));
