@@ -11,6 +11,7 @@
 #include "error_alerts.h"
 #include "export_records_step.h"
 #include "find/find_requests.h"
+#include "save_copy.h"
 #include "step_kept_settings.h"
 #include "key_schema.h"
 #include "relations/relationships.h"
@@ -63,7 +64,8 @@ void PrintStoredSteps(DocRecord* document, const ScriptId& id) {
 static_assert(tabulo::shell::kExportLossCode == tabulo::exchange::kExportLossAlert);
 
 constexpr uint8_t kPerformFindStep = 28;
-constexpr int16_t kNoRecordsFound = 401;
+constexpr int16_t kNoRecordsFound = 401, kFileMissing = 100;
+constexpr uint16_t kSaveACopyCommand = 0xC048;
 
 // The program's alerts as lines: "shown TEMPLATE ^0".
 class PrintedAlertHost : public tabulo::shell::AlertHost {
@@ -94,8 +96,8 @@ class StepExportAlerts : public tabulo::exchange::ExchangeAlerts {
   tabulo::shell::ErrorAlerts& alerts_;
 };
 
-// Control steps, Perform Find and Export Records run; the others are listed
-// only.
+// Control steps, Perform Find, Export Records and Save a Copy run; the
+// others are listed only.
 class TraceHost : public tabulo::scripts::ScriptHost {
  public:
   DocRecord* document = nullptr;
@@ -111,7 +113,50 @@ class TraceHost : public tabulo::scripts::ScriptHost {
   bool IsDocumentOpen(DocRecord* asked, bool) override { return asked == document; }
   int16_t RunMenuCommand(DocRecord* target, uint16_t command, ScriptStep& step) override {
     if (command == tabulo::scripts::kExportRecordsCommand) return ExportRecords(target, step);
+    if (command == kSaveACopyCommand) return SaveACopy(target, step);
     return NextResult(step.code());
+  }
+  // Save a Copy: the file the step's reference names (a step without one is
+  // cancelled, 1), replaced when it is there, made of the kind in byte 7
+  // (compacted, rebuilt, clone); its error through the alert function.
+  int16_t SaveACopy(DocRecord* target, ScriptStep& step) {
+    NoteStep(step);
+    std::string name;
+    const uint8_t* reference = step.record.data() + 22;
+    if (!(step.flags() & tabulo::scripts::kStepOtherFile)) {
+      errorAlerts_.ShowErrorAlert(tabulo::scripts::kStepCancelled);
+      return script_.lastError;
+    }
+    if (reference[0] == 0 || reference[0] > 5) return tabulo::scripts::kStepDamaged;
+    if (!ResolveFileReference(engine->state().scriptDocument, reference, &name) || name.empty()) return kFileMissing;
+    const std::string folder = FolderOf(path);
+    const uint8_t kind = step.record[7] < 3 ? step.record[7] : uint8_t(tabulo::documents::kCopyCompacted);
+    // The specification of a file beside this one, whichever separator the
+    // path has.
+    QVFS spec{};
+    if (name.size() > 255 || folder.size() >= sizeof spec.folder || name.find_first_of("/\\") != std::string::npos)
+      return kFileMissing;
+    spec.nameLength = uint8_t(name.size());
+    std::memcpy(spec.name, name.data(), name.size());
+    std::memcpy(spec.folder, folder.data(), folder.size());
+    std::remove((folder + name).c_str());
+    const tabulo::documents::CopySource source{target->mainSlot, true, 0};
+    const tabulo::documents::CopyOutcome outcome = tabulo::documents::MakeCopy(source, kind, &spec, [] { return true; });
+    std::printf("copy %d %s %s\n", int(kind), outcome.completed ? "made" : "not-made", name.c_str());
+    if (outcome.error != 0) {
+      errorAlerts_.SetAlertParamTexts(name);
+      errorAlerts_.ShowErrorAlert(outcome.error);
+    }
+    return script_.lastError;
+  }
+  // What the alert function reads of the step and the running script.
+  void NoteStep(const ScriptStep& step) {
+    script_.scriptRunning = true;
+    script_.errorCapture = engine->state().errorCapture;
+    script_.userAbortAllowed = !engine->state().userAbortOff;
+    script_.stepCode = step.code();
+    script_.stepOptions = step.flags();
+    script_.lastError = 0;
   }
   // The step's export over the document's found set, its alerts through
   // the alert function with the running script's capture: the error it
@@ -127,12 +172,7 @@ class TraceHost : public tabulo::scripts::ScriptHost {
     if (int16_t damaged = tabulo::scripts::ReadExportStep(engine->state().scriptDocument, engine->state().id, step,
                                                             target, resolve, &settings))
       return damaged;
-    script_.scriptRunning = true;
-    script_.errorCapture = engine->state().errorCapture;
-    script_.userAbortAllowed = !engine->state().userAbortOff;
-    script_.stepCode = step.code();
-    script_.stepOptions = step.flags();
-    script_.lastError = 0;
+    NoteStep(step);
     StepExportAlerts alerts(errorAlerts_);
     tabulo::exchange::ExportJob job;
     job.script = &settings;

@@ -20,6 +20,7 @@
 #include "command_wiring.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
+#include "export_records_step.h"
 #include "find_commands.h"
 #include "key_schema.h"
 #include "storage_facade.h"
@@ -48,7 +49,7 @@ namespace {
 using scripts::ScriptStep;
 
 constexpr int16_t kFieldMissing = 102;
-constexpr uint8_t kGoToFieldAgainStep = 75;
+constexpr uint8_t kGoToFieldAgainStep = 75, kSaveACopyStep = 37, kCopyKinds = 3;
 constexpr uint32_t kSelectWholeContent = 0x1000;
 
 shell::DocRecord* WindowOf(core::DocRecord* document) {
@@ -67,6 +68,7 @@ class ScriptCalcEnvironment : public core::CalcEnvironment {
 
 // The one engine's run state (the engine is made after its host).
 const scripts::ScriptRunState& RunState();
+void NoteRunningStep(const ScriptStep& step);
 
 class ProgramScriptHost : public scripts::ScriptHost {
  public:
@@ -99,8 +101,8 @@ class ProgramScriptHost : public scripts::ScriptHost {
     if (step.flags() & scripts::kStepFieldOption) {
       if (const int16_t code = GoToField(window, step)) return code;
     }
-    ScriptErrors().stepCode = step.code();
-    ScriptErrors().stepOptions = step.flags();
+    NoteRunningStep(step);
+    if (command == scripts::kExportRecordsCommand) return ExportRecords(window, command, step);
     const bool ran = DoMenuCommand(AfxGetApp(), window, command, false);
     LogEvent("script command %04X step %d %s", command, step.code(), ran ? "ran" : "not enabled");
     return ran ? 0 : scripts::kCommandNotEnabled;
@@ -145,6 +147,7 @@ class ProgramScriptHost : public scripts::ScriptHost {
   int16_t GoToField(shell::DocRecord* window, ScriptStep& step);
   int16_t SetField(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
   int16_t PerformFind(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
+  int16_t ExportRecords(shell::DocRecord* window, uint16_t command, ScriptStep& step);
 };
 
 scripts::StoredScriptSteps gSteps;
@@ -317,6 +320,51 @@ int16_t ProgramScriptHost::PerformFind(shell::DocRecord* window, ScriptStep& ste
   return code;
 }
 
+// What the commands read of the step they run for: its code and options,
+// the running document and the reference of the file the step names (flag
+// 0x08), and for Save a Copy the kind of copy kept in byte 7.
+void NoteRunningStep(const ScriptStep& step) {
+  shell::ScriptErrorState& script = ScriptErrors();
+  script.stepCode = step.code();
+  script.stepOptions = step.flags();
+  script.runningDocument = RunState().scriptDocument;
+  std::memset(script.stepFileRef, 0, sizeof script.stepFileRef);
+  const uint8_t* reference = step.record.data() + 22;
+  if ((step.flags() & scripts::kStepOtherFile) && reference[0] < sizeof script.stepFileRef)
+    std::memcpy(script.stepFileRef, reference, size_t(reference[0]) + 1);
+  // A stored kind outside the three (compacted, rebuilt, clone) is outside
+  // input: the compacted copy is made.
+  const uint8_t kind = step.record[7];
+  script.stepCopyKind = step.code() == kSaveACopyStep && kind < kCopyKinds ? kind : uint8_t(0);
+}
+
+// The Export Records step's settings while its command runs.
+exchange::ExportScriptStep gExportStep;
+bool gExportStepRunning = false;
+
+// Export Records: the command over the step's file, type and kept settings
+// (the file its reference names, found as a copy's is); its alerts follow
+// the script's error capture, and the error they record (the loss report
+// under capture) is the step's.
+int16_t ProgramScriptHost::ExportRecords(shell::DocRecord* window, uint16_t command, ScriptStep& step) {
+  const scripts::ScriptRunState& state = RunState();
+  shell::ScriptErrorState& script = ScriptErrors();
+  const auto resolve = [](const uint8_t*, std::string* path) { return ResolveStepFilePath(true, path); };
+  if (const int16_t code =
+          scripts::ReadExportStep(state.scriptDocument, state.id, step, &window->core, resolve, &gExportStep))
+    return code;
+  const bool capturedBefore = script.errorCapture;
+  script.errorCapture = capturedBefore || state.errorCapture;
+  script.lastError = 0;
+  gExportStepRunning = true;
+  const bool ran = DoMenuCommand(AfxGetApp(), window, command, false);
+  gExportStepRunning = false;
+  script.errorCapture = capturedBefore;
+  const int16_t recorded = script.lastError;
+  LogEvent("script export %s error %d", ran ? "ran" : "not enabled", int(recorded));
+  return ran ? recorded : scripts::kCommandNotEnabled;
+}
+
 int16_t ProgramScriptHost::RunStepHandler(core::DocRecord* document, ScriptStep& step, scripts::ScriptEngine& engine) {
   shell::DocRecord* window = WindowOf(document);
   if (window == nullptr) return scripts::kStepCancelled;
@@ -340,6 +388,7 @@ int16_t ProgramScriptHost::RunStepHandler(core::DocRecord* document, ScriptStep&
 }  // namespace
 
 bool ScriptRunning() { return gEngine.running(); }
+const exchange::ExportScriptStep* RunningExportStep() { return gExportStepRunning ? &gExportStep : nullptr; }
 bool ScriptPaused() { return gEngine.paused(); }
 void HaltScript() { gEngine.HaltScript(); }
 shell::DocRecord* PausedScriptWindow() { return gEngine.paused() ? WindowOf(gEngine.state().scriptDocument) : nullptr; }
