@@ -21,9 +21,10 @@ Checked:
 - a lossless export leaves the last error 0 and shows nothing;
 - the kept character set reaches the export: tab-separated text in DOS code
   page 437 equals `tqdb export --charset 3` and differs from Windows text;
-- outside input: a step whose option block is not a four-character type
-  gives 5 and writes nothing; a step without its own file is cancelled (1,
-  alert 2514) and the script stops.
+- outside input: a step whose option block is not a four-character type,
+  a kept order entry that is no packed field reference and a kept setting
+  of the wrong length give 5 and write nothing; a step without its own file
+  is cancelled (1, alert 2514) and the script stops.
 Run: export_step_test.py --tqdb TQDB
 """
 import argparse
@@ -125,6 +126,7 @@ def main():
             ("Dos", ["step 28 0x40 finds=Amount=>20", "step 36 0x68 file=out.txt block=0454414253 exports=Name,Notes exportformat=TABS,3,0", "step 89 0"]),
             ("Damaged", ["step 36 0x68 file=bad.dbf block=03444246 exports=Name", "step 89 0"]),
             ("Asking", ["step 36 0x60 exports=Name", "step 89 0"]),
+            ("Kept", ["step 36 0x68 file=kept.dbf block=0444424620 exports=Name exportformat=DBF%20,1,0", "step 89 0"]),
         ])
         check_kept_settings(tqdb, path)
         out = os.path.join(folder, "out.dbf")
@@ -173,6 +175,22 @@ def main():
 
         lines = trace(tqdb, path, "Asking")
         assert step_lines(lines) == [(0, 36, 1, 0)] and "alert 2514 error 1 code 36" in lines, lines
+
+        # Damaged kept settings (`tqdb put` over sound ones): an order entry
+        # that is no packed reference, a setting of the wrong length.
+        listing = run(tqdb, "scripts", path).splitlines()
+        kept_id = bytes.fromhex(next(l.split()[4] for l in listing if l.split()[2:3] == ["Kept"]))
+        kept = "11/05/" + kept_id[2:2 + kept_id[1]].hex().upper()
+        name_key = next(l.split()[1] for l in run(tqdb, "fields", path).splitlines() if l.split()[2:3] == ["Name"])
+        for key, bad, sound in [("/0C/01/0001", "41", "00" + name_key), ("/02/0F", "0600444246", "06004442462001")]:
+            run(tqdb, "put", path, kept + key, bad)
+            lines = trace(tqdb, path, "Kept")
+            assert step_lines(lines) == [(0, 36, 5, 0), (1, 89, 0, 5)], (key, lines)
+            assert not os.path.exists(os.path.join(folder, "kept.dbf")), key
+            run(tqdb, "put", path, kept + key, sound)
+        lines = trace(tqdb, path, "Kept")
+        assert step_lines(lines) == [(0, 36, 0, 0), (1, 89, 0, 0)], lines
+        assert [r["NAME"] for r in dbfread.DBF(os.path.join(folder, "kept.dbf"))] == ["Cy"]
     print("export step: capture, shown, whole, kept character set, damaged and asking steps agree")
 
 
