@@ -179,12 +179,19 @@ void CoreExportSource::EndProgress() {
   progress_ = nullptr;
 }
 
+void CoreExportSource::RestoreScriptOrder(const ExportFormatSetting& setting, const std::vector<std::string>& order) {
+  if (!order.empty() && PutExportOrder(document_, order) != kEngineNoErr) restoreFailed_ = true;
+  if (PutExportFormatSetting(document_, setting) != kEngineNoErr) restoreFailed_ = true;
+}
+
 ExportOrderState CoreExportSource::LoadFields(std::vector<ExportFieldSpec>* fields, int16_t* groupByLevel,
                                               int* relationCount) {
   fields->clear();
   fields_.clear();
   relations_.clear();
   *groupByLevel = 0;
+  *relationCount = 0;
+  if (restoreFailed_) return ExportOrderState::kNeverStored;
   // The group-by level: the deepest sort level of the chosen fields.
   std::vector<std::string> groupBy;
   if (document_->sortState != 0 && ReadList(document_, kGroupByNode, &groupBy)) {

@@ -57,6 +57,9 @@ class CoreExportSource : public ExportSource {
   void UseLayout(int16_t layoutSlot, const uint8_t* layoutKey);
   std::string LayoutStyle(int field) override;
   std::string FormatByStyle(int field, const std::string& style, const std::string& value) override;
+  // The step's kept order (when it keeps one) and setting replace the
+  // document's; an order the disk refused leaves nothing to export.
+  void RestoreScriptOrder(const ExportFormatSetting& setting, const std::vector<std::string>& order) override;
 
  private:
   struct ResolvedField;
@@ -68,7 +71,7 @@ class CoreExportSource : public ExportSource {
   core::DocRecord* document_;
   core::RecordSet* set_;
   std::function<bool()> abortPoll_;
-  bool showsProgress_ = false, cancelled_ = false;
+  bool showsProgress_ = false, cancelled_ = false, restoreFailed_ = false;
   std::string progressName_;
   void* progress_ = nullptr;  // the progress display of the walk under way
   int16_t progressMessage_ = 0;

@@ -21,6 +21,10 @@
 #include "status_area.h"
 #include "window_records.h"
 
+namespace tabulo::exchange {
+struct ExportScriptStep;
+}  // namespace tabulo::exchange
+
 namespace tabulo::app {
 
 // Documents and files.
@@ -154,6 +158,9 @@ bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
 
 // Scripting (app/scripts/win): the one script engine of the program.
 bool ScriptRunning();
+// While an Export Records step runs its command: the step's file, type,
+// options and kept export settings; null otherwise.
+const exchange::ExportScriptStep* RunningExportStep();
 bool ScriptPaused();
 // The document that script steps without a named document act on.
 inline void SetScriptCurrentDocument(shell::DocRecord*) {}

@@ -148,7 +148,7 @@ constexpr uint32_t kNoConfirmOption = 0x20;
 }  // namespace
 
 bool ErrorAlerts::MustShowWithCapture(int16_t code) const {
-  if (code >= 3000) return true;
+  if (code >= 3000) return code != kExportLossCode;
   if (OneOf(code, {2, 305, 800, 801, 802, 804, 805, 806, 807, 808, 811, 812, 814, 816, 817, 903, 904, 2000, 2001,
                    2003, 2004, 2006, 2011, 2014, 2015}))
     return true;
@@ -238,7 +238,7 @@ void ErrorAlerts::ShowErrorAlert(int16_t code) {
     }
   }
   fParams = {};
-  if (code < 3000 && !NotedUnderException(code)) NoteScriptError(code);
+  if ((code < 3000 || (capture && code == kExportLossCode)) && !NotedUnderException(code)) NoteScriptError(code);
 }
 
 void ErrorAlerts::AlertWithNumber(int16_t code, int32_t number) {

@@ -57,6 +57,12 @@ class AlertHost {
   virtual void HaltScript() {}
 };
 
+// The report of what an export's format could not hold. Unlike the other
+// codes from 3000 up, a script that captures errors gets it as its last
+// error instead of the alert, so that it can tell a lossy export from a
+// whole one; without capture the alert is shown and nothing is recorded.
+constexpr int16_t kExportLossCode = 3908;
+
 // The running script's side of error capture.
 struct ScriptErrorState {
   bool scriptRunning = false;

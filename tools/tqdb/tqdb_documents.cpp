@@ -367,6 +367,7 @@ namespace {
 // The settings kept with a script that its steps' lines give.
 struct KeptSettings {
   std::vector<std::string> imports, sorts, finds, exports;
+  std::string exportSetting;  // the 7 bytes of an export setting, when given
 };
 
 // One step line's words after "step": CODE FLAGS, then field=NAME (a field
@@ -377,7 +378,9 @@ struct KeptSettings {
 // "-" a column left out), sorts=SPEC,... (the sort order kept with it, as
 // tqdb sort takes it), finds=TERM,... (its find requests, as tqdb find
 // takes them) and exports=FIELD,... (its export order, as tqdb export takes
-// it), each into `kept`, and text=TEXT (the rest of the line, "\\r" a line break, attached to the step)
+// it), exportformat=CODE,CHARSET,FORMATTED (the export setting kept with
+// it: a four-character type, "%20" for a space, the output character set
+// 0 to 3 and 1 for output formatted by the layout), each into `kept`, and text=TEXT (the rest of the line, "\\r" a line break, attached to the step)
 // or calc=TEXT (the rest of the line as the text of a step calculation with
 // a text result, packed without code), or item=HEX (the bytes of an item as
 // they are, a message's buttons and text for one).
@@ -468,6 +471,12 @@ bool ReadStep(DocRecord* document, const std::string& line,
       if (!FromHex(value, &text)) return *error = "bad item", false;
     } else if (key == "file") {
       if (!StoreFileReference(document, value, step->record.data() + 22)) return *error = "no reference to " + value, false;
+    } else if (key == "exportformat") {
+      unsigned charset = 0, formatted = 0;
+      if (value.size() < 5 || value[4] != ',' || std::sscanf(value.c_str() + 5, "%u,%u", &charset, &formatted) != 2 ||
+          charset > 255 || formatted > 255)
+        return *error = "expected exportformat=CODE,CHARSET,FORMATTED", false;
+      kept->exportSetting = std::string{char(6), char(formatted)} + value.substr(0, 4) + char(charset);
     } else if (key == "imports" || key == "sorts" || key == "finds" || key == "exports") {
       std::vector<std::string>& list = key == "imports" ? kept->imports
                                        : key == "sorts" ? kept->sorts
@@ -489,7 +498,8 @@ bool ReadStep(DocRecord* document, const std::string& line,
 
 // The settings kept with a script below [17][5][id]: its sort order [10],
 // its find requests [6][5], its export order [12][1] (packed field
-// references under numbered keys), and its import order [11], one entry per column
+// references under numbered keys) and export setting [2][15] (as the
+// document keeps its own), and its import order [11], one entry per column
 // under serial keys, a mark (1 imported, 0 left out) and the field's key
 // (empty when left out).
 bool WriteKeptSettings(DocRecord* document, const uint8_t* scriptId, const KeptSettings& settings, std::string* error) {
@@ -515,6 +525,13 @@ bool WriteKeptSettings(DocRecord* document, const uint8_t* scriptId, const KeptS
       KeyFromNumber(key, ++number);
       if (StorePut(order.slot(), key, value) != 0) return *error = "the kept export order was not stored", false;
     }
+  }
+  if (!settings.exportSetting.empty()) {
+    KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(2));
+    NodeCursor node(document->mainSlot, path, NodeCursor::Missing::kCreate);
+    if (!node.open() ||
+        StorePutData(node.slot(), KeyOfByte(15), settings.exportSetting.data(), int32_t(settings.exportSetting.size())) != 0)
+      return *error = "the kept export setting was not stored", false;
   }
   if (settings.imports.empty()) return true;
   KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(11));

@@ -124,15 +124,7 @@ int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arg
   if (int16_t error = PutExportFormatSetting(document, job.setting))
     return Fail(std::string("cannot store the export setting: ") + EngineErrorText(error));
   job.withoutDialog = true;
-  job.newDatabase = [document](const std::string& out) { return MakeNewDatabase(out, document); };
-  unsigned char byText[256] = {};
-  XGetIndString(byText, 1600, 15);  // joins a summary's name to its break field's
-  job.summaryByText.assign(reinterpret_cast<char*>(byText + 1), byText[0]);
-  job.characters = ResetExchangeCharacters(1);
-  const size_t slash = path.find_last_of("/\\");
-  job.documentName = path.substr(slash == std::string::npos ? 0 : slash + 1);
-  const size_t outSlash = job.path.find_last_of("/\\");
-  job.displayName = job.path.substr(outSlash == std::string::npos ? 0 : outSlash + 1);
+  FillExportJob(document, path, &job);
   uint32_t walked = 0;
   CoreExportSource source(document, foundSet, [&] { return stopAfter != 0 && walked++ >= stopAfter; });
   if (layoutNumber > 0) {
@@ -143,7 +135,22 @@ int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arg
     source.UseLayout(document->mainSlot, layoutKey);
   }
   PrintedAlerts alerts;
-  ExportOutcome outcome = ExportRecords(job, source, nullptr, alerts);
+  return PrintExportOutcome(ExportRecords(job, source, nullptr, alerts), fields);
+}
+
+void FillExportJob(DocRecord* document, const std::string& path, ExportJob* job) {
+  job->newDatabase = [document](const std::string& out) { return MakeNewDatabase(out, document); };
+  unsigned char byText[256] = {};
+  XGetIndString(byText, 1600, 15);  // joins a summary's name to its break field's
+  job->summaryByText.assign(reinterpret_cast<char*>(byText + 1), byText[0]);
+  job->characters = ResetExchangeCharacters(1);
+  const size_t slash = path.find_last_of("/\\");
+  job->documentName = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const size_t outSlash = job->path.find_last_of("/\\");
+  job->displayName = job->path.substr(outSlash == std::string::npos ? 0 : outSlash + 1);
+}
+
+int PrintExportOutcome(const ExportOutcome& outcome, const std::vector<std::string>& fields) {
   std::printf("rows %u\nrecords %u\nkept %d\n", outcome.rows, outcome.records, outcome.kept ? 1 : 0);
   if (!outcome.kept) return 1;
   const ExportLosses& losses = outcome.losses;

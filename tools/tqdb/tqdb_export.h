@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "export_driver.h"
 #include "records/record_set.h"
 
 namespace tqdb {
@@ -27,5 +28,14 @@ bool PackedRefOf(tabulo::core::DocRecord* document, const std::string& spec, std
 // characters N", "lost records N" and "lost blank N". Status 0 when the file
 // was kept whole, 3 when it was kept with losses, 1 when it was not kept.
 int ExportRecordsOf(const std::string& path, const std::vector<std::string>& arguments);
+
+// What every export of the document opened from `path` takes besides its
+// file, format and setting: the new database maker, the summary names'
+// joining text, the exchange characters, the document's and the output's
+// display names (from job->path).
+void FillExportJob(tabulo::core::DocRecord* document, const std::string& path, tabulo::exchange::ExportJob* job);
+// Prints an outcome as the export command does ("rows", "records", "kept",
+// the "lost" lines naming `fields` by position); the command's status.
+int PrintExportOutcome(const tabulo::exchange::ExportOutcome& outcome, const std::vector<std::string>& fields);
 
 }  // namespace tqdb

@@ -7,7 +7,14 @@
 #include <map>
 
 #include "built_in_step_table.h"
+#include "core_export_source.h"
+#include "error_alerts.h"
+#include "export_records_step.h"
+#include "find/find_requests.h"
+#include "save_copy.h"
+#include "step_kept_settings.h"
 #include "key_schema.h"
+#include "relations/relationships.h"
 #include "node_cursor.h"
 #include "script_engine.h"
 #include "script_list_models.h"
@@ -16,6 +23,9 @@
 #include "stored_steps.h"
 #include "tqdb_documents.h"
 #include "tqdb_engine.h"
+#include "tqdb_export.h"
+#include "tqdb_sort.h"
+#include "xresource.h"
 
 namespace tqdb {
 namespace {
@@ -51,10 +61,48 @@ void PrintStoredSteps(DocRecord* document, const ScriptId& id) {
   }
 }
 
-// Control steps run; the others are listed only.
+static_assert(tabulo::shell::kExportLossCode == tabulo::exchange::kExportLossAlert);
+
+constexpr uint8_t kPerformFindStep = 28;
+constexpr int16_t kNoRecordsFound = 401, kFileMissing = 100;
+constexpr uint16_t kSaveACopyCommand = 0xC048;
+
+// The program's alerts as lines: "shown TEMPLATE ^0".
+class PrintedAlertHost : public tabulo::shell::AlertHost {
+ public:
+  int Run(const tabulo::shell::AlertRequest& request) override {
+    std::printf("shown %d %s\n", request.templateId, request.params[0].c_str());
+    return 1;
+  }
+  std::string ListItem(int16_t list, int index) override {
+    unsigned char item[256] = {};
+    XGetIndString(item, list, int16_t(index));
+    return std::string(reinterpret_cast<char*>(item + 1), item[0]);
+  }
+};
+
+// An export's alerts through the program's alert function, which records
+// them for the script as its capture says.
+class StepExportAlerts : public tabulo::exchange::ExchangeAlerts {
+ public:
+  explicit StepExportAlerts(tabulo::shell::ErrorAlerts& alerts) : alerts_(alerts) {}
+  void Alert(int16_t code, const std::string& parameter0) override {
+    std::printf("export-alert %d\n", code);
+    alerts_.SetAlertParamTexts(parameter0);
+    alerts_.ShowErrorAlert(code);
+  }
+
+ private:
+  tabulo::shell::ErrorAlerts& alerts_;
+};
+
+// Control steps, Perform Find, Export Records and Save a Copy run; the
+// others are listed only.
 class TraceHost : public tabulo::scripts::ScriptHost {
  public:
   DocRecord* document = nullptr;
+  std::string path;  // the document's file: step files are found beside it
+  const tabulo::scripts::ScriptEngine* engine = nullptr;
   std::string conditions;
   size_t nextCondition = 0;
   bool continueAfterAlerts = false;
@@ -63,9 +111,106 @@ class TraceHost : public tabulo::scripts::ScriptHost {
   std::map<int, std::deque<int16_t>> results;
 
   bool IsDocumentOpen(DocRecord* asked, bool) override { return asked == document; }
-  int16_t RunMenuCommand(DocRecord*, uint16_t, ScriptStep& step) override { return NextResult(step.code()); }
-  int16_t RunStepHandler(DocRecord*, ScriptStep& step, tabulo::scripts::ScriptEngine&) override {
+  int16_t RunMenuCommand(DocRecord* target, uint16_t command, ScriptStep& step) override {
+    if (command == tabulo::scripts::kExportRecordsCommand) return ExportRecords(target, step);
+    if (command == kSaveACopyCommand) return SaveACopy(target, step);
     return NextResult(step.code());
+  }
+  // Save a Copy: the file the step's reference names (a step without one is
+  // cancelled, 1), replaced when it is there, made of the kind in byte 7
+  // (compacted, rebuilt, clone); its error through the alert function.
+  int16_t SaveACopy(DocRecord* target, ScriptStep& step) {
+    NoteStep(step);
+    std::string name;
+    const uint8_t* reference = step.record.data() + 22;
+    if (!(step.flags() & tabulo::scripts::kStepOtherFile)) {
+      errorAlerts_.ShowErrorAlert(tabulo::scripts::kStepCancelled);
+      return script_.lastError;
+    }
+    if (reference[0] == 0 || reference[0] > 5) return tabulo::scripts::kStepDamaged;
+    if (!ResolveFileReference(engine->state().scriptDocument, reference, &name) || name.empty()) return kFileMissing;
+    const std::string folder = FolderOf(path);
+    const uint8_t kind = step.record[7] < 3 ? step.record[7] : uint8_t(tabulo::documents::kCopyCompacted);
+    // The specification of a file beside this one, whichever separator the
+    // path has.
+    QVFS spec{};
+    if (name.size() > 255 || folder.size() >= sizeof spec.folder || name.find_first_of("/\\") != std::string::npos)
+      return kFileMissing;
+    spec.nameLength = uint8_t(name.size());
+    std::memcpy(spec.name, name.data(), name.size());
+    std::memcpy(spec.folder, folder.data(), folder.size());
+    std::remove((folder + name).c_str());
+    const tabulo::documents::CopySource source{target->mainSlot, true, 0};
+    const tabulo::documents::CopyOutcome outcome = tabulo::documents::MakeCopy(source, kind, &spec, [] { return true; });
+    std::printf("copy %d %s %s\n", int(kind), outcome.completed ? "made" : "not-made", name.c_str());
+    if (outcome.error != 0) {
+      errorAlerts_.SetAlertParamTexts(name);
+      errorAlerts_.ShowErrorAlert(outcome.error);
+    }
+    return script_.lastError;
+  }
+  // What the alert function reads of the step and the running script.
+  void NoteStep(const ScriptStep& step) {
+    script_.scriptRunning = true;
+    script_.errorCapture = engine->state().errorCapture;
+    script_.userAbortAllowed = !engine->state().userAbortOff;
+    script_.stepCode = step.code();
+    script_.stepOptions = step.flags();
+    script_.lastError = 0;
+  }
+  // The step's export over the document's found set, its alerts through
+  // the alert function with the running script's capture: the error it
+  // records is the step's.
+  int16_t ExportRecords(DocRecord* target, ScriptStep& step) {
+    tabulo::exchange::ExportScriptStep settings;
+    const auto resolve = [&](const uint8_t* key, std::string* out) {
+      std::string name;
+      if (!ResolveFileReference(engine->state().scriptDocument, key, &name) || name.empty()) return false;
+      *out = FolderOf(path) + name;
+      return true;
+    };
+    if (int16_t damaged = tabulo::scripts::ReadExportStep(engine->state().scriptDocument, engine->state().id, step,
+                                                            target, resolve, &settings))
+      return damaged;
+    NoteStep(step);
+    StepExportAlerts alerts(errorAlerts_);
+    tabulo::exchange::ExportJob job;
+    job.script = &settings;
+    job.setting = tabulo::exchange::GetExportFormatSetting(target);
+    tabulo::exchange::FileTypeCode chosen = job.setting.code;
+    // No save dialog here: a step without its own file is cancelled.
+    if (!tabulo::exchange::ChooseExportFile(&settings, {}, &chosen, &job.path, alerts)) return script_.lastError;
+    job.format = chosen == tabulo::exchange::kEditionType ? tabulo::exchange::kTabsType : chosen;
+    job.setting.code = chosen;
+    FillExportJob(target, path, &job);
+    RecordSet* foundSet = PrepareFoundSet(target);
+    if (foundSet == nullptr) return tabulo::scripts::kStepCancelled;
+    tabulo::exchange::CoreExportSource source(target, foundSet);
+    const tabulo::exchange::ExportOutcome outcome = tabulo::exchange::ExportRecords(job, source, nullptr, alerts);
+    std::printf("export %s\n", job.displayName.c_str());
+    (void)PrintExportOutcome(outcome, {});
+    return script_.lastError;
+  }
+  int16_t RunStepHandler(DocRecord* target, ScriptStep& step, tabulo::scripts::ScriptEngine&) override {
+    if (step.code() == kPerformFindStep) return PerformFind(target, step);
+    return NextResult(step.code());
+  }
+  // Perform Find: the requests kept with the script first (flag 0x40,
+  // unless the step runs again after 3001), then the document's requests
+  // make its found set; "found N" follows. No record found gives 401.
+  int16_t PerformFind(DocRecord* target, ScriptStep& step) {
+    if ((step.flags() & tabulo::scripts::kStepKeptSettings) && engine->state().lastError != tabulo::scripts::kRunAgain &&
+        !tabulo::scripts::RestoreKeptFindRequests(engine->state().scriptDocument, engine->state().id, target))
+      return tabulo::scripts::kCommandNotEnabled;
+    const int16_t code = RunFindRequests(target, target->stateSlot, kFindRequestListKey, kFoundSetListKey);
+    if (code != kFindRunDone) return code;
+    NodeCursor found(target->stateSlot, kFoundSetListKey);
+    StoreKey id;
+    uint32_t count = 0;
+    for (bool more = found.open() && found.First(id); more; more = found.Next(id)) ++count;
+    target->foundCount = count;
+    std::printf("found %u\n", count);
+    return count == 0 ? kNoRecordsFound : int16_t(0);
   }
   int16_t NextResult(int code) {
     auto found = results.find(code);
@@ -83,6 +228,11 @@ class TraceHost : public tabulo::scripts::ScriptHost {
     std::printf("alert %d error %d code %d\n", alert, error, stepCode);
     return continueAfterAlerts;
   }
+
+ private:
+  PrintedAlertHost alertHost_;
+  tabulo::shell::ScriptErrorState script_;
+  tabulo::shell::ErrorAlerts errorAlerts_{alertHost_, script_};
 };
 
 }  // namespace
@@ -113,8 +263,16 @@ int TraceScript(const std::string& path, const std::vector<std::string>& argumen
   if (!document || !session.ready()) return Fail("cannot open " + path);
   TraceHost host;
   host.document = document;
+  host.path = path;
   long limit = 1000000;
-  for (size_t i = 1; i + 1 < arguments.size(); i += 2) {
+  bool lastErrors = false;
+  for (size_t i = 1; i < arguments.size(); i += 2) {
+    if (arguments[i] == "--last-errors") {
+      lastErrors = true;
+      --i;
+      continue;
+    }
+    if (i + 1 >= arguments.size()) return Fail("option " + arguments[i] + " needs a value");
     if (arguments[i] == "--conditions") host.conditions = arguments[i + 1];
     else if (arguments[i] == "--alerts") host.continueAfterAlerts = arguments[i + 1] == "continue";
     else if (arguments[i] == "--limit") limit = std::atol(arguments[i + 1].c_str());
@@ -137,8 +295,13 @@ int TraceScript(const std::string& path, const std::vector<std::string>& argumen
   if (!found) return Fail("no script " + arguments[0]);
   tabulo::scripts::StoredScriptSteps source;
   tabulo::scripts::ScriptEngine engine(source, host, tabulo::scripts::BuiltInStepTable());
+  host.engine = &engine;
   engine.onStepRun = [&](const ScriptId& stepScript, int32_t number, uint8_t code, int16_t result) {
-    std::printf("step %s %d %d %d\n", ScriptNameOf(document, stepScript).c_str(), number, code, result);
+    std::printf("step %s %d %d %d", ScriptNameOf(document, stepScript).c_str(), number, code, result);
+    // The last error as Status(LastError) reads it while the step runs:
+    // the step before's.
+    if (lastErrors) std::printf(" last %d", engine.state().lastError);
+    std::printf("\n");
   };
   int16_t started = engine.PerformScript(document, id, 0, false, true, true);
   std::printf("performed %d\n", started);

@@ -10,9 +10,16 @@ namespace tqdb {
 // and in-menu mark, then each step "  NUMBER HEX" as stored (flags
 // big-endian) and "item HEX" for its attached item.
 int ListScripts(const std::string& path);
-// Runs the script named through the script engine with the control steps
-// performed and every other step only listed: a line per step run
-// ("step SCRIPT NUMBER CODE RESULT"), a line per alert. Options:
+// Runs the script named through the script engine with the control steps,
+// Perform Find and Export Records performed and every other step only
+// listed: a line per step run ("step SCRIPT NUMBER CODE RESULT"), a line per
+// alert. Perform Find runs the requests kept with the script (flag 0x40) or
+// the document's, then prints "found N" (none found: 401). Export
+// Records exports the document's found set with the step's file, type and
+// kept settings (a step without its own file is cancelled, 1); its alerts go
+// through the program's alert function with the script's error capture
+// ("export-alert CODE", then "shown TEMPLATE ^0" when the alert is shown),
+// then "export NAME" and its outcome as tqdb export prints it. Options:
 //   --conditions BITS   the truth of each condition asked, in order
 //                       ("1" true, "0" false; true once used up, so
 //                       that every loop ends)
@@ -20,6 +27,8 @@ int ListScripts(const std::string& path);
 //   --results CODE:RESULT,...   the results of the listed steps of a code,
 //                       in order (0 once used up)
 //   --limit N           stop after N steps (default 1,000,000)
+//   --last-errors       each step line ends with "last N", the last error
+//                       (the step before's) as Status(LastError) reads it
 int TraceScript(const std::string& path, const std::vector<std::string>& arguments);
 
 }  // namespace tqdb

@@ -124,7 +124,7 @@ int32_t WindowMode(shell::DocRecord* given, const SeamCall& call) {
 
 int32_t ExportRecords(shell::DocRecord* given, const SeamCall&) {
   ProgramExportHost host;
-  return exchange::ExportRecordsCommand(CommandTarget(given), host) ? 1 : 0;
+  return exchange::ExportRecordsCommand(CommandTarget(given), host, RunningExportStep()) ? 1 : 0;
 }
 
 int32_t ImportRecords(shell::DocRecord* given, const SeamCall&) {

@@ -20,6 +20,7 @@
 #include "command_wiring.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
+#include "export_records_step.h"
 #include "find_commands.h"
 #include "key_schema.h"
 #include "storage_facade.h"
@@ -37,6 +38,7 @@
 #include "sort_records_dlg.h"
 #include "status_area.h"
 #include "step_calc.h"
+#include "step_kept_settings.h"
 #include "stored_steps.h"
 #include "subsystem_seams.h"
 #include "xresource.h"
@@ -47,7 +49,7 @@ namespace {
 using scripts::ScriptStep;
 
 constexpr int16_t kFieldMissing = 102;
-constexpr uint8_t kGoToFieldAgainStep = 75;
+constexpr uint8_t kGoToFieldAgainStep = 75, kSaveACopyStep = 37, kCopyKinds = 3;
 constexpr uint32_t kSelectWholeContent = 0x1000;
 
 shell::DocRecord* WindowOf(core::DocRecord* document) {
@@ -66,6 +68,7 @@ class ScriptCalcEnvironment : public core::CalcEnvironment {
 
 // The one engine's run state (the engine is made after its host).
 const scripts::ScriptRunState& RunState();
+void NoteRunningStep(const ScriptStep& step);
 
 class ProgramScriptHost : public scripts::ScriptHost {
  public:
@@ -98,8 +101,8 @@ class ProgramScriptHost : public scripts::ScriptHost {
     if (step.flags() & scripts::kStepFieldOption) {
       if (const int16_t code = GoToField(window, step)) return code;
     }
-    ScriptErrors().stepCode = step.code();
-    ScriptErrors().stepOptions = step.flags();
+    NoteRunningStep(step);
+    if (command == scripts::kExportRecordsCommand) return ExportRecords(window, command, step);
     const bool ran = DoMenuCommand(AfxGetApp(), window, command, false);
     LogEvent("script command %04X step %d %s", command, step.code(), ran ? "ran" : "not enabled");
     return ran ? 0 : scripts::kCommandNotEnabled;
@@ -144,6 +147,7 @@ class ProgramScriptHost : public scripts::ScriptHost {
   int16_t GoToField(shell::DocRecord* window, ScriptStep& step);
   int16_t SetField(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
   int16_t PerformFind(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
+  int16_t ExportRecords(shell::DocRecord* window, uint16_t command, ScriptStep& step);
 };
 
 scripts::StoredScriptSteps gSteps;
@@ -307,19 +311,58 @@ int16_t ProgramScriptHost::SetField(shell::DocRecord* window, ScriptStep& step, 
 // (3001); the find then runs from find mode and leaves it.
 int16_t ProgramScriptHost::PerformFind(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine) {
   core::DocRecord* document = &window->core;
-  if ((step.flags() & scripts::kStepKeptSettings) && engine.state().lastError != scripts::kRunAgain) {
-    core::StoreKey kept;
-    core::KeyJoin3(kept, core::KeyOfByte(17), core::KeyOfByte(5), engine.state().id.data());
-    core::KeyAppend(kept, core::KeyOfByte(6));
-    core::StoreDelete(document->stateSlot, core::KeyOfByte(6));
-    if (!core::StoreCopyTree(engine.state().scriptDocument->mainSlot, kept, document->stateSlot, core::KeyOfByte(6),
-                             false))
-      return scripts::kCommandNotEnabled;
-  }
+  if ((step.flags() & scripts::kStepKeptSettings) && engine.state().lastError != scripts::kRunAgain &&
+      !scripts::RestoreKeptFindRequests(engine.state().scriptDocument, engine.state().id, document))
+    return scripts::kCommandNotEnabled;
   if (window->mode != shell::kFindMode && !SetDocWindowMode(window, shell::kFindMode)) return scripts::kCommandNotEnabled;
   const int16_t code = browse::PerformFind(window);
   LogEvent("script find code %d found %u", code, unsigned(document->foundCount));
   return code;
+}
+
+// What the commands read of the step they run for: its code and options,
+// the running document and the reference of the file the step names (flag
+// 0x08), and for Save a Copy the kind of copy kept in byte 7.
+void NoteRunningStep(const ScriptStep& step) {
+  shell::ScriptErrorState& script = ScriptErrors();
+  script.stepCode = step.code();
+  script.stepOptions = step.flags();
+  script.runningDocument = RunState().scriptDocument;
+  std::memset(script.stepFileRef, 0, sizeof script.stepFileRef);
+  const uint8_t* reference = step.record.data() + 22;
+  if ((step.flags() & scripts::kStepOtherFile) && reference[0] < sizeof script.stepFileRef)
+    std::memcpy(script.stepFileRef, reference, size_t(reference[0]) + 1);
+  // A stored kind outside the three (compacted, rebuilt, clone) is outside
+  // input: the compacted copy is made.
+  const uint8_t kind = step.record[7];
+  script.stepCopyKind = step.code() == kSaveACopyStep && kind < kCopyKinds ? kind : uint8_t(0);
+}
+
+// The Export Records step's settings while its command runs.
+exchange::ExportScriptStep gExportStep;
+bool gExportStepRunning = false;
+
+// Export Records: the command over the step's file, type and kept settings
+// (the file its reference names, found as a copy's is); its alerts follow
+// the script's error capture, and the error they record (the loss report
+// under capture) is the step's.
+int16_t ProgramScriptHost::ExportRecords(shell::DocRecord* window, uint16_t command, ScriptStep& step) {
+  const scripts::ScriptRunState& state = RunState();
+  shell::ScriptErrorState& script = ScriptErrors();
+  const auto resolve = [](const uint8_t*, std::string* path) { return ResolveStepFilePath(true, path); };
+  if (const int16_t code =
+          scripts::ReadExportStep(state.scriptDocument, state.id, step, &window->core, resolve, &gExportStep))
+    return code;
+  const bool capturedBefore = script.errorCapture;
+  script.errorCapture = capturedBefore || state.errorCapture;
+  script.lastError = 0;
+  gExportStepRunning = true;
+  const bool ran = DoMenuCommand(AfxGetApp(), window, command, false);
+  gExportStepRunning = false;
+  script.errorCapture = capturedBefore;
+  const int16_t recorded = script.lastError;
+  LogEvent("script export %s error %d", ran ? "ran" : "not enabled", int(recorded));
+  return ran ? recorded : scripts::kCommandNotEnabled;
 }
 
 int16_t ProgramScriptHost::RunStepHandler(core::DocRecord* document, ScriptStep& step, scripts::ScriptEngine& engine) {
@@ -345,6 +388,7 @@ int16_t ProgramScriptHost::RunStepHandler(core::DocRecord* document, ScriptStep&
 }  // namespace
 
 bool ScriptRunning() { return gEngine.running(); }
+const exchange::ExportScriptStep* RunningExportStep() { return gExportStepRunning ? &gExportStep : nullptr; }
 bool ScriptPaused() { return gEngine.paused(); }
 void HaltScript() { gEngine.HaltScript(); }
 shell::DocRecord* PausedScriptWindow() { return gEngine.paused() ? WindowOf(gEngine.state().scriptDocument) : nullptr; }

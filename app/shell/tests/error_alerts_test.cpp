@@ -128,7 +128,8 @@ TEST(ErrorAlerts, EveryCodeShowsItsRowWithoutCapture) {
 
 // Under capture only the codes that must be shown are; codes below 3000
 // become the script's last error (engine codes mapped), except the codes a
-// step shows under its no-confirmation exception.
+// step shows under its no-confirmation exception; an export's loss report
+// (3908) is recorded, not shown.
 TEST(ErrorAlerts, CaptureShowsOnlyTheCodesThatMustBeShown) {
   const int16_t mustShow[] = {2, 305, 800, 801, 802, 804, 805, 806, 807, 808, 811, 812, 814, 816, 817, 903, 904,
                               2000, 2001, 2004, 2006, 2011, 2014, 2015};
@@ -137,13 +138,35 @@ TEST(ErrorAlerts, CaptureShowsOnlyTheCodesThatMustBeShown) {
     f.script.scriptRunning = f.script.errorCapture = true;
     f.script.stepOptions = 0x20;  // no exception
     f.alerts.ShowErrorAlert(e.code);
-    bool listed = e.code >= 3000 && e.code != 9999;
+    bool listed = e.code >= 3000 && e.code != 9999 && e.code != 3908;
     for (int16_t c : mustShow) listed = listed || c == e.code;
     bool expectShown = listed && e.alert[0] != '\0';
     EXPECT_EQ(!f.host.shown.empty(), expectShown) << "code " << e.code;
     int16_t mapped = e.code;
     MapEngineError(mapped);
-    EXPECT_EQ(f.script.lastError, e.code < 3000 ? mapped : 0) << "code " << e.code;
+    EXPECT_EQ(f.script.lastError, e.code < 3000 || e.code == 3908 ? mapped : 0) << "code " << e.code;
+  }
+}
+
+// The loss report of an export a script runs: shown and not recorded
+// without capture (as every code from 3000 up), recorded and not shown with
+// it; outside a script it is only shown.
+TEST(ErrorAlerts, ExportLossReportIsTheCapturedErrorOfAScript) {
+  struct Case {
+    bool running, capture, shown;
+    int16_t lastError;
+  } cases[] = {{false, false, true, 0}, {true, false, true, 0}, {true, true, false, kExportLossCode}};
+  for (const Case& c : cases) {
+    Fixture f;
+    f.script.scriptRunning = c.running;
+    f.script.errorCapture = c.capture;
+    f.alerts.SetAlertParamTexts("1 values cut");
+    f.alerts.ShowErrorAlert(kExportLossCode);
+    ASSERT_EQ(f.host.shown.size(), c.shown ? 1u : 0u) << c.running << c.capture;
+    if (c.shown) {
+      EXPECT_EQ(Describe(f.host.shown[0]), "10001/1|1 values cut|||");
+    }
+    EXPECT_EQ(f.script.lastError, c.lastError) << c.running << c.capture;
   }
 }
 
