@@ -106,11 +106,13 @@ menu_item() {
   [ "$after" -gt "$before" ] || return 1
   dumped_item "$2"
 }
-# Command $1 as the last dump of an opened pop-up has it.
+# Command $1 as the last dump of an opened pop-up has it. The whole dump is
+# read: an awk that left early would end `tr` by a broken pipe while it still
+# wrote, a failure under pipefail whenever the writer lagged behind.
 dumped_item() {
   tr -d '\r' <"$menu_dump" | awk -v want="$(opened_dumps)" -v command="$1" '
     /^bar .* opened$/ { n++ }
-    n == want && $2 == command { sub(/^[0-9]+ [0-9]+ /, ""); print; exit }'
+    n == want && $2 == command && !found { sub(/^[0-9]+ [0-9]+ /, ""); print; found = 1 }'
 }
 # Puts $1 on the clipboard with xclip, kept in the foreground (-quiet) so
 # that it can be ended by its id, $clip_pid; waits until xclip reads it.
