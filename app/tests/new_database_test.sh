@@ -92,10 +92,15 @@ read_dialog_line
 [[ "$dialog_line" == "new-database-dialog categories 1 rows 3 open-existing 1 "* ]] ||
   fail "the start-up dialog is not the category's three templates with the open choice: $dialog_line"
 dialog=$(wait_window '^New Database$' "$pid") || fail "the dialog is not on the screen"
-# The rows without the list's frame and scroll bar.
-import -window root -crop $((list_right - list_left - 24))x$((list_bottom - list_top - 6))+$((list_left + 3))+$((list_top + 3)) \
-  -resize 300% "$work/rows.png"
-rows=$(tesseract "$work/rows.png" - --psm 6 2>/dev/null | awk 'NF {print $1}')
+# The rows without the list's frame and scroll bar, read again for a few
+# seconds while the dialog is still being drawn on a loaded machine.
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  import -window root -crop $((list_right - list_left - 24))x$((list_bottom - list_top - 6))+$((list_left + 3))+$((list_top + 3)) \
+    -resize 300% "$work/rows.png"
+  rows=$(tesseract "$work/rows.png" - --psm 6 2>/dev/null | awk 'NF {print $1}')
+  [ "$(echo $rows)" = "Contacts Damaged Recipes" ] && break
+  sleep 0.5
+done
 echo "rows read: $(echo $rows)"
 [ "$(echo $rows)" = "Contacts Damaged Recipes" ] || fail "the list shows '$(echo $rows)', not Contacts, Damaged and Recipes"
 keys_to "$dialog" alt+e Return
