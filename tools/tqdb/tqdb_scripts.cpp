@@ -131,7 +131,7 @@ class TraceHost : public tabulo::scripts::ScriptHost {
     if (!ResolveFileReference(engine->state().scriptDocument, reference, &name) || name.empty()) return kFileMissing;
     const std::string folder = FolderOf(path);
     const uint8_t kind = step.record[7] < 3 ? step.record[7] : uint8_t(tabulo::documents::kCopyCompacted);
-    // The specification of a file beside this one, whichever separator the
+    // The path of a file beside this one, whichever separator the
     // path has.
     QVFS spec{};
     if (name.size() > 255 || folder.size() >= sizeof spec.folder || name.find_first_of("/\\") != std::string::npos)
