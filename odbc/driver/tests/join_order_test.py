@@ -15,12 +15,11 @@ usage: join_order_test.py DRIVER_LIBRARY WORK_FOLDER
 """
 import os
 import random
-import sqlite3
 import sys
 
 import pyodbc
 
-from driver_manager_test import check, csv_data_source, failures
+from driver_manager_test import check, csv_data_source, failures, sqlite_copy
 
 DSN = "TabuloJoinOrder"
 ROWS = 600
@@ -64,10 +63,7 @@ def main():
     folder = csv_data_source(DSN)
     rng = random.Random(20261219)
     data = write_tables(folder, rng)
-    lite = sqlite3.connect(":memory:")
-    for table, rows in data.items():
-        lite.execute(f"CREATE TABLE {table} (id INTEGER, k INTEGER, a INTEGER, b INTEGER, y INTEGER)")
-        lite.executemany(f"INSERT INTO {table} VALUES (?, ?, ?, ?, ?)", rows)
+    lite = sqlite_copy(data, ("id", "k", "a", "b", "y"))
     cursor = pyodbc.connect(f"DSN={DSN}", autocommit=True).cursor()
     statements = ["SELECT x3.id, x2.id, x1.id FROM t3 x3, t3 x2, t1 x1 "
                   "WHERE x1.a = x2.k AND x1.a = x3.k AND x1.y >= 2"]

@@ -14,12 +14,11 @@ usage: nested_subquery_test.py DRIVER_LIBRARY WORK_FOLDER
 """
 import os
 import random
-import sqlite3
 import sys
 
 import pyodbc
 
-from driver_manager_test import check, csv_data_source, failures
+from driver_manager_test import check, csv_data_source, failures, sqlite_copy
 
 DSN = "TabuloNestedSubqueries"
 TABLES = ("t1", "t2", "t3")
@@ -71,10 +70,7 @@ def main():
     folder = csv_data_source(DSN)
     rng = random.Random(20261218)
     data = write_tables(folder, rng)
-    lite = sqlite3.connect(":memory:")
-    for table, rows in data.items():
-        lite.execute(f"CREATE TABLE {table} (id INTEGER, a INTEGER, b INTEGER)")
-        lite.executemany(f"INSERT INTO {table} VALUES (?, ?, ?)", rows)
+    lite = sqlite_copy(data, ("id", "a", "b"))
     cursor = pyodbc.connect(f"DSN={DSN}", autocommit=True).cursor()
     for _ in range(60):
         driver, reference = statement(rng)
