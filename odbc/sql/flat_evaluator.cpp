@@ -12,6 +12,7 @@
 #include "base_error.h"
 #include "flat_dates.h"
 #include "flat_op_stream.h"
+#include "flat_subquery_values.h"
 #include "qe_like.h"
 #include "qe_memory.h"
 #include "qe_text.h"
@@ -318,6 +319,13 @@ QeStatus FlatEvaluator::subqueryElements(uint8_t comparator, uint8_t listKind, c
   std::memcpy(&index, node + 3, sizeof index);
   size_t count = 0;
   if (expression_->subqueryRowCount(index, &count) != kQeSuccess) return kQeFailure;
+  // A number against numbers is decided over their order at once.
+  const FlatSubqueryValues* values = expression_->subqueryValues(index);
+  bool holds = false;
+  if (isNumberStackType(left.type) && values != nullptr && values->decide(comparator, listKind, numberAt(left), &holds)) {
+    *decided = listKind == kOpAny ? holds : !holds;
+    return kQeSuccess;
+  }
   size_t mark = context_->top();
   for (size_t row = 0; row < count && !*decided; ++row) {
     FlatStackResult right;

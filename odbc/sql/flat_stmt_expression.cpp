@@ -132,6 +132,10 @@ QeStatus FlatStmtExpression::subqueryRowCount(uint16_t index, size_t* count) {
   return scope_->query->subqueryRowCount(index, count);
 }
 
+const FlatSubqueryValues* FlatStmtExpression::subqueryValues(uint16_t index) {
+  return scope_->query == nullptr ? nullptr : scope_->query->subqueryValues(index);
+}
+
 QeStatus FlatStmtExpression::subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType) {
   if (scope_->query == nullptr) return FlatExpression::subqueryValue(index, row, value, sqlType);
   return scope_->query->subqueryValue(index, row, value, sqlType);

@@ -146,7 +146,7 @@ bool FlatResultSetGlobalInfo::outerValues(FlatRow* key) const {
 void FlatResultSetGlobalInfo::forgetAnswers() {
   hasRowsKnown_ = false;
   valuesKnown_ = false;
-  values_.clear();
+  values_.reset();
   hasRowsByOuter_.clear();
   valuesByOuter_.clear();
   for (auto& subquery : subqueries_) subquery->forgetAnswers();
@@ -188,35 +188,38 @@ QeStatus FlatResultSetGlobalInfo::subqueryRowCount(uint16_t index, size_t* count
     if (known != subquery.valuesByOuter_.end()) {
       subquery.values_ = known->second;
       subquery.valuesKnown_ = true;
-      *count = subquery.values_.size();
+      *count = subquery.values_->values().size();
       return kQeSuccess;
     }
   }
   if (!subquery.valuesKnown_ || subquery.correlated_) {
-    subquery.values_.clear();
+    subquery.values_.reset();
     subquery.valuesKnown_ = false;
     FlatResultSet& root = *subquery.root_;
     if (root.open() != kQeSuccess) return kQeFailure;
+    std::vector<FlatRowValue> values;
     for (;;) {
       bool end = true;
       if (root.fetch(&end) != kQeSuccess) return kQeFailure;
       if (end) break;
-      subquery.values_.push_back(root.row()[0]);
+      values.push_back(root.row()[0]);
     }
+    subquery.values_ = std::make_shared<const FlatSubqueryValues>(std::move(values));
     subquery.valuesKnown_ = true;
   }
   if (keyed) {
     if (subquery.valuesByOuter_.size() >= kMostKeptAnswers) subquery.valuesByOuter_.clear();
     subquery.valuesByOuter_.emplace(std::move(outer), subquery.values_);
   }
-  *count = subquery.values_.size();
+  *count = subquery.values_->values().size();
   return kQeSuccess;
 }
 
 QeStatus FlatResultSetGlobalInfo::subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType) {
-  if (index >= subqueries_.size() || row >= subqueries_[index]->values_.size()) return syntaxError(3931);
+  const FlatSubqueryValues* values = subqueryValues(index);
+  if (values == nullptr || row >= values->values().size()) return syntaxError(3931);
   const FlatResultSetGlobalInfo& subquery = *subqueries_[index];
-  const FlatRowValue& entry = subquery.values_[row];
+  const FlatRowValue& entry = values->values()[row];
   // Rows hold numbers as doubles and text and bytes as they are; the
   // evaluator reads them by that form.
   int16_t declared = subquery.root_->columns[0].sqlType;
@@ -227,4 +230,8 @@ QeStatus FlatResultSetGlobalInfo::subqueryValue(uint16_t index, size_t row, Flat
   }
   flatBorrowRowValue(entry, value);
   return kQeSuccess;
+}
+
+const FlatSubqueryValues* FlatResultSetGlobalInfo::subqueryValues(uint16_t index) const {
+  return index < subqueries_.size() ? subqueries_[index]->values_.get() : nullptr;
 }

@@ -2,8 +2,10 @@
 // levels on CSV tables of 1,000 rows each, against sqlite3's library with
 // the same rows and the same indexes, in the same run. Each join is run in
 // two FROM orders, so that the time shows whether the plan depends on the
-// order written. It prints the times, the ratios and whether the row
-// counts agree; it checks nothing and is not part of the tests.
+// order written. It prints the time of one run (the mean of several for
+// the joins), the ratios and whether the row counts agree; it checks
+// nothing and is not part of the tests. This engine's time includes reading
+// the CSV files, as every query on that source does.
 // usage: odbc_join_bench [ROWS [QUERY [SQLITE_QUERY]]]: with a query, only
 // that one (sqlite3 given the same text unless a second is given).
 #include <unistd.h>
@@ -87,26 +89,29 @@ int main(int argc, char** argv) {
     const char* label;
     const char* ours;
     const char* theirs;
+    int times;
   } cases[] = {
       {"join, filtered table last", "SELECT o3.id FROM t3 o3, t3 o2, t1 o1 WHERE o1.a = o2.k AND o1.a = o3.k AND o1.y >= 2",
-       nullptr},
+       nullptr, 20},
       {"join, filtered table first", "SELECT o3.id FROM t1 o1, t3 o2, t3 o3 WHERE o1.a = o2.k AND o1.a = o3.k AND o1.y >= 2",
-       nullptr},
+       nullptr, 20},
       {"join on unindexed columns", "SELECT o1.id FROM t2 o2, t3 o3, t1 o1 WHERE o1.b = o2.a AND o2.b = o3.a AND o3.y = 1",
-       nullptr},
+       nullptr, 20},
       {"IN, = ANY over three levels",
        "SELECT id FROM t1 WHERE t1.b IN (SELECT t2.b FROM t2 WHERE t2.a = ANY (SELECT t3.k FROM t3 WHERE t3.y = t1.y "
        "AND t3.b = t2.b))",
        "SELECT id FROM t1 WHERE t1.b IN (SELECT t2.b FROM t2 WHERE EXISTS (SELECT 1 FROM t3 WHERE t3.y = t1.y AND "
-       "t3.b = t2.b AND t2.a = t3.k))"},
+       "t3.b = t2.b AND t2.a = t3.k))",
+       1},
       {"IN, < ANY over three levels",
        "SELECT id FROM t1 WHERE t1.a IN (SELECT t2.k FROM t2 WHERE t2.b < ANY (SELECT t3.b FROM t3 WHERE t3.k = t2.a "
        "AND t3.y <> t1.y))",
        "SELECT id FROM t1 WHERE t1.a IN (SELECT t2.k FROM t2 WHERE EXISTS (SELECT 1 FROM t3 WHERE t3.k = t2.a AND "
-       "t3.y <> t1.y AND t2.b < t3.b))"},
+       "t3.y <> t1.y AND t2.b < t3.b))",
+       1},
   };
   if (argc > 2) {
-    cases[0] = {"the query given", argv[2], argc > 3 ? argv[3] : nullptr};
+    cases[0] = {"the query given", argv[2], argc > 3 ? argv[3] : nullptr, 1};
     for (Case& entry : cases) entry = cases[0];
   }
   std::printf("%d rows per table\n%-30s %12s %12s %8s %8s\n", static_cast<int>(rows), "query", "engine ms",
@@ -114,10 +119,11 @@ int main(int argc, char** argv) {
   for (const Case& entry : cases) {
     if (argc > 2 && &entry != &cases[0]) break;
     size_t ourRows = 0, theirRows = 0;
-    double ours = benchMilliseconds([&] { return benchRunOurs(&catalog, entry.ours, 1); }, &ourRows);
+    double ours = benchMilliseconds([&] { return benchRunOurs(&catalog, entry.ours, entry.times); }, &ourRows);
     const char* theirText = entry.theirs != nullptr ? entry.theirs : entry.ours;
-    double theirs = benchMilliseconds([&] { return benchRunSqlite(database, theirText, 1); }, &theirRows);
-    std::printf("%-30s %12.1f %12.1f %8.1f %8zu%s\n", entry.label, ours, theirs, ours / theirs, ourRows,
+    double theirs = benchMilliseconds([&] { return benchRunSqlite(database, theirText, entry.times); }, &theirRows);
+    std::printf("%-30s %12.2f %12.2f %8.1f %8zu%s\n", entry.label, ours / entry.times, theirs / entry.times,
+                ours / theirs, ourRows / static_cast<size_t>(entry.times),
                 ourRows == theirRows ? "" : "  (row counts differ)");
   }
   sqlite3_close(database);
