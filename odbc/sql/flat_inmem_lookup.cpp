@@ -131,7 +131,9 @@ void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* conte
     // A table whose index range takes its limits from the outer row is
     // already looked up; one read through a range of its own is read once
     // (that range kept) instead of once per outer row.
-    if (access == nullptr || access->outerRows() == nullptr ||
+    // Nor is one whose records change with the enclosing query's row: they
+    // are kept for the whole execution.
+    if (access == nullptr || access->outerRows() == nullptr || access->readsEnclosingRow() ||
         (access->usesIndex() && access->indexLookUp()->readsOuterRows()))
       continue;
     // The outer conditions number the outer row's columns, then the inner

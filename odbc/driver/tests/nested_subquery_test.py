@@ -26,12 +26,14 @@ COMPARISONS = ("=", "<", ">", "<>", "<=", ">=")
 
 
 def write_tables(folder, rng):
-    """Three tables (id, a, b) of small numbers, b sometimes NULL."""
+    """Three tables (id, a, b) of small numbers, b sometimes NULL; id and a
+    are indexed, so that terms correlated with an outer level look their
+    records up through the index."""
     data = {}
     for table in TABLES:
         rows = [(i, rng.randint(0, 6), rng.choice([None, *range(7)])) for i in range(1, 41)]
         with open(os.path.join(folder, table + ".csv"), "w") as f:
-            f.write("id:INTEGER:INDEX,a:INTEGER,b:INTEGER\n")
+            f.write("id:INTEGER:INDEX,a:INTEGER:INDEX,b:INTEGER\n")
             f.writelines(",".join("" if v is None else str(v) for v in row) + "\n" for row in rows)
         data[table] = rows
     return data

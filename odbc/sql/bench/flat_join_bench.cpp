@@ -6,10 +6,12 @@
 // the joins), the ratios and whether the row counts agree; it checks
 // nothing and is not part of the tests. This engine's time includes reading
 // the CSV files, as every query on that source does.
-// usage: odbc_join_bench [ROWS [QUERY [SQLITE_QUERY]]]: with a query, only
-// that one (sqlite3 given the same text unless a second is given).
+// usage: odbc_join_bench [ROWS [QUERY [SQLITE_QUERY [TIMES]]]]: with a query,
+// only that one, TIMES times (sqlite3 given the same text unless a second
+// is given).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
        1},
   };
   if (argc > 2) {
-    cases[0] = {"the query given", argv[2], argc > 3 ? argv[3] : nullptr, 1};
+    cases[0] = {"the query given", argv[2], argc > 3 ? argv[3] : nullptr, argc > 4 ? std::max(1, std::atoi(argv[4])) : 1};
     for (Case& entry : cases) entry = cases[0];
   }
   std::printf("%d rows per table\n%-30s %12s %12s %8s %8s\n", static_cast<int>(rows), "query", "engine ms",
