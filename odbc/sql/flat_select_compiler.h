@@ -60,8 +60,7 @@ class FlatResultSetGlobalInfo {
   QeStatus subqueryHasRows(uint16_t index, bool* hasRows);
   QeStatus subqueryRowCount(uint16_t index, size_t* count);
   QeStatus subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType);
-  // The values counted last, or none.
-  const FlatSubqueryValues* subqueryValues(uint16_t index) const;
+  QeStatus subqueryVisit(uint16_t index, FlatSubqueryVisitor* visitor, bool* decided);
   // The query uses a name of an enclosing query (column field of scope), so
   // it runs again for every row of that query instead of keeping its
   // answer; answers are kept per set of values of those names instead.
@@ -160,6 +159,12 @@ class FlatResultSetGlobalInfo {
   std::map<FlatRow, std::shared_ptr<const FlatSubqueryValues>, OuterLess> valuesByOuter_;
   // The current values of the enclosing names; false when one cannot be read.
   bool outerValues(FlatRow* key) const;
+  // Runs this query as a subquery read as values, showing each to the
+  // visitor (if any) until *decided; read to its end, the values become
+  // the current answer.
+  QeStatus readValues(FlatSubqueryVisitor* visitor, bool* decided);
+  // Keeps the current answer for these values of the enclosing names.
+  void keepValues(FlatRow outer);
 
   // The outermost query holds the statement's markers.
   const FlatResultSetGlobalInfo* statement() const { return parent_ == nullptr ? this : parent_->statement(); }

@@ -132,8 +132,9 @@ QeStatus FlatStmtExpression::subqueryRowCount(uint16_t index, size_t* count) {
   return scope_->query->subqueryRowCount(index, count);
 }
 
-const FlatSubqueryValues* FlatStmtExpression::subqueryValues(uint16_t index) {
-  return scope_->query == nullptr ? nullptr : scope_->query->subqueryValues(index);
+QeStatus FlatStmtExpression::subqueryVisit(uint16_t index, FlatSubqueryVisitor* visitor, bool* decided) {
+  if (scope_->query == nullptr) return FlatExpression::subqueryVisit(index, visitor, decided);
+  return scope_->query->subqueryVisit(index, visitor, decided);
 }
 
 QeStatus FlatStmtExpression::subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType) {

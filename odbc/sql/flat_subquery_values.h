@@ -12,6 +12,18 @@
 
 #include "flat_result_set.h"
 
+class FlatSubqueryValues;
+
+// What a comparison with ANY or ALL of a subquery's values asks of them:
+// all at once where the values allow (true when that decided), else one
+// value after the other until *decided.
+class FlatSubqueryVisitor {
+ public:
+  virtual ~FlatSubqueryVisitor() = default;
+  virtual bool decideAll(const FlatSubqueryValues& values, bool* decided) = 0;
+  virtual QeStatus visit(FlatDataValue* value, int16_t sqlType, bool* decided) = 0;
+};
+
 class FlatSubqueryValues {
  public:
   explicit FlatSubqueryValues(std::vector<FlatRowValue> values);
