@@ -89,8 +89,11 @@ QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, FlatFilter* filte
       highest = std::max(highest, table);
     }
     if (fields.empty()) lowest = 0;
-    if (term->readsEnclosingColumns() && (fields.empty() || lowest != highest)) continue;
     FlatJoin* bringsIn = highest > 0 ? chain.joins[highest - 1] : nullptr;
+    // Only a table access reads the enclosing row; the joins do not.
+    if (term->readsEnclosingColumns() &&
+        (fields.empty() || lowest != highest || (bringsIn != nullptr && bringsIn->isOuter())))
+      continue;
     if (bringsIn != nullptr && bringsIn->isOuter()) {
       // The inner table of an outer join sees no WHERE term: one that
       // rejected its records would turn the rejected pairs into

@@ -661,6 +661,12 @@ TEST_F(OptimizerTest, ACorrelatedTermIsLookedUpThroughAnIndex) {
       {"SELECT r.id FROM readings r WHERE r.grp IN (SELECT s.grp FROM readings s WHERE s.id < r.id - 390)",
        "Upper IndexLimit: Operator: < OpStream: |- r.id 390 "},
   };
+  // Where a join, not a table, would test the term, it stays with the
+  // subquery's filter (the row is sqlite3's answer).
+  const char* outerJoin =
+      "SELECT p.name FROM products p WHERE EXISTS (SELECT o.qty FROM orders o LEFT JOIN readings r ON r.grp = o.qty "
+      "WHERE r.id = p.id + 278)";
+  EXPECT_EQ(rowsAgreeWithScanning(outerJoin), (std::vector<std::string>{"eggplant"}));
   for (const auto& entry : cases) {
     std::string text = plan(&csv_, entry.query);
     EXPECT_FALSE(rowsAgreeWithScanning(entry.query).empty()) << entry.query;
