@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,12 +38,13 @@ class CsvCatalog;
 
 class CsvTableSource : public RowTableSource {
  public:
-  CsvTableSource(const CsvTable& table, CsvCatalog* owner, std::string name)
-      : RowTableSource(table.columns, table.rows, table.origins),
+  // A table read from its file just now is taken over without a copy.
+  CsvTableSource(CsvTable table, CsvCatalog* owner, std::string name)
+      : RowTableSource(std::move(table.columns), std::move(table.rows), std::move(table.origins)),
         owner_(owner),
         name_(std::move(name)),
-        indexed_(table.indexed),
-        base_(table.base) {
+        indexed_(std::move(table.indexed)),
+        base_(std::move(table.base)) {
     // Each marked column has an index of its own, named after it.
     for (size_t field = 0; field < columns_.size(); ++field)
       if (indexed_[field]) addIndex(columns_[field].name, {static_cast<uint16_t>(field)});
@@ -141,10 +141,13 @@ class CsvCatalog : public FlatTableCatalog {
 
   static std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> fields;
-    std::stringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, ',')) fields.push_back(field);
-    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    if (line.empty()) return fields;
+    for (size_t start = 0;;) {
+      size_t comma = line.find(',', start);
+      fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
     return fields;
   }
 

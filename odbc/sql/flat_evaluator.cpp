@@ -12,6 +12,7 @@
 #include "base_error.h"
 #include "flat_dates.h"
 #include "flat_op_stream.h"
+#include "flat_subquery_values.h"
 #include "qe_like.h"
 #include "qe_memory.h"
 #include "qe_text.h"
@@ -316,18 +317,42 @@ QeStatus FlatEvaluator::subqueryElements(uint8_t comparator, uint8_t listKind, c
                                          const FlatStackResult& left, bool* decided) {
   uint16_t index;
   std::memcpy(&index, node + 3, sizeof index);
-  size_t count = 0;
-  if (expression_->subqueryRowCount(index, &count) != kQeSuccess) return kQeFailure;
-  size_t mark = context_->top();
-  for (size_t row = 0; row < count && !*decided; ++row) {
-    FlatStackResult right;
-    if (pushSubqueryValue(index, row, &right) != kQeSuccess) return kQeFailure;
-    bool elementHolds = !right.isNull && flatComparisonHolds(comparator, compareTexts(left, right));
-    context_->setTop(mark);
-    // ANY is decided by the first row that holds, ALL by the first that does not.
-    *decided = listKind == kOpAny ? elementHolds : !elementHolds;
-  }
-  return kQeSuccess;
+  // ANY is decided by the first row that holds, ALL by the first that does
+  // not; a NULL row counts as one that does not hold.
+  class Elements : public FlatSubqueryVisitor {
+   public:
+    Elements(FlatEvaluator* evaluator, uint8_t comparator, uint8_t listKind, const FlatStackResult& left)
+        : evaluator_(evaluator), comparator_(comparator), listKind_(listKind), left_(left) {}
+    // A number against numbers is decided over their order at once.
+    bool decideAll(const FlatSubqueryValues& values, bool* decided) override {
+      bool holds = false;
+      if (!isNumberStackType(left_.type) ||
+          !values.decide(comparator_, listKind_, evaluator_->numberAt(left_), &holds))
+        return false;
+      *decided = listKind_ == kOpAny ? holds : !holds;
+      return true;
+    }
+    QeStatus visit(FlatDataValue* value, int16_t sqlType, bool* decided) override {
+      FlatOpStreamGlobalInfo* context = evaluator_->context_;
+      size_t mark = context->top();
+      FlatStackResult right;
+      right.start = mark;
+      if (evaluator_->pushValue(value, nullptr, &right.type, &right.isNull, sqlType, value->length, 0) != kQeSuccess)
+        return kQeFailure;
+      if (right.isNull) context->setTop(mark);
+      right.length = context->top() - mark;
+      bool holds = !right.isNull && flatComparisonHolds(comparator_, evaluator_->compareTexts(left_, right));
+      context->setTop(mark);
+      *decided = listKind_ == kOpAny ? holds : !holds;
+      return kQeSuccess;
+    }
+
+   private:
+    FlatEvaluator* evaluator_;
+    uint8_t comparator_, listKind_;
+    const FlatStackResult& left_;
+  } elements(this, comparator, listKind, left);
+  return expression_->subqueryVisit(index, &elements, decided);
 }
 
 // "x IN (SELECT ...)": the list is the subquery alone and stands for its rows.

@@ -73,5 +73,6 @@ QeStatus noSubqueries() {
 
 QeStatus FlatExpression::subqueryHasRows(uint16_t, bool*) { return noSubqueries(); }
 QeStatus FlatExpression::subqueryRowCount(uint16_t, size_t*) { return noSubqueries(); }
+QeStatus FlatExpression::subqueryVisit(uint16_t, FlatSubqueryVisitor*, bool*) { return noSubqueries(); }
 QeStatus FlatExpression::subqueryValue(uint16_t, size_t, FlatDataValue*, int16_t*) { return noSubqueries(); }
 QeStatus FlatExpression::parameterValue(uint16_t, FlatDataValue*, int16_t*) { return noSubqueries(); }

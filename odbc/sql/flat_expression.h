@@ -17,6 +17,7 @@
 #include "flat_spill_settings.h"
 
 class FlatParseTable;
+class FlatSubqueryVisitor;
 struct FnParseEntry;
 
 enum FlatContextFlags : uint32_t {
@@ -98,6 +99,9 @@ class FlatExpression : public QeObject {
   virtual QeStatus subqueryHasRows(uint16_t index, bool* hasRows);
   virtual QeStatus subqueryRowCount(uint16_t index, size_t* count);
   virtual QeStatus subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType);
+  // Shows the visitor the values of subquery `index` for the current outer
+  // row until it is decided (a correlated subquery runs only that far).
+  virtual QeStatus subqueryVisit(uint16_t index, FlatSubqueryVisitor* visitor, bool* decided);
   // The value bound to parameter marker `index` (opcode 55, from 0) for the
   // current execution, with the SQL type it is read as.
   virtual QeStatus parameterValue(uint16_t index, FlatDataValue* value, int16_t* sqlType);

@@ -118,7 +118,7 @@ class BoundReader {
 
  private:
   bool isKey(const unsigned char* node) const {
-    return node[2] == kOpGetField && flatColumnNumber(node) >= offset_ &&
+    return node[2] == kOpGetField && flatColumnSource(node) <= 1 && flatColumnNumber(node) >= offset_ &&
            static_cast<size_t>(flatColumnNumber(node) - offset_) < source_.columns().size();
   }
   uint16_t keyField(const unsigned char* node) const { return static_cast<uint16_t>(flatColumnNumber(node) - offset_); }
@@ -133,12 +133,13 @@ class BoundReader {
     return type == SQL_VARCHAR || type == SQL_LONGVARCHAR;
   }
 
-  // Whether the value side reads only constants, parameters of a query
-  // and the outer rows.
+  // Whether the value side reads only constants, parameters of a query,
+  // the outer rows and the enclosing query's row (a correlated subquery's).
   bool isIndependent(const FlatPredicate& leaf, const unsigned char* side) const {
     bool query = leaf.expression->scope() != nullptr && leaf.expression->scope()->query != nullptr;
     return flatWalkNodes(side, [&](const unsigned char* node) {
       uint8_t opcode = node[2];
+      if (opcode == kOpGetField && flatColumnSource(node) > 1) return true;
       if (opcode == kOpGetField) return outer_ != nullptr && flatColumnNumber(node) < offset_;
       if (opcode == kOpParameter) return query;
       return opcode != kOpAggregateColumn && opcode != kOpSubquery && opcode != kOpExists && opcode != kOpAny &&

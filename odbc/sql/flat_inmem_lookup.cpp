@@ -128,8 +128,14 @@ void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* conte
   // then its inner table's.
   for (auto* join = dynamic_cast<FlatJoin*>(from); join != nullptr; join = dynamic_cast<FlatJoin*>(join->left())) {
     auto* access = dynamic_cast<FlatTableAccess*>(join->right());
-    // A table read through an index is already looked up.
-    if (access == nullptr || access->usesIndex() || access->outerRows() == nullptr) continue;
+    // A table whose index range takes its limits from the outer row is
+    // already looked up; one read through a range of its own is read once
+    // (that range kept) instead of once per outer row.
+    // Nor is one whose records change with the enclosing query's row: they
+    // are kept for the whole execution.
+    if (access == nullptr || access->outerRows() == nullptr || access->readsEnclosingRow() ||
+        (access->usesIndex() && access->indexLookUp()->readsOuterRows()))
+      continue;
     // The outer conditions number the outer row's columns, then the inner
     // table's, as the join does.
     const FlatOuterRows& outer = *access->outerRows();

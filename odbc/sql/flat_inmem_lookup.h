@@ -52,7 +52,8 @@ class FlatInMemLookUp : public FlatResultSet {
 // Puts an in-memory lookup on the inner side of every join of the FROM
 // chain (below the WHERE filter, if any) whose inner table access tests an
 // equality of one of its columns with a column of the outer side (both
-// numbers, or both VARCHAR text compared exactly) and reads no index. The
+// numbers, or both VARCHAR text compared exactly) and whose index range, if
+// it reads one, does not depend on the outer row. The
 // conditions over both sides move up to the join. Runs after the access
 // paths are chosen.
 void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* context, const uint32_t* executions);

@@ -71,11 +71,15 @@ QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, FlatFilter* filte
   // index range takes its limit from the value of each execution.
   std::unique_ptr<FlatPredicate> tree = FlatPredicate::normalize(filter->condition->stream());
   bool keepFilter = tree->holdsStatementItems(false);
-  // A row rejected below still answers a cancel request.
-  for (FlatTableAccess* table : chain.tables) table->setQuery(filter->scope.query);
+  // A row rejected below still answers a cancel request; the columns of an
+  // enclosing query are read where the filter reads them.
+  for (FlatTableAccess* table : chain.tables) table->setQuery(filter->scope.query, filter->scope.outer);
   for (FlatJoin* join : chain.joins) join->setQuery(filter->scope.query);
   for (std::unique_ptr<FlatPredicate>& term : tree->children) {
-    if (term->holdsStatementItems(false)) continue;
+    // A term of one table that also reads the enclosing query's current
+    // row (a correlated subquery's) moves into that table, whose index can
+    // then look its records up for each enclosing row.
+    if (term->holdsStatementItems(false, false)) continue;
     std::vector<uint16_t> fields;
     term->collectFields(&fields);
     size_t lowest = chain.tables.size(), highest = 0;
@@ -86,6 +90,10 @@ QeStatus flatPlaceWhereFilter(FlatOpStreamGlobalInfo* context, FlatFilter* filte
     }
     if (fields.empty()) lowest = 0;
     FlatJoin* bringsIn = highest > 0 ? chain.joins[highest - 1] : nullptr;
+    // Only a table access reads the enclosing row; the joins do not.
+    if (term->readsEnclosingColumns() &&
+        (fields.empty() || lowest != highest || (bringsIn != nullptr && bringsIn->isOuter())))
+      continue;
     if (bringsIn != nullptr && bringsIn->isOuter()) {
       // The inner table of an outer join sees no WHERE term: one that
       // rejected its records would turn the rejected pairs into

@@ -4,8 +4,8 @@
 //   the lowest operator that can test it: a table access when it names one
 //   table (or none), else the inner table of the first join of the FROM
 //   chain that holds all the tables it names, which tests it with the outer
-//   row. The joins keep the order the compiler built (the FROM list's,
-//   unless that would cross whole tables: flat_join_order.h). A term that
+//   row. The joins keep the order the compiler built (the cheapest by the
+//   tables' statistics: flat_join_order.h). A term that
 //   reads the inner table of an outer join stays at that join, which tests
 //   it after null extension; the ON terms of an outer join that read its
 //   inner table move into that table.

@@ -182,32 +182,42 @@ uint32_t FlatPredicate::reductionFactor() const {
 void FlatPredicate::collectFields(std::vector<uint16_t>* fields) const {
   if (isLeaf()) {
     flatWalkNodes(leafNode(), [&](const unsigned char* node) {
-      if (node[2] == kOpGetField) fields->push_back(flatColumnNumber(node));
+      if (node[2] == kOpGetField && flatColumnSource(node) <= 1) fields->push_back(flatColumnNumber(node));
       return true;
     });
   }
   for (const auto& child : children) child->collectFields(fields);
 }
 
-bool FlatPredicate::holdsStatementItems(bool countParameters) const {
+bool FlatPredicate::holdsStatementItems(bool countParameters, bool countEnclosingColumns) const {
   if (isLeaf()) {
     return !flatWalkNodes(leafNode(), [&](const unsigned char* node) {
       uint8_t opcode = node[2];
       // A column of an enclosing query (source above 1) counts as well.
-      if (opcode == kOpGetField) return flatColumnSource(node) <= 1;
+      if (opcode == kOpGetField) return !countEnclosingColumns || flatColumnSource(node) <= 1;
       if (opcode == kOpParameter) return !countParameters;
       return opcode != kOpAggregateColumn && opcode != kOpExists && opcode != kOpSubquery;
     });
   }
   for (const auto& child : children)
-    if (child->holdsStatementItems(countParameters)) return true;
+    if (child->holdsStatementItems(countParameters, countEnclosingColumns)) return true;
+  return false;
+}
+
+bool FlatPredicate::readsEnclosingColumns() const {
+  if (isLeaf() && !flatWalkNodes(leafNode(), [](const unsigned char* node) {
+        return node[2] != kOpGetField || flatColumnSource(node) <= 1;
+      }))
+    return true;
+  for (const auto& child : children)
+    if (child->readsEnclosingColumns()) return true;
   return false;
 }
 
 void FlatPredicate::rebaseFields(uint16_t offset) {
   if (isLeaf()) {
     flatWalkNodes(leafNode(), [&](const unsigned char* node) {
-      if (node[2] == kOpGetField) {
+      if (node[2] == kOpGetField && flatColumnSource(node) <= 1) {
         auto field = static_cast<uint16_t>(flatColumnNumber(node) - offset);
         std::memcpy(leaf.data() + (node - leafNode()) + 7, &field, sizeof field);
       }

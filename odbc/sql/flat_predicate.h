@@ -38,14 +38,18 @@ class FlatPredicate {
   // at kFlatMostReduction).
   uint32_t termCount() const;
   uint32_t reductionFactor() const;
-  // The field numbers of every column item of the leaves.
+  // The field numbers of every column item of the leaves that reads the
+  // query's own rows (not those of an enclosing query).
   void collectFields(std::vector<uint16_t>* fields) const;
   // 1 when a leaf holds an item the filter cannot carry elsewhere: an
   // aggregate column, a subquery, EXISTS, a parameter or a column of an
   // enclosing query. Without countParameters a parameter does not count
   // (an operator whose scope belongs to the query reads it as well).
-  bool holdsStatementItems(bool countParameters = true) const;
-  // Subtracts the offset from the field number of every column item.
+  bool holdsStatementItems(bool countParameters = true, bool countEnclosingColumns = true) const;
+  // Whether a leaf reads a column of an enclosing query.
+  bool readsEnclosingColumns() const;
+  // Subtracts the offset from the field number of every column item of
+  // the query's own rows.
   void rebaseFields(uint16_t offset);
   // Compiles the leaves for evaluation over the scope.
   void bind(FlatOpStreamGlobalInfo* context, FlatColumnScope* scope);

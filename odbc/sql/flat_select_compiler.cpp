@@ -466,17 +466,30 @@ QeStatus FlatResultSetGlobalInfo::buildBlock(Block* block, bool single, FlatResu
   for (const auto& [name, alias] : block->tables) writtenTables.push_back(alias.empty() ? name : alias);
   bool anyOuter = std::find(block->outer.begin(), block->outer.end(), true) != block->outer.end();
   bool oldStyleOuter = block->where.find("*=") != std::string::npos || block->where.find("=*") != std::string::npos;
+  // The tables are opened as written; their statistics decide the order
+  // they are read in.
+  std::vector<std::unique_ptr<FlatTableSource>> sources;
+  for (const auto& table : block->tables) {
+    sources.push_back(catalog_->openTable(table.first));
+    if (sources.back() == nullptr) return kQeFailure;
+  }
   if (!anyOuter && !oldStyleOuter && block->forUpdate.empty()) {
+    std::vector<FlatJoinTable> planned;
+    for (size_t i = 0; i < sources.size(); ++i)
+      planned.push_back(flatJoinTableOf(block->tables[i].first, block->tables[i].second, *sources[i]));
     std::vector<std::pair<std::string, std::string>> ordered;
-    for (size_t position : flatJoinOrder(block->tables, block->where)) ordered.push_back(block->tables[position]);
+    std::vector<std::unique_ptr<FlatTableSource>> orderedSources;
+    for (size_t position : flatJoinOrder(planned, block->where)) {
+      ordered.push_back(block->tables[position]);
+      orderedSources.push_back(std::move(sources[position]));
+    }
     block->tables = std::move(ordered);
+    sources = std::move(orderedSources);
   }
   std::vector<FlatJoin*> outerJoins;  // with the index of their table
   for (size_t i = 0; i < block->tables.size(); ++i) {
     const auto& [name, alias] = block->tables[i];
-    std::unique_ptr<FlatTableSource> source = catalog_->openTable(name);
-    if (source == nullptr) return kQeFailure;
-    FlatResultSetPtr access = std::make_unique<FlatTableAccess>(std::move(source), name, alias);
+    FlatResultSetPtr access = std::make_unique<FlatTableAccess>(std::move(sources[i]), name, alias);
     if (head == nullptr) {
       head = std::move(access);
       continue;

@@ -16,6 +16,7 @@
 #include "flat_expression.h"
 #include "flat_parse_table.h"
 #include "flat_result_set.h"
+#include "flat_subquery_values.h"
 
 struct FlatColumnScope;
 
@@ -59,6 +60,7 @@ class FlatResultSetGlobalInfo {
   QeStatus subqueryHasRows(uint16_t index, bool* hasRows);
   QeStatus subqueryRowCount(uint16_t index, size_t* count);
   QeStatus subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType);
+  QeStatus subqueryVisit(uint16_t index, FlatSubqueryVisitor* visitor, bool* decided);
   // The query uses a name of an enclosing query (column field of scope), so
   // it runs again for every row of that query instead of keeping its
   // answer; answers are kept per set of values of those names instead.
@@ -145,7 +147,7 @@ class FlatResultSetGlobalInfo {
   bool hasRowsKnown_ = false;
   bool hasRows_ = false;
   bool valuesKnown_ = false;
-  std::vector<FlatRowValue> values_;
+  std::shared_ptr<const FlatSubqueryValues> values_;
   // A correlated query's answers by the values of the enclosing names it
   // reads (until the next execute), so that outer rows with the same values
   // do not run it again.
@@ -154,9 +156,15 @@ class FlatResultSetGlobalInfo {
   };
   std::vector<std::pair<const FlatColumnScope*, uint16_t>> outerReads_;
   std::map<FlatRow, bool, OuterLess> hasRowsByOuter_;
-  std::map<FlatRow, std::vector<FlatRowValue>, OuterLess> valuesByOuter_;
+  std::map<FlatRow, std::shared_ptr<const FlatSubqueryValues>, OuterLess> valuesByOuter_;
   // The current values of the enclosing names; false when one cannot be read.
   bool outerValues(FlatRow* key) const;
+  // Runs this query as a subquery read as values, showing each to the
+  // visitor (if any) until *decided; read to its end, the values become
+  // the current answer.
+  QeStatus readValues(FlatSubqueryVisitor* visitor, bool* decided);
+  // Keeps the current answer for these values of the enclosing names.
+  void keepValues(FlatRow outer);
 
   // The outermost query holds the statement's markers.
   const FlatResultSetGlobalInfo* statement() const { return parent_ == nullptr ? this : parent_->statement(); }

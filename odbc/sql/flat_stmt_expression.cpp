@@ -132,6 +132,11 @@ QeStatus FlatStmtExpression::subqueryRowCount(uint16_t index, size_t* count) {
   return scope_->query->subqueryRowCount(index, count);
 }
 
+QeStatus FlatStmtExpression::subqueryVisit(uint16_t index, FlatSubqueryVisitor* visitor, bool* decided) {
+  if (scope_->query == nullptr) return FlatExpression::subqueryVisit(index, visitor, decided);
+  return scope_->query->subqueryVisit(index, visitor, decided);
+}
+
 QeStatus FlatStmtExpression::subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType) {
   if (scope_->query == nullptr) return FlatExpression::subqueryValue(index, row, value, sqlType);
   return scope_->query->subqueryValue(index, row, value, sqlType);

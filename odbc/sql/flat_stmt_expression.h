@@ -52,6 +52,7 @@ class FlatStmtExpression : public FlatExpression {
   QeStatus subqueryHasRows(uint16_t index, bool* hasRows) override;
   QeStatus subqueryRowCount(uint16_t index, size_t* count) override;
   QeStatus subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType) override;
+  QeStatus subqueryVisit(uint16_t index, FlatSubqueryVisitor* visitor, bool* decided) override;
   QeStatus parameterValue(uint16_t index, FlatDataValue* value, int16_t* sqlType) override;
 
   // Evaluates as a condition: NULL and false both reject the row.

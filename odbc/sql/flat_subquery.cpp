@@ -4,8 +4,10 @@
 // order met, whose operators look up names they do not have in the
 // expression that holds the subquery. A subquery that uses such a name is
 // correlated and runs again for every row of the enclosing query whose
-// values of those names it has not answered yet; any other keeps its answer
-// until the enclosing statement is executed again.
+// values of those names it has not answered yet (as the list of ANY, ALL
+// or IN only until a row decides the comparison, and then its answer is
+// not kept); any other keeps its answer until the enclosing statement is
+// executed again.
 #include <cstring>
 
 #include "base_error.h"
@@ -146,7 +148,7 @@ bool FlatResultSetGlobalInfo::outerValues(FlatRow* key) const {
 void FlatResultSetGlobalInfo::forgetAnswers() {
   hasRowsKnown_ = false;
   valuesKnown_ = false;
-  values_.clear();
+  values_.reset();
   hasRowsByOuter_.clear();
   valuesByOuter_.clear();
   for (auto& subquery : subqueries_) subquery->forgetAnswers();
@@ -178,6 +180,28 @@ QeStatus FlatResultSetGlobalInfo::subqueryHasRows(uint16_t index, bool* hasRows)
   return kQeSuccess;
 }
 
+namespace {
+
+// Rows hold numbers as doubles and text and bytes as they are; the
+// evaluator reads them by that form.
+void readValue(const FlatRowValue& entry, int16_t declared, FlatDataValue* value, int16_t* sqlType) {
+  switch (entry.internalType) {
+    case kInternalDouble: *sqlType = SQL_DOUBLE; break;
+    case kInternalBinary: *sqlType = SQL_VARBINARY; break;
+    default: *sqlType = declared == SQL_CHAR ? SQL_CHAR : SQL_VARCHAR; break;
+  }
+  flatBorrowRowValue(entry, value);
+}
+
+QeStatus visitValue(const FlatRowValue& entry, int16_t declared, FlatSubqueryVisitor* visitor, bool* decided) {
+  FlatDataValue value;
+  int16_t sqlType = 0;
+  readValue(entry, declared, &value, &sqlType);
+  return visitor->visit(&value, sqlType, decided);
+}
+
+}  // namespace
+
 QeStatus FlatResultSetGlobalInfo::subqueryRowCount(uint16_t index, size_t* count) {
   if (index >= subqueries_.size()) return syntaxError(3931);
   FlatResultSetGlobalInfo& subquery = *subqueries_[index];
@@ -188,43 +212,81 @@ QeStatus FlatResultSetGlobalInfo::subqueryRowCount(uint16_t index, size_t* count
     if (known != subquery.valuesByOuter_.end()) {
       subquery.values_ = known->second;
       subquery.valuesKnown_ = true;
-      *count = subquery.values_.size();
+      *count = subquery.values_->values().size();
       return kQeSuccess;
     }
   }
   if (!subquery.valuesKnown_ || subquery.correlated_) {
-    subquery.values_.clear();
-    subquery.valuesKnown_ = false;
-    FlatResultSet& root = *subquery.root_;
-    if (root.open() != kQeSuccess) return kQeFailure;
-    for (;;) {
-      bool end = true;
-      if (root.fetch(&end) != kQeSuccess) return kQeFailure;
-      if (end) break;
-      subquery.values_.push_back(root.row()[0]);
-    }
-    subquery.valuesKnown_ = true;
+    bool decided = false;
+    if (subquery.readValues(nullptr, &decided) != kQeSuccess) return kQeFailure;
   }
-  if (keyed) {
-    if (subquery.valuesByOuter_.size() >= kMostKeptAnswers) subquery.valuesByOuter_.clear();
-    subquery.valuesByOuter_.emplace(std::move(outer), subquery.values_);
-  }
-  *count = subquery.values_.size();
+  if (keyed) subquery.keepValues(std::move(outer));
+  *count = subquery.values_->values().size();
   return kQeSuccess;
 }
 
-QeStatus FlatResultSetGlobalInfo::subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType) {
-  if (index >= subqueries_.size() || row >= subqueries_[index]->values_.size()) return syntaxError(3931);
-  const FlatResultSetGlobalInfo& subquery = *subqueries_[index];
-  const FlatRowValue& entry = subquery.values_[row];
-  // Rows hold numbers as doubles and text and bytes as they are; the
-  // evaluator reads them by that form.
-  int16_t declared = subquery.root_->columns[0].sqlType;
-  switch (entry.internalType) {
-    case kInternalDouble: *sqlType = SQL_DOUBLE; break;
-    case kInternalBinary: *sqlType = SQL_VARBINARY; break;
-    default: *sqlType = declared == SQL_CHAR ? SQL_CHAR : SQL_VARCHAR; break;
+QeStatus FlatResultSetGlobalInfo::readValues(FlatSubqueryVisitor* visitor, bool* decided) {
+  values_.reset();
+  valuesKnown_ = false;
+  int16_t declared = root_->columns[0].sqlType;
+  if (root_->open() != kQeSuccess) return kQeFailure;
+  std::vector<FlatRowValue> values;
+  for (;;) {
+    bool end = true;
+    if (root_->fetch(&end) != kQeSuccess) return kQeFailure;
+    if (end) break;
+    values.push_back(root_->row()[0]);
+    if (visitor == nullptr) continue;
+    if (visitValue(values.back(), declared, visitor, decided) != kQeSuccess) return kQeFailure;
+    if (*decided) return kQeSuccess;
   }
-  flatBorrowRowValue(entry, value);
+  values_ = std::make_shared<const FlatSubqueryValues>(std::move(values));
+  valuesKnown_ = true;
+  return kQeSuccess;
+}
+
+void FlatResultSetGlobalInfo::keepValues(FlatRow outer) {
+  if (valuesByOuter_.size() >= kMostKeptAnswers) valuesByOuter_.clear();
+  valuesByOuter_.emplace(std::move(outer), values_);
+}
+
+
+QeStatus FlatResultSetGlobalInfo::subqueryValue(uint16_t index, size_t row, FlatDataValue* value, int16_t* sqlType) {
+  if (index >= subqueries_.size()) return syntaxError(3931);
+  const FlatResultSetGlobalInfo& subquery = *subqueries_[index];
+  if (subquery.values_ == nullptr || row >= subquery.values_->values().size()) return syntaxError(3931);
+  readValue(subquery.values_->values()[row], subquery.root_->columns[0].sqlType, value, sqlType);
+  return kQeSuccess;
+}
+
+QeStatus FlatResultSetGlobalInfo::subqueryVisit(uint16_t index, FlatSubqueryVisitor* visitor, bool* decided) {
+  *decided = false;
+  if (index >= subqueries_.size()) return syntaxError(3931);
+  FlatResultSetGlobalInfo& subquery = *subqueries_[index];
+  int16_t declared = subquery.root_->columns[0].sqlType;
+  FlatRow outer;
+  bool keyed = subquery.correlated_ && subquery.outerValues(&outer);
+  std::shared_ptr<const FlatSubqueryValues> known;
+  if (keyed) {
+    auto found = subquery.valuesByOuter_.find(outer);
+    if (found != subquery.valuesByOuter_.end()) known = found->second;
+  }
+  if (known == nullptr && !subquery.correlated_) {
+    size_t count = 0;
+    if (subqueryRowCount(index, &count) != kQeSuccess) return kQeFailure;
+    known = subquery.values_;
+  }
+  if (known != nullptr) {
+    if (visitor->decideAll(*known, decided)) return kQeSuccess;
+    for (const FlatRowValue& entry : known->values()) {
+      if (visitValue(entry, declared, visitor, decided) != kQeSuccess) return kQeFailure;
+      if (*decided) break;
+    }
+    return kQeSuccess;
+  }
+  // A correlated subquery runs for this outer row only until a row decides
+  // the comparison; read to its end, its answer is kept for the row's values.
+  if (subquery.readValues(visitor, decided) != kQeSuccess) return kQeFailure;
+  if (!*decided && keyed) subquery.keepValues(std::move(outer));
   return kQeSuccess;
 }

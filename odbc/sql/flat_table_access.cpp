@@ -19,13 +19,15 @@ FlatTableAccess::FlatTableAccess(std::unique_ptr<FlatTableSource> source, const 
   scope_.current = &row_;
 }
 
-void FlatTableAccess::setQuery(FlatResultSetGlobalInfo* query) {
-  scope_.query = query;
-  joinedScope_.query = query;
-  outerScope_.query = query;
+void FlatTableAccess::setQuery(FlatResultSetGlobalInfo* query, const FlatColumnScope* enclosing) {
+  for (FlatColumnScope* scope : {&scope_, &joinedScope_, &outerScope_}) {
+    scope->query = query;
+    scope->outer = enclosing;
+  }
 }
 
 void FlatTableAccess::addFilter(std::unique_ptr<FlatPredicate> condition, FlatOpStreamGlobalInfo* context) {
+  readsEnclosingRow_ = readsEnclosingRow_ || condition->readsEnclosingColumns();
   condition->bind(context, &scope_);
   whereFilter_.children.push_back(std::move(condition));
 }

@@ -25,8 +25,12 @@ class FlatTableAccess : public FlatResultSet {
   FlatTableSource& source() const { return *source_; }
   const std::string& name() const { return name_; }
   // The query whose cancel requests the conditions notice as they read
-  // records (they are part of its WHERE clause).
-  void setQuery(FlatResultSetGlobalInfo* query);
+  // records (they are part of its WHERE clause), and the scope of the
+  // enclosing query's row for a subquery's conditions that read it.
+  void setQuery(FlatResultSetGlobalInfo* query, const FlatColumnScope* enclosing = nullptr);
+  // Whether a condition of its own reads the enclosing query's row, so
+  // that its records change with that row.
+  bool readsEnclosingRow() const { return readsEnclosingRow_; }
   // Takes over a condition over this table's columns.
   void addFilter(std::unique_ptr<FlatPredicate> condition, FlatOpStreamGlobalInfo* context);
   const FlatPredicate& whereFilter() const { return whereFilter_; }
@@ -64,4 +68,5 @@ class FlatTableAccess : public FlatResultSet {
   FlatOuterRows outerRows_;
   std::unique_ptr<FlatIndexLookUp> lookUp_;
   bool started_ = false;
+  bool readsEnclosingRow_ = false;
 };

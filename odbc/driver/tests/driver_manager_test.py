@@ -50,6 +50,17 @@ def csv_data_source(dsn):
     return folder
 
 
+def sqlite_copy(data, columns):
+    """An in-memory sqlite3 database holding each table of DATA (name: rows)
+    with the integer COLUMNS."""
+    import sqlite3
+    lite = sqlite3.connect(":memory:")
+    for table, rows in data.items():
+        lite.execute(f"CREATE TABLE {table} ({', '.join(c + ' INTEGER' for c in columns)})")
+        lite.executemany(f"INSERT INTO {table} VALUES ({', '.join('?' for _ in columns)})", rows)
+    return lite
+
+
 def check(condition, what):
     print(("ok   " if condition else "FAIL ") + what)
     if not condition:

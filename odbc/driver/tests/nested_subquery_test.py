@@ -14,12 +14,11 @@ usage: nested_subquery_test.py DRIVER_LIBRARY WORK_FOLDER
 """
 import os
 import random
-import sqlite3
 import sys
 
 import pyodbc
 
-from driver_manager_test import check, csv_data_source, failures
+from driver_manager_test import check, csv_data_source, failures, sqlite_copy
 
 DSN = "TabuloNestedSubqueries"
 TABLES = ("t1", "t2", "t3")
@@ -27,12 +26,14 @@ COMPARISONS = ("=", "<", ">", "<>", "<=", ">=")
 
 
 def write_tables(folder, rng):
-    """Three tables (id, a, b) of small numbers, b sometimes NULL."""
+    """Three tables (id, a, b) of small numbers, b sometimes NULL; id and a
+    are indexed, so that terms correlated with an outer level look their
+    records up through the index."""
     data = {}
     for table in TABLES:
         rows = [(i, rng.randint(0, 6), rng.choice([None, *range(7)])) for i in range(1, 41)]
         with open(os.path.join(folder, table + ".csv"), "w") as f:
-            f.write("id:INTEGER:INDEX,a:INTEGER,b:INTEGER\n")
+            f.write("id:INTEGER:INDEX,a:INTEGER:INDEX,b:INTEGER\n")
             f.writelines(",".join("" if v is None else str(v) for v in row) + "\n" for row in rows)
         data[table] = rows
     return data
@@ -71,10 +72,7 @@ def main():
     folder = csv_data_source(DSN)
     rng = random.Random(20261218)
     data = write_tables(folder, rng)
-    lite = sqlite3.connect(":memory:")
-    for table, rows in data.items():
-        lite.execute(f"CREATE TABLE {table} (id INTEGER, a INTEGER, b INTEGER)")
-        lite.executemany(f"INSERT INTO {table} VALUES (?, ?, ?)", rows)
+    lite = sqlite_copy(data, ("id", "a", "b"))
     cursor = pyodbc.connect(f"DSN={DSN}", autocommit=True).cursor()
     for _ in range(60):
         driver, reference = statement(rng)

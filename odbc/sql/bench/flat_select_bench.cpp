@@ -5,19 +5,15 @@
 // a query with subqueries correlated over two levels.
 // It prints the times and the ratios; it checks nothing and is not part of
 // the tests.
-#include <sqlite3.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 
-#include "base_connection.h"
 #include "base_env.h"
+#include "bench/bench_timing.h"
 #include "flat_select_compiler.h"
 #include "flat_strings.h"
 #include "qe_text.h"
@@ -27,14 +23,6 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kGroups = 100;
-
-class BenchConnection : public BaseConnection {
- public:
-  using BaseConnection::BaseConnection;
-  void getDriverResourceStr(uint16_t number, char* buffer) override {
-    strCopy(buffer, number == kDriverNameString ? "Tabulo Pro" : flatResourceText(number), 512);
-  }
-};
 
 // The values of row i, the same for both engines.
 int groupOf(int i) { return (i * 7919) % 100; }
@@ -122,33 +110,6 @@ class OneTable : public FlatTableCatalog {
   GeneratedRows data_;
 };
 
-double milliseconds(const std::function<size_t()>& run, size_t* rows) {
-  auto start = std::chrono::steady_clock::now();
-  *rows = run();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-size_t runOurs(OneTable* catalog, const char* query, int times) {
-  size_t rows = 0;
-  for (int i = 0; i < times; ++i) {
-    FlatResultSetGlobalInfo info(catalog);
-    if (info.compileQuery(query) != kQeSuccess || info.root()->open() != kQeSuccess) return 0;
-    for (bool end = false; info.root()->fetch(&end) == kQeSuccess && !end;) ++rows;
-  }
-  return rows;
-}
-
-size_t runSqlite(sqlite3* database, const char* query, int times) {
-  size_t rows = 0;
-  for (int i = 0; i < times; ++i) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database, query, -1, &statement, nullptr) != SQLITE_OK) return 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) ++rows;
-    sqlite3_finalize(statement);
-  }
-  return rows;
-}
-
 sqlite3* sqliteTable() {
   sqlite3* database = nullptr;
   sqlite3_open(":memory:", &database);
@@ -190,7 +151,7 @@ sqlite3* sqliteTable() {
 // on this engine alone (for profiling).
 int main(int argc, char** argv) {
   BaseEnv env(kTabuloDriverNumber);
-  BenchConnection connection(&env);
+  EngineTestConnection connection(&env);
   connection.standardEntrance(SQL_API_SQLEXECDIRECT);
   OneTable catalog;
   sqlite3* database = sqliteTable();
@@ -215,7 +176,7 @@ int main(int argc, char** argv) {
     int chosen = std::atoi(argv[1]), times = std::atoi(argv[2]);
     if (chosen < 1 || chosen > kCases || times < 1) return 2;
     size_t rows = 0;
-    double ours = milliseconds([&] { return runOurs(&catalog, cases[chosen - 1].query, times); }, &rows);
+    double ours = benchMilliseconds([&] { return benchRunOurs(&catalog, cases[chosen - 1].query, times); }, &rows);
     std::printf("%s x%d: %.1f ms, %zu rows\n", cases[chosen - 1].label, times, ours, rows);
     sqlite3_close(database);
     connection.standardExit(SQL_SUCCESS);
@@ -224,8 +185,8 @@ int main(int argc, char** argv) {
   std::printf("%-26s %12s %12s %8s %8s\n", "query", "engine ms", "sqlite3 ms", "ratio", "rows");
   for (const Case& entry : cases) {
     size_t ourRows = 0, theirRows = 0;
-    double ours = milliseconds([&] { return runOurs(&catalog, entry.query, entry.times); }, &ourRows);
-    double theirs = milliseconds([&] { return runSqlite(database, entry.query, entry.times); }, &theirRows);
+    double ours = benchMilliseconds([&] { return benchRunOurs(&catalog, entry.query, entry.times); }, &ourRows);
+    double theirs = benchMilliseconds([&] { return benchRunSqlite(database, entry.query, entry.times); }, &theirRows);
     std::printf("%-26s %12.1f %12.1f %8.1f %8zu%s\n", entry.label, ours, theirs, ours / theirs, ourRows,
                 ourRows == theirRows ? "" : "  (row counts differ)");
   }

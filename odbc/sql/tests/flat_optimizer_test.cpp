@@ -108,6 +108,28 @@ class OptimizerTest : public QueryTest {
     return text;
   }
 
+  // The query's rows (sorted) through the indexes, checked equal to those
+  // of scanning.
+  std::vector<std::string> rowsAgreeWithScanning(const std::string& query) {
+    std::vector<std::string> indexed = run(&csv_, query), scanned = run(&scanningCsv_, query);
+    std::sort(indexed.begin(), indexed.end());
+    std::sort(scanned.begin(), scanned.end());
+    EXPECT_EQ(indexed, scanned) << query;
+    return indexed;
+  }
+
+  // The plan's last table access's first limit line of the kind ("Lower
+  // IndexLimit: " or "Upper IndexLimit: ") and its value, as "line|value";
+  // empty when it has none.
+  static std::string lastLimit(const std::string& text, const std::string& kind) {
+    std::string inner = text.substr(text.rfind("Table Access:"));
+    size_t limit = inner.find(kind);
+    if (limit == std::string::npos) return "";
+    size_t end = inner.find("\r\n", limit), next = inner.find("\r\n", end + 2);
+    std::string value = inner.substr(end + 2, next - end - 2);
+    return inner.substr(limit, end - limit) + "|" + value.substr(value.find_first_not_of(' '));
+  }
+
   CsvCatalog csv_;
   GeneratedCatalog generated_;
   ScanningCatalog scanningCsv_, scanningGenerated_;
@@ -400,23 +422,14 @@ TEST_F(OptimizerTest, AnInnerTableLooksUpItsPartnersForEachOuterRow) {
   };
   for (const Case& entry : cases) {
     std::string text = plan(&csv_, entry.query);
-    std::vector<std::string> indexed = run(&csv_, entry.query), scanned = run(&scanningCsv_, entry.query);
-    std::sort(indexed.begin(), indexed.end());
-    std::sort(scanned.begin(), scanned.end());
-    EXPECT_EQ(indexed, scanned) << entry.query;
-    EXPECT_EQ(indexed.empty(), !entry.rows) << entry.query;
+    EXPECT_EQ(rowsAgreeWithScanning(entry.query).empty(), !entry.rows) << entry.query;
     // The last table access is the inner table of the top join.
     std::string inner = text.substr(text.rfind("Table Access:"));
-    size_t limit = inner.find("Lower IndexLimit: ");
     if (*entry.bound == '\0') {
       EXPECT_NE(inner.find("Implementation: Table Scan "), std::string::npos) << entry.query << "\n" << text;
       continue;
     }
-    ASSERT_NE(limit, std::string::npos) << entry.query << "\n" << text;
-    size_t end = inner.find("\r\n", limit), next = inner.find("\r\n", end + 2);
-    std::string value = inner.substr(end + 2, next - end - 2);
-    EXPECT_EQ(inner.substr(limit, end - limit) + "|" + value.substr(value.find_first_not_of(' ')), entry.bound)
-        << entry.query << "\n" << text;
+    EXPECT_EQ(lastLimit(text, "Lower IndexLimit: "), entry.bound) << entry.query << "\n" << text;
   }
 }
 
@@ -628,5 +641,37 @@ TEST_F(OptimizerTest, SubqueriesAndOuterJoinsKeepTheirPlacedFilters) {
       EXPECT_NE(unindented.find(fragment), std::string::npos) << entry.query << "\n" << fragment << "\n" << text;
     EXPECT_FALSE(rows.empty()) << entry.query;
     EXPECT_EQ(rows, run(&scanningCsv_, entry.query)) << entry.query;
+  }
+}
+
+// A subquery's condition that compares an indexed column with a column of
+// the enclosing query's row looks the records up through that index for
+// each enclosing row (the subquery's plan shows the lookup, its limit
+// reading the enclosing column), and the rows are those of scanning.
+TEST_F(OptimizerTest, ACorrelatedTermIsLookedUpThroughAnIndex) {
+  const struct {
+    const char* query;
+    const char* limit;  // the subquery's first limit: its operator and value
+  } cases[] = {
+      {"SELECT r.id FROM readings r WHERE r.score >= ALL (SELECT s.score FROM readings s WHERE s.grp = r.grp)",
+       "Lower IndexLimit: Operator: = OpStream: |r.grp "},
+      {"SELECT o.order_id FROM orders o WHERE EXISTS (SELECT p.id FROM products p WHERE p.id = o.product_id AND "
+       "p.stock > 0)",
+       "Lower IndexLimit: Operator: = OpStream: |o.product_id "},
+      {"SELECT r.id FROM readings r WHERE r.grp IN (SELECT s.grp FROM readings s WHERE s.id < r.id - 390)",
+       "Upper IndexLimit: Operator: < OpStream: |- r.id 390 "},
+  };
+  // Where a join, not a table, would test the term, it stays with the
+  // subquery's filter (the row is sqlite3's answer).
+  const char* outerJoin =
+      "SELECT p.name FROM products p WHERE EXISTS (SELECT o.qty FROM orders o LEFT JOIN readings r ON r.grp = o.qty "
+      "WHERE r.id = p.id + 278)";
+  EXPECT_EQ(rowsAgreeWithScanning(outerJoin), (std::vector<std::string>{"eggplant"}));
+  for (const auto& entry : cases) {
+    std::string text = plan(&csv_, entry.query);
+    EXPECT_FALSE(rowsAgreeWithScanning(entry.query).empty()) << entry.query;
+    // The subquery's plan follows the enclosing query's.
+    std::string wanted = entry.limit;
+    EXPECT_EQ(lastLimit(text, wanted.substr(0, wanted.find(':') + 2)), wanted) << entry.query << "\n" << text;
   }
 }

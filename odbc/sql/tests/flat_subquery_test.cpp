@@ -105,10 +105,17 @@ TEST_F(SubqueryTest, AnIndependentSubqueryRunsOncePerExecute) {
 }
 
 TEST_F(SubqueryTest, ASubqueryUsingTheOuterRowRunsForEachOuterRow) {
-  // Seven products, each reading the six orders and the end.
+  // Seven products, each reading the six orders and the end, when no order
+  // decides the IN early.
+  EXPECT_EQ(subqueryReads("SELECT name FROM products p WHERE id IN (SELECT product_id FROM orders o "
+                          "WHERE o.qty < p.stock AND o.qty > 10)"),
+            49u);
+  // An IN that holds stops at the order that decides it: apple, carrot and
+  // fig find theirs at the first, second and fourth order, the other four
+  // products read all six and the end.
   EXPECT_EQ(subqueryReads("SELECT name FROM products p WHERE id IN (SELECT product_id FROM orders o "
                           "WHERE o.qty < p.stock)"),
-            49u);
+            35u);
   size_t exists = subqueryReads("SELECT name FROM products p WHERE EXISTS (SELECT * FROM orders o "
                                 "WHERE o.product_id = p.id)");
   EXPECT_GT(exists, 7u);

@@ -1,18 +1,8 @@
-// A connection that answers the engine's messages, for tests whose
-// diagnostics name them.
+// The fixture of tests that run the engine under a connection's entrance
+// and read its diagnostics.
 #pragma once
-#include "base_connection.h"
 #include "base_env.h"
-#include "flat_strings.h"
-#include "qe_text.h"
-
-class EngineTestConnection : public BaseConnection {
- public:
-  using BaseConnection::BaseConnection;
-  void getDriverResourceStr(uint16_t number, char* buffer) override {
-    strCopy(buffer, number == kDriverNameString ? "Tabulo Pro" : flatResourceText(number), 512);
-  }
-};
+#include "tests/engine_test_connection.h"
 
 class EngineTest : public ::testing::Test {
  protected:
