@@ -601,7 +601,7 @@ TEST_F(AccessDialogs, TheOverviewOfAGroupSavesReadOnlyOnAFieldAndNoAccessOnALayo
   EXPECT_EQ(CanAccessField(&document_, core::KeyOfByte(1)), kReadOnlyAccess);
   if (const char* out = std::getenv("TABULO_ACCESS_FILE_OUT")) {
     std::printf("hash iterations %u\n", unsigned(kPasswordHashIterations));
-    core::StoreFlushAll();
+    ASSERT_EQ(core::StoreFlushAll(), 0);
     EXPECT_TRUE(::CopyFileA(folder_.PathOf("access.TQ5").c_str(), out, FALSE)) << out;
   }
 }
@@ -766,9 +766,9 @@ TEST_F(AccessDialogs, KilledInsideDefinePasswordsAfterACreate) {
   if (!path) GTEST_SKIP() << "run by access_overview_file_test.py";
   document_.fileSlot = FileAt(path, true);
   ASSERT_NE(document_.fileSlot, 0);
-  core::WriteNewFileRootKeys(document_.fileSlot);
+  ASSERT_EQ(core::WriteNewFileRootKeys(document_.fileSlot), 0);
   Create("Admin", kFullAccessWord);
-  core::StoreFlushAll();
+  ASSERT_EQ(core::StoreFlushAll(), 0);
   ASSERT_TRUE(OpenAs("Admin"));
   Script script{
       [&] {

@@ -97,12 +97,12 @@ TEST_F(SortRecordsDialog, AScriptWithoutDialogsAnswersFromItsStep) {
   keptRow.number = 1;
   keptRow.spec.options = kDescending;
   std::memcpy(keptRow.spec.fieldKey, amount_.data(), amount_.size());
-  PutSortRow(doc_.mainSlot, kept, keptRow);
+  ASSERT_EQ(PutSortRow(doc_.mainSlot, kept, keptRow), 0);
   SortRow own;
   own.number = 1;
   own.spec.options = kAscending;
   std::memcpy(own.spec.fieldKey, name_.data(), name_.size());
-  PutSortRow(doc_.localSlot, kBrowseSortOrderKey, own);
+  ASSERT_EQ(PutSortRow(doc_.localSlot, kBrowseSortOrderKey, own), 0);
   SetSortScriptState([&] {
     return ScriptDialogState{true, kSortRecordsStep, true, doc_.mainSlot,
                              std::vector<uint8_t>(scriptId, scriptId + sizeof scriptId)};
