@@ -42,6 +42,25 @@ struct FakePageServices : PageServices {
     return weekday >= 0 && weekday < 7 ? kNames[weekday] : "";
   }
   int AbbreviatedMondayLength() override { return 3; }
+  // The system locale of an English (United States) Windows: "M/d/yyyy",
+  // "dddd, MMMM d, yyyy", "h:mm tt" and "h:mm:ss tt".
+  std::string DateText(const LocalDateTime& t, bool longDate) override {
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    if (!longDate) return std::to_string(t.month) + "/" + std::to_string(t.day) + "/" + std::to_string(t.year);
+    const std::string month = t.month >= 1 && t.month <= 12 ? kMonths[t.month - 1] : "";
+    return DayName(t.weekday) + ", " + month + " " + std::to_string(t.day) + ", " + std::to_string(t.year);
+  }
+  std::string TimeText(const LocalDateTime& t, bool seconds) override {
+    auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    const int hour = t.hour % 12 == 0 ? 12 : t.hour % 12;
+    return std::to_string(hour) + ":" + two(t.minute) + (seconds ? ":" + two(t.second) : "") +
+           (t.hour < 12 ? " AM" : " PM");
+  }
+  bool infoLogOn = true;
+  std::vector<std::string> infoLines;
+  bool InfoLogOn() override { return infoLogOn; }
+  void LogInfo(const std::string& text) override { infoLines.push_back(text); }
 };
 
 // Records 1..count: Name "Person n", Amount (number) n - 3, Phone with three
