@@ -92,6 +92,12 @@ std::string TetherPageServices::TimeText(const LocalDateTime& time, bool seconds
   return length > 1 ? std::string(text, size_t(length - 1)) : std::string();
 }
 
+int64_t TetherPageServices::UtcFileTime() {
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  return int64_t((uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+}
+
 bool TetherPageServices::InfoLogOn() { return tether_.settings.logging.info; }
 
 void TetherPageServices::LogInfo(const std::string& text) { tether_.LogInfo(text); }

@@ -172,6 +172,7 @@ int16_t FormatPages::LoadFormats(WebRequestParms& request, WebResultSet& result,
   }
   int position = 0;
   formatRoot_.SetScope(ParseScope{0, 0, this});
+  ResetLoads();
   formatRoot_.Parse(formatText_, position, result);
   formatLoaded_ = true;
   return kWebNoError;
@@ -199,6 +200,7 @@ void FormatPages::RenderLoadedPage(const CharBuffer& text, CharBuffer& reply) {
   errorRoot_.Clear();
   int position = 0;
   errorRoot_.SetScope(ParseScope{0, 0, this});
+  ResetLoads();
   errorRoot_.Parse(text, position, *result_);
   RenderContext context{request_, *result_, services_};
   CharBuffer header(1024, 1024);

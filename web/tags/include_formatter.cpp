@@ -17,7 +17,7 @@ int16_t IncludeFormatter::Load() {
   if (!sources) return kIncludeRefused;
   folder_ = sources->RequestFolder();
   // Counting the includes that enclose this one stops a text that includes itself.
-  if (Scope().includes >= kIncludeDepthLimit) return kIncludeRefused;
+  if (Scope().includes >= kIncludeDepthLimit || !sources->TakeLoad()) return kIncludeRefused;
   included_.SetLength(0);
   const int16_t code = kind_ == Kind::kFile ? sources->LoadIncludeFile(argument_, included_)
                                             : sources->LoadIncludeField(argument_, included_);

@@ -4,7 +4,7 @@
 // it names are fetched too, and rendered in its place with loop indexes of
 // its own. A text that cannot be read, and an include nested deeper than
 // kIncludeDepthLimit (a text that includes itself, directly or through
-// others), render the load-error text instead. A content type in an
+// others) or past kIncludeLoadLimit, render the load-error text instead. A content type in an
 // included text is dropped: only the page's own text sets the reply's type.
 #pragma once
 #include <string>
@@ -13,8 +13,11 @@
 
 namespace tabulo::web {
 
-// Includes nest at most this deep.
+// Includes nest at most this deep, and one format text and what it includes
+// load at most this many texts: a text that includes two others at every
+// level would otherwise grow its tree twice over with each level.
 constexpr int kIncludeDepthLimit = 16;
+constexpr int kIncludeLoadLimit = 256;
 // The load error of an include past the depth limit or without sources.
 constexpr int16_t kIncludeRefused = -1;
 
@@ -29,6 +32,14 @@ class IncludeSources {
   [[nodiscard]] virtual int16_t LoadIncludeField(const CharBuffer& field, CharBuffer& text) = 0;
   // The folder of the request's path, as the load-error text names it.
   virtual std::string RequestFolder() = 0;
+
+  // Counts one load against the limit; false when none is left.
+  bool TakeLoad() { return loads_ < kIncludeLoadLimit && ++loads_ > 0; }
+  // Whoever parses a format text starts its count afresh.
+  void ResetLoads() { loads_ = 0; }
+
+ private:
+  int loads_ = 0;
 };
 
 class IncludeFormatter : public MultiFormatter {

@@ -38,6 +38,8 @@ class PageServices {
   // with them, of a local time.
   virtual std::string DateText(const LocalDateTime& time, bool longDate) = 0;
   virtual std::string TimeText(const LocalDateTime& time, bool seconds) = 0;
+  // The UTC clock in 100-nanosecond steps since 1 January 1601.
+  virtual int64_t UtcFileTime() = 0;
   // Whether the Info log is on, and a line for it (the log adds the time stamp).
   virtual bool InfoLogOn() = 0;
   virtual void LogInfo(const std::string& text) = 0;

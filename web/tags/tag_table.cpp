@@ -3,6 +3,7 @@
 
 #include "client_formatters.h"
 #include "conditional_section.h"
+#include "cookie_formatter.h"
 #include "document_formatters.h"
 #include "field_formatter.h"
 #include "include_formatter.h"
@@ -21,6 +22,7 @@ using MakeFieldFormatter = MakeFormatter<FieldFormatter>;
 using MakeIfElseFormatter = MakeFormatter<IfElseFormatter>;
 using MakeContentTypeFormatter = MakeFormatter<ContentTypeFormatter>;
 using MakeHeaderFormatter = MakeFormatter<HeaderFormatter>;
+using MakeCookieMonster = MakeFormatter<CookieMonster>;
 using MakeLogFormatter = MakeFormatter<LogFormatter>;
 using MakeClientFormatter = MakeFormatter<ClientFormatter>;
 using MakeDateTimeFormatter = MakeFormatter<DateTimeFormatter>;
@@ -59,6 +61,7 @@ TagTable::TagTable() {
   Enter(std::make_unique<MakeIncludeFormatter>(), {"qvp-include"});
   Enter(std::make_unique<MakeIncludeFieldFormatter>(), {"qvp-includefield"});
   Enter(std::make_unique<MakeLogFormatter>(), {"qvp-log"});
+  Enter(std::make_unique<MakeCookieMonster>(), {"qvp-cookie", "qvp-setcookie"});
   Enter(std::make_unique<MakeClientFormatter>(),
         {"qvp-clientip", "qvp-clientaddress", "qvp-clienttype", "qvp-clientusername", "qvp-clientpassword"});
   Enter(std::make_unique<MakeDateTimeFormatter>(), {"qvp-currentdate", "qvp-currentday", "qvp-currenttime"});

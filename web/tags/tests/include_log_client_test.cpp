@@ -128,6 +128,21 @@ TEST_F(Includes, NestingStopsAtTheDepthLimit) {
   EXPECT_EQ(Body("[qvp-include: a.htm]"), ab + error + "a.htm]");
 }
 
+TEST_F(Includes, LoadsPerPageAreLimited) {
+  // Two includes at every level would load 2^16 texts; past the page's limit each include gives
+  // the load-error text, and every load after the first page's starts a fresh count.
+  webFiles["two.htm"] = "([qvp-include: two.htm][qvp-include: two.htm])";
+  for (int run = 0; run < 2; ++run) {
+    reads.clear();
+    const std::string body = Body("[qvp-include: two.htm]");
+    EXPECT_EQ(reads.size(), size_t(kIncludeLoadLimit) + 1) << run;  // the page and its includes
+    size_t errors = 0;
+    for (size_t at = body.find("[Error reading"); at != std::string::npos; at = body.find("[Error reading", at + 1))
+      ++errors;
+    EXPECT_GT(errors, 0u);
+  }
+}
+
 TEST_F(Includes, FieldTextsOnlyWhenTheClientMaySeeThem) {
   // "[qvp-includefield]" reads the field of the -recid record as -fmtfield does.
   page.host.document.records[1].values["Note"] = {"note of [qvp-field: name] <b>"};

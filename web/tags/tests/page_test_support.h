@@ -10,6 +10,7 @@
 
 #include "document_formatters.h"
 #include "fake_web_host.h"
+#include "include_formatter.h"
 #include "web_result_set.h"
 
 namespace tabulo::web::testing {
@@ -57,6 +58,9 @@ struct FakePageServices : PageServices {
     return std::to_string(hour) + ":" + two(t.minute) + (seconds ? ":" + two(t.second) : "") +
            (t.hour < 12 ? " AM" : " PM");
   }
+  // 18 December 2026, 8:05:30 UTC.
+  int64_t utcFileTime = 134420547300000000;
+  int64_t UtcFileTime() override { return utcFileTime; }
   bool infoLogOn = true;
   std::vector<std::string> infoLines;
   bool InfoLogOn() override { return infoLogOn; }
@@ -99,6 +103,8 @@ struct Page {
   WebResultSet result{host};
   FakePageServices services;
   RenderContext context{request, result, services};
+  // Where the page's includes come from (none: every include fails).
+  IncludeSources* includes = nullptr;
 
   explicit Page(int records = 3, const std::string& note = "") {
     FillPeople(host, records, note);
@@ -109,6 +115,7 @@ struct Page {
               int32_t maximum = 25) {
     const CharBuffer text(int(format.size()), format.data(), 0);
     TetherFormatter root;
+    root.SetScope(ParseScope{0, 0, includes});
     result.Clear();
     int position = 0;
     root.Parse(text, position, result);
