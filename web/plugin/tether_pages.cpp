@@ -92,6 +92,12 @@ std::string TetherPageServices::TimeText(const LocalDateTime& time, bool seconds
   return length > 1 ? std::string(text, size_t(length - 1)) : std::string();
 }
 
+std::string TetherPageServices::LanguageListItem(int list, int n) {
+  std::string item;
+  if (!GetLanguageListString(item, list, n, tether_.settings.languageLetter)) item.clear();
+  return item;
+}
+
 int64_t TetherPageServices::UtcFileTime() {
   FILETIME now;
   ::GetSystemTimeAsFileTime(&now);

@@ -26,6 +26,7 @@ class TetherPageServices : public PageServices {
   int AbbreviatedMondayLength() override;
   std::string DateText(const LocalDateTime& time, bool longDate) override;
   std::string TimeText(const LocalDateTime& time, bool seconds) override;
+  std::string LanguageListItem(int list, int n) override;
   int64_t UtcFileTime() override;
   bool InfoLogOn() override;
   void LogInfo(const std::string& text) override;

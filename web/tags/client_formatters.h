@@ -9,12 +9,11 @@
 
 namespace tabulo::web {
 
-class LogFormatter : public HTMLformatter {
+class LogFormatter : public BodyFormatter {
  public:
   void Parse(const CharBuffer& text, int& position, WebResultSet& result) override;
   void Render(const CharBuffer& text, CharBuffer& output, RenderContext& context,
               const RenderPosition& position) override;
-  void RenderHeader(const CharBuffer&, CharBuffer&, RenderContext&, const RenderPosition&) override {}
   // The field of the value-list section the tag stands in, for "{valuelistitem}".
   void SetValueListField(const CharBuffer& field) { valueListField_ = field; }
 
@@ -23,18 +22,17 @@ class LogFormatter : public HTMLformatter {
   CharBuffer valueListField_{63, 0};
 };
 
-class ClientFormatter : public HTMLformatter {
+class ClientFormatter : public BodyFormatter {
  public:
   void Parse(const CharBuffer& text, int& position, WebResultSet& result) override;
   void Render(const CharBuffer& text, CharBuffer& output, RenderContext& context,
               const RenderPosition& position) override;
-  void RenderHeader(const CharBuffer&, CharBuffer&, RenderContext&, const RenderPosition&) override {}
 
  private:
   CharBuffer tag_{63, 0};
 };
 
-class DateTimeFormatter : public HTMLformatter {
+class DateTimeFormatter : public BodyFormatter {
  public:
   enum Kind { kDate = 0, kWeekday = 1, kTime = 2 };
   enum Style { kShort = 0, kLong = 1, kAbbreviated = 2 };
@@ -42,7 +40,6 @@ class DateTimeFormatter : public HTMLformatter {
   void Parse(const CharBuffer& text, int& position, WebResultSet& result) override;
   void Render(const CharBuffer& text, CharBuffer& output, RenderContext& context,
               const RenderPosition& position) override;
-  void RenderHeader(const CharBuffer&, CharBuffer&, RenderContext&, const RenderPosition&) override {}
 
  private:
   int kind_ = kDate;

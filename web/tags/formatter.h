@@ -71,6 +71,12 @@ class HTMLformatter {
   virtual void SetScope(const ParseScope& scope) {}
 };
 
+// A tag that writes only into the page, never a header line.
+class BodyFormatter : public HTMLformatter {
+ public:
+  void RenderHeader(const CharBuffer&, CharBuffer&, RenderContext&, const RenderPosition&) override {}
+};
+
 // Sections (records, headers, conditions and their branches) nest at most
 // this deep: a deeper section tag is literal text, so no format text, a
 // field's included, can exhaust the stack while it is parsed or rendered.

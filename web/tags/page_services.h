@@ -38,6 +38,9 @@ class PageServices {
   // with them, of a local time.
   virtual std::string DateText(const LocalDateTime& time, bool longDate) = 0;
   virtual std::string TimeText(const LocalDateTime& time, bool seconds) = 0;
+  // Item n (from 1) of a list of the configured language module (the
+  // built-in language's when the module has none); empty when there is none.
+  virtual std::string LanguageListItem(int list, int n) = 0;
   // The UTC clock in 100-nanosecond steps since 1 January 1601.
   virtual int64_t UtcFileTime() = 0;
   // Whether the Info log is on, and a line for it (the log adds the time stamp).

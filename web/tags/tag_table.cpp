@@ -8,6 +8,7 @@
 #include "field_formatter.h"
 #include "include_formatter.h"
 #include "number_formatter.h"
+#include "request_state_formatters.h"
 
 namespace tabulo::web {
 namespace {
@@ -23,6 +24,8 @@ using MakeIfElseFormatter = MakeFormatter<IfElseFormatter>;
 using MakeContentTypeFormatter = MakeFormatter<ContentTypeFormatter>;
 using MakeHeaderFormatter = MakeFormatter<HeaderFormatter>;
 using MakeCookieMonster = MakeFormatter<CookieMonster>;
+using MakeLogicalOpFormatter = MakeFormatter<LogicalOpFormatter>;
+using MakeTokenFormatter = MakeFormatter<TokenFormatter>;
 using MakeLogFormatter = MakeFormatter<LogFormatter>;
 using MakeClientFormatter = MakeFormatter<ClientFormatter>;
 using MakeDateTimeFormatter = MakeFormatter<DateTimeFormatter>;
@@ -61,6 +64,10 @@ TagTable::TagTable() {
   Enter(std::make_unique<MakeIncludeFormatter>(), {"qvp-include"});
   Enter(std::make_unique<MakeIncludeFieldFormatter>(), {"qvp-includefield"});
   Enter(std::make_unique<MakeLogFormatter>(), {"qvp-log"});
+  Enter(std::make_unique<MakeLogicalOpFormatter>(),
+        {"qvp-currentlop", "qvp-currentdatabase", "qvp-currentlayout", "qvp-currentformat", "qvp-currentaction",
+         "qvp-currenterrorfield"});
+  Enter(std::make_unique<MakeTokenFormatter>(), {"qvp-currenttoken"});
   Enter(std::make_unique<MakeCookieMonster>(), {"qvp-cookie", "qvp-setcookie"});
   Enter(std::make_unique<MakeClientFormatter>(),
         {"qvp-clientip", "qvp-clientaddress", "qvp-clienttype", "qvp-clientusername", "qvp-clientpassword"});

@@ -58,6 +58,11 @@ struct FakePageServices : PageServices {
     return std::to_string(hour) + ":" + two(t.minute) + (seconds ? ":" + two(t.second) : "") +
            (t.hour < 12 ? " AM" : " PM");
   }
+  // The built-in English list of actions (23008), or nothing.
+  std::string LanguageListItem(int list, int n) override {
+    static const char* const kActions[] = {"find", "find any", "find all", "new", "edit", "delete", "view", "duplicate"};
+    return list == 23008 && n >= 1 && n <= 8 ? kActions[n - 1] : "";
+  }
   // 18 December 2026, 8:05:30 UTC.
   int64_t utcFileTime = 134420547300000000;
   int64_t UtcFileTime() override { return utcFileTime; }
