@@ -71,7 +71,7 @@ void MultiFormatter::ParseBody(const CharBuffer& text, int& position, WebResultS
       ReadTagText(text, position, tagText);
       return;
     }
-    ExtendLiteral(position);
+    if (!ParseOwnTag(name, text, position, result)) ExtendLiteral(position);
   }
 }
 

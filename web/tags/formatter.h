@@ -106,8 +106,14 @@ class MultiFormatter : public HTMLformatter {
 
  protected:
   // The container loop: children up to the closing tag `closing` (consumed)
-  // or the end of the text; comments dropped, other names literal text.
+  // or the end of the text; comments dropped, names ParseOwnTag does not
+  // take literal text.
   void ParseBody(const CharBuffer& text, int& position, WebResultSet& result, const char* closing);
+  // A tag known only inside this container (the position at its "["): true
+  // when it was parsed and appended.
+  virtual bool ParseOwnTag(const CharBuffer& name, const CharBuffer& text, int& position, WebResultSet& result) {
+    return false;
+  }
   // Every child in order, stopping when the client has gone.
   void RenderChildren(const CharBuffer& text, CharBuffer& output, RenderContext& context,
                       const RenderPosition& position);

@@ -5,6 +5,7 @@
 #include "conditional_section.h"
 #include "cookie_formatter.h"
 #include "document_formatters.h"
+#include "echo_formatters.h"
 #include "field_formatter.h"
 #include "include_formatter.h"
 #include "number_formatter.h"
@@ -33,6 +34,10 @@ using MakeDateTimeFormatter = MakeFormatter<DateTimeFormatter>;
 template <IncludeFormatter::Kind kKind>
 struct MakeIncludeOf : Creator {
   std::unique_ptr<HTMLformatter> Create() const override { return std::make_unique<IncludeFormatter>(kKind); }
+};
+template <EchoSection::Kind kKind>
+struct MakeEchoSection : Creator {
+  std::unique_ptr<HTMLformatter> Create() const override { return std::make_unique<EchoSection>(kKind); }
 };
 using MakeIncludeFormatter = MakeIncludeOf<IncludeFormatter::Kind::kFile>;
 using MakeIncludeFieldFormatter = MakeIncludeOf<IncludeFormatter::Kind::kField>;
@@ -68,6 +73,8 @@ TagTable::TagTable() {
         {"qvp-currentlop", "qvp-currentdatabase", "qvp-currentlayout", "qvp-currentformat", "qvp-currentaction",
          "qvp-currenterrorfield"});
   Enter(std::make_unique<MakeTokenFormatter>(), {"qvp-currenttoken"});
+  Enter(std::make_unique<MakeEchoSection<EchoSection::Kind::kFind>>(), {"qvp-currentfind"});
+  Enter(std::make_unique<MakeEchoSection<EchoSection::Kind::kSort>>(), {"qvp-currentsort"});
   Enter(std::make_unique<MakeCookieMonster>(), {"qvp-cookie", "qvp-setcookie"});
   Enter(std::make_unique<MakeClientFormatter>(),
         {"qvp-clientip", "qvp-clientaddress", "qvp-clienttype", "qvp-clientusername", "qvp-clientpassword"});

@@ -58,10 +58,20 @@ struct FakePageServices : PageServices {
     return std::to_string(hour) + ":" + two(t.minute) + (seconds ? ":" + two(t.second) : "") +
            (t.hour < 12 ? " AM" : " PM");
   }
-  // The built-in English list of actions (23008), or nothing.
+  // The built-in English lists of operators (23006), sort orders (23007) and actions (23008).
+  static const std::vector<std::string>& LanguageList(int list) {
+    static const std::vector<std::string> kOperators = {"contains", "begins with", "ends with", "greater than",
+                                                        "greater than or equals", "less than",
+                                                        "less than or equals", "not equals", "equals"};
+    static const std::vector<std::string> kOrders = {"ascending", "descending", "custom"};
+    static const std::vector<std::string> kActions = {"find", "find any", "find all", "new",
+                                                      "edit", "delete", "view", "duplicate"};
+    static const std::vector<std::string> kNone;
+    return list == 23006 ? kOperators : list == 23007 ? kOrders : list == 23008 ? kActions : kNone;
+  }
   std::string LanguageListItem(int list, int n) override {
-    static const char* const kActions[] = {"find", "find any", "find all", "new", "edit", "delete", "view", "duplicate"};
-    return list == 23008 && n >= 1 && n <= 8 ? kActions[n - 1] : "";
+    const std::vector<std::string>& items = LanguageList(list);
+    return n >= 1 && size_t(n) <= items.size() ? items[size_t(n - 1)] : "";
   }
   // 18 December 2026, 8:05:30 UTC.
   int64_t utcFileTime = 134420547300000000;
