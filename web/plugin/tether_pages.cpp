@@ -27,6 +27,18 @@ std::string LocaleText(LCTYPE type) {
   return length > 1 ? std::string(text, size_t(length - 1)) : std::string();
 }
 
+SYSTEMTIME SystemTimeOf(const LocalDateTime& time) {
+  SYSTEMTIME t{};
+  t.wYear = WORD(time.year);
+  t.wMonth = WORD(time.month);
+  t.wDay = WORD(time.day);
+  t.wDayOfWeek = WORD(time.weekday);
+  t.wHour = WORD(time.hour);
+  t.wMinute = WORD(time.minute);
+  t.wSecond = WORD(time.second);
+  return t;
+}
+
 }  // namespace
 
 bool TetherPageServices::CanViewField(const CharBuffer& database, const CharBuffer& field) {
@@ -63,6 +75,38 @@ std::string TetherPageServices::DayName(int weekday) {
 }
 
 int TetherPageServices::AbbreviatedMondayLength() { return int(LocaleText(LOCALE_SABBREVDAYNAME1).size()); }
+
+std::string TetherPageServices::DateText(const LocalDateTime& time, bool longDate) {
+  const SYSTEMTIME t = SystemTimeOf(time);
+  char text[256] = {0};
+  const int length = ::GetDateFormatA(LOCALE_SYSTEM_DEFAULT, longDate ? DATE_LONGDATE : DATE_SHORTDATE, &t, nullptr,
+                                      text, sizeof text);
+  return length > 1 ? std::string(text, size_t(length - 1)) : std::string();
+}
+
+std::string TetherPageServices::TimeText(const LocalDateTime& time, bool seconds) {
+  const SYSTEMTIME t = SystemTimeOf(time);
+  char text[20] = {0};
+  const int length = ::GetTimeFormatA(LOCALE_SYSTEM_DEFAULT, seconds ? LOCALE_NOUSEROVERRIDE : TIME_NOSECONDS, &t,
+                                      nullptr, text, sizeof text);
+  return length > 1 ? std::string(text, size_t(length - 1)) : std::string();
+}
+
+std::string TetherPageServices::LanguageListItem(int list, int n) {
+  std::string item;
+  if (!GetLanguageListString(item, list, n, tether_.settings.languageLetter)) item.clear();
+  return item;
+}
+
+int64_t TetherPageServices::UtcFileTime() {
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  return int64_t((uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+}
+
+bool TetherPageServices::InfoLogOn() { return tether_.settings.logging.info; }
+
+void TetherPageServices::LogInfo(const std::string& text) { tether_.LogInfo(text); }
 
 PageSources MakeTetherPageSources(Tether& tether) {
   PageSources sources;

@@ -24,6 +24,12 @@ class TetherPageServices : public PageServices {
   LocalDateTime LocalTime() override;
   std::string DayName(int weekday) override;
   int AbbreviatedMondayLength() override;
+  std::string DateText(const LocalDateTime& time, bool longDate) override;
+  std::string TimeText(const LocalDateTime& time, bool seconds) override;
+  std::string LanguageListItem(int list, int n) override;
+  int64_t UtcFileTime() override;
+  bool InfoLogOn() override;
+  void LogInfo(const std::string& text) override;
 
  private:
   Tether& tether_;

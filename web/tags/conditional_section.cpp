@@ -341,7 +341,7 @@ BranchEnd IfElseFormatter::IfFormatter::ParseBranch(const CharBuffer& text, int&
     if (position >= text.Length()) break;
     if (name == "qvp-record" && Nesting() < kSectionNestingLimit) {
       auto record = std::make_unique<RecordFormatter>();
-      record->SetNesting(Nesting() + 1);
+      record->SetScope(Scope().Deeper());
       record->Parse(text, position, result);
       Append(std::move(record));
     } else if (name == "/qvp-if" || name == "qvp-else") {
@@ -595,16 +595,16 @@ IfElseFormatter::~IfElseFormatter() = default;
 
 void IfElseFormatter::Parse(const CharBuffer& text, int& position, WebResultSet& result) {
   firstBranch_ = std::make_unique<IfFormatter>(contextField_);
-  firstBranch_->SetNesting(nesting_);
+  firstBranch_->SetScope(scope_);
   BranchEnd end = firstBranch_->ParseBranch(text, position, result, false);
   while (end == BranchEnd::kElseIf) {
     elseIfBranches_.push_back(std::make_unique<IfFormatter>(contextField_));
-    elseIfBranches_.back()->SetNesting(nesting_);
+    elseIfBranches_.back()->SetScope(scope_);
     end = elseIfBranches_.back()->ParseBranch(text, position, result, false);
   }
   if (end == BranchEnd::kElse) {
     elseBranch_ = std::make_unique<IfFormatter>(contextField_);
-    elseBranch_->SetNesting(nesting_);
+    elseBranch_->SetScope(scope_);
     elseBranch_->ParseBranch(text, position, result, true);
   }
 }

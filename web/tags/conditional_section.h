@@ -40,7 +40,7 @@ class IfElseFormatter : public HTMLformatter {
   void RenderHeader(const CharBuffer& text, CharBuffer& header, RenderContext& context,
                     const RenderPosition& position) override;
   void SetContextField(const CharBuffer& name) { contextField_ = name; }
-  void SetNesting(int nesting) override { nesting_ = nesting; }
+  void SetScope(const ParseScope& scope) override { scope_ = scope; }
 
  private:
   // The branch to render, or null; false on an error.
@@ -50,7 +50,7 @@ class IfElseFormatter : public HTMLformatter {
   std::vector<std::unique_ptr<IfFormatter>> elseIfBranches_;
   std::unique_ptr<IfFormatter> elseBranch_;
   CharBuffer contextField_{63, 0};
-  int nesting_ = 0;
+  ParseScope scope_;
 };
 
 }  // namespace tabulo::web

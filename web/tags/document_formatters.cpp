@@ -21,22 +21,28 @@ struct HeaderTextScope {
 
 }  // namespace
 
-void TetherFormatter::Parse(const CharBuffer& text, int& position, WebResultSet& result) {
+void ParseWholeText(MultiFormatter& into, const CharBuffer& text, int& position, WebResultSet& result,
+                    bool dropContentTypes) {
   CharBuffer name(kNameCapacity, 0);
   for (;;) {
-    if (ParseUntilTag(text, position, name, result, true)) {
-      Last()->Parse(text, position, result);
+    if (into.ParseUntilTag(text, position, name, result, true)) {
+      into.Last()->Parse(text, position, result);
     } else if (position >= text.Length()) {
       return;
-    } else if (name == "qvp-record" && Nesting() < kSectionNestingLimit) {
+    } else if (name == "qvp-record" && into.Nesting() < kSectionNestingLimit) {
       auto record = std::make_unique<RecordFormatter>();
-      record->SetNesting(Nesting() + 1);
+      record->SetScope(into.Scope().Deeper());
       record->Parse(text, position, result);
-      Append(std::move(record));
+      into.Append(std::move(record));
     } else {
-      ExtendLiteral(position);
+      into.ExtendLiteral(position);
     }
+    if (dropContentTypes && dynamic_cast<ContentTypeFormatter*>(into.Last())) into.RemoveLast();
   }
+}
+
+void TetherFormatter::Parse(const CharBuffer& text, int& position, WebResultSet& result) {
+  ParseWholeText(*this, text, position, result, false);
 }
 
 void TetherFormatter::Render(const CharBuffer& text, CharBuffer& output, RenderContext& context,
@@ -110,14 +116,7 @@ void HeaderFormatter::RenderHeader(const CharBuffer& text, CharBuffer& header, R
 }
 
 void ContentTypeFormatter::Parse(const CharBuffer& text, int& position, WebResultSet& result) {
-  const int colon = text.FindCharNoCase(':', position, 0);
-  if (colon < 0) {
-    ++position;
-    return;
-  }
-  position = colon;
-  ReadTagText(text, position, argument_);
-  NoteFieldReferences(result, argument_);
+  if (ReadTagArgument(text, position, argument_)) NoteFieldReferences(result, argument_);
 }
 
 void ContentTypeFormatter::RenderHeader(const CharBuffer&, CharBuffer& header, RenderContext& context,

@@ -9,6 +9,12 @@
 
 namespace tabulo::web {
 
+// The loop of a whole format text (the page's or an included one): tags,
+// literal text, kept comments and record sections; with `dropContentTypes`
+// every content-type tag is parsed and discarded.
+void ParseWholeText(MultiFormatter& into, const CharBuffer& text, int& position, WebResultSet& result,
+                    bool dropContentTypes);
+
 // The root of a format text. Parse once from position 0; RenderHeader
 // empties the header buffer and writes the whole header, empty line included.
 class TetherFormatter : public MultiFormatter {

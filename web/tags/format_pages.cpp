@@ -150,16 +150,29 @@ int16_t FormatPages::LoadFormatFile(const CharBuffer& fieldName, const CharBuffe
   return sources_.readWebFile(Text(fileName), folder, text);
 }
 
+int16_t FormatPages::LoadIncludeFile(const CharBuffer& name, CharBuffer& text) {
+  return LoadFormatFile(CharBuffer(), name, RequestFolder(), text);
+}
+
+int16_t FormatPages::LoadIncludeField(const CharBuffer& field, CharBuffer& text) {
+  text.SetLength(0);
+  return field.IsEmpty() ? kFormatUnreadable : LoadFieldFormat(field, text);
+}
+
+std::string FormatPages::RequestFolder() { return sources_.requestFolder ? sources_.requestFolder() : std::string(); }
+
 int16_t FormatPages::LoadFormats(WebRequestParms& request, WebResultSet& result, CharBuffer& reply) {
   formatRoot_.Clear();
   formatLoaded_ = false;
   if (request.formatFileName.IsEmpty() && request.formatFieldName.IsEmpty()) return kWebNoError;
-  const std::string folder = sources_.requestFolder ? sources_.requestFolder() : std::string();
+  const std::string folder = RequestFolder();
   if (const int16_t code = LoadFormatFile(request.formatFieldName, request.formatFileName, folder, formatText_)) {
     FormatErrorPage(code, reply);
     return code;
   }
   int position = 0;
+  formatRoot_.SetScope(ParseScope{0, 0, this});
+  ResetLoads();
   formatRoot_.Parse(formatText_, position, result);
   formatLoaded_ = true;
   return kWebNoError;
@@ -186,6 +199,8 @@ bool FormatPages::RenderPage(WebRequestParms& request, WebResultSet& result, Cha
 void FormatPages::RenderLoadedPage(const CharBuffer& text, CharBuffer& reply) {
   errorRoot_.Clear();
   int position = 0;
+  errorRoot_.SetScope(ParseScope{0, 0, this});
+  ResetLoads();
   errorRoot_.Parse(text, position, *result_);
   RenderContext context{request_, *result_, services_};
   CharBuffer header(1024, 1024);
@@ -207,7 +222,7 @@ void FormatPages::WriteErrorPage(int kind, int32_t status, CharBuffer& reply) {
 }
 
 bool FormatPages::ShowErrorPage(int kind, const char* builtInName, CharBuffer& reply) {
-  const std::string folder = sources_.requestFolder ? sources_.requestFolder() : std::string();
+  const std::string folder = RequestFolder();
   const bool custom = !request_.errorFormatFileName.IsEmpty() || !request_.errorFormatFieldName.IsEmpty();
   const bool customKind = kind == kPageNoResults || kind == kPageUnexpectedError || kind == kPageUpdateError ||
                           (kind == kPageRequiredFieldMissing && folder != kQVResFolder);

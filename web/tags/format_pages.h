@@ -20,6 +20,7 @@
 #include <string>
 
 #include "document_formatters.h"
+#include "include_formatter.h"
 #include "xml_reply.h"
 
 namespace tabulo::web {
@@ -51,7 +52,9 @@ const char* BuiltInPageName(int kind, int32_t status);
 // Whether a -format or -error name may be read from the Web folder.
 bool IsServableFormatName(const CharBuffer& name);
 
-class FormatPages : public XmlReplyPages {
+// Included texts ("[qvp-include]", "[qvp-includefield]") follow the rules of
+// -format and -fmtfield above.
+class FormatPages : public XmlReplyPages, public IncludeSources {
  public:
   FormatPages(WebHost*& host, FragmentReader readFragment, PageServices& services, PageSources sources,
               WebRequestParms& request, std::unique_ptr<WebResultSet>& result);
@@ -67,6 +70,10 @@ class FormatPages : public XmlReplyPages {
   void FormatErrorPage(int16_t code, CharBuffer& reply);
   // Renders a built-in page, or the "internal resources missing" page.
   void RenderBuiltInPage(const std::string& name, CharBuffer& reply);
+
+  [[nodiscard]] int16_t LoadIncludeFile(const CharBuffer& name, CharBuffer& text) override;
+  [[nodiscard]] int16_t LoadIncludeField(const CharBuffer& field, CharBuffer& text) override;
+  std::string RequestFolder() override;
 
  private:
   [[nodiscard]] int16_t LoadFieldFormat(const CharBuffer& fieldName, CharBuffer& text);

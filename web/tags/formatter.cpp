@@ -38,8 +38,8 @@ bool MultiFormatter::ParseUntilTag(const CharBuffer& text, int& position, CharBu
 
 bool MultiFormatter::AddTagFormatter(const CharBuffer& name) {
   std::unique_ptr<HTMLformatter> made = TagTable::Instance().Create(name);
-  if (!made || nesting_ >= kSectionNestingLimit) return false;
-  made->SetNesting(nesting_ + 1);
+  if (!made || scope_.sections >= kSectionNestingLimit) return false;
+  made->SetScope(scope_.Deeper());
   children_.push_back(std::move(made));
   return true;
 }
@@ -71,7 +71,7 @@ void MultiFormatter::ParseBody(const CharBuffer& text, int& position, WebResultS
       ReadTagText(text, position, tagText);
       return;
     }
-    ExtendLiteral(position);
+    if (!ParseOwnTag(name, text, position, result)) ExtendLiteral(position);
   }
 }
 

@@ -43,6 +43,18 @@ struct RenderContext {
   bool headerText = false;
 };
 
+class IncludeSources;
+
+// What a formatter inherits from where it stands while it parses: how many
+// sections enclose it, how many included texts it lies in, and where
+// included texts come from (none: includes fail).
+struct ParseScope {
+  int sections = 0;
+  int includes = 0;
+  IncludeSources* sources = nullptr;
+  ParseScope Deeper() const { return ParseScope{sections + 1, includes, sources}; }
+};
+
 class HTMLformatter {
  public:
   virtual ~HTMLformatter() = default;
@@ -55,8 +67,14 @@ class HTMLformatter {
                             const RenderPosition& position) = 0;
   // True only for a piece of literal text, which ExtendLiteral may lengthen.
   virtual bool IsLiteral() const { return false; }
-  // How many sections enclose the formatter; containers pass it on to what they create.
-  virtual void SetNesting(int nesting) {}
+  // Where the formatter stands; containers pass it on to what they create.
+  virtual void SetScope(const ParseScope& scope) {}
+};
+
+// A tag that writes only into the page, never a header line.
+class BodyFormatter : public HTMLformatter {
+ public:
+  void RenderHeader(const CharBuffer&, CharBuffer&, RenderContext&, const RenderPosition&) override {}
 };
 
 // Sections (records, headers, conditions and their branches) nest at most
@@ -80,15 +98,22 @@ class MultiFormatter : public HTMLformatter {
   void RemoveLast();
   void DeleteChildren() { children_.clear(); }
   void Append(std::unique_ptr<HTMLformatter> child) { children_.push_back(std::move(child)); }
-  void SetNesting(int nesting) override { nesting_ = nesting; }
-  int Nesting() const { return nesting_; }
+  void SetScope(const ParseScope& scope) override { scope_ = scope; }
+  const ParseScope& Scope() const { return scope_; }
+  int Nesting() const { return scope_.sections; }
   HTMLformatter* Last() { return children_.empty() ? nullptr : children_.back().get(); }
   size_t ChildCount() const { return children_.size(); }
 
  protected:
   // The container loop: children up to the closing tag `closing` (consumed)
-  // or the end of the text; comments dropped, other names literal text.
+  // or the end of the text; comments dropped, names ParseOwnTag does not
+  // take literal text.
   void ParseBody(const CharBuffer& text, int& position, WebResultSet& result, const char* closing);
+  // A tag known only inside this container (the position at its "["): true
+  // when it was parsed and appended.
+  virtual bool ParseOwnTag(const CharBuffer& name, const CharBuffer& text, int& position, WebResultSet& result) {
+    return false;
+  }
   // Every child in order, stopping when the client has gone.
   void RenderChildren(const CharBuffer& text, CharBuffer& output, RenderContext& context,
                       const RenderPosition& position);
@@ -96,7 +121,7 @@ class MultiFormatter : public HTMLformatter {
                           const RenderPosition& position);
 
   std::vector<std::unique_ptr<HTMLformatter>> children_;
-  int nesting_ = 0;
+  ParseScope scope_;
 };
 
 // Literal text: the inclusive range start..end of the format text.

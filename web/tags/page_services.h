@@ -1,6 +1,6 @@
 // What a page needs of the plug-in while it renders: the access guard's
 // answers for fields and actions, the client connection, the clock and the
-// locale's weekday names, the error log and the database's web setup. The
+// locale's dates, times and weekday names, the Info log and the database's web setup. The
 // plug-in gives one over its dispatcher; tests give doubles. Every answer is
 // asked again at each use, so a page never caches a grant.
 #pragma once
@@ -34,6 +34,18 @@ class PageServices {
   // abbreviated name of Monday; an empty name when the locale has none.
   virtual std::string DayName(int weekday) = 0;
   virtual int AbbreviatedMondayLength() = 0;
+  // The system locale's short or long date, and its time without seconds or
+  // with them, of a local time.
+  virtual std::string DateText(const LocalDateTime& time, bool longDate) = 0;
+  virtual std::string TimeText(const LocalDateTime& time, bool seconds) = 0;
+  // Item n (from 1) of a list of the configured language module (the
+  // built-in language's when the module has none); empty when there is none.
+  virtual std::string LanguageListItem(int list, int n) = 0;
+  // The UTC clock in 100-nanosecond steps since 1 January 1601.
+  virtual int64_t UtcFileTime() = 0;
+  // Whether the Info log is on, and a line for it (the log adds the time stamp).
+  virtual bool InfoLogOn() = 0;
+  virtual void LogInfo(const std::string& text) = 0;
 };
 
 // Access kinds of HasPrivilege.

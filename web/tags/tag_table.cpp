@@ -1,10 +1,15 @@
 // The table's rows: one factory per formatter kind and the names it serves.
 #include "tag_table.h"
 
+#include "client_formatters.h"
 #include "conditional_section.h"
+#include "cookie_formatter.h"
 #include "document_formatters.h"
+#include "echo_formatters.h"
 #include "field_formatter.h"
+#include "include_formatter.h"
 #include "number_formatter.h"
+#include "request_state_formatters.h"
 
 namespace tabulo::web {
 namespace {
@@ -19,6 +24,23 @@ using MakeFieldFormatter = MakeFormatter<FieldFormatter>;
 using MakeIfElseFormatter = MakeFormatter<IfElseFormatter>;
 using MakeContentTypeFormatter = MakeFormatter<ContentTypeFormatter>;
 using MakeHeaderFormatter = MakeFormatter<HeaderFormatter>;
+using MakeCookieMonster = MakeFormatter<CookieMonster>;
+using MakeLogicalOpFormatter = MakeFormatter<LogicalOpFormatter>;
+using MakeTokenFormatter = MakeFormatter<TokenFormatter>;
+using MakeLogFormatter = MakeFormatter<LogFormatter>;
+using MakeClientFormatter = MakeFormatter<ClientFormatter>;
+using MakeDateTimeFormatter = MakeFormatter<DateTimeFormatter>;
+
+template <IncludeFormatter::Kind kKind>
+struct MakeIncludeOf : Creator {
+  std::unique_ptr<HTMLformatter> Create() const override { return std::make_unique<IncludeFormatter>(kKind); }
+};
+template <EchoSection::Kind kKind>
+struct MakeEchoSection : Creator {
+  std::unique_ptr<HTMLformatter> Create() const override { return std::make_unique<EchoSection>(kKind); }
+};
+using MakeIncludeFormatter = MakeIncludeOf<IncludeFormatter::Kind::kFile>;
+using MakeIncludeFieldFormatter = MakeIncludeOf<IncludeFormatter::Kind::kField>;
 
 std::unique_ptr<TagTable>& TheTable() {
   static std::unique_ptr<TagTable> table;
@@ -44,6 +66,19 @@ TagTable::TagTable() {
   Enter(std::make_unique<MakeIfElseFormatter>(), {"qvp-if"});
   Enter(std::make_unique<MakeContentTypeFormatter>(), {"qvp-contentmimetype"});
   Enter(std::make_unique<MakeHeaderFormatter>(), {"qvp-header"});
+  Enter(std::make_unique<MakeIncludeFormatter>(), {"qvp-include"});
+  Enter(std::make_unique<MakeIncludeFieldFormatter>(), {"qvp-includefield"});
+  Enter(std::make_unique<MakeLogFormatter>(), {"qvp-log"});
+  Enter(std::make_unique<MakeLogicalOpFormatter>(),
+        {"qvp-currentlop", "qvp-currentdatabase", "qvp-currentlayout", "qvp-currentformat", "qvp-currentaction",
+         "qvp-currenterrorfield"});
+  Enter(std::make_unique<MakeTokenFormatter>(), {"qvp-currenttoken"});
+  Enter(std::make_unique<MakeEchoSection<EchoSection::Kind::kFind>>(), {"qvp-currentfind"});
+  Enter(std::make_unique<MakeEchoSection<EchoSection::Kind::kSort>>(), {"qvp-currentsort"});
+  Enter(std::make_unique<MakeCookieMonster>(), {"qvp-cookie", "qvp-setcookie"});
+  Enter(std::make_unique<MakeClientFormatter>(),
+        {"qvp-clientip", "qvp-clientaddress", "qvp-clienttype", "qvp-clientusername", "qvp-clientpassword"});
+  Enter(std::make_unique<MakeDateTimeFormatter>(), {"qvp-currentdate", "qvp-currentday", "qvp-currenttime"});
 }
 
 void TagTable::Enter(std::unique_ptr<Creator> creator, std::initializer_list<const char*> names) {

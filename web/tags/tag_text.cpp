@@ -66,6 +66,17 @@ void ReadTagText(const CharBuffer& text, int& position, CharBuffer& out) {
   out.AnsiToMac();
 }
 
+bool ReadTagArgument(const CharBuffer& text, int& position, CharBuffer& out) {
+  const int colon = text.FindCharNoCase(':', position, 0);
+  if (colon < 0) {
+    ++position;
+    return false;
+  }
+  position = colon;
+  ReadTagText(text, position, out);
+  return true;
+}
+
 int TagSeparatorOf(const CharBuffer& tagText) {
   const int colon = tagText.FindCharNoCase(':', 0, 0);
   if (colon >= 1) return colon;

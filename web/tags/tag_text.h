@@ -12,6 +12,11 @@ namespace tabulo::web {
 // past the "]" (one past the end of the text when there is none).
 void ReadTagText(const CharBuffer& text, int& position, CharBuffer& out);
 
+// Reads a tag's argument: from the first ":" after the position (which may
+// lie beyond the tag's "]") to the next "]", into `out`. False when the text
+// holds no ":" after the position: the position then steps over the "[".
+bool ReadTagArgument(const CharBuffer& text, int& position, CharBuffer& out);
+
 // The name of a tag text: before the first ":" (or "," when there is no ":"
 // at index 1 or more), else the whole text; blanks around it dropped.
 void TagNameOf(const CharBuffer& tagText, CharBuffer& name);

@@ -26,17 +26,6 @@ CharBuffer ReferenceName(const CharBuffer& group) {
 
 void AppendTruth(CharBuffer& output, bool truth) { output += truth ? "TRUE" : "FALSE"; }
 
-const char* FindOperatorWords(uint32_t code) {
-  if (code == kOpContains) return "contains";
-  if (code == kOpBeginsWith) return "begins with";
-  if (code == kOpEndsWith) return "ends with";
-  if (code == kOpGreater) return "greater than";
-  if (code == kOpGreaterOrEqual) return "greater than or equals";
-  if (code == kOpLess) return "less than";
-  if (code == kOpLessOrEqual) return "less than or equals";
-  if (code == kOpNotEqual) return "not equals";
-  return "equals";
-}
 
 bool IsSorted(const WebRequestParms& request) {
   for (const RequestItem& item : request.sortItems)
@@ -64,6 +53,18 @@ void AppendFieldReference(RenderContext& context, const CharBuffer& group, CharB
 }
 
 }  // namespace
+
+const char* FindOperatorWords(uint32_t code) {
+  if (code == kOpContains) return "contains";
+  if (code == kOpBeginsWith) return "begins with";
+  if (code == kOpEndsWith) return "ends with";
+  if (code == kOpGreater) return "greater than";
+  if (code == kOpGreaterOrEqual) return "greater than or equals";
+  if (code == kOpLess) return "less than";
+  if (code == kOpLessOrEqual) return "less than or equals";
+  if (code == kOpNotEqual) return "not equals";
+  return "equals";
+}
 
 void AppendPageValue(const RenderContext& context, CharBuffer& output, const CharBuffer& value) {
   if (!context.headerText) {

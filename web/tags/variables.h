@@ -35,6 +35,9 @@ int32_t CurrentRecordNumber(const WebResultSet& result, const RenderPosition& po
 int32_t RangeStart(const WebResultSet& result);
 int32_t RangeEnd(const WebResultSet& result, const WebRequestParms& request);
 
+// The English words of a find operator code ("contains", ... "equals").
+const char* FindOperatorWords(uint32_t code);
+
 // The request's action word ("find", "findany", "findall", "new", ...).
 const char* ActionWord(const WebRequestParms& request);
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "char_translation.h"
+#include "probe_hex.h"
 #include "record_ids.h"
 #include "url_args.h"
 
@@ -22,21 +23,8 @@ using namespace tabulo::web;
 
 namespace {
 
-std::string FromHex(const std::string& hex) {
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
-  return bytes;
-}
-
-std::string ToHex(const char* bytes, int count) {
-  std::string hex;
-  char two[3];
-  for (int i = 0; i < count; ++i) {
-    std::snprintf(two, sizeof two, "%02x", unsigned(uint8_t(bytes[i])));
-    hex += two;
-  }
-  return hex;
-}
+using testing::FromHex;
+using testing::ToHex;
 
 std::string ToHex(const CharBuffer& text) { return ToHex(text.CStr(), text.Length()); }
 

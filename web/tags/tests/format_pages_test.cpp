@@ -11,13 +11,14 @@
 #include <string>
 
 #include "format_pages.h"
-#include "page_test_support.h"
+#include "page_path_fixture.h"
 #include "web_errors.h"
 
 namespace tabulo::web {
 namespace {
 
 using testing::Page;
+using testing::PagePath;
 
 TEST(ErrorNumbers, ListsAndRanges) {
   struct Case {
@@ -43,41 +44,6 @@ TEST(FormatNames, OnlyNamesInsideTheWebFolder) {
     EXPECT_FALSE(IsServableFormatName(CharBuffer(bad, 0))) << bad;
 }
 
-struct PagePath : ::testing::Test {
-  Page page{3};
-  std::map<std::string, std::string> webFiles, builtIn;
-  std::vector<std::string> reads;
-  char letter = 'Z';
-  WebHost* host = &page.host;
-  std::unique_ptr<WebResultSet> result = std::make_unique<WebResultSet>(page.host);
-  FormatPages pages{host, nullptr, page.services, Sources(), page.request, result};
-
-  PageSources Sources() {
-    PageSources sources;
-    sources.readWebFile = [this](const std::string& name, const std::string& folder, CharBuffer& text) -> int16_t {
-      reads.push_back(folder + "|" + name);
-      const auto found = webFiles.find(name);
-      if (found == webFiles.end()) return -1;
-      text = found->second.c_str();
-      return found->second.empty() ? -50 : 0;
-    };
-    sources.readBuiltInPage = [this](const std::string& name, CharBuffer& text) {
-      const auto found = builtIn.find(name);
-      if (found == builtIn.end()) return false;
-      text = found->second.c_str();
-      return true;
-    };
-    sources.languageLetter = [this] { return letter; };
-    sources.requestFolder = [] { return std::string("/shop"); };
-    return sources;
-  }
-  std::string ErrorPage(int32_t status) {
-    CharBuffer reply(0, 1024);
-    pages.WriteErrorPage(ErrorPageKindOf(status), status, reply);
-    return std::string(reply.CStr(), size_t(reply.Length()));
-  }
-  static std::string BodyOf(const std::string& reply) { return reply.substr(reply.find("\r\n\r\n") + 4); }
-};
 
 TEST_F(PagePath, FormatFileRendersWithItsHeader) {
   webFiles["list.htm"] = "[qvp-contentmimetype: text/plain][qvp-record][qvp-field: name];[/qvp-record]";

@@ -10,6 +10,7 @@
 
 #include "document_formatters.h"
 #include "fake_web_host.h"
+#include "include_formatter.h"
 #include "web_result_set.h"
 
 namespace tabulo::web::testing {
@@ -42,6 +43,43 @@ struct FakePageServices : PageServices {
     return weekday >= 0 && weekday < 7 ? kNames[weekday] : "";
   }
   int AbbreviatedMondayLength() override { return 3; }
+  // The system locale of an English (United States) Windows: "M/d/yyyy",
+  // "dddd, MMMM d, yyyy", "h:mm tt" and "h:mm:ss tt".
+  std::string DateText(const LocalDateTime& t, bool longDate) override {
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    if (!longDate) return std::to_string(t.month) + "/" + std::to_string(t.day) + "/" + std::to_string(t.year);
+    const std::string month = t.month >= 1 && t.month <= 12 ? kMonths[t.month - 1] : "";
+    return DayName(t.weekday) + ", " + month + " " + std::to_string(t.day) + ", " + std::to_string(t.year);
+  }
+  std::string TimeText(const LocalDateTime& t, bool seconds) override {
+    auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    const int hour = t.hour % 12 == 0 ? 12 : t.hour % 12;
+    return std::to_string(hour) + ":" + two(t.minute) + (seconds ? ":" + two(t.second) : "") +
+           (t.hour < 12 ? " AM" : " PM");
+  }
+  // The built-in English lists of operators (23006), sort orders (23007) and actions (23008).
+  static const std::vector<std::string>& LanguageList(int list) {
+    static const std::vector<std::string> kOperators = {"contains", "begins with", "ends with", "greater than",
+                                                        "greater than or equals", "less than",
+                                                        "less than or equals", "not equals", "equals"};
+    static const std::vector<std::string> kOrders = {"ascending", "descending", "custom"};
+    static const std::vector<std::string> kActions = {"find", "find any", "find all", "new",
+                                                      "edit", "delete", "view", "duplicate"};
+    static const std::vector<std::string> kNone;
+    return list == 23006 ? kOperators : list == 23007 ? kOrders : list == 23008 ? kActions : kNone;
+  }
+  std::string LanguageListItem(int list, int n) override {
+    const std::vector<std::string>& items = LanguageList(list);
+    return n >= 1 && size_t(n) <= items.size() ? items[size_t(n - 1)] : "";
+  }
+  // 18 December 2026, 8:05:30 UTC.
+  int64_t utcFileTime = 134420547300000000;
+  int64_t UtcFileTime() override { return utcFileTime; }
+  bool infoLogOn = true;
+  std::vector<std::string> infoLines;
+  bool InfoLogOn() override { return infoLogOn; }
+  void LogInfo(const std::string& text) override { infoLines.push_back(text); }
 };
 
 // Records 1..count: Name "Person n", Amount (number) n - 3, Phone with three
@@ -80,6 +118,8 @@ struct Page {
   WebResultSet result{host};
   FakePageServices services;
   RenderContext context{request, result, services};
+  // Where the page's includes come from (none: every include fails).
+  IncludeSources* includes = nullptr;
 
   explicit Page(int records = 3, const std::string& note = "") {
     FillPeople(host, records, note);
@@ -90,6 +130,7 @@ struct Page {
               int32_t maximum = 25) {
     const CharBuffer text(int(format.size()), format.data(), 0);
     TetherFormatter root;
+    root.SetScope(ParseScope{0, 0, includes});
     result.Clear();
     int position = 0;
     root.Parse(text, position, result);
