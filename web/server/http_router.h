@@ -68,7 +68,7 @@ class HTTPRouter {
   void SendFile(const HTTPRequest& request, WebFile& file, const std::string& extension);
   void SendResource(const HTTPRequest& request, const std::string& bytes, const std::string& extension);
   bool SendHeaderOrNotModified(const HTTPRequest& request, const std::string& extension, const HttpDateParts* time,
-                               bool target_needs_rights = false);
+                               int64_t length, bool target_needs_rights = false);
   bool HasAdminRights(const HTTPRequest& request) const;
   void StoreUpload(HTTPRequest& request);
   void WriteAccessLog(const HTTPRequest& request, const std::string& client_text);

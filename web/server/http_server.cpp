@@ -212,13 +212,17 @@ void HttpServer::SendToClient(const char* bytes, int count) {
     const char* blank = static_cast<const char*>(std::memchr(bytes, ' ', size_t(count)));
     if (blank && bytes + count - (blank + 1) >= 3) std::memcpy(record->status_code, blank + 1, 3);
   }
+  // A HEAD is answered with the header alone, whoever wrote the reply.
+  const bool head_only = record->frame.head_only;
   if (record->header_sent) {
+    if (head_only) return;
     record->body_bytes_sent += count;
   } else {
     for (int i = 0; i + 4 <= count; ++i)
       if (std::memcmp(bytes + i, "\r\n\r\n", 4) == 0) {
         record->header_sent = true;
-        record->body_bytes_sent += count - (i + 4);
+        if (head_only) count = i + 4;
+        else record->body_bytes_sent += count - (i + 4);
         break;
       }
   }

@@ -23,7 +23,10 @@ std::string HtmlText(const std::string& text) {
       case '>': out += "&gt;"; break;
       case '&': out += "&amp;"; break;
       case '"': out += "&quot;"; break;
-      default: out += c;
+      default:
+        // Control characters (a CR LF sent escaped in a path) are shown as references.
+        if (static_cast<unsigned char>(c) < 0x20) out += "&#" + std::to_string(int(c)) + ";";
+        else out += c;
     }
   }
   return out;
@@ -185,10 +188,10 @@ void HTTPRouter::ServeWebFolderFile(const HTTPRequest& request, const std::strin
   SendFile(request, *file, extension);
 }
 
-// Sends 401, 304 or the 200 header with its Last-Modified line; true when
-// the body is to follow.
+// Sends 401, 304 or the 200 header with its Last-Modified and
+// Content-Length lines; true when the body is to follow.
 bool HTTPRouter::SendHeaderOrNotModified(const HTTPRequest& request, const std::string& extension,
-                                         const HttpDateParts* time, bool target_needs_rights) {
+                                         const HttpDateParts* time, int64_t length, bool target_needs_rights) {
   if ((NeedsAdminRights(extension) || target_needs_rights) && !HasAdminRights(request)) {
     SendUnauthorized();
     return false;
@@ -212,20 +215,21 @@ bool HTTPRouter::SendHeaderOrNotModified(const HTTPRequest& request, const std::
     reply_.Append(FormatHTTPDate(time).c_str());
     reply_.Append("\r\n");
   }
+  // The length lets a client tell a whole file from a cut one, and a HEAD
+  // tell the size.
+  reply_.Append(("Content-Length: " + std::to_string(length) + "\r\n").c_str());
   reply_.Append("\r\n");
   return true;
 }
 
 void HTTPRouter::SendFile(const HTTPRequest& request, WebFile& file, const std::string& extension) {
-  if (file.size == 0) {
-    // Checked before any header goes out, so the client gets one reply.
-    SendUnexpectedError();
-    return;
-  }
-  // A shortcut's target is judged by its own name as well as the requested one.
+  // The rights are judged by the name of the file actually opened as well as
+  // the requested one: a shortcut or link never hands out a database file as a page.
   const bool target_needs_rights = !file.target_name.empty() && NeedsAdminRights(ExtensionOf(file.target_name));
-  if (!SendHeaderOrNotModified(request, extension, &file.write_time, target_needs_rights)) return;
+  if (!SendHeaderOrNotModified(request, extension, &file.write_time, file.size, target_needs_rights)) return;
   reply_.Send();
+  // An empty file is an empty page; a HEAD needs none of the bytes.
+  if (request.GetMethod() == "HEAD") return;
   char block[kFileBlock];
   for (size_t count; (count = file.Read(block, sizeof block)) > 0;) {
     reply_.AppendBytes(block, int(count));
@@ -234,7 +238,9 @@ void HTTPRouter::SendFile(const HTTPRequest& request, WebFile& file, const std::
 }
 
 void HTTPRouter::SendResource(const HTTPRequest& request, const std::string& bytes, const std::string& extension) {
-  if (!SendHeaderOrNotModified(request, extension, seams_.module_time_known ? &seams_.module_time : nullptr)) return;
+  if (!SendHeaderOrNotModified(request, extension, seams_.module_time_known ? &seams_.module_time : nullptr,
+                               int64_t(bytes.size())))
+    return;
   reply_.AppendBytes(bytes.data(), int(bytes.size()));
   reply_.Send();
 }

@@ -13,8 +13,11 @@ namespace tabulo::web {
 enum class RemoteAdminMode : int { kDisabled = 0, kNoPassword = 1, kPassword = 2 };
 
 struct ServerLimits {
+  // As the common servers allow (four buffers of 8 KB): a request line of
+  // 8 KB, each header line up to 8 KB, all of them up to 32 KB.
   size_t max_request_line = 8192;     // longer: 414
-  size_t max_header = 8192;           // request line and header lines together; longer: 400
+  size_t max_header_line = 8192;      // a longer header line: 400
+  size_t max_header = 4 * 8192;       // request line and header lines together; longer: 400
   int64_t max_body = 1024 * 1024;     // a larger Content-Length: 413, before any allocation
   int header_timeout_ms = 20000;      // the whole header within this, else 408
   int body_timeout_ms = 20000;        // the body's first wait; each further

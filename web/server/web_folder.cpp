@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include "char_buffer.h"
+#include "request_path.h"
 #include "web_paths.h"
 
 #ifdef _WIN32
@@ -24,6 +25,8 @@ int MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0755); }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+}  // namespace
+
 std::string WebFolderPath(const WebFolderLocation& location) {
   std::string folder = location.program_folder + location.web_folder_name;
   for (char& c : folder)
@@ -31,13 +34,16 @@ std::string WebFolderPath(const WebFolderLocation& location) {
   return folder;
 }
 
-}  // namespace
-
 std::string WebFileName(const std::string& request_path) {
-  // Back to the file system's character set.
+  // Back to the file system's character set: the Windows ANSI names, or
+  // the UTF-8 names of other systems.
+#ifdef _WIN32
   CharBuffer ansi(int(request_path.size()), request_path.data(), 16);
   ansi.MacToAnsi();
   std::string name(ansi.CStr(), size_t(ansi.Length()));
+#else
+  std::string name = MacTextAsUtf8(request_path);
+#endif
   while (!name.empty() && IsSeparator(name.front())) name.erase(0, 1);
   return name;
 }

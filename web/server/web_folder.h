@@ -35,6 +35,9 @@ class WebFile {
   virtual size_t Read(char* buffer, size_t count) = 0;
 };
 
+// The Web folder's own path, with the platform's separators.
+std::string WebFolderPath(const WebFolderLocation& location);
+
 // The file path of a request path ("/folder/name.htm"), or empty when the
 // name may not be served or would leave the Web folder.
 std::string WebFilePath(const WebFolderLocation& location, const std::string& request_path);
