@@ -188,7 +188,7 @@ void HTTPRouter::ServeWebFolderFile(const HTTPRequest& request, const std::strin
   SendFile(request, *file, extension);
 }
 
-// Sends 401, 304 or the 200 header with its Last-Modified and
+// Sends 401 or 304, or builds the 200 header with its Last-Modified and
 // Content-Length lines; true when the body is to follow.
 bool HTTPRouter::SendHeaderOrNotModified(const HTTPRequest& request, const std::string& extension,
                                          const HttpDateParts* time, int64_t length, bool target_needs_rights) {
@@ -201,8 +201,17 @@ bool HTTPRouter::SendHeaderOrNotModified(const HTTPRequest& request, const std::
     SendNotModified();
     return false;
   }
+  StartFileHeader("200 OK", extension, time, length);
+  reply_.Append("\r\n");
+  return true;
+}
+
+void HTTPRouter::StartFileHeader(const char* status, const std::string& extension, const HttpDateParts* time,
+                                 int64_t length) {
   reply_.SetLength(0);
-  reply_.Append("HTTP/1.0 200 OK\r\nDate: ");
+  reply_.Append("HTTP/1.0 ");
+  reply_.Append(status);
+  reply_.Append("\r\nDate: ");
   reply_.Append(FormatHTTPDate(nullptr).c_str());
   reply_.Append("\r\n");
   reply_.Append(kServerLine);
@@ -218,8 +227,6 @@ bool HTTPRouter::SendHeaderOrNotModified(const HTTPRequest& request, const std::
   // The length lets a client tell a whole file from a cut one, and a HEAD
   // tell the size.
   reply_.Append(("Content-Length: " + std::to_string(length) + "\r\n").c_str());
-  reply_.Append("\r\n");
-  return true;
 }
 
 void HTTPRouter::SendFile(const HTTPRequest& request, WebFile& file, const std::string& extension) {
@@ -227,14 +234,54 @@ void HTTPRouter::SendFile(const HTTPRequest& request, WebFile& file, const std::
   // the requested one: a shortcut or link never hands out a database file as a page.
   const bool target_needs_rights = !file.target_name.empty() && NeedsAdminRights(ExtensionOf(file.target_name));
   if (!SendHeaderOrNotModified(request, extension, &file.write_time, file.size, target_needs_rights)) return;
+  // The header of the whole file is ready; a Range asks for part of it.
+  int64_t first = 0, last = file.size - 1;
+  switch (RangeAsked(request, file, first, last)) {
+    case RangeAnswer::kWhole:
+      break;
+    case RangeAnswer::kPart:
+      StartFileHeader("206 Partial Content", extension, &file.write_time, last - first + 1);
+      reply_.Append(("Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                     std::to_string(file.size) + "\r\n\r\n")
+                        .c_str());
+      if (first > 0 && !file.Skip(first)) {
+        SendUnexpectedError();
+        return;
+      }
+      break;
+    case RangeAnswer::kUnsatisfiable:
+      reply_.SetLength(0);
+      reply_.Append("HTTP/1.0 416 Range Not Satisfiable\r\n");
+      reply_.Append(kServerLine);
+      reply_.Append(("Content-Range: bytes */" + std::to_string(file.size) + "\r\nContent-Length: 0\r\n\r\n").c_str());
+      reply_.Send();
+      return;
+  }
   reply_.Send();
   // An empty file is an empty page; a HEAD needs none of the bytes.
   if (request.GetMethod() == "HEAD") return;
   char block[kFileBlock];
-  for (size_t count; (count = file.Read(block, sizeof block)) > 0;) {
+  for (int64_t left = last - first + 1; left > 0;) {
+    const size_t count = file.Read(block, size_t(left < int64_t(sizeof block) ? left : int64_t(sizeof block)));
+    if (count == 0) break;
+    left -= int64_t(count);
     reply_.AppendBytes(block, int(count));
     reply_.Send();
   }
+}
+
+// The part of the file a GET's Range header asks for. A Range beside an
+// If-Range that is not the file's own date asks for the whole file again.
+RangeAnswer HTTPRouter::RangeAsked(const HTTPRequest& request, const WebFile& file, int64_t& first,
+                                   int64_t& last) const {
+  CharBuffer range(0, 64), condition(0, 64);
+  if (request.GetMethod() != "GET" || !request.FindHeaderValue(range, "\r\nRange:", 8, '\r')) return RangeAnswer::kWhole;
+  if (request.FindHeaderValue(condition, "\r\nIf-Range:", 11, '\r')) {
+    std::string date(condition.CStr(), size_t(condition.Length()));
+    while (!date.empty() && date.front() == ' ') date.erase(0, 1);
+    if (date != FormatHTTPDate(&file.write_time)) return RangeAnswer::kWhole;
+  }
+  return ParseByteRange(std::string(range.CStr(), size_t(range.Length())), file.size, first, last);
 }
 
 void HTTPRouter::SendResource(const HTTPRequest& request, const std::string& bytes, const std::string& extension) {

@@ -27,6 +27,16 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
+bool WebFile::Skip(int64_t count) {
+  char block[4096];
+  while (count > 0) {
+    const size_t read = Read(block, size_t(count < int64_t(sizeof block) ? count : int64_t(sizeof block)));
+    if (read == 0) return false;
+    count -= int64_t(read);
+  }
+  return true;
+}
+
 std::string WebFolderPath(const WebFolderLocation& location) {
   std::string folder = location.program_folder + location.web_folder_name;
   for (char& c : folder)

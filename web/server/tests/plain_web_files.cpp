@@ -37,6 +37,13 @@ class PlainWebFile : public WebFile {
   explicit PlainWebFile(std::FILE* file) : file_(file) {}
   ~PlainWebFile() override { std::fclose(file_); }
   size_t Read(char* buffer, size_t count) override { return std::fread(buffer, 1, count, file_); }
+  bool Skip(int64_t count) override {
+#ifdef _WIN32
+    return _fseeki64(file_, count, SEEK_CUR) == 0;
+#else
+    return fseeko(file_, off_t(count), SEEK_CUR) == 0;
+#endif
+  }
 
  private:
   std::FILE* file_;

@@ -8,7 +8,8 @@ two different Content-Lengths (400), a POST without a length (411, a status
 and not a reset), "+" in a path, a page name sent UTF-8 percent-encoded
 (the file's UTF-8 name on disk), an empty file (an empty 200), three header
 lines of 4 KB, a header line over 8 KB, a request line over 8 KB, headers
-over 32 KB. Where HTTP leaves the server a choice nginx takes another way
+over 32 KB, byte ranges (206 with their Content-Range, 416 past the end,
+the whole file under another If-Range date). Where HTTP leaves the server a choice nginx takes another way
 (411, links), the table says so and checks our expected status.
 
 Checked for symbolic links inside the Web folder: to a database file
@@ -121,6 +122,18 @@ CASES = [
     ("a header line over 8 KB", get("/page.htm", *big_headers(1, 9000)), 400, 400, None),
     ("headers over 32 KB", get("/page.htm", *big_headers(5, 8000)), 400, 400, None),
     ("a request line over 8 KB", get("/" + "a" * 9000 + ".htm"), 414, 414, None),
+    ("a range of bytes", get("/page.htm", "Range: bytes=0-5"), 206, 206,
+     lambda h, b: b == PAGE[:6] and h.get("content-range") == f"bytes 0-5/{len(PAGE)}"),
+    ("the last bytes", get("/page.htm", "Range: bytes=-7"), 206, 206, lambda h, b: b == PAGE[-7:]),
+    ("a range from the middle on", get("/page.htm", "Range: bytes=10-"), 206, 206, lambda h, b: b == PAGE[10:]),
+    ("a range past the end", get("/page.htm", "Range: bytes=1000-"), 416, 416,
+     lambda h, b: h.get("content-range") == f"bytes */{len(PAGE)}"),
+    ("a range under another date", get("/page.htm", "Range: bytes=0-5",
+                                       "If-Range: Mon, 01 Jan 2001 00:00:00 GMT"), 200, 200, lambda h, b: b == PAGE),
+    # A last byte before the first makes the Range invalid, which HTTP says to ignore; nginx answers 416.
+    ("a range that is not understood", get("/page.htm", "Range: bytes=5-2"), 200, None, lambda h, b: b == PAGE),
+    # nginx answers several ranges in parts of their own; ours sends the whole file, as HTTP allows.
+    ("several ranges", get("/page.htm", "Range: bytes=0-1,4-5"), 200, None, lambda h, b: b == PAGE),
     ("a link inside the folder", get("/alias.htm"), 200, 200, lambda h, b: b == PAGE),
     # nginx follows links anywhere unless told not to; ours never leaves the folder.
     ("a link to a database file outside", get("/sales.htm"), 404, None, None),
