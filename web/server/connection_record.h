@@ -43,6 +43,23 @@ struct ConnectionRecord {
   char status_code[4] = {0, 0, 0, 0};
   int64_t body_bytes_sent = 0;
   bool send_failed = false;
+  // Keeping the connection for the client's next request: whether the
+  // reply's header has been finished (its Connection line added), whether
+  // the connection stays, the body length the header gave (-1: none), and
+  // how many requests it has served.
+  bool header_finished = false;
+  bool keep_alive = false;
+  int64_t declared_length = -1;
+  int requests_served = 0;
+  bool counted_as_kept = false;
+
+  // Ready for the next request on the same connection; false when the
+  // connection has ended meanwhile.
+  bool NextRequest() {
+    ClearExchange();
+    uint8_t answered = state.load();
+    return !aborted && answered < 6 /* kEnded */ && state.compare_exchange_strong(answered, 1 /* kReadingHeader */);
+  }
 
   // Ready for the thread's next connection, once the last one is closed;
   // false when the record has finished meanwhile.
@@ -50,18 +67,23 @@ struct ConnectionRecord {
     socket = kNoSocket;
     peer_address = 0;
     data.clear();
+    requests_served = 0;
+    ClearExchange();
+    aborted = false;
+    uint8_t closing = state.load();
+    return closing < 7 /* kFinished */ && state.compare_exchange_strong(closing, 0 /* kStarting */);
+  }
+  // Forgets the last request and its reply.
+  void ClearExchange() {
     frame = RequestFrame();
     answer_tail.clear();
     header_sent = status_taken = send_failed = false;
     std::fill(status_code, status_code + sizeof status_code, '\0');
     body_bytes_sent = 0;
-    {
-      std::lock_guard<std::mutex> lock(event_mutex);
-      event = false;
-    }
-    aborted = false;
-    uint8_t closing = state.load();
-    return closing < 7 /* kFinished */ && state.compare_exchange_strong(closing, 0 /* kStarting */);
+    header_finished = keep_alive = false;
+    declared_length = -1;
+    std::lock_guard<std::mutex> lock(event_mutex);
+    event = false;
   }
   void SetEvent() {
     std::lock_guard<std::mutex> lock(event_mutex);

@@ -1,6 +1,6 @@
 // A served connection's thread: wait in accept, read the request within the
-// limits and deadlines, hand it to the host's thread, send the answer tail
-// and close.
+// limits and deadlines, hand it to the host's thread, send the answer tail,
+// read the next request while the replies keep the connection, and close.
 #include <algorithm>
 #include <chrono>
 
@@ -59,9 +59,12 @@ void HttpServer::SendRefusal(ConnectionRecord* record, int status) {
 
 // Reads the request; true when it is ready for the host, false when the
 // connection has been answered or must end.
-bool HttpServer::ReadRequest(ConnectionRecord* record) {
+// On a kept connection the client may also send nothing more: after the
+// idle time without a byte the connection closes quietly.
+bool HttpServer::ReadRequest(ConnectionRecord* record, bool kept) {
   const Clock::time_point accepted = Clock::now();
   Clock::time_point deadline = accepted + std::chrono::milliseconds(limits_.header_timeout_ms);
+  const Clock::time_point idle_end = accepted + std::chrono::milliseconds(limits_.keep_alive_idle_ms);
   Clock::time_point header_done{};
   record->data.reserve(kConnectionBufferSize);
   char chunk[4096];
@@ -92,9 +95,10 @@ bool HttpServer::ReadRequest(ConnectionRecord* record) {
       wanted = std::min(wanted, record->frame.header_length + size_t(record->frame.content_length) -
                                     record->data.size());
     }
-    const int left = MillisecondsUntil(deadline);
+    const bool idle = kept && record->data.empty();
+    const int left = MillisecondsUntil(idle ? idle_end : deadline);
     if (left <= 0) {
-      SendRefusal(record, 408);
+      if (!idle) SendRefusal(record, 408);
       return false;
     }
     const int received = ReceiveWithin(record->socket, chunk, int(wanted), std::min(left, kWaitSliceMs));
@@ -163,7 +167,20 @@ void HttpServer::ServedConnection(ConnectionRecord* record) {
     uint32_t none = 0;
     server_address_.compare_exchange_strong(none, LocalAddressOf(record->socket));
     record->state = kReadingHeader;
-    if (ReadRequest(record)) HandOver(record);
+    // The connection's requests, one after another while the replies keep it.
+    for (bool kept = false; ReadRequest(record, kept) && HandOver(record) && record->keep_alive && !stopping_;
+         kept = true) {
+      if (!record->counted_as_kept) {
+        record->counted_as_kept = true;
+        ++kept_;
+      }
+      ++record->requests_served;
+      if (!record->NextRequest()) break;
+    }
+    if (record->counted_as_kept) {
+      record->counted_as_kept = false;
+      --kept_;
+    }
     CloseConnection(record);
     // A thread that has served goes back to accept: starting a thread costs
     // the host's thread more than a request takes to serve (about 8 ms under

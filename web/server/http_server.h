@@ -109,7 +109,7 @@ class HttpServer : public ReplySink {
   void ConnectionThread(ConnectionRecord* record);
   bool WaitForClient(ConnectionRecord* record);
   bool JoinWaitingThreads();
-  bool ReadRequest(ConnectionRecord* record);
+  bool ReadRequest(ConnectionRecord* record, bool kept);
   bool ReadMailReply(ConnectionRecord* record);
   bool HandOver(ConnectionRecord* record);
   void ServedConnection(ConnectionRecord* record);
@@ -119,6 +119,12 @@ class HttpServer : public ReplySink {
   void CloseConnection(ConnectionRecord* record);
   void AbortConnection(ConnectionRecord* record);
   void FreeFinishedConnections(bool include_lost);
+  // Finishes the header of the current reply in `pending`, which holds all
+  // of it (else it is left alone): whether the connection stays for the
+  // client's next request, said in a Connection line, and the body's
+  // length added when `whole` (all of the reply is in `pending`) and none
+  // was given.
+  void FinishHeader(ConnectionRecord* record, std::string& pending, bool whole);
   void NotifyReady();
 
   ServerLimits limits_;
@@ -129,6 +135,7 @@ class HttpServer : public ReplySink {
   std::atomic<bool> stopping_{false};
   std::list<std::unique_ptr<ConnectionRecord>> records_;  // newest first
   std::atomic<int> waiting_{0};
+  std::atomic<int> kept_{0};  // connections kept for their clients' next requests
   std::atomic<int> live_threads_{0};
   std::atomic<int> peak_threads_{0};
   std::atomic<uint32_t> server_address_{0};

@@ -53,10 +53,25 @@ bool NameIs(const char* line, size_t length, const char* name) {
   return length > n && line[n] == ':' && FindNoCase(line, n, 0, name) == 0;
 }
 
+// Whether a comma-separated header value holds `token` (letter case ignored).
+bool HasToken(const char* value, size_t length, const char* token) {
+  const size_t n = std::strlen(token);
+  for (size_t start = 0; start < length;) {
+    size_t end = start;
+    while (end < length && value[end] != ',') ++end;
+    size_t a = start, b = end;
+    while (a < b && IsBlank(value[a])) ++a;
+    while (b > a && IsBlank(value[b - 1])) --b;
+    if (b - a == n && FindNoCase(value + a, n, 0, token) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // Looks at the header lines (from `from` to the empty line at `end`): the
 // framing headers, which must leave no doubt where the body ends.
 ReadOutcome ExamineHeaderLines(const char* data, size_t from, size_t end, RequestFrame& frame, int& status) {
-  bool length_seen = false, transfer_coding = false;
+  bool length_seen = false, transfer_coding = false, close_asked = false, keep_asked = false;
   for (size_t line = from; line < end;) {
     const size_t line_end = Find(data, end, line, "\r\n");
     const size_t length = line_end - line;
@@ -72,6 +87,10 @@ ReadOutcome ExamineHeaderLines(const char* data, size_t from, size_t end, Reques
       length_seen = true;
     } else if (NameIs(data + line, length, "Transfer-Encoding")) {
       transfer_coding = true;
+    } else if (NameIs(data + line, length, "Connection")) {
+      const size_t value = line + std::strlen("Connection:");
+      close_asked = close_asked || HasToken(data + value, line_end - value, "close");
+      keep_asked = keep_asked || HasToken(data + value, line_end - value, "keep-alive");
     }
     line = line_end + 2;
   }
@@ -82,6 +101,8 @@ ReadOutcome ExamineHeaderLines(const char* data, size_t from, size_t end, Reques
     return ReadOutcome::kRefuse;
   }
   frame.length_given = length_seen;
+  // HTTP/1.1 keeps a connection unless told to close it; HTTP/1.0 only when asked.
+  frame.keep_alive_asked = !close_asked && (frame.http11 || keep_asked);
   return ReadOutcome::kNeedMore;
 }
 

@@ -36,6 +36,7 @@ struct RequestFrame {
   int64_t content_length = 0;  // the body's bytes (read for every method)
   bool head_only = false;      // a HEAD: the reply goes without its body
   bool http11 = false;         // the request line ends in "HTTP/1.1"
+  bool keep_alive_asked = false;  // the client would send more requests on the connection
   // Header and body fit in the connection's own buffer.
   bool body_in_buffer() const { return header_length + size_t(content_length) <= kConnectionBufferSize; }
 };

@@ -26,6 +26,12 @@ struct ServerLimits {
   int waiting_threads = 8;            // threads kept waiting in accept
   int listen_backlog = 511;
   int closing_drain_ms = 2000;        // how long a closing connection waits for the client's end
+  // A connection kept for the client's next request: at most this many
+  // requests on it, this long waiting for the next one, and no more than
+  // this many kept at once (each holds a connection thread while it waits).
+  int keep_alive_requests = 100;
+  int keep_alive_idle_ms = 5000;
+  int max_kept_connections = 32;
   // A client that takes no reply bytes for this long is dropped: large
   // replies are sent from the host's own thread, which one client that stops
   // reading would otherwise hold for good, and with it every other client.

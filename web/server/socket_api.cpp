@@ -174,6 +174,11 @@ int ReceiveSome(SocketHandle s, char* buffer, int count) {
   return n < 0 ? -1 : n;
 }
 
+int PeekSome(SocketHandle s, char* buffer, int count) {
+  const int n = int(recv(s, buffer, count, MSG_PEEK));
+  return n < 0 ? -1 : n;
+}
+
 bool SendAll(SocketHandle s, const char* bytes, int count) {
   while (count > 0) {
 #ifdef _WIN32

@@ -50,6 +50,8 @@ constexpr int kReceiveTimedOut = -2;
 int ReceiveWithin(SocketHandle socket, char* buffer, int count, int timeout_ms);
 // recv/send: bytes moved, 0 at the peer's end, -1 on error.
 int ReceiveSome(SocketHandle socket, char* buffer, int count);
+// As ReceiveSome, leaving the bytes to be received.
+int PeekSome(SocketHandle socket, char* buffer, int count);
 // Sends everything; false on an error, or when the peer took no bytes for
 // the socket's send timeout.
 bool SendAll(SocketHandle socket, const char* bytes, int count);

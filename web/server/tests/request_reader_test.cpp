@@ -100,6 +100,22 @@ TEST(RequestReader, TargetAndBodyPositions) {
   EXPECT_FALSE(frame.head_only);
   EXPECT_FALSE(frame.http11);
 
+  // Whether the client would keep the connection: HTTP/1.1 unless it says
+  // close, HTTP/1.0 only when it asks.
+  const std::pair<const char*, bool> connections[] = {
+      {"GET / HTTP/1.1\r\nHost: h\r\n\r\n", true},
+      {"GET / HTTP/1.1\r\nConnection: close\r\n\r\n", false},
+      {"GET / HTTP/1.1\r\nconnection: Upgrade, CLOSE\r\n\r\n", false},
+      {"GET / HTTP/1.0\r\n\r\n", false},
+      {"GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", true},
+      {"GET / HTTP/1.0\r\nConnection: keep-alive-ish\r\n\r\n", false},
+      {"GET /\r\n", false},
+  };
+  for (const auto& [text, kept] : connections) {
+    ASSERT_EQ(Examine(text, frame, status), ReadOutcome::kReady) << text;
+    EXPECT_EQ(frame.keep_alive_asked, kept) << text;
+  }
+
   const std::string post = "POST /qvpro HTTP/1.0\r\nContent-Length: 3\r\n\r\nabcEXTRA";
   ASSERT_EQ(Examine(post, frame, status), ReadOutcome::kReady);
   EXPECT_TRUE(frame.has_body);

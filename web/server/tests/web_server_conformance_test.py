@@ -12,12 +12,19 @@ over 32 KB, byte ranges (206 with their Content-Range, 416 past the end,
 the whole file under another If-Range date). Where HTTP leaves the server a choice nginx takes another way
 (411, links), the table says so and checks our expected status.
 
+Checked for kept connections: curl's and http.client's reuse of one
+connection for several requests (as with nginx), HTTP/1.0 kept only when
+asked, pipelined requests answered in order, a GET's body never read as a
+request, the count of requests on one connection, the idle time after which
+it closes, and replies of unknown length that close it.
+
 Checked for symbolic links inside the Web folder: to a database file
 outside it, to a file outside it, to a folder outside it (404, never the
 file's bytes) and to a database file inside it under a page's name (401, as
 the database file itself).
 """
 import argparse
+import http.client
 import os
 import re
 import shutil
@@ -144,6 +151,100 @@ CASES = [
 ]
 
 
+KEPT_REQUESTS = 4  # the host's count of requests on one connection
+IDLE_MS = 700      # and its idle time
+
+
+def read_replies(sock, count, timeout=10):
+    """Reads `count` length-delimited replies from a socket: [(status, headers, body)]."""
+    sock.settimeout(timeout)
+    data, replies = b"", []
+    while len(replies) < count:
+        while b"\r\n\r\n" not in data:
+            chunk = sock.recv(65536)
+            if not chunk:
+                return replies
+            data += chunk
+        head, _, data = data.partition(b"\r\n\r\n")
+        lines = head.decode("latin-1").split("\r\n")
+        headers = {k.strip().lower(): v.strip() for k, _, v in (line.partition(":") for line in lines[1:])}
+        length = int(headers.get("content-length", "0"))
+        while len(data) < length:
+            chunk = sock.recv(65536)
+            if not chunk:
+                break
+            data += chunk
+        replies.append((int(lines[0].split()[1]), headers, data[:length]))
+        data = data[length:]
+    return replies
+
+
+def closed_within(sock, seconds):
+    """True when the peer closes the connection within `seconds`."""
+    sock.settimeout(seconds)
+    try:
+        return sock.recv(1) == b""
+    except ConnectionResetError:
+        return True
+    except socket.timeout:
+        return False
+
+
+def check_kept_connections(port, nginx_port):
+    # http.client keeps the connection while the replies allow it.
+    for name, server in (("ours", port), ("nginx", nginx_port)):
+        if server is None:
+            continue
+        connection = http.client.HTTPConnection("127.0.0.1", server, timeout=10)
+        sockets, bodies = [], []
+        for method, path, headers in (("GET", "/page.htm", {}), ("HEAD", "/page.htm", {}),
+                                      ("GET", "/missing.htm", {})):
+            connection.request(method, path, headers=headers)
+            reply = connection.getresponse()
+            bodies.append((reply.status, reply.read()))
+            sockets.append(connection.sock)
+        connection.close()
+        check(all(s is not None and s is sockets[0] for s in sockets), f"{name}: three requests on one connection")
+        check([b[0] for b in bodies] == [200, 200, 404] and bodies[0][1] == PAGE and bodies[1][1] == b"",
+              f"{name}: the three replies on one connection {bodies}")
+    # curl reuses the connection for the URLs of one run.
+    out = subprocess.run(["curl", "-sv", "-o", "/dev/null", "-o", "/dev/null", f"http://127.0.0.1:{port}/page.htm",
+                          f"http://127.0.0.1:{port}/a+b.htm"], capture_output=True, text=True).stderr
+    check("Re-using existing connection" in out, "curl re-uses the connection for its second request")
+    # Pipelined requests, a GET with a body between them, answered in order
+    # on one connection, which closes after its count of requests.
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        body = b"GET /x HTTP/1.1\r\n\r\n"
+        s.sendall(b"GET /page.htm HTTP/1.1\r\nHost: h\r\n\r\n"
+                  + b"GET /a+b.htm HTTP/1.1\r\nHost: h\r\nContent-Length: %d\r\n\r\n%s" % (len(body), body)
+                  + b"GET /empty.htm HTTP/1.1\r\nHost: h\r\n\r\n"
+                  + b"GET /page.htm HTTP/1.1\r\nHost: h\r\nRange: bytes=-4\r\n\r\n")
+        replies = read_replies(s, KEPT_REQUESTS)
+        check([(r[0], r[2]) for r in replies] == [(200, PAGE), (200, b"<P>plus</P>"), (200, b""), (206, PAGE[-4:])],
+              f"pipelined requests answered in order, a body not taken for a request: {replies}")
+        check(len(replies) == KEPT_REQUESTS and replies[-1][1].get("connection") == "close",
+              "the last request of the count is answered with Connection: close")
+        check(closed_within(s, 5), f"the connection closes after {KEPT_REQUESTS} requests")
+    # An idle connection closes after the idle time, quietly.
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        s.sendall(b"GET /page.htm HTTP/1.1\r\nHost: h\r\n\r\n")
+        check(read_replies(s, 1)[0][0] == 200, "a kept connection's first reply")
+        started = time.monotonic()
+        closed = closed_within(s, 10)
+        waited = time.monotonic() - started
+        check(closed and waited >= IDLE_MS / 1000 * 0.8, f"an idle kept connection closes after its idle time "
+              f"({waited:.2f} s, idle time {IDLE_MS} ms)")
+    # HTTP/1.0 keeps a connection only when asked; a reply of unknown length closes it.
+    for request, kept in ((b"GET /page.htm HTTP/1.0\r\n\r\n", False),
+                          (b"GET /page.htm HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", True),
+                          (b"GET /qvpro?size=5000 HTTP/1.1\r\nHost: h\r\n\r\n", False)):
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+            s.sendall(request)
+            status, headers, body = read_replies(s, 1)[0]
+            closed = closed_within(s, IDLE_MS / 1000 / 3)
+            check(status == 200 and closed != kept, f"{request[:40]!r}: kept {kept} (closed {closed}, {headers})")
+
+
 def start_nginx(work, port):
     conf = os.path.join(work, "nginx.conf")
     temp = os.path.join(work, "nginx-temp")
@@ -178,13 +279,15 @@ def main():
     make_site(work)
     env = dict(os.environ)
     port = free_port()
-    command = [args.host, "--port", str(port), "--folder", work + "/"]
+    kept = ["--keep-alive-requests", str(KEPT_REQUESTS), "--keep-alive-idle", str(IDLE_MS)]
+    command = [args.host, "--port", str(port), "--folder", work + "/"] + kept
     if args.runner:
         build = os.path.dirname(os.path.abspath(args.host))
         while build != "/" and not os.path.exists(os.path.join(build, "CMakeCache.txt")):
             build = os.path.dirname(build)
         env["TABULO_WINE_BUILD_DIR"] = build
-        command = [args.runner, args.host, "--port", str(port), "--folder", "Z:" + work.replace("/", "\\") + "\\"]
+        command = [args.runner, args.host, "--port", str(port), "--folder",
+                   "Z:" + work.replace("/", "\\") + "\\"] + kept
     host = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
     nginx_port = free_port()
     nginx = start_nginx(work, nginx_port) if shutil.which("nginx") else None
@@ -207,6 +310,7 @@ def main():
                 check(extra(headers, body), f"{name}: the reply's headers and body ({headers}, {body[:60]!r})")
             if nginx and nginx_expected is not None:
                 check(theirs == nginx_expected, f"{name}: nginx answers {nginx_expected} too, got {theirs}")
+        check_kept_connections(port, nginx_port if nginx else None)
     finally:
         if nginx:
             nginx.terminate()

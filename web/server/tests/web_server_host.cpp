@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
     else if (name == "--max-threads") settings.limits.max_connection_threads = std::atoi(value.c_str());
     else if (name == "--drain") settings.limits.closing_drain_ms = std::atoi(value.c_str());
     else if (name == "--send-timeout") settings.limits.send_timeout_ms = std::atoi(value.c_str());
+    else if (name == "--keep-alive-requests") settings.limits.keep_alive_requests = std::atoi(value.c_str());
+    else if (name == "--keep-alive-idle") settings.limits.keep_alive_idle_ms = std::atoi(value.c_str());
   }
   settings.admin_password_matches = [&password](const std::string& given) { return given == password; };
   settings.access_log = !log_path.empty();
