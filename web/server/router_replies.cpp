@@ -1,7 +1,9 @@
 // The router's own replies: the fixed short ones, redirects, the plain error
 // pages, and files of the Web folder and internal resources with their
 // dates.
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "content_types.h"
 #include "header_values.h"
@@ -13,7 +15,8 @@ namespace {
 
 constexpr char kServerLine[] = "Server: TabuloPro/5.0\r\n";
 constexpr char kMimeLine[] = "MIME-Version: 1.0\r\n";
-constexpr size_t kFileBlock = 4096;
+// Files go out in blocks this large: fewer sends for a large file, one for most pages.
+constexpr size_t kFileBlock = 65536;
 
 std::string HtmlText(const std::string& text) {
   std::string out;
@@ -260,12 +263,12 @@ void HTTPRouter::SendFile(const HTTPRequest& request, WebFile& file, const std::
   reply_.Send();
   // An empty file is an empty page; a HEAD needs none of the bytes.
   if (request.GetMethod() == "HEAD") return;
-  char block[kFileBlock];
+  std::vector<char> block(size_t(std::min<int64_t>(last - first + 1, int64_t(kFileBlock))));
   for (int64_t left = last - first + 1; left > 0;) {
-    const size_t count = file.Read(block, size_t(left < int64_t(sizeof block) ? left : int64_t(sizeof block)));
+    const size_t count = file.Read(block.data(), size_t(std::min<int64_t>(left, int64_t(block.size()))));
     if (count == 0) break;
     left -= int64_t(count);
-    reply_.AppendBytes(block, int(count));
+    reply_.AppendBytes(block.data(), int(count));
     reply_.Send();
   }
 }
