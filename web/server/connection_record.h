@@ -17,6 +17,7 @@
 
 #include "request_reader.h"
 #include "socket_api.h"
+#include "web_folder.h"
 
 namespace tabulo::web {
 
@@ -29,7 +30,11 @@ struct ConnectionRecord {
   uint32_t peer_address = 0;
   std::vector<char> data;  // the header, then the body (when it is read)
   RequestFrame frame;
+  // The reply, sent by the connection's thread once the host has written
+  // it: its bytes, then the next `file_length` bytes of a file.
   std::string answer_tail;
+  std::unique_ptr<WebFile> file;
+  int64_t file_length = 0;
   std::atomic<uint8_t> state{0};
   std::atomic<bool> aborted{false};
   // Outgoing connections (mail): the port to connect to, the owner, and
@@ -42,12 +47,9 @@ struct ConnectionRecord {
   bool status_taken = false;
   char status_code[4] = {0, 0, 0, 0};
   int64_t body_bytes_sent = 0;
-  bool send_failed = false;
-  // Keeping the connection for the client's next request: whether the
-  // reply's header has been finished (its Connection line added), whether
-  // the connection stays, the body length the header gave (-1: none), and
-  // how many requests it has served.
-  bool header_finished = false;
+  // Keeping the connection for the client's next request: whether it
+  // stays, the body length the reply's header gave (-1: none), and how many
+  // requests it has served.
   bool keep_alive = false;
   int64_t declared_length = -1;
   int requests_served = 0;
@@ -77,10 +79,12 @@ struct ConnectionRecord {
   void ClearExchange() {
     frame = RequestFrame();
     answer_tail.clear();
-    header_sent = status_taken = send_failed = false;
+    file.reset();
+    file_length = 0;
+    header_sent = status_taken = false;
     std::fill(status_code, status_code + sizeof status_code, '\0');
     body_bytes_sent = 0;
-    header_finished = keep_alive = false;
+    keep_alive = false;
     declared_length = -1;
     std::lock_guard<std::mutex> lock(event_mutex);
     event = false;

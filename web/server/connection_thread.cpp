@@ -3,6 +3,7 @@
 // read the next request while the replies keep the connection, and close.
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "connection_record.h"
 #include "http_server.h"
@@ -15,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 // How long one wait on a socket lasts at most, so that a stopping server
 // never waits long for its threads.
 constexpr int kWaitSliceMs = 250;
+// Files go out in blocks this large.
+constexpr int64_t kFileBlock = 65536;
 
 int MillisecondsUntil(Clock::time_point deadline) {
   return int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
@@ -138,12 +141,56 @@ bool HttpServer::HandOver(ConnectionRecord* record) {
   NotifyReady();
   record->WaitForEvent();
   if (record->aborted) return false;
-  if (record->state.load() == kAnswerTail &&
-      !SendAll(record->socket, record->answer_tail.data(), int(record->answer_tail.size()))) {
+  if (record->state.load() == kAnswerTail && !SendAnswer(record)) {
     AbortConnection(record);
     return false;
   }
   return true;
+}
+
+// A client that takes no bytes for the send time-out, or takes them slower
+// than the least rate, fails the send; only this connection waits for it.
+bool HttpServer::SendAnswer(ConnectionRecord* record) {
+  ++sending_;
+  const Clock::time_point started = Clock::now();
+  int64_t sent_bytes = 0;
+  const auto send_within = [&](const char* bytes, size_t count) {
+    while (count > 0) {
+      const int n = SendSome(record->socket, bytes, int(std::min<size_t>(count, size_t(kFileBlock))));
+      if (n <= 0) return false;
+      bytes += n;
+      count -= size_t(n);
+      sent_bytes += n;
+      const Clock::time_point deadline = started + std::chrono::milliseconds(limits_.send_timeout_ms) +
+                                         std::chrono::milliseconds(sent_bytes * 1000 / std::max(1, limits_.send_min_rate));
+      if (count > 0 && Clock::now() > deadline) return false;
+    }
+    return true;
+  };
+  // The file's first block leaves with the header: a short file's reply is
+  // one segment on the wire.
+  int64_t left = record->file ? record->file_length : 0;
+  bool sent = true;
+  if (left > 0) {
+    const size_t header = record->answer_tail.size();
+    record->answer_tail.resize(header + size_t(std::min<int64_t>(left, kFileBlock)));
+    const size_t count = record->file->Read(&record->answer_tail[header], record->answer_tail.size() - header);
+    record->answer_tail.resize(header + count);
+    sent = count > 0;
+    left -= int64_t(count);
+  }
+  sent = sent && send_within(record->answer_tail.data(), record->answer_tail.size());
+  std::vector<char> block;
+  for (; sent && left > 0;) {
+    block.resize(size_t(std::min<int64_t>(left, kFileBlock)));
+    const size_t count = record->file->Read(block.data(), block.size());
+    // A file that ended early leaves its reply short: the connection must end.
+    sent = count > 0 && send_within(block.data(), count);
+    left -= int64_t(count);
+  }
+  record->file.reset();
+  --sending_;
+  return sent;
 }
 
 // Takes one more place among the threads waiting in accept. A thread that

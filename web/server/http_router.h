@@ -66,7 +66,7 @@ class HTTPRouter {
   void RouteRequest(HTTPRequest& request, const std::string& client_text, uint32_t client);
   void RunDispatcher(HTTPRequest& request, const std::string& client_text, uint32_t client);
   void ServeWebFolderFile(const HTTPRequest& request, const std::string& path);
-  void SendFile(const HTTPRequest& request, WebFile& file, const std::string& extension);
+  void SendFile(const HTTPRequest& request, std::unique_ptr<WebFile>& file, const std::string& extension);
   void SendResource(const HTTPRequest& request, const std::string& bytes, const std::string& extension);
   bool SendHeaderOrNotModified(const HTTPRequest& request, const std::string& extension, const HttpDateParts* time,
                                int64_t length, bool target_needs_rights = false);

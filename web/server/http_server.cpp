@@ -218,19 +218,21 @@ void HttpServer::ServeReadyConnections(const RequestHandler& handler, const Mail
       handler(false, record->peer_address, data, int(frame.header_length), data + frame.target_offset,
               int(frame.target_length));
     if (!record->client_mode) {
-      // A reply short enough to be still here whole gets its length now.
-      if (!record->header_finished) FinishHeader(record, answer_, true);
-      // A reply that failed, or whose body did not match its length, ends the connection.
-      if (record->send_failed || record->body_bytes_sent != record->declared_length) record->keep_alive = false;
+      // The whole reply is here: its header is finished now, its length known.
+      FinishHeader(record, answer_);
+      // A reply whose body did not match the length it gave ends the connection.
+      if (record->body_bytes_sent != record->declared_length) record->keep_alive = false;
     }
     // The request is done with; bytes after it are the client's next request.
     const size_t used = std::min(record->data.size(), frame.header_length + size_t(frame.content_length));
     record->data.erase(record->data.begin(), record->data.begin() + std::ptrdiff_t(used));
     if (record->data.capacity() > 2 * kConnectionBufferSize) record->data.shrink_to_fit();
-    record->answer_tail = answer_;
+    record->answer_tail.swap(answer_);
     answer_.clear();
+    if (answer_.capacity() > size_t(4 * kAnswerBufferSize)) answer_.shrink_to_fit();
     uint8_t expected = kReady;
-    record->state.compare_exchange_strong(expected, record->answer_tail.empty() ? kClosing : kAnswerTail);
+    record->state.compare_exchange_strong(expected,
+                                          record->answer_tail.empty() && !record->file ? kClosing : kAnswerTail);
     record->SetEvent();
   }
   current_ = nullptr;
@@ -259,24 +261,18 @@ void HttpServer::SendToClient(const char* bytes, int count) {
         break;
       }
   }
-  if (answer_.size() + size_t(count) < size_t(kAnswerBufferSize)) {
-    answer_.append(bytes, size_t(count));
-    return;
+  answer_.append(bytes, size_t(count));
+}
+
+bool HttpServer::SendFileToClient(std::unique_ptr<WebFile>& file, int64_t length) {
+  ConnectionRecord* record = current_;
+  if (!record || record->client_mode || !file || record->file) return false;
+  if (!record->frame.head_only) {
+    record->body_bytes_sent += length;
+    record->file = std::move(file);
+    record->file_length = length;
   }
-  if (!record->send_failed) {
-    ++host_sends_;
-    if (!record->header_finished) {
-      // The header leaves now: finished first, with whatever follows it here.
-      answer_.append(bytes, size_t(count));
-      FinishHeader(record, answer_, false);
-      if (!SendAll(record->socket, answer_.data(), int(answer_.size()))) record->send_failed = true;
-    } else if (!answer_.empty() && !SendAll(record->socket, answer_.data(), int(answer_.size()))) {
-      record->send_failed = true;
-    } else if (!SendAll(record->socket, bytes, count)) {
-      record->send_failed = true;
-    }
-  }
-  answer_.clear();
+  return true;
 }
 
 bool HttpServer::IsClientConnected() {
@@ -288,8 +284,7 @@ bool HttpServer::IsClientConnected() {
   return PeekSome(record->socket, next, sizeof next) > 0;
 }
 
-void HttpServer::FinishHeader(ConnectionRecord* record, std::string& pending, bool whole) {
-  record->header_finished = true;
+void HttpServer::FinishHeader(ConnectionRecord* record, std::string& pending) {
   record->keep_alive = false;
   const size_t end = pending.find("\r\n\r\n");
   if (end == std::string::npos || pending.compare(0, 7, "HTTP/1.") != 0) return;
@@ -305,12 +300,11 @@ void HttpServer::FinishHeader(ConnectionRecord* record, std::string& pending, bo
                                 : -1;
   // A writer that speaks of the connection itself is left to it, and it closes.
   if (HeaderLineValue(header, "Connection", value) || !record->frame.keep_alive_asked) return;
-  const bool length_known = no_body || record->declared_length >= 0 || whole;
   const bool room = record->counted_as_kept || kept_.load() < limits_.max_kept_connections;
-  record->keep_alive = !stopping_ && room && record->requests_served + 1 < limits_.keep_alive_requests && length_known;
+  record->keep_alive = !stopping_ && room && record->requests_served + 1 < limits_.keep_alive_requests;
   std::string lines;
   if (record->keep_alive && !no_body && record->declared_length < 0) {
-    record->declared_length = int64_t(pending.size() - (end + 4));
+    record->declared_length = int64_t(pending.size() - (end + 4)) + record->file_length;
     lines += "Content-Length: " + std::to_string(record->declared_length) + "\r\n";
   }
   if (no_body) record->declared_length = 0;  // the bytes that follow on the wire

@@ -188,7 +188,7 @@ void HTTPRouter::ServeWebFolderFile(const HTTPRequest& request, const std::strin
     SendFileNotFound(!tried.empty() && tried[0] == '/' ? tried.substr(1) : tried);
     return;
   }
-  SendFile(request, *file, extension);
+  SendFile(request, file, extension);
 }
 
 // Sends 401 or 304, or builds the 200 header with its Last-Modified and
@@ -232,7 +232,8 @@ void HTTPRouter::StartFileHeader(const char* status, const std::string& extensio
   reply_.Append(("Content-Length: " + std::to_string(length) + "\r\n").c_str());
 }
 
-void HTTPRouter::SendFile(const HTTPRequest& request, WebFile& file, const std::string& extension) {
+void HTTPRouter::SendFile(const HTTPRequest& request, std::unique_ptr<WebFile>& opened, const std::string& extension) {
+  WebFile& file = *opened;
   // The rights are judged by the name of the file actually opened as well as
   // the requested one: a shortcut or link never hands out a database file as a page.
   const bool target_needs_rights = !file.target_name.empty() && NeedsAdminRights(ExtensionOf(file.target_name));
@@ -260,9 +261,14 @@ void HTTPRouter::SendFile(const HTTPRequest& request, WebFile& file, const std::
       reply_.Send();
       return;
   }
-  reply_.Send();
-  // An empty file is an empty page; a HEAD needs none of the bytes.
-  if (request.GetMethod() == "HEAD") return;
+  // An empty file is an empty page; a HEAD needs none of the bytes. The
+  // server's connection sends the bytes itself where it can, so that this
+  // thread never waits for a client.
+  if (request.GetMethod() == "HEAD") {
+    reply_.Send();
+    return;
+  }
+  if (reply_.SendFile(opened, last - first + 1)) return;
   std::vector<char> block(size_t(std::min<int64_t>(last - first + 1, int64_t(kFileBlock))));
   for (int64_t left = last - first + 1; left > 0;) {
     const size_t count = file.Read(block.data(), size_t(std::min<int64_t>(left, int64_t(block.size()))));

@@ -32,10 +32,13 @@ struct ServerLimits {
   int keep_alive_requests = 100;
   int keep_alive_idle_ms = 5000;
   int max_kept_connections = 32;
-  // A client that takes no reply bytes for this long is dropped: large
-  // replies are sent from the host's own thread, which one client that stops
-  // reading would otherwise hold for good, and with it every other client.
+  // A client that takes no reply bytes for this long is dropped: its
+  // connection's thread, which sends the reply, is free again.
   int send_timeout_ms = 30000;
+  // ... and a client that takes a reply slower than this many bytes a
+  // second (after the first send timeout's worth of time) is dropped too:
+  // one that takes a few bytes now and then would never meet the timeout.
+  int send_min_rate = 16384;
 };
 
 struct ServerSettings {

@@ -55,6 +55,9 @@ int PeekSome(SocketHandle socket, char* buffer, int count);
 // Sends everything; false on an error, or when the peer took no bytes for
 // the socket's send timeout.
 bool SendAll(SocketHandle socket, const char* bytes, int count);
+// One send: bytes moved (some of them when the send timeout passed
+// meanwhile), -1 on an error or when none moved within the send timeout.
+int SendSome(SocketHandle socket, const char* bytes, int count);
 // How long one send may wait for the peer to take bytes (at least 1 ms).
 void SetSendTimeout(SocketHandle socket, int timeout_ms);
 

@@ -16,7 +16,7 @@ Checked for kept connections: curl's and http.client's reuse of one
 connection for several requests (as with nginx), HTTP/1.0 kept only when
 asked, pipelined requests answered in order, a GET's body never read as a
 request, the count of requests on one connection, the idle time after which
-it closes, and replies of unknown length that close it.
+it closes, and a long reply whose writer gave no length keeping it too.
 
 Checked for symbolic links inside the Web folder: to a database file
 outside it, to a file outside it, to a folder outside it (404, never the
@@ -234,10 +234,10 @@ def check_kept_connections(port, nginx_port):
         waited = time.monotonic() - started
         check(closed and waited >= IDLE_MS / 1000 * 0.8, f"an idle kept connection closes after its idle time "
               f"({waited:.2f} s, idle time {IDLE_MS} ms)")
-    # HTTP/1.0 keeps a connection only when asked; a reply of unknown length closes it.
+    # HTTP/1.0 keeps a connection only when asked; a long reply whose writer gave no length gets one.
     for request, kept in ((b"GET /page.htm HTTP/1.0\r\n\r\n", False),
                           (b"GET /page.htm HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", True),
-                          (b"GET /qvpro?size=5000 HTTP/1.1\r\nHost: h\r\n\r\n", False)):
+                          (b"GET /qvpro?size=5000 HTTP/1.1\r\nHost: h\r\n\r\n", True)):
         with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
             s.sendall(request)
             status, headers, body = read_replies(s, 1)[0]

@@ -5,7 +5,7 @@
 // dispatcher for "/QVPro" requests:
 //   ?size=N   a reply of exactly N bytes (header included)
 //   ?echo     the request body back
-//   ?stats    connection thread counts, the host thread's own sends, and
+//   ?stats    connection thread counts, the replies being sent now, and
 //             how many clients ?until-gone saw leave
 //   ?until-gone  asks whether the client is still there until it has gone
 //             (at most 10 seconds)
@@ -98,7 +98,7 @@ void TestDispatcher(HostState& state, HTTPRequest& request, HTTPResponse& reply)
     reply.Append(header.c_str());
     reply.Append(("live=" + std::to_string(state.server->LiveConnectionThreads()) +
                   " peak=" + std::to_string(state.server->PeakConnectionThreads()) +
-                  " host_sends=" + std::to_string(state.server->HostThreadSends()) +
+                  " sending=" + std::to_string(state.server->SendingConnections()) +
                   " gone=" + std::to_string(state.clients_gone))
                      .c_str());
   } else if (query == "until-gone") {
