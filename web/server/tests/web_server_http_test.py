@@ -371,6 +371,13 @@ def check_stalled_reader(port):
             time.sleep(0.05)
         check(status == 200 and b"sending=1" in body,
               f"the next client is served while the stalled reply is being sent ({status} {body!r})")
+        # Still reading nothing, until the connection's thread gives the reply up.
+        for _ in range(600):
+            body = curl(port, "/qvpro?stats", "--max-time", "60")[2]
+            if b"sending=0" in body:
+                break
+            time.sleep(0.1)
+        check(b"sending=0" in body, f"the stalled reply is given up after the send timeout ({body!r})")
         # The stalled client's connection was given up: what it can still
         # read ends well short of the reply it asked for.
         received = 0
