@@ -9,6 +9,7 @@
 #include <shobjidl.h>
 
 #include "mac_appln.h"
+#include "opened_file_path.h"
 #include "string_lists.h"
 #include "web_paths.h"
 
@@ -71,7 +72,8 @@ bool ResolveShortcut(const std::string& shortcut, std::string* target) {
   return resolved;
 }
 
-bool ResolveShortcutsInPath(const std::string& path, const std::string& webFolder, std::string* resolved) {
+bool ResolveShortcutsInPath(const std::string& path, const std::string& webFolder, std::string* resolved,
+                            std::string* resolvedWebFolder) {
   resolved->clear();
   if (path.size() < 2) return false;
   std::string built = path.substr(0, 2);
@@ -97,6 +99,7 @@ bool ResolveShortcutsInPath(const std::string& path, const std::string& webFolde
     built = target;
   }
   *resolved = built;
+  if (resolvedWebFolder) *resolvedWebFolder = root;
   return true;
 }
 
@@ -118,10 +121,19 @@ int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& ba
   const std::string text =
       MakeWebPathText(MacAppln::ProgramFolder(), GetWebFolderName(), name, WebPathPlace::kBelowWebFolder, base);
   if (text.empty()) return -1;
-  std::string resolved;
-  if (ResolveShortcutsInPath(text, WebFolderPath(), &resolved)) *file = OpenForReading(resolved);
+  std::string resolved, root;
+  if (ResolveShortcutsInPath(text, WebFolderPath(), &resolved, &root)) *file = OpenForReading(resolved);
   if (*file == INVALID_HANDLE_VALUE) return -1;
-  if (opened) *opened = resolved;
+  // A name inside the folder may still be a link of the file system to
+  // anywhere: the file actually opened must lie inside the Web folder, and
+  // it is named by its own path.
+  const std::string final = FinalPathOfOpenFile(*file, -1);
+  if (!IsPathBelow(final, FinalPathOfFolder(root))) {
+    ::CloseHandle(*file);
+    *file = INVALID_HANDLE_VALUE;
+    return -1;
+  }
+  if (opened) *opened = final;
   return 0;
 }
 

@@ -23,16 +23,20 @@ std::string GetWebFolderName();
 std::string MakeWebPath(const std::string& name, const std::string& base);
 
 // The resolved form of `path`, component by component; `webFolder` is the
-// Web folder's own path (targets must lie inside it).
-bool ResolveShortcutsInPath(const std::string& path, const std::string& webFolder, std::string* resolved);
+// Web folder's own path (targets must lie inside it). `resolvedWebFolder`,
+// when given, gets the Web folder's path after its own shortcut.
+bool ResolveShortcutsInPath(const std::string& path, const std::string& webFolder, std::string* resolved,
+                            std::string* resolvedWebFolder = nullptr);
 // The target of a shortcut file (IShellLinkA); false when any step fails.
 bool ResolveShortcut(const std::string& shortcut, std::string* target);
 
 // 0 with `file` open for reading (shared for reading, sequential), or -1: an
 // empty name, a name or request folder that is not a plain name (a NUL or
 // control byte, ':', a component ending in '.' or a blank, a device name),
-// or no such file. `opened`, when given, gets the path of the file opened,
-// shortcuts followed: what it is (a database file?) is judged by that name.
+// or no such file, or a file that, every link of the file system followed,
+// lies outside the Web folder. `opened`, when given, gets the final path of
+// the file opened, shortcuts and links followed: what it is (a database
+// file?) is judged by that name.
 int16_t OpenWebFile(const std::string& name, HANDLE* file, const std::string& base, std::string* opened = nullptr);
 
 // The text of a fragment file of the Web folder for an XML reply (its name

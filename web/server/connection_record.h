@@ -17,6 +17,7 @@
 
 #include "request_reader.h"
 #include "socket_api.h"
+#include "web_folder.h"
 
 namespace tabulo::web {
 
@@ -29,7 +30,11 @@ struct ConnectionRecord {
   uint32_t peer_address = 0;
   std::vector<char> data;  // the header, then the body (when it is read)
   RequestFrame frame;
+  // The reply, sent by the connection's thread once the host has written
+  // it: its bytes, then the next `file_length` bytes of a file.
   std::string answer_tail;
+  std::unique_ptr<WebFile> file;
+  int64_t file_length = 0;
   std::atomic<uint8_t> state{0};
   std::atomic<bool> aborted{false};
   // Outgoing connections (mail): the port to connect to, the owner, and
@@ -42,7 +47,21 @@ struct ConnectionRecord {
   bool status_taken = false;
   char status_code[4] = {0, 0, 0, 0};
   int64_t body_bytes_sent = 0;
-  bool send_failed = false;
+  // Keeping the connection for the client's next request: whether it
+  // stays, the body length the reply's header gave (-1: none), and how many
+  // requests it has served.
+  bool keep_alive = false;
+  int64_t declared_length = -1;
+  int requests_served = 0;
+  bool counted_as_kept = false;
+
+  // Ready for the next request on the same connection; false when the
+  // connection has ended meanwhile.
+  bool NextRequest() {
+    ClearExchange();
+    uint8_t answered = state.load();
+    return !aborted && answered < 6 /* kEnded */ && state.compare_exchange_strong(answered, 1 /* kReadingHeader */);
+  }
 
   // Ready for the thread's next connection, once the last one is closed;
   // false when the record has finished meanwhile.
@@ -50,18 +69,25 @@ struct ConnectionRecord {
     socket = kNoSocket;
     peer_address = 0;
     data.clear();
-    frame = RequestFrame();
-    answer_tail.clear();
-    header_sent = status_taken = send_failed = false;
-    std::fill(status_code, status_code + sizeof status_code, '\0');
-    body_bytes_sent = 0;
-    {
-      std::lock_guard<std::mutex> lock(event_mutex);
-      event = false;
-    }
+    requests_served = 0;
+    ClearExchange();
     aborted = false;
     uint8_t closing = state.load();
     return closing < 7 /* kFinished */ && state.compare_exchange_strong(closing, 0 /* kStarting */);
+  }
+  // Forgets the last request and its reply.
+  void ClearExchange() {
+    frame = RequestFrame();
+    answer_tail.clear();
+    file.reset();
+    file_length = 0;
+    header_sent = status_taken = false;
+    std::fill(status_code, status_code + sizeof status_code, '\0');
+    body_bytes_sent = 0;
+    keep_alive = false;
+    declared_length = -1;
+    std::lock_guard<std::mutex> lock(event_mutex);
+    event = false;
   }
   void SetEvent() {
     std::lock_guard<std::mutex> lock(event_mutex);

@@ -1,8 +1,9 @@
 // A served connection's thread: wait in accept, read the request within the
-// limits and deadlines, hand it to the host's thread, send the answer tail
-// and close.
+// limits and deadlines, hand it to the host's thread, send the answer tail,
+// read the next request while the replies keep the connection, and close.
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "connection_record.h"
 #include "http_server.h"
@@ -15,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 // How long one wait on a socket lasts at most, so that a stopping server
 // never waits long for its threads.
 constexpr int kWaitSliceMs = 250;
+// Files go out in blocks this large.
+constexpr int64_t kFileBlock = 65536;
 
 int MillisecondsUntil(Clock::time_point deadline) {
   return int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
@@ -24,6 +27,7 @@ const char* ReasonPhrase(int status) {
   switch (status) {
     case 400: return "Bad Request";
     case 408: return "Request Timeout";
+    case 411: return "Length Required";
     case 413: return "Payload Too Large";
     case 414: return "URI Too Long";
     default: return "Error";
@@ -58,9 +62,12 @@ void HttpServer::SendRefusal(ConnectionRecord* record, int status) {
 
 // Reads the request; true when it is ready for the host, false when the
 // connection has been answered or must end.
-bool HttpServer::ReadRequest(ConnectionRecord* record) {
+// On a kept connection the client may also send nothing more: after the
+// idle time without a byte the connection closes quietly.
+bool HttpServer::ReadRequest(ConnectionRecord* record, bool kept) {
   const Clock::time_point accepted = Clock::now();
   Clock::time_point deadline = accepted + std::chrono::milliseconds(limits_.header_timeout_ms);
+  const Clock::time_point idle_end = accepted + std::chrono::milliseconds(limits_.keep_alive_idle_ms);
   Clock::time_point header_done{};
   record->data.reserve(kConnectionBufferSize);
   char chunk[4096];
@@ -91,9 +98,10 @@ bool HttpServer::ReadRequest(ConnectionRecord* record) {
       wanted = std::min(wanted, record->frame.header_length + size_t(record->frame.content_length) -
                                     record->data.size());
     }
-    const int left = MillisecondsUntil(deadline);
+    const bool idle = kept && record->data.empty();
+    const int left = MillisecondsUntil(idle ? idle_end : deadline);
     if (left <= 0) {
-      SendRefusal(record, 408);
+      if (!idle) SendRefusal(record, 408);
       return false;
     }
     const int received = ReceiveWithin(record->socket, chunk, int(wanted), std::min(left, kWaitSliceMs));
@@ -133,12 +141,56 @@ bool HttpServer::HandOver(ConnectionRecord* record) {
   NotifyReady();
   record->WaitForEvent();
   if (record->aborted) return false;
-  if (record->state.load() == kAnswerTail &&
-      !SendAll(record->socket, record->answer_tail.data(), int(record->answer_tail.size()))) {
+  if (record->state.load() == kAnswerTail && !SendAnswer(record)) {
     AbortConnection(record);
     return false;
   }
   return true;
+}
+
+// A client that takes no bytes for the send time-out, or takes them slower
+// than the least rate, fails the send; only this connection waits for it.
+bool HttpServer::SendAnswer(ConnectionRecord* record) {
+  ++sending_;
+  const Clock::time_point started = Clock::now();
+  int64_t sent_bytes = 0;
+  const auto send_within = [&](const char* bytes, size_t count) {
+    while (count > 0) {
+      const int n = SendSome(record->socket, bytes, int(std::min<size_t>(count, size_t(kFileBlock))));
+      if (n <= 0) return false;
+      bytes += n;
+      count -= size_t(n);
+      sent_bytes += n;
+      const Clock::time_point deadline = started + std::chrono::milliseconds(limits_.send_timeout_ms) +
+                                         std::chrono::milliseconds(sent_bytes * 1000 / std::max(1, limits_.send_min_rate));
+      if (count > 0 && Clock::now() > deadline) return false;
+    }
+    return true;
+  };
+  // The file's first block leaves with the header: a short file's reply is
+  // one segment on the wire.
+  int64_t left = record->file ? record->file_length : 0;
+  bool sent = true;
+  if (left > 0) {
+    const size_t header = record->answer_tail.size();
+    record->answer_tail.resize(header + size_t(std::min<int64_t>(left, kFileBlock)));
+    const size_t count = record->file->Read(&record->answer_tail[header], record->answer_tail.size() - header);
+    record->answer_tail.resize(header + count);
+    sent = count > 0;
+    left -= int64_t(count);
+  }
+  sent = sent && send_within(record->answer_tail.data(), record->answer_tail.size());
+  std::vector<char> block;
+  for (; sent && left > 0;) {
+    block.resize(size_t(std::min<int64_t>(left, kFileBlock)));
+    const size_t count = record->file->Read(block.data(), block.size());
+    // A file that ended early leaves its reply short: the connection must end.
+    sent = count > 0 && send_within(block.data(), count);
+    left -= int64_t(count);
+  }
+  record->file.reset();
+  --sending_;
+  return sent;
 }
 
 // Takes one more place among the threads waiting in accept. A thread that
@@ -162,7 +214,20 @@ void HttpServer::ServedConnection(ConnectionRecord* record) {
     uint32_t none = 0;
     server_address_.compare_exchange_strong(none, LocalAddressOf(record->socket));
     record->state = kReadingHeader;
-    if (ReadRequest(record)) HandOver(record);
+    // The connection's requests, one after another while the replies keep it.
+    for (bool kept = false; ReadRequest(record, kept) && HandOver(record) && record->keep_alive && !stopping_;
+         kept = true) {
+      if (!record->counted_as_kept) {
+        record->counted_as_kept = true;
+        ++kept_;
+      }
+      ++record->requests_served;
+      if (!record->NextRequest()) break;
+    }
+    if (record->counted_as_kept) {
+      record->counted_as_kept = false;
+      --kept_;
+    }
     CloseConnection(record);
     // A thread that has served goes back to accept: starting a thread costs
     // the host's thread more than a request takes to serve (about 8 ms under

@@ -107,6 +107,40 @@ int CompareHttpDates(const HttpDateParts& a, const HttpDateParts& b) {
   return ka < kb ? -1 : (kb < ka ? 1 : 0);
 }
 
+RangeAnswer ParseByteRange(const std::string& value, int64_t size, int64_t& first, int64_t& last) {
+  size_t pos = 0;
+  SkipBlanks(value, pos);
+  if (value.compare(pos, 6, "bytes=") != 0) return RangeAnswer::kWhole;
+  pos += 6;
+  // A number of up to 18 digits; -1 when there is none.
+  const auto number = [&]() -> int64_t {
+    SkipBlanks(value, pos);
+    int64_t n = 0;
+    size_t digits = 0;
+    for (; pos < value.size() && std::isdigit(static_cast<unsigned char>(value[pos])); ++pos)
+      if (++digits > 18) return -1;
+      else n = n * 10 + (value[pos] - '0');
+    SkipBlanks(value, pos);
+    return digits > 0 ? n : -1;
+  };
+  const int64_t from = number();
+  if (!Expect(value, pos, '-')) return RangeAnswer::kWhole;
+  const int64_t to = number();
+  // Several ranges, or anything after the one, are not served in parts.
+  if (pos != value.size() || (from < 0 && to < 0) || (from >= 0 && to >= 0 && to < from)) return RangeAnswer::kWhole;
+  if (from < 0) {
+    // The last `to` bytes.
+    if (to == 0 || size == 0) return RangeAnswer::kUnsatisfiable;
+    first = to >= size ? 0 : size - to;
+    last = size - 1;
+    return RangeAnswer::kPart;
+  }
+  if (from >= size) return RangeAnswer::kUnsatisfiable;
+  first = from;
+  last = to < 0 || to >= size ? size - 1 : to;
+  return RangeAnswer::kPart;
+}
+
 bool DecodeBase64(const std::string& text, std::string& out) {
   out.clear();
   unsigned bits = 0;

@@ -2,6 +2,7 @@
 // the three date forms of If-Modified-Since and the Base64 text of Basic
 // credentials.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "http_date.h"
@@ -18,6 +19,16 @@ bool ParseHttpDate(const std::string& text, HttpDateParts& out);
 // -1, 0 or 1 as a is earlier than, equal to or later than b (day of the
 // week ignored).
 int CompareHttpDates(const HttpDateParts& a, const HttpDateParts& b);
+
+// What a Range header asks of a file of `size` bytes.
+enum class RangeAnswer {
+  kWhole,          // no range, one that is not understood, or several: the whole file (200)
+  kPart,           // bytes first to last, both included (206)
+  kUnsatisfiable,  // a range wholly past the end (416)
+};
+// Reads "bytes=first-last", "bytes=first-" or "bytes=-suffix" (blanks
+// around the parts allowed); a last past the end is cut to it.
+RangeAnswer ParseByteRange(const std::string& value, int64_t size, int64_t& first, int64_t& last);
 
 // Decodes Base64 (RFC 2045 alphabet, '=' padding, blanks ignored); false on
 // any other character.

@@ -7,6 +7,7 @@
 
 #include "char_translation.h"
 #include "header_values.h"
+#include "request_path.h"
 #include "url_args.h"
 
 namespace tabulo::web {
@@ -98,7 +99,7 @@ std::string HTTPRequest::GetTarget() const {
 
 std::string HTTPRequest::GetPath() const {
   const std::string target = GetTarget();
-  return DecodeFormText(target.substr(0, target.find('?')));
+  return DecodeRequestPath(target.substr(0, target.find('?')));
 }
 
 bool HTTPRequest::GetExtension(std::string& out) const {

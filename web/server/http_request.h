@@ -34,7 +34,8 @@ class HTTPRequest {
   std::string GetRequestLine() const;
   std::string GetMethod() const;
   std::string GetTarget() const;
-  // The target up to '?', decoded as form text and in the Macintosh character set.
+  // The target up to '?', its escapes decoded ('+' stays a plus), read as
+  // UTF-8 where it is that, in the Macintosh character set.
   std::string GetPath() const;
   // After the path's last '.', lower-cased; false without one.
   bool GetExtension(std::string& out) const;

@@ -14,6 +14,11 @@ void HTTPResponse::Send() {
   SetLength(0);
 }
 
+bool HTTPResponse::SendFile(std::unique_ptr<WebFile>& file, int64_t length) {
+  Send();
+  return sink_ && sink_->SendFileToClient(file, length);
+}
+
 CharBuffer& HTTPResponse::operator+=(const CharBuffer& other) {
   Send();
   SendBytes(other.CStr(), other.Length());

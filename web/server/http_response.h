@@ -4,14 +4,26 @@
 // the appended bytes at once. Everything goes out through a ReplySink, the
 // server's send path for the request being handled.
 #pragma once
+#include <cstdint>
+#include <memory>
+
 #include "char_buffer.h"
 
 namespace tabulo::web {
+
+class WebFile;
 
 class ReplySink {
  public:
   virtual ~ReplySink() = default;
   virtual void SendToClient(const char* bytes, int count) = 0;
+  // Takes the next `length` bytes of an open file as the rest of the reply,
+  // to send them itself; false when it cannot (the caller sends them).
+  virtual bool SendFileToClient(std::unique_ptr<WebFile>& file, int64_t length) {
+    (void)file;
+    (void)length;
+    return false;
+  }
 };
 
 class HTTPResponse : public CharBuffer {
@@ -28,6 +40,9 @@ class HTTPResponse : public CharBuffer {
 
   // Sends what the buffer holds and empties it.
   void Send();
+  // Sends what the buffer holds, then hands the file's next `length` bytes
+  // to the sink; false when the sink takes no files.
+  bool SendFile(std::unique_ptr<WebFile>& file, int64_t length);
   // Empties the buffer, or makes a fresh one when it grew past its capacity.
   void ResetAfterRequest();
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "header_values.h"
 #include "http_date.h"
 #include "http_request.h"
 #include "http_response.h"
@@ -65,10 +66,13 @@ class HTTPRouter {
   void RouteRequest(HTTPRequest& request, const std::string& client_text, uint32_t client);
   void RunDispatcher(HTTPRequest& request, const std::string& client_text, uint32_t client);
   void ServeWebFolderFile(const HTTPRequest& request, const std::string& path);
-  void SendFile(const HTTPRequest& request, WebFile& file, const std::string& extension);
+  void SendFile(const HTTPRequest& request, std::unique_ptr<WebFile>& file, const std::string& extension);
   void SendResource(const HTTPRequest& request, const std::string& bytes, const std::string& extension);
   bool SendHeaderOrNotModified(const HTTPRequest& request, const std::string& extension, const HttpDateParts* time,
-                               bool target_needs_rights = false);
+                               int64_t length, bool target_needs_rights = false);
+  // A file reply's header lines from the status line on, without the empty line.
+  void StartFileHeader(const char* status, const std::string& extension, const HttpDateParts* time, int64_t length);
+  RangeAnswer RangeAsked(const HTTPRequest& request, const WebFile& file, int64_t& first, int64_t& last) const;
   bool HasAdminRights(const HTTPRequest& request) const;
   void StoreUpload(HTTPRequest& request);
   void WriteAccessLog(const HTTPRequest& request, const std::string& client_text);

@@ -2,13 +2,39 @@
 // connection threads are in connection_thread.cpp.
 #include "http_server.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "connection_record.h"
 
 namespace tabulo::web {
+
+namespace {
+
+// The value of the header line `name` (letter case ignored) in a reply's
+// header; false when there is none.
+bool HeaderLineValue(const std::string& header, const char* name, std::string& value) {
+  const size_t n = std::strlen(name);
+  for (size_t line = header.find("\r\n"); line != std::string::npos && line + 2 < header.size();
+       line = header.find("\r\n", line + 2)) {
+    const size_t start = line + 2;
+    if (header.size() < start + n + 1 || header[start + n] != ':') continue;
+    bool same = true;
+    for (size_t i = 0; i < n && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(header[start + i])) == std::tolower(static_cast<unsigned char>(name[i]));
+    if (!same) continue;
+    const size_t end = header.find("\r\n", start);
+    value = header.substr(start + n + 1, end - start - n - 1);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string FormatIPv4(uint32_t address) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(&address);
@@ -191,13 +217,22 @@ void HttpServer::ServeReadyConnections(const RequestHandler& handler, const Mail
     else
       handler(false, record->peer_address, data, int(frame.header_length), data + frame.target_offset,
               int(frame.target_length));
-    // The body block is no longer needed.
-    record->data.clear();
-    record->data.shrink_to_fit();
-    record->answer_tail = answer_;
+    if (!record->client_mode) {
+      // The whole reply is here: its header is finished now, its length known.
+      FinishHeader(record, answer_);
+      // A reply whose body did not match the length it gave ends the connection.
+      if (record->body_bytes_sent != record->declared_length) record->keep_alive = false;
+    }
+    // The request is done with; bytes after it are the client's next request.
+    const size_t used = std::min(record->data.size(), frame.header_length + size_t(frame.content_length));
+    record->data.erase(record->data.begin(), record->data.begin() + std::ptrdiff_t(used));
+    if (record->data.capacity() > 2 * kConnectionBufferSize) record->data.shrink_to_fit();
+    record->answer_tail.swap(answer_);
     answer_.clear();
+    if (answer_.capacity() > size_t(4 * kAnswerBufferSize)) answer_.shrink_to_fit();
     uint8_t expected = kReady;
-    record->state.compare_exchange_strong(expected, record->answer_tail.empty() ? kClosing : kAnswerTail);
+    record->state.compare_exchange_strong(expected,
+                                          record->answer_tail.empty() && !record->file ? kClosing : kAnswerTail);
     record->SetEvent();
   }
   current_ = nullptr;
@@ -212,36 +247,69 @@ void HttpServer::SendToClient(const char* bytes, int count) {
     const char* blank = static_cast<const char*>(std::memchr(bytes, ' ', size_t(count)));
     if (blank && bytes + count - (blank + 1) >= 3) std::memcpy(record->status_code, blank + 1, 3);
   }
+  // A HEAD is answered with the header alone, whoever wrote the reply.
+  const bool head_only = record->frame.head_only;
   if (record->header_sent) {
+    if (head_only) return;
     record->body_bytes_sent += count;
   } else {
     for (int i = 0; i + 4 <= count; ++i)
       if (std::memcmp(bytes + i, "\r\n\r\n", 4) == 0) {
         record->header_sent = true;
-        record->body_bytes_sent += count - (i + 4);
+        if (head_only) count = i + 4;
+        else record->body_bytes_sent += count - (i + 4);
         break;
       }
   }
-  if (answer_.size() + size_t(count) < size_t(kAnswerBufferSize)) {
-    answer_.append(bytes, size_t(count));
-    return;
+  answer_.append(bytes, size_t(count));
+}
+
+bool HttpServer::SendFileToClient(std::unique_ptr<WebFile>& file, int64_t length) {
+  ConnectionRecord* record = current_;
+  if (!record || record->client_mode || !file || record->file) return false;
+  if (!record->frame.head_only) {
+    record->body_bytes_sent += length;
+    record->file = std::move(file);
+    record->file_length = length;
   }
-  if (!record->send_failed) {
-    ++host_sends_;
-    if (!answer_.empty() && !SendAll(record->socket, answer_.data(), int(answer_.size())))
-      record->send_failed = true;
-    else if (!SendAll(record->socket, bytes, count))
-      record->send_failed = true;
-  }
-  answer_.clear();
+  return true;
 }
 
 bool HttpServer::IsClientConnected() {
   ConnectionRecord* record = current_;
   if (!record) return true;
   if (WaitReadable(record->socket, 0) <= 0) return true;
-  char discard[8];
-  return ReceiveSome(record->socket, discard, sizeof discard) > 0;
+  // Only looked at, not taken: the bytes may be the client's next request.
+  char next[8];
+  return PeekSome(record->socket, next, sizeof next) > 0;
+}
+
+void HttpServer::FinishHeader(ConnectionRecord* record, std::string& pending) {
+  record->keep_alive = false;
+  const size_t end = pending.find("\r\n\r\n");
+  if (end == std::string::npos || pending.compare(0, 7, "HTTP/1.") != 0) return;
+  // An HTTP/1.1 client is answered in its version, so that it keeps using it
+  // (and the connection) for its next requests.
+  if (record->frame.http11 && pending.compare(0, 9, "HTTP/1.0 ") == 0) pending[7] = '1';
+  const std::string header = pending.substr(0, end + 2);
+  const int status = std::atoi(record->status_code);
+  const bool no_body = record->frame.head_only || status == 304 || status == 204 || (status >= 100 && status < 200);
+  std::string value;
+  record->declared_length = HeaderLineValue(header, "Content-Length", value)
+                                ? ParseContentLength(value.data(), value.size())
+                                : -1;
+  // A writer that speaks of the connection itself is left to it, and it closes.
+  if (HeaderLineValue(header, "Connection", value) || !record->frame.keep_alive_asked) return;
+  const bool room = record->counted_as_kept || kept_.load() < limits_.max_kept_connections;
+  record->keep_alive = !stopping_ && room && record->requests_served + 1 < limits_.keep_alive_requests;
+  std::string lines;
+  if (record->keep_alive && !no_body && record->declared_length < 0) {
+    record->declared_length = int64_t(pending.size() - (end + 4)) + record->file_length;
+    lines += "Content-Length: " + std::to_string(record->declared_length) + "\r\n";
+  }
+  if (no_body) record->declared_length = 0;  // the bytes that follow on the wire
+  lines += record->keep_alive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+  pending.insert(end + 2, lines);
 }
 
 std::string HttpServer::GetReplyStatusText() const { return current_ ? current_->status_code : ""; }

@@ -2,7 +2,8 @@
 // connection at a time that only receives and sends (and then waits in
 // accept again), the connection records that carry
 // a request to the host's thread and the answer back, and the send path
-// replies are written through. All request handling happens on the host's
+// replies are written through, which collects them for the connection's
+// thread to send. All request handling happens on the host's
 // thread in ServeReadyConnections; a connection thread never calls back into
 // the plug-in except through the wake-up hook.
 //
@@ -85,8 +86,12 @@ class HttpServer : public ReplySink {
   // which answers through SendToClient.
   int StartOutgoingConnection(const std::string& host, uint16_t port, void* owner);
 
-  // The send path of the current request.
+  // The send path of the current request: the reply is collected here and
+  // sent by the connection's own thread once the host has written it, so
+  // that no client, however slowly it reads, ever holds the host's thread.
   void SendToClient(const char* bytes, int count) override;
+  // A file's bytes after the reply, sent by the connection's thread too.
+  bool SendFileToClient(std::unique_ptr<WebFile>& file, int64_t length) override;
   bool IsClientConnected();
   std::string GetReplyStatusText() const;
   int64_t GetReplyBodyLength() const;
@@ -101,15 +106,15 @@ class HttpServer : public ReplySink {
   int LiveConnectionThreads() const { return live_threads_.load(); }
   int PeakConnectionThreads() const { return peak_threads_.load(); }
   int WaitingThreads() const { return waiting_.load(); }
-  // How many sends the host's thread itself has made (replies of 1,024 bytes or more).
-  int HostThreadSends() const { return host_sends_; }
+  // How many replies are being sent by their connections' threads now.
+  int SendingConnections() const { return sending_.load(); }
 
  private:
   int StartConnection();
   void ConnectionThread(ConnectionRecord* record);
   bool WaitForClient(ConnectionRecord* record);
   bool JoinWaitingThreads();
-  bool ReadRequest(ConnectionRecord* record);
+  bool ReadRequest(ConnectionRecord* record, bool kept);
   bool ReadMailReply(ConnectionRecord* record);
   bool HandOver(ConnectionRecord* record);
   void ServedConnection(ConnectionRecord* record);
@@ -119,6 +124,14 @@ class HttpServer : public ReplySink {
   void CloseConnection(ConnectionRecord* record);
   void AbortConnection(ConnectionRecord* record);
   void FreeFinishedConnections(bool include_lost);
+  // Finishes the header of the current reply in `pending`, which holds all
+  // of it but the file that may follow: the client's HTTP version, whether
+  // the connection stays for the client's next request (said in a
+  // Connection line), and the body's length when the connection stays and
+  // the writer gave none.
+  void FinishHeader(ConnectionRecord* record, std::string& pending);
+  // Sends the answer tail and the file after it; false on an error.
+  bool SendAnswer(ConnectionRecord* record);
   void NotifyReady();
 
   ServerLimits limits_;
@@ -129,13 +142,14 @@ class HttpServer : public ReplySink {
   std::atomic<bool> stopping_{false};
   std::list<std::unique_ptr<ConnectionRecord>> records_;  // newest first
   std::atomic<int> waiting_{0};
+  std::atomic<int> kept_{0};  // connections kept for their clients' next requests
   std::atomic<int> live_threads_{0};
   std::atomic<int> peak_threads_{0};
   std::atomic<uint32_t> server_address_{0};
   ConnectionRecord* current_ = nullptr;
   std::string answer_;
   int reentry_ = 0;
-  int host_sends_ = 0;
+  std::atomic<int> sending_{0};
   std::function<void()> wake_up_;
   std::mutex ready_mutex_;
   std::condition_variable ready_signal_;

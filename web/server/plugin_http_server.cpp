@@ -27,6 +27,11 @@ class HandleWebFile : public WebFile {
     DWORD read = 0;
     return ::ReadFile(file_, buffer, DWORD(count), &read, nullptr) ? size_t(read) : 0;
   }
+  bool Skip(int64_t count) override {
+    LARGE_INTEGER distance;
+    distance.QuadPart = count;
+    return ::SetFilePointerEx(file_, distance, nullptr, FILE_CURRENT) != 0;
+  }
 
  private:
   HANDLE file_;

@@ -46,6 +46,68 @@ int64_t ParseContentLength(const char* value, size_t length) {
   return number;
 }
 
+namespace {
+
+bool NameIs(const char* line, size_t length, const char* name) {
+  const size_t n = std::strlen(name);
+  return length > n && line[n] == ':' && FindNoCase(line, n, 0, name) == 0;
+}
+
+// Whether a comma-separated header value holds `token` (letter case ignored).
+bool HasToken(const char* value, size_t length, const char* token) {
+  const size_t n = std::strlen(token);
+  for (size_t start = 0; start < length;) {
+    size_t end = start;
+    while (end < length && value[end] != ',') ++end;
+    size_t a = start, b = end;
+    while (a < b && IsBlank(value[a])) ++a;
+    while (b > a && IsBlank(value[b - 1])) --b;
+    if (b - a == n && FindNoCase(value + a, n, 0, token) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Looks at the header lines (from `from` to the empty line at `end`): the
+// framing headers, which must leave no doubt where the body ends.
+ReadOutcome ExamineHeaderLines(const char* data, size_t from, size_t end, RequestFrame& frame, int& status) {
+  bool length_seen = false, transfer_coding = false, close_asked = false, keep_asked = false;
+  for (size_t line = from; line < end;) {
+    const size_t line_end = Find(data, end, line, "\r\n");
+    const size_t length = line_end - line;
+    if (NameIs(data + line, length, "Content-Length")) {
+      const size_t value = line + std::strlen("Content-Length:");
+      const int64_t number = ParseContentLength(data + value, line_end - value);
+      // Two different lengths leave the body's end in doubt: refused, as HTTP says.
+      if (number < 0 || (length_seen && number != frame.content_length)) {
+        status = 400;
+        return ReadOutcome::kRefuse;
+      }
+      frame.content_length = number;
+      length_seen = true;
+    } else if (NameIs(data + line, length, "Transfer-Encoding")) {
+      transfer_coding = true;
+    } else if (NameIs(data + line, length, "Connection")) {
+      const size_t value = line + std::strlen("Connection:");
+      close_asked = close_asked || HasToken(data + value, line_end - value, "close");
+      keep_asked = keep_asked || HasToken(data + value, line_end - value, "keep-alive");
+    }
+    line = line_end + 2;
+  }
+  if (transfer_coding) {
+    // No coded bodies here: with a length too the framing is ambiguous (400),
+    // alone it asks the client for a length (411).
+    status = length_seen ? 400 : 411;
+    return ReadOutcome::kRefuse;
+  }
+  frame.length_given = length_seen;
+  // HTTP/1.1 keeps a connection unless told to close it; HTTP/1.0 only when asked.
+  frame.keep_alive_asked = !close_asked && (frame.http11 || keep_asked);
+  return ReadOutcome::kNeedMore;
+}
+
+}  // namespace
+
 ReadOutcome ExamineRequest(const char* data, size_t size, const ServerLimits& limits, RequestFrame& frame,
                            int& status) {
   frame = RequestFrame();
@@ -63,47 +125,51 @@ ReadOutcome ExamineRequest(const char* data, size_t size, const ServerLimits& li
   }
   const size_t blank = Find(data, line_end, 0, " ");
   if (blank == line_end) return ReadOutcome::kEnd;  // no method
+  frame.head_only = blank == 4 && std::memcmp(data, "HEAD", 4) == 0;
   frame.target_offset = blank + 1;
   const size_t version = FindNoCase(data, line_end, frame.target_offset, " HTTP");
   if (version < line_end) {
     frame.target_length = version - frame.target_offset;
-    const size_t empty_line = Find(data, size, line_end, "\r\n\r\n");
-    if (empty_line == size) {
-      if (size > limits.max_header) {
+    frame.http11 = line_end - version == 9 && std::memcmp(data + version, " HTTP/1.1", 9) == 0;
+    // Each header line within its own limit, all of them within theirs.
+    size_t line = line_end + 2;
+    for (size_t next; line < size && (next = Find(data, size, line, "\r\n")) < size && next > line; line = next + 2)
+      if (next - line > limits.max_header_line) {
+        status = 400;
+        return ReadOutcome::kRefuse;
+      }
+    const bool ended = line + 2 <= size && data[line] == '\r' && data[line + 1] == '\n';
+    if (!ended) {
+      if (size - line > limits.max_header_line || size > limits.max_header) {
         status = 400;
         return ReadOutcome::kRefuse;
       }
       return ReadOutcome::kNeedMore;
     }
-    frame.header_length = empty_line + 4;
+    frame.header_length = line + 2;
     if (frame.header_length > limits.max_header) {
       status = 400;
       return ReadOutcome::kRefuse;
     }
+    if (ExamineHeaderLines(data, line_end + 2, line, frame, status) == ReadOutcome::kRefuse)
+      return ReadOutcome::kRefuse;
   } else {
     // A request line without a version (HTTP/0.9): the body follows the line.
     frame.target_length = line_end - frame.target_offset;
     frame.header_length = line_end + 2;
   }
   frame.header_complete = true;
-  frame.has_body = (size >= 4 && std::memcmp(data, "POST", 4) == 0) || (size >= 4 && std::memcmp(data, "PUT ", 4) == 0);
-  if (!frame.has_body) return ReadOutcome::kReady;
-
-  // Content-Length must be a header line of its own within the header.
-  const char* const kName = "\r\nCONTENT-LENGTH:";
-  const size_t name = FindNoCase(data, frame.header_length, 0, kName);
-  if (name == frame.header_length) return ReadOutcome::kEnd;
-  const size_t value = name + std::strlen(kName);
-  const size_t value_end = Find(data, frame.header_length, value, "\r\n");
-  frame.content_length = ParseContentLength(data + value, value_end - value);
-  if (frame.content_length < 0) {
-    status = 400;
+  frame.has_body = (blank == 4 && std::memcmp(data, "POST", 4) == 0) || (blank == 3 && std::memcmp(data, "PUT", 3) == 0);
+  if (frame.has_body && !frame.length_given) {
+    status = 411;
     return ReadOutcome::kRefuse;
   }
   if (frame.content_length > limits.max_body) {
     status = 413;
     return ReadOutcome::kRefuse;
   }
+  // Any other request's body is read too, and dropped, so that its bytes
+  // are never taken for a request of their own.
   if (size - frame.header_length < size_t(frame.content_length)) return ReadOutcome::kNeedMore;
   return ReadOutcome::kReady;
 }

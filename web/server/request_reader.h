@@ -1,10 +1,12 @@
 // How a connection thread tells, from the bytes received so far, whether a
 // request is complete: where the request line's target is, where the header
-// ends, whether a POST or PUT body is still missing. The trusted servers'
-// limits are applied here, before anything is allocated for the body: a
-// request line that grows past its limit answers 414, a header past its
-// limit or a Content-Length that is not a plain number 400, a body larger
-// than the limit 413. Platform-free, so every case is tested natively.
+// ends, whether a body is still missing. The trusted servers' limits are
+// applied here, before anything is allocated for the body: a request line
+// that grows past its limit answers 414; a header line or all of them past
+// their limits, a Content-Length that is not a plain number, two different
+// ones, or one beside a Transfer-Encoding 400; a POST or PUT without a
+// length (or with only a Transfer-Encoding) 411; a body larger than the
+// limit 413. Platform-free, so every case is tested natively.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -29,14 +31,18 @@ struct RequestFrame {
   size_t header_length = 0;  // offset of the body
   size_t target_offset = 0;
   size_t target_length = 0;
-  bool has_body = false;  // a POST or PUT: its body is read too
-  int64_t content_length = 0;
+  bool has_body = false;  // a POST or PUT: its body is handed on
+  bool length_given = false;
+  int64_t content_length = 0;  // the body's bytes (read for every method)
+  bool head_only = false;      // a HEAD: the reply goes without its body
+  bool http11 = false;         // the request line ends in "HTTP/1.1"
+  bool keep_alive_asked = false;  // the client would send more requests on the connection
   // Header and body fit in the connection's own buffer.
   bool body_in_buffer() const { return header_length + size_t(content_length) <= kConnectionBufferSize; }
 };
 
 // Examines the `size` bytes received so far. On kRefuse `status` holds 400,
-// 413 or 414.
+// 411, 413 or 414.
 ReadOutcome ExamineRequest(const char* data, size_t size, const ServerLimits& limits, RequestFrame& frame,
                            int& status);
 

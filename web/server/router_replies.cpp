@@ -1,7 +1,9 @@
 // The router's own replies: the fixed short ones, redirects, the plain error
 // pages, and files of the Web folder and internal resources with their
 // dates.
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "content_types.h"
 #include "header_values.h"
@@ -13,7 +15,8 @@ namespace {
 
 constexpr char kServerLine[] = "Server: TabuloPro/5.0\r\n";
 constexpr char kMimeLine[] = "MIME-Version: 1.0\r\n";
-constexpr size_t kFileBlock = 4096;
+// Files go out in blocks this large: fewer sends for a large file, one for most pages.
+constexpr size_t kFileBlock = 65536;
 
 std::string HtmlText(const std::string& text) {
   std::string out;
@@ -23,7 +26,10 @@ std::string HtmlText(const std::string& text) {
       case '>': out += "&gt;"; break;
       case '&': out += "&amp;"; break;
       case '"': out += "&quot;"; break;
-      default: out += c;
+      default:
+        // Control characters (a CR LF sent escaped in a path) are shown as references.
+        if (static_cast<unsigned char>(c) < 0x20) out += "&#" + std::to_string(int(c)) + ";";
+        else out += c;
     }
   }
   return out;
@@ -182,13 +188,13 @@ void HTTPRouter::ServeWebFolderFile(const HTTPRequest& request, const std::strin
     SendFileNotFound(!tried.empty() && tried[0] == '/' ? tried.substr(1) : tried);
     return;
   }
-  SendFile(request, *file, extension);
+  SendFile(request, file, extension);
 }
 
-// Sends 401, 304 or the 200 header with its Last-Modified line; true when
-// the body is to follow.
+// Sends 401 or 304, or builds the 200 header with its Last-Modified and
+// Content-Length lines; true when the body is to follow.
 bool HTTPRouter::SendHeaderOrNotModified(const HTTPRequest& request, const std::string& extension,
-                                         const HttpDateParts* time, bool target_needs_rights) {
+                                         const HttpDateParts* time, int64_t length, bool target_needs_rights) {
   if ((NeedsAdminRights(extension) || target_needs_rights) && !HasAdminRights(request)) {
     SendUnauthorized();
     return false;
@@ -198,8 +204,17 @@ bool HTTPRouter::SendHeaderOrNotModified(const HTTPRequest& request, const std::
     SendNotModified();
     return false;
   }
+  StartFileHeader("200 OK", extension, time, length);
+  reply_.Append("\r\n");
+  return true;
+}
+
+void HTTPRouter::StartFileHeader(const char* status, const std::string& extension, const HttpDateParts* time,
+                                 int64_t length) {
   reply_.SetLength(0);
-  reply_.Append("HTTP/1.0 200 OK\r\nDate: ");
+  reply_.Append("HTTP/1.0 ");
+  reply_.Append(status);
+  reply_.Append("\r\nDate: ");
   reply_.Append(FormatHTTPDate(nullptr).c_str());
   reply_.Append("\r\n");
   reply_.Append(kServerLine);
@@ -212,29 +227,76 @@ bool HTTPRouter::SendHeaderOrNotModified(const HTTPRequest& request, const std::
     reply_.Append(FormatHTTPDate(time).c_str());
     reply_.Append("\r\n");
   }
-  reply_.Append("\r\n");
-  return true;
+  // The length lets a client tell a whole file from a cut one, and a HEAD
+  // tell the size.
+  reply_.Append(("Content-Length: " + std::to_string(length) + "\r\n").c_str());
 }
 
-void HTTPRouter::SendFile(const HTTPRequest& request, WebFile& file, const std::string& extension) {
-  if (file.size == 0) {
-    // Checked before any header goes out, so the client gets one reply.
-    SendUnexpectedError();
+void HTTPRouter::SendFile(const HTTPRequest& request, std::unique_ptr<WebFile>& opened, const std::string& extension) {
+  WebFile& file = *opened;
+  // The rights are judged by the name of the file actually opened as well as
+  // the requested one: a shortcut or link never hands out a database file as a page.
+  const bool target_needs_rights = !file.target_name.empty() && NeedsAdminRights(ExtensionOf(file.target_name));
+  if (!SendHeaderOrNotModified(request, extension, &file.write_time, file.size, target_needs_rights)) return;
+  // The header of the whole file is ready; a Range asks for part of it.
+  int64_t first = 0, last = file.size - 1;
+  switch (RangeAsked(request, file, first, last)) {
+    case RangeAnswer::kWhole:
+      break;
+    case RangeAnswer::kPart:
+      StartFileHeader("206 Partial Content", extension, &file.write_time, last - first + 1);
+      reply_.Append(("Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                     std::to_string(file.size) + "\r\n\r\n")
+                        .c_str());
+      if (first > 0 && !file.Skip(first)) {
+        SendUnexpectedError();
+        return;
+      }
+      break;
+    case RangeAnswer::kUnsatisfiable:
+      reply_.SetLength(0);
+      reply_.Append("HTTP/1.0 416 Range Not Satisfiable\r\n");
+      reply_.Append(kServerLine);
+      reply_.Append(("Content-Range: bytes */" + std::to_string(file.size) + "\r\nContent-Length: 0\r\n\r\n").c_str());
+      reply_.Send();
+      return;
+  }
+  // An empty file is an empty page; a HEAD needs none of the bytes. The
+  // server's connection sends the bytes itself where it can, so that this
+  // thread never waits for a client.
+  if (request.GetMethod() == "HEAD") {
+    reply_.Send();
     return;
   }
-  // A shortcut's target is judged by its own name as well as the requested one.
-  const bool target_needs_rights = !file.target_name.empty() && NeedsAdminRights(ExtensionOf(file.target_name));
-  if (!SendHeaderOrNotModified(request, extension, &file.write_time, target_needs_rights)) return;
-  reply_.Send();
-  char block[kFileBlock];
-  for (size_t count; (count = file.Read(block, sizeof block)) > 0;) {
-    reply_.AppendBytes(block, int(count));
+  if (reply_.SendFile(opened, last - first + 1)) return;
+  std::vector<char> block(size_t(std::min<int64_t>(last - first + 1, int64_t(kFileBlock))));
+  for (int64_t left = last - first + 1; left > 0;) {
+    const size_t count = file.Read(block.data(), size_t(std::min<int64_t>(left, int64_t(block.size()))));
+    if (count == 0) break;
+    left -= int64_t(count);
+    reply_.AppendBytes(block.data(), int(count));
     reply_.Send();
   }
 }
 
+// The part of the file a GET's Range header asks for. A Range beside an
+// If-Range that is not the file's own date asks for the whole file again.
+RangeAnswer HTTPRouter::RangeAsked(const HTTPRequest& request, const WebFile& file, int64_t& first,
+                                   int64_t& last) const {
+  CharBuffer range(0, 64), condition(0, 64);
+  if (request.GetMethod() != "GET" || !request.FindHeaderValue(range, "\r\nRange:", 8, '\r')) return RangeAnswer::kWhole;
+  if (request.FindHeaderValue(condition, "\r\nIf-Range:", 11, '\r')) {
+    std::string date(condition.CStr(), size_t(condition.Length()));
+    while (!date.empty() && date.front() == ' ') date.erase(0, 1);
+    if (date != FormatHTTPDate(&file.write_time)) return RangeAnswer::kWhole;
+  }
+  return ParseByteRange(std::string(range.CStr(), size_t(range.Length())), file.size, first, last);
+}
+
 void HTTPRouter::SendResource(const HTTPRequest& request, const std::string& bytes, const std::string& extension) {
-  if (!SendHeaderOrNotModified(request, extension, seams_.module_time_known ? &seams_.module_time : nullptr)) return;
+  if (!SendHeaderOrNotModified(request, extension, seams_.module_time_known ? &seams_.module_time : nullptr,
+                               int64_t(bytes.size())))
+    return;
   reply_.AppendBytes(bytes.data(), int(bytes.size()));
   reply_.Send();
 }

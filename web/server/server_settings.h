@@ -13,8 +13,11 @@ namespace tabulo::web {
 enum class RemoteAdminMode : int { kDisabled = 0, kNoPassword = 1, kPassword = 2 };
 
 struct ServerLimits {
+  // As the common servers allow (four buffers of 8 KB): a request line of
+  // 8 KB, each header line up to 8 KB, all of them up to 32 KB.
   size_t max_request_line = 8192;     // longer: 414
-  size_t max_header = 8192;           // request line and header lines together; longer: 400
+  size_t max_header_line = 8192;      // a longer header line: 400
+  size_t max_header = 4 * 8192;       // request line and header lines together; longer: 400
   int64_t max_body = 1024 * 1024;     // a larger Content-Length: 413, before any allocation
   int header_timeout_ms = 20000;      // the whole header within this, else 408
   int body_timeout_ms = 20000;        // the body's first wait; each further
@@ -23,10 +26,19 @@ struct ServerLimits {
   int waiting_threads = 8;            // threads kept waiting in accept
   int listen_backlog = 511;
   int closing_drain_ms = 2000;        // how long a closing connection waits for the client's end
-  // A client that takes no reply bytes for this long is dropped: large
-  // replies are sent from the host's own thread, which one client that stops
-  // reading would otherwise hold for good, and with it every other client.
+  // A connection kept for the client's next request: at most this many
+  // requests on it, this long waiting for the next one, and no more than
+  // this many kept at once (each holds a connection thread while it waits).
+  int keep_alive_requests = 100;
+  int keep_alive_idle_ms = 5000;
+  int max_kept_connections = 32;
+  // A client that takes no reply bytes for this long is dropped: its
+  // connection's thread, which sends the reply, is free again.
   int send_timeout_ms = 30000;
+  // ... and a client that takes a reply slower than this many bytes a
+  // second (after the first send timeout's worth of time) is dropped too:
+  // one that takes a few bytes now and then would never meet the timeout.
+  int send_min_rate = 16384;
 };
 
 struct ServerSettings {

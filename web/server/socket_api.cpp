@@ -174,13 +174,23 @@ int ReceiveSome(SocketHandle s, char* buffer, int count) {
   return n < 0 ? -1 : n;
 }
 
+int PeekSome(SocketHandle s, char* buffer, int count) {
+  const int n = int(recv(s, buffer, count, MSG_PEEK));
+  return n < 0 ? -1 : n;
+}
+
+int SendSome(SocketHandle s, const char* bytes, int count) {
+#ifdef _WIN32
+  const int n = send(s, bytes, count, 0);
+#else
+  const int n = int(send(s, bytes, size_t(count), MSG_NOSIGNAL));
+#endif
+  return n > 0 ? n : -1;
+}
+
 bool SendAll(SocketHandle s, const char* bytes, int count) {
   while (count > 0) {
-#ifdef _WIN32
-    const int n = send(s, bytes, count, 0);
-#else
-    const int n = int(send(s, bytes, size_t(count), MSG_NOSIGNAL));
-#endif
+    const int n = SendSome(s, bytes, count);
     if (n <= 0) return false;
     bytes += n;
     count -= n;

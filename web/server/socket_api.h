@@ -50,9 +50,14 @@ constexpr int kReceiveTimedOut = -2;
 int ReceiveWithin(SocketHandle socket, char* buffer, int count, int timeout_ms);
 // recv/send: bytes moved, 0 at the peer's end, -1 on error.
 int ReceiveSome(SocketHandle socket, char* buffer, int count);
+// As ReceiveSome, leaving the bytes to be received.
+int PeekSome(SocketHandle socket, char* buffer, int count);
 // Sends everything; false on an error, or when the peer took no bytes for
 // the socket's send timeout.
 bool SendAll(SocketHandle socket, const char* bytes, int count);
+// One send: bytes moved (some of them when the send timeout passed
+// meanwhile), -1 on an error or when none moved within the send timeout.
+int SendSome(SocketHandle socket, const char* bytes, int count);
 // How long one send may wait for the peer to take bytes (at least 1 ms).
 void SetSendTimeout(SocketHandle socket, int timeout_ms);
 

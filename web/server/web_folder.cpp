@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include "char_buffer.h"
+#include "request_path.h"
 #include "web_paths.h"
 
 #ifdef _WIN32
@@ -24,6 +25,18 @@ int MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0755); }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+}  // namespace
+
+bool WebFile::Skip(int64_t count) {
+  char block[4096];
+  while (count > 0) {
+    const size_t read = Read(block, size_t(count < int64_t(sizeof block) ? count : int64_t(sizeof block)));
+    if (read == 0) return false;
+    count -= int64_t(read);
+  }
+  return true;
+}
+
 std::string WebFolderPath(const WebFolderLocation& location) {
   std::string folder = location.program_folder + location.web_folder_name;
   for (char& c : folder)
@@ -31,13 +44,16 @@ std::string WebFolderPath(const WebFolderLocation& location) {
   return folder;
 }
 
-}  // namespace
-
 std::string WebFileName(const std::string& request_path) {
-  // Back to the file system's character set.
+  // Back to the file system's character set: the Windows ANSI names, or
+  // the UTF-8 names of other systems.
+#ifdef _WIN32
   CharBuffer ansi(int(request_path.size()), request_path.data(), 16);
   ansi.MacToAnsi();
   std::string name(ansi.CStr(), size_t(ansi.Length()));
+#else
+  std::string name = MacTextAsUtf8(request_path);
+#endif
   while (!name.empty() && IsSeparator(name.front())) name.erase(0, 1);
   return name;
 }

@@ -33,7 +33,13 @@ class WebFile {
   std::string target_name;
   // Up to `count` bytes; 0 at the end or on an error.
   virtual size_t Read(char* buffer, size_t count) = 0;
+  // Moves `count` bytes on (by reading them, unless the file can seek);
+  // false when the file ends first or fails.
+  virtual bool Skip(int64_t count);
 };
+
+// The Web folder's own path, with the platform's separators.
+std::string WebFolderPath(const WebFolderLocation& location);
 
 // The file path of a request path ("/folder/name.htm"), or empty when the
 // name may not be served or would leave the Web folder.

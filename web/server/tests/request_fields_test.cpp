@@ -1,5 +1,5 @@
 // What the router reads of a request: the address filter, content types,
-// the three date forms, Basic credentials, paths, queries, character sets,
+// the three date forms, byte ranges of a file, Basic credentials, paths, queries, character sets,
 // and the values a redirect may carry.
 #include <gtest/gtest.h>
 
@@ -69,6 +69,39 @@ TEST(HttpDates, ThreeForms) {
   const HttpDateParts later{1994, 11, 0, 6, 8, 49, 38};
   EXPECT_EQ(CompareHttpDates(expected, later), -1);
   EXPECT_EQ(CompareHttpDates(later, expected), 1);
+}
+
+TEST(ByteRanges, OfAFileOfTenBytes) {
+  const struct {
+    const char* value;
+    RangeAnswer answer;
+    int64_t first, last;
+  } cases[] = {
+      {"bytes=0-4", RangeAnswer::kPart, 0, 4},
+      {"bytes=2-", RangeAnswer::kPart, 2, 9},
+      {"bytes=-3", RangeAnswer::kPart, 7, 9},
+      {"bytes=-30", RangeAnswer::kPart, 0, 9},
+      {"bytes=5-99", RangeAnswer::kPart, 5, 9},
+      {" bytes=9-9", RangeAnswer::kPart, 9, 9},
+      {"bytes=10-", RangeAnswer::kUnsatisfiable, 0, 0},
+      {"bytes=10-12", RangeAnswer::kUnsatisfiable, 0, 0},
+      {"bytes=-0", RangeAnswer::kUnsatisfiable, 0, 0},
+      {"bytes=4-2", RangeAnswer::kWhole, 0, 0},
+      {"bytes=0-1,4-5", RangeAnswer::kWhole, 0, 0},
+      {"bytes=-", RangeAnswer::kWhole, 0, 0},
+      {"items=0-1", RangeAnswer::kWhole, 0, 0},
+      {"bytes=1234567890123456789-", RangeAnswer::kWhole, 0, 0},
+  };
+  for (const auto& c : cases) {
+    int64_t first = 0, last = 0;
+    EXPECT_EQ(ParseByteRange(c.value, 10, first, last), c.answer) << c.value;
+    if (c.answer == RangeAnswer::kPart) {
+      EXPECT_EQ(first, c.first) << c.value;
+      EXPECT_EQ(last, c.last) << c.value;
+    }
+  }
+  int64_t first = 0, last = 0;
+  EXPECT_EQ(ParseByteRange("bytes=-5", 0, first, last), RangeAnswer::kUnsatisfiable) << "an empty file has no bytes";
 }
 
 HTTPRequest RequestOf(const std::string& header) {

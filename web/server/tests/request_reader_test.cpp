@@ -1,5 +1,7 @@
 // Framing of received requests: where the header ends, when the body is
-// complete, and the limits that answer 400, 413 and 414.
+// complete, the framing headers that answer 400 and 411, and the limits
+// that answer 400, 413 and 414 (a request line of 8 KB, header lines of
+// 8 KB each and 32 KB in all, as the common servers allow).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +26,12 @@ ReadOutcome Examine(const std::string& bytes, RequestFrame& frame, int& status) 
 TEST(RequestReader, OutcomesOfReceivedBytes) {
   const std::string long_target(8200, 'a');
   const std::string long_header(8200, 'h');
+  // `count` header lines of `length` bytes each (line ends not counted).
+  const auto header_lines = [](int count, size_t length) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += "X-" + std::to_string(i) + ": " + std::string(length - 5, 'v') + "\r\n";
+    return lines;
+  };
   const FramingCase cases[] = {
       {"no line end yet", "GET /index.htm HTTP/1.0\r", ReadOutcome::kNeedMore, 0},
       {"header not ended", "GET / HTTP/1.0\r\nHost: x\r\n", ReadOutcome::kNeedMore, 0},
@@ -31,7 +39,21 @@ TEST(RequestReader, OutcomesOfReceivedBytes) {
       {"version in small letters", "GET / http/1.0\r\n\r\n", ReadOutcome::kReady, 0},
       {"no method blank", "GARBAGE\r\n\r\n", ReadOutcome::kEnd, 0},
       {"simple request", "GET /a.htm\r\n", ReadOutcome::kReady, 0},
-      {"POST without length", "POST /x HTTP/1.0\r\n\r\n", ReadOutcome::kEnd, 0},
+      {"POST without length", "POST /x HTTP/1.0\r\n\r\n", ReadOutcome::kRefuse, 411},
+      {"PUT without length", "PUT /x HTTP/1.1\r\nHost: h\r\n\r\n", ReadOutcome::kRefuse, 411},
+      {"POST with a coded body only", "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", ReadOutcome::kRefuse, 411},
+      {"coded body beside a length", "POST /x HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n",
+       ReadOutcome::kRefuse, 400},
+      {"two different lengths", "POST /x HTTP/1.0\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd",
+       ReadOutcome::kRefuse, 400},
+      {"two different lengths on a GET", "GET /x HTTP/1.0\r\nContent-Length: 0\r\ncontent-length: 1\r\n\r\n",
+       ReadOutcome::kRefuse, 400},
+      {"the same length twice", "POST /x HTTP/1.0\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\nabc",
+       ReadOutcome::kReady, 0},
+      {"a GET's body is waited for", "GET /x HTTP/1.0\r\nContent-Length: 3\r\n\r\nab", ReadOutcome::kNeedMore, 0},
+      {"a length inside another header's name is none", "POST /x HTTP/1.0\r\nX-Content-Length: 3\r\n\r\n",
+       ReadOutcome::kRefuse, 411},
+      {"POSTED is not POST", "POSTED /x HTTP/1.0\r\n\r\n", ReadOutcome::kReady, 0},
       {"POST body missing", "POST /x HTTP/1.0\r\nContent-Length: 5\r\n\r\nab", ReadOutcome::kNeedMore, 0},
       {"POST body complete", "POST /x HTTP/1.0\r\ncontent-length: 5\r\n\r\nabcde", ReadOutcome::kReady, 0},
       {"PUT body complete", "PUT /x HTTP/1.0\r\nContent-Length:2\r\n\r\nab", ReadOutcome::kReady, 0},
@@ -43,6 +65,11 @@ TEST(RequestReader, OutcomesOfReceivedBytes) {
       {"request line too long", "GET /" + long_target, ReadOutcome::kRefuse, 414},
       {"request line ended too long", "GET /" + long_target + " HTTP/1.0\r\n\r\n", ReadOutcome::kRefuse, 414},
       {"header too long", "GET / HTTP/1.0\r\nX: " + long_header, ReadOutcome::kRefuse, 400},
+      {"header line too long", "GET / HTTP/1.0\r\nX: " + long_header + "\r\n\r\n", ReadOutcome::kRefuse, 400},
+      {"three header lines of 4 KB", "GET / HTTP/1.0\r\n" + header_lines(3, 4096) + "\r\n", ReadOutcome::kReady, 0},
+      {"a header line of 8 KB", "GET / HTTP/1.0\r\n" + header_lines(1, 8192) + "\r\n", ReadOutcome::kReady, 0},
+      {"header lines past 32 KB", "GET / HTTP/1.0\r\n" + header_lines(5, 8000) + "\r\n", ReadOutcome::kRefuse, 400},
+      {"header lines past 32 KB, not ended", "GET / HTTP/1.0\r\n" + header_lines(5, 8000), ReadOutcome::kRefuse, 400},
   };
   for (const FramingCase& c : cases) {
     RequestFrame frame;
@@ -62,7 +89,32 @@ TEST(RequestReader, TargetAndBodyPositions) {
   EXPECT_FALSE(frame.has_body);
 
   const std::string simple = "POST /x\r\nContent-Length: 3\r\n\r\n";
-  EXPECT_EQ(Examine(simple, frame, status), ReadOutcome::kEnd) << "the header of a simple request is its line";
+  EXPECT_EQ(Examine(simple, frame, status), ReadOutcome::kRefuse) << "the header of a simple request is its line";
+  EXPECT_EQ(status, 411);
+
+  const std::string head = "HEAD /a.htm HTTP/1.1\r\nHost: h\r\n\r\n";
+  ASSERT_EQ(Examine(head, frame, status), ReadOutcome::kReady);
+  EXPECT_TRUE(frame.head_only);
+  EXPECT_TRUE(frame.http11);
+  ASSERT_EQ(Examine(get, frame, status), ReadOutcome::kReady);
+  EXPECT_FALSE(frame.head_only);
+  EXPECT_FALSE(frame.http11);
+
+  // Whether the client would keep the connection: HTTP/1.1 unless it says
+  // close, HTTP/1.0 only when it asks.
+  const std::pair<const char*, bool> connections[] = {
+      {"GET / HTTP/1.1\r\nHost: h\r\n\r\n", true},
+      {"GET / HTTP/1.1\r\nConnection: close\r\n\r\n", false},
+      {"GET / HTTP/1.1\r\nconnection: Upgrade, CLOSE\r\n\r\n", false},
+      {"GET / HTTP/1.0\r\n\r\n", false},
+      {"GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", true},
+      {"GET / HTTP/1.0\r\nConnection: keep-alive-ish\r\n\r\n", false},
+      {"GET /\r\n", false},
+  };
+  for (const auto& [text, kept] : connections) {
+    ASSERT_EQ(Examine(text, frame, status), ReadOutcome::kReady) << text;
+    EXPECT_EQ(frame.keep_alive_asked, kept) << text;
+  }
 
   const std::string post = "POST /qvpro HTTP/1.0\r\nContent-Length: 3\r\n\r\nabcEXTRA";
   ASSERT_EQ(Examine(post, frame, status), ReadOutcome::kReady);

@@ -7,7 +7,10 @@ host program on the "Port" set in the registry.
 Checked with curl and raw sockets: files and types, a default page, the
 folder redirect, 404, 304, climbing paths never reaching a sentinel beside
 the Web folder; shortcuts made with IShellLinkA: one to a page serves it,
-one to the database file asks for rights, one to the sentinel is refused; headless Chromium's DOM of a served page and its screenshot's
+one to the database file asks for rights, one to the sentinel is refused;
+symbolic links of the file system the same way (one to a page serves it,
+one named as a page to the database file asks for rights, ones to the
+sentinel and to the folder beside the Web folder are refused); headless Chromium's DOM of a served page and its screenshot's
 pixels; the access log parsed as common log format lines; a stop that ends
 the plug-in; and with the port taken, the port-conflict alert on the display
 (closed with xdotool) while the plug-in stays on.
@@ -135,13 +138,24 @@ def make_shortcuts(wine, args, web, beside):
     return [(f"/{name}", status, body) for name, _, status, body in cases]
 
 
+def make_links(web, beside):
+    """Symbolic links in the Web folder, which Wine follows as the files they name."""
+    cases = [("page-link.htm", os.path.join(web, "page.htm"), "/page-link.htm", 200, PAGE.encode()),
+             ("db-link.htm", os.path.join(web, "sales.tq5"), "/db-link.htm", 401, b"database-bytes"),
+             ("sentinel-link.htm", beside, "/sentinel-link.htm", 404, SENTINEL.encode()),
+             ("beside", os.path.dirname(beside), "/beside/" + os.path.basename(beside), 404, SENTINEL.encode())]
+    for name, target, _, _, _ in cases:
+        os.symlink(target, os.path.join(web, name))
+    return [(path, status, body) for _, _, path, status, body in cases]
+
+
 def check_shortcuts(port, shortcuts):
     for path, status, body in shortcuts:
         got, _, served = http.curl(port, path)
         if status == 200:
-            check(got == 200 and served == body, f"{path} through its shortcut: 200 and the page, got {got}")
+            check(got == 200 and served == body, f"{path} through its shortcut or link: 200 and the page, got {got}")
         else:
-            check(got == status and body not in served, f"{path} through its shortcut: {status}, got {got}")
+            check(got == status and body not in served, f"{path} through its shortcut or link: {status}, got {got}")
 
 
 def png_pixels(path):
@@ -291,7 +305,7 @@ def main():
     wine.database = os.path.join(work, "web.TQ5")
     shutil.copy(args.database, wine.database)
     files = make_site(web, beside)
-    shortcuts = make_shortcuts(wine, args, web, beside)
+    shortcuts = make_shortcuts(wine, args, web, beside) + make_links(web, beside)
     if os.path.exists(access_log):
         os.remove(access_log)
     stop_file = os.path.join(work, "stop")

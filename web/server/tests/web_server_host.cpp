@@ -5,7 +5,7 @@
 // dispatcher for "/QVPro" requests:
 //   ?size=N   a reply of exactly N bytes (header included)
 //   ?echo     the request body back
-//   ?stats    connection thread counts, the host thread's own sends, and
+//   ?stats    connection thread counts, the replies being sent now, and
 //             how many clients ?until-gone saw leave
 //   ?until-gone  asks whether the client is still there until it has gone
 //             (at most 10 seconds)
@@ -98,7 +98,7 @@ void TestDispatcher(HostState& state, HTTPRequest& request, HTTPResponse& reply)
     reply.Append(header.c_str());
     reply.Append(("live=" + std::to_string(state.server->LiveConnectionThreads()) +
                   " peak=" + std::to_string(state.server->PeakConnectionThreads()) +
-                  " host_sends=" + std::to_string(state.server->HostThreadSends()) +
+                  " sending=" + std::to_string(state.server->SendingConnections()) +
                   " gone=" + std::to_string(state.clients_gone))
                      .c_str());
   } else if (query == "until-gone") {
@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
     else if (name == "--max-threads") settings.limits.max_connection_threads = std::atoi(value.c_str());
     else if (name == "--drain") settings.limits.closing_drain_ms = std::atoi(value.c_str());
     else if (name == "--send-timeout") settings.limits.send_timeout_ms = std::atoi(value.c_str());
+    else if (name == "--keep-alive-requests") settings.limits.keep_alive_requests = std::atoi(value.c_str());
+    else if (name == "--keep-alive-idle") settings.limits.keep_alive_idle_ms = std::atoi(value.c_str());
   }
   settings.admin_password_matches = [&password](const std::string& given) { return given == password; };
   settings.access_log = !log_path.empty();

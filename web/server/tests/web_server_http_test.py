@@ -6,7 +6,8 @@ Checked: content types, default pages and the folder redirect, 304 for each
 date form and 200 for an older date, climbing paths that never reach a
 sentinel file beside the Web folder (GET and PUT), PUT in each remote
 administration mode, 414/400/413 for oversized requests, replies of 1,023
-and 1,024 bytes, POST bodies at the connection buffer's edge, slow clients
+bytes to 3 MB whole, POST bodies at the connection buffer's edge, a client
+that reads nothing holding only its own connection, slow clients
 answered 408 with the connection threads held under their cap, the port
 conflict, a stop with open connections, and the access log parsed as common
 log format lines.
@@ -340,13 +341,9 @@ def check_mail_connection(port):
 
 
 def check_reply_sizes(port):
-    for size in (1023, 1024, 5000):
-        before = stats(port)["host_sends"]
+    for size in (1023, 1024, 5000, 3000000):
         reply = raw_request(port, f"GET /qvpro?size={size} HTTP/1.0\r\n\r\n".encode())
-        after = stats(port)["host_sends"]
         check(len(reply) == size and status_of(reply) == 200, f"a reply of {size} bytes arrives whole ({len(reply)})")
-        host_sent = after - before - 0  # the stats request itself is short
-        check((host_sent > 0) == (size >= 1024), f"reply of {size}: sent by the host thread {host_sent > 0}")
     header = "POST /qvpro?echo HTTP/1.0\r\nContent-Length: {}\r\n\r\n"
     for length in range(900, 1024):
         if len(header.format(length)) + length == 1024:
@@ -358,16 +355,29 @@ def check_reply_sizes(port):
 
 
 def check_stalled_reader(port):
-    """A client that asks for a large reply and reads none of it is dropped
-    after the send timeout: the host's thread, which sends large replies, is
-    free again and serves the next client."""
+    """A client that asks for a large reply and reads none of it holds only
+    its own connection: the host's thread serves the next client while that
+    reply is still being sent (the stats see it sending), and the stalled
+    client is dropped after the send timeout."""
     stalled = socket.create_connection(("127.0.0.1", port), timeout=60)
     try:
         stalled.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
         stalled.sendall(b"GET /qvpro?size=40000000 HTTP/1.0\r\n\r\n")
-        time.sleep(0.5)  # the host's thread is now in its send
-        status, _, body = curl(port, "/qvpro?stats", "--max-time", "60")
-        check(status == 200 and b"host_sends=" in body, f"the next client is served while one stalls ({status})")
+        # Its reply has been handed to its connection's thread.
+        for _ in range(100):
+            status, _, body = curl(port, "/qvpro?stats", "--max-time", "60")
+            if b"sending=1" in body:
+                break
+            time.sleep(0.05)
+        check(status == 200 and b"sending=1" in body,
+              f"the next client is served while the stalled reply is being sent ({status} {body!r})")
+        # Still reading nothing, until the connection's thread gives the reply up.
+        for _ in range(600):
+            body = curl(port, "/qvpro?stats", "--max-time", "60")[2]
+            if b"sending=0" in body:
+                break
+            time.sleep(0.1)
+        check(b"sending=0" in body, f"the stalled reply is given up after the send timeout ({body!r})")
         # The stalled client's connection was given up: what it can still
         # read ends well short of the reply it asked for.
         received = 0
