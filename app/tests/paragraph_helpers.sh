@@ -81,7 +81,8 @@ screen_reads() {
 }
 # Waits until the window named $1 has the focus.
 dialog_focused() {
-  for _ in $(seq 50); do
+  # As long as the other waits: on a loaded machine Wine can take seconds to focus a new window.
+  for _ in $(seq 300); do
     [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ] && return 0
     sleep 0.1
   done
