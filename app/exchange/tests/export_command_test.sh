@@ -14,7 +14,8 @@
 # windows naming the file, read with tesseract while each walk runs (every
 # record slowed down through TABULO_TEST_EXPORT_PACE), and at its end the one
 # alert counting what the table could not hold (a 300-character text cut, a
-# repetition left out), its counts read with tesseract.
+# repetition left out), its counts in the trace and read on the screen with
+# tesseract.
 # usage: export_command_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -254,6 +255,22 @@ text=$(tr -d '\r' <"$log" | grep '^alert-text [0-9]* .*values cut' | tail -1)
    "$text" == *"0 characters replaced"* && "$text" == *"0 values left blank"* ]] ||
   fail "the loss alert does not give the counts: $text"
 alert=$(program_window alert) || fail "the loss alert is not on the display"
+# The counts as the user reads them: the screen where the alert lies, through
+# tesseract (the alert window's own contents read back black here, so the
+# root window is cut to its place), tried while it is drawn.
+eval "$(xdotool getwindowgeometry --shell "$alert")"
+shown=""
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/loss.png" &&
+    convert "$work/loss.png" -colorspace Gray -resize 300% "$work/loss-big.png" &&
+    tesseract "$work/loss-big.png" "$work/loss" --psm 6 >/dev/null 2>&1 &&
+    shown=$(tr '\n' ' ' <"$work/loss.txt" | tr -s ' ')
+  [[ "$shown" == *"1 values cut"* && "$shown" == *"1 repetitions and 0 records left out"* ]] && break
+  sleep 0.5
+done
+echo "loss alert read: $shown"
+[[ "$shown" == *"1 values cut"* && "$shown" == *"1 repetitions and 0 records left out"* ]] ||
+  fail "the loss alert on the screen does not read the counts: $shown"
 keys_to "$alert" Return
 wait_line "$log" '^export DBF  rows 3 kept 1$' || fail "the DBF export did not keep 3 rows"
 python3 -c 'import struct, sys; d = open(sys.argv[1], "rb").read(); assert d[0] == 3 and struct.unpack("<I", d[4:8])[0] == 3, d[:8]' \
