@@ -56,8 +56,9 @@ int ListRelated(const std::string& path, const std::vector<std::string>& argumen
 struct ScriptLines {
   std::string name;
   std::vector<std::string> steps;
+  bool inMenu = true;
 };
-// The scripts, in the scripts menu, at the end of the script order, with
+// The scripts, in the scripts menu unless marked otherwise, at the end of the script order, with
 // their steps; an unreadable step fails the whole write. The scripts named
 // `opening` and `closing` (when not empty) become the ones the file's
 // settings perform when it opens and closes.
