@@ -265,7 +265,8 @@ int ListScriptsMenu(const std::string& path) {
   for (size_t n = 0; n < items.size(); ++n) {
     std::string text;
     for (char c : items[n].text) text += c == '\t' ? std::string("\\t") : std::string(1, c);
-    std::printf("item %zu 0x%04X %s\n", n + 1, items[n].command, items[n].separator ? "separator" : ("\"" + text + "\"").c_str());
+    const std::string shown = items[n].separator ? std::string("separator") : "\"" + text + "\"";
+    std::printf("item %zu 0x%04X %s\n", n + 1, items[n].command, shown.c_str());
   }
   for (const tabulo::scripts::ScriptMenuKey& key : tabulo::scripts::ScriptsMenuKeys(items))
     std::printf("key %s 0x%04X\n", tabulo::scripts::ScriptAcceleratorLabel(key.key).substr(1).c_str(), key.command);

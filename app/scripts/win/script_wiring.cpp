@@ -432,7 +432,8 @@ void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems) {
   // The menu object's own keys are tried by the menu bar after the bar's:
   // the scripts' keys go with the items they perform and are made anew.
   CMenu* object = CMenu::FromHandlePermanent(menu);
-  CWinMenu* keyed = object != nullptr && object->IsKindOf(RUNTIME_CLASS(CWinMenu)) ? static_cast<CWinMenu*>(object) : nullptr;
+  CWinMenu* keyed =
+      object != nullptr && object->IsKindOf(RUNTIME_CLASS(CWinMenu)) ? static_cast<CWinMenu*>(object) : nullptr;
   if (keyed != nullptr) ClearScriptKeys(keyed);
   if (record == nullptr) return;
   const std::vector<scripts::ScriptsMenuItem> items = scripts::DocumentScriptsMenuItems(&record->core);
@@ -443,7 +444,8 @@ void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems) {
   int keys = 0;
   for (const scripts::ScriptMenuKey& key : scripts::ScriptsMenuKeys(items)) {
     ACCEL accel{};
-    accel.fVirt = BYTE(FVIRTKEY | (key.key.ctrl ? FCONTROL : 0) | (key.key.shift ? FSHIFT : 0) | (key.key.alt ? FALT : 0));
+    accel.fVirt =
+        BYTE(FVIRTKEY | (key.key.ctrl ? FCONTROL : 0) | (key.key.shift ? FSHIFT : 0) | (key.key.alt ? FALT : 0));
     accel.key = WORD(static_cast<unsigned char>(key.key.key));
     accel.cmd = key.command;
     if (keyed != nullptr && keyed->AddAccelerator(accel)) ++keys;
