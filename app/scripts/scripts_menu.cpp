@@ -1,9 +1,52 @@
 #include "scripts_menu.h"
 
+#include "xresource.h"
+
 namespace tabulo::scripts {
+
+namespace {
+constexpr int16_t kScriptsMenuTexts = 1018;
+constexpr int32_t kMnemonicsItem = 4;  // counted from 0
+}  // namespace
 
 uint16_t ScriptMenuCommand(int index) {
   return index < 256 ? uint16_t(kFirstScriptCommand + index) : uint16_t(kSecondScriptCommands + index - 256);
+}
+
+const std::vector<ScriptKey>& ScriptAcceleratorKeys() {
+  static const std::vector<ScriptKey> keys = [] {
+    std::vector<ScriptKey> made;
+    for (char digit : std::string("1234567890")) {
+      ScriptKey key;
+      key.key = digit;
+      made.push_back(key);
+    }
+    return made;
+  }();
+  return keys;
+}
+
+std::string ScriptAcceleratorLabel(const ScriptKey& key) {
+  std::string label = "\t";
+  if (key.ctrl) label += "Ctrl+";
+  if (key.shift) label += "Shift+";
+  if (key.alt) label += "Alt+";
+  return label + key.key;
+}
+
+std::vector<std::string> ScriptAcceleratorLabels() {
+  std::vector<std::string> labels;
+  for (const ScriptKey& key : ScriptAcceleratorKeys()) labels.push_back(ScriptAcceleratorLabel(key));
+  return labels;
+}
+
+std::vector<ScriptMenuKey> ScriptsMenuKeys(const std::vector<ScriptsMenuItem>& items) {
+  std::vector<ScriptMenuKey> keys;
+  const std::vector<ScriptKey>& all = ScriptAcceleratorKeys();
+  for (const ScriptsMenuItem& item : items)
+    if (item.accelerator >= 0 && size_t(item.accelerator) < all.size())
+      keys.push_back({all[size_t(item.accelerator)], item.command});
+  return keys;
 }
 
 int ScriptPositionOfCommand(uint16_t command) {
@@ -44,6 +87,16 @@ std::vector<ScriptsMenuItem> BuildScriptsMenuItems(const std::vector<ScriptMenuE
     items.push_back(item);
   }
   return items;
+}
+
+std::string ScriptsMenuMnemonics() {
+  XString mnemonics;
+  XGetIndString(mnemonics, kScriptsMenuTexts, kMnemonicsItem, true);
+  return std::string(reinterpret_cast<const char*>(mnemonics.Text()), size_t(mnemonics.Length()));
+}
+
+std::vector<ScriptsMenuItem> DocumentScriptsMenuItems(core::DocRecord* document) {
+  return BuildScriptsMenuItems(ReadScriptMenuIndex(document), ScriptsMenuMnemonics(), ScriptAcceleratorLabels());
 }
 
 }  // namespace tabulo::scripts

@@ -26,6 +26,26 @@ constexpr int kScriptsMenuLimit = 512, kScriptAccelerators = 10;
 constexpr uint16_t kFirstScriptCommand = 0x8000, kSecondScriptCommands = 0x8700;
 
 uint16_t ScriptMenuCommand(int index);
+
+// The keys of the first ten named scripts, k-th for the k-th: Ctrl+1 to
+// Ctrl+9, then Ctrl+0. `key` is the character on the key (the virtual key of
+// a digit is that digit).
+struct ScriptKey {
+  bool ctrl = true, shift = false, alt = false;
+  char key = 0;
+};
+const std::vector<ScriptKey>& ScriptAcceleratorKeys();
+// The text put after a name for its key, a tab first: "\tCtrl+1".
+std::string ScriptAcceleratorLabel(const ScriptKey& key);
+std::vector<std::string> ScriptAcceleratorLabels();
+
+// A key of the Scripts menu and the command it gives: the item's own, so
+// that Ctrl+1 performs the first named script even after a separator.
+struct ScriptMenuKey {
+  ScriptKey key;
+  uint16_t command = 0;
+};
+std::vector<ScriptMenuKey> ScriptsMenuKeys(const std::vector<ScriptsMenuItem>& items);
 // The position (from 1) among the shown scripts of a Scripts menu command;
 // 0 for any other command.
 int ScriptPositionOfCommand(uint16_t command);
@@ -33,5 +53,12 @@ int ScriptPositionOfCommand(uint16_t command);
 std::vector<ScriptsMenuItem> BuildScriptsMenuItems(const std::vector<ScriptMenuEntry>& index,
                                                    const std::string& mnemonics,
                                                    const std::vector<std::string>& acceleratorLabels);
+
+// The mnemonic characters of the program's texts, the k-th for the k-th
+// script that gets one.
+std::string ScriptsMenuMnemonics();
+// The items of the document's Scripts menu with the program's mnemonics and
+// accelerator labels.
+std::vector<ScriptsMenuItem> DocumentScriptsMenuItems(core::DocRecord* document);
 
 }  // namespace tabulo::scripts

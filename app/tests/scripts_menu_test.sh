@@ -6,7 +6,8 @@
 # Go to Record [next, exit after last], End Loop) is built by tqdb; the
 # program opens it, Alt+S opens the Scripts menu, Down and Return choose
 # the script. The trace must show the script run to its end on the list
-# layout Order with Python's found count; after File > Exit, `tqdb records` must hold
+# layout Order with Python's found count, and Ctrl+1 perform it once more;
+# after File > Exit, `tqdb records` must hold
 # "Rank N" in Notes on exactly the records Python finds, N a position the
 # record's Amount takes in Python's descending order, every other Notes as
 # the description left it.
@@ -57,6 +58,13 @@ found=$(grep '^script find code 0 found ' "$log" | tail -1 | awk '{ print $NF }'
 # The sample names its list layout "Order" (the layout shown in list view).
 grep -q '^script layout 1 of 2 \[Order\]' "$log" || fail "Go to Layout did not find Order: $(grep '^script layout' "$log")"
 grep -q "^browse record 1 of $found view list" "$log" || fail "the found set is not shown in list view"
+# The first script's key, Ctrl+1, performs it again (its ranks stay those
+# Python gives).
+wait_line "$log" '^scripts menu keys 1$' || fail "the Scripts menu gave Rank no key"
+keys_to "$frame" ctrl+1
+wait_lines "$log" '^script performed from the menu "Rank"' 2 || fail "Ctrl+1 did not perform Rank"
+wait_lines "$log" '^script state running 0 paused 0' 2 || fail "the script did not end after Ctrl+1"
+grep -q '^script alert' "$log" && fail "a step failed: $(grep '^script alert' "$log")"
 exit_program
 
 tq records "$(winpath "$work/Rank.TQ5")" >"$work/after.txt"

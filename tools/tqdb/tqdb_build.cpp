@@ -39,6 +39,7 @@
 //                            and the plug-ins turned on for it (four-character
 //                            ids: QWEB the web plug-in); before the layouts
 //   script NAME              a script, listed in the scripts menu
+//   hidden-script NAME       a script kept out of the scripts menu
 //   step CODE FLAGS [field=NAME[-N]] [layout=NAME] [script=NAME] [file=NAME]
 //        [choice=TAG:NUMBER] [imports=NAME,...] [sorts=SPEC,...]
 //        [finds=TERM,...] [exports=FIELD,...]
@@ -149,6 +150,9 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     if (line.rfind("script ", 0) == 0) {
       if (line.size() <= 7) return Fail(where + "expected: script NAME");
       scripts.push_back(ScriptLines{line.substr(7), {}});
+    } else if (line.rfind("hidden-script ", 0) == 0) {
+      if (line.size() <= 14) return Fail(where + "expected: hidden-script NAME");
+      scripts.push_back(ScriptLines{line.substr(14), {}, false});
     } else if (line.rfind("opening-script ", 0) == 0) {
       openingScript = line.substr(15);
     } else if (line.rfind("closing-script ", 0) == 0) {

@@ -583,7 +583,7 @@ int WriteScripts(const std::string& path, const std::vector<ScriptLines>& script
   std::vector<std::pair<std::string, tabulo::scripts_dialog::ScriptKey>> ids;
   for (const ScriptLines& script : scripts) {
     tabulo::scripts_dialog::ScriptKey id{};
-    if (int16_t made = tabulo::scripts_dialog::CreateScript(document, script.name, true, &id))
+    if (int16_t made = tabulo::scripts_dialog::CreateScript(document, script.name, script.inMenu, &id))
       return Fail("cannot make the script " + script.name + " (error " + std::to_string(made) + ")");
     ids.emplace_back(script.name, id);
     tabulo::scripts_dialog::CStepListDataSpec steps(document);

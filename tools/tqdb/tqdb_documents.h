@@ -56,9 +56,11 @@ int ListRelated(const std::string& path, const std::vector<std::string>& argumen
 struct ScriptLines {
   std::string name;
   std::vector<std::string> steps;
+  bool inMenu = true;
 };
-// The scripts, in the scripts menu, at the end of the script order, with
-// their steps; an unreadable step fails the whole write. The scripts named
+// The scripts, in the scripts menu unless marked otherwise, at the end of
+// the script order, with their steps; an unreadable step fails the whole
+// write. The scripts named
 // `opening` and `closing` (when not empty) become the ones the file's
 // settings perform when it opens and closes.
 int WriteScripts(const std::string& path, const std::vector<ScriptLines>& scripts, const std::string& opening = "",

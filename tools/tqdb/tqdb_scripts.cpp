@@ -18,6 +18,7 @@
 #include "node_cursor.h"
 #include "script_engine.h"
 #include "script_list_models.h"
+#include "scripts_menu.h"
 #include "storage_facade.h"
 #include "store_key.h"
 #include "stored_steps.h"
@@ -256,6 +257,23 @@ int ListScripts(const std::string& path) {
   return 0;
 }
 
+int ListScriptsMenu(const std::string& path) {
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  const std::vector<tabulo::scripts::ScriptsMenuItem> items = tabulo::scripts::DocumentScriptsMenuItems(document);
+  for (size_t n = 0; n < items.size(); ++n) {
+    std::string text;
+    for (char c : items[n].text) text += c == '\t' ? std::string("\\t") : std::string(1, c);
+    const std::string shown = items[n].separator ? std::string("separator") : "\"" + text + "\"";
+    std::printf("item %zu 0x%04X %s\n", n + 1, items[n].command, shown.c_str());
+  }
+  for (const tabulo::scripts::ScriptMenuKey& key : tabulo::scripts::ScriptsMenuKeys(items))
+    std::printf("key %s 0x%04X\n", tabulo::scripts::ScriptAcceleratorLabel(key.key).substr(1).c_str(), key.command);
+  std::printf("%zu items\n", items.size());
+  return 0;
+}
+
 int TraceScript(const std::string& path, const std::vector<std::string>& arguments) {
   if (arguments.empty()) return Fail("expected: trace FILE SCRIPT [--conditions BITS] [--alerts continue|cancel]");
   DocumentSession session;
@@ -290,6 +308,14 @@ int TraceScript(const std::string& path, const std::vector<std::string>& argumen
   ScriptId id{};
   std::vector<tabulo::scripts::ScriptMenuEntry> index = tabulo::scripts::ReadScriptMenuIndex(document);
   bool found = false;
+  if (arguments[0].rfind("command=", 0) == 0) {
+    // The script a Scripts menu command performs, found as the program's
+    // dispatcher finds it: by its position among the shown scripts.
+    const int position =
+        tabulo::scripts::ScriptPositionOfCommand(uint16_t(std::strtoul(arguments[0].c_str() + 8, nullptr, 0)));
+    found = position > 0 && tabulo::scripts::GetScriptByPosition(document, position, false, &id);
+    if (found) std::printf("command performs %s\n", ScriptNameOf(document, id).c_str());
+  }
   for (size_t n = 1; n <= index.size() && !found; ++n)
     found = index[n - 1].name == arguments[0] && tabulo::scripts::GetScriptByPosition(document, int(n), true, &id);
   if (!found) return Fail("no script " + arguments[0]);

@@ -10,6 +10,10 @@ namespace tqdb {
 // and in-menu mark, then each step "  NUMBER HEX" as stored (flags
 // big-endian) and "item HEX" for its attached item.
 int ListScripts(const std::string& path);
+// The document's Scripts menu as the program builds it: "item N 0xCOMMAND
+// "TEXT"" (a tab written \t) or "item N 0xCOMMAND separator", then "key
+// Ctrl+1 0xCOMMAND" for each accelerator, then "N items".
+int ListScriptsMenu(const std::string& path);
 // Runs the script named through the script engine with the control steps,
 // Perform Find and Export Records performed and every other step only
 // listed: a line per step run ("step SCRIPT NUMBER CODE RESULT"), a line per
@@ -29,6 +33,8 @@ int ListScripts(const std::string& path);
 //   --limit N           stop after N steps (default 1,000,000)
 //   --last-errors       each step line ends with "last N", the last error
 //                       (the step before's) as Status(LastError) reads it
+// SCRIPT may be "command=0x8700": the script that Scripts menu command
+// performs ("command performs NAME" first).
 int TraceScript(const std::string& path, const std::vector<std::string>& arguments);
 
 }  // namespace tqdb

@@ -1,7 +1,8 @@
 // The Scripts menu's items from the menu index: only shown scripts, "&"
 // doubled, mnemonics while they last, "-" a separator that uses up a
 // number, accelerator labels for the first ten named scripts, 512 items at
-// most, the 257th on 0x8700; commands mapped back to positions.
+// most, the 257th on 0x8700; commands mapped back to positions; the keys of
+// the first ten named scripts.
 #include "scripts_menu.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,27 @@ TEST(ScriptsMenu, SixHundredScriptsStopAt512) {
   EXPECT_EQ(ScriptPositionOfCommand(items[255].command), 256);
   EXPECT_EQ(ScriptPositionOfCommand(0x8000), 1);
   EXPECT_EQ(ScriptPositionOfCommand(0x7FFF), 0);
+}
+
+// The keys of the first ten named scripts: Ctrl+1 to Ctrl+9, then Ctrl+0,
+// each on its item's own command (a separator before shifts them), labels
+// agreeing with the keys; the eleventh named script gets none.
+TEST(ScriptsMenu, KeysGoWithTheFirstTenNamedItems) {
+  std::vector<ScriptMenuEntry> index = {{"-", true}};
+  for (int n = 1; n <= 12; ++n) index.push_back({"S" + std::to_string(n), true});
+  std::vector<ScriptsMenuItem> items = BuildScriptsMenuItems(index, "", ScriptAcceleratorLabels());
+  std::vector<ScriptMenuKey> keys = ScriptsMenuKeys(items);
+  ASSERT_EQ(keys.size(), 10u);
+  const std::string digits = "1234567890";
+  for (size_t k = 0; k < keys.size(); ++k) {
+    EXPECT_TRUE(keys[k].key.ctrl);
+    EXPECT_FALSE(keys[k].key.shift || keys[k].key.alt);
+    EXPECT_EQ(keys[k].key.key, digits[k]);
+    EXPECT_EQ(keys[k].command, 0x8001 + k);
+    EXPECT_EQ(items[k + 1].text, "S" + std::to_string(k + 1) + "\tCtrl+" + digits[k]);
+  }
+  EXPECT_EQ(items[11].text, "S11");
+  EXPECT_EQ(items[11].accelerator, -1);
 }
 
 }  // namespace

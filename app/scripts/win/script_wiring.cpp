@@ -20,6 +20,7 @@
 #include "command_wiring.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
+#include "xwinmenu.h"
 #include "export_records_step.h"
 #include "find_commands.h"
 #include "key_schema.h"
@@ -385,6 +386,14 @@ int16_t ProgramScriptHost::RunStepHandler(core::DocRecord* document, ScriptStep&
   }
 }
 
+// Drops every key of the menu object that performs a script.
+void ClearScriptKeys(CWinMenu* menu) {
+  ACCEL accel{};
+  for (int n = 0; n < scripts::kScriptsMenuLimit; ++n)
+    if (const UINT command = scripts::ScriptMenuCommand(n); menu->GetAccelerator(command, accel))
+      menu->RemoveAllAccelerators(command);
+}
+
 }  // namespace
 
 bool ScriptRunning() { return gEngine.running(); }
@@ -420,16 +429,29 @@ int16_t PerformScriptByMenuIndex(shell::DocRecord* record, int index) {
 void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems) {
   if (menu == nullptr) return;
   while (::GetMenuItemCount(menu) > fixedItems) ::DeleteMenu(menu, UINT(fixedItems), MF_BYPOSITION);
+  // The menu object's own keys are tried by the menu bar after the bar's:
+  // the scripts' keys go with the items they perform and are made anew.
+  CMenu* object = CMenu::FromHandlePermanent(menu);
+  CWinMenu* keyed =
+      object != nullptr && object->IsKindOf(RUNTIME_CLASS(CWinMenu)) ? static_cast<CWinMenu*>(object) : nullptr;
+  if (keyed != nullptr) ClearScriptKeys(keyed);
   if (record == nullptr) return;
-  XString mnemonics;
-  XGetIndString(mnemonics, 1018, 4, true);
-  for (const scripts::ScriptsMenuItem& item :
-       scripts::BuildScriptsMenuItems(scripts::ReadScriptMenuIndex(&record->core),
-           std::string(reinterpret_cast<const char*>(mnemonics.Text()), size_t(mnemonics.Length())), {})) {
+  const std::vector<scripts::ScriptsMenuItem> items = scripts::DocumentScriptsMenuItems(&record->core);
+  for (const scripts::ScriptsMenuItem& item : items) {
     if (item.separator) ::AppendMenuA(menu, MF_SEPARATOR, item.command, nullptr);
     else ::AppendMenuA(menu, MF_STRING, item.command, item.text.c_str());
   }
+  int keys = 0;
+  for (const scripts::ScriptMenuKey& key : scripts::ScriptsMenuKeys(items)) {
+    ACCEL accel{};
+    accel.fVirt =
+        BYTE(FVIRTKEY | (key.key.ctrl ? FCONTROL : 0) | (key.key.shift ? FSHIFT : 0) | (key.key.alt ? FALT : 0));
+    accel.key = WORD(static_cast<unsigned char>(key.key.key));
+    accel.cmd = key.command;
+    if (keyed != nullptr && keyed->AddAccelerator(accel)) ++keys;
+  }
   LogEvent("scripts menu items %d", ::GetMenuItemCount(menu) - fixedItems);
+  LogEvent("scripts menu keys %d", keys);
 }
 
 }  // namespace tabulo::app
