@@ -140,7 +140,7 @@ class FieldSource {
 class LayoutBuilder {
  public:
   LayoutBuilder(GenerationWindow* window, uint8_t kind, const uint8_t* startKey)
-      : window_(*window), kind_(kind), startKey_(startKey), format_(*window->formats) {}
+      : window_(*window), kind_(kind), startKey_(startKey), format_(*window->formats), theme_(window->theme) {}
 
   void Build() {
     SetupFormats();
@@ -161,19 +161,32 @@ class LayoutBuilder {
   std::vector<layout::PartRecord>& Parts() { return window_.layout->parts; }
   int16_t Grid() const { return window_.gridStep; }
 
+  ThemeDocument* ThemeDoc() const { return theme_ != nullptr ? theme_->document() : nullptr; }
+
   void SetupFormats() {
     format_ = *window_.formats;
     window_.measure->Measure(&format_.text);
-    ApplyFieldFormats();
-    labelStyle_ = format_.text;
-    labelStyle_.size = NearestMenuSize(labelStyle_.size, window_.menuSizes);
-    labelStyle_.face = kind_ == kColumnarReport ? 0x0500 : (kind_ == kLabels || kind_ == kEnvelope) ? 0 : 0x0100;
+    ApplyFieldFormats(layout::kBody, 0);
+    if (theme_ != nullptr) {
+      // The labels of a standard form sit in the body; titles in the header.
+      layout::DefaultFormats label = format_;
+      theme_->GetStyle(&label, kLabelStyle, kind_ == kStandardForm ? layout::kBody : layout::kHeader, 0, ThemeDoc());
+      labelStyle_ = label.text;
+      labelPen_ = label.pen;
+      labelFill_ = label.fill;
+    } else {
+      labelStyle_ = format_.text;
+      labelStyle_.size = NearestMenuSize(labelStyle_.size, window_.menuSizes);
+      labelStyle_.face = kind_ == kColumnarReport ? 0x0500 : (kind_ == kLabels || kind_ == kEnvelope) ? 0 : 0x0100;
+    }
     window_.measure->Measure(&labelStyle_);
     labelHeight_ = int16_t(labelStyle_.lineHeight + 2);
     ComputeRowHeights();
   }
 
-  void ApplyFieldFormats() {
+  // With a theme, its field style of the part becomes the format new objects take.
+  void ApplyFieldFormats(uint8_t partKind, int breakNumber) {
+    if (theme_ != nullptr) theme_->GetStyle(&format_, kFieldStyle, partKind, breakNumber, ThemeDoc());
     layout::PointExtent extent = layout::FieldFrameExtent(0, format_.text, format_.borderFlags, format_.pen,
                                                           format_.fill, format_.repetitions);
     fieldHeight_ = extent.v;
@@ -276,6 +289,37 @@ class LayoutBuilder {
     layout::NewObjectRecord(type, bounds, &object_, style_, field, format_);
   }
 
+  // A theme's style of the part into the format record (styleKind: field,
+  // text pen and fill, text, text label or line).
+  void ApplyThemeStyle(int styleKind, uint8_t partKind, int breakNumber) {
+    if (theme_ != nullptr) theme_->GetStyle(&format_, styleKind, partKind, breakNumber, ThemeDoc());
+  }
+
+  // Embossed, engraved and shadowed objects need room for the effect below
+  // and beside them.
+  void ApplyDecorationMargins(const layout::GraphicFormat& pen, const layout::GraphicFormat& fill, int depth,
+                              bool horizontal, uint16_t flags, LayoutRect* margins) {
+    if (theme_ == nullptr || (fill.width != 1 && fill.width != 2 && fill.width != 4)) return;
+    const int extra = int8_t(pen.width) + depth;
+    margins->bottom = int16_t(margins->bottom + extra);
+    if (!horizontal) return;
+    if (flags & 0x04)
+      margins->left = int16_t(margins->left - extra - 2);
+    else
+      margins->right = int16_t(margins->right + extra + 2);
+  }
+
+  // A header's or footer's height: the theme's text line, at least the minimum.
+  int16_t ThemePartHeight(uint8_t partKind, int16_t minimum) {
+    if (theme_ == nullptr) return minimum;
+    layout::DefaultFormats asked = format_;
+    const int styleKind = kind_ != kStandardForm && partKind == layout::kHeader ? kLabelStyle : kTextStyleKind;
+    theme_->GetStyle(&asked, styleKind, partKind, 0, ThemeDoc());
+    const int16_t line = asked.text.lineHeight;
+    if (partKind == layout::kHeader || partKind == layout::kFooter) return std::max(line, minimum);
+    return line;
+  }
+
   bool AddFieldObject(const layout::FieldReference& field, uint16_t fieldRepetitions, int16_t width,
                       int16_t height, uint16_t flags, int repetitions) {
     NewBuilderObject(layout::kFieldObject, &field, LayoutRect{v_, h_, int16_t(v_ + height), int16_t(h_ + width)});
@@ -299,8 +343,20 @@ class LayoutBuilder {
     layout::DefaultFormats labelFormat = format_;
     labelFormat.text = labelStyle_;
     labelFormat.text.paragraphFlags = uint16_t((labelFormat.text.paragraphFlags & ~kAlignmentBits) | (1u << alignment));
+    if (theme_ != nullptr) {
+      labelFormat.pen = labelPen_;
+      labelFormat.fill = labelFill_;
+    }
     layout::NewObjectRecord(layout::kTextObject, LayoutRect{}, &object_, style_, nullptr, labelFormat);
-    const int16_t width = int16_t(window_.measure->Width(name, labelStyle_) + 5);
+    if (theme_ != nullptr) {
+      object_.tail.graphic.pen = labelPen_;
+      object_.tail.graphic.fill = labelFill_;
+    }
+    int16_t width = int16_t(window_.measure->Width(name, labelStyle_) + 5);
+    // An italic label leans past its measured width.
+    if (theme_ != nullptr && (labelStyle_.face & 0x0200)) width = int16_t(width + 3);
+    LayoutRect margins{};
+    ApplyDecorationMargins(labelPen_, labelFill_, 4, true, 0, &margins);
     LayoutRect bounds;
     if (alignment == kAlignRight) {
       // Left of its field, its baseline on the field's first baseline.
@@ -315,6 +371,10 @@ class LayoutBuilder {
     } else {
       bounds = LayoutRect{v_, h_, int16_t(v_ + labelFormat.text.lineHeight + 2), int16_t(h_ + width)};
     }
+    bounds.top = int16_t(bounds.top + margins.top);
+    bounds.left = int16_t(bounds.left + margins.left);
+    bounds.bottom = int16_t(bounds.bottom + margins.bottom);
+    bounds.right = int16_t(bounds.right + margins.right);
     object_.bounds = bounds;
     const int16_t id = window_.layout->id;
     const int16_t index = layout::AddObjectRecord(id, &object_, style_, labelFormat);
@@ -328,13 +388,15 @@ class LayoutBuilder {
   }
 
   void AddPart(uint8_t type, int16_t height) {
-    layout::AddLayoutPart(&Parts(), nullptr, type, layout::DefaultPartFill(), height);
+    layout::GraphicFormat fill = layout::DefaultPartFill();
+    if (theme_ != nullptr) theme_->GetPartFill(&fill, type, 0);
+    layout::AddLayoutPart(&Parts(), nullptr, type, fill, height);
   }
 
   void BuildThreeParts() {
-    AddPart(layout::kHeader, 19);
+    AddPart(layout::kHeader, ThemePartHeight(layout::kHeader, 19));
     AddPart(layout::kBody, 234);
-    AddPart(layout::kFooter, 18);
+    AddPart(layout::kFooter, ThemePartHeight(layout::kFooter, 18));
   }
 
   void BuildStandardForm() {
@@ -365,6 +427,7 @@ class LayoutBuilder {
       v_ = SnapToGrid(v_, Grid());
       h_ = SnapToGrid(h_, Grid());
       if (v_ + height > bodyBottom_) break;
+      ApplyThemeStyle(kFieldStyle, layout::kBody, 0);
       std::string name;
       if (AddFieldObject(field, repetitions, width, height, 0, -std::min<int>(repetitions, 100)) &&
           FieldName(fieldKey, &name))
@@ -380,6 +443,10 @@ class LayoutBuilder {
     v_ = int16_t(v_ + 5);
     const int16_t headerBottom = v_;
     AddPart(layout::kHeader, v_);
+    if (theme_ != nullptr) {
+      ApplyFieldFormats(layout::kBody, 0);
+      ComputeRowHeights();
+    }
     ColumnRow(false);
     AddPart(layout::kBody, int16_t(v_ - headerBottom));
     AddPart(layout::kFooter, rowHeight_);
@@ -390,6 +457,10 @@ class LayoutBuilder {
     h_ = 10;
     v_ = SnapToGrid(int16_t(v_ + Grid() / 2), Grid());
     h_ = SnapToGrid(h_, Grid());
+    if (titles)
+      ApplyThemeStyle(kLabelStyle, layout::kHeader, 0);
+    else
+      ApplyThemeStyle(kFieldStyle, layout::kBody, 0);
     int16_t rowHeight = rowHeight_;
     FieldSource source = OpenFieldSource();
     core::StoreKey fieldKey;
@@ -403,7 +474,7 @@ class LayoutBuilder {
     uint16_t repetitions = 1;
     std::string name;
     if (!ResolveField(fieldKey, &field, &repetitions) || !FieldName(fieldKey, &name)) return;
-    const int textWidth = window_.measure->Width(name, format_.text) + 5;
+    const int textWidth = window_.measure->Width(name, theme_ != nullptr ? labelStyle_ : format_.text) + 5;
     int columnWidth = std::max(textWidth + 10, field.dataType == core::kTextType ? 101 : 73);
     columnWidth = (columnWidth + 5) / 6 * 6;
     if (h_ > wrapH && (h_ + textWidth > limit || h_ + columnWidth > limit)) {
@@ -427,7 +498,9 @@ class LayoutBuilder {
   uint8_t kind_;
   const uint8_t* startKey_;
   layout::DefaultFormats format_;
+  LayoutTheme* theme_;
   TextCharStyle labelStyle_{};
+  layout::GraphicFormat labelPen_{}, labelFill_{};
   int16_t labelHeight_ = 0, fieldHeight_ = 0, rowHeight_ = 0, containerRowHeight_ = 0;
   int16_t bodyTop_ = 0, bodyIndex_ = -1, bodyBottom_ = 0;
   int16_t v_ = 0, h_ = 0;

@@ -4,6 +4,8 @@
 // Define Fields added, appended with their labels below the body's objects
 // (kind 0), and a columnar list of the fields an import chose, titles in the
 // header and fields in the body (kind 4). Kinds 10 and above build nothing.
+// With a theme, the parts take its fills and the objects its field, label
+// and text styles, pens and fonts, part by part.
 //
 // The builder reads the fields from one of the file's field lists, measures
 // labels in the window's text measure, snaps positions to the window's grid
@@ -19,6 +21,7 @@
 #include "draw_canvas.h"
 #include "fields/field_area.h"
 #include "layout_records.h"
+#include "layout_theme.h"
 #include "new_objects.h"
 #include "window_layout.h"
 
@@ -72,6 +75,9 @@ struct GenerationWindow {
   std::vector<int16_t> menuSizes;             // the Size menu's sizes, top to bottom
   TextMeasure* measure = nullptr;
   layout::DefaultFormats* formats = nullptr;  // the formats new objects take; left as last applied
+  // The look of the parts and objects; none gives the standard look. The
+  // caller keeps it; the generation changes only its current entry.
+  LayoutTheme* theme = nullptr;
 };
 
 // The assistant work area below the root and its list of chosen fields

@@ -1,12 +1,15 @@
 // tqdb generate: a layout made by the automatic generation, as the program
 // makes it for a new file (kind 2), after Define Fields (kind 0) and for an
-// import into a new file (kind 4).
+// import into a new file (kind 4), and the assistant's forms (kinds 1 and 9)
+// of every field, with a theme of a themes file when one is named.
 #include "tqdb_generate.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "document_theme.h"
+#include "font_table.h"
 #include "key_schema.h"
 #include "layout_generation.h"
 #include "raster_canvas.h"
@@ -14,9 +17,11 @@
 #include "layout_object_store.h"
 #include "layout_requests.h"
 #include "layout_store_writer.h"
+#include "listed_fonts.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
 #include "storage_facade.h"
+#include "themes_file.h"
 #include "tqdb_engine.h"
 #include "tqdb_fields.h"
 #include "window_layout.h"
@@ -56,19 +61,35 @@ bool ChooseEveryField(core::FieldDocument* fields, int16_t rootSlot) {
   return true;
 }
 
+// PATH:POSITION, the position counted from 0 among the file's themes.
+bool ParseThemeChoice(const std::string& text, std::string* path, int32_t* position) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str() + colon + 1, &end, 10);
+  if (*end != 0 || value < 0 || value > 10000) return false;
+  *path = text.substr(0, colon);
+  *position = int32_t(value);
+  return true;
+}
+
 }  // namespace
 
 int GenerateLayout(const std::string& path, const std::vector<std::string>& arguments) {
-  const char* usage = "generate FILE KIND [START] [--grid N] [--order N]";
+  const char* usage = "generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION]";
   if (arguments.empty()) return Fail(usage);
   const int kind = std::atoi(arguments[0].c_str());
   std::string start;
   int16_t grid = 1;
   uint8_t order = assistant::kCreationOrder;
+  std::string themePath;
+  int32_t themePosition = -1;
   for (size_t i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == "--grid" && i + 1 < arguments.size()) grid = int16_t(std::atoi(arguments[++i].c_str()));
     else if (arguments[i] == "--order" && i + 1 < arguments.size()) order = uint8_t(std::atoi(arguments[++i].c_str()) & 3);
-    else if (start.empty()) start = arguments[i];
+    else if (arguments[i] == "--theme" && i + 1 < arguments.size()) {
+      if (!ParseThemeChoice(arguments[++i], &themePath, &themePosition)) return Fail(usage);
+    } else if (start.empty()) start = arguments[i];
     else return Fail(usage);
   }
   if (kind < 0 || kind > 255 || grid < 1 || grid > 216) return Fail(usage);
@@ -84,6 +105,28 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
     std::memcpy(name + 1, start.data(), name[0]);
     if (core::IsFieldNameFree(fields, name, startKey)) return Fail("no field " + start);
   }
+  layout::DefaultFormats formats;
+  layout::FillBuiltInDefaultFormats(&formats);
+  browse::RasterCanvas canvas(1, 1);
+  assistant::CanvasTextMeasure measure(canvas);
+  // Theme fonts resolve against the tools' fonts and enter the file's font table.
+  assistant::ListedFontServices fonts(assistant::ToolFontNames());
+  shell::DocFontTable fontTable;
+  shell::LoadDocFontTable(fonts, slot, &fontTable);
+  assistant::ThemeDocumentParts themeParts;
+  themeParts.fonts = &fonts;
+  themeParts.rootSlot = slot;
+  themeParts.fontTable = &fontTable;
+  themeParts.measure = &measure;
+  themeParts.currentFormats = &formats;
+  themeParts.menuSizes = kMenuSizes;
+  assistant::DocumentThemeSource themeDocument(themeParts);
+  assistant::LayoutTheme theme(&themeDocument);
+  if (!themePath.empty()) {
+    assistant::ThemesFileReader reader;
+    if (reader.Load(themePath) != 1) return Fail("no themes in " + themePath);
+    if (reader.ReadTheme(themePosition, &theme) != 1) return Fail("no theme " + std::to_string(themePosition) + " in " + themePath);
+  }
   // The kinds that make a layout of their own get a new one; the others
   // work on the file's current layout.
   uint8_t key[8] = {};
@@ -92,13 +135,10 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
     const std::string name = "Layout #" + std::to_string(layout::CountLayouts(slot) + 1);
     if (!layout::CreateLayoutStorage(slot, name, key)) return Fail("the layout was not created");
   }
-  if (kind == assistant::kColumnarList && !ChooseEveryField(fields, slot)) return Fail("the fields were not chosen");
+  const bool chooses = kind == assistant::kColumnarList || kind == assistant::kStandardForm || kind == assistant::kTableForm;
+  if (chooses && !ChooseEveryField(fields, slot)) return Fail("the fields were not chosen");
   layout::WindowLayout window;
   if (!layout::OpenWindowLayout(&window, slot, newLayout ? key : nullptr)) return Fail("the file has no layout");
-  layout::DefaultFormats formats;
-  layout::FillBuiltInDefaultFormats(&formats);
-  browse::RasterCanvas canvas(1, 1);
-  assistant::CanvasTextMeasure measure(canvas);
   assistant::GenerationWindow generation;
   generation.layout = &window;
   generation.fields = fields;
@@ -108,6 +148,7 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
   generation.menuSizes = kMenuSizes;
   generation.measure = &measure;
   generation.formats = &formats;
+  generation.theme = themePath.empty() ? nullptr : &theme;
   assistant::GenerateNewLayout(&generation, uint8_t(kind), startKey);
   const bool committed = assistant::CommitGeneratedLayout(&generation);
   int16_t objects = 0;

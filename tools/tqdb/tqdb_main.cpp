@@ -41,7 +41,7 @@
 //   tqdb records FILE                     every record with its field values
 //   tqdb layouts FILE [--contents]        every layout with its parts and objects as read back
 //                                         (--contents: each field's key and repetitions, each text's text)
-//   tqdb generate FILE KIND [START] [--grid N] [--order N]
+//   tqdb generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION]
 //                                         a layout made by the automatic generation (tqdb_generate.h)
 //   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]
 //                                         a layout drawn offscreen with a record's values
