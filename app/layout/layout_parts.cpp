@@ -155,6 +155,8 @@ void LoadLayoutParts(std::vector<PartRecord>* parts, int16_t layoutId, LayoutMet
       part.storedLength = kStoredPartSize;
       if (part.type > kTitleFooter) part.type = kUnreadablePart;
       if (part.height < 0) part.height = 0;
+      // A break field longer than its 16 bytes can hold is no field at all.
+      if (part.breakField[0] >= sizeof part.breakField) std::memset(part.breakField, 0, sizeof part.breakField);
       // The object list lies below the part's own node.
       core::StoreKey listPlace;
       if (core::KeyJoin3(listPlace, key, core::KeyOfByte(kPartsArea), partKey))

@@ -39,6 +39,12 @@ std::vector<TabOrderEntry> ReadTabOrderIndex(int16_t slot, const uint8_t* layout
   return entries;
 }
 
+std::vector<int16_t> TabOrderWords(int16_t layoutId, const LayoutObjectRecord& record) {
+  std::vector<int16_t> words = ReadObjectWordList(layoutId, record, kWordArrayItemKey);
+  words.resize(size_t(std::max(1, std::abs(int(record.kind.field.repetitions)))), int16_t(-1));
+  return words;
+}
+
 namespace {
 
 // Writes one entry of the index under its number.
@@ -73,13 +79,13 @@ bool RebuildTabOrderIndex(int16_t slot, const uint8_t* layoutKey, int16_t layout
     const LayoutObjectRecord record = records[i];
     if (record.objectType != kFieldObject || (record.stateFlags & kStateRemoved) || record.kind.field.storageKind == 3)
       continue;
-    const std::vector<int16_t> words = ReadObjectWordList(layoutId, record, kWordArrayItemKey);
+    const std::vector<int16_t> words = TabOrderWords(layoutId, record);
     records = LookupLayoutEntry(layoutId, &count);
     const int repetitions = std::max(1, std::abs(int(record.kind.field.repetitions)));
     const int16_t height = int16_t(record.bounds.bottom - record.bounds.top);
     const int16_t width = int16_t(record.bounds.right - record.bounds.left);
     for (int16_t r = 1; r <= repetitions; ++r) {
-      const int16_t word = size_t(r - 1) < words.size() ? words[size_t(r - 1)] : -1;
+      const int16_t word = words[size_t(r - 1)];
       if (word > 0) numbered.emplace(uint16_t(word), TabOrderEntry{i, r});
       if (word != -1) continue;
       // Repetitions run down from the object's top, or side by side from its left.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "layout_records.h"
+
 namespace tabulo::layout {
 
 constexpr uint8_t kTabOrderArea = 0x15;
@@ -15,6 +17,12 @@ struct TabOrderEntry {
   int16_t objectIndex = -1;
   int16_t repetition = 0;
 };
+
+// A field object's stored tab-order words, one a repetition (|repetitions|,
+// at least one): missing words are -1 (not set) and words beyond the
+// field's repetitions are dropped, so a shortened field never keeps a
+// number for a repetition it no longer shows.
+std::vector<int16_t> TabOrderWords(int16_t layoutId, const LayoutObjectRecord& record);
 
 // The entries in tab order; empty when the layout has no index. Entries
 // too short to hold an object and a repetition are passed over.

@@ -15,6 +15,7 @@
 #include "fields/field_area.h"
 #include "layout_keys.h"
 #include "layout_list.h"
+#include "layout_object_store.h"
 #include "layout_publishing.h"
 #include "text_symbols.h"
 #include "layout_requests.h"
@@ -110,6 +111,7 @@ struct Options {
   GraphicFormat alternate = Format(1, 0, 0xFFFFFF);
   std::string relation;           // a portal's relationship, or a related field's
   int portal = -1;                // the portal a field lies in
+  std::vector<int16_t> tabWords;  // a field's stored tab-order words, one a repetition
   uint16_t objectFlags = 0;       // sliding when printed: 0x10 up, 0x20 left, 0x40 reduces its part, 0x8000 only what lies directly above
 };
 
@@ -125,6 +127,10 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "locked") o->objectFlags |= kObjectLockedFlag;
     else if (!(in >> value)) return *error = "option " + word + " needs a value", false;
     else if (word == "reps") o->repetitions = std::atoi(value.c_str());
+    else if (word == "tab") {
+      std::istringstream words(value);
+      for (std::string w; std::getline(words, w, ',');) o->tabWords.push_back(int16_t(std::atoi(w.c_str())));
+    }
     else if (word == "size") o->size = int16_t(std::atoi(value.c_str()));
     else if (word == "display") o->display = uint8_t(std::atoi(value.c_str()));
     else if (word == "picture") o->pictureFormat = int16_t(std::strtol(value.c_str(), nullptr, 16));
@@ -294,6 +300,32 @@ class Writer {
     return *error = "unknown layout line " + word, false;
   }
 
+  // The words go under each field's object key in the texts area, as the tab
+  // order editor stores them (words beyond the repetitions too: they are
+  // the reader's to drop).
+  bool StoreTabWords() {
+    WindowLayout layout;
+    bool written = OpenWindowLayout(&layout, slot(), layoutKey_);
+    for (const auto& [index, words] : tabWords_) {
+      int16_t count = 0;
+      LayoutObjectRecord* records = LookupLayoutEntry(layout.id, &count);
+      if (!written || index < 0 || index >= count) {
+        written = false;
+        break;
+      }
+      LayoutObjectRecord record = records[index];
+      written = WriteObjectWordList(layout.id, &record, kWordArrayItemKey, words);
+      records = LookupLayoutEntry(layout.id, &count);
+      if (written && std::memcmp(record.styleKey, records[index].styleKey, sizeof record.styleKey) != 0) {
+        std::memcpy(records[index].styleKey, record.styleKey, sizeof record.styleKey);
+        written = SaveLayoutObjects(layout.id);
+      }
+      if (!written) break;
+    }
+    UnloadWindowLayout(&layout);
+    return written;
+  }
+
   bool Finish() {
     // A group left open is no group: the layout is not written.
     if (!groups_.empty()) return false;
@@ -306,6 +338,8 @@ class Writer {
       UnloadWindowLayout(&layout);
       if (!written) return false;
     }
+    if (builder_ && !tabWords_.empty() && !StoreTabWords()) return false;
+    tabWords_.clear();
     usageIndex_ = false;
     builder_.reset();
     return true;
@@ -550,7 +584,8 @@ class Writer {
     }
     if (!o.listName.empty() && !tabulo::valuelists::FindValueListByName(&catalog, o.listName, style.valueList))
       return *error = "no value list " + o.listName, false;
-    builder_->AddObject(r, reinterpret_cast<uint8_t*>(&style), "");
+    const int16_t index = builder_->AddObject(r, reinterpret_cast<uint8_t*>(&style), "");
+    if (!o.tabWords.empty()) tabWords_.emplace_back(index, o.tabWords);
     return true;
   }
 
@@ -558,6 +593,7 @@ class Writer {
   std::unique_ptr<StoredLayoutWriter> builder_;
   uint8_t layoutKey_[6] = {};
   bool usageIndex_ = false;
+  std::vector<std::pair<int16_t, std::vector<int16_t>>> tabWords_;  // field objects' tab words, as given
   std::vector<int16_t> groups_;  // the starts of the groups still open
   const RelationKeys& relations_;
   const RelatedFiles& relatedFiles_;
@@ -652,6 +688,25 @@ int ListDefaultFormats(const std::string& path) {
   return 0;
 }
 
+namespace {
+
+// A sub-summary's break field by name: a field key, or a value key naming a
+// field (of this file; a related field shows its key); its key in
+// hexadecimal when it names no field.
+std::string BreakFieldName(tabulo::core::FieldDocument* fields, const uint8_t* breakField) {
+  uint8_t name[256] = {};
+  uint8_t relationship[16] = {}, fieldKey[16] = {};
+  uint16_t repetition = 0;
+  if (tabulo::core::GetFieldName(fields, breakField, name) && name[0])
+    return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+  if (tabulo::core::SplitFieldValueKey(breakField, relationship, fieldKey, &repetition) && relationship[0] == 0 &&
+      tabulo::core::GetFieldName(fields, fieldKey, name) && name[0])
+    return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+  return Hex(breakField);
+}
+
+}  // namespace
+
 int ListLayouts(const std::string& path, bool contents) {
   FieldFile file(path, true);
   if (!file.open()) return Fail("cannot open " + path);
@@ -671,9 +726,16 @@ int ListLayouts(const std::string& path, bool contents) {
     std::printf("  counter %04X name %s\n", GetLayoutChangeCounter(slot, key), listed.c_str());
     int16_t objects = 0;
     LayoutObjectRecord* records = LookupLayoutEntry(layout.id, &objects);
-    for (const PartRecord& part : layout.parts)
-      std::printf("  part %d top %d height %d fill %d %06X objects %zu\n", part.type, part.top, part.height,
-                  part.fill.pattern, ColourOf(part.fill.colour), PartObjects(part, objects).size());
+    int fieldObjects = 0;
+    for (int16_t i = 0; i < objects; ++i) fieldObjects += records[i].objectType == kFieldObject;
+    std::printf("  counts parts %zu objects %d fields %d\n", layout.parts.size(), objects, fieldObjects);
+    for (const PartRecord& part : layout.parts) {
+      std::printf("  part %d top %d height %d fill %d %06X objects %zu flags %04X", part.type, part.top, part.height,
+                  part.fill.pattern, ColourOf(part.fill.colour), PartObjects(part, objects).size(), part.flags);
+      if (part.breakCount) std::printf(" every %d", part.breakCount);
+      if (part.breakField[0]) std::printf(" break %s", BreakFieldName(file.document(), part.breakField).c_str());
+      std::printf("\n");
+    }
     for (int16_t i = 0; i < objects; ++i) {
       const LayoutObjectRecord& r = records[i];
       std::printf("  object %d type %d bounds %d %d %d %d%s", i, r.objectType, r.bounds.top, r.bounds.left,
@@ -687,6 +749,13 @@ int ListLayouts(const std::string& path, bool contents) {
       PrintPenAndFill(layout.id, r);
       if (contents && r.objectType == kFieldObject && IsShortKey(r.tail.field.fieldKey))
         std::printf("    field %s reps %d\n", Hex(r.tail.field.fieldKey).c_str(), r.kind.field.repetitions);
+      // The tab words as the tab order reads them: one a repetition, -1 not set.
+      if (r.objectType == kFieldObject && !(r.stateFlags & kStateRemoved) &&
+          (contents || !ReadObjectWordList(layout.id, r, kWordArrayItemKey).empty())) {
+        std::printf("    tab");
+        for (int16_t word : TabOrderWords(layout.id, r)) std::printf(" %d", word);
+        std::printf("\n");
+      }
       std::string text;
       if (contents && r.objectType == kTextObject && ReadObjectText(layout.id, r, &text))
         std::printf("    text %s\n", text.c_str());

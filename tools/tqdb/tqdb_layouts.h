@@ -27,7 +27,9 @@
 //                                    slide MARKS (when printed: u up, l left, r reduces
 //                                    its part, a only what lies directly above; the
 //                                    part is measured when its flags have 80),
-//                                    locked (layout mode selects it, never moves it)
+//                                    locked (layout mode selects it, never moves it),
+//                                    tab W,W,... (its stored tab-order words, one a
+//                                    repetition: a number, 0 left out, -1 not set)
 //   text T L B R [options] | TEXT    a text object (options as for fields)
 //   picture T L B R [options] | TAG=PATH ...
 //                                    a picture object whose value holds the items
@@ -69,8 +71,11 @@ using RelatedFiles = std::map<std::string, std::string>;
 // text for messages); 0 or the failure's status.
 int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines,
                  const RelationKeys& relations = {}, const RelatedFiles& relatedFiles = {});
-// Every layout in layout order with its settings, parts and objects as read
-// back, each object with a drawn pen and fill followed by a line of them
+// Every layout in layout order with its settings, counts ("counts parts N
+// objects N fields N"), parts (with their flags, break count and break
+// field's name) and objects as read back, each field object that has stored
+// tab words (every one with contents) followed by "tab W ..." as the tab
+// order reads them, each object with a drawn pen and fill followed by a line of them
 // ("pen PATTERN WIDTH BBGGRR fill PATTERN EFFECT BBGGRR"); with contents, a
 // line after each field object with its field key and repetitions and
 // after each text object with its text.

@@ -382,4 +382,38 @@ sys.exit(0 if got == want else f"listed {got}, Python {want}")
 PY
 printf '%s\n' "field Name text" "record One" "layout Open" "part body 300" "objgroup" "rect 10 10 40 60" >"$work/open.txt"
 ! "$tqdb" build "$work/O.TQ5" "$work/open.txt" >/dev/null 2>&1 || fail "a group left open was built"
+# Part flags, counts, break field names and tab words: a header with flags
+# 45, a sub-summary by City breaking every 3 records, and fields whose tab
+# words were stored (one more word than Name's 2 repetitions). Python reads
+# the stored words from the file's entries (tqdb walk: the texts area 05
+# below the layout, each object key, then item 0115) and expects the
+# listing to show them cut to each field's repetitions, -1 where none.
+printf '%s\n' 'field City text' 'field Name text reps 2' 'layout Groups' 'part header 50 flags 45' \
+  'part leading-subsummary 20 break City every 3' 'part body 250' 'part footer 40' \
+  'field Name 80 10 100 200 reps 2 tab 3,1,7' 'field City 120 10 140 200 tab 0' 'field City 150 10 170 200' \
+  >"$work/tabs.txt"
+"$tqdb" build "$work/T.TQ5" "$work/tabs.txt" >/dev/null
+"$tqdb" layouts "$work/T.TQ5" >"$work/tabs.layouts"
+"$tqdb" walk "$work/T.TQ5" >"$work/tabs.walk"
+python3 - "$work/tabs.layouts" "$work/tabs.walk" <<'PY' || fail "parts or tab words not listed as stored: $(cat "$work/tabs.layouts")"
+import re, struct, sys
+listing = open(sys.argv[1]).read().splitlines()
+walk = open(sys.argv[2]).read().splitlines()
+assert "  counts parts 4 objects 3 fields 3" in listing, "counts"
+parts = [l.split() for l in listing if l.startswith("  part ")]
+assert [p[p.index("flags") + 1] for p in parts] == ["0045", "0000", "0000", "0000"], parts
+assert parts[1][-4:] == ["every", "3", "break", "City"], parts[1]
+stored = {}
+for line in walk:
+    m = re.match(r"^04/05/01/05/([0-9A-F]+)/0115/01 ([0-9A-F]*)$", line)
+    if m:
+        data = bytes.fromhex(m.group(2))
+        stored[m.group(1)] = list(struct.unpack(">%dh" % (len(data) // 2), data))
+assert [stored[k] for k in sorted(stored)] == [[3, 1, 7], [0]], stored
+reps = [2, 1]
+expected = [(w + [-1] * r)[:r] for w, r in zip([stored[k] for k in sorted(stored)], reps)]
+tabs = [[int(w) for w in l.split()[1:]] for l in listing if l.startswith("    tab")]
+assert tabs == expected, (tabs, expected)
+PY
+
 echo "tqdb_layouts: passed"
