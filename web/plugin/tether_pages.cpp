@@ -45,6 +45,10 @@ bool TetherPageServices::CanViewField(const CharBuffer& database, const CharBuff
   return tether_.CanViewField(database, field);
 }
 
+bool TetherPageServices::CanEditField(const CharBuffer& database, const CharBuffer& field) {
+  return tether_.CanEditField(database, field);
+}
+
 bool TetherPageServices::HasPrivilege(const CharBuffer& database, int kind) {
   return tether_.CanDoAction(database, kind);
 }

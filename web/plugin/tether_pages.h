@@ -15,6 +15,7 @@ class TetherPageServices : public PageServices {
  public:
   explicit TetherPageServices(Tether& tether) : tether_(tether) {}
   bool CanViewField(const CharBuffer& database, const CharBuffer& field) override;
+  bool CanEditField(const CharBuffer& database, const CharBuffer& field) override;
   bool HasPrivilege(const CharBuffer& database, int kind) override;
   bool IsDatabaseOpen(const CharBuffer& database) override;
   // No web setup is read from the host yet: sorting counts as not allowed.

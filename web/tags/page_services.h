@@ -21,6 +21,8 @@ class PageServices {
   virtual ~PageServices() = default;
   // Whether web users of the request may read the field of that database.
   virtual bool CanViewField(const CharBuffer& database, const CharBuffer& field) = 0;
+  // Whether they may change the field's value.
+  virtual bool CanEditField(const CharBuffer& database, const CharBuffer& field) = 0;
   // Whether the request's user holds the access kind (3 create, 4 edit, 5 delete).
   virtual bool HasPrivilege(const CharBuffer& database, int kind) = 0;
   // Whether the database is open; whether it is and its web setup allows sorting.

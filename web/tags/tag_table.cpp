@@ -8,6 +8,8 @@
 #include "echo_formatters.h"
 #include "field_formatter.h"
 #include "include_formatter.h"
+#include "layout_formatter.h"
+#include "link_formatters.h"
 #include "number_formatter.h"
 #include "request_state_formatters.h"
 
@@ -30,6 +32,9 @@ using MakeTokenFormatter = MakeFormatter<TokenFormatter>;
 using MakeLogFormatter = MakeFormatter<LogFormatter>;
 using MakeClientFormatter = MakeFormatter<ClientFormatter>;
 using MakeDateTimeFormatter = MakeFormatter<DateTimeFormatter>;
+using MakeAnchorFormatter = MakeFormatter<AnchorFormatter>;
+using MakeImageFormatter = MakeFormatter<ImageFormatter>;
+using MakeLayoutFormatter = MakeFormatter<LayoutFormatter>;
 
 template <IncludeFormatter::Kind kKind>
 struct MakeIncludeOf : Creator {
@@ -79,6 +84,10 @@ TagTable::TagTable() {
   Enter(std::make_unique<MakeClientFormatter>(),
         {"qvp-clientip", "qvp-clientaddress", "qvp-clienttype", "qvp-clientusername", "qvp-clientpassword"});
   Enter(std::make_unique<MakeDateTimeFormatter>(), {"qvp-currentdate", "qvp-currentday", "qvp-currenttime"});
+  Enter(std::make_unique<MakeAnchorFormatter>(),
+        {"qvp-linkfirst", "qvp-linkprevious", "qvp-linknext", "qvp-linklast", "qvp-linkrecid", "qvp-link"});
+  Enter(std::make_unique<MakeImageFormatter>(), {"qvp-image"});
+  Enter(std::make_unique<MakeLayoutFormatter>(), {"qvp-layoutfields"});
 }
 
 void TagTable::Enter(std::unique_ptr<Creator> creator, std::initializer_list<const char*> names) {

@@ -31,6 +31,11 @@ struct FakeField {
   std::string relationship;  // for related fields
   bool onLayout = true;
   int16_t repetitionsShown = 1;
+  bool sideBySide = true;  // repetitions laid out across (written as a negative count)
+  int16_t left = 0, top = 0, right = 0, bottom = 0;
+  int16_t portalGroup = -1;
+  int16_t rotation = 0;  // tenths of a degree
+  uint16_t entryFlags = 0;
   uint8_t controlStyle = 0;
   std::string valueList;
   std::vector<std::string> valueListItems;
@@ -158,9 +163,14 @@ class FakeWebHost : public WebHost {
     key[2] = uint8_t(c->next++);
     std::memset(record, 0, kLayoutFieldRecordBytes);
     const int16_t object = field.onLayout ? int16_t(c->next) : int16_t(-1);
-    const int16_t shown = int16_t(-field.repetitionsShown);  // the sign is ignored
+    const int16_t shown = int16_t(field.sideBySide ? -field.repetitionsShown : field.repetitionsShown);
     std::memcpy(record, &object, 2);
+    const int16_t bounds[4] = {field.left, field.top, field.right, field.bottom};
+    std::memcpy(record + 2, bounds, sizeof bounds);
+    std::memcpy(record + 22, &field.portalGroup, 2);
+    std::memcpy(record + 24, &field.rotation, 2);
     std::memcpy(record + 32, &shown, 2);
+    std::memcpy(record + 34, &field.entryFlags, 2);
     record[37] = field.controlStyle;
     record[212] = uint8_t(field.valueList.size());
     std::memcpy(record + 213, field.valueList.data(), field.valueList.size());

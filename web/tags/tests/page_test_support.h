@@ -16,7 +16,8 @@
 namespace tabulo::web::testing {
 
 struct FakePageServices : PageServices {
-  std::set<std::string> hiddenFields;  // lower-case names
+  std::set<std::string> hiddenFields;    // lower-case names
+  std::set<std::string> readOnlyFields;  // lower-case names
   std::set<int> privileges = {kAccessKindCreate};
   bool databaseOpen = true, sortAllowed = false, overHttp = false;
   int connectionTestsBeforeLeaving = -1;  // -1: the client stays
@@ -27,6 +28,11 @@ struct FakePageServices : PageServices {
     std::string name(field.CStr());
     for (char& c : name) c = char(std::tolower(uint8_t(c)));
     return !hiddenFields.count(name);
+  }
+  bool CanEditField(const CharBuffer& database, const CharBuffer& field) override {
+    std::string name(field.CStr());
+    for (char& c : name) c = char(std::tolower(uint8_t(c)));
+    return CanViewField(database, field) && !readOnlyFields.count(name);
   }
   bool HasPrivilege(const CharBuffer&, int kind) override { return privileges.count(kind) > 0; }
   bool IsDatabaseOpen(const CharBuffer&) override { return databaseOpen; }

@@ -7,8 +7,15 @@ quotes) are one header line that http.cookies parses into one cookie, whose
 name and value urllib.parse.unquote gives back, with the expiry, and whose
 attributes (split at ';' as RFC 6265 does) are the expiry and a path that
 only lost CR, LF and ';'; the date tags of random local times equal
-datetime's strftime in the forms of an English (United States) locale."""
+datetime's strftime in the forms of an English (United States) locale;
+the paging, record and image links of a found set of 60 at skips 0, 25 and
+35 are read back by html.parser and urllib.parse (hostile request values
+come back exact), and following each moves qvp-rangestart; a layout field
+listing in edit, new and find modes, read by html.parser, holds the
+controls, names, sizes, values and selections the form's objects and its
+record call for, and none for a field the client may not view or edit."""
 import datetime
+import html.parser
 import email.utils
 import http.cookies
 import random
@@ -35,6 +42,159 @@ def expiry(filetime, minutes):
     if seconds > (LAST - START).total_seconds():
         return LAST
     return START + datetime.timedelta(seconds=seconds)
+
+
+class Elements(html.parser.HTMLParser):
+    """Every start tag with its attributes and the text up to the next tag."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.elements = []
+
+    def handle_starttag(self, tag, attrs):
+        self.elements.append([tag, dict(attrs), ''])
+
+    def handle_endtag(self, tag):
+        self.elements.append(['/' + tag, {}, ''])
+
+    def handle_data(self, data):
+        if self.elements:
+            self.elements[-1][2] += data
+
+
+def parse(body):
+    parser = Elements()
+    parser.feed(body)
+    parser.close()
+    return parser.elements
+
+
+BASE = [('-db', 'people.tq5'), ('-lay', 'form'), ('-format', 'list.htm'), ('-token.1', 'a<b&c "x" \'y\' >'),
+        ('Name', 'P&r=1'), ('-op', 'eq'), ('Note', 'x y+%41'), ('-sortfield', 'Name'), ('-sortorder', 'descend')]
+LINKS = ('[qvp-linkfirst]F[/qvp-linkfirst][qvp-linkprevious]P[/qvp-linkprevious][qvp-linknext]N[/qvp-linknext]'
+         '[qvp-linklast]L[/qvp-linklast]<p>[qvp-rangestart]</p>[qvp-record]<i>[qvp-link]</i><b>[qvp-link: dl]</b>'
+         '<u>[qvp-link: nolayout]</u><img src="[qvp-image: Picture]" alt="[qvp-field: Picture]">[/qvp-record]')
+
+
+def check_links(ask):
+    def page(query):
+        return bytes.fromhex(ask('page 60 %s %s' % (query.encode().hex(), LINKS.encode().hex()))).decode('latin-1')
+
+    def range_start(query):
+        return [text for tag, _, text in parse(page(query)) if tag == 'p'][0]
+
+    def params(href, label):
+        check(href.startswith('QVPro?'), '%s: %r' % (label, href))
+        return urllib.parse.parse_qsl(href[len('QVPro?'):], keep_blank_values=True)
+
+    def want(skip, leave=()):
+        pairs = [p for p in BASE + [('-skip', str(skip)), ('-find', '')] if p[0] not in leave]
+        return sorted(p for p in pairs if p != ('-skip', '0'))
+
+    for skip in (0, 25, 35):
+        query = urllib.parse.urlencode(BASE + [('-skip', skip), ('-find', '')])
+        elements = parse(page(query))
+        anchors = {text: attrs['href'] for tag, attrs, text in elements if tag == 'a'}
+        targets = {'F': 0, 'P': max(skip - 25, 0), 'N': skip + 25, 'L': 60 - 25}
+        shown = {'F': skip > 0, 'P': skip > 0, 'N': skip + 25 < 60, 'L': skip + 25 < 60}
+        for text, target in targets.items():
+            label = 'skip %d link %s' % (skip, text)
+            check((text in anchors) == shown[text], '%s: shown %r' % (label, text in anchors))
+            if text not in anchors:
+                continue
+            got = params(anchors[text], label)
+            check(sorted(got) == want(target), '%s: %r' % (label, got))
+            check(got.index(('-op', 'eq')) + 1 == got.index(('Note', 'x y+%41')), '%s: operator order %r' % (label, got))
+            moved = range_start(anchors[text][len('QVPro?'):])
+            check(moved == str(target + 1), '%s: followed, range start %r' % (label, moved))
+        records = [e for e in elements if e[0] in ('i', 'b', 'u', 'img')]
+        check(len(records) == 4 * min(25, 60 - skip), 'skip %d: %d record items' % (skip, len(records)))
+        for n in range(0, len(records) - 3, 4):
+            rec = skip + n // 4
+            label = 'skip %d record %d' % (skip, rec)
+            link = params(records[n][2], label)
+            check(sorted(link) == want(rec), '%s: link %r' % (label, link))
+            if n // 4 in (0, 7, 24):
+                moved = range_start(records[n][2][len('QVPro?'):])
+                check(moved == str(rec + 1), '%s: followed, range start %r' % (label, moved))
+            check(sorted(params(records[n + 1][2], label)) == want(rec, ('-db', '-lay')), '%s: dl' % label)
+            check(sorted(params(records[n + 2][2], label)) == want(rec, ('-lay', '-token.1', '-find')),
+                  '%s: nolayout' % label)
+            image = params(records[n + 3][1]['src'], label)
+            check(image == [('-db', 'people.tq5'), ('key', records[n + 3][1]['alt']), ('-img', '')],
+                  '%s: image %r' % (label, image))
+            check(records[n + 3][1]['alt'].isdigit(), '%s: key %r' % (label, records[n + 3][1]['alt']))
+
+
+# The probe's form: name, bounds (left, top, right, bottom), rotation, style, values, value list, calculation.
+FORM = [
+    ('Name', (10, 10, 150, 30), 0, 0, ['Ann <b>&amp; "Co"</b>'], [], False),
+    ('Note', (10, 40, 170, 84), 0, 5, ['two\rlines </textarea><script>'], [], False),
+    ('Colour', (10, 90, 110, 110), 0, 2, ['Green'], ['Red', 'Green', '-', 'Blue <i>'], False),
+    ('Sizes', (10, 120, 110, 140), 0, 1, ['M'], ['S', 'M', 'L'], False),
+    ('Tags', (10, 150, 110, 170), 0, 3, ['b\rd'], ['a', 'b', '', 'c<', 'd'], False),
+    ('Grade', (10, 180, 110, 200), 0, 4, ['2'], ['1', '2', '3'], False),
+    ('Turned', (10, 210, 54, 350), 900, 0, ['sideways'], [], False),
+    ('Remark', (10, 360, 220, 380), 0, 0, ['fixed'], [], False),
+    ('Total', (10, 390, 80, 410), 0, 0, ['42'], [], True),
+    ('Secret', (10, 420, 80, 440), 0, 0, ['s3cret'], [], False),
+    ('Phone', (10, 450, 150, 470), 0, 0, ['555-1', '', '555-3'], [], False),
+]
+READ_ONLY, HIDDEN = {'Remark'}, {'Secret'}
+
+
+def expected_controls(mode):
+    """The controls (kind, name, attributes) the form's fields call for in a mode."""
+    controls = []
+    for name, (left, top, right, bottom), rotation, style, values, items, calculation in FORM:
+        width, height = right - left, bottom - top
+        if rotation not in (0, 1800):
+            width, height = height, width
+        if name in HIDDEN or (name in READ_ONLY and mode != 'find'):
+            continue
+        if calculation and mode != 'find':
+            continue
+        rows = values if name == 'Phone' and mode == 'edit' else [''] * 3 if name == 'Phone' and mode == 'new' else values[:1]
+        for value in rows:
+            value = value if mode == 'edit' else ''
+            chosen = set(value.split('\r')) if value else set()
+            if style == 0:
+                controls.append(('input', name, ('text', value, str(width // 7))))
+            elif style == 5:
+                controls.append(('textarea', name, (str(height // 11), str(width // 8), value)))
+            elif style in (1, 2):
+                options = [(i, i in chosen) for i in items if i != '-'] + [('', not chosen)]
+                controls.append(('select', name, ('5' if style == 1 else '1', options)))
+            else:
+                for item in items:
+                    if item not in ('', '-'):
+                        controls.append(('input', name, ('checkbox' if style == 3 else 'radio', item, item in chosen)))
+    return controls
+
+
+def found_controls(body):
+    controls = []
+    for tag, attrs, text in parse(body):
+        if tag == 'input' and attrs.get('type') == 'text':
+            controls.append(('input', attrs['name'], ('text', attrs['value'], attrs.get('size'))))
+        elif tag == 'input':
+            controls.append(('input', attrs['name'], (attrs['type'], attrs['value'], 'checked' in attrs)))
+        elif tag == 'textarea':
+            controls.append(('textarea', attrs['name'], (attrs['rows'], attrs['cols'], text.lstrip('\n'))))
+        elif tag == 'select':
+            controls.append(('select', attrs['name'], (attrs['size'], [])))
+        elif tag == 'option':
+            controls[-1][2][1].append((text.rstrip('\n'), 'selected' in attrs))
+    return controls
+
+
+def check_form(ask):
+    for mode in ('edit', 'new', 'find'):
+        body = bytes.fromhex(ask('layout ' + mode)).decode('latin-1')
+        got, wanted = found_controls(body), expected_controls(mode)
+        check(got == wanted, 'form %s:\n got  %r\n want %r' % (mode, got, wanted))
+        check('s3cret' not in body and body.count('<UL><LI></LI></UL>') == 1, 'form %s: hidden field shown' % mode)
+        check('<script>' not in body and '<b>' not in body and '<i>' not in body, 'form %s: markup of values' % mode)
 
 
 def main():
@@ -96,6 +256,9 @@ def main():
             hour + moment.strftime(':%M:%S %p'),
         ])
         check(got == want, 'date %s: %r, want %r' % (moment, got, want))
+
+    check_links(ask)
+    check_form(ask)
 
     probe.stdin.close()
     probe.wait()
