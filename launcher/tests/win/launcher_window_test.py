@@ -204,15 +204,21 @@ def main():
         # The picture: background, faces and captions where they belong.
         subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
         up = facts["BUTTON_UP"]
-        shot, seen = wait_for("the drawn window", lambda: (lambda s: s if s[1] == [up] * 4 else None)(faces()))
+
+        def captions_inked(shot):
+            return [shot.count(CAPTION_COLOUR, origin_x + x, origin_y + y, w, h)
+                    for x, y, w, h in (window["children"][1000 + i]["rect"] for i in range(4))]
+
+        # The captions are static controls painted after the buttons: the
+        # window is drawn when both are on the screen.
+        shot, seen = wait_for("the drawn window", lambda: (lambda s: s if s[1] == [up] * 4 and
+                                                           min(captions_inked(s[0])) > 20 else None)(faces()))
         subprocess.run(["convert", os.path.join(work, "screen.ppm"), args.screenshot], check=True)
         expect(shot.at(origin_x, origin_y) == facts["MAGENTA"], "the background does not start at the client area")
         expect(shot.at(origin_x + 3, origin_y + 3) != facts["MAGENTA"], "the corner mark is too large")
         expect(shot.at(origin_x + 150, origin_y + 60) == (0, 0, 128 + 60 * 127 // 119), "band colour")
         expect(shot.at(origin_x + 150, origin_y + 140) == facts["PANEL"], "panel colour")
-        for i in range(4):
-            x, y, w, h = window["children"][1000 + i]["rect"]
-            inked = shot.count(CAPTION_COLOUR, origin_x + x, origin_y + y, w, h)
+        for i, inked in enumerate(captions_inked(shot)):
             expect(inked > 20, f"caption {i} has {inked} pixels of its colour")
 
         # The button under the mouse shows its third face; the one it left, the first again.
