@@ -41,9 +41,10 @@ if [ "${1:-}" = --on-display ]; then
     cat "$work/xclip.txt" >&2
     echo "targets offered:" >&2
     xclip -o -selection clipboard -t TARGETS >&2 || true
+    status=3  # nothing owns the X clipboard: the session never handed it over
   fi
   touch "$work/stop"
-  wait "$pid"
+  wait "$pid" || status=1
   exit "$status"
 fi
 
@@ -53,7 +54,18 @@ trap 'rm -rf "$work"' EXIT
 # The clipboard reaches X through the Wine session's own services; a session
 # left by earlier programs may no longer hand it over, so this test starts
 # from a fresh one: its sandbox's display and prefix are its own.
-"$here/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$shot" "$work"
+# A session that never takes the clipboard over to X (seen now and then on a
+# loaded machine: no owner of the selection for minutes) is started afresh
+# once; the text must then arrive exactly.
+status=0
+for attempt in 1 2; do
+  "$here/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$shot" "$work" && { status=0; break; }
+  status=$?
+  [ "$status" = 3 ] && [ "$attempt" = 1 ] || break
+  echo "the clipboard never reached X; once more in a fresh session" >&2
+  rm -f "$work/out.txt" "$work/stderr.txt" "$work/stop" "$work/clipboard.txt" "$work/xclip.txt"
+done
+[ "$status" = 0 ] || exit "$status"
 sed -i "s/\r$//" "$work/out.txt"  # the program writes Windows line ends
 
 # The paints once the windows had settled: only the areas left to paint.
