@@ -48,10 +48,10 @@ wait_line "$log" '^alert-text 4000 ' || fail "the Hosts button without a network
 line=$(tr -d '\r' <"$log" | grep -m1 '^alert-text 4000 ')
 check "alert 4000 names the user and the reason" \
   "[ \"\$line\" = 'alert-text 4000 The network could not be started for Ada: no network protocol is chosen in the preferences.' ]"
-for id in $(xdotool search --onlyvisible --name '^Tabulo Pro$'); do
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  [ "$WIDTH" -lt 600 ] && keys_to "$id" Return
-done
+# The trace line comes before the alert is on the screen: it is waited for.
+alert=$(program_window alert) || fail "alert 4000 is not on the display"
+keys_to "$alert" Return
+wait_gone "$alert" || fail "alert 4000 stayed"
 check "no hosts dialog without a network" "! xdotool search --onlyvisible --name '^Hosts\$' | grep -q ."
 check "the open dialog stays up after the alert" "xdotool search --onlyvisible --name '^Open\$' | grep -q ."
 keys_to "$dialog" Escape
