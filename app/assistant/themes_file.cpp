@@ -42,6 +42,21 @@ void ReadEffect(TaggedElement* element, FillEffect* fill) {
   fill->width = TextOf(element, &text) ? ThemeEffect(text) : 0;
 }
 
+// The decoration every style may carry: an effect and a fill, and a pen
+// where the style has one (null: the tag is not this style's). True when the
+// child was one of them.
+bool ReadDecoration(int code, TaggedElement* child, FillEffect* fill, PenStyle* pen) {
+  switch (code) {
+    case kTagEffect: ReadEffect(child, fill); return true;
+    case kTagFill: ReadFill(child, fill); return true;
+    case kTagPen:
+      if (pen == nullptr) return false;
+      ReadPen(child, pen);
+      return true;
+    default: return false;
+  }
+}
+
 void ReadCharStyle(TaggedElement* element, CharStyle* style) {
   std::string value;
   if (AttributeOf(element, "FONT", &value)) style->fontNames = value;
@@ -52,13 +67,8 @@ void ReadCharStyle(TaggedElement* element, CharStyle* style) {
 
 void ReadTextStyle(TaggedElement* element, TextStyle* style) {
   ForEachChild(element, [&](int code, TaggedElement* child) {
-    switch (code) {
-      case kTagCharStyle: ReadCharStyle(child, &style->charStyle); break;
-      case kTagEffect: ReadEffect(child, &style->fill); break;
-      case kTagFill: ReadFill(child, &style->fill); break;
-      case kTagPen: ReadPen(child, &style->pen); break;
-      default: break;
-    }
+    if (code == kTagCharStyle) ReadCharStyle(child, &style->charStyle);
+    else ReadDecoration(code, child, &style->fill, &style->pen);
   });
 }
 
@@ -91,9 +101,7 @@ void ReadFieldStyle(TaggedElement* element, FieldStyle* style) {
       case kTagBaseline: ReadBaseline(child, style); break;
       case kTagBorder: ReadBorder(child, style); break;
       case kTagCharStyle: ReadCharStyle(child, &style->charStyle); break;
-      case kTagEffect: ReadEffect(child, &style->fill); break;
-      case kTagFill: ReadFill(child, &style->fill); break;
-      default: break;
+      default: ReadDecoration(code, child, &style->fill, nullptr); break;  // its pens are the border's
     }
   });
 }
@@ -101,27 +109,16 @@ void ReadFieldStyle(TaggedElement* element, FieldStyle* style) {
 void ReadPortalStyle(TaggedElement* element, PortalStyle* style) {
   ForEachChild(element, [&](int code, TaggedElement* child) {
     std::string value;
-    switch (code) {
-      case kTagAltBackColor:
-        if (AttributeOf(child, "COLOR", &value)) style->alternateColour = ThemeColour(value);
-        break;
-      case kTagEffect: ReadEffect(child, &style->fill); break;
-      case kTagFill: ReadFill(child, &style->fill); break;
-      case kTagPen: ReadPen(child, &style->pen); break;
-      default: break;
+    if (code == kTagAltBackColor) {
+      if (AttributeOf(child, "COLOR", &value)) style->alternateColour = ThemeColour(value);
+    } else {
+      ReadDecoration(code, child, &style->fill, &style->pen);
     }
   });
 }
 
 void ReadObjectStyle(TaggedElement* element, ObjectStyle* style) {
-  ForEachChild(element, [&](int code, TaggedElement* child) {
-    switch (code) {
-      case kTagEffect: ReadEffect(child, &style->fill); break;
-      case kTagFill: ReadFill(child, &style->fill); break;
-      case kTagPen: ReadPen(child, &style->pen); break;
-      default: break;
-    }
-  });
+  ForEachChild(element, [&](int code, TaggedElement* child) { ReadDecoration(code, child, &style->fill, &style->pen); });
 }
 
 // The first child of the theme with a part tag, or none.
