@@ -338,15 +338,21 @@ int CQVProApp::ExitInstance() {
     browse::StopMovieSupport();  // the windows' movies are closed with them
     automation::StopAutomationServer();
     LogEvent("exit automation stopped");
+    // Each step that may wait on another thread or process says so when it
+    // is over, so an ending that never comes shows where it stopped.
     StopProgramNetwork();
+    LogEvent("exit network stopped");
     RemoveProgramPasswordCheck();
     FreeDocWindowDrawing();
     UnloadPlugIns();
+    LogEvent("exit plug-ins unloaded");
     StopOleSupport();
+    LogEvent("exit OLE stopped");
     StopAlertsAndProgress();
     RemoveProgramFieldRules();
     core::DisposeIndexWorkRecords();
     core::StopCore();
+    LogEvent("exit core stopped");
     UnloadSpeller();
     shell::FreeRuntimeData();
     browse::StopFieldTextEngine();
@@ -355,6 +361,7 @@ int CQVProApp::ExitInstance() {
       XMLLibraryProcessDetach();
     }
   }
+  LogEvent("exit program state freed");
   int result = XApp::ExitInstance();
   FreeShellState();
   LogEvent("exit done");

@@ -118,8 +118,14 @@ trace | grep '^script message button' | tail -2 | grep -q '^script message butto
   fail "the second box shows its empty second button"
 box=$(wait_window '^Message$' "$pid") || fail "no second message box"
 keys_to "$box" Escape
+wait_gone "$box" || fail "Escape did not end the second message box"
 
+# The box's buttons are placed in the trace before it is on the screen:
+# the click waits until the third box is there and drawn.
 wait_message 3
+box=$(wait_window '^Message$' "$pid") || fail "no third message box"
+window_reads "$box" "Change the notes of record 1?" third ||
+  fail "the third message box does not read its message: $(cat "$work/third.txt")"
 click_button 101
 wait_line "$log" '^script state running 0 paused 0' || fail "the script did not end"
 grep -q '^script alert' "$log" && fail "a step failed: $(grep '^script alert' "$log")"
