@@ -134,33 +134,55 @@ wait_line '^browse text key 0x8 length 0 ' >/dev/null || fail "the backspaces di
 # ASCII letter arrives). A lost letter is typed again; a wrong one is taken
 # back with a backspace first.
 arrived() { grep -cE "^browse text key 0x[0-9A-F]+ length $1 " "$log"; }
-typed=0
-for letter in Å n g s t r ö m " " 4 2; do
-  wanted=$(printf '%s' "$letter" | iconv -f UTF-8 -t MACINTOSH | od -An -tu1 | tr -d ' ')
-  for attempt in 1 2 3 4; do
-    seen=$(arrived $((typed + 1)))
-    # `type` gives the small letter for a capital outside ASCII.
-    if [ "$letter" = Å ]; then xdotool key shift+aring; else xdotool type "$letter"; fi
-    for _ in $(seq 25); do
-      [ "$(arrived $((typed + 1)))" -gt "$seen" ] && break
-      sleep 0.2
+type_customer() {
+  typed=0
+  for letter in Å n g s t r ö m " " 4 2; do
+    wanted=$(printf '%s' "$letter" | iconv -f UTF-8 -t MACINTOSH | od -An -tu1 | tr -d ' ')
+    for attempt in 1 2 3 4; do
+      seen=$(arrived $((typed + 1)))
+      # `type` gives the small letter for a capital outside ASCII.
+      if [ "$letter" = Å ]; then xdotool key shift+aring; else xdotool type "$letter"; fi
+      for _ in $(seq 25); do
+        [ "$(arrived $((typed + 1)))" -gt "$seen" ] && break
+        sleep 0.2
+      done
+      [ "$(arrived $((typed + 1)))" -gt "$seen" ] || continue
+      got=$(tr -d '\r' <"$log" | grep -E "^browse text key 0x[0-9A-F]+ length $((typed + 1)) " | tail -1 | cut -d' ' -f4)
+      got=$((got))
+      # The field takes characters in the Macintosh character set (Å 129, ö 154);
+      # any other one, ASCII or not, is a letter gone astray.
+      [ "$got" -eq "$wanted" ] && break
+      [ "$attempt" = 4 ] && fail "the field took character $got for '$letter'"
+      back=$(grep -cE "^browse text key 0x8 length $typed " "$log")
+      xdotool key --clearmodifiers BackSpace
+      for _ in $(seq 25); do
+        [ "$(grep -cE "^browse text key 0x8 length $typed " "$log")" -gt "$back" ] && break
+        sleep 0.2
+      done
     done
-    [ "$(arrived $((typed + 1)))" -gt "$seen" ] || continue
-    got=$(tr -d '\r' <"$log" | grep -E "^browse text key 0x[0-9A-F]+ length $((typed + 1)) " | tail -1 | cut -d' ' -f4)
-    got=$((got))
-    # The field takes characters in the Macintosh character set (Å 129, ö 154);
-    # any other one, ASCII or not, is a letter gone astray.
-    [ "$got" -eq "$wanted" ] && break
-    [ "$attempt" = 4 ] && fail "the field took character $got for '$letter'"
-    back=$(grep -cE "^browse text key 0x8 length $typed " "$log")
-    xdotool key --clearmodifiers BackSpace
-    for _ in $(seq 25); do
-      [ "$(grep -cE "^browse text key 0x8 length $typed " "$log")" -gt "$back" ] && break
-      sleep 0.2
-    done
+    typed=$((typed + 1))
   done
-  typed=$((typed + 1))
+}
+# Once typed, the field's whole text is read back (Select All traces it): a
+# key that still crossed another on its way is caught here, and the text is
+# typed again from an empty field.
+wanted_text=$(printf '%s' "Ångström 42" | iconv -f UTF-8 -t MACINTOSH | od -An -tx1 | tr -d ' \n')
+for round in 1 2 3; do
+  type_customer
+  alls=$(grep -c '^browse edit select-all done' "$log")
+  xdotool key --clearmodifiers ctrl+a
+  wait_count '^browse edit select-all done' $((alls + 1)) || fail "Select All was not done in the Customer field"
+  held=$(grep -a '^browse edit select-all done' "$log" | tail -1 | tr -d '\r' |
+    LC_ALL=C sed 's/^browse edit select-all done text \[\(.*\)\]$/\1/' | tr -d '\n' | od -An -tx1 | tr -d ' \n')
+  [ "$held" = "$wanted_text" ] && break
+  [ "$round" = 3 ] && fail "the field holds the bytes $held, not $wanted_text"
+  empties=$(grep -c '^browse text key 0x8 length 0 ' "$log")
+  xdotool key --clearmodifiers BackSpace
+  wait_count '^browse text key 0x8 length 0 ' $((empties + 1)) || fail "a backspace did not clear the selected text"
 done
+# The caret goes back to the end, so the field is drawn without the selection.
+xdotool key --clearmodifiers Right
+wait_line '^browse text key 0x1D length 11 selection 11 11' >/dev/null || fail "Right did not end the selection"
 # The field shows what is typed while it is edited (read until the redraw shows
 # it; the caret after the last digit can make it read as another).
 for _ in $(seq 20); do
