@@ -51,7 +51,10 @@ uint32_t ClipboardAvailability() {
     text_toolbox::ToolboxScrap scrap;
     gClipboard.bits = fieldtext::UpdateScrapFlags(&scrap);
     gClipboard.readAtCount = info->scrapCount;
-    gClipboard.known = true;
+    // Nothing read from a clipboard that holds something may be a read the
+    // clipboard refused while another program held it: asked again next time
+    // rather than kept, or Paste would stay greyed until the next copy.
+    gClipboard.known = gClipboard.bits != 0 || CountClipboardFormats() == 0;
   }
   return gClipboard.bits;
 }

@@ -108,6 +108,15 @@ namespace toolbox {
 ScrapRecord* Scrap() { return gScrap; }
 const RegisteredFormats& Formats() { return gFormats; }
 HWND ScrapOwner() { return gScrap != nullptr ? gScrap->owner : nullptr; }
+
+bool OpenScrapClipboard() {
+  constexpr int kTries = 40;  // about a fifth of a second in all
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    if (OpenClipboard(ScrapOwner())) return true;
+    Sleep(5);
+  }
+  return false;
+}
 HPALETTE ScrapPalette() { return gScrap != nullptr ? gScrap->palette : nullptr; }
 
 HGLOBAL GlobalBlockOf(const void* data, size_t size) {
@@ -170,7 +179,7 @@ void XScrap::ChangeChainMsg(HWND removed, HWND next) {
 }
 
 int XScrap::Clear() {
-  if (!OpenClipboard(toolbox::ScrapOwner())) return 0;
+  if (!toolbox::OpenScrapClipboard()) return 0;
   const BOOL emptied = EmptyClipboard();
   CloseClipboard();
   return emptied ? 1 : 0;
@@ -221,7 +230,7 @@ int32_t XScrap::GetScrap(XHandle handle, uint32_t type, int32_t* offset) {
   int32_t ignored = 0;
   if (offset == nullptr) offset = &ignored;
   *offset = 0;
-  if (!OpenClipboard(toolbox::ScrapOwner())) return kNoScrapErr;
+  if (!toolbox::OpenScrapClipboard()) return kNoScrapErr;
   BOOL lengthPrefixed = FALSE;
   UINT format = MapMacToWinType(type, &lengthPrefixed);
   if (format == gFormats.macText && !IsClipboardFormatAvailable(format)) {
@@ -240,7 +249,7 @@ int32_t XScrap::GetScrap(XHandle handle, uint32_t type, int32_t* offset) {
 
 int32_t XScrap::PutScrap(int32_t length, uint32_t type, const void* data) {
   if (length < 0) return kMemFullErr;
-  if (!OpenClipboard(toolbox::ScrapOwner())) return kNoScrapErr;
+  if (!toolbox::OpenScrapClipboard()) return kNoScrapErr;
   BOOL lengthPrefixed = FALSE;
   const UINT format = MapMacToWinType(type, &lengthPrefixed);
   HGLOBAL block = nullptr;

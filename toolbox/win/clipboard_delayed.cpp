@@ -46,7 +46,7 @@ HMETAFILE MetafileOfHeader(const XNPicMetaHdr* header) {
 
 // Announces formats without data; false when the clipboard cannot be opened.
 bool Announce(std::initializer_list<UINT> formats) {
-  if (!OpenClipboard(toolbox::ScrapOwner())) return false;
+  if (!toolbox::OpenScrapClipboard()) return false;
   for (UINT format : formats) SetClipboardData(format, nullptr);
   CloseClipboard();
   return true;
@@ -176,7 +176,7 @@ int32_t XScrap::PutScrapPicMeta(XHandle picMeta) {
 void XScrap::RenderMsg(UINT format, LPARAM) { RenderFormat(format); }
 
 void XScrap::RenderAllMsg(LPARAM) {
-  if (OpenClipboard(toolbox::ScrapOwner())) {
+  if (toolbox::OpenScrapClipboard()) {
     const toolbox::RegisteredFormats& formats = toolbox::Formats();
     if (gKept.text != nullptr) {
       if (!gKept.macTextRendered) RenderFormat(formats.macText);

@@ -28,6 +28,10 @@ ScrapRecord* Scrap();  // none before Init
 const RegisteredFormats& Formats();
 // The window the clipboard is opened for (none before Init).
 HWND ScrapOwner();
+// Opens the clipboard for the scrap's owner. Another program (or the
+// system's own clipboard bridge) holds it open for moments at a time, so a
+// refusal is asked again for a short while before it counts.
+bool OpenScrapClipboard();
 // The palette for drawing pictures: the scrap record's, else none.
 HPALETTE ScrapPalette();
 

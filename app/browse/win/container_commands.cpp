@@ -447,7 +447,7 @@ bool PutMetafileItem(const std::vector<uint8_t>& stored) {
     return false;
   }
   bool put = false;
-  if (OpenClipboard(toolbox::ScrapOwner())) {
+  if (toolbox::OpenScrapClipboard()) {
     put = SetClipboardData(CF_METAFILEPICT, block) != nullptr;
     CloseClipboard();
   }
@@ -488,7 +488,7 @@ bool PutImportedMetafile(const PictureImport& import) {
       picture->hMF = copy;
       ::GlobalUnlock(block);
     }
-    if (picture != nullptr && ::OpenClipboard(toolbox::ScrapOwner())) {
+    if (picture != nullptr && toolbox::OpenScrapClipboard()) {
       put = ::SetClipboardData(CF_METAFILEPICT, block) != nullptr;
       ::CloseClipboard();
     }
@@ -607,7 +607,7 @@ fieldtext::TypeList ClipboardTypes() {
 // The clipboard's metafile as a stored metafile item, with a picture of it
 // unless the document keeps metafiles alone.
 bool ReadClipboardMetafile(bool pictureCopy, std::vector<ContainerItem>* items) {
-  if (!OpenClipboard(toolbox::ScrapOwner())) return false;
+  if (!toolbox::OpenScrapClipboard()) return false;
   bool read = false;
   if (HGLOBAL block = GetClipboardData(CF_METAFILEPICT)) {
     if (const auto* source = static_cast<const METAFILEPICT*>(GlobalLock(block))) {
@@ -642,7 +642,7 @@ int16_t ReadClipboardWave(std::vector<ContainerItem>* items) {
 
 // The clipboard's bitmap as a picture item.
 bool ReadClipboardBitmap(std::vector<ContainerItem>* items) {
-  if (!OpenClipboard(toolbox::ScrapOwner())) return false;
+  if (!toolbox::OpenScrapClipboard()) return false;
   bool read = false;
   if (HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))) {
     XHandle picture = _XNewHandle(0);

@@ -141,6 +141,40 @@ TEST_F(Scrap, WindowsTextAloneIsReadAsMacintoshText) {
   EXPECT_EQ(text.bytes(), B("a\rb\x8E"));
 }
 
+// Another thread (as another program or the system's clipboard bridge
+// would) holds the clipboard open for a moment: the program's read waits
+// for it rather than finding nothing to paste.
+TEST_F(Scrap, AClipboardHeldOpenForAMomentIsWaitedFor) {
+  const std::string mac = "held";
+  ASSERT_EQ(XScrap::PutText(mac.data(), static_cast<int32_t>(mac.size())), 1);
+  HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(opened, nullptr);
+  struct Holder {
+    HANDLE opened;
+    BOOL held = FALSE;
+  } holder{opened};
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](void* argument) -> DWORD {
+        auto* h = static_cast<Holder*>(argument);
+        h->held = OpenClipboard(nullptr);
+        SetEvent(h->opened);
+        Sleep(60);
+        if (h->held) CloseClipboard();
+        return 0;
+      },
+      &holder, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(opened, 5000), WAIT_OBJECT_0);
+  ASSERT_TRUE(holder.held);
+  Handle back;
+  EXPECT_EQ(XScrap::GetScrap(back.get(), FourCharType("TEXT"), nullptr), static_cast<int32_t>(mac.size()));
+  EXPECT_EQ(back.bytes(), B(mac));
+  WaitForSingleObject(thread, 5000);
+  CloseHandle(thread);
+  CloseHandle(opened);
+}
+
 TEST_F(Scrap, PrivateTypesRoundTripUnderMacFormatNames) {
   const Bytes style = {0, 1, 2, 3, 0xFF};
   ASSERT_EQ(XScrap::PutScrap(5, FourCharType("styl"), style.data()), 1);
