@@ -10,6 +10,10 @@ namespace tqdb {
 // and in-menu mark, then each step "  NUMBER HEX" as stored (flags
 // big-endian) and "item HEX" for its attached item.
 int ListScripts(const std::string& path);
+// Every script in script order ("script N NAME"), then each step's line as
+// the script editing dialog lists it ("  ROW LINE", the line's bytes in the
+// file's character set), its names read from the file.
+int ListScriptLines(const std::string& path);
 // The document's Scripts menu as the program builds it: "item N 0xCOMMAND
 // "TEXT"" (a tab written \t) or "item N 0xCOMMAND separator", then "key
 // Ctrl+1 0xCOMMAND" for each accelerator, then "N items".

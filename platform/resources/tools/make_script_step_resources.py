@@ -114,6 +114,11 @@ ORDER = [
 ]
 STEP_COUNT = 114
 
+# Steps of earlier releases that stored scripts may still hold but the step
+# list no longer offers: Go to Record by number keeps its record choice
+# (the number alone on its line).
+UNLISTED = {26: CHOICE}
+
 
 def main(path, table_path=None):
     assert ORDER[70][1] == "Close", "position 71 must name the Close step"
@@ -124,6 +129,9 @@ def main(path, table_path=None):
             code, _, kind = entry
             assert flags[code - 1] == 0, code
             flags[code - 1] = kind
+    for code, kind in UNLISTED.items():
+        assert flags[code - 1] == 0, code
+        flags[code - 1] = kind
     table = b"".join(struct.pack("<HI", COMMANDS.get(code, 0), kind) for code, kind in enumerate(flags, 1))
     order = bytes(0 if isinstance(entry, str) else entry[0] for entry in ORDER)
     names = [entry if isinstance(entry, str) else entry[1] for entry in ORDER]
