@@ -11,7 +11,7 @@ import sys
 FIELD, CHOICE, LAYOUT, FILE, SCRIPT = 0x1, 0x2, 0x4, 0x8, 0x10
 NO_DIALOG, REFRESH, ON_OFF, SUB_SCRIPTS, OFF_OR_CYCLE = 0x20, 0x40, 0x80, 0x200, 0x400
 SELECT_ALL, EXIT_AFTER_LAST, ITEM, RELATION, SWITCH = 0x1000, 0x2000, 0x4000, 0x8000, 0x20000
-CHOICE_2030, CHOICE_2031, HIDDEN = 0x40000, 0x800000, 0x40000000
+CHOICE_2030, CHOICE_2031, HIDDEN, NOT_ON_BUTTONS = 0x40000, 0x800000, 0x40000000, 0x80000000
 PLAIN, IN_SECOND = 0x100, 0x10000
 
 # The menu command each command step runs (the steps not named here have
@@ -26,19 +26,21 @@ COMMANDS = {
 }
 
 # The step list in display order: a category header (a name alone) or a
-# step (code, name, kind flags). Position 71 names "Close", which the native
+# step (code, name, kind flags). A button performs one step, so the steps
+# that only mean something inside a script (the If and Loop structure) are
+# not offered on buttons. Position 71 names "Close", which the native
 # dialog manager also takes as a cancel button's title.
 ORDER = [
     "Control",
     (1, "Perform Script", SCRIPT | FILE | SUB_SCRIPTS),
     (90, "Halt Script", 0),
     (103, "Exit Script", 0),
-    (68, "If", ITEM | IN_SECOND),
-    (69, "Else", 0),
-    (70, "End If", 0),
-    (71, "Loop", 0),
-    (72, "Exit Loop If", ITEM | IN_SECOND),
-    (73, "End Loop", 0),
+    (68, "If", ITEM | IN_SECOND | NOT_ON_BUTTONS),
+    (69, "Else", NOT_ON_BUTTONS),
+    (70, "End If", NOT_ON_BUTTONS),
+    (71, "Loop", NOT_ON_BUTTONS),
+    (72, "Exit Loop If", ITEM | IN_SECOND | NOT_ON_BUTTONS),
+    (73, "End Loop", NOT_ON_BUTTONS),
     (85, "Allow User Abort", SWITCH),
     (86, "Set Error Capture", SWITCH),
     (62, "Pause/Resume Script", ITEM),
