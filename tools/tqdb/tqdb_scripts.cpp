@@ -13,6 +13,7 @@
 #include "find/find_requests.h"
 #include "save_copy.h"
 #include "step_kept_settings.h"
+#include "import_scripts.h"
 #include "key_schema.h"
 #include "layout_list.h"
 #include "relations/relationships.h"
@@ -284,6 +285,37 @@ int ListScriptLines(const std::string& path) {
       std::printf("  %d %s\n", row++, line.c_str());
     }
   }
+  return 0;
+}
+
+int ImportScriptsFrom(const std::string& path, const std::string& sourcePath, const std::vector<std::string>& names) {
+  DocumentSession session;
+  DocRecord* target = session.Open(path);
+  DocRecord* source = session.Open(sourcePath);
+  if (!target || !source || !session.ready()) return Fail("cannot open " + path + " and " + sourcePath);
+  std::vector<ScriptId> chosen;
+  for (const std::string& name : names) {
+    bool found = false;
+    for (const ScriptId& id : tabulo::scripts_dialog::StoredScriptOrder(source))
+      if (tabulo::scripts_dialog::ScriptName(source, id.data()) == name) {
+        chosen.push_back(id);
+        found = true;
+        break;
+      }
+    if (!found) return Fail("no script " + name + " in " + sourcePath);
+  }
+  unsigned char suffix[256] = {};
+  XGetIndString(suffix, tabulo::scripts::kImportedNameList, 1);
+  const tabulo::scripts::ScriptImport outcome = tabulo::scripts::ImportScripts(
+      source, target, chosen, std::string(reinterpret_cast<char*>(suffix + 1), suffix[0]));
+  if (outcome.error != 0) {
+    std::printf("import-alert %d\n", outcome.error);
+    return 0;
+  }
+  for (const ScriptId& id : outcome.made)
+    std::printf("imported %s id %s\n", tabulo::scripts_dialog::ScriptName(target, id.data()).c_str(),
+                ToHex(id.data(), size_t(id[0]) + 1).c_str());
+  std::printf("%s\n", outcome.unresolved ? "unresolved" : "resolved");
   return 0;
 }
 

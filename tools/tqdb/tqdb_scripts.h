@@ -14,6 +14,10 @@ int ListScripts(const std::string& path);
 // the script editing dialog lists it ("  ROW LINE", the line's bytes in the
 // file's character set), its names read from the file.
 int ListScriptLines(const std::string& path);
+// The scripts named, imported from the file at `sourcePath` into the file
+// at `path`: "imported NAME id HEX" for each, then "resolved" or
+// "unresolved"; "import-alert CODE" when the import was refused.
+int ImportScriptsFrom(const std::string& path, const std::string& sourcePath, const std::vector<std::string>& names);
 // The document's Scripts menu as the program builds it: "item N 0xCOMMAND
 // "TEXT"" (a tab written \t) or "item N 0xCOMMAND separator", then "key
 // Ctrl+1 0xCOMMAND" for each accelerator, then "N items".
