@@ -152,22 +152,18 @@ class CScriptEditDlg : public CQVDialog {
   }
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
 
-  // The step list's order without the hidden steps; headers are named in
-  // capitals and add nothing.
+  // The available steps; headers are named in capitals (a list box has
+  // no bold rows) and add nothing.
   void FillAvailable() {
-    const std::vector<uint8_t> order = StepOrder();
     HWND list = Item(kAvailableList);
-    for (size_t k = 0; k < order.size(); ++k) {
-      const uint8_t code = order[k];
-      std::string text = ListItem(kStepNameList, int(k) + 1);
-      if (code == 0) {
+    for (const AvailableStepRow& row : AvailableStepRows(PanelMode::kEditor, 0).rows) {
+      std::string text = row.text;
+      if (row.style & kBoldRow)
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-      } else {
-        if (StepKindFlagsOf(code) & kHiddenStepKind) continue;
-        text = "   " + text;
-      }
+      else
+        text = std::string(size_t(row.indent / 2), ' ') + text;
       ::SendMessageA(list, LB_ADDSTRING, 0, LPARAM(WindowsLine(text).c_str()));
-      m_availableCodes.push_back(code);
+      m_availableCodes.push_back(row.code);
     }
   }
 
