@@ -10,6 +10,7 @@
 
 #include "catalog_list_dlg.h"
 #include "script_dialogs.h"
+#include "replace_dialogs.h"
 #include "script_edit_list.h"
 #include "step_resources.h"
 #include "xresource.h"
@@ -252,15 +253,47 @@ class CScriptEditDlg : public CQVDialog {
     ::ShowWindow(Item(kSpecifyButton), view.specifyShown ? SW_SHOW : SW_HIDE);
   }
 
+  // The dialog a choice in the options calls for: the field of a step
+  // (its value key at byte 6, which holds 15 bytes at most) and the text
+  // of Insert Text and Comment. False when it was cancelled or is not
+  // opened from here yet.
+  bool RunPanelAction(PanelAction action, ScriptStep* step) {
+    if (action == PanelAction::kChooseField) {
+      replace::DocumentFieldChoice source(m_document, [] { return false; }, {});
+      uint32_t flags = step->flags();
+      uint8_t reference[256] = {};
+      std::memcpy(reference, step->record.data() + 6, size_t(std::min<uint8_t>(step->record[6], 15)) + 1);
+      replace::CSpecifyFieldDlg dialog(&source, &flags, reference, false);
+      if (dialog.DoModal() != IDOK || reference[0] == 0 || reference[0] > 15) return false;
+      std::memcpy(step->record.data() + 6, reference, size_t(reference[0]) + 1);
+      step->SetFlags(flags | 0x1);
+      (void)SetStepRecordLength(step);
+      return true;
+    }
+    if (action == PanelAction::kSpecify && (step->code() == 61 || step->code() == 89)) {
+      XHandle text = _XNewHandle(XSize(step->attached.size()));
+      if (text == nullptr) return false;
+      if (!step->attached.empty()) std::memcpy(*text, step->attached.data(), step->attached.size());
+      replace::CEditFieldTextDlg dialog(&text, this);
+      const bool confirmed = dialog.DoModal() == IDOK;
+      if (confirmed) step->attached.assign(*text, size_t(XGetHandleSize(text)));
+      XDisposeHandle(text);
+      if (confirmed) step->SetFlags(step->flags() | kStepTextAttached);
+      return confirmed;
+    }
+    return false;
+  }
+
   // A change in an option control: the step changed, its line composed
-  // again and its options shown anew. A choice that needs a dialog this
-  // editor does not open yet leaves the step as it was.
+  // again and its options shown anew. A choice whose dialog is cancelled
+  // (or not opened from here yet) leaves the step as it was.
   void OptionChanged(int control, int value) {
     const std::vector<int> rows = SelectedRows(Item(kStepsList));
     if (rows.size() != 1) return;
     ScriptStep* step = m_steps.GetListRowPointer(rows[0]);
     const ScriptStep before = *step;
-    if (ApplyStepOptionControl(step, control, value, PanelMode::kEditor, m_context) != PanelAction::kNone) *step = before;
+    const PanelAction action = ApplyStepOptionControl(step, control, value, PanelMode::kEditor, m_context);
+    if (action != PanelAction::kNone && !RunPanelAction(action, step)) *step = before;
     m_list.RecomposeRow(rows[0]);
     Trace("script editor row " + std::to_string(rows[0]) + " reads " + m_steps.ItemText(rows[0], 0));
     ShowRows(rows);
