@@ -42,6 +42,7 @@ int ScriptEditList::AddStep(const ScriptStep& step) {
 
 std::vector<int> ScriptEditList::MoveSteps(const std::vector<uint8_t>& codes) {
   const int firstNew = std::min(insertionRow_ + 1, RowCount());
+  const auto steps = std::count_if(codes.begin(), codes.end(), [](uint8_t code) { return code != 0; });
   int added = 0;
   bool loneOpener = false;
   for (uint8_t code : codes) {
@@ -53,7 +54,7 @@ std::vector<int> ScriptEditList::MoveSteps(const std::vector<uint8_t>& codes) {
       AddStep(NewStepRecord(closing, PanelStepKindFlags(closing, PanelMode::kEditor)));
       ++added;
       --insertionRow_;
-      loneOpener = codes.size() == 1;
+      loneOpener = steps == 1;
     }
   }
   // The steps added lie together from the first new row on; a lone If or
@@ -97,6 +98,13 @@ void ScriptEditList::ClearAll() {
   for (int row = 0; row < RowCount(); ++row) all.push_back(row);
   rows_.DeleteSelectedRows(all);
   insertionRow_ = -1;
+}
+
+uint16_t ScriptEditList::RowStyle(int row) {
+  const ScriptStep* step = rows_.GetListRowPointer(row);
+  if (step == nullptr) return 0;
+  if (step->code() == kCommentCode) return kBoldRowStyle;
+  return (PanelStepKindFlags(step->code(), PanelMode::kEditor) & kHiddenStepKind) ? kItalicRowStyle : 0;
 }
 
 void ScriptEditList::RecomposeRow(int row) {

@@ -55,6 +55,12 @@ class ScriptEditList {
   // Clear All, and what Cancel does to the rows: every reference given back.
   void ClearAll();
 
+  // A row's style: bold for a comment, italic for a hidden step (a step a
+  // stored script may hold but the list of steps never offers).
+  static constexpr uint16_t kBoldRowStyle = 0x100, kItalicRowStyle = 0x200;
+  static constexpr uint8_t kCommentCode = 89;
+  uint16_t RowStyle(int row);
+
   // The line of a row composed again after an option changed.
   void RecomposeRow(int row);
   // The structure check before the steps are stored (partner rows written).

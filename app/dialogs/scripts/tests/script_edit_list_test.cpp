@@ -4,7 +4,8 @@
 // choose every row added; new steps follow the last row chosen; Clear
 // chooses the row at the first deleted place (the new last row when the
 // last was deleted); Duplicate copies after the last chosen row; levels
-// follow the nesting; a row read from a stored script that refers to
+// follow the nesting; a header chosen with a Loop leaves the End Loop
+// unchosen; hidden steps show in italics, comments in bold; a row read from a stored script that refers to
 // another file holds one use of the reference from its load until it is
 // cleared, so that Clear All (and Cancel) after a load leaves the stored
 // reference in place, and a duplicate takes a use of its own.
@@ -75,6 +76,25 @@ TEST_F(EditList, SeveralStepsWithIfsAreAllChosen) {
   // A header of the available list (0) adds nothing.
   EXPECT_EQ(list.MoveSteps({0, kIfCode, 93, kLoopCode}), (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(CodesOf(list), (std::vector<int>{kIfCode, 93, kLoopCode, kEndLoopCode, kEndIfCode}));
+}
+
+TEST_F(EditList, AHeaderAndAnIfLeaveTheEndIfUnchosen) {
+  ScriptEditList list(&doc_, StepLineNames());
+  list.Load({});
+  EXPECT_EQ(list.MoveSteps({0, kLoopCode}), (std::vector<int>{0}));
+  EXPECT_EQ(CodesOf(list), (std::vector<int>{kLoopCode, kEndLoopCode}));
+}
+
+TEST_F(EditList, StoredHiddenStepsAndComments) {
+  // A hidden step read from a stored script is named by the last names
+  // of the step list and shown in italics; a comment in bold.
+  ScriptEditList list(&doc_, StepLineNames());
+  list.Load({NewStepRecord(66, 0), NewStepRecord(67, 0), NewStepRecord(89, StepKindFlagsOf(89)), NewStepRecord(2, 0)});
+  EXPECT_EQ(list.rows().ItemText(0, 0), "Hidden Step");
+  EXPECT_EQ(list.RowStyle(0), ScriptEditList::kItalicRowStyle);
+  EXPECT_EQ(list.RowStyle(1), ScriptEditList::kItalicRowStyle);
+  EXPECT_EQ(list.RowStyle(2), ScriptEditList::kBoldRowStyle);
+  EXPECT_EQ(list.RowStyle(3), 0);
 }
 
 TEST_F(EditList, NewStepsFollowTheLastRowChosen) {
