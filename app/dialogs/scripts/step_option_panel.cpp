@@ -149,6 +149,46 @@ std::string DocumentKindName(const std::string& path,
   return text;
 }
 
+SpecifyChoice SpecifyChoiceFor(int code) {
+  switch (code) {
+    case 57: return {SpecifyDialog::kOpenDocument, 1520, true};
+    case 61: case 89: return {SpecifyDialog::kText, 5042, false};
+    case 62: return {SpecifyDialog::kPause, 5510, false};
+    case 63: return {SpecifyDialog::kMail, 5500, true};
+    case 64: return {SpecifyDialog::kDDE, 5501, true};
+    case 65: return {SpecifyDialog::kDial, 5502, false};
+    case 68: case 72: return {SpecifyDialog::kCalculation, 0, false};
+    case 76: case 77: return {SpecifyDialog::kTargetCalculation, 0, false};
+    case 78: return {SpecifyDialog::kInsertObject, 0, true};
+    case 87: return {SpecifyDialog::kMessage, 5511, false};
+    case 91: return {SpecifyDialog::kReplace, 2500, false};
+    case 111: return {SpecifyDialog::kURL, 5504, true};
+    default: return {};
+  }
+}
+
+void NoteStoredReference(ScriptStep* step, const std::string& referenceName) {
+  const uint32_t flags = step->flags();
+  step->SetFlags(referenceName.empty() ? flags & ~kStepFileRef : flags | kStepFileRef);
+  (void)SetStepRecordLength(step);
+}
+
+StepFileChoice StepFileChoiceFor(int code) {
+  constexpr uint32_t kAnyType = 0x414C4C20;       // 'ALL '
+  constexpr uint32_t kDatabaseType = 0x51565052;  // 'QVPR'
+  switch (code) {
+    case 1: case 34: return {StepFileDialog::kOpen, 0, 4, false};
+    case 33: return {StepFileDialog::kOpen, kAnyType, 52, true};
+    case 35: return {StepFileDialog::kImport, 0, 52, true};
+    case 36: return {StepFileDialog::kExport, 0, 0, false};
+    case 37: return {StepFileDialog::kSaveACopy, 0, 0, false};
+    case 56: return {StepFileDialog::kInsertPicture, 0, 0, false};
+    case 59: return {StepFileDialog::kMovie, 0, 0, false};
+    case 95: return {StepFileDialog::kOpen, 0, 36, false};
+    default: return {StepFileDialog::kOpen, kDatabaseType, 52, false};
+  }
+}
+
 uint32_t PanelStepKindFlags(int code, PanelMode mode) {
   uint32_t k = StepKindFlagsOf(code);
   if (mode == PanelMode::kButton) {

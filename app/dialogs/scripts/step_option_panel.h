@@ -101,6 +101,43 @@ AvailableSteps AvailableStepRows(PanelMode mode, int currentCode);
 std::string DocumentKindName(const std::string& path,
                              const std::function<bool(const std::string& key, std::string* value)>& defaultValue);
 
+// What Specify (button 124) opens for a step's code, and whether the
+// step's file reference is stored when it is confirmed.
+enum class SpecifyDialog {
+  kNone,
+  kOpenDocument,    // 1520
+  kText,            // 5042, the attached text
+  kPause,           // 5510
+  kMail,            // 5500
+  kDDE,             // 5501
+  kDial,            // 5502
+  kCalculation,     // the step's calculation
+  kTargetCalculation,  // the calculation for the target field's type
+  kInsertObject,
+  kMessage,         // 5511
+  kReplace,         // 2500
+  kURL,             // 5504
+};
+struct SpecifyChoice {
+  SpecifyDialog dialog = SpecifyDialog::kNone;
+  int16_t templateId = 0;
+  bool storesReference = false;
+};
+SpecifyChoice SpecifyChoiceFor(int code);
+// After a dialog that stores the step's file reference: the reference's
+// name decides whether the step refers to another file.
+void NoteStoredReference(ScriptStep* step, const std::string& referenceName);
+
+// The file dialog of a step's other-file option, by code.
+enum class StepFileDialog { kOpen, kImport, kExport, kSaveACopy, kInsertPicture, kMovie };
+struct StepFileChoice {
+  StepFileDialog dialog = StepFileDialog::kOpen;
+  uint32_t fileType = 0;    // the type offered first (0 any)
+  uint8_t optionSet = 0;    // the open dialog's option set
+  bool detectsType = false;  // the file's type is detected and kept in the option block
+};
+StepFileChoice StepFileChoiceFor(int code);
+
 StepOptionView ShowStepOptions(const ScriptStep& step, PanelMode mode, const PanelContext& context);
 
 // What the window must do after a control changed the step. A check box

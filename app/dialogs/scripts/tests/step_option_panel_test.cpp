@@ -5,7 +5,7 @@
 // last item emptying it, the on and off radios, the choices of byte 7, and
 // a record choice's tag; the kinds a button keeps; the available list of
 // both modes; a check box sets the flag it shows; the document kind of a
-// file's own extension.
+// file's own extension; what Specify and a step's file choice open by code.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -188,6 +188,45 @@ TEST(StepOptionPanel, DocumentKindOfTheFileNamesOwnExtension) {
   };
   for (const auto& [path, expected] : cases) EXPECT_EQ(DocumentKindName(path, answer), expected) << path;
   EXPECT_EQ(DocumentKindName("C:\\Docs\\report.txt", {}), "<Unknown>");
+}
+
+TEST(StepOptionPanel, SpecifyAndFileDialogsByCode) {
+  struct Case {
+    int code;
+    SpecifyDialog dialog;
+    int16_t templateId;
+    bool storesReference;
+  };
+  const std::vector<Case> cases = {
+      {57, SpecifyDialog::kOpenDocument, 1520, true}, {61, SpecifyDialog::kText, 5042, false},
+      {89, SpecifyDialog::kText, 5042, false},         {62, SpecifyDialog::kPause, 5510, false},
+      {63, SpecifyDialog::kMail, 5500, true},          {64, SpecifyDialog::kDDE, 5501, true},
+      {65, SpecifyDialog::kDial, 5502, false},         {68, SpecifyDialog::kCalculation, 0, false},
+      {77, SpecifyDialog::kTargetCalculation, 0, false}, {78, SpecifyDialog::kInsertObject, 0, true},
+      {87, SpecifyDialog::kMessage, 5511, false},      {91, SpecifyDialog::kReplace, 2500, false},
+      {111, SpecifyDialog::kURL, 5504, true},          {39, SpecifyDialog::kNone, 0, false},
+  };
+  for (const Case& c : cases) {
+    const SpecifyChoice choice = SpecifyChoiceFor(c.code);
+    EXPECT_EQ(choice.dialog, c.dialog) << c.code;
+    EXPECT_EQ(choice.templateId, c.templateId) << c.code;
+    EXPECT_EQ(choice.storesReference, c.storesReference) << c.code;
+  }
+  ScriptStep mail = New(63);
+  NoteStoredReference(&mail, "Orders.TQ5");
+  EXPECT_NE(mail.flags() & kStepFileRef, 0u);
+  NoteStoredReference(&mail, "");
+  EXPECT_EQ(mail.flags() & kStepFileRef, 0u);
+
+  EXPECT_EQ(StepFileChoiceFor(1).optionSet, 4);
+  EXPECT_TRUE(StepFileChoiceFor(33).detectsType);
+  EXPECT_EQ(StepFileChoiceFor(33).fileType, 0x414C4C20u);
+  EXPECT_EQ(StepFileChoiceFor(35).dialog, StepFileDialog::kImport);
+  EXPECT_EQ(StepFileChoiceFor(36).dialog, StepFileDialog::kExport);
+  EXPECT_EQ(StepFileChoiceFor(37).dialog, StepFileDialog::kSaveACopy);
+  EXPECT_EQ(StepFileChoiceFor(95).optionSet, 36);
+  EXPECT_EQ(StepFileChoiceFor(114).fileType, 0x51565052u);  // another database file
+  EXPECT_EQ(StepFileChoiceFor(114).optionSet, 52);
 }
 
 TEST(StepOptionPanel, HiddenStepsShowNoOptions) {

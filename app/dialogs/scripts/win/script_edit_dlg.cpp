@@ -270,7 +270,7 @@ class CScriptEditDlg : public CQVDialog {
       (void)SetStepRecordLength(step);
       return true;
     }
-    if (action == PanelAction::kSpecify && (step->code() == 61 || step->code() == 89)) {
+    if (action == PanelAction::kSpecify && SpecifyChoiceFor(step->code()).dialog == SpecifyDialog::kText) {
       XHandle text = _XNewHandle(XSize(step->attached.size()));
       if (text == nullptr) return false;
       if (!step->attached.empty()) std::memcpy(*text, step->attached.data(), step->attached.size());
