@@ -1,10 +1,14 @@
 // The names of a step line's references, read from the document.
 #include "step_line_names.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "calc_formula_record.h"
 #include "fields/field_area.h"
 #include "relations/relationships.h"
 #include "step_calc.h"
+#include "step_items.h"
 #include "step_resources.h"
 
 namespace tabulo::scripts {
@@ -49,6 +53,24 @@ scripts_dialog::StepLineNames DocumentStepLineNames(core::DocRecord* document, s
     uint8_t text[256] = {};
     return fieldKey[0] > 0 && core::GetQualifiedFieldName(document, nullptr, fieldKey, text) ? PascalText(text)
                                                                                              : std::string();
+  };
+  // A pause's length: the field it is read from, or a fixed time as
+  // hours, minutes and seconds; nothing for a pause until the user goes on.
+  names.pauseText = [document](const std::string& item) {
+    const scripts_dialog::PauseOptions pause = scripts_dialog::ReadPauseItem(item);
+    if (pause.kind == 1) {
+      uint8_t key[256] = {}, relationship[256] = {}, fieldKey[256] = {}, text[256] = {};
+      std::copy(pause.fieldRef.begin(), pause.fieldRef.end(), key);
+      uint16_t repetition = 1;
+      if (pause.fieldRef.empty() || !core::SplitFieldValueKey(key, relationship, fieldKey, &repetition) ||
+          !core::GetQualifiedFieldName(document, relationship[0] ? relationship : nullptr, fieldKey, text))
+        return std::string();
+      return PascalText(text);
+    }
+    if (pause.kind != 2) return std::string();
+    char time[32];
+    std::snprintf(time, sizeof time, "%d:%02d:%02d", pause.hours, pause.minutes, pause.seconds);
+    return std::string(time);
   };
   names.formula = [document](const std::string& packed, std::string* text) {
     StepCalc calc;

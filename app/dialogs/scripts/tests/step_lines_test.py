@@ -8,7 +8,7 @@ repetition 3 quoted and followed by "-3", a record choice of tag 5 named by
 its list item but code 26's number "17", a layout and a deleted one, a
 script of this file and of another, a 40-character file name cut to 29
 characters and "...", the on/off switch, a choice of byte 7, an inserted
-text and a condition's formula.
+text, a condition's formula and a fixed pause of 0:01:30.
 
 usage: step_lines_test.py --tqdb PATH --resources DIR --work DIR"""
 import argparse
@@ -16,6 +16,7 @@ import os
 import pathlib
 import re
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -52,6 +53,7 @@ step 29 0
 step 61 0x4001 field=Name text=Hi\\rthere
 step 68 0x14000 calc=Amount > 1
 step 70 0
+step 62 0x4000 item=02000000000000000000000000000000000000000001001E000200
 """
 
 
@@ -161,6 +163,10 @@ class Composer:
                 options.append(self.quoted(item[:240].replace(b"\r", b" "), 239, comment=True))
             elif code == 61:
                 options.append(self.quoted(item[:151].replace(b"\r", b" "), 150))
+            elif code == 62:
+                kind, hours, minutes, seconds = item[0], *struct.unpack_from(">hhh", item, 18)
+                if kind == 2:
+                    options.append(self.quoted(b"%d:%02d:%02d" % (hours, minutes, seconds), 32))
             elif code == 68:
                 length = int.from_bytes(item[2:6], "big")
                 options.append(self.quoted(item[18:18 + length][:130].replace(b"\r", b" "), 129))

@@ -12,6 +12,7 @@
 #include "script_dialogs.h"
 #include "replace_dialogs.h"
 #include "script_edit_list.h"
+#include "step_option_dialogs.h"
 #include "step_resources.h"
 #include "xresource.h"
 #include "intl/xintl.h"
@@ -259,29 +260,32 @@ class CScriptEditDlg : public CQVDialog {
   // opened from here yet.
   bool RunPanelAction(PanelAction action, ScriptStep* step) {
     if (action == PanelAction::kChooseField) {
-      replace::DocumentFieldChoice source(m_document, [] { return false; }, {});
-      uint32_t flags = step->flags();
-      uint8_t reference[256] = {};
-      std::memcpy(reference, step->record.data() + 6, size_t(std::min<uint8_t>(step->record[6], 15)) + 1);
-      replace::CSpecifyFieldDlg dialog(&source, &flags, reference, false);
-      if (dialog.DoModal() != IDOK || reference[0] == 0 || reference[0] > 15) return false;
-      std::memcpy(step->record.data() + 6, reference, size_t(reference[0]) + 1);
-      step->SetFlags(flags | 0x1);
+      std::string reference(reinterpret_cast<const char*>(step->record.data() + 6),
+                            size_t(std::min<uint8_t>(step->record[6], 15)) + 1);
+      if (step->record[6] == 0) reference.clear();
+      if (!ChooseStepFieldRef(m_document, &reference, this)) return false;
+      std::memcpy(step->record.data() + 6, reference.data(), reference.size());
+      step->SetFlags(step->flags() | 0x1);
       (void)SetStepRecordLength(step);
       return true;
     }
-    if (action == PanelAction::kSpecify && SpecifyChoiceFor(step->code()).dialog == SpecifyDialog::kText) {
+    if (action != PanelAction::kSpecify) return false;
+    const SpecifyDialog dialog = SpecifyChoiceFor(step->code()).dialog;
+    bool confirmed = false;
+    if (dialog == SpecifyDialog::kText) {
       XHandle text = _XNewHandle(XSize(step->attached.size()));
       if (text == nullptr) return false;
       if (!step->attached.empty()) std::memcpy(*text, step->attached.data(), step->attached.size());
-      replace::CEditFieldTextDlg dialog(&text, this);
-      const bool confirmed = dialog.DoModal() == IDOK;
+      replace::CEditFieldTextDlg editor(&text, this);
+      confirmed = editor.DoModal() == IDOK;
       if (confirmed) step->attached.assign(*text, size_t(XGetHandleSize(text)));
       XDisposeHandle(text);
-      if (confirmed) step->SetFlags(step->flags() | kStepTextAttached);
-      return confirmed;
+    } else {
+      confirmed = RunStepItemDialog(m_document, dialog, &step->attached, this);
     }
-    return false;
+    if (confirmed) step->SetFlags(step->flags() | kStepTextAttached);
+    Trace("script editor specified row step " + std::to_string(step->code()) + (confirmed ? " stored" : " cancelled"));
+    return confirmed;
   }
 
   // A change in an option control: the step changed, its line composed
