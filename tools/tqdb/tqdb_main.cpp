@@ -54,6 +54,8 @@
 //                                         a container's VALUE is TYPE:DATA, one item of that type)
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
 //   tqdb scripts FILE                     the scripts in order, each step as stored in hex
+//   tqdb scripts FILE --lines             each step's line as the script editor lists it
+//   tqdb importscripts FILE SOURCE NAME...   scripts of SOURCE imported into FILE (tqdb_scripts.h)
 //   tqdb menu FILE                        the Scripts menu's items and keys (tqdb_scripts.h)
 //   tqdb trace FILE SCRIPT [OPTIONS]      the steps a run of the script reaches (tqdb_scripts.h)
 //   tqdb passwords FILE TEXT=WORD...      adds passwords with their privilege words (hexadecimal)
@@ -390,7 +392,10 @@ int Run(int argc, char** argv) {
   if (command == "layouts" && argc == 4 && std::strcmp(argv[3], "--contents") == 0) return ListLayouts(path, true);
   if (command == "build" && argc == 4) return BuildDatabase(path, argv[3]);
   if (command == "scripts" && argc == 3) return ListScripts(path);
+  if (command == "scripts" && argc == 4 && std::strcmp(argv[3], "--lines") == 0) return ListScriptLines(path);
   if (command == "menu" && argc == 3) return ListScriptsMenu(path);
+  if (command == "importscripts" && argc >= 5)
+    return ImportScriptsFrom(path, argv[3], std::vector<std::string>(argv + 4, argv + argc));
   if (command == "set" && (argc == 6 || argc == 7))
     return SetRecordField(path, argv[3], argv[4], argv[5], argc == 7 ? std::atoi(argv[6]) : 1);
   std::vector<std::string> rest(argv + 3, argv + argc);

@@ -13,12 +13,17 @@
 #include "find/find_requests.h"
 #include "save_copy.h"
 #include "step_kept_settings.h"
+#include "import_scripts.h"
 #include "key_schema.h"
+#include "layout_list.h"
 #include "relations/relationships.h"
 #include "node_cursor.h"
 #include "script_engine.h"
 #include "script_list_models.h"
 #include "scripts_menu.h"
+#include "step_line_names.h"
+#include "step_option_panel.h"
+#include "step_resources.h"
 #include "storage_facade.h"
 #include "store_key.h"
 #include "stored_steps.h"
@@ -254,6 +259,63 @@ int ListScripts(const std::string& path) {
     PrintStoredSteps(document, id);
   }
   std::printf("%zu scripts\n", index.size());
+  return 0;
+}
+
+int ListScriptLines(const std::string& path) {
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  tabulo::layout::LayoutNameList layouts;
+  tabulo::layout::RebuildLayoutList(&layouts, document->mainSlot, tabulo::layout::CurrentLayoutView{}, "", nullptr);
+  std::vector<std::string> layoutNames;
+  for (const tabulo::layout::LayoutListItem& item : layouts.items) layoutNames.push_back(item.name);
+  const tabulo::scripts_dialog::StepLineNames names = tabulo::scripts::DocumentStepLineNames(document, layoutNames);
+  const std::vector<tabulo::scripts::ScriptMenuEntry> index = tabulo::scripts::ReadScriptMenuIndex(document);
+  for (size_t n = 1; n <= index.size(); ++n) {
+    ScriptId id{};
+    if (!tabulo::scripts::GetScriptByPosition(document, int(n), true, &id)) continue;
+    std::printf("script %zu %s\n", n, index[n - 1].name.c_str());
+    int row = 0;
+    for (const ScriptStep& step : tabulo::scripts_dialog::ReadScriptSteps(document, id.data())) {
+      const int code = step.code();
+      const uint32_t kind = tabulo::scripts_dialog::PanelStepKindFlags(code, tabulo::scripts_dialog::PanelMode::kEditor);
+      const std::string line =
+          tabulo::scripts_dialog::ComposeStepLine(tabulo::scripts_dialog::StepNameForCode(code), step, kind, names);
+      std::printf("  %d %s\n", row++, line.c_str());
+    }
+  }
+  return 0;
+}
+
+int ImportScriptsFrom(const std::string& path, const std::string& sourcePath, const std::vector<std::string>& names) {
+  DocumentSession session;
+  DocRecord* target = session.Open(path);
+  DocRecord* source = session.Open(sourcePath);
+  if (!target || !source || !session.ready()) return Fail("cannot open " + path + " and " + sourcePath);
+  std::vector<ScriptId> chosen;
+  for (const std::string& name : names) {
+    bool found = false;
+    for (const ScriptId& id : tabulo::scripts_dialog::StoredScriptOrder(source))
+      if (tabulo::scripts_dialog::ScriptName(source, id.data()) == name) {
+        chosen.push_back(id);
+        found = true;
+        break;
+      }
+    if (!found) return Fail("no script " + name + " in " + sourcePath);
+  }
+  unsigned char suffix[256] = {};
+  XGetIndString(suffix, tabulo::scripts::kImportedNameList, 1);
+  const tabulo::scripts::ScriptImport outcome = tabulo::scripts::ImportScripts(
+      source, target, chosen, std::string(reinterpret_cast<char*>(suffix + 1), suffix[0]));
+  if (outcome.error != 0) {
+    std::printf("import-alert %d\n", outcome.error);
+    return 0;
+  }
+  for (const ScriptId& id : outcome.made)
+    std::printf("imported %s id %s\n", tabulo::scripts_dialog::ScriptName(target, id.data()).c_str(),
+                ToHex(id.data(), size_t(id[0]) + 1).c_str());
+  std::printf("%s\n", outcome.unresolved ? "unresolved" : "resolved");
   return 0;
 }
 

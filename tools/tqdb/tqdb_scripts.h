@@ -10,6 +10,14 @@ namespace tqdb {
 // and in-menu mark, then each step "  NUMBER HEX" as stored (flags
 // big-endian) and "item HEX" for its attached item.
 int ListScripts(const std::string& path);
+// Every script in script order ("script N NAME"), then each step's line as
+// the script editing dialog lists it ("  ROW LINE", the line's bytes in the
+// file's character set), its names read from the file.
+int ListScriptLines(const std::string& path);
+// The scripts named, imported from the file at `sourcePath` into the file
+// at `path`: "imported NAME id HEX" for each, then "resolved" or
+// "unresolved"; "import-alert CODE" when the import was refused.
+int ImportScriptsFrom(const std::string& path, const std::string& sourcePath, const std::vector<std::string>& names);
 // The document's Scripts menu as the program builds it: "item N 0xCOMMAND
 // "TEXT"" (a tab written \t) or "item N 0xCOMMAND separator", then "key
 // Ctrl+1 0xCOMMAND" for each accelerator, then "N items".

@@ -114,6 +114,12 @@ void ReleaseStepFileRef(DocRecord* document, ScriptStep& step) {
 
 }  // namespace
 
+void RetainStepFileRef(DocRecord* document, const ScriptStep& step) {
+  const uint8_t* reference = step.record.data() + 22;
+  if ((step.flags() & kStepFileRef) && reference[0] > 0 && reference[0] <= 6)
+    (void)CatalogAddRef(document, kCatalogFileReferences, reference);
+}
+
 ScriptKey ToScriptKey(const uint8_t* key) {
   ScriptKey out{};
   std::memcpy(out.data(), key, std::min<size_t>(size_t(key[0]) + 1, out.size()));
@@ -222,11 +228,7 @@ int16_t DuplicateScript(DocRecord* document, const uint8_t* id, const std::strin
       return kErrDamagedPath;
     }
   }
-  for (ScriptStep& step : ReadScriptSteps(document, made->data())) {
-    const uint8_t* reference = step.record.data() + 22;
-    if ((step.flags() & kStepFileRef) && reference[0] > 0 && reference[0] <= 6)
-      (void)CatalogAddRef(document, kCatalogFileReferences, reference);
-  }
+  for (const ScriptStep& step : ReadScriptSteps(document, made->data())) RetainStepFileRef(document, step);
   return NoteScriptChanged(document, made->data());
 }
 

@@ -138,6 +138,10 @@ struct ScriptStep {
 enum : uint32_t { kStepSecondBlock = 0x02, kStepFileRef = 0x08, kStepTextAttached = 0x4000, kStepOptionInSecond = 0x10001 };
 // Sets the record's length byte from its flags; whether it refers to a file.
 bool SetStepRecordLength(ScriptStep* step);
+// A step held in memory that refers to another file holds a use of the
+// stored reference: taken when it is read or copied, given back when the
+// row is cleared or the editing cancelled.
+void RetainStepFileRef(core::DocRecord* document, const ScriptStep& step);
 
 class CStepListDataSpec {
  public:

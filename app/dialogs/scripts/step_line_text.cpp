@@ -54,7 +54,7 @@ class StepLine {
     else if (f & 0x800) Add(ListItem(kOptionTextList, 56));
     MainOption(c, f);
     if (f & 0x1000000) Add(ListItem(kOptionTextList, 55));
-    if (f & 0x4000) Attachment(c, f);
+    if ((f & 0x4000) && !step_.attached.empty()) Attachment(c, f);
     return options_;
   }
 

@@ -2,6 +2,7 @@
 #include "step_option_panel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "step_resources.h"
@@ -103,6 +104,91 @@ void ShowPopup(const ScriptStep& step, int code, uint32_t k, uint32_t f, PanelMo
 
 }  // namespace
 
+AvailableSteps AvailableStepRows(PanelMode mode, int currentCode) {
+  constexpr int kButtonFirstRowText = 50, kButtonPauseText = 45;
+  constexpr uint8_t kPauseCode = 62;
+  const bool button = mode == PanelMode::kButton;
+  AvailableSteps list;
+  if (button) list.rows.push_back({Text(kButtonFirstRowText), 0, kAvailableIndent, 0, true});
+  const std::vector<uint8_t> order = StepOrder();
+  // The last position is not listed.
+  for (size_t k = 1; k < order.size(); ++k) {
+    const uint8_t code = order[k - 1];
+    if (code == 0) {
+      list.rows.push_back({ListItem(kStepNameList, int(k)), 0, 0, kBoldRow, false});
+      continue;
+    }
+    const uint32_t kind = PanelStepKindFlags(code, mode);
+    if (kind & kHiddenStepKind) continue;
+    const std::string name = button && code == kPauseCode ? Text(kButtonPauseText) : ListItem(kStepNameList, int(k));
+    list.rows.push_back({name, code, kAvailableIndent, 0, !(button && (kind & kNotOnButtonsKind))});
+  }
+  if (button) {
+    list.chosen = 0;
+    for (size_t row = 0; row < list.rows.size(); ++row)
+      if (list.rows[row].code != 0 && list.rows[row].code == currentCode) list.chosen = int(row);
+  }
+  return list;
+}
+
+std::string DocumentKindName(const std::string& path,
+                             const std::function<bool(const std::string& key, std::string* value)>& defaultValue) {
+  // The file name alone: a dot in a folder's name says nothing of the file.
+  const size_t slash = path.find_last_of("\\/:");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  const std::string unknown = Text(kUnknownItem);
+  if (dot == std::string::npos || dot + 1 == name.size()) return unknown;
+  std::string extension = name.substr(dot);
+  std::string upper = extension;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  if (upper == ".EXE") return name;
+  std::string kind, text;
+  if (!defaultValue || !defaultValue(extension, &kind) || kind.empty() || !defaultValue(kind, &text) || text.empty())
+    return unknown;
+  return text;
+}
+
+SpecifyChoice SpecifyChoiceFor(int code) {
+  switch (code) {
+    case 57: return {SpecifyDialog::kOpenDocument, 1520, true};
+    case 61: case 89: return {SpecifyDialog::kText, 5042, false};
+    case 62: return {SpecifyDialog::kPause, 5510, false};
+    case 63: return {SpecifyDialog::kMail, 5500, true};
+    case 64: return {SpecifyDialog::kDDE, 5501, true};
+    case 65: return {SpecifyDialog::kDial, 5502, false};
+    case 68: case 72: return {SpecifyDialog::kCalculation, 0, false};
+    case 76: case 77: return {SpecifyDialog::kTargetCalculation, 0, false};
+    case 78: return {SpecifyDialog::kInsertObject, 0, true};
+    case 87: return {SpecifyDialog::kMessage, 5511, false};
+    case 91: return {SpecifyDialog::kReplace, 2500, false};
+    case 111: return {SpecifyDialog::kURL, 5504, true};
+    default: return {};
+  }
+}
+
+void NoteStoredReference(ScriptStep* step, const std::string& referenceName) {
+  const uint32_t flags = step->flags();
+  step->SetFlags(referenceName.empty() ? flags & ~kStepFileRef : flags | kStepFileRef);
+  (void)SetStepRecordLength(step);
+}
+
+StepFileChoice StepFileChoiceFor(int code) {
+  constexpr uint32_t kAnyType = 0x414C4C20;       // 'ALL '
+  constexpr uint32_t kDatabaseType = 0x51565052;  // 'QVPR'
+  switch (code) {
+    case 1: case 34: return {StepFileDialog::kOpen, 0, 4, false};
+    case 33: return {StepFileDialog::kOpen, kAnyType, 52, true};
+    case 35: return {StepFileDialog::kImport, 0, 52, true};
+    case 36: return {StepFileDialog::kExport, 0, 0, false};
+    case 37: return {StepFileDialog::kSaveACopy, 0, 0, false};
+    case 56: return {StepFileDialog::kInsertPicture, 0, 0, false};
+    case 59: return {StepFileDialog::kMovie, 0, 0, false};
+    case 95: return {StepFileDialog::kOpen, 0, 36, false};
+    default: return {StepFileDialog::kOpen, kDatabaseType, 52, false};
+  }
+}
+
 uint32_t PanelStepKindFlags(int code, PanelMode mode) {
   uint32_t k = StepKindFlagsOf(code);
   if (mode == PanelMode::kButton) {
@@ -134,24 +220,25 @@ StepOptionView ShowStepOptions(const ScriptStep& step, PanelMode mode, const Pan
     view.specifyShown = true;
     view.specifyLabel = Text(31);
   }
-  if (k & 0x100000) view.extra = {true, (f & 0x100000) != 0, Text(44)};
-  if (k & 0x40) view.restore = {true, (f & 0x40) != 0, Text(LabelOfRestore(code))};
-  else if (k & 0x1000) view.restore = {true, (f & 0x1000) != 0, Text(code == 17 ? 25 : 24)};
-  if (k & 0x20) view.option = {true, (f & 0x20) != 0, Text(code == 22 || code == 41 || code == 55 ? 23 : 9)};
-  else if (k & 0x2000) view.option = {true, (f & 0x2000) != 0, Text(26)};
-  else if (k & 0x100) view.option = {true, (f & 0x100) != 0, Text(7)};
-  else if (k & 0x200) view.option = {true, (f & 0x200) != 0, Text(8)};
-  else if (k & 0x1000000) view.option = {true, (f & 0x1000000) != 0, Text(55)};
+  auto box = [f](uint32_t bit, int label) { return PanelCheck{true, (f & bit) != 0, Text(label), bit}; };
+  if (k & 0x100000) view.extra = box(0x100000, 44);
+  if (k & 0x40) view.restore = box(0x40, LabelOfRestore(code));
+  else if (k & 0x1000) view.restore = box(0x1000, code == 17 ? 25 : 24);
+  if (k & 0x20) view.option = box(0x20, code == 22 || code == 41 || code == 55 ? 23 : 9);
+  else if (k & 0x2000) view.option = box(0x2000, 26);
+  else if (k & 0x100) view.option = box(0x100, 7);
+  else if (k & 0x200) view.option = box(0x200, 8);
+  else if (k & 0x1000000) view.option = box(0x1000000, 55);
   if (k & 0x2000) {
     // Exit after last hides the choice box.
   } else if ((k & 0x4018) == 0x8) {
-    view.choice = {true, (f & 0x8) != 0, Text(20)};
+    view.choice = box(0x8, 20);
   } else if (k & 0x1) {
-    view.choice = {true, (f & 0x1) != 0, Text(19)};
+    view.choice = box(0x1, 19);
   } else if (k & 0x2) {
-    view.choice = {true, (f & 0x2) != 0, Text(21)};
+    view.choice = box(0x2, 21);
   } else if ((k & 0x4000) && (k & 0x80000)) {
-    view.choice = {true, (f & 0x80000) != 0, Text(57)};
+    view.choice = box(0x80000, 57);
   }
   if (k & 0x20000) {
     view.radiosShown = true;
@@ -166,26 +253,23 @@ PanelAction ApplyStepOptionControl(ScriptStep* step, int control, int value, Pan
   const uint32_t k = PanelStepKindFlags(code, mode);
   uint32_t f = step->flags();
   PanelAction action = PanelAction::kNone;
-  struct Pair {
-    uint32_t bit;
-    int control;
-  };
-  static constexpr Pair kPairs[] = {{0x40, kRestoreCheck}, {0x1000, kRestoreCheck}, {0x2000, kOptionCheck},
-                                    {0x20, kOptionCheck},   {0x100, kOptionCheck},    {0x200, kOptionCheck},
-                                    {0x1000000, kOptionCheck}, {0x1, kChoiceCheck},   {0x8, kChoiceCheck},
-                                    {0x2, kChoiceCheck},    {0x80000, kChoiceCheck},  {0x100000, kExtraCheck}};
-  for (const Pair& pair : kPairs) {
-    if (pair.control != control || !(k & pair.bit)) continue;
+  const StepOptionView shown = ShowStepOptions(*step, mode, context);
+  const PanelCheck* box = control == kChoiceCheck    ? &shown.choice
+                          : control == kOptionCheck  ? &shown.option
+                          : control == kRestoreCheck ? &shown.restore
+                          : control == kExtraCheck   ? &shown.extra
+                                                     : nullptr;
+  if (box != nullptr && box->shown && (k & box->bit)) {
+    const uint32_t bit = box->bit;
     if (!value) {
-      f &= ~pair.bit;
+      f &= ~bit;
     } else {
-      f |= pair.bit;
-      if (pair.bit == 0x1) action = PanelAction::kChooseField;
-      else if (pair.bit == 0x2) action = PanelAction::kChooseRecord;
-      else if (pair.bit == 0x8 && !(k & 0x80000)) action = PanelAction::kChooseFile;
-      else if (pair.bit == 0x80000) action = PanelAction::kSpecify;
+      f |= bit;
+      if (bit == 0x1) action = PanelAction::kChooseField;
+      else if (bit == 0x2) action = PanelAction::kChooseRecord;
+      else if (bit == 0x8 && !(k & 0x80000)) action = PanelAction::kChooseFile;
+      else if (bit == 0x80000) action = PanelAction::kSpecify;
     }
-    break;  // the first pair of the control that the kind has
   }
   step->SetFlags(f);
   if (control == kChoicePopup) {

@@ -8,15 +8,12 @@
 
 #include "alert_wiring.h"
 #include "browse_window.h"
-#include "calc_formula_record.h"
 #include "event_log.h"
-#include "fields/field_area.h"
 #include "layout_list.h"
 #include "layout_popup.h"
-#include "relations/relationships.h"
 #include "script_dialogs.h"
 #include "sharing/guest_locks.h"
-#include "step_calc.h"
+#include "step_line_names.h"
 #include "step_resources.h"
 #include "storage_facade.h"
 #include "store_key.h"
@@ -30,52 +27,15 @@ using scripts_dialog::ScriptKey;
 
 std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
-scripts_dialog::StepLineNames LineNames(shell::DocRecord* window) {
-  core::DocRecord* document = &window->core;
-  scripts_dialog::StepLineNames names;
-  names.field = [document](const uint8_t* valueKey, std::string* name, int* repetition) {
-    uint8_t relationship[256] = {}, fieldKey[256] = {}, text[256] = {};
-    uint16_t number = 1;
-    if (!core::SplitFieldValueKey(valueKey, relationship, fieldKey, &number) ||
-        !core::GetQualifiedFieldName(document, relationship[0] ? relationship : nullptr, fieldKey, text)) {
-      *name = scripts_dialog::ListItem(scripts_dialog::kOptionTextList, scripts_dialog::kUnknownItem);
-      return false;
-    }
-    *name = PascalText(text);
-    *repetition = number;
-    return true;
-  };
-  names.script = [document](const uint8_t* id, std::string* name) {
-    const std::vector<scripts::ScriptMenuEntry> index = scripts::ReadScriptMenuIndex(document);
-    if (!scripts_dialog::ScriptExists(document, id)) return false;
-    *name = scripts_dialog::ScriptName(document, id);
-    return true;
-  };
-  names.layout = [window](const std::string& stored, std::string* name) {
-    const layout::LayoutNameList* list = browse::BrowseLayoutList(window, browse::DefaultLayoutName());
-    if (list == nullptr) return false;
-    for (const layout::LayoutListItem& item : list->items)
-      if (item.name == stored) {
-        *name = item.name;
-        return true;
-      }
-    return false;
-  };
-  names.relationship = [document](const uint8_t* key) {
-    uint8_t name[256] = {};
-    return key[0] > 0 && core::GetRelationName(document, key, name) ? PascalText(name) : std::string();
-  };
-  names.formula = [document](const std::string& packed, std::string* text) {
-    scripts::StepCalc calc;
-    if (!scripts::UnpackStepCalc(packed, &calc)) return false;
-    *text = fields_dialog::FormulaDisplayText(document, calc.text, calc.code);
-    return true;
-  };
-  names.file = [document](const scripts_dialog::ScriptStep& step, std::string* name, std::string*) {
-    const uint8_t* key = step.record.data() + 22;
-    return key[0] > 0 && core::ResolveFileReference(document, key, name);
-  };
+std::vector<std::string> WindowLayoutNames(shell::DocRecord* window) {
+  std::vector<std::string> names;
+  if (const layout::LayoutNameList* list = browse::BrowseLayoutList(window, browse::DefaultLayoutName()))
+    for (const layout::LayoutListItem& item : list->items) names.push_back(item.name);
   return names;
+}
+
+scripts_dialog::StepLineNames LineNames(shell::DocRecord* window) {
+  return scripts::DocumentStepLineNames(&window->core, WindowLayoutNames(window));
 }
 
 scripts_dialog::PanelContext PanelContextOf(shell::DocRecord* window) {
@@ -87,8 +47,7 @@ scripts_dialog::PanelContext PanelContextOf(shell::DocRecord* window) {
     context.scriptIds.push_back(id);
     context.scriptNames.push_back(scripts_dialog::ScriptName(document, id.data()));
   }
-  if (const layout::LayoutNameList* list = browse::BrowseLayoutList(window, browse::DefaultLayoutName()))
-    for (const layout::LayoutListItem& item : list->items) context.layoutNames.push_back(item.name);
+  context.layoutNames = WindowLayoutNames(window);
   return context;
 }
 

@@ -11,7 +11,7 @@ import sys
 FIELD, CHOICE, LAYOUT, FILE, SCRIPT = 0x1, 0x2, 0x4, 0x8, 0x10
 NO_DIALOG, REFRESH, ON_OFF, SUB_SCRIPTS, OFF_OR_CYCLE = 0x20, 0x40, 0x80, 0x200, 0x400
 SELECT_ALL, EXIT_AFTER_LAST, ITEM, RELATION, SWITCH = 0x1000, 0x2000, 0x4000, 0x8000, 0x20000
-CHOICE_2030, CHOICE_2031, HIDDEN = 0x40000, 0x800000, 0x40000000
+CHOICE_2030, CHOICE_2031, HIDDEN, NOT_ON_BUTTONS = 0x40000, 0x800000, 0x40000000, 0x80000000
 PLAIN, IN_SECOND = 0x100, 0x10000
 
 # The menu command each command step runs (the steps not named here have
@@ -26,19 +26,21 @@ COMMANDS = {
 }
 
 # The step list in display order: a category header (a name alone) or a
-# step (code, name, kind flags). Position 71 names "Close", which the native
+# step (code, name, kind flags). A button performs one step, so the steps
+# that only mean something inside a script (the If and Loop structure) are
+# not offered on buttons. Position 71 names "Close", which the native
 # dialog manager also takes as a cancel button's title.
 ORDER = [
     "Control",
     (1, "Perform Script", SCRIPT | FILE | SUB_SCRIPTS),
     (90, "Halt Script", 0),
     (103, "Exit Script", 0),
-    (68, "If", ITEM | IN_SECOND),
-    (69, "Else", 0),
-    (70, "End If", 0),
-    (71, "Loop", 0),
-    (72, "Exit Loop If", ITEM | IN_SECOND),
-    (73, "End Loop", 0),
+    (68, "If", ITEM | IN_SECOND | NOT_ON_BUTTONS),
+    (69, "Else", NOT_ON_BUTTONS),
+    (70, "End If", NOT_ON_BUTTONS),
+    (71, "Loop", NOT_ON_BUTTONS),
+    (72, "Exit Loop If", ITEM | IN_SECOND | NOT_ON_BUTTONS),
+    (73, "End Loop", NOT_ON_BUTTONS),
     (85, "Allow User Abort", SWITCH),
     (86, "Set Error Capture", SWITCH),
     (62, "Pause/Resume Script", ITEM),
@@ -114,6 +116,11 @@ ORDER = [
 ]
 STEP_COUNT = 114
 
+# Steps of earlier releases that stored scripts may still hold but the step
+# list no longer offers: Go to Record by number keeps its record choice
+# (the number alone on its line).
+UNLISTED = {26: CHOICE}
+
 
 def main(path, table_path=None):
     assert ORDER[70][1] == "Close", "position 71 must name the Close step"
@@ -124,6 +131,9 @@ def main(path, table_path=None):
             code, _, kind = entry
             assert flags[code - 1] == 0, code
             flags[code - 1] = kind
+    for code, kind in UNLISTED.items():
+        assert flags[code - 1] == 0, code
+        flags[code - 1] = kind
     table = b"".join(struct.pack("<HI", COMMANDS.get(code, 0), kind) for code, kind in enumerate(flags, 1))
     order = bytes(0 if isinstance(entry, str) else entry[0] for entry in ORDER)
     names = [entry if isinstance(entry, str) else entry[1] for entry in ORDER]

@@ -10,6 +10,9 @@
 
 #include "catalog_list_dlg.h"
 #include "script_dialogs.h"
+#include "replace_dialogs.h"
+#include "script_edit_list.h"
+#include "step_option_dialogs.h"
 #include "step_resources.h"
 #include "xresource.h"
 #include "intl/xintl.h"
@@ -43,7 +46,7 @@ class CScriptEditDlg : public CQVDialog {
         m_name(name),
         m_newScript(newScript),
         m_host(host),
-        m_steps(document) {
+        m_list(document, host.lineNames ? host.lineNames() : StepLineNames()) {
     uint8_t texts[4][256] = {};
     const std::string shown = WindowsLine(name);
     texts[0][0] = uint8_t(std::min<size_t>(shown.size(), 255));
@@ -54,12 +57,10 @@ class CScriptEditDlg : public CQVDialog {
 
   BOOL OnInitDialog() override {
     CQVDialog::OnInitDialog();
-    m_names = m_host.lineNames ? m_host.lineNames() : StepLineNames();
     m_context = m_host.panelContext ? m_host.panelContext() : PanelContext();
     FillAvailable();
     LoadSteps();
     ::SetDlgItemTextA(m_hWnd, kNameText, WindowsLine(m_name).c_str());
-    m_insertionRow = m_steps.RowCount() - 1;
     ShowRows({});
     UpdateControls();
     catalog_list::FocusItem(m_hWnd, kAvailableList);
@@ -131,9 +132,7 @@ class CScriptEditDlg : public CQVDialog {
   }
 
   void OnOK() override {
-    std::vector<ScriptStep*> steps;
-    for (int row = 0; row < m_steps.RowCount(); ++row) steps.push_back(m_steps.GetListRowPointer(row));
-    const StructureCheck check = CheckScriptStructure(steps);
+    const StructureCheck check = m_list.Check();
     if (check.error != StructureError::kNone) {
       ReportStructureError(check);
       return;
@@ -144,7 +143,7 @@ class CScriptEditDlg : public CQVDialog {
   }
 
   void OnCancel() override {
-    m_steps.DeleteSelectedRows(AllRows());
+    m_list.ClearAll();
     Trace("script editor cancelled");
     EndDialog(IDCANCEL);
   }
@@ -154,57 +153,36 @@ class CScriptEditDlg : public CQVDialog {
     if (m_host.trace) m_host.trace(line);
   }
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
-  std::vector<int> AllRows() const {
-    std::vector<int> rows;
-    for (int row = 0; row < m_steps.RowCount(); ++row) rows.push_back(row);
-    return rows;
-  }
 
-  // The step list's order without the hidden steps; headers are named in
-  // capitals and add nothing.
+  // The available steps; headers are named in capitals (a list box has
+  // no bold rows) and add nothing.
   void FillAvailable() {
-    const std::vector<uint8_t> order = StepOrder();
     HWND list = Item(kAvailableList);
-    for (size_t k = 0; k < order.size(); ++k) {
-      const uint8_t code = order[k];
-      std::string text = ListItem(kStepNameList, int(k) + 1);
-      if (code == 0) {
+    for (const AvailableStepRow& row : AvailableStepRows(PanelMode::kEditor, 0).rows) {
+      std::string text = row.text;
+      if (row.style & kBoldRow)
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-      } else {
-        if (StepKindFlagsOf(code) & kHiddenStepKind) continue;
-        text = "   " + text;
-      }
+      else
+        text = std::string(size_t(row.indent / 2), ' ') + text;
       ::SendMessageA(list, LB_ADDSTRING, 0, LPARAM(WindowsLine(text).c_str()));
-      m_availableCodes.push_back(code);
+      m_availableCodes.push_back(row.code);
     }
-  }
-
-  std::string LineOf(const std::string& current, const ScriptStep& step) {
-    return ComposeStepLine(current, step, PanelStepKindFlags(step.code(), PanelMode::kEditor), m_names);
-  }
-
-  void AddRow(const ScriptStep& step) {
-    const int at = std::min(m_insertionRow + 1, m_steps.RowCount());
-    m_steps.InsertRow(at, LineOf(StepNameForCode(step.code()), step), step);
-    m_insertionRow = at;
   }
 
   // A new script's default steps are stored at once; a script's own are read.
   void LoadSteps() {
     if (m_newScript) {
       const NewScriptContext context = m_host.newScriptContext ? m_host.newScriptContext() : NewScriptContext();
-      for (const ScriptStep& step : DefaultScriptSteps(context, StepKindFlagsOf)) AddRow(step);
+      m_list.Load(DefaultScriptSteps(context, StepKindFlagsOf));
       (void)StoreAndConfirm();
       return;
     }
-    for (const ScriptStep& step : ReadScriptSteps(m_document, m_id.data())) AddRow(step);
+    m_list.Load(ReadScriptSteps(m_document, m_id.data()));
   }
 
   // The rows again, each indented by its level, `selected` chosen.
   void ShowRows(const std::vector<int>& selected) {
-    std::vector<uint8_t> codes;
-    for (int row = 0; row < m_steps.RowCount(); ++row) codes.push_back(m_steps.GetListRowPointer(row)->code());
-    const std::vector<int> levels = NestingLevels(codes);
+    const std::vector<int> levels = m_list.Levels();
     HWND list = Item(kStepsList);
     ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
@@ -219,7 +197,7 @@ class CScriptEditDlg : public CQVDialog {
 
   void StepsSelected() {
     const std::vector<int> rows = SelectedRows(Item(kStepsList));
-    if (!rows.empty()) m_insertionRow = rows.back();
+    m_list.RowsChosen(rows);
     ::SendDlgItemMessageA(m_hWnd, kAvailableList, LB_SETSEL, FALSE, -1);
     UpdateControls();
   }
@@ -276,16 +254,51 @@ class CScriptEditDlg : public CQVDialog {
     ::ShowWindow(Item(kSpecifyButton), view.specifyShown ? SW_SHOW : SW_HIDE);
   }
 
+  // The dialog a choice in the options calls for: the field of a step
+  // (its value key at byte 6, which holds 15 bytes at most) and the text
+  // of Insert Text and Comment. False when it was cancelled or is not
+  // opened from here yet.
+  bool RunPanelAction(PanelAction action, ScriptStep* step) {
+    if (action == PanelAction::kChooseField) {
+      std::string reference(reinterpret_cast<const char*>(step->record.data() + 6),
+                            size_t(std::min<uint8_t>(step->record[6], 15)) + 1);
+      if (step->record[6] == 0) reference.clear();
+      if (!ChooseStepFieldRef(m_document, &reference, this)) return false;
+      std::memcpy(step->record.data() + 6, reference.data(), reference.size());
+      step->SetFlags(step->flags() | 0x1);
+      (void)SetStepRecordLength(step);
+      return true;
+    }
+    if (action != PanelAction::kSpecify) return false;
+    const SpecifyDialog dialog = SpecifyChoiceFor(step->code()).dialog;
+    bool confirmed = false;
+    if (dialog == SpecifyDialog::kText) {
+      XHandle text = _XNewHandle(XSize(step->attached.size()));
+      if (text == nullptr) return false;
+      if (!step->attached.empty()) std::memcpy(*text, step->attached.data(), step->attached.size());
+      replace::CEditFieldTextDlg editor(&text, this);
+      confirmed = editor.DoModal() == IDOK;
+      if (confirmed) step->attached.assign(*text, size_t(XGetHandleSize(text)));
+      XDisposeHandle(text);
+    } else {
+      confirmed = RunStepItemDialog(m_document, dialog, &step->attached, this);
+    }
+    if (confirmed) step->SetFlags(step->flags() | kStepTextAttached);
+    Trace("script editor specified row step " + std::to_string(step->code()) + (confirmed ? " stored" : " cancelled"));
+    return confirmed;
+  }
+
   // A change in an option control: the step changed, its line composed
-  // again and its options shown anew. A choice that needs a dialog this
-  // editor does not open yet leaves the step as it was.
+  // again and its options shown anew. A choice whose dialog is cancelled
+  // (or not opened from here yet) leaves the step as it was.
   void OptionChanged(int control, int value) {
     const std::vector<int> rows = SelectedRows(Item(kStepsList));
     if (rows.size() != 1) return;
     ScriptStep* step = m_steps.GetListRowPointer(rows[0]);
     const ScriptStep before = *step;
-    if (ApplyStepOptionControl(step, control, value, PanelMode::kEditor, m_context) != PanelAction::kNone) *step = before;
-    m_steps.SetRowText(rows[0], LineOf(m_steps.ItemText(rows[0], 0), *step));
+    const PanelAction action = ApplyStepOptionControl(step, control, value, PanelMode::kEditor, m_context);
+    if (action != PanelAction::kNone && !RunPanelAction(action, step)) *step = before;
+    m_list.RecomposeRow(rows[0]);
     Trace("script editor row " + std::to_string(rows[0]) + " reads " + m_steps.ItemText(rows[0], 0));
     ShowRows(rows);
     ShowOptions(rows[0]);
@@ -293,23 +306,9 @@ class CScriptEditDlg : public CQVDialog {
 
   void MoveSteps() {
     const std::vector<int> chosen = SelectedRows(Item(kAvailableList));
-    std::vector<int> added;
-    int closing = -1;
-    for (int position : chosen) {
-      const uint8_t code = m_availableCodes[size_t(position)];
-      if (code == 0) continue;
-      AddRow(NewStepRecord(code, PanelStepKindFlags(code, PanelMode::kEditor)));
-      added.push_back(m_insertionRow);
-      if (code == kIfCode || code == kLoopCode) {
-        AddRow(NewStepRecord(code == kIfCode ? kEndIfCode : kEndLoopCode,
-                             PanelStepKindFlags(code == kIfCode ? kEndIfCode : kEndLoopCode, PanelMode::kEditor)));
-        closing = m_insertionRow;
-        added.push_back(m_insertionRow);
-        --m_insertionRow;
-      }
-    }
-    // One If or Loop alone leaves its closing step unchosen.
-    if (chosen.size() == 1 && closing >= 0) added.pop_back();
+    std::vector<uint8_t> codes;
+    for (int position : chosen) codes.push_back(m_availableCodes[size_t(position)]);
+    const std::vector<int> added = m_list.MoveSteps(codes);
     ::SendDlgItemMessageA(m_hWnd, kAvailableList, LB_SETSEL, FALSE, -1);
     ShowRows(added);
     catalog_list::FocusItem(m_hWnd, kStepsList);
@@ -323,11 +322,10 @@ class CScriptEditDlg : public CQVDialog {
   void ClearSteps() {
     const std::vector<int> rows = SelectedRows(Item(kStepsList));
     if (rows.empty()) return;
-    m_steps.DeleteSelectedRows(rows);
-    m_insertionRow = std::min(rows.front(), m_steps.RowCount()) - 1;
+    const int chosen = m_list.ClearSteps(rows);
     m_shownRow = -1;
-    if (m_steps.RowCount() > 0) {
-      ShowRows({std::min(rows.front(), m_steps.RowCount() - 1)});
+    if (chosen >= 0) {
+      ShowRows({chosen});
       catalog_list::FocusItem(m_hWnd, kStepsList);
     } else {
       ShowRows({});
@@ -337,8 +335,7 @@ class CScriptEditDlg : public CQVDialog {
   }
 
   void ClearAll() {
-    m_steps.DeleteSelectedRows(AllRows());
-    m_insertionRow = -1;
+    m_list.ClearAll();
     m_shownRow = -1;
     ShowRows({});
     catalog_list::FocusItem(m_hWnd, kAvailableList);
@@ -349,17 +346,7 @@ class CScriptEditDlg : public CQVDialog {
   void DuplicateSteps() {
     const std::vector<int> rows = SelectedRows(Item(kStepsList));
     if (rows.empty()) return;
-    m_insertionRow = rows.back();
-    std::vector<int> added;
-    for (int row : rows) {
-      const ScriptStep copy = *m_steps.GetListRowPointer(row);
-      const std::string text = m_steps.ItemText(row, 0);
-      const int at = m_insertionRow + 1;
-      m_steps.InsertRow(at, text, copy);
-      m_insertionRow = at;
-      added.push_back(at);
-    }
-    ShowRows(added);
+    ShowRows(m_list.DuplicateSteps(rows));
     catalog_list::FocusItem(m_hWnd, kStepsList);
     UpdateControls();
   }
@@ -406,11 +393,10 @@ class CScriptEditDlg : public CQVDialog {
   std::string m_name;
   bool m_newScript;
   ScriptDialogHost& m_host;
-  CStepListDataSpec m_steps;
-  StepLineNames m_names;
+  ScriptEditList m_list;
+  CStepListDataSpec& m_steps = m_list.rows();
   PanelContext m_context;
   std::vector<uint8_t> m_availableCodes;
-  int m_insertionRow = -1;
   int m_shownRow = -1;
   bool m_moveMode = true;
 };

@@ -10,8 +10,8 @@
 
 #include "catalog_list_dlg.h"
 #include "script_dialogs.h"
+#include "script_list_rules.h"
 #include "step_resources.h"
-#include "string_kit.h"
 #include "xresource.h"
 
 namespace tabulo::scripts_dialog {
@@ -172,35 +172,33 @@ class CScriptListDlg : public CQVDialog {
       *m_key = m_model.RowAt(rows[0]).key;
       ::SetDlgItemTextA(m_hWnd, kNameEdit, SelectedName().c_str());
     } else {
-      int marked = 0;
-      for (int row : rows) marked += m_model.GetCheck(row) ? 1 : 0;
-      ::CheckDlgButton(m_hWnd, kInMenuCheck,
-                       marked == int(rows.size()) ? BST_CHECKED : marked == 0 ? BST_UNCHECKED : BST_INDETERMINATE);
+      const int state = InMenuBoxState(Marks(rows));
+      ::CheckDlgButton(m_hWnd, kInMenuCheck, state == 1 ? BST_CHECKED : state == 0 ? BST_UNCHECKED : BST_INDETERMINATE);
       ::SetDlgItemTextA(m_hWnd, kNameEdit, "");
     }
     UpdateControls();
   }
 
+  std::vector<bool> Marks(const std::vector<int>& rows) const {
+    std::vector<bool> marks;
+    for (int row : rows) marks.push_back(m_model.GetCheck(row));
+    return marks;
+  }
+
   void UpdateControls() {
     const std::string typed = ItemText(m_hWnd, kNameEdit);
-    int selection = Selection();
-    if (selection >= -1 && typed.empty() && selection != -1) {
+    const ScriptListButtons buttons = ScriptListButtonsFor(Selection(), typed, SelectedName());
+    if (buttons.dropSelection) {
       ::SendDlgItemMessageA(m_hWnd, kScriptsList, LB_SETSEL, FALSE, -1);
       *m_key = ScriptKey{};
-      selection = -1;
     }
-    const bool single = selection >= 0, several = selection == -2;
-    const bool own = single && typed == SelectedName();
-    int defaultId = kDoneButton;
-    if (single) defaultId = own ? kEditButton : kCreateButton;
-    else if (!typed.empty()) defaultId = kCreateButton;
-    SetDialogDefaultAndCancel(this, defaultId, kDoneButton);
-    EnableItem(m_hWnd, kPrintButton, !several);
-    EnableItem(m_hWnd, kRenameButton, single && !own);
-    EnableItem(m_hWnd, kDeleteButton, own || several);
-    EnableItem(m_hWnd, kDuplicateButton, own || several);
-    EnableItem(m_hWnd, kEditButton, own);
-    EnableItem(m_hWnd, kPerformButton, own);
+    SetDialogDefaultAndCancel(this, buttons.defaultButton, kDoneButton);
+    EnableItem(m_hWnd, kPrintButton, buttons.print);
+    EnableItem(m_hWnd, kRenameButton, buttons.rename);
+    EnableItem(m_hWnd, kDeleteButton, buttons.clear);
+    EnableItem(m_hWnd, kDuplicateButton, buttons.duplicate);
+    EnableItem(m_hWnd, kEditButton, buttons.edit);
+    EnableItem(m_hWnd, kPerformButton, buttons.perform);
   }
 
   void CreateScriptRow() {
@@ -262,23 +260,13 @@ class CScriptListDlg : public CQVDialog {
   void DuplicateScripts() {
     const std::vector<int> rows = SelectedRows();
     std::vector<ScriptKey> made;
-    unsigned char suffix[256] = {};
-    XGetIndString(suffix, kDocumentTexts, kCopySuffixText);
-    // The suffix without its leading blank: the name gets one before it.
-    while (suffix[0] > 0 && suffix[1] == ' ') {
-      std::memmove(suffix + 1, suffix + 2, suffix[0] - 1);
-      --suffix[0];
-    }
+    const std::string suffix = ListItem(kDocumentTexts, kCopySuffixText);
     for (int row : rows) {
       const ScriptKey id = m_model.RowAt(row).key;
       if (!ScriptExists(m_document, id.data())) continue;
-      const std::string old = ScriptName(m_document, id.data());
-      unsigned char name[256] = {uint8_t(std::min<size_t>(old.size(), 255))};
-      std::memcpy(name + 1, old.data(), name[0]);
-      shell::MakeUniqueName(name, sizeof name, kNameLimit, suffix, {});
+      const std::string name = DuplicateScriptName(ScriptName(m_document, id.data()), suffix);
       ScriptKey copy{};
-      if (int16_t error = DuplicateScript(m_document, id.data(), std::string(reinterpret_cast<char*>(name + 1), name[0]),
-                                          &copy))
+      if (int16_t error = DuplicateScript(m_document, id.data(), name, &copy))
         return Report(error);
       made.push_back(copy);
     }
@@ -296,7 +284,7 @@ class CScriptListDlg : public CQVDialog {
     const std::vector<int> rows = SelectedRows();
     if (rows.empty()) return;
     const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    if (!shift && m_host.alert && m_host.alert(kDeleteScriptsAlert, std::string()) != 1) return;
+    if (DeleteAsksFirst(shift) && m_host.alert && m_host.alert(kDeleteScriptsAlert, std::string()) != 1) return;
     Report(m_model.DeleteSelectedRows(rows));
     Trace("scripts dialog deleted rows " + std::to_string(rows.size()));
     if (m_model.RowCount() > 0) {
@@ -312,11 +300,7 @@ class CScriptListDlg : public CQVDialog {
   void InMenuClicked() {
     const std::vector<int> rows = SelectedRows();
     if (rows.empty()) return;
-    bool mark = !m_model.GetCheck(rows[0]);
-    if (rows.size() > 1) {
-      const bool mixed = std::any_of(rows.begin(), rows.end(), [&](int row) { return m_model.GetCheck(row) != m_model.GetCheck(rows[0]); });
-      if (mixed) mark = true;
-    }
+    const bool mark = InMenuMarkAfterClick(Marks(rows));
     for (int row : rows) Report(m_model.SetCheck(row, mark));
     ShowRows(rows);
     SelectionChanged();

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Import of scripts between two files built by tqdb build, checked on the
+stored records (tqdb scripts, tqdb fields) and the step lines (tqdb scripts
+--lines): A imported with B performs B's new id; A alone gets an empty
+script option and reports unresolved references; a field of the same name
+takes the target's key, one of another type is emptied; a layout the
+target has is kept, another emptied; a condition is compiled again and
+names the target's field; a damaged step arrives as its code alone and
+items too short for their references or claiming too long a reference
+are read within their bytes; B
+alone resolves everything; three imports of B give the suffix, then 2,
+then 3; a script named "-" keeps its name; the target itself is refused
+with 300.
+
+usage: import_scripts_test.py --tqdb PATH --work DIR"""
+import argparse
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+# A dial item whose field reference claims 255 bytes: read as at most 15.
+DIAL = "FF" + "02" * 271 + "01"
+
+SOURCE = f"""field Amount number
+field Name text
+field Total number
+record 1|a|2
+layout Orders
+script B
+step 93 0
+script A
+step 1 0x10 script=B
+step 17 0x1 field=Name
+step 17 0x1 field=Amount
+step 6 0x4 layout=Orders
+step 6 0x4 layout=Invoices
+step 68 0x14000 calc=Total > 1
+step 70 0
+step 16 0x2 second=FF
+step 63 0x4000 item=01
+step 65 0x4000 item={DIAL}
+script -
+step 93 0
+"""
+
+TARGET = """field Total number
+field Amount text
+field Name text
+record 3|b|a
+layout Orders
+script Existing
+step 93 0
+"""
+
+
+def run(*command):
+    done = subprocess.run([str(c) for c in command], capture_output=True)
+    if done.returncode != 0:
+        sys.exit(f"{' '.join(map(str, command))} failed ({done.returncode}):\n{done.stdout!r}{done.stderr!r}")
+    return done.stdout.decode("latin-1")
+
+
+class Files:
+    def __init__(self, tqdb, work):
+        self.tqdb, self.work = tqdb, work
+        run(tqdb, "build", work / "S.TQ5", self.description("source.txt", SOURCE))
+
+    def description(self, name, text):
+        (self.work / name).write_text(text)
+        return self.work / name
+
+    def fresh_target(self, name):
+        path = self.work / name
+        path.unlink(missing_ok=True)
+        run(self.tqdb, "build", path, self.description(name + ".txt", TARGET))
+        return path
+
+    def importing(self, target, *names):
+        return run(self.tqdb, "importscripts", target, self.work / "S.TQ5", *names).splitlines()
+
+    def scripts(self, path):
+        """name -> (id bytes, [(record, item)])"""
+        found, current = {}, None
+        for line in run(self.tqdb, "scripts", path).splitlines():
+            head = re.match(r"script \d+ (.*) id ([0-9A-F]+)", line)
+            if head:
+                current = head.group(1)
+                found[current] = (bytes.fromhex(head.group(2)), [])
+                continue
+            step = re.match(r"\s+\d+ ([0-9A-F]+)(?: item ([0-9A-F]*))?$", line)
+            if step:
+                found[current][1].append((bytes.fromhex(step.group(1)), bytes.fromhex(step.group(2) or "")))
+        return found
+
+    def field_keys(self, path):
+        keys = {}
+        for line in run(self.tqdb, "fields", path).splitlines():
+            words = line.split()
+            if len(words) > 2 and words[0].isdigit() and words[1] != "=":
+                keys[words[2]] = bytes.fromhex(words[1])
+        return keys
+
+    def lines(self, path, script):
+        out, current = [], None
+        for line in run(self.tqdb, "scripts", path, "--lines").splitlines():
+            head = re.match(r"script \d+ (.*)$", line)
+            if head:
+                current = head.group(1)
+            elif current == script and line.startswith("  "):
+                out.append(line.split(" ", 3)[3])
+        return out
+
+
+def block(record):
+    """The option block at 6 of the record (printed from the code on)."""
+    return record[5:6 + record[5]]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tqdb", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    work = pathlib.Path(args.work)
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    files = Files(args.tqdb, work)
+    failures = []
+
+    def check(what, got, expected):
+        if got != expected:
+            failures.append(f"{what}: {got!r}, expected {expected!r}")
+
+    # A with B.
+    target = files.fresh_target("T.TQ5")
+    out = files.importing(target, "A", "B")
+    check("A with B output", [re.sub(r" id \w+", "", line) for line in out],
+          ["imported A imported", "imported B imported", "unresolved"])
+    scripts = files.scripts(target)
+    b_id = scripts["B imported"][0]
+    steps = scripts["A imported"][1]
+    check("A performs B's new id", block(steps[0][0]), b_id)
+    keys = files.field_keys(target)
+    name_key = keys["Name"]
+    # A value key of a field of this file: [len][len - 1] and the field key's own bytes.
+    check("Name takes the target's key", block(steps[1][0]), bytes([len(name_key) - 1, len(name_key) - 2]) + name_key[2:])
+    check("Amount of another type is emptied", steps[2][0][5], 0)
+    check("Orders is kept", block(steps[3][0]), b"\x06Orders")
+    check("Invoices is emptied", steps[4][0][5], 0)
+    check("the damaged step is its code alone", steps[7][0], bytes([16, 0, 0, 0, 0]))
+    check("damaged items arrive", len(steps), 10)
+    check("a short mail item is kept as it is", steps[8][1], b"\x01")
+    check("a dial reference cut to its slot", len(steps[9][1]), 273)
+    lines = files.lines(target, "A imported")
+    check("the condition names the target's field", lines[5], "If [\xd2Total > 1\xd3]")
+    total_key = keys["Total"]
+    item = steps[5][1]
+    length = int.from_bytes(item[2:6], "big")
+    # The stored text's field token: 0, kind 2, then the field's key.
+    check("the stored formula names the target's Total", b"\x00\x02" + total_key in item[18:18 + length], True)
+    check("the source's Total has another key", files.field_keys(work / "S.TQ5")["Total"] != total_key, True)
+    check("Name's key differs between the files", files.field_keys(work / "S.TQ5")["Name"] != name_key, True)
+
+    # A alone: its Perform Script is emptied.
+    alone = files.fresh_target("Alone.TQ5")
+    check("A alone output", files.importing(alone, "A")[-1], "unresolved")
+    check("A alone performs nothing", files.scripts(alone)["A imported"][1][0][0][5], 0)
+
+    # B alone, three times; "-" stays.
+    again = files.fresh_target("Again.TQ5")
+    for _ in range(3):
+        check("B resolves", files.importing(again, "B")[-1], "resolved")
+    names = list(files.scripts(again))
+    check("three imports", names, ["Existing", "B imported", "B imported 2", "B imported 3"])
+    files.importing(again, "-")
+    check("a separator keeps its name", list(files.scripts(again))[-1], "-")
+
+    # The target itself.
+    check("the target itself", run(args.tqdb, "importscripts", work / "S.TQ5", work / "S.TQ5", "B").strip(),
+          "import-alert 300")
+
+    if failures:
+        sys.exit("\n".join(failures))
+    print("imports checked")
+
+
+if __name__ == "__main__":
+    main()
