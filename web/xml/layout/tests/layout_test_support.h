@@ -88,6 +88,9 @@ struct FakeLayoutHost : LayoutHost {
   std::map<std::string, StyleRunTable> fieldRuns;  // by field name
   std::map<int, std::array<int16_t, 4>> pictureFrames;  // by the key's last byte
   std::vector<std::string> layouts = {"Detail", "List", "');document.title=1;('"};
+  // A button's parameter holds at most 15 characters: these name a layout
+  // by a short name of the test's, which the host answers with the layout's.
+  std::map<std::string, std::string> shortNames = {{"hostile", "');document.title=1;('"}};
 
   std::string GetFontName(FontContext, uint16_t font) override {
     const auto found = fonts.find(font);
@@ -110,7 +113,8 @@ struct FakeLayoutHost : LayoutHost {
     return true;
   }
   void GetLayoutName(HostDocument*, const unsigned char* name, unsigned char out[256]) override {
-    const std::string wanted(reinterpret_cast<const char*>(name + 1), name[0]);
+    std::string wanted(reinterpret_cast<const char*>(name + 1), name[0]);
+    if (shortNames.count(wanted)) wanted = shortNames[wanted];
     out[0] = 0;
     for (const std::string& layout : layouts) {
       if (layout.size() != wanted.size() ||
