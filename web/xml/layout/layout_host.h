@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "layout_records.h"
 #include "web_host.h"
+#include "web_request_parms.h"
 #include "web_result_set.h"
 
 namespace tabulo::web::layout {
@@ -60,6 +62,27 @@ class LayoutHost {
   // The name of the file's layout named `name` (letter case ignored), as
   // length-prefixed text; length 0 when none is.
   virtual void GetLayoutName(HostDocument* document, const unsigned char* name, unsigned char out[256]) = 0;
+
+  // What the page composer walks. The request's open database and the key
+  // of its layout: 0 when both resolve, else the core's error number.
+  virtual int16_t GetRequestLayout(const WebRequestParms& request, HostDocument** file,
+                                   uint8_t layoutKey[kHostKeyBytes]) = 0;
+  // The current password's access to the layout: 1 full.
+  virtual int GetLayoutAccess(HostDocument* file, const uint8_t* layoutKey) = 0;
+  // The layout's parts in stored order into `parts` (at most `limit`, the
+  // rest left as it was); false when there are none to give.
+  virtual bool GetLayoutParts(HostDocument* file, const uint8_t* layoutKey, PartEntry* parts, int limit) = 0;
+  // Every object of the layout in stored order, each with the count word
+  // the host gives with it.
+  virtual bool OpenLayoutObjects(HostDocument* file, const uint8_t* layoutKey, HostCursor** cursor) = 0;
+  virtual bool NextLayoutObject(HostCursor* cursor, LayoutFieldRecord& record, int16_t* count) = 0;
+  virtual void CloseLayoutObjects(HostCursor** cursor) = 0;
+  // Object n (its number in the layout) of the cursor's layout.
+  virtual bool GetLayoutObject(HostCursor* cursor, int16_t n, LayoutFieldRecord& record) = 0;
+  // The numbers of the objects inside a portal, in stored order; false when none.
+  virtual bool GetMemberObjects(HostCursor* cursor, const LayoutFieldRecord& portal, std::vector<int16_t>& members) = 0;
+  // The option word of a related record set (0x0002: related records may be created).
+  virtual uint16_t GetRelationFlags(HostRecordSet* related) = 0;
 };
 
 }  // namespace tabulo::web::layout

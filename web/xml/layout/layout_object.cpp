@@ -191,6 +191,9 @@ void LayoutObject::ApplyButton(const ButtonScriptStack* buttons) {
 }
 
 void LayoutObject::WriteFieldTag(CharBuffer& output) {
+  // Only a field object holds a field key at 40; the other objects hold
+  // their drawing attributes there, which name no field.
+  if (site_.record[kObjectTypeAt] != kObjectField) return;
   unsigned char name[256] = {0};
   if (!site_.file || !site_.web.GetFieldDisplayName(site_.file, site_.record.data() + kShapeAttributesAt, name))
     return;

@@ -125,6 +125,64 @@ struct FakeLayoutHost : LayoutHost {
       std::memcpy(out + 1, layout.data(), layout.size());
     }
   }
+
+  // The request's layout: its status, parts, objects (by number), the
+  // members of portals, access and the related sets' option word.
+  int16_t requestStatus = 0;
+  HostDocument* requestFile = nullptr;
+  int access = 1;
+  std::vector<PartEntry> parts;
+  std::vector<LayoutFieldRecord> objects;
+  std::map<int16_t, std::vector<int16_t>> members;  // by the portal's number
+  uint16_t relationFlags = 0;
+  int openCursors = 0;
+  int16_t GetRequestLayout(const WebRequestParms&, HostDocument** file, uint8_t key[kHostKeyBytes]) override {
+    *file = requestStatus == 0 ? requestFile : nullptr;
+    key[0] = 2;
+    key[1] = 1;
+    key[2] = 1;
+    return requestStatus;
+  }
+  int GetLayoutAccess(HostDocument*, const uint8_t*) override { return access; }
+  bool GetLayoutParts(HostDocument* file, const uint8_t*, PartEntry* out, int limit) override {
+    if (!file) return false;
+    for (size_t i = 0; i < parts.size() && int(i) < limit; ++i) out[i] = parts[i];
+    return true;
+  }
+  struct ObjectCursor {
+    size_t next = 0;
+  };
+  bool OpenLayoutObjects(HostDocument*, const uint8_t*, HostCursor** cursor) override {
+    ++openCursors;
+    *cursor = reinterpret_cast<HostCursor*>(new ObjectCursor());
+    return true;
+  }
+  bool NextLayoutObject(HostCursor* cursor, LayoutFieldRecord& record, int16_t* count) override {
+    ObjectCursor* c = reinterpret_cast<ObjectCursor*>(cursor);
+    if (c->next >= objects.size()) return false;
+    record = objects[c->next++];
+    *count = 1;
+    return true;
+  }
+  void CloseLayoutObjects(HostCursor** cursor) override {
+    delete reinterpret_cast<ObjectCursor*>(*cursor);
+    *cursor = nullptr;
+    --openCursors;
+  }
+  bool GetLayoutObject(HostCursor*, int16_t n, LayoutFieldRecord& record) override {
+    if (n < 0 || size_t(n) >= objects.size()) return false;
+    record = objects[size_t(n)];
+    return true;
+  }
+  bool GetMemberObjects(HostCursor*, const LayoutFieldRecord& portal, std::vector<int16_t>& out) override {
+    int16_t number = 0;
+    std::memcpy(&number, portal.data(), 2);
+    const auto found = members.find(number);
+    if (found == members.end()) return false;
+    out = found->second;
+    return true;
+  }
+  uint16_t GetRelationFlags(HostRecordSet*) override { return relationFlags; }
 };
 
 // Field keys of layout objects, the qualified ones too, end in the field's number.
@@ -158,6 +216,7 @@ struct LayoutPage {
   explicit LayoutPage(int records = 3, const std::string& note = "") {
     FillPeople(host, records, note);
     request.databaseName = "people.tq5";
+    layoutHost.requestFile = host.Doc();
   }
   void Load() {
     static const uint8_t kLayoutKey[] = {2, 1, 1};
