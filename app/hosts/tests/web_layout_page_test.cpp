@@ -1,0 +1,90 @@
+// The layout page composer over a database tqdb built from web_page_data.txt,
+// through the call block: the page of layout "Page" for its first record is
+// written to web_page.html, where web_page_oracle.py (html.parser and
+// "tqdb layouts") checks each element's place; here, that the parts and
+// objects came through the host's services and the record's values show.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "call_block_layout_host.h"
+#include "call_block_web_host.h"
+#include "editing_fixture.h"
+#include "host_application_double.h"
+#include "layout_object_formatter.h"
+#include "node_cursor.h"
+#include "page_test_support.h"
+#include "plugin_services.h"
+#include "web_result_set.h"
+
+namespace tabulo::hosts {
+namespace {
+
+// The one open document under its name.
+struct OneDocument : testing::HostApplicationDouble {
+  core::DocRecord* document = nullptr;
+  core::DocRecord* FindOpenDocumentByName(const uint8_t* name) override {
+    return std::string(reinterpret_cast<const char*>(name + 1), name[0]) == "page.TQ5" ? document : nullptr;
+  }
+};
+
+class WebLayoutPageTest : public core::testing::EditingTest {
+ protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    CloseDocument();
+    std::filesystem::copy_file(TABULO_WEB_PAGE_DATABASE, folder_.PathOf("page.TQ5"));
+    OpenDocument(OpenFile("page.TQ5", false), NewFile("scratch.TQ5"));
+    // Opening a file counts its records, as the program does.
+    core::NodeCursor list(doc_.mainSlot, core::kAllRecordsListKey);
+    core::StoreKey id;
+    for (bool more = list.open() && list.First(id); more; more = list.Next(id)) ++doc_.totalCount;
+    BuildPlugInServices(&application_, nullptr, block_.services);
+    application_.facts[&doc_] = HostDocumentFacts{};
+    application_.document = &doc_;
+  }
+  void TearDown() override {
+    BuildPlugInServices(nullptr, nullptr, block_.services);
+    EditingTest::TearDown();
+  }
+
+  PlugInCallBlock block_{};
+  OneDocument application_;
+};
+
+TEST_F(WebLayoutPageTest, ThePageOfALayoutThroughTheCallBlock) {
+  web::CallBlockWebHost host(&block_);
+  web::CallBlockLayoutHost layouts(&block_, host);
+  web::WebRequestParms request;
+  request.databaseName = "page.TQ5";
+  request.layoutName = "Page";
+  request.action = web::kActionFindAll;
+  web::WebResultSet result(host);
+  web::HostDocument* file = nullptr;
+  uint8_t key[web::kHostKeyBytes] = {};
+  ASSERT_EQ(layouts.GetRequestLayout(request, &file, key), 0);
+  ASSERT_EQ(result.LoadLayout(file, key, true), 0);
+  ASSERT_EQ(result.LoadRecords(request, file), 0);
+  web::testing::FakePageServices services;
+  web::RenderContext context{request, result, services};
+  const web::CharBuffer tag("[qvp-layoutobjects]", 0);
+  web::layout::LayoutObjectFormatter composer(host, layouts);
+  int position = 0;
+  composer.Parse(tag, position, result);
+  web::CharBuffer page(4096, 4096);
+  composer.Render(tag, page, context, web::RenderPosition{});
+  const std::string html(page.CStr(), size_t(page.Length()));
+  EXPECT_NE(html.find("background-color: #DDEEFF; height: 40px; left: 0px; top: 0px; width: 2000px;"),
+            std::string::npos) << html;
+  EXPECT_NE(html.find(">Staff list</SPAN>"), std::string::npos) << html;
+  EXPECT_NE(html.find(">Ada</SPAN>"), std::string::npos) << html;
+  EXPECT_NE(html.find(">12</SPAN>"), std::string::npos) << html;
+  result.Clear();
+  std::ofstream(TABULO_WEB_PAGE_HTML) << html;
+  EXPECT_EQ(doc_.firstRecordSet, nullptr);
+}
+
+}  // namespace
+}  // namespace tabulo::hosts
