@@ -13,10 +13,12 @@
 #include "call_block_web_host.h"
 #include "editing_fixture.h"
 #include "host_application_double.h"
+#include "indexes/index_work_records.h"
 #include "layout_object_formatter.h"
 #include "node_cursor.h"
 #include "page_test_support.h"
 #include "plugin_services.h"
+#include "relations/relationships.h"
 #include "web_result_set.h"
 
 namespace tabulo::hosts {
@@ -32,6 +34,10 @@ struct OneDocument : testing::HostApplicationDouble {
 
 class WebLayoutPageTest : public core::testing::EditingTest {
  protected:
+  // The relationships the file's own table defines.
+  void ChooseServices(core::CoreServices* services) override {
+    services->relationships = &core::TableRelationships();
+  }
   void SetUp() override {
     EditingTest::SetUp();
     CloseDocument();
@@ -41,12 +47,16 @@ class WebLayoutPageTest : public core::testing::EditingTest {
     core::NodeCursor list(doc_.mainSlot, core::kAllRecordsListKey);
     core::StoreKey id;
     for (bool more = list.open() && list.First(id); more; more = list.Next(id)) ++doc_.totalCount;
+    // Related records are found through the match field's index, as the program sets up.
+    ASSERT_TRUE(core::InitIndexWorkRecords());
     BuildPlugInServices(&application_, nullptr, block_.services);
     application_.facts[&doc_] = HostDocumentFacts{};
     application_.document = &doc_;
   }
   void TearDown() override {
     BuildPlugInServices(nullptr, nullptr, block_.services);
+    core::UnloadRelationTable(&doc_);
+    core::DisposeIndexWorkRecords();
     EditingTest::TearDown();
   }
 
@@ -81,6 +91,12 @@ TEST_F(WebLayoutPageTest, ThePageOfALayoutThroughTheCallBlock) {
   EXPECT_NE(html.find(">Staff list</SPAN>"), std::string::npos) << html;
   EXPECT_NE(html.find(">Ada</SPAN>"), std::string::npos) << html;
   EXPECT_NE(html.find(">12</SPAN>"), std::string::npos) << html;
+  // The portal's rows: one for each of the 5 records of Ada's team, each
+  // member 30 points (90 over 3 rows) lower than the one before.
+  for (int row = 0; row < 5; ++row)
+    EXPECT_NE(html.find("top: " + std::to_string(1 + 30 * row) + "px;visibility: visible;width: 188px;"),
+              std::string::npos) << row;
+  EXPECT_EQ(html.find("top: 151px;visibility: visible;width: 188px;"), std::string::npos);
   result.Clear();
   std::ofstream(TABULO_WEB_PAGE_HTML) << html;
   EXPECT_EQ(doc_.firstRecordSet, nullptr);
