@@ -6,7 +6,8 @@
 // cells; pop-up menus framed; pop-up lists, check boxes and repetitions as
 // controls in the object's style; scrolling text; border sides and the box
 // they take; field tags; fields the result does not hold or the client may
-// not view.
+// not view; a text value's style runs (a related value's ignored), names
+// looked up as they stand, and a related pop-up list named with its row.
 #include <gtest/gtest.h>
 
 #include "image_placement.h"
@@ -218,6 +219,42 @@ TEST(LayoutFieldObject, PopupsChecksAndScrollingText) {
   // Scrolling text scrolls.
   page.Content(page.Object(kName, kScrollingText), FieldItemMode::kFormat);
   EXPECT_EQ(page.object->Property("overflow"), "auto");
+}
+
+TEST(LayoutFieldObject, StyleRunsAndRelatedControls) {
+  FieldPage page;
+  // A text field with style runs is written run by run; a related one in its object's style.
+  StyleRunTable runs;
+  runs.hasRuns = true;
+  runs.modeFlags = kRunColour;
+  runs.textLength = 8;
+  runs.runs = {StyleRun{0, 0, 0, 0, 0xFF, 0, 0}, StyleRun{6, 0, 0, 0, 0, 0, 0xFF}};
+  page.layoutHost.fieldRuns["Name"] = runs;
+  page.layoutHost.fieldRuns["Lines::Item"] = runs;
+  EXPECT_EQ(page.Content(page.Object(kName), FieldItemMode::kFormat),
+            "<SPAN STYLE=\"color: #FF0000;font-family: 'Geneva';font-size: 12px;font-weight: normal;text-align: left;\">"
+            "Person</SPAN><SPAN STYLE=\"color: #0000FF;font-family: 'Geneva';font-size: 12px;font-weight: normal;"
+            "text-align: left;\"> 1</SPAN>");
+  Record item = page.Object(kItem);
+  item.Field(kItem, "Lines").Word(kPortalIndexAt, 4);
+  EXPECT_EQ(page.Content(item, FieldItemMode::kFormat, 1, 2), std::string(kSpan) + "item 3.1</SPAN>");
+  // A field name holding a variable is looked up as it stands, braces included.
+  page.host.document.fields[kName].name = "{currentdatabase}";
+  for (auto& record : page.host.document.records) record.values["{currentdatabase}"] = {"literal"};
+  page.Load();
+  EXPECT_EQ(page.Content(page.Object(kName), FieldItemMode::kFormat), std::string(kSpan) + "literal</SPAN>");
+
+  // A pop-up list of a related field on an edit page, in portal row 2 (0-based): named ".3".
+  FieldPage edit;
+  edit.host.document.fields[kItem].valueList = "Items";
+  edit.host.document.fields[kItem].valueListItems = {"item 3.0", "item 3.1", "item 3.2"};
+  edit.Load();
+  Record list = edit.Object(kItem, kPopUpList);
+  list.Field(kItem, "Lines").Word(kPortalIndexAt, 4);
+  const std::string control = edit.Content(list, FieldItemMode::kEdit, 2, 2);
+  EXPECT_EQ(control.find("<select name=\"Lines::Item.3\" size=\"1\""), 0u) << control;
+  EXPECT_NE(control.find("<option selected>item 3.2\n"), std::string::npos) << control;
+  EXPECT_EQ(edit.Content(list, FieldItemMode::kNew, 0, 2).find("<select name=\"Lines::Item.0\""), 0u);
 }
 
 TEST(LayoutFieldObject, BorderSidesTagsAndUnknownFields) {
