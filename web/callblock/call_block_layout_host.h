@@ -12,7 +12,8 @@ namespace tabulo::web {
 
 class CallBlockLayoutHost : public layout::LayoutHost {
  public:
-  CallBlockLayoutHost(PlugInCallBlock* block, CallBlockWebHost& web) : block_(block), web_(web) {}
+  // Calls through the block of the web host's call in progress.
+  explicit CallBlockLayoutHost(CallBlockWebHost& web) : web_(web) {}
 
   std::string GetFontName(layout::FontContext context, uint16_t font) override;
   void ReadObjectText(HostCursor* cursor, const LayoutFieldRecord& record, std::string& text,
@@ -34,9 +35,8 @@ class CallBlockLayoutHost : public layout::LayoutHost {
  private:
   template <typename Function>
   Function* Service(int offset) const {
-    return reinterpret_cast<Function*>(block_->services[PlugInServiceSlot(offset)]);
+    return reinterpret_cast<Function*>(web_.Block()->services[PlugInServiceSlot(offset)]);
   }
-  PlugInCallBlock* block_;
   CallBlockWebHost& web_;
   // The cursor being walked and the number of its next object.
   HostCursor* walked_ = nullptr;

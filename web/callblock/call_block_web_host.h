@@ -19,6 +19,7 @@ class CallBlockWebHost : public WebHost {
   explicit CallBlockWebHost(PlugInCallBlock* block) : block_(block) {}
   // The block of the host's call in progress.
   void SetBlock(PlugInCallBlock* block) { block_ = block; }
+  PlugInCallBlock* Block() const { return block_; }
   // The host's value record a value buffer of this host reads into.
   static core::FieldValue* ValueRecordOf(HostValueBuffer* buffer);
 

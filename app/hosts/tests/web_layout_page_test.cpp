@@ -66,7 +66,7 @@ class WebLayoutPageTest : public core::testing::EditingTest {
 
 TEST_F(WebLayoutPageTest, ThePageOfALayoutThroughTheCallBlock) {
   web::CallBlockWebHost host(&block_);
-  web::CallBlockLayoutHost layouts(&block_, host);
+  web::CallBlockLayoutHost layouts(host);
   web::WebRequestParms request;
   request.databaseName = "page.TQ5";
   request.layoutName = "Page";

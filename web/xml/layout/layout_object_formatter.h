@@ -13,6 +13,7 @@
 #include "formatter.h"
 #include "layout_formatter.h"
 #include "layout_host.h"
+#include "tag_table.h"
 
 namespace tabulo::web::layout {
 
@@ -55,6 +56,20 @@ class LayoutObjectFormatter : public BodyFormatter {
   bool askedEdit_ = false;
   bool askedNew_ = false;
   bool askedScriptSteps_ = false;
+};
+
+// The tag table's factory of the composer over the plug-in's hosts.
+constexpr char kLayoutObjectsTag[] = "qvp-layoutobjects";
+class LayoutObjectsCreator : public Creator {
+ public:
+  LayoutObjectsCreator(WebHost& web, LayoutHost& host) : web_(web), host_(host) {}
+  std::unique_ptr<HTMLformatter> Create() const override {
+    return std::make_unique<LayoutObjectFormatter>(web_, host_);
+  }
+
+ private:
+  WebHost& web_;
+  LayoutHost& host_;
 };
 
 }  // namespace tabulo::web::layout

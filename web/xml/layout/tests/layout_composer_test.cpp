@@ -165,3 +165,22 @@ TEST(LayoutComposer, ButtonsPartsAndUnresolvedLayouts) {
 
 }  // namespace
 }  // namespace tabulo::web::layout
+
+namespace tabulo::web::layout {
+namespace {
+
+// The tag reaches the composer through the tag table once its factory is
+// installed, and is literal text before.
+TEST(LayoutComposer, TheTagTableMakesTheComposer) {
+  ComposerPage page;
+  TagTable::InstallHostedCreator(nullptr, "");
+  EXPECT_EQ(TagTable::Instance().Create(CharBuffer(kLayoutObjectsTag, 0)), nullptr);
+  TagTable::InstallHostedCreator(std::make_shared<LayoutObjectsCreator>(page.host, page.layoutHost), kLayoutObjectsTag);
+  std::unique_ptr<HTMLformatter> made = TagTable::Instance().Create(CharBuffer(kLayoutObjectsTag, 0));
+  EXPECT_NE(dynamic_cast<LayoutObjectFormatter*>(made.get()), nullptr);
+  TagTable::InstallHostedCreator(nullptr, "");
+  EXPECT_EQ(TagTable::Instance().Create(CharBuffer(kLayoutObjectsTag, 0)), nullptr);
+}
+
+}  // namespace
+}  // namespace tabulo::web::layout
