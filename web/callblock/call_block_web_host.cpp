@@ -186,6 +186,10 @@ HostValueBuffer* CallBlockWebHost::NewValueBuffer() {
   return reinterpret_cast<HostValueBuffer*>(buffer);
 }
 
+core::FieldValue* CallBlockWebHost::ValueRecordOf(HostValueBuffer* buffer) {
+  return &reinterpret_cast<ValueBuffer*>(buffer)->value;
+}
+
 void CallBlockWebHost::DisposeValueBuffer(HostValueBuffer* buffer) {
   auto* held = reinterpret_cast<ValueBuffer*>(buffer);
   Service<void QV_SERVICE_CALL(XHandle)>(44)(held->value.handle);

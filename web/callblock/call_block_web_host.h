@@ -8,6 +8,10 @@
 #include "plugin_call_block.h"
 #include "web_host.h"
 
+namespace tabulo::core {
+struct FieldValue;
+}
+
 namespace tabulo::web {
 
 class CallBlockWebHost : public WebHost {
@@ -15,6 +19,9 @@ class CallBlockWebHost : public WebHost {
   explicit CallBlockWebHost(PlugInCallBlock* block) : block_(block) {}
   // The block of the host's call in progress.
   void SetBlock(PlugInCallBlock* block) { block_ = block; }
+  PlugInCallBlock* Block() const { return block_; }
+  // The host's value record a value buffer of this host reads into.
+  static core::FieldValue* ValueRecordOf(HostValueBuffer* buffer);
 
   uint8_t GetAlertMode() override;
   void SetAlertMode(uint8_t mode) override;

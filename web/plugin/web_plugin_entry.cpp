@@ -3,9 +3,13 @@
 // configuration. The module's own library entry does nothing more.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
+#include "call_block_layout_host.h"
 #include "call_block_web_host.h"
+#include "layout_object_formatter.h"
+#include "tag_table.h"
 #include "plugin_call_block.h"
 #include "plugin_http_server.h"
 #include "web_plugin.h"
@@ -25,6 +29,19 @@ tabulo::web::CallBlockWebHost& WebHostServices() {
   static tabulo::web::CallBlockWebHost host(nullptr);
   host.SetBlock(gBlock);
   return host;
+}
+
+// The layout page writer's host services, over the same block.
+tabulo::web::CallBlockLayoutHost& LayoutHostServices() {
+  static tabulo::web::CallBlockLayoutHost host(WebHostServices());
+  return host;
+}
+
+// Format files reach the layout page composer by its tag.
+void InstallLayoutObjectsTag() {
+  tabulo::web::TagTable::InstallHostedCreator(
+      std::make_shared<tabulo::web::layout::LayoutObjectsCreator>(WebHostServices(), LayoutHostServices()),
+      tabulo::web::layout::kLayoutObjectsTag);
 }
 
 void GiveHostToApplication() {
@@ -72,6 +89,7 @@ extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
   switch (block->selector) {
     case kPlugInInit:
       tabulo::web::InstallPluginHttpServer();
+      InstallLayoutObjectsTag();
       block->result = tabulo::web::InitWebPlugin(int16_t(block->version), block->moduleHandle);
       GiveHostToApplication();
       break;

@@ -1,7 +1,8 @@
-// The value writers of the layout field listing: one value of one field as
-// display text, a filled or empty form control, a value-list control, a
-// picture or a placeholder. Names go into attributes and values into the
-// page HTML-encoded; picture URLs are URL-encoded.
+// The value writers of the layout field listing and of the field objects of
+// automatically published layouts: one value of one field as display text,
+// a filled or empty form control, a value-list control, a picture or a
+// placeholder. Names go into attributes and values into the page
+// HTML-encoded; picture URLs are URL-encoded.
 #include "layout_formatter.h"
 
 namespace tabulo::web {
@@ -20,9 +21,9 @@ Sizes SizesOf(const LayoutObjectView& view) {
   return sizes;
 }
 
-void WriteTextInput(CharBuffer& output, const CharBuffer& name, const CharBuffer* value, int width) {
+void WriteTextInput(CharBuffer& output, const CharBuffer& encodedName, const CharBuffer* value, int width) {
   output += "<input type=\"text\" name=\"";
-  AppendHtmlText(output, name, false);
+  output += encodedName;
   output += "\" value=\"";
   if (value) AppendHtmlText(output, *value, false);
   if (width <= 0) {
@@ -34,9 +35,9 @@ void WriteTextInput(CharBuffer& output, const CharBuffer& name, const CharBuffer
   output += ">\n";
 }
 
-void WriteTextArea(CharBuffer& output, const CharBuffer& name, const CharBuffer* value, const Sizes& sizes) {
+void WriteTextArea(CharBuffer& output, const CharBuffer& encodedName, const CharBuffer* value, const Sizes& sizes) {
   output += "<textarea name=\"";
-  AppendHtmlText(output, name, false);
+  output += encodedName;
   output += "\" rows=";
   output.AppendNumber(sizes.height / 11);
   output += " cols=";
@@ -53,94 +54,159 @@ bool IsCalculation(int storage) {
   return storage == kStorageStoredCalculation || storage == kStorageUnstoredCalculation;
 }
 
+void Encoded(const CharBuffer& name, CharBuffer& out) {
+  out.Clear();
+  AppendHtmlText(out, name, false);
+}
+
+const char* TableSpacing(const FieldControlSource& source) {
+  return source.layoutFlavour ? " border=0 cellspacing=0 cellpadding=0>" : " border=0>";
+}
+
 }  // namespace
+
+void WriteControlName(CharBuffer& output, const CharBuffer& encodedName, int row, FieldItemMode mode) {
+  output += encodedName;
+  if (encodedName.FindNoCase("::", 1, 0) < 1) return;
+  output += ".";
+  output.AppendNumber(mode == FieldItemMode::kNew ? 0 : row + 1);
+}
 
 void LayFieldFormatter::WriteFieldValue(int f, int record, int count, int index, const TextList& values,
                                         RenderContext& context, CharBuffer& output) const {
   WebResultSet& result = context.result;
-  CharBuffer name(0, 64);
-  if (result.GetFieldName(f, name) != 0) return;
-  const LayoutObjectView view = ViewOfObject(result, f);
+  FieldControlSource source;
+  if (result.GetFieldName(f, source.name) != 0) return;
+  source.view = ViewOfObject(result, f);
+  source.storage = result.GetStorageKind(f);
+  source.type = result.GetFieldType(f);
+  source.ownDatabase = result.GetFieldDef(f) && result.GetFieldDef(f)->relationship[0] == 0;
+  WriteFieldControl(source, kind_, mode_, f, record, count, index, values, context, output);
+}
+
+void LayFieldFormatter::WriteValueListControl(int f, int style, int record, int index, RenderContext& context,
+                                              CharBuffer& output) const {
+  FieldControlSource source;
+  if (context.result.GetFieldName(f, source.name) != 0) return;
+  WriteValueListField(source, mode_, f, style, record, index, context, output);
+}
+
+void LayFieldFormatter::WritePicture(const CharBuffer& value, bool ownDatabase, int height, int width,
+                                     RenderContext& context, CharBuffer& output) const {
+  WritePictureValue(kind_, value, ownDatabase, height, width, context, output);
+}
+
+void WriteFieldControl(const FieldControlSource& source, FieldItemKind kind, FieldItemMode mode, int f, int record,
+                       int count, int index, const TextList& values, RenderContext& context, CharBuffer& output) {
+  const CharBuffer& name = source.name;
+  CharBuffer encodedName(0, 64);
+  Encoded(name, encodedName);
+  const LayoutObjectView& view = source.view;
   const Sizes sizes = SizesOf(view);
   const int style = view.present ? int(view.controlStyle) : int(kEditBox);
-  const int storage = result.GetStorageKind(f), type = result.GetFieldType(f);
-  const bool edit = mode_ == FieldItemMode::kEdit, fresh = mode_ == FieldItemMode::kNew;
-  const bool missing = NoValues() || index < 0 || index >= count || size_t(index) >= values.size() ||
+  const int storage = source.storage, type = source.type;
+  const bool edit = mode == FieldItemMode::kEdit, fresh = mode == FieldItemMode::kNew;
+  const bool noValues = fresh || mode == FieldItemMode::kFind;
+  const bool layout = source.layoutFlavour;
+  const bool missing = noValues || index < 0 || index >= count || size_t(index) >= values.size() ||
                        values[size_t(index)].IsEmpty();
   bool placeholder = false;
   if (missing) {
-    if (kind_ == FieldItemKind::kOutput && !edit && !fresh)
+    if (kind == FieldItemKind::kOutput && !edit && !fresh && !(layout && mode == FieldItemMode::kFormat))
       placeholder = true;
     else
       placeholder = type == kTypeContainer || storage == kStorageSummary ||
                     ((edit || fresh) && IsCalculation(storage)) ||
-                    (mode_ == FieldItemMode::kFind && storage == kStorageGlobal) ||
+                    (mode == FieldItemMode::kFind && storage == kStorageGlobal) ||
                     // a new record takes no value the client may not enter either
                     ((edit || fresh) && !context.services.CanEditField(context.request.databaseName, name));
     if (!placeholder) {
       if (style >= kPopUpList && style <= kRadioButtons)
-        WriteValueListControl(f, style, record, index, context, output);
+        WriteValueListField(source, mode, f, style, record, index, context, output);
       else if (style == kScrollingText)
-        WriteTextArea(output, name, nullptr, sizes);
+        WriteTextArea(output, encodedName, nullptr, sizes);
       else
-        WriteTextInput(output, name, nullptr, sizes.width);
+        WriteTextInput(output, encodedName, nullptr, sizes.width);
       return;
     }
   } else if (type == kTypeContainer) {
-    return WritePicture(values[size_t(index)], result.GetFieldDef(f) && result.GetFieldDef(f)->relationship[0] == 0,
-                        sizes.height, sizes.width, context, output);
+    return WritePictureValue(kind, values[size_t(index)], source.ownDatabase, sizes.height, sizes.width, context,
+                             output);
   } else {
     const CharBuffer& value = values[size_t(index)];
-    if (kind_ == FieldItemKind::kInput && !IsCalculation(storage) && storage != kStorageSummary &&
+    if (kind == FieldItemKind::kInput && !IsCalculation(storage) && storage != kStorageSummary &&
         !(view.entryFlags & kNoEntry) && context.services.CanEditField(context.request.databaseName, name)) {
-      if (style >= kPopUpList && style <= kRadioButtons)
-        WriteValueListControl(f, style, record, index, context, output);
-      else if (style == kScrollingText)
-        WriteTextArea(output, name, &value, sizes);
-      else
-        WriteTextInput(output, name, &value, sizes.width);
+      if (style >= kPopUpList && style <= kRadioButtons) {
+        WriteValueListField(source, mode, f, style, record, index, context, output);
+      } else if (style == kScrollingText) {
+        WriteTextArea(output, encodedName, &value, sizes);
+      } else if (layout) {
+        CharBuffer rowName(0, 64);
+        WriteControlName(rowName, encodedName, index, mode);
+        WriteTextInput(output, rowName, &value, sizes.width);
+      } else {
+        WriteTextInput(output, encodedName, &value, sizes.width);
+      }
       return;
     }
-    if (style == kPopUpMenu || style == kCheckBoxes || style == kRadioButtons)
-      return WriteValueListControl(f, style, record, index, context, output);
+    const int firstListStyle = layout ? kPopUpList : kPopUpMenu;
+    if (style >= firstListStyle && style <= kRadioButtons)
+      return WriteValueListField(source, mode, f, style, record, index, context, output);
     if (sizes.width > 0) {
       output += "<table width=";
       output.AppendNumber(sizes.width);
-      output += " border=0><tr><td>\n";
+      output += TableSpacing(source);
+      output += "<tr><td>\n";
     }
     // Formatted display of numbers, dates and times follows the value as stored.
     AppendHtmlText(output, value, true);
     if (sizes.width > 0) output += "\n</td></tr></table>\n";
     return;
   }
-  if (sizes.width > 0 && kind_ == FieldItemKind::kOutput) {
+  if (sizes.width > 0 && kind == FieldItemKind::kOutput) {
     output += "<table height=16 width=";
     output.AppendNumber(sizes.width);
-    output += " border=0><tr><td><br></td></tr></table>\n";
+    output += TableSpacing(source);
+    output += "<tr><td><br></td></tr></table>\n";
   } else {
     output += "<br>";
   }
 }
 
-void LayFieldFormatter::WriteValueListControl(int f, int style, int record, int index, RenderContext& context,
-                                              CharBuffer& output) const {
+void WriteValueListField(const FieldControlSource& source, FieldItemMode mode, int f, int style, int record,
+                         int index, RenderContext& context, CharBuffer& output) {
   WebResultSet& result = context.result;
-  CharBuffer name(0, 64);
-  if (result.GetFieldName(f, name) != 0) return;
-  const int n = result.CountValueListItemsAt(f);
-  const bool everyItem = mode_ == FieldItemMode::kEdit || mode_ == FieldItemMode::kNew ||
-                         mode_ == FieldItemMode::kFind;
+  const CharBuffer& name = source.name;
+  CharBuffer encodedName(0, 64), controlName(0, 64);
+  Encoded(name, encodedName);
+  const bool layout = source.layoutFlavour;
+  if (layout) WriteControlName(controlName, encodedName, index, mode);
+  else controlName = encodedName;
+  const int n = source.items ? int(source.items->size()) : result.CountValueListItemsAt(f);
+  auto itemAt = [&](int i, CharBuffer& item) {
+    if (!source.items) return result.GetValueListItemAt(f, i, item) == 0;
+    item = (*source.items)[size_t(i)];
+    return true;
+  };
+  const bool everyItem = mode == FieldItemMode::kEdit || mode == FieldItemMode::kNew || mode == FieldItemMode::kFind;
+  const bool noValues = mode == FieldItemMode::kNew || mode == FieldItemMode::kFind;
   auto selected = [&](const CharBuffer& item) {
-    return !NoValues() && index >= 0 && result.FieldValueContains(name, item, record, unsigned(index));
+    return !noValues && index >= 0 && result.FieldValueContains(name, item, record, unsigned(index));
   };
   if (style == kPopUpList || style == kPopUpMenu) {
     output += "<select name=\"";
-    AppendHtmlText(output, name, false);
-    output += style == kPopUpList ? "\" size=\"5\">\n" : "\" size=\"1\">\n";
+    output += controlName;
+    if (layout) {
+      output += "\" size=\"1\"";
+      output.Append(source.controlStyle.c_str());
+      output += ">\n";
+    } else {
+      output += style == kPopUpList ? "\" size=\"5\">\n" : "\" size=\"1\">\n";
+    }
     bool any = false;
     for (int i = 0; i < n; ++i) {
       CharBuffer item(0, 64);
-      if (result.GetValueListItemAt(f, i, item) != 0) continue;
+      if (!itemAt(i, item)) continue;
       const bool on = selected(item);
       any = any || on;
       if ((!on && !everyItem) || item == "-") continue;
@@ -154,24 +220,30 @@ void LayFieldFormatter::WriteValueListControl(int f, int style, int record, int 
   }
   for (int i = 0; i < n; ++i) {
     CharBuffer item(0, 64);
-    if (result.GetValueListItemAt(f, i, item) != 0) continue;
+    if (!itemAt(i, item)) continue;
     if (item.IsEmpty() || item == "-") {
       output += "<BR>";
       continue;
     }
     output += style == kCheckBoxes ? "<input type=\"checkbox\" name=\"" : "<input type=\"radio\" name=\"";
-    AppendHtmlText(output, name, false);
+    output += controlName;
     output += "\" value=\"";
     AppendHtmlText(output, item, false);
-    output += selected(item) ? "\" CHECKED>" : "\">";
+    if (layout) {
+      output += selected(item) ? "\" checked" : "\"";
+      output.Append(source.controlStyle.c_str());
+      output += ">";
+    } else {
+      output += selected(item) ? "\" CHECKED>" : "\">";
+    }
     AppendHtmlText(output, item, false);
     output += "\n";
   }
 }
 
-void LayFieldFormatter::WritePicture(const CharBuffer& value, bool ownDatabase, int height, int width,
-                                     RenderContext& context, CharBuffer& output) const {
-  if (kind_ != FieldItemKind::kOutput) {
+void WritePictureValue(FieldItemKind kind, const CharBuffer& value, bool ownDatabase, int height, int width,
+                       RenderContext& context, CharBuffer& output) {
+  if (kind != FieldItemKind::kOutput) {
     output += "<br>";
     return;
   }

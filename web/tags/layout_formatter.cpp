@@ -49,19 +49,22 @@ void AppendHtmlText(CharBuffer& output, const CharBuffer& text, bool lineBreaks)
 }
 
 LayoutObjectView ViewOfObject(const WebResultSet& result, int field) {
-  LayoutObjectView view;
   const LayoutFieldRecord* record = result.GetFieldLayoutObject(field);
-  if (!record) return view;
+  return record ? ViewOfRecord(*record) : LayoutObjectView();
+}
+
+LayoutObjectView ViewOfRecord(const LayoutFieldRecord& record) {
+  LayoutObjectView view;
   view.present = true;
-  view.left = WordAt(*record, kBoundsAt);
-  view.top = WordAt(*record, kBoundsAt + 2);
-  view.right = WordAt(*record, kBoundsAt + 4);
-  view.bottom = WordAt(*record, kBoundsAt + 6);
-  view.portalGroup = WordAt(*record, kPortalGroupAt);
-  view.rotation = WordAt(*record, kRotationAt);
-  view.repetitionsShown = WordAt(*record, kRepetitionsShownAt);
-  view.entryFlags = uint16_t(WordAt(*record, kEntryFlagsAt));
-  view.controlStyle = (*record)[kControlStyleAt];
+  view.left = WordAt(record, kBoundsAt);
+  view.top = WordAt(record, kBoundsAt + 2);
+  view.right = WordAt(record, kBoundsAt + 4);
+  view.bottom = WordAt(record, kBoundsAt + 6);
+  view.portalGroup = WordAt(record, kPortalGroupAt);
+  view.rotation = WordAt(record, kRotationAt);
+  view.repetitionsShown = WordAt(record, kRepetitionsShownAt);
+  view.entryFlags = uint16_t(WordAt(record, kEntryFlagsAt));
+  view.controlStyle = record[kControlStyleAt];
   return view;
 }
 

@@ -9,6 +9,8 @@
 // a calculation or a no-entry object gets display text, never a control.
 // Names and values are HTML-encoded, so no record can add markup.
 #pragma once
+#include <string>
+
 #include "formatter.h"
 
 namespace tabulo::web {
@@ -35,7 +37,26 @@ struct LayoutObjectView {
   bool Turned() const { return rotation != 0 && rotation != 1800; }
 };
 LayoutObjectView ViewOfObject(const WebResultSet& result, int field);
+LayoutObjectView ViewOfRecord(const LayoutFieldRecord& record);
 constexpr uint16_t kNoEntry = 0x0004;
+
+// What the value and control writers read of one field: its name, its
+// object, its definition and where its value-list items come from. The
+// listing takes all of it from the result; a field object of an
+// automatically published layout gives its own object and items, and asks
+// for the layout flavour: tables without cell spacing, a pop-up list as a
+// one-line select also on display, controls of related fields named with
+// their row number and value-list controls in the object's text style.
+struct FieldControlSource {
+  CharBuffer name{0, 64};
+  LayoutObjectView view;
+  int storage = 0;
+  int type = 0;
+  bool ownDatabase = true;              // pictures name the request's database
+  const TextList* items = nullptr;      // none: the result's items of the field
+  bool layoutFlavour = false;
+  std::string controlStyle;             // " style=..." of value-list controls
+};
 
 // Appends the text HTML-encoded (CR and LF as "<br>" when asked).
 void AppendHtmlText(CharBuffer& output, const CharBuffer& text, bool lineBreaks);
@@ -50,6 +71,19 @@ class LayoutFormatter : public MultiFormatter {
  protected:
   bool ParseOwnTag(const CharBuffer& name, const CharBuffer& text, int& position, WebResultSet& result) override;
 };
+
+// One value (repetition or related row `index`, of `count` that may be
+// shown) of field f as display text, a filled or empty form control, a
+// value-list control, a picture or a placeholder.
+void WriteFieldControl(const FieldControlSource& source, FieldItemKind kind, FieldItemMode mode, int f, int record,
+                       int count, int index, const TextList& values, RenderContext& context, CharBuffer& output);
+void WriteValueListField(const FieldControlSource& source, FieldItemMode mode, int f, int style, int record,
+                         int index, RenderContext& context, CharBuffer& output);
+void WritePictureValue(FieldItemKind kind, const CharBuffer& value, bool ownDatabase, int height, int width,
+                       RenderContext& context, CharBuffer& output);
+// A control's name (HTML-encoded): a related field's with "." and its row
+// number, 0 on a new record's page.
+void WriteControlName(CharBuffer& output, const CharBuffer& encodedName, int row, FieldItemMode mode);
 
 class LayFieldFormatter : public BodyFormatter {
  public:

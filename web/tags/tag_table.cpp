@@ -47,6 +47,16 @@ struct MakeEchoSection : Creator {
 using MakeIncludeFormatter = MakeIncludeOf<IncludeFormatter::Kind::kFile>;
 using MakeIncludeFieldFormatter = MakeIncludeOf<IncludeFormatter::Kind::kField>;
 
+// The factory another library installs, with its tag name.
+struct HostedCreator {
+  std::shared_ptr<Creator> creator;
+  std::string name;
+};
+HostedCreator& Hosted() {
+  static HostedCreator hosted;
+  return hosted;
+}
+
 std::unique_ptr<TagTable>& TheTable() {
   static std::unique_ptr<TagTable> table;
   return table;
@@ -88,9 +98,15 @@ TagTable::TagTable() {
         {"qvp-linkfirst", "qvp-linkprevious", "qvp-linknext", "qvp-linklast", "qvp-linkrecid", "qvp-link"});
   Enter(std::make_unique<MakeImageFormatter>(), {"qvp-image"});
   Enter(std::make_unique<MakeLayoutFormatter>(), {"qvp-layoutfields"});
+  if (Hosted().creator && !Hosted().name.empty()) Enter(Hosted().creator, {Hosted().name.c_str()});
 }
 
-void TagTable::Enter(std::unique_ptr<Creator> creator, std::initializer_list<const char*> names) {
+void TagTable::InstallHostedCreator(std::shared_ptr<Creator> creator, const std::string& name) {
+  Hosted() = HostedCreator{std::move(creator), name};
+  Destroy();  // the next use builds a table with it
+}
+
+void TagTable::Enter(std::shared_ptr<Creator> creator, std::initializer_list<const char*> names) {
   creators_.push_back(std::move(creator));
   for (const char* name : names) names_[name] = creators_.size() - 1;
 }

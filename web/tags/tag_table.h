@@ -30,11 +30,16 @@ class TagTable {
   std::unique_ptr<HTMLformatter> Create(const CharBuffer& name) const;
   size_t NameCount() const { return names_.size(); }
 
+  // The factory of a tag whose formatter another library builds over the
+  // host (the layout page composer, "qvp-layoutobjects"), entered in every
+  // table built after it is installed; none leaves that tag literal text.
+  static void InstallHostedCreator(std::shared_ptr<Creator> creator, const std::string& name);
+
  private:
   TagTable();
-  void Enter(std::unique_ptr<Creator> creator, std::initializer_list<const char*> names);
+  void Enter(std::shared_ptr<Creator> creator, std::initializer_list<const char*> names);
 
-  std::vector<std::unique_ptr<Creator>> creators_;
+  std::vector<std::shared_ptr<Creator>> creators_;
   std::map<std::string, size_t> names_;
 };
 

@@ -11,7 +11,9 @@ where "1.eq.1).or.(1" and ".neq." flip nothing; format names that climb out
 of the Web folder, name a drive or a database give the built-in
 format-not-found page and never the sentinel beside the folder; error pages
 from the built-in pages, the Web folder's "Error/" folder and -error; a
-format from a field of the record -recid names.
+format from a field of the record -recid names; "[qvp-layoutobjects]" of
+layout Entry, read by html.parser: the part band, then each field's DIV at
+its layout coordinates holding its value for the first record.
 """
 import argparse
 import html.parser
@@ -50,6 +52,7 @@ FORMATS = {
         "5:[qvp-if: (name .cn. person) .and. (currenttoken.1 .neq. {cookie:c})]yes[qvp-else]no[/qvp-if]",
     ]),
     "err.htm": "custom error [qvp-if: currenterror .eq. 101]no record[qvp-else]other[/qvp-if]",
+    "layout.htm": "<html><body>[qvp-layoutobjects]</body></html>",
 }
 
 
@@ -226,6 +229,46 @@ def check_field_format(port, records):
     check(body == b"note 8", f"a field's plain text is its own format: {body[:120]!r}")
 
 
+class Positioned(html.parser.HTMLParser):
+    """The DIVs directly in the page: their style declarations and text."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.divs, self.depth = [], 0
+
+    def handle_starttag(self, tag, attrs):
+        if tag != "div":
+            return
+        if self.depth == 0:
+            declarations = {}
+            for part in (dict(attrs).get("style") or "").split(";"):
+                if ":" in part:
+                    name, value = part.split(":", 1)
+                    declarations[name.strip()] = value.strip()
+            self.divs.append([declarations, ""])
+        self.depth += 1
+
+    def handle_endtag(self, tag):
+        if tag == "div":
+            self.depth -= 1
+
+    def handle_data(self, data):
+        if self.depth > 0 and self.divs:
+            self.divs[-1][1] += data
+
+
+def check_layout_objects(port):
+    """The layout's part and its fields where the layout puts them, with record 1's values."""
+    _, body = page(port, "-db=pages.tq5&-lay=Entry&-format=layout.htm&-max=1&-findall")
+    parser = Positioned()
+    parser.feed(body.decode("latin-1"))
+    boxes = [(tuple(int(d.get(k, "-1px")[:-2]) for k in ("left", "top", "width", "height")), text)
+             for d, text in parser.divs]
+    check(boxes == [((0, 0, 2000, 200), ""), ((10, 10, 190, 20), "Person 01"), ((10, 40, 190, 20), "-193"),
+                    ((10, 70, 190, 20), "note 1")], f"layout objects: {boxes!r} in {body[:300]!r}")
+    check(all(d.get("position") == "absolute" for d, _ in parser.divs[1:]), "fields absolutely positioned")
+
+
 def check_error_pages(port, web):
     _, body = page(port, "-db=pages.tq5&-format=list.htm&-recid=999999&-find")
     check(title(body) == "Record not found", f"built-in record-not-found page: {body[:120]!r}")
@@ -293,6 +336,7 @@ def main():
             check_format_names(port)
             check_field_format(port, records)
             check_error_pages(port, web)
+            check_layout_objects(port)
         open(stop_file, "w").close()
         process.communicate(timeout=60)
     finally:

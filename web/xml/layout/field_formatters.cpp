@@ -1,0 +1,121 @@
+// The field content and field control formatters of layout field objects.
+#include "field_formatters.h"
+
+#include "field_formatter.h"
+#include "image_placement.h"
+#include "layout_field_object.h"
+#include "styled_text.h"
+
+namespace tabulo::web::layout {
+
+FieldContentFormatter::FieldContentFormatter(const CharBuffer& fieldName, bool plain, LayoutFieldObject& owner)
+    : format_(!plain), owner_(owner) {
+  fieldName_ = fieldName;
+}
+
+void FieldContentFormatter::Parse(const CharBuffer&, int& position, WebResultSet& result) {
+  ++position;
+  NoteFieldName(result.notedFieldNames, fieldName_);
+}
+
+void FieldContentFormatter::Render(const CharBuffer&, CharBuffer& output, RenderContext& context,
+                                   const RenderPosition& position) {
+  // The name is the object's own: no variables are substituted in it.
+  if (fieldName_.IsEmpty()) return;
+  if (!context.services.CanViewField(context.request.databaseName, fieldName_)) return;
+  TextList values;
+  if (context.result.GetFieldValues(position.record, fieldName_, values) != 0) return;
+  if (position.portalRow < 0 || size_t(position.portalRow) >= values.size()) return;
+  CharBuffer value(0, 256);
+  value = values[size_t(position.portalRow)];
+  if (value.IsEmpty()) return;
+  if (format_) {
+    const bool related = fieldName_.FindNoCase("::", 0, 0) > 0;
+    RenderFormattedValue(context, value, position.record, related, position.portalRow, output);
+    return;
+  }
+  EncodeFieldValue(value, FieldEncoding::kHtml);
+  output += value;
+}
+
+void FieldContentFormatter::RenderFormattedValue(RenderContext& context, const CharBuffer& value, int record,
+                                                 bool related, int repetition, CharBuffer& output) {
+  const FieldRef* field = owner_.GetFieldRef();
+  const LayoutFieldRecord& layoutRecord = owner_.GetRecord();
+  const LayoutObjectSite& site = owner_.Site();
+  const TextCharStyle own = RecordCharStyle(layoutRecord);
+  StyledText styled(site.host);
+  switch (field ? field->dataType : 0) {
+    case kTypeText: {
+      StyleRunTable runs;
+      // Related values are written in the object's own style.
+      if (related || !site.host.GetStyledFieldText(context.result, record, fieldName_, repetition, runs))
+        styled.WriteRun(layoutRecord, site.file, own.size, own.font, own.colour, own.style, value, output);
+      else
+        styled.WriteRuns(site.file, layoutRecord, value, runs, output);
+      return;
+    }
+    case kTypeNumber:
+    case kTypeDate:
+    case kTypeTime:
+      // Numbers, dates and times are written as stored.
+      styled.WriteRun(layoutRecord, site.file, own.size, own.font, own.colour, own.style, value, output);
+      return;
+    case kTypeContainer: WriteLayoutImageTag(owner_, context, value, output); return;
+    default: return;
+  }
+}
+
+void WriteLayoutImageTag(const LayoutFieldObject& owner, RenderContext& context, const CharBuffer& value,
+                         CharBuffer& output) {
+  const FieldRef* field = owner.GetFieldRef();
+  output += "<IMG SRC=\"QVPro?-db=";
+  CharBuffer encoded(0, 64);
+  // A related file's picture lies in another file, which a page cannot yet name.
+  if (!field || field->relationship[0] == 0) {
+    encoded = context.request.databaseName;
+    encoded.URLEncode();
+    output += encoded;
+  }
+  output += "&key=";
+  encoded = value;
+  encoded.URLEncode();
+  output += encoded;
+  output += "&-IMG\"";
+  const LayoutObjectSite& site = owner.Site();
+  WriteImagePlacement(owner, site.host, site.file, owner.GetRecord(), value, "JPEG", output);
+  output += ">";
+}
+
+FieldControlFormatter::FieldControlFormatter(FieldItemKind kind, FieldItemMode mode, LayoutFieldObject& bound)
+    : kind_(kind), mode_(mode), bound_(bound) {}
+
+void FieldControlFormatter::Render(const CharBuffer&, CharBuffer& output, RenderContext& context,
+                                   const RenderPosition& position) {
+  FieldControlSource source;
+  const bool noValues = mode_ == FieldItemMode::kNew || mode_ == FieldItemMode::kFind;
+  TextList values;
+  if (context.result.GetFieldName(position.findItem, source.name) != 0 ||
+      !context.services.CanViewField(context.request.databaseName, source.name) ||
+      (!noValues && context.result.GetFieldValues(position.record, source.name, values) != 0)) {
+    output += "<UL><LI></LI></UL>";
+    return;
+  }
+  const FieldRef* field = bound_.GetFieldRef();
+  source.view = ViewOfRecord(bound_.GetRecord());
+  source.storage = field->storageKind;
+  source.type = field->dataType;
+  source.ownDatabase = field->relationship[0] == 0;
+  std::vector<std::string> items;
+  bound_.GetValueListItems(items);
+  TextList itemTexts;
+  for (const std::string& item : items) itemTexts.emplace_back(int(item.size()), item.data(), 0);
+  source.items = &itemTexts;
+  source.layoutFlavour = true;
+  source.controlStyle = bound_.ControlStyleAttribute();
+  const int count = noValues ? 0 : int(values.size());
+  WriteFieldControl(source, kind_, mode_, position.findItem, position.record, count, position.portalRow, values,
+                    context, output);
+}
+
+}  // namespace tabulo::web::layout
