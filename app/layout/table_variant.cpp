@@ -584,6 +584,10 @@ int16_t ShowTableVariant(WindowLayout* window) {
   UnloadLayoutParts(&window->parts);
   DisposeLayoutEntry(window->id);
   window->id = id;
+  // Column selection lives only as long as the loaded array.
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(id, &count);
+  for (int16_t i = 0; i < count; ++i) records[i].stateFlags &= uint8_t(~kColumnSelected);
   LoadLayoutParts(&window->parts, window->id, &window->metrics);
   window->tableVariantActive = true;
   window->tableViewFlags = LoadTableSettings(window->layoutSlot, window->fileSlot, key).flags;
