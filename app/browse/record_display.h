@@ -5,9 +5,11 @@
 // row lookups for clicks and scrolling by whole rows.
 #pragma once
 #include <cstdint>
+#include <utility>
 
 #include "layout_drawing.h"
 #include "record_state.h"
+#include "table_drawing.h"
 
 namespace tabulo::browse {
 
@@ -27,6 +29,8 @@ ScrollDeltas DeltasIntoView(const PixelRect& r, const PixelRect& visible, bool p
 class RecordDisplay {
  public:
   RecordDisplay(layout::WindowLayout& layout, RecordState& records) : layout_(layout), records_(records) {}
+  // The titles of table view's header row (none: empty cells).
+  void SetColumnTitles(ColumnTitle titles) { titles_ = std::move(titles); }
 
   bool ListView() const { return (layout_.settings.viewFlags & layout::kViewListBit) != 0; }
   // Heights in points: the parts above the body, the body (one row), the parts below it.
@@ -75,6 +79,7 @@ class RecordDisplay {
 
   layout::WindowLayout& layout_;
   RecordState& records_;
+  ColumnTitle titles_;
   int32_t firstRow_ = 1;
   int scrollV_ = 0;
   int scrollH_ = 0;

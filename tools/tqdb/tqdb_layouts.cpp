@@ -37,6 +37,7 @@
 #include "tqdb_fields.h"
 #include "tqdb_sort.h"
 #include "value_list_definition.h"
+#include "values/field_ref.h"
 #include "window_layout.h"
 
 namespace tqdb {
@@ -852,9 +853,11 @@ namespace tqdb {
 
 int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& arguments) {
   using namespace tabulo;
-  if (arguments.empty()) return Fail("picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]");
+  if (arguments.empty())
+    return Fail("picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N] [--view form|list|table]");
   std::string out = arguments[0];
   int layoutNumber = 1, record = 1, zoom = 100;
+  std::string view;
   uint32_t flags = browse::kDrawRecordDisplay;
   for (size_t i = 1; i + 1 < arguments.size(); i += 2) {
     const std::string& option = arguments[i];
@@ -863,6 +866,7 @@ int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& a
     else if (option == "--record") record = std::atoi(value);
     else if (option == "--flags") flags = uint32_t(std::strtoul(value, nullptr, 16));
     else if (option == "--zoom") zoom = std::atoi(value);
+    else if (option == "--view") view = value;
     else return Fail("unknown option " + option);
   }
   if (zoom < 25 || zoom > 400) return Fail("the zoom is 25 to 400");
@@ -874,10 +878,23 @@ int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& a
   GetLayoutKeyByNumber(slot, &number, key);
   WindowLayout layout;
   if (number != layoutNumber || !OpenWindowLayout(&layout, slot, key)) return Fail("no layout " + std::to_string(layoutNumber));
+  // The view asked for, as View > Form, List and Table set it.
+  if (view == "form" || view == "list") ApplyViewFlagBit(&layout.settings.viewFlags, 9, false, view == "list");
+  if (view == "table") {
+    ApplyViewFlagBit(&layout.settings.viewFlags, 14, false, true);
+    if (int16_t error = ShowTableVariant(&layout)) return Fail("no table view: " + std::to_string(error));
+  }
   browse::RecordState records;
   records.Open(file.document());
   records.GoToRecord(record);
   browse::RecordDisplay display(layout, records);
+  tabulo::core::FieldDocument fields = tabulo::core::FieldDocumentOf(file.document());
+  display.SetColumnTitles([&fields](const LayoutObjectRecord& column) {
+    uint8_t name[256] = {};
+    if (column.tail.field.relationKey[0] == 0 && tabulo::core::GetFieldName(&fields, column.tail.field.fieldKey, name))
+      return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+    return std::string("?");
+  });
   browse::DrawPass pass;
   pass.flags = flags;
   pass.zoom = zoom;

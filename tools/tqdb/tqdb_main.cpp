@@ -43,7 +43,7 @@
 //                                         (--contents: each field's key and repetitions, each text's text)
 //   tqdb generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION]
 //                                         a layout made by the automatic generation (tqdb_generate.h)
-//   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]
+//   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N] [--view form|list|table]
 //                                         a layout drawn offscreen with a record's values
 //   tqdb pages FILE [--layout N] [--width W] [--height H] [--number-from N]
 //                                         the pages a layout composes over the records

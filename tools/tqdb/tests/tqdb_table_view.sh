@@ -8,7 +8,8 @@
 # what Python's struct packs; a header drag reorders the variant's columns
 # in the file, but not for a user whose changes stay in the window; an edge
 # dragged past its left leaves 2 points, one leaving 1 keeps 1; a width
-# that would bring the table to 8000 points keeps the column as it was.
+# that would bring the table to 8000 points keeps the column as it was;
+# drawn as a table, the grid lines stand at the columns' pixel edges.
 # usage: tqdb_table_view.sh <tqdb> <find_oracle.py>
 set -u
 tqdb=$1 oracle=$2
@@ -33,6 +34,7 @@ field Scores number reps 3
 field Day date
 field Photo container
 record Ann|1|1;2;3|1/2/2026|
+record Bob|22|4;5;6|3/4/2026|
 layout Kinds
 part body 100
 field Name 10 10 26 200
@@ -43,8 +45,23 @@ field Photo 10 210 90 300
 tableview
 EOF
 "$tqdb" build "$dir/kinds.TQ5" "$dir/kinds.txt" >/dev/null || fail "tqdb build kinds"
+# (two records: the picture below draws their rows)
 [ "$(widths "$dir/kinds.TQ5")" = "120 75 50 75 75 " ] || fail "widths by kind $(widths "$dir/kinds.TQ5")"
 "$tqdb" layouts "$dir/kinds.TQ5" | grep -q '^  table counter 3FFF flags 0273 rowheight 14$' || fail "table settings"
+
+# Drawn as a table (ImageMagick reads the pixels back): the grid's
+# vertical lines (grey 808080) across a row at x 0 and at each column's
+# right edge, its width in pixels at the zoom: 120 75 50 75 75 points.
+# The header row is 12 + 5 points high, a row 14.
+while read -r zoom row want; do
+  "$tqdb" picture "$dir/kinds.TQ5" "$dir/table.png" --view table --zoom "$zoom" >/dev/null || fail "picture at $zoom"
+  lines=$(convert "$dir/table.png" -crop "2000x1+0+$row" txt:- | grep -i '#808080' | cut -d, -f1 | tr '\n' ' ')
+  lines=$(echo $lines)
+  [ "$lines" = "$want" ] || fail "at zoom $zoom the grid lines are at $lines, not $want"
+done <<'ZOOMS'
+100 24 0 119 194 244 319 394
+200 48 0 239 389 489 639 789
+ZOOMS
 
 # Header clicks (columns 0 Word, 1 Amount, 2 Day) and the order Python gives.
 while IFS='|' read -r clicks specs flags; do
