@@ -5,7 +5,6 @@
 // row lookups for clicks and scrolling by whole rows.
 #pragma once
 #include <cstdint>
-#include <utility>
 
 #include "layout_drawing.h"
 #include "record_state.h"
@@ -29,14 +28,14 @@ ScrollDeltas DeltasIntoView(const PixelRect& r, const PixelRect& visible, bool p
 class RecordDisplay {
  public:
   RecordDisplay(layout::WindowLayout& layout, RecordState& records) : layout_(layout), records_(records) {}
-  // The titles of table view's header row (none: empty cells).
-  void SetColumnTitles(ColumnTitle titles) { titles_ = std::move(titles); }
 
   bool ListView() const { return (layout_.settings.viewFlags & layout::kViewListBit) != 0; }
   // Heights in points: the parts above the body, the body (one row), the parts below it.
   int LeadingHeight() const;
   int RowHeight() const;
   int TrailingHeight() const;
+  // List view: the pixel top of the first row below the content's top.
+  int RecordsTop(const DrawPass& pass) const { return LeadingPixels(pass); }
   // Rows that fit wholly in a content height of `pixels`, at least 1.
   int VisibleRows(int pixels, const DrawPass& pass) const;
 
@@ -79,7 +78,6 @@ class RecordDisplay {
 
   layout::WindowLayout& layout_;
   RecordState& records_;
-  ColumnTitle titles_;
   int32_t firstRow_ = 1;
   int scrollV_ = 0;
   int scrollH_ = 0;

@@ -599,9 +599,12 @@ void ShowLayoutItself(WindowLayout* window) {
   if (!window->tableVariantActive) return;
   uint8_t key[8];
   std::memcpy(key, window->key, window->key[0] + 1u);
+  // The window's own copy of the settings (its view) outlives the reload.
+  const LayoutSettings kept = window->settings;
   UnloadWindowLayout(window);
   window->key[0] = 0;
   SwitchToLayout(window, key);
+  window->settings = kept;
 }
 
 }  // namespace tabulo::layout

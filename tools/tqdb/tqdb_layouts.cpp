@@ -37,7 +37,6 @@
 #include "tqdb_fields.h"
 #include "tqdb_sort.h"
 #include "value_list_definition.h"
-#include "values/field_ref.h"
 #include "window_layout.h"
 
 namespace tqdb {
@@ -888,13 +887,6 @@ int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& a
   records.Open(file.document());
   records.GoToRecord(record);
   browse::RecordDisplay display(layout, records);
-  tabulo::core::FieldDocument fields = tabulo::core::FieldDocumentOf(file.document());
-  display.SetColumnTitles([&fields](const LayoutObjectRecord& column) {
-    uint8_t name[256] = {};
-    if (column.tail.field.relationKey[0] == 0 && tabulo::core::GetFieldName(&fields, column.tail.field.fieldKey, name))
-      return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
-    return std::string("?");
-  });
   browse::DrawPass pass;
   pass.flags = flags;
   pass.zoom = zoom;
