@@ -41,6 +41,7 @@
 #include "layout_requests.h"
 #include "loaded_layouts.h"
 #include "container_movie_commands.h"
+#include "os/engine_errors.h"
 #include "tab_order_index.h"
 #include "table_drawing.h"
 #include "table_sort.h"
@@ -900,40 +901,131 @@ int16_t& TableAnchor() {
   return anchor;
 }
 
-// A press on table view's header row: the column selection follows the
-// click (Shift a range from the anchor, Control one more or one less); in
-// browse mode, when the table's settings sort on header clicks, the records
-// are sorted by the selected columns, a plain click on a column selected
-// already turning its direction round. False off the header row.
+// Points of a horizontal movement of the mouse in the window's pixels.
+int PixelsToPoints(const DrawPass& pass, int pixels) {
+  const long long unit = (long long)pass.resolution * pass.zoom;
+  return unit > 0 ? int(((long long)pixels * 72 * 100 + (pixels < 0 ? -unit / 2 : unit / 2)) / unit) : pixels;
+}
+
+// Column moves and widths: written to the file when the user may change the
+// layout, else kept in the window's copy alone.
+layout::TableEditTarget TableTarget(shell::DocRecord* doc) {
+  return app::MayStoreTableChanges(doc) ? layout::TableEditTarget::kFile : layout::TableEditTarget::kWindowCopyOnly;
+}
+
+// A column's right edge dragged: its new width (2 points at least), to the
+// column, or to every selected column when it is selected and Control is
+// not held. True when the press was on a resize handle.
+bool TableEdgeDrag(shell::DocRecord* doc, BrowseWindow& w, const std::vector<TableHeaderCell>& cells, int h, int v,
+                   uint16_t modifiers) {
+  if (!(w.layout.tableViewFlags & layout::kTableColumnsResize)) return false;
+  for (const TableHeaderCell& cell : cells) {
+    // The handle: from 5 pixels left to 4 right of the right edge.
+    if (v < cell.rect.top || v >= cell.rect.bottom || h < cell.rect.right - 5 || h >= cell.rect.right + 4) continue;
+    int last = h;
+    FollowMouse(doc, [&](int x, int) { last = x - doc->contentRect.left; });
+    if (last == h) return true;
+    int16_t count = 0;
+    const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+    const layout::LayoutObjectRecord& column = records[cell.object];
+    const int16_t width =
+        DraggedColumnWidth(int16_t(column.bounds.right - column.bounds.left), PixelsToPoints(PassOf(doc), last - h));
+    const bool all = cell.selected && !(modifiers & shell::kKeyControl);
+    layout::LayoutEditHandle handle;
+    int16_t error = handle.Open(&w.layout, w.layout.layoutSlot, w.layout.key, true)
+                        ? layout::ResizeTableColumns(handle, width, all ? int16_t(-1) : cell.object, TableTarget(doc))
+                        : int16_t(kErrBadParameter);
+    handle.Close();
+    LogEvent("browse table column %d width %d error %d", int(cell.object), int(width), int(error));
+    if (error != 0) app::ShowErrorAlert(error);
+    LogTableColumns(doc, w);
+    UpdateBrowseScrollBar(doc);
+    Redraw(doc);
+    return true;
+  }
+  return false;
+}
+
+// Where a header drag released at h drops the selected columns: before the
+// cell under it when left of its centre, else after it (the array index).
+int16_t TableDropIndex(const std::vector<TableHeaderCell>& cells, int h) {
+  for (const TableHeaderCell& cell : cells)
+    if (h < cell.rect.right) return h < (cell.rect.left + cell.rect.right) / 2 ? cell.object : int16_t(cell.object + 1);
+  return cells.empty() ? int16_t(0) : int16_t(cells.back().object + 1);
+}
+
+// A press on table view's header row: an edge dragged resizes its column;
+// otherwise the column selection follows the click (Shift a range from the
+// anchor, Control one more or one less); a drag of more than 3 pixels moves
+// the selected columns to where it ends; a click, in browse mode and when
+// the table's settings sort on header clicks, sorts the records by the
+// selected columns, a plain click on a column selected already turning its
+// direction round. False off the header row.
 bool TableHeaderClick(shell::DocRecord* doc, BrowseWindow& w, int h, int v, uint16_t modifiers) {
   if (!w.layout.tableVariantActive) return false;
   const DrawPass pass = PassOf(doc);
-  for (const TableHeaderCell& cell : TableHeaderCells(w.layout, pass, w.display->scrollH(), w.display->RecordsTop(pass))) {
-    if (v < cell.rect.top || v >= cell.rect.bottom || h < cell.rect.left || h >= cell.rect.right) continue;
-    if (!ExitInWindowPort(doc, *w.active, true)) return true;
+  const std::vector<TableHeaderCell> cells =
+      TableHeaderCells(w.layout, pass, w.display->scrollH(), w.display->RecordsTop(pass));
+  if (cells.empty() || v < cells.front().rect.top || v >= cells.front().rect.bottom) {
+    // A press elsewhere gives the column selection up (the sort order stays).
+    int16_t count = 0;
+    layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+    if (ClearColumnSelection(records, count, &TableAnchor(), true)) Redraw(doc);
+    return false;
+  }
+  if (!ExitInWindowPort(doc, *w.active, true)) return true;
+  if (TableEdgeDrag(doc, w, cells, h, v, modifiers)) return true;
+  for (const TableHeaderCell& cell : cells) {
+    if (h < cell.rect.left || h >= cell.rect.right) continue;
     int16_t count = 0;
     layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
     const bool shift = (modifiers & shell::kKeyShift) != 0, command = (modifiers & shell::kKeyControl) != 0;
     SelectColumnsOnClick(records, count, cell.object, shift, command, &TableAnchor());
     LogEvent("browse table header click %d", int(cell.object));
-    if ((w.layout.tableViewFlags & layout::kTableHeaderSorts) && doc->mode == shell::kBrowseMode) {
-      const SortOrderPlace place{doc->core.localSlot, doc->core.mainSlot};
-      int16_t error = 0;
-      const bool order =
-          HeaderClickSortOrder(place, records, count, cell.object, cell.selected && !shift && !command, &error);
-      if (error != 0) app::ShowErrorAlert(error);
-      BrowseReorderRecords(doc, [doc, order](core::RecordSet* shown) {
-        const int16_t code = sort_dialog::ApplySortResult(&doc->core, shown,
-                                                          order ? sort_dialog::kResultSort : sort_dialog::kResultUnsort);
-        LogEvent("browse table sorted %d", int(code));
-        if (code != 0 && code != core::kSortCancelled) app::ShowErrorAlert(code);
-        return true;
-      });
-    }
     Redraw(doc);
+    const bool sorts = (w.layout.tableViewFlags & layout::kTableHeaderSorts) != 0;
+    const SortOrderPlace place{doc->core.localSlot, doc->core.mainSlot};
+    int16_t error = 0;
+    int last = h;
+    if (w.layout.tableViewFlags & layout::kTableColumnsMove)
+      FollowMouse(doc, [&](int x, int) { last = x - doc->contentRect.left; });
+    if (std::abs(last - h) > 3) {
+      const int16_t to = TableDropIndex(cells, last);
+      if (to == cell.object || to == cell.object + 1) return true;
+      const layout::LayoutObjectRecord moved = records[cell.object];
+      layout::LayoutEditHandle handle;
+      error = handle.Open(&w.layout, w.layout.layoutSlot, w.layout.key, true)
+                  ? layout::MoveTableColumns(handle, to, TableTarget(doc))
+                  : int16_t(kErrBadParameter);
+      handle.Close();
+      LogEvent("browse table columns moved to %d error %d", int(to), int(error));
+      if (error != 0) app::ShowErrorAlert(error);
+      // The order follows the columns' new places, not sorted yet.
+      records = layout::LookupLayoutEntry(w.layout.id, &count);
+      if (sorts) BuildSortFromColumns(place, records, count, sort_dialog::kAscending, nullptr, false, &error);
+      // The anchor follows the column dragged.
+      for (int16_t i = 0; i < count; ++i)
+        if (core::KeyCompare(records[i].tail.field.fieldKey, moved.tail.field.fieldKey) &&
+            core::KeyCompare(records[i].tail.field.relationKey, moved.tail.field.relationKey))
+          TableAnchor() = i;
+      LogTableColumns(doc, w);
+      Redraw(doc);
+      return true;
+    }
+    if (!sorts || doc->mode != shell::kBrowseMode) return true;
+    const bool order =
+        HeaderClickSortOrder(place, records, count, cell.object, cell.selected && !shift && !command, &error);
+    if (error != 0) app::ShowErrorAlert(error);
+    BrowseReorderRecords(doc, [doc, order](core::RecordSet* shown) {
+      const int16_t code =
+          sort_dialog::ApplySortResult(&doc->core, shown, order ? sort_dialog::kResultSort : sort_dialog::kResultUnsort);
+      LogEvent("browse table sorted %d", int(code));
+      if (code != 0 && code != core::kSortCancelled) app::ShowErrorAlert(code);
+      return true;
+    });
     return true;
   }
-  return false;
+  return true;
 }
 
 }  // namespace

@@ -92,6 +92,14 @@ bool MayEditWindowLayout(shell::DocRecord* doc, bool withAlerts) {
   return layout::MayEditLayout(layout, host, withAlerts);
 }
 
+bool MayStoreTableChanges(shell::DocRecord* doc) {
+  layout::WindowLayout* layout = LayoutOf(doc);
+  if (layout == nullptr || doc->fileSlot != doc->ownSlot) return false;
+  const layout::LayoutEditRights rights = ProgramLayoutEditHost(doc).Rights();
+  return rights.mayEditLayouts && !rights.noLayoutStore && !rights.notViewable && !rights.readOnly &&
+         !(layout->settings.viewFlags & layout::kViewClosedToChanges);
+}
+
 void CommitLayoutChanges(shell::DocRecord* doc) {
   // Called while the window closes: a window whose file failed to open has
   // no layout to commit, and its state must not be made now.
