@@ -3,13 +3,21 @@
 // width an edge drag gives, the sort order built from selected columns
 // (previous directions kept, globals and containers left out, summaries
 // alone giving none, the window's copy made from the file's order), the
-// direction toggle, and the column width dialog's units.
+// direction toggle, the column width dialog's units, and the index build
+// that makes the variant anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "column_width_model.h"
+#include "layout_indexes.h"
+#include "layout_object_store.h"
+#include "layout_store_writer.h"
+#include "loaded_layouts.h"
+#include "node_cursor.h"
+#include "usage_index.h"
 #include "fields/field_area.h"
 #include "sort_order_store.h"
 #include "sorting/found_set_sort.h"
@@ -200,6 +208,78 @@ TEST(ColumnWidthModelTest, SeventyTwoPointsInEachUnit) {
   EXPECT_FALSE(model.Save(&width, &unit));
   model.SetWidthText("wide");
   EXPECT_FALSE(model.ChangeUnit(layout::kUnitPoints));
+}
+
+}  // namespace
+}  // namespace tabulo::browse
+
+// The index build of a window's layout: the variant follows the layout as
+// the window holds it (a field added but not written yet gets its column),
+// and the variant gets a usage index of its own; a layout without a variant
+// gets none made.
+namespace tabulo::browse {
+namespace {
+
+class LayoutIndexesTest : public core::testing::StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    slot_ = NewFile("indexes.TQ5");
+    ASSERT_TRUE(layout::CreateLayoutStorage(slot_, "Form", key_));
+    layout::StoredLayoutWriter writer(slot_, key_);
+    layout::FieldTextStyle style;
+    std::memset(&style, 0, sizeof style);
+    style.text.size = 10;
+    LayoutObjectRecord field = Column(2);
+    field.objectFlags = 0;
+    field.bounds = {10, 10, 30, 200};
+    field.portalIndex = -1;
+    writer.AddObject(field, reinterpret_cast<uint8_t*>(&style), "");
+    layout::PartRecord body;
+    layout::InitPartRecord(&body, layout::kBody);
+    body.height = 100;
+    writer.AddPart(body);
+    ASSERT_TRUE(writer.Finish());
+    ASSERT_TRUE(layout::OpenWindowLayout(&window_, slot_, key_));
+  }
+  void TearDown() override {
+    layout::UnloadWindowLayout(&window_);
+    layout::ResetLayoutStores();
+    StorageTest::TearDown();
+  }
+  int ColumnCount() {
+    layout::LayoutEditHandle variant;
+    if (!variant.Open(nullptr, slot_, key_, true)) return -1;
+    int16_t count = 0;
+    const LayoutObjectRecord* records = variant.Records(&count);
+    return int(std::count_if(records, records + count,
+                             [](const LayoutObjectRecord& r) { return (r.objectFlags & layout::kColumnObjectFlag) != 0; }));
+  }
+  int16_t slot_ = 0;
+  uint8_t key_[8] = {};
+  layout::WindowLayout window_;
+};
+
+TEST_F(LayoutIndexesTest, TheVariantFollowsTheWindowsLayout) {
+  int16_t error = 0;
+  ASSERT_TRUE(WriteLayoutIndexes(&window_, true, &error));
+  EXPECT_FALSE(layout::HasTableVariant(slot_, key_)) << "none is made before table view asks for one";
+  ASSERT_EQ(layout::UpdateTableVariant(nullptr, slot_, slot_, key_, true, false), 0);
+  EXPECT_EQ(ColumnCount(), 1);
+  // A second field in the window's copy, not written yet.
+  LayoutObjectRecord added = Column(3);
+  added.objectFlags = 0;
+  added.bounds = {40, 10, 60, 200};
+  ASSERT_TRUE(layout::AppendObjectRecord(window_.id, added));
+  ASSERT_TRUE(WriteLayoutIndexes(&window_, true, &error));
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(ColumnCount(), 2);
+  core::StoreKey variantKey;
+  ASSERT_TRUE(layout::TableVariantDataKey(key_, variantKey));
+  core::NodeCursor variant(slot_, variantKey);
+  ASSERT_TRUE(variant.open());
+  EXPECT_TRUE(core::StoreKeyExists(variant.slot(), core::KeyOfByte(kUsageIndexArea)));
+  EXPECT_TRUE(HasUsageIndex(slot_, key_));
 }
 
 }  // namespace
