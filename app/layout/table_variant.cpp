@@ -574,7 +574,11 @@ int16_t ShowTableVariant(WindowLayout* window) {
   if (window->tableVariantActive && window->id >= 0) return kEngineNoErr;
   uint8_t key[8];
   std::memcpy(key, window->key, window->key[0] + 1u);
-  if (window->id < 0) SwitchToLayout(window, key);
+  if (window->id < 0) {
+    const LayoutSettings kept = window->settings;
+    SwitchToLayout(window, key);
+    window->settings = kept;
+  }
   window->tableVariantActive = false;
   if (int16_t error = UpdateTableVariant(window, window->layoutSlot, window->fileSlot, key, true, false)) return error;
   core::StoreKey variantKey;
