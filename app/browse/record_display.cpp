@@ -171,6 +171,8 @@ void RecordDisplay::Draw(DrawCanvas& canvas, CoreFieldValues& values, const Draw
   int v = content.top + LeadingPixels(pass);
   int row = std::max(drawing.Scale(RowHeight()), 1);
   int rows = VisibleRows(content.bottom - content.top, pass);
+  const int recordsTop = v;
+  int drawn = 0;
   for (int32_t position = firstRow_; body >= 0 && position < firstRow_ + rows && position <= records_.Count();
        ++position) {
     values.SetRecordSet(records_.RowSet(position));
@@ -178,8 +180,17 @@ void RecordDisplay::Draw(DrawCanvas& canvas, CoreFieldValues& values, const Draw
     if (position == records_.Current())
       canvas.FillRect(PixelRect{v, content.left, v + row, content.left + kMarkerWidth}, 0);
     v += row;
+    ++drawn;
   }
   values.SetRecordSet(records_.set());
+  // Table view: the header row and the grid over the rows.
+  // A title is the field's name, a related field's after its relationship's and "::".
+  DrawTableView(canvas, layout_, pass, content, scrollH_, recordsTop, drawn, row,
+                [&values](const layout::LayoutObjectRecord& column) {
+                  const uint8_t* relation = column.tail.field.relationKey;
+                  return (relation[0] ? values.RelationshipName(relation) + "::" : std::string()) +
+                         values.FieldName(column);
+                });
   for (size_t i = 0; i < layout_.parts.size(); ++i)
     if (layout_.parts[i].type > layout::kBody && ListPartTop(int16_t(i), pass, content, &top)) drawPart(i, top);
 }

@@ -8,6 +8,7 @@
 
 #include "layout_drawing.h"
 #include "record_state.h"
+#include "table_drawing.h"
 
 namespace tabulo::browse {
 
@@ -33,6 +34,8 @@ class RecordDisplay {
   int LeadingHeight() const;
   int RowHeight() const;
   int TrailingHeight() const;
+  // List view: the pixel top of the first row below the content's top.
+  int RecordsTop(const DrawPass& pass) const { return LeadingPixels(pass); }
   // Rows that fit wholly in a content height of `pixels`, at least 1.
   int VisibleRows(int pixels, const DrawPass& pass) const;
 

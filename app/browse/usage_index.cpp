@@ -68,7 +68,10 @@ bool IndexMergeFields(int16_t index, const std::string& text, int16_t object) {
 
 bool WriteUsageIndex(int16_t slot, const uint8_t* layoutKey, int16_t layoutId) {
   core::StoreKey dataKey;
-  if (!layout::LayoutDataKey(layoutKey, dataKey)) return false;
+  return layout::LayoutDataKey(layoutKey, dataKey) && WriteUsageIndexAt(slot, dataKey, layoutId);
+}
+
+bool WriteUsageIndexAt(int16_t slot, const uint8_t* dataKey, int16_t layoutId) {
   core::NodeCursor data(slot, dataKey);
   if (!data.open()) return false;
   int16_t count = 0;

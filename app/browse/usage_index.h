@@ -34,6 +34,8 @@ enum : uint8_t { kUsageOtherReference = 1, kUsagePassedOver = 10, kUsagePortal =
 // reached or the disk refused an entry (the layout is then left without an
 // index, so a change repaints its window whole).
 bool WriteUsageIndex(int16_t slot, const uint8_t* layoutKey, int16_t layoutId);
+// The same below any layout's data key (the table-view variant's 4/5/L/16).
+bool WriteUsageIndexAt(int16_t slot, const uint8_t* dataKey, int16_t layoutId);
 bool HasUsageIndex(int16_t slot, const uint8_t* layoutKey);
 // The objects the index lists for a field (`relationKey` null or empty for
 // the layout's own file), in index order, portals left out; false when the

@@ -99,6 +99,7 @@ void UnloadWindowLayout(WindowLayout* layout) {
   UnloadLayoutParts(&layout->parts);
   DisposeLayoutEntry(layout->id);
   layout->id = -1;
+  layout->tableVariantActive = false;
 }
 
 void CloseWindowLayout(WindowLayout* layout, bool storeLast) {

@@ -32,6 +32,10 @@ struct WindowLayout {
   bool changed = false;
   bool lockHeld = false;
   bool windowCopyOnly = false;
+  // The loaded array is the layout's table-view variant (table_variant.h),
+  // and the variant's table flags.
+  bool tableVariantActive = false;
+  uint16_t tableViewFlags = 0x0273;
 };
 
 // Takes the opener's key, or the last layout stored at 2/1, or the first

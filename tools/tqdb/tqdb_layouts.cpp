@@ -22,8 +22,10 @@
 #include "layout_store_writer.h"
 #include "string_kit.h"
 #include "tab_order_index.h"
+#include "table_variant.h"
 #include "usage_index.h"
 #include "loaded_layouts.h"
+#include "node_cursor.h"
 #include "page_composition.h"
 #include "page_drawing.h"
 #include "portal_values.h"
@@ -249,6 +251,7 @@ class Writer {
     if (word == "field") return AddField(in, error);
     if (word == "taborder") return StoreTabOrder(in, error);
     if (word == "usageindex") return usageIndex_ = true;
+    if (word == "tableview") return StartTableView(in, error);
     if (word == "portal") return AddPortal(in, error);
     if (word == "objgroup") return StartGroup(in, error);
     if (word == "endgroup") return EndGroup(error);
@@ -339,14 +342,37 @@ class Writer {
       if (!written) return false;
     }
     if (builder_ && !tabWords_.empty() && !StoreTabWords()) return false;
+    if (builder_ && tableView_ && !MakeTableView()) return false;
     tabWords_.clear();
     usageIndex_ = false;
+    tableView_ = false;
     builder_.reset();
     return true;
   }
 
  private:
   int16_t slot() { return file_.document()->mainSlot; }
+
+  // tableview [flags HEX] [rowheight N]: the layout's table-view variant,
+  // made once the layout is written, with these table settings.
+  bool StartTableView(std::istringstream& in, std::string* error) {
+    tableView_ = true;
+    tableSettings_ = TableSettings();
+    std::string word;
+    while (in >> word) {
+      std::string value;
+      if (!(in >> value)) return *error = word + " without a value", false;
+      if (word == "flags") tableSettings_.flags = uint16_t(std::strtoul(value.c_str(), nullptr, 16));
+      else if (word == "rowheight") tableSettings_.rowHeight = uint16_t(std::atoi(value.c_str()));
+      else return *error = "unknown tableview option " + word, false;
+    }
+    return true;
+  }
+  bool MakeTableView() {
+    if (UpdateTableVariant(nullptr, slot(), slot(), layoutKey_, true, false) != 0) return false;
+    if (SaveTableSettings(slot(), layoutKey_, tableSettings_) != 0) return false;
+    return UpdateTableVariant(nullptr, slot(), slot(), layoutKey_, false, true) == 0;
+  }
 
   // layout NAME [list] [columns N WIDTH] [down] [facing] [margins T L B R]
   bool StartLayout(std::istringstream& in, std::string* error) {
@@ -593,6 +619,8 @@ class Writer {
   std::unique_ptr<StoredLayoutWriter> builder_;
   uint8_t layoutKey_[6] = {};
   bool usageIndex_ = false;
+  bool tableView_ = false;
+  TableSettings tableSettings_;
   std::vector<std::pair<int16_t, std::vector<int16_t>>> tabWords_;  // field objects' tab words, as given
   std::vector<int16_t> groups_;  // the starts of the groups still open
   const RelationKeys& relations_;
@@ -707,6 +735,50 @@ std::string BreakFieldName(tabulo::core::FieldDocument* fields, const uint8_t* b
 
 }  // namespace
 
+namespace {
+
+// The table-view variant as stored: its counter and settings, its parts and
+// its columns (field key, edges in points).
+void PrintTableVariant(int16_t slot, const uint8_t* key) {
+  if (!HasTableVariant(slot, key)) return;
+  tabulo::core::StoreKey variantKey;
+  uint8_t counter[4] = {};
+  uint16_t length = 0;
+  int counted = -1;
+  if (TableVariantDataKey(key, variantKey)) {
+    tabulo::core::NodeCursor variant(slot, variantKey);
+    if (variant.open() && tabulo::core::StoreGetData(variant.slot(), tabulo::core::KeyOfByte(kTableCounterItem), counter, &length) &&
+        length >= 2)
+      counted = counter[0] << 8 | counter[1];
+  }
+  const TableSettings settings = LoadTableSettings(slot, slot, key);
+  std::printf("  table counter %04X flags %04X rowheight %d%s\n", counted, settings.flags, settings.rowHeight,
+              IsTableVariantOutdated(slot, slot, key) ? " outdated" : "");
+  LayoutEditHandle table;
+  if (!table.Open(nullptr, slot, key, true)) return;
+  for (const PartRecord& part : table.parts())
+    std::printf("    part %d top %d height %d\n", part.type, part.top, part.height);
+  int16_t count = 0;
+  const LayoutObjectRecord* records = table.Records(&count);
+  int columns = 0;
+  for (int16_t i = 0; i < count; ++i) {
+    const LayoutObjectRecord& r = records[i];
+    if (!(r.objectFlags & kColumnObjectFlag) || r.objectType != kFieldObject) {
+      std::printf("    object %d type %d bounds %d %d %d %d\n", i, r.objectType, r.bounds.top, r.bounds.left,
+                  r.bounds.bottom, r.bounds.right);
+      continue;
+    }
+    ++columns;
+    std::printf("    column %d field %s%s%s left %d right %d top %d bottom %d\n", i, Hex(r.tail.field.fieldKey).c_str(),
+                r.tail.field.relationKey[0] ? " relation " : "",
+                r.tail.field.relationKey[0] ? Hex(r.tail.field.relationKey).c_str() : "", r.bounds.left, r.bounds.right,
+                r.bounds.top, r.bounds.bottom);
+  }
+  std::printf("    columns %d\n", columns);
+}
+
+}  // namespace
+
 int ListLayouts(const std::string& path, bool contents) {
   FieldFile file(path, true);
   if (!file.open()) return Fail("cannot open " + path);
@@ -768,6 +840,7 @@ int ListLayouts(const std::string& path, bool contents) {
     }
     if (tabulo::browse::HasUsageIndex(slot, key)) std::printf("  usageindex\n");
     UnloadWindowLayout(&layout);
+    PrintTableVariant(slot, key);
   }
   std::printf("%d layouts\n", count);
   return 0;
@@ -779,9 +852,11 @@ namespace tqdb {
 
 int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& arguments) {
   using namespace tabulo;
-  if (arguments.empty()) return Fail("picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]");
+  if (arguments.empty())
+    return Fail("picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N] [--view form|list|table]");
   std::string out = arguments[0];
   int layoutNumber = 1, record = 1, zoom = 100;
+  std::string view;
   uint32_t flags = browse::kDrawRecordDisplay;
   for (size_t i = 1; i + 1 < arguments.size(); i += 2) {
     const std::string& option = arguments[i];
@@ -790,6 +865,7 @@ int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& a
     else if (option == "--record") record = std::atoi(value);
     else if (option == "--flags") flags = uint32_t(std::strtoul(value, nullptr, 16));
     else if (option == "--zoom") zoom = std::atoi(value);
+    else if (option == "--view") view = value;
     else return Fail("unknown option " + option);
   }
   if (zoom < 25 || zoom > 400) return Fail("the zoom is 25 to 400");
@@ -801,6 +877,12 @@ int DrawLayoutPicture(const std::string& path, const std::vector<std::string>& a
   GetLayoutKeyByNumber(slot, &number, key);
   WindowLayout layout;
   if (number != layoutNumber || !OpenWindowLayout(&layout, slot, key)) return Fail("no layout " + std::to_string(layoutNumber));
+  // The view asked for, as View > Form, List and Table set it.
+  if (view == "form" || view == "list") ApplyViewFlagBit(&layout.settings.viewFlags, 9, false, view == "list");
+  if (view == "table") {
+    ApplyViewFlagBit(&layout.settings.viewFlags, 14, false, true);
+    if (int16_t error = ShowTableVariant(&layout)) return Fail("no table view: " + std::to_string(error));
+  }
   browse::RecordState records;
   records.Open(file.document());
   records.GoToRecord(record);

@@ -48,6 +48,10 @@
 //                                    their 0-based place among the layout's lines
 //   usageindex                       the layout's usage index (which objects show or
 //                                    name each field), as layout mode stores it
+//   tableview [flags HEX] [rowheight N]
+//                                    the layout's table-view variant, made with these
+//                                    table settings (flags 0273 and a computed row
+//                                    height unless given)
 //   objgroup [locked] ... endgroup   a group of the objects between (groups nest):
 //                                    a start and an end marker spanning it, with the
 //                                    members' united bounds; locked marks both markers
@@ -78,7 +82,9 @@ int WriteLayouts(const std::string& path, const std::vector<std::pair<std::strin
 // order reads them, each object with a drawn pen and fill followed by a line of them
 // ("pen PATTERN WIDTH BBGGRR fill PATTERN EFFECT BBGGRR"); with contents, a
 // line after each field object with its field key and repetitions and
-// after each text object with its text.
+// after each text object with its text; a layout with a table-view variant
+// is followed by it ("table counter C flags F rowheight H [outdated]", its
+// parts, objects and columns with their field keys and edges).
 int ListLayouts(const std::string& path, bool contents = false);
 // The document's default formats record: its items decoded, then its 460
 // bytes in hexadecimal ("defaults none" when the file has none).

@@ -43,10 +43,11 @@
 //                                         (--contents: each field's key and repetitions, each text's text)
 //   tqdb generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION]
 //                                         a layout made by the automatic generation (tqdb_generate.h)
-//   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]
+//   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N] [--view form|list|table]
 //                                         a layout drawn offscreen with a record's values
 //   tqdb pages FILE [--layout N] [--width W] [--height H] [--number-from N]
 //                                         the pages a layout composes over the records
+//   tqdb tableview FILE LAYOUT ACTION...  table view's header clicks, column drags and widths (tqdb_table_view.h)
 //   tqdb items FILE RECORD FIELD [OUTDIR] a container value's items ("TAG SIZE"), written to OUTDIR
 //   tqdb setitems FILE RECORD FIELD TAG=PATH...   a container value of items read from files
 //   tqdb set FILE RECORD FIELD VALUE [REPETITION]     store a field value and commit
@@ -106,6 +107,7 @@
 #include "tqdb_import.h"
 #include "tqdb_fields.h"
 #include "tqdb_generate.h"
+#include "tqdb_table_view.h"
 #include "tqdb_rules.h"
 #ifdef TQDB_SHARING
 #include "tqdb_sharing.h"
@@ -143,7 +145,7 @@ int Usage() {
                "            items FILE RECORD FIELD [OUTDIR] | setitems FILE RECORD FIELD TAG=PATH... |\n"
                "            relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [options] | related FILE RECORD NAME [FIELD...] |\n"
                "            relationships FILE | listrows FILE fields [RELATIONSHIP|-] | index FIELD | relationships | lastpage N |\n"
-               "            delete FILE RECORD | sort FILE SPEC... | lists FILE | valuelists FILE |\n"
+               "            delete FILE RECORD | sort FILE SPEC... | tableview FILE LAYOUT ACTION... | lists FILE | valuelists FILE |\n"
                "            addsummary FILE NAME KIND FIELD [options] |\n"
                "            summary FILE NAME [options] | export FILE OUT FORMAT [options] FIELD... |\n"
                "            import FILE SOURCE TYPE [options]\n");
@@ -415,6 +417,7 @@ int Run(int argc, char** argv) {
   if (command == "listrows") return ListRows(path, rest);
   if (command == "delete" && argc == 4) return DeleteRecord(path, argv[3]);
   if (command == "sort" && argc >= 4) return SortRecordsOf(path, rest);
+  if (command == "tableview" && argc >= 4) return RunTableView(path, rest);
   if (command == "lists" && argc == 3) return ListFoundAndSorted(path);
   if (command == "valuelists") return ListValueLists(path);
   if (command == "addsummary" && argc >= 6) return AddSummaryField(path, rest);

@@ -195,13 +195,17 @@ int SortRecordsOf(const std::string& path, const std::vector<std::string>& specs
   std::string problem;
   int16_t code = SortBy(document, specs, &problem);
   if (!problem.empty()) return Fail(problem);
+  PrintSortedWalk(document, code);
+  return code == kSortDone ? 0 : 1;
+}
+
+void PrintSortedWalk(DocRecord* document, int16_t code) {
   uint32_t count = 0;
   if (code == kSortDone)
     count = WalkSorted(document, [](const uint8_t* id, int16_t level) {
       std::printf("%llu %d\n", (unsigned long long)SerialKeyToNumber(id), level);
     });
   std::printf("sorted %u\ncode %d\n", count, code);
-  return code == kSortDone ? 0 : 1;
 }
 
 int ListFoundAndSorted(const std::string& path) {

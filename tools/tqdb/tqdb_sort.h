@@ -34,6 +34,9 @@ int DefineOtherFileList(const std::string& path, const std::string& name, const 
 int ListValueLists(const std::string& path);
 // The found set [7] and the sorted found set [8] as stored, read only.
 int ListFoundAndSorted(const std::string& path);
+// After a sort with the sorter's code: each record of the sorted found set
+// (its id and the sort level the walk moved at), then "sorted N" and "code C".
+void PrintSortedWalk(tabulo::core::DocRecord* document, int16_t code);
 int SortRecordsOf(const std::string& path, const std::vector<std::string>& specs);
 int AddSummaryField(const std::string& path, const std::vector<std::string>& arguments);
 int Summarize(const std::string& path, const std::vector<std::string>& arguments);

@@ -41,7 +41,13 @@
 #include "layout_requests.h"
 #include "loaded_layouts.h"
 #include "container_movie_commands.h"
+#include "os/engine_errors.h"
 #include "tab_order_index.h"
+#include "table_drawing.h"
+#include "table_sort.h"
+#include "table_variant.h"
+#include "shown_records_order.h"
+#include "sort_order_editor.h"
 #include "tab_walk.h"
 #include "port_canvas.h"
 #include "portal_rows.h"
@@ -155,9 +161,13 @@ DrawPass PassOf(const shell::DocRecord* doc) {
   return pass;
 }
 
+const char* ViewName(BrowseWindow& w) {
+  return w.layout.tableVariantActive ? "table" : w.display->ListView() ? "list" : "form";
+}
+
 void LogState(const shell::DocRecord* doc, BrowseWindow& w) {
-  LogEvent("browse record %d of %d view %s first %d", w.records.Current(), w.records.Count(),
-           w.display->ListView() ? "list" : "form", w.display->firstRow());
+  LogEvent("browse record %d of %d view %s first %d", w.records.Current(), w.records.Count(), ViewName(w),
+           w.display->firstRow());
 }
 
 // The string list whose first item is the example date of the validation
@@ -276,10 +286,40 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
   return slot->failed ? nullptr : slot.get();
 }
 
+// The column edges (pixels) of a window showing a table, for the trace.
+void LogTableColumns(const shell::DocRecord* doc, BrowseWindow& w) {
+  std::string edges;
+  for (const TableHeaderCell& cell : TableHeaderCells(w.layout, PassOf(doc), 0, 0))
+    edges += " " + std::to_string(cell.rect.left) + "-" + std::to_string(cell.rect.right);
+  LogEvent("browse table columns%s", edges.c_str());
+}
+
+// The window's array follows its mode and view: the layout's table-view
+// variant in browse, find and preview mode while the view flags ask for a
+// table, the layout itself in layout mode and the other views.
+void FollowTableView(const shell::DocRecord* doc, BrowseWindow& w) {
+  const bool table = doc->mode != shell::kLayoutMode && (w.layout.settings.viewFlags & layout::kViewTableBit) != 0;
+  if (table == w.layout.tableVariantActive) return;
+  w.active->Exit(true);
+  if (!table) {
+    layout::ShowLayoutItself(&w.layout);
+    LogEvent("browse table view left");
+    return;
+  }
+  if (int16_t error = layout::ShowTableVariant(&w.layout)) {
+    // Without its variant the layout shows as a list.
+    w.layout.settings.viewFlags &= uint16_t(~layout::kViewTableBit);
+    LogEvent("browse table view refused %d", error);
+    return;
+  }
+  LogTableColumns(doc, w);
+}
+
 BrowseWindow* WindowFor(shell::DocRecord* doc) {
   if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return nullptr;
   BrowseWindow* state = StateOf(doc);
   if (state == nullptr) return nullptr;
+  FollowTableView(doc, *state);
   // Find mode edits find requests; browse mode the records.
   BrowseWindow& w = *state;
   bool find = doc->mode == shell::kFindMode;
@@ -832,7 +872,7 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
   ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
   UpdateBrowseScrollBar(doc);
   LogEvent("browse drawn record %d view %s first %d at %ld %ld size %d %d", w->records.Current(),
-           w->display->ListView() ? "list" : "form", w->display->firstRow(), origin.x, origin.y,
+           ViewName(*w), w->display->firstRow(), origin.x, origin.y,
            content.right - content.left, content.bottom - content.top);
   return true;
 }
@@ -853,11 +893,149 @@ bool DrawLayoutModeObjects(shell::DocRecord* doc, int originH, int originV) {
   return true;
 }
 
+namespace {
+
+// The column clicked last without Shift: one for the program.
+int16_t& TableAnchor() {
+  static int16_t anchor = -1;
+  return anchor;
+}
+
+// Points of a horizontal movement of the mouse in the window's pixels.
+int PixelsToPoints(const DrawPass& pass, int pixels) {
+  const long long unit = (long long)pass.resolution * pass.zoom;
+  return unit > 0 ? int(((long long)pixels * 72 * 100 + (pixels < 0 ? -unit / 2 : unit / 2)) / unit) : pixels;
+}
+
+// Column moves and widths: written to the file when the user may change the
+// layout, else kept in the window's copy alone.
+layout::TableEditTarget TableTarget(shell::DocRecord* doc) {
+  return app::MayStoreTableChanges(doc) ? layout::TableEditTarget::kFile : layout::TableEditTarget::kWindowCopyOnly;
+}
+
+// A column's right edge dragged: its new width (2 points at least), to the
+// column, or to every selected column when it is selected and Control is
+// not held. True when the press was on a resize handle.
+bool TableEdgeDrag(shell::DocRecord* doc, BrowseWindow& w, const std::vector<TableHeaderCell>& cells, int h, int v,
+                   uint16_t modifiers) {
+  if (!(w.layout.tableViewFlags & layout::kTableColumnsResize)) return false;
+  for (const TableHeaderCell& cell : cells) {
+    // The handle: from 5 pixels left to 4 right of the right edge.
+    if (v < cell.rect.top || v >= cell.rect.bottom || h < cell.rect.right - 5 || h >= cell.rect.right + 4) continue;
+    int last = h;
+    FollowMouse(doc, [&](int x, int) { last = x - doc->contentRect.left; });
+    if (last == h) return true;
+    int16_t count = 0;
+    const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+    const layout::LayoutObjectRecord& column = records[cell.object];
+    const int16_t width =
+        DraggedColumnWidth(int16_t(column.bounds.right - column.bounds.left), PixelsToPoints(PassOf(doc), last - h));
+    const bool all = cell.selected && !(modifiers & shell::kKeyControl);
+    layout::LayoutEditHandle handle;
+    int16_t error = handle.Open(&w.layout, w.layout.layoutSlot, w.layout.key, true)
+                        ? layout::ResizeTableColumns(handle, width, all ? int16_t(-1) : cell.object, TableTarget(doc))
+                        : int16_t(kErrBadParameter);
+    handle.Close();
+    LogEvent("browse table column %d width %d error %d", int(cell.object), int(width), int(error));
+    if (error != 0) app::ShowErrorAlert(error);
+    LogTableColumns(doc, w);
+    UpdateBrowseScrollBar(doc);
+    Redraw(doc);
+    return true;
+  }
+  return false;
+}
+
+// Where a header drag released at h drops the selected columns: before the
+// cell under it when left of its centre, else after it (the array index).
+int16_t TableDropIndex(const std::vector<TableHeaderCell>& cells, int h) {
+  for (const TableHeaderCell& cell : cells)
+    if (h < cell.rect.right) return h < (cell.rect.left + cell.rect.right) / 2 ? cell.object : int16_t(cell.object + 1);
+  return cells.empty() ? int16_t(0) : int16_t(cells.back().object + 1);
+}
+
+// A press on table view's header row: an edge dragged resizes its column;
+// otherwise the column selection follows the click (Shift a range from the
+// anchor, Control one more or one less); a drag of more than 3 pixels moves
+// the selected columns to where it ends; a click, in browse mode and when
+// the table's settings sort on header clicks, sorts the records by the
+// selected columns, a plain click on a column selected already turning its
+// direction round. False off the header row.
+bool TableHeaderClick(shell::DocRecord* doc, BrowseWindow& w, int h, int v, uint16_t modifiers) {
+  if (!w.layout.tableVariantActive) return false;
+  const DrawPass pass = PassOf(doc);
+  const std::vector<TableHeaderCell> cells =
+      TableHeaderCells(w.layout, pass, w.display->scrollH(), w.display->RecordsTop(pass));
+  if (cells.empty() || v < cells.front().rect.top || v >= cells.front().rect.bottom) {
+    // A press elsewhere gives the column selection up (the sort order stays).
+    int16_t count = 0;
+    layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+    if (ClearColumnSelection(records, count, &TableAnchor(), true)) Redraw(doc);
+    return false;
+  }
+  if (!ExitInWindowPort(doc, *w.active, true)) return true;
+  if (TableEdgeDrag(doc, w, cells, h, v, modifiers)) return true;
+  for (const TableHeaderCell& cell : cells) {
+    if (h < cell.rect.left || h >= cell.rect.right) continue;
+    int16_t count = 0;
+    layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+    const bool shift = (modifiers & shell::kKeyShift) != 0, command = (modifiers & shell::kKeyControl) != 0;
+    SelectColumnsOnClick(records, count, cell.object, shift, command, &TableAnchor());
+    LogEvent("browse table header click %d", int(cell.object));
+    Redraw(doc);
+    const bool sorts = (w.layout.tableViewFlags & layout::kTableHeaderSorts) != 0;
+    const SortOrderPlace place{doc->core.localSlot, doc->core.mainSlot};
+    int16_t error = 0;
+    int last = h;
+    if (w.layout.tableViewFlags & layout::kTableColumnsMove)
+      FollowMouse(doc, [&](int x, int) { last = x - doc->contentRect.left; });
+    if (std::abs(last - h) > 3) {
+      const int16_t to = TableDropIndex(cells, last);
+      if (to == cell.object || to == cell.object + 1) return true;
+      const layout::LayoutObjectRecord moved = records[cell.object];
+      layout::LayoutEditHandle handle;
+      error = handle.Open(&w.layout, w.layout.layoutSlot, w.layout.key, true)
+                  ? layout::MoveTableColumns(handle, to, TableTarget(doc))
+                  : int16_t(kErrBadParameter);
+      handle.Close();
+      LogEvent("browse table columns moved to %d error %d", int(to), int(error));
+      if (error != 0) app::ShowErrorAlert(error);
+      // The order follows the columns' new places, not sorted yet.
+      records = layout::LookupLayoutEntry(w.layout.id, &count);
+      if (sorts) BuildSortFromColumns(place, records, count, sort_dialog::kAscending, nullptr, false, &error);
+      // The anchor follows the column dragged.
+      for (int16_t i = 0; i < count; ++i)
+        if (core::KeyCompare(records[i].tail.field.fieldKey, moved.tail.field.fieldKey) &&
+            core::KeyCompare(records[i].tail.field.relationKey, moved.tail.field.relationKey))
+          TableAnchor() = i;
+      LogTableColumns(doc, w);
+      Redraw(doc);
+      return true;
+    }
+    if (!sorts || doc->mode != shell::kBrowseMode) return true;
+    const bool order =
+        HeaderClickSortOrder(place, records, count, cell.object, cell.selected && !shift && !command, &error);
+    if (error != 0) app::ShowErrorAlert(error);
+    BrowseReorderRecords(doc, [doc, order](core::RecordSet* shown) {
+      const int16_t code =
+          sort_dialog::ApplySortResult(&doc->core, shown, order ? sort_dialog::kResultSort : sort_dialog::kResultUnsort);
+      LogEvent("browse table sorted %d", int(code));
+      if (code != 0 && code != core::kSortCancelled) app::ShowErrorAlert(code);
+      return true;
+    });
+    return true;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr) return false;
   ClosePopupList();  // a click elsewhere gives the list up
   if (ContainerMovieClick(doc, h, v)) return true;  // on the open movie's bar
+  if (TableHeaderClick(doc, *w, h, v, modifiers)) return true;
   DrawPass pass = PassOf(doc);
   if (w->display->ListView()) {
     int32_t position = w->display->RecordAt(v, pass);
@@ -1447,9 +1625,13 @@ bool ExitBrowseField(shell::DocRecord* doc, bool commit) {
 
 bool SetBrowseViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value) {
   BrowseWindow* w = WindowFor(doc);
-  if (w == nullptr || bit != 9) return false;  // table view and the text ruler are not built
+  if (w == nullptr || (bit != 9 && bit != 14)) return false;  // the text ruler is not built
+  // Layout setup's bit 0x0008: the layout offers no table view.
+  constexpr uint16_t kTableNotOffered = 0x0008;
+  if (bit == 14 && (w->layout.settings.viewFlags & kTableNotOffered)) return false;
   if (!ExitInWindowPort(doc, *w->active, true)) return false;
   layout::ApplyViewFlagBit(&w->layout.settings.viewFlags, bit, toggle, value);
+  FollowTableView(doc, *w);
   w->display->ScrollRecordIntoView(doc->contentRect.bottom - doc->contentRect.top, PassOf(doc));
   LogState(doc, *w);
   Redraw(doc);
@@ -1980,6 +2162,7 @@ bool BrowseSourcesOf(shell::DocRecord* doc, BrowseSources* sources) {
     w->active->Exit(true);
     w->records.UseFindRequests(false);
   }
+  FollowTableView(doc, *w);
   *sources = BrowseSources{&w->layout, &w->records, w->values.get()};
   return true;
 }

@@ -1,7 +1,8 @@
 // The editing phase of a window's layout as the program runs it: the
 // rights come from the window's password and access flags, alerts from the
-// resource library, and the field indexes (the usage index, and the tab
-// order index when the layout keeps one) are written with the layout.
+// resource library, and the field indexes (the usage index, the table-view
+// variant made anew when the layout has one, and the tab order index when
+// the layout keeps one) are written with the layout.
 //
 // The object lock of a shared file's layout is the host's; the request
 // protocol offers no such lock yet, so a guest's window refuses to change
@@ -20,7 +21,7 @@
 #include "password_check_wiring.h"
 #include "password_document.h"
 #include "tab_order_index.h"
-#include "usage_index.h"
+#include "layout_indexes.h"
 
 namespace tabulo::app {
 namespace {
@@ -61,7 +62,12 @@ class ProgramLayoutEditHost : public layout::LayoutEditHost {
     layout::ClearChangedMarks(layout::ObjectArray{records, count});
   }
   bool RebuildFieldIndexes(layout::WindowLayout* layout) override {
-    if (!browse::WriteUsageIndex(layout->layoutSlot, layout->key, layout->id)) return false;
+    // The table-view variant is made anew from the layout as it stands.
+    int16_t variantError = 0;
+    if (!browse::WriteLayoutIndexes(layout, true, &variantError)) {
+      LogEvent("layout indexes not written %d", variantError);
+      return false;
+    }
     // A stored tab order follows the objects' stored words.
     if (!layout::ReadTabOrderIndex(layout->layoutSlot, layout->key).empty())
       return layout::RebuildTabOrderIndex(layout->layoutSlot, layout->key, layout->id);
@@ -84,6 +90,14 @@ bool MayEditWindowLayout(shell::DocRecord* doc, bool withAlerts) {
   if (layout == nullptr) return false;
   ProgramLayoutEditHost host(doc);
   return layout::MayEditLayout(layout, host, withAlerts);
+}
+
+bool MayStoreTableChanges(shell::DocRecord* doc) {
+  layout::WindowLayout* layout = LayoutOf(doc);
+  if (layout == nullptr || doc->fileSlot != doc->ownSlot) return false;
+  const layout::LayoutEditRights rights = ProgramLayoutEditHost(doc).Rights();
+  return rights.mayEditLayouts && !rights.noLayoutStore && !rights.notViewable && !rights.readOnly &&
+         !(layout->settings.viewFlags & layout::kViewClosedToChanges);
 }
 
 void CommitLayoutChanges(shell::DocRecord* doc) {

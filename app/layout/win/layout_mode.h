@@ -22,6 +22,10 @@ namespace tabulo::app {
 
 // Opens the editing phase of the window's layout (alerts shown when asked).
 bool MayEditWindowLayout(shell::DocRecord* doc, bool withAlerts);
+// Whether table view's column moves and widths may be written to the file:
+// the user may change this layout, and the file is the window's own (a
+// guest has no lock on the layout). Otherwise they stay in the window.
+bool MayStoreTableChanges(shell::DocRecord* doc);
 // Ends the editing phase: what changed goes back to the file (leaving
 // layout mode, switching layouts, closing the window).
 void CommitLayoutChanges(shell::DocRecord* doc);

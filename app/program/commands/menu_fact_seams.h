@@ -22,14 +22,14 @@ struct LayoutFacts {
   uint8_t textFlags = 0;
   int count = 0;           // the document's layouts
 };
-// Browse mode keeps the window's layout and its copy of the view flags.
-// Table view is not built yet, so it counts as not offered.
+// Browse mode keeps the window's layout and its copy of the view flags;
+// table view is offered unless the layout's setup says otherwise.
 inline LayoutFacts CurrentLayoutFacts(shell::DocRecord* doc) {
   LayoutFacts facts;
   browse::BrowseFacts browse = browse::GatherBrowseFacts(doc);
   if (!browse.hasLayout) return facts;
   facts.viewBits = browse.viewFlags;
-  facts.flags = uint8_t((browse.viewFlags & 0xFF) | 0x08);
+  facts.flags = uint8_t(browse.viewFlags & 0xFF);
   facts.count = browse.layoutCount;
   return facts;
 }

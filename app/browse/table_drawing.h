@@ -1,0 +1,42 @@
+// What table view draws over list view's rows of the table-view variant:
+// the header row of column titles as buttons directly above the records
+// (a selected column's cell pushed, dark with a light title), horizontal grid lines
+// below each row and vertical ones at x 0 and at each column's right edge,
+// in the grid pen's colour, as the table flags ask.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "draw_canvas.h"
+#include "layout_drawing.h"
+#include "window_layout.h"
+
+namespace tabulo::browse {
+
+struct TableHeaderCell {
+  int16_t object = -1;  // the column's index in the variant's array
+  PixelRect rect;       // in the content's pixels
+  bool selected = false;
+};
+
+// The header row's cells of a window showing the variant: each column's
+// scaled left and right (moved left by scrollH pixels), from the header
+// row's top down to the records' top; empty without the header row flag.
+// `recordsTop` is the pixel top of the first row.
+std::vector<TableHeaderCell> TableHeaderCells(layout::WindowLayout& layout, const DrawPass& pass, int scrollH,
+                                              int recordsTop);
+// The header row's height in pixels (0 without the header row flag).
+int TableHeaderPixels(layout::WindowLayout& layout, const DrawPass& pass);
+// A column title cut to the width with an ellipsis; a related field's
+// "RELATIONSHIP::FIELD" that does not fit shows only what follows "::".
+std::string FitColumnTitle(DrawCanvas& canvas, const std::string& title, const TextLook& look, int width);
+
+using ColumnTitle = std::function<std::string(const layout::LayoutObjectRecord& column)>;
+// Draws the header row and the grid lines over rows drawn from recordsTop,
+// `rows` of `rowPixels` each.
+void DrawTableView(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawPass& pass, const PixelRect& content,
+                   int scrollH, int recordsTop, int rows, int rowPixels, const ColumnTitle& title);
+
+}  // namespace tabulo::browse

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# View > Table in the program's browse window under Wine on the display,
+# driven with xdotool, waiting on the program's trace (TABULO_EVENT_LOG):
+# the sample's first layout shows as a table; its variant, as `tqdb layouts`
+# reads it back from the file after the program ended, has columns 120
+# points wide for text, 75 for numbers and dates, 50 for the repeating
+# Tags; at zoom 100 each column's pixel edges in the trace are its points,
+# and the screenshot holds the grid's grey (808080) vertical line at each
+# column's right edge in the first row and a header cell's face above it.
+# usage: table_view_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+test_name=table_view_test
+source "$here/browse_helpers.sh"
+
+file=$work/Table.TQ5
+cp "$sample" "$file" || fail "no sample database"
+start_program "$(winpath "$file")"
+read -r x y w h < <(content_at 1) || fail "the sample was not drawn"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+v || fail "the View menu did not open"
+xdotool key e
+edges=$(wait_line '^browse table columns ') || fail "View as Table showed no columns"
+read -r x y w h < <(wait_line '^browse drawn record 1 view table ' | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }') ||
+  fail "View as Table did not draw the table"
+shot=$work/shot.png
+# The window reaches the screen at its next repaint: the first header
+# cell's face at the content's top shows it.
+for _ in $(seq 20); do
+  import -window root "$shot" || fail "no screenshot"
+  [ "$(colour_at "$shot" $((x + 3)) $((y + 5)))" = C0C0C0 ] && break
+  sleep 0.2
+done
+xdotool key --clearmodifiers ctrl+q
+wait_end || fail "Ctrl+Q did not end the program"
+
+tqdb layouts "$(winpath "$file")" >"$work/layouts.txt"
+python3 - "$work/layouts.txt" "$edges" "$w" >"$work/points.txt" <<'PY' || fail "the variant is not as made"
+import sys
+lines = open(sys.argv[1]).read().splitlines()
+first = lines[:next(i for i, l in enumerate(lines) if l.startswith("layout 2 "))]
+# The variant's lines follow "  table counter ...".
+first = first[next(i for i, l in enumerate(first) if l.startswith("  table counter ")):]
+columns = [l.split() for l in first if l.strip().startswith("column ")]
+body = next(l.split() for l in first if l.strip().startswith("part 4 "))
+widths = [int(c[7]) - int(c[5]) for c in columns]
+# Customer, City text; Amount, Order Date, Order Time; Notes text; Tags 3 repetitions.
+if widths[:7] != [120, 120, 75, 75, 75, 120, 50]:
+    sys.exit(f"widths {widths}")
+traced = [tuple(map(int, e.split("-"))) for e in sys.argv[2].split()[3:]]
+points = [(int(c[5]), int(c[7])) for c in columns]
+if traced != points:
+    sys.exit(f"traced edges {traced}, stored {points}")
+# The records start below the header row (the body part's top); each
+# column whose right edge the content shows, with its right edge.
+for left, right in points:
+    if right < int(sys.argv[3]):
+        print(int(body[3]), left, right)
+PY
+[ -s "$work/points.txt" ] || fail "no column shows in the ${w}-pixel content"
+while read -r top left right; do
+  [ "$(colour_at "$shot" $((x + right - 1)) $((y + top + 4)))" = 808080 ] ||
+    fail "no grid line at the right edge $right of the column at $left (got $(colour_at "$shot" $((x + right - 1)) $((y + top + 4))))"
+  # The cell's face, beside its title (left of the centred text).
+  face=$(colour_at "$shot" $((x + left + 3)) $((y + top - 2)))
+  [ "$face" = C0C0C0 ] || fail "no header cell above the column at $left (got $face)"
+done <"$work/points.txt"
+echo "$test_name: passed"
