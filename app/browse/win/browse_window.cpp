@@ -101,8 +101,7 @@ struct BrowseWindow {
   std::unique_ptr<CoreFieldStore> store;
   std::unique_ptr<ActiveField> active;
   EngineFieldEditor* editor = nullptr;  // owned by `active`; null with the plain editor
-  layout::LayoutNameList layoutList;
-  bool listRead = false;
+  layout::WindowLayoutList layoutList;
   bool failed = false;
   int16_t container = -1;  // the selected container field's object, -1 for none
   int containerRepetition = 0;
@@ -1895,17 +1894,12 @@ void BrowseIdle(shell::DocRecord* doc) {
 const layout::LayoutNameList* BrowseLayoutList(shell::DocRecord* doc, const std::string& defaultName) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr) return nullptr;
-  if (!w->listRead) {
-    layout::CurrentLayoutView current;
-    current.key = w->layout.key;
-    current.viewFlags = w->layout.settings.viewFlags;
-    int16_t number = 0;
-    layout::RebuildLayoutList(&w->layoutList, w->layout.fileSlot, current, defaultName, &number);
-    if (number > 0) w->layout.number = number;
-    w->layout.layoutCount = int16_t(w->layoutList.items.size());
-    w->listRead = true;
-  }
-  return &w->layoutList;
+  return &layout::CurrentLayoutList(&w->layoutList, &w->layout, defaultName);
+}
+
+layout::WindowLayoutList* BrowseLayoutListOwner(shell::DocRecord* doc) {
+  BrowseWindow* w = WindowFor(doc);
+  return w != nullptr ? &w->layoutList : nullptr;
 }
 
 int BrowseCurrentLayoutIndex(shell::DocRecord* doc) {
