@@ -1891,24 +1891,34 @@ void BrowseIdle(shell::DocRecord* doc) {
   found->second->active->Idle();
 }
 
+// The window's state for its layout list and layout changes, in layout
+// mode too (which has no record display of its own to follow).
+BrowseWindow* LayoutStateFor(shell::DocRecord* doc) {
+  if (doc != nullptr && doc->mode == shell::kLayoutMode) {
+    BrowseWindow* w = StateOf(doc);
+    return w != nullptr && !w->failed ? w : nullptr;
+  }
+  return WindowFor(doc);
+}
+
 const layout::LayoutNameList* BrowseLayoutList(shell::DocRecord* doc, const std::string& defaultName) {
-  BrowseWindow* w = WindowFor(doc);
+  BrowseWindow* w = LayoutStateFor(doc);
   if (w == nullptr) return nullptr;
   return &layout::CurrentLayoutList(&w->layoutList, &w->layout, defaultName);
 }
 
 layout::WindowLayoutList* BrowseLayoutListOwner(shell::DocRecord* doc) {
-  BrowseWindow* w = WindowFor(doc);
+  BrowseWindow* w = LayoutStateFor(doc);
   return w != nullptr ? &w->layoutList : nullptr;
 }
 
 int BrowseCurrentLayoutIndex(shell::DocRecord* doc) {
-  BrowseWindow* w = WindowFor(doc);
+  BrowseWindow* w = LayoutStateFor(doc);
   return w == nullptr ? -1 : w->layout.number - 1;
 }
 
 bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex) {
-  BrowseWindow* w = WindowFor(doc);
+  BrowseWindow* w = LayoutStateFor(doc);
   if (w == nullptr || listIndex < 0 || listIndex >= w->layout.layoutCount) return false;
   if (listIndex == w->layout.number - 1) return true;
   if (!ExitInWindowPort(doc, *w->active, true)) {

@@ -75,7 +75,10 @@ enum class Command { kNew, kDuplicate, kDelete };
 int32_t Run(shell::DocRecord* doc, Command command) {
   layout::WindowLayout* layout = browse::OpenedBrowseLayout(doc);
   layout::WindowLayoutList* list = browse::BrowseLayoutListOwner(doc);
-  if (layout == nullptr || list == nullptr) return 0;
+  if (layout == nullptr || list == nullptr) {
+    LogEvent("layout command without a layout");
+    return 0;
+  }
   ProgramLayoutCommandHost host(doc);
   const layout::LayoutCommandTexts texts = Texts();
   int16_t result = 0;
