@@ -25,11 +25,7 @@ content_at 1 >/dev/null || fail "the sample was not drawn"
 enter_layout_mode
 
 # A Layouts menu command by its keys.
-layouts_command() {
-  xdotool windowfocus --sync "$frame" 2>/dev/null
-  open_popup alt+l || fail "the Layouts menu did not open"
-  xdotool key "$@"
-}
+layouts_command() { frame_menu alt+l "$@"; }
 # "Non-printing Objects" answers N too: the key only moves to New Layout.
 layouts_command n Return
 wait_line '^layout new 0 now 3 of 3 Layout #3$' >/dev/null ||
