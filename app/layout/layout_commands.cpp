@@ -40,25 +40,6 @@ int16_t WriteBlankBody(int16_t slot, const uint8_t* key) {
   return writer.Finish() ? int16_t(0) : int16_t(kErrBadParameter);
 }
 
-std::string StoredName(int16_t slot, const uint8_t* key) {
-  core::StoreKey dataKey;
-  uint8_t value[256] = {};
-  if (!LayoutDataKey(key, dataKey)) return "";
-  core::NodeCursor data(slot, dataKey);
-  if (!data.open() || !core::StoreGet(data.slot(), core::KeyOfByte(kNameItem), value)) return "";
-  return Text(value);
-}
-
-int16_t PutName(int16_t slot, const uint8_t* key, const std::string& name) {
-  core::StoreKey dataKey;
-  if (!LayoutDataKey(key, dataKey)) return kErrBadParameter;
-  core::NodeCursor data(slot, dataKey);
-  if (!data.open()) return data.error();
-  uint8_t value[256];
-  SetCounted(value, name);
-  return core::StorePut(data.slot(), core::KeyOfByte(kNameItem), value);
-}
-
 // The creation's lock on the new layout's data is the window's only until
 // the layout is made: it goes at once.
 void ReleaseCreationLock(int16_t fileSlot, const uint8_t* key) {
@@ -77,6 +58,25 @@ int16_t AddNewLayout(WindowLayout* layout, WindowLayoutList* list, const std::st
 }
 
 }  // namespace
+
+std::string StoredLayoutName(int16_t slot, const uint8_t* key) {
+  core::StoreKey dataKey;
+  uint8_t value[256] = {};
+  if (!LayoutDataKey(key, dataKey)) return "";
+  core::NodeCursor data(slot, dataKey);
+  if (!data.open() || !core::StoreGet(data.slot(), core::KeyOfByte(kNameItem), value)) return "";
+  return Text(value);
+}
+
+int16_t PutLayoutName(int16_t slot, const uint8_t* key, const std::string& name) {
+  core::StoreKey dataKey;
+  if (!LayoutDataKey(key, dataKey)) return kErrBadParameter;
+  core::NodeCursor data(slot, dataKey);
+  if (!data.open()) return data.error();
+  uint8_t value[256];
+  SetCounted(value, name);
+  return core::StorePut(data.slot(), core::KeyOfByte(kNameItem), value);
+}
 
 std::string DefaultLayoutName(const std::string& prefix, int16_t layoutCount) {
   return prefix + std::to_string(int(layoutCount) + 1);
@@ -124,7 +124,7 @@ int16_t DuplicateLayoutCommand(WindowLayout* layout, WindowLayoutList* list, Lay
   std::vector<std::string> taken;
   for (const LayoutListItem& item : CurrentLayoutList(list, layout, texts.unnamedLayout).items)
     taken.push_back(item.name);
-  std::string name = StoredName(layout->layoutSlot, from);
+  std::string name = StoredLayoutName(layout->layoutSlot, from);
   if (name.empty()) name = texts.unnamedLayout;
   const std::string unique = UniqueLayoutName(name, texts.copySuffix, taken);
   uint8_t key[8] = {};
@@ -132,7 +132,7 @@ int16_t DuplicateLayoutCommand(WindowLayout* layout, WindowLayoutList* list, Lay
   // Everything below the layout's data comes along; the copy brought the
   // old name, so the new one is written again.
   if (!CopyLayoutData(layout->layoutSlot, from, key)) return kErrBadParameter;
-  if (int16_t error = PutName(layout->layoutSlot, key, unique)) return error;
+  if (int16_t error = PutLayoutName(layout->layoutSlot, key, unique)) return error;
   if (int16_t error = SyncLayoutListEntry(layout->fileSlot, layout->layoutSlot, key)) return error;
   LayoutSettings settings;
   if (ReadLayoutSettings(layout->layoutSlot, key, &settings) && (settings.viewFlags & kViewHidden) != 0)

@@ -40,6 +40,11 @@ struct LayoutCommandTexts {
   std::string copySuffix;       // a duplicate's name: "NAME Copy", "NAME Copy2", ...
 };
 
+// The name stored with a layout's data (4/5/L/1); empty when none.
+std::string StoredLayoutName(int16_t slot, const uint8_t* layoutKey);
+// 0, or the failure's code.
+[[nodiscard]] int16_t PutLayoutName(int16_t slot, const uint8_t* layoutKey, const std::string& name);
+
 // The name New Layout gives: the prefix and the layout count + 1.
 std::string DefaultLayoutName(const std::string& prefix, int16_t layoutCount);
 // `name` made unique among `taken`, at most kLayoutNameLimit characters: a
