@@ -4,6 +4,7 @@
 #include "layout_command_seams.h"
 
 #include "layout_mode.h"
+#include "layout_order_dialog.h"
 #include "layout_setup_sheet.h"
 #include "layout_whole_commands.h"
 #include "subsystem_seams.h"
@@ -35,6 +36,7 @@ int32_t DuplicateLayout(shell::DocRecord* given, const SeamCall&) {
 }
 int32_t DeleteLayout(shell::DocRecord* given, const SeamCall&) { return DeleteLayoutMenuCommand(CommandTarget(given)); }
 int32_t LayoutSetup(shell::DocRecord* given, const SeamCall&) { return LayoutSetupMenuCommand(CommandTarget(given)); }
+int32_t LayoutOrder(shell::DocRecord* given, const SeamCall&) { return LayoutOrderMenuCommand(CommandTarget(given)); }
 
 }  // namespace
 
@@ -44,7 +46,7 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
       {Seam::LayoutFormatCommand, FormatCommand}, {Seam::ApplyFormatCommand, FormatCommand},
       {Seam::SetCurrentTool, CurrentTool},
       {Seam::NewLayout, NewLayout}, {Seam::LayoutCommand3, DuplicateLayout}, {Seam::DeleteLayout, DeleteLayout},
-      {Seam::LayoutCommand4, LayoutSetup},
+      {Seam::LayoutCommand4, LayoutSetup}, {Seam::LayoutDialog, LayoutOrder},
   };
   return shell::RegisterSeams(table, kSeams, taken);
 }
