@@ -173,13 +173,4 @@ int16_t DeleteLayoutCommand(WindowLayout* layout, WindowLayoutList* list, Layout
   return 0;
 }
 
-LayoutCommandsEnabled EnabledLayoutCommands(const WindowLayout& layout, bool mayChangeLayouts) {
-  LayoutCommandsEnabled enabled;
-  const bool hasLayout = layout.layoutCount > 0 && layout.key[0] > 0;
-  enabled.newLayout = mayChangeLayouts;
-  enabled.duplicate = mayChangeLayouts && hasLayout;
-  enabled.remove = mayChangeLayouts && hasLayout && layout.layoutCount > 1;
-  return enabled;
-}
-
 }  // namespace tabulo::layout

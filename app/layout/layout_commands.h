@@ -61,11 +61,4 @@ int16_t DuplicateLayoutCommand(WindowLayout* layout, WindowLayoutList* list, Lay
 int16_t DeleteLayoutCommand(WindowLayout* layout, WindowLayoutList* list, LayoutCommandHost& host, bool ask,
                             const LayoutCommandTexts& texts);
 
-// The layout commands the menu offers: Delete Layout not for a file's only
-// layout; none without a layout.
-struct LayoutCommandsEnabled {
-  bool newLayout = false, duplicate = false, remove = false;
-};
-LayoutCommandsEnabled EnabledLayoutCommands(const WindowLayout& layout, bool mayChangeLayouts);
-
 }  // namespace tabulo::layout
