@@ -14,6 +14,7 @@
 #include "layout_store_writer.h"
 #include "node_cursor.h"
 #include "sharing/guest_locks.h"
+#include "store_cursor.h"
 #include "string_kit.h"
 
 namespace tabulo::layout {
@@ -151,7 +152,12 @@ int16_t DeleteLayoutCommand(WindowLayout* layout, WindowLayoutList* list, Layout
   std::memcpy(key, layout->key, layout->key[0] + 1u);
   core::StoreKey dataKey;
   if (!LayoutDataKey(key, dataKey)) return kErrBadParameter;
-  if (!core::sharing::HostLockKeyAlt(layout->fileSlot, dataKey, kDeleteLockKind)) return kStopped;
+  // A guest's editing phase holds the host's lock on the data; the delete
+  // takes it over in the second mode. This copy's own files hold no such
+  // lock (nobody else edits them meanwhile), and asking would only wait.
+  if (core::KindOfSlot(layout->fileSlot) == core::kSlotHosted &&
+      !core::sharing::HostLockKeyAlt(layout->fileSlot, dataKey, kDeleteLockKind))
+    return kStopped;
   const LayoutDeletion deletion = RequestDeleteLayout(layout->fileSlot, key);
   if (deletion != LayoutDeletion::kDeleted) {
     host.ShowAlert(kLastLayoutNotDeleted);

@@ -2,7 +2,8 @@
 // transport's TCP stand-in: Ann's new layout is made on the host's file
 // under Ann's lock (Bob is refused the layout until Ann lets it go) and
 // reaches Bob as notice 8 with its key; deleting it reaches Bob as notice
-// 10; the file's only layout is refused (3410's case); a 6-byte key in 30
+// 10; the host's own user's layouts go through the same requests and reach
+// both guests; the file's only layout is refused (3410's case); a 6-byte key in 30
 // or 31 and a key outside the layouts are refused and change nothing.
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ class HostedLayouts : public sharing::testing::TwoGuests {
   void SetUp() override {
     TwoGuests::SetUp();
     MakeDocument(&bobDocument_, bobSlot_, "Bob");
+    MakeDocument(&annDocument_, annSlot_, "Ann");
     gNotices.clear();
     sharing::SetOtherNoticeProc([](DocRecord* document, uint8_t type, const uint8_t* data) {
       gNotices.push_back({document, type, KeyBytes(data)});
@@ -66,9 +68,10 @@ class HostedLayouts : public sharing::testing::TwoGuests {
     sharing::SendRequest(annSlot_, &buffer);
     return buffer;
   }
-  int NoticesOf(uint8_t type, const uint8_t* key) {
+  int NoticesOf(uint8_t type, const uint8_t* key, const DocRecord* to = nullptr) {
+    if (to == nullptr) to = &bobDocument_;
     int count = 0;
-    for (const Notice& notice : gNotices) count += notice.document == &bobDocument_ && notice.type == type &&
+    for (const Notice& notice : gNotices) count += notice.document == to && notice.type == type &&
                                                    notice.data == KeyBytes(key);
     return count;
   }
@@ -99,6 +102,23 @@ TEST_F(HostedLayouts, AGuestsNewLayoutIsLockedToItAndToldToTheOthers) {
   int16_t number = 1;
   GetLayoutKeyByNumber(hostSlot_, &number, only);
   EXPECT_EQ(RequestDeleteLayout(annSlot_, only), LayoutDeletion::kLastLayout);
+  EXPECT_EQ(CountLayouts(hostSlot_), 1);
+}
+
+TEST_F(HostedLayouts, TheHostsOwnNewLayoutAndDeleteAreToldToTheGuests) {
+  uint8_t key[8] = {};
+  ASSERT_EQ(RequestNewLayout(hostSlot_, "Host's second", key), 0) << "served here, with its lock and notice";
+  EXPECT_EQ(CountLayouts(hostSlot_), 2);
+  sharing::PollNetwork(0);
+  EXPECT_EQ(NoticesOf(sharing::kNoticeObjectAdded, key, &annDocument_), 1);
+  EXPECT_EQ(NoticesOf(sharing::kNoticeObjectAdded, key, &bobDocument_), 1);
+  StoreKey dataKey;
+  ASSERT_TRUE(LayoutDataKey(key, dataKey));
+  EXPECT_FALSE(sharing::HostLockObject(annSlot_, dataKey, 1)) << "the host's user holds its new layout";
+  sharing::HostUnlockObject(hostSlot_, dataKey);
+  EXPECT_EQ(RequestDeleteLayout(hostSlot_, key), LayoutDeletion::kDeleted);
+  sharing::PollNetwork(0);
+  EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutDeleted, key, &annDocument_), 1);
   EXPECT_EQ(CountLayouts(hostSlot_), 1);
 }
 
