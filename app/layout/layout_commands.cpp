@@ -9,7 +9,9 @@
 #include "layout_keys.h"
 #include "layout_parts.h"
 #include "layout_publishing.h"
+#include "layout_records.h"
 #include "layout_requests.h"
+#include "loaded_layouts.h"
 #include "layout_storage_copies.h"
 #include "layout_store_writer.h"
 #include "node_cursor.h"
@@ -39,6 +41,18 @@ int16_t WriteBlankBody(int16_t slot, const uint8_t* key) {
   body.fill = DefaultPartFill();
   writer.AddPart(body);
   return writer.Finish() ? int16_t(0) : int16_t(kErrBadParameter);
+}
+
+// Each picture object of the window's loaded layout, one use more or less.
+void ChangePictureUses(WindowLayout* layout, LayoutCommandHost& host, bool added) {
+  LayoutObjectRecord* records = nullptr;
+  int16_t count = 0;
+  if (!AcquireLayoutObjects(layout, &records, &count)) return;
+  for (int16_t i = 0; i < count; ++i)
+    if (records[i].objectType == kPictureObject && (records[i].stateFlags & kStateRemoved) == 0 &&
+        IsShortKey(records[i].styleKey) && records[i].styleKey[0] > 0)
+      host.ChangePictureUse(records[i].styleKey, added);
+  ReleaseLayoutObjects(layout, &records);
 }
 
 // The creation's lock on the new layout's data is the window's only until
@@ -141,6 +155,8 @@ int16_t DuplicateLayoutCommand(WindowLayout* layout, WindowLayoutList* list, Lay
   else
     UpdateLayoutListItem(list, layout, key, layout->layoutCount, false, texts.unnamedLayout);
   host.GoToLayout(key);
+  // The copy's pictures share the original's values.
+  ChangePictureUses(layout, host, true);
   return 0;
 }
 
@@ -163,6 +179,8 @@ int16_t DeleteLayoutCommand(WindowLayout* layout, WindowLayoutList* list, Layout
     host.ShowAlert(kLastLayoutNotDeleted);
     return kLastLayoutNotDeleted;
   }
+  // The deleted layout is still loaded: its pictures give their uses back.
+  ChangePictureUses(layout, host, false);
   layout->changed = false;
   layout->lockHeld = false;
   CurrentLayoutList(list, layout, texts.unnamedLayout);

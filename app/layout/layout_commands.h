@@ -1,7 +1,7 @@
 // The Layouts menu's commands on whole layouts as a window runs them: New
 // Layout (a blank layout with one body, until the assistant fills it),
-// Duplicate Layout and Delete Layout, over the window's layout and its
-// layout list. Storage goes through the file's holder (requests 30 and 31);
+// Duplicate Layout (its pictures' values one use more) and Delete Layout
+// (one use less), over the window's layout and its layout list. Storage goes through the file's holder (requests 30 and 31);
 // the window is asked for the editing phase, the question, the alerts and
 // showing another layout through LayoutCommandHost.
 #pragma once
@@ -31,6 +31,9 @@ class LayoutCommandHost {
   virtual void ShowAlert(int16_t code) = 0;
   // The window shows this layout (the key may be replaced by a neighbour's).
   virtual void GoToLayout(uint8_t* key) = 0;
+  // One more (or one less) use of a picture object's value in the file's
+  // shared picture catalog, by the value's key (length byte first).
+  virtual void ChangePictureUse(const uint8_t* pictureKey, bool added) = 0;
 };
 
 // What the commands take of the resource library.

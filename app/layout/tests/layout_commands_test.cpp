@@ -2,7 +2,8 @@
 // layout list patched item by item: the new layout's name (the prefix and
 // the count + 1) and its one body of 234 points; two duplicates named
 // apart within 63 characters (also from a 63-character name); deleting the
-// last layout in the order shows the new last one; the only layout is
+// last layout in the order shows the new last one; pictures' values gain a
+// use with a copy and lose it with a delete; the only layout is
 // refused with 3410 (the window's count of 1 greys Delete Layout); a layout added by someone else
 // is listed as "?" until named, and a list whose count differs is rebuilt.
 #include <gtest/gtest.h>
@@ -37,8 +38,12 @@ class RecordingHost : public LayoutCommandHost {
   }
   void ShowAlert(int16_t code) override { alerts.push_back(code); }
   void GoToLayout(uint8_t* key) override { SwitchToLayout(layout_, key); }
+  void ChangePictureUse(const uint8_t* pictureKey, bool added) override {
+    uses.push_back((added ? "+" : "-") + std::to_string(pictureKey[pictureKey[0]]));
+  }
   bool mayEdit = true, answer = true;
   std::vector<int16_t> asked, alerts;
+  std::vector<std::string> uses;
 
  private:
   WindowLayout* layout_;
@@ -179,6 +184,36 @@ TEST_F(LayoutCommandsTest, DeletingTheLastLayoutShowsTheNewLastAndTheOnlyLayoutI
 
   host.mayEdit = false;
   EXPECT_EQ(DuplicateLayoutCommand(&window_, &list_, host, kTexts), 1) << "the editing phase refused";
+  EXPECT_EQ(CountLayouts(slot_), 1);
+}
+
+// Two picture objects (values 7 and 9) and a rectangle: a duplicate adds a
+// use of each picture's value, deleting that copy gives them back.
+TEST_F(LayoutCommandsTest, PicturesGainAUseWithADuplicateAndLoseItWithADelete) {
+  uint8_t key[8];
+  ASSERT_TRUE(CreateLayoutStorage(slot_, "Pictures", key));
+  {
+    StoredLayoutWriter writer(slot_, key);
+    for (uint8_t value : {7, 0, 9}) {
+      LayoutObjectRecord record{};
+      record.objectType = value == 0 ? uint8_t(kRectangle) : uint8_t(kPictureObject);
+      record.bounds = LayoutRect{10, 10, 40, 40};
+      record.portalIndex = -1;
+      if (value != 0) {
+        record.styleKey[0] = 2;
+        record.styleKey[1] = 1;
+        record.styleKey[2] = value;
+      }
+      writer.AddObject(record, nullptr, "");
+    }
+    ASSERT_TRUE(writer.Finish());
+  }
+  ASSERT_TRUE(OpenWindowLayout(&window_, slot_, key));
+  RecordingHost host(&window_);
+  ASSERT_EQ(DuplicateLayoutCommand(&window_, &list_, host, kTexts), 0);
+  EXPECT_EQ(host.uses, (std::vector<std::string>{"+7", "+9"}));
+  ASSERT_EQ(DeleteLayoutCommand(&window_, &list_, host, false, kTexts), 0);
+  EXPECT_EQ(host.uses, (std::vector<std::string>{"+7", "+9", "-7", "-9"}));
   EXPECT_EQ(CountLayouts(slot_), 1);
 }
 

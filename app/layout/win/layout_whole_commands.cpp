@@ -8,6 +8,7 @@
 
 #include "alert_wiring.h"
 #include "browse_window.h"
+#include "catalog/catalog.h"
 #include "event_log.h"
 #include "layout_arrange.h"
 #include "layout_commands.h"
@@ -64,6 +65,10 @@ class ProgramLayoutCommandHost : public layout::LayoutCommandHost {
     ForgetLayoutModeWindow(doc_);
     if (doc_->undoKind >= layout::kUndoNewObject && doc_->undoKind <= layout::kUndoLock) doc_->undoKind = 0;
     browse::BrowseGoToLayout(doc_, number - 1);
+  }
+  void ChangePictureUse(const uint8_t* pictureKey, bool added) override {
+    if (added) core::CatalogAddRef(&doc_->core, core::kCatalogContainerData, pictureKey);
+    else core::CatalogRelease(&doc_->core, core::kCatalogContainerData, pictureKey, true);
   }
 
  private:
