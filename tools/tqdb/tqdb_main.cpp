@@ -40,8 +40,8 @@
 //   tqdb dropfield FILE FIELD             deletes a field unless something uses it
 //   tqdb records FILE                     every record with its field values
 //   tqdb layouts FILE [--contents]        every layout with its order place, hidden mark, parts and objects
-//   tqdb setorder FILE CURRENT PLACE[-]...   the layout order rewritten as the order dialog does (tqdb_layouts.h)
 //                                         (--contents: each field's key and repetitions, each text's text)
+//   tqdb setorder FILE CURRENT PLACE[-]...   the layout order rewritten as the order dialog does (tqdb_layouts.h)
 //   tqdb generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION]
 //                                         a layout made by the automatic generation (tqdb_generate.h)
 //   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]
@@ -132,7 +132,7 @@ int Usage() {
                "            verify FILE | compact FILE | rebuild FILE NEWFILE [--verbose] | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
-               "            layouts FILE [--contents] | defaults FILE | generate FILE KIND [START] [options] | picture FILE OUT.png [options] | pages FILE [options] |\n"
+               "            layouts FILE [--contents] | setorder FILE CURRENT PLACE[-]... | defaults FILE | generate FILE KIND [START] [options] | picture FILE OUT.png [options] | pages FILE [options] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
