@@ -134,6 +134,15 @@ click() {
     *) xdotool mousemove --sync "$1" "$2" click 1 ;;
   esac
 }
+# A menu of the bar in the frame $frame opened by its keys ($1), then the
+# keys of the item ($2...).
+frame_menu() {
+  local opener=$1
+  shift
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  open_popup "$opener" || fail "the menu of $opener did not open"
+  xdotool key "$@"
+}
 # View > Layout in the frame $frame: lx and ly become the screen place of
 # the layout's point (0, 0) (the content's corner plus the printable area's).
 enter_layout_mode() {

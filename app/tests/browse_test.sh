@@ -237,10 +237,16 @@ grep -A5 '^record 1 ' "$work/records.txt" | grep -q 'Order Date = 3/4/1998$' ||
   fail "the typed date was not stored in the file's format: $(head -6 "$work/records.txt")"
 start_program "$(winpath "$work/Form.TQ5")"
 read -r x y w h < <(content_at 1) || fail "the sample was not drawn again"
-import -window root "$shot"
-convert "$shot" -crop "276x16+$((x + 122))+$((y + 62))" +repage -colorspace Gray -resize 400% \
-  -bordercolor white -border 20 "$work/customer.png"
-tesseract "$work/customer.png" "$work/customer" --psm 6 >/dev/null 2>&1
+# Read until the window's drawing shows it (the first drawing can still be
+# on its way when the trace says where the content lies).
+for _ in $(seq 20); do
+  import -window root "$shot"
+  convert "$shot" -crop "276x16+$((x + 122))+$((y + 62))" +repage -colorspace Gray -resize 400% \
+    -bordercolor white -border 20 "$work/customer.png"
+  tesseract "$work/customer.png" "$work/customer" --psm 6 >/dev/null 2>&1
+  grep -q "ngstr.m 42" "$work/customer.txt" && break
+  sleep 0.3
+done
 grep -q "ngstr.m 42" "$work/customer.txt" || fail "the stored customer is not shown on reopening: $(cat "$work/customer.txt")"
 exit_program || fail "File > Exit did not end the program"
 

@@ -37,11 +37,7 @@ start_program "$(winpath "$file")"
 content_at 1 >/dev/null || fail "the sample was not drawn"
 enter_layout_mode
 # An Arrange menu command by its accelerator keys.
-arrange() {
-  xdotool windowfocus --sync "$frame" 2>/dev/null
-  open_popup alt+a || fail "the Arrange menu did not open"
-  xdotool key "$@"
-}
+arrange() { frame_menu alt+a "$@"; }
 
 # A rectangle dragged out from (410, 206) to (440, 226) points, below Photo, right of Notes.
 arrange t r

@@ -13,9 +13,11 @@
 
 #include "default_formats.h"
 #include "fields/field_area.h"
+#include "key_schema.h"
 #include "layout_keys.h"
 #include "layout_list.h"
 #include "layout_object_store.h"
+#include "layout_order_model.h"
 #include "layout_publishing.h"
 #include "text_symbols.h"
 #include "layout_requests.h"
@@ -375,9 +377,17 @@ class Writer {
   }
 
   // layout NAME [list] [columns N WIDTH] [down] [facing] [margins T L B R]
+  // A hidden layout's list entry carries the not-listed marker 4/1/L/2.
+  bool MarkNotListed(const uint8_t* key) {
+    tabulo::core::StoreKey listKey;
+    if (!LayoutListEntryKey(key, listKey)) return false;
+    tabulo::core::NodeCursor entry(slot(), listKey);
+    return entry.open() && tabulo::core::StorePutKey(entry.slot(), tabulo::core::KeyOfByte(2)) == 0;
+  }
+
   bool StartLayout(std::istringstream& in, std::string* error) {
     if (!Finish()) return *error = "the layout was not written", false;
-    const char* usage = "layout NAME [list] [columns N WIDTH] [down] [facing] [margins TOP LEFT BOTTOM RIGHT]";
+    const char* usage = "layout NAME [list] [hidden] [columns N WIDTH] [down] [facing] [margins TOP LEFT BOTTOM RIGHT]";
     std::string name, word;
     in >> name;
     if (name.empty()) return *error = usage, false;
@@ -394,6 +404,8 @@ class Writer {
         settings.viewFlags |= tabulo::browse::kViewColumns;
         settings.columnCount = uint16_t(count);
         settings.columnWidth = uint16_t(width);
+      } else if (word == "hidden") {
+        settings.viewFlags |= kViewHidden;
       } else if (word == "down") {
         settings.viewFlags |= tabulo::browse::kViewColumnsDownFirst;
       } else if (word == "facing") {
@@ -408,6 +420,8 @@ class Writer {
       }
     }
     if (SaveLayoutSettings(slot(), key, settings) != 0) return *error = "the layout's settings were not stored", false;
+    if ((settings.viewFlags & kViewHidden) != 0 && !MarkNotListed(key))
+      return *error = "the layout's list entry was not marked", false;
     builder_ = std::make_unique<StoredLayoutWriter>(slot(), key);
     std::memcpy(layoutKey_, key, sizeof layoutKey_);
     return true;
@@ -777,6 +791,19 @@ void PrintTableVariant(int16_t slot, const uint8_t* key) {
   std::printf("    columns %d\n", columns);
 }
 
+// The number of the order list's place that holds the layout key; 0 for none.
+int OrderPlaceOf(int16_t slot, const uint8_t* layoutKey) {
+  tabulo::core::StoreKey orderKey, place;
+  LayoutOrderKey(orderKey);
+  tabulo::core::NodeCursor order(slot, orderKey);
+  if (!order.open()) return 0;
+  tabulo::core::StoreSeekFirst(order.slot());
+  uint8_t value[256];
+  while (tabulo::core::StoreNext(order.slot(), place, value))
+    if (tabulo::core::KeyCompare(value, layoutKey)) return int(tabulo::core::KeyToNumber(place));
+  return 0;
+}
+
 }  // namespace
 
 int ListLayouts(const std::string& path, bool contents) {
@@ -796,6 +823,9 @@ int ListLayouts(const std::string& path, bool contents) {
     RebuildLayoutList(&names, slot, CurrentLayoutView{}, "", nullptr);
     const std::string listed = size_t(n) <= names.items.size() ? names.items[size_t(n - 1)].name : "";
     std::printf("  counter %04X name %s\n", GetLayoutChangeCounter(slot, key), listed.c_str());
+    // Its place in the order list 4/3, and whether the layouts menu lists it.
+    const bool shown = size_t(n) > names.items.size() || names.items[size_t(n - 1)].shown;
+    std::printf("  order %d %s\n", OrderPlaceOf(slot, key), shown ? "listed" : "hidden");
     int16_t objects = 0;
     LayoutObjectRecord* records = LookupLayoutEntry(layout.id, &objects);
     int fieldObjects = 0;
@@ -843,6 +873,44 @@ int ListLayouts(const std::string& path, bool contents) {
     PrintTableVariant(slot, key);
   }
   std::printf("%d layouts\n", count);
+  return 0;
+}
+
+int SetLayoutOrder(const std::string& path, const std::vector<std::string>& places) {
+  FieldFile file(path, false);
+  if (!file.open()) return Fail("cannot open " + path);
+  const int16_t slot = file.document()->mainSlot;
+  const int16_t count = CountLayouts(slot);
+  if (places.empty() || places[0].empty()) return Fail("setorder FILE CURRENT PLACE[-]...");
+  // The window shows the layout at the first argument's place, as the
+  // dialog's window does.
+  int16_t current = int16_t(std::atoi(places[0].c_str()));
+  uint8_t key[8] = {};
+  GetLayoutKeyByNumber(slot, &current, key);
+  WindowLayout window;
+  if (current < 1 || !OpenWindowLayout(&window, slot, key)) return Fail("no layout " + places[0]);
+  LayoutNameList names;
+  RebuildLayoutList(&names, slot, CurrentLayoutView{}, "Layout #", nullptr);
+  LayoutOrderModel model;
+  if (!ReadLayoutOrder(&model, &window, names.items.at(size_t(current - 1)).name))
+    return Fail("the layout order cannot be read");
+  std::vector<LayoutOrderRow> rows;
+  std::vector<bool> used(size_t(count) + 1, false);
+  for (size_t i = 1; i < places.size(); ++i) {
+    const int place = std::atoi(places[i].c_str());
+    if (place < 1 || place > count) return Fail("no layout at place " + places[i]);
+    if (used[size_t(place)]) return Fail("place " + places[i] + " given twice");
+    used[size_t(place)] = true;
+    LayoutOrderRow row = model.rows[size_t(place - 1)];
+    row.listed = places[i].back() != '-';
+    rows.push_back(row);
+  }
+  if (rows.size() != model.rows.size()) return Fail("every layout's place is needed once");
+  model.rows = rows;
+  model.changed = true;
+  if (int16_t error = ApplyLayoutOrder(model, &window)) return Fail("the order was not written (" + std::to_string(error) + ")");
+  std::printf("window %d flags %04X\n", window.number, window.settings.viewFlags);
+  UnloadWindowLayout(&window);
   return 0;
 }
 

@@ -1,8 +1,9 @@
 // tqdb's layouts: written from the layout lines of a description file (tqdb
 // build), and listed as the program reads them (tqdb layouts).
 //
-//   layout NAME [list] [columns N WIDTH] [down] [facing] [margins T L B R]
-//                                    a new layout; "list" shows it in list view; it
+//   layout NAME [list] [hidden] [columns N WIDTH] [down] [facing] [margins T L B R]
+//                                    a new layout; "list" shows it in list view,
+//                                    "hidden" leaves it out of the layouts menu; it
 //                                    prints in N columns WIDTH points wide (across,
 //                                    or down first), on facing pages, within fixed
 //                                    margins (points from the sheet's edges)
@@ -75,7 +76,8 @@ using RelatedFiles = std::map<std::string, std::string>;
 // text for messages); 0 or the failure's status.
 int WriteLayouts(const std::string& path, const std::vector<std::pair<std::string, std::string>>& lines,
                  const RelationKeys& relations = {}, const RelatedFiles& relatedFiles = {});
-// Every layout in layout order with its settings, counts ("counts parts N
+// Every layout in layout order with its settings, its place in the order
+// list and whether the layouts menu lists it ("order N listed|hidden"), counts ("counts parts N
 // objects N fields N"), parts (with their flags, break count and break
 // field's name) and objects as read back, each field object that has stored
 // tab words (every one with contents) followed by "tab W ..." as the tab
@@ -86,6 +88,10 @@ int WriteLayouts(const std::string& path, const std::vector<std::pair<std::strin
 // is followed by it ("table counter C flags F rowheight H [outdated]", its
 // parts, objects and columns with their field keys and edges).
 int ListLayouts(const std::string& path, bool contents = false);
+// The layout order dialog's OK, over a window showing the layout at place
+// CURRENT: the new order as the old places, each followed by "-" when the
+// layouts menu is not to list it; prints the window's place and flags.
+int SetLayoutOrder(const std::string& path, const std::vector<std::string>& places);
 // The document's default formats record: its items decoded, then its 460
 // bytes in hexadecimal ("defaults none" when the file has none).
 int ListDefaultFormats(const std::string& path);

@@ -69,6 +69,7 @@
 #include "editing/host_locks.h"
 #include "hosted_files.h"
 #include "hosted_open_info.h"
+#include "hosted_layouts.h"
 #include "indexes/index_lookups.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
@@ -561,6 +562,11 @@ int HostFile(const std::string& path, const std::string& portFile, uint32_t flus
     if (tabulo::documents::ServeGuestAccessNote(served, &note)) {
       std::printf("access-note %.*s %s %d\n", int(sharedFile.name[0]),
                   reinterpret_cast<const char*>(sharedFile.name + 1), note.guest.c_str(), int(note.noteByte));
+      std::fflush(stdout);
+      return true;
+    }
+    if (tabulo::layout::ServeLayoutRequest(served, sharedFile)) {
+      std::printf("layout-request %d length %d\n", int(served.code), int(*served.length));
       std::fflush(stdout);
       return true;
     }

@@ -107,8 +107,7 @@ struct BrowseWindow {
   std::unique_ptr<CoreFieldStore> store;
   std::unique_ptr<ActiveField> active;
   EngineFieldEditor* editor = nullptr;  // owned by `active`; null with the plain editor
-  layout::LayoutNameList layoutList;
-  bool listRead = false;
+  layout::WindowLayoutList layoutList;
   bool failed = false;
   int16_t container = -1;  // the selected container field's object, -1 for none
   int containerRepetition = 0;
@@ -2074,29 +2073,34 @@ void BrowseIdle(shell::DocRecord* doc) {
   found->second->active->Idle();
 }
 
-const layout::LayoutNameList* BrowseLayoutList(shell::DocRecord* doc, const std::string& defaultName) {
-  BrowseWindow* w = WindowFor(doc);
-  if (w == nullptr) return nullptr;
-  if (!w->listRead) {
-    layout::CurrentLayoutView current;
-    current.key = w->layout.key;
-    current.viewFlags = w->layout.settings.viewFlags;
-    int16_t number = 0;
-    layout::RebuildLayoutList(&w->layoutList, w->layout.fileSlot, current, defaultName, &number);
-    if (number > 0) w->layout.number = number;
-    w->layout.layoutCount = int16_t(w->layoutList.items.size());
-    w->listRead = true;
+// The window's state for its layout list and layout changes, in layout
+// mode too (which has no record display of its own to follow).
+BrowseWindow* LayoutStateFor(shell::DocRecord* doc) {
+  if (doc != nullptr && doc->mode == shell::kLayoutMode) {
+    BrowseWindow* w = StateOf(doc);
+    return w != nullptr && !w->failed ? w : nullptr;
   }
-  return &w->layoutList;
+  return WindowFor(doc);
+}
+
+const layout::LayoutNameList* BrowseLayoutList(shell::DocRecord* doc, const std::string& defaultName) {
+  BrowseWindow* w = LayoutStateFor(doc);
+  if (w == nullptr) return nullptr;
+  return &layout::CurrentLayoutList(&w->layoutList, &w->layout, defaultName);
+}
+
+layout::WindowLayoutList* BrowseLayoutListOwner(shell::DocRecord* doc) {
+  BrowseWindow* w = LayoutStateFor(doc);
+  return w != nullptr ? &w->layoutList : nullptr;
 }
 
 int BrowseCurrentLayoutIndex(shell::DocRecord* doc) {
-  BrowseWindow* w = WindowFor(doc);
+  BrowseWindow* w = LayoutStateFor(doc);
   return w == nullptr ? -1 : w->layout.number - 1;
 }
 
 bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex) {
-  BrowseWindow* w = WindowFor(doc);
+  BrowseWindow* w = LayoutStateFor(doc);
   if (w == nullptr || listIndex < 0 || listIndex >= w->layout.layoutCount) return false;
   if (listIndex == w->layout.number - 1) return true;
   if (!ExitInWindowPort(doc, *w->active, true)) {

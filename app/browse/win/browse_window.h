@@ -12,7 +12,7 @@
 #include "data_types.h"
 #include "doc_record.h"
 #include "record_state.h"
-#include "layout_list.h"
+#include "layout_list_items.h"
 #include "records/record_set.h"
 #include "window_layout.h"
 
@@ -201,6 +201,9 @@ void BrowseIdle(shell::DocRecord* doc);
 // index of the current layout in it; null and -1 without browse state.
 const layout::LayoutNameList* BrowseLayoutList(shell::DocRecord* doc, const std::string& defaultName);
 int BrowseCurrentLayoutIndex(shell::DocRecord* doc);
+// The window's layout list with its built and stale marks, for the commands
+// that patch it; null without a window.
+layout::WindowLayoutList* BrowseLayoutListOwner(shell::DocRecord* doc);
 // Shows another layout of the file in the window (index in the layout
 // list): the active field is left first, which may refuse; false then, or
 // when there is no such layout.

@@ -15,6 +15,7 @@
 #include "guest_countdown_dialog.h"
 #include "hosted_files.h"
 #include "hosted_open_info.h"
+#include "hosted_layouts.h"
 #include "shell_state.h"
 #include "sharing/host_dispatch.h"
 #include "sharing/host_state.h"
@@ -153,6 +154,10 @@ void StartServingGuests() {
     if (documents::ServeGuestAccessNote(served, &note)) {
       LogEvent("guest-access-note-served %.*s %s %d", int(file.name[0]), reinterpret_cast<const char*>(file.name + 1),
                note.guest.c_str(), int(note.noteByte));
+      return true;
+    }
+    if (layout::ServeLayoutRequest(served, file)) {
+      LogEvent("layout-request-served %d length %d", int(served.code), int(*served.length));
       return true;
     }
     return documents::ServeOpenInfoRequest(served, file, ListItem(kDocumentTextsList, kUnnamedLayoutItem));

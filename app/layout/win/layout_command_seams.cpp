@@ -1,8 +1,12 @@
 // The layout-mode commands the dispatcher reaches: committing a layout's
-// changes, whether it may be edited, format commands and the current tool.
+// changes, whether it may be edited, format commands, the current tool and
+// the commands on whole layouts.
 #include "layout_command_seams.h"
 
 #include "layout_mode.h"
+#include "layout_order_dialog.h"
+#include "layout_setup_sheet.h"
+#include "layout_whole_commands.h"
 #include "subsystem_seams.h"
 
 namespace tabulo::app {
@@ -26,6 +30,14 @@ int32_t CurrentTool(shell::DocRecord* given, const SeamCall& call) {
   return 0;
 }
 
+int32_t NewLayout(shell::DocRecord* given, const SeamCall&) { return NewLayoutMenuCommand(CommandTarget(given)); }
+int32_t DuplicateLayout(shell::DocRecord* given, const SeamCall&) {
+  return DuplicateLayoutMenuCommand(CommandTarget(given));
+}
+int32_t DeleteLayout(shell::DocRecord* given, const SeamCall&) { return DeleteLayoutMenuCommand(CommandTarget(given)); }
+int32_t LayoutSetup(shell::DocRecord* given, const SeamCall&) { return LayoutSetupMenuCommand(CommandTarget(given)); }
+int32_t LayoutOrder(shell::DocRecord* given, const SeamCall&) { return LayoutOrderMenuCommand(CommandTarget(given)); }
+
 }  // namespace
 
 bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken) {
@@ -33,6 +45,8 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
       {Seam::CommitLayoutChanges, CommitChanges}, {Seam::MayEditLayout, MayEdit},
       {Seam::LayoutFormatCommand, FormatCommand}, {Seam::ApplyFormatCommand, FormatCommand},
       {Seam::SetCurrentTool, CurrentTool},
+      {Seam::NewLayout, NewLayout}, {Seam::LayoutCommand3, DuplicateLayout}, {Seam::DeleteLayout, DeleteLayout},
+      {Seam::LayoutCommand4, LayoutSetup}, {Seam::LayoutDialog, LayoutOrder},
   };
   return shell::RegisterSeams(table, kSeams, taken);
 }
