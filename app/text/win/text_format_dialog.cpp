@@ -290,7 +290,8 @@ class CTextFormatDlg : public CQVDialog {
   }
 
   // The controls into a format: font, size with the other-size flag, the
-  // style word (no outline or shadow) and the colour.
+  // style word (the bits without a box, outline and shadow, kept from the
+  // style the dialog was opened on) and the colour.
   void Gather(shell::TextFormat* format) {
     const int fontItem = DialogHostRef(this).GetPopupItem(kFontPopup);
     XString face;
@@ -308,7 +309,7 @@ class CTextFormatDlg : public CQVDialog {
     }
     const int sizeItem = m_useRememberedSize ? m_sizeItem : DialogHostRef(this).GetPopupItem(kSizePopup);
     fieldtext::StoreSizeItem(shell::CurrentTextFormat(), sizeItem, CustomText(), format);
-    format->style = fieldtext::StyleOfBoxes(ReadBoxes());
+    format->style = fieldtext::StyleOfBoxes(ReadBoxes(), m_saved.style);
     format->colour = m_colours.GetColor(-1) & 0xFFFFFFu;
   }
 
