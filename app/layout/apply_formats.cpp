@@ -61,17 +61,47 @@ void ApplyGraphicCode(int code, const DefaultFormats& f, GraphicFormat* pen, Gra
   }
 }
 
+bool IsFieldRecordCode(int code) {
+  return code == kFieldBordersCode || code == kNumberFormatCode || code == kDateFormatCode ||
+         code == kTimeFormatCode || code == kPictureFormatCode;
+}
+
+void ApplyFieldRecordCode(int code, const DefaultFormats& formats, FieldTextStyle* field) {
+  switch (code) {
+    case kNumberFormatCode: std::memcpy(field->numberFormat, formats.numberFormat, sizeof field->numberFormat); break;
+    case kDateFormatCode: std::memcpy(field->dateFormat, formats.dateFormat, sizeof field->dateFormat); break;
+    case kTimeFormatCode: std::memcpy(field->timeFormat, formats.timeFormat, sizeof field->timeFormat); break;
+    case kPictureFormatCode: field->graphicFormat = formats.pictureFormat; break;
+    case kFieldBordersCode: {
+      const uint8_t effect = field->fill.width;
+      field->pen = formats.pen;
+      field->fill = formats.fill;
+      field->fill.width = effect;
+      field->baseline = formats.baseline;
+      field->borderFlags = formats.borderFlags;
+      break;
+    }
+    default: break;
+  }
+}
+
 bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats) {
   int16_t count = 0;
   LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);
   if (records == nullptr || index < 0 || index >= count) return false;
   LayoutObjectRecord record = records[index];
-  if (!IsGraphicFormatCode(code)) return false;
+  const bool fieldRecordCode = IsFieldRecordCode(code);
+  if (!IsGraphicFormatCode(code) && !(fieldRecordCode && record.objectType == kFieldObject)) return false;
   uint8_t style[kStyleBufferSize];
   switch (record.objectType) {
     case kFieldObject: {
       if (!LoadObjectTextStyle(layoutId, record, style)) return false;
       auto* field = reinterpret_cast<FieldTextStyle*>(style);
+      if (fieldRecordCode) {
+        ApplyFieldRecordCode(code, formats, field);
+        if (!SaveObjectTextStyle(layoutId, &record, style)) return false;
+        break;
+      }
       ApplyGraphicCode(code, formats, &field->pen, &field->fill);
       // The baselines are drawn with the pen: they take its codes.
       GraphicFormat unusedFill = field->fill;

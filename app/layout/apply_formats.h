@@ -30,6 +30,16 @@ bool IsLockSensitiveCode(int code);
 // Whether this module applies the code (the pen and fill codes).
 bool IsGraphicFormatCode(int code);
 
+// The codes a field object takes into its style record whole from the
+// format dialogs: 11 field borders (pen, fill with its own effect kept,
+// baseline, border flags), 27 number, 28 date and 29 time format, 34
+// picture format. Other objects ignore them.
+constexpr int kFieldBordersCode = 11, kNumberFormatCode = 27, kDateFormatCode = 28, kTimeFormatCode = 29,
+              kPictureFormatCode = 34;
+bool IsFieldRecordCode(int code);
+// The code applied to a field's style.
+void ApplyFieldRecordCode(int code, const DefaultFormats& formats, FieldTextStyle* field);
+
 // The code applied to one pen and fill.
 void ApplyGraphicCode(int code, const DefaultFormats& formats, GraphicFormat* pen, GraphicFormat* fill);
 

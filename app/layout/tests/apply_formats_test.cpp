@@ -147,6 +147,54 @@ TEST_F(SelectionFormatsTest, SelectedUnlockedObjectsTakeTheCode) {
   EXPECT_EQ(At(locked).tail.graphic.pen.width, 1);
 }
 
+// The format dialogs' codes reach the selected fields' style records
+// through the store: 27, 28 and 29 each their own record alone, 11 the
+// border formats with the field's fill effect kept, 34 the picture format;
+// a rectangle beside them takes none of them.
+TEST_F(SelectionFormatsTest, FieldsTakeTheFormatDialogsRecords) {
+  const int16_t field = Add(kFieldObject, {130, 10, 150, 100}, true);
+  const int16_t rect = Add(kRectangle, {10, 10, 50, 60}, true);
+  ASSERT_GE(std::min(field, rect), 0);
+  const FieldTextStyle before = FieldStyle(field);
+  const LayoutObjectRecord rectBefore = At(rect);
+
+  DefaultFormats chosen = formats_;
+  for (size_t n = 0; n < sizeof chosen.numberFormat; ++n) chosen.numberFormat[n] = uint8_t(0x40 + n);
+  for (size_t n = 0; n < sizeof chosen.dateFormat; ++n) chosen.dateFormat[n] = uint8_t(0x80 + n);
+  for (size_t n = 0; n < sizeof chosen.timeFormat; ++n) chosen.timeFormat[n] = uint8_t(0xC0 + n);
+  chosen.pictureFormat = 0x25;
+  chosen.pen = G(3, 2, 0x0000FF);
+  chosen.fill = G(4, 1, 0x00FF00);
+  chosen.baseline = G(5, 3, 0xFF0000);
+  chosen.borderFlags = 0x45;
+
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kNumberFormatCode, chosen), 1);
+  FieldTextStyle after = FieldStyle(field);
+  EXPECT_EQ(0, std::memcmp(after.numberFormat, chosen.numberFormat, 36));
+  EXPECT_EQ(0, std::memcmp(after.dateFormat, before.dateFormat, 50));
+  EXPECT_EQ(0, std::memcmp(after.timeFormat, before.timeFormat, 34));
+  EXPECT_EQ(0, std::memcmp(&after.text, &before.text, sizeof after.text));
+  EXPECT_TRUE(At(field).stateFlags & kStateChanged);
+
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kDateFormatCode, chosen), 1);
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kTimeFormatCode, chosen), 1);
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kPictureFormatCode, chosen), 1);
+  after = FieldStyle(field);
+  EXPECT_EQ(0, std::memcmp(after.dateFormat, chosen.dateFormat, 50));
+  EXPECT_EQ(0, std::memcmp(after.timeFormat, chosen.timeFormat, 34));
+  EXPECT_EQ(0x25, after.graphicFormat);
+  EXPECT_EQ(before.borderFlags, after.borderFlags);
+
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kFieldBordersCode, chosen), 1);
+  after = FieldStyle(field);
+  EXPECT_TRUE(Same(after.pen, chosen.pen));
+  EXPECT_TRUE(Same(after.fill, G(4, before.fill.width, 0x00FF00)));  // the effect stays the field's
+  EXPECT_TRUE(Same(after.baseline, chosen.baseline));
+  EXPECT_EQ(0x45, after.borderFlags);
+  const LayoutObjectRecord rectAfter = At(rect);
+  EXPECT_EQ(0, std::memcmp(&rectAfter, &rectBefore, sizeof rectBefore));
+}
+
 TEST_F(SelectionFormatsTest, SummaryMarksWhatDiffers) {
   const int16_t first = Add(kRectangle, {10, 10, 50, 60}, true);
   const int16_t second = Add(kRectangle, {60, 10, 80, 60}, true);
