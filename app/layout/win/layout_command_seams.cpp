@@ -3,6 +3,7 @@
 #include "layout_command_seams.h"
 
 #include "layout_mode.h"
+#include "number_format_dialog.h"
 #include "subsystem_seams.h"
 
 namespace tabulo::app {
@@ -21,6 +22,12 @@ int32_t MayEdit(shell::DocRecord* given, const SeamCall&) {
 int32_t FormatCommand(shell::DocRecord* given, const SeamCall& call) {
   return ApplyLayoutFormatCommand(CommandTarget(given), call.a);
 }
+// The format dialogs by their command numbers; those without a dialog yet
+// do nothing.
+int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
+  if (call.a == 0xC7E2) return NumberFormatCommand(CommandTarget(given));
+  return 0;
+}
 int32_t CurrentTool(shell::DocRecord* given, const SeamCall& call) {
   SetCurrentTool(CommandTarget(given), uint8_t(call.a), false);
   return 0;
@@ -32,7 +39,7 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
   static const shell::SeamEntry kSeams[] = {
       {Seam::CommitLayoutChanges, CommitChanges}, {Seam::MayEditLayout, MayEdit},
       {Seam::LayoutFormatCommand, FormatCommand}, {Seam::ApplyFormatCommand, FormatCommand},
-      {Seam::SetCurrentTool, CurrentTool},
+      {Seam::SetCurrentTool, CurrentTool}, {Seam::LayoutFormatDialog, FormatDialog},
   };
   return shell::RegisterSeams(table, kSeams, taken);
 }

@@ -54,7 +54,7 @@ int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats for
   LayoutModeWindow& window = WindowState(doc);
   const PaletteFormats selection = SelectionFormats(doc);
   const int16_t selected = layout::CountSelectedObjects(ObjectsOf(layout));
-  if (selected > 0 && layout::IsGraphicFormatCode(code)) {
+  if (selected > 0 && (layout::IsGraphicFormatCode(code) || layout::IsFieldRecordCode(code))) {
     if (selection.locked && layout::IsLockSensitiveCode(code)) {
       LogEvent("layout alert %d", kLockedObjectsAlert);
       ShowErrorAlert(kLockedObjectsAlert);
