@@ -79,7 +79,7 @@ int WriteLayouts(const std::string& path, const std::vector<std::pair<std::strin
 // ("pen PATTERN WIDTH BBGGRR fill PATTERN EFFECT BBGGRR"); with contents, a
 // line after each field object with its field key and repetitions and
 // after each text object with its text.
-int ListLayouts(const std::string& path, bool contents = false);
+int ListLayouts(const std::string& path, bool contents = false, bool styles = false);
 // The document's default formats record: its items decoded, then its 460
 // bytes in hexadecimal ("defaults none" when the file has none).
 int ListDefaultFormats(const std::string& path);

@@ -39,8 +39,9 @@
 //                                         --journal-only stops before the records, opening finishes it
 //   tqdb dropfield FILE FIELD             deletes a field unless something uses it
 //   tqdb records FILE                     every record with its field values
-//   tqdb layouts FILE [--contents]        every layout with its parts and objects as read back
-//                                         (--contents: each field's key and repetitions, each text's text)
+//   tqdb layouts FILE [--contents|--styles] every layout with its parts and objects as read back
+//                                         (--contents: each field's key and repetitions, each text's text;
+//                                         --styles: each field's and portal's style key and record in hex)
 //   tqdb generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION]
 //                                         a layout made by the automatic generation (tqdb_generate.h)
 //   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N]
@@ -131,7 +132,7 @@ int Usage() {
                "            verify FILE | compact FILE | rebuild FILE NEWFILE [--verbose] | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
-               "            layouts FILE [--contents] | defaults FILE | generate FILE KIND [START] [options] | picture FILE OUT.png [options] | pages FILE [options] |\n"
+               "            layouts FILE [--contents|--styles] | defaults FILE | generate FILE KIND [START] [options] | picture FILE OUT.png [options] | pages FILE [options] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
@@ -388,6 +389,8 @@ int Run(int argc, char** argv) {
   if (command == "layouts" && argc == 3) return ListLayouts(path);
   if (command == "defaults" && argc == 3) return ListDefaultFormats(path);
   if (command == "layouts" && argc == 4 && std::strcmp(argv[3], "--contents") == 0) return ListLayouts(path, true);
+  if (command == "layouts" && argc == 4 && std::strcmp(argv[3], "--styles") == 0)
+    return ListLayouts(path, false, true);
   if (command == "build" && argc == 4) return BuildDatabase(path, argv[3]);
   if (command == "scripts" && argc == 3) return ListScripts(path);
   if (command == "menu" && argc == 3) return ListScriptsMenu(path);

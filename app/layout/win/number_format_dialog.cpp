@@ -14,9 +14,9 @@
 #include "apply_formats.h"
 #include "core_field_store.h"
 #include "event_log.h"
-#include "field_text.h"
 #include "format_dialog_caption.h"
 #include "format_launch.h"
+#include "format_sample.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
 #include "loaded_layouts.h"
@@ -31,7 +31,6 @@
 #include "xmenu.h"
 #include "xpalette_model.h"
 #include "xpalette_sample.h"
-#include "xqd.h"
 #include "xqdwnd.h"
 #include "xresource.h"
 
@@ -84,17 +83,6 @@ void StoreTextFormat(const shell::TextFormat& format, layout::TextCharStyle* sty
   std::memcpy(style->colour, &format.colour, sizeof style->colour);
 }
 
-class CNumberFormatDlg;
-
-class NegativeColourWatch : public XObserver {
- public:
-  explicit NegativeColourWatch(CNumberFormatDlg* dialog) : m_dialog(dialog) {}
-  void OnNotify(const XAspect& aspect) override;
-
- private:
-  CNumberFormatDlg* m_dialog;
-};
-
 class CNumberFormatDlg : public CQVDialog {
  public:
   CNumberFormatDlg(shell::DocRecord* doc, const layout::DefaultFormats& formats)
@@ -102,7 +90,7 @@ class CNumberFormatDlg : public CQVDialog {
         m_doc(doc),
         m_formats(formats),
         m_picker(kColourButton, -1, -1, kColourSample, &m_colours),
-        m_watch(this) {
+        m_watch([this] { ColourChanged(); }) {
     m_controls = fm::LoadNumberFormat(m_formats.numberFormat);
     m_built = m_picker.Initialize(this) && AddCtlDynamic(kSampleItem, RUNTIME_CLASS(CQVDlogSampleCtl));
     XPaletteStyle colour{m_controls.colour & 0xFFFFFFu, 1, 0};
@@ -218,41 +206,8 @@ class CNumberFormatDlg : public CQVDialog {
     bool negativeColour = false;
     const std::string shown = browse::FormatNumberValue(text, record, docFormats, &negativeColour);
 
-    const int16_t font = XQD::GetTextFont(), size = XQD::GetTextSize(), face = XQD::GetTextFace();
-    XQD::EraseRect(&bounds);
-    XNRect inside = bounds;
-    inside.top += kSampleInsetDown;
-    inside.bottom -= kSampleInsetDown;
-    inside.left += kSampleInsetAcross;
-    inside.right -= kSampleInsetAcross;
-    const layout::TextCharStyle& style = m_formats.text;
-    fieldtext::FieldTextHost* host = fieldtext::Host();
-    XQD::TextFont(host != nullptr ? host->SystemFont(m_doc, style.font) : font);
-    XQD::TextSize(style.size);
-    XQD::TextFace(style.face);
-    const uint32_t colour = negativeColour ? fm::LoadNumberFormat(record).colour : layout::ColourOf(style.colour);
-    const XNRGBColor rgb{uint16_t((colour & 0xFF) * 257), uint16_t((colour >> 8 & 0xFF) * 257),
-                         uint16_t((colour >> 16 & 0xFF) * 257)};
-    XQD::RGBForeColor(&rgb);
-    XNFontInfo info{};
-    XQD::GetFontInfo(&info);
-    const int lineHeight = info.ascent + info.descent + info.leading;
-    const int room = inside.bottom - inside.top;
-    const int down = room > lineHeight ? (room - lineHeight) / 2 : 0;
-    unsigned char drawn[256] = {};
-    drawn[0] = static_cast<unsigned char>(std::min<size_t>(shown.size(), 255));
-    std::memcpy(drawn + 1, shown.data(), drawn[0]);
-    const int width = XQD::StringWidth(drawn);
-    int h = inside.left;
-    if (style.paragraphFlags & 0x0002) h = inside.left + (inside.right - inside.left - width) / 2;
-    if (style.paragraphFlags & 0x0004) h = inside.right - width;
-    XQD::MoveTo(int16_t(h), int16_t(inside.top + down + info.ascent));
-    XQD::DrawString(drawn);
-    const XNRGBColor black{0, 0, 0};
-    XQD::RGBForeColor(&black);
-    XQD::TextFont(font);
-    XQD::TextSize(size);
-    XQD::TextFace(face);
+    const uint32_t colour = negativeColour ? fm::LoadNumberFormat(record).colour : layout::ColourOf(m_formats.text.colour);
+    DrawSampleLine(m_doc, TextFormatOf(m_formats.text), shown, colour, bounds, kSampleInsetAcross, kSampleInsetDown, true);
     LogEvent("number-format-dialog sample [%s] colour %d", shown.c_str(), negativeColour ? 1 : 0);
   }
 
@@ -352,7 +307,7 @@ class CNumberFormatDlg : public CQVDialog {
   fm::NumberControls m_controls;
   XPaletteCtlModel m_colours;
   XPalettePicker m_picker;
-  NegativeColourWatch m_watch;
+  PaletteChangeWatch m_watch;
   CQVWholeEditCtl* m_decimals = nullptr;
   XMenu* m_notations = nullptr;
   XMenu* m_negatives = nullptr;
@@ -360,10 +315,6 @@ class CNumberFormatDlg : public CQVDialog {
   bool m_loaded = false;
   bool m_textChanged = false;
 };
-
-void NegativeColourWatch::OnNotify(const XAspect& aspect) {
-  if (aspect.GetSigniture() == kXPalCtlModelAspect) m_dialog->ColourChanged();
-}
 
 // The topmost selected field's formats shown in place of the defaults'.
 void TakeSelectedFieldFormats(shell::DocRecord* doc, layout::DefaultFormats* formats) {
