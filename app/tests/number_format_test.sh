@@ -4,9 +4,11 @@
 # copy of the sample: the Amount field clicked, the dialog's title names it
 # (string list 1021), the dialog shows the field's format (fixed two
 # decimals, thousands separator); In colour and Blank when zero checked, OK
-# applies code 27 alone to the one field. After View > Browse and File >
-# Exit, the field's style record read by `tqdb layouts --styles` holds at
-# offset 18 the number format Python's struct packs from those choices.
+# applies code 27 alone to the one field; Format > Time Format on Order
+# Time and OK unchanged applies code 29 alone. After View > Browse and File
+# > Exit, the style records read by `tqdb layouts --styles` hold Amount's
+# number format (offset 18) as Python's struct packs it from those choices
+# and Order Time's time format (offset 104) as the dialog showed it.
 # usage: number_format_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,6 +44,22 @@ wait_line '^layout apply format 27 undo 1$' >/dev/null || fail "code 27 was not 
 wait_line '^layout format 27 objects 1$' >/dev/null || fail "code 27 did not reach the one field"
 grep -q '^layout apply format 25 ' "$log" && fail "the character style was applied though the text format was not changed"
 
+# Order Time (164 120 184 220): Format > Time Format and OK unchanged apply
+# code 29 alone, and the record stays as it was shown.
+click $((lx + 170)) $((ly + 174))
+wait_line '^layout click selected 1 bounds 164 120 184 220 ' >/dev/null || fail "the click did not select Order Time"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+o || fail "the Format menu did not open again"
+xdotool key t
+read -r shown < <(wait_line '^time-format-dialog open parts item 1 record ' | awk '{ print $NF }') ||
+  fail "the time dialog did not show Order Time's hours, minutes and seconds: $(wait_line '^time-format-dialog open')"
+wait_window '^Time Format: Field Order Time$' "$pid" >/dev/null || fail "no window titled with Order Time showed"
+xdotool key --clearmodifiers Return
+wait_line "^time-format-dialog ok text 0 record $shown\$" >/dev/null ||
+  fail "OK changed the time format: $(wait_line '^time-format-dialog ok')"
+wait_line '^layout format 29 objects 1$' >/dev/null || fail "code 29 did not reach the one field"
+grep -q '^layout apply format 25 ' "$log" && fail "the character style was applied with the time format"
+
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
@@ -49,7 +67,7 @@ wait_line '^layout committed ' >/dev/null || fail "View > Browse did not commit 
 quit_program
 
 tqdb layouts "$(winpath "$file")" --styles >"$work/after.txt" || fail "tqdb lists no layouts"
-python3 - "$work/after.txt" "$record" <<'PY' || fail "the stored number format differs from the expected"
+python3 - "$work/after.txt" "$record" "$shown" <<'PY' || fail "the stored number format differs from the expected"
 import struct, sys
 lines = open(sys.argv[1]).read().splitlines()
 # The first layout's Amount: the object at 112 120 132 220 and its style line.
@@ -63,5 +81,15 @@ if stored != expected:
     sys.exit(f"stored {stored.hex()} expected {expected.hex()}")
 if bytes.fromhex(sys.argv[2]) != expected:
     sys.exit(f"the dialog wrote {sys.argv[2]}, expected {expected.hex()}")
+# Order Time's time format (offset 104): as the dialog showed it, the parts
+# word 0x0007 (hours, minutes, seconds) unpacked by struct.
+at = next(i for i, l in enumerate(lines) if l.strip().startswith("object ") and " type 0 bounds 164 120 184 220" in l)
+style = next(l for l in lines[at + 1:at + 4] if l.strip().startswith("style ")).split()[2]
+time = bytes.fromhex(style)[104:104 + 34]
+if time != bytes.fromhex(sys.argv[3]):
+    sys.exit(f"stored time {time.hex()} differs from the one shown {sys.argv[3]}")
+flags = struct.unpack_from("<H", time)[0]
+if flags & 0x07 != 0x07:
+    sys.exit(f"the time shows parts {flags & 7:#x}, not hours, minutes and seconds")
 PY
 echo "$test_name: passed"

@@ -4,6 +4,7 @@
 
 #include "layout_mode.h"
 #include "number_format_dialog.h"
+#include "time_format_dialog.h"
 #include "subsystem_seams.h"
 
 namespace tabulo::app {
@@ -26,6 +27,7 @@ int32_t FormatCommand(shell::DocRecord* given, const SeamCall& call) {
 // do nothing.
 int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC7E2) return NumberFormatCommand(CommandTarget(given));
+  if (call.a == 0xC7E7) return TimeFormatCommand(CommandTarget(given));
   return 0;
 }
 int32_t CurrentTool(shell::DocRecord* given, const SeamCall& call) {

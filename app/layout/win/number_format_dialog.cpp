@@ -11,27 +11,18 @@
 #include <cstring>
 #include <string>
 
-#include "apply_formats.h"
 #include "core_field_store.h"
 #include "event_log.h"
-#include "format_dialog_caption.h"
-#include "format_launch.h"
+#include "data_format_dialog.h"
+#include "format_dialog_launch.h"
 #include "format_sample.h"
 #include "layout_mode.h"
-#include "layout_mode_window.h"
-#include "loaded_layouts.h"
 #include "number_edit_ctls.h"
 #include "number_format_model.h"
-#include "qv_dialog.h"
-#include "qv_pages.h"
-#include "qv_popup_ctl.h"
-#include "qv_sample_ctl.h"
-#include "text_format_dialog.h"
 #include "value_formats.h"
 #include "xmenu.h"
 #include "xpalette_model.h"
 #include "xpalette_sample.h"
-#include "xqdwnd.h"
 #include "xresource.h"
 
 namespace tabulo::app {
@@ -48,54 +39,18 @@ constexpr int kColourBox = 123, kColourButton = 124, kColourSample = 125, kTextF
 constexpr int kSampleItem = 127;
 constexpr int16_t kNotationMenu = 35, kNegativeMenu = 13000, kNegativeNumber = 1401, kSampleNumbers = 1501;
 constexpr UINT kFirstNegativeCommand = 53791;
-constexpr int16_t kSeparatorsShown = 0;
 constexpr int16_t kSampleInsetAcross = 5, kSampleInsetDown = 7;
 
-std::string PascalText(const unsigned char* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
-
-std::string Hex(const uint8_t* bytes, size_t size) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (size_t n = 0; n < size; ++n) {
-    text += kDigits[bytes[n] >> 4];
-    text += kDigits[bytes[n] & 15];
-  }
-  return text;
-}
-
-shell::TextFormat TextFormatOf(const layout::TextCharStyle& style) {
-  shell::TextFormat format;
-  format.font = style.font;
-  format.size = style.size;
-  format.style = style.face;
-  format.flags = style.paragraphFlags;
-  std::memcpy(&format.colour, style.colour, sizeof format.colour);
-  format.ascent = style.ascent;
-  format.lineHeight = style.lineHeight;
-  return format;
-}
-
-void StoreTextFormat(const shell::TextFormat& format, layout::TextCharStyle* style) {
-  style->font = format.font;
-  style->size = format.size;
-  style->face = format.style;
-  style->paragraphFlags = format.flags;
-  std::memcpy(style->colour, &format.colour, sizeof style->colour);
-}
-
-class CNumberFormatDlg : public CQVDialog {
+class CNumberFormatDlg : public CDataFormatDlg {
  public:
   CNumberFormatDlg(shell::DocRecord* doc, const layout::DefaultFormats& formats)
-      : CQVDialog(kNumberFormatTemplate, nullptr, nullptr, 1),
-        m_doc(doc),
-        m_formats(formats),
+      : CDataFormatDlg(kNumberFormatTemplate, doc, formats, "number-format-dialog", kSampleItem),
         m_picker(kColourButton, -1, -1, kColourSample, &m_colours),
-        m_watch([this] { ColourChanged(); }) {
+        m_watch([this] { SampleChanged("colour"); }) {
     m_controls = fm::LoadNumberFormat(m_formats.numberFormat);
-    m_built = m_picker.Initialize(this) && AddCtlDynamic(kSampleItem, RUNTIME_CLASS(CQVDlogSampleCtl));
+    m_built = m_built && m_picker.Initialize(this);
     XPaletteStyle colour{m_controls.colour & 0xFFFFFFu, 1, 0};
     m_colours.SetPaletteStyle(colour, -1);
-    FillFormatDialogCaption(this, doc);
   }
   ~CNumberFormatDlg() override {
     m_colours.RemoveObserver(&m_watch);
@@ -103,14 +58,10 @@ class CNumberFormatDlg : public CQVDialog {
       if (menu != nullptr) menu->Destroy();
   }
 
-  bool Built() const { return m_built; }
-  const layout::DefaultFormats& Formats() const { return m_formats; }
-  bool TextChanged() const { return m_textChanged; }
-
   BOOL OnInitDialog() override {
-    const BOOL answer = CQVDialog::OnInitDialog();
+    const BOOL answer = CDataFormatDlg::OnInitDialog();
     m_picker.OnInitDialog();
-    AttachSampleControl(this, kSampleItem);
+    AttachSample();
     m_decimals = new CQVWholeEditCtl;  // deletes itself with its window
     m_decimals->SubclassDlgItem(kDecimalsEdit, this);
     m_decimals->SetRange(fm::kLeastDecimals, fm::kMostDecimals);
@@ -121,8 +72,7 @@ class CNumberFormatDlg : public CQVDialog {
     Limit(kThousandsEdit, 1);
 
     m_notations = XMenu::Create(kNotationMenu);
-    DialogHostRef(this).SetPopupMenu(kNotationPopup, kSeparatorsShown, int16_t(m_controls.notationItem), m_notations,
-                                     1, 1, 0);
+    Popup(kNotationPopup, m_controls.notationItem, m_notations);
     FillNegativeStyles();
 
     const fm::NumberControls& c = m_controls;
@@ -142,7 +92,7 @@ class CNumberFormatDlg : public CQVDialog {
     m_loaded = true;
     Enable();
     ::SetFocus(::GetDlgItem(m_hWnd, c.radio));
-    LogEvent("number-format-dialog open radio %d record %s", c.radio, Hex(m_formats.numberFormat, 36).c_str());
+    LogEvent("number-format-dialog open radio %d record %s", c.radio, HexBytes(m_formats.numberFormat, 36).c_str());
     (void)answer;
     return FALSE;  // the focus is set
   }
@@ -151,10 +101,11 @@ class CNumberFormatDlg : public CQVDialog {
     if (message == WM_COMMAND && m_loaded) {
       const int item = LOWORD(wParam), code = HIWORD(wParam);
       if (item == kTextFormatButton && code == BN_CLICKED) {
+        fm::SaveNumberFormat(Read(), m_formats.numberFormat);
         RunTextFormat();
         return TRUE;
       }
-      const BOOL handled = CQVDialog::OnWndMsg(message, wParam, lParam, pResult);
+      const BOOL handled = CDataFormatDlg::OnWndMsg(message, wParam, lParam, pResult);
       if (code == BN_CLICKED && item >= kFirstRadio && item <= kLastRadio) {
         ::CheckRadioButton(m_hWnd, kFirstRadio, kLastRadio, item);
         Enable();
@@ -177,20 +128,20 @@ class CNumberFormatDlg : public CQVDialog {
       }
       return handled;
     }
-    return CQVDialog::OnWndMsg(message, wParam, lParam, pResult);
+    return CDataFormatDlg::OnWndMsg(message, wParam, lParam, pResult);
   }
 
   void OnOK() override {
     if (!UpdateData(TRUE)) return;
     fm::SaveNumberFormat(Read(), m_formats.numberFormat);
     LogEvent("number-format-dialog ok text %d record %s", m_textChanged ? 1 : 0,
-             Hex(m_formats.numberFormat, 36).c_str());
-    CQVDialog::OnOK();
+             HexBytes(m_formats.numberFormat, 36).c_str());
+    CDataFormatDlg::OnOK();
   }
 
   void OnCancel() override {
     LogEvent("number-format-dialog cancel");
-    CQVDialog::OnCancel();
+    CDataFormatDlg::OnCancel();
   }
 
   void DrawSample(int32_t controlID, const XNRect& bounds) override {
@@ -207,29 +158,11 @@ class CNumberFormatDlg : public CQVDialog {
     const std::string shown = browse::FormatNumberValue(text, record, docFormats, &negativeColour);
 
     const uint32_t colour = negativeColour ? fm::LoadNumberFormat(record).colour : layout::ColourOf(m_formats.text.colour);
-    DrawSampleLine(m_doc, TextFormatOf(m_formats.text), shown, colour, bounds, kSampleInsetAcross, kSampleInsetDown, true);
+    DrawSampleLine(m_doc, SampleTextFormat(m_formats.text), shown, colour, bounds, kSampleInsetAcross, kSampleInsetDown, true);
     LogEvent("number-format-dialog sample [%s] colour %d", shown.c_str(), negativeColour ? 1 : 0);
   }
 
-  void ColourChanged() { SampleChanged("colour"); }
-
  private:
-  void Limit(int item, size_t characters) { ::SendDlgItemMessageA(m_hWnd, item, EM_LIMITTEXT, characters, 0); }
-  void SetText(int item, const std::string& text) { ::SetDlgItemTextA(m_hWnd, item, text.c_str()); }
-  std::string Text(int item) const {
-    char text[64] = {};
-    ::GetDlgItemTextA(m_hWnd, item, text, sizeof text);
-    return text;
-  }
-  void Check(int item, bool on) { ::CheckDlgButton(m_hWnd, item, on ? BST_CHECKED : BST_UNCHECKED); }
-  bool IsChecked(int item) const { return ::IsDlgButtonChecked(m_hWnd, item) == BST_CHECKED; }
-  void EnableItem(int item, bool on) { ::EnableWindow(::GetDlgItem(m_hWnd, item), on ? TRUE : FALSE); }
-  void FocusEdit(int item) {
-    HWND edit = ::GetDlgItem(m_hWnd, item);
-    ::SetFocus(edit);
-    ::SendMessageA(edit, EM_SETSEL, 0, -1);
-  }
-
   // One item per negative style 0 to 4: the sample number in that style.
   void FillNegativeStyles() {
     m_negatives = XMenu::Create(kNegativeMenu, XString("Negative"), nullptr);
@@ -245,8 +178,7 @@ class CNumberFormatDlg : public CQVDialog {
       if (!text.empty() && text[0] == '-') text = " " + text;
       m_negatives->AddItem(kFirstNegativeCommand + UINT(style), XString(text.c_str()), 0);
     }
-    DialogHostRef(this).SetPopupMenu(kNegativePopup, kSeparatorsShown, int16_t(m_controls.negativeItem), m_negatives,
-                                     1, 1, 0);
+    Popup(kNegativePopup, m_controls.negativeItem, m_negatives);
   }
 
   fm::NumberControls Read() const {
@@ -265,10 +197,9 @@ class CNumberFormatDlg : public CQVDialog {
     c.negativeColour = IsChecked(kColourBox);
     c.decimals = std::clamp<int32_t>(m_decimals != nullptr ? m_decimals->GetValue() : 0, fm::kLeastDecimals,
                                      fm::kMostDecimals);
-    CQVDialog* self = const_cast<CNumberFormatDlg*>(this);
-    const int notation = DialogHostRef(self).GetPopupItem(kNotationPopup);
+    const int notation = PopupItem(kNotationPopup);
     if (notation >= 1) c.notationItem = notation;
-    const int negative = DialogHostRef(self).GetPopupItem(kNegativePopup);
+    const int negative = PopupItem(kNegativePopup);
     if (negative >= 1) c.negativeItem = negative;
     c.colour = const_cast<XPaletteCtlModel&>(m_colours).GetColor(-1) & 0xFFFFFFu;
     return c;
@@ -287,23 +218,6 @@ class CNumberFormatDlg : public CQVDialog {
     EnableItem(kColourSample, e.colourPicker);
   }
 
-  // The text format dialog on the values' character style.
-  void RunTextFormat() {
-    fm::SaveNumberFormat(Read(), m_formats.numberFormat);
-    shell::TextFormat format = TextFormatOf(m_formats.text);
-    if (!RunTextFormatDialog(m_doc, &format, nullptr)) return;
-    StoreTextFormat(format, &m_formats.text);
-    m_textChanged = true;
-    SampleChanged("text format");
-  }
-
-  void SampleChanged(const char* what) {
-    InvalidateSampleControl(this, kSampleItem);
-    LogEvent("number-format-dialog %s changed", what);
-  }
-
-  shell::DocRecord* m_doc;
-  layout::DefaultFormats m_formats;
   fm::NumberControls m_controls;
   XPaletteCtlModel m_colours;
   XPalettePicker m_picker;
@@ -311,56 +225,12 @@ class CNumberFormatDlg : public CQVDialog {
   CQVWholeEditCtl* m_decimals = nullptr;
   XMenu* m_notations = nullptr;
   XMenu* m_negatives = nullptr;
-  bool m_built = false;
-  bool m_loaded = false;
-  bool m_textChanged = false;
 };
-
-// The topmost selected field's formats shown in place of the defaults'.
-void TakeSelectedFieldFormats(shell::DocRecord* doc, layout::DefaultFormats* formats) {
-  const std::vector<layout::LayoutObjectRecord> fields = SelectedFieldObjects(doc);
-  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
-  if (fields.empty() || layout == nullptr) return;
-  uint8_t style[layout::kStyleBufferSize];
-  if (!layout::LoadObjectTextStyle(layout->id, fields[0], style)) return;
-  const auto* field = reinterpret_cast<const layout::FieldTextStyle*>(style);
-  std::memcpy(formats->numberFormat, field->numberFormat, sizeof formats->numberFormat);
-  formats->text = field->text;
-}
 
 }  // namespace
 
-bool RunNumberFormatDialog(shell::DocRecord* doc, layout::DefaultFormats* formats, bool* textChanged) {
-  *textChanged = false;
-  // The colour and format samples are drawn controls of their own class.
-  WNDCLASSA known{};
-  if (!::GetClassInfoA(::GetModuleHandleA(nullptr), "QDControl", &known)) CWinQDControl::RegisterControlClass();
-  CNumberFormatDlg dialog(doc, *formats);
-  if (!dialog.Built()) {
-    LogEvent("number-format-dialog not made");
-    return false;
-  }
-  const INT_PTR result = dialog.DoModal();
-  LogEvent("number-format-dialog result %d", int(result));
-  if (result != IDOK) return false;
-  *formats = dialog.Formats();
-  *textChanged = dialog.TextChanged();
-  return true;
-}
-
 int32_t NumberFormatCommand(shell::DocRecord* doc) {
-  if (doc == nullptr || doc->mode != shell::kLayoutMode || !MayEditWindowLayout(doc, true)) return 0;
-  layout::DefaultFormats formats = layout_mode::CurrentFormats(doc);
-  TakeSelectedFieldFormats(doc, &formats);
-  bool textChanged = false;
-  const bool accepted = RunNumberFormatDialog(doc, &formats, &textChanged);
-  int32_t applied = 0;
-  for (const fm::FormatApplication& application : fm::CodesAfterDialog(
-           fm::FormatDialog::kNumberFormat, accepted ? fm::kDialogOk : fm::kDialogCancel, textChanged)) {
-    LogEvent("layout apply format %d undo %d", application.code, application.undo ? 1 : 0);
-    applied |= layout_mode::ApplyFormats(doc, application.code, formats);
-  }
-  return applied;
+  return RunDataFormatCommand<CNumberFormatDlg>(doc, fm::FormatDialog::kNumberFormat, "number-format-dialog");
 }
 
 }  // namespace tabulo::app

@@ -10,11 +10,6 @@
 
 namespace tabulo::app {
 
-// Runs the dialog over `formats`; true on OK (then `formats` holds the
-// number format and character style shown, and `textChanged` whether the
-// text format button changed the style).
-bool RunNumberFormatDialog(shell::DocRecord* doc, layout::DefaultFormats* formats, bool* textChanged);
-
 // The Number Format command: 1 when something was applied.
 int32_t NumberFormatCommand(shell::DocRecord* doc);
 

@@ -1,11 +1,14 @@
 #include "format_sample.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "field_text.h"
 #include "xpalette_model.h"
 #include "xqd.h"
+#include "xqdwnd.h"
 
 namespace tabulo::app {
 
@@ -46,6 +49,11 @@ void DrawSampleLine(shell::DocRecord* doc, const shell::TextFormat& format, cons
   XQD::TextFont(font);
   XQD::TextSize(size);
   XQD::TextFace(face);
+}
+
+void EnsureSampleControlClass() {
+  WNDCLASSA known{};
+  if (!::GetClassInfoA(::GetModuleHandleA(nullptr), "QDControl", &known)) CWinQDControl::RegisterControlClass();
 }
 
 void PaletteChangeWatch::OnNotify(const XAspect& aspect) {

@@ -21,6 +21,10 @@ namespace tabulo::app {
 void DrawSampleLine(shell::DocRecord* doc, const shell::TextFormat& format, const std::string& text, uint32_t colour,
                     const XNRect& bounds, int16_t insetAcross, int16_t insetDown, bool aligned);
 
+// Registers the class of the drawn controls (samples, colour samples)
+// unless it is registered.
+void EnsureSampleControlClass();
+
 // Calls `changed` when a palette model signals a change of its styles.
 class PaletteChangeWatch : public XObserver {
  public:

@@ -307,8 +307,7 @@ bool RunTextFormatDialog(shell::DocRecord* doc, shell::TextFormat* format, bool*
   if (paragraphRequested != nullptr) *paragraphRequested = false;
   if (format == nullptr) return false;
   // The colour and format samples are drawn controls of their own class.
-  WNDCLASSA known{};
-  if (!::GetClassInfoA(::GetModuleHandleA(nullptr), "QDControl", &known)) CWinQDControl::RegisterControlClass();
+  EnsureSampleControlClass();
   CTextFormatDlg dialog(doc, format);
   if (!dialog.Built()) {
     LogEvent("text-format-dialog not made");
