@@ -63,8 +63,11 @@ void FillFormatDialogCaption(CQVDialog* dialog, shell::DocRecord* doc) {
   layout::formats::CaptionFacts facts;
   facts.layoutMode = doc->mode == shell::kLayoutMode;
   facts.textEdited = layout_mode::FindWindowState(doc) != nullptr && layout_mode::WindowState(doc).editingText >= 0;
+  // Objects are selected in layout mode only; elsewhere the text edited is formatted.
+  if (!facts.layoutMode) layout = nullptr;
   if (layout != nullptr) facts.selectedObjects = layout::CountSelectedObjects(layout_mode::ObjectsOf(layout));
-  const std::vector<layout::LayoutObjectRecord> fields = SelectedFieldObjects(doc);
+  const std::vector<layout::LayoutObjectRecord> fields =
+      layout != nullptr ? SelectedFieldObjects(doc) : std::vector<layout::LayoutObjectRecord>();
   facts.selectedFields = int(fields.size());
   if (fields.size() == 1) facts.fieldName = FieldDisplayName(doc, fields[0]);
   layout::formats::CaptionItems items;

@@ -15,6 +15,7 @@
 #include "event_log.h"
 #include "field_text.h"
 #include "font_size_dlg.h"
+#include "format_dialog_caption.h"
 #include "format_sample.h"
 #include "qv_dialog.h"
 #include "qv_pages.h"
@@ -78,6 +79,8 @@ class CTextFormatDlg : public CQVDialog {
     m_built = m_picker.Initialize(this) && AddCtlDynamic(kSampleItem, RUNTIME_CLASS(CQVDlogSampleCtl));
     XPaletteStyle colour{format->colour & 0xFFFFFFu, 1, 0};
     m_colours.SetPaletteStyle(colour, -1);
+    // The title says what is formatted: the defaults, a field, objects or the text edited.
+    if (doc != nullptr) FillFormatDialogCaption(this, doc);
   }
   ~CTextFormatDlg() override {
     m_colours.RemoveObserver(&m_watch);
