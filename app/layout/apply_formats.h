@@ -14,6 +14,7 @@
 // A field's pen codes reach its border pen and its baselines, its fill codes its fill.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "default_formats.h"
 #include "layout_selection.h"
@@ -40,17 +41,30 @@ bool IsFieldRecordCode(int code);
 // The code applied to a field's style.
 void ApplyFieldRecordCode(int code, const DefaultFormats& formats, FieldTextStyle* field);
 
+// Code 10, the field format, on a field object: its option bits, its
+// display kind (a container or summary field keeps the standard one), the
+// value list of its style, and the repetitions shown, cut to what the
+// field's definition allows (`limit`; none when empty) and to a span of
+// 8000 points, with the bounds grown or shrunk over them (the first
+// repetition keeps its size; side by side when negative).
+constexpr int kFieldFormatCode = 10;
+using RepetitionLimit = std::function<int(const LayoutObjectRecord&)>;
+void ApplyFieldFormatCode(const DefaultFormats& formats, const RepetitionLimit& limit, LayoutObjectRecord* record,
+                          FieldTextStyle* field);
+
 // The code applied to one pen and fill.
 void ApplyGraphicCode(int code, const DefaultFormats& formats, GraphicFormat* pen, GraphicFormat* fill);
 
 // The code applied to object `index` of loaded layout `layoutId` (styles are
 // read and written back); false when the object could not take it (its
 // style could not be read or stored). The object is marked changed.
-[[nodiscard]] bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats);
+[[nodiscard]] bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats,
+                                       const RepetitionLimit& limit = {});
 
 // The code applied to every selected, unlocked object of the layout, from
 // the top; the number of objects changed.
-int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats);
+int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats,
+                               const RepetitionLimit& limit = {});
 
 // The pen and fill the selected objects show (the first from the top that
 // has them), and which of their parts differ between the objects: pen

@@ -9,6 +9,8 @@
 # > Exit, the style records read by `tqdb layouts --styles` hold Amount's
 # number format (offset 18) as Python's struct packs it from those choices
 # and Order Time's time format (offset 104) as the dialog showed it.
+# Format > Field Format on Tags (3 repetitions) names its count in the
+# title, and 1 repetition typed greys the orientation.
 # usage: number_format_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -59,6 +61,23 @@ wait_line "^time-format-dialog ok text 0 record $shown\$" >/dev/null ||
   fail "OK changed the time format: $(wait_line '^time-format-dialog ok')"
 wait_line '^layout format 29 objects 1$' >/dev/null || fail "code 29 did not reach the one field"
 grep -q '^layout apply format 25 ' "$log" && fail "the character style was applied with the time format"
+
+# Tags (86 412 146 452, 3 repetitions): Format > Field Format shows its
+# count in the title and the edit; 1 typed greys the orientation; Escape.
+click $((lx + 432)) $((ly + 100))
+wait_line '^layout click selected 1 bounds 86 412 146 452 ' >/dev/null || fail "the click did not select Tags"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+o || fail "the Format menu did not open for Tags"
+xdotool key i
+wait_line '^field-format-dialog open radio 100 kind 1 highest 3 lowest 3 repetitions 3$' >/dev/null ||
+  fail "the field format dialog did not show Tags' repetitions: $(wait_line '^field-format-dialog open')"
+wait_window '^Field Format: Field Tags \(3 repetitions\)$' "$pid" >/dev/null || fail "no window titled with Tags' count"
+wait_line '^field-format-dialog enabled repetitions 1 orientation 1 ' >/dev/null || fail "the orientation was not enabled"
+xdotool key --clearmodifiers ctrl+a 1
+wait_line '^field-format-dialog enabled repetitions 1 orientation 0 ' >/dev/null ||
+  fail "one repetition did not grey the orientation: $(wait_line '^field-format-dialog enabled')"
+xdotool key --clearmodifiers Escape
+wait_line '^field-format-dialog result 2$' >/dev/null || fail "Escape did not cancel the field format dialog"
 
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"

@@ -195,6 +195,49 @@ TEST_F(SelectionFormatsTest, FieldsTakeTheFormatDialogsRecords) {
   EXPECT_EQ(0, std::memcmp(&rectAfter, &rectBefore, sizeof rectBefore));
 }
 
+// Code 10 on fields: options, display kind and value list taken (a
+// container keeps the standard display), the repetitions cut to the
+// definition's limit with the bounds over them, down or side by side.
+TEST_F(SelectionFormatsTest, FieldFormatSetsRepetitionsWithinTheDefinition) {
+  const int16_t field = Add(kFieldObject, {100, 10, 120, 90}, true);  // one repetition 20 x 80
+  ASSERT_GE(field, 0);
+  DefaultFormats chosen = formats_;
+  chosen.fieldOptions = 0x09;
+  chosen.displayKind = 2;
+  const uint8_t list[6] = {2, 1, 7, 0, 0, 0};
+  std::memcpy(chosen.valueList, list, 6);
+  const struct {
+    int16_t wanted;
+    int limit;
+    int16_t shown;
+    LayoutRect bounds;
+  } cases[] = {
+      {4, 5, 4, {100, 10, 180, 90}},     // four down
+      {6, 5, 5, {100, 10, 200, 90}},     // cut to the definition's five
+      {-3, 5, -3, {100, 10, 120, 250}},  // three side by side, each one as wide as before
+      {1, 5, 1, {100, 10, 120, 90}},
+      {500, 1000, 400, {100, 10, 8100, 90}},  // at most 8000 points
+  };
+  for (const auto& c : cases) {
+    chosen.repetitions = c.wanted;
+    EXPECT_EQ(ApplyFormatToSelection(window_.id, kFieldFormatCode, chosen,
+                                     [&](const LayoutObjectRecord&) { return c.limit; }), 1);
+    const LayoutObjectRecord r = At(field);
+    EXPECT_EQ(c.shown, r.kind.field.repetitions) << c.wanted;
+    EXPECT_EQ(c.bounds.top, r.bounds.top) << c.wanted;
+    EXPECT_EQ(c.bounds.bottom, r.bounds.bottom) << c.wanted;
+    EXPECT_EQ(c.bounds.right, r.bounds.right) << c.wanted;
+    EXPECT_EQ(0x09, r.kind.field.fieldOptions);
+    EXPECT_EQ(2, r.kind.field.displayKind);
+    EXPECT_EQ(0, std::memcmp(FieldStyle(field).valueList, list, 6));
+  }
+  // A container keeps the standard display.
+  int16_t count = 0;
+  LookupLayoutEntry(window_.id, &count)[field].kind.field.dataType = 5;
+  ASSERT_EQ(ApplyFormatToSelection(window_.id, kFieldFormatCode, chosen), 1);
+  EXPECT_EQ(0, At(field).kind.field.displayKind);
+}
+
 TEST_F(SelectionFormatsTest, SummaryMarksWhatDiffers) {
   const int16_t first = Add(kRectangle, {10, 10, 50, 60}, true);
   const int16_t second = Add(kRectangle, {60, 10, 80, 60}, true);

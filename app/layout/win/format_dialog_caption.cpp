@@ -9,6 +9,7 @@
 #include "catalog/catalog_names.h"
 #include "event_log.h"
 #include "fields/field_area.h"
+#include "fields/field_options.h"
 #include "format_caption.h"
 #include "layout_mode_window.h"
 #include "qv_dialog.h"
@@ -21,18 +22,18 @@ namespace {
 
 constexpr int16_t kCaptionTexts = 1021;
 
-std::string Windows(const std::string& mac) {
-  std::string text = mac;
-  for (char& c : text) c = static_cast<char>(gMac2WinTab[static_cast<unsigned char>(c)]);
-  return text;
-}
-
 void ToPascal(const std::string& text, unsigned char out[256]) {
   out[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
   std::memcpy(out + 1, text.data(), out[0]);
 }
 
 }  // namespace
+
+std::string WindowsText(const std::string& mac) {
+  std::string text = mac;
+  for (char& c : text) c = static_cast<char>(gMac2WinTab[static_cast<unsigned char>(c)]);
+  return text;
+}
 
 std::vector<layout::LayoutObjectRecord> SelectedFieldObjects(shell::DocRecord* doc) {
   std::vector<layout::LayoutObjectRecord> fields;
@@ -58,6 +59,49 @@ std::string FieldDisplayName(shell::DocRecord* doc, const layout::LayoutObjectRe
   return text;
 }
 
+FieldObjectFacts FieldObjectFactsOf(shell::DocRecord* doc, const layout::LayoutObjectRecord& object) {
+  FieldObjectFacts facts;
+  core::FieldRef reference{};
+  if (!core::FieldRefMake(&doc->core, object.tail.field.relationKey, object.tail.field.fieldKey, &reference) ||
+      reference.document == nullptr)
+    return facts;
+  facts.repetitions = std::max<int>(1, reference.definition.repetitions);
+  facts.dataType = reference.definition.dataType;
+  facts.storageKind = reference.definition.storageKind;
+  constexpr uint16_t kMemberOfValueList = 0x02;
+  core::FieldEntryOptions options{};
+  core::FieldDocument area = core::FieldDocumentOf(reference.document);
+  if ((reference.definition.validationFlags & kMemberOfValueList) &&
+      core::GetFieldEntryOptions(&area, reference.fieldKey, &options))
+    std::memcpy(facts.valueList, options.valueListKey, sizeof facts.valueList);
+  return facts;
+}
+
+int FieldObjectRepetitionLimit(shell::DocRecord* doc, const layout::LayoutObjectRecord& object) {
+  constexpr uint8_t kSummary = 3;
+  const FieldObjectFacts facts = FieldObjectFactsOf(doc, object);
+  return facts.storageKind == kSummary ? 1 : facts.repetitions;
+}
+
+std::array<std::string, 4> CaptionItemTexts() {
+  std::array<std::string, 4> items;
+  for (int n = 0; n < 4; ++n) {
+    unsigned char text[256] = {};
+    XGetIndString(text, kCaptionTexts, int16_t(n + 1));
+    items[size_t(n)] = WindowsText(std::string(reinterpret_cast<char*>(text + 1), text[0]));
+  }
+  return items;
+}
+
+void SetCaptionTexts(CQVDialog* dialog, const std::array<std::string, 4>& texts) {
+  unsigned char param[4][256] = {};
+  for (int n = 0; n < 4; ++n) ToPascal(texts[size_t(n)], param[n]);
+  dialog->SetParamTexts(param[0], param[1], param[2], param[3]);
+  dialog->SetSubstitution(1);
+  LogEvent("format-dialog caption [%s|%s|%s|%s]", texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
+           texts[3].c_str());
+}
+
 void FillFormatDialogCaption(CQVDialog* dialog, shell::DocRecord* doc) {
   layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
   layout::formats::CaptionFacts facts;
@@ -69,21 +113,8 @@ void FillFormatDialogCaption(CQVDialog* dialog, shell::DocRecord* doc) {
   const std::vector<layout::LayoutObjectRecord> fields =
       layout != nullptr ? SelectedFieldObjects(doc) : std::vector<layout::LayoutObjectRecord>();
   facts.selectedFields = int(fields.size());
-  if (fields.size() == 1) facts.fieldName = FieldDisplayName(doc, fields[0]);
-  layout::formats::CaptionItems items;
-  for (int n = 0; n < 4; ++n) {
-    unsigned char text[256] = {};
-    XGetIndString(text, kCaptionTexts, int16_t(n + 1));
-    items[size_t(n)] = Windows(std::string(reinterpret_cast<char*>(text + 1), text[0]));
-  }
-  facts.fieldName = Windows(facts.fieldName);
-  const layout::formats::CaptionTexts texts = layout::formats::FormatDialogCaption(facts, items);
-  unsigned char param[4][256] = {};
-  for (int n = 0; n < 4; ++n) ToPascal(texts[size_t(n)], param[n]);
-  dialog->SetParamTexts(param[0], param[1], param[2], param[3]);
-  dialog->SetSubstitution(1);
-  LogEvent("format-dialog caption [%s|%s|%s|%s]", texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
-           texts[3].c_str());
+  if (fields.size() == 1) facts.fieldName = WindowsText(FieldDisplayName(doc, fields[0]));
+  SetCaptionTexts(dialog, layout::formats::FormatDialogCaption(facts, CaptionItemTexts()));
 }
 
 }  // namespace tabulo::app

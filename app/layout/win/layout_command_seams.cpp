@@ -3,6 +3,7 @@
 #include "layout_command_seams.h"
 
 #include "layout_mode.h"
+#include "field_format_dialog.h"
 #include "number_format_dialog.h"
 #include "time_format_dialog.h"
 #include "subsystem_seams.h"
@@ -28,6 +29,7 @@ int32_t FormatCommand(shell::DocRecord* given, const SeamCall& call) {
 int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC7E2) return NumberFormatCommand(CommandTarget(given));
   if (call.a == 0xC7E7) return TimeFormatCommand(CommandTarget(given));
+  if (call.a == 0xC7E1) return FieldFormatCommand(CommandTarget(given));
   return 0;
 }
 int32_t CurrentTool(shell::DocRecord* given, const SeamCall& call) {
