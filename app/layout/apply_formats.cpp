@@ -121,7 +121,9 @@ bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const Defaul
   if (records == nullptr || index < 0 || index >= count) return false;
   LayoutObjectRecord record = records[index];
   const bool fieldRecordCode = IsFieldRecordCode(code) || code == kFieldFormatCode;
-  if (!IsGraphicFormatCode(code) && !(fieldRecordCode && record.objectType == kFieldObject)) return false;
+  const bool pictureCode = code == kPictureFormatCode && record.objectType == kPictureObject;
+  if (!IsGraphicFormatCode(code) && !(fieldRecordCode && record.objectType == kFieldObject) && !pictureCode)
+    return false;
   uint8_t style[kStyleBufferSize];
   switch (record.objectType) {
     case kFieldObject: {
@@ -152,6 +154,13 @@ bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const Defaul
     }
     case kTextObject: case kPictureObject: case kRisingLine: case kFallingLine: case kRectangle:
     case kRoundRectangle: case kOval: {
+      if (pictureCode) {
+        // The picture's own colour flag stays.
+        constexpr uint16_t kColourFlag = 0x40;
+        record.kind.picture.flags = static_cast<uint16_t>((record.kind.picture.flags & kColourFlag) |
+                                                          (uint16_t(formats.pictureFormat) & ~kColourFlag));
+        break;
+      }
       const uint8_t oldWidth = record.tail.graphic.pen.width;
       ApplyGraphicCode(code, formats, &record.tail.graphic.pen, &record.tail.graphic.fill);
       if (code == kPenWidthCode && IsLine(record.objectType))

@@ -34,7 +34,8 @@ bool IsGraphicFormatCode(int code);
 // The codes a field object takes into its style record whole from the
 // format dialogs: 11 field borders (pen, fill with its own effect kept,
 // baseline, border flags), 27 number, 28 date and 29 time format, 34
-// picture format. Other objects ignore them.
+// picture format (a picture object takes 34 into its picture flags, its
+// colour flag 0x40 kept). Other objects ignore them.
 constexpr int kFieldBordersCode = 11, kNumberFormatCode = 27, kDateFormatCode = 28, kTimeFormatCode = 29,
               kPictureFormatCode = 34;
 bool IsFieldRecordCode(int code);

@@ -10,7 +10,9 @@
 # number format (offset 18) as Python's struct packs it from those choices
 # and Order Time's time format (offset 104) as the dialog showed it.
 # Format > Field Format on Tags (3 repetitions) names its count in the
-# title, and 1 repetition typed greys the orientation.
+# title, and 1 repetition typed greys the orientation. Format > Graphic
+# Format on Photo: its sample's pictures where the fitting rule, written
+# out in Python, puts them.
 # usage: number_format_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +22,15 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
 test_name=number_format_test
 source "$here/browse_helpers.sh"
+
+# Waits until the window titled $1 has the keyboard focus.
+focused() {
+  for _ in $(seq 300); do
+    [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 file=$work/Numbers.TQ5
 cp "$sample" "$file" || fail "no sample database"
@@ -78,6 +89,68 @@ wait_line '^field-format-dialog enabled repetitions 1 orientation 0 ' >/dev/null
   fail "one repetition did not grey the orientation: $(wait_line '^field-format-dialog enabled')"
 xdotool key --clearmodifiers Escape
 wait_line '^field-format-dialog result 2$' >/dev/null || fail "Escape did not cancel the field format dialog"
+
+# Photo (150 412 200 452, reduced with proportions): Format > Graphic
+# Format; Down in the fitting pop-up makes it Enlarge (0x0006), and the
+# sample's two pictures lie where the
+# fitting rule, written out in Python, puts them for the new word.
+click $((lx + 432)) $((ly + 175))
+wait_line '^layout click selected 1 bounds 150 412 200 452 ' >/dev/null || fail "the click did not select Photo"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+o || fail "the Format menu did not open for Photo"
+xdotool key g
+wait_line '^graphic-format-dialog open word ' >/dev/null || fail "the graphic format dialog did not open"
+focused 'Graphic Format: Field Photo' || fail "no window titled with Photo took the focus"
+xdotool key --clearmodifiers alt+f Down
+read -r word < <(wait_line '^graphic-format-dialog word ' | awk '{ print $NF }') || fail "Down did not change the fitting"
+wait_line "^graphic-format-dialog sample 1 at " >/dev/null || fail "the sample was not drawn"
+for _ in $(seq 50); do
+  grep -A2 "^graphic-format-dialog sample word $word " "$log" | grep -q '^graphic-format-dialog sample 1 at ' && break
+  sleep 0.1
+done
+grep -A2 "^graphic-format-dialog sample word $word " "$log" | tail -3 >"$work/sample.txt"
+python3 - "$work/sample.txt" <<'PY' || fail "the sample's pictures are not where the fitting rule puts them"
+import sys
+lines = open(sys.argv[1]).read().split("\n")
+head = lines[0].split()
+word = int(head[3], 16)
+client = [int(v) for v in head[5:9]]
+sizes = [int(v) for v in head[10:14]]
+got = [[int(v) for v in l.split()[4:8]] for l in lines[1:3]]
+
+
+def fit(source_w, source_h, frame):
+    # The fitting rule: crop, or scale down, up, with or without proportions; then align.
+    top, left, bottom, right = frame
+    fw, fh = right - left, bottom - top
+    larger = source_w > fw or source_h > fh
+    r = [top, left, bottom, right]
+    if (larger and not word & 1) or (not larger and not word & 2):
+        r = [top, left, top + source_h, left + source_w]
+    elif not word & 4:
+        return r
+    elif source_w and source_h and fw and fh:
+        rw, rh = source_w / fw, source_h / fh
+        if rw > rh:
+            r[2] = top + int(source_h / rw + 0.5)
+        else:
+            r[3] = left + int(source_w / rh + 0.5)
+    w, h = r[3] - r[1], r[2] - r[0]
+    dh = 0 if word & 8 else (right - r[3] if word & 0x20 else int(fw / 2) - int(w / 2))
+    dv = 0 if word & 0x10 else (bottom - r[2] if word & 0x80 else int(fh / 2) - int(h / 2))
+    return [r[0] + dv, r[1] + dh, r[2] + dv, r[3] + dh]
+
+
+middle = client[1] + (client[3] - client[1]) // 2
+halves = [[client[0] + 2, client[1] + 2, client[2] - 2, middle - 2], [client[0] + 2, middle + 2, client[2] - 2, client[3] - 2]]
+want = [fit(sizes[0], sizes[1], halves[0]), fit(sizes[2], sizes[3], halves[1])]
+if word != 0x0006:
+    sys.exit(f"Down gave the word {word:#x}, not Enlarge with proportions (0x0006)")
+if got != want:
+    sys.exit(f"placed {got}, the rule puts them at {want}")
+PY
+xdotool key --clearmodifiers Escape
+wait_line '^graphic-format-dialog result 2$' >/dev/null || fail "Escape did not cancel the graphic format dialog"
 
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"

@@ -191,6 +191,15 @@ TEST_F(SelectionFormatsTest, FieldsTakeTheFormatDialogsRecords) {
   EXPECT_TRUE(Same(after.fill, G(4, before.fill.width, 0x00FF00)));  // the effect stays the field's
   EXPECT_TRUE(Same(after.baseline, chosen.baseline));
   EXPECT_EQ(0x45, after.borderFlags);
+  // A picture object takes the picture format into its flags, its colour flag kept.
+  const int16_t picture = Add(kPictureObject, {200, 10, 260, 90}, true);
+  ASSERT_GE(picture, 0);
+  int16_t count = 0;
+  LookupLayoutEntry(window_.id, &count)[picture].kind.picture.flags = 0x0041;
+  chosen.pictureFormat = 0x0086;
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kPictureFormatCode, chosen), 2);
+  EXPECT_EQ(0x00C6, At(picture).kind.picture.flags);
+  EXPECT_EQ(0x0086, FieldStyle(field).graphicFormat);
   const LayoutObjectRecord rectAfter = At(rect);
   EXPECT_EQ(0, std::memcmp(&rectAfter, &rectBefore, sizeof rectBefore));
 }

@@ -48,7 +48,7 @@ void CDataFormatDlg::Popup(int item, int current, XMenu* menu) {
 }
 
 int CDataFormatDlg::PopupItem(int item) const {
-  return DialogHostRef(const_cast<CDataFormatDlg*>(this)).GetPopupItem(int16_t(item));
+  return ShownPopupItem(m_hWnd, item);
 }
 
 }  // namespace tabulo::app

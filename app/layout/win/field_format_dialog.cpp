@@ -104,10 +104,10 @@ class CFieldFormatDlg : public CQVDialog {
     const BOOL answer = CQVDialog::OnInitDialog();
     const fm::FieldFormatControls& c = m_controls;
     ::CheckRadioButton(m_hWnd, fm::kStandardField, fm::kValueListField, c.radio);
-    m_kinds = XMenu::Create(kKindMenu);
+    m_kinds = EnabledMenu(kKindMenu);
     Popup(kKindPopup, c.kindItem, m_kinds);
     m_valueLists.Build(this, kValueListPopup, &m_doc->core, c.valueList);
-    m_orientations = XMenu::Create(kOrientationMenu);
+    m_orientations = EnabledMenu(kOrientationMenu);
     Popup(kOrientationPopup, c.orientation, m_orientations);
     Check(kScrollBarBox, c.scrollBar);
     Check(kOtherBox, c.box106);
@@ -160,7 +160,7 @@ class CFieldFormatDlg : public CQVDialog {
   void Popup(int item, int current, XMenu* menu) {
     DialogHostRef(this).SetPopupMenu(int16_t(item), kSeparatorsShown, int16_t(current), menu, 1, 1, 0);
   }
-  int PopupItem(int item) const { return DialogHostRef(const_cast<CFieldFormatDlg*>(this)).GetPopupItem(int16_t(item)); }
+  int PopupItem(int item) const { return ShownPopupItem(m_hWnd, item); }
   std::string PopupText(int item) const {
     HWND popup = ::GetDlgItem(m_hWnd, item);
     const LRESULT at = ::SendMessageA(popup, CB_GETCURSEL, 0, 0);

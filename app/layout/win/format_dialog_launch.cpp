@@ -9,6 +9,7 @@
 #include "layout_mode_window.h"
 #include "loaded_layouts.h"
 #include "text_format_dialog.h"
+#include "xmenu.h"
 
 namespace tabulo::app {
 
@@ -77,6 +78,13 @@ void LogDialogResult(const char* name, int result) {
     LogEvent("%s result %d", name, result);
 }
 
+XMenu* EnabledMenu(int16_t id) {
+  XMenu* menu = XMenu::Create(id);
+  if (menu == nullptr) return nullptr;
+  for (int position = 0; position < int(menu->GetMenuItemCount()); ++position) menu->EnableItemByPosition(position, 1);
+  return menu;
+}
+
 std::string HexBytes(const uint8_t* bytes, size_t size) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string text;
@@ -103,6 +111,11 @@ void FocusEditText(HWND dialog, int item) {
   HWND edit = ::GetDlgItem(dialog, item);
   ::SetFocus(edit);
   ::SendMessageA(edit, EM_SETSEL, 0, -1);
+}
+
+int ShownPopupItem(HWND dialog, int item) {
+  const LRESULT at = ::SendDlgItemMessageA(dialog, item, CB_GETCURSEL, 0, 0);
+  return at == CB_ERR ? 0 : int(at) + 1;
 }
 
 void EnableDialogItem(HWND dialog, int item, bool on) { ::EnableWindow(::GetDlgItem(dialog, item), on ? TRUE : FALSE); }

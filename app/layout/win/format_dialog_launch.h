@@ -15,6 +15,8 @@
 #include "new_objects.h"
 #include "text_format.h"
 
+class XMenu;
+
 namespace tabulo::app {
 
 layout::DefaultFormats FormatsForDialog(shell::DocRecord* doc);
@@ -52,6 +54,10 @@ int32_t RunDataFormatCommand(shell::DocRecord* doc, layout::formats::FormatDialo
 // The character style of the values as the samples draw it.
 shell::TextFormat SampleTextFormat(const layout::TextCharStyle& style);
 
+// Menu `id` of the resource library with every item enabled (the
+// program's command enabling does not reach a dialog's pop-ups).
+XMenu* EnabledMenu(int16_t id);
+
 // Small helpers of the dialogs' controls.
 std::string HexBytes(const uint8_t* bytes, size_t size);
 std::string PascalText(const unsigned char* text);
@@ -59,5 +65,8 @@ std::string DialogItemText(HWND dialog, int item);
 void LimitEditText(HWND dialog, int item, size_t characters);
 void FocusEditText(HWND dialog, int item);
 void EnableDialogItem(HWND dialog, int item, bool on);
+// The item (from 1) a pop-up's list shows now, 0 for none: read from the
+// list itself, which a key has already moved when the dialog hears of it.
+int ShownPopupItem(HWND dialog, int item);
 
 }  // namespace tabulo::app

@@ -4,6 +4,7 @@
 
 #include "layout_mode.h"
 #include "field_format_dialog.h"
+#include "graphic_format_dialog.h"
 #include "number_format_dialog.h"
 #include "time_format_dialog.h"
 #include "subsystem_seams.h"
@@ -30,6 +31,7 @@ int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC7E2) return NumberFormatCommand(CommandTarget(given));
   if (call.a == 0xC7E7) return TimeFormatCommand(CommandTarget(given));
   if (call.a == 0xC7E1) return FieldFormatCommand(CommandTarget(given));
+  if (call.a == 0xC7E3) return GraphicFormatCommand(CommandTarget(given));
   return 0;
 }
 int32_t CurrentTool(shell::DocRecord* given, const SeamCall& call) {

@@ -71,7 +71,7 @@ class CNumberFormatDlg : public CDataFormatDlg {
     Limit(kDecimalEdit, 1);
     Limit(kThousandsEdit, 1);
 
-    m_notations = XMenu::Create(kNotationMenu);
+    m_notations = EnabledMenu(kNotationMenu);
     Popup(kNotationPopup, m_controls.notationItem, m_notations);
     FillNegativeStyles();
 

@@ -55,9 +55,9 @@ class CTimeFormatDlg : public CDataFormatDlg {
     Limit(kMorningText, fm::kNoonTextLimit);
     Limit(kAfternoonText, fm::kNoonTextLimit);
     const fm::TimeControls& c = m_controls;
-    m_parts = XMenu::Create(kPartsMenu);
+    m_parts = EnabledMenu(kPartsMenu);
     Popup(kPartsPopup, c.partsItem, m_parts);
-    m_placements = XMenu::Create(kPlacementMenu);
+    m_placements = EnabledMenu(kPlacementMenu);
     Popup(kTwentyFourPlacement, c.twentyFourPlacement, m_placements);
     Popup(kNoonPlacement, c.noonPlacement, m_placements);
     FillNumberForms();
