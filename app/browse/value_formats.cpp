@@ -320,7 +320,8 @@ std::string FormatTimeValue(const std::string& text, const uint8_t* f, const Doc
   }
   if (flags & kTimeSeconds) result += Filled(seconds + 60 * minutes + 3600 * hours, f[4]);
   if (negative) result = "-" + result;
-  std::string suffix = twentyFour ? Pascal(f + 24, 7) : Pascal(beforeNoon ? f + 8 : f + 16, 7);
+  // The 24-hour text holds up to 9 characters, the morning and afternoon texts 7.
+  std::string suffix = twentyFour ? Pascal(f + 24, 9) : Pascal(beforeNoon ? f + 8 : f + 16, 7);
   bool leads = twentyFour ? (flags & kTime24SuffixLeads) != 0 : (flags & kTimeNoonTextLeads) != 0;
   return leads ? suffix + result : result + suffix;
 }

@@ -1,6 +1,8 @@
 // Format codes applied to layout objects (apply_formats.h).
 #include "apply_formats.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "default_formats.h"
@@ -61,17 +63,80 @@ void ApplyGraphicCode(int code, const DefaultFormats& f, GraphicFormat* pen, Gra
   }
 }
 
-bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats) {
+bool IsFieldRecordCode(int code) {
+  return code == kFieldBordersCode || code == kNumberFormatCode || code == kDateFormatCode ||
+         code == kTimeFormatCode || code == kPictureFormatCode;
+}
+
+void ApplyFieldRecordCode(int code, const DefaultFormats& formats, FieldTextStyle* field) {
+  switch (code) {
+    case kNumberFormatCode: std::memcpy(field->numberFormat, formats.numberFormat, sizeof field->numberFormat); break;
+    case kDateFormatCode: std::memcpy(field->dateFormat, formats.dateFormat, sizeof field->dateFormat); break;
+    case kTimeFormatCode: std::memcpy(field->timeFormat, formats.timeFormat, sizeof field->timeFormat); break;
+    case kPictureFormatCode: field->graphicFormat = formats.pictureFormat; break;
+    case kFieldBordersCode: {
+      const uint8_t effect = field->fill.width;
+      field->pen = formats.pen;
+      field->fill = formats.fill;
+      field->fill.width = effect;
+      field->baseline = formats.baseline;
+      field->borderFlags = formats.borderFlags;
+      break;
+    }
+    default: break;
+  }
+}
+
+void ApplyFieldFormatCode(const DefaultFormats& formats, const RepetitionLimit& limit, LayoutObjectRecord* record,
+                          FieldTextStyle* field) {
+  constexpr uint8_t kContainer = 5, kSummary = 3;
+  constexpr int kLongestSpan = 8000;
+  auto& f = record->kind.field;
+  f.fieldOptions = formats.fieldOptions;
+  f.displayKind = f.dataType == kContainer || f.storageKind == kSummary ? 0 : formats.displayKind;
+  std::memcpy(field->valueList, formats.valueList, sizeof field->valueList);
+  const int old = f.repetitions == 0 ? 1 : f.repetitions;
+  int wanted = formats.repetitions == 0 ? 1 : formats.repetitions;
+  const int most = limit ? std::max(1, limit(*record)) : 32767;
+  const int sign = wanted < 0 ? -1 : 1;
+  wanted = sign * std::min(std::abs(wanted), most);
+  if (wanted == old) return;
+  // One repetition's size from the bounds as they stand.
+  LayoutRect& b = record->bounds;
+  const int height = old > 0 ? (b.bottom - b.top) / old : b.bottom - b.top;
+  const int width = old < 0 ? (b.right - b.left) / -old : b.right - b.left;
+  const int step = wanted < 0 ? width : height;
+  int count = std::abs(wanted);
+  if (step > 0) count = std::max(1, std::min(count, kLongestSpan / step));
+  wanted = sign * count;
+  f.repetitions = static_cast<int16_t>(wanted);
+  b.bottom = static_cast<int16_t>(b.top + height * (wanted > 0 ? wanted : 1));
+  b.right = static_cast<int16_t>(b.left + width * (wanted < 0 ? -wanted : 1));
+}
+
+bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats,
+                         const RepetitionLimit& limit) {
   int16_t count = 0;
   LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);
   if (records == nullptr || index < 0 || index >= count) return false;
   LayoutObjectRecord record = records[index];
-  if (!IsGraphicFormatCode(code)) return false;
+  const bool fieldRecordCode = IsFieldRecordCode(code) || code == kFieldFormatCode;
+  const bool pictureCode = code == kPictureFormatCode && record.objectType == kPictureObject;
+  if (!IsGraphicFormatCode(code) && !(fieldRecordCode && record.objectType == kFieldObject) && !pictureCode)
+    return false;
   uint8_t style[kStyleBufferSize];
   switch (record.objectType) {
     case kFieldObject: {
       if (!LoadObjectTextStyle(layoutId, record, style)) return false;
       auto* field = reinterpret_cast<FieldTextStyle*>(style);
+      if (fieldRecordCode) {
+        if (code == kFieldFormatCode)
+          ApplyFieldFormatCode(formats, limit, &record, field);
+        else
+          ApplyFieldRecordCode(code, formats, field);
+        if (!SaveObjectTextStyle(layoutId, &record, style)) return false;
+        break;
+      }
       ApplyGraphicCode(code, formats, &field->pen, &field->fill);
       // The baselines are drawn with the pen: they take its codes.
       GraphicFormat unusedFill = field->fill;
@@ -89,6 +154,13 @@ bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const Defaul
     }
     case kTextObject: case kPictureObject: case kRisingLine: case kFallingLine: case kRectangle:
     case kRoundRectangle: case kOval: {
+      if (pictureCode) {
+        // The picture's own colour flag stays.
+        constexpr uint16_t kColourFlag = 0x40;
+        record.kind.picture.flags = static_cast<uint16_t>((record.kind.picture.flags & kColourFlag) |
+                                                          (uint16_t(formats.pictureFormat) & ~kColourFlag));
+        break;
+      }
       const uint8_t oldWidth = record.tail.graphic.pen.width;
       ApplyGraphicCode(code, formats, &record.tail.graphic.pen, &record.tail.graphic.fill);
       if (code == kPenWidthCode && IsLine(record.objectType))
@@ -106,7 +178,8 @@ bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const Defaul
   return true;
 }
 
-int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats) {
+int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats,
+                               const RepetitionLimit& limit) {
   int16_t count = 0;
   LookupLayoutEntry(layoutId, &count);
   int16_t changed = 0;
@@ -118,7 +191,7 @@ int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats&
     if (!(r.stateFlags & kStateSelected) || (r.stateFlags & kStateRemoved) || (r.objectFlags & kObjectLocked) ||
         r.objectType == kGroupStart || r.objectType == kGroupEnd)
       continue;
-    if (ApplyFormatToObject(layoutId, i, code, formats)) ++changed;
+    if (ApplyFormatToObject(layoutId, i, code, formats, limit)) ++changed;
   }
   return changed;
 }

@@ -14,6 +14,7 @@
 // A field's pen codes reach its border pen and its baselines, its fill codes its fill.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "default_formats.h"
 #include "layout_selection.h"
@@ -30,17 +31,41 @@ bool IsLockSensitiveCode(int code);
 // Whether this module applies the code (the pen and fill codes).
 bool IsGraphicFormatCode(int code);
 
+// The codes a field object takes into its style record whole from the
+// format dialogs: 11 field borders (pen, fill with its own effect kept,
+// baseline, border flags), 27 number, 28 date and 29 time format, 34
+// picture format (a picture object takes 34 into its picture flags, its
+// colour flag 0x40 kept). Other objects ignore them.
+constexpr int kFieldBordersCode = 11, kNumberFormatCode = 27, kDateFormatCode = 28, kTimeFormatCode = 29,
+              kPictureFormatCode = 34;
+bool IsFieldRecordCode(int code);
+// The code applied to a field's style.
+void ApplyFieldRecordCode(int code, const DefaultFormats& formats, FieldTextStyle* field);
+
+// Code 10, the field format, on a field object: its option bits, its
+// display kind (a container or summary field keeps the standard one), the
+// value list of its style, and the repetitions shown, cut to what the
+// field's definition allows (`limit`; none when empty) and to a span of
+// 8000 points, with the bounds grown or shrunk over them (the first
+// repetition keeps its size; side by side when negative).
+constexpr int kFieldFormatCode = 10;
+using RepetitionLimit = std::function<int(const LayoutObjectRecord&)>;
+void ApplyFieldFormatCode(const DefaultFormats& formats, const RepetitionLimit& limit, LayoutObjectRecord* record,
+                          FieldTextStyle* field);
+
 // The code applied to one pen and fill.
 void ApplyGraphicCode(int code, const DefaultFormats& formats, GraphicFormat* pen, GraphicFormat* fill);
 
 // The code applied to object `index` of loaded layout `layoutId` (styles are
 // read and written back); false when the object could not take it (its
 // style could not be read or stored). The object is marked changed.
-[[nodiscard]] bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats);
+[[nodiscard]] bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats,
+                                       const RepetitionLimit& limit = {});
 
 // The code applied to every selected, unlocked object of the layout, from
 // the top; the number of objects changed.
-int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats);
+int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats,
+                               const RepetitionLimit& limit = {});
 
 // The pen and fill the selected objects show (the first from the top that
 // has them), and which of their parts differ between the objects: pen

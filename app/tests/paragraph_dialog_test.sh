@@ -127,7 +127,8 @@ text_format_dialog() {
   xdotool key x
   text_format_runs=$((text_format_runs + 1))
   wait_count '^text-format-dialog open ' "$text_format_runs" || fail "Format > Text Format... did not open its dialog"
-  dialog=$(wait_window '^Text Format$' "$pid") || fail "no Text Format window showed"
+  # The title says what is formatted: in browse mode, the text edited.
+  dialog=$(wait_window '^Text Format: Selected Text$' "$pid") || fail "no Text Format window showed"
   xdotool windowmove --sync "$dialog" 420 300 2>/dev/null
 }
 # Waits until the sample is drawn in size $1 and style $2.

@@ -13,6 +13,8 @@ constexpr uint16_t kBoxBits[] = {
     shell::kStyleSmallCaps,     shell::kStyleSuperscript,   shell::kStyleSubscript,
 };
 static_assert(sizeof kBoxBits / sizeof kBoxBits[0] == kLastStyleBox - kFirstStyleBox + 1);
+static_assert((kUnshownStyleBits & (shell::kStyleOutline | shell::kStyleShadow)) ==
+              (shell::kStyleOutline | shell::kStyleShadow));
 
 // Case items 1 to 3.
 constexpr uint16_t kCaseBits[] = {shell::kStyleUpperCase, shell::kStyleLowerCase, shell::kStyleTitleCase};
@@ -33,8 +35,8 @@ StyleBoxes BoxesOfStyle(uint16_t style) {
   return boxes;
 }
 
-uint16_t StyleOfBoxes(const StyleBoxes& boxes) {
-  uint16_t style = 0;
+uint16_t StyleOfBoxes(const StyleBoxes& boxes, uint16_t original) {
+  uint16_t style = original & kUnshownStyleBits;
   for (int box = kFirstStyleBox; box <= kLastStyleBox; ++box)
     if (boxes[box]) style |= kBoxBits[box - kFirstStyleBox];
   if (boxes[kCaseBox] && boxes.caseItem >= 1 && boxes.caseItem <= 3) style |= kCaseBits[boxes.caseItem - 1];

@@ -27,9 +27,14 @@ struct StyleBoxes {
 // The boxes a style word checks: Plain for 0, each style box by its bit,
 // change case by either case bit (with the case item of the bits).
 StyleBoxes BoxesOfStyle(uint16_t style);
-// The style word of the boxes; outline and shadow, which have no box, are
-// not kept.
-uint16_t StyleOfBoxes(const StyleBoxes& boxes);
+// The style bits no box shows (outline, shadow and the top bit): the
+// dialog writes only what it shows, so these pass through from the style
+// it was opened on.
+constexpr uint16_t kUnshownStyleBits = 0x0800 | 0x1000 | 0x8000;
+// The style word of the boxes over `original`, the style the boxes were
+// loaded from, whose unshown bits are kept (Plain clears only what the
+// boxes show).
+uint16_t StyleOfBoxes(const StyleBoxes& boxes, uint16_t original = 0);
 // A click on a box (already toggled by the click): Plain clears every style
 // box; a style box checked clears the others of its group (the underlines,
 // condensed and extended, superscript and subscript); Plain is then checked

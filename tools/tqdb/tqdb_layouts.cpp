@@ -643,15 +643,17 @@ class Writer {
   size_t pictures_ = 0;
 };
 
-std::string Hex(const uint8_t* key) {
+std::string HexBytes(const uint8_t* bytes, size_t size) {
   std::string text;
   char digits[4];
-  for (int i = 0; i <= key[0]; ++i) {
-    std::snprintf(digits, sizeof digits, "%02X", key[i]);
+  for (size_t i = 0; i < size; ++i) {
+    std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
     text += digits;
   }
   return text;
 }
+
+std::string Hex(const uint8_t* key) { return HexBytes(key, size_t(key[0]) + 1); }
 
 }  // namespace
 
@@ -806,7 +808,7 @@ int OrderPlaceOf(int16_t slot, const uint8_t* layoutKey) {
 
 }  // namespace
 
-int ListLayouts(const std::string& path, bool contents) {
+int ListLayouts(const std::string& path, bool contents, bool styles) {
   FieldFile file(path, true);
   if (!file.open()) return Fail("cannot open " + path);
   int16_t slot = file.document()->mainSlot;
@@ -857,6 +859,13 @@ int ListLayouts(const std::string& path, bool contents) {
         std::printf("    tab");
         for (int16_t word : TabOrderWords(layout.id, r)) std::printf(" %d", word);
         std::printf("\n");
+      }
+      // A field's or portal's style record in memory order, for Python's struct.
+      uint8_t style[kStyleBufferSize];
+      if (styles && (r.objectType == kFieldObject || r.objectType == kPortalObject) &&
+          !(r.stateFlags & kStateRemoved) && LoadObjectTextStyle(layout.id, r, style)) {
+        const size_t size = r.objectType == kFieldObject ? sizeof(FieldTextStyle) : sizeof(PortalStyle);
+        std::printf("    style %s %s\n", Hex(r.styleKey).c_str(), HexBytes(style, size).c_str());
       }
       std::string text;
       if (contents && r.objectType == kTextObject && ReadObjectText(layout.id, r, &text))

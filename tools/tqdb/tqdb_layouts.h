@@ -87,7 +87,7 @@ int WriteLayouts(const std::string& path, const std::vector<std::pair<std::strin
 // after each text object with its text; a layout with a table-view variant
 // is followed by it ("table counter C flags F rowheight H [outdated]", its
 // parts, objects and columns with their field keys and edges).
-int ListLayouts(const std::string& path, bool contents = false);
+int ListLayouts(const std::string& path, bool contents = false, bool styles = false);
 // The layout order dialog's OK, over a window showing the layout at place
 // CURRENT: the new order as the old places, each followed by "-" when the
 // layouts menu is not to list it; prints the window's place and flags.

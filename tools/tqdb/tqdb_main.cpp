@@ -39,8 +39,9 @@
 //                                         --journal-only stops before the records, opening finishes it
 //   tqdb dropfield FILE FIELD             deletes a field unless something uses it
 //   tqdb records FILE                     every record with its field values
-//   tqdb layouts FILE [--contents]        every layout with its order place, hidden mark, parts and objects
-//                                         (--contents: each field's key and repetitions, each text's text)
+//   tqdb layouts FILE [--contents|--styles] every layout with its order place, hidden mark, parts and objects
+//                                         (--contents: each field's key and repetitions, each text's text;
+//                                         --styles: each field's and portal's style key and record in hex)
 //   tqdb setorder FILE CURRENT PLACE[-]...   the layout order rewritten as the order dialog does (tqdb_layouts.h)
 //   tqdb generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION]
 //                                         a layout made by the automatic generation (tqdb_generate.h)
@@ -136,7 +137,7 @@ int Usage() {
                "            verify FILE | compact FILE | rebuild FILE NEWFILE [--verbose] | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
-               "            layouts FILE [--contents] | setorder FILE CURRENT PLACE[-]... | defaults FILE | generate FILE KIND [START] [options] | picture FILE OUT.png [options] | pages FILE [options] |\n"
+               "            layouts FILE [--contents|--styles] | setorder FILE CURRENT PLACE[-]... | defaults FILE | generate FILE KIND [START] [options] | picture FILE OUT.png [options] | pages FILE [options] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
@@ -394,6 +395,8 @@ int Run(int argc, char** argv) {
   if (command == "defaults" && argc == 3) return ListDefaultFormats(path);
   if (command == "setorder" && argc >= 5) return SetLayoutOrder(path, std::vector<std::string>(argv + 3, argv + argc));
   if (command == "layouts" && argc == 4 && std::strcmp(argv[3], "--contents") == 0) return ListLayouts(path, true);
+  if (command == "layouts" && argc == 4 && std::strcmp(argv[3], "--styles") == 0)
+    return ListLayouts(path, false, true);
   if (command == "build" && argc == 4) return BuildDatabase(path, argv[3]);
   if (command == "scripts" && argc == 3) return ListScripts(path);
   if (command == "scripts" && argc == 4 && std::strcmp(argv[3], "--lines") == 0) return ListScriptLines(path);

@@ -89,6 +89,17 @@ TEST(TimeFormats, TwelveAndTwentyFourHoursMatchPython) {
   }
 }
 
+// The 24-hour clock's text keeps all of its nine characters; the morning
+// and afternoon texts their seven.
+TEST(TimeFormats, TheTwentyFourHourTextShowsNineCharacters) {
+  uint8_t twentyFour[34] = {kTimeHours | kTimeMinutes | kTime24, 0, 0, 0, 1};
+  std::memcpy(twentyFour + 24, "\x09 h (24 h)", 10);
+  EXPECT_EQ(FormatTimeValue("13:05", twentyFour, DocFormats()), "13:05 h (24 h)");
+  uint8_t twelve[34] = {kTimeHours | kTimeMinutes, 0, 0, 0, 1};
+  std::memcpy(twelve + 16, "\x07 in the", 8);
+  EXPECT_EQ(FormatTimeValue("13:05", twelve, DocFormats()), "1:05 in the");
+}
+
 TEST(Rounding, NegativePlacesRoundInsideTheInteger) {
   EXPECT_EQ(RoundDigits("1250", -2), "1300");
   EXPECT_EQ(RoundDigits("49", -2), "0");

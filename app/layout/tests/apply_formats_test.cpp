@@ -147,6 +147,106 @@ TEST_F(SelectionFormatsTest, SelectedUnlockedObjectsTakeTheCode) {
   EXPECT_EQ(At(locked).tail.graphic.pen.width, 1);
 }
 
+// The format dialogs' codes reach the selected fields' style records
+// through the store: 27, 28 and 29 each their own record alone, 11 the
+// border formats with the field's fill effect kept, 34 the picture format;
+// a rectangle beside them takes none of them.
+TEST_F(SelectionFormatsTest, FieldsTakeTheFormatDialogsRecords) {
+  const int16_t field = Add(kFieldObject, {130, 10, 150, 100}, true);
+  const int16_t rect = Add(kRectangle, {10, 10, 50, 60}, true);
+  ASSERT_GE(std::min(field, rect), 0);
+  const FieldTextStyle before = FieldStyle(field);
+  const LayoutObjectRecord rectBefore = At(rect);
+
+  DefaultFormats chosen = formats_;
+  for (size_t n = 0; n < sizeof chosen.numberFormat; ++n) chosen.numberFormat[n] = uint8_t(0x40 + n);
+  for (size_t n = 0; n < sizeof chosen.dateFormat; ++n) chosen.dateFormat[n] = uint8_t(0x80 + n);
+  for (size_t n = 0; n < sizeof chosen.timeFormat; ++n) chosen.timeFormat[n] = uint8_t(0xC0 + n);
+  chosen.pictureFormat = 0x25;
+  chosen.pen = G(3, 2, 0x0000FF);
+  chosen.fill = G(4, 1, 0x00FF00);
+  chosen.baseline = G(5, 3, 0xFF0000);
+  chosen.borderFlags = 0x45;
+
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kNumberFormatCode, chosen), 1);
+  FieldTextStyle after = FieldStyle(field);
+  EXPECT_EQ(0, std::memcmp(after.numberFormat, chosen.numberFormat, 36));
+  EXPECT_EQ(0, std::memcmp(after.dateFormat, before.dateFormat, 50));
+  EXPECT_EQ(0, std::memcmp(after.timeFormat, before.timeFormat, 34));
+  EXPECT_EQ(0, std::memcmp(&after.text, &before.text, sizeof after.text));
+  EXPECT_TRUE(At(field).stateFlags & kStateChanged);
+
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kDateFormatCode, chosen), 1);
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kTimeFormatCode, chosen), 1);
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kPictureFormatCode, chosen), 1);
+  after = FieldStyle(field);
+  EXPECT_EQ(0, std::memcmp(after.dateFormat, chosen.dateFormat, 50));
+  EXPECT_EQ(0, std::memcmp(after.timeFormat, chosen.timeFormat, 34));
+  EXPECT_EQ(0x25, after.graphicFormat);
+  EXPECT_EQ(before.borderFlags, after.borderFlags);
+
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kFieldBordersCode, chosen), 1);
+  after = FieldStyle(field);
+  EXPECT_TRUE(Same(after.pen, chosen.pen));
+  EXPECT_TRUE(Same(after.fill, G(4, before.fill.width, 0x00FF00)));  // the effect stays the field's
+  EXPECT_TRUE(Same(after.baseline, chosen.baseline));
+  EXPECT_EQ(0x45, after.borderFlags);
+  // A picture object takes the picture format into its flags, its colour flag kept.
+  const int16_t picture = Add(kPictureObject, {200, 10, 260, 90}, true);
+  ASSERT_GE(picture, 0);
+  int16_t count = 0;
+  LookupLayoutEntry(window_.id, &count)[picture].kind.picture.flags = 0x0041;
+  chosen.pictureFormat = 0x0086;
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kPictureFormatCode, chosen), 2);
+  EXPECT_EQ(0x00C6, At(picture).kind.picture.flags);
+  EXPECT_EQ(0x0086, FieldStyle(field).graphicFormat);
+  const LayoutObjectRecord rectAfter = At(rect);
+  EXPECT_EQ(0, std::memcmp(&rectAfter, &rectBefore, sizeof rectBefore));
+}
+
+// Code 10 on fields: options, display kind and value list taken (a
+// container keeps the standard display), the repetitions cut to the
+// definition's limit with the bounds over them, down or side by side.
+TEST_F(SelectionFormatsTest, FieldFormatSetsRepetitionsWithinTheDefinition) {
+  const int16_t field = Add(kFieldObject, {100, 10, 120, 90}, true);  // one repetition 20 x 80
+  ASSERT_GE(field, 0);
+  DefaultFormats chosen = formats_;
+  chosen.fieldOptions = 0x09;
+  chosen.displayKind = 2;
+  const uint8_t list[6] = {2, 1, 7, 0, 0, 0};
+  std::memcpy(chosen.valueList, list, 6);
+  const struct {
+    int16_t wanted;
+    int limit;
+    int16_t shown;
+    LayoutRect bounds;
+  } cases[] = {
+      {4, 5, 4, {100, 10, 180, 90}},     // four down
+      {6, 5, 5, {100, 10, 200, 90}},     // cut to the definition's five
+      {-3, 5, -3, {100, 10, 120, 250}},  // three side by side, each one as wide as before
+      {1, 5, 1, {100, 10, 120, 90}},
+      {500, 1000, 400, {100, 10, 8100, 90}},  // at most 8000 points
+  };
+  for (const auto& c : cases) {
+    chosen.repetitions = c.wanted;
+    EXPECT_EQ(ApplyFormatToSelection(window_.id, kFieldFormatCode, chosen,
+                                     [&](const LayoutObjectRecord&) { return c.limit; }), 1);
+    const LayoutObjectRecord r = At(field);
+    EXPECT_EQ(c.shown, r.kind.field.repetitions) << c.wanted;
+    EXPECT_EQ(c.bounds.top, r.bounds.top) << c.wanted;
+    EXPECT_EQ(c.bounds.bottom, r.bounds.bottom) << c.wanted;
+    EXPECT_EQ(c.bounds.right, r.bounds.right) << c.wanted;
+    EXPECT_EQ(0x09, r.kind.field.fieldOptions);
+    EXPECT_EQ(2, r.kind.field.displayKind);
+    EXPECT_EQ(0, std::memcmp(FieldStyle(field).valueList, list, 6));
+  }
+  // A container keeps the standard display.
+  int16_t count = 0;
+  LookupLayoutEntry(window_.id, &count)[field].kind.field.dataType = 5;
+  ASSERT_EQ(ApplyFormatToSelection(window_.id, kFieldFormatCode, chosen), 1);
+  EXPECT_EQ(0, At(field).kind.field.displayKind);
+}
+
 TEST_F(SelectionFormatsTest, SummaryMarksWhatDiffers) {
   const int16_t first = Add(kRectangle, {10, 10, 50, 60}, true);
   const int16_t second = Add(kRectangle, {60, 10, 80, 60}, true);

@@ -4,6 +4,10 @@
 #include "layout_command_seams.h"
 
 #include "layout_mode.h"
+#include "field_format_dialog.h"
+#include "graphic_format_dialog.h"
+#include "number_format_dialog.h"
+#include "time_format_dialog.h"
 #include "layout_order_dialog.h"
 #include "layout_setup_sheet.h"
 #include "layout_whole_commands.h"
@@ -25,6 +29,15 @@ int32_t MayEdit(shell::DocRecord* given, const SeamCall&) {
 int32_t FormatCommand(shell::DocRecord* given, const SeamCall& call) {
   return ApplyLayoutFormatCommand(CommandTarget(given), call.a);
 }
+// The format dialogs by their command numbers; those without a dialog yet
+// do nothing.
+int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
+  if (call.a == 0xC7E2) return NumberFormatCommand(CommandTarget(given));
+  if (call.a == 0xC7E7) return TimeFormatCommand(CommandTarget(given));
+  if (call.a == 0xC7E1) return FieldFormatCommand(CommandTarget(given));
+  if (call.a == 0xC7E3) return GraphicFormatCommand(CommandTarget(given));
+  return 0;
+}
 int32_t CurrentTool(shell::DocRecord* given, const SeamCall& call) {
   SetCurrentTool(CommandTarget(given), uint8_t(call.a), false);
   return 0;
@@ -44,7 +57,7 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
   static const shell::SeamEntry kSeams[] = {
       {Seam::CommitLayoutChanges, CommitChanges}, {Seam::MayEditLayout, MayEdit},
       {Seam::LayoutFormatCommand, FormatCommand}, {Seam::ApplyFormatCommand, FormatCommand},
-      {Seam::SetCurrentTool, CurrentTool},
+      {Seam::SetCurrentTool, CurrentTool}, {Seam::LayoutFormatDialog, FormatDialog},
       {Seam::NewLayout, NewLayout}, {Seam::LayoutCommand3, DuplicateLayout}, {Seam::DeleteLayout, DeleteLayout},
       {Seam::LayoutCommand4, LayoutSetup}, {Seam::LayoutDialog, LayoutOrder},
   };

@@ -11,6 +11,7 @@
 #include "apply_formats.h"
 #include "default_formats.h"
 #include "event_log.h"
+#include "format_dialog_caption.h"
 #include "layout_arrange.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
@@ -54,13 +55,16 @@ int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats for
   LayoutModeWindow& window = WindowState(doc);
   const PaletteFormats selection = SelectionFormats(doc);
   const int16_t selected = layout::CountSelectedObjects(ObjectsOf(layout));
-  if (selected > 0 && layout::IsGraphicFormatCode(code)) {
+  if (selected > 0 && (layout::IsGraphicFormatCode(code) || layout::IsFieldRecordCode(code) ||
+                       code == layout::kFieldFormatCode)) {
     if (selection.locked && layout::IsLockSensitiveCode(code)) {
       LogEvent("layout alert %d", kLockedObjectsAlert);
       ShowErrorAlert(kLockedObjectsAlert);
     }
     if (!BeginUndoable(doc, layout, layout::kUndoFormat)) return 0;
-    const int16_t changed = layout::ApplyFormatToSelection(layout->id, code, formats);
+    const int16_t changed = layout::ApplyFormatToSelection(layout->id, code, formats, [doc](const auto& record) {
+      return FieldObjectRepetitionLimit(doc, record);
+    });
     LogEvent("layout format %d objects %d", code, int(changed));
     Redraw(doc);
   }

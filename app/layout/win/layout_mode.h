@@ -51,11 +51,14 @@ int32_t ApplyLayoutFormatCommand(shell::DocRecord* doc, int32_t code);
 // Tools menu (kept for one object unless it is the pointer).
 uint8_t LayoutCurrentTool(const shell::DocRecord* doc);
 // What the menus ask of the window's layout selection: how many objects,
-// the set of their types (bit = type) and their object flags together.
+// the set of their types (bit = type), their object flags together and the
+// data types of the selected fields (bit = data type: 0x04 number, 0x08
+// date, 0x10 time, 0x20 container), which the format items follow.
 struct LayoutSelectionSummary {
   int16_t count = 0;
   uint16_t objectTypes = 0;
   uint16_t objectFlags = 0;
+  uint8_t fieldDataTypes = 0;
 };
 LayoutSelectionSummary SummarizeLayoutSelection(shell::DocRecord* doc);
 // Makes a tool current (0: toggle between the pointer and the tool used

@@ -189,6 +189,7 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   selection.count = layoutSelection.count;
   selection.summary = layoutSelection.objectTypes;
   selection.summary2 = layoutSelection.objectFlags;
+  selection.formatFlags |= layoutSelection.fieldDataTypes;
   facts.layoutSelection = selection.count > 0;
   facts.selectionCount = selection.count;
   facts.selectionSummary = selection.summary;

@@ -83,9 +83,22 @@ TEST(TextFormatDialogRulesTest, GroupsExcludeEachOtherAndPlainFollowsTheRest) {
   EXPECT_TRUE(boxes[kPlainBox]);
 }
 
-TEST(TextFormatDialogRulesTest, OutlineAndShadowHaveNoBoxAndAreNotKept) {
-  EXPECT_EQ(0x0100, StyleOfBoxes(BoxesOfStyle(0x0100 | 0x0800 | 0x1000)));
+TEST(TextFormatDialogRulesTest, OutlineAndShadowHaveNoBoxAndAreKept) {
+  // Saved unchanged, a style with outline and shadow keeps both.
+  const uint16_t shown = 0x0100 | 0x0800 | 0x1000;
+  EXPECT_EQ(shown, StyleOfBoxes(BoxesOfStyle(shown), shown));
   EXPECT_FALSE(BoxesOfStyle(0x0800)[kPlainBox]);  // not plain, yet no box shows it
+  // The boxes change only their own bits: bold off, italic on, Plain.
+  StyleBoxes boxes = BoxesOfStyle(shown);
+  boxes[107] = false;
+  ClickStyleBox(&boxes, 107);
+  EXPECT_EQ(0x0800 | 0x1000, StyleOfBoxes(boxes, shown));
+  boxes[108] = true;
+  ClickStyleBox(&boxes, 108);
+  EXPECT_EQ(0x0200 | 0x0800 | 0x1000, StyleOfBoxes(boxes, shown));
+  ClickStyleBox(&boxes, kPlainBox);
+  EXPECT_EQ(0x0800 | 0x1000, StyleOfBoxes(boxes, shown));
+  EXPECT_EQ(0x8000 | 0x0400, StyleOfBoxes(BoxesOfStyle(0x0400), 0x8000 | 0x0200));
 }
 
 TEST(TextFormatDialogRulesTest, SizesOutsideTheTableUseTheCustomItemAndTheOtherSizeFlag) {

@@ -15,6 +15,8 @@
 #include "event_log.h"
 #include "field_text.h"
 #include "font_size_dlg.h"
+#include "format_dialog_caption.h"
+#include "format_sample.h"
 #include "qv_dialog.h"
 #include "qv_pages.h"
 #include "qv_popup_ctl.h"
@@ -65,18 +67,6 @@ std::string InCase(std::string text, uint16_t style) {
   return text;
 }
 
-class CTextFormatDlg;
-
-// Redraws the sample when the colour changes.
-class ColourWatch : public XObserver {
- public:
-  explicit ColourWatch(CTextFormatDlg* dialog) : m_dialog(dialog) {}
-  void OnNotify(const XAspect& aspect) override;
-
- private:
-  CTextFormatDlg* m_dialog;
-};
-
 class CTextFormatDlg : public CQVDialog {
  public:
   CTextFormatDlg(shell::DocRecord* doc, shell::TextFormat* format)
@@ -85,10 +75,12 @@ class CTextFormatDlg : public CQVDialog {
         m_format(format),
         m_saved(*format),
         m_picker(kColourButton, -1, -1, kColourSample, &m_colours),
-        m_watch(this) {
+        m_watch([this] { ColourChanged(); }) {
     m_built = m_picker.Initialize(this) && AddCtlDynamic(kSampleItem, RUNTIME_CLASS(CQVDlogSampleCtl));
     XPaletteStyle colour{format->colour & 0xFFFFFFu, 1, 0};
     m_colours.SetPaletteStyle(colour, -1);
+    // The title says what is formatted: the defaults, a field, objects or the text edited.
+    if (doc != nullptr) FillFormatDialogCaption(this, doc);
   }
   ~CTextFormatDlg() override {
     m_colours.RemoveObserver(&m_watch);
@@ -168,37 +160,10 @@ class CTextFormatDlg : public CQVDialog {
     if (controlID != kSampleItem) return;
     shell::TextFormat shown = *m_format;
     Gather(&shown);
-    const int16_t font = XQD::GetTextFont(), size = XQD::GetTextSize(), face = XQD::GetTextFace();
-    XQD::EraseRect(&bounds);
-    XNRect inside = bounds;
-    inside.top += kSampleInsetDown;
-    inside.bottom -= kSampleInsetDown;
-    inside.left += kSampleInsetAcross;
-    inside.right -= kSampleInsetAcross;
-    fieldtext::FieldTextHost* host = fieldtext::Host();
-    XQD::TextFont(host != nullptr ? host->SystemFont(m_doc, shown.font) : font);
-    XQD::TextSize(shown.size);
-    XQD::TextFace(static_cast<uint16_t>(shown.style));
-    const XNRGBColor colour{uint16_t((shown.colour & 0xFF) * 257), uint16_t((shown.colour >> 8 & 0xFF) * 257),
-                            uint16_t((shown.colour >> 16 & 0xFF) * 257)};
-    XQD::RGBForeColor(&colour);
-    XNFontInfo info{};
-    XQD::GetFontInfo(&info);
-    const int lineHeight = info.ascent + info.descent + info.leading;
-    const int room = inside.bottom - inside.top;
-    const int down = room > lineHeight ? (room - lineHeight) / 2 : 0;
     unsigned char sample[256] = {};
     XGetIndString(sample, kSampleTexts, 1);
-    const std::string text = InCase(PascalText(sample), shown.style);
-    sample[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
-    std::memcpy(sample + 1, text.data(), sample[0]);
-    XQD::MoveTo(inside.left, int16_t(inside.top + down + info.ascent));
-    XQD::DrawString(sample);
-    const XNRGBColor black{0, 0, 0};
-    XQD::RGBForeColor(&black);
-    XQD::TextFont(font);
-    XQD::TextSize(size);
-    XQD::TextFace(face);
+    DrawSampleLine(m_doc, shown, InCase(PascalText(sample), shown.style), shown.colour, bounds, kSampleInsetAcross,
+                   kSampleInsetDown, false);
     LogEvent("text-format-dialog sample size %d style 0x%04X colour 0x%06X", int(shown.size), unsigned(shown.style),
              unsigned(shown.colour & 0xFFFFFF));
   }
@@ -290,7 +255,8 @@ class CTextFormatDlg : public CQVDialog {
   }
 
   // The controls into a format: font, size with the other-size flag, the
-  // style word (no outline or shadow) and the colour.
+  // style word (the bits without a box, outline and shadow, kept from the
+  // style the dialog was opened on) and the colour.
   void Gather(shell::TextFormat* format) {
     const int fontItem = DialogHostRef(this).GetPopupItem(kFontPopup);
     XString face;
@@ -308,7 +274,7 @@ class CTextFormatDlg : public CQVDialog {
     }
     const int sizeItem = m_useRememberedSize ? m_sizeItem : DialogHostRef(this).GetPopupItem(kSizePopup);
     fieldtext::StoreSizeItem(shell::CurrentTextFormat(), sizeItem, CustomText(), format);
-    format->style = fieldtext::StyleOfBoxes(ReadBoxes());
+    format->style = fieldtext::StyleOfBoxes(ReadBoxes(), m_saved.style);
     format->colour = m_colours.GetColor(-1) & 0xFFFFFFu;
   }
 
@@ -328,7 +294,7 @@ class CTextFormatDlg : public CQVDialog {
   shell::TextFormat m_saved;
   XPaletteCtlModel m_colours;
   XPalettePicker m_picker;
-  ColourWatch m_watch;
+  PaletteChangeWatch m_watch;
   bool m_built = false;
   XMenu* m_fonts = nullptr;
   std::string m_fontName;  // of the format's font, empty when it is not on this system
@@ -338,18 +304,13 @@ class CTextFormatDlg : public CQVDialog {
   bool m_useRememberedSize = false;
 };
 
-void ColourWatch::OnNotify(const XAspect& aspect) {
-  if (aspect.GetSigniture() == kXPalCtlModelAspect) m_dialog->ColourChanged();
-}
-
 }  // namespace
 
 bool RunTextFormatDialog(shell::DocRecord* doc, shell::TextFormat* format, bool* paragraphRequested) {
   if (paragraphRequested != nullptr) *paragraphRequested = false;
   if (format == nullptr) return false;
   // The colour and format samples are drawn controls of their own class.
-  WNDCLASSA known{};
-  if (!::GetClassInfoA(::GetModuleHandleA(nullptr), "QDControl", &known)) CWinQDControl::RegisterControlClass();
+  EnsureSampleControlClass();
   CTextFormatDlg dialog(doc, format);
   if (!dialog.Built()) {
     LogEvent("text-format-dialog not made");

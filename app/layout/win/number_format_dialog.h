@@ -1,0 +1,16 @@
+// The number format dialog of layout mode (template 5025) and its
+// launcher, the Number Format command: the dialog edits a copy of the
+// current formats' number format (the selected field's when one is
+// selected) with a live sample and a button for the values' character
+// style; OK applies format code 27, and code 25 as well when the character
+// style was changed.
+#pragma once
+#include "doc_record.h"
+#include "new_objects.h"
+
+namespace tabulo::app {
+
+// The Number Format command: 1 when something was applied.
+int32_t NumberFormatCommand(shell::DocRecord* doc);
+
+}  // namespace tabulo::app

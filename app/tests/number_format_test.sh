@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Format > Number Format in layout mode, under Wine on the display, driven
+# with xdotool and waiting on the program's trace (TABULO_EVENT_LOG), on a
+# copy of the sample: the Amount field clicked, the dialog's title names it
+# (string list 1021), the dialog shows the field's format (fixed two
+# decimals, thousands separator); In colour and Blank when zero checked, OK
+# applies code 27 alone to the one field; Format > Time Format on Order
+# Time and OK unchanged applies code 29 alone. After View > Browse and File
+# > Exit, the style records read by `tqdb layouts --styles` hold Amount's
+# number format (offset 18) as Python's struct packs it from those choices
+# and Order Time's time format (offset 104) as the dialog showed it.
+# Format > Field Format on Tags (3 repetitions) names its count in the
+# title, and 1 repetition typed greys the orientation. Format > Graphic
+# Format on Photo: its sample's pictures where the fitting rule, written
+# out in Python, puts them.
+# usage: number_format_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+test_name=number_format_test
+source "$here/browse_helpers.sh"
+
+# Waits until the window titled $1 has the keyboard focus.
+focused() {
+  for _ in $(seq 300); do
+    [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+file=$work/Numbers.TQ5
+cp "$sample" "$file" || fail "no sample database"
+start_program "$(winpath "$file")"
+content_at 1 >/dev/null || fail "the sample was not drawn"
+enter_layout_mode
+
+# Amount lies at 112 120 132 220 on the sample's first layout.
+click $((lx + 170)) $((ly + 122))
+wait_line '^layout click selected 1 bounds 112 120 132 220 ' >/dev/null || fail "the click did not select Amount"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+o || fail "the Format menu did not open"
+xdotool key n
+wait_line '^format-dialog caption \[\|Field \|\|Amount\]$' >/dev/null ||
+  fail "the caption does not name Amount: $(wait_line '^format-dialog caption ')"
+wait_line '^number-format-dialog open radio 103 ' >/dev/null ||
+  fail "the dialog did not show Amount's decimal format: $(wait_line '^number-format-dialog open')"
+dialog=$(wait_window '^Number Format: Field Amount$' "$pid") || fail "no window titled with Amount showed"
+xdotool key --clearmodifiers alt+i alt+k
+wait_count '^number-format-dialog box changed' 2 || fail "the boxes did not change"
+xdotool key --clearmodifiers Return
+read -r record < <(wait_line '^number-format-dialog ok text 0 record ' | awk '{ print $NF }') || fail "OK did not close the dialog"
+wait_line '^layout apply format 27 undo 1$' >/dev/null || fail "code 27 was not applied"
+wait_line '^layout format 27 objects 1$' >/dev/null || fail "code 27 did not reach the one field"
+grep -q '^layout apply format 25 ' "$log" && fail "the character style was applied though the text format was not changed"
+
+# Order Time (164 120 184 220): Format > Time Format and OK unchanged apply
+# code 29 alone, and the record stays as it was shown.
+click $((lx + 170)) $((ly + 174))
+wait_line '^layout click selected 1 bounds 164 120 184 220 ' >/dev/null || fail "the click did not select Order Time"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+o || fail "the Format menu did not open again"
+xdotool key t
+read -r shown < <(wait_line '^time-format-dialog open parts item 1 record ' | awk '{ print $NF }') ||
+  fail "the time dialog did not show Order Time's hours, minutes and seconds: $(wait_line '^time-format-dialog open')"
+wait_window '^Time Format: Field Order Time$' "$pid" >/dev/null || fail "no window titled with Order Time showed"
+xdotool key --clearmodifiers Return
+wait_line "^time-format-dialog ok text 0 record $shown\$" >/dev/null ||
+  fail "OK changed the time format: $(wait_line '^time-format-dialog ok')"
+wait_line '^layout format 29 objects 1$' >/dev/null || fail "code 29 did not reach the one field"
+grep -q '^layout apply format 25 ' "$log" && fail "the character style was applied with the time format"
+
+# Tags (86 412 146 452, 3 repetitions): Format > Field Format shows its
+# count in the title and the edit; 1 typed greys the orientation; Escape.
+click $((lx + 432)) $((ly + 100))
+wait_line '^layout click selected 1 bounds 86 412 146 452 ' >/dev/null || fail "the click did not select Tags"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+o || fail "the Format menu did not open for Tags"
+xdotool key i
+wait_line '^field-format-dialog open radio 100 kind 1 highest 3 lowest 3 repetitions 3$' >/dev/null ||
+  fail "the field format dialog did not show Tags' repetitions: $(wait_line '^field-format-dialog open')"
+wait_window '^Field Format: Field Tags \(3 repetitions\)$' "$pid" >/dev/null || fail "no window titled with Tags' count"
+wait_line '^field-format-dialog enabled repetitions 1 orientation 1 ' >/dev/null || fail "the orientation was not enabled"
+xdotool key --clearmodifiers ctrl+a 1
+wait_line '^field-format-dialog enabled repetitions 1 orientation 0 ' >/dev/null ||
+  fail "one repetition did not grey the orientation: $(wait_line '^field-format-dialog enabled')"
+xdotool key --clearmodifiers Escape
+wait_line '^field-format-dialog result 2$' >/dev/null || fail "Escape did not cancel the field format dialog"
+
+# Photo (150 412 200 452, reduced with proportions): Format > Graphic
+# Format; Down in the fitting pop-up makes it Enlarge (0x0006), and the
+# sample's two pictures lie where the
+# fitting rule, written out in Python, puts them for the new word.
+click $((lx + 432)) $((ly + 175))
+wait_line '^layout click selected 1 bounds 150 412 200 452 ' >/dev/null || fail "the click did not select Photo"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+o || fail "the Format menu did not open for Photo"
+xdotool key g
+wait_line '^graphic-format-dialog open word ' >/dev/null || fail "the graphic format dialog did not open"
+focused 'Graphic Format: Field Photo' || fail "no window titled with Photo took the focus"
+xdotool key --clearmodifiers alt+f Down
+read -r word < <(wait_line '^graphic-format-dialog word ' | awk '{ print $NF }') || fail "Down did not change the fitting"
+wait_line "^graphic-format-dialog sample 1 at " >/dev/null || fail "the sample was not drawn"
+for _ in $(seq 50); do
+  grep -A2 "^graphic-format-dialog sample word $word " "$log" | grep -q '^graphic-format-dialog sample 1 at ' && break
+  sleep 0.1
+done
+grep -A2 "^graphic-format-dialog sample word $word " "$log" | tail -3 >"$work/sample.txt"
+python3 - "$work/sample.txt" <<'PY' || fail "the sample's pictures are not where the fitting rule puts them"
+import sys
+lines = open(sys.argv[1]).read().split("\n")
+head = lines[0].split()
+word = int(head[3], 16)
+client = [int(v) for v in head[5:9]]
+sizes = [int(v) for v in head[10:14]]
+got = [[int(v) for v in l.split()[4:8]] for l in lines[1:3]]
+
+
+def fit(source_w, source_h, frame):
+    # The fitting rule: crop, or scale down, up, with or without proportions; then align.
+    top, left, bottom, right = frame
+    fw, fh = right - left, bottom - top
+    larger = source_w > fw or source_h > fh
+    r = [top, left, bottom, right]
+    if (larger and not word & 1) or (not larger and not word & 2):
+        r = [top, left, top + source_h, left + source_w]
+    elif not word & 4:
+        return r
+    elif source_w and source_h and fw and fh:
+        rw, rh = source_w / fw, source_h / fh
+        if rw > rh:
+            r[2] = top + int(source_h / rw + 0.5)
+        else:
+            r[3] = left + int(source_w / rh + 0.5)
+    w, h = r[3] - r[1], r[2] - r[0]
+    dh = 0 if word & 8 else (right - r[3] if word & 0x20 else int(fw / 2) - int(w / 2))
+    dv = 0 if word & 0x10 else (bottom - r[2] if word & 0x80 else int(fh / 2) - int(h / 2))
+    return [r[0] + dv, r[1] + dh, r[2] + dv, r[3] + dh]
+
+
+middle = client[1] + (client[3] - client[1]) // 2
+halves = [[client[0] + 2, client[1] + 2, client[2] - 2, middle - 2], [client[0] + 2, middle + 2, client[2] - 2, client[3] - 2]]
+want = [fit(sizes[0], sizes[1], halves[0]), fit(sizes[2], sizes[3], halves[1])]
+if word != 0x0006:
+    sys.exit(f"Down gave the word {word:#x}, not Enlarge with proportions (0x0006)")
+if got != want:
+    sys.exit(f"placed {got}, the rule puts them at {want}")
+PY
+xdotool key --clearmodifiers Escape
+wait_line '^graphic-format-dialog result 2$' >/dev/null || fail "Escape did not cancel the graphic format dialog"
+
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+v || fail "the View menu did not open in layout mode"
+xdotool key b
+wait_line '^layout committed ' >/dev/null || fail "View > Browse did not commit the layout"
+quit_program
+
+tqdb layouts "$(winpath "$file")" --styles >"$work/after.txt" || fail "tqdb lists no layouts"
+python3 - "$work/after.txt" "$record" "$shown" <<'PY' || fail "the stored number format differs from the expected"
+import struct, sys
+lines = open(sys.argv[1]).read().splitlines()
+# The first layout's Amount: the object at 112 120 132 220 and its style line.
+at = next(i for i, l in enumerate(lines) if l.strip().startswith("object ") and " type 0 bounds 112 120 132 220" in l)
+style = next(l for l in lines[at + 1:at + 4] if l.strip().startswith("style ")).split()[2]
+stored = bytes.fromhex(style)[18:18 + 36]
+# Decimal, thousands separator 0x0002, fixed 0x0008, in colour 0x1000,
+# blank when zero 0x2000; two decimals; the rest as the sample had it.
+expected = struct.pack("<HBB6pHHIh8p8p", 0x0002 | 0x0008 | 0x1000 | 0x2000, 0, 0, b"", 0, 0, 0, 2, b"", b"")
+if stored != expected:
+    sys.exit(f"stored {stored.hex()} expected {expected.hex()}")
+if bytes.fromhex(sys.argv[2]) != expected:
+    sys.exit(f"the dialog wrote {sys.argv[2]}, expected {expected.hex()}")
+# Order Time's time format (offset 104): as the dialog showed it, the parts
+# word 0x0007 (hours, minutes, seconds) unpacked by struct.
+at = next(i for i, l in enumerate(lines) if l.strip().startswith("object ") and " type 0 bounds 164 120 184 220" in l)
+style = next(l for l in lines[at + 1:at + 4] if l.strip().startswith("style ")).split()[2]
+time = bytes.fromhex(style)[104:104 + 34]
+if time != bytes.fromhex(sys.argv[3]):
+    sys.exit(f"stored time {time.hex()} differs from the one shown {sys.argv[3]}")
+flags = struct.unpack_from("<H", time)[0]
+if flags & 0x07 != 0x07:
+    sys.exit(f"the time shows parts {flags & 7:#x}, not hours, minutes and seconds")
+PY
+echo "$test_name: passed"
