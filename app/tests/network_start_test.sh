@@ -167,6 +167,9 @@ check "the stored flags say multi-user, hidden ($flags)" "(( (flags & 1) == 0 &&
 python3 -c '
 import signal, socket
 s = socket.socket()
+# Connections of an earlier test on the port may still wait out their
+# TIME_WAIT; they must not stop this listener (a listening socket still would).
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 s.bind(("0.0.0.0", 5003))
 s.listen(1)
 print("READY", flush=True)

@@ -13,14 +13,17 @@ rm -f "$database"
 run_tqdb() {
   if [ -n "$wine_run" ]; then "$wine_run" "$tqdb" "$@"; else "$tqdb" "$@"; fi
 }
+# What tqdb said is shown when a step fails (the steps' output is otherwise
+# not wanted).
+trap 'status=$?; [ $status -eq 0 ] || { echo "building $database failed ($status):" >&2; cat "$database.log" >&2 2>/dev/null; }' EXIT
 if [ -n "$wine_run" ]; then
-  run_tqdb build "$(basename "$database")" "Z:${description//\//\\}" >/dev/null
+  run_tqdb build "$(basename "$database")" "Z:${description//\//\\}" >"$database.log" 2>&1
 else
-  run_tqdb build "$(basename "$database")" "$description" >/dev/null
+  run_tqdb build "$(basename "$database")" "$description" >"$database.log" 2>&1
 fi
 while read -r command arguments; do
   read -r -a arguments <<<"$arguments"
-  run_tqdb "$command" "$(basename "$database")" "${arguments[@]}" >/dev/null
+  run_tqdb "$command" "$(basename "$database")" "${arguments[@]}" >"$database.log" 2>&1
 done < <(sed -n 's/^#tqdb //p' "$description")
 while read -r output command arguments; do
   read -r -a arguments <<<"$arguments"
