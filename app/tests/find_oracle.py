@@ -10,6 +10,10 @@
                                          by SPEC = FIELD or FIELD:desc, equal
                                          values in the order the records were
                                          made (as `tqdb records` lists them)
+  find_oracle.py walk RECORDS WALK SPEC...  checks `tqdb sort` output in file
+                                         WALK: all records sorted, in the
+                                         order above; a difference is told and
+                                         ends with status 1
 
 A request is "[-]Word=..,Amount=..,Day=.." ("-" marks an omit request; a
 field left out holds no criterion). Criteria as a user types them: a text
@@ -117,9 +121,32 @@ def order(records, ids, specs):
     return sorted(ids, key=key)
 
 
+def serial(text):
+    """A record id's serial number: one byte below 128, else two bytes with
+    the high bit set counting on from 128 (tqdb sort prints the number)."""
+    b = bytes.fromhex(text)
+    return b[0] if len(b) == 1 else 128 + ((b[0] & 0x7F) << 8 | b[1])
+
+
+def check_walk(records, walk, specs):
+    rows = [line.split() for line in open(walk)]
+    if len(rows) < 2 or rows[-1] != ["code", "0"] or rows[-2] != ["sorted", str(len(records))]:
+        return f"the sort did not end with {len(records)} records sorted: {rows[-2:]}"
+    got = [int(row[0]) for row in rows[:-2]]
+    want = [serial(record) for record in order(records, list(records), specs)]
+    if got != want:
+        at = next(i for i, (a, b) in enumerate(zip(got, want)) if a != b)
+        return f"row {at + 1} differs from Python's order: {got[at:at + 3]} against {want[at:at + 3]}"
+    return None
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
+    elif sys.argv[1] == "walk":
+        problem = check_walk(read_records(sys.argv[2]), sys.argv[3], sys.argv[4:])
+        if problem:
+            sys.exit(f"sort by {' '.join(sys.argv[4:])}: {problem}")
     elif sys.argv[1] == "order":
         ids = [line.strip() for line in open(sys.argv[3]) if line.strip()]
         for record in order(read_records(sys.argv[2]), ids, sys.argv[4:]):

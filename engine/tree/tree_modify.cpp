@@ -251,6 +251,55 @@ void RemoveSeparator(NetFileBlock* file, const KeyPath& separator, int level, in
 
 namespace {
 
+// Index levels hold separators whose last segments are the empty key (of a
+// block that starts with a begin) and FF FF (of one that starts with an end
+// marker); so a block left holding one entry can get the separator path the
+// next block already has: a lone begin K (K and the empty segment) before a
+// block starting with K's empty key, or a lone FF FF key before a block
+// starting with the end marker. Registering it would take the next block's
+// separator over. Instead the entry goes in front of the next block's first
+// entry (a begin is already the last of that block's context prefix), whose
+// separator stays the same path, and the emptied block is freed; its own
+// separator has been removed. False when the block is no such block, or when
+// the next block has no room (nothing changed then).
+bool FoldIntoNext(NetFileBlock* file, int level, int32_t blockNumber, const KeyPath& separator) {
+  CacheBuffer* block = ReadBlock(file, blockNumber);
+  Entry entry;
+  if (!block || !DecodeEntry(block, block->firstEntryPos, &entry) || entry.next != block->bytesUsed + 1 ||
+      block->nextBlock <= 1)
+    return false;
+  const bool begin = entry.kind == kEntrySubTree;
+  uint8_t moved[kBlockDataSize];
+  const int need = entry.next - entry.pos;
+  memcpy(moved, block->data + entry.pos, size_t(need));
+  int32_t nextNumber = block->nextBlock;
+  KeyPath nextSeparator;
+  if (!BlockSeparatorPath(file, nextNumber, &nextSeparator) || !SamePath(nextSeparator, separator)) return false;
+  CacheBuffer* next = ReadBlock(file, nextNumber);
+  if (!next || next->prevBlock != blockNumber || next->level != level) return false;
+  int16_t first = next->firstEntryPos;
+  if (begin) {
+    int lastBegin = 0;
+    for (int pos = 1; pos < first; pos = entry.next) {
+      if (!DecodeEntry(next, pos, &entry)) return false;
+      if (entry.kind == kEntrySubTree) lastBegin = pos;
+    }
+    if (lastBegin == 0 || first - lastBegin != need || memcmp(next->data + lastBegin, moved, size_t(need)) != 0)
+      return false;
+    next->firstEntryPos = int16_t(lastBegin);
+  } else {
+    if (FreeSpace(next) < need) return false;
+    memmove(next->data + first + need, next->data + first, size_t(next->bytesUsed - first + 1));
+    memcpy(next->data + first, moved, size_t(need));
+    next->bytesUsed = int16_t(next->bytesUsed + need);
+    if (level == 0) RepairAfterInsert(file, nextNumber, first, need);
+  }
+  MarkDirty(next);
+  if (level == 0) MoveCursorsToBlock(file, blockNumber, nextNumber, next->firstEntryPos);
+  FreeBlock(file, blockNumber);
+  return true;
+}
+
 void RemoveRange(NetFileBlock* file, int level, int32_t blockNumber, int from, int to) {
   CacheBuffer* block = ReadBlock(file, blockNumber);
   if (!block) return;
@@ -279,7 +328,7 @@ void RemoveRange(NetFileBlock* file, int level, int32_t blockNumber, int from, i
     KeyPath newSeparator;
     if (BlockSeparatorPath(file, blockNumber, &newSeparator) && !SamePath(newSeparator, oldSeparator)) {
       RemoveSeparator(file, oldSeparator, level + 1, blockNumber);
-      RegisterSeparator(file, blockNumber, level);
+      if (!FoldIntoNext(file, level, blockNumber, newSeparator)) RegisterSeparator(file, blockNumber, level);
     }
   }
 }
