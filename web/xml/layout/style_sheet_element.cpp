@@ -153,7 +153,9 @@ int StyleSheetElement::SetTextAlignment(uint16_t alignment) {
                                                : "justify");
   if (alignment & 0x40) SetProperty("vertical-align", "middle");
   else if (alignment & 0x80) SetProperty("vertical-align", "text-bottom");
-  if (alignment & 0x08) SetProperty("letter-spacing", "2em");
+  // 0x08 in a text style's flags is single line spacing, the common
+  // default: taken as letter spacing it wrote every such text twice as wide,
+  // so it sets nothing here (condensed and extended come from the style word).
   return 0;
 }
 

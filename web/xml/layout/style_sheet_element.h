@@ -45,7 +45,7 @@ class StyleSheetElement {
   virtual void WriteDeclarations(std::ostream& out) const;
   virtual void WriteDeclarations(CharBuffer& output) const;
 
-  // text-align, vertical-align and letter-spacing from an alignment word.
+  // text-align and vertical-align from an alignment word (a text style's flags).
   virtual int SetTextAlignment(uint16_t alignment);
   // Where the element's drawing attributes lie; every concrete class says.
   virtual GraphicAttributes GetGraphicAttributes() const = 0;

@@ -182,7 +182,7 @@ TEST(StyleSheetElement, AlignmentWords) {
   } cases[] = {
       {0, "justify", "", ""},           {0x41, "left", "middle", ""},     {0x04, "right", "", ""},
       {0x02, "center", "", ""},         {0x05, "left", "", ""},           {0x86, "right", "text-bottom", ""},
-      {0xC8, "justify", "middle", "2em"},
+      {0xC8, "justify", "middle", ""},  // single line spacing is no letter spacing
   };
   for (const auto& c : cases) {
     Plain element("DIV", false);
