@@ -9,6 +9,9 @@
 # > Exit, the style records read by `tqdb layouts --styles` hold Amount's
 # number format (offset 18) as Python's struct packs it from those choices
 # and Order Time's time format (offset 104) as the dialog showed it.
+# Format > Date Format on Order Date: Down picks the next standard form,
+# whose sample is the date as Python's datetime writes it; OK applies code
+# 28 alone, and the stored date format (offset 54) is as struct packs it.
 # Format > Field Format on Tags (3 repetitions) names its count in the
 # title, and 1 repetition typed greys the orientation. Format > Graphic
 # Format on Photo: its sample's pictures where the fitting rule, written
@@ -32,6 +35,15 @@ focused() {
   return 1
 }
 
+# Clicks the field $1 at $2 $3 in the layout, waits for it alone to be
+# selected with the bounds $4, and opens the Format menu.
+format_menu_on() {
+  click $((lx + $2)) $((ly + $3))
+  wait_line "^layout click selected 1 bounds $4 " >/dev/null || fail "the click did not select $1"
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  open_popup alt+o || fail "the Format menu did not open for $1"
+}
+
 file=$work/Numbers.TQ5
 cp "$sample" "$file" || fail "no sample database"
 start_program "$(winpath "$file")"
@@ -39,10 +51,7 @@ content_at 1 >/dev/null || fail "the sample was not drawn"
 enter_layout_mode
 
 # Amount lies at 112 120 132 220 on the sample's first layout.
-click $((lx + 170)) $((ly + 122))
-wait_line '^layout click selected 1 bounds 112 120 132 220 ' >/dev/null || fail "the click did not select Amount"
-xdotool windowfocus --sync "$frame" 2>/dev/null
-open_popup alt+o || fail "the Format menu did not open"
+format_menu_on "Amount" 170 122 "112 120 132 220"
 xdotool key n
 wait_line '^format-dialog caption \[\|Field \|\|Amount\]$' >/dev/null ||
   fail "the caption does not name Amount: $(wait_line '^format-dialog caption ')"
@@ -59,10 +68,7 @@ grep -q '^layout apply format 25 ' "$log" && fail "the character style was appli
 
 # Order Time (164 120 184 220): Format > Time Format and OK unchanged apply
 # code 29 alone, and the record stays as it was shown.
-click $((lx + 170)) $((ly + 174))
-wait_line '^layout click selected 1 bounds 164 120 184 220 ' >/dev/null || fail "the click did not select Order Time"
-xdotool windowfocus --sync "$frame" 2>/dev/null
-open_popup alt+o || fail "the Format menu did not open again"
+format_menu_on "Order Time" 170 174 "164 120 184 220"
 xdotool key t
 read -r shown < <(wait_line '^time-format-dialog open parts item 1 record ' | awk '{ print $NF }') ||
   fail "the time dialog did not show Order Time's hours, minutes and seconds: $(wait_line '^time-format-dialog open')"
@@ -73,12 +79,28 @@ wait_line "^time-format-dialog ok text 0 record $shown\$" >/dev/null ||
 wait_line '^layout format 29 objects 1$' >/dev/null || fail "code 29 did not reach the one field"
 grep -q '^layout apply format 25 ' "$log" && fail "the character style was applied with the time format"
 
+# Order Date (138 120 158 220, standard form kind 7): Format > Date Format
+# names it, shows form item 2; Down picks item 3 (kind 3), whose sample is
+# the sample date as Python's datetime writes "Mar 14, 2026"; OK applies
+# code 28 alone.
+format_menu_on "Order Date" 170 148 "138 120 158 220"
+xdotool key d
+wait_line '^date-format-dialog open radio 101 form item 2 ' >/dev/null ||
+  fail "the date dialog did not show Order Date's standard form: $(wait_line '^date-format-dialog open')"
+focused 'Date Format: Field Order Date' || fail "no window titled with Order Date took the focus"
+xdotool key --clearmodifiers Down
+wait_line '^date-format-dialog popup changed$' >/dev/null || fail "Down did not change the standard form"
+day=$(python3 -c 'import datetime; print(datetime.date(2026, 3, 14).strftime("%b %d, %Y"))')
+wait_line "^date-format-dialog sample \\[$day\\]\$" >/dev/null ||
+  fail "the sample is not $day: $(grep '^date-format-dialog sample' "$log" | tail -1)"
+xdotool key --clearmodifiers Return
+read -r dated < <(wait_line '^date-format-dialog ok text 0 record ' | awk '{ print $NF }') || fail "OK did not close the date dialog"
+wait_line '^layout format 28 objects 1$' >/dev/null || fail "code 28 did not reach the one field"
+grep -q '^layout apply format 25 ' "$log" && fail "the character style was applied with the date format"
+
 # Tags (86 412 146 452, 3 repetitions): Format > Field Format shows its
 # count in the title and the edit; 1 typed greys the orientation; Escape.
-click $((lx + 432)) $((ly + 100))
-wait_line '^layout click selected 1 bounds 86 412 146 452 ' >/dev/null || fail "the click did not select Tags"
-xdotool windowfocus --sync "$frame" 2>/dev/null
-open_popup alt+o || fail "the Format menu did not open for Tags"
+format_menu_on "Tags" 432 100 "86 412 146 452"
 xdotool key i
 wait_line '^field-format-dialog open radio 100 kind 1 highest 3 lowest 3 repetitions 3$' >/dev/null ||
   fail "the field format dialog did not show Tags' repetitions: $(wait_line '^field-format-dialog open')"
@@ -94,10 +116,7 @@ wait_line '^field-format-dialog result 2$' >/dev/null || fail "Escape did not ca
 # Format; Down in the fitting pop-up makes it Enlarge (0x0006), and the
 # sample's two pictures lie where the
 # fitting rule, written out in Python, puts them for the new word.
-click $((lx + 432)) $((ly + 175))
-wait_line '^layout click selected 1 bounds 150 412 200 452 ' >/dev/null || fail "the click did not select Photo"
-xdotool windowfocus --sync "$frame" 2>/dev/null
-open_popup alt+o || fail "the Format menu did not open for Photo"
+format_menu_on "Photo" 432 175 "150 412 200 452"
 xdotool key g
 wait_line '^graphic-format-dialog open word ' >/dev/null || fail "the graphic format dialog did not open"
 focused 'Graphic Format: Field Photo' || fail "no window titled with Photo took the focus"
@@ -159,7 +178,7 @@ wait_line '^layout committed ' >/dev/null || fail "View > Browse did not commit 
 quit_program
 
 tqdb layouts "$(winpath "$file")" --styles >"$work/after.txt" || fail "tqdb lists no layouts"
-python3 - "$work/after.txt" "$record" "$shown" <<'PY' || fail "the stored number format differs from the expected"
+python3 - "$work/after.txt" "$record" "$shown" "$dated" <<'PY' || fail "the stored number format differs from the expected"
 import struct, sys
 lines = open(sys.argv[1]).read().splitlines()
 # The first layout's Amount: the object at 112 120 132 220 and its style line.
@@ -183,5 +202,13 @@ if time != bytes.fromhex(sys.argv[3]):
 flags = struct.unpack_from("<H", time)[0]
 if flags & 0x07 != 0x07:
     sys.exit(f"the time shows parts {flags & 7:#x}, not hours, minutes and seconds")
+# Order Date's date format (offset 54): kind 3, day and month numbers with
+# a leading zero (form 1), no separator, elements or texts.
+at = next(i for i, l in enumerate(lines) if l.strip().startswith("object ") and " type 0 bounds 138 120 158 220" in l)
+style = next(l for l in lines[at + 1:at + 4] if l.strip().startswith("style ")).split()[2]
+date = bytes.fromhex(style)[54:54 + 50]
+expected = struct.pack("<BBBBH4s8p8p8p8p8p", 3, 0, 1, 1, 0, bytes(4), b"", b"", b"", b"", b"")
+if date != expected or bytes.fromhex(sys.argv[4]) != expected:
+    sys.exit(f"stored date {date.hex()}, the dialog wrote {sys.argv[4]}, expected {expected.hex()}")
 PY
 echo "$test_name: passed"

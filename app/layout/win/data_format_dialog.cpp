@@ -6,10 +6,14 @@
 #include "qv_pages.h"
 #include "qv_popup_ctl.h"
 #include "qv_sample_ctl.h"
+#include "xmenu.h"
+#include "xresource.h"
 
 namespace tabulo::app {
 namespace {
 constexpr int16_t kSeparatorsShown = 0;
+constexpr int16_t kNumberFormMenu = 12004, kNumberForms = 1404;
+constexpr UINT kFirstFormCommand = 53821;
 }  // namespace
 
 CDataFormatDlg::CDataFormatDlg(UINT templateID, shell::DocRecord* doc, const layout::DefaultFormats& formats,
@@ -45,6 +49,16 @@ void CDataFormatDlg::FocusEdit(int item) const { FocusEditText(m_hWnd, item); }
 
 void CDataFormatDlg::Popup(int item, int current, XMenu* menu) {
   DialogHostRef(this).SetPopupMenu(int16_t(item), kSeparatorsShown, int16_t(current), menu, 1, 1, 0);
+}
+
+XMenu* CDataFormatDlg::NumberFormsMenu() {
+  XMenu* forms = XMenu::Create(kNumberFormMenu, XString("Forms"), nullptr);
+  for (int16_t n = 1; n <= 4 && forms != nullptr; ++n) {
+    unsigned char text[256] = {};
+    XGetIndString(text, kNumberForms, n);
+    forms->AddItem(kFirstFormCommand + UINT(n), XString(PascalText(text).c_str()), 0);
+  }
+  return forms;
 }
 
 int CDataFormatDlg::PopupItem(int item) const {

@@ -42,6 +42,9 @@ class CDataFormatDlg : public CQVDialog {
   void FocusEdit(int item) const;
   void Popup(int item, int current, XMenu* menu);
   int PopupItem(int item) const;
+  // The number forms' menu from string list 1404 (its "-" a separator); the
+  // caller destroys it.
+  static XMenu* NumberFormsMenu();
 
   shell::DocRecord* m_doc;
   layout::DefaultFormats m_formats;

@@ -4,6 +4,7 @@
 #include "layout_command_seams.h"
 
 #include "layout_mode.h"
+#include "date_format_dialog.h"
 #include "field_format_dialog.h"
 #include "graphic_format_dialog.h"
 #include "number_format_dialog.h"
@@ -33,6 +34,7 @@ int32_t FormatCommand(shell::DocRecord* given, const SeamCall& call) {
 // do nothing.
 int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC7E2) return NumberFormatCommand(CommandTarget(given));
+  if (call.a == 0xC7E0) return DateFormatCommand(CommandTarget(given));
   if (call.a == 0xC7E7) return TimeFormatCommand(CommandTarget(given));
   if (call.a == 0xC7E1) return FieldFormatCommand(CommandTarget(given));
   if (call.a == 0xC7E3) return GraphicFormatCommand(CommandTarget(given));

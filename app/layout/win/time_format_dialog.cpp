@@ -31,9 +31,8 @@ constexpr UINT kTimeFormatTemplate = 5006;
 constexpr int kPartsPopup = 102, kSeparatorEdit = 104, kTwentyFourText = 107, kTwentyFourPlacement = 108;
 constexpr int kMorningText = 110, kAfternoonText = 112, kNoonPlacement = 113, kHoursForm = 117, kOthersForm = 118;
 constexpr int kTextFormatButton = 119, kSampleItem = 120;
-constexpr int16_t kPartsMenu = 44, kPlacementMenu = 37, kNumberFormMenu = 12004, kNumberForms = 1404;
+constexpr int16_t kPartsMenu = 44, kPlacementMenu = 37;
 constexpr int16_t kSampleTimes = 1503;
-constexpr UINT kFirstFormCommand = 53821;
 constexpr int16_t kSampleInsetAcross = 5, kSampleInsetDown = 7;
 
 class CTimeFormatDlg : public CDataFormatDlg {
@@ -60,7 +59,7 @@ class CTimeFormatDlg : public CDataFormatDlg {
     m_placements = EnabledMenu(kPlacementMenu);
     Popup(kTwentyFourPlacement, c.twentyFourPlacement, m_placements);
     Popup(kNoonPlacement, c.noonPlacement, m_placements);
-    FillNumberForms();
+    m_forms = NumberFormsMenu();
     Popup(kHoursForm, c.formItem117, m_forms);
     Popup(kOthersForm, c.formItem118, m_forms);
     ::CheckRadioButton(m_hWnd, fm::kTimeAsEnteredRadio, fm::kTimeFormatted, c.radio);
@@ -129,16 +128,6 @@ class CTimeFormatDlg : public CDataFormatDlg {
   }
 
  private:
-  // The number forms' menu from string list 1404 (its "-" a separator).
-  void FillNumberForms() {
-    m_forms = XMenu::Create(kNumberFormMenu, XString("Forms"), nullptr);
-    for (int16_t n = 1; n <= 4 && m_forms != nullptr; ++n) {
-      unsigned char text[256] = {};
-      XGetIndString(text, kNumberForms, n);
-      m_forms->AddItem(kFirstFormCommand + UINT(n), XString(PascalText(text).c_str()), 0);
-    }
-  }
-
   fm::TimeControls Read() const {
     fm::TimeControls c = m_controls;
     c.radio = IsChecked(fm::kTimeAsEnteredRadio) ? fm::kTimeAsEnteredRadio : fm::kTimeFormatted;
