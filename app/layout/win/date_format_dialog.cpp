@@ -33,7 +33,7 @@ constexpr int kFormsPopup = 103, kSeparatorEdit = 105, kFirstText = 106, kFirstE
 constexpr int kDayForm = 117, kMonthForm = 119, kTextFormatButton = 120, kSampleItem = 121;
 constexpr int16_t kFormsMenu = 12000, kElementsMenu = 12002, kCommonTexts = 1402, kNumberForms = 1404;
 constexpr int16_t kElementMap = 1001, kSampleDates = 1505;
-constexpr UINT kFirstFormCommand = 53851, kFirstElementCommand = 53861;
+constexpr UINT kFirstFormCommand = 53900, kFirstElementCommand = 53910;
 constexpr uint8_t kMapSeparator = 127;
 constexpr int16_t kSampleInsetAcross = 5, kSampleInsetDown = 7;
 // A custom text chosen from its drop-down is put in once the combo box has

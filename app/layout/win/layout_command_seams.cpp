@@ -5,6 +5,7 @@
 
 #include "layout_mode.h"
 #include "date_format_dialog.h"
+#include "field_borders_dialog.h"
 #include "field_format_dialog.h"
 #include "graphic_format_dialog.h"
 #include "number_format_dialog.h"
@@ -38,6 +39,7 @@ int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC7E7) return TimeFormatCommand(CommandTarget(given));
   if (call.a == 0xC7E1) return FieldFormatCommand(CommandTarget(given));
   if (call.a == 0xC7E3) return GraphicFormatCommand(CommandTarget(given));
+  if (call.a == 0xC7DE) return FieldBordersCommand(CommandTarget(given));
   return 0;
 }
 int32_t CurrentTool(shell::DocRecord* given, const SeamCall& call) {
