@@ -4,11 +4,16 @@
 // script chosen with Perform runs once the dialog has closed.
 #include <afxwin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "event_log.h"
+#include "import_scripts_flow.h"
+#include "open_save_dialogs.h"
+#include "param_alert.h"
+#include "password_check_wiring.h"
 #include "layout_list.h"
 #include "layout_popup.h"
 #include "script_dialogs.h"
@@ -64,6 +69,91 @@ scripts_dialog::NewScriptContext NewScriptContextOf(shell::DocRecord* window) {
   return context;
 }
 
+constexpr int16_t kImportDoneAlert = 1016;
+constexpr int kAllResolvedText = 2, kSomeUnresolvedText = 3;
+
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void ShowImportAlert(int16_t code, const std::string& parameter) {
+  LogEvent("scripts import alert %d", int(code));
+  if (!parameter.empty()) Alerts().SetAlertParamTexts(parameter);
+  ShowErrorAlert(code < 0 ? shell::OSErrorToMessage(code) : code);
+}
+
+// The final message, its text the one for whether some reference was left empty.
+void ShowImportDone(bool unresolved) {
+  LogEvent("scripts import done %s", unresolved ? "unresolved" : "resolved");
+  const std::string text = scripts_dialog::WindowsLine(
+      scripts_dialog::ListItem(scripts::kImportedNameList, unresolved ? kSomeUnresolvedText : kAllResolvedText));
+  const std::string counted = std::string(1, char(std::min<size_t>(text.size(), 255))) + text.substr(0, 255);
+  const std::string none(1, '\0');
+  const auto* empty = reinterpret_cast<const unsigned char*>(none.data());
+  AlertRunner alert;
+  alert.SetParamTexts(empty, reinterpret_cast<const unsigned char*>(counted.data()), empty, empty);
+  (void)alert.Run(kImportDoneAlert, XAlertDialog::kNote);
+}
+
+// Import in Define Scripts: the file chosen in the open dialog of database
+// files and opened through the ordinary open (its password asked for),
+// found among the windows first; a file opened for the import is closed
+// again. Nothing is written to the source.
+bool ImportScriptsInto(shell::DocRecord* window) {
+  bool sourceLocked = false;
+  std::string sourceName;
+  scripts::ImportFlowHost flow;
+  flow.chooseFile = [](std::string* path) {
+    std::string type;
+    bool newFile = false;
+    return ChooseFileToOpen(path, &type, &newFile, 0x04, 0, std::string()) && !newFile;
+  };
+  flow.openSource = [&sourceName](const std::string& path, bool* wasOpen) -> core::DocRecord* {
+    sourceName = FileNameOf(path);
+    LogEvent("scripts import source %s", sourceName.c_str());
+    if (shell::DocRecord* open = OpenWindowOfPath(path)) {
+      *wasOpen = true;
+      return &open->core;
+    }
+    // Opened as a file another document uses: shown minimised, the
+    // window of the dialog keeps the activation.
+    shell::DocRecord* opened = OpenDocumentFile(path, nullptr, std::string(), 2);
+    return opened != nullptr ? &opened->core : nullptr;
+  };
+  flow.mayImport = [](core::DocRecord* source) {
+    passwords::PasswordDocument* access = DocumentPasswords(source->mainSlot);
+    return access == nullptr || (access->current.privileges & passwords::kScriptsPrivilege) != 0;
+  };
+  flow.lockSource = [&sourceLocked](core::DocRecord* source, std::string* holder) {
+    if (scripts_dialog::LockScriptList(source, &sourceLocked)) return true;
+    const uint8_t* name = core::sharing::LockHolderName();
+    if (name != nullptr) *holder = PascalText(name);
+    return false;
+  };
+  flow.unlockSource = [&sourceLocked](core::DocRecord* source) {
+    scripts_dialog::UnlockScriptList(source, sourceLocked);
+  };
+  flow.chooseScripts = [&sourceName](core::DocRecord* source, std::vector<ScriptKey>* chosen) {
+    return scripts_dialog::RunImportScriptsDialog(source, sourceName,
+                                                  [](const std::string& line) { LogEvent("%s", line.c_str()); },
+                                                  chosen) == IDOK;
+  };
+  flow.import = [window](core::DocRecord* source, const std::vector<ScriptKey>& chosen) {
+    const scripts::ScriptImport outcome = scripts::ImportScripts(
+        source, &window->core, chosen, scripts_dialog::ListItem(scripts::kImportedNameList, 1));
+    for (const ScriptKey& id : outcome.made)
+      LogEvent("scripts imported \"%s\"", scripts_dialog::ScriptName(&window->core, id.data()).c_str());
+    return outcome;
+  };
+  flow.closeSource = [](core::DocRecord* source) {
+    if (shell::DocRecord* record = DocumentWindowOf(source)) CloseDocWindowChecked(record);
+  };
+  flow.alert = ShowImportAlert;
+  flow.finalMessage = ShowImportDone;
+  return scripts::RunScriptImport(&window->core, flow);
+}
+
 }  // namespace
 
 bool DefineScriptsCommand(shell::DocRecord* window) {
@@ -91,6 +181,7 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
     const uint8_t* holder = core::sharing::LockHolderName();
     return holder != nullptr ? PascalText(holder) : std::string();
   };
+  host.importScripts = [window] { return ImportScriptsInto(window); };
   ScriptKey performed{};
   const int result = scripts_dialog::RunScriptListDialog(&window->core, title, host, &performed);
   if (result == scripts_dialog::kPerformResult && performed[0] != 0) {

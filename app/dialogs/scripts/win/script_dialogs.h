@@ -43,6 +43,9 @@ struct ScriptDialogHost {
   std::function<void()> haltScript;
   // The name of the copy that holds the script list's lock on the host.
   std::function<std::string()> lockHolder;
+  // Import: scripts of another file added to the document; true when the
+  // list is to be read again.
+  std::function<bool()> importScripts;
 };
 
 // The alerts of the dialogs.
@@ -65,12 +68,21 @@ int RunStoredSettingsDialog(core::DocRecord* document, const ScriptKey& id, bool
 int RunScriptListDialog(core::DocRecord* document, const std::string& fileName, ScriptDialogHost& host,
                         ScriptKey* performed);
 
+// The chooser of the scripts to import from `source` (template 6600): 1
+// after OK with the chosen scripts in `chosen`, in the source's order.
+int RunImportScriptsDialog(core::DocRecord* source, const std::string& fileName,
+                           const std::function<void(const std::string&)>& trace, std::vector<ScriptKey>* chosen);
+
 // The rows chosen in a list box of several choices.
 std::vector<int> SelectedListRows(HWND list);
 // The answer to a list's question about a key (WM_VKEYTOITEM): the delete
 // keys run `remove` and answer -2 (handled) when it ran, any other key -1
 // (the list does what it does).
 LRESULT AnswerListKey(WPARAM wParam, const std::function<bool()>& remove);
+
+// A dialog's ^0 set to `shown` (already in the window's character set, at
+// most 255 characters kept) and substituted into its texts.
+void SetShownName(ParamTextState* dialog, const std::string& shown);
 
 // The text of a step line for the window's character set.
 std::string WindowsLine(const std::string& macintosh);

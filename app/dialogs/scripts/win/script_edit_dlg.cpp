@@ -47,12 +47,7 @@ class CScriptEditDlg : public CQVDialog {
         m_newScript(newScript),
         m_host(host),
         m_list(document, host.lineNames ? host.lineNames() : StepLineNames()) {
-    uint8_t texts[4][256] = {};
-    const std::string shown = WindowsLine(name);
-    texts[0][0] = uint8_t(std::min<size_t>(shown.size(), 255));
-    std::memcpy(texts[0] + 1, shown.data(), texts[0][0]);
-    SetParamTexts(texts[0], texts[1], texts[2], texts[3]);
-    SetSubstitution(1);
+    SetShownName(this, WindowsLine(name));
   }
 
   BOOL OnInitDialog() override {
@@ -414,6 +409,14 @@ LRESULT AnswerListKey(WPARAM wParam, const std::function<bool()>& remove) {
   const int key = LOWORD(wParam);
   if ((key == VK_DELETE || key == VK_BACK || key == VK_CLEAR) && remove()) return -2;
   return -1;
+}
+
+void SetShownName(ParamTextState* dialog, const std::string& shown) {
+  uint8_t texts[4][256] = {};
+  texts[0][0] = uint8_t(std::min<size_t>(shown.size(), 255));
+  std::memcpy(texts[0] + 1, shown.data(), texts[0][0]);
+  dialog->SetParamTexts(texts[0], texts[1], texts[2], texts[3]);
+  dialog->SetSubstitution(1);
 }
 
 std::string WindowsLine(const std::string& macintosh) {

@@ -43,12 +43,7 @@ class CScriptListDlg : public CQVDialog {
  public:
   CScriptListDlg(core::DocRecord* document, const std::string& fileName, ScriptDialogHost& host, ScriptKey* key)
       : CQVDialog(6511, nullptr, nullptr, 1), m_document(document), m_host(host), m_key(key), m_model(document) {
-    uint8_t texts[4][256] = {};
-    const std::string shown = WindowsLine(fileName);
-    texts[0][0] = uint8_t(std::min<size_t>(shown.size(), 255));
-    std::memcpy(texts[0] + 1, shown.data(), texts[0][0]);
-    SetParamTexts(texts[0], texts[1], texts[2], texts[3]);
-    SetSubstitution(1);
+    SetShownName(this, WindowsLine(fileName));
     m_model.alert = [this](int16_t code, const std::string& name) {
       if (m_host.alert) (void)m_host.alert(code, name);
     };
@@ -64,7 +59,6 @@ class CScriptListDlg : public CQVDialog {
     m_drag.Attach(Item(kScriptsList));
     ::SendDlgItemMessageA(m_hWnd, kNameEdit, EM_LIMITTEXT, kNameLimit, 0);
     ::CheckDlgButton(m_hWnd, kInMenuCheck, BST_CHECKED);
-    EnableItem(m_hWnd, kImportButton, false);
     ShowRows({});
     catalog_list::FocusItem(m_hWnd, kNameEdit);
     UpdateControls();
@@ -94,6 +88,7 @@ class CScriptListDlg : public CQVDialog {
       case kEditButton: if (code == BN_CLICKED) EditScript(); return TRUE;
       case kDuplicateButton: if (code == BN_CLICKED) DuplicateScripts(); return TRUE;
       case kInMenuCheck: if (code == BN_CLICKED) InMenuClicked(); return TRUE;
+      case kImportButton: if (code == BN_CLICKED) ImportScripts(); return TRUE;
       default: break;
     }
     return CQVDialog::OnCommand(wParam, lParam);
@@ -304,6 +299,20 @@ class CScriptListDlg : public CQVDialog {
     for (int row : rows) Report(m_model.SetCheck(row, mark));
     ShowRows(rows);
     SelectionChanged();
+  }
+
+  // The rows added by the import are the ones chosen afterwards.
+  void ImportScripts() {
+    const int before = m_model.RowCount();
+    if (!m_host.importScripts || !m_host.importScripts()) return;
+    if (!m_model.Fill()) return;
+    std::vector<int> added;
+    for (int row = before; row < m_model.RowCount(); ++row) added.push_back(row);
+    Trace("scripts dialog imported rows " + std::to_string(added.size()));
+    ShowRows(added);
+    SelectionChanged();
+    catalog_list::FocusItem(m_hWnd, kNameEdit);
+    ::SendDlgItemMessageA(m_hWnd, kNameEdit, EM_SETSEL, 0, -1);
   }
 
   void Commit() {
