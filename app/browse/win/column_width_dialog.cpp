@@ -19,14 +19,7 @@ using app::LogEvent;
 
 constexpr UINT kTemplate = 5517;
 constexpr int kCountText = 100, kWidthEdit = 101, kUnitPopup = 102;
-// Inches, centimetres, points from the third string on.
-constexpr int16_t kUnitNames = 1019;
-
-std::string UnitName(uint8_t unit) {
-  XString text;
-  XGetIndString(text, kUnitNames, int32_t(unit) + 2, true);
-  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
-}
+std::string UnitName(uint8_t unit) { return MeasureUnitName(unit); }
 
 class CColumnWidthDlg : public CQVDialog {
  public:
@@ -94,6 +87,14 @@ class CColumnWidthDlg : public CQVDialog {
 };
 
 }  // namespace
+
+std::string MeasureUnitName(uint8_t unit) {
+  // Inches, centimetres, points from the third string on.
+  constexpr int16_t kUnitNames = 1019;
+  XString text;
+  XGetIndString(text, kUnitNames, int32_t(unit) + 2, true);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
 
 bool RunColumnWidthDialog(uint8_t* unit, int16_t* widthPoints, int16_t columnCount) {
   ColumnWidthModel model(*unit, *widthPoints, columnCount);

@@ -2,6 +2,7 @@
 // selected columns, shown in a unit the user may switch, held in points.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace tabulo::browse {
 
@@ -9,5 +10,8 @@ namespace tabulo::browse {
 // *widthPoints: the first selected column's width in, the new one out.
 // True for OK.
 bool RunColumnWidthDialog(uint8_t* unit, int16_t* widthPoints, int16_t columnCount);
+// A measurement unit's name as the unit pop-ups list it (0 inches, 1
+// centimetres, 2 points).
+std::string MeasureUnitName(uint8_t unit);
 
 }  // namespace tabulo::browse

@@ -9,24 +9,18 @@
 #include <string>
 
 #include "alert_wiring.h"
+#include "column_width_dialog.h"
 #include "event_log.h"
 #include "qv_dialog.h"
 #include "table_view_dialog_model.h"
-#include "xresource.h"
 
 namespace tabulo::app {
 namespace {
 
 constexpr UINT kTemplate = 5026;
-// Inches, centimetres, points from the third string on.
-constexpr int16_t kUnitNames = 1019;
 constexpr int kBoxes[] = {100, 101, 102, 103, 104, 105, 106, 107, layout::kFixedRowHeightBox};
 
-std::string UnitName(int unit) {
-  XString text;
-  XGetIndString(text, kUnitNames, int32_t(unit) + 2, true);
-  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
-}
+std::string UnitName(int unit) { return browse::MeasureUnitName(uint8_t(unit)); }
 
 class CTableViewDlg : public CQVDialog {
  public:
