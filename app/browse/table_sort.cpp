@@ -139,6 +139,17 @@ bool ClearColumnSelection(LayoutObjectRecord* records, int16_t count, int16_t* a
   return any;
 }
 
+SelectedWidths SelectedColumnWidths(const LayoutObjectRecord* records, int16_t count) {
+  SelectedWidths widths;
+  for (int16_t i = 0; i < count; ++i) {
+    if (!IsSelected(records[i])) continue;
+    const int16_t width = int16_t(records[i].bounds.right - records[i].bounds.left);
+    if (widths.count++ == 0) widths.first = width;
+    else if (width != widths.first) widths.mixed = true;
+  }
+  return widths;
+}
+
 bool SelectColumnsOnClick(LayoutObjectRecord* records, int16_t count, int16_t column, bool shift, bool command,
                           int16_t* anchor) {
   if (column < 0 || column >= count || !IsColumn(records[column])) return false;

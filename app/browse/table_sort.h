@@ -75,6 +75,14 @@ bool SelectColumnsOnClick(layout::LayoutObjectRecord* records, int16_t count, in
 // The width a drag of a column's right edge by movedPoints gives: at or
 // past its left edge, 2 points.
 int16_t DraggedColumnWidth(int16_t width, int32_t movedPoints);
+// What the column width command starts from: how many columns are
+// selected, the first one's width in points, and whether the others differ.
+struct SelectedWidths {
+  int16_t count = 0;
+  int16_t first = 0;
+  bool mixed = false;
+};
+SelectedWidths SelectedColumnWidths(const layout::LayoutObjectRecord* records, int16_t count);
 // Every column deselected (the anchor reset when asked); whether one was selected.
 bool ClearColumnSelection(layout::LayoutObjectRecord* records, int16_t count, int16_t* anchor, bool resetAnchor);
 bool AnyColumnSelected(const layout::LayoutObjectRecord* records, int16_t count);

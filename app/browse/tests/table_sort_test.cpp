@@ -121,6 +121,35 @@ TEST(ColumnSelectionTest, AnEdgeDraggedPastItsLeftLeavesTwoPoints) {
     EXPECT_EQ(DraggedColumnWidth(c.width, c.moved), c.result) << c.moved;
 }
 
+TEST(ColumnSelectionTest, TheWidthCommandStartsFromTheFirstSelectedWidth) {
+  auto sized = [](int16_t width, bool selected) {
+    LayoutObjectRecord r = Column(1);
+    r.bounds.left = 10;
+    r.bounds.right = int16_t(10 + width);
+    if (selected) r.stateFlags |= layout::kColumnSelected;
+    return r;
+  };
+  LayoutObjectRecord text = sized(90, true);
+  text.objectFlags = 0;  // selected bits of objects that are no columns count for nothing
+  struct Case {
+    std::vector<LayoutObjectRecord> records;
+    int16_t count, first;
+    bool mixed;
+  };
+  const Case cases[] = {
+      {{sized(120, false), sized(75, true), sized(75, true)}, 2, 75, false},
+      {{sized(120, true), sized(75, false), sized(50, true)}, 2, 120, true},
+      {{text, sized(60, true)}, 1, 60, false},
+      {{sized(120, false)}, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    const SelectedWidths widths = SelectedColumnWidths(c.records.data(), int16_t(c.records.size()));
+    EXPECT_EQ(widths.count, c.count);
+    EXPECT_EQ(widths.first, c.first);
+    EXPECT_EQ(widths.mixed, c.mixed);
+  }
+}
+
 class HeaderSortTest : public core::testing::StorageTest {
  protected:
   void SetUp() override {

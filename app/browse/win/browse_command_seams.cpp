@@ -86,6 +86,11 @@ int32_t PrintSetup(shell::DocRecord* given, const SeamCall&) {
   return browse::PrintSetupCommand(CommandTarget(given)) ? 0 : 1;
 }
 
+// Table view's column commands (width, ascending, descending).
+int32_t TableColumns(shell::DocRecord* given, const SeamCall& call) {
+  return browse::BrowseTableColumnCommand(CommandTarget(given), uint32_t(call.a)) ? 1 : 0;
+}
+
 // The record, found-set, find and status area commands of the window.
 int32_t RecordCommand(shell::DocRecord* given, const SeamCall& call) {
   bool handled = false;
@@ -99,6 +104,7 @@ bool RegisterBrowseCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
   static const shell::SeamEntry kSeams[] = {
       {Seam::SetLayoutViewFlag, ViewFlag},
       {Seam::LayoutMenuIndexToListIndex, MenuIndexToListIndex},
+      {Seam::TableViewCommand, TableColumns},
       {Seam::CurrentLayoutIndex, CurrentLayout},
       {Seam::GoToLayout, GoToLayout},
       {Seam::FieldTabCommand, FieldTab},

@@ -2,7 +2,7 @@
 #include "browse_window.h"
 #include "preview_window.h"
 
-#include <windows.h>
+#include <afxwin.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include "alert_wiring.h"
 #include "browse_scroll_bar.h"
 #include "choice_fields.h"
+#include "column_width_dialog.h"
 #include "portal_values.h"
 #include "records/related_record_set.h"
 #include "core_field_store.h"
@@ -135,6 +136,8 @@ struct BrowseWindow {
   QTERecord* caretRecord = nullptr;
   // The movie of the selected container, while it is open.
   WindowMovie movie;
+  // The unit the column width dialog shows widths in, kept from its last OK.
+  uint8_t measureUnit = 0;  // inches
 };
 
 std::map<const shell::DocRecord*, std::unique_ptr<BrowseWindow>>& Windows() {
@@ -894,6 +897,10 @@ bool DrawLayoutModeObjects(shell::DocRecord* doc, int originH, int originV) {
 
 namespace {
 
+// Table view's column menu and its commands.
+constexpr int kColumnMenu = 17;
+constexpr uint32_t kColumnWidthCommand = 50206, kColumnsAscending = 50207, kColumnsDescending = 50208;
+
 // The column clicked last without Shift: one for the program.
 int16_t& TableAnchor() {
   static int16_t anchor = -1;
@@ -910,6 +917,21 @@ int PixelsToPoints(const DrawPass& pass, int pixels) {
 // layout, else kept in the window's copy alone.
 layout::TableEditTarget TableTarget(shell::DocRecord* doc) {
   return app::MayStoreTableChanges(doc) ? layout::TableEditTarget::kFile : layout::TableEditTarget::kWindowCopyOnly;
+}
+
+// A new width for one column (the array index) or every selected one (-1),
+// through the layout's editing phase; the window laid out and drawn again.
+void ResizeColumns(shell::DocRecord* doc, BrowseWindow& w, int16_t width, int16_t column) {
+  layout::LayoutEditHandle handle;
+  int16_t error = handle.Open(&w.layout, w.layout.layoutSlot, w.layout.key, true)
+                      ? layout::ResizeTableColumns(handle, width, column, TableTarget(doc))
+                      : int16_t(kErrBadParameter);
+  handle.Close();
+  LogEvent("browse table column %d width %d error %d", int(column), int(width), int(error));
+  if (error != 0) app::ShowErrorAlert(error);
+  LogTableColumns(doc, w);
+  UpdateBrowseScrollBar(doc);
+  Redraw(doc);
 }
 
 // A column's right edge dragged: its new width (2 points at least), to the
@@ -930,19 +952,36 @@ bool TableEdgeDrag(shell::DocRecord* doc, BrowseWindow& w, const std::vector<Tab
     const int16_t width =
         DraggedColumnWidth(int16_t(column.bounds.right - column.bounds.left), PixelsToPoints(PassOf(doc), last - h));
     const bool all = cell.selected && !(modifiers & shell::kKeyControl);
-    layout::LayoutEditHandle handle;
-    int16_t error = handle.Open(&w.layout, w.layout.layoutSlot, w.layout.key, true)
-                        ? layout::ResizeTableColumns(handle, width, all ? int16_t(-1) : cell.object, TableTarget(doc))
-                        : int16_t(kErrBadParameter);
-    handle.Close();
-    LogEvent("browse table column %d width %d error %d", int(cell.object), int(width), int(error));
-    if (error != 0) app::ShowErrorAlert(error);
-    LogTableColumns(doc, w);
-    UpdateBrowseScrollBar(doc);
-    Redraw(doc);
+    ResizeColumns(doc, w, width, all ? int16_t(-1) : cell.object);
     return true;
   }
   return false;
+}
+
+// The selected columns' common width from the column width dialog: each
+// gets it when their widths differed or the width changed.
+void ColumnWidthCommand(shell::DocRecord* doc, BrowseWindow& w) {
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  const SelectedWidths widths = SelectedColumnWidths(records, count);
+  LogEvent("browse table column width of %d selected first %d%s", int(widths.count), int(widths.first),
+           widths.mixed ? " mixed" : "");
+  if (widths.count == 0) return;
+  int16_t width = widths.first;
+  if (!RunColumnWidthDialog(&w.measureUnit, &width, widths.count)) return;
+  if (widths.mixed || width != widths.first) ResizeColumns(doc, w, width, -1);
+}
+
+// The found set sorted by the stored order just built from the columns, or
+// the sort removed when that order came out empty.
+void SortByColumns(shell::DocRecord* doc, bool order) {
+  BrowseReorderRecords(doc, [doc, order](core::RecordSet* shown) {
+    const int16_t code =
+        sort_dialog::ApplySortResult(&doc->core, shown, order ? sort_dialog::kResultSort : sort_dialog::kResultUnsort);
+    LogEvent("browse table sorted %d", int(code));
+    if (code != 0 && code != core::kSortCancelled) app::ShowErrorAlert(code);
+    return true;
+  });
 }
 
 // Where a header drag released at h drops the selected columns: before the
@@ -1015,19 +1054,70 @@ bool TableHeaderClick(shell::DocRecord* doc, BrowseWindow& w, int h, int v, uint
     const bool order =
         HeaderClickSortOrder(place, records, count, cell.object, cell.selected && !shift && !command, &error);
     if (error != 0) app::ShowErrorAlert(error);
-    BrowseReorderRecords(doc, [doc, order](core::RecordSet* shown) {
-      const int16_t code =
-          sort_dialog::ApplySortResult(&doc->core, shown, order ? sort_dialog::kResultSort : sort_dialog::kResultUnsort);
-      LogEvent("browse table sorted %d", int(code));
-      if (code != 0 && code != core::kSortCancelled) app::ShowErrorAlert(code);
-      return true;
-    });
+    SortByColumns(doc, order);
     return true;
   }
   return true;
 }
 
+// The column menu's commands on the selected columns: the width dialog,
+// or every one sorted ascending or descending at once.
+bool ColumnMenuCommand(shell::DocRecord* doc, BrowseWindow& w, uint32_t command) {
+  if (command == kColumnWidthCommand) {
+    ColumnWidthCommand(doc, w);
+    return true;
+  }
+  if (command != kColumnsAscending && command != kColumnsDescending) return false;
+  int16_t count = 0, error = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  const uint8_t direction = command == kColumnsAscending ? sort_dialog::kAscending : sort_dialog::kDescending;
+  const bool order = BuildSortFromColumns(SortOrderPlace{doc->core.localSlot, doc->core.mainSlot}, records, count,
+                                          direction, nullptr, true, &error);
+  if (error != 0) app::ShowErrorAlert(error);
+  if (doc->mode == shell::kBrowseMode) SortByColumns(doc, order);
+  return true;
+}
+
 }  // namespace
+
+bool ShowTableColumnMenu(shell::DocRecord* doc, int h, int v) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || !w->layout.tableVariantActive || doc->window == nullptr) return false;
+  const DrawPass pass = PassOf(doc);
+  const std::vector<TableHeaderCell> cells =
+      TableHeaderCells(w->layout, pass, w->display->scrollH(), w->display->RecordsTop(pass));
+  if (cells.empty() || v < cells.front().rect.top || v >= cells.front().rect.bottom) return false;
+  if (!ExitInWindowPort(doc, *w->active, true)) return true;
+  const auto cell = std::find_if(cells.begin(), cells.end(),
+                                 [h](const TableHeaderCell& c) { return h >= c.rect.left && h < c.rect.right; });
+  if (cell == cells.end()) return true;
+  // The column under the pointer joins no selection: it becomes the one
+  // selected, as a plain click makes it, unless it is selected already.
+  if (!cell->selected) {
+    int16_t count = 0;
+    layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+    SelectColumnsOnClick(records, count, cell->object, false, false, &TableAnchor());
+    Redraw(doc);
+  }
+  HMENU menu = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCEA(kColumnMenu), RT_MENU), MAKEINTRESOURCEA(kColumnMenu));
+  if (menu == nullptr) return true;
+  HWND window = static_cast<HWND>(doc->window);
+  POINT at{doc->contentRect.left + h + 2, doc->contentRect.top + v + 2};
+  ::ClientToScreen(window, &at);
+  LogEvent("browse table column menu %d at %ld %ld", int(cell->object), at.x, at.y);
+  const UINT chosen = UINT(::TrackPopupMenu(::GetSubMenu(menu, 0),
+                                            TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+                                            at.x, at.y, 0, window, nullptr));
+  ::DestroyMenu(menu);
+  LogEvent("browse table column menu chose %u", chosen);
+  if (chosen != 0) ColumnMenuCommand(doc, *w, chosen);
+  return true;
+}
+
+bool BrowseTableColumnCommand(shell::DocRecord* doc, uint32_t command) {
+  BrowseWindow* w = WindowFor(doc);
+  return w != nullptr && w->layout.tableVariantActive && ColumnMenuCommand(doc, *w, command);
+}
 
 bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   BrowseWindow* w = WindowFor(doc);

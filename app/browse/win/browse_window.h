@@ -31,6 +31,13 @@ bool DrawBrowseContent(shell::DocRecord* doc);
 bool DrawLayoutModeObjects(shell::DocRecord* doc, int originH, int originV);
 // A click at content coordinates; false when browse mode does not take it.
 bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers);
+// A right click at content coordinates on table view's header row: the
+// column under it selected (unless it is already) and the column menu
+// shown; false off the header row.
+bool ShowTableColumnMenu(shell::DocRecord* doc, int h, int v);
+// The column menu's commands (50206 width, 50207 ascending, 50208
+// descending) on the selected columns; false when the window shows no table.
+bool BrowseTableColumnCommand(shell::DocRecord* doc, uint32_t command);
 // A key (Macintosh character code or the window's key code); false when not taken.
 bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers);
 // While a selection is dragged in the field being edited, the mouse at

@@ -165,11 +165,13 @@ bool SelectDocWindow(shell::DocRecord* doc) {
   return true;
 }
 
-// A right click in the records: the active field's menu over that field;
-// else the click goes to the records as any click does: when it entered the
-// field under it, it goes on to that field as its menu click, and when it
-// entered no field the record menu follows at the point.
+// A right click in the records: on table view's header the column menu;
+// else the active field's menu over that field; else the click goes to the
+// records as any click does: when it entered the field under it, it goes on
+// to that field as its menu click, and when it entered no field the record
+// menu follows at the point.
 static void RecordsRightClick(shell::DocRecord* doc, int16_t h, int16_t v, uint16_t modifiers, POINT point) {
+  if (browse::ShowTableColumnMenu(doc, h, v)) return;
   if (browse::ShowFieldContextMenu(doc, h, v)) return;
   browse::BrowseClick(doc, h, v, modifiers);
   if (browse::ShowFieldContextMenu(doc, h, v)) return;

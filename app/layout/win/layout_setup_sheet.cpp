@@ -19,6 +19,7 @@
 #include "layout_setup_model.h"
 #include "print_commands.h"
 #include "qv_pages.h"
+#include "table_view_dialog.h"
 #include "xobserver.h"
 #include "xresource.h"
 
@@ -34,6 +35,10 @@ class SheetModel : public XModel {
  public:
   layout::LayoutSetupModel setup;
   layout::SetupPage page;
+  // The layout whose table settings the table view dialog writes, and the
+  // unit of its row height for this run of the sheet.
+  layout::WindowLayout* layout = nullptr;
+  uint8_t rowHeightUnit = kDocumentUnit;
 };
 
 class ProgramQuestions : public layout::SetupQuestions {
@@ -157,6 +162,15 @@ class CLayoutViewsPage : public CSetupPage {
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if (code == BN_CLICKED && id == kTableProperties) {
+      TableViewDialog();
+      return TRUE;
+    }
+    // Table view checked: its dialog at once, the box staying checked on OK.
+    if (code == BN_CLICKED && id == 123 && Checked(123)) {
+      Check(123, TableViewDialog());
+      return TRUE;
+    }
     if (code == BN_CLICKED && id >= 121 && id <= 123) {
       // The box has toggled already: the model says whether it may stay clear.
       layout::ViewsPageValues values{Checked(121), Checked(122), Checked(123)};
@@ -182,6 +196,13 @@ class CLayoutViewsPage : public CSetupPage {
     Check(122, values.list);
     Check(123, values.table);
   }
+
+ private:
+  static constexpr int kTableProperties = 124;
+
+  bool TableViewDialog() {
+    return Sheet().layout != nullptr && RunTableViewDialog(Sheet().layout, &Sheet().rowHeightUnit);
+  }
 };
 
 }  // namespace
@@ -193,6 +214,7 @@ int32_t LayoutSetupMenuCommand(shell::DocRecord* doc) {
   SheetModel model;
   model.setup.name = layout::StoredLayoutName(layout->layoutSlot, layout->key);
   model.setup.settings = layout->settings;
+  model.layout = layout;
   const browse::PrinterPage printer = browse::DocumentPrinterPage(doc);
   model.page.width = printer.width;
   model.page.height = printer.height;
