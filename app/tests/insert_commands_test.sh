@@ -492,7 +492,7 @@ open_menu alt+e || fail "the Edit menu did not open for Links"
 # No container selected, Convert is not offered.
 [ "$(dumped_item 57858)" = "GG - Con&vert..." ] || fail "Edit > Convert without an object is [$(dumped_item 57858)]"
 xdotool key k
-line=$(wait_line '^ole links ') || fail "Edit > Links did not end"
+line=$(wait_line '^ole links (shown|refused) ') || fail "Edit > Links did not end"
 [ "$line" = "ole links shown links 1 stored 0" ] || fail "Edit > Links: $line"
 wait_colour C03090 || fail "the updated link is not drawn from its changed source: $(photo_colour)"
 # View > Show Redraw frames the link in the link pattern: the frame's top
