@@ -16,7 +16,7 @@
 
 #include "calc_formula_document.h"
 #include "call_block_web_host.h"
-#include "editing_fixture.h"
+#include "hosted_database_fixture.h"
 #include "fields/field_area.h"
 #include "host_application_double.h"
 #include "indexes/index_work_records.h"
@@ -65,32 +65,11 @@ struct Description {
   const Texts& Value(size_t record, const std::string& field) const { return records[record][size_t(Field(field))]; }
 };
 
-class WebHostRecordsTest : public core::testing::EditingTest {
+class WebHostRecordsTest : public testing::HostedDatabaseTest<> {
  protected:
-  // The relationships the file's own table defines.
-  void ChooseServices(core::CoreServices* services) override {
-    services->relationships = &core::TableRelationships();
-  }
   void SetUp() override {
     EditingTest::SetUp();
-    CloseDocument();
-    std::filesystem::copy_file(TABULO_WEB_RECORDS_DATABASE, folder_.PathOf("people.TQ5"));
-    OpenDocument(OpenFile("people.TQ5", false), NewFile("scratch.TQ5"));
-    // Opening a file counts its records, as the program does.
-    core::NodeCursor list(doc_.mainSlot, core::kAllRecordsListKey);
-    core::StoreKey id;
-    for (bool more = list.open() && list.First(id); more; more = list.Next(id)) ++doc_.totalCount;
-    // The program sets up the index work records with the core: related
-    // lists are found through the match field's index.
-    ASSERT_TRUE(core::InitIndexWorkRecords());
-    BuildPlugInServices(&application_, nullptr, block_.services);
-    application_.facts[&doc_] = HostDocumentFacts{};
-  }
-  void TearDown() override {
-    BuildPlugInServices(nullptr, nullptr, block_.services);
-    core::UnloadRelationTable(&doc_);
-    core::DisposeIndexWorkRecords();
-    EditingTest::TearDown();
+    OpenCopyOf(TABULO_WEB_RECORDS_DATABASE, "people.TQ5");
   }
   web::HostDocument* Doc() { return reinterpret_cast<web::HostDocument*>(&doc_); }
   // Adds the field `name` of the file, read through `relationship` when one
@@ -120,8 +99,6 @@ class WebHostRecordsTest : public core::testing::EditingTest {
   }
 
   Description described_;
-  PlugInCallBlock block_{};
-  HostApplicationDouble application_;
 };
 
 TEST_F(WebHostRecordsTest, PagingOverTheDescribedRecords) {

@@ -11,14 +11,9 @@
 
 #include "call_block_layout_host.h"
 #include "call_block_web_host.h"
-#include "editing_fixture.h"
-#include "host_application_double.h"
-#include "indexes/index_work_records.h"
+#include "hosted_database_fixture.h"
 #include "layout_object_formatter.h"
-#include "node_cursor.h"
 #include "page_test_support.h"
-#include "plugin_services.h"
-#include "relations/relationships.h"
 #include "web_result_set.h"
 
 namespace tabulo::hosts {
@@ -32,36 +27,13 @@ struct OneDocument : testing::HostApplicationDouble {
   }
 };
 
-class WebLayoutPageTest : public core::testing::EditingTest {
+class WebLayoutPageTest : public testing::HostedDatabaseTest<OneDocument> {
  protected:
-  // The relationships the file's own table defines.
-  void ChooseServices(core::CoreServices* services) override {
-    services->relationships = &core::TableRelationships();
-  }
   void SetUp() override {
     EditingTest::SetUp();
-    CloseDocument();
-    std::filesystem::copy_file(TABULO_WEB_PAGE_DATABASE, folder_.PathOf("page.TQ5"));
-    OpenDocument(OpenFile("page.TQ5", false), NewFile("scratch.TQ5"));
-    // Opening a file counts its records, as the program does.
-    core::NodeCursor list(doc_.mainSlot, core::kAllRecordsListKey);
-    core::StoreKey id;
-    for (bool more = list.open() && list.First(id); more; more = list.Next(id)) ++doc_.totalCount;
-    // Related records are found through the match field's index, as the program sets up.
-    ASSERT_TRUE(core::InitIndexWorkRecords());
-    BuildPlugInServices(&application_, nullptr, block_.services);
-    application_.facts[&doc_] = HostDocumentFacts{};
+    OpenCopyOf(TABULO_WEB_PAGE_DATABASE, "page.TQ5");
     application_.document = &doc_;
   }
-  void TearDown() override {
-    BuildPlugInServices(nullptr, nullptr, block_.services);
-    core::UnloadRelationTable(&doc_);
-    core::DisposeIndexWorkRecords();
-    EditingTest::TearDown();
-  }
-
-  PlugInCallBlock block_{};
-  OneDocument application_;
 };
 
 TEST_F(WebLayoutPageTest, ThePageOfALayoutThroughTheCallBlock) {

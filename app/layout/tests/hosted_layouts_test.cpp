@@ -27,14 +27,9 @@ namespace {
 
 using namespace tabulo::core;
 
-struct Notice {
-  const DocRecord* document;
-  uint8_t type;
-  std::string data;
-};
-std::vector<Notice> gNotices;
-
-std::string KeyBytes(const uint8_t* key) { return std::string(reinterpret_cast<const char*>(key), size_t(key[0]) + 1); }
+using sharing::testing::KeyBytes;
+using sharing::testing::RecordedNotice;
+using sharing::testing::RecordedNotices;
 
 class HostedLayouts : public sharing::testing::TwoGuests {
  protected:
@@ -42,11 +37,7 @@ class HostedLayouts : public sharing::testing::TwoGuests {
     TwoGuests::SetUp();
     MakeDocument(&bobDocument_, bobSlot_, "Bob");
     MakeDocument(&annDocument_, annSlot_, "Ann");
-    gNotices.clear();
-    sharing::SetOtherNoticeProc([](DocRecord* document, uint8_t type, const uint8_t* data) {
-      gNotices.push_back({document, type, KeyBytes(data)});
-      return false;
-    });
+    sharing::testing::RecordNotices();
     sharing::SetHostWorkService(ServeLayoutRequest);
     uint8_t key[8];
     ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Host's", key));
@@ -71,7 +62,7 @@ class HostedLayouts : public sharing::testing::TwoGuests {
   int NoticesOf(uint8_t type, const uint8_t* key, const DocRecord* to = nullptr) {
     if (to == nullptr) to = &bobDocument_;
     int count = 0;
-    for (const Notice& notice : gNotices) count += notice.document == to && notice.type == type &&
+    for (const RecordedNotice& notice : RecordedNotices()) count += notice.document == to && notice.type == type &&
                                                    notice.data == KeyBytes(key);
     return count;
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "key_schema.h"
 #include "records/record_core.h"
@@ -22,6 +23,30 @@
 namespace tabulo::core::sharing::testing {
 
 using core::testing::gShellRecord;
+
+// A length-prefixed key's bytes, its length byte included.
+inline std::string KeyBytes(const uint8_t* key) {
+  return std::string(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
+}
+
+// The notices the session handed to documents, with the key each carried,
+// since the last RecordNotices().
+struct RecordedNotice {
+  const DocRecord* document;
+  uint8_t type;
+  std::string data;
+};
+inline std::vector<RecordedNotice>& RecordedNotices() {
+  static std::vector<RecordedNotice> notices;
+  return notices;
+}
+inline void RecordNotices() {
+  RecordedNotices().clear();
+  SetOtherNoticeProc([](DocRecord* document, uint8_t type, const uint8_t* data) {
+    RecordedNotices().push_back({document, type, KeyBytes(data)});
+    return false;
+  });
+}
 
 class TwoGuests : public core::testing::StorageTest {
  protected:

@@ -25,14 +25,9 @@ using namespace tabulo::core;
 using catalog_list::kLockRefusedAlert;
 using catalog_list::RefusedLockHolder;
 
-struct Notice {
-  const DocRecord* document;
-  uint8_t type;
-  std::string data;
-};
-std::vector<Notice> gNotices;
-
-std::string KeyBytes(const uint8_t* key) { return std::string(reinterpret_cast<const char*>(key), size_t(key[0]) + 1); }
+using sharing::testing::KeyBytes;
+using sharing::testing::RecordedNotice;
+using sharing::testing::RecordedNotices;
 
 class GuestValueLists : public sharing::testing::TwoGuests {
  protected:
@@ -46,11 +41,7 @@ class GuestValueLists : public sharing::testing::TwoGuests {
       document->localSlot = document->scratchSlot;
       ASSERT_TRUE(CatalogCheckKinds(document));
     }
-    gNotices.clear();
-    sharing::SetOtherNoticeProc([](DocRecord* document, uint8_t type, const uint8_t* data) {
-      gNotices.push_back({document, type, KeyBytes(data)});
-      return false;
-    });
+    sharing::testing::RecordNotices();
   }
   void TearDown() override {
     sharing::SetOtherNoticeProc(nullptr);
@@ -75,7 +66,7 @@ class GuestValueLists : public sharing::testing::TwoGuests {
   }
   int NoticesTo(const DocRecord* document) {
     int count = 0;
-    for (const Notice& notice : gNotices)
+    for (const RecordedNotice& notice : RecordedNotices())
       if (notice.document == document) {
         EXPECT_EQ(notice.type, sharing::kNoticeCatalog);
         EXPECT_EQ(notice.data, KeyBytes(CatalogKindPrefix(kCatalogValueLists)));
@@ -96,7 +87,7 @@ TEST_F(GuestValueLists, ASecondGuestIsRefusedAndTheHostHasTheOrderAndTheNoticeAf
     ASSERT_EQ(host.Add("Sizes", {}, "S\rM\rL"), 0);
     EXPECT_EQ(host.Close(), 0);
   }
-  EXPECT_TRUE(gNotices.empty()) << "a file opened here tells no host";
+  EXPECT_TRUE(RecordedNotices().empty()) << "a file opened here tells no host";
   {
     ValueListCatalog ann(&annDocument_);
     int16_t alert = 0;
@@ -125,7 +116,7 @@ TEST_F(GuestValueLists, ASecondGuestIsRefusedAndTheHostHasTheOrderAndTheNoticeAf
   EXPECT_EQ(menu, (std::vector<std::string>{"Colours", "Sizes"}));
 
   // The lock was given back: Bob now edits, sees Ann's order, changes nothing.
-  gNotices.clear();
+  RecordedNotices().clear();
   {
     ValueListCatalog bob(&bobDocument_);
     int16_t alert = 0;
@@ -135,7 +126,7 @@ TEST_F(GuestValueLists, ASecondGuestIsRefusedAndTheHostHasTheOrderAndTheNoticeAf
     EXPECT_EQ(bob.Close(), 0);
   }
   sharing::PollNetwork(0);
-  EXPECT_TRUE(gNotices.empty()) << "nothing changed, nothing told";
+  EXPECT_TRUE(RecordedNotices().empty()) << "nothing changed, nothing told";
 
   // A stored change alone (no row added, moved or deleted) is told too.
   {
