@@ -23,6 +23,10 @@ if [ "${1:-}" = --on-display ]; then
     cat "$work/out.txt" "$work/stderr.txt" >&2
     touch "$work/stop"
     wait "$pid" || true
+    # Ended without a word or a line of output: the Wine session did not
+    # start it (seen once at the start of a loaded suite), not a failure of
+    # its own.
+    [ -s "$work/out.txt" ] || [ -s "$work/stderr.txt" ] || exit 4
     exit 1
   fi
   import -window root "$shot"
@@ -55,14 +59,16 @@ trap 'rm -rf "$work"' EXIT
 # left by earlier programs may no longer hand it over, so this test starts
 # from a fresh one: its sandbox's display and prefix are its own.
 # A session that never takes the clipboard over to X (seen now and then on a
-# loaded machine: no owner of the selection for minutes) is started afresh
-# once; the text must then arrive exactly.
+# loaded machine: no owner of the selection for minutes), or that never
+# starts the program, is started afresh once; the text must then arrive
+# exactly.
 status=0
 for attempt in 1 2; do
   "$here/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$shot" "$work" && { status=0; break; }
   status=$?
-  [ "$status" = 3 ] && [ "$attempt" = 1 ] || break
-  echo "the clipboard never reached X; once more in a fresh session" >&2
+  { [ "$status" = 3 ] || [ "$status" = 4 ]; } && [ "$attempt" = 1 ] || break
+  [ "$status" = 3 ] && echo "the clipboard never reached X; once more in a fresh session" >&2
+  [ "$status" = 4 ] && echo "the session never started the program; once more in a fresh session" >&2
   rm -f "$work/out.txt" "$work/stderr.txt" "$work/stop" "$work/clipboard.txt" "$work/xclip.txt"
 done
 [ "$status" = 0 ] || exit "$status"
