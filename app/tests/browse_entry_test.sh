@@ -228,9 +228,9 @@ example_date=$(python3 -c "import datetime, sys; d = datetime.datetime(1904, 1, 
 entries=$(grep -cE '^browse field [0-9]+ repetition 1 entered' "$log")
 type_over 214 148 $((entries + 1)) xyz
 alert=$(alert_window) || fail "no validation alert for a date of xyz"
-read_alert() {
+read_alert() {  # window [scale]
   import -window "$1" "$work/alert.png"
-  convert "$work/alert.png" -colorspace Gray -resize 300% "$work/alert-big.png"
+  convert "$work/alert.png" -colorspace Gray -resize "${2:-300}%" "$work/alert-big.png"
   tesseract "$work/alert-big.png" "$work/alert" >/dev/null 2>&1
 }
 read_alert "$alert"
@@ -245,8 +245,8 @@ before=$(date +%s)
 type_over 214 174 $((entries + 1)) xyz
 alert=$(alert_window) || fail "no validation alert for a time of xyz"
 after=$(date +%s)
-read_alert "$alert"
-python3 - "$before" "$after" "$(cat "$work/alert.txt")" <<'PY' || fail "the time alert does not give the time now as its example"
+time_example_is_now() {
+  python3 - "$before" "$after" "$(cat "$work/alert.txt")" <<'PY'
 import datetime, re, sys
 before, after, text = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 found = re.search(r"such as (\d{1,2}):(\d{2}):(\d{2})\s*([AP]M)?", text)
@@ -263,6 +263,15 @@ moments = {datetime.datetime.fromtimestamp(t).timetuple()[3:6] for t in range(be
 if shown not in moments:
     sys.exit(f"example {shown} is not a time between {before} and {after}")
 PY
+}
+# tesseract can take an 8 of the alert's small digits for a 3: the alert is
+# read at three scales, and one reading must give a time of the moment.
+shown_now=""
+for scale in 300 200 400; do
+  read_alert "$alert" "$scale"
+  time_example_is_now && { shown_now=1; break; }
+done
+[ -n "$shown_now" ] || fail "the time alert does not give the time now as its example"
 eval "$(xdotool getwindowgeometry --shell "$alert")"
 click $((X + WIDTH * 201 / 240)) $((Y + HEIGHT - 22))
 wait_line '^browse validation 501 answer 1$' >/dev/null || fail "the time alert's Revert was not taken"
