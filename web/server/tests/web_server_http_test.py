@@ -63,7 +63,14 @@ class Host:
         return out
 
     def stop(self, port, expected=200):
-        status, headers, body = curl(port, "/qvpro?stop")
+        # Right after a test that filled the server to its cap, a new
+        # connection can still be closed unanswered while the last of those
+        # clients are let go: an empty answer (status 0) is asked again.
+        for _ in range(20):
+            status, headers, body = curl(port, "/qvpro?stop")
+            if status != 0:
+                break
+            time.sleep(0.25)
         check(status == expected, f"the stop request is answered {expected}: {status} {body!r}")
         if status != 200:
             self.process.kill()
