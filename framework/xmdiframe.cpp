@@ -140,7 +140,10 @@ LRESULT CWinMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   } else if (message == WM_MENUSELECT) {
     SetDrawCoolButtons(m_bSavedDrawCoolButtons);
     UINT flags = HIWORD(wParam);
-    if (!(flags & (MF_POPUP | MF_SEPARATOR)) && !(flags == 0xFFFF && lParam == 0)) ShowCommandPrompt(LOWORD(wParam));
+    // A pop-up, a separator or the menu closing has no prompt of its own: the
+    // bar is cleared so it never keeps the last command item's text.
+    bool noPrompt = (flags & (MF_POPUP | MF_SEPARATOR)) || (flags == 0xFFFF && lParam == 0);
+    ShowCommandPrompt(noPrompt ? 0 : LOWORD(wParam));
   }
   return CWXMDIFrameWnd::WindowProc(message, wParam, lParam);
 }

@@ -25,8 +25,8 @@
 #    then (the mode started from Help > Context Help, as the help program
 #    keeps Shift+F1 from the frame once it has spoken) the Help menu opened
 #    with Alt+H shows its first item's prompt on the status bar (read back
-#    from the bar) and, closed with Escape, leaves the mode on; a click on
-#    the record asks for the help's contents (the window's base alone);
+#    from the bar) and, closed with Escape, clears the bar and leaves the
+#    mode on; a click on the record asks for the help's contents (the window's base alone);
 #    Help > About chosen in the mode asks for About's topic (0x1E140) and
 #    does not open the about box.
 # usage: help_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5>
@@ -243,8 +243,11 @@ prompts=$(count_of '^status-text given bar \[Help Topics\]')
 keys_to "$frame" alt+h
 wait_more '^status-text given bar \[Help Topics\]' "$prompts" ||
   fail "the Help menu opened in context help did not show its first item's prompt: $(grep '^status-text' "$log" | tail -3)"
+cleared=$(count_of '^status-text none bar ')
 xdotool key Escape Escape
-sleep 0.5
+# The closed menu leaves no item's prompt on the bar.
+wait_more '^status-text none bar ' "$cleared" ||
+  fail "closing the Help menu left its prompt on the status bar: $(grep '^status-text' "$log" | tail -2)"
 [ "$(count_of '^help-mode off$')" = "$offs" ] || fail "closing a menu opened in context help ended the mode"
 # A click on the record: the window answers with its base alone, which the
 # frame turns into the help's contents (HELP_CONTENTS 3).
