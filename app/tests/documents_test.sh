@@ -5,8 +5,10 @@
 #    (sha256sum before and after);
 #  - File > New asks for a name in the save dialog and makes an empty file
 #    that `tqdb check` passes, whose [2][5] is "Pro 5.0" and whose [2][253]
-#    is today's date as Python writes it, with one blank layout of three
-#    parts and one record, on which its window opens; while it is open its scratch file
+#    is today's date as Python writes it; Define Fields runs on it before its
+#    first record, and the text and number fields made there are on its one
+#    layout of three parts, each with its label; it has one record, on which
+#    its window opens; while it is open its scratch file
 #    is in the temporary folder, after the quit it is gone and [2][4] is back;
 #  - the nine recent-file values are in the registry, the new file first;
 #  - at its first open it got the script lists and this release's dependency
@@ -100,7 +102,22 @@ xdotool windowfocus --sync "$dialog" 2>/dev/null
 xdotool type --delay 20 "$(winpath "$work/Fresh.TQ5")"
 xdotool key Return
 wait_line "$log" '^open Fresh\.TQ5 ' || fail "the new file did not open"
-# The new window shows its blank layout on its one record.
+# Define Fields runs on the new file before its first record: a text and a
+# number field made there go onto the blank layout.
+wait_line "$log" '^define fields opened rows 0$' || fail "the new file did not open Define Fields"
+fields=$(wait_window '^Define Fields for "Fresh\.TQ5"$' "$pid") || fail "no Define Fields window for the new file"
+for field in "Title alt+t 1" "Pages alt+n 2"; do
+  read -r name radio rows <<<"$field"
+  xdotool windowfocus --sync "$fields" 2>/dev/null
+  xdotool key --clearmodifiers alt+m
+  xdotool type --delay 20 "$name"
+  xdotool key --clearmodifiers "$radio" alt+c
+  wait_line "$log" "^define fields created $name rows $rows\$" || fail "Define Fields did not create $name"
+done
+xdotool windowfocus --sync "$fields" 2>/dev/null
+xdotool key --clearmodifiers Escape
+wait_line "$log" '^new-document define fields 0$' || fail "Define Fields on the new file did not end"
+# The new window shows its layout on its one record.
 wait_line "$log" '^browse record 1 of 1 ' || fail "the new file's window is not on record 1 of 1"
 ls "$temp" | grep -q '^Fresh[0-9]*\.tmp$' || fail "no scratch file while the new file is open"
 keys_to "$frame" alt+f x
@@ -122,10 +139,14 @@ echo "new file: [2][5] Pro 5.0, [2][253] $today, [2][4] and [16] present"
 tq layouts "$(winpath "$work/Fresh.TQ5")" >"$work/layouts.txt"
 printf '%s\n' "  part 1 top 0 height 19" "  part 4 top 19 height 234" "  part 7 top 253 height 18" "1 layouts" >"$work/parts.txt"
 diff <(grep -E '^  part|layouts$' "$work/layouts.txt" | sed 's/ fill.*//') "$work/parts.txt" ||
-  fail "the new file's layout is not one blank layout of three parts"
-grep -q '^  object' "$work/layouts.txt" && fail "the new file's layout has objects"
+  fail "the new file's layout is not one layout of three parts"
+# The two fields, each a field object with its label, in the body.
+grep -q '^  counts parts 3 objects 4 fields 2$' "$work/layouts.txt" ||
+  fail "the new file's layout does not hold the two fields and their labels: $(grep counts "$work/layouts.txt")"
+tq fields "$(winpath "$work/Fresh.TQ5")" | grep -E '^[0-9]+ ' | awk '{ print $3, $5 }' >"$work/fields.txt"
+printf '%s\n' "Title type=1" "Pages type=2" | diff - "$work/fields.txt" || fail "the new file's fields are not Title and Pages"
 [ "$(tq records "$(winpath "$work/Fresh.TQ5")" | tail -1)" = "1 records" ] || fail "the new file has not one record"
-echo "new file: one blank layout (header, body, footer) and one record"
+echo "new file: Define Fields made Title and Pages, placed on its layout (header, body, footer), and one record"
 # The script lists and this release's dependency lists were made at the
 # first open, and the lists were built then.
 for key in 11/05 11/03 11/01 0e/ff00; do
@@ -183,7 +204,9 @@ for _ in $(seq 150); do
   [ "$(tr -d '\r' <"$log" | grep -c '^closed 1')" -ge 3 ] && break
   sleep 0.2
 done
-place=$(tr -d '\r' <"$log" | grep -m1 '^open-button ') || fail "the Open button's place is not in the trace"
+# The place is traced at the first periodic tick with the bar shown.
+wait_line "$log" '^open-button ' || fail "the Open button's place is not in the trace"
+place=$(tr -d '\r' <"$log" | grep -m1 '^open-button ')
 read -r _ left top right bottom <<<"$place"
 xdotool mousemove $((right - 3)) $(((top + bottom) / 2)) click 1
 wait_line "$log" '^recent-drop-down [1-9]' || fail "the Open button's arrow dropped no recent files down"

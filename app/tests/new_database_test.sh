@@ -3,7 +3,8 @@
 # with a category of templates in the folder beside the program:
 #  - at a start without a file the dialog lists the category's templates
 #    (read with tesseract; a hidden entry is left out); "empty file" asks for
-#    a name in the save dialog and the new file opens on its one layout and
+#    a name in the save dialog, Define Fields runs on the new file (closed
+#    with no field) and it opens on its one layout and
 #    record; `tqdb check`, `fields`, `layouts` and `records` read it back;
 #  - File > New shows the dialog again without its "open an existing file"
 #    choice; a template chosen in the list is copied under the name given in
@@ -107,6 +108,10 @@ keys_to "$dialog" alt+e Return
 save=$(wait_window '^Create a new file named:$' "$pid") || fail "empty file asks for no name"
 type_path "$save" "$work/Fresh.TQ5"
 wait_line "$log" '^open Fresh\.TQ5 ' || fail "the new file did not open"
+# Define Fields runs on the empty file; Done with no field leaves it empty.
+fields=$(wait_window '^Define Fields for "Fresh\.TQ5"$' "$pid") || fail "the empty file did not open Define Fields"
+keys_to "$fields" Escape
+wait_line "$log" '^new-document define fields 0$' || fail "Define Fields on the empty file did not end"
 wait_line "$log" '^browse record 1 of 1 ' || fail "the new file's window is not on record 1 of 1"
 
 # 2. File > New: the dialog without the open choice; a template copied and opened.

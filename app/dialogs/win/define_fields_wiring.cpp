@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "alert_wiring.h"
+#include "app_preferences.h"
 #include "browse_window.h"
 #include "command_wiring.h"
 #include "define_fields_dlg.h"
@@ -129,7 +130,11 @@ bool DefineFieldsCommand(shell::DocRecord* doc) {
   core::StoreKey lastAfter = {};
   const bool grown = assistant::LastFieldId(&fields, lastAfter) && !core::KeyCompare(lastAfter, lastBefore);
   LogEvent("define fields last field id %s", grown ? "grew" : "kept");
-  if (grown) AppendDefinedFields(doc, lastBefore);
+  // New fields go onto the window's layout when the user's preference
+  // (or a new file's first definition) says so.
+  const bool place = (shell::gAppPreferences.flags & shell::kAppPrefAddFieldsToLayout) != 0;
+  if (grown && place) AppendDefinedFields(doc, lastBefore);
+  else if (grown) LogEvent("define fields layout left alone: preference off");
   if (doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, TRUE);
   return true;
 }

@@ -105,7 +105,7 @@ int32_t NewDocument(shell::DocRecord*, const SeamCall& call) {
   // The new-database dialog first, unless the user asked for new files at
   // once or there is no template to offer.
   if (call.a == 0 && RunNewDatabaseDialog(false) != documents::kNoTemplateCategories) return 0;
-  return CreateNewDocument(std::string()) != nullptr ? 0 : 1;
+  return CreateNewDocument(std::string(), true, true) != nullptr ? 0 : 1;
 }
 
 int32_t SaveACopy(shell::DocRecord* given, const SeamCall&) { return SaveACopyCommand(CommandTarget(given)) ? 0 : 1; }

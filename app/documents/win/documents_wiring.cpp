@@ -14,7 +14,9 @@
 #include "core/calendar.h"
 #include "alert_wiring.h"
 #include "app_preferences.h"
+#include "command_wiring.h"
 #include "doc_window_drawing.h"
+#include "event_log.h"
 #include "document_seams.h"
 #include "file_specs.h"
 #include "new_document_keys.h"
@@ -318,7 +320,7 @@ bool RefuseOpenFile(const std::string& path) {
   return false;
 }
 
-shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord) {
+shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord, bool runDefineFields) {
   std::string path = given;
   if (path.empty() && !AskNewFileName(&path)) return nullptr;
   auto spec = std::make_unique<QVFS>();
@@ -359,6 +361,20 @@ shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord) 
     return nullptr;
   }
   shell::DocRecord* document = OpenDocumentFile(path);
+  // A file made to enter data in starts with its fields: Define Fields runs
+  // on the shown window, its new fields going onto the first layout whatever
+  // the user's preference for later definitions.
+  if (document != nullptr && runDefineFields) {
+    const uint16_t preferences = shell::gAppPreferences.flags;
+    shell::gAppPreferences.flags |= shell::kAppPrefAddFieldsToLayout;
+    if (document->window != nullptr) ::UpdateWindow(static_cast<HWND>(document->window));
+    const int32_t defined = CallCommandSeam(document, shell::SeamCall{shell::Seam::DefineFieldsDialog});
+    shell::gAppPreferences.flags = preferences;
+    LogEvent("new-document define fields %d", int(defined));
+    // The shown window's own New Record, so the record is the current one.
+    if (firstRecord) CallCommandSeam(document, shell::SeamCall{shell::Seam::NewOrDuplicateRecord, 0, 0});
+    return document;
+  }
   // A new file shows record 1 of 1, ready for entry.
   if (document != nullptr && firstRecord && documents::CreateFirstRecord(&document->core) == 0) {
     document->recordCount = document->foundCount = int32_t(document->core.totalCount);

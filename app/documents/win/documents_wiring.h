@@ -40,9 +40,11 @@ void DeleteScratchFile(int16_t slot, const std::string& path);
 
 // A new empty database file: the name asked in the save dialog when `path`
 // is empty; created with its initial keys, then opened, on one new record
-// unless `firstRecord` is false. Null when cancelled or when it could not be
+// unless `firstRecord` is false. With `runDefineFields` the Define Fields
+// dialog runs on the new window before its first record, its new fields
+// placed on the first layout. Null when cancelled or when it could not be
 // made (the alert is shown).
-shell::DocRecord* CreateNewDocument(const std::string& path, bool firstRecord = true);
+shell::DocRecord* CreateNewDocument(const std::string& path, bool firstRecord = true, bool runDefineFields = false);
 // Whether a document window holds the file at `path` (which is then not to
 // be replaced); the alert is shown.
 bool RefuseOpenFile(const std::string& path);

@@ -328,7 +328,7 @@ int RunNewDatabaseDialog(bool mayOpenExisting) {
   if (answer == IDOK) {
     switch (dialog.action) {
       case documents::kFromTemplateItem: CreateFromTemplate(dialog.category, dialog.templateRow); break;
-      case documents::kEmptyFileItem: CreateNewDocument(std::string()); break;
+      case documents::kEmptyFileItem: CreateNewDocument(std::string(), true, true); break;
       case documents::kOpenExistingItem: ChooseAndOpenFile(documents::kOpenOrdinary); break;
       default: break;
     }
