@@ -5,7 +5,9 @@
 # New Layout adds "Layout #3" (string list 1004's prefix and the count + 1)
 # and shows it; Duplicate Layout twice gives "Layout #3 Copy" and
 # "Layout #3 Copy2"; Delete Layout asks (alert 3414's text), and deleting
-# the last layout shows the new last one. After File > Exit `tqdb layouts`
+# the last layout shows the new last one; the strip's book counts the
+# layouts (1 of 2 at first, 4 of 4 after the delete) and Previous Record
+# (Ctrl+Up) goes to layout 3. After File > Exit `tqdb layouts`
 # lists the four layouts in that order, the new layout and its copy with
 # one body of 234 points each.
 # usage: layout_commands_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -23,6 +25,9 @@ cp "$sample" "$file" || fail "no sample database"
 start_program "$(winpath "$file")"
 content_at 1 >/dev/null || fail "the sample was not drawn"
 enter_layout_mode
+# In layout mode the strip's book is over the layouts: the first of two.
+wait_line '^status drawn mode 2 record 1 of 2 ' >/dev/null ||
+  fail "layout mode's book is not on layout 1 of 2: $(grep '^status drawn mode 2 ' "$log" | tail -1)"
 
 # A Layouts menu command by its keys.
 layouts_command() { frame_menu alt+l "$@"; }
@@ -43,6 +48,14 @@ keys_to "$alert" Return
 wait_line '^layout delete 0 now 4 of 4 Layout #3 Copy$' >/dev/null ||
   fail "deleting the last layout did not show the new last: $(grep '^layout ' "$log" | tail -2)"
 wait_line '^browse layout 4 of 4' >/dev/null || fail "the window did not go to layout 4"
+wait_line '^status drawn mode 2 record 4 of 4 ' >/dev/null ||
+  fail "the book does not show layout 4 of 4: $(grep '^status drawn mode 2 ' "$log" | tail -1)"
+# Previous Record (Ctrl+Up) turns the book's page back: layout 3.
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+Up
+wait_line '^status book layout 3 shown$' >/dev/null || fail "Ctrl+Up did not go to layout 3"
+wait_line '^status drawn mode 2 record 3 of 4 ' >/dev/null ||
+  fail "the book does not show layout 3 of 4: $(grep '^status drawn mode 2 ' "$log" | tail -1)"
 quit_program
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts"

@@ -37,7 +37,7 @@ using app::LogEvent;
 
 constexpr uint32_t kStatusShownFlag = 0x00000080;
 constexpr int kCancelItem = 2, kContinueItem = 4, kPausedLabelItem = 5;
-constexpr int16_t kCounterList = 1004, kFindButtonItem = 13, kPageCounterItem = 9, kStatusFontList = 1701, kFindTextList = 3000,
+constexpr int16_t kCounterList = 1004, kFindButtonItem = 13, kPageCounterItem = 9, kLayoutCounterItem = 8, kStatusFontList = 1701, kFindTextList = 3000,
                   kModeNameList = 10200;
 
 std::string ListItem(int16_t list, int item) {
@@ -129,6 +129,17 @@ int ZoomLimitOf(const shell::DocRecord*) {
   return ZoomLimit(false, 72);
 }
 
+// Layout mode's book: the current layout's number in the window's list and
+// the number of layouts listed.
+bool LayoutBookNumbers(shell::DocRecord* doc, int32_t* current, int32_t* count) {
+  const layout::LayoutNameList* list = BrowseLayoutList(doc, DefaultLayoutName());
+  const int index = BrowseCurrentLayoutIndex(doc);
+  if (list == nullptr || index < 0 || size_t(index) >= list->items.size()) return false;
+  *current = index + 1;
+  *count = int32_t(list->items.size());
+  return true;
+}
+
 // What the strip and the bar show of the window now.
 StatusView ViewOf(shell::DocRecord* doc) {
   StatusView v;
@@ -150,6 +161,14 @@ StatusView ViewOf(shell::DocRecord* doc) {
                     {1, std::to_string(doc->core.findRequestCount), false, false}};
     v.current = records->Current();
     v.count = records->Count();
+  }
+  int32_t layoutNumber = 0, layoutCount = 0;
+  if (doc->mode == shell::kLayoutMode && LayoutBookNumbers(doc, &layoutNumber, &layoutCount)) {
+    // The book over the layouts, counted from 1.
+    v.current = layoutNumber;
+    v.count = layoutCount;
+    v.counters = {{0, ListItem(kCounterList, kLayoutCounterItem), false, true},
+                  {1, std::to_string(layoutCount), false, false}};
   }
   if (doc->mode == shell::kPreviewMode) {
     // The book over the pages; the count reads "?" until the last page is composed.
@@ -587,6 +606,15 @@ void ShowStatusArea(shell::DocRecord* doc, bool toggle, bool show) {
 }
 
 bool GoToBookPage(shell::DocRecord* doc, int32_t number) {
+  if (doc->mode == shell::kLayoutMode) {
+    int32_t current = 0, count = 0;
+    if (!LayoutBookNumbers(doc, &current, &count) || number < 1 || number > count) return false;
+    if (number == current) return true;
+    const bool gone = BrowseGoToLayout(doc, int(number - 1));
+    LogEvent("status book layout %d %s", int(number), gone ? "shown" : "refused");
+    InvalStatusArea(doc);
+    return gone;
+  }
   if (doc->mode != shell::kPreviewMode) return BrowseGoToRecord(doc, number);
   GoToPreviewPage(doc, number);
   InvalStatusArea(doc);
@@ -597,6 +625,12 @@ bool FlipBookPage(shell::DocRecord* doc, bool forward) {
   if (doc->mode == shell::kPreviewMode) {
     int32_t target = PreviewCurrentPage(doc) + (forward ? 1 : -1);
     return target >= 1 && target <= PreviewPageCount(doc, false) && GoToBookPage(doc, target);
+  }
+  if (doc->mode == shell::kLayoutMode) {
+    int32_t current = 0, count = 0;
+    if (!LayoutBookNumbers(doc, &current, &count)) return false;
+    const int32_t target = current + (forward ? 1 : -1);
+    return target >= 1 && target <= count && GoToBookPage(doc, target);
   }
   RecordState* records = BrowseRecords(doc);
   if (records == nullptr) return false;
@@ -610,6 +644,7 @@ namespace {
 // The book's current number and count for the window's mode; the count is
 // 0 in preview while the last page is not known.
 bool BookNumbers(shell::DocRecord* doc, int32_t* current, int32_t* count) {
+  if (doc->mode == shell::kLayoutMode) return LayoutBookNumbers(doc, current, count);
   if (doc->mode == shell::kPreviewMode) {
     *current = PreviewCurrentPage(doc);
     *count = (PreviewFlags(doc) & kPreviewEndKnown) != 0 ? PreviewPageCount(doc, true) : 0;
