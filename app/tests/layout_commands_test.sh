@@ -7,7 +7,8 @@
 # "Layout #3 Copy2"; Delete Layout asks (alert 3414's text), and deleting
 # the last layout shows the new last one; the strip's book counts the
 # layouts (1 of 2 at first, 4 of 4 after the delete) and Previous Record
-# (Ctrl+Up) goes to layout 3. After File > Exit `tqdb layouts`
+# (Ctrl+Up) goes to layout 3; the toolbar reloaded for the mode leaves no
+# band of stale pixels under it. After File > Exit `tqdb layouts`
 # lists the four layouts in that order, the new layout and its copy with
 # one body of 234 points each.
 # usage: layout_commands_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -50,6 +51,16 @@ wait_line '^layout delete 0 now 4 of 4 Layout #3 Copy$' >/dev/null ||
 wait_line '^browse layout 4 of 4' >/dev/null || fail "the window did not go to layout 4"
 wait_line '^status drawn mode 2 record 4 of 4 ' >/dev/null ||
   fail "the book does not show layout 4 of 4: $(grep '^status drawn mode 2 ' "$log" | tail -1)"
+# Entering layout mode reloaded the toolbar, hiding and showing it: the
+# window area just under the bar is the same background as further down,
+# with no band left by the moves (the Open button's place gives the bar's
+# bottom; x 900 lies right of the document window).
+wait_line '^open-button ' >/dev/null || fail "the Open button's place is not in the trace"
+bar_bottom=$(grep -m1 '^open-button ' "$log" | awk '{ print $5 }')
+import -window root "$work/bars.png" || fail "no screenshot"
+under=$(colour_at "$work/bars.png" 900 $((bar_bottom + 12)))
+below=$(colour_at "$work/bars.png" 900 $((bar_bottom + 300)))
+[ "$under" = "$below" ] || fail "a band under the toolbar: $under at $((bar_bottom + 12)), $below further down"
 # Previous Record (Ctrl+Up) turns the book's page back: layout 3.
 xdotool windowfocus --sync "$frame" 2>/dev/null
 xdotool key --clearmodifiers ctrl+Up

@@ -359,7 +359,15 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
 void CMDIFrameWnd::RecalcLayout(BOOL) {
   CRect rect = RepositionControlBars();
   if (m_hWndMDIClient == nullptr) return;
+  RECT before{};
+  ::GetWindowRect(m_hWndMDIClient, &before);
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&before), 2);
   ::MoveWindow(m_hWndMDIClient, rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
+  // A bar hidden and shown again moves the client up and back within one
+  // command; the bits copied with the moves would stay as a band under the
+  // bars, so a moved client is drawn anew with its windows.
+  if (before.top != rect.top || before.left != rect.left)
+    ::RedrawWindow(m_hWndMDIClient, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
