@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core_import_target.h"
+#include "node_cursor.h"
 #include "storage_facade.h"
 #include "values/field_value.h"
 #include "values/field_value_read.h"
@@ -21,6 +22,15 @@ std::string ListItem(int32_t item) {
   unsigned char text[256] = {};
   XGetIndString(text, kImportTextsList, item);
   return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+}
+
+// The list the source's window shows; without a window's set, the found set
+// when the document has one, else all its records.
+const uint8_t* FoundSetListOf(DocRecord* document) {
+  if (document->mainRecordSet != nullptr) return document->mainRecordSet->listKey;
+  NodeCursor found(document->stateSlot, kFoundSetListKey);
+  StoreKey first;
+  return document->foundCount > 0 && found.open() && found.First(first) ? kFoundSetListKey : kAllRecordsListKey;
 }
 
 int16_t RepetitionsOf(const FieldRef& reference) {
@@ -42,7 +52,7 @@ int16_t DatabaseSourceReader::OpenDocument(DocRecord* source, uint16_t privilege
     fields_.clear();
     return kAlertSourceNotExportable;
   }
-  if (!OpenRecordSetAtIndex(source, 1, kFoundSetListKey, false, &set_)) {
+  if (!OpenRecordSetAtIndex(source, 1, FoundSetListOf(source), false, &set_)) {
     fields_.clear();
     set_ = nullptr;
     return kFileOutOfMemory;

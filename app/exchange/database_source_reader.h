@@ -1,7 +1,8 @@
 // `DatabaseSourceReader`: records of another database file of this program
 // as an import source. Its columns are the source's fields in field-key
-// order; its records are the source's found set in its order, one value per
-// repetition of every field. Values are read through the database core, so
+// order; its records are the source's found set (the list its window
+// shows; all records when it has none), one value per repetition of every
+// field. Values are read through the database core, so
 // the source's access rules apply: a field its password may not use comes
 // in empty. Numbers, dates and times are rewritten from the source's
 // formats into the target's before they travel, as the target reads text.

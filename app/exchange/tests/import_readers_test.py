@@ -30,7 +30,7 @@
   records, repetitions included, equal the Python rows it was built from and
   its own "tqdb records", except that a field its password's group may not
   see comes in empty (and full with the entire-file password); only its
-  found set is imported. A source whose password may not export (200), the
+  found set is imported. A source without fields (2007), one whose password may not export (200), the
   target as its own source (300), a missing file (100) and a target whose
   password may not create records (714) each give their alert, leave the
   records as they were and the file sound.
@@ -527,7 +527,9 @@ def check_database_source():
     guarded = build("guarded.TQ5", SOURCE_FIELDS, [["Kept", "2", "3/4/1980", "k", "g"]],
                     ["password owner", "password editor 0203"])
     target = build("hostile_database.TQ5", SOURCE_FIELDS, [["Kept", "2", "3/4/1980", "k", "g"]])
+    fieldless = build("fieldless.TQ5", [], [])
     cases = [
+        (target, fieldless, [], "alert 2007 fieldless.TQ5"),
         (target, source, ["--source-password", "noexport"], "alert 200 source.TQ5"),
         (target, target, [], "alert 300 "),
         (target, os.path.join(WORK, "missing.TQ5"), [], "alert 100 missing.TQ5"),
