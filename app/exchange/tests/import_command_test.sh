@@ -36,6 +36,18 @@ wine_run=$2 program=$3 tqdb=$4
 test_name=import_command_test
 source "$here/../../tests/program_test_helpers.sh"
 tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+# File > Import Records of the program $pid's $frame, the file $1 typed into
+# its open dialog; $mapping is then the field mapping dialog ($2 says which
+# import failed).
+import_file() {
+  local dialog
+  keys_to "$frame" alt+f i
+  dialog=$(wait_window '^Import Records from$' "$pid") || fail "File > Import Records shows no open dialog $2"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool type --delay 20 "$(winpath "$1")"
+  xdotool key Return
+  mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog after the open dialog $2"
+}
 
 # A layout, without which the window shows no records.
 cat >"$work/people.txt" <<'FIXTURE'
@@ -64,13 +76,8 @@ env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$wor
 pid=$!
 wait_line "$log" '^open People\.TQ5 ' || fail "People.TQ5 did not open"
 frame=$(program_window frame) || fail "no frame"
-keys_to "$frame" alt+f i
-dialog=$(wait_window '^Import Records from$' "$pid") || fail "File > Import Records shows no open dialog"
-wait_line "$log" '^import-dialog entry 1$' || fail "the dialog did not open on All Files"
-xdotool windowfocus --sync "$dialog" 2>/dev/null
-xdotool type --delay 20 "$(winpath "$work/people.mer")"
-xdotool key Return
-mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog after the open dialog"
+import_file "$work/people.mer" "the first time"
+tr -d '\r' <"$log" | grep -q '^import-dialog entry 1$' || fail "the dialog did not open on All Files"
 tr -d '\r' <"$log" | grep -q '^import type MRGE$' || fail "the type was not found as merge text"
 wait_line "$log" '^import-mapping opened rows 4 position 0$' || fail "the dialog did not open on the source's names"
 tr -d '\r' <"$log" | grep -q '^import-mapping rows Name:1,Amount:1,Note:1,- arrangement 2$' ||
@@ -105,12 +112,7 @@ tr -d '\r' <"$log" | grep -q '^import records 3 added 3 ' || fail "not 3 records
 tr -d '\r' <"$log" | grep -q '^import-progress 2300 of 4$' || fail "the pass showed no progress up to the count"
 
 # Again: the dialog shows the order stored; Cancel imports nothing.
-keys_to "$frame" alt+f i
-dialog=$(wait_window '^Import Records from$' "$pid") || fail "the second Import Records shows no open dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null
-xdotool type --delay 20 "$(winpath "$work/people.mer")"
-xdotool key Return
-mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog the second time"
+import_file "$work/people.mer" "the second time"
 wait_line "$log" '^import-mapping rows Name:1,-,Note:1,Amount:0 arrangement 2$' || fail "the stored order is not shown again"
 # The rows are traced while the dialog is made, before it is shown: keys
 # wait for its second opening to be over.
@@ -218,12 +220,7 @@ env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$wor
 pid=$!
 wait_line "$log" '^open Sales\.TQ5 ' || fail "Sales.TQ5 did not open"
 frame=$(program_window frame) || fail "no frame for Sales"
-keys_to "$frame" alt+f i
-dialog=$(wait_window '^Import Records from$' "$pid") || fail "no open dialog for the database source"
-xdotool windowfocus --sync "$dialog" 2>/dev/null
-xdotool type --delay 20 "$(winpath "$work/Source.TQ5")"
-xdotool key Return
-mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog for the database source"
+import_file "$work/Source.TQ5" "for the database source"
 tr -d '\r' <"$log" | grep -q '^import type QVPR$' || fail "Source.TQ5 was not found as a database file"
 tr -d '\r' <"$log" | grep -q '^import-source .*Source\.TQ5 opened 07ff$' ||
   fail "the source was not opened for the import with every privilege: $(grep '^import-source' "$log")"
