@@ -90,6 +90,10 @@ std::vector<uint8_t> DatabaseSourceReader::FieldTypes() const {
   return types;
 }
 
+int16_t DatabaseSourceReader::SourceRepetitions(int32_t column) const {
+  return column >= 1 && size_t(column) <= fields_.size() ? RepetitionsOf(fields_[size_t(column) - 1]) : int16_t(1);
+}
+
 void DatabaseSourceReader::Rewind() {
   position_ = 0;
   field_ = 0;

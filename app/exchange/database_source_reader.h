@@ -49,6 +49,7 @@ class DatabaseSourceReader : public ImportReader {
   void Rewind() override;
   [[nodiscard]] bool Count(ImportCounts* counts) override;
   [[nodiscard]] bool NextValue(HostTransferRecord* value) override;
+  int16_t SourceRepetitions(int32_t column) const override;
 
   // While the mapping dialog shows sample values a refused field reads as
   // "(no access)" and a container as "(container)" instead of being empty.

@@ -12,6 +12,7 @@
 #include "exchange_characters.h"
 #include "file_format.h"
 #include "filter_module_reader.h"
+#include "import_options.h"
 #include "import_run.h"
 #include "import_type_setting.h"
 #include "group_access.h"
@@ -121,7 +122,7 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
   int action = -1, characterSet = -1;
   std::string map;
   ModuleChoices choices;
-  bool useStoredProfile = false;
+  bool useStoredProfile = false, splitRepetitions = false;
   std::string password, sourcePassword;
   bool passwordGiven = false, sourcePasswordGiven = false;
   for (size_t i = 2; i < arguments.size(); ++i) {
@@ -133,6 +134,7 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
     else if (a == "--sheet" && hasValue) choices.sheet = arguments[++i];
     else if (a == "--names") choices.firstRowNames = true;
     else if (a == "--stored") useStoredProfile = true;
+    else if (a == "--split-repetitions") splitRepetitions = true;
     else if (a == "--password" && hasValue) password = arguments[++i], passwordGiven = true;
     else if (a == "--source-password" && hasValue) sourcePassword = arguments[++i], sourcePasswordGiven = true;
     else return Fail("unknown option " + a);
@@ -235,7 +237,8 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
   CoreImportTarget target(document, kSetDirect);
   if (!target.ready()) return Fail("no record set free");
   ImportRun run(target, *reader, alerts, displayName, type, true);
-  const ImportOutcome outcome = run.Run(order, ImportAction(action), stored.options);
+  const uint8_t options = uint8_t(stored.options | (splitRepetitions ? kSplitRepetitionsOption : 0));
+  const ImportOutcome outcome = run.Run(order, ImportAction(action), options);
   std::printf("records %u\nadded %u\nupdated %u\ncut %u\n", outcome.records, outcome.added, outcome.updated,
               outcome.valuesCut);
   return outcome.ran ? 0 : 1;

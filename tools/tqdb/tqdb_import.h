@@ -8,7 +8,7 @@ namespace tqdb {
 
 //   tqdb import FILE SOURCE TYPE [--action N] [--charset N] [--map MARK:FIELD,...]
 //                                [--sheet NAME] [--names] [--stored]
-//                                [--password TEXT] [--source-password TEXT]
+//                                [--password TEXT] [--source-password TEXT] [--split-repetitions]
 // TYPE a four-character code (TABS, COMS, BASC, MRGE, SYLK, "DIF ", WKS,
 // QVPR another database file of this program, its found set with its fields
 // in field-key order as the columns, and
@@ -20,6 +20,8 @@ namespace tqdb {
 // setting); --password the password FILE is opened with and
 // --source-password the one a QVPR source is (their privileges and field
 // access apply; a file without passwords opens with every privilege);
+// --split-repetitions an add from a source whose mapped columns repeat
+// makes a record of each repetition that holds a value (the first always);
 // --map one entry per source column in column order, MARK ">"
 // imported, "=" match field, "-" not imported, FIELD a field name (empty
 // for "-"). Without --map every field in field-key order takes the columns

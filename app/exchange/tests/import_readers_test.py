@@ -29,8 +29,10 @@
 - Another database file "tqdb build" makes as the source (QVPR): its
   records, repetitions included, equal the Python rows it was built from and
   its own "tqdb records", except that a field its password's group may not
-  see comes in empty (and full with the entire-file password); only its
-  found set is imported. A source without fields (2007), one whose password may not export (200), the
+  see comes in empty (and full with the entire-file password); with its
+  repetitions split, each source record gives a record for its first
+  repetition and for every further one holding a value, as a Python model
+  splits them; only its found set is imported. A source without fields (2007), one whose password may not export (200), the
   target as its own source (300), a missing file (100) and a target whose
   password may not create records (714) each give their alert, leave the
   records as they were and the file sound.
@@ -516,6 +518,23 @@ def check_database_source():
         check(found_set(target) == [record_id for record_id, _ in records(target)[1:]],
               "database source (%s): found set is the new records" % password)
         check(sound(target), "database source (%s): file sound" % password)
+
+    # Repetitions split into records: one for the first repetition, one for
+    # each further one holding a tag, the other fields copied into each.
+    target = build("split.TQ5", SOURCE_FIELDS, [["Old", "1", "1/2/1990", "s", "q"]])
+    output = imported(target, source, "QVPR", "--source-password", "owner", "--split-repetitions")
+    expected = []
+    for row in SOURCE_ROWS:
+        tags = (row[4].split(";") + ["", "", ""])[:3]
+        expected += [row[:4] + [tag] for index, tag in enumerate(tags) if index == 0 or tag]
+    new = database_rows(target)[1:]
+    check("records %d" % len(SOURCE_ROWS) in output and "added %d" % len(expected) in output,
+          "split repetitions: %s" % output)
+    check(len(new) == len(expected) and all(same_row(a, b) for a, b in zip(new, expected)),
+          "split repetitions: imported %r, expected %r" % (new, expected))
+    check(found_set(target) == [record_id for record_id, _ in records(target)[1:]],
+          "split repetitions: found set is the new records")
+    check(sound(target), "split repetitions: file sound")
 
     # Only the source's found set comes in.
     tqdb("find", source, "Name=Al")
