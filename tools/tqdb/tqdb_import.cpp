@@ -10,12 +10,13 @@
 #include "core_import_target.h"
 #include "database_source_reader.h"
 #include "exchange_characters.h"
+#include "fields/field_area.h"
 #include "file_format.h"
 #include "filter_module_reader.h"
+#include "group_access.h"
 #include "import_options.h"
 #include "import_run.h"
 #include "import_type_setting.h"
-#include "group_access.h"
 #include "key_schema.h"
 #include "password_check.h"
 #include "records/record_modify_check.h"
@@ -85,10 +86,42 @@ bool ParseMap(DocRecord* document, const std::string& text, std::vector<ImportOr
   return true;
 }
 
+// The access bytes of a document's fields as its file held them, put back
+// when the command ends: the access a password gives is this command's, and
+// a file read with a password that may not see a field must not keep
+// hiding it from the next reader.
+class KeptFieldAccess {
+ public:
+  explicit KeptFieldAccess(DocRecord* document) : document_(document) {
+    FieldDocument fields = FieldDocumentOf(document);
+    for (const std::string& key : FieldKeysInKeyOrder(document)) {
+      TFieldDefinition definition{};
+      if (!GetFieldDef(&fields, KeyBytesOf(key), &definition)) kept_.emplace_back(key, definition.access);
+    }
+  }
+  ~KeptFieldAccess() {
+    FieldDocument fields = FieldDocumentOf(document_);
+    for (const auto& [key, access] : kept_) {
+      TFieldDefinition definition{};
+      if (GetFieldDef(&fields, KeyBytesOf(key), &definition) || definition.access == access) continue;
+      definition.access = access;
+      if (PutFieldDef(&fields, KeyBytesOf(key), definition) != 0)
+        std::fprintf(stderr, "tqdb: a field's access byte could not be put back\n");
+    }
+  }
+  KeptFieldAccess(const KeptFieldAccess&) = delete;
+  KeptFieldAccess& operator=(const KeptFieldAccess&) = delete;
+
+ private:
+  static const uint8_t* KeyBytesOf(const std::string& key) { return reinterpret_cast<const uint8_t*>(key.data()); }
+  DocRecord* document_;
+  std::vector<std::pair<std::string, uint8_t>> kept_;
+};
+
 // The privilege word a password opens the document with (every privilege
 // for a file without passwords); false when it does not open it. As when the
 // program opens a file, the fields' access bytes then follow the password
-// and the record privileges are its.
+// (KeptFieldAccess puts them back at the end) and the record privileges are its.
 bool OpenWithPassword(DocRecord* document, const std::string* password, uint16_t* privileges) {
   namespace pw = tabulo::passwords;
   pw::PasswordDocument access;
@@ -143,6 +176,7 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document || !session.ready()) return Fail("cannot open " + path);
+  KeptFieldAccess targetAccess(document);
   uint16_t targetPrivileges = 0;
   if (!OpenWithPassword(document, passwordGiven ? &password : nullptr, &targetPrivileges))
     return Fail("the password does not open " + path);
@@ -176,6 +210,7 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
     return 1;
   }
   std::unique_ptr<tabulo::importers::CConnProfile> profile;
+  std::unique_ptr<KeptFieldAccess> sourceAccess;
   if (type == kOwnFormatType) {
     // Another database file: opened beside the target in the session, read
     // with the access its password gives.
@@ -186,6 +221,7 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
     }
     DocRecord* sourceDocument = session.Open(source);
     if (sourceDocument == nullptr) return Fail("cannot open " + source);
+    sourceAccess = std::make_unique<KeptFieldAccess>(sourceDocument);
     uint16_t sourcePrivileges = 0;
     if (!OpenWithPassword(sourceDocument, sourcePasswordGiven ? &sourcePassword : nullptr, &sourcePrivileges))
       return Fail("the password does not open " + source);

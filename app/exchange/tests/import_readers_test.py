@@ -32,7 +32,7 @@
   see comes in empty (and full with the entire-file password); with its
   repetitions split, each source record gives a record for its first
   repetition and for every further one holding a value, as a Python model
-  splits them; only its found set is imported. A source without fields (2007), one whose password may not export (200), the
+  splits them; only its found set is imported; the source reads as before. A source without fields (2007), one whose password may not export (200), the
   target as its own source (300), a missing file (100) and a target whose
   password may not create records (714) each give their alert, leave the
   records as they were and the file sound.
@@ -518,6 +518,8 @@ def check_database_source():
         check(found_set(target) == [record_id for record_id, _ in records(target)[1:]],
               "database source (%s): found set is the new records" % password)
         check(sound(target), "database source (%s): file sound" % password)
+        # What the password hid is hidden from this import only.
+        check(database_rows(source) == source_own, "database source (%s): the source reads as before" % password)
 
     # Repetitions split into records: one for the first repetition, one for
     # each further one holding a tag, the other fields copied into each.
