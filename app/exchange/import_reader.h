@@ -75,6 +75,13 @@ class ImportReader {
   // The next value; false when there is none (the source is exhausted).
   [[nodiscard]] virtual bool NextValue(HostTransferRecord* value) = 0;
 
+  // How many repetitions a source column (from 1) delivers for each record:
+  // more than one only for a source whose fields repeat.
+  virtual int16_t SourceRepetitions(int32_t column) const {
+    (void)column;
+    return 1;
+  }
+
   // Values cut at kImportValueLimit so far.
   uint32_t valuesCut() const { return valuesCut_; }
 

@@ -58,12 +58,11 @@ bool ImportRun::LoadImportMapping(const std::vector<ImportOrderEntry>& order, Im
   return true;
 }
 
-bool ImportRun::ChooseOptions() {
-  // No source here has repetitions to split into records (the program's own
-  // format is not read), so the repetition choice is never offered.
-  if (state_.entryOptionsPresent && !withoutDialogs_ &&
-      !alerts_.RunImportOptionsDialog(false, state_.entryOptionsPresent, &options_))
+bool ImportRun::ChooseOptions(bool repetitionChoice) {
+  if ((state_.entryOptionsPresent || repetitionChoice) && !withoutDialogs_ &&
+      !alerts_.RunImportOptionsDialog(repetitionChoice, state_.entryOptionsPresent, &options_))
     return false;
+  split_ = repetitionChoice && (options_ & kSplitRepetitionsOption) != 0;
   target_.ApplyEntryOptions((options_ & kApplyEntryOptionsOption) != 0);
   target_.BeginProgress(sourceRecords_ > 0 ? kImportProgressCounted : kImportProgressUncounted, displayName_,
                         sourceRecords_ > 0 ? sourceRecords_ : 0);
@@ -96,9 +95,14 @@ void ImportRun::AddRecords(ImportOutcome* outcome) {
     alerts_.Alert(kAlertNoImportPrivilege, displayName_);
     return;
   }
-  if (!ChooseOptions()) return;
+  if (!ChooseOptions(LargestMappedRepetitions() > 1)) return;
   std::vector<ImportRecordId> added;
-  while (haveValue_) {
+  while (haveValue_ && split_) {
+    if (!AddSplitRecords(&added)) break;
+    ++state_.recordsProcessed;
+    if (target_.UserAborted(state_.recordsProcessed)) break;
+  }
+  while (haveValue_ && !split_) {
     ImportRecordId id;
     if (target_.NewRecord(&id) != 0) break;
     const int32_t record = value_.recordNumber;
@@ -125,7 +129,7 @@ void ImportRun::ReplaceRecords(ImportOutcome* outcome) {
     alerts_.Alert(kAlertNoImportPrivilege, displayName_);
     return;
   }
-  if (!ChooseOptions()) return;
+  if (!ChooseOptions(false)) return;
   const std::vector<ImportRecordId> found = target_.FoundSet();
   uint32_t processed = 0;
   for (const ImportRecordId& id : found) {
@@ -142,6 +146,54 @@ void ImportRun::ReplaceRecords(ImportOutcome* outcome) {
     alerts_.AlertWithNumber(kAlertRecordsLocked, displayName_, int32_t(state_.recordsNotLocked));
   if (processed < found.size()) alerts_.AlertWithNumber(kAlertSourceHadFewer, displayName_, int32_t(processed));
   else if (haveValue_) alerts_.AlertWithNumber(kAlertSourceHadMore, displayName_, 0);
+}
+
+int16_t ImportRun::LargestMappedRepetitions() const {
+  int16_t largest = 1;
+  for (int32_t column = 1; column <= state_.mappingEntries; ++column)
+    if (state_.columnMap[size_t(column) - 1] != 0) largest = std::max(largest, reader_.SourceRepetitions(column));
+  return largest;
+}
+
+std::vector<std::vector<std::string>> ImportRun::ReadSourceColumns() {
+  std::vector<std::vector<std::string>> values(size_t(std::max(state_.mappingEntries, 0)));
+  for (size_t i = 0; i < values.size(); ++i) values[i].resize(size_t(reader_.SourceRepetitions(int32_t(i + 1))));
+  state_.currentSourceRecord = value_.recordNumber;
+  while (haveValue_ && value_.recordNumber == state_.currentSourceRecord) {
+    const int32_t column = value_.fieldNumber;
+    if (column >= 1 && column <= state_.mappingEntries && value_.repetition >= 1 &&
+        size_t(value_.repetition) <= values[size_t(column) - 1].size())
+      values[size_t(column) - 1][size_t(value_.repetition) - 1] = value_.value;
+    ReadNextValue();
+  }
+  return values;
+}
+
+bool ImportRun::AddSplitRecords(std::vector<ImportRecordId>* added) {
+  const std::vector<std::vector<std::string>> columns = ReadSourceColumns();
+  const size_t largest = size_t(LargestMappedRepetitions());
+  for (size_t repetition = 0; repetition < largest; ++repetition) {
+    // The first repetition always makes a record; a further one only when
+    // a mapped repeating column holds a value there.
+    bool holdsValue = repetition == 0;
+    for (size_t column = 0; !holdsValue && column < columns.size(); ++column)
+      holdsValue = state_.columnMap[column] != 0 && columns[column].size() > repetition &&
+                   !columns[column][repetition].empty();
+    if (!holdsValue) continue;
+    ImportRecordId id;
+    if (target_.NewRecord(&id) != 0) return false;
+    bool put = true;
+    for (size_t column = 0; put && column < columns.size(); ++column) {
+      if (state_.columnMap[column] == 0) continue;
+      const std::vector<std::string>& values = columns[column];
+      if (values.size() > 1 && repetition >= values.size()) continue;
+      const std::string& text = values.size() == 1 ? values[0] : values[repetition];
+      put = target_.PutValue(state_.targetFields[size_t(state_.columnMap[column]) - 1].key, 1, text) == 0;
+    }
+    if (target_.StoreRecord() != 0 || !put) return false;
+    added->push_back(id);
+  }
+  return true;
 }
 
 std::vector<std::vector<std::string>> ImportRun::ReadSourceRecord() {
@@ -177,7 +229,7 @@ void ImportRun::UpdateRecords(ImportOutcome* outcome, bool addUnmatched) {
     alerts_.Alert(kAlertNoImportPrivilege, displayName_);
     return;
   }
-  if (!ChooseOptions()) return;
+  if (!ChooseOptions(false)) return;
   const std::vector<ImportRecordId> found = target_.FoundSet();
   std::vector<ImportRecordId> touched;
   while (haveValue_) {

@@ -9,7 +9,12 @@
 // values: an imported "*", "..." or "<5" matches only itself) and puts its
 // values into them; update-and-add adds a source record that matched none.
 // The found set then shows the updated and added records. Records another
-// user holds are counted and told in 2002.
+// user holds are counted and told in 2002. An add from a source whose mapped
+// columns repeat may split them (option bit 0, offered in the options
+// dialog): each source record then gives one record for its first
+// repetition and one for every further repetition that holds a value in a
+// mapped column, each with that repetition's values in the fields'
+// first repetitions and the values of the columns that do not repeat.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -86,7 +91,13 @@ class ImportRun {
   void PlaceImportValue();
   // The options dialog where the mapped fields have entry options; false
   // when the user cancelled the pass.
-  bool ChooseOptions();
+  bool ChooseOptions(bool repetitionChoice);
+  // The largest repetition count of the mapped source columns.
+  int16_t LargestMappedRepetitions() const;
+  // The current source record's values by source column and repetition.
+  std::vector<std::vector<std::string>> ReadSourceColumns();
+  // The records one source record splits into (add with split repetitions).
+  [[nodiscard]] bool AddSplitRecords(std::vector<ImportRecordId>* added);
   void AddRecords(ImportOutcome* outcome);
   void ReplaceRecords(ImportOutcome* outcome);
   void UpdateRecords(ImportOutcome* outcome, bool addUnmatched);
@@ -106,6 +117,7 @@ class ImportRun {
   HostTransferRecord value_;
   bool haveValue_ = false;
   uint8_t options_ = 0;
+  bool split_ = false;
   int32_t sourceRecords_ = 0;
 };
 

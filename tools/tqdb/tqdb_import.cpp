@@ -8,12 +8,18 @@
 #include <cstring>
 
 #include "core_import_target.h"
+#include "database_source_reader.h"
 #include "exchange_characters.h"
+#include "fields/field_area.h"
 #include "file_format.h"
 #include "filter_module_reader.h"
+#include "group_access.h"
+#include "import_options.h"
 #include "import_run.h"
 #include "import_type_setting.h"
 #include "key_schema.h"
+#include "password_check.h"
+#include "records/record_modify_check.h"
 #include "storage_facade.h"
 #include "tqdb_documents.h"
 #include "tqdb_engine.h"
@@ -80,6 +86,58 @@ bool ParseMap(DocRecord* document, const std::string& text, std::vector<ImportOr
   return true;
 }
 
+// The access bytes of a document's fields as its file held them, put back
+// when the command ends: the access a password gives is this command's, and
+// a file read with a password that may not see a field must not keep
+// hiding it from the next reader.
+class KeptFieldAccess {
+ public:
+  explicit KeptFieldAccess(DocRecord* document) : document_(document) {
+    FieldDocument fields = FieldDocumentOf(document);
+    for (const std::string& key : FieldKeysInKeyOrder(document)) {
+      TFieldDefinition definition{};
+      if (!GetFieldDef(&fields, KeyBytesOf(key), &definition)) kept_.emplace_back(key, definition.access);
+    }
+  }
+  ~KeptFieldAccess() {
+    FieldDocument fields = FieldDocumentOf(document_);
+    for (const auto& [key, access] : kept_) {
+      TFieldDefinition definition{};
+      if (GetFieldDef(&fields, KeyBytesOf(key), &definition) || definition.access == access) continue;
+      definition.access = access;
+      if (PutFieldDef(&fields, KeyBytesOf(key), definition) != 0)
+        std::fprintf(stderr, "tqdb: a field's access byte could not be put back\n");
+    }
+  }
+  KeptFieldAccess(const KeptFieldAccess&) = delete;
+  KeptFieldAccess& operator=(const KeptFieldAccess&) = delete;
+
+ private:
+  static const uint8_t* KeyBytesOf(const std::string& key) { return reinterpret_cast<const uint8_t*>(key.data()); }
+  DocRecord* document_;
+  std::vector<std::pair<std::string, uint8_t>> kept_;
+};
+
+// The privilege word a password opens the document with (every privilege
+// for a file without passwords); false when it does not open it. As when the
+// program opens a file, the fields' access bytes then follow the password
+// (KeptFieldAccess puts them back at the end) and the record privileges are its.
+bool OpenWithPassword(DocRecord* document, const std::string* password, uint16_t* privileges) {
+  namespace pw = tabulo::passwords;
+  pw::PasswordDocument access;
+  access.fileSlot = document->mainSlot;
+  pw::PasswordRequest request;
+  request.given = password;
+  request.retry = false;
+  if (!pw::CheckPasswordWithPrompt(&access, nullptr, request)) return false;
+  *privileges = access.current.privileges;
+  if (access.current.matched && pw::ComputeFieldAccess(&access) == 1) return false;
+  RecordPrivileges records;
+  records.bits = uint8_t(*privileges & (kMayEditRecords | kMayCreateRecords | kMayDeleteRecords));
+  SetRecordPrivileges(document, records);
+  return true;
+}
+
 std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return path.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -97,7 +155,9 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
   int action = -1, characterSet = -1;
   std::string map;
   ModuleChoices choices;
-  bool useStoredProfile = false;
+  bool useStoredProfile = false, splitRepetitions = false;
+  std::string password, sourcePassword;
+  bool passwordGiven = false, sourcePasswordGiven = false;
   for (size_t i = 2; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     const bool hasValue = i + 1 < arguments.size();
@@ -107,13 +167,20 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
     else if (a == "--sheet" && hasValue) choices.sheet = arguments[++i];
     else if (a == "--names") choices.firstRowNames = true;
     else if (a == "--stored") useStoredProfile = true;
+    else if (a == "--split-repetitions") splitRepetitions = true;
+    else if (a == "--password" && hasValue) password = arguments[++i], passwordGiven = true;
+    else if (a == "--source-password" && hasValue) sourcePassword = arguments[++i], sourcePasswordGiven = true;
     else return Fail("unknown option " + a);
   }
   if (action > 3 || characterSet > 3) return Fail("--action is 0 to 3, --charset 0 to 3");
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document || !session.ready()) return Fail("cannot open " + path);
-  TFileFormatRec formats{};
+  KeptFieldAccess targetAccess(document);
+  uint16_t targetPrivileges = 0;
+  if (!OpenWithPassword(document, passwordGiven ? &password : nullptr, &targetPrivileges))
+    return Fail("the password does not open " + path);
+  TFileFormatRec formats{}, sourceFormats{};
   UseFileFormats(document, &formats);
   if (!PrepareFoundSet(document)) return Fail("no record set free");
   const ImportTypeSetting stored = GetImportTypeSetting(document);
@@ -143,7 +210,27 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
     return 1;
   }
   std::unique_ptr<tabulo::importers::CConnProfile> profile;
-  if (!reader) {
+  std::unique_ptr<KeptFieldAccess> sourceAccess;
+  if (type == kOwnFormatType) {
+    // Another database file: opened beside the target in the session, read
+    // with the access its password gives.
+    FileByteSource probe;
+    if (const int16_t error = probe.Open(source)) {
+      ReportImportFileError(error, displayName, alerts, &diskFullReported);
+      return 1;
+    }
+    DocRecord* sourceDocument = session.Open(source);
+    if (sourceDocument == nullptr) return Fail("cannot open " + source);
+    sourceAccess = std::make_unique<KeptFieldAccess>(sourceDocument);
+    uint16_t sourcePrivileges = 0;
+    if (!OpenWithPassword(sourceDocument, sourcePasswordGiven ? &sourcePassword : nullptr, &sourcePrivileges))
+      return Fail("the password does not open " + source);
+    UseFileFormats(sourceDocument, &sourceFormats);
+    if (!PrepareFoundSet(sourceDocument)) return Fail("no record set free");
+    auto databaseReader = std::make_unique<DatabaseSourceReader>(settings, document);
+    if (!OpenDatabaseSource(*databaseReader, sourceDocument, sourcePrivileges, displayName, alerts)) return 1;
+    reader = std::move(databaseReader);
+  } else if (!reader) {
     // A type an import filter module reads: the module opens the source.
     tabulo::importers::WorkbookLocale locale;
     locale.dateOrder = settings.formats.dateOrder;
@@ -186,7 +273,8 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
   CoreImportTarget target(document, kSetDirect);
   if (!target.ready()) return Fail("no record set free");
   ImportRun run(target, *reader, alerts, displayName, type, true);
-  const ImportOutcome outcome = run.Run(order, ImportAction(action), stored.options);
+  const uint8_t options = uint8_t(stored.options | (splitRepetitions ? kSplitRepetitionsOption : 0));
+  const ImportOutcome outcome = run.Run(order, ImportAction(action), options);
   std::printf("records %u\nadded %u\nupdated %u\ncut %u\n", outcome.records, outcome.added, outcome.updated,
               outcome.valuesCut);
   return outcome.ran ? 0 : 1;

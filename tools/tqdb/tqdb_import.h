@@ -8,13 +8,21 @@ namespace tqdb {
 
 //   tqdb import FILE SOURCE TYPE [--action N] [--charset N] [--map MARK:FIELD,...]
 //                                [--sheet NAME] [--names] [--stored]
-// TYPE a four-character code (TABS, COMS, BASC, MRGE, SYLK, "DIF ", WKS, and
+//                                [--password TEXT] [--source-password TEXT] [--split-repetitions]
+// TYPE a four-character code (TABS, COMS, BASC, MRGE, SYLK, "DIF ", WKS,
+// QVPR another database file of this program, its found set with its fields
+// in field-key order as the columns, and
 // "XLS " read by the spreadsheet module: --sheet the worksheet's name, else
 // the first; --names the first row holds field names, else it is data;
 // --stored the choices stored with FILE by File > Import Records instead); --action
 // 0 add, 1 replace, 2 update, 3 update and add; --charset 0 Windows, 1 DOS
 // 850, 2 Macintosh, 3 DOS 437 (both default to the file's stored import
-// setting); --map one entry per source column in column order, MARK ">"
+// setting); --password the password FILE is opened with and
+// --source-password the one a QVPR source is (their privileges and field
+// access apply; a file without passwords opens with every privilege);
+// --split-repetitions an add from a source whose mapped columns repeat
+// makes a record of each repetition that holds a value (the first always);
+// --map one entry per source column in column order, MARK ">"
 // imported, "=" match field, "-" not imported, FIELD a field name (empty
 // for "-"). Without --map every field in field-key order takes the columns
 // in turn, standard fields imported. Prints every alert as "alert CODE

@@ -17,6 +17,7 @@
 #include "new_database_rules.h"
 #include "open_document.h"
 #include "open_save_dialogs.h"
+#include "password_check_wiring.h"
 #include "subsystem_seams.h"
 #include "test_hooks.h"
 
@@ -72,14 +73,33 @@ class ProgramExportHost : public exchange::ExportCommandHost {
   }
 };
 
-// The import's: the export's, and Define Fields from the mapping dialog,
-// reached through the dispatcher like the menu's command.
+constexpr uint8_t kBackgroundOpen = 1;  // hidden, then shown minimised without the activation
+
+// The import's: the export's, Define Fields from the mapping dialog,
+// reached through the dispatcher like the menu's command, and database
+// files as sources: the window that holds the file, or the file opened in a
+// window kept in the background (its password asked as any open asks it),
+// which the import closes again.
 class ProgramImportHost : public exchange::ImportCommandHost {
  public:
   void Alert(int16_t code, const std::string& parameter0) override { export_.Alert(code, parameter0); }
   void Trace(const std::string& line) override { export_.Trace(line); }
   bool DefineFields(shell::DocRecord* document) override {
     return CallCommandSeam(document, SeamCall{Seam::DefineFieldsDialog}) == 0;
+  }
+  core::DocRecord* OpenSourceDocument(const std::string& path, uint16_t* privileges, bool* wasOpen) override {
+    shell::DocRecord* record = OpenWindowOfPath(path);
+    *wasOpen = record != nullptr;
+    if (record == nullptr) record = OpenDocumentFile(path, nullptr, std::string(), kBackgroundOpen);
+    if (record == nullptr) return nullptr;
+    // A document the check has not let through grants nothing.
+    const passwords::PasswordDocument* access = WindowPasswords(record);
+    *privileges = access != nullptr ? access->current.privileges : 0;
+    LogEvent("import-source %s %s %04x", path.c_str(), *wasOpen ? "open" : "opened", unsigned(*privileges));
+    return &record->core;
+  }
+  void CloseSourceDocument(core::DocRecord* document) override {
+    if (shell::DocRecord* record = DocumentWindowOf(document)) CloseDocWindowChecked(record);
   }
 
  private:

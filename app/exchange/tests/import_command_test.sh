@@ -19,6 +19,13 @@
 # rows and action chosen, and `tqdb check` finds the file sound. A second
 # Import Records opens the dialog on that stored order, refuses OK with
 # every mark cleared (409), and its Cancel imports and stores nothing.
+# Then, in a second session on another file, a database file tqdb built is
+# chosen under "All Files": found as this program's own file, opened in the
+# background for the import (every privilege: it has no passwords) and
+# closed after it; Next shows its first record as read through its
+# document, "matching names" maps its fields, and OK adds its records:
+# `tqdb records` of the target then holds the source's records as `tqdb
+# records` reads them there, they are the found set, and the file is sound.
 # usage: import_command_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,6 +36,18 @@ wine_run=$2 program=$3 tqdb=$4
 test_name=import_command_test
 source "$here/../../tests/program_test_helpers.sh"
 tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+# File > Import Records of the program $pid's $frame, the file $1 typed into
+# its open dialog; $mapping is then the field mapping dialog ($2 says which
+# import failed).
+import_file() {
+  local dialog
+  keys_to "$frame" alt+f i
+  dialog=$(wait_window '^Import Records from$' "$pid") || fail "File > Import Records shows no open dialog $2"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool type --delay 20 "$(winpath "$1")"
+  xdotool key Return
+  mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog after the open dialog $2"
+}
 
 # A layout, without which the window shows no records.
 cat >"$work/people.txt" <<'FIXTURE'
@@ -57,13 +76,8 @@ env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$wor
 pid=$!
 wait_line "$log" '^open People\.TQ5 ' || fail "People.TQ5 did not open"
 frame=$(program_window frame) || fail "no frame"
-keys_to "$frame" alt+f i
-dialog=$(wait_window '^Import Records from$' "$pid") || fail "File > Import Records shows no open dialog"
-wait_line "$log" '^import-dialog entry 1$' || fail "the dialog did not open on All Files"
-xdotool windowfocus --sync "$dialog" 2>/dev/null
-xdotool type --delay 20 "$(winpath "$work/people.mer")"
-xdotool key Return
-mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog after the open dialog"
+import_file "$work/people.mer" "the first time"
+tr -d '\r' <"$log" | grep -q '^import-dialog entry 1$' || fail "the dialog did not open on All Files"
 tr -d '\r' <"$log" | grep -q '^import type MRGE$' || fail "the type was not found as merge text"
 wait_line "$log" '^import-mapping opened rows 4 position 0$' || fail "the dialog did not open on the source's names"
 tr -d '\r' <"$log" | grep -q '^import-mapping rows Name:1,Amount:1,Note:1,- arrangement 2$' ||
@@ -98,12 +112,7 @@ tr -d '\r' <"$log" | grep -q '^import records 3 added 3 ' || fail "not 3 records
 tr -d '\r' <"$log" | grep -q '^import-progress 2300 of 4$' || fail "the pass showed no progress up to the count"
 
 # Again: the dialog shows the order stored; Cancel imports nothing.
-keys_to "$frame" alt+f i
-dialog=$(wait_window '^Import Records from$' "$pid") || fail "the second Import Records shows no open dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null
-xdotool type --delay 20 "$(winpath "$work/people.mer")"
-xdotool key Return
-mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog the second time"
+import_file "$work/people.mer" "the second time"
 wait_line "$log" '^import-mapping rows Name:1,-,Note:1,Amount:0 arrangement 2$' || fail "the stored order is not shown again"
 # The rows are traced while the dialog is made, before it is shown: keys
 # wait for its second opening to be over.
@@ -185,5 +194,75 @@ assert order == [(1, "Name"), (0, ""), (1, "Note"), (0, "Amount")], order
 length, action = struct.unpack_from("BB", setting)
 assert (length, action, setting[2:6]) == (7, 0, b"MRGE"), setting
 print("imported %d records match Python's reading; order %s" % (len(new), order))
+PY
+
+cat >"$work/sales.txt" <<'FIXTURE'
+field Name text
+field Amount number
+field Note text
+record Old|1|kept
+layout Sales
+part body 100
+field Name 10 100 26 300
+FIXTURE
+cat >"$work/source.txt" <<'FIXTURE'
+field Note text
+field Name text
+field Amount number
+record first|Ann|2.5
+record second, "quoted"|Bo|-3
+FIXTURE
+tq build "$(winpath "$work/Sales.TQ5")" "$(winpath "$work/sales.txt")" >/dev/null || fail "tqdb build of Sales failed"
+tq build "$(winpath "$work/Source.TQ5")" "$(winpath "$work/source.txt")" >/dev/null || fail "tqdb build of Source failed"
+tq records "$(winpath "$work/Source.TQ5")" >"$work/source-records.txt"
+log="$work/database.log"
+env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$work/Sales.TQ5")" &
+pid=$!
+wait_line "$log" '^open Sales\.TQ5 ' || fail "Sales.TQ5 did not open"
+frame=$(program_window frame) || fail "no frame for Sales"
+import_file "$work/Source.TQ5" "for the database source"
+tr -d '\r' <"$log" | grep -q '^import type QVPR$' || fail "Source.TQ5 was not found as a database file"
+tr -d '\r' <"$log" | grep -q '^import-source .*Source\.TQ5 opened 07ff$' ||
+  fail "the source was not opened for the import with every privilege: $(grep '^import-source' "$log")"
+wait_line "$log" '^import-mapping opened rows 3 position 0$' || fail "the dialog did not open on the source's three fields"
+keys_to "$mapping" alt+x
+wait_line "$log" '^import-mapping record 1 of 2 read 1 values first$' || fail "Next did not show the source's first record"
+keys_to "$mapping" alt+r
+xdotool type --delay 40 m
+wait_line "$log" '^import-mapping rows Note:1,Name:1,Amount:1 arrangement 1$' ||
+  fail "matching names did not place the fields: $(grep '^import-mapping rows' "$log" | tail -1)"
+xdotool key Return
+wait_line "$log" '^import records ' || fail "the database import did not run"
+tr -d '\r' <"$log" | grep -q '^import records 2 added 2 ' || fail "not 2 records added: $(grep '^import ' "$log")"
+wait_line "$log" '^document-closed Source\.TQ5$' || fail "the source opened for the import stayed open"
+tr -d '\r' <"$log" | grep -q '^document-closed Sales\.TQ5$' && fail "the target was closed with the source"
+quit_program
+tq records "$(winpath "$work/Sales.TQ5")" >"$work/sales-records.txt"
+tq lists "$(winpath "$work/Sales.TQ5")" >"$work/sales-lists.txt"
+tq check "$(winpath "$work/Sales.TQ5")" | grep -q sound || fail "Sales.TQ5 is not sound"
+python3 - "$work/source-records.txt" "$work/sales-records.txt" "$work/sales-lists.txt" <<'PY' || fail "the records from the database differ from its own"
+import re, sys
+
+def read(path):
+    records, current = [], None
+    for line in open(path):
+        line = line.rstrip("\n")
+        match = re.match(r"record \d+ id (\w+)$", line)
+        if match:
+            current = {"id": match.group(1)}
+            records.append(current)
+        elif line.startswith("  ") and " = " in line:
+            name, value = line[2:].split(" = ", 1)
+            current[name] = value
+    return records
+
+source, target = read(sys.argv[1]), read(sys.argv[2])
+values = lambda record: {name: record.get(name, "") for name in ("Name", "Amount", "Note")}
+assert values(target[0]) == {"Name": "Old", "Amount": "1", "Note": "kept"}, target[0]
+assert [values(r) for r in target[1:]] == [values(r) for r in source], (target, source)
+lines = open(sys.argv[3]).read().split()
+count = int(lines[1])
+assert lines[2:2 + count] == [record["id"] for record in target[1:]], lines
+print("the database source's %d records came in as its own" % len(source))
 PY
 echo "$test_name: passed"

@@ -26,6 +26,16 @@
   the file sound: DIF version 2 and SYLK without ID (700), a missing file
   (100), the target as its own source (300); a 70,000-byte value is stored
   cut at 64,000 bytes and reported once ("cut 1").
+- Another database file "tqdb build" makes as the source (QVPR): its
+  records, repetitions included, equal the Python rows it was built from and
+  its own "tqdb records", except that a field its password's group may not
+  see comes in empty (and full with the entire-file password); with its
+  repetitions split, each source record gives a record for its first
+  repetition and for every further one holding a value, as a Python model
+  splits them; only its found set is imported; the source reads as before. A source without fields (2007), one whose password may not export (200), the
+  target as its own source (300), a missing file (100) and a target whose
+  password may not create records (714) each give their alert, leave the
+  records as they were and the file sound.
 
 Usage: import_readers_test.py TQDB
 """
@@ -58,14 +68,15 @@ def tqdb(*args, expect_ok=True):
     return result
 
 
-def build(name, fields, rows):
+def build(name, fields, rows, extra=(), encoding="utf-8"):
     path = os.path.join(WORK, name)
     if os.path.exists(path):
         os.remove(path)
     lines = ["field %s %s" % field for field in fields]
     lines += ["record " + "|".join(row) for row in rows]
+    lines += list(extra)
     description = os.path.join(WORK, name + ".txt")
-    with open(description, "w") as out:
+    with open(description, "w", encoding=encoding) as out:
         out.write("\n".join(lines) + "\n")
     tqdb("build", path, description)
     return path
@@ -455,12 +466,111 @@ def check_hostile_sources():
     check(sound(target), "long value: file sound")
 
 
+# The database source: Tags repeats three times ("a;b;c" fills them).
+SOURCE_FIELDS = [("Name", "text"), ("Amount", "number"), ("Born", "date"), ("Secret", "text"), ("Tags", "text reps 3")]
+SOURCE_ROWS = [
+    ["Zo\u00eb", "12.5", "10/28/1995", "hidden1", "a;b;c"],
+    ["Al", "-7", "1/1/2000", "hidden2", "x;;z"],
+    ["Fa\u00e7ade", "0.125", "12/31/1999", "", "only"],
+]
+# Every password may open; "reader" may also export and edit but its group
+# may not see Secret; "noexport" may not export.
+SOURCE_SECURITY = ["password owner", "password reader 0203", "password noexport 0003",
+                   "group readers reader", "access readers none Secret"]
+
+
+def database_rows(path):
+    """The records of a database as Python rows in SOURCE_FIELDS order, the
+    repetitions of Tags joined by ";" as tqdb build takes them."""
+    rows = []
+    for _, values in records(path):
+        tags = [values.get("Tags", "")] + [values.get("Tags-%d" % n, "") for n in (2, 3)]
+        while tags and not tags[-1]:
+            tags.pop()
+        rows.append([values.get(name, "") for name, _ in SOURCE_FIELDS[:4]] + [";".join(tags)])
+    return rows
+
+
+def same_row(stored, expected):
+    return all(same_value(field, got, want) if want else got == ""
+               for (field, _), got, want in zip(SOURCE_FIELDS, stored, expected))
+
+
+def check_database_source():
+    # tqdb build stores text as given: written in Macintosh Roman, the stored characters.
+    source = build("source.TQ5", SOURCE_FIELDS, SOURCE_ROWS, SOURCE_SECURITY, encoding="mac_roman")
+    source_own = database_rows(source)
+    check(len(source_own) == len(SOURCE_ROWS) and all(same_row(a, b) for a, b in zip(source_own, SOURCE_ROWS)),
+          "database source: tqdb records of the source %r, built from %r" % (source_own, SOURCE_ROWS))
+    hidden = [row[:3] + [""] + row[4:] for row in SOURCE_ROWS]
+    for password, expected in (("reader", hidden), ("owner", SOURCE_ROWS)):
+        target = build("from_database.TQ5", SOURCE_FIELDS, [["Old", "1", "1/2/1990", "s", "q"]])
+        output = imported(target, source, "QVPR", "--source-password", password)
+        check("records %d" % len(SOURCE_ROWS) in output and not any(line.startswith("alert") for line in output),
+              "database source (%s): %s" % (password, output))
+        stored = database_rows(target)
+        check(stored[0] == ["Old", "1", "1/2/1990", "s", "q"], "database source (%s): the old record kept" % password)
+        new = stored[1:]
+        check(len(new) == len(expected) and all(same_row(a, b) for a, b in zip(new, expected)),
+              "database source (%s): imported %r, expected %r" % (password, new, expected))
+        own = [row[:3] + ([""] if password == "reader" else row[3:4]) + row[4:] for row in source_own]
+        check(new == own, "database source (%s): imported %r, the source's records %r" % (password, new, own))
+        check(found_set(target) == [record_id for record_id, _ in records(target)[1:]],
+              "database source (%s): found set is the new records" % password)
+        check(sound(target), "database source (%s): file sound" % password)
+        # What the password hid is hidden from this import only.
+        check(database_rows(source) == source_own, "database source (%s): the source reads as before" % password)
+
+    # Repetitions split into records: one for the first repetition, one for
+    # each further one holding a tag, the other fields copied into each.
+    target = build("split.TQ5", SOURCE_FIELDS, [["Old", "1", "1/2/1990", "s", "q"]])
+    output = imported(target, source, "QVPR", "--source-password", "owner", "--split-repetitions")
+    expected = []
+    for row in SOURCE_ROWS:
+        tags = (row[4].split(";") + ["", "", ""])[:3]
+        expected += [row[:4] + [tag] for index, tag in enumerate(tags) if index == 0 or tag]
+    new = database_rows(target)[1:]
+    check("records %d" % len(SOURCE_ROWS) in output and "added %d" % len(expected) in output,
+          "split repetitions: %s" % output)
+    check(len(new) == len(expected) and all(same_row(a, b) for a, b in zip(new, expected)),
+          "split repetitions: imported %r, expected %r" % (new, expected))
+    check(found_set(target) == [record_id for record_id, _ in records(target)[1:]],
+          "split repetitions: found set is the new records")
+    check(sound(target), "split repetitions: file sound")
+
+    # Only the source's found set comes in.
+    tqdb("find", source, "Name=Al")
+    target = build("from_found.TQ5", SOURCE_FIELDS, [])
+    output = imported(target, source, "QVPR", "--source-password", "owner")
+    check("records 1" in output and database_rows(target) == [row for row in source_own if row[0] == "Al"],
+          "database source: the found set only: %s %r" % (output, database_rows(target)))
+
+    guarded = build("guarded.TQ5", SOURCE_FIELDS, [["Kept", "2", "3/4/1980", "k", "g"]],
+                    ["password owner", "password editor 0203"])
+    target = build("hostile_database.TQ5", SOURCE_FIELDS, [["Kept", "2", "3/4/1980", "k", "g"]])
+    fieldless = build("fieldless.TQ5", [], [])
+    cases = [
+        (target, fieldless, [], "alert 2007 fieldless.TQ5"),
+        (target, source, ["--source-password", "noexport"], "alert 200 source.TQ5"),
+        (target, target, [], "alert 300 "),
+        (target, os.path.join(WORK, "missing.TQ5"), [], "alert 100 missing.TQ5"),
+        (guarded, source, ["--source-password", "owner", "--password", "editor"], "alert 714 source.TQ5"),
+    ]
+    for into, source_path, options, alert in cases:
+        before = records(into)
+        output = imported(into, source_path, "QVPR", *options)
+        check(output[:1] == [alert], "database source %s: %s, expected %r" % (alert, output, alert))
+        check(records(into) == before, "database source %s: records unchanged" % alert)
+        check(sound(into), "database source %s: file sound" % alert)
+
+
 def main():
     try:
         csv_path = check_text_formats()
         check_character_sets()
         check_actions()
         check_hostile_sources()
+        check_database_source()
         check_worksheets()
         check_spreadsheets(csv_path)
     finally:

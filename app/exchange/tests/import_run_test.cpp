@@ -4,7 +4,9 @@
 // records for skipped source records; replace with more and fewer source
 // records (3902, 3903 naming the count); update and update-and-add, an
 // empty match value adding nothing, "*", "..." and "<5" matching only
-// themselves; a held record counted in 2002; no privilege 714.
+// themselves; a held record counted in 2002; no privilege 714; the
+// repetitions of a source whose columns repeat split into records when the
+// options dialog chooses it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -284,6 +286,77 @@ TEST(ImportRun, OptionsDialogBeforeAPassIntoFieldsWithEntryOptions) {
     EXPECT_EQ(asked, c.asked) << c.asked;
     EXPECT_EQ(target.entryOptionsApplied, c.applied) << c.asked;
     EXPECT_EQ(outcome.added, c.added) << c.asked;
+  }
+}
+
+// A source whose second column repeats twice, as a database source gives
+// its values: every repetition of every column of a record in turn.
+class RepeatingSource : public ImportReader {
+ public:
+  explicit RepeatingSource(std::vector<std::vector<std::string>> rows)
+      : ImportReader(ImportReaderSettings{}), rows_(std::move(rows)) {}
+  bool Count(ImportCounts* counts) override {
+    counts->fields = 2, counts->records = int32_t(rows_.size());
+    return true;
+  }
+  void Rewind() override { next_ = 0; }
+  bool NextValue(HostTransferRecord* value) override {
+    // Each row: the name, then the two repetitions of the tags.
+    if (next_ >= rows_.size() * 3) return false;
+    const size_t row = next_ / 3, item = next_ % 3;
+    ++next_;
+    value->recordNumber = int32_t(row + 1);
+    value->fieldNumber = item == 0 ? 1 : 2;
+    value->repetition = int16_t(item == 0 ? 1 : item);
+    value->value = rows_[row][item];
+    return true;
+  }
+  int16_t SourceRepetitions(int32_t column) const override { return column == 2 ? 2 : 1; }
+
+ private:
+  std::vector<std::vector<std::string>> rows_;
+  size_t next_ = 0;
+};
+
+// Splitting repetitions: offered when a mapped source column repeats (and
+// only then), the choice made in the options dialog or stored; a split
+// record for the first repetition always and for a further one only when a
+// mapped repeating column holds a value there, the name copied into each.
+TEST(ImportRun, RepetitionsSplitIntoRecords) {
+  const std::vector<std::vector<std::string>> rows = {{"A", "t1", "t2"}, {"B", "u1", ""}, {"C", "", "v2"}};
+  const std::vector<ImportOrderEntry> mapped = {{kImported, "name"}, {kImported, "tags"}};
+  const std::vector<ImportOrderEntry> tagsLeftOut = {{kImported, "name"}, {kNotImported, "tags"}};
+  const struct {
+    const char* name;
+    const std::vector<ImportOrderEntry>* order;
+    bool withoutDialogs;
+    uint8_t stored, chosen;
+    const char* asked;
+    std::vector<std::string> records;  // name/tags 1/tags 2 of each record added
+  } cases[] = {
+      {"split chosen", &mapped, false, 0, kSplitRepetitionsOption, "options 10 0",
+       {"A/t1/", "A/t2/", "B/u1/", "C//", "C/v2/"}},
+      {"kept together", &mapped, false, kSplitRepetitionsOption, 0, "options 10 1", {"A/t1/t2", "B/u1/", "C//v2"}},
+      {"split stored, no dialog", &mapped, true, kSplitRepetitionsOption, 0, "",
+       {"A/t1/", "A/t2/", "B/u1/", "C//", "C/v2/"}},
+      {"repeating column not mapped", &tagsLeftOut, false, kSplitRepetitionsOption, kSplitRepetitionsOption, "",
+       {"A//", "B//", "C//"}},
+  };
+  for (const auto& c : cases) {
+    ModelTarget target;
+    RepeatingSource reader(rows);
+    RecordedAlerts alerts;
+    alerts.optionsChosen = c.chosen;
+    ImportRun run(target, reader, alerts, "src.TQ5", MakeFileTypeCode("QVPR"), c.withoutDialogs);
+    const ImportOutcome outcome = run.Run(*c.order, kImportAdd, c.stored);
+    EXPECT_EQ(alerts.shown.empty() ? "" : alerts.shown.front(), c.asked) << c.name;
+    std::vector<std::string> added;
+    for (const ImportRecordId& id : target.found)
+      added.push_back(target.records[id]["name/1"] + "/" + target.records[id]["tags/1"] + "/" +
+                      target.records[id]["tags/2"]);
+    EXPECT_EQ(added, c.records) << c.name;
+    EXPECT_EQ(outcome.records, 3u) << c.name;
+    EXPECT_EQ(outcome.added, c.records.size()) << c.name;
   }
 }
 

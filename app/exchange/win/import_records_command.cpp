@@ -3,17 +3,17 @@
 // of its type), the mapping dialog, the stored choices, then the pass.
 #include "import_records_command.h"
 
-#include <afxdlgs.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "core_import_target.h"
+#include "database_source_reader.h"
 #include "doc_record.h"
 #include "file_specs.h"
 #include "file_type.h"
 #include "filter_module_loader.h"
 #include "filter_module_reader.h"
+#include "import_file_choice.h"
 #include "import_mapping_dialog.h"
 #include "import_options_dialog.h"
 #include "import_run.h"
@@ -21,31 +21,12 @@
 #include "import_type_setting.h"
 #include "intl/xintl.h"
 #include "os/qvfs.h"
-#include "xfiledialog.h"
 
 namespace tabulo::exchange {
 namespace {
 
-constexpr UINT kImportFilterList = 31;
 constexpr int16_t kTypeUnavailableAlert = 711;
 constexpr int16_t kNoModuleForAnyFileAlert = 802;
-
-// The dialog's entries from 1.
-constexpr FileTypeCode kEntryCodes[] = {kAnyFileType, kOwnFormatType, kTabsType, kComsType,  kSylkType,
-                                        kDifType,     kWksType,       kBasicType, kMergeType};
-constexpr int kEntryCount = int(sizeof kEntryCodes / sizeof kEntryCodes[0]);
-
-class ImportOpenDialog : public XFileDialog {
- public:
-  ImportOpenDialog(const unsigned char* title, int entry)
-      : XFileDialog(TRUE, title, nullptr, entry, kImportFilterList, 0, nullptr, nullptr, 0, nullptr), entry_(entry) {}
-  void OnFileTypeChanged(int filterIndex) override { entry_ = filterIndex; }
-  BOOL PreSetTemplate(UINT&) override { return FALSE; }
-  int entry() const { return entry_; }
-
- private:
-  int entry_;
-};
 
 // The file's first bytes for the type detection.
 class SourceFileBytes : public documents::FileBytes {
@@ -183,6 +164,41 @@ std::unique_ptr<ImportReader> OpenSource(const std::string& path, const std::str
   return reader;
 }
 
+// Another database file as the source, through the document the host opens
+// (or finds open); closed again at the end when the import opened it.
+class DatabaseSource {
+ public:
+  explicit DatabaseSource(ImportCommandHost& host) : host_(host) {}
+  ~DatabaseSource() {
+    if (document_ != nullptr && !wasOpen_) host_.CloseSourceDocument(document_);
+  }
+  DatabaseSource(const DatabaseSource&) = delete;
+  DatabaseSource& operator=(const DatabaseSource&) = delete;
+
+  // The reader over the source; null after the alert when it cannot be read.
+  std::unique_ptr<ImportReader> Open(const std::string& path, const std::string& displayName,
+                                     core::DocRecord* target, const ImportReaderSettings& settings,
+                                     ImportAlerts& alerts) {
+    bool diskFullReported = false;
+    FileByteSource probe;
+    if (const int16_t error = probe.Open(path)) {
+      ReportImportFileError(error, displayName, alerts, &diskFullReported);
+      return nullptr;
+    }
+    uint16_t privileges = 0;
+    document_ = host_.OpenSourceDocument(path, &privileges, &wasOpen_);
+    if (document_ == nullptr) return nullptr;
+    auto reader = std::make_unique<DatabaseSourceReader>(settings, target);
+    if (!OpenDatabaseSource(*reader, document_, privileges, displayName, alerts)) return nullptr;
+    return reader;
+  }
+
+ private:
+  ImportCommandHost& host_;
+  core::DocRecord* document_ = nullptr;
+  bool wasOpen_ = false;
+};
+
 // The mapping dialog's requests: the source in another character set, and
 // Define Fields on the target.
 class CommandMappingHost : public ImportMappingDialogHost {
@@ -203,6 +219,8 @@ class CommandMappingHost : public ImportMappingDialogHost {
   }
   void Trace(const std::string& line) override { host_.Trace(line); }
   ImportReader* ReopenSource(uint8_t characterSet) override {
+    // A database file has no character set to choose.
+    if (type_ == kOwnFormatType) return nullptr;
     ImportCounts counts;
     auto reader = OpenSource(path_, displayName_, type_, characterSet, ImportFormatsOf(&document_->core), alerts_,
                              &counts);
@@ -244,24 +262,17 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
   }
   ImportTypeSetting setting = GetImportTypeSetting(target);
 
-  const std::string title = "Import Records from";
-  uint8_t pascalTitle[256];
-  pascalTitle[0] = uint8_t(title.size());
-  std::memcpy(pascalTitle + 1, title.data(), title.size());
-  int entry = 1;
-  for (int i = 1; i <= kEntryCount; ++i)
-    if (kEntryCodes[i - 1] == setting.code) entry = i;
-  ImportOpenDialog dialog(pascalTitle, entry);
-  host.Trace("import-dialog entry " + std::to_string(entry));
-  if (dialog.DoModal() != IDOK) {
+  HostImportAlerts alerts(host);
+  ImportFileChoice choice;
+  choice.type = setting.code;
+  if (!ChooseImportFile(&choice, nullptr, alerts, [&host](const std::string& line) { host.Trace(line); })) {
     host.Trace("import cancelled");
     return false;
   }
-  const std::string path(dialog.GetPathName());
+  const std::string path = choice.path;
   std::string displayName = path.substr(path.find_last_of("\\/") + 1);
   XMapText(reinterpret_cast<unsigned char*>(&displayName[0]), int32_t(displayName.size()), kXMapWinToMac, -1);
-  FileTypeCode type = dialog.entry() >= 1 && dialog.entry() <= kEntryCount ? kEntryCodes[dialog.entry() - 1]
-                                                                          : kAnyFileType;
+  FileTypeCode type = choice.type;
   const bool anyFile = type == kAnyFileType;
   if (type == kAnyFileType) {
     SourceFileBytes bytes(path);
@@ -273,14 +284,23 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
       for (const FilterTypeEntry& entry : ListFilterModuleTypes())
         if (FilterTypeTakes(entry, path)) type = entry.type;
   }
-  HostImportAlerts alerts(host);
   host.Trace("import type " + FileTypeText(type));
   // A worksheet's text comes in the DOS character set, translated whole.
   if (type == kWksType) setting.characterSet = kImportWhole;
   ImportCounts counts;
-  std::unique_ptr<ImportReader> reader =
-      OpenSource(path, displayName, type, setting.characterSet, ImportFormatsOf(target), alerts, &counts, anyFile);
+  DatabaseSource database(host);
+  std::unique_ptr<ImportReader> reader;
+  if (type == kOwnFormatType) {
+    ImportReaderSettings settings;
+    settings.characters = ResetExchangeCharacters(1);
+    reader = database.Open(path, displayName, target, settings, alerts);
+    if (reader && !reader->Count(&counts)) reader.reset();
+  } else {
+    reader = OpenSource(path, displayName, type, setting.characterSet, ImportFormatsOf(target), alerts, &counts,
+                        anyFile);
+  }
   if (!reader) return false;
+  auto* databaseReader = dynamic_cast<DatabaseSourceReader*>(reader.get());
 
   MappingFacts facts;
   facts.fields = MappingTargetFields(target, records);
@@ -301,6 +321,7 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
   const ImportAction storedAction = records.FoundSet().empty() ? kImportAdd : ImportAction(setting.action);
   ImportMappingModel model(std::move(facts), stored, storedAction);
   ImportSampleRecords samples(*reader, model.facts().sourceNames, counts.records);
+  if (databaseReader) databaseReader->SetShowingSamples(true);
   samples.Start();
   ImportMappingOptions options;
   options.sourceName = displayName;
@@ -310,7 +331,9 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
   options.characterSetShown = type != kOwnFormatType;
   options.defineFieldsEnabled = core::DocIsLocal(target);
   CommandMappingHost mappingHost(host, alerts, document, records, path, displayName, type);
-  if (!RunImportMappingDialog(model, samples, options, mappingHost)) {
+  const bool mapped = RunImportMappingDialog(model, samples, options, mappingHost);
+  if (databaseReader) databaseReader->SetShowingSamples(false);
+  if (!mapped) {
     host.Trace("import cancelled in the mapping");
     return false;
   }

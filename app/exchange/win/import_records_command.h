@@ -1,6 +1,7 @@
 // The Import Records command of the program (Windows build): the open
 // dialog with the import types (the type of "All Files" found from the
-// file), the source read by its type's reader, the field mapping dialog on
+// file), the source read by its type's reader (another database file read
+// through its open document), the field mapping dialog on
 // the document's stored import order (made by default when there is none),
 // the order and settings chosen there stored in the document, and the pass
 // of the chosen action into the front document.
@@ -17,6 +18,16 @@ class ImportCommandHost : public ExportCommandHost {
     (void)document;
     return false;
   }
+  // Another database file of this program as a source: its document, open
+  // already (`wasOpen` set) or opened for the import in a window of its own,
+  // and the privilege word of the password it is open with; null after the
+  // open's own alerts.
+  virtual core::DocRecord* OpenSourceDocument(const std::string& path, uint16_t* privileges, bool* wasOpen) {
+    (void)path, (void)privileges, (void)wasOpen;
+    return nullptr;
+  }
+  // Closes a source document the import opened.
+  virtual void CloseSourceDocument(core::DocRecord* document) { (void)document; }
 };
 
 // True when a pass ran. The host shows the alerts and traces for tests.

@@ -1,0 +1,33 @@
+// `ChooseImportFile`: where an import's records come from. The open dialog
+// lists the import's types (the built-in ones, then one per import filter
+// module) and opens on the entry of the type chosen last; the entry chosen
+// gives the type ('ALL ' for any file, which the import then detects). A
+// script step that names its file hands it in: an existing file is taken
+// without a dialog, a missing one is alerted (100, its name) and the dialog
+// follows.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "exchange_file_errors.h"
+#include "export_formats.h"
+
+namespace tabulo::exchange {
+
+struct ImportStoredFile {
+  std::string path;
+  FileTypeCode type = 0;
+};
+
+struct ImportFileChoice {
+  std::string path;
+  FileTypeCode type = 0;  // in: the type chosen last; out: the type chosen
+};
+
+// False when the user cancelled. `stored` is the running step's file, or
+// null; `trace` (may be empty) hears "import-dialog entry N" as the dialog
+// opens.
+bool ChooseImportFile(ImportFileChoice* choice, const ImportStoredFile* stored, ExchangeAlerts& alerts,
+                      const std::function<void(const std::string&)>& trace);
+
+}  // namespace tabulo::exchange
