@@ -43,6 +43,10 @@ struct LayoutModeWindow {
   // Where a duplicate lands from its original: the grid step, grown by the
   // moves of the copy since.
   int16_t duplicateH = kDefaultGridStep, duplicateV = kDefaultGridStep;
+  // The alignment dialog's last choices, which Arrange's align applies.
+  layout::AlignSettings align{};
+  // The unit the size palette shows lengths in (measure_units.h).
+  uint8_t measureUnit = 0;
 };
 
 LayoutModeWindow& WindowState(const shell::DocRecord* doc);

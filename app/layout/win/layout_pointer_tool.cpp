@@ -92,7 +92,11 @@ bool MappingOf(shell::DocRecord* doc, Mapping* mapping) {
   return LayoutOriginOf(doc, &mapping->origin);
 }
 
-void Redraw(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
+void Redraw(shell::DocRecord* doc) {
+  ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+  // Every change that is drawn again is shown in the size palette too.
+  RefreshLayoutSizePalette(doc);
+}
 
 void LogSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const char* what) {
   const layout::ObjectArray objects = ObjectsOf(layout);
@@ -403,6 +407,9 @@ bool LayoutUndo(shell::DocRecord* doc) {
   return true;
 }
 
-void ForgetLayoutModeWindow(const shell::DocRecord* doc) { Windows().erase(doc); }
+void ForgetLayoutModeWindow(const shell::DocRecord* doc) {
+  ForgetSizePaletteDocument(doc);
+  Windows().erase(doc);
+}
 
 }  // namespace tabulo::app

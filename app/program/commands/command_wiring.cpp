@@ -59,15 +59,21 @@ bool ToolBarVisible(UINT command) {
 
 namespace {
 
-constexpr uint32_t kObjectFramesFlag = 0x01000000;
+constexpr uint32_t kObjectFramesFlag = 0x01000000, kSizePaletteFlag = 0x00000020;
 
 // A view flag of the document's own: the window draws its content again so
-// that it shows the change. Only the OLE objects' frames so far; the layout
-// windows' view flags wait for what shows them (rulers, guides, palettes).
+// that it shows the change; the size palette's flag shows or hides the
+// palette (only in layout mode; the flag is kept for the next time). The
+// layout windows' other view flags wait for what shows them (rulers,
+// guides).
 bool ToggleDocFlag(shell::DocRecord* doc, uint32_t bits) {
-  if (doc == nullptr || bits != kObjectFramesFlag) return false;
+  if (doc == nullptr || (bits != kObjectFramesFlag && bits != kSizePaletteFlag)) return false;
   doc->docFlags ^= bits;
   LogEvent("doc-flags %08x", unsigned(doc->docFlags));
+  if (bits == kSizePaletteFlag) {
+    ShowLayoutSizePalette(doc, doc->mode == shell::kLayoutMode && (doc->docFlags & bits) != 0);
+    return true;
+  }
   if (doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
   return true;
 }
