@@ -9,6 +9,12 @@
 #  - a Ctrl-drag by (+48, 0) points duplicates it there;
 #  - a marquee dragged from an empty place selects both and nothing else
 #    (the bounds of both);
+#  - Arrange > Align..., "Align right edges" in the alignment dialog: the
+#    first rectangle moves under the copy; Undo puts it back;
+#  - Layouts > Size Palette shows the selection's six values in inches as
+#    Python prints them; width 3 typed into its cell makes the selection 216
+#    points wide from its left; Undo takes it back; View > Browse hides the
+#    palette;
 #  - Arrange > Group, Send to Back and Lock; Undo takes the lock back and
 #    a second Undo locks again;
 #  - the sample's oval clicked and cleared with Backspace; Undo brings it
@@ -83,6 +89,34 @@ wait_count '^layout marquee selected' 2 || fail "the marquee was not tracked"
 wait_line "^layout marquee selected 2 bounds $rt $rl $rb $cr " >/dev/null ||
   fail "the marquee did not select both rectangles: $(grep '^layout marquee' "$log" | tail -1)"
 
+# Arrange > Align..., right edges: the first rectangle goes under the copy; Undo.
+arrange a
+dialog=$(wait_window "^Set Alignment$" "$pid") || fail "Arrange > Align... opened no alignment dialog"
+keys_to "$dialog" alt+r Return
+wait_line '^align-dialog result 1$' >/dev/null || fail "the alignment dialog did not end with OK"
+wait_line '^layout aligned 3 0 moved 1$' >/dev/null || fail "the alignment moved not one rectangle: $(grep '^layout aligned' "$log" | tail -1)"
+wait_line "^layout arrange selected 2 bounds $rt $cl $rb $cr " >/dev/null || fail "the aligned rectangles are not at $rt $cl $rb $cr"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_line "^layout undo selected 2 bounds $rt $rl $rb $cr " >/dev/null || fail "Undo did not take the alignment back"
+
+# Layouts > Size Palette: the values in inches; width 3 typed; Undo.
+frame_menu alt+l z
+read -r px py < <(wait_line '^size-palette shown at ' | awk '{ print $(NF-1), $NF }') || fail "Layouts > Size Palette showed no palette"
+want=$(python3 -c 'import sys; t, l, b, r = map(int, sys.argv[1:]); print(" ".join("%.3f" % (v / 72) for v in (l, t, r, b, r - l, b - t)))' "$rt" "$rl" "$rb" "$cr")
+wait_line "^size-palette unit 0 values $want$" >/dev/null || fail "the palette does not show $want: $(grep '^size-palette unit' "$log" | tail -1)"
+# The width cell (the fifth) spans rows 75 to 89 of the palette.
+click $((px + 40)) $((py + 82))
+wait_line '^size-palette edit 4$' >/dev/null || fail "a click on the width cell did not start typing there"
+palette=$(wait_window "^Size$" "$pid") || fail "no size palette window"
+keys_to "$palette" 3 Return
+wait_line "^size-palette committed 4 216 points changed 2$" >/dev/null || fail "width 3 was not taken as 216 points"
+wait_line "^layout size selected 2 bounds $rt $rl $rb $((rl + 216)) " >/dev/null ||
+  fail "the selection is not 216 points wide from $rl: $(grep '^layout size' "$log" | tail -1)"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_count "^layout undo selected 2 bounds $rt $rl $rb $cr " 2 || fail "Undo did not take the width back"
+
 # Group, Send to Back, Lock; Undo unlocks, Undo again locks.
 arrange g
 wait_line '^layout arrange selected 4 ' >/dev/null || fail "Arrange > Group did not group the rectangles"
@@ -91,9 +125,9 @@ wait_count '^layout arrange 37 ' 1 || fail "Arrange > Send to Back did nothing"
 arrange l
 wait_count '^layout arrange 3 ' 1 || fail "Arrange > Lock did nothing"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 1 || fail "Undo of the lock did nothing"
+wait_count '^layout undo ' 3 || fail "Undo of the lock did nothing"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 2 || fail "the second Undo did nothing"
+wait_count '^layout undo ' 4 || fail "the second Undo did nothing"
 
 # The oval cleared, brought back by Undo, cleared again.
 click $((lx + 200)) $((ly + 270))
@@ -102,7 +136,7 @@ xdotool key --clearmodifiers BackSpace
 wait_count '^layout cleared 1$' 1 || fail "Backspace did not clear the oval"
 wait_line '^layout clear selected 0 ' >/dev/null || fail "the cleared oval stayed selected"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 3 || fail "Undo of the clear did nothing"
+wait_count '^layout undo ' 5 || fail "Undo of the clear did nothing"
 wait_line '^layout undo selected 1 bounds 240 150 300 250 ' >/dev/null || fail "Undo did not bring the oval back selected"
 xdotool key --clearmodifiers BackSpace
 wait_count '^layout cleared 1$' 2 || fail "Backspace did not clear the oval again"
@@ -111,6 +145,7 @@ xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
 wait_line '^layout committed 0 counter 4000$' >/dev/null || fail "View > Browse did not commit the layout"
+wait_line '^size-palette hidden$' >/dev/null || fail "leaving layout mode did not hide the size palette"
 quit_program
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"

@@ -140,12 +140,11 @@ void ShowLayoutSizePalette(shell::DocRecord* doc, bool show) {
     return;
   }
   if (palette.window == nullptr) {
-    HWND active = ::GetActiveWindow();
     palette.window = NewFloatingWindow(palette.saved, kTitle);
     if (palette.window == nullptr) return;
-    // The document keeps the keys until the palette is clicked.
-    if (active != nullptr) ::SetActiveWindow(active);
-    LogEvent("size-palette shown");
+    POINT corner{0, 0};
+    ::ClientToScreen(HandleOf(palette), &corner);
+    LogEvent("size-palette shown at %ld %ld", corner.x, corner.y);
   }
   RefreshLayoutSizePalette(doc);
 }
