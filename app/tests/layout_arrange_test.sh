@@ -10,11 +10,13 @@
 #  - a marquee dragged from an empty place selects both and nothing else
 #    (the bounds of both);
 #  - Arrange > Align..., "Align right edges" in the alignment dialog: the
-#    first rectangle moves under the copy; Undo puts it back;
+#    first rectangle moves under the copy; Undo puts it back; Arrange >
+#    Set Alignment does it again without the dialog, and Undo;
 #  - Layouts > Size Palette shows the selection's six values in inches as
 #    Python prints them; width 3 typed into its cell makes the selection 216
-#    points wide from its left; Undo takes it back; View > Browse hides the
-#    palette;
+#    points wide from its left (after clicks on the unit's name went
+#    through centimetres and points, whole, back to inches); Undo takes it
+#    back; View > Browse hides the palette;
 #  - Arrange > Group, Send to Back and Lock; Undo takes the lock back and
 #    a second Undo locks again;
 #  - the sample's oval clicked and cleared with Backspace; Undo brings it
@@ -99,12 +101,26 @@ wait_line "^layout arrange selected 2 bounds $rt $cl $rb $cr " >/dev/null || fai
 xdotool windowfocus --sync "$frame" 2>/dev/null
 xdotool key --clearmodifiers ctrl+z
 wait_line "^layout undo selected 2 bounds $rt $rl $rb $cr " >/dev/null || fail "Undo did not take the alignment back"
+# Arrange > Set Alignment aligns as last chosen, without the dialog; Undo.
+arrange i
+wait_count '^layout aligned 3 0 moved 1$' 2 || fail "Arrange > Set Alignment did not align again"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_count "^layout undo selected 2 bounds $rt $rl $rb $cr " 2 || fail "Undo did not take the second alignment back"
 
 # Layouts > Size Palette: the values in inches; width 3 typed; Undo.
 frame_menu alt+l z
 read -r px py < <(wait_line '^size-palette shown at ' | awk '{ print $(NF-1), $NF }') || fail "Layouts > Size Palette showed no palette"
 want=$(python3 -c 'import sys; t, l, b, r = map(int, sys.argv[1:]); print(" ".join("%.3f" % (v / 72) for v in (l, t, r, b, r - l, b - t)))' "$rt" "$rl" "$rb" "$cr")
 wait_line "^size-palette unit 0 values $want$" >/dev/null || fail "the palette does not show $want: $(grep '^size-palette unit' "$log" | tail -1)"
+# Clicks on a unit's name: centimetres, points (the values whole), inches again.
+click $((px + 90)) $((py + 82))
+wait_line '^size-palette unit 1 values ' >/dev/null || fail "a click on the unit's name did not switch to centimetres"
+click $((px + 90)) $((py + 82))
+wait_line "^size-palette unit 2 values $rl $rt $cr $rb $((cr - rl)) $((rb - rt))$" >/dev/null ||
+  fail "the palette does not show the points: $(grep '^size-palette unit' "$log" | tail -1)"
+click $((px + 90)) $((py + 82))
+wait_count "^size-palette unit 0 values $want$" 2 || fail "a third click on the unit's name did not show inches again"
 # The width cell (the fifth) spans rows 75 to 89 of the palette.
 click $((px + 40)) $((py + 82))
 wait_line '^size-palette edit 4$' >/dev/null || fail "a click on the width cell did not start typing there"
@@ -115,7 +131,7 @@ wait_line "^layout size selected 2 bounds $rt $rl $rb $((rl + 216)) " >/dev/null
   fail "the selection is not 216 points wide from $rl: $(grep '^layout size' "$log" | tail -1)"
 xdotool windowfocus --sync "$frame" 2>/dev/null
 xdotool key --clearmodifiers ctrl+z
-wait_count "^layout undo selected 2 bounds $rt $rl $rb $cr " 2 || fail "Undo did not take the width back"
+wait_count "^layout undo selected 2 bounds $rt $rl $rb $cr " 3 || fail "Undo did not take the width back"
 
 # Group, Send to Back, Lock; Undo unlocks, Undo again locks.
 arrange g
@@ -125,9 +141,9 @@ wait_count '^layout arrange 37 ' 1 || fail "Arrange > Send to Back did nothing"
 arrange l
 wait_count '^layout arrange 3 ' 1 || fail "Arrange > Lock did nothing"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 3 || fail "Undo of the lock did nothing"
+wait_count '^layout undo ' 4 || fail "Undo of the lock did nothing"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 4 || fail "the second Undo did nothing"
+wait_count '^layout undo ' 5 || fail "the second Undo did nothing"
 
 # The oval cleared, brought back by Undo, cleared again.
 click $((lx + 200)) $((ly + 270))
@@ -136,7 +152,7 @@ xdotool key --clearmodifiers BackSpace
 wait_count '^layout cleared 1$' 1 || fail "Backspace did not clear the oval"
 wait_line '^layout clear selected 0 ' >/dev/null || fail "the cleared oval stayed selected"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 5 || fail "Undo of the clear did nothing"
+wait_count '^layout undo ' 6 || fail "Undo of the clear did nothing"
 wait_line '^layout undo selected 1 bounds 240 150 300 250 ' >/dev/null || fail "Undo did not bring the oval back selected"
 xdotool key --clearmodifiers BackSpace
 wait_count '^layout cleared 1$' 2 || fail "Backspace did not clear the oval again"

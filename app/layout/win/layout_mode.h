@@ -63,6 +63,8 @@ struct LayoutSelectionSummary {
   uint16_t objectTypes = 0;
   uint16_t objectFlags = 0;
   uint8_t fieldDataTypes = 0;
+  bool alignChosen = false;  // the window has an alignment choice to apply again
+  uint8_t measureUnit = 0;   // the window's unit: 0 inches, 1 centimetres, 2 points
 };
 LayoutSelectionSummary SummarizeLayoutSelection(shell::DocRecord* doc);
 // Makes a tool current (0: toggle between the pointer and the tool used
@@ -96,6 +98,9 @@ bool IsLayoutSizePalette(void* window);
 void PaintLayoutSizePalette();
 void LayoutSizePaletteClick(int h, int v);
 bool LayoutSizePaletteKey(uint32_t character, bool shift);
+// Layouts > Units: the window's measurement unit (0 inches, 1
+// centimetres, 2 points), shown by the size palette.
+void SetLayoutMeasureUnit(shell::DocRecord* doc, uint8_t unit);
 // The window closes: its layout-mode state goes.
 void ForgetLayoutModeWindow(const shell::DocRecord* doc);
 

@@ -175,6 +175,17 @@ void ForgetSizePaletteDocument(const shell::DocRecord* doc) {
   Invalidate(palette);
 }
 
+void SetLayoutMeasureUnit(shell::DocRecord* doc, uint8_t unit) {
+  if (doc == nullptr || unit > layout::kUnitPoints) return;
+  layout_mode::WindowState(doc).measureUnit = unit;
+  Palette& palette = ThePalette();
+  LogEvent("layout unit %d", int(unit));
+  if (palette.doc != doc) return;
+  EndEdit(palette);
+  LogValues(palette);
+  Invalidate(palette);
+}
+
 bool IsLayoutSizePalette(void* window) { return window != nullptr && window == HandleOf(ThePalette()); }
 
 void PaintLayoutSizePalette() {

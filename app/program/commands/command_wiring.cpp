@@ -201,11 +201,11 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   facts.selectionSummary = selection.summary;
   facts.selectionSummary2 = selection.summary2;
   facts.selectionFormatFlags = selection.formatFlags;
-  facts.selectionWindowFlag = selection.windowFlag;
+  facts.selectionWindowFlag = selection.windowFlag || layoutSelection.alignChosen;
   facts.partSelected = selection.partSelected;
   facts.layoutTextEditing = selection.textEditing;
   facts.currentTool = LayoutCurrentTool(doc);
-  facts.rulerUnit = selection.rulerUnit;
+  facts.rulerUnit = doc != nullptr && doc->mode == shell::kLayoutMode ? layoutSelection.measureUnit : selection.rulerUnit;
   facts.baselineSetting = selection.baselineSetting;
   // The MDI client's children: any, all minimised, some minimised.
   if (main != nullptr && main->m_hWndMDIClient != nullptr) {
