@@ -103,6 +103,14 @@ bool TrackMouse(const Mapping& mapping, layout::LayoutPoint start, Follow follow
   return moved;
 }
 
+// The T-squares' guide (layout points) when the window shows them and Alt
+// is up (for a move, Shift too); false when nothing snaps to them.
+bool TSquareGuide(const shell::DocRecord* doc, const Mapping& mapping, uint16_t modifiers, bool moving,
+                  layout::LayoutPoint* guide);
+// A press within a pixel of a T-square's line drags that line; false
+// when the T-squares are hidden or the press is on neither.
+bool TrackTSquares(shell::DocRecord* doc, const Mapping& mapping, int h, int v);
+
 // The document's stored defaults (the built-in ones stored first when it has none).
 layout::DefaultFormats StoredDefaults(shell::DocRecord* doc);
 // The pen and fill the palettes show: the selection's (what differs

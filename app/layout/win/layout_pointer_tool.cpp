@@ -30,6 +30,7 @@
 #include "layout_parts.h"
 #include "layout_selection.h"
 #include "loaded_layouts.h"
+#include "t_square_snap.h"
 #include "new_objects.h"
 #include "page_background.h"
 #include "port_scaling.h"
@@ -168,6 +169,8 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
   layout::LayoutRect bounds;
   if (!layout::GetSelectionBounds(ObjectsOf(layout), &bounds)) return;
   const int16_t step = GridOn(doc, modifiers) ? kDefaultGridStep : int16_t(1);
+  layout::LayoutPoint guide{};
+  const bool tSquares = TSquareGuide(doc, mapping, modifiers, true, &guide);
   LogEvent("layout drag grid %d", step);
   int16_t dh = 0, dv = 0;
   bool shown = false;
@@ -179,6 +182,14 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
     layout::LayoutPoint snapped = layout::SnapPointToGrid(start, step, point);
     if (modifiers & shell::kClickShift) snapped = layout::ConstrainPoint(start, snapped, layout::ConstrainShape::kAxisOnly);
     int16_t h = int16_t(snapped.h - start.h), v = int16_t(snapped.v - start.v);
+    if (tSquares) {
+      int16_t sh = 0, sv = 0;
+      layout::SnapRectToTSquares(guide, layout::LayoutRect{int16_t(bounds.top + v), int16_t(bounds.left + h),
+                                                           int16_t(bounds.bottom + v), int16_t(bounds.right + h)},
+                                 &sh, &sv);
+      h = int16_t(h + sh);
+      v = int16_t(v + sv);
+    }
     layout::ClampMoveIntoLayout(bounds, LayoutBottom(*layout), &h, &v);
     if (shown && h == dh && v == dv) return;
     if (shown) frameAt(dh, dv);
@@ -247,11 +258,16 @@ void ResizeByHandle(shell::DocRecord* doc, layout::WindowLayout* layout, const M
   // The moving corner follows the mouse at the offset it had at the press.
   const bool left = handle == 1 || handle == 3, top = handle == 1 || handle == 2;
   const layout::LayoutPoint corner{top ? from.top : from.bottom, left ? from.left : from.right};
+  const layout::LayoutPoint anchor{top ? from.bottom : from.top, left ? from.right : from.left};
+  layout::LayoutPoint guide{};
+  const bool tSquares = TSquareGuide(doc, mapping, modifiers, false, &guide);
   layout::LayoutRect to = from;
   bool shown = false;
   const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
     layout::LayoutPoint moving{int16_t(corner.v + point.v - start.v), int16_t(corner.h + point.h - start.h)};
-    moving = layout::ClampPointToLayout(layout::SnapPointToGrid(corner, step, moving), LayoutBottom(*layout));
+    moving = layout::SnapPointToGrid(corner, step, moving);
+    if (tSquares) moving = layout::SnapPointToTSquares(guide, moving, anchor, false);
+    moving = layout::ClampPointToLayout(moving, LayoutBottom(*layout));
     layout::LayoutRect next = from;
     (top ? next.top : next.bottom) = moving.v;
     (left ? next.left : next.right) = moving.h;
@@ -306,6 +322,7 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   layout::ObjectArray objects = ObjectsOf(layout);
   const bool shift = (modifiers & shell::kClickShift) != 0;
   LayoutModeWindow& window = Windows()[doc];
+  if (window.tool == kPointerTool && window.editingText < 0 && TrackTSquares(doc, mapping, h, v)) return true;
   // A click ends the typing of a text, and the time in which formats
   // chosen for a new object are also the defaults.
   if (window.editingText >= 0) EndLayoutTextEditing(doc);
