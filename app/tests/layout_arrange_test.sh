@@ -17,6 +17,8 @@
 #    points wide from its left (after clicks on the unit's name went
 #    through centimetres and points, whole, back to inches); Undo takes it
 #    back; View > Browse hides the palette;
+#  - Layouts > T-Squares centres the guides; a drag of the rectangles
+#    towards the upright guide snaps to it as Python works out; Undo;
 #  - Arrange > Group, Send to Back and Lock; Undo takes the lock back and
 #    a second Undo locks again;
 #  - the sample's oval clicked and cleared with Backspace; Undo brings it
@@ -133,6 +135,43 @@ xdotool windowfocus --sync "$frame" 2>/dev/null
 xdotool key --clearmodifiers ctrl+z
 wait_count "^layout undo selected 2 bounds $rt $rl $rb $cr " 3 || fail "Undo did not take the width back"
 
+# Layouts > T-Squares: the guides come to the middle; a drag of the two
+# rectangles towards the upright one snaps to it as Python works out from
+# the grid and the guides; Undo; the T-squares hidden again.
+frame_menu alt+l q
+read -r gv gh < <(wait_line '^t-squares centred at ' | awk '{ print $(NF-1), $NF }') || fail "Layouts > T-Squares did not show the T-squares"
+dx=$((gh - rl + 2))
+mouse_drag "$cx" "$cy" $((cx + dx)) "$cy"
+wait_count '^layout drag selected ' 3 || fail "the drag towards the T-square was not tracked"
+grid=$(grep '^layout drag grid ' "$log" | tail -1 | awk '{ print $NF }')
+read -r mh mv < <(TESTS_DIR=$here python3 - "$grid" "$gv" "$gh" "$rt" "$rl" "$rb" "$cr" "$dx" <<'EOF'
+import os, sys
+sys.path.insert(0, os.environ["TESTS_DIR"])
+from grid_snap import snap
+grid, gv, gh, top, left, bottom, right, dx = map(int, sys.argv[1:])
+def t_square(guide, lead, trail):
+    # The leading edge centring the rectangle on the guide, else the nearer
+    # edge onto it (a trailing edge one past it), within 6 points.
+    centred = guide - (trail - lead) // 2
+    centring = abs(centred - lead) if abs(centred - lead) <= 6 else float("inf")
+    to_lead, to_trail = abs(lead - guide), abs(trail - guide)
+    if to_lead < to_trail:
+        return centred - lead if centring < to_lead else guide - lead if to_lead < 6 else 0
+    return centred - lead if centring < to_trail else guide + 1 - trail if to_trail < 6 else 0
+h = snap(dx, grid)
+print(h + t_square(gh, left + h, right + h), t_square(gv, top, bottom))
+EOF
+)
+wait_line "^layout moved by $mh $mv$" >/dev/null || fail "the drag did not snap by $mh $mv: $(grep '^layout moved' "$log" | tail -1)"
+# The grid left the left edge within 6 points of the guide: it lies on it.
+wait_line "^layout drag selected 2 bounds $rt $gh $rb $((gh + cr - rl)) " >/dev/null ||
+  fail "the rectangles' left edge is not on the guide at $gh: $(grep '^layout drag selected' "$log" | tail -1)"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_count "^layout undo selected 2 bounds $rt $rl $rb $cr " 4 || fail "Undo did not take the snapped drag back"
+frame_menu alt+l q
+wait_count '^doc-flags ' 3 || fail "Layouts > T-Squares did not hide the T-squares"
+
 # Group, Send to Back, Lock; Undo unlocks, Undo again locks.
 arrange g
 wait_line '^layout arrange selected 4 ' >/dev/null || fail "Arrange > Group did not group the rectangles"
@@ -141,9 +180,9 @@ wait_count '^layout arrange 37 ' 1 || fail "Arrange > Send to Back did nothing"
 arrange l
 wait_count '^layout arrange 3 ' 1 || fail "Arrange > Lock did nothing"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 4 || fail "Undo of the lock did nothing"
+wait_count '^layout undo ' 5 || fail "Undo of the lock did nothing"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 5 || fail "the second Undo did nothing"
+wait_count '^layout undo ' 6 || fail "the second Undo did nothing"
 
 # The oval cleared, brought back by Undo, cleared again.
 click $((lx + 200)) $((ly + 270))
@@ -152,7 +191,7 @@ xdotool key --clearmodifiers BackSpace
 wait_count '^layout cleared 1$' 1 || fail "Backspace did not clear the oval"
 wait_line '^layout clear selected 0 ' >/dev/null || fail "the cleared oval stayed selected"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 6 || fail "Undo of the clear did nothing"
+wait_count '^layout undo ' 7 || fail "Undo of the clear did nothing"
 wait_line '^layout undo selected 1 bounds 240 150 300 250 ' >/dev/null || fail "Undo did not bring the oval back selected"
 xdotool key --clearmodifiers BackSpace
 wait_count '^layout cleared 1$' 2 || fail "Backspace did not clear the oval again"
