@@ -93,6 +93,14 @@ wait_count '^layout marquee selected' 2 || fail "the marquee was not tracked"
 wait_line "^layout marquee selected 2 bounds $rt $rl $rb $cr " >/dev/null ||
   fail "the marquee did not select both rectangles: $(grep '^layout marquee' "$log" | tail -1)"
 
+# Ctrl+Z in the frame puts the two rectangles back where the marquee took
+# them, the $1-th time they are back there.
+undo_to_start() {
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+z
+  wait_count "^layout undo selected 2 bounds $rt $rl $rb $cr " "$1" || fail "$2"
+}
+
 # Arrange > Align..., right edges: the first rectangle goes under the copy; Undo.
 arrange a
 dialog=$(wait_window "^Set Alignment$" "$pid") || fail "Arrange > Align... opened no alignment dialog"
@@ -100,15 +108,11 @@ keys_to "$dialog" alt+r Return
 wait_line '^align-dialog result 1$' >/dev/null || fail "the alignment dialog did not end with OK"
 wait_line '^layout aligned 3 0 moved 1$' >/dev/null || fail "the alignment moved not one rectangle: $(grep '^layout aligned' "$log" | tail -1)"
 wait_line "^layout arrange selected 2 bounds $rt $cl $rb $cr " >/dev/null || fail "the aligned rectangles are not at $rt $cl $rb $cr"
-xdotool windowfocus --sync "$frame" 2>/dev/null
-xdotool key --clearmodifiers ctrl+z
-wait_line "^layout undo selected 2 bounds $rt $rl $rb $cr " >/dev/null || fail "Undo did not take the alignment back"
+undo_to_start 1 "Undo did not take the alignment back"
 # Arrange > Set Alignment aligns as last chosen, without the dialog; Undo.
 arrange i
 wait_count '^layout aligned 3 0 moved 1$' 2 || fail "Arrange > Set Alignment did not align again"
-xdotool windowfocus --sync "$frame" 2>/dev/null
-xdotool key --clearmodifiers ctrl+z
-wait_count "^layout undo selected 2 bounds $rt $rl $rb $cr " 2 || fail "Undo did not take the second alignment back"
+undo_to_start 2 "Undo did not take the second alignment back"
 
 # Layouts > Size Palette: the values in inches; width 3 typed; Undo.
 frame_menu alt+l z
@@ -131,9 +135,7 @@ keys_to "$palette" 3 Return
 wait_line "^size-palette committed 4 216 points changed 2$" >/dev/null || fail "width 3 was not taken as 216 points"
 wait_line "^layout size selected 2 bounds $rt $rl $rb $((rl + 216)) " >/dev/null ||
   fail "the selection is not 216 points wide from $rl: $(grep '^layout size' "$log" | tail -1)"
-xdotool windowfocus --sync "$frame" 2>/dev/null
-xdotool key --clearmodifiers ctrl+z
-wait_count "^layout undo selected 2 bounds $rt $rl $rb $cr " 3 || fail "Undo did not take the width back"
+undo_to_start 3 "Undo did not take the width back"
 
 # Layouts > T-Squares: the guides come to the middle; a drag of the two
 # rectangles towards the upright one snaps to it as Python works out from
@@ -166,9 +168,7 @@ wait_line "^layout moved by $mh $mv$" >/dev/null || fail "the drag did not snap 
 # The grid left the left edge within 6 points of the guide: it lies on it.
 wait_line "^layout drag selected 2 bounds $rt $gh $rb $((gh + cr - rl)) " >/dev/null ||
   fail "the rectangles' left edge is not on the guide at $gh: $(grep '^layout drag selected' "$log" | tail -1)"
-xdotool windowfocus --sync "$frame" 2>/dev/null
-xdotool key --clearmodifiers ctrl+z
-wait_count "^layout undo selected 2 bounds $rt $rl $rb $cr " 4 || fail "Undo did not take the snapped drag back"
+undo_to_start 4 "Undo did not take the snapped drag back"
 frame_menu alt+l q
 wait_count '^doc-flags ' 3 || fail "Layouts > T-Squares did not hide the T-squares"
 
