@@ -100,6 +100,7 @@ bool CreationToolMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, 
     rect = next;
     type = nextType;
     XorShape(mapping, rect, type);
+    ShowRectInLayoutSizePalette(doc, rect);
     shown = true;
   });
   if (shown) XorShape(mapping, rect, type);

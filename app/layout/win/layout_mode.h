@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "doc_record.h"
+#include "layout_records.h"
 #include "status_drawing.h"
 #include "status_geometry.h"
 
@@ -92,6 +93,8 @@ void PlaceFieldObject(shell::DocRecord* doc);
 // 3) come from the floating window's procedure; a key not taken is false.
 void ShowLayoutSizePalette(shell::DocRecord* doc, bool show);
 void RefreshLayoutSizePalette(shell::DocRecord* doc);
+// The rectangle being dragged (layout points), shown at once.
+void ShowRectInLayoutSizePalette(shell::DocRecord* doc, const layout::LayoutRect& rect);
 // The document's window closes: the palette follows no document.
 void ForgetSizePaletteDocument(const shell::DocRecord* doc);
 bool IsLayoutSizePalette(void* window);

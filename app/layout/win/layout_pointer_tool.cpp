@@ -178,6 +178,10 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
     XorFrame(mapping, layout::LayoutRect{int16_t(bounds.top + v), int16_t(bounds.left + h),
                                          int16_t(bounds.bottom + v), int16_t(bounds.right + h)});
   };
+  auto showAt = [&](int16_t h, int16_t v) {
+    ShowRectInLayoutSizePalette(doc, layout::LayoutRect{int16_t(bounds.top + v), int16_t(bounds.left + h),
+                                                        int16_t(bounds.bottom + v), int16_t(bounds.right + h)});
+  };
   const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
     layout::LayoutPoint snapped = layout::SnapPointToGrid(start, step, point);
     if (modifiers & shell::kClickShift) snapped = layout::ConstrainPoint(start, snapped, layout::ConstrainShape::kAxisOnly);
@@ -196,6 +200,7 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
     dh = h;
     dv = v;
     frameAt(dh, dv);
+    showAt(dh, dv);
     shown = true;
   });
   if (shown) frameAt(dh, dv);
@@ -273,8 +278,10 @@ void ResizeByHandle(shell::DocRecord* doc, layout::WindowLayout* layout, const M
     (left ? next.left : next.right) = moving.h;
     if (shown) XorFrame(mapping, to);
     to = next;
-    XorFrame(mapping, layout::LayoutRect{std::min(to.top, to.bottom), std::min(to.left, to.right),
-                                         std::max(to.top, to.bottom), std::max(to.left, to.right)});
+    const layout::LayoutRect upright{std::min(to.top, to.bottom), std::min(to.left, to.right),
+                                     std::max(to.top, to.bottom), std::max(to.left, to.right)};
+    XorFrame(mapping, upright);
+    ShowRectInLayoutSizePalette(doc, upright);
     shown = true;
   });
   if (shown)

@@ -36,6 +36,7 @@ struct Palette {
   int edited = -1;  // the cell being typed, -1 none
   std::string text;
   bool replaceAll = false;  // the cell's text is chosen whole: a key replaces it
+  bool live = false;        // the values are a drag's, not yet the selection's
 };
 
 Palette& ThePalette() {
@@ -149,21 +150,37 @@ void ShowLayoutSizePalette(shell::DocRecord* doc, bool show) {
   RefreshLayoutSizePalette(doc);
 }
 
-void RefreshLayoutSizePalette(shell::DocRecord* doc) {
+namespace {
+
+// Shows the values (painted at once when `now`: a drag's mouse loop
+// dispatches no paint messages); true when they changed.
+bool ShowValues(shell::DocRecord* doc, const layout::SizePaletteValues& values, bool now) {
   Palette& palette = ThePalette();
-  if (palette.window == nullptr || doc == nullptr) return;
+  if (palette.window == nullptr || doc == nullptr) return false;
   if (palette.doc != doc) EndEdit(palette);
   palette.doc = doc;
-  layout::LayoutRect bounds{};
-  const layout::SizePaletteValues values =
-      SelectionBounds(doc, &bounds) ? layout::SizeValuesOf(bounds) : layout::SizePaletteValues{};
   bool same = true;
   for (int cell = 0; cell < layout::kSizeCellCount; ++cell) same = same && values.points[cell] == palette.values.points[cell];
-  if (same) return;
+  // After a drag the selection's values are traced even when they are the drag's last.
+  if (same && (now || !palette.live)) return false;
+  palette.live = now;
   EndEdit(palette);
   palette.values = values;
-  LogValues(palette);
+  if (!now) LogValues(palette);
   Invalidate(palette);
+  if (now) ::UpdateWindow(HandleOf(palette));
+  return true;
+}
+
+}  // namespace
+
+void ShowRectInLayoutSizePalette(shell::DocRecord* doc, const layout::LayoutRect& rect) {
+  ShowValues(doc, layout::SizeValuesOf(rect), true);
+}
+
+void RefreshLayoutSizePalette(shell::DocRecord* doc) {
+  layout::LayoutRect bounds{};
+  ShowValues(doc, SelectionBounds(doc, &bounds) ? layout::SizeValuesOf(bounds) : layout::SizePaletteValues{}, false);
 }
 
 void ForgetSizePaletteDocument(const shell::DocRecord* doc) {
