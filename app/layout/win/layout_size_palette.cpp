@@ -137,6 +137,8 @@ void ShowLayoutSizePalette(shell::DocRecord* doc, bool show) {
     DisposeFloatingWindow(palette.window);
     palette.window = nullptr;
     palette.doc = nullptr;
+    // Shown again, it reads the selection afresh.
+    palette.values = layout::SizePaletteValues{};
     LogEvent("size-palette hidden");
     return;
   }
