@@ -23,7 +23,7 @@ namespace tabulo::layout {
 
 // Undo kinds of layout commands (the window's selection kind).
 constexpr uint8_t kUndoNewObject = 2, kUndoDuplicate = 3, kUndoClear = 4, kUndoFormat = 5, kUndoResize = 9, kUndoMove = 10,
-                  kUndoStacking = 11, kUndoGroup = 12, kUndoLock = 13;
+                  kUndoStacking = 11, kUndoGroup = 12, kUndoLock = 13, kUndoAlign = 14;
 
 // Kinds whose command added objects: undoing them clears the added ones.
 bool UndoKindAddsObjects(uint8_t kind);

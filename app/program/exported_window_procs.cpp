@@ -7,6 +7,7 @@
 #include "command_wiring.h"
 #include "event_log.h"
 #include "key_events.h"
+#include "layout_mode.h"
 #include "port_window.h"
 #include "subsystem_seams.h"
 #include "xevt.h"
@@ -25,7 +26,9 @@ LRESULT CALLBACK FloatWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   switch (message) {
     case WM_PAINT:
       // The palette's content is drawn through its port, the caller's port kept.
-      XPaintThroughPort(window, XMLWindow::GetWindowPtr(window), [] {});
+      XPaintThroughPort(window, XMLWindow::GetWindowPtr(window), [window] {
+        if (IsLayoutSizePalette(window)) PaintLayoutSizePalette();
+      });
       return 0;
     case WM_CLOSE: PerformCommand(AfxGetApp(), kHideSizePalette); return 0;
     case WM_ACTIVATEAPP:
@@ -40,17 +43,24 @@ LRESULT CALLBACK FloatWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       } else if (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_UP || wParam == VK_DOWN ||
                  wParam == VK_DELETE) {
         shell::TranslatedKey key;
-        if (shell::TranslateKeyDown(int(wParam), int32_t(lParam), shell::KeyState{}, &key))
+        if (shell::TranslateKeyDown(int(wParam), int32_t(lParam), shell::KeyState{}, &key)) {
           LogEvent("size-palette key %d", key.code);
+          LayoutSizePaletteKey(uint32_t(key.code), false);
+        }
       }
       return 0;
-    case WM_CHAR:
-      if (wParam == '\t') LogEvent("size-palette key 9 shift %d", KeyDown(VK_SHIFT) ? 1 : 0);
+    case WM_CHAR: {
+      // Return comes as Enter (3): it commits and gives the keys back.
+      const uint32_t character = wParam == '\r' ? 3u : uint32_t(wParam);
+      LogEvent("size-palette key %u shift %d", unsigned(character), KeyDown(VK_SHIFT) ? 1 : 0);
+      LayoutSizePaletteKey(character, KeyDown(VK_SHIFT));
       return 0;
+    }
     case WM_MOUSEMOVE: XEvt::FixCursor(); return 0;
     case WM_LBUTTONDOWN:
       ::SetCapture(window);
       LogEvent("size-palette click %d %d", int(int16_t(LOWORD(lParam))), int(int16_t(HIWORD(lParam))));
+      if (IsLayoutSizePalette(window)) LayoutSizePaletteClick(int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
       return 0;
     case WM_LBUTTONUP: ::ReleaseCapture(); return 0;
     case WM_NULL: return 0;

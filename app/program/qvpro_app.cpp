@@ -328,6 +328,8 @@ BOOL CQVProApp::PreTranslateMessage(MSG* pMsg) {
   }
   // The keys of a field's pop-up list are the list's, not the accelerators'.
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && browse::IsPopupListWindow(pMsg->hwnd)) return FALSE;
+  // So are the size palette's, typed into its cells.
+  if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && app::IsLayoutSizePalette(pMsg->hwnd)) return FALSE;
   return XApp::PreTranslateMessage(pMsg);
 }
 

@@ -9,6 +9,16 @@
 #  - a Ctrl-drag by (+48, 0) points duplicates it there;
 #  - a marquee dragged from an empty place selects both and nothing else
 #    (the bounds of both);
+#  - Arrange > Align..., "Align right edges" in the alignment dialog: the
+#    first rectangle moves under the copy; Undo puts it back; Arrange >
+#    Set Alignment does it again without the dialog, and Undo;
+#  - Layouts > Size Palette shows the selection's six values in inches as
+#    Python prints them; width 3 typed into its cell makes the selection 216
+#    points wide from its left (after clicks on the unit's name went
+#    through centimetres and points, whole, back to inches); Undo takes it
+#    back; View > Browse hides the palette;
+#  - Layouts > T-Squares centres the guides; a drag of the rectangles
+#    towards the upright guide snaps to it as Python works out; Undo;
 #  - Arrange > Group, Send to Back and Lock; Undo takes the lock back and
 #    a second Undo locks again;
 #  - the sample's oval clicked and cleared with Backspace; Undo brings it
@@ -83,6 +93,85 @@ wait_count '^layout marquee selected' 2 || fail "the marquee was not tracked"
 wait_line "^layout marquee selected 2 bounds $rt $rl $rb $cr " >/dev/null ||
   fail "the marquee did not select both rectangles: $(grep '^layout marquee' "$log" | tail -1)"
 
+# Ctrl+Z in the frame puts the two rectangles back where the marquee took
+# them, the $1-th time they are back there.
+undo_to_start() {
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+z
+  wait_count "^layout undo selected 2 bounds $rt $rl $rb $cr " "$1" || fail "$2"
+}
+
+# Arrange > Align..., right edges: the first rectangle goes under the copy; Undo.
+arrange a
+dialog=$(wait_window "^Set Alignment$" "$pid") || fail "Arrange > Align... opened no alignment dialog"
+keys_to "$dialog" alt+r Return
+wait_line '^align-dialog result 1$' >/dev/null || fail "the alignment dialog did not end with OK"
+wait_line '^layout aligned 3 0 moved 1$' >/dev/null || fail "the alignment moved not one rectangle: $(grep '^layout aligned' "$log" | tail -1)"
+wait_line "^layout arrange selected 2 bounds $rt $cl $rb $cr " >/dev/null || fail "the aligned rectangles are not at $rt $cl $rb $cr"
+undo_to_start 1 "Undo did not take the alignment back"
+# Arrange > Set Alignment aligns as last chosen, without the dialog; Undo.
+arrange i
+wait_count '^layout aligned 3 0 moved 1$' 2 || fail "Arrange > Set Alignment did not align again"
+undo_to_start 2 "Undo did not take the second alignment back"
+
+# Layouts > Size Palette: the values in inches; width 3 typed; Undo.
+frame_menu alt+l z
+read -r px py < <(wait_line '^size-palette shown at ' | awk '{ print $(NF-1), $NF }') || fail "Layouts > Size Palette showed no palette"
+want=$(python3 -c 'import sys; t, l, b, r = map(int, sys.argv[1:]); print(" ".join("%.3f" % (v / 72) for v in (l, t, r, b, r - l, b - t)))' "$rt" "$rl" "$rb" "$cr")
+wait_line "^size-palette unit 0 values $want$" >/dev/null || fail "the palette does not show $want: $(grep '^size-palette unit' "$log" | tail -1)"
+# Clicks on a unit's name: centimetres, points (the values whole), inches again.
+click $((px + 90)) $((py + 82))
+wait_line '^size-palette unit 1 values ' >/dev/null || fail "a click on the unit's name did not switch to centimetres"
+click $((px + 90)) $((py + 82))
+wait_line "^size-palette unit 2 values $rl $rt $cr $rb $((cr - rl)) $((rb - rt))$" >/dev/null ||
+  fail "the palette does not show the points: $(grep '^size-palette unit' "$log" | tail -1)"
+click $((px + 90)) $((py + 82))
+wait_count "^size-palette unit 0 values $want$" 2 || fail "a third click on the unit's name did not show inches again"
+# The width cell (the fifth) spans rows 75 to 89 of the palette.
+click $((px + 40)) $((py + 82))
+wait_line '^size-palette edit 4$' >/dev/null || fail "a click on the width cell did not start typing there"
+palette=$(wait_window "^Size$" "$pid") || fail "no size palette window"
+keys_to "$palette" 3 Return
+wait_line "^size-palette committed 4 216 points changed 2$" >/dev/null || fail "width 3 was not taken as 216 points"
+wait_line "^layout size selected 2 bounds $rt $rl $rb $((rl + 216)) " >/dev/null ||
+  fail "the selection is not 216 points wide from $rl: $(grep '^layout size' "$log" | tail -1)"
+undo_to_start 3 "Undo did not take the width back"
+
+# Layouts > T-Squares: the guides come to the middle; a drag of the two
+# rectangles towards the upright one snaps to it as Python works out from
+# the grid and the guides; Undo; the T-squares hidden again.
+frame_menu alt+l q
+read -r gv gh < <(wait_line '^t-squares centred at ' | awk '{ print $(NF-1), $NF }') || fail "Layouts > T-Squares did not show the T-squares"
+dx=$((gh - rl + 2))
+mouse_drag "$cx" "$cy" $((cx + dx)) "$cy"
+wait_count '^layout drag selected ' 3 || fail "the drag towards the T-square was not tracked"
+grid=$(grep '^layout drag grid ' "$log" | tail -1 | awk '{ print $NF }')
+read -r mh mv < <(TESTS_DIR=$here python3 - "$grid" "$gv" "$gh" "$rt" "$rl" "$rb" "$cr" "$dx" <<'EOF'
+import os, sys
+sys.path.insert(0, os.environ["TESTS_DIR"])
+from grid_snap import snap
+grid, gv, gh, top, left, bottom, right, dx = map(int, sys.argv[1:])
+def t_square(guide, lead, trail):
+    # The leading edge centring the rectangle on the guide, else the nearer
+    # edge onto it (a trailing edge one past it), within 6 points.
+    centred = guide - (trail - lead) // 2
+    centring = abs(centred - lead) if abs(centred - lead) <= 6 else float("inf")
+    to_lead, to_trail = abs(lead - guide), abs(trail - guide)
+    if to_lead < to_trail:
+        return centred - lead if centring < to_lead else guide - lead if to_lead < 6 else 0
+    return centred - lead if centring < to_trail else guide + 1 - trail if to_trail < 6 else 0
+h = snap(dx, grid)
+print(h + t_square(gh, left + h, right + h), t_square(gv, top, bottom))
+EOF
+)
+wait_line "^layout moved by $mh $mv$" >/dev/null || fail "the drag did not snap by $mh $mv: $(grep '^layout moved' "$log" | tail -1)"
+# The grid left the left edge within 6 points of the guide: it lies on it.
+wait_line "^layout drag selected 2 bounds $rt $gh $rb $((gh + cr - rl)) " >/dev/null ||
+  fail "the rectangles' left edge is not on the guide at $gh: $(grep '^layout drag selected' "$log" | tail -1)"
+undo_to_start 4 "Undo did not take the snapped drag back"
+frame_menu alt+l q
+wait_count '^doc-flags ' 3 || fail "Layouts > T-Squares did not hide the T-squares"
+
 # Group, Send to Back, Lock; Undo unlocks, Undo again locks.
 arrange g
 wait_line '^layout arrange selected 4 ' >/dev/null || fail "Arrange > Group did not group the rectangles"
@@ -91,9 +180,9 @@ wait_count '^layout arrange 37 ' 1 || fail "Arrange > Send to Back did nothing"
 arrange l
 wait_count '^layout arrange 3 ' 1 || fail "Arrange > Lock did nothing"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 1 || fail "Undo of the lock did nothing"
+wait_count '^layout undo ' 5 || fail "Undo of the lock did nothing"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 2 || fail "the second Undo did nothing"
+wait_count '^layout undo ' 6 || fail "the second Undo did nothing"
 
 # The oval cleared, brought back by Undo, cleared again.
 click $((lx + 200)) $((ly + 270))
@@ -102,7 +191,7 @@ xdotool key --clearmodifiers BackSpace
 wait_count '^layout cleared 1$' 1 || fail "Backspace did not clear the oval"
 wait_line '^layout clear selected 0 ' >/dev/null || fail "the cleared oval stayed selected"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 3 || fail "Undo of the clear did nothing"
+wait_count '^layout undo ' 7 || fail "Undo of the clear did nothing"
 wait_line '^layout undo selected 1 bounds 240 150 300 250 ' >/dev/null || fail "Undo did not bring the oval back selected"
 xdotool key --clearmodifiers BackSpace
 wait_count '^layout cleared 1$' 2 || fail "Backspace did not clear the oval again"
@@ -111,6 +200,7 @@ xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
 wait_line '^layout committed 0 counter 4000$' >/dev/null || fail "View > Browse did not commit the layout"
+wait_line '^size-palette hidden$' >/dev/null || fail "leaving layout mode did not hide the size palette"
 quit_program
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int16_t kLockedObjectsAlert = 3406, kUngroupButtonAlert = 3416;
 constexpr int32_t kGroup = 1, kUngroup = 2, kLock = 3, kUnlock = 4, kToFront = 36, kToBack = 37, kForward = 38,
-                  kBackward = 39, kDuplicate = 40;
+                  kBackward = 39, kDuplicate = 40, kAlign = 41;
 
 void Finish(shell::DocRecord* doc, layout::WindowLayout* layout, int32_t code) {
   const layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
@@ -47,8 +47,8 @@ int32_t ApplyLayoutFormatCommand(shell::DocRecord* doc, int32_t code) {
   if (layout == nullptr || doc->mode != shell::kLayoutMode || !MayEditWindowLayout(doc, true)) return 0;
   layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
   if (layout::IsGraphicFormatCode(code)) return layout_mode::ApplyGraphicFormatCommand(doc, code);
-  // The other codes (text formats, alignment) are not applied here yet.
-  const bool arranging = (code >= kGroup && code <= kUnlock) || (code >= kToFront && code <= kDuplicate);
+  // The other codes (text formats) are not applied here yet.
+  const bool arranging = (code >= kGroup && code <= kUnlock) || (code >= kToFront && code <= kAlign);
   if (!arranging || layout::CountSelectedObjects(objects) == 0) return 0;
   layout_mode::LayoutModeWindow& window = layout_mode::WindowState(doc);
   if (code == kUngroup && layout::AnySelectedLocked(objects)) {
@@ -74,6 +74,13 @@ int32_t ApplyLayoutFormatCommand(shell::DocRecord* doc, int32_t code) {
       if (!layout_mode::BeginUndoable(doc, layout, layout::kUndoDuplicate)) return 0;
       layout::DuplicateSelection(layout->id, window.duplicateH, window.duplicateV);
       break;
+    case kAlign: {
+      // Undone by the copy of the array taken at its start.
+      if (!layout_mode::BeginUndoable(doc, layout, layout::kUndoAlign)) return 0;
+      const int16_t moved = layout::AlignSelectedObjects(layout_mode::ObjectsOf(layout), window.align);
+      LogEvent("layout aligned %d %d moved %d", int(window.align.horizontal), int(window.align.vertical), int(moved));
+      break;
+    }
     default:
       if (!layout_mode::BeginUndoable(doc, layout, layout::kUndoStacking)) return 0;
       layout::ChangeStackingOrder(layout_mode::ObjectsOf(layout), code == kToFront || code == kForward,
@@ -94,6 +101,10 @@ LayoutSelectionSummary SummarizeLayoutSelection(shell::DocRecord* doc) {
   layout::WindowLayout* layout =
       doc != nullptr && doc->mode == shell::kLayoutMode ? layout_mode::LayoutOf(doc) : nullptr;
   if (layout == nullptr) return summary;
+  if (const layout_mode::LayoutModeWindow* window = layout_mode::FindWindowState(doc)) {
+    summary.alignChosen = window->align.horizontal != 0 || window->align.vertical != 0;
+    summary.measureUnit = window->measureUnit;
+  }
   const layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
   for (int16_t i = 0; i < objects.count; ++i) {
     const layout::LayoutObjectRecord& r = objects.records[i];

@@ -1,6 +1,6 @@
 // The layout-mode commands the dispatcher reaches: committing a layout's
 // changes, whether it may be edited, format commands, the current tool and
-// the commands on whole layouts.
+// the commands on whole layouts, Arrange > Align, the measurement unit.
 #include "layout_command_seams.h"
 
 #include "layout_mode.h"
@@ -42,6 +42,11 @@ int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC7DE) return FieldBordersCommand(CommandTarget(given));
   return 0;
 }
+int32_t Align(shell::DocRecord* given, const SeamCall&) { return LayoutAlignCommand(CommandTarget(given)); }
+int32_t RulerUnit(shell::DocRecord* given, const SeamCall& call) {
+  SetLayoutMeasureUnit(CommandTarget(given), uint8_t(call.a));
+  return 0;
+}
 int32_t CurrentTool(shell::DocRecord* given, const SeamCall& call) {
   SetCurrentTool(CommandTarget(given), uint8_t(call.a), false);
   return 0;
@@ -64,6 +69,7 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
       {Seam::SetCurrentTool, CurrentTool}, {Seam::LayoutFormatDialog, FormatDialog},
       {Seam::NewLayout, NewLayout}, {Seam::LayoutCommand3, DuplicateLayout}, {Seam::DeleteLayout, DeleteLayout},
       {Seam::LayoutCommand4, LayoutSetup}, {Seam::LayoutDialog, LayoutOrder},
+      {Seam::ArrangeCommand, Align}, {Seam::SetRulerUnit, RulerUnit},
   };
   return shell::RegisterSeams(table, kSeams, taken);
 }

@@ -20,6 +20,7 @@
 #include "key_events.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "t_square_snap.h"
 #include "loaded_layouts.h"
 #include "new_objects.h"
 #include "tool_palette.h"
@@ -75,9 +76,13 @@ bool CreationToolMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, 
   const layout::LayoutPoint anchor =
       layout::ClampPointToLayout(layout::SnapPointToGrid(layout::LayoutPoint{0, 0}, step, point), LayoutBottom(*layout));
   layout::LayoutRect rect = layout::DraggedRect(anchor, anchor, line, &type);
+  layout::LayoutPoint guide{};
+  const bool tSquares = TSquareGuide(doc, mapping, modifiers, false, &guide);
   bool shown = false;
   TrackMouse(mapping, point, [&](layout::LayoutPoint mouse) {
     layout::LayoutPoint at = layout::SnapPointToGrid(anchor, step, mouse);
+    // Onto the guide itself: the dragged rectangle takes the point past it.
+    if (tSquares) at = layout::SnapPointToTSquares(guide, at, anchor, true);
     if (modifiers & shell::kClickControl)
       at = layout::ConstrainPoint(anchor, at, line ? layout::ConstrainShape::kLine : layout::ConstrainShape::kSquare);
     if (modifiers & shell::kClickShift) {
@@ -95,6 +100,7 @@ bool CreationToolMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, 
     rect = next;
     type = nextType;
     XorShape(mapping, rect, type);
+    ShowRectInLayoutSizePalette(doc, rect);
     shown = true;
   });
   if (shown) XorShape(mapping, rect, type);

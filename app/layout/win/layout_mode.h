@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "doc_record.h"
+#include "layout_records.h"
 #include "status_drawing.h"
 #include "status_geometry.h"
 
@@ -44,8 +45,12 @@ bool LayoutClear(shell::DocRecord* doc);
 // The format and arrange commands by their codes: 1 group, 2 ungroup, 3
 // lock, 4 unlock, 5 to 9 and 44 pen and fill (from the current formats),
 // 36 bring to front, 37 send to back, 38 bring forward, 39 send backward,
-// 40 duplicate. 1 when applied, else 0.
+// 40 duplicate, 41 align with the window's alignment choices. 1 when
+// applied, else 0.
 int32_t ApplyLayoutFormatCommand(shell::DocRecord* doc, int32_t code);
+// Arrange > Align: the alignment dialog (5012) on the window's choices; OK
+// keeps them and aligns the selection (code 41). 1 when aligned.
+int32_t LayoutAlignCommand(shell::DocRecord* doc);
 // The window's current tool (1 pointer, 2 text, 3 line, 4 rectangle, 5
 // rounded rectangle, 6 oval, 7 button, 8 portal) and its choice from the
 // Tools menu (kept for one object unless it is the pointer).
@@ -59,6 +64,8 @@ struct LayoutSelectionSummary {
   uint16_t objectTypes = 0;
   uint16_t objectFlags = 0;
   uint8_t fieldDataTypes = 0;
+  bool alignChosen = false;  // the window has an alignment choice to apply again
+  uint8_t measureUnit = 0;   // the window's unit: 0 inches, 1 centimetres, 2 points
 };
 LayoutSelectionSummary SummarizeLayoutSelection(shell::DocRecord* doc);
 // Makes a tool current (0: toggle between the pointer and the tool used
@@ -79,6 +86,24 @@ void ApplyPaletteCommand(shell::DocRecord* doc, int code, int32_t value);
 void EndLayoutTextEditing(shell::DocRecord* doc);
 // The field tool: a new field object dragged out and given its field.
 void PlaceFieldObject(shell::DocRecord* doc);
+// The size palette (Layouts > Size Palette): shown or hidden, following
+// the document; refreshed from the document's layout selection (empty
+// outside layout mode or with nothing selected). Its window's paint,
+// clicks (palette pixels) and typed keys (Macintosh character codes, Enter
+// 3) come from the floating window's procedure; a key not taken is false.
+void ShowLayoutSizePalette(shell::DocRecord* doc, bool show);
+void RefreshLayoutSizePalette(shell::DocRecord* doc);
+// The rectangle being dragged (layout points), shown at once.
+void ShowRectInLayoutSizePalette(shell::DocRecord* doc, const layout::LayoutRect& rect);
+// The document's window closes: the palette follows no document.
+void ForgetSizePaletteDocument(const shell::DocRecord* doc);
+bool IsLayoutSizePalette(void* window);
+void PaintLayoutSizePalette();
+void LayoutSizePaletteClick(int h, int v);
+bool LayoutSizePaletteKey(uint32_t character, bool shift);
+// Layouts > Units: the window's measurement unit (0 inches, 1
+// centimetres, 2 points), shown by the size palette.
+void SetLayoutMeasureUnit(shell::DocRecord* doc, uint8_t unit);
 // The window closes: its layout-mode state goes.
 void ForgetLayoutModeWindow(const shell::DocRecord* doc);
 

@@ -43,6 +43,10 @@ struct LayoutModeWindow {
   // Where a duplicate lands from its original: the grid step, grown by the
   // moves of the copy since.
   int16_t duplicateH = kDefaultGridStep, duplicateV = kDefaultGridStep;
+  // The alignment dialog's last choices, which Arrange's align applies.
+  layout::AlignSettings align{};
+  // The unit the size palette shows lengths in (measure_units.h).
+  uint8_t measureUnit = 0;
 };
 
 LayoutModeWindow& WindowState(const shell::DocRecord* doc);
@@ -98,6 +102,14 @@ bool TrackMouse(const Mapping& mapping, layout::LayoutPoint start, Follow follow
   if (moved) follow(MouseInLayout(mapping));
   return moved;
 }
+
+// The T-squares' guide (layout points) when the window shows them and Alt
+// is up (for a move, Shift too); false when nothing snaps to them.
+bool TSquareGuide(const shell::DocRecord* doc, const Mapping& mapping, uint16_t modifiers, bool moving,
+                  layout::LayoutPoint* guide);
+// A press within a pixel of a T-square's line drags that line; false
+// when the T-squares are hidden or the press is on neither.
+bool TrackTSquares(shell::DocRecord* doc, const Mapping& mapping, int h, int v);
 
 // The document's stored defaults (the built-in ones stored first when it has none).
 layout::DefaultFormats StoredDefaults(shell::DocRecord* doc);

@@ -30,6 +30,7 @@
 #include "layout_parts.h"
 #include "layout_selection.h"
 #include "loaded_layouts.h"
+#include "t_square_snap.h"
 #include "new_objects.h"
 #include "page_background.h"
 #include "port_scaling.h"
@@ -92,7 +93,11 @@ bool MappingOf(shell::DocRecord* doc, Mapping* mapping) {
   return LayoutOriginOf(doc, &mapping->origin);
 }
 
-void Redraw(shell::DocRecord* doc) { ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE); }
+void Redraw(shell::DocRecord* doc) {
+  ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+  // Every change that is drawn again is shown in the size palette too.
+  RefreshLayoutSizePalette(doc);
+}
 
 void LogSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const char* what) {
   const layout::ObjectArray objects = ObjectsOf(layout);
@@ -164,6 +169,8 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
   layout::LayoutRect bounds;
   if (!layout::GetSelectionBounds(ObjectsOf(layout), &bounds)) return;
   const int16_t step = GridOn(doc, modifiers) ? kDefaultGridStep : int16_t(1);
+  layout::LayoutPoint guide{};
+  const bool tSquares = TSquareGuide(doc, mapping, modifiers, true, &guide);
   LogEvent("layout drag grid %d", step);
   int16_t dh = 0, dv = 0;
   bool shown = false;
@@ -171,16 +178,29 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
     XorFrame(mapping, layout::LayoutRect{int16_t(bounds.top + v), int16_t(bounds.left + h),
                                          int16_t(bounds.bottom + v), int16_t(bounds.right + h)});
   };
+  auto showAt = [&](int16_t h, int16_t v) {
+    ShowRectInLayoutSizePalette(doc, layout::LayoutRect{int16_t(bounds.top + v), int16_t(bounds.left + h),
+                                                        int16_t(bounds.bottom + v), int16_t(bounds.right + h)});
+  };
   const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
     layout::LayoutPoint snapped = layout::SnapPointToGrid(start, step, point);
     if (modifiers & shell::kClickShift) snapped = layout::ConstrainPoint(start, snapped, layout::ConstrainShape::kAxisOnly);
     int16_t h = int16_t(snapped.h - start.h), v = int16_t(snapped.v - start.v);
+    if (tSquares) {
+      int16_t sh = 0, sv = 0;
+      layout::SnapRectToTSquares(guide, layout::LayoutRect{int16_t(bounds.top + v), int16_t(bounds.left + h),
+                                                           int16_t(bounds.bottom + v), int16_t(bounds.right + h)},
+                                 &sh, &sv);
+      h = int16_t(h + sh);
+      v = int16_t(v + sv);
+    }
     layout::ClampMoveIntoLayout(bounds, LayoutBottom(*layout), &h, &v);
     if (shown && h == dh && v == dv) return;
     if (shown) frameAt(dh, dv);
     dh = h;
     dv = v;
     frameAt(dh, dv);
+    showAt(dh, dv);
     shown = true;
   });
   if (shown) frameAt(dh, dv);
@@ -243,18 +263,25 @@ void ResizeByHandle(shell::DocRecord* doc, layout::WindowLayout* layout, const M
   // The moving corner follows the mouse at the offset it had at the press.
   const bool left = handle == 1 || handle == 3, top = handle == 1 || handle == 2;
   const layout::LayoutPoint corner{top ? from.top : from.bottom, left ? from.left : from.right};
+  const layout::LayoutPoint anchor{top ? from.bottom : from.top, left ? from.right : from.left};
+  layout::LayoutPoint guide{};
+  const bool tSquares = TSquareGuide(doc, mapping, modifiers, false, &guide);
   layout::LayoutRect to = from;
   bool shown = false;
   const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
     layout::LayoutPoint moving{int16_t(corner.v + point.v - start.v), int16_t(corner.h + point.h - start.h)};
-    moving = layout::ClampPointToLayout(layout::SnapPointToGrid(corner, step, moving), LayoutBottom(*layout));
+    moving = layout::SnapPointToGrid(corner, step, moving);
+    if (tSquares) moving = layout::SnapPointToTSquares(guide, moving, anchor, false);
+    moving = layout::ClampPointToLayout(moving, LayoutBottom(*layout));
     layout::LayoutRect next = from;
     (top ? next.top : next.bottom) = moving.v;
     (left ? next.left : next.right) = moving.h;
     if (shown) XorFrame(mapping, to);
     to = next;
-    XorFrame(mapping, layout::LayoutRect{std::min(to.top, to.bottom), std::min(to.left, to.right),
-                                         std::max(to.top, to.bottom), std::max(to.left, to.right)});
+    const layout::LayoutRect upright{std::min(to.top, to.bottom), std::min(to.left, to.right),
+                                     std::max(to.top, to.bottom), std::max(to.left, to.right)};
+    XorFrame(mapping, upright);
+    ShowRectInLayoutSizePalette(doc, upright);
     shown = true;
   });
   if (shown)
@@ -302,6 +329,7 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   layout::ObjectArray objects = ObjectsOf(layout);
   const bool shift = (modifiers & shell::kClickShift) != 0;
   LayoutModeWindow& window = Windows()[doc];
+  if (window.tool == kPointerTool && window.editingText < 0 && TrackTSquares(doc, mapping, h, v)) return true;
   // A click ends the typing of a text, and the time in which formats
   // chosen for a new object are also the defaults.
   if (window.editingText >= 0) EndLayoutTextEditing(doc);
@@ -403,6 +431,9 @@ bool LayoutUndo(shell::DocRecord* doc) {
   return true;
 }
 
-void ForgetLayoutModeWindow(const shell::DocRecord* doc) { Windows().erase(doc); }
+void ForgetLayoutModeWindow(const shell::DocRecord* doc) {
+  ForgetSizePaletteDocument(doc);
+  Windows().erase(doc);
+}
 
 }  // namespace tabulo::app

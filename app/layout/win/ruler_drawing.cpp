@@ -3,6 +3,8 @@
 // a number reads upward without a rotated font.
 #include "ruler_drawing.h"
 
+#include "event_log.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -278,6 +280,7 @@ void CentreTSquares(shell::DocRecord* doc) {
   doc->tSquarePosition =
       shell::CentredTSquarePosition(ScaleOf(doc), doc->scrollOrigin, Width(doc->contentRect), Height(doc->contentRect));
   shell::TSquareLines now = shell::TSquareScreenLines(ScaleOf(doc), doc->tSquarePosition);
+  LogEvent("t-squares centred at %d %d", int(doc->tSquarePosition.v), int(doc->tSquarePosition.h));
   InvalLocal(doc, shell::TSquareBand(now, shell::TSquareHit::kVertical, content));
   InvalLocal(doc, shell::TSquareBand(now, shell::TSquareHit::kHorizontal, content));
 }

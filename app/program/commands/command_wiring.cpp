@@ -14,6 +14,7 @@
 #include "ole_icon.h"
 #include "ole_links.h"
 #include "preferences_wiring.h"
+#include "ruler_drawing.h"
 #include "shell_state.h"
 #include "spelling_wiring.h"
 #include "splash_about.h"
@@ -59,15 +60,22 @@ bool ToolBarVisible(UINT command) {
 
 namespace {
 
-constexpr uint32_t kObjectFramesFlag = 0x01000000;
+constexpr uint32_t kObjectFramesFlag = 0x01000000, kSizePaletteFlag = 0x00000020, kTSquaresFlag = 0x00000008;
 
 // A view flag of the document's own: the window draws its content again so
-// that it shows the change. Only the OLE objects' frames so far; the layout
-// windows' view flags wait for what shows them (rulers, guides, palettes).
+// that it shows the change; the size palette's flag shows or hides the
+// palette (only in layout mode; the flag is kept for the next time); the
+// T-squares shown come to the middle of what the window shows. The layout
+// windows' other view flags wait for what shows them (rulers).
 bool ToggleDocFlag(shell::DocRecord* doc, uint32_t bits) {
-  if (doc == nullptr || bits != kObjectFramesFlag) return false;
+  if (doc == nullptr || (bits != kObjectFramesFlag && bits != kSizePaletteFlag && bits != kTSquaresFlag)) return false;
   doc->docFlags ^= bits;
   LogEvent("doc-flags %08x", unsigned(doc->docFlags));
+  if (bits == kSizePaletteFlag) {
+    ShowLayoutSizePalette(doc, doc->mode == shell::kLayoutMode && (doc->docFlags & bits) != 0);
+    return true;
+  }
+  if (bits == kTSquaresFlag && (doc->docFlags & bits) != 0) CentreTSquares(doc);
   if (doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
   return true;
 }
@@ -195,11 +203,11 @@ shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
   facts.selectionSummary = selection.summary;
   facts.selectionSummary2 = selection.summary2;
   facts.selectionFormatFlags = selection.formatFlags;
-  facts.selectionWindowFlag = selection.windowFlag;
+  facts.selectionWindowFlag = selection.windowFlag || layoutSelection.alignChosen;
   facts.partSelected = selection.partSelected;
   facts.layoutTextEditing = selection.textEditing;
   facts.currentTool = LayoutCurrentTool(doc);
-  facts.rulerUnit = selection.rulerUnit;
+  facts.rulerUnit = doc != nullptr && doc->mode == shell::kLayoutMode ? layoutSelection.measureUnit : selection.rulerUnit;
   facts.baselineSetting = selection.baselineSetting;
   // The MDI client's children: any, all minimised, some minimised.
   if (main != nullptr && main->m_hWndMDIClient != nullptr) {

@@ -10,6 +10,7 @@
 
 #include "command_wiring.h"
 #include "documents_wiring.h"
+#include "layout_mode.h"
 #include "main_frame.h"
 #include "subsystem_seams.h"
 #include "test_hooks.h"
@@ -102,7 +103,7 @@ class FrameMenuBars : public shell::MenuBarHost {
     if (!FindSubmenu(kScriptsMenu, &holder, &position)) return;
     RefreshScriptsMenu(const_cast<shell::DocRecord*>(doc), ::GetSubMenu(holder, position), kScriptsMenuFixedItems);
   }
-  void ShowSizePalette(bool) override {}
+  void ShowSizePalette(bool show) override { ShowLayoutSizePalette(FrontDocument(), show); }
   void DrawMenuBar() override {
     if (CQVMainFrame* frame = Frame(); frame != nullptr) ::DrawMenuBar(frame->m_hWnd);
   }
