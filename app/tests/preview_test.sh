@@ -4,7 +4,7 @@
 # stored by `tqdb build`) has a layout whose body fills a page once:
 #  1. `tqdb pages` composes the pages Python works out from the part heights;
 #  2. View > Preview (Ctrl+U) composes page 1 only: the strip's book offers
-#     page 2 and its count reads "?"; tesseract reads record 1's name and
+#     page 2 and its count reads "?", its pop-up the layout's name; tesseract reads record 1's name and
 #     amount on the page as `tqdb records` prints them;
 #  3. the book's lower page goes forward a page at a time, each composed at
 #     its turn, up to the last: then the count is exact and equals Python's
@@ -101,6 +101,8 @@ keys ctrl+u
 last_log_line '^preview drawn page 1 of 1 end 0 ' >/dev/null || fail "preview did not show page 1 of 1 composed"
 read_strip_geometry "3 record 1 of 2 " || fail "the strip does not offer page 2 of page 1"
 wait_read counters Pages '?' || fail "the strip does not read an open page count"
+# The strip's pop-up names the layout being previewed.
+wait_read R0 Pages || fail "the strip's layout pop-up does not read the layout's name"
 expect_record_on_page 1 1 || fail "page 1 does not show record 1"
 
 # 3. Forward to the last page, one composed at each turn.

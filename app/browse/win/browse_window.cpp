@@ -2173,8 +2173,18 @@ BrowseWindow* LayoutStateFor(shell::DocRecord* doc) {
   return WindowFor(doc);
 }
 
+// For reading the window's layout list and current layout: preview names
+// its layout in the strip too, though it goes to no other layout from here.
+BrowseWindow* LayoutStateToRead(shell::DocRecord* doc) {
+  if (doc != nullptr && doc->mode == shell::kPreviewMode) {
+    BrowseWindow* w = StateOf(doc);
+    return w != nullptr && !w->failed ? w : nullptr;
+  }
+  return LayoutStateFor(doc);
+}
+
 const layout::LayoutNameList* BrowseLayoutList(shell::DocRecord* doc, const std::string& defaultName) {
-  BrowseWindow* w = LayoutStateFor(doc);
+  BrowseWindow* w = LayoutStateToRead(doc);
   if (w == nullptr) return nullptr;
   return &layout::CurrentLayoutList(&w->layoutList, &w->layout, defaultName);
 }
@@ -2185,7 +2195,7 @@ layout::WindowLayoutList* BrowseLayoutListOwner(shell::DocRecord* doc) {
 }
 
 int BrowseCurrentLayoutIndex(shell::DocRecord* doc) {
-  BrowseWindow* w = LayoutStateFor(doc);
+  BrowseWindow* w = LayoutStateToRead(doc);
   return w == nullptr ? -1 : w->layout.number - 1;
 }
 
