@@ -68,4 +68,17 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
   return shell::RegisterSeams(table, kSeams, taken);
 }
 
+void LayoutMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts) {
+  // The selection's count and summary; the window flag, the selected part,
+  // text editing, the ruler unit and the baseline setting are not kept yet
+  // and keep their defaults.
+  const LayoutSelectionSummary selection = SummarizeLayoutSelection(doc);
+  facts.layoutSelection = selection.count > 0;
+  facts.selectionCount = selection.count;
+  facts.selectionSummary = selection.objectTypes;
+  facts.selectionSummary2 = selection.objectFlags;
+  facts.selectionFormatFlags = selection.fieldDataTypes;
+  facts.currentTool = LayoutCurrentTool(doc);
+}
+
 }  // namespace tabulo::app
