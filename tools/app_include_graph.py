@@ -5,24 +5,49 @@ the build's include paths find it; names outside app/ are other libraries').
 
 A folder is a part of a feature: its platform-free model (`<feature>/`, for
 example `browse`, `dialogs/sort`) or its Windows views (`<feature>/win`);
-the program's start-up and frame (`program`) and its commands
+below every feature's views sits `runtime/win`, what all views use of the
+running program (the trace, the faces of the alerts, the shell's state and
+the commands); the program's start-up and frame (`program`) and its commands
 (`program/commands`) sit on top; `testing` holds the test hooks.
 
   app_include_graph.py [--dot FILE] [--check] [APP_FOLDER]
 
 (the files under tests/ are left out: a test drives its folder from outside)
 prints the folder edges with their counts, the edges that run against the
-layers (a model including a Windows view or the program, a view including the
-program's start-up, commands or test hooks) and the circles among folders.
---dot writes the graph for Graphviz. --check fails (status 1) when a
-platform-free model folder includes a header of a Windows view, of the
-program or of the test hooks: the rule that keeps the models buildable and
-testable in the native build.
+layers (a model including a Windows view or the program, a view or
+`runtime/win` including the program's start-up, commands or test hooks) and
+the circles among folders (a view that `runtime/win` included and that
+includes it back closes one).
+--dot writes the graph for Graphviz. --check fails (status 1) on an edge
+against the layers, except the program headers that KNOWN_UPWARD names, and
+on a circle among folders, except within the groups that KNOWN_CIRCLES
+names; and on an entry of either list that the code no longer needs, so the
+lists only shrink. The models so stay buildable and testable natively, and
+a new tie back up or round is seen the day it is written.
 """
 import argparse
 import os
 import re
 import sys
+
+# Program headers a view may still include, each with why: none now. A
+# debt taken on is named here, and refused once the code no longer needs it.
+KNOWN_UPWARD = {}
+# Circles among folders still to be opened: each group may shrink, none may
+# grow, and no other circle may appear.
+KNOWN_CIRCLES = [
+    # The export reads browse's field store and value formats; browse's script
+    # report names the export's order.
+    {"browse", "exchange"},
+    # Opening names old files by conversion's rules; conversion writes
+    # documents' store entries and reads their version check.
+    {"documents", "documents/convert"},
+    # The features' views call one another's windows and commands.
+    {"browse/win", "dialogs/win", "documents/win", "hosts/win", "layout/win", "ole/win", "passwords/win",
+     "spelling/win", "text/win"},
+]
+# What all views use of the running program: below every feature's views.
+BASE_FOLDERS = ("runtime/win",)
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE_SUFFIXES = (".cpp", ".h", ".inc", ".c")
@@ -44,6 +69,10 @@ def is_program(folder):
 
 def is_model(folder):
     return not is_view(folder) and not is_program(folder) and folder not in ("testing", "automation", ".")
+
+
+def is_base(folder):
+    return folder in BASE_FOLDERS
 
 
 def read_files(root):
@@ -89,9 +118,34 @@ def against_layers(source, target):
         return is_view(target) or is_program(target) or target == "testing"
     if is_view(source) or source == "automation":
         return is_program(target) or target == "testing"
-    if source == "program/commands":
-        return target == "program" and False  # the commands use the program's services
-    return False
+    return False  # the program and the test hooks sit on top
+
+
+def faults_of(edges):
+    """What --check refuses: edges against the layers through headers KNOWN_UPWARD does not name,
+    circles that no KNOWN_CIRCLES group holds, and entries of either list no longer needed."""
+    faults = []
+    used_debts = set()
+    for (source, target), lines in sorted(edges.items()):
+        if not against_layers(source, target):
+            continue
+        for line in lines:
+            header = line.split(" -> ")[1]
+            if header in KNOWN_UPWARD and not is_model(source) and not is_base(source):
+                used_debts.add(header)
+            else:
+                faults.append(f"{source} includes {target} against the layers: {line}")
+    for header in sorted(set(KNOWN_UPWARD) - used_debts):
+        faults.append(f"no view includes {header} any more: strike it from KNOWN_UPWARD")
+    groups = circles(edges)
+    for group in groups:
+        if not any(set(group) <= known for known in KNOWN_CIRCLES):
+            faults.append("circle among folders: " + " <-> ".join(group))
+    in_circles = set().union(*groups) if groups else set()
+    for known in KNOWN_CIRCLES:
+        for folder in sorted(known - in_circles):
+            faults.append(f"{folder} is in no circle any more: strike it from KNOWN_CIRCLES")
+    return faults
 
 
 def circles(edges):
@@ -155,9 +209,9 @@ def main():
                 dot.write(f'  "{source}" -> "{target}" [label="{len(lines)}"{colour}];\n')
             dot.write("}\n")
     if args.check:
-        faults = sorted(edge for edge in upward if is_model(edge[0]))
-        for source, target in faults:
-            print(f"model folder {source} includes {target}: {upward[(source, target)][0]}")
+        faults = faults_of(edges)
+        for fault in faults:
+            print(fault)
         return 1 if faults else 0
     return 0
 

@@ -1,9 +1,11 @@
 // The Application object: the program's name, path, caption and version,
 // its documents, whether its main window shows, and quitting.
+#include <afxwin.h>
+
 #include "automation_objects.h"
 #include "automation_server.h"
 #include "event_log.h"
-#include "main_frame.h"
+#include "main_frame_face.h"
 #include "subsystem_seams.h"
 #include "xresource.h"
 
@@ -20,7 +22,7 @@ HRESULT ReturnString(uint32_t id, BSTR* result) {
   return ReturnText(Wide(std::string(text)), result);
 }
 
-CQVMainFrame* MainFrame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
+CWnd* MainFrame() { return AfxGetMainWnd(); }
 
 }  // namespace
 
@@ -111,14 +113,14 @@ STDMETHODIMP ApplicationObject::get_Visible(LONG* result) {
 
 STDMETHODIMP ApplicationObject::put_Visible(LONG visible) {
   ClientCall call;
-  CQVMainFrame* main = MainFrame();
+  CWnd* main = MainFrame();
   if (main == nullptr) return E_FAIL;
   const bool shown = ::IsWindowVisible(main->m_hWnd) != FALSE;
   shell::DocRecord* front = FrontDocument();
   const uint8_t mode = front != nullptr ? front->mode : uint8_t(shell::kBrowseMode);
   if (visible != 0 && !shown) {
     main->ShowWindow(SW_SHOW);
-    main->ShowModeBars(mode);
+    ShowFrameModeBars(mode);
     main->UpdateWindow();
   } else if (visible == 0 && shown) {
     if (!ExitActiveField(true, true)) {
@@ -126,7 +128,7 @@ STDMETHODIMP ApplicationObject::put_Visible(LONG visible) {
       LogEvent("automation hide refused");
       return S_FALSE;
     }
-    main->HideModeBars(mode);
+    HideFrameModeBars(mode);
     main->ShowWindow(SW_HIDE);
   }
   return S_OK;

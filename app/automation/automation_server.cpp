@@ -4,7 +4,6 @@
 #include "afxdisp.h"
 #include "automation_objects.h"
 #include "event_log.h"
-#include "qvpro_app.h"
 #include "shell_state.h"
 
 namespace tabulo::app::automation {
@@ -61,8 +60,6 @@ HRESULT UpdateDocumentsRegistry(BOOL doRegister) {
 }
 
 }  // namespace
-
-AutomationHold& Hold() { return GetProApp()->automation; }
 
 void StartAutomationServer(HINSTANCE instance, bool startedForAutomation) {
   AutomationHold& hold = Hold();
@@ -134,7 +131,7 @@ void ApplicationObjectGone() {
   AutomationHold& hold = Hold();
   CWnd* main = AfxGetMainWnd();
   const bool held = hold.application != nullptr || hold.documents != nullptr;
-  if (main != nullptr && !::IsWindowVisible(main->m_hWnd) && GetProApp()->startedForAutomation && held &&
+  if (main != nullptr && !::IsWindowVisible(main->m_hWnd) && StartedForAutomation() && held &&
       hold.heldObjects == gModule.LockCount()) {
     GiveUpAutomationObjects();
   }

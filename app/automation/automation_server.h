@@ -28,7 +28,10 @@ struct AutomationHold {
   DWORD activeCookie = 0;
   bool released = false;  // the last lock went with nothing held: the program may end
 };
+// The application's hold and whether the program was started for a client
+// (made in program/qvpro_app.cpp: the application object keeps both).
 AutomationHold& Hold();
+bool StartedForAutomation();
 
 // Start-up: COM, the module, registration (unless started for automation),
 // the class objects, the application's own objects and the active object.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "format_bar_wiring.h"
+#include "layout_mode.h"
 #include "palette_realisation.h"
 #include "afxdisp.h"
 #include "automation_server.h"
@@ -623,6 +624,27 @@ void CQVMainFrame::DestroyMenuBars() {
     if (menu != nullptr) ::DestroyMenu(menu);
     menuBars[i] = nullptr;
   }
+}
+
+namespace {
+CQVMainFrame* MainFrame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
+}  // namespace
+
+bool FrameKioskMode() {
+  CQVMainFrame* frame = MainFrame();
+  return frame != nullptr && frame->kioskMode;
+}
+void EnterFrameFullScreen(const std::string& solution, const RECT& target) {
+  if (CQVMainFrame* frame = MainFrame()) frame->EnterFullScreen(solution, target);
+}
+void LeaveFrameFullScreen() {
+  if (CQVMainFrame* frame = MainFrame()) frame->LeaveFullScreen();
+}
+void HideFrameModeBars(uint8_t mode) {
+  if (CQVMainFrame* frame = MainFrame()) frame->HideModeBars(mode);
+}
+void ShowFrameModeBars(uint8_t mode) {
+  if (CQVMainFrame* frame = MainFrame()) frame->ShowModeBars(mode);
 }
 
 void PostMenuBarRebuild() {

@@ -18,22 +18,12 @@
 #include "doc_record.h"
 #include "format_toolbar.h"
 #include "frame_placement.h"
+#include "main_frame_face.h"
 #include "xmdiframe.h"
 #include "xmenu.h"
 #include "xtoolbar.h"
 
 namespace tabulo::app {
-
-constexpr UINT kStatusBarId = 0xE801;
-// Messages the program posts to its frame: stop the running script, rebuild
-// the menu bar for the front window.
-constexpr UINT kMessageHaltScript = 0x401, kMessageRebuildMenuBar = 0x402;
-// Context-help mode on (wParam 1) or off (0).
-constexpr UINT kMessageHelpMode = 0x6B3;
-// Asks the frame to rebuild the menu bar once the current message is done.
-void PostMenuBarRebuild();
-constexpr UINT_PTR kPeriodicTimer = 1;
-constexpr UINT kPeriodicMilliseconds = 500;
 
 class CQVMDIClientWnd : public CWnd {
  public:

@@ -104,6 +104,9 @@ CQVProApp::CQVProApp(TestHooks* hooks) : XApp("Tabulo Pro"), testHooks(hooks) {}
 
 CQVProApp* GetProApp() { return static_cast<CQVProApp*>(AfxGetApp()); }
 
+automation::AutomationHold& automation::Hold() { return GetProApp()->automation; }
+bool automation::StartedForAutomation() { return GetProApp()->startedForAutomation; }
+
 TestHooks* ProgramTestHooks() {
   CQVProApp* app = GetProApp();
   return app != nullptr ? app->testHooks : nullptr;

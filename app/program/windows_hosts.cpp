@@ -3,6 +3,7 @@
 
 #include <ctime>
 
+#include "browse_window.h"
 #include "full_screen_wiring.h"
 #include "runtime_data.h"
 #include "shell_state.h"

@@ -6,7 +6,10 @@ foundation classes or the program. Those sit above the core; an edge down
 from them is fine, an edge up from the core ties it to windows and drawing.
 The same holds for include folders: no engine or core library compiles
 against a header folder of those upper layers, and no library that ships
-(anything but a test-support library) compiles against a tests folder.
+(anything but a test-support library) compiles against a tests folder. A
+test program compiles against the tests folders of its own folder (or of the
+folder above or below it that it tests); another folder's fixtures reach it
+only through that folder's test-support library (`<name>_test_support`).
 
 Usage: check_link_graph.py LINK_GRAPH_FILE
 """
@@ -34,18 +37,34 @@ def read_graph(path):
     return folders, types, edges, includes
 
 
+def tests_owner(include):
+    """The folder whose tests an include folder holds, or None for one outside every tests folder."""
+    parts = include.split("/")
+    if "tests" not in parts:
+        return None
+    return "/".join(parts[:parts.index("tests")]) or "."
+
+
+def within(inner, outer):
+    return outer == "." or inner == outer or inner.startswith(outer + "/")
+
+
 def include_faults(folders, types, includes):
-    """Include folders a library must not compile against."""
+    """Include folders a target must not compile against."""
     faults = []
     for name, folder in sorted(folders.items()):
-        if not types[name].endswith("_LIBRARY") or name.endswith("_test_support"):
+        if name.endswith("_test_support"):
             continue
+        library = types[name].endswith("_LIBRARY")
         for include in includes.get(name, []):
-            parts = include.split("/")
-            if top_folder(folder) in LOWER_FOLDERS and top_folder(include) in UPPER_FOLDERS:
+            owner = tests_owner(include)
+            if library and top_folder(folder) in LOWER_FOLDERS and top_folder(include) in UPPER_FOLDERS:
                 faults.append(f"upward include: {name} ({folder}) compiles against {include}")
-            elif "tests" in parts:
+            elif library and owner is not None:
                 faults.append(f"test include: library {name} ({folder}) compiles against {include}")
+            elif owner is not None and not within(folder, owner) and not within(owner, folder):
+                faults.append(f"test include: {name} ({folder}) compiles against another folder's {include}"
+                              f" (link {owner.replace('/', '_')}_test_support or the like instead)")
     return faults
 
 

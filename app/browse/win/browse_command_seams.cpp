@@ -12,6 +12,7 @@
 #include "layout_popup.h"
 #include "print_commands.h"
 #include "record_commands.h"
+#include "status_area.h"
 #include "subsystem_seams.h"
 
 namespace tabulo::app {
@@ -136,6 +137,11 @@ bool RegisterBrowseCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
       {Seam::PerformFindOrContinue, RecordCommand},
   };
   return shell::RegisterSeams(table, kSeams, taken);
+}
+
+bool ExitActiveField(bool commit, bool) {
+  browse::EndRecordNumberEntry(FrontDocument());
+  return browse::ExitBrowseField(FrontDocument(), commit);
 }
 
 }  // namespace tabulo::app

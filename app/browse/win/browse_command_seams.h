@@ -3,9 +3,14 @@
 // (Clear and Undo on the selection in layout mode), containers and printing.
 #pragma once
 #include "command_seam_table.h"
+#include "menu_fact_sources.h"
 
 namespace tabulo::app {
 
 [[nodiscard]] bool RegisterBrowseCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken);
+
+// The window's browse state, the active field and the paste's type (after
+// the frame's facts: it reads the clipboard's types).
+void BrowseMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts);
 
 }  // namespace tabulo::app

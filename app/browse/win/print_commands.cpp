@@ -22,7 +22,7 @@
 #include "event_log.h"
 #include "field_definitions_report.h"
 #include "field_text_canvas.h"
-#include "menu_fact_seams.h"
+#include "password_check_wiring.h"
 #include "ole_links.h"
 #include "open_document.h"
 #include "grafport.h"

@@ -19,6 +19,7 @@
 #include "find_commands.h"
 #include "follow_mouse.h"
 #include "key_events.h"
+#include "layout_mode.h"
 #include "layout_popup.h"
 #include "mouse_cursor.h"
 #include "port_canvas.h"

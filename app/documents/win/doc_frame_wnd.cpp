@@ -20,7 +20,7 @@
 #include "event_log.h"
 #include "format_list_rules.h"
 #include "key_events.h"
-#include "main_frame.h"
+#include "main_frame_face.h"
 #include "mouse_wheel.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
@@ -50,12 +50,9 @@ std::string NameOf(const shell::DocRecord* doc) {
                         : std::string(reinterpret_cast<const char*>(doc->fileSpec + 1), doc->fileSpec[0]);
 }
 
-CQVMainFrame* MainFrame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
+CMDIFrameWnd* MainFrame() { return dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()); }
 
-bool Kiosk() {
-  CQVMainFrame* main = MainFrame();
-  return main != nullptr && main->kioskMode;
-}
+bool Kiosk() { return FrameKioskMode(); }
 
 int DocumentWindowCount() {
   ShellState* state = Shell();

@@ -17,7 +17,7 @@
 #include "event_log.h"
 #include "spelling_wiring.h"
 #include "intl/xintl.h"
-#include "main_frame.h"
+#include "main_frame_face.h"
 #include "layout_mode.h"
 #include "page_background.h"
 #include "port_scaling.h"

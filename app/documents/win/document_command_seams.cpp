@@ -175,4 +175,8 @@ bool RegisterDocumentCommandSeams(shell::SeamHandlerTable& table, shell::Seam* t
   return shell::RegisterSeams(table, kSeams, taken);
 }
 
+void DocumentMenuFacts(shell::DocRecord*, shell::MenuFacts& facts) {
+  facts.systemFormatsItemAdded = FormatsMenuItemAdded();
+}
+
 }  // namespace tabulo::app

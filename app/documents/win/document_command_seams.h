@@ -4,9 +4,13 @@
 // are documents opened and closed here).
 #pragma once
 #include "command_seam_table.h"
+#include "menu_fact_sources.h"
 
 namespace tabulo::app {
 
 [[nodiscard]] bool RegisterDocumentCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken);
+
+// Whether a document's formats differed from the system's in this run.
+void DocumentMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts);
 
 }  // namespace tabulo::app

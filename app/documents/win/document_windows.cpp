@@ -4,6 +4,7 @@
 // which free its storage, window and slot.
 #include "document_windows.h"
 
+#include "browse_window.h"
 #include "drag_and_drop.h"
 
 #include "automation_server.h"
@@ -33,6 +34,7 @@
 #include "file_type.h"
 #include "full_screen_wiring.h"
 #include "host_search.h"
+#include "layout_mode.h"
 #include "new_document_keys.h"
 #include "ole_objects.h"
 #include "open_dialogs_wiring.h"
@@ -49,7 +51,7 @@
 #include "doc_window_ops.h"
 #include "event_log.h"
 #include "spelling_wiring.h"
-#include "main_frame.h"
+#include "main_frame_face.h"
 #include "menu_bar_wiring.h"
 #include "new_database_dialog.h"
 #include "new_database_rules.h"

@@ -1,13 +1,13 @@
 // The full-screen start on the running program (full_screen_wiring.h).
 #include "full_screen_wiring.h"
 
-#include <windows.h>
+#include <afxwin.h>
 
 #include "alert_wiring.h"
 #include "event_log.h"
 #include "full_screen.h"
 #include "hosted_files_wiring.h"
-#include "main_frame.h"
+#include "main_frame_face.h"
 #include "shell_state.h"
 #include "storage_engine.h"
 #include "storage_facade.h"
@@ -16,7 +16,7 @@
 namespace tabulo::app {
 namespace {
 
-CQVMainFrame* Frame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
+CMDIFrameWnd* Frame() { return dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()); }
 
 documents::FullScreenRecord StartRecordOf(const shell::DocRecord& record) {
   uint8_t bytes[988] = {};
@@ -35,7 +35,7 @@ void ForEachDocWindow(Each each) {
 }
 
 void SendToClient(UINT message, void* window) {
-  CQVMainFrame* frame = Frame();
+  CMDIFrameWnd* frame = Frame();
   if (frame != nullptr && window != nullptr) ::SendMessageA(frame->m_hWndMDIClient, message, WPARAM(window), 0);
 }
 
@@ -63,15 +63,14 @@ class ProgramFullScreen : public documents::FullScreenHost {
   }
   bool ConfirmOtherSharedFiles() override { return Alerts().AskErrorAlert(documents::kOtherSharedFilesQuestion); }
   void EnterFullScreen(const std::string& solution) override {
-    CQVMainFrame* frame = Frame();
-    if (frame == nullptr) return;
+    if (Frame() == nullptr) return;
     SendToClient(WM_MDIRESTORE, fOpening->window);
     // Nothing of the files is left in the cache while the screen changes;
     // what the disk refused stays in the cache, written at the next flush.
     if (int16_t error = core::StoreFlushAll()) LogEvent("full-screen flush refused (%d)", int(error));
     RECT target{};
     ::GetWindowRect(::GetDesktopWindow(), &target);
-    frame->EnterFullScreen(solution, target);
+    EnterFrameFullScreen(solution, target);
     ForEachDocWindow([](shell::DocRecord& record) { SendToClient(WM_MDIMAXIMIZE, record.window); });
     SendToClient(WM_MDIACTIVATE, fOpening->window);
     ForEachDocWindow([](shell::DocRecord& record) {
@@ -101,10 +100,7 @@ int16_t CheckFullScreenStartInProgram(shell::DocRecord* opening, bool plainMode,
   return result;
 }
 
-bool InFullScreen() {
-  CQVMainFrame* frame = Frame();
-  return frame != nullptr && frame->kioskMode;
-}
+bool InFullScreen() { return FrameKioskMode(); }
 
 bool AnyDocWindowVisible() {
   bool visible = false;
@@ -115,9 +111,9 @@ bool AnyDocWindowVisible() {
 }
 
 void LeaveFullScreen() {
-  CQVMainFrame* frame = Frame();
-  if (frame == nullptr || !frame->kioskMode) return;
-  frame->LeaveFullScreen();
+  CMDIFrameWnd* frame = Frame();
+  if (frame == nullptr || !FrameKioskMode()) return;
+  LeaveFrameFullScreen();
   ForEachDocWindow([](shell::DocRecord& record) {
     if (record.window == nullptr) return;
     ::ShowWindow(static_cast<HWND>(record.window), SW_SHOW);

@@ -5,7 +5,7 @@
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "layout_parts.h"
-#include "main_frame.h"
+#include "main_frame_face.h"
 #include "page_composition.h"
 #include "print_commands.h"
 #include "subsystem_seams.h"
@@ -17,8 +17,6 @@ std::string NameOf(const shell::DocRecord* doc) {
   return doc == nullptr ? std::string("-")
                         : std::string(reinterpret_cast<const char*>(doc->fileSpec + 1), doc->fileSpec[0]);
 }
-
-CQVMainFrame* MainFrame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
 
 bool HasStyle(HWND window, DWORD style) { return (::GetWindowLongA(window, GWL_STYLE) & style) != 0; }
 
@@ -75,8 +73,7 @@ shell::XNRect SizeWindowToContent(shell::DocRecord* doc, const shell::XNRect& wi
   const shell::XNRect& content = doc->contentRect;
   sizing.marginWidth = int16_t((outer.right - outer.left) - (content.right - content.left));
   sizing.marginHeight = int16_t((outer.bottom - outer.top) - (content.bottom - content.top));
-  CQVMainFrame* main = MainFrame();
-  sizing.kioskMode = main != nullptr && main->kioskMode;
+  sizing.kioskMode = FrameKioskMode();
   sizing.hasVerticalBar = HasStyle(frame, WS_VSCROLL);
   sizing.hasHorizontalBar = HasStyle(frame, WS_HSCROLL);
   sizing.scrollBarWidth = int16_t(::GetSystemMetrics(SM_CXVSCROLL));

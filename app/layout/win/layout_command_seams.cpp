@@ -74,4 +74,21 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
   return shell::RegisterSeams(table, kSeams, taken);
 }
 
+void LayoutMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts) {
+  // The selection's count and summary, the window's alignment choice and
+  // unit; the selected part, text editing and the baseline setting are not
+  // kept yet and keep their defaults.
+  const LayoutSelectionSummary selection = SummarizeLayoutSelection(doc);
+  facts.layoutSelection = selection.count > 0;
+  facts.selectionCount = selection.count;
+  facts.selectionSummary = selection.objectTypes;
+  facts.selectionSummary2 = selection.objectFlags;
+  facts.selectionFormatFlags = selection.fieldDataTypes;
+  facts.currentTool = LayoutCurrentTool(doc);
+  // Set Alignment applies the window's last alignment choice; the Units
+  // items show the window's unit in layout mode.
+  facts.selectionWindowFlag = selection.alignChosen;
+  if (doc != nullptr && doc->mode == shell::kLayoutMode) facts.rulerUnit = selection.measureUnit;
+}
+
 }  // namespace tabulo::app

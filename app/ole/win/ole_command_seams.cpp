@@ -5,6 +5,7 @@
 #include "ole_icon.h"
 #include "ole_objects.h"
 #include "subsystem_seams.h"
+#include "ole_links.h"
 
 namespace tabulo::app {
 namespace {
@@ -34,6 +35,11 @@ bool RegisterOleCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken)
       {Seam::OleConvertDialog, Convert},
   };
   return shell::RegisterSeams(table, kSeams, taken);
+}
+
+void OleMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts) {
+  facts.oleLinks = DocumentHasOleLinks(doc);
+  facts.oleObject = SelectedContainerHoldsOleObject(doc);
 }
 
 }  // namespace tabulo::app

@@ -159,6 +159,18 @@ passwords::PasswordDocument* WindowPasswords(const shell::DocRecord* doc) {
 
 void ForgetDocumentPasswords(int16_t fileSlot) { gDocuments.erase(fileSlot); }
 
+PrivilegeFacts CurrentPrivileges(const shell::DocRecord* doc) {
+  PrivilegeFacts facts;
+  const passwords::PasswordDocument* document = WindowPasswords(doc);
+  if (document == nullptr) return facts;
+  facts.hasBlock = true;
+  // The block holds the word high byte first: 0x02 there is the export privilege (0x0200).
+  facts.first = uint8_t(document->current.privileges >> 8);
+  facts.privileges1 = uint8_t(document->current.privileges);
+  facts.privileges2 = uint8_t(document->current.privileges >> 8);
+  return facts;
+}
+
 bool RunDocumentAccessCommand(shell::DocRecord* doc, int first) {
   passwords::PasswordDocument* document = doc != nullptr ? DocumentPasswords(doc->fileSlot) : nullptr;
   if (document == nullptr) return false;

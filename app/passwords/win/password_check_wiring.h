@@ -27,6 +27,17 @@ passwords::PasswordDocument* WindowPasswords(const shell::DocRecord* doc);
 // Forgets it when the document's file closes.
 void ForgetDocumentPasswords(int16_t fileSlot);
 
+// The privileges of the user's password for a document: the block's first
+// byte and the two bytes after it. Without a document, or for one opened
+// without a password check, every privilege is held.
+struct PrivilegeFacts {
+  bool hasBlock = false;
+  uint8_t first = 0;
+  uint8_t privileges1 = 0xFF;
+  uint8_t privileges2 = 0;
+};
+PrivilegeFacts CurrentPrivileges(const shell::DocRecord* doc);
+
 // Change password (first = 0), define passwords (2), define groups (1) or
 // the access overview (3) for the document; false when its password may not
 // run the command.

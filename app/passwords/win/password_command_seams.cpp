@@ -35,4 +35,12 @@ bool RegisterPasswordCommandSeams(shell::SeamHandlerTable& table, shell::Seam* t
   return shell::RegisterSeams(table, kSeams, taken);
 }
 
+void PasswordMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts) {
+  const PrivilegeFacts privileges = CurrentPrivileges(doc);
+  facts.hasPrivilegeBlock = privileges.hasBlock;
+  facts.privilegeBlockFirst = privileges.first;
+  facts.privileges1 = privileges.privileges1;
+  facts.privileges2 = privileges.privileges2;
+}
+
 }  // namespace tabulo::app

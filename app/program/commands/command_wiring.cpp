@@ -7,21 +7,15 @@
 #include "doc_frame_wnd.h"
 #include "documents_wiring.h"
 #include "event_log.h"
-#include "format_bar_wiring.h"
-#include "layout_mode.h"
+#include "feature_menu_facts.h"
 #include "main_frame.h"
-#include "menu_fact_seams.h"
-#include "ole_icon.h"
-#include "ole_links.h"
 #include "preferences_wiring.h"
 #include "ruler_drawing.h"
 #include "shell_state.h"
-#include "spelling_wiring.h"
 #include "splash_about.h"
 #include "subsystem_seams.h"
 #include "xcmdui.h"
 #include "xresource.h"
-#include "xsysenv.h"
 
 namespace tabulo::app {
 namespace {
@@ -140,90 +134,7 @@ std::string ResourceMenuTexts::Item(int16_t list, int index) {
   return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
 }
 
-shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) {
-  shell::MenuFacts facts;
-  facts.scriptRunning = ScriptRunning();
-  facts.scriptPaused = ScriptPaused();
-  auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
-  CMDIChildWnd* active = main != nullptr ? main->MDIGetActive() : nullptr;
-  facts.anyWindow = active != nullptr;
-  if (ShellState* state = Shell(); state != nullptr && state->windowTable) {
-    for (int i = 0; i < shell::kWindowSlotCount; ++i)
-      if (state->windowTable->WindowKindOf(i) == shell::kDocumentWindowKind) ++facts.documentWindows;
-    facts.spellerAvailable = state->speller != nullptr;
-    facts.mainDictionaryNamed = HasMainDictionary(doc);
-    facts.userDictionaryNamed = HasUserDictionary(doc);
-  }
-  facts.windowListed = doc != nullptr && doc->window != nullptr;
-  facts.textFormat = TextFormatMarks(doc);
-  facts.systemFormatsItemAdded = FormatsMenuItemAdded();
-  if (auto* frame = dynamic_cast<CQVMainFrame*>(main)) facts.kioskMode = frame->kioskMode;
-  facts.systemEnvFlags = XGetSysEnv().GetFlags();
-  facts.exchangeFlag = DocumentExchangeFlag(doc);
-  PrivilegeFacts privileges = CurrentPrivileges(doc);
-  facts.hasPrivilegeBlock = privileges.hasBlock;
-  facts.privilegeBlockFirst = privileges.first;
-  facts.privileges1 = privileges.privileges1;
-  facts.privileges2 = privileges.privileges2;
-  EditFacts edit = CurrentEditFacts(doc);
-  facts.clipboardBits = edit.bits;
-  facts.lastEditUndone = edit.lastEditUndone;
-  ActiveFieldFacts field = CurrentActiveField(doc);
-  facts.editingKind = field.editingKind;
-  facts.fieldChangeable = field.changeable;
-  facts.recordModified = field.modified;
-  facts.lastRecordDiffers = field.lastRecordDiffers;
-  facts.oleLinks = DocumentHasOleLinks(doc);
-  facts.oleObject = SelectedContainerHoldsOleObject(doc);
-  facts.fieldSelection = field.selection;
-  facts.fieldFormatLocked = field.formatLocked;
-  facts.previewPageReady = field.previewPageReady;
-  facts.foundSetRestricted = field.foundSetRestricted;
-  facts.lastFindRemembered = field.lastFindRemembered;
-  facts.findRequestCount = field.findRequestCount;
-  facts.portalRowActive = field.portalRow;
-  facts.portalRecords = field.portalRecords;
-  facts.portalDeletes = field.portalDeletes;
-  facts.portalCreates = field.portalCreates;
-  facts.relatedPrivileges1 = field.relatedPrivileges1;
-  facts.pastedTypeText = PastedTypeText(doc, facts.editingKind, facts.clipboardBits);
-  LayoutFacts layout = CurrentLayoutFacts(doc);
-  facts.layoutViewBits = layout.viewBits;
-  facts.layoutFlags = layout.flags;
-  facts.layoutTextFlags = layout.textFlags;
-  facts.layoutCount = layout.count;
-  LayoutSelectionFacts selection = CurrentLayoutSelection(doc);
-  const LayoutSelectionSummary layoutSelection = SummarizeLayoutSelection(doc);
-  selection.count = layoutSelection.count;
-  selection.summary = layoutSelection.objectTypes;
-  selection.summary2 = layoutSelection.objectFlags;
-  selection.formatFlags |= layoutSelection.fieldDataTypes;
-  facts.layoutSelection = selection.count > 0;
-  facts.selectionCount = selection.count;
-  facts.selectionSummary = selection.summary;
-  facts.selectionSummary2 = selection.summary2;
-  facts.selectionFormatFlags = selection.formatFlags;
-  facts.selectionWindowFlag = selection.windowFlag || layoutSelection.alignChosen;
-  facts.partSelected = selection.partSelected;
-  facts.layoutTextEditing = selection.textEditing;
-  facts.currentTool = LayoutCurrentTool(doc);
-  facts.rulerUnit = doc != nullptr && doc->mode == shell::kLayoutMode ? layoutSelection.measureUnit : selection.rulerUnit;
-  facts.baselineSetting = selection.baselineSetting;
-  // The MDI client's children: any, all minimised, some minimised.
-  if (main != nullptr && main->m_hWndMDIClient != nullptr) {
-    bool all = true;
-    for (HWND child = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); child != nullptr;
-         child = ::GetWindow(child, GW_HWNDNEXT)) {
-      if (::GetWindow(child, GW_OWNER) != nullptr) continue;
-      facts.mdiHasChild = true;
-      bool minimised = ::IsIconic(child) != FALSE;
-      all = all && minimised;
-      facts.mdiMinimizedChild = facts.mdiMinimizedChild || minimised;
-    }
-    facts.mdiAllChildrenMinimized = facts.mdiHasChild && all;
-  }
-  return facts;
-}
+shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc) { return GatherFeatureMenuFacts(doc); }
 
 shell::CommandContext GatherCommandContext() {
   shell::CommandContext context;

@@ -33,4 +33,9 @@ bool RegisterScriptCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
   return shell::RegisterSeams(table, kSeams, taken);
 }
 
+void ScriptMenuFacts(shell::DocRecord*, shell::MenuFacts& facts) {
+  facts.scriptRunning = ScriptRunning();
+  facts.scriptPaused = ScriptPaused();
+}
+
 }  // namespace tabulo::app

@@ -5,6 +5,7 @@
 
 #include "spelling_wiring.h"
 #include "subsystem_seams.h"
+#include "shell_state.h"
 
 namespace tabulo::app {
 namespace {
@@ -40,6 +41,15 @@ bool RegisterSpellingCommandSeams(shell::SeamHandlerTable& table, shell::Seam* t
       {Seam::ChooseDictionaries, Dictionaries},
   };
   return shell::RegisterSeams(table, kSeams, taken);
+}
+
+void SpellingMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts) {
+  // Read once the shell has its window table, as the frame counts its windows.
+  ShellState* state = Shell();
+  if (state == nullptr || !state->windowTable) return;
+  facts.spellerAvailable = state->speller != nullptr;
+  facts.mainDictionaryNamed = HasMainDictionary(doc);
+  facts.userDictionaryNamed = HasUserDictionary(doc);
 }
 
 }  // namespace tabulo::app

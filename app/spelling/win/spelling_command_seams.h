@@ -3,9 +3,13 @@
 // dictionaries.
 #pragma once
 #include "command_seam_table.h"
+#include "menu_fact_sources.h"
 
 namespace tabulo::app {
 
 [[nodiscard]] bool RegisterSpellingCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken);
+
+// Whether the speller was loaded and the document names its dictionaries.
+void SpellingMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts);
 
 }  // namespace tabulo::app

@@ -4,6 +4,7 @@
 
 #include "subsystem_seams.h"
 #include "text_command_wiring.h"
+#include "format_bar_wiring.h"
 
 namespace tabulo::app {
 namespace {
@@ -27,5 +28,7 @@ bool RegisterTextCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken
   };
   return shell::RegisterSeams(table, kSeams, taken);
 }
+
+void TextMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts) { facts.textFormat = TextFormatMarks(doc); }
 
 }  // namespace tabulo::app

@@ -1,6 +1,8 @@
 // What the cursor stack and the periodic work reach of Windows: the tick
 // count, cursors of the system and of the resource library, the message
 // queue and the document windows.
+// Made in program/windows_hosts.cpp; declared here, below the features'
+// views, which reach it without including the program.
 #pragma once
 #include <windows.h>
 

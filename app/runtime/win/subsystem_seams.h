@@ -7,18 +7,17 @@
 // First filling of documents and files: a local database file is opened into
 // a free slot of the window table with a document window of kind 8, and
 // closed again through the document's closing steps.
+// Declared here, below the features' views, which fill them in and call
+// one another through them without including the program.
 #pragma once
 #include <windows.h>
 
 #include <string>
 
-#include "browse_window.h"
 #include "doc_record.h"
 #include "document_seams.h"
 #include "reference_network.h"
 #include "document_files.h"
-#include "layout_mode.h"
-#include "status_area.h"
 #include "window_records.h"
 
 namespace tabulo::exchange {
@@ -194,12 +193,11 @@ void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems);
 // runs when it has closed.
 bool DefineScriptsCommand(shell::DocRecord* record);
 
-// Browse mode.
-inline bool ExitActiveField(bool commit, bool ask) {
-  browse::EndRecordNumberEntry(FrontDocument());
-  return browse::ExitBrowseField(FrontDocument(), commit);
-}
-// Layout mode: CommitLayoutChanges and the pointer tool (layout_mode.h).
+// Browse mode: the front document's record number entry ended and its
+// active field left (`commit`: its text stored); false when the field
+// refuses to leave. (Made in browse/win/browse_command_seams.cpp.)
+bool ExitActiveField(bool commit, bool ask);
+// Layout mode: CommitLayoutChanges and the pointer tool (layout/win/layout_mode.h).
 
 // Extension hosts and sharing: the plug-in host (plugin_wiring.cpp).
 void LoadPlugIns();

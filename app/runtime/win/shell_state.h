@@ -2,6 +2,8 @@
 // stack and the periodic work, the user name, the loaded libraries and the
 // flags other parts of the program read (the application is active, the
 // network started). One object, made at start-up and freed at shut-down.
+// Made in program/shell_state.cpp; declared here, below the features'
+// views, which reach it without including the program.
 #pragma once
 #include <windows.h>
 

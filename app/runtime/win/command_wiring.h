@@ -3,6 +3,8 @@
 // (the framework's own commands go to the framework), the facts the
 // enabling rules read of the running program, and the texts of the resource
 // library.
+// Made in program/commands/command_wiring.cpp; declared here, below the features'
+// views, which reach it without including the program.
 #pragma once
 #include <afxwin.h>
 

@@ -3,6 +3,8 @@
 // mode), and the helpers browse, layout and preview use to build their
 // context menus from its items, string-list texts, the open-link item, the
 // format submenus and the verbs of a selected OLE object.
+// Made in program/commands/context_menus.cpp; declared here, below the features'
+// views, which reach it without including the program.
 #pragma once
 #include <optional>
 #include <string>

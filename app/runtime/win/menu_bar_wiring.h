@@ -5,6 +5,8 @@
 // then dumps the installed menu tree (DumpMenuTree, every pop-up updated by
 // the enabling rules first), which the program's menu tests compare with
 // the resource library's menus and the expected states.
+// Made in program/commands/menu_bar_wiring.cpp; declared here, below the features'
+// views, which reach it without including the program.
 #pragma once
 #include <afxwin.h>
 

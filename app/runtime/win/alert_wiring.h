@@ -4,6 +4,8 @@
 // progress records shown as native dialogs with their bar, number and cancel
 // button, and both handed to the storage engine at start (its fatal-error
 // callback and its table of progress procedures).
+// Made in program/alert_wiring.cpp; declared here, below the features'
+// views, which reach it without including the program.
 #pragma once
 #include <windows.h>
 

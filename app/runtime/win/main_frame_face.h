@@ -1,0 +1,36 @@
+// What the features' views ask of the program's main frame: the messages it
+// takes, its kiosk mode, full screen and the bars a window mode allows.
+// Made in program/main_frame.cpp; declared here, below the features'
+// views, which reach the frame without including the program. Each does
+// nothing (or answers false) while there is no main frame.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tabulo::app {
+
+constexpr UINT kStatusBarId = 0xE801;
+// Messages the program posts to its frame: stop the running script, rebuild
+// the menu bar for the front window.
+constexpr UINT kMessageHaltScript = 0x401, kMessageRebuildMenuBar = 0x402;
+// Context-help mode on (wParam 1) or off (0).
+constexpr UINT kMessageHelpMode = 0x6B3;
+// Asks the frame to rebuild the menu bar once the current message is done.
+void PostMenuBarRebuild();
+constexpr UINT_PTR kPeriodicTimer = 1;
+constexpr UINT kPeriodicMilliseconds = 500;
+
+// The frame is full screen for a file's solution (kiosk mode).
+bool FrameKioskMode();
+// Full screen: the frame loses its caption, menu bar and control bars and
+// covers `target`; its rectangle before is kept for the way back.
+void EnterFrameFullScreen(const std::string& solution, const RECT& target);
+void LeaveFrameFullScreen();
+// The bars the mode allows: hidden remembering whether each was visible,
+// or shown again as remembered.
+void HideFrameModeBars(uint8_t mode);
+void ShowFrameModeBars(uint8_t mode);
+
+}  // namespace tabulo::app

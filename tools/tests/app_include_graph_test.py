@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Checks that tools/app_include_graph.py --check refuses what it is there to
+refuse, on small app/ trees made for each case: a circle between two model
+folders, a model including a view, a view including the program, the views'
+base (runtime/win) including the program, a circle grown past a known one,
+a known debt or a known circle the code no longer needs; and that a tree of
+layered folders holding only the known circles passes. The program's
+command line is run on each tree (with the checker's own lists of known
+debts and circles), and its rules once more with lists made for the test.
+
+Usage: app_include_graph_test.py  (exit 0 when every case came out as expected)
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKER = os.path.join(HERE, "..", "app_include_graph.py")
+sys.path.insert(0, os.path.join(HERE, ".."))
+import app_include_graph  # noqa: E402
+
+
+def ring(folders, tag):
+    """Files that include one another round `folders`, closing one circle among them."""
+    folders = sorted(folders)
+    files = {}
+    for here, there in zip(folders, folders[1:] + folders[:1]):
+        files[f"{here}/{tag}_{here.replace('/', '_')}.h"] = f'#include "{tag}_{there.replace("/", "_")}.h"\n'
+    return files
+
+
+# Layered folders: a model, the views' base, a view over both, the program on top.
+LAYERED = {
+    "sort/order.h": "",
+    "runtime/win/trace.h": '#include "order.h"\n',
+    "sort/win/sort_dialog.cpp": '#include "order.h"\n#include "trace.h"\n',
+    "program/main.cpp": '#include "sort_dialog.h"\n#include "trace.h"\n',
+    "sort/win/sort_dialog.h": "",
+}
+KNOWN = {}
+for number, group in enumerate(app_include_graph.KNOWN_CIRCLES):
+    KNOWN.update(ring(group, f"known{number}"))
+BIGGEST = max(app_include_graph.KNOWN_CIRCLES, key=len)
+
+CASES = [
+    ("layered folders with the known circles pass", {}, 0, None),
+    ("a circle between two models fails", ring({"sort", "fields"}, "loop"), 1, "circle among folders"),
+    ("a model including a view fails", {"sort/order.h": '#include "sort_dialog.h"\n'}, 1, "sort includes sort/win"),
+    ("a view including the program fails", {"sort/win/sort_dialog.h": '#include "about.h"\n', "program/about.h": ""},
+     1, "sort/win includes program"),
+    ("the views' base including the program fails", {"runtime/win/trace.h": '#include "about.h"\n',
+                                                     "program/about.h": ""}, 1, "runtime/win includes program"),
+    ("a known circle grown by one folder fails", ring(BIGGEST | {"sort/win"}, "grown"), 1, "circle among folders"),
+    ("a known circle that opened fails", {name: "" for name in ring(BIGGEST, "known%d" % (
+        app_include_graph.KNOWN_CIRCLES.index(BIGGEST)))}, 1, "strike it from KNOWN_CIRCLES"),
+]
+
+
+def write_tree(root, files):
+    for relative, text in files.items():
+        path = os.path.join(root, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(text)
+
+
+def command_line_cases():
+    failures = 0
+    for name, extra, expected, said in CASES:
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**LAYERED, **KNOWN, **extra})
+            run = subprocess.run([sys.executable, CHECKER, "--check", root], capture_output=True, text=True)
+            ok = run.returncode == expected and (said is None or said in run.stdout)
+            print(("ok   " if ok else "FAIL ") + name)
+            if not ok:
+                failures += 1
+                print(run.stdout[-3000:] + run.stderr[-2000:])
+    return failures
+
+
+def debt_cases():
+    """The list of known debts, as the rules read it: a debt excuses a view's include of that header
+    alone, never the base's, and is refused once no view needs it."""
+    app_include_graph.KNOWN_UPWARD = {"program/seams.h": "a debt made for the test"}
+    # The program includes the view that includes it back through the debt.
+    app_include_graph.KNOWN_CIRCLES = [{"program", "sort/win"}]
+    cases = [
+        ("a view through a known debt passes", {"sort/win/sort_dialog.h": '#include "seams.h"\n'}, None),
+        ("a view through another program header fails", {"sort/win/sort_dialog.h": '#include "seams.h"\n'
+                                                          '#include "about.h"\n'}, "sort/win includes program"),
+        ("the base through a known debt fails", {"sort/win/sort_dialog.h": '#include "seams.h"\n',
+                                                  "runtime/win/trace.h": '#include "seams.h"\n'},
+         "runtime/win includes program"),
+        ("a known debt no view needs fails", {}, "strike it from KNOWN_UPWARD"),
+    ]
+    failures = 0
+    for name, extra, said in cases:
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**LAYERED, "program/seams.h": "", "program/about.h": "", **extra})
+            faults = app_include_graph.faults_of(app_include_graph.edges_of(root))
+            ok = (not faults) if said is None else any(said in fault for fault in faults)
+            print(("ok   " if ok else "FAIL ") + name)
+            if not ok:
+                failures += 1
+                print("\n".join(faults))
+    return failures
+
+
+def main():
+    return 1 if command_line_cases() + debt_cases() else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
