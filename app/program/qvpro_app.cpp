@@ -32,6 +32,7 @@
 #include "xfont.h"
 #include "alert_wiring.h"
 #include "choice_fields.h"
+#include "layout_mode.h"
 #include "command_wiring.h"
 #include "container_movie_commands.h"
 #include "core_services.h"
