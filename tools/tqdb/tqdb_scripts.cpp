@@ -7,6 +7,7 @@
 #include <map>
 
 #include "built_in_step_table.h"
+#include "button_steps.h"
 #include "core_export_source.h"
 #include "error_alerts.h"
 #include "export_records_step.h"
@@ -30,6 +31,7 @@
 #include "tqdb_documents.h"
 #include "tqdb_engine.h"
 #include "tqdb_export.h"
+#include "tqdb_layouts.h"
 #include "tqdb_sort.h"
 #include "xresource.h"
 
@@ -336,6 +338,13 @@ int ListScriptsMenu(const std::string& path) {
   return 0;
 }
 
+bool ScriptIdNamed(DocRecord* document, const std::string& name, ScriptId* id) {
+  const std::vector<tabulo::scripts::ScriptMenuEntry> index = tabulo::scripts::ReadScriptMenuIndex(document);
+  for (size_t n = 1; n <= index.size(); ++n)
+    if (index[n - 1].name == name && tabulo::scripts::GetScriptByPosition(document, int(n), true, id)) return true;
+  return false;
+}
+
 int TraceScript(const std::string& path, const std::vector<std::string>& arguments) {
   if (arguments.empty()) return Fail("expected: trace FILE SCRIPT [--conditions BITS] [--alerts continue|cancel]");
   DocumentSession session;
@@ -368,8 +377,23 @@ int TraceScript(const std::string& path, const std::vector<std::string>& argumen
     else return Fail("unknown option " + arguments[i]);
   }
   ScriptId id{};
-  std::vector<tabulo::scripts::ScriptMenuEntry> index = tabulo::scripts::ReadScriptMenuIndex(document);
   bool found = false;
+  ScriptStep button;
+  const bool clicked = arguments[0].rfind("button=", 0) == 0;
+  if (clicked) {
+    // The button as its layout keeps it.
+    char* end = nullptr;
+    const long layout = std::strtol(arguments[0].c_str() + 7, &end, 10);
+    const long object = *end == ':' ? std::strtol(end + 1, nullptr, 10) : -1;
+    LayoutButton stored;
+    if (!ReadButton(document->mainSlot, int(layout), int(object), &stored)) return Fail("no button " + arguments[0]);
+    const int16_t made = tabulo::scripts::MakeButtonStep(stored.step, stored.options, stored.key, &button);
+    if (made != 0) {
+      std::printf("button %d result %d\n", int(stored.step), int(made));
+      return 0;
+    }
+    found = true;
+  }
   if (arguments[0].rfind("command=", 0) == 0) {
     // The script a Scripts menu command performs, found as the program's
     // dispatcher finds it: by its position among the shown scripts.
@@ -378,8 +402,7 @@ int TraceScript(const std::string& path, const std::vector<std::string>& argumen
     found = position > 0 && tabulo::scripts::GetScriptByPosition(document, position, false, &id);
     if (found) std::printf("command performs %s\n", ScriptNameOf(document, id).c_str());
   }
-  for (size_t n = 1; n <= index.size() && !found; ++n)
-    found = index[n - 1].name == arguments[0] && tabulo::scripts::GetScriptByPosition(document, int(n), true, &id);
+  if (!found) found = ScriptIdNamed(document, arguments[0], &id);
   if (!found) return Fail("no script " + arguments[0]);
   tabulo::scripts::StoredScriptSteps source;
   tabulo::scripts::ScriptEngine engine(source, host, tabulo::scripts::BuiltInStepTable());
@@ -391,8 +414,13 @@ int TraceScript(const std::string& path, const std::vector<std::string>& argumen
     if (lastErrors) std::printf(" last %d", engine.state().lastError);
     std::printf("\n");
   };
-  int16_t started = engine.PerformScript(document, id, 0, false, true, true);
-  std::printf("performed %d\n", started);
+  if (clicked) {
+    const int16_t result = engine.RunStepFromButton(document, button, false);
+    std::printf("button %d result %d\n", int(button.code()), int(result));
+  } else {
+    const int16_t started = engine.PerformScript(document, id, 0, false, true, true);
+    std::printf("performed %d\n", started);
+  }
   long steps = 0;
   while (engine.running() || engine.paused()) {
     if (engine.paused()) {  // the Continue button

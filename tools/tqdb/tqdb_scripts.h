@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "script_list_models.h"
+
 namespace tqdb {
 
 // Every script of the catalog in script order: "script N NAME" with its id
@@ -42,7 +44,12 @@ int ListScriptsMenu(const std::string& path);
 //   --last-errors       each step line ends with "last N", the last error
 //                       (the step before's) as Status(LastError) reads it
 // SCRIPT may be "command=0x8700": the script that Scripts menu command
-// performs ("command performs NAME" first).
+// performs ("command performs NAME" first), or "button=LAYOUT:OBJECT": a
+// click on the button whose group starts at OBJECT (0-based) of layout
+// LAYOUT (1-based), with no field being entered ("button CODE result R",
+// then the steps of a script it performs).
 int TraceScript(const std::string& path, const std::vector<std::string>& arguments);
+// The id of the script named NAME (in script order, the first of that name).
+bool ScriptIdNamed(tabulo::core::DocRecord* document, const std::string& name, tabulo::scripts_dialog::ScriptKey* id);
 
 }  // namespace tqdb
