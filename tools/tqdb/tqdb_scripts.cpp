@@ -325,6 +325,11 @@ int ListScriptsMenu(const std::string& path) {
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document || !session.ready()) return Fail("cannot open " + path);
+  PrintScriptsMenu(document);
+  return 0;
+}
+
+void PrintScriptsMenu(DocRecord* document) {
   const std::vector<tabulo::scripts::ScriptsMenuItem> items = tabulo::scripts::DocumentScriptsMenuItems(document);
   for (size_t n = 0; n < items.size(); ++n) {
     std::string text;
@@ -335,7 +340,6 @@ int ListScriptsMenu(const std::string& path) {
   for (const tabulo::scripts::ScriptMenuKey& key : tabulo::scripts::ScriptsMenuKeys(items))
     std::printf("key %s 0x%04X\n", tabulo::scripts::ScriptAcceleratorLabel(key.key).substr(1).c_str(), key.command);
   std::printf("%zu items\n", items.size());
-  return 0;
 }
 
 bool ScriptIdNamed(DocRecord* document, const std::string& name, ScriptId* id) {
@@ -350,6 +354,10 @@ int TraceScript(const std::string& path, const std::vector<std::string>& argumen
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document || !session.ready()) return Fail("cannot open " + path);
+  return TraceDocumentScript(document, path, arguments);
+}
+
+int TraceDocumentScript(DocRecord* document, const std::string& path, const std::vector<std::string>& arguments) {
   TraceHost host;
   host.document = document;
   host.path = path;

@@ -24,6 +24,7 @@ int ImportScriptsFrom(const std::string& path, const std::string& sourcePath, co
 // "TEXT"" (a tab written \t) or "item N 0xCOMMAND separator", then "key
 // Ctrl+1 0xCOMMAND" for each accelerator, then "N items".
 int ListScriptsMenu(const std::string& path);
+void PrintScriptsMenu(tabulo::core::DocRecord* document);
 // Runs the script named through the script engine with the control steps,
 // Perform Find and Export Records performed and every other step only
 // listed: a line per step run ("step SCRIPT NUMBER CODE RESULT"), a line per
@@ -49,6 +50,9 @@ int ListScriptsMenu(const std::string& path);
 // LAYOUT (1-based), with no field being entered ("button CODE result R",
 // then the steps of a script it performs).
 int TraceScript(const std::string& path, const std::vector<std::string>& arguments);
+// The same over an open document (a guest's of a shared file; its file at `path`).
+int TraceDocumentScript(tabulo::core::DocRecord* document, const std::string& path,
+                        const std::vector<std::string>& arguments);
 // The id of the script named NAME (in script order, the first of that name).
 bool ScriptIdNamed(tabulo::core::DocRecord* document, const std::string& name, tabulo::scripts_dialog::ScriptKey* id);
 

@@ -14,33 +14,11 @@
 
 #include "built_in_step_table.h"
 #include "button_steps.h"
-#include "memory_steps.h"
+#include "engine_doubles.h"
 #include "script_engine.h"
 
 namespace tabulo::scripts {
 namespace {
-
-// Records which steps reached the program.
-class RecordingHost : public ScriptHost {
- public:
-  std::vector<uint8_t> handled, commands;
-  std::vector<int16_t> choices;  // the message choice as each handler ran
-  int messagesShown = 0, alertsAsked = 0;
-  int16_t handlerResult = 0;
-  bool IsDocumentOpen(core::DocRecord*, bool) override { return true; }
-  int16_t RunMenuCommand(core::DocRecord*, uint16_t, ScriptStep& step) override {
-    commands.push_back(step.code());
-    return 0;
-  }
-  int16_t RunStepHandler(core::DocRecord*, ScriptStep& step, ScriptEngine& engine) override {
-    handled.push_back(step.code());
-    choices.push_back(engine.state().messageChoice);
-    return handlerResult;
-  }
-  int16_t EvaluateStepCondition(core::DocRecord*, ScriptStep&, bool* result) override { return *result = true, 0; }
-  bool AskAfterStepError(int16_t, int16_t, uint8_t) override { return ++alertsAsked, true; }
-  int ShowStepMessage(core::DocRecord*, const StepMessage&) override { return ++messagesShown, kFirstMessageButton; }
-};
 
 ScriptStep Step(uint8_t code, uint32_t flags = 0) {
   ScriptStep step;

@@ -7,14 +7,13 @@ step naming no field) is refused with 4100 and runs nothing; Go to Field
 and Beep run at once. A key over 5 bytes is refused when the file is built.
 Run: button_test.py --tqdb TQDB
 """
-import argparse
 import os
 import re
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tool_run import run  # noqa: E402
+from tool_run import build_file, report, run, tqdb_option  # noqa: E402
 
 DESCRIPTION = """\
 field Name text
@@ -61,16 +60,10 @@ CLICKS = [
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--tqdb", required=True)
-    tqdb = parser.parse_args().tqdb
+    tqdb = tqdb_option()
     failures = []
     with tempfile.TemporaryDirectory() as work:
-        description = os.path.join(work, "buttons.txt")
-        with open(description, "w") as out:
-            out.write(DESCRIPTION)
-        path = os.path.join(work, "Buttons.TQ5")
-        run(tqdb, "build", path, description)
+        path = build_file(tqdb, work, "Buttons.TQ5", DESCRIPTION)
 
         ids = dict((m.group(2), m.group(3)) for m in
                    re.finditer(r"^script (\d+) (\S+) id ([0-9A-F]+)", run(tqdb, "scripts", path).stdout, re.M))
@@ -100,6 +93,7 @@ def main():
                 failures.append(f"button {obj} left a script running: {out!r}")
 
         too_long = DESCRIPTION + "button 1 1 93 0 key=06010203040506\n"
+        description = os.path.join(work, "long.txt")
         with open(description, "w") as out:
             out.write(too_long)
         refused = run(tqdb, "build", os.path.join(work, "Long.TQ5"), description, check=False)
@@ -108,10 +102,7 @@ def main():
         out = run(tqdb, "trace", path, "button=1:2", check=False)
         if out.returncode == 0:
             failures.append("a rectangle was clicked as a button")
-    for failure in failures:
-        print("FAIL", failure)
-    print("button test:", "failed" if failures else "passed")
-    return 1 if failures else 0
+    return report("button test", failures)
 
 
 if __name__ == "__main__":

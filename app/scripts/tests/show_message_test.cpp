@@ -12,7 +12,7 @@
 #include "records/record_set.h"
 #include "script_engine.h"
 #include "step_message.h"
-#include "memory_steps.h"
+#include "engine_doubles.h"
 
 namespace tabulo::scripts {
 namespace {

@@ -17,6 +17,7 @@
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "built_in_step_table.h"
+#include "button_steps.h"
 #include "command_wiring.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
@@ -36,6 +37,7 @@
 #include "script_engine.h"
 #include "script_steps_report.h"
 #include "scripts_menu.h"
+#include "sharing/network_session.h"
 #include "sort_records_dlg.h"
 #include "status_area.h"
 #include "step_calc.h"
@@ -424,6 +426,32 @@ int16_t PerformScriptByMenuIndex(shell::DocRecord* record, int index) {
     return scripts::kScriptMissing;
   LogEvent("script performed from the menu \"%s\"", scripts_dialog::ScriptName(&record->core, id.data()).c_str());
   return gEngine.PerformScript(&record->core, id, 0, false, true, true);
+}
+
+int16_t PerformButtonStep(shell::DocRecord* record, const layout::LayoutObjectRecord& group, bool fieldBeingEntered) {
+  if (record == nullptr) return scripts::kStepCancelled;
+  ScriptStep step;
+  int16_t code = scripts::MakeButtonStep(group.tail.group.buttonStep, group.tail.group.buttonOptions, group.styleKey, &step);
+  if (code == 0) {
+    ::ReleaseCapture();
+    code = gEngine.RunStepFromButton(&record->core, step, fieldBeingEntered);
+    ScriptErrors().stepCode = 0;
+    ScriptErrors().stepOptions = 0;
+  }
+  LogEvent("button step %d result %d", int(group.tail.group.buttonStep), int(code));
+  if (code == scripts::kButtonStepRefused) ShowErrorAlert(code);
+  return code;
+}
+
+bool PerformScriptForPlugIn(core::DocRecord* document, const uint8_t* id) {
+  shell::DocRecord* window = WindowOf(document);
+  if (window == nullptr || id == nullptr || id[0] == 0 || id[0] > 6 || gEngine.running() || gEngine.paused() ||
+      !ExitActiveField(true, false))
+    return false;
+  const bool started = gEngine.PerformScriptForPlugIn(document, scripts_dialog::ToScriptKey(id),
+                                                      [] { core::sharing::PollNetwork(0); });
+  LogEvent("plug-in script %s", started ? "performed" : "refused");
+  return started;
 }
 
 void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems) {
