@@ -1,5 +1,6 @@
 #include "tqdb_scripts.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +28,12 @@
 #include "step_resources.h"
 #include "storage_facade.h"
 #include "store_key.h"
+#include "step_calc.h"
 #include "stored_steps.h"
+#include "editing/record_editing.h"
+#include "rules/field_rules.h"
+#include "values/field_ref.h"
+#include "values/field_value.h"
 #include "tqdb_documents.h"
 #include "tqdb_engine.h"
 #include "tqdb_export.h"
@@ -71,7 +77,8 @@ void PrintStoredSteps(DocRecord* document, const ScriptId& id) {
 
 static_assert(tabulo::shell::kExportLossCode == tabulo::exchange::kExportLossAlert);
 
-constexpr uint8_t kPerformFindStep = 28;
+constexpr uint8_t kPerformFindStep = 28, kSetFieldStep = 76;
+constexpr int16_t kFieldMissing = 102;
 constexpr int16_t kNoRecordsFound = 401, kFileMissing = 100;
 constexpr uint16_t kSaveACopyCommand = 0xC048;
 
@@ -201,7 +208,41 @@ class TraceHost : public tabulo::scripts::ScriptHost {
   }
   int16_t RunStepHandler(DocRecord* target, ScriptStep& step, tabulo::scripts::ScriptEngine&) override {
     if (step.code() == kPerformFindStep) return PerformFind(target, step);
+    if (records != nullptr && step.code() == kSetFieldStep) return SetField(target, step);
     return NextResult(step.code());
+  }
+  // With --records: the record whose calculations Set Field and the
+  // conditions evaluate (the first of all records).
+  RecordSet* records = nullptr;
+  bool ReadCalc(ScriptStep& step, tabulo::scripts::StepCalc* calc) {
+    std::string item;
+    tabulo::scripts::StoredScriptSteps steps;
+    return (step.flags() & tabulo::scripts::kStepItem) &&
+           steps.FindStepItem(engine->state().scriptDocument, engine->state().id,
+                              tabulo::scripts::StepItemKey(step), &item) &&
+           tabulo::scripts::UnpackStepCalc(item, calc);
+  }
+  // Set Field: the field the step names takes its calculation's value in
+  // the record, stored at once (102 without a field, 5 without a sound
+  // calculation, else the engine's or the field rules' error).
+  int16_t SetField(DocRecord* target, ScriptStep& step) {
+    FieldRef field{};
+    if (!(step.flags() & tabulo::scripts::kStepFieldOption) ||
+        !FieldRefFromKey(target, step.record.data() + 6, &field) || field.document == nullptr)
+      return kFieldMissing;
+    tabulo::scripts::StepCalc calc;
+    if (!ReadCalc(step, &calc)) return tabulo::scripts::kStepDamaged;
+    FieldValue value;
+    FieldValueInit(&value, nullptr, _XNewHandle(0), 0);
+    tabulo::scripts::EvaluateStepCalc(records, calc, field, nullptr, &value);
+    int16_t code = RecordSetLockCurrent(records, false);
+    if (code == 0) code = SetFieldValueFromBuffer(records, &field, &value, true, nullptr);
+    if (code == 0) code = CommitCurrentRecord(records, FieldErrorHandler{});
+    if (code != 0) RecordSetRevertCurrent(records);
+    RecordSetUnlockCurrent(records);
+    FieldValueDispose(&value);
+    XDisposeHandle(value.handle);
+    return code;
   }
   // Perform Find: the requests kept with the script first (flag 0x40,
   // unless the step runs again after 3001), then the document's requests
@@ -227,7 +268,13 @@ class TraceHost : public tabulo::scripts::ScriptHost {
     found->second.pop_front();
     return result;
   }
-  int16_t EvaluateStepCondition(DocRecord*, ScriptStep&, bool* result) override {
+  int16_t EvaluateStepCondition(DocRecord*, ScriptStep& step, bool* result) override {
+    if (records != nullptr) {
+      tabulo::scripts::StepCalc calc;
+      if (!ReadCalc(step, &calc)) return tabulo::scripts::kStepDamaged;
+      *result = tabulo::scripts::EvaluateStepCondition(records, calc, nullptr);
+      return 0;
+    }
     *result = nextCondition >= conditions.size() || conditions[nextCondition] == '1';
     ++nextCondition;
     return 0;
@@ -362,10 +409,12 @@ int TraceDocumentScript(DocRecord* document, const std::string& path, const std:
   host.document = document;
   host.path = path;
   long limit = 1000000;
-  bool lastErrors = false;
+  bool lastErrors = false, withRecords = false, quiet = false;
   for (size_t i = 1; i < arguments.size(); i += 2) {
-    if (arguments[i] == "--last-errors") {
-      lastErrors = true;
+    if (arguments[i] == "--last-errors" || arguments[i] == "--records" || arguments[i] == "--quiet") {
+      lastErrors = lastErrors || arguments[i] == "--last-errors";
+      withRecords = withRecords || arguments[i] == "--records";
+      quiet = quiet || arguments[i] == "--quiet";
       --i;
       continue;
     }
@@ -415,13 +464,24 @@ int TraceDocumentScript(DocRecord* document, const std::string& path, const std:
   tabulo::scripts::StoredScriptSteps source;
   tabulo::scripts::ScriptEngine engine(source, host, tabulo::scripts::BuiltInStepTable());
   host.engine = &engine;
+  RecordSet* records = nullptr;
+  if (withRecords && (!OpenRecordSetAtIndex(document, 1, kAllRecordsListKey, false, &records) ||
+                      RecordSetHasNoRecord(records))) {
+    if (records != nullptr) CloseRecordSet(&records);
+    return Fail("no record to run the steps on");
+  }
+  host.records = records;
+  long stepsRun = 0;
   engine.onStepRun = [&](const ScriptId& stepScript, int32_t number, uint8_t code, int16_t result) {
+    ++stepsRun;
+    if (quiet) return;
     std::printf("step %s %d %d %d", ScriptNameOf(document, stepScript).c_str(), number, code, result);
     // The last error as Status(LastError) reads it while the step runs:
     // the step before's.
     if (lastErrors) std::printf(" last %d", engine.state().lastError);
     std::printf("\n");
   };
+  const auto began = std::chrono::steady_clock::now();
   if (clicked) {
     const int16_t result = engine.RunStepFromButton(document, button, false);
     std::printf("button %d result %d\n", int(button.code()), int(result));
@@ -438,8 +498,14 @@ int TraceDocumentScript(DocRecord* document, const std::string& path, const std:
     engine.RunSteps([&] { return ++steps < limit; });
     if (steps >= limit) break;
   }
+  const auto ended = std::chrono::steady_clock::now();
   std::printf("ended frames %zu loops %zu running %d\n", engine.state().callStack.size(), engine.state().loops.size(),
               engine.running() ? 1 : 0);
+  if (quiet) {
+    const double seconds = std::chrono::duration<double>(ended - began).count();
+    std::printf("steps %ld seconds %.3f\n", stepsRun, seconds);
+  }
+  if (records != nullptr) CloseRecordSet(&records);
   return 0;
 }
 

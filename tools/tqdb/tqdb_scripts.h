@@ -44,6 +44,11 @@ void PrintScriptsMenu(tabulo::core::DocRecord* document);
 //   --limit N           stop after N steps (default 1,000,000)
 //   --last-errors       each step line ends with "last N", the last error
 //                       (the step before's) as Status(LastError) reads it
+//   --records           Set Field stores its calculation's value into the
+//                       first record (of all records), and the conditions
+//                       are evaluated for that record (not --conditions)
+//   --quiet             no step lines; at the end "steps N seconds S", the
+//                       steps run and the time they took
 // SCRIPT may be "command=0x8700": the script that Scripts menu command
 // performs ("command performs NAME" first), or "button=LAYOUT:OBJECT": a
 // click on the button whose group starts at OBJECT (0-based) of layout
