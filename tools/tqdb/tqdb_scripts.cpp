@@ -28,12 +28,9 @@
 #include "step_resources.h"
 #include "storage_facade.h"
 #include "store_key.h"
-#include "step_calc.h"
+#include "record_steps.h"
 #include "stored_steps.h"
-#include "editing/record_editing.h"
-#include "rules/field_rules.h"
 #include "values/field_ref.h"
-#include "values/field_value.h"
 #include "tqdb_documents.h"
 #include "tqdb_engine.h"
 #include "tqdb_export.h"
@@ -78,7 +75,6 @@ void PrintStoredSteps(DocRecord* document, const ScriptId& id) {
 static_assert(tabulo::shell::kExportLossCode == tabulo::exchange::kExportLossAlert);
 
 constexpr uint8_t kPerformFindStep = 28, kSetFieldStep = 76;
-constexpr int16_t kFieldMissing = 102;
 constexpr int16_t kNoRecordsFound = 401, kFileMissing = 100;
 constexpr uint16_t kSaveACopyCommand = 0xC048;
 
@@ -214,14 +210,6 @@ class TraceHost : public tabulo::scripts::ScriptHost {
   // With --records: the record whose calculations Set Field and the
   // conditions evaluate (the first of all records).
   RecordSet* records = nullptr;
-  bool ReadCalc(ScriptStep& step, tabulo::scripts::StepCalc* calc) {
-    std::string item;
-    tabulo::scripts::StoredScriptSteps steps;
-    return (step.flags() & tabulo::scripts::kStepItem) &&
-           steps.FindStepItem(engine->state().scriptDocument, engine->state().id,
-                              tabulo::scripts::StepItemKey(step), &item) &&
-           tabulo::scripts::UnpackStepCalc(item, calc);
-  }
   // Set Field: the field the step names takes its calculation's value in
   // the record, stored at once (102 without a field, 5 without a sound
   // calculation, else the engine's or the field rules' error).
@@ -229,20 +217,10 @@ class TraceHost : public tabulo::scripts::ScriptHost {
     FieldRef field{};
     if (!(step.flags() & tabulo::scripts::kStepFieldOption) ||
         !FieldRefFromKey(target, step.record.data() + 6, &field) || field.document == nullptr)
-      return kFieldMissing;
+      return tabulo::scripts::kFieldNotFound;
     tabulo::scripts::StepCalc calc;
-    if (!ReadCalc(step, &calc)) return tabulo::scripts::kStepDamaged;
-    FieldValue value;
-    FieldValueInit(&value, nullptr, _XNewHandle(0), 0);
-    tabulo::scripts::EvaluateStepCalc(records, calc, field, nullptr, &value);
-    int16_t code = RecordSetLockCurrent(records, false);
-    if (code == 0) code = SetFieldValueFromBuffer(records, &field, &value, true, nullptr);
-    if (code == 0) code = CommitCurrentRecord(records, FieldErrorHandler{});
-    if (code != 0) RecordSetRevertCurrent(records);
-    RecordSetUnlockCurrent(records);
-    FieldValueDispose(&value);
-    XDisposeHandle(value.handle);
-    return code;
+    if (!tabulo::scripts::ReadStepCalc(steps_, engine->state(), step, &calc)) return tabulo::scripts::kStepDamaged;
+    return tabulo::scripts::StoreCalcInField(records, calc, &field, nullptr);
   }
   // Perform Find: the requests kept with the script first (flag 0x40,
   // unless the step runs again after 3001), then the document's requests
@@ -271,7 +249,7 @@ class TraceHost : public tabulo::scripts::ScriptHost {
   int16_t EvaluateStepCondition(DocRecord*, ScriptStep& step, bool* result) override {
     if (records != nullptr) {
       tabulo::scripts::StepCalc calc;
-      if (!ReadCalc(step, &calc)) return tabulo::scripts::kStepDamaged;
+      if (!tabulo::scripts::ReadStepCalc(steps_, engine->state(), step, &calc)) return tabulo::scripts::kStepDamaged;
       *result = tabulo::scripts::EvaluateStepCondition(records, calc, nullptr);
       return 0;
     }
@@ -285,6 +263,7 @@ class TraceHost : public tabulo::scripts::ScriptHost {
   }
 
  private:
+  tabulo::scripts::StoredScriptSteps steps_;
   PrintedAlertHost alertHost_;
   tabulo::shell::ScriptErrorState script_;
   tabulo::shell::ErrorAlerts errorAlerts_{alertHost_, script_};

@@ -40,6 +40,7 @@
 #include "sharing/network_session.h"
 #include "sort_records_dlg.h"
 #include "status_area.h"
+#include "record_steps.h"
 #include "step_calc.h"
 #include "step_kept_settings.h"
 #include "stored_steps.h"
@@ -51,7 +52,7 @@ namespace {
 
 using scripts::ScriptStep;
 
-constexpr int16_t kFieldMissing = 102;
+constexpr int16_t kFieldMissing = scripts::kFieldNotFound;
 constexpr uint8_t kGoToFieldAgainStep = 75, kSaveACopyStep = 37, kCopyKinds = 3;
 constexpr uint32_t kSelectWholeContent = 0x1000;
 
@@ -191,11 +192,8 @@ void ScriptCalcEnvironment::StatusFacts(core::DocRecord*, int, core::CalcStatusF
   facts->layoutNumber = browse::BrowseCurrentLayoutIndex(window_) + 1;
 }
 
-bool ProgramScriptHost::ReadCalc(core::DocRecord* document, ScriptStep& step, scripts::StepCalc* calc) {
-  std::string item;
-  return (step.flags() & scripts::kStepItem) &&
-         gSteps.FindStepItem(gEngine.state().scriptDocument, gEngine.state().id, scripts::StepItemKey(step), &item) &&
-         scripts::UnpackStepCalc(item, calc);
+bool ProgramScriptHost::ReadCalc(core::DocRecord*, ScriptStep& step, scripts::StepCalc* calc) {
+  return scripts::ReadStepCalc(gSteps, gEngine.state(), step, calc);
 }
 
 int16_t ProgramScriptHost::GoToLayout(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine) {
@@ -292,17 +290,7 @@ int16_t ProgramScriptHost::SetField(shell::DocRecord* window, ScriptStep& step, 
   if (!ReadCalc(&window->core, step, &calc)) return scripts::kStepDamaged;
   if (!ExitActiveField(true, false)) return scripts::kStepCancelled;
   ScriptCalcEnvironment environment(window);
-  core::FieldValue value;
-  core::FieldValueInit(&value, nullptr, _XNewHandle(0), 0);
-  scripts::EvaluateStepCalc(records->set(), calc, target, &environment, &value);
-  core::RecordSet* set = records->set();
-  int16_t code = core::RecordSetLockCurrent(set, false);
-  if (code == 0) code = core::SetFieldValueFromBuffer(set, &target, &value, true, nullptr);
-  if (code == 0) code = core::CommitCurrentRecord(set, core::FieldErrorHandler{});
-  if (code != 0) core::RecordSetRevertCurrent(set);
-  core::RecordSetUnlockCurrent(set);
-  core::FieldValueDispose(&value);
-  XDisposeHandle(value.handle);
+  const int16_t code = scripts::StoreCalcInField(records->set(), calc, &target, &environment);
   browse::BrowseRecordsChanged(window);
   if (activeIndex >= 0) browse::BrowseReenterField(window, activeIndex, activeRepetition);
   LogEvent("script set field %s code %d", activeIndex >= 0 ? "active" : "named", int(code));
