@@ -18,7 +18,9 @@ namespace tabulo::scripts {
 // The host's work for request 39; false for any other request.
 bool ServeScriptsChanged(core::sharing::ServedRequest& served, core::sharing::SharedFile& file);
 // Request 39 for the file of `slot` (a guest's, or the host's own slot,
-// served at once); false when the host refused it or could not be reached.
+// served at once); false when the host refused it. A host that cannot be
+// reached answers as every failed call does (an empty reply): the caller
+// learns it from its session, cut off.
 bool SendScriptsChanged(int16_t slot);
 
 }  // namespace tabulo::scripts
