@@ -131,11 +131,15 @@ int16_t CStoreCursor::MakePath(const CStoreCursor& parent, const uint8_t* key) {
   HostedRequest request = RequestForSlot(slot_, kRequestMakePath);
   request.key = key;
   HostedReply reply = SendFileRequest(request);
-  if (entry.cursorId != kNoCursor) return reply.result;
-  entry.cursorId = ReplyWord(reply, 0);
+  // As for a descent: the slot stands at the node made from now on (kept
+  // at the parent's copy, it wrote what belonged below the node beside it).
+  const uint16_t remote = ReplyWord(reply, 0);
+  if (remote != kNoCursor) {
+    TakeRemoteCursor(remote);
+    return reply.result;
+  }
   // No cursor back: the host could not make the path.
-  if (entry.cursorId == kNoCursor && reply.result == kEngineNoErr) return kErrWriteFailed;
-  return reply.result;
+  return reply.result == kEngineNoErr ? int16_t(kErrWriteFailed) : reply.result;
 }
 
 bool CStoreCursor::Get(const uint8_t* key, uint8_t* value) {

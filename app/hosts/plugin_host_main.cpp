@@ -8,6 +8,7 @@
 //   plugin-host DATABASE FOLDER\ STEP...
 //   list | enable N on|off | idle 0|1 | new FIELD TEXT | edit N FIELD TEXT
 //   touch N | delete N | calc FORMULA | configure N 5|6 VALUE | shutdown
+//   script NAME      the script found (+728) and performed (+732) as a plug-in asks
 //   serve STOPFILE   idle calls as the program gives them (levels 1 and 0 at
 //                    every 500 ms tick, level 0 on a plug-in's wake-up
 //                    message) until the file STOPFILE exists
@@ -40,7 +41,11 @@
 #include "password_document.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
+#include "built_in_step_table.h"
+#include "record_steps.h"
+#include "script_list_models.h"
 #include "storage_facade.h"
+#include "stored_steps.h"
 #include "values/field_ref.h"
 #include "values/field_value.h"
 #include "xapp.h"
@@ -95,9 +100,31 @@ class ConsoleHostApplication : public HostApplication {
   void SetAlertMode(uint8_t mode) override { alertMode_ = mode; }
   bool FirstMenuLayout(DocRecord* document, uint8_t key[6]) override { return FirstShownLayout(document, key); }
   std::optional<std::string> ReadDisabledPlugIns() override { return ReadDisabledPlugInsFromRegistry(); }
-  intptr_t Service(int offset, intptr_t, intptr_t, intptr_t, intptr_t) override {
+  intptr_t Service(int offset, intptr_t a, intptr_t b, intptr_t, intptr_t) override {
+    if (offset == kPerformScriptService)
+      return PerformScript(reinterpret_cast<DocRecord*>(a), reinterpret_cast<const uint8_t*>(b)) ? 1 : 0;
     Trace("host service " + std::to_string(offset) + " not in this program");
     return 0;
+  }
+  // +732: the script runs to its end on the file's first record, as a
+  // plug-in's script runs in the program (no dialogs, nothing outside the
+  // program reached); its steps are traced.
+  static constexpr int kPerformScriptService = 732;
+  bool PerformScript(DocRecord* document, const uint8_t* key) {
+    if (document != document_ || key == nullptr || key[0] == 0 || key[0] > 6) return false;
+    RecordSet* set = nullptr;
+    if (!OpenRecordSetAtIndex(document, 1, kAllRecordsListKey, false, &set)) return false;
+    tabulo::scripts::StoredScriptSteps steps;
+    tabulo::scripts::RecordScriptHost host(steps, set);
+    tabulo::scripts::ScriptEngine engine(steps, host, tabulo::scripts::BuiltInStepTable());
+    host.Attach(&engine);
+    engine.onStepRun = [](const tabulo::scripts::ScriptId&, int32_t number, uint8_t code, int16_t result) {
+      Trace("host script step " + std::to_string(number) + " code " + std::to_string(code) + " result " +
+            std::to_string(result));
+    };
+    const bool performed = engine.PerformScriptForPlugIn(document, tabulo::scripts_dialog::ToScriptKey(key), nullptr);
+    CloseRecordSet(&set);
+    return performed;
   }
 
  private:
@@ -174,6 +201,8 @@ class Session {
   DocRecord* document() { return &document_; }
 
   bool Step(const std::vector<std::string>& words, size_t* at);
+  // The services the plug-ins were given, for the steps that ask as a plug-in does.
+  void UseServices(void* const* slots) { slots_ = slots; }
 
  private:
   bool Reference(const std::string& field, FieldRef* reference) {
@@ -210,6 +239,7 @@ class Session {
   int16_t slot_ = cursor_.slot();
   bool open_ = false;
   DocRecord document_;
+  void* const* slots_ = nullptr;
 };
 
 std::string Session::Calculate(const std::string& formula) {
@@ -294,6 +324,18 @@ bool Session::Step(const std::vector<std::string>& words, size_t* at) {
     const size_t index = size_t(std::atoi(a.c_str()));
     host_.ConfigurePlugIn(index < host_.records().size() ? &host_.records()[index] : nullptr, b == "5",
                           std::atoi(c.c_str()));
+  } else if (step == "script" && next(&a) && slots_ != nullptr && a.size() <= 255) {
+    // As a plug-in asks: the script found by its name (+728), then performed (+732).
+    Trace("host script " + a);
+    uint8_t name[256] = {uint8_t(a.size())};
+    std::memcpy(name + 1, a.data(), a.size());
+    uint8_t key[8] = {0};
+    using Find = bool QV_SERVICE_CALL(DocRecord*, const uint8_t*, uint8_t*);
+    using Perform = intptr_t QV_SERVICE_CALL(intptr_t, intptr_t, intptr_t, intptr_t);
+    const bool found = reinterpret_cast<Find*>(slots_[PlugInServiceSlot(728)])(&document_, name, key);
+    const bool performed = found && reinterpret_cast<Perform*>(slots_[PlugInServiceSlot(732)])(
+                                        reinterpret_cast<intptr_t>(&document_), reinterpret_cast<intptr_t>(key), 0, 0) != 0;
+    Trace(std::string("host script -> ") + (found ? "found" : "missing") + (performed ? " performed" : " not performed"));
   } else if (step == "serve" && next(&a)) {
     Trace("host serve");
     Serve(host_, a);
@@ -355,6 +397,7 @@ int main(int argc, char** argv) {
       ConsoleHostApplication application(session.document(), path.substr(path.find_last_of("\\/:") + 1));
       void* slots[kPlugInServiceCount];
       BuildPlugInServices(&application, &host, slots);
+      session.UseServices(slots);
       Trace("host load");
       host.LoadPlugIns(argv[2], slots);
       std::vector<std::string> words(argv + 3, argv + argc);

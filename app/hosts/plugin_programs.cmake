@@ -5,7 +5,7 @@ if(TABULO_WINDOWS)
   target_sources(app_hosts PRIVATE plugin_modules_win.cpp)
 
   add_executable(plugin-host plugin_host_main.cpp)
-  target_link_libraries(plugin-host PRIVATE app_hosts framework)
+  target_link_libraries(plugin-host PRIVATE app_hosts app_scripts framework)
   add_dependencies(plugin-host QVRSRC_TEST)
 
   # One module per string table, all from one source, in a SYSTEM folder.

@@ -20,6 +20,9 @@ int16_t AlertForError(int16_t error) {
   return 0;
 }
 
+// Steps that reach other programs, the network or the user's mail.
+bool ReachesOutside(uint8_t code) { return code == 57 || code == 63 || code == 64 || code == 65 || code == 111; }
+
 uint32_t Big16(const std::string& bytes, size_t at) {
   return uint32_t(uint8_t(bytes[at])) << 8 | uint8_t(bytes[at + 1]);
 }
@@ -90,7 +93,9 @@ bool ScriptEngine::FetchNextStep() {
     state_.stepNumber =
         state_.stepNumber > 0 ? source_.StepBefore(state_.scriptDocument, state_.id, state_.stepNumber) : -1;
   } else if (const int16_t alert = AlertForError(error)) {
-    if (!state_.errorCapture && !state_.userAbortOff && !host_.AskAfterStepError(alert, error, uint8_t(state_.lastStepCode)))
+    // A plug-in's script has nobody to ask: the alert's cancel answer.
+    if (!state_.errorCapture && !state_.userAbortOff &&
+        (state_.forPlugIn || !host_.AskAfterStepError(alert, error, uint8_t(state_.lastStepCode))))
       HaltScript();
   }
   while (state_.running) {
@@ -138,6 +143,7 @@ int16_t ScriptEngine::RunStep(DocRecord* document) {
   state_.lastStepCode = code;
   DocRecord* target = state_.targetDocument != nullptr ? state_.targetDocument : document;
   int16_t result = state_.currentCheck;
+  if (result == 0 && state_.forPlugIn && ReachesOutside(code)) result = kCommandNotEnabled;
   if (result == 0) {
     StepCommandEntry entry = table_.GetStepCommandEntry(code);
     if (entry.command != 0) {
@@ -251,8 +257,35 @@ int16_t ScriptEngine::ShowMessageStep(DocRecord* document, ScriptStep& step) {
   if (!(step.flags() & kStepItem) || !source_.FindStepItem(state_.scriptDocument, state_.id, StepItemKey(step), &item) ||
       !ReadStepMessage(item, &message))
     return kStepDamaged;
-  state_.messageChoice = MessageChoiceOfButton(host_.ShowStepMessage(document, message));
+  const int button = state_.forPlugIn ? kMessageCancel : host_.ShowStepMessage(document, message);
+  state_.messageChoice = MessageChoiceOfButton(button);
   return 0;
+}
+
+int16_t ScriptEngine::RunStepFromButton(DocRecord* document, const ScriptStep& step, bool fieldBeingEntered) {
+  const uint8_t code = step.code();
+  if (!fieldBeingEntered && code != kGoToFieldStep && code != 47 && !(step.flags() & kStepFieldOption) &&
+      table_.StepKindHasFlag(code, kStepKindField))
+    return kButtonStepRefused;
+  state_.currentStep = step;
+  state_.currentCheck = 0;
+  // With no script running the button's document is the steps' target.
+  if (!state_.running && !state_.paused) state_.targetDocument = document;
+  return RunStep(document);
+}
+
+bool ScriptEngine::PerformScriptForPlugIn(DocRecord* document, const ScriptId& id,
+                                          const std::function<void()>& afterStep) {
+  if (state_.running || state_.paused) return false;
+  if (PerformScript(document, id, 0, false, true, false) != 0) return false;
+  state_.forPlugIn = true;
+  while (state_.running && FetchNextStep()) {
+    RunStep(state_.scriptDocument);
+    if (afterStep) afterStep();
+  }
+  // A pause hands the script to the user at the screen.
+  state_.forPlugIn = false;
+  return true;
 }
 
 void ScriptEngine::HaltScript() {

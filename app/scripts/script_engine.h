@@ -72,6 +72,9 @@ struct ScriptRunState {
   uint32_t pauseStart = 0;
   uint32_t pauseLength = 0;
   int16_t messageChoice = 0;
+  // Performed for a plug-in (a web request): nobody is at the screen, so no
+  // dialog is shown and the steps that reach outside the program give 3.
+  bool forPlugIn = false;
 };
 
 // Step codes the engine and its callers name.
@@ -116,6 +119,10 @@ constexpr int16_t kScriptMissing = 104, kCallStackFull = 2, kStepsUnreachable = 
                   kCommandNotEnabled = 3, kStepCancelled = 1, kRunAgain = 3001;
 // The alerts after a step's error, naming the step.
 constexpr int16_t kCancelledAlert = 2514, kStepFailedAlert = 2516, kStepRecordsAlert = 2517;
+// A button's step that needs a field being entered and names none.
+constexpr int16_t kButtonStepRefused = 4100;
+// The kind flag of steps that act on a field.
+constexpr uint32_t kStepKindField = 0x01;
 
 class ScriptEngine;
 
@@ -172,6 +179,15 @@ class ScriptEngine {
   // the first step runs at once (at most two such runs nest).
   [[nodiscard]] int16_t PerformScript(core::DocRecord* document, const ScriptId& id, uint32_t flags, bool closeAtEnd,
                                       bool subScriptsAllowed, bool runNow);
+  // Runs the step a layout button carries: refused with 4100 (nothing runs)
+  // when it acts on a field, names none and no field is being entered (Go
+  // to Field and code 47 excepted); otherwise it becomes the current step
+  // and runs on the button's document. Its result.
+  [[nodiscard]] int16_t RunStepFromButton(core::DocRecord* document, const ScriptStep& step, bool fieldBeingEntered);
+  // Performs a script for a plug-in and runs it to its end (or its first
+  // pause): refused (false) while a script runs or is paused. `afterStep`
+  // runs after every step (the network poll). True when it started.
+  bool PerformScriptForPlugIn(core::DocRecord* document, const ScriptId& id, const std::function<void()>& afterStep);
   // Whether a step is ready in the current step (the previous step's error
   // handled first).
   bool FetchNextStep();

@@ -17,7 +17,9 @@
 #     FullName and Path are the copy's; Count is 1; Item(1) and Item(that
 #     full name) are that document, Item(0), Item(2) and Item(the name in
 #     lower case) are empty, Item(empty) is the collection; DoQVScript of a
-#     missing script fails with E_INVALIDARG and a description naming it;
+#     missing script fails with E_INVALIDARG and a description naming it,
+#     an existing one (imported by tqdb importscripts) is performed (S_OK;
+#     its Beep step runs: the program's trace);
 #     Open of a missing file fails with E_FAIL and its alert is recorded in
 #     the trace, not shown; Visible = 1 shows the main frame;
 #  3. with a value outside its range typed into a field whose refusals may
@@ -83,6 +85,14 @@ cp "$sample" "$work/Auto2.TQ5" || fail "no sample database"
 tqdb() { "$wine_run" "$tqdb_exe" "$@" 2>/dev/null | tr -d '\r'; }
 # The sample's Notes take texts from A to Z; here a refused value may not be taken all the same.
 "$wine_run" "$tqdb_exe" strict "$(winpath "$work/Auto.TQ5")" Notes >/dev/null 2>&1 || fail "tqdb strict failed"
+# A script for DoQVScript, imported from a file of its own.
+printf 'field Name text\nscript Automation Beep\nstep 93 0\n' >"$work/Beep.txt"
+(cd "$work" && "$wine_run" "$tqdb_exe" build Beep.TQ5 "$(winpath "$work/Beep.txt")" >/dev/null 2>&1) ||
+  fail "tqdb did not build the script's file"
+# The import names it anew (its suffix): the client performs it by that name.
+held=$(tqdb importscripts "$(winpath "$work/Auto.TQ5")" "$(winpath "$work/Beep.TQ5")" "Automation Beep" |
+  sed -n 's/^imported \(.*\) id [0-9A-F]*$/\1/p')
+[ -n "$held" ] || fail "the script was not imported"
 reg add "$root\\Preferences" /v "Command Line" /d "\"$(winpath "$work/Handed.TQ5")\"" /f >/dev/null
 : >"$log"
 TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$program" "$(winpath "$work/Auto.TQ5")" &
@@ -140,7 +150,7 @@ expect_value 'the type library of the program' "$(reg_value 'HKCR\AppID\QVPRO50.
 out=$work/client.txt
 fifo=$work/client.in
 mkfifo "$fifo"
-TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$client" "$(winpath "$work/Auto.TQ5")" "$(winpath "$work/Auto2.TQ5")" \
+TABULO_EVENT_LOG=$(winpath "$log") "$wine_run" "$client" "$(winpath "$work/Auto.TQ5")" "$(winpath "$work/Auto2.TQ5")" "$held" \
   <"$fifo" >"$out" 2>/dev/null &
 client_pid=$!
 exec 3>"$fifo"
@@ -185,6 +195,7 @@ Item(2) empty
 Item(lower case name) empty
 Item(empty).Count 1
 DoQVScript error 80070057 The document has no script named \"No Such Script\".
+DoQVScript(held) empty
 Open(missing) error 80004005
 put Visible empty
 Visible 1
@@ -195,6 +206,7 @@ frame=$(program_window frame) || fail "Visible = 1 did not show the main frame"
 grep -q '^startup-dialog' "$log" && fail "the program started for automation showed its start-up dialog"
 grep -q '^alert-recorded ' "$log" || fail "the failed open's alert was not recorded"
 grep -q '^automation script missing "No Such Script"' "$log" || fail "the missing script was not recorded"
+grep -q '^script step 0 code 93 result 0' "$log" || fail "DoQVScript did not perform the script"
 
 # 3. A value Notes refuses, typed into the shown window: hiding is refused.
 read -r x y _ < <(tr -d '\r' <"$log" | awk '/^browse drawn record 1 / { line = $0 } END { split(line, w, " "); print w[10], w[11] }')

@@ -24,17 +24,7 @@ source "$here/traced_program_helpers.sh"
 
 {
   cat "$description"
-  cat <<'EOF'
-script Rank
-step 6 0x4 layout=Order
-step 28 0x40 finds=Amount=>300
-step 39 0x60 sorts=Amount:desc
-step 16 0x2 choice=1:0
-step 71 0 block=03020007
-step 76 0x4001 field=Notes calc="Rank " & Status(RecordNumber)
-step 16 0x2002 choice=4:0
-step 73 0 block=03020004
-EOF
+  cat "$here/rank_script.txt"
 } >"$work/Rank.txt"
 (cd "$work" && "$wine_run" "$tqdb" build Rank.TQ5 "$(winpath "$work/Rank.txt")" >"$work/build.txt" 2>&1) ||
   fail "tqdb did not build the file: $(tail -3 "$work/build.txt")"
@@ -68,25 +58,5 @@ grep -q '^script alert' "$log" && fail "a step failed: $(grep '^script alert' "$
 exit_program
 
 tq records "$(winpath "$work/Rank.TQ5")" >"$work/after.txt"
-python3 - "$work/before.txt" "$work/after.txt" "$found" "$here" <<'PY' || fail "the ranks are not Python's"
-import sys
-from decimal import Decimal
-sys.path.insert(0, sys.argv[-1])
-from tqdb_records import records
-before, after, found = records(sys.argv[1]), records(sys.argv[2]), int(sys.argv[3])
-assert len(before) == len(after), "records added or lost"
-chosen = [i for i, r in enumerate(before) if r.get("Amount") and Decimal(r["Amount"]) > 300]
-assert len(chosen) == found, f"the program found {found}, Python {len(chosen)}"
-amounts = sorted((Decimal(before[i]["Amount"]) for i in chosen), reverse=True)
-for i, (old, new) in enumerate(zip(before, after)):
-    if i in chosen:
-        amount = Decimal(old["Amount"])
-        places = [n + 1 for n, a in enumerate(amounts) if a == amount]
-        assert new.get("Notes") in {f"Rank {p}" for p in places}, f"record {i + 1}: {new.get('Notes')!r}, ranks {places}"
-    else:
-        assert new.get("Notes", "") == old.get("Notes", ""), f"record {i + 1} changed: {new.get('Notes')!r}"
-ranks = sorted(int(after[i]["Notes"].split()[1]) for i in chosen)
-assert ranks == list(range(1, found + 1)), f"ranks {ranks}"
-print(f"{found} records ranked as Python orders them", file=sys.stderr)
-PY
+python3 "$here/rank_check.py" "$work/before.txt" "$work/after.txt" "$found" || fail "the ranks are not Python's"
 echo "scripts_menu_test: passed" >&2

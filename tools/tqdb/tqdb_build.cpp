@@ -61,6 +61,12 @@
 //                            its attached text or calculation (the rest of
 //                            the line, "\\r" a line break) or item (its
 //                            bytes as given)
+//   button LAYOUT OBJECT CODE FLAGS [script=NAME | key=HEX]
+//                            the group (objgroup) starting at OBJECT (0-based)
+//                            of layout LAYOUT (1-based) made a button with that
+//                            step: its option bits (0x... for hexadecimal) and
+//                            its parameter key, a script's id or the bytes given
+//                            (length byte first); applied once the scripts are
 //   opening-script NAME / closing-script NAME
 //                            the script (of a script line) the file's settings
 //                            perform when it opens / closes
@@ -73,6 +79,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -86,6 +93,7 @@
 #include "tqdb_fields.h"
 #include "tqdb_layouts.h"
 #include "tqdb_records.h"
+#include "tqdb_scripts.h"
 #include "tqdb_sort.h"
 
 namespace tqdb {
@@ -113,6 +121,35 @@ std::vector<std::string> SplitValues(const std::string& text) { return SplitOn(t
 
 }  // namespace
 
+// A button line's words after "button", its script found by name.
+int WriteButtonLine(const std::string& path, const std::string& where, const std::string& line) {
+  std::istringstream in(line);
+  int layout = 0, object = 0, code = 0;
+  std::string flags, parameter;
+  if (!(in >> layout >> object >> code >> flags)) return Fail(where + "expected: button LAYOUT OBJECT CODE FLAGS");
+  in >> parameter;
+  uint8_t key[6] = {0};
+  if (parameter.rfind("script=", 0) == 0) {
+    std::string name = parameter.substr(7);
+    for (std::string::size_type at; (at = name.find("%20")) != std::string::npos;) name.replace(at, 3, " ");
+    tabulo::scripts_dialog::ScriptKey id{};
+    {
+      DocumentSession session;
+      tabulo::core::DocRecord* document = session.Open(path);
+      if (document == nullptr || !ScriptIdNamed(document, name, &id)) return Fail(where + "no script " + name);
+    }
+    std::memcpy(key, id.data(), size_t(id[0]) + 1);
+  } else if (parameter.rfind("key=", 0) == 0) {
+    std::string bytes;
+    if (!FromHex(parameter.substr(4), &bytes) || bytes.empty() || bytes.size() > sizeof key)
+      return Fail(where + "bad key");
+    std::memcpy(key, bytes.data(), bytes.size());
+  } else if (!parameter.empty()) {
+    return Fail(where + "expected script=NAME or key=HEX");
+  }
+  return WriteButton(path, layout, object, int16_t(code), uint32_t(std::strtoul(flags.c_str(), nullptr, 0)), key);
+}
+
 int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   std::ifstream description(descriptionPath);
   if (!description) return Fail("cannot read " + descriptionPath);
@@ -132,6 +169,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   };
   std::optional<SharingLine> sharing;
   std::vector<ScriptLines> scripts;
+  std::vector<std::pair<std::string, std::string>> buttonLines;
   std::string openingScript, closingScript;
   RelationKeys relations;
   RelatedFiles relatedFiles;
@@ -157,6 +195,8 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       openingScript = line.substr(15);
     } else if (line.rfind("closing-script ", 0) == 0) {
       closingScript = line.substr(15);
+    } else if (line.rfind("button ", 0) == 0) {
+      buttonLines.emplace_back(where, line.substr(7));
     } else if (line.rfind("step ", 0) == 0) {
       if (scripts.empty()) return Fail(where + "a step needs a script line before it");
       scripts.back().steps.push_back(line.substr(5));
@@ -295,6 +335,8 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   if (int status = WritePasswordList(path, passwords)) return status;
   if (int status = WriteGroups(path, groups)) return status;
   if (int status = WriteScripts(path, scripts, openingScript, closingScript)) return status;
+  for (const auto& [where, button] : buttonLines)
+    if (int status = WriteButtonLine(path, where, button)) return status;
   if (sharing)
     if (int status = WriteSharing(path, sharing->multiUser, sharing->plugIns)) return status;
   std::printf("%zu fields, %d records\n", fields.size(), records);

@@ -673,6 +673,58 @@ int WriteLayouts(const std::string& path, const std::vector<std::pair<std::strin
   return 0;
 }
 
+int WriteButton(const std::string& path, int layoutNumber, int object, int16_t step, uint32_t options,
+                const uint8_t* key) {
+  if (key[0] > 5) return Fail("a button's key holds at most 5 bytes");
+  FieldFile file(path, false);
+  if (!file.open()) return Fail("cannot open " + path);
+  const int16_t slot = file.document()->mainSlot;
+  uint8_t layoutKey[8] = {0};
+  int16_t number = int16_t(layoutNumber);
+  WindowLayout layout;
+  if (layoutNumber < 1 || layoutNumber > CountLayouts(slot)) return Fail("no layout " + std::to_string(layoutNumber));
+  GetLayoutKeyByNumber(slot, &number, layoutKey);
+  if (!OpenWindowLayout(&layout, slot, layoutKey))
+    return Fail("no layout " + std::to_string(layoutNumber));
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(layout.id, &count);
+  const int end = object >= 0 && object < count ? object + records[object].tail.group.groupSpan - 1 : -1;
+  if (end <= object || end >= count || records[object].objectType != kGroupStart || records[end].objectType != kGroupEnd) {
+    UnloadWindowLayout(&layout);
+    return Fail("object " + std::to_string(object) + " starts no group");
+  }
+  // Both markers carry the step, as the button definition stores it.
+  for (const int marker : {object, end}) {
+    records[marker].tail.group.buttonStep = step;
+    records[marker].tail.group.buttonOptions = options;
+    std::memset(records[marker].styleKey, 0, sizeof records[marker].styleKey);
+    std::memcpy(records[marker].styleKey, key, size_t(key[0]) + 1);
+  }
+  const bool saved = SaveLayoutObjects(layout.id);
+  UnloadWindowLayout(&layout);
+  return saved ? 0 : Fail("the button was not stored");
+}
+
+bool ReadButton(int16_t slot, int layoutNumber, int object, LayoutButton* button) {
+  uint8_t layoutKey[8] = {0};
+  int16_t number = int16_t(layoutNumber);
+  if (layoutNumber < 1 || layoutNumber > CountLayouts(slot)) return false;
+  GetLayoutKeyByNumber(slot, &number, layoutKey);
+  WindowLayout layout;
+  if (!OpenWindowLayout(&layout, slot, layoutKey)) return false;
+  int16_t count = 0;
+  const LayoutObjectRecord* records = LookupLayoutEntry(layout.id, &count);
+  const bool found = object >= 0 && object < count && records[object].objectType == kGroupStart &&
+                     records[object].tail.group.buttonStep != 0;
+  if (found) {
+    button->step = records[object].tail.group.buttonStep;
+    button->options = records[object].tail.group.buttonOptions;
+    std::memcpy(button->key, records[object].styleKey, sizeof button->key);
+  }
+  UnloadWindowLayout(&layout);
+  return found;
+}
+
 namespace {
 
 void PrintGraphic(const char* name, const GraphicFormat& g) {
@@ -846,6 +898,10 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
                   r.bounds.bottom, r.bounds.right, (r.stateFlags & kStateRemoved) ? " skipped" : "");
       if (r.objectFlags) std::printf(" flags %04X", r.objectFlags);
       if (r.objectType == kGroupStart || r.objectType == kGroupEnd) std::printf(" span %d", r.tail.group.groupSpan);
+      // A button's step: its code, option bits and parameter key.
+      if ((r.objectType == kGroupStart || r.objectType == kGroupEnd) && r.tail.group.buttonStep != 0)
+        std::printf(" button %d options %08X key %s", r.tail.group.buttonStep, r.tail.group.buttonOptions,
+                    IsShortKey(r.styleKey) ? Hex(r.styleKey).c_str() : "damaged");
       if (r.objectType == kPictureObject)
         std::printf(" picture %s format %04X fill %d %06X", Hex(r.styleKey).c_str(), r.kind.picture.flags,
                     r.tail.graphic.fill.pattern, ColourOf(r.tail.graphic.fill.colour));

@@ -55,7 +55,8 @@
 //                                    height unless given)
 //   objgroup [locked] ... endgroup   a group of the objects between (groups nest):
 //                                    a start and an end marker spanning it, with the
-//                                    members' united bounds; locked marks both markers
+//                                    members' united bounds; locked marks both markers;
+//                                    a button line (tqdb build) gives it a step
 //
 // Objects belong to the part their top lies in; parts stack in their order.
 #pragma once
@@ -88,6 +89,19 @@ int WriteLayouts(const std::string& path, const std::vector<std::pair<std::strin
 // is followed by it ("table counter C flags F rowheight H [outdated]", its
 // parts, objects and columns with their field keys and edges).
 int ListLayouts(const std::string& path, bool contents = false, bool styles = false);
+// Makes the group that starts at OBJECT (0-based) of layout LAYOUTNUMBER
+// (1-based) a button: both its markers carry the step code, its option bits
+// and its parameter key (length byte first, at most 5 bytes).
+int WriteButton(const std::string& path, int layoutNumber, int object, int16_t step, uint32_t options,
+                const uint8_t* key);
+// The step a button carries, as its group start keeps it; false when
+// OBJECT of layout LAYOUTNUMBER starts no button.
+struct LayoutButton {
+  int16_t step = 0;
+  uint32_t options = 0;
+  uint8_t key[6] = {};
+};
+bool ReadButton(int16_t slot, int layoutNumber, int object, LayoutButton* button);
 // The layout order dialog's OK, over a window showing the layout at place
 // CURRENT: the new order as the old places, each followed by "-" when the
 // layouts menu is not to list it; prints the window's place and flags.

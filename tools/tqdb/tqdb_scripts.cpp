@@ -1,5 +1,6 @@
 #include "tqdb_scripts.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <map>
 
 #include "built_in_step_table.h"
+#include "button_steps.h"
 #include "core_export_source.h"
 #include "error_alerts.h"
 #include "export_records_step.h"
@@ -26,10 +28,13 @@
 #include "step_resources.h"
 #include "storage_facade.h"
 #include "store_key.h"
+#include "record_steps.h"
 #include "stored_steps.h"
+#include "values/field_ref.h"
 #include "tqdb_documents.h"
 #include "tqdb_engine.h"
 #include "tqdb_export.h"
+#include "tqdb_layouts.h"
 #include "tqdb_sort.h"
 #include "xresource.h"
 
@@ -69,7 +74,7 @@ void PrintStoredSteps(DocRecord* document, const ScriptId& id) {
 
 static_assert(tabulo::shell::kExportLossCode == tabulo::exchange::kExportLossAlert);
 
-constexpr uint8_t kPerformFindStep = 28;
+constexpr uint8_t kPerformFindStep = 28, kSetFieldStep = 76;
 constexpr int16_t kNoRecordsFound = 401, kFileMissing = 100;
 constexpr uint16_t kSaveACopyCommand = 0xC048;
 
@@ -199,7 +204,23 @@ class TraceHost : public tabulo::scripts::ScriptHost {
   }
   int16_t RunStepHandler(DocRecord* target, ScriptStep& step, tabulo::scripts::ScriptEngine&) override {
     if (step.code() == kPerformFindStep) return PerformFind(target, step);
+    if (records != nullptr && step.code() == kSetFieldStep) return SetField(target, step);
     return NextResult(step.code());
+  }
+  // With --records: the record whose calculations Set Field and the
+  // conditions evaluate (the first of all records).
+  RecordSet* records = nullptr;
+  // Set Field: the field the step names takes its calculation's value in
+  // the record, stored at once (102 without a field, 5 without a sound
+  // calculation, else the engine's or the field rules' error).
+  int16_t SetField(DocRecord* target, ScriptStep& step) {
+    FieldRef field{};
+    if (!(step.flags() & tabulo::scripts::kStepFieldOption) ||
+        !FieldRefFromKey(target, step.record.data() + 6, &field) || field.document == nullptr)
+      return tabulo::scripts::kFieldNotFound;
+    tabulo::scripts::StepCalc calc;
+    if (!tabulo::scripts::ReadStepCalc(steps_, engine->state(), step, &calc)) return tabulo::scripts::kStepDamaged;
+    return tabulo::scripts::StoreCalcInField(records, calc, &field, nullptr);
   }
   // Perform Find: the requests kept with the script first (flag 0x40,
   // unless the step runs again after 3001), then the document's requests
@@ -225,7 +246,13 @@ class TraceHost : public tabulo::scripts::ScriptHost {
     found->second.pop_front();
     return result;
   }
-  int16_t EvaluateStepCondition(DocRecord*, ScriptStep&, bool* result) override {
+  int16_t EvaluateStepCondition(DocRecord*, ScriptStep& step, bool* result) override {
+    if (records != nullptr) {
+      tabulo::scripts::StepCalc calc;
+      if (!tabulo::scripts::ReadStepCalc(steps_, engine->state(), step, &calc)) return tabulo::scripts::kStepDamaged;
+      *result = tabulo::scripts::EvaluateStepCondition(records, calc, nullptr);
+      return 0;
+    }
     *result = nextCondition >= conditions.size() || conditions[nextCondition] == '1';
     ++nextCondition;
     return 0;
@@ -236,6 +263,7 @@ class TraceHost : public tabulo::scripts::ScriptHost {
   }
 
  private:
+  tabulo::scripts::StoredScriptSteps steps_;
   PrintedAlertHost alertHost_;
   tabulo::shell::ScriptErrorState script_;
   tabulo::shell::ErrorAlerts errorAlerts_{alertHost_, script_};
@@ -323,6 +351,11 @@ int ListScriptsMenu(const std::string& path) {
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document || !session.ready()) return Fail("cannot open " + path);
+  PrintScriptsMenu(document);
+  return 0;
+}
+
+void PrintScriptsMenu(DocRecord* document) {
   const std::vector<tabulo::scripts::ScriptsMenuItem> items = tabulo::scripts::DocumentScriptsMenuItems(document);
   for (size_t n = 0; n < items.size(); ++n) {
     std::string text;
@@ -333,7 +366,13 @@ int ListScriptsMenu(const std::string& path) {
   for (const tabulo::scripts::ScriptMenuKey& key : tabulo::scripts::ScriptsMenuKeys(items))
     std::printf("key %s 0x%04X\n", tabulo::scripts::ScriptAcceleratorLabel(key.key).substr(1).c_str(), key.command);
   std::printf("%zu items\n", items.size());
-  return 0;
+}
+
+bool ScriptIdNamed(DocRecord* document, const std::string& name, ScriptId* id) {
+  const std::vector<tabulo::scripts::ScriptMenuEntry> index = tabulo::scripts::ReadScriptMenuIndex(document);
+  for (size_t n = 1; n <= index.size(); ++n)
+    if (index[n - 1].name == name && tabulo::scripts::GetScriptByPosition(document, int(n), true, id)) return true;
+  return false;
 }
 
 int TraceScript(const std::string& path, const std::vector<std::string>& arguments) {
@@ -341,14 +380,20 @@ int TraceScript(const std::string& path, const std::vector<std::string>& argumen
   DocumentSession session;
   DocRecord* document = session.Open(path);
   if (!document || !session.ready()) return Fail("cannot open " + path);
+  return TraceDocumentScript(document, path, arguments);
+}
+
+int TraceDocumentScript(DocRecord* document, const std::string& path, const std::vector<std::string>& arguments) {
   TraceHost host;
   host.document = document;
   host.path = path;
   long limit = 1000000;
-  bool lastErrors = false;
+  bool lastErrors = false, withRecords = false, quiet = false;
   for (size_t i = 1; i < arguments.size(); i += 2) {
-    if (arguments[i] == "--last-errors") {
-      lastErrors = true;
+    if (arguments[i] == "--last-errors" || arguments[i] == "--records" || arguments[i] == "--quiet") {
+      lastErrors = lastErrors || arguments[i] == "--last-errors";
+      withRecords = withRecords || arguments[i] == "--records";
+      quiet = quiet || arguments[i] == "--quiet";
       --i;
       continue;
     }
@@ -368,8 +413,23 @@ int TraceScript(const std::string& path, const std::vector<std::string>& argumen
     else return Fail("unknown option " + arguments[i]);
   }
   ScriptId id{};
-  std::vector<tabulo::scripts::ScriptMenuEntry> index = tabulo::scripts::ReadScriptMenuIndex(document);
   bool found = false;
+  ScriptStep button;
+  const bool clicked = arguments[0].rfind("button=", 0) == 0;
+  if (clicked) {
+    // The button as its layout keeps it.
+    char* end = nullptr;
+    const long layout = std::strtol(arguments[0].c_str() + 7, &end, 10);
+    const long object = *end == ':' ? std::strtol(end + 1, nullptr, 10) : -1;
+    LayoutButton stored;
+    if (!ReadButton(document->mainSlot, int(layout), int(object), &stored)) return Fail("no button " + arguments[0]);
+    const int16_t made = tabulo::scripts::MakeButtonStep(stored.step, stored.options, stored.key, &button);
+    if (made != 0) {
+      std::printf("button %d result %d\n", int(stored.step), int(made));
+      return 0;
+    }
+    found = true;
+  }
   if (arguments[0].rfind("command=", 0) == 0) {
     // The script a Scripts menu command performs, found as the program's
     // dispatcher finds it: by its position among the shown scripts.
@@ -378,21 +438,36 @@ int TraceScript(const std::string& path, const std::vector<std::string>& argumen
     found = position > 0 && tabulo::scripts::GetScriptByPosition(document, position, false, &id);
     if (found) std::printf("command performs %s\n", ScriptNameOf(document, id).c_str());
   }
-  for (size_t n = 1; n <= index.size() && !found; ++n)
-    found = index[n - 1].name == arguments[0] && tabulo::scripts::GetScriptByPosition(document, int(n), true, &id);
+  if (!found) found = ScriptIdNamed(document, arguments[0], &id);
   if (!found) return Fail("no script " + arguments[0]);
   tabulo::scripts::StoredScriptSteps source;
   tabulo::scripts::ScriptEngine engine(source, host, tabulo::scripts::BuiltInStepTable());
   host.engine = &engine;
+  RecordSet* records = nullptr;
+  if (withRecords && (!OpenRecordSetAtIndex(document, 1, kAllRecordsListKey, false, &records) ||
+                      RecordSetHasNoRecord(records))) {
+    if (records != nullptr) CloseRecordSet(&records);
+    return Fail("no record to run the steps on");
+  }
+  host.records = records;
+  long stepsRun = 0;
   engine.onStepRun = [&](const ScriptId& stepScript, int32_t number, uint8_t code, int16_t result) {
+    ++stepsRun;
+    if (quiet) return;
     std::printf("step %s %d %d %d", ScriptNameOf(document, stepScript).c_str(), number, code, result);
     // The last error as Status(LastError) reads it while the step runs:
     // the step before's.
     if (lastErrors) std::printf(" last %d", engine.state().lastError);
     std::printf("\n");
   };
-  int16_t started = engine.PerformScript(document, id, 0, false, true, true);
-  std::printf("performed %d\n", started);
+  const auto began = std::chrono::steady_clock::now();
+  if (clicked) {
+    const int16_t result = engine.RunStepFromButton(document, button, false);
+    std::printf("button %d result %d\n", int(button.code()), int(result));
+  } else {
+    const int16_t started = engine.PerformScript(document, id, 0, false, true, true);
+    std::printf("performed %d\n", started);
+  }
   long steps = 0;
   while (engine.running() || engine.paused()) {
     if (engine.paused()) {  // the Continue button
@@ -402,8 +477,14 @@ int TraceScript(const std::string& path, const std::vector<std::string>& argumen
     engine.RunSteps([&] { return ++steps < limit; });
     if (steps >= limit) break;
   }
+  const auto ended = std::chrono::steady_clock::now();
   std::printf("ended frames %zu loops %zu running %d\n", engine.state().callStack.size(), engine.state().loops.size(),
               engine.running() ? 1 : 0);
+  if (quiet) {
+    const double seconds = std::chrono::duration<double>(ended - began).count();
+    std::printf("steps %ld seconds %.3f\n", stepsRun, seconds);
+  }
+  if (records != nullptr) CloseRecordSet(&records);
   return 0;
 }
 

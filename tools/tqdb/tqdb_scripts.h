@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "script_list_models.h"
+
 namespace tqdb {
 
 // Every script of the catalog in script order: "script N NAME" with its id
@@ -22,6 +24,7 @@ int ImportScriptsFrom(const std::string& path, const std::string& sourcePath, co
 // "TEXT"" (a tab written \t) or "item N 0xCOMMAND separator", then "key
 // Ctrl+1 0xCOMMAND" for each accelerator, then "N items".
 int ListScriptsMenu(const std::string& path);
+void PrintScriptsMenu(tabulo::core::DocRecord* document);
 // Runs the script named through the script engine with the control steps,
 // Perform Find and Export Records performed and every other step only
 // listed: a line per step run ("step SCRIPT NUMBER CODE RESULT"), a line per
@@ -41,8 +44,21 @@ int ListScriptsMenu(const std::string& path);
 //   --limit N           stop after N steps (default 1,000,000)
 //   --last-errors       each step line ends with "last N", the last error
 //                       (the step before's) as Status(LastError) reads it
+//   --records           Set Field stores its calculation's value into the
+//                       first record (of all records), and the conditions
+//                       are evaluated for that record (not --conditions)
+//   --quiet             no step lines; at the end "steps N seconds S", the
+//                       steps run and the time they took
 // SCRIPT may be "command=0x8700": the script that Scripts menu command
-// performs ("command performs NAME" first).
+// performs ("command performs NAME" first), or "button=LAYOUT:OBJECT": a
+// click on the button whose group starts at OBJECT (0-based) of layout
+// LAYOUT (1-based), with no field being entered ("button CODE result R",
+// then the steps of a script it performs).
 int TraceScript(const std::string& path, const std::vector<std::string>& arguments);
+// The same over an open document (a guest's of a shared file; its file at `path`).
+int TraceDocumentScript(tabulo::core::DocRecord* document, const std::string& path,
+                        const std::vector<std::string>& arguments);
+// The id of the script named NAME (in script order, the first of that name).
+bool ScriptIdNamed(tabulo::core::DocRecord* document, const std::string& name, tabulo::scripts_dialog::ScriptKey* id);
 
 }  // namespace tqdb

@@ -40,6 +40,13 @@
 //                       "stored KEY MS" as each is acknowledged, MS the machine's monotonic
 //                       clock in milliseconds
 //   deadline:TICKS      how long each later call waits for the host's reply (60 per second)
+//   script:NAME         a new script NAME (in the Scripts menu, one Beep step) made through the
+//                       host, then request 39: "script NAME steps 1"
+//   steps:NAME:C,C...   the script's steps replaced by steps of those codes, then request 39:
+//                       "steps NAME steps N"
+//   scripts:N           waits until the N-th of the host's notices 11 arrived: "notice scripts 11",
+//                       then the Scripts menu as tqdb menu prints it
+//   run:NAME            the script performed as tqdb trace runs it ("step ..." lines)
 //
 // A guest whose host is lost stops at once: "the host is lost" with the
 // network's error on stderr and a non-zero status, whatever the step; no
@@ -62,6 +69,7 @@
 #include <deque>
 #include <fstream>
 #include <string>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -70,6 +78,9 @@
 #include "hosted_files.h"
 #include "hosted_open_info.h"
 #include "hosted_layouts.h"
+#include "scripts_sharing.h"
+#include "script_list_models.h"
+#include "tqdb_scripts.h"
 #include "indexes/index_lookups.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
@@ -273,6 +284,8 @@ class GuestRun {
       return AwaitNotice(rest, key);
     } else if (verb == "catalog" && KeyFrom(rest, key)) {
       return AwaitCatalogNotice(rest, key);
+    } else if (verb == "script" || verb == "steps" || verb == "scripts" || verb == "run") {
+      return Scripts(verb, rest);
     } else if (verb == "copy") {
       return CopyWhole(rest);
     } else if (verb == "close") {
@@ -469,6 +482,52 @@ class GuestRun {
     return 0;
   }
 
+  // Scripts through the host: a new one (one Beep step) or new steps for
+  // one, each told to the other users with request 39; the Scripts menu
+  // once the host's notice 11 arrived; a run of a script as tqdb trace
+  // lists it.
+  int Scripts(const std::string& verb, const std::string& rest) {
+    using tabulo::scripts_dialog::ScriptKey;
+    if (verb == "scripts") {
+      const long wanted = std::strtol(rest.c_str(), nullptr, 10);
+      auto arrived = [&] {
+        long count = 0;
+        for (const auto& notice : OtherNotices()) count += notice.first == kNoticeScripts;
+        return count >= wanted;
+      };
+      if (!ServeUntil(arrived)) return Fail("no scripts notice");
+      std::printf("notice scripts %d\n", int(kNoticeScripts));
+      PrintScriptsMenu(document_);
+      return 0;
+    }
+    if (verb == "run") return TraceDocumentScript(document_, "", {rest});
+    const size_t colon = rest.find(':');
+    const std::string name = verb == "script" ? rest : rest.substr(0, colon);
+    ScriptKey id{};
+    std::vector<uint8_t> codes = {93};
+    if (verb == "script") {
+      if (int16_t error = tabulo::scripts_dialog::CreateScript(document_, name, true, &id))
+        return Fail(std::string("the script was not made: ") + EngineErrorText(error));
+    } else {
+      if (colon == std::string::npos || !ScriptIdNamed(document_, name, &id)) return Fail("no script " + name);
+      codes.clear();
+      std::istringstream list(rest.substr(colon + 1));
+      for (std::string code; std::getline(list, code, ',');) codes.push_back(uint8_t(std::atoi(code.c_str())));
+    }
+    tabulo::scripts_dialog::CStepListDataSpec steps(document_);
+    for (uint8_t code : codes) {
+      tabulo::scripts_dialog::ScriptStep step;
+      step.record[0] = 5;
+      step.record[1] = code;
+      if (!steps.InsertRow(steps.RowCount(), "", step)) return Fail("no room for the steps");
+    }
+    if (int16_t error = steps.SaveSteps(id.data(), true))
+      return Fail(std::string("the steps were not stored: ") + EngineErrorText(error));
+    if (!tabulo::scripts::SendScriptsChanged(slot_)) return Lost() ? HostLost(Lost()) : Fail("the host refused 39");
+    std::printf("%s %s steps %zu\n", verb.c_str(), name.c_str(), codes.size());
+    return 0;
+  }
+
   int Transfer(const std::string& verb, const std::string& rest) {
     size_t first = rest.find(':');
     StoreKey key, destination;
@@ -567,6 +626,11 @@ int HostFile(const std::string& path, const std::string& portFile, uint32_t flus
     }
     if (tabulo::layout::ServeLayoutRequest(served, sharedFile)) {
       std::printf("layout-request %d length %d\n", int(served.code), int(*served.length));
+      std::fflush(stdout);
+      return true;
+    }
+    if (tabulo::scripts::ServeScriptsChanged(served, sharedFile)) {
+      std::printf("scripts-changed length %d\n", int(*served.length));
       std::fflush(stdout);
       return true;
     }

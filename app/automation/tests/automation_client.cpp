@@ -176,8 +176,8 @@ void SetVisible(IDispatch* application, LONG visible, const char* label) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: automation_client <database file> <second database file>\n");
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: automation_client <database file> <second database file> [<script name>]\n");
     return 2;
   }
   ::CoInitialize(nullptr);
@@ -243,6 +243,12 @@ int main(int argc, char** argv) {
     if (V_VT(&first.value) == VT_DISPATCH) {
       Invoke(V_DISPATCH(&first.value), L"DoQVScript", DISPATCH_METHOD, {Text(L"No Such Script")}, &missing);
       Print("DoQVScript", missing);
+      // A script the file holds, named by the third argument.
+      if (argc > 3) {
+        Call performed;
+        Invoke(V_DISPATCH(&first.value), L"DoQVScript", DISPATCH_METHOD, {Text(Wide(argv[3]))}, &performed);
+        Print("DoQVScript(held)", performed);
+      }
     }
     Call notOpened;
     Invoke(collection, L"Open", DISPATCH_METHOD, {Text(path + L".missing"), Text(L"")}, &notOpened);

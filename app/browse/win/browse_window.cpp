@@ -667,6 +667,49 @@ bool PortalRowAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int
   return false;
 }
 
+// The layout button under a point: the group end of the topmost button
+// whose area holds it, -1 when none does or an object outside every button
+// lies above it. Objects inside portals are left to their portal.
+int16_t ButtonAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, PixelRect* frame) {
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  for (int16_t i = int16_t(count - 1); i >= 0; --i) {
+    const layout::LayoutObjectRecord& r = records[i];
+    if ((r.stateFlags & layout::kStateRemoved) || r.portalIndex >= 0 || r.objectType == layout::kGroupStart) continue;
+    PixelRect rect;
+    if (!MarkedObjectRect(w, doc, r, &rect) || h < rect.left || h >= rect.right || v < rect.top || v >= rect.bottom)
+      continue;
+    // A plain group is no target of its own: its members are met next.
+    if (r.objectType == layout::kGroupEnd && r.tail.group.buttonStep == 0) continue;
+    if (r.objectType != layout::kGroupEnd) return -1;
+    *frame = rect;
+    return i;
+  }
+  return -1;
+}
+
+// A button pressed: its area shows inverted while the mouse is inside it;
+// true when the button is released inside.
+bool TrackButton(shell::DocRecord* doc, const PixelRect& frame) {
+  HWND window = static_cast<HWND>(doc->window);
+  if (window == nullptr) return true;
+  HDC dc = ::GetDC(window);
+  const int ox = doc->contentRect.left, oy = doc->contentRect.top;
+  const RECT area{frame.left + ox, frame.top + oy, frame.right + ox, frame.bottom + oy};
+  bool inside = true;
+  ::InvertRect(dc, &area);
+  FollowMouse(doc, [&](int x, int y) {
+    const POINT at{x, y};
+    if (bool now = ::PtInRect(&area, at) != FALSE; now != inside) {
+      ::InvertRect(dc, &area);
+      inside = now;
+    }
+  });
+  if (inside) ::InvertRect(dc, &area);
+  ::ReleaseDC(window, dc);
+  return inside;
+}
+
 // The field object, repetition and portal row (0 outside portals) under a
 // point of the current record.
 bool FieldAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int16_t* index, int* repetition,
@@ -1148,6 +1191,16 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   }
   w->selectedPortal = -1;
   w->selectedRow = 0;
+  if (PixelRect area; (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode) &&
+                      (index = ButtonAt(*w, doc, h, v, &area)) >= 0) {
+    LogEvent("browse button %d pressed", int(index));
+    if (TrackButton(doc, area)) {
+      int16_t count = 0;
+      const layout::LayoutObjectRecord button = layout::LookupLayoutEntry(w->layout.id, &count)[index];
+      app::PerformButtonStep(doc, button, w->active->IsActive());
+    }
+    return true;
+  }
   bool onField = FieldAt(*w, doc, h, v, &index, &repetition, &frame, &row);
   // Leaving a container closes the object it shows.
   if (selectedContainer >= 0 && !(onField && index == selectedContainer && repetition == selectedRepetition))

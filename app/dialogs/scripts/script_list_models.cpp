@@ -184,6 +184,8 @@ std::vector<ScriptKey> StoredScriptOrder(DocRecord* document) {
   return ids;
 }
 
+int16_t RebuildScriptMenuIndex(DocRecord* document) { return RebuildMenuIndex(document); }
+
 int16_t CreateScript(DocRecord* document, const std::string& name, bool inMenu, ScriptKey* made) {
   *made = ScriptKey{};
   StoreKey area, id = {0};

@@ -58,6 +58,9 @@ std::vector<ScriptKey> StoredScriptOrder(core::DocRecord* document);
 // at the end of the order; `id` gets the new id (empty when refused).
 [[nodiscard]] int16_t CreateScript(core::DocRecord* document, const std::string& name, bool inMenu, ScriptKey* id);
 
+// The Scripts menu index made again from the script order and each
+// script's name and in-menu mark.
+[[nodiscard]] int16_t RebuildScriptMenuIndex(core::DocRecord* document);
 // A script's new name: written, the change counted, the menu index rebuilt.
 [[nodiscard]] int16_t RenameScript(core::DocRecord* document, const uint8_t* id, const std::string& name);
 // A copy of a script under a new id with the name (its steps, their texts

@@ -6,6 +6,10 @@
 # 1, 255 and 2 from real record edits, external functions called by
 # calculations (one answer too long), configure 5 and 6, switching off and
 # shutdown. A second run sets the switched-off list with `wine reg add`.
+# A third, on another file, performs a script as a plug-in asks (+728 and
+# +732): Set Field stores its values (read back by tqdb records), the steps
+# that reach outside the program give 3 and run nothing, and a missing
+# script is not performed.
 # usage: plugin_host_trace_test.sh <wine-run> <plugin-host.exe> <tqdb.exe> <tests folder>
 set -uo pipefail
 wine_run=$1 program=$2 tqdb=$3 tests=$4
@@ -20,10 +24,11 @@ winpath() { echo "Z:${1//\//\\}"; }
 (cd "$work" && "$wine_run" "$tqdb" build hosts.TQ5 "$(winpath "$tests/plugin_host_data.txt")" >/dev/null 2>&1) ||
   fail "tqdb cannot build the database"
 folder="$(winpath "$(dirname "$program")/SYSTEM")\\"
+database=$work/hosts.TQ5
 run() {
   local trace=$1; shift
   rm -f "$trace"
-  TABULO_PLUGIN_TRACE=$(winpath "$trace") "$wine_run" "$program" "$(winpath "$work/hosts.TQ5")" "$folder" "$@" \
+  TABULO_PLUGIN_TRACE=$(winpath "$trace") "$wine_run" "$program" "$(winpath "$database")" "$folder" "$@" \
     >/dev/null 2>"$work/stderr" || fail "plugin-host failed: $(cat "$work/stderr")"
   tr -d '\r' <"$trace"
 }
@@ -40,4 +45,27 @@ diff -u "$tests/plugin_host_trace_expected.txt" "$work/first.log" || fail "the t
 run "$work/second.txt" list calc 'External("TraceEcho", "again")' shutdown >"$work/second.log"
 diff -u "$tests/plugin_host_switched_off_expected.txt" "$work/second.log" ||
   fail "the switched-off run differs from the expected one"
+
+"$wine_run" reg delete "$section" /f >/dev/null 2>&1
+(cd "$work" && "$wine_run" "$tqdb" build script.TQ5 "$(winpath "$tests/plugin_host_script_data.txt")" >/dev/null 2>&1) ||
+  fail "tqdb cannot build the script's database"
+database=$work/script.TQ5
+run "$work/third.txt" script "Web rank" script Nobody shutdown | grep '^host script' >"$work/third.log"
+diff -u - "$work/third.log" <<'EOF' || fail "the script run differs from the expected one"
+host script Web rank
+host script step 0 code 76 result 0
+host script step 1 code 63 result 3
+host script step 2 code 111 result 3
+host script step 3 code 57 result 3
+host script step 4 code 64 result 3
+host script step 5 code 65 result 3
+host script step 6 code 93 result 3
+host script step 7 code 76 result 0
+host script -> found performed
+host script Nobody
+host script -> missing not performed
+EOF
+"$wine_run" "$tqdb" records "$(winpath "$work/script.TQ5")" 2>/dev/null | tr -d '\r' >"$work/records.txt"
+grep -qx '  Rank = 42' "$work/records.txt" && grep -qx '  Note = ran 42' "$work/records.txt" ||
+  fail "the script's Set Field values are not stored: $(cat "$work/records.txt")"
 echo "plugin host traces as expected"

@@ -16,6 +16,7 @@
 #include "hosted_files.h"
 #include "hosted_open_info.h"
 #include "hosted_layouts.h"
+#include "scripts_sharing.h"
 #include "shell_state.h"
 #include "sharing/host_dispatch.h"
 #include "sharing/host_state.h"
@@ -158,6 +159,10 @@ void StartServingGuests() {
     }
     if (layout::ServeLayoutRequest(served, file)) {
       LogEvent("layout-request-served %d length %d", int(served.code), int(*served.length));
+      return true;
+    }
+    if (scripts::ServeScriptsChanged(served, file)) {
+      LogEvent("scripts-changed-served length %d", int(*served.length));
       return true;
     }
     return documents::ServeOpenInfoRequest(served, file, ListItem(kDocumentTextsList, kUnnamedLayoutItem));

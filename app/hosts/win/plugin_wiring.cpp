@@ -93,7 +93,13 @@ class ProgramHostApplication : public hosts::HostApplication {
     return hosts::FirstShownLayout(document, key);
   }
   std::optional<std::string> ReadDisabledPlugIns() override { return hosts::ReadDisabledPlugInsFromRegistry(); }
-  intptr_t Service(int, intptr_t, intptr_t, intptr_t, intptr_t) override { return 0; }
+  // +732: a script of the document (its id key) performed to its end.
+  intptr_t Service(int offset, intptr_t a, intptr_t b, intptr_t, intptr_t) override {
+    if (offset == kPerformScriptService)
+      return PerformScriptForPlugIn(reinterpret_cast<core::DocRecord*>(a), reinterpret_cast<const uint8_t*>(b)) ? 1 : 0;
+    return 0;
+  }
+  static constexpr int kPerformScriptService = 732;
 
   std::string PrefsUserName() override { return Shell()->userName; }
   std::string FontName(core::DocRecord* document, int16_t font) override {

@@ -187,6 +187,14 @@ int16_t PerformScript(shell::DocRecord* record, const uint8_t* id, bool runNow =
 // The Scripts menu's item `index` (from 0) of the document: the script at
 // that position among those shown in the menu.
 int16_t PerformScriptByMenuIndex(shell::DocRecord* record, int index);
+// A click on a layout button of the window: the step its group marker
+// keeps runs (a field step naming no field, while none is being entered, is
+// refused with alert 4100); the step's result.
+int16_t PerformButtonStep(shell::DocRecord* record, const layout::LayoutObjectRecord& group, bool fieldBeingEntered);
+// A plug-in's request to perform a script of the document (its id key):
+// refused (false) while a script runs or the active field cannot be left;
+// the script runs to its end without dialogs.
+bool PerformScriptForPlugIn(core::DocRecord* document, const uint8_t* id);
 // The Scripts menu after its fixed items: the document's shown scripts.
 void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems);
 // Scripts > Define Scripts on the document; a script the dialog performs

@@ -18,19 +18,13 @@ Run: scripts_menu_test.py --tqdb TQDB
 import argparse
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from tool_run import run  # noqa: E402
 RESOURCES = os.path.join(HERE, "..", "..", "..", "platform", "resources", "app_resources.rc")
-
-
-def run(*command, check=True):
-    done = subprocess.run(command, capture_output=True, text=True)
-    if check and done.returncode != 0:
-        sys.exit(f"{' '.join(command)} failed ({done.returncode}):\n{done.stdout}{done.stderr}")
-    return done
 
 
 def mnemonics():

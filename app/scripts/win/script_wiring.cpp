@@ -17,6 +17,7 @@
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "built_in_step_table.h"
+#include "button_steps.h"
 #include "command_wiring.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
@@ -36,8 +37,10 @@
 #include "script_engine.h"
 #include "script_steps_report.h"
 #include "scripts_menu.h"
+#include "sharing/network_session.h"
 #include "sort_records_dlg.h"
 #include "status_area.h"
+#include "record_steps.h"
 #include "step_calc.h"
 #include "step_kept_settings.h"
 #include "stored_steps.h"
@@ -49,7 +52,7 @@ namespace {
 
 using scripts::ScriptStep;
 
-constexpr int16_t kFieldMissing = 102;
+constexpr int16_t kFieldMissing = scripts::kFieldNotFound;
 constexpr uint8_t kGoToFieldAgainStep = 75, kSaveACopyStep = 37, kCopyKinds = 3;
 constexpr uint32_t kSelectWholeContent = 0x1000;
 
@@ -189,11 +192,8 @@ void ScriptCalcEnvironment::StatusFacts(core::DocRecord*, int, core::CalcStatusF
   facts->layoutNumber = browse::BrowseCurrentLayoutIndex(window_) + 1;
 }
 
-bool ProgramScriptHost::ReadCalc(core::DocRecord* document, ScriptStep& step, scripts::StepCalc* calc) {
-  std::string item;
-  return (step.flags() & scripts::kStepItem) &&
-         gSteps.FindStepItem(gEngine.state().scriptDocument, gEngine.state().id, scripts::StepItemKey(step), &item) &&
-         scripts::UnpackStepCalc(item, calc);
+bool ProgramScriptHost::ReadCalc(core::DocRecord*, ScriptStep& step, scripts::StepCalc* calc) {
+  return scripts::ReadStepCalc(gSteps, gEngine.state(), step, calc);
 }
 
 int16_t ProgramScriptHost::GoToLayout(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine) {
@@ -290,17 +290,7 @@ int16_t ProgramScriptHost::SetField(shell::DocRecord* window, ScriptStep& step, 
   if (!ReadCalc(&window->core, step, &calc)) return scripts::kStepDamaged;
   if (!ExitActiveField(true, false)) return scripts::kStepCancelled;
   ScriptCalcEnvironment environment(window);
-  core::FieldValue value;
-  core::FieldValueInit(&value, nullptr, _XNewHandle(0), 0);
-  scripts::EvaluateStepCalc(records->set(), calc, target, &environment, &value);
-  core::RecordSet* set = records->set();
-  int16_t code = core::RecordSetLockCurrent(set, false);
-  if (code == 0) code = core::SetFieldValueFromBuffer(set, &target, &value, true, nullptr);
-  if (code == 0) code = core::CommitCurrentRecord(set, core::FieldErrorHandler{});
-  if (code != 0) core::RecordSetRevertCurrent(set);
-  core::RecordSetUnlockCurrent(set);
-  core::FieldValueDispose(&value);
-  XDisposeHandle(value.handle);
+  const int16_t code = scripts::StoreCalcInField(records->set(), calc, &target, &environment);
   browse::BrowseRecordsChanged(window);
   if (activeIndex >= 0) browse::BrowseReenterField(window, activeIndex, activeRepetition);
   LogEvent("script set field %s code %d", activeIndex >= 0 ? "active" : "named", int(code));
@@ -424,6 +414,32 @@ int16_t PerformScriptByMenuIndex(shell::DocRecord* record, int index) {
     return scripts::kScriptMissing;
   LogEvent("script performed from the menu \"%s\"", scripts_dialog::ScriptName(&record->core, id.data()).c_str());
   return gEngine.PerformScript(&record->core, id, 0, false, true, true);
+}
+
+int16_t PerformButtonStep(shell::DocRecord* record, const layout::LayoutObjectRecord& group, bool fieldBeingEntered) {
+  if (record == nullptr) return scripts::kStepCancelled;
+  ScriptStep step;
+  int16_t code = scripts::MakeButtonStep(group.tail.group.buttonStep, group.tail.group.buttonOptions, group.styleKey, &step);
+  if (code == 0) {
+    ::ReleaseCapture();
+    code = gEngine.RunStepFromButton(&record->core, step, fieldBeingEntered);
+    ScriptErrors().stepCode = 0;
+    ScriptErrors().stepOptions = 0;
+  }
+  LogEvent("button step %d result %d", int(group.tail.group.buttonStep), int(code));
+  if (code == scripts::kButtonStepRefused) ShowErrorAlert(code);
+  return code;
+}
+
+bool PerformScriptForPlugIn(core::DocRecord* document, const uint8_t* id) {
+  shell::DocRecord* window = WindowOf(document);
+  if (window == nullptr || id == nullptr || id[0] == 0 || id[0] > 6 || gEngine.running() || gEngine.paused() ||
+      !ExitActiveField(true, false))
+    return false;
+  const bool started = gEngine.PerformScriptForPlugIn(document, scripts_dialog::ToScriptKey(id),
+                                                      [] { core::sharing::PollNetwork(0); });
+  LogEvent("plug-in script %s", started ? "performed" : "refused");
+  return started;
 }
 
 void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems) {

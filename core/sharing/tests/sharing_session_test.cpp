@@ -204,6 +204,26 @@ TEST_F(TwoGuests, AGuestsNodeCursorWorksBelowItsNode) {
   EXPECT_FALSE(missing.open());
 }
 
+// A guest's cursor on a node it made (absent before) writes below that node,
+// as one descended into an existing node does. (Before, the slot stayed at
+// the parent's copy: the values went beside the node.)
+TEST_F(TwoGuests, AGuestsCursorOnANodeItMadeWritesBelowIt) {
+  HexKey node("020135"), value("020100");
+  {
+    NodeCursor made(annSlot_, node, NodeCursor::Missing::kCreate);
+    ASSERT_TRUE(made.open());
+    EXPECT_EQ(StorePut(made.slot(), value, reinterpret_cast<const uint8_t*>("\x02" "in")), 0);
+    uint8_t read[16] = {0};
+    ASSERT_TRUE(StoreGet(made.slot(), value, read));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(read), 3), "\x02in");
+  }
+  StoreKey below;
+  KeyJoin2(below, node, value);
+  uint8_t read[16] = {0};
+  EXPECT_TRUE(StoreGet(hostSlot_, below, read)) << "the value is below the node on the host";
+  EXPECT_FALSE(StoreKeyExists(hostSlot_, value)) << "and not beside it at the root";
+}
+
 // A record list walked over a hosted slot meets each record once, forward
 // and backward, as on the host's own slot; another list and the records'
 // own data beside the list are not counted.

@@ -1,0 +1,51 @@
+#include "record_steps.h"
+
+#include "editing/record_editing.h"
+#include "rules/field_rules.h"
+#include "values/field_ref.h"
+#include "values/field_value.h"
+
+namespace tabulo::scripts {
+
+constexpr uint8_t kSetFieldStep = 76;
+
+bool ReadStepCalc(ScriptStepSource& source, const ScriptRunState& state, ScriptStep& step, StepCalc* calc) {
+  std::string item;
+  return (step.flags() & kStepItem) && source.FindStepItem(state.scriptDocument, state.id, StepItemKey(step), &item) &&
+         UnpackStepCalc(item, calc);
+}
+
+int16_t StoreCalcInField(core::RecordSet* set, const StepCalc& calc, core::FieldRef* field,
+                         core::CalcEnvironment* environment) {
+  core::FieldValue value;
+  core::FieldValueInit(&value, nullptr, _XNewHandle(0), 0);
+  EvaluateStepCalc(set, calc, *field, environment, &value);
+  int16_t code = core::RecordSetLockCurrent(set, false);
+  if (code == 0) code = core::SetFieldValueFromBuffer(set, field, &value, true, nullptr);
+  if (code == 0) code = core::CommitCurrentRecord(set, core::FieldErrorHandler{});
+  if (code != 0) core::RecordSetRevertCurrent(set);
+  core::RecordSetUnlockCurrent(set);
+  core::FieldValueDispose(&value);
+  XDisposeHandle(value.handle);
+  return code;
+}
+
+int16_t RecordScriptHost::RunStepHandler(core::DocRecord* document, ScriptStep& step, ScriptEngine& engine) {
+  if (step.code() != kSetFieldStep) return kCommandNotEnabled;
+  core::FieldRef field{};
+  if (!(step.flags() & kStepFieldOption) || !core::FieldRefFromKey(document, step.record.data() + 6, &field) ||
+      field.document == nullptr)
+    return kFieldNotFound;
+  StepCalc calc;
+  if (!ReadStepCalc(source_, engine.state(), step, &calc)) return kStepDamaged;
+  return StoreCalcInField(records_, calc, &field, nullptr);
+}
+
+int16_t RecordScriptHost::EvaluateStepCondition(core::DocRecord*, ScriptStep& step, bool* result) {
+  StepCalc calc;
+  if (engine_ == nullptr || !ReadStepCalc(source_, engine_->state(), step, &calc)) return kStepDamaged;
+  *result = scripts::EvaluateStepCondition(records_, calc, nullptr);
+  return 0;
+}
+
+}  // namespace tabulo::scripts
