@@ -23,6 +23,9 @@
 namespace tabulo::exchange {
 struct ExportScriptStep;
 }  // namespace tabulo::exchange
+namespace tabulo::layout {
+struct LayoutObjectRecord;
+}  // namespace tabulo::layout
 
 namespace tabulo::app {
 
