@@ -125,6 +125,21 @@ int16_t PutGroupByList(DocRecord* document, const std::vector<std::string>& valu
   return WriteList(document, kGroupByNode, valueKeys);
 }
 
+bool ReadExportOrder(DocRecord* document, std::vector<std::string>* packedRefs) {
+  return ReadList(document, kExportOrderNode, packedRefs);
+}
+
+bool ReadGroupByList(DocRecord* document, std::vector<std::string>* valueKeys) {
+  return ReadList(document, kGroupByNode, valueKeys);
+}
+
+int16_t DeleteGroupByList(DocRecord* document) {
+  StoreKey path;
+  NodeKey(kExportRoot, kGroupByNode, path);
+  StoreDelete(document->localSlot, path);
+  return kEngineNoErr;
+}
+
 std::vector<std::string> AllFieldsOrder(DocRecord* document) {
   std::vector<std::string> order;
   StoreKey path;
