@@ -140,22 +140,6 @@ int16_t DeleteGroupByList(DocRecord* document) {
   return kEngineNoErr;
 }
 
-std::vector<std::string> AllFieldsOrder(DocRecord* document) {
-  std::vector<std::string> order;
-  StoreKey path;
-  KeyJoin2(path, KeyOfByte(3), KeyOfByte(3));
-  NodeCursor fields(document->localSlot, path);
-  if (!fields.open()) return order;
-  StoreSeekFirst(fields.slot());
-  StoreKey entry, fieldKey;
-  while (StoreNext(fields.slot(), entry, fieldKey)) {
-    PackedFieldRef parts;
-    parts.fieldKey.assign(reinterpret_cast<char*>(fieldKey), size_t(fieldKey[0]) + 1);
-    order.push_back(PackFieldRef(parts));
-  }
-  return order;
-}
-
 CoreExportSource::CoreExportSource(DocRecord* document, RecordSet* foundSet, std::function<bool()> abortPoll)
     : document_(document), set_(foundSet), abortPoll_(std::move(abortPoll)) {}
 

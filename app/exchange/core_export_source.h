@@ -29,9 +29,6 @@ bool ReadExportOrder(core::DocRecord* document, std::vector<std::string>* packed
 bool ReadGroupByList(core::DocRecord* document, std::vector<std::string>* valueKeys);
 // Forgets the group-by list (a stored list the sort order no longer fits).
 [[nodiscard]] int16_t DeleteGroupByList(core::DocRecord* document);
-// The order of every field of the document in field order (what Move All
-// followed by OK stores).
-std::vector<std::string> AllFieldsOrder(core::DocRecord* document);
 
 class CoreExportSource : public ExportSource {
  public:
