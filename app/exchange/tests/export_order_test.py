@@ -11,7 +11,8 @@ character set). Refusals: a container field for tab text (3900, no row, but
 taken for a new database), an empty order's OK (410, nothing stored), the
 same field moved twice (one row). DBF fixes the DOS character set (item 2)
 and the unformatted output; two group-by fields give two summary-by rows
-under the summary field and the names text "Region...". A group-by list the
+under the summary field and the names text "Region...". An order stored for
+a new database opens for tab text without its container. A group-by list the
 sort order no longer fits asks 3352. Finally tqdb export of the stored order
 writes the columns in the order's sequence, read back by Python's csv.
 
@@ -143,6 +144,12 @@ for fmt, steps, alerts, rows, order in CASES:
     check(stored_order() == expected, "%s %s: stored %s, expected %s" % (fmt, steps, stored_order(), expected))
     if order is not None:
         check(stored_setting() == (0, fmt, 0), "%s: setting %s" % (fmt, stored_setting()))
+
+# The order a new-database export stored opens for a text export without its container.
+tqdb("exportorder", "D.TQ5", "QVPR", "clearall", "moveall", "ok")
+out = tqdb("exportorder", "D.TQ5", "TABS")
+check(printed(out, "rows")[0] == "Name|Region|Amount|Total", "opened for TABS: " + printed(out, "rows")[0])
+check(S["Photo"] in [serial for _, serial, _ in stored_order()], "the container stays stored for new databases")
 
 # DBF: item 2 (DOS) and unformatted, neither to be changed.
 out = tqdb("exportorder", "D.TQ5", "DBF ", "charset", "3", "formatted", "1", "ok")
