@@ -16,7 +16,9 @@
 # alert counting what the table could not hold (a 300-character text cut, a
 # repetition left out), its counts in the trace and read on the screen with
 # tesseract. Each export passes the order dialog (every field moved); the
-# DBF one is driven through its refusals (3900, 410) and fixed choices.
+# DBF one is driven through its refusals (3900, 410) and fixed choices; the
+# summary dialog over the sorted sample gives summary-by rows and the
+# group-by list.
 # usage: export_command_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -346,6 +348,74 @@ data = open(sys.argv[3], "rb").read()
 columns = [data[at:at + 11].split(b"\0")[0].decode().lower() for at in range(32, header - 1, 32)]
 assert columns == [name.lower() for name in want], columns
 print("stored order and DBF columns:", order)
+PY
+
+# 5. The summary dialog over the sample sorted by Customer and City (Sort
+#    Records driven by its keys): both sort fields checked give the summary
+#    field two summary-by rows (italic, named "... by Customer" and "... by
+#    City" on the display, read with tesseract), "Customer..." beside the
+#    order; its OK stores the group-by list (12,2, read with struct); the
+#    order dialog cancelled exports nothing.
+log="$work/summary.log"
+: >"$log"
+env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$work/Orders.TQ5")" &
+pid=$!
+pids+=("$pid")
+wait_line "$log" '^open Orders\.TQ5 ' || fail "Orders.TQ5 did not open"
+frame=$(program_window frame) || fail "no frame"
+keys_to "$frame" ctrl+s
+sort_dialog=$(wait_window '^Sort Records$' "$pid") || fail "Ctrl+S did not open the Sort Records dialog"
+xdotool windowfocus --sync "$sort_dialog" 2>/dev/null || xdotool windowfocus "$sort_dialog"
+xdotool key --clearmodifiers --delay 150 alt+f Home alt+m alt+f Home Down alt+m Return
+wait_gone "$sort_dialog" || fail "the Sort Records dialog stayed open"
+keys_to "$frame" alt+f p
+dialog=$(wait_window '^Export Records to$' "$pid") || fail "File > Export Records shows no save dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool type --delay 20 "$(winpath "$work/summary.txt")"
+xdotool key Return
+order_dialog "$log"
+keys_to "$order" alt+s
+summary=$(wait_window '^Summarize by$' "$pid") || fail "Summarize by did not open the summary dialog"
+wait_line "$log" '^export-summary rows 2$' || fail "the summary dialog does not list the two sort fields"
+keys_to "$summary" Home space Down space Return
+wait_line "$log" '^export-summary ok ' || fail "the summary dialog did not end with OK"
+tr -d '\r' <"$log" | grep -q '^export-summary ok names Customer\.\.\. rows .*|Total Amount|\*Total Amount by Customer|\*Total Amount by City' ||
+  fail "no summary-by rows under Total Amount: $(grep export-summary "$log")"
+sleep 0.5
+import -window "$order" "$work/order.png" 2>/dev/null || fail "no screenshot of the order dialog"
+convert "$work/order.png" -resize 300% -colorspace Gray "$work/order-big.png"
+tesseract "$work/order-big.png" "$work/order" --psm 6 >/dev/null 2>&1
+shown=$(tr '\n' ' ' <"$work/order.txt" | tr -s ' ')
+echo "order dialog read: $shown"
+[[ "$shown" == *"by Customer"* && "$shown" == *"by City"* && "$shown" == *"Customer..."* ]] ||
+  fail "the order dialog does not show the summary-by rows and Customer...: $shown"
+keys_to "$order" Escape
+wait_line "$log" '^export-order cancelled$' || fail "the order dialog was not cancelled"
+wait_line "$log" '^export TABS rows 0 kept 0$' || fail "a cancelled order dialog still exported"
+[ ! -s "$work/summary.txt" ] || fail "the cancelled export wrote its file"
+keys_to "$frame" alt+f x
+wait_exit "$pid" || fail "the program did not end"
+tq fields "$(winpath "$work/Orders.TQ5")" >"$work/orders-fields.txt"
+tq walk "$(winpath "$work/Orders.TQ5")" >"$work/orders-walk.txt"
+python3 - "$work/orders-fields.txt" "$work/orders-walk.txt" <<'PY' || fail "the stored group-by list is not Customer, City"
+import struct, sys
+serials = {}
+for line in open(sys.argv[1]):
+    parts = line.split()
+    if len(parts) >= 3 and parts[0].isdigit() and not line.startswith(" "):
+        key = bytes.fromhex(parts[1])
+        serials[key[2:2 + key[1]]] = parts[2]
+grouped = []
+for line in open(sys.argv[2]):
+    key, _, value = line.strip().partition(" ")
+    segments = key.rstrip("/").split("/")
+    if segments[:2] == ["0C", "02"] and len(segments) == 3:
+        (number,) = struct.unpack(">H", bytes.fromhex(segments[2]))
+        value = bytes.fromhex(value)
+        assert number == len(grouped) + 1, number
+        grouped.append(serials[value[1:1 + value[0]]])
+assert grouped == ["Customer", "City"], grouped
+print("stored group-by list:", grouped)
 PY
 reg delete "$root" /f >/dev/null
 echo "export_command_test: all checks passed"
