@@ -817,9 +817,16 @@ bool CopyRecordsAsText(BrowseWindow& w, bool allRecords) {
   };
   std::vector<CachedLayoutField> fields;
   int32_t walked = 0;
-  const uint32_t changeCount = layout::GetLayoutChangeCounter(w.layout.fileSlot, w.layout.key);
-  if (int16_t error = CachedLayoutFields(document->localSlot, w.layout.key, changeCount, walk, &fields, &walked))
-    LogEvent("browse copy cache not stored %d", int(error));
+  // The cache follows the layout as the file holds it: objects this window
+  // holds apart from it (its own copy, changes not yet stored, the table
+  // view's variant) are walked each time.
+  if (w.layout.windowCopyOnly || w.layout.changed || w.layout.tableVariantActive) {
+    if (!walk(&fields, &walked)) fields.clear();
+  } else {
+    const uint32_t changeCount = layout::GetLayoutChangeCounter(w.layout.fileSlot, w.layout.key);
+    if (int16_t error = CachedLayoutFields(document->localSlot, w.layout.key, changeCount, walk, &fields, &walked))
+      LogEvent("browse copy cache not stored %d", int(error));
+  }
   LogEvent("browse copy layout fields %d walked %d", int(fields.size()), int(walked));
   const bool requests = w.records.InFindRequests();
   TextWalkRecords rows;
