@@ -2,9 +2,12 @@
 #include "tqdb_copy_text.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 #include "core_field_store.h"
+#include "editing/record_editing.h"
+#include "rules/value_validation.h"
 #include "layout_publishing.h"
 #include "layout_requests.h"
 #include "loaded_layouts.h"
@@ -22,6 +25,7 @@ int CopyRecordsText(const std::string& path, const std::vector<std::string>& arg
   int layoutNumber = 1, times = 1;
   int32_t record = 1;
   bool all = false;
+  std::vector<std::string> criteria;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     const bool hasValue = i + 1 < arguments.size();
@@ -29,6 +33,7 @@ int CopyRecordsText(const std::string& path, const std::vector<std::string>& arg
     else if (a == "--record" && hasValue) record = std::atoi(arguments[++i].c_str());
     else if (a == "--times" && hasValue) times = std::atoi(arguments[++i].c_str());
     else if (a == "--all") all = true;
+    else if (a == "--request" && hasValue) criteria.push_back(arguments[++i]);
     else return Fail("unknown option " + a);
   }
   DocumentSession session;
@@ -42,6 +47,35 @@ int CopyRecordsText(const std::string& path, const std::vector<std::string>& arg
   int16_t number = int16_t(layoutNumber);
   layout::GetLayoutKeyByNumber(document->mainSlot, &number, layoutKey);
   if (number != layoutNumber) return Fail("no layout " + std::to_string(layoutNumber));
+  // A find request holding the criteria, copied in find mode.
+  core::RecordSet* requests = nullptr;
+  struct Closer {
+    core::RecordSet*& set;
+    ~Closer() { if (set) core::CloseRecordSet(&set); }
+  } closer{requests};
+  if (!criteria.empty()) {
+    if (!core::OpenRecordSetAt(document, nullptr, core::kFindRequestListKey, true, &requests) ||
+        core::RecordSetNewRecord(requests, false, false) != 0)
+      return Fail("no find request can be made");
+    for (const std::string& criterion : criteria) {
+      const size_t equals = criterion.find('=');
+      core::StoreKey fieldKey;
+      core::FieldRef reference;
+      if (equals == std::string::npos || !FieldKeyByName(document, criterion.substr(0, equals), fieldKey) ||
+          !core::FieldRefMake(document, nullptr, fieldKey, &reference))
+        return Fail("a request's criterion is FIELD=TEXT: " + criterion);
+      const std::string text = criterion.substr(equals + 1, 255);
+      uint8_t value[256];
+      value[0] = uint8_t(text.size());
+      std::copy(text.begin(), text.end(), value + 1);
+      if (int16_t code = core::EnterFieldText(requests, &reference, value, core::FieldErrorHandler{}))
+        return Fail("the criterion was refused: " + std::to_string(code));
+    }
+    if (int16_t code = core::RecordSetUnlockCurrent(requests)) return Fail("the request was refused: " + std::to_string(code));
+    set = requests;
+    all = false;
+    record = 1;
+  }
   const browse::DocFormats formats = browse::DisplayFormatsOf(*document);
   browse::TextWalkRecords records;
   records.count = all ? int32_t(core::RecordSetCount(set)) : 1;
@@ -73,7 +107,7 @@ int CopyRecordsText(const std::string& path, const std::vector<std::string>& arg
     if (int16_t error = browse::CachedLayoutFields(document->localSlot, layoutKey, changeCount, walk, &fields, &walked))
       return Fail("cannot store the layout's fields: " + std::to_string(error));
     const browse::TextWalkResult result =
-        browse::WalkRecordsAsText(document, fields, records, false, browse::RecordTextCharacters(), formats);
+        browse::WalkRecordsAsText(document, fields, records, requests != nullptr, browse::RecordTextCharacters(), formats);
     std::string hex;
     for (unsigned char c : result.text) {
       char pair[3];

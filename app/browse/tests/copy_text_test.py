@@ -10,8 +10,8 @@ layout's order, a return inside a value as character 11 and a tab as a
 space, repetitions joined by character 29, containers empty, every further
 related record of the portal on a line of its own whose own fields are left
 empty (tabs only), records separated by a return and no return at the end.
-The copy of the current record and of every record are compared byte for
-byte. A second copy walks no layout objects (the cached fields serve, also
+The copy of the current record, of every record and of a find request
+(its criteria as typed) are compared byte for byte. A second copy walks no layout objects (the cached fields serve, also
 from another run), and a changed layout (its change counter) is walked again.
 
 Usage: copy_text_test.py TQDB
@@ -113,6 +113,12 @@ check(not runs[0]["text"].endswith(RECORD_END), "a return at the end")
 # Record 2: a repeating field with two values of three, a tab inside a value.
 runs = copy("--record", "2")
 check(runs[0]["text"] == expected_record(RECORDS[1]), "record 2: %r" % runs[0]["text"])
+# A find request copies its criteria as typed: the layout's fields in order,
+# the empty ones (repetitions, the container, the portal's) as empty values,
+# no line for portal rows it has no related records for.
+runs = copy("--request", "Name=Ada", "--request", "Notes=>b")
+want = TAB.join(["Ada", REPETITION * 2, "", "", "", ">b"])
+check(runs[0]["text"] == want, "find request: %r, expected %r" % (runs[0]["text"], want))
 # The layout changed (its change counter raised, as layout mode does): walked again, then cached.
 tqdb("put", "C.TQ5", "04/01/01/00", "4000")
 runs = copy("--times", "2")
