@@ -125,20 +125,19 @@ int16_t PutGroupByList(DocRecord* document, const std::vector<std::string>& valu
   return WriteList(document, kGroupByNode, valueKeys);
 }
 
-std::vector<std::string> AllFieldsOrder(DocRecord* document) {
-  std::vector<std::string> order;
+bool ReadExportOrder(DocRecord* document, std::vector<std::string>* packedRefs) {
+  return ReadList(document, kExportOrderNode, packedRefs);
+}
+
+bool ReadGroupByList(DocRecord* document, std::vector<std::string>* valueKeys) {
+  return ReadList(document, kGroupByNode, valueKeys);
+}
+
+int16_t DeleteGroupByList(DocRecord* document) {
   StoreKey path;
-  KeyJoin2(path, KeyOfByte(3), KeyOfByte(3));
-  NodeCursor fields(document->localSlot, path);
-  if (!fields.open()) return order;
-  StoreSeekFirst(fields.slot());
-  StoreKey entry, fieldKey;
-  while (StoreNext(fields.slot(), entry, fieldKey)) {
-    PackedFieldRef parts;
-    parts.fieldKey.assign(reinterpret_cast<char*>(fieldKey), size_t(fieldKey[0]) + 1);
-    order.push_back(PackFieldRef(parts));
-  }
-  return order;
+  NodeKey(kExportRoot, kGroupByNode, path);
+  StoreDelete(document->localSlot, path);
+  return kEngineNoErr;
 }
 
 CoreExportSource::CoreExportSource(DocRecord* document, RecordSet* foundSet, std::function<bool()> abortPoll)

@@ -24,9 +24,11 @@ ExportFormatSetting GetExportFormatSetting(core::DocRecord* document);
 // group-by list (field value keys).
 [[nodiscard]] int16_t PutExportOrder(core::DocRecord* document, const std::vector<std::string>& packedRefs);
 [[nodiscard]] int16_t PutGroupByList(core::DocRecord* document, const std::vector<std::string>& valueKeys);
-// The order of every field of the document in field order (what Move All
-// followed by OK stores).
-std::vector<std::string> AllFieldsOrder(core::DocRecord* document);
+// The stored lists in key order; false when the document has none.
+bool ReadExportOrder(core::DocRecord* document, std::vector<std::string>* packedRefs);
+bool ReadGroupByList(core::DocRecord* document, std::vector<std::string>* valueKeys);
+// Forgets the group-by list (a stored list the sort order no longer fits).
+[[nodiscard]] int16_t DeleteGroupByList(core::DocRecord* document);
 
 class CoreExportSource : public ExportSource {
  public:

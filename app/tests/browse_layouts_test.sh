@@ -14,7 +14,8 @@
 #     key (as `tqdb layouts` lists it) at 2/1, and the file reopens in it;
 #     going back to the first layout by the menu shows the form again;
 #  4. Copy with no field being edited copies record 1 as text, read with xclip;
-#  5. Copy with Shift held copies every record of the found set.
+#  5. Copy with Shift held copies every record of the found set, from the
+#     layout's fields the first copy cached (no layout object walked again).
 # usage: browse_layouts_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -165,6 +166,10 @@ xdotool keydown shift
 xdotool key c
 wait_line '^browse copy found set [0-9]+ records done ' >/dev/null || { xdotool keyup shift; fail "Copy with Shift did not copy the found set"; }
 xdotool keyup shift
+# The second copy over the form read its fields from the cache the first
+# made: no layout object was walked again (the first walked them).
+walks=$(tr -d '\r' <"$log" | grep -E '^browse copy layout fields [0-9]+ walked [0-9]+$' | awk '{print $NF}' | tr '\n' ' ')
+[[ "$walks" =~ ^[1-9][0-9]*\ 0\ $ ]] || fail "the copies walked these layout objects: $walks (expected some, then 0)"
 all=""
 for _ in $(seq 50); do
   all=$(xclip -o -selection clipboard 2>/dev/null)

@@ -79,6 +79,8 @@
 //   tqdb summary FILE NAME [--sort SPEC]... [--by FIELD | --running]
 //   tqdb export FILE OUT FORMAT [options] FIELD...   the found set exported (tqdb_export.h)
 //   tqdb import FILE SOURCE TYPE [options]   records imported from SOURCE (tqdb_import.h)
+//   tqdb exportorder FILE FORMAT STEP...     the export order dialogs by steps (tqdb_export_order.h)
+//   tqdb copytext FILE [options]             records copied as text over a layout (tqdb_copy_text.h)
 //   tqdb host FILE PORTFILE [--flush-interval TICKS]   shares FILE with guests until PORTFILE goes
 //                                         (127.0.0.1 natively, the TCP/IP module under Windows); a guest's
 //                                         access note at its open prints "access-note FILE GUEST BYTE",
@@ -106,6 +108,8 @@
 #include "tqdb_engine.h"
 #include "tqdb_lists.h"
 #include "tqdb_export.h"
+#include "tqdb_copy_text.h"
+#include "tqdb_export_order.h"
 #include "tqdb_import.h"
 #include "tqdb_fields.h"
 #include "tqdb_generate.h"
@@ -150,7 +154,8 @@ int Usage() {
                "            delete FILE RECORD | sort FILE SPEC... | tableview FILE LAYOUT ACTION... | lists FILE | valuelists FILE |\n"
                "            addsummary FILE NAME KIND FIELD [options] |\n"
                "            summary FILE NAME [options] | export FILE OUT FORMAT [options] FIELD... |\n"
-               "            import FILE SOURCE TYPE [options]\n");
+               "            import FILE SOURCE TYPE [options] | exportorder FILE FORMAT STEP... |\n"
+               "            copytext FILE [options]\n");
   return kUsageError;
 }
 
@@ -429,6 +434,8 @@ int Run(int argc, char** argv) {
   if (command == "summary" && argc >= 4) return Summarize(path, rest);
   if (command == "export" && argc >= 5) return ExportRecordsOf(path, rest);
   if (command == "import" && argc >= 5) return ImportRecordsInto(path, rest);
+  if (command == "exportorder" && argc >= 4) return RunExportOrder(path, rest);
+  if (command == "copytext") return CopyRecordsText(path, rest);
 #ifdef TQDB_SHARING
   if (command == "host" && argc == 4) return HostFile(path, argv[3], 0);
   if (command == "host" && argc == 6 && std::strcmp(argv[4], "--flush-interval") == 0)

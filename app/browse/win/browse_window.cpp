@@ -61,6 +61,8 @@
 #include "rules/field_value_text.h"
 #include "rules/value_validation.h"
 #include "record_text.h"
+#include "record_text_walker.h"
+#include "layout_publishing.h"
 #include "shell_state.h"
 #include "spelling_wiring.h"
 #include "sorting/found_set_sort.h"
@@ -835,46 +837,64 @@ bool ExitInWindowPort(shell::DocRecord* doc, ActiveField& active, bool commit) {
 
 // Copy with no field being edited: the current record, or every record of
 // the found set in the window's order, as text on the clipboard, one line a
-// record, its fields formatted as the layout shows them. In find mode the
-// current find request, or every request, with its criteria as typed.
+// record (and one more for each further related record a portal shows), its
+// fields formatted as the layout shows them. In find mode the current find
+// request, or every request, with its criteria as typed. The layout's fields
+// come from the cache the document keeps of them; its objects are walked
+// only after the layout changed. A copy that makes no text leaves the
+// clipboard as it was.
 bool CopyRecordsAsText(BrowseWindow& w, bool allRecords) {
-  layout::LayoutObjectRecord* records = nullptr;
-  int16_t count = 0;
-  if (w.records.Current() < 1 || !layout::AcquireLayoutObjects(&w.layout, &records, &count)) return false;
-  int16_t id = w.layout.id;
-  FieldStyleSource styleOf = [id](const layout::LayoutObjectRecord& r, uint8_t* style) {
-    return layout::LoadObjectTextStyle(id, r, style);
+  core::DocRecord* document = w.records.document();
+  if (w.records.Current() < 1 || document == nullptr) return false;
+  const int16_t id = w.layout.id;
+  LayoutFieldWalk walk = [&w, id](std::vector<CachedLayoutField>* fields, int32_t* walked) {
+    layout::LayoutObjectRecord* records = nullptr;
+    int16_t count = 0;
+    if (!layout::AcquireLayoutObjects(&w.layout, &records, &count)) return false;
+    *fields = LayoutFieldsOf(records, count, [id](const layout::LayoutObjectRecord& r, uint8_t* style) {
+      return layout::LoadObjectTextStyle(id, r, style);
+    });
+    *walked = count;
+    layout::ReleaseLayoutObjects(&w.layout, &records);
+    return true;
   };
-  RecordTextCharacters characters;
-  const bool requests = w.records.InFindRequests();
-  std::string text;
-  int32_t copied = 0;
-  if (allRecords) {
-    for (int32_t position = 1; position <= w.records.Count(); ++position) {
-      core::RecordSet* row = w.records.RowSet(position);
-      if (row == nullptr) break;
-      w.values->SetRecordSet(row);
-      if (position > 1) text.push_back(characters.recordEnd);
-      text += RecordAsText(records, count, *w.values, styleOf, DrawPass().formats, characters, requests);
-      ++copied;
-    }
+  std::vector<CachedLayoutField> fields;
+  int32_t walked = 0;
+  // The cache follows the layout as the file holds it: objects this window
+  // holds apart from it (its own copy, changes not yet stored, the table
+  // view's variant) are walked each time.
+  if (w.layout.windowCopyOnly || w.layout.changed || w.layout.tableVariantActive) {
+    if (!walk(&fields, &walked)) fields.clear();
   } else {
-    w.values->SetRecordSet(w.records.set());
-    text = RecordAsText(records, count, *w.values, styleOf, DrawPass().formats, characters, requests);
-    copied = 1;
+    const uint32_t changeCount = layout::GetLayoutChangeCounter(w.layout.fileSlot, w.layout.key);
+    if (int16_t error = CachedLayoutFields(document->localSlot, w.layout.key, changeCount, walk, &fields, &walked))
+      LogEvent("browse copy cache not stored %d", int(error));
   }
-  w.values->SetRecordSet(w.records.set());
-  layout::ReleaseLayoutObjects(&w.layout, &records);
+  LogEvent("browse copy layout fields %d walked %d", int(fields.size()), int(walked));
+  const bool requests = w.records.InFindRequests();
+  TextWalkRecords rows;
+  rows.count = allRecords ? w.records.Count() : 1;
+  const int32_t current = w.records.Current();
+  rows.row = [&w, allRecords, current](int32_t position) { return w.records.RowSet(allRecords ? position : current); };
+  const TextWalkResult result =
+      WalkRecordsAsText(document, fields, rows, requests, RecordTextCharacters(), DrawPass().formats);
+  // The window's drawing reads its current record again.
+  w.records.RowSet(current);
+  const std::string& text = result.text;
+  if (text.empty()) {
+    LogEvent("browse copy nothing to copy: the layout shows no value; the clipboard is unchanged");
+    ::MessageBeep(MB_OK);
+    return false;
+  }
   XScrap::ZeroScrap();
   // As text for other programs too (mapped to the system's character set when asked for).
   bool done = XScrap::PutText(text.data(), int32_t(text.size())) == 1;
   const char* what = done ? "done" : "refused";
   if (allRecords)
-    LogEvent("browse copy %s %d %s %s length %d", requests ? "find requests" : "found set", int(copied),
+    LogEvent("browse copy %s %d %s %s length %d", requests ? "find requests" : "found set", int(result.records),
              requests ? "requests" : "records", what, int(text.size()));
   else
-    LogEvent("browse copy %s %d %s length %d", requests ? "request" : "record", w.records.Current(), what,
-             int(text.size()));
+    LogEvent("browse copy %s %d %s length %d", requests ? "request" : "record", current, what, int(text.size()));
   return done;
 }
 

@@ -35,6 +35,7 @@ class ProgramExportHost : public exchange::ExportCommandHost {
     ShowErrorAlert(code);
   }
   void Trace(const std::string& line) override { LogEvent("%s", line.c_str()); }
+  bool Ask(int16_t code) override { return Alerts().AskErrorAlert(code); }
   uint32_t StepPause() override {
     TestHooks* hooks = ProgramTestHooks();
     return hooks != nullptr ? hooks->ExportStepPause() : 0;

@@ -15,7 +15,10 @@
 # record slowed down through TABULO_TEST_EXPORT_PACE), and at its end the one
 # alert counting what the table could not hold (a 300-character text cut, a
 # repetition left out), its counts in the trace and read on the screen with
-# tesseract.
+# tesseract. Each export passes the order dialog (every field moved); the
+# DBF one is driven through its refusals (3900, 410) and fixed choices; the
+# summary dialog over the sorted sample gives summary-by rows and the
+# group-by list.
 # usage: export_command_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,6 +49,21 @@ export_once() {  # <log> [<database file name> [VARIABLE=VALUE...]]
   wait_line "$log" '^export-dialog ' || fail "no trace of the export dialog"
 }
 
+# The order dialog after the file was chosen: every field in field order
+# (Clear All, Move All), then Export.
+order_dialog() {  # <log>
+  order=$(wait_window '^Specify Field Order for Export$' "$pid") || fail "no export order dialog"
+  wait_line "$1" '^export-order opened ' || fail "no trace of the order dialog"
+}
+confirm_order() {  # <log>
+  order_dialog "$1"
+  keys_to "$order" alt+l
+  keys_to "$order" alt+a
+  wait_line "$1" '^export-order rows .' || fail "Move All moved nothing"
+  keys_to "$order" Return
+  wait_line "$1" '^export-order ok ' || fail "the order dialog did not end with OK"
+}
+
 # Types a file name into the export dialog and confirms replacing a file there.
 save_as() {  # <path>
   xdotool windowfocus --sync "$dialog" 2>/dev/null
@@ -74,6 +92,7 @@ grep -q 'Edition' "$work/dialog.txt" || fail "the type box does not show the edi
 xdotool windowfocus --sync "$dialog" 2>/dev/null
 xdotool type --delay 20 "$(winpath "$work/out.txt")"
 xdotool key Return
+confirm_order "$log"
 wait_line "$log" '^export TABS rows ' || fail "the export did not run"
 tr -d '\r' <"$log" | grep '^export '
 python3 - "$description" "$work/out.txt" <<'PY' || fail "the exported rows differ from the sample"
@@ -146,6 +165,7 @@ export_once "$log" Shop.TQ5
 tr -d '\r' <"$log" | grep -q '^export-dialog types 11 entry 10$' ||
   fail "the dialog does not open on the new-database entry: $(grep export-dialog "$log")"
 save_as "$work/New.TQ5"
+confirm_order "$log"
 wait_line "$log" '^export QVPR rows ' || fail "the export to a new database did not run"
 tr -d '\r' <"$log" | grep -E '^(export|closed)'
 tr -d '\r' <"$log" | grep -q '^export QVPR rows 3 kept 1$' || fail "the new database was not kept with 3 rows"
@@ -222,6 +242,28 @@ store_setting 'DBF '
 log="$work/dbf.log"
 export_once "$log" Shop.TQ5 TABULO_TEST_EXPORT_PACE=2500
 save_as "$work/out.dbf"
+# The order dialog for DBF: DOS characters (item 2) and unformatted output,
+# neither to be changed; the order the new-database export stored opens
+# without its container; the container refused (3900) and left out of Move
+# All; an empty order's OK refused (410); the order stored at 12,1 (read
+# with struct) and the table's columns in that order.
+order_dialog "$log"
+tr -d '\r' <"$log" | grep -q '^export-order opened format DBF  charset 1 charsets fixed formatting fixed rows Name|Amount|Tags|Note|Remark$' ||
+  fail "the DBF order dialog does not fix item 2 and the unformatted output: $(grep export-order "$log")"
+keys_to "$order" alt+l
+xdotool type --delay 50 P
+keys_to "$order" alt+m
+wait_line "$log" '^export-order refused 3900$' || fail "moving the container for DBF was not refused with 3900"
+alert=$(program_window alert) && keys_to "$alert" Return
+keys_to "$order" Return
+wait_line "$log" '^export-order refused 410$' || fail "OK with an empty order was not refused with 410"
+alert=$(program_window alert) && keys_to "$alert" Return
+keys_to "$order" alt+a
+wait_line "$log" '^export-order rows Name|Amount|Tags|Note|Remark$' ||
+  fail "Move All did not give every field but the container: $(grep export-order "$log" | tail -1)"
+keys_to "$order" Return
+wait_line "$log" '^export-order ok rows Name|Amount|Tags|Note|Remark charset 1 formatted 0$' ||
+  fail "the order dialog did not end with the DBF choices"
 # Only the first repetition of Tags goes into a DBF table: the alert says so first.
 wait_line "$log" '^alert-text ' || fail "no alert about the repeating field"
 alert=$(program_window alert) && keys_to "$alert" Return
@@ -277,5 +319,103 @@ python3 -c 'import struct, sys; d = open(sys.argv[1], "rb").read(); assert d[0] 
   "$work/out.dbf" || fail "the DBF table does not hold 3 records"
 keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end"
+# The order the dialog stored, read once the program closed the file.
+tq fields "$(winpath "$work/Shop.TQ5")" >"$work/shop-fields.txt"
+tq walk "$(winpath "$work/Shop.TQ5")" >"$work/shop-walk.txt"
+python3 - "$work/shop-fields.txt" "$work/shop-walk.txt" "$work/out.dbf" <<'PY' || fail "the stored order or the table's columns differ"
+import struct, sys
+serials = {}
+for line in open(sys.argv[1]):
+    parts = line.split()
+    if len(parts) >= 3 and parts[0].isdigit() and not line.startswith(" "):
+        key = bytes.fromhex(parts[1])
+        serials[key[2:2 + key[1]]] = parts[2]
+order = []
+for line in open(sys.argv[2]):
+    key, _, value = line.strip().partition(" ")
+    segments = key.rstrip("/").split("/")
+    if segments[:2] == ["0C", "01"] and len(segments) == 3:
+        (number,) = struct.unpack(">H", bytes.fromhex(segments[2]))
+        value = bytes.fromhex(value)
+        nul = value.index(0)
+        assert value[:nul] == b"" and number == len(order) + 1, (number, value)
+        segment = value[nul + 1:]
+        order.append(serials[segment[2:2 + segment[1]]])
+want = ["Name", "Amount", "Tags", "Note", "Remark"]
+assert order == want, order
+data = open(sys.argv[3], "rb").read()
+(header,) = struct.unpack("<H", data[8:10])
+columns = [data[at:at + 11].split(b"\0")[0].decode().lower() for at in range(32, header - 1, 32)]
+assert columns == [name.lower() for name in want], columns
+print("stored order and DBF columns:", order)
+PY
+
+# 5. The summary dialog over the sample sorted by Customer and City (Sort
+#    Records driven by its keys): both sort fields checked give the summary
+#    field two summary-by rows (italic, named "... by Customer" and "... by
+#    City" on the display, read with tesseract), "Customer..." beside the
+#    order; its OK stores the group-by list (12,2, read with struct); the
+#    order dialog cancelled exports nothing.
+log="$work/summary.log"
+: >"$log"
+env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$work/Orders.TQ5")" &
+pid=$!
+pids+=("$pid")
+wait_line "$log" '^open Orders\.TQ5 ' || fail "Orders.TQ5 did not open"
+frame=$(program_window frame) || fail "no frame"
+keys_to "$frame" ctrl+s
+sort_dialog=$(wait_window '^Sort Records$' "$pid") || fail "Ctrl+S did not open the Sort Records dialog"
+xdotool windowfocus --sync "$sort_dialog" 2>/dev/null || xdotool windowfocus "$sort_dialog"
+xdotool key --clearmodifiers --delay 150 alt+f Home alt+m alt+f Home Down alt+m Return
+wait_gone "$sort_dialog" || fail "the Sort Records dialog stayed open"
+keys_to "$frame" alt+f p
+dialog=$(wait_window '^Export Records to$' "$pid") || fail "File > Export Records shows no save dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool type --delay 20 "$(winpath "$work/summary.txt")"
+xdotool key Return
+order_dialog "$log"
+keys_to "$order" alt+s
+summary=$(wait_window '^Summarize by$' "$pid") || fail "Summarize by did not open the summary dialog"
+wait_line "$log" '^export-summary rows 2$' || fail "the summary dialog does not list the two sort fields"
+keys_to "$summary" Home space Down space Return
+wait_line "$log" '^export-summary ok ' || fail "the summary dialog did not end with OK"
+tr -d '\r' <"$log" | grep -q '^export-summary ok names Customer\.\.\. rows .*|Total Amount|\*Total Amount by Customer|\*Total Amount by City' ||
+  fail "no summary-by rows under Total Amount: $(grep export-summary "$log")"
+sleep 0.5
+import -window "$order" "$work/order.png" 2>/dev/null || fail "no screenshot of the order dialog"
+convert "$work/order.png" -resize 300% -colorspace Gray "$work/order-big.png"
+tesseract "$work/order-big.png" "$work/order" --psm 6 >/dev/null 2>&1
+shown=$(tr '\n' ' ' <"$work/order.txt" | tr -s ' ')
+echo "order dialog read: $shown"
+[[ "$shown" == *"by Customer"* && "$shown" == *"by City"* && "$shown" == *"Customer..."* ]] ||
+  fail "the order dialog does not show the summary-by rows and Customer...: $shown"
+keys_to "$order" Escape
+wait_line "$log" '^export-order cancelled$' || fail "the order dialog was not cancelled"
+wait_line "$log" '^export TABS rows 0 kept 0$' || fail "a cancelled order dialog still exported"
+[ ! -s "$work/summary.txt" ] || fail "the cancelled export wrote its file"
+keys_to "$frame" alt+f x
+wait_exit "$pid" || fail "the program did not end"
+tq fields "$(winpath "$work/Orders.TQ5")" >"$work/orders-fields.txt"
+tq walk "$(winpath "$work/Orders.TQ5")" >"$work/orders-walk.txt"
+python3 - "$work/orders-fields.txt" "$work/orders-walk.txt" <<'PY' || fail "the stored group-by list is not Customer, City"
+import struct, sys
+serials = {}
+for line in open(sys.argv[1]):
+    parts = line.split()
+    if len(parts) >= 3 and parts[0].isdigit() and not line.startswith(" "):
+        key = bytes.fromhex(parts[1])
+        serials[key[2:2 + key[1]]] = parts[2]
+grouped = []
+for line in open(sys.argv[2]):
+    key, _, value = line.strip().partition(" ")
+    segments = key.rstrip("/").split("/")
+    if segments[:2] == ["0C", "02"] and len(segments) == 3:
+        (number,) = struct.unpack(">H", bytes.fromhex(segments[2]))
+        value = bytes.fromhex(value)
+        assert number == len(grouped) + 1, number
+        grouped.append(serials[value[1:1 + value[0]]])
+assert grouped == ["Customer", "City"], grouped
+print("stored group-by list:", grouped)
+PY
 reg delete "$root" /f >/dev/null
 echo "export_command_test: all checks passed"

@@ -1,9 +1,11 @@
 // The order dialog's rules: the choices each format leaves open, moving
 // fields (containers, fields without access, twice), Move All, Clear, OK on
-// an empty order, and the summary-by rows of checked group-by fields.
+// an empty order, and the summary-by rows of checked group-by fields; the
+// summary dialog's rows and what its OK gives.
 #include <gtest/gtest.h>
 
 #include "export_order_choices.h"
+#include "export_summary_choices.h"
 
 namespace tabulo::exchange {
 namespace {
@@ -103,6 +105,30 @@ TEST(ExportOrderChoices, SummaryByRowsFollowTheCheckedFields) {
   packed.clear();
   for (const OrderRow& row : choices.order()) packed.push_back(row.packed);
   EXPECT_EQ(packed, (std::vector<std::string>{want[0], want[1], want[2], want[4], want[5]}));
+}
+
+// The summary dialog lists the sort fields (checked when grouped by already);
+// unsorted records give no field to check; OK gives the checked fields in
+// list order, as value keys to store, break keys for the order and names.
+TEST(ExportSummaryChoices, CheckedFieldsInListOrder) {
+  const std::vector<SummarySortField> sorted = {{"Region", KeyOf("R"), "R", true},
+                                                {"Year", KeyOf("Y"), "Y", false},
+                                                {"Rel::Name", KeyOf("N"), std::string("\0\x01N", 3), false}};
+  ExportSummaryChoices unsorted(false, sorted);
+  EXPECT_FALSE(unsorted.sorted());
+  EXPECT_TRUE(unsorted.rows().empty());
+  EXPECT_TRUE(unsorted.CheckedValueKeys().empty());
+
+  ExportSummaryChoices summary(true, sorted);
+  EXPECT_EQ(summary.CheckedNames(), std::vector<std::string>{"Region"});
+  summary.SetChecked(2, true);
+  summary.SetChecked(0, false);
+  summary.SetChecked(1, true);
+  summary.SetChecked(7, true);  // no such row: nothing changes
+  EXPECT_EQ(summary.CheckedNames(), (std::vector<std::string>{"Year", "Rel::Name"}));
+  EXPECT_EQ(summary.CheckedBreakKeys(), (std::vector<std::string>{KeyOf("Y"), KeyOf("N")}));
+  EXPECT_EQ(summary.CheckedValueKeys(), (std::vector<std::string>{"Y", std::string("\0\x01N", 3)}));
+  EXPECT_EQ(ExportOrderChoices::GroupByNames(summary.CheckedNames()), "Year...");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The command: file and format from the save dialog (the last export
-// setting chooses the type it opens on), the export order (the stored one;
-// a document that has none gets every field in field order, as the order
-// dialog's Move All and OK would store), then the driver.
+// setting chooses the type it opens on), the export order confirmed in the
+// order dialog, then the driver.
 #include "export_records_command.h"
 
 #include <afxdlgs.h>
@@ -12,6 +11,7 @@
 #include "core_export_source.h"
 #include "doc_record.h"
 #include "export_driver.h"
+#include "export_order_dialog.h"
 #include "intl/xintl.h"
 #include "node_cursor.h"
 #include "records/record_set.h"
@@ -69,26 +69,27 @@ class CExportPutDlg : public XFileDialog {
   FileTypeCode code_;
 };
 
-std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
-// The stand-in of the order dialog: the stored order, or every field.
-class StoredOrderDialog : public ExportOrderDialog {
+// The order dialog on the display; the export runs only when its OK
+// stored the order and setting.
+class WindowOrderDialog : public ExportOrderDialog, private ExportOrderDialogHost {
  public:
-  explicit StoredOrderDialog(core::DocRecord* document) : document_(document) {}
-  bool Run(FileTypeCode, ExportFormatSetting* setting) override {
-    core::StoreKey path;
-    core::KeyJoin2(path, core::KeyOfByte(12), core::KeyOfByte(1));
-    core::NodeCursor order(document_->localSlot, path);
-    core::StoreKey first;
-    // An order or setting the disk refused ends the export as a cancel does:
-    // it would run on what was stored before.
-    if ((!order.open() || !order.First(first)) && PutExportOrder(document_, AllFieldsOrder(document_)) != 0)
-      return false;
-    return PutExportFormatSetting(document_, *setting) == 0;
+  WindowOrderDialog(core::DocRecord* document, const std::string& documentName, bool restoring,
+                    ExportCommandHost& host)
+      : document_(document), documentName_(documentName), restoring_(restoring), host_(host) {}
+  bool Run(FileTypeCode format, ExportFormatSetting* setting) override {
+    return RunExportOrderDialog(document_, documentName_, format, restoring_, setting, *this);
   }
 
  private:
+  void Alert(int16_t code) override { host_.Alert(code, std::string()); }
+  bool Ask(int16_t code) override { return host_.Ask(code); }
+  void Trace(const std::string& line) override { host_.Trace(line); }
+
   core::DocRecord* document_;
+  std::string documentName_;
+  bool restoring_;
+  ExportCommandHost& host_;
 };
 
 // The document's set over its found set; all records when it has none.
@@ -187,7 +188,8 @@ bool ExportRecordsCommand(shell::DocRecord* document, ExportCommandHost& host, c
     records.ShowProgress(job.displayName);
     // Formatted output follows the window's current layout.
     if (document->currentLayoutKey[0] != 0) records.UseLayout(source->mainSlot, document->currentLayoutKey);
-    StoredOrderDialog order(source);
+    const bool restoring = script != nullptr && (script->options & kExportScriptRestoreOrder) != 0;
+    WindowOrderDialog order(source, documentName, restoring, host);
     outcome = ExportRecords(job, records, &order, host);
   }
   if (opened) core::CloseRecordSet(&foundSet);

@@ -25,6 +25,8 @@ namespace tabulo::exchange {
 class ExportCommandHost : public ExchangeAlerts {
  public:
   virtual void Trace(const std::string& line) { (void)line; }
+  // A question alert (the order dialog's 3352): true when the user agreed.
+  virtual bool Ask(int16_t code) { return false; }
   // Milliseconds each walked record waits (a test reading the progress
   // windows asks for it); none by default.
   virtual uint32_t StepPause() { return 0; }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "dialog_texts.h"
 #include "list_cells.h"
 #include "list_interaction.h"
 #include "list_window.h"
@@ -28,19 +29,6 @@ constexpr int16_t kArrangementTexts = 10010, kCharacterSetTexts = 45, kImportTex
 constexpr int kUnknownCountText = 4, kNamesShownText = 27, kRecordOfText = 28;
 constexpr int16_t kMarkPictures = 1530;
 constexpr int kCharacterSets = 4, kArrangements = 6;
-
-std::string ListText(int16_t list, int index) {
-  unsigned char text[256] = {};
-  XGetIndString(text, list, int16_t(index));
-  return std::string(reinterpret_cast<char*>(text + 1), text[0]);
-}
-
-std::basic_string<unsigned char> Pascal(const std::string& text) {
-  const std::string cut = text.substr(0, 255);
-  std::basic_string<unsigned char> out(1, static_cast<unsigned char>(cut.size()));
-  out.append(cut.begin(), cut.end());
-  return out;
-}
 
 std::string Replaced(std::string text, const std::string& marker, const std::string& by) {
   const size_t at = text.find(marker);
