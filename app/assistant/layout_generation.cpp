@@ -30,7 +30,7 @@ browse::TextLook LookOf(const TextCharStyle& style) {
   browse::TextLook look;
   look.font = style.font;
   look.size = std::max<int>(style.size, 1);
-  look.face = uint16_t(style.face >> 8 & 0x07);  // bold, italic, underline
+  look.face = uint16_t(layout::SurfaceFaceOf(style.face) & 0x07);  // bold, italic, underline
   look.colour = layout::ColourOf(style.colour);
   return look;
 }

@@ -31,7 +31,7 @@ TextLook LookOf(const TextCharStyle& style, int pixels) {
   TextLook look;
   look.font = style.font;
   look.size = pixels > 0 ? pixels : 1;
-  look.face = style.face;
+  look.face = layout::SurfaceFaceOf(style.face);
   look.colour = layout::ColourOf(style.colour);
   return look;
 }
@@ -325,7 +325,7 @@ void LayoutDrawing::MeasureLines(const std::string& text, const TextCharStyle& s
     const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     int pixels = line.empty() ? 0 : canvas_.TextWidth(line, look);
     // An italic line leans past its last letter by half of it.
-    if ((style.face & 0x02) && !line.empty()) pixels -= canvas_.TextWidth(line.substr(line.size() - 1), look) / 2;
+    if ((look.face & 0x02) && !line.empty()) pixels -= canvas_.TextWidth(line.substr(line.size() - 1), look) / 2;
     widest = std::max(widest, int((std::max(pixels, 0) * 7200LL + unit - 1) / unit));
     ++lines;
     start = end == std::string::npos ? std::string::npos : end + 1;

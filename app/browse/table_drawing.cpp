@@ -99,7 +99,7 @@ void DrawTableView(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawP
       const auto* text = reinterpret_cast<const layout::TextCharStyle*>(style);
       look.font = text->font;
       look.size = std::max(1, Scale(pass, text->size > 0 ? text->size : 12));
-      look.face = text->face;
+      look.face = layout::SurfaceFaceOf(text->face);
     }
     look.colour = cell.selected ? kWhite : kBlack;
     const std::string name = FitColumnTitle(canvas, title ? title(records[cell.object]) : "", look, r.right - r.left - 4);

@@ -173,6 +173,16 @@ void SwapTextSymbolStyle(uint8_t* bytes);
 void SwapStoredPart(uint8_t* storedBytes);  // bytes 1 to 31 of a part record
 void SwapLayoutSettings(LayoutSettings* settings);
 
+// The style word of a TextCharStyle keeps the text engine's order: the
+// drawing face in its high byte (0x0100 bold, 0x0200 italic, 0x0400
+// underline, then outline, shadow, condense, extend), the engine's own
+// styles (strike-through, small capitals, cases, word and double
+// underline) in its low byte. A drawing surface takes the high byte alone
+// (bold 0x01, italic 0x02, underline 0x04, ...).
+constexpr uint16_t kTextBold = 0x0100, kTextItalic = 0x0200, kTextUnderline = 0x0400,
+                   kTextStrikeThrough = 0x0001;
+inline uint16_t SurfaceFaceOf(uint16_t styleWord) { return uint16_t(styleWord >> 8 & 0x7F); }
+
 // The size a style record of an object is stored with; 0 for objects without one.
 int StyleSizeOf(const LayoutObjectRecord& record);
 

@@ -97,7 +97,7 @@ struct Options {
   GraphicFormat pen = Format(1, 0, 0);
   GraphicFormat fill = Format(1, 0, 0xFFFFFF);
   int16_t size = 12;
-  uint16_t face = 0;
+  uint16_t face = 0;              // the stored style word: bold 0x0100
   uint8_t display = 0;
   uint16_t fieldOptions = 0;      // 0x01 a value list's "other" item offered, 0x08 its "edit" item
   uint32_t colour = 0;
@@ -124,7 +124,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
   while (in >> word) {
     std::string value;
     if (word == "across") o->across = true;
-    else if (word == "bold") o->face |= 1;
+    else if (word == "bold") o->face |= kTextBold;
     else if (word == "baselines") o->borders |= 0x40;
     else if (word == "other") o->fieldOptions |= 0x01;
     else if (word == "edit") o->fieldOptions |= 0x08;
@@ -916,13 +916,11 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
         for (int16_t word : TabOrderWords(layout.id, r)) std::printf(" %d", word);
         std::printf("\n");
       }
-      // A field's or portal's style record in memory order, for Python's struct.
+      // A field's, text's or portal's style record in memory order, as long
+      // as the object's type stores it, for Python's struct.
       uint8_t style[kStyleBufferSize];
-      if (styles && (r.objectType == kFieldObject || r.objectType == kPortalObject) &&
-          !(r.stateFlags & kStateRemoved) && LoadObjectTextStyle(layout.id, r, style)) {
-        const size_t size = r.objectType == kFieldObject ? sizeof(FieldTextStyle) : sizeof(PortalStyle);
-        std::printf("    style %s %s\n", Hex(r.styleKey).c_str(), HexBytes(style, size).c_str());
-      }
+      if (styles && StyleSizeOf(r) > 0 && !(r.stateFlags & kStateRemoved) && LoadObjectTextStyle(layout.id, r, style))
+        std::printf("    style %s %s\n", Hex(r.styleKey).c_str(), HexBytes(style, size_t(StyleSizeOf(r))).c_str());
       std::string text;
       if (contents && r.objectType == kTextObject && ReadObjectText(layout.id, r, &text))
         std::printf("    text %s\n", text.c_str());

@@ -27,28 +27,16 @@ usage: generation_tables_test.py TQDB
 import copy as copying
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tqdb_calls import nearest_menu_size, runner  # noqa: E402
+
 TQDB = sys.argv[1]
-MENU = [6, 8, 9, 10, 12, 14, 18, 24, 36, 48, 72]
+tq = runner(TQDB)
 TEXT_SIZE = 12
 TYPES = {"text": 1, "number": 2, "date": 3, "time": 4, "container": 5}
-
-
-def tq(*args):
-    done = subprocess.run([TQDB, *args], capture_output=True, text=True)
-    if done.returncode != 0:
-        sys.exit(f"tqdb {' '.join(args)} failed: {done.stderr}")
-    return done.stdout
-
-
-def nearest_menu_size(size):
-    for item in range(min(11, len(MENU)), 1, -1):
-        if MENU[item - 1] < size:
-            return MENU[item - 2] if MENU[item - 2] >= 9 else size
-    return size
 
 
 def snap(value, step):

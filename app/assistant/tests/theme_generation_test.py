@@ -23,24 +23,18 @@ usage: theme_generation_test.py TQDB THEMES_FILE...
 """
 import os
 import struct
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from themes_reading_test import colour, effect, pattern, pen_size, to_num  # noqa: E402
+from tqdb_calls import runner  # noqa: E402
 
 TQDB, FILES = sys.argv[1], sys.argv[2:]
+tq = runner(TQDB)
 FIELDS = [("Customer", "text"), ("Amount", "number"), ("City", "text")]
 failures = []
-
-
-def tq(*args):
-    done = subprocess.run([TQDB, *args], capture_output=True, text=True)
-    if done.returncode != 0:
-        sys.exit(f"tqdb {' '.join(args)} failed: {done.stderr}")
-    return done.stdout
 
 
 def stored_colour(rgb0):

@@ -1,6 +1,7 @@
 // Layout records as the drawing tests make them.
 #pragma once
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,17 @@ inline layout::LayoutObjectRecord Object(uint8_t type, layout::LayoutRect bounds
   r.portalIndex = -1;
   return r;
 }
+
+// Fields without values: every field empty, named "Name", of 3 repetitions.
+class NoValues : public FieldValues {
+ public:
+  bool ValueText(const layout::LayoutObjectRecord&, int, std::string* text) override {
+    text->clear();
+    return true;
+  }
+  std::string FieldName(const layout::LayoutObjectRecord&) override { return "Name"; }
+  int DefinedRepetitions(const layout::LayoutObjectRecord&) override { return 3; }
+};
 
 // Draws every part of a stored layout onto the canvas.
 inline void DrawStoredLayout(int16_t slot, const uint8_t* key, DrawCanvas& canvas, FieldValues& values,

@@ -31,15 +31,7 @@ using namespace layout;
 
 constexpr uint32_t kHeaderFill = 0x00F4E8DD, kFieldFill = 0x00CCFFFF, kPen = 0x00800000, kOvalFill = 0x0000C000;
 
-class NoValues : public FieldValues {
- public:
-  bool ValueText(const LayoutObjectRecord&, int, std::string* text) override {
-    text->clear();
-    return true;
-  }
-  std::string FieldName(const LayoutObjectRecord&) override { return "Name"; }
-  int DefinedRepetitions(const LayoutObjectRecord&) override { return 3; }
-};
+using drawing_test::NoValues;
 
 // Records the storage kind of every field whose value is asked for.
 class AskedValues : public NoValues {

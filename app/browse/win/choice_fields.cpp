@@ -158,10 +158,10 @@ void EditValueList(shell::DocRecord* doc, int16_t index, const uint8_t* listKey)
 LOGFONTA PopupMenuFont(const layout::FieldTextStyle& style) {
   LOGFONTA font{};
   font.lfHeight = -(style.text.size > 0 ? style.text.size : 12);
-  font.lfWeight = (style.text.face & 0x01) ? FW_BOLD : FW_NORMAL;
-  font.lfItalic = (style.text.face & 0x02) != 0;
-  font.lfUnderline = (style.text.face & 0x04) != 0;
-  font.lfStrikeOut = (style.text.face & 0x80) != 0;
+  font.lfWeight = (style.text.face & layout::kTextBold) ? FW_BOLD : FW_NORMAL;
+  font.lfItalic = (style.text.face & layout::kTextItalic) != 0;
+  font.lfUnderline = (style.text.face & layout::kTextUnderline) != 0;
+  font.lfStrikeOut = (style.text.face & layout::kTextStrikeThrough) != 0;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
   std::strcpy(font.lfFaceName, "Arial");
@@ -402,7 +402,8 @@ bool OpenPopupList(ChoiceContext& context, const layout::LayoutObjectRecord& obj
   ::MapWindowPoints(frameWindow, nullptr, reinterpret_cast<POINT*>(&usable), 2);
   // The field's font at its size; the rows measured in it.
   int size = style.text.size > 0 ? style.text.size : 12;
-  HFONT font = ::CreateFontA(-size, 0, 0, 0, (style.text.face & 0x01) ? FW_BOLD : FW_NORMAL, (style.text.face & 0x02) != 0,
+  HFONT font = ::CreateFontA(-size, 0, 0, 0, (style.text.face & layout::kTextBold) ? FW_BOLD : FW_NORMAL,
+                             (style.text.face & layout::kTextItalic) != 0,
                              FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_SWISS, "Arial");
   HDC dc = ::GetDC(frameWindow);

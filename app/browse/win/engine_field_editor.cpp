@@ -128,7 +128,9 @@ shell::TextFormat FieldTextFormat(int16_t font, int16_t size, uint16_t face, uin
   shell::TextFormat format;
   format.font = font;
   format.size = size > 0 ? size : 12;
-  format.style = face & 0x7F;
+  // The stored style word is the engine's own (bold 0x0100, the engine's
+  // extra styles in the low byte).
+  format.style = face;
   format.colour = colour;
   return format;
 }
