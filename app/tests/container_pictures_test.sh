@@ -147,6 +147,17 @@ read -r x y _ _ < <(content_at 1) || fail "record 1 was not drawn"
 # Field rectangles (top left bottom right, layout points = pixels at 100 %).
 declare -A field=([Photo]="30 20 150 200" [Scan]="30 220 150 400" [Linked]="170 20 290 200" [Pasted]="170 220 290 400"
   [Voice]="294 20 314 150" [Heard]="4 220 22 400" [Snap]="30 410 150 500" [Odd]="170 410 290 500")
+# The clipboard's data of type $1 into file $2. The program serves the
+# selection from its message loop, so a read on a loaded machine can come
+# back empty while the type is offered: it is asked again a few times.
+clipboard_to() {
+  local try
+  for try in 1 2 3 4 5; do
+    timeout 5 xclip -o -selection clipboard -t "$1" >"$2" 2>/dev/null
+    [ -s "$2" ] && return 0
+  done
+  return 1
+}
 select_container() {
   local top left bottom right
   read -r top left bottom right <<<"${field[$1]}"
@@ -219,7 +230,7 @@ targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null)
 grep -qx 'Mac-GIFf' <<<"$targets" || fail "the clipboard offers no GIF: $(paste -sd' ' <<<"$targets")"
 # The object descriptor names the window the copy came from.
 grep -qx 'Object Descriptor' <<<"$targets" || fail "the copy names no source: $(paste -sd' ' <<<"$targets")"
-timeout 5 xclip -o -selection clipboard -t Mac-GIFf >"$work/copied.gif" 2>/dev/null
+clipboard_to Mac-GIFf "$work/copied.gif" || fail "the offered GIF could not be read from the clipboard"
 python3 - "$work/copied.gif" "$gif" <<'PY' || fail "the GIF on the clipboard is not the stored one"
 import struct, sys
 copied, stored = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
@@ -496,7 +507,7 @@ wait_line '^container copy done types FPTH PTFR file$' ||
 targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null)
 grep -qx 'Mac-PICT' <<<"$targets" || fail "the referenced file's picture is not on the clipboard: $(paste -sd' ' <<<"$targets")"
 grep -qx 'Mac-GIFf' <<<"$targets" && fail "the copy of Linked left GIF data on the clipboard"
-timeout 5 xclip -o -selection clipboard -t Mac-PICT >"$work/linked.pict" 2>/dev/null
+clipboard_to Mac-PICT "$work/linked.pict" || fail "the offered picture could not be read from the clipboard"
 python3 - "$work/linked.pict" "$gif" <<'PY' || fail "the picture on the clipboard is not the referenced GIF's"
 import struct, sys
 picture, gif = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
