@@ -79,6 +79,12 @@ void ApplyPaletteCommand(shell::DocRecord* doc, int code, int32_t value);
 void EndLayoutTextEditing(shell::DocRecord* doc);
 // The field tool: a new field object dragged out and given its field.
 void PlaceFieldObject(shell::DocRecord* doc);
+// Whether content pixel (h, v) lies on a part's boundary band with the
+// pointer tool current (the cursor shows the boundary can be dragged).
+bool LayoutPointOnPartBoundary(shell::DocRecord* doc, int h, int v);
+// The bottom bar's part-label toggle: when the layout may be changed, its
+// labels go from horizontal tabs to the column left of the layout or back.
+void TogglePartLabelOrientation(shell::DocRecord* doc);
 // The window closes: its layout-mode state goes.
 void ForgetLayoutModeWindow(const shell::DocRecord* doc);
 
