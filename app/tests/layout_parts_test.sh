@@ -14,8 +14,10 @@
 #  - dragging the body's boundary down 30 points moves the boundaries below
 #    it by 30 (the trace and the screenshot's rows); Edit > Undo puts them
 #    back (the rows again) and Ctrl+Z does the drag again;
-#  - at zoom 200 (View > Zoom In) the boundaries are traced at twice the
-#    rows and the screenshot shows those in view;
+#  - at zooms 50 and 200 (View > Zoom Out and Zoom In) the boundaries are
+#    traced at the rows the zoom scales them to and the screenshot shows
+#    those in view (the window shows 356 rows: at zoom 100 the footer's
+#    boundary and label lie just below, so two labels are read);
 #  - View > Browse commits the layout; after File > Exit `tqdb layouts`
 #    lists the footer's objects 30 points lower, the body 30 points higher
 #    and every other object where it was.
@@ -52,15 +54,23 @@ EOF
 start_program "$(winpath "$file")"
 content_at 1 >/dev/null || fail "the sample was not drawn"
 enter_layout_mode
-# Beside every object: right of the header's rectangle and the fields.
-x0=$((lx + 462)) x1=$((lx + 530))
+read -r ox oy < <(wait_line '^page-background mode 2 ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "at") print $(i+1), $(i+2) }')
+read -r cw ch < <(wait_line '^page-background mode 2 ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "size") print $(i+1), $(i+2) }')
+# Rows are checked beside every object (right of the header's rectangle and
+# the fields at zoom 100, right of the labels at the others), in view.
+x0=$((lx + 462)) x1=$((ox + cw - 3))
 
-# The rows given ($1, pixels below the layout's top) hold lines, those after
-# "--" none, once the screenshot shows them.
+# The rows given (pixels below the layout's top) hold lines, those after
+# "--" none, once the screenshot shows them; rows out of the window's view
+# are left out.
 expect_lines() {
   local wanted=() word
   for word in "$@"; do
-    [ "$word" = -- ] && wanted+=(--) || wanted+=($((ly + word)))
+    if [ "$word" = -- ]; then
+      wanted+=(--)
+    elif [ $((ly + word)) -lt $((oy + ch - 1)) ]; then
+      wanted+=($((ly + word)))
+    fi
   done
   for _ in $(seq 25); do
     import -window root "$work/shot.png"
@@ -70,23 +80,37 @@ expect_lines() {
   echo "$(cat "$work/lines.txt")" >&2
   return 1
 }
+# One step of View > Zoom In (z) or Zoom Out (o): the zoom the parts are drawn at next.
+zoom_step() {
+  local drawn
+  drawn=$(grep -c '^part boundaries ' "$log")
+  frame_menu alt+v "$1"
+  wait_count '^part boundaries ' $((drawn + 1)) || fail "the parts were not drawn again after a zoom step"
+  wait_line '^part boundaries ' | awk '{ print $4 }'
+}
+# The rows of boundaries at bottoms $2... points at zoom $1.
+rows_at() { python3 -c 'import sys; z = int(sys.argv[1]); print(" ".join(str(int(b) * z // 100 - 1) for b in sys.argv[2:]))' "$@"; }
 
 line=$(wait_line '^part boundaries zoom 100 ') || fail "no part boundaries drawn"
 [ "${line#*rows }" = "${rows100[*]} breaks" ] || fail "boundary rows traced: $line, expected ${rows100[*]}"
-expect_lines "${rows100[@]}" -- 30 $((rows100[1] - 3)) $((rows100[2] + 3)) ||
+expect_lines "${rows100[@]}" -- 30 $((rows100[1] - 3)) $((rows100[2] - 3)) ||
   fail "no boundary lines at rows ${rows100[*]}"
 
-# The labels: each tab's bottom on its part's boundary line, its text read.
-read -r ox oy < <(wait_line '^page-background mode 2 ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "at") print $(i+1), $(i+2) }')
+# The labels: each tab's bottom on its part's boundary line, its text read
+# where the whole tab is in view.
 import -window root "$work/labels.png"
+read_labels=0
 for i in 0 1 2; do
   read -r top left bottom right < <(grep "^part label $i type " "$log" | tail -1 | awk '{ print $8, $9, $10, $11 }')
   [ -n "${bottom:-}" ] || fail "part $i has no label"
   [ $((oy + bottom)) = $((ly + rows100[i])) ] || fail "part $i's label ends at $bottom, not on its boundary"
+  [ "$bottom" -lt "$ch" ] || continue
   want=$(name_of "${types[i]}")
   text=$(read_region "$work/labels.png" "$((right - left)) $((bottom - top)) $((ox + left)) $((oy + top))" 500)
   grep -qF "$want" <<<"$text" || fail "part $i's label reads [$text], not [$want]"
+  read_labels=$((read_labels + 1))
 done
+[ "$read_labels" -ge 2 ] || fail "only $read_labels labels in view"
 
 # The cursor over the body's boundary.
 xdotool mousemove --sync $((lx + 490)) $((ly + rows100[1]))
@@ -99,7 +123,8 @@ wait_line '^part 1 boundary dragged 30 applied 30$' >/dev/null ||
   fail "the drag did not resize the body: $(grep '^part ' "$log" | tail -2)"
 wait_line "^part resized bottoms 50 350 390$" >/dev/null || fail "the parts did not end at 50 350 390"
 expect_lines "${moved[@]}" -- "${rows100[1]}" || fail "the lines did not move with the drag"
-frame_menu alt+e u
+# The first item of Edit: its text names the kind ("Undo Move"), no mnemonic.
+frame_menu alt+e Return
 wait_line "^part undo bottoms 50 320 360$" >/dev/null || fail "Edit > Undo did not put the boundaries back"
 expect_lines "${rows100[@]}" -- "${moved[1]}" || fail "the lines did not go back with Undo"
 undos=$(grep -c '^part undo ' "$log")
@@ -107,22 +132,20 @@ xdotool key --clearmodifiers ctrl+z
 wait_count '^part undo ' $((undos + 1)) || fail "Ctrl+Z did nothing"
 wait_line "^part undo bottoms 50 350 390$" >/dev/null || fail "a second Undo did not drag again"
 
-# View > Zoom In: at zoom 200 the lines lie at twice the rows of the dragged parts.
-read -r -a rows200 < <(python3 -c 'import sys; print(" ".join(str(int(b) * 2 - 1) for b in sys.argv[1:]))' 50 350 390)
-frame_menu alt+v z
-line=$(wait_line '^part boundaries zoom 200 ') || fail "no boundaries drawn at zoom 200"
-[ "${line#*rows }" = "${rows200[*]} breaks" ] || fail "boundary rows at zoom 200: $line, expected ${rows200[*]}"
-read -r top left < <(wait_line '^page-background mode 2 .* zoom 200$' |
-  awk '{ for (i = 1; i <= NF; i++) if ($i == "printable") print $(i+1), $(i+2) }') ||
-  fail "no page background at zoom 200"
-ly=$((oy + top)) lx=$((ox + left)) x0=$((lx + 2 * 462)) x1=$((lx + 2 * 462 + 60))
-read -r ch < <(wait_line '^page-background mode 2 .* zoom 200$' |
-  awk '{ for (i = 1; i <= NF; i++) if ($i == "size") print $(i+2) }')
-# The rows the window shows.
-visible=()
-for row in "${rows200[@]}"; do [ "$row" -lt $((ch - 2)) ] && visible+=("$row"); done
-[ "${#visible[@]}" -ge 1 ] || fail "no boundary in view at zoom 200"
-expect_lines "${visible[@]}" -- $((rows200[0] - 4)) || fail "no boundary lines at rows ${visible[*]} at zoom 200"
+# Other zooms: the dragged parts' lines at the rows the zoom scales them to.
+for direction in o o z z z z; do
+  zoom=$(zoom_step "$direction")
+  [ "$zoom" = 50 ] || [ "$zoom" = 200 ] || continue
+  read -r -a rows < <(rows_at "$zoom" 50 350 390)
+  line=$(wait_line "^part boundaries zoom $zoom ")
+  [ "${line#*rows }" = "${rows[*]} breaks" ] || fail "boundary rows at zoom $zoom: $line, expected ${rows[*]}"
+  x0=$((lx + 150))
+  [ "$zoom" = 50 ] && x0=$((lx + 240))
+  expect_lines "${rows[@]}" -- $((rows[0] - 4)) $((rows[1] - 4)) || fail "no boundary lines at rows ${rows[*]} at zoom $zoom"
+  checked_zooms="${checked_zooms:-}$zoom "
+  [ "$zoom" = 200 ] && break
+done
+[ "${checked_zooms:-}" = "50 200 " ] || fail "the zooms checked were ${checked_zooms:-none}, not 50 and 200"
 
 # View > Browse commits; the file keeps the drag.
 xdotool windowfocus --sync "$frame" 2>/dev/null
