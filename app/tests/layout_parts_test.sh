@@ -14,6 +14,10 @@
 #  - dragging the body's boundary down 30 points moves the boundaries below
 #    it by 30 (the trace and the screenshot's rows); Edit > Undo puts them
 #    back (the rows again) and Ctrl+Z does the drag again;
+#  - the bottom bar's part-label button puts the labels in a column left
+#    of the layout (the layout moved right by it), the body's turned to
+#    read upward and read by tesseract turned back; a second click puts
+#    them back;
 #  - at zooms 50 and 200 (View > Zoom Out and Zoom In) the boundaries are
 #    traced at the rows the zoom scales them to and the screenshot shows
 #    those in view (the window shows 356 rows: at zoom 100 the footer's
@@ -30,6 +34,7 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
 test_name=layout_parts_test
 source "$here/browse_helpers.sh"
+source "$here/status_test_helpers.sh"
 check() { python3 "$here/check_part_lines.py" "$@"; }
 resources=$here/../../platform/resources
 
@@ -131,6 +136,32 @@ undos=$(grep -c '^part undo ' "$log")
 xdotool key --clearmodifiers ctrl+z
 wait_count '^part undo ' $((undos + 1)) || fail "Ctrl+Z did nothing"
 wait_line "^part undo bottoms 50 350 390$" >/dev/null || fail "a second Undo did not drag again"
+
+# The bottom bar's part-label button: the labels stand in a column left of
+# the layout, turned to read upward (the body's read, turned back); a second
+# click brings them back under the parts.
+read_strip_geometry "2 " || fail "no strip geometry in layout mode"
+click_rect "bar R29"
+wait_line '^part labels vertical$' >/dev/null || fail "the part-label button did not turn the labels"
+read -r column < <(wait_line '^page-background mode 2 ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "printable") print $(i+2) }')
+line=$(wait_line '^part label 1 type 4 vertical ') || fail "no vertical label drawn"
+read -r top left bottom right < <(awk '{ print $8, $9, $10, $11 }' <<<"$line")
+[ "$column" -gt 0 ] && [ "$right" -le "$column" ] && [ "$left" -ge 0 ] ||
+  fail "the body's vertical label $left..$right does not lie in the column left of the layout at $column"
+[ "$bottom" = $((rows100[1] + 31)) ] || fail "the body's vertical label ends at $bottom, not at its boundary"
+want=$(name_of 4) read_ok=""
+for _ in 1 2 3; do
+  import -window root "$work/vertical.png"
+  convert "$work/vertical.png" -crop "$((right - left))x$((ch - 2 - top))+$((ox + left))+$((oy + top))" +repage \
+    -rotate 90 -colorspace Gray -resize 400% -bordercolor white -border 20 "$work/turned.png"
+  tesseract "$work/turned.png" "$work/turned" --psm 6 >/dev/null 2>&1 && grep -qF "$want" "$work/turned.txt" &&
+    { read_ok=1; break; }
+  sleep 0.3
+done
+[ -n "$read_ok" ] || fail "the body's vertical label reads [$(cat "$work/turned.txt" 2>/dev/null)], not [$want]"
+click_rect "bar R29"
+wait_line '^part labels horizontal$' >/dev/null || fail "a second click did not bring the labels back"
+wait_line '^page-background mode 2 .* printable 0 0 ' >/dev/null || fail "the layout did not move back"
 
 # Other zooms: the dragged parts' lines at the rows the zoom scales them to.
 for direction in o o z z z z; do
