@@ -22,6 +22,9 @@
 #    traced at the rows the zoom scales them to and the screenshot shows
 #    those in view (the window shows 356 rows: at zoom 100 the footer's
 #    boundary and label lie just below, so two labels are read);
+#  - at zoom 25 the body dragged taller than a page shows page-break lines
+#    at each page body from its top (Python, from the test printer's page
+#    height in the trace less the header and footer), and Undo takes it back;
 #  - View > Browse commits the layout; after File > Exit `tqdb layouts`
 #    lists the footer's objects 30 points lower, the body 30 points higher
 #    and every other object where it was.
@@ -177,6 +180,39 @@ for direction in o o z z z z; do
   [ "$zoom" = 200 ] && break
 done
 [ "${checked_zooms:-}" = "50 200 " ] || fail "the zooms checked were ${checked_zooms:-none}, not 50 and 200"
+
+# A body taller than a page: at zoom 25 the body's boundary dragged far
+# down; page-break lines (the first pattern alone below zoom 100) lie at
+# each page body from the body's top, the page body being the test
+# printer's page height (its trace) less the header and the footer.
+for _ in 1 2 3 4 5; do
+  zoom=$(zoom_step o)
+  [ "$zoom" = 25 ] && break
+done
+[ "$zoom" = 25 ] || fail "Zoom Out did not reach 25 %"
+drags=$(grep -c '^part 1 boundary dragged ' "$log")
+read -r -a rows < <(rows_at 25 50 350 390)
+mouse_drag $((lx + 125)) $((ly + rows[1])) $((lx + 125)) $((ly + ch - 20))
+wait_count '^part 1 boundary dragged ' $((drags + 1)) || fail "the drag at zoom 25 was not taken"
+applied=$(wait_line '^part 1 boundary dragged ' | awk '{ print $7 }')
+page=$(wait_line '^print page [0-9]+ x ' | awk '{ print $5 }')
+read -r -a expected < <(python3 - "$page" "$applied" <<'EOF2'
+import sys
+page, applied = int(sys.argv[1]), int(sys.argv[2])
+header, body, footer = 50, 300 + applied, 40
+page_body = page - header - footer
+print(" ".join(str((header + k * page_body) * 25 // 100 - 1) for k in range(1, body // page_body + 1)))
+EOF2
+)
+[ "${#expected[@]}" -ge 1 ] || fail "the body ($((300 + applied)) points) is not taller than a page body"
+line=$(wait_line '^part boundaries zoom 25 page body ')
+[ "${line##* breaks }" = "${expected[*]}" ] || fail "page breaks traced: $line, expected ${expected[*]}"
+x0=$((lx + 60)) x1=$((lx + 130))
+expect_lines "${expected[@]}" -- $((expected[0] - 3)) || fail "no page-break lines at rows ${expected[*]}"
+undos=$(grep -c '^part undo ' "$log")
+xdotool key --clearmodifiers ctrl+z
+wait_count '^part undo ' $((undos + 1)) || fail "Ctrl+Z did not undo the drag at zoom 25"
+wait_line "^part undo bottoms 50 350 390$" >/dev/null || fail "Undo at zoom 25 did not put the body back"
 
 # View > Browse commits; the file keeps the drag.
 xdotool windowfocus --sync "$frame" 2>/dev/null
