@@ -25,6 +25,8 @@
 #  - at zoom 25 the body dragged taller than a page shows page-break lines
 #    at each page body from its top (Python, from the test printer's page
 #    height in the trace less the header and footer), and Undo takes it back;
+#    the footer's boundary dragged up stops at the lowest object (Python,
+#    from the objects `tqdb layouts` lists), and Undo takes it back;
 #  - View > Browse commits the layout; after File > Exit `tqdb layouts`
 #    lists the footer's objects 30 points lower, the body 30 points higher
 #    and every other object where it was.
@@ -213,6 +215,32 @@ undos=$(grep -c '^part undo ' "$log")
 xdotool key --clearmodifiers ctrl+z
 wait_count '^part undo ' $((undos + 1)) || fail "Ctrl+Z did not undo the drag at zoom 25"
 wait_line "^part undo bottoms 50 350 390$" >/dev/null || fail "Undo at zoom 25 did not put the body back"
+# The footer's boundary dragged up 80 points stops at its lowest object:
+# Python's lowest object bottom from `tqdb layouts` (the footer's fields
+# 30 points lower now) less the layout's bottom; Undo takes it back.
+lowest=$(python3 - "$work/before.txt" <<'EOF2'
+import sys
+bottoms = []
+for line in open(sys.argv[1]):
+    if line.startswith("layout 2 "):
+        break
+    words = line.split()
+    if words[:1] == ["object"] and "skipped" not in words:
+        top, bottom = int(words[5]), int(words[7])
+        bottoms.append(bottom + (30 if top >= 320 else 0))
+print(max(bottoms))
+EOF2
+)
+drags=$(grep -c '^part 2 boundary dragged ' "$log")
+mouse_drag $((lx + 125)) $((ly + rows[2])) $((lx + 125)) $((ly + rows[2] - 20))
+wait_count '^part 2 boundary dragged ' $((drags + 1)) || fail "the footer's boundary drag was not taken"
+line=$(wait_line '^part 2 boundary dragged ')
+[ "${line##* applied }" = $((lowest - 390)) ] || fail "the footer's drag: $line, expected to stop at $lowest ($((lowest - 390)))"
+wait_line "^part resized bottoms 50 350 $lowest$" >/dev/null || fail "the footer does not end at its lowest object"
+undos=$(grep -c '^part undo ' "$log")
+xdotool key --clearmodifiers ctrl+z
+wait_count '^part undo ' $((undos + 1)) || fail "Ctrl+Z did not undo the footer's drag"
+wait_line "^part undo bottoms 50 350 390$" >/dev/null || fail "Undo did not put the footer back"
 
 # View > Browse commits; the file keeps the drag.
 xdotool windowfocus --sync "$frame" 2>/dev/null
