@@ -225,6 +225,14 @@ void DrawBottomBar(DrawCanvas& c, const StatusGeometry& g, const StatusView& v, 
   int tv = toggle.top + 3, th = toggle.left + 4;
   c.FrameRect(PixelRect{tv, th, toggle.bottom - 3, toggle.right - 4}, 1, v.statusLocked ? k.shadow : k.text);
   c.FillRect(PixelRect{tv, th, toggle.bottom - 3, th + 3}, v.statusLocked ? k.shadow : k.text);
+  if (v.mode == 2) {
+    // The part-label toggle: a boundary with a label tab standing on it.
+    const StatusRect& labels = bar[kPartLabelToggleRect - kBarRect];
+    PushButton(c, labels, std::string(), font, k, v.pressedRect == kPartLabelToggleRect, false);
+    const int lv = labels.bottom - 5, lh = labels.left + 4;
+    c.FillRect(PixelRect{lv, lh, lv + 1, labels.right - 4}, k.text);
+    c.FrameRect(PixelRect{labels.top + 4, lh, lv, lh + (labels.Width() - 8) / 2}, 1, k.text);
+  }
   StatusRect modeText = mode;
   modeText.right -= 12;
   PushButton(c, mode, std::string(), font, k, false, false);

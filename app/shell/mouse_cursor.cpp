@@ -15,8 +15,11 @@ MouseCursorChoice ChooseMouseCursor(const MouseCursorPlace& place) {
     return {MouseCursorAction::kSet, text ? kIBeamCursor : kArrowCursor};
   }
   if (place.mode != kLayoutMode) return {MouseCursorAction::kSet, kArrowCursor};
-  return {MouseCursorAction::kSet,
-          uint8_t(CursorKindForTool(place.tool, place.tSquaresShown, place.tSquares, place.point))};
+  const uint8_t kind = uint8_t(CursorKindForTool(place.tool, place.tSquaresShown, place.tSquares, place.point));
+  // The T-squares lie over the parts.
+  if (place.tool == 1 && kind == kArrowCursor && place.onPartBoundary)
+    return {MouseCursorAction::kSet, kPartBoundaryCursor};
+  return {MouseCursorAction::kSet, kind};
 }
 
 uint8_t StatusAreaCursorKind(const StatusCursorPlace& place) {

@@ -13,6 +13,8 @@ namespace tabulo::shell {
 
 // Cursor kinds of the cursor stack (cursor_stack.h) the move handler sets.
 constexpr uint8_t kFieldToolCursor = 11;
+// A part boundary to drag: the up-and-down arrows of the horizontal guide.
+constexpr uint8_t kPartBoundaryCursor = 8;
 
 struct MouseCursorPlace {
   // Nothing is set while any of these hold.
@@ -34,6 +36,7 @@ struct MouseCursorPlace {
   bool tSquaresShown = false;
   TSquareLines tSquares = {0, 0};
   XNPoint point = {0, 0};
+  bool onPartBoundary = false;  // a part's boundary band lies under the pointer tool
 };
 
 enum class MouseCursorAction : uint8_t {
@@ -49,7 +52,8 @@ struct MouseCursorChoice {
 // In the record area with a field's text active: the I-beam inside the
 // text's view (outside its selection when text may be dragged, which the
 // selection shows with the arrow), else the arrow; otherwise the arrow
-// outside layout mode and the layout tool's cursor in it. Outside the record
+// outside layout mode and the layout tool's cursor in it (the pointer over a
+// part's boundary shows the boundary's). Outside the record
 // area the areas' owners decide.
 MouseCursorChoice ChooseMouseCursor(const MouseCursorPlace& place);
 

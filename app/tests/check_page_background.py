@@ -12,7 +12,8 @@ zoom; the screenshot must show, where the content reaches them: in preview,
 light grey (#EEEEEE) margins, the printable area's edge in grey dots, the
 dark fill (#808080) right of and below the sheet with the sheet's edges in
 black; in layout mode without page margins, white down to the layout's
-bottom and the dark fill below it.
+bottom (halfway across, clear of the last part's label) and the dark fill
+below it.
 """
 import subprocess
 import sys
@@ -92,7 +93,8 @@ def main(shot, line, description):
             colour(5, bottom, "000000", "the sheet's bottom edge")
             shown.append(True)
     else:
-        shown.append(colour(5, max(bottom - 3, 0), "FFFFFF", "the layout"))
+        # Halfway across: the last part's label tab sits at the layout's left.
+        shown.append(colour(right // 2, max(bottom - 3, 0), "FFFFFF", "the layout"))
         shown.append(colour(5, bottom, "808080", "the dark fill below the layout"))
         shown.append(colour(width - 2, bottom + 3, "808080", "the dark fill below the layout"))
     if not any(shown):

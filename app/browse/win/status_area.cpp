@@ -16,6 +16,7 @@
 #include "command_dispatch.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
+#include "layout_mode.h"
 #include "find_commands.h"
 #include "follow_mouse.h"
 #include "key_events.h"
@@ -489,6 +490,12 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
     LogEvent("status click %s", in ? "zoom-in" : "zoom-out");
     if ((in ? zoom < ZoomLimitOf(doc) : zoom > 25) && TrackButton(doc, role, bar[role - kBarRect]))
       StepZoom(doc, in ? kZoomInCommand : kZoomOutCommand);
+    return true;
+  }
+  if (doc->mode == shell::kLayoutMode && hit(kPartLabelToggleRect)) {
+    LogEvent("status click part-labels");
+    if (TrackButton(doc, kPartLabelToggleRect, bar[kPartLabelToggleRect - kBarRect]))
+      app::TogglePartLabelOrientation(doc);
     return true;
   }
   if (hit(kModePopupRect)) {

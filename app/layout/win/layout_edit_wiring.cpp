@@ -15,6 +15,7 @@
 #include "layout_arrange.h"
 #include "layout_editing.h"
 #include "layout_mode.h"
+#include "layout_mode_window.h"
 #include "layout_publishing.h"
 #include "layout_selection.h"
 #include "loaded_layouts.h"
@@ -107,6 +108,8 @@ void CommitLayoutChanges(shell::DocRecord* doc) {
   if (layout == nullptr) return;
   // A text being typed ends first: an empty one is not kept.
   EndLayoutTextEditing(doc);
+  // A part action still pending is done: the file never keeps its marks.
+  layout_mode::CommitPartChange(doc, layout);
   if (!layout->changed) return;
   ProgramLayoutEditHost host(doc);
   const int16_t error = layout::CommitLayoutChanges(layout, host, false);

@@ -104,6 +104,12 @@ bool LayoutSizePaletteKey(uint32_t character, bool shift);
 // Layouts > Units: the window's measurement unit (0 inches, 1
 // centimetres, 2 points), shown by the size palette.
 void SetLayoutMeasureUnit(shell::DocRecord* doc, uint8_t unit);
+// Whether content pixel (h, v) lies on a part's boundary band with the
+// pointer tool current (the cursor shows the boundary can be dragged).
+bool LayoutPointOnPartBoundary(shell::DocRecord* doc, int h, int v);
+// The bottom bar's part-label toggle: when the layout may be changed, its
+// labels go from horizontal tabs to the column left of the layout or back.
+void TogglePartLabelOrientation(shell::DocRecord* doc);
 // The window closes: its layout-mode state goes.
 void ForgetLayoutModeWindow(const shell::DocRecord* doc);
 

@@ -15,6 +15,7 @@
 #include "layout_parts.h"
 #include "layout_records.h"
 #include "layout_selection.h"
+#include "part_actions.h"
 #include "port_scaling.h"
 #include "tool_palette.h"
 #include "window_layout.h"
@@ -47,6 +48,12 @@ struct LayoutModeWindow {
   layout::AlignSettings align{};
   // The unit the size palette shows lengths in (measure_units.h).
   uint8_t measureUnit = 0;
+  // The parts: the one whose label is selected (-1 none), the pending part
+  // action and whether Undo takes that action back rather than an object
+  // command.
+  int16_t selectedPart = -1;
+  layout::PartActionState partAction;
+  bool partUndo = false;
 };
 
 LayoutModeWindow& WindowState(const shell::DocRecord* doc);
@@ -63,6 +70,19 @@ void LogSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const cha
 // last command cleared go for good, the undo marks are set, and a
 // copy-kind command keeps the array as it stands for Undo.
 bool BeginUndoable(shell::DocRecord* doc, layout::WindowLayout* layout, uint8_t kind);
+
+// The parts as layout mode shows and edits them (layout_part_view.cpp):
+// the boundary lines with the page-break lines (drawn under the labels),
+// the label tabs, presses on a label (first, before the objects) or on a
+// boundary (after them), a selected part's Delete key, the cursor over a
+// boundary, and the pending part action committed or undone.
+void DrawPartBoundaries(shell::DocRecord* doc, layout::WindowLayout* layout);
+void DrawPartLabels(shell::DocRecord* doc, layout::WindowLayout* layout);
+bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int h, int v, uint16_t modifiers);
+bool PartBoundaryMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int h, int v, uint16_t modifiers);
+bool PartKeyDown(shell::DocRecord* doc, layout::WindowLayout* layout, uint32_t character, uint16_t modifiers);
+bool UndoPartChange(shell::DocRecord* doc, layout::WindowLayout* layout);
+void CommitPartChange(shell::DocRecord* doc, layout::WindowLayout* layout);
 
 // Layout points and the content's pixels.
 struct Mapping {

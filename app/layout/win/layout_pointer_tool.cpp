@@ -116,6 +116,8 @@ void LogSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const cha
 
 bool BeginUndoable(shell::DocRecord* doc, layout::WindowLayout* layout, uint8_t kind) {
   if (!MayEditWindowLayout(doc, true)) return false;
+  // A part action pending until now is done for good.
+  CommitPartChange(doc, layout);
   // What the last command cleared cannot come back any more.
   layout::PurgeClearedObjects(layout->id);
   const layout::ObjectArray objects = ObjectsOf(layout);
@@ -308,6 +310,8 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
   Mapping mapping;
   if (layout == nullptr || !MappingOf(doc, &mapping)) return;
   browse::DrawLayoutModeObjects(doc, mapping.origin.h, mapping.origin.v);
+  DrawPartBoundaries(doc, layout);
+  DrawPartLabels(doc, layout);
   const layout::ObjectArray objects = ObjectsOf(layout);
   XQD::PenNormal();
   // The handles of the selected objects at the top level: a group shows its end's.
@@ -346,6 +350,12 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
     return true;
   }
   if (window.tool != kPointerTool) return CreationToolMouseDown(doc, layout, mapping, point, modifiers);
+  // Part labels come before the objects, boundaries after them.
+  if (PartLabelMouseDown(doc, layout, h, v, modifiers)) return true;
+  if (window.selectedPart >= 0) {
+    window.selectedPart = -1;
+    Redraw(doc);
+  }
   // A click on an object not selected without Shift starts a new selection.
   std::vector<layout::LayoutObjectRecord> before(objects.records, objects.records + objects.count);
   layout::ClickResult click = layout::SelectObjectAt(objects, point, kHandleOffset, shift, true);
@@ -360,6 +370,7 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   }
   window.nudging = false;
   if (click.hit < 0) {
+    if (PartBoundaryMouseDown(doc, layout, h, v, modifiers)) return true;
     // The background: a marquee from the point.
     MarqueeSelect(doc, layout, mapping, point, modifiers);
     LogSelection(doc, layout, "marquee");
@@ -376,9 +387,11 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   return true;
 }
 
-bool LayoutKeyDown(shell::DocRecord* doc, uint32_t character, uint16_t) {
+bool LayoutKeyDown(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
   if (doc == nullptr || doc->mode != shell::kLayoutMode) return false;
   if (TypeIntoLayout(doc, character)) return true;
+  if (layout::WindowLayout* layout = LayoutOf(doc); layout != nullptr && PartKeyDown(doc, layout, character, modifiers))
+    return true;
   if (character == kBackspace || character == kDelete) return LayoutClear(doc);
   int16_t dh = 0, dv = 0;
   switch (character) {
@@ -411,6 +424,7 @@ bool LayoutUndo(shell::DocRecord* doc) {
   if (layout == nullptr || found == Windows().end() || !layout->changed || doc->undoKind == 0) return false;
   LayoutModeWindow& window = found->second;
   window.nudging = false;
+  if (window.partUndo) return UndoPartChange(doc, layout);
   if (doc->undoKind == layout::kUndoLock) {
     layout::SetSelectionLock(ObjectsOf(layout), window.lockUndo, true);
     window.lockUndo = !window.lockUndo;

@@ -13,6 +13,7 @@
 #include "port_scaling.h"
 #include "preview_window.h"
 #include "print_commands.h"
+#include "ruler_drawing.h"
 #include "xcolor.h"
 #include "xsysenv.h"
 
@@ -20,6 +21,7 @@ namespace tabulo::app {
 namespace {
 
 constexpr uint16_t kMarginGrey = 0xEEEE;
+constexpr uint16_t kViewPartLabelColumn = 0x0800;
 constexpr uint32_t kGreyProbe = 0x888888;
 
 bool ColourScreen() { return XGetSysEnv().HasColorQD(); }
@@ -109,6 +111,9 @@ PageArea PageAreaOf(shell::DocRecord* doc, const layout::LayoutSettings& setting
   area.margins.margins =
       shell::XNRect{settings.margins[0], settings.margins[1], settings.margins[2], settings.margins[3]};
   area.state.mode = doc->mode;
+  // Vertical part labels stand in a column left of the layout.
+  area.state.partLabelColumn = doc->mode == shell::kLayoutMode && (settings.viewFlags & kViewPartLabelColumn) != 0;
+  area.state.partLabelWidth = PartLabelWidth();
   area.state.pageMarginsShown = (doc->docFlags & shell::kViewPageMargins) != 0;
   area.state.pageNumber = doc->mode == shell::kPreviewMode ? browse::PreviewCurrentPage(doc) : 1;
   area.scale = ScaleOfDoc(doc);
@@ -118,11 +123,17 @@ PageArea PageAreaOf(shell::DocRecord* doc, const layout::LayoutSettings& setting
 
 }  // namespace
 
-bool LayoutOriginOf(shell::DocRecord* doc, shell::XNPoint* origin) {
+bool LayoutDrawRectOf(shell::DocRecord* doc, shell::XNRect* printable) {
   browse::BrowseSources sources;
   if (doc == nullptr || !browse::BrowseSourcesOf(doc, &sources)) return false;
   const PageArea area = PageAreaOf(doc, sources.layout->settings);
-  const shell::XNRect printable = shell::GetDocDrawRect(area.scale, area.page, area.margins, area.state, false);
+  *printable = shell::GetDocDrawRect(area.scale, area.page, area.margins, area.state, false);
+  return true;
+}
+
+bool LayoutOriginOf(shell::DocRecord* doc, shell::XNPoint* origin) {
+  shell::XNRect printable{};
+  if (!LayoutDrawRectOf(doc, &printable)) return false;
   *origin = shell::XNPoint{printable.top, printable.left};
   return true;
 }
@@ -141,6 +152,8 @@ bool DrawPageBackground(shell::DocRecord* doc) {
   in.pageMarginsShown = state.pageMarginsShown;
   in.colour = ColourScreen();
   in.content = GetDocContentRect(doc);
+  in.partLabelColumn = state.partLabelColumn;
+  in.partLabelWidth = state.partLabelWidth;
   in.printable = shell::GetDocDrawRect(scale, page, margins, state, false);
   if (preview) {
     // The sheet is the page as printed: its edges close the page.

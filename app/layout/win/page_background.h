@@ -17,6 +17,8 @@ bool DrawPageBackground(shell::DocRecord* doc);
 // Where the layout's point (0, 0) lies in the focused content of a window in
 // layout mode (the printable area's top-left); false without a layout.
 bool LayoutOriginOf(shell::DocRecord* doc, shell::XNPoint* origin);
+// The printable area (the layout's drawing rectangle) in the same coordinates.
+bool LayoutDrawRectOf(shell::DocRecord* doc, shell::XNRect* printable);
 // The steps drawn into the current port.
 void DrawPageBackgroundSteps(const std::vector<shell::PageBackgroundOp>& ops);
 // The dark fill: grey on colour screens (light grey when the screen would

@@ -101,6 +101,29 @@ TEST(MouseCursor, EachPlaceAndModeChoosesItsCursor) {
          p.point = XNPoint{20, 102};
        },
        A::kSet, 0},
+      {"layout, on a part boundary",
+       [](MouseCursorPlace& p) {
+         p.mode = kLayoutMode;
+         p.onPartBoundary = true;
+       },
+       A::kSet, kPartBoundaryCursor},
+      {"layout, a part boundary under the vertical T-square",
+       [](MouseCursorPlace& p) {
+         p.mode = kLayoutMode;
+         p.onPartBoundary = p.tSquaresShown = true;
+         p.tSquares = {100, 50};
+         p.point = XNPoint{20, 101};
+       },
+       A::kSet, 9},
+      {"layout, a part boundary under the text tool",
+       [](MouseCursorPlace& p) {
+         p.mode = kLayoutMode;
+         p.onPartBoundary = true;
+         p.tool = 2;
+       },
+       A::kSet, 1},
+      {"browse ignores a part boundary", [](MouseCursorPlace& p) { p.onPartBoundary = true; }, A::kSet,
+       kArrowCursor},
   };
   for (const Place& c : cases) {
     MouseCursorPlace place;

@@ -1,0 +1,425 @@
+// The parts in layout mode (layout_mode_window.h): where they show comes
+// from part_bands.h, what a drag does from part_actions.h; this file draws
+// them into the window's focused content and follows the mouse.
+//
+// Boundary lines are drawn in the grey pen across the layout, page-break
+// lines in their two dotted patterns (the second one row lower at zoom 100
+// and above). Label tabs are drawn in the label font (the status strip's,
+// string list 1701) on the button face with raised edges, open towards
+// the boundary they stand on. A drag of a boundary or of a label resizes
+// its part by the points the mouse moved: the objects below move with the
+// boundary, or with Alt held at the release only the boundary moves (the
+// next part gives or takes the room). The drag is one part action, which
+// Undo takes back and a second Undo does again; the next command commits it.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "alert_wiring.h"
+#include "browse_window.h"
+#include "colors_patterns.h"
+#include "doc_window_drawing.h"
+#include "event_log.h"
+#include "fields/field_area.h"
+#include "key_events.h"
+#include "layout_mode.h"
+#include "layout_mode_window.h"
+#include "page_background.h"
+#include "page_composition.h"
+#include "print_commands.h"
+#include "part_bands.h"
+#include "ruler_drawing.h"
+#include "values/field_ref.h"
+#include "xevt.h"
+#include "xfont.h"
+#include "xqd.h"
+#include "xresource.h"
+
+namespace tabulo::app {
+namespace layout_mode {
+namespace {
+
+constexpr int16_t kStatusFontList = 1701;
+constexpr uint16_t kViewVerticalLabels = 0x0800, kViewMarginsInPageBody = 0x0040;
+constexpr uint32_t kPageMarginsShown = 0x00000100;
+constexpr uint32_t kBackspace = 8, kDelete = 127;
+
+std::string ListItem(int16_t list, int item) {
+  XString text;
+  XGetIndString(text, list, item - 1, true);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
+
+void ToPascal(const std::string& text, unsigned char* out) {
+  out[0] = uint8_t(std::min<size_t>(text.size(), 255));
+  std::copy(text.begin(), text.begin() + out[0], out + 1);
+}
+
+bool Vertical(const layout::WindowLayout* layout) { return (layout->settings.viewFlags & kViewVerticalLabels) != 0; }
+
+// The label font made current in the port, its size scaled below zoom 100
+// for horizontal tabs; the font before it is put back when this goes.
+class LabelFont {
+ public:
+  LabelFont(const shell::ScreenScale& scale, bool vertical)
+      : font_(XQD::GetTextFont()), size_(XQD::GetTextSize()), face_(XQD::GetTextFace()) {
+    const std::string name = ListItem(kStatusFontList, 3);
+    unsigned char fontName[256];
+    ToPascal(name, fontName);
+    int16_t number = 0;
+    XFont::GetFNum(fontName, &number);
+    int size = std::atoi(ListItem(kStatusFontList, 4).c_str());
+    if (size <= 0) size = 11;
+    if (!vertical && scale.zoom < 100) size = std::max(1, size * scale.zoom / 100);
+    XQD::TextFont(number > 0 ? number : int16_t(1));
+    XQD::TextSize(int16_t(size));
+    XQD::TextFace(int16_t(0));
+    XNFontInfo info{};
+    XQD::GetFontInfo(&info);
+    descent_ = info.descent;
+  }
+  ~LabelFont() {
+    XQD::TextFont(font_);
+    XQD::TextSize(size_);
+    XQD::TextFace(face_);
+  }
+  int16_t Descent() const { return descent_; }
+
+ private:
+  int16_t font_, size_, face_;
+  int16_t descent_ = 0;
+};
+
+// The tab height: the label font's ascent and descent, unscaled, plus 5.
+int16_t TabHeight() {
+  shell::ScreenScale unscaled;
+  LabelFont font(unscaled, true);
+  XNFontInfo info{};
+  XQD::GetFontInfo(&info);
+  return int16_t(info.ascent + info.descent + 5);
+}
+
+bool FrameOf(shell::DocRecord* doc, const layout::WindowLayout* layout, layout::PartBandFrame* frame) {
+  shell::XNRect drawRect{};
+  if (!LayoutDrawRectOf(doc, &drawRect)) return false;
+  frame->scale = ScaleOfDoc(doc);
+  frame->originTop = drawRect.top;
+  frame->originLeft = drawRect.left;
+  frame->drawLeft = drawRect.left;
+  frame->vertical = Vertical(layout);
+  frame->tabHeight = TabHeight();
+  return true;
+}
+
+std::string BreakFieldName(shell::DocRecord* doc, const layout::PartRecord& part) {
+  if (part.breakField[0] == 0 || part.breakField[0] > 15) return {};
+  core::FieldDocument area = core::FieldDocumentOf(&doc->core);
+  uint8_t name[256] = {};
+  if (!core::GetFieldName(&area, part.breakField, name)) return {};
+  return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+std::string LabelText(shell::DocRecord* doc, const layout::PartRecord& part) {
+  const int item = part.type < layout::kUnreadablePart ? part.type + 1 : 0;
+  if (item == 0) return {};
+  return layout::PartLabelText(ListItem(layout::kPartNameList, item), part.type, BreakFieldName(doc, part));
+}
+
+// The label tabs as the window shows them now, in the port's label font.
+void LayOutLabels(shell::DocRecord* doc, layout::WindowLayout* layout, const layout::PartBandFrame& frame) {
+  LabelFont font(frame.scale, frame.vertical);
+  std::vector<int16_t> widths;
+  for (const layout::PartRecord& part : layout->parts) {
+    unsigned char text[256];
+    ToPascal(LabelText(doc, part), text);
+    widths.push_back(XQD::StringWidth(text));
+  }
+  layout::LayOutPartLabelTabs(&layout->parts, frame, widths);
+}
+
+void LinePattern(const char* hex) {
+  XNPattern pattern{};
+  unsigned char digits[20];
+  ToPascal(hex, digits);
+  XQD::StuffHex(&pattern, digits);
+  XQD::PenPat(&pattern);
+}
+
+::XNRect Toolbox(const layout::LayoutRect& r) { return ::XNRect{r.top, r.left, r.bottom, r.right}; }
+
+void DrawTab(shell::DocRecord* doc, const layout::PartRecord& part, bool vertical, bool selected, int16_t descent) {
+  ::XNRect tab = Toolbox(part.labelTab);
+  if (tab.bottom <= tab.top || tab.right <= tab.left) return;
+  XNRGBColor saved{};
+  XQD::GetForeColor(&saved);
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  const XNRGBColor faceColour{uint16_t(GetRValue(face) * 257), uint16_t(GetGValue(face) * 257),
+                              uint16_t(GetBValue(face) * 257)};
+  XQD::RGBForeColor(&faceColour);
+  XQD::PenPat(toolbox::kBlackPatternCode);
+  XQD::PaintRect(&tab);
+  XQD::RGBForeColor(&saved);
+  XQD::WinUiDrawEdge(XQD::GetCurrentPort(), &tab, EDGE_RAISED,
+                     vertical ? (BF_LEFT | BF_TOP | BF_BOTTOM) : (BF_LEFT | BF_TOP | BF_RIGHT));
+  if (selected) {
+    ::XNRect hatch = tab;
+    XQD::InsetRect(&hatch, 2, 2);
+    XQD::FillRect(&hatch, toolbox::kGrayPatternCode);
+  }
+  unsigned char text[256];
+  ToPascal(LabelText(doc, part), text);
+  XQD::ForeColor(selected ? toolbox::kWhiteColor : toolbox::kBlackColor);
+  if (vertical) {
+    if (tab.bottom - tab.top > 7)
+      DrawVerticalText(text, int16_t(tab.bottom - tab.top - 4), tab.left, tab.right, int16_t(tab.bottom - 2));
+  } else {
+    XQD::MoveTo(int16_t(tab.left + 9), int16_t(tab.bottom - (descent + 2)));
+    XQD::DrawString(text);
+  }
+  XQD::RGBForeColor(&saved);
+}
+
+void LogLabels(shell::DocRecord* doc, const layout::WindowLayout* layout, const layout::PartBandFrame& frame) {
+  if (!EventLogEnabled()) return;
+  for (size_t i = 0; i < layout->parts.size(); ++i) {
+    const layout::PartRecord& part = layout->parts[i];
+    if (part.flags & layout::kPartDeleted) continue;
+    const layout::LayoutRect& t = part.labelTab;
+    LogEvent("part label %d type %d %s tab %d %d %d %d", int(i), part.type, frame.vertical ? "vertical" : "horizontal",
+             t.top, t.left, t.bottom, t.right);
+  }
+}
+
+class PartHost : public layout::PartActionHost {
+ public:
+  void ShowAlert(int16_t code) override {
+    LogEvent("layout alert %d", code);
+    ShowErrorAlert(code);
+  }
+  bool Ask(int16_t code) override { return Alerts().AskErrorAlert(code); }
+};
+
+void LogParts(const layout::WindowLayout* layout, const char* what) {
+  std::string text;
+  for (const layout::PartRecord& part : layout->parts)
+    if (!(part.flags & layout::kPartDeleted)) text += " " + std::to_string(part.top + part.height);
+  LogEvent("part %s bottoms%s", what, text.c_str());
+}
+
+// The part index a part action starts on: a new part action commits the
+// pending one and the object command's undo gives way to it.
+bool BeginPartAction(shell::DocRecord* doc, layout::WindowLayout* layout) {
+  if (!MayEditWindowLayout(doc, true)) return false;
+  LayoutModeWindow& window = WindowState(doc);
+  layout::PurgeClearedObjects(layout->id);
+  window.undoCopy.clear();
+  window.nudging = false;
+  window.undone = false;
+  return true;
+}
+
+void EndPartAction(shell::DocRecord* doc, layout::WindowLayout* layout, const char* what) {
+  LayoutModeWindow& window = WindowState(doc);
+  window.partUndo = true;
+  window.selectedPart = -1;
+  doc->undoKind = uint8_t(window.partAction.selectionKind);
+  LogParts(layout, what);
+  Redraw(doc);
+}
+
+// A drag of part index's boundary from the press at `start`: a grey line
+// follows the mouse up and down; on release the part is resized.
+bool TrackBoundary(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index, layout::LayoutPoint start) {
+  Mapping mapping;
+  if (!MappingOf(doc, &mapping)) return false;
+  shell::XNRect drawRect{};
+  if (!LayoutDrawRectOf(doc, &drawRect)) return false;
+  const layout::PartRecord& part = layout->parts[size_t(index)];
+  const int16_t bottom = int16_t(part.top + part.height);
+  int16_t shownAt = 0;
+  bool shown = false;
+  auto line = [&](int16_t y) {
+    XQD::PenNormal();
+    XQD::PenMode(toolbox::kPatXor);
+    XQD::PenPat(toolbox::kGrayPatternCode);
+    const int16_t row = int16_t(mapping.origin.v + shell::ScaleToScreen(mapping.scale, y) - 1);
+    XQD::MoveTo(drawRect.left, row);
+    XQD::LineTo(int16_t(drawRect.right - 1), row);
+    XQD::PenNormal();
+  };
+  const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
+    const int16_t y = int16_t(std::max<int>(part.top + 1, bottom + point.v - start.v));
+    if (shown && y == shownAt) return;
+    if (shown) line(shownAt);
+    shownAt = y;
+    line(shownAt);
+    shown = true;
+  });
+  if (shown) line(shownAt);
+  const int16_t distance = int16_t(MouseInLayout(mapping).v - start.v);
+  if (!moved || distance == 0) return false;
+  const bool boundaryOnly = (::GetKeyState(VK_MENU) & 0x8000) != 0;
+  if (!BeginPartAction(doc, layout)) return true;
+  LayoutModeWindow& window = WindowState(doc);
+  const int16_t applied = layout::DragPartBoundary(layout, &window.partAction, index, distance, boundaryOnly);
+  LogEvent("part %d boundary dragged %d applied %d%s", index, distance, applied, boundaryOnly ? " boundary only" : "");
+  if (applied != 0) EndPartAction(doc, layout, "resized");
+  return true;
+}
+
+}  // namespace
+
+void DrawPartBoundaries(shell::DocRecord* doc, layout::WindowLayout* layout) {
+  layout::PartBandFrame frame;
+  shell::XNRect drawRect{};
+  if (!FrameOf(doc, layout, &frame) || !LayoutDrawRectOf(doc, &drawRect)) return;
+  const bool marginsShown = (doc->docFlags & kPageMarginsShown) != 0;
+  const shell::XNRect content = GetDocContentRect(doc);
+  // Across the drawing area with the page margins shown, else across the window.
+  const int16_t left = marginsShown ? drawRect.left : std::min(drawRect.left, content.left);
+  const int16_t right = marginsShown ? drawRect.right : std::max(drawRect.right, content.right);
+  const browse::PrinterPage page = browse::DocumentPrinterPage(doc);
+  const int16_t pageBody = layout::PageBodyHeight(layout->parts, page.height,
+                                                  (layout->settings.viewFlags & kViewMarginsInPageBody) != 0,
+                                                  page.marginTop, page.marginBottom);
+  XNPenState pen{};
+  XQD::GetPenState(&pen);
+  XQD::PenNormal();
+  XQD::ForeColor(toolbox::kBlackColor);
+  XQD::BackColor(toolbox::kWhiteColor);
+  const std::vector<layout::PartBand> bands = layout::PlanPartBands(layout->parts, frame, pageBody);
+  for (const layout::PartBand& band : bands) {
+    XQD::PenPat(toolbox::kGrayPatternCode);
+    XQD::MoveTo(left, band.boundaryRow);
+    XQD::LineTo(int16_t(right - 1), band.boundaryRow);
+    for (int16_t row : band.breakRows) {
+      LinePattern("CCCCCCCCCCCCCCCC");
+      XQD::MoveTo(left, row);
+      XQD::LineTo(int16_t(right - 1), row);
+      if (layout::DoublePageBreaks(frame.scale)) {
+        LinePattern("6666666666666666");
+        XQD::MoveTo(left, int16_t(row + 1));
+        XQD::LineTo(int16_t(right - 1), int16_t(row + 1));
+      }
+    }
+  }
+  XQD::SetPenState(&pen);
+  if (EventLogEnabled()) {
+    std::string rows, breaks;
+    for (const layout::PartBand& band : bands) {
+      rows += " " + std::to_string(band.boundaryRow);
+      for (int16_t row : band.breakRows) breaks += " " + std::to_string(row);
+    }
+    LogEvent("part boundaries zoom %d page body %d rows%s breaks%s", frame.scale.zoom, pageBody, rows.c_str(),
+             breaks.c_str());
+  }
+}
+
+void DrawPartLabels(shell::DocRecord* doc, layout::WindowLayout* layout) {
+  layout::PartBandFrame frame;
+  if (!FrameOf(doc, layout, &frame)) return;
+  LayOutLabels(doc, layout, frame);
+  XNPenState pen{};
+  XQD::GetPenState(&pen);
+  XQD::PenNormal();
+  {
+    LabelFont font(frame.scale, frame.vertical);
+    const LayoutModeWindow* window = FindWindowState(doc);
+    for (size_t i = 0; i < layout->parts.size(); ++i) {
+      const layout::PartRecord& part = layout->parts[i];
+      if (part.flags & layout::kPartDeleted) continue;
+      DrawTab(doc, part, frame.vertical, window != nullptr && window->selectedPart == int16_t(i), font.Descent());
+    }
+  }
+  XQD::SetPenState(&pen);
+  LogLabels(doc, layout, frame);
+}
+
+bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int h, int v, uint16_t) {
+  layout::PartBandFrame frame;
+  if (!FrameOf(doc, layout, &frame)) return false;
+  LayOutLabels(doc, layout, frame);
+  const int16_t index = layout::PartLabelAt(layout->parts, frame.vertical, int16_t(h), int16_t(v));
+  if (index < 0) return false;
+  Mapping mapping;
+  if (!MappingOf(doc, &mapping)) return false;
+  LayoutModeWindow& window = WindowState(doc);
+  // The objects' selection gives way to the part's.
+  layout::DeselectAllObjects(ObjectsOf(layout));
+  window.selectedPart = index;
+  LogEvent("part %d selected", index);
+  Redraw(doc);
+  ::UpdateWindow(static_cast<HWND>(doc->window));
+  TrackBoundary(doc, layout, index, mapping.ToLayout(h, v));
+  return true;
+}
+
+bool PartBoundaryMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int h, int v, uint16_t) {
+  layout::PartBandFrame frame;
+  if (!FrameOf(doc, layout, &frame)) return false;
+  const int16_t index = layout::PartBoundaryAt(layout->parts, frame, int16_t(v));
+  if (index < 0) return false;
+  Mapping mapping;
+  if (!MappingOf(doc, &mapping)) return false;
+  LogEvent("part %d boundary pressed", index);
+  WindowState(doc).selectedPart = -1;
+  TrackBoundary(doc, layout, index, mapping.ToLayout(h, v));
+  Redraw(doc);
+  return true;
+}
+
+bool PartKeyDown(shell::DocRecord* doc, layout::WindowLayout* layout, uint32_t character, uint16_t modifiers) {
+  LayoutModeWindow* window = FindWindowState(doc);
+  if (window == nullptr || window->selectedPart < 0 || window->selectedPart >= int16_t(layout->parts.size()))
+    return false;
+  if (character != kBackspace && character != kDelete) return false;
+  if (!BeginPartAction(doc, layout)) return true;
+  PartHost host;
+  const int16_t index = window->selectedPart;
+  const bool keepObjects = (modifiers & shell::kKeyControl) != 0;
+  if (layout::DeletePart(layout, &window->partAction, host, index, keepObjects)) EndPartAction(doc, layout, "deleted");
+  window->selectedPart = -1;
+  Redraw(doc);
+  return true;
+}
+
+bool UndoPartChange(shell::DocRecord* doc, layout::WindowLayout* layout) {
+  LayoutModeWindow* window = FindWindowState(doc);
+  if (window == nullptr || !window->partUndo) return false;
+  PartHost host;
+  if (!layout::UndoPartAction(layout, &window->partAction, host)) return false;
+  LogParts(layout, "undo");
+  Redraw(doc);
+  return true;
+}
+
+void CommitPartChange(shell::DocRecord* doc, layout::WindowLayout* layout) {
+  LayoutModeWindow* window = FindWindowState(doc);
+  if (window == nullptr) return;
+  layout::CommitPartDeletion(layout, &window->partAction);
+  window->partAction = layout::PartActionState{};
+  window->partUndo = false;
+}
+
+}  // namespace layout_mode
+
+void TogglePartLabelOrientation(shell::DocRecord* doc) {
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr || !MayEditWindowLayout(doc, true)) return;
+  layout->settings.viewFlags ^= layout_mode::kViewVerticalLabels;
+  LogEvent("part labels %s", layout_mode::Vertical(layout) ? "vertical" : "horizontal");
+  // The layout moves right or back by the column: everything is drawn anew.
+  ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, TRUE);
+}
+
+bool LayoutPointOnPartBoundary(shell::DocRecord* doc, int h, int v) {
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr || LayoutCurrentTool(doc) != layout::kPointerTool) return false;
+  layout::PartBandFrame frame;
+  if (!layout_mode::FrameOf(doc, layout, &frame)) return false;
+  return layout::PartBoundaryAt(layout->parts, frame, int16_t(v)) >= 0;
+}
+
+}  // namespace tabulo::app

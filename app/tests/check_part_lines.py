@@ -1,0 +1,95 @@
+"""Checks a screenshot's rows for part boundary lines, and tells where the
+stored parts of a layout put them.
+
+  check_part_lines.py rows LAYOUTS [ZOOM]
+      the boundary of each part of layout 1 in `tqdb layouts` output, in
+      points ("50 320 360"), or with ZOOM in pixels from the layout's top:
+      the row of each line, one above the boundary (zoom / 100 per point,
+      cut down, as the screen scale does at 72 dots per inch).
+  check_part_lines.py lines SHOT LEFT RIGHT ROW... [-- ROW...]
+      each ROW before "--" holds a line in the grey pattern from LEFT to
+      RIGHT (every other pixel black, the rest white); each ROW after it
+      holds no black pixel there.
+  check_part_lines.py moved BEFORE AFTER FROM TO DELTA
+      layout 1's objects whose top lay in [FROM, TO) moved down by DELTA
+      points and no other moved; the parts' heights as BEFORE's but the
+      one ending at FROM, DELTA higher.
+"""
+import subprocess
+import sys
+
+
+def layout_one(path):
+    parts, objects = [], {}
+    for line in open(path):
+        if line.startswith("layout 2 "):
+            break
+        words = line.split()
+        if words[:1] == ["part"]:
+            parts.append((int(words[1]), int(words[3]), int(words[5])))
+        elif words[:1] == ["object"] and "skipped" not in words:
+            objects[words[1]] = tuple(int(w) for w in words[5:9])
+    return parts, objects
+
+
+def rows(layouts, zoom=None):
+    parts, _ = layout_one(layouts)
+    bottoms = [top + height for _, top, height in parts]
+    if zoom is None:
+        print(" ".join(map(str, bottoms)))
+    else:
+        print(" ".join(str(b * int(zoom) // 100 - 1) for b in bottoms))
+
+
+def lines(shot, left, right, wanted):
+    left, right = int(left), int(right)
+    dotted, clear = [], []
+    target = dotted
+    for word in wanted:
+        if word == "--":
+            target = clear
+        else:
+            target.append(int(word))
+    problems = []
+    for row in dotted + clear:
+        text = subprocess.run(["convert", shot, "-crop", f"{right - left}x1+{left}+{row}", "+repage", "-depth", "8",
+                               "txt:-"], capture_output=True, text=True, check=True).stdout.splitlines()[1:]
+        colours = [t.split("#")[1][:6].upper() for t in text]
+        black = colours.count("000000")
+        white = colours.count("FFFFFF")
+        if row in dotted and (abs(black - len(colours) / 2) > 2 or black + white != len(colours)):
+            problems.append(f"row {row}: {black} black and {white} white of {len(colours)}, not a dotted line")
+        if row in clear and black:
+            problems.append(f"row {row}: {black} black pixels where no line should be")
+    if problems:
+        sys.exit("; ".join(problems))
+
+
+def moved(before, after, start, end, delta):
+    start, end, delta = int(start), int(end), int(delta)
+    old_parts, old = layout_one(before)
+    new_parts, new = layout_one(after)
+    expected = {}
+    for key, (top, l, bottom, r) in old.items():
+        shift = delta if start <= top < end else 0
+        expected[key] = (top + shift, l, bottom + shift, r)
+    heights = [h + (delta if t + h == start else 0) for _, t, h in old_parts]
+    problems = [f"object {k}: {new.get(k)}, expected {v}" for k, v in expected.items() if new.get(k) != v]
+    if len(new) != len(old):
+        problems.append(f"{len(new)} objects, expected {len(old)}")
+    if [h for _, _, h in new_parts] != heights:
+        problems.append(f"part heights {[h for _, _, h in new_parts]}, expected {heights}")
+    if problems:
+        sys.exit("; ".join(problems))
+
+
+if __name__ == "__main__":
+    command, arguments = sys.argv[1], sys.argv[2:]
+    if command == "rows":
+        rows(*arguments)
+    elif command == "lines":
+        lines(arguments[0], arguments[1], arguments[2], arguments[3:])
+    elif command == "moved":
+        moved(*arguments)
+    else:
+        sys.exit(f"unknown command {command}")

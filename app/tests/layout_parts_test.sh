@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# Layout mode's parts from the program's menus, under Wine on the display,
+# driven with xdotool and waiting on the program's trace (TABULO_EVENT_LOG),
+# on a copy of the sample:
+#  - View > Layout draws each part's boundary as a dotted grey line one row
+#    above its bottom, at the rows Python works out from the parts `tqdb
+#    layouts` lists (50, 320 and 360 points; every other pixel black, read
+#    off a screenshot beside the objects), and the rows between show none;
+#  - each part's label tab stands on its boundary, and tesseract reads in it
+#    the name the resource list 1001 gives the part's type (Header, Body,
+#    Footer, read from app_resources.rc);
+#  - the pointer over the body's boundary shows the boundary cursor (kind 8
+#    in the trace);
+#  - dragging the body's boundary down 30 points moves the boundaries below
+#    it by 30 (the trace and the screenshot's rows); Edit > Undo puts them
+#    back (the rows again) and Ctrl+Z does the drag again;
+#  - the bottom bar's part-label button puts the labels in a column left
+#    of the layout (the layout moved right by it), the body's turned to
+#    read upward and read by tesseract turned back; a second click puts
+#    them back;
+#  - at zooms 50 and 200 (View > Zoom Out and Zoom In) the boundaries are
+#    traced at the rows the zoom scales them to and the screenshot shows
+#    those in view (the window shows 356 rows: at zoom 100 the footer's
+#    boundary and label lie just below, so two labels are read);
+#  - at zoom 25 the body dragged taller than a page shows page-break lines
+#    at each page body from its top (Python, from the test printer's page
+#    height in the trace less the header and footer), and Undo takes it back;
+#    the footer's boundary dragged up stops at the lowest object (Python,
+#    from the objects `tqdb layouts` lists), and Undo takes it back;
+#  - View > Browse commits the layout; after File > Exit `tqdb layouts`
+#    lists the footer's objects 30 points lower, the body 30 points higher
+#    and every other object where it was.
+# usage: layout_parts_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+test_name=layout_parts_test
+source "$here/browse_helpers.sh"
+source "$here/status_test_helpers.sh"
+check() { python3 "$here/check_part_lines.py" "$@"; }
+resources=$here/../../platform/resources
+
+file=$work/Parts.TQ5
+cp "$sample" "$file" || fail "no sample database"
+tqdb layouts "$(winpath "$file")" >"$work/before.txt" || fail "tqdb lists no layouts"
+read -r -a bottoms < <(check rows "$work/before.txt")
+[ "${bottoms[*]}" = "50 320 360" ] || fail "the sample's first layout has boundaries at ${bottoms[*]}"
+read -r -a rows100 < <(check rows "$work/before.txt" 100)
+# The part types of layout 1 and the names list 1001 gives them.
+read -r -a types < <(awk '/^layout 2 /{exit} $1 == "part" { printf "%s ", $2 }' "$work/before.txt")
+name_of() {
+  python3 - "$resources/app_resources.rc" "$1" <<'EOF'
+import re, sys
+text = open(sys.argv[1], encoding="latin-1").read()
+block = re.search(r'^1001 STR_\s*BEGIN(.*?)^END', text, re.S | re.M).group(1)
+items = re.findall(r'"(.*?)\\0"', block)
+print(items[int(sys.argv[2])])
+EOF
+}
+
+start_program "$(winpath "$file")"
+content_at 1 >/dev/null || fail "the sample was not drawn"
+enter_layout_mode
+read -r ox oy < <(wait_line '^page-background mode 2 ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "at") print $(i+1), $(i+2) }')
+read -r cw ch < <(wait_line '^page-background mode 2 ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "size") print $(i+1), $(i+2) }')
+# Rows are checked beside every object (right of the header's rectangle and
+# the fields at zoom 100, right of the labels at the others), in view.
+x0=$((lx + 462)) x1=$((ox + cw - 3))
+
+# The rows given (pixels below the layout's top) hold lines, those after
+# "--" none, once the screenshot shows them; rows out of the window's view
+# are left out.
+expect_lines() {
+  local wanted=() word
+  for word in "$@"; do
+    if [ "$word" = -- ]; then
+      wanted+=(--)
+    elif [ $((ly + word)) -lt $((oy + ch - 1)) ]; then
+      wanted+=($((ly + word)))
+    fi
+  done
+  for _ in $(seq 25); do
+    import -window root "$work/shot.png"
+    check lines "$work/shot.png" "$x0" "$x1" "${wanted[@]}" 2>"$work/lines.txt" && return 0
+    sleep 0.2
+  done
+  echo "$(cat "$work/lines.txt")" >&2
+  return 1
+}
+# One step of View > Zoom In (z) or Zoom Out (o): the zoom the parts are drawn at next.
+zoom_step() {
+  local drawn
+  drawn=$(grep -c '^part boundaries ' "$log")
+  frame_menu alt+v "$1"
+  wait_count '^part boundaries ' $((drawn + 1)) || fail "the parts were not drawn again after a zoom step"
+  wait_line '^part boundaries ' | awk '{ print $4 }'
+}
+# The rows of boundaries at bottoms $2... points at zoom $1.
+rows_at() { python3 -c 'import sys; z = int(sys.argv[1]); print(" ".join(str(int(b) * z // 100 - 1) for b in sys.argv[2:]))' "$@"; }
+
+line=$(wait_line '^part boundaries zoom 100 ') || fail "no part boundaries drawn"
+[ "${line#*rows }" = "${rows100[*]} breaks" ] || fail "boundary rows traced: $line, expected ${rows100[*]}"
+expect_lines "${rows100[@]}" -- 30 $((rows100[1] - 3)) $((rows100[2] - 3)) ||
+  fail "no boundary lines at rows ${rows100[*]}"
+
+# The labels: each tab's bottom on its part's boundary line, its text read
+# where the whole tab is in view.
+import -window root "$work/labels.png"
+read_labels=0
+for i in 0 1 2; do
+  read -r top left bottom right < <(grep "^part label $i type " "$log" | tail -1 | awk '{ print $8, $9, $10, $11 }')
+  [ -n "${bottom:-}" ] || fail "part $i has no label"
+  [ $((oy + bottom)) = $((ly + rows100[i])) ] || fail "part $i's label ends at $bottom, not on its boundary"
+  [ "$bottom" -lt "$ch" ] || continue
+  want=$(name_of "${types[i]}")
+  text=$(read_region "$work/labels.png" "$((right - left)) $((bottom - top)) $((ox + left)) $((oy + top))" 500)
+  grep -qF "$want" <<<"$text" || fail "part $i's label reads [$text], not [$want]"
+  read_labels=$((read_labels + 1))
+done
+[ "$read_labels" -ge 2 ] || fail "only $read_labels labels in view"
+
+# The cursor over the body's boundary.
+xdotool mousemove --sync $((lx + 490)) $((ly + rows100[1]))
+wait_line '^cursor .* 8$' >/dev/null || fail "the cursor did not change over the body's boundary"
+
+# The drag, Edit > Undo and Ctrl+Z.
+moved=("${rows100[0]}" $((rows100[1] + 30)) $((rows100[2] + 30)))
+mouse_drag $((lx + 490)) $((ly + rows100[1])) $((lx + 490)) $((ly + rows100[1] + 30))
+wait_line '^part 1 boundary dragged 30 applied 30$' >/dev/null ||
+  fail "the drag did not resize the body: $(grep '^part ' "$log" | tail -2)"
+wait_line "^part resized bottoms 50 350 390$" >/dev/null || fail "the parts did not end at 50 350 390"
+expect_lines "${moved[@]}" -- "${rows100[1]}" || fail "the lines did not move with the drag"
+# The first item of Edit: its text names the kind ("Undo Move"), no mnemonic.
+frame_menu alt+e Return
+wait_line "^part undo bottoms 50 320 360$" >/dev/null || fail "Edit > Undo did not put the boundaries back"
+expect_lines "${rows100[@]}" -- "${moved[1]}" || fail "the lines did not go back with Undo"
+undos=$(grep -c '^part undo ' "$log")
+xdotool key --clearmodifiers ctrl+z
+wait_count '^part undo ' $((undos + 1)) || fail "Ctrl+Z did nothing"
+wait_line "^part undo bottoms 50 350 390$" >/dev/null || fail "a second Undo did not drag again"
+
+# The bottom bar's part-label button: the labels stand in a column left of
+# the layout, turned to read upward (the body's read, turned back); a second
+# click brings them back under the parts.
+read_strip_geometry "2 " || fail "no strip geometry in layout mode"
+click_rect "bar R29"
+wait_line '^part labels vertical$' >/dev/null || fail "the part-label button did not turn the labels"
+read -r column < <(wait_line '^page-background mode 2 ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "printable") print $(i+2) }')
+line=$(wait_line '^part label 1 type 4 vertical ') || fail "no vertical label drawn"
+read -r top left bottom right < <(awk '{ print $8, $9, $10, $11 }' <<<"$line")
+[ "$column" -gt 0 ] && [ "$right" -le "$column" ] && [ "$left" -ge 0 ] ||
+  fail "the body's vertical label $left..$right does not lie in the column left of the layout at $column"
+[ "$bottom" = $((rows100[1] + 31)) ] || fail "the body's vertical label ends at $bottom, not at its boundary"
+want=$(name_of 4) read_ok=""
+for _ in 1 2 3; do
+  import -window root "$work/vertical.png"
+  convert "$work/vertical.png" -crop "$((right - left))x$((ch - 2 - top))+$((ox + left))+$((oy + top))" +repage \
+    -rotate 90 -colorspace Gray -resize 400% -bordercolor white -border 20 "$work/turned.png"
+  tesseract "$work/turned.png" "$work/turned" --psm 6 >/dev/null 2>&1 && grep -qF "$want" "$work/turned.txt" &&
+    { read_ok=1; break; }
+  sleep 0.3
+done
+[ -n "$read_ok" ] || fail "the body's vertical label reads [$(cat "$work/turned.txt" 2>/dev/null)], not [$want]"
+click_rect "bar R29"
+wait_line '^part labels horizontal$' >/dev/null || fail "a second click did not bring the labels back"
+wait_line '^page-background mode 2 .* printable 0 0 ' >/dev/null || fail "the layout did not move back"
+
+# Other zooms: the dragged parts' lines at the rows the zoom scales them to.
+for direction in o o z z z z; do
+  zoom=$(zoom_step "$direction")
+  [ "$zoom" = 50 ] || [ "$zoom" = 200 ] || continue
+  read -r -a rows < <(rows_at "$zoom" 50 350 390)
+  line=$(wait_line "^part boundaries zoom $zoom ")
+  [ "${line#*rows }" = "${rows[*]} breaks" ] || fail "boundary rows at zoom $zoom: $line, expected ${rows[*]}"
+  x0=$((lx + 150))
+  [ "$zoom" = 50 ] && x0=$((lx + 240))
+  expect_lines "${rows[@]}" -- $((rows[0] - 4)) $((rows[1] - 4)) || fail "no boundary lines at rows ${rows[*]} at zoom $zoom"
+  checked_zooms="${checked_zooms:-}$zoom "
+  [ "$zoom" = 200 ] && break
+done
+[ "${checked_zooms:-}" = "50 200 " ] || fail "the zooms checked were ${checked_zooms:-none}, not 50 and 200"
+
+# A body taller than a page: at zoom 25 the body's boundary dragged far
+# down; page-break lines (the first pattern alone below zoom 100) lie at
+# each page body from the body's top, the page body being the test
+# printer's page height (its trace) less the header and the footer.
+for _ in 1 2 3 4 5; do
+  zoom=$(zoom_step o)
+  [ "$zoom" = 25 ] && break
+done
+[ "$zoom" = 25 ] || fail "Zoom Out did not reach 25 %"
+drags=$(grep -c '^part 1 boundary dragged ' "$log")
+read -r -a rows < <(rows_at 25 50 350 390)
+mouse_drag $((lx + 125)) $((ly + rows[1])) $((lx + 125)) $((ly + ch - 20))
+wait_count '^part 1 boundary dragged ' $((drags + 1)) || fail "the drag at zoom 25 was not taken"
+applied=$(wait_line '^part 1 boundary dragged ' | awk '{ print $7 }')
+page=$(wait_line '^print page [0-9]+ x ' | awk '{ print $5 }')
+read -r -a expected < <(python3 - "$page" "$applied" <<'EOF2'
+import sys
+page, applied = int(sys.argv[1]), int(sys.argv[2])
+header, body, footer = 50, 300 + applied, 40
+page_body = page - header - footer
+print(" ".join(str((header + k * page_body) * 25 // 100 - 1) for k in range(1, body // page_body + 1)))
+EOF2
+)
+[ "${#expected[@]}" -ge 1 ] || fail "the body ($((300 + applied)) points) is not taller than a page body"
+line=$(wait_line '^part boundaries zoom 25 page body ')
+[ "${line##* breaks }" = "${expected[*]}" ] || fail "page breaks traced: $line, expected ${expected[*]}"
+x0=$((lx + 60)) x1=$((lx + 130))
+expect_lines "${expected[@]}" -- $((expected[0] - 3)) || fail "no page-break lines at rows ${expected[*]}"
+undos=$(grep -c '^part undo ' "$log")
+xdotool key --clearmodifiers ctrl+z
+wait_count '^part undo ' $((undos + 1)) || fail "Ctrl+Z did not undo the drag at zoom 25"
+wait_line "^part undo bottoms 50 350 390$" >/dev/null || fail "Undo at zoom 25 did not put the body back"
+# The footer's boundary dragged up 80 points stops at its lowest object:
+# Python's lowest object bottom from `tqdb layouts` (the footer's fields
+# 30 points lower now) less the layout's bottom; Undo takes it back.
+lowest=$(python3 - "$work/before.txt" <<'EOF2'
+import sys
+bottoms = []
+for line in open(sys.argv[1]):
+    if line.startswith("layout 2 "):
+        break
+    words = line.split()
+    if words[:1] == ["object"] and "skipped" not in words:
+        top, bottom = int(words[5]), int(words[7])
+        bottoms.append(bottom + (30 if top >= 320 else 0))
+print(max(bottoms))
+EOF2
+)
+drags=$(grep -c '^part 2 boundary dragged ' "$log")
+mouse_drag $((lx + 125)) $((ly + rows[2])) $((lx + 125)) $((ly + rows[2] - 20))
+wait_count '^part 2 boundary dragged ' $((drags + 1)) || fail "the footer's boundary drag was not taken"
+line=$(wait_line '^part 2 boundary dragged ')
+[ "${line##* applied }" = $((lowest - 390)) ] || fail "the footer's drag: $line, expected to stop at $lowest ($((lowest - 390)))"
+wait_line "^part resized bottoms 50 350 $lowest$" >/dev/null || fail "the footer does not end at its lowest object"
+undos=$(grep -c '^part undo ' "$log")
+xdotool key --clearmodifiers ctrl+z
+wait_count '^part undo ' $((undos + 1)) || fail "Ctrl+Z did not undo the footer's drag"
+wait_line "^part undo bottoms 50 350 390$" >/dev/null || fail "Undo did not put the footer back"
+
+# View > Browse commits; the file keeps the drag.
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+v || fail "the View menu did not open in layout mode"
+xdotool key b
+wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
+quit_program
+tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"
+check moved "$work/before.txt" "$work/after.txt" 320 360 30 || fail "the stored layout is not the dragged one"
+echo "$test_name: passed"
