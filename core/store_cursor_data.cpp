@@ -205,17 +205,23 @@ int16_t CStoreCursor::PutIfMissing(const uint8_t* key) {
   return PutEmptyChild(key);
 }
 
-bool CStoreCursor::Delete(const uint8_t* key) {
+int16_t CStoreCursor::Delete(const uint8_t* key, bool* removed) {
   StorageYield();
+  *removed = false;
   const StoreSlot& entry = Entry();
   if (entry.kind == kSlotLocal) {
     ServeBlock guard;
-    return LocalDelete(LocalId(), key);
+    EngineErr error = kEngineNoErr;
+    *removed = LocalDelete(LocalId(), key, &error);
+    return error;
   }
-  if (entry.kind != kSlotHosted) return false;
+  // An unset slot stands in no file: there is nothing to remove.
+  if (entry.kind != kSlotHosted) return kEngineNoErr;
   HostedRequest request = RequestForSlot(slot_, kRequestDelete);
   request.key = key;
-  return !SendFileRequest(request).bytes.empty();
+  HostedReply reply = SendFileRequest(request);
+  *removed = reply.result == kEngineNoErr && !reply.bytes.empty();
+  return reply.result;
 }
 
 // A step in either direction; hosted replies carry the key (length-prefixed)

@@ -97,8 +97,14 @@ HostedReply DecodeSlotReply(uint8_t code, const RequestBuffer& buffer) {
     case kNewCursor:
     case kDescendPath:
       return reply.Has(0, 2) ? Bytes(buffer, 2) : HostedReply{};
+    case kDeleteKey: {
+      // The flag; a failed removal sends a zero flag and the engine's error.
+      HostedReply deleted = FlagReply(buffer);
+      uint16_t error = 0;
+      if (buffer.length >= 3 && buffer.bytes[0] == 0 && reply.Word(1, &error)) deleted.result = int16_t(error);
+      return deleted;
+    }
     case kSamePosition:
-    case kDeleteKey:
     case kKeyExists:
       return FlagReply(buffer);
     case kGetValue: {
