@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cache/block_cache.h"
 #include "core/calendar.h"
 #include "os/os_file_layer.h"
 #include "rules/date_stamps.h"
@@ -57,6 +58,18 @@ void ReplyCursor(ServedRequest& served, uint16_t cursor) {
 void ReplyFlag(ServedRequest& served, bool flag) {
   served.reply[0] = 1;
   *served.length = flag ? 1 : 0;
+}
+
+// A delete's flag, or on a failure a zero flag byte followed by the engine's
+// error: a guest reading only the flag takes that as nothing removed.
+void ReplyDeleteResult(ServedRequest& served, StoreDeleteResult result) {
+  if (result.error == kEngineNoErr) {
+    ReplyFlag(served, result.removed);
+    return;
+  }
+  served.reply[0] = 0;
+  PutWord(served.reply + 1, uint16_t(result.error));
+  *served.length = 3;
 }
 
 bool SameName(const uint8_t* a, const uint8_t* b) {
@@ -242,6 +255,10 @@ bool ServePut(ServedRequest& served) {
   if (!served.request.Word(4, &valueLength) || !key) return false;
   int valueAt = served.request.After(6);
   if (!served.request.Has(valueAt, valueLength)) return false;
+  if (int16_t failure = UnwrittenFailure(served)) {
+    ReplyWriteResult(served, failure);
+    return true;
+  }
   // A value over the limit is refused like a local put of it.
   ReplyWriteResult(served, StorePutData(served.slot, key, served.request.At(valueAt), valueLength));
   return true;
@@ -281,15 +298,20 @@ bool ServeKeyStep(ServedRequest& served) {
 bool ServeKeyRequest(ServedRequest& served) {
   const uint8_t* key = served.request.Counted(4);
   if (!key) return false;
+  int16_t failure = served.code == kKeyExists ? int16_t(kEngineNoErr) : UnwrittenFailure(served);
   switch (served.code) {
     case kDeleteKey:
-      ReplyFlag(served, StoreDelete(served.slot, key));
+      if (failure != kEngineNoErr) {
+        ReplyDeleteResult(served, StoreDeleteResult{failure, false});
+        return true;
+      }
+      ReplyDeleteResult(served, StoreDelete(served.slot, key));
       return true;
     case kKeyExists:
       ReplyFlag(served, StoreKeyExists(served.slot, key));
       return true;
     default:  // kPutKey
-      ReplyWriteResult(served, StorePutKey(served.slot, key));
+      ReplyWriteResult(served, failure != kEngineNoErr ? failure : StorePutKey(served.slot, key));
       return true;
   }
 }
@@ -507,6 +529,14 @@ OpenDocEntry* EntryForSlot(OpenDocEntry* entries, int16_t slot) {
 }
 
 }  // namespace
+
+int16_t UnwrittenFailure(const ServedRequest& served) {
+  if (StoreFlushFailure() == kEngineNoErr) return kEngineNoErr;
+  const int16_t cursor = LocalEngineCursor(served.slot);
+  if (cursor == kNoSlot) return StoreFlushFailure();
+  ServeBlock guard;
+  return LocalFlushFile(cursor);
+}
 
 uint16_t HostCursorAt(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
 void PutHostCursor(uint8_t* at, uint16_t cursor) {
