@@ -48,6 +48,13 @@ bool LocalRead(int16_t cursor, const uint8_t* key, uint8_t* value, int32_t* leng
   return false;
 }
 
+// A hosted read that gave nothing: missing, or (with the host's error) not
+// readable there, which is left in StoreLastResult as a local read leaves it.
+bool NotRead(const HostedReply& reply) {
+  if (reply.result != kEngineNoErr) StoreLastResult = reply.result;
+  return false;
+}
+
 }  // namespace
 
 void CStoreCursor::CopyFrom(const CStoreCursor& source) {
@@ -146,7 +153,7 @@ bool CStoreCursor::Get(const uint8_t* key, uint8_t* value) {
   HostedRequest request = RequestForSlot(slot_, kRequestGet);
   request.key = key;
   HostedReply reply = SendFileRequest(request);
-  if (!reply.present) return false;
+  if (!reply.present) return NotRead(reply);
   DeliverValue(reply, value);
   return true;
 }
@@ -162,7 +169,8 @@ bool CStoreCursor::GetData(const uint8_t* key, uint8_t* buffer, uint16_t* length
     HostedRequest request = RequestForSlot(slot_, kRequestGet);
     request.key = key;
     HostedReply reply = SendFileRequest(request);
-    if (!reply.present || reply.bytes.size() > sizeof raw) return false;
+    if (!reply.present) return NotRead(reply);
+    if (reply.bytes.size() > sizeof raw) return false;
     rawLength = int32_t(reply.bytes.size());
     memcpy(raw, reply.bytes.data(), reply.bytes.size());
   } else {
@@ -231,11 +239,19 @@ bool CStoreCursor::Step(bool forward, uint8_t* key, uint8_t* value, int32_t* len
   const StoreSlot& entry = Entry();
   uint8_t stepKey[kStoreKeyBytes];
   uint8_t* keyOut = key ? key : stepKey;
-  if (entry.kind == kSlotLocal)
-    return forward ? LocalNext(LocalId(), keyOut, value, length) : LocalPrev(LocalId(), keyOut, value, length);
+  if (entry.kind == kSlotLocal) {
+    // A step that met an unreadable block is no end of the entries: its
+    // damaged-file error is left in StoreLastResult, as a read's is.
+    EngineErr error = kEngineNoErr;
+    bool stepped = forward ? LocalNext(LocalId(), keyOut, value, length, &error)
+                           : LocalPrev(LocalId(), keyOut, value, length, &error);
+    if (error != kEngineNoErr) StoreLastResult = error;
+    return stepped;
+  }
   if (entry.kind != kSlotHosted) return false;
   HostedReply reply = SendFileRequest(RequestForSlot(slot_, forward ? kRequestNext : kRequestPrev));
-  if (reply.bytes.empty() || size_t(reply.bytes[0]) + 1 > reply.bytes.size()) return false;
+  if (reply.bytes.empty()) return NotRead(reply);
+  if ( size_t(reply.bytes[0]) + 1 > reply.bytes.size()) return false;
   size_t keyBytes = size_t(reply.bytes[0]) + 1;
   HostedReply rest;
   rest.bytes.assign(reply.bytes.begin() + long(keyBytes), reply.bytes.end());

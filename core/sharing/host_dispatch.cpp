@@ -224,12 +224,25 @@ bool ServePath(ServedRequest& served) {
   return true;
 }
 
+// A read or step that found nothing: an empty reply; one that met a block
+// the host could not read: the damaged-file error as a word, which no value's
+// reply is as short as, so that the guest does not take it for a missing entry.
+void ReplyReadFailure(ServedRequest& served) {
+  if (StoreLastResult != kErrDamagedPath) {
+    *served.length = 0;
+    return;
+  }
+  PutWord(served.reply, uint16_t(kErrDamagedPath));
+  *served.length = 2;
+}
+
 bool ServeGet(ServedRequest& served) {
   const uint8_t* key = served.request.Counted(4);
   if (!key) return false;
   uint16_t valueLength = 0;
+  StoreLastResult = kEngineNoErr;
   if (!StoreGetData(served.slot, key, served.reply + 4, &valueLength)) {
-    *served.length = 0;
+    ReplyReadFailure(served);
     return true;
   }
   PutWord(served.reply, valueLength);
@@ -270,10 +283,11 @@ bool ServeStep(ServedRequest& served) {
   uint8_t value[kMaxStoreData + 1];
   uint16_t valueLength = 0;
   CStoreCursor cursor(served.slot);
+  StoreLastResult = kEngineNoErr;
   bool stepped = served.code == kNextEntry ? cursor.NextData(key, value, &valueLength, 0)
                                            : cursor.PrevData(key, value, &valueLength, 0);
   if (!stepped) {
-    *served.length = 0;
+    ReplyReadFailure(served);
     return true;
   }
   PutWord(served.reply, valueLength);
