@@ -21,19 +21,25 @@ using testing::EngineTest;
 using testing::FailingDisk;
 using testing::PathOf;
 
-class ReadFailure : public EngineTest {};
+class ReadFailure : public EngineTest {
+ protected:
+  // A file of 300 entries, enough for several blocks (a search reads more
+  // than the root), written, closed and opened again with nothing cached; 0
+  // when it could not be made.
+  int16_t Reopened(const char* name, NetFileBlock* reopened) {
+    NetFileBlock file = {};
+    int16_t id = CreateFile(name, &file);
+    for (int i = 0; i < 300; ++i) Put(id, {"k" + std::to_string(1000 + i)}, std::string(60, char('a' + i % 26)));
+    if (LocalFlushBuffers() != kEngineNoErr || LocalClose(id) != kEngineNoErr) return 0;
+    LocalFreeId(id);
+    return OpenFile(name, reopened, true);
+  }
+};
 
 TEST_F(ReadFailure, AnUnreadableBlockIsTheDamagedFileErrorNotAValue) {
-  NetFileBlock file = {};
-  int16_t id = CreateFile("reads.TQ5", &file);
-  // Enough entries for several blocks, so that a search reads more than the root.
-  for (int i = 0; i < 300; ++i) Put(id, {"k" + std::to_string(1000 + i)}, std::string(60, char('a' + i % 26)));
-  ASSERT_EQ(LocalFlushBuffers(), kEngineNoErr);
-  ASSERT_EQ(LocalClose(id), kEngineNoErr);
-  LocalFreeId(id);
-
   NetFileBlock reopened = {};
-  id = OpenFile("reads.TQ5", &reopened, true);
+  const int16_t id = Reopened("reads.TQ5", &reopened);
+  ASSERT_NE(id, 0);
   const std::string wanted = PathOf({"k1250"});
   uint8_t value[1100];
   int32_t length = 0;
@@ -56,15 +62,9 @@ TEST_F(ReadFailure, AnUnreadableBlockIsTheDamagedFileErrorNotAValue) {
 }
 
 TEST_F(ReadFailure, AWalkThatMeetsAnUnreadableBlockIsNoEndOfTheEntries) {
-  NetFileBlock file = {};
-  int16_t id = CreateFile("walk.TQ5", &file);
-  for (int i = 0; i < 300; ++i) Put(id, {"k" + std::to_string(1000 + i)}, std::string(60, char('a' + i % 26)));
-  ASSERT_EQ(LocalFlushBuffers(), kEngineNoErr);
-  ASSERT_EQ(LocalClose(id), kEngineNoErr);
-  LocalFreeId(id);
-
   NetFileBlock reopened = {};
-  id = OpenFile("walk.TQ5", &reopened, true);
+  const int16_t id = Reopened("walk.TQ5", &reopened);
+  ASSERT_NE(id, 0);
   uint8_t key[80], value[1100];
   int32_t length = 0;
   EngineErr error = kErrBadParameter;
