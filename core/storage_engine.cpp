@@ -36,6 +36,7 @@ uint32_t gLastYieldTick = 0;
 ProgressProcs gProgressProcs;
 NetworkHooks gNetwork = {nullptr, nullptr, nullptr};
 bool gNetworkRunning = false;
+int16_t gFlushFailure = kEngineNoErr;  // of the last flush of every file, or of an idle write since
 
 uint32_t Now() { return Shell().tickCount(); }
 
@@ -81,12 +82,15 @@ int16_t StoreFlushAll() {
   Shell().pushCursor(kFlushCursorKind);
   int16_t error = LocalFlushBuffers();
   Shell().popCursor();
+  gFlushFailure = error;
   return error;
 }
 
+int16_t StoreFlushFailure() { return gFlushFailure; }
+
 void StoreIdleFlush() {
   if (gFlushInterval == 0) {
-    LocalIdleFlush();
+    if (int16_t error = LocalIdleFlush()) gFlushFailure = error;
     return;
   }
   uint32_t now = Now();

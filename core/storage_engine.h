@@ -25,6 +25,9 @@ bool StorageEngineRunning();
 // Writes every changed block; the first failure is answered (the blocks stay
 // changed in the cache for a later flush).
 [[nodiscard]] int16_t StoreFlushAll();
+// The failure of the last StoreFlushAll, 0 when it wrote every block: blocks
+// whose writes were taken, and answered as stored, are then still unwritten.
+int16_t StoreFlushFailure();
 void StoreIdleFlush();
 void SetFlushInterval(uint32_t ticks);  // 0 leaves flushing to the engine's idle writing
 uint32_t FlushInterval();

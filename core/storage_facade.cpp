@@ -95,7 +95,15 @@ int16_t StorePutData(int16_t slot, const uint8_t* key, const void* bytes, int32_
   return At(slot).PutData(key, static_cast<const uint8_t*>(bytes), length);
 }
 
-bool StoreDelete(int16_t slot, const uint8_t* key) { return At(slot).Delete(key); }
+void ShowStoreFailure(int16_t error, int16_t slot) {
+  if (error != kEngineNoErr) static_cast<void>(CheckEngineResult(false, slot));
+}
+
+StoreDeleteResult StoreDelete(int16_t slot, const uint8_t* key) {
+  StoreDeleteResult result;
+  result.error = At(slot).Delete(key, &result.removed);
+  return result;
+}
 bool StoreNext(int16_t slot, uint8_t* key, uint8_t* value) { return At(slot).Next(key, value); }
 bool StoreNextKey(int16_t slot, uint8_t* key) { return At(slot).Next(key, nullptr); }
 

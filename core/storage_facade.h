@@ -53,7 +53,24 @@ bool StoreGetRecord(int16_t slot, const uint8_t* key, void* record, uint16_t siz
 [[nodiscard]] int16_t StorePut(int16_t slot, const uint8_t* key, const uint8_t* value);
 [[nodiscard]] int16_t StorePutKey(int16_t slot, const uint8_t* key);
 [[nodiscard]] int16_t StorePutData(int16_t slot, const uint8_t* key, const void* bytes, int32_t length);
-bool StoreDelete(int16_t slot, const uint8_t* key);
+// What a delete did. It has no truth value on purpose: "the entry was not
+// there" and "the entry could not be removed" are different answers, and
+// every caller says which one it acts on.
+struct [[nodiscard]] StoreDeleteResult {
+  int16_t error = 0;     // the engine's error number (0 when nothing failed)
+  bool removed = false;  // the entry was there and is gone
+};
+[[nodiscard]] StoreDeleteResult StoreDelete(int16_t slot, const uint8_t* key);
+// The failure of a delete whose entry may well be missing: nothing to remove
+// is no failure, a removal the engine refused is.
+[[nodiscard]] inline int16_t IgnoreMissing(StoreDeleteResult result) { return result.error; }
+// The first of two results: a failure already met is the one the caller
+// answers, and a later one is answered only when nothing failed before it.
+[[nodiscard]] inline int16_t FirstFailure(int16_t first, int16_t later) { return first ? first : later; }
+// For work that has no caller to answer (an upkeep step, a clean-up): a
+// failure is shown by the engine error alert naming the slot's file; 0
+// shows nothing.
+void ShowStoreFailure(int16_t error, int16_t slot);
 bool StoreNext(int16_t slot, uint8_t* key, uint8_t* value);
 bool StoreNextKey(int16_t slot, uint8_t* key);
 bool StoreNextData(int16_t slot, uint8_t* key, uint8_t* bytes, uint16_t* length);

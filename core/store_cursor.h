@@ -114,7 +114,9 @@ class CStoreCursor {
   [[nodiscard]] int16_t PutData(const uint8_t* key, const uint8_t* bytes, int32_t length);
   [[nodiscard]] int16_t PutEmptyChild(const uint8_t* key);
   [[nodiscard]] int16_t PutIfMissing(const uint8_t* key);
-  bool Delete(const uint8_t* key);
+  // The engine's error (0 when nothing failed); *removed tells whether the
+  // entry was there.
+  [[nodiscard]] int16_t Delete(const uint8_t* key, bool* removed);
   bool Next(uint8_t* key, uint8_t* value);
   bool Prev(uint8_t* key, uint8_t* value);
   bool NextData(uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected);

@@ -48,6 +48,13 @@ bool LocalRead(int16_t cursor, const uint8_t* key, uint8_t* value, int32_t* leng
   return false;
 }
 
+// A hosted read that gave nothing: missing, or (with the host's error) not
+// readable there, which is left in StoreLastResult as a local read leaves it.
+bool NotRead(const HostedReply& reply) {
+  if (reply.result != kEngineNoErr) StoreLastResult = reply.result;
+  return false;
+}
+
 }  // namespace
 
 void CStoreCursor::CopyFrom(const CStoreCursor& source) {
@@ -150,7 +157,7 @@ bool CStoreCursor::Get(const uint8_t* key, uint8_t* value) {
   HostedRequest request = RequestForSlot(slot_, kRequestGet);
   request.key = key;
   HostedReply reply = SendFileRequest(request);
-  if (!reply.present) return false;
+  if (!reply.present) return NotRead(reply);
   DeliverValue(reply, value);
   return true;
 }
@@ -166,7 +173,8 @@ bool CStoreCursor::GetData(const uint8_t* key, uint8_t* buffer, uint16_t* length
     HostedRequest request = RequestForSlot(slot_, kRequestGet);
     request.key = key;
     HostedReply reply = SendFileRequest(request);
-    if (!reply.present || reply.bytes.size() > sizeof raw) return false;
+    if (!reply.present) return NotRead(reply);
+    if (reply.bytes.size() > sizeof raw) return false;
     rawLength = int32_t(reply.bytes.size());
     memcpy(raw, reply.bytes.data(), reply.bytes.size());
   } else {
@@ -209,17 +217,23 @@ int16_t CStoreCursor::PutIfMissing(const uint8_t* key) {
   return PutEmptyChild(key);
 }
 
-bool CStoreCursor::Delete(const uint8_t* key) {
+int16_t CStoreCursor::Delete(const uint8_t* key, bool* removed) {
   StorageYield();
+  *removed = false;
   const StoreSlot& entry = Entry();
   if (entry.kind == kSlotLocal) {
     ServeBlock guard;
-    return LocalDelete(LocalId(), key);
+    EngineErr error = kEngineNoErr;
+    *removed = LocalDelete(LocalId(), key, &error);
+    return error;
   }
-  if (entry.kind != kSlotHosted) return false;
+  // An unset slot stands in no file: there is nothing to remove.
+  if (entry.kind != kSlotHosted) return kEngineNoErr;
   HostedRequest request = RequestForSlot(slot_, kRequestDelete);
   request.key = key;
-  return !SendFileRequest(request).bytes.empty();
+  HostedReply reply = SendFileRequest(request);
+  *removed = reply.result == kEngineNoErr && !reply.bytes.empty();
+  return reply.result;
 }
 
 // A step in either direction; hosted replies carry the key (length-prefixed)
@@ -229,11 +243,19 @@ bool CStoreCursor::Step(bool forward, uint8_t* key, uint8_t* value, int32_t* len
   const StoreSlot& entry = Entry();
   uint8_t stepKey[kStoreKeyBytes];
   uint8_t* keyOut = key ? key : stepKey;
-  if (entry.kind == kSlotLocal)
-    return forward ? LocalNext(LocalId(), keyOut, value, length) : LocalPrev(LocalId(), keyOut, value, length);
+  if (entry.kind == kSlotLocal) {
+    // A step that met an unreadable block is no end of the entries: its
+    // damaged-file error is left in StoreLastResult, as a read's is.
+    EngineErr error = kEngineNoErr;
+    bool stepped = forward ? LocalNext(LocalId(), keyOut, value, length, &error)
+                           : LocalPrev(LocalId(), keyOut, value, length, &error);
+    if (error != kEngineNoErr) StoreLastResult = error;
+    return stepped;
+  }
   if (entry.kind != kSlotHosted) return false;
   HostedReply reply = SendFileRequest(RequestForSlot(slot_, forward ? kRequestNext : kRequestPrev));
-  if (reply.bytes.empty() || size_t(reply.bytes[0]) + 1 > reply.bytes.size()) return false;
+  if (reply.bytes.empty()) return NotRead(reply);
+  if ( size_t(reply.bytes[0]) + 1 > reply.bytes.size()) return false;
   size_t keyBytes = size_t(reply.bytes[0]) + 1;
   HostedReply rest;
   rest.bytes.assign(reply.bytes.begin() + long(keyBytes), reply.bytes.end());

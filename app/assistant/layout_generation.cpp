@@ -450,7 +450,9 @@ class LayoutBuilder {
     ColumnRow(false);
     AddPart(layout::kBody, int16_t(v_ - headerBottom));
     AddPart(layout::kFooter, rowHeight_);
-    core::StoreDelete(window_.rootSlot, core::KeyOfByte(kWorkArea));
+    // The assistant's work area is made anew at its next run; one left only takes room.
+    core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(window_.rootSlot, core::KeyOfByte(kWorkArea))),
+                           window_.rootSlot);
   }
 
   void ColumnRow(bool titles) {

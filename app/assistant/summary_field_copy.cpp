@@ -19,7 +19,7 @@ bool CopySummaryFieldIndex(core::FieldDocument* fields, int16_t rootSlot) {
   core::NodeCursor work(rootSlot, core::KeyOfByte(kWorkArea), core::NodeCursor::Missing::kCreate);
   if (!work.open()) return false;
   // Anew: nothing of an earlier assistant's list stays.
-  core::StoreDelete(work.slot(), core::KeyOfByte(kSummaryFieldsList));
+  if (IgnoreMissing(core::StoreDelete(work.slot(), core::KeyOfByte(kSummaryFieldsList))) != kEngineNoErr) return false;
   core::NodeCursor copy(work.slot(), core::KeyOfByte(kSummaryFieldsList), core::NodeCursor::Missing::kCreate);
   if (!copy.open()) return false;
   core::StoreKey typesKey, summaryKey, fieldKey;

@@ -33,7 +33,7 @@ bool KeptId(core::DocRecord* document, uint8_t slot, uint8_t* id) {
 int16_t Keep(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition, uint8_t slot) {
   core::DocRecord* document = set->document;
   uint8_t id[kIdBytes] = {};
-  core::StoreDelete(document->mainSlot, core::KeyOfByte(slot));
+  if (int16_t error = IgnoreMissing(core::StoreDelete(document->mainSlot, core::KeyOfByte(slot)))) return error;
   if (!ContainerValueId(set, object, repetition, id) || id[0] == 0 || id[0] >= kIdBytes) return 0;
   if (!core::CatalogAddRef(document, kContainerData, id)) return 0;
   const int16_t error = core::StorePutData(document->mainSlot, core::KeyOfByte(slot), id, id[0] + 1);
@@ -67,14 +67,12 @@ int16_t ContainerUndo::Swap(core::RecordSet* set, const layout::LayoutObjectReco
     // Nothing changed: the present value's second use is given back.
     uint8_t present[kIdBytes] = {};
     if (KeptId(document, other, present)) core::CatalogRelease(document, kContainerData, present, true);
-    core::StoreDelete(document->mainSlot, core::KeyOfByte(other));
-    return code;
+    return core::FirstFailure(code, IgnoreMissing(core::StoreDelete(document->mainSlot, core::KeyOfByte(other))));
   }
   // The field holds its own use of the kept object now: the key's goes back.
   if (hasKept) core::CatalogRelease(document, kContainerData, kept, true);
-  core::StoreDelete(document->mainSlot, core::KeyOfByte(old));
   current_ = other;
-  return 0;
+  return IgnoreMissing(core::StoreDelete(document->mainSlot, core::KeyOfByte(old)));
 }
 
 void ContainerUndo::Release(core::DocRecord* document) {
@@ -82,7 +80,8 @@ void ContainerUndo::Release(core::DocRecord* document) {
     for (uint8_t slot : {kFirstSlot, kSecondSlot}) {
       uint8_t id[kIdBytes] = {};
       if (KeptId(document, slot, id)) core::CatalogRelease(document, kContainerData, id, true);
-      core::StoreDelete(document->mainSlot, core::KeyOfByte(slot));
+      core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(document->mainSlot, core::KeyOfByte(slot))),
+                             document->mainSlot);
     }
   }
   current_ = kFirstSlot;

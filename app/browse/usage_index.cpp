@@ -77,7 +77,7 @@ bool WriteUsageIndexAt(int16_t slot, const uint8_t* dataKey, int16_t layoutId) {
   int16_t count = 0;
   const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layoutId, &count);
   if (records == nullptr && count > 0) return false;
-  core::StoreDelete(data.slot(), core::KeyOfByte(kUsageIndexArea));
+  if (IgnoreMissing(core::StoreDelete(data.slot(), core::KeyOfByte(kUsageIndexArea))) != kEngineNoErr) return false;
   core::NodeCursor index(data.slot(), core::KeyOfByte(kUsageIndexArea), core::NodeCursor::Missing::kCreate);
   if (!index.open()) return false;
   bool written = true;
@@ -96,7 +96,8 @@ bool WriteUsageIndexAt(int16_t slot, const uint8_t* dataKey, int16_t layoutId) {
   }
   // An index missing entries would leave objects unpainted after a change:
   // without one the window is repainted whole.
-  if (!written) core::StoreDelete(data.slot(), core::KeyOfByte(kUsageIndexArea));
+  if (!written)
+    core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(data.slot(), core::KeyOfByte(kUsageIndexArea))), data.slot());
   return written;
 }
 

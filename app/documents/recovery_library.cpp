@@ -62,8 +62,9 @@ LibraryTally::LibraryTally(int16_t slot)
       fTally(NodeCursor::None()) {
   NodeCursor library(slot, core::CatalogKindPrefix(core::kCatalogDataObjects), NodeCursor::Missing::kCreate);
   fObjects = NodeCursor(library.slot(), core::KeyOfByte(kObjectsNode), NodeCursor::Missing::kCreate);
-  core::StoreDelete(slot, kTallyKey);
-  fTally = NodeCursor(slot, kTallyKey, NodeCursor::Missing::kCreate);
+  // A tally left from before would count its objects twice.
+  fRefused = IgnoreMissing(core::StoreDelete(slot, kTallyKey));
+  if (fRefused == 0) fTally = NodeCursor(slot, kTallyKey, NodeCursor::Missing::kCreate);
 }
 
 bool LibraryTally::Exists(const uint8_t* id) {
@@ -96,7 +97,8 @@ bool LibraryTally::CheckCatalog(const std::function<bool()>& poll) {
                        ReadTally(fTally.slot(), entry.key, &tally);
     if (!sound) {
       // Malformed, without its entry, or referred to by nothing.
-      core::StoreDelete(fObjects.slot(), entry.key);
+      fRefused = IgnoreMissing(core::StoreDelete(fObjects.slot(), entry.key));
+      if (fRefused != 0) return false;
       continue;
     }
     list.useCount = tally.records + tally.layouts;
@@ -114,7 +116,8 @@ bool LibraryTally::CheckCatalog(const std::function<bool()>& poll) {
   // The index of the objects' contents, by their checksums.
   NodeCursor library(fSlot, core::CatalogKindPrefix(core::kCatalogDataObjects));
   if (!library.open()) return true;
-  core::StoreDelete(library.slot(), core::KeyOfByte(kContentIndexNode));
+  fRefused = IgnoreMissing(core::StoreDelete(library.slot(), core::KeyOfByte(kContentIndexNode)));
+  if (fRefused != 0) return false;
   NodeCursor index(library.slot(), core::KeyOfByte(kContentIndexNode), NodeCursor::Missing::kCreate);
   for (const Kept& object : kept) {
     core::StoreKey sum, key;
@@ -125,10 +128,10 @@ bool LibraryTally::CheckCatalog(const std::function<bool()>& poll) {
   return true;
 }
 
-void LibraryTally::Drop() {
+int16_t LibraryTally::Drop() {
   fTally = NodeCursor::None();
   fObjects = NodeCursor::None();
-  core::StoreDelete(fSlot, kTallyKey);
+  return IgnoreMissing(core::StoreDelete(fSlot, kTallyKey));
 }
 
 }  // namespace tabulo::documents

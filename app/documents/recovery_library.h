@@ -36,8 +36,9 @@ class LibraryTally {
   // The engine's error of the first write the disk refused, 0 when none.
   int16_t refused() const { return fRefused; }
 
-  // The work area goes, and the cursors with it.
-  void Drop();
+  // The work area goes, and the cursors with it; the engine's error when it
+  // could not be removed.
+  [[nodiscard]] int16_t Drop();
 
  private:
   void Count(const uint8_t* id, bool layout);

@@ -142,7 +142,7 @@ class Passes {
 
   RecoveryReport Run() {
     Written(core::StorePutKey(fSlot, kFileMarkerKey));
-    core::StoreDelete(fSlot, kFieldsMetKey);
+    Written(IgnoreMissing(core::StoreDelete(fSlot, kFieldsMetKey)));
     fFieldsMet = NodeCursor(fSlot, kFieldsMetKey, NodeCursor::Missing::kCreate);
     fLibrary = std::make_unique<LibraryTally>(fSlot);
     Settings();
@@ -180,17 +180,17 @@ class Passes {
       Written(core::StorePutData(fSlot, kInfoRecordKey, info, sizeof info));
     }
     WindowRecord();
-    core::StoreDelete(fSlot, kOrderlyCloseKey);
+    Written(IgnoreMissing(core::StoreDelete(fSlot, kOrderlyCloseKey)));
     for (const uint8_t* key : {kCreationVersionKey, kLastVersionKey})
       if (!Exists(fSlot, key)) Written(PutText(fSlot, key, fTexts.versionText));
-    for (uint8_t number : kDroppedRootKeys) core::StoreDelete(fSlot, ByteKey(number));
+    for (uint8_t number : kDroppedRootKeys) Written(IgnoreMissing(core::StoreDelete(fSlot, ByteKey(number))));
     MakeNode(fSlot, kFindRequestsKey);
     for (uint8_t number : kEmptyRootKeys) MakeNode(fSlot, ByteKey(number));
     uint8_t options[kValueBytes];
     if (core::StoreGetData(fSlot, kOptionsRecordKey, options, &length)) {
       // Offsets count the stored length byte as 0.
       bool sound = length >= 22 && options[3] < 6 && options[9] < 6 && options[15] < 6 && options[21] < 32;
-      if (!sound) core::StoreDelete(fSlot, kOptionsRecordKey);
+      if (!sound) Written(IgnoreMissing(core::StoreDelete(fSlot, kOptionsRecordKey)));
     }
   }
 
@@ -252,7 +252,7 @@ class Passes {
         ++fReport.fieldValuesDeleted;
       }
     }
-    for (const uint8_t* key : dropped) core::StoreDelete(record.slot(), key);
+    for (const uint8_t* key : dropped) Written(IgnoreMissing(core::StoreDelete(record.slot(), key)));
     fLargestRecord = std::max(fLargestRecord, kept);
   }
 
@@ -274,12 +274,12 @@ class Passes {
         Written(core::StorePutKey(list.slot(), entry.key));
         core::KeyCopy(last, entry.key);
       } else {
-        core::StoreDelete(records.slot(), entry.key);
+        Written(IgnoreMissing(core::StoreDelete(records.slot(), entry.key)));
         ++fReport.recordEntriesDeleted;
       }
     }
     if (last[0] != 0) Written(core::StorePut(records.slot(), ByteKey(0), last));
-    else core::StoreDelete(records.slot(), ByteKey(0));
+    else Written(IgnoreMissing(core::StoreDelete(records.slot(), ByteKey(0))));
   }
 
   // A layout entry made whole: name, record, parts.
@@ -296,7 +296,7 @@ class Passes {
     for (uint8_t sub : kLayoutMadeSubKeys) MakeNode(node, ByteKey(sub));
     NodeCursor parts(node, ByteKey(kLayoutPartsSubKey));
     if (!parts.open()) {
-      core::StoreDelete(node, ByteKey(kLayoutPartsSubKey));
+      Written(IgnoreMissing(core::StoreDelete(node, ByteKey(kLayoutPartsSubKey))));
       parts = NodeCursor(node, ByteKey(kLayoutPartsSubKey), NodeCursor::Missing::kCreate);
     }
     for (const Entry& part : Entries(parts.slot())) {
@@ -308,10 +308,10 @@ class Passes {
         uint16_t length = 0;
         sound = core::StoreGetData(inside.slot(), ByteKey(kRecordSubKey), bytes, &length) && length >= kStoredPartBytes;
       }
-      if (!sound) core::StoreDelete(parts.slot(), part.key);
+      if (!sound) Written(IgnoreMissing(core::StoreDelete(parts.slot(), part.key)));
     }
     CheckObjects(node, parts.slot());
-    core::StoreDelete(node, ByteKey(kLayoutDroppedSubKey));
+    Written(IgnoreMissing(core::StoreDelete(node, ByteKey(kLayoutDroppedSubKey))));
   }
 
   // A layout's objects: those that name nothing valid go; the pictures kept
@@ -359,15 +359,15 @@ class Passes {
       std::vector<uint8_t> id(1, uint8_t(entry.value.size()));
       id.insert(id.end(), entry.value.begin(), entry.value.end());
       if (core::KeyIsWellFormed(id.data()) && id[0] > 0 && Exists(objects, id.data())) ++listed;
-      else core::StoreDelete(index.slot(), entry.key);
+      else Written(IgnoreMissing(core::StoreDelete(index.slot(), entry.key)));
     }
-    if (listed != objectCount) core::StoreDelete(fSlot, indexKey);
+    if (listed != objectCount) Written(IgnoreMissing(core::StoreDelete(fSlot, indexKey)));
   }
 
   void Layouts() {
     fProgress.Step(kRecoveringLayouts, fCounts.layouts);
-    core::StoreDelete(fSlot, ByteKey(24));
-    core::StoreDelete(fSlot, kLayoutStateKey);
+    Written(IgnoreMissing(core::StoreDelete(fSlot, ByteKey(24))));
+    Written(IgnoreMissing(core::StoreDelete(fSlot, kLayoutStateKey)));
     NodeCursor area(fSlot, ByteKey(kLayoutsRoot), NodeCursor::Missing::kCreate);
     NodeCursor layouts(fSlot, kLayoutListKey, NodeCursor::Missing::kCreate);
     StoreKey last;
@@ -380,7 +380,7 @@ class Passes {
         core::KeyCopy(last, entry.key);
         ++count;
       } else {
-        core::StoreDelete(layouts.slot(), entry.key);
+        Written(IgnoreMissing(core::StoreDelete(layouts.slot(), entry.key)));
       }
     }
     CheckIdIndex(kLayoutIdIndexKey, layouts.slot(), count);
@@ -396,7 +396,7 @@ class Passes {
       uint8_t current[16];
       std::memcpy(current, id, size_t(id[0]) + 1);
       Written(core::StorePut(fSlot, kCurrentLayoutKey, current));
-      core::StoreDelete(fSlot, kOptionsRecordKey);
+      Written(IgnoreMissing(core::StoreDelete(fSlot, kOptionsRecordKey)));
     }
     Written(core::StorePut(area.slot(), ByteKey(0), last));
   }
@@ -451,7 +451,7 @@ class Passes {
     for (const Entry& entry : entries) {
       if (!Poll()) return;
       if (!IsObjectEntry(entry)) {
-        core::StoreDelete(fields.slot(), entry.key);
+        Written(IgnoreMissing(core::StoreDelete(fields.slot(), entry.key)));
         continue;
       }
       NodeCursor field(fields.slot(), entry.key);
@@ -507,11 +507,11 @@ class Passes {
       core::KeyCopy(last, entry.key);
     }
     fReport.fieldsRepaired = std::max({recreated, renamed, redefined, reformulated});
-    core::StoreDelete(fSlot, kFieldClassListsKey);
-    core::StoreDelete(fSlot, kFieldCountKey);
+    Written(IgnoreMissing(core::StoreDelete(fSlot, kFieldClassListsKey)));
+    Written(IgnoreMissing(core::StoreDelete(fSlot, kFieldCountKey)));
     NodeCursor area(fSlot, ByteKey(kFieldsRoot), NodeCursor::Missing::kCreate);
     if (last[0] != 0) Written(core::StorePut(area.slot(), ByteKey(0), last));
-    core::StoreDelete(fSlot, kFieldNameIndexKey);
+    Written(IgnoreMissing(core::StoreDelete(fSlot, kFieldNameIndexKey)));
     NodeCursor index(fSlot, kFieldNameIndexKey, NodeCursor::Missing::kCreate);
     for (const Named& field : named) {
       std::string unique = UniqueName(index.slot(), field.name);
@@ -534,14 +534,14 @@ class Passes {
         imports = imports || code == kImportStep;
         exports = exports || code == kExportStep;
       }
-    if (!imports) core::StoreDelete(script.slot(), ByteKey(kScriptImportOrderSubKey));
-    if (!exports) core::StoreDelete(script.slot(), ByteKey(kScriptExportOrderSubKey));
+    if (!imports) Written(IgnoreMissing(core::StoreDelete(script.slot(), ByteKey(kScriptImportOrderSubKey))));
+    if (!exports) Written(IgnoreMissing(core::StoreDelete(script.slot(), ByteKey(kScriptExportOrderSubKey))));
   }
 
   void Scripts() {
     if (!Exists(fSlot, ByteKey(kScriptsRoot))) return;
     fProgress.Step(kRecoveringScripts, fCounts.scripts + 1);
-    core::StoreDelete(fSlot, kScriptNamesKey);
+    Written(IgnoreMissing(core::StoreDelete(fSlot, kScriptNamesKey)));
     NodeCursor scripts(fSlot, kScriptListKey, NodeCursor::Missing::kCreate);
     StoreKey last;
     core::KeyClear(last);
@@ -554,7 +554,7 @@ class Passes {
         sound = Exists(script.slot(), ByteKey(kNameSubKey)) && Exists(script.slot(), ByteKey(kScriptStepsSubKey));
       }
       if (!sound) {
-        core::StoreDelete(scripts.slot(), entry.key);
+        Written(IgnoreMissing(core::StoreDelete(scripts.slot(), entry.key)));
         continue;
       }
       DropUnusedStepSettings(scripts.slot(), entry.key);
@@ -563,7 +563,7 @@ class Passes {
     }
     CheckIdIndex(kScriptIdIndexKey, scripts.slot(), count);
     if (count == 0) {
-      core::StoreDelete(fSlot, ByteKey(kScriptsRoot));
+      Written(IgnoreMissing(core::StoreDelete(fSlot, ByteKey(kScriptsRoot))));
       return;
     }
     NodeCursor area(fSlot, ByteKey(kScriptsRoot));
@@ -582,7 +582,7 @@ class Passes {
       bool sound = number && value >= 0 && value <= kLargestTableNumber &&
                    (previous < 0 || value <= previous + kLargestTableStep) && !entry.value.empty();
       if (sound) previous = value;
-      else core::StoreDelete(table.slot(), entry.key);
+      else Written(IgnoreMissing(core::StoreDelete(table.slot(), entry.key)));
     }
   }
 
@@ -600,7 +600,7 @@ class Passes {
       if (!catalog.open()) continue;
       NodeCursor objects(catalog.slot(), ByteKey(kCatalogObjectsNode));
       if (!objects.open()) {
-        core::StoreDelete(fSlot, ByteKey(prefix));
+        Written(IgnoreMissing(core::StoreDelete(fSlot, ByteKey(prefix))));
         continue;
       }
       std::vector<std::string> kept;
@@ -612,7 +612,7 @@ class Passes {
           sound = Exists(object.slot(), ByteKey(kCatalogEntrySubKey));
         }
         if (sound) kept.push_back(KeyText(entry.key));
-        else core::StoreDelete(objects.slot(), entry.key);
+        else Written(IgnoreMissing(core::StoreDelete(objects.slot(), entry.key)));
       }
       if (prefix != kFileReferencesCatalog) CheckNamedObjects(catalog.slot(), kept);
     }
@@ -629,7 +629,7 @@ class Passes {
       id.append(entry.value.begin(), entry.value.end());
       const bool sound = entry.key[0] == 5 && !entry.value.empty() && existing.count(id) && !placed.count(id);
       if (!sound) {
-        core::StoreDelete(positions.slot(), entry.key);
+        Written(IgnoreMissing(core::StoreDelete(positions.slot(), entry.key)));
         continue;
       }
       placed.insert(id);
@@ -640,7 +640,7 @@ class Passes {
     for (const Entry& entry : Entries(names.slot())) {
       const std::string id = KeyText(entry.key);
       if (existing.count(id) && !entry.value.empty() && entry.value[0] > 0) named.insert(id);
-      else core::StoreDelete(names.slot(), entry.key);
+      else Written(IgnoreMissing(core::StoreDelete(names.slot(), entry.key)));
     }
     int nameNumber = 0;
     for (const std::string& text : objects) {
@@ -656,7 +656,7 @@ class Passes {
   // The marker of sound indexes, and every record indexed again when a
   // field asked for it.
   void Indexes() {
-    core::StoreDelete(fSlot, ByteKey(kIndexMarkerRoot));
+    Written(IgnoreMissing(core::StoreDelete(fSlot, ByteKey(kIndexMarkerRoot))));
     Written(core::StorePutKey(fSlot, ByteKey(kIndexMarkerRoot)));
     if (!fReindex) return;
     fProgress.Step(kRecoveringIndexes, fCounts.records);
@@ -672,8 +672,8 @@ class Passes {
     fProgress.Step(kRecoveryFinishing, 3);
     if (!Poll()) return;
     fFieldsMet = NodeCursor();
-    core::StoreDelete(fSlot, kFieldsMetKey);
-    fLibrary->Drop();
+    Written(IgnoreMissing(core::StoreDelete(fSlot, kFieldsMetKey)));
+    Written(fLibrary->Drop());
     if (!Poll()) return;
     core::StoreCompressFile(fSlot);
     Poll();

@@ -58,7 +58,9 @@ OpenInfo AnswerOpenInfoRequest(int16_t slot, bool noWindow, bool writable, int32
   uint16_t length = 0;
   if (core::StoreGetData(slot, kOrderlyCloseKey, value, &length) && length == 4) {
     info.orderlyClose = int32_t(uint32_t(value[0]) << 24 | uint32_t(value[1]) << 16 | uint32_t(value[2]) << 8 | value[3]);
-    if (!noWindow && writable) core::StoreDelete(slot, kOrderlyCloseKey);
+    // A mark that stays would tell the next opening that this session closed
+    // in order, whatever becomes of it: the failure is shown.
+    if (!noWindow && writable) core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(slot, kOrderlyCloseKey)), slot);
   }
   if (knownLayoutCount >= 0) {
     info.layoutCount = knownLayoutCount;

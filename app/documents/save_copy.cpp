@@ -158,13 +158,13 @@ CopyOutcome Clone(const CopySource& source, QVFS* destination) {
   core::StoreCopyTree(source.slot, RootKeyOf(key, 2), slot, key, false);
   const int16_t state = WriteStateRecord(source, slot, kCopyClone);
   const int16_t figures = RestartUsageFigures(slot, source.now);
-  for (const auto& dropped : kCloneDroppedKeys) core::StoreDelete(slot, dropped);
   outcome.completed = true;
+  for (const auto& dropped : kCloneDroppedKeys) Refused(&outcome, IgnoreMissing(core::StoreDelete(slot, dropped)));
   for (int16_t error : {initial, state, figures}) Refused(&outcome, error);
   for (uint8_t number : kCloneRootKeys)
     if (number != 2) outcome.completed &= core::StoreCopyTree(source.slot, RootKeyOf(key, number), slot, key, false);
   // The records' own area stays as a new file has it: no record, count 0.
-  core::StoreDelete(slot, kFieldEntryBeyondListKey);
+  Refused(&outcome, IgnoreMissing(core::StoreDelete(slot, kFieldEntryBeyondListKey)));
   CloseCopy(slot, &outcome);
   return outcome;
 }

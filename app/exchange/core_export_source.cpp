@@ -58,7 +58,7 @@ bool ReadList(DocRecord* document, uint8_t node, std::vector<std::string>* value
 int16_t WriteList(DocRecord* document, uint8_t node, const std::vector<std::string>& values) {
   StoreKey path;
   NodeKey(kExportRoot, node, path);
-  StoreDelete(document->localSlot, path);
+  if (int16_t error = IgnoreMissing(StoreDelete(document->localSlot, path))) return error;
   NodeCursor list(document->localSlot, path, NodeCursor::Missing::kCreate);
   if (!list.open()) return list.error();
   uint16_t number = 0;

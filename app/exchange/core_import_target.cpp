@@ -189,8 +189,8 @@ bool CoreImportTarget::HoldsValue(const ImportRecordId& id, const std::string& f
 }
 
 int16_t CoreImportTarget::ShowFoundSet(const std::vector<ImportRecordId>& ids) {
-  StoreDelete(document_->stateSlot, kFoundSetListKey);
-  StoreDelete(document_->stateSlot, kSortedFoundSetKey);
+  if (int16_t error = IgnoreMissing(StoreDelete(document_->stateSlot, kFoundSetListKey))) return error;
+  if (int16_t error = IgnoreMissing(StoreDelete(document_->stateSlot, kSortedFoundSetKey))) return error;
   document_->sortState = kNotSorted;
   document_->foundCount = 0;
   NodeCursor found(document_->stateSlot, kFoundSetListKey, NodeCursor::Missing::kCreate);
@@ -297,7 +297,8 @@ std::vector<ImportOrderEntry> GetImportOrder(core::DocRecord* document) {
 }
 
 int16_t PutImportOrder(core::DocRecord* document, const std::vector<ImportOrderEntry>& order) {
-  core::StoreDelete(document->localSlot, core::KeyOfByte(kImportOrderRoot));
+  if (int16_t error = IgnoreMissing(core::StoreDelete(document->localSlot, core::KeyOfByte(kImportOrderRoot))))
+    return error;
   core::NodeCursor list(document->localSlot, core::KeyOfByte(kImportOrderRoot), core::NodeCursor::Missing::kCreate);
   if (!list.open()) return list.error();
   uint16_t number = 0;

@@ -60,8 +60,7 @@ int16_t SetPlugInMark(core::DocRecord* document, const uint8_t* plugInKey, bool 
                         on ? core::NodeCursor::Missing::kCreate : core::NodeCursor::Missing::kFail);
   if (!path.open()) return on ? path.error() : int16_t(0);
   if (on) return core::StorePutKey(path.slot(), plugInKey);
-  core::StoreDelete(path.slot(), plugInKey);
-  return 0;
+  return IgnoreMissing(core::StoreDelete(path.slot(), plugInKey));
 }
 
 }  // namespace tabulo::hosts

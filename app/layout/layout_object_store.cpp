@@ -138,8 +138,7 @@ bool WriteObjectText(int16_t id, LayoutObjectRecord* record, const std::string& 
   if (record->objectType != kTextObject || !SelectLayoutStores(id) || !EnsureObjectKey(record)) return false;
   const int16_t texts = Current().texts;
   if (text.empty()) {
-    core::StoreDelete(texts, record->styleKey);
-    return true;
+    return IgnoreMissing(core::StoreDelete(texts, record->styleKey)) == kEngineNoErr;
   }
   if (text.size() > 255) return WriteBigValue(texts, record->styleKey, std::vector<uint8_t>(text.begin(), text.end()));
   uint8_t value[256] = {uint8_t(text.size())};
@@ -172,8 +171,7 @@ bool WriteObjectTextItem(int16_t id, LayoutObjectRecord* record, const uint8_t* 
   core::StoreKey key;
   if (!ItemKey(*record, itemKey, key)) return false;
   if (bytes.empty()) {
-    core::StoreDelete(Current().texts, key);
-    return true;
+    return IgnoreMissing(core::StoreDelete(Current().texts, key)) == kEngineNoErr;
   }
   std::vector<uint8_t> stored = bytes;
   const bool words = type == kPortalObject || (itemKey != nullptr && core::KeyCompare(itemKey, kWordArrayItemKey));
@@ -204,8 +202,9 @@ void DeleteObjectRecord(int16_t id, int16_t n, LayoutObjectRecord record) {
   // The type and key were read into the copy before anything moves.
   if (TakesStyle(record.objectType) && record.styleKey[0] > 0 && IsShortKey(record.styleKey) &&
       SelectLayoutStores(id)) {
-    core::StoreDelete(Current().styles, record.styleKey);
-    core::StoreDelete(Current().texts, record.styleKey);
+    int16_t failure = IgnoreMissing(core::StoreDelete(Current().styles, record.styleKey));
+    failure = core::FirstFailure(failure, IgnoreMissing(core::StoreDelete(Current().texts, record.styleKey)));
+    core::ShowStoreFailure(failure, Current().styles);
   }
   RemoveObjectRecordAt(id, n);
 }

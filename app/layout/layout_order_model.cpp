@@ -21,8 +21,7 @@ int16_t WriteMarker(int16_t slot, const uint8_t* key, bool listed) {
   core::NodeCursor entry(slot, listKey, core::NodeCursor::Missing::kCreate);
   if (!entry.open()) return entry.error();
   if (listed) {
-    core::StoreDelete(entry.slot(), core::KeyOfByte(kNotListedMarker));
-    return 0;
+    return IgnoreMissing(core::StoreDelete(entry.slot(), core::KeyOfByte(kNotListedMarker)));
   }
   return core::StorePutKey(entry.slot(), core::KeyOfByte(kNotListedMarker));
 }
@@ -125,8 +124,12 @@ int16_t ApplyLayoutOrder(const LayoutOrderModel& model, WindowLayout* layout) {
   // Places a shorter order leaves behind would list a layout twice.
   core::StoreKey place;
   core::KeyFromNumber(place, uint16_t(n + 1));
-  while (core::StoreDelete(order.slot(), place)) core::KeyFromNumber(place, ++n + 1);
-  return 0;
+  for (;;) {
+    core::StoreDeleteResult dropped = core::StoreDelete(order.slot(), place);
+    if (dropped.error != kEngineNoErr) return dropped.error;
+    if (!dropped.removed) return 0;
+    core::KeyFromNumber(place, uint16_t(++n + 1));
+  }
 }
 
 }  // namespace tabulo::layout

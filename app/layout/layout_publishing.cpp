@@ -52,8 +52,7 @@ int16_t SyncLayoutListEntry(int16_t fileSlot, int16_t layoutSlot, const uint8_t*
   if (int16_t error = core::StorePutData(entry.slot(), core::KeyOfByte(kChangeCounterItem), word, 2)) return error;
   if (int16_t error = core::StorePut(entry.slot(), core::KeyOfByte(kNameItem), name)) return error;
   if (hidden) return core::StorePutKey(entry.slot(), core::KeyOfByte(kHiddenMarkItem));
-  core::StoreDelete(entry.slot(), core::KeyOfByte(kHiddenMarkItem));
-  return kEngineNoErr;
+  return IgnoreMissing(core::StoreDelete(entry.slot(), core::KeyOfByte(kHiddenMarkItem)));
 }
 
 int16_t PublishLayout(int16_t fileSlot, int16_t layoutSlot, const uint8_t* layoutKey) {

@@ -57,13 +57,12 @@ bool DeleteLayoutStorage(int16_t slot, const uint8_t* layoutKey) {
   while (at < places.size() && !core::KeyCompare(places[at].second.data(), layoutKey)) ++at;
   for (size_t i = at; i + 1 < places.size(); ++i)
     if (core::StorePut(order.slot(), places[i].first.data(), places[i + 1].second.data()) != 0) return false;
-  core::StoreDelete(order.slot(), places.back().first.data());
+  if (IgnoreMissing(core::StoreDelete(order.slot(), places.back().first.data())) != kEngineNoErr) return false;
   core::StoreKey dataKey, listKey;
   LayoutDataKey(layoutKey, dataKey);
   LayoutListEntryKey(layoutKey, listKey);
-  core::StoreDelete(slot, listKey);
-  core::StoreDelete(slot, dataKey);
-  return true;
+  if (IgnoreMissing(core::StoreDelete(slot, listKey)) != kEngineNoErr) return false;
+  return IgnoreMissing(core::StoreDelete(slot, dataKey)) == kEngineNoErr;
 }
 
 }  // namespace tabulo::layout

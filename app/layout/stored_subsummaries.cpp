@@ -77,7 +77,10 @@ bool RemoveSubsummariesOfField(int16_t slot, const uint8_t* layoutKey, const uin
       const int16_t grown = int16_t((At(taker, 8) << 8 | At(taker, 9)) + height);
       At(taker, 6) = uint8_t(top >> 8), At(taker, 7) = uint8_t(top);
       At(taker, 8) = uint8_t(grown >> 8), At(taker, 9) = uint8_t(grown);
-      if (!write(taker) || !core::StoreDelete(area.slot(), part.key)) return changed;
+      if (!write(taker)) return changed;
+      core::StoreDeleteResult gone = core::StoreDelete(area.slot(), part.key);
+      core::ShowStoreFailure(gone.error, area.slot());
+      if (!gone.removed) return changed;
       part.read = false;
     } else {
       At(part, 1) = kTrailingGrandSummary;

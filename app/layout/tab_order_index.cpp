@@ -63,7 +63,9 @@ core::NodeCursor EmptyIndex(int16_t slot, const uint8_t* layoutKey) {
   if (!LayoutDataKey(layoutKey, dataKey)) return core::NodeCursor::None();
   core::NodeCursor data(slot, dataKey);
   if (!data.open()) return core::NodeCursor::None();
-  core::StoreDelete(data.slot(), core::KeyOfByte(kTabOrderArea));
+  // An index left from before would mix its entries into the new one.
+  if (IgnoreMissing(core::StoreDelete(data.slot(), core::KeyOfByte(kTabOrderArea))) != kEngineNoErr)
+    return core::NodeCursor::None();
   return core::NodeCursor(data.slot(), core::KeyOfByte(kTabOrderArea), core::NodeCursor::Missing::kCreate);
 }
 

@@ -555,7 +555,10 @@ bool DeleteTableVariant(WindowLayout* window, int16_t layoutSlot, const uint8_t*
   core::StoreKey dataKey;
   if (!LayoutDataKey(layoutKey, dataKey)) return false;
   core::NodeCursor data(layoutSlot, dataKey);
-  return data.open() && core::StoreDelete(data.slot(), core::KeyOfByte(kTableVariantArea));
+  if (!data.open()) return false;
+  core::StoreDeleteResult gone = core::StoreDelete(data.slot(), core::KeyOfByte(kTableVariantArea));
+  core::ShowStoreFailure(gone.error, data.slot());
+  return gone.removed;
 }
 
 int16_t UpdateTableVariant(WindowLayout* window, int16_t layoutSlot, int16_t fileSlot, const uint8_t* layoutKey,

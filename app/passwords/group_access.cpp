@@ -244,13 +244,15 @@ int16_t RenameGroup(PasswordDocument* document, const uint8_t* groupKey, const s
   return PutName(file, Joined(kGroupListKey, groupKey).get(), name);
 }
 
-void DeleteGroup(PasswordDocument* document, const uint8_t* groupKey) {
+int16_t DeleteGroup(PasswordDocument* document, const uint8_t* groupKey) {
   int16_t file = document->fileSlot;
-  core::StoreDelete(file, Joined(kGroupListKey, groupKey).get());
+  int16_t error = IgnoreMissing(core::StoreDelete(file, Joined(kGroupListKey, groupKey).get()));
   for (const OwnedKey& password : PasswordKeys(file))
-    core::StoreDelete(file, Joined(kPasswordListKey, password.get(), Joined(kGroupsKey, groupKey).get()).get());
+    KeepFirst(&error, IgnoreMissing(core::StoreDelete(
+                          file, Joined(kPasswordListKey, password.get(), Joined(kGroupsKey, groupKey).get()).get())));
   for (const OwnedKey& object : ObjectPaths(file))
-    core::StoreDelete(file, Joined(object.get(), kGroupsKey, groupKey).get());
+    KeepFirst(&error, IgnoreMissing(core::StoreDelete(file, Joined(object.get(), kGroupsKey, groupKey).get())));
+  return error;
 }
 
 bool IsGroupMember(int16_t slot, const uint8_t* passwordKey, const uint8_t* groupKey) {
@@ -263,7 +265,7 @@ int16_t SetGroupMember(PasswordDocument* document, const uint8_t* passwordKey, c
                        bool member) {
   OwnedKey key = Joined(kPasswordListKey, passwordKey, Joined(kGroupsKey, groupKey).get());
   if (member) return core::StorePutKey(document->fileSlot, key.get());
-  core::StoreDelete(document->fileSlot, key.get());
+  if (int16_t error = IgnoreMissing(core::StoreDelete(document->fileSlot, key.get()))) return error;
   // The sub-tree stays, so the password keeps counting as one that has groups.
   return core::StorePutKey(document->fileSlot,
                            Joined(kPasswordListKey, passwordKey, Joined(kGroupsKey, kNoGroupKey).get()).get());
@@ -284,7 +286,7 @@ int16_t SaveObjectGroupCode(int16_t slot, const uint8_t* objectPath, const uint8
     uint8_t value[2] = {1, state};
     return core::StorePut(slot, entry.get(), value);
   } else if (core::NodeCursor(slot, groups.get()).open()) {
-    core::StoreDelete(slot, entry.get());
+    if (int16_t error = IgnoreMissing(core::StoreDelete(slot, entry.get()))) return error;
     return core::StorePutKey(slot, Joined(groups.get(), kNoGroupKey).get());
   } else {
     return core::StorePutKey(slot, Joined(groups.get(), kNoGroupKey).get());
@@ -302,7 +304,7 @@ int16_t SaveObjectGroups(int16_t slot, const uint8_t* objectPath, const std::vec
       uint8_t value[2] = {1, kFullAccess};
       KeepFirst(&error, core::StorePut(slot, entry.get(), value));
     } else {
-      core::StoreDelete(slot, entry.get());
+      KeepFirst(&error, IgnoreMissing(core::StoreDelete(slot, entry.get())));
     }
   }
   return error;

@@ -56,8 +56,10 @@ bool GroupNameTaken(int16_t slot, const std::string& name, const uint8_t* except
 // field and layout with full access.
 [[nodiscard]] int16_t CreateGroup(PasswordDocument* document, const std::string& name, uint8_t* keyOut);
 [[nodiscard]] int16_t RenameGroup(PasswordDocument* document, const uint8_t* groupKey, const std::string& name);
-// Removes the group and its key from every password, layout and field.
-void DeleteGroup(PasswordDocument* document, const uint8_t* groupKey);
+// Removes the group and its key from every password, layout and field; the
+// engine's error of the first removal that failed (the rest go on, so that
+// as little as possible names a group that is gone).
+[[nodiscard]] int16_t DeleteGroup(PasswordDocument* document, const uint8_t* groupKey);
 
 // Memberships and codes, as the access overview saves them. The object key
 // is a full path from the slot's position ([3][5][f] or [4][5][l]).

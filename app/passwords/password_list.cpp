@@ -171,7 +171,9 @@ int16_t DeletePassword(PasswordDocument* document, const uint8_t* passwordKey) {
   AccessAreaLock lock(*document);
   core::NodeCursor list(file, kPasswordListKey);
   if (!list.open()) return kErrBadParameter;
-  bool deleted = core::StoreDelete(list.slot(), passwordKey);
+  core::StoreDeleteResult gone = core::StoreDelete(list.slot(), passwordKey);
+  if (gone.error != kEngineNoErr) return gone.error;
+  bool deleted = gone.removed;
   int16_t error = WithChecksum(file, kEngineNoErr);
   if (error != kEngineNoErr) return error;
   return deleted ? int16_t(kEngineNoErr) : int16_t(kErrBadParameter);

@@ -13,7 +13,7 @@ bool RestoreKeptFindRequests(DocRecord* scriptDocument, const ScriptId& id, DocR
   StoreKey kept;
   KeyJoin3(kept, KeyOfByte(17), KeyOfByte(5), id.data());
   KeyAppend(kept, KeyOfByte(6));
-  StoreDelete(target->stateSlot, KeyOfByte(6));
+  if (IgnoreMissing(StoreDelete(target->stateSlot, KeyOfByte(6))) != kEngineNoErr) return false;
   return StoreCopyTree(scriptDocument->mainSlot, kept, target->stateSlot, KeyOfByte(6), false);
 }
 

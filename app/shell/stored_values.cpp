@@ -110,7 +110,8 @@ XHandle ReadSpellSettingsHandle(const DocRecord& record, const uint8_t* key, int
     return handle;
   }
   XDisposeHandle(handle);
-  if (read) core::StoreDelete(record.writeSlot, key);
+  // A value too short is taken away; one that cannot be is read as none again.
+  if (read) core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(record.writeSlot, key)), record.writeSlot);
   return nullptr;
 }
 

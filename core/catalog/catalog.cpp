@@ -119,23 +119,23 @@ bool FindIdentical(int16_t slot, int16_t kind, const ItemList* list, uint8_t* fo
   return false;
 }
 
-void RemoveContentEntry(int16_t slot, int16_t kind, uint32_t checksum, const uint8_t* id) {
+[[nodiscard]] int16_t RemoveContentEntry(int16_t slot, int16_t kind, uint32_t checksum, const uint8_t* id) {
   StoreKey key, node, child;
-  if (!ContentKey(kind, checksum, id, key) || !ContentKey(kind, checksum, nullptr, node)) return;
-  StoreDelete(slot, key);
+  if (!ContentKey(kind, checksum, id, key) || !ContentKey(kind, checksum, nullptr, node)) return kEngineNoErr;
+  if (int16_t error = IgnoreMissing(StoreDelete(slot, key))) return error;
   bool empty = false;
   {
     NodeCursor rest(slot, node);
     empty = rest.open() && !rest.First(child);
   }
-  if (empty) StoreDelete(slot, node);
+  return empty ? IgnoreMissing(StoreDelete(slot, node)) : int16_t(kEngineNoErr);
 }
 
 // Writes every item under its type key below a fresh [P][5][id], then the entry.
 bool WriteObject(int16_t slot, int16_t kind, const uint8_t* id, const ItemList* list) {
   StoreKey objectKey, typeKey;
   if (!CatalogObjectKey(kind, id, objectKey)) return false;
-  StoreDelete(slot, objectKey);
+  if (IgnoreMissing(StoreDelete(slot, objectKey)) != kEngineNoErr) return false;
   NodeCursor object(slot, objectKey, NodeCursor::Missing::kCreate);
   if (!object.open()) return false;
   for (int i = 0; i < list->itemCount; ++i) {
@@ -263,7 +263,7 @@ bool CatalogPutItems(DocRecord* document, int16_t kind, uint8_t* id, ItemList* l
     list->useCount = old.useCount;
     list->layoutUseCount = old.layoutUseCount;
     list->changeCount = uint16_t(old.changeCount + 1);
-    RemoveContentEntry(document->mainSlot, kind, old.checksum, id);
+    if (RemoveContentEntry(document->mainSlot, kind, old.checksum, id) != kEngineNoErr) return false;
   } else if (store == CatalogStore::kShare || id[0] == 0) {
     list->layoutUseCount = kind == kCatalogLayoutGraphics ? 1 : 0;
     NodeCursor counter(document->mainSlot, prefix, NodeCursor::Missing::kCreate);
@@ -303,12 +303,11 @@ bool CatalogRelease(DocRecord* document, int16_t kind, const uint8_t* id, bool d
     if (!WriteBackEntry(document, slot, kind, id, &list)) return false;
     return false;
   }
-  RemoveContentEntry(document->mainSlot, kind, list.checksum, id);
+  if (RemoveContentEntry(document->mainSlot, kind, list.checksum, id) != kEngineNoErr) return false;
   StoreKey objectKey;
   CatalogObjectKey(kind, id, objectKey);
-  StoreDelete(slot, objectKey);
-  if (document->cacheSlot != slot) StoreDelete(document->cacheSlot, objectKey);
-  return true;
+  if (IgnoreMissing(StoreDelete(slot, objectKey)) != kEngineNoErr) return false;
+  return document->cacheSlot == slot || IgnoreMissing(StoreDelete(document->cacheSlot, objectKey)) == kEngineNoErr;
 }
 
 namespace {

@@ -271,10 +271,10 @@ bool CatalogRemoveNamedObject(DocRecord* document, int16_t kind, const uint8_t* 
     return true;
   });
   bool removed = CatalogRelease(document, kind, id, false);
-  // Deletes give back room; they need no write of their own to succeed.
   int16_t deleted = WriteToCopies(document, [&](int16_t slot) {
-    StoreDelete(slot, nameKey);
-    if (placed && SubKeyOf(kind, kPositionsNode, number, positionKey)) StoreDelete(slot, positionKey);
+    if (int16_t error = IgnoreMissing(StoreDelete(slot, nameKey))) return error;
+    if (placed && SubKeyOf(kind, kPositionsNode, number, positionKey))
+      return IgnoreMissing(StoreDelete(slot, positionKey));
     return int16_t(kEngineNoErr);
   });
   return removed && deleted == kEngineNoErr;

@@ -55,13 +55,15 @@ CatalogNoticeRun ProcessCatalogChangeNotices(DocRecord* document) {
       run.queueEmptied = true;
       break;
     }
-    StoreDelete(document->scratchSlot, queueKey);
-    if (notified[0] > 0) StoreDelete(document->scratchSlot, notified);
+    run.error = IgnoreMissing(StoreDelete(document->scratchSlot, queueKey));
+    if (run.error == kEngineNoErr && notified[0] > 0)
+      run.error = IgnoreMissing(StoreDelete(document->scratchSlot, notified));
+    if (run.error != kEngineNoErr) break;
     if (notified[0] >= relationships[0] && notified[1] == relationships[1] && notified[2] == relationships[2])
       run.relationshipsChanged = true;
     ++run.handled;
   }
-  if (run.queueEmptied) StoreDelete(document->scratchSlot, kNoticeQueueKey);
+  if (run.queueEmptied) run.error = IgnoreMissing(StoreDelete(document->scratchSlot, kNoticeQueueKey));
   if (run.relationshipsChanged && document->cacheSlot != document->mainSlot &&
       HostKeyLock(document, kDependencyListsKey)) {
     StoreCopyTree(document->mainSlot, kDependencyListsKey, document->cacheSlot, kDependencyListsKey, false);

@@ -18,6 +18,9 @@ struct CatalogNoticeRun {
   int handled = 0;
   bool relationshipsChanged = false;  // the caller reloads the relationship table and refreshes displays
   bool queueEmptied = false;
+  // A notice that could not be taken off stops the run (it would be met
+  // again at once); the engine's error, 0 when none.
+  int16_t error = 0;
 };
 
 // Takes queued notices off for at most 60 ticks (at least one notice a

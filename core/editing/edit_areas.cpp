@@ -29,10 +29,10 @@ NodeCursor OpenBackupCursor(const RecordSet* set, bool make) {
   return NodeCursor(BackupSlot(set), key, make ? NodeCursor::Missing::kCreate : NodeCursor::Missing::kFail);
 }
 
-void DeleteBackup(const RecordSet* set) {
+int16_t DeleteBackup(const RecordSet* set) {
   StoreKey key;
   BackupKey(set->currentKey, key);
-  StoreDelete(BackupSlot(set), key);
+  return IgnoreMissing(StoreDelete(BackupSlot(set), key));
 }
 
 int32_t ReadModCount(int16_t recordCursor) {

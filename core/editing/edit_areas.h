@@ -21,7 +21,7 @@ int16_t BackupSlot(const RecordSet* set);
 // A storage cursor on the current record's backup node (made when asked);
 // not open when there is none.
 NodeCursor OpenBackupCursor(const RecordSet* set, bool make);
-void DeleteBackup(const RecordSet* set);
+[[nodiscard]] int16_t DeleteBackup(const RecordSet* set);
 
 // Raises the modification count inside the record data the cursor stands in.
 [[nodiscard]] int16_t RaiseModCount(int16_t recordCursor);

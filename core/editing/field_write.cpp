@@ -170,8 +170,9 @@ int16_t SetFieldValue(RecordSet* set, FieldRef* reference, const uint8_t* shortV
     }
     if (KeyCompare(stored, old)) old[0] = 0;
     else if (addUse && counted) AddContainerUse(reference->document, stored);
-  } else {
-    StoreDelete(cursor, valueKey);
+  } else if (int16_t error = IgnoreMissing(StoreDelete(cursor, valueKey))) {
+    // The value is still there: its use stays counted.
+    return EndFieldWrite(set, reference, cursor, error);
   }
   ReleaseContainerUse(reference->document, old);
   return EndFieldWrite(set, reference, cursor, 0);

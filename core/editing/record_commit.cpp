@@ -93,15 +93,16 @@ int16_t StoreEditedRecord(RecordSet* set) {
         failure = tabulo::engine::BlockFailureOr(kErrDiskFull);
       IndexStoredRecord(set, isNew);
     }
-    DeleteBackup(set);
+    failure = FirstFailure(failure, DeleteBackup(set));
     if (!direct) {
-      if (DocIsLocal(document) && !inPlace) StoreDelete(document->scratchSlot, dataKey);
+      if (DocIsLocal(document) && !inPlace)
+        failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->scratchSlot, dataKey)));
       HostUnlockObject(document, dataKey);
     }
   } else {
     if (!set->child) {
       if ((set->flags & kSetModified) && !isNew) ReleaseSavedContainers(set);
-      DeleteBackup(set);
+      failure = FirstFailure(failure, DeleteBackup(set));
     } else if (set->flags & kSetModified) set->child->flags |= kSetModified;
   }
   DropRecordCursors(document, set->currentKey);

@@ -198,7 +198,7 @@ int16_t SetFieldName(FieldDocument* document, const uint8_t* fieldKey, const uin
     StoreKey oldKey, indexPath;
     NameKey(old, oldKey);
     AreaPath(indexPath, kNameIndex, oldKey);
-    StoreDelete(document->localSlot, indexPath);
+    if (int16_t error = IgnoreMissing(StoreDelete(document->localSlot, indexPath))) return error;
   }
   if (name[0] == 0) return kEngineNoErr;
   if (int16_t error = StorePut(document->localSlot, namePath, name)) return error;
@@ -281,10 +281,9 @@ int16_t RemoveFieldFromArea(FieldDocument* document, const uint8_t* fieldKey) {
   if (int16_t error = AdjustFieldCount(document, -1)) return error;
   StoreKey areaPath, indexRoot;
   AreaPath(areaPath, kFieldAreas, fieldKey);
-  StoreDelete(document->localSlot, areaPath);
+  if (int16_t error = IgnoreMissing(StoreDelete(document->localSlot, areaPath))) return error;
   KeyJoin2(indexRoot, KeyOfByte(kIndexRoots), fieldKey);
-  StoreDelete(document->mainSlot, indexRoot);
-  return kEngineNoErr;
+  return IgnoreMissing(StoreDelete(document->mainSlot, indexRoot));
 }
 
 int16_t FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool add) {
@@ -299,7 +298,7 @@ int16_t FileFieldInLists(FieldDocument* document, const uint8_t* fieldKey, bool 
     StoreSeekFirst(order.slot());
     while (StoreNext(order.slot(), entry, value)) {
       if (!add && !KeyDiffers(value, fieldKey)) {
-        StoreDelete(order.slot(), entry);
+        if (int16_t error = IgnoreMissing(StoreDelete(order.slot(), entry))) return error;
         break;
       }
       last = KeyToNumber(entry);
@@ -330,8 +329,8 @@ int16_t FileFieldInClass(FieldDocument* document, const uint8_t* fieldKey, bool 
       if (definition.storageKind != kGlobalField) document->hasStoredContainerFields = true;
     }
   } else {
-    StoreDelete(local, classPath);
-    if (container) StoreDelete(local, containerPath);
+    if (int16_t error = IgnoreMissing(StoreDelete(local, classPath))) return error;
+    if (container) return IgnoreMissing(StoreDelete(local, containerPath));
   }
   return kEngineNoErr;
 }
@@ -448,8 +447,8 @@ int16_t CheckFieldLists(FieldDocument* document) {
   bool orderExisted = StoreKeyExists(local, orderPath);
   if (orderExisted && StoreKeyExists(local, countPath) && StoreKeyExists(local, classPath)) return kEngineNoErr;
   if (document->readOnly) return kErrFileLocked;
-  StoreDelete(local, containerPath);
-  StoreDelete(local, classPath);
+  if (int16_t error = IgnoreMissing(StoreDelete(local, containerPath))) return error;
+  if (int16_t error = IgnoreMissing(StoreDelete(local, classPath))) return error;
   for (uint8_t fieldClass = 1; fieldClass <= 8; ++fieldClass) {
     StoreKey path;
     AreaPath(path, kClassLists, KeyOfByte(fieldClass));
@@ -469,8 +468,8 @@ int16_t CheckFieldLists(FieldDocument* document) {
     if (StoreKeyExists(areas.slot(), fieldKey)) {
       ++listed;
       last = KeyToNumber(entry);
-    } else {
-      StoreDelete(order.slot(), entry);
+    } else if (int16_t error = IgnoreMissing(StoreDelete(order.slot(), entry))) {
+      return error;
     }
   }
   int32_t fields = 0;

@@ -179,10 +179,10 @@ int16_t PutFieldSerialNext(FieldDocument* document, const uint8_t* fieldKey, con
   return PutFieldOptionText(document, fieldKey, kSerialNextKey, text[0] ? text : kOne);
 }
 
-void DeleteFieldOption(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey) {
+int16_t DeleteFieldOption(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey) {
   StoreKey path;
   OptionPath(fieldKey, subKey, path);
-  StoreDelete(document->localSlot, path);
+  return IgnoreMissing(StoreDelete(document->localSlot, path));
 }
 
 int16_t PutFieldLookupOptions(FieldDocument* document, const uint8_t* fieldKey, uint8_t* record,
@@ -191,8 +191,7 @@ int16_t PutFieldLookupOptions(FieldDocument* document, const uint8_t* fieldKey, 
   if (int16_t error = PutOptionBytes(document, fieldKey, kLookupOptionsKey, record + 1, kLookupRecordBytes - 1))
     return error;
   if (defaultText[0]) return PutFieldOptionText(document, fieldKey, kLookupDefaultKey, defaultText);
-  DeleteFieldOption(document, fieldKey, kLookupDefaultKey);
-  return kEngineNoErr;
+  return DeleteFieldOption(document, fieldKey, kLookupDefaultKey);
 }
 
 int16_t PutFieldValidationRange(FieldDocument* document, const uint8_t* fieldKey, uint8_t* range) {
@@ -271,8 +270,8 @@ int16_t StoreFieldDef(FieldDocument* document, const uint8_t* fieldKey, TFieldDe
     EntryOptionsToBytes(entryOptions, bytes);
     if (int16_t error = PutOptionBytes(document, fieldKey, kEntryOptionsKey, bytes, kEntryOptionsBytes))
       return error;
-  } else {
-    DeleteFieldOption(document, fieldKey, kEntryOptionsKey);
+  } else if (int16_t error = DeleteFieldOption(document, fieldKey, kEntryOptionsKey)) {
+    return error;
   }
   return PutFieldDef(document, fieldKey, definition);
 }

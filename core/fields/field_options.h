@@ -83,7 +83,8 @@ void GetFieldChangeCounters(FieldDocument* document, const uint8_t* fieldKey, Fi
 void EntryOptionsToBytes(const FieldEntryOptions& options, uint8_t* bytes);
 [[nodiscard]] int16_t PutFieldOptionText(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey, const uint8_t* text);
 [[nodiscard]] int16_t PutFieldSerialNext(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* text);
-void DeleteFieldOption(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey);
+// The engine's error when the option could not be removed (a missing one is none).
+[[nodiscard]] int16_t DeleteFieldOption(FieldDocument* document, const uint8_t* fieldKey, uint8_t subKey);
 [[nodiscard]] int16_t PutFieldLookupOptions(FieldDocument* document, const uint8_t* fieldKey, uint8_t* record,
                            const uint8_t* defaultText);
 [[nodiscard]] int16_t PutFieldValidationRange(FieldDocument* document, const uint8_t* fieldKey, uint8_t* range);

@@ -30,13 +30,14 @@ bool KeepGoing(ProgressHandle progress, uint32_t done) {
 
 }  // namespace
 
-bool IntersectLists(int16_t listA, int16_t listB) {
+bool IntersectLists(int16_t listA, int16_t listB, int16_t* failure) {
   bool keeps = false;
+  *failure = kEngineNoErr;
   for (const Id& id : IdsOf(listA)) {
     if (StoreKeyExists(listB, id.data()))
       keeps = true;
-    else
-      StoreDelete(listA, id.data());
+    else if ((*failure = IgnoreMissing(StoreDelete(listA, id.data()))) != kEngineNoErr)
+      return false;
   }
   return keeps;
 }
@@ -53,14 +54,14 @@ bool UnionLists(int16_t listA, int16_t listB, ProgressHandle progress) {
 bool SubtractLists(int16_t listA, int16_t listB, ProgressHandle progress) {
   uint32_t done = 0;
   for (const Id& id : IdsOf(listB)) {
-    StoreDelete(listA, id.data());
-    if (!KeepGoing(progress, ++done)) return false;
+    if (IgnoreMissing(StoreDelete(listA, id.data())) != kEngineNoErr || !KeepGoing(progress, ++done)) return false;
   }
   return true;
 }
 
 bool MakeEmptyList(int16_t slot, const uint8_t* key, int16_t cursor) {
-  StoreDelete(slot, key);
+  // Ids left from before would be taken for this list's.
+  if (IgnoreMissing(StoreDelete(slot, key)) != kEngineNoErr) return false;
   return StoreDescendOrMake(slot, key, cursor);
 }
 

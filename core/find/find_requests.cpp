@@ -131,7 +131,15 @@ bool RunCriterion(FindRun* run, Search search) {
     case kFindFound: {
       bool first = run->firstCriterion;
       run->firstCriterion = false;
-      return first || IntersectLists(run->cursors.requestList, target);
+      if (first) return true;
+      int16_t failure = kEngineNoErr;
+      bool keeps = IntersectLists(run->cursors.requestList, target, &failure);
+      if (failure != kEngineNoErr) {
+        ShowStoreFailure(failure, run->cursors.requestList);
+        run->error = true;
+        return true;
+      }
+      return keeps;
     }
     case kFindNothing:
       run->firstCriterion = false;
@@ -193,7 +201,9 @@ bool RelatedCriterion(FindRun* run, const uint8_t* relationKey, const uint8_t* f
         result = SearchField(related, fieldKey, text, found, run->progress);
       if (result == kFindFound) values = MatchValuesOf(related, found, matchRelated);
     }  // the list's cursor goes before the list
-    StoreDelete(related->scratchSlot, ScratchListKey(3, relatedKey));
+    // The list is made empty before each use: one left behind only takes room.
+    ShowStoreFailure(IgnoreMissing(StoreDelete(related->scratchSlot, ScratchListKey(3, relatedKey))),
+                     related->scratchSlot);
     if (result != kFindFound) return result;
     bool any = false;
     for (const std::string& value : values) {
@@ -279,8 +289,10 @@ int16_t RunFindRequestsCore(DocRecord* document, int16_t requests, int16_t resul
   }
   // A failed criterion leaves the other requests' records and goes on: the
   // loop above stops only for a cancel or when the run could not start.
-  StoreDelete(document->scratchSlot, ScratchListKey(1, key));
-  StoreDelete(document->scratchSlot, ScratchListKey(2, key));
+  // The work lists are made empty before each use: ones left behind only take room.
+  int16_t failure = IgnoreMissing(StoreDelete(document->scratchSlot, ScratchListKey(1, key)));
+  failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->scratchSlot, ScratchListKey(2, key))));
+  ShowStoreFailure(failure, document->scratchSlot);
   if (block) block->progressRef = kNoProgressRef;
   procs.disposeProgress(&run.progress);
   if (!run.ok) return kFindRunCancelled;

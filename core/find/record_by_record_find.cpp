@@ -50,7 +50,7 @@ std::vector<Id> AllRecordIds(DocRecord* document) {
 bool PreparePart(DocRecord* document, const FieldRef& field, int16_t part, int16_t results) {
   StoreKey partKey;
   KeyJoin2(partKey, KeyOfByte(254), KeyOfByte(5));
-  StoreDelete(document->scratchSlot, partKey);
+  if (IgnoreMissing(StoreDelete(document->scratchSlot, partKey)) != kEngineNoErr) return false;
   if (!StoreDescendOrMake(document->scratchSlot, partKey, part)) return false;
   int16_t engine = LocalEngineCursor(part);
   if (engine == kNoSlot || !StoreDescendOrMake(part, KeyOfByte(18), results)) return false;
@@ -77,8 +77,8 @@ bool PreparePart(DocRecord* document, const FieldRef& field, int16_t part, int16
 // Stores the record's values of the field as the scratch record's; false
 // when one could not be written.
 [[nodiscard]] bool CopyValues(RecordSet* set, const FieldRef& field, int16_t part) {
-  int16_t error = kEngineNoErr;
-  StoreDelete(part, KeyOfByte(5));
+  // The values of the record before must not be tested as this one's.
+  int16_t error = IgnoreMissing(StoreDelete(part, KeyOfByte(5)));
   for (int16_t repetition = 1; error == kEngineNoErr && repetition <= int16_t(field.definition.repetitions);
        ++repetition) {
     FieldRef reference = field;
@@ -129,8 +129,7 @@ uint8_t TestEachRecord(DocRecord* document, const FieldRef& field, int16_t targe
       break;
     }
     if (!RecordSetGoToKey(set, ids[i].data())) continue;
-    StoreDelete(part, indexRoot);
-    if (!CopyValues(set, field, part)) {
+    if (IgnoreMissing(StoreDelete(part, indexRoot)) != kEngineNoErr || !CopyValues(set, field, part)) {
       result = kFindCannot;
       break;
     }
@@ -154,7 +153,7 @@ uint8_t TestEachRecord(DocRecord* document, const FieldRef& field, int16_t targe
   FD_FlushDefinitions(engine, field.fieldKey);
   StoreKey partKey;
   KeyJoin2(partKey, KeyOfByte(254), KeyOfByte(5));
-  StoreDelete(document->scratchSlot, partKey);
+  ShowStoreFailure(IgnoreMissing(StoreDelete(document->scratchSlot, partKey)), document->scratchSlot);
   procs.setProgressText(progress, 1, kIndexProgressTexts, 1);
   return result;
 }

@@ -94,14 +94,14 @@ int16_t StartIndex(int16_t slot, const uint8_t* fieldKey, TFieldDefinition* defi
   if (int16_t error = StorePutKey(slot, root)) return error;
   definition->indexOptions |= kIndexedBit;
   int16_t error = write(*definition);
-  if (error) StoreDelete(slot, root);
+  if (error) return FirstFailure(error, IgnoreMissing(StoreDelete(slot, root)));
   return error;
 }
 
 // A build given up: the root and the mark taken back; the write's error, or `outcome`.
 template <typename Write>
 int16_t GiveUpIndex(int16_t slot, const uint8_t* root, TFieldDefinition* definition, int16_t outcome, Write write) {
-  StoreDelete(slot, root);
+  if (int16_t error = IgnoreMissing(StoreDelete(slot, root))) return error;
   definition->indexOptions &= uint8_t(~kIndexedBit);
   if (int16_t error = write(*definition)) return error;
   return outcome;

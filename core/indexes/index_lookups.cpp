@@ -43,7 +43,8 @@ uint8_t MatchIntoDroppedList(int16_t slot, uint8_t mode, const uint8_t* value, c
   }  // the list's cursor goes before the list
   StoreKey key;
   TempResultListKey(nullptr, key);
-  StoreDelete(listSlot, key);
+  // A result list left behind is emptied before its next use.
+  ShowStoreFailure(IgnoreMissing(StoreDelete(listSlot, key)), listSlot);
   return result;
 }
 
@@ -104,7 +105,8 @@ NodeCursor OpenTempResultList(const RecordSet* set, int16_t slot) {
   int16_t listSlot = set ? set->listSlot : slot;
   StoreKey key;
   TempResultListKey(set, key);
-  StoreDelete(listSlot, key);
+  // An earlier list that stays would mix its records into the new one.
+  if (IgnoreMissing(StoreDelete(listSlot, key)) != kEngineNoErr) return NodeCursor();
   return NodeCursor(listSlot, key, NodeCursor::Missing::kCreate);
 }
 

@@ -151,12 +151,15 @@ void CascadeDelete(DocRecord* document, const uint8_t* pendingKey, DeleteContext
         added = true;
         ++context->marked;
       }
-      StoreDelete(document->scratchSlot, relatedList);
+      if (int16_t error = IgnoreMissing(StoreDelete(document->scratchSlot, relatedList))) {
+        context->stop = error;
+        return;
+      }
     }
     if (ReadRecordList(related->scratchSlot, kDeleteListKey).size() == related->totalCount)
       context->MarkAllDeleted(related);
     if (added && context->stop == 0) CascadeDelete(related, nextPending, context);
-    StoreDelete(related->scratchSlot, nextPending);
+    context->stop = FirstFailure(context->stop, IgnoreMissing(StoreDelete(related->scratchSlot, nextPending)));
   }
 }
 
@@ -187,26 +190,37 @@ int16_t DeleteOneRecord(DocRecord* document, const uint8_t* id, DeleteContext* c
   RecordContainerUses(document, id, false);
   DropRecordCursors(document, id);
   RemoveFromWordIndex(document, id);
-  bool existed = StoreDelete(document->mainSlot, dataKey);
+  StoreDeleteResult data = StoreDelete(document->mainSlot, dataKey);
+  if (data.error != kEngineNoErr) {
+    // The record stays: it is not counted gone and keeps its place in the lists.
+    HostUnlockObject(document, dataKey);
+    ++context->notDeleted;
+    return data.error;
+  }
+  bool existed = data.removed;
   KeyJoin2(listed, kAllRecordsListKey, id);
-  StoreDelete(document->mainSlot, listed);
+  int16_t failure = IgnoreMissing(StoreDelete(document->mainSlot, listed));
   if (DocHasSeparateCache(document)) {
-    StoreDelete(document->cacheSlot, listed);
-    StoreDelete(document->cacheSlot, dataKey);
+    failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->cacheSlot, listed)));
+    failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->cacheSlot, dataKey)));
   }
   if (existed) {
     if (document->totalCount > 0) --document->totalCount;
     ++context->deleted;
   }
   KeyJoin2(listed, kFoundSetListKey, id);
-  if (StoreDelete(document->stateSlot, listed) && document->foundCount > 0) --document->foundCount;
+  StoreDeleteResult found = StoreDelete(document->stateSlot, listed);
+  failure = FirstFailure(failure, found.error);
+  if (found.removed && document->foundCount > 0) --document->foundCount;
   HostUnlockObject(document, dataKey);
   if (!(document->privileges & kMayEditRecords)) {
     StoreKey marker;
-    if (KeyJoin2(marker, kCreatedHereKey, id)) StoreDelete(document->scratchSlot, marker);
+    if (KeyJoin2(marker, kCreatedHereKey, id))
+      failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->scratchSlot, marker)));
   }
   NotifyPlugIns(kPlugInRecordDeleted, document, id);
-  return 0;
+  // The record is gone; a list entry left behind is the failure to answer.
+  return failure;
 }
 
 // Whether another user's edit holds one of the records. Deleting all
@@ -230,7 +244,7 @@ void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
       if (allGo) all = ReadRecordList(document->mainSlot, kAllRecordsListKey);
       if (allGo && !AnyHeldByOthers(document, all)) {
         context->deleted += int32_t(document->totalCount);
-        DeleteAllRecords(document);
+        context->stop = FirstFailure(context->stop, DeleteAllRecords(document));
       } else {
         int32_t before = context->deleted;
         std::vector<RecordId> marked = ReadRecordList(document->scratchSlot, kDeleteListKey);
@@ -250,9 +264,10 @@ void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
           // exactly the records that went.
           for (const RecordId& id : marked) {
             StoreKey listed;
-            if (DeleteOneRecord(document, id.data(), context) == kErrRecordBusy &&
-                KeyJoin2(listed, kDeleteListKey, id.data()))
-              StoreDelete(document->scratchSlot, listed);
+            int16_t result = DeleteOneRecord(document, id.data(), context);
+            if (result == kErrRecordBusy && KeyJoin2(listed, kDeleteListKey, id.data()))
+              result = IgnoreMissing(StoreDelete(document->scratchSlot, listed));
+            if (result != kErrRecordBusy) context->stop = FirstFailure(context->stop, result);
           }
           HostKeyUnlock(document, kCreationLockKey);
           AfterRecordsDeleted(document, document->scratchSlot, kDeleteListKey, context->deleted - before);
@@ -263,9 +278,9 @@ void DeleteMarkedRecords(DocRecord* document, DeleteContext* context) {
         if (RecordDisplay* display = CurrentRecordDisplay()) display->InvalDocRect(document);
       }
     }
-    StoreDelete(document->scratchSlot, kDeleteListKey);
+    context->stop = FirstFailure(context->stop, IgnoreMissing(StoreDelete(document->scratchSlot, kDeleteListKey)));
   }
-  StoreDelete(document->scratchSlot, kPendingListsKey);
+  context->stop = FirstFailure(context->stop, IgnoreMissing(StoreDelete(document->scratchSlot, kPendingListsKey)));
 }
 
 }  // namespace
@@ -291,7 +306,7 @@ int16_t DeleteListedRecords(DocRecord* document, const uint8_t* listKey, int32_t
 int16_t DeleteListRecords(DocRecord* document, const uint8_t* listKey, int32_t* notDeleted) {
   if (notDeleted) *notDeleted = 0;
   if (!MayDelete(document)) return kErrNotAllowed;
-  StoreDelete(document->scratchSlot, kDeleteListKey);
+  if (int16_t error = IgnoreMissing(StoreDelete(document->scratchSlot, kDeleteListKey))) return error;
   return DeleteListedRecords(document, listKey, notDeleted, false);
 }
 
@@ -302,8 +317,9 @@ int16_t RecordSetDeleteCurrent(RecordSet* set) {
     while (set->editCount > 0) RecordSetUnlockCurrent(set);
     StoreKey request;
     KeyJoin2(request, set->listKey, set->currentKey);
-    if (StoreDelete(set->listSlot, request) && KeyCompare(set->listKey, kFindRequestListKey) &&
-        document->findRequestCount > 0)
+    StoreDeleteResult deleted = StoreDelete(set->listSlot, request);
+    if (deleted.error != kEngineNoErr) return deleted.error;
+    if (deleted.removed && KeyCompare(set->listKey, kFindRequestListKey) && document->findRequestCount > 0)
       --document->findRequestCount;
     int32_t position = set->position;
     GoToNextAfterDelete(set);
@@ -315,24 +331,24 @@ int16_t RecordSetDeleteCurrent(RecordSet* set) {
     RecordSetRevertCurrent(set);
     while (set->editCount > 0) RecordSetUnlockCurrent(set);
   }
-  StoreDelete(document->scratchSlot, kDeleteListKey);
+  if (int16_t error = IgnoreMissing(StoreDelete(document->scratchSlot, kDeleteListKey))) return error;
   if (int16_t error = PutInList(document->scratchSlot, kDeleteListKey, set->currentKey)) return error;
   int32_t notDeleted = 0;
   int16_t code = DeleteListedRecords(document, kDeleteListKey, &notDeleted, true);
   return code == 0 && notDeleted > 0 ? kErrRecordBusy : code;
 }
 
-void DeleteAllRecords(DocRecord* document) {
+int16_t DeleteAllRecords(DocRecord* document) {
   const uint8_t kIndexRootsKey[3] = {2, 1, 1};
   Shell().pushCursor(kBusyCursorKind);
   RecountSharedObjectUses(document);
-  StoreDelete(document->mainSlot, kIndexRootsKey);
+  int16_t failure = IgnoreMissing(StoreDelete(document->mainSlot, kIndexRootsKey));
   for (const uint8_t* key : {kAllRecordsListKey, static_cast<const uint8_t*>(KeyOfByte(5))}) {
-    StoreDelete(document->mainSlot, key);
-    NodeCursor empty(document->mainSlot, key, NodeCursor::Missing::kCreate);
+    failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->mainSlot, key)));
+    failure = FirstFailure(failure, NodeCursor(document->mainSlot, key, NodeCursor::Missing::kCreate).error());
   }
-  StoreDelete(document->stateSlot, kFoundSetListKey);
-  StoreDelete(document->scratchSlot, KeyOfByte(5));
+  failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->stateSlot, kFoundSetListKey)));
+  failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->scratchSlot, KeyOfByte(5))));
   document->totalCount = 0;
   document->foundCount = 0;
   DropRecordCursors(document, nullptr);
@@ -345,6 +361,7 @@ void DeleteAllRecords(DocRecord* document) {
   if (RecordDisplay* display = CurrentRecordDisplay()) display->InvalDocRect(document);
   NotifyPlugIns(kPlugInRecordDeleted, document, kNoRecordKey);
   Shell().popCursor();
+  return failure;
 }
 
 }  // namespace tabulo::core

@@ -139,7 +139,10 @@ int16_t ForEachRelatedRecord(DocRecord* document, const uint8_t* listKey, int re
       WalkRecords(set, callback, context, progress, WalkNesting::kNested, &code, &remaining, problems);
       CloseRecordSet(&set);
     }
-    StoreDelete(document->scratchSlot, relatedList);
+    if (int16_t error = IgnoreMissing(StoreDelete(document->scratchSlot, relatedList))) {
+      code = error;
+      break;
+    }
     --remaining;
     if (code == kOperationCancelled) break;
   }
@@ -170,7 +173,13 @@ void OmitRecords(RecordSet* set, int32_t n) {
   for (int32_t i = 0; i < n && !KeyCompare(set->currentKey, kNoRecordKey); ++i) {
     StoreKey key;
     KeyJoin2(key, set->listKey, set->currentKey);
-    if (StoreDelete(set->listSlot, key)) {
+    StoreDeleteResult omitted = StoreDelete(set->listSlot, key);
+    if (omitted.error != kEngineNoErr) {
+      // The record stays in the list: the walk stops at it.
+      ShowStoreFailure(omitted.error, set->listSlot);
+      break;
+    }
+    if (omitted.removed) {
       if (foundSet && document->foundCount > 0) --document->foundCount;
       if (set->count > 0) --set->count;
     }
@@ -199,14 +208,15 @@ bool ShowOmittedList(DocRecord* source, DocRecord* destination, const uint8_t* a
   if (ReadRecordList(listSlot, listKey).empty())
     return CopyRecordList(source, destination, allRecordsKey, listKey);
   int16_t work = destination->scratchSlot;
-  StoreDelete(work, kComplementWorkKey);
-  bool written = NodeCursor(work, kComplementWorkKey, NodeCursor::Missing::kCreate).open();
+  bool written = IgnoreMissing(StoreDelete(work, kComplementWorkKey)) == kEngineNoErr;
+  written = written && NodeCursor(work, kComplementWorkKey, NodeCursor::Missing::kCreate).open();
   for (const RecordId& id : ReadRecordList(allSlot, allRecordsKey))
     if (written && !ListHas(listSlot, listKey, id.data()))
       written = PutInList(work, kComplementWorkKey, id.data()) == kEngineNoErr;
   // A complement not written whole is not shown: the list stays as it was.
   bool copied = written && StoreCopyTree(work, kComplementWorkKey, listSlot, listKey, false);
-  StoreDelete(work, kComplementWorkKey);
+  // The work list is not shown; one left behind is taken away at the next omission.
+  ShowStoreFailure(IgnoreMissing(StoreDelete(work, kComplementWorkKey)), work);
   // The complement has no sorted order of its own.
   if (copied) DropSortedCopy(destination, listKey, listSlot);
   return copied;
@@ -237,7 +247,7 @@ int16_t SetRecordMark(RecordSet* set, bool toggle, bool value) {
   if (marked) {
     error = StorePutKey(cursor, kRecordMarkKey);
   } else {
-    StoreDelete(cursor, kRecordMarkKey);
+    error = IgnoreMissing(StoreDelete(cursor, kRecordMarkKey));
   }
   ReleaseRecordCursor(set, cursor);
   return error;
@@ -246,9 +256,11 @@ int16_t SetRecordMark(RecordSet* set, bool toggle, bool value) {
 bool NewSerialKey(DocRecord* document, uint8_t* key) { return NewListUnder(document->scratchSlot, kSerialListsKey, key); }
 
 void DeleteSerialKey(DocRecord* document, const uint8_t* key) {
-  StoreDelete(document->scratchSlot, key);
+  int16_t failure = IgnoreMissing(StoreDelete(document->scratchSlot, key));
   StoreKey sorted;
-  if (SortedRelatedListKey(key, sorted)) StoreDelete(document->scratchSlot, sorted);
+  if (SortedRelatedListKey(key, sorted))
+    failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->scratchSlot, sorted)));
+  ShowStoreFailure(failure, document->scratchSlot);
 }
 
 }  // namespace tabulo::core

@@ -55,7 +55,9 @@ int16_t RecordSetDeleteCurrent(RecordSet* set);
 // count gets the records that could not be deleted.
 int16_t DeleteListRecords(DocRecord* document, const uint8_t* listKey, int32_t* notDeleted);
 int16_t DeleteListedRecords(DocRecord* document, const uint8_t* listKey, int32_t* notDeleted, bool single);
-void DeleteAllRecords(DocRecord* document);
+// The engine's error of the first removal that failed; the counts and the
+// windows show no records either way, as the next opening recounts.
+[[nodiscard]] int16_t DeleteAllRecords(DocRecord* document);
 
 // Walks. The callback's code: 0 goes on, 1 stops the walk, any other code
 // counts the record as a problem and goes on.

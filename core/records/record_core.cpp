@@ -118,7 +118,9 @@ void OpenDocRecordState(DocRecord* document, bool prepareBackupArea) {
   document->builtListCount = 0;
   ReleaseFieldAreaOf(document);
   ReadStateFlags(document);
-  StoreDelete(document->scratchSlot, kChangeNoticesKey);
+  // Notices left from an earlier opening are old news; one that cannot be
+  // cleared is shown, as they would be taken for new ones.
+  ShowStoreFailure(IgnoreMissing(StoreDelete(document->scratchSlot, kChangeNoticesKey)), document->scratchSlot);
   document->pendingNotices = false;
   CopyGlobalValues(document);
   GlobalContainerUses(document, true);
@@ -158,7 +160,7 @@ int16_t PrepareBackupArea(DocRecord* document) {
   if (int16_t error = NodeCursor(document->stateSlot, kBackupAreaKey, NodeCursor::Missing::kCreate).error())
     return error;
   if (int16_t error = WriteBackupReserve(document->stateSlot)) return error;
-  StoreDelete(document->stateSlot, kBackupAreaKey);
+  if (int16_t error = IgnoreMissing(StoreDelete(document->stateSlot, kBackupAreaKey))) return error;
   if (int16_t error = NodeCursor(document->stateSlot, kBackupAreaKey, NodeCursor::Missing::kCreate).error())
     return error;
   if (int16_t error = StoreFlushAll()) return error;

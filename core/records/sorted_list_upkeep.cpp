@@ -45,7 +45,9 @@ void RemoveFromList(int16_t slot, const uint8_t* listKey, TempListRecordTest tes
     StoreSeekFirst(cursor);
     while (StoreNextKey(cursor, id))
       if (test(id, context)) doomed.emplace_back(id, id + id[0] + 1);
-    for (const Id& id : doomed) StoreDelete(cursor, id.data());
+    int16_t failure = kEngineNoErr;
+    for (const Id& id : doomed) failure = FirstFailure(failure, IgnoreMissing(StoreDelete(cursor, id.data())));
+    ShowStoreFailure(failure, slot);
   }
 }
 
@@ -131,7 +133,8 @@ bool FindSurvivor(RecordSet* set, int32_t step, const GoneList& gone, uint8_t* s
 
 void UnsortDocument(DocRecord* document) {
   document->sortState = kNotSorted;
-  StoreDelete(document->stateSlot, kSortedFoundSetKey);
+  // A sorted copy that stays would be walked as the found set's order.
+  ShowStoreFailure(IgnoreMissing(StoreDelete(document->stateSlot, kSortedFoundSetKey)), document->stateSlot);
   AdjustListPositions(document, nullptr, 0, 0, false, true);
 }
 
@@ -143,7 +146,7 @@ void DropSortedCopy(DocRecord* document, const uint8_t* listKey, int16_t listSlo
     UnsortDocument(document);
     return;
   }
-  StoreDelete(sortedSlot, sortedKey);
+  ShowStoreFailure(IgnoreMissing(StoreDelete(sortedSlot, sortedKey)), sortedSlot);
   AdjustListPositions(document, listKey, 0, 0, false, true);
 }
 

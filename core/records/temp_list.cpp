@@ -360,16 +360,20 @@ bool TempListRestorePosition(int16_t storage, const uint8_t* listKey, uint8_t sl
 void TempListDeleteRecord(uint8_t slot, const uint8_t* recordId) {
   if (!Valid(slot)) return;
   TempListSlot& w = Walker(slot);
-  StoreDelete(w.groupCursor, recordId);
-  if (GroupSize(w) > 0) return;
-  StoreDelete(w.blockCursor, w.entryKey);
-  while (w.depth > 1 && OnlyEndEntryLeft(w)) {
+  int16_t failure = IgnoreMissing(StoreDelete(w.groupCursor, recordId));
+  if (failure != kEngineNoErr || GroupSize(w) > 0) {
+    ShowStoreFailure(failure, w.groupCursor);
+    return;
+  }
+  failure = IgnoreMissing(StoreDelete(w.blockCursor, w.entryKey));
+  while (failure == kEngineNoErr && w.depth > 1 && OnlyEndEntryLeft(w)) {
     StoreKey emptied;
     Copy(emptied, w.blockKey);
-    if (!Climb(w, gWalkerStorage[slot - 1])) return;
-    StoreDelete(w.baseCursor, emptied);
-    StoreDelete(w.blockCursor, w.entryKey);
+    if (!Climb(w, gWalkerStorage[slot - 1])) break;
+    failure = IgnoreMissing(StoreDelete(w.baseCursor, emptied));
+    if (failure == kEngineNoErr) failure = IgnoreMissing(StoreDelete(w.blockCursor, w.entryKey));
   }
+  ShowStoreFailure(failure, w.blockCursor);
 }
 
 bool TempListRemoveCurrent(uint8_t slot, uint8_t* recordId, uint32_t* count) {

@@ -70,9 +70,12 @@ bool FirstOfSorted(int16_t slot, const uint8_t* sortedKey, uint8_t* first) {
 
 void DeleteListWithCopy(int16_t slot, const uint8_t* listKey) {
   StoreKey sorted, marker;
-  if (SortedRelatedListKey(listKey, sorted)) StoreDelete(slot, sorted);
-  if (SortingMarkerKey(listKey, marker)) StoreDelete(slot, marker);
-  StoreDelete(slot, listKey);
+  int16_t failure = kEngineNoErr;
+  if (SortedRelatedListKey(listKey, sorted)) failure = IgnoreMissing(StoreDelete(slot, sorted));
+  if (SortingMarkerKey(listKey, marker)) failure = FirstFailure(failure, IgnoreMissing(StoreDelete(slot, marker)));
+  failure = FirstFailure(failure, IgnoreMissing(StoreDelete(slot, listKey)));
+  // A list left standing would be shown as the related records of now.
+  ShowStoreFailure(failure, slot);
 }
 
 // Every open record set of every open document.
@@ -171,7 +174,7 @@ int16_t BuildRelatedList(RecordSet* related, const uint8_t* matchHere, const uin
 int16_t SortRelatedList(DocRecord* parent, int16_t listSlot, const uint8_t* listKey, const uint8_t* relationKey) {
   StoreKey sortedKey, marker;
   if (!SortedRelatedListKey(listKey, sortedKey) || !SortingMarkerKey(listKey, marker)) return kSortDone;
-  StoreDelete(listSlot, sortedKey);
+  if (IgnoreMissing(StoreDelete(listSlot, sortedKey)) != kEngineNoErr) return kSortNoRecordSet;
   std::vector<SortSpec> order = RelationSortOrder(parent, relationKey);
   if (order.empty()) return kSortDone;
   DocRecord* related = nullptr;
@@ -183,8 +186,11 @@ int16_t SortRelatedList(DocRecord* parent, int16_t listSlot, const uint8_t* list
   // Without its marker the list cannot be sorted in place: it is left unsorted.
   if (StorePutKey(listSlot, marker) != kEngineNoErr) return kSortNoRecordSet;
   int16_t result = SortRecords(related, order, listSlot, listKey, listSlot, sortedKey);
-  StoreDelete(listSlot, marker);
-  if (result != kSortDone) StoreDelete(listSlot, sortedKey);
+  int16_t failure = IgnoreMissing(StoreDelete(listSlot, marker));
+  if (result != kSortDone) failure = FirstFailure(failure, IgnoreMissing(StoreDelete(listSlot, sortedKey)));
+  // A marker or a half-sorted copy left behind would read as a sorted list.
+  if (failure != kEngineNoErr && result == kSortDone) result = kSortNoRecordSet;
+  ShowStoreFailure(failure, listSlot);
   return result;
 }
 
@@ -216,7 +222,7 @@ bool InvalidateListUsers(DocRecord* document, const uint8_t* relationKey, const 
 void DropRelationLists(DocRecord* document, const uint8_t* relationKey) {
   if (!relationKey) {
     InvalidateListUsers(document, nullptr, nullptr, false);
-    StoreDelete(document->scratchSlot, kRelatedListsKey);
+    ShowStoreFailure(IgnoreMissing(StoreDelete(document->scratchSlot, kRelatedListsKey)), document->scratchSlot);
     return;
   }
   std::vector<Key> parents = ChildKeys(document->scratchSlot, kRelatedListsKey);
@@ -252,13 +258,14 @@ void DropRelatedLists(DocRecord* document, const uint8_t* relationKey, RecordSet
     return;
   }
   InvalidateListUsers(document, nullptr, set->currentKey, false);
-  if (KeyJoin2(listKey, kRelatedListsKey, set->currentKey)) StoreDelete(document->scratchSlot, listKey);
+  if (KeyJoin2(listKey, kRelatedListsKey, set->currentKey))
+    ShowStoreFailure(IgnoreMissing(StoreDelete(document->scratchSlot, listKey)), document->scratchSlot);
 }
 
 void PurgeUnusedRecordLists(DocRecord* document) {
   document->builtListCount = 0;
   if (!ListInUse(document, nullptr, nullptr)) {
-    StoreDelete(document->scratchSlot, kRelatedListsKey);
+    ShowStoreFailure(IgnoreMissing(StoreDelete(document->scratchSlot, kRelatedListsKey)), document->scratchSlot);
     return;
   }
   std::vector<Key> parents = ChildKeys(document->scratchSlot, kRelatedListsKey);
@@ -266,7 +273,7 @@ void PurgeUnusedRecordLists(DocRecord* document) {
     StoreKey parentKey;
     if (!KeyJoin2(parentKey, kRelatedListsKey, parent.data())) continue;
     if (!ListInUse(document, parent.data(), nullptr)) {
-      StoreDelete(document->scratchSlot, parentKey);
+      ShowStoreFailure(IgnoreMissing(StoreDelete(document->scratchSlot, parentKey)), document->scratchSlot);
       continue;
     }
     std::vector<Key> relations = ChildKeys(document->scratchSlot, parentKey);

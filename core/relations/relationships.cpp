@@ -413,7 +413,10 @@ class TableRelations : public Relationships {
     bool made = MakeRelatedListKey(recordId, entry->key, key);
     if (made) {
       // A fresh list: the records related now, not what an earlier list held.
-      StoreDelete(document->scratchSlot, key);
+      if (IgnoreMissing(StoreDelete(document->scratchSlot, key)) != kEngineNoErr) {
+        CloseRecordSet(&parent);
+        return false;
+      }
       int16_t code = OpenRelatedRecordSet(parent, entry->key, kNoPositioning, &related);
       made = related != nullptr || code == kRecordNoRelated;
       if (related) CloseRecordSet(&related);

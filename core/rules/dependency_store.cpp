@@ -258,8 +258,7 @@ bool RebuildDependencyLists(DocRecord* document) {
     for (const std::string& key : lists.MustBeUnstored())
       if (MakeCalcUnstored(document, reinterpret_cast<const uint8_t*>(key.data())) != kEngineNoErr) return false;
   }
-  StoreDelete(document->localSlot, KeyOfByte(kDependencyArea));
-  int16_t error = kEngineNoErr;
+  int16_t error = IgnoreMissing(StoreDelete(document->localSlot, KeyOfByte(kDependencyArea)));
   if (built) {
     for (const CalcDependencyField& field : described) {
       if (!error) error = WriteList(document->localSlot, field.key, lists.ListOf(field.key));
@@ -281,7 +280,8 @@ bool RebuildDependencyLists(DocRecord* document) {
   // Lists written in part would leave calculations unrecomputed: none are
   // kept, and the next opening finds them missing and builds them again.
   if (error) {
-    StoreDelete(document->localSlot, KeyOfByte(kDependencyArea));
+    ShowStoreFailure(FirstFailure(error, IgnoreMissing(StoreDelete(document->localSlot, KeyOfByte(kDependencyArea)))),
+                     document->localSlot);
     built = false;
   }
   RefreshRecordStateFlags(document);
@@ -400,7 +400,7 @@ constexpr uint8_t kCalculationTrigger = 255;
 bool BuildRecalcList(DocRecord* document, const std::vector<std::string>& changedFields, bool includeIndependent) {
   StoreKey path;
   KeyJoin2(path, KeyOfByte(kDependencyArea), KeyOfByte(kRecalcList));
-  StoreDelete(document->localSlot, path);
+  if (IgnoreMissing(StoreDelete(document->localSlot, path)) != kEngineNoErr) return false;
   std::set<std::string> affected(changedFields.begin(), changedFields.end());
   for (const std::string& field : changedFields)
     for (const StoredDependent& entry : ReadDependents(document, reinterpret_cast<const uint8_t*>(field.data())))
@@ -419,8 +419,8 @@ bool BuildRecalcList(DocRecord* document, const std::vector<std::string>& change
       recalc.push_back({entry.number, dependent.kind, dependent.key});
   }
   // A list the disk refused recomputes nothing; the caller hears none.
-  if (WriteEntries(document->localSlot, path, recalc) != kEngineNoErr) {
-    StoreDelete(document->localSlot, path);
+  if (int16_t error = WriteEntries(document->localSlot, path, recalc)) {
+    ShowStoreFailure(FirstFailure(error, IgnoreMissing(StoreDelete(document->localSlot, path))), document->localSlot);
     return false;
   }
   return !recalc.empty();
@@ -433,7 +433,7 @@ std::vector<StoredDependent> ReadRecalcList(DocRecord* document) {
 void ClearRecalcList(DocRecord* document) {
   StoreKey path;
   KeyJoin2(path, KeyOfByte(kDependencyArea), KeyOfByte(kRecalcList));
-  StoreDelete(document->localSlot, path);
+  ShowStoreFailure(IgnoreMissing(StoreDelete(document->localSlot, path)), document->localSlot);
   PurgeUnusedRecordLists(document);
 }
 

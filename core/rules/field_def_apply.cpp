@@ -32,10 +32,10 @@ constexpr int kRecordsPerFlush = 1000;
 
 using Record = uint8_t[kFieldChangeRecordBytes];
 
-void DeleteChangeRecord(DocRecord* document, const uint8_t* fieldKey) {
+[[nodiscard]] int16_t DeleteChangeRecord(DocRecord* document, const uint8_t* fieldKey) {
   StoreKey key;
   FieldChangeRecordKey(fieldKey, key);
-  StoreDelete(document->scratchSlot, key);
+  return IgnoreMissing(StoreDelete(document->scratchSlot, key));
 }
 
 struct JournalEntry {
@@ -121,13 +121,17 @@ std::vector<std::string> FieldValueKeys(int16_t data, const uint8_t* fieldKey) {
   return keys;
 }
 
-void RemoveFieldValues(DocRecord* document, int16_t data, const uint8_t* fieldKey, uint8_t oldType) {
+// The engine's error of the first value that could not be removed; that
+// value keeps its use.
+[[nodiscard]] int16_t RemoveFieldValues(DocRecord* document, int16_t data, const uint8_t* fieldKey, uint8_t oldType) {
   for (const std::string& each : FieldValueKeys(data, fieldKey)) {
     const uint8_t* key = reinterpret_cast<const uint8_t*>(each.data());
     uint8_t id[kShortValueBytes] = {};
-    if (oldType == kContainerType && StoreGet(data, key, id) && id[0] > 0) ReleaseContainerUse(document, id);
-    StoreDelete(data, key);
+    bool counted = oldType == kContainerType && StoreGet(data, key, id) && id[0] > 0;
+    if (int16_t error = IgnoreMissing(StoreDelete(data, key))) return error;
+    if (counted) ReleaseContainerUse(document, id);
   }
+  return kEngineNoErr;
 }
 
 // Values become short texts whose returns are blanks; the engine's error of
@@ -203,9 +207,10 @@ void ComputeCalculations(DocRecord* document, const uint8_t* recordId, const std
     if (!data.open()) return kEngineNoErr;
     for (const JournalEntry& entry : changes) {
       const uint8_t* record = entry.record;
-      if (record[kChangeRemoveValues] || record[kChangeRemoveForCalculation])
-        RemoveFieldValues(document, data.slot(), entry.key(), record[kChangeOldType]);
-      else if (record[kChangeConvertFromText])
+      if (record[kChangeRemoveValues] || record[kChangeRemoveForCalculation]) {
+        if (int16_t error = RemoveFieldValues(document, data.slot(), entry.key(), record[kChangeOldType]))
+          return error;
+      } else if (record[kChangeConvertFromText])
         if (int16_t error = ConvertFieldValuesFromText(document, data.slot(), entry.key())) return error;
     }
   }
@@ -230,7 +235,7 @@ std::vector<std::string> AllRecordIds(DocRecord* document) {
 int16_t ResetFieldIndex(DocRecord* document, const uint8_t* fieldKey) {
   StoreKey root;
   KeyJoin2(root, KeyOfByte(1), fieldKey);
-  StoreDelete(document->mainSlot, root);
+  if (int16_t error = IgnoreMissing(StoreDelete(document->mainSlot, root))) return error;
   FieldDocument fields = FieldDocumentOf(document);
   TFieldDefinition definition{};
   GetFieldDef(&fields, fieldKey, &definition);
@@ -254,7 +259,8 @@ int16_t ApplyFieldDefChanges(DocRecord* document) {
     const uint8_t* record = entry.record;
     TFieldDefinition now{};
     GetFieldDef(&fields, entry.key(), &now);
-    if (record[kChangeRemoveFromLists]) RemoveFieldFromDependents(document, entry.key(), true);
+    if (record[kChangeRemoveFromLists])
+      if (int16_t error = RemoveFieldFromDependents(document, entry.key(), true)) return error;
     // A change not carried out whole stays in the journal for the next opening.
     if (record[kChangeIndexDropped] || record[kChangeRebuildIndex])
       if (int16_t error = ResetFieldIndex(document, entry.key())) return error;
@@ -265,7 +271,7 @@ int16_t ApplyFieldDefChanges(DocRecord* document) {
     // What the record pass needs stays in the journal until the pass is
     // done, so that opening the file finishes a pass that was cut off.
     if (NeedsRecordPass(record) || compute) changes.push_back(entry);
-    else DeleteChangeRecord(document, entry.key());
+    else if (int16_t error = DeleteChangeRecord(document, entry.key())) return error;
   }
   if (!changes.empty()) {
     if (int16_t error = StoreFlushAll()) return error;
@@ -279,8 +285,9 @@ int16_t ApplyFieldDefChanges(DocRecord* document) {
   }
   StoreKey scripts;
   KeyJoin2(scripts, KeyOfByte(17), KeyOfByte(254));
-  StoreDelete(document->scratchSlot, scripts);
-  StoreDelete(document->scratchSlot, KeyOfByte(kFieldChangeJournalKey));
+  if (int16_t error = IgnoreMissing(StoreDelete(document->scratchSlot, scripts))) return error;
+  if (int16_t error = IgnoreMissing(StoreDelete(document->scratchSlot, KeyOfByte(kFieldChangeJournalKey))))
+    return error;
   return StoreFlushAll();
 }
 

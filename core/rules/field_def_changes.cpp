@@ -200,8 +200,8 @@ int16_t RecordFieldDefChange(DocRecord* document, const FieldInfo& info) {
     if (int16_t error = FileFieldInClass(&fields, fieldKey, false)) return error;
   if (work.clearIndex) changed.indexOptions &= uint8_t(~kIndexedBit);
   if (work.dropFormula) {
-    DeleteFieldOption(&fields, fieldKey, kFormulaCodeOption);
-    DeleteFieldOption(&fields, fieldKey, kFormulaTextOption);
+    if (int16_t error = DeleteFieldOption(&fields, fieldKey, kFormulaCodeOption)) return error;
+    if (int16_t error = DeleteFieldOption(&fields, fieldKey, kFormulaTextOption)) return error;
   }
   if (work.storeFormula) {
     if (info.hasFormula)

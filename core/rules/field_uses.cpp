@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cache/block_cache.h"
 #include "calc/calc_byte_code.h"
 #include "node_cursor.h"
 #include "core/xcore.h"
@@ -124,11 +125,11 @@ bool FieldUses(DocRecord* document, const uint8_t* candidate, const uint8_t* fie
 }
 
 // Deletes the children of a node whose own children hold the field.
-void DeleteFindCriteria(int16_t slot, const uint8_t* fieldKey) {
+[[nodiscard]] int16_t DeleteFindCriteria(int16_t slot, const uint8_t* fieldKey) {
   StoreKey requestsKey;
   KeyJoin2(requestsKey, KeyOfByte(kFindRequestsArea), KeyOfByte(5));
   NodeCursor requests(slot, requestsKey);
-  if (!requests.open()) return;
+  if (!requests.open()) return kEngineNoErr;
   std::vector<std::string> ids;
   StoreKey id;
   if (requests.First(id)) do
@@ -137,17 +138,18 @@ void DeleteFindCriteria(int16_t slot, const uint8_t* fieldKey) {
   for (const std::string& each : ids) {
     StoreKey criterion;
     KeyJoin2(criterion, reinterpret_cast<const uint8_t*>(each.data()), fieldKey);
-    StoreDelete(requests.slot(), criterion);
+    if (int16_t error = IgnoreMissing(StoreDelete(requests.slot(), criterion))) return error;
   }
+  return kEngineNoErr;
 }
 
 // The sort specifications naming the field (without relationship) leave
 // the sort order; the others keep their order.
-void DeleteSortSpecs(int16_t slot, const uint8_t* listKey, const uint8_t* fieldKey) {
+[[nodiscard]] int16_t DeleteSortSpecs(int16_t slot, const uint8_t* listKey, const uint8_t* fieldKey) {
   XHandle specs = nullptr;
   if (!ReadSortSpecs(slot, listKey, false, &specs)) {
     XDisposeHandle(specs);
-    return;
+    return kEngineNoErr;
   }
   size_t count = size_t(XGetHandleSize(specs)) / sizeof(SortSpec);
   std::vector<SortSpec> kept;
@@ -161,10 +163,15 @@ void DeleteSortSpecs(int16_t slot, const uint8_t* listKey, const uint8_t* fieldK
   if (removed) {
     _XSetHandleSize(specs, XSize(kept.size() * sizeof(SortSpec)));
     if (!kept.empty()) std::memcpy(*specs, kept.data(), kept.size() * sizeof(SortSpec));
-    StoreDelete(slot, listKey);
-    WriteSortSpecs(specs, slot, listKey, nullptr);
+    int16_t error = IgnoreMissing(StoreDelete(slot, listKey));
+    // An order left with no specification has nothing to write.
+    if (error == kEngineNoErr && !kept.empty() && !WriteSortSpecs(specs, slot, listKey, nullptr))
+      error = tabulo::engine::BlockFailureOr(kErrWriteFailed);
+    XDisposeHandle(specs);
+    return error;
   }
   XDisposeHandle(specs);
+  return kEngineNoErr;
 }
 
 }  // namespace
@@ -197,13 +204,13 @@ int16_t FindFieldUses(DocRecord* document, const uint8_t* fieldKey, uint8_t newK
   return kNoUse;
 }
 
-void RemoveFieldFromDependents(DocRecord* document, const uint8_t* fieldKey, bool change) {
+int16_t RemoveFieldFromDependents(DocRecord* document, const uint8_t* fieldKey, bool change) {
   (void)change;  // the import and export orders it switches off are not kept yet
-  DeleteFindCriteria(document->localSlot, fieldKey);
-  DeleteSortSpecs(document->localSlot, KeyOfByte(kSortOrderArea), fieldKey);
+  if (int16_t error = DeleteFindCriteria(document->localSlot, fieldKey)) return error;
+  if (int16_t error = DeleteSortSpecs(document->localSlot, KeyOfByte(kSortOrderArea), fieldKey)) return error;
   StoreKey shared;
   KeyJoin3(shared, KeyOfByte(2), KeyOfByte(25), KeyOfByte(kSortOrderArea));
-  DeleteSortSpecs(document->mainSlot, shared, fieldKey);
+  return DeleteSortSpecs(document->mainSlot, shared, fieldKey);
 }
 
 int16_t DeleteFields(DocRecord* document, const FieldKeySet& fieldsToDelete, FieldAlertCallback alert) {
@@ -236,7 +243,7 @@ int16_t DeleteFields(DocRecord* document, const FieldKeySet& fieldsToDelete, Fie
     if (old.storageKind != kSummaryField && old.storageKind != kUnstoredCalculation) record[kChangeRemoveValues] = 1;
     if (int16_t error = PutFieldChangeRecord(document, fieldKey, record)) return error;
     if (int16_t error = MarkFieldStatusChanged(document)) return error;
-    RemoveFieldFromDependents(document, fieldKey, false);
+    if (int16_t error = RemoveFieldFromDependents(document, fieldKey, false)) return error;
   }
   return 0;
 }

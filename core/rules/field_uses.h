@@ -51,7 +51,8 @@ int16_t FindFieldUses(DocRecord* document, const uint8_t* fieldKey, uint8_t newK
 // to remove its values.
 int16_t DeleteFields(DocRecord* document, const FieldKeySet& fields, FieldAlertCallback alert);
 
-// Takes the field out of the stored find requests and sort orders.
-void RemoveFieldFromDependents(DocRecord* document, const uint8_t* fieldKey, bool change);
+// Takes the field out of the stored find requests and sort orders; the
+// engine's error of the first removal that failed.
+[[nodiscard]] int16_t RemoveFieldFromDependents(DocRecord* document, const uint8_t* fieldKey, bool change);
 
 }  // namespace tabulo::core

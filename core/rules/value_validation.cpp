@@ -291,9 +291,12 @@ void RevertField(RecordSet* set, FieldRef* reference) {
       uint8_t current[kShortValueBytes] = {};
       if (IsContainerValueKey(set->document, valueKey) && StoreGet(record, valueKey, current))
         ReleaseContainerUse(set->document, current);
-      if (length == 0 && bytes[0] == kBareKeyKind) StoreDelete(record, valueKey);
-      else StoreCopyTree(backup, valueKey, record, valueKey, false);
-      StoreDelete(backup, valueKey);
+      // A value that could not be put back keeps its prior value in the backup.
+      int16_t failure = kEngineNoErr;
+      if (length == 0 && bytes[0] == kBareKeyKind) failure = IgnoreMissing(StoreDelete(record, valueKey));
+      else if (!StoreCopyTree(backup, valueKey, record, valueKey, false)) failure = kErrWriteFailed;
+      if (failure == kEngineNoErr) failure = IgnoreMissing(StoreDelete(backup, valueKey));
+      ShowStoreFailure(failure, record);
     }
     ReleaseRecordCursor(set, record);
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cache/block_cache.h"
 #include "core/calendar.h"
 #include "os/os_file_layer.h"
 #include "rules/date_stamps.h"
@@ -57,6 +58,18 @@ void ReplyCursor(ServedRequest& served, uint16_t cursor) {
 void ReplyFlag(ServedRequest& served, bool flag) {
   served.reply[0] = 1;
   *served.length = flag ? 1 : 0;
+}
+
+// A delete's flag, or on a failure a zero flag byte followed by the engine's
+// error: a guest reading only the flag takes that as nothing removed.
+void ReplyDeleteResult(ServedRequest& served, StoreDeleteResult result) {
+  if (result.error == kEngineNoErr) {
+    ReplyFlag(served, result.removed);
+    return;
+  }
+  served.reply[0] = 0;
+  PutWord(served.reply + 1, uint16_t(result.error));
+  *served.length = 3;
 }
 
 bool SameName(const uint8_t* a, const uint8_t* b) {
@@ -211,12 +224,25 @@ bool ServePath(ServedRequest& served) {
   return true;
 }
 
+// A read or step that found nothing: an empty reply; one that met a block
+// the host could not read: the damaged-file error as a word, which no value's
+// reply is as short as, so that the guest does not take it for a missing entry.
+void ReplyReadFailure(ServedRequest& served) {
+  if (StoreLastResult != kErrDamagedPath) {
+    *served.length = 0;
+    return;
+  }
+  PutWord(served.reply, uint16_t(kErrDamagedPath));
+  *served.length = 2;
+}
+
 bool ServeGet(ServedRequest& served) {
   const uint8_t* key = served.request.Counted(4);
   if (!key) return false;
   uint16_t valueLength = 0;
+  StoreLastResult = kEngineNoErr;
   if (!StoreGetData(served.slot, key, served.reply + 4, &valueLength)) {
-    *served.length = 0;
+    ReplyReadFailure(served);
     return true;
   }
   PutWord(served.reply, valueLength);
@@ -242,6 +268,10 @@ bool ServePut(ServedRequest& served) {
   if (!served.request.Word(4, &valueLength) || !key) return false;
   int valueAt = served.request.After(6);
   if (!served.request.Has(valueAt, valueLength)) return false;
+  if (int16_t failure = UnwrittenFailure(served)) {
+    ReplyWriteResult(served, failure);
+    return true;
+  }
   // A value over the limit is refused like a local put of it.
   ReplyWriteResult(served, StorePutData(served.slot, key, served.request.At(valueAt), valueLength));
   return true;
@@ -253,10 +283,11 @@ bool ServeStep(ServedRequest& served) {
   uint8_t value[kMaxStoreData + 1];
   uint16_t valueLength = 0;
   CStoreCursor cursor(served.slot);
+  StoreLastResult = kEngineNoErr;
   bool stepped = served.code == kNextEntry ? cursor.NextData(key, value, &valueLength, 0)
                                            : cursor.PrevData(key, value, &valueLength, 0);
   if (!stepped) {
-    *served.length = 0;
+    ReplyReadFailure(served);
     return true;
   }
   PutWord(served.reply, valueLength);
@@ -281,15 +312,20 @@ bool ServeKeyStep(ServedRequest& served) {
 bool ServeKeyRequest(ServedRequest& served) {
   const uint8_t* key = served.request.Counted(4);
   if (!key) return false;
+  int16_t failure = served.code == kKeyExists ? int16_t(kEngineNoErr) : UnwrittenFailure(served);
   switch (served.code) {
     case kDeleteKey:
-      ReplyFlag(served, StoreDelete(served.slot, key));
+      if (failure != kEngineNoErr) {
+        ReplyDeleteResult(served, StoreDeleteResult{failure, false});
+        return true;
+      }
+      ReplyDeleteResult(served, StoreDelete(served.slot, key));
       return true;
     case kKeyExists:
       ReplyFlag(served, StoreKeyExists(served.slot, key));
       return true;
     default:  // kPutKey
-      ReplyWriteResult(served, StorePutKey(served.slot, key));
+      ReplyWriteResult(served, failure != kEngineNoErr ? failure : StorePutKey(served.slot, key));
       return true;
   }
 }
@@ -507,6 +543,14 @@ OpenDocEntry* EntryForSlot(OpenDocEntry* entries, int16_t slot) {
 }
 
 }  // namespace
+
+int16_t UnwrittenFailure(const ServedRequest& served) {
+  if (StoreFlushFailure() == kEngineNoErr) return kEngineNoErr;
+  const int16_t cursor = LocalEngineCursor(served.slot);
+  if (cursor == kNoSlot) return StoreFlushFailure();
+  ServeBlock guard;
+  return LocalFlushFile(cursor);
+}
 
 uint16_t HostCursorAt(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
 void PutHostCursor(uint8_t* at, uint16_t cursor) {

@@ -42,6 +42,13 @@ struct ServedRequest {
 using HostWorkService = bool (*)(ServedRequest& served, SharedFile& file);
 void SetHostWorkService(HostWorkService service);
 
+// A guest was told its earlier writes were taken into the host's cache; when
+// a flush since could not write them, the guest's next write is not served
+// but answered with the engine's error, as a local write meets the disk's
+// failure, unless the file's own flush now writes them: nothing more is
+// taken into a cache the disk does not empty. 0 when the write may go on.
+int16_t UnwrittenFailure(const ServedRequest& served);
+
 // Handlers of other files.
 bool ServeLockRequest(ServedRequest& served);      // 28, 29, 33, 34, 35, 44, 45, 46
 bool ServeNewRecord(ServedRequest& served);        // 30 with no parent key

@@ -94,7 +94,11 @@ bool ServeFindRequest(ServedRequest& served) {
   if (const uint8_t* given = IdSegment(recordId)) std::memcpy(idSegment, given, size_t(given[0]) + 1);
   StoreKey listKey;
   GuestListKey(listKey);
-  StoreDelete(served.slot, listKey);
+  // A guest's earlier list that stays would mix its records into this find's.
+  if (IgnoreMissing(StoreDelete(served.slot, listKey)) != kEngineNoErr) {
+    ReplyFind(served, kFindCannot, kNoRemoteCursor, nullptr);
+    return true;
+  }
   int16_t list = 0;
   StoreNewCursor(&list);  // tagged with the guest: its cursor if kept
   uint8_t result = kFindCannot;
@@ -103,7 +107,8 @@ bool ServeFindRequest(ServedRequest& served) {
   const bool keep = result == kFindFound && (mode == kKeepListMode || mode == kFindRequestMode);
   if (!keep) {
     StoreFreeCursor(list);
-    StoreDelete(served.slot, listKey);
+    // The list is taken away before the guest's next find.
+    ShowStoreFailure(IgnoreMissing(StoreDelete(served.slot, listKey)), served.slot);
   }
   const bool answersId = result == kFindFound && mode != 0 && mode != kKeepListMode && mode != kFindRequestMode;
   ReplyFind(served, result, keep ? uint16_t(list) : kNoRemoteCursor,

@@ -32,15 +32,19 @@ void ApplyOne(DocRecord* document, uint8_t kind, const uint8_t* recordId) {
   if (kind == kNoticeKindAdded) {
     ++document->totalCount;
     // A record the cache could not list is read from the host when walked.
-    if (StorePutKey(document->cacheSlot, listKey) != kEngineNoErr) StoreDelete(document->cacheSlot, dataKey);
+    if (StorePutKey(document->cacheSlot, listKey) != kEngineNoErr)
+      ShowStoreFailure(IgnoreMissing(StoreDelete(document->cacheSlot, dataKey)), document->cacheSlot);
     NotifyPlugIns(kPlugInRecordAdded, document, recordId);
   } else if (IsChange(kind)) {
-    if (!BeingEdited(document, recordId)) StoreDelete(document->cacheSlot, dataKey);
+    // A cached copy that stays would show the record as it was.
+    if (!BeingEdited(document, recordId))
+      ShowStoreFailure(IgnoreMissing(StoreDelete(document->cacheSlot, dataKey)), document->cacheSlot);
     NotifyPlugIns(kPlugInRecordChanged, document, recordId);
   } else if (IsDeletion(kind)) {
     if (document->totalCount) --document->totalCount;
-    StoreDelete(document->cacheSlot, dataKey);
-    StoreDelete(document->cacheSlot, listKey);
+    int16_t failure = IgnoreMissing(StoreDelete(document->cacheSlot, dataKey));
+    failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->cacheSlot, listKey)));
+    ShowStoreFailure(failure, document->cacheSlot);
     for (uint8_t* entered : document->lastEnteredIds)
       if (KeyCompare(entered, recordId)) entered[0] = 0;
     NotifyPlugIns(kPlugInRecordDeleted, document, recordId);
@@ -57,7 +61,7 @@ void RecordChangeNotice(DocRecord* document, uint8_t kind, const uint8_t* record
   if (StoreGet(document->scratchSlot, key, queued) && queued[0] == 1) {
     uint8_t old = queued[1];
     if (old == kNoticeKindAdded && IsDeletion(kind)) {
-      StoreDelete(document->scratchSlot, key);
+      ShowStoreFailure(IgnoreMissing(StoreDelete(document->scratchSlot, key)), document->scratchSlot);
       return;
     }
     if (IsChange(kind) || old == kind) return;
@@ -90,7 +94,11 @@ int ApplyChangeNotices(DocRecord* document) {
       document->pendingNotices = false;
       break;
     }
-    StoreDelete(queue.slot(), id);
+    // A notice that cannot be taken off would be met again at once.
+    if (int16_t error = IgnoreMissing(StoreDelete(queue.slot(), id))) {
+      ShowStoreFailure(error, document->scratchSlot);
+      break;
+    }
     if (value[0] == 1) ApplyOne(document, value[1], id);
     ++applied;
     StorageYield();

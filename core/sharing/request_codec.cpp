@@ -31,6 +31,14 @@ HostedReply FlagReply(const RequestBuffer& buffer) {
   return HostedReply{};
 }
 
+// A read's reply of one word: the host could not read the entry's block.
+HostedReply ReadFailure(const RequestView& reply) {
+  HostedReply failed;
+  uint16_t error = 0;
+  if (reply.Word(0, &error)) failed.result = int16_t(error);
+  return failed;
+}
+
 }  // namespace
 
 bool EncodeSlotRequest(const HostedRequest& request, RequestBuffer* buffer) {
@@ -97,12 +105,19 @@ HostedReply DecodeSlotReply(uint8_t code, const RequestBuffer& buffer) {
     case kNewCursor:
     case kDescendPath:
       return reply.Has(0, 2) ? Bytes(buffer, 2) : HostedReply{};
+    case kDeleteKey: {
+      // The flag; a failed removal sends a zero flag and the engine's error.
+      HostedReply deleted = FlagReply(buffer);
+      uint16_t error = 0;
+      if (buffer.length >= 3 && buffer.bytes[0] == 0 && reply.Word(1, &error)) deleted.result = int16_t(error);
+      return deleted;
+    }
     case kSamePosition:
-    case kDeleteKey:
     case kKeyExists:
       return FlagReply(buffer);
     case kGetValue: {
       uint16_t valueLength = 0;
+      if (buffer.length == 2) return ReadFailure(reply);
       if (!reply.Word(0, &valueLength) || !reply.Has(4, valueLength)) return HostedReply{};
       HostedReply value;
       value.bytes.assign(buffer.bytes + 4, buffer.bytes + 4 + valueLength);
@@ -113,6 +128,7 @@ HostedReply DecodeSlotReply(uint8_t code, const RequestBuffer& buffer) {
     case kPrevEntry: {
       // +0 value length, +2 key, then the value: handed on as key then value.
       uint16_t valueLength = 0;
+      if (buffer.length == 2) return ReadFailure(reply);
       const uint8_t* key = reply.Word(0, &valueLength) ? reply.Counted(2) : nullptr;
       if (!key || !reply.Has(reply.After(2), valueLength)) return HostedReply{};
       HostedReply entry;

@@ -71,8 +71,9 @@ bool Pull(int16_t destination, int16_t source, const uint8_t* sourceKey, const u
   if (error != 0) {
     MarkSessionCutOff(error, source);
   } else if (buffers[current].length == 0) {
-    if (!(options & kCopyDescendCreate) && destinationKey[0]) StoreDelete(destination, destinationKey);
-    copied = true;
+    // The source is missing: so is the copy, or the copy failed.
+    copied = (options & kCopyDescendCreate) || !destinationKey[0] ||
+             IgnoreMissing(StoreDelete(destination, destinationKey)) == kEngineNoErr;
   } else {
     int16_t local = 0;
     StoreNewCursor(&local);
@@ -94,7 +95,8 @@ bool Pull(int16_t destination, int16_t source, const uint8_t* sourceKey, const u
       if (wait.step != TransferStep::kIdle) TransferIdle(&wait);
       if (error != 0) {
         MarkSessionCutOff(error, source);
-        if (destinationKey[0]) StoreDelete(destination, destinationKey);
+        // The part copied is taken away; the network's failure is the one answered.
+        if (destinationKey[0]) ShowStoreFailure(IgnoreMissing(StoreDelete(destination, destinationKey)), destination);
         copied = false;
         break;
       }
@@ -134,10 +136,18 @@ bool Push(int16_t destination, int16_t source, const uint8_t* sourceKey, const u
       wait.buffer = &buffers[next];
     }
     ++gTransferRequests;
+    const bool first = gTransferRequests == 1;
     int16_t error = CallHost(to.sessionId, &buffers[current], TransferIdle, &wait);
     if (wait.step != TransferStep::kIdle) TransferIdle(&wait);
     if (error != 0) {
       MarkSessionCutOff(error, destination);
+      pushed = false;
+      break;
+    }
+    // The host refused the stream with its engine's error (its disk would
+    // not take what it holds already): nothing more is sent.
+    if (first && buffers[current].length >= 2) {
+      StoreLastResult = int16_t(WordAt(buffers[current].bytes));
       pushed = false;
       break;
     }
@@ -197,6 +207,13 @@ bool ServeReceiving(ServedRequest& served) {
     const uint8_t* key = served.request.Counted(4);
     if (!key) return false;
     EndTransfer(entry);
+    // The stream is not taken: the reply is the engine's error, which the
+    // guest answers for the copy (an empty reply is the stream taken).
+    if (int16_t failure = UnwrittenFailure(served)) {
+      PutWord(served.reply, uint16_t(failure));
+      *served.length = 2;
+      return true;
+    }
     int16_t slot = 0;
     StoreNewCursor(&slot);
     // A destination the disk refused takes nothing: the request fails.

@@ -187,7 +187,8 @@ bool ValueHasSortableContent(int16_t slot, const uint8_t* fieldKey, const uint8_
 
 int16_t SortRecords(DocRecord* recordDocument, const std::vector<SortSpec>& specs, int16_t listSlot,
                     const uint8_t* listKey, int16_t sortedSlot, const uint8_t* sortedKey) {
-  StoreDelete(sortedSlot, sortedKey);
+  // An earlier sorted copy that stays would be read as this sort's.
+  if (IgnoreMissing(StoreDelete(sortedSlot, sortedKey)) != kEngineNoErr) return kSortNoRecordSet;
   std::vector<SortField> fields;
   if (!MakeSortFields(recordDocument, specs, &fields)) return kSortNoSortField;
   NodeCursor sorted(sortedSlot, sortedKey, NodeCursor::Missing::kCreate);

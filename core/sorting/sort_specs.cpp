@@ -45,7 +45,8 @@ bool ReadSortSpecs(int16_t slot, const uint8_t* listKey, bool deleteAfter, XHand
       ++count;
     }
   }  // the cursor goes before the list it stands on
-  if (exists && deleteAfter) StoreDelete(slot, listKey);
+  // A list read once that cannot be taken away is read again next time.
+  if (exists && deleteAfter) ShowStoreFailure(IgnoreMissing(StoreDelete(slot, listKey)), slot);
   return count > 0;
 }
 
@@ -53,7 +54,7 @@ bool WriteSortSpecs(XHandle handle, int16_t slot, const uint8_t* listKey, FieldD
   int count = handle ? int(XGetHandleSize(handle) / kSpecBytes) : 0;
   bool written = false;
   // Entries of an earlier, longer list must not outlive the new one.
-  StoreDelete(slot, listKey);
+  if (IgnoreMissing(StoreDelete(slot, listKey)) != kEngineNoErr) return false;
   if (count > 0) {
     NodeCursor listCursor;
     const int16_t list = listCursor.slot();
@@ -73,7 +74,8 @@ bool WriteSortSpecs(XHandle handle, int16_t slot, const uint8_t* listKey, FieldD
       }
     }
   }
-  if (!written) StoreDelete(slot, listKey);  // the list made for nothing
+  // The list made for nothing; the failure told is the write's.
+  if (!written && IgnoreMissing(StoreDelete(slot, listKey)) != kEngineNoErr) return false;
   return written;
 }
 

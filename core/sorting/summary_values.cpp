@@ -333,7 +333,8 @@ void WriteCache(DocRecord* document, const uint8_t* key, const std::string& text
     if (!PathExists(slot, prefix) && StorePutKey(slot, prefix) != kEngineNoErr) return;
     offset = next;
   }
-  if (StorePut(slot, key, value) != kEngineNoErr) StoreDelete(slot, key);
+  // The total cached before must not stay as this one's.
+  if (StorePut(slot, key, value) != kEngineNoErr) ShowStoreFailure(IgnoreMissing(StoreDelete(slot, key)), slot);
 }
 
 // A plain scan's total of a scope, from the cache or scanned and cached.
@@ -496,7 +497,11 @@ int16_t ReadSummaryValue(RecordSet* set, const FieldRef* reference, FieldValue* 
   return 0;
 }
 
-void InvalidateSummaries(DocRecord* document) { StoreDelete(document->stateSlot, kSummaryCacheKey); }
+// Totals that cannot be dropped would be shown for records they no longer
+// count: the failure is shown.
+void InvalidateSummaries(DocRecord* document) {
+  ShowStoreFailure(IgnoreMissing(StoreDelete(document->stateSlot, kSummaryCacheKey)), document->stateSlot);
+}
 
 void ClearSummaryCache(DocRecord* document) {
   NodeCursor cache(document->stateSlot, kSummaryCacheKey);
@@ -504,9 +509,11 @@ void ClearSummaryCache(DocRecord* document) {
     std::vector<std::vector<uint8_t>> keys;
     StoreKey key;
     for (bool more = cache.First(key); more; more = cache.Next(key)) keys.emplace_back(key, key + key[0] + 1);
-    for (const auto& k : keys) StoreDelete(cache.slot(), k.data());
+    int16_t failure = kEngineNoErr;
+    for (const auto& k : keys) failure = FirstFailure(failure, IgnoreMissing(StoreDelete(cache.slot(), k.data())));
+    ShowStoreFailure(failure, document->stateSlot);
   }
-  StoreDelete(document->cacheSlot, kCacheFormsKey);
+  ShowStoreFailure(IgnoreMissing(StoreDelete(document->cacheSlot, kCacheFormsKey)), document->cacheSlot);
 }
 
 void ClearFieldSummaryCache(DocRecord* document, const uint8_t* summaryFieldKey) {
@@ -515,13 +522,17 @@ void ClearFieldSummaryCache(DocRecord* document, const uint8_t* summaryFieldKey)
     return;
   }
   StoreKey key;
-  if (CacheKey(kWholeSetGroupKey, summaryFieldKey, key)) StoreDelete(document->stateSlot, key);
+  int16_t failure = kEngineNoErr;
+  if (CacheKey(kWholeSetGroupKey, summaryFieldKey, key)) failure = IgnoreMissing(StoreDelete(document->stateSlot, key));
   uint8_t options[64];
   FieldDocument fields = FieldDocumentOf(document);
   if (GetFieldSummaryOptions(&fields, summaryFieldKey, false, options)) {
-    if (CacheKey(kWholeSetGroupKey, options + 2, key)) StoreDelete(document->stateSlot, key);
-    if (KeyJoin3(key, kSummaryCacheKey, kRunningKey, summaryFieldKey)) StoreDelete(document->stateSlot, key);
+    if (CacheKey(kWholeSetGroupKey, options + 2, key))
+      failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->stateSlot, key)));
+    if (KeyJoin3(key, kSummaryCacheKey, kRunningKey, summaryFieldKey))
+      failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->stateSlot, key)));
   }
+  ShowStoreFailure(failure, document->stateSlot);
 }
 
 }  // namespace tabulo::core

@@ -409,7 +409,7 @@ TEST_F(Catalog, CheckAtOpeningMakesNodesAndRebuildsPositions) {
   Id b = AddNamed(kCatalogValueLists, "B", "2");
   StoreKey positions;
   KeyJoin2(positions, CatalogKindPrefix(kCatalogValueLists), KeyOfByte(3));
-  ASSERT_TRUE(StoreDelete(doc_->localSlot, positions));
+  ASSERT_TRUE(StoreDelete(doc_->localSlot, positions).removed);
   EXPECT_TRUE(CatalogCheckKinds(doc_));
   StoreKey id;
   ASSERT_TRUE(CatalogIdAtPosition(doc_, kCatalogValueLists, 1, id));

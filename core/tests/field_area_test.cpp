@@ -212,9 +212,9 @@ TEST_F(Fields, MissingListsAreRebuiltFromTheFieldAreas) {
   EXPECT_EQ(CheckFieldLists(&document_), 0) << "whole lists are left alone";
   StoreKey path, key;
   KeyJoin2(path, KeyOfByte(3), KeyOfByte(3));
-  ASSERT_TRUE(StoreDelete(document_.localSlot, path));
+  ASSERT_TRUE(StoreDelete(document_.localSlot, path).removed);
   KeyJoin2(path, KeyOfByte(3), KeyOfByte(15));
-  ASSERT_TRUE(StoreDelete(document_.localSlot, path));
+  ASSERT_TRUE(StoreDelete(document_.localSlot, path).removed);
   Reopen();
   document_.readOnly = true;
   EXPECT_EQ(CheckFieldLists(&document_), kErrFileLocked);
@@ -234,10 +234,10 @@ TEST_F(Fields, OrderEntriesOfVanishedFieldsAreDroppedAndUnlistedFieldsAppended) 
   StoreKey path, key;
   // One field loses its area, another its order entry, and the count goes.
   KeyJoin3(path, KeyOfByte(3), KeyOfByte(5), KeyOf("020102", key));
-  ASSERT_TRUE(StoreDelete(document_.localSlot, path));
+  ASSERT_TRUE(StoreDelete(document_.localSlot, path).removed);
   EXPECT_EQ(FileFieldInLists(&document_, KeyOf("020101", key), false), 0);
   KeyJoin2(path, KeyOfByte(3), KeyOfByte(4));
-  ASSERT_TRUE(StoreDelete(document_.localSlot, path));
+  ASSERT_TRUE(StoreDelete(document_.localSlot, path).removed);
   KeyJoin4(path, KeyOfByte(3), KeyOfByte(2), KeyOfByte(1), KeyOf("020101", key));
   EXPECT_FALSE(StoreKeyExists(document_.localSlot, path)) << "removing a field takes it off its class list";
   EXPECT_EQ(CheckFieldLists(&document_), 0);

@@ -196,7 +196,7 @@ TEST_F(NewSortedRecord, ARelatedRecordJoinsTheSortedOrderOnlyWhileAllRecordsAreS
   for (bool foundSet : {false, true}) {
     UseNewFiles();
     MakeRecords(9);
-    if (!foundSet) StoreDelete(file_, kFoundSetListKey);
+    if (!foundSet) EXPECT_EQ(IgnoreMissing(StoreDelete(file_, kFoundSetListKey)), kEngineNoErr);
     std::vector<SortedRecord> sorted = Sorted(records_);
     WriteSortedList(doc_.stateSlot, kSortedFoundSetKey, sorted);
     RecordSet *shown = nullptr, *related = nullptr;

@@ -125,7 +125,7 @@ TEST_F(RecordCore, OpeningEmptiesTheNoticeQueueAndCopiesTheGlobalValues) {
   ASSERT_TRUE(StoreGet(copiedRepeat, KeyOfByte(2), value));
   EXPECT_EQ(testing::KeyHex(value), "0178");
   // Without global values of its own the document keeps none from an earlier opening.
-  StoreDelete(file_, kGlobalValuesKey);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(file_, kGlobalValuesKey)), kEngineNoErr);
   OpenDocRecordState(&doc_);
   EXPECT_FALSE(PathExists(state, kGlobalValuesKey));
 }

@@ -67,7 +67,7 @@ class IndexedDelete : public testing::EditingTest {
     StoreFreeCursor(list);
     std::vector<testing::Bytes> ids;
     for (const RecordId& id : ReadRecordList(file_, results)) ids.push_back(id);
-    StoreDelete(file_, results);
+    EXPECT_EQ(IgnoreMissing(StoreDelete(file_, results)), kEngineNoErr);
     return ids;
   }
 

@@ -125,7 +125,7 @@ TEST_F(RecordEditing, ReadOnlyDocumentsDeletedRecordsAndMissingPrivilegesRefuse)
   // The record vanishes from the file while the set still points at it.
   StoreKey dataKey;
   KeyJoin2(dataKey, KeyOfByte(5), id.data());
-  ASSERT_TRUE(StoreDelete(file_, dataKey));
+  ASSERT_TRUE(StoreDelete(file_, dataKey).removed);
   EXPECT_EQ(RecordSetLockCurrent(set, false), kErrRecordUnreadable);
   EXPECT_EQ(set->editCount, 0);
   EXPECT_EQ(HostLockHolder(&doc_, dataKey), 0) << "a failed lock holds nothing";

@@ -77,7 +77,7 @@ class StandInRelations : public Relationships {
     StoreKey relationKey;
     KeyFromByte(relationKey, uint8_t(relation + 1));
     KeyJoin3(listKey, KeyOfByte(15), recordId, relationKey);
-    StoreDelete(document->scratchSlot, listKey);
+    EXPECT_EQ(IgnoreMissing(StoreDelete(document->scratchSlot, listKey)), kEngineNoErr);
     NodeCursor made(document->scratchSlot, listKey, NodeCursor::Missing::kCreate);
     for (const RecordId& id : ReadRecordList(r.to->mainSlot, kAllRecordsListKey))
       if (ValueAt(r.to->mainSlot, id.data(), kParentField) == name) {
@@ -166,7 +166,7 @@ class RecordOperations : public testing::DocumentTest {
   }
 
   void PutFound(DocRecord* document, const Strings& names) {
-    StoreDelete(document->stateSlot, kFoundSetListKey);
+    EXPECT_EQ(IgnoreMissing(StoreDelete(document->stateSlot, kFoundSetListKey)), kEngineNoErr);
     NodeCursor made(document->stateSlot, kFoundSetListKey, NodeCursor::Missing::kCreate);
     for (const std::string& name : names) EXPECT_EQ(PutInList(document->stateSlot, kFoundSetListKey, ids_[name].data()), 0);
     document->foundCount = uint32_t(names.size());
@@ -719,7 +719,7 @@ TEST_F(RecordOperations, CascadesDeleteWhatTheModelReachesEachRecordOnce) {
           queue.push_back({child, k});
         }
     }
-    StoreDelete(customers_->stateSlot, kFoundSetListKey);
+    EXPECT_EQ(IgnoreMissing(StoreDelete(customers_->stateSlot, kFoundSetListKey)), kEngineNoErr);
     {
       NodeCursor made(customers_->stateSlot, kFoundSetListKey, NodeCursor::Missing::kCreate);
     }

@@ -144,11 +144,11 @@ TEST_F(RecordSets, WalkFromARecordRemovedFromTheListReachesItsNeighbours) {
   RecordSet* set = nullptr;
   ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 5, kAllRecordsListKey, false, &set));
   int16_t all = Node(kAllRecordsListKey);
-  ASSERT_TRUE(StoreDelete(all, allIds_[4].data()));
+  ASSERT_TRUE(StoreDelete(all, allIds_[4].data()).removed);
   ASSERT_TRUE(RecordSetMoveBy(set, 1));
   EXPECT_EQ(Current(set), allIds_[5]);
   ASSERT_TRUE(RecordSetGoToKey(set, allIds_[5].data()));
-  ASSERT_TRUE(StoreDelete(all, allIds_[5].data()));
+  ASSERT_TRUE(StoreDelete(all, allIds_[5].data()).removed);
   ASSERT_TRUE(RecordSetMoveBy(set, -1));
   EXPECT_EQ(Current(set), allIds_[3]);
   CloseRecordSet(&set);

@@ -159,7 +159,7 @@ TEST_F(RecordWalks, AWalkToAnIndexStartsWhereTheFewestWeightedStepsAre) {
     ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, c.from, key, false, &set));
     ASSERT_EQ(RecordSetCount(set), 1000u);
     int16_t node = Node(key);
-    StoreDelete(node, list[0].data());
+    EXPECT_EQ(IgnoreMissing(StoreDelete(node, list[0].data())), kEngineNoErr);
     EXPECT_EQ(StorePutKey(node, allIds_[1000].data()), 0);
     EXPECT_EQ(StorePutKey(node, allIds_[1001].data()), 0);
     std::vector<Id> changed(allIds_.begin() + 1, allIds_.end());
@@ -243,7 +243,7 @@ TEST_F(RecordWalks, PositionsFollowRecordsLeavingAndJoiningAList) {
           ASSERT_TRUE(RecordSetGoToIndex(set, replacement));
         }
       }
-      StoreDelete(node, list[gone].data());
+      EXPECT_EQ(IgnoreMissing(StoreDelete(node, list[gone].data())), kEngineNoErr);
       list.erase(list.begin() + long(gone));
       AdjustListPositions(&doc_, listKey, int32_t(gone + 1), -1, false);
     } else {

@@ -43,7 +43,7 @@ class PartnerRelations : public Relationships {
   DocRecord* RelatedDocument(DocRecord*, int) override { return document_; }
   bool MakeRelatedList(DocRecord* document, int, const uint8_t* recordId, uint8_t* listKey) override {
     KeyJoin3(listKey, KeyOfByte(15), recordId, KeyOfByte(1));
-    StoreDelete(document->scratchSlot, listKey);
+    EXPECT_EQ(IgnoreMissing(StoreDelete(document->scratchSlot, listKey)), kEngineNoErr);
     int16_t list = 0;
     StoreNewCursor(&list);
     StoreDescendOrMake(document->scratchSlot, listKey, list);
@@ -265,7 +265,7 @@ TEST_F(SortedOperations, OmittingFromAllRecordsCarriesTheSortedOrderToTheFoundSe
   std::vector<SortedRecord> records;
   for (const Id& id : allIds_) records.push_back({{uint16_t(random() % 9)}, id});
   model_ = WriteSortedList(doc_.stateSlot, kSortedFoundSetKey, records);
-  StoreDelete(doc_.stateSlot, kFoundSetListKey);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(doc_.stateSlot, kFoundSetListKey)), kEngineNoErr);
   doc_.foundCount = 0;
   ASSERT_TRUE(OpenRecordSetAt(&doc_, nullptr, kAllRecordsListKey, false, &shown_));
   doc_.mainRecordSet = shown_;

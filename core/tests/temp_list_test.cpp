@@ -337,7 +337,7 @@ TEST_F(TempLists, MissingEmptyAndDamagedListsGiveFalse) {
   testing::gShellRecord.engineErrors.clear();
   ASSERT_TRUE(TempListFind(file_, kListKey, walker_, id));
   EXPECT_EQ(IdOf(id), allIds_[0]);
-  StoreDelete(child, kHighestBoundKey);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(child, kHighestBoundKey)), kEngineNoErr);
   EXPECT_FALSE(TempListNext(walker_, 0, nullptr, id));
   EXPECT_EQ(testing::gShellRecord.engineErrors.size(), 1u);
   EXPECT_EQ(IdOf(TempListState(walker_)->recordId), allIds_[0]);
@@ -375,14 +375,14 @@ TEST_F(TempLists, KeysTooLongForAWalkerOrASavedPositionAreRefused) {
   EXPECT_FALSE(TempListSavePosition(walker_, &saved));
   EXPECT_EQ(saved, nullptr);
   // A top block key longer than a walker holds.
-  StoreDelete(list, wideBlock);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(list, wideBlock)), kEngineNoErr);
   const uint8_t tooWide[] = {12, 11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   top = Node(tooWide, list);
   EXPECT_EQ(StorePutKey(top, entry), 0);
   EXPECT_EQ(StorePutKey(Node(entry, top), allIds_[0].data()), 0);
   EXPECT_FALSE(TempListFind(file_, kListKey, walker_, id));
   // The longest entry key the store keeps fits a walker and a saved position.
-  StoreDelete(list, tooWide);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(list, tooWide)), kEngineNoErr);
   top = Node(KeyOfByte(1), list);
   uint8_t longEntry[64] = {63, 62};
   longEntry[63] = 0xEE;

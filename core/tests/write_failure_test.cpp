@@ -283,7 +283,7 @@ TEST_F(WriteFailures, ValuesAroundTheLimitAreStoredOrRefused) {
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + 3);
     const uint8_t key[3] = {2, 1, 77};
-    StoreDelete(file_, key);
+    EXPECT_EQ(IgnoreMissing(StoreDelete(file_, key)), kEngineNoErr);
     int16_t error = StorePutData(file_, key, bytes.data(), size);
     uint8_t back[1100] = {};
     uint16_t length = 0;

@@ -224,13 +224,19 @@ void PurgeRecordCache(DocRecord* document, int16_t cursorInUse) {
         }
         if (KeyIsSerial(id) && !IsCurrentOfOpenSet(document, id)) dropped.emplace_back(id, id + id[0] + 1);
       }
-      for (const std::vector<uint8_t>& id : dropped) StoreDelete(records, id.data());
+      int16_t failure = kEngineNoErr;
+      for (const std::vector<uint8_t>& id : dropped)
+        failure = FirstFailure(failure, IgnoreMissing(StoreDelete(records, id.data())));
+      // Records the cache still holds are still counted.
+      if (failure != kEngineNoErr) complete = false;
+      ShowStoreFailure(failure, document->cacheSlot);
     }
     if (complete) document->cachedRecords = 0;
     return;
   }
-  StoreDelete(document->scratchSlot, KeyOfByte(kRecordsRoot));
-  document->cachedRecords = 0;
+  int16_t failure = IgnoreMissing(StoreDelete(document->scratchSlot, KeyOfByte(kRecordsRoot)));
+  ShowStoreFailure(failure, document->scratchSlot);
+  if (failure == kEngineNoErr) document->cachedRecords = 0;
 }
 
 RecordCacheLimits RecordCacheLimitsFor(int64_t freeBytes) {

@@ -124,8 +124,7 @@ void ReadValueFromKey(DocRecord* document, int16_t cursor, const uint8_t* valueK
 int16_t WriteValueToKey(DocRecord* document, int16_t cursor, const uint8_t* valueKey, const FieldValue* value) {
   (void)document;
   if (value->length <= 0 || !FieldValueBytes(value)) {
-    StoreDelete(cursor, valueKey);
-    return kEngineNoErr;
+    return IgnoreMissing(StoreDelete(cursor, valueKey));
   }
   uint8_t current[kShortValueBytes];
   bool wasLarge = StoreGet(cursor, valueKey, current) && IsLargeMarker(current);
@@ -134,7 +133,8 @@ int16_t WriteValueToKey(DocRecord* document, int16_t cursor, const uint8_t* valu
     uint8_t stored[kShortValueBytes] = {};
     stored[0] = uint8_t(value->length);
     std::memcpy(stored + 1, FieldValueBytes(value), size_t(value->length));
-    if (wasLarge) StoreDelete(cursor, valueKey);
+    if (wasLarge)
+      if (int16_t error = IgnoreMissing(StoreDelete(cursor, valueKey))) return error;
     return StorePut(cursor, valueKey, stored);
   }
   bool owned = false;

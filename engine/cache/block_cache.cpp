@@ -694,7 +694,9 @@ EngineErr FlushToDisk(NetFileBlock* file) {
 
 EngineErr LocalFlushFile(int16_t cursorId) {
   CursorSlot* slot = Slot(cursorId);
-  if (!slot || slot->slotState != kSlotOwning || !slot->file) return kErrBadParameter;
+  // Any cursor standing in the file names it: the one that opened it or one set from it.
+  if (!slot || (slot->slotState != kSlotOwning && slot->slotState != kSlotAttached) || !slot->file)
+    return kErrBadParameter;
   return FlushToDisk(slot->file);
 }
 
@@ -713,28 +715,29 @@ EngineErr LocalFlushBuffers() {
   return first;
 }
 
-void LocalIdleFlush() {
-  if (gCache.latestModification == 0) return;
+EngineErr LocalIdleFlush() {
+  if (gCache.latestModification == 0) return kEngineNoErr;
   uint32_t now = EngineSeconds();
   bool due = gCache.dirtyCount >= kIdleDirtyThreshold ||
              now - gCache.latestModification >= kIdleQuietSeconds ||
              now - gCache.firstModification >= kIdleLongestSeconds;
-  if (!due) return;
+  if (!due) return kEngineNoErr;
   // Under a steady stream of changes the dirty list never runs empty, and
   // one block per step would never complete a flush: nothing would survive
   // a crash. Changes older than the longest wait are flushed whole.
   const bool overdue = gCache.unflushedSince != 0 && now - gCache.unflushedSince >= kIdleLongestSeconds;
   if (!gCache.dirtyHead || overdue) {
     // A flush the disk refused stays due: the next idle step tries again.
-    if (LocalFlushBuffers() != kEngineNoErr) return;
+    if (EngineErr error = LocalFlushBuffers()) return error;
     gCache.latestModification = 0;
     gCache.firstModification = 0;
-    return;
+    return kEngineNoErr;
   }
   CacheBuffer* oldest = gCache.dirtyHead;
-  if (oldest->writePending || (gCache.lastIdleWrite && gCache.lastIdleWrite->writePending)) return;
-  if (WriteBlock(oldest) != kEngineNoErr) return;  // stays queued for a later try
+  if (oldest->writePending || (gCache.lastIdleWrite && gCache.lastIdleWrite->writePending)) return kEngineNoErr;
+  if (EngineErr error = WriteBlock(oldest)) return error;  // stays queued for a later try
   UnlinkDirty(oldest);
   gCache.lastIdleWrite = oldest;
   gCache.firstModification = now ? now : 1;
+  return kEngineNoErr;
 }

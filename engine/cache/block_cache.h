@@ -50,12 +50,15 @@ bool InitCachePart2(int32_t bufferCount);
 int32_t HB_GetCacheSize();
 void HB_RegrowCache();
 void DisposeCache();
-// Both write every dirty buffer and then flush the files to the disk; the
+// Both write every dirty buffer (LocalFlushFile those of the file the cursor
+// stands in) and then flush the files to the disk; the
 // first failure is answered and the buffers that could not be written stay
 // dirty, so nothing is lost and a later flush tries again.
 EngineErr LocalFlushFile(int16_t cursorId);
 EngineErr LocalFlushBuffers();
-void LocalIdleFlush();
+// One step of idle writing; the failure of a write it made, 0 when none
+// failed (the block stays queued for the next step).
+EngineErr LocalIdleFlush();
 
 namespace tabulo::engine {
 

@@ -292,7 +292,9 @@ bool LocalDelete(int16_t id, const uint8_t* path, EngineErr* error) {
   return existed;
 }
 
-bool LocalNext(int16_t id, uint8_t* key, uint8_t* value, int32_t* length) {
+namespace {
+
+bool StepNext(int16_t id, uint8_t* key, uint8_t* value, int32_t* length) {
   CursorSlot* slot = AttachedSlot(id);
   if (!slot) return false;
   NetFileBlock* file = slot->file;
@@ -313,7 +315,7 @@ bool LocalNext(int16_t id, uint8_t* key, uint8_t* value, int32_t* length) {
   return true;
 }
 
-bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length) {
+bool StepPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length) {
   CursorSlot* slot = AttachedSlot(id);
   if (!slot) return false;
   NetFileBlock* file = slot->file;
@@ -357,6 +359,26 @@ bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length) {
     if (!earlier) return false;
     target = TreePos{earlier->blockNumber, int16_t(earlier->bytesUsed + 1)};
   }
+}
+
+// A step of its own: the block failures it meets are its own to tell.
+bool Step(bool (*step)(int16_t, uint8_t*, uint8_t*, int32_t*), int16_t id, uint8_t* key, uint8_t* value,
+          int32_t* length, EngineErr* error) {
+  if (!error) return step(id, key, value, length);
+  ClearBlockFailure();
+  const bool stepped = step(id, key, value, length);
+  *error = !stepped && BlockFailure() != kEngineNoErr ? kErrDamagedPath : kEngineNoErr;
+  return stepped;
+}
+
+}  // namespace
+
+bool LocalNext(int16_t id, uint8_t* key, uint8_t* value, int32_t* length, EngineErr* error) {
+  return Step(StepNext, id, key, value, length, error);
+}
+
+bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length, EngineErr* error) {
+  return Step(StepPrev, id, key, value, length, error);
 }
 
 bool LocalGetPtr(int16_t id, const uint8_t* path, int16_t target) {

@@ -31,8 +31,12 @@ EngineErr LocalPut(int16_t id, const uint8_t* path, const uint8_t* value, const 
 // True when the entry existed. *error (may be null) gets the failure met while
 // removing it, as LocalPut answers them; a missing entry is no failure.
 bool LocalDelete(int16_t id, const uint8_t* path, EngineErr* error = nullptr);
-bool LocalNext(int16_t id, uint8_t* key, uint8_t* value, int32_t* length);
-bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length);
+// Steps to the next or previous entry. False at the end, or where a block
+// could not be read; given an error pointer (a call of its own, not a step
+// inside a larger operation), *error then tells the two apart:
+// kErrDamagedPath for the unreadable block, 0 at the end.
+bool LocalNext(int16_t id, uint8_t* key, uint8_t* value, int32_t* length, EngineErr* error = nullptr);
+bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length, EngineErr* error = nullptr);
 bool LocalGetPtr(int16_t id, const uint8_t* path, int16_t target);
 EngineErr LocalPutPtr(int16_t id, const uint8_t* path, int16_t target);
 void LocalSetPtr(int16_t id, int16_t target);

@@ -154,7 +154,7 @@ TEST_F(DatabaseFile, WriteBehindAndIdleWriting) {
   CacheFigures before = GetCacheFigures();
   ASSERT_GE(before.dirty, 64);  // enough dirty buffers for idle writing to start at once
   EXPECT_TRUE(file.flags & kFileHasUnflushedWrites);
-  LocalIdleFlush();
+  EXPECT_EQ(LocalIdleFlush(), kEngineNoErr);
   CacheFigures after = GetCacheFigures();
   EXPECT_EQ(after.dirty, before.dirty - 1);  // one block per call
   EXPECT_EQ(after.writes, before.writes + 1);

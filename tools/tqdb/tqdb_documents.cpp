@@ -1,6 +1,6 @@
 // relate, related and delete: commands over files joined by relationships.
 //
-//   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc]]...
+//   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc|:list=A,B]]...
 //       a relationship from FILE's field MATCH to the field RELATEDMATCH of
 //       RELATEDFILE (a file beside FILE; "-" for FILE itself), deleting
 //       related records with their parent (--delete), sorted by fields of
@@ -178,12 +178,23 @@ int DefineRelation(const std::string& path, const std::vector<std::string>& argu
     } else if (arguments[i] == "--sort" && i + 1 < arguments.size()) {
       std::string field = arguments[++i];
       SortSpec spec{};
-      if (field.size() > 5 && field.compare(field.size() - 5, 5, ":desc") == 0) {
+      // FIELD:list=A,B,C sorts by a value list of the related file holding those items.
+      std::string listItems;
+      const size_t list = field.find(":list=");
+      if (list != std::string::npos) {
+        listItems = field.substr(list + 6);
+        field.resize(list);
+        spec.options = kSortByValueList;
+      } else if (field.size() > 5 && field.compare(field.size() - 5, 5, ":desc") == 0) {
         spec.options = kSortDescending;
         field.resize(field.size() - 5);
       }
       if (!FieldKeyByName(related, field, key) || key[0] > 5) return Fail("no field " + field);
       KeyCopy(spec.fieldKey, key);
+      if (list != std::string::npos) {
+        if (!StoreValueList(related, listItems, key)) return Fail("the value list of " + field + " was not stored");
+        KeyCopy(spec.valueListKey, key);
+      }
       order.push_back(spec);
     } else {
       return Fail("unknown option " + arguments[i]);

@@ -53,7 +53,8 @@ bool ParseTerms(const std::vector<std::string>& words, std::vector<StoredRequest
 // Stores the requests below the list key of the slot, replacing what was there.
 bool StoreRequests(DocRecord* document, int16_t slot, const uint8_t* listKey, const std::vector<StoredRequest>& requests,
                    std::string* problem) {
-  StoreDelete(slot, listKey);
+  if (int16_t error = IgnoreMissing(StoreDelete(slot, listKey)))
+    return (*problem = "old requests not removed (" + std::string(EngineErrorText(error)) + ")"), false;
   if (requests.size() > 250) return (*problem = "too many requests"), false;
   uint8_t number = 0;
   for (const StoredRequest& request : requests) {

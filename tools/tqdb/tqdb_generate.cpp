@@ -40,7 +40,7 @@ bool ChooseEveryField(core::FieldDocument* fields, int16_t rootSlot) {
   core::StoreKey areaKey, listKey, fieldKey;
   core::KeyJoin2(areaKey, core::KeyOfByte(3), core::KeyOfByte(5));
   core::KeyJoin2(listKey, core::KeyOfByte(assistant::kWorkArea), core::KeyOfByte(assistant::kChosenFieldsList));
-  core::StoreDelete(rootSlot, core::KeyOfByte(assistant::kWorkArea));
+  if (IgnoreMissing(core::StoreDelete(rootSlot, core::KeyOfByte(assistant::kWorkArea))) != kEngineNoErr) return false;
   std::vector<std::vector<uint8_t>> keys;
   {
     core::NodeCursor area(fields->localSlot, areaKey);

@@ -63,7 +63,7 @@
 //   tqdb trace FILE SCRIPT [OPTIONS]      the steps a run of the script reaches (tqdb_scripts.h)
 //   tqdb passwords FILE TEXT=WORD...      adds passwords with their privilege words (hexadecimal)
 //   tqdb access FILE PASSWORD FIELD...    the access the password's groups give to each field
-//   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc]]...
+//   tqdb relate FILE NAME MATCH RELATEDFILE RELATEDMATCH [--delete] [--create] [--sort FIELD[:desc|:list=A,B]]...
 //        [--zone ZONE]          (--zone: the related file as one another copy hosts in ZONE)
 //   tqdb related FILE RECORD NAME [FIELD...]   the records related to a record (tqdb_documents.cpp)
 //   tqdb listrows FILE fields [RELATIONSHIP|-] | index FIELD | relationships | lastpage VISIBLE

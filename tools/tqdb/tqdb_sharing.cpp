@@ -418,7 +418,8 @@ class GuestRun {
     }
     StoreKey listKey;
     TempResultListKey(nullptr, listKey);
-    StoreDelete(document_->scratchSlot, listKey);
+    if (int16_t error = IgnoreMissing(StoreDelete(document_->scratchSlot, listKey)))
+      return Fail("result list not removed: " + std::string(EngineErrorText(error)));
     std::printf("result %d\n", result);
     std::fflush(stdout);
     return 0;

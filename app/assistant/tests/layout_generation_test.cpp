@@ -107,7 +107,7 @@ TEST_F(BlankGeneration, KindsAboveNineChangeNothingButTheIndex) {
   ASSERT_TRUE(layout::LayoutDataKey(key_, dataKey));
   core::KeyJoin2(indexKey, dataKey, core::KeyOfByte(browse::kUsageIndexArea));
   for (uint8_t kind : {10, 11, 255}) {
-    ASSERT_TRUE(core::StoreDelete(slot_, indexKey));
+    ASSERT_TRUE(core::StoreDelete(slot_, indexKey).removed);
     ASSERT_FALSE(browse::HasUsageIndex(slot_, key_));
     GenerateNewLayout(&window_, kind, core::kSerialCounterKey);
     ASSERT_EQ(layout_.parts.size(), 3u) << int(kind);

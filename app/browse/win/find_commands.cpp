@@ -60,8 +60,9 @@ class SavedFoundSet {
     if (saved_) core::DeleteSerialKey(document_, key_);
   }
   void Restore() {
-    core::StoreDelete(document_->stateSlot, core::kFoundSetListKey);
-    if (saved_) core::CopyRecordList(document_, document_, key_, core::kFoundSetListKey);
+    int16_t failure = IgnoreMissing(core::StoreDelete(document_->stateSlot, core::kFoundSetListKey));
+    core::ShowStoreFailure(failure, document_->stateSlot);
+    if (saved_ && failure == kEngineNoErr) core::CopyRecordList(document_, document_, key_, core::kFoundSetListKey);
     document_->foundCount = found_;
   }
 
@@ -90,8 +91,14 @@ int16_t ResetFindRequests(shell::DocRecord* doc) {
   if (records == nullptr) return kCancelled;
   ExitBrowseField(doc, false);
   core::DocRecord* document = &doc->core;
-  core::StoreDelete(document->stateSlot, core::KeyOfByte(6));
-  { core::NodeCursor list(document->stateSlot, core::kFindRequestListKey, core::NodeCursor::Missing::kCreate); }
+  int16_t failure = IgnoreMissing(core::StoreDelete(document->stateSlot, core::KeyOfByte(6)));
+  if (failure == kEngineNoErr)
+    failure = core::NodeCursor(document->stateSlot, core::kFindRequestListKey, core::NodeCursor::Missing::kCreate).error();
+  if (failure != kEngineNoErr) {
+    // The requests before stay: nothing is shown reset.
+    core::ShowStoreFailure(failure, document->stateSlot);
+    return kCancelled;
+  }
   document->findRequestCount = 0;
   int16_t code = 0;
   // In find mode already the window goes to the new request now; otherwise

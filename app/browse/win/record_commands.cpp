@@ -189,7 +189,8 @@ int16_t DeleteFoundRecords(shell::DocRecord* doc, bool confirm) {
   } else if (subset) {
     // Nothing left of the found set: all records are shown again.
     core::RecordSetSetListKey(set, core::kAllRecordsListKey);
-    core::StoreDelete(document->stateSlot, core::kFoundSetListKey);
+    core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(document->stateSlot, core::kFoundSetListKey)),
+                           document->stateSlot);
     document->foundCount = 0;
     core::RecordSetGoToIndex(set, 1);
   }
@@ -367,7 +368,8 @@ RecordState* ShowAllUnsorted(shell::DocRecord* doc) {
   if (records == nullptr) return nullptr;
   core::DocRecord* document = &doc->core;
   ShowListUnsorted(records, document, core::kAllRecordsListKey, false);
-  core::StoreDelete(core::GetListSlot(document, core::kFoundSetListKey), core::kFoundSetListKey);
+  const int16_t foundSlot = core::GetListSlot(document, core::kFoundSetListKey);
+  core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(foundSlot, core::kFoundSetListKey)), foundSlot);
   document->foundCount = document->totalCount;
   return records;
 }

@@ -206,7 +206,8 @@ int16_t CatalogListModel::Close() {
       StoreKey key;
       StoreSeekFirst(ids.slot());
       while (StoreNextKey(ids.slot(), key)) keys.emplace_back(reinterpret_cast<char*>(key), size_t(key[0]) + 1);
-      for (const std::string& stored : keys) StoreDelete(ids.slot(), reinterpret_cast<const uint8_t*>(stored.data()));
+      for (const std::string& stored : keys)
+        keep(IgnoreMissing(StoreDelete(ids.slot(), reinterpret_cast<const uint8_t*>(stored.data()))));
       for (size_t n = 0; n < rows_.size(); ++n) keep(StorePut(ids.slot(), KeyFromLong(key, uint32_t(n)), rows_[n].key));
     }
   }

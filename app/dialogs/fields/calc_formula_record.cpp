@@ -99,8 +99,9 @@ int16_t StoreFieldFormula(DocRecord* document, const uint8_t* fieldKey, uint8_t 
   FieldDocument fields = FieldDocumentOf(document);
   int16_t error = kEngineNoErr;
   if (record.code.empty()) {
-    DeleteFieldOption(&fields, fieldKey, textKey);
-    DeleteFieldOption(&fields, fieldKey, codeKey);
+    // The text first: a code left without it still runs what it showed.
+    error = DeleteFieldOption(&fields, fieldKey, textKey);
+    if (!error) error = DeleteFieldOption(&fields, fieldKey, codeKey);
   } else {
     // The code first: a text without its code would show a formula that does not run.
     error = PutBigBytes(document, fieldKey, codeKey, std::string(record.code.begin(), record.code.end()));

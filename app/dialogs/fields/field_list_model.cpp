@@ -116,7 +116,12 @@ std::vector<FieldKey> ReadCustomFieldOrder(DocRecord* document) {
 void StoreCustomFieldOrder(DocRecord* document, const std::vector<FieldKey>& keys) {
   StoreKey path;
   FieldPath(path, kCustomOrderKey);
-  StoreDelete(document->localSlot, path);
+  // The order before stays whole when it cannot be cleared: an order mixed
+  // of both would list fields twice.
+  if (int16_t error = IgnoreMissing(StoreDelete(document->localSlot, path))) {
+    ShowStoreFailure(error, document->localSlot);
+    return;
+  }
   NodeCursor order(document->localSlot, path, NodeCursor::Missing::kCreate);
   if (!order.open()) return;
   for (size_t i = 0; i < keys.size() && i < 0xFFFF; ++i) {

@@ -27,8 +27,7 @@ void ToPascal(const std::string& text, size_t limit, uint8_t* pascal) {
 // An empty text is no record at all.
 int16_t PutOptionText(FieldDocument* fields, const uint8_t* key, uint8_t subKey, const std::string& text) {
   if (text.empty()) {
-    DeleteFieldOption(fields, key, subKey);
-    return kEngineNoErr;
+    return DeleteFieldOption(fields, key, subKey);
   }
   uint8_t pascal[256];
   ToPascal(text, 255, pascal);

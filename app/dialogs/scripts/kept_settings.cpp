@@ -82,7 +82,7 @@ int16_t ApplyKeptSettings(DocRecord* document, const uint8_t* scriptId, const Ke
     ScriptSettingKey(scriptId, setting, kept);
     const KeptSettingAction action = plan.actions[size_t(n)];
     if (action == KeptSettingAction::kDrop) {
-      StoreDelete(document->mainSlot, kept);
+      if (int16_t error = IgnoreMissing(StoreDelete(document->mainSlot, kept))) return error;
     } else if (action == KeptSettingAction::kCopyIn || (action == KeptSettingAction::kAsk && replace[size_t(n)])) {
       int16_t slot = 0;
       const uint8_t* key = nullptr;

@@ -73,7 +73,7 @@ uint16_t Big16(const uint8_t* at) { return uint16_t(at[0] << 8 | at[1]); }
 [[nodiscard]] int16_t RebuildMenuIndex(DocRecord* document) {
   StoreKey path;
   AreaPath(path, kMenuIndex);
-  StoreDelete(ScriptSlot(document), path);
+  if (int16_t error = IgnoreMissing(StoreDelete(ScriptSlot(document), path))) return error;
   NodeCursor index(ScriptSlot(document), path, NodeCursor::Missing::kCreate);
   if (!index.open()) return index.error();
   std::vector<ScriptKey> order = StoredScriptOrder(document);
@@ -93,7 +93,7 @@ uint16_t Big16(const uint8_t* at) { return uint16_t(at[0] << 8 | at[1]); }
 [[nodiscard]] int16_t WriteOrder(DocRecord* document, const std::vector<ScriptKey>& ids) {
   StoreKey path;
   AreaPath(path, kOrderList);
-  StoreDelete(ScriptSlot(document), path);
+  if (int16_t error = IgnoreMissing(StoreDelete(ScriptSlot(document), path))) return error;
   NodeCursor order(ScriptSlot(document), path, NodeCursor::Missing::kCreate);
   if (!order.open()) return order.error();
   for (size_t n = 0; n < ids.size() && n < 0xFFFF; ++n) {
@@ -340,10 +340,16 @@ int16_t CScriptListDataSpec::DeleteSelectedRows(const std::vector<int>& rows) {
       kept.push_back(script);
       continue;
     }
-    for (ScriptStep& step : ReadScriptSteps(document_, script.key.data())) ReleaseStepFileRef(document_, step);
+    std::vector<ScriptStep> steps = ReadScriptSteps(document_, script.key.data());
     StoreKey path;
     EntryPath(path, script.key.data());
-    StoreDelete(ScriptSlot(document_), path);
+    // A script the disk would not let go stays listed, its steps' files still used.
+    if (int16_t error = IgnoreMissing(StoreDelete(ScriptSlot(document_), path))) {
+      if (!failure) failure = error;
+      kept.push_back(script);
+      continue;
+    }
+    for (ScriptStep& step : steps) ReleaseStepFileRef(document_, step);
     deleted = true;
     if (int16_t error = MarkScriptChanged(document_, script.key.data()); error && !failure) failure = error;
   }
@@ -387,7 +393,8 @@ void CScriptListDataSpec::AppendImportedScripts(int at) {
       InsertRow(at++, {ToScriptKey(id), uint8_t(flags > 0 && (flags & kInMenuBit) ? 1 : 0)});
     }
   }
-  StoreDelete(ScriptSlot(document_), path);
+  // The imported list is read once; one left would be offered again.
+  ShowStoreFailure(IgnoreMissing(StoreDelete(ScriptSlot(document_), path)), ScriptSlot(document_));
 }
 
 // Steps.
@@ -466,7 +473,7 @@ int16_t CStepListDataSpec::SaveSteps(const uint8_t* scriptId, bool dispose) {
   EntryPath(path, scriptId);
   NodeCursor entry(ScriptSlot(document_), path);
   if (!entry.open()) return kErrDamagedPath;
-  StoreDelete(entry.slot(), KeyOfByte(kStepsKey));
+  if (int16_t error = IgnoreMissing(StoreDelete(entry.slot(), KeyOfByte(kStepsKey)))) return error;
   NodeCursor steps(entry.slot(), KeyOfByte(kStepsKey), NodeCursor::Missing::kCreate);
   if (!steps.open()) return steps.error();
   for (size_t n = 0; n < rows_.size() && n <= 0xFFFF; ++n) {

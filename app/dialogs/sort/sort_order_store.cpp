@@ -75,7 +75,7 @@ void DeleteSortRow(int16_t slot, const uint8_t* listKey, uint16_t number) {
   if (!list.open()) return;
   StoreKey key;
   EntryKey(number, key);
-  StoreDelete(list.slot(), key);
+  ShowStoreFailure(IgnoreMissing(StoreDelete(list.slot(), key)), slot);
 }
 
 void ClearSortRows(int16_t slot, const uint8_t* listKey) {
@@ -98,7 +98,7 @@ std::vector<SortRow> OpenWorkingCopy(int16_t workSlot, const uint8_t* workKey, i
     for (const SortRow& row : rows) {
       // A copy the disk refused goes: the next run makes it again.
       if (PutSortRow(workSlot, workKey, row) != kEngineNoErr) {
-        StoreDelete(workSlot, workKey);
+        ShowStoreFailure(IgnoreMissing(StoreDelete(workSlot, workKey)), workSlot);
         return rows;
       }
     }
@@ -108,14 +108,13 @@ std::vector<SortRow> OpenWorkingCopy(int16_t workSlot, const uint8_t* workKey, i
 
 int16_t SaveWorkingCopy(const std::vector<SortRow>& rows, int16_t workSlot, const uint8_t* workKey, int16_t orderSlot,
                         const uint8_t* orderKey) {
-  StoreDelete(orderSlot, orderKey);
+  if (int16_t error = IgnoreMissing(StoreDelete(orderSlot, orderKey))) return error;
   NodeCursor made(orderSlot, orderKey, NodeCursor::Missing::kCreate);
   if (!made.open()) return made.error();
   uint16_t number = 0;
   for (const SortRow& row : rows)
     if (int16_t error = PutSortRow(orderSlot, orderKey, SortRow{++number, row.spec})) return error;
-  StoreDelete(workSlot, workKey);
-  return kEngineNoErr;
+  return IgnoreMissing(StoreDelete(workSlot, workKey));
 }
 
 void KeptSortOrderKey(const uint8_t* scriptId, uint8_t* key) {
@@ -130,8 +129,7 @@ bool RestoreKeptSortOrder(int16_t scriptSlot, const uint8_t* scriptId, int16_t o
   StoreKey kept;
   KeptSortOrderKey(scriptId, kept);
   if (!PathExists(scriptSlot, kept) || !StoreCopyTree(scriptSlot, kept, orderSlot, orderKey, false)) return false;
-  StoreDelete(workSlot, workKey);
-  return true;
+  return IgnoreMissing(StoreDelete(workSlot, workKey)) == kEngineNoErr;
 }
 
 bool FindSortOrderField(int16_t slot, const uint8_t* relationshipKey, const uint8_t* fieldKey, bool remove) {

@@ -109,7 +109,7 @@ void MakeValueListOfField(const ContentContext& context, int16_t field, const ui
   if (!made) return;
   NodeCursor notes(context.slot, kFieldValueListsKey, NodeCursor::Missing::kCreate);
   if (notes.open()) Written(context, core::StorePutData(notes.slot(), fieldKey, id, id[0] + 1));  // the list's key, Pascal form
-  core::StoreDelete(field, K(kValuesKey));
+  Written(context, IgnoreMissing(core::StoreDelete(field, K(kValuesKey))));
 }
 
 // Fields: definitions and option records; lookups whose option flag is clear go.
@@ -128,7 +128,7 @@ void ConvertFields(const ContentContext& context, core::FieldDocument* document)
     if (converted.hasOptions) Written(context, PutStoredValue(field.slot(), K(kOptionsKey), converted.options));
     std::string lookup;
     if (!converted.keepsLookup) {
-      core::StoreDelete(field.slot(), K(kLookupKey));
+      Written(context, IgnoreMissing(core::StoreDelete(field.slot(), K(kLookupKey))));
     } else if (GetStoredValue(field.slot(), K(kLookupKey), &lookup)) {
       std::string carried = lookups.Convert(lookup);
       if (!carried.empty()) Written(context, PutStoredValue(field.slot(), K(kLookupKey), carried));
@@ -191,7 +191,7 @@ void ConvertDocumentRecords(const ContentContext& context) {
   std::string moved;
   if (GetStoredValue(context.slot, kOldPlaceOf77, &moved)) {
     Written(context, PutStoredValue(context.slot, kPlaceOf77, moved));
-    core::StoreDelete(context.slot, kOldPlaceOf77);
+    Written(context, IgnoreMissing(core::StoreDelete(context.slot, kOldPlaceOf77)));
   }
   std::string frame;
   if (GetStoredValue(context.slot, kWindowFrameKey, &frame)) {
@@ -220,7 +220,7 @@ void ConvertLayouts(const ContentContext& context, core::FieldDocument* document
     std::string array;
     for (const std::string& record : records) array += record;
     Written(context, PutStoredValue(layout.slot(), K(kObjectsKey), array));
-    core::StoreDelete(layout.slot(), K(kLayoutDroppedKey));
+    Written(context, IgnoreMissing(core::StoreDelete(layout.slot(), K(kLayoutDroppedKey))));
     ConvertParts(context, layout.slot());
     for (const ObjectFollowUp& follow : followUps) {
       core::StoreKey fieldKey;
@@ -300,7 +300,7 @@ void ConvertScripts(const ContentContext& context) {
                                               ShortKeyOf(entry.key)));
       ConvertStepAttachments(context, script.slot(), &converted.back());
     }
-    for (const Entry& step : stepEntries) core::StoreDelete(steps.slot(), step.key);
+    for (const Entry& step : stepEntries) Written(context, IgnoreMissing(core::StoreDelete(steps.slot(), step.key)));
     uint16_t number = 0;
     for (const ConvertedStep& step : RebuildStepList(converted)) {
       core::StoreKey key;
@@ -429,7 +429,11 @@ void WriteRefObject(const ContentContext& context, int16_t parent, const uint8_t
   list.useCount = old.useCount;
   list.layoutUseCount = old.layoutUseCount;
   list.changeCount = uint16_t(old.changeCount + 1);
-  core::StoreDelete(parent, id);
+  // Items of the object before must not stay beside the ones written now.
+  if (int16_t error = IgnoreMissing(core::StoreDelete(parent, id))) {
+    core::ItemListDispose(&list);
+    return Written(context, error);
+  }
   NodeCursor object(parent, id, NodeCursor::Missing::kCreate);
   for (int i = 0; object.open() && i < list.itemCount; ++i) {
     core::StoreKey typeKey;
@@ -474,7 +478,7 @@ int16_t ConvertVersion2Content(const ContentContext& context) {
   if (int16_t error = core::StorePutKey(context.slot, kConversionMarkerKey)) return error;
   core::FieldDocument document{context.slot, context.slot, context.language, context.codeSet, false, false};
   ConvertDocumentRecords(context);
-  DropOldAreas(context.slot);
+  Written(context, DropOldAreas(context.slot));
   // The catalog's nodes could not be written: the converted file would lack them.
   if (context.document != nullptr && !core::CatalogCheckKinds(context.document)) return kErrWriteFailed;
   Stage(context, kStageFields);
@@ -485,7 +489,7 @@ int16_t ConvertVersion2Content(const ContentContext& context) {
   Stage(context, kStageScripts);
   ConvertScripts(context);
   Written(context, TidyVersion2Keys(context.slot));
-  DropConversionNotes(context.slot);
+  Written(context, DropConversionNotes(context.slot));
   // The position lists come back in id order.
   if (context.document != nullptr && !core::CatalogCheckKinds(context.document)) return kErrWriteFailed;
   Stage(context, kStageFlush);

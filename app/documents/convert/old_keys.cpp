@@ -20,8 +20,11 @@ const uint8_t kFieldsKey15[] = {4, 1, 3, 1, 15}, kFieldsKey2_5[] = {6, 1, 3, 1, 
 const uint8_t kValueListNotes[] = {4, 1, 33, 1, 254}, kRelationshipNotes[] = {4, 1, 251, 1, 254};
 const uint8_t kValueListPositions[] = {4, 1, 33, 1, 3}, kRelationshipPositions[] = {4, 1, 251, 1, 3};
 
-void Delete(int16_t slot, std::initializer_list<const uint8_t*> keys) {
-  for (const uint8_t* key : keys) core::StoreDelete(slot, key);
+// The engine's error of the first key that could not be removed.
+[[nodiscard]] int16_t Delete(int16_t slot, std::initializer_list<const uint8_t*> keys) {
+  int16_t failure = kEngineNoErr;
+  for (const uint8_t* key : keys) failure = core::FirstFailure(failure, IgnoreMissing(core::StoreDelete(slot, key)));
+  return failure;
 }
 
 bool HoldsNothing(int16_t slot, const uint8_t* key) {
@@ -32,24 +35,24 @@ bool HoldsNothing(int16_t slot, const uint8_t* key) {
 
 }  // namespace
 
-void DropOldAreas(int16_t slot) { Delete(slot, {kArea32, kArea33, kKey24}); }
+int16_t DropOldAreas(int16_t slot) { return Delete(slot, {kArea32, kArea33, kKey24}); }
 
 int16_t TidyVersion2Keys(int16_t slot) {
-  Delete(slot, {kKey14});
+  if (int16_t error = Delete(slot, {kKey14})) return error;
   int16_t error = core::StorePutKey(slot, kFieldsKey2_8);
   std::string kept, copied;
   // The old copy goes only once the new one is stored.
   if (!error && !GetStoredValue(slot, kFieldsKey15, &kept) && GetStoredValue(slot, kFieldsKey2_5, &copied))
     error = PutStoredValue(slot, kFieldsKey15, copied);
   if (error) return error;
-  Delete(slot, {kZeroSegment, kFieldsKey28, kOldLists});
-  if (HoldsNothing(slot, kFoundSet)) Delete(slot, {kFoundSet});
-  Delete(slot, {kKey9});
-  return 0;
+  if (int16_t error = Delete(slot, {kZeroSegment, kFieldsKey28, kOldLists})) return error;
+  if (HoldsNothing(slot, kFoundSet))
+    if (int16_t error = Delete(slot, {kFoundSet})) return error;
+  return Delete(slot, {kKey9});
 }
 
-void DropConversionNotes(int16_t slot) {
-  Delete(slot, {kValueListPositions, kRelationshipPositions, kValueListNotes, kRelationshipNotes});
+int16_t DropConversionNotes(int16_t slot) {
+  return Delete(slot, {kValueListPositions, kRelationshipPositions, kValueListNotes, kRelationshipNotes});
 }
 
 }  // namespace tabulo::documents::convert

@@ -13,9 +13,9 @@
 
 namespace tabulo::documents::convert {
 
-void DropOldAreas(int16_t slot);
+[[nodiscard]] int16_t DropOldAreas(int16_t slot);
 // 0, or the engine's error of the first write the disk refused.
 [[nodiscard]] int16_t TidyVersion2Keys(int16_t slot);
-void DropConversionNotes(int16_t slot);
+[[nodiscard]] int16_t DropConversionNotes(int16_t slot);
 
 }  // namespace tabulo::documents::convert

@@ -31,7 +31,7 @@ bool GetStoredValue(int16_t slot, const uint8_t* key, std::string* out) {
 
 int16_t PutStoredValue(int16_t slot, const uint8_t* key, const std::string& value) {
   if (value.size() > kDirectValueLimit) return PutLargeValue(slot, key, value);
-  core::StoreDelete(slot, key);
+  if (int16_t error = IgnoreMissing(core::StoreDelete(slot, key))) return error;
   return core::StorePutData(slot, key, value.data(), int32_t(value.size()));
 }
 
@@ -39,7 +39,10 @@ int16_t PutLargeValue(int16_t slot, const uint8_t* key, const std::string& value
   XHandle handle = _XNewHandle(XSize(value.size()));
   if (handle == nullptr) return kErrMemFull;
   if (!value.empty()) std::memcpy(*handle, value.data(), value.size());
-  core::StoreDelete(slot, key);
+  if (int16_t error = IgnoreMissing(core::StoreDelete(slot, key))) {
+    XDisposeHandle(handle);
+    return error;
+  }
   const int16_t error = core::StoreBigPut(slot, key, handle, int32_t(value.size()));
   XDisposeHandle(handle);
   return error;

@@ -266,7 +266,7 @@ TEST_F(Recovery, LayoutIndexKeepsExistingLayoutsOrGoesWhole) {
   EXPECT_EQ(keys.find("[4][3][00 03]"), std::string::npos) << keys;
   EXPECT_NE(keys.find("[4][0] = 0102"), std::string::npos) << keys;  // the last layout's id
   // An index that leaves a layout out goes whole; the core makes it again.
-  core::StoreDelete(file_, indexKey);
+  EXPECT_EQ(IgnoreMissing(core::StoreDelete(file_, indexKey)), kEngineNoErr);
   index = Node(file_, indexKey);
   ASSERT_EQ(core::StorePut(index, first, one), 0);
   RunRecoveryPasses(file_, RebuildCounts{}, Texts(), progress);
@@ -559,7 +559,7 @@ TEST_F(Recovery, TheWindowRecordIsANewDocumentsWithTheStoredPlaceAndExclusiveFla
   };
   const uint8_t key[] = {4, 1, 2, 1, 6};
   for (const Case& test : cases) {
-    core::StoreDelete(file_, key);
+    EXPECT_EQ(IgnoreMissing(core::StoreDelete(file_, key)), kEngineNoErr);
     if (test.stored) {
       shell::StoredWindowRecord stored{};
       stored.length = 33;

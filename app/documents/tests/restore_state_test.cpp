@@ -161,13 +161,13 @@ TEST_F(Restore, OpenInfoBuildsAMissingLayoutList) {
     // The second layout has no name, the third is hidden.
     core::StoreKey nameKey;
     core::KeyJoin4(nameKey, core::KeyOfByte(4), core::KeyOfByte(5), keys[1], core::KeyOfByte(1));
-    ASSERT_TRUE(core::StoreDelete(slot, nameKey));
+    ASSERT_TRUE(core::StoreDelete(slot, nameKey).removed);
     layout::LayoutSettings settings;
     ASSERT_TRUE(layout::ReadLayoutSettings(slot, keys[2], &settings));
     settings.viewFlags |= layout::kViewHidden;
     ASSERT_EQ(layout::SaveLayoutSettings(slot, keys[2], settings), 0);
-    ASSERT_TRUE(core::StoreDelete(slot, kList));
-    if (!c.keepOrder) ASSERT_TRUE(core::StoreDelete(slot, kOrder));
+    ASSERT_TRUE(core::StoreDelete(slot, kList).removed);
+    if (!c.keepOrder) ASSERT_TRUE(core::StoreDelete(slot, kOrder).removed);
     ASSERT_FALSE(core::StoreKeyExists(slot, kList));
 
     OpenInfo info = AnswerOpenInfoRequest(slot, false, c.writable, -1, "Unnamed");

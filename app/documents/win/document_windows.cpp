@@ -187,7 +187,7 @@ void CopyGuestKeys(int16_t fileSlot, int16_t homeSlot) {
     LogEvent("guest-copy %d %d", int(root), copied ? 1 : 0);
   }
   const uint8_t hostOnly[] = {4, 1, 2, 1, 21};
-  core::StoreDelete(homeSlot, hostOnly);
+  core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(homeSlot, hostOnly)), homeSlot);
 }
 
 // Calculations name days and months as the file of their document keeps them.

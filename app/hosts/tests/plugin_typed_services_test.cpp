@@ -307,7 +307,7 @@ TEST_F(TypedServicesTest, WindowSortRefusedUnusableSortedAndUnsorted) {
 TEST_F(TypedServicesTest, ARecordShownAsTheFoundSetAndTheWindowsOwnOperations) {
   auto showRecord = Service<int16_t QV_SERVICE_CALL(core::DocRecord*, const uint8_t*)>(756);
   const int16_t slot = core::GetListSlot(&doc_, core::kFoundSetListKey);
-  core::StoreDelete(slot, core::kFoundSetListKey);
+  EXPECT_EQ(IgnoreMissing(core::StoreDelete(slot, core::kFoundSetListKey)), kEngineNoErr);
   core::RecordSet* set = nullptr;
   ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 3, core::kAllRecordsListKey, false, &set));
   uint8_t key[16] = {};
@@ -322,7 +322,7 @@ TEST_F(TypedServicesTest, ARecordShownAsTheFoundSetAndTheWindowsOwnOperations) {
   // No key: the list is only made to exist, then shown.
   EXPECT_EQ(showRecord(&doc_, nullptr), 0);
   EXPECT_EQ(core::ReadRecordList(slot, core::kFoundSetListKey), expected);
-  core::StoreDelete(slot, core::kFoundSetListKey);
+  EXPECT_EQ(IgnoreMissing(core::StoreDelete(slot, core::kFoundSetListKey)), kEngineNoErr);
   EXPECT_EQ(showRecord(&doc_, nullptr), 0);
   EXPECT_TRUE(core::StoreKeyExists(slot, core::kFoundSetListKey));
   EXPECT_TRUE(core::ReadRecordList(slot, core::kFoundSetListKey).empty());
@@ -901,7 +901,7 @@ TEST_F(TypedServicesTest, ALayoutsChangeCounterAsStoredOr3FFF) {
   {
     core::NodeCursor entry(doc_.mainSlot, entryKey);
     ASSERT_TRUE(entry.open());
-    core::StoreDelete(entry.slot(), core::KeyOfByte(0));
+    EXPECT_EQ(IgnoreMissing(core::StoreDelete(entry.slot(), core::KeyOfByte(0))), kEngineNoErr);
   }
   EXPECT_EQ(counter(&doc_, key), 0x3FFF);
   const uint8_t unknown[4] = {3, 2, 0x7E, 0x7E};

@@ -224,7 +224,7 @@ TEST_F(LayoutCommandsTest, ListItemsArePatchedOrRebuiltAndNamesFoundByKeyOrNumbe
   ASSERT_TRUE(CreateLayoutStorage(slot_, "Theirs", other));
   core::StoreKey entryKey;
   ASSERT_TRUE(LayoutListEntryKey(other, entryKey));
-  core::StoreDelete(slot_, entryKey);
+  EXPECT_EQ(IgnoreMissing(core::StoreDelete(slot_, entryKey)), kEngineNoErr);
   ++window_.layoutCount;
   UpdateLayoutListItem(&list_, &window_, other, window_.layoutCount, false, kTexts.unnamedLayout);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Form", "-", "Untitled", "?"}));

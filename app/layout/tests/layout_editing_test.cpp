@@ -253,7 +253,7 @@ TEST_F(LayoutEditingTest, PublishFollowsNameAndHiddenMark) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Renamed");
   EXPECT_TRUE(core::StoreKeyExists(entry.slot(), core::KeyOfByte(kHiddenMarkItem)));
   // An entry without a counter is published as the first counter.
-  core::StoreDelete(entry.slot(), core::KeyOfByte(kChangeCounterItem));
+  EXPECT_EQ(IgnoreMissing(core::StoreDelete(entry.slot(), core::KeyOfByte(kChangeCounterItem))), kEngineNoErr);
   window_.settings.viewFlags &= uint16_t(~kViewHidden);
   ASSERT_TRUE(MayEditLayout(&window_, host_, true));
   ASSERT_EQ(CommitLayoutChanges(&window_, host_, false), 0);

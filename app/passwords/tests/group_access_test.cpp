@@ -36,7 +36,7 @@ TEST_F(GroupAccessTest, TheFirstGroupTakesEveryPasswordAndEveryObjectEntersEachG
   EXPECT_TRUE(VerifyPasswordList(document_.fileSlot));
 
   // Deleting a group takes its key out of every password, field and layout.
-  DeleteGroup(&document_, sales.get());
+  EXPECT_EQ(DeleteGroup(&document_, sales.get()), kEngineNoErr);
   EXPECT_FALSE(IsGroupMember(document_.fileSlot, clerk.get(), sales.get()));
   EXPECT_FALSE(core::StoreKeyExists(document_.fileSlot, Joined(Groups(FieldPath(field.get())).get(), sales.get()).get()));
   EXPECT_FALSE(core::StoreKeyExists(document_.fileSlot, Joined(Groups(LayoutPath(layout.get())).get(), sales.get()).get()));
@@ -60,10 +60,10 @@ TEST_F(GroupAccessTest, AccessTable) {
   ASSERT_EQ(CreateGroup(&document_, "B", b.get()), 0);
   ASSERT_EQ(SetGroupMember(&document_, clerk.get(), b.get(), true), 0);
   int16_t file = document_.fileSlot;
-  core::StoreDelete(file, Joined(kPasswordListKey, alone.get(), kGroupsKey).get());
-  core::StoreDelete(file, Groups(LayoutPath(open.get())).get());
-  core::StoreDelete(file, Groups(FieldPath(plainField.get())).get());
-  core::StoreDelete(file, Groups(LayoutPath(hidden.get())).get());
+  EXPECT_EQ(IgnoreMissing(core::StoreDelete(file, Joined(kPasswordListKey, alone.get(), kGroupsKey).get())), kEngineNoErr);
+  EXPECT_EQ(IgnoreMissing(core::StoreDelete(file, Groups(LayoutPath(open.get())).get())), kEngineNoErr);
+  EXPECT_EQ(IgnoreMissing(core::StoreDelete(file, Groups(FieldPath(plainField.get())).get())), kEngineNoErr);
+  EXPECT_EQ(IgnoreMissing(core::StoreDelete(file, Groups(LayoutPath(hidden.get())).get())), kEngineNoErr);
   ASSERT_EQ(SaveObjectGroupCode(file, LayoutPath(hidden.get()).get(), a.get(), kNoAccess), 0);  // restricts it with the byte-0 key
   auto code = [&](const OwnedKey& path, const OwnedKey& group, uint8_t value) {
     const uint8_t stored[2] = {1, value};

@@ -258,7 +258,7 @@ TEST_F(StoredValueAccess, SpellingSettingsAreDeletedOnlyWhenReadAndTooShort) {
   DocRecord guest;
   guest.writeSlot = NewFile("requests.TQ5");
   guest.ownSlot = record.writeSlot;
-  core::StoreDelete(guest.ownSlot, key);
+  EXPECT_EQ(IgnoreMissing(core::StoreDelete(guest.ownSlot, key)), kEngineNoErr);
   PutLarge(guest.ownSlot, key, kSpellSettingsSize + 10);
   handle = ReadSpellSettingsHandle(guest, key);
   ASSERT_NE(handle, nullptr);

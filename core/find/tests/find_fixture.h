@@ -25,7 +25,7 @@ class FindTest : public IndexTest {
  protected:
   // Replaces the stored requests.
   void StoreRequests(const std::vector<Request>& requests) {
-    StoreDelete(file_, kFindRequestListKey);
+    EXPECT_EQ(IgnoreMissing(StoreDelete(file_, kFindRequestListKey)), kEngineNoErr);
     uint8_t number = 0;
     for (const Request& request : requests) {
       StoreKey requestKey, key;

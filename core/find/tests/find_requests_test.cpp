@@ -131,7 +131,7 @@ TEST_F(FindRequests, RelatedMatchesRecordByRecordFindWhatTheIndexFinds) {
     std::memcpy(value + 1, test.value.data(), test.value.size());
     std::vector<Bytes> expected;
     for (const Bytes* id : test.found) expected.push_back(*id);
-    StoreDelete(scratch_, oneByOneKey);
+    EXPECT_EQ(IgnoreMissing(StoreDelete(scratch_, oneByOneKey)), kEngineNoErr);
     uint8_t result = kFindCannot;
     {
       NodeCursor list(scratch_, oneByOneKey, NodeCursor::Missing::kCreate);
@@ -139,7 +139,7 @@ TEST_F(FindRequests, RelatedMatchesRecordByRecordFindWhatTheIndexFinds) {
     }
     EXPECT_EQ(result, expected.empty() ? kFindNothing : kFindFound) << test.value;
     EXPECT_EQ(ListIds(scratch_, oneByOneKey), expected) << test.value;
-    StoreDelete(scratch_, byIndexKey);
+    EXPECT_EQ(IgnoreMissing(StoreDelete(scratch_, byIndexKey)), kEngineNoErr);
     EXPECT_EQ(StoreMatchRelated(file_, value, test.field->data(), scratch_, byIndexKey),
               expected.empty() ? kMatchNotFound : 0)
         << test.value;
@@ -232,10 +232,13 @@ TEST_F(FindRequests, ListArithmeticKeepsTheRightIds) {
   };
   fill(keyA, a, {&ann_, &bob_, &cy_});
   fill(keyB, b, {&bob_, &dee_});
-  EXPECT_TRUE(IntersectLists(a, b));
+  int16_t failure = -1;
+  EXPECT_TRUE(IntersectLists(a, b, &failure));
+  EXPECT_EQ(failure, kEngineNoErr);
   EXPECT_EQ(ListIds(scratch_, keyA), std::vector<Bytes>{bob_});
   fill(keyB, b, {&dee_});
-  EXPECT_FALSE(IntersectLists(a, b));
+  EXPECT_FALSE(IntersectLists(a, b, &failure));
+  EXPECT_EQ(failure, kEngineNoErr);
   EXPECT_TRUE(ListIds(scratch_, keyA).empty());
   fill(keyA, a, {&ann_, &cy_});
   fill(keyB, b, {&bob_, &cy_});

@@ -176,7 +176,7 @@ TEST_F(IndexBuild, WalkersWithARecordListSkipValuesOutsideIt) {
   EXPECT_EQ(Listing(kWalkWholeValues, false, list), (std::vector<std::string>{"paris@2", "york@3"}));
   // 'york' as a word is entered for both York records; the one in the list answers.
   EXPECT_EQ(Listing(kWalkWords, false, list), (std::vector<std::string>{"paris@2", "york@3"}));
-  StoreDelete(scratch_, listKey);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(scratch_, listKey)), kEngineNoErr);
   EXPECT_EQ(PutInList(scratch_, listKey, paris_.data()), 0);
   ASSERT_TRUE(StoreDescend(scratch_, listKey, list));
   EXPECT_EQ(Listing(kWalkWords, false, list), (std::vector<std::string>{"paris@2"}));

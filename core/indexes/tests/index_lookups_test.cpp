@@ -45,7 +45,7 @@ class IndexLookups : public testing::IndexTest {
   }
   std::vector<Bytes> Related(const Bytes& field, const std::string& value, int16_t* code) {
     const uint8_t listKey[3] = {2, 1, 90};
-    StoreDelete(scratch_, listKey);
+    EXPECT_EQ(IgnoreMissing(StoreDelete(scratch_, listKey)), kEngineNoErr);
     *code = StoreMatchRelated(file_, Text(value).data(), field.data(), scratch_, listKey);
     return ListIds(scratch_, listKey);
   }

@@ -75,7 +75,7 @@ TEST_F(RelatedDependents, ARelatedFieldListsTheCalculationsReadingItAndTheirDepe
   EXPECT_TRUE(HasRelatedFieldLists(&doc_));
   StoreKey area;
   KeyJoin2(area, KeyOfByte(14), KeyOfByte(kRelatedFieldLists));
-  StoreDelete(doc_.localSlot, area);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(doc_.localSlot, area)), kEngineNoErr);
   EXPECT_FALSE(HasRelatedFieldLists(&doc_));
   EXPECT_TRUE(ReadRelatedDependents(&doc_, same_, price_.data()).empty());
 }

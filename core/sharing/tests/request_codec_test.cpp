@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "os/engine_errors.h"
 #include "sharing/request_codec.h"
 #include "sharing/transport.h"
 #include "test_support.h"
@@ -171,6 +172,30 @@ TEST(SlotReplies, AValueReadTellsAnEmptyValueFromAMissingKey) {
   };
   for (const auto& [hex, present] : cases)
     EXPECT_EQ(DecodeSlotReply(kGetValue, FromHex(NoSpaces(hex))).present, present) << hex;
+}
+
+// A host's read that met a block it could not read, and a delete its engine
+// refused, answer the engine's error: neither reads as a missing entry.
+TEST(SlotReplies, AReadOrDeleteTheHostCouldNotDoCarriesItsError) {
+  struct Case {
+    uint8_t code;
+    const char* reply;
+    int16_t result;
+    bool flag;  // a delete's entry removed
+  };
+  const Case cases[] = {
+      {kGetValue, "FFDC", kErrDamagedPath, false}, {kGetValue, "", kEngineNoErr, false},
+      {kNextEntry, "FFDC", kErrDamagedPath, false}, {kPrevEntry, "FFDC", kErrDamagedPath, false},
+      {kNextEntry, "", kEngineNoErr, false},        {kDeleteKey, "00FFEC", kErrWriteFailed, false},
+      {kDeleteKey, "01", kEngineNoErr, true},       {kDeleteKey, "", kEngineNoErr, false},
+  };
+  for (const Case& each : cases) {
+    HostedReply reply = DecodeSlotReply(each.code, FromHex(each.reply));
+    EXPECT_EQ(reply.result, each.result) << int(each.code) << " " << each.reply;
+    EXPECT_FALSE(reply.present) << each.reply;
+    if (each.code == kDeleteKey) EXPECT_EQ(!reply.bytes.empty(), each.flag) << each.reply;
+    else EXPECT_TRUE(reply.bytes.empty()) << each.reply;
+  }
 }
 
 TEST(SlotReplies, OpenGivesTheResultAndKeepsAHostTag) {

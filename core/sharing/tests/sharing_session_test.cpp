@@ -120,7 +120,7 @@ TEST_F(TwoGuests, AGuestsPutAnswersTheHostsResultAndNoValueVanishes) {
   for (int32_t size : {800, 801, 988, 989, 5000}) {
     std::vector<uint8_t> value(static_cast<size_t>(size));
     for (size_t i = 0; i < value.size(); ++i) value[i] = uint8_t(i * 13 + 5);
-    StoreDelete(annSlot_, key);
+    EXPECT_EQ(IgnoreMissing(StoreDelete(annSlot_, key)), kEngineNoErr);
     int16_t error = StorePutData(annSlot_, key, value.data(), size);
     uint8_t back[1100] = {};
     uint16_t length = 0;

@@ -2,7 +2,9 @@
 # tqdb relate, related and delete over three generated files: customers
 # whose (multi-line) codes relate them to orders, orders related to notes.
 # The related lists (across two files, and on into the third through the
-# orders' relationship), a sorted relationship, a summary over each related
+# orders' relationship), a sorted relationship, one sorted by a value list
+# (read by a fresh tqdb, whose core is assembled as the program's at its
+# start: the list's order holds with no sort dialog ever run), a summary over each related
 # list and a delete that cascades through all three files are checked
 # against python's reading of the same records.
 set -u
@@ -49,6 +51,8 @@ a="$dir/customers.TQ5"
 b="$dir/orders.TQ5"
 "$tqdb" relate "$a" Orders Codes orders.TQ5 Code --delete >/dev/null || fail "relate Orders"
 "$tqdb" relate "$a" Ranked Codes orders.TQ5 Code --sort Qty:desc >/dev/null || fail "relate Ranked"
+"$tqdb" relate "$a" ByItem Codes orders.TQ5 Code --sort Item:list=pear,apple,kiwi,fig,lime >/dev/null ||
+  fail "relate ByItem"
 "$tqdb" relate "$b" Notes Item notes.TQ5 Item --delete >/dev/null || fail "relate Notes"
 "$tqdb" addsummary "$b" QtyTotal 1 Qty || fail "addsummary QtyTotal"
 
@@ -66,11 +70,13 @@ parents = alive(file)
 _, parent = parents[position - 1]
 def notes_of(item):
     return [(n, row) for n, row in alive('notes') if row[0].lower() == item.lower()]
-if relation in ('Orders', 'Ranked'):
+if relation in ('Orders', 'Ranked', 'ByItem'):
     values = {line.lower() for line in parent[1].split('\r') if line}
     related = [(n, row) for n, row in alive('orders') if row[0].lower() in values]
     if relation == 'Ranked':
         related.sort(key=lambda nr: -int(nr[1][2]))
+    if relation == 'ByItem':  # the value list's order, not the alphabet's
+        related.sort(key=lambda nr: ['pear', 'apple', 'kiwi', 'fig', 'lime'].index(nr[1][1]))
     total = str(sum(int(row[2]) for _, row in related))
     lines = []
     for n, row in related:
@@ -98,6 +104,7 @@ for n in 1 2 3 4 5 6 7 8; do
   check "$a" $n Orders Item Qty Notes::Note QtyTotal
 done
 for n in 1 3 4; do check "$a" $n Ranked Qty; done
+for n in 1 2 3 4 6 7 8; do check "$a" $n ByItem Item; done
 for n in 1 2 5 9 14; do check "$b" $n Notes Note; done
 
 # Customers (all of them: no find has made a found set yet) sorted by the quantity of their first order (by record number),

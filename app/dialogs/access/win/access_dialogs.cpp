@@ -562,7 +562,8 @@ BOOL CDefineGroupsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   } else if (item == kDeleteButton && code == BN_CLICKED) {
     if (row >= 0 && ::IsWindowEnabled(::GetDlgItem(m_hWnd, kDeleteButton)) &&
         (ShiftHeld() || ShowAlert(3452, XAlertDialog::kCaution) == 1)) {
-      DeleteGroup(m_document, m_groups[row].key.get());
+      // A group not removed whole is told; the list shows what is stored.
+      static_cast<void>(Stored(DeleteGroup(m_document, m_groups[row].key.get())));
       FillList(-1);
       SetItemText(106, "");
       Refresh();

@@ -147,8 +147,12 @@ bool CEditRelationshipDlg::RunSortOrder() {
   sort_dialog::WorkingCopyKey(true, work);
   RelationOrderKey(order);
   // A working copy a cancelled run left belongs to another order.
-  core::StoreDelete(slot, work);
-  core::StoreDelete(slot, order);
+  int16_t cleared = IgnoreMissing(core::StoreDelete(slot, work));
+  if (cleared == kEngineNoErr) cleared = IgnoreMissing(core::StoreDelete(slot, order));
+  if (cleared != kEngineNoErr) {
+    if (m_host.alert) m_host.alert(cleared, std::string());
+    return false;
+  }
   uint16_t number = 0;
   for (const core::SortSpec& spec : m_sortOrder) {
     if (int16_t error = sort_dialog::PutSortRow(slot, order, sort_dialog::SortRow{++number, spec})) {
@@ -171,8 +175,10 @@ bool CEditRelationshipDlg::RunSortOrder() {
     m_sortOrder.clear();
     for (const sort_dialog::SortRow& row : sort_dialog::ReadSortRows(slot, order)) m_sortOrder.push_back(row.spec);
   }
-  core::StoreDelete(slot, work);
-  core::StoreDelete(slot, order);
+  // The working copies are cleared before every run: ones left only take room.
+  int16_t failure = IgnoreMissing(core::StoreDelete(slot, work));
+  failure = core::FirstFailure(failure, IgnoreMissing(core::StoreDelete(slot, order)));
+  core::ShowStoreFailure(failure, slot);
   return ok;
 }
 

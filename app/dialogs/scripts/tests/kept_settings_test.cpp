@@ -22,7 +22,7 @@ class KeptSettings : public testing::EditingTest {
  protected:
   // The document's sort order: one entry holding `text`.
   void SetDocumentSort(const std::string& text) {
-    StoreDelete(doc_.localSlot, KeyOfByte(10));
+    EXPECT_EQ(IgnoreMissing(StoreDelete(doc_.localSlot, KeyOfByte(10))), kEngineNoErr);
     NodeCursor sort(doc_.localSlot, KeyOfByte(10), NodeCursor::Missing::kCreate);
     ASSERT_TRUE(sort.open());
     uint8_t value[64] = {uint8_t(text.size())};

@@ -128,7 +128,7 @@ TEST_F(ScriptLists, RowsFollowTheStoredOrderAndMarks) {
   // An order list naming a script twice and a missing one: the rows still
   // hold each script once, the unnamed ones after the listed ones.
   const uint8_t orderPath[] = {4, 1, 17, 1, 3};
-  StoreDelete(doc_.mainSlot, orderPath);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(doc_.mainSlot, orderPath)), kEngineNoErr);
   {
     NodeCursor order(doc_.mainSlot, orderPath, NodeCursor::Missing::kCreate);
     StoreKey number, ghost;
@@ -182,7 +182,7 @@ TEST_F(ScriptLists, TheFirstSaveOfACopyChecksItsScripts) {
   StoreKey steps;
   KeyJoin3(steps, KeyOfByte(17), KeyOfByte(5), print.data());
   KeyAppend(steps, KeyOfByte(5));
-  StoreDelete(doc_.mainSlot, steps);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(doc_.mainSlot, steps)), kEngineNoErr);
   ASSERT_EQ(model.MoveItem(0, 2), kEngineNoErr);
   EXPECT_EQ(alerts, std::vector<int16_t>{kScriptMissingAlert});
   EXPECT_TRUE(model.orderChecked());
@@ -373,7 +373,7 @@ TEST_F(ScriptLists, OpeningMakesTheMissingListsOfAWritableFile) {
   const uint8_t orderPath[] = {4, 1, 17, 1, 3};
   const uint8_t menuPath[] = {4, 1, 17, 1, 1};
   // A file without any script area.
-  StoreDelete(doc_.mainSlot, area);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(doc_.mainSlot, area)), kEngineNoErr);
   EXPECT_FALSE(RestoreScriptLists(&doc_, false));
   EXPECT_FALSE(StoreKeyExists(doc_.mainSlot, area));
   EXPECT_TRUE(RestoreScriptLists(&doc_, true));
@@ -384,8 +384,8 @@ TEST_F(ScriptLists, OpeningMakesTheMissingListsOfAWritableFile) {
   Made("Report", true);
   Made("Print", false);
   Made("Close", true);
-  StoreDelete(doc_.mainSlot, orderPath);
-  StoreDelete(doc_.mainSlot, menuPath);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(doc_.mainSlot, orderPath)), kEngineNoErr);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(doc_.mainSlot, menuPath)), kEngineNoErr);
   EXPECT_FALSE(RestoreScriptLists(&doc_, false));
   EXPECT_FALSE(StoreKeyExists(doc_.mainSlot, orderPath));
   EXPECT_TRUE(RestoreScriptLists(&doc_, true));
@@ -395,7 +395,7 @@ TEST_F(ScriptLists, OpeningMakesTheMissingListsOfAWritableFile) {
   CScriptListDataSpec model(&doc_);
   ASSERT_TRUE(model.Fill());
   ASSERT_EQ(model.MoveItem(2, 0), kEngineNoErr);
-  StoreDelete(doc_.mainSlot, menuPath);
+  EXPECT_EQ(IgnoreMissing(StoreDelete(doc_.mainSlot, menuPath)), kEngineNoErr);
   EXPECT_FALSE(RestoreScriptLists(&doc_, false));
   EXPECT_TRUE(RestoreScriptLists(&doc_, true));
   EXPECT_EQ(StoredOrderNames(), (std::vector<std::string>{"Close", "Report", "Print"}));
