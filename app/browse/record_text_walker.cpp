@@ -112,8 +112,9 @@ int16_t WriteCache(int16_t slot, const uint8_t* layoutKey, uint32_t changeCount,
   StoreKey indexKey, entriesKey, scratchKey;
   if (!CacheKey(kIndexBranch, layoutKey, indexKey) || !CacheKey(kEntriesBranch, layoutKey, entriesKey))
     return kEngineNoErr;
-  core::StoreDelete(slot, indexKey);
-  core::StoreDelete(slot, entriesKey);
+  // The old cache goes first; a delete the disk refused fails the write.
+  if (int16_t error = core::IgnoreMissing(core::StoreDelete(slot, indexKey))) return error;
+  if (int16_t error = core::IgnoreMissing(core::StoreDelete(slot, entriesKey))) return error;
   core::NodeCursor index(slot, indexKey, core::NodeCursor::Missing::kCreate);
   core::NodeCursor entries(slot, entriesKey, core::NodeCursor::Missing::kCreate);
   if (!index.open()) return index.error();
@@ -135,8 +136,7 @@ int16_t WriteCache(int16_t slot, const uint8_t* layoutKey, uint32_t changeCount,
   PutLong(bytes, number);
   if (int16_t error = core::StorePutData(index.slot(), KeyOfByte(kCountItem), bytes, 4)) return error;
   core::KeyJoin2(scratchKey, KeyOfByte(kCacheRoot), KeyOfByte(kCopyScratch));
-  core::StoreDelete(slot, scratchKey);
-  return kEngineNoErr;
+  return core::IgnoreMissing(core::StoreDelete(slot, scratchKey));
 }
 
 // A value as the copy writes it: returns as the line break inside a value,

@@ -136,8 +136,7 @@ bool ReadGroupByList(DocRecord* document, std::vector<std::string>* valueKeys) {
 int16_t DeleteGroupByList(DocRecord* document) {
   StoreKey path;
   NodeKey(kExportRoot, kGroupByNode, path);
-  StoreDelete(document->localSlot, path);
-  return kEngineNoErr;
+  return IgnoreMissing(StoreDelete(document->localSlot, path));
 }
 
 CoreExportSource::CoreExportSource(DocRecord* document, RecordSet* foundSet, std::function<bool()> abortPoll)
