@@ -1,6 +1,6 @@
 // The test requests: an alert by code, a progress timeline on the real
 // clock, each logged with what the user answered, a context menu, a
-// put-off paint, ruler numbers, resource bitmaps and T-squares.
+// put-off paint, ruler numbers, resource bitmaps, T-squares and a redraw check.
 #include "test_requests.h"
 
 #include <windows.h>
@@ -358,6 +358,57 @@ void RunWindowSteps() {
   LogEvent("window steps done");
 }
 
+// The redraw check, in two steps each started by the file named by
+// TABULO_TEST_REDRAW (removed then): first the screen rectangles of the
+// front document window and of its child controls (scroll bars, grow box)
+// as they are drawn now; then the whole frame drawn again from nothing, so
+// that the test can compare the two screens.
+namespace {
+
+bool RedrawRequested() {
+  const char* path = std::getenv("TABULO_TEST_REDRAW");
+  if (path == nullptr || ::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return false;
+  ::DeleteFileA(path);
+  return true;
+}
+
+std::string ScreenRect(HWND window) {
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+         std::to_string(r.bottom);
+}
+
+BOOL CALLBACK ListShownControl(HWND control, LPARAM lines) {
+  if (::IsWindowVisible(control)) reinterpret_cast<std::string*>(lines)->append(" control " + ScreenRect(control));
+  return TRUE;
+}
+
+void CALLBACK RedrawAllTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (!RedrawRequested()) return;
+  ::KillTimer(nullptr, timer);
+  if (CWnd* main = AfxGetMainWnd(); main != nullptr)
+    ::RedrawWindow(main->m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  LogEvent("redraw-check redrawn");
+}
+
+void CALLBACK RedrawListTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (!RedrawRequested()) return;
+  ::KillTimer(nullptr, timer);
+  shell::DocRecord* front = FrontDocument();
+  std::string line = "redraw-check";
+  if (front != nullptr && front->window != nullptr) {
+    HWND window = static_cast<HWND>(front->window);
+    line += " window " + ScreenRect(window);
+    ::EnumChildWindows(window, ListShownControl, reinterpret_cast<LPARAM>(&line));
+  }
+  LogEvent("%s", line.c_str());
+  ::SetTimer(nullptr, 0, 200, RedrawAllTimer);
+}
+
+}  // namespace
+
 // The window steps wait for the test: they run once the file named by
 // TABULO_TEST_WINDOW_STEPS exists (it is removed then).
 void CALLBACK WindowStepsTimer(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -388,6 +439,8 @@ void RunTestRequests() {
   if (const char* asked = std::getenv("TABULO_TEST_PALETTE"); asked != nullptr && *asked != 0) RunPalette();
   if (const char* path = std::getenv("TABULO_TEST_WINDOW_STEPS"); path != nullptr && *path != 0)
     ::SetTimer(nullptr, 0, 200, WindowStepsTimer);
+  if (const char* path = std::getenv("TABULO_TEST_REDRAW"); path != nullptr && *path != 0)
+    ::SetTimer(nullptr, 0, 200, RedrawListTimer);
   if (const char* asked = std::getenv("TABULO_TEST_CONTEXT_MENU"); asked != nullptr && *asked != 0) RunContextMenu();
   if (const char* seconds = std::getenv("TABULO_TEST_PROGRESS"); seconds != nullptr && *seconds != 0)
     RunProgress(std::atoi(seconds));

@@ -5,7 +5,10 @@
 # its maximise box) puts its buttons at the right end of the menu bar
 # (drawn pixels where there were none) and its name in brackets in the
 # title; while Sort Records is open tesseract reads the menu bar beside it;
-# with the last window closed the title names no file.
+# with the last window closed the title names no file. Closing B leaves
+# none of its pixels behind: A's window, its scroll bars and grow box as
+# the screen shows them equal their drawing after the whole frame is drawn
+# again (ImageMagick counts no differing pixel).
 # usage: mdi_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,11 +19,24 @@ wine_run=$2 program=$3 sample=$4
 test_name=mdi_frame_test
 source "$here/program_test_helpers.sh"
 cp "$sample" "$work/A.TQ5" && cp "$sample" "$work/B.TQ5" || fail "no sample database"
+log=$work/events.txt
+export TABULO_EVENT_LOG=$log
 
 # Waits about ten seconds for the frame's title to be exactly $1.
 title_becomes() {
   for _ in $(seq 50); do
     [ "$(xdotool getwindowname "$frame" 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# A screenshot into $1 once the screen has settled (two shots alike).
+settled_screen() {
+  import -window root "$1"
+  for _ in $(seq 25); do
+    import -window root "$work/again.png"
+    [ "$(compare -metric AE "$1" "$work/again.png" null: 2>&1)" = 0 ] && return 0
+    mv "$work/again.png" "$1"
     sleep 0.2
   done
   return 1
@@ -32,13 +48,29 @@ menu_bar_buttons() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 
-"$wine_run" "$program" "$(winpath "$work/A.TQ5")" "$(winpath "$work/B.TQ5")" &
+TABULO_TEST_REDRAW=$(winpath "$work/redraw") "$wine_run" "$program" "$(winpath "$work/A.TQ5")" "$(winpath "$work/B.TQ5")" &
 pid=$!
 pids+=("$pid")
 frame=$(program_window frame) || fail "no frame appeared"
 title_becomes "Tabulo Pro - B.TQ5" || fail "with B in front the title is '$(xdotool getwindowname "$frame")'"
 keys_to "$frame" ctrl+w
 title_becomes "Tabulo Pro - A.TQ5" || fail "with B closed the title is '$(xdotool getwindowname "$frame")'"
+touch "$work/redraw"
+places=$(last_log_line '^redraw-check window ') || fail "the program did not trace A's window and controls"
+settled_screen "$work/closed.png" || fail "the screen did not settle after B closed"
+touch "$work/redraw"
+last_log_line '^redraw-check redrawn$' >/dev/null || fail "the frame was not drawn again"
+settled_screen "$work/redrawn.png" || fail "the screen did not settle after the frame was drawn again"
+read -r -a numbers <<<"$(tr -d '\r' <<<"$places" | sed 's/[a-z-]*//g')"
+[ "${#numbers[@]}" -ge 12 ] || fail "A's window shows fewer than two controls: $places"
+for ((i = 0; i < ${#numbers[@]}; i += 4)); do
+  l=${numbers[i]} t=${numbers[i + 1]} r=${numbers[i + 2]} b=${numbers[i + 3]}
+  crop="$((r - l))x$((b - t))+$l+$t"
+  convert "$work/closed.png" -crop "$crop" +repage "$work/closed-part.png"
+  convert "$work/redrawn.png" -crop "$crop" +repage "$work/redrawn-part.png"
+  differing=$(compare -metric AE "$work/closed-part.png" "$work/redrawn-part.png" null: 2>&1)
+  [ "$differing" = 0 ] || fail "with B closed, $differing pixels of A's area $crop differ from its drawing anew"
+done
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 before=$(menu_bar_buttons)
 [ "$before" -lt 5 ] || fail "the menu bar's right end shows $before drawn pixels before any window is maximised"

@@ -3,6 +3,7 @@
 // copies one at its own size, ScrollRect scrolls and reports (and erases)
 // the uncovered area, PlotIcon draws an icon. All follow the port's device
 // clipping protocol.
+#include "own_update_area.h"
 #include "pict_pixels.h"
 #include "port_clipping.h"
 #include "toolbox_state.h"
@@ -55,7 +56,7 @@ void XQD::ScrollRect(const XNRect* rect, int16_t dh, int16_t dv, XNRgnHandle unc
   if (port->window != nullptr) {
     HRGN pending = CreateRectRgn(0, 0, 0, 0);
     if (GetUpdateRgn(port->window, pending, FALSE) > NULLREGION) {
-      ValidateRgn(port->window, pending);
+      toolbox::ValidateOwnRegion(port->window, pending);
       ::OffsetRgn(pending, dh, dv);
       InvalidateRgn(port->window, pending, FALSE);
     }

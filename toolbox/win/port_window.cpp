@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "own_update_area.h"
 #include "toolbox_state.h"
 #include "xqd.h"
 
@@ -92,7 +93,7 @@ int CWinQDMDIChildBase::OnCreate(LPCREATESTRUCT createStruct) {
 
 void XPaintThroughPort(HWND window, WindowPtr record, const std::function<void()>& draw) {
   if (record == nullptr) {
-    ::ValidateRect(window, nullptr);
+    toolbox::ValidateOwnArea(window, nullptr);
     return;
   }
   void* savedPort = XQD::GetCurrentPort();

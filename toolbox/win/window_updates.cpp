@@ -5,6 +5,7 @@
 // regions use; local minus the DC's window origin) and global (screen
 // coordinates, in which the pending update region is kept, so that it stays
 // right when the port's origin changes between invalidation and paint).
+#include "own_update_area.h"
 #include "port_clipping.h"
 #include "toolbox_state.h"
 #include "window_list.h"
@@ -142,7 +143,7 @@ void XMLWindow::ValidRect(const XNRect* rect) {
   DeleteObject(global);
   const POINT origin = WindowOrigin(port);
   RECT device{rect->left - origin.x, rect->top - origin.y, rect->right - origin.x, rect->bottom - origin.y};
-  ValidateRect(port.window, &device);
+  toolbox::ValidateOwnArea(port.window, &device);
 }
 
 void XMLWindow::ValidRgn(HRGN region) {
@@ -156,7 +157,7 @@ void XMLWindow::ValidRgn(HRGN region) {
   CombineRgn(device, region, nullptr, RGN_COPY);
   const POINT origin = WindowOrigin(port);
   OffsetRgn(device, -origin.x, -origin.y);
-  ValidateRgn(port.window, device);
+  toolbox::ValidateOwnRegion(port.window, device);
   DeleteObject(device);
 }
 
@@ -192,7 +193,8 @@ void XMLWindow::BeginUpdate(WindowPtr window) {
   OffsetRgn(port.visRgn, origin.x, origin.y);
   ApplyVisibleRegion(port);
   SetRectRgn(port.updateRgn, 0, 0, 0, 0);
-  ValidateRect(port.window, nullptr);
+  // The child controls paint themselves after this paint.
+  toolbox::ValidateOwnArea(port.window, nullptr);
 }
 
 void XMLWindow::EndUpdate(WindowPtr window) {

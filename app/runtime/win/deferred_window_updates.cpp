@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "deferred_updates.h"
+#include "own_update_area.h"
 #include "xml_window.h"
 
 namespace tabulo::app {
@@ -23,7 +24,8 @@ class WindowsUpdateRegions : public shell::UpdateRegionHost {
       ::DeleteObject(region);
       return nullptr;
     }
-    ::ValidateRect(hwnd, nullptr);
+    // Put off for the window itself; its controls paint as usual.
+    toolbox::ValidateOwnArea(hwnd, nullptr);
     // The emulated window would post its own area again at its next update.
     if (WindowPtr emulated = XMLWindow::GetWindowPtr(hwnd); emulated != nullptr && emulated->port.updateRgn != nullptr)
       ::SetRectRgn(emulated->port.updateRgn, 0, 0, 0, 0);
