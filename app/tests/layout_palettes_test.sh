@@ -9,16 +9,23 @@
 #  - a double click on the text tool button keeps it chosen (the strip
 #    shows it so); a press on the pointer button released outside it
 #    changes nothing;
+#  - the kept text tool clicked on an empty place starts a text with a
+#    caret (a dark column of the screenshot, light past it); "Total #x"
+#    typed reaches it, Backspace takes the x back, "#" and keypad Enter
+#    end it with the symbols flag and the 138-byte style;
 #  - Arrange > Tools > Rectangle, then a drag on an empty place: the new
 #    rectangle has the default fill and a solid black 1-point pen; the
 #    tool is the pointer again;
 #  - the field tool dragged onto the layout opens the field choice, City
 #    chosen with its label: the new field shows City, its label ends 11
 #    points left of it;
-#  - View > Browse commits the layout; after File > Exit, `tqdb layouts`
-#    shows the rectangle's pen and fill and the field's key and label
-#    text, and `tqdb defaults` the record whose fill Python reads with
-#    struct at offset 418 (pattern, effect, red, green, blue).
+#  - View > Browse commits the layout and shows "Total ?" (tesseract: the
+#    page number is "?" outside printing); after File > Exit, `tqdb
+#    layouts` shows the rectangle's pen and fill, the field's key and
+#    label text, and the typed text "Total ##" with flags 0008 and a
+#    138-byte style whose character style (Python's struct) is the
+#    default text's; `tqdb defaults` the record whose fill Python reads
+#    with struct at offset 418 (pattern, effect, red, green, blue).
 # usage: layout_palettes_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <status_resources.rc>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -76,6 +83,32 @@ mouse_drag "$px" "$py" $((px + 150)) "$py"
 wait_line '^layout tool button 1 released outside$' >/dev/null || fail "the pointer press was not tracked"
 [ "$(grep -E '^layout tool [0-9]+$' "$log" | tail -1)" = "layout tool 2" ] || fail "a release outside changed the tool"
 
+# The kept text tool: a click on an empty place starts a text with its
+# caret, the keys go into it (a wrong key taken back by Backspace), the
+# caret follows the text, Enter on the keypad ends it with its symbols.
+click $((lx + 260)) $((ly + 165))
+read -r typed < <(wait_line '^layout text [0-9]+ new bounds ' | awk '{ print $3 }') || fail "the text tool's click made no text"
+wait_line "^layout text $typed caret 0 at " >/dev/null || fail "the new text shows no caret"
+xdotool type --delay 60 "Total #x"
+wait_line "^layout text $typed typed \\[Total #x\\]$" >/dev/null || fail "the keys did not reach the text: $(grep '^layout text' "$log" | tail -1)"
+read -r ch ctop cbottom < <(wait_line "^layout text $typed caret 8 at " | awk '{ print $(NF-2), $(NF-1), $NF }') ||
+  fail "the caret did not follow the typed text"
+import -window root "$work/typing.png"
+# The caret's column is dark from its top to its bottom, the column past it light.
+dark=$(convert "$work/typing.png" -crop "1x$((cbottom - ctop))+$((lx + ch))+$((ly + ctop))" +repage -colorspace Gray \
+  -threshold 50% -format '%[fx:round((1-mean)*h)]' info:-)
+after=$(convert "$work/typing.png" -crop "1x$((cbottom - ctop))+$((lx + ch + 2))+$((ly + ctop))" +repage -colorspace Gray \
+  -threshold 50% -format '%[fx:round((1-mean)*h)]' info:-)
+[ "$dark" -eq $((cbottom - ctop)) ] && [ "$after" -eq 0 ] ||
+  fail "no caret at $ch: $dark of $((cbottom - ctop)) pixels dark there, $after past it"
+xdotool key --clearmodifiers BackSpace
+wait_line "^layout text $typed typed \\[Total #\\]$" >/dev/null || fail "Backspace did not take the x back"
+xdotool type --delay 60 "#"
+xdotool key --clearmodifiers KP_Enter
+wait_line "^layout text $typed ended flags 0008 style 138$" >/dev/null ||
+  fail "the text did not end with its symbols: $(grep '^layout text' "$log" | tail -1)"
+read -r textBox < <(wait_line '^layout text selected 1 bounds ' | awk '{ print $6, $7, $8, $9 }') || fail "the ended text was not selected"
+
 # The rectangle tool (Arrange > Tools), used once; a rectangle below Photo, right of Notes.
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+a || fail "the Arrange menu did not open"
@@ -99,17 +132,26 @@ read -r ft fl fb fr < <(wait_line '^layout new object [0-9]* type 0 ' | awk '{ p
 read -r labelRight < <(wait_line '^layout field label ' | awk '{ print $NF }') || fail "no label was made"
 [ "$labelRight" = $((fl - 11)) ] || fail "the label ends at $labelRight, not 11 points left of $fl"
 
+drawn=$(grep -c '^browse drawn record 1 ' "$log")
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
 wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
+# Browse shows the typed text with its page-number symbol put in: "?"
+# outside printing.
+wait_count '^browse drawn record 1 ' $((drawn + 1)) || fail "View > Browse did not draw the record"
+read -r x y _ _ < <(content_at 1)
+import -window root "$work/browse.png"
+shown=$(read_box "$work/browse.png" "$textBox")
+[ "$(echo "$shown" | head -1)" = "Total ?" ] || fail "Browse shows [$shown] for the typed text, not Total ?"
 quit_program
 
 tqdb layouts "$(winpath "$file")" --contents >"$work/after.txt" || fail "tqdb lists no layouts after"
+tqdb layouts "$(winpath "$file")" --styles >"$work/styles.txt" || fail "tqdb lists no styles after"
 tqdb defaults "$(winpath "$file")" >"$work/defaults.txt" || fail "tqdb shows no defaults"
-python3 - "$work/after.txt" "$work/defaults.txt" "$chosen" "$rt $rl $rb $rr" "$ft $fl $fb $fr" <<'EOF' || fail "the stored layout or defaults differ"
+python3 - "$work/after.txt" "$work/defaults.txt" "$chosen" "$rt $rl $rb $rr" "$ft $fl $fb $fr" "$work/styles.txt" "$textBox" <<'EOF' || fail "the stored layout or defaults differ"
 import struct, sys
-after, defaults, chosen, rect, field = sys.argv[1:]
+after, defaults, chosen, rect, field, styles, text_box = sys.argv[1:]
 # The program names colours as 0x00BBGGRR; the record keeps red, green, blue bytes.
 bbggrr = int(chosen, 16)
 want_rgb = (bbggrr & 0xFF, bbggrr >> 8 & 0xFF, bbggrr >> 16 & 0xFF)
@@ -125,10 +167,10 @@ for line in open(after):
     if line.startswith("layout 2 "):
         break
     lines.append(line.rstrip("\n"))
-def following(bounds):
+def following(bounds, count=2):
     for i, line in enumerate(lines):
         if line.startswith("  object ") and line.split()[5:9] == bounds.split():
-            return lines[i + 1:i + 3]
+            return lines[i + 1:i + 1 + count]
     sys.exit("no object at " + bounds)
 pen_line = following(rect)[0].split()
 assert pen_line == ["pen", "2", "1", "000000", "fill", "2", "0", chosen], pen_line
@@ -136,5 +178,21 @@ field_lines = following(field)
 assert field_lines[1].split()[:2] == ["field", "020102"], field_lines  # City, the second field
 texts = [l for l in lines if l.startswith("    text ")]
 assert "    text City" in texts, texts
+# The typed text: its flags say symbols (0x08), its style record is the
+# 138-byte form whose character style is the default text's.
+typed = following(text_box, 3)
+assert typed[1:] == ["    textflags 0008", "    text Total ##"], typed
+style_lines = []
+for line in open(styles):
+    if line.startswith("layout 2 "):
+        break
+    style_lines.append(line.rstrip("\n"))
+at = next(i for i, l in enumerate(style_lines) if l.startswith("  object ") and l.split()[5:9] == text_box.split())
+style = bytes.fromhex(style_lines[at + 2].split()[2])
+assert len(style) == 138, len(style)
+font, size, face, _, paragraph = struct.unpack_from("<hhH2sH", style, 0)
+default_text = next(l.split() for l in open(defaults) if l.startswith("text "))
+assert [font, size, face, paragraph] == [int(default_text[2]), int(default_text[4]), int(default_text[6], 16),
+                                         int(default_text[8], 16)], ("style", font, size, face, paragraph, default_text)
 EOF
 echo "$test_name: passed"

@@ -921,6 +921,8 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
       uint8_t style[kStyleBufferSize];
       if (styles && StyleSizeOf(r) > 0 && !(r.stateFlags & kStateRemoved) && LoadObjectTextStyle(layout.id, r, style))
         std::printf("    style %s %s\n", Hex(r.styleKey).c_str(), HexBytes(style, size_t(StyleSizeOf(r))).c_str());
+      // A text's flags (lines, tabs, symbols with the long style record).
+      if (contents && r.objectType == kTextObject) std::printf("    textflags %04X\n", r.kind.text.flags);
       std::string text;
       if (contents && r.objectType == kTextObject && ReadObjectText(layout.id, r, &text))
         std::printf("    text %s\n", text.c_str());

@@ -40,7 +40,7 @@
 //   tqdb dropfield FILE FIELD             deletes a field unless something uses it
 //   tqdb records FILE                     every record with its field values
 //   tqdb layouts FILE [--contents|--styles] every layout with its order place, hidden mark, parts and objects
-//                                         (--contents: each field's key and repetitions, each text's text;
+//                                         (--contents: each field's key and repetitions, each text's flags and text;
 //                                         --styles: each field's, text's and portal's style key and record in hex)
 //   tqdb setorder FILE CURRENT PLACE[-]...   the layout order rewritten as the order dialog does (tqdb_layouts.h)
 //   tqdb generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION]

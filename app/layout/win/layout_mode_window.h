@@ -152,6 +152,8 @@ int32_t ApplyGraphicFormatCommand(shell::DocRecord* doc, int code);
 // The text tool's click: a text object at the point (with `hitTexts`) is
 // taken up for typing, else a new text is made there. True (taken).
 bool TextToolClick(shell::DocRecord* doc, layout::WindowLayout* layout, layout::LayoutPoint point, bool hitTexts);
+// The caret of the text being typed, drawn over the layout.
+void DrawTypingCaret(shell::DocRecord* doc, const Mapping& mapping);
 // A key while a text is typed, or a printable key that starts one; false
 // when the key is not typing.
 bool TypeIntoLayout(shell::DocRecord* doc, uint32_t character);

@@ -322,6 +322,7 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
       DrawHandles(mapping, object);
     if (start >= 0) i = start;
   }
+  DrawTypingCaret(doc, mapping);
   XQD::PenNormal();
 }
 

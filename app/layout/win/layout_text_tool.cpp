@@ -8,14 +8,16 @@
 // the text for symbols (a text holding them keeps the 138-byte style with
 // the default number, date and time formats) and selects it.
 //
-// The typed text is shown by drawing the object as it is stored; a caret
-// and in-place selection of the text need the text engine's editor, which
-// layout mode does not run yet.
+// The typed text is shown by drawing the object as it is stored, with a
+// caret after its last character; moving the caret within the text and
+// selecting part of it need the text engine's editor, which layout mode
+// does not run yet.
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
 
+#include "doc_window_drawing.h"
 #include "event_log.h"
 #include "layout_generation.h"
 #include "layout_mode.h"
@@ -24,6 +26,7 @@
 #include "loaded_layouts.h"
 #include "port_canvas.h"
 #include "text_objects.h"
+#include "xqd.h"
 
 namespace tabulo::app {
 namespace layout_mode {
@@ -105,6 +108,27 @@ void NewTextAt(shell::DocRecord* doc, layout::WindowLayout* layout, layout::Layo
 
 }  // namespace
 
+void DrawTypingCaret(shell::DocRecord* doc, const Mapping& mapping) {
+  const LayoutModeWindow* state = FindWindowState(doc);
+  layout::WindowLayout* layout = LayoutOf(doc);
+  if (state == nullptr || layout == nullptr || state->editingText < 0) return;
+  int16_t count = 0;
+  const layout::LayoutObjectRecord record = layout::LookupLayoutEntry(layout->id, &count)[state->editingText];
+  layout::TextCharStyle style;
+  if (!MeasuredStyle(layout, record, &style)) return;
+  browse::PortCanvas canvas;
+  assistant::CanvasTextMeasure measure(canvas);
+  // The text starts one point inside its box; the caret follows its last character.
+  const std::string text = EditedText(layout, state->editingText);
+  const int16_t h = int16_t(record.bounds.left + 1 + measure.Width(text, style));
+  const int16_t top = int16_t(record.bounds.top + 1), bottom = int16_t(record.bounds.bottom - 1);
+  ::XNRect caret = mapping.ToScreen(layout::LayoutRect{top, h, bottom, h});
+  caret.right = int16_t(caret.left + 1);
+  XQD::PenNormal();
+  XQD::PaintRect(&caret);
+  LogEvent("layout text %d caret %zu at %d %d %d", state->editingText, text.size(), h, top, bottom);
+}
+
 bool TextToolClick(shell::DocRecord* doc, layout::WindowLayout* layout, layout::LayoutPoint point, bool hitTexts) {
   if (!MayEditWindowLayout(doc, true)) return true;
   layout::DeselectAllObjects(ObjectsOf(layout));
@@ -129,6 +153,9 @@ bool TextToolClick(shell::DocRecord* doc, layout::WindowLayout* layout, layout::
 bool TypeIntoLayout(shell::DocRecord* doc, uint32_t character) {
   layout::WindowLayout* layout = LayoutOf(doc);
   if (layout == nullptr) return false;
+  // A key comes with no port set: the text measures in the window's.
+  shell::PortSaver port(PortStack());
+  FocusDocWindow(doc, kFocusContent);
   LayoutModeWindow& window = WindowState(doc);
   if (window.editingText < 0) {
     // A printable key with nothing selected starts a text at the last click.

@@ -18,7 +18,8 @@
 # and fill, its fill drawn over its frame and no further. Groups (nested,
 # one locked) are listed with their markers' spans and flags, the markers'
 # bounds uniting their members' as Python unites them; an unclosed group is
-# refused.
+# refused. Each text's flags are listed, 0x08 (symbols) going with the
+# 138-byte style.
 # usage: tqdb_layouts.sh <tqdb> <Sample.txt>
 set -euo pipefail
 tqdb=$1 description=$2
@@ -221,6 +222,24 @@ h=$(identify -format '%h' "$work/list.png")
   echo "text 8 8 40 700 size 18 colour 1F3F7F number 000A 2 negative FF0000 | Owed <<Amount>> by <<Name>>"
 } >"$work/symbols.txt"
 "$tqdb" build "$work/Symbols.TQ5" "$work/symbols.txt" >/dev/null
+# The listing gives a text's flags: 0x08 and the 138-byte style for the
+# text with symbols, neither for the sample's plain labels.
+python3 - <("$tqdb" layouts "$work/Symbols.TQ5" --contents) <("$tqdb" layouts "$work/Symbols.TQ5" --styles) \
+  <("$tqdb" layouts "$work/S.TQ5" --contents) <("$tqdb" layouts "$work/S.TQ5" --styles) <<'EOF' ||
+import sys
+def texts(contents, styles):
+    """(flags, style length) of each text object, in object order."""
+    flags = [l.split()[1] for l in open(contents) if l.startswith("    textflags ")]
+    lines = open(styles).read().splitlines()
+    sizes = [len(bytes.fromhex(lines[i + 2].split()[2])) for i, l in enumerate(lines)
+             if l.startswith("  object ") and l.split()[3] == "1"]
+    assert len(flags) == len(sizes), (flags, sizes)
+    return list(zip(flags, sizes))
+symbols, plain = texts(sys.argv[1], sys.argv[2]), texts(sys.argv[3], sys.argv[4])
+assert symbols[0] == ("0008", 138), symbols
+assert plain and all(t == ("0000", 18) for t in plain), plain
+EOF
+  fail "the texts' flags or style sizes are not listed as stored"
 today=$(python3 -c 'import datetime; d = datetime.date.today(); print(f"{d.month}/{d.day}/{d.year}")')
 word_lengths() {
   convert "$1" -crop "$(identify -format %w "$1")x40+0+0" +repage -colorspace Gray -scale "$(identify -format %w "$1")x1!" \
