@@ -12,7 +12,8 @@
 // Guest steps:
 //   lock:KEY            "locked KEY" or "in use by NAME"
 //   unlock:KEY          releases the lock (its change reaches the other users)
-//   put:KEY=VALUE       stores a value through the host
+//   put:KEY=VALUE       stores a value through the host; a refusal ends the run with
+//                       "put KEY refused: TEXT (error N)" on stderr
 //   get:KEY             "value KEY VALUE" or "missing KEY"
 //   info:N              the file's opening information (request 23; N 1: asked without a
 //                       window): "info ORDERLY-CLOSE LAYOUTS" or "no info"
@@ -264,7 +265,7 @@ class GuestRun {
         return Fail("bad step " + step);
       if (int16_t error = StorePutData(slot_, key, value.data(), int32_t(value.size()))) {
         if (Lost()) return HostLost(Lost());
-        return Fail("put " + rest.substr(0, equals) + " refused: " + EngineErrorText(error));
+        return Fail("put " + rest.substr(0, equals) + " refused: " + ErrorText(error));
       }
     } else if (verb == "info" && (rest == "0" || rest == "1")) {
       tabulo::documents::OpenInfo info;
