@@ -209,6 +209,8 @@ grep -q '^automation script missing "No Such Script"' "$log" || fail "the missin
 grep -q '^script step 0 code 93 result 0' "$log" || fail "DoQVScript did not perform the script"
 
 # 3. A value Notes refuses, typed into the shown window: hiding is refused.
+# The shown window draws its record at its first paint, which may come after the frame.
+wait_line "$log" '^browse drawn record 1 ' || fail "the document was not drawn"
 read -r x y _ < <(tr -d '\r' <"$log" | awk '/^browse drawn record 1 / { line = $0 } END { split(line, w, " "); print w[10], w[11] }')
 [ -n "$x" ] || fail "the document was not drawn"
 xdotool mousemove --sync $((x + 200)) $((y + 200)) click 1

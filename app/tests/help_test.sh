@@ -76,10 +76,17 @@ for item in "h 11 Help Topics" "n 3 Contents"; do
   [ "$(tr -d '\r' <<<"$line")" = "help $command $expected" ] ||
     fail "$name asked for \"$line\", not help $command on $expected"
   error=$(wait_window '^ERROR$' "$pid") || fail "$name: the help program said nothing"
-  import -window "$error" "$work/error.png" || fail "no screenshot"
-  convert "$work/error.png" -resize 200% "$work/error2.png"
-  tesseract "$work/error2.png" - 2>/dev/null | tr '\n' ' ' | grep -qi 'cannot find' ||
-    fail "$name: the help program's message does not say it cannot find the file"
+  # The message is read once the help program has painted it.
+  said=""
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    import -window "$error" "$work/error.png" || fail "no screenshot"
+    convert "$work/error.png" -resize 200% "$work/error2.png"
+    said=$(tesseract "$work/error2.png" - 2>/dev/null | tr '\n' ' ')
+    grep -qi 'cannot find' <<<"$said" && break
+    sleep 0.3
+  done
+  grep -qi 'cannot find' <<<"$said" ||
+    fail "$name: the help program's message does not say it cannot find the file: [$said]"
   [ -n "$(help_programs)" ] || fail "$name: no help program runs"
   keys_to "$error" n
   wait_gone "$error" || fail "$name: the help program's message stayed"
