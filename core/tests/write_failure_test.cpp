@@ -201,6 +201,13 @@ class WriteFailures : public testing::EditingTest {
            CloseRecordSet(&set);
            return error ? error : commit;
          }},
+        {"new record committed at once",
+         [](T* t) -> int16_t {
+           RecordSet* set = t->OpenAll();
+           int16_t error = RecordSetNewRecord(set, false, true);
+           CloseRecordSet(&set);
+           return error;
+         }},
         {"new serial number",
          [](T* t) -> int16_t {
            NodeCursor node(t->file_, KeyOfByte(5), NodeCursor::Missing::kCreate);
