@@ -28,8 +28,16 @@ source "$here/browse_helpers.sh"
 
 # Waits until the window titled $1 has the keyboard focus.
 focused() {
-  for _ in $(seq 300); do
+  local window
+  for try in $(seq 300); do
     [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ] && return 0
+    # Wine hands an unmanaged window the X focus as it activates it; on a
+    # loaded machine that can be lost, so after three seconds the dialog the
+    # program shows is given the focus it asked for.
+    if [ $((try % 30)) = 0 ]; then
+      window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+      [ -n "$window" ] && xdotool windowfocus "$window" 2>/dev/null
+    fi
     sleep 0.1
   done
   return 1
