@@ -322,25 +322,14 @@ wait_exit "$pid" || fail "the program did not end"
 # The order the dialog stored, read once the program closed the file.
 tq fields "$(winpath "$work/Shop.TQ5")" >"$work/shop-fields.txt"
 tq walk "$(winpath "$work/Shop.TQ5")" >"$work/shop-walk.txt"
-python3 - "$work/shop-fields.txt" "$work/shop-walk.txt" "$work/out.dbf" <<'PY' || fail "the stored order or the table's columns differ"
+python3 - "$work/shop-fields.txt" "$work/shop-walk.txt" "$work/out.dbf" "$here" <<'PY' || fail "the stored order or the table's columns differ"
 import struct, sys
-serials = {}
-for line in open(sys.argv[1]):
-    parts = line.split()
-    if len(parts) >= 3 and parts[0].isdigit() and not line.startswith(" "):
-        key = bytes.fromhex(parts[1])
-        serials[key[2:2 + key[1]]] = parts[2]
-order = []
-for line in open(sys.argv[2]):
-    key, _, value = line.strip().partition(" ")
-    segments = key.rstrip("/").split("/")
-    if segments[:2] == ["0C", "01"] and len(segments) == 3:
-        (number,) = struct.unpack(">H", bytes.fromhex(segments[2]))
-        value = bytes.fromhex(value)
-        nul = value.index(0)
-        assert value[:nul] == b"" and number == len(order) + 1, (number, value)
-        segment = value[nul + 1:]
-        order.append(serials[segment[2:2 + segment[1]]])
+sys.path.insert(0, sys.argv[4])
+from stored_export_lists import field_serials, stored_order
+names = {serial: name for name, serial in field_serials(open(sys.argv[1]).read()).items()}
+rows = stored_order(open(sys.argv[2]).read())
+assert all(relation == "" and breaking is None for relation, _, breaking in rows), rows
+order = [names[serial] for _, serial, _ in rows]
 want = ["Name", "Amount", "Tags", "Note", "Remark"]
 assert order == want, order
 data = open(sys.argv[3], "rb").read()
@@ -397,23 +386,12 @@ keys_to "$frame" alt+f x
 wait_exit "$pid" || fail "the program did not end"
 tq fields "$(winpath "$work/Orders.TQ5")" >"$work/orders-fields.txt"
 tq walk "$(winpath "$work/Orders.TQ5")" >"$work/orders-walk.txt"
-python3 - "$work/orders-fields.txt" "$work/orders-walk.txt" <<'PY' || fail "the stored group-by list is not Customer, City"
-import struct, sys
-serials = {}
-for line in open(sys.argv[1]):
-    parts = line.split()
-    if len(parts) >= 3 and parts[0].isdigit() and not line.startswith(" "):
-        key = bytes.fromhex(parts[1])
-        serials[key[2:2 + key[1]]] = parts[2]
-grouped = []
-for line in open(sys.argv[2]):
-    key, _, value = line.strip().partition(" ")
-    segments = key.rstrip("/").split("/")
-    if segments[:2] == ["0C", "02"] and len(segments) == 3:
-        (number,) = struct.unpack(">H", bytes.fromhex(segments[2]))
-        value = bytes.fromhex(value)
-        assert number == len(grouped) + 1, number
-        grouped.append(serials[value[1:1 + value[0]]])
+python3 - "$work/orders-fields.txt" "$work/orders-walk.txt" "$here" <<'PY' || fail "the stored group-by list is not Customer, City"
+import sys
+sys.path.insert(0, sys.argv[3])
+from stored_export_lists import field_serials, stored_group_by
+names = {serial: name for name, serial in field_serials(open(sys.argv[1]).read()).items()}
+grouped = [names[serial] for serial in stored_group_by(open(sys.argv[2]).read())]
 assert grouped == ["Customer", "City"], grouped
 print("stored group-by list:", grouped)
 PY

@@ -25,6 +25,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import stored_export_lists  # noqa: E402
+
 TQDB = os.path.abspath(sys.argv[1])
 WORK = tempfile.mkdtemp(prefix="export_order_")
 FAILURES = []
@@ -55,58 +58,29 @@ def build():
 
 
 def field_serials():
-    """Field name -> the field key's serial bytes, from tqdb fields."""
-    serials = {}
-    for line in tqdb("fields", "D.TQ5").splitlines():
-        parts = line.split()
-        if len(parts) >= 3 and parts[0].isdigit() and not line.startswith(" "):
-            key = bytes.fromhex(parts[1])
-            serials[parts[2]] = key[2:2 + key[1]]
-    return serials
+    return stored_export_lists.field_serials(tqdb("fields", "D.TQ5"))
 
 
 def walked(prefix):
-    """{key bytes after prefix: value bytes} for the entries below prefix."""
-    entries = {}
-    for line in tqdb("walk", "D.TQ5").splitlines():
-        key, _, value = line.partition(" ")
-        segments = key.rstrip("/").split("/")
-        if segments[:len(prefix)] == prefix and len(segments) == len(prefix) + 1:
-            entries[bytes.fromhex(segments[-1])] = bytes.fromhex(value)
-    return entries
+    return stored_export_lists.walked(tqdb("walk", "D.TQ5"), prefix)
 
 
-def key_segment(serial):
-    return bytes([len(serial) + 1, len(serial)]) + serial
+def stored_rows(read):
+    """A stored list, an out-of-sequence key counted as a failure."""
+    try:
+        return read(tqdb("walk", "D.TQ5"))
+    except ValueError as error:
+        check(False, str(error))
+        return []
 
 
 def stored_order():
     """The stored order as (relationship, field serial, break serial or None), by struct."""
-    rows = []
-    for key, value in sorted(walked(["0C", "01"]).items()):
-        (number,) = struct.unpack(">H", key)
-        check(number == len(rows) + 1, "order key %d out of sequence" % number)
-        nul = value.index(0)
-        relation = value[:nul].decode("mac_roman")
-        length = value[nul + 1]
-        segment = value[nul + 1:nul + 2 + length]
-        serial = segment[2:2 + segment[1]]
-        rest = value[nul + 2 + length:]
-        breaking = None
-        if rest:
-            check(rest[0] == 0, "a break part begins with NUL")
-            breaking = rest[3:3 + rest[2]]
-        rows.append((relation, serial, breaking))
-    return rows
+    return stored_rows(stored_export_lists.stored_order)
 
 
 def stored_group_by():
-    rows = []
-    for key, value in sorted(walked(["0C", "02"]).items()):
-        (number,) = struct.unpack(">H", key)
-        check(number == len(rows) + 1, "group-by key %d out of sequence" % number)
-        rows.append(value[1:1 + value[0]])
-    return rows
+    return stored_rows(stored_export_lists.stored_group_by)
 
 
 def stored_setting():
