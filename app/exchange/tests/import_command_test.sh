@@ -39,6 +39,15 @@ tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
 # File > Import Records of the program $pid's $frame, the file $1 typed into
 # its open dialog; $mapping is then the field mapping dialog ($2 says which
 # import failed).
+# The program started on the file $1 (a name in the work folder) with its
+# trace in $2; pid and frame are set once the file is open and the frame shows.
+start_on() {
+  log=$2
+  env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$work/$1")" &
+  pid=$!
+  wait_line "$log" "^open ${1//./\\.} " || fail "$1 did not open"
+  frame=$(program_window frame) || fail "no frame for $1"
+}
 import_file() {
   local dialog
   keys_to "$frame" alt+f i
@@ -71,11 +80,7 @@ with open(sys.argv[1], "w", newline="", encoding="cp1252") as out:
     csv.writer(out).writerows(rows)
 PY
 
-log="$work/import.log"
-env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$work/People.TQ5")" &
-pid=$!
-wait_line "$log" '^open People\.TQ5 ' || fail "People.TQ5 did not open"
-frame=$(program_window frame) || fail "no frame"
+start_on People.TQ5 "$work/import.log"
 import_file "$work/people.mer" "the first time"
 tr -d '\r' <"$log" | grep -q '^import-dialog entry 1$' || fail "the dialog did not open on All Files"
 tr -d '\r' <"$log" | grep -q '^import type MRGE$' || fail "the type was not found as merge text"
@@ -215,11 +220,7 @@ FIXTURE
 tq build "$(winpath "$work/Sales.TQ5")" "$(winpath "$work/sales.txt")" >/dev/null || fail "tqdb build of Sales failed"
 tq build "$(winpath "$work/Source.TQ5")" "$(winpath "$work/source.txt")" >/dev/null || fail "tqdb build of Source failed"
 tq records "$(winpath "$work/Source.TQ5")" >"$work/source-records.txt"
-log="$work/database.log"
-env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$work/Sales.TQ5")" &
-pid=$!
-wait_line "$log" '^open Sales\.TQ5 ' || fail "Sales.TQ5 did not open"
-frame=$(program_window frame) || fail "no frame for Sales"
+start_on Sales.TQ5 "$work/database.log"
 import_file "$work/Source.TQ5" "for the database source"
 tr -d '\r' <"$log" | grep -q '^import type QVPR$' || fail "Source.TQ5 was not found as a database file"
 tr -d '\r' <"$log" | grep -q '^import-source .*Source\.TQ5 opened 07ff$' ||
