@@ -33,6 +33,19 @@ void TextIn(DrawCanvas& c, const StatusRect& r, const std::string& text, const T
   c.Text(h, baseline, text, font, Pixels(r));
 }
 
+// The layout's name as it fits `room` pixels: whole, or cut at a character
+// with an ellipsis (the Mac character set's 0xC9, as the port maps names),
+// so a long name never ends in half a letter.
+std::string FittedName(DrawCanvas& c, const std::string& name, const TextLook& font, int room) {
+  if (c.TextWidth(name, font) <= room) return name;
+  const std::string ellipsis = "\xC9";
+  for (size_t length = name.size(); length-- > 0;) {
+    std::string cut = name.substr(0, length) + ellipsis;
+    if (c.TextWidth(cut, font) <= room) return cut;
+  }
+  return std::string();
+}
+
 // A push button: face, edge and text (centred, or `offset` from the left).
 void PushButton(DrawCanvas& c, const StatusRect& r, const std::string& text, const TextLook& font,
                 const StatusColours& k, bool pressed, bool inactive, int offset = -1) {
@@ -165,7 +178,8 @@ void DrawStatusStrip(DrawCanvas& c, const StatusGeometry& g, const StatusView& v
   StatusRect textPart = popup;
   textPart.right -= 12;
   PushButton(c, popup, std::string(), font, k, false, false);
-  TextIn(c, textPart, v.layoutName, TextLook{font.font, font.size, 0, k.text}, 4, false);
+  const TextLook nameLook{font.font, font.size, 0, k.text};
+  TextIn(c, textPart, FittedName(c, v.layoutName, nameLook, textPart.Width() - 4), nameLook, 4, false);
   PopupArrow(c, popup, 3, k.text);
   DrawRecordBook(c, g, v, k, font);
   Counters(c, g, v, k, font);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "raster_canvas.h"
 #include "record_number_entry.h"
@@ -257,6 +258,45 @@ TEST(StatusDrawing, BookFollowsTheRecord) {
     EXPECT_EQ(canvas.Pixel(x, lower.top + b + 1) == k.select, current < 25) << current;
     // The strip's right edge.
     EXPECT_EQ(canvas.Pixel(g.width - 1, 300), 0x000000u);
+  }
+}
+
+// The texts a strip drawing asks for, kept in order.
+class TextRecordingCanvas : public RasterCanvas {
+ public:
+  using RasterCanvas::RasterCanvas;
+  void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) override {
+    texts.push_back(text);
+    RasterCanvas::Text(h, baseline, text, look, clip);
+  }
+  std::vector<std::string> texts;
+};
+
+// The layout pop-up shows a name that fits whole; a longer one is cut at a
+// character and ends in an ellipsis that still fits, never in half a letter.
+TEST(StatusDrawing, LayoutNameFitsItsPopUp) {
+  StatusGeometry g = At(13);
+  TextLook font;
+  font.size = 10;  // 5 pixels a character on the raster canvas
+  const int room = g.rects[kLayoutPopupRect].Width() - 12 - 4;
+  const std::string fits(size_t(room / 5), 'L');
+  struct Case {
+    std::string name, shown;
+  } cases[] = {
+      {fits, fits},
+      {fits + "x", fits.substr(0, fits.size() - 1) + "\xC9"},
+      {"Layout #1 of the orders", std::string("Layout #1 of the orders").substr(0, size_t(room / 5 - 1)) + "\xC9"},
+  };
+  for (const Case& c : cases) {
+    TextRecordingCanvas canvas(200, 520);
+    StatusView view;
+    view.layoutName = c.name;
+    view.current = 1;
+    view.count = 1;
+    DrawStatusStrip(canvas, g, view, StatusColours{}, font, g.width, 500);
+    ASSERT_FALSE(canvas.texts.empty());
+    EXPECT_EQ(canvas.texts.front(), c.shown) << c.name;
+    EXPECT_LE(canvas.TextWidth(canvas.texts.front(), font), room) << c.name;
   }
 }
 
