@@ -25,7 +25,13 @@
 # closed after it; Next shows its first record as read through its
 # document, "matching names" maps its fields, and OK adds its records:
 # `tqdb records` of the target then holds the source's records as `tqdb
-# records` reads them there, they are the found set, and the file is sound.
+# records` reads them there, its container field's objects included (each
+# as the fixture put it into the source), they are the found set, and the
+# file is sound. In that session the target chosen as its own source gives
+# alert 300 and a source whose password may not export (typed into the
+# password dialog its open asks with) alert 200, each traced and read on the
+# screen with tesseract, importing nothing: the target's records afterwards
+# are exactly the old one and the source's.
 # usage: import_command_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -205,7 +211,8 @@ cat >"$work/sales.txt" <<'FIXTURE'
 field Name text
 field Amount number
 field Note text
-record Old|1|kept
+field Photo container
+record Old|1|kept|TEXT:the old picture
 layout Sales
 part body 100
 field Name 10 100 26 300
@@ -214,29 +221,72 @@ cat >"$work/source.txt" <<'FIXTURE'
 field Note text
 field Name text
 field Amount number
-record first|Ann|2.5
-record second, "quoted"|Bo|-3
+field Photo container
+record first|Ann|2.5|TEXT:a picture of Ann
+record second, "quoted"|Bo|-3|
+FIXTURE
+# Exports nothing: its only password lacks the export privilege.
+cat >"$work/closed.txt" <<'FIXTURE'
+field Name text
+record Hidden
+password viewer 0003
 FIXTURE
 tq build "$(winpath "$work/Sales.TQ5")" "$(winpath "$work/sales.txt")" >/dev/null || fail "tqdb build of Sales failed"
 tq build "$(winpath "$work/Source.TQ5")" "$(winpath "$work/source.txt")" >/dev/null || fail "tqdb build of Source failed"
+tq build "$(winpath "$work/Closed.TQ5")" "$(winpath "$work/closed.txt")" >/dev/null || fail "tqdb build of Closed failed"
 tq records "$(winpath "$work/Source.TQ5")" >"$work/source-records.txt"
 start_on Sales.TQ5 "$work/database.log"
 import_file "$work/Source.TQ5" "for the database source"
 tr -d '\r' <"$log" | grep -q '^import type QVPR$' || fail "Source.TQ5 was not found as a database file"
 tr -d '\r' <"$log" | grep -q '^import-source .*Source\.TQ5 opened 07ff$' ||
   fail "the source was not opened for the import with every privilege: $(grep '^import-source' "$log")"
-wait_line "$log" '^import-mapping opened rows 3 position 0$' || fail "the dialog did not open on the source's three fields"
+wait_line "$log" '^import-mapping opened rows 4 position 0$' || fail "the dialog did not open on the source's four fields"
 keys_to "$mapping" alt+x
 wait_line "$log" '^import-mapping record 1 of 2 read 1 values first$' || fail "Next did not show the source's first record"
 keys_to "$mapping" alt+r
 xdotool type --delay 40 m
-wait_line "$log" '^import-mapping rows Note:1,Name:1,Amount:1 arrangement 1$' ||
+wait_line "$log" '^import-mapping rows Note:1,Name:1,Amount:1,Photo:1 arrangement 1$' ||
   fail "matching names did not place the fields: $(grep '^import-mapping rows' "$log" | tail -1)"
 xdotool key Return
 wait_line "$log" '^import records ' || fail "the database import did not run"
 tr -d '\r' <"$log" | grep -q '^import records 2 added 2 ' || fail "not 2 records added: $(grep '^import ' "$log")"
 wait_line "$log" '^document-closed Source\.TQ5$' || fail "the source opened for the import stayed open"
 tr -d '\r' <"$log" | grep -q '^document-closed Sales\.TQ5$' && fail "the target was closed with the source"
+# A refused source: its alert traced, then read on the screen (the root
+# window cut to the alert's place: its own contents read back black).
+refused_source() {  # <file> <alert> <text shown> [<password>]
+  local dialog alert shown=""
+  keys_to "$frame" alt+f i
+  dialog=$(wait_window '^Import Records from$' "$pid") || fail "no open dialog for $1"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool type --delay 20 "$(winpath "$work/$1")"
+  xdotool key Return
+  if [ -n "${4:-}" ]; then
+    local password
+    password=$(wait_window '^Password$' "$pid") || fail "no password dialog for $1"
+    xdotool windowfocus --sync "$password" 2>/dev/null || xdotool windowfocus "$password"
+    xdotool type --delay 20 "$4"
+    xdotool key Return
+  fi
+  wait_line "$log" "^import-alert $2\$" || fail "$1 as the source gave no alert $2: $(grep '^import-alert' "$log")"
+  alert=$(program_window alert) || fail "alert $2 is not on the display"
+  eval "$(xdotool getwindowgeometry --shell "$alert")"
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/alert$2.png" &&
+      convert "$work/alert$2.png" -colorspace Gray -resize 300% "$work/alert$2-big.png" &&
+      shown=$(tesseract "$work/alert$2-big.png" - --psm 6 2>/dev/null | tr '\n' ' ' | tr -s ' ')
+    [[ "$shown" == *"$3"* ]] && break
+    sleep 0.5
+  done
+  echo "alert $2 read: $shown"
+  [[ "$shown" == *"$3"* ]] || fail "alert $2 does not read \"$3\": $shown"
+  keys_to "$alert" Return
+  wait_gone "$alert" || fail "alert $2 stayed"
+}
+# The texts of 300 and 200 in the resource library.
+refused_source Sales.TQ5 300 "being changed by another user"
+refused_source Closed.TQ5 200 "privileges to do this" viewer
+[ "$(tr -d '\r' <"$log" | grep -c '^import records ')" = 1 ] || fail "a refused source was imported"
 quit_program
 tq records "$(winpath "$work/Sales.TQ5")" >"$work/sales-records.txt"
 tq lists "$(winpath "$work/Sales.TQ5")" >"$work/sales-lists.txt"
@@ -258,9 +308,12 @@ def read(path):
     return records
 
 source, target = read(sys.argv[1]), read(sys.argv[2])
-values = lambda record: {name: record.get(name, "") for name in ("Name", "Amount", "Note")}
-assert values(target[0]) == {"Name": "Old", "Amount": "1", "Note": "kept"}, target[0]
+values = lambda record: {name: record.get(name, "") for name in ("Name", "Amount", "Note", "Photo")}
+assert values(target[0]) == {"Name": "Old", "Amount": "1", "Note": "kept", "Photo": "container TEXT:the old picture"}, target[0]
+# Exactly the old record and the source's: the refused sources added nothing.
 assert [values(r) for r in target[1:]] == [values(r) for r in source], (target, source)
+# Each container holds the object the fixture gave the source.
+assert [r.get("Photo", "") for r in target[1:]] == ["container TEXT:a picture of Ann", ""], target
 lines = open(sys.argv[3]).read().split()
 count = int(lines[1])
 assert lines[2:2 + count] == [record["id"] for record in target[1:]], lines

@@ -36,6 +36,12 @@
   target as its own source (300), a missing file (100) and a target whose
   password may not create records (714) each give their alert, leave the
   records as they were and the file sound.
+- Containers from another database file: a container field of the source
+  into a container field of the target comes in holding the source's
+  object (tqdb records of the target show what the Python rows put into the
+  source), the source's objects and the target's own stay, both files
+  sound; a container paired with a text field either way is left out with
+  the container alert (3351), the other fields still imported.
 
 Usage: import_readers_test.py TQDB
 """
@@ -564,6 +570,41 @@ def check_database_source():
         check(sound(into), "database source %s: file sound" % alert)
 
 
+CONTAINER_ROWS = [["Ann", "TEXT:photo of Ann", "first"], ["Bob", "", "second"], ["Cy", "TEXT:photo of Cy", "third"]]
+
+
+def check_database_containers():
+    fields = [("Name", "text"), ("Photo", "container"), ("Note", "text")]
+    source = build("pictures.TQ5", fields, CONTAINER_ROWS)
+    source_before = records(source)
+    # As tqdb shows a container: "container" and its object's item.
+    shown = lambda value: "container " + value if value else ""
+    target = build("album.TQ5", fields, [["Old", "TEXT:old picture", "kept"]])
+    output = imported(target, source, "QVPR")
+    check("records 3" in output and not any(line.startswith("alert") for line in output),
+          "containers: %s" % output)
+    stored = [values for _, values in records(target)]
+    check(stored[0].get("Photo") == "container TEXT:old picture", "containers: the old record's object %r" % stored[0])
+    new = [[values.get(name, "") for name, _ in fields] for values in stored[1:]]
+    expected = [[row[0], shown(row[1]), row[2]] for row in CONTAINER_ROWS]
+    check(new == expected, "containers: imported %r, expected %r" % (new, expected))
+    check(records(source) == source_before, "containers: the source reads as before")
+    check(sound(target) and sound(source), "containers: both files sound")
+
+    # A container meets a text field: left out, with the container alert.
+    text_photo = [("Name", "text"), ("Photo", "text"), ("Note", "text")]
+    text_rows = [["Dee", "a text", "fourth"]]
+    for label, into_fields, from_path, rows in (
+            ("container into text", text_photo, source, CONTAINER_ROWS),
+            ("text into container", fields, build("texts.TQ5", text_photo, text_rows), text_rows)):
+        into = build("mismatch.TQ5", into_fields, [])
+        output = imported(into, from_path, "QVPR")
+        check("alert 3351" in output and "records %d" % len(rows) in output, "%s: %s" % (label, output))
+        got = [[values.get(name, "") for name, _ in into_fields] for _, values in records(into)]
+        check(got == [[row[0], "", row[2]] for row in rows], "%s: imported %r" % (label, got))
+        check(sound(into), "%s: file sound" % label)
+
+
 def main():
     try:
         csv_path = check_text_formats()
@@ -571,6 +612,7 @@ def main():
         check_actions()
         check_hostile_sources()
         check_database_source()
+        check_database_containers()
         check_worksheets()
         check_spreadsheets(csv_path)
     finally:
