@@ -32,16 +32,27 @@
 # password dialog its open asks with) alert 200, each traced and read on the
 # screen with tesseract, importing nothing: the target's records afterwards
 # are exactly the old one and the source's.
-# usage: import_command_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+# Last, the sample a new user sees takes a comma-separated file LibreOffice
+# writes in Windows-1252 from Python's rows (quotes, a return inside a value,
+# accented names, numbers, dates, a header naming the sample's fields and one
+# column no field is named for), chosen as merge text: "matching names" maps
+# it, the unnamed column ignored; the sample's records are as before, the new
+# ones equal Python's csv reading of the file (numbers by decimal, dates by
+# datetime), the found set is the new records in file order and the file is
+# sound.
+# usage: import_command_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <Sample.TQ5>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 tqdb=$4
+wine_run=$2 program=$3 tqdb=$4 sample=$5
 test_name=import_command_test
 source "$here/../../tests/program_test_helpers.sh"
 tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+# Whether the trace holds a line matching the pattern. grep reads it to the
+# end: a grep -q leaving early would fail the pipe (pipefail).
+log_has() { tr -d '\r' <"$log" | grep -- "$1" >/dev/null; }
 # File > Import Records of the program $pid's $frame, the file $1 typed into
 # its open dialog; $mapping is then the field mapping dialog ($2 says which
 # import failed).
@@ -88,10 +99,10 @@ PY
 
 start_on People.TQ5 "$work/import.log"
 import_file "$work/people.mer" "the first time"
-tr -d '\r' <"$log" | grep -q '^import-dialog entry 1$' || fail "the dialog did not open on All Files"
-tr -d '\r' <"$log" | grep -q '^import type MRGE$' || fail "the type was not found as merge text"
+log_has '^import-dialog entry 1$' || fail "the dialog did not open on All Files"
+log_has '^import type MRGE$' || fail "the type was not found as merge text"
 wait_line "$log" '^import-mapping opened rows 4 position 0$' || fail "the dialog did not open on the source's names"
-tr -d '\r' <"$log" | grep -q '^import-mapping rows Name:1,Amount:1,Note:1,- arrangement 2$' ||
+log_has '^import-mapping rows Name:1,Amount:1,Note:1,- arrangement 2$' ||
   fail "the stored (default) order is not shown: $(grep '^import-mapping rows' "$log")"
 # Stepping: names, record 1, record 2, back to record 1 from the kept values.
 # The count is of lines (the return inside a value makes a fourth).
@@ -118,9 +129,9 @@ wait_line "$log" '^import-mapping rows Name:1,-,Note:1,Amount:0 arrangement 6$' 
   fail "the space bar did not clear the Amount mark: $(grep '^import-mapping rows' "$log" | tail -1)"
 xdotool key Return
 wait_line "$log" '^import records ' || fail "the import did not run"
-tr -d '\r' <"$log" | grep -q '^import-mapping ok action 0 rows Name:1,-,Note:1,Amount:0$' || fail "OK did not take the rows"
-tr -d '\r' <"$log" | grep -q '^import records 3 added 3 ' || fail "not 3 records added: $(grep '^import ' "$log")"
-tr -d '\r' <"$log" | grep -q '^import-progress 2300 of 4$' || fail "the pass showed no progress up to the count"
+log_has '^import-mapping ok action 0 rows Name:1,-,Note:1,Amount:0$' || fail "OK did not take the rows"
+log_has '^import records 3 added 3 ' || fail "not 3 records added: $(grep '^import ' "$log")"
+log_has '^import-progress 2300 of 4$' || fail "the pass showed no progress up to the count"
 
 # Again: the dialog shows the order stored; Cancel imports nothing.
 import_file "$work/people.mer" "the second time"
@@ -153,25 +164,14 @@ tq lists "$(winpath "$work/People.TQ5")" >"$work/lists.txt"
 tq keys "$(winpath "$work/People.TQ5")" >"$work/keys.txt"
 tq fields "$(winpath "$work/People.TQ5")" >"$work/fields.txt"
 tq check "$(winpath "$work/People.TQ5")" | grep -q sound || fail "the file is not sound"
-python3 - "$work/people.mer" "$work/records.txt" "$work/lists.txt" "$work/keys.txt" "$work/fields.txt" <<'PY' || fail "the stored records or order differ from Python's reading"
+python3 - "$work/people.mer" "$work/records.txt" "$work/lists.txt" "$work/keys.txt" "$work/fields.txt" "$here" <<'PY' || fail "the stored records or order differ from Python's reading"
 import csv, re, struct, sys
+sys.path.insert(0, sys.argv[6])
+from tqdb_records import read_records
 with open(sys.argv[1], newline="", encoding="cp1252") as source:
     header, *rows = list(csv.reader(source))
 
-def unescape(shown):
-    data = re.sub(r"\\x([0-9A-F]{2})", lambda m: chr(int(m.group(1), 16)), shown).encode("latin-1")
-    return data.decode("mac_roman")
-
-records, current = [], None
-for line in open(sys.argv[2]):
-    line = line.rstrip("\n")
-    match = re.match(r"record \d+ id (\w+)$", line)
-    if match:
-        current = {"id": match.group(1)}
-        records.append(current)
-    elif line.startswith("  ") and " = " in line:
-        name, value = line[2:].split(" = ", 1)
-        current[name] = unescape(value)
+records = read_records(sys.argv[2])
 old, new = records[0], records[1:]
 assert old["Name"] == "Old" and old["Note"] == "kept", old
 assert len(new) == len(rows), (new, rows)
@@ -237,8 +237,8 @@ tq build "$(winpath "$work/Closed.TQ5")" "$(winpath "$work/closed.txt")" >/dev/n
 tq records "$(winpath "$work/Source.TQ5")" >"$work/source-records.txt"
 start_on Sales.TQ5 "$work/database.log"
 import_file "$work/Source.TQ5" "for the database source"
-tr -d '\r' <"$log" | grep -q '^import type QVPR$' || fail "Source.TQ5 was not found as a database file"
-tr -d '\r' <"$log" | grep -q '^import-source .*Source\.TQ5 opened 07ff$' ||
+log_has '^import type QVPR$' || fail "Source.TQ5 was not found as a database file"
+log_has '^import-source .*Source\.TQ5 opened 07ff$' ||
   fail "the source was not opened for the import with every privilege: $(grep '^import-source' "$log")"
 wait_line "$log" '^import-mapping opened rows 4 position 0$' || fail "the dialog did not open on the source's four fields"
 keys_to "$mapping" alt+x
@@ -249,9 +249,9 @@ wait_line "$log" '^import-mapping rows Note:1,Name:1,Amount:1,Photo:1 arrangemen
   fail "matching names did not place the fields: $(grep '^import-mapping rows' "$log" | tail -1)"
 xdotool key Return
 wait_line "$log" '^import records ' || fail "the database import did not run"
-tr -d '\r' <"$log" | grep -q '^import records 2 added 2 ' || fail "not 2 records added: $(grep '^import ' "$log")"
+log_has '^import records 2 added 2 ' || fail "not 2 records added: $(grep '^import ' "$log")"
 wait_line "$log" '^document-closed Source\.TQ5$' || fail "the source opened for the import stayed open"
-tr -d '\r' <"$log" | grep -q '^document-closed Sales\.TQ5$' && fail "the target was closed with the source"
+log_has '^document-closed Sales\.TQ5$' && fail "the target was closed with the source"
 # A refused source: its alert traced, then read on the screen (the root
 # window cut to the alert's place: its own contents read back black).
 refused_source() {  # <file> <alert> <text shown> [<password>]
@@ -291,23 +291,12 @@ quit_program
 tq records "$(winpath "$work/Sales.TQ5")" >"$work/sales-records.txt"
 tq lists "$(winpath "$work/Sales.TQ5")" >"$work/sales-lists.txt"
 tq check "$(winpath "$work/Sales.TQ5")" | grep -q sound || fail "Sales.TQ5 is not sound"
-python3 - "$work/source-records.txt" "$work/sales-records.txt" "$work/sales-lists.txt" <<'PY' || fail "the records from the database differ from its own"
-import re, sys
+python3 - "$work/source-records.txt" "$work/sales-records.txt" "$work/sales-lists.txt" "$here" <<'PY' || fail "the records from the database differ from its own"
+import sys
+sys.path.insert(0, sys.argv[4])
+from tqdb_records import read_records
 
-def read(path):
-    records, current = [], None
-    for line in open(path):
-        line = line.rstrip("\n")
-        match = re.match(r"record \d+ id (\w+)$", line)
-        if match:
-            current = {"id": match.group(1)}
-            records.append(current)
-        elif line.startswith("  ") and " = " in line:
-            name, value = line[2:].split(" = ", 1)
-            current[name] = value
-    return records
-
-source, target = read(sys.argv[1]), read(sys.argv[2])
+source, target = read_records(sys.argv[1]), read_records(sys.argv[2])
 values = lambda record: {name: record.get(name, "") for name in ("Name", "Amount", "Note", "Photo")}
 assert values(target[0]) == {"Name": "Old", "Amount": "1", "Note": "kept", "Photo": "container TEXT:the old picture"}, target[0]
 # Exactly the old record and the source's: the refused sources added nothing.
@@ -319,4 +308,74 @@ count = int(lines[1])
 assert lines[2:2 + count] == [record["id"] for record in target[1:]], lines
 print("the database source's %d records came in as its own" % len(source))
 PY
+
+# The sample and a file LibreOffice writes. The cells are read as text, so
+# that LibreOffice writes them as Python gave them.
+cp "$sample" "$work/Book.TQ5"
+python3 - "$work/orders.csv" <<'PY'
+import csv, sys
+rows = [["Customer", "City", "Amount", "Order Date", "Extra"],
+        ["Zo\u00eb \u00c5ngstr\u00f6m", "x, \"y\"", "12.50", "10/28/1995", "skip"],
+        ["M\u00fcller", "line1\r\nline2", "-7", "1/1/2000", "skip"],
+        ["Fa\u00e7ade", "", "0.125", "12/31/1999", ""]]
+with open(sys.argv[1], "w", newline="", encoding="utf-8") as out:
+    csv.writer(out).writerows(rows)
+PY
+soffice -env:UserInstallation="file://$work/libreoffice" --headless --infilter="CSV:44,34,76,1,1/2/2/2/3/2/4/2/5/2" \
+  --convert-to 'csv:Text - txt - csv (StarCalc):44,34,1252' --outdir "$work/written" "$work/orders.csv" >/dev/null 2>&1 ||
+  fail "LibreOffice did not write the file"
+mv "$work/written/orders.csv" "$work/orders.mer" || fail "LibreOffice wrote no file"
+tq records "$(winpath "$work/Book.TQ5")" >"$work/book-before.txt"
+start_on Book.TQ5 "$work/book.log"
+import_file "$work/orders.mer" "into the sample"
+log_has '^import type MRGE$' || fail "LibreOffice's file was not found as merge text"
+# A row for each of the sample's eleven fields (more than the five columns).
+wait_line "$log" '^import-mapping opened rows 11 position 0$' || fail "the dialog did not open on the sample's fields"
+keys_to "$mapping" alt+r
+xdotool type --delay 40 m
+wait_line "$log" '^import-mapping rows Customer:1,City:1,Amount:1,Order Date:1,-,.* arrangement 1$' ||
+  fail "matching names did not place the sample's fields: $(grep '^import-mapping rows' "$log" | tail -1)"
+xdotool key Return
+# The sample's fields with entry options (Notes' range) bring the options dialog first.
+for _ in $(seq 300); do
+  log_has '^import records ' && break
+  if log_has '^import-options shown '; then
+    options=$(wait_window '^Import Options$' "$pid") || fail "no options dialog"
+    keys_to "$options" Return
+    wait_line "$log" '^import records ' || fail "the import into the sample did not run"
+    break
+  fi
+  sleep 0.2
+done
+log_has '^import records 3 added 3 ' || fail "not 3 records added to the sample: $(grep '^import' "$log" | tail -3)"
+quit_program
+tq records "$(winpath "$work/Book.TQ5")" >"$work/book-records.txt"
+tq lists "$(winpath "$work/Book.TQ5")" >"$work/book-lists.txt"
+tq check "$(winpath "$work/Book.TQ5")" | grep -q sound || fail "the sample is not sound after the import"
+python3 - "$work/orders.mer" "$work/book-before.txt" "$work/book-records.txt" "$work/book-lists.txt" "$here" <<'PY' ||
+import csv, datetime, decimal, re, sys
+sys.path.insert(0, sys.argv[5])
+from tqdb_records import read_records
+with open(sys.argv[1], newline="", encoding="cp1252") as source:
+    header, *rows = list(csv.reader(source))
+
+before, after = read_records(sys.argv[2]), read_records(sys.argv[3])
+assert after[:len(before)] == before, "the sample's own records changed"
+new = after[len(before):]
+assert len(new) == len(rows), (len(new), rows)
+date = lambda text: datetime.datetime.strptime(text, "%m/%d/%Y").date()
+for record, row in zip(new, rows):
+    values = dict(zip(header, row))
+    for name in ("Customer", "City"):
+        # A line end inside a value is stored as a return.
+        assert record.get(name, "") == re.sub(r"\r\n|\n", "\r", values[name]), (name, record, values)
+    assert decimal.Decimal(record["Amount"]) == decimal.Decimal(values["Amount"]), (record, values)
+    assert date(record["Order Date"]) == date(values["Order Date"]), (record, values)
+    assert "Extra" not in record and not any(v == "skip" for v in record.values()), record
+lines = open(sys.argv[4]).read().split()
+count = int(lines[1])
+assert lines[2:2 + count] == [record["id"] for record in new], (lines, new)
+print("the sample's %d new records match Python's reading of LibreOffice's file" % len(new))
+PY
+  fail "the sample's new records differ from Python's reading of LibreOffice's file"
 echo "$test_name: passed"

@@ -308,6 +308,7 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
   facts.sourceNames = reader->ReadFieldNames();
   facts.sourceFieldCount = counts.fields;
   facts.ownFormatSource = type == kOwnFormatType;
+  if (databaseReader) facts.sourceTypes = databaseReader->FieldTypes();
   facts.mayCreateRecords = records.MayCreateRecords();
   facts.mayEditRecords = records.MayEditRecords();
   std::vector<ImportOrderEntry> stored = GetImportOrder(target);
