@@ -10,7 +10,10 @@
 - The same rows written by Python as tab-separated, BASIC and merge text.
 - The same rows as DIF and SYLK written by LibreOffice (soffice
   --convert-to), when it is installed: DIF strings across line ends and
-  doubled quotes, SYLK's escaped line break and dates as serial days.
+  doubled quotes, SYLK's escaped line break and dates as serial days; and
+  as DIF and SYLK gnumeric's ssconvert writes of LibreOffice's workbook of
+  them: quotes not doubled, raw line breaks inside values, SYLK dates by the
+  formats written ahead of the cells.
 - One text in cp1252, cp850, mac_roman and cp437 imported with character
   sets 0 to 3 is stored alike.
 - The actions against a Python model of the records and the found set:
@@ -240,6 +243,27 @@ def check_spreadsheets(csv_path):
     for row in expected:
         row[2] = str((datetime.datetime.strptime(row[2], "%m/%d/%Y").date() - datetime.date(1899, 12, 30)).days)
     check_rows("SYLK", target, expected, fields)
+
+    # Gnumeric's ssconvert writes DIF and SYLK of a workbook LibreOffice made
+    # of the same rows (its own reading of CSV text splits them otherwise):
+    # text in UTF-8 (the rows in ASCII), inner quotes not doubled, a line
+    # break inside a value written as it is, every cell's SYLK format ahead
+    # of the cells. DIF carries no formats: its dates are serial days.
+    ssconvert = shutil.which("ssconvert")
+    if not ssconvert:
+        print("ssconvert is not installed: DIF and SYLK from gnumeric not checked")
+        return
+    convert(ascii_csv, "xls")
+    workbook = os.path.join(WORK, "plain.xls")
+    for kind, exporter, suffix, kind_fields, rows in (
+            ("DIF ", "Gnumeric_dif:dif", "dif", fields, expected),
+            ("SYLK", "Gnumeric_sylk:sylk", "slk", FIELDS, python_rows(ascii_csv, "ascii"))):
+        written = os.path.join(WORK, "gnumeric." + suffix)
+        subprocess.run([ssconvert, "-T", exporter, workbook, written], check=True, capture_output=True, timeout=300)
+        target = build("gnumeric_%s.TQ5" % suffix, kind_fields, EXISTING if kind_fields is FIELDS else [["Old", "1", "1", "kept"]])
+        output = imported(target, written, kind)
+        check("records 3" in output, "gnumeric %s: %s" % (kind, output))
+        check_rows("gnumeric " + kind, target, rows, kind_fields)
 
 
 def check_character_sets():
