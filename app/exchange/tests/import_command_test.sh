@@ -34,9 +34,10 @@
 # are exactly the old one and the source's.
 # Last, the sample a new user sees takes a comma-separated file LibreOffice
 # writes in Windows-1252 from Python's rows (quotes, a return inside a value,
-# accented names, numbers, dates, a header naming the sample's fields and one
-# column no field is named for), chosen as merge text: "matching names" maps
-# it, the unnamed column ignored; the sample's records are as before, the new
+# accented names, numbers, dates, a header naming the sample's fields, two
+# in other letter cases and with "_" for a blank, and one column no field is
+# named for), chosen as merge text: "matching names" maps it, the unnamed
+# column ignored; the sample's records are as before, the new
 # ones equal Python's csv reading of the file (numbers by decimal, dates by
 # datetime), the found set is the new records in file order and the file is
 # sound.
@@ -314,7 +315,8 @@ PY
 cp "$sample" "$work/Book.TQ5"
 python3 - "$work/orders.csv" <<'PY'
 import csv, sys
-rows = [["Customer", "City", "Amount", "Order Date", "Extra"],
+# "CITY" and "order_date" name City and Order Date as matching names reads them.
+rows = [["Customer", "CITY", "Amount", "order_date", "Extra"],
         ["Zo\u00eb \u00c5ngstr\u00f6m", "x, \"y\"", "12.50", "10/28/1995", "skip"],
         ["M\u00fcller", "line1\r\nline2", "-7", "1/1/2000", "skip"],
         ["Fa\u00e7ade", "", "0.125", "12/31/1999", ""]]
@@ -364,8 +366,10 @@ assert after[:len(before)] == before, "the sample's own records changed"
 new = after[len(before):]
 assert len(new) == len(rows), (len(new), rows)
 date = lambda text: datetime.datetime.strptime(text, "%m/%d/%Y").date()
+fields = ["Customer", "City", "Amount", "Order Date", "Extra"]
+assert [name.replace("_", " ").lower() for name in header] == [name.lower() for name in fields], header
 for record, row in zip(new, rows):
-    values = dict(zip(header, row))
+    values = dict(zip(fields, row))
     for name in ("Customer", "City"):
         # A line end inside a value is stored as a return.
         assert record.get(name, "") == re.sub(r"\r\n|\n", "\r", values[name]), (name, record, values)
