@@ -37,10 +37,11 @@
 # accented names, numbers, dates, a header naming the sample's fields, two
 # in other letter cases and with "_" for a blank, and one column no field is
 # named for), chosen as merge text: "matching names" maps it, the unnamed
-# column ignored; the sample's records are as before, the new
-# ones equal Python's csv reading of the file (numbers by decimal, dates by
-# datetime), the found set is the new records in file order and the file is
-# sound.
+# column ignored; OK in update mode without a match field is refused with
+# 2018 (traced, read with tesseract) before adding is chosen again. The
+# sample's records are then as before, the new ones equal Python's csv
+# reading of the file (numbers by decimal, dates by datetime), the found set
+# is the new records in file order and the file is sound.
 # usage: import_command_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <Sample.TQ5>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -253,10 +254,28 @@ wait_line "$log" '^import records ' || fail "the database import did not run"
 log_has '^import records 2 added 2 ' || fail "not 2 records added: $(grep '^import ' "$log")"
 wait_line "$log" '^document-closed Source\.TQ5$' || fail "the source opened for the import stayed open"
 log_has '^document-closed Sales\.TQ5$' && fail "the target was closed with the source"
-# A refused source: its alert traced, then read on the screen (the root
-# window cut to the alert's place: its own contents read back black).
+# The alert on the display read with tesseract until it shows the text (the
+# root window cut to the alert's place: its own contents read back black),
+# then answered with Return.
+read_alert() {  # <alert> <text shown>
+  local alert shown=""
+  alert=$(program_window alert) || fail "alert $1 is not on the display"
+  eval "$(xdotool getwindowgeometry --shell "$alert")"
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/alert$1.png" &&
+      convert "$work/alert$1.png" -colorspace Gray -resize 300% "$work/alert$1-big.png" &&
+      shown=$(tesseract "$work/alert$1-big.png" - --psm 6 2>/dev/null | tr '\n' ' ' | tr -s ' ')
+    [[ "$shown" == *"$2"* ]] && break
+    sleep 0.5
+  done
+  echo "alert $1 read: $shown"
+  [[ "$shown" == *"$2"* ]] || fail "alert $1 does not read \"$2\": $shown"
+  keys_to "$alert" Return
+  wait_gone "$alert" || fail "alert $1 stayed"
+}
+# A refused source: its alert traced, then read on the screen.
 refused_source() {  # <file> <alert> <text shown> [<password>]
-  local dialog alert shown=""
+  local dialog
   keys_to "$frame" alt+f i
   dialog=$(wait_window '^Import Records from$' "$pid") || fail "no open dialog for $1"
   xdotool windowfocus --sync "$dialog" 2>/dev/null
@@ -270,19 +289,7 @@ refused_source() {  # <file> <alert> <text shown> [<password>]
     xdotool key Return
   fi
   wait_line "$log" "^import-alert $2\$" || fail "$1 as the source gave no alert $2: $(grep '^import-alert' "$log")"
-  alert=$(program_window alert) || fail "alert $2 is not on the display"
-  eval "$(xdotool getwindowgeometry --shell "$alert")"
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/alert$2.png" &&
-      convert "$work/alert$2.png" -colorspace Gray -resize 300% "$work/alert$2-big.png" &&
-      shown=$(tesseract "$work/alert$2-big.png" - --psm 6 2>/dev/null | tr '\n' ' ' | tr -s ' ')
-    [[ "$shown" == *"$3"* ]] && break
-    sleep 0.5
-  done
-  echo "alert $2 read: $shown"
-  [[ "$shown" == *"$3"* ]] || fail "alert $2 does not read \"$3\": $shown"
-  keys_to "$alert" Return
-  wait_gone "$alert" || fail "alert $2 stayed"
+  read_alert "$2" "$3"
 }
 # The texts of 300 and 200 in the resource library.
 refused_source Sales.TQ5 300 "being changed by another user"
@@ -337,7 +344,15 @@ keys_to "$mapping" alt+r
 xdotool type --delay 40 m
 wait_line "$log" '^import-mapping rows Customer:1,City:1,Amount:1,Order Date:1,-,.* arrangement 1$' ||
   fail "matching names did not place the sample's fields: $(grep '^import-mapping rows' "$log" | tail -1)"
-xdotool key Return
+# Updating without a match field is refused (2018); then back to adding.
+keys_to "$mapping" alt+u
+wait_line "$log" '^import-mapping action 2$' || fail "the update action was not chosen"
+keys_to "$mapping" Return
+wait_line "$log" '^import-mapping refused 2018$' || fail "OK without a match field was not refused"
+read_alert 2018 "Choose a match field"
+keys_to "$mapping" alt+a
+wait_line "$log" '^import-mapping action 0$' || fail "the add action was not chosen again"
+keys_to "$mapping" Return
 # The sample's fields with entry options (Notes' range) bring the options dialog first.
 for _ in $(seq 300); do
   log_has '^import records ' && break
