@@ -37,7 +37,8 @@
 # accented names, numbers, dates, a header naming the sample's fields, two
 # in other letter cases and with "_" for a blank, and one column no field is
 # named for), chosen as merge text: "matching names" maps it, the unnamed
-# column ignored; OK in update mode without a match field is refused with
+# column ignored, the rows of the calculation, the summary and the container
+# dimmed (grey on a screenshot); OK in update mode without a match field is refused with
 # 2018 (traced, read with tesseract) before adding is chosen again. The
 # sample's records are then as before, the new ones equal Python's csv
 # reading of the file (numbers by decimal, dates by datetime), the found set
@@ -344,6 +345,38 @@ keys_to "$mapping" alt+r
 xdotool type --delay 40 m
 wait_line "$log" '^import-mapping rows Customer:1,City:1,Amount:1,Order Date:1,-,.* arrangement 1$' ||
   fail "matching names did not place the sample's fields: $(grep '^import-mapping rows' "$log" | tail -1)"
+# Rows whose field takes nothing from text are dimmed: the calculation
+# Gross, the summary Total Amount and the container Photo drawn in grey
+# (their darkest pixel), Order Time in black. Places from tesseract's word
+# boxes on the enlarged screenshot, pixels from the screenshot itself.
+# Read until drawn, for about five seconds.
+dimmed=""
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  import -window "$mapping" "$work/mapping.png" || continue
+  convert "$work/mapping.png" -colorspace Gray -depth 8 "$work/mapping.pgm"
+  convert "$work/mapping.png" -colorspace Gray -resize 300% "$work/mapping-big.png"
+  tesseract "$work/mapping-big.png" "$work/mapping-words" --psm 6 tsv >/dev/null 2>&1
+  python3 - "$work/mapping-words.tsv" "$work/mapping.pgm" <<'PY' && dimmed=yes && break
+import csv, re, sys
+SCALE = 3
+words = {}
+for row in csv.DictReader(open(sys.argv[1]), delimiter="\t", quoting=csv.QUOTE_NONE):
+    if row["level"] == "5" and row["text"].strip():
+        words.setdefault(row["text"].strip(), [int(row[k]) // SCALE for k in ("left", "top", "width", "height")])
+data = open(sys.argv[2], "rb").read()
+header = re.match(rb"P5\s+(\d+)\s+(\d+)\s+255\s", data)
+width, pixels = int(header.group(1)), data[header.end():]
+def darkest(word):
+    assert word in words, (word, sorted(words))
+    left, top, w, h = words[word]
+    return min(pixels[y * width + x] for y in range(top, top + h + 1) for x in range(left, left + w + 1))
+shades = {word: darkest(word) for word in ("Gross", "Photo", "Time")}
+print("darkest pixels:", shades)
+assert shades["Time"] <= 60 and shades["Gross"] >= 90 and shades["Photo"] >= 90, shades
+PY
+  sleep 0.5
+done
+[ -n "$dimmed" ] || fail "the rows that take nothing are not dimmed"
 # Updating without a match field is refused (2018); then back to adding.
 keys_to "$mapping" alt+u
 wait_line "$log" '^import-mapping action 2$' || fail "the update action was not chosen"
