@@ -38,7 +38,8 @@
 # in other letter cases and with "_" for a blank, and one column no field is
 # named for), chosen as merge text: "matching names" maps it, the unnamed
 # column ignored, the rows of the calculation, the summary and the container
-# dimmed (grey on a screenshot); OK in update mode without a match field is refused with
+# dimmed (grey on a screenshot); the Tags row dragged by its handle to the
+# end gives a custom order; OK in update mode without a match field is refused with
 # 2018 (traced, read with tesseract) before adding is chosen again. The
 # sample's records are then as before, the new ones equal Python's csv
 # reading of the file (numbers by decimal, dates by datetime), the found set
@@ -356,7 +357,7 @@ for _ in 1 2 3 4 5 6 7 8 9 10; do
   convert "$work/mapping.png" -colorspace Gray -depth 8 "$work/mapping.pgm"
   convert "$work/mapping.png" -colorspace Gray -resize 300% "$work/mapping-big.png"
   tesseract "$work/mapping-big.png" "$work/mapping-words" --psm 6 tsv >/dev/null 2>&1
-  python3 - "$work/mapping-words.tsv" "$work/mapping.pgm" <<'PY' && dimmed=yes && break
+  python3 - "$work/mapping-words.tsv" "$work/mapping.pgm" "$work/drag.txt" <<'PY' && dimmed=yes && break
 import csv, re, sys
 SCALE = 3
 words = {}
@@ -373,10 +374,25 @@ def darkest(word):
 shades = {word: darkest(word) for word in ("Gross", "Photo", "Time")}
 print("darkest pixels:", shades)
 assert shades["Time"] <= 60 and shades["Gross"] >= 90 and shades["Photo"] >= 90, shades
+# Where the Tags row's handle is (the column of 12 pixels left of the text)
+# and where the Gross row is, for the drag below.
+(tags_left, tags_top, _, tags_height), (_, gross_top, _, gross_height) = words["Tags"], words["Gross"]
+open(sys.argv[3], "w").write("%d %d %d\n" % (tags_left - 6, tags_top + tags_height // 2, gross_top + gross_height // 2))
 PY
   sleep 0.5
 done
 [ -n "$dimmed" ] || fail "the rows that take nothing are not dimmed"
+# The Tags row dragged by its handle onto the Gross row: a custom order.
+read -r handle_x tags_y gross_y <"$work/drag.txt"
+eval "$(xdotool getwindowgeometry --shell "$mapping")"
+xdotool mousemove --sync $((X + handle_x)) $((Y + tags_y)) mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove --sync $((X + handle_x)) $((Y + tags_y + (gross_y - tags_y) * step / 6))
+done
+xdotool mouseup 1
+wait_line "$log" '^import-mapping rows Customer:1,City:1,Amount:1,Order Date:1,-,Order Time:1,Notes:1,Photo:0,.*Tags:1.* arrangement 6$' ||
+  fail "dragging the Tags row made no custom order: $(grep '^import-mapping rows' "$log" | tail -1)"
+tr -d '\r' <"$log" | grep "^import-mapping rows" | tail -1
 # Updating without a match field is refused (2018); then back to adding.
 keys_to "$mapping" alt+u
 wait_line "$log" '^import-mapping action 2$' || fail "the update action was not chosen"
