@@ -382,7 +382,8 @@ PY
   sleep 0.5
 done
 [ -n "$dimmed" ] || fail "the rows that take nothing are not dimmed"
-# The Tags row dragged by its handle onto the Gross row: a custom order.
+# The Tags row dragged by its handle onto the last row (Gross): moved there, a
+# custom order.
 read -r handle_x tags_y gross_y <"$work/drag.txt"
 eval "$(xdotool getwindowgeometry --shell "$mapping")"
 xdotool mousemove --sync $((X + handle_x)) $((Y + tags_y)) mousedown 1
@@ -390,7 +391,7 @@ for step in 1 2 3 4 5 6; do
   xdotool mousemove --sync $((X + handle_x)) $((Y + tags_y + (gross_y - tags_y) * step / 6))
 done
 xdotool mouseup 1
-wait_line "$log" '^import-mapping rows Customer:1,City:1,Amount:1,Order Date:1,-,Order Time:1,Notes:1,Photo:0,.*Tags:1.* arrangement 6$' ||
+wait_line "$log" '^import-mapping rows Customer:1,City:1,Amount:1,Order Date:1,-,Order Time:1,Notes:1,Photo:0,Currency:1,Total Amount:0,Gross:0,Tags:1 arrangement 6$' ||
   fail "dragging the Tags row made no custom order: $(grep '^import-mapping rows' "$log" | tail -1)"
 tr -d '\r' <"$log" | grep "^import-mapping rows" | tail -1
 # Updating without a match field is refused (2018); then back to adding.
