@@ -29,8 +29,9 @@
 # as the fixture put it into the source), they are the found set, and the
 # file is sound. In that session the target chosen as its own source gives
 # alert 300 and a source whose password may not export (typed into the
-# password dialog its open asks with) alert 200, each traced and read on the
-# screen with tesseract, importing nothing: the target's records afterwards
+# password dialog its open asks with) alert 200, a DIF file of version 2 and
+# a SYLK file without its ID alert 700, each traced and read on the screen
+# with tesseract, importing nothing: the target's records afterwards
 # are exactly the old one and the source's.
 # Last, the sample a new user sees takes a comma-separated file LibreOffice
 # writes in Windows-1252 from Python's rows (quotes, a return inside a value,
@@ -239,23 +240,6 @@ tq build "$(winpath "$work/Sales.TQ5")" "$(winpath "$work/sales.txt")" >/dev/nul
 tq build "$(winpath "$work/Source.TQ5")" "$(winpath "$work/source.txt")" >/dev/null || fail "tqdb build of Source failed"
 tq build "$(winpath "$work/Closed.TQ5")" "$(winpath "$work/closed.txt")" >/dev/null || fail "tqdb build of Closed failed"
 tq records "$(winpath "$work/Source.TQ5")" >"$work/source-records.txt"
-start_on Sales.TQ5 "$work/database.log"
-import_file "$work/Source.TQ5" "for the database source"
-log_has '^import type QVPR$' || fail "Source.TQ5 was not found as a database file"
-log_has '^import-source .*Source\.TQ5 opened 07ff$' ||
-  fail "the source was not opened for the import with every privilege: $(grep '^import-source' "$log")"
-wait_line "$log" '^import-mapping opened rows 4 position 0$' || fail "the dialog did not open on the source's four fields"
-keys_to "$mapping" alt+x
-wait_line "$log" '^import-mapping record 1 of 2 read 1 values first$' || fail "Next did not show the source's first record"
-keys_to "$mapping" alt+r
-xdotool type --delay 40 m
-wait_line "$log" '^import-mapping rows Note:1,Name:1,Amount:1,Photo:1 arrangement 1$' ||
-  fail "matching names did not place the fields: $(grep '^import-mapping rows' "$log" | tail -1)"
-xdotool key Return
-wait_line "$log" '^import records ' || fail "the database import did not run"
-log_has '^import records 2 added 2 ' || fail "not 2 records added: $(grep '^import ' "$log")"
-wait_line "$log" '^document-closed Source\.TQ5$' || fail "the source opened for the import stayed open"
-log_has '^document-closed Sales\.TQ5$' && fail "the target was closed with the source"
 # The alert on the display read with tesseract until it shows the text (the
 # root window cut to the alert's place: its own contents read back black),
 # then answered with Return.
@@ -277,7 +261,8 @@ read_alert() {  # <alert> <text shown>
 }
 # A refused source: its alert traced, then read on the screen.
 refused_source() {  # <file> <alert> <text shown> [<password>]
-  local dialog
+  local dialog before
+  before=$(tr -d '\r' <"$log" | grep -c "^import-alert $2\$")
   keys_to "$frame" alt+f i
   dialog=$(wait_window '^Import Records from$' "$pid") || fail "no open dialog for $1"
   xdotool windowfocus --sync "$dialog" 2>/dev/null
@@ -290,9 +275,32 @@ refused_source() {  # <file> <alert> <text shown> [<password>]
     xdotool type --delay 20 "$4"
     xdotool key Return
   fi
-  wait_line "$log" "^import-alert $2\$" || fail "$1 as the source gave no alert $2: $(grep '^import-alert' "$log")"
+  wait_lines "$log" "^import-alert $2\$" $((before + 1)) || fail "$1 as the source gave no alert $2: $(grep '^import-alert' "$log")"
   read_alert "$2" "$3"
 }
+start_on Sales.TQ5 "$work/database.log"
+# Damaged sources first, chosen under "All Files" (a refused import stores
+# no type): a DIF file of version 2, a SYLK file without its ID record.
+printf 'TABLE\r\n0,2\r\n""\r\nVECTORS\r\n0,1\r\n""\r\nTUPLES\r\n0,1\r\n""\r\nDATA\r\n0,0\r\n""\r\n' >"$work/Version2.dif"
+printf 'C;X1;Y1;K1\r\nE\r\n' >"$work/NoId.slk"
+refused_source Version2.dif 700 "could not be read: it is damaged"
+refused_source NoId.slk 700 "could not be read: it is damaged"
+import_file "$work/Source.TQ5" "for the database source"
+log_has '^import type QVPR$' || fail "Source.TQ5 was not found as a database file"
+log_has '^import-source .*Source\.TQ5 opened 07ff$' ||
+  fail "the source was not opened for the import with every privilege: $(grep '^import-source' "$log")"
+wait_line "$log" '^import-mapping opened rows 4 position 0$' || fail "the dialog did not open on the source's four fields"
+keys_to "$mapping" alt+x
+wait_line "$log" '^import-mapping record 1 of 2 read 1 values first$' || fail "Next did not show the source's first record"
+keys_to "$mapping" alt+r
+xdotool type --delay 40 m
+wait_line "$log" '^import-mapping rows Note:1,Name:1,Amount:1,Photo:1 arrangement 1$' ||
+  fail "matching names did not place the fields: $(grep '^import-mapping rows' "$log" | tail -1)"
+xdotool key Return
+wait_line "$log" '^import records ' || fail "the database import did not run"
+log_has '^import records 2 added 2 ' || fail "not 2 records added: $(grep '^import ' "$log")"
+wait_line "$log" '^document-closed Source\.TQ5$' || fail "the source opened for the import stayed open"
+log_has '^document-closed Sales\.TQ5$' && fail "the target was closed with the source"
 # The texts of 300 and 200 in the resource library.
 refused_source Sales.TQ5 300 "being changed by another user"
 refused_source Closed.TQ5 200 "privileges to do this" viewer
