@@ -151,7 +151,7 @@ int16_t CoreImportTarget::PutValue(const std::string& fieldKey, int16_t repetiti
   FieldValue value;
   FieldValueInit(&value, nullptr, nullptr, 0);
   if (!FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()))) return 2;
-  value.document = document_;
+  value.document = reference.definition.dataType == kImportContainerType && origin_ != nullptr ? origin_ : document_;
   const int16_t code = SetFieldValueFromBuffer(set_, &reference, &value, false, nullptr);
   XDisposeHandle(value.handle);
   return code;

@@ -44,9 +44,14 @@ class CoreImportTarget : public ImportTarget {
   void BeginProgress(int16_t message, const std::string& sourceName, int32_t maximum) override;
   bool UserAborted(uint32_t done) override;
   void EndProgress() override;
+  // The document whose object ids container values name (another database
+  // file imported from); the object is copied into the target when stored.
+  // Null: the target's own.
+  void SetValueOrigin(core::DocRecord* origin) { origin_ = origin; }
 
  private:
   core::DocRecord* document_;
+  core::DocRecord* origin_ = nullptr;
   core::RecordSet* set_ = nullptr;
   void* progress_ = nullptr;  // the progress display of the pass under way
 };

@@ -94,6 +94,10 @@ int16_t DatabaseSourceReader::SourceRepetitions(int32_t column) const {
   return column >= 1 && size_t(column) <= fields_.size() ? RepetitionsOf(fields_[size_t(column) - 1]) : int16_t(1);
 }
 
+uint8_t DatabaseSourceReader::SourceDataType(int32_t column) const {
+  return column >= 1 && size_t(column) <= fields_.size() ? fields_[size_t(column) - 1].definition.dataType : uint8_t(0);
+}
+
 void DatabaseSourceReader::Rewind() {
   position_ = 0;
   field_ = 0;
@@ -132,14 +136,15 @@ bool DatabaseSourceReader::NextValue(HostTransferRecord* value) {
 std::string DatabaseSourceReader::ReadValue(FieldRef* reference) {
   if (!FieldRefSetRepetition(reference, repetition_)) return std::string();
   const uint8_t dataType = reference->definition.dataType;
-  if (dataType == kImportContainerType) return showingSamples_ ? ListItem(kContainerSampleItem) : std::string();
+  if (dataType == kImportContainerType && showingSamples_) return ListItem(kContainerSampleItem);
   XHandle handle = _XNewHandle(0);
   FieldValue read;
   FieldValueInit(&read, nullptr, handle, 0);
   const int16_t code = GetFieldValue(set_, reference, &read, false);
   std::string text;
   if (code == 0) {
-    TranslateFieldValue(target_, dataType, false, &read);
+    // A container's object id stays the source's: the target copies the object.
+    if (dataType != kImportContainerType) TranslateFieldValue(target_, dataType, false, &read);
     text.assign(reinterpret_cast<const char*>(FieldValueBytes(&read)), size_t(read.length));
   } else if (code == kErrNoAccess && showingSamples_) {
     text = ListItem(kNoAccessItem);

@@ -6,6 +6,9 @@
 // the source's access rules apply: a field its password may not use comes
 // in empty. Numbers, dates and times are rewritten from the source's
 // formats into the target's before they travel, as the target reads text.
+// A container travels as the id of its object in the source: the target
+// copies the object when it stores the value (CoreImportTarget's value
+// origin).
 //
 // The caller opens the source document (or finds it open) and hands it in
 // with the privilege word of the password it is open with; the reader
@@ -50,6 +53,7 @@ class DatabaseSourceReader : public ImportReader {
   [[nodiscard]] bool Count(ImportCounts* counts) override;
   [[nodiscard]] bool NextValue(HostTransferRecord* value) override;
   int16_t SourceRepetitions(int32_t column) const override;
+  uint8_t SourceDataType(int32_t column) const override;
 
   // While the mapping dialog shows sample values a refused field reads as
   // "(no access)" and a container as "(container)" instead of being empty.

@@ -118,7 +118,8 @@ int32_t ImportMappingModel::FieldNamed(const std::string& name) const {
 std::vector<int32_t> ImportMappingModel::MatchingNamesOrder(std::vector<uint8_t>* marks) const {
   std::vector<int32_t> order;
   std::unordered_set<int32_t> placed;
-  for (const std::string& name : facts_.sourceNames) {
+  for (size_t column = 0; column < facts_.sourceNames.size(); ++column) {
+    const std::string& name = facts_.sourceNames[column];
     const int32_t field = FieldNamed(Unquoted(name));
     if (field < 0 || placed.count(field)) {
       order.push_back(-1);
@@ -127,10 +128,15 @@ std::vector<int32_t> ImportMappingModel::MatchingNamesOrder(std::vector<uint8_t>
     }
     placed.insert(field);
     order.push_back(field);
-    // Text sources give text, which any field but a container takes.
+    // Equal types, or text with anything but a container; a source without
+    // types gives text.
     const ImportFieldFacts& facts = facts_.fields[size_t(field)].facts;
-    const bool compatible = facts.storageKind != kSummaryKind &&
-                            (facts.dataType == kTextType || facts.dataType != kImportContainerType);
+    const uint8_t sourceType = column < facts_.sourceTypes.size() ? facts_.sourceTypes[column] : kTextType;
+    const bool compatible =
+        facts.storageKind != kSummaryKind &&
+        (sourceType == facts.dataType ||
+         ((sourceType == kTextType || facts.dataType == kTextType) &&
+          sourceType != kImportContainerType && facts.dataType != kImportContainerType));
     marks->push_back(CanReceiveData(field) && compatible ? uint8_t(kImported) : uint8_t(kNotImported));
   }
   for (size_t i = 0; i < facts_.fields.size(); ++i) {

@@ -45,6 +45,9 @@ struct MappingFacts {
   std::vector<std::string> sourceNames;    // the names the source gave (empty: none)
   int32_t sourceFieldCount = 0;
   bool ownFormatSource = false;            // a file of the program's own format
+  // The source fields' data types in column order, where the source has
+  // them (another database file); a column without one delivers text.
+  std::vector<uint8_t> sourceTypes;
   bool mayCreateRecords = true;
   bool mayEditRecords = true;
 };

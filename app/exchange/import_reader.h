@@ -81,6 +81,12 @@ class ImportReader {
     (void)column;
     return 1;
   }
+  // A source column's data type (from 1) where the source's fields carry
+  // one (another database file's); 0 where they do not.
+  virtual uint8_t SourceDataType(int32_t column) const {
+    (void)column;
+    return 0;
+  }
 
   // Values cut at kImportValueLimit so far.
   uint32_t valuesCut() const { return valuesCut_; }

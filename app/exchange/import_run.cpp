@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "export_formats.h"
 #include "import_options.h"
 
 namespace tabulo::exchange {
@@ -39,7 +40,11 @@ bool ImportRun::LoadImportMapping(const std::vector<ImportOrderEntry>& order, Im
     if (!facts.exists) continue;
     if (facts.entryOptions) state_.entryOptionsPresent = true;
     if (entry.mode == kNotImported) continue;
-    if (facts.dataType == kImportContainerType) {
+    // Containers pass only between containers of two database files: the
+    // object is copied; any other pairing with a container is left out.
+    const uint8_t sourceType = type_ == kOwnFormatType ? reader_.SourceDataType(int32_t(column + 1)) : uint8_t(0);
+    const bool containerPair = sourceType == kImportContainerType && facts.dataType == kImportContainerType;
+    if ((facts.dataType == kImportContainerType || sourceType == kImportContainerType) && !containerPair) {
       containerSkipped = true;
       continue;
     }

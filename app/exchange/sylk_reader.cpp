@@ -3,7 +3,8 @@
 // an encoded character: "ESC N" an accented letter from the accent table
 // ("?" when it has none), ESC and a byte of high nibble 2 the byte made of
 // that byte's and the next byte's low nibbles (so "ESC  :" is a line feed,
-// which the value keeps as a return).
+// which the value keeps as a return). A quoted value left open at its line's
+// end goes on with the next line, the line break kept as a return.
 #include "sylk_reader.h"
 
 #include <cmath>
@@ -39,6 +40,17 @@ std::vector<std::pair<char, std::string>> RecordFields(const std::string& line) 
 }
 
 std::string RecordType(const std::string& line) { return line.substr(0, line.find(';')); }
+
+// Whether a cell's quoted K value is still open at the line's end: no quote
+// after its opening one ends the line or comes before a ';'. Some programs
+// write a line break inside a value as it is.
+bool QuotedValueOpen(const std::string& line) {
+  const size_t start = line.find(";K\"");
+  if (start == std::string::npos) return false;
+  for (size_t at = start + 3; at < line.size(); ++at)
+    if (line[at] == '"' && (at + 1 == line.size() || line[at + 1] == ';')) return false;
+  return true;
+}
 
 // Days from 1 January of year 1 (proleptic Gregorian) to a date.
 int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
@@ -88,6 +100,7 @@ bool SylkReader::ReadRecordLine(std::string* line) {
 void SylkReader::SkipToFirstRecord() {
   Rewind();
   currentFormat_ = -1;
+  cellFormats_.clear();
   column_ = row_ = 1;
 }
 
@@ -142,14 +155,29 @@ bool SylkReader::ReadCellHeader(std::string* text) {
   while (ReadRecordLine(&line)) {
     const std::string type = RecordType(line);
     if (type != "F" && type != "C") continue;
+    // The value goes on with the next line, after the return it held.
+    std::string more;
+    while (type == "C" && QuotedValueOpen(line) && line.size() < kLineLimit && ReadRecordLine(&more))
+      line += char(characters().recordEnd) + more;
+    int32_t format = -1;
+    bool placed = false;
     for (const auto& field : RecordFields(line)) {
-      if (field.first == 'P') currentFormat_ = std::atoi(field.second.c_str());
-      else if (field.first == 'X') column_ = std::atoi(field.second.c_str());
-      else if (field.first == 'Y') row_ = std::atoi(field.second.c_str());
+      if (field.first == 'P') format = std::atoi(field.second.c_str());
+      else if (field.first == 'X') column_ = std::atoi(field.second.c_str()), placed = true;
+      else if (field.first == 'Y') row_ = std::atoi(field.second.c_str()), placed = true;
       else if (field.first == 'K' && type == "C" && column_ >= 1 && row_ >= 1) {
+        // A format given to this very cell earlier wins over the one given
+        // to whichever cell follows.
+        const auto given = cellFormats_.find({column_, row_});
+        if (given != cellFormats_.end()) currentFormat_ = given->second;
         *text = field.second;
         return true;
       }
+    }
+    if (type == "F" && format >= 0) {
+      currentFormat_ = format;
+      // Some programs write every cell's format first, each at its place.
+      if (placed) cellFormats_[{column_, row_}] = format;
     }
   }
   return false;

@@ -1,12 +1,15 @@
 // `SylkReader`: symbolic link spreadsheet text, one record a line ("ID"
-// first; P format pictures, F formats of the following cells, B bounds, C
-// cells with X column, Y row and K value). A cell's value goes to field X of
+// first; P format pictures, F formats of the following cells, or of the
+// cell at the X and Y they name, B bounds, C cells with X column, Y row and
+// K value). A cell's value goes to field X of
 // record Y. Cells whose format picture is a date or a time are written as
 // dates and times in the target's formats; numbers get the target's decimal
 // separator; quoted values are text.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import_reader.h"
@@ -33,6 +36,8 @@ class SylkReader : public ImportReader {
   std::string FormatValue(const std::string& raw) const;
 
   std::vector<FormatKind> formats_;
+  // The formats F records gave to cells at their places, by (column, row).
+  std::map<std::pair<int32_t, int32_t>, int32_t> cellFormats_;
   int32_t currentFormat_ = -1;
   int32_t column_ = 1;
   int32_t row_ = 1;

@@ -9,7 +9,9 @@
 #include "layout_keys.h"
 #include "layout_records.h"
 #include "node_cursor.h"
+#include "sharing/guest_locks.h"
 #include "storage_facade.h"
+#include "store_cursor.h"
 #include "window_layout.h"
 
 namespace tabulo::layout {
@@ -24,6 +26,15 @@ uint16_t GetLayoutChangeCounter(int16_t slot, const uint8_t* layoutKey) {
       length < 2)
     return kFirstChangeCounter;
   return ReadBig16(bytes);
+}
+
+bool GetLayoutChangeCounterLocked(int16_t slot, const uint8_t* layoutKey, uint16_t* counter) {
+  core::StoreKey listKey;
+  const bool guest = core::KindOfSlot(slot) == core::kSlotHosted && LayoutListEntryKey(layoutKey, listKey);
+  if (guest && !core::sharing::HostLockKey(slot, listKey, 0)) return false;
+  *counter = GetLayoutChangeCounter(slot, layoutKey);
+  if (guest) core::sharing::HostUnlockKey(slot, listKey);
+  return true;
 }
 
 int16_t SyncLayoutListEntry(int16_t fileSlot, int16_t layoutSlot, const uint8_t* layoutKey) {

@@ -14,6 +14,10 @@ constexpr uint8_t kChangeCounterItem = 0, kHiddenMarkItem = 2;
 
 // The counter at 4/1/L/0 of the slot; 0x3FFF when absent.
 uint16_t GetLayoutChangeCounter(int16_t slot, const uint8_t* layoutKey);
+// The same read under the host's lock of the entry 4/1/L when the slot is a
+// guest's on a shared file, where another copy may publish the layout
+// meanwhile; false when the host did not grant the lock (the wait gave up).
+[[nodiscard]] bool GetLayoutChangeCounterLocked(int16_t slot, const uint8_t* layoutKey, uint16_t* counter);
 // Brings the list entry of layout L in fileSlot up to date with its data in
 // layoutSlot; 0 when done, else the engine's error (nothing is written when
 // the data is missing from layoutSlot).

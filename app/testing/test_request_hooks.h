@@ -3,7 +3,7 @@
 // (splash_hold.h), TABULO_MENU_DUMP (menu_bar_dump.h),
 // TABULO_TEST_PRINT_HOLD=<page> holds a print job at that page until it is
 // cancelled, TABULO_TEST_EXPORT_PACE=<milliseconds> slows every walked
-// record of an export down. Without these variables nothing happens.
+// record of an export or of a copy as text down. Without these variables nothing happens.
 #pragma once
 #include "test_hooks.h"
 

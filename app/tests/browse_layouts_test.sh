@@ -15,7 +15,16 @@
 #     going back to the first layout by the menu shows the form again;
 #  4. Copy with no field being edited copies record 1 as text, read with xclip;
 #  5. Copy with Shift held copies every record of the found set, from the
-#     layout's fields the first copy cached (no layout object walked again).
+#     layout's fields the first copy cached (no layout object walked again);
+#  6. on a file tqdb builds from app/browse/tests/copy_text_fixture.py (a
+#     return and a tab inside values, a repeating field holding x, nothing
+#     and z, a container, a portal of three rows over the records of the
+#     same region), Copy of the current record and of every record equals,
+#     read with xclip, the text Python builds there from the fixture's values
+#     (the portal's further related records on lines of their own, the
+#     record's own fields left empty there); a copy of every
+#     record stopped with Escape while it walks (each record slowed down
+#     through TABULO_TEST_EXPORT_PACE) leaves the clipboard as it was.
 # usage: browse_layouts_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -185,6 +194,70 @@ if copied != expected:
     sys.exit(f"{len(copied)} lines copied, {len(expected)} expected; line {wrong + 1}: "
              f"{copied[wrong:wrong + 1]!r} against {expected[wrong:wrong + 1]!r}")
 PY
+xdotool key --clearmodifiers ctrl+q
+wait_end || fail "Ctrl+Q did not end the program"
+
+# 6. Copy over a portal, through the X clipboard.
+python3 - "$work" "$here/../browse/tests" <<'PY' || fail "the portal fixture was not written"
+import os, sys
+work = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+from copy_text_fixture import RECORDS, description, expected_lines
+open(os.path.join(work, "portal.txt"), "w").write(description())
+for number, r in enumerate(RECORDS, 1):
+    open(os.path.join(work, "notes%d.bin" % number), "wb").write(r["Notes"].encode("mac_roman"))
+# One line a row: the clipboard's line ends are compared, not their bytes.
+open(os.path.join(work, "portal-one.txt"), "w").write(repr(expected_lines(RECORDS[0])) + "\n")
+open(os.path.join(work, "portal-all.txt"), "w").write(repr([l for r in RECORDS for l in expected_lines(r)]) + "\n")
+PY
+portal_file=$work/Portal.TQ5
+tqdb build "$(winpath "$portal_file")" "$(winpath "$work/portal.txt")" >/dev/null || fail "the portal fixture was not built"
+for number in 1 2 3; do
+  tqdb set "$(winpath "$portal_file")" $number Notes "@$(winpath "$work/notes$number.bin")" >/dev/null ||
+    fail "the notes of record $number were not set"
+done
+# The clipboard read until it holds the text expected ($1, a Python list of
+# lines), for about ten seconds: under load the program's text reaches the
+# X clipboard late.
+clipboard_holds() {
+  local expected=$1
+  for _ in $(seq 50); do
+    xclip -o -selection clipboard 2>/dev/null >"$work/clipboard.txt"
+    python3 - "$expected" "$work/clipboard.txt" <<'PY' && return 0
+import ast, re, sys
+want = ast.literal_eval(open(sys.argv[1]).read())
+got = re.split(r"\r\n|\r|\n", open(sys.argv[2], encoding="utf-8", errors="replace", newline="").read())
+sys.exit(0 if got == want else 1)
+PY
+    sleep 0.2
+  done
+  python3 -c 'import sys; print("clipboard:", repr(open(sys.argv[1], newline="").read()))' "$work/clipboard.txt"
+  return 1
+}
+TABULO_TEST_EXPORT_PACE=400 start_program "$(winpath "$portal_file")"
+content_at 1 >/dev/null || fail "the portal fixture was not drawn"
+xdotool key --clearmodifiers ctrl+c
+wait_line '^browse copy record 1 done ' >/dev/null || fail "Copy did not copy the portal's record"
+clipboard_holds "$work/portal-one.txt" || fail "the copied record with its portal rows is not Python's text"
+xdotool key --clearmodifiers alt+e
+xdotool keydown shift
+xdotool key c
+wait_line '^browse copy found set 3 records done ' >/dev/null || { xdotool keyup shift; fail "Copy with Shift did not copy the three records"; }
+xdotool keyup shift
+clipboard_holds "$work/portal-all.txt" || fail "the copied records with their portal rows are not Python's text"
+# Stopped half way: the clipboard keeps the three records.
+copies=$(grep -c '^browse copy layout fields ' "$log")
+xdotool key --clearmodifiers alt+e
+xdotool keydown shift
+xdotool key c
+xdotool keyup shift
+ended=$(grep -cE '^browse copy (stopped after|found set)' "$log")
+wait_count '^browse copy layout fields ' $((copies + 1)) || fail "the third copy did not begin"
+xdotool key --clearmodifiers Escape
+wait_count '^browse copy (stopped after|found set)' $((ended + 1)) || fail "the copy did not end"
+grep -qE '^browse copy stopped after [0-2] records; the clipboard is unchanged' "$log" ||
+  fail "Escape did not stop the copy: $(grep '^browse copy' "$log" | tail -1)"
+clipboard_holds "$work/portal-all.txt" || fail "the stopped copy changed the clipboard"
 xdotool key --clearmodifiers ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 echo "$test_name: passed"

@@ -45,7 +45,8 @@ forget_program_settings() {
 wait_line() {
   local file=$1 pattern=$2
   for _ in $(seq 300); do
-    tr -d '\r' <"$file" 2>/dev/null | grep -q -- "$pattern" && return 0
+    # grep reads to the end: one leaving early would fail the pipe under pipefail.
+    tr -d '\r' <"$file" 2>/dev/null | grep -- "$pattern" >/dev/null && return 0
     sleep 0.2
   done
   return 1

@@ -211,6 +211,7 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
   }
   std::unique_ptr<tabulo::importers::CConnProfile> profile;
   std::unique_ptr<KeptFieldAccess> sourceAccess;
+  DocRecord* containerOrigin = nullptr;
   if (type == kOwnFormatType) {
     // Another database file: opened beside the target in the session, read
     // with the access its password gives.
@@ -229,6 +230,7 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
     if (!PrepareFoundSet(sourceDocument)) return Fail("no record set free");
     auto databaseReader = std::make_unique<DatabaseSourceReader>(settings, document);
     if (!OpenDatabaseSource(*databaseReader, sourceDocument, sourcePrivileges, displayName, alerts)) return 1;
+    containerOrigin = sourceDocument;
     reader = std::move(databaseReader);
   } else if (!reader) {
     // A type an import filter module reads: the module opens the source.
@@ -272,6 +274,7 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
   }
   CoreImportTarget target(document, kSetDirect);
   if (!target.ready()) return Fail("no record set free");
+  target.SetValueOrigin(containerOrigin);
   ImportRun run(target, *reader, alerts, displayName, type, true);
   const uint8_t options = uint8_t(stored.options | (splitRepetitions ? kSplitRepetitionsOption : 0));
   const ImportOutcome outcome = run.Run(order, ImportAction(action), options);

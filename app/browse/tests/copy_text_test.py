@@ -1,15 +1,11 @@
 #!/usr/bin/env python3
 """Browse mode's Copy as text over a layout, by tqdb copytext.
 
-A file made with tqdb build: a layout showing Name, a repeating Tags field
-(three repetitions, one record holding x, nothing and z), a container, a
-portal of three rows over the records of the same region (their Name and
-Amount), then Notes. Python builds the expected text from the fixture's
-own values (no code of the program): values separated by tabs in the
-layout's order, a return inside a value as character 11 and a tab as a
-space, repetitions joined by character 29, containers empty, every further
-related record of the portal on a line of its own whose own fields are left
-empty (tabs only), records separated by a return and no return at the end.
+A file made with tqdb build from copy_text_fixture.py (a repeating Tags
+field, one record holding x, nothing and z, a container, a portal of three
+rows, a return and a tab inside values); Python builds the expected text from
+the fixture's own values (no code of the program), records separated by a
+return and no return at the end.
 The copy of the current record, of every record and of a find request
 (its criteria as typed) are compared byte for byte. A second copy walks no layout objects (the cached fields serve, also
 from another run), and a changed layout (its change counter) is walked again.
@@ -21,10 +17,12 @@ import subprocess
 import sys
 import tempfile
 
+from copy_text_fixture import (RECORD_END, RECORDS, REPETITION, TAB, description,
+                               expected_record)
+
 TQDB = os.path.abspath(sys.argv[1])
 WORK = tempfile.mkdtemp(prefix="copy_text_")
 FAILURES = []
-RECORD_END, TAB, LINE_BREAK, REPETITION = "\r", "\t", "\x0b", "\x1d"
 
 
 def check(condition, message):
@@ -40,25 +38,8 @@ def tqdb(*args):
     return result.stdout.decode("mac_roman")
 
 
-# The records: Name, Notes, Tags (three repetitions), Region, Amount.
-RECORDS = [
-    {"Name": "Ada", "Notes": "two\rlines", "Tags": ["x", "", "z"], "Region": "North", "Amount": "10"},
-    {"Name": "Bob", "Notes": "a\ttab", "Tags": ["p", "q"], "Region": "South", "Amount": "20"},
-    {"Name": "Cy", "Notes": "plain", "Tags": [], "Region": "North", "Amount": "5"},
-]
-PORTAL_ROWS = 3
-
-lines = ["field Name text", "field Notes text", "field Tags text reps 3", "field Photo container",
-         "field Region text", "field Amount number"]
-for r in RECORDS:
-    lines.append("record %s||%s|TEXT:picture|%s|%s" % (r["Name"], ";".join(r["Tags"]), r["Region"], r["Amount"]))
-lines += ["relate Same Region - Region", "layout Copy", "part body 200",
-          "field Name 10 10 26 100", "field Tags 10 110 26 200 reps 3", "field Photo 10 210 26 260",
-          "portal 40 10 100 300 rows %d relation Same" % PORTAL_ROWS,
-          "field Name 42 12 58 100 portal 3 relation Same", "field Amount 42 110 58 200 portal 3 relation Same",
-          "field Notes 120 10 136 100"]
 with open(os.path.join(WORK, "c.txt"), "w") as f:
-    f.write("\n".join(lines) + "\n")
+    f.write(description())
 tqdb("build", "C.TQ5", "c.txt")
 # Notes hold a return and a tab: set as stored bytes.
 for number, r in enumerate(RECORDS, 1):
@@ -66,21 +47,6 @@ for number, r in enumerate(RECORDS, 1):
     with open(path, "wb") as f:
         f.write(r["Notes"].encode("mac_roman"))
     tqdb("set", "C.TQ5", str(number), "Notes", "@notes.bin")
-
-
-def value(text):
-    return text.replace(RECORD_END, LINE_BREAK).replace(TAB, " ")
-
-
-def expected_record(r):
-    related = [o for o in RECORDS if o["Region"] == r["Region"]]
-    tags = (r["Tags"] + ["", "", ""])[:3]
-    first = [value(r["Name"]), REPETITION.join(value(t) for t in tags), "",
-             related[0]["Name"], related[0]["Amount"], value(r["Notes"])]
-    out = [TAB.join(first)]
-    for row in range(1, min(PORTAL_ROWS, len(related))):
-        out.append(TAB.join(["", "", "", related[row]["Name"], related[row]["Amount"], ""]))
-    return RECORD_END.join(out)
 
 
 def copy(*args):

@@ -76,7 +76,9 @@
 #include "validation_alerts.h"
 #include "values/field_ref.h"
 #include "conversion/clock_values.h"
+#include "startup/engine_callbacks.h"
 #include "subsystem_seams.h"
+#include "test_hooks.h"
 #include "window_layout.h"
 #include "xevt.h"
 #include "xscrap.h"
@@ -842,7 +844,7 @@ bool ExitInWindowPort(shell::DocRecord* doc, ActiveField& active, bool commit) {
 // request, or every request, with its criteria as typed. The layout's fields
 // come from the cache the document keeps of them; its objects are walked
 // only after the layout changed. A copy that makes no text leaves the
-// clipboard as it was.
+// clipboard as it was; so does one the user stops (Escape) while it walks.
 bool CopyRecordsAsText(BrowseWindow& w, bool allRecords) {
   core::DocRecord* document = w.records.document();
   if (w.records.Current() < 1 || document == nullptr) return false;
@@ -866,7 +868,13 @@ bool CopyRecordsAsText(BrowseWindow& w, bool allRecords) {
   if (w.layout.windowCopyOnly || w.layout.changed || w.layout.tableVariantActive) {
     if (!walk(&fields, &walked)) fields.clear();
   } else {
-    const uint32_t changeCount = layout::GetLayoutChangeCounter(w.layout.fileSlot, w.layout.key);
+    // A shared file's counter is read under the host's lock; refused, the
+    // cache cannot be trusted and nothing is copied.
+    uint16_t changeCount = 0;
+    if (!layout::GetLayoutChangeCounterLocked(w.layout.fileSlot, w.layout.key, &changeCount)) {
+      LogEvent("browse copy layout not locked; the clipboard is unchanged");
+      return false;
+    }
     if (int16_t error = CachedLayoutFields(document->localSlot, w.layout.key, changeCount, walk, &fields, &walked))
       LogEvent("browse copy cache not stored %d", int(error));
   }
@@ -876,10 +884,27 @@ bool CopyRecordsAsText(BrowseWindow& w, bool allRecords) {
   rows.count = allRecords ? w.records.Count() : 1;
   const int32_t current = w.records.Current();
   rows.row = [&w, allRecords, current](int32_t position) { return w.records.RowSet(allRecords ? position : current); };
+  // A cancellable busy state polled before every record; a test may slow
+  // each record down to stop the walk half way.
+  const ProgressProcs* procs = engine::EngineProgressProcs();
+  void* busy = nullptr;
+  if (procs != nullptr) procs->beginBusy(&busy, true);
+  app::TestHooks* hooks = app::ProgramTestHooks();
+  const uint32_t pause = hooks != nullptr ? hooks->ExportStepPause() : 0;
+  int32_t polled = 0;
+  auto stopRequested = [procs, busy, pause, &polled] {
+    if (pause > 0) ::Sleep(pause);
+    return procs != nullptr && !procs->checkUserAbort(busy, ++polled);
+  };
   const TextWalkResult result =
-      WalkRecordsAsText(document, fields, rows, requests, RecordTextCharacters(), DrawPass().formats);
+      WalkRecordsAsText(document, fields, rows, requests, RecordTextCharacters(), DrawPass().formats, stopRequested);
+  if (procs != nullptr) procs->disposeProgress(&busy);
   // The window's drawing reads its current record again.
   w.records.RowSet(current);
+  if (result.error == kTextWalkStopped) {
+    LogEvent("browse copy stopped after %d records; the clipboard is unchanged", int(result.records));
+    return false;
+  }
   const std::string& text = result.text;
   if (text.empty()) {
     LogEvent("browse copy nothing to copy: the layout shows no value; the clipboard is unchanged");

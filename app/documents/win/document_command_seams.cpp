@@ -85,6 +85,7 @@ class ProgramImportHost : public exchange::ImportCommandHost {
  public:
   void Alert(int16_t code, const std::string& parameter0) override { export_.Alert(code, parameter0); }
   void Trace(const std::string& line) override { export_.Trace(line); }
+  bool Ask(int16_t code) override { return export_.Ask(code); }
   bool DefineFields(shell::DocRecord* document) override {
     return CallCommandSeam(document, SeamCall{Seam::DefineFieldsDialog}) == 0;
   }

@@ -17,8 +17,9 @@
 # repetition left out), its counts in the trace and read on the screen with
 # tesseract. Each export passes the order dialog (every field moved); the
 # DBF one is driven through its refusals (3900, 410) and fixed choices; the
-# summary dialog over the sorted sample gives summary-by rows and the
-# group-by list.
+# summary dialog over the sorted sample gives summary-by rows, drawn in
+# italics (their lean measured on a screenshot against a plain row's), and
+# the group-by list.
 # usage: export_command_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -344,7 +345,8 @@ PY
 #    field two summary-by rows (italic, named "... by Customer" and "... by
 #    City" on the display, read with tesseract), "Customer..." beside the
 #    order; its OK stores the group-by list (12,2, read with struct); the
-#    order dialog cancelled exports nothing.
+#    order dialog cancelled exports nothing. The italics are measured on
+#    the screenshot: the rows' ink leans right against the plain row's.
 log="$work/summary.log"
 : >"$log"
 env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$work/Orders.TQ5")" &
@@ -378,6 +380,65 @@ shown=$(tr '\n' ' ' <"$work/order.txt" | tr -s ' ')
 echo "order dialog read: $shown"
 [[ "$shown" == *"by Customer"* && "$shown" == *"by City"* && "$shown" == *"Customer..."* ]] ||
   fail "the order dialog does not show the summary-by rows and Customer...: $shown"
+# The summary-by rows lean as italics do: the stem of the "T" they begin
+# with runs down to the left (the leftmost ink of each pixel row below its
+# bar, fitted by least squares), where the plain "Total Amount" row's stands
+# upright. Places from tesseract's word boxes on the enlarged screenshot
+# (the "Amount" left of "by Customer" and "by City"), pixels from the
+# screenshot itself.
+convert "$work/order.png" -colorspace Gray -depth 8 "$work/order.pgm"
+tesseract "$work/order-big.png" "$work/order-words" --psm 6 tsv >/dev/null 2>&1
+python3 - "$work/order-words.tsv" "$work/order.pgm" <<'PY' || fail "the summary-by rows are not drawn in italics"
+import collections, csv, re, sys
+SCALE = 3
+words = [row for row in csv.DictReader(open(sys.argv[1]), delimiter="\t", quoting=csv.QUOTE_NONE)
+         if row["level"] == "5" and row["text"].strip()]
+def box(w):
+    left, top = int(w["left"]) // SCALE, int(w["top"]) // SCALE
+    return left, top, -(-(int(w["left"]) + int(w["width"])) // SCALE), -(-(int(w["top"]) + int(w["height"])) // SCALE)
+boxes = [(w["text"], box(w)) for w in words]
+same_row = lambda a, b: abs(a[1] - b[1]) <= 3
+def left_neighbour(of, text):
+    found = [b for t, b in boxes if t == text and same_row(b, of) and b[2] <= of[0] + 2 and of[0] - b[2] < 12]
+    return max(found, key=lambda b: b[2]) if found else None
+rows = {}
+for name in ("Customer", "City"):
+    for text, b in boxes:
+        by = left_neighbour(b, "by") if text == name else None
+        amount = left_neighbour(by, "Amount") if by else None
+        if amount:
+            rows[name] = amount
+assert len(rows) == 2, ("summary-by rows not found", boxes)
+# The plain row's "Total" starts a word's width left of their "Amount".
+guess = min(b[0] for b in rows.values()) - 27
+plains = [b for t, b in boxes if t == "Total" and not any(same_row(b, r) for r in rows.values())]
+assert plains, ("no plain Total", boxes)
+plain = min(plains, key=lambda b: abs(b[0] - guess))
+assert abs(plain[0] - guess) <= 6, ("no plain row beside them", plain, rows)
+data = open(sys.argv[2], "rb").read()
+header = re.match(rb"P5\s+(\d+)\s+(\d+)\s+255\s", data)
+width, height = int(header.group(1)), int(header.group(2))
+pixels = data[header.end():]
+pixel = lambda x, y: pixels[y * width + x]
+def stem_slope(top, bottom):
+    x0, x1, y0, y1 = plain[0] - 2, plain[0] + 6, max(top - 1, 0), min(bottom + 1, height)
+    values = [pixel(x, y) for y in range(y0, y1) for x in range(x0, x1)]
+    background = collections.Counter(values).most_common(1)[0][0]
+    leftmost = {}
+    for y in range(y0, y1):
+        ink = [x for x in range(x0, x1) if abs(pixel(x, y) - background) > 80]
+        if ink:
+            leftmost[y] = min(ink)
+    ys = sorted(leftmost)[2:]  # below the bar
+    assert len(ys) >= 4, ("no stem", leftmost)
+    mean_x, mean_y = sum(leftmost[y] for y in ys) / len(ys), sum(ys) / len(ys)
+    return sum((y - mean_y) * (leftmost[y] - mean_x) for y in ys) / sum((y - mean_y) ** 2 for y in ys)
+upright = stem_slope(plain[1], plain[3])
+for name, (_, top, _, bottom) in rows.items():
+    leaning = stem_slope(top, bottom)
+    print("the T's stem runs %.2f pixels a row in the row by %s, %.2f in the plain row" % (leaning, name, upright))
+    assert upright - leaning >= 0.15, (name, leaning, upright)
+PY
 keys_to "$order" Escape
 wait_line "$log" '^export-order cancelled$' || fail "the order dialog was not cancelled"
 wait_line "$log" '^export TABS rows 0 kept 0$' || fail "a cancelled order dialog still exported"

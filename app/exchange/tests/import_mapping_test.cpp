@@ -1,7 +1,8 @@
 // The import field mapping dialog without its window: the row rules (a
 // calculation disabled, a stored calculation offered as a match field in
 // update mode, a container refused from text), the six arrangements
-// (matching names with "_" and letter case, first_name to First Name; the
+// (matching names with "_" and letter case, first_name to First Name, the
+// types of a database source's columns paired; the
 // stored order with its marks; creation, name and type order; custom after
 // a drag), update mode entered and left (marks 2 turned into 1, "also add"
 // cleared), privileges forcing the action, alerts 409 and 2018, the order
@@ -79,6 +80,27 @@ TEST(ImportMapping, MatchingNamesLoosenUnderscoresAndCase) {
   // A name matched twice or not at all gets a blank row; the fields left
   // over follow in creation order.
   EXPECT_EQ(Shown(model), "First Name:1 phone:1 - Name:1 - Total:0! Code:0! Photo:0!");
+}
+
+TEST(ImportMapping, MatchingNamesPairTypesOfADatabaseSource) {
+  // Another database file's columns carry their types: a container meets a
+  // container, text meets a number, a number meets a text field; a text
+  // column named Photo and a container column named Name stay unmarked.
+  const struct {
+    std::vector<uint8_t> types;
+    const char* rows;
+  } cases[] = {
+      {{kImportContainerType, 1, kImportNumberType}, "Photo:1 phone:1 Name:1 Total:0! Code:0! First Name:1"},
+      {{1, kImportNumberType, kImportContainerType}, "Photo:0 phone:1 Name:0 Total:0! Code:0! First Name:1"},
+  };
+  for (const auto& c : cases) {
+    MappingFacts facts = Target({"Photo", "phone", "Name"});
+    facts.ownFormatSource = true;
+    facts.sourceTypes = c.types;
+    ImportMappingModel model(facts, {}, kImportAdd);
+    model.Arrange(kArrangeMatchingNames);
+    EXPECT_EQ(Shown(model), c.rows);
+  }
 }
 
 TEST(ImportMapping, UpdateModeOffersStoredCalculationsAsMatchFields) {

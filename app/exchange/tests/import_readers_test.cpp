@@ -75,6 +75,13 @@ TEST(ImportReaders, ValuesAndCounts) {
        "ID;PTEST\r\nP;PGeneral\r\nP;Pdd/mm/yy\r\nP;Phh:mm\r\nC;Y3;X2;K\"text;;semi\"\r\nC;X1;K12.5;EXPR\r\n"
        "F;P1;FG0G;X1\r\nC;Y4;K35000;EDATE(1995,10,28)\r\nF;P2;X2\r\nC;K0.75\r\nC;X3;K\"a\x1b :b\x1bNAzq\"\r\nE\r\n",
        "3.2.1=text;semi|3.1.1=12.5|4.1.1=10/28/1995|4.2.1=18:00:00|4.3.1=a<CR>b?q|", 3, 4},
+      {"sylk formats written before the cells", kSylkType,
+       "ID;PGnumeric;N;E\r\nP;PGeneral\r\nP;Pmm/dd/yy\r\nF;P0;SM2;Y1;X1\r\nF;P1;SM2;X2\r\nF;P0;SM2;Y2;X1\r\n"
+       "F;P1;SM2;X2\r\nB;Y2;X2;D0 0 1 1\r\nC;Y1;X1;K\"Ann\"\r\nC;X2;K35000\r\nC;Y2;X1;K\"Bob\"\r\nC;X2;K36526\r\nE\r\n",
+       "1.1.1=Ann|1.2.1=10/28/1995|2.1.1=Bob|2.2.1=1/1/2000|", 2, 2},
+      {"sylk line break inside a quoted value", kSylkType,
+       "ID;P\nC;Y1;X1;K\"line1\nline2\"\nC;X2;K\"say \"hi\" \"\nC;Y2;X1;K\"a\";EX\nE\n",
+       "1.1.1=line1<CR>line2|1.2.1=say \"hi\" |2.1.1=a|", 2, 2},
       {"sylk serial date and exponent", kSylkType,
        "ID;P\nP;Pd-mmm-yy\nF;P0;X1;Y1\nC;K35000\nC;X2;Y1;K1.5E3\n", "1.1.1=10/28/1995|1.2.1=1500|", 2, 1},
   };

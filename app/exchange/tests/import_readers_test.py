@@ -10,7 +10,10 @@
 - The same rows written by Python as tab-separated, BASIC and merge text.
 - The same rows as DIF and SYLK written by LibreOffice (soffice
   --convert-to), when it is installed: DIF strings across line ends and
-  doubled quotes, SYLK's escaped line break and dates as serial days.
+  doubled quotes, SYLK's escaped line break and dates as serial days; and
+  as DIF and SYLK gnumeric's ssconvert writes of LibreOffice's workbook of
+  them: quotes not doubled, raw line breaks inside values, SYLK dates by the
+  formats written ahead of the cells.
 - One text in cp1252, cp850, mac_roman and cp437 imported with character
   sets 0 to 3 is stored alike.
 - The actions against a Python model of the records and the found set:
@@ -36,6 +39,12 @@
   target as its own source (300), a missing file (100) and a target whose
   password may not create records (714) each give their alert, leave the
   records as they were and the file sound.
+- Containers from another database file: a container field of the source
+  into a container field of the target comes in holding the source's
+  object (tqdb records of the target show what the Python rows put into the
+  source), the source's objects and the target's own stay, both files
+  sound; a container paired with a text field either way is left out with
+  the container alert (3351), the other fields still imported.
 
 Usage: import_readers_test.py TQDB
 """
@@ -234,6 +243,27 @@ def check_spreadsheets(csv_path):
     for row in expected:
         row[2] = str((datetime.datetime.strptime(row[2], "%m/%d/%Y").date() - datetime.date(1899, 12, 30)).days)
     check_rows("SYLK", target, expected, fields)
+
+    # Gnumeric's ssconvert writes DIF and SYLK of a workbook LibreOffice made
+    # of the same rows (its own reading of CSV text splits them otherwise):
+    # text in UTF-8 (the rows in ASCII), inner quotes not doubled, a line
+    # break inside a value written as it is, every cell's SYLK format ahead
+    # of the cells. DIF carries no formats: its dates are serial days.
+    ssconvert = shutil.which("ssconvert")
+    if not ssconvert:
+        print("ssconvert is not installed: DIF and SYLK from gnumeric not checked")
+        return
+    convert(ascii_csv, "xls")
+    workbook = os.path.join(WORK, "plain.xls")
+    for kind, exporter, suffix, kind_fields, rows in (
+            ("DIF ", "Gnumeric_dif:dif", "dif", fields, expected),
+            ("SYLK", "Gnumeric_sylk:sylk", "slk", FIELDS, python_rows(ascii_csv, "ascii"))):
+        written = os.path.join(WORK, "gnumeric." + suffix)
+        subprocess.run([ssconvert, "-T", exporter, workbook, written], check=True, capture_output=True, timeout=300)
+        target = build("gnumeric_%s.TQ5" % suffix, kind_fields, EXISTING if kind_fields is FIELDS else [["Old", "1", "1", "kept"]])
+        output = imported(target, written, kind)
+        check("records 3" in output, "gnumeric %s: %s" % (kind, output))
+        check_rows("gnumeric " + kind, target, rows, kind_fields)
 
 
 def check_character_sets():
@@ -564,6 +594,41 @@ def check_database_source():
         check(sound(into), "database source %s: file sound" % alert)
 
 
+CONTAINER_ROWS = [["Ann", "TEXT:photo of Ann", "first"], ["Bob", "", "second"], ["Cy", "TEXT:photo of Cy", "third"]]
+
+
+def check_database_containers():
+    fields = [("Name", "text"), ("Photo", "container"), ("Note", "text")]
+    source = build("pictures.TQ5", fields, CONTAINER_ROWS)
+    source_before = records(source)
+    # As tqdb shows a container: "container" and its object's item.
+    shown = lambda value: "container " + value if value else ""
+    target = build("album.TQ5", fields, [["Old", "TEXT:old picture", "kept"]])
+    output = imported(target, source, "QVPR")
+    check("records 3" in output and not any(line.startswith("alert") for line in output),
+          "containers: %s" % output)
+    stored = [values for _, values in records(target)]
+    check(stored[0].get("Photo") == "container TEXT:old picture", "containers: the old record's object %r" % stored[0])
+    new = [[values.get(name, "") for name, _ in fields] for values in stored[1:]]
+    expected = [[row[0], shown(row[1]), row[2]] for row in CONTAINER_ROWS]
+    check(new == expected, "containers: imported %r, expected %r" % (new, expected))
+    check(records(source) == source_before, "containers: the source reads as before")
+    check(sound(target) and sound(source), "containers: both files sound")
+
+    # A container meets a text field: left out, with the container alert.
+    text_photo = [("Name", "text"), ("Photo", "text"), ("Note", "text")]
+    text_rows = [["Dee", "a text", "fourth"]]
+    for label, into_fields, from_path, rows in (
+            ("container into text", text_photo, source, CONTAINER_ROWS),
+            ("text into container", fields, build("texts.TQ5", text_photo, text_rows), text_rows)):
+        into = build("mismatch.TQ5", into_fields, [])
+        output = imported(into, from_path, "QVPR")
+        check("alert 3351" in output and "records %d" % len(rows) in output, "%s: %s" % (label, output))
+        got = [[values.get(name, "") for name, _ in into_fields] for _, values in records(into)]
+        check(got == [[row[0], "", row[2]] for row in rows], "%s: imported %r" % (label, got))
+        check(sound(into), "%s: file sound" % label)
+
+
 def main():
     try:
         csv_path = check_text_formats()
@@ -571,6 +636,7 @@ def main():
         check_actions()
         check_hostile_sources()
         check_database_source()
+        check_database_containers()
         check_worksheets()
         check_spreadsheets(csv_path)
     finally:

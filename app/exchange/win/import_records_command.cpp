@@ -61,9 +61,10 @@ class HostImportAlerts : public ImportAlerts {
     host_.Trace("import-alert " + std::to_string(code) + " " + std::to_string(number));
     host_.Alert(code, parameter0);
   }
+  // The question's answer: a refused 3350 or 3351 imports nothing.
   bool Ask(int16_t code) override {
-    Alert(code, std::string());
-    return true;
+    host_.Trace("import-alert " + std::to_string(code));
+    return host_.Ask(code);
   }
   // The options chosen are stored in the target's setting at once.
   void StoreOptionsIn(core::DocRecord* target, ImportTypeSetting* setting) {
@@ -307,6 +308,7 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
   facts.sourceNames = reader->ReadFieldNames();
   facts.sourceFieldCount = counts.fields;
   facts.ownFormatSource = type == kOwnFormatType;
+  if (databaseReader) facts.sourceTypes = databaseReader->FieldTypes();
   facts.mayCreateRecords = records.MayCreateRecords();
   facts.mayEditRecords = records.MayEditRecords();
   std::vector<ImportOrderEntry> stored = GetImportOrder(target);
@@ -356,6 +358,7 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
     return false;
   }
   alerts.StoreOptionsIn(target, &setting);
+  if (auto* database = dynamic_cast<DatabaseSourceReader*>(chosen)) records.SetValueOrigin(database->sourceDocument());
   ImportRun run(records, *chosen, alerts, displayName, type, false);
   run.SetSourceRecordCount(counts.records);
   const ImportOutcome outcome = run.Run(order, ImportAction(setting.action), setting.options);

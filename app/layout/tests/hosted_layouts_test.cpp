@@ -4,7 +4,10 @@
 // reaches Bob as notice 8 with its key; deleting it reaches Bob as notice
 // 10; the host's own user's layouts go through the same requests and reach
 // both guests; the file's only layout is refused (3410's case); a 6-byte key in 30
-// or 31 and a key outside the layouts are refused and change nothing.
+// or 31 and a key outside the layouts are refused and change nothing. A
+// guest reads a layout's change counter under the host's lock of its list
+// entry: not while another guest holds it to change it, and the lock is
+// given back after the read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "hosted_layouts.h"
 #include "layout_keys.h"
+#include "layout_publishing.h"
 #include "layout_requests.h"
 #include "layout_storage_copies.h"
 #include "layout_store_writer.h"
@@ -20,6 +24,8 @@
 #include "sharing/host_dispatch.h"
 #include "sharing/network_session.h"
 #include "sharing/request_buffer.h"
+#include "node_cursor.h"
+#include "storage_facade.h"
 #include "two_guests_fixture.h"
 
 namespace tabulo::layout {
@@ -111,6 +117,34 @@ TEST_F(HostedLayouts, TheHostsOwnNewLayoutAndDeleteAreToldToTheGuests) {
   sharing::PollNetwork(0);
   EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutDeleted, key, &annDocument_), 1);
   EXPECT_EQ(CountLayouts(hostSlot_), 1);
+}
+
+TEST_F(HostedLayouts, AGuestReadsTheChangeCounterUnderTheHostsLock) {
+  uint8_t key[8] = {};
+  int16_t number = 1;
+  GetLayoutKeyByNumber(hostSlot_, &number, key);
+  StoreKey entryKey;
+  ASSERT_TRUE(LayoutListEntryKey(key, entryKey));
+  {
+    NodeCursor entry(hostSlot_, entryKey, NodeCursor::Missing::kCreate);
+    const uint8_t counter[2] = {0x40, 0x07};
+    ASSERT_EQ(StorePutData(entry.slot(), KeyOfByte(kChangeCounterItem), counter, 2), kEngineNoErr);
+  }
+  // Bob holds the entry to change it: Ann's read waits and gives up.
+  ASSERT_TRUE(sharing::HostLockKey(bobSlot_, entryKey, 2));
+  sharing::SetLockWaitLimits({nullptr, 200});
+  uint16_t counter = 0;
+  EXPECT_FALSE(GetLayoutChangeCounterLocked(annSlot_, key, &counter));
+  sharing::HostUnlockKey(bobSlot_, entryKey);
+  EXPECT_TRUE(GetLayoutChangeCounterLocked(annSlot_, key, &counter));
+  EXPECT_EQ(counter, 0x4007);
+  // Ann gave her lock back: Bob may hold the entry again.
+  EXPECT_TRUE(sharing::HostLockKey(bobSlot_, entryKey, 2));
+  sharing::HostUnlockKey(bobSlot_, entryKey);
+  sharing::SetLockWaitLimits({nullptr, 3600});
+  // The host's own file is read without a lock.
+  EXPECT_TRUE(GetLayoutChangeCounterLocked(hostSlot_, key, &counter));
+  EXPECT_EQ(counter, 0x4007);
 }
 
 TEST_F(HostedLayouts, LongKeysAndKeysOutsideTheLayoutsAreRefused) {

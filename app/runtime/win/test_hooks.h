@@ -1,7 +1,8 @@
 // The seam through which the test variant of the program (QVPRO50_TEST,
 // built from app/testing/) reaches into the running program: requests made
 // after start-up, a print job held at a page so that a Cancel arrives
-// mid-job, an export slowed so that its progress windows can be read. The
+// mid-job, an export (or a copy as text) slowed so that its progress windows
+// can be read or its walk stopped half way. The
 // product's application object is made without hooks: TestHooksOf() then
 // answers null and every caller carries on as if nothing were asked.
 #pragma once
@@ -24,7 +25,7 @@ class TestHooks {
   // A print job has shown `page` in its counter: true holds the job there
   // until the user cancels it.
   virtual bool HoldsPrintAt(int32_t page) = 0;
-  // Milliseconds each walked record of an export waits.
+  // Milliseconds each walked record of an export or of a copy as text waits.
   virtual uint32_t ExportStepPause() = 0;
 };
 
