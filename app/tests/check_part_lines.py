@@ -14,6 +14,11 @@ stored parts of a layout put them.
       layout 1's objects whose top lay in [FROM, TO) moved down by DELTA
       points and no other moved; the parts' heights as BEFORE's but the
       one ending at FROM, DELTA higher.
+  check_part_lines.py carved BEFORE AFTER Y TYPE FLAGS EVERY
+      layout 1 of AFTER holds BEFORE's parts with a new one of TYPE (its
+      flags FLAGS in hexadecimal and its count EVERY, 0 for none) taken
+      from the top of the part that held Y down to Y, that part Y - its
+      top lower; every object where it was.
 """
 import subprocess
 import sys
@@ -65,6 +70,38 @@ def lines(shot, left, right, wanted):
         sys.exit("; ".join(problems))
 
 
+def part_lines(path):
+    """Layout 1's parts as (type, top, height, flags, every)."""
+    parts = []
+    for line in open(path):
+        if line.startswith("layout 2 "):
+            break
+        words = line.split()
+        if words[:1] == ["part"]:
+            every = int(words[words.index("every") + 1]) if "every" in words else 0
+            parts.append((int(words[1]), int(words[3]), int(words[5]), int(words[words.index("flags") + 1], 16), every))
+    return parts
+
+
+def carved(before, after, y, kind, flags, every):
+    y, kind, flags, every = int(y), int(kind), int(flags, 16), int(every)
+    expected = []
+    for part in part_lines(before):
+        ptype, top, height = part[:3]
+        if top <= y < top + height:
+            expected.append((kind, top, y - top, flags, every))
+            expected.append((ptype, y, top + height - y) + part[3:])
+        else:
+            expected.append(part)
+    problems = []
+    if part_lines(after) != expected:
+        problems.append(f"parts {part_lines(after)}, expected {expected}")
+    if layout_one(after)[1] != layout_one(before)[1]:
+        problems.append("the objects moved")
+    if problems:
+        sys.exit("; ".join(problems))
+
+
 def moved(before, after, start, end, delta):
     start, end, delta = int(start), int(end), int(delta)
     old_parts, old = layout_one(before)
@@ -91,5 +128,7 @@ if __name__ == "__main__":
         lines(arguments[0], arguments[1], arguments[2], arguments[3:])
     elif command == "moved":
         moved(*arguments)
+    elif command == "carved":
+        carved(*arguments)
     else:
         sys.exit(f"unknown command {command}")

@@ -29,7 +29,17 @@
 #    from the objects `tqdb layouts` lists), and Undo takes it back;
 #  - View > Browse commits the layout; after File > Exit `tqdb layouts`
 #    lists the footer's objects 30 points lower, the body 30 points higher
-#    and every other object where it was.
+#    and every other object where it was;
+#  - opened again, the part tool dragged from the status strip into the
+#    body opens the part definition dialog (the kinds a part between the
+#    header and the body may take: leading grand summary and sub-summary);
+#    a sub-summary by City made there is carved out of the body's top down
+#    to the drop (the trace's kinds and bottoms), Ctrl+Z takes it back and
+#    does it again; a double click on its label opens its definition,
+#    turned into a leading grand summary with a new page after every 3,
+#    which Ctrl+Z takes back and does again; after File > Exit `tqdb
+#    layouts` holds the parts Python carves from the ones listed before
+#    (the new part's kind, flags and count) and every object where it was.
 # usage: layout_parts_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -243,11 +253,73 @@ wait_count '^part undo ' $((undos + 1)) || fail "Ctrl+Z did not undo the footer'
 wait_line "^part undo bottoms 50 350 390$" >/dev/null || fail "Undo did not put the footer back"
 
 # View > Browse commits; the file keeps the drag.
-xdotool windowfocus --sync "$frame" 2>/dev/null
-open_popup alt+v || fail "the View menu did not open in layout mode"
-xdotool key b
-wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
-quit_program
-tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"
+# View > Browse, File > Exit, and the layouts `tqdb` lists then, in $1.
+commit_and_list() {
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  open_popup alt+v || fail "the View menu did not open in layout mode"
+  xdotool key b
+  wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
+  quit_program
+  tqdb layouts "$(winpath "$file")" >"$1" || fail "tqdb lists no layouts after the program ended"
+}
+commit_and_list "$work/after.txt"
 check moved "$work/before.txt" "$work/after.txt" 320 360 30 || fail "the stored layout is not the dragged one"
+
+# The part tool and the part definition dialog, on the file as stored now.
+start_program "$(winpath "$file")"
+content_at 1 >/dev/null || fail "the file was not drawn again"
+enter_layout_mode
+read -r ox oy < <(wait_line '^page-background mode 2 ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "at") print $(i+1), $(i+2) }')
+wait_line '^part boundaries zoom 100 ' >/dev/null || fail "no part boundaries drawn on the second start"
+read_strip_geometry "2 " || fail "no strip geometry on the second start"
+drop=150
+read -r top left bottom right <<<"$(geometry R20)"
+mouse_drag $((wx + (left + right) / 2)) $((wy + (top + bottom) / 2)) $((lx + 200)) $((ly + drop))
+line=$(wait_line '^part tool drop ') || fail "the part tool was not dropped"
+[ "$line" = "part tool drop $drop kind 3 index 1 top 50 height $((drop - 50))" ] || fail "the part tool's drop: $line"
+line=$(wait_line '^part dialog open ') || fail "the drop opened no part definition dialog"
+[ "$line" = "part dialog open mode 2 index 1 kinds 102,104 checked 102" ] || fail "the dialog opened as: $line"
+dialog=$(wait_window "^Part Definition$" "$pid") || fail "no Part Definition window"
+keys_to "$dialog" alt+s alt+d Home
+for _ in 1 2 3 4 5 6; do
+  wait_line '^part dialog field ' | grep -q ' City$' && break
+  xdotool key Down
+  sleep 0.2
+done
+wait_line '^part dialog field ' | grep -q ' City$' || fail "City was not chosen in the field list"
+xdotool key Return
+line=$(wait_line '^part dialog ok ') || fail "the dialog did not end with OK"
+[ "$line" = "part dialog ok type 3 flags 0000 count 0 break City" ] || fail "the dialog gave $line"
+inserted="1:50 3:$drop 4:350 7:390"
+[ "$(wait_line '^part inserted kinds ')" = "part inserted kinds $inserted" ] ||
+  fail "the parts after the drop: $(wait_line '^part inserted ')"
+# Ctrl+Z and the parts' kinds and bottoms it leaves ($1), said as $2.
+undo_gives() {
+  local undos
+  undos=$(grep -c '^part undo kinds ' "$log")
+  keys ctrl+z
+  wait_count '^part undo kinds ' $((undos + 1)) || fail "Ctrl+Z did nothing: $2"
+  [ "$(wait_line '^part undo kinds ')" = "part undo kinds $1" ] || fail "$2 left $(wait_line '^part undo kinds ')"
+}
+undo_gives "1:50 4:350 7:390" "the undone drop"
+undo_gives "$inserted" "the drop done again"
+
+# A double click on the new part's label: its definition, changed.
+read -r top left bottom right < <(wait_line '^part label 1 type 3 horizontal ' | awk '{ print $8, $9, $10, $11 }')
+[ -n "${right:-}" ] || fail "the new part has no label"
+xdotool mousemove --sync $((ox + (left + right) / 2)) $((oy + (top + bottom) / 2)) click --repeat 2 --delay 120 1
+wait_line '^part 1 label double-clicked$' >/dev/null || fail "the double click did not open the definition"
+line=$(wait_line '^part dialog open mode 0 ') || fail "no definition dialog for the new part"
+[ "$line" = "part dialog open mode 0 index 1 kinds 102,104 checked 104" ] || fail "the definition opened as: $line"
+dialog=$(wait_window "^Part Definition$" "$pid") || fail "no Part Definition window for the change"
+keys_to "$dialog" alt+l alt+a 3 Return
+line=$(wait_count '^part dialog ok ' 2 && wait_line '^part dialog ok ') || fail "the change did not end with OK"
+[ "$line" = "part dialog ok type 2 flags 0002 count 3 break -" ] || fail "the change gave $line"
+changed="1:50 2:$drop 4:350 7:390"
+[ "$(wait_line '^part changed kinds ')" = "part changed kinds $changed" ] ||
+  fail "the parts after the change: $(wait_line '^part changed ')"
+undo_gives "$inserted" "the undone change"
+undo_gives "$changed" "the change done again"
+commit_and_list "$work/carved.txt"
+check carved "$work/after.txt" "$work/carved.txt" "$drop" 2 0002 3 || fail "the stored parts are not the carved ones"
 echo "$test_name: passed"

@@ -83,6 +83,27 @@ bool PartBoundaryMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, 
 bool PartKeyDown(shell::DocRecord* doc, layout::WindowLayout* layout, uint32_t character, uint16_t modifiers);
 bool UndoPartChange(shell::DocRecord* doc, layout::WindowLayout* layout);
 void CommitPartChange(shell::DocRecord* doc, layout::WindowLayout* layout);
+// The alerts and questions of the part actions, shown to the user.
+class PartHost : public layout::PartActionHost {
+ public:
+  void ShowAlert(int16_t code) override;
+  bool Ask(int16_t code) override;
+};
+// A part action starts (the layout opened for editing, the object
+// command's undo given up; false when the layout may not change) and ends
+// (Undo takes it back; traced as `what` with the parts' bottoms).
+bool BeginPartAction(shell::DocRecord* doc, layout::WindowLayout* layout);
+void EndPartAction(shell::DocRecord* doc, layout::WindowLayout* layout, const char* what);
+
+// The part dialogs (layout_part_dialogs.cpp): the definition of part index
+// changed as one undoable step (a double click on the selected part's
+// label, the part tool dropped on a boundary, Layouts' part command), and
+// the part tool pressed in the status strip, followed until released and
+// a new part inserted where it is dropped.
+void ChangePartViaDialog(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index);
+void DropPartTool(shell::DocRecord* doc);
+// Traces each counted part's kind and bottom ("part WHAT kinds 1:50 4:320").
+void LogPartKinds(const layout::WindowLayout* layout, const char* what);
 
 // Layout points and the content's pixels.
 struct Mapping {
@@ -99,6 +120,10 @@ struct Mapping {
   }
 };
 bool MappingOf(shell::DocRecord* doc, Mapping* mapping);
+
+// Whether the content of the window holds the mouse now (content
+// coordinates, which the scroll position moves).
+bool MouseOverContent(shell::DocRecord* doc);
 
 // An outline drawn and erased in XOR.
 void XorFrame(const Mapping& mapping, const layout::LayoutRect& bounds);

@@ -192,15 +192,6 @@ void LogLabels(shell::DocRecord* doc, const layout::WindowLayout* layout, const 
   }
 }
 
-class PartHost : public layout::PartActionHost {
- public:
-  void ShowAlert(int16_t code) override {
-    LogEvent("layout alert %d", code);
-    ShowErrorAlert(code);
-  }
-  bool Ask(int16_t code) override { return Alerts().AskErrorAlert(code); }
-};
-
 void LogParts(const layout::WindowLayout* layout, const char* what) {
   std::string text;
   for (const layout::PartRecord& part : layout->parts)
@@ -208,8 +199,15 @@ void LogParts(const layout::WindowLayout* layout, const char* what) {
   LogEvent("part %s bottoms%s", what, text.c_str());
 }
 
-// The part index a part action starts on: a new part action commits the
-// pending one and the object command's undo gives way to it.
+}  // namespace
+
+void PartHost::ShowAlert(int16_t code) {
+  LogEvent("layout alert %d", code);
+  ShowErrorAlert(code);
+}
+bool PartHost::Ask(int16_t code) { return Alerts().AskErrorAlert(code); }
+
+// A new part action: the object command's undo gives way to it.
 bool BeginPartAction(shell::DocRecord* doc, layout::WindowLayout* layout) {
   if (!MayEditWindowLayout(doc, true)) return false;
   LayoutModeWindow& window = WindowState(doc);
@@ -220,6 +218,14 @@ bool BeginPartAction(shell::DocRecord* doc, layout::WindowLayout* layout) {
   return true;
 }
 
+void LogPartKinds(const layout::WindowLayout* layout, const char* what) {
+  std::string kinds;
+  for (const layout::PartRecord& part : layout->parts)
+    if (!(part.flags & layout::kPartDeleted))
+      kinds += " " + std::to_string(part.type) + ":" + std::to_string(part.top + part.height);
+  LogEvent("part %s kinds%s", what, kinds.c_str());
+}
+
 void EndPartAction(shell::DocRecord* doc, layout::WindowLayout* layout, const char* what) {
   LayoutModeWindow& window = WindowState(doc);
   window.partUndo = true;
@@ -228,6 +234,8 @@ void EndPartAction(shell::DocRecord* doc, layout::WindowLayout* layout, const ch
   LogParts(layout, what);
   Redraw(doc);
 }
+
+namespace {
 
 // A drag of part index's boundary from the press at `start`: a grey line
 // follows the mouse up and down; on release the part is resized.
@@ -337,7 +345,7 @@ void DrawPartLabels(shell::DocRecord* doc, layout::WindowLayout* layout) {
   LogLabels(doc, layout, frame);
 }
 
-bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int h, int v, uint16_t) {
+bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int h, int v, uint16_t modifiers) {
   layout::PartBandFrame frame;
   if (!FrameOf(doc, layout, &frame)) return false;
   LayOutLabels(doc, layout, frame);
@@ -346,6 +354,17 @@ bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int
   Mapping mapping;
   if (!MappingOf(doc, &mapping)) return false;
   LayoutModeWindow& window = WindowState(doc);
+  // A second click on the selected part's label opens its definition.
+  static uint32_t lastClick = 0;
+  const uint32_t now = ::GetTickCount();
+  const bool doubleClick = (modifiers & shell::kClickDouble) != 0 || now - lastClick < ::GetDoubleClickTime();
+  lastClick = now;
+  if (doubleClick && index == window.selectedPart) {
+    lastClick = 0;
+    LogEvent("part %d label double-clicked", index);
+    ChangePartViaDialog(doc, layout, index);
+    return true;
+  }
   // The objects' selection gives way to the part's.
   layout::DeselectAllObjects(ObjectsOf(layout));
   window.selectedPart = index;
@@ -391,6 +410,7 @@ bool UndoPartChange(shell::DocRecord* doc, layout::WindowLayout* layout) {
   PartHost host;
   if (!layout::UndoPartAction(layout, &window->partAction, host)) return false;
   LogParts(layout, "undo");
+  LogPartKinds(layout, "undo");
   Redraw(doc);
   return true;
 }
