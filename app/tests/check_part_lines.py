@@ -14,11 +14,13 @@ stored parts of a layout put them.
       layout 1's objects whose top lay in [FROM, TO) moved down by DELTA
       points and no other moved; the parts' heights as BEFORE's but the
       one ending at FROM, DELTA higher.
-  check_part_lines.py carved BEFORE AFTER Y TYPE FLAGS EVERY
+  check_part_lines.py carved BEFORE AFTER Y TYPE FLAGS EVERY [HEIGHT FIELD]
       layout 1 of AFTER holds BEFORE's parts with a new one of TYPE (its
       flags FLAGS in hexadecimal and its count EVERY, 0 for none) taken
       from the top of the part that held Y down to Y, that part Y - its
-      top lower; every object where it was.
+      top lower; every object where it was. With HEIGHT and FIELD, a
+      trailing sub-summary by FIELD, HEIGHT points high, follows the body
+      too, and the objects below the body lie HEIGHT points lower.
 """
 import subprocess
 import sys
@@ -71,7 +73,7 @@ def lines(shot, left, right, wanted):
 
 
 def part_lines(path):
-    """Layout 1's parts as (type, top, height, flags, every)."""
+    """Layout 1's parts as (type, top, height, flags, every, break field)."""
     parts = []
     for line in open(path):
         if line.startswith("layout 2 "):
@@ -79,25 +81,40 @@ def part_lines(path):
         words = line.split()
         if words[:1] == ["part"]:
             every = int(words[words.index("every") + 1]) if "every" in words else 0
-            parts.append((int(words[1]), int(words[3]), int(words[5]), int(words[words.index("flags") + 1], 16), every))
+            field = " ".join(words[words.index("break") + 1:]) if "break" in words else ""
+            parts.append((int(words[1]), int(words[3]), int(words[5]), int(words[words.index("flags") + 1], 16), every,
+                          field))
     return parts
 
 
-def carved(before, after, y, kind, flags, every):
-    y, kind, flags, every = int(y), int(kind), int(flags, 16), int(every)
-    expected = []
+def carved(before, after, y, kind, flags, every, trailing=0, field=""):
+    y, kind, flags, every, trailing = int(y), int(kind), int(flags, 16), int(every), int(trailing)
+    parts = []
     for part in part_lines(before):
         ptype, top, height = part[:3]
         if top <= y < top + height:
-            expected.append((kind, top, y - top, flags, every))
-            expected.append((ptype, y, top + height - y) + part[3:])
+            parts.append([kind, top, y - top, flags, every, ""])
+            parts.append([ptype, y, top + height - y] + list(part[3:]))
         else:
-            expected.append(part)
+            parts.append(list(part))
+    body_bottom = None
+    if trailing:
+        at = next(i for i, p in enumerate(parts) if p[0] == 4)
+        body_bottom = parts[at][1] + parts[at][2]
+        parts.insert(at + 1, [5, body_bottom, trailing, 0, 0, field])
+        for p in parts[at + 2:]:
+            p[1] += trailing
+    expected = [tuple(p) for p in parts]
+    objects = {}
+    for key, (top, left, bottom, right) in layout_one(before)[1].items():
+        shift = trailing if body_bottom is not None and top >= body_bottom else 0
+        objects[key] = (top + shift, left, bottom + shift, right)
     problems = []
     if part_lines(after) != expected:
         problems.append(f"parts {part_lines(after)}, expected {expected}")
-    if layout_one(after)[1] != layout_one(before)[1]:
-        problems.append("the objects moved")
+    moved_objects = [k for k, v in objects.items() if layout_one(after)[1].get(k) != v]
+    if moved_objects or len(layout_one(after)[1]) != len(objects):
+        problems.append(f"objects not where expected: {moved_objects}")
     if problems:
         sys.exit("; ".join(problems))
 

@@ -39,7 +39,13 @@
 #    turned into a leading grand summary with a new page after every 3,
 #    which Ctrl+Z takes back and does again; after File > Exit `tqdb
 #    layouts` holds the parts Python carves from the ones listed before
-#    (the new part's kind, flags and count) and every object where it was.
+#    (the new part's kind, flags and count);
+#  - Layouts > Part Setup: Create makes a sub-summary by City (answered to
+#    print above it goes over the body), its row dragged onto the body's
+#    moves it below (trailing); Ctrl+Z takes the move back and does it
+#    again; after File > Exit `tqdb layouts` holds the parts Python makes
+#    of the ones listed before, the footer's objects 19 points lower and
+#    every other object where it was.
 # usage: layout_parts_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -280,13 +286,21 @@ line=$(wait_line '^part tool drop ') || fail "the part tool was not dropped"
 line=$(wait_line '^part dialog open ') || fail "the drop opened no part definition dialog"
 [ "$line" = "part dialog open mode 2 index 1 kinds 102,104 checked 102" ] || fail "the dialog opened as: $line"
 dialog=$(wait_window "^Part Definition$" "$pid") || fail "no Part Definition window"
-keys_to "$dialog" alt+s alt+d Home
-for _ in 1 2 3 4 5 6; do
-  wait_line '^part dialog field ' | grep -q ' City$' && break
-  xdotool key Down
-  sleep 0.2
-done
-wait_line '^part dialog field ' | grep -q ' City$' || fail "City was not chosen in the field list"
+# In the part definition dialog $1: the sub-summary radio, and City
+# chosen in the field list, one row down at a time (each row traced).
+choose_city() {
+  local n
+  n=$(grep -c '^part dialog field ' "$log")
+  keys_to "$1" alt+s alt+d Home
+  for _ in 1 2 3 4 5 6 7 8; do
+    wait_count '^part dialog field ' $((n + 1)) || return 1
+    n=$((n + 1))
+    [ "$(wait_line '^part dialog field ')" = "part dialog field City" ] && return 0
+    xdotool key Down
+  done
+  return 1
+}
+choose_city "$dialog" || fail "City was not chosen in the field list"
 xdotool key Return
 line=$(wait_line '^part dialog ok ') || fail "the dialog did not end with OK"
 [ "$line" = "part dialog ok type 3 flags 0000 count 0 break City" ] || fail "the dialog gave $line"
@@ -320,6 +334,41 @@ changed="1:50 2:$drop 4:350 7:390"
   fail "the parts after the change: $(wait_line '^part changed ')"
 undo_gives "$inserted" "the undone change"
 undo_gives "$changed" "the change done again"
+
+# Layouts > Part Setup: Create makes a sub-summary by City, answered to
+# print above (placed over the body, 19 points high, the objects below it
+# moved down); its row dragged onto the body's turns it trailing (the body
+# goes up over it); Ctrl+Z after the dialog takes the move back and does it
+# again.
+frame_menu alt+l p
+setup=$(wait_window "^Part Setup$" "$pid") || fail "Layouts > Part Setup opened no dialog"
+[ "$(wait_line '^part setup rows ')" = "part setup rows 1 2 4 7 selected -1" ] ||
+  fail "Part Setup lists $(wait_line '^part setup rows ')"
+keys_to "$setup" alt+r
+line=$(wait_line '^part dialog open mode 1 ') || fail "Create opened no part definition"
+[ "$line" = "part dialog open mode 1 index -1 kinds 100,104,105,107 checked 100" ] || fail "Create's dialog: $line"
+dialog=$(wait_window "^Part Definition$" "$pid") || fail "no Part Definition window for Create"
+choose_city "$dialog" || fail "City was not chosen for the new part"
+xdotool key Return
+wait_line '^alert-text 2502 ' >/dev/null || fail "no question whether the sub-summary prints above or below"
+alert=$(program_window alert) || fail "no question window"
+keys_to "$alert" alt+a
+[ "$(wait_line '^part dialog question ')" = "part dialog question 3502 answer 3" ] || fail "the question was not answered Above"
+created="1:50 2:$drop 3:169 4:369 7:409"
+[ "$(wait_line '^part created kinds ')" = "part created kinds $created" ] ||
+  fail "Create made $(wait_line '^part created kinds ')"
+[ "$(wait_line '^part setup rows ')" = "part setup rows 1 2 3 4 7 selected -1" ] ||
+  fail "Part Setup lists $(wait_line '^part setup rows ') after Create"
+read -r fx fy < <(wait_line '^part setup row 2 at ' | awk '{ print $6, $7 }')
+read -r tx ty < <(wait_line '^part setup row 3 at ' | awk '{ print $6, $7 }')
+mouse_drag "$fx" "$fy" "$tx" "$ty"
+wait_line '^part setup row 2 dropped on 3$' >/dev/null || fail "the sub-summary's row was not dropped on the body's"
+moved="1:50 2:$drop 4:350 5:369 7:409"
+[ "$(wait_line '^part moved kinds ')" = "part moved kinds $moved" ] || fail "the drag moved to $(wait_line '^part moved kinds ')"
+keys_to "$setup" Escape
+wait_line '^part setup closed$' >/dev/null || fail "Part Setup did not close"
+undo_gives "$created" "the undone move"
+undo_gives "$moved" "the move done again"
 commit_and_list "$work/carved.txt"
-check carved "$work/after.txt" "$work/carved.txt" "$drop" 2 0002 3 || fail "the stored parts are not the carved ones"
+check carved "$work/after.txt" "$work/carved.txt" "$drop" 2 0002 3 19 City || fail "the stored parts are not the edited ones"
 echo "$test_name: passed"

@@ -60,6 +60,7 @@ int32_t DeleteLayout(shell::DocRecord* given, const SeamCall&) { return DeleteLa
 int32_t LayoutSetup(shell::DocRecord* given, const SeamCall&) { return LayoutSetupMenuCommand(CommandTarget(given)); }
 int32_t LayoutOrder(shell::DocRecord* given, const SeamCall&) { return LayoutOrderMenuCommand(CommandTarget(given)); }
 int32_t PartDefinition(shell::DocRecord* given, const SeamCall&) { return LayoutPartCommand(CommandTarget(given)); }
+int32_t PartSetup(shell::DocRecord* given, const SeamCall&) { return PartSetupCommand(CommandTarget(given)); }
 
 }  // namespace
 
@@ -71,6 +72,7 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
       {Seam::NewLayout, NewLayout}, {Seam::LayoutCommand3, DuplicateLayout}, {Seam::DeleteLayout, DeleteLayout},
       {Seam::LayoutCommand4, LayoutSetup}, {Seam::LayoutDialog, LayoutOrder},
       {Seam::ArrangeCommand, Align}, {Seam::SetRulerUnit, RulerUnit}, {Seam::PartDialog, PartDefinition},
+      {Seam::PartSetup, PartSetup},
   };
   return shell::RegisterSeams(table, kSeams, taken);
 }

@@ -115,6 +115,9 @@ void TogglePartLabelOrientation(shell::DocRecord* doc);
 // the dialog was opened).
 bool LayoutPartSelected(const shell::DocRecord* doc);
 int32_t LayoutPartCommand(shell::DocRecord* doc);
+// Layouts > Part Setup: the list of the layout's parts with Create, Change,
+// Delete and rows dragged to move a part (1 when it was shown).
+int32_t PartSetupCommand(shell::DocRecord* doc);
 // The window closes: its layout-mode state goes.
 void ForgetLayoutModeWindow(const shell::DocRecord* doc);
 

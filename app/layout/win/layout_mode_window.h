@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "doc_record.h"
@@ -16,6 +17,7 @@
 #include "layout_records.h"
 #include "layout_selection.h"
 #include "part_actions.h"
+#include "part_definition.h"
 #include "port_scaling.h"
 #include "tool_palette.h"
 #include "window_layout.h"
@@ -101,6 +103,12 @@ void EndPartAction(shell::DocRecord* doc, layout::WindowLayout* layout, const ch
 // the part tool pressed in the status strip, followed until released and
 // a new part inserted where it is dropped.
 void ChangePartViaDialog(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index);
+// The definition dialog on descriptor (the part deselected first); true on
+// OK, descriptor then holding the result.
+bool RunPartDefinitionDialog(shell::DocRecord* doc, layout::WindowLayout* layout, layout::PartDefinitionMode mode,
+                             int16_t index, layout::PartRecord* descriptor);
+// The text of a part's label ("Sub-summary by City").
+std::string PartLabelTextOf(shell::DocRecord* doc, const layout::PartRecord& part);
 void DropPartTool(shell::DocRecord* doc);
 // Traces each counted part's kind and bottom ("part WHAT kinds 1:50 4:320").
 void LogPartKinds(const layout::WindowLayout* layout, const char* what);

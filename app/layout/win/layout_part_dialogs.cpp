@@ -230,7 +230,8 @@ class CPartDefinitionDlg : public CQVDialog {
   std::vector<sort_dialog::ListedField> m_fields;
 };
 
-// The dialog on descriptor; true on OK (descriptor then holds the result).
+}  // namespace
+
 bool RunPartDefinitionDialog(shell::DocRecord* doc, layout::WindowLayout* layout, layout::PartDefinitionMode mode,
                              int16_t index, layout::PartRecord* descriptor) {
   LayoutModeWindow& window = WindowState(doc);
@@ -244,8 +245,6 @@ bool RunPartDefinitionDialog(shell::DocRecord* doc, layout::WindowLayout* layout
   ::SetFocus(static_cast<HWND>(doc->window));
   return ok;
 }
-
-}  // namespace
 
 void ChangePartViaDialog(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index) {
   if (index < 0 || index >= int16_t(layout->parts.size()) || !BeginPartAction(doc, layout)) return;

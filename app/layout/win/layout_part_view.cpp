@@ -218,6 +218,8 @@ bool BeginPartAction(shell::DocRecord* doc, layout::WindowLayout* layout) {
   return true;
 }
 
+std::string PartLabelTextOf(shell::DocRecord* doc, const layout::PartRecord& part) { return LabelText(doc, part); }
+
 void LogPartKinds(const layout::WindowLayout* layout, const char* what) {
   std::string kinds;
   for (const layout::PartRecord& part : layout->parts)
