@@ -339,6 +339,11 @@ int16_t DragPartBoundary(WindowLayout* layout, PartActionState* state, int16_t i
   return distance;
 }
 
+bool BoundaryDragCollapses(const std::vector<PartRecord>& parts, int16_t index, int16_t distance) {
+  if (index < 0 || index >= int16_t(parts.size()) || !Counted(parts[size_t(index)])) return false;
+  return index != LastCountedPartIndex(parts) && distance <= -parts[size_t(index)].height;
+}
+
 bool DeletePart(WindowLayout* layout, PartActionState* state, PartActionHost& host, int16_t index,
                 bool keepObjects) {
   index = CommitBefore(layout, state, index);

@@ -105,6 +105,10 @@ void ResizePartBy(WindowLayout* layout, PartActionState* state, int16_t index, i
 // distance applied (0 when nothing moved).
 int16_t DragPartBoundary(WindowLayout* layout, PartActionState* state, int16_t index, int16_t distance,
                          bool modifier);
+// Whether a boundary drag by distance points collapses part index: its
+// boundary taken up to the part's top. The last part never collapses (its
+// drag stops at its lowest object).
+bool BoundaryDragCollapses(const std::vector<PartRecord>& parts, int16_t index, int16_t distance);
 // Each action below commits the pending one first (CommitBefore).
 // Deletes part index (Delete key, or a collapsed part): refused by
 // IsLastPart and CanDeletePart; keepObjects gives the space to the next

@@ -43,7 +43,9 @@
 #  - Layouts > Part Setup: Create makes a sub-summary by City (answered to
 #    print above it goes over the body), its row dragged onto the body's
 #    moves it below (trailing); Ctrl+Z takes the move back and does it
-#    again; after File > Exit `tqdb layouts` holds the parts Python makes
+#    again; the header's boundary dragged up to its top collapses it, asks
+#    about its objects (3754) and deletes it with them, and Ctrl+Z brings
+#    it back; after File > Exit `tqdb layouts` holds the parts Python makes
 #    of the ones listed before, the footer's objects 19 points lower and
 #    every other object where it was.
 # usage: layout_parts_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -369,6 +371,19 @@ keys_to "$setup" Escape
 wait_line '^part setup closed$' >/dev/null || fail "Part Setup did not close"
 undo_gives "$created" "the undone move"
 undo_gives "$moved" "the move done again"
+
+# The header's boundary taken up to its top (pressed a row below the line,
+# released at the layout's top) collapses the header: question 3754 for
+# the objects in it, and OK deletes it with them, the parts below moving
+# up; Ctrl+Z brings it back.
+mouse_drag $((lx + 490)) $((ly + 50)) $((lx + 490)) "$ly"
+wait_line '^part 0 collapsed$' >/dev/null || fail "the header's boundary taken to its top did not collapse it"
+wait_line '^alert-text 2600 ' >/dev/null || fail "collapsing the header asked nothing about its objects"
+alert=$(program_window alert) || fail "no question window for the header's objects"
+keys_to "$alert" Return
+[ "$(wait_line '^part deleted kinds ')" = "part deleted kinds 2:100 4:300 5:319 7:359" ] ||
+  fail "the collapse left $(wait_line '^part deleted kinds ')"
+undo_gives "$moved" "the undone collapse"
 commit_and_list "$work/carved.txt"
 check carved "$work/after.txt" "$work/carved.txt" "$drop" 2 0002 3 19 City || fail "the stored parts are not the edited ones"
 echo "$test_name: passed"

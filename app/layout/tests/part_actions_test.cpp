@@ -356,3 +356,32 @@ TEST_F(PartActionsTest, ChangedDefinitionsUndo) {
 
 }  // namespace
 }  // namespace tabulo::layout
+
+namespace tabulo::layout {
+namespace {
+
+// A boundary drag collapses its part when it reaches the part's top; the
+// last part never collapses, nor does a deleted one; a collapsed header
+// with a box in it asks 3754 and goes with the box, and Undo brings both
+// back.
+TEST_F(PartActionsTest, BoundaryDragsUpToTheTopCollapseTheirPart) {
+  struct Case {
+    int16_t part, distance;
+    bool collapses;
+  };
+  const Case cases[] = {{0, -50, true}, {0, -80, true}, {0, -49, false}, {1, -270, true}, {2, -40, false},
+                        {2, -400, false}, {3, -50, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(BoundaryDragCollapses(window_.parts, c.part, c.distance), c.collapses) << c.part << " " << c.distance;
+  ASSERT_TRUE(DeletePart(&window_, &state_, host_, 0, false));
+  EXPECT_FALSE(BoundaryDragCollapses(window_.parts, 0, -50));
+  EXPECT_EQ(host_.alerts, (std::vector<int16_t>{kObjectsInPartQuestion}));
+  EXPECT_EQ(Tops(), (std::vector<int16_t>{10, 50, 280}));
+  EXPECT_NE(At(0).stateFlags & kStateRemoved, 0);
+  ASSERT_TRUE(UndoPartAction(&window_, &state_, host_));
+  EXPECT_EQ(Tops(), (std::vector<int16_t>{10, 100, 330}));
+  EXPECT_EQ(At(0).stateFlags & kStateRemoved, 0);
+}
+
+}  // namespace
+}  // namespace tabulo::layout

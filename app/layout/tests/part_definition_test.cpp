@@ -136,9 +136,8 @@ TEST(PartDefinition, EachKindOffersItsPageOptions) {
     descriptor.breakCount = 3;
     const PartDialogState s = OpenPartDefinition({}, kChangePartMode, -1, descriptor);
     EXPECT_EQ(EnabledOptions(s), c.enabled);
-    for (int box = kBreakBeforeBox; box <= kNoColumnSplitBox; ++box) {
-      if (!s.Enabled(box)) EXPECT_FALSE(s.Checked(box)) << box;
-    }
+    for (int box = kBreakBeforeBox; box <= kNoColumnSplitBox; ++box)
+      EXPECT_TRUE(s.Enabled(box) || !s.Checked(box)) << box;
     EXPECT_EQ(s.count, 3);
   }
 }

@@ -11,6 +11,9 @@
 // boundary, or with Alt held at the release only the boundary moves (the
 // next part gives or takes the room). The drag is one part action, which
 // Undo takes back and a second Undo does again; the next command commits it.
+// A boundary taken up to its part's top collapses the part, which is then
+// deleted (its objects with it, or with Alt left to the next part), unless
+// it is the last part.
 #include <windows.h>
 
 #include <algorithm>
@@ -259,8 +262,10 @@ bool TrackBoundary(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t 
     XQD::LineTo(int16_t(drawRect.right - 1), row);
     XQD::PenNormal();
   };
+  // Up to the part's top, where a part with another below it collapses.
+  const bool mayCollapse = index != layout::LastCountedPartIndex(layout->parts);
   const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
-    const int16_t y = int16_t(std::max<int>(part.top + 1, bottom + point.v - start.v));
+    const int16_t y = int16_t(std::max<int>(part.top + (mayCollapse ? 0 : 1), bottom + point.v - start.v));
     if (shown && y == shownAt) return;
     if (shown) line(shownAt);
     shownAt = y;
@@ -273,6 +278,16 @@ bool TrackBoundary(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t 
   const bool boundaryOnly = (::GetKeyState(VK_MENU) & 0x8000) != 0;
   if (!BeginPartAction(doc, layout)) return true;
   LayoutModeWindow& window = WindowState(doc);
+  if (layout::BoundaryDragCollapses(layout->parts, index, distance)) {
+    // Collapsed: the part goes, with its objects or (Alt) leaving them to the next part.
+    LogEvent("part %d collapsed%s", index, boundaryOnly ? " keeping its objects" : "");
+    PartHost host;
+    if (layout::DeletePart(layout, &window.partAction, host, index, boundaryOnly)) {
+      EndPartAction(doc, layout, "deleted");
+      LogPartKinds(layout, "deleted");
+    }
+    return true;
+  }
   const int16_t applied = layout::DragPartBoundary(layout, &window.partAction, index, distance, boundaryOnly);
   LogEvent("part %d boundary dragged %d applied %d%s", index, distance, applied, boundaryOnly ? " boundary only" : "");
   if (applied != 0) EndPartAction(doc, layout, "resized");
