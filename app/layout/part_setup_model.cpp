@@ -1,5 +1,8 @@
-// The part setup list.
+// The part setup list and labels dragged with Shift.
 #include "part_setup_model.h"
+
+#include "part_actions.h"
+#include "part_tool_drop.h"
 
 namespace tabulo::layout {
 
@@ -25,6 +28,39 @@ int16_t PartSetupMovePlaces(const std::vector<PartSetupRow>& rows, int from, int
     }
   // Places among all parts: deleted ones between count too.
   return int16_t(rows[size_t(to)].index - rows[size_t(from)].index);
+}
+
+namespace {
+bool Moves(const PartRecord& part) {
+  return part.type == kLeadingSubsummary || part.type == kBody || part.type == kTrailingSubsummary;
+}
+}  // namespace
+
+int16_t LabelReorderPlaces(const std::vector<PartRecord>& parts, int16_t index, int16_t y, bool* refused) {
+  *refused = false;
+  if (index < 0 || index >= int16_t(parts.size())) return 0;
+  if (!Moves(parts[size_t(index)])) {
+    *refused = true;
+    return 0;
+  }
+  const int16_t at = PartIndexAtHeight(parts, y);
+  const int16_t last = LastCountedPartIndex(parts);
+  if (at == index || (at >= 0 && at == NextCountedPartIndex(parts, index)) || (at < 0 && (y < 0 || index == last)))
+    return 0;
+  // Moving down it goes in front of the part under the drop, or last.
+  const int16_t to = at < 0 ? last : at > index ? int16_t(at - 1) : at;
+  bool passable = true;
+  if (to < index) {
+    passable = Moves(parts[size_t(at)]);
+  } else {
+    for (int16_t i = int16_t(index + 1); i <= to; ++i)
+      if (!(parts[size_t(i)].flags & kPartDeleted) && !Moves(parts[size_t(i)])) passable = false;
+  }
+  if (!passable) {
+    *refused = true;
+    return 0;
+  }
+  return int16_t(to - index);
 }
 
 }  // namespace tabulo::layout

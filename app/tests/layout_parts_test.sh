@@ -45,7 +45,10 @@
 #    moves it below (trailing); Ctrl+Z takes the move back and does it
 #    again; the header's boundary dragged up to its top collapses it, asks
 #    about its objects (3754) and deletes it with them, and Ctrl+Z brings
-#    it back; after File > Exit `tqdb layouts` holds the parts Python makes
+#    it back; with Shift the trailing sub-summary's label may not be
+#    dropped over the grand summary (3752), and dropped on the body moves
+#    the part in front of it (leading), which Ctrl+Z takes back;
+#    after File > Exit `tqdb layouts` holds the parts Python makes
 #    of the ones listed before, the footer's objects 19 points lower and
 #    every other object where it was.
 # usage: layout_parts_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -384,6 +387,29 @@ keys_to "$alert" Return
 [ "$(wait_line '^part deleted kinds ')" = "part deleted kinds 2:100 4:300 5:319 7:359" ] ||
   fail "the collapse left $(wait_line '^part deleted kinds ')"
 undo_gives "$moved" "the undone collapse"
+
+# With Shift, the trailing sub-summary's label dragged: dropped on the
+# leading grand summary it may not pass it (3752); dropped on the body it
+# goes in front of it, turned leading; Ctrl+Z takes it back.
+shift_drag_label() {
+  local top left bottom right
+  read -r top left bottom right < <(wait_line '^part label 3 type 5 horizontal ' | awk '{ print $8, $9, $10, $11 }')
+  [ -n "${right:-}" ] || fail "the trailing sub-summary has no label"
+  xdotool keydown shift
+  # The window shows the tab's top rows only.
+  mouse_drag $((ox + (left + right) / 2)) $((oy + top + 1)) $((lx + 490)) $((ly + $1))
+  xdotool keyup shift
+}
+shift_drag_label 100
+wait_line '^part 3 label dropped at 100 places 0 refused$' >/dev/null || fail "the drop on the grand summary was not refused"
+wait_line '^layout alert 3752$' >/dev/null || fail "the refused drop showed no alert 3752"
+alert=$(program_window alert) || fail "no window for alert 3752"
+keys_to "$alert" Return
+shift_drag_label 200
+wait_line '^part 3 label dropped at 200 places -1$' >/dev/null || fail "the drop on the body was not taken"
+[ "$(wait_line '^part moved kinds ')" = "part moved kinds $created" ] ||
+  fail "the label's drag moved to $(wait_line '^part moved kinds ')"
+undo_gives "$moved" "the undone label drag"
 commit_and_list "$work/carved.txt"
 check carved "$work/after.txt" "$work/carved.txt" "$drop" 2 0002 3 19 City || fail "the stored parts are not the edited ones"
 echo "$test_name: passed"

@@ -69,3 +69,47 @@ TEST(PartSetupModel, DragsPassOnlyOverMovableRows) {
 
 }  // namespace
 }  // namespace tabulo::layout
+
+namespace tabulo::layout {
+namespace {
+
+// A label dragged with Shift: the body and sub-summaries go in front of
+// the part under the drop (or last below every part), over other movable
+// parts only; a header never moves; dropped on itself or the next part
+// nothing moves.
+TEST(PartSetupModel, LabelsDraggedWithShiftReorder) {
+  // Header 0-40, leading sub-summary 40-80, body 80-120, trailing 120-160,
+  // trailing 160-200, footer 200-240.
+  const std::vector<PartRecord> parts = Parts({kHeader, kLeadingSubsummary, kBody, kTrailingSubsummary,
+                                               kTrailingSubsummary, kFooter});
+  const std::vector<PartRecord> noFooter = Parts({kHeader, kBody, kTrailingSubsummary});
+  struct Case {
+    const std::vector<PartRecord>* parts;
+    int16_t index, y;
+    int16_t places;
+    bool refused;
+  };
+  const Case cases[] = {
+      {&parts, 1, 130, 1, false},   // over the body: in front of the first trailing one
+      {&parts, 1, 170, 2, false},
+      {&parts, 4, 90, -2, false},   // a trailing one up in front of the body
+      {&parts, 3, 50, -2, false},   // in front of the leading one
+      {&parts, 2, 90, 0, false},    // on itself
+      {&parts, 2, 130, 0, false},   // on the next part
+      {&parts, 1, 20, 0, true},     // in front of the header
+      {&parts, 2, 220, 2, false},   // in front of the footer, over the trailing ones
+      {&parts, 2, 300, 0, true},    // below every part, over the footer
+      {&parts, 0, 100, 0, true},    // the header does not move
+      {&noFooter, 1, 300, 1, false},
+      {&noFooter, 2, 300, 0, false},  // the last part below every part
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.index << " to " << c.y);
+    bool refused = false;
+    EXPECT_EQ(LabelReorderPlaces(*c.parts, c.index, c.y, &refused), c.places);
+    EXPECT_EQ(refused, c.refused);
+  }
+}
+
+}  // namespace
+}  // namespace tabulo::layout

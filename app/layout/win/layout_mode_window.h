@@ -133,6 +133,9 @@ bool MappingOf(shell::DocRecord* doc, Mapping* mapping);
 // coordinates, which the scroll position moves).
 bool MouseOverContent(shell::DocRecord* doc);
 
+// A line across the drawing area at y points (moved by rowOffset pixels),
+// drawn and erased in XOR, grey or black.
+void XorLayoutRow(const Mapping& mapping, const shell::XNRect& drawRect, int16_t y, int16_t rowOffset, bool grey);
 // An outline drawn and erased in XOR.
 void XorFrame(const Mapping& mapping, const layout::LayoutRect& bounds);
 layout::LayoutPoint MouseInLayout(const Mapping& mapping);

@@ -267,12 +267,10 @@ void DropPartTool(shell::DocRecord* doc) {
   if (!MappingOf(doc, &mapping) || !LayoutDrawRectOf(doc, &drawRect)) return;
   // A line across the layout follows the mouse, with a label-sized box at its left.
   auto feedback = [&](int16_t y) {
+    XorLayoutRow(mapping, drawRect, y, 0, false);
     const int16_t row = int16_t(mapping.origin.v + shell::ScaleToScreen(mapping.scale, y));
-    XQD::PenNormal();
-    XQD::PenMode(toolbox::kPatXor);
-    XQD::MoveTo(drawRect.left, row);
-    XQD::LineTo(int16_t(drawRect.right - 1), row);
     ::XNRect box{int16_t(row - 12), drawRect.left, row, int16_t(drawRect.left + 48)};
+    XQD::PenMode(toolbox::kPatXor);
     XQD::FrameRect(&box);
     XQD::PenNormal();
   };

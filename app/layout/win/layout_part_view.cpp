@@ -13,7 +13,8 @@
 // Undo takes back and a second Undo does again; the next command commits it.
 // A boundary taken up to its part's top collapses the part, which is then
 // deleted (its objects with it, or with Alt left to the next part), unless
-// it is the last part.
+// it is the last part. With Shift, the body's or a sub-summary's label
+// dragged moves the part in front of the one it is dropped on.
 #include <windows.h>
 
 #include <algorithm>
@@ -33,6 +34,8 @@
 #include "page_composition.h"
 #include "print_commands.h"
 #include "part_bands.h"
+#include "part_setup_model.h"
+#include "part_tool_drop.h"
 #include "ruler_drawing.h"
 #include "values/field_ref.h"
 #include "xevt.h"
@@ -223,6 +226,16 @@ bool BeginPartAction(shell::DocRecord* doc, layout::WindowLayout* layout) {
 
 std::string PartLabelTextOf(shell::DocRecord* doc, const layout::PartRecord& part) { return LabelText(doc, part); }
 
+void XorLayoutRow(const Mapping& mapping, const shell::XNRect& drawRect, int16_t y, int16_t rowOffset, bool grey) {
+  XQD::PenNormal();
+  XQD::PenMode(toolbox::kPatXor);
+  if (grey) XQD::PenPat(toolbox::kGrayPatternCode);
+  const int16_t row = int16_t(mapping.origin.v + shell::ScaleToScreen(mapping.scale, y) + rowOffset);
+  XQD::MoveTo(drawRect.left, row);
+  XQD::LineTo(int16_t(drawRect.right - 1), row);
+  XQD::PenNormal();
+}
+
 void LogPartKinds(const layout::WindowLayout* layout, const char* what) {
   std::string kinds;
   for (const layout::PartRecord& part : layout->parts)
@@ -253,15 +266,7 @@ bool TrackBoundary(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t 
   const int16_t bottom = int16_t(part.top + part.height);
   int16_t shownAt = 0;
   bool shown = false;
-  auto line = [&](int16_t y) {
-    XQD::PenNormal();
-    XQD::PenMode(toolbox::kPatXor);
-    XQD::PenPat(toolbox::kGrayPatternCode);
-    const int16_t row = int16_t(mapping.origin.v + shell::ScaleToScreen(mapping.scale, y) - 1);
-    XQD::MoveTo(drawRect.left, row);
-    XQD::LineTo(int16_t(drawRect.right - 1), row);
-    XQD::PenNormal();
-  };
+  auto line = [&](int16_t y) { XorLayoutRow(mapping, drawRect, y, -1, true); };
   // Up to the part's top, where a part with another below it collapses.
   const bool mayCollapse = index != layout::LastCountedPartIndex(layout->parts);
   const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
@@ -292,6 +297,39 @@ bool TrackBoundary(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t 
   LogEvent("part %d boundary dragged %d applied %d%s", index, distance, applied, boundaryOnly ? " boundary only" : "");
   if (applied != 0) EndPartAction(doc, layout, "resized");
   return true;
+}
+
+// A label dragged with Shift: the body or a sub-summary goes in front of
+// the part it is dropped on (a grey line shows where).
+void TrackReorder(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index, layout::LayoutPoint start) {
+  Mapping mapping;
+  shell::XNRect drawRect{};
+  if (!MappingOf(doc, &mapping) || !LayoutDrawRectOf(doc, &drawRect)) return;
+  int16_t shownAt = 0;
+  bool shown = false;
+  auto line = [&](int16_t y) { XorLayoutRow(mapping, drawRect, y, 0, true); };
+  const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
+    if (shown && point.v == shownAt) return;
+    if (shown) line(shownAt);
+    shownAt = point.v;
+    line(shownAt);
+    shown = true;
+  });
+  if (shown) line(shownAt);
+  const int16_t y = MouseInLayout(mapping).v;
+  if (!moved || !BeginPartAction(doc, layout)) return;
+  LayoutModeWindow& window = WindowState(doc);
+  index = layout::CommitBefore(layout, &window.partAction, index);
+  if (index < 0) return;
+  bool refused = false;
+  const int16_t places = layout::LabelReorderPlaces(layout->parts, index, y, &refused);
+  LogEvent("part %d label dropped at %d places %d%s", index, y, places, refused ? " refused" : "");
+  PartHost host;
+  if (refused) host.ShowAlert(layout::kPartPlaceRefused);
+  if (places != 0 && layout::MovePart(layout, &window.partAction, host, index, places)) {
+    EndPartAction(doc, layout, "moved");
+    LogPartKinds(layout, "moved");
+  }
 }
 
 }  // namespace
@@ -388,7 +426,11 @@ bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int
   LogEvent("part %d selected", index);
   Redraw(doc);
   ::UpdateWindow(static_cast<HWND>(doc->window));
-  TrackBoundary(doc, layout, index, mapping.ToLayout(h, v));
+  const uint8_t type = layout->parts[size_t(index)].type;
+  const bool reorders = (modifiers & shell::kClickShift) != 0 &&
+                        (type == layout::kLeadingSubsummary || type == layout::kBody || type == layout::kTrailingSubsummary);
+  if (reorders) TrackReorder(doc, layout, index, mapping.ToLayout(h, v));
+  else TrackBoundary(doc, layout, index, mapping.ToLayout(h, v));
   return true;
 }
 
