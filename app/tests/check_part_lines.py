@@ -21,6 +21,10 @@ stored parts of a layout put them.
       top lower; every object where it was. With HEIGHT and FIELD, a
       trailing sub-summary by FIELD, HEIGHT points high, follows the body
       too, and the objects below the body lie HEIGHT points lower.
+  check_part_lines.py composed PAGES LAYOUTS TYPE
+      the first page `tqdb pages` composes (PAGES) prints the part of
+      layout 1 of TYPE (in LAYOUTS, `tqdb layouts`) at its top, as high
+      as it is.
 """
 import subprocess
 import sys
@@ -137,6 +141,24 @@ def moved(before, after, start, end, delta):
         sys.exit("; ".join(problems))
 
 
+KINDS = ["title-header", "header", "leading-summary", "leading-subsummary", "body", "trailing-subsummary",
+         "trailing-summary", "footer", "title-footer"]
+
+
+def composed(pages, layouts, kind):
+    kind = int(kind)
+    _, top, height = next(p[:3] for p in part_lines(layouts) if p[0] == kind)
+    first = []
+    for line in open(pages):
+        if line.startswith("page ") and first:
+            break
+        words = line.split()
+        if words[:1] == ["part"]:
+            first.append((words[1], int(words[5]), int(words[7])))
+    if (KINDS[kind], top, height) not in first:
+        sys.exit(f"page 1 prints {first}, not the {KINDS[kind]} at {top} height {height}")
+
+
 if __name__ == "__main__":
     command, arguments = sys.argv[1], sys.argv[2:]
     if command == "rows":
@@ -147,5 +169,7 @@ if __name__ == "__main__":
         moved(*arguments)
     elif command == "carved":
         carved(*arguments)
+    elif command == "composed":
+        composed(*arguments)
     else:
         sys.exit(f"unknown command {command}")

@@ -50,7 +50,8 @@
 #    the part in front of it (leading), which Ctrl+Z takes back;
 #    after File > Exit `tqdb layouts` holds the parts Python makes
 #    of the ones listed before, the footer's objects 19 points lower and
-#    every other object where it was.
+#    every other object where it was, and `tqdb pages` prints the new
+#    grand summary on the first page where the layout has it.
 # usage: layout_parts_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -412,4 +413,6 @@ wait_line '^part 3 label dropped at 200 places -1$' >/dev/null || fail "the drop
 undo_gives "$moved" "the undone label drag"
 commit_and_list "$work/carved.txt"
 check carved "$work/after.txt" "$work/carved.txt" "$drop" 2 0002 3 19 City || fail "the stored parts are not the edited ones"
+tqdb pages "$(winpath "$file")" >"$work/pages.txt" || fail "tqdb composes no pages"
+check composed "$work/pages.txt" "$work/carved.txt" 2 || fail "the pages do not print the new grand summary"
 echo "$test_name: passed"
