@@ -47,7 +47,8 @@
 #    about its objects (3754) and deletes it with them, and Ctrl+Z brings
 #    it back; with Shift the trailing sub-summary's label may not be
 #    dropped over the grand summary (3752), and dropped on the body moves
-#    the part in front of it (leading), which Ctrl+Z takes back;
+#    the part in front of it (leading), which Ctrl+Z takes back; a short
+#    Ctrl-click on a label turns the labels into the column;
 #    after File > Exit `tqdb layouts` holds the parts Python makes
 #    of the ones listed before, the footer's objects 19 points lower and
 #    every other object where it was, and `tqdb pages` prints the new
@@ -411,6 +412,14 @@ wait_line '^part 3 label dropped at 200 places -1$' >/dev/null || fail "the drop
 [ "$(wait_line '^part moved kinds ')" = "part moved kinds $created" ] ||
   fail "the label's drag moved to $(wait_line '^part moved kinds ')"
 undo_gives "$moved" "the undone label drag"
+
+# A short Ctrl-click on the header's label turns the labels into the
+# column; the bottom bar's button turns them back.
+read -r top left bottom right < <(wait_line '^part label 0 type 1 horizontal ' | awk '{ print $8, $9, $10, $11 }')
+xdotool mousemove --sync $((ox + (left + right) / 2)) $((oy + (top + bottom) / 2)) keydown ctrl click 1 keyup ctrl
+wait_line '^part labels vertical$' >/dev/null || fail "a Ctrl-click on a label did not turn the labels"
+click_rect "bar R29"
+wait_line '^part labels horizontal$' >/dev/null || fail "the bottom bar's button did not turn the labels back"
 commit_and_list "$work/carved.txt"
 check carved "$work/after.txt" "$work/carved.txt" "$drop" 2 0002 3 19 City || fail "the stored parts are not the edited ones"
 tqdb pages "$(winpath "$file")" >"$work/pages.txt" || fail "tqdb composes no pages"

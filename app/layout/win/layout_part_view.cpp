@@ -14,7 +14,8 @@
 // A boundary taken up to its part's top collapses the part, which is then
 // deleted (its objects with it, or with Alt left to the next part), unless
 // it is the last part. With Shift, the body's or a sub-summary's label
-// dragged moves the part in front of the one it is dropped on.
+// dragged moves the part in front of the one it is dropped on; a short
+// Ctrl-click on a label turns the labels, as the bottom bar's button does.
 #include <windows.h>
 
 #include <algorithm>
@@ -51,6 +52,8 @@ constexpr int16_t kStatusFontList = 1701;
 constexpr uint16_t kViewVerticalLabels = 0x0800, kViewMarginsInPageBody = 0x0040;
 constexpr uint32_t kPageMarginsShown = 0x00000100;
 constexpr uint32_t kBackspace = 8, kDelete = 127;
+// A Ctrl-click on a label no longer than 20 ticks turns the labels.
+constexpr uint32_t kLabelFlipMilliseconds = 20 * 1000 / 60;
 
 std::string ListItem(int16_t list, int item) {
   XString text;
@@ -429,8 +432,16 @@ bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int
   const uint8_t type = layout->parts[size_t(index)].type;
   const bool reorders = (modifiers & shell::kClickShift) != 0 &&
                         (type == layout::kLeadingSubsummary || type == layout::kBody || type == layout::kTrailingSubsummary);
-  if (reorders) TrackReorder(doc, layout, index, mapping.ToLayout(h, v));
-  else TrackBoundary(doc, layout, index, mapping.ToLayout(h, v));
+  if (reorders) {
+    TrackReorder(doc, layout, index, mapping.ToLayout(h, v));
+    return true;
+  }
+  const bool resized = TrackBoundary(doc, layout, index, mapping.ToLayout(h, v));
+  // A short Ctrl-click that moved nothing turns the labels.
+  if (!resized && (modifiers & shell::kClickControl) != 0 && ::GetTickCount() - now <= kLabelFlipMilliseconds) {
+    window.selectedPart = -1;
+    TogglePartLabelOrientation(doc);
+  }
   return true;
 }
 
