@@ -42,7 +42,8 @@
 #    (the new part's kind, flags and count);
 #  - Layouts > Part Setup: Create makes a sub-summary by City (answered to
 #    print above it goes over the body), its row dragged onto the body's
-#    moves it below (trailing); Ctrl+Z takes the move back and does it
+#    moves it below (trailing); a second one by City gives 3751, Total
+#    Amount (a summary field) 3058; Ctrl+Z takes the move back and does it
 #    again; the header's boundary dragged up to its top collapses it, asks
 #    about its objects (3754) and deletes it with them, and Ctrl+Z brings
 #    it back; with Shift the trailing sub-summary's label may not be
@@ -293,21 +294,22 @@ line=$(wait_line '^part tool drop ') || fail "the part tool was not dropped"
 line=$(wait_line '^part dialog open ') || fail "the drop opened no part definition dialog"
 [ "$line" = "part dialog open mode 2 index 1 kinds 102,104 checked 102" ] || fail "the dialog opened as: $line"
 dialog=$(wait_window "^Part Definition$" "$pid") || fail "no Part Definition window"
-# In the part definition dialog $1: the sub-summary radio, and City
-# chosen in the field list, one row down at a time (each row traced).
-choose_city() {
+# In the part definition dialog $1: the sub-summary radio, and the field
+# $2 (City unless given) chosen in the field list, one row down at a time
+# (each row traced).
+choose_field() {
   local n
   n=$(grep -c '^part dialog field ' "$log")
   keys_to "$1" alt+s alt+d Home
-  for _ in 1 2 3 4 5 6 7 8; do
+  for _ in $(seq 16); do
     wait_count '^part dialog field ' $((n + 1)) || return 1
     n=$((n + 1))
-    [ "$(wait_line '^part dialog field ')" = "part dialog field City" ] && return 0
+    [ "$(wait_line '^part dialog field ')" = "part dialog field ${2:-City}" ] && return 0
     xdotool key Down
   done
   return 1
 }
-choose_city "$dialog" || fail "City was not chosen in the field list"
+choose_field "$dialog" || fail "City was not chosen in the field list"
 xdotool key Return
 line=$(wait_line '^part dialog ok ') || fail "the dialog did not end with OK"
 [ "$line" = "part dialog ok type 3 flags 0000 count 0 break City" ] || fail "the dialog gave $line"
@@ -355,7 +357,7 @@ keys_to "$setup" alt+r
 line=$(wait_line '^part dialog open mode 1 ') || fail "Create opened no part definition"
 [ "$line" = "part dialog open mode 1 index -1 kinds 100,104,105,107 checked 100" ] || fail "Create's dialog: $line"
 dialog=$(wait_window "^Part Definition$" "$pid") || fail "no Part Definition window for Create"
-choose_city "$dialog" || fail "City was not chosen for the new part"
+choose_field "$dialog" || fail "City was not chosen for the new part"
 xdotool key Return
 wait_line '^alert-text 2502 ' >/dev/null || fail "no question whether the sub-summary prints above or below"
 alert=$(program_window alert) || fail "no question window"
@@ -372,6 +374,29 @@ mouse_drag "$fx" "$fy" "$tx" "$ty"
 wait_line '^part setup row 2 dropped on 3$' >/dev/null || fail "the sub-summary's row was not dropped on the body's"
 moved="1:50 2:$drop 4:350 5:369 7:409"
 [ "$(wait_line '^part moved kinds ')" = "part moved kinds $moved" ] || fail "the drag moved to $(wait_line '^part moved kinds ')"
+# A second sub-summary by City, answered to print below, would repeat the
+# trailing one (3751); Total Amount, a summary field, breaks none (3058);
+# the dialog stays open for another field until cancelled.
+keys_to "$setup" alt+r
+wait_count '^part dialog open mode 1 ' 2 || fail "a second Create opened no part definition"
+dialog=$(wait_window "^Part Definition$" "$pid") || fail "no Part Definition window for the second Create"
+choose_field "$dialog" || fail "City was not chosen for the second sub-summary"
+xdotool key Return
+wait_count '^alert-text 2502 ' 2 || fail "the second sub-summary asked nothing"
+alert=$(program_window alert) || fail "no question window for the second sub-summary"
+keys_to "$alert" alt+b
+wait_line '^layout alert 3751$' >/dev/null || fail "a second trailing sub-summary by City gave no alert 3751"
+alert=$(program_window alert) || fail "no window for alert 3751"
+keys_to "$alert" Return
+choose_field "$dialog" "Total Amount" || fail "Total Amount was not chosen"
+xdotool key Return
+wait_line '^part dialog break field Total Amount check 3058$' >/dev/null || fail "the summary field was not refused with 3058"
+wait_line '^alert-text 2512 ' >/dev/null || fail "the refused summary field showed no alert"
+alert=$(program_window alert) || fail "no window for error 3058"
+keys_to "$alert" Return
+keys_to "$dialog" Escape
+wait_line '^part dialog cancelled$' >/dev/null || fail "the second Create's dialog was not cancelled"
+[ "$(grep -c '^part dialog ok ' "$log")" = 3 ] || fail "the refused definitions were taken"
 keys_to "$setup" Escape
 wait_line '^part setup closed$' >/dev/null || fail "Part Setup did not close"
 undo_gives "$created" "the undone move"

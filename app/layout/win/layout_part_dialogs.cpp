@@ -246,14 +246,17 @@ bool RunPartDefinitionDialog(shell::DocRecord* doc, layout::WindowLayout* layout
   return ok;
 }
 
+// The dialogs work on the parts as they stand, a pending deletion left in
+// place (no kind or place counts it): a cancelled dialog leaves the last
+// action to Undo. OK commits it and starts the new one.
 void ChangePartViaDialog(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index) {
-  if (index < 0 || index >= int16_t(layout->parts.size()) || !BeginPartAction(doc, layout)) return;
-  LayoutModeWindow& window = WindowState(doc);
-  // The pending action is done for good before this one.
-  index = layout::CommitBefore(layout, &window.partAction, index);
-  if (index < 0) return;
+  if (index < 0 || index >= int16_t(layout->parts.size()) || !MayEditWindowLayout(doc, true)) return;
   layout::PartRecord descriptor = layout->parts[size_t(index)];
+  // The marks of a pending action are no part of the definition.
+  descriptor.flags &= uint16_t(~(layout::kPartInAction | layout::kPartDeleted));
   if (!RunPartDefinitionDialog(doc, layout, layout::kChangePartMode, index, &descriptor)) return;
+  if (!BeginPartAction(doc, layout)) return;
+  LayoutModeWindow& window = WindowState(doc);
   if (!layout::ChangePartDefinition(layout, &window.partAction, index, descriptor)) return;
   EndPartAction(doc, layout, "changed");
   LogPartKinds(layout, "changed");
@@ -290,10 +293,6 @@ void DropPartTool(shell::DocRecord* doc) {
     LogEvent("part tool released outside");
     return;
   }
-  if (!BeginPartAction(doc, layout)) return;
-  LayoutModeWindow& window = WindowState(doc);
-  // The pending action is done for good: the drop is planned over the parts as they stay.
-  layout::CommitPartDeletion(layout, &window.partAction);
   const layout::PartToolDrop drop = layout::PlanPartToolDrop(layout->parts, y);
   LogEvent("part tool drop %d kind %d index %d top %d height %d", y, int(drop.kind), drop.index, drop.top,
            drop.height);
@@ -311,8 +310,14 @@ void DropPartTool(shell::DocRecord* doc) {
   }
   layout::PartRecord descriptor;
   layout::InitPartRecord(&descriptor, kNewPartType);
-  if (!RunPartDefinitionDialog(doc, layout, layout::kInsertPartMode, drop.index, &descriptor)) return;
-  if (layout::InsertPartAt(layout, &window.partAction, descriptor, drop.index, drop.height) < 0) return;
+  if (!RunPartDefinitionDialog(doc, layout, layout::kInsertPartMode, drop.index, &descriptor) ||
+      !BeginPartAction(doc, layout))
+    return;
+  LayoutModeWindow& window = WindowState(doc);
+  // The place the drop named, once a pending deletion has gone.
+  const int16_t at = layout::CommitBefore(layout, &window.partAction, drop.index);
+  if (drop.index >= 0 && at < 0) return;
+  if (layout::InsertPartAt(layout, &window.partAction, descriptor, at, drop.height) < 0) return;
   EndPartAction(doc, layout, "inserted");
   LogPartKinds(layout, "inserted");
 }

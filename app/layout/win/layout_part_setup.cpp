@@ -138,11 +138,12 @@ class CPartSetupDlg : public CQVDialog {
     SetDialogDefaultAndCancel(this, any ? kChange : IDOK, IDCANCEL);
   }
 
+  // Create and Change leave the last action to Undo when their dialog is cancelled.
   void Create() {
-    if (!Begin()) return;
+    if (!MayEditWindowLayout(m_doc, true)) return;
     layout::PartRecord descriptor;
     layout::InitPartRecord(&descriptor, layout::kUnreadablePart);
-    if (!RunPartDefinitionDialog(m_doc, m_layout, layout::kNewPartMode, -1, &descriptor)) return;
+    if (!RunPartDefinitionDialog(m_doc, m_layout, layout::kNewPartMode, -1, &descriptor) || !Begin()) return;
     const int16_t index = layout::CreatePart(m_layout, &WindowState(m_doc).partAction, descriptor);
     if (index < 0) return;
     EndPartAction(m_doc, m_layout, "created");
@@ -152,7 +153,7 @@ class CPartSetupDlg : public CQVDialog {
 
   void Change() {
     const int row = Selected();
-    if (row < 0 || size_t(row) >= m_rows.size() || !Begin()) return;
+    if (row < 0 || size_t(row) >= m_rows.size()) return;
     ChangePartViaDialog(m_doc, m_layout, m_rows[size_t(row)].index);
     Fill(row);
   }
