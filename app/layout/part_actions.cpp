@@ -106,6 +106,17 @@ void MoveRecord(std::vector<PartRecord>* parts, int16_t from, int16_t to) {
   parts->insert(parts->begin() + to, moving);
 }
 
+// What a definition gives a part: kind, page options, break field and
+// fill; its place, height and objects stay.
+void TakeDefinition(PartRecord* part, const PartRecord& definition) {
+  part->type = definition.type;
+  part->flags = uint16_t((definition.flags & ~(kPartDeleted | kPartInAction)) | kPartInAction);
+  part->breakCount = definition.breakCount;
+  std::memcpy(part->breakField, definition.breakField, sizeof part->breakField);
+  if (!IsSubsummary(part->type)) std::memset(part->breakField, 0, sizeof part->breakField);
+  part->fill = definition.fill;
+}
+
 }  // namespace
 
 int16_t CommitBefore(WindowLayout* layout, PartActionState* state, int16_t index) {
@@ -328,6 +339,11 @@ int16_t DragPartBoundary(WindowLayout* layout, PartActionState* state, int16_t i
   return distance;
 }
 
+bool BoundaryDragCollapses(const std::vector<PartRecord>& parts, int16_t index, int16_t distance) {
+  if (index < 0 || index >= int16_t(parts.size()) || !Counted(parts[size_t(index)])) return false;
+  return index != LastCountedPartIndex(parts) && distance <= -parts[size_t(index)].height;
+}
+
 bool DeletePart(WindowLayout* layout, PartActionState* state, PartActionHost& host, int16_t index,
                 bool keepObjects) {
   index = CommitBefore(layout, state, index);
@@ -370,6 +386,38 @@ int16_t CreatePart(WindowLayout* layout, PartActionState* state, const PartRecor
   made.flags |= kPartInAction;
   MoveObjectsBetween(*layout, made.top, kBelowEverything, made.height);
   return index;
+}
+
+int16_t InsertPartAt(WindowLayout* layout, PartActionState* state, const PartRecord& part, int16_t index,
+                     int16_t height) {
+  if (height < 1) return -1;
+  SetPartSelectionKind(layout, state, kNoPartAction);
+  if (index >= int16_t(layout->parts.size())) index = -1;
+  PartRecord record = part;
+  record.height = height;
+  record.flags &= uint16_t(~(kPartDeleted | kPartInAction));
+  if (!IsSubsummary(record.type)) std::memset(record.breakField, 0, sizeof record.breakField);
+  index = InsertPartRecord(&layout->parts, record, index < 0 ? int16_t(-2) : index);
+  if (index < 0) return -1;
+  // Brought in as a deletion undone: the part below gives the room.
+  state->mode = kDeleteKeepingObjects;
+  state->delta = int16_t(-height);
+  state->selectionKind = kPartCreated;
+  state->layoutChanged = true;
+  ApplyPartDelete(layout, state, index);
+  return index;
+}
+
+bool ChangePartDefinition(WindowLayout* layout, PartActionState* state, int16_t index, const PartRecord& definition) {
+  index = CommitBefore(layout, state, index);
+  if (index < 0 || index >= int16_t(layout->parts.size()) || !Counted(layout->parts[size_t(index)])) return false;
+  PartRecord& part = layout->parts[size_t(index)];
+  state->otherDefinition = part;
+  TakeDefinition(&part, definition);
+  state->selectionKind = kPartChanged;
+  state->mode = kNoPartMode;
+  state->layoutChanged = true;
+  return true;
 }
 
 void ApplyPartDelete(WindowLayout* layout, PartActionState* state, int16_t index) {
@@ -475,6 +523,14 @@ bool UndoPartAction(WindowLayout* layout, PartActionState* state, PartActionHost
       return true;
     case kPartMoved:
       return ApplyPartMove(layout, state, index, true, host);
+    case kPartChanged: {
+      // The two definitions change places: a second Undo redoes.
+      PartRecord& part = layout->parts[size_t(index)];
+      const PartRecord now = part;
+      TakeDefinition(&part, state->otherDefinition);
+      state->otherDefinition = now;
+      return true;
+    }
     default:
       return false;
   }

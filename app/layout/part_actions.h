@@ -24,8 +24,8 @@ constexpr uint16_t kPartInAction = 0x0010;
 constexpr int16_t kLowestPartLimit = 8000;
 
 // Selection kinds a part action leaves the window in.
-enum PartSelectionKind : int16_t { kNoPartAction = 0, kPartCreated = 2, kPartDeletedKind = 4, kPartResized = 10,
-                                   kPartMoved = 11 };
+enum PartSelectionKind : int16_t { kNoPartAction = 0, kPartCreated = 2, kPartDeletedKind = 4, kPartChanged = 9,
+                                   kPartResized = 10, kPartMoved = 11 };
 // Modes of the last action: 2 resize moving the objects below, 3 move the
 // boundary with the next part, 4 the column width, 5 delete with the
 // objects, 6 delete giving the space to the next part.
@@ -41,6 +41,7 @@ struct PartActionState {
   std::vector<int16_t> removedObjects;  // marked removed by the pending deletion
   std::vector<int16_t> movedObjects;    // moved by the pending resize (mode 2)
   bool movedListTaken = false;
+  PartRecord otherDefinition{};  // a changed part's definition before (after Undo: after) the change
 };
 
 class PartActionHost {
@@ -104,6 +105,10 @@ void ResizePartBy(WindowLayout* layout, PartActionState* state, int16_t index, i
 // distance applied (0 when nothing moved).
 int16_t DragPartBoundary(WindowLayout* layout, PartActionState* state, int16_t index, int16_t distance,
                          bool modifier);
+// Whether a boundary drag by distance points collapses part index: its
+// boundary taken up to the part's top. The last part never collapses (its
+// drag stops at its lowest object).
+bool BoundaryDragCollapses(const std::vector<PartRecord>& parts, int16_t index, int16_t distance);
 // Each action below commits the pending one first (CommitBefore).
 // Deletes part index (Delete key, or a collapsed part): refused by
 // IsLastPart and CanDeletePart; keepObjects gives the space to the next
@@ -116,6 +121,16 @@ bool MovePart(WindowLayout* layout, PartActionState* state, PartActionHost& host
 // points for a body, 18 for a footer, 19 otherwise, placed by its type; the
 // objects from its top down move below it. Its index, or -1.
 int16_t CreatePart(WindowLayout* layout, PartActionState* state, const PartRecord& part);
+
+// A part inserted at index (-1 at the end) `height` points high, carved
+// out of the part it goes above (appended, the layout grows): no object
+// moves. Undo gives the room back. Its index, or -1.
+int16_t InsertPartAt(WindowLayout* layout, PartActionState* state, const PartRecord& part, int16_t index,
+                     int16_t height);
+// Part index takes the kind, page options, break field and fill of
+// `definition` (its height and objects stay); Undo puts the old ones back.
+// False when there is no such part.
+bool ChangePartDefinition(WindowLayout* layout, PartActionState* state, int16_t index, const PartRecord& definition);
 
 // The applies, run once to act and again to undo.
 void ApplyPartDelete(WindowLayout* layout, PartActionState* state, int16_t index);

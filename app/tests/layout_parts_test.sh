@@ -29,7 +29,31 @@
 #    from the objects `tqdb layouts` lists), and Undo takes it back;
 #  - View > Browse commits the layout; after File > Exit `tqdb layouts`
 #    lists the footer's objects 30 points lower, the body 30 points higher
-#    and every other object where it was.
+#    and every other object where it was;
+#  - opened again, the part tool dragged from the status strip into the
+#    body opens the part definition dialog (the kinds a part between the
+#    header and the body may take: leading grand summary and sub-summary);
+#    a sub-summary by City made there is carved out of the body's top down
+#    to the drop (the trace's kinds and bottoms), Ctrl+Z takes it back and
+#    does it again; a double click on its label opens its definition,
+#    turned into a leading grand summary with a new page after every 3,
+#    which Ctrl+Z takes back and does again; after File > Exit `tqdb
+#    layouts` holds the parts Python carves from the ones listed before
+#    (the new part's kind, flags and count);
+#  - Layouts > Part Setup: Create makes a sub-summary by City (answered to
+#    print above it goes over the body), its row dragged onto the body's
+#    moves it below (trailing); a second one by City gives 3751, Total
+#    Amount (a summary field) 3058; Ctrl+Z takes the move back and does it
+#    again; the header's boundary dragged up to its top collapses it, asks
+#    about its objects (3754) and deletes it with them, and Ctrl+Z brings
+#    it back; with Shift the trailing sub-summary's label may not be
+#    dropped over the grand summary (3752), and dropped on the body moves
+#    the part in front of it (leading), which Ctrl+Z takes back; a short
+#    Ctrl-click on a label turns the labels into the column;
+#    after File > Exit `tqdb layouts` holds the parts Python makes
+#    of the ones listed before, the footer's objects 19 points lower and
+#    every other object where it was, and `tqdb pages` prints the new
+#    grand summary on the first page where the layout has it.
 # usage: layout_parts_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -243,11 +267,186 @@ wait_count '^part undo ' $((undos + 1)) || fail "Ctrl+Z did not undo the footer'
 wait_line "^part undo bottoms 50 350 390$" >/dev/null || fail "Undo did not put the footer back"
 
 # View > Browse commits; the file keeps the drag.
-xdotool windowfocus --sync "$frame" 2>/dev/null
-open_popup alt+v || fail "the View menu did not open in layout mode"
-xdotool key b
-wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
-quit_program
-tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"
+# View > Browse, File > Exit, and the layouts `tqdb` lists then, in $1.
+commit_and_list() {
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  open_popup alt+v || fail "the View menu did not open in layout mode"
+  xdotool key b
+  wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
+  quit_program
+  tqdb layouts "$(winpath "$file")" >"$1" || fail "tqdb lists no layouts after the program ended"
+}
+commit_and_list "$work/after.txt"
 check moved "$work/before.txt" "$work/after.txt" 320 360 30 || fail "the stored layout is not the dragged one"
+
+# The part tool and the part definition dialog, on the file as stored now.
+start_program "$(winpath "$file")"
+content_at 1 >/dev/null || fail "the file was not drawn again"
+enter_layout_mode
+read -r ox oy < <(wait_line '^page-background mode 2 ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "at") print $(i+1), $(i+2) }')
+wait_line '^part boundaries zoom 100 ' >/dev/null || fail "no part boundaries drawn on the second start"
+read_strip_geometry "2 " || fail "no strip geometry on the second start"
+drop=150
+read -r top left bottom right <<<"$(geometry R20)"
+mouse_drag $((wx + (left + right) / 2)) $((wy + (top + bottom) / 2)) $((lx + 200)) $((ly + drop))
+line=$(wait_line '^part tool drop ') || fail "the part tool was not dropped"
+[ "$line" = "part tool drop $drop kind 3 index 1 top 50 height $((drop - 50))" ] || fail "the part tool's drop: $line"
+line=$(wait_line '^part dialog open ') || fail "the drop opened no part definition dialog"
+[ "$line" = "part dialog open mode 2 index 1 kinds 102,104 checked 102" ] || fail "the dialog opened as: $line"
+dialog=$(wait_window "^Part Definition$" "$pid") || fail "no Part Definition window"
+# In the part definition dialog $1: the sub-summary radio, and the field
+# $2 (City unless given) chosen in the field list, one row down at a time
+# (each row traced).
+choose_field() {
+  local n
+  n=$(grep -c '^part dialog field ' "$log")
+  keys_to "$1" alt+s alt+d Home
+  for _ in $(seq 16); do
+    wait_count '^part dialog field ' $((n + 1)) || return 1
+    n=$((n + 1))
+    [ "$(wait_line '^part dialog field ')" = "part dialog field ${2:-City}" ] && return 0
+    xdotool key Down
+  done
+  return 1
+}
+choose_field "$dialog" || fail "City was not chosen in the field list"
+xdotool key Return
+line=$(wait_line '^part dialog ok ') || fail "the dialog did not end with OK"
+[ "$line" = "part dialog ok type 3 flags 0000 count 0 break City" ] || fail "the dialog gave $line"
+inserted="1:50 3:$drop 4:350 7:390"
+[ "$(wait_line '^part inserted kinds ')" = "part inserted kinds $inserted" ] ||
+  fail "the parts after the drop: $(wait_line '^part inserted ')"
+# Ctrl+Z and the parts' kinds and bottoms it leaves ($1), said as $2.
+undo_gives() {
+  local undos
+  undos=$(grep -c '^part undo kinds ' "$log")
+  keys ctrl+z
+  wait_count '^part undo kinds ' $((undos + 1)) || fail "Ctrl+Z did nothing: $2"
+  [ "$(wait_line '^part undo kinds ')" = "part undo kinds $1" ] || fail "$2 left $(wait_line '^part undo kinds ')"
+}
+undo_gives "1:50 4:350 7:390" "the undone drop"
+undo_gives "$inserted" "the drop done again"
+
+# A double click on the new part's label: its definition, changed.
+read -r top left bottom right < <(wait_line '^part label 1 type 3 horizontal ' | awk '{ print $8, $9, $10, $11 }')
+[ -n "${right:-}" ] || fail "the new part has no label"
+xdotool mousemove --sync $((ox + (left + right) / 2)) $((oy + (top + bottom) / 2)) click --repeat 2 --delay 120 1
+wait_line '^part 1 label double-clicked$' >/dev/null || fail "the double click did not open the definition"
+line=$(wait_line '^part dialog open mode 0 ') || fail "no definition dialog for the new part"
+[ "$line" = "part dialog open mode 0 index 1 kinds 102,104 checked 104" ] || fail "the definition opened as: $line"
+dialog=$(wait_window "^Part Definition$" "$pid") || fail "no Part Definition window for the change"
+keys_to "$dialog" alt+l alt+a 3 Return
+line=$(wait_count '^part dialog ok ' 2 && wait_line '^part dialog ok ') || fail "the change did not end with OK"
+[ "$line" = "part dialog ok type 2 flags 0002 count 3 break -" ] || fail "the change gave $line"
+changed="1:50 2:$drop 4:350 7:390"
+[ "$(wait_line '^part changed kinds ')" = "part changed kinds $changed" ] ||
+  fail "the parts after the change: $(wait_line '^part changed ')"
+undo_gives "$inserted" "the undone change"
+undo_gives "$changed" "the change done again"
+
+# Layouts > Part Setup: Create makes a sub-summary by City, answered to
+# print above (placed over the body, 19 points high, the objects below it
+# moved down); its row dragged onto the body's turns it trailing (the body
+# goes up over it); Ctrl+Z after the dialog takes the move back and does it
+# again.
+frame_menu alt+l p
+setup=$(wait_window "^Part Setup$" "$pid") || fail "Layouts > Part Setup opened no dialog"
+[ "$(wait_line '^part setup rows ')" = "part setup rows 1 2 4 7 selected -1" ] ||
+  fail "Part Setup lists $(wait_line '^part setup rows ')"
+keys_to "$setup" alt+r
+line=$(wait_line '^part dialog open mode 1 ') || fail "Create opened no part definition"
+[ "$line" = "part dialog open mode 1 index -1 kinds 100,104,105,107 checked 100" ] || fail "Create's dialog: $line"
+dialog=$(wait_window "^Part Definition$" "$pid") || fail "no Part Definition window for Create"
+choose_field "$dialog" || fail "City was not chosen for the new part"
+xdotool key Return
+wait_line '^alert-text 2502 ' >/dev/null || fail "no question whether the sub-summary prints above or below"
+alert=$(program_window alert) || fail "no question window"
+keys_to "$alert" alt+a
+[ "$(wait_line '^part dialog question ')" = "part dialog question 3502 answer 3" ] || fail "the question was not answered Above"
+created="1:50 2:$drop 3:169 4:369 7:409"
+[ "$(wait_line '^part created kinds ')" = "part created kinds $created" ] ||
+  fail "Create made $(wait_line '^part created kinds ')"
+[ "$(wait_line '^part setup rows ')" = "part setup rows 1 2 3 4 7 selected -1" ] ||
+  fail "Part Setup lists $(wait_line '^part setup rows ') after Create"
+read -r fx fy < <(wait_line '^part setup row 2 at ' | awk '{ print $6, $7 }')
+read -r tx ty < <(wait_line '^part setup row 3 at ' | awk '{ print $6, $7 }')
+mouse_drag "$fx" "$fy" "$tx" "$ty"
+wait_line '^part setup row 2 dropped on 3$' >/dev/null || fail "the sub-summary's row was not dropped on the body's"
+moved="1:50 2:$drop 4:350 5:369 7:409"
+[ "$(wait_line '^part moved kinds ')" = "part moved kinds $moved" ] || fail "the drag moved to $(wait_line '^part moved kinds ')"
+# A second sub-summary by City, answered to print below, would repeat the
+# trailing one (3751); Total Amount, a summary field, breaks none (3058);
+# the dialog stays open for another field until cancelled.
+keys_to "$setup" alt+r
+wait_count '^part dialog open mode 1 ' 2 || fail "a second Create opened no part definition"
+dialog=$(wait_window "^Part Definition$" "$pid") || fail "no Part Definition window for the second Create"
+choose_field "$dialog" || fail "City was not chosen for the second sub-summary"
+xdotool key Return
+wait_count '^alert-text 2502 ' 2 || fail "the second sub-summary asked nothing"
+alert=$(program_window alert) || fail "no question window for the second sub-summary"
+keys_to "$alert" alt+b
+wait_line '^layout alert 3751$' >/dev/null || fail "a second trailing sub-summary by City gave no alert 3751"
+alert=$(program_window alert) || fail "no window for alert 3751"
+keys_to "$alert" Return
+choose_field "$dialog" "Total Amount" || fail "Total Amount was not chosen"
+xdotool key Return
+wait_line '^part dialog break field Total Amount check 3058$' >/dev/null || fail "the summary field was not refused with 3058"
+wait_line '^alert-text 2512 ' >/dev/null || fail "the refused summary field showed no alert"
+alert=$(program_window alert) || fail "no window for error 3058"
+keys_to "$alert" Return
+keys_to "$dialog" Escape
+wait_line '^part dialog cancelled$' >/dev/null || fail "the second Create's dialog was not cancelled"
+[ "$(grep -c '^part dialog ok ' "$log")" = 3 ] || fail "the refused definitions were taken"
+keys_to "$setup" Escape
+wait_line '^part setup closed$' >/dev/null || fail "Part Setup did not close"
+undo_gives "$created" "the undone move"
+undo_gives "$moved" "the move done again"
+
+# The header's boundary taken up to its top (pressed a row below the line,
+# released at the layout's top) collapses the header: question 3754 for
+# the objects in it, and OK deletes it with them, the parts below moving
+# up; Ctrl+Z brings it back.
+mouse_drag $((lx + 490)) $((ly + 50)) $((lx + 490)) "$ly"
+wait_line '^part 0 collapsed$' >/dev/null || fail "the header's boundary taken to its top did not collapse it"
+wait_line '^alert-text 2600 ' >/dev/null || fail "collapsing the header asked nothing about its objects"
+alert=$(program_window alert) || fail "no question window for the header's objects"
+keys_to "$alert" Return
+[ "$(wait_line '^part deleted kinds ')" = "part deleted kinds 2:100 4:300 5:319 7:359" ] ||
+  fail "the collapse left $(wait_line '^part deleted kinds ')"
+undo_gives "$moved" "the undone collapse"
+
+# With Shift, the trailing sub-summary's label dragged: dropped on the
+# leading grand summary it may not pass it (3752); dropped on the body it
+# goes in front of it, turned leading; Ctrl+Z takes it back.
+shift_drag_label() {
+  local top left bottom right
+  read -r top left bottom right < <(wait_line '^part label 3 type 5 horizontal ' | awk '{ print $8, $9, $10, $11 }')
+  [ -n "${right:-}" ] || fail "the trailing sub-summary has no label"
+  xdotool keydown shift
+  # The window shows the tab's top rows only.
+  mouse_drag $((ox + (left + right) / 2)) $((oy + top + 1)) $((lx + 490)) $((ly + $1))
+  xdotool keyup shift
+}
+shift_drag_label 100
+wait_line '^part 3 label dropped at 100 places 0 refused$' >/dev/null || fail "the drop on the grand summary was not refused"
+wait_line '^layout alert 3752$' >/dev/null || fail "the refused drop showed no alert 3752"
+alert=$(program_window alert) || fail "no window for alert 3752"
+keys_to "$alert" Return
+shift_drag_label 200
+wait_line '^part 3 label dropped at 200 places -1$' >/dev/null || fail "the drop on the body was not taken"
+[ "$(wait_line '^part moved kinds ')" = "part moved kinds $created" ] ||
+  fail "the label's drag moved to $(wait_line '^part moved kinds ')"
+undo_gives "$moved" "the undone label drag"
+
+# A short Ctrl-click on the header's label turns the labels into the
+# column; the bottom bar's button turns them back.
+read -r top left bottom right < <(wait_line '^part label 0 type 1 horizontal ' | awk '{ print $8, $9, $10, $11 }')
+xdotool mousemove --sync $((ox + (left + right) / 2)) $((oy + (top + bottom) / 2)) keydown ctrl click 1 keyup ctrl
+wait_line '^part labels vertical$' >/dev/null || fail "a Ctrl-click on a label did not turn the labels"
+click_rect "bar R29"
+wait_line '^part labels horizontal$' >/dev/null || fail "the bottom bar's button did not turn the labels back"
+commit_and_list "$work/carved.txt"
+check carved "$work/after.txt" "$work/carved.txt" "$drop" 2 0002 3 19 City || fail "the stored parts are not the edited ones"
+tqdb pages "$(winpath "$file")" >"$work/pages.txt" || fail "tqdb composes no pages"
+check composed "$work/pages.txt" "$work/carved.txt" 2 || fail "the pages do not print the new grand summary"
 echo "$test_name: passed"

@@ -285,3 +285,103 @@ TEST_F(PartActionsTest, ActionsReadBackFromTheFile) {
 
 }  // namespace
 }  // namespace tabulo::layout
+
+namespace tabulo::layout {
+namespace {
+
+// A part inserted by the part tool: carved out of the part it goes above
+// (or added at the end), no object moves; Undo gives the room back, a
+// second Undo inserts it again, and a commit of the undone insertion
+// leaves the three parts.
+TEST_F(PartActionsTest, InsertedPartsTakeTheirRoomFromThePartBelow) {
+  struct Case {
+    uint8_t type;
+    int16_t index, height;
+    int16_t at;
+    std::vector<int16_t> heights;
+  };
+  const Case cases[] = {
+      {kLeadingGrandSummary, 1, 30, 1, {50, 30, 240, 40}},
+      {kHeader, 0, 20, 0, {20, 30, 270, 40}},
+      {kTitleFooter, -1, 40, 3, {50, 270, 40, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    ASSERT_EQ(InsertPartAt(&window_, &state_, PartOf(c.type), c.index, c.height), c.at);
+    EXPECT_EQ(Heights(), c.heights);
+    EXPECT_EQ(Tops(), (std::vector<int16_t>{10, 100, 330}));
+    EXPECT_EQ(state_.selectionKind, kPartCreated);
+    ASSERT_TRUE(UndoPartAction(&window_, &state_, host_));
+    EXPECT_EQ(GetLayoutBottom(window_.parts), 360);
+    EXPECT_EQ(window_.parts[size_t(c.at)].flags & kPartDeleted, kPartDeleted);
+    ASSERT_TRUE(UndoPartAction(&window_, &state_, host_));
+    EXPECT_EQ(Heights(), c.heights);
+    ASSERT_TRUE(UndoPartAction(&window_, &state_, host_));
+    CommitPartDeletion(&window_, &state_);
+    EXPECT_EQ(Heights(), (std::vector<int16_t>{50, 270, 40}));
+    EXPECT_EQ(Tops(), (std::vector<int16_t>{10, 100, 330}));
+  }
+  EXPECT_EQ(InsertPartAt(&window_, &state_, PartOf(kHeader), 0, 0), -1);
+  EXPECT_TRUE(host_.alerts.empty());
+}
+
+// A part's definition changed: kind, flags, count and break field, its
+// height and objects kept; Undo puts the old definition back and a second
+// Undo the new one; a kind that is no sub-summary keeps no break field.
+TEST_F(PartActionsTest, ChangedDefinitionsUndo) {
+  PartRecord definition = PartOf(kTrailingSubsummary, "City");
+  definition.flags = 0x0002 | 0x0040;
+  definition.breakCount = 4;
+  ASSERT_TRUE(ChangePartDefinition(&window_, &state_, 2, definition));
+  EXPECT_EQ(Types(), (std::vector<uint8_t>{kHeader, kBody, kTrailingSubsummary}));
+  EXPECT_EQ(window_.parts[2].flags & ~kPartInAction, 0x0042);
+  EXPECT_EQ(window_.parts[2].breakCount, 4);
+  EXPECT_EQ(window_.parts[2].breakField[0], 4);
+  EXPECT_EQ(Heights(), (std::vector<int16_t>{50, 270, 40}));
+  EXPECT_EQ(state_.selectionKind, kPartChanged);
+  ASSERT_TRUE(UndoPartAction(&window_, &state_, host_));
+  EXPECT_EQ(Types(), (std::vector<uint8_t>{kHeader, kBody, kFooter}));
+  EXPECT_EQ(window_.parts[2].flags & ~kPartInAction, 0);
+  EXPECT_EQ(window_.parts[2].breakField[0], 0);
+  ASSERT_TRUE(UndoPartAction(&window_, &state_, host_));
+  EXPECT_EQ(window_.parts[2].type, kTrailingSubsummary);
+  CommitPartDeletion(&window_, &state_);
+  EXPECT_FALSE(UndoPartAction(&window_, &state_, host_));
+  definition = PartOf(kTrailingGrandSummary, "City");
+  ASSERT_TRUE(ChangePartDefinition(&window_, &state_, 2, definition));
+  EXPECT_EQ(window_.parts[2].breakField[0], 0);
+  EXPECT_FALSE(ChangePartDefinition(&window_, &state_, 3, definition));
+  EXPECT_EQ(Tops(), (std::vector<int16_t>{10, 100, 330}));
+}
+
+}  // namespace
+}  // namespace tabulo::layout
+
+namespace tabulo::layout {
+namespace {
+
+// A boundary drag collapses its part when it reaches the part's top; the
+// last part never collapses, nor does a deleted one; a collapsed header
+// with a box in it asks 3754 and goes with the box, and Undo brings both
+// back.
+TEST_F(PartActionsTest, BoundaryDragsUpToTheTopCollapseTheirPart) {
+  struct Case {
+    int16_t part, distance;
+    bool collapses;
+  };
+  const Case cases[] = {{0, -50, true}, {0, -80, true}, {0, -49, false}, {1, -270, true}, {2, -40, false},
+                        {2, -400, false}, {3, -50, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(BoundaryDragCollapses(window_.parts, c.part, c.distance), c.collapses) << c.part << " " << c.distance;
+  ASSERT_TRUE(DeletePart(&window_, &state_, host_, 0, false));
+  EXPECT_FALSE(BoundaryDragCollapses(window_.parts, 0, -50));
+  EXPECT_EQ(host_.alerts, (std::vector<int16_t>{kObjectsInPartQuestion}));
+  EXPECT_EQ(Tops(), (std::vector<int16_t>{10, 50, 280}));
+  EXPECT_NE(At(0).stateFlags & kStateRemoved, 0);
+  ASSERT_TRUE(UndoPartAction(&window_, &state_, host_));
+  EXPECT_EQ(Tops(), (std::vector<int16_t>{10, 100, 330}));
+  EXPECT_EQ(At(0).stateFlags & kStateRemoved, 0);
+}
+
+}  // namespace
+}  // namespace tabulo::layout

@@ -59,6 +59,8 @@ int32_t DuplicateLayout(shell::DocRecord* given, const SeamCall&) {
 int32_t DeleteLayout(shell::DocRecord* given, const SeamCall&) { return DeleteLayoutMenuCommand(CommandTarget(given)); }
 int32_t LayoutSetup(shell::DocRecord* given, const SeamCall&) { return LayoutSetupMenuCommand(CommandTarget(given)); }
 int32_t LayoutOrder(shell::DocRecord* given, const SeamCall&) { return LayoutOrderMenuCommand(CommandTarget(given)); }
+int32_t PartDefinition(shell::DocRecord* given, const SeamCall&) { return LayoutPartCommand(CommandTarget(given)); }
+int32_t PartSetup(shell::DocRecord* given, const SeamCall&) { return PartSetupCommand(CommandTarget(given)); }
 
 }  // namespace
 
@@ -69,14 +71,15 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
       {Seam::SetCurrentTool, CurrentTool}, {Seam::LayoutFormatDialog, FormatDialog},
       {Seam::NewLayout, NewLayout}, {Seam::LayoutCommand3, DuplicateLayout}, {Seam::DeleteLayout, DeleteLayout},
       {Seam::LayoutCommand4, LayoutSetup}, {Seam::LayoutDialog, LayoutOrder},
-      {Seam::ArrangeCommand, Align}, {Seam::SetRulerUnit, RulerUnit},
+      {Seam::ArrangeCommand, Align}, {Seam::SetRulerUnit, RulerUnit}, {Seam::PartDialog, PartDefinition},
+      {Seam::PartSetup, PartSetup},
   };
   return shell::RegisterSeams(table, kSeams, taken);
 }
 
 void LayoutMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts) {
   // The selection's count and summary, the window's alignment choice and
-  // unit; the selected part, text editing and the baseline setting are not
+  // unit, the selected part; text editing and the baseline setting are not
   // kept yet and keep their defaults.
   const LayoutSelectionSummary selection = SummarizeLayoutSelection(doc);
   facts.layoutSelection = selection.count > 0;
@@ -85,6 +88,7 @@ void LayoutMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts) {
   facts.selectionSummary2 = selection.objectFlags;
   facts.selectionFormatFlags = selection.fieldDataTypes;
   facts.currentTool = LayoutCurrentTool(doc);
+  facts.partSelected = LayoutPartSelected(doc);
   // Set Alignment applies the window's last alignment choice; the Units
   // items show the window's unit in layout mode.
   facts.selectionWindowFlag = selection.alignChosen;

@@ -35,16 +35,6 @@ layout::LayoutRect OutlineAt(layout::LayoutPoint mouse, int16_t height) {
   return layout::LayoutRect{top, left, int16_t(top + height), int16_t(left + kFieldOutlineWidth)};
 }
 
-// Whether the content of the window holds the mouse now (content
-// coordinates, which the scroll position moves).
-bool MouseOverContent(shell::DocRecord* doc) {
-  XNPoint mouse{};
-  XEvt::GetMouse(&mouse);
-  const shell::XNRect& content = doc->contentRect;
-  const int h = mouse.h - doc->scrollOrigin.h, v = mouse.v - doc->scrollOrigin.v;
-  return h >= 0 && v >= 0 && h < content.right - content.left && v < content.bottom - content.top;
-}
-
 // Asks for the field of object `index` and gives it (with its label).
 void SpecifyFieldForObject(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index,
                            const layout::DefaultFormats& formats, layout::TextCharStyle measuredText) {
@@ -83,6 +73,18 @@ void SpecifyFieldForObject(shell::DocRecord* doc, layout::WindowLayout* layout, 
 
 }  // namespace
 
+namespace layout_mode {
+
+bool MouseOverContent(shell::DocRecord* doc) {
+  XNPoint mouse{};
+  XEvt::GetMouse(&mouse);
+  const shell::XNRect& content = doc->contentRect;
+  const int h = mouse.h - doc->scrollOrigin.h, v = mouse.v - doc->scrollOrigin.v;
+  return h >= 0 && v >= 0 && h < content.right - content.left && v < content.bottom - content.top;
+}
+
+}  // namespace layout_mode
+
 void PlaceFieldObject(shell::DocRecord* doc) {
   layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
   if (layout == nullptr || !MayEditWindowLayout(doc, true)) return;
@@ -111,7 +113,7 @@ void PlaceFieldObject(shell::DocRecord* doc) {
     shown = true;
   } while (XEvt::StillDown());
   if (shown) layout_mode::XorFrame(mapping, outline);
-  const bool inside = MouseOverContent(doc) && outline.top >= 0 && outline.left >= 0 &&
+  const bool inside = layout_mode::MouseOverContent(doc) && outline.top >= 0 && outline.left >= 0 &&
                       outline.bottom <= layout_mode::LayoutBottom(*layout);
   LogEvent("layout field outline %d %d %d %d %s", outline.top, outline.left, outline.bottom, outline.right,
            inside ? "inside" : "outside");

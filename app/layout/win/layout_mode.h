@@ -110,6 +110,14 @@ bool LayoutPointOnPartBoundary(shell::DocRecord* doc, int h, int v);
 // The bottom bar's part-label toggle: when the layout may be changed, its
 // labels go from horizontal tabs to the column left of the layout or back.
 void TogglePartLabelOrientation(shell::DocRecord* doc);
+// Whether a part of the window's layout is selected in layout mode, and
+// the Layouts menu's part command: the selected part's definition (1 when
+// the dialog was opened).
+bool LayoutPartSelected(const shell::DocRecord* doc);
+int32_t LayoutPartCommand(shell::DocRecord* doc);
+// Layouts > Part Setup: the list of the layout's parts with Create, Change,
+// Delete and rows dragged to move a part (1 when it was shown).
+int32_t PartSetupCommand(shell::DocRecord* doc);
 // The window closes: its layout-mode state goes.
 void ForgetLayoutModeWindow(const shell::DocRecord* doc);
 

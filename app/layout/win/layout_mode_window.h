@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "doc_record.h"
@@ -16,6 +17,7 @@
 #include "layout_records.h"
 #include "layout_selection.h"
 #include "part_actions.h"
+#include "part_definition.h"
 #include "port_scaling.h"
 #include "tool_palette.h"
 #include "window_layout.h"
@@ -83,6 +85,33 @@ bool PartBoundaryMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, 
 bool PartKeyDown(shell::DocRecord* doc, layout::WindowLayout* layout, uint32_t character, uint16_t modifiers);
 bool UndoPartChange(shell::DocRecord* doc, layout::WindowLayout* layout);
 void CommitPartChange(shell::DocRecord* doc, layout::WindowLayout* layout);
+// The alerts and questions of the part actions, shown to the user.
+class PartHost : public layout::PartActionHost {
+ public:
+  void ShowAlert(int16_t code) override;
+  bool Ask(int16_t code) override;
+};
+// A part action starts (the layout opened for editing, the object
+// command's undo given up; false when the layout may not change) and ends
+// (Undo takes it back; traced as `what` with the parts' bottoms).
+bool BeginPartAction(shell::DocRecord* doc, layout::WindowLayout* layout);
+void EndPartAction(shell::DocRecord* doc, layout::WindowLayout* layout, const char* what);
+
+// The part dialogs (layout_part_dialogs.cpp): the definition of part index
+// changed as one undoable step (a double click on the selected part's
+// label, the part tool dropped on a boundary, Layouts' part command), and
+// the part tool pressed in the status strip, followed until released and
+// a new part inserted where it is dropped.
+void ChangePartViaDialog(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index);
+// The definition dialog on descriptor (the part deselected first); true on
+// OK, descriptor then holding the result.
+bool RunPartDefinitionDialog(shell::DocRecord* doc, layout::WindowLayout* layout, layout::PartDefinitionMode mode,
+                             int16_t index, layout::PartRecord* descriptor);
+// The text of a part's label ("Sub-summary by City").
+std::string PartLabelTextOf(shell::DocRecord* doc, const layout::PartRecord& part);
+void DropPartTool(shell::DocRecord* doc);
+// Traces each counted part's kind and bottom ("part WHAT kinds 1:50 4:320").
+void LogPartKinds(const layout::WindowLayout* layout, const char* what);
 
 // Layout points and the content's pixels.
 struct Mapping {
@@ -100,6 +129,13 @@ struct Mapping {
 };
 bool MappingOf(shell::DocRecord* doc, Mapping* mapping);
 
+// Whether the content of the window holds the mouse now (content
+// coordinates, which the scroll position moves).
+bool MouseOverContent(shell::DocRecord* doc);
+
+// A line across the drawing area at y points (moved by rowOffset pixels),
+// drawn and erased in XOR, grey or black.
+void XorLayoutRow(const Mapping& mapping, const shell::XNRect& drawRect, int16_t y, int16_t rowOffset, bool grey);
 // An outline drawn and erased in XOR.
 void XorFrame(const Mapping& mapping, const layout::LayoutRect& bounds);
 layout::LayoutPoint MouseInLayout(const Mapping& mapping);

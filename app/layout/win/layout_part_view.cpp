@@ -11,6 +11,11 @@
 // boundary, or with Alt held at the release only the boundary moves (the
 // next part gives or takes the room). The drag is one part action, which
 // Undo takes back and a second Undo does again; the next command commits it.
+// A boundary taken up to its part's top collapses the part, which is then
+// deleted (its objects with it, or with Alt left to the next part), unless
+// it is the last part. With Shift, the body's or a sub-summary's label
+// dragged moves the part in front of the one it is dropped on; a short
+// Ctrl-click on a label turns the labels, as the bottom bar's button does.
 #include <windows.h>
 
 #include <algorithm>
@@ -30,6 +35,8 @@
 #include "page_composition.h"
 #include "print_commands.h"
 #include "part_bands.h"
+#include "part_setup_model.h"
+#include "part_tool_drop.h"
 #include "ruler_drawing.h"
 #include "values/field_ref.h"
 #include "xevt.h"
@@ -45,6 +52,8 @@ constexpr int16_t kStatusFontList = 1701;
 constexpr uint16_t kViewVerticalLabels = 0x0800, kViewMarginsInPageBody = 0x0040;
 constexpr uint32_t kPageMarginsShown = 0x00000100;
 constexpr uint32_t kBackspace = 8, kDelete = 127;
+// A Ctrl-click on a label no longer than 20 ticks turns the labels.
+constexpr uint32_t kLabelFlipMilliseconds = 20 * 1000 / 60;
 
 std::string ListItem(int16_t list, int item) {
   XString text;
@@ -192,15 +201,6 @@ void LogLabels(shell::DocRecord* doc, const layout::WindowLayout* layout, const 
   }
 }
 
-class PartHost : public layout::PartActionHost {
- public:
-  void ShowAlert(int16_t code) override {
-    LogEvent("layout alert %d", code);
-    ShowErrorAlert(code);
-  }
-  bool Ask(int16_t code) override { return Alerts().AskErrorAlert(code); }
-};
-
 void LogParts(const layout::WindowLayout* layout, const char* what) {
   std::string text;
   for (const layout::PartRecord& part : layout->parts)
@@ -208,8 +208,15 @@ void LogParts(const layout::WindowLayout* layout, const char* what) {
   LogEvent("part %s bottoms%s", what, text.c_str());
 }
 
-// The part index a part action starts on: a new part action commits the
-// pending one and the object command's undo gives way to it.
+}  // namespace
+
+void PartHost::ShowAlert(int16_t code) {
+  LogEvent("layout alert %d", code);
+  ShowErrorAlert(code);
+}
+bool PartHost::Ask(int16_t code) { return Alerts().AskErrorAlert(code); }
+
+// A new part action: the object command's undo gives way to it.
 bool BeginPartAction(shell::DocRecord* doc, layout::WindowLayout* layout) {
   if (!MayEditWindowLayout(doc, true)) return false;
   LayoutModeWindow& window = WindowState(doc);
@@ -220,6 +227,26 @@ bool BeginPartAction(shell::DocRecord* doc, layout::WindowLayout* layout) {
   return true;
 }
 
+std::string PartLabelTextOf(shell::DocRecord* doc, const layout::PartRecord& part) { return LabelText(doc, part); }
+
+void XorLayoutRow(const Mapping& mapping, const shell::XNRect& drawRect, int16_t y, int16_t rowOffset, bool grey) {
+  XQD::PenNormal();
+  XQD::PenMode(toolbox::kPatXor);
+  if (grey) XQD::PenPat(toolbox::kGrayPatternCode);
+  const int16_t row = int16_t(mapping.origin.v + shell::ScaleToScreen(mapping.scale, y) + rowOffset);
+  XQD::MoveTo(drawRect.left, row);
+  XQD::LineTo(int16_t(drawRect.right - 1), row);
+  XQD::PenNormal();
+}
+
+void LogPartKinds(const layout::WindowLayout* layout, const char* what) {
+  std::string kinds;
+  for (const layout::PartRecord& part : layout->parts)
+    if (!(part.flags & layout::kPartDeleted))
+      kinds += " " + std::to_string(part.type) + ":" + std::to_string(part.top + part.height);
+  LogEvent("part %s kinds%s", what, kinds.c_str());
+}
+
 void EndPartAction(shell::DocRecord* doc, layout::WindowLayout* layout, const char* what) {
   LayoutModeWindow& window = WindowState(doc);
   window.partUndo = true;
@@ -228,6 +255,8 @@ void EndPartAction(shell::DocRecord* doc, layout::WindowLayout* layout, const ch
   LogParts(layout, what);
   Redraw(doc);
 }
+
+namespace {
 
 // A drag of part index's boundary from the press at `start`: a grey line
 // follows the mouse up and down; on release the part is resized.
@@ -240,17 +269,11 @@ bool TrackBoundary(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t 
   const int16_t bottom = int16_t(part.top + part.height);
   int16_t shownAt = 0;
   bool shown = false;
-  auto line = [&](int16_t y) {
-    XQD::PenNormal();
-    XQD::PenMode(toolbox::kPatXor);
-    XQD::PenPat(toolbox::kGrayPatternCode);
-    const int16_t row = int16_t(mapping.origin.v + shell::ScaleToScreen(mapping.scale, y) - 1);
-    XQD::MoveTo(drawRect.left, row);
-    XQD::LineTo(int16_t(drawRect.right - 1), row);
-    XQD::PenNormal();
-  };
+  auto line = [&](int16_t y) { XorLayoutRow(mapping, drawRect, y, -1, true); };
+  // Up to the part's top, where a part with another below it collapses.
+  const bool mayCollapse = index != layout::LastCountedPartIndex(layout->parts);
   const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
-    const int16_t y = int16_t(std::max<int>(part.top + 1, bottom + point.v - start.v));
+    const int16_t y = int16_t(std::max<int>(part.top + (mayCollapse ? 0 : 1), bottom + point.v - start.v));
     if (shown && y == shownAt) return;
     if (shown) line(shownAt);
     shownAt = y;
@@ -263,10 +286,53 @@ bool TrackBoundary(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t 
   const bool boundaryOnly = (::GetKeyState(VK_MENU) & 0x8000) != 0;
   if (!BeginPartAction(doc, layout)) return true;
   LayoutModeWindow& window = WindowState(doc);
+  if (layout::BoundaryDragCollapses(layout->parts, index, distance)) {
+    // Collapsed: the part goes, with its objects or (Alt) leaving them to the next part.
+    LogEvent("part %d collapsed%s", index, boundaryOnly ? " keeping its objects" : "");
+    PartHost host;
+    if (layout::DeletePart(layout, &window.partAction, host, index, boundaryOnly)) {
+      EndPartAction(doc, layout, "deleted");
+      LogPartKinds(layout, "deleted");
+    }
+    return true;
+  }
   const int16_t applied = layout::DragPartBoundary(layout, &window.partAction, index, distance, boundaryOnly);
   LogEvent("part %d boundary dragged %d applied %d%s", index, distance, applied, boundaryOnly ? " boundary only" : "");
   if (applied != 0) EndPartAction(doc, layout, "resized");
   return true;
+}
+
+// A label dragged with Shift: the body or a sub-summary goes in front of
+// the part it is dropped on (a grey line shows where).
+void TrackReorder(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index, layout::LayoutPoint start) {
+  Mapping mapping;
+  shell::XNRect drawRect{};
+  if (!MappingOf(doc, &mapping) || !LayoutDrawRectOf(doc, &drawRect)) return;
+  int16_t shownAt = 0;
+  bool shown = false;
+  auto line = [&](int16_t y) { XorLayoutRow(mapping, drawRect, y, 0, true); };
+  const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
+    if (shown && point.v == shownAt) return;
+    if (shown) line(shownAt);
+    shownAt = point.v;
+    line(shownAt);
+    shown = true;
+  });
+  if (shown) line(shownAt);
+  const int16_t y = MouseInLayout(mapping).v;
+  if (!moved || !BeginPartAction(doc, layout)) return;
+  LayoutModeWindow& window = WindowState(doc);
+  index = layout::CommitBefore(layout, &window.partAction, index);
+  if (index < 0) return;
+  bool refused = false;
+  const int16_t places = layout::LabelReorderPlaces(layout->parts, index, y, &refused);
+  LogEvent("part %d label dropped at %d places %d%s", index, y, places, refused ? " refused" : "");
+  PartHost host;
+  if (refused) host.ShowAlert(layout::kPartPlaceRefused);
+  if (places != 0 && layout::MovePart(layout, &window.partAction, host, index, places)) {
+    EndPartAction(doc, layout, "moved");
+    LogPartKinds(layout, "moved");
+  }
 }
 
 }  // namespace
@@ -337,7 +403,7 @@ void DrawPartLabels(shell::DocRecord* doc, layout::WindowLayout* layout) {
   LogLabels(doc, layout, frame);
 }
 
-bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int h, int v, uint16_t) {
+bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int h, int v, uint16_t modifiers) {
   layout::PartBandFrame frame;
   if (!FrameOf(doc, layout, &frame)) return false;
   LayOutLabels(doc, layout, frame);
@@ -346,13 +412,36 @@ bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int
   Mapping mapping;
   if (!MappingOf(doc, &mapping)) return false;
   LayoutModeWindow& window = WindowState(doc);
+  // A second click on the selected part's label opens its definition.
+  static uint32_t lastClick = 0;
+  const uint32_t now = ::GetTickCount();
+  const bool doubleClick = (modifiers & shell::kClickDouble) != 0 || now - lastClick < ::GetDoubleClickTime();
+  lastClick = now;
+  if (doubleClick && index == window.selectedPart) {
+    lastClick = 0;
+    LogEvent("part %d label double-clicked", index);
+    ChangePartViaDialog(doc, layout, index);
+    return true;
+  }
   // The objects' selection gives way to the part's.
   layout::DeselectAllObjects(ObjectsOf(layout));
   window.selectedPart = index;
   LogEvent("part %d selected", index);
   Redraw(doc);
   ::UpdateWindow(static_cast<HWND>(doc->window));
-  TrackBoundary(doc, layout, index, mapping.ToLayout(h, v));
+  const uint8_t type = layout->parts[size_t(index)].type;
+  const bool reorders = (modifiers & shell::kClickShift) != 0 &&
+                        (type == layout::kLeadingSubsummary || type == layout::kBody || type == layout::kTrailingSubsummary);
+  if (reorders) {
+    TrackReorder(doc, layout, index, mapping.ToLayout(h, v));
+    return true;
+  }
+  const bool resized = TrackBoundary(doc, layout, index, mapping.ToLayout(h, v));
+  // A short Ctrl-click that moved nothing turns the labels.
+  if (!resized && (modifiers & shell::kClickControl) != 0 && ::GetTickCount() - now <= kLabelFlipMilliseconds) {
+    window.selectedPart = -1;
+    TogglePartLabelOrientation(doc);
+  }
   return true;
 }
 
@@ -391,6 +480,7 @@ bool UndoPartChange(shell::DocRecord* doc, layout::WindowLayout* layout) {
   PartHost host;
   if (!layout::UndoPartAction(layout, &window->partAction, host)) return false;
   LogParts(layout, "undo");
+  LogPartKinds(layout, "undo");
   Redraw(doc);
   return true;
 }

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int16_t kCounterList = 1004;
 constexpr int kFieldToolItem = 10, kPartToolItem = 11, kNoLineItem = 18, kWidthUnitItem = 19;
-constexpr int kFieldToolRect = 19;
+constexpr int kFieldToolRect = 19, kPartToolRect = 20;
 // The pop-up button rectangles and their menus: fill colour, fill pattern,
 // effect, pen colour (the text colours with Ctrl), pen pattern, line width.
 constexpr int kFirstPaletteButton = 2, kLastPaletteButton = 7;
@@ -134,6 +134,11 @@ bool ClickLayoutTools(shell::DocRecord* doc, int h, int v, const browse::StatusG
   if (g.rects[kFieldToolRect].Contains(h, v)) {
     LogEvent("status click field-tool");
     PlaceFieldObject(doc);
+    return true;
+  }
+  if (g.rects[kPartToolRect].Contains(h, v)) {
+    LogEvent("status click part-tool");
+    layout_mode::DropPartTool(doc);
     return true;
   }
   int tool = 0;
