@@ -88,6 +88,10 @@ constexpr uint8_t kWorkArea = 241, kChosenFieldsList = 1;
 // key [2][1][0] for from the start) limits kind 0 to the fields made after it.
 void GenerateNewLayout(GenerationWindow* window, uint8_t kind, const uint8_t* startKey);
 
+// The file's fields in one of its orders (the lists Define Fields keeps),
+// as the assistant's field page lists them; keys length byte first.
+std::vector<std::vector<uint8_t>> FieldKeysInOrder(core::FieldDocument* fields, uint8_t order);
+
 // The file's last field id (the field area's counter); false when none was handed out.
 bool LastFieldId(core::FieldDocument* fields, uint8_t* key);
 
