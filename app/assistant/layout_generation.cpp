@@ -524,6 +524,19 @@ void GenerateNewLayout(GenerationWindow* window, uint8_t kind, const uint8_t* st
   builder.Build();
 }
 
+GenerationWindow GenerationWindowOf(layout::WindowLayout* layout, core::FieldDocument* fields, int16_t rootSlot,
+                                    std::vector<int16_t> menuSizes, TextMeasure* measure,
+                                    layout::DefaultFormats* formats) {
+  GenerationWindow window;
+  window.layout = layout;
+  window.fields = fields;
+  window.rootSlot = rootSlot;
+  window.menuSizes = std::move(menuSizes);
+  window.measure = measure;
+  window.formats = formats;
+  return window;
+}
+
 std::vector<std::vector<uint8_t>> FieldKeysInOrder(core::FieldDocument* fields, uint8_t order) {
   std::vector<std::vector<uint8_t>> keys;
   FieldSource source = FieldListSource(fields, order, core::kSerialCounterKey);

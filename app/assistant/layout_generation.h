@@ -80,6 +80,13 @@ struct GenerationWindow {
   LayoutTheme* theme = nullptr;
 };
 
+// The generation over a loaded layout: the file's fields, the root of the
+// work area, the Size menu, the measure and the formats new objects take;
+// no grid, the creation order, no theme.
+GenerationWindow GenerationWindowOf(layout::WindowLayout* layout, core::FieldDocument* fields, int16_t rootSlot,
+                                    std::vector<int16_t> menuSizes, TextMeasure* measure,
+                                    layout::DefaultFormats* formats);
+
 // The assistant work area below the root and its list of chosen fields
 // (values: field value keys), which kinds 1, 3, 4 and 9 read.
 constexpr uint8_t kWorkArea = 241, kChosenFieldsList = 1;

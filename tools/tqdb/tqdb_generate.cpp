@@ -63,14 +63,7 @@ struct GenerationSetup {
   }
   // The generation over the window's layout.
   assistant::GenerationWindow Window(layout::WindowLayout* window, core::FieldDocument* fields, int16_t slot) {
-    assistant::GenerationWindow generation;
-    generation.layout = window;
-    generation.fields = fields;
-    generation.rootSlot = slot;
-    generation.menuSizes = kMenuSizes;
-    generation.measure = &measure;
-    generation.formats = &formats;
-    return generation;
+    return assistant::GenerationWindowOf(window, fields, slot, kMenuSizes, &measure, &formats);
   }
 
   layout::DefaultFormats formats;
