@@ -6,7 +6,8 @@
 # page (two rows, Standard chosen: no themes folder beside the program),
 # Finish: the layout is shown as layout 3 of 3 and View > Browse shows its
 # labels (tesseract). A second New Layout finishes on a double click on the
-# blank layout's row. After File > Exit `tqdb layouts` holds, as Python
+# blank layout's row; a third is cancelled after Move All. After File >
+# Exit `tqdb layouts` holds four layouts and, as Python
 # reads it from the sample's own field list: "Quick form" with a header, a
 # body and a footer, its fields in the chosen order, each label right
 # aligned before its field in the field's row; "Layout #4" with the parts
@@ -86,6 +87,14 @@ wait_line '^assistant double click row 5 finish$' >/dev/null || fail "the double
 wait_line '^assistant finished kind 4 generation 2 theme 0 generated$' >/dev/null ||
   fail "the blank layout was not made: $(grep '^assistant' "$log" | tail -2)"
 wait_line '^layout new 0 now 4 of 4 Layout #4$' >/dev/null || fail "the blank layout is not shown: $(grep '^layout new' "$log")"
+# Cancel after choosing fields makes nothing.
+open_assistant 3
+keys_to "$sheet" alt+t Return
+wait_count '^assistant page fields kind 1 buttons 3$' 2 || fail "the third opening did not reach the field page"
+keys_to "$sheet" alt+a
+wait_count '^assistant fields \[Customer\|' 2 || fail "the third Move All chose nothing"
+keys_to "$sheet" Escape
+wait_line '^assistant cancelled$' >/dev/null || fail "Cancel did not end the assistant"
 quit_program
 
 tqdb layouts "$(winpath "$file")" --contents >"$work/after.txt" || fail "tqdb lists no layouts"
@@ -142,6 +151,7 @@ assert tops == sorted(tops) and len(set(tops)) == len(tops), tops
 for field, label in zip(fields_placed, labels):
     top, left, bottom, right = label["bounds"]
     assert right < field["bounds"][1] and field["bounds"][0] <= top < field["bounds"][2], (label, field)
+assert sorted(layouts) == [1, 2, 3, 4], sorted(layouts)
 assert blank["name"] == "Layout #4", blank["name"]
 assert blank["parts"] == [(1, 19), (4, 234), (7, 18)] and not blank["objects"], blank
 print("layouts as expected:", form["parts"], len(fields_placed), "fields;", blank["parts"])
