@@ -67,7 +67,8 @@ std::unique_ptr<LayoutTheme> MakeAssistantTheme(const LayoutAssistantModel& mode
     theme->BuildFromStandardFormats(nullptr);
     return theme;
   }
-  if (themes == nullptr || themes->ReadTheme(choice - 2, theme.get()) != 1) return nullptr;
+  // The list knows its files' themes once it has read them.
+  if (themes == nullptr || !themes->LoadAll() || themes->ReadTheme(choice - 2, theme.get()) != 1) return nullptr;
   return theme;
 }
 

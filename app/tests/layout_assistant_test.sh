@@ -3,22 +3,22 @@
 # the display (xdotool, waiting on the program's trace), on a copy of the
 # sample: named "Quick form", Standard form, Next, Move All, Customer
 # cleared with Delete and Amount moved first with Ctrl+Up, Next to the theme
-# page (two rows, Standard chosen: no themes folder beside the program),
-# Finish: the layout is shown as layout 3 of 3 and View > Browse shows its
+# page (None, Standard and the themes of the shipped themes file beside the
+# program, as Python counts them, the first of those chosen), Finish: the layout is shown as layout 3 of 3 and View > Browse shows its
 # labels (tesseract). A second New Layout finishes on a double click on the
 # blank layout's row; a third is cancelled after Move All. After File >
 # Exit `tqdb layouts` holds four layouts and, as Python
 # reads it from the sample's own field list: "Quick form" with a header, a
-# body and a footer, its fields in the chosen order, each label right
+# body and a footer filled as the first shipped theme says, its fields in the chosen order, each label right
 # aligned before its field in the field's row; "Layout #4" with the parts
 # 19, 234 and 18 and no objects.
-# usage: layout_assistant_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
+# usage: layout_assistant_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt> <Themes.xml>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 described=$6
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 described=$6 themes=$7
 test_name=layout_assistant_test
 source "$here/browse_helpers.sh"
 
@@ -53,9 +53,13 @@ wait_line '^assistant fields \[Amount\|City\|Order Date' >/dev/null ||
 chosen=$(wait_line '^assistant fields ' | sed 's/^assistant fields \[//; s/\]$//')
 keys_to "$sheet" Return
 wait_line '^assistant page style kind 1 buttons 6$' >/dev/null || fail "Next did not show the theme page"
-wait_line '^assistant themes 2 chosen 1$' >/dev/null || fail "the theme page: $(grep '^assistant themes' "$log")"
+# The shipped themes after None and Standard, the first of them chosen.
+shipped=$(python3 -c 'import sys, xml.etree.ElementTree as ET; print(len(ET.parse(sys.argv[1]).getroot().findall("QVTHEME")))' "$themes")
+wait_line "^assistant themes $((shipped + 2)) chosen 2$" >/dev/null ||
+  fail "the theme page does not list the $shipped shipped themes: $(grep '^assistant themes' "$log")"
 keys_to "$sheet" Return
-wait_line '^assistant finished kind 1 generation 1 theme 1 generated$' >/dev/null ||
+first_theme=$(python3 -c 'import sys, xml.etree.ElementTree as ET; print(ET.parse(sys.argv[1]).getroot().find("QVTHEME/THEMENAME").text)' "$themes")
+wait_line "^assistant finished kind 1 generation 1 theme 2 $first_theme generated$" >/dev/null ||
   fail "Finish did not generate: $(grep '^assistant' "$log" | tail -3)"
 wait_line '^layout new 0 now 3 of 3 Quick form$' >/dev/null || fail "the new layout is not shown: $(grep '^layout new' "$log")"
 
@@ -98,9 +102,10 @@ wait_line '^assistant cancelled$' >/dev/null || fail "Cancel did not end the ass
 quit_program
 
 tqdb layouts "$(winpath "$file")" --contents >"$work/after.txt" || fail "tqdb lists no layouts"
-python3 - "$work/after.txt" "$described" "$chosen" <<'PY' || fail "the stored layouts (listing in $work/after.txt)"
+python3 - "$work/after.txt" "$described" "$chosen" "$themes" <<'PY' || fail "the stored layouts (listing in $work/after.txt)"
 import sys
-listing, described, chosen = sys.argv[1], sys.argv[2], sys.argv[3].split("|")
+import xml.etree.ElementTree as ET
+listing, described, chosen, themes = sys.argv[1], sys.argv[2], sys.argv[3].split("|"), sys.argv[4]
 # The sample's fields in creation order, as its description lists them.
 names = []
 for line in open(described):
@@ -135,6 +140,7 @@ for line in open(listing):
         current["name"] = line.split(" name ", 1)[1].rstrip("\n")
     elif line.startswith("  part "):
         current["parts"].append((int(words[1]), int(words[5])))
+        current.setdefault("fills", []).append(words[8])
     elif line.startswith("  object "):
         current["objects"].append({"type": int(words[3]), "bounds": [int(w) for w in words[5:9]]})
     elif line.startswith("    text "):
@@ -142,6 +148,10 @@ for line in open(listing):
 form, blank = layouts[3], layouts[4]
 assert form["name"] == "Quick form", form["name"]
 assert [kind for kind, _ in form["parts"]] == [1, 4, 7], form["parts"]
+# The first shipped theme's part fills, "#RRGGBB" in the file, listed as BBGGRR.
+theme = ET.parse(themes).getroot().findall("QVTHEME")[0]
+fills = [theme.find(part + "/FILL").get("COLOR")[1:] for part in ("HEADERPART", "BODYPART", "FOOTERPART")]
+assert form["fills"] == [f[4:6] + f[2:4] + f[0:2] for f in fills], (form["fills"], fills)
 fields_placed = [o for o in form["objects"] if o["type"] == 0]
 labels = [o for o in form["objects"] if o["type"] == 1]
 assert [o["text"] for o in labels] == expected, [o["text"] for o in labels]

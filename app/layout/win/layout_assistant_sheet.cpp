@@ -414,6 +414,7 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
   }
   if (!choices.inMenu()) list->stale = true;
   bool generated = false;
+  std::string themeName;  // " NAME" of the theme read
   {
     core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
     layout::DefaultFormats formats;
@@ -428,6 +429,7 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
                                      ListText(assistant::kDefinitionFolderList, assistant::kThemePatternItem));
     std::unique_ptr<assistant::LayoutTheme> theme =
         assistant::MakeAssistantTheme(choices, themeDocument.source.get(), &themes);
+    if (theme != nullptr) themeName = " " + theme->name;
     layout::WindowLayout made;
     if (layout::OpenWindowLayout(&made, current->fileSlot, key)) {
       assistant::GenerationWindow generation = assistant::GenerationWindowOf(
@@ -443,8 +445,9 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
                                 : std::string();
   LogEvent("layout new %d now %d of %d %s", generated ? 0 : 1, int(current->number), int(current->layoutCount),
            shown.c_str());
-  LogEvent("assistant finished kind %d generation %d theme %d %s", int(choices.layoutKind()),
-           int(choices.generationKind()), int(choices.themeChoice()), generated ? "generated" : "refused");
+  LogEvent("assistant finished kind %d generation %d theme %d%s %s", int(choices.layoutKind()),
+           int(choices.generationKind()), int(choices.themeChoice()), themeName.c_str(),
+           generated ? "generated" : "refused");
   if (!generated) {
     ShowErrorAlert(kErrBadParameter);
     return 0;
