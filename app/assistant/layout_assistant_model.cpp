@@ -77,6 +77,8 @@ uint16_t FinishedViewFlags(uint16_t flags, int32_t generationKind, bool inMenu) 
   return flags;
 }
 
+int32_t InitialThemeRow(size_t themesFound) { return themesFound > 0 ? 2 : 1; }
+
 void LayoutAssistantModel::SetLayoutKind(int32_t kind) {
   if (kind == kind_) return;
   // Back on the report row after a subtype was chosen: that subtype again.
@@ -132,9 +134,9 @@ void LayoutAssistantModel::SetPageSet(int32_t kind) {
 uint32_t LayoutAssistantModel::Buttons() const {
   if (active_ == 0) {
     if (kind_ == kKindNotSet || kind_ == kKindBlank) return kButtonFinish;
-    return KindIsBuilt(kind_) ? kButtonNext : 0;
+    return KindIsBuilt(kind_) ? uint32_t(kButtonNext) : 0u;
   }
-  // The report layout page is the first page of the reports' own way.
+  // The last page of the set finishes.
   if (active_ + 1 == pages_.size()) return kButtonBack | kButtonFinish;
   return kButtonNext | kButtonBack;
 }

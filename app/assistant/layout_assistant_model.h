@@ -78,6 +78,10 @@ enum AssistantButtons : uint32_t { kButtonNext = 1, kButtonBack = 2, kButtonFini
 // from the layouts menu when it is not listed there.
 uint16_t FinishedViewFlags(uint16_t flags, int32_t generationKind, bool inMenu);
 
+// The theme page's rows are none, standard and the themes found; the row
+// chosen when the page starts: the first theme found, else standard.
+int32_t InitialThemeRow(size_t themesFound);
+
 // The longest layout name the first page takes.
 constexpr size_t kAssistantNameLimit = 63;
 // The most fields the field page chooses, and the alert past it.

@@ -193,7 +193,7 @@ void SayPage(const assistant::LayoutAssistantModel& model) {
 
 // Makes the layout under the model's name, with its view flags, and
 // generates it as the program's Finish does.
-int FinishOnFile(const assistant::LayoutAssistantModel& model, FieldFile& file) {
+int FinishOnFile(const assistant::LayoutAssistantModel& model, FieldFile& file, const std::string& themesFolder) {
   core::FieldDocument* fields = file.document();
   const int16_t slot = fields->mainSlot;
   uint8_t key[8] = {};
@@ -202,8 +202,12 @@ int FinishOnFile(const assistant::LayoutAssistantModel& model, FieldFile& file) 
   GenerationSetup setup(slot);
   layout::WindowLayout window;
   if (!layout::OpenWindowLayout(&window, slot, key)) return Fail("the new layout does not open");
+  std::unique_ptr<assistant::ThemesFileList> themes;
+  if (!themesFolder.empty())
+    themes = std::make_unique<assistant::ThemesFileList>(setup.themeDocument.get(), themesFolder + "/", "*.xml");
   std::unique_ptr<assistant::LayoutTheme> theme =
-      assistant::MakeAssistantTheme(model, setup.themeDocument.get(), nullptr);
+      assistant::MakeAssistantTheme(model, setup.themeDocument.get(), themes.get());
+  if (theme != nullptr) std::printf("theme %s\n", theme->name.c_str());
   assistant::GenerationWindow generation = setup.Window(&window, fields, slot);
   generation.theme = theme.get();
   const bool generated = assistant::GenerateAssistantLayout(model, &generation);
@@ -223,6 +227,7 @@ int RunAssistant(const std::string& path, const std::vector<std::string>& steps)
   assistant::LayoutAssistantModel model("Layout #" + std::to_string(layout::CountLayouts(slot) + 1));
   model.SetSourceFields(assistant::ListSourceFields(file.document(), assistant::kCreationOrder));
   SayPage(model);
+  std::string themesFolder;
   for (const std::string& step : steps) {
     const size_t equals = step.find('=');
     const std::string verb = step.substr(0, equals);
@@ -239,17 +244,18 @@ int RunAssistant(const std::string& path, const std::vector<std::string>& steps)
     else if (verb == "clearall") model.ClearAllFields();
     else if (verb == "order" && Rows(value).size() == 2) std::printf("order %d\n", model.MoveChosenField(Rows(value)[0], Rows(value)[1]) ? 1 : 0);
     else if (verb == "theme") model.SetThemeChoice(std::atoi(value.c_str()));
+    else if (verb == "themes") themesFolder = value;
     else if (verb == "finishchoice") model.SetFinishChoice(std::atoi(value.c_str()));
     else if (verb == "dblclick") {
       if (model.DoubleClickRow(std::atoi(value.c_str()))) {
-        return FinishOnFile(model, file);
+        return FinishOnFile(model, file, themesFolder);
       }
     } else if (verb == "cancel") {
       std::printf("cancelled\n");
       return 0;
     } else if (verb == "finish") {
       if (!model.CanFinish()) return Fail("no Finish on this page");
-      return FinishOnFile(model, file);
+      return FinishOnFile(model, file, themesFolder);
     } else {
       return Fail("unknown step " + step);
     }

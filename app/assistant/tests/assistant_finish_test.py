@@ -7,6 +7,9 @@ script expects from the description and the steps. Cases:
   second moved first, the standard theme: a header, a body and a footer, the
   fields in that order one row below another from h 138, each label ending
   11 points left of its field in the field's row; view flags 0000;
+- the second theme of the shipped themes file (row 3 of the theme page):
+  the header, body and footer filled with its colours as xml.etree reads
+  them from the file;
 - a table view: the same three parts, every field, view flags 0x4200;
 - the blank layout by a double click on its row, an empty name and the menu
   box off: the parts 19, 234 and 18, no objects, the name one blank, view
@@ -14,7 +17,7 @@ script expects from the description and the steps. Cases:
 - Cancel after choosing fields, Finish asked for on the field page, and the
   report row (no way on): the file's layouts as they were;
 and every file stays sound (`tqdb check`).
-usage: assistant_finish_test.py TQDB SAMPLE.txt
+usage: assistant_finish_test.py TQDB SAMPLE.txt THEMES-FOLDER
 """
 import os
 import shutil
@@ -24,7 +27,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tqdb_calls import runner  # noqa: E402
 
-TQDB, DESCRIPTION = sys.argv[1], sys.argv[2]
+TQDB, DESCRIPTION, THEMES = sys.argv[1], sys.argv[2], sys.argv[3]
 tq = runner(TQDB)
 
 
@@ -62,11 +65,20 @@ def layouts(path):
             current["name"] = line.split(" name ", 1)[1]
         elif line.startswith("  part "):
             current["parts"].append((int(words[1]), int(words[5])))
+            current.setdefault("fills", []).append(words[8])
         elif line.startswith("  object "):
             current["objects"].append({"type": int(words[3]), "bounds": [int(w) for w in words[5:9]]})
         elif line.startswith("    text "):
             current["objects"][-1]["text"] = line[len("    text "):]
     return found
+
+
+def theme_fills(position):
+    """The part fills of a shipped theme, "#RRGGBB" in the file, as the listing gives them (BBGGRR)."""
+    import xml.etree.ElementTree as ET
+    theme = ET.parse(os.path.join(THEMES, "Themes.xml")).getroot().findall("QVTHEME")[position]
+    fills = [theme.find(part + "/FILL").get("COLOR")[1:] for part in ("HEADERPART", "BODYPART", "FOOTERPART")]
+    return [fill[4:6] + fill[2:4] + fill[0:2] for fill in fills]
 
 
 def check_form(layout, expected_names):
@@ -97,6 +109,9 @@ def main():
              lambda made: (made["name"] == "Quick form" or fail("name", made["name"]),
                            made["flags"] == 0 or fail("flags", made["flags"]),
                            check_form(made, reordered))),
+            ("a shipped theme", ["row=0", "next", "moveall", "next", "themes=" + THEMES, "theme=3", "finish"],
+             lambda made: (made["fills"] == theme_fills(1) or fail("fills", (made["fills"], theme_fills(1))),
+                           check_form(made, names))),
             ("table view", ["row=2", "next", "moveall", "next", "theme=1", "next", "finish"],
              lambda made: (made["flags"] == 0x4200 or fail("flags", hex(made["flags"])),
                            check_form(made, names))),

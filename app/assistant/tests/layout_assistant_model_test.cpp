@@ -1,7 +1,8 @@
 // The assistant's model without windows: the first page's rows and the
 // generation kind each leads to, the pages each kind shows and how Next,
 // Back and a double click move through them with the buttons each page
-// offers, the view flags Finish gives, the name rules, a return to the
+// offers, the view flags Finish gives, the theme row a page starts on,
+// the name rules, a return to the
 // report row, and the field page's Move, Move All, Clear, Clear All and
 // reordering of the chosen list.
 #include <gtest/gtest.h>
@@ -175,6 +176,14 @@ TEST(AssistantFinishFlags, ViewFlagsByGenerationKind) {
   for (const auto& c : cases)
     EXPECT_EQ(FinishedViewFlags(0, c.generation, c.inMenu), c.expected) << c.generation << " " << c.inMenu;
   EXPECT_EQ(FinishedViewFlags(0x0080, 9, true), 0x4280);
+}
+
+TEST(AssistantThemes, NoThemesFoundChoosesStandardElseTheFirstTheme) {
+  const struct {
+    size_t found;
+    int32_t row;
+  } cases[] = {{0, 1}, {1, 2}, {4, 2}};
+  for (const auto& c : cases) EXPECT_EQ(InitialThemeRow(c.found), c.row) << c.found;
 }
 
 TEST(AssistantName, EmptyIsOneBlankAndLongNamesAreCut) {

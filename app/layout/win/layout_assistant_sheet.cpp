@@ -330,7 +330,7 @@ class CLayoutStylePage : public CQVLayoutPage {
     AddRow(100, ListText(assistant::kDefinitionFolderList, kNoThemeItem));
     AddRow(100, ListText(assistant::kDefinitionFolderList, kStandardThemeItem));
     for (const std::string& name : Sheet().themeNames) AddRow(100, name);
-    const int32_t row = Sheet().themeNames.empty() ? 1 : 2;
+    const int32_t row = assistant::InitialThemeRow(Sheet().themeNames.size());
     ::SendDlgItemMessageA(m_hWnd, 100, LB_SETCURSEL, WPARAM(row), 0);
     Choices().SetThemeChoice(row);
     LogEvent("assistant themes %d chosen %d", int(2 + Sheet().themeNames.size()), int(row));
