@@ -137,6 +137,14 @@ class FieldSource {
   core::NodeCursor types_ = core::NodeCursor::None();
 };
 
+// The walk over the field list of an order, after the start key in creation order.
+FieldSource FieldListSource(core::FieldDocument* fields, uint8_t order, const uint8_t* startKey) {
+  static const uint8_t kListOfOrder[] = {5, 1, 2, 3};
+  core::StoreKey listKey;
+  core::KeyJoin2(listKey, core::KeyOfByte(3), core::KeyOfByte(kListOfOrder[order & 3]));
+  return FieldSource(core::NodeCursor(fields->localSlot, listKey), order & 3, startKey);
+}
+
 class LayoutBuilder {
  public:
   LayoutBuilder(GenerationWindow* window, uint8_t kind, const uint8_t* startKey)
@@ -224,11 +232,7 @@ class LayoutBuilder {
     }
     const bool fromStart = startKey_ == nullptr || core::KeyCompare(startKey_, core::kSerialCounterKey);
     const uint8_t order = fromStart ? window_.fieldOrder : kCreationOrder;
-    static const uint8_t kListOfOrder[] = {5, 1, 2, 3};
-    core::StoreKey listKey;
-    core::KeyJoin2(listKey, core::KeyOfByte(3), core::KeyOfByte(kListOfOrder[order & 3]));
-    return FieldSource(core::NodeCursor(window_.fields->localSlot, listKey), order & 3,
-                       fromStart ? core::kSerialCounterKey : startKey_);
+    return FieldListSource(window_.fields, order, fromStart ? core::kSerialCounterKey : startKey_);
   }
 
   // A field's type, kind and repetitions; false when it has no definition.
@@ -518,6 +522,27 @@ void GenerateNewLayout(GenerationWindow* window, uint8_t kind, const uint8_t* st
     return;
   LayoutBuilder builder(window, kind, startKey);
   builder.Build();
+}
+
+GenerationWindow GenerationWindowOf(layout::WindowLayout* layout, core::FieldDocument* fields, int16_t rootSlot,
+                                    std::vector<int16_t> menuSizes, TextMeasure* measure,
+                                    layout::DefaultFormats* formats) {
+  GenerationWindow window;
+  window.layout = layout;
+  window.fields = fields;
+  window.rootSlot = rootSlot;
+  window.menuSizes = std::move(menuSizes);
+  window.measure = measure;
+  window.formats = formats;
+  return window;
+}
+
+std::vector<std::vector<uint8_t>> FieldKeysInOrder(core::FieldDocument* fields, uint8_t order) {
+  std::vector<std::vector<uint8_t>> keys;
+  FieldSource source = FieldListSource(fields, order, core::kSerialCounterKey);
+  core::StoreKey fieldKey;
+  while (source.Next(fieldKey)) keys.emplace_back(fieldKey, fieldKey + fieldKey[0] + 1);
+  return keys;
 }
 
 bool CommitGeneratedLayout(GenerationWindow* window) {

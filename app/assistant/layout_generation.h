@@ -80,6 +80,13 @@ struct GenerationWindow {
   LayoutTheme* theme = nullptr;
 };
 
+// The generation over a loaded layout: the file's fields, the root of the
+// work area, the Size menu, the measure and the formats new objects take;
+// no grid, the creation order, no theme.
+GenerationWindow GenerationWindowOf(layout::WindowLayout* layout, core::FieldDocument* fields, int16_t rootSlot,
+                                    std::vector<int16_t> menuSizes, TextMeasure* measure,
+                                    layout::DefaultFormats* formats);
+
 // The assistant work area below the root and its list of chosen fields
 // (values: field value keys), which kinds 1, 3, 4 and 9 read.
 constexpr uint8_t kWorkArea = 241, kChosenFieldsList = 1;
@@ -87,6 +94,10 @@ constexpr uint8_t kWorkArea = 241, kChosenFieldsList = 1;
 // Fills the window's current layout; startKey (a field key, or the lowest
 // key [2][1][0] for from the start) limits kind 0 to the fields made after it.
 void GenerateNewLayout(GenerationWindow* window, uint8_t kind, const uint8_t* startKey);
+
+// The file's fields in one of its orders (the lists Define Fields keeps),
+// as the assistant's field page lists them; keys length byte first.
+std::vector<std::vector<uint8_t>> FieldKeysInOrder(core::FieldDocument* fields, uint8_t order);
 
 // The file's last field id (the field area's counter); false when none was handed out.
 bool LastFieldId(core::FieldDocument* fields, uint8_t* key);

@@ -9,10 +9,9 @@
 // strings.
 //
 // The parser behind it is a replaceable component: `CreateTaggedParser`
-// gives the build's own (natively libxml2; none yet in the Windows build,
-// where the readers then behave as with an unregistered component and find
-// no definitions). Readers take a `TaggedParserFactory` so that tests can
-// stand in for the component.
+// gives the build's own (natively libxml2, in the Windows build the small
+// reader of platform/tagged). Readers take a `TaggedParserFactory` so that
+// tests can stand in for the component, or find none (`NoTaggedParser`).
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -131,6 +131,12 @@ int16_t NewLayoutCommand(WindowLayout* layout, WindowLayoutList* list, LayoutCom
   return 0;
 }
 
+int16_t CreateNamedLayout(WindowLayout* layout, WindowLayoutList* list, const std::string& name, uint8_t* key,
+                          const LayoutCommandTexts& texts) {
+  CurrentLayoutList(list, layout, texts.unnamedLayout);
+  return AddNewLayout(layout, list, name, key, texts);
+}
+
 int16_t DuplicateLayoutCommand(WindowLayout* layout, WindowLayoutList* list, LayoutCommandHost& host,
                                const LayoutCommandTexts& texts) {
   if (!host.MayEdit() || layout->key[0] == 0) return kStopped;

@@ -59,6 +59,10 @@ std::string UniqueLayoutName(const std::string& name, const std::string& copySuf
 // editing phase, else the failure's code (shown already when an alert).
 int16_t NewLayoutCommand(WindowLayout* layout, WindowLayoutList* list, LayoutCommandHost& host,
                          const LayoutCommandTexts& texts);
+// A new empty layout under the name, listed in the window's list and
+// counted; its key in `key`. 0, or the failure's code.
+[[nodiscard]] int16_t CreateNamedLayout(WindowLayout* layout, WindowLayoutList* list, const std::string& name,
+                                        uint8_t* key, const LayoutCommandTexts& texts);
 int16_t DuplicateLayoutCommand(WindowLayout* layout, WindowLayoutList* list, LayoutCommandHost& host,
                                const LayoutCommandTexts& texts);
 int16_t DeleteLayoutCommand(WindowLayout* layout, WindowLayoutList* list, LayoutCommandHost& host, bool ask,

@@ -2,15 +2,15 @@
 # The Layouts menu's commands on whole layouts, from the program's menus
 # under Wine on the display (xdotool, waiting on the program's trace), on a
 # copy of the sample (layouts Orders and Order): in layout mode Layouts >
-# New Layout adds "Layout #3" (string list 1004's prefix and the count + 1)
-# and shows it; Duplicate Layout twice gives "Layout #3 Copy" and
+# New Layout's assistant, finished on the blank layout's row, adds "Layout
+# #3" (string list 1004's prefix and the count + 1) and shows it; Duplicate Layout twice gives "Layout #3 Copy" and
 # "Layout #3 Copy2"; Delete Layout asks (alert 3414's text), and deleting
 # the last layout shows the new last one; the strip's book counts the
 # layouts (1 of 2 at first, 4 of 4 after the delete) and Previous Record
 # (Ctrl+Up) goes to layout 3; the toolbar reloaded for the mode leaves no
 # band of stale pixels under it. After File > Exit `tqdb layouts`
 # lists the four layouts in that order, the new layout and its copy with
-# one body of 234 points each.
+# a header of 19, a body of 234 and a footer of 18 points each.
 # usage: layout_commands_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,8 +32,13 @@ wait_line '^status drawn mode 2 record 1 of 2 ' >/dev/null ||
 
 # A Layouts menu command by its keys.
 layouts_command() { frame_menu alt+l "$@"; }
-# "Non-printing Objects" answers N too: the key only moves to New Layout.
-layouts_command n Return
+# New Layout's assistant: the blank layout's row (the last) and Finish.
+layouts_command n
+sheet=$(wait_window '^New Layout$' "$pid") || fail "New Layout showed no assistant"
+wait_line '^assistant page first kind 1 buttons 1$' >/dev/null || fail "the assistant's first page did not open"
+keys_to "$sheet" alt+t End
+wait_line '^assistant page first kind 4 buttons 4$' >/dev/null || fail "the blank layout's row offers no Finish"
+keys_to "$sheet" Return
 wait_line '^layout new 0 now 3 of 3 Layout #3$' >/dev/null ||
   fail "New Layout did not show Layout #3: $(grep '^layout ' "$log" | tail -2)"
 layouts_command d
@@ -82,7 +87,7 @@ for line in open(sys.argv[1]):
     elif line.startswith("  part "):
         parts.setdefault(current, []).append((int(words[1]), int(words[5])))
 assert names == ["Orders", "Order", "Layout #3", "Layout #3 Copy"], names
-assert parts[3] == [(4, 234)] and parts[4] == [(4, 234)], parts
+assert parts[3] == [(1, 19), (4, 234), (7, 18)] and parts[4] == parts[3], parts
 PY
 grep -q '^4 layouts$' "$work/after.txt" || fail "not four layouts"
 echo "$test_name: passed"

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <memory>
+
+#include "assistant_finish.h"
 #include "document_theme.h"
 #include "font_table.h"
 #include "key_schema.h"
@@ -37,29 +40,39 @@ const std::vector<int16_t> kMenuSizes = {6, 8, 9, 10, 12, 14, 18, 24, 36, 48, 72
 // As an import into a new file does: every field of the file, in creation
 // order, becomes the assistant's list of chosen fields.
 bool ChooseEveryField(core::FieldDocument* fields, int16_t rootSlot) {
-  core::StoreKey areaKey, listKey, fieldKey;
-  core::KeyJoin2(areaKey, core::KeyOfByte(3), core::KeyOfByte(5));
-  core::KeyJoin2(listKey, core::KeyOfByte(assistant::kWorkArea), core::KeyOfByte(assistant::kChosenFieldsList));
-  if (IgnoreMissing(core::StoreDelete(rootSlot, core::KeyOfByte(assistant::kWorkArea))) != kEngineNoErr) return false;
-  std::vector<std::vector<uint8_t>> keys;
-  {
-    core::NodeCursor area(fields->localSlot, areaKey);
-    if (area.open())
-      for (bool more = area.First(fieldKey); more; more = area.Next(fieldKey))
-        keys.emplace_back(fieldKey, fieldKey + fieldKey[0] + 1);
-  }
-  core::NodeCursor list(rootSlot, listKey, core::NodeCursor::Missing::kCreate);
-  if (!list.open()) return false;
-  uint16_t position = 0;
-  for (const std::vector<uint8_t>& key : keys) {
-    uint8_t valueKey[256];
-    core::StoreKey number;
-    if (!core::MakeFieldValueKey(nullptr, key.data(), 1, valueKey)) continue;
-    core::KeyFromNumber(number, ++position);
-    if (core::StorePut(list.slot(), number, valueKey) != 0) return false;
-  }
-  return true;
+  assistant::LayoutAssistantModel model("");
+  model.SetSourceFields(assistant::ListSourceFields(fields, assistant::kCreationOrder));
+  return model.MoveAllFields() == 0 && assistant::CommitChosenFields(rootSlot, model.chosenFields());
 }
+
+// What a generation on a file uses beside the file: the built-in formats,
+// the font-free drawing surface's measure, the tools' fonts entered into
+// the file's font table, and the theme document over them.
+struct GenerationSetup {
+  explicit GenerationSetup(int16_t slot) : fonts(assistant::ToolFontNames()) {
+    layout::FillBuiltInDefaultFormats(&formats);
+    shell::LoadDocFontTable(fonts, slot, &fontTable);
+    assistant::ThemeDocumentParts parts;
+    parts.fonts = &fonts;
+    parts.rootSlot = slot;
+    parts.fontTable = &fontTable;
+    parts.measure = &measure;
+    parts.currentFormats = &formats;
+    parts.menuSizes = kMenuSizes;
+    themeDocument = std::make_unique<assistant::DocumentThemeSource>(parts);
+  }
+  // The generation over the window's layout.
+  assistant::GenerationWindow Window(layout::WindowLayout* window, core::FieldDocument* fields, int16_t slot) {
+    return assistant::GenerationWindowOf(window, fields, slot, kMenuSizes, &measure, &formats);
+  }
+
+  layout::DefaultFormats formats;
+  browse::RasterCanvas canvas{1, 1};
+  assistant::CanvasTextMeasure measure{canvas};
+  assistant::ListedFontServices fonts;
+  shell::DocFontTable fontTable;
+  std::unique_ptr<assistant::DocumentThemeSource> themeDocument;
+};
 
 // PATH:POSITION, the position counted from 0 among the file's themes.
 bool ParseThemeChoice(const std::string& text, std::string* path, int32_t* position) {
@@ -105,23 +118,8 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
     std::memcpy(name + 1, start.data(), name[0]);
     if (core::IsFieldNameFree(fields, name, startKey)) return Fail("no field " + start);
   }
-  layout::DefaultFormats formats;
-  layout::FillBuiltInDefaultFormats(&formats);
-  browse::RasterCanvas canvas(1, 1);
-  assistant::CanvasTextMeasure measure(canvas);
-  // Theme fonts resolve against the tools' fonts and enter the file's font table.
-  assistant::ListedFontServices fonts(assistant::ToolFontNames());
-  shell::DocFontTable fontTable;
-  shell::LoadDocFontTable(fonts, slot, &fontTable);
-  assistant::ThemeDocumentParts themeParts;
-  themeParts.fonts = &fonts;
-  themeParts.rootSlot = slot;
-  themeParts.fontTable = &fontTable;
-  themeParts.measure = &measure;
-  themeParts.currentFormats = &formats;
-  themeParts.menuSizes = kMenuSizes;
-  assistant::DocumentThemeSource themeDocument(themeParts);
-  assistant::LayoutTheme theme(&themeDocument);
+  GenerationSetup setup(slot);
+  assistant::LayoutTheme theme(setup.themeDocument.get());
   if (!themePath.empty()) {
     assistant::ThemesFileReader reader;
     if (reader.Load(themePath) != 1) return Fail("no themes in " + themePath);
@@ -139,15 +137,9 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
   if (chooses && !ChooseEveryField(fields, slot)) return Fail("the fields were not chosen");
   layout::WindowLayout window;
   if (!layout::OpenWindowLayout(&window, slot, newLayout ? key : nullptr)) return Fail("the file has no layout");
-  assistant::GenerationWindow generation;
-  generation.layout = &window;
-  generation.fields = fields;
-  generation.rootSlot = slot;
+  assistant::GenerationWindow generation = setup.Window(&window, fields, slot);
   generation.gridStep = grid;
   generation.fieldOrder = order;
-  generation.menuSizes = kMenuSizes;
-  generation.measure = &measure;
-  generation.formats = &formats;
   generation.theme = themePath.empty() ? nullptr : &theme;
   assistant::GenerateNewLayout(&generation, uint8_t(kind), startKey);
   const bool committed = assistant::CommitGeneratedLayout(&generation);
@@ -157,6 +149,122 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
   layout::UnloadWindowLayout(&window);
   layout::ResetLayoutStores();
   if (!committed) return Fail("the layout was not written");
+  return 0;
+}
+
+namespace {
+
+const char* PageName(assistant::AssistantPage page) {
+  using P = assistant::AssistantPage;
+  switch (page) {
+    case P::kFirst: return "first";
+    case P::kReportLayout: return "report-layout";
+    case P::kFieldOrder: return "fields";
+    case P::kSortOrder: return "sort";
+    case P::kGroupRecords: return "group";
+    case P::kTotals: return "totals";
+    case P::kStyle: return "style";
+    case P::kHeaderFooter: return "header-footer";
+    case P::kScript: return "script";
+    case P::kFinish: return "finish";
+    case P::kLabelSetup: return "label-setup";
+    case P::kLabelContent: return "label-content";
+    case P::kLayoutContent: return "content";
+  }
+  return "?";
+}
+
+// Rows "I,J,..." of a step's value.
+std::vector<size_t> Rows(const std::string& text) {
+  std::vector<size_t> rows;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t comma = text.find_first_of(",:", at);
+    if (comma == std::string::npos) comma = text.size();
+    rows.push_back(size_t(std::strtoul(text.substr(at, comma - at).c_str(), nullptr, 10)));
+    at = comma + 1;
+  }
+  return rows;
+}
+
+void SayPage(const assistant::LayoutAssistantModel& model) {
+  std::printf("page %s buttons %u\n", PageName(model.activePage()), unsigned(model.Buttons()));
+}
+
+// Makes the layout under the model's name, with its view flags, and
+// generates it as the program's Finish does.
+int FinishOnFile(const assistant::LayoutAssistantModel& model, FieldFile& file, const std::string& themesFolder) {
+  core::FieldDocument* fields = file.document();
+  const int16_t slot = fields->mainSlot;
+  uint8_t key[8] = {};
+  if (!layout::CreateLayoutStorage(slot, model.layoutName(), key)) return Fail("the layout was not created");
+  if (assistant::ApplyAssistantSettings(slot, key, model) != 0) return Fail("the settings were not written");
+  GenerationSetup setup(slot);
+  layout::WindowLayout window;
+  if (!layout::OpenWindowLayout(&window, slot, key)) return Fail("the new layout does not open");
+  std::unique_ptr<assistant::ThemesFileList> themes;
+  if (!themesFolder.empty())
+    themes = std::make_unique<assistant::ThemesFileList>(setup.themeDocument.get(), themesFolder + "/", "*.xml");
+  std::unique_ptr<assistant::LayoutTheme> theme =
+      assistant::MakeAssistantTheme(model, setup.themeDocument.get(), themes.get());
+  if (theme != nullptr) std::printf("theme %s\n", theme->name.c_str());
+  assistant::GenerationWindow generation = setup.Window(&window, fields, slot);
+  generation.theme = theme.get();
+  const bool generated = assistant::GenerateAssistantLayout(model, &generation);
+  std::printf("finished kind %d generation %d layout %d flags %04X\n", int(model.layoutKind()),
+              int(model.generationKind()), int(window.number), unsigned(window.settings.viewFlags));
+  layout::UnloadWindowLayout(&window);
+  layout::ResetLayoutStores();
+  return generated ? 0 : Fail("the layout was not generated");
+}
+
+}  // namespace
+
+int RunAssistant(const std::string& path, const std::vector<std::string>& steps) {
+  FieldFile file(path, false);
+  if (!file.open()) return Fail("cannot open " + path);
+  const int16_t slot = file.document()->mainSlot;
+  assistant::LayoutAssistantModel model("Layout #" + std::to_string(layout::CountLayouts(slot) + 1));
+  model.SetSourceFields(assistant::ListSourceFields(file.document(), assistant::kCreationOrder));
+  SayPage(model);
+  std::string themesFolder;
+  for (const std::string& step : steps) {
+    const size_t equals = step.find('=');
+    const std::string verb = step.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : step.substr(equals + 1);
+    int16_t alert = 0;
+    if (verb == "row") model.SetLayoutKind(assistant::FirstPageKind(std::atoi(value.c_str())));
+    else if (verb == "name") model.SetLayoutName(value);
+    else if (verb == "menu") model.SetInMenu(value != "0");
+    else if (verb == "next") std::printf("next %d\n", model.Next() ? 1 : 0);
+    else if (verb == "back") std::printf("back %d\n", model.Back() ? 1 : 0);
+    else if (verb == "moveall") alert = model.MoveAllFields();
+    else if (verb == "move") alert = model.MoveFields(Rows(value));
+    else if (verb == "clear") model.ClearFields(Rows(value));
+    else if (verb == "clearall") model.ClearAllFields();
+    else if (verb == "order" && Rows(value).size() == 2) std::printf("order %d\n", model.MoveChosenField(Rows(value)[0], Rows(value)[1]) ? 1 : 0);
+    else if (verb == "theme") model.SetThemeChoice(std::atoi(value.c_str()));
+    else if (verb == "themes") themesFolder = value;
+    else if (verb == "finishchoice") model.SetFinishChoice(std::atoi(value.c_str()));
+    else if (verb == "dblclick") {
+      if (model.DoubleClickRow(std::atoi(value.c_str()))) {
+        return FinishOnFile(model, file, themesFolder);
+      }
+    } else if (verb == "cancel") {
+      std::printf("cancelled\n");
+      return 0;
+    } else if (verb == "finish") {
+      if (!model.CanFinish()) return Fail("no Finish on this page");
+      return FinishOnFile(model, file, themesFolder);
+    } else {
+      return Fail("unknown step " + step);
+    }
+    if (alert != 0) std::printf("alert %d\n", alert);
+    SayPage(model);
+  }
+  std::printf("chosen");
+  for (const assistant::ChosenField& field : model.chosenFields()) std::printf(" [%s]", field.name.c_str());
+  std::printf("\n");
   return 0;
 }
 

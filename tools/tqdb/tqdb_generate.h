@@ -13,4 +13,13 @@ namespace tqdb {
 // drawing surface, objects take the built-in formats.
 int GenerateLayout(const std::string& path, const std::vector<std::string>& arguments);
 
+// assist FILE STEP...: the layout assistant's model driven step by step
+// as its pages do (row=N on the first page, name=, menu=0|1, next, back,
+// moveall, move=I,J, clear=I,J, clearall, order=FROM:TO, theme=N (with
+// themes=FOLDER the themes files of the folder),
+// finishchoice=N, dblclick=N, finish, cancel), the page and its buttons
+// printed after each step; finish (or a double click on the blank row)
+// makes the layout and generates it as the program's Finish does.
+int RunAssistant(const std::string& path, const std::vector<std::string>& steps);
+
 }  // namespace tqdb

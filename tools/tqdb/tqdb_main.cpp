@@ -45,6 +45,7 @@
 //   tqdb setorder FILE CURRENT PLACE[-]...   the layout order rewritten as the order dialog does (tqdb_layouts.h)
 //   tqdb generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION]
 //                                         a layout made by the automatic generation (tqdb_generate.h)
+//   tqdb assist FILE STEP...               the layout assistant's pages step by step, Finish generating (tqdb_generate.h)
 //   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N] [--view form|list|table]
 //                                         a layout drawn offscreen with a record's values
 //   tqdb pages FILE [--layout N] [--width W] [--height H] [--number-from N]
@@ -141,7 +142,7 @@ int Usage() {
                "            verify FILE | compact FILE | rebuild FILE NEWFILE [--verbose] | convert OLDFILE NEWFILE |\n"
                "            newdb FILE | keys FILE | invert FILE | index FILE FIELDHEX |\n"
                "            find FILE FIELDHEX REQUEST | find FILE [--omit] NAME=CRITERION... [--or ...] |\n"
-               "            layouts FILE [--contents|--styles] | setorder FILE CURRENT PLACE[-]... | defaults FILE | generate FILE KIND [START] [options] | picture FILE OUT.png [options] | pages FILE [options] |\n"
+               "            layouts FILE [--contents|--styles] | setorder FILE CURRENT PLACE[-]... | defaults FILE | generate FILE KIND [START] [options] | assist FILE STEP... | picture FILE OUT.png [options] | pages FILE [options] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
@@ -421,6 +422,7 @@ int Run(int argc, char** argv) {
   if (command == "picture" && argc >= 4) return DrawLayoutPicture(path, rest);
   if (command == "pages") return ListComposedPages(path, rest);
   if (command == "generate" && argc >= 4) return GenerateLayout(path, rest);
+  if (command == "assist") return RunAssistant(path, rest);
   if (command == "relate" && argc >= 7) return DefineRelation(path, rest);
   if (command == "related" && argc >= 5) return ListRelated(path, rest);
   if (command == "relationships") return ListRelationships(path);

@@ -1,9 +1,8 @@
 // The definition file list in both builds: a folder's files matching a
 // pattern in name order, items located across files by their per-file
-// counts, and what the build's own parser makes of the shipped themes and
-// label sheets (read natively; in the Windows build no parser is registered
-// yet, so the lists find the files but nothing in them, as with an
-// unregistered component).
+// counts, and what the build's own parser (libxml2 natively, the small
+// reader of platform/tagged in the Windows build) makes of the shipped
+// themes and label sheets: the same names in both builds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,13 +60,8 @@ TEST(DefinitionFileList, TheBuildsParserOnTheShippedThemes) {
   ThemesFileList list(nullptr, std::string(TABULO_SOURCE_DIR) + "/app/assistant/Themes/", "*.xml");
   ASSERT_EQ(list.fileCount(), 1);
   std::vector<std::string> names;
-#ifdef _WIN32
-  EXPECT_FALSE(list.CollectNames(&names));
-  EXPECT_TRUE(names.empty());
-#else
   EXPECT_TRUE(list.CollectNames(&names));
   EXPECT_EQ(names.size(), 4u);
-#endif
 }
 
 TEST(DefinitionFileList, TheBuildsParserOnTheShippedLabelSheets) {
@@ -76,16 +70,10 @@ TEST(DefinitionFileList, TheBuildsParserOnTheShippedLabelSheets) {
   EXPECT_NE(list.files()[0].find("InchSheets.xml"), std::string::npos);
   std::vector<std::string> names;
   LabelDefinition sheet;
-#ifdef _WIN32
-  EXPECT_FALSE(list.CollectNames(&names));
-  EXPECT_TRUE(names.empty());
-  EXPECT_EQ(list.ReadLabel(0, &sheet), -1);
-#else
   EXPECT_TRUE(list.CollectNames(&names));
   EXPECT_EQ(names.size(), 15u);
   ASSERT_EQ(list.ReadLabel(9, &sheet), 1);  // the first metric sheet
   EXPECT_EQ(sheet.unit, 1);
-#endif
 }
 
 }  // namespace

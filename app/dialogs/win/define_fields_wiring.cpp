@@ -65,13 +65,8 @@ void AppendDefinedFields(shell::DocRecord* doc, const uint8_t* lastBefore) {
   FocusDocWindow(doc, kFocusContent);
   browse::PortCanvas canvas;
   assistant::CanvasTextMeasure measure(canvas);
-  assistant::GenerationWindow generation;
-  generation.layout = &current;
-  generation.fields = &fields;
-  generation.rootSlot = doc->core.mainSlot;
-  generation.menuSizes = shell::CurrentTextFormat().standardSizes;
-  generation.measure = &measure;
-  generation.formats = &formats;
+  assistant::GenerationWindow generation = assistant::GenerationWindowOf(
+      &current, &fields, doc->core.mainSlot, shell::CurrentTextFormat().standardSizes, &measure, &formats);
   assistant::GenerateNewLayout(&generation, assistant::kAppendFields, lastBefore);
   const bool written = assistant::CommitGeneratedLayout(&generation);
   LogEvent("define fields appended to layout %d: %s", current.number, written ? "written" : "refused");

@@ -11,6 +11,7 @@
 #include "catalog/catalog.h"
 #include "event_log.h"
 #include "layout_arrange.h"
+#include "layout_assistant_sheet.h"
 #include "layout_commands.h"
 #include "layout_mode.h"
 #include "layout_popup.h"
@@ -30,7 +31,9 @@ std::string ListText(int16_t list, int32_t fromZero) {
   return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
 }
 
-layout::LayoutCommandTexts Texts() {
+}  // namespace
+
+layout::LayoutCommandTexts WholeLayoutCommandTexts() {
   layout::LayoutCommandTexts texts;
   texts.newLayoutPrefix = ListText(kStatusTexts, kNewLayoutItem);
   texts.unnamedLayout = browse::DefaultLayoutName();
@@ -41,6 +44,18 @@ layout::LayoutCommandTexts Texts() {
   while (!texts.copySuffix.empty() && texts.copySuffix[0] == ' ') texts.copySuffix.erase(0, 1);
   return texts;
 }
+
+void ShowLayoutInWindow(shell::DocRecord* doc, uint8_t* key) {
+  layout::WindowLayout* layout = browse::OpenedBrowseLayout(doc);
+  if (layout == nullptr) return;
+  const int16_t number = layout::GetLayoutNumberByKey(layout->fileSlot, key);
+  // What layout mode held of the layout left (selection, Undo) goes with it.
+  ForgetLayoutModeWindow(doc);
+  if (doc->undoKind >= layout::kUndoNewObject && doc->undoKind <= layout::kUndoLock) doc->undoKind = 0;
+  browse::BrowseGoToLayout(doc, number - 1);
+}
+
+namespace {
 
 class ProgramLayoutCommandHost : public layout::LayoutCommandHost {
  public:
@@ -57,15 +72,7 @@ class ProgramLayoutCommandHost : public layout::LayoutCommandHost {
     LogEvent("layout alert %d", code);
     ShowErrorAlert(code);
   }
-  void GoToLayout(uint8_t* key) override {
-    layout::WindowLayout* layout = browse::OpenedBrowseLayout(doc_);
-    if (layout == nullptr) return;
-    const int16_t number = layout::GetLayoutNumberByKey(layout->fileSlot, key);
-    // What layout mode held of the layout left (selection, Undo) goes with it.
-    ForgetLayoutModeWindow(doc_);
-    if (doc_->undoKind >= layout::kUndoNewObject && doc_->undoKind <= layout::kUndoLock) doc_->undoKind = 0;
-    browse::BrowseGoToLayout(doc_, number - 1);
-  }
+  void GoToLayout(uint8_t* key) override { ShowLayoutInWindow(doc_, key); }
   void ChangePictureUse(const uint8_t* pictureKey, bool added) override {
     if (added) core::CatalogAddRef(&doc_->core, core::kCatalogContainerData, pictureKey);
     else core::CatalogRelease(&doc_->core, core::kCatalogContainerData, pictureKey, true);
@@ -75,7 +82,7 @@ class ProgramLayoutCommandHost : public layout::LayoutCommandHost {
   shell::DocRecord* doc_;
 };
 
-enum class Command { kNew, kDuplicate, kDelete };
+enum class Command { kDuplicate, kDelete };
 
 int32_t Run(shell::DocRecord* doc, Command command) {
   layout::WindowLayout* layout = browse::OpenedBrowseLayout(doc);
@@ -85,15 +92,11 @@ int32_t Run(shell::DocRecord* doc, Command command) {
     return 0;
   }
   ProgramLayoutCommandHost host(doc);
-  const layout::LayoutCommandTexts texts = Texts();
+  const layout::LayoutCommandTexts texts = WholeLayoutCommandTexts();
   int16_t result = 0;
-  const char* name = "new";
+  const char* name = "duplicate";
   switch (command) {
-    case Command::kNew: result = layout::NewLayoutCommand(layout, list, host, texts); break;
-    case Command::kDuplicate:
-      name = "duplicate";
-      result = layout::DuplicateLayoutCommand(layout, list, host, texts);
-      break;
+    case Command::kDuplicate: result = layout::DuplicateLayoutCommand(layout, list, host, texts); break;
     case Command::kDelete:
       name = "delete";
       result = layout::DeleteLayoutCommand(layout, list, host, true, texts);
@@ -111,7 +114,7 @@ int32_t Run(shell::DocRecord* doc, Command command) {
 
 }  // namespace
 
-int32_t NewLayoutMenuCommand(shell::DocRecord* doc) { return Run(doc, Command::kNew); }
+int32_t NewLayoutMenuCommand(shell::DocRecord* doc) { return LayoutAssistantMenuCommand(doc); }
 int32_t DuplicateLayoutMenuCommand(shell::DocRecord* doc) { return Run(doc, Command::kDuplicate); }
 int32_t DeleteLayoutMenuCommand(shell::DocRecord* doc) { return Run(doc, Command::kDelete); }
 

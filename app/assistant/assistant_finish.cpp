@@ -1,0 +1,86 @@
+// The assistant's Finish over the file (assistant_finish.h).
+#include "assistant_finish.h"
+
+#include "key_schema.h"
+#include "layout_store_writer.h"
+#include "node_cursor.h"
+#include "storage_facade.h"
+#include "themes_file.h"
+#include "window_layout.h"
+
+namespace tabulo::assistant {
+namespace {
+
+// The kinds whose generation places the chosen fields.
+bool PlacesChosenFields(int32_t kind) {
+  return kind == kKindStandardForm || kind == kKindTableView || kind == kKindFittedColumns || kind == kKindColumns ||
+         kind == kKindGrouped;
+}
+
+bool DeleteWorkArea(int16_t rootSlot) {
+  return IgnoreMissing(core::StoreDelete(rootSlot, core::KeyOfByte(kWorkArea))) == 0;
+}
+
+}  // namespace
+
+std::vector<SourceField> ListSourceFields(core::FieldDocument* fields, uint8_t order) {
+  std::vector<SourceField> listed;
+  for (std::vector<uint8_t>& key : FieldKeysInOrder(fields, order)) {
+    uint8_t name[256] = {};
+    if (!core::GetFieldName(fields, key.data(), name)) continue;
+    listed.push_back({std::move(key), std::string(reinterpret_cast<const char*>(name + 1), name[0])});
+  }
+  return listed;
+}
+
+bool CommitChosenFields(int16_t rootSlot, const std::vector<ChosenField>& chosen) {
+  if (!DeleteWorkArea(rootSlot)) return false;
+  core::StoreKey listKey;
+  core::KeyJoin2(listKey, core::KeyOfByte(kWorkArea), core::KeyOfByte(kChosenFieldsList));
+  core::NodeCursor list(rootSlot, listKey, core::NodeCursor::Missing::kCreate);
+  if (!list.open()) return false;
+  uint16_t position = 0;
+  for (const ChosenField& field : chosen) {
+    core::StoreKey number;
+    core::KeyFromNumber(number, ++position);
+    if (core::StorePut(list.slot(), number, field.valueKey.data()) != 0) return false;
+  }
+  return true;
+}
+
+int16_t ApplyAssistantSettings(int16_t slot, const uint8_t* layoutKey, const LayoutAssistantModel& model) {
+  layout::LayoutSettings settings;
+  layout::DefaultLayoutSettings(&settings);
+  layout::ReadLayoutSettings(slot, layoutKey, &settings);
+  settings.viewFlags = FinishedViewFlags(settings.viewFlags, model.generationKind(), model.inMenu());
+  return layout::SaveLayoutSettings(slot, layoutKey, settings);
+}
+
+std::unique_ptr<LayoutTheme> MakeAssistantTheme(const LayoutAssistantModel& model, ThemeDocument* document,
+                                                ThemesFileList* themes) {
+  const int32_t kind = model.layoutKind();
+  if (kind == kKindNotSet || kind == kKindBlank || kind == kKindLabels || kind == kKindEnvelope) return nullptr;
+  const int32_t choice = model.themeChoice();
+  if (choice <= 0) return nullptr;
+  auto theme = std::make_unique<LayoutTheme>(document);
+  if (choice == 1) {
+    theme->BuildFromStandardFormats(nullptr);
+    return theme;
+  }
+  // The list knows its files' themes once it has read them.
+  if (themes == nullptr || !themes->LoadAll() || themes->ReadTheme(choice - 2, theme.get()) != 1) return nullptr;
+  return theme;
+}
+
+bool GenerateAssistantLayout(const LayoutAssistantModel& model, GenerationWindow* window) {
+  const int32_t kind = model.generationKind();
+  if (kind < 0) return false;
+  if (PlacesChosenFields(model.layoutKind()) && !CommitChosenFields(window->rootSlot, model.chosenFields()))
+    return false;
+  GenerateNewLayout(window, uint8_t(kind), core::kSerialCounterKey);
+  const bool written = CommitGeneratedLayout(window);
+  // The work area lives only as long as the assistant.
+  return DeleteWorkArea(window->rootSlot) && written;
+}
+
+}  // namespace tabulo::assistant

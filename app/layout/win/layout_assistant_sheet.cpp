@@ -1,0 +1,501 @@
+// The layout assistant's sheet (layout_assistant_sheet.h). Every page the
+// sheet can show is in it from the start; the model says which page comes
+// next or back (the page's template is the answer to the sheet's Next and
+// Back) and which wizard buttons each page offers. The model keeps the
+// choices until Finish; only then does the file change.
+#include "layout_assistant_sheet.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alert_wiring.h"
+#include "assistant_finish.h"
+#include "browse_window.h"
+#include "definition_file_list.h"
+#include "doc_window_drawing.h"
+#include "document_theme.h"
+#include "event_log.h"
+#include "layout_commands.h"
+#include "layout_popup.h"
+#include "layout_whole_commands.h"
+#include "port_canvas.h"
+#include "qv_pages.h"
+#include "shell_state.h"
+#include "subsystem_seams.h"
+#include "text_format.h"
+#include "themes_file.h"
+#include "windows_fonts.h"
+#include "xresource.h"
+
+namespace tabulo::app {
+namespace {
+
+using assistant::AssistantPage;
+using assistant::LayoutAssistantModel;
+
+constexpr UINT kFirstTemplate = 5100, kFieldsTemplate = 5114, kStyleTemplate = 5109, kTableFinishTemplate = 5118;
+constexpr int16_t kKindTexts = 1961, kKindDescriptions = 1962;
+constexpr int32_t kSheetTitleItem = 6, kNoThemeItem = 4, kStandardThemeItem = 5;
+// The first page's rows show these items of the kind texts, top to bottom.
+constexpr int32_t kRowTextItems[assistant::kFirstPageRows] = {0, 1, 2, 4, 5, 3};
+constexpr UINT_PTR kListKeysSubclass = 51161;
+
+std::string ListText(int16_t list, int32_t fromZero) {
+  XString text;
+  XGetIndString(text, list, fromZero, true);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
+
+// The model the pages share, with what the file gives them.
+class AssistantSheetModel : public XModel {
+ public:
+  explicit AssistantSheetModel(std::string defaultName) : choices(std::move(defaultName)) {}
+  LayoutAssistantModel choices;
+  std::string fileName;
+  std::vector<std::string> themeNames;  // the themes found, after none and standard
+};
+
+UINT TemplateOf(AssistantPage page, int32_t kind) {
+  switch (page) {
+    case AssistantPage::kFirst: return kFirstTemplate;
+    case AssistantPage::kFieldOrder: return kFieldsTemplate;
+    case AssistantPage::kStyle: return kStyleTemplate;
+    case AssistantPage::kFinish: return kind == assistant::kKindTableView ? kTableFinishTemplate : 0;
+    default: return 0;
+  }
+}
+
+const char* PageName(AssistantPage page) {
+  switch (page) {
+    case AssistantPage::kFirst: return "first";
+    case AssistantPage::kFieldOrder: return "fields";
+    case AssistantPage::kStyle: return "style";
+    case AssistantPage::kFinish: return "finish";
+    default: return "other";
+  }
+}
+
+// The pages' base: the wizard buttons and the moves come from the model.
+class CQVLayoutPage : public CQVWizardPage {
+ public:
+  CQVLayoutPage(UINT dialog, int titleID) : CQVWizardPage(dialog, 0, titleID) {}
+
+ protected:
+  AssistantSheetModel& Sheet() const { return *static_cast<AssistantSheetModel*>(GetModel()); }
+  LayoutAssistantModel& Choices() const { return Sheet().choices; }
+
+  void UpdateWizardButtons() {
+    HWND sheet = ::GetParent(m_hWnd);
+    const uint32_t buttons = Choices().Buttons();
+    if (sheet != nullptr) ::PostMessageA(sheet, PSM_SETWIZBUTTONS, 0, LPARAM(SystemWizardButtons(buttons)));
+    LogEvent("assistant page %s kind %d buttons %u", PageName(Choices().activePage()), int(Choices().layoutKind()),
+             unsigned(buttons));
+  }
+  BOOL OnSetActive() override {
+    const BOOL active = CQVWizardPage::OnSetActive();
+    UpdateWizardButtons();
+    return active;
+  }
+  LRESULT OnWizardNext() override { return Moved(Choices().Next()); }
+  LRESULT OnWizardBack() override { return Moved(Choices().Back()); }
+  BOOL OnWizardFinish() override { return Choices().CanFinish() && CQVWizardPage::OnWizardFinish(); }
+
+  // The sheet goes to the model's page (-1: it stays).
+  LRESULT Moved(bool moved) {
+    const UINT page = TemplateOf(Choices().activePage(), Choices().layoutKind());
+    return moved && page != 0 ? LRESULT(page) : LRESULT(-1);
+  }
+  std::string Text(int id) const {
+    char text[256] = {};
+    ::GetDlgItemTextA(m_hWnd, id, text, sizeof text);
+    return text;
+  }
+  int32_t Selected(int id) const { return int32_t(::SendDlgItemMessageA(m_hWnd, id, LB_GETCURSEL, 0, 0)); }
+  void AddRow(int id, const std::string& text) const {
+    ::SendDlgItemMessageA(m_hWnd, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+};
+
+// The name, the menu check box and the kind list.
+class CLayNewMainPage : public CQVLayoutPage {
+ public:
+  CLayNewMainPage() : CQVLayoutPage(kFirstTemplate, 121) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    const BOOL result = CQVLayoutPage::OnInitDialog();
+    for (int32_t item : kRowTextItems) AddRow(114, ListText(kKindTexts, item));
+    ::SendDlgItemMessageA(m_hWnd, 101, EM_LIMITTEXT, assistant::kAssistantNameLimit, 0);
+    ::SetDlgItemTextA(m_hWnd, 101, Choices().layoutName().c_str());
+    ::CheckDlgButton(m_hWnd, 102, Choices().inMenu() ? BST_CHECKED : BST_UNCHECKED);
+    ShowRow(std::max(assistant::FirstPageRow(Choices().layoutKind()), 0));
+    return result;
+  }
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if (id == 114 && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+      const int32_t row = Selected(114);
+      if (row >= 0) ShowRow(row);
+      if (row >= 0 && code == LBN_DBLCLK) {
+        // Posted after the buttons the row gives, so that the button is there to press.
+        const bool finish = assistant::FirstPageKind(row) == assistant::kKindBlank;
+        LogEvent("assistant double click row %d %s", int(row), finish ? "finish" : "next");
+        ::PostMessageA(::GetParent(m_hWnd), PSM_PRESSBUTTON, finish ? PSBTN_FINISH : PSBTN_NEXT, 0);
+      }
+      return TRUE;
+    }
+    return CQVLayoutPage::OnCommand(wParam, lParam);
+  }
+  BOOL OnSetActive() override {
+    const BOOL active = CQVLayoutPage::OnSetActive();
+    // Where the kind list's rows are on the screen, for the tests' clicks.
+    RECT list{};
+    ::GetWindowRect(::GetDlgItem(m_hWnd, 114), &list);
+    const LRESULT row = ::SendDlgItemMessageA(m_hWnd, 114, LB_GETITEMHEIGHT, 0, 0);
+    LogEvent("assistant kind list at %ld %ld %ld %ld row %d", list.left, list.top, list.right, list.bottom, int(row));
+    RECT name{};
+    ::GetWindowRect(::GetDlgItem(m_hWnd, 101), &name);
+    LogEvent("assistant name edit at %ld %ld %ld %ld", name.left, name.top, name.right, name.bottom);
+    return active;
+  }
+  void DoDataExchange(CDataExchange* pDX) override {
+    CQVLayoutPage::DoDataExchange(pDX);
+    if (!pDX->m_bSaveAndValidate) return;
+    Choices().SetLayoutName(Text(101));
+    Choices().SetInMenu(::IsDlgButtonChecked(m_hWnd, 102) == BST_CHECKED);
+    LogEvent("assistant name [%s] menu %d", Choices().layoutName().c_str(), Choices().inMenu() ? 1 : 0);
+  }
+
+ private:
+  void ShowRow(int32_t row) {
+    ::SendDlgItemMessageA(m_hWnd, 114, LB_SETCURSEL, WPARAM(row), 0);
+    Choices().SetLayoutKind(assistant::FirstPageKind(row));
+    ::SetDlgItemTextA(m_hWnd, 116, ListText(kKindDescriptions, kRowTextItems[row]).c_str());
+    if (m_hWnd != nullptr && ::IsWindowVisible(m_hWnd)) UpdateWizardButtons();
+  }
+};
+
+// The file's fields (101) and the layout's (102).
+class CFieldOrderPage : public CQVLayoutPage {
+ public:
+  CFieldOrderPage() : CQVLayoutPage(kFieldsTemplate, 106) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    const BOOL result = CQVLayoutPage::OnInitDialog();
+    ::SendDlgItemMessageA(m_hWnd, 100, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Sheet().fileName.c_str()));
+    ::SendDlgItemMessageA(m_hWnd, 100, CB_SETCURSEL, 0, 0);
+    for (const assistant::SourceField& field : Choices().sourceFields()) AddRow(101, field.name);
+    for (int id : {101, 102}) ::SetWindowSubclass(::GetDlgItem(m_hWnd, id), &ListKeys, kListKeysSubclass, DWORD_PTR(this));
+    ShowChosen({});
+    return result;
+  }
+  void OnDestroy() {
+    for (int id : {101, 102}) ::RemoveWindowSubclass(::GetDlgItem(m_hWnd, id), &ListKeys, kListKeysSubclass);
+  }
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    if (message == WM_DESTROY) OnDestroy();
+    return CQVLayoutPage::OnWndMsg(message, wParam, lParam, pResult);
+  }
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if ((id == 101 || id == 102) && code == LBN_SELCHANGE) {
+      // One list's selection at a time: Move for the fields, Clear for the layout's.
+      if (!Rows(id).empty()) ::SendDlgItemMessageA(m_hWnd, id == 101 ? 102 : 101, LB_SETSEL, FALSE, -1);
+      EnableButtons();
+      return TRUE;
+    }
+    if ((id == 101 || id == 102) && code == LBN_DBLCLK) {
+      MoveOrClear(id);
+      return TRUE;
+    }
+    if (code == BN_CLICKED && id == 103) {
+      MoveOrClear(Rows(102).empty() ? 101 : 102);
+      return TRUE;
+    }
+    if (code == BN_CLICKED && id == 104) {
+      Alert(Choices().MoveAllFields());
+      ShowChosen({});
+      return TRUE;
+    }
+    if (code == BN_CLICKED && id == 105) {
+      Choices().ClearAllFields();
+      ShowChosen({});
+      ::SetFocus(::GetDlgItem(m_hWnd, 101));
+      return TRUE;
+    }
+    return CQVLayoutPage::OnCommand(wParam, lParam);
+  }
+
+ private:
+  static LRESULT CALLBACK ListKeys(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    auto* page = reinterpret_cast<CFieldOrderPage*>(data);
+    if (message == WM_KEYDOWN && page->Key(::GetDlgCtrlID(list), UINT(wParam))) return 0;
+    return ::DefSubclassProc(list, message, wParam, lParam);
+  }
+
+  // Insert moves the fields' selection; Delete, Backspace and Clear clear
+  // the layout's; Ctrl with Up or Down moves the layout's selected field.
+  bool Key(int id, UINT key) {
+    if (id == 101 && key == VK_INSERT) {
+      MoveOrClear(101);
+      return true;
+    }
+    if (id == 102 && (key == VK_DELETE || key == VK_BACK || key == VK_CLEAR)) {
+      MoveOrClear(102);
+      return true;
+    }
+    const bool control = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (id == 102 && control && (key == VK_UP || key == VK_DOWN)) {
+      const std::vector<size_t> rows = Rows(102);
+      if (rows.size() != 1) return true;
+      const size_t from = rows[0];
+      const size_t to = key == VK_UP ? (from == 0 ? 0 : from - 1) : from + 1;
+      if (Choices().MoveChosenField(from, to)) ShowChosen({to});
+      return true;
+    }
+    return false;
+  }
+
+  std::vector<size_t> Rows(int id) const {
+    const LRESULT count = ::SendDlgItemMessageA(m_hWnd, id, LB_GETSELCOUNT, 0, 0);
+    if (count <= 0) return {};
+    std::vector<int> selected(static_cast<size_t>(count));
+    ::SendDlgItemMessageA(m_hWnd, id, LB_GETSELITEMS, WPARAM(count), reinterpret_cast<LPARAM>(selected.data()));
+    return std::vector<size_t>(selected.begin(), selected.end());
+  }
+
+  void MoveOrClear(int id) {
+    const std::vector<size_t> rows = Rows(id);
+    if (id == 102) {
+      Choices().ClearFields(rows);
+      ShowChosen({});
+      return;
+    }
+    const size_t before = Choices().chosenFields().size();
+    Alert(Choices().MoveFields(rows));
+    ::SendDlgItemMessageA(m_hWnd, 101, LB_SETSEL, FALSE, -1);
+    std::vector<size_t> added;
+    for (size_t row = before; row < Choices().chosenFields().size(); ++row) added.push_back(row);
+    ShowChosen(added);
+  }
+
+  void Alert(int16_t code) {
+    if (code == 0) return;
+    LogEvent("assistant alert %d", int(code));
+    ShowErrorAlert(code);
+  }
+
+  void ShowChosen(const std::vector<size_t>& selected) {
+    HWND list = ::GetDlgItem(m_hWnd, 102);
+    ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    std::string names;
+    for (const assistant::ChosenField& field : Choices().chosenFields()) {
+      AddRow(102, field.name);
+      names += (names.empty() ? "" : "|") + field.name;
+    }
+    for (size_t row : selected) ::SendMessageA(list, LB_SETSEL, TRUE, LPARAM(row));
+    ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list, nullptr, TRUE);
+    EnableButtons();
+    LogEvent("assistant fields [%s]", names.c_str());
+  }
+
+  void EnableButtons() {
+    const bool chosen = !Rows(102).empty(), source = !Rows(101).empty();
+    ::EnableWindow(::GetDlgItem(m_hWnd, 103), chosen || source);
+    ::SetDlgItemTextA(m_hWnd, 103, ("&" + ListText(kPickerTexts, chosen ? 1 : 0)).c_str());
+    ::EnableWindow(::GetDlgItem(m_hWnd, 104), !Choices().sourceFields().empty());
+    ::EnableWindow(::GetDlgItem(m_hWnd, 105), !Choices().chosenFields().empty());
+  }
+
+  static constexpr int16_t kPickerTexts = 24008;  // 0 Move, 1 Clear
+};
+
+// None, standard and the themes found.
+class CLayoutStylePage : public CQVLayoutPage {
+ public:
+  CLayoutStylePage() : CQVLayoutPage(kStyleTemplate, 101) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    const BOOL result = CQVLayoutPage::OnInitDialog();
+    AddRow(100, ListText(assistant::kDefinitionFolderList, kNoThemeItem));
+    AddRow(100, ListText(assistant::kDefinitionFolderList, kStandardThemeItem));
+    for (const std::string& name : Sheet().themeNames) AddRow(100, name);
+    const int32_t row = assistant::InitialThemeRow(Sheet().themeNames.size());
+    ::SendDlgItemMessageA(m_hWnd, 100, LB_SETCURSEL, WPARAM(row), 0);
+    Choices().SetThemeChoice(row);
+    LogEvent("assistant themes %d chosen %d", int(2 + Sheet().themeNames.size()), int(row));
+    return result;
+  }
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (LOWORD(wParam) == 100 && HIWORD(wParam) == LBN_SELCHANGE) {
+      if (Selected(100) >= 0) Choices().SetThemeChoice(Selected(100));
+      return TRUE;
+    }
+    return CQVLayoutPage::OnCommand(wParam, lParam);
+  }
+  void DoDataExchange(CDataExchange* pDX) override {
+    CQVLayoutPage::DoDataExchange(pDX);
+    if (pDX->m_bSaveAndValidate && Selected(100) >= 0) Choices().SetThemeChoice(Selected(100));
+  }
+};
+
+// The table view's last choice: browse mode (100) or layout mode (101).
+class CReportFinishPage : public CQVLayoutPage {
+ public:
+  CReportFinishPage() : CQVLayoutPage(kTableFinishTemplate, 102) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    const BOOL result = CQVLayoutPage::OnInitDialog();
+    ::CheckRadioButton(m_hWnd, 100, 101, Choices().finishChoice() == 1 ? 101 : 100);
+    return result;
+  }
+  void DoDataExchange(CDataExchange* pDX) override {
+    CQVLayoutPage::DoDataExchange(pDX);
+    if (pDX->m_bSaveAndValidate) Choices().SetFinishChoice(::IsDlgButtonChecked(m_hWnd, 101) == BST_CHECKED ? 1 : 0);
+  }
+};
+
+// The themes of the themes folder beside the program.
+std::string ThemesFolder() {
+  char path[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, length);
+  folder.erase(folder.find_last_of("\\/") + 1);
+  return folder + ListText(assistant::kDefinitionFolderList, assistant::kThemesFolderItem) + "\\";
+}
+
+std::string FileName(const shell::DocRecord& doc) {
+  std::string path(reinterpret_cast<const char*>(doc.fileSpec + 1), doc.fileSpec[0]);
+  const size_t slash = path.find_last_of("\\/:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What a theme needs of the running program: its fonts, the document's
+// font table and the window's text measure.
+struct ProgramThemeDocument {
+  ProgramThemeDocument(shell::DocRecord* doc, assistant::TextMeasure* measure, const layout::DefaultFormats* formats) {
+    assistant::ThemeDocumentParts parts;
+    parts.fonts = Shell() != nullptr ? Shell()->fonts.get() : nullptr;
+    parts.rootSlot = doc->core.mainSlot;
+    parts.fontTable = &doc->fonts;
+    parts.measure = measure;
+    parts.currentFormats = formats;
+    parts.menuSizes = shell::CurrentTextFormat().standardSizes;
+    source = std::make_unique<assistant::DocumentThemeSource>(parts);
+  }
+  std::unique_ptr<assistant::DocumentThemeSource> source;
+};
+
+// After Finish: the layout made under the model's name with its view
+// flags, generated on its own, then shown by the window.
+int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& model) {
+  layout::WindowLayout* current = browse::OpenedBrowseLayout(doc);
+  layout::WindowLayoutList* list = browse::BrowseLayoutListOwner(doc);
+  if (current == nullptr || list == nullptr) return 0;
+  const LayoutAssistantModel& choices = model.choices;
+  const layout::LayoutCommandTexts texts = WholeLayoutCommandTexts();
+  uint8_t key[8] = {};
+  int16_t error = layout::CreateNamedLayout(current, list, choices.layoutName(), key, texts);
+  if (error == 0) error = assistant::ApplyAssistantSettings(current->layoutSlot, key, choices);
+  if (error != 0) {
+    ShowErrorAlert(error);
+    return 0;
+  }
+  if (!choices.inMenu()) list->stale = true;
+  bool generated = false;
+  std::string themeName;  // " NAME" of the theme read
+  {
+    core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
+    layout::DefaultFormats formats;
+    layout::FillBuiltInDefaultFormats(&formats);
+    // Labels measure in the window's own port.
+    shell::PortSaver port(PortStack());
+    FocusDocWindow(doc, kFocusContent);
+    browse::PortCanvas canvas;
+    assistant::CanvasTextMeasure measure(canvas);
+    ProgramThemeDocument themeDocument(doc, &measure, &formats);
+    assistant::ThemesFileList themes(themeDocument.source.get(), ThemesFolder(),
+                                     ListText(assistant::kDefinitionFolderList, assistant::kThemePatternItem));
+    std::unique_ptr<assistant::LayoutTheme> theme =
+        assistant::MakeAssistantTheme(choices, themeDocument.source.get(), &themes);
+    if (theme != nullptr) themeName = " " + theme->name;
+    layout::WindowLayout made;
+    if (layout::OpenWindowLayout(&made, current->fileSlot, key)) {
+      assistant::GenerationWindow generation = assistant::GenerationWindowOf(
+          &made, &fields, doc->core.mainSlot, shell::CurrentTextFormat().standardSizes, &measure, &formats);
+      generation.theme = theme.get();
+      generated = assistant::GenerateAssistantLayout(choices, &generation);
+      layout::UnloadWindowLayout(&made);
+    }
+  }
+  ShowLayoutInWindow(doc, key);
+  const std::string shown = current->number > 0 && size_t(current->number) <= list->list.items.size()
+                                ? list->list.items[size_t(current->number - 1)].name
+                                : std::string();
+  LogEvent("layout new %d now %d of %d %s", generated ? 0 : 1, int(current->number), int(current->layoutCount),
+           shown.c_str());
+  LogEvent("assistant finished kind %d generation %d theme %d%s %s", int(choices.layoutKind()),
+           int(choices.generationKind()), int(choices.themeChoice()), themeName.c_str(),
+           generated ? "generated" : "refused");
+  if (!generated) {
+    ShowErrorAlert(kErrBadParameter);
+    return 0;
+  }
+  // A table view shows its records unless the finish page kept layout mode.
+  if (choices.generationKind() == 9 && choices.finishChoice() == 0 && !SetDocWindowMode(doc, shell::kBrowseMode))
+    LogEvent("assistant table view left in layout mode");
+  return 1;
+}
+
+}  // namespace
+
+int32_t LayoutAssistantMenuCommand(shell::DocRecord* doc) {
+  layout::WindowLayout* current = browse::OpenedBrowseLayout(doc);
+  if (current == nullptr) {
+    LogEvent("layout command without a layout");
+    return 0;
+  }
+  const layout::LayoutCommandTexts texts = WholeLayoutCommandTexts();
+  AssistantSheetModel model(layout::DefaultLayoutName(texts.newLayoutPrefix, current->layoutCount));
+  core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
+  model.choices.SetSourceFields(assistant::ListSourceFields(&fields, assistant::kCreationOrder));
+  model.fileName = FileName(*doc);
+  {
+    // The theme names are read once, for the style page; names need no measure.
+    layout::DefaultFormats formats;
+    layout::FillBuiltInDefaultFormats(&formats);
+    ProgramThemeDocument themeDocument(doc, nullptr, &formats);
+    assistant::ThemesFileList themes(themeDocument.source.get(), ThemesFolder(),
+                                     ListText(assistant::kDefinitionFolderList, assistant::kThemePatternItem));
+    if (!themes.CollectNames(&model.themeNames)) model.themeNames.clear();
+  }
+  XString title;
+  XGetIndString(title, kKindTexts, kSheetTitleItem, true);
+  XWizard sheet(title.Pascal(), &model, nullptr);
+  CLayNewMainPage first;
+  CFieldOrderPage fieldPage;
+  CLayoutStylePage stylePage;
+  CReportFinishPage finishPage;
+  for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&first, &fieldPage, &stylePage, &finishPage})
+    sheet.AddPage(page);
+  LogEvent("assistant opened name [%s] fields %d themes %d", model.choices.layoutName().c_str(),
+           int(model.choices.sourceFields().size()), int(model.themeNames.size()));
+  if (sheet.DoModal() != IDOK) {
+    LogEvent("assistant cancelled");
+    return 0;
+  }
+  return MakeFinishedLayout(doc, model);
+}
+
+}  // namespace tabulo::app
