@@ -15,6 +15,7 @@
 #include "param_alert.h"
 #include "password_check_wiring.h"
 #include "layout_list.h"
+#include "layout_records.h"
 #include "layout_popup.h"
 #include "script_dialogs.h"
 #include "sharing/guest_locks.h"
@@ -189,6 +190,22 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
              scripts_dialog::ScriptName(&window->core, performed.data()).c_str());
     return PerformScript(window, performed.data(), true) == 0;
   }
+  return true;
+}
+
+bool DefineButtonStep(shell::DocRecord* window, layout::LayoutObjectRecord* marker, bool shapes, bool* square) {
+  if (window == nullptr || marker == nullptr || square == nullptr) return false;
+  scripts_dialog::ButtonMarkerStep step;
+  step.step = marker->tail.group.buttonStep;
+  step.options = marker->tail.group.buttonOptions;
+  std::memcpy(step.key, marker->styleKey, sizeof step.key);
+  const int result = scripts_dialog::RunButtonDefinitionDialog(
+      &window->core, PanelContextOf(window), &step, shapes, square,
+      [](const std::string& line) { LogEvent("%s", line.c_str()); });
+  if (result != 1) return false;
+  marker->tail.group.buttonStep = step.step;
+  marker->tail.group.buttonOptions = step.options;
+  std::memcpy(marker->styleKey, step.key, sizeof step.key);
   return true;
 }
 

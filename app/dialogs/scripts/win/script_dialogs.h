@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "button_dialog_model.h"
 #include "kept_settings.h"
 #include "qv_dialog.h"
 #include "script_edit_rules.h"
@@ -72,6 +73,13 @@ int RunScriptListDialog(core::DocRecord* document, const std::string& fileName, 
 // after OK with the chosen scripts in `chosen`, in the source's order.
 int RunImportScriptsDialog(core::DocRecord* source, const std::string& fileName,
                            const std::function<void(const std::string&)>& trace, std::vector<ScriptKey>* chosen);
+
+// The button definition dialog (template 5017) on a button's step: 1
+// after OK with `step` the step chosen and, when the button has a body
+// whose shape may change (`shapes`), `square` the shape chosen; 2 when
+// cancelled (nothing changed).
+int RunButtonDefinitionDialog(core::DocRecord* document, const PanelContext& context, ButtonMarkerStep* step,
+                              bool shapes, bool* square, const std::function<void(const std::string&)>& trace);
 
 // The rows chosen in a list box of several choices.
 std::vector<int> SelectedListRows(HWND list);
