@@ -108,22 +108,31 @@ class CButtonDefinitionDlg : public CQVDialog {
   }
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
 
-  // A row chosen: a header or a step a button cannot take is not chosen
-  // (the previous row comes back); another step starts with its own options.
+  bool Choosable(int row) const {
+    return row == 0 || (row > 0 && size_t(row) < m_rows.size() && m_rows[size_t(row)].code != 0 && m_rows[size_t(row)].enabled);
+  }
+
+  // A row chosen. A header or a step a button cannot take is passed over
+  // in the direction the choice moved (the arrow keys go on to the next
+  // step), else the previous row comes back. Another step starts with its
+  // own options.
   void Selected() {
     HWND list = Item(kStepList);
-    const int row = int(::SendMessageA(list, LB_GETCURSEL, 0, 0));
+    int row = int(::SendMessageA(list, LB_GETCURSEL, 0, 0));
     if (row < 0 || size_t(row) >= m_rows.size()) return;
-    const AvailableStepRow& chosen = m_rows[size_t(row)];
-    if (row != 0 && (chosen.code == 0 || !chosen.enabled)) {
-      ::SendMessageA(list, LB_SETCURSEL, WPARAM(std::max(m_row, 0)), 0);
-      return;
+    if (!Choosable(row)) {
+      const int direction = row > m_row ? 1 : -1;
+      int next = row;
+      while (next >= 0 && size_t(next) < m_rows.size() && !Choosable(next)) next += direction;
+      row = next >= 0 && size_t(next) < m_rows.size() ? next : std::max(m_row, 0);
+      ::SendMessageA(list, LB_SETCURSEL, WPARAM(row), 0);
     }
     if (row == m_row) return;
     m_row = row;
     if (m_initialised) {
-      m_step = ResetButtonStep(chosen.code);
-      Trace("button dialog chose row " + std::to_string(row) + " step " + std::to_string(chosen.code));
+      m_step = ResetButtonStep(m_rows[size_t(row)].code);
+      Trace("button dialog chose row " + std::to_string(row) + " step " + std::to_string(m_step.code()) + " options " +
+            std::to_string(m_step.flags()) + " key length " + std::to_string(m_step.record[6]));
     }
     ShowOptions();
   }
