@@ -71,7 +71,8 @@ found=$(grep '^script find code 0 found ' "$log" | tail -1 | awk '{ print $NF }'
 # Rank from its pop-up and the rounded shape; OK stores step 1 with Rank's
 # id in both markers. Edit > Undo takes the button back as one step and
 # again brings it back. A double click on it opens the dialog on its step;
-# another step resets the options; Cancel keeps what was stored.
+# another step resets the options; Cancel keeps what was stored. Format >
+# Button opens it on its step as well.
 menu_key() {
   keys_to "$frame" "$1"
   sleep 0.5
@@ -130,6 +131,12 @@ wait_line "$log" '^button dialog chose row 3 step 90 options 0 key length 0$' ||
   fail "another step did not reset the options: $(grep '^button dialog chose' "$log" | tail -1)"
 xdotool key --clearmodifiers Escape
 wait_line "$log" '^button dialog cancelled$' || fail "the dialog was not cancelled"
+# Format > Button on the selected button opens it on its stored step too.
+menu_key alt+o b
+wait_lines "$log" '^button dialog open step 1 row 2 shapes 1 square 0$' 2 ||
+  fail "Format > Button did not open the dialog on Perform Script: $(grep '^button dialog open' "$log" | tail -1)"
+titled_keys '^Specify Button$' Escape
+wait_lines "$log" '^button dialog cancelled$' 2 || fail "the dialog was not cancelled"
 menu_key alt+v b
 wait_line "$log" '^layout committed 0 ' || fail "View > Browse did not store the layout"
 

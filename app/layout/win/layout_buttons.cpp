@@ -99,3 +99,15 @@ void FinishNewButton(shell::DocRecord* doc, layout::WindowLayout* layout, int16_
 }
 
 }  // namespace tabulo::app::layout_mode
+
+namespace tabulo::app {
+
+int32_t LayoutButtonCommand(shell::DocRecord* doc) {
+  if (doc == nullptr || doc->mode != shell::kLayoutMode) return 0;
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr) return 0;
+  EndLayoutTextEditing(doc);
+  return layout_mode::DefineButtonOnSelection(doc, layout) ? 1 : 0;
+}
+
+}  // namespace tabulo::app

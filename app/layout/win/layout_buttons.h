@@ -17,3 +17,9 @@ bool DefineButtonOnSelection(shell::DocRecord* doc, layout::WindowLayout* layout
 void FinishNewButton(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index);
 
 }  // namespace tabulo::app::layout_mode
+
+namespace tabulo::app {
+// Format > Button: the front layout's selection defined as a button; 1
+// when stored.
+int32_t LayoutButtonCommand(shell::DocRecord* doc);
+}  // namespace tabulo::app
