@@ -14,6 +14,7 @@
 #include "open_save_dialogs.h"
 #include "param_alert.h"
 #include "password_check_wiring.h"
+#include "print_commands.h"
 #include "layout_list.h"
 #include "layout_records.h"
 #include "layout_popup.h"
@@ -183,6 +184,7 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
     return holder != nullptr ? PascalText(holder) : std::string();
   };
   host.importScripts = [window] { return ImportScriptsInto(window); };
+  host.printScripts = [window](const ScriptKey& id) { return browse::PrintCommand(window, 1, id.data()) != 1; };
   ScriptKey performed{};
   const int result = scripts_dialog::RunScriptListDialog(&window->core, title, host, &performed);
   if (result == scripts_dialog::kPerformResult && performed[0] != 0) {

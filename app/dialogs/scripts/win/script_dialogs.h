@@ -47,11 +47,15 @@ struct ScriptDialogHost {
   // Import: scripts of another file added to the document; true when the
   // list is to be read again.
   std::function<bool()> importScripts;
+  // Print: the print dialog on the scripts, the script of `id` chosen (a
+  // length byte 0 for all of them), and the print; false when the print
+  // dialog was cancelled.
+  std::function<bool(const ScriptKey& id)> printScripts;
 };
 
 // The alerts of the dialogs.
 constexpr int16_t kScriptListLockedAlert = 302, kDeleteScriptsAlert = 3700, kEmptyScriptNameAlert = 3704;
-constexpr int kPerformResult = 102;
+constexpr int kPerformResult = 102, kPrintResult = 110;
 
 // Runs the script editing dialog; 1 when the steps were stored.
 int RunScriptEditDialog(core::DocRecord* document, const ScriptKey& id, const std::string& name, bool newScript,
