@@ -14,7 +14,7 @@ bool Selected(const LayoutObjectRecord& r) { return Usable(r) && (r.stateFlags &
 
 bool IsBodyKind(uint8_t type) { return type == kRectangle || type == kRoundRectangle || type == kTextObject; }
 
-// The top-most selected group end, -1 when the top-most selected record is none.
+// The top-most selected record, -1 when none is selected.
 int16_t TopSelected(const ObjectArray& objects) {
   for (int16_t i = int16_t(objects.count - 1); i >= 0; --i)
     if (Selected(objects.records[i])) return i;

@@ -33,8 +33,8 @@ struct ButtonTarget {
   ButtonStep step;        // the existing group's, empty for a new one
 };
 
-// The selection summed up for the button dialog; an empty selection gives
-// a target with nothing to define (`Definable` false).
+// The selection summed up for the button dialog (nothing selected gives an
+// empty target: no group, no body).
 ButtonTarget SummarizeButtonSelection(const ObjectArray& objects);
 inline bool HasButtonStep(const LayoutObjectRecord& r) {
   return (r.objectType == kGroupStart || r.objectType == kGroupEnd) && r.tail.group.buttonStep != 0;
