@@ -250,7 +250,7 @@ int16_t PurgeClearedObjects(int16_t id) {
   return deleted;
 }
 
-bool GroupSelection(int16_t id) {
+bool GroupSelection(int16_t id, bool single) {
   ObjectArray objects = ArrayOf(id);
   ChangeStackingOrder(objects, true, StackStep::kGather);
   int16_t last = int16_t(objects.count - 1);
@@ -260,7 +260,7 @@ bool GroupSelection(int16_t id) {
   while (first > 0 && Selected(objects.records[first - 1])) --first;
   const int16_t length = int16_t(last - first + 1);
   // Nothing to group: one record, or a run that is one existing group.
-  if (length < 2 || (objects.records[last].objectType == kGroupEnd && GroupStartOf(objects, last) == first)) return false;
+  if (length < (single ? 1 : 2) || (objects.records[last].objectType == kGroupEnd && GroupStartOf(objects, last) == first)) return false;
   LayoutRect bounds{};
   bool any = false, locked = false;
   for (int16_t k = first; k <= last; ++k) {

@@ -65,10 +65,11 @@ int16_t PurgeClearedObjects(int16_t id);
 
 // Groups the selection of layout `id`: it is gathered into one run below
 // its top-most record, and a group start and end enclose it. A run that
-// already is one group, or of fewer than two records, stays as it is. When
-// any selected object is locked, the group is locked whole. False when
-// nothing was grouped (also when the two markers cannot be appended).
-bool GroupSelection(int16_t id);
+// already is one group, or of fewer than two records (unless `single`: a
+// button's group may hold one object), stays as it is. When any selected
+// object is locked, the group is locked whole. False when nothing was
+// grouped (also when the two markers cannot be appended).
+bool GroupSelection(int16_t id, bool single = false);
 
 // Ungroups each selected, unlocked top-level group by clearing its two
 // markers (the members stay selected). A button's group is ungrouped only

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Layout buttons clicked in browse mode. The sample's description gets two
+# Layout buttons clicked in browse mode, and one drawn with the button
+# tool in layout mode (its dialog, Undo, a double click reopening it,
+# Python's struct over the stored markers). The sample's description gets two
 # buttons in the form's header (tqdb build): "Copy" (a field step naming no
 # field) and "Rank", which performs the script Rank (rank_script.txt); the
 # stored buttons are read back by tqdb layouts. In the program, a click on
@@ -62,7 +64,127 @@ wait_line "$log" '^script state running 0 paused 0' || fail "the script did not 
 grep -q '^script alert' "$log" && fail "a step failed: $(grep '^script alert' "$log")"
 found=$(grep '^script find code 0 found ' "$log" | tail -1 | awk '{ print $NF }')
 [ -n "$found" ] || fail "the script's find found nothing"
+
+# Layout mode: the button tool (Arrange > Tools > Button) drags out a
+# button on the form in the body's empty place right of Order Date; its dialog opens
+# with no step, Perform Script is chosen (the arrow keys pass the header),
+# Rank from its pop-up and the rounded shape; OK stores step 1 with Rank's
+# id in both markers. Edit > Undo takes the button back as one step and
+# again brings it back. A double click on it opens the dialog on its step;
+# another step resets the options; Cancel keeps what was stored. Format >
+# Button opens it on its step as well.
+menu_key() {
+  keys_to "$frame" "$1"
+  sleep 0.5
+  xdotool key --clearmodifiers --delay 150 "${@:2}"
+}
+# Rank left the window on the list layout: Ctrl+Up goes back to the form.
+# A menu key sent while the window still draws the script's last record
+# can be lost: View > Layout is asked again until layout mode shows.
+soon_line() {
+  for _ in $(seq 50); do
+    grep -q -- "$1" "$log" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
+for try in 1 2 3; do
+  menu_key alt+v l
+  soon_line '^page-background mode 2 .* layout 540 78 ' && break
+  [ "$try" -lt 3 ] || fail "layout mode did not show the list layout"
+done
+keys_to "$frame" ctrl+Up
+read -r ptop pleft ox oy < <(last_log_line '^page-background mode 2 .* layout [0-9]+ 360 ' |
+  awk '{ for (i = 1; i <= NF; i++) if ($i == "printable") p = $(i+1) " " $(i+2); else if ($i == "at") a = $(i+1) " " $(i+2); print p, a }') ||
+  fail "View > Layout did not draw the layout"
+lx=$((ox + pleft)) ly=$((oy + ptop))
+menu_key alt+a t b
+wait_line "$log" '^layout tool 7$' || fail "Arrange > Tools > Button did not choose the button tool"
+xdotool mousemove --sync $((lx + 250)) $((ly + 145)) sleep 0.2 mousedown 1 sleep 0.2 \
+  mousemove $((lx + 290)) $((ly + 160)) sleep 0.2 mousemove $((lx + 330)) $((ly + 175)) sleep 0.2 mouseup 1
+wait_line "$log" '^layout new object [0-9]* type 12 ' || fail "the button tool made no object"
+wait_line "$log" '^button dialog open step 0 row 0 shapes 1 square 1$' ||
+  fail "the new button's dialog did not open on no step: $(grep '^button dialog' "$log" | tail -1)"
+titled_keys '^Specify Button$' alt+s Down
+wait_line "$log" '^button dialog chose row 2 step 1 options 0 key length 0$' ||
+  fail "Down did not reach Perform Script: $(grep '^button dialog' "$log" | tail -1)"
+xdotool key --clearmodifiers --delay 150 Tab Down
+wait_line "$log" "^button dialog option 107 step 1 options 16 key length $((16#${id:0:2}))$" ||
+  fail "Rank was not chosen in the pop-up: $(grep '^button dialog' "$log" | tail -1)"
+xdotool key --clearmodifiers --delay 150 alt+o Return
+wait_line "$log" "^button dialog ok step 1 options 16 key ${id} square 0$" ||
+  fail "OK did not give Perform Script Rank, rounded: $(grep '^button dialog' "$log" | tail -1)"
+read -r _ _ _ _ start _ < <(last_log_line '^layout button defined start ') || fail "the button was not stored"
+last_log_line "^layout button defined start $start step 1 options 00000010 key ${id} square 0$" >/dev/null ||
+  fail "the stored button differs: $(grep '^layout button defined' "$log" | tail -1)"
+read -r bx by < <(last_log_line '^layout button selected 3 bounds ' | awk '{ print $(NF-1), $NF }') ||
+  fail "the button is not selected whole: $(grep '^layout button selected' "$log" | tail -1)"
+keys_to "$frame" ctrl+z
+wait_line "$log" '^layout undo selected 0 ' || fail "Undo did not take the button back"
+keys_to "$frame" ctrl+z
+wait_line "$log" '^layout undo selected 3 ' || fail "a second Undo did not bring the button back"
+xdotool mousemove --sync $((bx + 20)) $((by + 10)) click --repeat 2 --delay 80 1
+wait_lines "$log" '^button dialog open step 1 row 2 shapes 1 square 0$' 1 ||
+  fail "a double click did not reopen the dialog on Perform Script: $(grep '^button dialog open' "$log" | tail -1)"
+titled_keys '^Specify Button$' alt+s Down
+wait_line "$log" '^button dialog chose row 3 step 90 options 0 key length 0$' ||
+  fail "another step did not reset the options: $(grep '^button dialog chose' "$log" | tail -1)"
+xdotool key --clearmodifiers Escape
+wait_line "$log" '^button dialog cancelled$' || fail "the dialog was not cancelled"
+# Format > Button on the selected button opens it on its stored step too.
+menu_key alt+o b
+wait_lines "$log" '^button dialog open step 1 row 2 shapes 1 square 0$' 2 ||
+  fail "Format > Button did not open the dialog on Perform Script: $(grep '^button dialog open' "$log" | tail -1)"
+titled_keys '^Specify Button$' Escape
+wait_lines "$log" '^button dialog cancelled$' 2 || fail "the dialog was not cancelled"
+menu_key alt+v b
+wait_line "$log" '^layout committed 0 ' || fail "View > Browse did not store the layout"
+
+# Browse again: a click on the new button performs Rank once more.
+sleep 1
+read -r _ _ _ _ _ _ _ _ _ x y _ < <(last_log_line '^browse drawn record [0-9]+ view form first [0-9]+ at ') ||
+  fail "the form was not drawn again"
+runs=$(grep -c '^button step 1 result 0' "$log")
+ends=$(grep -c '^script state running 0 paused 0' "$log")
+xdotool mousemove 0 0 mousemove --sync $((x + 290)) $((y + 160)) click 1
+wait_lines "$log" '^button step 1 result 0' $((runs + 1)) || fail "the new button did not run its step"
+wait_lines "$log" '^script state running 0 paused 0' $((ends + 1)) || fail "the script did not end again"
+grep -q '^script alert' "$log" && fail "a step failed: $(grep '^script alert' "$log")"
+found=$(grep '^script find code 0 found ' "$log" | tail -1 | awk '{ print $NF }')
 exit_program
+
+# The stored markers read with Python's struct from `tqdb layouts`' fields:
+# both carry step 1, options 0x10 and Rank's key, span 3 around the text,
+# whose flags have the rounded frame (0x0010).
+tq layouts "$(winpath "$work/Buttons.TQ5")" --contents >"$work/layouts-after.txt"
+python3 - "$work/layouts-after.txt" "$id" <<'EOF2'
+import re, struct, sys
+lines = open(sys.argv[1]).read().splitlines()
+rank = bytes.fromhex(sys.argv[2])
+objects = []
+for n, line in enumerate(lines):
+    m = re.match(r"  object (\d+) type (\d+) bounds (-?\d+) (-?\d+) (-?\d+) (-?\d+)(.*)", line)
+    if m:
+        objects.append((int(m.group(1)), int(m.group(2)), tuple(int(m.group(k)) for k in range(3, 7)), m.group(7), n))
+buttons = []
+for index, kind, bounds, rest, n in objects:
+    b = re.search(r"button (\d+) options ([0-9A-F]{8}) key ([0-9A-F]+)", rest)
+    if kind in (8, 9) and b and bounds[0] >= 140:
+        step = int(b.group(1))
+        options, = struct.unpack(">I", bytes.fromhex(b.group(2)))
+        buttons.append((index, kind, step, options, bytes.fromhex(b.group(3)), re.search(r"span (\d+)", rest).group(1)))
+assert [k for _, k, *_ in buttons] == [9, 8], buttons
+for index, kind, step, options, key, span in buttons:
+    assert (step, options, key, span) == (1, 0x10, rank, "3"), (index, step, hex(options), key.hex(), span)
+text_index = buttons[0][0] + 1
+text = next(o for o in objects if o[0] == text_index)
+assert text[1] == 1, text
+flags = next(l for l in lines[text[4] + 1:] if l.strip().startswith("textflags")).split()[1]
+flags, = struct.unpack(">H", bytes.fromhex(flags))
+assert flags & 0x10, hex(flags)
+print("button markers", buttons[0][0], buttons[1][0], "step 1 options 0x10 key", rank.hex(), "text flags", hex(flags))
+EOF2
+[ $? -eq 0 ] || fail "the new button's markers are not Python's"
 
 tq records "$(winpath "$work/Buttons.TQ5")" >"$work/after.txt"
 python3 "$here/rank_check.py" "$work/before.txt" "$work/after.txt" "$found" || fail "the ranks are not Python's"

@@ -33,7 +33,9 @@
 #     (definitions_oracle.py, from the seeded description); then the
 #     scripts: each script's steps as lines of text with their options and
 #     notes, indented by their blocks, a script to a page
-#     (scripts_oracle.py); then one script chosen alone.
+#     (scripts_oracle.py); then one script chosen alone;
+# 11. one script printed from Define Scripts' Print: the print dialog opens
+#     on the scripts with it chosen, and the job is its page alone.
 # usage: print_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <qvpro50_test_printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -250,19 +252,45 @@ pdftotext -bbox "$job.pdf" "$work/scripts.html" || fail "the scripts' words coul
 composed=$(scripts check "$first_field" "$work/scripts.html" "$title" 18) ||
   fail "the printed scripts differ from the steps stored"
 [ "$printed" -eq "$composed" ] || fail "pdfinfo counts $printed pages of scripts, the words $composed"
+# The job just printed is Tidy's page alone: the $1-th script composed, its
+# words where Python puts them (files named after $2, failures naming $3).
+tidy_printed_alone() {
+  [ "$(count_of '^print script \[')" -eq "$1" ] &&
+    last_log_line '^print script \[' | grep -qx 'print script \[Tidy\] pages 1' ||
+    fail "$3 was not composed alone"
+  printed=$(one_printed_job "$work/$2_printed.txt") || fail "$3 gave no whole job"
+  pdftotext -bbox "$job.pdf" "$work/$2.html" || fail "the words of $3 could not be placed"
+  composed=$(scripts check "$first_field" "$work/$2.html" "$title" 18 Tidy) || fail "$3 differs from its steps"
+  [ "$printed" -eq 1 ] && [ "$composed" -eq 1 ] || fail "$3 printed $printed pages, not 1"
+}
 # One script chosen in the list beside the kinds (all scripts, Monthly, Tidy).
 composed_scripts=$(count_of '^print script \[')
 print_with alt+r Down Down Down Down Tab Down Down
 last_log_line '^print dialog accepted kind 4 pages 1 to 9999 copies 1 ' >/dev/null ||
   fail "the dialog did not give the chosen script"
-[ "$(count_of '^print script \[')" -eq $((composed_scripts + 1)) ] &&
-  last_log_line '^print script \[' | grep -qx 'print script \[Tidy\] pages 1' ||
-  fail "the chosen script was not composed alone"
-printed=$(one_printed_job "$work/script_printed.txt") || fail "the chosen script gave no whole job"
-pdftotext -bbox "$job.pdf" "$work/script.html" || fail "the chosen script's words could not be placed"
-composed=$(scripts check "$first_field" "$work/script.html" "$title" 18 Tidy) ||
-  fail "the printed script differs from its steps"
-[ "$printed" -eq 1 ] && [ "$composed" -eq 1 ] || fail "the chosen script printed $printed pages, not 1"
+tidy_printed_alone $((composed_scripts + 1)) script "the chosen script"
+# 11. Print from Scripts > Define Scripts: Tidy chosen in its list, Print
+# opens the print dialog on the scripts with Tidy chosen, and the job is
+# Tidy's page alone, its words where Python puts them; the dialog closes.
+runs=$(count_of '^print run done ')
+dialogs=$(count_of '^print dialog shown ')
+rm -f "$job" "$job.pdf"
+keys alt+s
+sleep 0.5
+xdotool key --clearmodifiers d
+last_log_line '^scripts dialog open rows 2$' >/dev/null || fail "Define Scripts did not open on the two scripts"
+list=$(wait_window '^Define Scripts for' "$pid") || fail "no Define Scripts window"
+keys_to "$list" shift+Tab Down alt+t
+last_log_line '^scripts dialog print row 1$' >/dev/null ||
+  fail "Print did not take Tidy's row: $(grep '^scripts dialog print' "$log" | tail -1)"
+wait_more '^print dialog shown ' "$dialogs" || fail "Print in Define Scripts showed no print dialog"
+dialog=$(wait_window '^Print$' "$pid") || fail "the print dialog is not on the screen"
+keys_to "$dialog" Return
+wait_more '^print run done ' "$runs" || fail "the print run did not end"
+last_log_line '^print dialog accepted kind 4 pages 1 to 9999 copies 1 ' >/dev/null ||
+  fail "the print dialog did not open on the scripts"
+tidy_printed_alone $((composed_scripts + 2)) list_script "the script printed from Define Scripts"
+last_log_line '^scripts dialog closed rows 2$' >/dev/null || fail "Define Scripts did not close after printing"
 quit_program
 
 printer_down || fail "the test printer could not be removed"

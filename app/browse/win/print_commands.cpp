@@ -1103,7 +1103,7 @@ bool PrintSetupCommand(shell::DocRecord* doc) {
   return accepted;
 }
 
-int32_t PrintCommand(shell::DocRecord* doc, int mode) {
+int32_t PrintCommand(shell::DocRecord* doc, int mode, const uint8_t* scriptKey) {
   BrowseSources sources;
   if (doc == nullptr || !BrowseSourcesOf(doc, &sources)) return 0;
   DocumentPrinter& printer = PrinterOf(doc);
@@ -1113,6 +1113,12 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode) {
     LogEvent("print nothing to print");
     Alert(kAlertNothingToPrint);
     return 0;
+  }
+  if (scriptKey != nullptr && kinds.hasScripts) {
+    settings.printWhat = kPrintScripts;
+    std::memset(settings.scriptKey, 0, sizeof settings.scriptKey);
+    std::memcpy(settings.scriptKey, scriptKey, std::min<size_t>(scriptKey[0] + 1u, sizeof settings.scriptKey));
+    settings.scriptKey[0] = uint8_t(std::min<size_t>(settings.scriptKey[0], sizeof settings.scriptKey - 1));
   }
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;

@@ -34,7 +34,10 @@ PrinterPage DocumentPrinterPage(shell::DocRecord* doc);
 bool PrintSetupCommand(shell::DocRecord* doc);
 // File > Print (mode 1), the print command without storing (0) and printing
 // with the stored options without a dialog (3). 1 when the user cancelled.
-int32_t PrintCommand(shell::DocRecord* doc, int mode);
+// With `scriptKey` (a script's id key, a length byte 0 for all scripts) the
+// dialog opens on the scripts with that one chosen, as Define Scripts'
+// Print asks.
+int32_t PrintCommand(shell::DocRecord* doc, int mode, const uint8_t* scriptKey = nullptr);
 
 // Forgets what a document keeps of its printer (at closing).
 void ForgetDocumentPrinter(shell::DocRecord* doc);

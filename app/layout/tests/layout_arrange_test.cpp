@@ -29,6 +29,8 @@ namespace {
 
 using testing::Object;
 using testing::Of;
+using testing::Bytes;
+using testing::EntryRecords;
 
 // Five rectangles one above the other at tops 0, 10, ... 40, named 0 to 4
 // (the name kept in the rotation, which nothing here reads).
@@ -45,17 +47,6 @@ std::vector<int16_t> Names(const std::vector<LayoutObjectRecord>& records) {
   std::vector<int16_t> names;
   for (const LayoutObjectRecord& r : records) names.push_back(r.rotation);
   return names;
-}
-
-std::vector<uint8_t> Bytes(const std::vector<LayoutObjectRecord>& records) {
-  const auto* at = reinterpret_cast<const uint8_t*>(records.data());
-  return std::vector<uint8_t>(at, at + records.size() * sizeof(LayoutObjectRecord));
-}
-
-std::vector<LayoutObjectRecord> EntryRecords(int16_t id) {
-  int16_t count = 0;
-  LayoutObjectRecord* records = LookupLayoutEntry(id, &count);
-  return std::vector<LayoutObjectRecord>(records, records + count);
 }
 
 TEST(LayoutArrange, MarqueeTakesEnclosedOrTouchedObjectsAndGroupsWhole) {

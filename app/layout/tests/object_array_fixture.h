@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "layout_selection.h"
+#include "loaded_layouts.h"
 
 namespace tabulo::layout::testing {
 
@@ -19,6 +20,19 @@ inline LayoutObjectRecord Object(uint8_t type, LayoutRect bounds) {
 
 inline ObjectArray Of(std::vector<LayoutObjectRecord>& records) {
   return ObjectArray{records.data(), int16_t(records.size())};
+}
+
+// The records' bytes, as a layout entry is made from them.
+inline std::vector<uint8_t> Bytes(const std::vector<LayoutObjectRecord>& records) {
+  const auto* at = reinterpret_cast<const uint8_t*>(records.data());
+  return std::vector<uint8_t>(at, at + records.size() * sizeof(LayoutObjectRecord));
+}
+
+// The records a loaded layout entry holds now.
+inline std::vector<LayoutObjectRecord> EntryRecords(int16_t id) {
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(id, &count);
+  return std::vector<LayoutObjectRecord>(records, records + count);
 }
 
 }  // namespace tabulo::layout::testing

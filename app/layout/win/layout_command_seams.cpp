@@ -3,6 +3,7 @@
 // the commands on whole layouts, Arrange > Align, the measurement unit.
 #include "layout_command_seams.h"
 
+#include "layout_buttons.h"
 #include "layout_mode.h"
 #include "date_format_dialog.h"
 #include "field_borders_dialog.h"
@@ -40,6 +41,7 @@ int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC7E1) return FieldFormatCommand(CommandTarget(given));
   if (call.a == 0xC7E3) return GraphicFormatCommand(CommandTarget(given));
   if (call.a == 0xC7DE) return FieldBordersCommand(CommandTarget(given));
+  if (call.a == 0xC7DF) return LayoutButtonCommand(CommandTarget(given));
   return 0;
 }
 int32_t Align(shell::DocRecord* given, const SeamCall&) { return LayoutAlignCommand(CommandTarget(given)); }

@@ -7,8 +7,9 @@
 // the document's default formats, selected alone and undoable (Undo
 // clears it again); until the next click a format chosen for it also
 // becomes the default. The tool then turns back into the pointer unless it
-// was chosen to stay. The button and portal tools need their dialogs,
-// which layout mode does not have yet: they draw nothing.
+// was chosen to stay. The button tool's object is defined as a button
+// through its dialog at once (layout_buttons.h); the portal tool needs
+// its dialog, which layout mode does not have yet: it draws nothing.
 //
 // A press on no object with the pointer drags a marquee; the objects it
 // encloses (with Ctrl, touches) are selected, added to the selection with
@@ -18,6 +19,7 @@
 #include "colors_patterns.h"
 #include "event_log.h"
 #include "key_events.h"
+#include "layout_buttons.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
 #include "t_square_snap.h"
@@ -29,10 +31,12 @@
 namespace tabulo::app::layout_mode {
 namespace {
 
+constexpr uint8_t kButtonToolObject = 12;
+
 // The object type each tool draws; 0xFF for the tools that draw nothing here.
 uint8_t DrawnObjectType(uint8_t tool) {
   const uint8_t type = layout::ToolObjectType(tool);
-  return type >= layout::kRisingLine && type <= layout::kOval ? type : uint8_t(0xFF);
+  return (type >= layout::kRisingLine && type <= layout::kOval) || type == kButtonToolObject ? type : uint8_t(0xFF);
 }
 
 bool IsLine(uint8_t type) { return type == layout::kRisingLine || type == layout::kFallingLine; }
@@ -126,6 +130,10 @@ bool CreationToolMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, 
            layout::ColourOf(record.tail.graphic.fill.colour));
   LogSelection(doc, layout, "new");
   Redraw(doc);
+  if (type == kButtonToolObject && index >= 0) {
+    ::UpdateWindow(static_cast<HWND>(doc->window));
+    FinishNewButton(doc, layout, index);
+  }
   return true;
 }
 

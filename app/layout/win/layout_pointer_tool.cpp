@@ -20,10 +20,12 @@
 #include <vector>
 
 #include "browse_window.h"
+#include "button_definition.h"
 #include "colors_patterns.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "key_events.h"
+#include "layout_buttons.h"
 #include "layout_geometry.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
@@ -380,6 +382,12 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   }
   LogSelection(doc, layout, "click");
   Redraw(doc);
+  // A double click on a button opens its definition.
+  if ((modifiers & shell::kClickDouble) && click.selected && !shift &&
+      layout::HasButtonStep(ObjectsOf(layout).records[click.hit])) {
+    DefineButtonOnSelection(doc, layout);
+    return true;
+  }
   if (click.selected && !shift) {
     DragSelection(doc, layout, mapping, point, modifiers);
     LogSelection(doc, layout, "drag");

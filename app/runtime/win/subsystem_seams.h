@@ -203,6 +203,10 @@ void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems);
 // Scripts > Define Scripts on the document; a script the dialog performs
 // runs when it has closed.
 bool DefineScriptsCommand(shell::DocRecord* record);
+// The button definition dialog on a copy of a button's group marker: true
+// after OK with the marker's step, options and key set; `square` becomes
+// the shape chosen when `shapes` (the button has a body to reshape).
+bool DefineButtonStep(shell::DocRecord* record, layout::LayoutObjectRecord* marker, bool shapes, bool* square);
 
 // Browse mode: the front document's record number entry ended and its
 // active field left (`commit`: its text stored); false when the field

@@ -14,7 +14,9 @@
 #include "open_save_dialogs.h"
 #include "param_alert.h"
 #include "password_check_wiring.h"
+#include "print_commands.h"
 #include "layout_list.h"
+#include "layout_records.h"
 #include "layout_popup.h"
 #include "script_dialogs.h"
 #include "sharing/guest_locks.h"
@@ -182,6 +184,7 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
     return holder != nullptr ? PascalText(holder) : std::string();
   };
   host.importScripts = [window] { return ImportScriptsInto(window); };
+  host.printScripts = [window](const ScriptKey& id) { return browse::PrintCommand(window, 1, id.data()) != 1; };
   ScriptKey performed{};
   const int result = scripts_dialog::RunScriptListDialog(&window->core, title, host, &performed);
   if (result == scripts_dialog::kPerformResult && performed[0] != 0) {
@@ -189,6 +192,22 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
              scripts_dialog::ScriptName(&window->core, performed.data()).c_str());
     return PerformScript(window, performed.data(), true) == 0;
   }
+  return true;
+}
+
+bool DefineButtonStep(shell::DocRecord* window, layout::LayoutObjectRecord* marker, bool shapes, bool* square) {
+  if (window == nullptr || marker == nullptr || square == nullptr) return false;
+  scripts_dialog::ButtonMarkerStep step;
+  step.step = marker->tail.group.buttonStep;
+  step.options = marker->tail.group.buttonOptions;
+  std::memcpy(step.key, marker->styleKey, sizeof step.key);
+  const int result = scripts_dialog::RunButtonDefinitionDialog(
+      &window->core, PanelContextOf(window), &step, shapes, square,
+      [](const std::string& line) { LogEvent("%s", line.c_str()); });
+  if (result != 1) return false;
+  marker->tail.group.buttonStep = step.step;
+  marker->tail.group.buttonOptions = step.options;
+  std::memcpy(marker->styleKey, step.key, sizeof step.key);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "button_dialog_model.h"
 #include "kept_settings.h"
 #include "qv_dialog.h"
 #include "script_edit_rules.h"
@@ -46,11 +47,15 @@ struct ScriptDialogHost {
   // Import: scripts of another file added to the document; true when the
   // list is to be read again.
   std::function<bool()> importScripts;
+  // Print: the print dialog on the scripts, the script of `id` chosen (a
+  // length byte 0 for all of them), and the print; false when the print
+  // dialog was cancelled.
+  std::function<bool(const ScriptKey& id)> printScripts;
 };
 
 // The alerts of the dialogs.
 constexpr int16_t kScriptListLockedAlert = 302, kDeleteScriptsAlert = 3700, kEmptyScriptNameAlert = 3704;
-constexpr int kPerformResult = 102;
+constexpr int kPerformResult = 102, kPrintResult = 110;
 
 // Runs the script editing dialog; 1 when the steps were stored.
 int RunScriptEditDialog(core::DocRecord* document, const ScriptKey& id, const std::string& name, bool newScript,
@@ -72,6 +77,13 @@ int RunScriptListDialog(core::DocRecord* document, const std::string& fileName, 
 // after OK with the chosen scripts in `chosen`, in the source's order.
 int RunImportScriptsDialog(core::DocRecord* source, const std::string& fileName,
                            const std::function<void(const std::string&)>& trace, std::vector<ScriptKey>* chosen);
+
+// The button definition dialog (template 5017) on a button's step: 1
+// after OK with `step` the step chosen and, when the button has a body
+// whose shape may change (`shapes`), `square` the shape chosen; 2 when
+// cancelled (nothing changed).
+int RunButtonDefinitionDialog(core::DocRecord* document, const PanelContext& context, ButtonMarkerStep* step,
+                              bool shapes, bool* square, const std::function<void(const std::string&)>& trace);
 
 // The rows chosen in a list box of several choices.
 std::vector<int> SelectedListRows(HWND list);

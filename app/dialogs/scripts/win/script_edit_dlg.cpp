@@ -10,9 +10,8 @@
 
 #include "catalog_list_dlg.h"
 #include "script_dialogs.h"
-#include "replace_dialogs.h"
 #include "script_edit_list.h"
-#include "step_option_dialogs.h"
+#include "step_option_controls.h"
 #include "step_resources.h"
 #include "xresource.h"
 #include "intl/xintl.h"
@@ -30,10 +29,6 @@ enum : int {
 };
 constexpr int16_t kEditorTexts = 1012, kStructureTexts = 1049;
 constexpr int kMoveTitle = 3, kClearTitle = 4, kMisplacedText = 10, kUnclosedText = 11;
-// The option controls, shown or hidden together with the step chosen.
-constexpr int kOptionControls[] = {kChoiceCheck, kOptionCheck, kRestoreCheck, kExtraCheck, kPopupLabel,
-                                   kChoicePopup, kRadioOn,     kRadioOff,     kSpecifyButton, kHiddenStepText};
-
 std::vector<int> SelectedRows(HWND list) { return SelectedListRows(list); }
 
 class CScriptEditDlg : public CQVDialog {
@@ -91,23 +86,10 @@ class CScriptEditDlg : public CQVDialog {
       case kDuplicateButton:
         if (code == BN_CLICKED) DuplicateSteps();
         return TRUE;
-      case kChoiceCheck:
-      case kOptionCheck:
-      case kRestoreCheck:
-      case kExtraCheck:
-        if (code == BN_CLICKED) OptionChanged(item, ::IsDlgButtonChecked(m_hWnd, item) == BST_CHECKED ? 1 : 0);
-        return TRUE;
-      case kRadioOn:
-      case kRadioOff:
-      case kSpecifyButton:
-        if (code == BN_CLICKED) OptionChanged(item, 0);
-        return TRUE;
-      case kChoicePopup:
-        if (code == CBN_SELCHANGE)
-          OptionChanged(item, int(::SendDlgItemMessageA(m_hWnd, kChoicePopup, CB_GETCURSEL, 0, 0)) + 1);
-        return TRUE;
       default: break;
     }
+    if (OptionControlCommand(m_hWnd, item, code, [this](int control, int value) { OptionChanged(control, value); }))
+      return TRUE;
     return CQVDialog::OnCommand(wParam, lParam);
   }
 
@@ -213,7 +195,7 @@ class CScriptEditDlg : public CQVDialog {
     ::EnableWindow(Item(kClearAllButton), any);
     ::EnableWindow(Item(kDuplicateButton), (single || several) && any);
     if (!single) {
-      for (int control : kOptionControls) ::ShowWindow(Item(control), SW_HIDE);
+      HideStepOptionControls(m_hWnd);
       m_shownRow = -1;
     }
     if (available) {
@@ -224,63 +206,9 @@ class CScriptEditDlg : public CQVDialog {
     }
   }
 
-  void ShowCheck(int control, const PanelCheck& check) {
-    ::ShowWindow(Item(control), check.shown ? SW_SHOW : SW_HIDE);
-    ::SetDlgItemTextA(m_hWnd, control, WindowsLine(check.label).c_str());
-    ::CheckDlgButton(m_hWnd, control, check.checked ? BST_CHECKED : BST_UNCHECKED);
-  }
-
   void ShowOptions(int row) {
     m_shownRow = row;
-    const StepOptionView view = ShowStepOptions(*m_steps.GetListRowPointer(row), PanelMode::kEditor, m_context);
-    ::ShowWindow(Item(kHiddenStepText), view.hiddenStep ? SW_SHOW : SW_HIDE);
-    ShowCheck(kChoiceCheck, view.choice);
-    ShowCheck(kOptionCheck, view.option);
-    ShowCheck(kRestoreCheck, view.restore);
-    ShowCheck(kExtraCheck, view.extra);
-    HWND popup = Item(kChoicePopup);
-    ::SendMessageA(popup, CB_RESETCONTENT, 0, 0);
-    for (const std::string& text : view.popup.items) ::SendMessageA(popup, CB_ADDSTRING, 0, LPARAM(WindowsLine(text).c_str()));
-    ::SendMessageA(popup, CB_SETCURSEL, WPARAM(view.popup.value - 1), 0);
-    ::ShowWindow(popup, view.popup.shown ? SW_SHOW : SW_HIDE);
-    ::ShowWindow(Item(kRadioOn), view.radiosShown ? SW_SHOW : SW_HIDE);
-    ::ShowWindow(Item(kRadioOff), view.radiosShown ? SW_SHOW : SW_HIDE);
-    ::CheckRadioButton(m_hWnd, kRadioOn, kRadioOff, view.radioOn ? kRadioOn : kRadioOff);
-    ::ShowWindow(Item(kSpecifyButton), view.specifyShown ? SW_SHOW : SW_HIDE);
-  }
-
-  // The dialog a choice in the options calls for: the field of a step
-  // (its value key at byte 6, which holds 15 bytes at most) and the text
-  // of Insert Text and Comment. False when it was cancelled or is not
-  // opened from here yet.
-  bool RunPanelAction(PanelAction action, ScriptStep* step) {
-    if (action == PanelAction::kChooseField) {
-      std::string reference(reinterpret_cast<const char*>(step->record.data() + 6),
-                            size_t(std::min<uint8_t>(step->record[6], 15)) + 1);
-      if (step->record[6] == 0) reference.clear();
-      if (!ChooseStepFieldRef(m_document, &reference, this)) return false;
-      std::memcpy(step->record.data() + 6, reference.data(), reference.size());
-      step->SetFlags(step->flags() | 0x1);
-      (void)SetStepRecordLength(step);
-      return true;
-    }
-    if (action != PanelAction::kSpecify) return false;
-    const SpecifyDialog dialog = SpecifyChoiceFor(step->code()).dialog;
-    bool confirmed = false;
-    if (dialog == SpecifyDialog::kText) {
-      XHandle text = _XNewHandle(XSize(step->attached.size()));
-      if (text == nullptr) return false;
-      if (!step->attached.empty()) std::memcpy(*text, step->attached.data(), step->attached.size());
-      replace::CEditFieldTextDlg editor(&text, this);
-      confirmed = editor.DoModal() == IDOK;
-      if (confirmed) step->attached.assign(*text, size_t(XGetHandleSize(text)));
-      XDisposeHandle(text);
-    } else {
-      confirmed = RunStepItemDialog(m_document, dialog, &step->attached, this);
-    }
-    if (confirmed) step->SetFlags(step->flags() | kStepTextAttached);
-    Trace("script editor specified row step " + std::to_string(step->code()) + (confirmed ? " stored" : " cancelled"));
-    return confirmed;
+    ShowStepOptionControls(m_hWnd, ShowStepOptions(*m_steps.GetListRowPointer(row), PanelMode::kEditor, m_context));
   }
 
   // A change in an option control: the step changed, its line composed
@@ -292,7 +220,8 @@ class CScriptEditDlg : public CQVDialog {
     ScriptStep* step = m_steps.GetListRowPointer(rows[0]);
     const ScriptStep before = *step;
     const PanelAction action = ApplyStepOptionControl(step, control, value, PanelMode::kEditor, m_context);
-    if (action != PanelAction::kNone && !RunPanelAction(action, step)) *step = before;
+    if (action != PanelAction::kNone && !RunStepPanelAction(m_document, action, step, this, [this](const std::string& line) { Trace(line); }))
+      *step = before;
     m_list.RecomposeRow(rows[0]);
     Trace("script editor row " + std::to_string(rows[0]) + " reads " + m_steps.ItemText(rows[0], 0));
     ShowRows(rows);

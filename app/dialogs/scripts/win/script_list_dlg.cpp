@@ -89,6 +89,7 @@ class CScriptListDlg : public CQVDialog {
       case kDuplicateButton: if (code == BN_CLICKED) DuplicateScripts(); return TRUE;
       case kInMenuCheck: if (code == BN_CLICKED) InMenuClicked(); return TRUE;
       case kImportButton: if (code == BN_CLICKED) ImportScripts(); return TRUE;
+      case kPrintButton: if (code == BN_CLICKED) PrintScripts(); return TRUE;
       default: break;
     }
     return CQVDialog::OnCommand(wParam, lParam);
@@ -313,6 +314,26 @@ class CScriptListDlg : public CQVDialog {
     SelectionChanged();
     catalog_list::FocusItem(m_hWnd, kNameEdit);
     ::SendDlgItemMessageA(m_hWnd, kNameEdit, EM_SETSEL, 0, -1);
+  }
+
+  // Print: the chosen script (all of them without one) printed from the
+  // print dialog. The order and marks are stored first, so that the print
+  // shows them; the dialog hides meanwhile and ends after a print, or
+  // comes back when the print dialog was cancelled.
+  void PrintScripts() {
+    if (!m_host.printScripts) return;
+    const int row = Selection();
+    const ScriptKey id = row >= 0 ? m_model.RowAt(row).key : ScriptKey{};
+    Report(m_model.SaveOrder(true));
+    Trace("scripts dialog print row " + std::to_string(row));
+    ::ShowWindow(m_hWnd, SW_HIDE);
+    if (m_host.printScripts(id)) {
+      Commit();
+      EndDialog(kPrintResult);
+      return;
+    }
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    catalog_list::FocusItem(m_hWnd, kScriptsList);
   }
 
   void Commit() {

@@ -1,0 +1,100 @@
+// The option panel's controls (step_option_controls.h).
+#include "step_option_controls.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "replace_dialogs.h"
+#include "script_dialogs.h"
+#include "step_option_dialogs.h"
+#include "xresource.h"
+
+namespace tabulo::scripts_dialog {
+namespace {
+
+constexpr int kOptionControls[] = {kChoiceCheck, kOptionCheck, kRestoreCheck, kExtraCheck, kPopupLabel,
+                                   kChoicePopup, kRadioOn,     kRadioOff,     kSpecifyButton, kHiddenStepText};
+
+void ShowCheck(HWND dialog, int control, const PanelCheck& check) {
+  ::ShowWindow(::GetDlgItem(dialog, control), check.shown ? SW_SHOW : SW_HIDE);
+  ::SetDlgItemTextA(dialog, control, WindowsLine(check.label).c_str());
+  ::CheckDlgButton(dialog, control, check.checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+}  // namespace
+
+void HideStepOptionControls(HWND dialog) {
+  for (int control : kOptionControls) ::ShowWindow(::GetDlgItem(dialog, control), SW_HIDE);
+}
+
+void ShowStepOptionControls(HWND dialog, const StepOptionView& view) {
+  ::ShowWindow(::GetDlgItem(dialog, kHiddenStepText), view.hiddenStep ? SW_SHOW : SW_HIDE);
+  ShowCheck(dialog, kChoiceCheck, view.choice);
+  ShowCheck(dialog, kOptionCheck, view.option);
+  ShowCheck(dialog, kRestoreCheck, view.restore);
+  ShowCheck(dialog, kExtraCheck, view.extra);
+  HWND popup = ::GetDlgItem(dialog, kChoicePopup);
+  ::SendMessageA(popup, CB_RESETCONTENT, 0, 0);
+  for (const std::string& text : view.popup.items)
+    ::SendMessageA(popup, CB_ADDSTRING, 0, LPARAM(WindowsLine(text).c_str()));
+  ::SendMessageA(popup, CB_SETCURSEL, WPARAM(view.popup.value - 1), 0);
+  ::ShowWindow(popup, view.popup.shown ? SW_SHOW : SW_HIDE);
+  ::ShowWindow(::GetDlgItem(dialog, kRadioOn), view.radiosShown ? SW_SHOW : SW_HIDE);
+  ::ShowWindow(::GetDlgItem(dialog, kRadioOff), view.radiosShown ? SW_SHOW : SW_HIDE);
+  ::CheckRadioButton(dialog, kRadioOn, kRadioOff, view.radioOn ? kRadioOn : kRadioOff);
+  ::ShowWindow(::GetDlgItem(dialog, kSpecifyButton), view.specifyShown ? SW_SHOW : SW_HIDE);
+}
+
+bool OptionControlCommand(HWND dialog, int item, int code, const std::function<void(int control, int value)>& changed) {
+  switch (item) {
+    case kChoiceCheck:
+    case kOptionCheck:
+    case kRestoreCheck:
+    case kExtraCheck:
+      if (code == BN_CLICKED) changed(item, ::IsDlgButtonChecked(dialog, item) == BST_CHECKED ? 1 : 0);
+      return true;
+    case kRadioOn:
+    case kRadioOff:
+    case kSpecifyButton:
+      if (code == BN_CLICKED) changed(item, 0);
+      return true;
+    case kChoicePopup:
+      if (code == CBN_SELCHANGE) changed(item, int(::SendDlgItemMessageA(dialog, kChoicePopup, CB_GETCURSEL, 0, 0)) + 1);
+      return true;
+    default: return false;
+  }
+}
+
+bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptStep* step, CWnd* parent,
+                        const std::function<void(const std::string&)>& trace) {
+  if (action == PanelAction::kChooseField) {
+    // The field's reference is the block at 6, which holds 15 bytes at most.
+    std::string reference(reinterpret_cast<const char*>(step->record.data() + 6),
+                          size_t(std::min<uint8_t>(step->record[6], 15)) + 1);
+    if (step->record[6] == 0) reference.clear();
+    if (!ChooseStepFieldRef(document, &reference, parent)) return false;
+    std::memcpy(step->record.data() + 6, reference.data(), reference.size());
+    step->SetFlags(step->flags() | 0x1);
+    (void)SetStepRecordLength(step);
+    return true;
+  }
+  if (action != PanelAction::kSpecify) return false;
+  const SpecifyDialog dialog = SpecifyChoiceFor(step->code()).dialog;
+  bool confirmed = false;
+  if (dialog == SpecifyDialog::kText) {
+    XHandle text = _XNewHandle(XSize(step->attached.size()));
+    if (text == nullptr) return false;
+    if (!step->attached.empty()) std::memcpy(*text, step->attached.data(), step->attached.size());
+    replace::CEditFieldTextDlg editor(&text, parent);
+    confirmed = editor.DoModal() == IDOK;
+    if (confirmed) step->attached.assign(*text, size_t(XGetHandleSize(text)));
+    XDisposeHandle(text);
+  } else {
+    confirmed = RunStepItemDialog(document, dialog, &step->attached, parent);
+  }
+  if (confirmed) step->SetFlags(step->flags() | kStepTextAttached);
+  if (trace) trace("script editor specified row step " + std::to_string(step->code()) + (confirmed ? " stored" : " cancelled"));
+  return confirmed;
+}
+
+}  // namespace tabulo::scripts_dialog
