@@ -39,9 +39,6 @@ KNOWN_CIRCLES = [
     # The export reads browse's field store and value formats; browse's script
     # report names the export's order.
     {"browse", "exchange"},
-    # Opening names old files by conversion's rules; conversion writes
-    # documents' store entries and reads their version check.
-    {"documents", "documents/convert"},
     # The features' views call one another's windows and commands.
     {"browse/win", "dialogs/win", "documents/win", "hosts/win", "layout/win", "ole/win", "passwords/win",
      "spelling/win", "text/win"},
