@@ -36,9 +36,6 @@ KNOWN_UPWARD = {}
 # Circles among folders still to be opened: each group may shrink, none may
 # grow, and no other circle may appear.
 KNOWN_CIRCLES = [
-    # The export reads browse's field store and value formats; browse's script
-    # report names the export's order.
-    {"browse", "exchange"},
     # The features' views call one another's windows and commands.
     {"browse/win", "dialogs/win", "documents/win", "hosts/win", "layout/win", "ole/win", "passwords/win",
      "spelling/win", "text/win"},

@@ -726,8 +726,8 @@ std::string TodayText() {
 // hosted elsewhere and a script of another file, found open or opened in
 // the background (silently, its outcome remembered, so that a file that
 // fails is asked for once).
-StepNamer PrintedStepNamer(core::DocRecord* document, const scripts_dialog::ScriptKey& id) {
-  StepNamer namer = DocumentStepNamer(document, id.data());
+scripts::StepNamer PrintedStepNamer(core::DocRecord* document, const scripts_dialog::ScriptKey& id) {
+  scripts::StepNamer namer = scripts::DocumentStepNamer(document, id.data());
   namer.fileHost = [document](const uint8_t* key) {
     std::string host;
     return app::ReferencedFileHost(document, key, &host) ? host : std::string();
@@ -795,7 +795,8 @@ void PrintDefinitions(shell::DocRecord* doc, BrowseSources& sources, HDC dc, con
     }
     for (const scripts_dialog::ScriptKey& id : scripts)
       printed.push_back({scripts_dialog::ScriptName(document, id.data()),
-                         ScriptStepEntries(scripts_dialog::ReadScriptSteps(document, id.data()), PrintedStepNamer(document, id))});
+                         scripts::ScriptStepEntries(scripts_dialog::ReadScriptSteps(document, id.data()),
+                                                    PrintedStepNamer(document, id))});
     scripts_dialog::UnlockScriptList(document, locked);
   }
   RunRecords none;
