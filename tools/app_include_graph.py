@@ -34,12 +34,8 @@ import sys
 # debt taken on is named here, and refused once the code no longer needs it.
 KNOWN_UPWARD = {}
 # Circles among folders still to be opened: each group may shrink, none may
-# grow, and no other circle may appear.
-KNOWN_CIRCLES = [
-    # The features' views call one another's windows and commands.
-    {"browse/win", "dialogs/win", "documents/win", "hosts/win", "layout/win", "ole/win", "passwords/win",
-     "spelling/win", "text/win"},
-]
+# grow, and no other circle may appear. None is left: a new one is refused.
+KNOWN_CIRCLES = []
 # What all views use of the running program: below every feature's views.
 BASE_FOLDERS = ("runtime/win",)
 

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "app_preferences.h"
+#include "feature_calls.h"
 #include "feature_command_seams.h"
 #include "frame_placement.h"
 #include "help_path.h"
+#include "ruler_drawing.h"
 #include "ole_objects.h"
 #include "registry_defaults.h"
 #include "registry_preference_store.h"
@@ -252,6 +254,9 @@ void CQVProApp::RunStartupRoutines() {
   state.cursors->Init();
   shell::GetAppRuntimeData();
   InitDocWindowDrawing();
+  InitRulerMetrics();
+  // Before any window: the lower features' views call the higher ones through these.
+  InstallFeatureCalls();
   BuildSystemFormats();
   browse::StartMovieSupport();
   // The network module and flush interval the preferences choose, then the
@@ -349,6 +354,7 @@ int CQVProApp::ExitInstance() {
     StopProgramNetwork();
     LogEvent("exit network stopped");
     RemoveProgramPasswordCheck();
+    FreeRulerMetrics();
     FreeDocWindowDrawing();
     UnloadPlugIns();
     LogEvent("exit plug-ins unloaded");

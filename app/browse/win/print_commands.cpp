@@ -20,10 +20,10 @@
 #include "browse_window.h"
 #include "definitions_report.h"
 #include "event_log.h"
+#include "feature_calls.h"
 #include "field_definitions_report.h"
 #include "field_text_canvas.h"
 #include "password_check_wiring.h"
-#include "ole_links.h"
 #include "open_document.h"
 #include "grafport.h"
 #include "page_drawing.h"
@@ -901,8 +901,8 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
                PrintKindDrawFlags(settings.printWhat, settings.blankStyle);
   // Links are brought up to date as they are printed; their windows are
   // drawn again once the run has ended.
-  if (settings.refreshLinks && app::CanRefreshOleLinks(doc, nullptr)) pass.flags |= kDrawRefreshLinks;
-  app::BeginOleRefreshes(doc, (pass.flags & kDrawRefreshLinks) != 0);
+  if (settings.refreshLinks && CanRefreshOleLinks(doc, nullptr)) pass.flags |= kDrawRefreshLinks;
+  BeginOleRefreshes(doc, (pass.flags & kDrawRefreshLinks) != 0);
   pass.zoom = scale;
   pass.resolution = 72;
   LogEvent("print run scale %d postscript %d copies %d", scale, (pass.flags & kDrawPostScript) ? 1 : 0, copies);
@@ -918,7 +918,7 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
         },
         device, job);
   });
-  app::RunOleRefreshes();
+  RunOleRefreshes();
 }
 
 // A sort field's value in the set's record, as stored.
@@ -1137,7 +1137,7 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode) {
   state.numberFrom = settings.numberFrom;
   state.allPages = printer.options.allPages != 0;
   state.refreshLinks = settings.refreshLinks;
-  state.linksRefreshable = app::CanRefreshOleLinks(doc, nullptr);
+  state.linksRefreshable = CanRefreshOleLinks(doc, nullptr);
   if (kinds.hasScripts) {
     core::DocRecord* document = sources.records->document();
     state.scripts = scripts_dialog::StoredScriptOrder(document);
