@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "app_preferences.h"
@@ -32,6 +33,7 @@
 #include "windows_fonts.h"
 #include "windows_hosts.h"
 #include "xfont.h"
+#include "alert_start.h"
 #include "alert_wiring.h"
 #include "choice_fields.h"
 #include "layout_mode.h"
@@ -126,7 +128,7 @@ bool CQVProApp::LoadResourceLibrary() {
   // Only the library in the program's own folder, by its full path.
   HINSTANCE library = XLoadResourceLibrary("QVRSRC.DLL");
   if (library == nullptr) return false;
-  MakeShellState().resourceLibrary = library;
+  MakeShellState(std::make_unique<WindowsCursorHost>(), std::make_unique<WindowsTickHost>()).resourceLibrary = library;
   return true;
 }
 
