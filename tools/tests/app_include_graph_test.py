@@ -4,8 +4,8 @@ refuse, on small app/ trees made for each case: a circle between two model
 folders, a model including a view, a view including the program, the views'
 base (runtime/win) including the program, a circle grown past a known one,
 a known debt or a known circle the code no longer needs, a circle among
-views; and that a tree of layered folders holding only the known circles
-passes. The program's command line is run on each tree (with the checker's
+views; that a tree of layered folders holding only the known circles
+passes; and the floors the folders stand on. The program's command line is run on each tree (with the checker's
 own lists of known debts and circles), and its rules once more with lists
 made for the test.
 
@@ -128,8 +128,28 @@ def known_circle_cases():
     return rule_cases(cases, LAYERED)
 
 
+def floor_cases():
+    """The floors --floors prints: each folder one above the highest it includes, none for a circle."""
+    cases = [
+        ("layered folders stand on their floors", {}, {"sort": 1, "runtime/win": 2, "sort/win": 3, "program": 4}),
+        ("folders in a circle and above it have no floor", ring({"sort", "fields"}, "loop"),
+         {"sort": None, "fields": None, "runtime/win": None, "program": None}),
+    ]
+    failures = 0
+    for name, extra, expected in cases:
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**LAYERED, **extra})
+            found = app_include_graph.floors(app_include_graph.edges_of(root))
+            ok = all(found.get(folder, "missing") == floor for folder, floor in expected.items())
+            print(("ok   " if ok else "FAIL ") + name)
+            if not ok:
+                failures += 1
+                print(found)
+    return failures
+
+
 def main():
-    return 1 if command_line_cases() + debt_cases() + known_circle_cases() else 0
+    return 1 if command_line_cases() + debt_cases() + known_circle_cases() + floor_cases() else 0
 
 
 if __name__ == "__main__":
