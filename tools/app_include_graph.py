@@ -10,7 +10,7 @@ running program (the trace, the faces of the alerts, the shell's state and
 the commands); the program's start-up and frame (`program`) and its commands
 (`program/commands`) sit on top; `testing` holds the test hooks.
 
-  app_include_graph.py [--dot FILE] [--check] [APP_FOLDER]
+  app_include_graph.py [--dot FILE] [--check] [--floors] [APP_FOLDER]
 
 (the files under tests/ are left out: a test drives its folder from outside)
 prints the folder edges with their counts, the edges that run against the
@@ -18,6 +18,8 @@ layers (a model including a Windows view or the program, a view or
 `runtime/win` including the program's start-up, commands or test hooks) and
 the circles among folders (a view that `runtime/win` included and that
 includes it back closes one).
+--floors prints the folders by floor instead: a folder stands one floor above
+the highest folder it includes (floor 1 includes none), the views marked.
 --dot writes the graph for Graphviz. --check fails (status 1) on an edge
 against the layers, except the program headers that KNOWN_UPWARD names, and
 on a circle among folders, except within the groups that KNOWN_CIRCLES
@@ -34,18 +36,8 @@ import sys
 # debt taken on is named here, and refused once the code no longer needs it.
 KNOWN_UPWARD = {}
 # Circles among folders still to be opened: each group may shrink, none may
-# grow, and no other circle may appear.
-KNOWN_CIRCLES = [
-    # The export reads browse's field store and value formats; browse's script
-    # report names the export's order.
-    {"browse", "exchange"},
-    # Opening names old files by conversion's rules; conversion writes
-    # documents' store entries and reads their version check.
-    {"documents", "documents/convert"},
-    # The features' views call one another's windows and commands.
-    {"browse/win", "dialogs/win", "documents/win", "hosts/win", "layout/win", "ole/win", "passwords/win",
-     "spelling/win", "text/win"},
-]
+# grow, and no other circle may appear. None is left: a new one is refused.
+KNOWN_CIRCLES = []
 # What all views use of the running program: below every feature's views.
 BASE_FOLDERS = ("runtime/win",)
 
@@ -184,13 +176,43 @@ def circles(edges):
     return groups
 
 
+def floors(edges):
+    """Each folder's floor: one above the highest folder it includes; None for a folder in a circle."""
+    graph = {}
+    for source, target in edges:
+        graph.setdefault(source, set()).add(target)
+        graph.setdefault(target, set())
+    groups = circles(edges)
+    floor = {folder: None for group in groups for folder in group}
+
+    def visit(node):
+        if node not in floor:
+            below = [visit(target) for target in graph[node]]
+            floor[node] = None if None in below else 1 + max(below, default=0)
+        return floor[node]
+
+    for node in sorted(graph):
+        visit(node)
+    return floor
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("app", nargs="?", default=os.path.join(os.path.dirname(__file__), "..", "app"))
     parser.add_argument("--dot")
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--floors", action="store_true")
     args = parser.parse_args()
     edges = edges_of(args.app)
+    if args.floors:
+        by_floor = {}
+        for folder, floor in floors(edges).items():
+            by_floor.setdefault(floor, []).append(folder + (" (view)" if is_view(folder) else ""))
+        for floor in sorted((f for f in by_floor if f is not None), reverse=True):
+            print(f"floor {floor}: " + ", ".join(sorted(by_floor[floor])))
+        if None in by_floor:
+            print("in or above circles: " + ", ".join(sorted(by_floor[None])))
+        return 0
     for (source, target), lines in sorted(edges.items()):
         print(f"{source} -> {target} ({len(lines)})")
     upward = {edge: lines for edge, lines in edges.items() if against_layers(*edge)}

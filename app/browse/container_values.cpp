@@ -51,6 +51,10 @@ std::string ListText(int index) {
 
 }  // namespace
 
+bool IsOleType(const std::string& type) {
+  return type == "EMBO" || type == "EMBS" || type == "LNKS" || type == "OFN ";
+}
+
 bool PictureOfData(const std::vector<uint8_t>& data, bool gif, std::vector<uint8_t>* picture) {
   XHandle input = HandleOf(data);
   if (input == nullptr) return false;

@@ -14,6 +14,10 @@
 
 namespace tabulo::browse {
 
+// Whether a clipboard or item type holds an OLE object: "EMBO", "EMBS",
+// "LNKS" and "OFN ".
+bool IsOleType(const std::string& type);
+
 // One item of a container value: its tag (Tag("PICT")...) and data.
 struct ContainerItem {
   uint32_t tag;

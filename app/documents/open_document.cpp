@@ -1,8 +1,8 @@
 // The order of an open and its undo paths (open_document.h).
 #include "open_document.h"
 
-#include "convert/old_file_names.h"
 #include "hosted_open_info.h"
+#include "old_file_names.h"
 
 namespace tabulo::documents {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "alert_wiring.h"
 #include "app_preferences_sheet.h"
+#include "content_area.h"
 #include "doc_window_drawing.h"
 #include "menu_bar_wiring.h"
 #include "plugin_wiring.h"
@@ -46,7 +47,7 @@ class ProgramPreferencesHost : public shell::PreferencesSheetHost {
     ProgramPlugInHost().ConfigurePlugIn(Record(index), true, doc ? intptr_t(&doc->core) : 0);
   }
   void PreferencesReplaced(uint16_t) override { RebuildMenuBar(FrontDocument(), 0); }
-  void RedrawDocument(void* document) override { InvalDocRect(static_cast<shell::DocRecord*>(document)); }
+  void RedrawDocument(void* document) override { browse::InvalDocRect(static_cast<shell::DocRecord*>(document)); }
   bool ScriptRunning() override { return app::ScriptRunning(); }
   void ShowErrorAlert(int16_t code) override { app::ShowErrorAlert(code); }
   void ShowPlugInRefused(const std::string& name) override {

@@ -5,12 +5,15 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "app_preferences.h"
+#include "feature_calls.h"
 #include "feature_command_seams.h"
 #include "frame_placement.h"
 #include "help_path.h"
+#include "ruler_drawing.h"
 #include "ole_objects.h"
 #include "registry_defaults.h"
 #include "registry_preference_store.h"
@@ -30,6 +33,7 @@
 #include "windows_fonts.h"
 #include "windows_hosts.h"
 #include "xfont.h"
+#include "alert_start.h"
 #include "alert_wiring.h"
 #include "choice_fields.h"
 #include "layout_mode.h"
@@ -124,7 +128,7 @@ bool CQVProApp::LoadResourceLibrary() {
   // Only the library in the program's own folder, by its full path.
   HINSTANCE library = XLoadResourceLibrary("QVRSRC.DLL");
   if (library == nullptr) return false;
-  MakeShellState().resourceLibrary = library;
+  MakeShellState(std::make_unique<WindowsCursorHost>(), std::make_unique<WindowsTickHost>()).resourceLibrary = library;
   return true;
 }
 
@@ -252,6 +256,9 @@ void CQVProApp::RunStartupRoutines() {
   state.cursors->Init();
   shell::GetAppRuntimeData();
   InitDocWindowDrawing();
+  InitRulerMetrics();
+  // Before any window: the lower features' views call the higher ones through these.
+  InstallFeatureCalls();
   BuildSystemFormats();
   browse::StartMovieSupport();
   // The network module and flush interval the preferences choose, then the
@@ -349,6 +356,7 @@ int CQVProApp::ExitInstance() {
     StopProgramNetwork();
     LogEvent("exit network stopped");
     RemoveProgramPasswordCheck();
+    FreeRulerMetrics();
     FreeDocWindowDrawing();
     UnloadPlugIns();
     LogEvent("exit plug-ins unloaded");

@@ -26,7 +26,7 @@ DocSettingsRecord NewDocSettingsRecord(bool plainDocumentDefaults) {
   DocSettingsRecord record;
   std::memset(&record, 0, sizeof record);
   record.length = kSettingsLength;
-  record.flags = plainDocumentDefaults ? kDocSettingsNew : uint16_t(kDocSettingsNew | kDocSettingsNoPictCopy);
+  record.flags = plainDocumentDefaults ? uint16_t(kDocSettingsNew) : uint16_t(kDocSettingsNew | kDocSettingsNoPictCopy);
   return record;
 }
 

@@ -16,6 +16,9 @@
 
 namespace tabulo::shell {
 
+// Where a file keeps its settings record.
+inline constexpr uint8_t kDocSettingsKey[5] = {4, 1, 2, 1, 24};
+
 enum DocSettingsFlag : uint16_t {
   kDocSettingsNew = 0x0003,            // set in a new record
   kDocSettingsSmartQuotes = 0x0008,

@@ -3,10 +3,11 @@
 refuse, on small app/ trees made for each case: a circle between two model
 folders, a model including a view, a view including the program, the views'
 base (runtime/win) including the program, a circle grown past a known one,
-a known debt or a known circle the code no longer needs; and that a tree of
-layered folders holding only the known circles passes. The program's
-command line is run on each tree (with the checker's own lists of known
-debts and circles), and its rules once more with lists made for the test.
+a known debt or a known circle the code no longer needs, a circle among
+views; that a tree of layered folders holding only the known circles
+passes; and the floors the folders stand on. The program's command line is run on each tree (with the checker's
+own lists of known debts and circles), and its rules once more with lists
+made for the test.
 
 Usage: app_include_graph_test.py  (exit 0 when every case came out as expected)
 """
@@ -41,7 +42,9 @@ LAYERED = {
 KNOWN = {}
 for number, group in enumerate(app_include_graph.KNOWN_CIRCLES):
     KNOWN.update(ring(group, f"known{number}"))
-BIGGEST = max(app_include_graph.KNOWN_CIRCLES, key=len)
+# A known circle made for the test, for the rules on known circles whatever
+# the checker's own list holds.
+TEST_CIRCLE = {"sort/win", "fields/win", "layout/win"}
 
 CASES = [
     ("layered folders with the known circles pass", {}, 0, None),
@@ -51,9 +54,7 @@ CASES = [
      1, "sort/win includes program"),
     ("the views' base including the program fails", {"runtime/win/trace.h": '#include "about.h"\n',
                                                      "program/about.h": ""}, 1, "runtime/win includes program"),
-    ("a known circle grown by one folder fails", ring(BIGGEST | {"sort/win"}, "grown"), 1, "circle among folders"),
-    ("a known circle that opened fails", {name: "" for name in ring(BIGGEST, "known%d" % (
-        app_include_graph.KNOWN_CIRCLES.index(BIGGEST)))}, 1, "strike it from KNOWN_CIRCLES"),
+    ("a circle among views fails", ring(TEST_CIRCLE, "views"), 1, "circle among folders"),
 ]
 
 
@@ -79,6 +80,22 @@ def command_line_cases():
     return failures
 
 
+def rule_cases(cases, base):
+    """Each case's tree (`base` and its own files) through the rules with the lists as set: no fault
+    when none is said, else a fault that says it."""
+    failures = 0
+    for name, extra, said in cases:
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**base, **extra})
+            faults = app_include_graph.faults_of(app_include_graph.edges_of(root))
+            ok = (not faults) if said is None else any(said in fault for fault in faults)
+            print(("ok   " if ok else "FAIL ") + name)
+            if not ok:
+                failures += 1
+                print("\n".join(faults))
+    return failures
+
+
 def debt_cases():
     """The list of known debts, as the rules read it: a debt excuses a view's include of that header
     alone, never the base's, and is refused once no view needs it."""
@@ -94,21 +111,45 @@ def debt_cases():
          "runtime/win includes program"),
         ("a known debt no view needs fails", {}, "strike it from KNOWN_UPWARD"),
     ]
+    return rule_cases(cases, {**LAYERED, "program/seams.h": "", "program/about.h": ""})
+
+
+def known_circle_cases():
+    """The list of known circles, as the rules read it: a known group passes, one grown by a folder
+    fails, and a group the code no longer closes is refused so that the list only shrinks."""
+    app_include_graph.KNOWN_UPWARD = {}
+    app_include_graph.KNOWN_CIRCLES = [set(TEST_CIRCLE)]
+    cases = [
+        ("a known circle passes", ring(TEST_CIRCLE, "known"), None),
+        ("a known circle grown by one folder fails", ring(TEST_CIRCLE | {"text/win"}, "grown"), "circle among folders"),
+        ("a known circle that opened fails", {name: "" for name in ring(TEST_CIRCLE, "known")},
+         "strike it from KNOWN_CIRCLES"),
+    ]
+    return rule_cases(cases, LAYERED)
+
+
+def floor_cases():
+    """The floors --floors prints: each folder one above the highest it includes, none for a circle."""
+    cases = [
+        ("layered folders stand on their floors", {}, {"sort": 1, "runtime/win": 2, "sort/win": 3, "program": 4}),
+        ("folders in a circle and above it have no floor", ring({"sort", "fields"}, "loop"),
+         {"sort": None, "fields": None, "runtime/win": None, "program": None}),
+    ]
     failures = 0
-    for name, extra, said in cases:
+    for name, extra, expected in cases:
         with tempfile.TemporaryDirectory() as root:
-            write_tree(root, {**LAYERED, "program/seams.h": "", "program/about.h": "", **extra})
-            faults = app_include_graph.faults_of(app_include_graph.edges_of(root))
-            ok = (not faults) if said is None else any(said in fault for fault in faults)
+            write_tree(root, {**LAYERED, **extra})
+            found = app_include_graph.floors(app_include_graph.edges_of(root))
+            ok = all(found.get(folder, "missing") == floor for folder, floor in expected.items())
             print(("ok   " if ok else "FAIL ") + name)
             if not ok:
                 failures += 1
-                print("\n".join(faults))
+                print(found)
     return failures
 
 
 def main():
-    return 1 if command_line_cases() + debt_cases() else 0
+    return 1 if command_line_cases() + debt_cases() + known_circle_cases() + floor_cases() else 0
 
 
 if __name__ == "__main__":

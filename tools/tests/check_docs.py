@@ -7,7 +7,8 @@ checkout; every command line in their code blocks and backticks starts with a
 script that exists and may be run, names a CMake preset the project defines,
 and every `ctest -R` pattern there matches at least one test of that preset
 (asked from CTest itself in the build folder given). A moved file or a renamed
-test then fails here instead of in a newcomer's shell.
+test then fails here instead of in a newcomer's shell. The README itself stays
+at most 10,240 bytes.
 
 usage: check_docs.py <source folder> <native build folder> [<windows build folder>]
 """
@@ -18,6 +19,7 @@ import shlex
 import subprocess
 import sys
 
+README_LIMIT = 10240
 PATH_ROOTS = ("app/", "tools/", "cmake/", "docs/", "engine/", "core/", "platform/", "framework/", "toolbox/",
               "text/", "graphics/", "web/", "odbc/", "net/", "importers/", "launcher/", ".ci/")
 PATH = re.compile(r"^\.?/?((?:%s)[A-Za-z0-9_./-]*[A-Za-z0-9_])/?$" % "|".join(re.escape(r) for r in PATH_ROOTS))
@@ -130,6 +132,10 @@ def main():
                     matched = [t for t in tests_of(preset) if re.search(pattern, t)]
                     if tests_of(preset) and not matched:
                         failures.append(f"{name}: `{snippet}` matches no {preset} test")
+    # The README stays a short first read: at most 10 KB.
+    readme_size = os.path.getsize(os.path.join(source, "README.md"))
+    if readme_size > README_LIMIT:
+        failures.append(f"README.md is {readme_size} bytes, over {README_LIMIT}")
     for failure in failures:
         print("FAIL:", failure)
     print(f"{checked['paths']} paths, {checked['commands']} commands, {checked['patterns']} test patterns checked")

@@ -6,9 +6,9 @@
 #include "browse_window.h"
 #include "container_commands.h"
 #include "container_movie_commands.h"
+#include "feature_calls.h"
 #include "find_commands.h"
 #include "layout_list.h"
-#include "layout_mode.h"
 #include "layout_popup.h"
 #include "print_commands.h"
 #include "record_commands.h"
@@ -59,12 +59,12 @@ int32_t Paste(shell::DocRecord* given, const SeamCall& call) {
 int32_t SelectAll(shell::DocRecord* given, const SeamCall&) { return EditField(given, browse::EditCommand::SelectAll); }
 int32_t Clear(shell::DocRecord* given, const SeamCall& call) {
   shell::DocRecord* target = CommandTarget(given);
-  if (target != nullptr && target->mode == shell::kLayoutMode) return LayoutClear(target) ? 1 : 0;
+  if (target != nullptr && target->mode == shell::kLayoutMode) return browse::LayoutClear(target) ? 1 : 0;
   return EditField(given, browse::EditCommand::Clear, uint8_t(call.a));
 }
 int32_t Undo(shell::DocRecord* given, const SeamCall&) {
   shell::DocRecord* target = CommandTarget(given);
-  if (target != nullptr && target->mode == shell::kLayoutMode) return LayoutUndo(target) ? 1 : 0;
+  if (target != nullptr && target->mode == shell::kLayoutMode) return browse::LayoutUndo(target) ? 1 : 0;
   return EditField(given, browse::EditCommand::Undo);
 }
 

@@ -1,5 +1,6 @@
 // The browse state of document windows and its use by their events.
 #include "browse_window.h"
+#include "feature_calls.h"
 #include "preview_window.h"
 
 #include <afxwin.h>
@@ -21,13 +22,10 @@
 #include "portal_values.h"
 #include "records/related_record_set.h"
 #include "core_field_store.h"
-#include "doc_preferences_wiring.h"
 #include "doc_window_drawing.h"
-#include "drag_and_drop.h"
 #include "engine_field_editor.h"
 #include "field_drop.h"
 #include "find_commands.h"
-#include "ole_objects.h"
 #include "clipboard_commands.h"
 #include "text_inserts.h"
 #include "container_commands.h"
@@ -37,8 +35,8 @@
 #include "follow_mouse.h"
 #include "fields/field_options.h"
 #include "key_events.h"
-#include "layout_mode.h"
 #include "layout_parts.h"
+#include "layout_popup.h"
 #include "layout_requests.h"
 #include "loaded_layouts.h"
 #include "container_movie_commands.h"
@@ -64,7 +62,6 @@
 #include "record_text_walker.h"
 #include "layout_publishing.h"
 #include "shell_state.h"
-#include "spelling_wiring.h"
 #include "sorting/found_set_sort.h"
 #include "sorting/summary_values.h"
 #include "status_area.h"
@@ -244,7 +241,7 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
     BrowseWindow& w = *slot;
     // A new window shows the layout the file's settings ask for, else the last one shown.
     uint8_t opening[6] = {};
-    const bool chosen = app::OpeningLayoutKey(doc, opening);
+    const bool chosen = OpeningLayoutKey(doc, opening);
     // The layouts are read from the document's own keys: a guest keeps a copy of the host's.
     // Fields the password may only read, or not see, are marked as each layout loads.
     w.layout.fieldAccess = [doc](const uint8_t* fieldKey) {
@@ -270,7 +267,7 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
     BrowseWindow* marked = &w;
     w.active->SetCommitObserver([doc, marked](const std::string& text, size_t caret) {
       marked->marksRepainted = RepaintStoredField(doc, *marked);
-      if (doc->mode == shell::kBrowseMode) app::CheckLastWordOnCommit(doc, text, caret);
+      if (doc->mode == shell::kBrowseMode) CheckLastWordOnCommit(doc, text, caret);
     });
     if (std::unique_ptr<EngineFieldEditor> editor = MakeEngineFieldEditor(doc)) {
       w.editor = editor.get();
@@ -955,7 +952,7 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
     // The selected container's frame.
     canvas.FrameRect(PixelRect{f.top - 2, f.left - 2, f.bottom + 2, f.right + 2}, 1, 0x808080);
     // Its object open in its server's window: every other row greyed.
-    if (app::ContainerObjectOpenInServer(doc))
+    if (ContainerObjectOpenInServer(doc))
       for (int v = f.top; v < f.bottom; v += 2) canvas.FillRect(PixelRect{v, f.left, v + 1, f.right}, 0x808080);
   }
   POINT origin{doc->contentRect.left, doc->contentRect.top};
@@ -1004,7 +1001,7 @@ int PixelsToPoints(const DrawPass& pass, int pixels) {
 // Column moves and widths: written to the file when the user may change the
 // layout, else kept in the window's copy alone.
 layout::TableEditTarget TableTarget(shell::DocRecord* doc) {
-  return app::MayStoreTableChanges(doc) ? layout::TableEditTarget::kFile : layout::TableEditTarget::kWindowCopyOnly;
+  return MayStoreTableChanges(doc) ? layout::TableEditTarget::kFile : layout::TableEditTarget::kWindowCopyOnly;
 }
 
 // A new width for one column (the array index) or every selected one (-1),
@@ -1249,7 +1246,7 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   bool onField = FieldAt(*w, doc, h, v, &index, &repetition, &frame, &row);
   // Leaving a container closes the object it shows.
   if (selectedContainer >= 0 && !(onField && index == selectedContainer && repetition == selectedRepetition))
-    app::EndFieldOleObject(doc);
+    EndFieldOleObject(doc);
   int16_t count = 0;
   layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
   ChoiceContext choices{doc, w->layout.id, *w->values, *w->store};
@@ -1276,11 +1273,11 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
       }
       // Any other press on a container may drag its content away.
       Redraw(doc);
-      if (app::DragFromSelectedContainer(doc, h, v)) return true;
+      if (DragFromSelectedContainer(doc, h, v)) return true;
     }
   } else if (onField && w->active->IsActive() && w->active->objectIndex() == index &&
              w->active->repetition() == repetition && w->active->portalRow() == row &&
-             w->active->SelectionContains(h, v) && app::DragFromActiveField(doc, h, v)) {
+             w->active->SelectionContains(h, v) && DragFromActiveField(doc, h, v)) {
     // The selected text was dragged: the press was no click for the editor.
     return true;
   } else if (onField) {
@@ -1574,7 +1571,7 @@ bool RefuseReadOnlyContainer(const ContainerTarget& target) {
 bool OpenSelectedContainer(shell::DocRecord* doc) {
   ContainerTarget container;
   if (!BrowseContainerTarget(doc, &container)) return false;
-  if (app::OpenContainerOleObject(doc, true)) return true;  // an object runs its verb
+  if (OpenContainerOleObject(doc, true)) return true;  // an object runs its verb
   uint8_t id[8] = {};
   if (ContainerValueId(container.set, container.object, container.repetition, id)) PlayContainerSound(doc);
   else RecordContainerSound(doc);
@@ -1622,7 +1619,7 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
       return true;
     }
     if (taken && !enter && doc->mode == shell::kBrowseMode && w->editor != nullptr && w->active->IsActive())
-      app::CheckTypedKey(doc, character, w->active->EditedText(), w->active->CaretOffset());
+      CheckTypedKey(doc, character, w->active->EditedText(), w->active->CaretOffset());
     if (enter) {
       if (taken) LogEvent("browse field committed");
       else LogEvent("browse field refused %d", w->active->lastError());
@@ -2310,7 +2307,7 @@ bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex) {
   layout::GetLayoutKeyByNumber(w->layout.fileSlot, &number, key);
   if (number != listIndex + 1) return false;
   bool wasList = w->display->ListView();
-  app::CommitLayoutChanges(doc);  // what changed of the layout left goes back to the file
+  CommitLayoutChanges(doc);  // what changed of the layout left goes back to the file
   layout::SwitchToLayout(&w->layout, key);
   if (w->layout.id < 0) {
     LogEvent("browse layout %d could not be loaded", listIndex + 1);

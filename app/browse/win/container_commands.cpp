@@ -17,12 +17,12 @@
 #include "core/handle_bytes.h"
 #include "clipboard_commands.h"
 #include "data_types.h"
+#include "feature_calls.h"
 #include "undo_state.h"
 #include "doc_preferences.h"
 #include "event_log.h"
 #include "filter_picture.h"
 #include "graphic_filter.h"
-#include "ole_transfer.h"
 #include "registry_defaults.h"
 #include "scrap_state.h"
 #include "scrap_formats.h"
@@ -544,8 +544,8 @@ bool CopyContainerItems(shell::DocRecord* doc) {
   std::string put;
   // An OLE object goes through the OLE support library, then its
   // presentation as the other items (alone without OLE support).
-  if (std::find(stored.begin(), stored.end(), "EMBO") != stored.end() && app::OleTransferOn()) {
-    if (const int16_t code = app::OleToScrap(doc, document, id); code != 0) {
+  if (std::find(stored.begin(), stored.end(), "EMBO") != stored.end() && OleTransferOn()) {
+    if (const int16_t code = OleToScrap(doc, document, id); code != 0) {
       LogEvent("container copy of the object failed code %d", code);
       app::ShowErrorAlert(kAlertCopyFailed);
       return false;
@@ -598,7 +598,7 @@ fieldtext::TypeList ClipboardTypes() {
   fieldtext::TypeList present;
   for (const fieldtext::DataType& type : fieldtext::DataTypes()) {
     const std::string name = type.type;
-    if (name == "DIB " || name == "TIFF" || (app::IsOleType(name) && !app::OleTransferOn())) continue;
+    if (name == "DIB " || name == "TIFF" || (IsOleType(name) && !OleTransferOn())) continue;
     if (XScrap::TestScrap(FourCharTypeOf(name))) present.push_back(name);
   }
   return present;
@@ -712,7 +712,7 @@ bool StoreClipboardTypes(shell::DocRecord* doc, const ContainerTarget& target, c
 int16_t PasteOleObject(shell::DocRecord* doc, const ContainerTarget& target, const std::string& type) {
   if (RefuseReadOnlyContainer(target)) return 1;
   std::vector<ContainerItem> items;
-  const int16_t code = app::OleFromScrap(doc, type, nullptr, &items);
+  const int16_t code = OleFromScrap(doc, type, nullptr, &items);
   if (code == 0) return StorePastedItems(doc, target, items, " " + type) ? 0 : 1;
   if (code != XScrap::kNoTypeErr) {
     LogEvent("container paste object code %d", int(code));
@@ -730,11 +730,11 @@ bool PasteContainerItems(shell::DocRecord* doc, bool plain) {
   if (!BrowseContainerTarget(doc, &target)) return false;
   fieldtext::TypeList present = ClipboardTypes();
   fieldtext::TypeList types = fieldtext::ContainerPasteTypes(present, plain, false, PicturesKept(doc));
-  if (types.size() == 1 && app::IsOleType(types.front())) {
+  if (types.size() == 1 && IsOleType(types.front())) {
     const int16_t code = PasteOleObject(doc, target, types.front());
     if (code != XScrap::kNoTypeErr) return code == 0;
     // Another program's object the library cannot make: its pictures beside it.
-    present.erase(std::remove_if(present.begin(), present.end(), app::IsOleType), present.end());
+    present.erase(std::remove_if(present.begin(), present.end(), IsOleType), present.end());
     types = fieldtext::ContainerPasteTypes(present, plain, false, PicturesKept(doc));
   }
   return StoreClipboardTypes(doc, target, types, PicturesKept(doc));
@@ -748,7 +748,7 @@ fieldtext::TypeList ContainerPasteSpecialTypes() {
 bool PasteContainerType(shell::DocRecord* doc, const std::string& type) {
   ContainerTarget target;
   if (!BrowseContainerTarget(doc, &target)) return false;
-  if (app::IsOleType(type)) return PasteOleObject(doc, target, type) == 0;
+  if (IsOleType(type)) return PasteOleObject(doc, target, type) == 0;
   fieldtext::TypeList types = {type};
   if (type == "PATH") {
     // A path comes with the parts of its file reference, then its picture.

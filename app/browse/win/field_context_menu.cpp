@@ -13,7 +13,7 @@
 #include "container_values.h"
 #include "context_menu_texts.h"
 #include "context_menus.h"
-#include "documents_wiring.h"
+#include "resource_texts.h"
 #include "event_log.h"
 #include "field_menu_items.h"
 #include "field_text.h"

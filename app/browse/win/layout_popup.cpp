@@ -3,11 +3,16 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "browse_window.h"
 #include "event_log.h"
+#include "doc_preferences.h"
 #include "intl/xintl.h"
+#include "layout_list.h"
+#include "layout_requests.h"
+#include "stored_values.h"
 #include "xresource.h"
 
 namespace tabulo::browse {
@@ -57,6 +62,35 @@ bool ShowLayoutPopupAtContent(shell::DocRecord* doc) {
   POINT corner{doc->contentRect.left, doc->contentRect.top};
   ::ClientToScreen(static_cast<HWND>(doc->window), &corner);
   return ShowLayoutPopup(doc, int(corner.x), int(corner.y));
+}
+
+std::vector<shell::DocPreferenceChoice> LayoutChoicesOf(const shell::DocRecord* doc) {
+  layout::LayoutNameList names;
+  int16_t current = 0;
+  layout::RebuildLayoutList(&names, doc->fileSlot, {}, DefaultLayoutName(), &current);
+  std::vector<shell::DocPreferenceChoice> choices;
+  size_t index = 0;
+  layout::ForEachLayoutKey(doc->fileSlot, [&](const uint8_t* key) {
+    shell::DocPreferenceChoice choice;
+    choice.name = index < names.items.size() ? LayoutNameForScreen(names.items[index].name) : std::string();
+    std::memcpy(choice.reference.data(), key, size_t(key[0]) + 1 <= 6 ? size_t(key[0]) + 1 : 6);
+    choices.push_back(choice);
+    ++index;
+    return true;
+  });
+  return choices;
+}
+
+bool OpeningLayoutKey(const shell::DocRecord* doc, uint8_t* key) {
+  shell::DocSettingsRecord record;
+  // The document's own keys: a guest's copy of them is in its scratch file.
+  if (!shell::GetStoredSettingsRecord(doc->ownSlot, shell::kDocSettingsKey, &record)) return false;
+  shell::PlainStoredPassword passwords;
+  shell::DocGeneralChoices choices = shell::LoadDocGeneralChoices(record, passwords);
+  if (!choices.switchLayout || choices.openLayout[0] == 0 || choices.openLayout[0] > 5) return false;
+  std::memcpy(key, choices.openLayout, 6);
+  // A layout deleted since gives way to the nearest one.
+  return layout::GetLayoutNumberByKey(doc->ownSlot, key) > 0;
 }
 
 }  // namespace tabulo::browse

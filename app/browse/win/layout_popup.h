@@ -4,7 +4,9 @@
 // opens it at the top-left corner of the window's content.
 #pragma once
 #include <string>
+#include <vector>
 
+#include "doc_preferences_sheet.h"
 #include "doc_record.h"
 
 namespace tabulo::browse {
@@ -19,5 +21,11 @@ std::string DefaultLayoutName();
 // Layout names are stored in the file's character set; menus and the strip
 // show them in the system's.
 std::string LayoutNameForScreen(std::string text);
+// The document's layouts in their order, as its settings offer them: each
+// one's name as the screen shows it and its key.
+std::vector<shell::DocPreferenceChoice> LayoutChoicesOf(const shell::DocRecord* doc);
+// The layout the file's settings ask a new window to show, made to name an
+// existing layout; false when the settings name none.
+bool OpeningLayoutKey(const shell::DocRecord* doc, uint8_t* key);
 
 }  // namespace tabulo::browse

@@ -11,9 +11,9 @@
 #include "browse_window.h"
 #include "core_field_store.h"
 #include "event_log.h"
+#include "feature_calls.h"
 #include "field_text_canvas.h"
 #include "page_composition.h"
-#include "page_background.h"
 #include "page_drawing.h"
 #include "port_canvas.h"
 #include "print_commands.h"
@@ -198,7 +198,7 @@ bool DrawPreviewContent(shell::DocRecord* doc) {
   p->current = std::min<int32_t>(p->current, int32_t(p->pages.size()));
   // The sheet with its margins, the printable area's edge and the dark
   // fill around it; the page is drawn onto it.
-  app::DrawPageBackground(doc);
+  DrawPageBackground(doc);
   // The sheet from the window's top left; the page's printable area inside
   // it by the printer's unprintable margins.
   const PrinterPage& printer = p->printer;

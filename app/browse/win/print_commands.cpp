@@ -20,10 +20,10 @@
 #include "browse_window.h"
 #include "definitions_report.h"
 #include "event_log.h"
+#include "feature_calls.h"
 #include "field_definitions_report.h"
 #include "field_text_canvas.h"
 #include "password_check_wiring.h"
-#include "ole_links.h"
 #include "open_document.h"
 #include "grafport.h"
 #include "page_drawing.h"
@@ -726,8 +726,8 @@ std::string TodayText() {
 // hosted elsewhere and a script of another file, found open or opened in
 // the background (silently, its outcome remembered, so that a file that
 // fails is asked for once).
-StepNamer PrintedStepNamer(core::DocRecord* document, const scripts_dialog::ScriptKey& id) {
-  StepNamer namer = DocumentStepNamer(document, id.data());
+scripts::StepNamer PrintedStepNamer(core::DocRecord* document, const scripts_dialog::ScriptKey& id) {
+  scripts::StepNamer namer = scripts::DocumentStepNamer(document, id.data());
   namer.fileHost = [document](const uint8_t* key) {
     std::string host;
     return app::ReferencedFileHost(document, key, &host) ? host : std::string();
@@ -795,7 +795,8 @@ void PrintDefinitions(shell::DocRecord* doc, BrowseSources& sources, HDC dc, con
     }
     for (const scripts_dialog::ScriptKey& id : scripts)
       printed.push_back({scripts_dialog::ScriptName(document, id.data()),
-                         ScriptStepEntries(scripts_dialog::ReadScriptSteps(document, id.data()), PrintedStepNamer(document, id))});
+                         scripts::ScriptStepEntries(scripts_dialog::ReadScriptSteps(document, id.data()),
+                                                    PrintedStepNamer(document, id))});
     scripts_dialog::UnlockScriptList(document, locked);
   }
   RunRecords none;
@@ -900,8 +901,8 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
                PrintKindDrawFlags(settings.printWhat, settings.blankStyle);
   // Links are brought up to date as they are printed; their windows are
   // drawn again once the run has ended.
-  if (settings.refreshLinks && app::CanRefreshOleLinks(doc, nullptr)) pass.flags |= kDrawRefreshLinks;
-  app::BeginOleRefreshes(doc, (pass.flags & kDrawRefreshLinks) != 0);
+  if (settings.refreshLinks && CanRefreshOleLinks(doc, nullptr)) pass.flags |= kDrawRefreshLinks;
+  BeginOleRefreshes(doc, (pass.flags & kDrawRefreshLinks) != 0);
   pass.zoom = scale;
   pass.resolution = 72;
   LogEvent("print run scale %d postscript %d copies %d", scale, (pass.flags & kDrawPostScript) ? 1 : 0, copies);
@@ -917,7 +918,7 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
         },
         device, job);
   });
-  app::RunOleRefreshes();
+  RunOleRefreshes();
 }
 
 // A sort field's value in the set's record, as stored.
@@ -1142,7 +1143,7 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode, const uint8_t* scriptKey) 
   state.numberFrom = settings.numberFrom;
   state.allPages = printer.options.allPages != 0;
   state.refreshLinks = settings.refreshLinks;
-  state.linksRefreshable = app::CanRefreshOleLinks(doc, nullptr);
+  state.linksRefreshable = CanRefreshOleLinks(doc, nullptr);
   if (kinds.hasScripts) {
     core::DocRecord* document = sources.records->document();
     state.scripts = scripts_dialog::StoredScriptOrder(document);

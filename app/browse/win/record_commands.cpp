@@ -18,7 +18,7 @@
 #include "records/related_record_set.h"
 #include "relations/related_lists.h"
 #include "rules/lookups.h"
-#include "replace_wiring.h"
+#include "replace_dialogs.h"
 #include "status_area.h"
 #include "storage_facade.h"
 #include "store_key.h"
@@ -394,6 +394,36 @@ int16_t ShowAllRecords(shell::DocRecord* doc) {
   return 0;
 }
 
+namespace {
+
+// Records > Omit Multiple: a count of records from the current one.
+int16_t OmitMultiple(shell::DocRecord* doc) {
+  RecordState* records = BrowseRecords(doc);
+  if (records == nullptr || doc->mode != shell::kBrowseMode || !ExitBrowseField(doc, true)) return 1;
+  int32_t count = 1;
+  auto remaining = [records] {
+    return records->Current() >= 1 ? records->Count() - records->Current() + 1 : records->Count();
+  };
+  auto tooMany = [](int32_t left) {
+    app::Alerts().SetAlertParamTexts(std::to_string(left));
+    app::ShowErrorAlert(405);
+    return app::ScriptErrors().scriptRunning && app::ScriptErrors().errorCapture;
+  };
+  replace::CGoToRecordDlg dialog(&count, remaining, tooMany);
+  if (dialog.DoModal() != IDOK) {
+    app::ShowErrorAlert(1);
+    return 1;
+  }
+  if (count > 0 && records->Current() >= 1) {
+    core::OmitRecords(records->set(), count);
+    LogEvent("records omitted %d", int(count));
+    BrowseRecordsChanged(doc);
+  }
+  return 0;
+}
+
+}  // namespace
+
 int32_t RecordCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call, bool* handled) {
   *handled = true;
   switch (call.seam) {
@@ -403,7 +433,7 @@ int32_t RecordCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call, bo
     case Seam::RevertRecord: return RevertRecordCommand(doc, call.a != 0);
     case Seam::RelationshipFieldCommand: return RelookupCommand(doc, call.a != 0);
     case Seam::OmitRecords:
-      if (call.a != 0) return app::OmitMultipleCommand(doc);  // a count asked for first
+      if (call.a != 0) return OmitMultiple(doc);  // a count asked for first
       return OmitRecord(doc);
     case Seam::ShowAllRecords: return ShowAllRecords(doc);
     case Seam::SwapFoundSet: return ShowOmittedRecords(doc);

@@ -14,13 +14,13 @@
 #include "browse_scroll_bar.h"
 #include "browse_window.h"
 #include "command_dispatch.h"
+#include "content_area.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
-#include "layout_mode.h"
+#include "feature_calls.h"
 #include "find_commands.h"
 #include "follow_mouse.h"
 #include "key_events.h"
-#include "layout_mode.h"
 #include "layout_popup.h"
 #include "mouse_cursor.h"
 #include "port_canvas.h"
@@ -201,7 +201,7 @@ StatusView ViewOf(shell::DocRecord* doc) {
     v.continueLabel = ListItem(kFindTextList, kContinueItem);
     v.cancelLabel = ListItem(kFindTextList, kCancelItem);
   }
-  if (doc->mode == shell::kLayoutMode) v.palette = app::LayoutPaletteOf(doc);
+  if (doc->mode == shell::kLayoutMode) v.palette = LayoutPaletteOf(doc);
   v.zoom = doc->zoom > 0 ? doc->zoom : 100;
   v.zoomLimit = ZoomLimitOf(doc);
   v.statusLocked = (doc->docFlags & shell::kDocStatusAreaLocked) != 0;
@@ -495,7 +495,7 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
   if (doc->mode == shell::kLayoutMode && hit(kPartLabelToggleRect)) {
     LogEvent("status click part-labels");
     if (TrackButton(doc, kPartLabelToggleRect, bar[kPartLabelToggleRect - kBarRect]))
-      app::TogglePartLabelOrientation(doc);
+      TogglePartLabelOrientation(doc);
     return true;
   }
   if (hit(kModePopupRect)) {
@@ -518,7 +518,7 @@ bool ClickStatusArea(shell::DocRecord* doc, int h, int v) {
     return true;
   }
   if (doc->mode == shell::kLayoutMode && app::ExitActiveField(true, true) &&
-      (app::ClickLayoutTools(doc, h, v, g) || app::ClickFormatPalette(doc, h, v, g)))
+      (ClickLayoutTools(doc, h, v, g) || ClickFormatPalette(doc, h, v, g)))
     return true;
   if (ClickPausedButtons(doc, g, h, v)) return true;
   if (doc->mode == shell::kFindMode && ClickFindButtons(doc, g, h, v)) return true;
@@ -606,7 +606,7 @@ void ShowStatusArea(shell::DocRecord* doc, bool toggle, bool show) {
   if (show == shown) return;
   if (show) doc->docFlags |= kStatusShownFlag;
   else doc->docFlags &= ~kStatusShownFlag;
-  app::PlaceDocContent(doc);
+  PlaceDocContent(doc);
   doc->contentInvalid = 1;
   LogEvent("status %s", show ? "shown" : "hidden");
   BrowseRecordsChanged(doc);

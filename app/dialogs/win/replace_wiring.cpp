@@ -7,7 +7,6 @@
 #include "browse_window.h"
 #include "define_fields_wiring.h"
 #include "event_log.h"
-#include "operations/record_operations.h"
 #include "status_area.h"
 #include "replace_dialogs.h"
 #include "subsystem_seams.h"
@@ -85,31 +84,6 @@ int16_t ReplaceFieldContentsCommand(shell::DocRecord* doc) {
   if (outcome.code < 0) outcome.code = shell::OSErrorToMessage(outcome.code);
   if (outcome.code != 0 || outcome.unchanged > 0) ShowErrorAlert(outcome.code);
   return outcome.code;
-}
-
-int16_t OmitMultipleCommand(shell::DocRecord* doc) {
-  browse::RecordState* records = browse::BrowseRecords(doc);
-  if (records == nullptr || doc->mode != shell::kBrowseMode || !browse::ExitBrowseField(doc, true)) return 1;
-  int32_t count = 1;
-  auto remaining = [records] {
-    return records->Current() >= 1 ? records->Count() - records->Current() + 1 : records->Count();
-  };
-  auto tooMany = [](int32_t left) {
-    Alerts().SetAlertParamTexts(std::to_string(left));
-    ShowErrorAlert(405);
-    return ScriptErrors().scriptRunning && ScriptErrors().errorCapture;
-  };
-  replace::CGoToRecordDlg dialog(&count, remaining, tooMany);
-  if (dialog.DoModal() != IDOK) {
-    ShowErrorAlert(1);
-    return 1;
-  }
-  if (count > 0 && records->Current() >= 1) {
-    core::OmitRecords(records->set(), count);
-    LogEvent("records omitted %d", int(count));
-    browse::BrowseRecordsChanged(doc);
-  }
-  return 0;
 }
 
 }  // namespace tabulo::app

@@ -1,6 +1,5 @@
-// Records > Replace and Omit Multiple in the running program: the browse
-// window's active field, records and alerts handed to the replace command
-// and the record number dialog.
+// Records > Replace in the running program: the browse window's active
+// field, records and alerts handed to the replace command.
 #pragma once
 #include <cstdint>
 
@@ -10,7 +9,5 @@ namespace tabulo::app {
 
 // Records > Replace on the window's active field; its code (shown already).
 int16_t ReplaceFieldContentsCommand(shell::DocRecord* doc);
-// Records > Omit Multiple: a count of records from the current one.
-int16_t OmitMultipleCommand(shell::DocRecord* doc);
 
 }  // namespace tabulo::app

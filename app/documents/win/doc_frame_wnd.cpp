@@ -7,6 +7,8 @@
 
 #include "app_preferences.h"
 #include "browse_window.h"
+#include "content_area.h"
+#include "doc_window_paint.h"
 #include "layout_mode.h"
 #include "content_geometry.h"
 #include "context_menu_choice.h"
@@ -451,9 +453,9 @@ LRESULT QVDocFrameWnd::Handle(UINT message, WPARAM wParam, LPARAM lParam, bool* 
       LRESULT result = XMDIWindow::WindowProc(message, wParam, lParam);
       if (window != nullptr) XQD::UpdateGrafPort(&window->port);
       if (doc != nullptr && doc->window != nullptr && wParam != SIZE_MINIMIZED) {
-        PlaceDocContent(doc);
+        browse::PlaceDocContent(doc);
         doc->contentInvalid = 0;
-        InvalDocRect(doc);
+        browse::InvalDocRect(doc);
       }
       PostMenuBarRebuild();
       return result;

@@ -9,15 +9,14 @@
 
 #include "alert_wiring.h"
 #include "app_preferences.h"
+#include "content_area.h"
 #include "doc_preferences.h"
 #include "doc_preferences_sheet.h"
 #include "doc_window_drawing.h"
 #include "editing/host_locks.h"
 #include "event_log.h"
 #include "spelling_wiring.h"
-#include "layout_list.h"
 #include "layout_popup.h"
-#include "layout_requests.h"
 #include "os/engine_errors.h"
 #include "password_check_wiring.h"
 #include "script_list_models.h"
@@ -26,7 +25,6 @@
 
 namespace tabulo::app {
 
-const uint8_t kDocSettingsKey[5] = {4, 1, 2, 1, 24};
 
 namespace {
 
@@ -44,7 +42,7 @@ class ProgramDocPreferencesHost : public shell::DocPreferencesSheetHost {
   bool ScriptRunning() override { return app::ScriptRunning(); }
   void ShowErrorAlert(int16_t code) override { app::ShowErrorAlert(code); }
   void PageActivated(int page) override { LogEvent("doc-preferences page %s", page == 0 ? "general" : "spelling"); }
-  std::vector<shell::DocPreferenceChoice> Layouts() override { return LayoutChoicesOf(fDoc); }
+  std::vector<shell::DocPreferenceChoice> Layouts() override { return browse::LayoutChoicesOf(fDoc); }
   std::vector<shell::DocPreferenceChoice> Scripts() override {
     std::vector<shell::DocPreferenceChoice> choices;
     for (const scripts_dialog::ScriptKey& key : scripts_dialog::StoredScriptOrder(&fDoc->core)) {
@@ -64,49 +62,20 @@ class ProgramDocPreferencesHost : public shell::DocPreferencesSheetHost {
 
 }  // namespace
 
-std::vector<shell::DocPreferenceChoice> LayoutChoicesOf(const shell::DocRecord* doc) {
-  layout::LayoutNameList names;
-  int16_t current = 0;
-  layout::RebuildLayoutList(&names, doc->fileSlot, {}, browse::DefaultLayoutName(), &current);
-  std::vector<shell::DocPreferenceChoice> choices;
-  size_t index = 0;
-  layout::ForEachLayoutKey(doc->fileSlot, [&](const uint8_t* key) {
-    shell::DocPreferenceChoice choice;
-    choice.name = index < names.items.size() ? browse::LayoutNameForScreen(names.items[index].name) : std::string();
-    std::memcpy(choice.reference.data(), key, size_t(key[0]) + 1 <= 6 ? size_t(key[0]) + 1 : 6);
-    choices.push_back(choice);
-    ++index;
-    return true;
-  });
-  return choices;
-}
-
 void ReadDocSettingsAtOpening(shell::DocRecord* doc, int16_t slot, bool readOnly) {
   shell::DocSettingsRecord record;
-  if (!shell::GetStoredSettingsRecord(slot, kDocSettingsKey, &record)) {
+  if (!shell::GetStoredSettingsRecord(slot, shell::kDocSettingsKey, &record)) {
     record = shell::NewDocSettingsRecord((shell::gAppPreferences.flags & shell::kAppPrefPlainDocumentDefaults) != 0);
     // Settings the disk refused are the defaults again at the next opening.
-    if (!readOnly && shell::PutStoredSettingsRecord(slot, kDocSettingsKey, record) != kEngineNoErr)
+    if (!readOnly && shell::PutStoredSettingsRecord(slot, shell::kDocSettingsKey, record) != kEngineNoErr)
       LogEvent("doc-settings not stored");
   }
   doc->settingsFlags = record.flags;
 }
 
-bool OpeningLayoutKey(const shell::DocRecord* doc, uint8_t* key) {
-  shell::DocSettingsRecord record;
-  // The document's own keys: a guest's copy of them is in its scratch file.
-  if (!shell::GetStoredSettingsRecord(doc->ownSlot, kDocSettingsKey, &record)) return false;
-  shell::PlainStoredPassword passwords;
-  shell::DocGeneralChoices choices = shell::LoadDocGeneralChoices(record, passwords);
-  if (!choices.switchLayout || choices.openLayout[0] == 0 || choices.openLayout[0] > 5) return false;
-  std::memcpy(key, choices.openLayout, 6);
-  // A layout deleted since gives way to the nearest one.
-  return layout::GetLayoutNumberByKey(doc->ownSlot, key) > 0;
-}
-
 bool DocumentScriptKey(const shell::DocRecord* doc, DocumentScript which, uint8_t* key) {
   shell::DocSettingsRecord record;
-  if (doc == nullptr || !shell::GetStoredSettingsRecord(doc->ownSlot, kDocSettingsKey, &record)) return false;
+  if (doc == nullptr || !shell::GetStoredSettingsRecord(doc->ownSlot, shell::kDocSettingsKey, &record)) return false;
   shell::PlainStoredPassword passwords;
   shell::DocGeneralChoices choices = shell::LoadDocGeneralChoices(record, passwords);
   const bool named = which == DocumentScript::kOpening ? choices.performOpenScript : choices.performCloseScript;
@@ -120,7 +89,7 @@ bool DocumentScriptKey(const shell::DocRecord* doc, DocumentScript which, uint8_
 void RunDocPreferencesCommand(shell::DocRecord* doc) {
   if (doc == nullptr) return;
   shell::DocPreferencesModelData data;
-  if (!shell::GetStoredSettingsRecord(doc->fileSlot, kDocSettingsKey, &data.settings))
+  if (!shell::GetStoredSettingsRecord(doc->fileSlot, shell::kDocSettingsKey, &data.settings))
     std::memset(&data.settings, 0, sizeof data.settings);  // saving writes a whole record
   shell::SpellingSettings spelling = shell::SpellingOf(*doc);
   data.spellingMode = uint16_t(spelling.typingCheck);
@@ -128,9 +97,9 @@ void RunDocPreferencesCommand(shell::DocRecord* doc) {
   ProgramDocPreferencesHost host(doc);
   if (shell::RunDocPreferencesSheet(host, data)) {
     doc->settingsFlags = data.settings.flags;
-    if (core::HostKeyLock(&doc->core, kDocSettingsKey)) {
-      int16_t error = shell::PutStoredSettingsRecord(doc->fileSlot, kDocSettingsKey, data.settings);
-      core::HostKeyUnlock(&doc->core, kDocSettingsKey);
+    if (core::HostKeyLock(&doc->core, shell::kDocSettingsKey)) {
+      int16_t error = shell::PutStoredSettingsRecord(doc->fileSlot, shell::kDocSettingsKey, data.settings);
+      core::HostKeyUnlock(&doc->core, shell::kDocSettingsKey);
       if (error != kEngineNoErr) LogEvent("doc-settings not stored (%d)", int(error));
       else LogEvent("doc-settings %04x", unsigned(data.settings.flags));
     } else {
@@ -143,7 +112,7 @@ void RunDocPreferencesCommand(shell::DocRecord* doc) {
     StoreDocumentSpellSettings(doc);
     SetupDocumentSpelling(doc, true);
   }
-  InvalDocRect(doc);
+  browse::InvalDocRect(doc);
 }
 
 }  // namespace tabulo::app

@@ -5,6 +5,8 @@
 #include "document_windows.h"
 
 #include "browse_window.h"
+#include "content_area.h"
+#include "doc_window_paint.h"
 #include "drag_and_drop.h"
 
 #include "automation_server.h"
@@ -457,14 +459,14 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
       reinterpret_cast<HWND>(::SendMessageA(main->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0)) != previous)
     ::SendMessageA(main->m_hWndMDIClient, WM_MDIACTIVATE, WPARAM(previous), 0);
   automation::AddDocumentObject(&record, documents::GetFileSpecPath(spec));
-  PlaceDocContent(&record);
+  browse::PlaceDocContent(&record);
   RECT client{};
   ::GetClientRect(frame->m_hWnd, &client);
   POINT origin{0, 0};
   ::ClientToScreen(frame->m_hWnd, &origin);
   LogEvent("open %s client %ld %ld %ld %ld place %ld %ld %ld %ld%s", NameOf(record).c_str(), origin.x, origin.y,
            client.right, client.bottom, rect.left, rect.top, rect.right, rect.bottom, maximized ? " maximized" : "");
-  InvalDocRect(&record);
+  browse::InvalDocRect(&record);
   return &record;
 }
 
@@ -751,7 +753,7 @@ class WindowsOpenHost : public documents::OpenHost {
       LogEvent("opened-minimized %s iconic %d", NameOf(*record).c_str(),
                ::IsIconic(static_cast<HWND>(record->window)) ? 1 : 0);
     }
-    InvalDocRect(record);
+    browse::InvalDocRect(record);
     CheckDocFormats(record, false);
   }
   void AddRecentFile() override {
@@ -1031,10 +1033,10 @@ class WindowsDocSteps : public shell::DocWindowHost {
       case shell::DocStep::kRebuildMenuBar:
         RebuildMenuBar(&record, 0);
         return 1;
-      case shell::DocStep::kInvalDocRect: InvalDocRect(&record); return 1;
+      case shell::DocStep::kInvalDocRect: browse::InvalDocRect(&record); return 1;
       case shell::DocStep::kInvalContentRect:
         record.contentInvalid = 0;
-        InvalDocRect(&record);
+        browse::InvalDocRect(&record);
         return 1;
       case shell::DocStep::kPaintWindow:
         if (WindowPtr window = WindowOfDoc(&record)) UpdateDocWindow(window, false);
@@ -1084,6 +1086,7 @@ class WindowsDocSteps : public shell::DocWindowHost {
 
  private:
   static void FreeWindow(shell::DocRecord& record) {
+    browse::ForgetBrowseWindow(&record);
     ForgetDocRecord(&record);
     if (record.automationKey != 0) {
       automation::RemoveDocumentObject(&record, PathOf(record));
@@ -1196,7 +1199,7 @@ class ProgramFormatChoice : public shell::FormatChoiceHost {
     PointFormatsInUse(record);
     LogEvent("formats in use %s %s", NameOf(record).c_str(),
              (record.docFlags & shell::kDocUseSystemFormats) != 0 ? "system" : "own");
-    InvalDocRect(&record);
+    browse::InvalDocRect(&record);
   }
 };
 

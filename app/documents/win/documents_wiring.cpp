@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "content_area.h"
 #include "os/engine_errors.h"
 #include "core/calendar.h"
 #include "alert_wiring.h"
@@ -129,12 +130,6 @@ class WindowsRecentSystem : public documents::RecentFilesSystem {
 };
 
 }  // namespace
-
-std::string ListItem(int16_t list, int16_t item) {
-  unsigned char text[256] = {};
-  XGetIndString(text, list, item);
-  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-}
 
 WindowsFileBytes::WindowsFileBytes(const std::string& path)
     : fHandle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -378,7 +373,7 @@ shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord, 
   // A new file shows record 1 of 1, ready for entry.
   if (document != nullptr && firstRecord && documents::CreateFirstRecord(&document->core) == 0) {
     document->recordCount = document->foundCount = int32_t(document->core.totalCount);
-    InvalDocRect(document);
+    browse::InvalDocRect(document);
   }
   return document;
 }

@@ -9,6 +9,7 @@
 
 #include "doc_record.h"
 #include "recent_files.h"
+#include "resource_texts.h"
 #include "version_check.h"
 
 namespace tabulo::app {
@@ -25,9 +26,6 @@ class WindowsFileBytes : public documents::FileBytes {
  private:
   HANDLE fHandle;
 };
-
-// Item `item` (from 1) of string list `list` of the resource library.
-std::string ListItem(int16_t list, int16_t item);
 
 // Chooses the temporary folder and removes stale scratch files of earlier runs.
 void PrepareTempFolder();

@@ -11,7 +11,7 @@
 
 #include "alert_wiring.h"
 #include "doc_record.h"
-#include "documents_wiring.h"
+#include "resource_texts.h"
 #include "event_log.h"
 #include "file_sharing_model.h"
 #include "file_specs.h"

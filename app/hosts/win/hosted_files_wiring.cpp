@@ -8,7 +8,7 @@
 
 #include "alert_wiring.h"
 #include "announcement_alert.h"
-#include "documents_wiring.h"
+#include "resource_texts.h"
 #include "event_log.h"
 #include "file_specs.h"
 #include "guest_close.h"

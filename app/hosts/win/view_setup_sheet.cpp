@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "alert_wiring.h"
-#include "doc_preferences_wiring.h"
+#include "content_area.h"
+#include "layout_popup.h"
 #include "doc_record.h"
-#include "documents_wiring.h"
+#include "resource_texts.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "plugin_layout_services.h"
@@ -304,7 +305,7 @@ void RunViewSetupSheet(shell::DocRecord& document, size_t plugInIndex) {
   model.plugIn = plugInIndex;
   plugins::CoreViewSetupStorage storage(&document.core, &ProgramPlugInApplication());
   plugins::GetViewSetup(storage, model.record);
-  model.layouts = LayoutChoicesOf(&document);
+  model.layouts = browse::LayoutChoicesOf(&document);
   for (const shell::DocPreferenceChoice& layout : model.layouts) model.layoutKeys.push_back(layout.reference);
 
   const std::string caption = ListItem(kSheetTexts, kSheetCaptionText).substr(0, 255);
@@ -327,7 +328,7 @@ void RunViewSetupSheet(shell::DocRecord& document, size_t plugInIndex) {
   } else {
     LogEvent("view-setup saved %s", RecordText(model.record).c_str());
   }
-  InvalDocRect(&document);
+  browse::InvalDocRect(&document);
 }
 
 bool RunPlugInMenuItem(shell::DocRecord* document, int item) {

@@ -337,7 +337,7 @@ int16_t DropIntoContainer(shell::DocRecord* doc, DragReference drag) {
   const bool pictureCopy = !(doc->settingsFlags & shell::kDocSettingsNoPictCopy);
   const fieldtext::TypeList types = fieldtext::ContainerDropTypes(drop.available, drop.link, pictureCopy);
   std::string read;
-  if (types.size() == 1 && IsOleType(types.front()) && OleTransferOn()) {
+  if (types.size() == 1 && browse::IsOleType(types.front()) && OleTransferOn()) {
     // The OLE types make an object of the field.
     std::vector<browse::ContainerItem> items;
     const int16_t code = OleFromDrag(doc, drag, types.front(), &items);
@@ -529,7 +529,7 @@ bool StartContainerDrag(shell::DocRecord* doc) {
     // NULs: the library reads it up to its own ends, and as many NULs as a
     // link's fixed fields take end even data cut short inside them.
     std::vector<uint8_t> object;
-    if (IsOleType(type)) {
+    if (browse::IsOleType(type)) {
       if (!browse::ReadContainerItem(record.document, record.valueId, browse::Tag("EMBO"), &object) || object.empty())
         break;
       object.insert(object.end(), qvole::kStoredDataClosing, 0);

@@ -104,10 +104,6 @@ int16_t ObjectFromData(shell::DocRecord* doc, IDataObject* data, const std::stri
 
 bool OleTransferOn() { return Entries() != nullptr; }
 
-bool IsOleType(const std::string& type) {
-  return type == "EMBO" || type == "EMBS" || type == "LNKS" || type == "OFN ";
-}
-
 int16_t OleToScrap(shell::DocRecord* doc, core::DocRecord* document, const uint8_t* id) {
   const Library* entries = Entries();
   void* container = entries != nullptr ? WindowContainer(doc) : nullptr;

@@ -18,8 +18,6 @@ namespace tabulo::app {
 // Whether OLE support started, so that the OLE types count on the
 // clipboard and in drops.
 bool OleTransferOn();
-// "EMBO", "EMBS", "LNKS" and "OFN ".
-bool IsOleType(const std::string& type);
 
 // Copy of the container value `id` of `doc`'s file holding an object: the
 // object is loaded from its items and put on the clipboard by the library

@@ -9,9 +9,7 @@
 
 #include "access_dialogs.h"
 #include "alert_wiring.h"
-#include "browse_window.h"
 #include "doc_preferences.h"
-#include "doc_preferences_wiring.h"
 #include "document_seams.h"
 #include "event_log.h"
 #include "group_access.h"
@@ -24,10 +22,11 @@ namespace tabulo::app {
 namespace {
 
 std::map<int16_t, passwords::PasswordDocument> gDocuments;
+void (*gAccessChanged)(shell::DocRecord* doc) = nullptr;
 
 // The document's settings record; false when the file has none.
 bool ReadDocSettings(int16_t slot, shell::DocSettingsRecord* record) {
-  return shell::GetStoredSettingsRecord(slot, kDocSettingsKey, record);
+  return shell::GetStoredSettingsRecord(slot, shell::kDocSettingsKey, record);
 }
 
 // The password the document's preferences keep for its opening; empty when
@@ -159,6 +158,8 @@ passwords::PasswordDocument* WindowPasswords(const shell::DocRecord* doc) {
 
 void ForgetDocumentPasswords(int16_t fileSlot) { gDocuments.erase(fileSlot); }
 
+void SetAccessChangedHandler(void (*handler)(shell::DocRecord* doc)) { gAccessChanged = handler; }
+
 PrivilegeFacts CurrentPrivileges(const shell::DocRecord* doc) {
   PrivilegeFacts facts;
   const passwords::PasswordDocument* document = WindowPasswords(doc);
@@ -187,7 +188,7 @@ bool RunDocumentAccessCommand(shell::DocRecord* doc, int first) {
   doc->core.privileges = uint8_t((doc->core.privileges & ~passwords::kEntireFilePrivilege) |
                                  (document->current.privileges & passwords::kEntireFilePrivilege));
   // Fields the password may change or see now are marked as such.
-  if (ran) browse::BrowseFieldAccessChanged(doc);
+  if (ran && gAccessChanged != nullptr) gAccessChanged(doc);
   return ran;
 }
 

@@ -42,5 +42,9 @@ PrivilegeFacts CurrentPrivileges(const shell::DocRecord* doc);
 // the access overview (3) for the document; false when its password may not
 // run the command.
 bool RunDocumentAccessCommand(shell::DocRecord* doc, int first);
+// Told after those dialogs ran on a document, so that the windows showing
+// it mark what its password may change or see now: browse mode's, set at
+// start-up (the password check sits below the windows it serves).
+void SetAccessChangedHandler(void (*handler)(shell::DocRecord* doc));
 
 }  // namespace tabulo::app

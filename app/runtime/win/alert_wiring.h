@@ -2,10 +2,8 @@
 // object shown through the alert dialog on the resource library's templates
 // (parameter texts ^0..^3 put in, buttons hidden, the focus item), the
 // progress records shown as native dialogs with their bar, number and cancel
-// button, and both handed to the storage engine at start (its fatal-error
-// callback and its table of progress procedures).
-// Made in program/alert_wiring.cpp; declared here, below the features'
-// views, which reach it without including the program.
+// button. The program hands both to the storage engine at start-up
+// (program/alert_start.h).
 #pragma once
 #include <windows.h>
 
@@ -16,10 +14,10 @@
 
 namespace tabulo::app {
 
-// After the core has started: the engine gets its callbacks, the native
-// dialog manager is ready for progress windows.
-void StartAlertsAndProgress(HWND mainWindow);
-void StopAlertsAndProgress();
+// What tells that the alerts of a client's call with no one at the screen
+// are only written down (the automation server's, set at start-up); every
+// alert is shown without it.
+void SetAlertsRecordedOnly(bool (*recordedOnly)());
 
 shell::ErrorAlerts& Alerts();
 shell::ScriptErrorState& ScriptErrors();

@@ -2,8 +2,6 @@
 // the raster operations the status area and the dialogs use, and cut into
 // an image list whose items are drawn one at a time with the key colour
 // 0xFF00FF left transparent.
-// Made in program/bitmap_helpers.cpp; declared here, below the features'
-// views, which reach it without including the program.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>

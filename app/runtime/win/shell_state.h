@@ -1,9 +1,9 @@
 // The application-wide state the shell keeps: the window table, the cursor
 // stack and the periodic work, the user name, the loaded libraries and the
 // flags other parts of the program read (the application is active, the
-// network started). One object, made at start-up and freed at shut-down.
-// Made in program/shell_state.cpp; declared here, below the features'
-// views, which reach it without including the program.
+// network started). One object, made at start-up and freed at shut-down;
+// the program hands it the Windows hosts of the cursors and the periodic
+// work (runtime/win/windows_hosts.h, made in program/windows_hosts.cpp).
 #pragma once
 #include <windows.h>
 
@@ -17,8 +17,6 @@
 
 namespace tabulo::app {
 
-class WindowsCursorHost;
-class WindowsTickHost;
 class WindowsFontServices;
 
 struct ShellState {
@@ -27,9 +25,9 @@ struct ShellState {
 
   std::unique_ptr<shell::WindowTable> windowTable;
   std::unique_ptr<shell::DocRecord> spareRecord;
-  std::unique_ptr<WindowsCursorHost> cursorHost;
+  std::unique_ptr<shell::CursorHost> cursorHost;
   std::unique_ptr<shell::CursorStack> cursors;
-  std::unique_ptr<WindowsTickHost> tickHost;
+  std::unique_ptr<shell::TickHost> tickHost;
   std::unique_ptr<shell::PeriodicWork> periodicWork;
   std::unique_ptr<WindowsFontServices> fonts;  // for the documents' font tables
   shell::SeamHandlerTable commandSeams;          // which feature performs each dispatched handler
@@ -51,7 +49,9 @@ struct ShellState {
 
 // Null before start-up and after shut-down.
 ShellState* Shell();
-ShellState& MakeShellState();
+// Made once at start-up (a second call hands back the state made first);
+// freed at shut-down.
+ShellState& MakeShellState(std::unique_ptr<shell::CursorHost> cursorHost, std::unique_ptr<shell::TickHost> tickHost);
 void FreeShellState();
 
 }  // namespace tabulo::app

@@ -124,7 +124,7 @@ class ProgramScriptHost : public scripts::ScriptHost {
     shell::AlertRequest request;
     request.templateId = alert;
     request.kind = shell::kStopAlert;
-    request.params[0] = browse::StepName(stepCode);
+    request.params[0] = scripts::StepName(stepCode);
     request.params[1] = std::to_string(error);
     LogEvent("script alert %d error %d step %d", alert, error, stepCode);
     return AlertDialogs().Run(request) == 1;

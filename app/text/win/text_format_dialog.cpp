@@ -15,7 +15,6 @@
 #include "event_log.h"
 #include "field_text.h"
 #include "font_size_dlg.h"
-#include "format_dialog_caption.h"
 #include "format_sample.h"
 #include "qv_dialog.h"
 #include "qv_pages.h"
@@ -33,6 +32,8 @@
 
 namespace tabulo::app {
 namespace {
+
+void (*gFillCaption)(CQVDialog* dialog, shell::DocRecord* doc) = nullptr;
 
 constexpr UINT kTextFormatTemplate = 5010;
 constexpr int kFontPopup = 101, kSizePopup = 103, kColourButton = 104, kColourSample = 105;
@@ -80,7 +81,7 @@ class CTextFormatDlg : public CQVDialog {
     XPaletteStyle colour{format->colour & 0xFFFFFFu, 1, 0};
     m_colours.SetPaletteStyle(colour, -1);
     // The title says what is formatted: the defaults, a field, objects or the text edited.
-    if (doc != nullptr) FillFormatDialogCaption(this, doc);
+    if (doc != nullptr && gFillCaption != nullptr) gFillCaption(this, doc);
   }
   ~CTextFormatDlg() override {
     m_colours.RemoveObserver(&m_watch);
@@ -321,5 +322,7 @@ bool RunTextFormatDialog(shell::DocRecord* doc, shell::TextFormat* format, bool*
   if (result == kParagraphButton && paragraphRequested != nullptr) *paragraphRequested = true;
   return result == IDOK || result == kParagraphButton;
 }
+
+void SetTextFormatCaption(void (*fill)(CQVDialog* dialog, shell::DocRecord* doc)) { gFillCaption = fill; }
 
 }  // namespace tabulo::app

@@ -4,7 +4,14 @@
 #pragma once
 #include "text_format_commands.h"
 
+class CQVDialog;
+
 namespace tabulo::app {
+
+// What fills the dialog's title with what it formats (the defaults, a field,
+// objects or the text edited): layout mode's, which knows the selection,
+// set at start-up; without it the title keeps its placeholders empty.
+void SetTextFormatCaption(void (*fill)(CQVDialog* dialog, shell::DocRecord* doc));
 
 // Runs the dialog over the format's font, size, style and colour (the
 // other-size flag kept in step with the size). True on OK and when the

@@ -11,8 +11,12 @@
 #include "xapp.h"
 #endif
 
-namespace tabulo::browse {
+namespace tabulo::scripts {
 namespace {
+
+using browse::ReportEntry;
+using browse::ReportParagraph;
+using browse::ReportRun;
 
 using scripts_dialog::ScriptStep;
 
@@ -391,4 +395,4 @@ TEST_F(ScriptStepsReport, BlocksIndentTheirStepsAndElseAndEndStandAtTheirOpening
 }
 
 }  // namespace
-}  // namespace tabulo::browse
+}  // namespace tabulo::scripts

@@ -1,8 +1,6 @@
-// Alert dialogs through the dialogs' alert runner, progress windows over
-// the native dialog manager, and the engine's callbacks.
+// Alert dialogs through the dialogs' alert runner and progress windows over
+// the native dialog manager.
 #include "alert_wiring.h"
-
-#include "automation_server.h"
 
 #include <afxwin.h>
 
@@ -13,7 +11,6 @@
 #include "event_log.h"
 #include "intl/xintl.h"
 #include "item_types.h"
-#include "modal_dialog_wiring.h"
 #include "native_dialogs.h"
 #include "param_alert.h"
 #include "param_texts.h"
@@ -25,6 +22,8 @@
 
 namespace tabulo::app {
 namespace {
+
+bool (*gAlertsRecordedOnly)() = nullptr;
 
 using Pascal = std::array<unsigned char, 256>;
 
@@ -42,7 +41,7 @@ class WindowsAlertHost : public shell::AlertHost {
   // texts and kinds, with the request's item text, hidden items and focus,
   // every button answering, and each shown text written to the event log.
   int Run(const shell::AlertRequest& request) override {
-    if (automation::AlertsRecordedOnly()) {
+    if (gAlertsRecordedOnly != nullptr && gAlertsRecordedOnly()) {
       // A client's call with no one at the screen: written down, answered
       // with the first button.
       LogEvent("alert-recorded %d %s", int(request.templateId), request.params[0].c_str());
@@ -211,7 +210,6 @@ struct AlertState {
   shell::ScriptErrorState script;
   shell::ErrorAlerts alerts{alertHost, script};
   shell::Progress progress{progressHost};
-  ProgressProcs procs{};
 };
 
 AlertState& State() {
@@ -220,8 +218,6 @@ AlertState& State() {
   return state;
 }
 
-void EngineFatal(int16_t message, const QVFS*) { FatalAlert(message, std::string()); }
-
 }  // namespace
 
 shell::ErrorAlerts& Alerts() { return State().alerts; }
@@ -229,23 +225,7 @@ shell::ScriptErrorState& ScriptErrors() { return State().script; }
 shell::Progress& ProgressWindows() { return State().progress; }
 shell::AlertHost& AlertDialogs() { return State().alertHost; }
 
-void StartAlertsAndProgress(HWND mainWindow) {
-  AlertState& state = State();
-  shell::FillProgressOps(state.procs);
-  shell::InstallEngineProgress(&state.progress);
-  InitAssistsCallbacks(&state.procs);
-  OSInitSupport(&EngineFatal, mainWindow);
-  NativeDialogHostSeams().mainWindow = mainWindow;
-  InitNativeDialogs();
-  StartModalDialogDiscipline();
-}
-
-void StopAlertsAndProgress() {
-  StopModalDialogDiscipline();
-  InitAssistsCallbacks(nullptr);
-  shell::InstallEngineProgress(nullptr);
-  DisposeNativeDialogs();
-}
+void SetAlertsRecordedOnly(bool (*recordedOnly)()) { gAlertsRecordedOnly = recordedOnly; }
 
 void ShowErrorAlert(int16_t code) {
   LogEvent("error-alert %d", int(code));

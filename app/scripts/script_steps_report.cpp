@@ -21,8 +21,15 @@
 #include "values/value_translation.h"
 #include "xresource.h"
 
-namespace tabulo::browse {
+namespace tabulo::scripts {
+
+using browse::ReportEntry;
+
 namespace {
+
+using browse::ReportParagraph;
+using browse::ReportRun;
+using browse::ReportText;
 
 using scripts_dialog::ScriptStep;
 
@@ -820,4 +827,4 @@ std::vector<ReportEntry> ScriptStepEntries(const std::vector<ScriptStep>& steps,
   return entries;
 }
 
-}  // namespace tabulo::browse
+}  // namespace tabulo::scripts

@@ -1,10 +1,11 @@
 // Drawing into document windows: the current document and the focus of its
 // window's port on one of its areas, the port stack that saves and restores
 // port and focus around drawing, scaling by the screen's resolution and the
-// window's zoom, the window's paint (run now or queued), activation, and
-// the content with the empty-window notice. The arithmetic lives in the
-// shell (port_scaling.h, port_stack.h, drawing_geometry.h); this is its use
-// on the toolbox's ports.
+// window's zoom, and the searches of the window list. The arithmetic lives
+// in the shell (port_scaling.h, port_stack.h, drawing_geometry.h); this is
+// its use on the toolbox's ports, below every feature's views. What a
+// window's paint draws is the document windows' (doc_window_paint.h); where
+// its content stands beside the status area is browse's (content_area.h).
 #pragma once
 #include <windows.h>
 
@@ -18,7 +19,7 @@ namespace tabulo::app {
 // Focus modes of a document's port.
 constexpr uint8_t kFocusNone = 0, kFocusWindow = 1, kFocusContent = 4;
 
-// Made at start-up (resolution, ruler metrics), freed at exit.
+// Made at start-up (resolution, port stack, deferred updates), freed at exit.
 void InitDocWindowDrawing();
 void FreeDocWindowDrawing();
 
@@ -29,7 +30,8 @@ shell::DocRecord* DocOfWindow(WindowPtr window);
 
 void FocusDocWindow(shell::DocRecord* doc, uint8_t mode);
 void SetCurrentDocRecord(shell::DocRecord* doc);
-// Forgets a closing document wherever it is current.
+// Forgets a closing document wherever it is current, and its put-off
+// updates.
 void ForgetDocRecord(const shell::DocRecord* doc);
 
 int16_t ScreenResolution();
@@ -41,13 +43,6 @@ int16_t ScaleFromScreen(int n);
 // port clipped to it when asked).
 shell::ScreenScale ScaleOfDoc(const shell::DocRecord* doc);
 shell::XNRect GetDocContentRect(const shell::DocRecord* doc, bool clip = false);
-
-// The content rectangle follows the window's client area.
-void PlaceDocContent(shell::DocRecord* doc);
-void InvalDocRect(shell::DocRecord* doc);
-void UpdateDocWindow(WindowPtr window, bool force);
-void DrawDocContent(WindowPtr window);
-void ActivateDocWindow(WindowPtr window, bool active);
 
 // Searches of the window list from `from` (shell::WindowCountsForKind):
 // the front document window, the front window that is not floating, the

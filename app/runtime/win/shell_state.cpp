@@ -2,7 +2,6 @@
 #include "shell_state.h"
 
 #include "windows_fonts.h"
-#include "windows_hosts.h"
 
 namespace tabulo::app {
 namespace {
@@ -14,12 +13,12 @@ ShellState::~ShellState() = default;
 
 ShellState* Shell() { return gShellState; }
 
-ShellState& MakeShellState() {
+ShellState& MakeShellState(std::unique_ptr<shell::CursorHost> cursorHost, std::unique_ptr<shell::TickHost> tickHost) {
   if (gShellState == nullptr) {
     gShellState = new ShellState;
-    gShellState->cursorHost = std::make_unique<WindowsCursorHost>();
+    gShellState->cursorHost = std::move(cursorHost);
     gShellState->cursors = std::make_unique<shell::CursorStack>(gShellState->cursorHost.get());
-    gShellState->tickHost = std::make_unique<WindowsTickHost>();
+    gShellState->tickHost = std::move(tickHost);
   }
   return *gShellState;
 }

@@ -13,7 +13,7 @@
 #include "definitions_report.h"
 #include "script_list_models.h"
 
-namespace tabulo::browse {
+namespace tabulo::scripts {
 
 // A step's name from the step list's order and names; item 17 of the
 // option texts for a code the list does not hold.
@@ -77,7 +77,7 @@ constexpr uint16_t kStepNameFace = 1, kReferredNameFace = 2;
 // script (none without one).
 StepNamer DocumentStepNamer(core::DocRecord* document, const uint8_t* scriptId = nullptr);
 
-std::vector<ReportEntry> ScriptStepEntries(const std::vector<scripts_dialog::ScriptStep>& steps,
-                                           const StepNamer& namer);
+std::vector<browse::ReportEntry> ScriptStepEntries(const std::vector<scripts_dialog::ScriptStep>& steps,
+                                                   const StepNamer& namer);
 
-}  // namespace tabulo::browse
+}  // namespace tabulo::scripts

@@ -1,0 +1,55 @@
+// The features' calls into one another, put in place: see the header.
+#include "feature_calls.h"
+
+#include "browse/win/browse_window.h"
+#include "browse/win/feature_calls.h"
+#include "layout/win/format_dialog_caption.h"
+#include "layout/win/layout_mode.h"
+#include "layout/win/page_background.h"
+#include "ole/win/drag_and_drop.h"
+#include "ole/win/ole_links.h"
+#include "ole/win/ole_objects.h"
+#include "ole/win/ole_transfer.h"
+#include "passwords/win/password_check_wiring.h"
+#include "spelling/win/spelling_wiring.h"
+#include "text/win/text_format_dialog.h"
+
+namespace tabulo::app {
+
+void InstallFeatureCalls() {
+  browse::LayoutModeCalls layout;
+  layout.paletteOf = LayoutPaletteOf;
+  layout.clickTools = ClickLayoutTools;
+  layout.clickFormatPalette = ClickFormatPalette;
+  layout.togglePartLabelOrientation = TogglePartLabelOrientation;
+  layout.drawPageBackground = DrawPageBackground;
+  layout.mayStoreTableChanges = MayStoreTableChanges;
+  layout.commitChanges = CommitLayoutChanges;
+  layout.undo = LayoutUndo;
+  layout.clear = LayoutClear;
+  browse::SetLayoutModeCalls(layout);
+
+  browse::OleCalls ole;
+  ole.transferOn = OleTransferOn;
+  ole.dragFromActiveField = DragFromActiveField;
+  ole.dragFromSelectedContainer = DragFromSelectedContainer;
+  ole.containerObjectOpenInServer = ContainerObjectOpenInServer;
+  ole.endFieldObject = EndFieldOleObject;
+  ole.openContainerObject = OpenContainerOleObject;
+  ole.canRefreshLinks = CanRefreshOleLinks;
+  ole.beginRefreshes = BeginOleRefreshes;
+  ole.runRefreshes = RunOleRefreshes;
+  ole.toScrap = OleToScrap;
+  ole.fromScrap = OleFromScrap;
+  browse::SetOleCalls(ole);
+
+  browse::SpellingCalls spelling;
+  spelling.checkTypedKey = CheckTypedKey;
+  spelling.checkLastWordOnCommit = CheckLastWordOnCommit;
+  browse::SetSpellingCalls(spelling);
+
+  SetTextFormatCaption(FillFormatDialogCaption);
+  SetAccessChangedHandler(browse::BrowseFieldAccessChanged);
+}
+
+}  // namespace tabulo::app
