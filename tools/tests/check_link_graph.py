@@ -10,6 +10,8 @@ against a header folder of those upper layers, and no library that ships
 test program compiles against the tests folders of its own folder (or of the
 folder above or below it that it tests); another folder's fixtures reach it
 only through that folder's test-support library (`<name>_test_support`).
+No two of the project's libraries need each other, directly or through
+others: a circle of static libraries links only by the order of luck.
 
 Usage: check_link_graph.py LINK_GRAPH_FILE
 """
@@ -84,6 +86,45 @@ def path_to_upper(start, folders, edges):
     return None
 
 
+def link_circles(folders, edges):
+    """The circles among the project's libraries: each a list of names."""
+    order, low, stack, on_stack, circles = {}, {}, [], set(), []
+    for root in sorted(folders):
+        if root in order:
+            continue
+        # Tarjan's strongly connected components, without recursion.
+        work = [(root, iter(edges.get(root, [])))]
+        order[root] = low[root] = len(order)
+        stack.append(root)
+        on_stack.add(root)
+        while work:
+            node, children = work[-1]
+            child = next((c for c in children if c in folders), None)
+            if child is not None:
+                if child not in order:
+                    order[child] = low[child] = len(order)
+                    stack.append(child)
+                    on_stack.add(child)
+                    work.append((child, iter(edges.get(child, []))))
+                elif child in on_stack:
+                    low[node] = min(low[node], order[child])
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == order[node]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == node:
+                        break
+                if len(component) > 1:
+                    circles.append(sorted(component))
+    return circles
+
+
 def main():
     folders, types, edges, includes = read_graph(sys.argv[1])
     # Libraries only: a test program may link whatever it needs to drive them.
@@ -104,7 +145,11 @@ def main():
     for fault in wrong_includes:
         print(fault)
     print(f"include folders of {len(includes)} targets checked, {len(wrong_includes)} faults")
-    return 1 if faults or wrong_includes else 0
+    circles = link_circles(folders, edges)
+    for circle in circles:
+        print("link circle: " + " <-> ".join(circle))
+    print(f"{len(folders)} targets checked, {len(circles)} link circles")
+    return 1 if faults or wrong_includes or circles else 0
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@ program, a shipped library compiling against a tests folder, and a test
 program compiling against another folder's tests folder; and that it lets
 a test program use its own folder's tests (or those of the folder above or
 below it) and another folder's fixtures through that folder's
-`*_test_support` library.
+`*_test_support` library; and two libraries linking each other (directly
+or through a third) are refused.
 
 Usage: check_link_graph_test.py  (exit 0 when every case came out as expected)
 """
@@ -41,6 +42,9 @@ CASES = [
      "test include: library core_calc"),
     ("a test program compiling against another folder's tests fails", "include core_rules_tests core/calc/tests\n",
      1, "core_rules_tests (core/rules) compiles against another folder's core/calc/tests"),
+    ("two libraries linking each other fail", "link engine core\n", 1, "link circle: core <-> engine"),
+    ("a circle through a third library fails", "link engine core_calc\n", 1,
+     "link circle: core <-> core_calc <-> engine"),
 ]
 
 
