@@ -146,6 +146,8 @@ bool QvpTableSource::buildRangeFind(const FlatIndexRange& range, QvpRequestParms
   return true;
 }
 
+float QvpTableSource::seekCost() const { return static_cast<float>(access_->settings().fetchChunkSize); }
+
 QeStatus QvpTableSource::seekIndexRange(const FlatIndexRange& range) {
   rewind();
   bool exact = false;

@@ -41,6 +41,8 @@ class QvpTableSource : public FlatTableSource, public FlatRecordChanges {
   const FlatIndexInfo* indexInfo(size_t n) const override { return n < indexes_.size() ? &indexes_[n] : nullptr; }
   QeStatus seekIndex(size_t index, const FlatRow& startKey) override;
   QeStatus seekIndexRange(const FlatIndexRange& range) override;
+  // Each range is a find request: it costs about as much as a page of records.
+  float seekCost() const override;
 
   FlatRecordChanges* recordChanges() override { return this; }
   QeStatus currentRecord(uint64_t* record) override;

@@ -118,6 +118,29 @@ void equalities(const FlatPredicate& terms, std::vector<std::pair<uint16_t, uint
   }
 }
 
+// The records a subtree is expected to deliver, from below: a table by its
+// index range or its whole count, a join at least as many as its outer side.
+float estimatedRows(const FlatResultSet* set) {
+  if (const auto* join = dynamic_cast<const FlatJoin*>(set)) return estimatedRows(join->left());
+  if (const auto* access = dynamic_cast<const FlatTableAccess*>(set))
+    return access->usesIndex() && !access->indexLookUp()->readsOuterRows()
+               ? access->indexLookUp()->estimatedCost()
+               : static_cast<float>(access->source().estimatedRowCount());
+  return 1;
+}
+
+// An inner table looked up by the outer row's values starts one index range
+// per outer row. Where each start is dear (a request to a server), reading
+// the table once for the whole join costs less once there are a few outer
+// rows.
+bool dearLookUp(const FlatJoin& join, const FlatTableAccess& access) {
+  if (!access.usesIndex() || !access.indexLookUp()->readsOuterRows()) return false;
+  float seek = access.source().seekCost();
+  if (seek <= 0) return false;
+  float perOuterRow = seek + access.indexLookUp()->estimatedCost();
+  return estimatedRows(join.left()) * perOuterRow > access.scanCost() + seek;
+}
+
 }  // namespace
 
 void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* context, const uint32_t* executions) {
@@ -129,13 +152,14 @@ void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* conte
   for (auto* join = dynamic_cast<FlatJoin*>(from); join != nullptr; join = dynamic_cast<FlatJoin*>(join->left())) {
     auto* access = dynamic_cast<FlatTableAccess*>(join->right());
     // A table whose index range takes its limits from the outer row is
-    // already looked up; one read through a range of its own is read once
-    // (that range kept) instead of once per outer row.
+    // already looked up, unless each lookup is a dear request; one read
+    // through a range of its own is read once (that range kept) instead of
+    // once per outer row.
     // Nor is one whose records change with the enclosing query's row: they
     // are kept for the whole execution.
-    if (access == nullptr || access->outerRows() == nullptr || access->readsEnclosingRow() ||
-        (access->usesIndex() && access->indexLookUp()->readsOuterRows()))
-      continue;
+    if (access == nullptr || access->outerRows() == nullptr || access->readsEnclosingRow()) continue;
+    bool dear = dearLookUp(*join, *access);
+    if (access->usesIndex() && access->indexLookUp()->readsOuterRows() && !dear) continue;
     // The outer conditions number the outer row's columns, then the inner
     // table's, as the join does.
     const FlatOuterRows& outer = *access->outerRows();
@@ -146,6 +170,7 @@ void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* conte
     for (auto [a, b] : pairs) {
       if (a >= innerStart) std::swap(a, b);
       if (!(a < innerStart && b >= innerStart && b < all.size()) || !comparableExactly(all[a], all[b])) continue;
+      if (dear) access->setIndexLookUp(nullptr);
       // The inner table is read once for all outer rows, so the join tests
       // the conditions that need the outer row. An outer join's come from
       // its ON condition, which it tests whole already.
