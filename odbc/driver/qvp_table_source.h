@@ -44,6 +44,13 @@ class QvpTableSource : public FlatTableSource, public FlatRecordChanges {
   // Each range is a find request: it costs about as much as a page of records.
   float seekCost() const override;
 
+  // A record is known by its record ID, which stays its own while others
+  // change; a record this transaction added has none yet.
+  bool recordKey(uint64_t* key) const override;
+  // The record of that ID as the application holds it now, under this
+  // transaction's unsent changes: one find request.
+  QeStatus readRecord(uint64_t key, FlatRow* row, bool* found) override;
+
   FlatRecordChanges* recordChanges() override { return this; }
   QeStatus currentRecord(uint64_t* record) override;
   QeStatus updateRecord(uint64_t record, const std::vector<FlatFieldChange>& fields) override;

@@ -24,7 +24,9 @@ sqlite3 as the oracle.
   one "-new" for each added one.
 - A grid's editing (bookmark_edits.py) by position and by bookmark over a
   server that stores each change in the file: afterwards `tqdb records`
-  reads the model's rows from the file.
+  reads the model's rows from the file; SQLSetPos SQL_REFRESH
+  (bookmark_edits.check_refresh) shows another connection's later changes
+  and deletions, read again from the server by record ID.
 - End to end: over a server that writes each change into the database file
   (through tqdb), set_pos, isql, iusql and pyodbc change a database; the
   file, read afterwards with tqdb, holds what sqlite3 makes of the same
@@ -44,7 +46,7 @@ from data_access_test import (Server, TESTDATA, build, check, fresh_work_folder,
                               report_failures)
 from odbc_handles import OdbcHandles
 from data_access_server import Database
-from bookmark_edits import check_bookmark_edits
+from bookmark_edits import check_bookmark_edits, check_refresh
 from set_pos_check import check_set_pos, expected_rows
 from wide_entry_test import run as run_isql
 
@@ -325,7 +327,8 @@ def check_grid_edits(tqdb, work):
         f.write("field id number\nfield name text\nfield qty number\n")
         f.writelines(f"record {i}|{name}|{qty}\n" for i, name, qty in start)
     path = build(tqdb, work, "Grid", description)
-    server = Server(work, tqdb, "grid", [path], ["--store-changes"])
+    refreshed = build(tqdb, work, "Fresh", description)
+    server = Server(work, tqdb, "grid", [path, refreshed], ["--store-changes"])
     with open(os.path.join(work, "odbc.ini"), "a") as f:
         f.write(f"[TabuloGrid]\nDriver=Tabulo Pro\nUseRemoteConnection=1\nServerAddress={server.address}\n")
 
@@ -334,8 +337,14 @@ def check_grid_edits(tqdb, work):
         connection.cursor().execute("UPDATE Grid SET qty = ? WHERE id = ?", qty, ident)
         connection.close()
 
+    def other_change(statement, values):
+        connection = pyodbc.connect("DSN=TabuloGrid", autocommit=True)
+        connection.cursor().execute(statement, *values)
+        connection.close()
+
     try:
         model = check_bookmark_edits("DSN=TabuloGrid", "Grid", start, other_update, check)
+        refresh_model = check_refresh("DSN=TabuloGrid", "Fresh", start, other_change, check)
     finally:
         server.stop()
 
@@ -345,6 +354,10 @@ def check_grid_edits(tqdb, work):
     stored = sorted((number(r.get("id")), r.get("name", [""])[0] or None, number(r.get("qty")))
                     for _, r in Database(tqdb, path).records)
     check(stored == model, f"the file, read with tqdb, holds the grid's edits\n  tqdb  {stored}\n  model {model}")
+    stored = sorted((number(r.get("id")), r.get("name", [""])[0] or None, number(r.get("qty")))
+                    for _, r in Database(tqdb, refreshed).records)
+    check(stored == refresh_model,
+          f"after refreshes the file, read with tqdb, holds the model's rows\n  tqdb  {stored}\n  model {refresh_model}")
 
 
 def main():
