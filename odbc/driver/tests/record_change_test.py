@@ -22,6 +22,8 @@ sqlite3 as the oracle.
   then holds what sqlite3 makes of the same changes, and the server's log
   shows one "-edit" per updated record, one "-delete" per deleted one and
   one "-new" for each added one.
+- Two connections' transactions change different records and both commit:
+  both changes are there after reconnecting and in the file (tqdb).
 - A grid's editing (bookmark_edits.py) by position and by bookmark over a
   server that stores each change in the file: afterwards `tqdb records`
   reads the model's rows from the file; SQLSetPos SQL_REFRESH
@@ -320,6 +322,26 @@ def check_stored_in_file(tqdb, stored_path, server, program):
     check(got == want, f"the file, read with tqdb, holds sqlite3's rows\n  tqdb    {got}\n  sqlite3 {want}")
 
 
+def check_two_transactions(tqdb, path):
+    """Two connections' transactions change different records of one
+    database and both commit: after reconnecting both changes are there,
+    and so they are in the file, read with tqdb."""
+    first, second = (pyodbc.connect("DSN=TabuloStored", autocommit=False) for _ in range(2))
+    for connection, name, qty in ((first, "bolt", 41), (second, "nut", 42)):
+        connection.cursor().execute("UPDATE Stock7 SET Qty = ? WHERE Name = ?", qty, name)
+    first.commit()
+    second.commit()
+    first.close()
+    second.close()
+    connection = pyodbc.connect("DSN=TabuloStored", autocommit=True)
+    got = dict(connection.cursor().execute("SELECT Name, Qty FROM Stock7 WHERE Name IN ('bolt', 'nut')").fetchall())
+    connection.close()
+    check(got == {"bolt": 41.0, "nut": 42.0}, f"both transactions' changes are there after reconnecting ({got})")
+    stored = {r["Name"][0]: r.get("Qty", [""])[0] for _, r in Database(tqdb, path).records if r.get("Name")}
+    check(stored.get("bolt") == "41" and stored.get("nut") == "42",
+          f"and in the file, read with tqdb ({stored.get('bolt')}, {stored.get('nut')})")
+
+
 def check_grid_edits(tqdb, work):
     start = [(i, f"row {i}", i * 10) for i in range(1, 9)]
     description = os.path.join(work, "Grid.txt")
@@ -366,12 +388,13 @@ def main():
     stock = build(tqdb, work, "Stock")
     copies = [shutil.copy(stock, os.path.join(work, f"Stock{n}.TQ5")) for n in (1, 2, 3, 5)]
     stored_path = shutil.copy(stock, os.path.join(work, "Stock6.TQ5"))
+    two_path = shutil.copy(stock, os.path.join(work, "Stock7.TQ5"))
     pictures = os.path.join(work, "Pictures.txt")
     with open(pictures, "w") as f:
         f.write("field Label text\nfield Photo container\nrecord one\n")
     pictures = build(tqdb, work, "Pictures", pictures)
     server = Server(work, tqdb, "server", [stock, pictures] + copies, ["--refuse-changes", "Stock2.TQ5"])
-    storing = Server(work, tqdb, "storing", [stored_path], ["--store-changes"])
+    storing = Server(work, tqdb, "storing", [stored_path, two_path], ["--store-changes"])
     with open(os.path.join(work, "odbcinst.ini"), "w") as f:
         f.write(f"[Tabulo Pro]\nDriver={library}\n")
     with open(os.path.join(work, "odbc.ini"), "w") as f:
@@ -386,6 +409,7 @@ def main():
         check_failed_commit(server)
         check_container(server)
         check_positioned(server, set_pos)
+        check_two_transactions(tqdb, two_path)
         check_stored_in_file(tqdb, stored_path, storing, set_pos)
         check_grid_edits(tqdb, work)
     finally:
