@@ -7,8 +7,8 @@ sqlite3 as the oracle.
   agree after every statement, and the rows the driver reads at the end equal
   sqlite3's. The server's log shows one "-new" per inserted row with only the
   fields given, "-edit" and "-delete" naming the record by "-recid".
-- Texts at and past the 255 characters a text field reports, and numbers at
-  the edge of the range, by INSERT and UPDATE: stored and read back equal,
+- Texts at and past the 255 characters a text field reports, numbers at
+  the edge of the range, and dates at the ends of theirs, by INSERT and UPDATE: stored and read back equal,
   or refused with 22001 / 22003 and nothing sent.
 - With autocommit off, reads see the transaction's changes (inserted rows,
   updated values, deleted rows gone, also through an index range), nothing
@@ -36,6 +36,7 @@ sqlite3 as the oracle.
 
 usage: record_change_test.py DRIVER_LIBRARY TQDB WORK_FOLDER SET_POS_PROGRAM
 """
+import datetime
 import os
 import random
 import shutil
@@ -153,7 +154,9 @@ def check_limits(server):
     length = cursor.execute("SELECT Name FROM Stock").description[0][3]
     check(length == 255, f"a text field reports 255 characters ({length})")
     cases = [("Name", "a" * 255, None), ("Name", "b" * 256, "22001"), ("Name", "c" * 300, "22001"),
-             ("Qty", 1e15, None), ("Qty", -2.5, None), ("Price", float("inf"), "22003")]
+             ("Qty", 1e15, None), ("Qty", -2.5, None), ("Price", float("inf"), "22003"),
+             ("Since", datetime.date(1, 1, 1), None), ("Since", datetime.date(9999, 12, 31), None),
+             ("Since", datetime.date(2024, 2, 29), None)]
     for column, value, state in cases:
         for verb in ("INSERT", "UPDATE"):
             server.forget()
