@@ -6,7 +6,8 @@ same rows as the oracle.
 Each join gives sqlite3's rows (as a multiset), and the server's log shows
 that no inner table was looked up once per outer row: every statement sends
 fewer requests than its outer table has rows, where a find per outer row
-would send one for each. The times beside sqlite3's are printed as report
+would send one for each; where the outer table gives a record or two, the
+inner ones are found by its values in a few requests instead of read whole. The times beside sqlite3's are printed as report
 lines; nothing is timed.
 
 usage: data_access_join_test.py DRIVER_LIBRARY TQDB WORK_FOLDER
@@ -27,6 +28,12 @@ JOINS = [
     "SELECT o3.id FROM t1 o1, t3 o2, t3 o3 WHERE o1.a = o2.k AND o1.a = o3.k AND o1.y >= 2",
     "SELECT o1.id, o2.id FROM t2 o2, t3 o3, t1 o1 WHERE o1.b = o2.a AND o2.b = o3.a AND o3.y = 1",
     "SELECT o1.id, o3.id FROM t1 o1, t2 o2, t3 o3 WHERE o1.k = o2.id AND o2.k = o3.id AND o3.b < 10",
+]
+# Joins whose outer table gives a record or two: the inner tables are looked
+# up by the outer values, a few finds, rather than read whole.
+SELECTIVE = [
+    "SELECT o1.id, o2.id, o3.id FROM t1 o1, t2 o2, t3 o3 WHERE o1.id = 5 AND o1.k = o2.id AND o2.k = o3.id",
+    "SELECT o3.id FROM t1 o1, t3 o3 WHERE o1.id = 7 AND o1.a = o3.k",
 ]
 
 
@@ -56,19 +63,27 @@ def main():
     server = Server(work, tqdb, "joins", paths)
     try:
         connect = f"DRIVER={library};URC=1;SA={server.address}"
-        for query in JOINS:
+        for query in JOINS + SELECTIVE:
             server.forget()
             connection = pyodbc.connect(connect, autocommit=True)
             start = time.monotonic()
             got = sorted(tuple(int(v) for v in row) for row in connection.cursor().execute(query).fetchall())
             took = time.monotonic() - start
+            requests = len(server.requests())
+            # Executed again, the statement finds first again and gives the same rows.
+            cursor = connection.cursor()
+            again = [sorted(tuple(int(v) for v in row) for row in cursor.execute(query, *p).fetchall())
+                     for p in ((), ())]
             connection.close()
             start = time.monotonic()
             want = sorted(lite.execute(query).fetchall())
             lite_took = time.monotonic() - start
-            requests = len(server.requests())
             check(got == want and want, f"{query}: sqlite3's {len(want)} rows ({len(got)})")
-            check(requests < ROWS, f"{query}: no table looked up once per outer row ({requests} requests)")
+            check(again == [want, want], f"{query}: the same rows when executed again")
+            if query in SELECTIVE:
+                check(requests < 12, f"{query}: the inner tables are found, not read whole ({requests} requests)")
+            else:
+                check(requests < ROWS, f"{query}: no table looked up once per outer row ({requests} requests)")
             print(f"     time: {took:.2f} s through the data access, sqlite3 {lite_took * 1000:.1f} ms")
     finally:
         server.stop()
