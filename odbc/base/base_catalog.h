@@ -51,6 +51,7 @@ enum BaseCatalogKind : int32_t {
   // The key, column privilege and procedure functions: the databases have none.
   kCatalogNoObjects = 11,
   kCatalogTablePrivileges = 12,
+  kCatalogPrimaryKeys = 13,
 };
 
 // One name argument of a catalog function as the application gave it, with

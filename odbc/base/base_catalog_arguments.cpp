@@ -227,3 +227,4 @@ QeStatus BaseStatement::executeSpecial(BaseCatalogInfo&, bool& handled) {
   return kQeSuccess;
 }
 QeStatus BaseStatement::executeTablePrivileges(BaseCatalogInfo&) { return kQeSuccess; }
+QeStatus BaseStatement::executePrimaryKeys(BaseCatalogInfo&) { return kQeSuccess; }

@@ -88,12 +88,27 @@ SQLRETURN BaseStatement::emptyCatalogResult(uint16_t function, const BaseCatalog
   return catalogExit(finishCatalogExecute(std::move(result)));
 }
 
+// The engine names the key columns of the one table asked for, in the
+// key's order.
 SQLRETURN BaseStatement::SQLPrimaryKeysA(SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
                                          SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength) {
-  return emptyCatalogResult(SQL_API_SQLPRIMARYKEYS, kPrimaryKeysLayout, 6,
-                            {{catalog, catalogLength, kKindCatalog, false, false},
-                             {schema, schemaLength, kKindSchema, false, false},
-                             {table, tableLength, kKindTable, false, true}});
+  standardEntrance(SQL_API_SQLPRIMARYKEYS);
+  if (enterCatalogFunction() != kQeSuccess) return standardExit(SQL_ERROR);
+  if (table == nullptr) {
+    addOdbcError(kStateHY009);
+    return catalogExit(kQeFailure);
+  }
+  auto result = std::make_unique<BaseCatalogInfo>(kCatalogPrimaryKeys, kPrimaryKeysLayout, 6);
+  BaseCatalogInfo& info = *result;
+  if (prepareCatalogArgument(catalog, catalogLength, kKindCatalog, false, false, info.catalog) != kQeSuccess ||
+      prepareCatalogArgument(schema, schemaLength, kKindSchema, false, false, info.schema) != kQeSuccess ||
+      prepareCatalogArgument(table, tableLength, kKindTable, false, false, info.table) != kQeSuccess ||
+      executePrimaryKeys(info) != kQeSuccess)
+    return catalogExit(kQeFailure);
+  for (BaseCatalogRow& row : info.rows) row.resize(6);
+  std::stable_sort(info.rows.begin(), info.rows.end(),
+                   [](const BaseCatalogRow& a, const BaseCatalogRow& b) { return a[4].number < b[4].number; });
+  return catalogExit(finishCatalogExecute(std::move(result)));
 }
 
 SQLRETURN BaseStatement::SQLForeignKeysA(SQLCHAR* pkCatalog, SQLSMALLINT pkCatalogLength, SQLCHAR* pkSchema,

@@ -33,6 +33,7 @@ enum BaseSqlStateIndex : uint16_t {
   kState22012 = 39,
   kState22015 = 40,
   kState22018 = 41,
+  kState23000 = 43,
   kState24000 = 44,
   kState25000 = 45,
   kState34000 = 47,

@@ -233,6 +233,8 @@ class BaseStatement {
   virtual QeStatus executeSpecial(BaseCatalogInfo& request, bool& handled);
   // SQLTablePrivileges' rows; without an engine answer there are none.
   virtual QeStatus executeTablePrivileges(BaseCatalogInfo& request);
+  // SQLPrimaryKeys' rows; without an engine answer there are none.
+  virtual QeStatus executePrimaryKeys(BaseCatalogInfo& request);
 
   // The call frame: the connection's lock by thread mode and this
   // statement's diagnostics as the thread's current list.

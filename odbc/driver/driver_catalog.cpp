@@ -9,6 +9,7 @@
 #include "base_error.h"
 #include "base_logon_connection.h"
 #include "driver_sql_statement.h"
+#include "flat_shared_desc.h"
 #include "qe_like.h"
 #include "qe_text.h"
 
@@ -174,6 +175,29 @@ QeStatus DriverSqlStatement::executeTablePrivileges(BaseCatalogInfo& request) {
       row[4] = BaseCatalogValue::ofText(user.text);
       row[5] = BaseCatalogValue::ofText(privilege);
       row[6] = BaseCatalogValue::ofText("NO");
+      request.rows.push_back(std::move(row));
+    }
+  }
+  return kQeSuccess;
+}
+
+QeStatus DriverSqlStatement::executePrimaryKeys(BaseCatalogInfo& request) {
+  if (refuseQualifierAndOwner(request) != kQeSuccess) return kQeFailure;
+  std::unique_ptr<FlatTableSource> source;
+  std::string name;
+  if (findTable(request.table, &source, &name) != kQeSuccess) return kQeFailure;
+  if (source == nullptr) return kQeSuccess;
+  const std::vector<FlatColumnDesc>& fields = source->columns();
+  for (size_t i = 0; i < source->indexCount(); ++i) {
+    const FlatIndexInfo* index = source->indexInfo(i);
+    if ((index->flags & kIndexPrimaryKey) == 0) continue;
+    for (size_t part = 0; part < index->keyFields.size(); ++part) {
+      if (index->keyFields[part] >= fields.size()) continue;
+      BaseCatalogRow row(6);
+      row[2] = BaseCatalogValue::ofText(request.table.value);
+      row[3] = BaseCatalogValue::ofText(fields[index->keyFields[part]].name);
+      row[4] = BaseCatalogValue::ofNumber(static_cast<int32_t>(part + 1));
+      row[5] = BaseCatalogValue::ofText(index->name);
       request.rows.push_back(std::move(row));
     }
   }

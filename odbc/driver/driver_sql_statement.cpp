@@ -302,7 +302,10 @@ QeStatus DriverSqlStatement::keepOwnChange(BaseStatement& changer, SQLUSMALLINT 
   *added = 0;
   FlatOrdinalResultSet* root = numberedRoot();
   auto* change = dynamic_cast<DriverSqlStatement*>(&changer);
-  if (root == nullptr || change == nullptr || row < 0 || row >= static_cast<SQLLEN>(UINT32_MAX)) return kQeSuccess;
+  // An added row goes after the others wherever the cursor stands, also
+  // before the first row or after the last.
+  bool numbered = row >= 0 && row < static_cast<SQLLEN>(UINT32_MAX);
+  if (root == nullptr || change == nullptr || (operation != SQL_ADD && !numbered)) return kQeSuccess;
   const FlatChangeStatement::NamedValues& stored = change->storedValues_;
   // The stored value of the field a result column reads, if the change gave one.
   auto storedFor = [&](const FlatColumnDesc& column) -> const FlatRowValue* {

@@ -68,6 +68,8 @@ class DriverSqlStatement : public BaseStatement {
   // Each table grants the connection's user what the data source lets its
   // cursors do: SELECT, and INSERT, UPDATE and DELETE where it allows them.
   QeStatus executeTablePrivileges(BaseCatalogInfo& request) override;
+  // The key parts of the table's primary-key index, where it has one.
+  QeStatus executePrimaryKeys(BaseCatalogInfo& request) override;
 
  private:
   FlatTableCatalog* catalog_;

@@ -146,6 +146,8 @@ bool QvpTableSource::buildRangeFind(const FlatIndexRange& range, QvpRequestParms
   return true;
 }
 
+float QvpTableSource::seekCost() const { return static_cast<float>(access_->settings().fetchChunkSize); }
+
 QeStatus QvpTableSource::seekIndexRange(const FlatIndexRange& range) {
   rewind();
   bool exact = false;
@@ -342,6 +344,33 @@ QeStatus QvpTableSource::loadRecord(int32_t record, FlatRow* row) {
       }
     }
   }
+  return kQeSuccess;
+}
+
+bool QvpTableSource::recordKey(uint64_t* key) const {
+  if (current_.empty() || current_.size() > 18 ||
+      !std::all_of(current_.begin(), current_.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  *key = std::stoull(current_);
+  return true;
+}
+
+QeStatus QvpTableSource::readRecord(uint64_t key, FlatRow* row, bool* found) {
+  *found = false;
+  rewind();
+  std::string record = std::to_string(key);
+  request_.action = kQvpFind;
+  request_.recordId = record;
+  started_ = true;
+  nextSkip_ = 0;
+  request_.skip = 0;
+  if (requestPage() != kQeSuccess) return kQeFailure;
+  if (page_.recordCount < 1 || page_.recordId(0) != record) return kQeSuccess;
+  FlatRow values;
+  if (loadRecord(0, &values) != kQeSuccess) return kQeFailure;
+  if (log_ != nullptr && !log_->overlay(record, &values)) return kQeSuccess;
+  *row = std::move(values);
+  *found = true;
   return kQeSuccess;
 }
 

@@ -41,6 +41,15 @@ class QvpTableSource : public FlatTableSource, public FlatRecordChanges {
   const FlatIndexInfo* indexInfo(size_t n) const override { return n < indexes_.size() ? &indexes_[n] : nullptr; }
   QeStatus seekIndex(size_t index, const FlatRow& startKey) override;
   QeStatus seekIndexRange(const FlatIndexRange& range) override;
+  // Each range is a find request: it costs about as much as a page of records.
+  float seekCost() const override;
+
+  // A record is known by its record ID, which stays its own while others
+  // change; a record this transaction added has none yet.
+  bool recordKey(uint64_t* key) const override;
+  // The record of that ID as the application holds it now, under this
+  // transaction's unsent changes: one find request.
+  QeStatus readRecord(uint64_t key, FlatRow* row, bool* found) override;
 
   FlatRecordChanges* recordChanges() override { return this; }
   QeStatus currentRecord(uint64_t* record) override;

@@ -17,9 +17,12 @@
 
 #include "flat_result_set.h"
 
+enum class CsvColumnIndex : uint8_t { kNone, kIndex, kKey };
+
 struct CsvTable {
   std::vector<FlatColumnDesc> columns;
-  std::vector<bool> indexed;
+  // Per column: no index, an index of its own, or the table's key.
+  std::vector<CsvColumnIndex> indexed;
   std::vector<FlatRow> rows;
   // A changed copy: per row its place in base (-1 for an inserted row), and
   // the rows of the file as the transaction first read them.

@@ -2,7 +2,8 @@
 // folder. The first line names the columns as name:TYPE (INTEGER, REAL,
 // TEXT of 40 bytes, TEXT(n) of n bytes, DATE as yyyy-mm-dd, TIME as
 // hh:mm:ss, TIMESTAMP as both with a blank between), with ":INDEX" after the
-// type of an indexed column; an empty field is NULL and fields hold no
+// type of an indexed column, ":KEY" after that of the table's primary key
+// (an index whose values must differ); an empty field is NULL and fields hold no
 // commas. Dates and times are the engine's day numbers while in memory. It stands in for a driver's table
 // cursor so that queries and changes run end to end on small data, in the
 // engine's tests and through the driver under a driver manager.
@@ -47,7 +48,9 @@ class CsvTableSource : public RowTableSource {
         base_(std::move(table.base)) {
     // Each marked column has an index of its own, named after it.
     for (size_t field = 0; field < columns_.size(); ++field)
-      if (indexed_[field]) addIndex(columns_[field].name, {static_cast<uint16_t>(field)});
+      if (indexed_[field] != CsvColumnIndex::kNone)
+        addIndex(columns_[field].name, {static_cast<uint16_t>(field)},
+                 indexed_[field] == CsvColumnIndex::kKey ? kIndexPrimaryKey | kIndexUnique : 0);
   }
   QeStatus finishChanges() override;
 
@@ -64,7 +67,7 @@ class CsvTableSource : public RowTableSource {
  private:
   CsvCatalog* owner_;
   std::string name_;
-  std::vector<bool> indexed_;
+  std::vector<CsvColumnIndex> indexed_;
   std::shared_ptr<const std::vector<FlatRow>> base_;
 };
 
@@ -160,9 +163,14 @@ class CsvCatalog : public FlatTableCatalog {
       FlatColumnDesc column;
       column.name = entry.substr(0, colon);
       std::string type = entry.substr(colon + 1);
-      size_t mark = type.find(":INDEX");
-      table.indexed.push_back(mark != std::string::npos);
-      if (mark != std::string::npos) type.erase(mark);
+      CsvColumnIndex index = CsvColumnIndex::kNone;
+      for (auto [word, kind] : {std::pair{":INDEX", CsvColumnIndex::kIndex}, std::pair{":KEY", CsvColumnIndex::kKey}}) {
+        size_t mark = type.find(word);
+        if (mark == std::string::npos) continue;
+        index = kind;
+        type.erase(mark);
+      }
+      table.indexed.push_back(index);
       describeColumn(type, &column);
       table.columns.push_back(column);
     }
@@ -284,7 +292,10 @@ class CsvCatalog : public FlatTableCatalog {
       std::ofstream out(temporary, std::ios::trunc);
       for (size_t i = 0; i < table.columns.size(); ++i) {
         const FlatColumnDesc& column = table.columns[i];
-        out << (i == 0 ? "" : ",") << column.name << ':' << typeName(column) << (table.indexed[i] ? ":INDEX" : "");
+        const char* mark = table.indexed[i] == CsvColumnIndex::kKey     ? ":KEY"
+                           : table.indexed[i] == CsvColumnIndex::kIndex ? ":INDEX"
+                                                                         : "";
+        out << (i == 0 ? "" : ",") << column.name << ':' << typeName(column) << mark;
       }
       out << '\n';
       for (const FlatRow& row : table.rows) {

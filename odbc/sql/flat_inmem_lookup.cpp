@@ -1,8 +1,10 @@
 // The in-memory lookup and its placement on the inner sides of joins.
 #include "flat_inmem_lookup.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "flat_index_range.h"
 #include "flat_op_stream.h"
 #include "flat_operators.h"
 #include "flat_optimizer.h"
@@ -48,7 +50,32 @@ QeStatus FlatInMemLookUp::build() {
   return kQeSuccess;
 }
 
+void FlatInMemLookUp::findFirst(FlatTableAccess* access, uint32_t limit) {
+  findsAccess_ = access;
+  findLimit_ = limit;
+}
+
+bool FlatInMemLookUp::findsNow() {
+  if (findsAccess_ == nullptr) return false;
+  if (findingFor_ != *executions_) {
+    // A new execution finds first again, through the access's own lookup.
+    findingFor_ = *executions_;
+    findsMade_ = 0;
+    if (finds_ != nullptr) findsAccess_->setIndexLookUp(std::move(finds_));
+  }
+  if (findsMade_ < findLimit_) {
+    ++findsMade_;
+    return true;
+  }
+  // Enough finds: from now on the table is read whole, without its lookup.
+  if (finds_ == nullptr) finds_ = findsAccess_->takeIndexLookUp();
+  return false;
+}
+
 QeStatus FlatInMemLookUp::open() {
+  passing_ = findsNow();
+  if (passing_) return child_->open();
+  current_ = &row_;
   if ((!built_ || builtFor_ != *executions_) && build() != kQeSuccess) return kQeFailure;
   matches_ = nullptr;
   next_ = 0;
@@ -60,6 +87,11 @@ QeStatus FlatInMemLookUp::open() {
 }
 
 QeStatus FlatInMemLookUp::fetch(bool* end) {
+  if (passing_) {
+    if (child_->fetch(end) != kQeSuccess) return kQeFailure;
+    current_ = &child_->row();
+    return kQeSuccess;
+  }
   *end = matches_ == nullptr || next_ >= matches_->size();
   if (!*end) row_ = rows_[(*matches_)[next_++]];
   return kQeSuccess;
@@ -71,6 +103,8 @@ void FlatInMemLookUp::dump(std::string* out, int indent) const {
   const FlatColumnDesc& inner = columns[innerColumn_];
   const FlatColumnDesc& outer = outer_->columns[outerColumn_];
   flatPlanLine(out, indent, "In Mem Index:");
+  if (findsAccess_ != nullptr)
+    flatPlanLine(out, indent + 3, "Finds first for " + std::to_string(findLimit_) + " outer rows");
   flatPlanLine(out, indent, "IndexRangeDesc:");
   flatPlanLine(out, indent + 3, "Range 1:");
   flatPlanLine(out, indent + 6, "IndexDesc:");
@@ -118,6 +152,14 @@ void equalities(const FlatPredicate& terms, std::vector<std::pair<uint16_t, uint
   }
 }
 
+// An inner table looked up by the outer row's values starts one index range
+// per outer row; where each start is a request to a server, the in-memory
+// lookup lets it find first and reads the table once only for joins with
+// more outer rows than the table has pages.
+bool findsAreRequests(const FlatTableAccess& access) {
+  return access.usesIndex() && access.indexLookUp()->readsOuterRows() && access.source().seekCost() > 0;
+}
+
 }  // namespace
 
 void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* context, const uint32_t* executions) {
@@ -129,13 +171,14 @@ void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* conte
   for (auto* join = dynamic_cast<FlatJoin*>(from); join != nullptr; join = dynamic_cast<FlatJoin*>(join->left())) {
     auto* access = dynamic_cast<FlatTableAccess*>(join->right());
     // A table whose index range takes its limits from the outer row is
-    // already looked up; one read through a range of its own is read once
+    // already looked up, unless each lookup is a request (then it finds
+    // first, below); one read through a range of its own is read once
     // (that range kept) instead of once per outer row.
     // Nor is one whose records change with the enclosing query's row: they
     // are kept for the whole execution.
-    if (access == nullptr || access->outerRows() == nullptr || access->readsEnclosingRow() ||
-        (access->usesIndex() && access->indexLookUp()->readsOuterRows()))
-      continue;
+    if (access == nullptr || access->outerRows() == nullptr || access->readsEnclosingRow()) continue;
+    bool finding = findsAreRequests(*access);
+    if (access->usesIndex() && access->indexLookUp()->readsOuterRows() && !finding) continue;
     // The outer conditions number the outer row's columns, then the inner
     // table's, as the join does.
     const FlatOuterRows& outer = *access->outerRows();
@@ -148,12 +191,18 @@ void flatConsiderInMemLookUps(FlatResultSet* from, FlatOpStreamGlobalInfo* conte
       if (!(a < innerStart && b >= innerStart && b < all.size()) || !comparableExactly(all[a], all[b])) continue;
       // The inner table is read once for all outer rows, so the join tests
       // the conditions that need the outer row. An outer join's come from
-      // its ON condition, which it tests whole already.
-      if (join->isOuter()) access->takeOuterFilter();
-      else if (!flatLiftOuterFilter(join, context)) break;
+      // its ON condition, which it tests whole already. A lookup that finds
+      // first goes on reading the outer row for its ranges meanwhile.
+      if (join->isOuter()) access->takeOuterFilter(finding);
+      else if (!flatLiftOuterFilter(join, context, finding)) break;
       FlatResultSetPtr* inner = join->rightLink();
-      *inner = std::make_unique<FlatInMemLookUp>(std::move(*inner), static_cast<uint16_t>(b - innerStart),
-                                                 join->left(), a, executions);
+      auto lookUp = std::make_unique<FlatInMemLookUp>(std::move(*inner), static_cast<uint16_t>(b - innerStart),
+                                                      join->left(), a, executions);
+      if (finding) {
+        float pages = static_cast<float>(access->source().estimatedRowCount()) / access->source().seekCost();
+        lookUp->findFirst(access, static_cast<uint32_t>(std::max(1.0f, pages)));
+      }
+      *inner = std::move(lookUp);
       break;
     }
   }

@@ -7,12 +7,15 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "flat_result_set.h"
 
+class FlatIndexLookUp;
 class FlatOpStreamGlobalInfo;
+class FlatTableAccess;
 
 class FlatInMemLookUp : public FlatResultSet {
  public:
@@ -31,8 +34,16 @@ class FlatInMemLookUp : public FlatResultSet {
   // How often the child was read whole.
   uint32_t builds() const { return builds_; }
 
+  // The child is the table access, which looks its records up by the outer
+  // row's values with requests to a server: each execution first lets it do
+  // so for up to `limit` outer rows, and only a join with more outer rows
+  // reads the table once (costing about as much as those finds did).
+  void findFirst(FlatTableAccess* access, uint32_t limit);
+
  private:
   QeStatus build();
+  // Whether this opening is served by the child's own lookup.
+  bool findsNow();
 
   FlatResultSetPtr child_;
   uint16_t innerColumn_;
@@ -47,6 +58,14 @@ class FlatInMemLookUp : public FlatResultSet {
   std::map<std::string, std::vector<size_t>> index_;
   const std::vector<size_t>* matches_ = nullptr;
   size_t next_ = 0;
+  // Finding first: the access, its lookup while the table is read whole,
+  // the openings allowed and made in the current execution.
+  FlatTableAccess* findsAccess_ = nullptr;
+  std::unique_ptr<FlatIndexLookUp> finds_;
+  uint32_t findLimit_ = 0;
+  uint32_t findsMade_ = 0;
+  uint32_t findingFor_ = 0;
+  bool passing_ = false;
 };
 
 // Puts an in-memory lookup on the inner side of every join of the FROM

@@ -159,12 +159,14 @@ void flatChooseAccessPaths(FlatResultSet* node, uint32_t contextFlags) {
   }
 }
 
-bool flatLiftOuterFilter(FlatJoin* join, FlatOpStreamGlobalInfo* context) {
+bool flatLiftOuterFilter(FlatJoin* join, FlatOpStreamGlobalInfo* context, bool keepOuterRow) {
   auto* inner = dynamic_cast<FlatTableAccess*>(join->right());
-  if (inner == nullptr || (inner->usesIndex() && inner->indexLookUp()->readsOuterRows())) return false;
+  if (inner == nullptr || (!keepOuterRow && inner->usesIndex() && inner->indexLookUp()->readsOuterRows()))
+    return false;
   // The outer conditions number the outer row's columns, then the inner
   // table's: the join's own columns.
-  for (std::unique_ptr<FlatPredicate>& term : inner->takeOuterFilter()) join->addFilter(std::move(term), context);
+  for (std::unique_ptr<FlatPredicate>& term : inner->takeOuterFilter(keepOuterRow))
+    join->addFilter(std::move(term), context);
   return true;
 }
 

@@ -35,8 +35,9 @@ void flatChooseAccessPaths(FlatResultSet* node, uint32_t contextFlags);
 // Moves the conditions that the join's inner table access tests with the
 // outer row up to the join, for a pass that puts an operator reading the
 // inner table once (for all outer rows) above that access. False when the
-// inner input is no table access or its index lookup needs the outer row.
-bool flatLiftOuterFilter(FlatJoin* join, FlatOpStreamGlobalInfo* context);
+// inner input is no table access or its index lookup needs the outer row
+// (unless keepOuterRow: the lookup goes on reading it).
+bool flatLiftOuterFilter(FlatJoin* join, FlatOpStreamGlobalInfo* context, bool keepOuterRow = false);
 // True when the rows of the projection's input already come in the order
 // of the keys (the ORDER BY operator can be left out); the table access
 // may switch to reading an index for it, and the projection loses the

@@ -95,6 +95,10 @@ class FlatTableSource {
   // default seekIndex at the range's start key; a source that can narrow
   // the scan by the limits themselves (a remote find) overrides it.
   virtual QeStatus seekIndexRange(const FlatIndexRange& range);
+  // What starting one index range costs beyond the records it reads, in
+  // records: nothing for a source at hand; a source that sends a request
+  // for each range answers the records one request could have brought.
+  virtual float seekCost() const { return 0; }
   // The source's side of INSERT, UPDATE and DELETE; none for a read-only one.
   virtual FlatRecordChanges* recordChanges() { return nullptr; }
   // A key of the record the last nextRow delivered that a later opening of

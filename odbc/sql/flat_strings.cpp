@@ -94,6 +94,7 @@ const FlatString kStrings[] = {
     {4049, "Cannot perform DDL operation while table is open: %s1"},
     {4080, "Storing the transaction's changes failed at table %s1; the transaction stays open with the changes of that table and the tables after it."},
     {4081, "A test table cannot hold this text: %s1"},
+    {4083, "A test table's key holds this value already: %s1"},
     {4082, "Another transaction has changed or deleted a row that this transaction changes, in table %s1; the transaction was rolled back."},
 };
 

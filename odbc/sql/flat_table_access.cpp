@@ -47,9 +47,15 @@ void FlatTableAccess::addOuterFilter(std::unique_ptr<FlatPredicate> condition, F
   outerFilter_.children.push_back(std::move(condition));
 }
 
-std::vector<std::unique_ptr<FlatPredicate>> FlatTableAccess::takeOuterFilter() {
+std::vector<std::unique_ptr<FlatPredicate>> FlatTableAccess::takeOuterFilter(bool keepOuterRow) {
+  std::vector<std::unique_ptr<FlatPredicate>> terms;
+  if (keepOuterRow) {
+    terms = std::move(outerFilter_.children);
+    outerFilter_.children.clear();
+    return terms;
+  }
   if (lookUp_ != nullptr && lookUp_->readsOuterRows()) return {};
-  std::vector<std::unique_ptr<FlatPredicate>> terms = std::move(outerFilter_.children);
+  terms = std::move(outerFilter_.children);
   outerFilter_.children.clear();
   outer_ = nullptr;
   outerRows_ = FlatOuterRows();

@@ -43,10 +43,12 @@ class FlatTableAccess : public FlatResultSet {
   // Hands the outer conditions back (for an operator that reads this table
   // once for all outer rows and must test them itself); the access then
   // tests only its own. Nothing is handed back while an index lookup takes
-  // limits from the outer rows.
-  std::vector<std::unique_ptr<FlatPredicate>> takeOuterFilter();
+  // limits from the outer rows, unless keepOuterRow: then the access keeps
+  // reading the outer row for those limits.
+  std::vector<std::unique_ptr<FlatPredicate>> takeOuterFilter(bool keepOuterRow = false);
   // Replaces the table scan by an index lookup.
   void setIndexLookUp(std::unique_ptr<FlatIndexLookUp> lookUp) { lookUp_ = std::move(lookUp); }
+  std::unique_ptr<FlatIndexLookUp> takeIndexLookUp() { return std::move(lookUp_); }
   const FlatIndexLookUp* indexLookUp() const { return lookUp_.get(); }
   bool usesIndex() const { return lookUp_ != nullptr; }
   // The cost of reading every record in table order.

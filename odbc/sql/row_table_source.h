@@ -15,6 +15,7 @@
 #include "base_error.h"
 #include "flat_record_changes.h"
 #include "flat_result_set.h"
+#include "flat_shared_desc.h"
 
 class RowTableSource : public FlatTableSource, public FlatRecordChanges {
  public:
@@ -30,11 +31,13 @@ class RowTableSource : public FlatTableSource, public FlatRecordChanges {
     origins_.resize(rows_.size(), -1);
   }
 
-  // Adds an index over the fields (key parts in order).
-  void addIndex(const std::string& name, std::vector<uint16_t> fields) {
+  // Adds an index over the fields (key parts in order); with kIndexUnique
+  // no two records may hold the same key.
+  void addIndex(const std::string& name, std::vector<uint16_t> fields, uint16_t flags = 0) {
     FlatIndexInfo info;
     info.name = name;
     info.keyFields = std::move(fields);
+    info.flags = flags;
     indexes_.push_back(info);
     orders_.push_back(sortedOrder(info));
   }
@@ -152,6 +155,23 @@ class RowTableSource : public FlatTableSource, public FlatRecordChanges {
     for (size_t i = 0; i < indexes_.size(); ++i) orders_[i] = sortedOrder(indexes_[i]);
     selection_ = nullptr;
     next_ = rows_.size();
+    return checkUniqueKeys();
+  }
+  // In a unique index's order equal keys stand side by side; NULL keys
+  // (which equal nothing) may repeat.
+  QeStatus checkUniqueKeys() const {
+    for (size_t i = 0; i < indexes_.size(); ++i) {
+      if ((indexes_[i].flags & kIndexUnique) == 0) continue;
+      const std::vector<size_t>& order = orders_[i];
+      for (size_t n = 1; n < order.size(); ++n) {
+        const FlatRow& row = rows_[order[n]];
+        bool null = std::any_of(indexes_[i].keyFields.begin(), indexes_[i].keyFields.end(),
+                                [&](uint16_t field) { return row[field].isNull; });
+        if (null || compareKeys(indexes_[i], row, order[n - 1]) != 0) continue;
+        addOdbcError(kState23000, 4083) << indexes_[i].name;
+        return kQeFailure;
+      }
+    }
     return kQeSuccess;
   }
   static QeStatus missingRecord() {

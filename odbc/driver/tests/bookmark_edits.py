@@ -8,6 +8,8 @@ a rowset of three bound rows, and
   bookmarks come back in column 0) and SQL_FETCH_BY_BOOKMARK of the added
   rows and of a deleted one (a hole, SQL_ROW_DELETED);
 - SQLFetchScroll SQL_FETCH_BOOKMARK to an added row;
+- SQL_ADD while the cursor stands after the last row: the row still gets
+  its bookmark and is read by it;
 - a row changed through the cursor changed again (the cursor reads what it
   stored);
 - a stale row: another connection changes a row after the cursor read it;
@@ -205,6 +207,23 @@ def check_bookmark_edits(connect, table, start, other_update, check, cursor_type
     states = grid.states()
     check(rc == 1 and "01001" in states and grid.statuses[0] != SQL_ROW_UPDATED,
           f"{label}: a row changed since it was read is not overwritten: 01001 ({rc} {states} {grid.statuses[0]})")
+
+    # A row added while the cursor stands after the last row is still one
+    # of the cursor's rows: its bookmark comes back and reads it.
+    while grid.fetch(SQL_FETCH_NEXT) == 0:
+        pass
+    late = (102, "added after the end", 9)
+    grid.put(0, late, 0)
+    grid.use_rows(1)
+    rc = grid.bulk(SQL_ADD)
+    late_mark = grid.bookmarks[0]
+    check(rc == 0 and late_mark > 0 and late_mark not in first + second + new_marks,
+          f"{label}: a row added after the end gets a new bookmark ({rc} {grid.states()} {late_mark})")
+    model[late[0]] = late
+    grid.fetch_bookmark.value = late_mark
+    rc = grid.fetch(SQL_FETCH_BOOKMARK)
+    check(rc == 0 and grid.row(0) == late,
+          f"{label}: the row added after the end is read by its bookmark ({rc} {grid.row(0)})")
 
     # Refusals.
     grid.put(0, start[0], 9999)

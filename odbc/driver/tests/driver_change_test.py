@@ -12,6 +12,9 @@ oracle.
   each is stored and read back equal, or refused with 22003 (out of range)
   or 22001 (too long) leaving the row as it was; a fraction into an INTEGER
   keeps the whole part with the warning 01S07; the table stays readable.
+- A table with a primary key (":KEY"): SQLPrimaryKeys names it; an INSERT
+  or UPDATE that would give two rows one key fails with 23000 and leaves
+  the table as it was, NULL keys and a row keeping its own key pass.
 - Wide statement text and wide values with a character the code page has
   no place for store "?" in its place and warn with 01S07.
 - With autocommit off, reads see the transaction's changes, a rollback
@@ -163,6 +166,34 @@ def limit_cases():
 
 def sql_literal(value):
     return f"'{value}'" if isinstance(value, str) else repr(value)
+
+
+def check_unique_key(folder):
+    with open(os.path.join(folder, "keys.csv"), "w") as f:
+        f.write("id:INTEGER:KEY,name:TEXT\n1,one\n2,two\n")
+    connection = connect(DSN)
+    cursor = connection.cursor()
+    keys = [(row.column_name, row.key_seq, row.pk_name) for row in cursor.primaryKeys("keys")]
+    check(keys == [("id", 1, "id")], f"SQLPrimaryKeys names the key column ({keys})")
+    check(list(cursor.primaryKeys("grid")) == [], "a table without a key has no key rows")
+    cases = [("INSERT INTO keys VALUES (2, 'again')", "23000"), ("UPDATE keys SET id = 1 WHERE id = 2", "23000"),
+             ("UPDATE keys SET id = 2, name = 'same key' WHERE id = 2", None),
+             ("INSERT INTO keys VALUES (NULL, 'no key')", None), ("INSERT INTO keys VALUES (NULL, 'no key either')", None),
+             ("INSERT INTO keys VALUES (3, 'three')", None)]
+    want = {1: "one", 2: "two"}
+    for statement, state in cases:
+        before = read_table(folder, "keys")
+        try:
+            cursor.execute(statement)
+            got = None
+        except pyodbc.Error as error:
+            got = error.args[0]
+        after = read_table(folder, "keys")
+        check(got == state and (state is None or after == before), f"{statement}: {state or 'stored'} ({got})")
+    rows = sorted(cursor.execute("SELECT id, name FROM keys").fetchall(), key=repr)
+    check([tuple(r) for r in rows] == sorted([(1, "one"), (2, "same key"), (3, "three"), (None, "no key"),
+                                              (None, "no key either")], key=repr), f"the keyed table reads ({rows})")
+    connection.close()
 
 
 def check_limits(folder):
@@ -378,6 +409,7 @@ def main():
     os.makedirs(folder)
     check_random_changes(folder)
     check_limits(folder)
+    check_unique_key(folder)
     check_replaced_characters(folder)
     check_transactions(folder)
     check_concurrent_transactions(folder)

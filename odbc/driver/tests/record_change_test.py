@@ -7,8 +7,8 @@ sqlite3 as the oracle.
   agree after every statement, and the rows the driver reads at the end equal
   sqlite3's. The server's log shows one "-new" per inserted row with only the
   fields given, "-edit" and "-delete" naming the record by "-recid".
-- Texts at and past the 255 characters a text field reports, and numbers at
-  the edge of the range, by INSERT and UPDATE: stored and read back equal,
+- Texts at and past the 255 characters a text field reports, numbers at
+  the edge of the range, and dates at the ends of theirs, by INSERT and UPDATE: stored and read back equal,
   or refused with 22001 / 22003 and nothing sent.
 - With autocommit off, reads see the transaction's changes (inserted rows,
   updated values, deleted rows gone, also through an index range), nothing
@@ -22,9 +22,13 @@ sqlite3 as the oracle.
   then holds what sqlite3 makes of the same changes, and the server's log
   shows one "-edit" per updated record, one "-delete" per deleted one and
   one "-new" for each added one.
+- Two connections' transactions change different records and both commit:
+  both changes are there after reconnecting and in the file (tqdb).
 - A grid's editing (bookmark_edits.py) by position and by bookmark over a
   server that stores each change in the file: afterwards `tqdb records`
-  reads the model's rows from the file.
+  reads the model's rows from the file; SQLSetPos SQL_REFRESH
+  (bookmark_edits.check_refresh) shows another connection's later changes
+  and deletions, read again from the server by record ID.
 - End to end: over a server that writes each change into the database file
   (through tqdb), set_pos, isql, iusql and pyodbc change a database; the
   file, read afterwards with tqdb, holds what sqlite3 makes of the same
@@ -32,6 +36,7 @@ sqlite3 as the oracle.
 
 usage: record_change_test.py DRIVER_LIBRARY TQDB WORK_FOLDER SET_POS_PROGRAM
 """
+import datetime
 import os
 import random
 import shutil
@@ -44,7 +49,7 @@ from data_access_test import (Server, TESTDATA, build, check, fresh_work_folder,
                               report_failures)
 from odbc_handles import OdbcHandles
 from data_access_server import Database
-from bookmark_edits import check_bookmark_edits
+from bookmark_edits import check_bookmark_edits, check_refresh
 from set_pos_check import check_set_pos, expected_rows
 from wide_entry_test import run as run_isql
 
@@ -149,7 +154,9 @@ def check_limits(server):
     length = cursor.execute("SELECT Name FROM Stock").description[0][3]
     check(length == 255, f"a text field reports 255 characters ({length})")
     cases = [("Name", "a" * 255, None), ("Name", "b" * 256, "22001"), ("Name", "c" * 300, "22001"),
-             ("Qty", 1e15, None), ("Qty", -2.5, None), ("Price", float("inf"), "22003")]
+             ("Qty", 1e15, None), ("Qty", -2.5, None), ("Price", float("inf"), "22003"),
+             ("Since", datetime.date(1, 1, 1), None), ("Since", datetime.date(9999, 12, 31), None),
+             ("Since", datetime.date(2024, 2, 29), None)]
     for column, value, state in cases:
         for verb in ("INSERT", "UPDATE"):
             server.forget()
@@ -318,6 +325,26 @@ def check_stored_in_file(tqdb, stored_path, server, program):
     check(got == want, f"the file, read with tqdb, holds sqlite3's rows\n  tqdb    {got}\n  sqlite3 {want}")
 
 
+def check_two_transactions(tqdb, path):
+    """Two connections' transactions change different records of one
+    database and both commit: after reconnecting both changes are there,
+    and so they are in the file, read with tqdb."""
+    first, second = (pyodbc.connect("DSN=TabuloStored", autocommit=False) for _ in range(2))
+    for connection, name, qty in ((first, "bolt", 41), (second, "nut", 42)):
+        connection.cursor().execute("UPDATE Stock7 SET Qty = ? WHERE Name = ?", qty, name)
+    first.commit()
+    second.commit()
+    first.close()
+    second.close()
+    connection = pyodbc.connect("DSN=TabuloStored", autocommit=True)
+    got = dict(connection.cursor().execute("SELECT Name, Qty FROM Stock7 WHERE Name IN ('bolt', 'nut')").fetchall())
+    connection.close()
+    check(got == {"bolt": 41.0, "nut": 42.0}, f"both transactions' changes are there after reconnecting ({got})")
+    stored = {r["Name"][0]: r.get("Qty", [""])[0] for _, r in Database(tqdb, path).records if r.get("Name")}
+    check(stored.get("bolt") == "41" and stored.get("nut") == "42",
+          f"and in the file, read with tqdb ({stored.get('bolt')}, {stored.get('nut')})")
+
+
 def check_grid_edits(tqdb, work):
     start = [(i, f"row {i}", i * 10) for i in range(1, 9)]
     description = os.path.join(work, "Grid.txt")
@@ -325,7 +352,8 @@ def check_grid_edits(tqdb, work):
         f.write("field id number\nfield name text\nfield qty number\n")
         f.writelines(f"record {i}|{name}|{qty}\n" for i, name, qty in start)
     path = build(tqdb, work, "Grid", description)
-    server = Server(work, tqdb, "grid", [path], ["--store-changes"])
+    refreshed = build(tqdb, work, "Fresh", description)
+    server = Server(work, tqdb, "grid", [path, refreshed], ["--store-changes"])
     with open(os.path.join(work, "odbc.ini"), "a") as f:
         f.write(f"[TabuloGrid]\nDriver=Tabulo Pro\nUseRemoteConnection=1\nServerAddress={server.address}\n")
 
@@ -334,8 +362,14 @@ def check_grid_edits(tqdb, work):
         connection.cursor().execute("UPDATE Grid SET qty = ? WHERE id = ?", qty, ident)
         connection.close()
 
+    def other_change(statement, values):
+        connection = pyodbc.connect("DSN=TabuloGrid", autocommit=True)
+        connection.cursor().execute(statement, *values)
+        connection.close()
+
     try:
         model = check_bookmark_edits("DSN=TabuloGrid", "Grid", start, other_update, check)
+        refresh_model = check_refresh("DSN=TabuloGrid", "Fresh", start, other_change, check)
     finally:
         server.stop()
 
@@ -345,6 +379,10 @@ def check_grid_edits(tqdb, work):
     stored = sorted((number(r.get("id")), r.get("name", [""])[0] or None, number(r.get("qty")))
                     for _, r in Database(tqdb, path).records)
     check(stored == model, f"the file, read with tqdb, holds the grid's edits\n  tqdb  {stored}\n  model {model}")
+    stored = sorted((number(r.get("id")), r.get("name", [""])[0] or None, number(r.get("qty")))
+                    for _, r in Database(tqdb, refreshed).records)
+    check(stored == refresh_model,
+          f"after refreshes the file, read with tqdb, holds the model's rows\n  tqdb  {stored}\n  model {refresh_model}")
 
 
 def main():
@@ -353,12 +391,13 @@ def main():
     stock = build(tqdb, work, "Stock")
     copies = [shutil.copy(stock, os.path.join(work, f"Stock{n}.TQ5")) for n in (1, 2, 3, 5)]
     stored_path = shutil.copy(stock, os.path.join(work, "Stock6.TQ5"))
+    two_path = shutil.copy(stock, os.path.join(work, "Stock7.TQ5"))
     pictures = os.path.join(work, "Pictures.txt")
     with open(pictures, "w") as f:
         f.write("field Label text\nfield Photo container\nrecord one\n")
     pictures = build(tqdb, work, "Pictures", pictures)
     server = Server(work, tqdb, "server", [stock, pictures] + copies, ["--refuse-changes", "Stock2.TQ5"])
-    storing = Server(work, tqdb, "storing", [stored_path], ["--store-changes"])
+    storing = Server(work, tqdb, "storing", [stored_path, two_path], ["--store-changes"])
     with open(os.path.join(work, "odbcinst.ini"), "w") as f:
         f.write(f"[Tabulo Pro]\nDriver={library}\n")
     with open(os.path.join(work, "odbc.ini"), "w") as f:
@@ -373,6 +412,7 @@ def main():
         check_failed_commit(server)
         check_container(server)
         check_positioned(server, set_pos)
+        check_two_transactions(tqdb, two_path)
         check_stored_in_file(tqdb, stored_path, storing, set_pos)
         check_grid_edits(tqdb, work)
     finally:
