@@ -314,7 +314,8 @@ int16_t RecordSetDeleteCurrent(RecordSet* set) {
   DocRecord* document = set->document;
   if (KeyCompare(set->currentKey, kNoRecordKey)) return kErrNoCurrentRecord;
   if (set->flags & kSetUnstored) {
-    while (set->editCount > 0) RecordSetUnlockCurrent(set);
+    while (set->editCount > 0)
+      if (int16_t error = RecordSetUnlockCurrent(set)) return error;
     StoreKey request;
     KeyJoin2(request, set->listKey, set->currentKey);
     StoreDeleteResult deleted = StoreDelete(set->listSlot, request);
@@ -328,8 +329,12 @@ int16_t RecordSetDeleteCurrent(RecordSet* set) {
   }
   if (!MayDelete(document)) return kErrNotAllowed;
   if (set->editCount > 0) {
-    RecordSetRevertCurrent(set);
-    while (set->editCount > 0) RecordSetUnlockCurrent(set);
+    // An edit that could not be put back stays open (leaving it would store
+    // it); one that could not be left keeps its record. Either way the
+    // delete stops with that failure.
+    if (int16_t error = RecordSetRevertCurrent(set)) return error;
+    while (set->editCount > 0)
+      if (int16_t error = RecordSetUnlockCurrent(set)) return error;
   }
   if (int16_t error = IgnoreMissing(StoreDelete(document->scratchSlot, kDeleteListKey))) return error;
   if (int16_t error = PutInList(document->scratchSlot, kDeleteListKey, set->currentKey)) return error;

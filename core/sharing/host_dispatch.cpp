@@ -134,14 +134,17 @@ bool ServeOpen(ServedRequest& served) {
 // disk before the reply goes. When the disk refuses, the reply says so with
 // the engine's error as its result (the changes stay in the cache for the
 // next flush).
+// A close's reply: empty when it succeeded, else six bytes ending in the error.
+void ReplyCloseFailure(ServedRequest& served, int16_t error) {
+  memset(served.reply, 0, 4);
+  PutWord(served.reply + 4, uint16_t(error));
+  *served.length = 6;
+}
+
 void FlushBeforeReply(ServedRequest& served) {
   *served.length = 0;
   if (Host().currentGuestId == 0) return;  // the host's own close flushes as it closes
-  if (int16_t error = StoreFlushAll()) {
-    memset(served.reply, 0, 4);
-    PutWord(served.reply + 4, uint16_t(error));
-    *served.length = 6;
-  }
+  if (int16_t error = StoreFlushAll()) ReplyCloseFailure(served, error);
 }
 
 bool ServeCloseFile(ServedRequest& served) {
@@ -384,10 +387,12 @@ bool ServeCursorRequest(ServedRequest& served) {
   switch (served.code) {
     case kCloseHostedFile:
       return ServeCloseFile(served);
-    case kCloseFileCursor:
-      StoreCloseFile(served.slot);
+    case kCloseFileCursor: {
+      const int16_t closed = StoreCloseFile(served.slot);
       FlushBeforeReply(served);
+      if (closed != kEngineNoErr && *served.length == 0) ReplyCloseFailure(served, closed);
       return true;
+    }
     case kSetPosition:
     case kCopyPosition:
       return ServeSetPosition(served);

@@ -112,9 +112,12 @@ class WriteFailures : public testing::EditingTest {
     EditingTest::TearDown();
   }
 
-  void CloseAndFree() {
+  // A close on the failing disk may answer what it could not write; the
+  // case's own answer is the operation's and its flush's.
+  void CloseAndFree(bool diskMayFail = false) {
     const int16_t file = file_, scratch = scratch_;
-    CloseDocument();
+    const int16_t closed = CloseDocumentFiles();
+    if (!diskMayFail) EXPECT_EQ(closed, 0) << "closing on a working disk";
     StoreFreeCursor(file);
     StoreFreeCursor(scratch);
   }
@@ -134,7 +137,7 @@ class WriteFailures : public testing::EditingTest {
     int16_t flushed = StoreFlushAll();
     if (error == kEngineNoErr) error = flushed;
     if (writes) *writes = disk.Calls(DiskCall::Write);
-    CloseAndFree();  // with the disk still failing: what was not written is lost
+    CloseAndFree(true);  // with the disk still failing: what was not written is lost
     disk.Heal();
     ::OSInitSupport(ShowEngineError, nullptr);
     return error;
@@ -179,7 +182,8 @@ class WriteFailures : public testing::EditingTest {
           const uint8_t bare[3] = {2, 1, 89};
           error = StorePutData(slot, key, value.data(), int32_t(value.size()));
           if (!error) error = StorePutKey(slot, bare);
-          StoreCloseFile(slot);
+          // The host flushes at a guest's close and answers what it could not write.
+          error = FirstFailure(error, StoreCloseFile(slot));
         }
         StoreFreeCursor(slot);
       }
@@ -280,6 +284,29 @@ TEST_F(WriteFailures, EveryRefusedWriteIsAnsweredAndLeavesBeforeOrAfter) {
       EXPECT_TRUE(state.content == before.content || state.content == after.content) << where << ": a mix";
     }
   }
+}
+
+// A close writes what the cache still holds of the file: a close whose
+// writes the disk refuses answers the engine's error (it was taken for a
+// close that went well), and the file reopened holds the value as before
+// the unwritten put, its tree sound.
+TEST_F(WriteFailures, ACloseThatCannotWriteAnswersTheError) {
+  const FileState before = ReadBack(folder_.Spec("records.TQ5"));
+  ASSERT_TRUE(before.sound);
+  const int16_t file = OpenFile("records.TQ5", false);
+  const uint8_t key[3] = {2, 1, 66};
+  const std::string value(300, 'c');
+  ASSERT_EQ(StorePutData(file, key, value.data(), int32_t(value.size())), kEngineNoErr);
+  FailingDisk disk;
+  disk.FailFrom(DiskCall::Write, 1);
+  ::OSInitSupport(nullptr, nullptr);
+  EXPECT_NE(StoreCloseFile(file), kEngineNoErr);
+  disk.Heal();
+  ::OSInitSupport(ShowEngineError, nullptr);
+  StoreFreeCursor(file);
+  const FileState after = ReadBack(folder_.Spec("records.TQ5"));
+  EXPECT_TRUE(after.sound) << after.problem;
+  EXPECT_EQ(after.content, before.content) << "the unwritten put left nothing behind";
 }
 
 // Values near and over the limit of a value kept in one entry: stored and
