@@ -455,8 +455,9 @@ class GuestRun {
       if (!CopyKeyAs(local.slot, slot_, top.data(), top.data(), 0)) return Fail("copy failed at " + ToHex(top.data() + 1, top[0]));
       requests += LastTransferRequests();
     }
-    StoreCloseFile(local.slot);
+    const int16_t closed = StoreCloseFile(local.slot);
     StoreFreeCursor(local.slot);
+    if (closed) return Fail("cannot close " + path + ": " + ErrorText(closed));
     std::printf("copied %zu keys in %d requests\n", keys.size(), requests);
     std::fflush(stdout);
     return 0;
@@ -548,8 +549,9 @@ class GuestRun {
       if (!CopyKeyAs(slot_, local.slot, key, destination, 0)) return Fail("push failed");
       std::printf("pushed in %d requests\n", LastTransferRequests());
     }
-    StoreCloseFile(local.slot);
+    const int16_t closed = StoreCloseFile(local.slot);
     StoreFreeCursor(local.slot);
+    if (closed) return Fail("cannot close " + rest.substr(0, first) + ": " + ErrorText(closed));
     std::fflush(stdout);
     return 0;
   }
@@ -681,11 +683,11 @@ int HostFile(const std::string& path, const std::string& portFile, uint32_t flus
     const uint8_t value[4] = {uint8_t(uint32_t(orderlyClose) >> 24), uint8_t(uint32_t(orderlyClose) >> 16),
                               uint8_t(uint32_t(orderlyClose) >> 8), uint8_t(orderlyClose)};
     if (int16_t error = StorePutData(file.slot, kOrderlyCloseKey, value, 4)) {
-      StoreCloseFile(file.slot);
+      NoteCloseResult(StoreCloseFile(file.slot));
       return Fail(std::string("cannot mark the orderly close: ") + EngineErrorText(error));
     }
   }
-  StoreCloseFile(file.slot);
+  if (int16_t closed = StoreCloseFile(file.slot)) return Fail("the hosted file could not be closed: " + ErrorText(closed));
   return 0;
 }
 
@@ -727,8 +729,13 @@ int RunGuest(const std::vector<std::string>& arguments) {
   }
   SetOtherNoticeProc(nullptr);
   RemoveNoticeDocument(&document);
-  if (!run.closed()) StoreCloseFile(slot);
-  StoreCloseFile(scratch.slot);
+  // The host writes the guest's last work at its close and answers what it
+  // could not write.
+  if (!run.closed()) {
+    const int16_t closed = StoreCloseFile(slot);
+    if (closed && status == 0) status = Fail("the close was refused: " + ErrorText(closed));
+  }
+  NoteCloseResult(StoreCloseFile(scratch.slot));
   StopNetworkSession();
   return status;
 }
