@@ -3,8 +3,9 @@
 // For each core operation (a record committed with an index entry, a new
 // serial number, a field definition changed, a large value, a list of
 // records kept as a node, a named catalog entry, a guest's put served by the
-// host) the disk refuses the Nth write, for every write the operation and the
-// flush after it make: the operation or the flush answers the engine's error;
+// host, a guest's large value pushed to the host) the disk refuses the Nth
+// write, for every write the operation and the flush after it make: the
+// operation or the flush answers the engine's error;
 // the file, reopened on a working disk, passes the tree check tqdb check
 // runs; and its whole content equals the content before the operation or the
 // content after a run on a working disk.
@@ -31,6 +32,7 @@
 #include "engine_fixture.h"
 #include "failing_disk.h"
 #include "fields/field_area.h"
+#include "hosted_big_values.h"
 #include "indexes/field_index_build.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
@@ -158,10 +160,10 @@ class WriteFailures : public testing::EditingTest {
     return kEngineNoErr;
   }
 
-  // A guest of this process connects to the host sharing the case file, puts
-  // a value and a key through its own slot on it, and goes.
+  // A guest of this process connects to the host sharing the case file, does
+  // its work through its own slot on it, and goes.
 #ifndef _WIN32
-  static int16_t GuestPut(T* t) {
+  static int16_t AsGuest(T* t, const std::function<int16_t(T*, int16_t)>& work) {
     using namespace sharing;
     if (!StartNetworkSession(&LoopbackTransport(), "Hostess")) return kErrBadParameter;
     int16_t error = kErrBadParameter;
@@ -177,11 +179,7 @@ class WriteFailures : public testing::EditingTest {
         int16_t slot = 0;
         StoreNewCursor(&slot);
         if (StoreOpenFile(slot, &spec, &block, session, 0)) {
-          const std::string value(700, 'g');
-          const uint8_t key[3] = {2, 1, 88};
-          const uint8_t bare[3] = {2, 1, 89};
-          error = StorePutData(slot, key, value.data(), int32_t(value.size()));
-          if (!error) error = StorePutKey(slot, bare);
+          error = work(t, slot);
           // The host flushes at a guest's close and answers what it could not write.
           error = FirstFailure(error, StoreCloseFile(slot));
         }
@@ -190,6 +188,27 @@ class WriteFailures : public testing::EditingTest {
     }
     StopNetworkSession();
     return error;
+  }
+  // A value and a key.
+  static int16_t GuestPut(T* t) {
+    return AsGuest(t, [](T*, int16_t slot) {
+      const std::string value(700, 'g');
+      const uint8_t key[3] = {2, 1, 88};
+      const uint8_t bare[3] = {2, 1, 89};
+      int16_t error = StorePutData(slot, key, value.data(), int32_t(value.size()));
+      return error ? error : StorePutKey(slot, bare);
+    });
+  }
+  // A large value, staged in the document's scratch file and pushed whole.
+  static int16_t GuestBigPut(T* t) {
+    return AsGuest(t, [](T* t, int16_t slot) {
+      XHandle handle = _XNewHandle(5000);
+      for (int i = 0; i < 5000; ++i) (*handle)[i] = char('a' + i % 23);
+      const uint8_t key[3] = {2, 1, 87};
+      int16_t error = StoreBigPutThrough(slot, t->scratch_, key, handle, 5000);
+      XDisposeHandle(handle);
+      return error;
+    });
   }
 #endif
 
@@ -256,6 +275,7 @@ class WriteFailures : public testing::EditingTest {
          }},
 #ifndef _WIN32
         {"guest's put through the host", GuestPut},
+        {"guest's large value through the host", GuestBigPut},
 #endif
     };
   }

@@ -15,6 +15,10 @@
 //   put:KEY=VALUE       stores a value through the host; a refusal ends the run with
 //                       "put KEY refused: TEXT (error N)" on stderr
 //   get:KEY             "value KEY VALUE" or "missing KEY"
+//   bigput:KEY=VALUE    stores a value of any length the large-value way, staged in the
+//                       guest's scratch file and pushed to the host; a refusal ends the
+//                       run with "bigput KEY refused: TEXT (error N)" on stderr
+//   bigget:KEY          the large value pulled back: "value KEY VALUE" or "missing KEY"
 //   info:N              the file's opening information (request 23; N 1: asked without a
 //                       window): "info ORDERLY-CLOSE LAYOUTS" or "no info"
 //   note:B              the access note of an open (request 22) with byte B (0 or 1): "noted B"
@@ -98,6 +102,7 @@
 #include "sharing/subtree_copy.h"
 #include "shell_services.h"
 #include "storage_facade.h"
+#include "hosted_big_values.h"
 #include "store_key.h"
 #include "cache/block_cache.h"
 #include "storage_engine.h"
@@ -267,6 +272,10 @@ class GuestRun {
         if (Lost()) return HostLost(Lost());
         return Fail("put " + rest.substr(0, equals) + " refused: " + ErrorText(error));
       }
+    } else if (verb == "bigput") {
+      return BigPut(step, rest);
+    } else if (verb == "bigget" && KeyFrom(rest, key)) {
+      return BigGet(rest, key);
     } else if (verb == "info" && (rest == "0" || rest == "1")) {
       tabulo::documents::OpenInfo info;
       if (tabulo::documents::AskOpenInfo(slot_, rest == "1", &info))
@@ -460,6 +469,35 @@ class GuestRun {
     if (closed) return Fail("cannot close " + path + ": " + ErrorText(closed));
     std::printf("copied %zu keys in %d requests\n", keys.size(), requests);
     std::fflush(stdout);
+    return 0;
+  }
+
+  int BigPut(const std::string& step, const std::string& rest) {
+    StoreKey key;
+    size_t equals = rest.find('=');
+    std::string value;
+    if (equals == std::string::npos || !KeyFrom(rest.substr(0, equals), key) ||
+        !FromHex(rest.substr(equals + 1), &value))
+      return Fail("bad step " + step);
+    XHandle handle = _XNewHandle(int32_t(value.size()));
+    if (!value.empty()) std::memcpy(*handle, value.data(), value.size());
+    const int16_t error =
+        StoreBigPutThrough(slot_, document_->scratchSlot, key, handle, int32_t(value.size()));
+    XDisposeHandle(handle);
+    if (error == kEngineNoErr) return 0;
+    if (Lost()) return HostLost(Lost());
+    return Fail("bigput " + rest.substr(0, equals) + " refused: " + ErrorText(error));
+  }
+
+  int BigGet(const std::string& text, const uint8_t* key) {
+    XHandle handle = _XNewHandle(0);
+    int32_t length = 0;
+    const bool found = StoreBigGetThrough(slot_, document_->scratchSlot, key, &handle, &length) == kEngineNoErr;
+    if (found) std::printf("value %s %s\n", text.c_str(), ToHex(reinterpret_cast<uint8_t*>(*handle), size_t(length)).c_str());
+    XDisposeHandle(handle);
+    if (found) return 0;
+    if (Lost()) return HostLost(Lost());
+    std::printf("missing %s\n", text.c_str());
     return 0;
   }
 
