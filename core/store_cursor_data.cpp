@@ -17,7 +17,7 @@ constexpr int kEntryBuffer = 1024;
 
 // The raw bytes of a value moved to the caller's buffer with the padding
 // rule: with an expected length a shorter value is padded with zero bytes and
-// a longer one refused; without one, the value must fit the 988-byte limit.
+// a longer one refused; without one, the value must fit the in-entry limit.
 bool DeliverData(const uint8_t* raw, int32_t rawLength, uint8_t* buffer, uint16_t* length, uint16_t expected) {
   int32_t room = expected ? expected : kMaxStoreData;
   if (rawLength > room) return false;
