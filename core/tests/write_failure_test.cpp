@@ -4,8 +4,9 @@
 // serial number, a field definition changed, a large value, a list of
 // records kept as a node, a named catalog entry, a guest's put served by the
 // host, a guest's large value pushed to the host) the disk refuses the Nth
-// write, for every write the operation and the flush after it make: the
-// operation or the flush answers the engine's error;
+// write, for every write the operation and the flush after it make, and in
+// turn the Nth extension of a file and the Nth read: the operation or the
+// flush answers the engine's error;
 // the file, reopened on a working disk, passes the tree check tqdb check
 // runs; and its whole content equals the content before the operation or the
 // content after a run on a working disk.
@@ -119,26 +120,29 @@ class WriteFailures : public testing::EditingTest {
   void CloseAndFree(bool diskMayFail = false) {
     const int16_t file = file_, scratch = scratch_;
     const int16_t closed = CloseDocumentFiles();
-    if (!diskMayFail) EXPECT_EQ(closed, 0) << "closing on a working disk";
+    if (!diskMayFail) {
+      EXPECT_EQ(closed, 0) << "closing on a working disk";
+    }
     StoreFreeCursor(file);
     StoreFreeCursor(scratch);
   }
 
   // Runs the operation on a copy of the base with the disk refusing writes
   // from call `failAt` on (0: never); answers its error and the writes made.
-  int16_t RunCase(FailingDisk& disk, const Operation& operation, int64_t failAt, int64_t* writes) {
+  int16_t RunCase(FailingDisk& disk, const Operation& operation, int64_t failAt, int64_t* writes,
+                  DiskCall refused = DiskCall::Write) {
     ++run_;
     std::filesystem::remove(folder_.PathOf("case.TQ5"));
     std::filesystem::copy_file(folder_.PathOf("records.TQ5"), folder_.PathOf("case.TQ5"));
     OpenDocument(OpenFile("case.TQ5", false), NewFile("scratch" + std::to_string(run_) + ".TQ5"));
     disk.ResetCounts();
-    disk.FailFrom(DiskCall::Write, failAt);
+    disk.FailFrom(refused, failAt);
     // No user to ask whether to try again: the engine answers the error.
     ::OSInitSupport(nullptr, nullptr);
     int16_t error = operation.run(this);
     int16_t flushed = StoreFlushAll();
     if (error == kEngineNoErr) error = flushed;
-    if (writes) *writes = disk.Calls(DiskCall::Write);
+    if (writes) *writes = disk.Calls(refused);
     CloseAndFree(true);  // with the disk still failing: what was not written is lost
     disk.Heal();
     ::OSInitSupport(ShowEngineError, nullptr);
@@ -295,13 +299,20 @@ TEST_F(WriteFailures, EveryRefusedWriteIsAnsweredAndLeavesBeforeOrAfter) {
     ASSERT_TRUE(after.sound) << operation.name;
     ASSERT_NE(after.content, before.content) << operation.name << " changed nothing";
     ASSERT_GT(writes, 0) << operation.name;
-    for (int64_t failAt = 1; failAt <= writes; ++failAt) {
-      const std::string where = std::string(operation.name) + ", write " + std::to_string(failAt) + " of " +
-                                std::to_string(writes) + " refused";
-      EXPECT_NE(RunCase(disk, operation, failAt, nullptr), kEngineNoErr) << where;
-      const FileState state = CaseFile();
-      EXPECT_TRUE(state.sound) << where << ": " << state.problem;
-      EXPECT_TRUE(state.content == before.content || state.content == after.content) << where << ": a mix";
+    static const char* const kCallNames[] = {"read ", "write ", "flush ", "extension "};
+    for (DiskCall kind : {DiskCall::Write, DiskCall::Extend, DiskCall::Read}) {
+      int64_t calls = writes;
+      if (kind != DiskCall::Write) {
+        ASSERT_EQ(RunCase(disk, operation, 0, &calls, kind), kEngineNoErr) << operation.name;
+      }
+      for (int64_t failAt = 1; failAt <= calls; ++failAt) {
+        const std::string where = std::string(operation.name) + ", " + kCallNames[int(kind)] +
+                                  std::to_string(failAt) + " of " + std::to_string(calls) + " refused";
+        EXPECT_NE(RunCase(disk, operation, failAt, nullptr, kind), kEngineNoErr) << where;
+        const FileState state = CaseFile();
+        EXPECT_TRUE(state.sound) << where << ": " << state.problem;
+        EXPECT_TRUE(state.content == before.content || state.content == after.content) << where << ": a mix";
+      }
     }
   }
 }
