@@ -164,17 +164,18 @@ void CascadeDelete(DocRecord* document, const uint8_t* pendingKey, DeleteContext
 }
 
 // A deleted record leaves no word index entries behind, or finds would still
-// answer it: the host of a hosted file takes them out of its index.
-void RemoveFromWordIndex(const DocRecord* document, const uint8_t* id) {
+// answer it: the host of a hosted file takes them out of its index. A local
+// removal the tree refused is answered.
+[[nodiscard]] int16_t RemoveFromWordIndex(const DocRecord* document, const uint8_t* id) {
   if (KindOfSlot(document->mainSlot) == kSlotHosted) {
     HostIndexRecords(document->mainSlot, kHostIndexUnInvert, id, nullptr);
-    return;
+    return kEngineNoErr;
   }
   int16_t file = LocalEngineCursor(document->mainSlot);
-  if (file == kNoSlot) return;
+  if (file == kNoSlot) return kEngineNoErr;
   NetUserBlock block;
   InitNetUserBlock(&block);
-  LocalUnInvert(file, id + 1, &block);
+  return LocalUnInvert(file, id + 1, &block);
 }
 
 // Deletes one record of the document: its data, its place in the record
@@ -189,8 +190,8 @@ int16_t DeleteOneRecord(DocRecord* document, const uint8_t* id, DeleteContext* c
   }
   RecordContainerUses(document, id, false);
   DropRecordCursors(document, id);
-  RemoveFromWordIndex(document, id);
-  StoreDeleteResult data = StoreDelete(document->mainSlot, dataKey);
+  StoreDeleteResult data{RemoveFromWordIndex(document, id), false};
+  if (data.error == kEngineNoErr) data = StoreDelete(document->mainSlot, dataKey);
   if (data.error != kEngineNoErr) {
     // The record stays: it is not counted gone and keeps its place in the lists.
     HostUnlockObject(document, dataKey);

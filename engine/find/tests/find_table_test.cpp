@@ -99,7 +99,7 @@ class FindTable : public EngineTest {
     today_ = TodayDays();
     Generate();
     InitNetUserBlock(&block_);
-    for (int i = 0; i < kRecords; ++i) LocalInvert(file_, Bytes(RecordId(i)), nullptr, &block_);
+    for (int i = 0; i < kRecords; ++i) ASSERT_EQ(LocalInvert(file_, Bytes(RecordId(i)), nullptr, &block_), kEngineNoErr);
   }
   void TearDown() override {
     FD_DisposeDefinitions();
