@@ -26,7 +26,7 @@ bool StoreHasSpareSlots();
 
 bool StoreCreateFile(int16_t slot, QVFS* spec, NetFileBlock* block);
 bool StoreOpenFile(int16_t slot, QVFS* spec, NetFileBlock* block, uint16_t sessionId, uint8_t openMode);
-int16_t StoreCloseFile(int16_t slot);
+[[nodiscard]] int16_t StoreCloseFile(int16_t slot);
 int16_t StoreCompressFile(int16_t slot);
 bool StoreVerifyFile(int16_t slot);
 QVFS* StoreFileSpec(int16_t slot);

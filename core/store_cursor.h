@@ -85,7 +85,7 @@ class CStoreCursor {
   // Files. Results are engine error numbers.
   int16_t CreateFile(QVFS* spec, NetFileBlock* block);
   int16_t OpenFile(QVFS* spec, NetFileBlock* block, uint16_t sessionId, uint8_t openMode);
-  int16_t CloseFile();
+  [[nodiscard]] int16_t CloseFile();
   int16_t CheckFile(QVFS* spec, unsigned char* versionText);
   QVFS* FileSpecOf() const;
   OSHandle OSFileOf() const;

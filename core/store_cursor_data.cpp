@@ -17,7 +17,7 @@ constexpr int kEntryBuffer = 1024;
 
 // The raw bytes of a value moved to the caller's buffer with the padding
 // rule: with an expected length a shorter value is padded with zero bytes and
-// a longer one refused; without one, the value must fit the 988-byte limit.
+// a longer one refused; without one, the value must fit the in-entry limit.
 bool DeliverData(const uint8_t* raw, int32_t rawLength, uint8_t* buffer, uint16_t* length, uint16_t expected) {
   int32_t room = expected ? expected : kMaxStoreData;
   if (rawLength > room) return false;
@@ -113,14 +113,24 @@ bool CStoreCursor::Descend(const CStoreCursor& parent, const uint8_t* key, bool 
   CopyFrom(parent);
   StoreSlot& entry = Entry();
   bool found = false;
+  // A path whose blocks could not be read is not absent: its damaged-file
+  // error is left in StoreLastResult as a read's is, and nothing is made
+  // there (a new node would stand beside what the damaged path holds).
+  EngineErr error = kEngineNoErr;
   if (entry.kind == kSlotLocal) {
-    found = LocalGetPtr(LocalId(), key, LocalId());
+    found = LocalGetPtr(LocalId(), key, LocalId(), &error);
   } else if (entry.kind == kSlotHosted) {
     HostedRequest request = RequestForSlot(slot_, kRequestDescend);
     request.key = key;
-    uint16_t remote = ReplyWord(SendFileRequest(request), 0);
+    HostedReply reply = SendFileRequest(request);
+    uint16_t remote = ReplyWord(reply, 0);
     found = remote != kNoCursor;
     if (found) TakeRemoteCursor(remote);
+    else error = EngineErr(reply.result);
+  }
+  if (error != kEngineNoErr) {
+    StoreLastResult = error;
+    return false;
   }
   // Nothing is made below an unset slot, nor where the engine could not write.
   if (!found && create) return MakePath(parent, key) == kEngineNoErr;

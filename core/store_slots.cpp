@@ -236,10 +236,13 @@ int16_t CStoreCursor::OpenFile(QVFS* spec, NetFileBlock* block, uint16_t session
 int16_t CStoreCursor::CloseFile() {
   StoreSlot& entry = Entry();
   if (entry.kind == kSlotLocal) {
+    // Closing the file's own slot writes what the cache holds: a write that
+    // fails there is answered, though the file is closed either way.
+    const int16_t closed = LocalClose(LocalId());
     LocalFreeId(LocalId());
     entry.cursorId = kNoCursor;
     entry.kind = kSlotUnset;
-    return 0;
+    return closed;
   }
   if (entry.kind == kSlotHosted) {
     HostedReply reply = SendFileRequest(RequestForSlot(slot_, kRequestClose));

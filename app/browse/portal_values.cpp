@@ -6,6 +6,7 @@
 #include "editing/record_editing.h"
 #include "operations/record_operations.h"
 #include "records/related_record_set.h"
+#include "storage_facade.h"
 #include "store_key.h"
 #include "values/field_ref.h"
 #include "values/field_value_read.h"
@@ -43,9 +44,13 @@ int32_t PortalRowCount(core::RecordSet* parent, const uint8_t* relationKey, bool
 }
 
 void GiveUpPortalRowRecord(core::RecordSet* set) {
-  core::RecordSetRevertCurrent(set);
-  core::RecordSetUnlockCurrent(set);
-  core::RecordSetDeleteCurrent(set);
+  // The caller answers the failure that made it give the record up; a record
+  // that could not be taken back again is shown, so that it is not left
+  // unnoticed in the related file.
+  int16_t failure = core::RecordSetRevertCurrent(set);
+  failure = core::FirstFailure(failure, core::RecordSetUnlockCurrent(set));
+  failure = core::FirstFailure(failure, core::RecordSetDeleteCurrent(set));
+  core::ShowStoreFailure(failure, set->document->mainSlot);
 }
 
 core::RecordSet* NewPortalRowRecord(core::RecordSet* parent, const uint8_t* relationKey, int16_t* code) {

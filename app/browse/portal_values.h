@@ -21,7 +21,8 @@ int32_t PortalRowCount(core::RecordSet* parent, const uint8_t* relationKey, bool
 // fields are missing or the parent's match value is empty (the record would
 // belong to no record), else the core's code.
 core::RecordSet* NewPortalRowRecord(core::RecordSet* parent, const uint8_t* relationKey, int16_t* code);
-// Deletes such a record when no value was stored into it after all.
+// Deletes such a record when no value was stored into it after all; a
+// record that could not be deleted is shown by the engine error alert.
 void GiveUpPortalRowRecord(core::RecordSet* set);
 
 class PortalFieldValues : public ChoiceFieldValues {

@@ -73,7 +73,10 @@ RecoveryOutcome RecoverDamagedFile(QVFS* damaged, QVFS* rebuilt, const RecoveryD
       std::unique_ptr<RecoveryProgress> passes = progressOf(*progress);
       const RebuildCounts counts{info.blocksWritten, info.countTop5, info.count4_5, info.count17_5};
       outcome.report = RunRecoveryPasses(slot, counts, texts, *passes);
-      core::StoreCloseFile(slot);
+      // The passes' writes reach the disk at the close: a recovered file
+      // that could not be written whole is reported as not recovered.
+      const int16_t closed = core::StoreCloseFile(slot);
+      if (outcome.result == 0) outcome.result = closed;
     } else {
       outcome.result = kRebuiltFileUnopened;
     }

@@ -96,7 +96,7 @@ void CoreNewDatabase::EndRecord() {
   if (!editing_) return;
   editing_ = false;
   if (CommitCurrentRecord(set_, FieldErrorHandler{}) != 0) failed_ = true;
-  RecordSetUnlockCurrent(set_);
+  if (RecordSetUnlockCurrent(set_) != 0) failed_ = true;
 }
 
 void CoreNewDatabase::Close(bool keep) {

@@ -183,7 +183,8 @@ class Session {
     }
     if (open_) {
       CloseDocRecordState(&document_);
-      StoreCloseFile(slot_);
+      // The last writes reach the disk at the close: one refused there is traced.
+      if (int16_t closed = StoreCloseFile(slot_)) Trace("host close code " + std::to_string(closed));
     }
   }
   bool Open(const std::string& path) {
@@ -295,7 +296,7 @@ bool Session::Step(const std::vector<std::string>& words, size_t* at) {
     RecordSet* set = AllRecords();
     int16_t code = set ? RecordSetNewRecord(set, false, false) : -1;
     if (code == 0) code = Write(set, a, b);
-    if (set) RecordSetUnlockCurrent(set);
+    if (set) code = FirstFailure(code, RecordSetUnlockCurrent(set));
     if (set) CloseRecordSet(&set);
     if (code) Trace("host code " + std::to_string(code));
   } else if ((step == "edit" && next(&a) && next(&b) && next(&c)) || ((step == "touch" || step == "delete") && next(&a))) {
@@ -312,7 +313,7 @@ bool Session::Step(const std::vector<std::string>& words, size_t* at) {
     } else {
       code = RecordSetLockCurrent(set, false);
       if (code == 0 && step == "edit") code = Write(set, b, c);
-      RecordSetUnlockCurrent(set);
+      code = FirstFailure(code, RecordSetUnlockCurrent(set));
     }
     CloseRecordSet(&set);
     if (code) Trace("host code " + std::to_string(code));

@@ -2,6 +2,7 @@
 
 #include "editing/record_editing.h"
 #include "rules/field_rules.h"
+#include "storage_facade.h"
 #include "values/field_ref.h"
 #include "values/field_value.h"
 
@@ -24,7 +25,7 @@ int16_t StoreCalcInField(core::RecordSet* set, const StepCalc& calc, core::Field
   if (code == 0) code = core::SetFieldValueFromBuffer(set, field, &value, true, nullptr);
   if (code == 0) code = core::CommitCurrentRecord(set, core::FieldErrorHandler{});
   if (code != 0) core::RecordSetRevertCurrent(set);
-  core::RecordSetUnlockCurrent(set);
+  code = core::FirstFailure(code, core::RecordSetUnlockCurrent(set));
   core::FieldValueDispose(&value);
   XDisposeHandle(value.handle);
   return code;

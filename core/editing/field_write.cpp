@@ -46,14 +46,10 @@ int16_t BeginFieldWrite(RecordSet* set, const FieldRef* reference, const uint8_t
   if (!(access == kFullAccess || (access == kReadOnlyAccess && (set->flags & kSetUnstored))))
     return kErrFieldNotWritable;
   if (int16_t code = RecordSetLockCurrent(set, true)) return code;
-  if (!(set->flags & kSetMayModify)) {
-    RecordSetUnlockCurrent(set);
-    return kErrMayNotModify;
-  }
-  if (!OpenRecordCursor(set, false, cursor)) {
-    RecordSetUnlockCurrent(set);
-    return kErrRecordUnreadable;
-  }
+  // Leaving the edit may store a new record; a store that failed there is
+  // what the caller must hear about, before the refusal of the write.
+  if (!(set->flags & kSetMayModify)) return FirstFailure(RecordSetUnlockCurrent(set), kErrMayNotModify);
+  if (!OpenRecordCursor(set, false, cursor)) return FirstFailure(RecordSetUnlockCurrent(set), kErrRecordUnreadable);
   *alreadySaved = SavePriorValue(set, reference, *cursor, valueKey);
   set->flags |= kSetModified;
   if (reference->definition.storageKind != kStoredCalculation) set->flags2 |= kSet2DataChanged;

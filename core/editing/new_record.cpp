@@ -174,7 +174,7 @@ int16_t RecordSetNewRecord(RecordSet* set, bool duplicate, bool endEdit) {
   const FieldRuleHooks* rules = CurrentFieldRuleHooks();
   if (code == 0 && !(set->flags & kSetUnstored) && (set->flags & kSetAutoEnter) && rules && rules->recordCreated)
     code = rules->recordCreated(set);
-  if (code == 0 && endEdit) RecordSetUnlockCurrent(set);
+  if (code == 0 && endEdit) code = RecordSetUnlockCurrent(set);
   return code;
 }
 

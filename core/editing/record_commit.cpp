@@ -27,26 +27,28 @@ bool IsModified(const RecordSet* set) {
 // The word index of the file follows the stored record: a new record is
 // indexed whole, a changed one against the prior values in the backup. The
 // host of a hosted file does it with its own index, given the backup first.
-void IndexStoredRecord(const RecordSet* set, bool isNew) {
+// A local file's entries answer the first write the tree refused; a
+// hosted file's host keeps its own index.
+int16_t IndexStoredRecord(const RecordSet* set, bool isNew) {
   const int16_t main = set->document->mainSlot;
   if (KindOfSlot(main) == kSlotHosted) {
     if (isNew) {
       HostIndexRecords(main, kHostIndexInvert, set->currentKey, nullptr);
-      return;
+      return kEngineNoErr;
     }
     StoreKey backup;
     BackupKey(set->currentKey, backup);
     const int16_t backupSlot = BackupSlot(set);
     if (backupSlot == main || StoreCopyTree(backupSlot, backup, main, backup, false))
       HostIndexRecords(main, kHostIndexReInvert, set->currentKey, nullptr);
-    return;
+    return kEngineNoErr;
   }
   int16_t file = LocalEngineCursor(main);
-  if (file == kNoSlot) return;
+  if (file == kNoSlot) return kEngineNoErr;
   NetUserBlock block;
   InitNetUserBlock(&block);
-  if (isNew) LocalInvert(file, set->currentKey + 1, nullptr, &block);
-  else LocalReInvert(file, set->currentKey + 1, &block);
+  return isNew ? LocalInvert(file, set->currentKey + 1, nullptr, &block)
+               : LocalReInvert(file, set->currentKey + 1, &block);
 }
 
 // The prior values in the backup kept their uses while the edit could be
@@ -91,7 +93,7 @@ int16_t StoreEditedRecord(RecordSet* set) {
       if (!inPlace && !StoreCopyTree(document->scratchSlot, dataKey, document->mainSlot, dataKey, false) &&
           failure == kEngineNoErr)
         failure = tabulo::engine::BlockFailureOr(kErrDiskFull);
-      IndexStoredRecord(set, isNew);
+      failure = FirstFailure(failure, IndexStoredRecord(set, isNew));
     }
     failure = FirstFailure(failure, DeleteBackup(set));
     if (!direct) {

@@ -32,7 +32,7 @@ enum : int16_t {
 
 int16_t RecordSetLockCurrent(RecordSet* set, bool nested);
 // Ends one level of the edit; the last level commits and tells plug-ins.
-int16_t RecordSetUnlockCurrent(RecordSet* set);
+[[nodiscard]] int16_t RecordSetUnlockCurrent(RecordSet* set);
 int16_t RecordSetRevertCurrent(RecordSet* set);
 // Makes a new record (or find request) current and being edited; with
 // endEdit the edit is ended at once.

@@ -133,7 +133,12 @@ uint8_t TestEachRecord(DocRecord* document, const FieldRef& field, int16_t targe
       result = kFindCannot;
       break;
     }
-    LocalInvert(engine, kScratchRecord + 1, field.fieldKey, block);
+    // The scratch record's entries are what the test searches: without them
+    // the search cannot be made.
+    if (LocalInvert(engine, kScratchRecord + 1, field.fieldKey, block) != kEngineNoErr) {
+      result = kFindCannot;
+      break;
+    }
     uint8_t found = test(engine, resultList);
     if (found == kFindFound) {
       if (StorePutKey(target, ids[i].data()) != kEngineNoErr) {

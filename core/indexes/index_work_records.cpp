@@ -73,28 +73,34 @@ void FlushFieldDefs(const DocRecord* document, const uint8_t* fieldKey) {
   }
 }
 
+namespace {
+// An index whose entries the tree refused is not done: false, with the
+// engine's error in StoreLastResult for the caller's alert.
+bool Indexed(EngineErr error) {
+  if (error != kEngineNoErr) StoreLastResult = error;
+  return error == kEngineNoErr;
+}
+}  // namespace
+
 bool StoreInvertRecord(int16_t slot, const uint8_t* recordId, bool) {
   if (KindOfSlot(slot) == kSlotHosted) return HostIndexRecords(slot, kHostIndexInvert, recordId, nullptr) >= 0;
   int16_t file = EngineFileOf(slot);
   if (file == kNoSlot) return false;
-  LocalInvert(file, recordId + 1, nullptr, &gWork->index);
-  return true;
+  return Indexed(LocalInvert(file, recordId + 1, nullptr, &gWork->index));
 }
 
 bool StoreInvertField(int16_t slot, const uint8_t* recordId, const uint8_t* fieldKey) {
   if (KindOfSlot(slot) == kSlotHosted) return HostIndexRecords(slot, kHostIndexInvert, recordId, fieldKey) >= 0;
   int16_t file = EngineFileOf(slot);
   if (file == kNoSlot) return false;
-  LocalInvert(file, recordId + 1, fieldKey, &gWork->index);
-  return true;
+  return Indexed(LocalInvert(file, recordId + 1, fieldKey, &gWork->index));
 }
 
 bool StoreUnInvert(int16_t slot, const uint8_t* recordId) {
   if (KindOfSlot(slot) == kSlotHosted) return HostIndexRecords(slot, kHostIndexUnInvert, recordId, nullptr) >= 0;
   int16_t file = EngineFileOf(slot);
   if (file == kNoSlot) return false;
-  LocalUnInvert(file, recordId + 1, &gWork->index);
-  return true;
+  return Indexed(LocalUnInvert(file, recordId + 1, &gWork->index));
 }
 
 bool StoreReInvert(int16_t slot, const uint8_t* recordId, bool) {
@@ -102,8 +108,7 @@ bool StoreReInvert(int16_t slot, const uint8_t* recordId, bool) {
   if (KindOfSlot(slot) == kSlotHosted) return HostIndexRecords(slot, kHostIndexReInvert, recordId, nullptr) >= 0;
   int16_t file = EngineFileOf(slot);
   if (file == kNoSlot) return false;
-  LocalReInvert(file, recordId + 1, &gWork->index);
-  return true;
+  return Indexed(LocalReInvert(file, recordId + 1, &gWork->index));
 }
 
 bool StoreTextIndexToStr(int16_t slot, const uint8_t* fieldKey, uint8_t* text) {

@@ -164,17 +164,18 @@ void CascadeDelete(DocRecord* document, const uint8_t* pendingKey, DeleteContext
 }
 
 // A deleted record leaves no word index entries behind, or finds would still
-// answer it: the host of a hosted file takes them out of its index.
-void RemoveFromWordIndex(const DocRecord* document, const uint8_t* id) {
+// answer it: the host of a hosted file takes them out of its index. A local
+// removal the tree refused is answered.
+[[nodiscard]] int16_t RemoveFromWordIndex(const DocRecord* document, const uint8_t* id) {
   if (KindOfSlot(document->mainSlot) == kSlotHosted) {
     HostIndexRecords(document->mainSlot, kHostIndexUnInvert, id, nullptr);
-    return;
+    return kEngineNoErr;
   }
   int16_t file = LocalEngineCursor(document->mainSlot);
-  if (file == kNoSlot) return;
+  if (file == kNoSlot) return kEngineNoErr;
   NetUserBlock block;
   InitNetUserBlock(&block);
-  LocalUnInvert(file, id + 1, &block);
+  return LocalUnInvert(file, id + 1, &block);
 }
 
 // Deletes one record of the document: its data, its place in the record
@@ -189,8 +190,8 @@ int16_t DeleteOneRecord(DocRecord* document, const uint8_t* id, DeleteContext* c
   }
   RecordContainerUses(document, id, false);
   DropRecordCursors(document, id);
-  RemoveFromWordIndex(document, id);
-  StoreDeleteResult data = StoreDelete(document->mainSlot, dataKey);
+  StoreDeleteResult data{RemoveFromWordIndex(document, id), false};
+  if (data.error == kEngineNoErr) data = StoreDelete(document->mainSlot, dataKey);
   if (data.error != kEngineNoErr) {
     // The record stays: it is not counted gone and keeps its place in the lists.
     HostUnlockObject(document, dataKey);
@@ -314,7 +315,8 @@ int16_t RecordSetDeleteCurrent(RecordSet* set) {
   DocRecord* document = set->document;
   if (KeyCompare(set->currentKey, kNoRecordKey)) return kErrNoCurrentRecord;
   if (set->flags & kSetUnstored) {
-    while (set->editCount > 0) RecordSetUnlockCurrent(set);
+    while (set->editCount > 0)
+      if (int16_t error = RecordSetUnlockCurrent(set)) return error;
     StoreKey request;
     KeyJoin2(request, set->listKey, set->currentKey);
     StoreDeleteResult deleted = StoreDelete(set->listSlot, request);
@@ -328,8 +330,12 @@ int16_t RecordSetDeleteCurrent(RecordSet* set) {
   }
   if (!MayDelete(document)) return kErrNotAllowed;
   if (set->editCount > 0) {
-    RecordSetRevertCurrent(set);
-    while (set->editCount > 0) RecordSetUnlockCurrent(set);
+    // An edit that could not be put back stays open (leaving it would store
+    // it); one that could not be left keeps its record. Either way the
+    // delete stops with that failure.
+    if (int16_t error = RecordSetRevertCurrent(set)) return error;
+    while (set->editCount > 0)
+      if (int16_t error = RecordSetUnlockCurrent(set)) return error;
   }
   if (int16_t error = IgnoreMissing(StoreDelete(document->scratchSlot, kDeleteListKey))) return error;
   if (int16_t error = PutInList(document->scratchSlot, kDeleteListKey, set->currentKey)) return error;

@@ -13,6 +13,7 @@
 #include "rules/field_value_text.h"
 #include "rules/lookups.h"
 #include "rules/serial_requests.h"
+#include "storage_facade.h"
 #include "store_cursor.h"
 #include "values/field_value.h"
 
@@ -166,7 +167,7 @@ int16_t NewRecordWithAutoEnter(RecordSet* set, bool duplicate, bool endEdit, con
   int16_t code = RecordSetNewRecord(set, duplicate, false);
   if (code) return code;
   if (!(set->flags & kSetUnstored) && (set->flags & kSetAutoEnter)) code = ApplyAutoEnterValues(set, true, userName);
-  if (endEdit) RecordSetUnlockCurrent(set);
+  if (endEdit) code = FirstFailure(code, RecordSetUnlockCurrent(set));
   return code;
 }
 

@@ -161,16 +161,21 @@ std::vector<std::string> FieldValueKeys(int16_t data, const uint8_t* fieldKey) {
   return kEngineNoErr;
 }
 
-// The stored calculations to compute, as the document's set sees them.
-void ComputeCalculations(DocRecord* document, const uint8_t* recordId, const std::vector<JournalEntry>& computed) {
+// The stored calculations to compute, as the document's set sees them; the
+// first write or commit that failed is answered (the journal then keeps the
+// pass for the next opening).
+[[nodiscard]] int16_t ComputeCalculations(DocRecord* document, const uint8_t* recordId,
+                                          const std::vector<JournalEntry>& computed) {
+  int16_t failure = kEngineNoErr;
   RecordSet* set = nullptr;
-  if (!OpenRecordSetAt(document, recordId, kAllRecordsListKey, false, &set)) return;
+  if (!OpenRecordSetAt(document, recordId, kAllRecordsListKey, false, &set)) return failure;
   // Computing is no change of the record's own: nothing follows it and no
   // modification value is entered.
   set->flags2 = uint8_t(set->flags2 & ~kSet2ProcessDependents);
   set->flags = uint8_t(set->flags & ~kSetAutoEnter);
   if (RecordSetLockCurrent(set, false) == 0) {
     for (const JournalEntry& entry : computed) {
+      if (failure != kEngineNoErr) break;
       FieldRef reference;
       CalcByteCode code = GetFieldFormulaCode(document, entry.key());
       if (code && FieldRefMake(document, nullptr, entry.key(), &reference)) {
@@ -183,16 +188,17 @@ void ComputeCalculations(DocRecord* document, const uint8_t* recordId, const std
           later = 1;
           EvaluateFormula(set, nullptr, &reference, &value, code, &later,
                           (reference.definition.optionFlags & kEvaluationOption) != 0, true, false);
-          SetFieldValueFromBuffer(set, &reference, &value, false, nullptr);
+          failure = SetFieldValueFromBuffer(set, &reference, &value, false, nullptr);
           FieldValueDispose(&value);
           XDisposeHandle(value.handle);
-        } while (later && FieldRefSetRepetition(&reference, int16_t(reference.repetition + 1)));
+        } while (failure == kEngineNoErr && later && FieldRefSetRepetition(&reference, int16_t(reference.repetition + 1)));
       }
       XDisposeHandle(code);
     }
-    RecordSetUnlockCurrent(set);
+    failure = FirstFailure(failure, RecordSetUnlockCurrent(set));
   }
   CloseRecordSet(&set);
+  return failure;
 }
 
 // One record: values removed or converted, then indexed again; stored
@@ -214,7 +220,8 @@ void ComputeCalculations(DocRecord* document, const uint8_t* recordId, const std
         if (int16_t error = ConvertFieldValuesFromText(document, data.slot(), entry.key())) return error;
     }
   }
-  if (!computed.empty()) ComputeCalculations(document, recordId, computed);
+  if (!computed.empty())
+    if (int16_t error = ComputeCalculations(document, recordId, computed)) return error;
   for (const JournalEntry& entry : changes)
     if (entry.record[kChangeRebuildIndex]) StoreInvertField(document->mainSlot, recordId, entry.key());
   return kEngineNoErr;

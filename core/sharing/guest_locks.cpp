@@ -7,6 +7,7 @@
 #include "shell_services.h"
 #include "sharing/network_session.h"
 #include "sharing/request_codec.h"
+#include "store_cursor.h"
 
 namespace tabulo::core::sharing {
 namespace {
@@ -23,6 +24,17 @@ bool SendKeyLock(int16_t slot, uint8_t code, const uint8_t* key, uint8_t kind, R
   return buffer->length == 0;
 }
 
+// A refusal that names no holder but the host's error (its disk refused a
+// flush of the file): the error, left in StoreLastResult for the caller's
+// alert; 0 for a lock another user holds.
+int16_t RefusalError(const RequestBuffer& buffer) {
+  RequestView reply(buffer.bytes, buffer.length);
+  uint16_t error = 0;
+  if (buffer.length != 3 || buffer.bytes[0] != 0 || !reply.Word(1, &error)) return 0;
+  StoreLastResult = int16_t(error);
+  return int16_t(error);
+}
+
 // Repeats a key lock request until it is granted, the user aborts or the
 // time-out passes; this copy keeps serving its own guests between attempts.
 bool WaitForKeyLock(int16_t slot, uint8_t code, const uint8_t* key, uint8_t kind) {
@@ -36,6 +48,8 @@ bool WaitForKeyLock(int16_t slot, uint8_t code, const uint8_t* key, uint8_t kind
       granted = true;
       break;
     }
+    // Waiting does not heal the host's disk: the refusal is answered now.
+    if (RefusalError(buffer)) break;
     if (!cursorPushed) {
       Shell().pushCursor(kLockCursorKind);
       cursorPushed = true;
@@ -60,6 +74,7 @@ const uint8_t* LockHolderName() { return gLockHolderName; }
 bool HostLockObject(int16_t slot, const uint8_t* key, uint8_t kind) {
   RequestBuffer buffer;
   if (SendKeyLock(slot, kLockObject, key, kind, &buffer)) return true;
+  static_cast<void>(RefusalError(buffer));  // left in StoreLastResult
   // The holder's name, as far as the reply holds one.
   RequestView reply(buffer.bytes, buffer.length);
   const uint8_t* name = reply.Counted(0);

@@ -7,7 +7,9 @@
 namespace tabulo::core::sharing {
 
 // The holder's name of the last refused object lock (length-prefixed;
-// empty when the host had no room to record the lock).
+// empty when the host had no room to record the lock). A lock the host
+// refused because its disk refused a flush of the file names no holder and
+// leaves the host's error in StoreLastResult; a key lock then stops waiting.
 const uint8_t* LockHolderName();
 
 bool HostLockObject(int16_t slot, const uint8_t* key, uint8_t kind);

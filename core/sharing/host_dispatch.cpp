@@ -55,6 +55,14 @@ void ReplyCursor(ServedRequest& served, uint16_t cursor) {
   *served.length = 2;
 }
 
+// No cursor, and the error that kept it from being made or found: a guest
+// reading only the cursor word takes it as a path not there.
+void ReplyNoCursor(ServedRequest& served, int16_t error) {
+  PutHostCursor(served.reply, kNoRemoteCursor);
+  PutWord(served.reply + 2, uint16_t(error));
+  *served.length = 4;
+}
+
 void ReplyFlag(ServedRequest& served, bool flag) {
   served.reply[0] = 1;
   *served.length = flag ? 1 : 0;
@@ -134,14 +142,17 @@ bool ServeOpen(ServedRequest& served) {
 // disk before the reply goes. When the disk refuses, the reply says so with
 // the engine's error as its result (the changes stay in the cache for the
 // next flush).
+// A close's reply: empty when it succeeded, else six bytes ending in the error.
+void ReplyCloseFailure(ServedRequest& served, int16_t error) {
+  memset(served.reply, 0, 4);
+  PutWord(served.reply + 4, uint16_t(error));
+  *served.length = 6;
+}
+
 void FlushBeforeReply(ServedRequest& served) {
   *served.length = 0;
   if (Host().currentGuestId == 0) return;  // the host's own close flushes as it closes
-  if (int16_t error = StoreFlushAll()) {
-    memset(served.reply, 0, 4);
-    PutWord(served.reply + 4, uint16_t(error));
-    *served.length = 6;
-  }
+  if (int16_t error = StoreFlushAll()) ReplyCloseFailure(served, error);
 }
 
 bool ServeCloseFile(ServedRequest& served) {
@@ -208,17 +219,22 @@ bool ServePath(ServedRequest& served) {
     return false;
   }
   if (served.code == kDescendPath) {
+    StoreLastResult = kEngineNoErr;
     bool found = StoreDescend(served.slot, key, int16_t(target));
     if (!found && made) StoreFreeCursor(int16_t(target));
-    ReplyCursor(served, found ? target : kNoRemoteCursor);
+    if (!found && StoreLastResult == kErrDamagedPath) ReplyNoCursor(served, kErrDamagedPath);
+    else ReplyCursor(served, found ? target : kNoRemoteCursor);
     return true;
   }
-  // The reply has no room for an error: a cursor made for a path the disk
-  // refused is given back, and the guest hears no cursor.
-  int16_t error = StoreMakePath(served.slot, key, int16_t(target));
+  // A path is a write: after a flush the disk refused it is refused too. A
+  // cursor made for a path that was not made is given back.
+  int16_t error = UnwrittenFailure(served);
+  if (error == kEngineNoErr) error = StoreMakePath(served.slot, key, int16_t(target));
   if (error && made) StoreFreeCursor(int16_t(target));
-  if (made)
-    ReplyCursor(served, error ? kNoRemoteCursor : target);
+  if (error)
+    ReplyNoCursor(served, error);
+  else if (made)
+    ReplyCursor(served, target);
   else
     *served.length = 0;
   return true;
@@ -301,11 +317,19 @@ bool ServeStep(ServedRequest& served) {
   return true;
 }
 
+// Requests 18 and 19: the key alone; a step that met a block the host could
+// not read answers its error as a read's does (no key's reply is two bytes
+// that do not hold it).
 bool ServeKeyStep(ServedRequest& served) {
   StoreKey key;
+  StoreLastResult = kEngineNoErr;
   bool stepped = served.code == kNextKey ? StoreNextKey(served.slot, key) : StorePrevKey(served.slot, key);
-  if (stepped) memcpy(served.reply, key, size_t(key[0]) + 1);
-  *served.length = stepped ? int16_t(key[0] + 1) : 0;
+  if (!stepped) {
+    ReplyReadFailure(served);
+    return true;
+  }
+  memcpy(served.reply, key, size_t(key[0]) + 1);
+  *served.length = int16_t(key[0] + 1);
   return true;
 }
 
@@ -384,10 +408,12 @@ bool ServeCursorRequest(ServedRequest& served) {
   switch (served.code) {
     case kCloseHostedFile:
       return ServeCloseFile(served);
-    case kCloseFileCursor:
-      StoreCloseFile(served.slot);
+    case kCloseFileCursor: {
+      const int16_t closed = StoreCloseFile(served.slot);
       FlushBeforeReply(served);
+      if (closed != kEngineNoErr && *served.length == 0) ReplyCloseFailure(served, closed);
       return true;
+    }
     case kSetPosition:
     case kCopyPosition:
       return ServeSetPosition(served);

@@ -129,26 +129,27 @@ bool ServeIndexRequest(ServedRequest& served) {
   *served.length = 1;
   const uint8_t* id = IdSegment(first);
   if (file == kNoSlot || block == nullptr || id == nullptr) return true;
-  if (operation == 1) {
-    LocalUnInvert(file, id, block);
-    return true;
+  // An index whose entries the host's tree refused is answered with an empty
+  // reply, which the guest takes as no answer, not as index work done.
+  EngineErr refused = kEngineNoErr;
+  if (operation == 1) refused = LocalUnInvert(file, id, block);
+  else if (operation == 2) refused = LocalReInvert(file, id, block);
+  else refused = LocalInvert(file, id, fieldKey[0] ? fieldKey : nullptr, block);
+  if (refused == kEngineNoErr && operation == 0 && fieldKey[0] != 0) {
+    int count = 0;
+    for (int at = request.After(request.After(4)); request.Has(at, 1) && request.At(at)[0] != 0;
+         at = request.After(at)) {
+      const uint8_t* further = request.Counted(at);
+      if (further == nullptr) break;
+      const uint8_t* segment = IdSegment(further);
+      if (segment == nullptr) continue;
+      refused = LocalInvert(file, segment, fieldKey, block);
+      if (refused != kEngineNoErr) break;
+      ++count;
+    }
+    served.reply[0] = uint8_t(count > 255 ? 255 : count);
   }
-  if (operation == 2) {
-    LocalReInvert(file, id, block);
-    return true;
-  }
-  LocalInvert(file, id, fieldKey[0] ? fieldKey : nullptr, block);
-  if (fieldKey[0] == 0) return true;
-  int count = 0;
-  for (int at = request.After(request.After(4)); request.Has(at, 1) && request.At(at)[0] != 0; at = request.After(at)) {
-    const uint8_t* further = request.Counted(at);
-    if (further == nullptr) break;
-    const uint8_t* segment = IdSegment(further);
-    if (segment == nullptr) continue;
-    LocalInvert(file, segment, fieldKey, block);
-    ++count;
-  }
-  served.reply[0] = uint8_t(count > 255 ? 255 : count);
+  if (refused != kEngineNoErr) *served.length = 0;
   return true;
 }
 

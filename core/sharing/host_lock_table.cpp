@@ -57,10 +57,19 @@ void ReplyName(ServedRequest& served, const uint8_t* name) {
 // Requests 28, 33 and 35: +4 kind, +5 a byte kept as it came, +6 the key;
 // bytes 36 to 38 kept when they came. Granted: an empty reply; refused: the
 // holder's name (an empty name when there is no room to record the lock).
+// A lock starts a change the host would have to write: after a flush of the
+// file the disk refused, it is refused with an empty name followed by that
+// error (a guest reading only the name takes it as no room).
 bool ServeLock(ServedRequest& served, LockMode mode) {
   uint8_t kind = 0, second = 0;
   const uint8_t* key = served.request.Counted(6);
   if (!served.request.Byte(4, &kind) || !served.request.Byte(5, &second) || !key) return false;
+  if (int16_t failure = UnwrittenFailure(served)) {
+    served.reply[0] = 0;
+    PutWord(served.reply + 1, uint16_t(failure));
+    *served.length = 3;
+    return true;
+  }
   uint8_t rest[3] = {0, 0, 0};
   if (served.request.Has(36, 3)) memcpy(rest, served.request.At(36), 3);
   const OpenDocEntry* holder = nullptr;

@@ -101,10 +101,17 @@ HostedReply DecodeSlotReply(uint8_t code, const RequestBuffer& buffer) {
     }
     case kSetPosition:
     case kCopyPosition:
-    case kMakePath:
     case kNewCursor:
-    case kDescendPath:
       return reply.Has(0, 2) ? Bytes(buffer, 2) : HostedReply{};
+    case kMakePath:
+    case kDescendPath: {
+      // The cursor; no cursor may be followed by the error that kept it.
+      if (!reply.Has(0, 2)) return HostedReply{};
+      HostedReply path = Bytes(buffer, 2);
+      uint16_t error = 0;
+      if (reply.Word(2, &error) && ReplyWord(path, 0) == kNoRemoteCursor) path.result = int16_t(error);
+      return path;
+    }
     case kDeleteKey: {
       // The flag; a failed removal sends a zero flag and the engine's error.
       HostedReply deleted = FlagReply(buffer);
@@ -137,7 +144,9 @@ HostedReply DecodeSlotReply(uint8_t code, const RequestBuffer& buffer) {
     }
     case kNextKey:
     case kPrevKey:
-      return reply.Counted(0) ? Bytes(buffer, reply.After(0)) : HostedReply{};
+      if (reply.Counted(0)) return Bytes(buffer, reply.After(0));
+      // Two bytes that hold no key: the host's read error (a negative word).
+      return buffer.length == 2 && buffer.bytes[0] >= 0x80 ? ReadFailure(reply) : HostedReply{};
     case kPutValue:
     case kPutKey: {
       // Empty when stored; else the host engine's error number.

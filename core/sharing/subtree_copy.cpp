@@ -36,9 +36,15 @@ struct TransferWait {
 
 void UnpackPiece(TransferWait& wait, const RequestBuffer& buffer, bool last) {
   ServeBlock block;
-  uint8_t ended = LocalUnpack(buffer.bytes, 1, buffer.length, wait.path, wait.engineCursor);
+  EngineErr refused = kEngineNoErr;
+  uint8_t ended = LocalUnpack(buffer.bytes, 1, buffer.length, wait.path, wait.engineCursor, &refused);
   if (ended && !last) wait.streamBroken = true;
   if (last && !ended) wait.streamBroken = true;
+  // A put this file refused: the copy fails with that error.
+  if (refused != kEngineNoErr) {
+    StoreLastResult = refused;
+    wait.streamBroken = true;
+  }
   wait.streamEnded = ended != 0;
 }
 
@@ -103,7 +109,8 @@ bool Pull(int16_t destination, int16_t source, const uint8_t* sourceKey, const u
       current = next;
     }
     if (copied && buffers[current].length >= 1) UnpackPiece(wait, buffers[current], true);
-    if (wait.streamBroken) CheckEngineResult(false, destination);
+    // A stream that broke off or whose entries this file refused is no copy.
+    if (wait.streamBroken) copied = CheckEngineResult(false, destination);
     StoreFreeCursor(local);
   }
   if (holdLock) HostUnlockKey(source, sourceKey);
@@ -136,7 +143,6 @@ bool Push(int16_t destination, int16_t source, const uint8_t* sourceKey, const u
       wait.buffer = &buffers[next];
     }
     ++gTransferRequests;
-    const bool first = gTransferRequests == 1;
     int16_t error = CallHost(to.sessionId, &buffers[current], TransferIdle, &wait);
     if (wait.step != TransferStep::kIdle) TransferIdle(&wait);
     if (error != 0) {
@@ -145,8 +151,9 @@ bool Push(int16_t destination, int16_t source, const uint8_t* sourceKey, const u
       break;
     }
     // The host refused the stream with its engine's error (its disk would
-    // not take what it holds already): nothing more is sent.
-    if (first && buffers[current].length >= 2) {
+    // not take what it holds already, or its tree refused a piece): nothing
+    // more is sent.
+    if (buffers[current].length >= 2) {
       StoreLastResult = int16_t(WordAt(buffers[current].bytes));
       pushed = false;
       break;
@@ -229,10 +236,19 @@ bool ServeReceiving(ServedRequest& served) {
     return false;
   }
   uint8_t ended = 0;
+  EngineErr refused = kEngineNoErr;
   {
     ServeBlock block;
     ended = LocalUnpack(served.request.At(0), int16_t(start), int16_t(served.request.Length()), entry->transferKey,
-                        int16_t(entry->transferEngineCursor));
+                        int16_t(entry->transferEngineCursor), &refused);
+  }
+  // A put the host's tree refused ends the transfer: the reply is its error,
+  // as for a stream not taken, and the guest sends no more of it.
+  if (refused != kEngineNoErr) {
+    EndTransfer(entry);
+    PutWord(served.reply, uint16_t(refused));
+    *served.length = 2;
+    return true;
   }
   if (ended) EndTransfer(entry);
   *served.length = 0;

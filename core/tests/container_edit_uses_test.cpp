@@ -154,8 +154,8 @@ TEST_F(ContainerEditUses, AnObjectOfAnotherDocumentIsCopiedIntoTheFieldsDocument
   ItemListDispose(&entry);
   EXPECT_EQ(Uses(a_), 0) << "the replaced value gave its use back";
   CloseDocRecordState(&other);
-  StoreCloseFile(other.mainSlot);
-  StoreCloseFile(other.scratchSlot);
+  EXPECT_EQ(StoreCloseFile(other.mainSlot), 0);
+  EXPECT_EQ(StoreCloseFile(other.scratchSlot), 0);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ class DocumentTest : public StorageTest {
   }
 
   void Close(DocRecord* document) {
-    StoreCloseFile(document->scratchSlot);
-    StoreCloseFile(document->mainSlot);
+    EXPECT_EQ(StoreCloseFile(document->scratchSlot), 0);
+    EXPECT_EQ(StoreCloseFile(document->mainSlot), 0);
   }
 
   std::string NameOf(const DocRecord* document) const {

@@ -79,18 +79,22 @@ class EditingTest : public StorageTest {
     scratch_ = scratch;
     OpenDocRecordState(&doc_);
   }
-  // Closes every set, frees the cached cursors and closes both files.
-  void CloseDocument() {
+  // Closes every set, frees the cached cursors and closes both files;
+  // answers the first close that failed (both files are closed either way).
+  [[nodiscard]] int16_t CloseDocumentFiles() {
     while (doc_.firstRecordSet) {
       RecordSet* set = doc_.firstRecordSet;
       CloseRecordSet(&set);
     }
     CloseDocRecordState(&doc_);
     FreeRecordCursorCache();
-    if (file_) StoreCloseFile(file_);
-    if (scratch_) StoreCloseFile(scratch_);
+    int16_t failure = file_ ? StoreCloseFile(file_) : int16_t(0);
+    if (scratch_) failure = FirstFailure(failure, StoreCloseFile(scratch_));
     file_ = scratch_ = 0;
+    return failure;
   }
+  // The same on a working disk, where a close that fails is a fault.
+  void CloseDocument() { EXPECT_EQ(CloseDocumentFiles(), 0) << "closing the document's files"; }
 
   // A field; its key (one segment holding the serial) goes to the returned bytes.
   Bytes MakeField(const std::string& name, uint8_t kind, uint8_t type, uint16_t repetitions = 1) {

@@ -44,7 +44,7 @@ class Fields : public testing::StorageTest {
   }
   void OpenDocument(int16_t slot) { document_ = FieldDocument{slot, slot, 0, 0, false, false}; }
   void Reopen() {
-    StoreCloseFile(document_.localSlot);
+    EXPECT_EQ(StoreCloseFile(document_.localSlot), 0);
     StoreFreeCursor(document_.localSlot);
     OpenDocument(OpenFile("fields.tdb", false));
   }

@@ -272,7 +272,7 @@ TEST_F(FieldValues, AGuestReadsARecordOnceIntoItsCache) {
   EXPECT_TRUE(StoreKeyExists(doc_.cacheSlot, dataKey));
   EXPECT_EQ(Read(set_, Ref(amount_, 2)), "");
   EXPECT_EQ(doc_.cachedRecords, 1u) << "read from the cache the second time";
-  StoreCloseFile(doc_.cacheSlot);
+  EXPECT_EQ(StoreCloseFile(doc_.cacheSlot), 0);
   doc_.cacheSlot = file_;
 }
 
@@ -375,7 +375,7 @@ TEST_F(GuestCache, ReachingTheLimitEmptiesTheCacheAndAPurgeKeepsCurrentRecords) 
   ReleaseRecordCursor(other, busy);
   EXPECT_EQ(Read(other, Ref(name)), "record 153");
   CloseRecordSet(&other);
-  StoreCloseFile(local);
+  EXPECT_EQ(StoreCloseFile(local), 0);
   doc_.cacheSlot = file_;
   doc_.scratchSlot = scratch_;
 }

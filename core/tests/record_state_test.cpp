@@ -62,7 +62,7 @@ TEST_F(RecordState, FlagsQueueAndGlobalsAreSetUpAtOpening) {
   EXPECT_EQ(Stored(scratch_, queued), "missing");
   EXPECT_EQ(Stored(doc_.stateSlot, path), "68656C6C6F");
   CloseDocRecordState(&doc_);
-  StoreCloseFile(doc_.stateSlot);
+  EXPECT_EQ(StoreCloseFile(doc_.stateSlot), 0);
   doc_.stateSlot = file_;
 }
 

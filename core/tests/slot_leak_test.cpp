@@ -115,7 +115,8 @@ TEST_F(SlotLeaks, EveryTaskGivesBackItsSlotsWhateverItMeets) {
          t->OnAllRecords([t](RecordSet* set) {
            if (RecordSetNewRecord(set, false, false) != 0) return;
            t->Write(set, t->Ref(t->name_), std::string(600, 'n'));
-           RecordSetUnlockCurrent(set);
+           // On the failing disk the commit may be refused; only the slots count here.
+           static_cast<void>(RecordSetUnlockCurrent(set));
          });
        }},
       {"edit reverted",

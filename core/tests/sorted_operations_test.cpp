@@ -230,7 +230,7 @@ TEST_F(SortedOperations, RandomDeletesAndOmitsKeepTheSortedFoundSetInStep) {
   // The file closed and opened again keeps the sorted order in step.
   relations_.Stop();
   CloseAll();
-  StoreCloseFile(file_);
+  ASSERT_EQ(StoreCloseFile(file_), 0);
   file_ = OpenFile("records.db", false);
   const uint8_t privileges = doc_.privileges;
   doc_ = DocRecord{};

@@ -3,8 +3,10 @@
 // For each core operation (a record committed with an index entry, a new
 // serial number, a field definition changed, a large value, a list of
 // records kept as a node, a named catalog entry, a guest's put served by the
-// host) the disk refuses the Nth write, for every write the operation and the
-// flush after it make: the operation or the flush answers the engine's error;
+// host, a guest's large value pushed to the host) the disk refuses the Nth
+// write, for every write the operation and the flush after it make, and in
+// turn the Nth extension of a file and the Nth read: the operation or the
+// flush answers the engine's error;
 // the file, reopened on a working disk, passes the tree check tqdb check
 // runs; and its whole content equals the content before the operation or the
 // content after a run on a working disk.
@@ -31,6 +33,7 @@
 #include "engine_fixture.h"
 #include "failing_disk.h"
 #include "fields/field_area.h"
+#include "hosted_big_values.h"
 #include "indexes/field_index_build.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
@@ -112,29 +115,35 @@ class WriteFailures : public testing::EditingTest {
     EditingTest::TearDown();
   }
 
-  void CloseAndFree() {
+  // A close on the failing disk may answer what it could not write; the
+  // case's own answer is the operation's and its flush's.
+  void CloseAndFree(bool diskMayFail = false) {
     const int16_t file = file_, scratch = scratch_;
-    CloseDocument();
+    const int16_t closed = CloseDocumentFiles();
+    if (!diskMayFail) {
+      EXPECT_EQ(closed, 0) << "closing on a working disk";
+    }
     StoreFreeCursor(file);
     StoreFreeCursor(scratch);
   }
 
   // Runs the operation on a copy of the base with the disk refusing writes
   // from call `failAt` on (0: never); answers its error and the writes made.
-  int16_t RunCase(FailingDisk& disk, const Operation& operation, int64_t failAt, int64_t* writes) {
+  int16_t RunCase(FailingDisk& disk, const Operation& operation, int64_t failAt, int64_t* writes,
+                  DiskCall refused = DiskCall::Write) {
     ++run_;
     std::filesystem::remove(folder_.PathOf("case.TQ5"));
     std::filesystem::copy_file(folder_.PathOf("records.TQ5"), folder_.PathOf("case.TQ5"));
     OpenDocument(OpenFile("case.TQ5", false), NewFile("scratch" + std::to_string(run_) + ".TQ5"));
     disk.ResetCounts();
-    disk.FailFrom(DiskCall::Write, failAt);
+    disk.FailFrom(refused, failAt);
     // No user to ask whether to try again: the engine answers the error.
     ::OSInitSupport(nullptr, nullptr);
     int16_t error = operation.run(this);
     int16_t flushed = StoreFlushAll();
     if (error == kEngineNoErr) error = flushed;
-    if (writes) *writes = disk.Calls(DiskCall::Write);
-    CloseAndFree();  // with the disk still failing: what was not written is lost
+    if (writes) *writes = disk.Calls(refused);
+    CloseAndFree(true);  // with the disk still failing: what was not written is lost
     disk.Heal();
     ::OSInitSupport(ShowEngineError, nullptr);
     return error;
@@ -155,10 +164,10 @@ class WriteFailures : public testing::EditingTest {
     return kEngineNoErr;
   }
 
-  // A guest of this process connects to the host sharing the case file, puts
-  // a value and a key through its own slot on it, and goes.
+  // A guest of this process connects to the host sharing the case file, does
+  // its work through its own slot on it, and goes.
 #ifndef _WIN32
-  static int16_t GuestPut(T* t) {
+  static int16_t AsGuest(T* t, const std::function<int16_t(T*, int16_t)>& work) {
     using namespace sharing;
     if (!StartNetworkSession(&LoopbackTransport(), "Hostess")) return kErrBadParameter;
     int16_t error = kErrBadParameter;
@@ -174,18 +183,36 @@ class WriteFailures : public testing::EditingTest {
         int16_t slot = 0;
         StoreNewCursor(&slot);
         if (StoreOpenFile(slot, &spec, &block, session, 0)) {
-          const std::string value(700, 'g');
-          const uint8_t key[3] = {2, 1, 88};
-          const uint8_t bare[3] = {2, 1, 89};
-          error = StorePutData(slot, key, value.data(), int32_t(value.size()));
-          if (!error) error = StorePutKey(slot, bare);
-          StoreCloseFile(slot);
+          error = work(t, slot);
+          // The host flushes at a guest's close and answers what it could not write.
+          error = FirstFailure(error, StoreCloseFile(slot));
         }
         StoreFreeCursor(slot);
       }
     }
     StopNetworkSession();
     return error;
+  }
+  // A value and a key.
+  static int16_t GuestPut(T* t) {
+    return AsGuest(t, [](T*, int16_t slot) {
+      const std::string value(700, 'g');
+      const uint8_t key[3] = {2, 1, 88};
+      const uint8_t bare[3] = {2, 1, 89};
+      int16_t error = StorePutData(slot, key, value.data(), int32_t(value.size()));
+      return error ? error : StorePutKey(slot, bare);
+    });
+  }
+  // A large value, staged in the document's scratch file and pushed whole.
+  static int16_t GuestBigPut(T* t) {
+    return AsGuest(t, [](T* t, int16_t slot) {
+      XHandle handle = _XNewHandle(5000);
+      for (int i = 0; i < 5000; ++i) (*handle)[i] = char('a' + i % 23);
+      const uint8_t key[3] = {2, 1, 87};
+      int16_t error = StoreBigPutThrough(slot, t->scratch_, key, handle, 5000);
+      XDisposeHandle(handle);
+      return error;
+    });
   }
 #endif
 
@@ -252,6 +279,7 @@ class WriteFailures : public testing::EditingTest {
          }},
 #ifndef _WIN32
         {"guest's put through the host", GuestPut},
+        {"guest's large value through the host", GuestBigPut},
 #endif
     };
   }
@@ -271,15 +299,45 @@ TEST_F(WriteFailures, EveryRefusedWriteIsAnsweredAndLeavesBeforeOrAfter) {
     ASSERT_TRUE(after.sound) << operation.name;
     ASSERT_NE(after.content, before.content) << operation.name << " changed nothing";
     ASSERT_GT(writes, 0) << operation.name;
-    for (int64_t failAt = 1; failAt <= writes; ++failAt) {
-      const std::string where = std::string(operation.name) + ", write " + std::to_string(failAt) + " of " +
-                                std::to_string(writes) + " refused";
-      EXPECT_NE(RunCase(disk, operation, failAt, nullptr), kEngineNoErr) << where;
-      const FileState state = CaseFile();
-      EXPECT_TRUE(state.sound) << where << ": " << state.problem;
-      EXPECT_TRUE(state.content == before.content || state.content == after.content) << where << ": a mix";
+    static const char* const kCallNames[] = {"read ", "write ", "flush ", "extension "};
+    for (DiskCall kind : {DiskCall::Write, DiskCall::Extend, DiskCall::Read}) {
+      int64_t calls = writes;
+      if (kind != DiskCall::Write) {
+        ASSERT_EQ(RunCase(disk, operation, 0, &calls, kind), kEngineNoErr) << operation.name;
+      }
+      for (int64_t failAt = 1; failAt <= calls; ++failAt) {
+        const std::string where = std::string(operation.name) + ", " + kCallNames[int(kind)] +
+                                  std::to_string(failAt) + " of " + std::to_string(calls) + " refused";
+        EXPECT_NE(RunCase(disk, operation, failAt, nullptr, kind), kEngineNoErr) << where;
+        const FileState state = CaseFile();
+        EXPECT_TRUE(state.sound) << where << ": " << state.problem;
+        EXPECT_TRUE(state.content == before.content || state.content == after.content) << where << ": a mix";
+      }
     }
   }
+}
+
+// A close writes what the cache still holds of the file: a close whose
+// writes the disk refuses answers the engine's error (it was taken for a
+// close that went well), and the file reopened holds the value as before
+// the unwritten put, its tree sound.
+TEST_F(WriteFailures, ACloseThatCannotWriteAnswersTheError) {
+  const FileState before = ReadBack(folder_.Spec("records.TQ5"));
+  ASSERT_TRUE(before.sound);
+  const int16_t file = OpenFile("records.TQ5", false);
+  const uint8_t key[3] = {2, 1, 66};
+  const std::string value(300, 'c');
+  ASSERT_EQ(StorePutData(file, key, value.data(), int32_t(value.size())), kEngineNoErr);
+  FailingDisk disk;
+  disk.FailFrom(DiskCall::Write, 1);
+  ::OSInitSupport(nullptr, nullptr);
+  EXPECT_NE(StoreCloseFile(file), kEngineNoErr);
+  disk.Heal();
+  ::OSInitSupport(ShowEngineError, nullptr);
+  StoreFreeCursor(file);
+  const FileState after = ReadBack(folder_.Spec("records.TQ5"));
+  EXPECT_TRUE(after.sound) << after.problem;
+  EXPECT_EQ(after.content, before.content) << "the unwritten put left nothing behind";
 }
 
 // Values near and over the limit of a value kept in one entry: stored and

@@ -381,11 +381,21 @@ bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length, Engine
   return Step(StepPrev, id, key, value, length, error);
 }
 
-bool LocalGetPtr(int16_t id, const uint8_t* path, int16_t target) {
+bool LocalGetPtr(int16_t id, const uint8_t* path, int16_t target, EngineErr* error) {
   CursorSlot* slot = nullptr;
   KeyPath absolute;
   SearchResult found;
-  if (!Slot(target) || !SearchFromCursor(id, path, &slot, &absolute, &found)) return false;
+  // Only a call of its own starts its failure afresh: inside a larger
+  // operation the failure met before stays for that operation.
+  if (error) {
+    ClearBlockFailure();
+    *error = kEngineNoErr;
+  }
+  if (!Slot(target)) return false;
+  if (!SearchFromCursor(id, path, &slot, &absolute, &found)) {
+    if (error && BlockFailure() != kEngineNoErr) *error = kErrDamagedPath;
+    return false;
+  }
   if (!found.found || found.entry.kind != kEntrySubTree) {
     SetLast(slot, found.at, found.at.pos, kLastNone, nullptr);
     return false;

@@ -37,7 +37,11 @@ bool LocalDelete(int16_t id, const uint8_t* path, EngineErr* error = nullptr);
 // kErrDamagedPath for the unreadable block, 0 at the end.
 bool LocalNext(int16_t id, uint8_t* key, uint8_t* value, int32_t* length, EngineErr* error = nullptr);
 bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length, EngineErr* error = nullptr);
-bool LocalGetPtr(int16_t id, const uint8_t* path, int16_t target);
+// Stands `target` at the sub-tree of the path. False when there is none, or
+// where a block on the way could not be read; *error (may be null) then
+// tells the two apart as for LocalGet: kErrDamagedPath, or 0 when missing
+// (given only by a call of its own, as for LocalNext).
+bool LocalGetPtr(int16_t id, const uint8_t* path, int16_t target, EngineErr* error = nullptr);
 EngineErr LocalPutPtr(int16_t id, const uint8_t* path, int16_t target);
 void LocalSetPtr(int16_t id, int16_t target);
 void LocalCopyPtr(int16_t id, int16_t target);

@@ -127,6 +127,24 @@ TEST_F(TransferStream, LongValuesTravelWithTheirTwoByteLength) {
   EXPECT_EQ(Get(owner_, {"k"}), value);
 }
 
+// A put the tree refuses stops the replay with its error: the caller
+// answers the copy as failed instead of taking it for whole (here the
+// cursor stands in no file, so every put is refused).
+TEST_F(TransferStream, AnUnpackWhosePutIsRefusedAnswersTheError) {
+  Put(owner_, {"S", "k"}, "value");
+  std::string stream = Pack(2000)[0];
+  int16_t loose = 0;
+  LocalGetNewId(&loose);
+  uint8_t path[256] = {0};
+  EngineErr error = kEngineNoErr;
+  EXPECT_EQ(LocalUnpack(Bytes(stream), 0, int16_t(stream.size()), path, loose, &error), 0);
+  EXPECT_EQ(error, kErrBadParameter);
+  path[0] = 0;
+  EXPECT_EQ(LocalUnpack(Bytes(stream), 0, int16_t(stream.size()), path, owner_, &error), 1);
+  EXPECT_EQ(error, kEngineNoErr);
+  LocalFreeId(loose);
+}
+
 class PackIndex : public TransferStream {
  protected:
   void SetUp() override {

@@ -162,8 +162,10 @@ void LocalPackIndex(uint8_t* buffer, int16_t* fill, int16_t capacity, int16_t* d
   LocalFreeId(work);
 }
 
-uint8_t LocalUnpack(const uint8_t* buffer, int16_t start, int16_t end, uint8_t* path, int16_t cursor) {
+uint8_t LocalUnpack(const uint8_t* buffer, int16_t start, int16_t end, uint8_t* path, int16_t cursor,
+                    EngineErr* error) {
   uint8_t full[260];
+  if (error) *error = kEngineNoErr;
   for (int at = start; at < end;) {
     Entry entry;
     const uint8_t* value = nullptr;
@@ -175,17 +177,24 @@ uint8_t LocalUnpack(const uint8_t* buffer, int16_t start, int16_t end, uint8_t* 
       continue;
     }
     if (entry.keyLength == 0) continue;  // not reachable by key operations
+    EngineErr put = kEngineNoErr;
     memcpy(full, path, size_t(path[0]) + 1);
     if (!AppendSegment(full, entry.key, entry.keyLength)) return 0;
     if (entry.kind == kEntrySubTree) {
       memcpy(path, full, size_t(full[0]) + 1);
       full[full[0] + 1] = 0;  // an empty segment asks for a sub-tree
       full[0] = uint8_t(full[0] + 1);
-      LocalPut(cursor, full, nullptr, nullptr);
+      put = LocalPut(cursor, full, nullptr, nullptr);
     } else {
       int32_t length = entry.hasValue ? entry.valueLength : 0;
       static const uint8_t kNoValue = 0;
-      LocalPut(cursor, full, entry.hasValue ? value : &kNoValue, &length);
+      put = LocalPut(cursor, full, entry.hasValue ? value : &kNoValue, &length);
+    }
+    // What the stream holds after a refused entry is not replayed: the copy
+    // is answered as failed rather than taken for whole.
+    if (put != kEngineNoErr) {
+      if (error) *error = put;
+      return 0;
     }
   }
   return 0;

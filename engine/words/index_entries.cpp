@@ -30,11 +30,18 @@ class EntryWriter {
   EntryWriter(int16_t file, const uint8_t* field, const uint8_t* record, bool adding)
       : file_(file), field_(field), record_(record), adding_(adding) {}
 
+  // The first put or removal the tree refused; the entries after it are not
+  // written (an index that misses them is answered as not written).
+  EngineErr failure() const { return failure_; }
+
   void Write(const uint8_t* indexValue, uint8_t code, bool merge) {
+    if (failure_ != kEngineNoErr) return;
     uint8_t path[300];
     BuildPath(path, {kIndexNode, field_, indexValue, record_});
     if (!adding_) {
-      LocalDelete(file_, path);
+      EngineErr removed = kEngineNoErr;
+      LocalDelete(file_, path, &removed);
+      if (Failed(removed)) return;
       uint8_t wordPath[300];
       BuildPath(wordPath, {kIndexNode, field_, indexValue});
       int16_t walker = 0;
@@ -43,25 +50,33 @@ class EntryWriter {
       int32_t length = 0;
       bool empty = !LocalGetPtr(file_, wordPath, walker) || !LocalNext(walker, key, value, &length);
       LocalFreeId(walker);
-      if (empty) LocalDelete(file_, wordPath);
+      if (empty) {
+        LocalDelete(file_, wordPath, &removed);
+        Failed(removed);
+      }
       return;
     }
     if (code == kEntryWholeLine) {
-      LocalPut(file_, path, nullptr, nullptr);
+      Failed(LocalPut(file_, path, nullptr, nullptr));
       return;
     }
     uint8_t value[kMaxInBlockValue];
     int32_t length = 0;
     if (LocalGet(file_, path, value, &length)) {
       bool otherLetter = length == 1 && value[0] != code;
-      if (merge && otherLetter) LocalPut(file_, path, nullptr, nullptr);
+      if (merge && otherLetter) Failed(LocalPut(file_, path, nullptr, nullptr));
       return;
     }
     int32_t one = 1;
-    LocalPut(file_, path, &code, &one);
+    Failed(LocalPut(file_, path, &code, &one));
   }
 
  private:
+  bool Failed(EngineErr error) {
+    if (error != kEngineNoErr && failure_ == kEngineNoErr) failure_ = error;
+    return error != kEngineNoErr;
+  }
+  EngineErr failure_ = kEngineNoErr;
   int16_t file_;
   const uint8_t* field_;
   const uint8_t* record_;
@@ -75,22 +90,25 @@ bool Indexed(const TFieldDefinition& definition) {
 
 // Visits the record's values at (5, record), from `fieldKey` (one field only)
 // or all, adding or removing their entries.
-void IndexRecord(int16_t file, const uint8_t* recordId, const uint8_t* fieldKey, NetUserBlock* block, bool adding) {
-  if (!RefreshFileFormat(file, block)) return;
+// Answers the first put or removal the tree refused.
+EngineErr IndexRecord(int16_t file, const uint8_t* recordId, const uint8_t* fieldKey, NetUserBlock* block,
+                      bool adding) {
+  EngineErr failure = kEngineNoErr;
+  if (!RefreshFileFormat(file, block)) return failure;
   uint8_t recordPath[300];
   BuildPath(recordPath, {kRecordsNode, recordId});
   int16_t values = 0;
   LocalGetNewId(&values);
   if (!LocalGetPtr(file, recordPath, values)) {
     LocalFreeId(values);
-    return;
+    return failure;
   }
   uint8_t onlyField[16] = {0};
   if (fieldKey) CutToSerial(fieldKey + 1, onlyField);
   std::vector<uint8_t> buffer(kMaxInBlockValue + 2);
   uint8_t key[300];
   int32_t length = 0;
-  while (LocalNext(values, key, buffer.data() + 1, &length)) {
+  while (failure == kEngineNoErr && LocalNext(values, key, buffer.data() + 1, &length)) {
     const uint8_t* storedKey = key + 1;  // [n][field key bytes]
     uint8_t serial[16];
     bool cut = CutToSerial(storedKey, serial);
@@ -124,8 +142,10 @@ void IndexRecord(int16_t file, const uint8_t* recordId, const uint8_t* fieldKey,
     EntryWriter writer(file, serial, recordId, adding);
     ForEachIndexEntry(block, definition.dataType, cut,
                       [&](const uint8_t* word, uint8_t code, bool merge) { writer.Write(word, code, merge); });
+    failure = writer.failure();
   }
   LocalFreeId(values);
+  return failure;
 }
 
 }  // namespace
@@ -221,15 +241,16 @@ void ForEachIndexEntry(NetUserBlock* block, uint8_t dataType, bool merge, const 
   }
 }
 
-void LocalInvert(int16_t file, const uint8_t* recordId, const uint8_t* fieldKey, NetUserBlock* block) {
-  IndexRecord(file, recordId, fieldKey, block, true);
+EngineErr LocalInvert(int16_t file, const uint8_t* recordId, const uint8_t* fieldKey, NetUserBlock* block) {
+  return IndexRecord(file, recordId, fieldKey, block, true);
 }
 
-void LocalUnInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block) {
-  IndexRecord(file, recordId, nullptr, block, false);
+EngineErr LocalUnInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block) {
+  return IndexRecord(file, recordId, nullptr, block, false);
 }
 
-void LocalReInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block) {
+EngineErr LocalReInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block) {
+  EngineErr failure = kEngineNoErr;
   // The before-image holds the old values of the changed fields: their entries
   // go, then the fields' current values are indexed again.
   uint8_t backupPath[300];
@@ -245,7 +266,7 @@ void LocalReInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block) {
     std::vector<std::vector<uint8_t>> fields;
     uint8_t key[300];
     std::vector<uint8_t> value(kMaxInBlockValue + 2);
-    while (LocalNext(backup, key, value.data() + 1, &length)) {
+    while (failure == kEngineNoErr && LocalNext(backup, key, value.data() + 1, &length)) {
       uint8_t serial[16];
       CutToSerial(key + 1, serial);
       TFieldDefinition definition;
@@ -256,17 +277,26 @@ void LocalReInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block) {
       EntryWriter writer(file, serial, recordId, false);
       ForEachIndexEntry(block, definition.dataType, false,
                         [&](const uint8_t* word, uint8_t code, bool merge) { writer.Write(word, code, merge); });
+      failure = writer.failure();
       if (fields.empty() || memcmp(fields.back().data(), serial, size_t(serial[0]) + 1) != 0)
         fields.emplace_back(serial, serial + serial[0] + 1);
     }
     for (const std::vector<uint8_t>& serial : fields) {
+      if (failure != kEngineNoErr) break;
       uint8_t fieldKey[16];
       BuildPath(fieldKey, {serial.data()});
-      LocalInvert(file, recordId, fieldKey, block);
+      failure = LocalInvert(file, recordId, fieldKey, block);
     }
   }
   LocalFreeId(backup);
-  LocalDelete(file, backupPath);
+  // The before-image stays when the entries were not made again: the next
+  // re-indexing of the record finds what to take out.
+  if (failure == kEngineNoErr) {
+    EngineErr removed = kEngineNoErr;
+    LocalDelete(file, backupPath, &removed);
+    failure = removed;
+  }
+  return failure;
 }
 
 void LocalTextIndexToStr(int16_t file, const uint8_t* fieldKey, uint8_t* word, NetUserBlock* block) {

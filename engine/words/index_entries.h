@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "os/engine_errors.h"
 #include "words/net_user_block.h"
 
 // Entry codes: the word is a line by itself (none), a word inside a line of
@@ -20,9 +21,12 @@ void ForEachIndexEntry(NetUserBlock* block, uint8_t dataType, bool merge, const 
 // Index bookkeeping of whole records. `recordId` is a record's serial as a
 // length-prefixed segment; `fieldKey` a key of one segment ([total][n][bytes]),
 // as the field definitions take it.
-void LocalInvert(int16_t file, const uint8_t* recordId, const uint8_t* fieldKey, NetUserBlock* block);
-void LocalUnInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block);
-void LocalReInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block);
+// Each answers the first put or removal of an entry the tree refused (the
+// entries after it are not written), 0 when every entry was.
+[[nodiscard]] EngineErr LocalInvert(int16_t file, const uint8_t* recordId, const uint8_t* fieldKey,
+                                    NetUserBlock* block);
+[[nodiscard]] EngineErr LocalUnInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block);
+[[nodiscard]] EngineErr LocalReInvert(int16_t file, const uint8_t* recordId, NetUserBlock* block);
 void LocalTextIndexToStr(int16_t file, const uint8_t* fieldKey, uint8_t* word, NetUserBlock* block);
 
 // Shared with finds and sort keys.

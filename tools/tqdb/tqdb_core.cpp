@@ -33,7 +33,11 @@ namespace {
 class FileSlot {
  public:
   FileSlot() = default;
-  ~FileSlot() { tabulo::core::StoreCloseFile(slot_); }
+  ~FileSlot() {
+    // A slot whose file never opened has nothing to close.
+    if (tabulo::core::KindOfSlot(slot_) != tabulo::core::kSlotUnset)
+      NoteCloseResult(tabulo::core::StoreCloseFile(slot_));
+  }
   FileSlot(const FileSlot&) = delete;
   FileSlot& operator=(const FileSlot&) = delete;
   int16_t slot() const { return slot_; }

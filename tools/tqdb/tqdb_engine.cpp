@@ -109,6 +109,18 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+namespace {
+bool gACloseFailed = false;  // the one command of the process met a failed close
+}  // namespace
+
+void NoteCloseResult(int16_t error) {
+  if (error == kEngineNoErr) return;
+  Fail("the file could not be closed: " + ErrorText(error));
+  gACloseFailed = true;
+}
+
+int ExitStatus(int status) { return status == 0 && gACloseFailed ? 1 : status; }
+
 bool SpecFromPath(const std::string& path, QVFS* spec) {
   memset(spec, 0, sizeof *spec);
   size_t separator = path.find_last_of(std::string("/") + tabulo::engine::NativeSeparator());

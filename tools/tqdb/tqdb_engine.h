@@ -49,6 +49,13 @@ bool SpecFromPath(const std::string& path, QVFS* spec);
 std::string ErrorText(int16_t error);
 // Prints "tqdb: MESSAGE" on stderr; the command's exit status (1).
 int Fail(const std::string& message);
+// A file's close at the end of a command, where its last writes reach the
+// disk: a close that failed is printed on stderr and makes the command's
+// exit status 1 (ExitStatus). For the destructors that close files, which
+// have no status to return.
+void NoteCloseResult(int16_t error);
+// The command's exit status, 1 when it was 0 but a file's close failed.
+int ExitStatus(int status);
 
 std::string ToHex(const uint8_t* bytes, size_t count);
 bool FromHex(const std::string& text, std::string* bytes);

@@ -21,7 +21,7 @@ class FieldFile {
     document_ = tabulo::core::FieldDocument{slot_, slot_, 0, 0, false, false};
   }
   ~FieldFile() {
-    if (open_) tabulo::core::StoreCloseFile(slot_);
+    if (open_) NoteCloseResult(tabulo::core::StoreCloseFile(slot_));
   }
   FieldFile(const FieldFile&) = delete;
   FieldFile& operator=(const FieldFile&) = delete;

@@ -68,7 +68,8 @@ int InvertAll(const std::string& path) {
   int32_t length = 0;
   long count = 0;
   while (LocalNext(records.id, key, value, &length)) {
-    LocalInvert(database.id(), key + 1, nullptr, &block);
+    if (EngineErr error = LocalInvert(database.id(), key + 1, nullptr, &block))
+      return Fail("record " + std::to_string(count + 1) + " was not indexed: " + ErrorText(error));
     ++count;
   }
   std::printf("%ld records indexed\n", count);

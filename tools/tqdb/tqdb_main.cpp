@@ -460,5 +460,5 @@ int main(int argc, char** argv) {
   }
   int status = tqdb::Run(argc, argv);
   tqdb::StopEngine();
-  return status;
+  return tqdb::ExitStatus(status);
 }

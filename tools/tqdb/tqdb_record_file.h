@@ -36,7 +36,7 @@ class RecordFile {
     // at it; it goes with the file.
     tabulo::core::UnloadRelationTable(&document_);
     if (open_) tabulo::core::CloseDocRecordState(&document_);
-    if (open_) tabulo::core::StoreCloseFile(slot_);
+    if (open_) NoteCloseResult(tabulo::core::StoreCloseFile(slot_));
   }
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;

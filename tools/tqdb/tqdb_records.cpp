@@ -241,9 +241,10 @@ int RecordValueWriter::Set(const std::string& record, const std::string& field, 
   if (code == 0) code = CommitCurrentRecord(set, FieldErrorHandler{});
   if (code) {
     // A refused change is undone; a refused new record does not stay.
-    RecordSetRevertCurrent(set);
-    RecordSetUnlockCurrent(set);
-    if (record == "new") RecordSetDeleteCurrent(set);
+    int16_t undone = RecordSetRevertCurrent(set);
+    undone = FirstFailure(undone, RecordSetUnlockCurrent(set));
+    if (record == "new") undone = FirstFailure(undone, RecordSetDeleteCurrent(set));
+    if (undone) Fail("the refused change could not be undone (code " + std::to_string(undone) + ")");
     return Fail("the value was not stored (code " + std::to_string(code) + ")");
   }
   std::printf("record %d\n", RecordSetGetPosition(set));

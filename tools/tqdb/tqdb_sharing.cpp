@@ -15,6 +15,10 @@
 //   put:KEY=VALUE       stores a value through the host; a refusal ends the run with
 //                       "put KEY refused: TEXT (error N)" on stderr
 //   get:KEY             "value KEY VALUE" or "missing KEY"
+//   bigput:KEY=VALUE    stores a value of any length the large-value way, staged in the
+//                       guest's scratch file and pushed to the host; a refusal ends the
+//                       run with "bigput KEY refused: TEXT (error N)" on stderr
+//   bigget:KEY          the large value pulled back: "value KEY VALUE" or "missing KEY"
 //   info:N              the file's opening information (request 23; N 1: asked without a
 //                       window): "info ORDERLY-CLOSE LAYOUTS" or "no info"
 //   note:B              the access note of an open (request 22) with byte B (0 or 1): "noted B"
@@ -98,6 +102,7 @@
 #include "sharing/subtree_copy.h"
 #include "shell_services.h"
 #include "storage_facade.h"
+#include "hosted_big_values.h"
 #include "store_key.h"
 #include "cache/block_cache.h"
 #include "storage_engine.h"
@@ -267,6 +272,10 @@ class GuestRun {
         if (Lost()) return HostLost(Lost());
         return Fail("put " + rest.substr(0, equals) + " refused: " + ErrorText(error));
       }
+    } else if (verb == "bigput") {
+      return BigPut(step, rest);
+    } else if (verb == "bigget" && KeyFrom(rest, key)) {
+      return BigGet(rest, key);
     } else if (verb == "info" && (rest == "0" || rest == "1")) {
       tabulo::documents::OpenInfo info;
       if (tabulo::documents::AskOpenInfo(slot_, rest == "1", &info))
@@ -455,10 +464,40 @@ class GuestRun {
       if (!CopyKeyAs(local.slot, slot_, top.data(), top.data(), 0)) return Fail("copy failed at " + ToHex(top.data() + 1, top[0]));
       requests += LastTransferRequests();
     }
-    StoreCloseFile(local.slot);
+    const int16_t closed = StoreCloseFile(local.slot);
     StoreFreeCursor(local.slot);
+    if (closed) return Fail("cannot close " + path + ": " + ErrorText(closed));
     std::printf("copied %zu keys in %d requests\n", keys.size(), requests);
     std::fflush(stdout);
+    return 0;
+  }
+
+  int BigPut(const std::string& step, const std::string& rest) {
+    StoreKey key;
+    size_t equals = rest.find('=');
+    std::string value;
+    if (equals == std::string::npos || !KeyFrom(rest.substr(0, equals), key) ||
+        !FromHex(rest.substr(equals + 1), &value))
+      return Fail("bad step " + step);
+    XHandle handle = _XNewHandle(int32_t(value.size()));
+    if (!value.empty()) std::memcpy(*handle, value.data(), value.size());
+    const int16_t error =
+        StoreBigPutThrough(slot_, document_->scratchSlot, key, handle, int32_t(value.size()));
+    XDisposeHandle(handle);
+    if (error == kEngineNoErr) return 0;
+    if (Lost()) return HostLost(Lost());
+    return Fail("bigput " + rest.substr(0, equals) + " refused: " + ErrorText(error));
+  }
+
+  int BigGet(const std::string& text, const uint8_t* key) {
+    XHandle handle = _XNewHandle(0);
+    int32_t length = 0;
+    const bool found = StoreBigGetThrough(slot_, document_->scratchSlot, key, &handle, &length) == kEngineNoErr;
+    if (found) std::printf("value %s %s\n", text.c_str(), ToHex(reinterpret_cast<uint8_t*>(*handle), size_t(length)).c_str());
+    XDisposeHandle(handle);
+    if (found) return 0;
+    if (Lost()) return HostLost(Lost());
+    std::printf("missing %s\n", text.c_str());
     return 0;
   }
 
@@ -548,8 +587,9 @@ class GuestRun {
       if (!CopyKeyAs(slot_, local.slot, key, destination, 0)) return Fail("push failed");
       std::printf("pushed in %d requests\n", LastTransferRequests());
     }
-    StoreCloseFile(local.slot);
+    const int16_t closed = StoreCloseFile(local.slot);
     StoreFreeCursor(local.slot);
+    if (closed) return Fail("cannot close " + rest.substr(0, first) + ": " + ErrorText(closed));
     std::fflush(stdout);
     return 0;
   }
@@ -681,11 +721,11 @@ int HostFile(const std::string& path, const std::string& portFile, uint32_t flus
     const uint8_t value[4] = {uint8_t(uint32_t(orderlyClose) >> 24), uint8_t(uint32_t(orderlyClose) >> 16),
                               uint8_t(uint32_t(orderlyClose) >> 8), uint8_t(orderlyClose)};
     if (int16_t error = StorePutData(file.slot, kOrderlyCloseKey, value, 4)) {
-      StoreCloseFile(file.slot);
+      NoteCloseResult(StoreCloseFile(file.slot));
       return Fail(std::string("cannot mark the orderly close: ") + EngineErrorText(error));
     }
   }
-  StoreCloseFile(file.slot);
+  if (int16_t closed = StoreCloseFile(file.slot)) return Fail("the hosted file could not be closed: " + ErrorText(closed));
   return 0;
 }
 
@@ -727,8 +767,13 @@ int RunGuest(const std::vector<std::string>& arguments) {
   }
   SetOtherNoticeProc(nullptr);
   RemoveNoticeDocument(&document);
-  if (!run.closed()) StoreCloseFile(slot);
-  StoreCloseFile(scratch.slot);
+  // The host writes the guest's last work at its close and answers what it
+  // could not write.
+  if (!run.closed()) {
+    const int16_t closed = StoreCloseFile(slot);
+    if (closed && status == 0) status = Fail("the close was refused: " + ErrorText(closed));
+  }
+  NoteCloseResult(StoreCloseFile(scratch.slot));
   StopNetworkSession();
   return status;
 }

@@ -157,7 +157,7 @@ class WebHost {
   virtual int16_t RecordSetDeleteCurrent(HostRecordSet* set) = 0;
   virtual int16_t RecordSetCommit(HostRecordSet* set, bool duplicate, bool endEdit) = 0;
   virtual int16_t RecordSetLockCurrent(HostRecordSet* set) = 0;
-  virtual int16_t RecordSetUnlockCurrent(HostRecordSet* set) = 0;
+  [[nodiscard]] virtual int16_t RecordSetUnlockCurrent(HostRecordSet* set) = 0;
   virtual int16_t RecordSetRevertCurrent(HostRecordSet* set) = 0;
   virtual int16_t SetRecordMark(HostRecordSet* set, bool toggle, bool value) = 0;
 

@@ -226,7 +226,7 @@ class Copies : public core::testing::StorageTest {
     uint8_t bytes[59 * 4];
     if (info != nullptr && core::StoreGetData(slot, kInfoRecordKey, bytes, &length))
       for (int i = 0; i < length / 4; ++i) info->push_back(ReadBig32(bytes + 4 * i));
-    core::StoreCloseFile(slot);
+    EXPECT_EQ(core::StoreCloseFile(slot), 0);
     core::StoreFreeCursor(slot);
     return keys;
   }

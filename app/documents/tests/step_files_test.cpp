@@ -207,7 +207,7 @@ class StepRuns : public StepFiles {
     int16_t slot = OpenFile(name, true);
     std::string problem = engine::CheckTree(&blocks_.back());
     *records = Records(ListKeys(slot), counter);
-    StoreCloseFile(slot);
+    EXPECT_EQ(StoreCloseFile(slot), 0);
     StoreFreeCursor(slot);
     return problem;
   }

@@ -763,7 +763,9 @@ class WindowsOpenHost : public documents::OpenHost {
   void CloseSlot() override {
     app::DeleteScratchFile(fScratchSlot, fScratchPath);
     fScratchSlot = 0;
-    if (fGuest && fCursor) core::StoreCloseFile(fSlot);  // the host lets its side go
+    // The host lets its side go; the open already failed and was reported,
+    // so what the host answers to the close changes nothing.
+    if (fGuest && fCursor) static_cast<void>(core::StoreCloseFile(fSlot));
     fCursor.reset();  // closes the file and frees its slot
     if (fGuest) ReleaseHostSession(nullptr, fSession);
   }
@@ -1249,7 +1251,12 @@ void CloseDocFile(shell::DocRecord& record) {
   auto open = gOpenDocuments.find(&record);
   const uint16_t session = open != gOpenDocuments.end() && open->second.guest ? open->second.session : 0;
   // A guest's close is sent to the host, which lets its side of the file go.
-  core::StoreCloseFile(record.fileSlot);
+  // The file's last writes reach the disk at its close: one refused there is
+  // shown, and the document closes all the same.
+  if (int16_t closed = core::StoreCloseFile(record.fileSlot)) {
+    Alerts().SetAlertFileAndNumber(NameOf(record), closed);
+    ShowErrorAlert(shell::OSErrorToMessage(closed));
+  }
   core::StoreFreeCursor(record.fileSlot);
   ForgetDocumentPasswords(record.fileSlot);
   if (!IsLocal(record)) ForgetDocumentPasswords(record.ownSlot);  // a guest's were checked on its copy

@@ -184,7 +184,7 @@ int16_t CreateScratchFile(const std::string& documentName, int16_t* slot, std::s
     // A scratch file without its first keys would fail every later write:
     // it goes, and the open fails as on a full disk.
     if (int16_t error = core::WriteNewFileRootKeys(*slot)) {
-      core::StoreCloseFile(*slot);
+      static_cast<void>(core::StoreCloseFile(*slot));  // the file is deleted: nothing of it is kept
       ::DeleteFileA(candidate.c_str());
       core::StoreFreeCursor(*slot);
       *slot = 0;
@@ -201,7 +201,7 @@ int16_t CreateScratchFile(const std::string& documentName, int16_t* slot, std::s
 
 void DeleteScratchFile(int16_t slot, const std::string& path) {
   if (slot == 0) return;
-  core::StoreCloseFile(slot);
+  static_cast<void>(core::StoreCloseFile(slot));  // the scratch file is deleted: nothing of it is kept
   core::StoreFreeCursor(slot);
   ::DeleteFileA(path.c_str());
   for (auto it = gScratchFiles.begin(); it != gScratchFiles.end(); ++it)

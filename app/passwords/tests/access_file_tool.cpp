@@ -131,7 +131,11 @@ int main(int argc, char** argv) {
       std::printf("list %s\n", VerifyPasswordList(file.slot()) ? "sound" : "damaged");
       result = 0;
     }
-    if (opened) core::StoreCloseFile(file.slot());
+    const int16_t closed = opened ? core::StoreCloseFile(file.slot()) : int16_t(0);
+    if (closed != 0) {
+      std::printf("close failed %d\n", int(closed));
+      if (result == 0) result = 1;
+    }
   }
   core::StopCore();
   return result;

@@ -78,7 +78,9 @@ class PasswordWriteFailures : public AccessTest {
     int16_t flushed = core::StoreFlushAll();
     if (error == 0) error = flushed;
     if (writes) *writes = disk.Calls(DiskCall::Write);
-    core::StoreCloseFile(document.fileSlot);  // with the disk still failing
+    // With the disk still failing the close may answer what it could not
+    // write; the case's answer is the change's and its flush's.
+    static_cast<void>(core::StoreCloseFile(document.fileSlot));
     core::StoreFreeCursor(document.fileSlot);
     disk.Heal();
     ::OSInitSupport(core::ShowEngineError, nullptr);
@@ -90,7 +92,7 @@ class PasswordWriteFailures : public AccessTest {
     int16_t slot = OpenCase();
     *sound = VerifyPasswordList(slot);
     std::string text = ListText(slot);
-    core::StoreCloseFile(slot);
+    EXPECT_EQ(core::StoreCloseFile(slot), 0);
     core::StoreFreeCursor(slot);
     return text;
   }

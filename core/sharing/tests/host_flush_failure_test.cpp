@@ -1,7 +1,7 @@
 // A guest's writes are taken into the host's cache and answered at once; the
 // host writes them to its disk at its flush. When that flush fails (the
 // failing disk refuses every write), the guests hear it: each one's next put,
-// key put, delete and sub-tree copy to the host is answered with the error
+// key put, delete, sub-tree copy, path and lock to the host is answered with the error
 // the host's flush met, the same error a local write of the host meets, and
 // the host takes nothing more into its cache, so what the guest was refused
 // is not stored later either. Once the disk takes writes again, the next
@@ -15,6 +15,7 @@
 #include "cache/block_cache.h"
 #include "failing_disk.h"
 #include "node_cursor.h"
+#include "sharing/guest_locks.h"
 #include "shell_services.h"
 #include "startup/engine_callbacks.h"
 #include "storage_engine.h"
@@ -85,6 +86,25 @@ TEST_F(HostFlushFailure, TheGuestsNextWriteHearsTheErrorOfTheHostsFailedFlush) {
   EXPECT_EQ(StoreLastResult, flushed);
   EXPECT_FALSE(StoreKeyExists(hostSlot_, pushed));
 
+  // A path is made on the host's disk too: refused alike, no cursor given.
+  HexKey node("020116");
+  {
+    NodeCursor made;
+    EXPECT_EQ(StoreMakePath(bobSlot_, node, made.slot()), flushed);
+    EXPECT_FALSE(StoreDescendOrMake(annSlot_, node, made.slot()));
+  }
+  EXPECT_FALSE(StoreKeyExists(hostSlot_, node));
+
+  // A lock starts a change the host would write: refused with the error, at
+  // once (no waiting for a holder that is not there).
+  StoreLastResult = 0;
+  EXPECT_FALSE(HostLockKey(annSlot_, HexKey("020117"), 0));
+  EXPECT_EQ(StoreLastResult, flushed);
+  StoreLastResult = 0;
+  EXPECT_FALSE(HostLockObject(bobSlot_, HexKey("020118"), 0));
+  EXPECT_EQ(StoreLastResult, flushed);
+  EXPECT_EQ(LockHolderName()[0], 0) << "no user holds it";
+
   // The disk takes writes again: the next write flushes first and is served.
   Heal();
   EXPECT_EQ(StorePut(annSlot_, refused, Value("\x01s")), kEngineNoErr);
@@ -95,6 +115,8 @@ TEST_F(HostFlushFailure, TheGuestsNextWriteHearsTheErrorOfTheHostsFailedFlush) {
   EXPECT_EQ(value[1], 't');
   ASSERT_TRUE(StoreGet(hostSlot_, refused, value));
   EXPECT_EQ(value[1], 's');
+  EXPECT_TRUE(HostLockKey(annSlot_, HexKey("020117"), 0)) << "granted once a flush succeeds";
+  HostUnlockKey(annSlot_, HexKey("020117"));
 }
 
 TEST_F(HostFlushFailure, AGuestsCloseCarriesTheErrorOfTheFlushBeforeItsAnswer) {

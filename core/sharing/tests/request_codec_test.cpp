@@ -174,27 +174,33 @@ TEST(SlotReplies, AValueReadTellsAnEmptyValueFromAMissingKey) {
     EXPECT_EQ(DecodeSlotReply(kGetValue, FromHex(NoSpaces(hex))).present, present) << hex;
 }
 
-// A host's read that met a block it could not read, and a delete its engine
-// refused, answer the engine's error: neither reads as a missing entry.
+// A host's read or key step that met a block it could not read, a descent
+// through one, a delete its engine refused and a path it could not make
+// answer the engine's error: none reads as a missing entry or path, and a
+// cursor reply keeps its no-cursor word for a guest that reads only that.
 TEST(SlotReplies, AReadOrDeleteTheHostCouldNotDoCarriesItsError) {
   struct Case {
     uint8_t code;
     const char* reply;
     int16_t result;
-    bool flag;  // a delete's entry removed
+    const char* delivered;  // the bytes handed on: a delete's flag, a path's cursor
   };
   const Case cases[] = {
-      {kGetValue, "FFDC", kErrDamagedPath, false}, {kGetValue, "", kEngineNoErr, false},
-      {kNextEntry, "FFDC", kErrDamagedPath, false}, {kPrevEntry, "FFDC", kErrDamagedPath, false},
-      {kNextEntry, "", kEngineNoErr, false},        {kDeleteKey, "00FFEC", kErrWriteFailed, false},
-      {kDeleteKey, "01", kEngineNoErr, true},       {kDeleteKey, "", kEngineNoErr, false},
+      {kGetValue, "FFDC", kErrDamagedPath, ""},      {kGetValue, "", kEngineNoErr, ""},
+      {kNextEntry, "FFDC", kErrDamagedPath, ""},     {kPrevEntry, "FFDC", kErrDamagedPath, ""},
+      {kNextEntry, "", kEngineNoErr, ""},            {kDeleteKey, "00FFEC", kErrWriteFailed, ""},
+      {kDeleteKey, "01", kEngineNoErr, "01"},        {kDeleteKey, "", kEngineNoErr, ""},
+      {kNextKey, "FFDC", kErrDamagedPath, ""},       {kPrevKey, "FFDC", kErrDamagedPath, ""},
+      {kNextKey, "", kEngineNoErr, ""},              {kNextKey, "0100", kEngineNoErr, "0100"},
+      {kDescendPath, "8080FFDC", kErrDamagedPath, "8080"}, {kDescendPath, "8080", kEngineNoErr, "8080"},
+      {kDescendPath, "0700", kEngineNoErr, "0700"},  {kMakePath, "8080FFEC", kErrWriteFailed, "8080"},
+      {kMakePath, "0700", kEngineNoErr, "0700"},
   };
   for (const Case& each : cases) {
     HostedReply reply = DecodeSlotReply(each.code, FromHex(each.reply));
     EXPECT_EQ(reply.result, each.result) << int(each.code) << " " << each.reply;
     EXPECT_FALSE(reply.present) << each.reply;
-    if (each.code == kDeleteKey) EXPECT_EQ(!reply.bytes.empty(), each.flag) << each.reply;
-    else EXPECT_TRUE(reply.bytes.empty()) << each.reply;
+    EXPECT_EQ(Hex(reply.bytes.data(), reply.bytes.size()), each.delivered) << int(each.code) << " " << each.reply;
   }
 }
 

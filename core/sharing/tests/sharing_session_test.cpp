@@ -348,7 +348,7 @@ TEST_F(TwoGuests, AGuestsCloseIsAnsweredOnceItsWorkIsOnTheDisk) {
   EXPECT_EQ(StorePut(annSlot_, HexKey("020108"), reinterpret_cast<const uint8_t*>("\x01k")), 0);
   EXPECT_GT(tabulo::engine::GetCacheFigures().dirty, 0);
   const int64_t flushes = tabulo::engine::GetCacheFigures().completedFlushes;
-  StoreCloseFile(annSlot_);
+  EXPECT_EQ(StoreCloseFile(annSlot_), 0);
   EXPECT_EQ(tabulo::engine::GetCacheFigures().dirty, 0);
   EXPECT_EQ(tabulo::engine::GetCacheFigures().completedFlushes, flushes + 1);
 }

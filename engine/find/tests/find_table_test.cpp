@@ -99,7 +99,7 @@ class FindTable : public EngineTest {
     today_ = TodayDays();
     Generate();
     InitNetUserBlock(&block_);
-    for (int i = 0; i < kRecords; ++i) LocalInvert(file_, Bytes(RecordId(i)), nullptr, &block_);
+    for (int i = 0; i < kRecords; ++i) ASSERT_EQ(LocalInvert(file_, Bytes(RecordId(i)), nullptr, &block_), kEngineNoErr);
   }
   void TearDown() override {
     FD_DisposeDefinitions();
@@ -462,6 +462,14 @@ TEST_F(FindTable, MatchesFindRecordsWithTheSameFirstLine) {
   EXPECT_EQ(result, kFindNothing);
   EXPECT_EQ(match("\rbob", 1, 0, &result, &first), std::set<int>());
   EXPECT_EQ(result, kFindNothing);
+  // A result list the tree refuses (its cursor stands in no file): the
+  // match could not be made, which is no match found.
+  int16_t loose = 0;
+  LocalGetNewId(&loose);
+  const uint8_t found[] = {10, 'B', 'O', 'B', ' ', ' ', 'S', 't', 'o', 'n', 'e'};
+  uint8_t record[9] = {0};
+  EXPECT_EQ(LocalMatch(file_, found, Bytes(kText), loose, record, 1, &block_), kFindCannot);
+  LocalFreeId(loose);
 }
 
 int gChecksBeforeCancel = 0;

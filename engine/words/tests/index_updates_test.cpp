@@ -1,10 +1,13 @@
 // Index entries in a file: adding a record's values, merging repetitions,
-// re-indexing changed fields from the before-image, and removing them all.
+// re-indexing changed fields from the before-image, and removing them all;
+// an entry the tree refuses is answered.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "startup/engine_callbacks.h"
 #include "tests/engine_fixture.h"
+#include "tests/failing_disk.h"
 #include "sort/sort_keys.h"
 #include "tests/value_text_cases.h"
 #include "words/index_entries.h"
@@ -74,15 +77,35 @@ TEST_F(IndexUpdates, RecordsAreIndexedAndRemoved) {
   Put(file_, {"\x05", "\x01", "\x01"}, "New York");
   Put(file_, {"\x05", "\x01", "\x02"}, "Hidden words");
   Put(file_, {"\x05", "\x02", "\x01"}, "Paris\rNew");
-  LocalInvert(file_, Bytes(std::string("\x01\x01", 2)), nullptr, &block_);
-  LocalInvert(file_, Bytes(std::string("\x01\x02", 2)), nullptr, &block_);
+  ASSERT_EQ(LocalInvert(file_, Bytes(std::string("\x01\x01", 2)), nullptr, &block_), kEngineNoErr);
+  ASSERT_EQ(LocalInvert(file_, Bytes(std::string("\x01\x02", 2)), nullptr, &block_), kEngineNoErr);
   EXPECT_EQ(IndexOf("\x01"), "new@1=W new@2=- new+york@1=V paris@2=- york@1=W");
   EXPECT_EQ(IndexOf("\x02"), "");
-  LocalUnInvert(file_, Bytes(std::string("\x01\x01", 2)), &block_);
+  ASSERT_EQ(LocalUnInvert(file_, Bytes(std::string("\x01\x01", 2)), &block_), kEngineNoErr);
   EXPECT_EQ(IndexOf("\x01"), "new@2=- paris@2=-");
-  LocalUnInvert(file_, Bytes(std::string("\x01\x02", 2)), &block_);
+  ASSERT_EQ(LocalUnInvert(file_, Bytes(std::string("\x01\x02", 2)), &block_), kEngineNoErr);
   EXPECT_EQ(IndexOf("\x01"), "");
   ExpectSound(&fileBlock_);
+}
+
+// An entry the tree cannot make is answered, not dropped: with the disk
+// refusing to make the file longer, indexing a value whose entries need new
+// blocks answers the engine's error (the record's commit then fails with it).
+TEST_F(IndexUpdates, AnEntryTheTreeRefusesIsAnswered) {
+  std::string text;
+  for (int i = 0; i < 90; ++i) text += "w" + std::to_string(100000 + i * 7) + " ";
+  Put(file_, {"\x05", "\x01", "\x01"}, text);
+  ASSERT_EQ(LocalFlushBuffers(), kEngineNoErr);
+  EngineErr answered = kEngineNoErr;
+  {
+    FailingDisk disk;
+    ::OSInitSupport(nullptr, nullptr);  // no one to ask for another try
+    disk.FailFrom(DiskCall::Extend, 1);
+    answered = LocalInvert(file_, Bytes(std::string("\x01\x01", 2)), nullptr, &block_);
+    EXPECT_GT(disk.Refused(), 0) << "the entries needed room";
+    disk.Heal();
+  }
+  EXPECT_NE(answered, kEngineNoErr);
 }
 
 TEST_F(IndexUpdates, RepetitionsMergeTheirEntries) {
@@ -90,20 +113,20 @@ TEST_F(IndexUpdates, RepetitionsMergeTheirEntries) {
   Put(file_, {"\x05", "\x01", std::string("\x01\x02", 2)}, "New");
   Put(file_, {"\x05", "\x01", std::string("\x01\x03", 2)}, "York");
   std::string fieldKey = PathOf({"\x01"});
-  LocalInvert(file_, Bytes(std::string("\x01\x01", 2)), Bytes(fieldKey), &block_);
+  ASSERT_EQ(LocalInvert(file_, Bytes(std::string("\x01\x01", 2)), Bytes(fieldKey), &block_), kEngineNoErr);
   // The later repetitions are whole lines of their own: the entries lose their codes.
   EXPECT_EQ(IndexOf("\x01"), "new@1=- new+york@1=V york@1=-");
 }
 
 TEST_F(IndexUpdates, ChangedValuesAreReindexedFromTheBeforeImage) {
   Put(file_, {"\x05", "\x01", "\x01"}, "Old Town");
-  LocalInvert(file_, Bytes(std::string("\x01\x01", 2)), nullptr, &block_);
+  ASSERT_EQ(LocalInvert(file_, Bytes(std::string("\x01\x01", 2)), nullptr, &block_), kEngineNoErr);
   EXPECT_EQ(IndexOf("\x01"), "old@1=W old+town@1=V town@1=W");
   // The host keeps the old value, stores the new one and commits.
   Put(file_, {"\x02", "\x03", "\x01", "\x01"}, "Old Town");
   Put(file_, {"\x02", "\x03", "\x01", "\x02"}, "not indexed");
   Put(file_, {"\x05", "\x01", "\x01"}, "New Town");
-  LocalReInvert(file_, Bytes(std::string("\x01\x01", 2)), &block_);
+  ASSERT_EQ(LocalReInvert(file_, Bytes(std::string("\x01\x01", 2)), &block_), kEngineNoErr);
   EXPECT_EQ(IndexOf("\x01"), "new@1=W new+town@1=V town@1=W");
   EXPECT_EQ(Get(file_, {"\x02", "\x03", "\x01"}), "<missing>");
   ExpectSound(&fileBlock_);
@@ -111,7 +134,7 @@ TEST_F(IndexUpdates, ChangedValuesAreReindexedFromTheBeforeImage) {
 
 TEST_F(IndexUpdates, BeforeImageGoesAlsoWithoutTheRecord) {
   Put(file_, {"\x02", "\x03", "\x07", "\x01"}, "Gone");
-  LocalReInvert(file_, Bytes(std::string("\x01\x07", 2)), &block_);
+  ASSERT_EQ(LocalReInvert(file_, Bytes(std::string("\x01\x07", 2)), &block_), kEngineNoErr);
   EXPECT_EQ(Get(file_, {"\x02", "\x03", "\x07"}), "<missing>");
 }
 

@@ -12,6 +12,12 @@ ended without an error is never missing. The sizes up to the limit must be
 stored (800 at least: a value the engine keeps in one entry must pass), and
 the file is sound (`tqdb check`) once the host is gone.
 
+Every size is also stored the large-value way (`bigput`: its chunks made in
+the guest's scratch file and pushed to the host as a sub-tree) under a key of
+its own: each must be stored, read back equal by another guest (`bigget`,
+pulled from the host), and, after the host has ended, equal in the file as
+`tqdb getfile` reads the large value.
+
     tqdb_sharing_limits_test.py --tqdb TQDB
 """
 import argparse
@@ -42,6 +48,10 @@ def value_of(size):
 
 def key_of(index):
     return "05/A%03X" % (index + 1)
+
+
+def big_key_of(index):
+    return "05/B%03X" % (index + 1)
 
 
 def main():
@@ -95,6 +105,14 @@ def main():
                 if after.returncode != 0 or after.stdout.strip() != "missing " + key:
                     fail("%d bytes were refused, yet the host holds %r" % (size, after.stdout.strip()[:80]))
                 outcome[size] = ("refused", code)
+            for index, size in enumerate(SIZES):
+                key, value = big_key_of(index), value_of(size).hex().upper()
+                done = guest("Ann", "bigput:%s=%s" % (key, value))
+                if done.returncode != 0:
+                    fail("%d bytes the large-value way: %r" % (size, done.stderr.strip()))
+                back = guest("Bob", "bigget:" + key)
+                if back.returncode != 0 or back.stdout.strip() != "value %s %s" % (key, value):
+                    fail("%d bytes the large-value way read back as %r" % (size, (back.stdout + back.stderr).strip()[:80]))
         finally:
             if os.path.exists(port_file):
                 os.remove(port_file)  # the host's signal to end
@@ -116,6 +134,11 @@ def main():
                     fail("%d bytes acknowledged but not in the file: %r" % (size, (got.stdout + got.stderr)[:80]))
             elif got.returncode == 0:
                 fail("%d bytes refused but in the file" % size)
+        for index, size in enumerate(SIZES):
+            out = os.path.join(folder, "big%d.bin" % size)
+            got = run([tqdb, "getfile", path, big_key_of(index), out])
+            if got.returncode != 0 or not os.path.exists(out) or open(out, "rb").read() != value_of(size):
+                fail("%d bytes the large-value way are not in the file: %r" % (size, got.stderr[:80]))
         if outcome[800][0] != "stored":
             fail("800 bytes, within the limit, were refused (error %s)" % outcome[800][1])
         check = run([tqdb, "check", path])
@@ -123,7 +146,7 @@ def main():
             fail("the file is not sound: " + check.stdout + check.stderr)
         for size in SIZES:
             state, code = outcome[size]
-            print("%5d bytes: %s" % (size, state if code is None else "%s (error %d)" % (state, code)))
+            print("%5d bytes: %s; the large-value way: stored" % (size, state if code is None else "%s (error %d)" % (state, code)))
         print("tqdb_sharing_limits: all passed")
 
 

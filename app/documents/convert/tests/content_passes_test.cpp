@@ -351,7 +351,7 @@ TEST_F(ContentPasses, Version2FileDefinitionsFormulasLayoutsAndScripts) {
     codes.push_back(uint8_t(step[1]));
   }
   EXPECT_EQ(codes, (std::vector<int>{71, 71, 73, 33, 73}));
-  core::StoreCloseFile(slot);
+  EXPECT_EQ(core::StoreCloseFile(slot), 0);
   core::StoreFreeCursor(slot);
 }
 
@@ -446,7 +446,7 @@ TEST_F(ContentPasses, Version2StepsReferToStoredFileReferences) {
   std::string text = attached(started.substr(6, size_t(uint8_t(started[6])) + 1));
   ASSERT_EQ(text.size(), 270u);
   EXPECT_EQ(text.substr(12, 2), Pascal("1"));
-  core::StoreCloseFile(slot);
+  EXPECT_EQ(core::StoreCloseFile(slot), 0);
   core::StoreFreeCursor(slot);
 }
 
@@ -483,7 +483,7 @@ TEST_F(ContentPasses, DamagedStepsListsAndAttachedDataStayWithinBounds) {
       core::ItemListDispose(&items);
       ++made;
     }
-    core::StoreCloseFile(slot);
+    EXPECT_EQ(core::StoreCloseFile(slot), 0);
     core::StoreFreeCursor(slot);
   }
   // Much is left to convert: the passes ran through the damaged records.
@@ -606,7 +606,7 @@ TEST_F(ContentPasses, SortedRelationshipsOfTheLastReleaseGetValueLists) {
   ASSERT_TRUE(core::CatalogGetItems(&document, core::kCatalogRelationships,
                                     reinterpret_cast<const uint8_t*>(lines.data()), &relationUses));
   EXPECT_EQ(relationUses.useCount, 1u);
-  core::StoreCloseFile(slot);
+  EXPECT_EQ(core::StoreCloseFile(slot), 0);
   core::StoreFreeCursor(slot);
 }
 
@@ -640,7 +640,7 @@ TEST_F(ContentPasses, Version2KeysThisReleaseDoesNotUse) {
   // The catalogs this release keeps there are made anew.
   EXPECT_TRUE(exists({Seg(32)}));
   EXPECT_TRUE(exists({Seg(33)}));
-  core::StoreCloseFile(slot);
+  EXPECT_EQ(core::StoreCloseFile(slot), 0);
   core::StoreFreeCursor(slot);
 }
 
@@ -707,7 +707,7 @@ TEST_F(ContentPasses, EveryConvertedFileWidensOptionsAndStep84Flags) {
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[1].type, "SRPT");
   EXPECT_EQ(kept.changeCount, 0);
-  core::StoreCloseFile(slot);
+  EXPECT_EQ(core::StoreCloseFile(slot), 0);
   core::StoreFreeCursor(slot);
 }
 

@@ -106,7 +106,7 @@ class OldFiles : public core::testing::StorageTest {
 
 TEST_F(OldFiles, TheStampIsWhatTheEngineWritesInANewFile) {
   int16_t slot = NewFile("New.TQ5");
-  core::StoreCloseFile(slot);
+  EXPECT_EQ(core::StoreCloseFile(slot), 0);
   core::StoreFreeCursor(slot);
   EXPECT_EQ(FileBytes(Path("New.TQ5")).substr(512, 39), Stamp());
   EXPECT_EQ(Stamp().substr(13, 4), "DEVO");
@@ -134,7 +134,7 @@ TEST_F(OldFiles, FieldNamesOverSixtyCharactersAreRefused) {
     std::string versionText = ReadVersionText(slot, &present);
     EXPECT_EQ(ClassifyVersion(versionText, present), kVersionPreviousButOne) << versionText;
     EXPECT_EQ(HasOverlongFieldNames(slot), c.refused) << name;
-    core::StoreCloseFile(slot);
+    EXPECT_EQ(core::StoreCloseFile(slot), 0);
     core::StoreFreeCursor(slot);
   }
 }
@@ -161,7 +161,7 @@ TEST_F(OldFiles, SmallBlockFileConvertedAfterRenaming) {
   bool present = false;
   EXPECT_EQ(ReadVersionText(slot, &present), "Pro 2.0");
   EXPECT_FALSE(HasOverlongFieldNames(slot));
-  core::StoreCloseFile(slot);
+  EXPECT_EQ(core::StoreCloseFile(slot), 0);
   core::StoreFreeCursor(slot);
 }
 

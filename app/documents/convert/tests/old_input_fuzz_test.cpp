@@ -125,7 +125,7 @@ TEST_F(OldFileInput, CutAndMutatedOldFilesFailCleanly) {
     // until the user gives up.)
     int16_t slot = OpenFile(made, true);
     HasOverlongFieldNames(slot);
-    core::StoreCloseFile(slot);
+    EXPECT_EQ(core::StoreCloseFile(slot), 0);
     core::StoreFreeCursor(slot);
   }
   // Most damage is found; whatever converts is a whole new file.

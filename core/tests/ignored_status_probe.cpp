@@ -1,0 +1,38 @@
+// Calls that ignore an error status. The ignored-status check compiles this
+// file with the project's compiler and flags twice: with each result cast
+// away it must compile, and as written the build must refuse every one of
+// these lines. A status function that loses its [[nodiscard]] makes the
+// check fail; a new status function belongs here.
+#include "editing/record_editing.h"
+#include "fields/field_definitions.h"
+#include "hosted_big_values.h"
+#include "storage_engine.h"
+#include "storage_facade.h"
+
+#ifdef TABULO_PROBE_KEEP_RESULTS
+#define IGNORED(call) static_cast<void>(call)
+#else
+#define IGNORED(call) call
+#endif
+
+namespace tabulo::core {
+
+void IgnoresEveryStatus(int16_t slot, const uint8_t* key, RecordSet* set, XHandle handle, BigData* data,
+                        const TFieldDefinition* definition) {
+  IGNORED(StorePut(slot, key, key));
+  IGNORED(StorePutKey(slot, key));
+  IGNORED(StorePutData(slot, key, key, 1));
+  IGNORED(StoreDelete(slot, key));
+  IGNORED(StoreMakePath(slot, key, slot));
+  IGNORED(StoreBigPut(slot, key, handle, 1));
+  IGNORED(StoreBigPutData(slot, data));
+  IGNORED(StoreBigPutThrough(slot, slot, key, handle, 1));
+  IGNORED(StoreNextSerial(nullptr, slot));
+  IGNORED(StoreFlushAll());
+  IGNORED(StoreCloseFile(slot));
+  IGNORED(RecordSetUnlockCurrent(set));
+  IGNORED(RecordSetNoteChangedField(set, key));
+  IGNORED(FD_PutFieldDefinition(slot, key, definition));
+}
+
+}  // namespace tabulo::core
