@@ -29,8 +29,9 @@
 # as the fixture put it into the source), they are the found set, and the
 # file is sound. In that session the target chosen as its own source gives
 # alert 300 and a source whose password may not export (typed into the
-# password dialog its open asks with) alert 200, a DIF file of version 2 and
-# a SYLK file without its ID alert 700, each traced and read on the screen
+# password dialog its open asks with) alert 200, a DIF file of version 2,
+# a SYLK file without its ID and worksheets cut in the middle of a record,
+# of version 0x0407 and without a range alert 700, each traced and read on the screen
 # with tesseract, importing nothing: the target's records afterwards
 # are exactly the old one and the source's.
 # Last, the sample a new user sees takes a comma-separated file LibreOffice
@@ -285,6 +286,12 @@ printf 'TABLE\r\n0,2\r\n""\r\nVECTORS\r\n0,1\r\n""\r\nTUPLES\r\n0,1\r\n""\r\nDAT
 printf 'C;X1;Y1;K1\r\nE\r\n' >"$work/NoId.slk"
 refused_source Version2.dif 700 "could not be read: it is damaged"
 refused_source NoId.slk 700 "could not be read: it is damaged"
+# Worksheets (found by the ".wk1" extension) the readers' test builds with
+# struct: cut in the middle of a record, of version 0x0407, without a range.
+python3 "$here/wks_sheets.py" "$work" || fail "the worksheets were not written"
+for sheet in cut.wk1 newer.wk1 norange.wk1; do
+  refused_source "$sheet" 700 "could not be read: it is damaged"
+done
 import_file "$work/Source.TQ5" "for the database source"
 log_has '^import type QVPR$' || fail "Source.TQ5 was not found as a database file"
 log_has '^import-source .*Source\.TQ5 opened 07ff$' ||

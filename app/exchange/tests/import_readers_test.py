@@ -59,6 +59,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wks_sheets import damaged_sheets, sample_cells, worksheet  # noqa: E402
+
 TQDB = os.path.abspath(sys.argv[1])
 WORK = tempfile.mkdtemp(prefix="import_readers_")
 FAILURES = []
@@ -354,53 +357,13 @@ def check_actions():
     check(sound(path), "actions: file sound")
 
 
-def worksheet(records):
-    """A worksheet file (version 0x0406) of (type, data) records, framed by
-    the opening record and the end record."""
-    body = struct.pack("<HHH", 0, 2, 0x0406)
-    for kind, data in records:
-        body += struct.pack("<HH", kind, len(data)) + data
-    return body + struct.pack("<HH", 1, 0)
-
-
-def cell(kind, column, row, value, format_byte=0x71):
-    head = struct.pack("<BHH", 0x80 | format_byte, column, row)
-    if kind == 13:
-        return (13, head + struct.pack("<h", value))
-    if kind == 14:
-        return (14, head + (value if isinstance(value, bytes) else struct.pack("<d", value)))
-    if kind == 15:
-        return (15, head + value + b"\0")
-    return (12, head)
-
-
-def formula(column, row, cached, code):
-    return (16, struct.pack("<BHH", 0xF1, column, row) + struct.pack("<dH", cached, len(code)) + code)
-
-
 def check_worksheets():
     """Cells Python writes with struct, read by their format bytes: text in
     DOS code page 437, a currency number, a date-formatted day number, the
     date and time formulas, NA, an integer, half-up rounding, a row without
     cells (an empty record); then the same sheet cut in its middle (700,
     nothing imported), version 0x0407 and a sheet without a range."""
-    date_code = lambda y, m, d: (struct.pack("<BhBhBh", 5, y, 5, m, 5, d) + bytes([0x36, 3]))
-    time_code = lambda h, m, s: (struct.pack("<BhBhBh", 5, h, 5, m, 5, s) + bytes([0x40, 3]))
-    na = struct.pack("<HHHH", 0, 0, 0, 0xFFF0)
-    cells = [
-        (6, struct.pack("<hhhh", 0, 0, 3, 3)),
-        (7, struct.pack("<HHB", 0, 0, 0x71) + bytes(26)),
-        cell(15, 0, 0, "'Zo\u00eb \u00c5ngstr\u00f6m".encode("cp437")),
-        cell(14, 1, 0, 1234.5, 0x22),
-        formula(2, 0, 0.0, date_code(98, 5, 7)),
-        cell(14, 3, 0, 35000.0, 114),
-        cell(13, 0, 1, 42, 0x00),
-        cell(14, 1, 1, na, 0x02),
-        cell(12, 2, 1, None),
-        formula(3, 1, 0.0, time_code(13, 5, 9)),
-        cell(15, 0, 3, '"M\u00fcller'.encode("cp437")),
-        cell(14, 1, 3, 9.995, 0x02),
-    ]
+    cells = sample_cells()
     sheet = worksheet(cells)
     # What Python makes of the same cells.
     day = lambda serial: (datetime.date(1899, 12, 30) + datetime.timedelta(days=serial)).strftime("%m/%d/%Y")
@@ -427,17 +390,13 @@ def check_worksheets():
         check(got == row, "worksheet row %d: %r, Python made %r" % (number + 1, got, row))
     check(sound(target), "worksheet: file sound")
 
-    cut = os.path.join(WORK, "cut.wk1")
-    with open(cut, "wb") as out:
-        out.write(sheet[:len(sheet) // 2 + 3])
-    newer = os.path.join(WORK, "newer.wk1")
-    with open(newer, "wb") as out:
-        out.write(sheet[:4] + struct.pack("<H", 0x0407) + sheet[6:])
-    no_range = os.path.join(WORK, "norange.wk1")
-    with open(no_range, "wb") as out:
-        out.write(worksheet(cells[1:]))
+    damaged = []
+    for name, data in damaged_sheets(cells).items():
+        damaged.append(os.path.join(WORK, name))
+        with open(damaged[-1], "wb") as out:
+            out.write(data)
     before = records(target)
-    for path in (cut, newer, no_range):
+    for path in damaged:
         output = imported(target, path, "WKS ")
         name = os.path.basename(path)
         check(output[:1] == ["alert 700 " + name], "%s: %s" % (name, output))
