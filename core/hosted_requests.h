@@ -28,6 +28,8 @@ enum HostedRequestCode : uint8_t {
   kRequestDescend = 13,
   kRequestMakePath = 14,
   kRequestFreeCursor = 21,
+  kRequestLockObject = 28,    // value: from +4 (lock kind, 0, key); refused: the holder's name
+  kRequestUnlockObject = 29,  // value: from +4 (0, 0, key)
   kRequestNewObject = 30,  // value: from +4 (lock kind, 0, parent key, data)
   kRequestDropFieldDefinitions = 40,  // value: the field key (empty: every field)
   kRequestDateStamp = 41,  // no value; the reply's byte: the date calculations are due

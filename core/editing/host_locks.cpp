@@ -37,15 +37,36 @@ HeldLock* Find(const DocRecord* document, const uint8_t* key, LockKind kind = Lo
 
 void Erase(HeldLock* lock) { gLocks.erase(gLocks.begin() + (lock - gLocks.data())); }
 
+// The host's lock table answers for a hosted file: request 28 is granted
+// with an empty reply (the holder's name comes back when refused), 29
+// releases. A host that did not answer grants nothing.
+constexpr uint8_t kEditLockKind = 2;
+bool IsHosted(const DocRecord* document) { return KindOfSlot(document->mainSlot) == kSlotHosted; }
+bool AskHost(const DocRecord* document, uint8_t code, const uint8_t* key) {
+  std::vector<uint8_t> value = {code == kRequestLockObject ? kEditLockKind : uint8_t(0), 0};
+  value.insert(value.end(), key, key + key[0] + 1);
+  HostedRequest request = RequestForSlot(document->mainSlot, code);
+  request.value = value.data();
+  request.valueLength = int32_t(value.size());
+  const HostedReply reply = SendFileRequest(request);
+  return reply.result == 0 && reply.bytes.empty();
+}
+
 }  // namespace
 
 bool HostLockObject(const DocRecord* document, const uint8_t* key) {
+  if (IsHosted(document)) return AskHost(document, kRequestLockObject, key);
   if (Find(document, key)) return false;
   gLocks.push_back({StoreFileIdentity(document->mainSlot), KeyBytesOf(key), document->userTag, LockKind::kObject, 1});
   return true;
 }
 
 void HostUnlockObject(const DocRecord* document, const uint8_t* key) {
+  if (IsHosted(document)) {
+    // Granted or not, the host keeps no lock of this user's after it.
+    AskHost(document, kRequestUnlockObject, key);
+    return;
+  }
   HeldLock* lock = Find(document, key);
   if (!lock || lock->user != document->userTag) return;
   Erase(lock);

@@ -4,7 +4,9 @@
 // of one application join one edit instead, see record_editing.h).
 //
 // Locks of a local file are kept in this process's table, keyed by the file's
-// identity and the key. The holder is the document's user tag.
+// identity and the key. The holder is the document's user tag. A guest's
+// locks of a hosted file are its host's (requests 28 and 29), so that the
+// users of other copies are refused too.
 #pragma once
 #include <cstdint>
 

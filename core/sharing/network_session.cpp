@@ -295,8 +295,9 @@ HostedReply SlotRequestProc(const HostedRequest& request) {
   // A write the host never received is not stored (a field option request
   // may store the field's next serial value; a path's made-up cursor must
   // not read as a path made).
+  // Nor is a lock the host never granted held.
   bool write = request.code == kPutValue || request.code == kPutKey || request.code == kFieldOption ||
-               request.code == kMakePath || request.code == kDeleteKey;
+               request.code == kMakePath || request.code == kDeleteKey || request.code == kLockObject;
   if (write && error != 0 && reply.result == 0) reply.result = error;
   return reply;
 }

@@ -76,6 +76,8 @@ bool EncodeSlotRequest(const HostedRequest& request, RequestBuffer* buffer) {
     case kFieldOption:
     case kFind:
     case kNewObject:
+    case kLockObject:
+    case kUnlockObject:
     case kDropFieldDefinitions:
     case kIndexRequest:
       return request.value && request.valueLength > 0 && AppendBytes(buffer, request.value, request.valueLength);
@@ -172,6 +174,10 @@ HostedReply DecodeSlotReply(uint8_t code, const RequestBuffer& buffer) {
       if (buffer.length <= 0 && code != kDropFieldDefinitions) answered.result = kNoHostedAnswer;
       return answered;
     }
+    case kLockObject:
+    case kUnlockObject:
+      // Empty when granted; the holder's name when refused.
+      return Bytes(buffer, buffer.length > 0 ? buffer.length : 0);
     case kCloseHostedFile:
     case kCloseFileCursor: {
       HostedReply closed;

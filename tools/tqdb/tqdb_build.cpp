@@ -4,8 +4,11 @@
 //   field NAME TYPE [global] [reps N] [range LOW HIGH]
 //                            TYPE: text, number, date, time or container;
 //                            a range refuses entered values outside it
-//   calc NAME TYPE = FORMULA an unstored calculation field (TYPE text,
-//                            number, date or time), as tqdb calc types formulas
+//   calc NAME TYPE [stored] = FORMULA
+//                            a calculation field (TYPE text, number, date or
+//                            time), as tqdb calc types formulas; unstored
+//                            unless marked, a stored one computed for every
+//                            record once the records are written
 //   summary NAME KIND FIELD  a summary field (KIND 1 to 7, as tqdb addsummary)
 //   record V1|V2|...         one value per field, in the order of the fields;
 //                            an empty value leaves the field empty; "V1;V2"
@@ -161,6 +164,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   std::vector<std::string> fields;
   std::vector<int> repeats;
   std::vector<std::pair<std::string, std::string>> layoutLines;
+  std::vector<std::pair<std::string, std::string>> storedCalcs;  // name, formula
   std::vector<std::pair<std::string, uint16_t>> passwords;
   std::vector<GroupLines> groups;
   struct SharingLine {
@@ -240,12 +244,20 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       std::istringstream in(line.substr(5, equals == std::string::npos ? std::string::npos : equals - 5));
       std::vector<std::string> words;
       for (std::string word; in >> word;) words.push_back(word);
+      const bool stored = !words.empty() && words.back() == "stored";
+      if (stored) words.pop_back();
       std::string name;
       for (size_t i = 0; i + 1 < words.size(); ++i) name += (i ? " " : "") + words[i];
       int type = words.empty() ? 0 : DataTypeOf(words.back());
       if (equals == std::string::npos || name.empty() || type == 0 || type == 5)
-        return Fail(where + "expected: calc NAME text|number|date|time = FORMULA");
-      if (int status = AddCalcField(path, name, type, line.substr(equals + 3))) return status;
+        return Fail(where + "expected: calc NAME text|number|date|time [stored] = FORMULA");
+      if (!stored) {
+        if (int status = AddCalcField(path, name, type, line.substr(equals + 3))) return status;
+      } else {
+        // A field of the type now, its formula once the records hold their values.
+        if (int status = AddField(path, name, 1 /* standard */, type, 1)) return status;
+        storedCalcs.emplace_back(name, line.substr(equals + 3));
+      }
     } else if (line.rfind("relate ", 0) == 0) {
       std::istringstream in(line.substr(7));
       std::vector<std::string> words;
@@ -331,6 +343,8 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     }
   }
   writer.reset();
+  for (const auto& [name, formula] : storedCalcs)
+    if (int status = MakeStoredCalc(path, name, formula)) return status;
   if (int status = WriteLayouts(path, layoutLines, relations, relatedFiles)) return status;
   if (int status = WritePasswordList(path, passwords)) return status;
   if (int status = WriteGroups(path, groups)) return status;

@@ -14,6 +14,7 @@
 #include "calc_evaluator.h"
 #include "calc_no_record_source.h"
 #include "calc_record_source.h"
+#include "rules/field_def_changes.h"
 #include "rules/related_formula_document.h"
 #include "fields/field_options.h"
 #include "key_schema.h"
@@ -156,17 +157,15 @@ int ShowFieldFormula(const std::string& path, const std::string& field) {
   return 0;
 }
 
-int AddCalcField(const std::string& path, const std::string& name, int type, const std::string& formula) {
-  if (!UseResourceLibrary()) return Fail("the resource library is missing");
-  if (type < kTextType || type > kTimeType) return Fail("a calculation gives text, a number, a date or a time");
-  if (int status = AddField(path, name, kUnstoredCalculation, type, 1)) return status;
-  // A session, so that a formula may name fields of a related file beside this one.
-  DocumentSession session;
-  DocRecord* document = session.Open(path);
-  if (document == nullptr) return Fail("cannot open " + path);
+namespace {
+
+// The formula compiled for the field of `name` (made already), its text
+// stored as the field definition dialog stores it; the field goes again
+// when the formula does not compile and `removeOnFailure` is set.
+int CompileFieldFormula(DocRecord* document, const std::string& name, const std::string& formula,
+                        bool removeOnFailure, uint8_t* fieldKey, std::vector<uint8_t>* code) {
   FieldDocument fields = FieldDocumentOf(document);
   uint8_t nameText[256];
-  StoreKey fieldKey;
   nameText[0] = uint8_t(name.size());
   std::memcpy(nameText + 1, name.data(), name.size());
   if (IsFieldNameFree(&fields, nameText, fieldKey)) return Fail("the calculation field was not made");
@@ -174,12 +173,11 @@ int AddCalcField(const std::string& path, const std::string& name, int type, con
   CalcCompileOutcome outcome = CompileFormulaText(formulas, formula, fieldKey);
   if (!outcome.compiled) {
     // The field made for the formula goes again; one the disk kept is named.
-    if (int16_t error = RemoveFieldFromArea(&fields, fieldKey))
-      std::fprintf(stderr, "tqdb: the field %s stays: %s\n", name.c_str(), EngineErrorText(error));
+    if (removeOnFailure)
+      if (int16_t error = RemoveFieldFromArea(&fields, fieldKey))
+        std::fprintf(stderr, "tqdb: the field %s stays: %s\n", name.c_str(), EngineErrorText(error));
     return Fail("the formula of " + name + " does not compile (error " + std::to_string(outcome.error) + ")");
   }
-  if (int16_t error = PutFieldFormulaCode(document, fieldKey, outcome.code))
-    return Fail("the formula of " + name + " was not stored: " + EngineErrorText(error));
   StoreKey textPath;
   KeyJoin4(textPath, KeyOfByte(3), KeyOfByte(5), fieldKey, KeyOfByte(kFormulaTextOption));
   XHandle text = _XNewHandle(int32_t(outcome.storedText.size()));
@@ -188,6 +186,50 @@ int AddCalcField(const std::string& path, const std::string& name, int type, con
   const int16_t error = StoreBigPut(document->localSlot, textPath, text, int32_t(outcome.storedText.size()));
   XDisposeHandle(text);
   if (error != 0) return Fail("the formula text of " + name + " was not stored: " + EngineErrorText(error));
+  *code = std::move(outcome.code);
+  return 0;
+}
+
+}  // namespace
+
+int AddCalcField(const std::string& path, const std::string& name, int type, const std::string& formula) {
+  if (!UseResourceLibrary()) return Fail("the resource library is missing");
+  if (type < kTextType || type > kTimeType) return Fail("a calculation gives text, a number, a date or a time");
+  if (int status = AddField(path, name, kUnstoredCalculation, type, 1)) return status;
+  // A session, so that a formula may name fields of a related file beside this one.
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (document == nullptr) return Fail("cannot open " + path);
+  StoreKey fieldKey;
+  std::vector<uint8_t> code;
+  if (int status = CompileFieldFormula(document, name, formula, true, fieldKey, &code)) return status;
+  if (int16_t error = PutFieldFormulaCode(document, fieldKey, code))
+    return Fail("the formula of " + name + " was not stored: " + EngineErrorText(error));
+  return 0;
+}
+
+int MakeStoredCalc(const std::string& path, const std::string& name, const std::string& formula) {
+  if (!UseResourceLibrary()) return Fail("the resource library is missing");
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (document == nullptr || !session.ready()) return Fail("cannot open " + path);
+  StoreKey fieldKey;
+  FieldInfo info;
+  if (int status = CompileFieldFormula(document, name, formula, false, fieldKey, &info.formulaCode)) return status;
+  if (fieldKey[0] + 1 > int(sizeof info.fieldKey)) return Fail("the key of " + name + " is too long");
+  std::memcpy(info.fieldKey, fieldKey, size_t(fieldKey[0]) + 1);
+  // As Define Fields changes a field into a stored calculation: the change
+  // journalled, then one pass over the records computes the values.
+  FieldDocument fields = FieldDocumentOf(document);
+  GetFieldDef(&fields, fieldKey, &info.definition);
+  GetFieldEntryOptions(&fields, fieldKey, &info.entryOptions);
+  info.definition.storageKind = kStoredCalculation;
+  info.hasFormula = true;
+  if (!BeginFieldDefChanges(document)) return Fail("the field change could not start");
+  if (int16_t error = RecordFieldDefChange(document, info))
+    return Fail("the field " + name + " was not changed: " + EngineErrorText(error));
+  if (int16_t error = ApplyFieldDefChanges(document))
+    return Fail("the values of " + name + " were not computed: " + EngineErrorText(error));
   return 0;
 }
 

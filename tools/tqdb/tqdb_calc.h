@@ -23,4 +23,8 @@ int ShowFieldFormula(const std::string& path, const std::string& field);
 // dialog stores them; a formula that does not compile makes no field.
 int AddCalcField(const std::string& path, const std::string& name, int type, const std::string& formula);
 
+// The standard field `name` made a stored calculation of `formula`, as Define
+// Fields changes it: its value computed for every record.
+int MakeStoredCalc(const std::string& path, const std::string& name, const std::string& formula);
+
 }  // namespace tqdb

@@ -147,6 +147,15 @@ std::string BaseName(const std::string& path) {
 
 int ImportRecordsInto(const std::string& path, const std::vector<std::string>& arguments) {
   if (arguments.size() < 2) return Fail("import FILE SOURCE TYPE [options]");
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  return ImportIntoDocument(document, path, &session, arguments);
+}
+
+int ImportIntoDocument(DocRecord* document, const std::string& path, DocumentSession* session,
+                       const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2) return Fail("import FILE SOURCE TYPE [options]");
   const std::string source = arguments[0];
   const std::string typeText = arguments[1];
   if (typeText.size() != 4) return Fail("a type is four characters");
@@ -173,9 +182,6 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
     else return Fail("unknown option " + a);
   }
   if (action > 3 || characterSet > 3) return Fail("--action is 0 to 3, --charset 0 to 3");
-  DocumentSession session;
-  DocRecord* document = session.Open(path);
-  if (!document || !session.ready()) return Fail("cannot open " + path);
   KeptFieldAccess targetAccess(document);
   uint16_t targetPrivileges = 0;
   if (!OpenWithPassword(document, passwordGiven ? &password : nullptr, &targetPrivileges))
@@ -205,7 +211,7 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
   settings.formats = ImportFormatsOf(document);
   auto reader = CreateImportReader(type, settings);
   bool diskFullReported = false;
-  if (SameFile(source, path)) {
+  if (!path.empty() && SameFile(source, path)) {
     ReportImportFileError(kFileBusy, displayName, alerts, &diskFullReported);
     return 1;
   }
@@ -220,7 +226,8 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
       ReportImportFileError(error, displayName, alerts, &diskFullReported);
       return 1;
     }
-    DocRecord* sourceDocument = session.Open(source);
+    if (session == nullptr) return Fail("a database file is imported only into a local file");
+    DocRecord* sourceDocument = session->Open(source);
     if (sourceDocument == nullptr) return Fail("cannot open " + source);
     sourceAccess = std::make_unique<KeptFieldAccess>(sourceDocument);
     uint16_t sourcePrivileges = 0;
@@ -272,7 +279,9 @@ int ImportRecordsInto(const std::string& path, const std::vector<std::string>& a
     alerts.Alert(kAlertSourceUnreadable, displayName);
     return 1;
   }
-  CoreImportTarget target(document, kSetDirect);
+  // A shared file's records are locked through its host, as the program
+  // locks them: a record another user holds is left alone (2002).
+  CoreImportTarget target(document, DocIsLocal(document) ? kSetDirect : 0);
   if (!target.ready()) return Fail("no record set free");
   target.SetValueOrigin(containerOrigin);
   ImportRun run(target, *reader, alerts, displayName, type, true);

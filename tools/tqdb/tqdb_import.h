@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace tabulo::core {
+struct DocRecord;
+}
+
 namespace tqdb {
 
 //   tqdb import FILE SOURCE TYPE [--action N] [--charset N] [--map MARK:FIELD,...]
@@ -30,5 +34,12 @@ namespace tqdb {
 // N", "updated N" and "cut N" (values cut at 64,000 bytes). Status 0 when a
 // pass ran, 1 when none did.
 int ImportRecordsInto(const std::string& path, const std::vector<std::string>& arguments);
+
+class DocumentSession;
+// The same into a document opened already (a guest's of a shared file):
+// `path` is its file when local, for the refusal of the target as its own
+// source; without a session no database file can be the source.
+int ImportIntoDocument(tabulo::core::DocRecord* document, const std::string& path, DocumentSession* session,
+                       const std::vector<std::string>& arguments);
 
 }  // namespace tqdb

@@ -52,6 +52,9 @@
 //   scripts:N           waits until the N-th of the host's notices 11 arrived: "notice scripts 11",
 //                       then the Scripts menu as tqdb menu prints it
 //   run:NAME            the script performed as tqdb trace runs it ("step ..." lines)
+//   import:ARGUMENTS    Import Records into the shared file as tqdb import runs it, ARGUMENTS
+//                       its words after FILE separated by blanks (SOURCE a local file, not a
+//                       database file): its "alert ..." lines, then "records N" and the rest
 //
 // A guest whose host is lost stops at once: "the host is lost" with the
 // network's error on stderr and a non-zero status, whatever the step; no
@@ -107,6 +110,7 @@
 #include "cache/block_cache.h"
 #include "storage_engine.h"
 #include "tqdb_engine.h"
+#include "tqdb_import.h"
 #ifndef _WIN32
 #include "sharing/loopback_transport.h"
 #endif
@@ -306,6 +310,8 @@ class GuestRun {
       return Transfer(verb, rest);
     } else if (verb == "fill") {
       return Fill(rest);
+    } else if (verb == "import") {
+      return Import(rest);
     } else if (verb == "deadline") {
       NetworkDeadlines deadlines = CurrentNetworkDeadlines();
       deadlines.callTicks = uint32_t(std::strtoul(rest.c_str(), nullptr, 10));
@@ -326,6 +332,38 @@ class GuestRun {
   int16_t Lost() const { return SessionFailure(InspectSlot(slot_).sessionId); }
 
  private:
+  // The document as the program opens a guest's: the definitions, lists
+  // and state copied into the scratch file (the host's own [2][21] left
+  // out), its record state opened there; records are fetched from the host.
+  int Import(const std::string& rest) {
+    std::istringstream words(rest);
+    std::vector<std::string> arguments;
+    for (std::string word; words >> word;) arguments.push_back(word);
+    for (uint8_t root : {2, 3, 4, 13, 14, 22, 23})
+      if (!StoreCopyTree(slot_, KeyOfByte(root), document_->scratchSlot, KeyOfByte(root), false))
+        return Lost() ? HostLost(Lost()) : Fail("the definitions were not copied from the host");
+    const uint8_t hostOnly[] = {4, 1, 2, 1, 21};
+    if (int16_t error = IgnoreMissing(StoreDelete(document_->scratchSlot, hostOnly)))
+      return Fail(std::string("the host's own state stays: ") + EngineErrorText(error));
+    DocRecord& document = *document_;
+    document.localSlot = document.stateSlot = document.scratchSlot;
+    OpenDocRecordState(&document, false);
+    document.totalCount = 0;
+    {
+      NodeCursor all(document.localSlot, kAllRecordsListKey);
+      StoreKey id;
+      for (bool more = all.open() && all.First(id); more; more = all.Next(id)) ++document.totalCount;
+    }
+    const int status = ImportIntoDocument(&document, "", nullptr, arguments);
+    while (document.firstRecordSet) {
+      RecordSet* set = document.firstRecordSet;
+      CloseRecordSet(&set);
+    }
+    CloseDocRecordState(&document);
+    std::fflush(stdout);
+    return status;
+  }
+
   // SEG:FIRST:N, each value put and acknowledged in turn.
   int Fill(const std::string& rest) {
     std::string segment;

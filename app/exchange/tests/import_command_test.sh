@@ -29,8 +29,9 @@
 # as the fixture put it into the source), they are the found set, and the
 # file is sound. In that session the target chosen as its own source gives
 # alert 300 and a source whose password may not export (typed into the
-# password dialog its open asks with) alert 200, a DIF file of version 2 and
-# a SYLK file without its ID alert 700, each traced and read on the screen
+# password dialog its open asks with) alert 200, a DIF file of version 2,
+# a SYLK file without its ID and worksheets cut in the middle of a record,
+# of version 0x0407 and without a range alert 700, each traced and read on the screen
 # with tesseract, importing nothing: the target's records afterwards
 # are exactly the old one and the source's.
 # Last, the sample a new user sees takes a comma-separated file LibreOffice
@@ -45,6 +46,11 @@
 # sample's records are then as before, the new ones equal Python's csv
 # reading of the file (numbers by decimal, dates by datetime), the found set
 # is the new records in file order and the file is sound.
+# Last, a file tqdb built with a stored calculation (Key, from Code and
+# Name): "matching names" leaves its row out while adding; in update mode
+# the space bar on it makes it the match field, and OK updates exactly the
+# records whose stored Key a source row names (`tqdb records` against a
+# Python model, the others untouched, Key computed again), the file sound.
 # usage: import_command_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <Sample.TQ5>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -285,6 +291,12 @@ printf 'TABLE\r\n0,2\r\n""\r\nVECTORS\r\n0,1\r\n""\r\nTUPLES\r\n0,1\r\n""\r\nDAT
 printf 'C;X1;Y1;K1\r\nE\r\n' >"$work/NoId.slk"
 refused_source Version2.dif 700 "could not be read: it is damaged"
 refused_source NoId.slk 700 "could not be read: it is damaged"
+# Worksheets (found by the ".wk1" extension) the readers' test builds with
+# struct: cut in the middle of a record, of version 0x0407, without a range.
+python3 "$here/wks_sheets.py" "$work" || fail "the worksheets were not written"
+for sheet in cut.wk1 newer.wk1 norange.wk1; do
+  refused_source "$sheet" 700 "could not be read: it is damaged"
+done
 import_file "$work/Source.TQ5" "for the database source"
 log_has '^import type QVPR$' || fail "Source.TQ5 was not found as a database file"
 log_has '^import-source .*Source\.TQ5 opened 07ff$' ||
@@ -455,4 +467,73 @@ assert lines[2:2 + count] == [record["id"] for record in new], (lines, new)
 print("the sample's %d new records match Python's reading of LibreOffice's file" % len(new))
 PY
   fail "the sample's new records differ from Python's reading of LibreOffice's file"
+
+# A target with a stored calculation (Key, from Code and Name): dimmed in
+# adding, it is offered as the match field in update mode.
+cat >"$work/keys.txt" <<'FIXTURE'
+field Name text
+field Code text
+calc Key text stored = Code & "-" & Name
+record Ann|a1
+record Bob|b2
+record Cy|a1
+layout Keys
+part body 100
+field Name 10 100 26 300
+FIXTURE
+tq build "$(winpath "$work/Keys.TQ5")" "$(winpath "$work/keys.txt")" >/dev/null || fail "tqdb build of Keys failed"
+tq fields "$(winpath "$work/Keys.TQ5")" | grep -q ' Key kind=2 ' || fail "Key is not a stored calculation"
+python3 - "$work/keys.mer" <<'PY'
+import csv, sys
+rows = [["Key", "Name", "Code"], ["b2-Bob", "Robert", "b2"], ["a1-Cy", "Cyrus", "c3"], ["zz", "None", "z"]]
+with open(sys.argv[1], "w", newline="", encoding="cp1252") as out:
+    csv.writer(out).writerows(rows)
+PY
+tq records "$(winpath "$work/Keys.TQ5")" >"$work/keys-before.txt"
+start_on Keys.TQ5 "$work/keys.log"
+import_file "$work/keys.mer" "into the file with a stored calculation"
+wait_line "$log" '^import-mapping opened rows 3 position 0$' || fail "the dialog did not open on the three fields"
+keys_to "$mapping" alt+r
+xdotool type --delay 40 m
+wait_line "$log" '^import-mapping rows Key:0,Name:1,Code:1 arrangement 1$' ||
+  fail "in adding the calculation is not left out: $(grep '^import-mapping rows' "$log" | tail -1)"
+keys_to "$mapping" alt+u
+wait_line "$log" '^import-mapping action 2$' || fail "the update action was not chosen"
+# The space bar on the calculation's row: taken (the row is enabled) as a match field.
+keys_to "$mapping" alt+t
+xdotool type --delay 40 Key
+xdotool key space
+wait_line "$log" '^import-mapping rows Key:2,Name:1,Code:1 arrangement 1$' ||
+  fail "the stored calculation was not taken as the match field: $(grep '^import-mapping rows' "$log" | tail -1)"
+xdotool key Return
+wait_line "$log" '^import records ' || fail "the update did not run"
+log_has '^import-mapping ok action 2 rows Key:2,Name:1,Code:1$' || fail "OK did not take the match field"
+log_has '^import records 3 added 0 updated 2 ' || fail "not 2 records updated: $(grep '^import ' "$log")"
+quit_program
+tq records "$(winpath "$work/Keys.TQ5")" >"$work/keys-after.txt"
+tq check "$(winpath "$work/Keys.TQ5")" | grep -q sound || fail "Keys.TQ5 is not sound"
+python3 - "$work/keys.mer" "$work/keys-before.txt" "$work/keys-after.txt" "$here" <<'PY' ||
+import csv, sys
+sys.path.insert(0, sys.argv[4])
+from tqdb_records import read_records
+with open(sys.argv[1], newline="", encoding="cp1252") as source:
+    header, *rows = list(csv.reader(source))
+before, after = read_records(sys.argv[2]), read_records(sys.argv[3])
+assert [r["Key"] for r in before] == [r["Code"] + "-" + r["Name"] for r in before], before
+# The model: a record whose stored Key equals a row's Key takes its Name and
+# Code, and its Key is computed again from them; Ann shares Cy's Code but
+# not its Key, so she is left alone.
+expected = []
+for record in before:
+    record = dict(record)
+    for row in rows:
+        values = dict(zip(header, row))
+        if record.get("Key", "") == values["Key"]:
+            record["Name"], record["Code"] = values["Name"], values["Code"]
+            record["Key"] = values["Code"] + "-" + values["Name"]
+    expected.append(record)
+assert after == expected, (after, expected)
+print("updated by the stored calculation as the model: %s" % [r["Key"] for r in after])
+PY
+  fail "the update matched on the stored calculation differs from the model"
 echo "$test_name: passed"

@@ -20,7 +20,9 @@
   add into a non-empty found set; replace with more (3902) and fewer (3903)
   source records; update, update-and-add, a record with an empty match value
   (nothing added), and "*", "..." and "<5" as match values (matching only
-  themselves).
+  themselves); on a file "tqdb host" shares, an import "tqdb guest" runs
+  while another guest holds a record: that record left as it was and
+  counted in 2002, the others changed as the model says.
 - A worksheet Python writes with struct (labels in code page 437, numbers
   by their format bytes, date and time formulas, NA, a row without cells)
   reads as Python formats the same cells; one cut in its middle, version
@@ -58,6 +60,9 @@ import struct
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wks_sheets import damaged_sheets, sample_cells, worksheet  # noqa: E402
 
 TQDB = os.path.abspath(sys.argv[1])
 WORK = tempfile.mkdtemp(prefix="import_readers_")
@@ -279,14 +284,17 @@ def check_character_sets():
     check(stored == [text] * 4, "character sets 0-3 (%s): %r" % (", ".join(encodings), stored))
 
 
-def model_import(records_before, found, rows, action, match_column):
+def model_import(records_before, found, rows, action, match_column, held=()):
     """The Python model of the passes over (id, name, code) records; rows are
-    (name, code); columns map to Name and Code (match field Code)."""
+    (name, code); columns map to Name and Code (match field Code). A record
+    another user holds (an id in `held`) is left as it was and counted in
+    2002, told before the other alerts."""
     recs = {rid: dict(values) for rid, values in records_before}
     order = [rid for rid, _ in records_before]
     next_id = max(int(rid, 16) for rid in order) + 1
     alerts = []
     shown = []
+    skipped = 0
 
     def new(row):
         nonlocal next_id
@@ -300,6 +308,9 @@ def model_import(records_before, found, rows, action, match_column):
         shown = [new(row) for row in rows]
     elif action == 1:
         for rid, row in zip(found, rows):
+            if rid in held:
+                skipped += 1
+                continue
             recs[rid] = {k: v for k, v in zip(["Name", "Code"], row) if v}
         if len(rows) < len(found):
             alerts.append("alert 3903 src.csv %d" % len(rows))
@@ -314,12 +325,17 @@ def model_import(records_before, found, rows, action, match_column):
                 continue
             matches = [rid for rid in found if recs[rid].get("Code", "") == code]
             for rid in matches:
+                if rid in held:
+                    skipped += 1
+                    continue
                 recs[rid]["Name"] = row[0]
                 if rid not in touched:
                     touched.append(rid)
             if action == 3 and not matches:
                 touched.append(new(row))
         shown = sorted(touched)
+    if skipped:
+        alerts.insert(0, "alert 2002 src.csv %d" % skipped)
     return [(rid, recs[rid]) for rid in order], shown, alerts
 
 
@@ -354,28 +370,61 @@ def check_actions():
     check(sound(path), "actions: file sound")
 
 
-def worksheet(records):
-    """A worksheet file (version 0x0406) of (type, data) records, framed by
-    the opening record and the end record."""
-    body = struct.pack("<HHH", 0, 2, 0x0406)
-    for kind, data in records:
-        body += struct.pack("<HH", kind, len(data)) + data
-    return body + struct.pack("<HH", 1, 0)
-
-
-def cell(kind, column, row, value, format_byte=0x71):
-    head = struct.pack("<BHH", 0x80 | format_byte, column, row)
-    if kind == 13:
-        return (13, head + struct.pack("<h", value))
-    if kind == 14:
-        return (14, head + (value if isinstance(value, bytes) else struct.pack("<d", value)))
-    if kind == 15:
-        return (15, head + value + b"\0")
-    return (12, head)
-
-
-def formula(column, row, cached, code):
-    return (16, struct.pack("<BHH", 0xF1, column, row) + struct.pack("<dH", cached, len(code)) + code)
+def check_guest_import():
+    """Real processes on a shared file: tqdb host serves it, guest Ann holds
+    the second record's lock, and guest Bo runs the import through the host.
+    Replacing and updating-and-adding leave Ann's record as it was, count it
+    in 2002 and change the others as the Python model does (a new record's
+    id from the host); the file is sound after the host closed it."""
+    base = [["Ann", "1"], ["Bob", "2"], ["Cy", "3"], ["Di", "4"]]
+    cases = [
+        (1, [["R1", "a"], ["R2", "b"], ["R3", "c"], ["R4", "d"]]),
+        (3, [["X", "1"], ["Y", "2"], ["Q", "77"]]),
+    ]
+    source = os.path.join(WORK, "src.csv")
+    for number, (action, rows) in enumerate(cases):
+        path = build("shared%d.TQ5" % number, [("Name", "text"), ("Code", "text")], base)
+        with open(source, "w", newline="") as out:
+            csv.writer(out).writerows(rows)
+        before = [("%02X" % (i + 1), {"Name": name, "Code": code}) for i, (name, code) in enumerate(base)]
+        found = [rid for rid, _ in before]
+        expected_records, _, expected_alerts = model_import(before, found, rows, action, 1, held={"02"})
+        port, held, done = (os.path.join(WORK, name) for name in ("port", "held", "done"))
+        for name in (port, held, done):
+            if os.path.exists(name):
+                os.remove(name)
+        host = subprocess.Popen([TQDB, "host", path, port], cwd=WORK, stdout=subprocess.DEVNULL)
+        holder = None
+        try:
+            for _ in range(400):
+                if os.path.exists(port) or host.poll() is not None:
+                    break
+                subprocess.run(["sleep", "0.05"])
+            number_of_port = open(port).read().strip()
+            holder = subprocess.Popen([TQDB, "guest", number_of_port, "Ann", os.path.basename(path), WORK,
+                                       "lock:05/02", "signal:" + held, "await:" + done],
+                                      cwd=WORK, stdout=subprocess.PIPE)
+            for _ in range(400):
+                if os.path.exists(held) or holder.poll() is not None:
+                    break
+                subprocess.run(["sleep", "0.05"])
+            mapping = ">:Name,>:Code" if action < 2 else ">:Name,=:Code"
+            importer = tqdb("guest", number_of_port, "Bo", os.path.basename(path), WORK,
+                            "import:%s COMS --action %d --map %s" % (source, action, mapping), expect_ok=False)
+        finally:
+            open(done, "w").close()
+            if holder is not None:
+                held_output = holder.communicate(timeout=60)[0].decode()
+            os.remove(port) if os.path.exists(port) else None
+            host.wait(timeout=60)
+        label = "guest import, action %d" % action
+        check(held_output.split() == ["locked", "05/02"], "%s: Ann holds the record: %r" % (label, held_output))
+        output = importer.stdout.decode("latin-1").splitlines()
+        check([line for line in output if line.startswith("alert")] == expected_alerts,
+              "%s: alerts %s, model %s" % (label, output, expected_alerts))
+        stored = records(path)
+        check(stored == expected_records, "%s: records %s, model %s" % (label, stored, expected_records))
+        check(sound(path), "%s: file sound" % label)
 
 
 def check_worksheets():
@@ -384,23 +433,7 @@ def check_worksheets():
     date and time formulas, NA, an integer, half-up rounding, a row without
     cells (an empty record); then the same sheet cut in its middle (700,
     nothing imported), version 0x0407 and a sheet without a range."""
-    date_code = lambda y, m, d: (struct.pack("<BhBhBh", 5, y, 5, m, 5, d) + bytes([0x36, 3]))
-    time_code = lambda h, m, s: (struct.pack("<BhBhBh", 5, h, 5, m, 5, s) + bytes([0x40, 3]))
-    na = struct.pack("<HHHH", 0, 0, 0, 0xFFF0)
-    cells = [
-        (6, struct.pack("<hhhh", 0, 0, 3, 3)),
-        (7, struct.pack("<HHB", 0, 0, 0x71) + bytes(26)),
-        cell(15, 0, 0, "'Zo\u00eb \u00c5ngstr\u00f6m".encode("cp437")),
-        cell(14, 1, 0, 1234.5, 0x22),
-        formula(2, 0, 0.0, date_code(98, 5, 7)),
-        cell(14, 3, 0, 35000.0, 114),
-        cell(13, 0, 1, 42, 0x00),
-        cell(14, 1, 1, na, 0x02),
-        cell(12, 2, 1, None),
-        formula(3, 1, 0.0, time_code(13, 5, 9)),
-        cell(15, 0, 3, '"M\u00fcller'.encode("cp437")),
-        cell(14, 1, 3, 9.995, 0x02),
-    ]
+    cells = sample_cells()
     sheet = worksheet(cells)
     # What Python makes of the same cells.
     day = lambda serial: (datetime.date(1899, 12, 30) + datetime.timedelta(days=serial)).strftime("%m/%d/%Y")
@@ -427,17 +460,13 @@ def check_worksheets():
         check(got == row, "worksheet row %d: %r, Python made %r" % (number + 1, got, row))
     check(sound(target), "worksheet: file sound")
 
-    cut = os.path.join(WORK, "cut.wk1")
-    with open(cut, "wb") as out:
-        out.write(sheet[:len(sheet) // 2 + 3])
-    newer = os.path.join(WORK, "newer.wk1")
-    with open(newer, "wb") as out:
-        out.write(sheet[:4] + struct.pack("<H", 0x0407) + sheet[6:])
-    no_range = os.path.join(WORK, "norange.wk1")
-    with open(no_range, "wb") as out:
-        out.write(worksheet(cells[1:]))
+    damaged = []
+    for name, data in damaged_sheets(cells).items():
+        damaged.append(os.path.join(WORK, name))
+        with open(damaged[-1], "wb") as out:
+            out.write(data)
     before = records(target)
-    for path in (cut, newer, no_range):
+    for path in damaged:
         output = imported(target, path, "WKS ")
         name = os.path.basename(path)
         check(output[:1] == ["alert 700 " + name], "%s: %s" % (name, output))
@@ -634,6 +663,7 @@ def main():
         csv_path = check_text_formats()
         check_character_sets()
         check_actions()
+        check_guest_import()
         check_hostile_sources()
         check_database_source()
         check_database_containers()
