@@ -13,6 +13,7 @@
 #include "apply_formats.h"
 #include "char_style_code.h"
 #include "loaded_layout_fixture.h"
+#include "style_undo.h"
 #include "text_format_dialog_rules.h"
 
 namespace tabulo::layout {
@@ -149,6 +150,38 @@ TEST_F(CharStyleCodeTest, ParagraphIsTheDataFormatsWithANumberDateOrTimeField) {
     DeleteObjectRecord(window_.id, field, At(field));
     DeleteObjectRecord(window_.id, text, At(text));
   }
+}
+
+}  // namespace
+}  // namespace tabulo::layout
+
+namespace tabulo::layout {
+namespace {
+
+// The styles kept before a format command come back on the first swap and
+// the command's styles on the second (Undo, then Redo); an unselected
+// field and a rectangle are not kept.
+TEST_F(CharStyleCodeTest, KeptStylesUndoAndRedoTheCode) {
+  const int16_t field = Add(kFieldObject, {10, 10, 30, 100}, true, 0x0800);
+  const int16_t text = Add(kTextObject, {60, 10, 80, 60}, true, 0);
+  const int16_t rect = Add(kRectangle, {100, 10, 150, 60}, true, 0);
+  const int16_t unselected = Add(kFieldObject, {160, 10, 180, 100}, false, 0);
+  ASSERT_GE(std::min({field, text, rect, unselected}), 0);
+  const TextCharStyle fieldBefore = Style(field), textBefore = Style(text);
+  std::vector<KeptStyle> kept = KeepSelectedStyles(window_.id);
+  ASSERT_EQ(kept.size(), 2u);
+  DefaultFormats chosen = formats_;
+  chosen.text.size = 14;
+  chosen.text.face = 0x0100;
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kCharStyleCode, chosen), 2);
+  EXPECT_EQ(SwapKeptStyles(window_.id, &kept), 2);
+  const TextCharStyle fieldUndone = Style(field), textUndone = Style(text);
+  EXPECT_EQ(0, std::memcmp(&fieldUndone, &fieldBefore, sizeof fieldBefore));
+  EXPECT_EQ(0, std::memcmp(&textUndone, &textBefore, sizeof textBefore));
+  EXPECT_EQ(SwapKeptStyles(window_.id, &kept), 2);
+  EXPECT_EQ(Style(field).size, 14);
+  EXPECT_EQ(Style(field).face, 0x0900);
+  EXPECT_EQ(Style(text).face, 0x0100);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ int32_t ApplyDialogResult(shell::DocRecord* doc, fm::FormatDialog dialog, bool a
   for (const fm::FormatApplication& application :
        fm::CodesAfterDialog(dialog, accepted ? fm::kDialogOk : fm::kDialogCancel, textChanged)) {
     LogEvent("layout apply format %d undo %d", application.code, application.undo ? 1 : 0);
-    applied |= layout_mode::ApplyFormats(doc, application.code, formats);
+    applied |= layout_mode::ApplyFormats(doc, application.code, formats, application.undo);
   }
   return applied;
 }

@@ -8,6 +8,7 @@
 #include "field_borders_dialog.h"
 #include "field_format_dialog.h"
 #include "graphic_format_dialog.h"
+#include "layout_text_format.h"
 #include "number_format_dialog.h"
 #include "time_format_dialog.h"
 #include "layout_order_dialog.h"
@@ -40,6 +41,7 @@ int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC7E1) return FieldFormatCommand(CommandTarget(given));
   if (call.a == 0xC7E3) return GraphicFormatCommand(CommandTarget(given));
   if (call.a == 0xC7DE) return FieldBordersCommand(CommandTarget(given));
+  if (call.a == 0xC804) return LayoutTextFormatCommand(CommandTarget(given));
   return 0;
 }
 int32_t Align(shell::DocRecord* given, const SeamCall&) { return LayoutAlignCommand(CommandTarget(given)); }

@@ -69,9 +69,10 @@ std::string InCase(std::string text, uint16_t style) {
 
 class CTextFormatDlg : public CQVDialog {
  public:
-  CTextFormatDlg(shell::DocRecord* doc, shell::TextFormat* format)
+  CTextFormatDlg(shell::DocRecord* doc, shell::TextFormat* format, bool paragraphOn)
       : CQVDialog(kTextFormatTemplate, nullptr, nullptr, 1),
         m_doc(doc),
+        m_paragraphOn(paragraphOn),
         m_format(format),
         m_saved(*format),
         m_picker(kColourButton, -1, -1, kColourSample, &m_colours),
@@ -101,6 +102,8 @@ class CTextFormatDlg : public CQVDialog {
     m_cases = XMenu::Create(kCaseMenuID);
     DialogHostRef(this).SetPopupMenu(kCasePopup, kSeparatorsShown, int16_t(boxes.caseItem), m_cases, 1, 1, 0);
     m_colours.AddObserver(&m_watch);
+    ::EnableWindow(::GetDlgItem(m_hWnd, kParagraphButton), m_paragraphOn ? TRUE : FALSE);
+    LogEvent("text-format-dialog paragraph button %d", m_paragraphOn ? 1 : 0);
     LogEvent("text-format-dialog open font %d [%s] item %d of %d size %d item %d style 0x%04X colour 0x%06X",
              int(m_format->font), m_fontName.c_str(), int(DialogHostRef(this).GetPopupItem(kFontPopup)),
              m_fonts != nullptr ? int(m_fonts->GetMenuItemCount()) : 0, int(m_format->size), m_sizeItem,
@@ -290,6 +293,7 @@ class CTextFormatDlg : public CQVDialog {
   }
 
   shell::DocRecord* m_doc;
+  bool m_paragraphOn;
   shell::TextFormat* m_format;
   shell::TextFormat m_saved;
   XPaletteCtlModel m_colours;
@@ -306,12 +310,13 @@ class CTextFormatDlg : public CQVDialog {
 
 }  // namespace
 
-bool RunTextFormatDialog(shell::DocRecord* doc, shell::TextFormat* format, bool* paragraphRequested) {
+bool RunTextFormatDialog(shell::DocRecord* doc, shell::TextFormat* format, bool* paragraphRequested,
+                         bool paragraphEnabled) {
   if (paragraphRequested != nullptr) *paragraphRequested = false;
   if (format == nullptr) return false;
   // The colour and format samples are drawn controls of their own class.
   EnsureSampleControlClass();
-  CTextFormatDlg dialog(doc, format);
+  CTextFormatDlg dialog(doc, format, paragraphRequested != nullptr && paragraphEnabled);
   if (!dialog.Built()) {
     LogEvent("text-format-dialog not made");
     return false;

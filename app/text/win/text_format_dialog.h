@@ -9,7 +9,9 @@ namespace tabulo::app {
 // Runs the dialog over the format's font, size, style and colour (the
 // other-size flag kept in step with the size). True on OK and when the
 // dialog ended through its Paragraph button (then paragraphRequested is
-// set); Cancel leaves the format as it was given.
-bool RunTextFormatDialog(shell::DocRecord* doc, shell::TextFormat* format, bool* paragraphRequested);
+// set); Cancel leaves the format as it was given. The Paragraph button is
+// enabled when the caller asks to be told of it and `paragraphEnabled`.
+bool RunTextFormatDialog(shell::DocRecord* doc, shell::TextFormat* format, bool* paragraphRequested,
+                         bool paragraphEnabled = true);
 
 }  // namespace tabulo::app
