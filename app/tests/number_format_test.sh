@@ -4,7 +4,8 @@
 # copy of the sample: the Amount field clicked, the dialog's title names it
 # (string list 1021), the dialog shows the field's format (fixed two
 # decimals, thousands separator); In colour and Blank when zero checked, OK
-# applies code 27 alone to the one field; Format > Time Format on Order
+# applies code 27 alone to the one field (its Text Format button's dialog,
+# cancelled, samples the number as the dialog formats it); Format > Time Format on Order
 # Time and OK unchanged applies code 29 alone. After View > Browse and File
 # > Exit, the style records read by `tqdb layouts --styles` hold Amount's
 # number format (offset 18) as Python's struct packs it from those choices
@@ -71,6 +72,17 @@ wait_line '^number-format-dialog open radio 103 ' >/dev/null ||
 dialog=$(wait_window '^Number Format: Field Amount$' "$pid") || fail "no window titled with Amount showed"
 xdotool key --clearmodifiers alt+i alt+k
 wait_count '^number-format-dialog box changed' 2 || fail "the boxes did not change"
+# Its Text Format button: the text format dialog's sample is the number as
+# the number dialog shows it now, without a Paragraph button; Escape.
+read -r number < <(wait_line '^number-format-dialog sample \[' | sed 's/^number-format-dialog sample \[\(.*\)\] colour .*/\1/')
+xdotool key --clearmodifiers alt+x
+wait_count '^text-format-dialog paragraph button 0$' 1 || fail "the values' text format offered Paragraph"
+wait_line "^text-format-dialog sample value \\[$number\\] " >/dev/null ||
+  fail "the text format sample is not $number: $(wait_line '^text-format-dialog sample')"
+focused 'Text Format: Field Amount' || fail "the values' text format dialog did not take the focus"
+xdotool key --clearmodifiers Escape
+wait_count '^text-format-dialog cancel$' 1 || fail "Escape did not cancel the values' text format"
+focused 'Number Format: Field Amount' || fail "the number format dialog did not take the focus back"
 xdotool key --clearmodifiers Return
 read -r record < <(wait_line '^number-format-dialog ok text 0 record ' | awk '{ print $NF }') || fail "OK did not close the dialog"
 wait_line '^layout apply format 27 undo 1$' >/dev/null || fail "code 27 was not applied"
@@ -185,7 +197,7 @@ wait_line '^graphic-format-dialog result 2$' >/dev/null || fail "Escape did not 
 # Format > Text Format on Amount (a number): the Paragraph button is grey.
 format_menu_on "Amount" 170 122 "112 120 132 220"
 xdotool key x
-wait_count '^text-format-dialog paragraph button 0$' 1 ||
+wait_count '^text-format-dialog paragraph button 0$' 2 ||
   fail "Paragraph was not greyed for a number field: $(wait_line '^text-format-dialog paragraph button')"
 wait_window '^Text Format: Field Amount$' "$pid" >/dev/null || fail "no text format window titled with Amount showed"
 xdotool key --clearmodifiers Escape

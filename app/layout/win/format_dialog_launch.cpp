@@ -42,9 +42,9 @@ shell::TextFormat SampleTextFormat(const layout::TextCharStyle& style) {
   return format;
 }
 
-bool RunValuesTextFormat(shell::DocRecord* doc, layout::TextCharStyle* style) {
+bool RunValuesTextFormat(shell::DocRecord* doc, layout::TextCharStyle* style, const FormattedSample& formatted) {
   shell::TextFormat format = SampleTextFormat(*style);
-  if (!RunTextFormatDialog(doc, &format, nullptr)) return false;
+  if (!RunTextFormatDialog(doc, &format, nullptr, false, formatted)) return false;
   style->font = format.font;
   style->size = format.size;
   style->face = format.style;
