@@ -18,7 +18,8 @@
 # Format on Photo: its sample's pictures where the fitting rule, written
 # out in Python, puts them. Format > Text Format greys Paragraph on Amount;
 # on City Bold and 14 points are applied (code 25 with Undo), Undo
-# brings back 12 points plain (the dialog shows it), a second Undo redoes,
+# brings back 12 points plain (the dialog shows it; its size pop-up's Other
+# asks the font size dialog, whose 13 becomes the custom item), a second Undo redoes,
 # and the stored style holds 14 points bold as struct unpacks it.
 # usage: number_format_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
@@ -228,6 +229,16 @@ text_format_on_city 2
 wait_count '^text-format-dialog open ' 3
 wait_line '^text-format-dialog open ' | grep -qE ' size 12 item 5 style 0x0000 ' ||
   fail "after Undo the dialog did not show 12 points plain: $(wait_line '^text-format-dialog open ')"
+# Another size: the font size dialog takes 13, the pop-up shows it as the
+# custom item 14 and the sample is drawn in it; Escape keeps the field's 12.
+# Seven steps down from 12 points pass 72 and the separator to Other.
+xdotool key --clearmodifiers alt+s Down Down Down Down Down Down Down
+focused 'Font Size' || fail "the size pop-up's Other did not open the font size dialog"
+xdotool key --clearmodifiers ctrl+a 1 3 Return
+wait_line '^text-format-dialog other size item 14 \[13[^0-9]' >/dev/null ||
+  fail "13 points did not become the custom item: $(wait_line '^text-format-dialog other size')"
+wait_line '^text-format-dialog sample size 13 style 0x0000 ' >/dev/null || fail "the sample was not drawn in 13 points"
+focused 'Text Format: Field City' || fail "the text format dialog did not take the focus back"
 xdotool key --clearmodifiers Escape
 wait_count '^layout text format cancel$' 2 || fail "Escape did not cancel the second text format dialog"
 xdotool windowfocus --sync "$frame" 2>/dev/null

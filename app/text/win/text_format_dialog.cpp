@@ -251,6 +251,7 @@ class CTextFormatDlg : public CQVDialog {
       }
       DialogHostRef(this).SetPopupItem(kSizePopup, int16_t(m_sizeItem));
       m_useRememberedSize = false;
+      LogEvent("text-format-dialog other size item %d [%s]", m_sizeItem, CustomText().c_str());
     }
     m_sizeItem = DialogHostRef(this).GetPopupItem(kSizePopup);
   }
