@@ -4,7 +4,8 @@
 # copy of the sample: the Amount field clicked, the dialog's title names it
 # (string list 1021), the dialog shows the field's format (fixed two
 # decimals, thousands separator); In colour and Blank when zero checked, OK
-# applies code 27 alone to the one field; Format > Time Format on Order
+# applies code 27 alone to the one field (its Text Format button's dialog,
+# cancelled, samples the number as the dialog formats it); Format > Time Format on Order
 # Time and OK unchanged applies code 29 alone. After View > Browse and File
 # > Exit, the style records read by `tqdb layouts --styles` hold Amount's
 # number format (offset 18) as Python's struct packs it from those choices
@@ -15,7 +16,11 @@
 # Format > Field Format on Tags (3 repetitions) names its count in the
 # title, and 1 repetition typed greys the orientation. Format > Graphic
 # Format on Photo: its sample's pictures where the fitting rule, written
-# out in Python, puts them.
+# out in Python, puts them. Format > Text Format greys Paragraph on Amount;
+# on City Bold and 14 points are applied (code 25 with Undo), Undo
+# brings back 12 points plain (the dialog shows it; its size pop-up's Other
+# asks the font size dialog, whose 13 becomes the custom item), a second Undo redoes,
+# and the stored style holds 14 points bold as struct unpacks it.
 # usage: number_format_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -68,6 +73,17 @@ wait_line '^number-format-dialog open radio 103 ' >/dev/null ||
 dialog=$(wait_window '^Number Format: Field Amount$' "$pid") || fail "no window titled with Amount showed"
 xdotool key --clearmodifiers alt+i alt+k
 wait_count '^number-format-dialog box changed' 2 || fail "the boxes did not change"
+# Its Text Format button: the text format dialog's sample is the number as
+# the number dialog shows it now, without a Paragraph button; Escape.
+read -r number < <(wait_line '^number-format-dialog sample \[' | sed 's/^number-format-dialog sample \[\(.*\)\] colour .*/\1/')
+xdotool key --clearmodifiers alt+x
+wait_count '^text-format-dialog paragraph button 0$' 1 || fail "the values' text format offered Paragraph"
+wait_line "^text-format-dialog sample value \\[$number\\] " >/dev/null ||
+  fail "the text format sample is not $number: $(wait_line '^text-format-dialog sample')"
+focused 'Text Format: Field Amount' || fail "the values' text format dialog did not take the focus"
+xdotool key --clearmodifiers Escape
+wait_count '^text-format-dialog cancel$' 1 || fail "Escape did not cancel the values' text format"
+focused 'Number Format: Field Amount' || fail "the number format dialog did not take the focus back"
 xdotool key --clearmodifiers Return
 read -r record < <(wait_line '^number-format-dialog ok text 0 record ' | awk '{ print $NF }') || fail "OK did not close the dialog"
 wait_line '^layout apply format 27 undo 1$' >/dev/null || fail "code 27 was not applied"
@@ -179,6 +195,56 @@ PY
 xdotool key --clearmodifiers Escape
 wait_line '^graphic-format-dialog result 2$' >/dev/null || fail "Escape did not cancel the graphic format dialog"
 
+# Format > Text Format on Amount (a number): the Paragraph button is grey.
+format_menu_on "Amount" 170 122 "112 120 132 220"
+xdotool key x
+wait_count '^text-format-dialog paragraph button 0$' 2 ||
+  fail "Paragraph was not greyed for a number field: $(wait_line '^text-format-dialog paragraph button')"
+wait_window '^Text Format: Field Amount$' "$pid" >/dev/null || fail "no text format window titled with Amount showed"
+xdotool key --clearmodifiers Escape
+wait_count '^layout text format cancel$' 1 || fail "Escape did not cancel the text format dialog"
+
+# City (86 120 106 300, a text field, 12 points plain): Format > Text
+# Format with its Paragraph button, Bold and the next size (14), OK applies
+# code 25 with Undo to the one field; Undo brings back 12 points plain, as
+# the dialog opened again shows; a second Undo redoes.
+text_format_on_city() {
+  format_menu_on "City" 200 96 "86 120 106 300"
+  xdotool key x
+  wait_count '^text-format-dialog paragraph button 1$' "$1" || fail "Paragraph was not offered for a text field"
+  focused 'Text Format: Field City' || fail "no text format window titled with City took the focus"
+}
+text_format_on_city 1
+wait_line '^text-format-dialog open ' | grep -qE ' size 12 item 5 style 0x0000 ' ||
+  fail "the dialog did not show City's 12 points plain: $(wait_line '^text-format-dialog open ')"
+xdotool key --clearmodifiers alt+b alt+s Down
+wait_line '^text-format-dialog sample size 14 style 0x0100 ' >/dev/null || fail "Bold and 14 points did not reach the sample"
+xdotool key --clearmodifiers Return
+wait_line '^layout apply format 25 undo 1$' >/dev/null || fail "code 25 was not applied with Undo"
+wait_line '^layout format 25 objects 1$' >/dev/null || fail "code 25 did not reach the one field"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo styles 1$' 1 || fail "Undo did not put City's style back"
+text_format_on_city 2
+wait_count '^text-format-dialog open ' 3
+wait_line '^text-format-dialog open ' | grep -qE ' size 12 item 5 style 0x0000 ' ||
+  fail "after Undo the dialog did not show 12 points plain: $(wait_line '^text-format-dialog open ')"
+# Another size: the font size dialog takes 13, the pop-up shows it as the
+# custom item 14 and the sample is drawn in it; Escape keeps the field's 12.
+# Seven steps down from 12 points pass 72 and the separator to Other.
+xdotool key --clearmodifiers alt+s Down Down Down Down Down Down Down
+focused 'Font Size' || fail "the size pop-up's Other did not open the font size dialog"
+xdotool key --clearmodifiers ctrl+a 1 3 Return
+wait_line '^text-format-dialog other size item 14 \[13[^0-9]' >/dev/null ||
+  fail "13 points did not become the custom item: $(wait_line '^text-format-dialog other size')"
+wait_line '^text-format-dialog sample size 13 style 0x0000 ' >/dev/null || fail "the sample was not drawn in 13 points"
+focused 'Text Format: Field City' || fail "the text format dialog did not take the focus back"
+xdotool key --clearmodifiers Escape
+wait_count '^layout text format cancel$' 2 || fail "Escape did not cancel the second text format dialog"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo styles 1$' 2 || fail "the second Undo did not redo City's style"
+
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
@@ -186,7 +252,8 @@ wait_line '^layout committed ' >/dev/null || fail "View > Browse did not commit 
 quit_program
 
 tqdb layouts "$(winpath "$file")" --styles >"$work/after.txt" || fail "tqdb lists no layouts"
-python3 - "$work/after.txt" "$record" "$shown" "$dated" <<'PY' || fail "the stored number format differs from the expected"
+measured=$(wait_line '^layout text format style size 14 ' | awk '{ print $(NF - 2), $NF }')
+python3 - "$work/after.txt" "$record" "$shown" "$dated" "$measured" <<'PY' || fail "the stored number format differs from the expected"
 import struct, sys
 lines = open(sys.argv[1]).read().splitlines()
 # The first layout's Amount: the object at 112 120 132 220 and its style line.
@@ -218,5 +285,17 @@ date = bytes.fromhex(style)[54:54 + 50]
 expected = struct.pack("<BBBBH4s8p8p8p8p8p", 3, 0, 1, 1, 0, bytes(4), b"", b"", b"", b"", b"")
 if date != expected or bytes.fromhex(sys.argv[4]) != expected:
     sys.exit(f"stored date {date.hex()}, the dialog wrote {sys.argv[4]}, expected {expected.hex()}")
+# City's character style (offset 0) after the redo: 14 points bold
+# (0x0100), with the ascent and line height the program measured for it
+# (the ascent above the 12-point style's 10), alignment and spacing kept.
+at = next(i for i, l in enumerate(lines) if l.strip().startswith("object ") and " type 0 bounds 86 120 106 300" in l)
+style = next(l for l in lines[at + 1:at + 4] if l.strip().startswith("style ")).split()[2]
+font, size, face, extra, flags, colour, ascent, line = struct.unpack("<hhH2sH4shh", bytes.fromhex(style)[:18])
+if (size, face) != (14, 0x0100):
+    sys.exit(f"City stored size {size} face {face:#06x}, not 14 points bold")
+measured = [int(v) for v in sys.argv[5].split()]
+if [ascent, line] != measured or ascent <= 10 or flags != 0x0009:
+    sys.exit(f"City's measures {ascent} {line} (measured {measured}, above the 12-point ascent 10) "
+             f"or flags {flags:#06x} are not a 14-point left, single-spaced style's")
 PY
 echo "$test_name: passed"

@@ -3,6 +3,7 @@
 #include "event_log.h"
 #include "format_dialog_caption.h"
 #include "format_dialog_launch.h"
+#include "format_sample.h"
 #include "qv_pages.h"
 #include "qv_popup_ctl.h"
 #include "qv_sample_ctl.h"
@@ -26,10 +27,21 @@ CDataFormatDlg::CDataFormatDlg(UINT templateID, shell::DocRecord* doc, const lay
 void CDataFormatDlg::AttachSample() { AttachSampleControl(this, m_sampleItem); }
 
 bool CDataFormatDlg::RunTextFormat() {
-  if (!RunValuesTextFormat(m_doc, &m_formats.text)) return false;
+  if (!RunValuesTextFormat(m_doc, &m_formats.text,
+                           [this](bool* ownColour, uint32_t* colour) { return ShownValue(ownColour, colour); }))
+    return false;
   m_textChanged = true;
   SampleChanged("text format");
   return true;
+}
+
+void CDataFormatDlg::DrawShownValue(const XNRect& bounds, int16_t insetAcross, int16_t insetDown, std::string* shown,
+                                    bool* ownColour) {
+  uint32_t colour = 0;
+  *ownColour = false;
+  *shown = ShownValue(ownColour, &colour);
+  DrawSampleLine(m_doc, SampleTextFormat(m_formats.text), *shown,
+                 *ownColour ? colour : layout::ColourOf(m_formats.text.colour), bounds, insetAcross, insetDown, true);
 }
 
 void CDataFormatDlg::SampleChanged(const char* what) {

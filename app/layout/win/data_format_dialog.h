@@ -5,6 +5,7 @@
 #pragma once
 #include <afxwin.h>
 
+#include <cstdint>
 #include <string>
 
 #include "doc_record.h"
@@ -32,6 +33,13 @@ class CDataFormatDlg : public CQVDialog {
   // changed the style (the sample is redrawn).
   bool RunTextFormat();
   void SampleChanged(const char* what);
+  // The values as the dialog's controls format them now, for its own sample
+  // and the text format dialog's; `ownColour` (with `colour`) when drawn in
+  // a colour of the format.
+  virtual std::string ShownValue(bool* ownColour, uint32_t* colour) = 0;
+  // The sample control's drawing of ShownValue in the values' character style.
+  void DrawShownValue(const XNRect& bounds, int16_t insetAcross, int16_t insetDown, std::string* shown,
+                      bool* ownColour);
 
   void Limit(int item, size_t characters) const;
   std::string Text(int item) const;

@@ -134,13 +134,17 @@ class CDateFormatDlg : public CDataFormatDlg {
 
   void DrawSample(int32_t controlID, const XNRect& bounds) override {
     if (controlID != kSampleItem) return;
+    std::string shown;
+    bool ownColour = false;
+    DrawShownValue(bounds, kSampleInsetAcross, kSampleInsetDown, &shown, &ownColour);
+    LogEvent("date-format-dialog sample [%s]", shown.c_str());
+  }
+
+  std::string ShownValue(bool*, uint32_t*) override {
     uint8_t record[fm::kDateFormatSize];
     std::memcpy(record, m_formats.dateFormat, sizeof record);
     fm::SaveDateFormat(Read(), record);
-    const std::string shown = Formatted(record);
-    DrawSampleLine(m_doc, SampleTextFormat(m_formats.text), shown, layout::ColourOf(m_formats.text.colour), bounds,
-                   kSampleInsetAcross, kSampleInsetDown, true);
-    LogEvent("date-format-dialog sample [%s]", shown.c_str());
+    return Formatted(record);
   }
 
  private:

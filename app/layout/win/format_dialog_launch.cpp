@@ -42,9 +42,9 @@ shell::TextFormat SampleTextFormat(const layout::TextCharStyle& style) {
   return format;
 }
 
-bool RunValuesTextFormat(shell::DocRecord* doc, layout::TextCharStyle* style) {
+bool RunValuesTextFormat(shell::DocRecord* doc, layout::TextCharStyle* style, const FormattedSample& formatted) {
   shell::TextFormat format = SampleTextFormat(*style);
-  if (!RunTextFormatDialog(doc, &format, nullptr)) return false;
+  if (!RunTextFormatDialog(doc, &format, nullptr, false, formatted)) return false;
   style->font = format.font;
   style->size = format.size;
   style->face = format.style;
@@ -59,7 +59,7 @@ int32_t ApplyDialogResult(shell::DocRecord* doc, fm::FormatDialog dialog, bool a
   for (const fm::FormatApplication& application :
        fm::CodesAfterDialog(dialog, accepted ? fm::kDialogOk : fm::kDialogCancel, textChanged)) {
     LogEvent("layout apply format %d undo %d", application.code, application.undo ? 1 : 0);
-    applied |= layout_mode::ApplyFormats(doc, application.code, formats);
+    applied |= layout_mode::ApplyFormats(doc, application.code, formats, application.undo);
   }
   return applied;
 }

@@ -14,6 +14,7 @@
 #include "format_launch.h"
 #include "new_objects.h"
 #include "text_format.h"
+#include "text_format_dialog.h"
 
 class XMenu;
 
@@ -21,8 +22,9 @@ namespace tabulo::app {
 
 layout::DefaultFormats FormatsForDialog(shell::DocRecord* doc);
 
-// The text format dialog (no Paragraph button) on `style`; true on OK.
-bool RunValuesTextFormat(shell::DocRecord* doc, layout::TextCharStyle* style);
+// The text format dialog (no Paragraph button) on `style`, its sample the
+// values as `formatted` gives them; true on OK.
+bool RunValuesTextFormat(shell::DocRecord* doc, layout::TextCharStyle* style, const FormattedSample& formatted);
 
 // The codes of `dialog` applied with `formats` as the current formats; 1
 // when something was applied.

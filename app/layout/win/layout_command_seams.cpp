@@ -9,6 +9,7 @@
 #include "field_borders_dialog.h"
 #include "field_format_dialog.h"
 #include "graphic_format_dialog.h"
+#include "layout_text_format.h"
 #include "number_format_dialog.h"
 #include "time_format_dialog.h"
 #include "layout_order_dialog.h"
@@ -42,6 +43,7 @@ int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC7E3) return GraphicFormatCommand(CommandTarget(given));
   if (call.a == 0xC7DE) return FieldBordersCommand(CommandTarget(given));
   if (call.a == 0xC7DF) return LayoutButtonCommand(CommandTarget(given));
+  if (call.a == 0xC804) return LayoutTextFormatCommand(CommandTarget(given));
   return 0;
 }
 int32_t Align(shell::DocRecord* given, const SeamCall&) { return LayoutAlignCommand(CommandTarget(given)); }

@@ -9,6 +9,7 @@
 
 #include "alert_wiring.h"
 #include "apply_formats.h"
+#include "char_style_code.h"
 #include "default_formats.h"
 #include "event_log.h"
 #include "format_dialog_caption.h"
@@ -49,19 +50,19 @@ namespace {
 constexpr int16_t kLockedObjectsAlert = 3406;
 }  // namespace
 
-int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats formats) {
+int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats formats, bool undo) {
   layout::WindowLayout* layout = LayoutOf(doc);
   if (layout == nullptr) return 0;
   LayoutModeWindow& window = WindowState(doc);
   const PaletteFormats selection = SelectionFormats(doc);
   const int16_t selected = layout::CountSelectedObjects(ObjectsOf(layout));
   if (selected > 0 && (layout::IsGraphicFormatCode(code) || layout::IsFieldRecordCode(code) ||
-                       code == layout::kFieldFormatCode)) {
+                       code == layout::kFieldFormatCode || code == layout::kCharStyleCode)) {
     if (selection.locked && layout::IsLockSensitiveCode(code)) {
       LogEvent("layout alert %d", kLockedObjectsAlert);
       ShowErrorAlert(kLockedObjectsAlert);
     }
-    if (!BeginUndoable(doc, layout, layout::kUndoFormat)) return 0;
+    if (undo ? !BeginUndoable(doc, layout, layout::kUndoFormat) : !MayEditWindowLayout(doc, true)) return 0;
     const int16_t changed = layout::ApplyFormatToSelection(layout->id, code, formats, [doc](const auto& record) {
       return FieldObjectRepetitionLimit(doc, record);
     });

@@ -19,6 +19,7 @@
 #include "part_actions.h"
 #include "part_definition.h"
 #include "port_scaling.h"
+#include "style_undo.h"
 #include "tool_palette.h"
 #include "window_layout.h"
 #include "xevt.h"
@@ -33,6 +34,7 @@ using layout::kPointerTool;
 
 struct LayoutModeWindow {
   std::vector<layout::LayoutObjectRecord> undoCopy;  // the array before the last copy-kind command
+  std::vector<layout::KeptStyle> styleUndo;  // the selection's styles before the last format command
   bool nudging = false;  // the last command was an arrow key: the next one continues it
   bool undone = false;   // the last mark-kind command is undone now
   bool lockUndo = false; // what Undo of a lock or unlock sets the lock bits to
@@ -182,7 +184,8 @@ layout::DefaultFormats CurrentFormats(shell::DocRecord* doc);
 // A format code applied with `formats` as the current formats: to the
 // selected, unlocked objects, and to the defaults when nothing is selected
 // or the selection is the object just drawn. 1 when applied.
-int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats formats);
+// Without `undo` the change joins the last command's Undo.
+int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats formats, bool undo = true);
 int32_t ApplyGraphicFormatCommand(shell::DocRecord* doc, int code);
 
 // The text tool's click: a text object at the point (with `hitTexts`) is

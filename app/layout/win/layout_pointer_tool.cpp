@@ -127,6 +127,8 @@ bool BeginUndoable(shell::DocRecord* doc, layout::WindowLayout* layout, uint8_t 
   LayoutModeWindow& window = Windows()[doc];
   if (layout::UndoKindUsesMarks(kind)) window.undoCopy.clear();
   else window.undoCopy.assign(objects.records, objects.records + objects.count);
+  window.styleUndo.clear();
+  if (kind == layout::kUndoFormat) window.styleUndo = layout::KeepSelectedStyles(layout->id);
   window.undone = false;
   window.nudging = false;
   doc->undoKind = kind;
@@ -448,6 +450,8 @@ bool LayoutUndo(shell::DocRecord* doc) {
     now.assign(objects.records, objects.records + objects.count);
     if (!ReplaceObjectArray(layout->id, window.undoCopy)) return false;
     window.undoCopy.swap(now);
+    if (!window.styleUndo.empty())
+      LogEvent("layout undo styles %d", int(layout::SwapKeptStyles(layout->id, &window.styleUndo)));
   }
   LogSelection(doc, layout, "undo");
   Redraw(doc);

@@ -146,6 +146,13 @@ class CNumberFormatDlg : public CDataFormatDlg {
 
   void DrawSample(int32_t controlID, const XNRect& bounds) override {
     if (controlID != kSampleItem) return;
+    std::string shown;
+    bool negativeColour = false;
+    DrawShownValue(bounds, kSampleInsetAcross, kSampleInsetDown, &shown, &negativeColour);
+    LogEvent("number-format-dialog sample [%s] colour %d", shown.c_str(), negativeColour ? 1 : 0);
+  }
+
+  std::string ShownValue(bool* negativeColour, uint32_t* colour) override {
     uint8_t record[fm::kNumberFormatSize];
     std::memcpy(record, m_formats.numberFormat, sizeof record);
     fm::SaveNumberFormat(Read(), record);
@@ -154,12 +161,9 @@ class CNumberFormatDlg : public CDataFormatDlg {
     std::string text = PascalText(sample);
     const browse::DocFormats docFormats = browse::DisplayFormatsOf(m_doc->core);
     std::replace(text.begin(), text.end(), '.', docFormats.decimal);
-    bool negativeColour = false;
-    const std::string shown = browse::FormatNumberValue(text, record, docFormats, &negativeColour);
-
-    const uint32_t colour = negativeColour ? fm::LoadNumberFormat(record).colour : layout::ColourOf(m_formats.text.colour);
-    DrawSampleLine(m_doc, SampleTextFormat(m_formats.text), shown, colour, bounds, kSampleInsetAcross, kSampleInsetDown, true);
-    LogEvent("number-format-dialog sample [%s] colour %d", shown.c_str(), negativeColour ? 1 : 0);
+    const std::string shown = browse::FormatNumberValue(text, record, docFormats, negativeColour);
+    *colour = fm::LoadNumberFormat(record).colour;
+    return shown;
   }
 
  private:

@@ -115,16 +115,19 @@ class CTimeFormatDlg : public CDataFormatDlg {
 
   void DrawSample(int32_t controlID, const XNRect& bounds) override {
     if (controlID != kSampleItem) return;
+    std::string shown;
+    bool ownColour = false;
+    DrawShownValue(bounds, kSampleInsetAcross, kSampleInsetDown, &shown, &ownColour);
+    LogEvent("time-format-dialog sample [%s]", shown.c_str());
+  }
+
+  std::string ShownValue(bool*, uint32_t*) override {
     uint8_t record[fm::kTimeFormatSize];
     std::memcpy(record, m_formats.timeFormat, sizeof record);
     fm::SaveTimeFormat(Read(), record);
     unsigned char sample[256] = {};
     XGetIndString(sample, kSampleTimes, 1);
-    const std::string shown =
-        browse::FormatTimeValue(PascalText(sample), record, browse::DisplayFormatsOf(m_doc->core));
-    DrawSampleLine(m_doc, SampleTextFormat(m_formats.text), shown, layout::ColourOf(m_formats.text.colour), bounds,
-                   kSampleInsetAcross, kSampleInsetDown, true);
-    LogEvent("time-format-dialog sample [%s]", shown.c_str());
+    return browse::FormatTimeValue(PascalText(sample), record, browse::DisplayFormatsOf(m_doc->core));
   }
 
  private:

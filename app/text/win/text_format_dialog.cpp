@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "event_log.h"
 #include "field_text.h"
@@ -70,9 +71,11 @@ std::string InCase(std::string text, uint16_t style) {
 
 class CTextFormatDlg : public CQVDialog {
  public:
-  CTextFormatDlg(shell::DocRecord* doc, shell::TextFormat* format)
+  CTextFormatDlg(shell::DocRecord* doc, shell::TextFormat* format, bool paragraphOn, FormattedSample formatted)
       : CQVDialog(kTextFormatTemplate, nullptr, nullptr, 1),
         m_doc(doc),
+        m_paragraphOn(paragraphOn),
+        m_formatted(std::move(formatted)),
         m_format(format),
         m_saved(*format),
         m_picker(kColourButton, -1, -1, kColourSample, &m_colours),
@@ -102,6 +105,8 @@ class CTextFormatDlg : public CQVDialog {
     m_cases = XMenu::Create(kCaseMenuID);
     DialogHostRef(this).SetPopupMenu(kCasePopup, kSeparatorsShown, int16_t(boxes.caseItem), m_cases, 1, 1, 0);
     m_colours.AddObserver(&m_watch);
+    ::EnableWindow(::GetDlgItem(m_hWnd, kParagraphButton), m_paragraphOn ? TRUE : FALSE);
+    LogEvent("text-format-dialog paragraph button %d", m_paragraphOn ? 1 : 0);
     LogEvent("text-format-dialog open font %d [%s] item %d of %d size %d item %d style 0x%04X colour 0x%06X",
              int(m_format->font), m_fontName.c_str(), int(DialogHostRef(this).GetPopupItem(kFontPopup)),
              m_fonts != nullptr ? int(m_fonts->GetMenuItemCount()) : 0, int(m_format->size), m_sizeItem,
@@ -161,10 +166,20 @@ class CTextFormatDlg : public CQVDialog {
     if (controlID != kSampleItem) return;
     shell::TextFormat shown = *m_format;
     Gather(&shown);
-    unsigned char sample[256] = {};
-    XGetIndString(sample, kSampleTexts, 1);
-    DrawSampleLine(m_doc, shown, InCase(PascalText(sample), shown.style), shown.colour, bounds, kSampleInsetAcross,
-                   kSampleInsetDown, false);
+    if (m_formatted) {
+      bool ownColour = false;
+      uint32_t colour = 0;
+      const std::string value = InCase(m_formatted(&ownColour, &colour), shown.style);
+      DrawSampleLine(m_doc, shown, value, ownColour ? colour : shown.colour, bounds, kSampleInsetAcross,
+                     kSampleInsetDown, true);
+      LogEvent("text-format-dialog sample value [%s] colour 0x%06X", value.c_str(),
+               unsigned((ownColour ? colour : shown.colour) & 0xFFFFFF));
+    } else {
+      unsigned char sample[256] = {};
+      XGetIndString(sample, kSampleTexts, 1);
+      DrawSampleLine(m_doc, shown, InCase(PascalText(sample), shown.style), shown.colour, bounds, kSampleInsetAcross,
+                     kSampleInsetDown, false);
+    }
     LogEvent("text-format-dialog sample size %d style 0x%04X colour 0x%06X", int(shown.size), unsigned(shown.style),
              unsigned(shown.colour & 0xFFFFFF));
   }
@@ -237,6 +252,7 @@ class CTextFormatDlg : public CQVDialog {
       }
       DialogHostRef(this).SetPopupItem(kSizePopup, int16_t(m_sizeItem));
       m_useRememberedSize = false;
+      LogEvent("text-format-dialog other size item %d [%s]", m_sizeItem, CustomText().c_str());
     }
     m_sizeItem = DialogHostRef(this).GetPopupItem(kSizePopup);
   }
@@ -291,6 +307,8 @@ class CTextFormatDlg : public CQVDialog {
   }
 
   shell::DocRecord* m_doc;
+  bool m_paragraphOn;
+  FormattedSample m_formatted;  // a data format dialog's values, else the sample text
   shell::TextFormat* m_format;
   shell::TextFormat m_saved;
   XPaletteCtlModel m_colours;
@@ -307,12 +325,13 @@ class CTextFormatDlg : public CQVDialog {
 
 }  // namespace
 
-bool RunTextFormatDialog(shell::DocRecord* doc, shell::TextFormat* format, bool* paragraphRequested) {
+bool RunTextFormatDialog(shell::DocRecord* doc, shell::TextFormat* format, bool* paragraphRequested,
+                         bool paragraphEnabled, const FormattedSample& formatted) {
   if (paragraphRequested != nullptr) *paragraphRequested = false;
   if (format == nullptr) return false;
   // The colour and format samples are drawn controls of their own class.
   EnsureSampleControlClass();
-  CTextFormatDlg dialog(doc, format);
+  CTextFormatDlg dialog(doc, format, paragraphRequested != nullptr && paragraphEnabled, formatted);
   if (!dialog.Built()) {
     LogEvent("text-format-dialog not made");
     return false;

@@ -1,0 +1,15 @@
+// Format > Text Format in layout mode: the text format dialog over a copy
+// of the current character style (the top-most selected field's or text's,
+// else the document's default), applied with code 25 and Undo to the
+// selection, or made the default when nothing is selected.
+#pragma once
+#include <cstdint>
+
+#include "doc_record.h"
+
+namespace tabulo::app {
+
+// 1 when something was applied.
+int32_t LayoutTextFormatCommand(shell::DocRecord* doc);
+
+}  // namespace tabulo::app
