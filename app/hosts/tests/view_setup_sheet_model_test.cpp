@@ -44,7 +44,9 @@ TEST(ViewSetupSheet, LayoutPopUpItems) {
   };
   for (const Row& row : rows) {
     EXPECT_EQ(LayoutItemOfKey(row.key, layouts), row.item) << int(row.key[0]) << " " << int(row.key[1]);
-    if (row.item != kNoLayoutItem) EXPECT_EQ(KeyOfLayoutItem(row.item, layouts), row.key);
+    if (row.item != kNoLayoutItem) {
+      EXPECT_EQ(KeyOfLayoutItem(row.item, layouts), row.key);
+    }
   }
   for (int item : {0, 1, 2, 7, 100}) EXPECT_EQ(KeyOfLayoutItem(item, layouts), LayoutKey{}) << item;
 

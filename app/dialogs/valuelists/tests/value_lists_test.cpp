@@ -587,7 +587,9 @@ TEST_F(ValueListFiles, OpenTheirFileQuietlyOrAskingAndAMissingOneGivesNoItems) {
     std::vector<std::string> values{"left over"};
     EXPECT_EQ(ReadValueListValues(&doc_, catalog.KeyAt(c.row), &values, c.quietly), c.code == 0) << name;
     EXPECT_EQ(LastValueListError(), c.code) << name;  // what the field shows in place of the items
-    if (c.code == 0) EXPECT_EQ(values, c.values) << name;
+    if (c.code == 0) {
+      EXPECT_EQ(values, c.values) << name;
+    }
     EXPECT_EQ(gAsked, std::vector<FileAsked>(size_t(c.asked), expected)) << name;
   }
   // The holder of the custom values a list ends in: this file for its own
