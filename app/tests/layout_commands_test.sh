@@ -69,6 +69,7 @@ click_field 164 120
 left=$(wait_line '^taborder typed .* 9:1=0( |$)') || fail "Order Date cleared was not left out"
 click_button 1
 wait_line '^taborder asks about 1 without a number$' >/dev/null || fail "OK did not ask about Order Date"
+wait_line '^alert-text 2584 Some fields have no number in the tab order' >/dev/null || fail "OK did not show alert 3650"
 alert=$(program_window alert) || fail "no alert 3650"
 keys_to "$alert" Escape
 stored=$(wait_line '^taborder stored 1 ') || fail "the order was not stored"
