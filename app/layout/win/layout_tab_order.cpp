@@ -38,6 +38,7 @@ constexpr uint32_t kEnter = 3, kReturn = 13, kBackspace = 8;
 
 struct TabOrderSession {
   shell::DocRecord* doc = nullptr;
+  int16_t layoutId = -1;  // the layout the order was opened on
   HWND dialog = nullptr;
   std::string countTemplate;
   layout::TabOrderEditor editor;
@@ -191,7 +192,8 @@ void CloseTabOrder(bool save) {
   shell::DocRecord* doc = s.doc;
   CommitTyped();
   layout::WindowLayout* layout = LayoutOf(doc);
-  if (save && layout != nullptr) {
+  // An order is stored only on the layout it was made for, still in layout mode.
+  if (save && layout != nullptr && layout->id == s.layoutId && doc->mode == shell::kLayoutMode) {
     if (s.editor.CloseGaps()) {
       LogEvent("taborder asks about %d without a number", s.editor.Total() - s.editor.Numbered());
       s.editor.Settle(Alerts().AskErrorAlert(3650));
@@ -272,6 +274,7 @@ int32_t TabOrderCommand(shell::DocRecord* doc) {
     return 0;
   }
   s.doc = doc;
+  s.layoutId = layout->id;
   char text[256] = {};
   ::GetDlgItemTextA(s.dialog, kCountText, text, sizeof text);
   s.countTemplate = text;
