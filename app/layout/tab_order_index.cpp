@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -37,6 +38,20 @@ std::vector<TabOrderEntry> ReadTabOrderIndex(int16_t slot, const uint8_t* layout
     entries.push_back(TabOrderEntry{int16_t(ReadBig16(bytes + 1)), int16_t(ReadBig16(bytes + 3))});
   }
   return entries;
+}
+
+bool TakesPartInTabOrder(const LayoutObjectRecord& record) {
+  return record.objectType == kFieldObject && !(record.stateFlags & kStateRemoved) &&
+         record.kind.field.storageKind != 3;
+}
+
+LayoutPoint TabOrderRepetitionPlace(const LayoutObjectRecord& record, int16_t repetition) {
+  const int count = std::max(1, std::abs(int(record.kind.field.repetitions)));
+  const bool across = record.kind.field.repetitions < 0;
+  const LayoutRect& b = record.bounds;
+  const int extent = across ? b.right - b.left : b.bottom - b.top;
+  const int from = extent * (repetition - 1) / count;
+  return across ? LayoutPoint{b.top, int16_t(b.left + from)} : LayoutPoint{int16_t(b.top + from), b.left};
 }
 
 std::vector<int16_t> TabOrderWords(int16_t layoutId, const LayoutObjectRecord& record) {
@@ -79,21 +94,15 @@ bool RebuildTabOrderIndex(int16_t slot, const uint8_t* layoutKey, int16_t layout
   for (int16_t i = 0; i < count; ++i) {
     // The words are read first: reading selects the layout's stores.
     const LayoutObjectRecord record = records[i];
-    if (record.objectType != kFieldObject || (record.stateFlags & kStateRemoved) || record.kind.field.storageKind == 3)
-      continue;
+    if (!TakesPartInTabOrder(record)) continue;
     const std::vector<int16_t> words = TabOrderWords(layoutId, record);
     records = LookupLayoutEntry(layoutId, &count);
-    const int repetitions = std::max(1, std::abs(int(record.kind.field.repetitions)));
-    const int16_t height = int16_t(record.bounds.bottom - record.bounds.top);
-    const int16_t width = int16_t(record.bounds.right - record.bounds.left);
-    for (int16_t r = 1; r <= repetitions; ++r) {
+    for (int16_t r = 1; r <= int16_t(words.size()); ++r) {
       const int16_t word = words[size_t(r - 1)];
       if (word > 0) numbered.emplace(uint16_t(word), TabOrderEntry{i, r});
       if (word != -1) continue;
-      // Repetitions run down from the object's top, or side by side from its left.
-      const bool across = record.kind.field.repetitions < 0;
-      unset.emplace_back(int16_t(record.bounds.top + (across ? 0 : (r - 1) * height)),
-                         int16_t(record.bounds.left + (across ? (r - 1) * width : 0)), i, r);
+      const LayoutPoint place = TabOrderRepetitionPlace(record, r);
+      unset.emplace_back(place.v, place.h, i, r);
     }
   }
   std::sort(unset.begin(), unset.end());
@@ -107,6 +116,19 @@ bool RebuildTabOrderIndex(int16_t slot, const uint8_t* layoutKey, int16_t layout
   for (const auto& [top, left, object, repetition] : unset)
     if (!PutIndexEntry(index.slot(), ++largest, TabOrderEntry{object, repetition})) return false;
   return true;
+}
+
+bool WriteTabOrderWords(int16_t layoutId, int16_t objectIndex, const std::vector<int16_t>& words) {
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);
+  if (objectIndex < 0 || objectIndex >= count) return false;
+  LayoutObjectRecord record = records[objectIndex];
+  if (!WriteObjectWordList(layoutId, &record, kWordArrayItemKey, words)) return false;
+  // A field given its first item gets its key, which the array keeps.
+  records = LookupLayoutEntry(layoutId, &count);
+  if (std::memcmp(record.styleKey, records[objectIndex].styleKey, sizeof record.styleKey) == 0) return true;
+  std::memcpy(records[objectIndex].styleKey, record.styleKey, sizeof record.styleKey);
+  return SaveLayoutObjects(layoutId);
 }
 
 bool WriteTabOrderIndex(int16_t slot, const uint8_t* layoutKey, const std::vector<TabOrderEntry>& entries) {

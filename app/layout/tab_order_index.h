@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "layout_geometry.h"
 #include "layout_records.h"
 
 namespace tabulo::layout {
@@ -17,6 +18,15 @@ struct TabOrderEntry {
   int16_t objectIndex = -1;
   int16_t repetition = 0;
 };
+
+// Whether the object takes part: a field not removed whose storage is not 3.
+bool TakesPartInTabOrder(const LayoutObjectRecord& record);
+// The top-left of repetition r (1-based) of a field: its bounds cut in
+// equal shares down (or, with negative repetitions, across) as drawn.
+LayoutPoint TabOrderRepetitionPlace(const LayoutObjectRecord& record, int16_t repetition);
+// Writes a field object's tab-order words (the object then keeps the key
+// they went under); false when they could not be written.
+[[nodiscard]] bool WriteTabOrderWords(int16_t layoutId, int16_t objectIndex, const std::vector<int16_t>& words);
 
 // A field object's stored tab-order words, one a repetition (|repetitions|,
 // at least one): missing words are -1 (not set) and words beyond the

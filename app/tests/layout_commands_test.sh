@@ -11,6 +11,14 @@
 # band of stale pixels under it. After File > Exit `tqdb layouts`
 # lists the four layouts in that order, the new layout and its copy with
 # a header of 19, a body of 234 and a footer of 18 points each.
+# Before that, on Orders, Layouts > Set Tab Order opens with every field
+# numbered in layout order (Python, from the fields `tqdb layouts` lists);
+# City typed 1 swaps with Customer, 0 and one above the total beep, Order
+# Date cleared is left out; OK asks 3650 once, "no" leaves it out, and the
+# order `tqdb layouts` then holds is the traced one (words and index);
+# in browse Tab walks it from its first entry (the trace's entered
+# fields); a second order of two fields clicked in create mode (the second
+# clicked again gives its number back first) leaves an index of two.
 # usage: layout_commands_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,6 +31,9 @@ source "$here/browse_helpers.sh"
 
 file=$work/Layouts.TQ5
 cp "$sample" "$file" || fail "no sample database"
+tqdb layouts "$(winpath "$file")" --contents >"$work/before.txt" || fail "tqdb lists no layouts"
+tqdb fields "$(winpath "$file")" >"$work/fields.txt" || fail "tqdb lists no fields"
+taborder() { python3 "$here/check_tab_order.py" "$@"; }
 start_program "$(winpath "$file")"
 content_at 1 >/dev/null || fail "the sample was not drawn"
 enter_layout_mode
@@ -32,6 +43,76 @@ wait_line '^status drawn mode 2 record 1 of 2 ' >/dev/null ||
 
 # A Layouts menu command by its keys.
 layouts_command() { frame_menu alt+l "$@"; }
+
+# The tab order. A click on a field of layout 1 by its top-left point.
+# Two clicks on one field land apart, never as a double click.
+click_field() { click $((lx + $2 + ${3:-60})) $((ly + $1 + 8)); }
+# A button of the tab order dialog by its control number.
+click_button() { click $(wait_line '^taborder dialog ' | tr ' ' '\n' | grep "^$1:" | cut -d: -f2 | tr ',' ' '); }
+layouts_command t
+opened=$(wait_line '^taborder open ') || fail "Set Tab Order did not open"
+read -r -a order < <(taborder open "$work/before.txt" "$work/fields.txt" 1 "$opened") || fail "not numbered in layout order: $opened"
+total=${#order[@]}
+click_field 86 120
+wait_line '^taborder current 5:1$' >/dev/null || fail "a click on City did not make it current"
+xdotool key --clearmodifiers 1 Return
+swapped=$(wait_line '^taborder swapped ') || fail "City typed 1 swapped nothing"
+taborder numbers "$swapped" 5:1=1 3:1=2 || fail "City and Customer did not swap: $swapped"
+xdotool key --clearmodifiers 0 Return
+wait_line '^taborder beep typed 0$' >/dev/null || fail "0 did not beep"
+xdotool key --clearmodifiers $(echo $((total + 1)) | sed 's/./& /g') Return
+wait_line "^taborder beep typed $((total + 1))\$" >/dev/null || fail "$((total + 1)) did not beep"
+click_field 138 120
+wait_line '^taborder current 9:1$' >/dev/null || fail "a click on Order Date did not make it current"
+xdotool key --clearmodifiers BackSpace
+click_field 164 120
+left=$(wait_line '^taborder typed .* 9:1=0( |$)') || fail "Order Date cleared was not left out"
+click_button 1
+wait_line '^taborder asks about 1 without a number$' >/dev/null || fail "OK did not ask about Order Date"
+wait_line '^alert-text 2584 Some fields have no number in the tab order' >/dev/null || fail "OK did not show alert 3650"
+alert=$(program_window alert) || fail "no alert 3650"
+keys_to "$alert" Escape
+stored=$(wait_line '^taborder stored 1 ') || fail "the order was not stored"
+[ "$(grep -c '^taborder asks ' "$log")" = 1 ] || fail "OK asked more than once"
+# Python's order: layout order with Customer and City swapped, Order Date out.
+expected=$(python3 -c 'import sys; o = sys.argv[1:]; i, j = o.index("3:1"), o.index("5:1"); o[i], o[j] = o[j], o[i]; o.remove("9:1"); print(" ".join(o))' "${order[@]}")
+[ "$stored" = "taborder stored 1 $expected" ] || fail "stored $stored, not $expected"
+# In browse, Tab goes from the stored order's first entry to its next ones.
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+v || fail "the View menu did not open in layout mode"
+xdotool key b
+wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
+read -r -a index < <(echo "$stored" | cut -d' ' -f4-)
+entered=$(grep -cE '^browse field [0-9]+ repetition [0-9]+ entered' "$log")
+for n in 1 2 3; do
+  xdotool key --clearmodifiers Tab
+  wait_count '^browse tab on .* in the stored order$' "$n" || fail "Tab $n did not walk the stored order"
+  wait_count '^browse field [0-9]+ repetition [0-9]+ entered' $((entered + n)) || fail "Tab $n entered no field"
+  got=$(grep -E '^browse field [0-9]+ repetition [0-9]+ entered' "$log" | tail -1 | awk '{ print $3 ":" $5 }')
+  [ "$got" = "${index[$((n - 1))]}" ] || fail "Tab $n entered $got, not ${index[$((n - 1))]} (${index[*]})"
+done
+enter_layout_mode
+# A second, shorter order made in create mode: City, then Amount, which
+# clicked again gives its number back and clicked once more takes it.
+layouts_command t
+wait_count '^taborder open ' 2 || fail "Set Tab Order did not open again"
+taborder numbers "$(wait_line '^taborder open ')" 5:1=1 3:1=2 9:1=0 || fail "the stored order did not open as stored"
+click_button 5
+wait_line '^taborder create numbered 0 ' >/dev/null || fail "create mode did not take every number away"
+click_field 86 120
+wait_count '^taborder clicked ' 1 || fail "City clicked in create mode was not numbered"
+click_field 112 120
+wait_count '^taborder clicked ' 2 || fail "Amount clicked in create mode was not numbered"
+click_field 112 120 80
+wait_line '^taborder taken back .* 7:1=-1( |$)' >/dev/null || fail "Amount clicked again did not give its number back"
+click_field 112 120
+wait_count '^taborder clicked ' 3 || fail "the clicks in create mode numbered nothing"
+click_button 1
+wait_count '^taborder asks about ' 2 || fail "OK did not ask about the fields not clicked"
+alert=$(program_window alert) || fail "no second alert 3650"
+keys_to "$alert" Escape
+wait_line '^taborder stored 1 5:1 7:1$' >/dev/null || fail "the second order: $(grep '^taborder stored' "$log" | tail -1)"
+short=$(wait_line '^taborder stored 1 5:1 7:1$')
 # New Layout's assistant: the blank layout's row (the last) and Finish.
 layouts_command n
 sheet=$(wait_window '^New Layout$' "$pid") || fail "New Layout showed no assistant"
@@ -75,6 +156,9 @@ wait_line '^status drawn mode 2 record 3 of 4 ' >/dev/null ||
 quit_program
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts"
+tqdb layouts "$(winpath "$file")" --contents >"$work/contents.txt" || fail "tqdb lists no layout contents"
+taborder stored "$work/contents.txt" "$work/fields.txt" 1 "$short" >/dev/null ||
+  fail "the stored tab order is not the second one: $(grep -E '^  (taborder|object [0-9]+ type 0)' "$work/contents.txt" | head -20)"
 python3 - "$work/after.txt" <<'PY' || fail "the stored layouts: $(grep -E '^(layout|  name|  part|[0-9])' "$work/after.txt")"
 import sys
 names, parts, current = [], {}, None

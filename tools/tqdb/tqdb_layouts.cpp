@@ -312,19 +312,7 @@ class Writer {
     WindowLayout layout;
     bool written = OpenWindowLayout(&layout, slot(), layoutKey_);
     for (const auto& [index, words] : tabWords_) {
-      int16_t count = 0;
-      LayoutObjectRecord* records = LookupLayoutEntry(layout.id, &count);
-      if (!written || index < 0 || index >= count) {
-        written = false;
-        break;
-      }
-      LayoutObjectRecord record = records[index];
-      written = WriteObjectWordList(layout.id, &record, kWordArrayItemKey, words);
-      records = LookupLayoutEntry(layout.id, &count);
-      if (written && std::memcmp(record.styleKey, records[index].styleKey, sizeof record.styleKey) != 0) {
-        std::memcpy(records[index].styleKey, record.styleKey, sizeof record.styleKey);
-        written = SaveLayoutObjects(layout.id);
-      }
+      written = written && WriteTabOrderWords(layout.id, int16_t(index), words);
       if (!written) break;
     }
     UnloadWindowLayout(&layout);

@@ -10,6 +10,7 @@
 #include "content_area.h"
 #include "doc_window_paint.h"
 #include "layout_mode.h"
+#include "layout_tab_order.h"
 #include "content_geometry.h"
 #include "context_menu_choice.h"
 #include "cursor_stack.h"
@@ -365,7 +366,9 @@ BOOL QVDocFrameWnd::PreTranslateMessage(MSG* msg) {
   // the focus, as Space does.
   bool choiceReturn = msg->wParam == VK_RETURN && fRecord != nullptr && fRecord->mode == shell::kBrowseMode &&
                       browse::BrowseHasChoiceFocus(fRecord);
-  if (msg->message == WM_KEYDOWN && (keypadEnter || fieldTab || numberReturn || choiceReturn)) {
+  // Return in tab-order mode ends the number typed in an arrow.
+  bool tabOrderReturn = msg->wParam == VK_RETURN && TabOrderOpenIn(fRecord);
+  if (msg->message == WM_KEYDOWN && (keypadEnter || fieldTab || numberReturn || choiceReturn || tabOrderReturn)) {
     ::TranslateMessage(msg);
     ::DispatchMessageA(msg);
     return TRUE;

@@ -14,6 +14,7 @@
 #include "time_format_dialog.h"
 #include "layout_order_dialog.h"
 #include "layout_setup_sheet.h"
+#include "layout_tab_order.h"
 #include "layout_whole_commands.h"
 #include "subsystem_seams.h"
 
@@ -65,6 +66,7 @@ int32_t LayoutSetup(shell::DocRecord* given, const SeamCall&) { return LayoutSet
 int32_t LayoutOrder(shell::DocRecord* given, const SeamCall&) { return LayoutOrderMenuCommand(CommandTarget(given)); }
 int32_t PartDefinition(shell::DocRecord* given, const SeamCall&) { return LayoutPartCommand(CommandTarget(given)); }
 int32_t PartSetup(shell::DocRecord* given, const SeamCall&) { return PartSetupCommand(CommandTarget(given)); }
+int32_t TabOrder(shell::DocRecord* given, const SeamCall&) { return TabOrderCommand(CommandTarget(given)); }
 
 }  // namespace
 
@@ -76,7 +78,7 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
       {Seam::NewLayout, NewLayout}, {Seam::LayoutCommand3, DuplicateLayout}, {Seam::DeleteLayout, DeleteLayout},
       {Seam::LayoutCommand4, LayoutSetup}, {Seam::LayoutDialog, LayoutOrder},
       {Seam::ArrangeCommand, Align}, {Seam::SetRulerUnit, RulerUnit}, {Seam::PartDialog, PartDefinition},
-      {Seam::PartSetup, PartSetup},
+      {Seam::PartSetup, PartSetup}, {Seam::TabOrderEditor, TabOrder},
   };
   return shell::RegisterSeams(table, kSeams, taken);
 }
@@ -93,6 +95,7 @@ void LayoutMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts) {
   facts.selectionFormatFlags = selection.fieldDataTypes;
   facts.currentTool = LayoutCurrentTool(doc);
   facts.partSelected = LayoutPartSelected(doc);
+  facts.tabOrderEditorOpen = TabOrderEditorUp();
   // Set Alignment applies the window's last alignment choice; the Units
   // items show the window's unit in layout mode.
   facts.selectionWindowFlag = selection.alignChosen;

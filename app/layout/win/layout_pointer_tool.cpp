@@ -29,6 +29,7 @@
 #include "layout_geometry.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "layout_tab_order.h"
 #include "layout_parts.h"
 #include "layout_selection.h"
 #include "loaded_layouts.h"
@@ -328,12 +329,14 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
   }
   DrawTypingCaret(doc, mapping);
   XQD::PenNormal();
+  DrawTabOrderArrows(doc);
 }
 
 bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   layout::WindowLayout* layout = LayoutOf(doc);
   Mapping mapping;
   if (layout == nullptr || !MappingOf(doc, &mapping)) return false;
+  if (TabOrderMouseDown(doc, h, v)) return true;
   const layout::LayoutPoint point = mapping.ToLayout(h, v);
   layout::ObjectArray objects = ObjectsOf(layout);
   const bool shift = (modifiers & shell::kClickShift) != 0;
@@ -400,6 +403,7 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
 
 bool LayoutKeyDown(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
   if (doc == nullptr || doc->mode != shell::kLayoutMode) return false;
+  if (TabOrderKeyDown(doc, character)) return true;
   if (TypeIntoLayout(doc, character)) return true;
   if (layout::WindowLayout* layout = LayoutOf(doc); layout != nullptr && PartKeyDown(doc, layout, character, modifiers))
     return true;
@@ -460,6 +464,7 @@ bool LayoutUndo(shell::DocRecord* doc) {
 
 void ForgetLayoutModeWindow(const shell::DocRecord* doc) {
   ForgetSizePaletteDocument(doc);
+  ForgetTabOrderWindow(doc);
   Windows().erase(doc);
 }
 
