@@ -4,6 +4,8 @@
 // or columns, adds parts, and rebuilds the layout's field index.
 #include "layout_generation.h"
 
+#include "assistant_records.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "node_cursor.h"
 #include "storage_facade.h"
 #include "tab_order_index.h"
+#include "text_objects.h"
 #include "usage_index.h"
 
 namespace tabulo::assistant {
@@ -157,6 +160,7 @@ class LayoutBuilder {
       case kStandardForm: case kTableForm: BuildThreeParts(); BuildStandardForm(); break;
       case kBlankLayout: BuildThreeParts(); break;
       case kColumnarReport: case kColumnarList: BuildColumnar(); break;
+      case kEnvelope: BuildEnvelope(); break;
       default: break;  // the kinds that need an assistant model, and kinds above 9, build nothing here
     }
     // The field index follows the objects as they now stand.
@@ -172,7 +176,11 @@ class LayoutBuilder {
   ThemeDocument* ThemeDoc() const { return theme_ != nullptr ? theme_->document() : nullptr; }
 
   void SetupFormats() {
-    format_ = *window_.formats;
+    // Labels and envelopes start from the built-in formats, whatever the file's are.
+    if (kind_ == kLabels || kind_ == kEnvelope)
+      layout::FillBuiltInDefaultFormats(&format_);
+    else
+      format_ = *window_.formats;
     window_.measure->Measure(&format_.text);
     ApplyFieldFormats(layout::kBody, 0);
     if (theme_ != nullptr) {
@@ -438,6 +446,48 @@ class LayoutBuilder {
         AddFieldLabel(name, kAlignRight);
       v_ = int16_t(v_ + step);
     }
+  }
+
+  // The merge text of a label or an envelope, read from the assistant's
+  // records; its style is the label style with the alignment given whole.
+  bool AddTextBlock(const LayoutRect& rect, uint16_t alignment) {
+    layout::DefaultFormats textFormat = format_;
+    textFormat.text = labelStyle_;
+    textFormat.text.paragraphFlags = uint16_t((textFormat.text.paragraphFlags & ~kAlignmentBits) | alignment);
+    layout::NewObjectRecord(layout::kTextObject, rect, &object_, style_, nullptr, textFormat);
+    // Merge fields need the style that keeps the value formats.
+    object_.kind.text.flags = uint16_t(object_.kind.text.flags | layout::kTextHasSymbols);
+    layout::TextSymbolStyle(textFormat.text, textFormat, style_);
+    LayoutRect margins{};
+    ApplyDecorationMargins(format_.pen, format_.fill, 6, true, alignment, &margins);
+    object_.bounds = LayoutRect{int16_t(rect.top + margins.top), int16_t(rect.left + margins.left),
+                                int16_t(rect.bottom + margins.bottom), int16_t(rect.right + margins.right)};
+    const int16_t id = window_.layout->id;
+    const int16_t index = layout::AddObjectRecord(id, &object_, style_, textFormat);
+    if (index < 0) return false;
+    int16_t count = 0;
+    LayoutObjectRecord* stored = layout::LookupLayoutEntry(id, &count) + index;
+    const std::string text = ReadMergeText(window_.rootSlot);
+    if (text.empty() || layout::WriteObjectText(id, stored, text)) return true;
+    layout::DeleteObjectRecord(id, index, *stored);
+    return false;
+  }
+
+  // The records are read once; they never stay behind in the file.
+  void DropAssistantRecords() {
+    core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(window_.rootSlot, core::KeyOfByte(kAssistantRecords))),
+                           window_.rootSlot);
+  }
+
+  void BuildEnvelope() {
+    AddPart(layout::kHeader, 160);
+    AddPart(layout::kBody, 240);
+    if (FindBodyPart()) {
+      v_ = SnapToGrid(284, Grid());
+      h_ = SnapToGrid(285, Grid());
+      AddTextBlock(LayoutRect{v_, h_, 400, window_.paper.right}, 0x01);
+    }
+    DropAssistantRecords();
   }
 
   void BuildColumnar() {
