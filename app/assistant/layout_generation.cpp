@@ -160,6 +160,7 @@ class LayoutBuilder {
       case kStandardForm: case kTableForm: BuildThreeParts(); BuildStandardForm(); break;
       case kBlankLayout: BuildThreeParts(); break;
       case kColumnarReport: case kColumnarList: BuildColumnar(); break;
+      case kLabels: BuildLabels(); break;
       case kEnvelope: BuildEnvelope(); break;
       default: break;  // the kinds that need an assistant model, and kinds above 9, build nothing here
     }
@@ -486,6 +487,34 @@ class LayoutBuilder {
       v_ = SnapToGrid(284, Grid());
       h_ = SnapToGrid(285, Grid());
       AddTextBlock(LayoutRect{v_, h_, 400, window_.paper.right}, 0x01);
+    }
+    DropAssistantRecords();
+  }
+
+  // The first label's distance below the printable top for an automatic
+  // top margin: to the first multiple of the pitch counted from the
+  // paper's top edge (the remainder keeps its sign).
+  static int16_t AutomaticLabelTop(int16_t paperTop, int16_t pitch) {
+    const int top = paperTop % pitch + pitch;
+    return int16_t(top == pitch ? 0 : top);
+  }
+
+  void BuildLabels() {
+    LabelSetupRecord record;
+    // A record without a pitch would make labels of no height: nothing is built.
+    if (ReadLabelSetupRecord(window_.rootSlot, &record) && record.verticalPitch > 0 && record.horizontalPitch > 0) {
+      const int16_t pitch = record.verticalPitch;
+      v_ = record.topMargin == -1 ? AutomaticLabelTop(window_.paper.top, pitch) : std::max<int16_t>(record.topMargin, 0);
+      h_ = std::max<int16_t>(record.leftOffset, 0);
+      if (v_ > 0) AddPart(layout::kHeader, v_);
+      AddPart(layout::kBody, pitch);
+      if (record.discardPart != 0 && FindBodyPart())
+        Parts()[size_t(bodyIndex_)].flags = uint16_t(Parts()[size_t(bodyIndex_)].flags | 0x0140);
+      const int columns = std::max<int>(window_.layout->settings.columnCount, 1);
+      const int excess = std::max(columns * record.horizontalPitch - window_.drawWidth, 0);
+      const int width = columns > 1 && excess > 0 ? record.horizontalPitch - excess
+                                                  : std::min<int>(record.horizontalPitch, window_.drawWidth / columns);
+      AddTextBlock(LayoutRect{v_, h_, int16_t(v_ + pitch), int16_t(h_ + width)}, 0x81);
     }
     DropAssistantRecords();
   }

@@ -5,7 +5,9 @@
 // (kind 0), a columnar list of the fields an import chose, titles in the
 // header and fields in the body (kind 4), and an envelope: a header of 160
 // and a body of 240 points with one text of merge fields at the address's
-// place (kind 6). Kinds 10 and above build nothing.
+// place (kind 6), and labels: a header down to the first label, a body of
+// one label's pitch and its merge text (kind 5). Kinds 10 and above build
+// nothing.
 // With a theme, the parts take its fills and the objects its field, label
 // and text styles, pens and fonts, part by part.
 //
@@ -84,6 +86,9 @@ struct GenerationWindow {
   // area's top left (so its top and left are 0 or negative); the default
   // printer's letter sheet with half-inch margins unless the caller says.
   layout::LayoutRect paper{-36, -36, 756, 576};
+  // The width of the window's drawing area in points (labels fit their
+  // columns into it); the default printer's printable width unless told.
+  int16_t drawWidth = 540;
 };
 
 // The generation over a loaded layout: the file's fields, the root of the

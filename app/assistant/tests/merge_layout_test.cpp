@@ -4,6 +4,13 @@
 // merge text Finish stored (long texts too) with the style that keeps the
 // value formats, left aligned in the built-in label style (9 points, plain,
 // whatever the file's own formats say); nothing of (254) or (241) stays.
+// Labels from the set-up record: an automatic top margin puts the first
+// label at the first multiple of the pitch from the paper's top edge (no
+// header when the paper's top is the printable top; 54 for a paper top 18
+// above it and a pitch of 72), a given one is the header's height; the body
+// is one pitch high, its text one pitch high and as wide as a column that
+// fits the drawing area, from the text's left offset; the discard flag
+// reaches the body part; a record without a pitch builds nothing.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -117,6 +124,80 @@ TEST_F(MergeLayouts, FinishStoresTheContentsAndLeavesNothingBehind) {
   EXPECT_FALSE(HasKey(kAssistantRecords));
   EXPECT_FALSE(HasKey(kWorkArea));
   ExpectEnvelope({284, 285, 400, 576}, "<<Customer>>\r<<City>>");
+}
+
+TEST_F(MergeLayouts, LabelsFromTheSetupRecord) {
+  const struct {
+    int16_t topMargin, paperTop, pitch, columnWidth, columns, drawWidth, leftOffset, discard;
+    int16_t header;  // 0: no header part
+    layout::LayoutRect text;
+  } cases[] = {
+      {-1, -18, 72, 180, 3, 540, 6, 0, 54, {54, 6, 126, 186}},
+      {-1, 0, 72, 180, 3, 540, 6, 0, 0, {0, 6, 72, 186}},
+      {-1, -36, 144, 180, 3, 540, 17, 1, 108, {108, 17, 252, 197}},
+      {-1, -90, 72, 180, 3, 540, 6, 0, 54, {54, 6, 126, 186}},
+      {20, -18, 72, 200, 3, 540, 6, 0, 20, {20, 6, 92, 146}},
+      {0, -18, 50, 700, 1, 540, -3, 0, 0, {0, 0, 50, 540}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("top " + std::to_string(c.topMargin) + " paper " + std::to_string(c.paperTop) + " pitch " +
+                 std::to_string(c.pitch));
+    layout::UnloadWindowLayout(&layout_);
+    ASSERT_TRUE(layout::CreateLayoutStorage(
+        slot_, "Labels " + std::to_string(c.topMargin) + " " + std::to_string(c.paperTop) + " " + std::to_string(c.pitch) +
+                   " " + std::to_string(c.columnWidth), key_));
+    ASSERT_TRUE(layout::OpenWindowLayout(&layout_, slot_, key_));
+    layout_.settings.columnCount = uint16_t(c.columns);
+    window_.paper.top = c.paperTop;
+    window_.drawWidth = c.drawWidth;
+    LabelSetupRecord record;
+    record.discardPart = c.discard;
+    record.labelHeight = -1;
+    record.verticalPitch = c.pitch;
+    record.horizontalPitch = c.columnWidth;
+    record.topMargin = c.topMargin;
+    record.leftOffset = c.leftOffset;
+    ASSERT_TRUE(StoreAssistantRecords(slot_, record, "<<Customer>>"));
+    GenerateNewLayout(&window_, kLabels, core::kSerialCounterKey);
+    ASSERT_TRUE(CommitGeneratedLayout(&window_));
+    EXPECT_FALSE(HasKey(kAssistantRecords));
+    layout::WindowLayout again;
+    ASSERT_TRUE(layout::OpenWindowLayout(&again, slot_, key_));
+    ASSERT_EQ(again.parts.size(), c.header > 0 ? 2u : 1u);
+    if (c.header > 0) {
+      EXPECT_EQ(again.parts[0].type, layout::kHeader);
+      EXPECT_EQ(again.parts[0].height, c.header);
+    }
+    const layout::PartRecord& body = again.parts.back();
+    EXPECT_EQ(body.type, layout::kBody);
+    EXPECT_EQ(body.height, c.pitch);
+    EXPECT_EQ(body.flags & 0x0140, c.discard ? 0x0140 : 0);
+    int16_t objects = 0;
+    const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(again.id, &objects);
+    ASSERT_EQ(objects, 1);
+    EXPECT_EQ(records[0].bounds.top, c.text.top);
+    EXPECT_EQ(records[0].bounds.left, c.text.left);
+    EXPECT_EQ(records[0].bounds.bottom, c.text.bottom);
+    EXPECT_EQ(records[0].bounds.right, c.text.right);
+    std::string text;
+    EXPECT_TRUE(layout::ReadObjectText(again.id, records[0], &text));
+    EXPECT_EQ(text, "<<Customer>>");
+    uint8_t style[layout::kStyleBufferSize] = {};
+    ASSERT_TRUE(layout::LoadObjectTextStyle(again.id, records[0], style));
+    layout::TextCharStyle character;
+    std::memcpy(&character, style, sizeof character);
+    EXPECT_EQ(character.paragraphFlags & 0x87, 0x81);
+    layout::UnloadWindowLayout(&again);
+  }
+}
+
+TEST_F(MergeLayouts, LabelsWithoutAPitchBuildNothing) {
+  LabelSetupRecord record;
+  record.horizontalPitch = 180;
+  ASSERT_TRUE(StoreAssistantRecords(slot_, record, "<<Customer>>"));
+  GenerateNewLayout(&window_, kLabels, core::kSerialCounterKey);
+  EXPECT_TRUE(layout_.parts.empty());
+  EXPECT_FALSE(HasKey(kAssistantRecords));
 }
 
 TEST_F(MergeLayouts, SetupRecordStoredInFileOrderAndReadBack) {
