@@ -1,6 +1,8 @@
 // The assistant's Finish over the file (assistant_finish.h).
 #include "assistant_finish.h"
 
+#include "assistant_records.h"
+
 #include "key_schema.h"
 #include "layout_store_writer.h"
 #include "node_cursor.h"
@@ -77,10 +79,18 @@ bool GenerateAssistantLayout(const LayoutAssistantModel& model, GenerationWindow
   if (kind < 0) return false;
   if (PlacesChosenFields(model.layoutKind()) && !CommitChosenFields(window->rootSlot, model.chosenFields()))
     return false;
+  // Labels and envelopes read their set-up and merge text from the file.
+  const bool merges = kind == kLabels || kind == kEnvelope;
+  if (merges && !StoreAssistantRecords(window->rootSlot, model.labelSetup(), model.layoutContentText())) {
+    // What was stored before the refusal goes again.
+    (void)DeleteAssistantRecords(window->rootSlot);
+    return false;
+  }
   GenerateNewLayout(window, uint8_t(kind), core::kSerialCounterKey);
   const bool written = CommitGeneratedLayout(window);
-  // The work area lives only as long as the assistant.
-  return DeleteWorkArea(window->rootSlot) && written;
+  // The work area and the records live only as long as the assistant.
+  const bool recordsGone = !merges || DeleteAssistantRecords(window->rootSlot);
+  return DeleteWorkArea(window->rootSlot) && recordsGone && written;
 }
 
 }  // namespace tabulo::assistant

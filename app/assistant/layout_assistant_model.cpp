@@ -42,8 +42,10 @@ int32_t GenerationKindOf(int32_t kind) {
 }
 
 bool KindIsBuilt(int32_t kind) {
-  return kind == kKindStandardForm || kind == kKindTableView || kind == kKindBlank;
+  return kind == kKindStandardForm || kind == kKindTableView || kind == kKindBlank || kind == kKindEnvelope;
 }
+
+std::string MergeFieldText(const std::string& fieldName) { return "<<" + fieldName + ">>"; }
 
 std::vector<AssistantPageEntry> PageSetOf(int32_t kind) {
   using P = AssistantPage;

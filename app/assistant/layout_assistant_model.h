@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "label_setup.h"
+
 namespace tabulo::assistant {
 
 // The assistant's layout kinds (what the first page and the report pages choose).
@@ -88,6 +90,12 @@ constexpr size_t kAssistantNameLimit = 63;
 constexpr size_t kChosenFieldLimit = 32767;
 constexpr int16_t kTooManyRowsAlert = 3402;
 
+// The merge field a contents page inserts for a field: its name between
+// "<<" and ">>".
+std::string MergeFieldText(const std::string& fieldName);
+// The most lines an envelope's text takes.
+constexpr int32_t kContentLineLimit = 32767;
+
 // A field of the file as the field page lists it.
 struct SourceField {
   std::vector<uint8_t> fieldKey;  // length byte first
@@ -123,6 +131,13 @@ class LayoutAssistantModel {
   // 1: the finish page's second choice (stay in layout mode).
   void SetFinishChoice(int32_t choice) { finishChoice_ = choice == 1 ? 1 : 0; }
   int32_t finishChoice() const { return finishChoice_; }
+
+  // The merge text of a label or an envelope (lines end in carriage
+  // returns), and the label set-up page's record.
+  void SetLayoutContentText(std::string text) { contentText_ = std::move(text); }
+  const std::string& layoutContentText() const { return contentText_; }
+  LabelSetupRecord& labelSetup() { return labelSetup_; }
+  const LabelSetupRecord& labelSetup() const { return labelSetup_; }
 
   // The field page's lists.
   void SetSourceFields(std::vector<SourceField> fields) { source_ = std::move(fields); }
@@ -162,6 +177,8 @@ class LayoutAssistantModel {
   int32_t lastReportKind_ = kKindReport;
   int32_t themeChoice_ = 0;
   int32_t finishChoice_ = 0;
+  std::string contentText_;
+  LabelSetupRecord labelSetup_{};
   std::vector<SourceField> source_;
   std::vector<ChosenField> chosen_;
   std::vector<AssistantPage> pages_{AssistantPage::kFirst, AssistantPage::kReportLayout};

@@ -4,6 +4,8 @@
 // or columns, adds parts, and rebuilds the layout's field index.
 #include "layout_generation.h"
 
+#include "assistant_records.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "node_cursor.h"
 #include "storage_facade.h"
 #include "tab_order_index.h"
+#include "text_objects.h"
 #include "usage_index.h"
 
 namespace tabulo::assistant {
@@ -157,6 +160,8 @@ class LayoutBuilder {
       case kStandardForm: case kTableForm: BuildThreeParts(); BuildStandardForm(); break;
       case kBlankLayout: BuildThreeParts(); break;
       case kColumnarReport: case kColumnarList: BuildColumnar(); break;
+      case kLabels: BuildLabels(); break;
+      case kEnvelope: BuildEnvelope(); break;
       default: break;  // the kinds that need an assistant model, and kinds above 9, build nothing here
     }
     // The field index follows the objects as they now stand.
@@ -172,7 +177,11 @@ class LayoutBuilder {
   ThemeDocument* ThemeDoc() const { return theme_ != nullptr ? theme_->document() : nullptr; }
 
   void SetupFormats() {
-    format_ = *window_.formats;
+    // Labels and envelopes start from the built-in formats, whatever the file's are.
+    if (kind_ == kLabels || kind_ == kEnvelope)
+      layout::FillBuiltInDefaultFormats(&format_);
+    else
+      format_ = *window_.formats;
     window_.measure->Measure(&format_.text);
     ApplyFieldFormats(layout::kBody, 0);
     if (theme_ != nullptr) {
@@ -438,6 +447,76 @@ class LayoutBuilder {
         AddFieldLabel(name, kAlignRight);
       v_ = int16_t(v_ + step);
     }
+  }
+
+  // The merge text of a label or an envelope, read from the assistant's
+  // records; its style is the label style with the alignment given whole.
+  bool AddTextBlock(const LayoutRect& rect, uint16_t alignment) {
+    layout::DefaultFormats textFormat = format_;
+    textFormat.text = labelStyle_;
+    textFormat.text.paragraphFlags = uint16_t((textFormat.text.paragraphFlags & ~kAlignmentBits) | alignment);
+    layout::NewObjectRecord(layout::kTextObject, rect, &object_, style_, nullptr, textFormat);
+    // Merge fields need the style that keeps the value formats.
+    object_.kind.text.flags = uint16_t(object_.kind.text.flags | layout::kTextHasSymbols);
+    layout::TextSymbolStyle(textFormat.text, textFormat, style_);
+    LayoutRect margins{};
+    ApplyDecorationMargins(format_.pen, format_.fill, 6, true, alignment, &margins);
+    object_.bounds = LayoutRect{int16_t(rect.top + margins.top), int16_t(rect.left + margins.left),
+                                int16_t(rect.bottom + margins.bottom), int16_t(rect.right + margins.right)};
+    const int16_t id = window_.layout->id;
+    const int16_t index = layout::AddObjectRecord(id, &object_, style_, textFormat);
+    if (index < 0) return false;
+    int16_t count = 0;
+    LayoutObjectRecord* stored = layout::LookupLayoutEntry(id, &count) + index;
+    const std::string text = ReadMergeText(window_.rootSlot);
+    if (text.empty() || layout::WriteObjectText(id, stored, text)) return true;
+    layout::DeleteObjectRecord(id, index, *stored);
+    return false;
+  }
+
+  // The records are read once; they never stay behind in the file.
+  void DropAssistantRecords() {
+    core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(window_.rootSlot, core::KeyOfByte(kAssistantRecords))),
+                           window_.rootSlot);
+  }
+
+  void BuildEnvelope() {
+    AddPart(layout::kHeader, 160);
+    AddPart(layout::kBody, 240);
+    if (FindBodyPart()) {
+      v_ = SnapToGrid(284, Grid());
+      h_ = SnapToGrid(285, Grid());
+      AddTextBlock(LayoutRect{v_, h_, 400, window_.paper.right}, 0x01);
+    }
+    DropAssistantRecords();
+  }
+
+  // The first label's distance below the printable top for an automatic
+  // top margin: to the first multiple of the pitch counted from the
+  // paper's top edge (the remainder keeps its sign).
+  static int16_t AutomaticLabelTop(int16_t paperTop, int16_t pitch) {
+    const int top = paperTop % pitch + pitch;
+    return int16_t(top == pitch ? 0 : top);
+  }
+
+  void BuildLabels() {
+    LabelSetupRecord record;
+    // A record without a pitch would make labels of no height: nothing is built.
+    if (ReadLabelSetupRecord(window_.rootSlot, &record) && record.verticalPitch > 0 && record.horizontalPitch > 0) {
+      const int16_t pitch = record.verticalPitch;
+      v_ = record.topMargin == -1 ? AutomaticLabelTop(window_.paper.top, pitch) : std::max<int16_t>(record.topMargin, 0);
+      h_ = std::max<int16_t>(record.leftOffset, 0);
+      if (v_ > 0) AddPart(layout::kHeader, v_);
+      AddPart(layout::kBody, pitch);
+      if (record.discardPart != 0 && FindBodyPart())
+        Parts()[size_t(bodyIndex_)].flags = uint16_t(Parts()[size_t(bodyIndex_)].flags | 0x0140);
+      const int columns = std::max<int>(window_.layout->settings.columnCount, 1);
+      const int excess = std::max(columns * record.horizontalPitch - window_.drawWidth, 0);
+      const int width = columns > 1 && excess > 0 ? record.horizontalPitch - excess
+                                                  : std::min<int>(record.horizontalPitch, window_.drawWidth / columns);
+      AddTextBlock(LayoutRect{v_, h_, int16_t(v_ + pitch), int16_t(h_ + width)}, 0x81);
+    }
+    DropAssistantRecords();
   }
 
   void BuildColumnar() {

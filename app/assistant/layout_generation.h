@@ -2,8 +2,12 @@
 // parts and objects by a layout kind. A new file's blank layout (kind 2:
 // a header of 19, a body of 234 and a footer of 18 points), the fields that
 // Define Fields added, appended with their labels below the body's objects
-// (kind 0), and a columnar list of the fields an import chose, titles in the
-// header and fields in the body (kind 4). Kinds 10 and above build nothing.
+// (kind 0), a columnar list of the fields an import chose, titles in the
+// header and fields in the body (kind 4), and an envelope: a header of 160
+// and a body of 240 points with one text of merge fields at the address's
+// place (kind 6), and labels: a header down to the first label, a body of
+// one label's pitch and its merge text (kind 5). Kinds 10 and above build
+// nothing.
 // With a theme, the parts take its fills and the objects its field, label
 // and text styles, pens and fonts, part by part.
 //
@@ -78,6 +82,13 @@ struct GenerationWindow {
   // The look of the parts and objects; none gives the standard look. The
   // caller keeps it; the generation changes only its current entry.
   LayoutTheme* theme = nullptr;
+  // The paper of the window's page set-up, measured from the printable
+  // area's top left (so its top and left are 0 or negative); the default
+  // printer's letter sheet with half-inch margins unless the caller says.
+  layout::LayoutRect paper{-36, -36, 756, 576};
+  // The width of the window's drawing area in points (labels fit their
+  // columns into it); the default printer's printable width unless told.
+  int16_t drawWidth = 540;
 };
 
 // The generation over a loaded layout: the file's fields, the root of the

@@ -11,7 +11,12 @@
 # reads it from the sample's own field list: "Quick form" with a header, a
 # body and a footer filled as the first shipped theme says, its fields in the chosen order, each label right
 # aligned before its field in the field's row; "Layout #4" with the parts
-# 19, 234 and 18 and no objects.
+# 19, 234 and 18 and no objects. A fourth makes an envelope: its row
+# clicked, Next, Customer put in by Move, Return typed at the text's end, City put in, Next,
+# Finish (shown in preview): "Layout #5" with the parts 160 and 240 and one
+# text at (284, 285) down to 400 and across to the paper's right edge the
+# generation was given, holding "<<Customer>>", a carriage return and
+# "<<City>>" (read from the listing's bytes, the console's line ends kept).
 # usage: layout_assistant_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt> <Themes.xml>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -99,13 +104,37 @@ keys_to "$sheet" alt+a
 wait_count '^assistant fields \[Customer\|' 2 || fail "the third Move All chose nothing"
 keys_to "$sheet" Escape
 wait_line '^assistant cancelled$' >/dev/null || fail "Cancel did not end the assistant"
+
+# An envelope of two merge fields on two lines.
+open_assistant 4
+read -r left top right bottom row_height < <(wait_line '^assistant kind list at ' | awk '{ print $5, $6, $7, $8, $10 }')
+click $((left + 30)) $((top + 2 + 4 * row_height + row_height / 2))
+wait_line '^assistant page first kind 6 buttons 1$' >/dev/null || fail "the envelope row offers no Next: $(grep '^assistant page' "$log" | tail -1)"
+keys_to "$sheet" alt+t Return
+wait_line '^assistant page content kind 6 buttons 3$' >/dev/null || fail "Next did not show the envelope's text page"
+keys_to "$sheet" alt+f Tab Home alt+m
+wait_count '^assistant merge field <<Customer>>$' 1 || fail "Move did not put Customer in"
+keys_to "$sheet" alt+t ctrl+End Return alt+f Tab Down alt+m
+wait_count '^assistant merge field <<City>>$' 1 || fail "Move did not put City in"
+keys_to "$sheet" alt+f Return
+wait_line '^assistant page finish kind 6 buttons 6$' >/dev/null || fail "Next did not show the finish page"
+wait_line '^assistant content \[<<Customer>>[|]<<City>>\]$' >/dev/null ||
+  fail "the envelope's text was not taken: $(grep -a '^assistant content' "$log" | tail -1)"
+keys_to "$sheet" Return
+wait_line '^assistant finished kind 6 generation 6 theme 0 generated$' >/dev/null ||
+  fail "the envelope was not made: $(grep '^assistant' "$log" | tail -2)"
+wait_line '^layout new 0 now 5 of 5 Layout #5$' >/dev/null || fail "the envelope is not shown: $(grep '^layout new' "$log")"
+paper=$(wait_line '^assistant paper ' | awk '{ print $3, $4, $5, $6 }')
 quit_program
 
 tqdb layouts "$(winpath "$file")" --contents >"$work/after.txt" || fail "tqdb lists no layouts"
-python3 - "$work/after.txt" "$described" "$chosen" "$themes" <<'PY' || fail "the stored layouts (listing in $work/after.txt)"
+# The same listing with the console's line ends kept, so a text's own carriage returns stay.
+"$wine_run" "$tqdb_exe" layouts "$(winpath "$file")" --contents >"$work/raw.txt" 2>/dev/null || fail "tqdb lists no layouts"
+python3 - "$work/after.txt" "$described" "$chosen" "$themes" "$paper" "$work/raw.txt" <<'PY' || fail "the stored layouts (listing in $work/after.txt)"
 import sys
 import xml.etree.ElementTree as ET
 listing, described, chosen, themes = sys.argv[1], sys.argv[2], sys.argv[3].split("|"), sys.argv[4]
+paper_right = int(sys.argv[5].split()[3])
 # The sample's fields in creation order, as its description lists them.
 names = []
 for line in open(described):
@@ -161,9 +190,16 @@ assert tops == sorted(tops) and len(set(tops)) == len(tops), tops
 for field, label in zip(fields_placed, labels):
     top, left, bottom, right = label["bounds"]
     assert right < field["bounds"][1] and field["bounds"][0] <= top < field["bounds"][2], (label, field)
-assert sorted(layouts) == [1, 2, 3, 4], sorted(layouts)
+assert sorted(layouts) == [1, 2, 3, 4, 5], sorted(layouts)
+envelope = layouts[5]
+assert envelope["name"] == "Layout #5", envelope["name"]
+assert envelope["parts"] == [(1, 160), (4, 240)], envelope["parts"]
+assert [o["bounds"] for o in envelope["objects"]] == [[284, 285, 400, paper_right]], envelope["objects"]
+# The text's carriage return is a line end to a text reading: the bytes tell.
+texts = [line for line in open(sys.argv[6], "rb").read().split(b"\r\n") if line.startswith(b"    text ")]
+assert texts[-1] == b"    text <<Customer>>\r<<City>>", texts[-1]
 assert blank["name"] == "Layout #4", blank["name"]
 assert blank["parts"] == [(1, 19), (4, 234), (7, 18)] and not blank["objects"], blank
-print("layouts as expected:", form["parts"], len(fields_placed), "fields;", blank["parts"])
+print("layouts as expected:", form["parts"], len(fields_placed), "fields;", blank["parts"], envelope["parts"])
 PY
 echo "$test_name: passed"

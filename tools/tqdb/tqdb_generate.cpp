@@ -246,6 +246,14 @@ int RunAssistant(const std::string& path, const std::vector<std::string>& steps)
     else if (verb == "theme") model.SetThemeChoice(std::atoi(value.c_str()));
     else if (verb == "themes") themesFolder = value;
     else if (verb == "finishchoice") model.SetFinishChoice(std::atoi(value.c_str()));
+    // The contents page's text: typed text, a new line, a field's merge field.
+    else if (verb == "text") model.SetLayoutContentText(model.layoutContentText() + value);
+    else if (verb == "line") model.SetLayoutContentText(model.layoutContentText() + "\r");
+    else if (verb == "merge") {
+      const size_t row = size_t(std::strtoul(value.c_str(), nullptr, 10));
+      if (row >= model.sourceFields().size()) return Fail("no field row " + value);
+      model.SetLayoutContentText(model.layoutContentText() + assistant::MergeFieldText(model.sourceFields()[row].name));
+    }
     else if (verb == "dblclick") {
       if (model.DoubleClickRow(std::atoi(value.c_str()))) {
         return FinishOnFile(model, file, themesFolder);

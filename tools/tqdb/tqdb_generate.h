@@ -17,7 +17,9 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
 // as its pages do (row=N on the first page, name=, menu=0|1, next, back,
 // moveall, move=I,J, clear=I,J, clearall, order=FROM:TO, theme=N (with
 // themes=FOLDER the themes files of the folder),
-// finishchoice=N, dblclick=N, finish, cancel), the page and its buttons
+// finishchoice=N, dblclick=N, finish, cancel; on an envelope's contents
+// page text=T, line (a carriage return) and merge=ROW, the merge field of
+// a field row), the page and its buttons
 // printed after each step; finish (or a double click on the blank row)
 // makes the layout and generates it as the program's Finish does.
 int RunAssistant(const std::string& path, const std::vector<std::string>& steps);

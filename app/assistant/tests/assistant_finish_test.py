@@ -14,6 +14,11 @@ script expects from the description and the steps. Cases:
 - the blank layout by a double click on its row, an empty name and the menu
   box off: the parts 19, 234 and 18, no objects, the name one blank, view
   flags 0x2000 (hidden from the layouts menu);
+- an envelope whose contents page merges Customer, a new line and City:
+  a header of 160 and a body of 240, one text at (284, 285) down to 400 and
+  across to the default sheet's right paper edge (8.5 inches less the
+  printable area's half-inch left margin), holding "<<Customer>>", a
+  carriage return and "<<City>>", view flags 0000;
 - Cancel after choosing fields, Finish asked for on the field page, and the
   report row (no way on): the file's layouts as they were;
 and every file stays sound (`tqdb check`).
@@ -81,6 +86,26 @@ def theme_fills(position):
     return [fill[4:6] + fill[2:4] + fill[0:2] for fill in fills]
 
 
+# The default sheet: letter paper (612 points wide) with half-inch margins,
+# measured from the printable area's left edge.
+PAPER_RIGHT = 612 - 36
+
+
+def raw_texts(path):
+    """The texts of the listing as bytes: a text's carriage returns kept."""
+    import subprocess
+    listing = subprocess.run([TQDB, "layouts", path, "--contents"], capture_output=True, check=True).stdout
+    return [line[len(b"    text "):] for line in listing.split(b"\n") if line.startswith(b"    text ")]
+
+
+def check_envelope(layout, path, expected_text):
+    assert layout["parts"] == [(1, 160), (4, 240)], layout["parts"]
+    assert [o["type"] for o in layout["objects"]] == [1], layout["objects"]
+    assert layout["objects"][0]["bounds"] == [284, 285, 400, PAPER_RIGHT], layout["objects"][0]["bounds"]
+    # The sample's own layouts hold texts too: the envelope's is the last.
+    assert raw_texts(path)[-1] == expected_text, raw_texts(path)[-1:]
+
+
 def check_form(layout, expected_names):
     assert [kind for kind, _ in layout["parts"]] == [1, 4, 7], layout["parts"]
     placed = [o for o in layout["objects"] if o["type"] == 0]
@@ -120,6 +145,11 @@ def main():
                            not made["objects"] or fail("objects", made["objects"]),
                            made["name"] == " " or fail("name", repr(made["name"])),
                            made["flags"] == 0x2000 or fail("flags", hex(made["flags"])))),
+            ("envelope", ["name=Envelope", "row=4", "next", f"merge={names.index('Customer')}", "line",
+                          f"merge={names.index('City')}", "next", "finish"],
+             lambda made: (made["name"] == "Envelope" or fail("name", made["name"]),
+                           made["flags"] == 0 or fail("flags", made["flags"]),
+                           check_envelope(made, path, b"<<Customer>>\r<<City>>"))),
             ("cancel", ["row=0", "next", "moveall", "cancel"], None),
             ("finish on the field page", ["row=0", "next", "moveall", "finish"], None),
             ("the report row", ["row=1", "next", "finish"], None),

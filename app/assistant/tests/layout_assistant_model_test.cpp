@@ -23,7 +23,7 @@ TEST(AssistantKinds, RowsKindsAndGenerationKinds) {
     int32_t row, kind, generation;
     bool built;
   } cases[] = {{0, kKindStandardForm, 1, true}, {1, kKindReport, -1, false}, {2, kKindTableView, 9, true},
-               {3, kKindLabels, 5, false},      {4, kKindEnvelope, 6, false}, {5, kKindBlank, 2, true},
+               {3, kKindLabels, 5, false},      {4, kKindEnvelope, 6, true}, {5, kKindBlank, 2, true},
                {6, kKindNotSet, 1, false},      {-1, kKindNotSet, 1, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(FirstPageKind(c.row), c.kind) << c.row;
@@ -130,12 +130,17 @@ TEST(AssistantFlow, NextBackAndButtonsByKind) {
         {"back", P::kStyle, kNext | kBack, true}}},
       {"blank: Finish only, Next goes nowhere",
        {{"row 5", P::kFirst, kFinish, true}, {"next", P::kFirst, kFinish, false}}},
-      {"report, labels and envelope offer no way on here",
+      {"report and labels offer no way on here",
        {{"row 1", P::kFirst, 0, true},
         {"next", P::kFirst, 0, false},
         {"row 3", P::kFirst, 0, true},
-        {"row 4", P::kFirst, 0, true},
         {"next", P::kFirst, 0, false}}},
+      {"envelope: the contents page, then the finish page; Back from the contents returns to the first page",
+       {{"row 4", P::kFirst, kNext, true},
+        {"next", P::kLayoutContent, kNext | kBack, true},
+        {"next", P::kFinish, kBack | kFinish, true},
+        {"back", P::kLayoutContent, kNext | kBack, true},
+        {"back", P::kFirst, kNext, true}}},
       {"a kind changed after Back gets its own pages",
        {{"next", P::kFieldOrder, kNext | kBack, true},
         {"back", P::kFirst, kNext, true},

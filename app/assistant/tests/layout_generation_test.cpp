@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document_theme.h"
+#include "generation_fixture.h"
 #include "font_table.h"
 #include "key_schema.h"
 #include "layout_generation.h"
@@ -27,7 +28,7 @@
 namespace tabulo::assistant {
 namespace {
 
-const std::vector<int16_t> kMenuSizes = {6, 8, 9, 10, 12, 14, 18, 24, 36, 48, 72};
+const std::vector<int16_t>& kMenuSizes = kTestMenuSizes;
 
 TEST(NearestMenuSize, TakesTheItemAboveTheFirstSmallerFromTheBottom) {
   const struct {
@@ -45,36 +46,12 @@ TEST(SnapToGrid, RoundsHalvesAwayFromZero) {
   for (const auto& c : cases) EXPECT_EQ(SnapToGrid(c.value, c.step), c.expected) << c.value << " " << c.step;
 }
 
-class BlankGeneration : public core::testing::StorageTest {
+class BlankGeneration : public GenerationTest {
  protected:
   void SetUp() override {
     StorageTest::SetUp();
-    slot_ = NewFile("blank.TQ5");
-    fields_ = core::FieldDocument{slot_, slot_, 0, 0, false, false};
-    layout::FillBuiltInDefaultFormats(&formats_);
-    ASSERT_TRUE(layout::CreateLayoutStorage(slot_, "Layout #1", key_));
-    ASSERT_TRUE(layout::OpenWindowLayout(&layout_, slot_, key_));
-    window_.layout = &layout_;
-    window_.fields = &fields_;
-    window_.rootSlot = slot_;
-    window_.menuSizes = kMenuSizes;
-    window_.measure = &measure_;
-    window_.formats = &formats_;
+    OpenNewLayout("blank.TQ5", "Layout #1");
   }
-  void TearDown() override {
-    layout::UnloadWindowLayout(&layout_);
-    layout::ResetLayoutStores();
-    StorageTest::TearDown();
-  }
-
-  int16_t slot_ = 0;
-  uint8_t key_[6] = {};
-  core::FieldDocument fields_{};
-  layout::DefaultFormats formats_{};
-  layout::WindowLayout layout_;
-  browse::RasterCanvas canvas_{1, 1};
-  CanvasTextMeasure measure_{canvas_};
-  GenerationWindow window_;
 };
 
 TEST_F(BlankGeneration, KindTwoMakesThreePartsAndNoObjects) {

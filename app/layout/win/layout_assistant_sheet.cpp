@@ -21,10 +21,12 @@
 #include "doc_window_drawing.h"
 #include "document_theme.h"
 #include "event_log.h"
+#include "label_measures.h"
 #include "layout_commands.h"
 #include "layout_popup.h"
 #include "layout_whole_commands.h"
 #include "port_canvas.h"
+#include "print_commands.h"
 #include "qv_pages.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
@@ -39,7 +41,8 @@ namespace {
 using assistant::AssistantPage;
 using assistant::LayoutAssistantModel;
 
-constexpr UINT kFirstTemplate = 5100, kFieldsTemplate = 5114, kStyleTemplate = 5109, kTableFinishTemplate = 5118;
+constexpr UINT kFirstTemplate = 5100, kFieldsTemplate = 5114, kStyleTemplate = 5109, kTableFinishTemplate = 5118,
+               kContentTemplate = 5102, kMergeFinishTemplate = 5119;
 constexpr int16_t kKindTexts = 1961, kKindDescriptions = 1962;
 constexpr int32_t kSheetTitleItem = 6, kNoThemeItem = 4, kStandardThemeItem = 5;
 // The first page's rows show these items of the kind texts, top to bottom.
@@ -66,7 +69,10 @@ UINT TemplateOf(AssistantPage page, int32_t kind) {
     case AssistantPage::kFirst: return kFirstTemplate;
     case AssistantPage::kFieldOrder: return kFieldsTemplate;
     case AssistantPage::kStyle: return kStyleTemplate;
-    case AssistantPage::kFinish: return kind == assistant::kKindTableView ? kTableFinishTemplate : 0;
+    case AssistantPage::kLayoutContent: return kContentTemplate;
+    case AssistantPage::kFinish:
+      if (kind == assistant::kKindTableView) return kTableFinishTemplate;
+      return kind == assistant::kKindEnvelope || kind == assistant::kKindLabels ? kMergeFinishTemplate : 0;
     default: return 0;
   }
 }
@@ -77,6 +83,7 @@ const char* PageName(AssistantPage page) {
     case AssistantPage::kFieldOrder: return "fields";
     case AssistantPage::kStyle: return "style";
     case AssistantPage::kFinish: return "finish";
+    case AssistantPage::kLayoutContent: return "content";
     default: return "other";
   }
 }
@@ -119,6 +126,20 @@ class CQVLayoutPage : public CQVWizardPage {
   int32_t Selected(int id) const { return int32_t(::SendDlgItemMessageA(m_hWnd, id, LB_GETCURSEL, 0, 0)); }
   void AddRow(int id, const std::string& text) const {
     ::SendDlgItemMessageA(m_hWnd, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  // The selected rows of a list that selects several.
+  std::vector<size_t> Rows(int id) const {
+    const LRESULT count = ::SendDlgItemMessageA(m_hWnd, id, LB_GETSELCOUNT, 0, 0);
+    if (count <= 0) return {};
+    std::vector<int> selected(static_cast<size_t>(count));
+    ::SendDlgItemMessageA(m_hWnd, id, LB_GETSELITEMS, WPARAM(count), reinterpret_cast<LPARAM>(selected.data()));
+    return std::vector<size_t>(selected.begin(), selected.end());
+  }
+  // The file's name in the relationship popup (100) and its fields in list 101.
+  void ListFileFields() const {
+    ::SendDlgItemMessageA(m_hWnd, 100, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Sheet().fileName.c_str()));
+    ::SendDlgItemMessageA(m_hWnd, 100, CB_SETCURSEL, 0, 0);
+    for (const assistant::SourceField& field : Choices().sourceFields()) AddRow(101, field.name);
   }
 };
 
@@ -189,9 +210,7 @@ class CFieldOrderPage : public CQVLayoutPage {
  protected:
   BOOL OnInitDialog() override {
     const BOOL result = CQVLayoutPage::OnInitDialog();
-    ::SendDlgItemMessageA(m_hWnd, 100, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Sheet().fileName.c_str()));
-    ::SendDlgItemMessageA(m_hWnd, 100, CB_SETCURSEL, 0, 0);
-    for (const assistant::SourceField& field : Choices().sourceFields()) AddRow(101, field.name);
+    ListFileFields();
     for (int id : {101, 102}) ::SetWindowSubclass(::GetDlgItem(m_hWnd, id), &ListKeys, kListKeysSubclass, DWORD_PTR(this));
     ShowChosen({});
     return result;
@@ -261,14 +280,6 @@ class CFieldOrderPage : public CQVLayoutPage {
       return true;
     }
     return false;
-  }
-
-  std::vector<size_t> Rows(int id) const {
-    const LRESULT count = ::SendDlgItemMessageA(m_hWnd, id, LB_GETSELCOUNT, 0, 0);
-    if (count <= 0) return {};
-    std::vector<int> selected(static_cast<size_t>(count));
-    ::SendDlgItemMessageA(m_hWnd, id, LB_GETSELITEMS, WPARAM(count), reinterpret_cast<LPARAM>(selected.data()));
-    return std::vector<size_t>(selected.begin(), selected.end());
   }
 
   void MoveOrClear(int id) {
@@ -349,10 +360,83 @@ class CLayoutStylePage : public CQVLayoutPage {
   }
 };
 
-// The table view's last choice: browse mode (100) or layout mode (101).
+// An envelope's text (102): typed, with the merge fields of the fields
+// chosen in list 101 put in at the caret by Move (103) or a double click.
+class CLayoutContentPage : public CQVLayoutPage {
+ public:
+  CLayoutContentPage() : CQVLayoutPage(kContentTemplate, 106) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    const BOOL result = CQVLayoutPage::OnInitDialog();
+    ListFileFields();
+    ::SetDlgItemTextA(m_hWnd, 102, EditText(Choices().layoutContentText()).c_str());
+    EnableMove();
+    return result;
+  }
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if (id == 101 && code == LBN_SELCHANGE) {
+      EnableMove();
+      return TRUE;
+    }
+    if ((id == 101 && code == LBN_DBLCLK) || (id == 103 && code == BN_CLICKED)) {
+      InsertMergeFields();
+      return TRUE;
+    }
+    return CQVLayoutPage::OnCommand(wParam, lParam);
+  }
+  void DoDataExchange(CDataExchange* pDX) override {
+    CQVLayoutPage::DoDataExchange(pDX);
+    if (!pDX->m_bSaveAndValidate) return;
+    HWND edit = ::GetDlgItem(m_hWnd, 102);
+    std::string typed(size_t(std::max(::GetWindowTextLengthA(edit), 0)) + 1, '\0');
+    typed.resize(size_t(std::max(::GetWindowTextA(edit, typed.data(), int(typed.size())), 0)));
+    std::string text = StoredText(typed);
+    if (!assistant::CutToLineLimit(&text, assistant::kContentLineLimit, true)) {
+      Alerts().SetAlertParamTexts(std::to_string(assistant::kContentLineLimit));
+      ShowErrorAlert(assistant::kAlertTooManyLines);
+      ::SetWindowTextA(edit, EditText(text).c_str());
+    }
+    Choices().SetLayoutContentText(text);
+    std::string traced = text;  // one trace line: its line ends shown as "|"
+    std::replace(traced.begin(), traced.end(), '\r', '|');
+    LogEvent("assistant content [%s]", traced.c_str());
+  }
+
+ private:
+  // The text keeps its lines ending in carriage returns; the edit control
+  // wants them with line feeds.
+  static std::string EditText(const std::string& text) {
+    std::string shown;
+    for (char c : text) shown += c == '\r' ? std::string("\r\n") : std::string(1, c);
+    return shown;
+  }
+  static std::string StoredText(const std::string& typed) {
+    std::string text;
+    for (size_t i = 0; i < typed.size(); ++i) {
+      if (typed[i] == '\r' && i + 1 < typed.size() && typed[i + 1] == '\n') ++i;
+      text += typed[i] == '\n' ? '\r' : typed[i];
+    }
+    return text;
+  }
+  void InsertMergeFields() {
+    for (size_t row : Rows(101)) {
+      if (row >= Choices().sourceFields().size()) continue;
+      const std::string merge = assistant::MergeFieldText(Choices().sourceFields()[row].name);
+      ::SendDlgItemMessageA(m_hWnd, 102, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(merge.c_str()));
+      LogEvent("assistant merge field %s", merge.c_str());
+    }
+    ::SetFocus(::GetDlgItem(m_hWnd, 102));
+  }
+  void EnableMove() { ::EnableWindow(::GetDlgItem(m_hWnd, 103), !Rows(101).empty()); }
+};
+
+// The last choice: the layout shown in browse mode (a table view, 5118) or
+// preview (an envelope, 5119), by 100, or left in layout mode (101).
 class CReportFinishPage : public CQVLayoutPage {
  public:
-  CReportFinishPage() : CQVLayoutPage(kTableFinishTemplate, 102) {}
+  explicit CReportFinishPage(UINT dialog) : CQVLayoutPage(dialog, 102) {}
 
  protected:
   BOOL OnInitDialog() override {
@@ -435,6 +519,13 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
       assistant::GenerationWindow generation = assistant::GenerationWindowOf(
           &made, &fields, doc->core.mainSlot, shell::CurrentTextFormat().standardSizes, &measure, &formats);
       generation.theme = theme.get();
+      // The paper of the printer's page, from the printable area's corner.
+      const browse::PrinterPage printer = browse::DocumentPrinterPage(doc);
+      generation.paper = layout::LayoutRect{int16_t(-printer.marginTop), int16_t(-printer.marginLeft),
+                                            int16_t(printer.height + printer.marginBottom),
+                                            int16_t(printer.width + printer.marginRight)};
+      LogEvent("assistant paper %d %d %d %d", int(generation.paper.top), int(generation.paper.left),
+               int(generation.paper.bottom), int(generation.paper.right));
       generated = assistant::GenerateAssistantLayout(choices, &generation);
       layout::UnloadWindowLayout(&made);
     }
@@ -455,6 +546,10 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
   // A table view shows its records unless the finish page kept layout mode.
   if (choices.generationKind() == 9 && choices.finishChoice() == 0 && !SetDocWindowMode(doc, shell::kBrowseMode))
     LogEvent("assistant table view left in layout mode");
+  // Labels and envelopes are seen as they print, unless the finish page kept layout mode.
+  const bool merges = choices.generationKind() == 5 || choices.generationKind() == 6;
+  if (merges && choices.finishChoice() == 0 && !SetDocWindowMode(doc, shell::kPreviewMode))
+    LogEvent("assistant envelope left in layout mode");
   return 1;
 }
 
@@ -486,8 +581,11 @@ int32_t LayoutAssistantMenuCommand(shell::DocRecord* doc) {
   CLayNewMainPage first;
   CFieldOrderPage fieldPage;
   CLayoutStylePage stylePage;
-  CReportFinishPage finishPage;
-  for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&first, &fieldPage, &stylePage, &finishPage})
+  CReportFinishPage finishPage(kTableFinishTemplate);
+  CLayoutContentPage contentPage;
+  CReportFinishPage mergeFinishPage(kMergeFinishTemplate);
+  for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&first, &fieldPage, &stylePage, &finishPage,
+                                                                   &contentPage, &mergeFinishPage})
     sheet.AddPage(page);
   LogEvent("assistant opened name [%s] fields %d themes %d", model.choices.layoutName().c_str(),
            int(model.choices.sourceFields().size()), int(model.themeNames.size()));

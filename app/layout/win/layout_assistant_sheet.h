@@ -2,7 +2,9 @@
 // (layout_assistant_model.h). The first page names the layout and picks
 // its kind; a form and a table view go on to the field page (Move, Move
 // All, Clear, Clear All, Ctrl and the arrow keys to reorder), the theme
-// page and, for a table view, the finish page. Finish makes the layout
+// page and, for a table view, the finish page; an envelope goes on to its
+// text with merge fields and the finish page (preview or layout mode).
+// Finish makes the layout
 // under its name, generates it, stores it and shows it; Cancel leaves the
 // file as it was. A double click on the blank layout's row finishes at
 // once.
