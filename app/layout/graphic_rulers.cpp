@@ -2,6 +2,7 @@
 #include "graphic_rulers.h"
 
 #include "measure_units.h"
+#include "window_records.h"
 
 namespace tabulo::layout {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 constexpr XFixed kCentimetresPerInch = 166461;  // 2.54 in 16.16
 constexpr int16_t kPointsPerInch = 72;
 constexpr int16_t kPointsPerPointUnit = 100;
-constexpr int16_t kLowestSpacing = 1, kHighestSpacing = 216;
+constexpr int16_t kHighestSpacing = 216;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
@@ -81,21 +82,13 @@ std::vector<RulerTick> PlanRulerTicks(const RulerSpacing& spacing, uint8_t unit,
   return ticks;
 }
 
-uint8_t NextRulerUnit(uint8_t unit) { return unit >= kUnitPoints ? uint8_t(kUnitInches) : uint8_t(unit + 1); }
-
 XFixed GridSpacingMaximum(uint8_t unit) { return PointsToUnit(FixedOf(kHighestSpacing), unit); }
 
 XFixed GridSpacingShown(int16_t points, uint8_t unit) { return PointsToUnit(FixedOf(points), unit); }
 
-int16_t ClampGridSpacing(int32_t points) {
-  if (points < 2) return kLowestSpacing;
-  if (points > kHighestSpacing - 1) return kHighestSpacing;
-  return int16_t(points);
-}
-
 int16_t GridSpacingFromValue(XFixed value, uint8_t unit) {
   // A length past the point limit comes back as -1 and ends as the least.
-  return ClampGridSpacing(FixedToWhole(UnitToPoints(value, unit)));
+  return shell::ClampGridSpacing(FixedToWhole(UnitToPoints(value, unit)));
 }
 
 }  // namespace tabulo::layout

@@ -1,7 +1,7 @@
 // The graphic rulers of layout mode without a screen: which rulers a
 // window shows, the spacing of one unit by unit and zoom, the ticks with
-// their lengths and the unit numbers over a band, the unit the corner box
-// turns to, and the grid spacing the Layout Options dialog keeps (points,
+// their lengths and the unit numbers over a band (the corner box turns the
+// unit as the size palette does, NextMeasureUnit), and the grid spacing the Layout Options dialog keeps (points,
 // 1 to 216) from a value typed in a unit.
 #pragma once
 #include <cstdint>
@@ -47,16 +47,11 @@ struct RulerTick {
 std::vector<RulerTick> PlanRulerTicks(const RulerSpacing& spacing, uint8_t unit, XFixed origin, int16_t low,
                                       int16_t high, int16_t thickness, bool textRuler);
 
-// The unit after `unit`: inch, centimetre, point, inch again.
-uint8_t NextRulerUnit(uint8_t unit);
-
 // The Layout Options dialog's grid spacing: the largest value the unit
 // lets one type (216 points: 3 in, 7.62 cm, 216 pt), the stored spacing
 // shown in a unit, and a typed value stored in whole points, 1 to 216.
 XFixed GridSpacingMaximum(uint8_t unit);
 XFixed GridSpacingShown(int16_t points, uint8_t unit);
 int16_t GridSpacingFromValue(XFixed value, uint8_t unit);
-// A spacing read back from a file, in the range the dialog keeps.
-int16_t ClampGridSpacing(int32_t points);
 
 }  // namespace tabulo::layout

@@ -2,10 +2,9 @@
 // 25, 50, 100 and 200 every tick over a 600-pixel band (position, length
 // and the number a unit tick carries) is where a small Python script puts
 // them from the unit table with exact fractions; the masks of layout,
-// browse and preview windows; the corner's unit turning back after three
-// clicks; and the Layout Options grid spacing: 0.5 in stores 36, 1 cm 28,
+// browse and preview windows; and the Layout Options grid spacing: 0.5 in stores 36, 1 cm 28,
 // 0 stores 1, values past 216 points store 216, and the largest values
-// each unit lets one type.
+// each unit lets one type; the stored record's settings read in range.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "drawing_geometry.h"
 #include "graphic_rulers.h"
 #include "measure_units.h"
+#include "window_records.h"
 
 namespace tabulo::layout {
 namespace {
@@ -116,19 +116,6 @@ TEST(GraphicRulers, MasksByModeAndFlags) {
     EXPECT_EQ(RulerMaskOf(c.mode, c.windowFlags, c.viewFlags), c.mask) << int(c.mode) << ' ' << c.windowFlags;
 }
 
-TEST(GraphicRulers, TheCornerTurnsBackAfterThreeClicks) {
-  for (uint8_t start = 0; start <= 2; ++start) {
-    uint8_t unit = start;
-    unit = NextRulerUnit(unit);
-    EXPECT_NE(unit, start);
-    unit = NextRulerUnit(NextRulerUnit(unit));
-    EXPECT_EQ(unit, start);
-  }
-  EXPECT_EQ(NextRulerUnit(kUnitInches), kUnitCentimetres);
-  EXPECT_EQ(NextRulerUnit(kUnitCentimetres), kUnitPoints);
-  EXPECT_EQ(NextRulerUnit(kUnitPoints), kUnitInches);
-}
-
 TEST(LayoutOptions, GridSpacingStoredInWholePoints) {
   struct Case {
     const char* typed;
@@ -149,10 +136,28 @@ TEST(LayoutOptions, GridSpacingStoredInWholePoints) {
   EXPECT_EQ(FixedText(GridSpacingMaximum(kUnitPoints)), "216.000");
   // Switching the shown unit from inches to points turns 0.5 into 36.
   EXPECT_EQ(FixedText(GridSpacingShown(GridSpacingFromValue(FixedOf(1) / 2, kUnitInches), kUnitPoints)), "36.000");
-  EXPECT_EQ(ClampGridSpacing(0), 1);
-  EXPECT_EQ(ClampGridSpacing(-5), 1);
-  EXPECT_EQ(ClampGridSpacing(6), 6);
-  EXPECT_EQ(ClampGridSpacing(4000), 216);
+}
+
+// A stored record's spacing and units are taken into the document as the
+// dialog would keep them: out-of-range values come back in range.
+TEST(LayoutOptions, StoredSettingsAreReadInRange) {
+  struct Case {
+    uint16_t word;
+    uint8_t ruler, grid;
+    int16_t spacing;
+    uint8_t rulerUnit, gridUnit;
+  } cases[] = {{36, 0, 0, 36, 0, 0}, {28, 1, 1, 28, 1, 1}, {0, 2, 2, 1, 2, 2}, {0xFFFF, 9, 3, 1, 0, 0}, {900, 2, 0, 216, 2, 0}};
+  for (const Case& c : cases) {
+    shell::StoredWindowRecord stored{};
+    stored.formatWord0 = c.word;
+    stored.formatByte2 = c.ruler;
+    stored.formatByte3 = c.grid;
+    shell::DocRecord record;
+    shell::ReadRulerSettings(stored, &record);
+    EXPECT_EQ(record.gridSpacing, c.spacing) << c.word;
+    EXPECT_EQ(record.rulerUnit, c.rulerUnit) << c.word;
+    EXPECT_EQ(record.gridSpacingUnit, c.gridUnit) << c.word;
+  }
 }
 
 }  // namespace

@@ -48,8 +48,6 @@ struct LayoutModeWindow {
   int16_t duplicateH = kDefaultGridStep, duplicateV = kDefaultGridStep;
   // The alignment dialog's last choices, which Arrange's align applies.
   layout::AlignSettings align{};
-  // The unit the size palette shows lengths in (measure_units.h).
-  uint8_t measureUnit = 0;
   // The parts: the one whose label is selected (-1 none), the pending part
   // action and whether Undo takes that action back rather than an object
   // command.

@@ -28,6 +28,7 @@
 #include "layout_buttons.h"
 #include "layout_geometry.h"
 #include "layout_mode.h"
+#include "layout_rulers.h"
 #include "layout_mode_window.h"
 #include "layout_parts.h"
 #include "layout_selection.h"
@@ -326,12 +327,14 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
   }
   DrawTypingCaret(doc, mapping);
   XQD::PenNormal();
+  DrawLayoutRulers(doc);
 }
 
 bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   layout::WindowLayout* layout = LayoutOf(doc);
   Mapping mapping;
   if (layout == nullptr || !MappingOf(doc, &mapping)) return false;
+  if (LayoutRulerMouseDown(doc, h, v)) return true;
   const layout::LayoutPoint point = mapping.ToLayout(h, v);
   layout::ObjectArray objects = ObjectsOf(layout);
   const bool shift = (modifiers & shell::kClickShift) != 0;
