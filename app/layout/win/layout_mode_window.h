@@ -25,7 +25,7 @@
 
 namespace tabulo::app::layout_mode {
 
-// The grid step until the ruler setup keeps one per window.
+// A new window's grid step, until its first selection takes the window's own.
 constexpr int16_t kDefaultGridStep = 6;
 // How far the mouse must go before a press becomes a drag, in points.
 constexpr int kDragMinDistance = 2;

@@ -173,7 +173,7 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
                    layout::LayoutPoint start, uint16_t modifiers) {
   layout::LayoutRect bounds;
   if (!layout::GetSelectionBounds(ObjectsOf(layout), &bounds)) return;
-  const int16_t step = GridOn(doc, modifiers) ? kDefaultGridStep : int16_t(1);
+  const int16_t step = GridOn(doc, modifiers) ? doc->gridSpacing : int16_t(1);
   layout::LayoutPoint guide{};
   const bool tSquares = TSquareGuide(doc, mapping, modifiers, true, &guide);
   LogEvent("layout drag grid %d", step);
@@ -264,7 +264,7 @@ void ResizeByHandle(shell::DocRecord* doc, layout::WindowLayout* layout, const M
   layout::LayoutRect from;
   if (layout::CountSelectedObjects(objects) == 1) from = objects.records[index].bounds;
   else if (!layout::GetSelectionBounds(objects, &from)) return;
-  const int16_t step = GridOn(doc, modifiers) ? kDefaultGridStep : int16_t(1);
+  const int16_t step = GridOn(doc, modifiers) ? doc->gridSpacing : int16_t(1);
   // The moving corner follows the mouse at the offset it had at the press.
   const bool left = handle == 1 || handle == 3, top = handle == 1 || handle == 2;
   const layout::LayoutPoint corner{top ? from.top : from.bottom, left ? from.left : from.right};
@@ -372,7 +372,7 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
     click = layout::SelectObjectAt(objects, point, kHandleOffset, false, true);
   }
   if (click.changed) {
-    window.duplicateH = window.duplicateV = kDefaultGridStep;
+    window.duplicateH = window.duplicateV = doc->gridSpacing;
   }
   window.nudging = false;
   if (click.hit < 0) {
