@@ -154,7 +154,7 @@ bool DrawPageBackground(shell::DocRecord* doc) {
   in.colour = ColourScreen();
   in.content = GetDocContentRect(doc);
   in.partLabelColumn = state.partLabelColumn;
-  in.partLabelWidth = state.partLabelWidth;
+  in.partLabelWidth = int16_t(state.partLabelWidth + state.rulerWidth);  // the column stands inside the rulers
   in.printable = shell::GetDocDrawRect(scale, page, margins, state, false);
   if (preview) {
     // The sheet is the page as printed: its edges close the page.
