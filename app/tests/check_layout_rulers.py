@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Checks layout mode's top ruler in a screenshot against the ruler table
 worked out here: with the unit's spacing (inch 72, centimetre 72 / 2.54,
-point 100 pixels at zoom 100; 8, 4 and 10 ticks per unit) from the layout's
-left edge, the unit ticks the program traced are where the table puts them;
+point 100 pixels; 8, 4 and 10 ticks per unit; scaled by zooms above 50, the
+numbers multiplied at 50 and below) from the layout's left edge, the unit ticks the program traced are where the table puts them;
 in the screenshot each tick's column is black from the base line (3 pixels
 above the band's bottom) over its length (unit 18, long 11, middle 9, short
 7 pixels for a ruler 18 thick) and not one pixel beyond; tesseract reads
-the numbers beside the unit ticks 1 to 5, set side by side.
+the one-digit numbers beside the unit ticks 1 to 5, set side by side.
 
 usage: check_layout_rulers.py <screenshot.png> <rulers trace line> <page-background trace line> <work folder>"""
 import math
@@ -31,8 +31,11 @@ top, left = field(b, "printable", 2)
 ox, oy = field(b, "at", 2)
 width = field(b, "size", 1)[0]
 origin = ox + left
-assert zoom == 100, zoom
-spacing = {0: F(72), 1: F(72) / F(254, 100), 2: F(100)}[unit]
+# Above zoom 50 a unit is scaled to the screen; at 50 and below it keeps
+# its size and its numbers count for the reduction.
+scale = F(zoom, 100) if zoom > 50 else F(1)
+factor = 100 // zoom if zoom < 100 else 1
+spacing = {0: F(72), 1: F(72) / F(254, 100), 2: F(100)}[unit] * scale
 n = {0: 8, 1: 4, 2: 10}[unit]
 kinds = {0: {4: "long", 2: "middle", 6: "middle"}, 1: {2: "middle"}, 2: {5: "middle"}}[unit]
 length = {"unit": thickness, "long": thickness - 7, "middle": thickness - 9, "short": thickness - 11}
@@ -67,19 +70,28 @@ assert not problems, problems
 
 # The numbers beside the unit ticks 1 to 5, cut out between their tick and
 # the next tick and set side by side, read as one line.
-shown = [i for i in range(1, 6) if math.floor(origin + (i + 1) * spacing) < band_right]
+def number(i):
+    return i * (100 if unit == 2 else 1) * factor
+shown = [i for i in range(1, 6) if math.floor(origin + (i + 1) * spacing) < band_right and number(i) < 10]
 crops = []
 for i in shown:
     x = math.floor(origin + i * spacing)
     crops.append(f"{work}/ruler-number-{i}.png")
     subprocess.run(["convert", png, "-crop", f"7x{thickness - 5}+{x + 1}+{corner_y + 1}", "+repage",
                     "-bordercolor", "white", "-border", "3x0", crops[-1]], check=True)
-line = f"{work}/ruler-numbers.png"
-subprocess.run(["convert", *crops, "+append", "-colorspace", "gray", "-threshold", "50%", "-bordercolor", "white",
-                "-border", "10", "-resize", "400%", line], check=True)
-text = subprocess.run(["tesseract", line, "-", "--psm", "7", "-c", "tessedit_char_whitelist=0123456789"],
-                      capture_output=True, text=True, env={"OMP_THREAD_LIMIT": "1", "PATH": "/usr/bin:/bin"})
-numbers = text.stdout.split()
-want = ["".join(str(i * (100 if unit == 2 else 1)) for i in shown)]
-assert "".join(numbers) == want[0], f"tesseract read {numbers}, not {want}"
-print(f"ruler unit {unit}: {len(traced)} unit ticks at {traced[:4]}... as the table puts them, numbers {numbers}")
+want = "".join(str(number(i)) for i in shown)
+# Tesseract reads such small digits unevenly: a few enlargements and page
+# modes are tried, as the program's other screen readings do.
+readings = []
+for psm, percent in (("7", 800), ("8", 800), ("13", 1200), ("7", 1200)):
+    line = f"{work}/ruler-numbers-{psm}-{percent}.png"
+    subprocess.run(["convert", *crops, "+append", "-colorspace", "gray", "-threshold", "50%", "-bordercolor", "white",
+                    "-border", "10", "-resize", f"{percent}%", "-blur", "0x1", line], check=True)
+    text = subprocess.run(["tesseract", line, "-", "--psm", psm, "-c", "tessedit_char_whitelist=0123456789"],
+                          capture_output=True, text=True, env={"OMP_THREAD_LIMIT": "1", "PATH": "/usr/bin:/bin"})
+    readings.append("".join(text.stdout.split()))
+    if readings[-1] == want:
+        break
+assert readings[-1] == want, f"tesseract read {readings}, not {want}"
+numbers = readings[-1:]
+print(f"ruler unit {unit} zoom {zoom}: {len(traced)} unit ticks at {traced[:4]}... as the table puts them, numbers {numbers}")

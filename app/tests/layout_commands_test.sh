@@ -10,7 +10,8 @@
 # (Ctrl+Up) goes to layout 3; the toolbar reloaded for the mode leaves no
 # band of stale pixels under it. Layouts > Graphic Rulers shows the rulers
 # (the unit ticks at the pixels and lengths of the ruler table worked out
-# by check_layout_rulers.py, numbers read by tesseract); three presses on
+# by check_layout_rulers.py, numbers read by tesseract, at zooms 100, 200
+# and 50); three presses on
 # the corner box turn the unit back to where it was; Layout Options set to
 # inches with 0.5 keeps 36 points. After File > Exit `tqdb layouts`
 # lists the four layouts in that order, the new layout and its copy with
@@ -118,6 +119,26 @@ wait_line '^rulers unit 0 zoom 100 ' >/dev/null || fail "the rulers were not dra
 import -window root "$work/rulers.png" || fail "no screenshot"
 python3 "$here/check_layout_rulers.py" "$work/rulers.png" "$(wait_line '^rulers unit 0 zoom 100 ')" \
   "$(wait_line '^page-background mode 2 ')" "$work" || fail "the top ruler is not as its table has it"
+# Again at zoom 200 (View > Zoom In, the unit 144 pixels) and at 50 (Zoom
+# Out, 72 pixels standing for 2 inches), a step at a time until the rulers
+# are drawn at that zoom.
+check_zoomed_rulers() {
+  local drawn zoom=0 steps=0
+  while [ "$zoom" != "$1" ]; do
+    steps=$((steps + 1))
+    [ "$steps" -le 6 ] || fail "six zoom steps did not reach $1"
+    drawn=$(grep -c '^rulers unit 0 ' "$log")
+    frame_menu alt+v "$2"
+    wait_count '^rulers unit 0 ' $((drawn + 1)) || fail "the rulers were not drawn again after a zoom step"
+    zoom=$(wait_line '^rulers unit 0 ' | awk '{ print $5 }')
+  done
+  wait_line "^page-background mode 2 .* zoom $1\$" >/dev/null || fail "no page background at zoom $1"
+  import -window root "$work/rulers-$1.png" || fail "no screenshot"
+  python3 "$here/check_layout_rulers.py" "$work/rulers-$1.png" "$(wait_line "^rulers unit 0 zoom $1 ")" \
+    "$(wait_line "^page-background mode 2 .* zoom $1\$")" "$work" || fail "the top ruler at zoom $1 is not as its table has it"
+}
+check_zoomed_rulers 200 z
+check_zoomed_rulers 50 o
 quit_program
 
 # The window record stored on closing holds the rulers' settings: the grid
