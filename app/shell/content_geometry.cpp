@@ -102,6 +102,12 @@ XNRect GetDocDrawRect(const ScreenScale& scale, const PrinterPage& printer, cons
                       const DrawAreaState& state, bool wholePaper) {
   int16_t left = state.mode == kLayoutMode && state.partLabelColumn ? state.partLabelWidth : int16_t(0);
   int16_t top = 0;
+  // The graphic rulers stand over the content's top and left: the layout
+  // starts inside them.
+  if (state.mode == kLayoutMode) {
+    left = int16_t(left + state.rulerWidth);
+    top = int16_t(top + state.rulerWidth);
+  }
   int32_t width, height;
   if (wholePaper) {
     width = Width(printer.paper);

@@ -80,6 +80,7 @@ struct DrawAreaState {
   int16_t partLabelWidth = 0;
   bool pageMarginsShown = false;  // view flag 0x0100
   int pageNumber = 1;
+  int16_t rulerWidth = 0;  // layout mode: the graphic rulers' thickness when shown
 };
 // The origin and size of the layout's drawing area in screen pixels: the
 // whole paper when asked, else the printable page less what the fixed

@@ -123,6 +123,12 @@ struct DocRecord {
   XNRect recordArea = {};
   XNPoint scrollOrigin = {};
   XNPoint tSquarePosition = {};  // layout points
+  // Layout mode's rulers and grid, kept in the stored window record: the
+  // grid spacing in points (1 to 216), the ruler unit and the unit the
+  // spacing is typed in (0 inch, 1 centimetre, 2 point).
+  int16_t gridSpacing = 6;
+  uint8_t rulerUnit = 0;
+  uint8_t gridSpacingUnit = 2;
   uint8_t undoKind = 0;
   uint8_t currentLayoutKey[6] = {};
   DocFontTable fonts;

@@ -39,7 +39,9 @@ void MakeDefaultWindowRecord(const WindowRecordDefaults& defaults, StoredWindowR
   std::memcpy(out->rect, rect, sizeof rect);
   std::memcpy(out->rectCopy, rect, sizeof rect);
   out->docFlags = kNewWindowFlags | (defaults.appMaximized ? kDocWindowMaximized : 0);
-  out->formatByte2 = defaults.measuresInUSUnits ? 1 : 0;
+  // The rulers start in the system's measure: inches (0) where it is the
+  // U.S. one, else centimetres (1).
+  out->formatByte2 = defaults.measuresInUSUnits ? 0 : 1;
   out->formatByte3 = 2;
   out->formatWord0 = 6;
   out->scrollOrigin[0] = 50;  // v
@@ -67,6 +69,20 @@ void ReadWindowRecordOf(const DocRecord& record, const WindowPlacementState& pla
   out->formatByte5 = defaultFormat[5];
   out->scrollOrigin[0] = record.scrollOrigin.v;
   out->scrollOrigin[1] = record.scrollOrigin.h;
+}
+
+int16_t ClampGridSpacing(int32_t points) {
+  constexpr int16_t kLowest = 1, kHighest = 216;
+  if (points < 2) return kLowest;
+  if (points > kHighest - 1) return kHighest;
+  return int16_t(points);
+}
+
+void ReadRulerSettings(const StoredWindowRecord& stored, DocRecord* record) {
+  constexpr uint8_t kLastUnit = 2;
+  record->gridSpacing = ClampGridSpacing(int16_t(stored.formatWord0));
+  record->rulerUnit = stored.formatByte2 <= kLastUnit ? stored.formatByte2 : 0;
+  record->gridSpacingUnit = stored.formatByte3 <= kLastUnit ? stored.formatByte3 : 0;
 }
 
 int PlatformIndex(SystemKind kind, uint16_t version) {

@@ -30,6 +30,12 @@ struct WindowPlacementState {
 void ReadWindowRecordOf(const DocRecord& record, const WindowPlacementState& placement, const uint8_t viewBytes[2],
                         const uint8_t defaultFormat[6], StoredWindowRecord* out);
 
+// A grid spacing kept in 1 to 216 points: below 2 is 1, above 215 is 216.
+int16_t ClampGridSpacing(int32_t points);
+// The rulers' settings of a stored record (the default format's word 0 and
+// bytes 2 and 3) taken into the document, a unit past points read as inches.
+void ReadRulerSettings(const StoredWindowRecord& stored, DocRecord* record);
+
 // The platform a copy runs on, for the per-platform counters of the info
 // record: from the system kind and the version word (major x 256 + minor).
 enum class SystemKind { kNT, kWin95, kWin32s, kOther };

@@ -8,9 +8,16 @@
 # the last layout shows the new last one; the strip's book counts the
 # layouts (1 of 2 at first, 4 of 4 after the delete) and Previous Record
 # (Ctrl+Up) goes to layout 3; the toolbar reloaded for the mode leaves no
-# band of stale pixels under it. After File > Exit `tqdb layouts`
+# band of stale pixels under it. Layouts > Graphic Rulers shows the rulers
+# (the unit ticks at the pixels and lengths of the ruler table worked out
+# by check_layout_rulers.py, numbers read by tesseract, at zooms 100, 200
+# and 50); three presses on
+# the corner box turn the unit back to where it was; Layout Options set to
+# inches with 0.5 keeps 36 points. After File > Exit `tqdb layouts`
 # lists the four layouts in that order, the new layout and its copy with
-# a header of 19, a body of 234 and a footer of 18 points each.
+# a header of 19, a body of 234 and a footer of 18 points each, and the
+# stored window record (Python's struct) holds the spacing 36, the units
+# and the rulers' flag.
 # Before that, on Orders, Layouts > Set Tab Order opens with every field
 # numbered in layout order (Python, from the fields `tqdb layouts` lists);
 # City typed 1 swaps with Customer, 0 and one above the total beep, Order
@@ -153,7 +160,81 @@ xdotool key --clearmodifiers ctrl+Up
 wait_line '^status book layout 3 shown$' >/dev/null || fail "Ctrl+Up did not go to layout 3"
 wait_line '^status drawn mode 2 record 3 of 4 ' >/dev/null ||
   fail "the book does not show layout 3 of 4: $(grep '^status drawn mode 2 ' "$log" | tail -1)"
+
+# Layouts > Graphic Rulers shows the rulers; three presses on their corner
+# box turn the unit through the other two and back.
+layouts_command g
+wait_line '^rulers unit ' >/dev/null || fail "Graphic Rulers drew no rulers"
+read -r first_unit corner_x corner_y < <(wait_line '^rulers unit ' | awk '{ print $3, $11, $12 }')
+# Presses 8 pixels apart, each after the last one's turn, make no double click.
+for press in 1 2 3; do
+  click $((corner_x + 4 + 8 * (press % 2))) $((corner_y + 8))
+  wait_count '^ruler unit ' "$press" || fail "press $press on the corner did not turn the unit"
+done
+units=$(grep '^ruler unit ' "$log" | awk '{ print $3 }' | paste -sd' ')
+expected_units=$(python3 -c "u = $first_unit; print(' '.join(str((u + k) % 3) for k in (1, 2, 3)))")
+[ "$units" = "$expected_units" ] || fail "the corner turned the unit from $first_unit through $units, not $expected_units"
+# Layout Options: the rulers in inches and a grid of 0.5 in (the spacing's
+# unit chosen first, then the value typed over the converted one).
+layouts_command o
+options=$(wait_window '^Layout Options$' "$pid") || fail "Layout Options did not open"
+wait_line '^layout-options open ' >/dev/null || fail "Layout Options showed no settings"
+# Up on a pop-up chooses the unit above, one key at a time as each is seen.
+read -r ruler_item spacing_item < <(wait_line '^layout-options open ' | awk '{ print $4, $8 }')
+keys_to "$options" shift+Tab
+for item in $(seq $((ruler_item - 1)) -1 0); do
+  keys_to "$options" Up
+  wait_line "^layout-options ruler unit $item\$" >/dev/null || fail "the ruler unit did not become $item"
+done
+keys_to "$options" Tab Tab
+for item in $(seq $((spacing_item - 1)) -1 0); do
+  keys_to "$options" Up
+  wait_line "^layout-options spacing unit $item\$" >/dev/null || fail "the spacing's unit did not become $item"
+done
+keys_to "$options" shift+Tab ctrl+a 0 period 5 Return
+wait_line '^layout-options ok unit 0 spacing 36 in 0$' >/dev/null ||
+  fail "Layout Options kept $(grep '^layout-options ok' "$log" | tail -1), not inches and 36 points"
+# The rulers in inches at zoom 100: the ticks and numbers where the table
+# puts them from the layout's left edge.
+wait_line '^rulers unit 0 zoom 100 ' >/dev/null || fail "the rulers were not drawn in inches"
+import -window root "$work/rulers.png" || fail "no screenshot"
+python3 "$here/check_layout_rulers.py" "$work/rulers.png" "$(wait_line '^rulers unit 0 zoom 100 ')" \
+  "$(wait_line '^page-background mode 2 ')" "$work" || fail "the top ruler is not as its table has it"
+# Again at zoom 200 (View > Zoom In, the unit 144 pixels) and at 50 (Zoom
+# Out, 72 pixels standing for 2 inches), a step at a time until the rulers
+# are drawn at that zoom.
+check_zoomed_rulers() {
+  local drawn zoom=0 steps=0
+  while [ "$zoom" != "$1" ]; do
+    steps=$((steps + 1))
+    [ "$steps" -le 6 ] || fail "six zoom steps did not reach $1"
+    drawn=$(grep -c '^rulers unit 0 ' "$log")
+    frame_menu alt+v "$2"
+    wait_count '^rulers unit 0 ' $((drawn + 1)) || fail "the rulers were not drawn again after a zoom step"
+    zoom=$(wait_line '^rulers unit 0 ' | awk '{ print $5 }')
+  done
+  wait_line "^page-background mode 2 .* zoom $1\$" >/dev/null || fail "no page background at zoom $1"
+  import -window root "$work/rulers-$1.png" || fail "no screenshot"
+  python3 "$here/check_layout_rulers.py" "$work/rulers-$1.png" "$(wait_line "^rulers unit 0 zoom $1 ")" \
+    "$(wait_line "^page-background mode 2 .* zoom $1\$")" "$work" || fail "the top ruler at zoom $1 is not as its table has it"
+}
+check_zoomed_rulers 200 z
+check_zoomed_rulers 50 o
 quit_program
+
+# The window record stored on closing holds the rulers' settings: the grid
+# spacing word 36 at byte 26, the ruler unit and the spacing's unit 0 at 24
+# and 25, the graphic rulers' flag 0x10 in the flags at 20.
+record=$(tqdb get "$(winpath "$file")" 02/06)
+[ -n "$record" ] || fail "no window record stored"
+python3 - "$record" <<'PY' || fail "the stored window record: $record"
+import struct, sys
+# The value follows its length byte (33).
+data = bytes([33]) + bytes.fromhex(sys.argv[1].strip())
+length, sort, view, *rest = struct.unpack(">BBH4h4hIBBHhhBB", data[:34])
+flags, ruler_unit, grid_unit, spacing = rest[8], rest[9], rest[10], rest[11]
+assert length == 33 and spacing == 36 and ruler_unit == 0 and grid_unit == 0 and flags & 0x10, (length, flags, ruler_unit, grid_unit, spacing)
+PY
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts"
 tqdb layouts "$(winpath "$file")" --contents >"$work/contents.txt" || fail "tqdb lists no layout contents"

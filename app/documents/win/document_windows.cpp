@@ -287,8 +287,10 @@ void StoreWindowRecord(shell::DocRecord& record) {
   shell::WindowPlacementState state{
       shell::XNRect{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)},
       ::IsIconic(window) != FALSE, ::IsZoomed(window) != FALSE};
-  const uint8_t defaultFormat[6] = {uint8_t(read.formatWord0 >> 8), uint8_t(read.formatWord0), read.formatByte2,
-                                    read.formatByte3, read.formatByte4, read.formatByte5};
+  // The rulers' settings as the window has them now; the rest as read.
+  const uint16_t spacing = uint16_t(record.gridSpacing);
+  const uint8_t defaultFormat[6] = {uint8_t(spacing >> 8), uint8_t(spacing),          record.rulerUnit,
+                                    record.gridSpacingUnit, read.formatByte4, read.formatByte5};
   // The window shows no scrolled content yet: the origin stays as it was read.
   shell::DocRecord copy = record;
   copy.scrollOrigin = shell::XNPoint{read.scrollOrigin[0], read.scrollOrigin[1]};
@@ -415,6 +417,7 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   open.stored = ReadStoredWindowRecord(home, &placed);
   record.sortState = open.stored.sortState;
   record.docFlags = open.stored.docFlags & ~(shell::kDocWindowMinimized | shell::kDocWindowMaximized);
+  shell::ReadRulerSettings(open.stored, &record);
 
   // Layouts are shown by layout mode and browse mode, which are still to
   // come: the window has none to show.

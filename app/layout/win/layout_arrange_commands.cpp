@@ -101,9 +101,9 @@ LayoutSelectionSummary SummarizeLayoutSelection(shell::DocRecord* doc) {
   layout::WindowLayout* layout =
       doc != nullptr && doc->mode == shell::kLayoutMode ? layout_mode::LayoutOf(doc) : nullptr;
   if (layout == nullptr) return summary;
+  summary.measureUnit = doc->rulerUnit;
   if (const layout_mode::LayoutModeWindow* window = layout_mode::FindWindowState(doc)) {
     summary.alignChosen = window->align.horizontal != 0 || window->align.vertical != 0;
-    summary.measureUnit = window->measureUnit;
   }
   const layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
   for (int16_t i = 0; i < objects.count; ++i) {

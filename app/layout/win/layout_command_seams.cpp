@@ -5,6 +5,7 @@
 
 #include "layout_buttons.h"
 #include "layout_mode.h"
+#include "layout_rulers.h"
 #include "date_format_dialog.h"
 #include "field_borders_dialog.h"
 #include "field_format_dialog.h"
@@ -67,6 +68,7 @@ int32_t LayoutOrder(shell::DocRecord* given, const SeamCall&) { return LayoutOrd
 int32_t PartDefinition(shell::DocRecord* given, const SeamCall&) { return LayoutPartCommand(CommandTarget(given)); }
 int32_t PartSetup(shell::DocRecord* given, const SeamCall&) { return PartSetupCommand(CommandTarget(given)); }
 int32_t TabOrder(shell::DocRecord* given, const SeamCall&) { return TabOrderCommand(CommandTarget(given)); }
+int32_t LayoutOptions(shell::DocRecord* given, const SeamCall&) { return LayoutOptionsCommand(CommandTarget(given)); }
 
 }  // namespace
 
@@ -79,6 +81,7 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
       {Seam::LayoutCommand4, LayoutSetup}, {Seam::LayoutDialog, LayoutOrder},
       {Seam::ArrangeCommand, Align}, {Seam::SetRulerUnit, RulerUnit}, {Seam::PartDialog, PartDefinition},
       {Seam::PartSetup, PartSetup}, {Seam::TabOrderEditor, TabOrder},
+      {Seam::LayoutOptionsDialog, LayoutOptions},
   };
   return shell::RegisterSeams(table, kSeams, taken);
 }

@@ -76,7 +76,7 @@ bool CreationToolMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, 
   Redraw(doc);
   ::UpdateWindow(static_cast<HWND>(doc->window));
   const bool line = IsLine(type);
-  const int16_t step = GridOn(doc, modifiers) ? kDefaultGridStep : int16_t(1);
+  const int16_t step = GridOn(doc, modifiers) ? doc->gridSpacing : int16_t(1);
   const layout::LayoutPoint anchor =
       layout::ClampPointToLayout(layout::SnapPointToGrid(layout::LayoutPoint{0, 0}, step, point), LayoutBottom(*layout));
   layout::LayoutRect rect = layout::DraggedRect(anchor, anchor, line, &type);

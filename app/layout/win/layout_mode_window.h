@@ -26,7 +26,7 @@
 
 namespace tabulo::app::layout_mode {
 
-// The grid step until the ruler setup keeps one per window.
+// A new window's grid step, until its first selection takes the window's own.
 constexpr int16_t kDefaultGridStep = 6;
 // How far the mouse must go before a press becomes a drag, in points.
 constexpr int kDragMinDistance = 2;
@@ -50,8 +50,6 @@ struct LayoutModeWindow {
   int16_t duplicateH = kDefaultGridStep, duplicateV = kDefaultGridStep;
   // The alignment dialog's last choices, which Arrange's align applies.
   layout::AlignSettings align{};
-  // The unit the size palette shows lengths in (measure_units.h).
-  uint8_t measureUnit = 0;
   // The parts: the one whose label is selected (-1 none), the pending part
   // action and whether Undo takes that action back rather than an object
   // command.

@@ -28,6 +28,7 @@
 #include "layout_buttons.h"
 #include "layout_geometry.h"
 #include "layout_mode.h"
+#include "layout_rulers.h"
 #include "layout_mode_window.h"
 #include "layout_tab_order.h"
 #include "layout_parts.h"
@@ -175,7 +176,7 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
                    layout::LayoutPoint start, uint16_t modifiers) {
   layout::LayoutRect bounds;
   if (!layout::GetSelectionBounds(ObjectsOf(layout), &bounds)) return;
-  const int16_t step = GridOn(doc, modifiers) ? kDefaultGridStep : int16_t(1);
+  const int16_t step = GridOn(doc, modifiers) ? doc->gridSpacing : int16_t(1);
   layout::LayoutPoint guide{};
   const bool tSquares = TSquareGuide(doc, mapping, modifiers, true, &guide);
   LogEvent("layout drag grid %d", step);
@@ -266,7 +267,7 @@ void ResizeByHandle(shell::DocRecord* doc, layout::WindowLayout* layout, const M
   layout::LayoutRect from;
   if (layout::CountSelectedObjects(objects) == 1) from = objects.records[index].bounds;
   else if (!layout::GetSelectionBounds(objects, &from)) return;
-  const int16_t step = GridOn(doc, modifiers) ? kDefaultGridStep : int16_t(1);
+  const int16_t step = GridOn(doc, modifiers) ? doc->gridSpacing : int16_t(1);
   // The moving corner follows the mouse at the offset it had at the press.
   const bool left = handle == 1 || handle == 3, top = handle == 1 || handle == 2;
   const layout::LayoutPoint corner{top ? from.top : from.bottom, left ? from.left : from.right};
@@ -330,6 +331,7 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
   DrawTypingCaret(doc, mapping);
   XQD::PenNormal();
   DrawTabOrderArrows(doc);
+  DrawLayoutRulers(doc);
 }
 
 bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
@@ -337,6 +339,7 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   Mapping mapping;
   if (layout == nullptr || !MappingOf(doc, &mapping)) return false;
   if (TabOrderMouseDown(doc, h, v)) return true;
+  if (LayoutRulerMouseDown(doc, h, v)) return true;
   const layout::LayoutPoint point = mapping.ToLayout(h, v);
   layout::ObjectArray objects = ObjectsOf(layout);
   const bool shift = (modifiers & shell::kClickShift) != 0;
@@ -374,7 +377,7 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
     click = layout::SelectObjectAt(objects, point, kHandleOffset, false, true);
   }
   if (click.changed) {
-    window.duplicateH = window.duplicateV = kDefaultGridStep;
+    window.duplicateH = window.duplicateV = doc->gridSpacing;
   }
   window.nudging = false;
   if (click.hit < 0) {

@@ -16,6 +16,7 @@
 #include "layout_mode.h"
 #include "layout_mode_window.h"
 #include "number_edit_ctls.h"
+#include "ruler_drawing.h"
 #include "size_palette_model.h"
 #include "subsystem_seams.h"
 #include "xqd.h"
@@ -48,7 +49,8 @@ HWND HandleOf(const Palette& palette) { return palette.window != nullptr ? palet
 
 layout::UnitScale ScaleOf(shell::DocRecord* doc) {
   layout::UnitScale scale;
-  if (const layout_mode::LayoutModeWindow* window = layout_mode::FindWindowState(doc)) scale.unit = window->measureUnit;
+  // The palette shows lengths in the rulers' unit.
+  if (doc != nullptr) scale.unit = doc->rulerUnit;
   return scale;
 }
 
@@ -196,7 +198,8 @@ void ForgetSizePaletteDocument(const shell::DocRecord* doc) {
 
 void SetLayoutMeasureUnit(shell::DocRecord* doc, uint8_t unit) {
   if (doc == nullptr || unit > layout::kUnitPoints) return;
-  layout_mode::WindowState(doc).measureUnit = unit;
+  doc->rulerUnit = unit;
+  InvalRulers(doc);
   Palette& palette = ThePalette();
   LogEvent("layout unit %d", int(unit));
   if (palette.doc != doc) return;
@@ -249,8 +252,8 @@ void LayoutSizePaletteClick(int h, int v) {
   if (cell < 0) return;
   if (onUnit) {
     EndEdit(palette);
-    uint8_t& unit = layout_mode::WindowState(doc).measureUnit;
-    unit = layout::NextMeasureUnit(unit);
+    doc->rulerUnit = layout::NextMeasureUnit(doc->rulerUnit);
+    InvalRulers(doc);
     LogValues(palette);
     Invalidate(palette);
     return;

@@ -115,6 +115,7 @@ PageArea PageAreaOf(shell::DocRecord* doc, const layout::LayoutSettings& setting
   area.state.partLabelColumn = doc->mode == shell::kLayoutMode && (settings.viewFlags & kViewPartLabelColumn) != 0;
   area.state.partLabelWidth = PartLabelWidth();
   area.state.pageMarginsShown = (doc->docFlags & shell::kViewPageMargins) != 0;
+  if (doc->mode == shell::kLayoutMode && (doc->docFlags & shell::kViewGraphicRulers)) area.state.rulerWidth = RulerThickness();
   area.state.pageNumber = doc->mode == shell::kPreviewMode ? browse::PreviewCurrentPage(doc) : 1;
   area.scale = ScaleOfDoc(doc);
   area.page = ShellPrinterPage(browse::DocumentPrinterPage(doc));
@@ -153,7 +154,7 @@ bool DrawPageBackground(shell::DocRecord* doc) {
   in.colour = ColourScreen();
   in.content = GetDocContentRect(doc);
   in.partLabelColumn = state.partLabelColumn;
-  in.partLabelWidth = state.partLabelWidth;
+  in.partLabelWidth = int16_t(state.partLabelWidth + state.rulerWidth);  // the column stands inside the rulers
   in.printable = shell::GetDocDrawRect(scale, page, margins, state, false);
   if (preview) {
     // The sheet is the page as printed: its edges close the page.

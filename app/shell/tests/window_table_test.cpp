@@ -43,7 +43,7 @@ TEST(WindowRecords, ANewDocumentsWindowRecord) {
   EXPECT_EQ(r.docFlags, 0x02010283u);
   EXPECT_EQ(r.rect[2], 600);
   EXPECT_EQ(r.rectCopy[3], 800);
-  EXPECT_EQ(r.formatByte2, 1);
+  EXPECT_EQ(r.formatByte2, 0);  // the rulers in inches on a U.S. system
   EXPECT_EQ(r.formatByte3, 2);
   EXPECT_EQ(r.formatWord0, 6);
   EXPECT_EQ(r.scrollOrigin[1], 40);  // h
@@ -51,6 +51,9 @@ TEST(WindowRecords, ANewDocumentsWindowRecord) {
   defaults.appMaximized = true;
   MakeDefaultWindowRecord(defaults, &r);
   EXPECT_EQ(r.docFlags, 0x02210283u);
+  defaults.measuresInUSUnits = false;
+  MakeDefaultWindowRecord(defaults, &r);
+  EXPECT_EQ(r.formatByte2, 1);  // centimetres elsewhere
 }
 
 TEST(WindowRecords, AWindowsRecordKeepsItsStateBitsOnly) {

@@ -1,0 +1,216 @@
+// Layout mode's graphic rulers (layout_rulers.h). They are drawn last over
+// the content's top and left bands, in the content's coordinates, so the
+// scale's zero falls where the layout's top-left edge shows (the layout
+// starts inside the rulers, page_background.cpp).
+#include "layout_rulers.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "doc_window_drawing.h"
+#include "event_log.h"
+#include "graphic_rulers.h"
+#include "layout_mode.h"
+#include "layout_mode_window.h"
+#include "measure_units.h"
+#include "page_background.h"
+#include "ruler_drawing.h"
+#include "size_palette_model.h"
+#include "xevt.h"
+#include "xqd.h"
+#include "xresource.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr int16_t kShortUnitNames = 1030;  // the unit code + 1: "in", "cm", "pt"
+
+// The bands in the content's coordinates: the top one across, the side one
+// below it, and the corner box where they meet.
+struct RulerBands {
+  shell::XNRect top, side, corner;
+  int16_t thickness;
+};
+RulerBands BandsOf(const shell::DocRecord* doc) {
+  const shell::XNRect visible = GetDocContentRect(doc);
+  const int16_t t = RulerThickness();
+  RulerBands bands;
+  bands.thickness = t;
+  bands.top = shell::XNRect{visible.top, visible.left, int16_t(visible.top + t), visible.right};
+  bands.side = shell::XNRect{int16_t(visible.top + t), visible.left, visible.bottom, int16_t(visible.left + t)};
+  bands.corner = shell::XNRect{int16_t(visible.top - 1), int16_t(visible.left - 1), int16_t(visible.top + t),
+                               int16_t(visible.left + t)};
+  return bands;
+}
+
+bool Inside(const shell::XNRect& r, int h, int v) { return h >= r.left && h < r.right && v >= r.top && v < r.bottom; }
+
+uint8_t MaskOf(const shell::DocRecord* doc) { return layout::RulerMaskOf(doc->mode, doc->docFlags, 0); }
+
+void Line(HDC dc, int x1, int y1, int x2, int y2) {
+  ::MoveToEx(dc, x1, y1, nullptr);
+  ::LineTo(dc, x2, y2);
+}
+
+// A tick from the base line over its extent, drawn first in the highlight
+// colour beside it (the system's raised look), then in black.
+void DrawTick(HDC dc, bool horizontal, int position, int base, int extent, HPEN highlight) {
+  const int end = base + extent + (extent < 0 ? -1 : 1);
+  for (int pass = 0; pass < 2; ++pass) {
+    ::SelectObject(dc, pass == 0 ? highlight : ::GetStockObject(BLACK_PEN));
+    const int at = position - (pass == 0 ? 1 : 0);
+    if (horizontal) Line(dc, at, base, at, end);
+    else Line(dc, base, at, end, at);
+  }
+}
+
+struct Scale {
+  layout::RulerSpacing spacing;
+  shell::XNPoint origin;  // where the layout's zero lies, content coordinates
+};
+bool ScaleOf(shell::DocRecord* doc, Scale* scale) {
+  shell::XNRect printable{};
+  if (!LayoutDrawRectOf(doc, &printable)) return false;
+  scale->origin = shell::XNPoint{printable.top, printable.left};
+  scale->spacing = layout::RulerSpacingOf(doc->rulerUnit, ScaleOfDoc(doc));
+  return true;
+}
+
+// The client pixel of a content point, for the trace.
+POINT ScreenOf(const shell::DocRecord* doc, int h, int v) {
+  POINT p{h - doc->scrollOrigin.h + doc->contentRect.left, v - doc->scrollOrigin.v + doc->contentRect.top};
+  ::ClientToScreen(static_cast<HWND>(doc->window), &p);
+  return p;
+}
+
+void FillBand(HDC dc, const shell::XNRect& r) {
+  RECT rect{r.left, r.top, r.right, r.bottom};
+  ::FillRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNFACE));
+}
+
+// The top ruler: the band, its black inner edge, the ticks hanging from a
+// base line 2 pixels inside it and the numbers right of the unit ticks.
+std::string DrawTopRuler(HDC dc, shell::DocRecord* doc, const RulerBands& bands, const Scale& scale, HPEN highlight) {
+  const shell::XNRect& r = bands.top;
+  FillBand(dc, r);
+  ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+  Line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1);
+  const int base = r.bottom - 1 - 2;
+  std::string units;
+  for (const layout::RulerTick& tick : layout::PlanRulerTicks(scale.spacing, doc->rulerUnit, layout::FixedOf(scale.origin.h),
+                                                              r.left, r.right, bands.thickness, false)) {
+    if (tick.position < r.left + bands.thickness) continue;  // under the corner box
+    DrawTick(dc, true, tick.position, base, tick.extent, highlight);
+    if (!tick.unitTick) continue;
+    DrawRulerNumberOn(dc, true, tick.position, r.bottom, int16_t(base), tick.index, doc->rulerUnit);
+    if (tick.position < r.right) units += " " + std::to_string(ScreenOf(doc, tick.position, 0).x);
+  }
+  return units;
+}
+
+// The side ruler: ticks drawn from 2 pixels inside its right edge outward,
+// the numbers turned to read upward above their unit ticks.
+std::string DrawSideRuler(HDC dc, shell::DocRecord* doc, const RulerBands& bands, const Scale& scale,
+                          HPEN highlight) {
+  const shell::XNRect& r = bands.side;
+  FillBand(dc, r);
+  ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+  Line(dc, r.right - 1, r.top, r.right - 1, r.bottom);
+  const int base = r.right - 1 - 2;
+  std::string units;
+  for (const layout::RulerTick& tick : layout::PlanRulerTicks(scale.spacing, doc->rulerUnit, layout::FixedOf(scale.origin.v),
+                                                              r.top, r.bottom, bands.thickness, false)) {
+    if (tick.position < r.top) continue;
+    DrawTick(dc, false, tick.position, base, tick.extent, highlight);
+    if (!tick.unitTick) continue;
+    DrawRulerNumberOn(dc, false, tick.position, r.right, int16_t(base), tick.index, doc->rulerUnit);
+    if (tick.position < r.bottom) units += " " + std::to_string(ScreenOf(doc, 0, tick.position).y);
+  }
+  return units;
+}
+
+std::string ShortUnitName(uint8_t unit) {
+  XString text;
+  XGetIndString(text, kShortUnitNames, unit, true);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
+
+// The corner box: a raised button face with the unit's short name centred
+// 3 pixels plus the font's descent above its bottom.
+void DrawUnitBox(HDC dc, const shell::DocRecord* doc, const RulerBands& bands) {
+  const shell::XNRect& c = bands.corner;
+  RECT box{c.left, c.top, c.right + 1, c.bottom + 1};
+  ::FillRect(dc, &box, ::GetSysColorBrush(COLOR_BTNFACE));
+  ::DrawEdge(dc, &box, EDGE_RAISED, BF_RECT);
+  const std::string name = ShortUnitName(doc->rulerUnit);
+  HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(dc, &metrics);
+  const UINT oldAlign = ::SetTextAlign(dc, TA_BASELINE | TA_CENTER);
+  const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldText = ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+  ::TextOutA(dc, (c.left + c.right + 1) / 2, c.bottom - 3 - metrics.tmDescent, name.data(), int(name.size()));
+  ::SetTextColor(dc, oldText);
+  ::SetBkMode(dc, oldMode);
+  ::SetTextAlign(dc, oldAlign);
+  ::SelectObject(dc, oldFont);
+}
+
+}  // namespace
+
+void DrawLayoutRulers(shell::DocRecord* doc) {
+  const uint8_t mask = doc != nullptr ? MaskOf(doc) : 0;
+  Scale scale;
+  if (!(mask & layout::kTopRulerBit) || !ScaleOf(doc, &scale)) return;
+  HDC dc = XQD::GetSafeDC();
+  if (dc == nullptr) return;
+  const RulerBands bands = BandsOf(doc);
+  const int saved = ::SaveDC(dc);
+  HPEN highlight = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+  ::IntersectClipRect(dc, bands.top.left, bands.top.top, bands.top.right, bands.top.bottom);
+  const std::string top = DrawTopRuler(dc, doc, bands, scale, highlight);
+  ::RestoreDC(dc, saved);
+  std::string side;
+  if (mask & layout::kSideRulerBit) {
+    const int again = ::SaveDC(dc);
+    ::IntersectClipRect(dc, bands.side.left, bands.side.top, bands.side.right, bands.side.bottom);
+    side = DrawSideRuler(dc, doc, bands, scale, highlight);
+    ::RestoreDC(dc, again);
+    DrawUnitBox(dc, doc, bands);
+  }
+  ::SelectObject(dc, oldPen);
+  ::DeleteObject(highlight);
+  const POINT corner = ScreenOf(doc, bands.top.left, bands.top.top);
+  LogEvent("rulers unit %d zoom %d thickness %d spacing %d at %ld %ld top%s side%s", int(doc->rulerUnit), doc->zoom,
+           bands.thickness, scale.spacing.pixels, corner.x, corner.y, top.c_str(), side.c_str());
+}
+
+bool LayoutRulerMouseDown(shell::DocRecord* doc, int h, int v) {
+  const uint8_t mask = doc != nullptr ? MaskOf(doc) : 0;
+  if (!(mask & layout::kTopRulerBit) || (doc->docFlags & shell::kViewNoLayout)) return false;
+  const RulerBands bands = BandsOf(doc);
+  const bool onSide = (mask & layout::kSideRulerBit) && Inside(bands.side, h, v);
+  if (!Inside(bands.top, h, v) && !onSide) return false;
+  // The corner box acts as a button: released inside it, the unit turns.
+  const shell::XNRect press{bands.top.top, bands.top.left, int16_t(bands.top.top + bands.thickness - 1),
+                            int16_t(bands.top.left + bands.thickness - 1)};
+  if ((mask & layout::kSideRulerBit) && Inside(press, h, v)) {
+    while (XEvt::StillDown()) {
+    }
+    XNPoint mouse{};
+    XEvt::GetMouse(&mouse);
+    if (Inside(press, mouse.h, mouse.v)) CycleRulerUnit(doc);
+  }
+  return true;
+}
+
+void CycleRulerUnit(shell::DocRecord* doc) {
+  if (doc == nullptr) return;
+  SetLayoutMeasureUnit(doc, layout::NextMeasureUnit(doc->rulerUnit));
+  LogEvent("ruler unit %d", int(doc->rulerUnit));
+}
+
+}  // namespace tabulo::app
