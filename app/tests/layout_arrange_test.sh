@@ -27,10 +27,13 @@
 #  - a click on an empty place and Ctrl+V paste the copied oval there,
 #    centred on the click as Python works out, selected alone; Ctrl+X cuts
 #    it and Undo brings it back selected;
+#  - a text put on the display's clipboard by xclip and pasted with Ctrl+V
+#    after a click on an empty place is a new text object of its length,
+#    centred on the click;
 #  - after File > Exit `tqdb layouts` lists, as Python expects from the
 #    sample's listing: the locked group (start, the two rectangles, end with
 #    span 4 and the united bounds) first, then the sample's objects in their
-#    order without the oval, the pasted oval last, and the layout's
+#    order without the oval, the pasted oval and text last, and the layout's
 #    counter raised to 4000.
 # usage: layout_arrange_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
@@ -222,6 +225,23 @@ xdotool key --clearmodifiers ctrl+z
 wait_count '^layout undo ' 8 || fail "Undo of the cut did nothing"
 wait_line "^layout undo selected 1 bounds $pasted " >/dev/null || fail "Undo did not bring the cut oval back selected"
 
+# Another program's text pasted after a click at (480, 170) points.
+empty_clicks=$(grep -c '^layout marquee selected 0 ' "$log")
+click $((lx + 480)) $((ly + 170))
+wait_count '^layout marquee selected 0 ' $((empty_clicks + 1)) || fail "the click below the pasted oval was not taken"
+printf 'Total' | xclip -selection clipboard -i || fail "xclip put no text on the clipboard"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+v
+read -r text_bounds < <(wait_line '^layout paste text [0-9]* length 5 bounds ' | awk '{ print $8, $9, $10, $11 }') ||
+  fail "Ctrl+V made no text object of the clipboard's text: $(grep '^layout paste' "$log" | tail -1)"
+python3 -c '
+import sys
+# Centred on v 170, h 480.
+t, l, b, r = map(int, sys.argv[1:])
+sys.exit(0 if (t, l) == (170 - (b - t) // 2, 480 - (r - l) // 2) and b > t and r > l else 1)' $text_bounds ||
+  fail "the pasted text at $text_bounds is not centred on the click"
+wait_line "^layout paste selected 1 bounds $text_bounds " >/dev/null || fail "the pasted text is not selected alone"
+
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
@@ -231,9 +251,9 @@ quit_program
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"
 grep -m1 '^  counter ' "$work/after.txt" | grep -q '^  counter 4000 ' || fail "the counter did not become 4000"
-python3 - "$work/before.txt" "$work/after.txt" "$rt $rl $rb $rr" "$rt $cl $rb $cr" "$pasted" <<'EOF' || fail "the stored layout differs from the expected"
+python3 - "$work/before.txt" "$work/after.txt" "$rt $rl $rb $rr" "$rt $cl $rb $cr" "$pasted" "$text_bounds" <<'EOF' || fail "the stored layout differs from the expected"
 import sys
-before, after, first, copy, pasted = sys.argv[1:]
+before, after, first, copy, pasted, text = sys.argv[1:]
 def objects(path):
     found = []
     for line in open(path):
@@ -249,7 +269,7 @@ old = [o for o in objects(before) if not o.startswith(oval)]
 pasted = [o.replace(oval, "type 7 bounds " + pasted) for o in objects(before) if o.startswith(oval)]
 united = f"{first.split()[0]} {first.split()[1]} {copy.split()[2]} {copy.split()[3]}"
 want = [f"type 9 bounds {united} flags 0002 span 4", f"type 5 bounds {first} flags 0002",
-        f"type 5 bounds {copy} flags 0002", f"type 8 bounds {united} flags 0002 span 4"] + old + pasted
+        f"type 5 bounds {copy} flags 0002", f"type 8 bounds {united} flags 0002 span 4"] + old + pasted + [f"type 1 bounds {text}"]
 got = objects(after)
 if got != want:
     sys.exit("stored:\n  " + "\n  ".join(got) + "\nexpected:\n  " + "\n  ".join(want))
