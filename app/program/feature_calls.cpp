@@ -27,6 +27,9 @@ void InstallFeatureCalls() {
   layout.commitChanges = CommitLayoutChanges;
   layout.undo = LayoutUndo;
   layout.clear = LayoutClear;
+  layout.cut = LayoutCut;
+  layout.copy = LayoutCopy;
+  layout.paste = LayoutPaste;
   browse::SetLayoutModeCalls(layout);
 
   browse::OleCalls ole;

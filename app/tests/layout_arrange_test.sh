@@ -21,13 +21,20 @@
 #    towards the upright guide snaps to it as Python works out; Undo;
 #  - Arrange > Group, Send to Back and Lock; Undo takes the lock back and
 #    a second Undo locks again;
-#  - the sample's oval clicked and cleared with Backspace; Undo brings it
-#    back selected; cleared again, it is gone for good once View > Browse
-#    commits the layout;
+#  - the sample's oval clicked and copied with Ctrl+C, then cleared with
+#    Backspace; Undo brings it back selected; cleared again, it is gone for
+#    good once View > Browse commits the layout;
+#  - a click on an empty place and Ctrl+V paste the copied oval there,
+#    centred on the click as Python works out, selected alone; Ctrl+X cuts
+#    it and Undo brings it back selected;
+#  - a text put on the display's clipboard by xclip and pasted with Ctrl+V
+#    after a click on an empty place is a new text object of its length,
+#    centred on the click;
 #  - after File > Exit `tqdb layouts` lists, as Python expects from the
 #    sample's listing: the locked group (start, the two rectangles, end with
 #    span 4 and the united bounds) first, then the sample's objects in their
-#    order without the oval, and the layout's counter raised to 4000.
+#    order without the oval, the pasted oval and text last, and the layout's
+#    counter raised to 4000.
 # usage: layout_arrange_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -187,6 +194,8 @@ wait_count '^layout undo ' 6 || fail "the second Undo did nothing"
 # The oval cleared, brought back by Undo, cleared again.
 click $((lx + 200)) $((ly + 270))
 wait_line '^layout click selected 1 bounds 240 150 300 250 ' >/dev/null || fail "the click did not select the oval"
+xdotool key --clearmodifiers ctrl+c
+wait_line '^layout copy done records 1 extras 8$' >/dev/null || fail "Ctrl+C did not copy the oval: $(grep '^layout copy' "$log" | tail -1)"
 xdotool key --clearmodifiers BackSpace
 wait_count '^layout cleared 1$' 1 || fail "Backspace did not clear the oval"
 wait_line '^layout clear selected 0 ' >/dev/null || fail "the cleared oval stayed selected"
@@ -195,6 +204,43 @@ wait_count '^layout undo ' 7 || fail "Undo of the clear did nothing"
 wait_line '^layout undo selected 1 bounds 240 150 300 250 ' >/dev/null || fail "Undo did not bring the oval back selected"
 xdotool key --clearmodifiers BackSpace
 wait_count '^layout cleared 1$' 2 || fail "Backspace did not clear the oval again"
+
+# The copy pasted centred on a click at (480, 120) points; cut; Undo.
+empty_clicks=$(grep -c '^layout marquee selected 0 ' "$log")
+click $((lx + 480)) $((ly + 120))
+wait_count '^layout marquee selected 0 ' $((empty_clicks + 1)) || fail "the click on an empty place was not taken"
+xdotool key --clearmodifiers ctrl+v
+wait_line '^layout paste 1 by ' >/dev/null || fail "Ctrl+V pasted no oval: $(grep '^layout paste' "$log" | tail -1)"
+pasted=$(python3 -c '
+# The oval of 240 150 300 250 (top left bottom right) centred on v 120, h 480.
+t, l, b, r = 240, 150, 300, 250
+top, left = 120 - (b - t) // 2, 480 - (r - l) // 2
+print(top, left, top + b - t, left + r - l)')
+wait_line "^layout paste selected 1 bounds $pasted " >/dev/null ||
+  fail "the pasted oval is not selected at $pasted: $(grep '^layout paste selected' "$log" | tail -1)"
+xdotool key --clearmodifiers ctrl+x
+wait_line '^layout cut 1$' >/dev/null || fail "Ctrl+X did not cut the pasted oval"
+wait_line '^layout cut selected 0 ' >/dev/null || fail "the cut oval stayed selected"
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo ' 8 || fail "Undo of the cut did nothing"
+wait_line "^layout undo selected 1 bounds $pasted " >/dev/null || fail "Undo did not bring the cut oval back selected"
+
+# Another program's text pasted after a click at (480, 170) points.
+empty_clicks=$(grep -c '^layout marquee selected 0 ' "$log")
+click $((lx + 480)) $((ly + 170))
+wait_count '^layout marquee selected 0 ' $((empty_clicks + 1)) || fail "the click below the pasted oval was not taken"
+printf 'Total' | xclip -selection clipboard -i || fail "xclip put no text on the clipboard"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+v
+read -r text_bounds < <(wait_line '^layout paste text [0-9]* length 5 bounds ' | awk '{ print $8, $9, $10, $11 }') ||
+  fail "Ctrl+V made no text object of the clipboard's text: $(grep '^layout paste' "$log" | tail -1)"
+python3 -c '
+import sys
+# Centred on v 170, h 480.
+t, l, b, r = map(int, sys.argv[1:])
+sys.exit(0 if (t, l) == (170 - (b - t) // 2, 480 - (r - l) // 2) and b > t and r > l else 1)' $text_bounds ||
+  fail "the pasted text at $text_bounds is not centred on the click"
+wait_line "^layout paste selected 1 bounds $text_bounds " >/dev/null || fail "the pasted text is not selected alone"
 
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
@@ -205,9 +251,9 @@ quit_program
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"
 grep -m1 '^  counter ' "$work/after.txt" | grep -q '^  counter 4000 ' || fail "the counter did not become 4000"
-python3 - "$work/before.txt" "$work/after.txt" "$rt $rl $rb $rr" "$rt $cl $rb $cr" <<'EOF' || fail "the stored layout differs from the expected"
+python3 - "$work/before.txt" "$work/after.txt" "$rt $rl $rb $rr" "$rt $cl $rb $cr" "$pasted" "$text_bounds" <<'EOF' || fail "the stored layout differs from the expected"
 import sys
-before, after, first, copy = sys.argv[1:]
+before, after, first, copy, pasted, text = sys.argv[1:]
 def objects(path):
     found = []
     for line in open(path):
@@ -217,10 +263,13 @@ def objects(path):
         if words[:1] == ["object"]:
             found.append(" ".join(words[2:]))
     return found
-old = [o for o in objects(before) if not o.startswith("type 7 bounds 240 150 300 250")]
+oval = "type 7 bounds 240 150 300 250"
+old = [o for o in objects(before) if not o.startswith(oval)]
+# The pasted oval is the sample's, elsewhere.
+pasted = [o.replace(oval, "type 7 bounds " + pasted) for o in objects(before) if o.startswith(oval)]
 united = f"{first.split()[0]} {first.split()[1]} {copy.split()[2]} {copy.split()[3]}"
 want = [f"type 9 bounds {united} flags 0002 span 4", f"type 5 bounds {first} flags 0002",
-        f"type 5 bounds {copy} flags 0002", f"type 8 bounds {united} flags 0002 span 4"] + old
+        f"type 5 bounds {copy} flags 0002", f"type 8 bounds {united} flags 0002 span 4"] + old + pasted + [f"type 1 bounds {text}"]
 got = objects(after)
 if got != want:
     sys.exit("stored:\n  " + "\n  ".join(got) + "\nexpected:\n  " + "\n  ".join(want))

@@ -45,15 +45,26 @@ int32_t FieldTab(shell::DocRecord* given, const SeamCall& call) {
   return browse::BrowseTabToField(CommandTarget(given), call.b == 0) ? 1 : 0;
 }
 
-int32_t Cut(shell::DocRecord* given, const SeamCall&) { return EditField(given, browse::EditCommand::Cut); }
+// In layout mode Cut, Copy and Paste take the layout's objects.
+shell::DocRecord* LayoutTarget(shell::DocRecord* given) {
+  shell::DocRecord* target = CommandTarget(given);
+  return target != nullptr && target->mode == shell::kLayoutMode ? target : nullptr;
+}
+
+int32_t Cut(shell::DocRecord* given, const SeamCall&) {
+  if (shell::DocRecord* target = LayoutTarget(given)) return browse::LayoutCut(target) ? 1 : 0;
+  return EditField(given, browse::EditCommand::Cut);
+}
 // a: Shift held, every record of the found set; b: records as text in any case.
 int32_t Copy(shell::DocRecord* given, const SeamCall& call) {
+  if (shell::DocRecord* target = LayoutTarget(given)) return browse::LayoutCopy(target) ? 1 : 0;
   if (call.b != 0)
     return EditField(given,
                      call.a != 0 ? browse::EditCommand::CopyAllRecordsAsText : browse::EditCommand::CopyRecordsAsText);
   return EditField(given, call.a != 0 ? browse::EditCommand::CopyAllRecords : browse::EditCommand::Copy);
 }
 int32_t Paste(shell::DocRecord* given, const SeamCall& call) {
+  if (shell::DocRecord* target = LayoutTarget(given)) return browse::LayoutPaste(target) ? 1 : 0;
   return EditField(given, call.a != 0 ? browse::EditCommand::PastePlain : browse::EditCommand::Paste);
 }
 int32_t SelectAll(shell::DocRecord* given, const SeamCall&) { return EditField(given, browse::EditCommand::SelectAll); }

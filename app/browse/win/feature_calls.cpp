@@ -52,6 +52,9 @@ void CommitLayoutChanges(shell::DocRecord* doc) {
 }
 bool LayoutUndo(shell::DocRecord* doc) { return Layout().undo && Layout().undo(doc); }
 bool LayoutClear(shell::DocRecord* doc) { return Layout().clear && Layout().clear(doc); }
+bool LayoutCut(shell::DocRecord* doc) { return Layout().cut && Layout().cut(doc); }
+bool LayoutCopy(shell::DocRecord* doc) { return Layout().copy && Layout().copy(doc); }
+bool LayoutPaste(shell::DocRecord* doc) { return Layout().paste && Layout().paste(doc); }
 
 bool OleTransferOn() { return Ole().transferOn && Ole().transferOn(); }
 bool DragFromActiveField(shell::DocRecord* doc, int h, int v) {

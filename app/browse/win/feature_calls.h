@@ -37,6 +37,7 @@ struct LayoutModeCalls {
   std::function<void(shell::DocRecord* doc)> commitChanges;
   std::function<bool(shell::DocRecord* doc)> undo;
   std::function<bool(shell::DocRecord* doc)> clear;
+  std::function<bool(shell::DocRecord* doc)> cut, copy, paste;
 };
 void SetLayoutModeCalls(const LayoutModeCalls& calls);
 
@@ -73,6 +74,9 @@ bool MayStoreTableChanges(shell::DocRecord* doc);
 void CommitLayoutChanges(shell::DocRecord* doc);
 bool LayoutUndo(shell::DocRecord* doc);
 bool LayoutClear(shell::DocRecord* doc);
+bool LayoutCut(shell::DocRecord* doc);
+bool LayoutCopy(shell::DocRecord* doc);
+bool LayoutPaste(shell::DocRecord* doc);
 
 bool OleTransferOn();
 bool DragFromActiveField(shell::DocRecord* doc, int h, int v);

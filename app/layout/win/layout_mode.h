@@ -42,6 +42,12 @@ bool LayoutUndo(shell::DocRecord* doc);
 // Edit > Clear, Backspace and Delete: the selected, unlocked objects are
 // cleared (Undo brings them back selected). False when nothing was selected.
 bool LayoutClear(shell::DocRecord* doc);
+// Edit > Copy, Cut and Paste of the selected objects (layout_clipboard.cpp):
+// false when nothing was selected (Copy, Cut) or the clipboard holds no
+// layout objects (Paste).
+bool LayoutCopy(shell::DocRecord* doc);
+bool LayoutCut(shell::DocRecord* doc);
+bool LayoutPaste(shell::DocRecord* doc);
 // The format and arrange commands by their codes: 1 group, 2 ungroup, 3
 // lock, 4 unlock, 5 to 9 and 44 pen and fill (from the current formats),
 // 36 bring to front, 37 send to back, 38 bring forward, 39 send backward,

@@ -285,6 +285,7 @@ void ListView(Moment& m) { m.facts.layoutViewBits = 0x0200 | 0x1000; m.facts.lay
 void Flags(Moment& m) { m.doc.docFlags = 0x00000800 | 0x00000002 | 0x00040000; m.facts.systemFormatsItemAdded = true; }
 void Layouts(Moment& m) { m.facts.layoutCount = 2; m.facts.currentTool = 3; m.facts.rulerUnit = 2; }
 void PartSelected(Moment& m) { m.facts.partSelected = true; }
+void ObjectsSelected(Moment& m) { m.facts.layoutSelection = true; }
 void Baseline(Moment& m) { Selected(m); m.facts.selectionSummary = 0x0004; m.facts.baselineSetting = 2; }
 void Guest(Moment& m) { m.doc.ownSlot = 4; }
 
@@ -315,6 +316,11 @@ TEST(CommandEnabling, LayoutSelectionAndExchangeGroups) {
       {"view text format", B, TextField, 0xC41A, 1, -1, -1}, {"view text format none", B, NoChange, 0xC41A, 0, -1, -1},
       {"form view", B, NoChange, 0xC415, 1, -1, 1},      {"list view", B, ListView, 0xC416, 1, -1, 1},
       {"table forbidden", B, ListView, 0xC417, 0, -1, 0}, {"form in preview", P, NoChange, 0xC415, 0, -1, 1},
+      // Cut and Copy of layout objects need a selection, Paste something on the clipboard.
+      {"copy none", L, NoChange, 0xE122, 0, -1, -1},     {"copy selected", L, ObjectsSelected, 0xE122, 1, -1, -1},
+      {"cut none", L, NoChange, 0xE123, 0, -1, -1},      {"cut selected", L, ObjectsSelected, 0xE123, 1, -1, -1},
+      {"paste nothing", L, ObjectsSelected, 0xE125, 0, -1, -1},
+      {"paste objects", L, [](Moment& m) { m.facts.clipboardBits = 0x10; }, 0xE125, 1, -1, -1},
       // Arrange, layouts, layout formats, view flags, tools.
       {"arrange none", L, NoChange, 0xC7EA, 0, -1, -1},  {"arrange one", L, Selected, 0xC7EA, 1, -1, -1},
       {"align two", L, Selected, 0xC7E8, 0, -1, -1},     {"align two ok", L, TwoSelected, 0xC7E8, 1, -1, -1},

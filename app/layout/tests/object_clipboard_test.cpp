@@ -1,0 +1,288 @@
+// Layout objects through the clipboard flavours between two files:
+//  - each kind (rectangle, oval, line, plain text, text with symbols, a
+//    field, a portal with a member, a group) copied from one layout and
+//    pasted into a layout of another file comes back with the same record
+//    bytes apart from its place (moved by the offset), its marks (selected,
+//    undo set, never locked) and its object key, which is its own; its
+//    style and text read back equal;
+//  - a field pasted where its name resolves shows that field (keys, kinds,
+//    repetitions cut to 1 when the field repeats less), and where it does
+//    not shows no field;
+//  - the extras flavour's bytes are laid out as described (header of the
+//    union, 32-bit lengths, a pad byte after an odd-length item);
+//  - damaged flavours (cut records, lengths past the end, wrong style
+//    sizes, group spans out of the run, over-long keys) paste nothing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "layout_selection.h"
+#include "loaded_layout_fixture.h"
+#include "object_array_fixture.h"
+#include "object_clipboard.h"
+
+namespace tabulo::layout {
+namespace {
+
+using testing::EntryRecords;
+
+class ObjectClipboardTest : public testing::LoadedLayoutTest {
+ protected:
+  void SetUp() override {
+    LoadedLayoutTest::SetUp();
+    otherSlot_ = NewFile("other.TQ5");
+    ASSERT_TRUE(CreateLayoutStorage(otherSlot_, "Other", otherKey_));
+    ASSERT_TRUE(OpenWindowLayout(&other_, otherSlot_, otherKey_));
+  }
+  void TearDown() override {
+    UnloadWindowLayout(&other_);
+    LoadedLayoutTest::TearDown();
+  }
+  // Adds an object of `type` to the first layout, selected; its index.
+  int16_t Add(uint8_t type, LayoutRect bounds, const FieldReference* field = nullptr) {
+    LayoutObjectRecord r;
+    uint8_t style[kStyleBufferSize] = {};
+    NewObjectRecord(type, bounds, &r, style, field, formats_);
+    r.stateFlags |= kStateSelected;
+    r.objectFlags |= kObjectLocked;  // a locked original pastes unlocked
+    return AddObjectRecord(window_.id, &r, style, formats_);
+  }
+  std::vector<uint8_t> Style(int16_t id, const LayoutObjectRecord& r) {
+    uint8_t style[kStyleBufferSize] = {};
+    if (StyleSizeOf(r) > 0) {
+      EXPECT_TRUE(LoadObjectTextStyle(id, r, style));
+    }
+    return std::vector<uint8_t>(style, style + StyleSizeOf(r));
+  }
+  int16_t otherSlot_ = 0;
+  uint8_t otherKey_[8] = {};
+  WindowLayout other_;
+};
+
+FieldReference City() {
+  FieldReference f{};
+  f.fieldKey[0] = 2, f.fieldKey[1] = 0, f.fieldKey[2] = 7;
+  f.storageKind = 1, f.dataType = 1;
+  return f;
+}
+
+std::string NameCity(const uint8_t*, const uint8_t* fieldKey) {
+  return fieldKey[0] == 2 && fieldKey[2] == 7 ? "City" : "";
+}
+
+// The record with what a paste may change put back as the original had it.
+LayoutObjectRecord Unmoved(LayoutObjectRecord pasted, const LayoutObjectRecord& original, int16_t dh, int16_t dv) {
+  pasted.bounds = LayoutRect{int16_t(pasted.bounds.top - dv), int16_t(pasted.bounds.left - dh),
+                             int16_t(pasted.bounds.bottom - dv), int16_t(pasted.bounds.right - dh)};
+  std::memcpy(pasted.styleKey, original.styleKey, sizeof pasted.styleKey);
+  pasted.stateFlags = original.stateFlags;
+  pasted.objectFlags = original.objectFlags;
+  return pasted;
+}
+
+TEST_F(ObjectClipboardTest, EachKindComesBackInAnotherFile) {
+  struct Case {
+    const char* what;
+    uint8_t type;
+    uint16_t textFlags;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"rectangle", kRectangle, 0, ""},   {"oval", kOval, 0, ""},
+      {"rising line", kRisingLine, 0, ""}, {"plain text", kTextObject, 0, "Total"},
+      {"text with symbols", kTextObject, 0x08, "Page ##"}, {"field", kFieldObject, 0, ""},
+      {"portal", kPortalObject, 0, ""},
+  };
+  const FieldReference city = City();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int16_t count = 0;
+    DeselectAllObjects(ObjectArray{LookupLayoutEntry(window_.id, &count), count});
+    const int16_t index = Add(c.type, {20, 30, 50, 130}, c.type == kFieldObject ? &city : nullptr);
+    ASSERT_GE(index, 0);
+    LayoutObjectRecord original = At(index);
+    if (c.type == kTextObject) {
+      original.kind.text.flags = c.textFlags;
+      uint8_t style[kStyleBufferSize] = {};
+      ASSERT_TRUE(LoadObjectTextStyle(window_.id, At(index), style));
+      ASSERT_TRUE(SaveObjectTextStyle(window_.id, &original, style));
+      ASSERT_TRUE(WriteObjectText(window_.id, &original, c.text));
+      LookupLayoutEntry(window_.id, &count)[index] = original;
+    }
+    ObjectFlavours flavours;
+    ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours));
+    ASSERT_EQ(flavours.records.size(), 50u);
+    CopiedObjects copied;
+    ASSERT_TRUE(ReadObjectFlavours(flavours, &copied));
+    EXPECT_EQ(copied.bounds.top, 20);
+    EXPECT_EQ(copied.bounds.right, 130);
+    const FieldResolver resolve = [&city](const std::string& name, NamedField* found) {
+      if (name != "City") return false;
+      found->field = city;
+      return true;
+    };
+    const int16_t before = int16_t(EntryRecords(other_.id).size());
+    ASSERT_EQ(PasteCopiedObjects(other_.id, copied, 5, 7, resolve, formats_), 1);
+    const std::vector<LayoutObjectRecord> pasted = EntryRecords(other_.id);
+    ASSERT_EQ(pasted.size(), size_t(before + 1));
+    const LayoutObjectRecord& p = pasted.back();
+    EXPECT_EQ(p.bounds.top, 27);
+    EXPECT_EQ(p.bounds.left, 35);
+    EXPECT_EQ(p.stateFlags, kStateSelected | kStateChanged);
+    EXPECT_EQ(p.objectFlags & kObjectLocked, 0);
+    LayoutObjectRecord back = Unmoved(p, original, 5, 7);
+    EXPECT_EQ(std::memcmp(&back, &original, sizeof back), 0);
+    EXPECT_EQ(Style(other_.id, p), Style(window_.id, original));
+    if (c.type == kTextObject) {
+      std::string text;
+      ASSERT_TRUE(ReadObjectText(other_.id, p, &text));
+      EXPECT_EQ(text, c.text);
+      EXPECT_EQ(copied.objects[0].style.size(), c.textFlags ? 138u : 18u);
+    }
+  }
+  // No two pasted objects share a key.
+  const std::vector<LayoutObjectRecord> pasted = EntryRecords(other_.id);
+  for (size_t i = 0; i < pasted.size(); ++i)
+    for (size_t j = i + 1; j < pasted.size(); ++j)
+      if (pasted[i].styleKey[0] != 0) {
+        EXPECT_NE(std::memcmp(pasted[i].styleKey, pasted[j].styleKey, 6), 0);
+      }
+}
+
+TEST_F(ObjectClipboardTest, FieldShowsTheFieldOfItsNameOrNone) {
+  FieldReference city = City();
+  const int16_t index = Add(kFieldObject, {10, 10, 30, 110}, &city);
+  ASSERT_GE(index, 0);
+  int16_t count = 0;
+  LookupLayoutEntry(window_.id, &count)[index].kind.field.repetitions = 3;
+  ObjectFlavours flavours;
+  ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours));
+  CopiedObjects copied;
+  ASSERT_TRUE(ReadObjectFlavours(flavours, &copied));
+  EXPECT_EQ(copied.objects[0].fieldName, "City");
+  struct Case {
+    const char* what;
+    bool exists;
+    int16_t repetitions;  // of the field found
+    int16_t shown;        // repetitions the pasted object shows
+  };
+  const Case cases[] = {{"no such field", false, 0, 3}, {"a field repeating less", true, 2, 1},
+                        {"a field repeating as often", true, 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FieldReference there{};
+    there.fieldKey[0] = 2, there.fieldKey[1] = 0, there.fieldKey[2] = 42;
+    there.relationKey[0] = 1, there.relationKey[1] = 9;
+    there.storageKind = 3, there.dataType = 2;
+    const FieldResolver resolve = [&](const std::string& name, NamedField* found) {
+      if (!c.exists || name != "City") return false;
+      found->field = there;
+      found->repetitions = c.repetitions;
+      return true;
+    };
+    ASSERT_EQ(PasteCopiedObjects(other_.id, copied, 0, 0, resolve, formats_), 1);
+    const LayoutObjectRecord p = EntryRecords(other_.id).back();
+    const uint8_t none[6] = {2, 1, 0, 0, 0, 0}, noRelation[6] = {};
+    EXPECT_EQ(std::memcmp(p.tail.field.fieldKey, c.exists ? there.fieldKey : none, 6), 0);
+    EXPECT_EQ(std::memcmp(p.tail.field.relationKey, c.exists ? there.relationKey : noRelation, 6), 0);
+    EXPECT_EQ(p.kind.field.dataType, c.exists ? 2 : city.dataType);
+    EXPECT_EQ(p.kind.field.repetitions, c.shown);
+  }
+}
+
+TEST_F(ObjectClipboardTest, ExtrasAreLaidOutWithLengthsAndPads) {
+  const int16_t text = Add(kTextObject, {40, 60, 60, 90});
+  ASSERT_GE(Add(kRectangle, {5, 100, 25, 140}), 0);
+  LayoutObjectRecord r = At(text);
+  ASSERT_TRUE(WriteObjectText(window_.id, &r, "odd"));
+  int16_t count = 0;
+  LookupLayoutEntry(window_.id, &count)[text] = r;
+  ObjectFlavours flavours;
+  ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours));
+  // Header: top 5, left 60, bottom 60, right 140; then the text's five items
+  // (18-byte style, "odd", one pad, a 2-byte word, two empty ones); none for the rectangle.
+  std::vector<uint8_t> want = {5, 0, 60, 0, 60, 0, 140, 0, 18, 0, 0, 0};
+  want.insert(want.end(), flavours.extras.begin() + 12, flavours.extras.begin() + 30);
+  const uint8_t items[] = {3, 0, 0, 0, 'o', 'd', 'd', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  want.insert(want.end(), items, items + sizeof items);
+  EXPECT_EQ(flavours.extras, want);
+  EXPECT_EQ(flavours.records.size(), 100u);
+}
+
+TEST_F(ObjectClipboardTest, DamagedFlavoursPasteNothing) {
+  // A group of two rectangles and a field: the sound flavours first.
+  std::vector<LayoutObjectRecord> run = {testing::Object(kGroupStart, {0, 0, 20, 40}),
+                                         testing::Object(kRectangle, {0, 0, 10, 10}),
+                                         testing::Object(kRectangle, {10, 30, 20, 40}),
+                                         testing::Object(kGroupEnd, {0, 0, 20, 40}),
+                                         testing::Object(kFieldObject, {30, 0, 40, 50})};
+  run[0].tail.group.groupSpan = run[3].tail.group.groupSpan = 4;
+  ObjectFlavours sound;
+  sound.records = testing::Bytes(run);
+  sound.extras = {0, 0, 0, 0, 40, 0, 50, 0};
+  auto item = [](std::vector<uint8_t>* out, std::vector<uint8_t> bytes) {
+    if (out->size() % 2) out->push_back(0);
+    const uint32_t n = uint32_t(bytes.size());
+    out->insert(out->end(), reinterpret_cast<const uint8_t*>(&n), reinterpret_cast<const uint8_t*>(&n) + 4);
+    out->insert(out->end(), bytes.begin(), bytes.end());
+  };
+  item(&sound.extras, std::vector<uint8_t>(166, 0));
+  item(&sound.extras, {'C', 'i', 't', 'y'});
+  item(&sound.extras, {});
+  CopiedObjects copied;
+  ASSERT_TRUE(ReadObjectFlavours(sound, &copied));
+  ASSERT_EQ(copied.objects.size(), 5u);
+  EXPECT_EQ(copied.objects[4].fieldName, "City");
+
+  struct Case {
+    const char* what;
+    void (*damage)(ObjectFlavours*);
+  };
+  const Case cases[] = {
+      {"a cut record", [](ObjectFlavours* f) { f->records.pop_back(); }},
+      {"no records", [](ObjectFlavours* f) { f->records.clear(); }},
+      {"a short header", [](ObjectFlavours* f) { f->extras.resize(6); }},
+      {"a length past the end", [](ObjectFlavours* f) { f->extras[8 + 166 + 4] = 200; }},
+      {"a missing item", [](ObjectFlavours* f) { f->extras.resize(f->extras.size() - 4); }},
+      {"a short field style", [](ObjectFlavours* f) { f->extras[8] = 165; }},
+      {"a group span past the run", [](ObjectFlavours* f) { f->records[0 * 50 + 44] = 9; }},
+      {"a group end without its start", [](ObjectFlavours* f) { f->records[3 * 50 + 44] = 3; }},
+      {"a key of six bytes", [](ObjectFlavours* f) { f->records[1 * 50 + 24] = 6; }},
+      {"a field key of six bytes", [](ObjectFlavours* f) { f->records[4 * 50 + 38] = 6; }},
+      {"an unknown type", [](ObjectFlavours* f) { f->records[2 * 50 + 16] = 12; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObjectFlavours damaged = sound;
+    c.damage(&damaged);
+    EXPECT_FALSE(ReadObjectFlavours(damaged, &copied));
+  }
+}
+
+TEST_F(ObjectClipboardTest, PortalMembersFollowTheirPortalsCopy) {
+  const int16_t portal = Add(kPortalObject, {0, 0, 100, 200});
+  FieldReference city = City();
+  const int16_t member = Add(kFieldObject, {10, 10, 30, 110}, &city);
+  ASSERT_GE(member, 0);
+  int16_t count = 0;
+  LookupLayoutEntry(window_.id, &count)[member].portalIndex = portal;
+  // A member copied without its portal leaves it.
+  ObjectFlavours alone;
+  LookupLayoutEntry(window_.id, &count)[portal].stateFlags &= uint8_t(~kStateSelected);
+  ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &alone));
+  CopiedObjects copied;
+  ASSERT_TRUE(ReadObjectFlavours(alone, &copied));
+  EXPECT_EQ(copied.objects[0].record.portalIndex, -1);
+  LookupLayoutEntry(window_.id, &count)[portal].stateFlags |= kStateSelected;
+  ObjectFlavours both;
+  ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &both));
+  ASSERT_TRUE(ReadObjectFlavours(both, &copied));
+  ASSERT_EQ(PasteCopiedObjects(other_.id, copied, 0, 0, nullptr, formats_), 2);
+  const std::vector<LayoutObjectRecord> pasted = EntryRecords(other_.id);
+  EXPECT_EQ(pasted.back().portalIndex, int16_t(pasted.size() - 2));
+}
+
+}  // namespace
+}  // namespace tabulo::layout

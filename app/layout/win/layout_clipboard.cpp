@@ -1,0 +1,228 @@
+// Edit > Cut, Copy and Paste of layout objects through the program's
+// clipboard (object_clipboard.h makes and reads the flavours). Copy empties
+// the clipboard and puts the objects' extras, then their records; Cut is
+// Copy and then Clear as one undoable step; Paste centres the objects on
+// the last click in the layout and leaves them selected, one undoable
+// step. Field names are those of this file: a field of another file's
+// copy shows the field of its name here, or none. Without layout objects
+// on the clipboard a text there is pasted as a new text object, its
+// lines in the default text style, centred on the last click.
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "alert_wiring.h"
+#include "core/handle_bytes.h"
+#include "doc_window_drawing.h"
+#include "event_log.h"
+#include "layout_arrange.h"
+#include "layout_generation.h"
+#include "layout_geometry.h"
+#include "layout_mode.h"
+#include "layout_mode_window.h"
+#include "layout_object_store.h"
+#include "loaded_layouts.h"
+#include "object_clipboard.h"
+#include "port_canvas.h"
+#include "relations/relationships.h"
+#include "scrap_formats.h"
+#include "sort_field_source.h"
+#include "text_objects.h"
+#include "values/field_ref.h"
+#include "xscrap.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr int16_t kCopyFailedAlert = 2, kTooLargeAlert = 3411;
+constexpr uint8_t kUndoCut = 6, kUndoPaste = 7;
+const char kRecordsType[] = "QVP5", kExtrasType[] = "FTR5";
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
+  return true;
+}
+
+std::string QualifiedName(shell::DocRecord* doc, const uint8_t* relationKey, const uint8_t* fieldKey) {
+  uint8_t name[256] = {};
+  if (!core::GetQualifiedFieldName(&doc->core, relationKey[0] ? relationKey : nullptr, fieldKey, name)) return "";
+  return std::string(reinterpret_cast<char*>(name + 1), name[0]);
+}
+
+// "Name" among the file's own fields, "Relationship::Name" among a related file's.
+bool FindFieldNamed(shell::DocRecord* doc, const std::string& qualified, layout::NamedField* found) {
+  *found = layout::NamedField();
+  std::string name = qualified;
+  const size_t colons = qualified.find("::");
+  if (colons != std::string::npos) {
+    bool known = false;
+    for (const sort_dialog::ListedRelationship& r : sort_dialog::ListRelationships(&doc->core))
+      if (SameName(r.name, qualified.substr(0, colons))) {
+        std::memcpy(found->field.relationKey, r.key, sizeof found->field.relationKey);
+        known = true;
+        break;
+      }
+    if (!known) return false;
+    name = qualified.substr(colons + 2);
+  }
+  for (const sort_dialog::ListedField& f : sort_dialog::ListSortFields(&doc->core, found->field.relationKey)) {
+    if (!SameName(f.name, name)) continue;
+    std::memcpy(found->field.fieldKey, f.key, sizeof found->field.fieldKey);
+    found->field.storageKind = f.kind;
+    found->field.dataType = f.type;
+    core::FieldRef reference{};
+    found->repetitions = 1;
+    if (core::FieldRefMake(&doc->core, found->field.relationKey, found->field.fieldKey, &reference))
+      found->repetitions = int16_t(reference.definition.repetitions > 1 ? reference.definition.repetitions : 1);
+    return true;
+  }
+  return false;
+}
+
+bool PutFlavour(const char* type, const std::vector<uint8_t>& bytes) {
+  return XScrap::PutScrap(int32_t(bytes.size()), toolbox::FourCharTypeOf(type), bytes.data()) == 1;
+}
+
+bool GetFlavour(const char* type, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  XHandle handle = _XNewHandle(0);
+  if (handle == nullptr) return false;
+  const bool read = XScrap::GetScrap(handle, toolbox::FourCharTypeOf(type), nullptr) > 0;
+  if (read) *bytes = BytesOfHandle(handle);
+  XDisposeHandle(handle);
+  return read;
+}
+
+// Where a rectangle the size of `size` goes when pasted centred on the
+// last click: false (after the alert) when it does not fit the layout,
+// which a paste does not grow (what would pass its bottom moves up).
+bool PlacePasted(shell::DocRecord* doc, layout::WindowLayout* layout, const layout::LayoutRect& size,
+                 layout::LayoutRect* placed) {
+  layout::FitResult fit;
+  const layout::LayoutPoint point = layout_mode::WindowState(doc).insertion;
+  const int16_t bottom = layout_mode::LayoutBottom(*layout);
+  if (!layout::FitRectIntoLayout(size, point, layout::FitPlacement::kCentredOn, bottom, &fit)) return false;
+  *placed = fit.placed;
+  const int16_t height = int16_t(size.bottom - size.top);
+  if (fit.growth > 0) placed->top = int16_t(placed->top - fit.growth > 0 ? placed->top - fit.growth : 0);
+  placed->bottom = int16_t(placed->top + height);
+  if (!fit.tooLarge && placed->bottom <= bottom) return true;
+  LogEvent("layout alert %d", kTooLargeAlert);
+  ShowErrorAlert(kTooLargeAlert);
+  return false;
+}
+
+// The clipboard's text as one text object; false when there is no text.
+bool PasteTextObject(shell::DocRecord* doc, layout::WindowLayout* layout) {
+  std::vector<uint8_t> bytes;
+  if (!GetFlavour("TEXT", &bytes) || bytes.empty()) return false;
+  const std::string text(bytes.begin(), bytes.end());
+  shell::PortSaver port(PortStack());
+  FocusDocWindow(doc, kFocusContent);
+  layout::DefaultFormats formats = layout_mode::StoredDefaults(doc);
+  browse::PortCanvas canvas;
+  assistant::CanvasTextMeasure measure(canvas);
+  measure.Measure(&formats.text);
+  // As wide as its longest line, as high as its lines, one point inside.
+  int16_t width = 0, lines = 0;
+  for (size_t start = 0; start <= text.size(); ++lines) {
+    size_t end = text.find('\r', start);
+    if (end == std::string::npos) end = text.size();
+    width = std::max(width, measure.Width(text.substr(start, end - start), formats.text));
+    start = end + 1;
+  }
+  const layout::LayoutRect size{0, 0, int16_t(lines * formats.text.lineHeight + 2), int16_t(width + 2)};
+  layout::LayoutRect placed;
+  if (!PlacePasted(doc, layout, size, &placed)) return true;
+  if (!layout_mode::BeginUndoable(doc, layout, kUndoPaste)) return true;
+  layout::DeselectAllObjects(layout_mode::ObjectsOf(layout));
+  layout::LayoutObjectRecord record;
+  uint8_t style[layout::kStyleBufferSize] = {};
+  layout::NewObjectRecord(layout::kTextObject, placed, &record, style, nullptr, formats);
+  record.stateFlags = layout::kStateSelected | layout::kStateChanged;
+  record.kind.text.flags = layout::ScanTextSymbols(record.kind.text.flags, text);
+  if (record.kind.text.flags & layout::kTextHasSymbols) {
+    const layout::TextCharStyle character = *reinterpret_cast<const layout::TextCharStyle*>(style);
+    layout::TextSymbolStyle(character, formats, style);
+  }
+  const int16_t index = layout::AddObjectRecord(layout->id, &record, style, formats);
+  const bool written = index >= 0 && layout::WriteObjectText(layout->id, &record, text);
+  int16_t count = 0;
+  if (index >= 0) layout::LookupLayoutEntry(layout->id, &count)[index] = record;
+  LogEvent("layout paste text %d length %d bounds %d %d %d %d", int(index), int(text.size()), placed.top,
+           placed.left, placed.bottom, placed.right);
+  if (!written) {
+    doc->undoKind = 0;
+    ShowErrorAlert(kCopyFailedAlert);
+  }
+  layout_mode::LogSelection(doc, layout, "paste");
+  layout_mode::Redraw(doc);
+  return true;
+}
+
+}  // namespace
+
+bool LayoutCopy(shell::DocRecord* doc) {
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr || layout::CountSelectedObjects(layout_mode::ObjectsOf(layout)) == 0) return false;
+  layout::ObjectFlavours flavours;
+  const bool made = layout::CopySelectedObjects(
+      layout->id, [doc](const uint8_t* relation, const uint8_t* field) { return QualifiedName(doc, relation, field); },
+      &flavours);
+  XScrap::ZeroScrap();
+  const bool put = made && PutFlavour(kExtrasType, flavours.extras) && PutFlavour(kRecordsType, flavours.records);
+  LogEvent("layout copy %s records %d extras %d", put ? "done" : "refused",
+           int(flavours.records.size() / layout::kObjectRecordSize), int(flavours.extras.size()));
+  if (!put) {
+    XScrap::ZeroScrap();
+    ShowErrorAlert(kCopyFailedAlert);
+  }
+  return put;
+}
+
+bool LayoutCut(shell::DocRecord* doc) {
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr || !LayoutCopy(doc)) return false;
+  if (!layout_mode::BeginUndoable(doc, layout, kUndoCut)) return true;
+  const int16_t cleared = layout::ClearSelectedObjects(layout_mode::ObjectsOf(layout));
+  LogEvent("layout cut %d", int(cleared));
+  layout_mode::LogSelection(doc, layout, "cut");
+  layout_mode::Redraw(doc);
+  return true;
+}
+
+bool LayoutPaste(shell::DocRecord* doc) {
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr || !MayEditWindowLayout(doc, true)) return false;
+  layout::ObjectFlavours flavours;
+  layout::CopiedObjects copied;
+  if (!GetFlavour(kExtrasType, &flavours.extras) || !GetFlavour(kRecordsType, &flavours.records))
+    return PasteTextObject(doc, layout);
+  if (!layout::ReadObjectFlavours(flavours, &copied)) {
+    LogEvent("layout paste damaged records %d extras %d", int(flavours.records.size()), int(flavours.extras.size()));
+    ShowErrorAlert(kCopyFailedAlert);
+    return true;
+  }
+  layout::LayoutRect placed;
+  if (!PlacePasted(doc, layout, copied.bounds, &placed)) return true;
+  if (!layout_mode::BeginUndoable(doc, layout, kUndoPaste)) return true;
+  const int16_t dh = int16_t(placed.left - copied.bounds.left), dv = int16_t(placed.top - copied.bounds.top);
+  const int16_t added = layout::PasteCopiedObjects(
+      layout->id, copied, dh, dv,
+      [doc](const std::string& name, layout::NamedField* found) { return FindFieldNamed(doc, name, found); },
+      layout_mode::StoredDefaults(doc));
+  LogEvent("layout paste %d by %d %d", int(added), int(dh), int(dv));
+  if (added < 0) {
+    doc->undoKind = 0;
+    ShowErrorAlert(kCopyFailedAlert);
+  }
+  layout_mode::LogSelection(doc, layout, "paste");
+  layout_mode::Redraw(doc);
+  return true;
+}
+
+}  // namespace tabulo::app
