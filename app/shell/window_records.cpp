@@ -38,7 +38,7 @@ void MakeDefaultWindowRecord(const WindowRecordDefaults& defaults, StoredWindowR
   int16_t rect[4] = {r.top, r.left, r.bottom, r.right};
   std::memcpy(out->rect, rect, sizeof rect);
   std::memcpy(out->rectCopy, rect, sizeof rect);
-  out->docFlags = kNewWindowFlags | (defaults.appMaximized ? kDocWindowMaximized : 0);
+  out->docFlags = kNewWindowFlags | (defaults.appMaximized ? uint32_t(kDocWindowMaximized) : 0u);
   out->formatByte2 = defaults.measuresInUSUnits ? 1 : 0;
   out->formatByte3 = 2;
   out->formatWord0 = 6;
