@@ -240,7 +240,7 @@ class LayoutBuilder {
                          kCustomOrder, core::kSerialCounterKey);
     }
     const bool fromStart = startKey_ == nullptr || core::KeyCompare(startKey_, core::kSerialCounterKey);
-    const uint8_t order = fromStart ? window_.fieldOrder : kCreationOrder;
+    const uint8_t order = fromStart ? window_.fieldOrder : uint8_t(kCreationOrder);
     return FieldListSource(window_.fields, order, fromStart ? core::kSerialCounterKey : startKey_);
   }
 

@@ -276,7 +276,7 @@ uint8_t ObjectGroupCode(int16_t slot, const uint8_t* objectPath, const uint8_t* 
   if (!core::NodeCursor(slot, groups.get()).open()) return kFullAccess;
   uint8_t value[256];
   if (!ReadValue(slot, Joined(groups.get(), groupKey).get(), value)) return kNoAccess;
-  return value[0] == 0 ? kFullAccess : value[1];
+  return value[0] == 0 ? uint8_t(kFullAccess) : value[1];
 }
 
 int16_t SaveObjectGroupCode(int16_t slot, const uint8_t* objectPath, const uint8_t* groupKey, uint8_t state) {

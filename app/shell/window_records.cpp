@@ -38,7 +38,7 @@ void MakeDefaultWindowRecord(const WindowRecordDefaults& defaults, StoredWindowR
   int16_t rect[4] = {r.top, r.left, r.bottom, r.right};
   std::memcpy(out->rect, rect, sizeof rect);
   std::memcpy(out->rectCopy, rect, sizeof rect);
-  out->docFlags = kNewWindowFlags | (defaults.appMaximized ? kDocWindowMaximized : 0);
+  out->docFlags = kNewWindowFlags | (defaults.appMaximized ? uint32_t(kDocWindowMaximized) : 0u);
   // The rulers start in the system's measure: inches (0) where it is the
   // U.S. one, else centimetres (1).
   out->formatByte2 = defaults.measuresInUSUnits ? 0 : 1;

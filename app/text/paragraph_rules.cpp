@@ -70,7 +70,7 @@ ParagraphValues ReadParagraph(const XParaStyle& para, int docUnit) {
   for (int16_t n = 0; n < 3; ++n) {
     int16_t unit = kUnitLines;
     values.spacing[n] = FromFixed(QTEGetSpacingInfo(n, 0, &unit, &para.sub));
-    values.unit[n] = unit >= kUnitLines && unit <= kUnitCentimetres ? unit : kUnitLines;
+    values.unit[n] = unit >= kUnitLines && unit <= kUnitCentimetres ? unit : int16_t(kUnitLines);
   }
   switch (para.sub.alignment) {
     case kAlignCentre: values.alignmentButton = 1; break;

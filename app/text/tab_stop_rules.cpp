@@ -22,7 +22,7 @@ bool Selectable(const XTabStops& tabs, int selected) { return selected >= 0 && s
 
 int16_t TabKindOfButton(int button) {
   const int n = button - kFirstKindButton;
-  return n >= 0 && n < 4 ? kKindOfButton[n] : kTabLeft;
+  return n >= 0 && n < 4 ? kKindOfButton[n] : int16_t(kTabLeft);
 }
 
 int ButtonOfTabKind(int16_t kind) {

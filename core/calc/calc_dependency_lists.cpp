@@ -43,7 +43,7 @@ uint8_t MergeDependencyKinds(uint8_t old, uint8_t added) {
 uint8_t PathDependencyKind(uint8_t soFar, uint8_t next) {
   if (soFar == kRelationship || next == kRelationship) return kRelationship;
   if (next == kWhole) return kWhole;
-  if (next == kByValue) return soFar == kByValue || soFar == kWhole ? soFar : kBoth;
+  if (next == kByValue) return soFar == kByValue || soFar == kWhole ? soFar : uint8_t(kBoth);
   return kBoth;
 }
 

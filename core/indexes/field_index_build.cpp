@@ -172,7 +172,7 @@ int16_t BuildFieldIndex(int16_t slot, const uint8_t* fieldKey, ProgressHandle pr
   SlotKind kind = KindOfSlot(slot);
   if (kind == kSlotFree || kind == kSlotUnset) return kErrNoDocumentForSlot;
   if (kind == kSlotHosted) return IndexWorkRecordsReady() ? BuildHostedFieldIndex(slot, fieldKey, progress)
-                                                          : kAlertFieldCannotBeIndexed;
+                                                          : int16_t(kAlertFieldCannotBeIndexed);
   int16_t file = LocalEngineCursor(slot);
   if (file == kNoSlot || !IndexWorkRecordsReady()) return kAlertFieldCannotBeIndexed;
   TFieldDefinition definition;

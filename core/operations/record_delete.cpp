@@ -341,7 +341,7 @@ int16_t RecordSetDeleteCurrent(RecordSet* set) {
   if (int16_t error = PutInList(document->scratchSlot, kDeleteListKey, set->currentKey)) return error;
   int32_t notDeleted = 0;
   int16_t code = DeleteListedRecords(document, kDeleteListKey, &notDeleted, true);
-  return code == 0 && notDeleted > 0 ? kErrRecordBusy : code;
+  return code == 0 && notDeleted > 0 ? int16_t(kErrRecordBusy) : code;
 }
 
 int16_t DeleteAllRecords(DocRecord* document) {

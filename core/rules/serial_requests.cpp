@@ -96,7 +96,7 @@ int16_t SendSerialRequest(int16_t slot, uint16_t operation, const uint8_t* field
   request.value = body;
   request.valueLength = kSerialRequestTextAt - 4 + 1 + given;
   const HostedReply reply = SendFileRequest(request);
-  if (reply.bytes.size() <= size_t(kSerialRequestTextAt)) return reply.result != 0 ? reply.result : kErrBadParameter;
+  if (reply.bytes.size() <= size_t(kSerialRequestTextAt)) return reply.result != 0 ? reply.result : int16_t(kErrBadParameter);
   *step = LongAt(reply.bytes.data() + kSerialStepAt);
   const uint8_t* answered = reply.bytes.data() + kSerialRequestTextAt;
   std::memcpy(text, answered, size_t(answered[0]) + 1);

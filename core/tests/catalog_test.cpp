@@ -518,7 +518,9 @@ TEST_F(Catalog, UseCountsFollowAModelThroughRandomStoresAndReleases) {
     switch (random() % 3) {
       case 0: {
         Id id = PutShared(doc_, kCatalogContainerData, content);
-        if (uses[content]++ > 0) EXPECT_EQ(id, idOf[content]) << content;
+        if (uses[content]++ > 0) {
+          EXPECT_EQ(id, idOf[content]) << content;
+        }
         idOf[content] = id;
         break;
       }

@@ -117,7 +117,9 @@ TEST_F(EditingRandom, SequencesOfEditsMatchTheModel) {
         revert = false;
         edited = values;
       }
-      if (join) ASSERT_EQ(RecordSetUnlockCurrent(second), 0);
+      if (join) {
+        ASSERT_EQ(RecordSetUnlockCurrent(second), 0);
+      }
       if (revert) ASSERT_EQ(RecordSetRevertCurrent(set), 0);
       else values = edited;
       ASSERT_EQ(RecordSetUnlockCurrent(set), 0);

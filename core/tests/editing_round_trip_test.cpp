@@ -127,7 +127,9 @@ TEST_F(EditingRoundTrip, TenThousandRecordsSurviveEditsRevertsCommitsAndReopenin
   ASSERT_EQ(RecordSetCount(reopened), uint32_t(kRecords));
   ASSERT_TRUE(RecordSetGoToIndex(reopened, 1));
   for (int i = 0; i < kRecords; ++i) {
-    if (i > 0) ASSERT_TRUE(RecordSetMoveBy(reopened, 1)) << i;
+    if (i > 0) {
+      ASSERT_TRUE(RecordSetMoveBy(reopened, 1)) << i;
+    }
     ExpectRecord(reopened, model[size_t(i)], i + 1);
   }
   EXPECT_FALSE(RecordSetMoveBy(reopened, 1)) << "nothing after the last record";

@@ -125,7 +125,9 @@ TEST_F(NewSortedRecord, JoinsTheGroupOfTheCurrentRecordInTheSortedFoundSet) {
     ASSERT_TRUE(OpenRecordSetAt(&doc_, someone.data(), kFoundSetListKey, false, &set));
     doc_.mainRecordSet = set;
     doc_.sortState = kSorted;
-    if (start > 0) ASSERT_TRUE(RecordSetGoToIndex(set, int32_t(start)));
+    if (start > 0) {
+      ASSERT_TRUE(RecordSetGoToIndex(set, int32_t(start)));
+    }
     ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, 1, kFoundSetListKey, false, &first));
     ASSERT_TRUE(OpenRecordSetAtIndex(&doc_, int32_t(kFound), kFoundSetListKey, false, &last));
     const Id current = Current(set);
@@ -196,7 +198,9 @@ TEST_F(NewSortedRecord, ARelatedRecordJoinsTheSortedOrderOnlyWhileAllRecordsAreS
   for (bool foundSet : {false, true}) {
     UseNewFiles();
     MakeRecords(9);
-    if (!foundSet) EXPECT_EQ(IgnoreMissing(StoreDelete(file_, kFoundSetListKey)), kEngineNoErr);
+    if (!foundSet) {
+      EXPECT_EQ(IgnoreMissing(StoreDelete(file_, kFoundSetListKey)), kEngineNoErr);
+    }
     std::vector<SortedRecord> sorted = Sorted(records_);
     WriteSortedList(doc_.stateSlot, kSortedFoundSetKey, sorted);
     RecordSet *shown = nullptr, *related = nullptr;

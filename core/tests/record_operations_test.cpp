@@ -725,8 +725,9 @@ TEST_F(RecordOperations, CascadesDeleteWhatTheModelReachesEachRecordOnce) {
     }
     for (const RecordId& id : ReadRecordList(customers_->mainSlot, kAllRecordsListKey))
       for (const std::string& name : found)
-        if (ValueAt(customers_->mainSlot, id.data(), kNameField) == name)
+        if (ValueAt(customers_->mainSlot, id.data(), kNameField) == name) {
           EXPECT_EQ(PutInList(customers_->stateSlot, kFoundSetListKey, id.data()), 0);
+        }
     customers_->foundCount = uint32_t(found.size());
 
     int32_t notDeleted = -1;

@@ -201,8 +201,9 @@ TEST_F(SortedOperations, RandomDeletesAndOmitsKeepTheSortedFoundSetInStep) {
         std::set<Id> omitted(model_.begin() + long(at), model_.begin() + long(at + n));
         shownLanding = Survivor(Current(shown_), omitted);
         for (RecordSet* other : others)
-          if (omitted.count(Current(other)) && shownLanding.found)
+          if (omitted.count(Current(other)) && shownLanding.found) {
             ASSERT_TRUE(RecordSetGoToKey(other, shownLanding.id.data()));
+          }
         OmitRecords(shown_, int32_t(n));
         Remove(omitted);
         ASSERT_EQ(doc_.foundCount, model_.size()) << when;
@@ -220,7 +221,9 @@ TEST_F(SortedOperations, RandomDeletesAndOmitsKeepTheSortedFoundSetInStep) {
     ExpectOn(shown_, shownLanding, when + " window's set");
     for (size_t i = 0; i < others.size(); ++i) {
       ExpectOn(others[i], otherLandings[i], when + " another set");
-      if (!otherLandings[i].found) ASSERT_TRUE(RecordSetGoToIndex(others[i], 1));
+      if (!otherLandings[i].found) {
+        ASSERT_TRUE(RecordSetGoToIndex(others[i], 1));
+      }
     }
     if (round % 15 == 14) ExpectWalks(shown_, when);
   }

@@ -46,7 +46,7 @@ TEST_F(SummaryFieldCopy, NoSummaryFieldsGiveAnEmptyListAndNoAlert) {
 }
 
 TEST_F(SummaryFieldCopy, CopiesTheSummaryKeysAnew) {
-  core::StoreKey typesKey, summaryKey, stale;
+  core::StoreKey typesKey, summaryKey;
   core::KeyJoin2(typesKey, core::KeyOfByte(3), core::KeyOfByte(2));
   core::KeyJoin2(summaryKey, typesKey, core::KeyOfByte(7));
   const std::vector<std::vector<uint8_t>> expected = {{2, 1, 4}, {2, 1, 9}};

@@ -419,7 +419,9 @@ TEST_F(LayoutDrawingTest, SlidingPassMovesObjectsUpByWhatTheFieldAboveLeavesFree
     LayoutDrawing drawing(layout, canvas, values, pass);
     drawing.SetSlideTables(c.slide ? &tables : nullptr);
     drawing.DrawLayoutPart(0, 0, 0, nullptr, false);
-    if (c.slide) EXPECT_EQ(tables.reduction(), c.reduction) << c.text;
+    if (c.slide) {
+      EXPECT_EQ(tables.reduction(), c.reduction) << c.text;
+    }
     EXPECT_EQ(canvas.Pixel(60, c.ovalTop + 10), kOvalFill) << c.text << " slide " << c.slide;
     EXPECT_EQ(canvas.Pixel(60, c.ovalTop - 4), 0xFFFFFFu) << c.text << " slide " << c.slide;
     EXPECT_EQ(canvas.Pixel(60, c.ovalTop + 24), 0xFFFFFFu) << c.text << " slide " << c.slide;
@@ -652,7 +654,9 @@ TEST_F(LayoutDrawingTest, PrintingWithLinksRefreshedAsksBeforeEachContainerIsRea
     RefreshCountingValues values;
     drawing_test::DrawStoredLayout(slot_, key, canvas, values, pass);
     EXPECT_EQ(values.asked, c.asked ? values.read : std::vector<int>{}) << c.flags;
-    if (c.asked) EXPECT_FALSE(values.asked.empty()) << c.flags;
+    if (c.asked) {
+      EXPECT_FALSE(values.asked.empty()) << c.flags;
+    }
   }
 }
 

@@ -352,19 +352,24 @@ TEST(RecordNumberEntry, KeysAndTheNumberTheyGoTo) {
       {5, "v<<", "5", 0, 0, 9, 5, false, 0},            // left stops at the start
       {5, "999", "999", 3, 3, 0, 999, false, 0},        // no end known: held only from below
   };
+  const auto characterOf = [](char key) -> uint8_t {
+    switch (key) {
+      case '<': return RecordNumberEntry::kLeft;
+      case '>': return RecordNumberEntry::kRight;
+      case '^': return RecordNumberEntry::kUp;
+      case 'v': return RecordNumberEntry::kDown;
+      case 'b': return RecordNumberEntry::kBackspace;
+      case 'd': return RecordNumberEntry::kDelete;
+      default: return uint8_t(key);
+    }
+  };
   for (const Case& c : cases) {
     RecordNumberEntry entry;
     EXPECT_EQ(entry.Key('1'), A::kNotTaken);
     entry.Begin(c.current);
     int beeps = 0;
     for (char key : c.keys) {
-      uint8_t character = key == '<'   ? RecordNumberEntry::kLeft
-                          : key == '>' ? RecordNumberEntry::kRight
-                          : key == '^' ? RecordNumberEntry::kUp
-                          : key == 'v' ? RecordNumberEntry::kDown
-                          : key == 'b' ? RecordNumberEntry::kBackspace
-                          : key == 'd' ? RecordNumberEntry::kDelete
-                                       : uint8_t(key);
+      const uint8_t character = characterOf(key);
       A answer = entry.Key(character);
       EXPECT_NE(answer, A::kNotTaken) << c.keys;
       beeps += answer == A::kBeep;

@@ -83,16 +83,16 @@ int16_t CheckGlobalTypeChange(DocRecord* document, const uint8_t* fieldKey, bool
   const uint8_t summaries = kUsesBySummaries, summariesAndRelationships = kUsesBySummaries | kUsesByRelationships;
   uint8_t oldType = stored.dataType;
   if (stored.storageKind == kGlobalField && oldType >= kTextType && oldType <= kContainerType && oldType != newType) {
-    if (oldType == kContainerType) return noticeOf(search(summaries) == kUsedByField ? kUsedByField : 0, kConfirmContainerChange);
+    if (oldType == kContainerType) return noticeOf(search(summaries) == kUsedByField ? kUsedByField : kNoUse, kConfirmContainerChange);
     if (newType == kContainerType) return noticeOf(search(summariesAndRelationships), kConfirmContainerChange);
     if (newType == kDateType) {
-      int16_t found = search(summaries) == kUsedByField ? kUsedByField : 0;
-      return noticeOf(found, oldType == kTextType ? kConfirmTextConversion : int16_t(0));
+      int16_t found = search(summaries) == kUsedByField ? kUsedByField : kNoUse;
+      return noticeOf(found, oldType == kTextType ? int16_t(kConfirmTextConversion) : int16_t(0));
     }
-    return oldType == kTextType ? kConfirmTextConversion : int16_t(0);
+    return oldType == kTextType ? int16_t(kConfirmTextConversion) : int16_t(0);
   }
   if (!fieldIsGlobal) return 0;
-  if (newType == kTextType || newType == kDateType) return noticeOf(search(summaries) == kUsedByField ? kUsedByField : 0, 0);
+  if (newType == kTextType || newType == kDateType) return noticeOf(search(summaries) == kUsedByField ? kUsedByField : kNoUse, 0);
   if (newType == kContainerType) return noticeOf(search(summariesAndRelationships), 0);
   return 0;
 }

@@ -19,7 +19,6 @@ namespace {
 constexpr int16_t kKind = kCatalogRelationships;
 
 uint32_t RelationItem() { return FourCharCode("QVRL"); }
-uint32_t SortItem() { return FourCharCode("SORT"); }
 
 // The related document of a record, found or opened; null when it cannot be.
 DocRecord* RelatedDocument(DocRecord* document, const RelationRecord& record) {

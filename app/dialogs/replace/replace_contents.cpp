@@ -65,7 +65,7 @@ int16_t ApplyToRecord(core::RecordSet* set, void* context) {
   core::FieldValueDispose(&value);
   XDisposeHandle(value.handle);
   // A failure of the store is counted, never taken for the user's abort.
-  return code == core::kOperationCancelled ? core::kErrFieldNotWritable : code;
+  return code == core::kOperationCancelled ? int16_t(core::kErrFieldNotWritable) : code;
 }
 
 // The place of a relationship among the document's relationships in use, as

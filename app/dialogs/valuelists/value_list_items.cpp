@@ -261,7 +261,7 @@ int16_t ValueListItems::OpenItems(core::DocRecord* document, const uint8_t* key,
     core::DocRecord* holder = nullptr;
     const int16_t code = FollowValueListReferences(document, followed, &definition, &holder, {}, quietly);
     if (code == kReferenceFileMissing) return kValueListFileMissing;
-    if (code != kReferenceFollowed) return code == kReferenceLoop ? code : kValueListMissing;
+    if (code != kReferenceFollowed) return code == kReferenceLoop ? code : int16_t(kValueListMissing);
     document = holder;
   }
   if (definition.IsCustom()) {

@@ -144,7 +144,9 @@ TEST(CheckFullScreenStart, RecordModePrivilegesAndOtherFiles) {
     EXPECT_EQ(CheckFullScreenStart(host, c.plainMode, c.check, c.privileges), c.result);
     EXPECT_EQ(host.questions, c.questions);
     ASSERT_EQ(host.entered.size(), c.entered ? 1u : 0u);
-    if (c.entered) EXPECT_EQ(host.entered[0], host.record.solution);
+    if (c.entered) {
+      EXPECT_EQ(host.entered[0], host.record.solution);
+    }
   }
 }
 

@@ -237,7 +237,9 @@ TEST(HostSearch, FindFileHost) {
     EXPECT_EQ(file.nodeName, c.nodeFirst != 0 ? "Accounts" : c.nodeAfter);
     EXPECT_EQ(file.zoneName, c.zoneAfter);
     EXPECT_EQ(network.listed, c.zonesListed);
-    if (!c.found && c.nodeFirst == 0) EXPECT_EQ(file.nodeAddress[5], 0);
+    if (!c.found && c.nodeFirst == 0) {
+      EXPECT_EQ(file.nodeAddress[5], 0);
+    }
   }
 }
 

@@ -118,7 +118,9 @@ TEST_F(Restore, OpenInfoRequest) {
     SCOPED_TRACE(c.name);
     int16_t slot = NewFile("Info" + std::to_string(n++) + ".TQ5");
     ASSERT_EQ(WriteInitialKeys(slot), 0);
-    if (c.closedInOrder) ASSERT_EQ(WriteNewDocumentKeys(slot, NewDocumentFacts{1, 2026, 12, 15}), 0);
+    if (c.closedInOrder) {
+      ASSERT_EQ(WriteNewDocumentKeys(slot, NewDocumentFacts{1, 2026, 12, 15}), 0);
+    }
     ASSERT_TRUE(GenerateFirstLayout(slot, "Layout #1"));
     OpenInfo info = AnswerOpenInfoRequest(slot, c.noWindow, c.writable, -1, "Unnamed");
     EXPECT_EQ(info.orderlyClose, c.orderlyClose);
@@ -167,7 +169,9 @@ TEST_F(Restore, OpenInfoBuildsAMissingLayoutList) {
     settings.viewFlags |= layout::kViewHidden;
     ASSERT_EQ(layout::SaveLayoutSettings(slot, keys[2], settings), 0);
     ASSERT_TRUE(core::StoreDelete(slot, kList).removed);
-    if (!c.keepOrder) ASSERT_TRUE(core::StoreDelete(slot, kOrder).removed);
+    if (!c.keepOrder) {
+      ASSERT_TRUE(core::StoreDelete(slot, kOrder).removed);
+    }
     ASSERT_FALSE(core::StoreKeyExists(slot, kList));
 
     OpenInfo info = AnswerOpenInfoRequest(slot, false, c.writable, -1, "Unnamed");
@@ -252,8 +256,12 @@ TEST_F(Restore, DependencyListsOfAnOpenedFile) {
     SCOPED_TRACE(n);
     int16_t slot = NewFile("Lists" + std::to_string(n++) + ".TQ5");
     ASSERT_EQ(WriteInitialKeys(slot), 0);
-    if (c.lists) ASSERT_EQ(core::StorePutKey(slot, list), 0);
-    if (c.mark) ASSERT_EQ(MarkDependencyLists(slot), 0);
+    if (c.lists) {
+      ASSERT_EQ(core::StorePutKey(slot, list), 0);
+    }
+    if (c.mark) {
+      ASSERT_EQ(MarkDependencyLists(slot), 0);
+    }
     EXPECT_EQ(core::StoreKeyExists(slot, area), c.lists || c.mark);
     EXPECT_EQ(CheckDependencyLists(slot, c.readOnly, c.orderlyClose), c.expected);
     if (c.expected == DependencyLists::kRebuild && c.orderlyClose != -1) {

@@ -46,7 +46,7 @@ TEST(ExportOrderChoices, WhatEachFormatLeavesOpen) {
     EXPECT_EQ(choices.setting().characterSet, c.charset) << name;
     choices.ChooseCharacterSet(kExportAsStored);
     choices.ChooseFormatted(false);
-    EXPECT_EQ(choices.setting().characterSet, c.charsetEnabled ? kExportAsStored : c.charset) << name;
+    EXPECT_EQ(choices.setting().characterSet, c.charsetEnabled ? uint8_t(kExportAsStored) : c.charset) << name;
     EXPECT_FALSE(choices.setting().formatFlag) << name;
   }
 }

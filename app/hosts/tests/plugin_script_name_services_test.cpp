@@ -54,8 +54,9 @@ TEST_F(TypedServicesTest, ScriptNamesInStoredOrderFoundByNameAndReadByKey) {
     Pascal(c.name, asked);
     uint8_t found[8] = {};
     EXPECT_EQ(find(&doc_, asked, found), c.expected >= 0) << c.name;
-    if (c.expected >= 0)
+    if (c.expected >= 0) {
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(found), found[0] + 1), keys[size_t(c.expected)]) << c.name;
+    }
   }
 
   for (size_t i = 0; i < names.size(); ++i) {

@@ -20,7 +20,7 @@ FieldFormatControls LoadFieldFormat(const DefaultFormats& formats, const uint8_t
   FieldFormatControls c;
   const uint8_t kind = formats.displayKind;
   c.radio = kind >= 1 && kind <= 4 ? kValueListField : kStandardField;
-  c.kindItem = kind >= 1 && kind <= 4 ? kind : kPopupListItem;
+  c.kindItem = kind >= 1 && kind <= 4 ? DisplayKindItem(kind) : kPopupListItem;
   c.scrollBar = kind == kScrollBarKind;
   c.box106 = (formats.fieldOptions & kOption01) != 0;
   c.box107 = (formats.fieldOptions & kOption08) != 0;

@@ -209,7 +209,9 @@ TEST(LayoutGeometry, DraggedRectsHoldBothPointsAndLinesTakeTheirSlope) {
   for (const auto& c : cases) {
     uint8_t type = 0;
     EXPECT_EQ(DraggedRect(c.anchor, c.point, c.line, &type), c.rect) << c.anchor.v << " " << c.point.v;
-    if (c.line) EXPECT_EQ(type, c.lineType) << c.anchor.v << " " << c.point.v;
+    if (c.line) {
+      EXPECT_EQ(type, c.lineType) << c.anchor.v << " " << c.point.v;
+    }
   }
 }
 

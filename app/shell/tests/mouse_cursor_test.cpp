@@ -131,7 +131,9 @@ TEST(MouseCursor, EachPlaceAndModeChoosesItsCursor) {
     c.change(place);
     MouseCursorChoice choice = ChooseMouseCursor(place);
     EXPECT_EQ(choice.action, c.action) << c.name;
-    if (c.action == A::kSet) EXPECT_EQ(choice.kind, c.kind) << c.name;
+    if (c.action == A::kSet) {
+      EXPECT_EQ(choice.kind, c.kind) << c.name;
+    }
   }
 }
 

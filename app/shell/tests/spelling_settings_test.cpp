@@ -127,7 +127,9 @@ TEST(SpellingSettingsTest, NamedDictionariesAreFoundByNameOrReplacedByTheDefault
       EXPECT_EQ(std::memcmp(&s.userDictionary, &defaults.userDictionary, sizeof(DictionaryFile)), 0);
     } else {
       EXPECT_EQ(DictionaryName(s.userDictionary), c.wantUser);
-      if (*c.wantUser != 0) EXPECT_EQ(std::string(s.userDictionary.folder), present.at(c.wantUser));
+      if (*c.wantUser != 0) {
+        EXPECT_EQ(std::string(s.userDictionary.folder), present.at(c.wantUser));
+      }
     }
     EXPECT_EQ(s.typingCheck, 6);
     for (const std::string& name : asked) {

@@ -110,7 +110,9 @@ TEST(StoredRecords, CatalogConversionTouchesOnlyTheCountedItems) {
   for (size_t at = 0; at < r.size(); ++at) {
     bool headLong = at >= 2 && at < 14, headWord = at >= 14 && at < 18;
     bool itemLong = (at >= 22 && at < 26) || (at >= 30 && at < 34) || (at >= 38 && at < 42);
-    if (!headLong && !headWord && !itemLong) EXPECT_EQ(r[at], before[at]) << "byte " << at;
+    if (!headLong && !headWord && !itemLong) {
+      EXPECT_EQ(r[at], before[at]) << "byte " << at;
+    }
   }
   EXPECT_EQ(r[22], before[25]);
   EXPECT_EQ(r[46], before[46]);  // a fourth item stays as it is

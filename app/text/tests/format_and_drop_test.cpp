@@ -3,9 +3,6 @@
 // preview record, cut to the field's size.
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <cstring>
-
 #include "memory_host.h"
 #include "paragraph_rules.h"
 #include "qte_record.h"
@@ -74,7 +71,13 @@ class RecordingCommands : public TextFormatCommandHost {
     calls.push_back("text format");
     textFormatShown = *format;
     if (textFormatOK) {
-      std::memcpy(format, &textFormatGiven, offsetof(shell::TextFormat, ascent));
+      // The dialog leaves the character format; the metrics and the paragraph stay the caller's.
+      format->font = textFormatGiven.font;
+      format->size = textFormatGiven.size;
+      format->style = textFormatGiven.style;
+      format->extra = textFormatGiven.extra;
+      format->flags = textFormatGiven.flags;
+      format->colour = textFormatGiven.colour;
       *paragraphRequested = pressParagraph;
     }
     return textFormatOK;

@@ -181,7 +181,7 @@ TEST_F(FindRequests, FieldsRefusingAnIndexAnswerAsIndexedOnesDo) {
 
 TEST_F(FindRequests, RelatedCriteriaCannotRunYet) {
   StoreRequests({{false, {{&name_, "ann"}}}});
-  StoreKey relationship, fieldKey, valueKey, key;
+  StoreKey valueKey, key;
   const uint8_t relation[3] = {2, 1, 9};
   ASSERT_TRUE(MakeFieldValueKey(relation, name_.data(), 1, valueKey));
   StoreKey request;

@@ -151,8 +151,9 @@ TEST(PictWriter, RowsAndSidesBeyondThePicturesCountsAreRefused) {
     const Bytes picture = toolbox::WritePictFromBitmap(source);
     EXPECT_EQ(!picture.empty(), c.written) << c.depth << " bits, " << c.width << " x " << c.height;
     EXPECT_EQ(toolbox::PictBitmapFits(c.width, c.height, c.depth), c.written) << c.depth << " bits, " << c.width;
-    if (c.rowBytesAt != 0 && picture.size() > c.rowBytesAt + 2)
+    if (c.rowBytesAt != 0 && picture.size() > c.rowBytesAt + 2) {
       EXPECT_EQ(Word(picture, c.rowBytesAt), 0x8000 | c.rowBytes) << c.depth << " bits, " << c.width;
+    }
   }
 }
 

@@ -43,7 +43,9 @@ TEST(SizeText, WritesTheNumberWithItsSuffixAndAZeroBehind) {
     std::fill(text, text + sizeof text, 0xEE);
     WriteSizeText(c.size, Bytes(Pascal(c.suffix)), text, c.textSize);
     EXPECT_EQ(c.want, std::string(reinterpret_cast<char*>(text + 1), text[0]));
-    if (c.zeroBehind) EXPECT_EQ(0, text[text[0] + 1]);
+    if (c.zeroBehind) {
+      EXPECT_EQ(0, text[text[0] + 1]);
+    }
     EXPECT_EQ(0xEE, text[c.textSize]);  // nothing past the destination
   }
 }

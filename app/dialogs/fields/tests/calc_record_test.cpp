@@ -38,7 +38,9 @@ TEST(CalcText, EditPositionsDoubleLineBreaks) {
   for (int32_t position = 0; position <= int32_t(text.size()); ++position) {
     int32_t editPosition = EditPositionOf(text, position);
     EXPECT_EQ(TextPositionOf(edit, editPosition), position) << position;
-    if (position < int32_t(text.size())) EXPECT_EQ(edit[size_t(editPosition)], text[size_t(position)]) << position;
+    if (position < int32_t(text.size())) {
+      EXPECT_EQ(edit[size_t(editPosition)], text[size_t(position)]) << position;
+    }
   }
   EXPECT_EQ(EditPositionOf(text, -1), -1);
 }

@@ -128,16 +128,24 @@ TEST(StepOptionPanel, AvailableStepsInBothModes) {
   for (const AvailableStepRow& row : editor.rows) {
     EXPECT_NE(row.code, 66);  // hidden steps are never offered
     EXPECT_NE(row.code, 67);
-    if (row.code != 0) EXPECT_TRUE(row.enabled) << row.text;
+    if (row.code != 0) {
+      EXPECT_TRUE(row.enabled) << row.text;
+    }
   }
   const AvailableSteps button = AvailableStepRows(PanelMode::kButton, 39);
   ASSERT_EQ(button.rows.size(), editor.rows.size() + 1);
   EXPECT_EQ(button.rows[0].text, "Do Nothing");
   EXPECT_EQ(button.rows[size_t(button.chosen)].code, 39);
   for (const AvailableStepRow& row : button.rows) {
-    if (row.code == kIfCode || row.code == kEndLoopCode) EXPECT_FALSE(row.enabled) << row.text;
-    if (row.code == 39 || row.code == 1) EXPECT_TRUE(row.enabled) << row.text;
-    if (row.code == 62) EXPECT_EQ(row.text, "Pause/Resume");
+    if (row.code == kIfCode || row.code == kEndLoopCode) {
+      EXPECT_FALSE(row.enabled) << row.text;
+    }
+    if (row.code == 39 || row.code == 1) {
+      EXPECT_TRUE(row.enabled) << row.text;
+    }
+    if (row.code == 62) {
+      EXPECT_EQ(row.text, "Pause/Resume");
+    }
   }
   EXPECT_EQ(AvailableStepRows(PanelMode::kButton, 0).chosen, 0);
 }

@@ -189,7 +189,9 @@ TEST_F(CatalogSourceTest, PasswordListsShowRowPlacesOnlyWithFullAccessAndGroupLi
     for (LMList shown : {counted, stored}) {
       EXPECT_EQ(LMSetCatalogSource(shown, &doc_, list.slot(), kLMNoCursor, kLMKindPasswords), c.attached) << c.what;
       EXPECT_EQ(LMSourceOf(shown) != nullptr, c.attached) << c.what;
-      if (c.attached) EXPECT_EQ(Rows(shown), c.rows) << c.what;
+      if (c.attached) {
+        EXPECT_EQ(Rows(shown), c.rows) << c.what;
+      }
     }
   }
   // Access lost after the list was made: its rows read nothing.

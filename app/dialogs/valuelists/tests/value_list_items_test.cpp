@@ -134,7 +134,9 @@ TEST_F(ValueListItemsTest, FieldValuesStepThroughTheIndexAsTyped) {
     if (!steps[i].found) continue;
     EXPECT_EQ(item.display, steps[i].value) << "step " << i;
     EXPECT_EQ(item.isOther, steps[i].value == other) << "step " << i;
-    if (!item.isOther) EXPECT_FALSE(item.sortKey.empty()) << "step " << i;
+    if (!item.isOther) {
+      EXPECT_FALSE(item.sortKey.empty()) << "step " << i;
+    }
   }
   items->WindToEnd();
   ValueListItem item;

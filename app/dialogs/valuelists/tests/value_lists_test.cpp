@@ -387,8 +387,12 @@ TEST_F(ValueLists, FollowsOtherFileReferencesToTheirEnd) {
     DocRecord* holder = nullptr;
     EXPECT_EQ(FollowValueListReferences(&doc_, followed, &definition, &holder, open), c.result) << names[c.row];
     EXPECT_EQ(holder, &doc_) << names[c.row];
-    if (c.endRow >= 0) EXPECT_EQ(KeyHex(followed), KeyHex(key(c.endRow))) << names[c.row];
-    if (c.result == kReferenceFollowed) EXPECT_TRUE(definition.IsCustom()) << names[c.row];
+    if (c.endRow >= 0) {
+      EXPECT_EQ(KeyHex(followed), KeyHex(key(c.endRow))) << names[c.row];
+    }
+    if (c.result == kReferenceFollowed) {
+      EXPECT_TRUE(definition.IsCustom()) << names[c.row];
+    }
   }
   // A definition being edited, not yet stored: C (stored as custom values)
   // made to use D, which uses C, comes back to its start.
