@@ -10,8 +10,10 @@
 #include "network_message_dialog.h"
 #include "qv_dialog.h"
 #include "app_preferences.h"
+#include "close_permission_entries.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
+#include "sharing/close_permission.h"
 #include "sharing/network_session.h"
 #include "transport_exports.h"
 #include "transport_loader.h"
@@ -72,6 +74,7 @@ bool StartProgramNetwork(HWND mainWindow, bool showStatus, std::string* failure)
     core::sharing::StartNetworkSession(&hosts::ModuleSharingTransport(), outcome.c_str());
     StartServingGuests();
     InstallProgramNetworkMessages();
+    hosts::InstallClosePermission();
   }
   // The start-up status names the protocol either way; the loader's own
   // words go to the trace and to a caller that asks for them.
@@ -86,6 +89,7 @@ void StopProgramNetwork() {
   if (state == nullptr || !state->networkStarted) return;
   ReleaseAllHostSessions();
   RemoveProgramNetworkMessages();
+  core::sharing::SetClosePermissionHooks({});
   core::sharing::StopNetworkSession();
   hosts::UnloadTransport();
   state->networkStarted = false;
