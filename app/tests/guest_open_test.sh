@@ -12,6 +12,9 @@
 #    host's file: the record count and each field of the form read with
 #    tesseract against `tqdb records` of the host's file (browse_expected.py);
 #  - the recent files then hold "Shared.TQ5::<zone>";
+#  - a message the host sends (`tqdb host`'s say file) shows in the
+#    guest's dialog 2560 with the host's name and text, counting down; OK
+#    ends it and marks nothing;
 #  - closing the window closes the session to the host; the host's file
 #    passes `tqdb check` afterwards and its records are as before;
 #  - while hosted, the file's sharing block (Python struct) names the file
@@ -28,6 +31,9 @@
 #    the dialog and Done reach Bob as the catalog's change notice, and the
 #    host's stored order, read by Bob, names the list's id as `tqdb
 #    valuelists` of the host's file lists it afterwards;
+#  - the host's request to close the file shows in the guest's dialog
+#    2558 listing Shared.TQ5; OK marks the window, which closes at the next
+#    idle pass and ends the session;
 #  - the guest asks the host for the file's opening information (request
 #    23): the orderly-close value the host took away at its own open and
 #    the number of layouts `tqdb layouts` lists;
@@ -294,6 +300,27 @@ while IFS='|' read -r box value; do
 done <"$work/expected.txt"
 echo "ok   tesseract reads record 1 of the host's file as tqdb records gives it"
 
+# The host's message reaches the guest: dialog 2560 names the host and
+# shows the text, counting down; OK ends it and closes nothing.
+echo "Back in 5 minutes" >"$ready.say"
+say_host() {
+  for _ in $(seq 100); do
+    grep -q "^$1" "$work/host.txt" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+say_host "sent-message Back in 5 minutes" || fail "the host did not send its message: $(cat "$work/host.txt")"
+said=$(first_log_line '^network-message-text 2560 ' | tr -d '\r') || fail "no message dialog on the guest"
+[[ "$said" == "network-message-text 2560 "?*"|Back in 5 minutes" ]] || fail "the message dialog's text: $said"
+first_log_line '^network-message-seconds (30|25)$' >/dev/null || fail "the message dialog does not count down from 30"
+message=$(wait_window '^Network Message$' "$pid") || fail "no Network Message window"
+xdotool windowfocus --sync "$message" 2>/dev/null || xdotool windowfocus "$message"
+xdotool key Return
+first_log_line '^network-message-dialog-ended 2560 1$' >/dev/null || fail "OK did not end the message dialog"
+grep -q '^network-message-close-mark ' "$log" && fail "a plain message marked a window for closing"
+echo "ok   the host's message shows in dialog 2560 (${said#network-message-text 2560 }), counting down from 30"
+
 # Closing the window lets the host go.
 keys ctrl+w
 first_log_line '^host-session closed ' >/dev/null || fail "closing the guest's window kept the session"
@@ -379,6 +406,19 @@ grep -qx 'notice 21 12' "$work/bob-out.txt" || fail "Bob had no catalog notice: 
 sizes_id=$(sed -n "s/^value 21\/03\/$next //p" "$work/bob-out.txt")
 [ -n "$sizes_id" ] || fail "the host's order has no entry $next: $(cat "$work/bob-out.txt")"
 echo "ok   after Done Bob has the catalog notice, and the host's order entry $next is $sizes_id"
+
+# The host asks its guests to close the file: dialog 2558 lists it; OK
+# marks the window, which closes at the next idle pass, ending the session.
+echo close >"$ready.say"
+say_host asked-to-close || fail "the host did not ask to close: $(cat "$work/host.txt")"
+first_log_line '^network-message-dialog 2558$' >/dev/null || fail "no close request dialog on the guest"
+first_log_line '^network-message-file Shared.TQ5$' >/dev/null || fail "the close request does not list Shared.TQ5"
+closing=$(wait_window '^Close Files$' "$pid") || fail "no Close Files window"
+xdotool windowfocus --sync "$closing" 2>/dev/null || xdotool windowfocus "$closing"
+xdotool key Return
+first_log_line '^network-message-close-mark Shared.TQ5$' >/dev/null || fail "OK did not mark Shared.TQ5 for closing"
+first_log_line '^host-session closed ' >/dev/null || fail "the marked window did not close"
+echo "ok   the host's request to close shows in dialog 2558 listing Shared.TQ5; OK closes its window"
 exit_program || fail "File > Exit did not end the program"
 
 # 3b. A local file whose relationship names the host's file by its name and
