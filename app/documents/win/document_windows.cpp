@@ -1025,7 +1025,14 @@ class WindowsDocSteps : public shell::DocWindowHost {
       case shell::DocStep::kShowScriptError: ShowErrorAlert(fScriptError); return 1;
       case shell::DocStep::kSetQuitPending: Shell()->periodicWork->quitPending = true; return 1;
       case shell::DocStep::kClearQuitPending: Shell()->periodicWork->quitPending = false; return 1;
-      case shell::DocStep::kAskGuestsToClose: return 1;  // guests are not asked yet: the close drops them
+      case shell::DocStep::kAskGuestsToClose: {
+        // The file's guests are asked to close it first (the countdown);
+        // when they stay (the user cancelled) the window stays, the file
+        // offered to them again.
+        if (GuestCountOf(record) == 0) return 1;
+        bool wasExclusive = false;
+        return TakeFileFromGuests(record, &wasExclusive) ? 1 : 0;
+      }
       case shell::DocStep::kTakeOutOfSharing: WithdrawFileFromGuests(record); return 1;
       case shell::DocStep::kPutBackIntoSharing: PutBackIntoSharing(&record); return 1;
       // The state and the figures of a file are written by the copy that holds it.
