@@ -12,6 +12,9 @@
 #    host's file: the record count and each field of the form read with
 #    tesseract against `tqdb records` of the host's file (browse_expected.py);
 #  - the recent files then hold "Shared.TQ5::<zone>";
+#  - a message the host sends (`tqdb host`'s say file) shows in the
+#    guest's dialog 2560 with the host's name and text, counting down; OK
+#    ends it and marks nothing;
 #  - closing the window closes the session to the host; the host's file
 #    passes `tqdb check` afterwards and its records are as before;
 #  - while hosted, the file's sharing block (Python struct) names the file
@@ -28,6 +31,11 @@
 #    the dialog and Done reach Bob as the catalog's change notice, and the
 #    host's stored order, read by Bob, names the list's id as `tqdb
 #    valuelists` of the host's file lists it afterwards;
+#  - closing a hosted window with a guest in it shows the countdown first:
+#    Cancel keeps it, "Ask to Close" lets the guest go and the window close;
+#  - the host's request to close the file shows in the guest's dialog
+#    2558 listing Shared.TQ5; OK marks the window, which closes at the next
+#    idle pass and ends the session;
 #  - the guest asks the host for the file's opening information (request
 #    23): the orderly-close value the host took away at its own open and
 #    the number of layouts `tqdb layouts` lists;
@@ -294,6 +302,27 @@ while IFS='|' read -r box value; do
 done <"$work/expected.txt"
 echo "ok   tesseract reads record 1 of the host's file as tqdb records gives it"
 
+# The host's message reaches the guest: dialog 2560 names the host and
+# shows the text, counting down; OK ends it and closes nothing.
+echo "Back in 5 minutes" >"$ready.say"
+say_host() {
+  for _ in $(seq 100); do
+    grep -q "^$1" "$work/host.txt" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+say_host "sent-message Back in 5 minutes" || fail "the host did not send its message: $(cat "$work/host.txt")"
+said=$(first_log_line '^network-message-text 2560 ' | tr -d '\r') || fail "no message dialog on the guest"
+[[ "$said" == "network-message-text 2560 "?*"|Back in 5 minutes" ]] || fail "the message dialog's text: $said"
+first_log_line '^network-message-seconds (30|25)$' >/dev/null || fail "the message dialog does not count down from 30"
+message=$(wait_window '^Network Message$' "$pid") || fail "no Network Message window"
+xdotool windowfocus --sync "$message" 2>/dev/null || xdotool windowfocus "$message"
+xdotool key Return
+first_log_line '^network-message-dialog-ended 2560 1$' >/dev/null || fail "OK did not end the message dialog"
+grep -q '^network-message-close-mark ' "$log" && fail "a plain message marked a window for closing"
+echo "ok   the host's message shows in dialog 2560 (${said#network-message-text 2560 }), counting down from 30"
+
 # Closing the window lets the host go.
 keys ctrl+w
 first_log_line '^host-session closed ' >/dev/null || fail "closing the guest's window kept the session"
@@ -379,6 +408,19 @@ grep -qx 'notice 21 12' "$work/bob-out.txt" || fail "Bob had no catalog notice: 
 sizes_id=$(sed -n "s/^value 21\/03\/$next //p" "$work/bob-out.txt")
 [ -n "$sizes_id" ] || fail "the host's order has no entry $next: $(cat "$work/bob-out.txt")"
 echo "ok   after Done Bob has the catalog notice, and the host's order entry $next is $sizes_id"
+
+# The host asks its guests to close the file: dialog 2558 lists it; OK
+# marks the window, which closes at the next idle pass, ending the session.
+echo close >"$ready.say"
+say_host asked-to-close || fail "the host did not ask to close: $(cat "$work/host.txt")"
+first_log_line '^network-message-dialog 2558$' >/dev/null || fail "no close request dialog on the guest"
+first_log_line '^network-message-file Shared.TQ5$' >/dev/null || fail "the close request does not list Shared.TQ5"
+closing=$(wait_window '^Close Files$' "$pid") || fail "no Close Files window"
+xdotool windowfocus --sync "$closing" 2>/dev/null || xdotool windowfocus "$closing"
+xdotool key Return
+first_log_line '^network-message-close-mark Shared.TQ5$' >/dev/null || fail "OK did not mark Shared.TQ5 for closing"
+first_log_line '^host-session closed ' >/dev/null || fail "the marked window did not close"
+echo "ok   the host's request to close shows in dialog 2558 listing Shared.TQ5; OK closes its window"
 exit_program || fail "File > Exit did not end the program"
 
 # 3b. A local file whose relationship names the host's file by its name and
@@ -502,16 +544,20 @@ xdotool windowfocus --sync "$copy_dialog" 2>/dev/null
 xdotool key Return
 countdown=$(first_log_line '^guest-countdown ' | tr -d '\r') || fail "no countdown for Carl"
 [ "$countdown" = "guest-countdown 1 Local.TQ5" ] || fail "the countdown's first count: $countdown"
-countdown_window=""
-for _ in $(seq 100); do
-  for id in $(xdotool search --onlyvisible --name '^Tabulo Pro$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    [ "$WIDTH" -lt 600 ] && countdown_window=$id
+# The countdown's window (the program's small one) into countdown_window.
+find_countdown() {
+  countdown_window=""
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name '^Tabulo Pro$' 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$id")"
+      [ "$WIDTH" -lt 600 ] && countdown_window=$id
+    done
+    [ -n "$countdown_window" ] && return 0
+    sleep 0.1
   done
-  [ -n "$countdown_window" ] && break
-  sleep 0.1
-done
-[ -n "$countdown_window" ] || fail "the countdown is not on the screen"
+  return 1
+}
+find_countdown || fail "the countdown is not on the screen"
 keys_to "$countdown_window" alt+a
 first_log_line '^guests-asked-to-close Local.TQ5' >/dev/null || fail "Ask to Close sent nothing"
 wait "$carl_pid" || fail "tqdb guest Carl failed: $(tr -d '\r' <"$work/carl.txt")"
@@ -526,6 +572,31 @@ read -r block_name _ block_kind _ < <(sharing_block)
 [ "$block_name" = "'Local.TQ5'" ] && [ "$block_kind" = 2 ] || fail "Local.TQ5's sharing block after the copy: $(sharing_block)"
 tqdb check "$(winpath "$work/Local Copy.TQ5")" | grep -q '^sound' || fail "tqdb check of the copy"
 echo "ok   Save a Copy As asks Carl to close Local.TQ5 ($asked), copies it and offers it again"
+
+# Closing Local.TQ5's window while a guest, Dan, has it open: the countdown
+# lists him; Cancel keeps the window and the file offered; closing again
+# and "Ask to Close" let Dan go, and then the window closes.
+dan_dir=$host_side/dan
+mkdir -p "$dan_dir"
+TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" guest "Local Hosts" Dan Local.TQ5 "$(winpath "$dan_dir")" \
+  signal:"$(winpath "$dan_dir/opened")" close:0 >"$work/dan.txt" 2>&1 &
+dan_pid=$!
+await_file "$dan_dir/opened" "$dan_pid" "$work/dan.txt" "tqdb guest Dan"
+keys ctrl+w
+wait_count '^guest-countdown 1 Local.TQ5$' 2 || fail "closing the window did not ask Dan first"
+find_countdown || fail "the close's countdown is not on the screen"
+keys_to "$countdown_window" Escape
+wait_count '^guest-countdown-ended 2$' 1 || fail "Cancel did not end the close's countdown"
+kill -0 "$dan_pid" 2>/dev/null || fail "Dan left although the close was cancelled"
+wait_count '^guests-closed Local.TQ5 0$' 1 || fail "the cancelled close did not keep the guests"
+grep -q '^hosting-ended Local.TQ5' "$log" && fail "the cancelled close ended the hosting"
+keys ctrl+w
+wait_count '^guest-countdown 1 Local.TQ5$' 3 || fail "the second close did not ask Dan"
+find_countdown || fail "the second countdown is not on the screen"
+keys_to "$countdown_window" alt+a
+wait "$dan_pid" || fail "tqdb guest Dan failed: $(tr -d '\r' <"$work/dan.txt")"
+wait_line '^hosting-ended Local.TQ5' || fail "the window did not close once Dan had gone"
+echo "ok   closing Local.TQ5 asks Dan first: Cancel keeps the window, Ask to Close lets it close"
 exit_program || fail "File > Exit did not end the program"
 ended=$(grep '^hosting-ended ' "$log" | tail -1 | tr -d '\r')
 [ "$ended" = "hosting-ended Local.TQ5 0 0" ] || fail "the program's hosting did not end with the close: $ended"

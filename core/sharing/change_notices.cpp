@@ -23,6 +23,7 @@ struct NoticeDocument {
 };
 std::vector<NoticeDocument> gDocuments;
 OtherNoticeProc gOtherNotices = nullptr;
+NetworkMessageProc gNetworkMessages = nullptr;
 void (*gShowHostMessages)() = nullptr;
 bool gHostMessagesWaiting = false;
 
@@ -138,6 +139,7 @@ void RemoveNoticeDocument(DocRecord* document) {
 }
 
 void SetOtherNoticeProc(OtherNoticeProc proc) { gOtherNotices = proc; }
+void SetNetworkMessageProc(NetworkMessageProc proc) { gNetworkMessages = proc; }
 bool HostMessagesWaiting() { return gHostMessagesWaiting; }
 void SetShowHostMessagesProc(void (*proc)()) { gShowHostMessages = proc; }
 void ShowWaitingHostMessages() {
@@ -170,9 +172,12 @@ void OnAttention(uint16_t fromSession, const uint8_t* message, int16_t length) {
     return;
   }
   if (type == 0 || type > 15) return;
-  if (gOtherNotices && gOtherNotices(document, type, data) &&
-      (type == kNoticeCloseFile || type == kNoticeHostMessage || type == 14))
-    gHostMessagesWaiting = true;
+  const bool forTheUser = type == kNoticeCloseFile || type == kNoticeHostMessage || type == kNoticeCloseHostFiles;
+  if (forTheUser && gNetworkMessages) {
+    if (gNetworkMessages(document, fromSession, type, data, int16_t(view.Length() - 4))) gHostMessagesWaiting = true;
+    return;
+  }
+  if (gOtherNotices && gOtherNotices(document, type, data) && forTheUser) gHostMessagesWaiting = true;
 }
 
 void MarkSessionCutOff(int16_t error, int16_t slot) {

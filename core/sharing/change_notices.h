@@ -30,6 +30,7 @@ enum NoticeType : uint8_t {
   kNoticeScripts = 11,
   kNoticeCatalog = 12,
   kNoticeHostMessage = 13,
+  kNoticeCloseHostFiles = 14,
 };
 
 // Builds the message for one receiver; its length (0 when the data does not fit).
@@ -53,6 +54,13 @@ void AddNoticeDocument(DocRecord* document);
 void RemoveNoticeDocument(DocRecord* document);
 using OtherNoticeProc = bool (*)(DocRecord* document, uint8_t type, const uint8_t* data);
 void SetOtherNoticeProc(OtherNoticeProc proc);
+// What takes the messages for the user (types 7, 13 and 14) in place of the
+// procedure above: the session the message came on and the bytes from its
+// sender's name to the end of what arrived, for the receiver to read no
+// further than that.
+using NetworkMessageProc = bool (*)(DocRecord* document, uint16_t fromSession, uint8_t type, const uint8_t* text,
+                                    int16_t arrived);
+void SetNetworkMessageProc(NetworkMessageProc proc);
 bool HostMessagesWaiting();
 void ClearHostMessagesWaiting();
 // What shows waiting host messages (the network poll calls it once they

@@ -45,6 +45,12 @@ struct GuestSession {
   uint16_t sessionId;
   uint8_t name[kGuestNameBytes];
   OpenDocEntry* firstEntry;
+  // The permission to ask the other users with a message (request 49): the
+  // nonce of the last answer 3 until it is answered, and whether the
+  // permission was given (until the call-off).
+  uint8_t closeNonce[16];
+  bool closeNonceLive;
+  bool closeAllowed;
 };
 
 // A file this copy opened and shares (or not) with guests.

@@ -8,8 +8,10 @@
 // 3 ask with a delay, password and message: reply bytes 0-1 the number of
 // other users. 2 call off: no reply.
 #include <cstring>
+#include <vector>
 
 #include "sharing/change_notices.h"
+#include "sharing/close_permission.h"
 #include "sharing/host_dispatch.h"
 #include "sharing/host_state.h"
 
@@ -17,7 +19,6 @@ namespace tabulo::core::sharing {
 namespace {
 
 enum : uint8_t { kListUsers = 0, kAskAllToClose = 1, kCallOff = 2, kAskWithMessage = 3 };
-enum : uint8_t { kPermissionRefused = 1 };
 
 // The names of the document's users other than the requester, in order: the
 // host's own user first, then the guests.
@@ -49,6 +50,65 @@ bool ServeUserList(ServedRequest& served, int count, const uint8_t* const* names
   return true;
 }
 
+// The same bytes, compared in a time that does not depend on where they differ.
+bool SameBytes(const uint8_t* a, const uint8_t* b, int count) {
+  uint8_t difference = 0;
+  for (int i = 0; i < count; ++i) difference = uint8_t(difference | (a[i] ^ b[i]));
+  return difference == 0;
+}
+
+bool ReplyPermission(ServedRequest& served, uint8_t answer) {
+  served.reply[0] = answer;
+  *served.length = 1;
+  return true;
+}
+
+// Request 49 (close_permission.h).
+bool ServeClosePermission(ServedRequest& served) {
+  const OpenDocEntry* requester = Host().currentEntry;
+  GuestSession* session = requester ? requester->session : nullptr;
+  const ClosePermissionHooks& hooks = CurrentClosePermissionHooks();
+  if (!session || !hooks.passwordEntries || !hooks.randomBytes) return ReplyPermission(served, kCloseRefused);
+  std::vector<ClosePasswordEntry> entries;
+  const bool kept = hooks.passwordEntries(requester->document->fileSlot, &entries);
+  if (entries.size() > size_t(kMaxCloseSalts)) entries.resize(kMaxCloseSalts);
+  if (served.flags == kAskClosePermission) {
+    session->closeNonceLive = false;
+    if (!kept) {
+      session->closeAllowed = true;
+      return ReplyPermission(served, kCloseAllowed);
+    }
+    if (entries.empty()) return ReplyPermission(served, kCloseRefused);
+    hooks.randomBytes(session->closeNonce, kCloseNonceBytes);
+    session->closeNonceLive = true;
+    served.reply[0] = kClosePasswordNeeded;
+    served.reply[1] = uint8_t(entries.size());
+    memcpy(served.reply + 2, session->closeNonce, kCloseNonceBytes);
+    int at = 2 + kCloseNonceBytes;
+    for (const ClosePasswordEntry& entry : entries) {
+      memcpy(served.reply + at, entry.salt, kCloseSaltBytes);
+      at += kCloseSaltBytes;
+    }
+    *served.length = int16_t(at);
+    return true;
+  }
+  if (served.flags != kAnswerClosePassword || !session->closeNonceLive) return ReplyPermission(served, kCloseRefused);
+  // A nonce is answered once: a replayed answer meets a nonce no longer live.
+  session->closeNonceLive = false;
+  uint8_t count = 0;
+  if (!served.request.Byte(6, &count) || count != entries.size() || !served.request.Has(7, count * kCloseHashBytes))
+    return ReplyPermission(served, kCloseRefused);
+  bool accepted = false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    uint8_t expected[kCloseHashBytes];
+    ClosePasswordAnswer(entries[i].hash, session->closeNonce, expected);
+    accepted = SameBytes(expected, served.request.At(7 + int(i) * kCloseHashBytes), kCloseHashBytes) || accepted;
+  }
+  if (!accepted) return ReplyPermission(served, kCloseRefused);
+  session->closeAllowed = true;
+  return ReplyPermission(served, kCloseAccepted);
+}
+
 bool ServeAskHostToClose(ServedRequest& served) {
   OpenDocEntry* requester = Host().currentEntry;
   const uint8_t* names[kGuestTableSize + 8];
@@ -56,13 +116,21 @@ bool ServeAskHostToClose(ServedRequest& served) {
   switch (served.flags) {
     case kListUsers:
       return ServeUserList(served, count, names);
-    case kAskAllToClose:
     case kAskWithMessage:
+      // Only a guest given the permission (request 49) sends the others a message.
+      if (!requester->session || !requester->session->closeAllowed) {
+        PutWord(served.reply, 0xFFFF);
+        *served.length = 2;
+        return true;
+      }
+      [[fallthrough]];
+    case kAskAllToClose:
       BroadcastNotice(kNoticeCloseFile, Host().hostDisplayName);
       PutWord(served.reply, uint16_t(count));
       *served.length = 2;
       return true;
     case kCallOff:
+      if (requester->session) requester->session->closeAllowed = false;
       *served.length = 0;
       return true;
     default:
@@ -92,11 +160,7 @@ bool ServeOtherUsersRequest(ServedRequest& served) {
     case kOfferedFileName:
       return ServeFileName(served);
     case kClosePermission:
-      // This host keeps no password for asking its users to close a file:
-      // a guest is not allowed to make the others close it.
-      served.reply[0] = kPermissionRefused;
-      *served.length = 1;
-      return true;
+      return ServeClosePermission(served);
     default:  // kAskHostToClose
       return ServeAskHostToClose(served);
   }

@@ -675,6 +675,31 @@ bool FindHost(const std::string& zone, const std::string& fileName, uint8_t* add
 }
 #endif
 
+// What the host's user says to the file's guests, written into SAYFILE: its
+// first line, "close" asking them to close the file (kind 7), any other
+// text sent as a message (kind 13). The file goes once it is said.
+void SayToGuests(int16_t slot, const std::string& sayFile) {
+  if (!Exists(sayFile)) return;
+  std::string line;
+  {
+    std::ifstream in(sayFile);
+    std::getline(in, line);
+  }
+  std::remove(sayFile.c_str());
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  if (line == "close") {
+    AskGuestsToClose(slot);
+    std::printf("asked-to-close\n");
+  } else {
+    uint8_t text[256];
+    text[0] = uint8_t(line.size() > 255 ? 255 : line.size());
+    memcpy(text + 1, line.data(), text[0]);
+    SendHostMessage(slot, text);
+    std::printf("sent-message %s\n", line.c_str());
+  }
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int HostFile(const std::string& path, const std::string& portFile, uint32_t flushIntervalTicks) {
@@ -738,6 +763,7 @@ int HostFile(const std::string& path, const std::string& portFile, uint32_t flus
   int64_t flushes = tabulo::engine::GetCacheFigures().completedFlushes;
   while (Exists(portFile)) {
     PollNetwork(0);
+    SayToGuests(file.slot, portFile + ".say");
     // The program's idle work flushes; what was served before this moment
     // is in every flush that completes from here.
     const long long before = MonotonicMilliseconds();

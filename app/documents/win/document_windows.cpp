@@ -64,6 +64,7 @@
 #include "window_records.h"
 #include "xevt.h"
 #include "shell_state.h"
+#include "sharing/change_notices.h"
 #include "sharing/network_session.h"
 #include "store_cursor.h"
 #include "storage_facade.h"
@@ -457,6 +458,8 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   if (maximized) ::SendMessageA(main->m_hWndMDIClient, WM_MDIMAXIMIZE, WPARAM(frame->m_hWnd), 0);
   record.window = frame->m_hWnd;
   table.SetWindowKind(index, shell::kDocumentWindowKind);
+  // A guest's document hears its host's notices: changes, requests to close, messages.
+  if (guest) core::sharing::AddNoticeDocument(&document);
   InstallDragHandlers(&record);  // without a drag manager the window takes no drops
   if (previous != nullptr && previous != frame->m_hWnd && ::IsWindowVisible(previous) &&
       reinterpret_cast<HWND>(::SendMessageA(main->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0)) != previous)
@@ -1025,7 +1028,14 @@ class WindowsDocSteps : public shell::DocWindowHost {
       case shell::DocStep::kShowScriptError: ShowErrorAlert(fScriptError); return 1;
       case shell::DocStep::kSetQuitPending: Shell()->periodicWork->quitPending = true; return 1;
       case shell::DocStep::kClearQuitPending: Shell()->periodicWork->quitPending = false; return 1;
-      case shell::DocStep::kAskGuestsToClose: return 1;  // guests are not asked yet: the close drops them
+      case shell::DocStep::kAskGuestsToClose: {
+        // The file's guests are asked to close it first (the countdown);
+        // when they stay (the user cancelled) the window stays, the file
+        // offered to them again.
+        if (GuestCountOf(record) == 0) return 1;
+        bool wasExclusive = false;
+        return TakeFileFromGuests(record, &wasExclusive) ? 1 : 0;
+      }
       case shell::DocStep::kTakeOutOfSharing: WithdrawFileFromGuests(record); return 1;
       case shell::DocStep::kPutBackIntoSharing: PutBackIntoSharing(&record); return 1;
       // The state and the figures of a file are written by the copy that holds it.
@@ -1251,6 +1261,7 @@ void CloseDocFile(shell::DocRecord& record) {
   ForgetDocumentInScripts(&record);
   // Guests lose the file before the slot they share goes.
   WithdrawFileFromGuests(record);
+  core::sharing::RemoveNoticeDocument(&record.core);
   auto open = gOpenDocuments.find(&record);
   const uint16_t session = open != gOpenDocuments.end() && open->second.guest ? open->second.session : 0;
   // A guest's close is sent to the host, which lets its side of the file go.

@@ -7,9 +7,13 @@
 
 #include "event_log.h"
 #include "hosted_files_wiring.h"
+#include "network_message_dialog.h"
+#include "qv_dialog.h"
 #include "app_preferences.h"
+#include "close_permission_entries.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
+#include "sharing/close_permission.h"
 #include "sharing/network_session.h"
 #include "transport_exports.h"
 #include "transport_loader.h"
@@ -69,6 +73,8 @@ bool StartProgramNetwork(HWND mainWindow, bool showStatus, std::string* failure)
   if (state.networkStarted) {
     core::sharing::StartNetworkSession(&hosts::ModuleSharingTransport(), outcome.c_str());
     StartServingGuests();
+    InstallProgramNetworkMessages();
+    hosts::InstallClosePermission();
   }
   // The start-up status names the protocol either way; the loader's own
   // words go to the trace and to a caller that asks for them.
@@ -82,6 +88,8 @@ void StopProgramNetwork() {
   ShellState* state = Shell();
   if (state == nullptr || !state->networkStarted) return;
   ReleaseAllHostSessions();
+  RemoveProgramNetworkMessages();
+  core::sharing::SetClosePermissionHooks({});
   core::sharing::StopNetworkSession();
   hosts::UnloadTransport();
   state->networkStarted = false;
@@ -105,7 +113,10 @@ void IdleProgramNetwork() {
   ShellState* state = Shell();
   const hosts::TransportEntryTable& transport = hosts::Transport();
   if (state == nullptr || !state->networkStarted || transport.NS_NetworkIdle == nullptr) return;
-  if (core::sharing::CurrentTransport() != nullptr) core::sharing::PollNetwork(0);
+  // Messages for the user wait while a dialog or an alert runs: the timer
+  // keeps firing in their modal loops.
+  const bool modal = GetModalDialogCount() > 0 || GetModalAlertCount() > 0;
+  if (core::sharing::CurrentTransport() != nullptr) core::sharing::PollNetwork(modal ? core::sharing::kKeepHostMessages : 0);
   else transport.NS_NetworkIdle();
 }
 
