@@ -9,7 +9,9 @@
 #include "file/database_file.h"
 #include "hosted_big_values.h"
 #include "keys/key_operations.h"
+#include "operations/record_operations.h"
 #include "os/os_file_layer.h"
+#include "rules/auto_enter.h"
 #include "storage_engine.h"
 #include "storage_facade.h"
 #include "values/big_values.h"
@@ -38,6 +40,10 @@ void IgnoresEveryStatus(int16_t slot, const uint8_t* key, RecordSet* set, XHandl
   IGNORED(RecordSetUnlockCurrent(set));
   IGNORED(RecordSetNoteChangedField(set, key));
   IGNORED(FD_PutFieldDefinition(slot, key, definition));
+  IGNORED(RecordSetLockCurrent(set, false));
+  IGNORED(RecordSetRevertCurrent(set));
+  IGNORED(RecordSetDeleteCurrent(set));
+  IGNORED(CommitWithAutoEnter(set, key));
 }
 
 }  // namespace tabulo::core
