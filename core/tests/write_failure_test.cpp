@@ -70,7 +70,9 @@ FileState ReadBack(QVFS spec) {
   NetFileBlock file = {};
   int16_t owner = 0;
   LocalGetNewId(&owner);
-  if (LocalOpen(owner, &spec, &file, false) == kEngineNoErr) EXPECT_EQ(LocalClose(owner), kEngineNoErr);
+  if (LocalOpen(owner, &spec, &file, false) == kEngineNoErr) {
+    EXPECT_EQ(LocalClose(owner), kEngineNoErr);
+  }
   file = {};
   if (LocalOpen(owner, &spec, &file, true) == kEngineNoErr) {
     state.problem = engine::CheckTree(&file);

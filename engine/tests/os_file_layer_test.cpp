@@ -41,8 +41,12 @@ EngineErr OpenTwice(ScratchFolder& folder, int16_t firstMode, int16_t secondMode
   EngineErr firstResult = OSAsyncOpen(&spec, &first, firstMode, nullptr);
   EXPECT_EQ(firstResult, kEngineNoErr);
   EngineErr result = OSAsyncOpen(&spec, &second, secondMode, nullptr);
-  if (second) EXPECT_EQ(OSClose(second), kEngineNoErr);
-  if (first) EXPECT_EQ(OSClose(first), kEngineNoErr);
+  if (second) {
+    EXPECT_EQ(OSClose(second), kEngineNoErr);
+  }
+  if (first) {
+    EXPECT_EQ(OSClose(first), kEngineNoErr);
+  }
   return result;
 }
 
