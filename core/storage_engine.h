@@ -17,7 +17,7 @@ extern const char kCacheSettingSection[];
 extern const char kCacheSettingName[];
 
 // 0 when the engine runs, -108 when it could not be set up.
-int16_t StartStorageEngine();
+[[nodiscard]] int16_t StartStorageEngine();
 // Closes every file and frees the cache; harmless when the engine is not running.
 void StopStorageEngine();
 bool StorageEngineRunning();

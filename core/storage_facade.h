@@ -27,7 +27,7 @@ bool StoreHasSpareSlots();
 bool StoreCreateFile(int16_t slot, QVFS* spec, NetFileBlock* block);
 bool StoreOpenFile(int16_t slot, QVFS* spec, NetFileBlock* block, uint16_t sessionId, uint8_t openMode);
 [[nodiscard]] int16_t StoreCloseFile(int16_t slot);
-int16_t StoreCompressFile(int16_t slot);
+[[nodiscard]] int16_t StoreCompressFile(int16_t slot);
 bool StoreVerifyFile(int16_t slot);
 QVFS* StoreFileSpec(int16_t slot);
 void StoreGetOSFile(int16_t slot, OSHandle* handle);
@@ -103,6 +103,6 @@ bool StoreCopyTree(int16_t source, const uint8_t* sourceKey, int16_t destination
 // counter at counterSlot is raised to the result when missing or smaller.
 [[nodiscard]] int16_t NextFreeSerial(uint8_t* serial, int16_t slot, int16_t counterSlot);
 
-int16_t StoreStartEngine();
+[[nodiscard]] int16_t StoreStartEngine();
 
 }  // namespace tabulo::core

@@ -83,15 +83,15 @@ class CStoreCursor {
   static bool HasSpareSlots();
 
   // Files. Results are engine error numbers.
-  int16_t CreateFile(QVFS* spec, NetFileBlock* block);
-  int16_t OpenFile(QVFS* spec, NetFileBlock* block, uint16_t sessionId, uint8_t openMode);
+  [[nodiscard]] int16_t CreateFile(QVFS* spec, NetFileBlock* block);
+  [[nodiscard]] int16_t OpenFile(QVFS* spec, NetFileBlock* block, uint16_t sessionId, uint8_t openMode);
   [[nodiscard]] int16_t CloseFile();
   int16_t CheckFile(QVFS* spec, unsigned char* versionText);
   QVFS* FileSpecOf() const;
   OSHandle OSFileOf() const;
   const void* FileIdentity() const;
   NetFileBlock* FilePtr() const;
-  int16_t Compress();
+  [[nodiscard]] int16_t Compress();
   int16_t Verify();
 
   // Positioning.

@@ -180,7 +180,7 @@ int16_t CoreFieldStore::StoreStyled(const layout::LayoutObjectRecord& object, in
     core::CloseRecordSet(&row_);
     return code;
   }
-  if (code != 0) core::RecordSetRevertCurrent(target);
+  if (code != 0) core::RevertAfterFailure(target);
   int16_t commit = core::RecordSetUnlockCurrent(target);
   // The portals' rows are gathered again with the record made (it may be
   // related through other relationships too).

@@ -675,7 +675,7 @@ class Passes {
     Written(IgnoreMissing(core::StoreDelete(fSlot, kFieldsMetKey)));
     Written(fLibrary->Drop());
     if (!Poll()) return;
-    core::StoreCompressFile(fSlot);
+    Written(core::StoreCompressFile(fSlot));
     Poll();
   }
 

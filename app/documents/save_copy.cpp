@@ -191,7 +191,7 @@ CopyOutcome CopyFileBytes(OSHandle source, const QVFS* destination, const CopyGo
   try {
     buffer.resize(kCopyBlockBytes);
   } catch (const std::bad_alloc&) {
-    OSClose(copy);
+    static_cast<void>(OSClose(copy));  // nothing written yet; the caller deletes the copy
     return CopyOutcome{false, kErrMemFull};
   }
   for (uint32_t at = 0;;) {
@@ -245,7 +245,8 @@ CopyOutcome MakeCopy(const CopySource& source, uint8_t kind, QVFS* destination, 
   CopyOutcome outcome = kind == kCopyCompacted ? CompactedCopy(source, destination, goOn)
                         : kind == kCopyRebuilt ? RebuiltCopy(source, destination, goOn)
                                                : Clone(source, destination);
-  if (!outcome.completed) OSDelete(destination);
+  // The copy's failure is the answer; a partial copy that stays is only litter.
+  if (!outcome.completed) static_cast<void>(OSDelete(destination));
   return outcome;
 }
 

@@ -82,7 +82,8 @@ RecoveryOutcome RecoverDamagedFile(QVFS* damaged, QVFS* rebuilt, const RecoveryD
     }
     core::StoreFreeCursor(slot);
   }
-  if (outcome.stopped()) OSDelete(rebuilt);
+  // The stop is the answer; a partial rebuilt file that stays is only litter.
+  if (outcome.stopped()) static_cast<void>(OSDelete(rebuilt));
   return outcome;
 }
 

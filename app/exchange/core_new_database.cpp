@@ -88,7 +88,8 @@ void CoreNewDatabase::StoreValue(int field, int repetition, const std::string& v
   FieldValueSetBytes(&buffer, reinterpret_cast<const uint8_t*>(value.data()), int32_t(value.size()));
   // Converted from the exported document's formats; a container's object is copied from it.
   buffer.document = source_;
-  SetFieldValueFromBuffer(set_, &reference, &buffer, false, nullptr);
+  // A value the record refuses makes the new file incomplete: it is not kept.
+  if (SetFieldValueFromBuffer(set_, &reference, &buffer, false, nullptr) != 0) failed_ = true;
   XDisposeHandle(buffer.handle);
 }
 

@@ -24,7 +24,7 @@ int16_t StoreCalcInField(core::RecordSet* set, const StepCalc& calc, core::Field
   int16_t code = core::RecordSetLockCurrent(set, false);
   if (code == 0) code = core::SetFieldValueFromBuffer(set, field, &value, true, nullptr);
   if (code == 0) code = core::CommitCurrentRecord(set, core::FieldErrorHandler{});
-  if (code != 0) core::RecordSetRevertCurrent(set);
+  if (code != 0) core::RevertAfterFailure(set);
   code = core::FirstFailure(code, core::RecordSetUnlockCurrent(set));
   core::FieldValueDispose(&value);
   XDisposeHandle(value.handle);

@@ -30,20 +30,23 @@ enum : int16_t {
   kErrRelationMissing = 407,
 };
 
-int16_t RecordSetLockCurrent(RecordSet* set, bool nested);
+[[nodiscard]] int16_t RecordSetLockCurrent(RecordSet* set, bool nested);
 // Ends one level of the edit; the last level commits and tells plug-ins.
 [[nodiscard]] int16_t RecordSetUnlockCurrent(RecordSet* set);
-int16_t RecordSetRevertCurrent(RecordSet* set);
+[[nodiscard]] int16_t RecordSetRevertCurrent(RecordSet* set);
+// After an edit step failed: puts the prior values back. The failure is the
+// caller's answer; a revert that fails too leaves the record as the failure did.
+inline void RevertAfterFailure(RecordSet* set) { static_cast<void>(RecordSetRevertCurrent(set)); }
 // Makes a new record (or find request) current and being edited; with
 // endEdit the edit is ended at once.
-int16_t RecordSetNewRecord(RecordSet* set, bool duplicate, bool endEdit);
+[[nodiscard]] int16_t RecordSetNewRecord(RecordSet* set, bool duplicate, bool endEdit);
 
 using EditErrorCallback = void (*)(int16_t code, const FieldRef* reference);
 // Stores a value of any type into the field of the set's current record.
-int16_t SetFieldValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue* value, bool validate,
+[[nodiscard]] int16_t SetFieldValueFromBuffer(RecordSet* set, FieldRef* reference, FieldValue* value, bool validate,
                                 EditErrorCallback onError);
 // Stores a short length-prefixed value; empty or null deletes the value.
-int16_t SetFieldValue(RecordSet* set, FieldRef* reference, const uint8_t* shortValue, bool addUse);
+[[nodiscard]] int16_t SetFieldValue(RecordSet* set, FieldRef* reference, const uint8_t* shortValue, bool addUse);
 
 void RecordSetMarkModified(RecordSet* set);
 // Marks the set modified and records the value key in the backup as a key

@@ -46,8 +46,8 @@ int16_t RecordSetLockCurrent(RecordSet* set, bool nested) {
     return kErrRecordUnreadable;
   }
   if (RecordSet* editing = FindEditingSet(set)) {
+    if (int16_t code = RecordSetLockCurrent(editing, true)) return code;
     set->child = editing;
-    RecordSetLockCurrent(editing, true);
     set->editCount = 1;
     RaiseGlobalEditCount();
     return 0;

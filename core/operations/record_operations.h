@@ -50,11 +50,11 @@ extern const uint8_t kRecordMarkKey[3];      // [0]
 // window table among the rest, is declared beside the record sets
 // (records/record_relations.h).
 
-int16_t RecordSetDeleteCurrent(RecordSet* set);
+[[nodiscard]] int16_t RecordSetDeleteCurrent(RecordSet* set);
 // Deletes every record of the list (and what cascades from them); the out
 // count gets the records that could not be deleted.
-int16_t DeleteListRecords(DocRecord* document, const uint8_t* listKey, int32_t* notDeleted);
-int16_t DeleteListedRecords(DocRecord* document, const uint8_t* listKey, int32_t* notDeleted, bool single);
+[[nodiscard]] int16_t DeleteListRecords(DocRecord* document, const uint8_t* listKey, int32_t* notDeleted);
+[[nodiscard]] int16_t DeleteListedRecords(DocRecord* document, const uint8_t* listKey, int32_t* notDeleted, bool single);
 // The engine's error of the first removal that failed; the counts and the
 // windows show no records either way, as the next opening recounts.
 [[nodiscard]] int16_t DeleteAllRecords(DocRecord* document);

@@ -175,8 +175,10 @@ int16_t CommitWithAutoEnter(RecordSet* set, const uint8_t* userName) {
   if (CurrentFieldRuleHooks()) return RecordSetUnlockCurrent(set);
   bool lastLevel = set->editCount == 1;
   bool changedStored = (set->flags & kSetModified) && !(set->flags & (kSetNewRecord | kSetUnstored));
-  if (lastLevel && changedStored && (set->flags & kSetAutoEnter)) ApplyAutoEnterValues(set, false, userName);
-  return RecordSetUnlockCurrent(set);
+  // As for a new record: the commit goes ahead, and the first failure is the answer.
+  int16_t code = 0;
+  if (lastLevel && changedStored && (set->flags & kSetAutoEnter)) code = ApplyAutoEnterValues(set, false, userName);
+  return FirstFailure(code, RecordSetUnlockCurrent(set));
 }
 
 }  // namespace tabulo::core

@@ -26,7 +26,7 @@ enum : uint8_t {
 // creation, only the modification stamps otherwise. `userName` is the
 // length-prefixed name of the program's user. Answers 0 or the first store
 // error.
-int16_t ApplyAutoEnterValues(RecordSet* set, bool creation, const uint8_t* userName);
+[[nodiscard]] int16_t ApplyAutoEnterValues(RecordSet* set, bool creation, const uint8_t* userName);
 
 // Takes the field's next serial number ("1" when none is stored) and stores
 // it plus the increment of the field's entry options (IncrementSerialText:
@@ -42,7 +42,7 @@ int16_t ApplyAutoEnterValues(RecordSet* set, bool creation, const uint8_t* userN
 // entered. Without it, or when none of these applies: a lookup field runs
 // its lookup, and an auto-entered calculation fills an empty field. Stored
 // without validation; 0, a lookup's code or the store's error.
-int16_t AutoEnterValue(RecordSet* set, FieldRef* reference, bool trigger, bool allRepetitions);
+[[nodiscard]] int16_t AutoEnterValue(RecordSet* set, FieldRef* reference, bool trigger, bool allRepetitions);
 
 // The name creator and modifier stamps enter (length-prefixed): the
 // program's user, given once when the rules are installed.
@@ -55,9 +55,9 @@ void NoteRecordEntered(RecordSet* set);
 
 // A new record of the set with its creation values filled, being edited
 // (with endEdit the edit is ended at once).
-int16_t NewRecordWithAutoEnter(RecordSet* set, bool duplicate, bool endEdit, const uint8_t* userName);
+[[nodiscard]] int16_t NewRecordWithAutoEnter(RecordSet* set, bool duplicate, bool endEdit, const uint8_t* userName);
 // Ends one level of the edit; the last level of an edit that changed a
 // stored record fills the modification stamps first.
-int16_t CommitWithAutoEnter(RecordSet* set, const uint8_t* userName);
+[[nodiscard]] int16_t CommitWithAutoEnter(RecordSet* set, const uint8_t* userName);
 
 }  // namespace tabulo::core

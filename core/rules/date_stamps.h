@@ -27,11 +27,11 @@ bool TakeDateStamp(int16_t slot, const uint8_t* today, int16_t* error);
 
 // The calculations depending on today's date computed again in every record
 // of the document; the first store error, or 0.
-int16_t RecalcDateDependents(DocRecord* document);
+[[nodiscard]] int16_t RecalcDateDependents(DocRecord* document);
 
 // At a document's opening: the stamp checked (by the host for a hosted
 // file) and the calculations recomputed when it was not today's. Answers
 // the first error, or 0.
-int16_t CheckDateStamp(DocRecord* document, const uint8_t* today);
+[[nodiscard]] int16_t CheckDateStamp(DocRecord* document, const uint8_t* today);
 
 }  // namespace tabulo::core

@@ -77,8 +77,8 @@ bool BeginFieldDefChanges(DocRecord* document);
 // Applies the journal: dependency lists, index roots, change counters, and
 // one pass over every record; then drops the journal and flushes. 0, or the
 // code of a record that could not be changed (the journal then stays).
-int16_t ApplyFieldDefChanges(DocRecord* document);
+[[nodiscard]] int16_t ApplyFieldDefChanges(DocRecord* document);
 // At opening: finishes a journal left by a run that was cut off.
-int16_t FinishFieldDefChanges(DocRecord* document);
+[[nodiscard]] int16_t FinishFieldDefChanges(DocRecord* document);
 
 }  // namespace tabulo::core

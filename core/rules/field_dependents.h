@@ -18,10 +18,10 @@ namespace tabulo::core {
 // options fill themselves (the set's auto-enter flag); force only redraws;
 // global drops the related lists of every record. While it runs the set's
 // dependent processing is off. Answers the first store error, or 0.
-int16_t ProcessDependents(RecordSet* set, const uint8_t* triggerKey, uint16_t repetition, bool autoEnter,
+[[nodiscard]] int16_t ProcessDependents(RecordSet* set, const uint8_t* triggerKey, uint16_t repetition, bool autoEnter,
                           bool force, bool global);
 
 // After a field write: the dependents of a standard or global field.
-int16_t AfterFieldChange(RecordSet* set, FieldRef* reference, bool force);
+[[nodiscard]] int16_t AfterFieldChange(RecordSet* set, FieldRef* reference, bool force);
 
 }  // namespace tabulo::core

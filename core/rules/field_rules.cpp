@@ -42,8 +42,10 @@ int16_t RecordCreated(RecordSet* set) {
 void RecordCommitting(RecordSet* set) {
   if (set->editCount != 1) return;
   bool changedStored = (set->flags & kSetModified) && !(set->flags & kSetNewRecord);
+  // The committing hook has no answer to give: a modification value that
+  // could not be made leaves that field as it was, and the commit goes ahead.
   if (changedStored && (set->flags & kSetAutoEnter))
-    ProcessDependents(set, KeyOfByte(kModificationTrigger), 0, true, false, false);
+    static_cast<void>(ProcessDependents(set, KeyOfByte(kModificationTrigger), 0, true, false, false));
   if (set->flags & (kSetModified | kSetNewRecord)) NoteRecordEntered(set);
 }
 

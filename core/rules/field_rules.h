@@ -18,6 +18,6 @@ void RemoveFieldRules();
 // Checks the fields that must be filled or true when the record is left
 // (509, 507, or the callback's code: the record stays in its edit), then
 // ends one level of the edit (the last one stores the record).
-int16_t CommitCurrentRecord(RecordSet* set, const FieldErrorHandler& onError);
+[[nodiscard]] int16_t CommitCurrentRecord(RecordSet* set, const FieldErrorHandler& onError);
 
 }  // namespace tabulo::core

@@ -49,7 +49,7 @@ int16_t FindFieldUses(DocRecord* document, const uint8_t* fieldKey, uint8_t newK
 // were deleted, else the code the callback left (nothing deleted). Each
 // deleted field's change record asks the next application of the journal
 // to remove its values.
-int16_t DeleteFields(DocRecord* document, const FieldKeySet& fields, FieldAlertCallback alert);
+[[nodiscard]] int16_t DeleteFields(DocRecord* document, const FieldKeySet& fields, FieldAlertCallback alert);
 
 // Takes the field out of the stored find requests and sort orders; the
 // engine's error of the first removal that failed.

@@ -14,9 +14,9 @@ namespace tabulo::core {
 int16_t ReadFieldText(RecordSet* set, FieldRef* reference, uint8_t* text);
 // Stores a length-prefixed text (written in the set's document formats)
 // without validation; 0 or the store's error.
-int16_t StoreFieldText(RecordSet* set, FieldRef* reference, const uint8_t* text);
+[[nodiscard]] int16_t StoreFieldText(RecordSet* set, FieldRef* reference, const uint8_t* text);
 // The same for a text written in another document's formats.
-int16_t StoreFieldTextFrom(RecordSet* set, FieldRef* reference, const uint8_t* text, DocRecord* writtenIn);
+[[nodiscard]] int16_t StoreFieldTextFrom(RecordSet* set, FieldRef* reference, const uint8_t* text, DocRecord* writtenIn);
 
 // Calls `visit` with each field key of the document in the field order
 // until it answers false.

@@ -181,7 +181,7 @@ int16_t RelookupRecord(RecordSet* set, const uint8_t* matchFieldKey) {
     if (LeavesFieldAsItWas(code)) code = 0;
     if (code != 0) break;
   }
-  if (code != 0) RecordSetRevertCurrent(set);
+  if (code != 0) RevertAfterFailure(set);
   const int16_t commit = RecordSetUnlockCurrent(set);
   return code != 0 ? code : commit;
 }

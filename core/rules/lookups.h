@@ -39,7 +39,7 @@ void LookupSettingsFromRecord(const uint8_t* record, LookupSettings* settings);
 // not be read; 407 the lookup's relationship or match field is missing.
 // With allRepetitions a repeating match field drives one lookup per
 // repetition. A failed lookup leaves the target as it was.
-int16_t RunLookup(RecordSet* set, FieldRef* target, bool allRepetitions);
+[[nodiscard]] int16_t RunLookup(RecordSet* set, FieldRef* target, bool allRepetitions);
 
 // Whether some lookup of the document matches through the field (the field
 // is the match field of a relationship a lookup copies through).
@@ -48,6 +48,6 @@ bool FieldDrivesLookups(DocRecord* document, const uint8_t* fieldKey);
 // current record, in an edit of its own: 0 (also when a lookup finds
 // nothing or cannot run, which leaves its field as it was), or the code of
 // a record that could not be locked or stored, whose edit is then given up.
-int16_t RelookupRecord(RecordSet* set, const uint8_t* matchFieldKey);
+[[nodiscard]] int16_t RelookupRecord(RecordSet* set, const uint8_t* matchFieldKey);
 
 }  // namespace tabulo::core

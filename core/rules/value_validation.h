@@ -58,7 +58,7 @@ int16_t ValidateByCalculation(RecordSet* set, FieldRef* reference, const uint8_t
 // caller stores nothing.
 int16_t ConvertAndValidate(RecordSet* set, FieldRef* reference, uint8_t* text, const FieldErrorHandler& onError);
 // Converts, validates and stores the text: 0 when stored.
-int16_t EnterFieldText(RecordSet* set, FieldRef* reference, const uint8_t* text, const FieldErrorHandler& onError);
+[[nodiscard]] int16_t EnterFieldText(RecordSet* set, FieldRef* reference, const uint8_t* text, const FieldErrorHandler& onError);
 
 // The fields that must have a value, or whose validation calculation must
 // be true, when the record is left: 0, 507 or 509 (or the callback's code) for a modified or new stored record; a repeating

@@ -83,7 +83,9 @@ void BroadcastNotice(uint8_t type, const uint8_t* data, const uint8_t* second) {
       uint8_t cursor[2];
       PutHostCursor(cursor, entry->documentCursor);
       int16_t length = BuildAttention(message, WordAt(cursor), type, data, second);
-      if (length) SendAttention(session->sessionId, message, length);
+      // A notice only hints: a guest that misses it reads the host's data on
+      // its next request, and a session that stopped answering fails that call.
+      if (length) static_cast<void>(SendAttention(session->sessionId, message, length));
       break;
     }
   }

@@ -33,7 +33,7 @@ void PollNetwork(uint8_t flags);
 
 // Opens a session to a host and introduces this copy (request 32) under the
 // user name; 0, or -1068 / -1071 (also left in StoreLastResult).
-int16_t HostConnect(const uint8_t* nodeAddress, const char* userName, uint16_t* session);
+[[nodiscard]] int16_t HostConnect(const uint8_t* nodeAddress, const char* userName, uint16_t* session);
 
 // Asks the host on a session for the name of the file it offers (request
 // 47, sent before any file of it is open): true with the name,
@@ -62,8 +62,8 @@ int16_t SessionFailure(uint16_t session);
 void SendRequest(int16_t slot, RequestBuffer* buffer);
 // A transport call on a session with the given idle procedure; the
 // transport's error, 0 when the reply is in the buffer.
-int16_t CallHost(uint16_t session, RequestBuffer* buffer, TransportIdleProc idle, void* idleData);
-int16_t SendAttention(uint16_t session, const uint8_t* message, int16_t length);
+[[nodiscard]] int16_t CallHost(uint16_t session, RequestBuffer* buffer, TransportIdleProc idle, void* idleData);
+[[nodiscard]] int16_t SendAttention(uint16_t session, const uint8_t* message, int16_t length);
 // The idle procedure of an ordinary call: serves this copy's guests (and
 // with a call's wait record, gives the call up past its deadline).
 void CallIdle(void* idleData);

@@ -3,11 +3,18 @@
 // away it must compile, and as written the build must refuse every one of
 // these lines. A status function that loses its [[nodiscard]] makes the
 // check fail; a new status function belongs here.
+#include "cache/block_cache.h"
 #include "editing/record_editing.h"
 #include "fields/field_definitions.h"
+#include "file/database_file.h"
 #include "hosted_big_values.h"
+#include "keys/key_operations.h"
+#include "operations/record_operations.h"
+#include "os/os_file_layer.h"
+#include "rules/auto_enter.h"
 #include "storage_engine.h"
 #include "storage_facade.h"
+#include "values/big_values.h"
 
 #ifdef TABULO_PROBE_KEEP_RESULTS
 #define IGNORED(call) static_cast<void>(call)
@@ -33,6 +40,29 @@ void IgnoresEveryStatus(int16_t slot, const uint8_t* key, RecordSet* set, XHandl
   IGNORED(RecordSetUnlockCurrent(set));
   IGNORED(RecordSetNoteChangedField(set, key));
   IGNORED(FD_PutFieldDefinition(slot, key, definition));
+  IGNORED(RecordSetLockCurrent(set, false));
+  IGNORED(RecordSetRevertCurrent(set));
+  IGNORED(RecordSetDeleteCurrent(set));
+  IGNORED(CommitWithAutoEnter(set, key));
 }
 
 }  // namespace tabulo::core
+
+namespace tabulo::engine {
+
+void IgnoresEveryEngineStatus(int16_t id, const uint8_t* path, int32_t* length, BigData* data, NetFileBlock* file,
+                              OSHandle handle, uint8_t* counter) {
+  IGNORED(LocalPut(id, path, path, length));
+  IGNORED(LocalPutPtr(id, path, id));
+  IGNORED(LocalBigPut(data));
+  IGNORED(LocalGetSerNum(id, counter));
+  IGNORED(LocalClose(id));
+  IGNORED(LocalFlushFile(id));
+  IGNORED(LocalFlushBuffers());
+  IGNORED(FlushAll());
+  IGNORED(FreeBlock(file, id));
+  IGNORED(OSWrite(handle, path, 1, 0));
+  IGNORED(OSClose(handle));
+}
+
+}  // namespace tabulo::engine

@@ -94,7 +94,8 @@ class SlotLeaks : public testing::EditingTest {
     RecordSet* set = nullptr;
     if (!OpenRecordSetAt(&doc_, nullptr, kAllRecordsListKey, false, &set) || !set) return;
     task(set);
-    if (set->flags & kSetHostLocked) RecordSetRevertCurrent(set);
+    // Tasks meet failures on purpose here: only the slots they give back are checked.
+    if (set->flags & kSetHostLocked) static_cast<void>(RecordSetRevertCurrent(set));
     CloseRecordSet(&set);
   }
 
@@ -125,7 +126,7 @@ TEST_F(SlotLeaks, EveryTaskGivesBackItsSlotsWhateverItMeets) {
            if (!RecordSetGoToIndex(set, 3)) return;
            t->Write(set, t->Ref(t->town_), "Hull");
            t->Write(set, t->Ref(t->name_), "changed");
-           RecordSetRevertCurrent(set);
+           static_cast<void>(RecordSetRevertCurrent(set));  // may meet the failure
          });
        }},
       {"read through an unknown relationship",
@@ -169,13 +170,13 @@ TEST_F(SlotLeaks, EveryTaskGivesBackItsSlotsWhateverItMeets) {
       {"current record deleted",
        [](T* t) {
          t->OnAllRecords([](RecordSet* set) {
-           if (RecordSetGoToIndex(set, 2)) RecordSetDeleteCurrent(set);
+           if (RecordSetGoToIndex(set, 2)) static_cast<void>(RecordSetDeleteCurrent(set));  // may meet the failure
          });
        }},
       {"all records deleted",
        [](T* t) {
          int32_t notDeleted = 0;
-         DeleteListRecords(&t->doc_, kAllRecordsListKey, &notDeleted);
+         static_cast<void>(DeleteListRecords(&t->doc_, kAllRecordsListKey, &notDeleted));  // may meet the failure
        }},
   };
   struct Condition {

@@ -70,13 +70,15 @@ FileState ReadBack(QVFS spec) {
   NetFileBlock file = {};
   int16_t owner = 0;
   LocalGetNewId(&owner);
-  if (LocalOpen(owner, &spec, &file, false) == kEngineNoErr) LocalClose(owner);
+  if (LocalOpen(owner, &spec, &file, false) == kEngineNoErr) {
+    EXPECT_EQ(LocalClose(owner), kEngineNoErr);
+  }
   file = {};
   if (LocalOpen(owner, &spec, &file, true) == kEngineNoErr) {
     state.problem = engine::CheckTree(&file);
     state.sound = state.problem.empty();
     if (state.sound) state.content = NestedWalkText(owner);
-    LocalClose(owner);
+    EXPECT_EQ(LocalClose(owner), kEngineNoErr);
   }
   LocalFreeId(owner);
   return state;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 
 #include "cache/block_cache.h"
 #include "file/cursor_table.h"
@@ -19,6 +20,11 @@ namespace {
 void StartEngineOnce() {
   static bool started = [] { return InitCachePart1() && InitDEVO(320) && InitCachePart2(kCachePages); }();
   (void)started;
+}
+
+// A run whose file did not open, or whose writes did not reach the disk, measures nothing.
+void Require(EngineErr error, const char* what) {
+  if (error != kEngineNoErr) throw std::runtime_error(std::string("engine ") + what + " failed: " + std::to_string(error));
 }
 
 // One open engine file for the life of the object.
@@ -36,9 +42,9 @@ struct EngineFile {
     LocalGetNewId(&id);
     if (create) {
       std::filesystem::remove(path);
-      LocalCreate(id, &spec, &file);
+      Require(LocalCreate(id, &spec, &file), "create");
     } else {
-      LocalOpen(id, &spec, &file, false);
+      Require(LocalOpen(id, &spec, &file, false), "open");
     }
   }
   ~EngineFile() { LocalFreeId(id); }
@@ -114,7 +120,7 @@ Outcome EngineInsert(const std::string& path, const std::vector<uint64_t>& order
     int32_t length = kKeyBytes;
     if (LocalPut(db.id, key, reinterpret_cast<const uint8_t*>(bytes.data()), &length) == kEngineNoErr) ++outcome.entries;
   }
-  LocalFlushFile(db.id);
+  Require(LocalFlushFile(db.id), "flush");
   return outcome;
 }
 

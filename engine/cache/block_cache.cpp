@@ -582,7 +582,10 @@ EngineErr AbandonUnflushedChanges(NetFileBlock* file) {
 }
 
 EngineErr SettleFailedOperation(NetFileBlock* file, EngineErr answer) {
-  if (answer != kEngineNoErr && gCache.stepBroken && gCache.changes > 0) AbandonUnflushedChanges(file);
+  // The operation's own failure is the answer; the journal it abandons
+  // failing too leaves nothing better to say.
+  if (answer != kEngineNoErr && gCache.stepBroken && gCache.changes > 0)
+    static_cast<void>(AbandonUnflushedChanges(file));
   return answer;
 }
 
@@ -644,7 +647,8 @@ bool InitCachePart1() {
 }
 
 bool InitCachePart2(int32_t bufferCount) {
-  FlushAll();
+  // Resizing drops every buffer: blocks the disk refused must not go with them.
+  if (FlushAll() != kEngineNoErr) return false;
   if (bufferCount < kFirstStageBuffers) bufferCount = kDefaultBuffers;
   if (bufferCount >= kMostBuffers) bufferCount = kMostBuffers;
   gCache.capacity = bufferCount;

@@ -54,11 +54,11 @@ void DisposeCache();
 // stands in) and then flush the files to the disk; the
 // first failure is answered and the buffers that could not be written stay
 // dirty, so nothing is lost and a later flush tries again.
-EngineErr LocalFlushFile(int16_t cursorId);
-EngineErr LocalFlushBuffers();
+[[nodiscard]] EngineErr LocalFlushFile(int16_t cursorId);
+[[nodiscard]] EngineErr LocalFlushBuffers();
 // One step of idle writing; the failure of a write it made, 0 when none
 // failed (the block stays queued for the next step).
-EngineErr LocalIdleFlush();
+[[nodiscard]] EngineErr LocalIdleFlush();
 
 namespace tabulo::engine {
 
@@ -67,7 +67,7 @@ namespace tabulo::engine {
 CacheBuffer* ReadBlock(NetFileBlock* file, int32_t block);
 CacheBuffer* NewBlock(NetFileBlock* file, int32_t block);
 CacheBuffer* AllocateBlock(NetFileBlock* file);
-EngineErr FreeBlock(NetFileBlock* file, int32_t block);
+[[nodiscard]] EngineErr FreeBlock(NetFileBlock* file, int32_t block);
 void MarkDirty(CacheBuffer* buffer);
 // Marks dirty a block whose entries moved to other blocks (the old half of a
 // split, a block merged into its neighbour, the root grown a level). A flush
@@ -76,11 +76,11 @@ void MarkDirty(CacheBuffer* buffer);
 // received them are written: a flush cut short by a failing disk leaves every
 // entry in some leaf, where a rebuild finds it.
 void MarkGaveEntries(CacheBuffer* buffer);
-EngineErr WriteBlock(CacheBuffer* buffer);
+[[nodiscard]] EngineErr WriteBlock(CacheBuffer* buffer);
 // Changes the file's length on the disk once the journal allows it.
-EngineErr SetFileLength(NetFileBlock* file, uint32_t length);
-EngineErr FlushAll();
-EngineErr FlushFile(NetFileBlock* file);
+[[nodiscard]] EngineErr SetFileLength(NetFileBlock* file, uint32_t length);
+[[nodiscard]] EngineErr FlushAll();
+[[nodiscard]] EngineErr FlushFile(NetFileBlock* file);
 
 // The first transfer failure since the last ClearBlockFailure: a read or
 // write the disk refused, an extension of the file it refused, or no buffer
@@ -89,19 +89,19 @@ EngineErr FlushFile(NetFileBlock* file);
 // so the caller learns why, and a failure in a step that the operation could
 // go on without (a separator, a neighbour's link) is not taken for success.
 void ClearBlockFailure();
-EngineErr BlockFailure();
+[[nodiscard]] EngineErr BlockFailure();
 // The recorded failure, or `otherwise` when none was recorded.
-EngineErr BlockFailureOr(EngineErr otherwise);
+[[nodiscard]] EngineErr BlockFailureOr(EngineErr otherwise);
 void DropFile(NetFileBlock* file);
 // Gives up every change of the file since its last flush, in the cache and
 // on the disk (see AbandonJournal).
-EngineErr AbandonUnflushedChanges(NetFileBlock* file);
+[[nodiscard]] EngineErr AbandonUnflushedChanges(NetFileBlock* file);
 // The end of an operation that answers `answer`: when it changed blocks and
 // then stopped part of the way for want of a block (a read or an extension
 // the disk refused), the tree in the cache may be half-changed, and writing
 // it would damage the file; the file goes back to its last flush instead.
 // A failed write alone leaves the cache whole: it stays for a later flush.
-EngineErr SettleFailedOperation(NetFileBlock* file, EngineErr answer);
+[[nodiscard]] EngineErr SettleFailedOperation(NetFileBlock* file, EngineErr answer);
 void ExchangeBlocks(CacheBuffer* first, CacheBuffer* second);
 // Notes a change for idle writing.
 void NoteModification();

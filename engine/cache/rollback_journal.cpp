@@ -351,7 +351,9 @@ bool HotJournalExists(const QVFS* spec) {
 
 void DeleteJournalOf(const QVFS* spec) {
   std::string path;
-  if (JournalPath(spec, &path)) NativeDelete(path);
+  // Tidying after a failure whose answer stands: a journal that stays is
+  // judged by the next opening, as one a crash left.
+  if (JournalPath(spec, &path)) static_cast<void>(NativeDelete(path));
 }
 
 }  // namespace tabulo::engine

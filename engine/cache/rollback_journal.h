@@ -37,21 +37,21 @@ namespace tabulo::engine {
 
 // Before `blocks` of `file` are overwritten: saves the flushed image of every
 // one not yet saved and forces the journal to the disk (once for all).
-EngineErr JournalBlocks(NetFileBlock* file, const std::vector<int32_t>& blocks);
+[[nodiscard]] EngineErr JournalBlocks(NetFileBlock* file, const std::vector<int32_t>& blocks);
 // True when overwriting `block` needs its flushed image saved first.
 bool JournalNeeds(NetFileBlock* file, int32_t block);
 // Before the file's length changes to `length`: begins the journal and saves
 // the flushed blocks a shorter length would cut off.
-EngineErr JournalBeforeLength(NetFileBlock* file, uint32_t length);
+[[nodiscard]] EngineErr JournalBeforeLength(NetFileBlock* file, uint32_t length);
 // After every dirty block of the file is written and the file forced to the
 // disk: empties the journal, making the file's present state the flushed one.
-EngineErr CommitJournal(NetFileBlock* file);
+[[nodiscard]] EngineErr CommitJournal(NetFileBlock* file);
 // Gives up the file's changes since its last flush on the disk: the saved
 // images are written back and the file cut to its flushed length (the caller
 // drops the cached blocks). When the disk refuses, the roll-back stays
 // pending: the file's blocks are not read, nor the journal emptied, until it
 // succeeds.
-EngineErr AbandonJournal(NetFileBlock* file);
+[[nodiscard]] EngineErr AbandonJournal(NetFileBlock* file);
 bool RollBackPending(const NetFileBlock* file);
 // The file closes. After a commit (`committed`) the empty journal is deleted;
 // otherwise it stays for the next open to roll the file back.
@@ -60,11 +60,11 @@ void CloseJournal(NetFileBlock* file, bool committed);
 // At open, with the file opened for writing: a journal left by a crash is
 // rolled back into the file (answers true in *rolledBack), an empty or torn
 // one is deleted. Errors are those of the transfers.
-EngineErr RollBackJournal(const QVFS* spec, OSHandle file, bool* rolledBack);
+[[nodiscard]] EngineErr RollBackJournal(const QVFS* spec, OSHandle file, bool* rolledBack);
 // A reader's roll-back, which writes nothing: the file's flushed length and
 // the journal's saved images as a read view (os_file_layer.h). False in
 // *hot, and the view untouched, when no sound journal lies beside the file.
-EngineErr JournalReadView(const QVFS* spec, OSReadView* view, bool* hot);
+[[nodiscard]] EngineErr JournalReadView(const QVFS* spec, OSReadView* view, bool* hot);
 // True when a journal with a sound header and at least one change waits
 // beside the file named by `spec`.
 bool HotJournalExists(const QVFS* spec);

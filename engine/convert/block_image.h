@@ -27,11 +27,11 @@ struct BlockImage {
   void Unpack(const uint8_t* in);
 };
 
-EngineErr WriteImage(OSHandle file, int32_t number, const BlockImage& image);
+[[nodiscard]] EngineErr WriteImage(OSHandle file, int32_t number, const BlockImage& image);
 // The header of a new file as conversion and rebuild write it: the two
 // old-format pieces, without the notice text.
-EngineErr WriteNewFileHeader(OSHandle file);
-EngineErr ReadImage(OSHandle file, int32_t number, BlockImage* image);
+[[nodiscard]] EngineErr WriteNewFileHeader(OSHandle file);
+[[nodiscard]] EngineErr ReadImage(OSHandle file, int32_t number, BlockImage* image);
 
 // The keys of the sub-trees open after the entries from position `from` to
 // `to` - 1 of an image, starting from `open`. False when an entry does not

@@ -19,6 +19,6 @@ enum : EngineErr {
 };
 
 // `step` is called before each block is read; answering true cancels.
-EngineErr BuildIndexLevels(OSHandle file, int32_t leafCount, const std::function<bool()>& step);
+[[nodiscard]] EngineErr BuildIndexLevels(OSHandle file, int32_t leafCount, const std::function<bool()>& step);
 
 }  // namespace tabulo::engine

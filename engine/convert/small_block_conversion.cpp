@@ -141,7 +141,7 @@ int16_t HB_ConvertSmallBlockFile(OSHandle oldFile, QVFS* newSpec) {
   OSHandle made = nullptr;
   error = OSOpen(newSpec, &made, 0);
   if (error != kEngineNoErr) {
-    OSDelete(newSpec);
+    static_cast<void>(OSDelete(newSpec));  // the open's failure is the answer
     return error;
   }
   error = WriteNewFileHeader(made);
@@ -153,7 +153,9 @@ int16_t HB_ConvertSmallBlockFile(OSHandle oldFile, QVFS* newSpec) {
     error = conversion.Run();
   }
   if (error == kEngineNoErr) error = OSFlushFile(made);
-  OSClose(made);
-  if (error != kEngineNoErr) OSDelete(newSpec);
+  EngineErr closed = OSClose(made);
+  if (error == kEngineNoErr) error = closed;
+  // The conversion's failure is the answer; a half-made file left behind is only litter.
+  if (error != kEngineNoErr) static_cast<void>(OSDelete(newSpec));
   return error;
 }

@@ -79,10 +79,12 @@ bool InitDEVO(int16_t slotCount) {
 }
 
 void DisposeDEVO() {
-  FlushAll();
+  // At shutdown nobody is left to answer: a failed flush or close was
+  // already reported to the host by the writes themselves.
+  static_cast<void>(FlushAll());
   for (int16_t id = 1; id <= gHighestUsed; ++id) {
     CursorSlot* slot = Slot(id);
-    if (slot->slotState == kSlotOwning && slot->file) LocalClose(id);
+    if (slot->slotState == kSlotOwning && slot->file) static_cast<void>(LocalClose(id));
   }
   gSlots.clear();
   gFreeHead = 0;
@@ -104,6 +106,7 @@ void LocalGetNewId(int16_t* id) {
 void LocalFreeId(int16_t id) {
   CursorSlot* slot = Slot(id);
   if (!slot || slot->slotState == kSlotFree) return;
-  LocalClose(id);
+  // A caller that needs the close's answer closes first; the slot goes either way.
+  static_cast<void>(LocalClose(id));
   ReleaseSlot(id);
 }

@@ -48,7 +48,8 @@ void MakeBlock(CacheBuffer* block, int16_t level, int32_t prev, int32_t next, co
 
 void CloseAfterFailure(NetFileBlock* file) {
   CloseJournal(file, false);
-  if (file->osHandle) OSClose(file->osHandle);
+  // The earlier failure is the answer; the close failing too adds nothing.
+  if (file->osHandle) static_cast<void>(OSClose(file->osHandle));
   file->osHandle = nullptr;
   DropFile(file);
   file->flags |= kFileReadOnly;
@@ -85,12 +86,13 @@ EngineErr RollBackAfterCrash(QVFS* spec, OSHandle* handle, OpenMode mode) {
   bool rolledBack = false;
   if (mode == OpenMode::ReadWrite) return RollBackJournal(spec, *handle, &rolledBack);
   if (!HotJournalExists(spec)) return kEngineNoErr;
-  OSClose(*handle);
+  // Both handles here only read or probe: closing them loses nothing.
+  static_cast<void>(OSClose(*handle));
   *handle = nullptr;
   OSHandle writable = nullptr;
   EngineErr error = OSAsyncOpen(spec, &writable, kOSOpenReadWrite, nullptr);
   bool writerAbout = error == kErrFileBusy;
-  if (error == kEngineNoErr) OSClose(writable);
+  if (error == kEngineNoErr) static_cast<void>(OSClose(writable));
   if (writerAbout && mode == OpenMode::ReadOnly) return kErrFileBusy;
   error = mode == OpenMode::Checking ? OSSpecialOpen(spec, handle) : OSAsyncOpen(spec, handle, kOSOpenReadOnly, nullptr);
   if (error != kEngineNoErr || writerAbout) return error;
@@ -235,7 +237,7 @@ EngineErr LocalCreate(int16_t id, QVFS* spec, NetFileBlock* file) {
   }
   CloseAfterFailure(file);
   DetachAfterFailure(id);
-  OSDelete(spec);
+  static_cast<void>(OSDelete(spec));  // the creation's failure is the answer
   DeleteJournalOf(spec);
   return error;
 }
@@ -265,10 +267,11 @@ EngineErr LocalHBCheck(QVFS* spec, unsigned char* version) {
     LinkSlot(id, &file, kSlotAttached);
     SetInitialPositions(Slot(id));
     LookUpVersion(id, version);
-    LocalClose(id);
+    // A check only reads: closing what it opened loses nothing.
+    static_cast<void>(LocalClose(id));
     ReleaseSlot(id);
   }
-  OSClose(file.osHandle);
+  static_cast<void>(OSClose(file.osHandle));
   DropFile(&file);
   return kEngineNoErr;
 }

@@ -14,13 +14,13 @@
 #include "file/net_file_block.h"
 #include "os/engine_errors.h"
 
-EngineErr LocalCreate(int16_t id, QVFS* spec, NetFileBlock* file);
-EngineErr LocalOpen(int16_t id, QVFS* spec, NetFileBlock* file, bool readOnly);
-EngineErr LocalHBCheck(QVFS* spec, unsigned char* version);
+[[nodiscard]] EngineErr LocalCreate(int16_t id, QVFS* spec, NetFileBlock* file);
+[[nodiscard]] EngineErr LocalOpen(int16_t id, QVFS* spec, NetFileBlock* file, bool readOnly);
+[[nodiscard]] EngineErr LocalHBCheck(QVFS* spec, unsigned char* version);
 void LocalGetVersion(int16_t id, unsigned char* version);
 // Writes what the cache holds of the file, flushes and closes it; answers the
 // first failure (the file is closed either way).
-EngineErr LocalClose(int16_t id);
+[[nodiscard]] EngineErr LocalClose(int16_t id);
 NetFileBlock* LocalGetFilePtr(int16_t id);
 
 namespace tabulo::engine {

@@ -27,7 +27,7 @@ bool LocalGet(int16_t id, const uint8_t* path, uint8_t* value, int32_t* length, 
 // had), kErrDamagedPath, or the read, write or extension failure met on the
 // way; on a failure the entry may or may not be in, and the rest of the file
 // is as the last successful operation left it or recoverable by a rebuild.
-EngineErr LocalPut(int16_t id, const uint8_t* path, const uint8_t* value, const int32_t* length);
+[[nodiscard]] EngineErr LocalPut(int16_t id, const uint8_t* path, const uint8_t* value, const int32_t* length);
 // True when the entry existed. *error (may be null) gets the failure met while
 // removing it, as LocalPut answers them; a missing entry is no failure.
 bool LocalDelete(int16_t id, const uint8_t* path, EngineErr* error = nullptr);
@@ -42,13 +42,14 @@ bool LocalPrev(int16_t id, uint8_t* key, uint8_t* value, int32_t* length, Engine
 // tells the two apart as for LocalGet: kErrDamagedPath, or 0 when missing
 // (given only by a call of its own, as for LocalNext).
 bool LocalGetPtr(int16_t id, const uint8_t* path, int16_t target, EngineErr* error = nullptr);
-EngineErr LocalPutPtr(int16_t id, const uint8_t* path, int16_t target);
+[[nodiscard]] EngineErr LocalPutPtr(int16_t id, const uint8_t* path, int16_t target);
 void LocalSetPtr(int16_t id, int16_t target);
 void LocalCopyPtr(int16_t id, int16_t target);
 bool LocalEqPtr(int16_t id, int16_t other);
 
 // Serial-number counters: [n][n-1][number bytes], the number's first byte
-// telling its width so that counters sort numerically as keys.
-void LocalGetSerNum(int16_t id, uint8_t* counter);
+// telling its width so that counters sort numerically as keys. Taking the
+// next number answers the write of the new counter.
+[[nodiscard]] EngineErr LocalGetSerNum(int16_t id, uint8_t* counter);
 void LocalIncSerNum(uint8_t* counter, int16_t delta);
 bool LocalTruncSer(uint8_t* counter);

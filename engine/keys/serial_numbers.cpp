@@ -56,7 +56,7 @@ bool LocalTruncSer(uint8_t* counter) {
   return true;
 }
 
-void LocalGetSerNum(int16_t id, uint8_t* counter) {
+EngineErr LocalGetSerNum(int16_t id, uint8_t* counter) {
   uint8_t value[256];
   if (!LocalGet(id, kSerialKeyPath, value, nullptr) || value[0] == 0) {
     counter[0] = 0;
@@ -69,5 +69,5 @@ void LocalGetSerNum(int16_t id, uint8_t* counter) {
     memcpy(counter, value, size_t(value[0]) + 1);
   }
   LocalIncSerNum(counter, 1);
-  LocalPut(id, kSerialKeyPath, counter, nullptr);
+  return LocalPut(id, kSerialKeyPath, counter, nullptr);
 }

@@ -130,7 +130,8 @@ static int16_t MoveBlocksDown(NetFileBlock* file, ProgressDisplay& progress);
 // back to its last flush rather than keep a half-moved tree.
 int16_t CompactFile(NetFileBlock* file, ProgressDisplay& progress) {
   int16_t result = MoveBlocksDown(file, progress);
-  if (result != kMaintenanceSound && result != kMaintenanceDamaged) AbandonUnflushedChanges(file);
+  // The compaction's result is the answer; the abandoned journal failing too adds nothing.
+  if (result != kMaintenanceSound && result != kMaintenanceDamaged) static_cast<void>(AbandonUnflushedChanges(file));
   return result;
 }
 

@@ -43,7 +43,7 @@ std::string NativeCurrentFolder();
 // Opens or creates; on failure *out is null. Errors: kErrFileNotFound,
 // kErrFolderNotFound, kErrFileLocked, kErrFileBusy, kErrCreateFailed (create
 // refused for another reason).
-EngineErr NativeOpen(const std::string& path, const NativeOpenRequest& request, OSHandle* out);
+[[nodiscard]] EngineErr NativeOpen(const std::string& path, const NativeOpenRequest& request, OSHandle* out);
 // Closes the handle; false when the system reported a failure (the handle is gone either way).
 bool NativeClose(OSHandle file);
 bool NativeFlush(OSHandle file);
@@ -71,7 +71,7 @@ bool NativeFileExists(const std::string& path, std::string* diskName);
 bool NativeFolderExists(const std::string& path);
 // Deletes a file. kEngineNoErr also when it does not exist; kErrFileBusy when
 // it is open; kErrBadName when refused otherwise.
-EngineErr NativeDelete(const std::string& path);
+[[nodiscard]] EngineErr NativeDelete(const std::string& path);
 // Renames without ever replacing an existing target; false on any failure.
 bool NativeRenameNoReplace(const std::string& from, const std::string& to);
 // The folder path with every component spelled as stored on disk.

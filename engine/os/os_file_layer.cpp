@@ -132,7 +132,7 @@ EngineErr WriteTestRemovable(const std::string& path) {
     OSHandle made = nullptr;
     if (NativeOpen(probe, request, &made) != kEngineNoErr) return kErrFileLocked;
     NativeClose(made);
-    NativeDelete(probe);
+    static_cast<void>(NativeDelete(probe));  // made temporary: it goes at its close in any case
     return kEngineNoErr;
   }
   return kEngineNoErr;  // every probe name is taken: the open itself will tell
@@ -247,7 +247,8 @@ EngineErr OSRename(const QVFS* spec, const unsigned char* newName) {
   bool madePlaceholder = NativeOpen(oldPath, request, &placeholder) == kEngineNoErr;
   if (madePlaceholder) NativeClose(placeholder);
   bool renamed = NativeRenameNoReplace(holding, newPath);
-  if (madePlaceholder && NativeFileExists(oldPath, nullptr)) NativeDelete(oldPath);
+  // The placeholder only held the old name during the rename; one left behind is empty.
+  if (madePlaceholder && NativeFileExists(oldPath, nullptr)) static_cast<void>(NativeDelete(oldPath));
   if (!renamed) NativeRenameNoReplace(holding, oldPath);
   return renamed ? kEngineNoErr : kErrPathOrSize;
 }

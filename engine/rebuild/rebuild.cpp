@@ -56,11 +56,11 @@ class FragmentStore {
   void Close() {
     if (owner_) LocalFreeId(owner_);
     owner_ = 0;
-    if (created_) OSDelete(&spec_);
+    if (created_) static_cast<void>(OSDelete(&spec_));  // a scratch file left behind is only litter
     created_ = false;
   }
 
-  void Add(const Fragment& fragment) {
+  [[nodiscard]] EngineErr Add(const Fragment& fragment) {
     std::string key = FragmentKey(fragment);
     std::string record = FragmentRecord(fragment);
     if (key.size() == size_t(kCutKeyLength)) {
@@ -69,8 +69,8 @@ class FragmentStore {
     }
     std::string path = KeyPathOf(key);
     int32_t length = int32_t(record.size());
-    LocalPut(owner_, reinterpret_cast<const uint8_t*>(path.data()), reinterpret_cast<const uint8_t*>(record.data()),
-             &length);
+    return LocalPut(owner_, reinterpret_cast<const uint8_t*>(path.data()),
+                    reinterpret_cast<const uint8_t*>(record.data()), &length);
   }
 
   // Every fragment in key order.
@@ -265,7 +265,8 @@ EngineErr Rebuild(OSHandle damaged, uint32_t length, OSHandle made, const QVFS* 
     if (error != kEngineNoErr) return error;
     Fragment fragment;
     std::vector<std::string> read;
-    if (SalvageLeaf(image, &read) && ReadFragment(image, number, &fragment, &counts)) store.Add(fragment);
+    if (SalvageLeaf(image, &read) && ReadFragment(image, number, &fragment, &counts)) error = store.Add(fragment);
+    if (error != kEngineNoErr) return error;  // a fragment not kept would be missing from the rebuilt file
     if (seen) seen->insert(read.begin(), read.end());
   }
   std::vector<Fragment> fragments = store.All();
@@ -389,14 +390,17 @@ int16_t RebuildFileReporting(ProgressHandle* progress, QVFS* damaged, QVFS* rebu
       error = Rebuild(old, length, made, rebuilt, display, info, report ? &seen : nullptr);
       if (progress) *progress = display.Keep();
     }
-    if (made) OSClose(made);
+    if (made) {
+      EngineErr closed = OSClose(made);
+      if (error == kEngineNoErr) error = closed;
+    }
     if (error == kEngineNoErr) error = CheckRebuiltFile(rebuilt, seen, report);
     if (error != kEngineNoErr) {
-      OSDelete(rebuilt);
+      static_cast<void>(OSDelete(rebuilt));  // the rebuild's failure is the answer
       *info = RecoverInfo{0, 0, 0, 0};
       if (report) *report = RebuildReport();
     }
   }
-  OSClose(old);
+  static_cast<void>(OSClose(old));  // only read: closing it loses nothing
   return error;
 }

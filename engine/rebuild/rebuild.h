@@ -47,6 +47,6 @@ namespace tabulo::engine {
 // named by `seconds` (plus the attempt number) in decimal, last 8 digits,
 // then ".tmp". The name is taken only when no file of that name exists: an
 // existing file is never opened, truncated or deleted. Up to 20 names are tried.
-EngineErr CreateTemporaryFile(const QVFS* near, uint32_t seconds, QVFS* made);
+[[nodiscard]] EngineErr CreateTemporaryFile(const QVFS* near, uint32_t seconds, QVFS* made);
 
 }  // namespace tabulo::engine

@@ -75,7 +75,7 @@ void ReportEngineError(int16_t message, const QVFS* file);
 // because the procedure is running, at most kUnattendedAttempts tries are made
 // and the last error is returned.
 template <typename Operation>
-EngineErr RetryAfterReports(int16_t message, const QVFS* file, Operation operation);
+[[nodiscard]] EngineErr RetryAfterReports(int16_t message, const QVFS* file, Operation operation);
 
 // True when a report of the failed attempt reached the host, meaning the
 // operation should be tried again whatever the attempt count.

@@ -33,7 +33,8 @@ class BigValues : public EngineTest {
     EngineTest::TearDown();
   }
 
-  void PutBig(const std::string& key, const std::string& value, bool forceChunks = false) {
+  void PutBig(const std::string& key, const std::string& value, bool forceChunks = false,
+              EngineErr answer = kEngineNoErr) {
     std::string path = PathOf({key});
     XHandle handle = _XNewHandle(XSize(value.size() + 3));
     memcpy(*handle + 3, value.data(), value.size());
@@ -45,7 +46,7 @@ class BigValues : public EngineTest {
     data.memKind = kBigMemHandle;
     data.cursor = owner_;
     data.forceChunks = forceChunks;
-    LocalBigPut(&data);
+    EXPECT_EQ(LocalBigPut(&data), answer);
     XDisposeHandle(handle);
   }
 
@@ -139,7 +140,7 @@ TEST_F(BigValues, LongerKeyPathsLeaveLessRoomPerChunk) {
   data.handle = handle;
   data.memKind = kBigMemHandle;
   data.cursor = owner_;
-  LocalBigPut(&data);
+  EXPECT_EQ(LocalBigPut(&data), kEngineNoErr);
   XDisposeHandle(handle);
   EXPECT_EQ(Get(owner_, {"v", "w", "\x01"}), value.substr(0, 492));
   EXPECT_EQ(Get(owner_, {"v", "w", "\x02"}), value.substr(492, 492));
@@ -239,7 +240,8 @@ TEST_F(BigValues, SkipDropsTheFrontOfAValueInGlobalMemory) {
 TEST_F(BigValues, AKeyThatCannotHoldASubTreeStoresNothingElsewhere) {
   Put(owner_, {"s", "inner"}, "keep");
   EXPECT_EQ(Get(owner_, {"s", "inner"}), "keep");  // the cursor last reached a sub-tree's entry
-  PutBig(std::string(63, 'k'), RandomBytes(1000, 9));  // 63 bytes: too long for a sub-tree key
+  // 63 bytes: too long for a sub-tree key, and refused as such.
+  PutBig(std::string(63, 'k'), RandomBytes(1000, 9), false, kErrBadParameter);
   int16_t inside = 0;
   LocalGetNewId(&inside);
   std::string path = PathOf({"s"});

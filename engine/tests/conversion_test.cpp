@@ -49,7 +49,7 @@ class Conversion : public EngineTest {
     EXPECT_EQ(OSOpen(&oldSpec, &handle, 1), kEngineNoErr);
     specs_.push_back(folder_.Spec("new.tq5"));
     int16_t result = HB_ConvertSmallBlockFile(handle, &specs_.back());
-    OSClose(handle);
+    EXPECT_EQ(OSClose(handle), kEngineNoErr);
     return result;
   }
   std::string WalkOf(const std::string& name, NetFileBlock* file) {

@@ -71,7 +71,7 @@ TEST_F(DamagedFile, DamageIsReportedNeverACrash) {
       int32_t length = 5;
       switch (random() % 3) {
         case 0: LocalGet(owner, Bytes(path), nullptr, nullptr); break;
-        case 1: LocalPut(owner, Bytes(path), Bytes("value"), &length); break;
+        case 1: static_cast<void>(LocalPut(owner, Bytes(path), Bytes("value"), &length)); break;  // may be refused
         default: LocalDelete(owner, Bytes(path)); break;
       }
     }

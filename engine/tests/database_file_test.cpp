@@ -35,7 +35,7 @@ class DatabaseFile : public EngineTest {
   // that can only read (writes through it fail).
   int16_t CreateWithPendingWrite(const std::string& name, NetFileBlock* file, OSHandle* readOnly) {
     int16_t id = CreateFile(name, file);
-    LocalFlushFile(id);
+    EXPECT_EQ(LocalFlushFile(id), kEngineNoErr);
     Put(id, {"key"}, "value");
     QVFS spec = folder_.Spec(name);
     EXPECT_EQ(OSSpecialOpen(&spec, readOnly), kEngineNoErr);
@@ -139,8 +139,8 @@ TEST_F(DatabaseFile, FreedBlocksAreReusedLastFreedFirst) {
   for (int i = 0; i < 8; ++i) made.push_back(AllocateBlock(&file)->blockNumber);
   EXPECT_EQ(made.front(), 3);
   EXPECT_EQ(made.back(), 10);
-  FreeBlock(&file, 5);
-  FreeBlock(&file, 9);
+  EXPECT_EQ(FreeBlock(&file, 5), kEngineNoErr);
+  EXPECT_EQ(FreeBlock(&file, 9), kEngineNoErr);
   EXPECT_EQ(AllocateBlock(&file)->blockNumber, 9);
   EXPECT_EQ(AllocateBlock(&file)->blockNumber, 5);
   EXPECT_EQ(AllocateBlock(&file)->blockNumber, 11);
@@ -158,7 +158,7 @@ TEST_F(DatabaseFile, WriteBehindAndIdleWriting) {
   CacheFigures after = GetCacheFigures();
   EXPECT_EQ(after.dirty, before.dirty - 1);  // one block per call
   EXPECT_EQ(after.writes, before.writes + 1);
-  LocalFlushFile(id);
+  EXPECT_EQ(LocalFlushFile(id), kEngineNoErr);
   EXPECT_EQ(GetCacheFigures().dirty, 0);
   EXPECT_FALSE(file.flags & kFileHasUnflushedWrites);
   // What reached the disk is the whole tree.
@@ -199,11 +199,11 @@ TEST_F(DatabaseFile, AWriteErrorIsRetriedUntilTheDiskIsWritable) {
   WriteFailure::reports.clear();
   file.osHandle = readOnly;
   OSInitSupport(WriteFailure::Proc, nullptr);
-  LocalFlushFile(id);
+  EXPECT_EQ(LocalFlushFile(id), kEngineNoErr);
   OSInitSupport(nullptr, nullptr);
   EXPECT_EQ(WriteFailure::reports, (std::vector<int16_t>{10199, 10199}));
   EXPECT_EQ(GetCacheFigures().dirty, 0);
-  OSClose(readOnly);
+  EXPECT_EQ(OSClose(readOnly), kEngineNoErr);
   LocalFreeId(id);
   ExpectStoredAfterReopen("retry.TQ5");
 }
@@ -214,13 +214,13 @@ TEST_F(DatabaseFile, WithoutAnErrorProcedureAFailedWriteKeepsItsData) {
   int16_t id = CreateWithPendingWrite("kept.TQ5", &file, &readOnly);
   OSHandle writable = file.osHandle;
   file.osHandle = readOnly;
-  LocalFlushFile(id);  // bounded tries, no endless loop
+  EXPECT_NE(LocalFlushFile(id), kEngineNoErr);  // bounded tries, no endless loop
   EXPECT_GT(GetCacheFigures().dirty, 0);  // still queued, not dropped
   EXPECT_TRUE(file.flags & kFileHasUnflushedWrites);
   file.osHandle = writable;
-  LocalFlushFile(id);
+  EXPECT_EQ(LocalFlushFile(id), kEngineNoErr);
   EXPECT_EQ(GetCacheFigures().dirty, 0);
-  OSClose(readOnly);
+  EXPECT_EQ(OSClose(readOnly), kEngineNoErr);
   LocalFreeId(id);
   ExpectStoredAfterReopen("kept.TQ5");
 }

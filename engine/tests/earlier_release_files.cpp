@@ -57,13 +57,13 @@ void StoreTree(int16_t id, const std::vector<std::string>& path, const std::map<
     if (node.subTree) {
       std::vector<std::string> marker = inner;
       marker.push_back("");
-      LocalPut(id, Bytes(PathOf(marker)), nullptr, nullptr);
+      EXPECT_EQ(LocalPut(id, Bytes(PathOf(marker)), nullptr, nullptr), kEngineNoErr);
       StoreTree(id, inner, node.children);
       continue;
     }
     std::string value = node.value.empty() ? std::string(1, '\0') : node.value;
     int32_t length = int32_t(node.value.size());
-    LocalPut(id, Bytes(PathOf(inner)), Bytes(value), &length);
+    EXPECT_EQ(LocalPut(id, Bytes(PathOf(inner)), Bytes(value), &length), kEngineNoErr);
   }
 }
 

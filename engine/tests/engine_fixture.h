@@ -85,7 +85,7 @@ class EngineTest : public ::testing::Test {
   void Put(int16_t id, const std::vector<std::string>& path, const std::string& value) {
     std::string encoded = PathOf(path);
     int32_t length = int32_t(value.size());
-    LocalPut(id, Bytes(encoded), Bytes(value), &length);
+    EXPECT_EQ(LocalPut(id, Bytes(encoded), Bytes(value), &length), kEngineNoErr);
   }
 
   // The value in raw form, or "<missing>"; a value-less entry gives "<kind k>".

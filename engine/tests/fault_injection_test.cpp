@@ -222,7 +222,8 @@ class FaultInjection : public EngineTest {
     if (recognised && LocalOpen(owner, &spec, &file, true) == kEngineNoErr) {
       outcome->sound = CheckTree(&file).empty();
       if (outcome->sound) outcome->lost = LostRecords(owner, afterwards);
-      LocalClose(owner);
+      // Only read: what the check saw is the outcome.
+      static_cast<void>(LocalClose(owner));
     }
     if (!outcome->sound) {
       std::filesystem::remove(folder_.PathOf("rebuilt.TQ5"));
@@ -233,7 +234,7 @@ class FaultInjection : public EngineTest {
       if (outcome->rebuilt && LocalOpen(owner, &rebuiltSpec, &rebuilt, true) == kEngineNoErr) {
         outcome->rebuilt = CheckTree(&rebuilt).empty();
         outcome->lost = LostRecords(owner, afterwards);
-        LocalClose(owner);
+        static_cast<void>(LocalClose(owner));  // only read, as above
       } else {
         outcome->rebuilt = false;
         outcome->lost = "(no rebuilt file)";
@@ -262,7 +263,7 @@ class FaultInjection : public EngineTest {
     outcome.error = RunStep(step, owner);
     for (int call = 0; call < testing::kDiskCallKinds; ++call) outcome.calls[size_t(call)] = disk.Calls(DiskCall(call));
     if (afterwards == Afterwards::DiskRecovered) disk.Heal();
-    LocalClose(owner);  // with the disk still failing, this loses what was not written
+    static_cast<void>(LocalClose(owner));  // with the disk still failing, this loses what was not written
     LocalFreeId(owner);
     disk.Heal();
     Examine("case.TQ5", afterwards, &outcome);
@@ -335,7 +336,7 @@ TEST_F(FaultInjection, AFlushThatCannotMeasureTheFileLeavesTheJournalFreeForTheN
     FailingDisk disk;
     PutRecord(owner, 1, 60);  // a flushed block rewritten: the journal is begun
     disk.FailMeasures(true);
-    LocalFlushFile(owner);  // its answer may tell the failure or not
+    static_cast<void>(LocalFlushFile(owner));  // its answer may tell the failure or not
   }
   PutRecord(owner, 2, 60);
   EXPECT_EQ(LocalFlushFile(owner), kEngineNoErr);
@@ -345,7 +346,7 @@ TEST_F(FaultInjection, AFlushThatCannotMeasureTheFileLeavesTheJournalFreeForTheN
   owner = OpenFile("measured.TQ5", &reopened, true);
   for (int record : {1, 2}) EXPECT_EQ(Get(owner, {RecordKey(record)}), RecordValue(record, 60)) << record;
   ExpectSound(&reopened);
-  LocalClose(owner);
+  EXPECT_EQ(LocalClose(owner), kEngineNoErr);
   LocalFreeId(owner);
 }
 

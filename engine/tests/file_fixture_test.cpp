@@ -40,7 +40,7 @@ void RunWorkload(int16_t owner) {
     } else {
       std::string value(size_t(1 + random() % 60), char('A' + random() % 26));
       int32_t length = int32_t(value.size());
-      LocalPut(owner, Bytes(path), Bytes(value), &length);
+      EXPECT_EQ(LocalPut(owner, Bytes(path), Bytes(value), &length), kEngineNoErr);
     }
   }
 }

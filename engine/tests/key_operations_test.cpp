@@ -76,7 +76,7 @@ TEST_F(KeyOperations, ValueForms) {
   Put(owner_, {"bare"}, "");
   std::string tree = PathOf({"tree"});
   int16_t inside = NewCursor();
-  LocalPutPtr(owner_, Bytes(tree), inside);
+  EXPECT_EQ(LocalPutPtr(owner_, Bytes(tree), inside), kEngineNoErr);
   uint8_t value[300];
   ASSERT_TRUE(LocalGet(owner_, Bytes(tree), value, nullptr));
   EXPECT_EQ(Hex(value, 2), "0002");
@@ -110,7 +110,7 @@ TEST_F(KeyOperations, EqualLengthRewritesInPlace) {
 TEST_F(KeyOperations, SteppingInsideAndAroundSubTrees) {
   int16_t inside = NewCursor();
   Put(owner_, {"m"}, "before");
-  LocalPutPtr(owner_, Bytes(PathOf({"s"})), inside);
+  EXPECT_EQ(LocalPutPtr(owner_, Bytes(PathOf({"s"})), inside), kEngineNoErr);
   Put(inside, {"1"}, "one");
   Put(inside, {"2"}, "two");
   Put(owner_, {"z"}, "after");
@@ -142,10 +142,10 @@ TEST_F(KeyOperations, SteppingInsideAndAroundSubTrees) {
 
 TEST_F(KeyOperations, PutPtrEmptiesASubTreeAndEqPtrComparesBases) {
   int16_t first = NewCursor(), second = NewCursor();
-  LocalPutPtr(owner_, Bytes(PathOf({"s"})), first);
+  EXPECT_EQ(LocalPutPtr(owner_, Bytes(PathOf({"s"})), first), kEngineNoErr);
   Put(first, {"k"}, "v");
   EXPECT_EQ(Get(owner_, {"s", "k"}), "v");
-  LocalPutPtr(owner_, Bytes(PathOf({"s"})), first);
+  EXPECT_EQ(LocalPutPtr(owner_, Bytes(PathOf({"s"})), first), kEngineNoErr);
   EXPECT_EQ(Get(owner_, {"s", "k"}), "<missing>");
   EXPECT_EQ(Get(owner_, {"s"}), "<kind 2>");
   ASSERT_TRUE(LocalGetPtr(owner_, Bytes(PathOf({"s"})), second));
@@ -160,7 +160,7 @@ TEST_F(KeyOperations, PutPtrEmptiesASubTreeAndEqPtrComparesBases) {
 
 TEST_F(KeyOperations, FreeingTheOwningSlotDetachesTheOthers) {
   int16_t other = NewCursor();
-  LocalPutPtr(owner_, Bytes(PathOf({"s"})), other);
+  EXPECT_EQ(LocalPutPtr(owner_, Bytes(PathOf({"s"})), other), kEngineNoErr);
   LocalFreeId(owner_);
   EXPECT_EQ(Slot(other)->slotState, kSlotAllocated);
   EXPECT_EQ(LocalGetFilePtr(other), nullptr);
@@ -187,11 +187,11 @@ TEST_F(KeyOperations, SerialCounters) {
   EXPECT_EQ(Hex(wide, 3), "020112");
   EXPECT_FALSE(LocalTruncSer(wide));
   int16_t inside = NewCursor();
-  LocalPutPtr(owner_, Bytes(PathOf({"records"})), inside);
+  EXPECT_EQ(LocalPutPtr(owner_, Bytes(PathOf({"records"})), inside), kEngineNoErr);
   uint8_t counter[16];
-  LocalGetSerNum(inside, counter);
+  EXPECT_EQ(LocalGetSerNum(inside, counter), kEngineNoErr);
   EXPECT_EQ(Hex(counter, 3), "020101");  // the first number of an empty sub-tree is 1
-  for (int i = 0; i < 130; ++i) LocalGetSerNum(inside, counter);
+  for (int i = 0; i < 130; ++i) EXPECT_EQ(LocalGetSerNum(inside, counter), kEngineNoErr);
   EXPECT_EQ(Hex(counter, 4), "03028003");  // 131 = 80 03 in the two-byte range
   EXPECT_EQ(Get(owner_, {"records", std::string(1, '\0')}), "\x02\x80\x03");
   LocalFreeId(inside);

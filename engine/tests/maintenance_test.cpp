@@ -100,7 +100,7 @@ TEST_F(Maintenance, SqueezeMergesSparseLeavesAndKeepsEveryEntry) {
 TEST_F(Maintenance, DeletingHalfThenCompactingShrinksTheFile) {
   Fill(4000);
   for (int n = 2000; n < 4000; ++n) Delete(n);
-  LocalFlushFile(owner_);
+  EXPECT_EQ(LocalFlushFile(owner_), kEngineNoErr);
   uintmax_t before = FileBytes();
   ASSERT_NE(FreeHead(), 0);
   ExpectSound(&file_);
@@ -142,7 +142,7 @@ TEST_F(Maintenance, CursorsInMovedBlocksAreCarriedAlong) {
 
 TEST_F(Maintenance, CompactingWithoutFreeBlocksChangesNothing) {
   Fill(500);
-  LocalFlushFile(owner_);
+  EXPECT_EQ(LocalFlushFile(owner_), kEngineNoErr);
   ASSERT_EQ(FreeHead(), 0);
   uintmax_t before = FileBytes();
   EXPECT_EQ(LocalCompress(owner_), kMaintenanceSound);

@@ -41,8 +41,12 @@ EngineErr OpenTwice(ScratchFolder& folder, int16_t firstMode, int16_t secondMode
   EngineErr firstResult = OSAsyncOpen(&spec, &first, firstMode, nullptr);
   EXPECT_EQ(firstResult, kEngineNoErr);
   EngineErr result = OSAsyncOpen(&spec, &second, secondMode, nullptr);
-  if (second) OSClose(second);
-  if (first) OSClose(first);
+  if (second) {
+    EXPECT_EQ(OSClose(second), kEngineNoErr);
+  }
+  if (first) {
+    EXPECT_EQ(OSClose(first), kEngineNoErr);
+  }
   return result;
 }
 
@@ -55,7 +59,7 @@ EngineErr ReadTenByteFile(ScratchFolder& folder, int32_t position, uint32_t coun
   char buffer[16] = {};
   EngineErr result = OSRead(handle, buffer, &count, position);
   got->assign(buffer, count);
-  OSClose(handle);
+  EXPECT_EQ(OSClose(handle), kEngineNoErr);
   return result;
 }
 
@@ -115,7 +119,7 @@ const std::vector<ErrorCase>& Cases() {
          QVFS s = f.Spec("open.bin"); OSHandle h = nullptr;
          EXPECT_EQ(OSOpen(&s, &h, 0), kEngineNoErr);
          EngineErr e = OSDelete(&s);
-         OSClose(h);
+         EXPECT_EQ(OSClose(h), kEngineNoErr);
          return e;
        },
        kErrFileBusy},
@@ -125,7 +129,7 @@ const std::vector<ErrorCase>& Cases() {
          QVFS s = f.Spec("open.bin"); OSHandle h = nullptr;
          EXPECT_EQ(OSOpen(&s, &h, 0), kEngineNoErr);
          EngineErr e = OSCreate(&s, 1);
-         OSClose(h);
+         EXPECT_EQ(OSClose(h), kEngineNoErr);
          return e;
        },
        kErrCreateFailed},
@@ -222,7 +226,7 @@ TEST(OSFileLayer, OpenRewritesTheSpecificationFromTheDisk) {
   EngineErr result = OSOpen(&spec, &handle, 1);
   std::filesystem::current_path(previous);
   ASSERT_EQ(result, kEngineNoErr);  // an empty folder means the current folder
-  OSClose(handle);
+  EXPECT_EQ(OSClose(handle), kEngineNoErr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(spec.name), spec.nameLength), "Name.TQ5");
   QVFS direct = folder.Spec("Name.TQ5");
   EXPECT_TRUE(OSFilesIdentical(&spec, &direct));

@@ -50,7 +50,7 @@ TEST(Shortcuts, AMissingNameOpensItsShortcutsTarget) {
   uint32_t count = 8;
   EXPECT_EQ(OSRead(handle, buffer, &count, 0), kEngineNoErr);
   EXPECT_EQ(std::string(buffer, 8), "contents");
-  OSClose(handle);
+  EXPECT_EQ(OSClose(handle), kEngineNoErr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(spec.name), spec.nameLength), "target.TQ5");
 }
 

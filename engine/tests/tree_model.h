@@ -58,8 +58,9 @@ inline void Store(int16_t id, std::vector<std::string> path, const std::map<std:
 inline void PutEncoded(int16_t id, const std::string& path, const std::string& value) {
   int32_t length = int32_t(value.size());
   bool subTree = path.size() > 1 && path.back() == '\0';
-  if (subTree) LocalPut(id, Bytes(path), nullptr, nullptr);
-  else LocalPut(id, Bytes(path), Bytes(value.empty() ? std::string(1, '\0') : value), &length);
+  EngineErr stored = subTree ? LocalPut(id, Bytes(path), nullptr, nullptr)
+                             : LocalPut(id, Bytes(path), Bytes(value.empty() ? std::string(1, '\0') : value), &length);
+  EXPECT_EQ(stored, kEngineNoErr);
 }
 
 inline std::map<std::string, Node> RandomModel(std::mt19937& random, int depth, int count) {

@@ -165,7 +165,7 @@ void TreeRandom::RunWorkload(uint32_t seed, int operations) {
   std::string tPath = PathOf({"T"});
   int16_t inner = 0;
   LocalGetNewId(&inner);
-  LocalPutPtr(owner, Bytes(tPath), inner);
+  EXPECT_EQ(LocalPutPtr(owner, Bytes(tPath), inner), kEngineNoErr);
   ModelPut(model, {"T"}, "", true);
   // Cursors that must keep naming the entry they reached.
   struct Tracked { int16_t id; std::string key; };
@@ -184,25 +184,27 @@ void TreeRandom::RunWorkload(uint32_t seed, int operations) {
     if (choice < 55) {
       std::string value = RandomValue(random);
       int32_t length = int32_t(value.size());
-      LocalPut(cursor, Bytes(encoded), Bytes(value), &length);
+      EXPECT_EQ(LocalPut(cursor, Bytes(encoded), Bytes(value), &length), kEngineNoErr);
       ModelPut(base, path, value, false);
       Node* parent = nullptr;
       ASSERT_EQ(Get(cursor, path), Describe(*ModelFind(base, path, &parent))) << "step " << step << " right after the put";
     } else if (choice < 60) {
       int16_t target = 0;
       LocalGetNewId(&target);
-      LocalPutPtr(cursor, Bytes(encoded), target);
+      EXPECT_EQ(LocalPutPtr(cursor, Bytes(encoded), target), kEngineNoErr);
       ModelPut(base, path, "", true);
       // Fill the new sub-tree through its own cursor.
       std::string key = RandomKey(random, false), value = RandomValue(random);
       std::string relative = PathOf({key});
       int32_t length = int32_t(value.size());
-      LocalPut(target, Bytes(relative), Bytes(value), &length);
       std::vector<std::string> full = path;
       full.push_back(key);
       size_t bytes = viaInner ? 2 : 0;
       for (auto& segment : full) bytes += 1 + segment.size();
-      if (bytes <= 125) ModelPut(base, full, value, false);  // longer paths are refused
+      // Longer paths are refused, and say so.
+      EXPECT_EQ(LocalPut(target, Bytes(relative), Bytes(value), &length),
+                bytes <= 125 ? EngineErr(kEngineNoErr) : EngineErr(kErrBadParameter));
+      if (bytes <= 125) ModelPut(base, full, value, false);
       LocalFreeId(target);
     } else if (choice < 80) {
       Node* parent = nullptr;

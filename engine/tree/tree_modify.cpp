@@ -72,12 +72,17 @@ void MoveCursorsToBlock(NetFileBlock* file, int32_t from, int32_t to, int16_t po
   });
 }
 
+// Freeing a block fails only when a block it needs cannot be read, which the
+// cache notes as the operation's block failure: the key operation answers it.
+void FreeBlockNoted(NetFileBlock* file, int32_t block) { static_cast<void>(FreeBlock(file, block)); }
+
 CacheBuffer* AllocateWithRecovery(NetFileBlock* file) {
   int unattended = 0;
   for (;;) {
     if (CacheBuffer* block = AllocateBlock(file)) return block;
     // The file cannot grow: tell the host, which may free space, and try again.
-    FlushAll();
+    // A flush that fails is noted as the operation's block failure and answered with it.
+    static_cast<void>(FlushAll());
     if (!ReportForRetry(kMsgFileFull, file->spec) && ++unattended >= kUnattendedAttempts) return nullptr;
   }
 }
@@ -296,7 +301,7 @@ bool FoldIntoNext(NetFileBlock* file, int level, int32_t blockNumber, const KeyP
   }
   MarkDirty(next);
   if (level == 0) MoveCursorsToBlock(file, blockNumber, nextNumber, next->firstEntryPos);
-  FreeBlock(file, blockNumber);
+  FreeBlockNoted(file, blockNumber);
   return true;
 }
 
@@ -321,7 +326,7 @@ void RemoveRange(NetFileBlock* file, int level, int32_t blockNumber, int from, i
         MoveCursorsToBlock(file, blockNumber, next, following->firstEntryPos);
     }
     RemoveSeparator(file, oldSeparator, level + 1, blockNumber);
-    FreeBlock(file, blockNumber);
+    FreeBlockNoted(file, blockNumber);
     return;
   }
   if (firstChanges) {

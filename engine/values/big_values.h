@@ -34,7 +34,7 @@ struct BigData {
 };
 
 // Answers the first failure of the puts it makes (as LocalPut answers them).
-EngineErr LocalBigPut(BigData* data);
+[[nodiscard]] EngineErr LocalBigPut(BigData* data);
 bool LocalBigGet(BigData* data);
 // False when a write of the copy failed (or the user cancelled it).
 bool LocalMakeCopy(int16_t source, const uint8_t* sourcePath, int16_t destination, const uint8_t* destinationPath,

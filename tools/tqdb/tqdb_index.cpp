@@ -121,7 +121,8 @@ int RunFind(const std::string& path, const std::string& fieldHex, const std::str
   // The found set goes into a scratch list, removed again afterwards.
   const uint8_t listPath[] = {4, 1, 18, 1, 0xFE};
   Cursor list;
-  LocalPutPtr(database.id(), listPath, list.id);
+  if (EngineErr error = LocalPutPtr(database.id(), listPath, list.id))
+    return Fail("cannot make the scratch list: " + ErrorText(error));
   uint8_t text[256];
   text[0] = uint8_t(request.size());
   memcpy(text + 1, request.data(), request.size());

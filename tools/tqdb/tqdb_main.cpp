@@ -325,7 +325,8 @@ int Fill(const std::string& path, long count, unsigned long seed) {
       uint8_t value[64];
       int32_t length = int32_t(1 + random() % 48);
       for (int32_t b = 0; b < length; ++b) value[b] = uint8_t(random());
-      LocalPut(database.id(), key, value, &length);
+      if (EngineErr error = LocalPut(database.id(), key, value, &length))
+        return Fail("put refused: " + ErrorText(error));
     } else {
       LocalDelete(database.id(), key);
     }

@@ -56,8 +56,9 @@ int DropField(const std::string& path, const std::string& field) {
   if (!BeginFieldDefChanges(document)) return Fail("the fields of " + path + " cannot be changed");
   FieldKeySet keys = {std::string(reinterpret_cast<const char*>(fieldKey), size_t(fieldKey[0]) + 1)};
   int16_t code = DeleteFields(document, keys, AnswerAlert);
-  ApplyFieldDefChanges(document);
+  int16_t applied = ApplyFieldDefChanges(document);
   if (code) return Fail(field + " was not deleted (alert " + std::to_string(code) + ")");
+  if (applied) return Fail("the records were not changed for " + field + " (error " + std::to_string(applied) + ")");
   std::printf("%s deleted\n", field.c_str());
   return 0;
 }

@@ -47,8 +47,9 @@ int PutFile(const std::string& path, const std::string& keyHex, const std::strin
   data.handle = handle;
   data.memKind = kBigMemHandle;
   data.cursor = database.id();
-  LocalBigPut(&data);
+  EngineErr error = LocalBigPut(&data);
   XDisposeHandle(handle);
+  if (error != kEngineNoErr) return Fail("cannot store " + source + ": " + ErrorText(error));
   return 0;
 }
 
@@ -140,7 +141,7 @@ int Convert(const std::string& old, const std::string& converted) {
   int16_t error = OSOpen(&from, &handle, 1);
   if (error != kEngineNoErr) return Fail("cannot open " + old + " (error " + std::to_string(error) + ")");
   int16_t result = HB_ConvertSmallBlockFile(handle, &to);
-  OSClose(handle);
+  static_cast<void>(OSClose(handle));  // opened only to read
   if (result != 0) return Fail("conversion failed (error " + std::to_string(result) + ")");
   return 0;
 }

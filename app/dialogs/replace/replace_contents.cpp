@@ -35,7 +35,7 @@ int16_t StoreInRecord(core::RecordSet* set, core::FieldRef* reference, core::Fie
   int16_t code = core::RecordSetLockCurrent(set, false);
   if (code != 0) return code;
   code = core::SetFieldValueFromBuffer(set, reference, value, false, nullptr);
-  if (code != 0) core::RecordSetRevertCurrent(set);
+  if (code != 0) core::RevertAfterFailure(set);
   const int16_t commit = core::RecordSetUnlockCurrent(set);
   return code != 0 ? code : commit;
 }

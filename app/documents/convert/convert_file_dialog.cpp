@@ -37,7 +37,7 @@ int16_t CopyFileBytes(OSHandle from, QVFS* to) {
   OSHandle made = nullptr;
   error = OSOpen(to, &made, 0);
   if (error != kEngineNoErr) {
-    OSDelete(to);
+    static_cast<void>(OSDelete(to));  // the open's failure is the answer
     return error;
   }
   uint32_t length = 0;
@@ -53,7 +53,8 @@ int16_t CopyFileBytes(OSHandle from, QVFS* to) {
   if (error == kEngineNoErr) error = OSFlushFile(made);
   EngineErr closed = OSClose(made);
   if (error == kEngineNoErr) error = closed;
-  if (error != kEngineNoErr) OSDelete(to);
+  // The copy's failure is the answer; a half-made copy left behind is only litter.
+  if (error != kEngineNoErr) static_cast<void>(OSDelete(to));
   return error;
 }
 
@@ -78,20 +79,21 @@ ConvertFileDialog::ConvertFileDialog(ConvertHost& host, const QVFS& oldSpec, uin
   host_.SetAlertTexts(NameOf(oldSpec), "");
 }
 
+// The old file is only held, never written here: closing it loses nothing.
 ConvertFileDialog::~ConvertFileDialog() {
-  if (held_) OSClose(held_);
+  if (held_) static_cast<void>(OSClose(held_));
 }
 
 void ConvertFileDialog::Load() {
   OSHandle test = nullptr;
   renameAllowed_ = OSOpen(&oldSpec_, &test, 0) == kEngineNoErr;
-  if (renameAllowed_) OSClose(test);
+  if (renameAllowed_) static_cast<void>(OSClose(test));  // a probe: nothing was written
   rename_ = renameAllowed_;
   proposedOldName_ = host_.MakeUniqueFileName(oldSpec_.folder, NameOf(oldSpec_), kRenamedSuffixIndex);
 }
 
 void ConvertFileDialog::Release(bool undoRename) {
-  if (held_) OSClose(held_);
+  if (held_) static_cast<void>(OSClose(held_));
   held_ = nullptr;
   if (undoRename && renamed_) {
     std::string original = NameOf(oldSpec_);
@@ -182,7 +184,7 @@ int16_t ConvertOldFileByCopy(ConvertHost& host, QVFS* spec, uint8_t versionClass
   int16_t error = CopyFileBytes(dialog.heldOld(), &converted);
   if (error == 0) {
     error = WriteVersionStamp(&converted);
-    if (error != 0) OSDelete(&converted);
+    if (error != 0) static_cast<void>(OSDelete(&converted));  // the stamp's failure is the answer
   }
   dialog.Release(error != 0);
   if (error != 0) {

@@ -126,7 +126,7 @@ TEST_F(ByteCopy, TenThousandBytesAreReadInThreeBlocks) {
   int polls = 0;
   CopyOutcome outcome = CopyFileBytes(file, &to, [&] { return ++polls > 0; });
   SwapFileTransfers(before);
-  OSClose(file);
+  EXPECT_EQ(OSClose(file), kEngineNoErr);
   EXPECT_TRUE(outcome.completed);
   EXPECT_EQ(outcome.error, 0);
   std::vector<uint32_t> got;
@@ -145,7 +145,7 @@ TEST_F(ByteCopy, AStopAfterTheFirstBlockReportsNothing) {
   OSHandle file = nullptr;
   ASSERT_EQ(OSOpen(&from, &file, 1), kEngineNoErr);
   CopyOutcome outcome = CopyFileBytes(file, &to, [] { return false; });
-  OSClose(file);
+  EXPECT_EQ(OSClose(file), kEngineNoErr);
   EXPECT_FALSE(outcome.completed);
   EXPECT_EQ(outcome.error, 0);
   EXPECT_EQ(Bytes(folder_.PathOf("Copy.bin")).size(), 4096u);
@@ -158,7 +158,7 @@ TEST_F(ByteCopy, AnExistingDestinationIsNotOverwritten) {
   OSHandle file = nullptr;
   ASSERT_EQ(OSOpen(&from, &file, 1), kEngineNoErr);
   CopyOutcome outcome = CopyFileBytes(file, &to, [] { return true; });
-  OSClose(file);
+  EXPECT_EQ(OSClose(file), kEngineNoErr);
   EXPECT_FALSE(outcome.completed);
   EXPECT_NE(outcome.error, 0);
   EXPECT_EQ(Bytes(folder_.PathOf("Copy.bin")), "keep");

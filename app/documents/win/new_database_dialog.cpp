@@ -263,7 +263,7 @@ shell::DocRecord* CopyDatabaseAndOpen(const std::string& source, const std::stri
     return nullptr;
   }
   uint32_t length = 0;
-  OSGetEOF(file, &length);
+  static_cast<void>(OSGetEOF(file, &length));  // only sizes the progress bar; the copy measures for itself
   std::string shown = NameOfPath(destination).substr(0, 255);
   unsigned char name[256] = {uint8_t(shown.size())};
   std::memcpy(name + 1, shown.data(), shown.size());
@@ -275,7 +275,7 @@ shell::DocRecord* CopyDatabaseAndOpen(const std::string& source, const std::stri
   documents::CopyOutcome outcome =
       documents::CopyFileBytes(file, &destinationSpec, [&] { return Procs().checkUserAbort(progress, ++step); });
   Procs().disposeProgress(&progress);
-  OSClose(file);
+  static_cast<void>(OSClose(file));  // the template was only read
   LogEvent("template-copy %s %s", outcome.completed ? "made" : "not-made", shown.c_str());
   if (!outcome.completed) {
     ::DeleteFileA(destination.c_str());

@@ -178,7 +178,7 @@ TEST_F(FieldDependents, ADateFieldKeepingDatesAsTypedStoresTheTypedText) {
     ASSERT_EQ(RecordSetNewRecord(set_, false, false), 0);
     EXPECT_EQ(Enter(*c.field, c.typed), c.code) << c.typed;
     EXPECT_EQ(Read(set_, Ref(*c.field)), c.stored) << c.typed;
-    RecordSetRevertCurrent(set_);
+    EXPECT_EQ(RecordSetRevertCurrent(set_), 0);
   }
   // Without a year the date is the current year's: the typed text stays, a
   // field in the file's form gets the year written out.
@@ -204,7 +204,7 @@ TEST_F(FieldDependents, ADateFieldKeepingDatesAsTypedStoresTheTypedText) {
   EXPECT_EQ(SetFieldValueFromBuffer(set_, &reference, &value, false, nullptr), 0);
   FieldValueDispose(&value);
   EXPECT_EQ(Read(set_, Ref(kept)), "12/31/1999");
-  RecordSetRevertCurrent(set_);
+  EXPECT_EQ(RecordSetRevertCurrent(set_), 0);
 }
 
 }  // namespace

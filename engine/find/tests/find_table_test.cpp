@@ -92,7 +92,7 @@ class FindTable : public EngineTest {
     file_ = CreateFile("finds.tq", &fileBlock_);
     format_ = tabulo::testing::UsFormat();
     std::string formatPath = PathOf({"\x02", "\x0D"});
-    LocalPut(file_, Bytes(formatPath), reinterpret_cast<const uint8_t*>(&format_), nullptr);
+    EXPECT_EQ(LocalPut(file_, Bytes(formatPath), reinterpret_cast<const uint8_t*>(&format_), nullptr), kEngineNoErr);
     DefineField(kText, kFieldText);
     DefineField(kNumber, kFieldNumber);
     DefineField(kDate, kFieldDate);
@@ -190,7 +190,7 @@ class FindTable : public EngineTest {
     std::string listPath = PathOf({"\x07", std::string(1, char(++listCount))});
     int16_t list = 0;
     LocalGetNewId(&list);
-    LocalPutPtr(file_, Bytes(listPath), list);
+    EXPECT_EQ(LocalPutPtr(file_, Bytes(listPath), list), kEngineNoErr);
     fill(list);
     std::set<int> found;
     int16_t walker = 0;

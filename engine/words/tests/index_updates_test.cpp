@@ -23,7 +23,7 @@ class IndexUpdates : public EngineTest {
     file_ = CreateFile("updates.tq", &fileBlock_);
     TFileFormatRec format = tabulo::testing::UsFormat();
     std::string formatPath = PathOf({"\x02", "\x0D"});
-    LocalPut(file_, Bytes(formatPath), reinterpret_cast<const uint8_t*>(&format), nullptr);
+    EXPECT_EQ(LocalPut(file_, Bytes(formatPath), reinterpret_cast<const uint8_t*>(&format), nullptr), kEngineNoErr);
     Define("\x01", kFieldText, 1);
     Define("\x02", kFieldText, 0);  // not indexed
     InitNetUserBlock(&block_);
