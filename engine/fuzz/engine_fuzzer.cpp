@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(out);
   QVFS spec = SpecOf("input.TQ5");
   unsigned char version[256];
-  LocalHBCheck(&spec, version);
+  // A damaged input may fail the header check: only a crash or a wrong answer below matters.
+  static_cast<void>(LocalHBCheck(&spec, version));
   OpenAndCheck(&spec, true);
   std::filesystem::remove(Folder() + "rebuilt.TQ5");
   QVFS rebuilt = SpecOf("rebuilt.TQ5");
