@@ -1,6 +1,8 @@
 // The status strip and the bottom bar drawn through a DrawCanvas.
 #include "status_drawing.h"
 
+#include "fit_text.h"
+
 #include <algorithm>
 #include <string>
 
@@ -31,19 +33,6 @@ void TextIn(DrawCanvas& c, const StatusRect& r, const std::string& text, const T
   int baseline = r.top + (r.Height() - ascent - descent) / 2 + ascent;
   if (pressed) ++h, ++baseline;
   c.Text(h, baseline, text, font, Pixels(r));
-}
-
-// The layout's name as it fits `room` pixels: whole, or cut at a character
-// with an ellipsis (the Mac character set's 0xC9, as the port maps names),
-// so a long name never ends in half a letter.
-std::string FittedName(DrawCanvas& c, const std::string& name, const TextLook& font, int room) {
-  if (c.TextWidth(name, font) <= room) return name;
-  const std::string ellipsis = "\xC9";
-  for (size_t length = name.size(); length-- > 0;) {
-    std::string cut = name.substr(0, length) + ellipsis;
-    if (c.TextWidth(cut, font) <= room) return cut;
-  }
-  return std::string();
 }
 
 // A push button: face, edge and text (centred, or `offset` from the left).
@@ -179,7 +168,7 @@ void DrawStatusStrip(DrawCanvas& c, const StatusGeometry& g, const StatusView& v
   textPart.right -= 12;
   PushButton(c, popup, std::string(), font, k, false, false);
   const TextLook nameLook{font.font, font.size, 0, k.text};
-  TextIn(c, textPart, FittedName(c, v.layoutName, nameLook, textPart.Width() - 4), nameLook, 4, false);
+  TextIn(c, textPart, FitTextToWidth(c, v.layoutName, nameLook, textPart.Width() - 4, "\xC9"), nameLook, 4, false);
   PopupArrow(c, popup, 3, k.text);
   DrawRecordBook(c, g, v, k, font);
   Counters(c, g, v, k, font);

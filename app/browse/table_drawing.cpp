@@ -1,6 +1,8 @@
 // Table view's header row and grid lines (table_drawing.h).
 #include "table_drawing.h"
 
+#include "fit_text.h"
+
 #include <algorithm>
 
 #include "loaded_layouts.h"
@@ -48,12 +50,7 @@ std::vector<TableHeaderCell> TableHeaderCells(layout::WindowLayout& layout, cons
 }
 
 std::string FitColumnTitle(DrawCanvas& canvas, const std::string& title, const TextLook& look, int width) {
-  auto fit = [&](const std::string& text) {
-    if (canvas.TextWidth(text, look) <= width) return text;
-    std::string cut = text;
-    while (!cut.empty() && canvas.TextWidth(cut + "...", look) > width) cut.pop_back();
-    return cut + "...";
-  };
+  auto fit = [&](const std::string& text) { return FitTextToWidth(canvas, text, look, width, "..."); };
   const std::string whole = fit(title);
   const size_t colons = title.find("::");
   if (whole == title || colons == std::string::npos) return whole;
