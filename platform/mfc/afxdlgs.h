@@ -54,8 +54,11 @@ class CPropertySheet : public CWnd {
 
   // IDOK when the sheet was closed with OK or Finish, else IDCANCEL.
   virtual INT_PTR DoModal();
-  // Called when the sheet's window exists, before it is shown.
-  virtual BOOL OnInitDialog() { return TRUE; }
+  // Called when the sheet's window exists, before it is shown. A sheet of
+  // its own (not a child) is centred on its owner here, so that it stands
+  // over the owner's work and not over its menu bar and tool bar; sheets that
+  // override this call it first.
+  virtual BOOL OnInitDialog();
 
  private:
   CPtrArray m_pages;

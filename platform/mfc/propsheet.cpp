@@ -65,6 +65,14 @@ CPropertySheet::CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelec
   m_psh.nStartPage = iSelectPage;
 }
 
+BOOL CPropertySheet::OnInitDialog() {
+  // The common controls leave the sheet at its template's place, the
+  // owner's top left corner, where it hides the owner's menu bar and tool
+  // bar for as long as it is open.
+  if ((GetStyle() & WS_CHILD) == 0) CenterWindow();
+  return TRUE;
+}
+
 void CPropertySheet::RemovePage(CPropertyPage* pPage) {
   for (INT_PTR i = 0; i < m_pages.GetSize(); ++i)
     if (m_pages[i] == pPage) {

@@ -589,7 +589,9 @@ int32_t LayoutAssistantMenuCommand(shell::DocRecord* doc) {
     sheet.AddPage(page);
   LogEvent("assistant opened name [%s] fields %d themes %d", model.choices.layoutName().c_str(),
            int(model.choices.sourceFields().size()), int(model.themeNames.size()));
-  if (sheet.DoModal() != IDOK) {
+  // Under the discipline of the program's other sheets: the size palette
+  // disabled while the assistant is open, the graphics port kept.
+  if (RunSheetUnderModalDiscipline(&sheet) != IDOK) {
     LogEvent("assistant cancelled");
     return 0;
   }

@@ -421,6 +421,50 @@ TEST_F(DialogBase, FloatingPaletteNeverOwnsADialog) {
   main.DestroyWindow();
 }
 
+// A sheet and a wizard run under the sheets' discipline open centred on
+// their owner, the main window, and not at its top left corner where they
+// would hide its menu bar and tool bar; each runs in the modal depth.
+TEST_F(DialogBase, SheetsAndWizardsOpenCentredOnTheirOwner) {
+  CWinApp theApp("Sheet tests");
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150, 700, 560,
+                            nullptr, nullptr));
+  AfxGetApp()->m_pMainWnd = &main;
+  RECT owner{};
+  ::GetWindowRect(main.m_hWnd, &owner);
+  const std::string title = Pascal("Sheet");
+  for (bool wizard : {false, true}) {
+    XPropertySheet sheet(Bytes(title), nullptr, nullptr);
+    if (wizard) sheet.SetWizardMode();
+    CQVPropertyPage page(31023);
+    sheet.AddPage(&page);
+    RECT placed{};
+    HWND ownerOfSheet = nullptr;
+    int32_t depth = -1;
+    {
+      Script script{[&] {
+        // The sheet, whatever its title: the main window's active pop-up.
+        HWND window = ::GetLastActivePopup(main.m_hWnd);
+        if (window == main.m_hWnd || page.m_hWnd == nullptr || !::IsWindowVisible(window)) return false;
+        ::GetWindowRect(window, &placed);
+        ownerOfSheet = ::GetWindow(window, GW_OWNER);
+        depth = GetModalDepth();
+        ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        return true;
+      }};
+      EXPECT_EQ(RunSheetUnderModalDiscipline(&sheet), IDCANCEL);
+    }
+    SCOPED_TRACE(wizard ? "wizard" : "sheet");
+    EXPECT_EQ(ownerOfSheet, main.m_hWnd);
+    EXPECT_EQ(depth, 1);
+    EXPECT_LT(placed.left, placed.right);
+    EXPECT_NEAR(placed.left + placed.right, owner.left + owner.right, 1);
+    EXPECT_NEAR(placed.top + placed.bottom, owner.top + owner.bottom, 1);
+  }
+  AfxGetApp()->m_pMainWnd = nullptr;
+  main.DestroyWindow();
+}
+
 TEST_F(DialogBase, RealFieldCutsDecimalsAndTakesZeroWhenAlwaysValid) {
   CWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Fields", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));

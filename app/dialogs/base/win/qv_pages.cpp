@@ -20,16 +20,18 @@ CQVPropertySheet::CQVPropertySheet(const unsigned char* title, XModel* pModel, C
                                    void* passed)
     : XPropertySheet(title, pModel, pParentWnd, iSelectPage, passed) {}
 
-INT_PTR CQVPropertySheet::DoModal() {
+INT_PTR RunSheetUnderModalDiscipline(CPropertySheet* sheet) {
   ModalOwnerLock lock;
   EnterModalDepth();
   struct Depth {
     ~Depth() { LeaveModalDepth(); }
   } depth;
-  m_pParentWnd = CWnd::FromHandle(GetModalDialogOwner());
+  sheet->m_pParentWnd = CWnd::FromHandle(GetModalDialogOwner());
   ModalPortScope ports;
-  return XPropertySheet::DoModal();
+  return sheet->CPropertySheet::DoModal();
 }
+
+INT_PTR CQVPropertySheet::DoModal() { return RunSheetUnderModalDiscipline(this); }
 
 DialogHostRef::DialogHostRef(CWnd* window) {
   if (window == nullptr) return;

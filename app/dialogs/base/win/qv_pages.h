@@ -21,6 +21,11 @@ class CQVWizardPage : public ParamTextHolder<XWizardPage> {
   BOOL OnInitDialog() override;
 };
 
+// Runs a sheet or wizard modally under the sheets' discipline: the floating
+// palette disabled, the modal depth raised, the owner never the palette, the
+// graphics port stack kept.
+INT_PTR RunSheetUnderModalDiscipline(CPropertySheet* sheet);
+
 class CQVPropertySheet : public XPropertySheet {
   DECLARE_DYNAMIC(CQVPropertySheet)
  public:
