@@ -5,7 +5,10 @@
 # its maximise box) puts its buttons at the right end of the menu bar
 # (drawn pixels where there were none) and its name in brackets in the
 # title; while Sort Records is open tesseract reads the menu bar beside it;
-# with the last window closed the title names no file. Closing B leaves
+# while layout mode's New Layout assistant (a property sheet) is open
+# tesseract reads the menu bar too and the tool bar shows its pictures (dark
+# pixels, the band as it was before the sheet opened); with the last window
+# closed the title names no file. Closing B leaves
 # none of its pixels behind: A's window, its scroll bars and grow box as
 # the screen shows them equal their drawing after the whole frame is drawn
 # again (ImageMagick counts no differing pixel).
@@ -40,6 +43,15 @@ settled_screen() {
     sleep 0.2
   done
   return 1
+}
+# Tesseract's reading of the menu bar's row in the screenshot $1 into $work/menu.txt.
+read_menu_bar() {
+  convert "$1" -crop "${WIDTH}x20+${X}+$((Y + 19))" +repage -colorspace Gray -resize 300% "$work/menu.png"
+  tesseract "$work/menu.png" "$work/menu" --psm 7 >/dev/null 2>&1
+}
+# The tool bar's band of the screenshot $1 into the picture $2.
+tool_bar_band() {
+  convert "$1" -crop "${WIDTH}x22+${X}+$((Y + 39))" +repage "$2"
 }
 # Drawn (not white) pixels in the right 60 pixels of the menu bar's row.
 menu_bar_buttons() {
@@ -104,13 +116,33 @@ done
 keys_to "$frame" ctrl+s
 dialog=$(wait_window '^Sort Records$' "$pid") || fail "Sort Records did not open"
 import -window root "$work/modal.png"
-convert "$work/modal.png" -crop "${WIDTH}x20+${X}+$((Y + 19))" +repage -colorspace Gray -resize 300% "$work/menu.png"
-tesseract "$work/menu.png" "$work/menu" --psm 7 >/dev/null 2>&1
+read_menu_bar "$work/modal.png"
 for word in Records Scripts Window; do
   grep -q "$word" "$work/menu.txt" || fail "with Sort Records open the menu bar reads '$(cat "$work/menu.txt")'"
 done
 keys_to "$dialog" Escape
 wait_gone "$dialog" || fail "Sort Records did not close"
+
+# A modal property sheet leaves the menu bar and the tool bar in sight and
+# drawn: layout mode's New Layout assistant.
+keys_to "$frame" ctrl+l
+last_log_line '^status drawn mode 2 ' >/dev/null || fail "Ctrl+L did not enter layout mode"
+settled_screen "$work/layout.png" || fail "the screen did not settle in layout mode"
+tool_bar_band "$work/layout.png" "$work/bar-before.png"
+keys_to "$frame" alt+l n
+sheet=$(wait_window '^New Layout$' "$pid") || fail "New Layout's assistant did not open"
+settled_screen "$work/sheet.png" || fail "the screen did not settle with the assistant open"
+read_menu_bar "$work/sheet.png"
+for word in Layouts Arrange Scripts Window; do
+  grep -q "$word" "$work/menu.txt" || fail "with the assistant open the menu bar reads '$(cat "$work/menu.txt")'"
+done
+tool_bar_band "$work/sheet.png" "$work/bar-sheet.png"
+dark=$(convert "$work/bar-sheet.png" -colorspace Gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:)
+[ "$dark" -ge 300 ] || fail "with the assistant open the tool bar shows $dark dark pixels"
+changed=$(compare -metric AE "$work/bar-before.png" "$work/bar-sheet.png" null: 2>&1)
+[ "$changed" = 0 ] || fail "with the assistant open $changed pixels of the tool bar differ from before it opened"
+keys_to "$sheet" Escape
+wait_gone "$sheet" || fail "New Layout's assistant did not close"
 
 keys_to "$frame" ctrl+w
 title_becomes "Tabulo Pro" || fail "with no file open the title is '$(xdotool getwindowname "$frame")'"
