@@ -384,9 +384,29 @@ BOOL CALLBACK ListShownControl(HWND control, LPARAM lines) {
   return TRUE;
 }
 
+// Covers the front document window with a colour no drawing of the program
+// uses, so that a pixel the redraw after it does not reach keeps the mark
+// and differs from the screen before.
+void MarkFrontWindow() {
+  shell::DocRecord* front = FrontDocument();
+  if (front == nullptr || front->window == nullptr) return;
+  HWND window = static_cast<HWND>(front->window);
+  HDC dc = ::GetDCEx(window, nullptr, DCX_WINDOW | DCX_CACHE);
+  if (dc == nullptr) return;
+  RECT whole{};
+  ::GetWindowRect(window, &whole);
+  ::OffsetRect(&whole, -whole.left, -whole.top);
+  if (HBRUSH mark = ::CreateSolidBrush(RGB(255, 0, 255)); mark != nullptr) {
+    ::FillRect(dc, &whole, mark);
+    ::DeleteObject(mark);
+  }
+  ::ReleaseDC(window, dc);
+}
+
 void CALLBACK RedrawAllTimer(HWND, UINT, UINT_PTR timer, DWORD) {
   if (!RedrawRequested()) return;
   ::KillTimer(nullptr, timer);
+  MarkFrontWindow();
   if (CWnd* main = AfxGetMainWnd(); main != nullptr)
     ::RedrawWindow(main->m_hWnd, nullptr, nullptr,
                    RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);

@@ -17,8 +17,9 @@
 // TABULO_TEST_WINDOW_STEPS=<file> fits the front window to its content,
 // minimises it and restores it once that file exists;
 // TABULO_TEST_REDRAW=<file> traces where the front document window and its
-// controls are once that file exists, and draws the whole frame again when
-// it exists a second time (TABULO_EVENT_LOG);
+// controls are once that file exists, and covers that window with a marking
+// colour and draws the whole frame again when it exists a second time
+// (TABULO_EVENT_LOG);
 // TABULO_TEST_WAVE_DEVICES=1 puts stand-in wave devices in place
 // (test_wave_devices.h).
 #pragma once

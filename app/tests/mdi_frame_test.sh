@@ -10,8 +10,9 @@
 # pixels, the band as it was before the sheet opened); with the last window
 # closed the title names no file. Closing B leaves
 # none of its pixels behind: A's window, its scroll bars and grow box as
-# the screen shows them equal their drawing after the whole frame is drawn
-# again (ImageMagick counts no differing pixel).
+# the screen shows them equal their drawing after A is covered with a
+# marking colour and the whole frame is drawn again (ImageMagick counts no
+# differing pixel), so a strip no drawing reaches shows too.
 # usage: mdi_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

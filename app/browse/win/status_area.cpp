@@ -404,6 +404,12 @@ void DrawStatusArea(shell::DocRecord* doc) {
     ::GetClientRect(static_cast<HWND>(doc->window), &client);
     int right = PlaceWindowScrollControls(doc);
     canvas.FillRect(PixelRect{doc->contentRect.bottom, 0, portBottom, right}, colours.face);
+    // The horizontal bar stands in the buttons' row, below the content's
+    // bottom edge; the rows between are the band's too. Left unpainted they
+    // kept whatever was there before, such as a closed window's pixels.
+    const int acrossTop = PlaceWindowControls(f.geometry, client.right, client.bottom, right).horizontal.top;
+    if (right < doc->contentRect.right && doc->contentRect.bottom < acrossTop)
+      canvas.FillRect(PixelRect{doc->contentRect.bottom, right, acrossTop, doc->contentRect.right}, colours.face);
     DrawBottomBar(canvas, f.geometry, view, colours, f.look, portBottom);
   });
   POINT origin{0, 0};
