@@ -4,6 +4,8 @@
 #include "rules/field_rules.h"
 #include "storage_facade.h"
 #include "values/field_ref.h"
+#include "values/field_value_read.h"
+#include "fields/field_area.h"
 #include "values/field_value.h"
 
 namespace tabulo::scripts {
@@ -26,6 +28,25 @@ int16_t StoreCalcInField(core::RecordSet* set, const StepCalc& calc, core::Field
   if (code == 0) code = core::CommitCurrentRecord(set, core::FieldErrorHandler{});
   if (code != 0) core::RevertAfterFailure(set);
   code = core::FirstFailure(code, core::RecordSetUnlockCurrent(set));
+  core::FieldValueDispose(&value);
+  XDisposeHandle(value.handle);
+  return code;
+}
+
+int16_t FieldTextOfRecord(core::RecordSet* set, const uint8_t* reference, std::string* text) {
+  constexpr uint8_t kLongestReference = 15;
+  text->clear();
+  core::FieldRef field{};
+  if (set == nullptr || reference[0] == 0 || reference[0] > kLongestReference ||
+      !core::FieldRefFromKey(set->document, reference, &field) || field.document == nullptr)
+    return kFieldNotFound;
+  if (field.definition.dataType == core::kContainerType) return kContainerText;
+  core::FieldValue value;
+  core::FieldValueInit(&value, nullptr, _XNewHandle(0), 0);
+  int16_t code = core::GetFieldValue(set, &field, &value, false);
+  if (code == core::kErrNoFormula) code = 0;
+  if (code == 0 && value.length > 0 && core::FieldValueBytes(&value) != nullptr)
+    text->assign(reinterpret_cast<const char*>(core::FieldValueBytes(&value)), size_t(value.length));
   core::FieldValueDispose(&value);
   XDisposeHandle(value.handle);
   return code;

@@ -20,6 +20,7 @@
 #include "layout_list.h"
 #include "relations/relationships.h"
 #include "node_cursor.h"
+#include "outside_steps.h"
 #include "script_engine.h"
 #include "script_list_models.h"
 #include "scripts_menu.h"
@@ -105,6 +106,70 @@ class StepExportAlerts : public tabulo::exchange::ExchangeAlerts {
 
  private:
   tabulo::shell::ErrorAlerts& alerts_;
+};
+
+// The outside steps' platform as lines: "dial NUMBER", "url URL",
+// "confirm URL", "shell VERB FILE|PARAMETERS|FOLDER normal|minimised",
+// "dialog CODE" and "missing NAME" (line breaks shown as \\r and \\n);
+// files are looked for on disk, a referenced one beside the document. The
+// answers are set by the trace's options.
+class TraceOutsideServices : public tabulo::scripts::OutsideStepServices {
+ public:
+  RecordSet* records = nullptr;
+  std::string folder;
+  int32_t callResult = 0;
+  intptr_t shellResult = 42;
+  bool confirm = true, dialogsOk = true, urlsOpen = true;
+  tabulo::scripts::DialingRules dialing;
+
+  int16_t FieldText(DocRecord*, const uint8_t* reference, std::string* text) override {
+    return tabulo::scripts::FieldTextOfRecord(records, reference, text);
+  }
+  bool RunOptionsDialog(DocRecord*, ScriptStep& step) override {
+    std::printf("dialog %d\n", int(step.code()));
+    return dialogsOk;
+  }
+  tabulo::scripts::DialingRules DialingPreferences() override { return dialing; }
+  int32_t RequestCall(const std::string& number) override {
+    std::printf("dial %s\n", Shown(number).c_str());
+    return callResult;
+  }
+  bool ConfirmUrl(const std::string& url) override {
+    std::printf("confirm %s\n", Shown(url).c_str());
+    return confirm;
+  }
+  bool OpenUrl(const std::string& url) override {
+    std::printf("url %s\n", Shown(url).c_str());
+    return urlsOpen;
+  }
+  bool ReferencedFile(DocRecord* document, ScriptStep& step, std::string* path, std::string* name,
+                      bool* exists) override {
+    if (!(step.flags() & tabulo::scripts::kStepOtherFile)) return false;
+    const uint8_t* reference = step.record.data() + 22;
+    if (reference[0] == 0 || reference[0] > 5 || !ResolveFileReference(document, reference, name) || name->empty())
+      return false;
+    *path = folder + *name;
+    *exists = FileExists(*path);
+    return true;
+  }
+  bool FileExists(const std::string& path) override {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) std::fclose(file);
+    return file != nullptr;
+  }
+  intptr_t ShellExecute(const std::string& verb, const tabulo::scripts::CommandLine& line, bool normal) override {
+    std::printf("shell %s %s|%s|%s %s\n", verb.c_str(), Shown(line.file).c_str(), Shown(line.parameters).c_str(),
+                Shown(line.folder).c_str(), normal ? "normal" : "minimised");
+    return shellResult;
+  }
+  void NoteMissingFile(const std::string& name) override { std::printf("missing %s\n", Shown(name).c_str()); }
+
+ private:
+  static std::string Shown(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+  }
 };
 
 // Control steps, Perform Find, Export Records and Save a Copy run; the
@@ -202,8 +267,13 @@ class TraceHost : public tabulo::scripts::ScriptHost {
     (void)PrintExportOutcome(outcome, {});
     return script_.lastError;
   }
+  TraceOutsideServices outside;
   int16_t RunStepHandler(DocRecord* target, ScriptStep& step, tabulo::scripts::ScriptEngine&) override {
     if (step.code() == kPerformFindStep) return PerformFind(target, step);
+    bool handled = false;
+    outside.records = records;
+    const int16_t code = tabulo::scripts::RunOutsideStep(steps_, engine->state(), target, step, outside, &handled);
+    if (handled) return code;
     if (records != nullptr && step.code() == kSetFieldStep) return SetField(target, step);
     return NextResult(step.code());
   }
@@ -387,6 +457,7 @@ int TraceDocumentScript(DocRecord* document, const std::string& path, const std:
   TraceHost host;
   host.document = document;
   host.path = path;
+  host.outside.folder = FolderOf(path);
   long limit = 1000000;
   bool lastErrors = false, withRecords = false, quiet = false;
   for (size_t i = 1; i < arguments.size(); i += 2) {
@@ -401,6 +472,26 @@ int TraceDocumentScript(DocRecord* document, const std::string& path, const std:
     if (arguments[i] == "--conditions") host.conditions = arguments[i + 1];
     else if (arguments[i] == "--alerts") host.continueAfterAlerts = arguments[i + 1] == "continue";
     else if (arguments[i] == "--limit") limit = std::atol(arguments[i + 1].c_str());
+    else if (arguments[i] == "--call-result") host.outside.callResult = int32_t(std::atol(arguments[i + 1].c_str()));
+    else if (arguments[i] == "--shell-result") host.outside.shellResult = std::atol(arguments[i + 1].c_str());
+    else if (arguments[i] == "--confirm") host.outside.confirm = arguments[i + 1] == "yes";
+    else if (arguments[i] == "--dialogs") host.outside.dialogsOk = arguments[i + 1] == "ok";
+    else if (arguments[i] == "--url-opens") host.outside.urlsOpen = arguments[i + 1] == "yes";
+    else if (arguments[i] == "--dialing") {
+      // START=REPLACEMENT,... (four at most), then PREFIX after a "/".
+      const std::string& value = arguments[i + 1];
+      const size_t slash = value.find('/');
+      host.outside.dialing.prefix = slash == std::string::npos ? "" : value.substr(slash + 1);
+      size_t pair = 0;
+      for (size_t from = 0; from < std::min(slash, value.size()) && pair < 4;) {
+        const size_t comma = std::min({value.find(',', from), slash, value.size()});
+        const std::string entry = value.substr(from, comma - from);
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos) return Fail("expected START=REPLACEMENT in --dialing");
+        host.outside.dialing.pairs[pair++] = {entry.substr(0, equals), entry.substr(equals + 1)};
+        from = comma + 1;
+      }
+    }
     else if (arguments[i] == "--results") {
       for (const char* at = arguments[i + 1].c_str(); *at != 0;) {
         char* end = nullptr;

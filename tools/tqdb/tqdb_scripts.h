@@ -49,6 +49,16 @@ void PrintScriptsMenu(tabulo::core::DocRecord* document);
 //                       are evaluated for that record (not --conditions)
 //   --quiet             no step lines; at the end "steps N seconds S", the
 //                       steps run and the time they took
+// Dial Phone, Open URL and open or print a document run with their
+// platform as lines ("dial NUMBER", "url URL", "confirm URL", "shell VERB
+// FILE|PARAMETERS|FOLDER normal|minimised", "dialog CODE", "missing NAME";
+// fields read from the first record with --records), answered by:
+//   --call-result N     the telephony request's result (0)
+//   --shell-result N    the shell's result (42: started)
+//   --confirm yes|no    the answer when asked before an address (yes)
+//   --dialogs ok|cancel the answer of the steps' option dialogs (ok)
+//   --url-opens yes|no  whether the shell takes an address (yes)
+//   --dialing START=REPLACEMENT,.../PREFIX   the dialling preferences
 // SCRIPT may be "command=0x8700": the script that Scripts menu command
 // performs ("command performs NAME" first), or "button=LAYOUT:OBJECT": a
 // click on the button whose group starts at OBJECT (0-based) of layout

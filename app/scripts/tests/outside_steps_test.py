@@ -1,0 +1,209 @@
+#!/usr/bin/python3
+"""Dial Phone, Open URL and open or print a document run by the script
+engine (`tqdb trace --records`), the platform they reach printed as lines,
+against the rules written here in Python: the keypad letters, the dialling
+preferences, the command line's split, which addresses and files a field
+may name.
+
+Checked (one script per case, a table below):
+- 555-ABC-JQZ, typed or from a field, dials 555-222-5QZ; "\\n" becomes a
+  line break and other backslashes drop; the preferences' longest start is
+  replaced and the prefix put first; a number over 79 characters dials
+  nothing and gives 5; a refused request (-2, -5) gives 3; Cancel of the
+  step's dialog dials nothing (1);
+- an https address from a field opens; a field's file: or telnet:
+  address, a typed address naming a program and an empty text reach
+  nothing (5); a typed
+  file: address is opened only after the user confirmed it, also without
+  the dialog (no: 1); a container field gives 408;
+- a typed command line of a quoted path with a blank and switches opens
+  the unquoted path with the switches as parameters in its folder; print
+  and the shown window as the item says; a field naming an existing
+  document opens it whole; calc.exe (and a name ending ".EXE. ") from a
+  field gives 3, a missing file 100, neither reaching the shell; the
+  referenced file beside the document opens, a missing one gives 100
+  with its name and never reaches the shell; the shell's 2 gives 100, 5
+  gives 3; an item of another kind 3, a damaged one 5.
+Run: outside_steps_test.py --tqdb TQDB
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+ITEM, NO_DIALOG, OTHER_FILE = 0x4000, 0x20, 0x08
+
+
+def run(*command):
+    done = subprocess.run(command, capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit(f"{' '.join(command)} gave {done.returncode}:\n{done.stdout}{done.stderr}")
+    return done.stdout
+
+
+# The rules, as a user's keypad and a shell's command line read them.
+KEYPAD = {c: d for d, letters in zip("23456789", ["ABC", "DEF", "GHI", "JKL", "MNO", "PRS", "TUV", "WXY"])
+          for c in letters}
+
+
+def dialled(text):
+    out, n = "", 0
+    while n < len(text):
+        c = text[n]
+        if c == "\\":
+            if text[n + 1:n + 2] in ("n", "N"):
+                out += "\r\n"
+                n += 1
+        else:
+            out += KEYPAD.get(c.upper(), c)
+        n += 1
+    return out
+
+
+def with_preferences(number, pairs, prefix):
+    pairs = sorted([(dialled(a), dialled(b)) for a, b in pairs], key=lambda p: -len(p[0]))
+    for start, replacement in pairs:
+        if (start or replacement) and number.lower().startswith(start.lower()):
+            number = replacement + number[len(start):]
+            break
+    return dialled(prefix) + number
+
+
+def split(line):
+    quoted, cut = False, len(line)
+    for n, c in enumerate(line):
+        if c == '"':
+            quoted = not quoted
+        elif not quoted and ord(c) < 33:
+            cut = n
+            break
+    file = line[:cut]
+    if len(file) >= 2 and file[0] == file[-1] == '"':
+        file = file[1:-1]
+    slash = max(file.rfind("\\"), file.rfind("/"))
+    return file, line[cut + 1:], file[:slash] if slash >= 0 else "."
+
+
+def shown(text):
+    return text.replace("\r", "\\r").replace("\n", "\\n")
+
+
+def text_part(literal="", field=False, dialing=False):
+    part = bytearray(274)
+    part[16] = len(literal)
+    part[17:17 + len(literal)] = literal.encode("latin-1")
+    part[272], part[273] = int(field), int(dialing)
+    return part.hex()
+
+
+def document_item(kind="odoc", literal=None, field=False, normal=False, length=None, code="aevt"):
+    item = bytearray(20 + 16)
+    item[0:8] = (code + kind).encode()
+    item[9], item[11] = int(field), int(normal)
+    if literal is not None:
+        data = literal.encode("latin-1")
+        item[12] = 1
+        size = len(data) if length is None else length
+        item[18:20] = size.to_bytes(2, "big")
+        item[20:] = data
+    return item.hex()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tqdb", required=True)
+    tqdb = parser.parse_args().tqdb
+    with tempfile.TemporaryDirectory() as folder:
+        folder += "/"
+        report = folder + "Report one.txt"
+        with open(report, "w") as out:
+            out.write("report\n")
+        with open(folder + "Beside.txt", "w") as out:
+            out.write("beside\n")
+        typed_line = '"C:\\Program Files\\My App\\report.txt" /p /q'
+        typed_file, typed_parameters, typed_folder = split(typed_line)
+        assert (typed_file, typed_parameters, typed_folder) == (
+            "C:\\Program Files\\My App\\report.txt", "/p /q", "C:\\Program Files\\My App")
+        long_number = "5" * 80
+        breaks = "555\\n12\\x3\\N"
+        pairs, prefix = [("1", "9"), ("1800", "0800"), ("", ""), ("", "")], "8,"
+        dialing = ",".join(f"{a}={b}" for a, b in pairs if a or b) + "/" + prefix
+        fields = {"Phone": "555-ABC-JQZ", "Web": "https://example.org/a?b=1", "FileUrl": "file:///etc/hosts",
+                  "Telnet": "telnet://example.org", "Doc": report, "Prog": "calc.exe",
+                  "Sneaky": "C:\\x\\tool.EXE. ", "Missing": folder + "gone.txt"}
+        # Each case: script name, step flags, item, extra step words, trace
+        # options, the lines the platform must print, the step's result.
+        ok_dial = [f"dial {shown(dialled('555-ABC-JQZ'))}"]
+        cases = [
+            ("DialTyped", ITEM | NO_DIALOG, text_part("555-ABC-JQZ"), "", [], ok_dial, 0),
+            ("DialField", ITEM | NO_DIALOG, text_part(field=True), "itemfield=0:Phone", [], ok_dial, 0),
+            ("DialBreaks", ITEM | NO_DIALOG, text_part(breaks), "", [], [f"dial {shown(dialled(breaks))}"], 0),
+            ("DialPreferences", ITEM | NO_DIALOG, text_part("1800-FLOWERS", dialing=True), "", ["--dialing", dialing],
+             [f"dial {with_preferences(dialled('1800-FLOWERS'), pairs, prefix)}"], 0),
+            ("DialShortStart", ITEM | NO_DIALOG, text_part("1-212-QZ", dialing=True), "", ["--dialing", dialing],
+             [f"dial {with_preferences(dialled('1-212-QZ'), pairs, prefix)}"], 0),
+            ("DialLong", ITEM | NO_DIALOG, text_part(long_number), "", [], [], 5),
+            ("DialNobody", ITEM | NO_DIALOG, text_part("555-ABC-JQZ"), "", ["--call-result", "-2"], ok_dial, 3),
+            ("DialRefused", ITEM | NO_DIALOG, text_part("555-ABC-JQZ"), "", ["--call-result", "-5"], ok_dial, 3),
+            ("DialCancelled", ITEM, text_part("555-ABC-JQZ"), "", ["--dialogs", "cancel"], ["dialog 65"], 1),
+            ("DialAsked", ITEM, text_part("555-ABC-JQZ"), "", [], ["dialog 65"] + ok_dial, 0),
+            ("DialNoItem", NO_DIALOG, None, "", [], [], 5),
+            ("UrlWeb", ITEM | NO_DIALOG, text_part(field=True), "itemfield=0:Web", [], [f"url {fields['Web']}"], 0),
+            ("UrlFileField", ITEM | NO_DIALOG, text_part(field=True), "itemfield=0:FileUrl", [], [], 5),
+            ("UrlOtherScheme", ITEM | NO_DIALOG, text_part(field=True), "itemfield=0:Telnet", [], [], 5),
+            ("UrlTypedFile", ITEM | NO_DIALOG, text_part("file:///tmp/notes.txt"), "", [],
+             ["confirm file:///tmp/notes.txt", "url file:///tmp/notes.txt"], 0),
+            ("UrlTypedDeclined", ITEM | NO_DIALOG, text_part("file:///tmp/notes.txt"), "", ["--confirm", "no"],
+             ["confirm file:///tmp/notes.txt"], 1),
+            ("UrlTypedProgram", ITEM | NO_DIALOG, text_part("file:///c:/windows/calc.exe"), "", [], [], 5),
+            ("UrlEmpty", ITEM | NO_DIALOG, text_part(""), "", [], [], 5),
+            ("UrlNotTaken", ITEM | NO_DIALOG, text_part("http://example.org/"), "", ["--url-opens", "no"],
+             ["url http://example.org/"], 5),
+            ("UrlContainer", ITEM | NO_DIALOG, text_part(field=True), "itemfield=0:Pic", [], [], 408),
+            ("DocTyped", ITEM, document_item(literal=typed_line), "", [],
+             [f"shell open {typed_file}|{typed_parameters}|{typed_folder} minimised"], 0),
+            ("DocPrinted", ITEM, document_item("pdoc", literal=typed_line, normal=True), "", [],
+             [f"shell print {typed_file}|{typed_parameters}|{typed_folder} normal"], 0),
+            ("DocField", ITEM, document_item(field=True), "itemfield=20:Doc", [],
+             [f"shell open {report}||{folder[:-1]} minimised"], 0),
+            ("DocProgram", ITEM, document_item(field=True), "itemfield=20:Prog", [], [], 3),
+            ("DocSneaky", ITEM, document_item(field=True), "itemfield=20:Sneaky", [], [], 3),
+            ("DocMissing", ITEM, document_item(field=True), "itemfield=20:Missing", [],
+             [f"missing {fields['Missing']}"], 100),
+            ("DocBeside", ITEM | OTHER_FILE, document_item(), "file=Beside.txt", [],
+             [f"shell open {folder}Beside.txt||{folder[:-1]} minimised"], 0),
+            ("DocGone", ITEM | OTHER_FILE, document_item(), "file=Gone.txt", [], ["missing Gone.txt"], 100),
+            ("DocNoFile", ITEM, document_item(), "", [], ["missing "], 100),
+            ("DocNotFound", ITEM, document_item(literal="x.txt"), "", ["--shell-result", "2"],
+             ["shell open x.txt||. minimised", "missing x.txt"], 100),
+            ("DocShellFailed", ITEM, document_item(literal="x.txt"), "", ["--shell-result", "5"],
+             ["shell open x.txt||. minimised"], 3),
+            ("DocOtherKind", ITEM, document_item("quit", literal="x.txt"), "", [], [], 3),
+            ("DocEmpty", ITEM, document_item(literal=""), "", [], [], 5),
+            ("DocDamaged", ITEM, document_item(literal="x.txt", length=900), "", [], [], 5),
+            ("DocShort", ITEM, "6165767464", "", [], [], 5),
+        ]
+        description = folder + "outside.txt"
+        lines = [f"field {name} text" for name in fields] + ["field Pic container",
+                                                             "record " + "|".join(fields.values()) + "|"]
+        codes = {"Dial": 65, "Url": 111, "Doc": 57}
+        for name, flags, item, words, *_ in cases:
+            code = next(code for start, code in codes.items() if name.startswith(start))
+            lines += [f"script {name}",
+                      f"step {code} {hex(flags)}" + (f" item={item}" if item else "") + (f" {words}" if words else "")]
+        with open(description, "w") as out:
+            out.write("\n".join(lines) + "\n")
+        path = folder + "Outside.TQ5"
+        run(tqdb, "build", path, description)
+        outside = ("dial ", "url ", "confirm ", "shell ", "dialog ", "missing ")
+        for name, flags, item, words, options, expected, result in cases:
+            got = run(tqdb, "trace", path, name, "--records", *options).splitlines()
+            steps = [l.split()[2:] for l in got if l.startswith("step ")]
+            assert len(steps) == 1 and steps[0][2] == str(result), (name, result, got)
+            assert [l for l in got if l.startswith(outside)] == expected, (name, expected, got)
+    print(f"outside steps: {len(cases)} cases of dial, URL and document steps as the rules say")
+
+
+if __name__ == "__main__":
+    main()
