@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "url_finding.h"
+#include "dde_step.h"
 #include "intl/xintl.h"
 
 namespace tabulo::scripts {
@@ -214,13 +215,15 @@ int16_t RunOutsideStep(ScriptStepSource& source, const ScriptRunState& state, co
   *handled = true;
   std::string item;
   const uint8_t code = step.code();
-  const bool hasItem = (code == kDialPhoneStep || code == kOpenUrlStep || code == kOpenDocumentStep) &&
+  const bool hasItem = (code == kDialPhoneStep || code == kOpenUrlStep || code == kOpenDocumentStep ||
+                        code == kSendDdeStep) &&
                        (step.flags() & kStepItem) &&
                        source.FindStepItem(state.scriptDocument, state.id, StepItemKey(step), &item);
   switch (step.code()) {
     case kDialPhoneStep: return DialPhone(document, step, hasItem, item, services);
     case kOpenUrlStep: return OpenUrl(document, step, hasItem, item, services);
     case kOpenDocumentStep: return OpenDocument(document, step, hasItem, item, services);
+    case kSendDdeStep: return SendDdeExecute(document, step, hasItem, item, services);
     default: *handled = false; return 0;
   }
 }

@@ -14,7 +14,9 @@
 //     whole (no parameters are split off it); a program or script is
 //     refused (3). A referenced file that is missing gives 100 and its name
 //     never reaches the shell.
-// The platform (telephony, the shell, the step's dialogs, the current
+//   - A DDE service or topic from a field is named to the user, who may
+//     refuse the conversation (1), before it is opened.
+// The platform (telephony, the shell, DDE, the step's dialogs, the current
 // record) is reached through OutsideStepServices.
 #pragma once
 #include <array>
@@ -26,8 +28,8 @@
 
 namespace tabulo::scripts {
 
-constexpr uint8_t kOpenDocumentStep = 57, kDialPhoneStep = 65, kOpenUrlStep = 111;
-constexpr int16_t kNoMemory = 2, kDocumentMissing = 100;
+constexpr uint8_t kOpenDocumentStep = 57, kSendDdeStep = 64, kDialPhoneStep = 65, kOpenUrlStep = 111;
+constexpr int16_t kNoMemory = 2, kEmptyDdePart = 6, kDocumentMissing = 100;
 constexpr size_t kItemFieldReferenceBytes = 16;
 
 // The text part of an item: a field reference (0-15), a literal Pascal
@@ -80,8 +82,17 @@ struct CommandLine {
 };
 CommandLine SplitCommandLine(const std::string& line);
 
+// The DDE conversation the steps keep open between them: the service and
+// topic it was opened for.
+struct DdeConversation {
+  bool open = false;
+  std::string service, topic;
+};
+
 class OutsideStepServices {
  public:
+  DdeConversation dde;
+
   virtual ~OutsideStepServices() = default;
   // The text of the field an item names, in the current record of the
   // step's document: 0, 102 (no such field) or 408 (a container).
@@ -106,6 +117,14 @@ class OutsideStepServices {
   virtual intptr_t ShellExecute(const std::string& verb, const CommandLine& line, bool showNormally) = 0;
   // The name of a missing file, for the alert of error 100.
   virtual void NoteMissingFile(const std::string& name) {}
+  // DDE: a conversation with a service on a topic (true when one was
+  // opened), an execute of a text on it (true when the peer took it), and
+  // closing it.
+  virtual bool DdeConnect(const std::string& service, const std::string& topic) = 0;
+  virtual bool DdeExecute(const std::string& text) = 0;
+  virtual void DdeDisconnect() = 0;
+  // Asks the user before a conversation whose peer a field named.
+  virtual bool ConfirmDdePeer(const std::string& service, const std::string& topic) = 0;
 };
 
 // The step's result on the document, its item read from the running

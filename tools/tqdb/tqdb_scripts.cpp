@@ -20,6 +20,7 @@
 #include "layout_list.h"
 #include "relations/relationships.h"
 #include "node_cursor.h"
+#include "dde_step.h"
 #include "outside_steps.h"
 #include "script_engine.h"
 #include "script_list_models.h"
@@ -110,7 +111,8 @@ class StepExportAlerts : public tabulo::exchange::ExchangeAlerts {
 
 // The outside steps' platform as lines: "dial NUMBER", "url URL",
 // "confirm URL", "shell VERB FILE|PARAMETERS|FOLDER normal|minimised",
-// "dialog CODE" and "missing NAME" (line breaks shown as \\r and \\n);
+// "dialog CODE", "missing NAME", "dde connect SERVICE|TOPIC", "dde execute
+// TEXT", "dde disconnect" and "confirm-dde SERVICE|TOPIC" (line breaks shown as \\r and \\n);
 // files are looked for on disk, a referenced one beside the document. The
 // answers are set by the trace's options.
 class TraceOutsideServices : public tabulo::scripts::OutsideStepServices {
@@ -163,6 +165,20 @@ class TraceOutsideServices : public tabulo::scripts::OutsideStepServices {
     return shellResult;
   }
   void NoteMissingFile(const std::string& name) override { std::printf("missing %s\n", Shown(name).c_str()); }
+  bool ddePeer = true, ddeTakes = true;
+  bool DdeConnect(const std::string& service, const std::string& topic) override {
+    std::printf("dde connect %s|%s\n", Shown(service).c_str(), Shown(topic).c_str());
+    return ddePeer;
+  }
+  bool DdeExecute(const std::string& text) override {
+    std::printf("dde execute %s\n", Shown(text).c_str());
+    return ddeTakes;
+  }
+  void DdeDisconnect() override { std::printf("dde disconnect\n"); }
+  bool ConfirmDdePeer(const std::string& service, const std::string& topic) override {
+    std::printf("confirm-dde %s|%s\n", Shown(service).c_str(), Shown(topic).c_str());
+    return confirm;
+  }
 
  private:
   static std::string Shown(const std::string& text) {
@@ -477,6 +493,10 @@ int TraceDocumentScript(DocRecord* document, const std::string& path, const std:
     else if (arguments[i] == "--confirm") host.outside.confirm = arguments[i + 1] == "yes";
     else if (arguments[i] == "--dialogs") host.outside.dialogsOk = arguments[i + 1] == "ok";
     else if (arguments[i] == "--url-opens") host.outside.urlsOpen = arguments[i + 1] == "yes";
+    else if (arguments[i] == "--dde-peer") {
+      host.outside.ddePeer = arguments[i + 1] != "none";
+      host.outside.ddeTakes = arguments[i + 1] == "takes";
+    }
     else if (arguments[i] == "--dialing") {
       // START=REPLACEMENT,... (four at most), then PREFIX after a "/".
       const std::string& value = arguments[i + 1];
@@ -569,6 +589,8 @@ int TraceDocumentScript(DocRecord* document, const std::string& path, const std:
     if (steps >= limit) break;
   }
   const auto ended = std::chrono::steady_clock::now();
+  // The run is over: its conversation closes.
+  tabulo::scripts::EndDdeConversation(host.outside);
   std::printf("ended frames %zu loops %zu running %d\n", engine.state().callStack.size(), engine.state().loops.size(),
               engine.running() ? 1 : 0);
   if (quiet) {

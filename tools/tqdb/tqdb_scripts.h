@@ -49,13 +49,19 @@ void PrintScriptsMenu(tabulo::core::DocRecord* document);
 //                       are evaluated for that record (not --conditions)
 //   --quiet             no step lines; at the end "steps N seconds S", the
 //                       steps run and the time they took
-// Dial Phone, Open URL and open or print a document run with their
-// platform as lines ("dial NUMBER", "url URL", "confirm URL", "shell VERB
-// FILE|PARAMETERS|FOLDER normal|minimised", "dialog CODE", "missing NAME";
-// fields read from the first record with --records), answered by:
+// Dial Phone, Open URL, open or print a document and Send DDE Execute run
+// with their platform as lines ("dial NUMBER", "url URL", "confirm URL",
+// "shell VERB FILE|PARAMETERS|FOLDER normal|minimised", "dialog CODE",
+// "missing NAME", "dde connect SERVICE|TOPIC", "dde execute TEXT", "dde
+// disconnect" when the conversation closes, at the latest at the end,
+// "confirm-dde SERVICE|TOPIC"; fields read from the first record with
+// --records), answered by:
 //   --call-result N     the telephony request's result (0)
 //   --shell-result N    the shell's result (42: started)
-//   --confirm yes|no    the answer when asked before an address (yes)
+//   --confirm yes|no    the answer when asked before an address or a DDE
+//                       peer (yes)
+//   --dde-peer takes|refuses|none   whether a DDE peer answers and takes
+//                       the executes (takes)
 //   --dialogs ok|cancel the answer of the steps' option dialogs (ok)
 //   --url-opens yes|no  whether the shell takes an address (yes)
 //   --dialing START=REPLACEMENT,.../PREFIX   the dialling preferences

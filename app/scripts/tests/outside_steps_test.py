@@ -23,7 +23,13 @@ Checked (one script per case, a table below):
   field gives 3, a missing file 100, neither reaching the shell; the
   referenced file beside the document opens, a missing one gives 100
   with its name and never reaches the shell; the shell's 2 gives 100, 5
-  gives 3; an item of another kind 3, a damaged one 5.
+  gives 3; an item of another kind 3, a damaged one 5;
+- two DDE executes to one service and topic go over one conversation (a
+  line break dropped from the text), another topic closes it and opens a
+  new one, the run's end closes the last; no peer or a refused execute
+  gives 3, an empty service or message 6; a peer a field names is asked
+  about first, naming service and topic (refused: 1, nothing opened); a
+  topic of kind 1 is the referenced file's full path; a short item 5.
 Run: outside_steps_test.py --tqdb TQDB
 """
 import argparse
@@ -110,6 +116,29 @@ def document_item(kind="odoc", literal=None, field=False, normal=False, length=N
     return item.hex()
 
 
+def dde_part(value, size=132):
+    """A literal name (kind 2), a field's (kind 0, the field written later)
+    or the referenced file's (kind 1, topics only)."""
+    part = bytearray(size)
+    if value == "field":
+        return part
+    if value == "file":
+        part[1] = 1
+        return part
+    part[1] = 2
+    part[2] = len(value)
+    part[3:3 + len(value)] = value.encode("latin-1")
+    return part
+
+
+def dde_item(service, topic, message):
+    item = dde_part(service) + dde_part(topic)
+    if message == "field":
+        return (item + bytearray(18)).hex()
+    data = message.encode("latin-1")
+    return (item + b"\x00\x01" + len(data).to_bytes(2, "big") + data).hex()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tqdb", required=True)
@@ -129,7 +158,7 @@ def main():
         breaks = "555\\n12\\x3\\N"
         pairs, prefix = [("1", "9"), ("1800", "0800"), ("", ""), ("", "")], "8,"
         dialing = ",".join(f"{a}={b}" for a, b in pairs if a or b) + "/" + prefix
-        fields = {"Phone": "555-ABC-JQZ", "Web": "https://example.org/a?b=1", "FileUrl": "file:///etc/hosts",
+        fields = {"Service": "Peer", "Topic": "Orders", "Command": "[print]", "Phone": "555-ABC-JQZ", "Web": "https://example.org/a?b=1", "FileUrl": "file:///etc/hosts",
                   "Telnet": "telnet://example.org", "Doc": report, "Prog": "calc.exe",
                   "Sneaky": "C:\\x\\tool.EXE. ", "Missing": folder + "gone.txt"}
         # Each case: script name, step flags, item, extra step words, trace
@@ -184,6 +213,29 @@ def main():
             ("DocDamaged", ITEM, document_item(literal="x.txt", length=900), "", [], [], 5),
             ("DocShort", ITEM, "6165767464", "", [], [], 5),
         ]
+        # DDE: scripts of several steps (item, extra words), the trace's
+        # options, every line the platform prints and each step's result.
+        literal = dde_item("Peer", "Orders", "[open]")
+        dde_cases = [
+            ("DdeTwoOnOne", [(literal, ""), (dde_item("Peer", "Orders", "[cl\rose]"), ""),
+                             (dde_item("Peer", "Stock", "[count]"), "")], [],
+             ["dde connect Peer|Orders", "dde execute [open]", "dde execute [close]", "dde disconnect",
+              "dde connect Peer|Stock", "dde execute [count]", "dde disconnect"], [0, 0, 0]),
+            ("DdeNoPeer", [(literal, "")], ["--dde-peer", "none"], ["dde connect Peer|Orders"], [3]),
+            ("DdeNotTaken", [(literal, "")], ["--dde-peer", "refuses"],
+             ["dde connect Peer|Orders", "dde execute [open]", "dde disconnect"], [3]),
+            ("DdeEmptyService", [(dde_item("", "Orders", "[open]"), "")], [], [], [6]),
+            ("DdeEmptyMessage", [(dde_item("Peer", "Orders", "\r"), "")], [],
+             ["dde connect Peer|Orders", "dde disconnect"], [6]),
+            ("DdeFieldPeer", [(dde_item("field", "Orders", "[open]"), "itemfield=2:Service"), (literal, "")], [],
+             ["confirm-dde Peer|Orders", "dde connect Peer|Orders", "dde execute [open]", "dde execute [open]",
+              "dde disconnect"], [0, 0]),
+            ("DdeFieldRefused", [(dde_item("Peer", "field", "[open]"), "itemfield=134:Topic")], ["--confirm", "no"],
+             ["confirm-dde Peer|Orders"], [1]),
+            ("DdeFileTopic", [(dde_item("Peer", "file", "field"), "file=Beside.txt itemfield=266:Command")], [],
+             [f"dde connect Peer|{folder}Beside.txt", "dde execute [print]", "dde disconnect"], [0]),
+            ("DdeShort", [("00" * 200, "")], [], [], [5]),
+        ]
         description = folder + "outside.txt"
         lines = [f"field {name} text" for name in fields] + ["field Pic container",
                                                              "record " + "|".join(fields.values()) + "|"]
@@ -192,17 +244,26 @@ def main():
             code = next(code for start, code in codes.items() if name.startswith(start))
             lines += [f"script {name}",
                       f"step {code} {hex(flags)}" + (f" item={item}" if item else "") + (f" {words}" if words else "")]
+        for name, steps, *_ in dde_cases:
+            lines += [f"script {name}"] + [
+                f"step 64 {hex(ITEM | (OTHER_FILE if 'file=' in words else 0))} item={item} {words}".rstrip()
+                for item, words in steps]
         with open(description, "w") as out:
             out.write("\n".join(lines) + "\n")
         path = folder + "Outside.TQ5"
         run(tqdb, "build", path, description)
-        outside = ("dial ", "url ", "confirm ", "shell ", "dialog ", "missing ")
+        outside = ("dial ", "url ", "confirm ", "shell ", "dialog ", "missing ", "dde ", "confirm-dde ")
         for name, flags, item, words, options, expected, result in cases:
             got = run(tqdb, "trace", path, name, "--records", *options).splitlines()
             steps = [l.split()[2:] for l in got if l.startswith("step ")]
             assert len(steps) == 1 and steps[0][2] == str(result), (name, result, got)
             assert [l for l in got if l.startswith(outside)] == expected, (name, expected, got)
-    print(f"outside steps: {len(cases)} cases of dial, URL and document steps as the rules say")
+        for name, steps, options, expected, results in dde_cases:
+            got = run(tqdb, "trace", path, name, "--records", *options).splitlines()
+            assert [l.split()[4] for l in got if l.startswith("step ")] == [str(r) for r in results], (name, got)
+            assert [l for l in got if l.startswith(outside)] == expected, (name, expected, got)
+    print(f"outside steps: {len(cases)} cases of dial, URL and document steps and {len(dde_cases)} DDE scripts "
+          "as the rules say")
 
 
 if __name__ == "__main__":
