@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include "intl/xintl.h"
-
 namespace tabulo::scripts {
 namespace {
 
@@ -47,7 +45,7 @@ int16_t PartText(core::DocRecord* document, ScriptStep& step, const DdeItemPart&
     if (services.FieldText(document, part.fieldReference.data(), text) != 0) return kCommandNotEnabled;
     if (text->size() > limit) text->resize(limit);
   }
-  if (!text->empty()) XMapText(reinterpret_cast<unsigned char*>(text->data()), int32_t(text->size()), kXMapMacToWin, -1);
+  *text = MacToWindows(*text);
   return 0;
 }
 

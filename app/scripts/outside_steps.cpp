@@ -6,17 +6,13 @@
 
 #include "url_finding.h"
 #include "dde_step.h"
+#include "mail_step.h"
 #include "intl/xintl.h"
 
 namespace tabulo::scripts {
 namespace {
 
 constexpr size_t kPartLiteral = 16, kPartFromField = 272, kPartDialing = 273;
-
-std::string ToWindows(std::string text) {
-  if (!text.empty()) XMapText(reinterpret_cast<unsigned char*>(text.data()), int32_t(text.size()), kXMapMacToWin, -1);
-  return text;
-}
 
 // The part's text (the field's or the literal) in the Windows character set.
 int16_t PartText(core::DocRecord* document, const StepTextPart& part, OutsideStepServices& services, std::string* text) {
@@ -25,7 +21,7 @@ int16_t PartText(core::DocRecord* document, const StepTextPart& part, OutsideSte
   } else {
     *text = part.literal;
   }
-  *text = ToWindows(*text);
+  *text = MacToWindows(*text);
   return 0;
 }
 
@@ -93,7 +89,7 @@ int16_t OpenDocument(core::DocRecord* document, ScriptStep& step, bool hasItem, 
   if (parsed.fromField) {
     std::string text;
     if (const int16_t code = services.FieldText(document, parsed.fieldReference.data(), &text)) return code;
-    text = ToWindows(text.substr(0, kCommandLineLimit));
+    text = MacToWindows(text.substr(0, kCommandLineLimit));
     // One document named whole: no parameters, nothing the shell would run.
     if (text.empty() || text.find_first_of(std::string("\0\r\n\t\"", 5)) != std::string::npos) return kStepDamaged;
     if (XFileNamesProgram(text)) return kCommandNotEnabled;
@@ -106,7 +102,7 @@ int16_t OpenDocument(core::DocRecord* document, ScriptStep& step, bool hasItem, 
     line.folder = slash == std::string::npos ? "." : text.substr(0, slash);
   } else if (parsed.literal) {
     if (parsed.text.empty()) return kStepDamaged;
-    line = SplitCommandLine(ToWindows(parsed.text));
+    line = SplitCommandLine(MacToWindows(parsed.text));
   } else {
     std::string path, name;
     bool exists = false;
@@ -126,6 +122,11 @@ int16_t OpenDocument(core::DocRecord* document, ScriptStep& step, bool hasItem, 
 }
 
 }  // namespace
+
+std::string MacToWindows(std::string text) {
+  if (!text.empty()) XMapText(reinterpret_cast<unsigned char*>(text.data()), int32_t(text.size()), kXMapMacToWin, -1);
+  return text;
+}
 
 bool ReadStepTextPart(const std::string& item, bool dialing, StepTextPart* part) {
   if (item.size() < (dialing ? kDialPartBytes : kTextPartBytes)) return false;
@@ -216,7 +217,7 @@ int16_t RunOutsideStep(ScriptStepSource& source, const ScriptRunState& state, co
   std::string item;
   const uint8_t code = step.code();
   const bool hasItem = (code == kDialPhoneStep || code == kOpenUrlStep || code == kOpenDocumentStep ||
-                        code == kSendDdeStep) &&
+                        code == kSendDdeStep || code == kSendMailStep) &&
                        (step.flags() & kStepItem) &&
                        source.FindStepItem(state.scriptDocument, state.id, StepItemKey(step), &item);
   switch (step.code()) {
@@ -224,6 +225,7 @@ int16_t RunOutsideStep(ScriptStepSource& source, const ScriptRunState& state, co
     case kOpenUrlStep: return OpenUrl(document, step, hasItem, item, services);
     case kOpenDocumentStep: return OpenDocument(document, step, hasItem, item, services);
     case kSendDdeStep: return SendDdeExecute(document, step, hasItem, item, services);
+    case kSendMailStep: return SendMail(document, step, hasItem, item, services);
     default: *handled = false; return 0;
   }
 }

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "script_engine.h"
 
@@ -31,6 +32,9 @@ namespace tabulo::scripts {
 constexpr uint8_t kOpenDocumentStep = 57, kSendDdeStep = 64, kDialPhoneStep = 65, kOpenUrlStep = 111;
 constexpr int16_t kNoMemory = 2, kEmptyDdePart = 6, kDocumentMissing = 100;
 constexpr size_t kItemFieldReferenceBytes = 16;
+
+// A stored text in the Windows character set, as it leaves the program.
+std::string MacToWindows(std::string text);
 
 // The text part of an item: a field reference (0-15), a literal Pascal
 // string (16-271), whether the field gives the text (272) and for Dial Phone
@@ -89,6 +93,24 @@ struct DdeConversation {
   std::string service, topic;
 };
 
+// A message as the mail system is given it: recipients by name (1 To, 2
+// CC), the texts in the Windows character set, the text's lines ended by
+// carriage return and line feed, and at most one attached file.
+struct MailRecipient {
+  int kind = 1;
+  std::string name;
+};
+struct MailMessage {
+  std::string subject, text;
+  std::vector<MailRecipient> recipients;
+  std::string attachmentPath, attachmentName;
+  bool showDialog = false;  // the mail system's own window before sending
+};
+enum class MailSystem { kNone, kSimpleMapi, kOther };
+// Results of handing a message over: sent, cancelled by the user, failed,
+// no library to hand it to.
+enum class MailResult { kSent, kUserAbort, kFailed, kNoLibrary };
+
 class OutsideStepServices {
  public:
   DdeConversation dde;
@@ -125,6 +147,12 @@ class OutsideStepServices {
   virtual void DdeDisconnect() = 0;
   // Asks the user before a conversation whose peer a field named.
   virtual bool ConfirmDdePeer(const std::string& service, const std::string& topic) = 0;
+  // Mail: the system the settings choose, the field's text in every record
+  // of the found set (as FieldText), and the message handed over.
+  virtual MailSystem ChosenMailSystem() = 0;
+  [[nodiscard]] virtual int16_t FoundSetFieldTexts(core::DocRecord* document, const uint8_t* reference,
+                                                   std::vector<std::string>* texts) = 0;
+  virtual MailResult HandOverMail(const MailMessage& message) = 0;
 };
 
 // The step's result on the document, its item read from the running

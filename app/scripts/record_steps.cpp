@@ -3,6 +3,7 @@
 #include "editing/record_editing.h"
 #include "rules/field_rules.h"
 #include "storage_facade.h"
+#include "store_key.h"
 #include "values/field_ref.h"
 #include "values/field_value_read.h"
 #include "fields/field_area.h"
@@ -49,6 +50,25 @@ int16_t FieldTextOfRecord(core::RecordSet* set, const uint8_t* reference, std::s
     text->assign(reinterpret_cast<const char*>(core::FieldValueBytes(&value)), size_t(value.length));
   core::FieldValueDispose(&value);
   XDisposeHandle(value.handle);
+  return code;
+}
+
+int16_t FieldTextsOfList(core::RecordSet* set, const uint8_t* reference, std::vector<std::string>* texts) {
+  texts->clear();
+  if (set == nullptr) return kFieldNotFound;
+  uint8_t listKey[core::kStoreKeyBytes] = {};
+  core::RecordSetGetListKey(set, listKey);
+  core::RecordSet* walk = nullptr;
+  if (!core::OpenRecordSetAtIndex(set->document, 1, listKey, false, &walk)) return kFieldNotFound;
+  int16_t code = 0;
+  const uint32_t count = core::RecordSetHasNoRecord(walk) ? 0 : core::RecordSetCount(walk);
+  for (uint32_t n = 1; n <= count && code == 0; ++n) {
+    if (n > 1 && !core::RecordSetMoveBy(walk, 1)) break;
+    std::string text;
+    code = FieldTextOfRecord(walk, reference, &text);
+    texts->push_back(text);
+  }
+  core::CloseRecordSet(&walk);
   return code;
 }
 

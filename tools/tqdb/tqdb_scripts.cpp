@@ -21,6 +21,7 @@
 #include "relations/relationships.h"
 #include "node_cursor.h"
 #include "dde_step.h"
+#include "mapi/mail_relay.h"
 #include "outside_steps.h"
 #include "script_engine.h"
 #include "script_list_models.h"
@@ -175,6 +176,45 @@ class TraceOutsideServices : public tabulo::scripts::OutsideStepServices {
     return ddeTakes;
   }
   void DdeDisconnect() override { std::printf("dde disconnect\n"); }
+  tabulo::scripts::MailSystem mailSystem = tabulo::scripts::MailSystem::kSimpleMapi;
+  tabulo::scripts::MailResult mailResult = tabulo::scripts::MailResult::kSent;
+  int smtpPort = 0;
+  tabulo::scripts::MailSystem ChosenMailSystem() override { return mailSystem; }
+  int16_t FoundSetFieldTexts(DocRecord*, const uint8_t* reference, std::vector<std::string>* texts) override {
+    return tabulo::scripts::FieldTextsOfList(records, reference, texts);
+  }
+  // "mail to|cc NAME", "mail subject TEXT", "mail attach NAME", "mail
+  // dialog" when the mail window would show; with an SMTP port the message
+  // is relayed there ("mail relayed" or "mail not-relayed WHY").
+  tabulo::scripts::MailResult HandOverMail(const tabulo::scripts::MailMessage& message) override {
+    tabulo::mail::RelayedMail mail;
+    for (const tabulo::scripts::MailRecipient& recipient : message.recipients) {
+      std::printf("mail %s %s\n", recipient.kind == 1 ? "to" : "cc", recipient.name.c_str());
+      (recipient.kind == 1 ? mail.to : mail.cc).push_back(recipient.name);
+    }
+    std::printf("mail subject %s\n", Shown(message.subject).c_str());
+    if (!message.attachmentName.empty()) std::printf("mail attach %s\n", message.attachmentName.c_str());
+    if (message.showDialog) std::printf("mail dialog\n");
+    if (mailResult != tabulo::scripts::MailResult::kSent || smtpPort == 0) return mailResult;
+    mail.subject = message.subject;
+    mail.text = message.text;
+    if (!message.attachmentPath.empty()) {
+      mail.attachmentName = message.attachmentName;
+      if (!ReadWholeFile(message.attachmentPath, &mail.attachment)) return tabulo::scripts::MailResult::kFailed;
+    }
+    std::string error;
+    const bool relayed = tabulo::mail::RelayMail(mail, uint16_t(smtpPort), &error);
+    std::printf("mail %s%s\n", relayed ? "relayed" : "not-relayed ", error.c_str());
+    return relayed ? tabulo::scripts::MailResult::kSent : tabulo::scripts::MailResult::kFailed;
+  }
+  static bool ReadWholeFile(const std::string& path, std::string* bytes) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes->append(buffer, n);
+    std::fclose(file);
+    return true;
+  }
   bool ConfirmDdePeer(const std::string& service, const std::string& topic) override {
     std::printf("confirm-dde %s|%s\n", Shown(service).c_str(), Shown(topic).c_str());
     return confirm;
@@ -493,6 +533,19 @@ int TraceDocumentScript(DocRecord* document, const std::string& path, const std:
     else if (arguments[i] == "--confirm") host.outside.confirm = arguments[i + 1] == "yes";
     else if (arguments[i] == "--dialogs") host.outside.dialogsOk = arguments[i + 1] == "ok";
     else if (arguments[i] == "--url-opens") host.outside.urlsOpen = arguments[i + 1] == "yes";
+    else if (arguments[i] == "--smtp") host.outside.smtpPort = std::atoi(arguments[i + 1].c_str());
+    else if (arguments[i] == "--mail-system") {
+      const std::string& kind = arguments[i + 1];
+      host.outside.mailSystem = kind == "mapi"    ? tabulo::scripts::MailSystem::kSimpleMapi
+                                : kind == "other" ? tabulo::scripts::MailSystem::kOther
+                                                  : tabulo::scripts::MailSystem::kNone;
+    } else if (arguments[i] == "--mail-result") {
+      const std::string& result = arguments[i + 1];
+      host.outside.mailResult = result == "sent"    ? tabulo::scripts::MailResult::kSent
+                                : result == "abort" ? tabulo::scripts::MailResult::kUserAbort
+                                : result == "none"  ? tabulo::scripts::MailResult::kNoLibrary
+                                                    : tabulo::scripts::MailResult::kFailed;
+    }
     else if (arguments[i] == "--dde-peer") {
       host.outside.ddePeer = arguments[i + 1] != "none";
       host.outside.ddeTakes = arguments[i + 1] == "takes";

@@ -62,6 +62,13 @@ void PrintScriptsMenu(tabulo::core::DocRecord* document);
 //                       peer (yes)
 //   --dde-peer takes|refuses|none   whether a DDE peer answers and takes
 //                       the executes (takes)
+// Send Mail prints "mail to|cc NAME", "mail subject TEXT", "mail attach
+// NAME", "mail dialog" (fields collected over all records), answered by:
+//   --mail-system mapi|other|none   the mail system chosen (mapi)
+//   --mail-result sent|abort|failed|none   the mail system's answer (sent)
+//   --smtp PORT         a sent message is relayed as MIME to the SMTP
+//                       server on 127.0.0.1:PORT ("mail relayed", or "mail
+//                       not-relayed WHY" and the step fails)
 //   --dialogs ok|cancel the answer of the steps' option dialogs (ok)
 //   --url-opens yes|no  whether the shell takes an address (yes)
 //   --dialing START=REPLACEMENT,.../PREFIX   the dialling preferences

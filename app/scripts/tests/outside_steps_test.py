@@ -32,20 +32,15 @@ Checked (one script per case, a table below):
   topic of kind 1 is the referenced file's full path; a short item 5.
 Run: outside_steps_test.py --tqdb TQDB
 """
-import argparse
-import os
-import subprocess
-import sys
 import tempfile
+
+import tool_run
 
 ITEM, NO_DIALOG, OTHER_FILE = 0x4000, 0x20, 0x08
 
 
 def run(*command):
-    done = subprocess.run(command, capture_output=True, text=True)
-    if done.returncode != 0:
-        sys.exit(f"{' '.join(command)} gave {done.returncode}:\n{done.stdout}{done.stderr}")
-    return done.stdout
+    return tool_run.run(*command).stdout
 
 
 # The rules, as a user's keypad and a shell's command line read them.
@@ -140,9 +135,7 @@ def dde_item(service, topic, message):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--tqdb", required=True)
-    tqdb = parser.parse_args().tqdb
+    tqdb = tool_run.tqdb_option()
     with tempfile.TemporaryDirectory() as folder:
         folder += "/"
         report = folder + "Report one.txt"
