@@ -113,7 +113,7 @@ int16_t OpenDocument(core::DocRecord* document, ScriptStep& step, bool hasItem, 
     }
     line = SplitCommandLine("\"" + path + "\"");
   }
-  const intptr_t result = services.ShellExecute(parsed.print ? "print" : "open", line, parsed.showNormally);
+  const intptr_t result = services.ShellOpen(parsed.print ? "print" : "open", line, parsed.showNormally);
   if (result == 2) {
     services.NoteMissingFile(line.file);
     return kDocumentMissing;

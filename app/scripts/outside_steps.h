@@ -136,7 +136,7 @@ class OutsideStepServices {
   virtual bool FileExists(const std::string& path) = 0;
   // The shell's open or print of a file: its result (above 32 when started,
   // 2 when the file was not found).
-  virtual intptr_t ShellExecute(const std::string& verb, const CommandLine& line, bool showNormally) = 0;
+  virtual intptr_t ShellOpen(const std::string& verb, const CommandLine& line, bool showNormally) = 0;
   // The name of a missing file, for the alert of error 100.
   virtual void NoteMissingFile(const std::string& name) {}
   // DDE: a conversation with a service on a topic (true when one was

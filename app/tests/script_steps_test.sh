@@ -18,6 +18,11 @@
 # pause is continued by a click on the Continue button where the program
 # drew it, the second by the Enter key. Records 4 and 5 must then hold
 # "Continued" and "Entered".
+# The script "Reach" then runs with error capture on record 6: a document
+# that is not there given to the shell (Wine's answer 2 makes the step's
+# 100), calc.exe from the Notes field refused (3) and a field's file: URL
+# refused (5) without reaching the shell, and Notes ending as "Reached " &
+# Status(LastError), that is "Reached 5"; no alert is shown.
 # A second copy names the script "Opened" (Set Field [Notes of record 2,
 # "Opened"]) for its opening and "Closed" (the same on record 3) for its
 # closing: opened by the program and left by File > Exit, it must hold both
@@ -44,6 +49,22 @@ print(item.hex())
 PY
 }
 ask=$(message_item Keep Change Skip "Change the notes of record 1?")
+# The item of an open-document step: a literal command line or, without
+# one, the field written at byte 20; and an Open URL item from a field.
+document_item() {
+  python3 - "$@" <<'PY'
+import sys
+item = bytearray(36)
+item[0:8] = b"aevtodoc"
+if len(sys.argv) > 1:
+    data = sys.argv[1].encode()
+    item[12], item[18:20], item[20:] = 1, len(data).to_bytes(2, "big"), data
+else:
+    item[9] = 1
+print(item.hex())
+PY
+}
+field_url_item=$(python3 -c 'item = bytearray(274); item[272] = 1; print(item.hex())')
 yes_no=$(message_item Yes "" No "Second record")
 {
   cat "$description"
@@ -63,6 +84,15 @@ yes_no=$(message_item Yes "" No "Second record")
     echo "step 62 0"
     [ "$n" = 4 ] && echo 'step 76 0x4000 calc="Continued"' || echo 'step 76 0x4000 calc="Entered"'
   done
+  echo "script Reach"
+  echo "step 86 0x80000"
+  echo "step 16 0x22 choice=5:6"
+  echo "step 57 0x4000 item=$(document_item missing-file.txt)"
+  echo 'step 76 0x4001 field=Notes calc="calc.exe"'
+  echo "step 57 0x4000 item=$(document_item) itemfield=20:Notes"
+  echo 'step 76 0x4001 field=Notes calc="file:///c:/windows/win.ini"'
+  echo "step 111 0x4020 item=$field_url_item itemfield=0:Notes"
+  echo 'step 76 0x4001 field=Notes calc="Reached " & Status(LastError)'
 } >"$work/Ask.txt"
 (cd "$work" && "$wine_run" "$tqdb" build Ask.TQ5 "$(winpath "$work/Ask.txt")" >"$work/build.txt" 2>&1) ||
   fail "tqdb did not build the file: $(tail -3 "$work/build.txt")"
@@ -98,7 +128,7 @@ wait_message() {
 start "$work/Ask.TQ5"
 wait_line "$log" '^browse record 1 of ' || fail "the file did not open"
 keys_to "$frame" alt+s
-wait_line "$log" '^scripts menu items 2$' || fail "the Scripts menu does not list Ask and Hold"
+wait_line "$log" '^scripts menu items 3$' || fail "the Scripts menu does not list Ask, Hold and Reach"
 xdotool key --clearmodifiers --delay 150 Down Return
 wait_line "$log" '^script performed from the menu "Ask"' || fail "the Scripts menu did not perform Ask"
 
@@ -144,7 +174,7 @@ wait_recent() {
   return 1
 }
 keys_to "$frame" alt+s
-wait_recent '^scripts menu items 2$' || fail "the Scripts menu does not list Hold"
+wait_recent '^scripts menu items 3$' || fail "the Scripts menu does not list Hold"
 xdotool key --clearmodifiers --delay 150 Down Down Return
 wait_recent '^script performed from the menu "Hold"' || fail "the Scripts menu did not perform Hold"
 wait_recent '^script state running 0 paused 1' || fail "the script did not pause"
@@ -167,6 +197,21 @@ wait_recent '^script state running 0 paused 0' || fail "Enter did not continue t
 recent | grep -q '^script alert' && fail "a step failed: $(recent | grep '^script alert')"
 [ "$(recent | grep -c '^script set field active code 0')" = 4 ] ||
   fail "not every Set Field stored: $(recent | grep '^script set field')"
+
+# Reach: the steps that reach outside.
+base=$(wc -l <"$log")
+keys_to "$frame" alt+s
+wait_recent '^scripts menu items 3$' || fail "the Scripts menu does not list Reach"
+xdotool key --clearmodifiers --delay 150 Down Down Down Return
+wait_recent '^script performed from the menu "Reach"' || fail "the Scripts menu did not perform Reach"
+wait_recent '^script state running 0 paused 0' || fail "Reach did not end"
+recent | grep -q '^script shell open \[missing-file.txt\] \[\] result 2$' ||
+  fail "the missing document did not reach the shell as it is: $(recent | grep '^script shell')"
+[ "$(recent | grep -c '^script shell')" = 1 ] || fail "a refused step reached the shell: $(recent | grep '^script shell')"
+recent | grep -q '^script url' && fail "the field's file: URL reached the shell"
+[ "$(recent | grep '^script step [0-9]* code \(57\|111\) ' | awk '{ print $NF }' | tr '\n' ' ')" = "100 3 5 " ] ||
+  fail "the outside steps gave $(recent | grep '^script step [0-9]* code \(57\|111\) ')"
+recent | grep -q '^script alert' && fail "an alert was shown under error capture: $(recent | grep '^script alert')"
 exit_program
 
 tq records "$(winpath "$work/Ask.TQ5")" >"$work/after.txt"
@@ -176,7 +221,7 @@ sys.path.insert(0, sys.argv[-1])
 from tqdb_records import records
 before, after = records(sys.argv[1]), records(sys.argv[2])
 assert len(before) == len(after), "records added or lost"
-chosen = {0: "Choice 3", 1: "Choice 1", 2: "Choice 2", 3: "Continued", 4: "Entered"}
+chosen = {0: "Choice 3", 1: "Choice 1", 2: "Choice 2", 3: "Continued", 4: "Entered", 5: "Reached 5"}
 for i, (old, new) in enumerate(zip(before, after)):
     want = chosen.get(i, old.get("Notes", ""))
     assert new.get("Notes", "") == want, f"record {i + 1}: {new.get('Notes')!r}, not {want!r}"

@@ -160,7 +160,7 @@ class TraceOutsideServices : public tabulo::scripts::OutsideStepServices {
     if (file != nullptr) std::fclose(file);
     return file != nullptr;
   }
-  intptr_t ShellExecute(const std::string& verb, const tabulo::scripts::CommandLine& line, bool normal) override {
+  intptr_t ShellOpen(const std::string& verb, const tabulo::scripts::CommandLine& line, bool normal) override {
     std::printf("shell %s %s|%s|%s %s\n", verb.c_str(), Shown(line.file).c_str(), Shown(line.parameters).c_str(),
                 Shown(line.folder).c_str(), normal ? "normal" : "minimised");
     return shellResult;
