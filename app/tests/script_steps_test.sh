@@ -21,19 +21,21 @@
 # The script "Reach" then runs with error capture on record 6: a document
 # that is not there given to the shell (Wine's answer 2 makes the step's
 # 100), calc.exe from the Notes field refused (3) and a field's file: URL
-# refused (5) without reaching the shell, and Notes ending as "Reached " &
-# Status(LastError), that is "Reached 5"; no alert is shown.
+# refused (5) without reaching the shell, 555-ABC-JQZ dialled as
+# 555-222-5QZ by the telephony library's stand-in, which refuses 555-0000
+# (-2: the step's 3), and Notes ending as "Reached " & Status(LastError),
+# that is "Reached 3"; no alert is shown.
 # A second copy names the script "Opened" (Set Field [Notes of record 2,
 # "Opened"]) for its opening and "Closed" (the same on record 3) for its
 # closing: opened by the program and left by File > Exit, it must hold both
 # texts, the exit waiting for the closing script and then ending the program.
-# usage: script_steps_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe>
+# usage: script_steps_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe> <tapi32.dll>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 description=$4 tqdb=$5
+wine_run=$2 program=$3 description=$4 tqdb=$5 tapi=$6
 test_name=script_steps_test
 source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
@@ -65,6 +67,7 @@ print(item.hex())
 PY
 }
 field_url_item=$(python3 -c 'item = bytearray(274); item[272] = 1; print(item.hex())')
+dial_item() { python3 -c 'import sys; n = sys.argv[1].encode(); print((bytes(16) + bytes([len(n)]) + n).ljust(274, b"\0").hex())' "$1"; }
 yes_no=$(message_item Yes "" No "Second record")
 {
   cat "$description"
@@ -92,11 +95,20 @@ yes_no=$(message_item Yes "" No "Second record")
   echo "step 57 0x4000 item=$(document_item) itemfield=20:Notes"
   echo 'step 76 0x4001 field=Notes calc="file:///c:/windows/win.ini"'
   echo "step 111 0x4020 item=$field_url_item itemfield=0:Notes"
+  echo "step 65 0x4020 item=$(dial_item 555-ABC-JQZ)"
+  echo "step 65 0x4020 item=$(dial_item 555-0000)"
   echo 'step 76 0x4001 field=Notes calc="Reached " & Status(LastError)'
 } >"$work/Ask.txt"
 (cd "$work" && "$wine_run" "$tqdb" build Ask.TQ5 "$(winpath "$work/Ask.txt")" >"$work/build.txt" 2>&1) ||
   fail "tqdb did not build the file: $(tail -3 "$work/build.txt")"
 tq records "$(winpath "$work/Ask.TQ5")" >"$work/before.txt"
+# The telephony stand-in in this sandbox's prefix (tqdb made the prefix);
+# the prefix's own library is a link into the template: removed, not
+# written through.
+system32=$TABULO_TEST_SANDBOX/wineprefix/drive_c/windows/system32
+[ -d "$system32" ] || fail "no Wine prefix in the sandbox"
+rm -f "$system32/tapi32.dll" && cp "$tapi" "$system32/tapi32.dll" || fail "the telephony stand-in was not installed"
+export TABULO_WINE_DLL_OVERRIDES="tapi32=n" TABULO_TAPI_LOG=$(winpath "$work/calls.txt") TABULO_TAPI_REFUSED=555-0000
 
 trace() { tr -d '\r' <"$log"; }
 # Whether the button a trace line places ("... at X Y size W H") reads $2
@@ -209,8 +221,10 @@ recent | grep -q '^script shell open \[missing-file.txt\] \[\] result 2$' ||
   fail "the missing document did not reach the shell as it is: $(recent | grep '^script shell')"
 [ "$(recent | grep -c '^script shell')" = 1 ] || fail "a refused step reached the shell: $(recent | grep '^script shell')"
 recent | grep -q '^script url' && fail "the field's file: URL reached the shell"
-[ "$(recent | grep '^script step [0-9]* code \(57\|111\) ' | awk '{ print $NF }' | tr '\n' ' ')" = "100 3 5 " ] ||
-  fail "the outside steps gave $(recent | grep '^script step [0-9]* code \(57\|111\) ')"
+[ "$(recent | grep '^script step [0-9]* code \(57\|111\|65\) ' | awk '{ print $NF }' | tr '\n' ' ')" = "100 3 5 0 3 " ] ||
+  fail "the outside steps gave $(recent | grep '^script step [0-9]* code \(57\|111\|65\) ')"
+[ "$(tr -d '\r' <"$work/calls.txt" | cut -d'|' -f1 | tr '\n' ' ')" = "call 555-222-5QZ call 555-0000 " ] ||
+  fail "the telephony library was asked for $(cat "$work/calls.txt" 2>/dev/null)"
 recent | grep -q '^script alert' && fail "an alert was shown under error capture: $(recent | grep '^script alert')"
 exit_program
 
@@ -221,7 +235,7 @@ sys.path.insert(0, sys.argv[-1])
 from tqdb_records import records
 before, after = records(sys.argv[1]), records(sys.argv[2])
 assert len(before) == len(after), "records added or lost"
-chosen = {0: "Choice 3", 1: "Choice 1", 2: "Choice 2", 3: "Continued", 4: "Entered", 5: "Reached 5"}
+chosen = {0: "Choice 3", 1: "Choice 1", 2: "Choice 2", 3: "Continued", 4: "Entered", 5: "Reached 3"}
 for i, (old, new) in enumerate(zip(before, after)):
     want = chosen.get(i, old.get("Notes", ""))
     assert new.get("Notes", "") == want, f"record {i + 1}: {new.get('Notes')!r}, not {want!r}"
