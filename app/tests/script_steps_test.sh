@@ -23,19 +23,22 @@
 # 100), calc.exe from the Notes field refused (3) and a field's file: URL
 # refused (5) without reaching the shell, 555-ABC-JQZ dialled as
 # 555-222-5QZ by the telephony library's stand-in, which refuses 555-0000
-# (-2: the step's 3), and Notes ending as "Reached " & Status(LastError),
+# (-2: the step's 3), a mail sent through the mail system's stand-in to an
+# aiosmtpd server (To "ann@...;;bob@..." two recipients, Cc, Subject, the
+# text's carriage return given its line feed: Python's email parser) and
+# one it refuses (3), and Notes ending as "Reached " & Status(LastError),
 # that is "Reached 3"; no alert is shown.
 # A second copy names the script "Opened" (Set Field [Notes of record 2,
 # "Opened"]) for its opening and "Closed" (the same on record 3) for its
 # closing: opened by the program and left by File > Exit, it must hold both
 # texts, the exit waiting for the closing script and then ending the program.
-# usage: script_steps_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe> <tapi32.dll>
+# usage: script_steps_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe> <tapi32.dll> <mapi32.dll>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 description=$4 tqdb=$5 tapi=$6
+wine_run=$2 program=$3 description=$4 tqdb=$5 tapi=$6 mapi=$7
 test_name=script_steps_test
 source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
@@ -67,6 +70,19 @@ print(item.hex())
 PY
 }
 field_url_item=$(python3 -c 'item = bytearray(274); item[272] = 1; print(item.hex())')
+# A mail item of literals: To, Cc, Subject, text.
+mail_item() {
+  python3 - "$@" <<'PY'
+import sys
+to, cc, subject, text = (a.encode() for a in sys.argv[1:])
+item = bytearray(846)
+item[18:19 + len(to)] = bytes([len(to)]) + to
+item[292:293 + len(cc)] = bytes([len(cc)]) + cc
+item[566:567 + len(subject)] = bytes([len(subject)]) + subject
+item[844:846] = len(text).to_bytes(2, "big")
+print((item + text).hex())
+PY
+}
 dial_item() { python3 -c 'import sys; n = sys.argv[1].encode(); print((bytes(16) + bytes([len(n)]) + n).ljust(274, b"\0").hex())' "$1"; }
 yes_no=$(message_item Yes "" No "Second record")
 {
@@ -97,6 +113,8 @@ yes_no=$(message_item Yes "" No "Second record")
   echo "step 111 0x4020 item=$field_url_item itemfield=0:Notes"
   echo "step 65 0x4020 item=$(dial_item 555-ABC-JQZ)"
   echo "step 65 0x4020 item=$(dial_item 555-0000)"
+  echo "step 63 0x4020 item=$(mail_item 'ann@example.org;;bob@example.org' cy@example.org Orders "$(printf 'One\rTwo')")"
+  echo "step 63 0x4020 item=$(mail_item ann@example.org '' Refused text)"
   echo 'step 76 0x4001 field=Notes calc="Reached " & Status(LastError)'
 } >"$work/Ask.txt"
 (cd "$work" && "$wine_run" "$tqdb" build Ask.TQ5 "$(winpath "$work/Ask.txt")" >"$work/build.txt" 2>&1) ||
@@ -108,7 +126,32 @@ tq records "$(winpath "$work/Ask.TQ5")" >"$work/before.txt"
 system32=$TABULO_TEST_SANDBOX/wineprefix/drive_c/windows/system32
 [ -d "$system32" ] || fail "no Wine prefix in the sandbox"
 rm -f "$system32/tapi32.dll" && cp "$tapi" "$system32/tapi32.dll" || fail "the telephony stand-in was not installed"
-export TABULO_WINE_DLL_OVERRIDES="tapi32=n" TABULO_TAPI_LOG=$(winpath "$work/calls.txt") TABULO_TAPI_REFUSED=555-0000
+rm -f "$system32/mapi32.dll" && cp "$mapi" "$system32/mapi32.dll" || fail "the mail stand-in was not installed"
+export TABULO_WINE_DLL_OVERRIDES="tapi32,mapi32=n" TABULO_TAPI_LOG=$(winpath "$work/calls.txt") TABULO_TAPI_REFUSED=555-0000
+# The mail server: each message it takes written to mail/N (its envelope's
+# recipients first, a line each, then an empty line and the message).
+mkdir -p "$work/mail"
+smtp_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+/usr/bin/python3 - "$smtp_port" "$work/mail" >"$work/smtp.txt" 2>&1 <<'PY' &
+import sys, time
+from aiosmtpd.controller import Controller
+port, folder = int(sys.argv[1]), sys.argv[2]
+class Inbox:
+    count = 0
+    async def handle_DATA(self, server, session, envelope):
+        Inbox.count += 1
+        with open(f"{folder}/{Inbox.count}", "wb") as out:
+            out.write("".join(r + "\n" for r in envelope.rcpt_tos).encode() + b"\n" + envelope.content)
+        return "250 OK"
+Controller(Inbox(), hostname="127.0.0.1", port=port).start()
+print("ready", flush=True)
+while True:
+    time.sleep(60)
+PY
+pids+=($!)
+for _ in $(seq 100); do grep -q ready "$work/smtp.txt" && break; sleep 0.1; done
+grep -q ready "$work/smtp.txt" || fail "the mail server did not start: $(cat "$work/smtp.txt")"
+export TABULO_MAPI_SMTP_PORT=$smtp_port TABULO_MAPI_REFUSED_SUBJECT=Refused TABULO_MAPI_LOG=$(winpath "$work/mapi.txt")
 
 trace() { tr -d '\r' <"$log"; }
 # Whether the button a trace line places ("... at X Y size W H") reads $2
@@ -221,10 +264,20 @@ recent | grep -q '^script shell open \[missing-file.txt\] \[\] result 2$' ||
   fail "the missing document did not reach the shell as it is: $(recent | grep '^script shell')"
 [ "$(recent | grep -c '^script shell')" = 1 ] || fail "a refused step reached the shell: $(recent | grep '^script shell')"
 recent | grep -q '^script url' && fail "the field's file: URL reached the shell"
-[ "$(recent | grep '^script step [0-9]* code \(57\|111\|65\) ' | awk '{ print $NF }' | tr '\n' ' ')" = "100 3 5 0 3 " ] ||
-  fail "the outside steps gave $(recent | grep '^script step [0-9]* code \(57\|111\|65\) ')"
+[ "$(recent | grep '^script step [0-9]* code \(57\|111\|65\|63\) ' | awk '{ print $NF }' | tr '\n' ' ')" = "100 3 5 0 3 0 3 " ] ||
+  fail "the outside steps gave $(recent | grep '^script step [0-9]* code \(57\|111\|65\|63\) ')"
 [ "$(tr -d '\r' <"$work/calls.txt" | cut -d'|' -f1 | tr '\n' ' ')" = "call 555-222-5QZ call 555-0000 " ] ||
   fail "the telephony library was asked for $(cat "$work/calls.txt" 2>/dev/null)"
+[ "$(ls "$work/mail")" = 1 ] || fail "the mail server took $(ls "$work/mail" | wc -l) messages: $(cat "$work/mapi.txt" 2>/dev/null)"
+/usr/bin/python3 - "$work/mail/1" <<'PY' || fail "the mail is not the step's: $(cat "$work/mail/1")"
+import email, email.policy, sys
+recipients, _, content = open(sys.argv[1], "rb").read().partition(b"\n\n")
+assert recipients.split() == [b"ann@example.org", b"bob@example.org", b"cy@example.org"], recipients
+message = email.message_from_bytes(content, policy=email.policy.default)
+assert (message["To"], message["Cc"], message["Subject"]) == ("ann@example.org, bob@example.org", "cy@example.org", "Orders")
+text = [p for p in message.walk() if not p.is_multipart()][0].get_payload(decode=True)
+assert text == b"One\r\nTwo", text
+PY
 recent | grep -q '^script alert' && fail "an alert was shown under error capture: $(recent | grep '^script alert')"
 exit_program
 

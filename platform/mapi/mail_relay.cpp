@@ -99,6 +99,18 @@ SocketHandle Connect(uint16_t port) {
 
 }  // namespace
 
+bool AttachFile(RelayedMail* mail, const std::string& path, const std::string& name) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::string bytes;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+  std::fclose(file);
+  mail->attachmentName = name;
+  mail->attachment = bytes;
+  return true;
+}
+
 std::string EncodeBase64(const std::string& bytes) {
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;

@@ -17,6 +17,8 @@ struct RelayedMail {
   std::string attachmentName, attachment;  // the file's name and bytes
 };
 
+// The file at `path` attached under `name`: false when it cannot be read.
+bool AttachFile(RelayedMail* mail, const std::string& path, const std::string& name);
 std::string EncodeBase64(const std::string& bytes);
 // The message with its headers, CRLF line ends, "boundary" separating its parts.
 std::string ComposeMime(const RelayedMail& mail, const std::string& boundary);

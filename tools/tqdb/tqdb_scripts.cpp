@@ -198,22 +198,13 @@ class TraceOutsideServices : public tabulo::scripts::OutsideStepServices {
     if (mailResult != tabulo::scripts::MailResult::kSent || smtpPort == 0) return mailResult;
     mail.subject = message.subject;
     mail.text = message.text;
-    if (!message.attachmentPath.empty()) {
-      mail.attachmentName = message.attachmentName;
-      if (!ReadWholeFile(message.attachmentPath, &mail.attachment)) return tabulo::scripts::MailResult::kFailed;
-    }
+    if (!message.attachmentPath.empty() &&
+        !tabulo::mail::AttachFile(&mail, message.attachmentPath, message.attachmentName))
+      return tabulo::scripts::MailResult::kFailed;
     std::string error;
     const bool relayed = tabulo::mail::RelayMail(mail, uint16_t(smtpPort), &error);
     std::printf("mail %s%s\n", relayed ? "relayed" : "not-relayed ", error.c_str());
     return relayed ? tabulo::scripts::MailResult::kSent : tabulo::scripts::MailResult::kFailed;
-  }
-  static bool ReadWholeFile(const std::string& path, std::string* bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes->append(buffer, n);
-    std::fclose(file);
-    return true;
   }
   bool ConfirmDdePeer(const std::string& service, const std::string& topic) override {
     std::printf("confirm-dde %s|%s\n", Shown(service).c_str(), Shown(topic).c_str());
