@@ -23,7 +23,9 @@
 # 100), calc.exe from the Notes field refused (3) and a field's file: URL
 # refused (5) without reaching the shell, 555-ABC-JQZ dialled as
 # 555-222-5QZ by the telephony library's stand-in, which refuses 555-0000
-# (-2: the step's 3), a mail sent through the mail system's stand-in to an
+# (-2: the step's 3), two executes to a DDE peer (a test server) on one
+# conversation, a third to another topic on a new one and a fourth to a
+# service nobody offers (3), a mail sent through the mail system's stand-in to an
 # aiosmtpd server (To "ann@...;;bob@..." two recipients, Cc, Subject, the
 # text's carriage return given its line feed: Python's email parser) and
 # one it refuses (3), and Notes ending as "Reached " & Status(LastError),
@@ -32,13 +34,13 @@
 # "Opened"]) for its opening and "Closed" (the same on record 3) for its
 # closing: opened by the program and left by File > Exit, it must hold both
 # texts, the exit waiting for the closing script and then ending the program.
-# usage: script_steps_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe> <tapi32.dll> <mapi32.dll>
+# usage: script_steps_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe> <tapi32.dll> <mapi32.dll> <dde_peer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 description=$4 tqdb=$5 tapi=$6 mapi=$7
+wine_run=$2 program=$3 description=$4 tqdb=$5 tapi=$6 mapi=$7 dde_peer=$8
 test_name=script_steps_test
 source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
@@ -83,6 +85,18 @@ item[844:846] = len(text).to_bytes(2, "big")
 print((item + text).hex())
 PY
 }
+# A DDE item of literals: service, topic, message.
+dde_item() {
+  python3 - "$@" <<'PY'
+import sys
+service, topic, text = (a.encode() for a in sys.argv[1:])
+item = bytearray(268)
+item[0:3 + len(service)] = b"\0\1" + bytes([len(service)]) + service
+item[132:135 + len(topic)] = b"\0\2" + bytes([len(topic)]) + topic
+item[264:268] = b"\0\1" + len(text).to_bytes(2, "big")
+print((item + text).hex())
+PY
+}
 dial_item() { python3 -c 'import sys; n = sys.argv[1].encode(); print((bytes(16) + bytes([len(n)]) + n).ljust(274, b"\0").hex())' "$1"; }
 yes_no=$(message_item Yes "" No "Second record")
 {
@@ -113,6 +127,9 @@ yes_no=$(message_item Yes "" No "Second record")
   echo "step 111 0x4020 item=$field_url_item itemfield=0:Notes"
   echo "step 65 0x4020 item=$(dial_item 555-ABC-JQZ)"
   echo "step 65 0x4020 item=$(dial_item 555-0000)"
+  for dde in "TabuloPeer Orders [open]" "TabuloPeer Orders [close]" "TabuloPeer Stock [count]" "NoSuchPeer Orders x"; do
+    echo "step 64 0x4000 item=$(dde_item $dde)"
+  done
   echo "step 63 0x4020 item=$(mail_item 'ann@example.org;;bob@example.org' cy@example.org Orders "$(printf 'One\rTwo')")"
   echo "step 63 0x4020 item=$(mail_item ann@example.org '' Refused text)"
   echo 'step 76 0x4001 field=Notes calc="Reached " & Status(LastError)'
@@ -151,6 +168,11 @@ PY
 pids+=($!)
 for _ in $(seq 100); do grep -q ready "$work/smtp.txt" && break; sleep 0.1; done
 grep -q ready "$work/smtp.txt" || fail "the mail server did not start: $(cat "$work/smtp.txt")"
+# The DDE peer, started in the sandbox's prefix like the program.
+"$wine_run" "$dde_peer" "$(winpath "$work/dde.txt")" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 300); do grep -q ready "$work/dde.txt" 2>/dev/null && break; sleep 0.1; done
+grep -q ready "$work/dde.txt" 2>/dev/null || fail "the DDE peer did not start"
 export TABULO_MAPI_SMTP_PORT=$smtp_port TABULO_MAPI_REFUSED_SUBJECT=Refused TABULO_MAPI_LOG=$(winpath "$work/mapi.txt")
 
 trace() { tr -d '\r' <"$log"; }
@@ -264,8 +286,18 @@ recent | grep -q '^script shell open \[missing-file.txt\] \[\] result 2$' ||
   fail "the missing document did not reach the shell as it is: $(recent | grep '^script shell')"
 [ "$(recent | grep -c '^script shell')" = 1 ] || fail "a refused step reached the shell: $(recent | grep '^script shell')"
 recent | grep -q '^script url' && fail "the field's file: URL reached the shell"
-[ "$(recent | grep '^script step [0-9]* code \(57\|111\|65\|63\) ' | awk '{ print $NF }' | tr '\n' ' ')" = "100 3 5 0 3 0 3 " ] ||
-  fail "the outside steps gave $(recent | grep '^script step [0-9]* code \(57\|111\|65\|63\) ')"
+[ "$(recent | grep '^script step [0-9]* code \(57\|111\|65\|64\|63\) ' | awk '{ print $NF }' | tr '\n' ' ')" = "100 3 5 0 3 0 0 0 3 0 3 " ] ||
+  fail "the outside steps gave $(recent | grep '^script step [0-9]* code \(57\|111\|65\|64\|63\) ')"
+python3 - "$work/dde.txt" <<'PY' || fail "the DDE peer saw $(cat "$work/dde.txt")"
+import sys
+lines = open(sys.argv[1]).read().split("\n")[1:-1]
+words = [line.split(" ", 2) for line in lines]
+assert [w[0] for w in words] == ["connect", "execute", "execute", "disconnect", "connect", "execute", "disconnect"], lines
+assert words[0][1] == "TabuloPeer|Orders" and words[4][1] == "TabuloPeer|Stock", lines
+assert [w[2] for w in words if w[0] == "execute"] == ["[open]", "[close]", "[count]"], lines
+first, second = words[1][1], words[5][1]
+assert words[2][1] == words[3][1] == first and words[6][1] == second and first != second, lines
+PY
 [ "$(tr -d '\r' <"$work/calls.txt" | cut -d'|' -f1 | tr '\n' ' ')" = "call 555-222-5QZ call 555-0000 " ] ||
   fail "the telephony library was asked for $(cat "$work/calls.txt" 2>/dev/null)"
 [ "$(ls "$work/mail")" = 1 ] || fail "the mail server took $(ls "$work/mail" | wc -l) messages: $(cat "$work/mapi.txt" 2>/dev/null)"
