@@ -25,7 +25,10 @@
 # 555-222-5QZ by the telephony library's stand-in, which refuses 555-0000
 # (-2: the step's 3), two executes to a DDE peer (a test server) on one
 # conversation, a third to another topic on a new one and a fourth to a
-# service nobody offers (3), a mail sent through the mail system's stand-in to an
+# service nobody offers (3), a typed command line of a quoted path with a
+# blank and two switches opened and printed by a program registered for its
+# extension (which sees the unquoted path and the switches apart), an http
+# address from a field opened by the program registered for http, a mail sent through the mail system's stand-in to an
 # aiosmtpd server (To "ann@...;;bob@..." two recipients, Cc, Subject, the
 # text's carriage return given its line feed: Python's email parser) and
 # one it refuses (3), and Notes ending as "Reached " & Status(LastError),
@@ -34,13 +37,13 @@
 # "Opened"]) for its opening and "Closed" (the same on record 3) for its
 # closing: opened by the program and left by File > Exit, it must hold both
 # texts, the exit waiting for the closing script and then ending the program.
-# usage: script_steps_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe> <tapi32.dll> <mapi32.dll> <dde_peer.exe>
+# usage: script_steps_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe> <tapi32.dll> <mapi32.dll> <dde_peer.exe> <open_logger.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 description=$4 tqdb=$5 tapi=$6 mapi=$7 dde_peer=$8
+wine_run=$2 program=$3 description=$4 tqdb=$5 tapi=$6 mapi=$7 dde_peer=$8 open_logger=$9
 test_name=script_steps_test
 source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
@@ -62,9 +65,10 @@ document_item() {
   python3 - "$@" <<'PY'
 import sys
 item = bytearray(36)
-item[0:8] = b"aevtodoc"
-if len(sys.argv) > 1:
-    data = sys.argv[1].encode()
+item[0:8] = b"aevtpdoc" if sys.argv[1:2] == ["--print"] else b"aevtodoc"
+arguments = [a for a in sys.argv[1:] if a != "--print"]
+if arguments:
+    data = arguments[0].encode()
     item[12], item[18:20], item[20:] = 1, len(data).to_bytes(2, "big"), data
 else:
     item[9] = 1
@@ -127,6 +131,11 @@ yes_no=$(message_item Yes "" No "Second record")
   echo "step 111 0x4020 item=$field_url_item itemfield=0:Notes"
   echo "step 65 0x4020 item=$(dial_item 555-ABC-JQZ)"
   echo "step 65 0x4020 item=$(dial_item 555-0000)"
+  typed_line="\"$(winpath "$work/My Docs/Report one.tabtest")\" /p /q"
+  echo "step 57 0x4000 item=$(document_item "$typed_line")"
+  echo "step 57 0x4000 item=$(document_item --print "$typed_line")"
+  echo 'step 76 0x4001 field=Notes calc="http://example.org/orders?id=7"'
+  echo "step 111 0x4020 item=$field_url_item itemfield=0:Notes"
   for dde in "TabuloPeer Orders [open]" "TabuloPeer Orders [close]" "TabuloPeer Stock [count]" "NoSuchPeer Orders x"; do
     echo "step 64 0x4000 item=$(dde_item $dde)"
   done
@@ -168,6 +177,16 @@ PY
 pids+=($!)
 for _ in $(seq 100); do grep -q ready "$work/smtp.txt" && break; sleep 0.1; done
 grep -q ready "$work/smtp.txt" || fail "the mail server did not start: $(cat "$work/smtp.txt")"
+# The logger, registered in the sandbox's prefix for the test extension's
+# open and print and for http.
+reg() { "$wine_run" reg "$@" >/dev/null 2>&1; }
+logger="\"$(winpath "$open_logger")\""
+mkdir -p "$work/My Docs" && echo report >"$work/My Docs/Report one.tabtest"
+reg add 'HKCR\.tabtest' /ve /d TabuloTestDocument /f
+reg add 'HKCR\TabuloTestDocument\shell\open\command' /ve /d "$logger open \"%1\" %*" /f
+reg add 'HKCR\TabuloTestDocument\shell\print\command' /ve /d "$logger print \"%1\" %*" /f
+reg add 'HKCR\http\shell\open\command' /ve /d "$logger http \"%1\"" /f
+export TABULO_LOGGER_LOG=$(winpath "$work/opened.txt")
 # The DDE peer, started in the sandbox's prefix like the program.
 "$wine_run" "$dde_peer" "$(winpath "$work/dde.txt")" >/dev/null 2>&1 &
 pids+=($!)
@@ -284,9 +303,15 @@ wait_recent '^script performed from the menu "Reach"' || fail "the Scripts menu 
 wait_recent '^script state running 0 paused 0' || fail "Reach did not end"
 recent | grep -q '^script shell open \[missing-file.txt\] \[\] result 2$' ||
   fail "the missing document did not reach the shell as it is: $(recent | grep '^script shell')"
-[ "$(recent | grep -c '^script shell')" = 1 ] || fail "a refused step reached the shell: $(recent | grep '^script shell')"
-recent | grep -q '^script url' && fail "the field's file: URL reached the shell"
-[ "$(recent | grep '^script step [0-9]* code \(57\|111\|65\|64\|63\) ' | awk '{ print $NF }' | tr '\n' ' ')" = "100 3 5 0 3 0 0 0 3 0 3 " ] ||
+[ "$(recent | grep -c '^script shell')" = 3 ] || fail "a refused step reached the shell: $(recent | grep '^script shell')"
+[ "$(recent | grep -c '^script url')" = 1 ] && recent | grep -q '^script url http://example.org/orders?id=7 result' ||
+  fail "not only the http address reached the shell: $(recent | grep '^script url')"
+report_path=$(winpath "$work/My Docs/Report one.tabtest")
+for _ in $(seq 100); do [ "$(wc -l <"$work/opened.txt" 2>/dev/null)" = 3 ] && break; sleep 0.1; done
+[ "$(tr -d '\r' <"$work/opened.txt" | sort | tr '\n' ' ')" = \
+  "http|http://example.org/orders?id=7 open|$report_path|/p|/q print|$report_path|/p|/q " ] ||
+  fail "the registered program was started as $(cat "$work/opened.txt" 2>/dev/null)"
+[ "$(recent | grep '^script step [0-9]* code \(57\|111\|65\|64\|63\) ' | awk '{ print $NF }' | tr '\n' ' ')" = "100 3 5 0 3 0 0 0 0 0 0 3 0 3 " ] ||
   fail "the outside steps gave $(recent | grep '^script step [0-9]* code \(57\|111\|65\|64\|63\) ')"
 python3 - "$work/dde.txt" <<'PY' || fail "the DDE peer saw $(cat "$work/dde.txt")"
 import sys
