@@ -1,6 +1,6 @@
 // Send DDE Execute (64): one conversation kept between the steps while it
-// goes to the same service and topic; another pair closes it and opens a
-// new one.
+// goes to the same service and topic; another pair, or an execute the
+// peer did not take, closes it and the next step opens a new one.
 #include "dde_step.h"
 
 #include <algorithm>
@@ -95,7 +95,11 @@ int16_t SendDdeExecute(core::DocRecord* document, ScriptStep& step, bool hasItem
   if (PartText(document, step, parsed.message, SIZE_MAX, services, &message) != 0) return kCommandNotEnabled;
   message.erase(std::remove(message.begin(), message.end(), '\r'), message.end());
   if (message.empty()) return kEmptyDdePart;
-  return services.DdeExecute(message) ? int16_t(0) : kCommandNotEnabled;
+  if (services.DdeExecute(message)) return 0;
+  // A conversation that failed once is not trusted again: the next step
+  // opens a new one.
+  EndDdeConversation(services);
+  return kCommandNotEnabled;
 }
 
 }  // namespace tabulo::scripts

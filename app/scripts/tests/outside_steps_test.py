@@ -26,8 +26,8 @@ Checked (one script per case, a table below):
   gives 3; an item of another kind 3, a damaged one 5;
 - two DDE executes to one service and topic go over one conversation (a
   line break dropped from the text), another topic closes it and opens a
-  new one, the run's end closes the last; no peer or a refused execute
-  gives 3, an empty service or message 6; a peer a field names is asked
+  new one, the run's end closes the last; no peer gives 3, a refused
+  execute 3 with its conversation closed (the next step opens another), an empty service or message 6; a peer a field names is asked
   about first, naming service and topic (refused: 1, nothing opened); a
   topic of kind 1 is the referenced file's full path; a short item 5.
 Run: outside_steps_test.py --tqdb TQDB
@@ -215,8 +215,8 @@ def main():
              ["dde connect Peer|Orders", "dde execute [open]", "dde execute [close]", "dde disconnect",
               "dde connect Peer|Stock", "dde execute [count]", "dde disconnect"], [0, 0, 0]),
             ("DdeNoPeer", [(literal, "")], ["--dde-peer", "none"], ["dde connect Peer|Orders"], [3]),
-            ("DdeNotTaken", [(literal, "")], ["--dde-peer", "refuses"],
-             ["dde connect Peer|Orders", "dde execute [open]", "dde disconnect"], [3]),
+            ("DdeNotTaken", [(literal, ""), (literal, "")], ["--dde-peer", "refuses"],
+             ["dde connect Peer|Orders", "dde execute [open]", "dde disconnect"] * 2, [3, 3]),
             ("DdeEmptyService", [(dde_item("", "Orders", "[open]"), "")], [], [], [6]),
             ("DdeEmptyMessage", [(dde_item("Peer", "Orders", "\r"), "")], [],
              ["dde connect Peer|Orders", "dde disconnect"], [6]),

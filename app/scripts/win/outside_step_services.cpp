@@ -45,8 +45,9 @@ bool AskYesNo(const std::string& text) {
                        MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-// The DDE client: one instance while a conversation is open.
-HDDEDATA CALLBACK DdeCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) { return nullptr; }
+// The DDE client: one instance while a conversation is open. A peer that
+// ends the conversation is noted: the next step opens a new one.
+HDDEDATA CALLBACK DdeCallback(UINT type, UINT, HCONV conversation, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR);
 
 class WindowsOutsideSteps : public scripts::OutsideStepServices {
  public:
@@ -117,6 +118,8 @@ class WindowsOutsideSteps : public scripts::OutsideStepServices {
   }
   void NoteMissingFile(const std::string& name) override { Alerts().SetAlertParamTexts(name); }
   bool DdeConnect(const std::string& service, const std::string& topic) override {
+    // An instance left by a conversation its peer ended goes first.
+    Uninitialize();
     if (::DdeInitializeA(&instance_, DdeCallback, APPCMD_CLIENTONLY | CBF_FAIL_SELFCONNECTIONS, 0) != DMLERR_NO_ERROR)
       return false;
     HSZ serviceName = ::DdeCreateStringHandleA(instance_, service.c_str(), CP_WINANSI);
@@ -160,6 +163,13 @@ class WindowsOutsideSteps : public scripts::OutsideStepServices {
     return scripts::FieldTextsOfList(records != nullptr ? records->set() : nullptr, reference, texts);
   }
   scripts::MailResult HandOverMail(const scripts::MailMessage& message) override;
+
+  void PeerEnded(HCONV conversation) {
+    if (conversation == nullptr || conversation != conversation_) return;
+    LogEvent("script dde peer ended the conversation");
+    conversation_ = nullptr;
+    dde = scripts::DdeConversation{};
+  }
 
  private:
   void Uninitialize() {
@@ -212,11 +222,15 @@ scripts::MailResult WindowsOutsideSteps::HandOverMail(const scripts::MailMessage
   return result == MAPI_USER_ABORT ? scripts::MailResult::kUserAbort : scripts::MailResult::kFailed;
 }
 
+WindowsOutsideSteps gServices;
+
+HDDEDATA CALLBACK DdeCallback(UINT type, UINT, HCONV conversation, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
+  if (type == XTYP_DISCONNECT) gServices.PeerEnded(conversation);
+  return nullptr;
+}
+
 }  // namespace
 
-scripts::OutsideStepServices& ProgramOutsideSteps() {
-  static WindowsOutsideSteps services;
-  return services;
-}
+scripts::OutsideStepServices& ProgramOutsideSteps() { return gServices; }
 
 }  // namespace tabulo::app
