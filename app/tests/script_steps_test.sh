@@ -30,7 +30,8 @@
 # extension (which sees the unquoted path and the switches apart), an http
 # address from a field opened by the program registered for http, a mail sent through the mail system's stand-in to an
 # aiosmtpd server (To "ann@...;;bob@..." two recipients, Cc, Subject, the
-# text's carriage return given its line feed: Python's email parser) and
+# text's carriage return given its line feed, the file beside the database
+# attached: Python's email parser) and
 # one it refuses (3), and Notes ending as "Reached " & Status(LastError),
 # that is "Reached 3"; no alert is shown.
 # A second copy names the script "Opened" (Set Field [Notes of record 2,
@@ -76,12 +77,16 @@ print(item.hex())
 PY
 }
 field_url_item=$(python3 -c 'item = bytearray(274); item[272] = 1; print(item.hex())')
-# A mail item of literals: To, Cc, Subject, text.
+# A mail item of literals: To, Cc, Subject, text; with --attach the
+# step's referenced file is attached.
 mail_item() {
   python3 - "$@" <<'PY'
 import sys
-to, cc, subject, text = (a.encode() for a in sys.argv[1:])
+attach = "--attach" in sys.argv
+to, cc, subject, text = (a.encode() for a in sys.argv[1:] if a != "--attach")
 item = bytearray(846)
+if attach:
+    item[822:827] = b"\4file"
 item[18:19 + len(to)] = bytes([len(to)]) + to
 item[292:293 + len(cc)] = bytes([len(cc)]) + cc
 item[566:567 + len(subject)] = bytes([len(subject)]) + subject
@@ -139,7 +144,7 @@ yes_no=$(message_item Yes "" No "Second record")
   for dde in "TabuloPeer Orders [open]" "TabuloPeer Orders [close]" "TabuloPeer Stock [count]" "NoSuchPeer Orders x"; do
     echo "step 64 0x4000 item=$(dde_item $dde)"
   done
-  echo "step 63 0x4020 item=$(mail_item 'ann@example.org;;bob@example.org' cy@example.org Orders "$(printf 'One\rTwo')")"
+  echo "step 63 0x4028 item=$(mail_item --attach 'ann@example.org;;bob@example.org' cy@example.org Orders "$(printf 'One\rTwo')") file=Attached.bin"
   echo "step 63 0x4020 item=$(mail_item ann@example.org '' Refused text)"
   echo 'step 76 0x4001 field=Notes calc="Reached " & Status(LastError)'
 } >"$work/Ask.txt"
@@ -182,6 +187,8 @@ grep -q ready "$work/smtp.txt" || fail "the mail server did not start: $(cat "$w
 reg() { "$wine_run" reg "$@" >/dev/null 2>&1; }
 logger="\"$(winpath "$open_logger")\""
 mkdir -p "$work/My Docs" && echo report >"$work/My Docs/Report one.tabtest"
+# The file the mail attaches, beside the database.
+python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes(range(256)) + b"\r\n.\r\nend")' "$work/Attached.bin"
 reg add 'HKCR\.tabtest' /ve /d TabuloTestDocument /f
 reg add 'HKCR\TabuloTestDocument\shell\open\command' /ve /d "$logger open \"%1\" %*" /f
 reg add 'HKCR\TabuloTestDocument\shell\print\command' /ve /d "$logger print \"%1\" %*" /f
@@ -326,14 +333,16 @@ PY
 [ "$(tr -d '\r' <"$work/calls.txt" | cut -d'|' -f1 | tr '\n' ' ')" = "call 555-222-5QZ call 555-0000 " ] ||
   fail "the telephony library was asked for $(cat "$work/calls.txt" 2>/dev/null)"
 [ "$(ls "$work/mail")" = 1 ] || fail "the mail server took $(ls "$work/mail" | wc -l) messages: $(cat "$work/mapi.txt" 2>/dev/null)"
-/usr/bin/python3 - "$work/mail/1" <<'PY' || fail "the mail is not the step's: $(cat "$work/mail/1")"
+/usr/bin/python3 - "$work/mail/1" "$work/Attached.bin" <<'PY' || fail "the mail is not the step's: $(cat "$work/mail/1")"
 import email, email.policy, sys
 recipients, _, content = open(sys.argv[1], "rb").read().partition(b"\n\n")
 assert recipients.split() == [b"ann@example.org", b"bob@example.org", b"cy@example.org"], recipients
 message = email.message_from_bytes(content, policy=email.policy.default)
 assert (message["To"], message["Cc"], message["Subject"]) == ("ann@example.org, bob@example.org", "cy@example.org", "Orders")
-text = [p for p in message.walk() if not p.is_multipart()][0].get_payload(decode=True)
-assert text == b"One\r\nTwo", text
+parts = [p for p in message.walk() if not p.is_multipart()]
+assert parts[0].get_payload(decode=True) == b"One\r\nTwo", parts[0]
+assert parts[1].get_filename() == "Attached.bin", parts[1]
+assert parts[1].get_payload(decode=True) == open(sys.argv[2], "rb").read()
 PY
 recent | grep -q '^script alert' && fail "an alert was shown under error capture: $(recent | grep '^script alert')"
 exit_program
