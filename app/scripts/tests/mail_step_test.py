@@ -13,7 +13,9 @@ Checked:
 - failures are the step's: no mail system, the other kind, the mail
   system's failure and a missing library 3, the user's cancel 1, an
   empty To ("; ;") and a damaged or missing item 5, a mail server that is
-  not there 3; without the no-dialog flag the mail window is asked for.
+  not there 3; without the no-dialog flag the mail window is asked for;
+- a line break typed into the Subject does not start a header of its own
+  (no Bcc reaches the server).
 Run: mail_step_test.py --tqdb TQDB
 """
 import email
@@ -83,6 +85,9 @@ def main():
             ("Full", ITEM | NO_DIALOG | OTHER_FILE, full, to_words + " file=Report.bin", ["--smtp", "SMTP"], 0,
              ["mail to ann@example.org", "mail to bob@example.org", "mail cc cy@example.org",
               "mail cc dee@example.org", "mail subject Orders of May", "mail attach Report.bin", "mail relayed"]),
+            ("Injected", ITEM | NO_DIALOG, mail_item(to="a@example.org", subject="Hi\rBcc: evil@example.org"), "",
+             ["--smtp", "SMTP"], 0, ["mail to a@example.org", "mail subject Hi\\rBcc: evil@example.org",
+                                     "mail relayed"]),
             ("NoSystem", ITEM | NO_DIALOG, mail_item(to="a@example.org"), "", ["--mail-system", "none"], 3, []),
             ("OtherSystem", ITEM | NO_DIALOG, mail_item(to="a@example.org"), "", ["--mail-system", "other"], 3, []),
             ("Failed", ITEM | NO_DIALOG, mail_item(to="a@example.org"), "", ["--mail-result", "failed"], 3,
@@ -120,7 +125,12 @@ def main():
         finally:
             server.stop()
 
-        assert len(inbox.messages) == 1, inbox.messages
+        assert len(inbox.messages) == 2, inbox.messages
+        # A line break in a header's text does not start another header.
+        recipients, content = inbox.messages[1]
+        injected = email.message_from_bytes(content, policy=email.policy.default)
+        assert recipients == ["a@example.org"] and injected["Bcc"] is None, (recipients, content)
+        assert injected["Subject"] == "Hi Bcc: evil@example.org", injected["Subject"]
         recipients, content = inbox.messages[0]
         assert recipients == ["ann@example.org", "bob@example.org", "cy@example.org", "dee@example.org"], recipients
         message = email.message_from_bytes(content, policy=email.policy.default)
@@ -131,7 +141,7 @@ def main():
         assert parts[0].get_payload(decode=True) == b"Line one\r\nLine two\r\nLine three\r\n", parts[0]
         assert parts[1].get_filename() == "Report.bin", parts[1]
         assert parts[1].get_payload(decode=True) == attachment
-    print(f"send mail: one message relayed and read back whole, {len(cases) - 1} failures as the step's results")
+    print(f"send mail: two messages relayed and read back whole, {len(cases) - 2} failures as the step's results")
 
 
 if __name__ == "__main__":
