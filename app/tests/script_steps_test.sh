@@ -31,7 +31,8 @@
 # address from a field opened by the program registered for http, a mail sent through the mail system's stand-in to an
 # aiosmtpd server (To "ann@...;;bob@..." two recipients, Cc, Subject, the
 # text's carriage return given its line feed, the file beside the database
-# attached: Python's email parser) and
+# attached: Python's email parser), one whose To is collected from Notes
+# over the found set of a find of Boston (two records given addresses) and
 # one it refuses (3), and Notes ending as "Reached " & Status(LastError),
 # that is "Reached 3"; no alert is shown.
 # A second copy names the script "Opened" (Set Field [Notes of record 2,
@@ -78,13 +79,16 @@ PY
 }
 field_url_item=$(python3 -c 'item = bytearray(274); item[272] = 1; print(item.hex())')
 # A mail item of literals: To, Cc, Subject, text; with --attach the
-# step's referenced file is attached.
+# step's referenced file is attached, with --collect To is collected from a
+# field over the found set.
 mail_item() {
   python3 - "$@" <<'PY'
 import sys
-attach = "--attach" in sys.argv
-to, cc, subject, text = (a.encode() for a in sys.argv[1:] if a != "--attach")
+attach, collect = "--attach" in sys.argv, "--collect" in sys.argv
+to, cc, subject, text = (a.encode() for a in sys.argv[1:] if a not in ("--attach", "--collect"))
 item = bytearray(846)
+# To from the field written at byte 2, in every record of the found set.
+item[0:2] = b"\1\1" if collect else b"\0\0"
 if attach:
     item[822:827] = b"\4file"
 item[18:19 + len(to)] = bytes([len(to)]) + to
@@ -145,6 +149,16 @@ yes_no=$(message_item Yes "" No "Second record")
     echo "step 64 0x4000 item=$(dde_item $dde)"
   done
   echo "step 63 0x4028 item=$(mail_item --attach 'ann@example.org;;bob@example.org' cy@example.org Orders "$(printf 'One\rTwo')") file=Attached.bin"
+  # Two Boston records get addresses in Notes; a find of Boston gives the
+  # mail its To.
+  echo "step 16 0x22 choice=5:7"
+  echo 'step 76 0x4001 field=Notes calc="Mh@example.org"'
+  echo "step 16 0x22 choice=5:21"
+  echo 'step 76 0x4001 field=Notes calc="Js@example.org"'
+  echo "step 28 0x40 finds=City=Boston"
+  echo "step 63 0x4020 item=$(mail_item --collect '' '' Found text) itemfield=2:Notes"
+  echo "step 23 0x20"
+  echo "step 16 0x22 choice=5:6"
   echo "step 63 0x4020 item=$(mail_item ann@example.org '' Refused text)"
   echo 'step 76 0x4001 field=Notes calc="Reached " & Status(LastError)'
 } >"$work/Ask.txt"
@@ -318,7 +332,7 @@ for _ in $(seq 100); do [ "$(wc -l <"$work/opened.txt" 2>/dev/null)" = 3 ] && br
 [ "$(tr -d '\r' <"$work/opened.txt" | sort | tr '\n' ' ')" = \
   "http|http://example.org/orders?id=7 open|$report_path|/p|/q print|$report_path|/p|/q " ] ||
   fail "the registered program was started as $(cat "$work/opened.txt" 2>/dev/null)"
-[ "$(recent | grep '^script step [0-9]* code \(57\|111\|65\|64\|63\) ' | awk '{ print $NF }' | tr '\n' ' ')" = "100 3 5 0 3 0 0 0 0 0 0 3 0 3 " ] ||
+[ "$(recent | grep '^script step [0-9]* code \(57\|111\|65\|64\|63\) ' | awk '{ print $NF }' | tr '\n' ' ')" = "100 3 5 0 3 0 0 0 0 0 0 3 0 0 3 " ] ||
   fail "the outside steps gave $(recent | grep '^script step [0-9]* code \(57\|111\|65\|64\|63\) ')"
 python3 - "$work/dde.txt" <<'PY' || fail "the DDE peer saw $(cat "$work/dde.txt")"
 import sys
@@ -332,7 +346,7 @@ assert words[2][1] == words[3][1] == first and words[6][1] == second and first !
 PY
 [ "$(tr -d '\r' <"$work/calls.txt" | cut -d'|' -f1 | tr '\n' ' ')" = "call 555-222-5QZ call 555-0000 " ] ||
   fail "the telephony library was asked for $(cat "$work/calls.txt" 2>/dev/null)"
-[ "$(ls "$work/mail")" = 1 ] || fail "the mail server took $(ls "$work/mail" | wc -l) messages: $(cat "$work/mapi.txt" 2>/dev/null)"
+[ "$(ls "$work/mail" | tr '\n' ' ')" = "1 2 " ] || fail "the mail server took $(ls "$work/mail" | wc -l) messages: $(cat "$work/mapi.txt" 2>/dev/null)"
 /usr/bin/python3 - "$work/mail/1" "$work/Attached.bin" <<'PY' || fail "the mail is not the step's: $(cat "$work/mail/1")"
 import email, email.policy, sys
 recipients, _, content = open(sys.argv[1], "rb").read().partition(b"\n\n")
@@ -343,6 +357,9 @@ parts = [p for p in message.walk() if not p.is_multipart()]
 assert parts[0].get_payload(decode=True) == b"One\r\nTwo", parts[0]
 assert parts[1].get_filename() == "Attached.bin", parts[1]
 assert parts[1].get_payload(decode=True) == open(sys.argv[2], "rb").read()
+recipients, _, content = open(sys.argv[1][:-1] + "2", "rb").read().partition(b"\n\n")
+assert recipients.split() == [b"Mh@example.org", b"Js@example.org"], recipients
+assert email.message_from_bytes(content, policy=email.policy.default)["To"] == "Mh@example.org, Js@example.org"
 PY
 recent | grep -q '^script alert' && fail "an alert was shown under error capture: $(recent | grep '^script alert')"
 exit_program
@@ -354,7 +371,7 @@ sys.path.insert(0, sys.argv[-1])
 from tqdb_records import records
 before, after = records(sys.argv[1]), records(sys.argv[2])
 assert len(before) == len(after), "records added or lost"
-chosen = {0: "Choice 3", 1: "Choice 1", 2: "Choice 2", 3: "Continued", 4: "Entered", 5: "Reached 3"}
+chosen = {0: "Choice 3", 1: "Choice 1", 2: "Choice 2", 3: "Continued", 4: "Entered", 5: "Reached 3", 6: "Mh@example.org", 20: "Js@example.org"}
 for i, (old, new) in enumerate(zip(before, after)):
     want = chosen.get(i, old.get("Notes", ""))
     assert new.get("Notes", "") == want, f"record {i + 1}: {new.get('Notes')!r}, not {want!r}"
