@@ -41,21 +41,31 @@ const Scheme* FindScheme(const std::string& text) {
 }
 
 // Extensions of files that Windows runs rather than shows.
-bool NamesProgram(const std::string& target) {
+bool EndsAsProgram(std::string lower) {
   static const char* const kPrograms[] = {".exe", ".com", ".bat", ".cmd", ".pif", ".scr", ".lnk", ".vbs", ".vbe",
                                           ".js",  ".jse", ".wsf", ".wsh", ".msi", ".msp", ".cpl", ".hta", ".jar",
                                           ".ps1", ".reg", ".inf", ".url", ".dll", ".sys", ".application"};
-  std::string lower = target;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  // Queries and fragments do not change what a file is.
-  size_t cut = lower.find_first_of("?#");
-  if (cut != std::string::npos) lower.resize(cut);
+  // Windows drops trailing dots and blanks of a name.
   while (!lower.empty() && (lower.back() == '/' || lower.back() == '.' || lower.back() == ' ')) lower.pop_back();
   for (const char* extension : kPrograms) {
     size_t n = std::strlen(extension);
     if (lower.size() >= n && lower.compare(lower.size() - n, n, extension) == 0) return true;
   }
   return false;
+}
+
+std::string Lowered(const std::string& text) {
+  std::string lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+bool NamesProgram(const std::string& target) {
+  std::string lower = Lowered(target);
+  // Queries and fragments do not change what a file is.
+  size_t cut = lower.find_first_of("?#");
+  if (cut != std::string::npos) lower.resize(cut);
+  return EndsAsProgram(lower);
 }
 
 XUrlShell*& Shell() {
@@ -77,6 +87,8 @@ XUrlLaunch DecideUrlLaunch(const std::string& target) {
   if (NamesProgram(target)) return XUrlLaunch::kRefused;
   return XUrlLaunch::kAskFirst;
 }
+
+bool XFileNamesProgram(const std::string& path) { return EndsAsProgram(Lowered(path)); }
 
 void QTECALL QTESetUrlShell(XUrlShell* shell) { Shell() = shell; }
 

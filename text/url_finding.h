@@ -26,6 +26,9 @@ class XUrlShell {
 
 enum class XUrlLaunch { kDirect, kAskFirst, kRefused };
 XUrlLaunch DecideUrlLaunch(const std::string& target);
+// Whether a file's path names a program or script that the shell would run
+// (by its extension, as Windows reads names).
+bool XFileNamesProgram(const std::string& path);
 
 void QTECALL QTESetUrlShell(XUrlShell* shell);
 

@@ -3,7 +3,10 @@
 #include "editing/record_editing.h"
 #include "rules/field_rules.h"
 #include "storage_facade.h"
+#include "store_key.h"
 #include "values/field_ref.h"
+#include "values/field_value_read.h"
+#include "fields/field_area.h"
 #include "values/field_value.h"
 
 namespace tabulo::scripts {
@@ -28,6 +31,44 @@ int16_t StoreCalcInField(core::RecordSet* set, const StepCalc& calc, core::Field
   code = core::FirstFailure(code, core::RecordSetUnlockCurrent(set));
   core::FieldValueDispose(&value);
   XDisposeHandle(value.handle);
+  return code;
+}
+
+int16_t FieldTextOfRecord(core::RecordSet* set, const uint8_t* reference, std::string* text) {
+  constexpr uint8_t kLongestReference = 15;
+  text->clear();
+  core::FieldRef field{};
+  if (set == nullptr || reference[0] == 0 || reference[0] > kLongestReference ||
+      !core::FieldRefFromKey(set->document, reference, &field) || field.document == nullptr)
+    return kFieldNotFound;
+  if (field.definition.dataType == core::kContainerType) return kContainerText;
+  core::FieldValue value;
+  core::FieldValueInit(&value, nullptr, _XNewHandle(0), 0);
+  int16_t code = core::GetFieldValue(set, &field, &value, false);
+  if (code == core::kErrNoFormula) code = 0;
+  if (code == 0 && value.length > 0 && core::FieldValueBytes(&value) != nullptr)
+    text->assign(reinterpret_cast<const char*>(core::FieldValueBytes(&value)), size_t(value.length));
+  core::FieldValueDispose(&value);
+  XDisposeHandle(value.handle);
+  return code;
+}
+
+int16_t FieldTextsOfList(core::RecordSet* set, const uint8_t* reference, std::vector<std::string>* texts) {
+  texts->clear();
+  if (set == nullptr) return kFieldNotFound;
+  uint8_t listKey[core::kStoreKeyBytes] = {};
+  core::RecordSetGetListKey(set, listKey);
+  core::RecordSet* walk = nullptr;
+  if (!core::OpenRecordSetAtIndex(set->document, 1, listKey, false, &walk)) return kFieldNotFound;
+  int16_t code = 0;
+  const uint32_t count = core::RecordSetHasNoRecord(walk) ? 0 : core::RecordSetCount(walk);
+  for (uint32_t n = 1; n <= count && code == 0; ++n) {
+    if (n > 1 && !core::RecordSetMoveBy(walk, 1)) break;
+    std::string text;
+    code = FieldTextOfRecord(walk, reference, &text);
+    texts->push_back(text);
+  }
+  core::CloseRecordSet(&walk);
   return code;
 }
 

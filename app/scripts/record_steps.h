@@ -6,13 +6,24 @@
 // not enabled there (3).
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "script_engine.h"
 #include "step_calc.h"
 
 namespace tabulo::scripts {
 
-constexpr int16_t kFieldNotFound = 102;
+constexpr int16_t kFieldNotFound = 102, kContainerText = 408;
+
+// The text of the field a stored reference (a value key of at most 15
+// bytes) names, in the current record of `set`: 0, 102 when it names no
+// field, 408 for a container, or the core's read error. An empty field
+// reads as an empty text.
+[[nodiscard]] int16_t FieldTextOfRecord(core::RecordSet* set, const uint8_t* reference, std::string* text);
+// The same in every record of the set's list (the found set), in its
+// order; the set itself does not move.
+[[nodiscard]] int16_t FieldTextsOfList(core::RecordSet* set, const uint8_t* reference, std::vector<std::string>* texts);
 
 // The calculation the step carries as its item; false when it has none or
 // it is damaged.

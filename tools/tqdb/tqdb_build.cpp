@@ -47,7 +47,7 @@
 //        [choice=TAG:NUMBER] [imports=NAME,...] [sorts=SPEC,...]
 //        [finds=TERM,...] [exports=FIELD,...]
 //        [exportformat=CODE,CHARSET,FORMATTED] [block=HEX] [second=HEX]
-//        [item=HEX] [text=TEXT | calc=TEXT]
+//        [item=HEX [itemfield=OFFSET:NAME...]] [text=TEXT | calc=TEXT]
 //                            a step at the end of the last script: its code,
 //                            its flags (0x... for hexadecimal), the field,
 //                            layout or earlier script it names, the file it
@@ -63,7 +63,8 @@
 //                            second block at 22 as given (length byte first),
 //                            its attached text or calculation (the rest of
 //                            the line, "\\r" a line break) or item (its
-//                            bytes as given)
+//                            bytes as given, a field's value key written
+//                            at OFFSET for each itemfield)
 //   button LAYOUT OBJECT CODE FLAGS [script=NAME | key=HEX]
 //                            the group (objgroup) starting at OBJECT (0-based)
 //                            of layout LAYOUT (1-based) made a button with that

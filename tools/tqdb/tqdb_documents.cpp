@@ -394,7 +394,8 @@ struct KeptSettings {
 // 0 to 3 and 1 for output formatted by the layout), each into `kept`, and text=TEXT (the rest of the line, "\\r" a line break, attached to the step)
 // or calc=TEXT (the rest of the line as the text of a step calculation with
 // a text result, packed without code), or item=HEX (the bytes of an item as
-// they are, a message's buttons and text for one).
+// they are, a message's buttons and text for one), with itemfield=OFFSET:NAME
+// writing the value key of field NAME into the item at OFFSET.
 bool ReadStep(DocRecord* document, const std::string& line,
               const std::vector<std::pair<std::string, tabulo::scripts_dialog::ScriptKey>>& ids,
               tabulo::scripts_dialog::ScriptStep* step, KeptSettings* kept, std::string* error) {
@@ -435,6 +436,7 @@ bool ReadStep(DocRecord* document, const std::string& line,
     std::memcpy(step->record.data() + 7, name.data(), step->record[6]);
   };
   std::string word;
+  std::vector<std::pair<size_t, std::string>> itemFields;
   for (const char* at = end; *at != 0;) {
     while (*at == ' ') ++at;
     const char* stop = std::strchr(at, ' ');
@@ -480,6 +482,10 @@ bool ReadStep(DocRecord* document, const std::string& line,
       std::memcpy(step->record.data() + at, bytes.data(), bytes.size());
     } else if (key == "item") {
       if (!FromHex(value, &text)) return *error = "bad item", false;
+    } else if (key == "itemfield") {
+      const auto colon = value.find(':');
+      if (colon == std::string::npos) return *error = "expected itemfield=OFFSET:NAME", false;
+      itemFields.emplace_back(std::strtoul(value.c_str(), nullptr, 10), value.substr(colon + 1));
     } else if (key == "file") {
       if (!StoreFileReference(document, value, step->record.data() + 22)) return *error = "no reference to " + value, false;
     } else if (key == "exportformat") {
@@ -502,6 +508,15 @@ bool ReadStep(DocRecord* document, const std::string& line,
     } else {
       return *error = "unknown step option " + key, false;
     }
+  }
+  // A field's value key written into the item, as its field reference.
+  for (const auto& [offset, name] : itemFields) {
+    uint8_t fieldKey[kStoreKeyBytes] = {}, valueKey[kStoreKeyBytes] = {};
+    if (!FieldKeyByName(document, name, fieldKey)) return *error = "no field " + name, false;
+    MakeFieldValueKey(nullptr, fieldKey, 1, valueKey);
+    const size_t length = size_t(valueKey[0]) + 1;
+    if (offset + length > text.size()) return *error = "itemfield outside the item", false;
+    text.replace(offset, length, reinterpret_cast<const char*>(valueKey), length);
   }
   step->attached = text;
   return true;

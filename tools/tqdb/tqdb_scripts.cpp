@@ -20,6 +20,9 @@
 #include "layout_list.h"
 #include "relations/relationships.h"
 #include "node_cursor.h"
+#include "dde_step.h"
+#include "mapi/mail_relay.h"
+#include "outside_steps.h"
 #include "script_engine.h"
 #include "script_list_models.h"
 #include "scripts_menu.h"
@@ -105,6 +108,115 @@ class StepExportAlerts : public tabulo::exchange::ExchangeAlerts {
 
  private:
   tabulo::shell::ErrorAlerts& alerts_;
+};
+
+// The outside steps' platform as lines: "dial NUMBER", "url URL",
+// "confirm URL", "shell VERB FILE|PARAMETERS|FOLDER normal|minimised",
+// "dialog CODE", "missing NAME", "dde connect SERVICE|TOPIC", "dde execute
+// TEXT", "dde disconnect" and "confirm-dde SERVICE|TOPIC" (line breaks shown as \\r and \\n);
+// files are looked for on disk, a referenced one beside the document. The
+// answers are set by the trace's options.
+class TraceOutsideServices : public tabulo::scripts::OutsideStepServices {
+ public:
+  RecordSet* records = nullptr;
+  std::string folder;
+  int32_t callResult = 0;
+  intptr_t shellResult = 42;
+  bool confirm = true, dialogsOk = true, urlsOpen = true;
+  tabulo::scripts::DialingRules dialing;
+
+  int16_t FieldText(DocRecord*, const uint8_t* reference, std::string* text) override {
+    return tabulo::scripts::FieldTextOfRecord(records, reference, text);
+  }
+  bool RunOptionsDialog(DocRecord*, ScriptStep& step) override {
+    std::printf("dialog %d\n", int(step.code()));
+    return dialogsOk;
+  }
+  tabulo::scripts::DialingRules DialingPreferences() override { return dialing; }
+  int32_t RequestCall(const std::string& number) override {
+    std::printf("dial %s\n", Shown(number).c_str());
+    return callResult;
+  }
+  bool ConfirmUrl(const std::string& url) override {
+    std::printf("confirm %s\n", Shown(url).c_str());
+    return confirm;
+  }
+  bool OpenUrl(const std::string& url) override {
+    std::printf("url %s\n", Shown(url).c_str());
+    return urlsOpen;
+  }
+  bool ReferencedFile(DocRecord* document, ScriptStep& step, std::string* path, std::string* name,
+                      bool* exists) override {
+    if (!(step.flags() & tabulo::scripts::kStepOtherFile)) return false;
+    const uint8_t* reference = step.record.data() + 22;
+    if (reference[0] == 0 || reference[0] > 5 || !ResolveFileReference(document, reference, name) || name->empty())
+      return false;
+    *path = folder + *name;
+    *exists = FileExists(*path);
+    return true;
+  }
+  bool FileExists(const std::string& path) override {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) std::fclose(file);
+    return file != nullptr;
+  }
+  intptr_t ShellOpen(const std::string& verb, const tabulo::scripts::CommandLine& line, bool normal) override {
+    std::printf("shell %s %s|%s|%s %s\n", verb.c_str(), Shown(line.file).c_str(), Shown(line.parameters).c_str(),
+                Shown(line.folder).c_str(), normal ? "normal" : "minimised");
+    return shellResult;
+  }
+  void NoteMissingFile(const std::string& name) override { std::printf("missing %s\n", Shown(name).c_str()); }
+  bool ddePeer = true, ddeTakes = true;
+  bool DdeConnect(const std::string& service, const std::string& topic) override {
+    std::printf("dde connect %s|%s\n", Shown(service).c_str(), Shown(topic).c_str());
+    return ddePeer;
+  }
+  bool DdeExecute(const std::string& text) override {
+    std::printf("dde execute %s\n", Shown(text).c_str());
+    return ddeTakes;
+  }
+  void DdeDisconnect() override { std::printf("dde disconnect\n"); }
+  tabulo::scripts::MailSystem mailSystem = tabulo::scripts::MailSystem::kSimpleMapi;
+  tabulo::scripts::MailResult mailResult = tabulo::scripts::MailResult::kSent;
+  int smtpPort = 0;
+  tabulo::scripts::MailSystem ChosenMailSystem() override { return mailSystem; }
+  int16_t FoundSetFieldTexts(DocRecord*, const uint8_t* reference, std::vector<std::string>* texts) override {
+    return tabulo::scripts::FieldTextsOfList(records, reference, texts);
+  }
+  // "mail to|cc NAME", "mail subject TEXT", "mail attach NAME", "mail
+  // dialog" when the mail window would show; with an SMTP port the message
+  // is relayed there ("mail relayed" or "mail not-relayed WHY").
+  tabulo::scripts::MailResult HandOverMail(const tabulo::scripts::MailMessage& message) override {
+    tabulo::mail::RelayedMail mail;
+    for (const tabulo::scripts::MailRecipient& recipient : message.recipients) {
+      std::printf("mail %s %s\n", recipient.kind == 1 ? "to" : "cc", recipient.name.c_str());
+      (recipient.kind == 1 ? mail.to : mail.cc).push_back(recipient.name);
+    }
+    std::printf("mail subject %s\n", Shown(message.subject).c_str());
+    if (!message.attachmentName.empty()) std::printf("mail attach %s\n", message.attachmentName.c_str());
+    if (message.showDialog) std::printf("mail dialog\n");
+    if (mailResult != tabulo::scripts::MailResult::kSent || smtpPort == 0) return mailResult;
+    mail.subject = message.subject;
+    mail.text = message.text;
+    if (!message.attachmentPath.empty() &&
+        !tabulo::mail::AttachFile(&mail, message.attachmentPath, message.attachmentName))
+      return tabulo::scripts::MailResult::kFailed;
+    std::string error;
+    const bool relayed = tabulo::mail::RelayMail(mail, uint16_t(smtpPort), &error);
+    std::printf("mail %s%s\n", relayed ? "relayed" : "not-relayed ", error.c_str());
+    return relayed ? tabulo::scripts::MailResult::kSent : tabulo::scripts::MailResult::kFailed;
+  }
+  bool ConfirmDdePeer(const std::string& service, const std::string& topic) override {
+    std::printf("confirm-dde %s|%s\n", Shown(service).c_str(), Shown(topic).c_str());
+    return confirm;
+  }
+
+ private:
+  static std::string Shown(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+  }
 };
 
 // Control steps, Perform Find, Export Records and Save a Copy run; the
@@ -202,8 +314,13 @@ class TraceHost : public tabulo::scripts::ScriptHost {
     (void)PrintExportOutcome(outcome, {});
     return script_.lastError;
   }
+  TraceOutsideServices outside;
   int16_t RunStepHandler(DocRecord* target, ScriptStep& step, tabulo::scripts::ScriptEngine&) override {
     if (step.code() == kPerformFindStep) return PerformFind(target, step);
+    bool handled = false;
+    outside.records = records;
+    const int16_t code = tabulo::scripts::RunOutsideStep(steps_, engine->state(), target, step, outside, &handled);
+    if (handled) return code;
     if (records != nullptr && step.code() == kSetFieldStep) return SetField(target, step);
     return NextResult(step.code());
   }
@@ -387,6 +504,7 @@ int TraceDocumentScript(DocRecord* document, const std::string& path, const std:
   TraceHost host;
   host.document = document;
   host.path = path;
+  host.outside.folder = FolderOf(path);
   long limit = 1000000;
   bool lastErrors = false, withRecords = false, quiet = false;
   for (size_t i = 1; i < arguments.size(); i += 2) {
@@ -401,6 +519,43 @@ int TraceDocumentScript(DocRecord* document, const std::string& path, const std:
     if (arguments[i] == "--conditions") host.conditions = arguments[i + 1];
     else if (arguments[i] == "--alerts") host.continueAfterAlerts = arguments[i + 1] == "continue";
     else if (arguments[i] == "--limit") limit = std::atol(arguments[i + 1].c_str());
+    else if (arguments[i] == "--call-result") host.outside.callResult = int32_t(std::atol(arguments[i + 1].c_str()));
+    else if (arguments[i] == "--shell-result") host.outside.shellResult = std::atol(arguments[i + 1].c_str());
+    else if (arguments[i] == "--confirm") host.outside.confirm = arguments[i + 1] == "yes";
+    else if (arguments[i] == "--dialogs") host.outside.dialogsOk = arguments[i + 1] == "ok";
+    else if (arguments[i] == "--url-opens") host.outside.urlsOpen = arguments[i + 1] == "yes";
+    else if (arguments[i] == "--smtp") host.outside.smtpPort = std::atoi(arguments[i + 1].c_str());
+    else if (arguments[i] == "--mail-system") {
+      const std::string& kind = arguments[i + 1];
+      host.outside.mailSystem = kind == "mapi"    ? tabulo::scripts::MailSystem::kSimpleMapi
+                                : kind == "other" ? tabulo::scripts::MailSystem::kOther
+                                                  : tabulo::scripts::MailSystem::kNone;
+    } else if (arguments[i] == "--mail-result") {
+      const std::string& result = arguments[i + 1];
+      host.outside.mailResult = result == "sent"    ? tabulo::scripts::MailResult::kSent
+                                : result == "abort" ? tabulo::scripts::MailResult::kUserAbort
+                                : result == "none"  ? tabulo::scripts::MailResult::kNoLibrary
+                                                    : tabulo::scripts::MailResult::kFailed;
+    }
+    else if (arguments[i] == "--dde-peer") {
+      host.outside.ddePeer = arguments[i + 1] != "none";
+      host.outside.ddeTakes = arguments[i + 1] == "takes";
+    }
+    else if (arguments[i] == "--dialing") {
+      // START=REPLACEMENT,... (four at most), then PREFIX after a "/".
+      const std::string& value = arguments[i + 1];
+      const size_t slash = value.find('/');
+      host.outside.dialing.prefix = slash == std::string::npos ? "" : value.substr(slash + 1);
+      size_t pair = 0;
+      for (size_t from = 0; from < std::min(slash, value.size()) && pair < 4;) {
+        const size_t comma = std::min({value.find(',', from), slash, value.size()});
+        const std::string entry = value.substr(from, comma - from);
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos) return Fail("expected START=REPLACEMENT in --dialing");
+        host.outside.dialing.pairs[pair++] = {entry.substr(0, equals), entry.substr(equals + 1)};
+        from = comma + 1;
+      }
+    }
     else if (arguments[i] == "--results") {
       for (const char* at = arguments[i + 1].c_str(); *at != 0;) {
         char* end = nullptr;
@@ -478,6 +633,8 @@ int TraceDocumentScript(DocRecord* document, const std::string& path, const std:
     if (steps >= limit) break;
   }
   const auto ended = std::chrono::steady_clock::now();
+  // The run is over: its conversation closes.
+  tabulo::scripts::EndDdeConversation(host.outside);
   std::printf("ended frames %zu loops %zu running %d\n", engine.state().callStack.size(), engine.state().loops.size(),
               engine.running() ? 1 : 0);
   if (quiet) {

@@ -49,6 +49,29 @@ void PrintScriptsMenu(tabulo::core::DocRecord* document);
 //                       are evaluated for that record (not --conditions)
 //   --quiet             no step lines; at the end "steps N seconds S", the
 //                       steps run and the time they took
+// Dial Phone, Open URL, open or print a document and Send DDE Execute run
+// with their platform as lines ("dial NUMBER", "url URL", "confirm URL",
+// "shell VERB FILE|PARAMETERS|FOLDER normal|minimised", "dialog CODE",
+// "missing NAME", "dde connect SERVICE|TOPIC", "dde execute TEXT", "dde
+// disconnect" when the conversation closes, at the latest at the end,
+// "confirm-dde SERVICE|TOPIC"; fields read from the first record with
+// --records), answered by:
+//   --call-result N     the telephony request's result (0)
+//   --shell-result N    the shell's result (42: started)
+//   --confirm yes|no    the answer when asked before an address or a DDE
+//                       peer (yes)
+//   --dde-peer takes|refuses|none   whether a DDE peer answers and takes
+//                       the executes (takes)
+// Send Mail prints "mail to|cc NAME", "mail subject TEXT", "mail attach
+// NAME", "mail dialog" (fields collected over all records), answered by:
+//   --mail-system mapi|other|none   the mail system chosen (mapi)
+//   --mail-result sent|abort|failed|none   the mail system's answer (sent)
+//   --smtp PORT         a sent message is relayed as MIME to the SMTP
+//                       server on 127.0.0.1:PORT ("mail relayed", or "mail
+//                       not-relayed WHY" and the step fails)
+//   --dialogs ok|cancel the answer of the steps' option dialogs (ok)
+//   --url-opens yes|no  whether the shell takes an address (yes)
+//   --dialing START=REPLACEMENT,.../PREFIX   the dialling preferences
 // SCRIPT may be "command=0x8700": the script that Scripts menu command
 // performs ("command performs NAME" first), or "button=LAYOUT:OBJECT": a
 // click on the button whose group starts at OBJECT (0-based) of layout

@@ -31,6 +31,8 @@
 #include "layout_list.h"
 #include "layout_popup.h"
 #include "message_box_dlg.h"
+#include "dde_step.h"
+#include "outside_step_services.h"
 #include "record_state.h"
 #include "rules/field_rules.h"
 #include "rules/value_validation.h"
@@ -142,6 +144,8 @@ class ProgramScriptHost : public scripts::ScriptHost {
     if (shell::DocRecord* window = WindowOf(RunState().scriptDocument)) browse::InvalStatusArea(window);
     if (CWnd* main = AfxGetMainWnd(); main != nullptr) main->DrawMenuBar();
     LogEvent("script state running %d paused %d", ScriptRunning() ? 1 : 0, ScriptPaused() ? 1 : 0);
+    // A halted or ended run closes its DDE conversation.
+    if (!ScriptRunning() && !ScriptPaused()) scripts::EndDdeConversation(ProgramOutsideSteps());
   }
 
  private:
@@ -372,8 +376,12 @@ int16_t ProgramScriptHost::RunStepHandler(core::DocRecord* document, ScriptStep&
     case 76: return SetField(window, step, engine);
     case 80: ::InvalidateRect(static_cast<HWND>(window->window), nullptr, FALSE); return 0;
     case 93: ::MessageBeep(MB_OK); return 0;
-    default: return scripts::kStepNoHandler;
+    default: break;
   }
+  NoteRunningStep(step);
+  bool handled = false;
+  const int16_t code = scripts::RunOutsideStep(gSteps, engine.state(), document, step, ProgramOutsideSteps(), &handled);
+  return handled ? code : scripts::kStepNoHandler;
 }
 
 // Drops every key of the menu object that performs a script.
