@@ -80,7 +80,15 @@ struct FieldRef {
   int16_t repetitionCount = 0;
   int16_t repetition = 1;      // written before a fetch
   unsigned char relationship[kHostKeyBytes] = {0};  // length-prefixed; empty for the document's own field
+  HostDocument* holder = nullptr;  // the file that holds the field (a related file for a related field)
 };
+
+// The four-character type of a container's stored item, as the host keeps it
+// (its characters in memory order).
+constexpr uint32_t ContainerItemType(const char (&c)[5]) {
+  return uint32_t(uint8_t(c[0])) | (uint32_t(uint8_t(c[1])) << 8) | (uint32_t(uint8_t(c[2])) << 16) |
+         (uint32_t(uint8_t(c[3])) << 24);
+}
 
 class WebHost {
  public:
@@ -182,12 +190,25 @@ class WebHost {
   virtual bool RunScript(HostDocument* document, const uint8_t* key) = 0;
   virtual void ListScriptNames(HostDocument* document, std::vector<std::string>* names) = 0;
 
+  // Opens the file at a full path in a window of its own, without dialogs:
+  // the open's result (0 opened, 100 no such file).
+  virtual int16_t OpenDocumentByPath(const std::string& path) = 0;
   // The open documents after `after` (none: the first); a document's window closed.
   virtual HostDocument* NextOpenDocument(HostDocument* after) = 0;
   virtual void CloseDocumentWindow(HostDocument* document) = 0;
 
-  // Frees a host handle (the picture data of an image request).
+  // Frees a host handle.
   virtual void DisposeHandle(void* handle) = 0;
+
+  // Pictures of container values, by the length-prefixed key a container
+  // field's value gives: the frame of the picture it shows (left, top,
+  // right, bottom; the host's 102 when the value cannot be read), the types
+  // of the object's stored items in order (false when there is no such
+  // object), and one item's bytes (false when it cannot be read).
+  virtual int16_t GetFieldPictureBounds(HostDocument* document, const uint8_t* key, int16_t bounds[4]) = 0;
+  virtual bool GetContainerItemTypes(HostDocument* document, const uint8_t* key, std::vector<uint32_t>* types) = 0;
+  virtual bool GetContainerItemData(HostDocument* document, const uint8_t* key, uint32_t type,
+                                    std::string* bytes) = 0;
 
   // A document's number, date and time formats (none for no document), and
   // the engine's conversions between texts and value records by a format.

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "char_buffer.h"
@@ -93,7 +94,9 @@ class WebResultSet {
   int32_t skip = 0;
   int32_t lastError = 0;
   CharBuffer errorFieldName{63, 0};
-  void* imageData = nullptr;
+  // The picture an -img action found: its bytes, and JPEG (else GIF).
+  bool hasImage = false;
+  std::string imageBytes;
   uint8_t imageIsJpeg = 0;
   HostDocument* document = nullptr;
   HostRecordSet* recordSet = nullptr;
