@@ -219,6 +219,10 @@ void CallBlockWebHost::DisposeHandle(void* handle) {
   Service<void QV_SERVICE_CALL(XHandle)>(44)(static_cast<XHandle>(handle));
 }
 
+void CallBlockWebHost::GetViewSetup(HostDocument* document, uint8_t record[23]) {
+  Service<void QV_SERVICE_CALL(DocRecord*, uint8_t*)>(776)(Doc(document), record);
+}
+
 int16_t CallBlockWebHost::OpenDocumentByPath(const std::string& path) {
   DocRecord* opened = nullptr;
   return Service<int16_t QV_SERVICE_CALL(DocRecord**, const char*, intptr_t)>(84)(&opened, path.c_str(), 0);

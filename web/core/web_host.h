@@ -190,6 +190,9 @@ class WebHost {
   virtual bool RunScript(HostDocument* document, const uint8_t* key) = 0;
   virtual void ListScriptNames(HostDocument* document, std::vector<std::string>* names) = 0;
 
+  // The document's 23-byte view setup record (its web style, view layouts
+  // and sort mode).
+  virtual void GetViewSetup(HostDocument* document, uint8_t record[23]) = 0;
   // Opens the file at a full path in a window of its own, without dialogs:
   // the open's result (0 opened, 100 no such file).
   virtual int16_t OpenDocumentByPath(const std::string& path) = 0;

@@ -86,6 +86,7 @@ struct FakeDocument {
   // Container objects by the value bytes a container field holds: their
   // stored items (type and bytes; empty bytes cannot be read).
   std::map<std::string, std::vector<std::pair<uint32_t, std::string>>> pictures;
+  uint8_t viewSetup[23] = {0};
 };
 
 // The client's rights: every field but the one hidden, every action.
@@ -365,6 +366,7 @@ class FakeWebHost : public WebHost {
   }
   void DisposeHandle(void*) override { ++disposedHandles; }
 
+  void GetViewSetup(HostDocument*, uint8_t record[23]) override { std::memcpy(record, document.viewSetup, 23); }
   // The files that open, and every path an open was asked for.
   std::vector<std::string> openablePaths, openedPaths;
   int16_t OpenDocumentByPath(const std::string& path) override {
