@@ -4,6 +4,7 @@
 // placeholder. Names go into attributes and values into the page
 // HTML-encoded; picture URLs are URL-encoded.
 #include "layout_formatter.h"
+#include "link_formatters.h"
 
 namespace tabulo::web {
 namespace {
@@ -91,11 +92,6 @@ void LayFieldFormatter::WriteValueListControl(int f, int style, int record, int 
   WriteValueListField(source, mode_, f, style, record, index, context, output);
 }
 
-void LayFieldFormatter::WritePicture(const CharBuffer& value, bool ownDatabase, int height, int width,
-                                     RenderContext& context, CharBuffer& output) const {
-  WritePictureValue(kind_, value, ownDatabase, height, width, context, output);
-}
-
 void WriteFieldControl(const FieldControlSource& source, FieldItemKind kind, FieldItemMode mode, int f, int record,
                        int count, int index, const TextList& values, RenderContext& context, CharBuffer& output) {
   const CharBuffer& name = source.name;
@@ -130,8 +126,7 @@ void WriteFieldControl(const FieldControlSource& source, FieldItemKind kind, Fie
       return;
     }
   } else if (type == kTypeContainer) {
-    return WritePictureValue(kind, values[size_t(index)], source.ownDatabase, sizes.height, sizes.width, context,
-                             output);
+    return WritePictureValue(kind, name, record, index, sizes.height, sizes.width, context, output);
   } else {
     const CharBuffer& value = values[size_t(index)];
     if (kind == FieldItemKind::kInput && !IsCalculation(storage) && storage != kStorageSummary &&
@@ -241,26 +236,16 @@ void WriteValueListField(const FieldControlSource& source, FieldItemMode mode, i
   }
 }
 
-void WritePictureValue(FieldItemKind kind, const CharBuffer& value, bool ownDatabase, int height, int width,
+void WritePictureValue(FieldItemKind kind, const CharBuffer& name, int record, int index, int height, int width,
                        RenderContext& context, CharBuffer& output) {
   if (kind != FieldItemKind::kOutput) {
     output += "<br>";
     return;
   }
-  // A related file's name and a picture's own frame are not known to pages
-  // yet: the URL then names no database and the picture takes its object's size.
-  output += "<img src=\"QVPro?-db=";
-  CharBuffer encoded(0, 256);
-  if (ownDatabase) {
-    encoded = context.request.databaseName;
-    encoded.URLEncode();
-    output += encoded;
-  }
-  output += "&key=";
-  encoded = value;
-  encoded.URLEncode();
-  output += encoded;
-  output += "&-img\"";
+  // The picture takes its object's frame; its own frame is not known here.
+  output += "<img src=\"";
+  WritePictureUrl(context.request.databaseName, context.result.GetRecordId(record), name, index + 1, output);
+  output += "\"";
   if (width > 0 && height > 0) {
     output += " WIDTH=";
     output.AppendNumber(width);

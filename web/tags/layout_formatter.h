@@ -79,7 +79,9 @@ void WriteFieldControl(const FieldControlSource& source, FieldItemKind kind, Fie
                        int count, int index, const TextList& values, RenderContext& context, CharBuffer& output);
 void WriteValueListField(const FieldControlSource& source, FieldItemMode mode, int f, int style, int record,
                          int index, RenderContext& context, CharBuffer& output);
-void WritePictureValue(FieldItemKind kind, const CharBuffer& value, bool ownDatabase, int height, int width,
+// The picture of field `name`'s repetition or related row `index` in the
+// record, in its frame's size when known.
+void WritePictureValue(FieldItemKind kind, const CharBuffer& name, int record, int index, int height, int width,
                        RenderContext& context, CharBuffer& output);
 // A control's name (HTML-encoded): a related field's with "." and its row
 // number, 0 on a new record's page.
@@ -99,8 +101,6 @@ class LayFieldFormatter : public BodyFormatter {
                        CharBuffer& output) const;
   void WriteValueListControl(int f, int style, int record, int index, RenderContext& context,
                              CharBuffer& output) const;
-  void WritePicture(const CharBuffer& value, bool ownDatabase, int height, int width, RenderContext& context,
-                    CharBuffer& output) const;
 
  private:
   void WriteName(const CharBuffer& name, bool group, CharBuffer& output) const;

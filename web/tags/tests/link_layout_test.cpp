@@ -83,9 +83,15 @@ TEST(ImageTag, LocalRelatedAndMissingFields) {
   page.services.hiddenFields = {"secret"};
   const std::string body = page.Body("[qvp-image: Picture]|[qvp-image: Lines::Item]|[qvp-image: Secret]|[qvp-image]");
   const std::string key = page.Body("[qvp-field: Picture]");
-  EXPECT_EQ(body, "QVPro?-db=people.tq5&key=" + key + "&-img|&key=item%201.0&-img|QVPro?-db=people.tq5&key=null&-img|"
-                  "QVPro?-db=people.tq5&key=null&-img");
+  const std::string id = page.Body("[qvp-currentrecid]");
+  // By record and field, a related one too; hidden, missing and unnamed fields ask for none.
+  EXPECT_EQ(body, "QVPro?-db=people.tq5&-recid=" + id + "&picture.1&-img|QVPro?-db=people.tq5&-recid=" + id +
+                      "&lines::item.1&-img|QVPro?-db=people.tq5&key=null&-img|QVPro?-db=people.tq5&key=null&-img");
   EXPECT_FALSE(key.empty());
+  EXPECT_FALSE(id.empty());
+  // A record whose picture field is empty asks for none.
+  page.host.document.records[0].values["Picture"] = {""};
+  EXPECT_EQ(page.Body("[qvp-image: Picture]"), "QVPro?-db=people.tq5&key=null&-img");
 }
 
 // A form of fields with objects: Name 140 by 20, a portal of two related
