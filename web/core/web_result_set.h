@@ -47,6 +47,8 @@ class WebResultSet {
   int16_t LoadRecords(const WebRequestParms& request, HostDocument* document);
   void AddRecord(HostDocument* document, HostRecordSet* set, bool single);
 
+  // The host the result reads through.
+  WebHost& Host() const { return host_; }
   int FieldCount() const { return int(fieldNames.size()); }
   int RecordCount() const { return int(recordIds.size()); }
 

@@ -3,9 +3,8 @@
 // "_" (files kept for the plug-in's own use).
 #include "home_page.h"
 
-#include <cstring>
-
 #include "request_dispatcher.h"
+#include "web_setup.h"
 #include "web_style_theme.h"
 
 namespace tabulo::web {
@@ -13,29 +12,6 @@ namespace {
 
 constexpr char kExpiresLine[] = "Expires: Tue, 12 Nov 1963 00:36:00 GMT";
 constexpr char kWebPlugIn[] = "QWEB";
-
-// Layout names by key through the host's numbered layouts.
-class HostLayoutNames : public LayoutNameSource {
- public:
-  HostLayoutNames(WebHost& host, HostDocument* document) : host_(host), document_(document) {}
-  void GetLayoutName(const uint8_t key[kLayoutKeyBytes], unsigned char name[256]) override {
-    name[0] = 0;
-    if (key[0] == 0 || key[0] >= kLayoutKeyBytes) return;
-    const int32_t count = host_.GetLayoutCount(document_);
-    for (int32_t n = 1; n <= count; ++n) {
-      uint8_t layoutKey[kHostKeyBytes] = {0};
-      host_.GetLayoutNameByNumber(document_, n, layoutKey);
-      if (layoutKey[0] == key[0] && std::memcmp(layoutKey + 1, key + 1, key[0]) == 0) {
-        host_.GetLayoutNameInList(document_, n, name);
-        return;
-      }
-    }
-  }
-
- private:
-  WebHost& host_;
-  HostDocument* document_;
-};
 
 void AppendTemplate(const TemplateReader& readTemplate, char language, const char* name, CharBuffer& reply) {
   CharBuffer text(0, 1024);

@@ -5,6 +5,7 @@
 
 #include "tag_text.h"
 #include "variables.h"
+#include "web_setup.h"
 
 namespace tabulo::web {
 namespace {
@@ -49,6 +50,34 @@ int ActionNameItem(const WebRequestParms& request) {
   return 0;
 }
 
+// What a web-setup tag writes for the request's open database; empty when
+// it is not open or the setup chose nothing.
+std::string WebSetupValue(const CharBuffer& tag, RenderContext& context) {
+  uint8_t setup[kWebSetupBytes] = {0};
+  HostDocument* document = nullptr;
+  WebHost& host = context.result.Host();
+  if (!ReadWebSetup(host, context.request.databaseName, setup, &document)) return std::string();
+  int key = -1;
+  if (tag == "qvp-adjuncformlayout") key = kWebSetupFormLayout;
+  if (tag == "qvp-adjunctablelayout") key = kWebSetupTableLayout;
+  if (tag == "qvp-adjuncsearchlayout") key = kWebSetupSearchLayout;
+  if (key >= 0) {
+    // A key longer than a layout key names none.
+    if (setup[key] == 0 || setup[key] >= kLayoutKeyBytes) return std::string();
+    unsigned char name[256] = {0};
+    HostLayoutNames(host, document).GetLayoutName(setup + key, name);
+    return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+  }
+  const WebStyleTheme& theme = GetWebStyleTheme(setup);
+  if (tag == "qvp-currentstyle") {
+    if (theme.GetStyleSheet().empty()) return std::string();
+    return "<LINK rel=\"stylesheet\" type=\"text/css\" href=\"" + theme.GetStyleSheet() + "\">";
+  }
+  // The number of the theme in use (a code outside the table is theme 1).
+  const uint8_t style = setup[kWebSetupStyle];
+  return std::to_string(style >= 1 && style <= 8 ? style : 1);
+}
+
 }  // namespace
 
 void LogicalOpFormatter::Parse(const CharBuffer& text, int& position, WebResultSet&) {
@@ -80,6 +109,9 @@ void LogicalOpFormatter::Render(const CharBuffer&, CharBuffer& output, RenderCon
     const std::string name =
         encoding_ == StateEncoding::kDisplay ? context.services.LanguageListItem(kActionNameList, item) : ActionWord(request);
     AppendEncoded(output, CharBuffer(int(name.size()), name.data(), 0), encoding);
+  } else if (tag_.FindNoCase("qvp-adjunc", 0, 0) == 0 || tag_.FindNoCase("qvp-currentstyle", 0, 0) == 0) {
+    const std::string value = WebSetupValue(tag_, context);
+    AppendEncoded(output, CharBuffer(int(value.size()), value.data(), 0), encoding);
   }
 }
 

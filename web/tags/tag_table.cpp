@@ -85,7 +85,8 @@ TagTable::TagTable() {
   Enter(std::make_unique<MakeIncludeFieldFormatter>(), {"qvp-includefield"});
   Enter(std::make_unique<MakeLogFormatter>(), {"qvp-log"});
   Enter(std::make_unique<MakeLogicalOpFormatter>(),
-        {"qvp-currentlop", "qvp-currentdatabase", "qvp-currentlayout", "qvp-currentformat", "qvp-currentaction",
+        {"qvp-currentlop", "qvp-currentdatabase", "qvp-currentlayout", "qvp-adjuncformlayout", "qvp-adjunctablelayout",
+         "qvp-adjuncsearchlayout", "qvp-currentformat", "qvp-currentaction", "qvp-currentstyle", "qvp-currentstyleid",
          "qvp-currenterrorfield"});
   Enter(std::make_unique<MakeTokenFormatter>(), {"qvp-currenttoken"});
   Enter(std::make_unique<MakeEchoSection<EchoSection::Kind::kFind>>(), {"qvp-currentfind"});
