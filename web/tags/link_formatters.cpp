@@ -265,7 +265,8 @@ void WritePictureUrl(const CharBuffer& database, const CharBuffer& recordId, con
   output += encoded;
   output += ".";
   output.AppendNumber(row);
-  output += "&-img";
+  // A name without "=" may only end a request.
+  output += "=&-img";
 }
 
 void ImageFormatter::Render(const CharBuffer&, CharBuffer& output, RenderContext& context,

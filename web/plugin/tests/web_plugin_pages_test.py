@@ -324,11 +324,11 @@ def check_pictures(port, extracted, sources, work):
         check(same_bytes(data, extracted[n], work), f"record {n}'s picture equals the stored item ({len(data)} bytes)")
         check(same_bytes(data, sources[n], work), f"record {n}'s picture equals the file it was made from")
         # The same picture by record ID and field.
-        status, headers, by_field = http.curl(port, f"/QVPro?-db=pages.tq5&-recid={recid}&Photo&-img")
+        status, headers, by_field = http.curl(port, f"/QVPro?-db=pages.tq5&-recid={recid}&Photo=&-img")
         check(status == 200 and same_bytes(by_field, extracted[n], work), f"record {n} by ID and field: {status}")
     # Requests that name no picture: status 5 in the raw reply.
     first = rows[0][1] if rows else "0"
-    for query in ("key=abc&", "", f"-recid={first}&Name&", f"-recid={first}&Photo.2&"):
+    for query in ("key=abc&", "", f"-recid={first}&Name=&", f"-recid={first}&Photo.2=&"):
         status, headers, data = http.curl(port, f"/QVPro?-db=pages.tq5&-format=-raw&{query}-img")
         check(status == 200 and data == b"5", f"{query} gives no picture but status 5: {status} {data[:100]!r}")
 

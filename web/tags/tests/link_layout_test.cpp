@@ -85,8 +85,8 @@ TEST(ImageTag, LocalRelatedAndMissingFields) {
   const std::string key = page.Body("[qvp-field: Picture]");
   const std::string id = page.Body("[qvp-currentrecid]");
   // By record and field, a related one too; hidden, missing and unnamed fields ask for none.
-  EXPECT_EQ(body, "QVPro?-db=people.tq5&-recid=" + id + "&picture.1&-img|QVPro?-db=people.tq5&-recid=" + id +
-                      "&lines::item.1&-img|QVPro?-db=people.tq5&key=null&-img|QVPro?-db=people.tq5&key=null&-img");
+  EXPECT_EQ(body, "QVPro?-db=people.tq5&-recid=" + id + "&picture.1=&-img|QVPro?-db=people.tq5&-recid=" + id +
+                      "&lines::item.1=&-img|QVPro?-db=people.tq5&key=null&-img|QVPro?-db=people.tq5&key=null&-img");
   EXPECT_FALSE(key.empty());
   EXPECT_FALSE(id.empty());
   // A record whose picture field is empty asks for none.
