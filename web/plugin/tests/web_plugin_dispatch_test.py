@@ -77,8 +77,8 @@ def home_links(port):
 
 
 def check_home(port, name):
-    """One link named by the shared file to its theme's start page: a file without a stored view setup
-    has the defaults, a form view theme (style 4) opening with the first layout, Entry."""
+    """One link named by the shared file to its theme's start page: the text table theme (style 5) of its
+    web setup, opening with the table view's layout, Entry."""
     links = home_links(port)
     check([text for _, text in links] == [name], f"one link, named by the file: {links!r}")
     if not links:
@@ -87,8 +87,8 @@ def check_home(port, name):
     path, _, query = href.partition("?")
     check(path == "QVRes/QVPro", f"the link goes to the start page resource: {href!r}")
     check(urllib.parse.parse_qsl(query, keep_blank_values=True) ==
-          [("-DB", name), ("-Lay", "Entry"), ("-Token", "25"), ("-Max", "1"), ("-Format", "ZFormVwCSS.htm"),
-           ("-Error", "ZErr.htm"), ("-Findall", "")], f"the start link of the default view setup: {href!r}")
+          [("-DB", name), ("-Lay", "Entry"), ("-Token", "25"), ("-Format", "ZTableVwTxt.htm"), ("-Error", "ZErr.htm"),
+           ("-Findall", "")], f"the start link of the file's web setup: {href!r}")
 
 
 def stop(process, stop_file):
