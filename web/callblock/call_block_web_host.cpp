@@ -223,6 +223,39 @@ void CallBlockWebHost::GetViewSetup(HostDocument* document, uint8_t record[23]) 
   Service<void QV_SERVICE_CALL(DocRecord*, uint8_t*)>(776)(Doc(document), record);
 }
 
+void CallBlockWebHost::ListValueListNames(HostDocument* document, std::vector<std::string>* names) {
+  names->clear();
+  void* cursor = nullptr;
+  if (!Service<bool QV_SERVICE_CALL(DocRecord*, void**)>(760)(Doc(document), &cursor) || !cursor) return;
+  uint8_t name[256] = {0}, key[8] = {0};
+  while (Service<bool QV_SERVICE_CALL(void*, uint8_t*, uint8_t*)>(764)(cursor, name, key))
+    names->emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
+  Service<void QV_SERVICE_CALL(void**)>(768)(&cursor);
+}
+
+void CallBlockWebHost::ListWebSortFields(HostDocument* document, std::vector<WebSortEntry>* entries) {
+  entries->clear();
+  Service<void QV_SERVICE_CALL(DocRecord*)>(780)(Doc(document));
+  const int32_t count = Service<int32_t QV_SERVICE_CALL(DocRecord*)>(684)(Doc(document));
+  for (int32_t n = 1; n <= count; ++n) {
+    core::FieldRef field{};
+    hosts::SortOrderEntry entry{};
+    if (!Service<bool QV_SERVICE_CALL(DocRecord*, int32_t, core::FieldRef*, hosts::SortOrderEntry*)>(692)(
+            Doc(document), n, &field, &entry))
+      continue;
+    uint8_t name[256] = {0};
+    if (!Service<bool QV_SERVICE_CALL(DocRecord*, const uint8_t*, uint8_t*)>(164)(Doc(document), field.fieldKey, name))
+      continue;
+    WebSortEntry out;
+    out.field.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+    out.repetition = field.repetition;
+    out.order = entry.order;
+    if (entry.order == 2) out.valueList.assign(reinterpret_cast<const char*>(entry.valueListName + 1),
+                                               entry.valueListName[0]);
+    entries->push_back(out);
+  }
+}
+
 int16_t CallBlockWebHost::OpenDocumentByPath(const std::string& path) {
   DocRecord* opened = nullptr;
   return Service<int16_t QV_SERVICE_CALL(DocRecord**, const char*, intptr_t)>(84)(&opened, path.c_str(), 0);

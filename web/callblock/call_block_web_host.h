@@ -65,6 +65,8 @@ class CallBlockWebHost : public WebHost {
   void ReadValueBytes(HostValueBuffer* buffer, std::string* bytes) override;
   void DisposeHandle(void* handle) override;
   void GetViewSetup(HostDocument* document, uint8_t record[23]) override;
+  void ListValueListNames(HostDocument* document, std::vector<std::string>* names) override;
+  void ListWebSortFields(HostDocument* document, std::vector<WebSortEntry>* entries) override;
   int16_t OpenDocumentByPath(const std::string& path) override;
   int16_t GetFieldPictureBounds(HostDocument* document, const uint8_t* key, int16_t bounds[4]) override;
   bool GetContainerItemTypes(HostDocument* document, const uint8_t* key, std::vector<uint32_t>* types) override;

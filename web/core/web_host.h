@@ -90,6 +90,16 @@ constexpr uint32_t ContainerItemType(const char (&c)[5]) {
          (uint32_t(uint8_t(c[3])) << 24);
 }
 
+// An entry of a database's web sort fields (the view setup's sort order):
+// the field's name, its repetition, the order (0 ascending, 1 descending, 2
+// by a value list) and that value list's name.
+struct WebSortEntry {
+  std::string field;
+  int repetition = 1;
+  uint8_t order = 0;
+  std::string valueList;
+};
+
 class WebHost {
  public:
   virtual ~WebHost() = default;
@@ -193,6 +203,11 @@ class WebHost {
   // The document's 23-byte view setup record (its web style, view layouts
   // and sort mode).
   virtual void GetViewSetup(HostDocument* document, uint8_t record[23]) = 0;
+  // The names of the document's value lists, in their stored order.
+  virtual void ListValueListNames(HostDocument* document, std::vector<std::string>* names) = 0;
+  // The web sort fields of the document's view setup, made its working sort
+  // order first (entries whose field is gone left out).
+  virtual void ListWebSortFields(HostDocument* document, std::vector<WebSortEntry>* entries) = 0;
   // Opens the file at a full path in a window of its own, without dialogs:
   // the open's result (0 opened, 100 no such file).
   virtual int16_t OpenDocumentByPath(const std::string& path) = 0;

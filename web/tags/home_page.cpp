@@ -3,6 +3,8 @@
 // "_" (files kept for the plug-in's own use).
 #include "home_page.h"
 
+#include <vector>
+
 #include "request_dispatcher.h"
 #include "web_setup.h"
 #include "web_style_theme.h"
@@ -43,9 +45,16 @@ void WriteBuiltInHomePage(WebHost& host, const TemplateReader& readTemplate, cha
     uint8_t setup[kWebSetupBytes] = {0};
     host.GetViewSetup(document, setup);
     HostLayoutNames layouts(host, document);
-    // Sorting by the view's sort fields needs the view's sort order, which
-    // the host does not hand out yet: the links name no sort fields.
-    const std::string link = StartLink(name, setup, layouts, language, {});
+    // Only a setup that sorts by the listed fields with marks names them.
+    std::vector<WebSortField> sortFields;
+    if (setup[kWebSetupSortMode] == 2) {
+      std::vector<WebSortEntry> entries;
+      host.ListWebSortFields(document, &entries);
+      for (const WebSortEntry& entry : entries)
+        sortFields.push_back({entry.field, entry.order == 1 ? "Descend" : entry.order == 2 ? "Custom" : "Ascend",
+                              entry.valueList});
+    }
+    const std::string link = StartLink(name, setup, layouts, language, sortFields);
     reply += "\t\t\t\t\t\t\t\t\t<TR>\n\t\t\t\t\t\t\t\t\t\t<TD>\n\t\t\t\t\t\t\t\t\t\t\t";
     if (hasImage) reply += image;
     reply += "&nbsp;\n\t\t\t\t\t\t\t\t\t\t\t<A HREF=\"";

@@ -28,19 +28,6 @@ StateEncoding EncodingOf(const CharBuffer& word, bool displayAllowed) {
   return StateEncoding::kHtml;
 }
 
-void AppendEncoded(CharBuffer& output, const CharBuffer& value, StateEncoding encoding) {
-  if (value.IsEmpty()) return;
-  CharBuffer text(0, 256);
-  text = value;
-  if (encoding == StateEncoding::kUrl)
-    text.URLEncode();
-  else if (encoding == StateEncoding::kRaw)
-    text.MacToAnsi();
-  else
-    text.HTMLEncode(false);
-  output += text;
-}
-
 // The item of the list of actions' display names, 0 for an action outside it.
 int ActionNameItem(const WebRequestParms& request) {
   const std::string word = ActionWord(request);
@@ -80,6 +67,19 @@ std::string WebSetupValue(const CharBuffer& tag, RenderContext& context) {
 
 }  // namespace
 
+void AppendStateEncoded(CharBuffer& output, const CharBuffer& value, StateEncoding encoding) {
+  if (value.IsEmpty()) return;
+  CharBuffer text(0, 256);
+  text = value;
+  if (encoding == StateEncoding::kUrl)
+    text.URLEncode();
+  else if (encoding == StateEncoding::kRaw)
+    text.MacToAnsi();
+  else
+    text.HTMLEncode(false);
+  output += text;
+}
+
 void LogicalOpFormatter::Parse(const CharBuffer& text, int& position, WebResultSet&) {
   CharBuffer tag(kTagCapacity, 0);
   ReadTagText(text, position, tag);
@@ -96,22 +96,22 @@ void LogicalOpFormatter::Render(const CharBuffer&, CharBuffer& output, RenderCon
   if (tag_ == "qvp-currentlop") {
     output += request.logicalOperator == kLogicalOr ? "or" : "and";
   } else if (tag_ == "qvp-currentdatabase") {
-    AppendEncoded(output, request.databaseName, encoding);
+    AppendStateEncoded(output, request.databaseName, encoding);
   } else if (tag_ == "qvp-currentlayout") {
-    AppendEncoded(output, request.layoutName, encoding);
+    AppendStateEncoded(output, request.layoutName, encoding);
   } else if (tag_ == "qvp-currentformat") {
-    AppendEncoded(output, request.formatFileName, encoding);
+    AppendStateEncoded(output, request.formatFileName, encoding);
   } else if (tag_ == "qvp-currenterrorfield") {
-    AppendEncoded(output, context.result.errorFieldName, encoding);
+    AppendStateEncoded(output, context.result.errorFieldName, encoding);
   } else if (tag_ == "qvp-currentaction") {
     const int item = ActionNameItem(request);
     if (item == 0) return;
     const std::string name =
         encoding_ == StateEncoding::kDisplay ? context.services.LanguageListItem(kActionNameList, item) : ActionWord(request);
-    AppendEncoded(output, CharBuffer(int(name.size()), name.data(), 0), encoding);
+    AppendStateEncoded(output, CharBuffer(int(name.size()), name.data(), 0), encoding);
   } else if (tag_.FindNoCase("qvp-adjunc", 0, 0) == 0 || tag_.FindNoCase("qvp-currentstyle", 0, 0) == 0) {
     const std::string value = WebSetupValue(tag_, context);
-    AppendEncoded(output, CharBuffer(int(value.size()), value.data(), 0), encoding);
+    AppendStateEncoded(output, CharBuffer(int(value.size()), value.data(), 0), encoding);
   }
 }
 
@@ -134,7 +134,7 @@ void TokenFormatter::Render(const CharBuffer&, CharBuffer& output, RenderContext
   SubstituteVariables(context, name, position, nullptr);
   const int index = TokenIndexOf(name);
   if (index < 0 || index >= kTokenCount) return;
-  AppendEncoded(output, context.request.GetToken(index), encoding_);
+  AppendStateEncoded(output, context.request.GetToken(index), encoding_);
 }
 
 }  // namespace tabulo::web

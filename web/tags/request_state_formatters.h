@@ -19,6 +19,10 @@ constexpr int kActionNameList = 23008;
 
 enum class StateEncoding { kHtml, kUrl, kRaw, kDisplay };
 
+// Appends a non-empty value URL-encoded, as Windows text (raw) or
+// HTML-encoded (any other encoding).
+void AppendStateEncoded(CharBuffer& output, const CharBuffer& value, StateEncoding encoding);
+
 class LogicalOpFormatter : public BodyFormatter {
  public:
   void Parse(const CharBuffer& text, int& position, WebResultSet& result) override;

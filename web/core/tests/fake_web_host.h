@@ -87,6 +87,8 @@ struct FakeDocument {
   // stored items (type and bytes; empty bytes cannot be read).
   std::map<std::string, std::vector<std::pair<uint32_t, std::string>>> pictures;
   uint8_t viewSetup[23] = {0};
+  std::vector<std::string> valueListNames;
+  std::vector<WebSortEntry> webSortFields;
 };
 
 // The client's rights: every field but the one hidden, every action.
@@ -367,6 +369,12 @@ class FakeWebHost : public WebHost {
   void DisposeHandle(void*) override { ++disposedHandles; }
 
   void GetViewSetup(HostDocument*, uint8_t record[23]) override { std::memcpy(record, document.viewSetup, 23); }
+  void ListValueListNames(HostDocument*, std::vector<std::string>* names) override {
+    *names = document.valueListNames;
+  }
+  void ListWebSortFields(HostDocument*, std::vector<WebSortEntry>* entries) override {
+    *entries = document.webSortFields;
+  }
   // The files that open, and every path an open was asked for.
   std::vector<std::string> openablePaths, openedPaths;
   int16_t OpenDocumentByPath(const std::string& path) override {

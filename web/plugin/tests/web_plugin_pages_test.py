@@ -17,7 +17,8 @@ its layout coordinates holding its value for the first record; every
 "[qvp-image]" URL of a listing fetched with curl: the bytes `cmp` equal to
 the item `tqdb items` extracts, typed image/jpeg or image/gif with their
 length, the same picture by record ID and field, "Image not found." (404)
-for a record without one.
+for a record without one; the web-setup tags and "cansort" over the web
+setup `tqdb build` wrote.
 """
 import argparse
 import html.parser
@@ -57,6 +58,8 @@ FORMATS = {
     ]),
     "err.htm": "custom error [qvp-if: currenterror .eq. 101]no record[qvp-else]other[/qvp-if]",
     "layout.htm": "<html><body>[qvp-layoutobjects]</body></html>",
+    "setup.htm": "[qvp-if: cansort .eq. true]sorts[qvp-else]none[/qvp-if]|[qvp-adjunctablelayout]|"
+                 "[qvp-adjuncformlayout]|[qvp-adjuncsearchlayout]|[qvp-currentstyle, raw]|[qvp-currentstyleid]",
     "pictures.htm": "[qvp-record][qvp-currentrecordnumber] [qvp-currentrecid] [qvp-image: Photo]\n[/qvp-record]",
 }
 # The records that hold a picture in Photo, by number, with the item type.
@@ -108,7 +111,7 @@ def describe(path, pictures):
     lines += [f"record Person {n:02d}|{n * 7 - 200}|" + ("a format: [qvp-field: name]" if n == 7 else f"note {n}") +
               (f"|{PICTURES[n]}:@{server.winpath(pictures[n])}" if n in pictures else "")
               for n in range(1, 61)]
-    lines += ["sharing multi QWEB", "layout Entry", "part body 200", "field Name 10 10 30 200",
+    lines += ["sharing multi QWEB", "websetup 6 search Entry sort 1", "layout Entry", "part body 200", "field Name 10 10 30 200",
               "field Amount 40 10 60 200", "field Note 70 10 90 200"]
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -333,6 +336,13 @@ def check_pictures(port, extracted, sources, work):
         check(status == 200 and data == b"5", f"{query} gives no picture but status 5: {status} {data[:100]!r}")
 
 
+def check_web_setup(port):
+    """The web-setup tags over the file's setup: the search theme (6) over layout Entry, sorting allowed."""
+    _, body = page(port, "-db=pages.tq5&-format=setup.htm&-max=1&-findall")
+    check(body == b'sorts|||Entry|<LINK rel="stylesheet" type="text/css" href="Search.css">|6',
+          f"the web-setup tags: {body!r}")
+
+
 def check_error_pages(port, web):
     _, body = page(port, "-db=pages.tq5&-format=list.htm&-recid=999999&-find")
     check(title(body) == "Record not found", f"built-in record-not-found page: {body[:120]!r}")
@@ -404,6 +414,7 @@ def main():
             check_error_pages(port, web)
             check_layout_objects(port)
             check_pictures(port, extracted, sources, work)
+            check_web_setup(port)
         open(stop_file, "w").close()
         process.communicate(timeout=60)
     finally:

@@ -205,6 +205,14 @@ TEST_F(PagePath, HomePageLinksSharedFilesToTheirThemes) {
   page.host.document.sharedWithWeb = true;
   page.host.openDocumentNames = {"kept_"};
   EXPECT_EQ("<T>Tabulo Pro</T><none><end>", BodyOf(home()));
+  // Sort mode 2 names the web sort fields; mode 1 does not.
+  page.host.openDocumentNames = {"people.tq5"};
+  page.host.document.webSortFields = {{"Name", 1, 1, ""}, {"Kind", 1, 2, "Kinds"}};
+  const std::string sorted = "&-SortField=Name&-SortOrder=Descend&-SortField=Kind&-SortOrder=Custom=Kinds&-Findall";
+  setup[2] = 2;
+  EXPECT_NE(std::string::npos, BodyOf(home()).find("ZErr.htm" + sorted + "\">people.tq5</A>"));
+  setup[2] = 1;
+  EXPECT_NE(std::string::npos, BodyOf(home()).find("ZErr.htm&-Findall\">people.tq5</A>"));
   // The language's templates only; the missing ones left out.
   letter = 'E';
   page.host.openDocumentNames.clear();

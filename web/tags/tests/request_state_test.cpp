@@ -88,6 +88,21 @@ TEST(RequestState, WebSetupTags) {
   EXPECT_EQ(closed.Body(tags), "|||||");
 }
 
+// The value list names and web sort fields of the open database, each name
+// once per body in its encoding; a later repetition as name-2; nothing for
+// a database that is not open.
+TEST(RequestState, ValueListNamesAndSortFields) {
+  Page page(1);
+  page.host.document.valueListNames = {"Sizes", "A&B <c>"};
+  page.host.document.webSortFields = {{"Name", 1, 0, ""}, {"Phone", 3, 1, ""}, {"Kind", 1, 2, "Kinds"}};
+  const std::string format =
+      "[qvp-valuenames]<[qvp-valuenameitem]|[qvp-valuenameitem: url]|[qvp-valuenameitem, raw]>[/qvp-valuenames]"
+      "[qvp-adjuncsortfields]([qvp-adjuncsortitem])[/qvp-adjuncsortfields]";
+  EXPECT_EQ(page.Body(format), "<Sizes|Sizes|Sizes><A&#38;B &#60;c&#62;|A%26B%20%3cc%3e|A&B <c>>(Name)(Phone-3)(Kind)");
+  page.request.databaseName = "other.tq5";
+  EXPECT_EQ(page.Body(format), "");
+}
+
 TEST(RequestState, TheDoublesWordListsAreThePlugInsOwn) {
   // The page double's language lists equal the built-in lists the plug-in is built with.
   const struct {
