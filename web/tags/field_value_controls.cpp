@@ -5,6 +5,7 @@
 // HTML-encoded; picture URLs are URL-encoded.
 #include "layout_formatter.h"
 #include "link_formatters.h"
+#include "record_ids.h"
 
 namespace tabulo::web {
 namespace {
@@ -126,7 +127,8 @@ void WriteFieldControl(const FieldControlSource& source, FieldItemKind kind, Fie
       return;
     }
   } else if (type == kTypeContainer) {
-    return WritePictureValue(kind, name, record, index, sizes.height, sizes.width, context, output);
+    return WritePictureValue(kind, name, values[size_t(index)], context.result.GetFieldDef(f), record, index,
+                             sizes.height, sizes.width, context, output);
   } else {
     const CharBuffer& value = values[size_t(index)];
     if (kind == FieldItemKind::kInput && !IsCalculation(storage) && storage != kStorageSummary &&
@@ -236,21 +238,43 @@ void WriteValueListField(const FieldControlSource& source, FieldItemMode mode, i
   }
 }
 
-void WritePictureValue(FieldItemKind kind, const CharBuffer& name, int record, int index, int height, int width,
-                       RenderContext& context, CharBuffer& output) {
+void WritePictureValue(FieldItemKind kind, const CharBuffer& name, const CharBuffer& value, const FieldRef* reference,
+                       int record, int index, int height, int width, RenderContext& context, CharBuffer& output) {
   if (kind != FieldItemKind::kOutput) {
     output += "<br>";
     return;
   }
-  // The picture takes its object's frame; its own frame is not known here.
   output += "<img src=\"";
   WritePictureUrl(context.request.databaseName, context.result.GetRecordId(record), name, index + 1, output);
   output += "\"";
-  if (width > 0 && height > 0) {
+  // The picture's own frame, from the file that holds it.
+  int w = -1, h = -1;
+  HostDocument* holder = reference && reference->holder ? reference->holder : context.result.document;
+  uint8_t key[kPictureKeyLimit] = {0};
+  int16_t frame[4] = {0};
+  if (holder && RecIdToRecordKey(value, key, kPictureKeyLimit) &&
+      context.result.Host().GetFieldPictureBounds(holder, key, frame) == 0) {
+    w = frame[2] - frame[0];
+    h = frame[3] - frame[1];
+  }
+  if (w < 1) {
+    w = width;
+    h = height;
+  } else if (width > 0 && height > 0 && (width < w || height < h)) {
+    const double fw = double(w) / width, fh = double(h) / height;
+    if (fw > fh) {
+      w = width;
+      h = int(h / fw);
+    } else {
+      w = int(w / fh);
+      h = height;
+    }
+  }
+  if (w > 0 && h > 0) {
     output += " WIDTH=";
-    output.AppendNumber(width);
+    output.AppendNumber(w);
     output += " HEIGHT=";
-    output.AppendNumber(height);
+    output.AppendNumber(h);
   }
   output += ">";
 }

@@ -80,9 +80,12 @@ void WriteFieldControl(const FieldControlSource& source, FieldItemKind kind, Fie
 void WriteValueListField(const FieldControlSource& source, FieldItemMode mode, int f, int style, int record,
                          int index, RenderContext& context, CharBuffer& output);
 // The picture of field `name`'s repetition or related row `index` in the
-// record, in its frame's size when known.
-void WritePictureValue(FieldItemKind kind, const CharBuffer& name, int record, int index, int height, int width,
-                       RenderContext& context, CharBuffer& output);
+// record (its container value `value`, the field's reference giving the
+// file that holds it): in the picture's own frame, scaled down to fit the
+// object (height, width) keeping its proportions; in the object's size
+// when the frame cannot be read.
+void WritePictureValue(FieldItemKind kind, const CharBuffer& name, const CharBuffer& value, const FieldRef* reference,
+                       int record, int index, int height, int width, RenderContext& context, CharBuffer& output);
 // A control's name (HTML-encoded): a related field's with "." and its row
 // number, 0 on a new record's page.
 void WriteControlName(CharBuffer& output, const CharBuffer& encodedName, int row, FieldItemMode mode);
