@@ -16,7 +16,8 @@ layout Entry, read by html.parser: the part band, then each field's DIV at
 its layout coordinates holding its value for the first record; every
 "[qvp-image]" URL of a listing fetched with curl: the bytes `cmp` equal to
 the item `tqdb items` extracts, typed image/jpeg or image/gif with their
-length, the same picture by record ID and field, "Image not found." (404)
+length, the same picture by record ID and field and by the URL of the XML
+result (ElementTree), "Image not found." (404)
 for a record without one; the web-setup tags and "cansort" over the web
 setup `tqdb build` wrote.
 """
@@ -29,6 +30,7 @@ import subprocess
 import sys
 import tempfile
 import urllib.parse
+import xml.etree.ElementTree as ET
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "server", "tests"))
@@ -329,6 +331,22 @@ def check_pictures(port, extracted, sources, work):
         # The same picture by record ID and field.
         status, headers, by_field = http.curl(port, f"/QVPro?-db=pages.tq5&-recid={recid}&Photo=&-img")
         check(status == 200 and same_bytes(by_field, extracted[n], work), f"record {n} by ID and field: {status}")
+    # The XML result links the same pictures: the Photo column's URL (the fourth field) of each record.
+    status, _, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=-qvp_xml&-max=6&-findall")
+    try:
+        xml_rows = ET.fromstring(body).findall(".//{*}ROW")
+    except ET.ParseError as error:
+        xml_rows = []
+        check(False, f"the XML result parses: {error}")
+    check(len(xml_rows) == 6, f"six XML rows: {len(xml_rows)} in {status} {body[:200]!r}")
+    for n, row in enumerate(xml_rows, start=1):
+        columns = row.findall("{*}COL")
+        url = columns[3].findtext("{*}DATA") if len(columns) == 4 else None
+        if n not in PICTURES or url is None:
+            check(n not in PICTURES, f"record {n}'s XML row has a picture column: {len(columns)} columns")
+            continue
+        status, headers, data = http.curl(port, "/" + url)
+        check(status == 200 and same_bytes(data, extracted[n], work), f"record {n}'s XML picture URL {url}: {status}")
     # Requests that name no picture: status 5 in the raw reply.
     first = rows[0][1] if rows else "0"
     for query in ("key=abc&", "", f"-recid={first}&Name=&", f"-recid={first}&Photo.2=&"):
