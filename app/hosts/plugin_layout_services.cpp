@@ -144,6 +144,10 @@ bool QV_SERVICE_CALL OpenLayoutFieldListSigned(core::DocRecord* document, const 
   *cursor = nullptr;
   const int32_t kind = n < 0 ? -n : n;
   if (!document || (kind != 1 && kind != 2)) return false;
+  // [2][1][255] stands for every field of the file, on a layout or not.
+  static const uint8_t kEveryField[] = {2, 1, 255};
+  if (layoutKey && std::memcmp(layoutKey, kEveryField, sizeof kEveryField) == 0)
+    return OpenLayoutFieldList(document, nullptr, false, true, cursor);
   uint8_t current[6] = {};
   if (!layoutKey || layoutKey[0] == 0) layoutKey = WindowLayoutKey(document, current) ? current : nullptr;
   auto list = std::make_unique<LayoutFieldCursor>();

@@ -41,6 +41,10 @@
 //                            the file opened multi-user or kept to one copy,
 //                            and the plug-ins turned on for it (four-character
 //                            ids: QWEB the web plug-in); before the layouts
+//   websetup STYLE [form LAYOUT] [table LAYOUT] [search LAYOUT] [sort MODE]
+//                            the web setup of automatic web publishing
+//                            (tqdb_layouts.h), written after the layouts
+//                            (the line may stand anywhere)
 //   script NAME              a script, listed in the scripts menu
 //   hidden-script NAME       a script kept out of the scripts menu
 //   step CODE FLAGS [field=NAME[-N]] [layout=NAME] [script=NAME] [file=NAME]
@@ -173,6 +177,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     std::vector<std::string> plugIns;
   };
   std::optional<SharingLine> sharing;
+  std::string webSetup;
   std::vector<ScriptLines> scripts;
   std::vector<std::pair<std::string, std::string>> buttonLines;
   std::string openingScript, closingScript;
@@ -202,6 +207,8 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       closingScript = line.substr(15);
     } else if (line.rfind("button ", 0) == 0) {
       buttonLines.emplace_back(where, line.substr(7));
+    } else if (line.rfind("websetup ", 0) == 0) {
+      webSetup = line;
     } else if (line.rfind("step ", 0) == 0) {
       if (scripts.empty()) return Fail(where + "a step needs a script line before it");
       scripts.back().steps.push_back(line.substr(5));
@@ -354,6 +361,8 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     if (int status = WriteButtonLine(path, where, button)) return status;
   if (sharing)
     if (int status = WriteSharing(path, sharing->multiUser, sharing->plugIns)) return status;
+  if (!webSetup.empty())
+    if (int status = WriteWebSetup(path, webSetup)) return status;
   std::printf("%zu fields, %d records\n", fields.size(), records);
   return 0;
 }

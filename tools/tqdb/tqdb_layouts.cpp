@@ -929,6 +929,48 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
   return 0;
 }
 
+int WriteWebSetup(const std::string& path, const std::string& line) {
+  std::istringstream in(line);
+  std::string word;
+  int style = 0;
+  in >> word >> style;
+  if (word != "websetup" || style < 1 || style > 9)
+    return Fail("expected: websetup STYLE [form LAYOUT] [table LAYOUT] [search LAYOUT] [sort MODE]");
+  FieldFile file(path, false);
+  if (!file.open()) return Fail("cannot open " + path);
+  const int16_t slot = file.document()->mainSlot;
+  // Record bytes: 0 the length that follows, 1 the version, 2 the sort
+  // mode, 4/10/16 the table, form and search layouts' keys, 22 the style.
+  uint8_t record[23] = {22, 1, 1};
+  record[22] = uint8_t(style);
+  LayoutNameList names;
+  RebuildLayoutList(&names, slot, CurrentLayoutView{}, "", nullptr);
+  for (std::string view, value; in >> view >> value;) {
+    if (view == "sort") {
+      const int mode = std::atoi(value.c_str());
+      if (mode < 0 || mode > 2 || value.find_first_not_of("0123456789") != std::string::npos)
+        return Fail("a sort mode is 0, 1 or 2: " + value);
+      record[2] = uint8_t(mode);
+      continue;
+    }
+    const int at = view == "table" ? 4 : view == "form" ? 10 : view == "search" ? 16 : -1;
+    if (at < 0) return Fail("a web setup names table, form or search layouts, or a sort mode: " + view);
+    int16_t number = 0;
+    for (size_t n = 0; n < names.items.size() && number == 0; ++n)
+      if (names.items[n].name == value) number = int16_t(n + 1);
+    uint8_t key[8] = {};
+    if (number == 0 || (GetLayoutKeyByNumber(slot, &number, key), key[0] == 0 || key[0] > 5))
+      return Fail("no layout named " + value);
+    std::memcpy(record + at, key, size_t(key[0]) + 1);
+  }
+  static const uint8_t kRecordKey[] = {2, 1, 1};
+  tabulo::core::NodeCursor setup(slot, tabulo::core::kViewSetupPathKey, tabulo::core::NodeCursor::Missing::kCreate);
+  if (!setup.open()) return Fail(std::string("cannot open the settings: ") + EngineErrorText(setup.error()));
+  if (int16_t error = tabulo::core::StorePutData(setup.slot(), kRecordKey, record, sizeof record))
+    return Fail(std::string("cannot store the web setup: ") + EngineErrorText(error));
+  return 0;
+}
+
 int SetLayoutOrder(const std::string& path, const std::vector<std::string>& places) {
   FieldFile file(path, false);
   if (!file.open()) return Fail("cannot open " + path);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "catalog/item_list.h"
 #include "core/xcore.h"
 #include "plugin_services.h"
 #include "plugin_sort_services.h"
@@ -90,6 +91,7 @@ bool CallBlockWebHost::FieldRefFromKey(HostDocument* document, const uint8_t* fi
   const int relationLength = host.relationKey[0] < core::kFieldKeyBytes ? host.relationKey[0] : 0;
   std::memcpy(reference->relationship, host.relationKey, size_t(relationLength) + 1);
   reference->relationship[0] = uint8_t(relationLength);
+  reference->holder = reinterpret_cast<HostDocument*>(host.document);
   return made;
 }
 
@@ -215,6 +217,84 @@ void CallBlockWebHost::ReadValueBytes(HostValueBuffer* buffer, std::string* byte
 
 void CallBlockWebHost::DisposeHandle(void* handle) {
   Service<void QV_SERVICE_CALL(XHandle)>(44)(static_cast<XHandle>(handle));
+}
+
+void CallBlockWebHost::GetViewSetup(HostDocument* document, uint8_t record[23]) {
+  Service<void QV_SERVICE_CALL(DocRecord*, uint8_t*)>(776)(Doc(document), record);
+}
+
+void CallBlockWebHost::ListValueListNames(HostDocument* document, std::vector<std::string>* names) {
+  names->clear();
+  void* cursor = nullptr;
+  if (!Service<bool QV_SERVICE_CALL(DocRecord*, void**)>(760)(Doc(document), &cursor) || !cursor) return;
+  uint8_t name[256] = {0}, key[8] = {0};
+  while (Service<bool QV_SERVICE_CALL(void*, uint8_t*, uint8_t*)>(764)(cursor, name, key))
+    names->emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
+  Service<void QV_SERVICE_CALL(void**)>(768)(&cursor);
+}
+
+void CallBlockWebHost::ListWebSortFields(HostDocument* document, std::vector<WebSortEntry>* entries) {
+  entries->clear();
+  Service<void QV_SERVICE_CALL(DocRecord*)>(780)(Doc(document));
+  const int32_t count = Service<int32_t QV_SERVICE_CALL(DocRecord*)>(684)(Doc(document));
+  for (int32_t n = 1; n <= count; ++n) {
+    core::FieldRef field{};
+    hosts::SortOrderEntry entry{};
+    if (!Service<bool QV_SERVICE_CALL(DocRecord*, int32_t, core::FieldRef*, hosts::SortOrderEntry*)>(692)(
+            Doc(document), n, &field, &entry))
+      continue;
+    uint8_t name[256] = {0};
+    if (!Service<bool QV_SERVICE_CALL(DocRecord*, const uint8_t*, uint8_t*)>(164)(Doc(document), field.fieldKey, name))
+      continue;
+    WebSortEntry out;
+    out.field.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+    out.repetition = field.repetition;
+    out.order = entry.order;
+    if (entry.order == 2) out.valueList.assign(reinterpret_cast<const char*>(entry.valueListName + 1),
+                                               entry.valueListName[0]);
+    entries->push_back(out);
+  }
+}
+
+int16_t CallBlockWebHost::OpenDocumentByPath(const std::string& path) {
+  DocRecord* opened = nullptr;
+  return Service<int16_t QV_SERVICE_CALL(DocRecord**, const char*, intptr_t)>(84)(&opened, path.c_str(), 0);
+}
+
+// Container objects are catalog objects of kind 2 (container data).
+constexpr int16_t kContainerObjects = 2;
+
+int16_t CallBlockWebHost::GetFieldPictureBounds(HostDocument* document, const uint8_t* key, int16_t bounds[4]) {
+  return Service<int16_t QV_SERVICE_CALL(DocRecord*, const uint8_t*, int16_t*)>(716)(Doc(document), key, bounds);
+}
+
+bool CallBlockWebHost::GetContainerItemTypes(HostDocument* document, const uint8_t* key,
+                                             std::vector<uint32_t>* types) {
+  types->clear();
+  core::ItemList list{};
+  if (!Service<bool QV_SERVICE_CALL(DocRecord*, int16_t, const uint8_t*, core::ItemList*)>(492)(
+          Doc(document), kContainerObjects, key, &list))
+    return false;
+  for (uint16_t item = 0; item < list.itemCount && item < core::kItemListLimit; ++item)
+    types->push_back(list.items[item].type);
+  return true;
+}
+
+bool CallBlockWebHost::GetContainerItemData(HostDocument* document, const uint8_t* key, uint32_t type,
+                                            std::string* bytes) {
+  XHandle data = nullptr;
+  int32_t length = 0;
+  if (!Service<bool QV_SERVICE_CALL(DocRecord*, int16_t, const uint8_t*, uint32_t, XHandle*, int32_t*)>(512)(
+          Doc(document), kContainerObjects, key, type, &data, &length))
+    return false;
+  bytes->clear();
+  if (data && length > 0) {
+    Service<void QV_SERVICE_CALL(XHandle)>(52)(data);
+    bytes->assign(*data, size_t(length));
+    Service<void QV_SERVICE_CALL(XHandle)>(56)(data);
+  }
+  if (data) Service<void QV_SERVICE_CALL(XHandle)>(44)(data);
+  return true;
 }
 
 int16_t CallBlockWebHost::SetFieldText(HostRecordSet* set, const FieldRef& reference, const std::string& text) {

@@ -64,6 +64,13 @@ class CallBlockWebHost : public WebHost {
   int16_t GetFieldValueTranslated(HostRecordSet* set, const FieldRef& reference, HostValueBuffer* buffer) override;
   void ReadValueBytes(HostValueBuffer* buffer, std::string* bytes) override;
   void DisposeHandle(void* handle) override;
+  void GetViewSetup(HostDocument* document, uint8_t record[23]) override;
+  void ListValueListNames(HostDocument* document, std::vector<std::string>* names) override;
+  void ListWebSortFields(HostDocument* document, std::vector<WebSortEntry>* entries) override;
+  int16_t OpenDocumentByPath(const std::string& path) override;
+  int16_t GetFieldPictureBounds(HostDocument* document, const uint8_t* key, int16_t bounds[4]) override;
+  bool GetContainerItemTypes(HostDocument* document, const uint8_t* key, std::vector<uint32_t>* types) override;
+  bool GetContainerItemData(HostDocument* document, const uint8_t* key, uint32_t type, std::string* bytes) override;
 
   int16_t SetFieldText(HostRecordSet* set, const FieldRef& reference, const std::string& text) override;
   int16_t RecordSetDeleteCurrent(HostRecordSet* set) override;

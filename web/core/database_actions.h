@@ -13,6 +13,8 @@
 // out of finds, fields it may not change are passed over.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "char_buffer.h"
 #include "request_access.h"
@@ -45,6 +47,10 @@ extern const uint8_t kAllFieldsLayoutKey[3];
 bool NextFindCriterion(uint32_t logicalOperator, uint32_t op, const CharBuffer& value, CharBuffer& criterion,
                        int& position);
 
+// The first JPEG or GIF item of the container object of `key` into the
+// result's picture; false when the object has none that can be read.
+bool GetContainerImage(WebHost& host, HostDocument* document, const uint8_t* key, WebResultSet& result);
+
 class DatabaseActions {
  public:
   DatabaseActions(WebHost& host, const RequestAccess& access) : host_(host), access_(access) {}
@@ -59,6 +65,18 @@ class DatabaseActions {
   int16_t ExecuteDelete(const WebRequestParms& request, WebResultSet& result, HostRecordSet** kept);
   int16_t FinishDelete(HostRecordSet** kept);
   int16_t ExecuteView(const WebRequestParms& request, WebResultSet& result);
+  // The picture of the request into the result: by "key=" (the value's
+  // key; "null" none), or by -recid and the first item naming a container
+  // field with its repetition or related row after a '.'. 5 when no picture
+  // key comes of it, 975 for a field the client may not view. A value kept
+  // in no web format leaves the result without a picture.
+  int16_t LoadRequestImage(const WebRequestParms& request, WebResultSet& result);
+  // Opens the database file the request names from the Web folder: only a
+  // ".tq5" file, the name itself when it ends so, else the name with ".tq5"
+  // added; `webPath` gives a name's full path below the request's folder of
+  // the Web folder (empty when there is none). -43 when no file opens.
+  int16_t ExecuteOpenDatabase(const WebRequestParms& request,
+                              const std::function<std::string(const std::string& name)>& webPath);
   int16_t ExecuteCloseDatabase(const WebRequestParms& request);
 
   // The open files shared with the web plug-in turned on for them; a
@@ -84,6 +102,12 @@ class DatabaseActions {
 
  private:
   bool MakeFieldRef(HostDocument* document, const CharBuffer& name, FieldRef* reference);
+  // Whether the file has a container field the client may not view.
+  bool HasHiddenContainerField(HostDocument* document, const CharBuffer& database);
+  // The picture key of the record's field named by the request's first item,
+  // and the file that holds the picture.
+  int16_t ReadPictureKey(HostDocument* document, const WebRequestParms& request, uint8_t key[64],
+                         HostDocument** holder);
   int16_t OpenRecordForChange(const WebRequestParms& request, WebResultSet& result, bool allFields,
                               HostDocument** document, HostRecordSet** set);
   int16_t FinishChange(HostDocument* document, HostRecordSet* set, const WebRequestParms& request,

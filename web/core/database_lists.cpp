@@ -1,5 +1,6 @@
-// The view of a layout, closing a database, and the name lists of open
-// databases, layouts and scripts.
+// The view of a layout, opening and closing a database, and the name lists
+// of open databases, layouts and scripts.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,20 @@ int16_t DatabaseActions::ExecuteView(const WebRequestParms& request, WebResultSe
   uint8_t layoutKey[kHostKeyBytes] = {0};
   const int16_t status = OpenRequestDatabase(request, &document, layoutKey);
   return status != kWebNoError ? status : result.LoadLayout(document, layoutKey, false);
+}
+
+int16_t DatabaseActions::ExecuteOpenDatabase(const WebRequestParms& request,
+                                             const std::function<std::string(const std::string& name)>& webPath) {
+  std::string name(request.databaseName.CStr(), size_t(request.databaseName.Length()));
+  if (name.empty() || !webPath) return kActionNoSuchFile;
+  // Only database files are opened, never another file the folder holds.
+  std::string extension = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+  for (char& c : extension) c = char(std::tolower(uint8_t(c)));
+  if (extension != ".tq5") name += ".tq5";
+  const std::string path = webPath(name);
+  if (path.empty()) return kActionNoSuchFile;
+  const int16_t status = host_.OpenDocumentByPath(path);
+  return status == kActionDatabaseClosed ? kActionNoSuchFile : status;
 }
 
 int16_t DatabaseActions::ExecuteCloseDatabase(const WebRequestParms& request) {

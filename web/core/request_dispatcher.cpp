@@ -224,10 +224,10 @@ void WebRequestDispatcher::Dispatch(WebRequestParms& request, WebResultSet& resu
       status = actions.ExecuteDuplicate(request, result);
       break;
     case kActionImage:
-      status = pages_.LoadRequestImage(request, result);
+      status = actions.LoadRequestImage(request, result);
       break;
     case kActionOpenDatabase:
-      status = pages_.OpenDatabase(request);
+      status = actions.ExecuteOpenDatabase(request, options.webPath);
       break;
     case kActionCloseDatabase:
       status = actions.ExecuteCloseDatabase(request);
@@ -268,7 +268,7 @@ void WebRequestDispatcher::Dispatch(WebRequestParms& request, WebResultSet& resu
       pages_.WriteErrorPage(kPageUnexpectedError, status, reply);
   } else if (status == kWebNoError) {
     if (request.action == kActionImage) {
-      pages_.WriteImageReply(result, reply);
+      WriteImageReply(result, reply);
     } else if (request.action == kActionHomepage) {
       pages_.WriteHomePage(reply);
     } else if (listWritten) {
@@ -307,14 +307,6 @@ bool UnexpectedErrorPages::WriteXml(WebRequestParms&, WebResultSet&, int32_t, bo
 }
 
 void UnexpectedErrorPages::WriteHomePage(CharBuffer& reply) { WriteErrorPage(kPageUnexpectedError, 0, reply); }
-
-int16_t UnexpectedErrorPages::LoadRequestImage(WebRequestParms&, WebResultSet&) { return kNoValidAction; }
-
-void UnexpectedErrorPages::WriteImageReply(WebResultSet&, CharBuffer& reply) {
-  WriteErrorPage(kPageUnexpectedError, 0, reply);
-}
-
-int16_t UnexpectedErrorPages::OpenDatabase(WebRequestParms&) { return kNoValidAction; }
 
 void UnexpectedErrorPages::SendMail(WebRequestParms&, WebResultSet&) {}
 

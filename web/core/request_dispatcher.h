@@ -7,12 +7,14 @@
 //
 // Raw replies and name lists go out as "text/plain" with
 // "X-Content-Type-Options: nosniff", so that stored text never runs as a
-// page in a browser. Pages, error pages, XML documents, pictures, opening
-// databases and mail come through DispatchPages, which the plug-in gives;
-// what it has not built answers with the unexpected-error page.
+// page in a browser. Pictures are the dispatcher's own. Pages, error pages,
+// XML documents and mail come through DispatchPages,
+// which the plug-in gives; what it has not built answers with the
+// unexpected-error page.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "char_buffer.h"
 #include "database_actions.h"
@@ -50,6 +52,10 @@ int ErrorPageKindOf(int32_t status);
 void WriteReplyHeader(CharBuffer& reply, const char* contentType, int32_t length, const char* statusText,
                       const char* extraLines);
 
+// The reply of an image action: the picture as image/jpeg or image/gif with
+// its length, or "404 Not Found" and the image-not-found text.
+void WriteImageReply(const WebResultSet& result, CharBuffer& reply);
+
 // A database name as the realm of a basic authentication challenge: without
 // CR, LF, other control characters and double quotes.
 CharBuffer RealmDatabaseName(const CharBuffer& name);
@@ -71,17 +77,14 @@ class DispatchPages {
   // request and no action ran). False when no document could be made.
   virtual bool WriteXml(WebRequestParms& request, WebResultSet& result, int32_t status, bool refused,
                         DatabaseActions& actions, const RequestAccess& access, CharBuffer& reply) = 0;
-  // The built-in homepage; a container's picture of the image action.
+  // The built-in homepage.
   virtual void WriteHomePage(CharBuffer& reply) = 0;
-  virtual int16_t LoadRequestImage(WebRequestParms& request, WebResultSet& result) = 0;
-  virtual void WriteImageReply(WebResultSet& result, CharBuffer& reply) = 0;
-  // Opening a database of the Web folder; sending the request's mail.
-  virtual int16_t OpenDatabase(WebRequestParms& request) = 0;
+  // Sending the request's mail.
   virtual void SendMail(WebRequestParms& request, WebResultSet& result) = 0;
 };
 
 // The pages of a plug-in that renders none yet: every page is the
-// unexpected-error page, nothing is opened, no mail is sent.
+// unexpected-error page, no mail is sent.
 class UnexpectedErrorPages : public DispatchPages {
  public:
   void WriteErrorPage(int kind, int32_t status, CharBuffer& reply) override;
@@ -90,9 +93,6 @@ class UnexpectedErrorPages : public DispatchPages {
   bool WriteXml(WebRequestParms& request, WebResultSet& result, int32_t status, bool refused,
                 DatabaseActions& actions, const RequestAccess& access, CharBuffer& reply) override;
   void WriteHomePage(CharBuffer& reply) override;
-  int16_t LoadRequestImage(WebRequestParms& request, WebResultSet& result) override;
-  void WriteImageReply(WebResultSet& result, CharBuffer& reply) override;
-  int16_t OpenDatabase(WebRequestParms& request) override;
   void SendMail(WebRequestParms& request, WebResultSet& result) override;
 };
 
@@ -103,6 +103,9 @@ struct DispatchOptions {
   // After a 976 answer: the guard to ask once more (the notice may have
   // switched to the host's privileges), or null.
   std::function<SecurityGuard*()> guardAfterNotice;
+  // The full path of a file name below the request's folder of the Web
+  // folder, empty when there is none (-dbopen opens nothing without it).
+  std::function<std::string(const std::string& name)> webPath;
 };
 
 class WebRequestDispatcher {

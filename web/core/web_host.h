@@ -80,6 +80,24 @@ struct FieldRef {
   int16_t repetitionCount = 0;
   int16_t repetition = 1;      // written before a fetch
   unsigned char relationship[kHostKeyBytes] = {0};  // length-prefixed; empty for the document's own field
+  HostDocument* holder = nullptr;  // the file that holds the field (a related file for a related field)
+};
+
+// The four-character type of a container's stored item, as the host keeps it
+// (its characters in memory order).
+constexpr uint32_t ContainerItemType(const char (&c)[5]) {
+  return uint32_t(uint8_t(c[0])) | (uint32_t(uint8_t(c[1])) << 8) | (uint32_t(uint8_t(c[2])) << 16) |
+         (uint32_t(uint8_t(c[3])) << 24);
+}
+
+// An entry of a database's web sort fields (the view setup's sort order):
+// the field's name, its repetition, the order (0 ascending, 1 descending, 2
+// by a value list) and that value list's name.
+struct WebSortEntry {
+  std::string field;
+  int repetition = 1;
+  uint8_t order = 0;
+  std::string valueList;
 };
 
 class WebHost {
@@ -182,12 +200,33 @@ class WebHost {
   virtual bool RunScript(HostDocument* document, const uint8_t* key) = 0;
   virtual void ListScriptNames(HostDocument* document, std::vector<std::string>* names) = 0;
 
+  // The document's 23-byte view setup record (its web style, view layouts
+  // and sort mode).
+  virtual void GetViewSetup(HostDocument* document, uint8_t record[23]) = 0;
+  // The names of the document's value lists, in their stored order.
+  virtual void ListValueListNames(HostDocument* document, std::vector<std::string>* names) = 0;
+  // The web sort fields of the document's view setup, made its working sort
+  // order first (entries whose field is gone left out).
+  virtual void ListWebSortFields(HostDocument* document, std::vector<WebSortEntry>* entries) = 0;
+  // Opens the file at a full path in a window of its own, without dialogs:
+  // the open's result (0 opened, 100 no such file).
+  virtual int16_t OpenDocumentByPath(const std::string& path) = 0;
   // The open documents after `after` (none: the first); a document's window closed.
   virtual HostDocument* NextOpenDocument(HostDocument* after) = 0;
   virtual void CloseDocumentWindow(HostDocument* document) = 0;
 
-  // Frees a host handle (the picture data of an image request).
+  // Frees a host handle.
   virtual void DisposeHandle(void* handle) = 0;
+
+  // Pictures of container values, by the length-prefixed key a container
+  // field's value gives: the frame of the picture it shows (left, top,
+  // right, bottom; the host's 102 when the value cannot be read), the types
+  // of the object's stored items in order (false when there is no such
+  // object), and one item's bytes (false when it cannot be read).
+  virtual int16_t GetFieldPictureBounds(HostDocument* document, const uint8_t* key, int16_t bounds[4]) = 0;
+  virtual bool GetContainerItemTypes(HostDocument* document, const uint8_t* key, std::vector<uint32_t>* types) = 0;
+  virtual bool GetContainerItemData(HostDocument* document, const uint8_t* key, uint32_t type,
+                                    std::string* bytes) = 0;
 
   // A document's number, date and time formats (none for no document), and
   // the engine's conversions between texts and value records by a format.

@@ -77,7 +77,6 @@ void NoteFieldName(std::set<CharBuffer>& noted, const CharBuffer& name) {
 WebResultSet::WebResultSet(WebHost& host) : host_(host), valueBuffer_(host.NewValueBuffer()) {}
 
 WebResultSet::~WebResultSet() {
-  if (imageData) host_.DisposeHandle(imageData);
   if (valueBuffer_) host_.DisposeValueBuffer(valueBuffer_);
   if (recordSet) host_.CloseRecordSet(&recordSet);
 }
@@ -93,8 +92,8 @@ void WebResultSet::Clear() {
   recordIds.clear();
   recordKeys.clear();
   modCounts.clear();
-  if (imageData) host_.DisposeHandle(imageData);
-  imageData = nullptr;
+  hasImage = false;
+  imageBytes.clear();
   imageIsJpeg = 0;
   errorFieldName.Clear();
   document = nullptr;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "char_buffer.h"
@@ -46,6 +47,8 @@ class WebResultSet {
   int16_t LoadRecords(const WebRequestParms& request, HostDocument* document);
   void AddRecord(HostDocument* document, HostRecordSet* set, bool single);
 
+  // The host the result reads through.
+  WebHost& Host() const { return host_; }
   int FieldCount() const { return int(fieldNames.size()); }
   int RecordCount() const { return int(recordIds.size()); }
 
@@ -93,7 +96,9 @@ class WebResultSet {
   int32_t skip = 0;
   int32_t lastError = 0;
   CharBuffer errorFieldName{63, 0};
-  void* imageData = nullptr;
+  // The picture an -img action found: its bytes, and JPEG (else GIF).
+  bool hasImage = false;
+  std::string imageBytes;
   uint8_t imageIsJpeg = 0;
   HostDocument* document = nullptr;
   HostRecordSet* recordSet = nullptr;

@@ -8,6 +8,7 @@
 #include "language_modules.h"
 #include "tether.h"
 #include "web_files.h"
+#include "web_setup.h"
 
 namespace tabulo::web {
 namespace {
@@ -60,7 +61,12 @@ bool TetherPageServices::IsDatabaseOpen(const CharBuffer& database) {
   return tether_.host->FindOpenDocumentByName(name) != nullptr;
 }
 
-bool TetherPageServices::CanSort(const CharBuffer&) { return false; }
+bool TetherPageServices::CanSort(const CharBuffer& database) {
+  uint8_t setup[kWebSetupBytes] = {0};
+  HostDocument* document = nullptr;
+  // Both sort modes sort by the listed fields (the second with marks).
+  return tether_.host && ReadWebSetup(*tether_.host, database, setup, &document) && setup[kWebSetupSortMode] != 0;
+}
 
 bool TetherPageServices::RequestOverHttp() { return tether_.requestOverHttp; }
 

@@ -18,7 +18,7 @@ class TetherPageServices : public PageServices {
   bool CanEditField(const CharBuffer& database, const CharBuffer& field) override;
   bool HasPrivilege(const CharBuffer& database, int kind) override;
   bool IsDatabaseOpen(const CharBuffer& database) override;
-  // No web setup is read from the host yet: sorting counts as not allowed.
+  // Whether the open database's web setup sorts by its listed fields.
   bool CanSort(const CharBuffer& database) override;
   bool RequestOverHttp() override;
   bool ClientConnectionOpen() override;

@@ -68,6 +68,8 @@ void Tether::Dispatch(CharBuffer& reply, bool overHttp) {
   // The notice of a closed Web Security database may have replaced the
   // guard: the dispatcher asks again with the one in force.
   options.guardAfterNotice = [this] { return guard.get(); };
+  // -dbopen's files: below the request's folder of the Web folder.
+  options.webPath = [this](const std::string& name) { return MakeWebPath(name, requestPath); };
   WebRequestDispatcher dispatcher(*host, pages);
   dispatcher.Dispatch(request, *result, guard.get(), LoadGuardNames(), reply, options);
   requestOverHttp = false;

@@ -4,6 +4,8 @@
 // placeholder. Names go into attributes and values into the page
 // HTML-encoded; picture URLs are URL-encoded.
 #include "layout_formatter.h"
+#include "link_formatters.h"
+#include "record_ids.h"
 
 namespace tabulo::web {
 namespace {
@@ -91,11 +93,6 @@ void LayFieldFormatter::WriteValueListControl(int f, int style, int record, int 
   WriteValueListField(source, mode_, f, style, record, index, context, output);
 }
 
-void LayFieldFormatter::WritePicture(const CharBuffer& value, bool ownDatabase, int height, int width,
-                                     RenderContext& context, CharBuffer& output) const {
-  WritePictureValue(kind_, value, ownDatabase, height, width, context, output);
-}
-
 void WriteFieldControl(const FieldControlSource& source, FieldItemKind kind, FieldItemMode mode, int f, int record,
                        int count, int index, const TextList& values, RenderContext& context, CharBuffer& output) {
   const CharBuffer& name = source.name;
@@ -130,8 +127,8 @@ void WriteFieldControl(const FieldControlSource& source, FieldItemKind kind, Fie
       return;
     }
   } else if (type == kTypeContainer) {
-    return WritePictureValue(kind, values[size_t(index)], source.ownDatabase, sizes.height, sizes.width, context,
-                             output);
+    return WritePictureValue(kind, name, values[size_t(index)], context.result.GetFieldDef(f), record, index,
+                             sizes.height, sizes.width, context, output);
   } else {
     const CharBuffer& value = values[size_t(index)];
     if (kind == FieldItemKind::kInput && !IsCalculation(storage) && storage != kStorageSummary &&
@@ -241,31 +238,43 @@ void WriteValueListField(const FieldControlSource& source, FieldItemMode mode, i
   }
 }
 
-void WritePictureValue(FieldItemKind kind, const CharBuffer& value, bool ownDatabase, int height, int width,
-                       RenderContext& context, CharBuffer& output) {
+void WritePictureValue(FieldItemKind kind, const CharBuffer& name, const CharBuffer& value, const FieldRef* reference,
+                       int record, int index, int height, int width, RenderContext& context, CharBuffer& output) {
   if (kind != FieldItemKind::kOutput) {
     output += "<br>";
     return;
   }
-  // A related file's name and a picture's own frame are not known to pages
-  // yet: the URL then names no database and the picture takes its object's size.
-  output += "<img src=\"QVPro?-db=";
-  CharBuffer encoded(0, 256);
-  if (ownDatabase) {
-    encoded = context.request.databaseName;
-    encoded.URLEncode();
-    output += encoded;
+  output += "<img src=\"";
+  WritePictureUrl(context.request.databaseName, context.result.GetRecordId(record), name, index + 1, output);
+  output += "\"";
+  // The picture's own frame, from the file that holds it.
+  int w = -1, h = -1;
+  HostDocument* holder = reference && reference->holder ? reference->holder : context.result.document;
+  uint8_t key[kPictureKeyLimit] = {0};
+  int16_t frame[4] = {0};
+  if (holder && RecIdToRecordKey(value, key, kPictureKeyLimit) &&
+      context.result.Host().GetFieldPictureBounds(holder, key, frame) == 0) {
+    w = frame[2] - frame[0];
+    h = frame[3] - frame[1];
   }
-  output += "&key=";
-  encoded = value;
-  encoded.URLEncode();
-  output += encoded;
-  output += "&-img\"";
-  if (width > 0 && height > 0) {
+  if (w < 1) {
+    w = width;
+    h = height;
+  } else if (width > 0 && height > 0 && (width < w || height < h)) {
+    const double fw = double(w) / width, fh = double(h) / height;
+    if (fw > fh) {
+      w = width;
+      h = int(h / fw);
+    } else {
+      w = int(w / fh);
+      h = height;
+    }
+  }
+  if (w > 0 && h > 0) {
     output += " WIDTH=";
-    output.AppendNumber(width);
+    output.AppendNumber(w);
     output += " HEIGHT=";
-    output.AppendNumber(height);
+    output.AppendNumber(h);
   }
   output += ">";
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "database_actions.h"
+#include "home_page.h"
 #include "string_lists.h"
 #include "web_errors.h"
 #include "web_plugin_seams.h"
@@ -252,6 +253,15 @@ void FormatPages::FormatErrorPage(int16_t code, CharBuffer& reply) {
   if (WebPlugInSeams* seams = InstalledWebPlugInSeams())
     seams->LogErrorCode(kErrorTextList, kFormatNotFoundLogEntry, code);
   ShowErrorPage(kPageFormatNotFound, BuiltInPageName(kPageFormatNotFound, code), reply);
+}
+
+void FormatPages::WriteHomePage(CharBuffer& reply) {
+  if (!host_) {
+    XmlReplyPages::WriteHomePage(reply);
+    return;
+  }
+  WriteBuiltInHomePage(*host_, sources_.readBuiltInPage, sources_.languageLetter ? sources_.languageLetter() : 'Z',
+                       reply);
 }
 
 void FormatPages::RenderBuiltInPage(const std::string& name, CharBuffer& reply) {

@@ -62,6 +62,8 @@ class FormatPages : public XmlReplyPages, public IncludeSources {
   void WriteErrorPage(int kind, int32_t status, CharBuffer& reply) override;
   int16_t LoadFormats(WebRequestParms& request, WebResultSet& result, CharBuffer& reply) override;
   bool RenderPage(WebRequestParms& request, WebResultSet& result, CharBuffer& header, CharBuffer& reply) override;
+  // The built-in homepage from the built-in home templates.
+  void WriteHomePage(CharBuffer& reply) override;
 
   // The error page of a kind with its built-in page name (or none); false
   // when no page was written.

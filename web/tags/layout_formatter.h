@@ -79,8 +79,13 @@ void WriteFieldControl(const FieldControlSource& source, FieldItemKind kind, Fie
                        int count, int index, const TextList& values, RenderContext& context, CharBuffer& output);
 void WriteValueListField(const FieldControlSource& source, FieldItemMode mode, int f, int style, int record,
                          int index, RenderContext& context, CharBuffer& output);
-void WritePictureValue(FieldItemKind kind, const CharBuffer& value, bool ownDatabase, int height, int width,
-                       RenderContext& context, CharBuffer& output);
+// The picture of field `name`'s repetition or related row `index` in the
+// record (its container value `value`, the field's reference giving the
+// file that holds it): in the picture's own frame, scaled down to fit the
+// object (height, width) keeping its proportions; in the object's size
+// when the frame cannot be read.
+void WritePictureValue(FieldItemKind kind, const CharBuffer& name, const CharBuffer& value, const FieldRef* reference,
+                       int record, int index, int height, int width, RenderContext& context, CharBuffer& output);
 // A control's name (HTML-encoded): a related field's with "." and its row
 // number, 0 on a new record's page.
 void WriteControlName(CharBuffer& output, const CharBuffer& encodedName, int row, FieldItemMode mode);
@@ -99,8 +104,6 @@ class LayFieldFormatter : public BodyFormatter {
                        CharBuffer& output) const;
   void WriteValueListControl(int f, int style, int record, int index, RenderContext& context,
                              CharBuffer& output) const;
-  void WritePicture(const CharBuffer& value, bool ownDatabase, int height, int width, RenderContext& context,
-                    CharBuffer& output) const;
 
  private:
   void WriteName(const CharBuffer& name, bool group, CharBuffer& output) const;

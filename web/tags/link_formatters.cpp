@@ -246,29 +246,39 @@ void ImageFormatter::Parse(const CharBuffer& text, int& position, WebResultSet& 
   NoteFieldName(result.notedFieldNames, fieldName_);
 }
 
+void WritePictureUrl(const CharBuffer& database, const CharBuffer& recordId, const CharBuffer& field, int row,
+                     CharBuffer& output) {
+  CharBuffer encoded(0, 256);
+  encoded = database;
+  encoded.URLEncode();
+  output += "QVPro?-db=";
+  output += encoded;
+  if (recordId.IsEmpty() || field.IsEmpty()) {
+    output += "&key=null&-img";
+    return;
+  }
+  output += "&-recid=";
+  output += recordId;
+  output += "&";
+  encoded = field;
+  encoded.URLEncode();
+  output += encoded;
+  output += ".";
+  output.AppendNumber(row);
+  // A name without "=" may only end a request.
+  output += "=&-img";
+}
+
 void ImageFormatter::Render(const CharBuffer&, CharBuffer& output, RenderContext& context,
                             const RenderPosition& position) {
-  // A related field's picture lies in another file, which a page cannot yet
-  // name: its URL carries no database, and the image request finds none.
-  if (fieldName_.FindNoCase("::", 0, 0) < 0) {
-    output += "QVPro?-db=";
-    CharBuffer database(0, 256);
-    database = context.request.databaseName;
-    database.URLEncode();
-    output += database;
-  }
-  output += "&key=";
   TextList values;
-  CharBuffer key(0, 64);
-  key = "null";
-  if (context.services.CanViewField(context.request.databaseName, fieldName_) &&
-      context.result.GetFieldValues(position.record, fieldName_, values) == 0 && position.portalRow >= 0 &&
-      size_t(position.portalRow) < values.size()) {
-    key = values[size_t(position.portalRow)];
-    key.URLEncode();
-  }
-  output += key;
-  output += "&-img";
+  const bool shown = context.services.CanViewField(context.request.databaseName, fieldName_) &&
+                     context.result.GetFieldValues(position.record, fieldName_, values) == 0 &&
+                     position.portalRow >= 0 && size_t(position.portalRow) < values.size() &&
+                     !values[size_t(position.portalRow)].IsEmpty();
+  static const CharBuffer kNone("", 0);
+  WritePictureUrl(context.request.databaseName, shown ? context.result.GetRecordId(position.record) : kNone,
+                  fieldName_, position.portalRow + 1, output);
 }
 
 }  // namespace tabulo::web

@@ -40,6 +40,14 @@ class AnchorFormatter : public MultiFormatter {
   uint16_t parts_ = 0xFFFF;
 };
 
+// A picture's URL: the request's database, the record's ID and the field
+// with its repetition or related row (from 1) after a '.', so that the
+// image request reads the picture through the field and its access rules
+// (a related field's picture lies in the related file). Without a record ID
+// the URL asks for no picture ("key=null").
+void WritePictureUrl(const CharBuffer& database, const CharBuffer& recordId, const CharBuffer& field, int row,
+                     CharBuffer& output);
+
 class ImageFormatter : public BodyFormatter {
  public:
   void Parse(const CharBuffer& text, int& position, WebResultSet& result) override;

@@ -12,6 +12,7 @@
 #include "link_formatters.h"
 #include "number_formatter.h"
 #include "request_state_formatters.h"
+#include "setup_list_formatters.h"
 
 namespace tabulo::web {
 namespace {
@@ -43,6 +44,10 @@ struct MakeIncludeOf : Creator {
 template <EchoSection::Kind kKind>
 struct MakeEchoSection : Creator {
   std::unique_ptr<HTMLformatter> Create() const override { return std::make_unique<EchoSection>(kKind); }
+};
+template <SetupNameSection::Kind kKind>
+struct MakeSetupNameSection : Creator {
+  std::unique_ptr<HTMLformatter> Create() const override { return std::make_unique<SetupNameSection>(kKind); }
 };
 using MakeIncludeFormatter = MakeIncludeOf<IncludeFormatter::Kind::kFile>;
 using MakeIncludeFieldFormatter = MakeIncludeOf<IncludeFormatter::Kind::kField>;
@@ -85,11 +90,14 @@ TagTable::TagTable() {
   Enter(std::make_unique<MakeIncludeFieldFormatter>(), {"qvp-includefield"});
   Enter(std::make_unique<MakeLogFormatter>(), {"qvp-log"});
   Enter(std::make_unique<MakeLogicalOpFormatter>(),
-        {"qvp-currentlop", "qvp-currentdatabase", "qvp-currentlayout", "qvp-currentformat", "qvp-currentaction",
+        {"qvp-currentlop", "qvp-currentdatabase", "qvp-currentlayout", "qvp-adjuncformlayout", "qvp-adjunctablelayout",
+         "qvp-adjuncsearchlayout", "qvp-currentformat", "qvp-currentaction", "qvp-currentstyle", "qvp-currentstyleid",
          "qvp-currenterrorfield"});
   Enter(std::make_unique<MakeTokenFormatter>(), {"qvp-currenttoken"});
   Enter(std::make_unique<MakeEchoSection<EchoSection::Kind::kFind>>(), {"qvp-currentfind"});
   Enter(std::make_unique<MakeEchoSection<EchoSection::Kind::kSort>>(), {"qvp-currentsort"});
+  Enter(std::make_unique<MakeSetupNameSection<SetupNameSection::Kind::kValueLists>>(), {"qvp-valuenames"});
+  Enter(std::make_unique<MakeSetupNameSection<SetupNameSection::Kind::kSortFields>>(), {"qvp-adjuncsortfields"});
   Enter(std::make_unique<MakeCookieMonster>(), {"qvp-cookie", "qvp-setcookie"});
   Enter(std::make_unique<MakeClientFormatter>(),
         {"qvp-clientip", "qvp-clientaddress", "qvp-clienttype", "qvp-clientusername", "qvp-clientpassword"});

@@ -351,5 +351,37 @@ TEST_F(ActionsTest, NameListsAndClosing) {
   EXPECT_EQ(kActionDatabaseClosed, actions.ExecuteCloseDatabase(request));
 }
 
+// -dbopen opens database files only: a name ending in ".tq5" as it is, any
+// other with ".tq5" added, always through the Web folder's path; a file that
+// is not there, or a name without a path, gives -43.
+TEST_F(ActionsTest, OpensOnlyDatabaseFilesOfTheWebFolder) {
+  host.openablePaths = {"W:\\Web\\Sales.tq5", "W:\\Web\\Old.TQ5", "W:\\Web\\notes.htm"};
+  const auto webPath = [](const std::string& name) {
+    return name.find('*') == std::string::npos ? "W:\\Web\\" + name : std::string();
+  };
+  const struct {
+    const char* name;
+    int16_t status;
+    const char* opened;  // the path asked for, or "" for none
+  } cases[] = {
+      {"Sales", kWebNoError, "W:\\Web\\Sales.tq5"},
+      {"Sales.tq5", kWebNoError, "W:\\Web\\Sales.tq5"},
+      {"Old.TQ5", kWebNoError, "W:\\Web\\Old.TQ5"},
+      {"notes.htm", kActionNoSuchFile, "W:\\Web\\notes.htm.tq5"},
+      {"Missing", kActionNoSuchFile, "W:\\Web\\Missing.tq5"},
+      {"no*path", kActionNoSuchFile, ""},
+      {"", kActionNoSuchFile, ""},
+  };
+  for (const auto& c : cases) {
+    host.openedPaths.clear();
+    request.databaseName = c.name;
+    EXPECT_EQ(c.status, actions.ExecuteOpenDatabase(request, webPath)) << c.name;
+    EXPECT_EQ(*c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{}, host.openedPaths)
+        << c.name;
+  }
+  request.databaseName = "Sales";
+  EXPECT_EQ(kActionNoSuchFile, actions.ExecuteOpenDatabase(request, nullptr));
+}
+
 }  // namespace
 }  // namespace tabulo::web

@@ -15,6 +15,7 @@
 
 #include "file_format.h"
 #include "neutral_format.h"
+#include "request_access.h"
 #include "value_text.h"
 #include "web_host.h"
 #include "web_plugin_seams.h"
@@ -82,6 +83,22 @@ struct FakeDocument {
   std::vector<std::string> scripts = {"Mark", "Tidy"};
   std::vector<std::string> scriptsRun;
   int finds = 0;
+  // Container objects by the value bytes a container field holds: their
+  // stored items (type and bytes; empty bytes cannot be read).
+  std::map<std::string, std::vector<std::pair<uint32_t, std::string>>> pictures;
+  uint8_t viewSetup[23] = {0};
+  std::vector<std::string> valueListNames;
+  std::vector<WebSortEntry> webSortFields;
+};
+
+// The client's rights: every field but the one hidden, every action.
+struct HiddenFields : RequestAccess {
+  std::string hidden;
+  bool CanViewField(const CharBuffer&, const CharBuffer& field) const override { return hidden != field.CStr(); }
+  bool CanSearchField(const CharBuffer&, const CharBuffer&) const override { return true; }
+  bool CanEditField(const CharBuffer&, const CharBuffer&) const override { return true; }
+  bool CanDoAction(const CharBuffer&, int) const override { return true; }
+  bool MustSearchExactly(const CharBuffer&, const CharBuffer&) const override { return false; }
 };
 
 class FakeWebHost : public WebHost {
@@ -199,6 +216,7 @@ class FakeWebHost : public WebHost {
     reference->repetitionCount = field.repetitions;
     reference->relationship[0] = uint8_t(field.relationship.size());
     std::memcpy(reference->relationship + 1, field.relationship.data(), field.relationship.size());
+    reference->holder = Doc();
     return true;
   }
 
@@ -349,6 +367,52 @@ class FakeWebHost : public WebHost {
     *bytes = reinterpret_cast<Buffer*>(buffer)->bytes;
   }
   void DisposeHandle(void*) override { ++disposedHandles; }
+
+  void GetViewSetup(HostDocument*, uint8_t record[23]) override { std::memcpy(record, document.viewSetup, 23); }
+  void ListValueListNames(HostDocument*, std::vector<std::string>* names) override {
+    *names = document.valueListNames;
+  }
+  void ListWebSortFields(HostDocument*, std::vector<WebSortEntry>* entries) override {
+    *entries = document.webSortFields;
+  }
+  // The files that open, and every path an open was asked for.
+  std::vector<std::string> openablePaths, openedPaths;
+  int16_t OpenDocumentByPath(const std::string& path) override {
+    openedPaths.push_back(path);
+    return std::find(openablePaths.begin(), openablePaths.end(), path) != openablePaths.end() ? 0 : 100;
+  }
+
+  const std::vector<std::pair<uint32_t, std::string>>* Picture(const uint8_t* key) {
+    const auto found = document.pictures.find(std::string(reinterpret_cast<const char*>(key + 1), key[0]));
+    return found == document.pictures.end() ? nullptr : &found->second;
+  }
+  int16_t GetFieldPictureBounds(HostDocument*, const uint8_t* key, int16_t bounds[4]) override {
+    if (!Picture(key)) {
+      for (int i = 0; i < 4; ++i) bounds[i] = -1;
+      return 102;
+    }
+    const int16_t frame[4] = {0, 0, 40, 30};
+    std::memcpy(bounds, frame, sizeof frame);
+    return 0;
+  }
+  bool GetContainerItemTypes(HostDocument*, const uint8_t* key, std::vector<uint32_t>* types) override {
+    types->clear();
+    const auto* items = Picture(key);
+    if (!items) return false;
+    for (const auto& item : *items) types->push_back(item.first);
+    return true;
+  }
+  bool GetContainerItemData(HostDocument*, const uint8_t* key, uint32_t type, std::string* bytes) override {
+    const auto* items = Picture(key);
+    if (!items) return false;
+    for (const auto& item : *items) {
+      if (item.first == type && !item.second.empty()) {
+        *bytes = item.second;
+        return true;
+      }
+    }
+    return false;
+  }
 
   int16_t SetFieldText(HostRecordSet* set, const FieldRef& reference, const std::string& text) override {
     const FakeField& field = document.fields.at(reference.host.at(0));

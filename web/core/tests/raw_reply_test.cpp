@@ -19,18 +19,9 @@ namespace {
 using testing::FakeField;
 using testing::FakeRecord;
 using testing::FakeWebHost;
+using testing::HiddenFields;
 
 const uint8_t kLayoutKey[] = {2, 1, 1};
-
-// Answers from a set of field names the client may not see.
-struct HiddenFields : RequestAccess {
-  std::string hidden;
-  bool CanViewField(const CharBuffer&, const CharBuffer& field) const override { return hidden != field.CStr(); }
-  bool CanSearchField(const CharBuffer&, const CharBuffer&) const override { return true; }
-  bool CanEditField(const CharBuffer&, const CharBuffer&) const override { return true; }
-  bool CanDoAction(const CharBuffer&, int) const override { return true; }
-  bool MustSearchExactly(const CharBuffer&, const CharBuffer&) const override { return false; }
-};
 
 std::string Text(const CharBuffer& buffer) { return std::string(buffer.CStr(), size_t(buffer.Length())); }
 

@@ -269,18 +269,21 @@ TEST_F(ResultFixture, DroppedClientReleasesWhatIsHeld) {
   EXPECT_EQ(result->RecordCount(), 60);
 }
 
+// Clearing forgets the picture of an -img action; the value buffer is given
+// back when the result goes.
 TEST(WebResultSet, ReleasesItsBufferAndImage) {
   FakeWebHost host;
   {
     WebResultSet result(host);
     EXPECT_EQ(host.openBuffers, 1);
-    result.imageData = &host;
+    result.hasImage = true;
+    result.imageBytes = "GIF89a";
+    result.imageIsJpeg = 1;
     result.Clear();
-    EXPECT_EQ(host.disposedHandles, 1);
-    EXPECT_EQ(result.imageData, nullptr);
-    result.imageData = &host;
+    EXPECT_FALSE(result.hasImage);
+    EXPECT_TRUE(result.imageBytes.empty());
+    EXPECT_EQ(result.imageIsJpeg, 0);
   }
-  EXPECT_EQ(host.disposedHandles, 2);
   EXPECT_EQ(host.openBuffers, 0);
 }
 

@@ -14,14 +14,19 @@ plug-in turned on: the name list holds it; the XML result and the
 data-source-object document with their DTDs are valid by xmllint and list
 the records of the description; a find by a
 record ID it gave answers that record alone; a new record made over curl is
-in the file after the host has closed it, as `tqdb records` prints it.
+in the file after the host has closed it, as `tqdb records` prints it. The
+built-in homepage ("/", automatic web publishing on), read by html.parser:
+no link while no file is shared, then one link named by the shared file,
+whose query (urllib.parse) opens its style theme's start page.
 """
 import argparse
+import html.parser
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 import xml.etree.ElementTree as ET
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -39,6 +44,51 @@ def raw(port, query, *options):
     check(headers.get("content-type") == "text/plain", f"{query}: plain text, not {headers.get('content-type')}")
     check(headers.get("x-content-type-options") == "nosniff", f"{query}: nosniff")
     return body
+
+
+class Anchors(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.links, self.title, self._in = [], "", None
+
+    def handle_starttag(self, tag, attrs):
+        if tag in ("a", "title"):
+            self._in = tag
+        if tag == "a":
+            self.links.append([dict(attrs).get("href", ""), ""])
+
+    def handle_endtag(self, tag):
+        self._in = None
+
+    def handle_data(self, data):
+        if self._in == "a":
+            self.links[-1][1] += data
+        elif self._in == "title":
+            self.title += data
+
+
+def home_links(port):
+    status, headers, body = http.curl(port, "/")
+    check(status == 200 and headers.get("content-type") == "text/html", f"the homepage: {status} {headers}")
+    parser = Anchors()
+    parser.feed(body.decode("latin-1"))
+    check("Tabulo Pro" in parser.title, f"the homepage's title names the product: {parser.title!r}")
+    return parser.links
+
+
+def check_home(port, name):
+    """One link named by the shared file to its theme's start page: the text table theme (style 5) of its
+    web setup, opening with the table view's layout, Entry."""
+    links = home_links(port)
+    check([text for _, text in links] == [name], f"one link, named by the file: {links!r}")
+    if not links:
+        return
+    href = links[0][0]
+    path, _, query = href.partition("?")
+    check(path == "QVRes/QVPro", f"the link goes to the start page resource: {href!r}")
+    check(urllib.parse.parse_qsl(query, keep_blank_values=True) ==
+          [("-DB", name), ("-Lay", "Entry"), ("-Token", "25"), ("-Format", "ZTableVwTxt.htm"), ("-Error", "ZErr.htm"),
+           ("-Findall", "")], f"the start link of the file's web setup: {href!r}")
 
 
 def stop(process, stop_file):
@@ -68,6 +118,7 @@ def check_dispatch(port, database):
     check(status == 401, f"an XML request is challenged: {status}")
     check(headers.get("www-authenticate") == f'Basic realm="Database {name}"',
           f"the realm names the database: {headers.get('www-authenticate')!r}")
+    check(home_links(port) == [], "no file is shared: the homepage links none")
     # Relay headers count only from the configured relay (none here).
     body = raw(port, "-format=-raw&-dbnames", "-H", "X-QVProRelay-RemoteAddr: 5.5.5.5")
     check(body == b"0" + VT, f"relay headers from a client change nothing: {body!r}")
@@ -119,6 +170,7 @@ def check_shared(port, database, records):
     items = raw_items(raw(port, f"-db={name}&-format=-raw&-recid={ids.get(last['Name'], '0')}&-find"))
     check(items[0] == b"0" and last["Name"].encode() in items and last["City"].encode() in items and
           not any(r["Name"].encode() in items for r in records[:-1]), f"the find by record ID: {items!r}")
+    check_home(port, os.path.basename(database))
     body = raw(port, f"-db={name}&-format=-raw&Name=Hopper&City=Oslo&Amount=40&-new")
     check(raw_items(body)[0] == b"0", f"a new record over curl: {body[:40]!r}")
 
@@ -142,7 +194,7 @@ def main():
     process = None
     try:
         port = http.free_port()
-        wine.set_registry(*server.settings(port))
+        wine.set_registry(*server.settings(port), '"AutoPages"="1"')
         process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
         check(server.wait_listening(port, process), f"the plug-in listens on port {port}")
         if not http.failures:

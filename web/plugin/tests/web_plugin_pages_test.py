@@ -13,7 +13,13 @@ format-not-found page and never the sentinel beside the folder; error pages
 from the built-in pages, the Web folder's "Error/" folder and -error; a
 format from a field of the record -recid names; "[qvp-layoutobjects]" of
 layout Entry, read by html.parser: the part band, then each field's DIV at
-its layout coordinates holding its value for the first record.
+its layout coordinates holding its value for the first record; every
+"[qvp-image]" URL of a listing fetched with curl: the bytes `cmp` equal to
+the item `tqdb items` extracts, typed image/jpeg or image/gif with their
+length, the same picture by record ID and field and by the URL of the XML
+result (ElementTree), "Image not found." (404)
+for a record without one; the web-setup tags and "cansort" over the web
+setup `tqdb build` wrote.
 """
 import argparse
 import html.parser
@@ -24,6 +30,7 @@ import subprocess
 import sys
 import tempfile
 import urllib.parse
+import xml.etree.ElementTree as ET
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "server", "tests"))
@@ -53,7 +60,12 @@ FORMATS = {
     ]),
     "err.htm": "custom error [qvp-if: currenterror .eq. 101]no record[qvp-else]other[/qvp-if]",
     "layout.htm": "<html><body>[qvp-layoutobjects]</body></html>",
+    "setup.htm": "[qvp-if: cansort .eq. true]sorts[qvp-else]none[/qvp-if]|[qvp-adjunctablelayout]|"
+                 "[qvp-adjuncformlayout]|[qvp-adjuncsearchlayout]|[qvp-currentstyle, raw]|[qvp-currentstyleid]",
+    "pictures.htm": "[qvp-record][qvp-currentrecordnumber] [qvp-currentrecid] [qvp-image: Photo]\n[/qvp-record]",
 }
+# The records that hold a picture in Photo, by number, with the item type.
+PICTURES = {1: "JPEG", 2: "GIFf", 4: "JPEG"}
 
 
 def mac_to_windows(data):
@@ -86,11 +98,22 @@ def url_encode(data):
     return b"".join(bytes([c]) if c in keep else b"%%%02x" % c for c in data)
 
 
-def describe(path):
-    lines = ["field Name text", "field Amount number", "field Note text"]
-    lines += [f"record Person {n:02d}|{n * 7 - 200}|" + ("a format: [qvp-field: name]" if n == 7 else f"note {n}")
+def make_pictures(work):
+    """A JPEG (ImageMagick) and a GIF per picture record; their paths by record number."""
+    paths = {}
+    for n, kind in PICTURES.items():
+        path = os.path.join(work, f"picture{n}.{'jpg' if kind == 'JPEG' else 'gif'}")
+        subprocess.run(["convert", "-size", f"{8 * n}x{5 + n}", "plasma:fractal", path], check=True)
+        paths[n] = path
+    return paths
+
+
+def describe(path, pictures):
+    lines = ["field Name text", "field Amount number", "field Note text", "field Photo container"]
+    lines += [f"record Person {n:02d}|{n * 7 - 200}|" + ("a format: [qvp-field: name]" if n == 7 else f"note {n}") +
+              (f"|{PICTURES[n]}:@{server.winpath(pictures[n])}" if n in pictures else "")
               for n in range(1, 61)]
-    lines += ["sharing multi QWEB", "layout Entry", "part body 200", "field Name 10 10 30 200",
+    lines += ["sharing multi QWEB", "websetup 6 search Entry sort 1", "layout Entry", "part body 200", "field Name 10 10 30 200",
               "field Amount 40 10 60 200", "field Note 70 10 90 200"]
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -269,6 +292,75 @@ def check_layout_objects(port):
     check(all(d.get("position") == "absolute" for d, _ in parser.divs[1:]), "fields absolutely positioned")
 
 
+def extract_pictures(wine, args, database, work):
+    """Each picture record's item as `tqdb items` writes it out."""
+    extracted = {}
+    for n, kind in PICTURES.items():
+        out = os.path.join(work, f"items{n}")
+        os.makedirs(out)
+        subprocess.run([args.wine_run, args.tqdb, "items", server.winpath(database), str(n), "Photo",
+                        server.winpath(out)], env=wine.env, check=True, capture_output=True)
+        extracted[n] = os.path.join(out, kind)
+    return extracted
+
+
+def same_bytes(body, path, work):
+    """Whether `cmp` finds the body equal to the file."""
+    fetched = os.path.join(work, "fetched")
+    with open(fetched, "wb") as f:
+        f.write(body)
+    return subprocess.run(["cmp", fetched, path], capture_output=True).returncode == 0
+
+
+def check_pictures(port, extracted, sources, work):
+    _, body = page(port, "-db=pages.tq5&-format=pictures.htm&-max=6&-findall")
+    rows = [line.split(" ") for line in body.decode("latin-1").split("\n") if line]
+    check(len(rows) == 6, f"six records listed: {body[:300]!r}")
+    for number, recid, url in rows:
+        n = int(number)
+        status, headers, data = http.curl(port, "/" + url)
+        if n not in PICTURES:
+            check(status == 404 and data == b"<HTML><BODY>Image not found.</BODY></HTML>",
+                  f"record {n} has no picture: {status} {data[:80]!r}")
+            continue
+        kind = "image/jpeg" if PICTURES[n] == "JPEG" else "image/gif"
+        check(status == 200 and headers.get("content-type") == kind and
+              headers.get("content-length") == str(len(data)), f"record {n}'s picture {url}: {status} {headers}")
+        check(same_bytes(data, extracted[n], work), f"record {n}'s picture equals the stored item ({len(data)} bytes)")
+        check(same_bytes(data, sources[n], work), f"record {n}'s picture equals the file it was made from")
+        # The same picture by record ID and field.
+        status, headers, by_field = http.curl(port, f"/QVPro?-db=pages.tq5&-recid={recid}&Photo=&-img")
+        check(status == 200 and same_bytes(by_field, extracted[n], work), f"record {n} by ID and field: {status}")
+    # The XML result links the same pictures: the Photo column's URL (the fourth field) of each record.
+    status, _, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=-qvp_xml&-max=6&-findall")
+    try:
+        xml_rows = ET.fromstring(body).findall(".//{*}ROW")
+    except ET.ParseError as error:
+        xml_rows = []
+        check(False, f"the XML result parses: {error}")
+    check(len(xml_rows) == 6, f"six XML rows: {len(xml_rows)} in {status} {body[:200]!r}")
+    for n, row in enumerate(xml_rows, start=1):
+        columns = row.findall("{*}COL")
+        url = columns[3].findtext("{*}DATA") if len(columns) == 4 else None
+        if n not in PICTURES or url is None:
+            check(n not in PICTURES, f"record {n}'s XML row has a picture column: {len(columns)} columns")
+            continue
+        status, headers, data = http.curl(port, "/" + url)
+        check(status == 200 and same_bytes(data, extracted[n], work), f"record {n}'s XML picture URL {url}: {status}")
+    # Requests that name no picture: status 5 in the raw reply.
+    first = rows[0][1] if rows else "0"
+    for query in ("key=abc&", "", f"-recid={first}&Name=&", f"-recid={first}&Photo.2=&"):
+        status, headers, data = http.curl(port, f"/QVPro?-db=pages.tq5&-format=-raw&{query}-img")
+        check(status == 200 and data == b"5", f"{query} gives no picture but status 5: {status} {data[:100]!r}")
+
+
+def check_web_setup(port):
+    """The web-setup tags over the file's setup: the search theme (6) over layout Entry, sorting allowed."""
+    _, body = page(port, "-db=pages.tq5&-format=setup.htm&-max=1&-findall")
+    check(body == b'sorts|||Entry|<LINK rel="stylesheet" type="text/css" href="Search.css">|6',
+          f"the web-setup tags: {body!r}")
+
+
 def check_error_pages(port, web):
     _, body = page(port, "-db=pages.tq5&-format=list.htm&-recid=999999&-find")
     check(title(body) == "Record not found", f"built-in record-not-found page: {body[:120]!r}")
@@ -300,9 +392,11 @@ def main():
     wine = server.Wine(args, work)
     wine.database = os.path.join(work, "pages.TQ5")
     description = os.path.join(work, "pages.txt")
-    describe(description)
+    sources = make_pictures(work)
+    describe(description, sources)
     subprocess.run([args.wine_run, args.tqdb, "build", server.winpath(wine.database), server.winpath(description)],
                    env=wine.env, check=True, capture_output=True)
+    extracted = extract_pictures(wine, args, wine.database, work)
     shutil.rmtree(web, ignore_errors=True)
     os.makedirs(web)
     for name, text in FORMATS.items():
@@ -337,6 +431,8 @@ def main():
             check_field_format(port, records)
             check_error_pages(port, web)
             check_layout_objects(port)
+            check_pictures(port, extracted, sources, work)
+            check_web_setup(port)
         open(stop_file, "w").close()
         process.communicate(timeout=60)
     finally:

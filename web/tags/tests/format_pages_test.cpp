@@ -4,7 +4,8 @@
 // refused with the format-not-found page (no file read), and the error page
 // of each source in its order of preference: -error within -errnum, the Web
 // folder's "Error/" page, the built-in page of the language letter, and the
-// "internal resources missing" page. A client leaving ends in a drop.
+// "internal resources missing" page. A client leaving ends in a drop. The
+// built-in homepage: its templates around a start link for a shared file.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -176,6 +177,46 @@ TEST_F(PagePath, ClientLeavingDropsTheRequest) {
   EXPECT_THROW(pages.RenderPage(page.request, *result, header, reply), session_dropped);
   EXPECT_EQ(page.services.connectionTests, 1);
   EXPECT_FALSE(pages.RenderPage(page.request, *result, header, reply));  // nothing left to render
+}
+
+TEST_F(PagePath, HomePageLinksSharedFilesToTheirThemes) {
+  builtIn = {{"ZHome1.htm", "<T>"}, {"ZHome2.htm", "</T>"}, {"ZHome3.htm", "<end>"}, {"ZHome4.htm", "<none>"},
+             {"ZHomeImg.htm", "<img>"}, {"EHome1.htm", "<E>"}};
+  // The form view theme opening with layout 3 ("List").
+  uint8_t* setup = page.host.document.viewSetup;
+  setup[1] = 1;
+  setup[10] = 2, setup[11] = 1, setup[12] = 3;
+  setup[22] = 1;
+  const std::string row =
+      "\t\t\t\t\t\t\t\t\t<TR>\n\t\t\t\t\t\t\t\t\t\t<TD>\n\t\t\t\t\t\t\t\t\t\t\t<img>&nbsp;\n\t\t\t\t\t\t\t\t\t\t\t"
+      "<A HREF=\"QVRes/QVPro?-DB=people.tq5&-Lay=List&-Token=25&-Max=1&-Format=ZFormVwCSS.htm&-Error=ZErr.htm"
+      "&-Findall\">people.tq5</A>\n\t\t\t\t\t\t\t\t\t\t</TD>\n\t\t\t\t\t\t\t\t\t</TR>\n";
+  const auto home = [this] {
+    CharBuffer reply(0, 1024);
+    pages.WriteHomePage(reply);
+    return std::string(reply.CStr(), size_t(reply.Length()));
+  };
+  const std::string shared = home();
+  EXPECT_EQ(0u, shared.find("HTTP/1.0 200 OK\r\n"));
+  EXPECT_NE(std::string::npos, shared.find("\r\nExpires: Tue, 12 Nov 1963 00:36:00 GMT\r\n\r\n"));
+  EXPECT_EQ("<T>Tabulo Pro</T>" + row + "<end>", BodyOf(shared));
+  page.host.document.sharedWithWeb = false;
+  EXPECT_EQ("<T>Tabulo Pro</T><none><end>", BodyOf(home()));
+  page.host.document.sharedWithWeb = true;
+  page.host.openDocumentNames = {"kept_"};
+  EXPECT_EQ("<T>Tabulo Pro</T><none><end>", BodyOf(home()));
+  // Sort mode 2 names the web sort fields; mode 1 does not.
+  page.host.openDocumentNames = {"people.tq5"};
+  page.host.document.webSortFields = {{"Name", 1, 1, ""}, {"Kind", 1, 2, "Kinds"}};
+  const std::string sorted = "&-SortField=Name&-SortOrder=Descend&-SortField=Kind&-SortOrder=Custom=Kinds&-Findall";
+  setup[2] = 2;
+  EXPECT_NE(std::string::npos, BodyOf(home()).find("ZErr.htm" + sorted + "\">people.tq5</A>"));
+  setup[2] = 1;
+  EXPECT_NE(std::string::npos, BodyOf(home()).find("ZErr.htm&-Findall\">people.tq5</A>"));
+  // The language's templates only; the missing ones left out.
+  letter = 'E';
+  page.host.openDocumentNames.clear();
+  EXPECT_EQ("<E>Tabulo Pro", BodyOf(home()));
 }
 
 }  // namespace

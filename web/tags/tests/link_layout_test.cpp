@@ -83,9 +83,15 @@ TEST(ImageTag, LocalRelatedAndMissingFields) {
   page.services.hiddenFields = {"secret"};
   const std::string body = page.Body("[qvp-image: Picture]|[qvp-image: Lines::Item]|[qvp-image: Secret]|[qvp-image]");
   const std::string key = page.Body("[qvp-field: Picture]");
-  EXPECT_EQ(body, "QVPro?-db=people.tq5&key=" + key + "&-img|&key=item%201.0&-img|QVPro?-db=people.tq5&key=null&-img|"
-                  "QVPro?-db=people.tq5&key=null&-img");
+  const std::string id = page.Body("[qvp-currentrecid]");
+  // By record and field, a related one too; hidden, missing and unnamed fields ask for none.
+  EXPECT_EQ(body, "QVPro?-db=people.tq5&-recid=" + id + "&picture.1=&-img|QVPro?-db=people.tq5&-recid=" + id +
+                      "&lines::item.1=&-img|QVPro?-db=people.tq5&key=null&-img|QVPro?-db=people.tq5&key=null&-img");
   EXPECT_FALSE(key.empty());
+  EXPECT_FALSE(id.empty());
+  // A record whose picture field is empty asks for none.
+  page.host.document.records[0].values["Picture"] = {""};
+  EXPECT_EQ(page.Body("[qvp-image: Picture]"), "QVPro?-db=people.tq5&key=null&-img");
 }
 
 // A form of fields with objects: Name 140 by 20, a portal of two related
@@ -102,6 +108,34 @@ struct Form : Page {
     for (auto& record : host.document.records) record.values["Lines::Qty"] = record.values["Lines::Item"];
   }
 };
+
+// A picture in its own frame (40 by 30 here), scaled down into a smaller
+// object keeping its proportions; the object's size when the frame cannot
+// be read; no size without either. Its URL names the record and field.
+TEST(LayoutFields, PicturesInTheirOwnFrames) {
+  const struct {
+    int16_t right, bottom;
+    bool known;
+    const char* size;
+  } cases[] = {
+      {100, 100, true, " WIDTH=40 HEIGHT=30"}, {20, 30, true, " WIDTH=20 HEIGHT=15"},
+      {80, 10, true, " WIDTH=13 HEIGHT=10"},   {100, 50, false, " WIDTH=100 HEIGHT=50"},
+      {0, 0, false, ""},                       {0, 0, true, " WIDTH=40 HEIGHT=30"},
+  };
+  for (const auto& c : cases) {
+    Page page(1);
+    FakeField picture("Picture");
+    picture.dataType = kTypeContainer;
+    picture.right = c.right, picture.bottom = c.bottom;
+    page.host.document.fields = {picture};
+    page.host.document.records[0].values["Picture"] = {std::string("\x01\x07", 2)};
+    if (c.known) page.host.document.pictures[std::string("\x01\x07", 2)] = {{ContainerItemType("JPEG"), "jpeg"}};
+    const std::string id = page.Body("[qvp-currentrecid]");
+    EXPECT_EQ(page.Body("[qvp-record][qvp-layoutfields][qvp-fieldoutput][/qvp-layoutfields][/qvp-record]"),
+              "<img src=\"QVPro?-db=people.tq5&-recid=" + id + "&Picture.1=&-img\"" + c.size + ">")
+        << c.right << "x" << c.bottom << (c.known ? " known" : "");
+  }
+}
 
 TEST(LayoutFields, NamesSizesAndGroups) {
   Form form;

@@ -4,7 +4,7 @@
 // client's values come out as text unless raw is asked; the find and sort
 // echo sections with their items in plain, short, url, raw and display
 // words (the double's word lists checked against the plug-in's own list
-// files).
+// files); the web-setup tags over view setups of each kind.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -52,6 +52,55 @@ TEST(RequestState, NamesActionsAndTokens) {
   }
   Page andPage(1);
   EXPECT_EQ(andPage.Body("[qvp-currentlop: url]"), "and");
+}
+
+// The view layouts, style sheet link and theme number of the open database's
+// web setup: a stale or over-long layout key and an empty one write nothing,
+// a setup never given a style is theme 8, a code outside the table theme 1.
+TEST(RequestState, WebSetupTags) {
+  const std::string tags =
+      "[qvp-adjuncformlayout]|[qvp-adjunctablelayout]|[qvp-adjuncsearchlayout]|[qvp-currentstyle, raw]|"
+      "[qvp-currentstyle]|[qvp-currentstyleid]";
+  struct Case {
+    uint8_t version, style;
+    std::vector<uint8_t> form, table, search;
+    const char* body;
+  } cases[] = {
+      {1, 3, {2, 1, 1}, {2, 1, 3}, {}, "Form|List||<LINK rel=\"stylesheet\" type=\"text/css\" href=\"Purple.css\">|"
+       "&#60;LINK rel=&#34;stylesheet&#34; type=&#34;text/css&#34; href=&#34;Purple.css&#34;&#62;|3"},
+      {1, 5, {2, 1, 9}, {}, {2, 1, 1}, "||Form|||5"},
+      {1, 12, {6, 1, 1, 1, 1, 1, 1}, {}, {}, "|||<LINK rel=\"stylesheet\" type=\"text/css\" href=\"Classic.css\">|"
+       "&#60;LINK rel=&#34;stylesheet&#34; type=&#34;text/css&#34; href=&#34;Classic.css&#34;&#62;|1"},
+      {0, 3, {}, {}, {}, "|||||8"},
+  };
+  for (const Case& c : cases) {
+    Page page(1);
+    uint8_t* setup = page.host.document.viewSetup;
+    setup[1] = c.version;
+    setup[22] = c.style;
+    for (const auto& [at, key] : {std::pair{10, c.form}, {4, c.table}, {16, c.search}})
+      for (size_t i = 0; i < key.size() && i < 6; ++i) setup[size_t(at) + i] = key[i];
+    EXPECT_EQ(page.Body(tags), c.body) << int(c.style);
+  }
+  Page closed(1);
+  closed.host.document.viewSetup[22] = 3;
+  closed.request.databaseName = "other.tq5";
+  EXPECT_EQ(closed.Body(tags), "|||||");
+}
+
+// The value list names and web sort fields of the open database, each name
+// once per body in its encoding; a later repetition as name-2; nothing for
+// a database that is not open.
+TEST(RequestState, ValueListNamesAndSortFields) {
+  Page page(1);
+  page.host.document.valueListNames = {"Sizes", "A&B <c>"};
+  page.host.document.webSortFields = {{"Name", 1, 0, ""}, {"Phone", 3, 1, ""}, {"Kind", 1, 2, "Kinds"}};
+  const std::string format =
+      "[qvp-valuenames]<[qvp-valuenameitem]|[qvp-valuenameitem: url]|[qvp-valuenameitem, raw]>[/qvp-valuenames]"
+      "[qvp-adjuncsortfields]([qvp-adjuncsortitem])[/qvp-adjuncsortfields]";
+  EXPECT_EQ(page.Body(format), "<Sizes|Sizes|Sizes><A&#38;B &#60;c&#62;|A%26B%20%3cc%3e|A&B <c>>(Name)(Phone-3)(Kind)");
+  page.request.databaseName = "other.tq5";
+  EXPECT_EQ(page.Body(format), "");
 }
 
 TEST(RequestState, TheDoublesWordListsAreThePlugInsOwn) {

@@ -73,7 +73,8 @@ BASE = [('-db', 'people.tq5'), ('-lay', 'form'), ('-format', 'list.htm'), ('-tok
         ('Name', 'P&r=1'), ('-op', 'eq'), ('Note', 'x y+%41'), ('-sortfield', 'Name'), ('-sortorder', 'descend')]
 LINKS = ('[qvp-linkfirst]F[/qvp-linkfirst][qvp-linkprevious]P[/qvp-linkprevious][qvp-linknext]N[/qvp-linknext]'
          '[qvp-linklast]L[/qvp-linklast]<p>[qvp-rangestart]</p>[qvp-record]<i>[qvp-link]</i><b>[qvp-link: dl]</b>'
-         '<u>[qvp-link: nolayout]</u><img src="[qvp-image: Picture]" alt="[qvp-field: Picture]">[/qvp-record]')
+         '<u>[qvp-link: nolayout]</u><img src="[qvp-image: Picture]" alt="[qvp-field: Picture]" '
+         'title="[qvp-currentrecid]">[/qvp-record]')
 
 
 def check_links(ask):
@@ -121,8 +122,10 @@ def check_links(ask):
             check(sorted(params(records[n + 2][2], label)) == want(rec, ('-lay', '-token.1', '-find')),
                   '%s: nolayout' % label)
             image = params(records[n + 3][1]['src'], label)
-            check(image == [('-db', 'people.tq5'), ('key', records[n + 3][1]['alt']), ('-img', '')],
-                  '%s: image %r' % (label, image))
+            # The picture by the record's own ID and its field's first value.
+            check(image == [('-db', 'people.tq5'), ('-recid', records[n + 3][1]['title']), ('picture.1', ''),
+                            ('-img', '')], '%s: image %r' % (label, image))
+            check(records[n + 3][1]['title'].isdigit(), '%s: record ID %r' % (label, records[n + 3][1]['title']))
             check(records[n + 3][1]['alt'].isdigit(), '%s: key %r' % (label, records[n + 3][1]['alt']))
 
 
