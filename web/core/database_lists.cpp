@@ -27,7 +27,8 @@ int16_t DatabaseActions::ExecuteOpenDatabase(const WebRequestParms& request,
   const std::string path = webPath(name);
   if (path.empty()) return kActionNoSuchFile;
   const int16_t status = host_.OpenDocumentByPath(path);
-  return status == kActionDatabaseClosed ? kActionNoSuchFile : status;
+  if (status == kActionDatabaseClosed) return kActionNoSuchFile;
+  return status;
 }
 
 int16_t DatabaseActions::ExecuteCloseDatabase(const WebRequestParms& request) {

@@ -116,9 +116,9 @@ TEST_F(ImageTest, PicturesByKeyAndByRecordField) {
     const std::string label = std::string(c.recordId) + " " + (c.name ? c.name : "(none)") + "=" + c.value;
     EXPECT_EQ(c.status, actions.LoadRequestImage(request, result)) << label;
     EXPECT_EQ(c.kind != kNone, result.hasImage) << label;
-    if (c.kind == kJpeg) EXPECT_EQ(kJpegBytes, result.imageBytes) << label;
-    if (c.kind == kGif) EXPECT_EQ(kGifBytes, result.imageBytes) << label;
-    if (c.kind != kNone) EXPECT_EQ(c.kind == kJpeg ? 1 : 0, result.imageIsJpeg) << label;
+    if (c.kind == kJpeg) { EXPECT_EQ(kJpegBytes, result.imageBytes) << label; }
+    if (c.kind == kGif) { EXPECT_EQ(kGifBytes, result.imageBytes) << label; }
+    if (c.kind != kNone) { EXPECT_EQ(c.kind == kJpeg ? 1 : 0, result.imageIsJpeg) << label; }
   }
   WebResultSet result(host);
   request.databaseName = "closed.tq5";
