@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "key_schema.h"
+#include "layout_editing.h"
 #include "layout_keys.h"
 #include "layout_requests.h"
 #include "layout_storage_copies.h"
 #include "layout_store_writer.h"
 #include "os/engine_errors.h"
 #include "sharing/change_notices.h"
+#include "sharing/guest_locks.h"
 #include "sharing/host_lock_table.h"
 #include "sharing/host_state.h"
 #include "sharing/network_session.h"
@@ -24,6 +26,7 @@ namespace sharing = core::sharing;
 
 constexpr uint8_t kLayoutsParent[3] = {2, 1, 4};  // [4], the layouts
 constexpr uint8_t kCreatorLockKind = 1;
+constexpr uint8_t kEditingLockKind = 2;  // exclusive
 constexpr int16_t kNoLayoutMade = -1;
 
 // Refused: one byte 0 (for 30 an empty key, for 31 "not deleted").
@@ -152,6 +155,23 @@ LayoutDeletion RequestDeleteLayout(int16_t fileSlot, const uint8_t* layoutKey) {
   // or a lost connection, leaves: the layout must really be gone.
   if (buffer.length == 0 && !IsStoredLayout(fileSlot, layoutKey)) return LayoutDeletion::kDeleted;
   return LayoutDeletion::kFailed;
+}
+
+int16_t RequestLayoutLock(int16_t fileSlot, int16_t request, const uint8_t* layoutKey) {
+  core::StoreKey dataKey;
+  if (!IsShortKey(layoutKey) || layoutKey[0] == 0 || !LayoutDataKey(layoutKey, dataKey)) return kLayoutLockRefused;
+  if (!AskHolder(fileSlot)) return 0;
+  switch (request) {
+    case kLockLayoutRequest:
+      return sharing::HostLockObject(fileSlot, dataKey, kEditingLockKind) ? int16_t(0) : kLayoutLockRefused;
+    case kPublishLockRequest:
+      return sharing::HostLockKeyAlt(fileSlot, dataKey, kEditingLockKind) ? int16_t(0) : kLayoutLockRefused;
+    case kUnlockLayoutRequest:
+      sharing::HostUnlockObject(fileSlot, dataKey);
+      return 0;
+    default:
+      return kLayoutLockRefused;
+  }
 }
 
 }  // namespace tabulo::layout

@@ -32,6 +32,9 @@ struct WindowLayout {
   bool changed = false;
   bool lockHeld = false;
   bool windowCopyOnly = false;
+  // Another user changed the current layout (layout_change_notices.h): it
+  // is loaded again by the window's periodic work.
+  bool reloadPending = false;
   // The loaded array is the layout's table-view variant (table_variant.h),
   // and the variant's table flags.
   bool tableVariantActive = false;

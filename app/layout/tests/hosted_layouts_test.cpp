@@ -7,13 +7,19 @@
 // or 31 and a key outside the layouts are refused and change nothing. A
 // guest reads a layout's change counter under the host's lock of its list
 // entry: not while another guest holds it to change it, and the lock is
-// given back after the read.
+// given back after the read. The editing phase's lock: a guest holding a
+// layout refuses the host's own window (3401, nothing written); once let
+// go, the host's move reaches the file with the counter raised and both
+// guests are told, and a window told so loads the layout again.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "hosted_layouts.h"
+#include "layout_change_notices.h"
+#include "layout_editing.h"
+#include "layout_selection.h"
 #include "layout_keys.h"
 #include "layout_publishing.h"
 #include "layout_requests.h"
@@ -24,8 +30,11 @@
 #include "sharing/host_dispatch.h"
 #include "sharing/network_session.h"
 #include "sharing/request_buffer.h"
+#include "loaded_layouts.h"
 #include "node_cursor.h"
+#include "object_array_fixture.h"
 #include "storage_facade.h"
+#include "window_layout.h"
 #include "two_guests_fixture.h"
 
 namespace tabulo::layout {
@@ -177,6 +186,97 @@ TEST_F(HostedLayouts, LongKeysAndKeysOutsideTheLayoutsAreRefused) {
   sharing::RequestBuffer made = Raw(sharing::kNewObject, kLayouts, true);
   ASSERT_GT(made.length, 1);
   EXPECT_EQ(CountLayouts(hostSlot_), 3);
+}
+
+// The host's own window, as the program wires it: its locks go to the
+// holder of the file (here its own lock table), its alerts are kept.
+class SharedFileEditHost : public LayoutEditHost {
+ public:
+  explicit SharedFileEditHost(int16_t fileSlot) : fileSlot_(fileSlot) {}
+  LayoutEditRights Rights() override { return {}; }
+  void ShowAlert(int16_t code) override { alerts.push_back(code); }
+  bool Ask(int16_t) override { return true; }
+  int16_t LockRequest(int16_t request, const uint8_t* layoutKey) override {
+    return RequestLayoutLock(fileSlot_, request, layoutKey);
+  }
+  void EndSelection(WindowLayout* layout) override {
+    int16_t count = 0;
+    LayoutObjectRecord* records = LookupLayoutEntry(layout->id, &count);
+    DeselectAllObjects(ObjectArray{records, count});
+  }
+  bool RebuildFieldIndexes(WindowLayout*) override { return true; }
+  std::vector<int16_t> alerts;
+
+ private:
+  int16_t fileSlot_;
+};
+
+// Top, left, bottom, right of the window's first object.
+std::vector<int> FirstBounds(const WindowLayout& window) {
+  int16_t count = 0;
+  const LayoutObjectRecord* records = LookupLayoutEntry(window.id, &count);
+  if (count == 0) return {};
+  const LayoutRect& b = records[0].bounds;
+  return {b.top, b.left, b.bottom, b.right};
+}
+
+TEST_F(HostedLayouts, AGuestsLayoutLockRefusesTheHostsWindowAndItsCommitIsTold) {
+  uint8_t key[8] = {};
+  ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Form", key));
+  {
+    StoredLayoutWriter builder(hostSlot_, key);
+    builder.AddObject(testing::Object(kRectangle, {10, 10, 30, 60}), nullptr, "");
+    ASSERT_TRUE(builder.Finish());
+  }
+  WindowLayout window, other;
+  ASSERT_TRUE(OpenWindowLayout(&window, hostSlot_, key));
+  ASSERT_TRUE(OpenWindowLayout(&other, hostSlot_, key));
+  SharedFileEditHost host(hostSlot_);
+
+  // Ann holds the layout: Bob and the host's window are refused.
+  ASSERT_EQ(RequestLayoutLock(annSlot_, kLockLayoutRequest, key), 0);
+  EXPECT_EQ(RequestLayoutLock(bobSlot_, kLockLayoutRequest, key), kLayoutLockRefused);
+  EXPECT_FALSE(MayEditLayout(&window, host, true));
+  EXPECT_EQ(host.alerts, (std::vector<int16_t>{kLayoutBeingChanged}));
+  EXPECT_FALSE(window.changed);
+  EXPECT_EQ(CommitLayoutChanges(&window, host, false), 0);
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, key), kFirstChangeCounter) << "nothing was written";
+  ASSERT_EQ(RequestLayoutLock(annSlot_, kUnlockLayoutRequest, key), 0);
+  sharing::PollNetwork(0);
+  EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, key, &bobDocument_), 1) << "Ann's release is told";
+
+  // Now the host's window edits: the move reaches the file, published.
+  sharing::testing::RecordNotices();
+  ASSERT_TRUE(MayEditLayout(&window, host, true));
+  EXPECT_EQ(RequestLayoutLock(annSlot_, kLockLayoutRequest, key), kLayoutLockRefused) << "the host's user holds it";
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(window.id, &count);
+  ASSERT_EQ(count, 1);
+  records[0].stateFlags |= kStateSelected;
+  ASSERT_EQ(MoveSelectedObjects(ObjectArray{records, count}, 30, 14), 1);
+  ASSERT_EQ(CommitLayoutChanges(&window, host, false), 0);
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, key), 0x4000);
+  sharing::PollNetwork(0);
+  EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, key, &annDocument_), 1);
+  EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, key, &bobDocument_), 1);
+  ASSERT_EQ(RequestLayoutLock(annSlot_, kLockLayoutRequest, key), 0) << "the commit let the layout go";
+  ASSERT_EQ(RequestLayoutLock(annSlot_, kUnlockLayoutRequest, key), 0);
+
+  // A window told of the change loads the layout again at its periodic work.
+  EXPECT_EQ(FirstBounds(other), (std::vector<int>{10, 10, 30, 60}));
+  HandleLayoutChangeNotice(&other, sharing::kNoticeLayoutUnlocked, key, false);
+  EXPECT_TRUE(ReloadNoticedLayout(&other));
+  EXPECT_EQ(FirstBounds(other), (std::vector<int>{24, 40, 44, 90}));
+  EXPECT_FALSE(ReloadNoticedLayout(&other)) << "once";
+  UnloadWindowLayout(&other);
+  UnloadWindowLayout(&window);
+}
+
+// A key longer than a layout key is refused before anything is asked.
+TEST_F(HostedLayouts, TheEditingLockRefusesLongKeys) {
+  static const uint8_t kSixBytes[] = {6, 1, 4, 1, 5, 1, 1};
+  EXPECT_EQ(RequestLayoutLock(annSlot_, kLockLayoutRequest, kSixBytes), kLayoutLockRefused);
+  EXPECT_EQ(RequestLayoutLock(hostSlot_, kLockLayoutRequest, kSixBytes), kLayoutLockRefused);
 }
 
 }  // namespace

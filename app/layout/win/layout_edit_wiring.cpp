@@ -4,14 +4,17 @@
 // variant made anew when the layout has one, and the tab order index when
 // the layout keeps one) are written with the layout.
 //
-// The object lock of a shared file's layout is the host's; the request
-// protocol offers no such lock yet, so a guest's window refuses to change
-// a layout (alert 3401) rather than change it unlocked.
+// The object lock of a shared file's layout is the host's: the host's own
+// window takes it in its own lock table (a guest holding the layout refuses
+// it, and its release tells the guests). A guest's window reads its layouts
+// through the host, which carries no object array back, so it refuses to
+// change a layout (alert 3401) rather than write half of it.
 #include <cstring>
 
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "event_log.h"
+#include "hosted_layouts.h"
 #include "layout_arrange.h"
 #include "layout_editing.h"
 #include "layout_mode.h"
@@ -30,7 +33,6 @@ namespace {
 // Access bits of the window's flags: the current layout may not be seen,
 // or only read.
 constexpr uint32_t kLayoutNotViewable = 0x00004000, kLayoutReadOnly = 0x00080000;
-constexpr int16_t kLockRefused = 1;
 
 class ProgramLayoutEditHost : public layout::LayoutEditHost {
  public:
@@ -50,9 +52,11 @@ class ProgramLayoutEditHost : public layout::LayoutEditHost {
     ShowErrorAlert(code);
   }
   bool Ask(int16_t code) override { return Alerts().AskErrorAlert(code); }
-  int16_t LockRequest(int16_t request, const uint8_t*) override {
-    // A local file is this program's alone while it is open.
-    return doc_->fileSlot == doc_->ownSlot ? int16_t(0) : kLockRefused;
+  int16_t LockRequest(int16_t request, const uint8_t* key) override {
+    if (doc_->fileSlot != doc_->ownSlot) return layout::kLayoutLockRefused;
+    // A file this program shares is locked in its own table, where a guest
+    // may hold the layout; a file it alone holds needs no lock.
+    return layout::RequestLayoutLock(doc_->fileSlot, request, key);
   }
   void EndSelection(layout::WindowLayout* layout) override {
     // What was cleared goes for good: the file never keeps a cleared object.
