@@ -112,9 +112,50 @@ void BeginLayoutRequest(sharing::RequestBuffer* buffer, uint8_t code, const uint
   sharing::AppendCounted(buffer, key);
 }
 
+// Request 37 as it arrived: +4 the layout key. Reply: +0 the position
+// (32 bits), +4 the key used. A key longer than a layout key, or one the
+// request does not hold whole, gets the failure reply.
+bool ServeLayoutNumber(sharing::ServedRequest& served, const sharing::SharedFile& file) {
+  const uint8_t* key = served.request.Counted(4);
+  if (key == nullptr || !IsShortKey(key)) return false;
+  uint8_t buffer[16] = {};
+  std::memcpy(buffer + 4, key, key[0] + 1u);
+  int32_t length = 0;
+  if (!AnswerLayoutNumberRequest(buffer, file.fileSlot, &length)) return false;
+  int32_t position = 0;
+  std::memcpy(&position, buffer, 4);
+  sharing::PutLong(served.reply, uint32_t(position));
+  std::memcpy(served.reply + 4, buffer + 4, buffer[4] + 1u);
+  *served.length = int16_t(length);
+  return true;
+}
+
+// Request 38: +4 the position wanted (32 bits), +8 the asker's current key.
+// Reply: +4 the position reached, +8 the key found there.
+bool ServeLayoutKey(sharing::ServedRequest& served, const sharing::SharedFile& file) {
+  uint32_t wanted = 0;
+  const uint8_t* current = served.request.Counted(8);
+  if (!served.request.Long(4, &wanted) || current == nullptr || !IsShortKey(current)) return false;
+  uint8_t buffer[16] = {};
+  const int32_t position = int32_t(wanted);
+  std::memcpy(buffer + 4, &position, 4);
+  std::memcpy(buffer + 8, current, current[0] + 1u);
+  int32_t length = 0;
+  if (!AnswerLayoutKeyRequest(buffer, file.fileSlot, &length)) return false;
+  int32_t reached = 0;
+  std::memcpy(&reached, buffer + 4, 4);
+  std::memset(served.reply, 0, 4);
+  sharing::PutLong(served.reply + 4, uint32_t(reached));
+  std::memcpy(served.reply + 8, buffer + 8, buffer[8] + 1u);
+  *served.length = int16_t(length);
+  return true;
+}
+
 }  // namespace
 
 bool ServeLayoutRequest(sharing::ServedRequest& served, sharing::SharedFile& file) {
+  if (served.code == sharing::kFindLayout) return ServeLayoutNumber(served, file);
+  if (served.code == sharing::kLayoutByPosition) return ServeLayoutKey(served, file);
   if (served.code == sharing::kNewObject) {
     const uint8_t* parent = served.request.Counted(6);
     // A new record (no parent key) is the core's own.

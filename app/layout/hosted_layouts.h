@@ -25,8 +25,13 @@
 
 namespace tabulo::layout {
 
-// Serves requests 30 (with the layouts' parent key) and 31 about `file`;
-// false for any other request.
+// Request 37 (+4 a layout key) and 38 (+4 a 32-bit position, +8 the asker's
+// current key) are answered as the file itself answers them
+// (layout_requests.h), their numbers big-endian; a key over 5 bytes, or a
+// request shorter than the key it states, gets the failure reply.
+//
+// Serves requests 30 (with the layouts' parent key), 31, 37 and 38 about
+// `file`; false for any other request (and for a refused 37 or 38).
 bool ServeLayoutRequest(core::sharing::ServedRequest& served, core::sharing::SharedFile& file);
 
 // The window's side. A file nobody else holds (a local file this copy does

@@ -10,9 +10,12 @@
 // given back after the read. The editing phase's lock: a guest holding a
 // layout refuses the host's own window (3401, nothing written); once let
 // go, the host's move reaches the file with the counter raised and both
-// guests are told, and a window told so loads the layout again.
+// guests are told, and a window told so loads the layout again. Requests 37
+// and 38 answered by the host as its file answers them, long keys and
+// requests shorter than the key they state refused.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,16 @@ using namespace tabulo::core;
 using sharing::testing::KeyBytes;
 using sharing::testing::RecordedNotice;
 using sharing::testing::RecordedNotices;
+
+// What the host's layout service was asked, by request.
+int& Counter37() {
+  static int count = 0;
+  return count;
+}
+int& Counter38() {
+  static int count = 0;
+  return count;
+}
 
 class HostedLayouts : public sharing::testing::TwoGuests {
  protected:
@@ -277,6 +290,69 @@ TEST_F(HostedLayouts, TheEditingLockRefusesLongKeys) {
   static const uint8_t kSixBytes[] = {6, 1, 4, 1, 5, 1, 1};
   EXPECT_EQ(RequestLayoutLock(annSlot_, kLockLayoutRequest, kSixBytes), kLayoutLockRefused);
   EXPECT_EQ(RequestLayoutLock(hostSlot_, kLockLayoutRequest, kSixBytes), kLayoutLockRefused);
+}
+
+TEST_F(HostedLayouts, TheHostAnswersPositionsAndKeysAsItsFileDoes) {
+  uint8_t second[8], third[8];
+  ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Second", second));
+  ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Third", third));
+  uint8_t gone[8];
+  ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Gone", gone));
+  ASSERT_TRUE(DeleteLayoutStorage(hostSlot_, gone));
+  // Each key asked by Ann through request 37 and by the host of its own file.
+  Counter37() = Counter38() = 0;
+  sharing::SetHostWorkService([](sharing::ServedRequest& served, sharing::SharedFile& file) {
+    ++*(served.code == sharing::kFindLayout ? &Counter37() : &Counter38());
+    return ServeLayoutRequest(served, file);
+  });
+  for (const uint8_t* asked : {second, third, gone}) {
+    SCOPED_TRACE(int(asked[asked[0]]));
+    uint8_t byGuest[8] = {}, byHost[8] = {};
+    std::memcpy(byGuest, asked, asked[0] + 1u);
+    std::memcpy(byHost, asked, asked[0] + 1u);
+    EXPECT_EQ(GetLayoutNumberByKey(annSlot_, byGuest), GetLayoutNumberByKey(hostSlot_, byHost));
+    EXPECT_EQ(KeyBytes(byGuest), KeyBytes(byHost));
+  }
+  for (int16_t wanted : {1, 2, 3, 0, 9}) {
+    SCOPED_TRACE(wanted);
+    int16_t byGuest = wanted, byHost = wanted;
+    uint8_t guestKey[8] = {}, hostKey[8] = {};
+    std::memcpy(guestKey, second, second[0] + 1u);
+    std::memcpy(hostKey, second, second[0] + 1u);
+    GetLayoutKeyByNumber(annSlot_, &byGuest, guestKey);
+    GetLayoutKeyByNumber(hostSlot_, &byHost, hostKey);
+    EXPECT_EQ(byGuest, byHost);
+    EXPECT_EQ(KeyBytes(guestKey), KeyBytes(hostKey));
+  }
+  EXPECT_EQ(Counter37(), 3) << "Ann asked the host";
+  EXPECT_EQ(Counter38(), 5);
+
+  // Refused: a 6-byte key, and requests shorter than the key they state
+  // (a guest then walks the host's file itself).
+  struct Case {
+    const char* what;
+    uint8_t code;
+    std::vector<uint8_t> payload;
+  };
+  const std::vector<Case> cases = {
+      {"37 with a 6-byte key", sharing::kFindLayout, {6, 1, 4, 1, 5, 1, 1}},
+      {"37 stating 3 bytes, holding 1", sharing::kFindLayout, {3, 1}},
+      {"38 without its position", sharing::kLayoutByPosition, {0, 0}},
+      {"38 stating a 4-byte key, holding 2", sharing::kLayoutByPosition, {0, 0, 0, 1, 4, 1, 4}},
+      {"38 with a 6-byte key", sharing::kLayoutByPosition, {0, 0, 0, 1, 6, 1, 4, 1, 5, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sharing::RequestBuffer buffer;
+    sharing::BeginRequest(&buffer, 0, c.code);
+    ASSERT_TRUE(sharing::AppendBytes(&buffer, c.payload.data(), int(c.payload.size())));
+    sharing::SendRequest(annSlot_, &buffer);
+    EXPECT_EQ(buffer.length, 0) << "the failure form: nothing answered";
+  }
+  // A proper request is still answered.
+  uint8_t key[8] = {};
+  std::memcpy(key, third, third[0] + 1u);
+  EXPECT_EQ(GetLayoutNumberByKey(annSlot_, key), 3);
 }
 
 }  // namespace
