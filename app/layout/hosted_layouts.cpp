@@ -26,7 +26,9 @@ namespace sharing = core::sharing;
 
 constexpr uint8_t kLayoutsParent[3] = {2, 1, 4};  // [4], the layouts
 constexpr uint8_t kCreatorLockKind = 1;
-constexpr uint8_t kEditingLockKind = 2;  // exclusive
+// The editing lock keeps other editors out; the write-back's lock mode is
+// exclusive, so that copies wait for it and its release is told.
+constexpr uint8_t kEditingLockKind = 1, kPublishLockKind = 2;
 constexpr int16_t kNoLayoutMade = -1;
 
 // Refused: one byte 0 (for 30 an empty key, for 31 "not deleted").
@@ -206,7 +208,7 @@ int16_t RequestLayoutLock(int16_t fileSlot, int16_t request, const uint8_t* layo
     case kLockLayoutRequest:
       return sharing::HostLockObject(fileSlot, dataKey, kEditingLockKind) ? int16_t(0) : kLayoutLockRefused;
     case kPublishLockRequest:
-      return sharing::HostLockKeyAlt(fileSlot, dataKey, kEditingLockKind) ? int16_t(0) : kLayoutLockRefused;
+      return sharing::HostLockKeyAlt(fileSlot, dataKey, kPublishLockKind) ? int16_t(0) : kLayoutLockRefused;
     case kUnlockLayoutRequest:
       sharing::HostUnlockObject(fileSlot, dataKey);
       return 0;

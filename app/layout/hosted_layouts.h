@@ -43,9 +43,10 @@ enum class LayoutDeletion { kDeleted, kLastLayout, kFailed };
 LayoutDeletion RequestDeleteLayout(int16_t fileSlot, const uint8_t* layoutKey);
 
 // The editing phase's locks on a layout's data 4/5/L: request 28 (the
-// object lock, exclusive, so that its release tells the file's other users
-// with notice 9 and the layout's key), 35 (the write-back's lock mode,
-// waited for) and 29 (released). A file nobody else holds needs none. 0 when
+// object lock, which other editors are refused), 35 (the write-back's lock
+// mode, exclusive and waited for: copies of the layout wait for it, and its
+// release tells the file's other users with notice 9 and the layout's key)
+// and 29 (released). A file nobody else holds needs none. 0 when
 // granted (always for 29), kLayoutLockRefused when another user holds the
 // layout, the wait gave up, or the request is none of the three.
 constexpr int16_t kLayoutLockRefused = 1;

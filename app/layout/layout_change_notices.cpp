@@ -28,6 +28,8 @@ LayoutNoticeEffect HandleLayoutChangeNotice(WindowLayout* layout, uint8_t code, 
   if (core::KeyCompare(key, layout->key)) {
     layout->reloadPending = true;
   } else {
+    // A copy of another layout is made anew at its next use.
+    DropLayoutCopy(layout, key);
     effect.redrawContent = effect.redrawContent || layoutMode;
   }
   return effect;
@@ -41,6 +43,7 @@ bool ReloadNoticedLayout(WindowLayout* layout) {
   uint8_t key[8] = {};
   std::memcpy(key, layout->key, layout->key[0] + 1u);
   UnloadWindowLayout(layout);
+  DropLayoutCopy(layout, key);
   // A deleted layout gives way to its neighbour, as the file answers.
   SwitchToLayout(layout, key);
   return layout->id >= 0;

@@ -75,11 +75,19 @@ bool MayEditLayout(WindowLayout* layout, LayoutEditHost& host, bool withAlerts) 
   layout->changed = true;
   layout->lockHeld = true;
   if (SeparateSlot(*layout)) {
-    // The copy is loaded afresh under the lock.
+    // The copy is made afresh under the lock: what another user published
+    // before it is what this change starts from.
     uint8_t key[8];
     std::memcpy(key, layout->key, layout->key[0] + 1);
     UnloadWindowLayout(layout);
+    DropLayoutCopy(layout, key);
     SwitchToLayout(layout, key);
+    if (layout->id < 0) {
+      (void)host.LockRequest(kUnlockLayoutRequest, layout->key);
+      layout->changed = layout->lockHeld = false;
+      host.ShowAlert(kLayoutDeleted);
+      return false;
+    }
   }
   return true;
 }

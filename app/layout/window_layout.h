@@ -44,6 +44,20 @@ struct WindowLayout {
 // Takes the opener's key, or the last layout stored at 2/1, or the first
 // layout, and loads it. False when the file has no layout.
 bool OpenWindowLayout(WindowLayout* layout, int16_t fileSlot, const uint8_t* key);
+// The same for a window that reads its layouts from copies in a local slot
+// of its own (a guest, whose host carries no object array back): each
+// layout's data 4/5/L is copied from the file when first shown, under the
+// host's lock of it (request 33, so that no publish is half read), and a
+// commit publishes it back (layout_publishing.h).
+bool OpenWindowLayoutCopy(WindowLayout* layout, int16_t fileSlot, int16_t copySlot, const uint8_t* key);
+// Brings the copy of a layout's data in the window's layout slot up to
+// date: nothing for a window that reads the file itself, or when the copy
+// is there and `fresh` is not asked for; else the copy is made anew from the
+// file (under the host's lock unless `lock` is false: the window's own
+// editing lock already keeps others out). False when the copy failed.
+[[nodiscard]] bool RefreshLayoutCopy(WindowLayout* layout, const uint8_t* key, bool fresh, bool lock);
+// Drops the window's copy of a layout (the next use copies it anew).
+void DropLayoutCopy(WindowLayout* layout, const uint8_t* key);
 // Makes the layout of the key current and loads it (the key buffer may be
 // replaced by the nearest existing layout's).
 void SwitchToLayout(WindowLayout* layout, uint8_t* key);

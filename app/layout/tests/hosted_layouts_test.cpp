@@ -12,7 +12,10 @@
 // go, the host's move reaches the file with the counter raised and both
 // guests are told, and a window told so loads the layout again. Requests 37
 // and 38 answered by the host as its file answers them, long keys and
-// requests shorter than the key they state refused.
+// requests shorter than the key they state refused. Guests' windows reading
+// copies of the layouts: Ann's move reaches the host's file (counter raised)
+// and Bob's window, told by notice 9, shows it; while Bob holds the layout
+// Ann is refused with 3401 and nothing changes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -233,6 +236,16 @@ std::vector<int> FirstBounds(const WindowLayout& window) {
   return {b.top, b.left, b.bottom, b.right};
 }
 
+// The first object selected, moved by (30, 14) and committed.
+void MoveFirstAndCommit(WindowLayout* window, LayoutEditHost& host) {
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(window->id, &count);
+  ASSERT_GT(count, 0);
+  records[0].stateFlags |= kStateSelected;
+  ASSERT_EQ(MoveSelectedObjects(ObjectArray{records, count}, 30, 14), 1);
+  ASSERT_EQ(CommitLayoutChanges(window, host, false), 0);
+}
+
 TEST_F(HostedLayouts, AGuestsLayoutLockRefusesTheHostsWindowAndItsCommitIsTold) {
   uint8_t key[8] = {};
   ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Form", key));
@@ -256,18 +269,14 @@ TEST_F(HostedLayouts, AGuestsLayoutLockRefusesTheHostsWindowAndItsCommitIsTold) 
   EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, key), kFirstChangeCounter) << "nothing was written";
   ASSERT_EQ(RequestLayoutLock(annSlot_, kUnlockLayoutRequest, key), 0);
   sharing::PollNetwork(0);
-  EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, key, &bobDocument_), 1) << "Ann's release is told";
+  EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, key, &bobDocument_), 0) << "nothing was published";
 
   // Now the host's window edits: the move reaches the file, published.
   sharing::testing::RecordNotices();
   ASSERT_TRUE(MayEditLayout(&window, host, true));
   EXPECT_EQ(RequestLayoutLock(annSlot_, kLockLayoutRequest, key), kLayoutLockRefused) << "the host's user holds it";
-  int16_t count = 0;
-  LayoutObjectRecord* records = LookupLayoutEntry(window.id, &count);
-  ASSERT_EQ(count, 1);
-  records[0].stateFlags |= kStateSelected;
-  ASSERT_EQ(MoveSelectedObjects(ObjectArray{records, count}, 30, 14), 1);
-  ASSERT_EQ(CommitLayoutChanges(&window, host, false), 0);
+  MoveFirstAndCommit(&window, host);
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, key), 0x4000);
   sharing::PollNetwork(0);
   EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, key, &annDocument_), 1);
@@ -353,6 +362,63 @@ TEST_F(HostedLayouts, TheHostAnswersPositionsAndKeysAsItsFileDoes) {
   uint8_t key[8] = {};
   std::memcpy(key, third, third[0] + 1u);
   EXPECT_EQ(GetLayoutNumberByKey(annSlot_, key), 3);
+}
+
+TEST_F(HostedLayouts, AGuestsMoveReachesTheHostAndTheOtherGuestsWindow) {
+  uint8_t key[8] = {};
+  ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Form", key));
+  {
+    StoredLayoutWriter builder(hostSlot_, key);
+    builder.AddObject(testing::Object(kRectangle, {10, 10, 30, 60}), nullptr, "");
+    builder.AddObject(testing::Object(kOval, {50, 10, 90, 60}), nullptr, "");
+    ASSERT_TRUE(builder.Finish());
+  }
+  StoreKey dataKey;
+  ASSERT_TRUE(LayoutDataKey(key, dataKey));
+  const int16_t annCopies = NewFile("Ann's layouts.TQ5"), bobCopies = NewFile("Bob's layouts.TQ5");
+  WindowLayout ann, bob;
+  ASSERT_TRUE(OpenWindowLayoutCopy(&ann, annSlot_, annCopies, key));
+  ASSERT_TRUE(OpenWindowLayoutCopy(&bob, bobSlot_, bobCopies, key));
+  EXPECT_EQ(FirstBounds(ann), (std::vector<int>{10, 10, 30, 60})) << "the copy holds the host's objects";
+  EXPECT_TRUE(StoreKeyExists(annCopies, dataKey));
+  SharedFileEditHost annHost(annSlot_);
+
+  // Bob holds the layout (as tqdb guest's lock: step does): Ann's click is refused.
+  ASSERT_TRUE(sharing::HostLockObject(bobSlot_, dataKey, 2));
+  EXPECT_FALSE(MayEditLayout(&ann, annHost, true));
+  EXPECT_EQ(annHost.alerts, (std::vector<int16_t>{kLayoutBeingChanged}));
+  EXPECT_FALSE(ann.changed);
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, key), kFirstChangeCounter);
+  sharing::HostUnlockObject(bobSlot_, dataKey);
+  sharing::PollNetwork(0);
+  sharing::testing::RecordNotices();
+
+  // Ann moves the rectangle: the host's file has it, published.
+  ASSERT_TRUE(MayEditLayout(&ann, annHost, true));
+  EXPECT_EQ(RequestLayoutLock(bobSlot_, kLockLayoutRequest, key), kLayoutLockRefused) << "Ann holds it";
+  MoveFirstAndCommit(&ann, annHost);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, key), 0x4000);
+  {
+    WindowLayout atHost;
+    ASSERT_TRUE(OpenWindowLayout(&atHost, hostSlot_, key));
+    EXPECT_EQ(FirstBounds(atHost), (std::vector<int>{24, 40, 44, 90}));
+    int16_t stored = 0;
+    LookupLayoutEntry(atHost.id, &stored);
+    EXPECT_EQ(stored, 2);
+    UnloadWindowLayout(&atHost);
+  }
+  // Bob is told; his window shows the move at its periodic work.
+  sharing::PollNetwork(0);
+  EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, key, &bobDocument_), 1);
+  EXPECT_EQ(FirstBounds(bob), (std::vector<int>{10, 10, 30, 60}));
+  HandleLayoutChangeNotice(&bob, sharing::kNoticeLayoutUnlocked, key, false);
+  ASSERT_TRUE(ReloadNoticedLayout(&bob));
+  EXPECT_EQ(FirstBounds(bob), (std::vector<int>{24, 40, 44, 90}));
+  EXPECT_EQ(RequestLayoutLock(bobSlot_, kLockLayoutRequest, key), 0) << "Ann let it go";
+  EXPECT_EQ(RequestLayoutLock(bobSlot_, kUnlockLayoutRequest, key), 0);
+  UnloadWindowLayout(&ann);
+  UnloadWindowLayout(&bob);
 }
 
 }  // namespace
