@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "os/engine_errors.h"
+#include "layout_arrange.h"
 #include "layout_keys.h"
 #include "layout_object_store.h"
 #include "layout_parts.h"
 #include "layout_publishing.h"
+#include "layout_selection.h"
 #include "layout_store_writer.h"
+#include "loaded_layouts.h"
 #include "node_cursor.h"
 
 namespace tabulo::layout {
@@ -37,6 +40,14 @@ int16_t WriteLayout(WindowLayout* layout, LayoutEditHost& host) {
 }
 
 }  // namespace
+
+void EndEditingSelection(WindowLayout* layout) {
+  PurgeClearedObjects(layout->id);
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(layout->id, &count);
+  DeselectAllObjects(ObjectArray{records, count});
+  ClearChangedMarks(ObjectArray{records, count});
+}
 
 bool MayEditLayout(WindowLayout* layout, LayoutEditHost& host, bool withAlerts) {
   if (layout->changed) return true;

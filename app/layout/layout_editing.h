@@ -56,6 +56,11 @@ class LayoutEditHost {
   virtual bool RebuildFieldIndexes(WindowLayout* layout) = 0;
 };
 
+// The selection's end before a commit writes, as every window ends it:
+// objects cleared by a command go for good (the file never keeps one), the
+// rest are deselected and lose their changed marks.
+void EndEditingSelection(WindowLayout* layout);
+
 // Opens the editing phase; true when editing may go on (a second call
 // returns at once). withAlerts: an editing command (refusals shown);
 // without: a view change.

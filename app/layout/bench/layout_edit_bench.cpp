@@ -41,12 +41,7 @@ class BenchEditHost : public LayoutEditHost {
   void ShowAlert(int16_t code) override { ADD_FAILURE() << "alert " << code; }
   bool Ask(int16_t) override { return true; }
   int16_t LockRequest(int16_t, const uint8_t*) override { return 0; }
-  void EndSelection(WindowLayout* layout) override {
-    int16_t count = 0;
-    LayoutObjectRecord* records = LookupLayoutEntry(layout->id, &count);
-    DeselectAllObjects(ObjectArray{records, count});
-    ClearChangedMarks(ObjectArray{records, count});
-  }
+  void EndSelection(WindowLayout* layout) override { EndEditingSelection(layout); }
   bool RebuildFieldIndexes(WindowLayout* layout) override {
     int16_t error = 0;
     if (!browse::WriteLayoutIndexes(layout, true, &error)) return false;
