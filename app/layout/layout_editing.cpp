@@ -13,6 +13,7 @@
 #include "layout_store_writer.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
+#include "storage_facade.h"
 
 namespace tabulo::layout {
 namespace {
@@ -37,6 +38,12 @@ int16_t WriteLayout(WindowLayout* layout, LayoutEditHost& host) {
   RebuildPartObjectLists(&layout->parts, layout->id);
   if (!SaveLayoutParts(&layout->parts, layout->id)) return kErrWriteFailed;
   return kEngineNoErr;
+}
+
+void CopyListEntryBack(const WindowLayout& layout) {
+  core::StoreKey listKey;
+  if (LayoutListEntryKey(layout.key, listKey))
+    static_cast<void>(core::StoreCopyTree(layout.fileSlot, listKey, layout.layoutSlot, listKey, false));
 }
 
 }  // namespace
@@ -85,9 +92,10 @@ bool MayEditLayout(WindowLayout* layout, LayoutEditHost& host, bool withAlerts) 
   }
   layout->changed = true;
   layout->lockHeld = true;
-  if (SeparateSlot(*layout)) {
+  if (SeparateSlot(*layout) && !LayoutCopyIsCurrent(*layout)) {
     // The copy is made afresh under the lock: what another user published
-    // before it is what this change starts from.
+    // before it is what this change starts from. (A copy that is the last
+    // publish is kept, with the selection made in it.)
     uint8_t key[8];
     std::memcpy(key, layout->key, layout->key[0] + 1);
     UnloadWindowLayout(layout);
@@ -119,6 +127,9 @@ int16_t CommitLayoutChanges(WindowLayout* layout, LayoutEditHost& host, bool kee
   if (layout->lockHeld) {
     int16_t error = host.LockRequest(kPublishLockRequest, layout->key);
     if (error == 0) error = PublishLayout(layout->fileSlot, layout->layoutSlot, layout->key);
+    // The copy is the publish now: its list entry follows the file's (an
+    // entry left behind only has the next editing phase copy afresh).
+    if (error == 0 && SeparateSlot(*layout)) CopyListEntryBack(*layout);
     (void)host.LockRequest(kUnlockLayoutRequest, layout->key);
     layout->lockHeld = false;
     // Written but not published: the next commit writes again.

@@ -5,6 +5,7 @@
 
 #include "key_schema.h"
 #include "layout_keys.h"
+#include "layout_publishing.h"
 #include "layout_requests.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
@@ -64,7 +65,8 @@ bool OpenWindowLayoutCopy(WindowLayout* layout, int16_t fileSlot, int16_t copySl
     core::StoreKey last;
     uint8_t stored[256] = {};
     LastLayoutKey(last);
-    if (core::StoreGet(fileSlot, last, stored) && stored[0] > 0 && IsShortKey(stored))
+    // The window's own keys: a guest's last layout is its own, not the host's.
+    if (core::StoreGet(copySlot, last, stored) && stored[0] > 0 && IsShortKey(stored))
       std::memcpy(chosen, stored, stored[0] + 1);
     else
       std::memcpy(chosen, kFirstLayoutKey, sizeof kFirstLayoutKey);
@@ -107,10 +109,21 @@ bool RefreshLayoutCopy(WindowLayout* layout, const uint8_t* key, bool fresh, boo
   // Only a host keeps locks; a local file's copy is this program's alone.
   lock = lock && core::KindOfSlot(layout->fileSlot) == core::kSlotHosted;
   if (lock && !core::sharing::HostLockKey(layout->fileSlot, dataKey, kCopyLockKind)) return false;
-  // A layout deleted meanwhile leaves no copy behind.
-  const bool copied = core::StoreCopyTree(layout->fileSlot, dataKey, layout->layoutSlot, dataKey, false);
+  // A layout deleted meanwhile leaves no copy behind. Its list entry comes
+  // with it: the copy's change counter tells which publish it holds.
+  core::StoreKey listKey;
+  const bool copied = core::StoreCopyTree(layout->fileSlot, dataKey, layout->layoutSlot, dataKey, false) &&
+                      LayoutListEntryKey(key, listKey) &&
+                      core::StoreCopyTree(layout->fileSlot, listKey, layout->layoutSlot, listKey, false);
   if (lock) core::sharing::HostUnlockKey(layout->fileSlot, dataKey);
   return copied;
+}
+
+bool LayoutCopyIsCurrent(const WindowLayout& layout) {
+  if (layout.layoutSlot == layout.fileSlot) return true;
+  uint16_t published = 0;
+  return GetLayoutChangeCounterLocked(layout.fileSlot, layout.key, &published) &&
+         GetLayoutChangeCounter(layout.layoutSlot, layout.key) == published;
 }
 
 void DropLayoutCopy(WindowLayout* layout, const uint8_t* key) {
@@ -143,7 +156,7 @@ void CloseWindowLayout(WindowLayout* layout, bool storeLast) {
   LastLayoutKey(last);
   // The layout the window showed last is where the next opening starts: one
   // the disk refused to note opens the file on the layout noted before.
-  static_cast<void>(core::StorePut(layout->fileSlot, last, layout->key));
+  static_cast<void>(core::StorePut(layout->layoutSlot, last, layout->key));
 }
 
 bool AcquireLayoutObjects(WindowLayout* layout, LayoutObjectRecord** records, int16_t* count) {

@@ -58,6 +58,10 @@ bool OpenWindowLayoutCopy(WindowLayout* layout, int16_t fileSlot, int16_t copySl
 [[nodiscard]] bool RefreshLayoutCopy(WindowLayout* layout, const uint8_t* key, bool fresh, bool lock);
 // Drops the window's copy of a layout (the next use copies it anew).
 void DropLayoutCopy(WindowLayout* layout, const uint8_t* key);
+// Whether the window's copy of its current layout is the file's last
+// publish (its list entry's change counter equals the file's, read under
+// the host's lock of the entry); true for a window that reads the file.
+bool LayoutCopyIsCurrent(const WindowLayout& layout);
 // Makes the layout of the key current and loads it (the key buffer may be
 // replaced by the nearest existing layout's).
 void SwitchToLayout(WindowLayout* layout, uint8_t* key);
@@ -65,7 +69,8 @@ void UnloadWindowLayout(WindowLayout* layout);
 // Marks the loaded layout's field objects again, after the password's access
 // to fields changed.
 void MarkWindowFieldRights(WindowLayout* layout);
-// Stores the current layout's key at 2/1 of the file.
+// Stores the current layout's key at 2/1 of the window's own keys (the
+// file, or a guest's copies), where the next opening reads it.
 void CloseWindowLayout(WindowLayout* layout, bool storeLast);
 // The object array while one operation walks it; false (null, 0) without one.
 bool AcquireLayoutObjects(WindowLayout* layout, LayoutObjectRecord** records, int16_t* count);

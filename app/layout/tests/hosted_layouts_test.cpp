@@ -393,8 +393,18 @@ TEST_F(HostedLayouts, AGuestsMoveReachesTheHostAndTheOtherGuestsWindow) {
   sharing::PollNetwork(0);
   sharing::testing::RecordNotices();
 
-  // Ann moves the rectangle: the host's file has it, published.
+  // Ann moves the rectangle: the host's file has it, published. Her copy
+  // is the last publish, so the selection made before the phase stays.
+  {
+    int16_t count = 0;
+    LookupLayoutEntry(ann.id, &count)[0].stateFlags |= kStateSelected;
+  }
   ASSERT_TRUE(MayEditLayout(&ann, annHost, true));
+  {
+    int16_t count = 0;
+    LayoutObjectRecord* records = LookupLayoutEntry(ann.id, &count);
+    EXPECT_EQ(CountSelectedObjects(ObjectArray{records, count}), 1) << "the selection survives the lock";
+  }
   EXPECT_EQ(RequestLayoutLock(bobSlot_, kLockLayoutRequest, key), kLayoutLockRefused) << "Ann holds it";
   MoveFirstAndCommit(&ann, annHost);
   ASSERT_FALSE(HasFatalFailure());
