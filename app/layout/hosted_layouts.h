@@ -1,5 +1,6 @@
-// Requests 30 and 31 for layouts, between a window and the copy that holds
-// its file (a guest's host, or this copy itself for a file it shares).
+// Requests 30, 31, 37 and 38 and the editing locks for layouts, between a
+// window and the copy that holds its file (a guest's host, or this copy
+// itself for a file it shares).
 //
 // Request 30 (new object) with the parent key [4], the layouts: +4 the lock
 // kind, +5 a byte kept as it came, +6 the parent key, then the new layout's

@@ -15,7 +15,9 @@
 // The commit writes the field indexes, the settings, the object array and
 // the parts (each part's object list made anew), and, under the host's lock,
 // publishes the layout: its change counter goes up by one and its list entry
-// takes the data's name and hidden mark.
+// takes the data's name and hidden mark. A window that edits a copy of the
+// layout (a guest's) takes a fresh copy with the lock unless its copy is
+// the last publish already, and its commit copies the data back to the file.
 #pragma once
 #include <cstdint>
 
