@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "key_schema.h"
+#include "layout_editing.h"
 #include "layout_keys.h"
 #include "layout_requests.h"
 #include "layout_storage_copies.h"
 #include "layout_store_writer.h"
 #include "os/engine_errors.h"
 #include "sharing/change_notices.h"
+#include "sharing/guest_locks.h"
 #include "sharing/host_lock_table.h"
 #include "sharing/host_state.h"
 #include "sharing/network_session.h"
@@ -24,6 +26,9 @@ namespace sharing = core::sharing;
 
 constexpr uint8_t kLayoutsParent[3] = {2, 1, 4};  // [4], the layouts
 constexpr uint8_t kCreatorLockKind = 1;
+// The editing lock keeps other editors out; the write-back's lock mode is
+// exclusive, so that copies wait for it and its release is told.
+constexpr uint8_t kEditingLockKind = 1, kPublishLockKind = 2;
 constexpr int16_t kNoLayoutMade = -1;
 
 // Refused: one byte 0 (for 30 an empty key, for 31 "not deleted").
@@ -109,9 +114,50 @@ void BeginLayoutRequest(sharing::RequestBuffer* buffer, uint8_t code, const uint
   sharing::AppendCounted(buffer, key);
 }
 
+// Request 37 as it arrived: +4 the layout key. Reply: +0 the position
+// (32 bits), +4 the key used. A key longer than a layout key, or one the
+// request does not hold whole, gets the failure reply.
+bool ServeLayoutNumber(sharing::ServedRequest& served, const sharing::SharedFile& file) {
+  const uint8_t* key = served.request.Counted(4);
+  if (key == nullptr || !IsShortKey(key)) return false;
+  uint8_t buffer[16] = {};
+  std::memcpy(buffer + 4, key, key[0] + 1u);
+  int32_t length = 0;
+  if (!AnswerLayoutNumberRequest(buffer, file.fileSlot, &length)) return false;
+  int32_t position = 0;
+  std::memcpy(&position, buffer, 4);
+  sharing::PutLong(served.reply, uint32_t(position));
+  std::memcpy(served.reply + 4, buffer + 4, buffer[4] + 1u);
+  *served.length = int16_t(length);
+  return true;
+}
+
+// Request 38: +4 the position wanted (32 bits), +8 the asker's current key.
+// Reply: +4 the position reached, +8 the key found there.
+bool ServeLayoutKey(sharing::ServedRequest& served, const sharing::SharedFile& file) {
+  uint32_t wanted = 0;
+  const uint8_t* current = served.request.Counted(8);
+  if (!served.request.Long(4, &wanted) || current == nullptr || !IsShortKey(current)) return false;
+  uint8_t buffer[16] = {};
+  const int32_t position = int32_t(wanted);
+  std::memcpy(buffer + 4, &position, 4);
+  std::memcpy(buffer + 8, current, current[0] + 1u);
+  int32_t length = 0;
+  if (!AnswerLayoutKeyRequest(buffer, file.fileSlot, &length)) return false;
+  int32_t reached = 0;
+  std::memcpy(&reached, buffer + 4, 4);
+  std::memset(served.reply, 0, 4);
+  sharing::PutLong(served.reply + 4, uint32_t(reached));
+  std::memcpy(served.reply + 8, buffer + 8, buffer[8] + 1u);
+  *served.length = int16_t(length);
+  return true;
+}
+
 }  // namespace
 
 bool ServeLayoutRequest(sharing::ServedRequest& served, sharing::SharedFile& file) {
+  if (served.code == sharing::kFindLayout) return ServeLayoutNumber(served, file);
+  if (served.code == sharing::kLayoutByPosition) return ServeLayoutKey(served, file);
   if (served.code == sharing::kNewObject) {
     const uint8_t* parent = served.request.Counted(6);
     // A new record (no parent key) is the core's own.
@@ -152,6 +198,23 @@ LayoutDeletion RequestDeleteLayout(int16_t fileSlot, const uint8_t* layoutKey) {
   // or a lost connection, leaves: the layout must really be gone.
   if (buffer.length == 0 && !IsStoredLayout(fileSlot, layoutKey)) return LayoutDeletion::kDeleted;
   return LayoutDeletion::kFailed;
+}
+
+int16_t RequestLayoutLock(int16_t fileSlot, int16_t request, const uint8_t* layoutKey) {
+  core::StoreKey dataKey;
+  if (!IsShortKey(layoutKey) || layoutKey[0] == 0 || !LayoutDataKey(layoutKey, dataKey)) return kLayoutLockRefused;
+  if (!AskHolder(fileSlot)) return 0;
+  switch (request) {
+    case kLockLayoutRequest:
+      return sharing::HostLockObject(fileSlot, dataKey, kEditingLockKind) ? int16_t(0) : kLayoutLockRefused;
+    case kPublishLockRequest:
+      return sharing::HostLockKeyAlt(fileSlot, dataKey, kPublishLockKind) ? int16_t(0) : kLayoutLockRefused;
+    case kUnlockLayoutRequest:
+      sharing::HostUnlockObject(fileSlot, dataKey);
+      return 0;
+    default:
+      return kLayoutLockRefused;
+  }
 }
 
 }  // namespace tabulo::layout

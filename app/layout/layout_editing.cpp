@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "os/engine_errors.h"
+#include "layout_arrange.h"
 #include "layout_keys.h"
 #include "layout_object_store.h"
 #include "layout_parts.h"
 #include "layout_publishing.h"
+#include "layout_selection.h"
 #include "layout_store_writer.h"
+#include "loaded_layouts.h"
 #include "node_cursor.h"
+#include "storage_facade.h"
 
 namespace tabulo::layout {
 namespace {
@@ -36,7 +40,21 @@ int16_t WriteLayout(WindowLayout* layout, LayoutEditHost& host) {
   return kEngineNoErr;
 }
 
+void CopyListEntryBack(const WindowLayout& layout) {
+  core::StoreKey listKey;
+  if (LayoutListEntryKey(layout.key, listKey))
+    static_cast<void>(core::StoreCopyTree(layout.fileSlot, listKey, layout.layoutSlot, listKey, false));
+}
+
 }  // namespace
+
+void EndEditingSelection(WindowLayout* layout) {
+  PurgeClearedObjects(layout->id);
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(layout->id, &count);
+  DeselectAllObjects(ObjectArray{records, count});
+  ClearChangedMarks(ObjectArray{records, count});
+}
 
 bool MayEditLayout(WindowLayout* layout, LayoutEditHost& host, bool withAlerts) {
   if (layout->changed) return true;
@@ -74,12 +92,21 @@ bool MayEditLayout(WindowLayout* layout, LayoutEditHost& host, bool withAlerts) 
   }
   layout->changed = true;
   layout->lockHeld = true;
-  if (SeparateSlot(*layout)) {
-    // The copy is loaded afresh under the lock.
+  if (SeparateSlot(*layout) && !LayoutCopyIsCurrent(*layout)) {
+    // The copy is made afresh under the lock: what another user published
+    // before it is what this change starts from. (A copy that is the last
+    // publish is kept, with the selection made in it.)
     uint8_t key[8];
     std::memcpy(key, layout->key, layout->key[0] + 1);
     UnloadWindowLayout(layout);
+    DropLayoutCopy(layout, key);
     SwitchToLayout(layout, key);
+    if (layout->id < 0) {
+      (void)host.LockRequest(kUnlockLayoutRequest, layout->key);
+      layout->changed = layout->lockHeld = false;
+      host.ShowAlert(kLayoutDeleted);
+      return false;
+    }
   }
   return true;
 }
@@ -100,6 +127,9 @@ int16_t CommitLayoutChanges(WindowLayout* layout, LayoutEditHost& host, bool kee
   if (layout->lockHeld) {
     int16_t error = host.LockRequest(kPublishLockRequest, layout->key);
     if (error == 0) error = PublishLayout(layout->fileSlot, layout->layoutSlot, layout->key);
+    // The copy is the publish now: its list entry follows the file's (an
+    // entry left behind only has the next editing phase copy afresh).
+    if (error == 0 && SeparateSlot(*layout)) CopyListEntryBack(*layout);
     (void)host.LockRequest(kUnlockLayoutRequest, layout->key);
     layout->lockHeld = false;
     // Written but not published: the next commit writes again.

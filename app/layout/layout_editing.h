@@ -15,7 +15,9 @@
 // The commit writes the field indexes, the settings, the object array and
 // the parts (each part's object list made anew), and, under the host's lock,
 // publishes the layout: its change counter goes up by one and its list entry
-// takes the data's name and hidden mark.
+// takes the data's name and hidden mark. A window that edits a copy of the
+// layout (a guest's) takes a fresh copy with the lock unless its copy is
+// the last publish already, and its commit copies the data back to the file.
 #pragma once
 #include <cstdint>
 
@@ -55,6 +57,11 @@ class LayoutEditHost {
   // Writes the layout's field indexes; false when they cannot be written.
   virtual bool RebuildFieldIndexes(WindowLayout* layout) = 0;
 };
+
+// The selection's end before a commit writes, as every window ends it:
+// objects cleared by a command go for good (the file never keeps one), the
+// rest are deselected and lose their changed marks.
+void EndEditingSelection(WindowLayout* layout);
 
 // Opens the editing phase; true when editing may go on (a second call
 // returns at once). withAlerts: an editing command (refusals shown);

@@ -37,9 +37,10 @@ bool GetLayoutChangeCounterLocked(int16_t slot, const uint8_t* layoutKey, uint16
   return true;
 }
 
-int16_t SyncLayoutListEntry(int16_t fileSlot, int16_t layoutSlot, const uint8_t* layoutKey) {
-  core::StoreKey dataKey, listKey;
-  if (!LayoutDataKey(layoutKey, dataKey) || !LayoutListEntryKey(layoutKey, listKey)) return kErrBadParameter;
+namespace {
+
+int16_t WriteListEntry(int16_t fileSlot, int16_t layoutSlot, const uint8_t* layoutKey, const uint8_t* dataKey,
+                       const uint8_t* listKey) {
   core::NodeCursor data(layoutSlot, dataKey);
   if (!data.open()) return kEngineNoErr;  // nothing to publish
   uint8_t name[256] = {1, '?'};
@@ -64,6 +65,21 @@ int16_t SyncLayoutListEntry(int16_t fileSlot, int16_t layoutSlot, const uint8_t*
   if (int16_t error = core::StorePut(entry.slot(), core::KeyOfByte(kNameItem), name)) return error;
   if (hidden) return core::StorePutKey(entry.slot(), core::KeyOfByte(kHiddenMarkItem));
   return IgnoreMissing(core::StoreDelete(entry.slot(), core::KeyOfByte(kHiddenMarkItem)));
+}
+
+}  // namespace
+
+int16_t SyncLayoutListEntry(int16_t fileSlot, int16_t layoutSlot, const uint8_t* layoutKey) {
+  core::StoreKey dataKey, listKey;
+  if (!LayoutDataKey(layoutKey, dataKey) || !LayoutListEntryKey(layoutKey, listKey)) return kErrBadParameter;
+  // A guest's read, raise and write of the counter is one step for the
+  // others: they read it under the same lock.
+  const bool guest = core::KindOfSlot(fileSlot) == core::kSlotHosted;
+  constexpr uint8_t kEntryWriteLock = 2;
+  if (guest && !core::sharing::HostLockKey(fileSlot, listKey, kEntryWriteLock)) return kErrWriteFailed;
+  const int16_t error = WriteListEntry(fileSlot, layoutSlot, layoutKey, dataKey, listKey);
+  if (guest) core::sharing::HostUnlockKey(fileSlot, listKey);
+  return error;
 }
 
 int16_t PublishLayout(int16_t fileSlot, int16_t layoutSlot, const uint8_t* layoutKey) {

@@ -6,6 +6,9 @@
 #include "key_schema.h"
 #include "layout_keys.h"
 #include "node_cursor.h"
+#include "sharing/network_session.h"
+#include "sharing/request_buffer.h"
+#include "store_cursor.h"
 
 namespace tabulo::layout {
 namespace {
@@ -47,6 +50,44 @@ void NearestListed(int16_t slot, uint8_t* key) {
   else std::memcpy(key, kFirstLayoutKey, sizeof kFirstLayoutKey);
 }
 
+bool Hosted(int16_t fileSlot) { return core::KindOfSlot(fileSlot) == core::kSlotHosted; }
+
+// Request 37 through the host: false when the host did not answer it (a host
+// that does not serve it answers the failure form), so the caller walks the
+// host's file itself.
+bool AskHostForNumber(int16_t fileSlot, uint8_t* key, int16_t* position) {
+  core::sharing::RequestBuffer buffer;
+  core::sharing::BeginRequest(&buffer, 0, core::sharing::kFindLayout);
+  if (!core::sharing::AppendCounted(&buffer, key)) return false;
+  core::sharing::SendRequest(fileSlot, &buffer);
+  core::sharing::RequestView reply(buffer.bytes, buffer.length);
+  uint32_t number = 0;
+  const uint8_t* used = reply.Counted(4);
+  if (!reply.Long(0, &number) || number == 0 || used == nullptr || used[0] == 0 || !IsShortKey(used)) return false;
+  std::memcpy(key, used, used[0] + 1u);
+  *position = int16_t(number);
+  return true;
+}
+
+// Request 38 through the host, likewise.
+bool AskHostForKey(int16_t fileSlot, int16_t* number, uint8_t* key) {
+  core::sharing::RequestBuffer buffer;
+  core::sharing::BeginRequest(&buffer, 0, core::sharing::kLayoutByPosition);
+  static const uint8_t kEmpty[1] = {0};
+  if (!core::sharing::AppendWord(&buffer, uint16_t(uint32_t(int32_t(*number)) >> 16)) ||
+      !core::sharing::AppendWord(&buffer, uint16_t(*number)) ||
+      !core::sharing::AppendCounted(&buffer, IsShortKey(key) ? key : kEmpty))
+    return false;
+  core::sharing::SendRequest(fileSlot, &buffer);
+  core::sharing::RequestView reply(buffer.bytes, buffer.length);
+  uint32_t reached = 0;
+  const uint8_t* found = reply.Counted(8);
+  if (!reply.Long(4, &reached) || reached == 0 || found == nullptr || found[0] == 0 || !IsShortKey(found)) return false;
+  *number = int16_t(reached);
+  std::memcpy(key, found, found[0] + 1u);
+  return true;
+}
+
 }  // namespace
 
 bool AnswerLayoutNumberRequest(uint8_t* buffer, int16_t slot, int32_t* replyLength) {
@@ -85,6 +126,8 @@ bool AnswerLayoutKeyRequest(uint8_t* buffer, int16_t slot, int32_t* replyLength)
 }
 
 int16_t GetLayoutNumberByKey(int16_t fileSlot, uint8_t* key) {
+  int16_t asked = 0;
+  if (Hosted(fileSlot) && IsShortKey(key) && AskHostForNumber(fileSlot, key, &asked)) return asked;
   uint8_t buffer[16] = {};
   std::memcpy(buffer + 4, key, IsShortKey(key) ? key[0] + 1 : 1);
   int32_t length = 0;
@@ -96,6 +139,7 @@ int16_t GetLayoutNumberByKey(int16_t fileSlot, uint8_t* key) {
 }
 
 void GetLayoutKeyByNumber(int16_t fileSlot, int16_t* number, uint8_t* key) {
+  if (Hosted(fileSlot) && AskHostForKey(fileSlot, number, key)) return;
   uint8_t buffer[16] = {};
   int32_t wanted = *number;
   std::memcpy(buffer + 4, &wanted, 4);

@@ -1,8 +1,8 @@
 // The two numbered requests that translate between a layout's key and its
 // position in the file's layout order (37: position of a key; 38: key at a
 // position), answered on the slot of the file itself. A shared file's host
-// answers them the same way; request buffers are raw bytes, the 32-bit
-// numbers native integers.
+// answers them the same way (hosted_layouts.h); request buffers are raw
+// bytes, the 32-bit numbers native integers.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -18,7 +18,9 @@ bool AnswerLayoutNumberRequest(uint8_t* buffer, int16_t slot, int32_t* replyLeng
 // at 4 and the key found at 8.
 bool AnswerLayoutKeyRequest(uint8_t* buffer, int16_t slot, int32_t* replyLength);
 
-// The window side, through the requests: the 1-based position of a layout
+// The window side, through the requests (a guest sends them to its host,
+// and walks the host's file itself when the host does not answer them):
+// the 1-based position of a layout
 // (the key may be replaced by the nearest existing one), and the key at a
 // position (the number becomes the position reached).
 int16_t GetLayoutNumberByKey(int16_t fileSlot, uint8_t* key);

@@ -5,9 +5,13 @@
 
 #include "key_schema.h"
 #include "layout_keys.h"
+#include "layout_publishing.h"
 #include "layout_requests.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
+#include "sharing/guest_locks.h"
+#include "storage_facade.h"
+#include "store_cursor.h"
 
 namespace tabulo::layout {
 namespace {
@@ -47,8 +51,13 @@ void ApplyViewFlagBit(uint16_t* flags, int bit, bool toggle, bool value) {
 }
 
 bool OpenWindowLayout(WindowLayout* layout, int16_t fileSlot, const uint8_t* key) {
+  return OpenWindowLayoutCopy(layout, fileSlot, fileSlot, key);
+}
+
+bool OpenWindowLayoutCopy(WindowLayout* layout, int16_t fileSlot, int16_t copySlot, const uint8_t* key) {
   UnloadWindowLayout(layout);
-  layout->fileSlot = layout->layoutSlot = fileSlot;
+  layout->fileSlot = fileSlot;
+  layout->layoutSlot = copySlot;
   uint8_t chosen[8] = {};
   if (key != nullptr && key[0] > 0 && IsShortKey(key)) {
     std::memcpy(chosen, key, key[0] + 1);
@@ -56,7 +65,8 @@ bool OpenWindowLayout(WindowLayout* layout, int16_t fileSlot, const uint8_t* key
     core::StoreKey last;
     uint8_t stored[256] = {};
     LastLayoutKey(last);
-    if (core::StoreGet(fileSlot, last, stored) && stored[0] > 0 && IsShortKey(stored))
+    // The window's own keys: a guest's last layout is its own, not the host's.
+    if (core::StoreGet(copySlot, last, stored) && stored[0] > 0 && IsShortKey(stored))
       std::memcpy(chosen, stored, stored[0] + 1);
     else
       std::memcpy(chosen, kFirstLayoutKey, sizeof kFirstLayoutKey);
@@ -74,6 +84,8 @@ void SwitchToLayout(WindowLayout* layout, uint8_t* key) {
   UnloadWindowLayout(layout);
   layout->number = GetLayoutNumberByKey(layout->fileSlot, key);
   std::memcpy(layout->key, key, key[0] + 1);
+  // A copy that cannot be made leaves nothing loaded, as a missing layout.
+  if (!RefreshLayoutCopy(layout, layout->key, false, !layout->lockHeld)) return;
   core::StoreKey dataKey;
   if (!LayoutDataKey(layout->key, dataKey) || !core::NodeCursor(layout->layoutSlot, dataKey).open()) return;
   ReadLayoutSettings(layout->layoutSlot, layout->key, &layout->settings);
@@ -85,6 +97,41 @@ void SwitchToLayout(WindowLayout* layout, uint8_t* key) {
   LayoutObjectRecord* records = LookupLayoutEntry(layout->id, &count);
   for (int16_t i = 0; i < count; ++i) records[i].stateFlags &= uint8_t(~0x40);
   MarkWindowFieldRights(layout);
+}
+
+bool RefreshLayoutCopy(WindowLayout* layout, const uint8_t* key, bool fresh, bool lock) {
+  if (layout->layoutSlot == layout->fileSlot) return true;
+  core::StoreKey dataKey;
+  if (!IsShortKey(key) || !LayoutDataKey(key, dataKey)) return false;
+  if (!fresh && core::StoreKeyExists(layout->layoutSlot, dataKey)) return true;
+  // A copy of a reader lock: it waits only for a publish under way.
+  constexpr uint8_t kCopyLockKind = 0;
+  // Only a host keeps locks; a local file's copy is this program's alone.
+  lock = lock && core::KindOfSlot(layout->fileSlot) == core::kSlotHosted;
+  if (lock && !core::sharing::HostLockKey(layout->fileSlot, dataKey, kCopyLockKind)) return false;
+  // A layout deleted meanwhile leaves no copy behind. Its list entry comes
+  // with it: the copy's change counter tells which publish it holds.
+  core::StoreKey listKey;
+  const bool copied = core::StoreCopyTree(layout->fileSlot, dataKey, layout->layoutSlot, dataKey, false) &&
+                      LayoutListEntryKey(key, listKey) &&
+                      core::StoreCopyTree(layout->fileSlot, listKey, layout->layoutSlot, listKey, false);
+  if (lock) core::sharing::HostUnlockKey(layout->fileSlot, dataKey);
+  return copied;
+}
+
+bool LayoutCopyIsCurrent(const WindowLayout& layout) {
+  if (layout.layoutSlot == layout.fileSlot) return true;
+  uint16_t published = 0;
+  return GetLayoutChangeCounterLocked(layout.fileSlot, layout.key, &published) &&
+         GetLayoutChangeCounter(layout.layoutSlot, layout.key) == published;
+}
+
+void DropLayoutCopy(WindowLayout* layout, const uint8_t* key) {
+  core::StoreKey dataKey;
+  if (layout->layoutSlot == layout->fileSlot || !IsShortKey(key) || !LayoutDataKey(key, dataKey)) return;
+  // A copy the disk will not drop is shown again rather than lost: the
+  // next fresh copy replaces it.
+  core::ShowStoreFailure(core::IgnoreMissing(core::StoreDelete(layout->layoutSlot, dataKey)), layout->layoutSlot);
 }
 
 void MarkWindowFieldRights(WindowLayout* layout) {
@@ -109,7 +156,7 @@ void CloseWindowLayout(WindowLayout* layout, bool storeLast) {
   LastLayoutKey(last);
   // The layout the window showed last is where the next opening starts: one
   // the disk refused to note opens the file on the layout noted before.
-  static_cast<void>(core::StorePut(layout->fileSlot, last, layout->key));
+  static_cast<void>(core::StorePut(layout->layoutSlot, last, layout->key));
 }
 
 bool AcquireLayoutObjects(WindowLayout* layout, LayoutObjectRecord** records, int16_t* count) {

@@ -67,6 +67,10 @@ void WindowsTickHost::EraseAndInvalidate(shell::DocRecord& record) {
 
 void WindowsTickHost::IdlePlugIns() { app::IdlePlugIns(0); }
 
+// Another user changed the window's layout: it is loaded again here, never
+// in the middle of the work the notice arrived in.
+void WindowsTickHost::ReloadLayout(shell::DocRecord& record) { browse::BrowseReloadNoticedLayout(&record); }
+
 // Windows changed its international settings: every open document is
 // compared with the system's new formats.
 void WindowsTickHost::RebuildLocaleFormats() { app::RebuildAllFormats(); }

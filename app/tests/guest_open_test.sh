@@ -31,6 +31,13 @@
 #    the dialog and Done reach Bob as the catalog's change notice, and the
 #    host's stored order, read by Bob, names the list's id as `tqdb
 #    valuelists` of the host's file lists it afterwards;
+#  - there, while Bob holds the first layout as a window editing it does, a
+#    nudge in layout mode is refused with alert 3401; once he let go, a
+#    nudge of Customer and View > Browse publish the layout to the host
+#    (counter 4000) and Bob is told (notice 9); Bob's move of the layout's
+#    objects 5 points to the right is told to the program, which loads the
+#    layout again; after the host ended its file holds Customer 6 points to
+#    the right and the counter 4001;
 #  - closing a hosted window with a guest in it shows the countdown first:
 #    Cancel keeps it, "Ask to Close" lets the guest go and the window close;
 #  - the host's request to close the file shows in the guest's dialog
@@ -409,6 +416,48 @@ sizes_id=$(sed -n "s/^value 21\/03\/$next //p" "$work/bob-out.txt")
 [ -n "$sizes_id" ] || fail "the host's order has no entry $next: $(cat "$work/bob-out.txt")"
 echo "ok   after Done Bob has the catalog notice, and the host's order entry $next is $sizes_id"
 
+# Layout mode as a guest, on the host's first layout ("01"): while Bob
+# holds it as a window editing it does, a nudge of the selected Customer is
+# refused with 3401 and moves nothing; once he let go, a nudge moves it and
+# View > Browse publishes the layout to the host (the trace's counter 4000),
+# which Bob, waiting, is told of with the layout's notice.
+TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" guest "$address" Bob Shared.TQ5 "$(winpath "$bob_dir")" \
+  edit:01 signal:"$(winpath "$bob_dir/editing")" await:"$(winpath "$bob_dir/leave")" endedit:01 \
+  signal:"$(winpath "$bob_dir/ended")" layoutnotice:01 >"$work/bob.txt" 2>&1 &
+bob_pid=$!
+bob_signal editing
+grep -q '^editing 01' "$work/bob.txt" || fail "Bob does not hold the layout: $(cat "$work/bob.txt")"
+frame=$(frame_window)
+enter_layout_mode
+click $((lx + 200)) $((ly + 70))
+wait_line '^layout click selected 1 bounds 60 120 80 400 ' >/dev/null || fail "a click did not select Customer"
+xdotool key --clearmodifiers Right
+wait_line '^layout alert 3401$' >/dev/null || fail "a nudge while Bob edits the layout was not refused with 3401"
+alert=$(program_window alert) || fail "no alert 3401 shown"
+keys_to "$alert" Return
+wait_gone "$alert" || fail "alert 3401 stayed"
+grep -q '^layout nudge ' "$log" && fail "the refused nudge moved Customer"
+touch "$bob_dir/leave"
+bob_signal ended
+xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+xdotool key --clearmodifiers Right
+wait_line '^layout nudge selected 1 bounds 60 121 80 401 ' >/dev/null || fail "the nudge after Bob let go did not move Customer"
+open_popup alt+v || fail "the View menu did not open in layout mode"
+xdotool key b
+wait_line '^layout committed 0 counter 4000$' >/dev/null || fail "View > Browse did not publish the layout to the host"
+wait "$bob_pid" || fail "tqdb guest Bob failed: $(tr -d '\r' <"$work/bob.txt")"
+bob_pid=""
+tr -d '\r' <"$work/bob.txt" | grep -qx 'notice layout 01 9' || fail "Bob was not told of the layout: $(cat "$work/bob.txt")"
+echo "ok   as a guest, 3401 while Bob edits the layout; a nudge once he let go is published (counter 4000) and Bob is told"
+# Bob moves every object of the layout 5 points to the right: the program,
+# in browse mode, is told and loads the layout again.
+TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" guest "$address" Bob Shared.TQ5 "$(winpath "$bob_dir")" \
+  move:01:5:0 >"$work/bob.txt" 2>&1 || fail "Bob's move failed: $(tr -d '\r' <"$work/bob.txt")"
+tr -d '\r' <"$work/bob.txt" | grep -q '^moved [0-9]* counter 4001$' || fail "Bob's move: $(cat "$work/bob.txt")"
+wait_line '^layout notice 9 reload$' >/dev/null || fail "the program was not told of Bob's change"
+wait_line '^browse layout 1 reloaded$' >/dev/null || fail "the program did not load the changed layout"
+echo "ok   Bob's move of the layout (counter 4001) is told to the program, which loads the layout again"
+
 # The host asks its guests to close the file: dialog 2558 lists it; OK
 # marks the window, which closes at the next idle pass, ending the session.
 echo close >"$ready.say"
@@ -473,6 +522,12 @@ host_tqdb check "$(winpath "$shared")" >"$work/check.txt"
 grep -q '^sound' "$work/check.txt" || fail "tqdb check of the host's file: $(cat "$work/check.txt")"
 host_tqdb records "$(winpath "$shared")" | cmp -s - "$work/records.txt" || fail "the host's records changed"
 echo "ok   the host's file passes tqdb check with its records unchanged"
+host_tqdb layouts "$(winpath "$shared")" >"$work/host-layouts.txt"
+first_layout=$(sed '/^layout 2 /q' "$work/host-layouts.txt")
+grep -q '^  counter 4001 ' <<<"$first_layout" || fail "the host's layout counter: $(grep -m1 counter <<<"$first_layout")"
+grep -q '^  object [0-9]* type 0 bounds 60 126 80 406$' <<<"$first_layout" ||
+  fail "Customer is not 1 + 5 points to the right in the host's file"
+echo "ok   the host's file holds the guest's nudge and Bob's move of Customer (60 126 80 406) and the layout's counter 4001"
 [ "$(host_tqdb get "$(winpath "$shared")" 02/04)" = "$orderly_hex" ] ||
   fail "the host did not put back the orderly-close value"
 echo "ok   the orderly-close value is back in the host's file"

@@ -23,6 +23,18 @@
 //                       window): "info ORDERLY-CLOSE LAYOUTS" or "no info"
 //   note:B              the access note of an open (request 22) with byte B (0 or 1): "noted B"
 //   notice:ID           waits until a change notice for record ID arrives: "notice ID KIND"
+//   layout:KEY          the position of layout KEY (request 37 to the host): "layout KEY number N
+//                       key K", K (hex) the key the host used (a deleted one's neighbour)
+//   layoutat:N          the layout at position N (request 38): "layoutat N number M key K"
+//   layoutnotice:KEY    waits until another user's change of layout KEY is published (notice 9):
+//                       "notice layout KEY 9"
+//   edit:KEY            holds layout KEY as a window editing it does (its editing lock):
+//                       "editing KEY" or "in use by NAME"
+//   endedit:KEY         lets it go unchanged: "ended KEY"
+//   move:KEY:DH:DV      every object of layout KEY moved by (DH, DV) points as a guest's window
+//                       moves them (a copy in the scratch file, the host's locks, published at
+//                       the commit): "moved N counter C", or "alert 3401" while another user
+//                       holds the layout
 //   catalog:KEY         waits until a notice that the objects under the catalog KEY changed
 //                       (another user's Done in a list dialog) arrives: "notice KEY 12"
 //   pull:KEY:FILE       copies the sub-tree KEY into a new local FILE: "pulled KEY in N requests"
@@ -86,6 +98,9 @@
 #include "hosted_files.h"
 #include "hosted_open_info.h"
 #include "hosted_layouts.h"
+#include "layout_editing.h"
+#include "layout_requests.h"
+#include "tqdb_layout_edit.h"
 #include "scripts_sharing.h"
 #include "script_list_models.h"
 #include "tqdb_scripts.h"
@@ -298,6 +313,27 @@ class GuestRun {
       return AwaitNotice(rest, key);
     } else if (verb == "catalog" && KeyFrom(rest, key)) {
       return AwaitCatalogNotice(rest, key);
+    } else if (verb == "layout" && KeyFrom(rest, key) && key[0] <= 5) {
+      uint8_t used[8] = {};
+      std::memcpy(used, key, key[0] + 1u);
+      const int16_t number = tabulo::layout::GetLayoutNumberByKey(slot_, used);
+      std::printf("layout %s number %d key %s\n", rest.c_str(), int(number), ToHex(used + 1, used[0]).c_str());
+    } else if (verb == "layoutat") {
+      int16_t number = int16_t(std::atoi(rest.c_str()));
+      uint8_t found[8] = {};
+      tabulo::layout::GetLayoutKeyByNumber(slot_, &number, found);
+      std::printf("layoutat %s number %d key %s\n", rest.c_str(), int(number), ToHex(found + 1, found[0]).c_str());
+    } else if (verb == "layoutnotice" && KeyFrom(rest, key)) {
+      return AwaitLayoutNotice(rest, key);
+    } else if ((verb == "edit" || verb == "endedit") && KeyFrom(rest, key) && key[0] <= 5) {
+      const bool start = verb == "edit";
+      const int16_t answer = tabulo::layout::RequestLayoutLock(
+          slot_, start ? tabulo::layout::kLockLayoutRequest : tabulo::layout::kUnlockLayoutRequest, key);
+      if (!start) std::printf("ended %s\n", rest.c_str());
+      else if (answer == 0) std::printf("editing %s\n", rest.c_str());
+      else std::printf("in use by %.*s\n", LockHolderName()[0], reinterpret_cast<const char*>(LockHolderName() + 1));
+    } else if (verb == "move") {
+      return GuestMoveLayout(slot_, document_->scratchSlot, rest);
     } else if (verb == "script" || verb == "steps" || verb == "scripts" || verb == "run") {
       return Scripts(verb, rest);
     } else if (verb == "copy") {
@@ -546,6 +582,20 @@ class GuestRun {
     if (!ServeUntil([&] { return StoreGet(document_->scratchSlot, queued, value); }))
       return Fail("no notice for " + text);
     std::printf("notice %s %d\n", text.c_str(), value[1]);
+    return 0;
+  }
+
+  // Another user's published change of the layout (notice 9).
+  int AwaitLayoutNotice(const std::string& text, const uint8_t* key) {
+    const std::string wanted(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
+    auto arrived = [&] {
+      for (const auto& notice : OtherNotices())
+        if (notice.first == kNoticeLayoutUnlocked && notice.second == wanted) return true;
+      return false;
+    };
+    if (!ServeUntil(arrived)) return Fail("no layout notice for " + text);
+    std::printf("notice layout %s %d\n", text.c_str(), int(kNoticeLayoutUnlocked));
+    std::fflush(stdout);
     return 0;
   }
 

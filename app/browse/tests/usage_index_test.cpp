@@ -1,5 +1,6 @@
-// A layout's usage index written to a file and read back, and the objects a
-// stored change of a field marks through it.
+// A layout's usage index written to a file and read back, every layout of
+// a file given one when it has none, and the objects a stored change of a
+// field marks through it.
 #include "usage_index.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,26 @@ TEST_F(UsageIndexTest, IndexListsFieldsMergeFieldsAndRelatedFields) {
     ASSERT_TRUE(ObjectsReferringToField(slot_, key_, c.relation, c.field, &objects));
     EXPECT_EQ(objects, c.expected) << "field " << int(c.field[2]) << (c.relation ? " related" : "");
   }
+}
+
+// A file whose layouts have no index (an older writer's): each gets the one
+// a window's commit writes, an empty layout an empty one.
+TEST_F(UsageIndexTest, EveryLayoutWithoutIndexGetsOne) {
+  uint8_t blank[8] = {};
+  ASSERT_TRUE(CreateLayoutStorage(slot_, "Blank", blank));
+  ASSERT_FALSE(HasUsageIndex(slot_, key_));
+  ASSERT_FALSE(HasUsageIndex(slot_, blank));
+  ASSERT_TRUE(EnsureFieldIndexes(slot_));
+  EXPECT_TRUE(HasUsageIndex(slot_, key_));
+  EXPECT_TRUE(HasUsageIndex(slot_, blank));
+  std::vector<int16_t> objects;
+  ASSERT_TRUE(ObjectsReferringToField(slot_, key_, nullptr, kAmount, &objects));
+  EXPECT_EQ(objects, Objects({"amount", "merge", "amount again"}));
+  ASSERT_TRUE(ObjectsReferringToField(slot_, key_, kLines, kAmount, &objects));
+  EXPECT_EQ(objects, Objects({"related amount", "related merge"}));
+  ASSERT_TRUE(ObjectsReferringToField(slot_, blank, nullptr, kAmount, &objects));
+  EXPECT_TRUE(objects.empty());
+  EXPECT_TRUE(EnsureFieldIndexes(slot_)) << "a second pass finds every index there";
 }
 
 TEST_F(UsageIndexTest, AStoredChangeMarksTheOtherObjectsAndTheDependentsNotTheTypedOne) {

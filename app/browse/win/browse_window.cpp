@@ -35,6 +35,7 @@
 #include "follow_mouse.h"
 #include "fields/field_options.h"
 #include "key_events.h"
+#include "layout_change_notices.h"
 #include "layout_parts.h"
 #include "layout_popup.h"
 #include "layout_requests.h"
@@ -248,8 +249,12 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
       passwords::PasswordDocument* access = app::WindowPasswords(doc);
       return access != nullptr ? passwords::CanAccessField(access, fieldKey) : uint8_t(passwords::kFullAccess);
     };
-    if (!layout::OpenWindowLayout(&w.layout, doc->ownSlot, chosen ? opening : nullptr) ||
-        !w.records.Open(&doc->core)) {
+    // A guest's changes are published to the host's file from those copies.
+    const bool guest = doc->fileSlot != doc->ownSlot;
+    const bool opened =
+        guest ? layout::OpenWindowLayoutCopy(&w.layout, doc->fileSlot, doc->ownSlot, chosen ? opening : nullptr)
+              : layout::OpenWindowLayout(&w.layout, doc->ownSlot, chosen ? opening : nullptr);
+    if (!opened || !w.records.Open(&doc->core)) {
       w.failed = true;
       return nullptr;
     }
@@ -2321,6 +2326,39 @@ bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex) {
   LogState(doc, *w);
   Redraw(doc);
   return true;
+}
+
+bool BrowseLayoutNotice(core::DocRecord* document, uint8_t type, const uint8_t* data) {
+  if (type != layout::kLayoutAddedNotice && type != kLayoutChangedNotice && type != layout::kLayoutDeletedNotice)
+    return false;
+  for (auto& [doc, w] : Windows()) {
+    if (&doc->core != document || !w || w->failed) continue;
+    auto* record = const_cast<shell::DocRecord*>(doc);
+    const layout::LayoutNoticeEffect effect =
+        layout::HandleLayoutChangeNotice(&w->layout, type, data, record->mode == shell::kLayoutMode);
+    LogEvent("layout notice %d%s", int(type), w->layout.reloadPending ? " reload" : "");
+    if (w->layout.reloadPending) record->deferredRedraw |= shell::kRedrawReloadLayout;
+    if (effect.redrawContent || effect.listStale) Redraw(record);
+  }
+  // Nothing for the user to read.
+  return false;
+}
+
+void BrowseReloadNoticedLayout(shell::DocRecord* doc) {
+  auto found = Windows().find(doc);
+  if (found == Windows().end() || !found->second || found->second->failed) return;
+  BrowseWindow* w = found->second.get();
+  if (!w->layout.reloadPending) return;
+  // A field being entered, layout mode's own copy or the pages of preview
+  // keep the layout until they are left: the next pass after that loads it.
+  if ((doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode) || BrowseHasActiveField(doc)) {
+    doc->deferredRedraw |= shell::kRedrawReloadLayout;
+    return;
+  }
+  if (!layout::ReloadNoticedLayout(&w->layout)) return;
+  w->display = std::make_unique<RecordDisplay>(w->layout, w->records);
+  LogEvent("browse layout %d reloaded", int(w->layout.number));
+  Redraw(doc);
 }
 
 void CloseBrowseLayout(shell::DocRecord* doc, bool storeLast) {

@@ -234,6 +234,13 @@ bool BrowseSourcesOf(shell::DocRecord* doc, BrowseSources* sources);
 // for work at closing, which must not make state for a window whose file
 // never opened.
 layout::WindowLayout* OpenedBrowseLayout(const shell::DocRecord* doc);
+// The host's notices that a layout of the document's file was added (8),
+// changed (9) or deleted (10), for every window of the document: a change
+// of the window's own layout is loaded by the periodic work
+// (BrowseReloadNoticedLayout). False: nothing for the user to read.
+constexpr uint8_t kLayoutChangedNotice = 9;
+bool BrowseLayoutNotice(core::DocRecord* document, uint8_t type, const uint8_t* data);
+void BrowseReloadNoticedLayout(shell::DocRecord* doc);
 // The container field selected in the window by a click (pictures are not
 // edited as text): the window's record set, the field object and its
 // repetition. False when none is selected.

@@ -459,7 +459,11 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   record.window = frame->m_hWnd;
   table.SetWindowKind(index, shell::kDocumentWindowKind);
   // A guest's document hears its host's notices: changes, requests to close, messages.
-  if (guest) core::sharing::AddNoticeDocument(&document);
+  if (guest) {
+    core::sharing::AddNoticeDocument(&document);
+    // Layouts another user changed reach the guest's windows.
+    core::sharing::SetOtherNoticeProc(browse::BrowseLayoutNotice);
+  }
   InstallDragHandlers(&record);  // without a drag manager the window takes no drops
   if (previous != nullptr && previous != frame->m_hWnd && ::IsWindowVisible(previous) &&
       reinterpret_cast<HWND>(::SendMessageA(main->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0)) != previous)

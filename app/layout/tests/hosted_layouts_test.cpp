@@ -7,13 +7,25 @@
 // or 31 and a key outside the layouts are refused and change nothing. A
 // guest reads a layout's change counter under the host's lock of its list
 // entry: not while another guest holds it to change it, and the lock is
-// given back after the read.
+// given back after the read. The editing phase's lock: a guest holding a
+// layout refuses the host's own window (3401, nothing written); once let
+// go, the host's move reaches the file with the counter raised and both
+// guests are told, and a window told so loads the layout again. Requests 37
+// and 38 answered by the host as its file answers them, long keys and
+// requests shorter than the key they state refused. Guests' windows reading
+// copies of the layouts: Ann's move reaches the host's file (counter raised)
+// and Bob's window, told by notice 9, shows it; while Bob holds the layout
+// Ann is refused with 3401 and nothing changes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "hosted_layouts.h"
+#include "layout_change_notices.h"
+#include "layout_editing.h"
+#include "layout_selection.h"
 #include "layout_keys.h"
 #include "layout_publishing.h"
 #include "layout_requests.h"
@@ -24,8 +36,11 @@
 #include "sharing/host_dispatch.h"
 #include "sharing/network_session.h"
 #include "sharing/request_buffer.h"
+#include "loaded_layouts.h"
 #include "node_cursor.h"
+#include "object_array_fixture.h"
 #include "storage_facade.h"
+#include "window_layout.h"
 #include "two_guests_fixture.h"
 
 namespace tabulo::layout {
@@ -36,6 +51,16 @@ using namespace tabulo::core;
 using sharing::testing::KeyBytes;
 using sharing::testing::RecordedNotice;
 using sharing::testing::RecordedNotices;
+
+// What the host's layout service was asked, by request.
+int& Counter37() {
+  static int count = 0;
+  return count;
+}
+int& Counter38() {
+  static int count = 0;
+  return count;
+}
 
 class HostedLayouts : public sharing::testing::TwoGuests {
  protected:
@@ -177,6 +202,233 @@ TEST_F(HostedLayouts, LongKeysAndKeysOutsideTheLayoutsAreRefused) {
   sharing::RequestBuffer made = Raw(sharing::kNewObject, kLayouts, true);
   ASSERT_GT(made.length, 1);
   EXPECT_EQ(CountLayouts(hostSlot_), 3);
+}
+
+// The host's own window, as the program wires it: its locks go to the
+// holder of the file (here its own lock table), its alerts are kept.
+class SharedFileEditHost : public LayoutEditHost {
+ public:
+  explicit SharedFileEditHost(int16_t fileSlot) : fileSlot_(fileSlot) {}
+  LayoutEditRights Rights() override { return {}; }
+  void ShowAlert(int16_t code) override { alerts.push_back(code); }
+  bool Ask(int16_t) override { return true; }
+  int16_t LockRequest(int16_t request, const uint8_t* layoutKey) override {
+    return RequestLayoutLock(fileSlot_, request, layoutKey);
+  }
+  void EndSelection(WindowLayout* layout) override {
+    int16_t count = 0;
+    LayoutObjectRecord* records = LookupLayoutEntry(layout->id, &count);
+    DeselectAllObjects(ObjectArray{records, count});
+  }
+  bool RebuildFieldIndexes(WindowLayout*) override { return true; }
+  std::vector<int16_t> alerts;
+
+ private:
+  int16_t fileSlot_;
+};
+
+// Top, left, bottom, right of the window's first object.
+std::vector<int> FirstBounds(const WindowLayout& window) {
+  int16_t count = 0;
+  const LayoutObjectRecord* records = LookupLayoutEntry(window.id, &count);
+  if (count == 0) return {};
+  const LayoutRect& b = records[0].bounds;
+  return {b.top, b.left, b.bottom, b.right};
+}
+
+// The first object selected, moved by (30, 14) and committed.
+void MoveFirstAndCommit(WindowLayout* window, LayoutEditHost& host) {
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(window->id, &count);
+  ASSERT_GT(count, 0);
+  records[0].stateFlags |= kStateSelected;
+  ASSERT_EQ(MoveSelectedObjects(ObjectArray{records, count}, 30, 14), 1);
+  ASSERT_EQ(CommitLayoutChanges(window, host, false), 0);
+}
+
+TEST_F(HostedLayouts, AGuestsLayoutLockRefusesTheHostsWindowAndItsCommitIsTold) {
+  uint8_t key[8] = {};
+  ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Form", key));
+  {
+    StoredLayoutWriter builder(hostSlot_, key);
+    builder.AddObject(testing::Object(kRectangle, {10, 10, 30, 60}), nullptr, "");
+    ASSERT_TRUE(builder.Finish());
+  }
+  WindowLayout window, other;
+  ASSERT_TRUE(OpenWindowLayout(&window, hostSlot_, key));
+  ASSERT_TRUE(OpenWindowLayout(&other, hostSlot_, key));
+  SharedFileEditHost host(hostSlot_);
+
+  // Ann holds the layout: Bob and the host's window are refused.
+  ASSERT_EQ(RequestLayoutLock(annSlot_, kLockLayoutRequest, key), 0);
+  EXPECT_EQ(RequestLayoutLock(bobSlot_, kLockLayoutRequest, key), kLayoutLockRefused);
+  EXPECT_FALSE(MayEditLayout(&window, host, true));
+  EXPECT_EQ(host.alerts, (std::vector<int16_t>{kLayoutBeingChanged}));
+  EXPECT_FALSE(window.changed);
+  EXPECT_EQ(CommitLayoutChanges(&window, host, false), 0);
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, key), kFirstChangeCounter) << "nothing was written";
+  ASSERT_EQ(RequestLayoutLock(annSlot_, kUnlockLayoutRequest, key), 0);
+  sharing::PollNetwork(0);
+  EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, key, &bobDocument_), 0) << "nothing was published";
+
+  // Now the host's window edits: the move reaches the file, published.
+  sharing::testing::RecordNotices();
+  ASSERT_TRUE(MayEditLayout(&window, host, true));
+  EXPECT_EQ(RequestLayoutLock(annSlot_, kLockLayoutRequest, key), kLayoutLockRefused) << "the host's user holds it";
+  MoveFirstAndCommit(&window, host);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, key), 0x4000);
+  sharing::PollNetwork(0);
+  EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, key, &annDocument_), 1);
+  EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, key, &bobDocument_), 1);
+  ASSERT_EQ(RequestLayoutLock(annSlot_, kLockLayoutRequest, key), 0) << "the commit let the layout go";
+  ASSERT_EQ(RequestLayoutLock(annSlot_, kUnlockLayoutRequest, key), 0);
+
+  // A window told of the change loads the layout again at its periodic work.
+  EXPECT_EQ(FirstBounds(other), (std::vector<int>{10, 10, 30, 60}));
+  HandleLayoutChangeNotice(&other, sharing::kNoticeLayoutUnlocked, key, false);
+  EXPECT_TRUE(ReloadNoticedLayout(&other));
+  EXPECT_EQ(FirstBounds(other), (std::vector<int>{24, 40, 44, 90}));
+  EXPECT_FALSE(ReloadNoticedLayout(&other)) << "once";
+  UnloadWindowLayout(&other);
+  UnloadWindowLayout(&window);
+}
+
+// A key longer than a layout key is refused before anything is asked.
+TEST_F(HostedLayouts, TheEditingLockRefusesLongKeys) {
+  static const uint8_t kSixBytes[] = {6, 1, 4, 1, 5, 1, 1};
+  EXPECT_EQ(RequestLayoutLock(annSlot_, kLockLayoutRequest, kSixBytes), kLayoutLockRefused);
+  EXPECT_EQ(RequestLayoutLock(hostSlot_, kLockLayoutRequest, kSixBytes), kLayoutLockRefused);
+}
+
+TEST_F(HostedLayouts, TheHostAnswersPositionsAndKeysAsItsFileDoes) {
+  uint8_t second[8], third[8];
+  ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Second", second));
+  ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Third", third));
+  uint8_t gone[8];
+  ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Gone", gone));
+  ASSERT_TRUE(DeleteLayoutStorage(hostSlot_, gone));
+  // Each key asked by Ann through request 37 and by the host of its own file.
+  Counter37() = Counter38() = 0;
+  sharing::SetHostWorkService([](sharing::ServedRequest& served, sharing::SharedFile& file) {
+    ++*(served.code == sharing::kFindLayout ? &Counter37() : &Counter38());
+    return ServeLayoutRequest(served, file);
+  });
+  for (const uint8_t* asked : {second, third, gone}) {
+    SCOPED_TRACE(int(asked[asked[0]]));
+    uint8_t byGuest[8] = {}, byHost[8] = {};
+    std::memcpy(byGuest, asked, asked[0] + 1u);
+    std::memcpy(byHost, asked, asked[0] + 1u);
+    EXPECT_EQ(GetLayoutNumberByKey(annSlot_, byGuest), GetLayoutNumberByKey(hostSlot_, byHost));
+    EXPECT_EQ(KeyBytes(byGuest), KeyBytes(byHost));
+  }
+  for (int16_t wanted : {1, 2, 3, 0, 9}) {
+    SCOPED_TRACE(wanted);
+    int16_t byGuest = wanted, byHost = wanted;
+    uint8_t guestKey[8] = {}, hostKey[8] = {};
+    std::memcpy(guestKey, second, second[0] + 1u);
+    std::memcpy(hostKey, second, second[0] + 1u);
+    GetLayoutKeyByNumber(annSlot_, &byGuest, guestKey);
+    GetLayoutKeyByNumber(hostSlot_, &byHost, hostKey);
+    EXPECT_EQ(byGuest, byHost);
+    EXPECT_EQ(KeyBytes(guestKey), KeyBytes(hostKey));
+  }
+  EXPECT_EQ(Counter37(), 3) << "Ann asked the host";
+  EXPECT_EQ(Counter38(), 5);
+
+  // Refused: a 6-byte key, and requests shorter than the key they state
+  // (a guest then walks the host's file itself).
+  struct Case {
+    const char* what;
+    uint8_t code;
+    std::vector<uint8_t> payload;
+  };
+  const std::vector<Case> cases = {
+      {"37 with a 6-byte key", sharing::kFindLayout, {6, 1, 4, 1, 5, 1, 1}},
+      {"37 stating 3 bytes, holding 1", sharing::kFindLayout, {3, 1}},
+      {"38 without its position", sharing::kLayoutByPosition, {0, 0}},
+      {"38 stating a 4-byte key, holding 2", sharing::kLayoutByPosition, {0, 0, 0, 1, 4, 1, 4}},
+      {"38 with a 6-byte key", sharing::kLayoutByPosition, {0, 0, 0, 1, 6, 1, 4, 1, 5, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sharing::RequestBuffer buffer;
+    sharing::BeginRequest(&buffer, 0, c.code);
+    ASSERT_TRUE(sharing::AppendBytes(&buffer, c.payload.data(), int(c.payload.size())));
+    sharing::SendRequest(annSlot_, &buffer);
+    EXPECT_EQ(buffer.length, 0) << "the failure form: nothing answered";
+  }
+  // A proper request is still answered.
+  uint8_t key[8] = {};
+  std::memcpy(key, third, third[0] + 1u);
+  EXPECT_EQ(GetLayoutNumberByKey(annSlot_, key), 3);
+}
+
+TEST_F(HostedLayouts, AGuestsMoveReachesTheHostAndTheOtherGuestsWindow) {
+  uint8_t key[8] = {};
+  ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Form", key));
+  {
+    StoredLayoutWriter builder(hostSlot_, key);
+    builder.AddObject(testing::Object(kRectangle, {10, 10, 30, 60}), nullptr, "");
+    builder.AddObject(testing::Object(kOval, {50, 10, 90, 60}), nullptr, "");
+    ASSERT_TRUE(builder.Finish());
+  }
+  StoreKey dataKey;
+  ASSERT_TRUE(LayoutDataKey(key, dataKey));
+  const int16_t annCopies = NewFile("Ann's layouts.TQ5"), bobCopies = NewFile("Bob's layouts.TQ5");
+  WindowLayout ann, bob;
+  ASSERT_TRUE(OpenWindowLayoutCopy(&ann, annSlot_, annCopies, key));
+  ASSERT_TRUE(OpenWindowLayoutCopy(&bob, bobSlot_, bobCopies, key));
+  EXPECT_EQ(FirstBounds(ann), (std::vector<int>{10, 10, 30, 60})) << "the copy holds the host's objects";
+  EXPECT_TRUE(StoreKeyExists(annCopies, dataKey));
+  SharedFileEditHost annHost(annSlot_);
+
+  // Bob holds the layout (as tqdb guest's lock: step does): Ann's click is refused.
+  ASSERT_TRUE(sharing::HostLockObject(bobSlot_, dataKey, 2));
+  EXPECT_FALSE(MayEditLayout(&ann, annHost, true));
+  EXPECT_EQ(annHost.alerts, (std::vector<int16_t>{kLayoutBeingChanged}));
+  EXPECT_FALSE(ann.changed);
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, key), kFirstChangeCounter);
+  sharing::HostUnlockObject(bobSlot_, dataKey);
+  sharing::PollNetwork(0);
+  sharing::testing::RecordNotices();
+
+  // Ann moves the rectangle: the host's file has it, published. Her copy
+  // is the last publish, so the selection made before the phase stays.
+  {
+    int16_t count = 0;
+    LookupLayoutEntry(ann.id, &count)[0].stateFlags |= kStateSelected;
+  }
+  ASSERT_TRUE(MayEditLayout(&ann, annHost, true));
+  {
+    int16_t count = 0;
+    LayoutObjectRecord* records = LookupLayoutEntry(ann.id, &count);
+    EXPECT_EQ(CountSelectedObjects(ObjectArray{records, count}), 1) << "the selection survives the lock";
+  }
+  EXPECT_EQ(RequestLayoutLock(bobSlot_, kLockLayoutRequest, key), kLayoutLockRefused) << "Ann holds it";
+  MoveFirstAndCommit(&ann, annHost);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, key), 0x4000);
+  {
+    WindowLayout atHost;
+    ASSERT_TRUE(OpenWindowLayout(&atHost, hostSlot_, key));
+    EXPECT_EQ(FirstBounds(atHost), (std::vector<int>{24, 40, 44, 90}));
+    int16_t stored = 0;
+    LookupLayoutEntry(atHost.id, &stored);
+    EXPECT_EQ(stored, 2);
+    UnloadWindowLayout(&atHost);
+  }
+  // Bob is told; his window shows the move at its periodic work.
+  sharing::PollNetwork(0);
+  EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, key, &bobDocument_), 1);
+  EXPECT_EQ(FirstBounds(bob), (std::vector<int>{10, 10, 30, 60}));
+  HandleLayoutChangeNotice(&bob, sharing::kNoticeLayoutUnlocked, key, false);
+  ASSERT_TRUE(ReloadNoticedLayout(&bob));
+  EXPECT_EQ(FirstBounds(bob), (std::vector<int>{24, 40, 44, 90}));
+  EXPECT_EQ(RequestLayoutLock(bobSlot_, kLockLayoutRequest, key), 0) << "Ann let it go";
+  EXPECT_EQ(RequestLayoutLock(bobSlot_, kUnlockLayoutRequest, key), 0);
+  UnloadWindowLayout(&ann);
+  UnloadWindowLayout(&bob);
 }
 
 }  // namespace

@@ -3,15 +3,19 @@
 // writes (objects, parts, settings, the list entry's counter, name and
 // hidden mark), that a view change of a user without the layout privilege
 // never reaches the file, that keepSession stays in the phase and that
-// committing twice keeps one set of parts.
+// committing twice keeps one set of parts; what the host's layout change
+// notices do to a window (counts, the list, a reload of its own layout
+// once it is not editing, never a key it cannot hold).
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "key_schema.h"
+#include "layout_change_notices.h"
 #include "layout_editing.h"
 #include "layout_keys.h"
+#include "layout_object_store.h"
 #include "layout_publishing.h"
 #include "layout_selection.h"
 #include "layout_store_writer.h"
@@ -260,6 +264,62 @@ TEST_F(LayoutEditingTest, PublishFollowsNameAndHiddenMark) {
   EXPECT_EQ(GetLayoutChangeCounter(slot_, key_), 0x3FFF);
   core::NodeCursor again(slot_, listKey);
   EXPECT_FALSE(core::StoreKeyExists(again.slot(), core::KeyOfByte(kHiddenMarkItem)));
+}
+
+TEST_F(LayoutEditingTest, ChangeNoticesCountMarkAndReload) {
+  static const uint8_t kOther[] = {1, 9};
+  static const uint8_t kSixBytes[] = {6, 1, 4, 1, 5, 1, 1};
+  window_.layoutCount = 3;
+  window_.number = 3;
+  struct Case {
+    const char* what;
+    uint8_t code;
+    const uint8_t* key;
+    bool layoutMode;
+    int16_t count, number;
+    bool listStale, redraw, pending;
+  };
+  const Case cases[] = {
+      {"added", kLayoutAddedNotice, kOther, true, 4, 3, true, true, false},
+      {"another deleted", kLayoutDeletedNotice, kOther, false, 3, 3, true, false, false},
+      {"another deleted, the last shown", kLayoutDeletedNotice, kOther, true, 2, 2, true, true, false},
+      {"another changed", 9, kOther, true, 2, 2, false, true, false},
+      {"another changed, browse", 9, kOther, false, 2, 2, false, false, false},
+      {"a key no layout has", 9, kSixBytes, true, 2, 2, false, false, false},
+      {"no key", 9, nullptr, true, 2, 2, false, false, false},
+      {"this one changed", 9, key_, true, 2, 2, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_.reloadPending = false;
+    const LayoutNoticeEffect effect = HandleLayoutChangeNotice(&window_, c.code, c.key, c.layoutMode);
+    EXPECT_EQ(window_.layoutCount, c.count);
+    EXPECT_EQ(window_.number, c.number);
+    EXPECT_EQ(effect.listStale, c.listStale);
+    EXPECT_EQ(effect.redrawContent, c.redraw);
+    EXPECT_EQ(window_.reloadPending, c.pending);
+  }
+  // Another copy of the layout moves the first object in the file.
+  const auto moveInFile = [this] {
+    WindowLayout writer;
+    ASSERT_TRUE(OpenWindowLayout(&writer, slot_, key_));
+    int16_t count = 0;
+    LookupLayoutEntry(writer.id, &count)[0].bounds.left = 44;
+    ASSERT_TRUE(SaveLayoutObjects(writer.id));
+    UnloadWindowLayout(&writer);
+  };
+  moveInFile();
+  // While this window edits, its own copy stands; after its commit it loads.
+  ASSERT_TRUE(MayEditLayout(&window_, host_, true));
+  EXPECT_FALSE(ReloadNoticedLayout(&window_));
+  EXPECT_EQ(Objects().records[0].bounds.left, 10);
+  ASSERT_EQ(CommitLayoutChanges(&window_, host_, false), 0);
+  // (The commit wrote the window's copy back; the other copy's move is
+  // written again, as a later notice would bring it.)
+  moveInFile();
+  ASSERT_TRUE(ReloadNoticedLayout(&window_));
+  EXPECT_FALSE(window_.reloadPending);
+  EXPECT_EQ(Objects().records[0].bounds.left, 44);
 }
 
 }  // namespace

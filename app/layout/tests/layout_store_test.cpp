@@ -1,6 +1,8 @@
 // Layouts written by the builder and read back the way windows read them:
 // order requests, settings, objects with their styles and texts, parts and
-// their object lists, and what happens with damaged stored pieces.
+// their object lists, and what happens with damaged stored pieces: damaged
+// objects stay out of every selection while the rest moves, and the file
+// checks sound afterwards.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,11 +10,14 @@
 
 #include "key_schema.h"
 #include "layout_keys.h"
+#include "layout_object_store.h"
 #include "layout_requests.h"
+#include "layout_selection.h"
 #include "layout_store_writer.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
 #include "storage_fixture.h"
+#include "tree/tree_checker.h"
 #include "window_layout.h"
 
 namespace tabulo::layout {
@@ -241,6 +246,69 @@ TEST_F(LayoutStoreTest, DamagedPiecesSkipTheirObjectsOnly) {
   LookupLayoutEntry(window.id, &count);
   EXPECT_EQ(count, 3);
   UnloadWindowLayout(&window);
+}
+
+// A text whose style key claims 7 bytes and a group start whose span runs
+// past the array, as a hand-made put leaves them in the stored array: both
+// load marked removed; a marquee over the whole layout selects the field
+// alone, the move takes it alone, the array is written back with the
+// damaged two unchanged, and the closed file's structure checks sound.
+TEST_F(LayoutStoreTest, DamagedObjectsStayUnselectedWhileTheRestMoves) {
+  uint8_t key[6];
+  MakeLayout("Form", key);
+  {
+    WindowLayout window;
+    ASSERT_TRUE(OpenWindowLayout(&window, slot_, key));
+    int16_t count = 0;
+    LayoutObjectRecord* records = LookupLayoutEntry(window.id, &count);
+    ASSERT_EQ(count, 3);
+    records[1].styleKey[0] = 7;
+    records[2].objectType = kGroupStart;
+    records[2].tail.group.groupSpan = 9;
+    ASSERT_TRUE(SaveLayoutObjects(window.id));
+    UnloadWindowLayout(&window);
+  }
+  const std::vector<int> expectedRemoved = {0, kStateRemoved, kStateRemoved};
+  WindowLayout window;
+  ASSERT_TRUE(OpenWindowLayout(&window, slot_, key));
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(window.id, &count);
+  ASSERT_EQ(count, 3);
+  for (int16_t i = 0; i < count; ++i) EXPECT_EQ(records[i].stateFlags & kStateRemoved, expectedRemoved[i]) << i;
+  const ObjectArray objects{records, count};
+  EXPECT_EQ(SelectObjectsInRect(objects, {0, 0, 400, 400}, true), 0);
+  EXPECT_EQ(CountSelectedObjects(objects), 1);
+  EXPECT_FALSE(SelectObjectAt(objects, {10, 20}, 2, true, false).selected) << "a click on the damaged text";
+  EXPECT_EQ(CountSelectedObjects(objects), 1);
+  EXPECT_EQ(MoveSelectedObjects(objects, 12, 6), 1);
+  ASSERT_TRUE(SaveLayoutObjects(window.id));
+  UnloadWindowLayout(&window);
+
+  ASSERT_TRUE(OpenWindowLayout(&window, slot_, key));
+  records = LookupLayoutEntry(window.id, &count);
+  ASSERT_EQ(count, 3);
+  struct Expected {
+    int16_t top, left, bottom, right;
+    uint8_t type;
+  };
+  const Expected expected[3] = {{56, 22, 76, 212, kFieldObject}, {5, 10, 20, 100, kTextObject},
+                                {80, 10, 110, 60, kGroupStart}};
+  for (int16_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    const LayoutRect& b = records[i].bounds;
+    EXPECT_EQ((std::vector<int>{b.top, b.left, b.bottom, b.right}),
+              (std::vector<int>{expected[i].top, expected[i].left, expected[i].bottom, expected[i].right}));
+    EXPECT_EQ(records[i].objectType, expected[i].type);
+    EXPECT_EQ(records[i].stateFlags & kStateRemoved, expectedRemoved[i]);
+  }
+  EXPECT_EQ(records[1].styleKey[0], 7);
+  uint8_t style[kStyleBufferSize];
+  EXPECT_TRUE(LoadObjectTextStyle(window.id, records[0], style)) << "the sound field keeps its style";
+  UnloadWindowLayout(&window);
+  ASSERT_EQ(core::StoreCloseFile(slot_), kEngineNoErr);
+  core::StoreFreeCursor(slot_);
+  slot_ = OpenFile("layouts.TQ5", true);
+  EXPECT_EQ(engine::CheckTree(&blocks_.back()), "");
 }
 
 }  // namespace

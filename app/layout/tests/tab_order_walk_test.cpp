@@ -1,13 +1,15 @@
 // The stored tab order: walking the index forward and backward with and
 // without wrapping, finding a field repetition's place, a shorter order
 // stored over a longer one leaving no entry of the old one, words beyond a
-// field's repetitions taken as unset, and a stored break field whose length
-// byte runs past its 16 bytes loaded as empty.
+// field's repetitions taken as unset, a stored break field whose length
+// byte runs past its 16 bytes loaded as empty, and a field brought to the
+// front keeping its place in the stored order.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "layout_parts.h"
+#include "layout_arrange.h"
 #include "loaded_layout_fixture.h"
 #include "tab_order_walk.h"
 
@@ -124,6 +126,37 @@ TEST_F(TabOrderWalkTest, OverlongStoredBreakFieldsLoadEmpty) {
   EXPECT_EQ(window_.parts[0].breakField[1], 0);
   EXPECT_EQ(window_.parts[1].breakField[0], 4);
   EXPECT_EQ(window_.parts[1].breakField[1], 'C');
+}
+
+// Fields at tops 40, 100 and 160 numbered 3, 1 and 2: Bring to Front of the
+// first puts it last in the array, and the index rebuilt from the stored
+// words (as every commit rebuilds it) still walks 100, 160, 40.
+TEST_F(TabOrderWalkTest, BringToFrontKeepsTheStoredOrder) {
+  const int16_t tops[3] = {40, 100, 160};
+  const int16_t numbers[3] = {3, 1, 2};
+  for (int i = 0; i < 3; ++i) {
+    LayoutObjectRecord field;
+    uint8_t style[kStyleBufferSize];
+    NewObjectRecord(kFieldObject, {tops[i], 10, int16_t(tops[i] + 20), 100}, &field, style, nullptr, formats_);
+    ASSERT_EQ(AddObjectRecord(window_.id, &field, style, formats_), i);
+    ASSERT_TRUE(WriteTabOrderWords(window_.id, int16_t(i), {numbers[i]}));
+  }
+  ASSERT_TRUE(RebuildTabOrderIndex(Slot(), Key(), window_.id));
+  const auto walkedTops = [&] {
+    std::vector<int16_t> walked;
+    for (const TabOrderEntry& entry : ReadTabOrderIndex(Slot(), Key())) walked.push_back(At(entry.objectIndex).bounds.top);
+    return walked;
+  };
+  ASSERT_EQ(walkedTops(), (std::vector<int16_t>{100, 160, 40}));
+
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(window_.id, &count);
+  records[0].stateFlags |= kStateSelected;
+  EXPECT_GT(ChangeStackingOrder(ObjectArray{records, count}, true, StackStep::kAllTheWay), 0);
+  ASSERT_EQ(At(2).bounds.top, 40) << "in front, last in the array";
+  EXPECT_NE(walkedTops(), (std::vector<int16_t>{100, 160, 40})) << "the old index names other objects now";
+  ASSERT_TRUE(RebuildTabOrderIndex(Slot(), Key(), window_.id));
+  EXPECT_EQ(walkedTops(), (std::vector<int16_t>{100, 160, 40}));
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 // variant made anew when the layout has one, and the tab order index when
 // the layout keeps one) are written with the layout.
 //
-// The object lock of a shared file's layout is the host's; the request
-// protocol offers no such lock yet, so a guest's window refuses to change
-// a layout (alert 3401) rather than change it unlocked.
+// The object lock of a shared file's layout is the host's: a guest asks its
+// host for it, the host's own window takes it in its own lock table (a
+// guest holding the layout refuses it with 3401); the commit's release
+// tells the other users. A guest's window edits its copy of the layout and
+// its commit publishes the copy to the host's file.
 #include <cstring>
 
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "event_log.h"
+#include "hosted_layouts.h"
 #include "layout_arrange.h"
 #include "layout_editing.h"
 #include "layout_mode.h"
@@ -30,7 +33,6 @@ namespace {
 // Access bits of the window's flags: the current layout may not be seen,
 // or only read.
 constexpr uint32_t kLayoutNotViewable = 0x00004000, kLayoutReadOnly = 0x00080000;
-constexpr int16_t kLockRefused = 1;
 
 class ProgramLayoutEditHost : public layout::LayoutEditHost {
  public:
@@ -50,18 +52,13 @@ class ProgramLayoutEditHost : public layout::LayoutEditHost {
     ShowErrorAlert(code);
   }
   bool Ask(int16_t code) override { return Alerts().AskErrorAlert(code); }
-  int16_t LockRequest(int16_t request, const uint8_t*) override {
-    // A local file is this program's alone while it is open.
-    return doc_->fileSlot == doc_->ownSlot ? int16_t(0) : kLockRefused;
+  int16_t LockRequest(int16_t request, const uint8_t* key) override {
+    // A guest asks its host; a file this program shares is locked in its
+    // own table, where a guest may hold the layout; a file it alone holds
+    // needs no lock.
+    return layout::RequestLayoutLock(doc_->fileSlot, request, key);
   }
-  void EndSelection(layout::WindowLayout* layout) override {
-    // What was cleared goes for good: the file never keeps a cleared object.
-    layout::PurgeClearedObjects(layout->id);
-    int16_t count = 0;
-    layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layout->id, &count);
-    layout::DeselectAllObjects(layout::ObjectArray{records, count});
-    layout::ClearChangedMarks(layout::ObjectArray{records, count});
-  }
+  void EndSelection(layout::WindowLayout* layout) override { layout::EndEditingSelection(layout); }
   bool RebuildFieldIndexes(layout::WindowLayout* layout) override {
     // The table-view variant is made anew from the layout as it stands.
     int16_t variantError = 0;

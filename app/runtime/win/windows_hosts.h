@@ -44,7 +44,7 @@ class WindowsTickHost : public shell::TickHost {
   bool ProcessCatalogWork(shell::DocRecord& record) override { return true; }
   void PropagateScriptChanges(shell::DocRecord& record) override {}
   bool FieldActive() override { return false; }
-  void ReloadLayout(shell::DocRecord& record) override {}
+  void ReloadLayout(shell::DocRecord& record) override;
   void RefreshTextRuler(shell::DocRecord& record) override {}
   void RedrawCurrentRecord(shell::DocRecord& record) override;
   void CloseDocWindowChecked(shell::DocRecord& record) override;

@@ -11,24 +11,15 @@ Run: hosted_scripts_test.py --tqdb TQDB
 """
 import os
 import re
-import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tool_run import build_file, report, run, tqdb_option  # noqa: E402
+from tool_run import build_file, host_and_guests, report, run, tqdb_option  # noqa: E402
 
 DESCRIPTION = "field Name text\nrecord Ada\nscript Old\nstep 93 0\n"
 MENU = re.compile(r"^(item .*|key .*|\d+ items)$", re.M)
 
-
-def wait_for(path, seconds=60):
-    deadline = time.monotonic() + seconds
-    while not (os.path.exists(path) and os.path.getsize(path) > 0):
-        if time.monotonic() > deadline:
-            sys.exit(f"no {path} in time")
-        time.sleep(0.05)
 
 
 def main():
@@ -36,26 +27,12 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as work:
         shared = build_file(tqdb, work, "Shared.TQ5", DESCRIPTION)
-        port_file = os.path.join(work, "port")
-        host = subprocess.Popen([tqdb, "host", shared, port_file], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                text=True)
-        try:
-            wait_for(port_file)
-            port = open(port_file).read().strip()
-            ready, ran = os.path.join(work, "bob-ready"), os.path.join(work, "bob-ran")
-            for user in ("ann", "bob"):
-                os.mkdir(os.path.join(work, user))
-            bob = subprocess.Popen([tqdb, "guest", port, "Bob", "Shared.TQ5", os.path.join(work, "bob"),
-                                    f"signal:{ready}", "scripts:1", "run:New", f"signal:{ran}", "scripts:2", "run:New"],
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-            ann = run(tqdb, "guest", port, "Ann", "Shared.TQ5", os.path.join(work, "ann"), f"await:{ready}",
-                      "script:New", f"await:{ran}", "steps:New:80,89,93")
-            bob_out, _ = bob.communicate(timeout=120)
-            if bob.returncode != 0:
-                failures.append(f"Bob failed: {bob_out}")
-        finally:
-            os.remove(port_file)
-            host_out, _ = host.communicate(timeout=60)
+        ready, ran = os.path.join(work, "bob-ready"), os.path.join(work, "bob-ran")
+        ann, bob_out, bob_status, host_out = host_and_guests(
+            tqdb, work, shared, [f"signal:{ready}", "scripts:1", "run:New", f"signal:{ran}", "scripts:2", "run:New"],
+            [f"await:{ready}", "script:New", f"await:{ran}", "steps:New:80,89,93"])
+        if bob_status != 0:
+            failures.append(f"Bob failed: {bob_out}")
         if ann.stdout.split("\n")[:2] != ["script New steps 1", "steps New steps 3"]:
             failures.append(f"Ann: {ann.stdout!r}")
         if host_out.count("scripts-changed length 0") != 2:

@@ -3,6 +3,7 @@ import argparse
 import os
 import subprocess
 import sys
+import time
 
 
 def run(*command, check=True):
@@ -36,3 +37,36 @@ def report(test, failures):
         print("FAIL", failure)
     print(f"{test}:", "failed" if failures else "passed")
     return 1 if failures else 0
+
+
+def wait_for(path, seconds=60):
+    """Waits until another process wrote the file at `path` (a port, a signal)."""
+    deadline = time.monotonic() + seconds
+    while not (os.path.exists(path) and os.path.getsize(path) > 0):
+        if time.monotonic() > deadline:
+            sys.exit(f"no {path} in time")
+        time.sleep(0.05)
+
+
+def host_and_guests(tqdb, work, shared, bob_steps, ann_steps):
+    """`tqdb host` sharing `shared` while the guest Bob goes through his steps in
+    the background and Ann through hers to their end (each with a folder of
+    its own in `work`); Ann's finished run, Bob's output and status, and the
+    host's output once it ended."""
+    name = os.path.basename(shared)
+    port_file = os.path.join(work, "port")
+    host = subprocess.Popen([tqdb, "host", shared, port_file], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            text=True)
+    try:
+        wait_for(port_file)
+        port = open(port_file).read().strip()
+        for user in ("ann", "bob"):
+            os.makedirs(os.path.join(work, user), exist_ok=True)
+        bob = subprocess.Popen([tqdb, "guest", port, "Bob", name, os.path.join(work, "bob"), *bob_steps],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        ann = run(tqdb, "guest", port, "Ann", name, os.path.join(work, "ann"), *ann_steps)
+        bob_out, _ = bob.communicate(timeout=120)
+    finally:
+        os.remove(port_file)
+        host_out, _ = host.communicate(timeout=60)
+    return ann, bob_out, bob.returncode, host_out
