@@ -1,4 +1,4 @@
-// How a connection thread tells, from the bytes received so far, whether a
+// How the server tells, from the bytes received so far, whether a
 // request is complete: where the request line's target is, where the header
 // ends, whether a body is still missing. The trusted servers' limits are
 // applied here, before anything is allocated for the body: a request line

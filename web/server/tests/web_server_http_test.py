@@ -533,7 +533,7 @@ def main():
     port = free_port()
     main_args = ["--folder", folder_argument(work), "--put-mode", "2", "--password", "open sesame",
                  "--log", (folder_argument(work)[:-1] + ("\\" if wine else "/") + "access.log"),
-                 "--header-timeout", "1500", "--body-timeout", "1500", "--max-threads", "128", "--drain", "300",
+                 "--header-timeout", "1500", "--body-timeout", "1500", "--per-address", "256", "--drain", "300",
                  "--send-timeout", "2000"]
     if wine:
         subprocess.run([args.runner, "reg", "add", r"HKCU\Software\Tabulo\Tabulo Pro\5.0\Web", "/v", "Port",

@@ -46,7 +46,7 @@ def raw_get(port, path):
     return fetch(port, path)[0]
 
 
-def start_host(args, work, port, cpu):
+def start_host(args, work, port, cpu, extra=()):
     env = dict(os.environ)
     folder = work + "/"
     command = [args.host]
@@ -58,7 +58,7 @@ def start_host(args, work, port, cpu):
         folder = "Z:" + work.replace("/", "\\") + "\\"
         command = [args.runner, args.host]
     pinned = ["taskset", "-c", str(cpu)] if cpu is not None else []
-    process = subprocess.Popen(pinned + command + ["--port", str(port), "--folder", folder],
+    process = subprocess.Popen(pinned + command + ["--port", str(port), "--folder", folder, *extra],
                                stdout=subprocess.PIPE, text=True, env=env)
     line = process.stdout.readline().strip()
     if line != f"listening on port {port}":
@@ -247,13 +247,17 @@ http {{ access_log off; server {{ listen 127.0.0.1:{nginx_port}; root {work}/Web
     print(f"ratio plug-in/nginx: {ours[0] / theirs[0]:.3f}")
 
 
-def main():
+def server_arguments():
+    """The arguments that name the server to run: the test host, or the plug-in host with its modules."""
     parser = argparse.ArgumentParser()
-    parser.add_argument("--host")
-    parser.add_argument("--plugin-host")
-    parser.add_argument("--modules")
-    parser.add_argument("--database")
+    for name in ("--host", "--plugin-host", "--modules", "--database"):
+        parser.add_argument(name)
     parser.add_argument("--runner", default="")
+    return parser
+
+
+def main():
+    parser = server_arguments()
     parser.add_argument("--wire", action="store_true")
     parser.add_argument("--speed", action="store_true")
     parser.add_argument("--cpu", type=int, default=3)
