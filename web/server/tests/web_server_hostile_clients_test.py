@@ -245,6 +245,7 @@ def run_plugin(args, work, port):
         normal = timed_stop(plugin)
     finally:
         plugin.stop()
+    os.remove(plugin.stop_file)
     port = measure.free_port()
     plugin = measure.PluginHost(args, work, port, None)
     try:
