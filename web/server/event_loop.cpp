@@ -39,6 +39,7 @@ const char* ReasonPhrase(int status) {
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
     case 414: return "URI Too Long";
+    case 501: return "Not Implemented";
     case 503: return "Service Unavailable";
     default: return "Error";
   }
@@ -177,8 +178,9 @@ void HttpServer::ReadFromClient(ConnectionRecord* record) {
   char chunk[16384];
   for (int budget = kReadPerPass; budget > 0 && record->phase == Phase::kReading;) {
     size_t wanted = sizeof chunk;
-    // A body is read up to its end: what follows is the next request, read after the reply.
-    if (record->frame.header_complete)
+    // A body of known length is read up to its end: what follows is the
+    // next request, read after the reply.
+    if (record->frame.header_complete && !record->frame.chunked)
       wanted = std::min(wanted, record->frame.header_length + size_t(record->frame.content_length) -
                                     record->data.size());
     const int received = ReceiveNow(record->socket, chunk, int(wanted));
@@ -199,6 +201,15 @@ void HttpServer::ExamineInput(ConnectionRecord* record) {
       ExamineRequest(record->data.data(), record->data.size(), limits_, record->frame, status);
   switch (outcome) {
     case ReadOutcome::kReady: {
+      if (record->frame.chunked) {
+        // The host gets the body as one with a length.
+        DecodeChunkedRequest(record->data, record->frame);
+        if (ExamineRequest(record->data.data(), record->data.size(), limits_, record->frame, status) !=
+            ReadOutcome::kReady) {
+          EndServed(record, true);
+          return;
+        }
+      }
       uint8_t reading = record->state.load();
       if (reading >= kReady || !record->state.compare_exchange_strong(reading, kReady)) {
         EndServed(record, true);
@@ -221,7 +232,8 @@ void HttpServer::ExamineInput(ConnectionRecord* record) {
     record->state = kReadingBody;
     record->header_done = Clock::now();
     // Only now is the body's size known and checked: room for all of it.
-    record->data.reserve(record->frame.header_length + size_t(record->frame.content_length));
+    if (!record->frame.chunked)
+      record->data.reserve(record->frame.header_length + size_t(record->frame.content_length));
   }
 }
 

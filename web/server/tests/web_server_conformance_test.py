@@ -9,7 +9,8 @@ and not a reset), "+" in a path, a page name sent UTF-8 percent-encoded
 (the file's UTF-8 name on disk), an empty file (an empty 200), three header
 lines of 4 KB, a header line over 8 KB, a request line over 8 KB, headers
 over 32 KB, byte ranges (206 with their Content-Range, 416 past the end,
-the whole file under another If-Range date). Where HTTP leaves the server a choice nginx takes another way
+the whole file under another If-Range date), a body in chunks read and
+its faults (a size that is no number 400, a coding other than chunks 501). Where HTTP leaves the server a choice nginx takes another way
 (411, links), the table says so and checks our expected status.
 
 Checked for kept connections: curl's and http.client's reuse of one
@@ -125,6 +126,13 @@ CASES = [
     ("a POST without a length", get("/page.htm", method="POST"), 411, None, None),
     ("a POST with a coded body and a length", get("/page.htm", "Content-Length: 3", "Transfer-Encoding: chunked",
                                                   method="POST", body=b"0\r\n\r\n"), 400, 400, None),
+    ("a GET whose body comes in chunks", get("/page.htm", "Transfer-Encoding: chunked",
+                                             body=b"5;x=y\r\nhello\r\n0\r\nX-Sum: 1\r\n\r\n"), 200, 200,
+     lambda h, b: b == PAGE),
+    ("a chunk size that is no number", get("/page.htm", "Transfer-Encoding: chunked", body=b"zz\r\nhello\r\n"),
+     400, 400, None),
+    ("a coding other than chunks", get("/page.htm", "Transfer-Encoding: gzip", method="POST", body=b"abc"),
+     501, 501, None),
     ("three header lines of 4 KB", get("/page.htm", *big_headers(3, 4096)), 200, 200, lambda h, b: b == PAGE),
     ("a header line over 8 KB", get("/page.htm", *big_headers(1, 9000)), 400, 400, None),
     ("headers over 32 KB", get("/page.htm", *big_headers(5, 8000)), 400, 400, None),
