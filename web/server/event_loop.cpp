@@ -108,7 +108,8 @@ void HttpServer::EventLoop() {
     const int64_t wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
     if (PollSockets(entries.data(), entries.size(), int(std::clamp<int64_t>(wait, 0, kLongestWaitMs))) <= 0) continue;
     if (entries[0].readable || entries[0].failed) DrainWakeSocket(wake_socket_);
-    if (accepting && (entries[1].readable || entries[1].failed)) AcceptWaiting();
+    // The open connections first: those whose clients have closed free
+    // their places before new ones are counted.
     for (size_t i = 0; i < polled.size(); ++i) {
       const PollEntry& entry = entries[first + i];
       if (!entry.readable && !entry.writable && !entry.failed) continue;
@@ -117,6 +118,7 @@ void HttpServer::EventLoop() {
       else if (record->phase == Phase::kSending) SendToSocket(record);
       else if (record->phase == Phase::kDraining) Drain(record);
     }
+    if (accepting && (entries[1].readable || entries[1].failed)) AcceptWaiting();
   }
   EndLoop();
   --live_threads_;
@@ -351,6 +353,9 @@ void HttpServer::StartDraining(ConnectionRecord* record) {
   if (state < kClosing) record->state.compare_exchange_strong(state, kClosing);
   record->phase = Phase::kDraining;
   record->phase_start = Clock::now();
+  // Answered: only the closing is left, which ends at its own deadline, so
+  // the address may use the place again.
+  LeaveAddressShare(record);
   // Wait a little for the client's end, so that unread bytes do not turn
   // the close into a reset that could discard the answer at the client.
   ShutdownSending(record->socket);
@@ -369,6 +374,13 @@ void HttpServer::Drain(ConnectionRecord* record) {
   }
 }
 
+void HttpServer::LeaveAddressShare(ConnectionRecord* record) {
+  if (!record->counted_for_address) return;
+  record->counted_for_address = false;
+  const auto found = per_address_.find(record->peer_address);
+  if (found != per_address_.end() && --found->second <= 0) per_address_.erase(found);
+}
+
 void HttpServer::EndServed(ConnectionRecord* record, bool abortive) {
   if (record->phase == Phase::kDone) return;
   if (record->phase == Phase::kSending) --sending_;
@@ -384,11 +396,7 @@ void HttpServer::EndServed(ConnectionRecord* record, bool abortive) {
     record->counted_as_kept = false;
     --kept_;
   }
-  if (record->counted_for_address) {
-    record->counted_for_address = false;
-    const auto found = per_address_.find(record->peer_address);
-    if (found != per_address_.end() && --found->second <= 0) per_address_.erase(found);
-  }
+  LeaveAddressShare(record);
   --open_connections_;
   record->state = kFinished;
 }

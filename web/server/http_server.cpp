@@ -310,7 +310,12 @@ void HttpServer::FinishHeader(ConnectionRecord* record, std::string& pending) {
                                 ? ParseContentLength(value.data(), value.size())
                                 : -1;
   // A writer that speaks of the connection itself is left to it, and it closes.
-  if (HeaderLineValue(header, "Connection", value) || !record->frame.keep_alive_asked) return;
+  if (HeaderLineValue(header, "Connection", value)) return;
+  if (!record->frame.keep_alive_asked) {
+    // An HTTP/1.1 reply says that it closes: its client would wait for more.
+    if (record->frame.http11) pending.insert(end + 2, "Connection: close\r\n");
+    return;
+  }
   const bool room = record->counted_as_kept || kept_.load() < limits_.max_kept_connections;
   record->keep_alive = !stopping_ && room && record->requests_served + 1 < limits_.keep_alive_requests;
   std::string lines;

@@ -134,6 +134,7 @@ class HttpServer : public ReplySink {
   void StartDraining(ConnectionRecord* record);
   void Drain(ConnectionRecord* record);
   void EndServed(ConnectionRecord* record, bool abortive);
+  void LeaveAddressShare(ConnectionRecord* record);
   std::chrono::steady_clock::time_point DeadlineOf(const ConnectionRecord* record) const;
   void PassDeadline(ConnectionRecord* record);
   void EndLoop();

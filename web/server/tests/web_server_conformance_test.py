@@ -111,7 +111,8 @@ def big_headers(count, size):
 # (None: nginx takes another way HTTP allows, or has no such rule), and an
 # extra check of our reply.
 CASES = [
-    ("a page", get("/page.htm"), 200, 200, lambda h, b: b == PAGE),
+    # Asked to close, an HTTP/1.1 reply says so (its client would otherwise wait for more).
+    ("a page", get("/page.htm"), 200, 200, lambda h, b: b == PAGE and h.get("connection") == "close"),
     ("HEAD: the header alone", get("/page.htm", method="HEAD"), 200, 200,
      lambda h, b: b == b"" and h.get("content-length") == str(len(PAGE))),
     ("'+' in a path is a plus", get("/a+b.htm"), 200, 200, lambda h, b: b == b"<P>plus</P>"),

@@ -224,7 +224,10 @@ def wrk(url, keep_alive):
     rate = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
     latency = re.search(r"Latency\s+(\S+)", out).group(1)
     errors = re.search(r"Socket errors: (.*)", out)
-    return rate, latency, errors.group(1) if errors else "none", out
+    # Replies that are not the file count as errors too: they cost nothing to send.
+    refused = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+    errors = ", ".join(([errors.group(1)] if errors else []) + ([f"{refused.group(1)} not 2xx"] if refused else []))
+    return rate, latency, errors or "none", out
 
 
 # The files measured: 1 KB and 1 MB, each with the connection kept and closed.
@@ -274,6 +277,7 @@ def main():
     parser.add_argument("--cpu", type=int, default=3)
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="web-server-measure-")
+    os.chmod(work, 0o755)  # nginx's worker reads the files as another user
     os.makedirs(os.path.join(work, "Web"))
     for name, text in (("page.htm", PAGE), ("short.htm", SHORT_PAGE), ("long.htm", LONG_PAGE)):
         with open(os.path.join(work, "Web", name), "w", newline="") as f:
