@@ -107,7 +107,11 @@ void HttpServer::EventLoop() {
     }
     const int64_t wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
     if (PollSockets(entries.data(), entries.size(), int(std::clamp<int64_t>(wait, 0, kLongestWaitMs))) <= 0) continue;
-    if (entries[0].readable || entries[0].failed) DrainWakeSocket(wake_socket_);
+    if (entries[0].readable || entries[0].failed) {
+      // Cleared before the answers are looked at again: a later answer sends a new wake-up.
+      DrainWakeSocket(wake_socket_);
+      wake_pending_ = false;
+    }
     // The open connections first: those whose clients have closed free
     // their places before new ones are counted.
     for (size_t i = 0; i < polled.size(); ++i) {
@@ -172,8 +176,6 @@ void HttpServer::AdmitConnection(SocketHandle socket, uint32_t peer) {
   }
   ++from_address;
   record->counted_for_address = true;
-  // Most clients send their request with the connection: no wait for the poll.
-  ReadFromClient(record);
 }
 
 void HttpServer::ReadFromClient(ConnectionRecord* record) {
@@ -341,9 +343,9 @@ void HttpServer::FinishSending(ConnectionRecord* record) {
   record->phase_start = Clock::now();
   record->tail_offset = 0;
   if (record->data.capacity() < kConnectionBufferSize) record->data.reserve(kConnectionBufferSize);
-  // A pipelined request may be here already, whole.
+  // A pipelined request may be here already, whole; anything else comes
+  // with the poll (under Wine each needless receive costs a server call).
   if (!record->data.empty()) ExamineInput(record);
-  if (record->phase == Phase::kReading) ReadFromClient(record);
 }
 
 void HttpServer::StartDraining(ConnectionRecord* record) {

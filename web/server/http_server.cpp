@@ -110,7 +110,8 @@ void HttpServer::StopListener() {
 }
 
 void HttpServer::WakeLoop() {
-  if (wake_socket_ != kNoSocket) Wake(wake_socket_, wake_port_);
+  // One wake-up datagram at a time: the loop looks at every answer when it wakes.
+  if (wake_socket_ != kNoSocket && !wake_pending_.exchange(true)) Wake(wake_socket_, wake_port_);
 }
 
 void HttpServer::FreeFinishedConnections(bool include_lost) {
@@ -181,10 +182,15 @@ void HttpServer::AbortConnection(ConnectionRecord* record) {
 }
 
 void HttpServer::NotifyReady(ConnectionRecord* record) {
+  bool first = false;
   {
     std::lock_guard<std::mutex> lock(ready_mutex_);
+    first = ready_.empty();
     ready_.push_back(record);
   }
+  // The host takes every ready request at once: only the first one of a
+  // batch needs to wake it.
+  if (!first) return;
   ready_signal_.notify_all();
   if (wake_up_) wake_up_();
 }

@@ -171,6 +171,7 @@ class HttpServer : public ReplySink {
   std::unordered_map<uint32_t, int> per_address_;
   SocketHandle wake_socket_;
   uint16_t wake_port_ = 0;
+  std::atomic<bool> wake_pending_{false};
   std::chrono::steady_clock::time_point accept_pause_until_{};
   std::chrono::steady_clock::time_point stop_deadline_{};
   std::atomic<int> open_connections_{0};
