@@ -76,8 +76,15 @@ bool ResolveShortcutsInPath(const std::string& path, const std::string& webFolde
                             std::string* resolvedWebFolder) {
   resolved->clear();
   if (path.size() < 2) return false;
-  std::string built = path.substr(0, 2);
   std::string root = webFolder;
+  // A path that exists has no shortcut to resolve on its way: every part
+  // of it exists too (one look instead of one for each part).
+  if (Exists(path)) {
+    *resolved = path;
+    if (resolvedWebFolder) *resolvedWebFolder = root;
+    return true;
+  }
+  std::string built = path.substr(0, 2);
   size_t at = 2;
   while (at < path.size()) {
     size_t end = at;

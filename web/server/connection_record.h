@@ -1,10 +1,10 @@
-// One served connection, shared by its thread and the host's thread. They
-// hand it over through the state: the connection thread fills the request
-// fields and sets kReady before it waits for the event; the host's thread
-// touches the request and the socket only while the state is kReady, then
-// leaves the answer tail, sets the next state and the event. A thread serves
-// its connections one after another with the same record. Private to the
-// server.
+// One connection, shared by the thread that moves its bytes (the event loop
+// for served connections, its own thread for an outgoing one) and the
+// host's thread. They hand it over through the state: the moving side fills
+// the request fields and sets kReady; the host's thread touches the request
+// and the socket only while the state is kReady, then leaves the answer
+// tail and sets the next state (and, for an outgoing connection, the
+// event). Private to the server.
 #pragma once
 #include <algorithm>
 #include <atomic>
@@ -54,6 +54,19 @@ struct ConnectionRecord {
   int64_t declared_length = -1;
   int requests_served = 0;
   bool counted_as_kept = false;
+
+  // The event loop's own view of a served connection; only the loop touches it.
+  enum class Phase : uint8_t { kReading, kWithHost, kSending, kDraining, kDone };
+  Phase phase = Phase::kReading;
+  bool kept = false;  // waiting for a further request on a kept connection
+  bool refused = false;  // the reply being sent is the server's own refusal
+  std::chrono::steady_clock::time_point phase_start{};  // reading, sending or draining began
+  std::chrono::steady_clock::time_point header_done{};
+  std::chrono::steady_clock::time_point last_sent{};  // when a send last moved bytes
+  size_t tail_offset = 0;  // answer tail bytes sent
+  int64_t file_left = 0;
+  int64_t sent_bytes = 0;
+  bool counted_for_address = false;
 
   // Ready for the next request on the same connection; false when the
   // connection has ended meanwhile.

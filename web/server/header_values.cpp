@@ -107,38 +107,57 @@ int CompareHttpDates(const HttpDateParts& a, const HttpDateParts& b) {
   return ka < kb ? -1 : (kb < ka ? 1 : 0);
 }
 
-RangeAnswer ParseByteRange(const std::string& value, int64_t size, int64_t& first, int64_t& last) {
+RangeAnswer ParseByteRanges(const std::string& value, int64_t size, size_t max_ranges,
+                            std::vector<ByteRange>& ranges) {
+  ranges.clear();
   size_t pos = 0;
   SkipBlanks(value, pos);
   if (value.compare(pos, 6, "bytes=") != 0) return RangeAnswer::kWhole;
   pos += 6;
-  // A number of up to 18 digits; -1 when there is none.
+  // A number of up to 18 digits; -1 when there is none, -2 when it is too long.
   const auto number = [&]() -> int64_t {
     SkipBlanks(value, pos);
     int64_t n = 0;
     size_t digits = 0;
     for (; pos < value.size() && std::isdigit(static_cast<unsigned char>(value[pos])); ++pos)
-      if (++digits > 18) return -1;
+      if (++digits > 18) return -2;
       else n = n * 10 + (value[pos] - '0');
     SkipBlanks(value, pos);
     return digits > 0 ? n : -1;
   };
-  const int64_t from = number();
-  if (!Expect(value, pos, '-')) return RangeAnswer::kWhole;
-  const int64_t to = number();
-  // Several ranges, or anything after the one, are not served in parts.
-  if (pos != value.size() || (from < 0 && to < 0) || (from >= 0 && to >= 0 && to < from)) return RangeAnswer::kWhole;
-  if (from < 0) {
-    // The last `to` bytes.
-    if (to == 0 || size == 0) return RangeAnswer::kUnsatisfiable;
-    first = to >= size ? 0 : size - to;
-    last = size - 1;
-    return RangeAnswer::kPart;
+  int64_t asked = 0;
+  for (size_t count = 0;; ++count) {
+    if (count == max_ranges) return RangeAnswer::kWhole;
+    const int64_t from = number();
+    if (from == -2 || !Expect(value, pos, '-')) return RangeAnswer::kWhole;
+    const int64_t to = number();
+    if (to == -2 || (from < 0 && to < 0) || (from >= 0 && to >= 0 && to < from)) return RangeAnswer::kWhole;
+    ByteRange range;
+    if (from < 0) {
+      // The last `to` bytes.
+      range = ByteRange{to >= size ? 0 : size - to, size - 1};
+    } else {
+      range = ByteRange{from, to < 0 || to >= size ? size - 1 : to};
+    }
+    const bool satisfiable = from < 0 ? to > 0 && size > 0 : from < size;
+    if (satisfiable) {
+      ranges.push_back(range);
+      if ((asked += range.last - range.first + 1) > size) return RangeAnswer::kWhole;
+    }
+    if (pos == value.size()) break;
+    if (!Expect(value, pos, ',')) return RangeAnswer::kWhole;
   }
-  if (from >= size) return RangeAnswer::kUnsatisfiable;
-  first = from;
-  last = to < 0 || to >= size ? size - 1 : to;
-  return RangeAnswer::kPart;
+  return ranges.empty() ? RangeAnswer::kUnsatisfiable : RangeAnswer::kPart;
+}
+
+RangeAnswer ParseByteRange(const std::string& value, int64_t size, int64_t& first, int64_t& last) {
+  std::vector<ByteRange> ranges;
+  const RangeAnswer answer = ParseByteRanges(value, size, 1, ranges);
+  if (answer == RangeAnswer::kPart) {
+    first = ranges[0].first;
+    last = ranges[0].last;
+  }
+  return answer;
 }
 
 bool DecodeBase64(const std::string& text, std::string& out) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "http_date.h"
 
@@ -22,12 +23,22 @@ int CompareHttpDates(const HttpDateParts& a, const HttpDateParts& b);
 
 // What a Range header asks of a file of `size` bytes.
 enum class RangeAnswer {
-  kWhole,          // no range, one that is not understood, or several: the whole file (200)
-  kPart,           // bytes first to last, both included (206)
-  kUnsatisfiable,  // a range wholly past the end (416)
+  kWhole,          // no range, or one that is not understood: the whole file (200)
+  kPart,           // the ranges' bytes (206)
+  kUnsatisfiable,  // every range wholly past the end (416)
 };
-// Reads "bytes=first-last", "bytes=first-" or "bytes=-suffix" (blanks
-// around the parts allowed); a last past the end is cut to it.
+struct ByteRange {
+  int64_t first = 0;
+  int64_t last = 0;  // included
+};
+// Reads a list of "first-last", "first-" or "-suffix" after "bytes="
+// (blanks around the parts allowed), in the order given; a last past the
+// end is cut to it and a range wholly past the end is left out. A list that
+// is not understood, of more than `max_ranges`, or whose ranges together
+// ask for more than the file (overlaps a client could use to multiply the
+// reply) is answered with the whole file.
+RangeAnswer ParseByteRanges(const std::string& value, int64_t size, size_t max_ranges, std::vector<ByteRange>& ranges);
+// One range alone: several are the whole file.
 RangeAnswer ParseByteRange(const std::string& value, int64_t size, int64_t& first, int64_t& last);
 
 // Decodes Base64 (RFC 2045 alphabet, '=' padding, blanks ignored); false on

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "header_values.h"
 #include "http_date.h"
@@ -71,8 +72,10 @@ class HTTPRouter {
   bool SendHeaderOrNotModified(const HTTPRequest& request, const std::string& extension, const HttpDateParts* time,
                                int64_t length, bool target_needs_rights = false);
   // A file reply's header lines from the status line on, without the empty line.
-  void StartFileHeader(const char* status, const std::string& extension, const HttpDateParts* time, int64_t length);
-  RangeAnswer RangeAsked(const HTTPRequest& request, const WebFile& file, int64_t& first, int64_t& last) const;
+  void StartFileHeader(const char* status, const std::string& content_type, const HttpDateParts* time, int64_t length);
+  RangeAnswer RangeAsked(const HTTPRequest& request, const WebFile& file, std::vector<ByteRange>& ranges) const;
+  // Several ranges of a file as the parts of a multipart/byteranges reply.
+  void SendRanges(WebFile& file, const std::string& extension, const std::vector<ByteRange>& ranges);
   bool HasAdminRights(const HTTPRequest& request) const;
   void StoreUpload(HTTPRequest& request);
   void WriteAccessLog(const HTTPRequest& request, const std::string& client_text);

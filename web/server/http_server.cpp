@@ -1,5 +1,6 @@
 // The listener, the hand-off on the host's thread and the send path; the
-// connection threads are in connection_thread.cpp.
+// event loop is in event_loop.cpp, the outgoing connections' threads in
+// connection_thread.cpp.
 #include "http_server.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ std::string FormatIPv4(uint32_t address) {
          std::to_string(bytes[3]);
 }
 
-HttpServer::HttpServer(const ServerLimits& limits) : limits_(limits), listener_(kNoSocket), listening_socket_(kNoSocket) {
+HttpServer::HttpServer(const ServerLimits& limits) : limits_(limits), listener_(kNoSocket), wake_socket_(kNoSocket) {
   answer_.reserve(kAnswerBufferSize);
 }
 
@@ -53,37 +54,41 @@ int HttpServer::StartListener(uint16_t port) {
   sockets_started_ = true;
   stopping_ = false;
   listener_ = OpenListeningSocket(port, limits_.listen_backlog);
-  listening_socket_ = listener_;
   if (listener_ == kNoSocket) {
     StopListener();
     return kPortTaken;
   }
-  const int started = StartConnection();
-  if (started != 0) {
+  wake_socket_ = OpenWakeSocket(wake_port_);
+  if (wake_socket_ == kNoSocket || !SetNonBlocking(listener_)) {
     StopListener();
-    return started;
+    return kNoMemory;
+  }
+  CountThread();
+  try {
+    loop_ = std::thread(&HttpServer::EventLoop, this);
+  } catch (...) {
+    --live_threads_;
+    StopListener();
+    return kNoMemory;
   }
   return kListening;
 }
 
 void HttpServer::StopListener() {
   stopping_ = true;
-  if (listener_ != kNoSocket) {
-    SetAbortiveClose(listener_);
-    // Windows ends the waiting accepts when the socket is closed, Linux when
-    // it is shut down (closing it there would leave them waiting).
-#ifdef _WIN32
-    CloseSocket(listener_);
-    listener_ = kNoSocket;
-#else
-    ShutdownBoth(listener_);
-#endif
+  if (loop_.joinable()) {
+    WakeLoop();
+    loop_.join();
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  {
+    // The loop has ended every served connection, those handed over too.
+    std::lock_guard<std::mutex> lock(ready_mutex_);
+    ready_.clear();
+  }
   for (;;) {
     FreeFinishedConnections(true);
     if (records_.empty()) break;
-    // End the oldest remaining connection and wait for its thread.
+    // End the oldest remaining outgoing connection and wait for its thread.
     ConnectionRecord* record = records_.back().get();
     AbortConnection(record);
     if (record->thread.joinable()) record->thread.join();
@@ -92,12 +97,21 @@ void HttpServer::StopListener() {
     CloseSocket(listener_);
     listener_ = kNoSocket;
   }
+  if (wake_socket_ != kNoSocket) {
+    CloseSocket(wake_socket_);
+    wake_socket_ = kNoSocket;
+  }
   if (sockets_started_) {
     EndSockets();
     sockets_started_ = false;
   }
   current_ = nullptr;
   answer_.clear();
+}
+
+void HttpServer::WakeLoop() {
+  // One wake-up datagram at a time: the loop looks at every answer when it wakes.
+  if (wake_socket_ != kNoSocket && !wake_pending_.exchange(true)) Wake(wake_socket_, wake_port_);
 }
 
 void HttpServer::FreeFinishedConnections(bool include_lost) {
@@ -112,12 +126,16 @@ void HttpServer::FreeFinishedConnections(bool include_lost) {
   }
 }
 
-int HttpServer::StartThread(std::unique_ptr<ConnectionRecord> record) {
-  ConnectionRecord* raw = record.get();
+void HttpServer::CountThread() {
   const int live = ++live_threads_;
   int peak = peak_threads_.load();
   while (live > peak && !peak_threads_.compare_exchange_weak(peak, live)) {
   }
+}
+
+int HttpServer::StartThread(std::unique_ptr<ConnectionRecord> record) {
+  ConnectionRecord* raw = record.get();
+  CountThread();
   try {
     raw->thread = std::thread(&HttpServer::ConnectionThread, this, raw);
   } catch (...) {
@@ -125,15 +143,6 @@ int HttpServer::StartThread(std::unique_ptr<ConnectionRecord> record) {
     return -1;
   }
   records_.push_front(std::move(record));
-  return 0;
-}
-
-int HttpServer::StartConnection() {
-  ++waiting_;
-  if (StartThread(std::make_unique<ConnectionRecord>()) != 0) {
-    --waiting_;
-    return kNoMemory;
-  }
   return 0;
 }
 
@@ -157,8 +166,6 @@ int HttpServer::StartOutgoingConnection(const std::string& host, uint16_t port, 
 void HttpServer::KeepConnectionsWaiting() {
   if (listener_ == kNoSocket || stopping_) return;
   FreeFinishedConnections(false);
-  while (waiting_.load() < limits_.waiting_threads && live_threads_.load() < limits_.max_connection_threads)
-    if (StartConnection() != 0) break;
 }
 
 void HttpServer::AbortConnection(ConnectionRecord* record) {
@@ -174,28 +181,35 @@ void HttpServer::AbortConnection(ConnectionRecord* record) {
   record->SetEvent();
 }
 
-void HttpServer::NotifyReady() {
+void HttpServer::NotifyReady(ConnectionRecord* record) {
+  bool first = false;
   {
     std::lock_guard<std::mutex> lock(ready_mutex_);
-    ++ready_count_;
+    first = ready_.empty();
+    ready_.push_back(record);
   }
+  // The host takes every ready request at once: only the first one of a
+  // batch needs to wake it.
+  if (!first) return;
   ready_signal_.notify_all();
   if (wake_up_) wake_up_();
 }
 
 bool HttpServer::WaitForReadyRequest(int timeout_ms) {
   std::unique_lock<std::mutex> lock(ready_mutex_);
-  const bool ready =
-      ready_signal_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return ready_count_ > 0; });
-  ready_count_ = 0;
-  return ready;
+  return ready_signal_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [this] { return !ready_.empty(); });
 }
 
 void HttpServer::ServeReadyConnections(const RequestHandler& handler, const MailHandler& mail) {
   if (reentry_ > 0) return;
   ++reentry_;
-  for (const auto& owned : records_) {
-    ConnectionRecord* record = owned.get();
+  std::vector<ConnectionRecord*> ready;
+  {
+    std::lock_guard<std::mutex> lock(ready_mutex_);
+    ready.swap(ready_);
+  }
+  bool answered = false;
+  for (ConnectionRecord* record : ready) {
     const uint8_t state = record->state.load();
     if (state == kLost && record->client_mode) {
       if (!mail || mail(record->owner, nullptr, 0)) {
@@ -209,7 +223,8 @@ void HttpServer::ServeReadyConnections(const RequestHandler& handler, const Mail
     answer_.clear();
     const RequestFrame& frame = record->frame;
     const char* data = record->data.data();
-    if (record->client_mode) {
+    const bool outgoing = record->client_mode;
+    if (outgoing) {
       if (!mail || mail(record->owner, data, int(frame.header_length))) record->client_mode = false;
     } else if (frame.has_body)
       handler(true, record->peer_address, data, int(frame.header_length), data + frame.header_length,
@@ -217,7 +232,7 @@ void HttpServer::ServeReadyConnections(const RequestHandler& handler, const Mail
     else
       handler(false, record->peer_address, data, int(frame.header_length), data + frame.target_offset,
               int(frame.target_length));
-    if (!record->client_mode) {
+    if (!outgoing) {
       // The whole reply is here: its header is finished now, its length known.
       FinishHeader(record, answer_);
       // A reply whose body did not match the length it gave ends the connection.
@@ -233,9 +248,11 @@ void HttpServer::ServeReadyConnections(const RequestHandler& handler, const Mail
     uint8_t expected = kReady;
     record->state.compare_exchange_strong(expected,
                                           record->answer_tail.empty() && !record->file ? kClosing : kAnswerTail);
-    record->SetEvent();
+    if (outgoing) record->SetEvent();
+    else answered = true;
   }
   current_ = nullptr;
+  if (answered) WakeLoop();
   --reentry_;
 }
 
@@ -299,7 +316,12 @@ void HttpServer::FinishHeader(ConnectionRecord* record, std::string& pending) {
                                 ? ParseContentLength(value.data(), value.size())
                                 : -1;
   // A writer that speaks of the connection itself is left to it, and it closes.
-  if (HeaderLineValue(header, "Connection", value) || !record->frame.keep_alive_asked) return;
+  if (HeaderLineValue(header, "Connection", value)) return;
+  if (!record->frame.keep_alive_asked) {
+    // An HTTP/1.1 reply says that it closes: its client would wait for more.
+    if (record->frame.http11) pending.insert(end + 2, "Connection: close\r\n");
+    return;
+  }
   const bool room = record->counted_as_kept || kept_.load() < limits_.max_kept_connections;
   record->keep_alive = !stopping_ && room && record->requests_served + 1 < limits_.keep_alive_requests;
   std::string lines;

@@ -1,18 +1,20 @@
-// The HTTP server's transport: the listening socket, one thread per
-// connection at a time that only receives and sends (and then waits in
-// accept again), the connection records that carry
-// a request to the host's thread and the answer back, and the send path
-// replies are written through, which collects them for the connection's
-// thread to send. All request handling happens on the host's
-// thread in ServeReadyConnections; a connection thread never calls back into
-// the plug-in except through the wake-up hook.
+// The HTTP server's transport: the listening socket and one event loop
+// thread that accepts, reads requests and sends replies over non-blocking
+// sockets for every served connection at once, the connection records that
+// carry a request to the host's thread and the answer back, and the send
+// path replies are written through, which collects them for the loop to
+// send. All request handling happens on the host's thread in
+// ServeReadyConnections; the loop never calls back into the plug-in except
+// through the wake-up hook. Outgoing (mail) connections have a thread each.
 //
-// The trusted servers' limits guard the connection threads: a request line,
-// header or body beyond its limit, or a client too slow to send its header or
-// body, gets its status answer from the connection thread itself, and no
-// more than the allowed number of connection threads are ever alive.
+// The trusted servers' limits guard the loop: a request line, header or
+// body beyond its limit, or a client too slow to send its request or to take
+// its reply, gets its status answer or is dropped by the loop at its own
+// deadline; a waiting connection costs a socket and a record, no thread, and
+// no client address holds more than its share of the connections.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "http_response.h"
 #include "server_settings.h"
@@ -68,13 +73,14 @@ class HttpServer : public ReplySink {
   HttpServer& operator=(const HttpServer&) = delete;
 
   int StartListener(uint16_t port);
-  // Closes the listener, ends every connection and returns when every
-  // connection thread has finished.
+  // Closes the listener, ends every connection (replies being sent get the
+  // stop's short grace) and returns when the loop and every outgoing
+  // connection's thread have finished.
   void StopListener();
   bool IsListening() const { return listener_ != kNoSocket; }
 
-  // Frees finished records and starts threads until enough wait in accept
-  // (never more connection threads than the limit).
+  // Frees the records of finished outgoing connections (the idle work the
+  // host gives the server).
   void KeepConnectionsWaiting();
   // The hand-off: runs `handler` for every ready request and `mail` for
   // every reply of an outgoing connection, on this thread.
@@ -87,61 +93,90 @@ class HttpServer : public ReplySink {
   int StartOutgoingConnection(const std::string& host, uint16_t port, void* owner);
 
   // The send path of the current request: the reply is collected here and
-  // sent by the connection's own thread once the host has written it, so
-  // that no client, however slowly it reads, ever holds the host's thread.
+  // sent by the event loop once the host has written it, so that no client,
+  // however slowly it reads, ever holds the host's thread.
   void SendToClient(const char* bytes, int count) override;
-  // A file's bytes after the reply, sent by the connection's thread too.
+  // A file's bytes after the reply, sent by the loop too.
   bool SendFileToClient(std::unique_ptr<WebFile>& file, int64_t length) override;
   bool IsClientConnected();
   std::string GetReplyStatusText() const;
   int64_t GetReplyBodyLength() const;
   std::string GetServerAddressText() const { return FormatIPv4(server_address_.load()); }
 
-  // Called on a connection thread when a request has become ready (the
-  // plug-in posts its wake-up message from here).
+  // Called on the loop's (or an outgoing connection's) thread when a request
+  // has become ready (the plug-in posts its wake-up message from here).
   void SetWakeUp(std::function<void()> wake_up) { wake_up_ = std::move(wake_up); }
   // Waits up to `timeout_ms` for a ready request; true when one is there.
   bool WaitForReadyRequest(int timeout_ms);
 
+  // The server's threads: the event loop's and the outgoing connections'.
   int LiveConnectionThreads() const { return live_threads_.load(); }
   int PeakConnectionThreads() const { return peak_threads_.load(); }
-  int WaitingThreads() const { return waiting_.load(); }
-  // How many replies are being sent by their connections' threads now.
+  // How many replies are being sent now.
   int SendingConnections() const { return sending_.load(); }
+  // Served connections open now, and the most there were at once.
+  int OpenConnections() const { return open_connections_.load(); }
+  int PeakOpenConnections() const { return peak_open_.load(); }
+  // Connections answered 503 because their address had its share.
+  int RefusedForAddress() const { return refused_for_address_.load(); }
 
  private:
-  int StartConnection();
+  // The event loop (event_loop.cpp).
+  void EventLoop();
+  void AcceptWaiting();
+  void AdmitConnection(SocketHandle socket, uint32_t peer);
+  void ReadFromClient(ConnectionRecord* record);
+  void ExamineInput(ConnectionRecord* record);
+  void TakeAnswer(ConnectionRecord* record);
+  void StartSending(ConnectionRecord* record, std::string reply);
+  void SendToSocket(ConnectionRecord* record);
+  void FinishSending(ConnectionRecord* record);
+  void StartDraining(ConnectionRecord* record);
+  void Drain(ConnectionRecord* record);
+  void EndServed(ConnectionRecord* record, bool abortive);
+  void LeaveAddressShare(ConnectionRecord* record);
+  std::chrono::steady_clock::time_point DeadlineOf(const ConnectionRecord* record) const;
+  void PassDeadline(ConnectionRecord* record);
+  void EndLoop();
+  void WakeLoop();
+
+  // Outgoing connections (connection_thread.cpp).
   void ConnectionThread(ConnectionRecord* record);
-  bool WaitForClient(ConnectionRecord* record);
-  bool JoinWaitingThreads();
-  bool ReadRequest(ConnectionRecord* record, bool kept);
   bool ReadMailReply(ConnectionRecord* record);
   bool HandOver(ConnectionRecord* record);
-  void ServedConnection(ConnectionRecord* record);
   void OutgoingConnection(ConnectionRecord* record);
   int StartThread(std::unique_ptr<ConnectionRecord> record);
-  void SendRefusal(ConnectionRecord* record, int status);
   void CloseConnection(ConnectionRecord* record);
   void AbortConnection(ConnectionRecord* record);
   void FreeFinishedConnections(bool include_lost);
+  void CountThread();
   // Finishes the header of the current reply in `pending`, which holds all
   // of it but the file that may follow: the client's HTTP version, whether
   // the connection stays for the client's next request (said in a
   // Connection line), and the body's length when the connection stays and
   // the writer gave none.
   void FinishHeader(ConnectionRecord* record, std::string& pending);
-  // Sends the answer tail and the file after it; false on an error.
-  bool SendAnswer(ConnectionRecord* record);
-  void NotifyReady();
+  void NotifyReady(ConnectionRecord* record);
 
   ServerLimits limits_;
   SocketHandle listener_;
-  // The listener as the waiting threads see it.
-  std::atomic<SocketHandle> listening_socket_;
   bool sockets_started_ = false;
   std::atomic<bool> stopping_{false};
+  // Outgoing connections, owned by the host's thread.
   std::list<std::unique_ptr<ConnectionRecord>> records_;  // newest first
-  std::atomic<int> waiting_{0};
+  // Served connections, owned by the loop; the wake socket lets the host's
+  // thread end the loop's wait when it has answered or stops.
+  std::thread loop_;
+  std::list<std::unique_ptr<ConnectionRecord>> served_;
+  std::unordered_map<uint32_t, int> per_address_;
+  SocketHandle wake_socket_;
+  uint16_t wake_port_ = 0;
+  std::atomic<bool> wake_pending_{false};
+  std::chrono::steady_clock::time_point accept_pause_until_{};
+  std::chrono::steady_clock::time_point stop_deadline_{};
+  std::atomic<int> open_connections_{0};
+  std::atomic<int> peak_open_{0};
+  std::atomic<int> refused_for_address_{0};
   std::atomic<int> kept_{0};  // connections kept for their clients' next requests
   std::atomic<int> live_threads_{0};
   std::atomic<int> peak_threads_{0};
@@ -151,9 +186,10 @@ class HttpServer : public ReplySink {
   int reentry_ = 0;
   std::atomic<int> sending_{0};
   std::function<void()> wake_up_;
+  // Requests ready for the host (and lost outgoing connections), in order.
   std::mutex ready_mutex_;
   std::condition_variable ready_signal_;
-  int ready_count_ = 0;
+  std::vector<ConnectionRecord*> ready_;
 };
 
 }  // namespace tabulo::web

@@ -2,7 +2,9 @@
 #include "request_reader.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace tabulo::web {
 namespace {
@@ -71,7 +73,7 @@ bool HasToken(const char* value, size_t length, const char* token) {
 // Looks at the header lines (from `from` to the empty line at `end`): the
 // framing headers, which must leave no doubt where the body ends.
 ReadOutcome ExamineHeaderLines(const char* data, size_t from, size_t end, RequestFrame& frame, int& status) {
-  bool length_seen = false, transfer_coding = false, close_asked = false, keep_asked = false;
+  bool length_seen = false, transfer_coding = false, other_coding = false, close_asked = false, keep_asked = false;
   for (size_t line = from; line < end;) {
     const size_t line_end = Find(data, end, line, "\r\n");
     const size_t length = line_end - line;
@@ -86,6 +88,13 @@ ReadOutcome ExamineHeaderLines(const char* data, size_t from, size_t end, Reques
       frame.content_length = number;
       length_seen = true;
     } else if (NameIs(data + line, length, "Transfer-Encoding")) {
+      const size_t value = line + std::strlen("Transfer-Encoding:");
+      // Only chunks are understood, and only as the one coding.
+      size_t a = value, b = line_end;
+      while (a < b && IsBlank(data[a])) ++a;
+      while (b > a && IsBlank(data[b - 1])) --b;
+      const bool chunked = b - a == 7 && FindNoCase(data + a, 7, 0, "chunked") == 0;
+      if (!chunked) other_coding = true;
       transfer_coding = true;
     } else if (NameIs(data + line, length, "Connection")) {
       const size_t value = line + std::strlen("Connection:");
@@ -95,10 +104,13 @@ ReadOutcome ExamineHeaderLines(const char* data, size_t from, size_t end, Reques
     line = line_end + 2;
   }
   if (transfer_coding) {
-    // No coded bodies here: with a length too the framing is ambiguous (400),
-    // alone it asks the client for a length (411).
-    status = length_seen ? 400 : 411;
-    return ReadOutcome::kRefuse;
+    // With a length too the framing is ambiguous (400); a coding other than
+    // chunks is not understood (501).
+    if (length_seen || other_coding) {
+      status = length_seen ? 400 : 501;
+      return ReadOutcome::kRefuse;
+    }
+    frame.chunked = true;
   }
   frame.length_given = length_seen;
   // HTTP/1.1 keeps a connection unless told to close it; HTTP/1.0 only when asked.
@@ -106,7 +118,87 @@ ReadOutcome ExamineHeaderLines(const char* data, size_t from, size_t end, Reques
   return ReadOutcome::kNeedMore;
 }
 
+// The longest chunk-size line (size and extensions) taken.
+constexpr size_t kMaxChunkLine = 4096;
+
+// Walks the chunks after the header: kReady once the last chunk and its
+// trailer lines are all here, with the decoded and the coded lengths.
+ReadOutcome ExamineChunks(const char* data, size_t size, const ServerLimits& limits, RequestFrame& frame,
+                          int& status) {
+  int64_t decoded = 0;
+  size_t at = frame.header_length;
+  const auto refuse = [&status](int code) {
+    status = code;
+    return ReadOutcome::kRefuse;
+  };
+  for (;;) {
+    const size_t line_end = Find(data, size, at, "\r\n");
+    if (line_end == size) return size - at > kMaxChunkLine ? refuse(400) : ReadOutcome::kNeedMore;
+    if (line_end - at > kMaxChunkLine) return refuse(400);
+    int64_t chunk = 0;
+    size_t digits = 0;
+    for (size_t i = at; i < line_end && std::isxdigit(static_cast<unsigned char>(data[i])); ++i, ++digits) {
+      if (digits >= 15) return refuse(413);
+      const unsigned char c = static_cast<unsigned char>(data[i]);
+      chunk = chunk * 16 + (std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10);
+    }
+    // After the size only blanks and extensions (";name=value") may follow.
+    size_t rest = at + digits;
+    while (rest < line_end && IsBlank(data[rest])) ++rest;
+    if (digits == 0 || (rest < line_end && data[rest] != ';')) return refuse(400);
+    decoded += chunk;
+    if (decoded > limits.max_body) return refuse(413);
+    at = line_end + 2;
+    if (chunk == 0) break;
+    if (size - at < size_t(chunk) + 2) return ReadOutcome::kNeedMore;
+    if (data[at + size_t(chunk)] != '\r' || data[at + size_t(chunk) + 1] != '\n') return refuse(400);
+    at += size_t(chunk) + 2;
+  }
+  // Trailer lines, then the empty line that ends the request.
+  const size_t trailer = at;
+  for (;;) {
+    const size_t line_end = Find(data, size, at, "\r\n");
+    if (line_end == size) return size - trailer > limits.max_header ? refuse(400) : ReadOutcome::kNeedMore;
+    if (line_end - trailer > limits.max_header) return refuse(400);
+    const bool empty = line_end == at;
+    at = line_end + 2;
+    if (empty) break;
+  }
+  frame.content_length = decoded;
+  frame.coded_length = at - frame.header_length;
+  return ReadOutcome::kReady;
+}
+
 }  // namespace
+
+void DecodeChunkedRequest(std::vector<char>& data, const RequestFrame& frame) {
+  std::vector<char> plain;
+  plain.reserve(frame.header_length + size_t(frame.content_length) + 32 + (data.size() - frame.header_length));
+  // The header's lines but the Transfer-Encoding ones, then the length.
+  const char* bytes = data.data();
+  const size_t header_end = frame.header_length - 2;  // the empty line's start
+  for (size_t line = 0; line < header_end;) {
+    const size_t line_end = Find(bytes, header_end, line, "\r\n");
+    if (line == 0 || !NameIs(bytes + line, line_end - line, "Transfer-Encoding"))
+      plain.insert(plain.end(), bytes + line, bytes + line_end + 2);
+    line = line_end + 2;
+  }
+  const std::string length = "Content-Length: " + std::to_string(frame.content_length) + "\r\n\r\n";
+  plain.insert(plain.end(), length.begin(), length.end());
+  // The chunks' data, each after its size line.
+  size_t at = frame.header_length;
+  for (;;) {
+    const size_t line_end = Find(bytes, data.size(), at, "\r\n");
+    const size_t chunk = size_t(std::strtoll(bytes + at, nullptr, 16));
+    at = line_end + 2;
+    if (chunk == 0) break;
+    plain.insert(plain.end(), bytes + at, bytes + at + chunk);
+    at += chunk + 2;
+  }
+  const size_t after = frame.header_length + frame.coded_length;
+  plain.insert(plain.end(), bytes + after, bytes + data.size());
+  data.swap(plain);
+}
 
 ReadOutcome ExamineRequest(const char* data, size_t size, const ServerLimits& limits, RequestFrame& frame,
                            int& status) {
@@ -160,10 +252,11 @@ ReadOutcome ExamineRequest(const char* data, size_t size, const ServerLimits& li
   }
   frame.header_complete = true;
   frame.has_body = (blank == 4 && std::memcmp(data, "POST", 4) == 0) || (blank == 3 && std::memcmp(data, "PUT", 3) == 0);
-  if (frame.has_body && !frame.length_given) {
+  if (frame.has_body && !frame.length_given && !frame.chunked) {
     status = 411;
     return ReadOutcome::kRefuse;
   }
+  if (frame.chunked) return ExamineChunks(data, size, limits, frame, status);
   if (frame.content_length > limits.max_body) {
     status = 413;
     return ReadOutcome::kRefuse;

@@ -1,15 +1,20 @@
-// How a connection thread tells, from the bytes received so far, whether a
+// How the server tells, from the bytes received so far, whether a
 // request is complete: where the request line's target is, where the header
 // ends, whether a body is still missing. The trusted servers' limits are
 // applied here, before anything is allocated for the body: a request line
 // that grows past its limit answers 414; a header line or all of them past
 // their limits, a Content-Length that is not a plain number, two different
 // ones, or one beside a Transfer-Encoding 400; a POST or PUT without a
-// length (or with only a Transfer-Encoding) 411; a body larger than the
-// limit 413. Platform-free, so every case is tested natively.
+// length 411; a body larger than the limit 413. A body sent in chunks
+// (Transfer-Encoding: chunked) is walked as it arrives: a chunk size that
+// is not hexadecimal, a chunk without its line end, or trailer lines past
+// the header limit answer 400, more bytes than the body limit 413, and a
+// coding other than chunked 501. Platform-free, so every case is tested
+// natively.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "server_settings.h"
 
@@ -37,6 +42,10 @@ struct RequestFrame {
   bool head_only = false;      // a HEAD: the reply goes without its body
   bool http11 = false;         // the request line ends in "HTTP/1.1"
   bool keep_alive_asked = false;  // the client would send more requests on the connection
+  // The body comes in chunks: once ready, `content_length` is its decoded
+  // length and `coded_length` the bytes it took after the header.
+  bool chunked = false;
+  size_t coded_length = 0;
   // Header and body fit in the connection's own buffer.
   bool body_in_buffer() const { return header_length + size_t(content_length) <= kConnectionBufferSize; }
 };
@@ -45,6 +54,12 @@ struct RequestFrame {
 // 411, 413 or 414.
 ReadOutcome ExamineRequest(const char* data, size_t size, const ServerLimits& limits, RequestFrame& frame,
                            int& status);
+
+// Rewrites a ready request whose body came in chunks (`frame` as
+// ExamineRequest left it) as one with a Content-Length: the header without
+// its Transfer-Encoding lines and with the length, then the decoded body,
+// then whatever followed the request. The request is then examined afresh.
+void DecodeChunkedRequest(std::vector<char>& data, const RequestFrame& frame);
 
 // The value of a Content-Length header line: blanks or tabs, 1 to 18
 // decimal digits, blanks or tabs; -1 for anything else.

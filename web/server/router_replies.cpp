@@ -17,6 +17,10 @@ constexpr char kServerLine[] = "Server: TabuloPro/5.0\r\n";
 constexpr char kMimeLine[] = "MIME-Version: 1.0\r\n";
 // Files go out in blocks this large: fewer sends for a large file, one for most pages.
 constexpr size_t kFileBlock = 65536;
+// Several ranges of one file: at most this many, in order and apart, and no
+// more bytes than this in all (they are read into the reply).
+constexpr size_t kMaxRanges = 16;
+constexpr int64_t kMaxRangeBytes = 4 << 20;
 
 std::string HtmlText(const std::string& text) {
   std::string out;
@@ -204,12 +208,12 @@ bool HTTPRouter::SendHeaderOrNotModified(const HTTPRequest& request, const std::
     SendNotModified();
     return false;
   }
-  StartFileHeader("200 OK", extension, time, length);
+  StartFileHeader("200 OK", ContentTypeForExtension(extension), time, length);
   reply_.Append("\r\n");
   return true;
 }
 
-void HTTPRouter::StartFileHeader(const char* status, const std::string& extension, const HttpDateParts* time,
+void HTTPRouter::StartFileHeader(const char* status, const std::string& content_type, const HttpDateParts* time,
                                  int64_t length) {
   reply_.SetLength(0);
   reply_.Append("HTTP/1.0 ");
@@ -219,9 +223,7 @@ void HTTPRouter::StartFileHeader(const char* status, const std::string& extensio
   reply_.Append("\r\n");
   reply_.Append(kServerLine);
   reply_.Append(kMimeLine);
-  reply_.Append("Content-type: ");
-  reply_.Append(ContentTypeForExtension(extension));
-  reply_.Append("\r\n");
+  reply_.Append(("Content-type: " + content_type + "\r\n").c_str());
   if (time) {
     reply_.Append("Last-Modified: ");
     reply_.Append(FormatHTTPDate(time).c_str());
@@ -240,11 +242,18 @@ void HTTPRouter::SendFile(const HTTPRequest& request, std::unique_ptr<WebFile>& 
   if (!SendHeaderOrNotModified(request, extension, &file.write_time, file.size, target_needs_rights)) return;
   // The header of the whole file is ready; a Range asks for part of it.
   int64_t first = 0, last = file.size - 1;
-  switch (RangeAsked(request, file, first, last)) {
+  std::vector<ByteRange> ranges;
+  switch (RangeAsked(request, file, ranges)) {
     case RangeAnswer::kWhole:
       break;
     case RangeAnswer::kPart:
-      StartFileHeader("206 Partial Content", extension, &file.write_time, last - first + 1);
+      if (ranges.size() > 1) {
+        SendRanges(file, extension, ranges);
+        return;
+      }
+      first = ranges[0].first;
+      last = ranges[0].last;
+      StartFileHeader("206 Partial Content", ContentTypeForExtension(extension), &file.write_time, last - first + 1);
       reply_.Append(("Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
                      std::to_string(file.size) + "\r\n\r\n")
                         .c_str());
@@ -279,10 +288,10 @@ void HTTPRouter::SendFile(const HTTPRequest& request, std::unique_ptr<WebFile>& 
   }
 }
 
-// The part of the file a GET's Range header asks for. A Range beside an
+// The parts of the file a GET's Range header asks for. A Range beside an
 // If-Range that is not the file's own date asks for the whole file again.
-RangeAnswer HTTPRouter::RangeAsked(const HTTPRequest& request, const WebFile& file, int64_t& first,
-                                   int64_t& last) const {
+RangeAnswer HTTPRouter::RangeAsked(const HTTPRequest& request, const WebFile& file,
+                                   std::vector<ByteRange>& ranges) const {
   CharBuffer range(0, 64), condition(0, 64);
   if (request.GetMethod() != "GET" || !request.FindHeaderValue(range, "\r\nRange:", 8, '\r')) return RangeAnswer::kWhole;
   if (request.FindHeaderValue(condition, "\r\nIf-Range:", 11, '\r')) {
@@ -290,7 +299,53 @@ RangeAnswer HTTPRouter::RangeAsked(const HTTPRequest& request, const WebFile& fi
     while (!date.empty() && date.front() == ' ') date.erase(0, 1);
     if (date != FormatHTTPDate(&file.write_time)) return RangeAnswer::kWhole;
   }
-  return ParseByteRange(std::string(range.CStr(), size_t(range.Length())), file.size, first, last);
+  const RangeAnswer answer =
+      ParseByteRanges(std::string(range.CStr(), size_t(range.Length())), file.size, kMaxRanges, ranges);
+  // Several parts are read into the reply, forward: beyond the bound, or
+  // out of order, the whole file goes out instead, streamed as ever.
+  int64_t asked = 0, end = 0;
+  bool in_order = true;
+  for (const ByteRange& part : ranges) {
+    asked += part.last - part.first + 1;
+    in_order = in_order && part.first >= end;
+    end = part.last + 1;
+  }
+  return ranges.size() > 1 && (asked > kMaxRangeBytes || !in_order) ? RangeAnswer::kWhole : answer;
+}
+
+void HTTPRouter::SendRanges(WebFile& file, const std::string& extension, const std::vector<ByteRange>& ranges) {
+  std::vector<std::string> parts;
+  int64_t at = 0;
+  for (const ByteRange& range : ranges) {
+    if (range.first > at && !file.Skip(range.first - at)) return SendUnexpectedError();
+    std::string bytes(size_t(range.last - range.first + 1), '\0');
+    for (size_t done = 0; done < bytes.size();) {
+      const size_t count = file.Read(&bytes[done], bytes.size() - done);
+      if (count == 0) return SendUnexpectedError();
+      done += count;
+    }
+    at = range.last + 1;
+    parts.push_back(std::move(bytes));
+  }
+  // A boundary that none of the parts holds.
+  std::string boundary = "tabulo-parts-0";
+  for (bool found = true; found;) {
+    found = false;
+    for (const std::string& part : parts) found = found || part.find(boundary) != std::string::npos;
+    if (found) boundary += '0';
+  }
+  const std::string type = ContentTypeForExtension(extension);
+  std::string body;
+  for (size_t i = 0; i < parts.size(); ++i)
+    body += "\r\n--" + boundary + "\r\nContent-Type: " + type + "\r\nContent-Range: bytes " +
+            std::to_string(ranges[i].first) + "-" + std::to_string(ranges[i].last) + "/" + std::to_string(file.size) +
+            "\r\n\r\n" + parts[i];
+  body += "\r\n--" + boundary + "--\r\n";
+  StartFileHeader("206 Partial Content", "multipart/byteranges; boundary=" + boundary, &file.write_time,
+                  int64_t(body.size()));
+  reply_.Append("\r\n");
+  reply_.AppendBytes(body.data(), int(body.size()));
+  reply_.Send();
 }
 
 void HTTPRouter::SendResource(const HTTPRequest& request, const std::string& bytes, const std::string& extension) {

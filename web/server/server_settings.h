@@ -22,18 +22,22 @@ struct ServerLimits {
   int header_timeout_ms = 20000;      // the whole header within this, else 408
   int body_timeout_ms = 20000;        // the body's first wait; each further
   int body_min_rate = 500;            // ... this many bytes earn one more second
-  int max_connection_threads = 128;   // served connection threads alive at once
-  int waiting_threads = 8;            // threads kept waiting in accept
+  // Open served connections: no more at once (the rest wait in the
+  // listener's backlog), and no more from one client address (the next one
+  // is answered 503), so that one client cannot take every place.
+  int max_connections = 1000;
+  int max_connections_per_address = 64;
   int listen_backlog = 511;
   int closing_drain_ms = 2000;        // how long a closing connection waits for the client's end
+  // How long a stop lets replies already being sent go on before it cuts them.
+  int stop_grace_ms = 250;
   // A connection kept for the client's next request: at most this many
   // requests on it, this long waiting for the next one, and no more than
-  // this many kept at once (each holds a connection thread while it waits).
+  // this many kept at once.
   int keep_alive_requests = 100;
   int keep_alive_idle_ms = 5000;
-  int max_kept_connections = 32;
-  // A client that takes no reply bytes for this long is dropped: its
-  // connection's thread, which sends the reply, is free again.
+  int max_kept_connections = 1000;
+  // A client that takes no reply bytes for this long is dropped.
   int send_timeout_ms = 30000;
   // ... and a client that takes a reply slower than this many bytes a
   // second (after the first send timeout's worth of time) is dropped too:

@@ -2,6 +2,7 @@
 #include "socket_api.h"
 
 #include <cstring>
+#include <vector>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -9,6 +10,7 @@
 #else
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -53,6 +55,24 @@ void SetSendTimeout(SocketHandle s, int timeout_ms) {
   setsockopt(SOCKET(s), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait);
 }
 void CloseSocket(SocketHandle s) { closesocket(SOCKET(s)); }
+bool SetNonBlocking(SocketHandle s) {
+  u_long on = 1;
+  return ioctlsocket(SOCKET(s), FIONBIO, &on) == 0;
+}
+int ReceiveNow(SocketHandle s, char* buffer, int count) {
+  const int n = recv(SOCKET(s), buffer, count, 0);
+  if (n >= 0) return n;
+  return WSAGetLastError() == WSAEWOULDBLOCK ? kWouldBlock : -1;
+}
+int SendNow(SocketHandle s, const char* bytes, int count) {
+  const int n = send(SOCKET(s), bytes, count, 0);
+  if (n >= 0) return n;
+  return WSAGetLastError() == WSAEWOULDBLOCK ? kWouldBlock : -1;
+}
+namespace {
+using PollRecord = WSAPOLLFD;
+int PollCall(PollRecord* records, size_t count, int timeout_ms) { return WSAPoll(records, ULONG(count), timeout_ms); }
+}  // namespace
 void ShutdownSending(SocketHandle s) { shutdown(SOCKET(s), SD_SEND); }
 void ShutdownBoth(SocketHandle s) { shutdown(SOCKET(s), SD_BOTH); }
 #else
@@ -78,6 +98,27 @@ void SetSendTimeout(SocketHandle s, int timeout_ms) {
   setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
 }
 void CloseSocket(SocketHandle s) { close(s); }
+bool SetNonBlocking(SocketHandle s) {
+  const int flags = fcntl(s, F_GETFL, 0);
+  return flags >= 0 && fcntl(s, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+int ReceiveNow(SocketHandle s, char* buffer, int count) {
+  const ssize_t n = recv(s, buffer, size_t(count), 0);
+  if (n >= 0) return int(n);
+  return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? kWouldBlock : -1;
+}
+int SendNow(SocketHandle s, const char* bytes, int count) {
+  const ssize_t n = send(s, bytes, size_t(count), MSG_NOSIGNAL);
+  if (n >= 0) return int(n);
+  return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? kWouldBlock : -1;
+}
+namespace {
+using PollRecord = pollfd;
+int PollCall(PollRecord* records, size_t count, int timeout_ms) {
+  const int n = poll(records, nfds_t(count), timeout_ms);
+  return n < 0 && errno == EINTR ? 0 : n;
+}
+}  // namespace
 void ShutdownSending(SocketHandle s) { shutdown(s, SHUT_WR); }
 void ShutdownBoth(SocketHandle s) { shutdown(s, SHUT_RDWR); }
 #endif
@@ -196,6 +237,55 @@ bool SendAll(SocketHandle s, const char* bytes, int count) {
     count -= n;
   }
   return true;
+}
+
+int PollSockets(PollEntry* entries, size_t count, int timeout_ms) {
+  std::vector<PollRecord> records(count);
+  for (size_t i = 0; i < count; ++i) {
+    records[i].fd = entries[i].socket;
+    records[i].events = short((entries[i].want_read ? POLLIN : 0) | (entries[i].want_write ? POLLOUT : 0));
+    records[i].revents = 0;
+  }
+  const int n = PollCall(records.data(), count, timeout_ms);
+  for (size_t i = 0; i < count; ++i) {
+    const short seen = n > 0 ? records[i].revents : 0;
+    entries[i].readable = (seen & POLLIN) != 0;
+    entries[i].writable = (seen & POLLOUT) != 0;
+    entries[i].failed = (seen & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+  }
+  return n;
+}
+
+SocketHandle OpenWakeSocket(uint16_t& port) {
+  const SocketHandle s = SocketHandle(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+  if (s == kNoSocket) return kNoSocket;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0 || !SetNonBlocking(s)) {
+    CloseSocket(s);
+    return kNoSocket;
+  }
+  port = ntohs(address.sin_port);
+  return s;
+}
+
+void Wake(SocketHandle s, uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  const char byte = 1;
+  // A full queue already holds a wake-up: a lost datagram loses nothing.
+  (void)sendto(s, &byte, 1, 0, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+}
+
+void DrainWakeSocket(SocketHandle s) {
+  char bytes[64];
+  while (recv(s, bytes, sizeof bytes, 0) > 0) {
+  }
 }
 
 void SetAbortiveClose(SocketHandle s) {

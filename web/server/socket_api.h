@@ -61,6 +61,36 @@ int SendSome(SocketHandle socket, const char* bytes, int count);
 // How long one send may wait for the peer to take bytes (at least 1 ms).
 void SetSendTimeout(SocketHandle socket, int timeout_ms);
 
+// Non-blocking sockets for the server's event loop: calls on them return at
+// once, kWouldBlock when nothing can move now.
+constexpr int kWouldBlock = -3;
+bool SetNonBlocking(SocketHandle socket);
+// recv/send on a non-blocking socket: bytes moved (0 from ReceiveNow at the
+// peer's end), kWouldBlock, or -1 on an error.
+int ReceiveNow(SocketHandle socket, char* buffer, int count);
+int SendNow(SocketHandle socket, const char* bytes, int count);
+
+// One socket of a poll: what is asked for, and what the poll saw (`failed`
+// for an error or a hang-up, which a read then reports).
+struct PollEntry {
+  SocketHandle socket;
+  bool want_read = false;
+  bool want_write = false;
+  bool readable = false;
+  bool writable = false;
+  bool failed = false;
+};
+// Waits up to `timeout_ms` (-1: without end) until one of the sockets is
+// ready: how many are, 0 at the time-out, -1 on an error. poll() natively,
+// WSAPoll under Windows, so any number of sockets.
+int PollSockets(PollEntry* entries, size_t count, int timeout_ms);
+
+// A datagram socket on the loopback address that wakes a poll: `port` gets
+// its port; Wake sends it one datagram, DrainWakeSocket reads them all.
+SocketHandle OpenWakeSocket(uint16_t& port);
+void Wake(SocketHandle socket, uint16_t port);
+void DrainWakeSocket(SocketHandle socket);
+
 void ShutdownSending(SocketHandle socket);
 // Lingering on with a time-out of 0, so closing resets the connection.
 void SetAbortiveClose(SocketHandle socket);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "address_filter.h"
 #include "content_types.h"
@@ -102,6 +103,34 @@ TEST(ByteRanges, OfAFileOfTenBytes) {
   }
   int64_t first = 0, last = 0;
   EXPECT_EQ(ParseByteRange("bytes=-5", 0, first, last), RangeAnswer::kUnsatisfiable) << "an empty file has no bytes";
+}
+
+TEST(ByteRanges, SeveralOfAFileOfTenBytes) {
+  const struct {
+    const char* value;
+    RangeAnswer answer;
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+  } cases[] = {
+      {"bytes=0-1,4-5", RangeAnswer::kPart, {{0, 1}, {4, 5}}},
+      {"bytes= 0-1 , 4- , -2", RangeAnswer::kPart, {{0, 1}, {4, 9}, {8, 9}}},
+      {"bytes=0-1,20-30", RangeAnswer::kPart, {{0, 1}}},
+      {"bytes=20-30,40-", RangeAnswer::kUnsatisfiable, {}},
+      {"bytes=0-1,", RangeAnswer::kWhole, {}},
+      {"bytes=0-1,x", RangeAnswer::kWhole, {}},
+      {"bytes=0-1,5-4", RangeAnswer::kWhole, {}},
+      {"bytes=0-9,0-9", RangeAnswer::kWhole, {}},  // twice the file: a reply multiplied
+      {"bytes=0-0,1-1,2-2,3-3", RangeAnswer::kWhole, {}},  // past the most ranges (3 here)
+  };
+  for (const auto& c : cases) {
+    std::vector<ByteRange> ranges;
+    EXPECT_EQ(ParseByteRanges(c.value, 10, 3, ranges), c.answer) << c.value;
+    if (c.answer != RangeAnswer::kPart) continue;
+    ASSERT_EQ(ranges.size(), c.ranges.size()) << c.value;
+    for (size_t i = 0; i < ranges.size(); ++i) {
+      EXPECT_EQ(ranges[i].first, c.ranges[i].first) << c.value;
+      EXPECT_EQ(ranges[i].last, c.ranges[i].second) << c.value;
+    }
+  }
 }
 
 HTTPRequest RequestOf(const std::string& header) {

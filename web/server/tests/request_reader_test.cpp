@@ -1,10 +1,13 @@
 // Framing of received requests: where the header ends, when the body is
-// complete, the framing headers that answer 400 and 411, and the limits
+// complete, the framing headers that answer 400, 411 and 501, and the limits
 // that answer 400, 413 and 414 (a request line of 8 KB, header lines of
-// 8 KB each and 32 KB in all, as the common servers allow).
+// 8 KB each and 32 KB in all, as the common servers allow); bodies in
+// chunks: when they are complete, their faults, and the request rewritten
+// with a length and the decoded body.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "request_reader.h"
 
@@ -41,7 +44,8 @@ TEST(RequestReader, OutcomesOfReceivedBytes) {
       {"simple request", "GET /a.htm\r\n", ReadOutcome::kReady, 0},
       {"POST without length", "POST /x HTTP/1.0\r\n\r\n", ReadOutcome::kRefuse, 411},
       {"PUT without length", "PUT /x HTTP/1.1\r\nHost: h\r\n\r\n", ReadOutcome::kRefuse, 411},
-      {"POST with a coded body only", "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", ReadOutcome::kRefuse, 411},
+      {"POST whose chunks are still to come", "POST /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n",
+       ReadOutcome::kNeedMore, 0},
       {"coded body beside a length", "POST /x HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n",
        ReadOutcome::kRefuse, 400},
       {"two different lengths", "POST /x HTTP/1.0\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd",
@@ -137,6 +141,51 @@ TEST(RequestReader, BodyStaysInTheBufferUpToItsSize) {
       EXPECT_EQ(frame.body_in_buffer(), extra <= 0) << extra;
     }
   }
+}
+
+TEST(RequestReader, BodiesInChunks) {
+  const std::string header = "POST /x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const FramingCase cases[] = {
+      {"one chunk and the last", header + "5\r\nhello\r\n0\r\n\r\n", ReadOutcome::kReady, 0},
+      {"sizes in hexadecimal, an extension, a trailer",
+       header + "5;name=v\r\nhello\r\nA\r\n0123456789\r\n0\r\nX-Sum: 1\r\n\r\n", ReadOutcome::kReady, 0},
+      {"a chunk not all here", header + "5\r\nhel", ReadOutcome::kNeedMore, 0},
+      {"the last chunk without the empty line", header + "5\r\nhello\r\n0\r\n", ReadOutcome::kNeedMore, 0},
+      {"a trailer not ended", header + "0\r\nX-Sum: 1\r\n", ReadOutcome::kNeedMore, 0},
+      {"a size that is no number", header + "zz\r\nhello\r\n", ReadOutcome::kRefuse, 400},
+      {"a size with letters after it", header + "5x\r\nhello\r\n", ReadOutcome::kRefuse, 400},
+      {"a chunk longer than its size", header + "5\r\nhelloXX\r\n0\r\n\r\n", ReadOutcome::kRefuse, 400},
+      {"chunks over the body limit", header + "100001\r\n", ReadOutcome::kRefuse, 413},
+      {"a size past any number", header + "1000000000000000\r\n", ReadOutcome::kRefuse, 413},
+      {"a size line that never ends", header + std::string(5000, '1'), ReadOutcome::kRefuse, 400},
+      {"another coding", "POST /x HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", ReadOutcome::kRefuse, 501},
+      {"chunks after another coding", "POST /x HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n",
+       ReadOutcome::kRefuse, 501},
+      {"a GET's chunks are read too", "GET /x HTTP/1.1\r\nTransfer-Encoding: Chunked\r\n\r\n3\r\nabc\r\n",
+       ReadOutcome::kNeedMore, 0},
+  };
+  for (const FramingCase& c : cases) {
+    RequestFrame frame;
+    int status = 0;
+    EXPECT_EQ(Examine(c.bytes, frame, status), c.outcome) << c.name;
+    EXPECT_EQ(status, c.status) << c.name;
+  }
+
+  // Rewritten with a length, the decoded body and the next request after it.
+  const std::string next = "GET /next HTTP/1.1\r\n\r\n";
+  const std::string coded = header + "5;name=v\r\nhello\r\nA\r\n0123456789\r\n0\r\nX-Sum: 1\r\n\r\n" + next;
+  RequestFrame frame;
+  int status = 0;
+  ASSERT_EQ(Examine(coded, frame, status), ReadOutcome::kReady);
+  EXPECT_EQ(frame.content_length, 15);
+  EXPECT_EQ(frame.header_length + frame.coded_length, coded.size() - next.size());
+  std::vector<char> data(coded.begin(), coded.end());
+  DecodeChunkedRequest(data, frame);
+  const std::string plain(data.begin(), data.end());
+  EXPECT_EQ(plain, "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 15\r\n\r\nhello0123456789" + next);
+  ASSERT_EQ(Examine(plain, frame, status), ReadOutcome::kReady);
+  EXPECT_FALSE(frame.chunked);
+  EXPECT_EQ(plain.substr(frame.header_length, size_t(frame.content_length)), "hello0123456789");
 }
 
 TEST(RequestReader, ContentLengthValues) {

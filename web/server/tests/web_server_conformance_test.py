@@ -9,7 +9,9 @@ and not a reset), "+" in a path, a page name sent UTF-8 percent-encoded
 (the file's UTF-8 name on disk), an empty file (an empty 200), three header
 lines of 4 KB, a header line over 8 KB, a request line over 8 KB, headers
 over 32 KB, byte ranges (206 with their Content-Range, 416 past the end,
-the whole file under another If-Range date). Where HTTP leaves the server a choice nginx takes another way
+the whole file under another If-Range date, several ranges as the parts
+Python's email parser reads), a body in chunks read and
+its faults (a size that is no number 400, a coding other than chunks 501). Where HTTP leaves the server a choice nginx takes another way
 (411, links), the table says so and checks our expected status.
 
 Checked for kept connections: curl's and http.client's reuse of one
@@ -24,6 +26,7 @@ file's bytes) and to a database file inside it under a page's name (401, as
 the database file itself).
 """
 import argparse
+import email
 import http.client
 import os
 import re
@@ -102,6 +105,14 @@ def get(path, *header_lines, method="GET", body=b""):
     return ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1") + body
 
 
+def byte_range_parts(headers, body):
+    """The parts of a multipart/byteranges reply as Python's email parser reads them: [(Content-Range, bytes)]."""
+    if not headers.get("content-type", "").startswith("multipart/byteranges"):
+        return None
+    message = email.message_from_bytes(b"Content-Type: " + headers["content-type"].encode() + b"\r\n\r\n" + body)
+    return [(part["Content-Range"], part.get_payload(decode=True)) for part in message.get_payload()]
+
+
 def big_headers(count, size):
     return [f"X-Big-{i}: " + "v" * (size - len(f"X-Big-{i}: ")) for i in range(count)]
 
@@ -110,7 +121,8 @@ def big_headers(count, size):
 # (None: nginx takes another way HTTP allows, or has no such rule), and an
 # extra check of our reply.
 CASES = [
-    ("a page", get("/page.htm"), 200, 200, lambda h, b: b == PAGE),
+    # Asked to close, an HTTP/1.1 reply says so (its client would otherwise wait for more).
+    ("a page", get("/page.htm"), 200, 200, lambda h, b: b == PAGE and h.get("connection") == "close"),
     ("HEAD: the header alone", get("/page.htm", method="HEAD"), 200, 200,
      lambda h, b: b == b"" and h.get("content-length") == str(len(PAGE))),
     ("'+' in a path is a plus", get("/a+b.htm"), 200, 200, lambda h, b: b == b"<P>plus</P>"),
@@ -125,6 +137,13 @@ CASES = [
     ("a POST without a length", get("/page.htm", method="POST"), 411, None, None),
     ("a POST with a coded body and a length", get("/page.htm", "Content-Length: 3", "Transfer-Encoding: chunked",
                                                   method="POST", body=b"0\r\n\r\n"), 400, 400, None),
+    ("a GET whose body comes in chunks", get("/page.htm", "Transfer-Encoding: chunked",
+                                             body=b"5;x=y\r\nhello\r\n0\r\nX-Sum: 1\r\n\r\n"), 200, 200,
+     lambda h, b: b == PAGE),
+    ("a chunk size that is no number", get("/page.htm", "Transfer-Encoding: chunked", body=b"zz\r\nhello\r\n"),
+     400, 400, None),
+    ("a coding other than chunks", get("/page.htm", "Transfer-Encoding: gzip", method="POST", body=b"abc"),
+     501, 501, None),
     ("three header lines of 4 KB", get("/page.htm", *big_headers(3, 4096)), 200, 200, lambda h, b: b == PAGE),
     ("a header line over 8 KB", get("/page.htm", *big_headers(1, 9000)), 400, 400, None),
     ("headers over 32 KB", get("/page.htm", *big_headers(5, 8000)), 400, 400, None),
@@ -139,8 +158,13 @@ CASES = [
                                        "If-Range: Mon, 01 Jan 2001 00:00:00 GMT"), 200, 200, lambda h, b: b == PAGE),
     # A last byte before the first makes the Range invalid, which HTTP says to ignore; nginx answers 416.
     ("a range that is not understood", get("/page.htm", "Range: bytes=5-2"), 200, None, lambda h, b: b == PAGE),
-    # nginx answers several ranges in parts of their own; ours sends the whole file, as HTTP allows.
-    ("several ranges", get("/page.htm", "Range: bytes=0-1,4-5"), 200, None, lambda h, b: b == PAGE),
+    ("several ranges", get("/page.htm", "Range: bytes=0-1,4-5"), 206, 206,
+     lambda h, b: byte_range_parts(h, b) == [(f"bytes 0-1/{len(PAGE)}", PAGE[0:2]),
+                                             (f"bytes 4-5/{len(PAGE)}", PAGE[4:6])]),
+    ("several ranges, one past the end", get("/page.htm", "Range: bytes=0-1,1000-"), 206, 206,
+     lambda h, b: b == PAGE[0:2] and h.get("content-range") == f"bytes 0-1/{len(PAGE)}"),
+    # nginx serves ranges out of order too; ours sends the whole file then, as HTTP allows.
+    ("several ranges out of order", get("/page.htm", "Range: bytes=4-5,0-1"), 200, None, lambda h, b: b == PAGE),
     ("a link inside the folder", get("/alias.htm"), 200, 200, lambda h, b: b == PAGE),
     # nginx follows links anywhere unless told not to; ours never leaves the folder.
     ("a link to a database file outside", get("/sales.htm"), 404, None, None),

@@ -5,8 +5,9 @@
 // dispatcher for "/QVPro" requests:
 //   ?size=N   a reply of exactly N bytes (header included)
 //   ?echo     the request body back
-//   ?stats    connection thread counts, the replies being sent now, and
-//             how many clients ?until-gone saw leave
+//   ?stats    the server's thread counts, the replies being sent now, the
+//             open connections (now and at most), those refused for their
+//             address, and how many clients ?until-gone saw leave
 //   ?until-gone  asks whether the client is still there until it has gone
 //             (at most 10 seconds)
 //   ?mail=P   an outgoing connection to port P of 127.0.0.1 that greets the
@@ -99,6 +100,9 @@ void TestDispatcher(HostState& state, HTTPRequest& request, HTTPResponse& reply)
     reply.Append(("live=" + std::to_string(state.server->LiveConnectionThreads()) +
                   " peak=" + std::to_string(state.server->PeakConnectionThreads()) +
                   " sending=" + std::to_string(state.server->SendingConnections()) +
+                  " open=" + std::to_string(state.server->OpenConnections()) +
+                  " peak_open=" + std::to_string(state.server->PeakOpenConnections()) +
+                  " refused=" + std::to_string(state.server->RefusedForAddress()) +
                   " gone=" + std::to_string(state.clients_gone))
                      .c_str());
   } else if (query == "until-gone") {
@@ -147,7 +151,8 @@ int main(int argc, char** argv) {
     else if (name == "--log") log_path = value;
     else if (name == "--header-timeout") settings.limits.header_timeout_ms = std::atoi(value.c_str());
     else if (name == "--body-timeout") settings.limits.body_timeout_ms = std::atoi(value.c_str());
-    else if (name == "--max-threads") settings.limits.max_connection_threads = std::atoi(value.c_str());
+    else if (name == "--max-connections") settings.limits.max_connections = std::atoi(value.c_str());
+    else if (name == "--per-address") settings.limits.max_connections_per_address = std::atoi(value.c_str());
     else if (name == "--drain") settings.limits.closing_drain_ms = std::atoi(value.c_str());
     else if (name == "--send-timeout") settings.limits.send_timeout_ms = std::atoi(value.c_str());
     else if (name == "--keep-alive-requests") settings.limits.keep_alive_requests = std::atoi(value.c_str());

@@ -6,7 +6,8 @@ Checked: content types, default pages and the folder redirect, 304 for each
 date form and 200 for an older date, climbing paths that never reach a
 sentinel file beside the Web folder (GET and PUT), PUT in each remote
 administration mode, 414/400/413 for oversized requests, replies of 1,023
-bytes to 3 MB whole, POST bodies at the connection buffer's edge, a client
+bytes to 3 MB whole, POST bodies at the connection buffer's edge, bodies
+and an upload sent in chunks by curl, a client
 that reads nothing holding only its own connection, slow clients
 answered 408 with the connection threads held under their cap, the port
 conflict, a stop with open connections, and the access log parsed as common
@@ -361,6 +362,25 @@ def check_reply_sizes(port):
         check(reply.partition(b"\r\n\r\n")[2] == body, f"a POST body of {length} bytes comes back whole")
 
 
+def check_chunked_bodies(port, work):
+    """Bodies curl sends in chunks (from a pipe, or when told): the echo is
+    the body, an upload in chunks is the file served back."""
+    for size in (1, 5000, 300000):
+        body = bytes((i * 13 + 7) % 251 for i in range(size))
+        path = os.path.join(work, "chunked.bin")
+        with open(path, "wb") as f:
+            f.write(body)
+        status, _, echoed = curl(port, "/qvpro?echo", "-H", "Transfer-Encoding: chunked", "--data-binary", "@" + path)
+        check(status == 200 and echoed == body, f"a body of {size} bytes in chunks comes back whole ({len(echoed)})")
+        os.remove(path)
+    upload = subprocess.run(["curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", "-H", "Expect:", "-T", "-",
+                             "-u", "chief:open sesame", f"http://127.0.0.1:{port}/piped.htm"],
+                            input=b"<p>piped upload</p>", capture_output=True)
+    check(upload.stdout == b"200", f"an upload from a pipe goes in chunks and is taken: {upload.stdout!r}")
+    status, _, body = curl(port, "/piped.htm")
+    check(status == 200 and body == b"<p>piped upload</p>", "the upload sent in chunks is served")
+
+
 def check_stalled_reader(port):
     """A client that asks for a large reply and reads none of it holds only
     its own connection: the host's thread serves the next client while that
@@ -533,7 +553,7 @@ def main():
     port = free_port()
     main_args = ["--folder", folder_argument(work), "--put-mode", "2", "--password", "open sesame",
                  "--log", (folder_argument(work)[:-1] + ("\\" if wine else "/") + "access.log"),
-                 "--header-timeout", "1500", "--body-timeout", "1500", "--max-threads", "128", "--drain", "300",
+                 "--header-timeout", "1500", "--body-timeout", "1500", "--per-address", "256", "--drain", "300",
                  "--send-timeout", "2000"]
     if wine:
         subprocess.run([args.runner, "reg", "add", r"HKCU\Software\Tabulo\Tabulo Pro\5.0\Web", "/v", "Port",
@@ -569,6 +589,7 @@ def main():
         timed(check_request_forms, port)
         timed(check_mail_connection, port)
         timed(check_reply_sizes, port)
+        timed(check_chunked_bodies, port, work)
         timed(check_stalled_reader, port)
         timed(check_slow_clients, port, host.process.pid, 128, 200)
         timed(check_stop, args, port, host)

@@ -14,10 +14,10 @@ one TCP segment, and the long one's without gaps of 40 ms or more between
 its segments (which would be delayed acknowledgements meeting Nagle's
 algorithm). Capturing needs root or the capture capability; without them,
 or without tshark, it is skipped (exit code 77) and says why.
---speed (by hand) runs `wrk -t2 -c50 -d10s -H 'Connection: close'` on one
-file, served by the test host (pinned to one CPU) and by nginx with one
-worker (pinned to the same CPU), and prints requests per second, latency and
-their ratio. With --plugin-host the files are served by the web plug-in
+--speed (by hand) runs `wrk -t2 -c50 -d10s` on a 1 KB and a 1 MB file,
+each with kept connections and with `Connection: close`, served by the test
+host (pinned to one CPU) and by nginx with one worker (pinned to the same
+CPU), and prints a table of requests per second, latency and their ratio. With --plugin-host the files are served by the web plug-in
 itself, which the program's plug-in host runs with the program's idle calls
 (the 500 ms tick and the plug-in's wake-up message), from the Web folder
 beside the host and on the "Port" set in the registry.
@@ -46,7 +46,7 @@ def raw_get(port, path):
     return fetch(port, path)[0]
 
 
-def start_host(args, work, port, cpu):
+def start_host(args, work, port, cpu, extra=()):
     env = dict(os.environ)
     folder = work + "/"
     command = [args.host]
@@ -58,7 +58,7 @@ def start_host(args, work, port, cpu):
         folder = "Z:" + work.replace("/", "\\") + "\\"
         command = [args.runner, args.host]
     pinned = ["taskset", "-c", str(cpu)] if cpu is not None else []
-    process = subprocess.Popen(pinned + command + ["--port", str(port), "--folder", folder],
+    process = subprocess.Popen(pinned + command + ["--port", str(port), "--folder", folder, *extra],
                                stdout=subprocess.PIPE, text=True, env=env)
     line = process.stdout.readline().strip()
     if line != f"listening on port {port}":
@@ -217,13 +217,21 @@ def wire(port, work):
     return 0 if ok else 1
 
 
-def wrk(url):
-    out = subprocess.run(["taskset", "-c", "0,1", "wrk", "-t2", "-c50", "-d10s", "-H", "Connection: close", url],
+def wrk(url, keep_alive):
+    closing = [] if keep_alive else ["-H", "Connection: close"]
+    out = subprocess.run(["taskset", "-c", "0,1", "wrk", "-t2", "-c50", "-d10s", *closing, url],
                          capture_output=True, text=True).stdout
     rate = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
     latency = re.search(r"Latency\s+(\S+)", out).group(1)
     errors = re.search(r"Socket errors: (.*)", out)
-    return rate, latency, errors.group(1) if errors else "none", out
+    # Replies that are not the file count as errors too: they cost nothing to send.
+    refused = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+    errors = ", ".join(([errors.group(1)] if errors else []) + ([f"{refused.group(1)} not 2xx"] if refused else []))
+    return rate, latency, errors or "none", out
+
+
+# The files measured: 1 KB and 1 MB, each with the connection kept and closed.
+SPEED_FILES = {"1k.htm": 1024, "1m.htm": 1024 * 1024}
 
 
 def speed(args, port, work, cpu):
@@ -236,33 +244,47 @@ http {{ access_log off; server {{ listen 127.0.0.1:{nginx_port}; root {work}/Web
 """)
     nginx = subprocess.Popen(["taskset", "-c", str(cpu), "nginx", "-c", conf], stderr=subprocess.DEVNULL)
     time.sleep(0.5)
+    rows = []
     try:
-        ours = wrk(f"http://127.0.0.1:{port}/page.htm")
-        theirs = wrk(f"http://127.0.0.1:{nginx_port}/page.htm")
+        for name in SPEED_FILES:
+            for keep_alive in (True, False):
+                ours = wrk(f"http://127.0.0.1:{port}/{name}", keep_alive)
+                theirs = wrk(f"http://127.0.0.1:{nginx_port}/{name}", keep_alive)
+                rows.append((name, "kept" if keep_alive else "closed", ours, theirs))
     finally:
         nginx.terminate()
         nginx.wait(timeout=20)
-    print(f"our server:   {ours[0]:.0f} requests/s, latency {ours[1]}, socket errors {ours[2]}")
-    print(f"nginx:        {theirs[0]:.0f} requests/s, latency {theirs[1]}, socket errors {theirs[2]}")
-    print(f"ratio plug-in/nginx: {ours[0] / theirs[0]:.3f}")
+    print(f"{'file':8} {'connection':10} {'ours req/s':>11} {'latency':>9} {'nginx req/s':>12} {'latency':>9} "
+          f"{'ratio':>6}  socket errors (ours; nginx)")
+    for name, mode, ours, theirs in rows:
+        print(f"{name:8} {mode:10} {ours[0]:11.0f} {ours[1]:>9} {theirs[0]:12.0f} {theirs[1]:>9} "
+              f"{ours[0] / theirs[0]:6.3f}  {ours[2]}; {theirs[2]}")
+
+
+def server_arguments():
+    """The arguments that name the server to run: the test host, or the plug-in host with its modules."""
+    parser = argparse.ArgumentParser()
+    for name in ("--host", "--plugin-host", "--modules", "--database"):
+        parser.add_argument(name)
+    parser.add_argument("--runner", default="")
+    return parser
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--host")
-    parser.add_argument("--plugin-host")
-    parser.add_argument("--modules")
-    parser.add_argument("--database")
-    parser.add_argument("--runner", default="")
+    parser = server_arguments()
     parser.add_argument("--wire", action="store_true")
     parser.add_argument("--speed", action="store_true")
     parser.add_argument("--cpu", type=int, default=3)
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="web-server-measure-")
+    os.chmod(work, 0o755)  # nginx's worker reads the files as another user
     os.makedirs(os.path.join(work, "Web"))
     for name, text in (("page.htm", PAGE), ("short.htm", SHORT_PAGE), ("long.htm", LONG_PAGE)):
         with open(os.path.join(work, "Web", name), "w", newline="") as f:
             f.write(text)
+    for name, size in SPEED_FILES.items():
+        with open(os.path.join(work, "Web", name), "w", newline="") as f:
+            f.write((PAGE * (size // len(PAGE) + 1))[:size])
     port = free_port()
     cpu = args.cpu if args.speed else None  # pinned only to compare speeds
     plugin = PluginHost(args, work, port, cpu) if args.plugin_host else None
