@@ -33,7 +33,7 @@ cp "$database" "$work/web.TQ5" || fail "no database $database"
 log=$work/trace.txt
 # The server listens on a free port, never on the default 80 that another
 # run may hold (a taken port would stop the start at an alert).
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(python3 "$here/../../server/tests/free_port.py")
 value() { reg query "$web" /v "$1" | awk -v name="$1" '$1 == name { print $3 }'; }
 opened_logs() { for name in Access Error Info; do [ -f "$logs/$name.log" ] && printf '%s ' "$name"; done; }
 # Both keys replaced in one import (every Wine start costs seconds): the web

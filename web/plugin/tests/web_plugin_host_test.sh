@@ -14,6 +14,7 @@ build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$P
 export TABULO_WINE_BUILD_DIR=$build_dir
 # Arguments reach the Windows program in its ANSI code page from UTF-8.
 export LC_ALL=C.UTF-8
+here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "web_plugin_host_test: $*" >&2; exit 1; }
 plugins='HKCU\Software\Tabulo\Tabulo Pro\5.0\Plug-Ins'
 web='HKCU\Software\Tabulo\Tabulo Pro\5.0\Web'
@@ -47,7 +48,7 @@ rm -f "$logs/Access.log" "$logs/Error.log" "$logs/Info.log"
 # Only the data access plug-in stays switched off: the web plug-in starts;
 # "Logging" 20. Its server listens on a free port, never on the default 80
 # that another run may hold (a taken port stops the start at an alert).
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(python3 "$here/../../server/tests/free_port.py")
 set_registry "[${plugins/HKCU/HKEY_CURRENT_USER}]" '"Disabled"="RDAJ"' "[${web/HKCU/HKEY_CURRENT_USER}]" \
   '"Logging"=dword:00000014' "$(printf '"Port"=dword:%08x' "$port")" || fail "regedit failed"
 # U+017D is the Windows byte 0x8E, the Macintosh e acute; U+00A6 is 0xA6,

@@ -78,10 +78,7 @@ class Host:
         return self.finish()
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+from free_port import free_port  # noqa: E402,F401  (also used by the tests importing this one)
 
 
 def curl(port, path, *options):

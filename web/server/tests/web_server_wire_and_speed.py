@@ -36,10 +36,7 @@ import time
 PAGE = "<HTML><BODY>" + "<P>benchmark line</P>" * 40 + "</BODY></HTML>"
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+from free_port import free_port  # noqa: E402,F401  (also used by the tests importing this one)
 
 
 def raw_get(port, path):
