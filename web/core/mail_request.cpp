@@ -92,10 +92,49 @@ bool AnyControl(const std::vector<std::string>& list) {
   return false;
 }
 
+std::string ForMailHost(const std::string& text) {
+  CharBuffer buffer(int(text.size()), text.data(), 0);
+  buffer.MacToAnsi();
+  return Text(buffer);
+}
+
+void ForMailHost(std::vector<std::string>& list) {
+  for (std::string& text : list) text = ForMailHost(text);
+}
+
 }  // namespace
 
-MailPlan PlanMail(const WebRequestParms& request, const MailSettings& settings, const std::string& body,
-                  const MailFieldValues& fieldValues) {
+MailFieldValues MailFieldValuesOf(WebResultSet& result) {
+  return [&result](const std::string& field, bool allRecords) {
+    std::vector<std::string> out;
+    const CharBuffer name(field.c_str(), 0);
+    const int records = allRecords ? result.RecordCount() : (result.RecordCount() > 0 ? 1 : 0);
+    for (int record = 0; record < records; ++record) {
+      TextList values;
+      if (result.GetFieldValues(record, name, values) != 0) continue;
+      for (const CharBuffer& value : values) {
+        if (value.IsEmpty()) continue;
+        out.push_back(Text(value));
+        if (!allRecords) return out;
+      }
+    }
+    return out;
+  };
+}
+
+void NoteMailFields(const WebRequestParms& request, std::set<CharBuffer>& noted) {
+  auto note = [&noted](const CharBuffer& entry) {
+    const std::string field = FieldOf(Text(entry));
+    if (!field.empty()) NoteFieldName(noted, CharBuffer(field.c_str(), 0));
+  };
+  for (const TextList* list : {&request.recipients, &request.copyRecipients, &request.blindCopyRecipients})
+    for (const CharBuffer& entry : *list) note(entry);
+  note(request.mailSubject);
+  note(request.mailSender);
+}
+
+MailPlan PlanMail(const WebRequestParms& request, const MailSettings& settings, bool formatRead,
+                  const std::string& body, const MailFieldValues& fieldValues) {
   const bool formatGiven = !request.mailFormatFileName.IsEmpty() || !request.mailFormatFieldName.IsEmpty();
   const bool hostGiven = !request.mailHost.IsEmpty();
   const bool toGiven = !request.recipients.empty();
@@ -105,7 +144,7 @@ MailPlan PlanMail(const WebRequestParms& request, const MailSettings& settings, 
     if (!formatGiven && !hostGiven && !toGiven && !senderGiven && !subjectGiven) return MailPlan();
     return Logged(kMailTagsMissingEntry, kMailRefusedCode);
   }
-  if (body.empty()) return Logged(kMailFormatMissingEntry, kMailFormatMissingCode);
+  if (!formatRead) return Logged(kMailFormatMissingEntry, kMailFormatMissingCode);
 
   // The host is the configured one, whatever the request says.
   const std::string host = Text(request.mailHost);
@@ -126,6 +165,12 @@ MailPlan PlanMail(const WebRequestParms& request, const MailSettings& settings, 
       HasControl(message.sender))
     return Logged(kMailNotSubstitutedEntry, kMailRefusedCode);
   message.body = body;
+  ForMailHost(message.to);
+  ForMailHost(message.cc);
+  ForMailHost(message.bcc);
+  message.subject = ForMailHost(message.subject);
+  message.sender = ForMailHost(message.sender);
+  message.body = ForMailHost(message.body);
   plan.kind = MailPlan::Kind::kSend;
   return plan;
 }

@@ -13,11 +13,13 @@
 // command of its own.
 #pragma once
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "mail_dialogue.h"
 #include "web_request_parms.h"
+#include "web_result_set.h"
 
 namespace tabulo::web {
 
@@ -48,9 +50,18 @@ struct MailPlan {
   MailMessage message;  // kSend
 };
 
-// The plan of a request's mail; `body` is the rendered mail format (empty
-// when it could not be loaded).
-MailPlan PlanMail(const WebRequestParms& request, const MailSettings& settings, const std::string& body,
-                  const MailFieldValues& fieldValues);
+// The values "field:" entries read from the records of a result.
+MailFieldValues MailFieldValuesOf(WebResultSet& result);
+
+// Notes the fields the request's "field:" entries name, so that the action
+// fetches them.
+void NoteMailFields(const WebRequestParms& request, std::set<CharBuffer>& noted);
+
+// The plan of a request's mail; `body` is the rendered mail format, and
+// `formatRead` whether there was one to render.
+// `body` and the request's texts are in the stored (Macintosh) character
+// set; the planned message is in the mail host's (Windows) one.
+MailPlan PlanMail(const WebRequestParms& request, const MailSettings& settings, bool formatRead,
+                  const std::string& body, const MailFieldValues& fieldValues);
 
 }  // namespace tabulo::web

@@ -1,12 +1,13 @@
 // A request's mail parameters planned against the mail settings, as a table:
 // no mail parameters send nothing; some but not all log entry 17 (953); an
-// empty mail format logs 16 (952); a request naming another host than the
+// mail format not read logs 16 (952); a request naming another host than the
 // configured one, a literal address not among the configured recipients, or
 // a line break or control character in a host, address, sender or subject
 // (from the request or from a record) log 953 and send nothing; "field:"
 // entries take every value of the field in the found records (to, cc, bcc),
 // the subject and sender its first value; subject and sender are cut to
-// 254 and 128 characters.
+// 254 and 128 characters; the message leaves in the Windows character set
+// (a stored 0x8E is 0xE9).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -40,11 +41,11 @@ const std::map<std::string, std::vector<std::string>> kFoundValues = {
     {"bad", {"eve@example.org\r\nBcc: all@example.org"}},
 };
 
-MailPlan Plan(const Mail& mail, const std::string& body = "Thanks.\r") {
+MailPlan Plan(const Mail& mail, const std::string& body = "Thanks.\r", bool formatRead = true) {
   MailSettings settings{"SMTP.example", {"shop@example.org", "Boss@Example.org"}};
   WebRequestParms request;
   Fill(request, mail);
-  return PlanMail(request, settings, body, [](const std::string& field, bool all) {
+  return PlanMail(request, settings, formatRead, body, [](const std::string& field, bool all) {
     auto it = kFoundValues.find(field);
     std::vector<std::string> values = it == kFoundValues.end() ? std::vector<std::string>() : it->second;
     if (!all && values.size() > 1) values.resize(1);
@@ -85,7 +86,7 @@ TEST(MailRequest, Plans) {
     EXPECT_EQ(c.code, plan.code);
   }
   Mail mail;
-  const MailPlan empty = Plan(mail, "");
+  const MailPlan empty = Plan(mail, "", false);
   EXPECT_EQ(MailPlan::Kind::kLog, empty.kind);
   EXPECT_EQ(16, empty.entry);
   EXPECT_EQ(952, empty.code);
@@ -111,6 +112,12 @@ TEST(MailRequest, FieldEntriesAndLimits) {
   mail = Mail();
   mail.subject = std::string(300, 'x');
   EXPECT_EQ(std::string(254, 'x'), Plan(mail).message.subject);
+
+  mail = Mail();
+  mail.subject = "Caf\x8e";
+  const MailPlan translated = Plan(mail, "Un caf\x8e.\r");
+  EXPECT_EQ("Caf\xe9", translated.message.subject);
+  EXPECT_EQ("Un caf\xe9.\r", translated.message.body);
 }
 
 }  // namespace

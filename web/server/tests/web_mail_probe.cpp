@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     std::printf("unparsed\n");
     return 2;
   }
-  const MailPlan plan = PlanMail(request, settings, body, [&](const std::string& field, bool all) {
+  const MailPlan plan = PlanMail(request, settings, true, body, [&](const std::string& field, bool all) {
     std::vector<std::string> values = fields[field];
     if (!all && values.size() > 1) values.resize(1);
     return values;
