@@ -104,6 +104,22 @@ void ForMailHost(std::vector<std::string>& list) {
 
 }  // namespace
 
+MailSettings MailSettingsOf(const std::string& host, const std::string& recipients) {
+  MailSettings settings;
+  settings.host = Trimmed(host);
+  std::string address;
+  for (size_t i = 0; i <= recipients.size(); ++i) {
+    const char c = i < recipients.size() ? recipients[i] : ' ';
+    if (c == ',' || c == ';' || std::isspace(static_cast<unsigned char>(c))) {
+      if (!address.empty()) settings.recipients.push_back(address);
+      address.clear();
+    } else {
+      address += c;
+    }
+  }
+  return settings;
+}
+
 MailFieldValues MailFieldValuesOf(WebResultSet& result) {
   return [&result](const std::string& field, bool allRecords) {
     std::vector<std::string> out;

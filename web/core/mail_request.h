@@ -29,6 +29,10 @@ struct MailSettings {
   std::vector<std::string> recipients;
 };
 
+// The settings from their stored texts: the recipients separated by commas,
+// semicolons or blanks.
+MailSettings MailSettingsOf(const std::string& host, const std::string& recipients);
+
 // The values of a field (lower-cased name) in the found records: every
 // non-empty value of every repetition in every record when `allRecords`,
 // else the first value of the first record. Empty when the field cannot be

@@ -31,6 +31,10 @@ struct WebSettings {
   std::string filterAddresses;
   // The one address whose relay headers name the client (empty: none is trusted).
   std::string relayAddress;
+  // The one mail host requests may send through, and the addresses they may
+  // name (separated by commas, semicolons or blanks); empty: no mail is sent.
+  std::string mailHost;
+  std::string mailRecipients;
 };
 
 class MacAppln {

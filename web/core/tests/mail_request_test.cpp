@@ -7,7 +7,7 @@
 // entries take every value of the field in the found records (to, cc, bcc),
 // the subject and sender its first value; subject and sender are cut to
 // 254 and 128 characters; the message leaves in the Windows character set
-// (a stored 0x8E is 0xE9).
+// (a stored 0x8E is 0xE9). The configured recipients are read from one text.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -90,6 +90,13 @@ TEST(MailRequest, Plans) {
   EXPECT_EQ(MailPlan::Kind::kLog, empty.kind);
   EXPECT_EQ(16, empty.entry);
   EXPECT_EQ(952, empty.code);
+}
+
+TEST(MailRequest, SettingsFromTheirTexts) {
+  const MailSettings settings = MailSettingsOf(" smtp.example ", "a@x.org, b@x.org;;c@x.org\td@x.org ");
+  EXPECT_EQ("smtp.example", settings.host);
+  EXPECT_EQ((std::vector<std::string>{"a@x.org", "b@x.org", "c@x.org", "d@x.org"}), settings.recipients);
+  EXPECT_TRUE(MailSettingsOf("", "").recipients.empty());
 }
 
 TEST(MailRequest, FieldEntriesAndLimits) {
