@@ -117,6 +117,7 @@ void MacAppln::ReadSettings() {
   if (ReadText(key, "RelayAddress", &text)) settings.relayAddress = text;
   if (ReadText(key, "MailHost", &text)) settings.mailHost = text;
   if (ReadText(key, "MailRecipients", &text)) settings.mailRecipients = text;
+  if (ReadNumber(key, "MailPort", &number) && number >= 1 && number <= 65535) settings.mailPort = int32_t(number);
   ::RegCloseKey(key);
 }
 

@@ -35,6 +35,8 @@ struct WebSettings {
   // name (separated by commas, semicolons or blanks); empty: no mail is sent.
   std::string mailHost;
   std::string mailRecipients;
+  // The mail host's port ("MailPort", for hosts that do not listen on 25).
+  int32_t mailPort = 25;
 };
 
 class MacAppln {

@@ -36,10 +36,10 @@ void Tether::Init() {
   InstallWebPlugInSeams(this);
   pages.SetMailServices(MailServices{
       [this] { return MailSettingsOf(settings.mailHost, settings.mailRecipients); },
-      [](MailMessage message) {
+      [this](MailMessage message) {
         // A mail that cannot start is logged by the server's side.
         const WebServerSeams* server = InstalledWebServerSeams();
-        if (server && server->sendMail) (void)server->sendMail(std::move(message));
+        if (server && server->sendMail) (void)server->sendMail(std::move(message), uint16_t(settings.mailPort));
       }});
   LoadLanguageModules();
   neutralFormat = InitNeutralFormat();

@@ -34,9 +34,9 @@ struct WebServerSeams {
   // Whether the client of the request being handled is still connected.
   std::function<bool()> isClientConnected;
   std::function<bool(uint32_t address, std::string* name)> lookupHostName;
-  // Starts sending a mail over an outgoing connection: 0, or the start
+  // Starts sending a mail to a port of its host over an outgoing connection: 0, or the start
   // error (logged). Its progress comes back through forwardMailProgress.
-  std::function<int(MailMessage message)> sendMail;
+  std::function<int(MailMessage message, uint16_t port)> sendMail;
   std::function<bool(void* mailClient, const char* data, size_t length)> forwardMailProgress;
   // Routes one request (the request router): the application object, then
   // the request as the handler gets it.

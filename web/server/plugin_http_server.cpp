@@ -193,13 +193,13 @@ void ServeReadyConnections(const IdleRequestHandler& handler, const MailProgress
       });
 }
 
-int SendMail(MailMessage message) {
+int SendMail(MailMessage message, uint16_t port) {
   if (!gServer) {
     if (WebPlugInSeams* seams = InstalledWebPlugInSeams())
       seams->LogErrorCode(kErrorTextList, kMailStartFailedEntry, kNoMailServer);
     return kNoMailServer;
   }
-  return gServer->outbox.Send(std::move(message));
+  return gServer->outbox.Send(std::move(message), port);
 }
 
 bool ForwardMailProgress(void* mailClient, const char* data, size_t length) {
