@@ -115,6 +115,9 @@ void MacAppln::ReadSettings() {
   settings.filterOn = ReadText(key, "FilterEnabled", &text) && text == "1";
   if (ReadText(key, "FilterAddress", &text)) settings.filterAddresses = text;
   if (ReadText(key, "RelayAddress", &text)) settings.relayAddress = text;
+  if (ReadText(key, "MailHost", &text)) settings.mailHost = text;
+  if (ReadText(key, "MailRecipients", &text)) settings.mailRecipients = text;
+  if (ReadNumber(key, "MailPort", &number) && number >= 1 && number <= 65535) settings.mailPort = int32_t(number);
   ::RegCloseKey(key);
 }
 

@@ -31,6 +31,12 @@ struct WebSettings {
   std::string filterAddresses;
   // The one address whose relay headers name the client (empty: none is trusted).
   std::string relayAddress;
+  // The one mail host requests may send through, and the addresses they may
+  // name (separated by commas, semicolons or blanks); empty: no mail is sent.
+  std::string mailHost;
+  std::string mailRecipients;
+  // The mail host's port ("MailPort", for hosts that do not listen on 25).
+  int32_t mailPort = 25;
 };
 
 class MacAppln {

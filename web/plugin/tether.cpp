@@ -34,6 +34,13 @@ void Tether::Init() {
   securityDialogPending = true;
   recreateObjects = false;
   InstallWebPlugInSeams(this);
+  pages.SetMailServices(MailServices{
+      [this] { return MailSettingsOf(settings.mailHost, settings.mailRecipients); },
+      [this](MailMessage message) {
+        // A mail that cannot start is logged by the server's side.
+        const WebServerSeams* server = InstalledWebServerSeams();
+        if (server && server->sendMail) (void)server->sendMail(std::move(message), uint16_t(settings.mailPort));
+      }});
   LoadLanguageModules();
   neutralFormat = InitNeutralFormat();
 }

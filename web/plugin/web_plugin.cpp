@@ -109,12 +109,17 @@ void HandleIdleRequest(bool hasBody, uint32_t peer, const char* header, size_t h
   }
 }
 
+bool ForwardMailProgress(void* mailClient, const char* data, size_t length) {
+  const WebServerSeams* server = InstalledWebServerSeams();
+  return !server || !server->forwardMailProgress || server->forwardMailProgress(mailClient, data, length);
+}
+
 void IdleWebPlugin(uint8_t level) {
   const WebServerSeams* server = InstalledWebServerSeams();
   if (server && server->keepConnectionsWaiting) server->keepConnectionsWaiting();
   if (level != 0) return;
   if (server && server->serveReadyConnections)
-    server->serveReadyConnections(HandleIdleRequest, MailProgressForwarder());
+    server->serveReadyConnections(HandleIdleRequest, ForwardMailProgress);
   if (gApplication) gApplication->FlushLogs();
 }
 

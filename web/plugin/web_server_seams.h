@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "mail_dialogue.h"
+
 namespace tabulo::web {
 
 class Tether;
@@ -32,6 +34,10 @@ struct WebServerSeams {
   // Whether the client of the request being handled is still connected.
   std::function<bool()> isClientConnected;
   std::function<bool(uint32_t address, std::string* name)> lookupHostName;
+  // Starts sending a mail to a port of its host over an outgoing connection: 0, or the start
+  // error (logged). Its progress comes back through forwardMailProgress.
+  std::function<int(MailMessage message, uint16_t port)> sendMail;
+  std::function<bool(void* mailClient, const char* data, size_t length)> forwardMailProgress;
   // Routes one request (the request router): the application object, then
   // the request as the handler gets it.
   std::function<void(Tether& application, bool hasBody, uint32_t peer, const char* header, size_t headerLength,

@@ -9,14 +9,20 @@
 
 #include "http_router.h"
 #include "http_server.h"
+#include "mail_client.h"
 #include "plugin_call_block.h"
+#include "string_lists.h"
 #include "tether.h"
 #include "web_files.h"
 #include "web_plugin.h"
+#include "web_plugin_seams.h"
 #include "web_server_seams.h"
 
 namespace tabulo::web {
 namespace {
+
+// The start error of a mail while the server is not running (as for a host that cannot be reached).
+constexpr int kNoMailServer = -5;
 
 // A Web folder file the plug-in opened.
 class HandleWebFile : public WebFile {
@@ -80,6 +86,12 @@ struct PluginServer {
   DWORD hostThread = 0;
   UINT wakeUpMessage = 0;
   std::atomic<bool> wakeUpPosted{false};
+  // The mails on their way, over this server's outgoing connections; their
+  // failures go to the plug-in's error log.
+  MailOutbox outbox{server, [](int entry, int code) {
+                      if (WebPlugInSeams* seams = InstalledWebPlugInSeams())
+                        seams->LogErrorCode(kErrorTextList, entry, code);
+                    }};
 };
 
 std::unique_ptr<PluginServer> gServer;
@@ -181,6 +193,19 @@ void ServeReadyConnections(const IdleRequestHandler& handler, const MailProgress
       });
 }
 
+int SendMail(MailMessage message, uint16_t port) {
+  if (!gServer) {
+    if (WebPlugInSeams* seams = InstalledWebPlugInSeams())
+      seams->LogErrorCode(kErrorTextList, kMailStartFailedEntry, kNoMailServer);
+    return kNoMailServer;
+  }
+  return gServer->outbox.Send(std::move(message), port);
+}
+
+bool ForwardMailProgress(void* mailClient, const char* data, size_t length) {
+  return !gServer || gServer->outbox.OnReply(mailClient, data, int(length));
+}
+
 bool IsClientConnected() { return !gServer || gServer->server.IsClientConnected(); }
 
 bool LookUpHostName(uint32_t address, std::string* name) { return LookupHostName(address, *name) == 0; }
@@ -207,6 +232,8 @@ WebServerSeams MakeSeams() {
   seams.isClientConnected = IsClientConnected;
   seams.lookupHostName = LookUpHostName;
   seams.routeRequest = RouteRequest;
+  seams.sendMail = SendMail;
+  seams.forwardMailProgress = ForwardMailProgress;
   return seams;
 }
 

@@ -16,6 +16,7 @@ namespace {
 constexpr int kNumberEntryCapacity = 10;
 constexpr int kFormatNotFoundLogEntry = 12;
 constexpr char kQVResFolder[] = "/QVRes";
+constexpr int kMailBodyBytes = 32000;
 
 struct PageNames {
   int kind;
@@ -165,18 +166,58 @@ std::string FormatPages::RequestFolder() { return sources_.requestFolder ? sourc
 int16_t FormatPages::LoadFormats(WebRequestParms& request, WebResultSet& result, CharBuffer& reply) {
   formatRoot_.Clear();
   formatLoaded_ = false;
-  if (request.formatFileName.IsEmpty() && request.formatFieldName.IsEmpty()) return kWebNoError;
-  const std::string folder = RequestFolder();
-  if (const int16_t code = LoadFormatFile(request.formatFieldName, request.formatFileName, folder, formatText_)) {
-    FormatErrorPage(code, reply);
-    return code;
+  if (!request.formatFileName.IsEmpty() || !request.formatFieldName.IsEmpty()) {
+    const std::string folder = RequestFolder();
+    if (const int16_t code = LoadFormatFile(request.formatFieldName, request.formatFileName, folder, formatText_)) {
+      FormatErrorPage(code, reply);
+      return code;
+    }
+    int position = 0;
+    formatRoot_.SetScope(ParseScope{0, 0, this});
+    ResetLoads();
+    formatRoot_.Parse(formatText_, position, result);
+    formatLoaded_ = true;
   }
-  int position = 0;
-  formatRoot_.SetScope(ParseScope{0, 0, this});
-  ResetLoads();
-  formatRoot_.Parse(formatText_, position, result);
-  formatLoaded_ = true;
+  LoadMailFormat(request, result);
   return kWebNoError;
+}
+
+void FormatPages::LoadMailFormat(WebRequestParms& request, WebResultSet& result) {
+  mailRoot_.Clear();
+  mailLoaded_ = false;
+  NoteMailFields(request, result.notedFieldNames);
+  if (request.mailFormatFileName.IsEmpty() && request.mailFormatFieldName.IsEmpty()) return;
+  // A mail format that cannot be read shows no error page: the mail is logged as not sent.
+  if (LoadFormatFile(request.mailFormatFieldName, request.mailFormatFileName, RequestFolder(), mailText_) !=
+      kWebNoError)
+    return;
+  int position = 0;
+  mailRoot_.SetScope(ParseScope{0, 0, this});
+  ResetLoads();
+  mailRoot_.Parse(mailText_, position, result);
+  mailLoaded_ = true;
+}
+
+void FormatPages::SendMail(WebRequestParms& request, WebResultSet& result) {
+  // Raw replies read no formats before the action.
+  if (!mailLoaded_) LoadMailFormat(request, result);
+  const bool formatRead = mailLoaded_;
+  std::string body;
+  if (mailLoaded_) {
+    RenderContext context{request, result, services_};
+    CharBuffer text(kMailBodyBytes, kMailBodyBytes);
+    mailRoot_.Render(mailText_, text, context, RenderPosition{});
+    body = Text(text);
+  }
+  mailRoot_.Clear();
+  mailLoaded_ = false;
+  const MailPlan plan =
+      PlanMail(request, mail_.settings ? mail_.settings() : MailSettings(), formatRead, body, MailFieldValuesOf(result));
+  if (plan.kind == MailPlan::Kind::kLog) {
+    if (WebPlugInSeams* seams = InstalledWebPlugInSeams()) seams->LogErrorCode(kErrorTextList, plan.entry, plan.code);
+  } else if (plan.kind == MailPlan::Kind::kSend && mail_.send) {
+    mail_.send(plan.message);
+  }
 }
 
 void FormatPages::FinishRendering(RenderContext& context, TetherFormatter& root) {

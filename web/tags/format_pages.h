@@ -21,6 +21,7 @@
 
 #include "document_formatters.h"
 #include "include_formatter.h"
+#include "mail_request.h"
 #include "xml_reply.h"
 
 namespace tabulo::web {
@@ -35,6 +36,13 @@ struct PageSources {
   std::function<char()> languageLetter;
   // The folder of the current request's path.
   std::function<std::string()> requestFolder;
+};
+
+// Where a request's mail goes: the configured mail settings and what takes a
+// planned message (the plug-in's outbox). Without them no mail is sent.
+struct MailServices {
+  std::function<MailSettings()> settings;
+  std::function<void(MailMessage message)> send;
 };
 
 // Page kinds beyond the dispatcher's.
@@ -64,6 +72,11 @@ class FormatPages : public XmlReplyPages, public IncludeSources {
   bool RenderPage(WebRequestParms& request, WebResultSet& result, CharBuffer& header, CharBuffer& reply) override;
   // The built-in homepage from the built-in home templates.
   void WriteHomePage(CharBuffer& reply) override;
+  // The request's mail: its mail format (-mailformat or -mailfmtfield, read
+  // as -format is; read here when no page was) rendered over the result,
+  // planned against the mail settings, and handed on or logged.
+  void SendMail(WebRequestParms& request, WebResultSet& result) override;
+  void SetMailServices(MailServices services) { mail_ = std::move(services); }
 
   // The error page of a kind with its built-in page name (or none); false
   // when no page was written.
@@ -81,6 +94,9 @@ class FormatPages : public XmlReplyPages, public IncludeSources {
   [[nodiscard]] int16_t LoadFieldFormat(const CharBuffer& fieldName, CharBuffer& text);
   [[nodiscard]] int16_t LoadFormatFile(const CharBuffer& fieldName, const CharBuffer& fileName, const std::string& folder,
                          CharBuffer& text);
+  // Reads and parses the mail format, noting the fields it and the mail's
+  // "field:" entries use.
+  void LoadMailFormat(WebRequestParms& request, WebResultSet& result);
   // Parses and renders a loaded page (header, then body) into the reply.
   void RenderLoadedPage(const CharBuffer& text, CharBuffer& reply);
   // Whether the page's rendering was stopped by the client leaving.
@@ -96,6 +112,10 @@ class FormatPages : public XmlReplyPages, public IncludeSources {
   TetherFormatter formatRoot_;
   TetherFormatter errorRoot_;
   bool formatLoaded_ = false;
+  MailServices mail_;
+  CharBuffer mailText_{0, 1024};
+  TetherFormatter mailRoot_;
+  bool mailLoaded_ = false;
 };
 
 }  // namespace tabulo::web

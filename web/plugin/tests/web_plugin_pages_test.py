@@ -19,7 +19,11 @@ the item `tqdb items` extracts, typed image/jpeg or image/gif with their
 length, the same picture by record ID and field and by the URL of the XML
 result (ElementTree), "Image not found." (404)
 for a record without one; the web-setup tags and "cansort" over the web
-setup `tqdb build` wrote.
+setup `tqdb build` wrote; a request's mail (-mailformat over the page's
+found records) reaching an aiosmtpd server on loopback through the MailHost,
+MailRecipients and MailPort settings, its Subject's "é" sent as 0xE9 and its
+body's records as `tqdb records` lists them, while a request naming another
+mail host sends nothing.
 """
 import argparse
 import html.parser
@@ -29,6 +33,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.parse
 import xml.etree.ElementTree as ET
 
@@ -37,6 +42,8 @@ sys.path.insert(0, os.path.join(here, "..", "..", "server", "tests"))
 sys.path.insert(0, os.path.join(here, "..", "..", "core", "tests"))
 import web_plugin_server_test as server  # noqa: E402  (the Wine runner and registry helpers)
 import web_server_http_test as http  # noqa: E402  (curl and the failure list)
+import web_mail_test as mail  # noqa: E402  (the aiosmtpd inbox)
+from aiosmtpd.controller import Controller  # noqa: E402
 from web_core_oracle import OTHER_PAIRS, mac_char  # noqa: E402  (the character tables' rules)
 
 check = http.check
@@ -51,6 +58,7 @@ FORMATS = {
                   "<<U>>[qvp-field: note, url]<<E>>[/qvp-record]",
     "type.htm": "[qvp-contentmimetype: text/{currenttoken}]typed",
     "header.htm": "[qvp-header]HTTP/1.0 200 OK\r\nX-Token: [qvp-field: note, raw]\r\n[/qvp-header]header",
+    "mail.txt": "[qvp-record][qvp-field: Name]|[qvp-field: Amount]\r\n[/qvp-record].\r\nend",
     "cond.htm": "\n".join([
         "1:[qvp-if: currenttoken.1 .eq. {currenttoken.2}]yes[qvp-else]no[/qvp-if]",
         "2:[qvp-if: (currentmax .eq. 2) .or. (currentmax .eq. {currenttoken})]yes[qvp-else]no[/qvp-if]",
@@ -167,6 +175,26 @@ def check_records(port, records):
             f"<li>{skip + i + 1}:{r['id'].decode()}:{r['Name'].decode()}|{r['Amount'].decode()}</li>\n"
             for i, r in enumerate(shown)) + "</ul>"
         check(body.decode("latin-1") == expected, f"skip {skip}: {body[:200]!r} is not {expected[:200]!r}")
+
+
+def check_mail(port, records, inbox):
+    """The mail of a listing of three records; before it, one naming another host, which never connects."""
+    common = ("-db=pages.tq5&-format=list.htm&-max=3&-mailformat=mail.txt&-mailto=shop@example.org"
+              "&-mailfrom=web@example.org&-mailsub=Caf%E9+list")
+    page(port, common + "&-mailhost=smtp.elsewhere.example&-findall")
+    page(port, common + "&-mailhost=127.0.0.1&-findall")
+    deadline = time.monotonic() + 60
+    while not inbox.messages and time.monotonic() < deadline:
+        time.sleep(0.1)
+    check(len(inbox.messages) == 1 and inbox.commands.count("EHLO") == 1,
+          f"one mail, one connection: {inbox.commands}")
+    if inbox.messages:
+        recipients, content = inbox.messages[0]
+        check(recipients == ["shop@example.org"], f"recipients {recipients}")
+        check(b"\r\nSubject: Caf\xe9 list\r\n" in content, f"the subject in Windows characters: {content[:400]!r}")
+        body = content.split(b"\r\n\r\n", 1)[1]
+        expected = b"".join(r["Name"] + b"|" + r["Amount"] + b"\r\n" for r in records[:3]) + b".\r\nend\r\n"
+        check(body == expected, f"mail body {body!r} is not {expected!r}")
 
 
 def check_encodings(port, stored):
@@ -406,9 +434,14 @@ def main():
         f.write(SENTINEL)
     stop_file = os.path.join(work, "stop")
     process = None
+    inbox = mail.Inbox()
+    mail_port = http.free_port()
+    smtp = Controller(inbox, hostname="127.0.0.1", port=mail_port)
+    smtp.start()
     try:
         port = http.free_port()
-        wine.set_registry(*server.settings(port))
+        wine.set_registry(*server.settings(port), '"MailHost"="127.0.0.1"', '"MailRecipients"="shop@example.org"',
+                          f'"MailPort"=dword:{mail_port:08x}')
         process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
         check(server.wait_listening(port, process), f"the plug-in listens on port {port}")
         if not http.failures:
@@ -433,9 +466,11 @@ def main():
             check_layout_objects(port)
             check_pictures(port, extracted, sources, work)
             check_web_setup(port)
+            check_mail(port, records, inbox)
         open(stop_file, "w").close()
         process.communicate(timeout=60)
     finally:
+        smtp.stop()
         if process and process.poll() is None:
             process.kill()
         wine.set_registry()

@@ -1,7 +1,8 @@
 // The web plug-in's settings and logs: the start's answers by host version,
 // the "Logging" forms opening the right log files and written back as bits,
 // a missing filter switch, logs appended across runs and written only at
-// idle level 0, information lines cut at 255 characters.
+// idle level 0, information lines cut at 255 characters; the mail settings
+// (none by default, port 25, a port outside 1-65535 ignored).
 #include "web_plugin_fixture.h"
 
 namespace tabulo::web::testing {
@@ -43,6 +44,30 @@ TEST_F(WebPluginTest, LoggingFormsOpenTheirLogsAndAreWrittenBackAsBits) {
     EXPECT_EQ(type, DWORD(REG_DWORD));
     ASSERT_EQ(bytes.size(), 4u);
     EXPECT_EQ(*reinterpret_cast<const DWORD*>(bytes.data()), c.written);
+    ShutDownWebPlugin();
+  }
+}
+
+TEST_F(WebPluginTest, MailSettings) {
+  ASSERT_EQ(Start(), 13);
+  EXPECT_EQ(WebApplication()->settings.mailHost, "");
+  EXPECT_EQ(WebApplication()->settings.mailRecipients, "");
+  EXPECT_EQ(WebApplication()->settings.mailPort, 25);
+  ShutDownWebPlugin();
+  SetText("MailHost", "smtp.example");
+  SetText("MailRecipients", "a@example.org; b@example.org");
+  const struct {
+    DWORD stored;
+    int32_t port;
+  } ports[] = {{2525, 2525}, {0, 25}, {70000, 25}};
+  for (const auto& c : ports) {
+    SCOPED_TRACE(c.stored);
+    SetNumber("MailPort", c.stored);
+    ASSERT_EQ(Start(), 13);
+    const WebSettings& settings = WebApplication()->settings;
+    EXPECT_EQ(settings.mailHost, "smtp.example");
+    EXPECT_EQ(settings.mailRecipients, "a@example.org; b@example.org");
+    EXPECT_EQ(settings.mailPort, c.port);
     ShutDownWebPlugin();
   }
 }

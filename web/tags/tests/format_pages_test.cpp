@@ -6,6 +6,10 @@
 // folder's "Error/" page, the built-in page of the language letter, and the
 // "internal resources missing" page. A client leaving ends in a drop. The
 // built-in homepage: its templates around a start link for a shared file.
+// The request's mail: its format rendered over the found records, "field:"
+// recipients and subject fetched with the page's fields, the message in the
+// Windows character set; read after the action when no page format was;
+// a mail format that cannot be read logs 952 and sends nothing.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -217,6 +221,72 @@ TEST_F(PagePath, HomePageLinksSharedFilesToTheirThemes) {
   letter = 'E';
   page.host.openDocumentNames.clear();
   EXPECT_EQ("<E>Tabulo Pro", BodyOf(home()));
+}
+
+struct MailPath : PagePath {
+  std::vector<MailMessage> sent;
+  testing::InstalledSeams seams;
+
+  MailPath() {
+    pages.SetMailServices(MailServices{[] { return MailSettings{"smtp.example", {"shop@example.org"}}; },
+                                       [this](MailMessage message) { sent.push_back(std::move(message)); }});
+    webFiles["mail.txt"] = "Orders:[qvp-record] [qvp-field: name];[/qvp-record]\r.\rUn caf\x8e.";
+    WebRequestParms& request = page.request;
+    request.mailFormatFileName = "mail.txt";
+    request.mailHost = "smtp.example";
+    request.mailSender = "web@example.org";
+    request.mailSubject = "field:Name";
+    request.recipients.push_back(CharBuffer("shop@example.org", 0));
+    request.recipients.push_back(CharBuffer("field:Phone", 0));
+    request.blindCopyRecipients.push_back(CharBuffer("shop@example.org", 0));
+  }
+  // The action's records after the formats were read (or not).
+  void Find(bool loadFormats) {
+    CharBuffer reply(0, 1024);
+    if (loadFormats) {
+      ASSERT_EQ(pages.LoadFormats(page.request, *result, reply), kWebNoError);
+    }
+    static const uint8_t kLayoutKey[] = {2, 1, 1};
+    ASSERT_EQ(result->LoadLayout(page.host.Doc(), kLayoutKey, false), kWebNoError);
+    ASSERT_EQ(result->LoadRecords(page.request, page.host.Doc()), kWebNoError);
+  }
+};
+
+TEST_F(MailPath, PageRequestSendsItsRenderedMail) {
+  webFiles["list.htm"] = "[qvp-record][qvp-field: amount];[/qvp-record]";
+  page.request.formatFileName = "list.htm";
+  Find(true);
+  CharBuffer header(0, 64), reply(0, 1024);
+  ASSERT_TRUE(pages.RenderPage(page.request, *result, header, reply));
+  pages.SendMail(page.request, *result);
+  ASSERT_EQ(sent.size(), 1u);
+  const MailMessage& mail = sent[0];
+  EXPECT_EQ(mail.host, "smtp.example");
+  EXPECT_EQ(mail.to, (std::vector<std::string>{"shop@example.org", "111-1", "333", "111-2", "333", "111-3", "333"}));
+  EXPECT_EQ(mail.bcc, std::vector<std::string>{"shop@example.org"});
+  EXPECT_EQ(mail.subject, "Person 1");
+  EXPECT_EQ(mail.body, "Orders: Person 1; Person 2; Person 3;\r.\rUn caf\xe9.");
+  EXPECT_EQ(reads, (std::vector<std::string>{"/shop|list.htm", "/shop|mail.txt"}));
+  EXPECT_TRUE(seams.seams.logged.empty());
+}
+
+TEST_F(MailPath, RawRequestReadsTheMailFormatAfterTheAction) {
+  Find(false);
+  pages.SendMail(page.request, *result);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].subject, "Person 1");
+  EXPECT_EQ(reads, std::vector<std::string>{"/shop|mail.txt"});
+}
+
+TEST_F(MailPath, UnreadableMailFormatOrAnotherHostSendsNothing) {
+  page.request.mailFormatFileName = "missing.txt";
+  Find(true);
+  pages.SendMail(page.request, *result);
+  page.request.mailFormatFileName = "mail.txt";
+  page.request.mailHost = "relay.elsewhere.example";
+  pages.SendMail(page.request, *result);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(seams.seams.logged, (std::vector<std::vector<int>>{{23000, 16, 952}, {23000, 15, 953}}));
 }
 
 }  // namespace
