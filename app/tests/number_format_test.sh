@@ -32,6 +32,7 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
 test_name=number_format_test
 source "$here/browse_helpers.sh"
+source "$here/tab_stops_helpers.sh"
 
 # Waits until the window titled $1 has the keyboard focus.
 focused() {
@@ -269,15 +270,6 @@ wait_line '^layout format 24 objects 1$' >/dev/null || fail "code 24 did not rea
 [ "$(wait_line '^tabs-dialog open ')" = "tabs-dialog open first -1 rows" ] ||
   fail "the tab stops dialog did not open on City's empty list: $(wait_line '^tabs-dialog open ')"
 focused 'Tab Stops' || fail "the tab stops dialog did not take the focus"
-# Keys $1 press a button; the trace's last change must read $2.
-tabs_change() {
-  local before
-  before=$(grep -cE '^tabs-dialog (new|clear) ' "$log")
-  xdotool key --clearmodifiers "$1"
-  wait_count '^tabs-dialog (new|clear) ' $((before + 1)) || fail "$1 changed nothing in the tab stops"
-  [ "$(wait_line '^tabs-dialog (new|clear) ')" = "tabs-dialog $2" ] ||
-    fail "after $1 the stops are not '$2': $(wait_line '^tabs-dialog (new|clear) ')"
-}
 for inches in 3 2 1; do
   xdotool key --clearmodifiers alt+o Home shift+End
   xdotool type --delay 50 -- "$inches"
