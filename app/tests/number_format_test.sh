@@ -22,7 +22,9 @@
 # asks the font size dialog, whose 13 becomes the custom item), a second Undo redoes,
 # and the stored style holds 14 points bold as struct unpacks it; its
 # Paragraph button leads on to the paragraph dialog, whose 1.5 lines apply
-# code 24 and leave City's flags left aligned with a paragraph of its own.
+# code 24 and leave City's flags left aligned with a paragraph of its own,
+# and on to the tab stops dialog (code 22); Format > Line Spacing > Other...
+# shows the 1.5 lines kept.
 # usage: number_format_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -293,6 +295,19 @@ xdotool key --clearmodifiers Return
   fail "OK did not keep the two stops: $(wait_line '^tabs-dialog ok ')"
 wait_line '^layout tab stops ok flags 0x0021$' >/dev/null || fail "the tab stops dialog's OK was not taken"
 wait_line '^layout format 22 objects 1$' >/dev/null || fail "code 22 did not reach the one field"
+# Format > Line Spacing > Other... on City, still selected: the paragraph
+# dialog shows the 1.5 lines City now keeps; Escape applies nothing.
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+o || fail "the Format menu did not open for City"
+open_popup p || fail "the Line Spacing submenu did not open"
+xdotool key o
+wait_count '^paragraph-dialog open ' 2 || fail "Line Spacing > Other... did not open the paragraph dialog"
+wait_line '^paragraph-dialog open ' | grep -qE ' alignment 0 left 0\.00 first 0\.00 right 0\.00 line 1\.50/0$' ||
+  fail "the paragraph dialog did not show City's stored 1.5 lines: $(wait_line '^paragraph-dialog open ')"
+focused 'Paragraph' || fail "the paragraph dialog did not take the focus"
+xdotool key --clearmodifiers Escape
+wait_line '^layout paragraph cancel ' >/dev/null || fail "Escape did not cancel the paragraph dialog"
+[ "$(grep -c '^layout format 24 ' "$log")" = 1 ] || fail "a cancelled paragraph dialog applied code 24"
 
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"

@@ -74,9 +74,10 @@ void TakeParagraph(const shell::TextFormat& format, layout::DefaultFormats* form
 }
 
 // The paragraph dialog, then the tab stops dialog when asked, over the
-// selection's paragraph; each OK applies its code without an Undo step of
-// its own. No Apply button: nothing is edited in place.
-int32_t RunParagraphDialogs(shell::DocRecord* doc, layout::DefaultFormats formats) {
+// selection's paragraph; the first OK begins an Undo step when `undo` is
+// set, else both go into the one already begun. No Apply button: nothing
+// is edited in place.
+int32_t RunParagraphDialogs(shell::DocRecord* doc, layout::DefaultFormats formats, bool undo) {
   shell::TextFormat format = SampleTextFormat(formats.text);
   const XParaStyle paragraph = StartingParagraph(doc, formats);
   static_assert(sizeof paragraph <= sizeof format.paraStyle, "a paragraph style fits the format");
@@ -88,7 +89,7 @@ int32_t RunParagraphDialogs(shell::DocRecord* doc, layout::DefaultFormats format
            unsigned(format.flags));
   if (!accepted) return 0;
   TakeParagraph(format, &formats);
-  int32_t applied = layout_mode::ApplyFormats(doc, layout::kParagraphCode, formats, false);
+  int32_t applied = layout_mode::ApplyFormats(doc, layout::kParagraphCode, formats, undo);
   if (!tabsRequested) return applied;
   const bool tabsAccepted = RunTabsDialog(fieldtext::kDocInches, -1, &format, none);
   LogEvent("layout tab stops %s flags 0x%04X", tabsAccepted ? "ok" : "cancel", unsigned(format.flags));
@@ -122,7 +123,12 @@ int32_t LayoutTextFormatCommand(shell::DocRecord* doc) {
   const int32_t applied = ApplyDialogResult(doc, fm::FormatDialog::kTextFormat, true, false, formats);
   // Cancelling the paragraph dialog keeps the character style applied.
   if (!paragraphRequested) return applied;
-  return applied | RunParagraphDialogs(doc, formats);
+  return applied | RunParagraphDialogs(doc, formats, false);
+}
+
+int32_t LayoutParagraphCommand(shell::DocRecord* doc) {
+  if (!MayRunFormatDialog(doc)) return 0;
+  return RunParagraphDialogs(doc, StartingFormats(doc), true);
 }
 
 }  // namespace tabulo::app
