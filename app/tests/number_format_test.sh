@@ -24,7 +24,8 @@
 # Paragraph button leads on to the paragraph dialog, whose 1.5 lines apply
 # code 24 and leave City's flags left aligned with a paragraph of its own,
 # and on to the tab stops dialog (code 22); Format > Line Spacing > Other...
-# shows the 1.5 lines kept.
+# shows the 1.5 lines kept, one line after Undo (the three dialogs' run is
+# one step), and a second Undo redoes.
 # usage: number_format_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -297,17 +298,34 @@ wait_line '^layout tab stops ok flags 0x0021$' >/dev/null || fail "the tab stops
 wait_line '^layout format 22 objects 1$' >/dev/null || fail "code 22 did not reach the one field"
 # Format > Line Spacing > Other... on City, still selected: the paragraph
 # dialog shows the 1.5 lines City now keeps; Escape applies nothing.
-xdotool windowfocus --sync "$frame" 2>/dev/null
-open_popup alt+o || fail "the Format menu did not open for City"
-open_popup p || fail "the Line Spacing submenu did not open"
-xdotool key o
-wait_count '^paragraph-dialog open ' 2 || fail "Line Spacing > Other... did not open the paragraph dialog"
+line_spacing_other() {
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  open_popup alt+o || fail "the Format menu did not open for City"
+  open_popup p || fail "the Line Spacing submenu did not open"
+  xdotool key o
+  wait_count '^paragraph-dialog open ' "$1" || fail "Line Spacing > Other... did not open the paragraph dialog"
+  focused 'Paragraph' || fail "the paragraph dialog did not take the focus"
+}
+line_spacing_other 2
 wait_line '^paragraph-dialog open ' | grep -qE ' alignment 0 left 0\.00 first 0\.00 right 0\.00 line 1\.50/0$' ||
   fail "the paragraph dialog did not show City's stored 1.5 lines: $(wait_line '^paragraph-dialog open ')"
-focused 'Paragraph' || fail "the paragraph dialog did not take the focus"
 xdotool key --clearmodifiers Escape
 wait_line '^layout paragraph cancel ' >/dev/null || fail "Escape did not cancel the paragraph dialog"
 [ "$(grep -c '^layout format 24 ' "$log")" = 1 ] || fail "a cancelled paragraph dialog applied code 24"
+# Undo takes back the text format, paragraph and tab stops run as one
+# step: the dialog opened again shows City's single line; the next Undo
+# redoes it.
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo styles 1$' 3 || fail "Undo did not put City's style and paragraph back"
+line_spacing_other 3
+wait_line '^paragraph-dialog open ' | grep -qE ' alignment 0 left 0\.00 first 0\.00 right 0\.00 line 1\.00/0$' ||
+  fail "after Undo the paragraph dialog did not show one line: $(wait_line '^paragraph-dialog open ')"
+xdotool key --clearmodifiers Escape
+wait_count '^layout paragraph cancel ' 2 || fail "Escape did not cancel the paragraph dialog"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo styles 1$' 4 || fail "the next Undo did not redo City's paragraph"
 
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
