@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "char_style_code.h"
+#include "paragraph_code.h"
 #include "default_formats.h"
 #include "layout_object_store.h"
 #include "loaded_layouts.h"
@@ -118,6 +119,7 @@ void ApplyFieldFormatCode(const DefaultFormats& formats, const RepetitionLimit& 
 bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats,
                          const RepetitionLimit& limit) {
   if (code == kCharStyleCode) return ApplyCharStyleToObject(layoutId, index, formats.text);
+  if (IsParagraphCode(code)) return ApplyParagraphToObject(layoutId, index, code, formats);
   int16_t count = 0;
   LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);
   if (records == nullptr || index < 0 || index >= count) return false;

@@ -2,6 +2,7 @@
 #include "style_undo.h"
 
 #include <cstring>
+#include <utility>
 
 #include "layout_object_store.h"
 #include "layout_selection.h"
@@ -18,7 +19,10 @@ std::vector<KeptStyle> KeepSelectedStyles(int16_t layoutId) {
     if (!(r.stateFlags & kStateSelected) || (r.stateFlags & kStateRemoved) || StyleSizeOf(r) == 0) continue;
     KeptStyle entry{};
     entry.record = r;
-    if (LoadObjectTextStyle(layoutId, r, entry.style)) kept.push_back(entry);
+    if (!LoadObjectTextStyle(layoutId, r, entry.style)) continue;
+    if (r.objectType == kFieldObject && !ReadObjectTextItem(layoutId, r, kParaScrapItemKey, &entry.paragraph))
+      entry.paragraph.clear();
+    kept.push_back(std::move(entry));
   }
   return kept;
 }
@@ -31,6 +35,11 @@ int16_t SwapKeptStyles(int16_t layoutId, std::vector<KeptStyle>* kept) {
     LayoutObjectRecord record = entry.record;
     if (!SaveObjectTextStyle(layoutId, &record, entry.style)) continue;
     std::memcpy(entry.style, now, sizeof now);
+    if (record.objectType == kFieldObject) {
+      std::vector<uint8_t> paragraph;
+      if (!ReadObjectTextItem(layoutId, record, kParaScrapItemKey, &paragraph)) paragraph.clear();
+      if (WriteObjectTextItem(layoutId, &record, kParaScrapItemKey, entry.paragraph)) entry.paragraph.swap(paragraph);
+    }
     ++written;
   }
   return written;

@@ -1,7 +1,7 @@
 // What Undo of a format command needs beyond the object array: the style
 // records of the selected fields, texts and portals as they were before
 // the command (their character style, data formats and borders live there,
-// not in the array). Putting them back keeps the styles they replace, so
+// not in the array), and a field's stored paragraph. Putting them back keeps the styles they replace, so
 // the same call again redoes.
 #pragma once
 #include <cstdint>
@@ -14,6 +14,7 @@ namespace tabulo::layout {
 struct KeptStyle {
   LayoutObjectRecord record;  // the object as it was: its style key addresses the style
   uint8_t style[kStyleBufferSize];
+  std::vector<uint8_t> paragraph;  // a field's paragraph scrap as stored; empty: none
 };
 
 // The stored styles of the selected objects of loaded layout `layoutId`

@@ -285,6 +285,10 @@ bool Router::Special(uint16_t command) {
       Call(S::SetUseSystemFormats, Option(kStepFormatsChoice) ? (Option(kStepFormatsValue) ? 1 : 0) : -1);
       return true;
     case 0xC83E: Call(S::PartDialog); return true;
+    case 0xC045:  // Paragraph: in layout mode the selected objects' paragraph
+      if (Mode() != kLayoutMode) break;
+      if (Prepare(Group::Format, command)) Call(S::LayoutFormatDialog, command);
+      return true;
     case 0xC804:  // outside layout mode there are no objects to format: only the text being edited
       if (Mode() == kLayoutMode) break;
       Call(S::TextFormatCommand, command);

@@ -20,7 +20,12 @@
 # on City Bold and 14 points are applied (code 25 with Undo), Undo
 # brings back 12 points plain (the dialog shows it; its size pop-up's Other
 # asks the font size dialog, whose 13 becomes the custom item), a second Undo redoes,
-# and the stored style holds 14 points bold as struct unpacks it.
+# and the stored style holds 14 points bold as struct unpacks it; its
+# Paragraph button leads on to the paragraph dialog, whose 1.5 lines apply
+# code 24 and leave City's flags left aligned with a paragraph of its own,
+# and on to the tab stops dialog (code 22); Format > Line Spacing > Other...
+# shows the 1.5 lines kept, one line after Undo (the three dialogs' run is
+# one step), and a second Undo redoes.
 # usage: number_format_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,6 +35,7 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
 test_name=number_format_test
 source "$here/browse_helpers.sh"
+source "$here/tab_stops_helpers.sh"
 
 # Waits until the window titled $1 has the keyboard focus.
 focused() {
@@ -245,6 +251,82 @@ xdotool windowfocus --sync "$frame" 2>/dev/null
 xdotool key --clearmodifiers ctrl+z
 wait_count '^layout undo styles 1$' 2 || fail "the second Undo did not redo City's style"
 
+# Text Format on City once more, its Paragraph button: the character style
+# is applied again with Undo, and the paragraph dialog opens over City's
+# paragraph (left, single, no indents, no Apply button: nothing is edited
+# in place); 1.5 lines typed into the line spacing, its Tabs button applies
+# code 24 to the one field without an Undo step of its own and opens the
+# tab stops dialog: stops at 3, 2 and 1 inches, the first cleared selects
+# the last of the two left, a taken position is refused with 3603, and OK
+# applies code 22.
+text_format_on_city 3
+xdotool key --clearmodifiers alt+a
+wait_line '^layout text format paragraph$' >/dev/null || fail "the Paragraph button did not end the text format dialog"
+wait_line '^paragraph-dialog open ' |
+  grep -qE '^paragraph-dialog open unit 0 limit 32767\.00 alignment 0 left 0\.00 first 0\.00 right 0\.00 line 1\.00/0$' ||
+  fail "the paragraph dialog did not show City's paragraph: $(wait_line '^paragraph-dialog open ')"
+xdotool type --delay 50 1.5
+xdotool key --clearmodifiers alt+t
+wait_line '^layout paragraph tabs flags 0x0021$' >/dev/null ||
+  fail "1.5 lines did not give the left, custom flags 0x0021: $(wait_line '^layout paragraph ')"
+wait_line '^layout format 24 objects 1$' >/dev/null || fail "code 24 did not reach the one field"
+[ "$(wait_line '^tabs-dialog open ')" = "tabs-dialog open first -1 rows" ] ||
+  fail "the tab stops dialog did not open on City's empty list: $(wait_line '^tabs-dialog open ')"
+focused 'Tab Stops' || fail "the tab stops dialog did not take the focus"
+for inches in 3 2 1; do
+  xdotool key --clearmodifiers alt+o Home shift+End
+  xdotool type --delay 50 -- "$inches"
+  case $inches in
+    3) tabs_change alt+n "new selected 0 rows 3.000" ;;
+    2) tabs_change alt+n "new selected 0 rows 2.000 3.000" ;;
+    1) tabs_change alt+n "new selected 0 rows 1.000 2.000 3.000" ;;
+  esac
+done
+tabs_change alt+e "clear selected 1 rows 2.000 3.000"
+xdotool key --clearmodifiers alt+o Home shift+End
+xdotool type --delay 50 2
+xdotool key --clearmodifiers alt+n
+wait_line '^tabs-dialog refused 3603$' >/dev/null || fail "a second stop at 2 inches was not refused with 3603"
+xdotool key --clearmodifiers Return
+focused 'Tab Stops' || fail "the alert did not give the focus back to the tab stops dialog"
+# OK keeps the two stops (the refused position adds nothing), left ones
+# at 144 and 216 points, the alignment character the decimal point (46).
+xdotool key --clearmodifiers Return
+[ "$(wait_line '^tabs-dialog ok ')" = "tabs-dialog ok flags 0x0021 rows 144.00/0/46/0 216.00/0/46/0" ] ||
+  fail "OK did not keep the two stops: $(wait_line '^tabs-dialog ok ')"
+wait_line '^layout tab stops ok flags 0x0021$' >/dev/null || fail "the tab stops dialog's OK was not taken"
+wait_line '^layout format 22 objects 1$' >/dev/null || fail "code 22 did not reach the one field"
+# Format > Line Spacing > Other... on City, still selected: the paragraph
+# dialog shows the 1.5 lines City now keeps; Escape applies nothing.
+line_spacing_other() {
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  open_popup alt+o || fail "the Format menu did not open for City"
+  open_popup p || fail "the Line Spacing submenu did not open"
+  xdotool key o
+  wait_count '^paragraph-dialog open ' "$1" || fail "Line Spacing > Other... did not open the paragraph dialog"
+  focused 'Paragraph' || fail "the paragraph dialog did not take the focus"
+}
+line_spacing_other 2
+wait_line '^paragraph-dialog open ' | grep -qE ' alignment 0 left 0\.00 first 0\.00 right 0\.00 line 1\.50/0$' ||
+  fail "the paragraph dialog did not show City's stored 1.5 lines: $(wait_line '^paragraph-dialog open ')"
+xdotool key --clearmodifiers Escape
+wait_line '^layout paragraph cancel ' >/dev/null || fail "Escape did not cancel the paragraph dialog"
+[ "$(grep -c '^layout format 24 ' "$log")" = 1 ] || fail "a cancelled paragraph dialog applied code 24"
+# Undo takes back the text format, paragraph and tab stops run as one
+# step: the dialog opened again shows City's single line; the next Undo
+# redoes it.
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo styles 1$' 3 || fail "Undo did not put City's style and paragraph back"
+line_spacing_other 3
+wait_line '^paragraph-dialog open ' | grep -qE ' alignment 0 left 0\.00 first 0\.00 right 0\.00 line 1\.00/0$' ||
+  fail "after Undo the paragraph dialog did not show one line: $(wait_line '^paragraph-dialog open ')"
+xdotool key --clearmodifiers Escape
+wait_count '^layout paragraph cancel ' 2 || fail "Escape did not cancel the paragraph dialog"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo styles 1$' 4 || fail "the next Undo did not redo City's paragraph"
+
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
@@ -287,15 +369,16 @@ if date != expected or bytes.fromhex(sys.argv[4]) != expected:
     sys.exit(f"stored date {date.hex()}, the dialog wrote {sys.argv[4]}, expected {expected.hex()}")
 # City's character style (offset 0) after the redo: 14 points bold
 # (0x0100), with the ascent and line height the program measured for it
-# (the ascent above the 12-point style's 10), alignment and spacing kept.
+# (the ascent above the 12-point style's 10), left aligned, and after 1.5
+# lines neither single nor double spacing but a paragraph of its own (0x0020).
 at = next(i for i, l in enumerate(lines) if l.strip().startswith("object ") and " type 0 bounds 86 120 106 300" in l)
 style = next(l for l in lines[at + 1:at + 4] if l.strip().startswith("style ")).split()[2]
 font, size, face, extra, flags, colour, ascent, line = struct.unpack("<hhH2sH4shh", bytes.fromhex(style)[:18])
 if (size, face) != (14, 0x0100):
     sys.exit(f"City stored size {size} face {face:#06x}, not 14 points bold")
 measured = [int(v) for v in sys.argv[5].split()]
-if [ascent, line] != measured or ascent <= 10 or flags != 0x0009:
+if [ascent, line] != measured or ascent <= 10 or flags != 0x0021:
     sys.exit(f"City's measures {ascent} {line} (measured {measured}, above the 12-point ascent 10) "
-             f"or flags {flags:#06x} are not a 14-point left, single-spaced style's")
+             f"or flags {flags:#06x} are not a 14-point left style's with its own paragraph")
 PY
 echo "$test_name: passed"

@@ -28,6 +28,7 @@ wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
 test_name=tabs_dialog_test
 source "$here/browse_helpers.sh"
 source "$here/paragraph_helpers.sh"
+source "$here/tab_stops_helpers.sh"
 clip_pid=""
 cleanup_more() {
   [ -n "$clip_pid" ] && kill "$clip_pid" 2>/dev/null
@@ -62,16 +63,6 @@ tabs_dialog() {
   wait_count '^tabs-dialog open ' "$tabs_runs" || fail "Tabs did not open the tab stops dialog"
   dialog=$(wait_window '^Tab Stops$' "$pid") || fail "no Tab Stops window showed"
   xdotool windowmove --sync "$dialog" 520 300 2>/dev/null
-}
-# Changes the list: keys $1 press the button, and the trace's last change
-# must read $2.
-tabs_change() {
-  local before
-  before=$(grep -cE '^tabs-dialog (new|set|clear) ' "$log")
-  xdotool key --clearmodifiers "$1"
-  wait_count '^tabs-dialog (new|set|clear) ' $((before + 1)) || fail "$1 changed nothing in the tab stops"
-  [ "$(wait_line '^tabs-dialog (new|set|clear) ')" = "tabs-dialog $2" ] ||
-    fail "after $1 the stops are not '$2': $(wait_line '^tabs-dialog (new|set|clear) ')"
 }
 
 # 1. Three stops, the first cleared, a taken position refused, Apply.

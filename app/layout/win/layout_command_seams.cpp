@@ -46,6 +46,7 @@ int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC7DE) return FieldBordersCommand(CommandTarget(given));
   if (call.a == 0xC7DF) return LayoutButtonCommand(CommandTarget(given));
   if (call.a == 0xC804) return LayoutTextFormatCommand(CommandTarget(given));
+  if (call.a == 0xC045) return LayoutParagraphCommand(CommandTarget(given));
   return 0;
 }
 int32_t Align(shell::DocRecord* given, const SeamCall&) { return LayoutAlignCommand(CommandTarget(given)); }

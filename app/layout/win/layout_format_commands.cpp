@@ -16,6 +16,7 @@
 #include "layout_arrange.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "paragraph_code.h"
 #include "status_area.h"
 
 namespace tabulo::app {
@@ -57,7 +58,8 @@ int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats for
   const PaletteFormats selection = SelectionFormats(doc);
   const int16_t selected = layout::CountSelectedObjects(ObjectsOf(layout));
   if (selected > 0 && (layout::IsGraphicFormatCode(code) || layout::IsFieldRecordCode(code) ||
-                       code == layout::kFieldFormatCode || code == layout::kCharStyleCode)) {
+                       code == layout::kFieldFormatCode || code == layout::kCharStyleCode ||
+                       layout::IsParagraphCode(code))) {
     if (selection.locked && layout::IsLockSensitiveCode(code)) {
       LogEvent("layout alert %d", kLockedObjectsAlert);
       ShowErrorAlert(kLockedObjectsAlert);

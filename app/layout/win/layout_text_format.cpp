@@ -1,7 +1,10 @@
 // The text format launcher of layout mode (layout_text_format.h). The
 // dialog edits a shell text format; the character style goes in and comes
 // back through it, then is measured in its new font so that the objects'
-// ascent and line height follow their size.
+// ascent and line height follow their size. Its Paragraph button leads on
+// to the paragraph dialog (and that one's Tabs button to the tab stops
+// dialog) over the same objects, their results applied as codes 24 and 22
+// within the text format's Undo step.
 #include "layout_text_format.h"
 
 #include <cstring>
@@ -13,14 +16,19 @@
 #include "layout_generation.h"
 #include "layout_mode_window.h"
 #include "loaded_layouts.h"
+#include "paragraph_code.h"
+#include "paragraph_dialog.h"
+#include "paragraph_rules.h"
 #include "port_canvas.h"
+#include "tabs_dialog.h"
 #include "text_format_dialog.h"
 
 namespace tabulo::app {
 namespace {
 
 namespace fm = layout::formats;
-constexpr int kParagraphResult = 121;
+// Layout objects have no text edited in place to measure indents against.
+constexpr double kWidestText = 32767;
 
 // The character style the dialog starts from.
 layout::DefaultFormats StartingFormats(shell::DocRecord* doc) {
@@ -43,6 +51,51 @@ void MeasureStyle(shell::DocRecord* doc, layout::TextCharStyle* style) {
   browse::PortCanvas canvas;
   assistant::CanvasTextMeasure measure(canvas);
   measure.Measure(style);
+}
+
+// The paragraph the dialogs start from: the top-most selected field's or
+// text's, else the document's default one.
+XParaStyle StartingParagraph(shell::DocRecord* doc, const layout::DefaultFormats& formats) {
+  XParaStyle paragraph;
+  layout::UnpackParagraphStyle(formats.paragraphStyle, &paragraph);
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr) return paragraph;
+  const layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
+  const int16_t top = layout::TopSelectedTextObject(objects);
+  if (top < 0) return paragraph;
+  return layout::ObjectParagraph(layout->id, objects.records[top], formats.text.paragraphFlags);
+}
+
+void TakeParagraph(const shell::TextFormat& format, layout::DefaultFormats* formats) {
+  XParaStyle paragraph;
+  std::memcpy(&paragraph, format.paraStyle, sizeof paragraph);
+  layout::PackParagraphStyle(paragraph, formats->paragraphStyle);
+  formats->text.paragraphFlags = format.flags;
+}
+
+// The paragraph dialog, then the tab stops dialog when asked, over the
+// selection's paragraph; the first OK begins an Undo step when `undo` is
+// set, else both go into the one already begun. No Apply button: nothing
+// is edited in place.
+int32_t RunParagraphDialogs(shell::DocRecord* doc, layout::DefaultFormats formats, bool undo) {
+  shell::TextFormat format = SampleTextFormat(formats.text);
+  const XParaStyle paragraph = StartingParagraph(doc, formats);
+  static_assert(sizeof paragraph <= sizeof format.paraStyle, "a paragraph style fits the format");
+  std::memcpy(format.paraStyle, &paragraph, sizeof paragraph);
+  const fieldtext::TextFormatCommandHost::ParagraphApply none;
+  bool tabsRequested = false;
+  const bool accepted = RunParagraphDialog(fieldtext::kDocInches, kWidestText, &format, none, &tabsRequested);
+  LogEvent("layout paragraph %s flags 0x%04X", accepted ? (tabsRequested ? "tabs" : "ok") : "cancel",
+           unsigned(format.flags));
+  if (!accepted) return 0;
+  TakeParagraph(format, &formats);
+  int32_t applied = layout_mode::ApplyFormats(doc, layout::kParagraphCode, formats, undo);
+  if (!tabsRequested) return applied;
+  const bool tabsAccepted = RunTabsDialog(fieldtext::kDocInches, -1, &format, none);
+  LogEvent("layout tab stops %s flags 0x%04X", tabsAccepted ? "ok" : "cancel", unsigned(format.flags));
+  if (!tabsAccepted) return applied;
+  TakeParagraph(format, &formats);
+  return applied | layout_mode::ApplyFormats(doc, layout::kTabStopsCode, formats, false);
 }
 
 }  // namespace
@@ -68,10 +121,14 @@ int32_t LayoutTextFormatCommand(shell::DocRecord* doc) {
   LogEvent("layout text format style size %d face 0x%04X flags 0x%04X ascent %d line %d", int(text.size),
            unsigned(text.face), unsigned(text.paragraphFlags), int(text.ascent), int(text.lineHeight));
   const int32_t applied = ApplyDialogResult(doc, fm::FormatDialog::kTextFormat, true, false, formats);
-  // The paragraph dialog does not serve layout objects yet: the character
-  // style is applied and kept all the same.
-  if (paragraphRequested) LogEvent("layout text format paragraph dialog %d not run", kParagraphResult);
-  return applied;
+  // Cancelling the paragraph dialog keeps the character style applied.
+  if (!paragraphRequested) return applied;
+  return applied | RunParagraphDialogs(doc, formats, false);
+}
+
+int32_t LayoutParagraphCommand(shell::DocRecord* doc) {
+  if (!MayRunFormatDialog(doc)) return 0;
+  return RunParagraphDialogs(doc, StartingFormats(doc), true);
 }
 
 }  // namespace tabulo::app

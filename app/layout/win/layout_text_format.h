@@ -12,4 +12,10 @@ namespace tabulo::app {
 // 1 when something was applied.
 int32_t LayoutTextFormatCommand(shell::DocRecord* doc);
 
+// Format > Paragraph in layout mode: the paragraph dialog (and the tab
+// stops dialog through its Tabs button) over the top-most selected field's
+// or text's paragraph, applied with codes 24 and 22 as one Undo step, or
+// made the default with nothing selected. 1 when something was applied.
+int32_t LayoutParagraphCommand(shell::DocRecord* doc);
+
 }  // namespace tabulo::app

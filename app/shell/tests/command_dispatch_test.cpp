@@ -96,6 +96,8 @@ TEST(CommandDispatch, NumbersReachTheirHandlers) {
       {0xC45A, kLayoutMode, false, 0, 0, {kEndNoCommit, kMayEdit, {S::LayoutFormatDialog, 0xC804}}},
       {0xC804, kBrowseMode, false, 0, 0, {{S::TextFormatCommand, 0xC804}}},
       {0xC804, kLayoutMode, false, 0, 0, {kEndNoCommit, kMayEdit, {S::LayoutFormatDialog, 0xC804}}},
+      {0xC045, kBrowseMode, false, 0, 0, {{S::TextFormatCommand, 0xC045}}},
+      {0xC045, kLayoutMode, false, 0, 0, {kEndNoCommit, kMayEdit, {S::LayoutFormatDialog, 0xC045}}},
       {0xC45E, kBrowseMode, false, 0, 0, {{S::TextFormatCommand, 0xC02D}}},
       {0xC461, kLayoutMode, false, 0, 0, {{S::TextFormatCommand, 0xC030}}},
       {0xC462, kBrowseMode, false, 0, 0, {{S::TextFormatCommand, 0xC03C}}},
