@@ -23,6 +23,7 @@
 #include "storage_facade.h"
 #include "tqdb_documents.h"
 #include "tqdb_engine.h"
+#include "tqdb_printed_alerts.h"
 #include "tqdb_filter_modules.h"
 #include "tqdb_sort.h"
 
@@ -31,21 +32,6 @@ namespace {
 
 using namespace tabulo::core;
 using namespace tabulo::exchange;
-
-class PrintedAlerts : public ImportAlerts {
- public:
-  void Alert(int16_t code, const std::string& parameter0) override {
-    std::printf("alert %d %s\n", code, parameter0.c_str());
-  }
-  void AlertWithNumber(int16_t code, const std::string& parameter0, int32_t number) override {
-    std::printf("alert %d %s %d\n", code, parameter0.c_str(), number);
-  }
-  // Without dialogs a question is answered yes.
-  bool Ask(int16_t code) override {
-    std::printf("alert %d\n", code);
-    return true;
-  }
-};
 
 // Whether two paths name one file (Windows has no inode numbers: the full
 // paths are compared, letter case aside).
