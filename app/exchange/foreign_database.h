@@ -2,9 +2,10 @@
 // the source names (a merge file's header, a DIF file's labels; cleaned
 // until the name rules take them) or, when it names none, one generic field
 // for each of its columns; then every source record added; then a columnar
-// layout of every field made and made the file's current layout. Built-in
-// types only: a filter module's own fields, layouts and found set are not
-// taken here.
+// layout of every field made and made the file's current layout. A filter
+// module's source gives text fields of the names it reads (else generic
+// ones); its own field definitions, layouts, value lists and found set are
+// not taken here.
 //
 // The caller creates the file and opens the document on it, and counts the
 // source with its reader first.

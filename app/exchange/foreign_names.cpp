@@ -53,7 +53,10 @@ std::string CleanFieldName(const std::string& name, int16_t* counter, const Fiel
 }
 
 std::vector<std::string> SourceFieldNamesForNewFile(FileTypeCode type, ImportReader& reader) {
-  if (type != kMergeType && type != kDifType) return {};
+  // A filter module's source gives the names it has (a workbook's first
+  // row when the user said it holds names); the other built-in types none.
+  const bool module = !CreateImportReader(type, ImportReaderSettings{});
+  if (type != kMergeType && type != kDifType && !module) return {};
   std::vector<std::string> names = reader.ReadFieldNames();
   for (std::string& name : names)
     if (name.size() > 255) name.resize(255);

@@ -35,8 +35,8 @@ std::string CleanFieldName(const std::string& name, int16_t* counter, const Fiel
                            const std::string& genericName);
 
 // The field names a source of `type` carries for a new file: a merge file's
-// header, a DIF file's LABEL items; none for the other built-in types (the
-// generic names follow).
+// header, a DIF file's LABEL items, the names a filter module's source
+// gives; none for the other built-in types (the generic names follow).
 std::vector<std::string> SourceFieldNamesForNewFile(FileTypeCode type, ImportReader& reader);
 
 }  // namespace tabulo::exchange

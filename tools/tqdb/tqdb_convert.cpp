@@ -12,6 +12,7 @@
 #include "string_kit.h"
 #include "tqdb_core.h"
 #include "tqdb_engine.h"
+#include "tqdb_filter_modules.h"
 #include "tqdb_printed_alerts.h"
 #include "tqdb_record_file.h"
 
@@ -34,19 +35,24 @@ std::string ListText(int16_t list, int16_t item) {
 }  // namespace
 
 int ConvertForeignFile(const std::string& source, const std::vector<std::string>& arguments) {
-  const char* usage = "newfrom SOURCE TYPE [NEWFILE]";
-  if (arguments.empty() || arguments.size() > 2 || arguments[0].size() != 4) return Fail(usage);
+  const char* usage = "newfrom SOURCE TYPE [NEWFILE] [--sheet NAME] [--names]";
+  if (arguments.empty() || arguments[0].size() != 4) return Fail(usage);
   const std::string& t = arguments[0];
   const FileTypeCode type = uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 |
                             uint32_t(uint8_t(t[2])) << 8 | uint8_t(t[3]);
+  std::string path;
+  ModuleChoices choices;
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == "--sheet" && i + 1 < arguments.size()) choices.sheet = arguments[++i];
+    else if (arguments[i] == "--names") choices.firstRowNames = true;
+    else if (path.empty() && arguments[i].rfind("--", 0) != 0) path = arguments[i];
+    else return Fail(usage);
+  }
   if (!UseResourceLibrary()) return Fail("the resource library is missing");
   const size_t slash = source.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? std::string() : source.substr(0, slash + 1);
   const std::string displayName = source.substr(slash == std::string::npos ? 0 : slash + 1);
-  std::string path;
-  if (arguments.size() == 2) {
-    path = arguments[1];
-  } else {
+  if (path.empty()) {
     tabulo::shell::FileNameVolume volume;
     volume.folder = folder;
     volume.maxComponentLength = 255;
@@ -59,14 +65,19 @@ int ConvertForeignFile(const std::string& source, const std::vector<std::string>
   ImportReaderSettings settings;
   settings.characters = ResetExchangeCharacters(1);
   auto reader = CreateImportReader(type, settings);
-  if (!reader) return Fail("no built-in reader for the type " + t);
-  auto file = std::make_unique<FileByteSource>();
-  if (const int16_t error = file->Open(source)) {
-    bool diskFullReported = false;
-    ReportImportFileError(error, displayName, alerts, &diskFullReported);
-    return 1;
+  if (!reader) {
+    // A type a filter module reads, asking nothing: the choices given.
+    reader = OpenModuleSource(type, source, displayName, settings, choices, alerts);
+    if (!reader) return 1;
+  } else {
+    auto file = std::make_unique<FileByteSource>();
+    if (const int16_t error = file->Open(source)) {
+      bool diskFullReported = false;
+      ReportImportFileError(error, displayName, alerts, &diskFullReported);
+      return 1;
+    }
+    reader->Open(std::move(file));
   }
-  reader->Open(std::move(file));
   ImportCounts counts;
   // A source that is not of its type makes no file.
   if (!reader->Count(&counts)) {

@@ -6,8 +6,10 @@
 
 namespace tqdb {
 
-//   tqdb newfrom SOURCE TYPE [NEWFILE]
-// TYPE a built-in text type (TABS, COMS, BASC, MRGE, SYLK, "DIF ", "WKS ").
+//   tqdb newfrom SOURCE TYPE [NEWFILE] [--sheet NAME] [--names]
+// TYPE a built-in text type (TABS, COMS, BASC, MRGE, SYLK, "DIF ", "WKS ")
+// or "XLS ", read by the spreadsheet module (--sheet the worksheet by name,
+// else the first; --names its first row names the fields).
 // Without NEWFILE the new file's name is the one proposed to the user: the
 // source's name up to its first "." with ".TQ5", made unique in the
 // source's folder. Prints "database PATH", "field NAME" for each field

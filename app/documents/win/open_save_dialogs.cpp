@@ -20,7 +20,6 @@ namespace {
 
 const char kDatabaseFilter[] = "Tabulo Pro Files (*.TQ5)\0*.TQ5\0All Files (*.*)\0*.*\0";
 constexpr UINT kImportFilterList = 31;
-constexpr int16_t kNotDatabaseMessage = 807;
 constexpr int16_t kOpenDialogTemplate = 24008, kHostsButton = 1034, kNetworkFailedAlert = 4000;
 
 // The filters of the type pop-up: the import file types of the resource library.
@@ -130,17 +129,6 @@ COpenMgrPutDlg::COpenMgrPutDlg(const std::string& prompt, const std::string& def
                   "Tabulo Pro Files (*.TQ5)\0*.TQ5\0"),
       fPrompt(prompt) {
   if (!fPrompt.empty()) m_ofn.lpstrTitle = fPrompt.c_str();
-}
-
-bool ConvertForeignFileToDatabase(const std::string& path, const std::string& type, std::string* database) {
-  // No conversion of other file types yet: the file is refused as what it
-  // is to the open, not a database file.
-  size_t slash = path.find_last_of("\\/");
-  Alerts().SetAlertParamTexts(slash == std::string::npos ? path : path.substr(slash + 1));
-  LogEvent("refused %d %s type %s", int(kNotDatabaseMessage), path.c_str(), type.c_str());
-  ShowErrorAlert(kNotDatabaseMessage);
-  database->clear();
-  return false;
 }
 
 bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8_t options, uint32_t promptId,

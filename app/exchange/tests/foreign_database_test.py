@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """New database files made from foreign files by "tqdb newfrom", checked
-against Python's csv module and a DIF written here.
+against Python's csv module, a DIF written here and xlrd.
 
 - A comma-separated "a.b.csv" (quotes, commas and doubled quotes inside
   values, an empty last value, an accented name in Windows-1252) becomes
@@ -11,6 +11,10 @@ against Python's csv module and a DIF written here.
   the generic names on one counter (a header name "f1" then takes "_f1").
 - A five-column tab-separated file without a header gets f1 to f5.
 - A DIF file's LABEL items name its fields; its records are its tuples.
+- A two-sheet workbook xlwt writes, read by the spreadsheet module: its
+  "Sales" sheet with the first row as names gives the cleaned header names
+  and records equal to xlrd's reading as the module formats cells; with the
+  first row as data, generic names and the header as record 1.
 - Each file: "tqdb check" finds it sound, its current layout [2][1] is one
   layout holding a field object per field, and a source that is not of
   its type (DIF version 2) makes no file (700).
@@ -24,6 +28,13 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tqdb_records import read_records  # noqa: E402
+
+import xlrd  # noqa: E402
+import xlwt  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "importers", "workbook",
+                                "tests"))
+from workbook_oracle_test import expected_text  # noqa: E402  (the texts the module gives, from xlrd)
 
 TQDB = sys.argv[1]
 failures = []
@@ -137,6 +148,33 @@ def main():
         check(fields == ["City", "Zip_4"], f"dif fields {fields}")
         expect_records(path, folder, fields, rows, "dif")
         expect_sound(path, fields, "dif")
+
+        # A workbook through the spreadsheet module.
+        header = ["Region", "Net+Tax", "Units", "When"]
+        cells = [["North", 12.5, 3, "x"], ["South", "n/a", 40, ""], ["", 0.999999, 1e300, True]]
+        book = xlwt.Workbook()
+        book.add_sheet("Notes").write(0, 0, "not this one")
+        sheet = book.add_sheet("Sales")
+        for row, values in enumerate([header] + cells):
+            for column, value in enumerate(values):
+                if value != "":
+                    sheet.write(row, column, value)
+        workbook = os.path.join(folder, "sales.2024.xls")
+        book.save(workbook)
+        read = xlrd.open_workbook(workbook, formatting_info=True)
+        sales = read.sheet_by_name("Sales")
+        python_rows = [[expected_text(read, sales, r, c, True) for c in range(sales.ncols)]
+                       for r in range(sales.nrows)]
+        done = run("newfrom", workbook, "XLS ", "--sheet", "Sales", "--names")
+        fields = [l[len("field "):] for l in done.stdout.splitlines() if l.startswith("field ")]
+        path = os.path.join(folder, "sales.TQ5")
+        check(fields == ["Region", "Net_Tax", "Units", "When"], f"workbook fields {fields}")
+        expect_records(path, folder, fields, python_rows[1:], "workbook")
+        expect_sound(path, fields, "workbook")
+        done = run("newfrom", workbook, "XLS ", "--sheet", "Sales")
+        fields = [l[len("field "):] for l in done.stdout.splitlines() if l.startswith("field ")]
+        check(fields == ["f1", "f2", "f3", "f4"], f"workbook generic fields {fields}")
+        expect_records(os.path.join(folder, "sales 2.TQ5"), folder, fields, python_rows, "workbook as data")
 
         # Not of its type: no file.
         bad = os.path.join(folder, "bad.dif")

@@ -13,6 +13,8 @@
 # name. `tqdb records` then equals xlrd's reading of the sheet twice,
 # formatted as the module formats cells (dates month/day/year in Wine's
 # locale, 15 digits, "1" for TRUE), and `tqdb check` finds the file sound.
+# Then File > Open of a CSV under "All Files" makes a new database from it
+# (below).
 # usage: import_workbook_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -103,7 +105,51 @@ wait_line "$log" '^import-mapping opened ' || fail "the mapping dialog did not o
 keys_to "$mapping" Return
 wait_line "$log" '^import records ' || fail "the import did not run"
 tr -d '\r' <"$log" | grep -q '^import records 3 added 3 ' || fail "not 3 records added: $(grep '^import ' "$log")"
+
+# File > Open under "All Files" of a comma-separated "a.b.csv": the save
+# dialog proposes "a.TQ5" beside it, Return takes it; the new file has the
+# generic fields f1 to f3 and opens on its generated layout showing record
+# 1 (tesseract reads its first value).
+/usr/bin/python3 - "$work/a.b.csv" <<'PY' || fail "Python could not write the CSV"
+import csv
+import sys
+
+rows = [["Quokka", "12", "North"], ["Wombat", "7,5", 'say "hi"']]
+with open(sys.argv[1], "w", newline="", encoding="cp1252") as out:
+    csv.writer(out, lineterminator="\r\n").writerows(rows)
+PY
+keys_to "$frame" ctrl+o
+dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog"
+keys_to "$dialog" alt+t
+xdotool key Home  # the pop-up's first type, "All Files"
+keys_to "$dialog" alt+n
+xdotool type --delay 20 "$(winpath "$work/a.b.csv")"
+xdotool key Return
+named=$(wait_window '^Create a new file named:$' "$pid") || fail "opening a.b.csv asked no name for the new file"
+wait_line "$log" '^foreign-open proposed .*\\a\.TQ5$' || fail "a.TQ5 was not proposed: $(grep '^foreign-open' "$log")"
+keys_to "$named" Return
+wait_line "$log" '^foreign-open made ' || fail "no new file was made"
+tr -d '\r' <"$log" | grep -q '^foreign-open made .*\\a\.TQ5 records 2 error 0 fields f1 f2 f3$' ||
+  fail "a.TQ5 was not made with f1 to f3 and 2 records: $(grep '^foreign-open' "$log")"
+wait_line "$log" '^open a\.TQ5 ' || fail "a.TQ5 did not open"
+frame=$(program_window frame) || fail "no frame"
+window_reads "$frame" "Quokka" converted || fail "the new file's layout does not show record 1: $(cat "$work/converted.txt")"
 quit_program
+tq records "$(winpath "$work/a.TQ5")" >"$work/converted-records.txt"
+tq check "$(winpath "$work/a.TQ5")" | grep -q sound || fail "the converted file is not sound"
+/usr/bin/python3 - "$work/a.b.csv" "$work/converted-records.txt" "$here" <<'PY' || fail "the converted records differ from Python's csv reading"
+import csv
+import sys
+
+sys.path.insert(0, sys.argv[3])
+from tqdb_records import read_records
+
+with open(sys.argv[1], newline="", encoding="cp1252") as source:
+    rows = list(csv.reader(source))
+stored = [[record.get(name, "") for name in ("f1", "f2", "f3")] for record in read_records(sys.argv[2])]
+assert stored == rows, (stored, rows)
+print("converted %d records equal Python's csv reading" % len(stored))
+PY
 
 # The module's choices kept with the file: type, version, flags, then field
 # names (2), the third sheet (02 00) and its name.
