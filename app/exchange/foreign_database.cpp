@@ -6,6 +6,7 @@
 #include "assistant_finish.h"
 #include "core_import_target.h"
 #include "fields/field_area.h"
+#include "filter_module_reader.h"
 #include "fields/field_options.h"
 #include "foreign_names.h"
 #include "new_database_export.h"
@@ -114,6 +115,13 @@ ForeignConversionOutcome FillDatabaseFromSource(DocRecord* document, ImportReade
     outcome.import = run.Run(order, kImportAdd);
   }
   outcome.error = CreateImportLayout(document, facts.layoutPrefix);
+  // A module's choices stay with the new file, as an import keeps them.
+  const auto* module = dynamic_cast<const FilterModuleReader*>(&reader);
+  if (outcome.error == 0 && module != nullptr && module->profile() != nullptr) {
+    importers::ProfileStream stream;
+    module->profile()->SaveProfile(stream);
+    outcome.error = PutStoredImportProfile(document, stream.bytes());
+  }
   return outcome;
 }
 

@@ -14,7 +14,8 @@ against Python's csv module, a DIF written here and xlrd.
 - A two-sheet workbook xlwt writes, read by the spreadsheet module: its
   "Sales" sheet with the first row as names gives the cleaned header names
   and records equal to xlrd's reading as the module formats cells; with the
-  first row as data, generic names and the header as record 1.
+  first row as data, generic names and the header as record 1; the
+  module's choices stored with the new file under [2][21].
 - Each file: "tqdb check" finds it sound, its current layout [2][1] is one
   layout holding a field object per field, and a source that is not of
   its type (DIF version 2) makes no file (700).
@@ -171,6 +172,11 @@ def main():
         check(fields == ["Region", "Net_Tax", "Units", "When"], f"workbook fields {fields}")
         expect_records(path, folder, fields, python_rows[1:], "workbook")
         expect_sound(path, fields, "workbook")
+        # The module's choices kept with the new file: XLS, version 1, its
+        # flags, field names (2), the second sheet (01 00) and its name.
+        stored = [k for k in run("keys", path).stdout.splitlines() if k.startswith("[2][21] = ")]
+        check(len(stored) == 1 and stored[0][10:22] == "584C53200001" and stored[0][30:] == "0201000553616C6573",
+              f"workbook profile {stored}")
         done = run("newfrom", workbook, "XLS ", "--sheet", "Sales")
         fields = [l[len("field "):] for l in done.stdout.splitlines() if l.startswith("field ")]
         check(fields == ["f1", "f2", "f3", "f4"], f"workbook generic fields {fields}")
