@@ -41,8 +41,10 @@ void ConnProfileHolder::Release() {
 
 bool ConnProfileHolder::StepProfileKey(uint8_t* key) const {
   if (stepKey_.empty() || size_t(uint8_t(stepKey_[0])) + 1 != stepKey_.size()) return false;
-  return core::KeyJoin3(key, core::KeyOfByte(kStepSettingsRoot), core::KeyOfByte(kStepProfilesKey),
-                        reinterpret_cast<const uint8_t*>(stepKey_.data()));
+  // Below the step's settings as the document keeps its own.
+  return core::KeyJoin5(key, core::KeyOfByte(kStepSettingsRoot), core::KeyOfByte(kStepProfilesKey),
+                        reinterpret_cast<const uint8_t*>(stepKey_.data()), core::KeyOfByte(kSettingsRoot),
+                        core::KeyOfByte(kStoredProfileKey));
 }
 
 bool ConnProfileHolder::FindStepProfile(core::DocRecord* document) const {

@@ -1,8 +1,8 @@
 // `ConnProfileHolder`: keeps the connection profile of one file type, made
 // by that type's filter module (selector 100), and the module loaded while
 // it holds it. It reads and writes the profile stored with a document
-// ([2][21]) and the one an import script step keeps of its own ([17][5]
-// followed by the step's key), and sets the profile's flags for the run:
+// ([2][21]) and the one an import script step keeps of its own (the same
+// below [17][5] and the step's key), and sets the profile's flags for the run:
 // while a script runs, "may ask" only when the step runs with its dialog
 // and "report missing" only when errors are not captured; otherwise all
 // three flags.

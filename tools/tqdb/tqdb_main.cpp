@@ -59,6 +59,7 @@
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
 //   tqdb scripts FILE                     the scripts in order, each step as stored in hex
 //   tqdb scripts FILE --lines             each step's line as the script editor lists it
+//   tqdb scripts FILE --report            each step as the printed scripts show it
 //   tqdb importscripts FILE SOURCE NAME...   scripts of SOURCE imported into FILE (tqdb_scripts.h)
 //   tqdb menu FILE                        the Scripts menu's items and keys (tqdb_scripts.h)
 //   tqdb trace FILE SCRIPT [OPTIONS]      the steps a run of the script reaches (tqdb_scripts.h)
@@ -409,6 +410,7 @@ int Run(int argc, char** argv) {
   if (command == "build" && argc == 4) return BuildDatabase(path, argv[3]);
   if (command == "scripts" && argc == 3) return ListScripts(path);
   if (command == "scripts" && argc == 4 && std::strcmp(argv[3], "--lines") == 0) return ListScriptLines(path);
+  if (command == "scripts" && argc == 4 && std::strcmp(argv[3], "--report") == 0) return ListScriptReport(path);
   if (command == "menu" && argc == 3) return ListScriptsMenu(path);
   if (command == "importscripts" && argc >= 5)
     return ImportScriptsFrom(path, argv[3], std::vector<std::string>(argv + 4, argv + argc));

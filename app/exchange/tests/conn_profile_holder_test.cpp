@@ -4,7 +4,7 @@
 // the module's form (XLS, version 1, flags 7, first row 2, sheet 2,
 // "Sales"); a document without one loads false, one of another type or a
 // short one loads true but keeps the defaults; the flags follow the run;
-// a step's own profile lies under [17][5] and the step key.
+// a step's own profile lies under [17][5], the step key and [2][21].
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -163,7 +163,7 @@ TEST_F(ConnProfileHolderTest, StepProfileUnderItsStepKey) {
   ASSERT_EQ(holder.SaveStepProfile(&doc_), 0);
   EXPECT_TRUE(holder.FindStepProfile(&doc_));
   StoreKey key;
-  KeyJoin3(key, KeyOfByte(17), KeyOfByte(5), step);
+  KeyJoin5(key, KeyOfByte(17), KeyOfByte(5), step, KeyOfByte(2), KeyOfByte(21));
   EXPECT_EQ(Stored(key).substr(14), "Step");
   StoreKey documentKey;
   DocumentKey(documentKey);
