@@ -542,19 +542,16 @@ bool WriteKeptSettings(DocRecord* document, const uint8_t* scriptId, const KeptS
       if (StorePut(order.slot(), key, value) != 0) return *error = "the kept export order was not stored", false;
     }
   }
-  if (!settings.exportSetting.empty()) {
-    KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(2));
+  // The export setting and the import profile lie below [2] of the script's
+  // settings, as the document keeps its own.
+  KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(2));
+  for (const auto& [item, bytes] : {std::pair<uint8_t, const std::string*>{15, &settings.exportSetting},
+                                    std::pair<uint8_t, const std::string*>{21, &settings.profile}}) {
+    if (bytes->empty()) continue;
     NodeCursor node(document->mainSlot, path, NodeCursor::Missing::kCreate);
-    if (!node.open() ||
-        StorePutData(node.slot(), KeyOfByte(15), settings.exportSetting.data(), int32_t(settings.exportSetting.size())) != 0)
-      return *error = "the kept export setting was not stored", false;
-  }
-  if (!settings.profile.empty()) {
-    KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(2));
-    NodeCursor node(document->mainSlot, path, NodeCursor::Missing::kCreate);
-    if (!node.open() ||
-        StorePutData(node.slot(), KeyOfByte(21), settings.profile.data(), int32_t(settings.profile.size())) != 0)
-      return *error = "the kept import profile was not stored", false;
+    if (!node.open() || StorePutData(node.slot(), KeyOfByte(item), bytes->data(), int32_t(bytes->size())) != 0)
+      return *error = item == 15 ? "the kept export setting was not stored" : "the kept import profile was not stored",
+             false;
   }
   if (settings.imports.empty()) return true;
   KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(11));
