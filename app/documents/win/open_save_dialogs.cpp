@@ -7,6 +7,8 @@
 #include "file_specs.h"
 #include "file_type.h"
 #include "hosts_dialog.h"
+#include "import_file_choice.h"
+#include "import_type_list.h"
 #include "network_wiring.h"
 #include "shell_state.h"
 #include "open_dialog_rules.h"
@@ -19,13 +21,23 @@ namespace tabulo::app {
 namespace {
 
 const char kDatabaseFilter[] = "Tabulo Pro Files (*.TQ5)\0*.TQ5\0All Files (*.*)\0*.*\0";
-constexpr UINT kImportFilterList = 31;
 constexpr int16_t kOpenDialogTemplate = 24008, kHostsButton = 1034, kNetworkFailedAlert = 4000;
 
-// The filters of the type pop-up: the import file types of the resource library.
+// The type pop-up's filters: the import file types of the resource library,
+// then the filter modules', listed anew for each dialog (which is modal) and
+// kept until the next, as the last entry chosen is.
+struct TypeFilters {
+  std::string text;
+  std::vector<exchange::FilterTypeEntry> modules;
+};
+TypeFilters& CurrentTypeFilters() {
+  static TypeFilters filters;
+  return filters;
+}
 const char* ImportFilters() {
-  const void* list = GetResourcePtr(MAKEINTRESOURCEA(kImportFilterList), "FILTER_LIST");
-  return list != nullptr ? static_cast<const char*>(list) : kDatabaseFilter;
+  TypeFilters& filters = CurrentTypeFilters();
+  filters.text = exchange::ImportFilterText(&filters.modules);
+  return filters.text.size() > 1 ? filters.text.c_str() : kDatabaseFilter;
 }
 
 // The last type chosen in the pop-up; the program's own type at first.
@@ -46,7 +58,8 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 COpenMgrGetDlg::COpenMgrGetDlg(int16_t kind, const std::string& title, int* typeIndex)
-    : CFileDialog(TRUE, "TQ5", nullptr, OpenFlagsOf(kind), typeIndex != nullptr ? ImportFilters() : kDatabaseFilter),
+    : CFileDialog(TRUE, "TQ5", nullptr, OpenFlagsOf(kind),
+                  typeIndex != nullptr ? ImportFilters() : kDatabaseFilter),
       fTitle(title),
       fTypeIndex(typeIndex) {
   if (!fTitle.empty()) m_ofn.lpstrTitle = fTitle.c_str();
@@ -177,6 +190,10 @@ bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8
       detected = documents::DetectFileType(documents::FileSpecName(spec), "TQ5", file.IsOpen() ? &file : nullptr, true);
     }
     chosenType = documents::ChosenTypeOf(gCurrentTypeIndex, exists, detected);
+    // An entry after the built-in types is a filter module's.
+    if (gCurrentTypeIndex > exchange::kBuiltInImportEntries)
+      chosenType = documents::ChosenType{
+          exchange::FileTypeText(exchange::ImportTypeFromIndex(gCurrentTypeIndex, CurrentTypeFilters().modules)), true};
   }
   if (chosenType.convert && !(options & documents::kChooseForeignAsIs)) {
     LogEvent("open-dialog-foreign %s %s", chosenType.type.c_str(), chosenPath.c_str());
