@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "exchange_file_errors.h"
 #include "import_run.h"
 
 namespace tabulo::exchange {
@@ -135,6 +136,16 @@ bool FilterModuleReader::NextValue(HostTransferRecord* value) {
     for (int32_t i = 0; i < length; ++i) Append(value, uint8_t(longText_[size_t(i)]));
   }
   return true;
+}
+
+bool FilterSourceOpened(const FilterOpenOutcome& outcome, const std::string& displayName, ExchangeAlerts& alerts) {
+  if (outcome.fileError != 0) {
+    bool diskFullReported = false;
+    ReportImportFileError(outcome.fileError, displayName, alerts, &diskFullReported);
+    return false;
+  }
+  if (outcome.detail != 0 && outcome.detail != 1) alerts.Alert(outcome.detail, displayName);
+  return outcome.detail == 0;
 }
 
 }  // namespace tabulo::exchange

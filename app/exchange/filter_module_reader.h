@@ -25,6 +25,11 @@ struct FilterOpenOutcome {
   bool opened() const { return detail == 0 && fileError == 0; }
 };
 
+class ExchangeAlerts;
+// Whether the module opened the source; when not, its file error or
+// detail shown (a cancel, detail 1, shows nothing).
+bool FilterSourceOpened(const FilterOpenOutcome& outcome, const std::string& displayName, ExchangeAlerts& alerts);
+
 class FilterModuleReader : public ImportReader {
  public:
   // `profile` is the host's, made by the module (NewProfile); it outlives the reader.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "calc_formula_record.h"
+#include "conn_profile_holder.h"
 #include "export_order.h"
 #include "fields/field_area.h"
 #include "layout_list.h"
@@ -72,7 +73,7 @@ constexpr uint8_t kNoBrackets[] = {2, 3, 4, 5, 9, 10, 15, 23, 25, 29, 30, 31, 32
 constexpr uint8_t kLevelChecked[] = {1, 39, 35, 36, 22, 28, 87, 57, 61, 65, 62, 68, 76, 77, 72,
                                      91, 63, 64, 67, 66, 78, 111, 85, 86, 94, 6, 56, 59, 37};
 constexpr uint8_t kIf = 68, kElse = 69, kEndIf = 70, kLoop = 71, kEndLoop = 73, kComment = 89;
-constexpr uint8_t kSaveCopy = 37, kReplace = 91;
+constexpr uint8_t kSaveCopy = 37, kReplace = 91, kImportRecords = 35;
 // Message steps keep their fixed part before the text.
 constexpr size_t kMessageHead = 102;
 
@@ -220,8 +221,14 @@ class StepText {
     const uint8_t* key = step.record.data() + 22;
     if ((step.flags() & scripts_dialog::kStepOptionInSecond) || key[0] == 0 || !namer_.fileReference)
       return std::string();
-    const std::string name = namer_.fileReference(key);
+    std::string name = namer_.fileReference(key);
     if (name.empty()) return name;
+    if (step.code() == kImportRecords && namer_.importFileName) {
+      const uint8_t* type = step.record.data() + 7;
+      const std::string shown =
+          namer_.importFileName(uint32_t(type[0]) << 24 | uint32_t(type[1]) << 16 | uint32_t(type[2]) << 8 | type[3], name);
+      if (!shown.empty()) name = shown;
+    }
     const std::string host = namer_.fileHost ? namer_.fileHost(key) : std::string();
     return Quoted(name) + (host.empty() ? std::string() : " (" + host + ")");
   }
@@ -755,7 +762,16 @@ std::vector<KeptExportField> KeptImportOrder(core::DocRecord* document, const ui
 
 }  // namespace
 
-StepNamer DocumentStepNamer(core::DocRecord* document, const uint8_t* scriptId) {
+std::string ProfileFileName(const importers::CConnProfile& profile, const std::string& storedName) {
+  std::string prompt, display;
+  profile.GetDisplayNamePrompt(&prompt, 2);
+  profile.GetDisplayName(&display, 2);
+  std::string name = prompt + (display.empty() ? storedName : display);
+  if (name.size() > 255) name.resize(255);
+  return name;
+}
+
+StepNamer DocumentStepNamer(core::DocRecord* document, const uint8_t* scriptId, exchange::FilterModuleLoader modules) {
   StepNamer namer;
   namer.field = [document](const uint8_t* valueKey) {
     uint8_t relationship[256] = {}, fieldKey[256] = {};
@@ -812,6 +828,14 @@ StepNamer DocumentStepNamer(core::DocRecord* document, const uint8_t* scriptId) 
   namer.findRequests = [document, id, fields] { return KeptFindRequests(document, id.data(), fields); };
   namer.exportOrder = [document, id] { return KeptExportOrder(document, id.data()); };
   namer.importOrder = [document, id] { return KeptImportOrder(document, id.data()); };
+  if (modules)
+    namer.importFileName = [document, id, modules](uint32_t type, const std::string& storedName) {
+      exchange::ConnProfileHolder holder(modules);
+      if (!holder.Acquire(type)) return std::string();
+      holder.SetStepKey(std::string(reinterpret_cast<const char*>(id.data()), size_t(id[0]) + 1));
+      (void)holder.LoadStepProfile(document, exchange::ProfileRunFacts{});
+      return ProfileFileName(*holder.profile(), storedName);
+    };
   return namer;
 }
 

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "conn_profile.h"
 #include "definitions_report.h"
+#include "filter_module.h"
 #include "script_list_models.h"
 
 namespace tabulo::scripts {
@@ -68,6 +70,11 @@ struct StepNamer {
   // The fields the kept import order fills (match fields included), in
   // column order.
   std::function<std::vector<KeptExportField>()> importOrder;
+  // The name an import step of a file type (the four characters at bytes
+  // 7-10 of its record, in reading order) shows for its file, by the
+  // type's connection profile: the profile's prompt and display name, or
+  // the stored name after the prompt; empty to show the stored name.
+  std::function<std::string(uint32_t type, const std::string& storedName)> importFileName;
 };
 
 // Faces of the report's runs: the step's name, and names it refers to.
@@ -75,7 +82,15 @@ constexpr uint16_t kStepNameFace = 1, kReferredNameFace = 2;
 
 // The names as the document knows them; the kept settings those of the
 // script (none without one).
-StepNamer DocumentStepNamer(core::DocRecord* document, const uint8_t* scriptId = nullptr);
+// With `modules` an import step's file is named through its type's
+// connection profile: the one stored with the script, else the module's new one.
+StepNamer DocumentStepNamer(core::DocRecord* document, const uint8_t* scriptId = nullptr,
+                            exchange::FilterModuleLoader modules = {});
+
+// An import file's name by its profile (context 2): the prompt followed by
+// the display name, or by `storedName` when the display name is empty; at
+// most 255 characters.
+std::string ProfileFileName(const importers::CConnProfile& profile, const std::string& storedName);
 
 std::vector<browse::ReportEntry> ScriptStepEntries(const std::vector<scripts_dialog::ScriptStep>& steps,
                                                    const StepNamer& namer);

@@ -17,8 +17,9 @@
 #    "open an existing file", which runs the open dialog) the next start shows
 #    no dialog and File > New asks for a name at once;
 #  - the open dialog's type pop-up offers the import file types: a
-#    comma-separated file chosen under its type is refused as not a database
-#    file and does not change.
+#    comma-separated file chosen under its type is to become a new database
+#    (the save dialog proposes People.TQ5); cancelled there, no file is made
+#    and the source does not change.
 # usage: new_database_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -196,10 +197,14 @@ keys_to "$open" alt+t Down Down
 keys_to "$open" alt+n
 type_path "$open" "$work/People.csv"
 wait_line "$log" '^open-dialog-chosen 1 .*People\.csv type 4' || fail "the comma-separated type was not chosen"
-wait_line "$log" '^refused 807 ' || fail "the comma-separated file was not refused"
-alert=$(program_window alert) || fail "no alert for the comma-separated file"
-keys_to "$alert" Return
-[ "$before" = "$(sha256sum "$work/People.csv")" ] || fail "the refused file changed"
+# It is to become a new database: the save dialog proposes People.TQ5, and
+# cancelling it makes no file and leaves the source as it was.
+save=$(wait_window '^Create a new file named:$' "$pid") || fail "the comma-separated file asked no name for a new file"
+wait_line "$log" '^foreign-open proposed .*\\People\.TQ5$' || fail "People.TQ5 was not proposed: $(grep '^foreign-open' "$log")"
+keys_to "$save" Escape
+wait_line "$log" '^foreign-open cancelled' || fail "the name dialog was not cancelled"
+[ -e "$work/People.TQ5" ] && fail "a cancelled conversion made a file"
+[ "$before" = "$(sha256sum "$work/People.csv")" ] || fail "the source of the cancelled conversion changed"
 quit_program
 
 reg delete "$root" /f >/dev/null

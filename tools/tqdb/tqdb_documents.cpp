@@ -379,6 +379,7 @@ namespace {
 struct KeptSettings {
   std::vector<std::string> imports, sorts, finds, exports;
   std::string exportSetting;  // the 7 bytes of an export setting, when given
+  std::string profile;        // an import filter module's stored profile, when given
 };
 
 // One step line's words after "step": CODE FLAGS, then field=NAME (a field
@@ -391,7 +392,9 @@ struct KeptSettings {
 // takes them) and exports=FIELD,... (its export order, as tqdb export takes
 // it), exportformat=CODE,CHARSET,FORMATTED (the export setting kept with
 // it: a four-character type, "%20" for a space, the output character set
-// 0 to 3 and 1 for output formatted by the layout), each into `kept`, and text=TEXT (the rest of the line, "\\r" a line break, attached to the step)
+// 0 to 3 and 1 for output formatted by the layout), profile=HEX (an import
+// filter module's stored profile kept with it, [2][21] below the script's
+// settings), each into `kept`, and text=TEXT (the rest of the line, "\\r" a line break, attached to the step)
 // or calc=TEXT (the rest of the line as the text of a step calculation with
 // a text result, packed without code), or item=HEX (the bytes of an item as
 // they are, a message's buttons and text for one), with itemfield=OFFSET:NAME
@@ -494,6 +497,8 @@ bool ReadStep(DocRecord* document, const std::string& line,
           charset > 255 || formatted > 255)
         return *error = "expected exportformat=CODE,CHARSET,FORMATTED", false;
       kept->exportSetting = std::string{char(6), char(formatted)} + value.substr(0, 4) + char(charset);
+    } else if (key == "profile") {
+      if (!FromHex(value, &kept->profile) || kept->profile.empty()) return *error = "bad profile", false;
     } else if (key == "imports" || key == "sorts" || key == "finds" || key == "exports") {
       std::vector<std::string>& list = key == "imports" ? kept->imports
                                        : key == "sorts" ? kept->sorts
@@ -552,12 +557,16 @@ bool WriteKeptSettings(DocRecord* document, const uint8_t* scriptId, const KeptS
       if (StorePut(order.slot(), key, value) != 0) return *error = "the kept export order was not stored", false;
     }
   }
-  if (!settings.exportSetting.empty()) {
-    KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(2));
+  // The export setting and the import profile lie below [2] of the script's
+  // settings, as the document keeps its own.
+  KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(2));
+  for (const auto& [item, bytes] : {std::pair<uint8_t, const std::string*>{15, &settings.exportSetting},
+                                    std::pair<uint8_t, const std::string*>{21, &settings.profile}}) {
+    if (bytes->empty()) continue;
     NodeCursor node(document->mainSlot, path, NodeCursor::Missing::kCreate);
-    if (!node.open() ||
-        StorePutData(node.slot(), KeyOfByte(15), settings.exportSetting.data(), int32_t(settings.exportSetting.size())) != 0)
-      return *error = "the kept export setting was not stored", false;
+    if (!node.open() || StorePutData(node.slot(), KeyOfByte(item), bytes->data(), int32_t(bytes->size())) != 0)
+      return *error = item == 15 ? "the kept export setting was not stored" : "the kept import profile was not stored",
+             false;
   }
   if (settings.imports.empty()) return true;
   KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(11));

@@ -2,6 +2,7 @@
 
 #include "filter_module_reader.h"
 #include "ledger_module.h"
+#include "tqdb_engine.h"
 
 namespace tqdb {
 namespace {
@@ -49,6 +50,30 @@ std::unique_ptr<CConnProfile> SilentProfile(tabulo::exchange::FilterModule& modu
   ledger.sheetIndex = 0;
   ledger.firstRowChoice = choices.firstRowNames ? kFirstRowHoldsNames : kFirstRowIsData;
   return profile;
+}
+
+std::unique_ptr<tabulo::exchange::ImportReader> OpenModuleSource(
+    tabulo::exchange::FileTypeCode type, const std::string& source, const std::string& displayName,
+    const tabulo::exchange::ImportReaderSettings& settings, const ModuleChoices& choices,
+    tabulo::exchange::ImportAlerts& alerts) {
+  using namespace tabulo::exchange;
+  WorkbookLocale locale;
+  locale.dateOrder = settings.formats.dateOrder;
+  locale.dateSeparator = settings.formats.dateSeparator;
+  locale.timeSeparator = settings.formats.timeSeparator;
+  locale.decimalSeparator = settings.formats.decimalSeparator;
+  auto module = LinkedFilterModule(type, locale);
+  QVFS spec;
+  if (!module || !SpecFromPath(source, &spec)) {
+    alerts.Alert(711, displayName);  // no reader for the type in this build
+    return nullptr;
+  }
+  auto profile = SilentProfile(*module, choices);
+  CConnProfile* held = profile.get();
+  auto reader = std::make_unique<FilterModuleReader>(settings, std::move(module), held, false);
+  reader->KeepProfile(std::move(profile));
+  if (!FilterSourceOpened(reader->OpenFile(spec), displayName, alerts)) return nullptr;
+  return reader;
 }
 
 }  // namespace tqdb

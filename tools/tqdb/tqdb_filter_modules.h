@@ -8,6 +8,7 @@
 
 #include "conn_profile.h"
 #include "filter_module.h"
+#include "import_run.h"
 #include "workbook_values.h"
 
 namespace tqdb {
@@ -25,5 +26,13 @@ std::unique_ptr<tabulo::exchange::FilterModule> LinkedFilterModule(tabulo::excha
 // the stored bytes: a refused form keeps its defaults).
 std::unique_ptr<tabulo::importers::CConnProfile> SilentProfile(tabulo::exchange::FilterModule& module,
                                                                const ModuleChoices& choices);
+
+// The module reader of `source` (a file of `type`), its profile set by
+// `choices` and kept with it, the file opened by the module; null after the
+// alert (711 when tqdb has no module for the type).
+std::unique_ptr<tabulo::exchange::ImportReader> OpenModuleSource(
+    tabulo::exchange::FileTypeCode type, const std::string& source, const std::string& displayName,
+    const tabulo::exchange::ImportReaderSettings& settings, const ModuleChoices& choices,
+    tabulo::exchange::ImportAlerts& alerts);
 
 }  // namespace tqdb

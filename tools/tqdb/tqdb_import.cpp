@@ -23,6 +23,7 @@
 #include "storage_facade.h"
 #include "tqdb_documents.h"
 #include "tqdb_engine.h"
+#include "tqdb_printed_alerts.h"
 #include "tqdb_filter_modules.h"
 #include "tqdb_sort.h"
 
@@ -31,21 +32,6 @@ namespace {
 
 using namespace tabulo::core;
 using namespace tabulo::exchange;
-
-class PrintedAlerts : public ImportAlerts {
- public:
-  void Alert(int16_t code, const std::string& parameter0) override {
-    std::printf("alert %d %s\n", code, parameter0.c_str());
-  }
-  void AlertWithNumber(int16_t code, const std::string& parameter0, int32_t number) override {
-    std::printf("alert %d %s %d\n", code, parameter0.c_str(), number);
-  }
-  // Without dialogs a question is answered yes.
-  bool Ask(int16_t code) override {
-    std::printf("alert %d\n", code);
-    return true;
-  }
-};
 
 // Whether two paths name one file (Windows has no inode numbers: the full
 // paths are compared, letter case aside).
@@ -215,7 +201,6 @@ int ImportIntoDocument(DocRecord* document, const std::string& path, DocumentSes
     ReportImportFileError(kFileBusy, displayName, alerts, &diskFullReported);
     return 1;
   }
-  std::unique_ptr<tabulo::importers::CConnProfile> profile;
   std::unique_ptr<KeptFieldAccess> sourceAccess;
   DocRecord* containerOrigin = nullptr;
   if (type == kOwnFormatType) {
@@ -241,30 +226,9 @@ int ImportIntoDocument(DocRecord* document, const std::string& path, DocumentSes
     reader = std::move(databaseReader);
   } else if (!reader) {
     // A type an import filter module reads: the module opens the source.
-    tabulo::importers::WorkbookLocale locale;
-    locale.dateOrder = settings.formats.dateOrder;
-    locale.dateSeparator = settings.formats.dateSeparator;
-    locale.timeSeparator = settings.formats.timeSeparator;
-    locale.decimalSeparator = settings.formats.decimalSeparator;
-    auto module = LinkedFilterModule(type, locale);
-    QVFS spec;
-    if (!module || !SpecFromPath(source, &spec)) {
-      alerts.Alert(711, displayName);  // no reader for the type in this build
-      return 1;
-    }
     if (useStoredProfile) choices.storedProfile = GetStoredImportProfile(document);
-    profile = SilentProfile(*module, choices);
-    auto moduleReader = std::make_unique<FilterModuleReader>(settings, std::move(module), profile.get(), false);
-    const FilterOpenOutcome opened = moduleReader->OpenFile(spec);
-    if (opened.fileError != 0) {
-      ReportImportFileError(opened.fileError, displayName, alerts, &diskFullReported);
-      return 1;
-    }
-    if (opened.detail != 0) {
-      if (opened.detail != 1) alerts.Alert(opened.detail, displayName);
-      return 1;
-    }
-    reader = std::move(moduleReader);
+    reader = OpenModuleSource(type, source, displayName, settings, choices, alerts);
+    if (!reader) return 1;
   } else {
     auto file = std::make_unique<FileByteSource>();
     const int16_t error = file->Open(source);

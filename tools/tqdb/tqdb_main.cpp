@@ -59,6 +59,7 @@
 //   tqdb build FILE DESCRIPTION           a new database with the fields and records a text file lists
 //   tqdb scripts FILE                     the scripts in order, each step as stored in hex
 //   tqdb scripts FILE --lines             each step's line as the script editor lists it
+//   tqdb scripts FILE --report            each step as the printed scripts show it
 //   tqdb importscripts FILE SOURCE NAME...   scripts of SOURCE imported into FILE (tqdb_scripts.h)
 //   tqdb menu FILE                        the Scripts menu's items and keys (tqdb_scripts.h)
 //   tqdb trace FILE SCRIPT [OPTIONS]      the steps a run of the script reaches (tqdb_scripts.h)
@@ -80,6 +81,7 @@
 //   tqdb summary FILE NAME [--sort SPEC]... [--by FIELD | --running]
 //   tqdb export FILE OUT FORMAT [options] FIELD...   the found set exported (tqdb_export.h)
 //   tqdb import FILE SOURCE TYPE [options]   records imported from SOURCE (tqdb_import.h)
+//   tqdb newfrom SOURCE TYPE [NEWFILE]       a new database file made from SOURCE (tqdb_convert.h)
 //   tqdb exportorder FILE FORMAT STEP...     the export order dialogs by steps (tqdb_export_order.h)
 //   tqdb copytext FILE [options]             records copied as text over a layout (tqdb_copy_text.h)
 //   tqdb host FILE PORTFILE [--flush-interval TICKS]   shares FILE with guests until PORTFILE goes
@@ -111,6 +113,7 @@
 #include "tqdb_export.h"
 #include "tqdb_copy_text.h"
 #include "tqdb_export_order.h"
+#include "tqdb_convert.h"
 #include "tqdb_import.h"
 #include "tqdb_fields.h"
 #include "tqdb_generate.h"
@@ -155,7 +158,7 @@ int Usage() {
                "            delete FILE RECORD | sort FILE SPEC... | tableview FILE LAYOUT ACTION... | lists FILE | valuelists FILE |\n"
                "            addsummary FILE NAME KIND FIELD [options] |\n"
                "            summary FILE NAME [options] | export FILE OUT FORMAT [options] FIELD... |\n"
-               "            import FILE SOURCE TYPE [options] | exportorder FILE FORMAT STEP... |\n"
+               "            import FILE SOURCE TYPE [options] | newfrom SOURCE TYPE [NEWFILE] | exportorder FILE FORMAT STEP... |\n"
                "            copytext FILE [options]\n");
   return kUsageError;
 }
@@ -407,6 +410,7 @@ int Run(int argc, char** argv) {
   if (command == "build" && argc == 4) return BuildDatabase(path, argv[3]);
   if (command == "scripts" && argc == 3) return ListScripts(path);
   if (command == "scripts" && argc == 4 && std::strcmp(argv[3], "--lines") == 0) return ListScriptLines(path);
+  if (command == "scripts" && argc == 4 && std::strcmp(argv[3], "--report") == 0) return ListScriptReport(path);
   if (command == "menu" && argc == 3) return ListScriptsMenu(path);
   if (command == "importscripts" && argc >= 5)
     return ImportScriptsFrom(path, argv[3], std::vector<std::string>(argv + 4, argv + argc));
@@ -437,6 +441,7 @@ int Run(int argc, char** argv) {
   if (command == "summary" && argc >= 4) return Summarize(path, rest);
   if (command == "export" && argc >= 5) return ExportRecordsOf(path, rest);
   if (command == "import" && argc >= 5) return ImportRecordsInto(path, rest);
+  if (command == "newfrom" && argc >= 4) return ConvertForeignFile(path, rest);
   if (command == "exportorder" && argc >= 4) return RunExportOrder(path, rest);
   if (command == "copytext") return CopyRecordsText(path, rest);
 #ifdef TQDB_SHARING

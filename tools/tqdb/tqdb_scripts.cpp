@@ -24,6 +24,8 @@
 #include "mapi/mail_relay.h"
 #include "outside_steps.h"
 #include "script_engine.h"
+#include "script_steps_report.h"
+#include "tqdb_filter_modules.h"
 #include "script_list_models.h"
 #include "scripts_menu.h"
 #include "step_line_names.h"
@@ -429,6 +431,31 @@ int ListScriptLines(const std::string& path) {
           tabulo::scripts_dialog::ComposeStepLine(tabulo::scripts_dialog::StepNameForCode(code), step, kind, names);
       std::printf("  %d %s\n", row++, line.c_str());
     }
+  }
+  return 0;
+}
+
+int ListScriptReport(const std::string& path) {
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  // An import step's file named through the linked modules' profiles.
+  const tabulo::exchange::FilterModuleLoader modules = [](tabulo::exchange::FileTypeCode type) {
+    return LinkedFilterModule(type, tabulo::importers::WorkbookLocale{});
+  };
+  const std::vector<tabulo::scripts::ScriptMenuEntry> index = tabulo::scripts::ReadScriptMenuIndex(document);
+  for (size_t n = 1; n <= index.size(); ++n) {
+    ScriptId id{};
+    if (!tabulo::scripts::GetScriptByPosition(document, int(n), true, &id)) continue;
+    std::printf("script %zu %s\n", n, index[n - 1].name.c_str());
+    const tabulo::scripts::StepNamer namer = tabulo::scripts::DocumentStepNamer(document, id.data(), modules);
+    for (const tabulo::browse::ReportEntry& entry :
+         tabulo::scripts::ScriptStepEntries(tabulo::scripts_dialog::ReadScriptSteps(document, id.data()), namer))
+      for (const tabulo::browse::ReportParagraph& paragraph : entry.columns[0]) {
+        std::string text;
+        for (const tabulo::browse::ReportRun& run : paragraph) text += run.text;
+        std::printf("  %d %s\n", entry.level, text.c_str());
+      }
   }
   return 0;
 }

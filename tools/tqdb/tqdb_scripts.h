@@ -16,6 +16,11 @@ int ListScripts(const std::string& path);
 // the script editing dialog lists it ("  ROW LINE", the line's bytes in the
 // file's character set), its names read from the file.
 int ListScriptLines(const std::string& path);
+// Every script in script order ("script N NAME"), then each paragraph of
+// its printed steps ("  LEVEL TEXT"), an import step's file named through
+// its type's connection profile (the one kept with the script, else the
+// module's new one).
+int ListScriptReport(const std::string& path);
 // The scripts named, imported from the file at `sourcePath` into the file
 // at `path`: "imported NAME id HEX" for each, then "resolved" or
 // "unresolved"; "import-alert CODE" when the import was refused.

@@ -23,6 +23,7 @@
 #include "feature_calls.h"
 #include "field_definitions_report.h"
 #include "field_text_canvas.h"
+#include "filter_module_loader.h"
 #include "password_check_wiring.h"
 #include "open_document.h"
 #include "grafport.h"
@@ -727,7 +728,8 @@ std::string TodayText() {
 // the background (silently, its outcome remembered, so that a file that
 // fails is asked for once).
 scripts::StepNamer PrintedStepNamer(core::DocRecord* document, const scripts_dialog::ScriptKey& id) {
-  scripts::StepNamer namer = scripts::DocumentStepNamer(document, id.data());
+  // An import step's file is named through its type's filter module.
+  scripts::StepNamer namer = scripts::DocumentStepNamer(document, id.data(), exchange::LoadFilterModule);
   namer.fileHost = [document](const uint8_t* key) {
     std::string host;
     return app::ReferencedFileHost(document, key, &host) ? host : std::string();

@@ -20,6 +20,7 @@
 #include "password_check_wiring.h"
 #include "subsystem_seams.h"
 #include "test_hooks.h"
+#include "xresource.h"
 
 namespace tabulo::app {
 namespace {
@@ -108,6 +109,30 @@ class ProgramImportHost : public exchange::ImportCommandHost {
   ProgramExportHost export_;
 };
 
+// The save dialog's prompt for the new file of a conversion.
+constexpr int16_t kNewFileTextsList = 1017, kNewFilePromptItem = 1;
+
+// A foreign file's conversion: the import's alerts and trace, the new
+// file's name asked in the save dialog, the file made as a new file is.
+class ProgramForeignFileHost : public exchange::ForeignFileHost {
+ public:
+  void Alert(int16_t code, const std::string& parameter0) override { export_.Alert(code, parameter0); }
+  void Trace(const std::string& line) override { export_.Trace(line); }
+  bool Ask(int16_t code) override { return export_.Ask(code); }
+  bool AskNewDatabaseName(std::string* path) override {
+    unsigned char prompt[256] = {};
+    XGetIndString(prompt, kNewFileTextsList, kNewFilePromptItem);
+    COpenMgrPutDlg dialog(std::string(reinterpret_cast<char*>(prompt + 1), prompt[0]), *path);
+    if (dialog.DoModal() != IDOK) return false;
+    *path = dialog.ChosenPath();
+    return !path->empty();
+  }
+  bool CreateDatabaseFile(const std::string& path) override { return CreateNewDatabaseFile(path, false); }
+
+ private:
+  ProgramExportHost export_;
+};
+
 int32_t DocPreferencesSheet(shell::DocRecord* given, const SeamCall&) {
   RunDocPreferencesCommand(CommandTarget(given));
   return 0;
@@ -160,6 +185,13 @@ int32_t ImportRecords(shell::DocRecord* given, const SeamCall&) {
 }
 
 }  // namespace
+
+bool ConvertForeignFileToDatabase(const std::string& path, const std::string& type, std::string* database) {
+  if (type.size() != 4) return false;
+  ProgramForeignFileHost host;
+  return exchange::ConvertForeignFile(path, exchange::MakeFileTypeCode({type[0], type[1], type[2], type[3], 0}),
+                                      host, database);
+}
 
 bool RegisterDocumentCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken) {
   static const shell::SeamEntry kSeams[] = {

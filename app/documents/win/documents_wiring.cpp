@@ -315,14 +315,12 @@ bool RefuseOpenFile(const std::string& path) {
   return false;
 }
 
-shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord, bool runDefineFields) {
-  std::string path = given;
-  if (path.empty() && !AskNewFileName(&path)) return nullptr;
+bool CreateNewDatabaseFile(const std::string& path, bool firstLayout) {
   auto spec = std::make_unique<QVFS>();
-  if (!documents::FileSpecFromPath(path, spec.get())) return nullptr;
+  if (!documents::FileSpecFromPath(path, spec.get())) return false;
   std::string name = documents::FileSpecName(*spec);
   // A file that is open now is not replaced.
-  if (RefuseOpenFile(path)) return nullptr;
+  if (RefuseOpenFile(path)) return false;
   NetFileBlock block{};
   int16_t slot = 0;
   core::StoreNewCursor(&slot);
@@ -331,7 +329,7 @@ shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord, 
     core::StoreFreeCursor(slot);
     Alerts().SetAlertFileAndNumber(name, error);
     ShowErrorAlert(shell::OSErrorToMessage(error));
-    return nullptr;
+    return false;
   }
   const calendar::LocalTime now = calendar::LocalNow();
   // A new file the disk refused any of its first keys goes as one that
@@ -343,7 +341,7 @@ shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord, 
   if (listed == 0) listed = documents::PasswordCheck().CreateEmptyPasswordList(slot);
   // The file opens on its one blank layout; a file the layout could not be
   // written into goes as one that could not be closed.
-  const bool laidOut = documents::GenerateFirstLayout(
+  const bool laidOut = !firstLayout || documents::GenerateFirstLayout(
       slot, documents::DefaultLayoutName(ListItem(kDocumentTextsList, kLayoutNameItem), layout::CountLayouts(slot)));
   int16_t closed = core::StoreCloseFile(slot);
   if (closed == 0 && listed != 0) closed = listed;
@@ -353,8 +351,15 @@ shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord, 
     ::DeleteFileA(path.c_str());
     Alerts().SetAlertFileAndNumber(name, closed);
     ShowErrorAlert(shell::OSErrorToMessage(closed));
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord, bool runDefineFields) {
+  std::string path = given;
+  if (path.empty() && !AskNewFileName(&path)) return nullptr;
+  if (!CreateNewDatabaseFile(path, true)) return nullptr;
   shell::DocRecord* document = OpenDocumentFile(path);
   // A file made to enter data in starts with its fields: Define Fields runs
   // on the shown window, its new fields going onto the first layout whatever

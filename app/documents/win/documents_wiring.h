@@ -36,6 +36,9 @@ const std::string& TempFolder();
 int16_t CreateScratchFile(const std::string& documentName, int16_t* slot, std::string* path);
 void DeleteScratchFile(int16_t slot, const std::string& path);
 
+// A new database file at `path` with its initial keys and, with
+// `firstLayout`, its one blank layout, closed again; false after the alert.
+bool CreateNewDatabaseFile(const std::string& path, bool firstLayout);
 // A new empty database file: the name asked in the save dialog when `path`
 // is empty; created with its initial keys, then opened, on one new record
 // unless `firstRecord` is false. With `runDefineFields` the Define Fields

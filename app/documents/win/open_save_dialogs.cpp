@@ -7,6 +7,8 @@
 #include "file_specs.h"
 #include "file_type.h"
 #include "hosts_dialog.h"
+#include "import_file_choice.h"
+#include "import_type_list.h"
 #include "network_wiring.h"
 #include "shell_state.h"
 #include "open_dialog_rules.h"
@@ -19,14 +21,23 @@ namespace tabulo::app {
 namespace {
 
 const char kDatabaseFilter[] = "Tabulo Pro Files (*.TQ5)\0*.TQ5\0All Files (*.*)\0*.*\0";
-constexpr UINT kImportFilterList = 31;
-constexpr int16_t kNotDatabaseMessage = 807;
 constexpr int16_t kOpenDialogTemplate = 24008, kHostsButton = 1034, kNetworkFailedAlert = 4000;
 
-// The filters of the type pop-up: the import file types of the resource library.
+// The type pop-up's filters: the import file types of the resource library,
+// then the filter modules', listed anew for each dialog (which is modal) and
+// kept until the next, as the last entry chosen is.
+struct TypeFilters {
+  std::string text;
+  std::vector<exchange::FilterTypeEntry> modules;
+};
+TypeFilters& CurrentTypeFilters() {
+  static TypeFilters filters;
+  return filters;
+}
 const char* ImportFilters() {
-  const void* list = GetResourcePtr(MAKEINTRESOURCEA(kImportFilterList), "FILTER_LIST");
-  return list != nullptr ? static_cast<const char*>(list) : kDatabaseFilter;
+  TypeFilters& filters = CurrentTypeFilters();
+  filters.text = exchange::ImportFilterText(&filters.modules);
+  return filters.text.size() > 1 ? filters.text.c_str() : kDatabaseFilter;
 }
 
 // The last type chosen in the pop-up; the program's own type at first.
@@ -47,7 +58,8 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 COpenMgrGetDlg::COpenMgrGetDlg(int16_t kind, const std::string& title, int* typeIndex)
-    : CFileDialog(TRUE, "TQ5", nullptr, OpenFlagsOf(kind), typeIndex != nullptr ? ImportFilters() : kDatabaseFilter),
+    : CFileDialog(TRUE, "TQ5", nullptr, OpenFlagsOf(kind),
+                  typeIndex != nullptr ? ImportFilters() : kDatabaseFilter),
       fTitle(title),
       fTypeIndex(typeIndex) {
   if (!fTitle.empty()) m_ofn.lpstrTitle = fTitle.c_str();
@@ -132,17 +144,6 @@ COpenMgrPutDlg::COpenMgrPutDlg(const std::string& prompt, const std::string& def
   if (!fPrompt.empty()) m_ofn.lpstrTitle = fPrompt.c_str();
 }
 
-bool ConvertForeignFileToDatabase(const std::string& path, const std::string& type, std::string* database) {
-  // No conversion of other file types yet: the file is refused as what it
-  // is to the open, not a database file.
-  size_t slash = path.find_last_of("\\/");
-  Alerts().SetAlertParamTexts(slash == std::string::npos ? path : path.substr(slash + 1));
-  LogEvent("refused %d %s type %s", int(kNotDatabaseMessage), path.c_str(), type.c_str());
-  ShowErrorAlert(kNotDatabaseMessage);
-  database->clear();
-  return false;
-}
-
 bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8_t options, uint32_t promptId,
                       const std::string& parameter, documents::RemoteFile* remote) {
   *newFile = false;
@@ -189,6 +190,10 @@ bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8
       detected = documents::DetectFileType(documents::FileSpecName(spec), "TQ5", file.IsOpen() ? &file : nullptr, true);
     }
     chosenType = documents::ChosenTypeOf(gCurrentTypeIndex, exists, detected);
+    // An entry after the built-in types is a filter module's.
+    if (gCurrentTypeIndex > exchange::kBuiltInImportEntries)
+      chosenType = documents::ChosenType{
+          exchange::FileTypeText(exchange::ImportTypeFromIndex(gCurrentTypeIndex, CurrentTypeFilters().modules)), true};
   }
   if (chosenType.convert && !(options & documents::kChooseForeignAsIs)) {
     LogEvent("open-dialog-foreign %s %s", chosenType.type.c_str(), chosenPath.c_str());

@@ -54,8 +54,8 @@ bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8
                       const std::string& parameter, documents::RemoteFile* remote = nullptr);
 
 // Turns a file of another type into a new database file (the import's
-// conversion): its path in `database`, or false after the alert. Until the
-// import converts files, such a file is refused as not a database file.
+// conversion, exchange::ConvertForeignFile): its path in `database`, or
+// false after the alert or a cancel.
 bool ConvertForeignFileToDatabase(const std::string& path, const std::string& type, std::string* database);
 
 // The open command: the open dialog, then the chosen file opened in `mode`.

@@ -13,6 +13,8 @@
 # name. `tqdb records` then equals xlrd's reading of the sheet twice,
 # formatted as the module formats cells (dates month/day/year in Wine's
 # locale, 15 digits, "1" for TRUE), and `tqdb check` finds the file sound.
+# Then File > Open of a CSV under "All Files" and of the workbook under its
+# module's type each make a new database (below).
 # usage: import_workbook_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -103,7 +105,77 @@ wait_line "$log" '^import-mapping opened ' || fail "the mapping dialog did not o
 keys_to "$mapping" Return
 wait_line "$log" '^import records ' || fail "the import did not run"
 tr -d '\r' <"$log" | grep -q '^import records 3 added 3 ' || fail "not 3 records added: $(grep '^import ' "$log")"
+
+# File > Open under "All Files" of a comma-separated "a.b.csv": the save
+# dialog proposes "a.TQ5" beside it, Return takes it; the new file has the
+# generic fields f1 to f3 and opens on its generated layout showing record
+# 1 (tesseract reads its first value).
+/usr/bin/python3 - "$work/a.b.csv" <<'PY' || fail "Python could not write the CSV"
+import csv
+import sys
+
+rows = [["Quokka", "12", "North"], ["Wombat", "7,5", 'say "hi"']]
+with open(sys.argv[1], "w", newline="", encoding="cp1252") as out:
+    csv.writer(out, lineterminator="\r\n").writerows(rows)
+PY
+keys_to "$frame" ctrl+o
+dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog"
+keys_to "$dialog" alt+t
+xdotool key Home  # the pop-up's first type, "All Files"
+keys_to "$dialog" alt+n
+xdotool type --delay 20 "$(winpath "$work/a.b.csv")"
+xdotool key Return
+named=$(wait_window '^Create a new file named:$' "$pid") || fail "opening a.b.csv asked no name for the new file"
+wait_line "$log" '^foreign-open proposed .*\\a\.TQ5$' || fail "a.TQ5 was not proposed: $(grep '^foreign-open' "$log")"
+keys_to "$named" Return
+wait_line "$log" '^foreign-open made ' || fail "no new file was made"
+tr -d '\r' <"$log" | grep -q '^foreign-open made .*\\a\.TQ5 records 2 error 0 fields f1 f2 f3$' ||
+  fail "a.TQ5 was not made with f1 to f3 and 2 records: $(grep '^foreign-open' "$log")"
+wait_line "$log" '^open a\.TQ5 ' || fail "a.TQ5 did not open"
+frame=$(program_window frame) || fail "no frame"
+window_reads "$frame" "Quokka" converted || fail "the new file's layout does not show record 1: $(cat "$work/converted.txt")"
+
+# The workbook under its module's type (the pop-up's last entry): the module
+# asks for the sheet and the first row again, and the new file takes the
+# sheet's header names and its three records.
+keys_to "$frame" ctrl+o
+dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog the second time"
+keys_to "$dialog" alt+t
+xdotool key End  # the module's type, after the built-in ones
+keys_to "$dialog" alt+n
+xdotool type --delay 20 "$(winpath "$work/Sales book.xls")"
+xdotool key Return
+sheets=$(wait_window '^Select Worksheet$' "$pid") || fail "opening the workbook asked for no sheet"
+keys_to "$sheets" End Return
+question=$(wait_window '^First Row Option$' "$pid") || fail "opening the workbook asked nothing about the first row"
+keys_to "$question" Return
+named=$(wait_window '^Create a new file named:$' "$pid") || fail "opening the workbook asked no name for the new file"
+keys_to "$named" Return
+wait_lines "$log" '^foreign-open made ' 2 || fail "no new file was made of the workbook"
+tr -d '\r' <"$log" | grep -q '^foreign-open type XLS $' || fail "the workbook was not read by its module"
+made=$(tr -d '\r' <"$log" | grep '^foreign-open made ' | tail -1)
+[[ "$made" == *" records 3 error 0 fields Name Born Amount Paid" ]] ||
+  fail "the workbook's new file lacks the sheet's names or records: $made"
+book_file=${made#foreign-open made }
+book_file=${book_file%% records *}
 quit_program
+tq records "$book_file" >"$work/book-records.txt"
+tq check "$book_file" | grep -q sound || fail "the workbook's new file is not sound"
+tq records "$(winpath "$work/a.TQ5")" >"$work/converted-records.txt"
+tq check "$(winpath "$work/a.TQ5")" | grep -q sound || fail "the converted file is not sound"
+/usr/bin/python3 - "$work/a.b.csv" "$work/converted-records.txt" "$here" <<'PY' || fail "the converted records differ from Python's csv reading"
+import csv
+import sys
+
+sys.path.insert(0, sys.argv[3])
+from tqdb_records import read_records
+
+with open(sys.argv[1], newline="", encoding="cp1252") as source:
+    rows = list(csv.reader(source))
+stored = [[record.get(name, "") for name in ("f1", "f2", "f3")] for record in read_records(sys.argv[2])]
+assert stored == rows, (stored, rows)
+print("converted %d records equal Python's csv reading" % len(stored))
+PY
 
 # The module's choices kept with the file: type, version, flags, then field
 # names (2), the third sheet (02 00) and its name.
@@ -116,11 +188,14 @@ tq import "$(winpath "$work/Sales.TQ5")" "$(winpath "$work/reordered.xls")" "XLS
 grep -q '^added 3$' "$work/again.txt" || fail "tqdb import --stored did not add the three Sales records: $(cat "$work/again.txt")"
 tq records "$(winpath "$work/Sales.TQ5")" >"$work/records.txt"
 tq check "$(winpath "$work/Sales.TQ5")" | grep -q sound || fail "the file is not sound"
-/usr/bin/python3 - "$work/Sales book.xls" "$work/records.txt" "$here/../../../importers/workbook/tests" <<'PY' ||
+/usr/bin/python3 - "$work/Sales book.xls" "$work/records.txt" "$here/../../../importers/workbook/tests" \
+  "$work/book-records.txt" "$here" <<'PY' ||
 import re, sys
 import xlrd
 sys.path.insert(0, sys.argv[3])
+sys.path.insert(0, sys.argv[5])
 from workbook_oracle_test import expected_text
+from tqdb_records import read_records
 
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 sheet = book.sheet_by_name("Sales")
@@ -142,6 +217,9 @@ for line in open(sys.argv[2]):
         records[-1][name] = unescape(value)
 assert records == expected + expected, (records, expected)
 print("imported %d records equal xlrd's reading" % len(records))
+converted = [{field: record.get(field, "") for field in fields} for record in read_records(sys.argv[4])]
+assert converted == expected, (converted, expected)
+print("the workbook's new file holds %d records equal to xlrd's reading" % len(converted))
 PY
   fail "the stored records differ from xlrd's reading"
 echo "$test_name: passed"

@@ -43,6 +43,13 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
+std::string ImportFilterText(std::vector<FilterTypeEntry>* modules) {
+  *modules = ListFilterModuleTypes();
+  const char* resource =
+      static_cast<const char*>(GetResourcePtr(MAKEINTRESOURCEA(kImportFilterList), "FILTER_LIST"));
+  return BuildImportFilterList(resource, FilterResourceSize(resource), *modules);
+}
+
 bool ChooseImportFile(ImportFileChoice* choice, const ImportStoredFile* stored, ExchangeAlerts& alerts,
                       const std::function<void(const std::string&)>& trace) {
   if (stored != nullptr && !stored->path.empty()) {
@@ -55,10 +62,8 @@ bool ChooseImportFile(ImportFileChoice* choice, const ImportStoredFile* stored, 
     ReportImportFileError(kFileNotFound, stored->path.substr(stored->path.find_last_of("\\/") + 1), alerts,
                           &diskFullReported);
   }
-  const std::vector<FilterTypeEntry> modules = ListFilterModuleTypes();
-  const char* resource =
-      static_cast<const char*>(GetResourcePtr(MAKEINTRESOURCEA(kImportFilterList), "FILTER_LIST"));
-  const std::string filters = BuildImportFilterList(resource, FilterResourceSize(resource), modules);
+  std::vector<FilterTypeEntry> modules;
+  const std::string filters = ImportFilterText(&modules);
   const std::string title = "Import Records from";
   uint8_t pascalTitle[256];
   pascalTitle[0] = uint8_t(title.size());

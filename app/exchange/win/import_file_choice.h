@@ -8,9 +8,11 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "exchange_file_errors.h"
 #include "export_formats.h"
+#include "filter_type_entry.h"
 
 namespace tabulo::exchange {
 
@@ -23,6 +25,10 @@ struct ImportFileChoice {
   std::string path;
   FileTypeCode type = 0;  // in: the type chosen last; out: the type chosen
 };
+
+// The file dialogs' type pop-up: the resource library's import types, then
+// each filter module's of the SYSTEM folder (listed into `modules`).
+std::string ImportFilterText(std::vector<FilterTypeEntry>* modules);
 
 // False when the user cancelled. `stored` is the running step's file, or
 // null; `trace` (may be empty) hears "import-dialog entry N" as the dialog

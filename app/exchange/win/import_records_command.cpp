@@ -11,6 +11,8 @@
 #include "doc_record.h"
 #include "file_specs.h"
 #include "file_type.h"
+#include "foreign_database.h"
+#include "foreign_names.h"
 #include "filter_module_loader.h"
 #include "filter_module_reader.h"
 #include "import_file_choice.h"
@@ -21,12 +23,19 @@
 #include "import_type_setting.h"
 #include "intl/xintl.h"
 #include "os/qvfs.h"
+#include "records/record_core.h"
+#include "relations/relationships.h"
+#include "storage_facade.h"
+#include "string_kit.h"
+#include "xresource.h"
 
 namespace tabulo::exchange {
 namespace {
 
 constexpr int16_t kTypeUnavailableAlert = 711;
 constexpr int16_t kNoModuleForAnyFileAlert = 802;
+// The new layout's name before its number.
+constexpr int16_t kLayoutNamesList = 1004, kLayoutNameItem = 3;
 
 // The file's first bytes for the type detection.
 class SourceFileBytes : public documents::FileBytes {
@@ -123,16 +132,7 @@ std::unique_ptr<ImportReader> OpenModuleSource(const std::string& path, const st
   auto profile = FilterModuleReader::NewProfile(*module);
   auto reader = std::make_unique<FilterModuleReader>(settings, std::move(module), profile.get(), false);
   reader->KeepProfile(std::move(profile));
-  const FilterOpenOutcome opened = reader->OpenFile(spec);
-  if (opened.fileError != 0) {
-    bool diskFullReported = false;
-    ReportImportFileError(opened.fileError, displayName, alerts, &diskFullReported);
-    return nullptr;
-  }
-  if (opened.detail != 0) {
-    if (opened.detail != 1) alerts.Alert(opened.detail, displayName);  // 1: the user cancelled
-    return nullptr;
-  }
+  if (!FilterSourceOpened(reader->OpenFile(spec), displayName, alerts)) return nullptr;
   return reader;
 }
 
@@ -247,7 +247,106 @@ class CommandMappingHost : public ImportMappingDialogHost {
   std::vector<std::unique_ptr<ImportReader>> readers_;
 };
 
+// The new file opened as a local document while it is filled.
+class NewDatabaseDocument {
+ public:
+  explicit NewDatabaseDocument(const std::string& path) {
+    core::StoreNewCursor(&slot_);
+    open_ = documents::FileSpecFromPath(path, &spec_) && core::StoreOpenFile(slot_, &spec_, &block_, 0, 0);
+    document_.mainSlot = document_.localSlot = document_.scratchSlot = document_.cacheSlot = document_.stateSlot =
+        slot_;
+    if (open_) core::OpenDocRecordState(&document_);
+  }
+  ~NewDatabaseDocument() {
+    while (document_.firstRecordSet) {
+      core::RecordSet* set = document_.firstRecordSet;
+      core::CloseRecordSet(&set);
+    }
+    core::UnloadRelationTable(&document_);
+    if (open_) {
+      core::CloseDocRecordState(&document_);
+      closeError_ = core::StoreCloseFile(slot_);
+    }
+    core::StoreFreeCursor(slot_);
+  }
+  NewDatabaseDocument(const NewDatabaseDocument&) = delete;
+  NewDatabaseDocument& operator=(const NewDatabaseDocument&) = delete;
+  bool open() const { return open_; }
+  core::DocRecord* document() { return &document_; }
+
+ private:
+  QVFS spec_{};
+  NetFileBlock block_{};
+  int16_t slot_ = 0;
+  bool open_ = false;
+  int16_t closeError_ = 0;
+  core::DocRecord document_;
+};
+
+std::string ResourceListItem(int16_t list, int16_t item) {
+  unsigned char text[256] = {};
+  XGetIndString(text, list, item);
+  return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+}
+
+// The source's proposed name made unique in its folder.
+std::string ProposedDatabasePath(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  shell::FileNameVolume volume;
+  volume.folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  DWORD longest = 0;
+  const std::string root = volume.folder.size() >= 3 ? volume.folder.substr(0, 3) : std::string();
+  if (::GetVolumeInformationA(root.empty() ? nullptr : root.c_str(), nullptr, 0, nullptr, &longest, nullptr,
+                              nullptr, 0))
+    volume.maxComponentLength = int(longest);
+  volume.exists = [](const std::string& candidate) {
+    return ::GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES;
+  };
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  return volume.folder + shell::MakeUniqueFileName(ProposedDatabaseName(name, ".TQ5"), "", volume);
+}
+
 }  // namespace
+
+bool ConvertForeignFile(const std::string& path, FileTypeCode type, ForeignFileHost& host, std::string* database) {
+  database->clear();
+  std::string displayName = path.substr(path.find_last_of("\\/") + 1);
+  XMapText(reinterpret_cast<unsigned char*>(&displayName[0]), int32_t(displayName.size()), kXMapWinToMac, -1);
+  HostImportAlerts alerts(host);
+  host.Trace("foreign-open type " + FileTypeText(type));
+  ImportCounts counts;
+  ImportTextFormats formats;
+  auto reader = OpenSource(path, displayName, type, type == kDbfType ? kImportDos : kImportWindows, formats, alerts,
+                           &counts, true);
+  if (!reader) return false;
+  std::string chosen = ProposedDatabasePath(path);
+  host.Trace("foreign-open proposed " + chosen);
+  if (!host.AskNewDatabaseName(&chosen)) {
+    host.Trace("foreign-open cancelled");
+    return false;
+  }
+  if (!host.CreateDatabaseFile(chosen)) return false;
+  ForeignConversionOutcome outcome;
+  {
+    NewDatabaseDocument made(chosen);
+    if (!made.open()) return false;
+    ForeignSourceFacts facts;
+    facts.type = type;
+    facts.displayName = displayName;
+    facts.fieldCount = counts.fields;
+    facts.recordCount = counts.records;
+    facts.genericName = ResourceListItem(kImportTextsList, kGenericFieldNameItem);
+    facts.layoutPrefix = ResourceListItem(kLayoutNamesList, kLayoutNameItem);
+    outcome = FillDatabaseFromSource(made.document(), *reader, facts, alerts);
+  }
+  std::string names;
+  for (const std::string& name : outcome.fieldNames) names += " " + name;
+  host.Trace("foreign-open made " + chosen + " records " + std::to_string(outcome.import.records) + " error " +
+             std::to_string(outcome.error) + " fields" + names);
+  // The new file stays with what it was given, as the user named it.
+  *database = chosen;
+  return true;
+}
 
 bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
   if (document == nullptr) return false;

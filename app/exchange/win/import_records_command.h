@@ -33,4 +33,20 @@ class ImportCommandHost : public ExportCommandHost {
 // True when a pass ran. The host shows the alerts and traces for tests.
 bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host);
 
+// What the opening of a foreign file as a new database asks of the program.
+class ForeignFileHost : public ImportCommandHost {
+ public:
+  // The save dialog proposing `*path`; false when the user cancelled.
+  virtual bool AskNewDatabaseName(std::string* path) = 0;
+  // A new, closed file at `path` without layout or record; false after the alert.
+  virtual bool CreateDatabaseFile(const std::string& path) = 0;
+};
+
+// File > Open of a file of another type: the source opened and counted by
+// its type's reader (its alerts, and no file, when it cannot be), the new
+// file's name asked (the source's proposed, made unique in its folder), the
+// file created and filled from the source (foreign_database.h). The new
+// file's path in `database`; false when none was made.
+bool ConvertForeignFile(const std::string& path, FileTypeCode type, ForeignFileHost& host, std::string* database);
+
 }  // namespace tabulo::exchange

@@ -396,3 +396,59 @@ TEST_F(ScriptStepsReport, BlocksIndentTheirStepsAndElseAndEndStandAtTheirOpening
 
 }  // namespace
 }  // namespace tabulo::scripts
+
+namespace tabulo::scripts {
+namespace {
+
+// A profile whose texts are given.
+class TextsProfile : public importers::CConnProfile {
+ public:
+  TextsProfile(std::string prompt, std::string display)
+      : CConnProfile(importers::FileTypeId("XLS "), 1), prompt_(std::move(prompt)), display_(std::move(display)) {}
+  void GetDisplayName(std::string* text, unsigned context) const override {
+    *text = context == 2 ? display_ : std::string("wrong context");
+  }
+  void GetDisplayNamePrompt(std::string* text, unsigned context) const override {
+    *text = context == 2 ? prompt_ : std::string("wrong context");
+  }
+  int LoadProfile(importers::ProfileStream&) override { return 1; }
+  void SaveProfile(importers::ProfileStream&) const override {}
+
+ private:
+  std::string prompt_, display_;
+};
+
+// An import step's file is named by its type's profile: the prompt and the
+// display name, or the prompt and the stored name, cut to 255; the type
+// comes from bytes 7-10 of the step; no name from the profile keeps the
+// stored one, and steps of other codes keep theirs.
+TEST_F(ScriptStepsReport, AnImportStepsFileIsNamedByItsProfile) {
+  EXPECT_EQ(ProfileFileName(TextsProfile("Sheet of ", ""), "Sales.xls"), "Sheet of Sales.xls");
+  EXPECT_EQ(ProfileFileName(TextsProfile("", "Book"), "Sales.xls"), "Book");
+  EXPECT_EQ(ProfileFileName(TextsProfile("", ""), "Sales.xls"), "Sales.xls");
+  EXPECT_EQ(ProfileFileName(TextsProfile(std::string(200, 'p'), std::string(100, 'd')), "x").size(), 255u);
+
+  StepNamer namer = Namer();
+  namer.fileReference = [](const uint8_t*) { return std::string("Sales.xls"); };
+  uint32_t typeAsked = 0;
+  std::string shown = "Sheet of Sales.xls";
+  namer.importFileName = [&](uint32_t type, const std::string& stored) {
+    typeAsked = type;
+    return stored == "Sales.xls" ? shown : std::string("wrong stored name");
+  };
+  const std::vector<uint8_t> xls = {4, 'X', 'L', 'S', ' '}, reference = {2, 1, 1};
+  auto line = [&](uint8_t code) {
+    return TextOf(ScriptStepEntries({Step(code, 0x08, xls, reference)}, namer)[0].columns[0][0]);
+  };
+  EXPECT_EQ(line(35), "Import Records [ \"Sheet of Sales.xls\" ]");
+  EXPECT_EQ(typeAsked, exchange::MakeFileTypeCode("XLS "));
+  shown.clear();
+  EXPECT_EQ(line(35), "Import Records [ \"Sales.xls\" ]");
+  shown = "Sheet of Sales.xls";
+  typeAsked = 0;
+  EXPECT_EQ(line(36), "Export Records [ \"Sales.xls\" ]");
+  EXPECT_EQ(typeAsked, 0u) << "an export step asked for an import profile";
+}
+
+}  // namespace
+}  // namespace tabulo::scripts

@@ -13,7 +13,9 @@ as data the header row is the first record. Refused, the database's bytes
 unchanged (sha256): a protected workbook (FILEPASS put in by olefile, alert
 3906), BIFF5 bytes as a plain file, a compound file without a workbook
 stream and a lying record length (700), a missing sheet name (700), a
-missing file (100).
+missing file (100). An import step tqdb build keeps with its own profile
+stores it below the script's settings, and its printed line names the
+workbook.
 
 Usage: tqdb_workbook_import_test.py TQDB
 """
@@ -176,6 +178,24 @@ def main():
         check(result.returncode == 1 and result.stdout.decode().startswith(alert),
               "%s: %r" % (label, result.stdout))
         check(digest(target) == before, "%s changed the database" % label)
+
+    # An import step kept with its own profile by tqdb build: the profile
+    # stored below the script's settings ([17][5][id][2][21]) as given, and
+    # the printed step names the workbook.
+    profile = "584C53200001000000070202000553616C6573"
+    description = os.path.join(WORK, "step.txt")
+    with open(description, "w") as out:
+        out.write("field Name text\nscript Load sales\n"
+                  "step 35 0x68 file=Sales%%20book.xls block=04584C5320 profile=%s\n" % profile)
+    shutil.copy(source, os.path.join(WORK, "Sales book.xls"))
+    stepped = os.path.join(WORK, "step.TQ5")
+    result = tqdb("build", stepped, description)
+    check(result.returncode == 0, "build of the import step: %r" % result.stderr)
+    keys = tqdb("keys", stepped).stdout.decode().splitlines()
+    check(any(k.startswith("[17][5][") and k.endswith("[2][21] = " + profile) for k in keys),
+          "the step's profile is not stored: %r" % [k for k in keys if k.startswith("[17][5]")])
+    report = tqdb("scripts", stepped, "--report").stdout.decode()
+    check('Import Records [ "Sales book.xls" ]' in report, "the printed step does not name the workbook: %r" % report)
 
     shutil.rmtree(WORK, ignore_errors=True)
     print("%d failures" % len(failures))

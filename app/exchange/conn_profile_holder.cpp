@@ -1,0 +1,107 @@
+// The connection profile holder (conn_profile_holder.h).
+#include "conn_profile_holder.h"
+
+#include "filter_module_reader.h"
+#include "key_schema.h"
+#include "records/record_set.h"
+#include "storage_facade.h"
+
+namespace tabulo::exchange {
+namespace {
+
+constexpr uint8_t kSettingsRoot = 2, kStoredProfileKey = 21;
+constexpr uint8_t kStepSettingsRoot = 17, kStepProfilesKey = 5;
+constexpr int16_t kNoProfile = -1;
+
+void DocumentProfileKey(uint8_t* key) {
+  core::KeyJoin2(key, core::KeyOfByte(kSettingsRoot), core::KeyOfByte(kStoredProfileKey));
+}
+
+}  // namespace
+
+uint32_t ProfileTypeIdOf(FileTypeCode type) {
+  return (type >> 24 & 0xFF) | (type >> 16 & 0xFF) << 8 | (type >> 8 & 0xFF) << 16 | (type & 0xFF) << 24;
+}
+
+bool ConnProfileHolder::Acquire(FileTypeCode type) {
+  if (profile_ && profile_->GetTypeID() == ProfileTypeIdOf(type)) return true;
+  Release();
+  module_ = loader_ ? loader_(type) : nullptr;
+  if (module_) profile_ = FilterModuleReader::NewProfile(*module_);
+  if (profile_) return true;
+  Release();
+  return false;
+}
+
+void ConnProfileHolder::Release() {
+  // The profile's code lives in the module: it goes before the module does.
+  profile_.reset();
+  module_.reset();
+}
+
+bool ConnProfileHolder::StepProfileKey(uint8_t* key) const {
+  if (stepKey_.empty() || size_t(uint8_t(stepKey_[0])) + 1 != stepKey_.size()) return false;
+  // Below the step's settings as the document keeps its own.
+  return core::KeyJoin5(key, core::KeyOfByte(kStepSettingsRoot), core::KeyOfByte(kStepProfilesKey),
+                        reinterpret_cast<const uint8_t*>(stepKey_.data()), core::KeyOfByte(kSettingsRoot),
+                        core::KeyOfByte(kStoredProfileKey));
+}
+
+bool ConnProfileHolder::FindStepProfile(core::DocRecord* document) const {
+  core::StoreKey key;
+  uint8_t bytes[core::kMaxStoreData] = {};
+  uint16_t length = 0;
+  return StepProfileKey(key) && core::StoreGetData(document->localSlot, key, bytes, &length);
+}
+
+bool ConnProfileHolder::Load(core::DocRecord* document, const uint8_t* key, const ProfileRunFacts& facts) {
+  if (!profile_) return false;
+  uint8_t bytes[core::kMaxStoreData] = {};
+  uint16_t length = 0;
+  const bool stored = key != nullptr && core::StoreGetData(document->localSlot, key, bytes, &length);
+  if (stored) {
+    importers::ProfileStream stream(std::string(reinterpret_cast<const char*>(bytes), length));
+    // A stored profile the profile refuses (another type, too short) leaves
+    // it as it was made: the load still counts as done.
+    (void)profile_->LoadProfile(stream);
+  }
+  const bool all = !facts.scriptRunning;
+  profile_->SetFlag(importers::kProfileMayAsk, all || !facts.withoutDialog);
+  profile_->SetFlag(importers::kProfileStoredBit2, all);
+  profile_->SetFlag(importers::kProfileReportMissing, all || !facts.errorCapture);
+  return stored;
+}
+
+bool ConnProfileHolder::LoadFromDocument(core::DocRecord* document, const ProfileRunFacts& facts) {
+  core::StoreKey key;
+  DocumentProfileKey(key);
+  return Load(document, key, facts);
+}
+
+bool ConnProfileHolder::LoadStepProfile(core::DocRecord* document, const ProfileRunFacts& facts) {
+  core::StoreKey key;
+  return Load(document, StepProfileKey(key) ? key : nullptr, facts);
+}
+
+int16_t ConnProfileHolder::Save(core::DocRecord* document, const uint8_t* key) {
+  if (!profile_) return kNoProfile;
+  importers::ProfileStream stream;
+  profile_->SaveProfile(stream);
+  if (stream.bytes().empty()) return 0;
+  if (stream.bytes().size() > size_t(tabulo::engine::kLargestDirectValue)) return kErrBadParameter;
+  return core::StorePutData(document->localSlot, key, stream.bytes().data(), int32_t(stream.bytes().size()));
+}
+
+int16_t ConnProfileHolder::SaveToDocument(core::DocRecord* document) {
+  core::StoreKey key;
+  DocumentProfileKey(key);
+  return Save(document, key);
+}
+
+int16_t ConnProfileHolder::SaveStepProfile(core::DocRecord* document) {
+  core::StoreKey key;
+  if (!StepProfileKey(key)) return kErrBadParameter;
+  return Save(document, key);
+}
+
+}  // namespace tabulo::exchange

@@ -1,0 +1,128 @@
+// A new database filled from a foreign file (foreign_database.h).
+#include "foreign_database.h"
+
+#include <cstring>
+
+#include "assistant_finish.h"
+#include "core_import_target.h"
+#include "fields/field_area.h"
+#include "filter_module_reader.h"
+#include "fields/field_options.h"
+#include "foreign_names.h"
+#include "new_database_export.h"
+#include "key_schema.h"
+#include "layout_generation.h"
+#include "layout_object_store.h"
+#include "layout_requests.h"
+#include "layout_store_writer.h"
+#include "raster_canvas.h"
+#include "rules/field_def_changes.h"
+#include "storage_facade.h"
+#include "values/field_ref.h"
+#include "window_layout.h"
+
+namespace tabulo::exchange {
+namespace {
+
+using namespace tabulo::core;
+
+constexpr int16_t kFileRefused = -1;
+
+void Pascal(const std::string& text, uint8_t* out) {
+  out[0] = uint8_t(text.size() > 255 ? 255 : text.size());
+  std::memcpy(out + 1, text.data(), out[0]);
+}
+
+// The fields of the new file, every one text and standard.
+int16_t CreateSourceFields(DocRecord* document, ImportReader& reader, const ForeignSourceFacts& facts,
+                           std::vector<std::string>* made) {
+  FieldDocument fields = FieldDocumentOf(document);
+  auto accepted = [&fields](const std::string& name) {
+    uint8_t pascal[256];
+    Pascal(name, pascal);
+    const int16_t code = ValidateFieldName(&fields, pascal, nullptr, nullptr);
+    return code == 0;
+  };
+  std::vector<std::string> names = SourceFieldNamesForNewFile(facts.type, reader);
+  if (names.empty())
+    for (int32_t i = 1; i <= facts.fieldCount; ++i) names.push_back(facts.genericName + std::to_string(i));
+  if (!BeginFieldDefChanges(document)) return kFileRefused;
+  // One counter for every generic name of the run.
+  int16_t counter = 0;
+  for (const std::string& raw : names) {
+    const std::string name = accepted(raw) ? raw : CleanFieldName(raw, &counter, accepted, facts.genericName);
+    if (name.empty()) continue;
+    uint8_t pascal[256];
+    Pascal(name, pascal);
+    TFieldDefinition definition{kStandardStorageKind, kTextType, 0, 0, 0, 1, 0, 0, 1};
+    FieldEntryOptions options{};
+    options.requiredType = kNumberType;
+    options.number16 = 1;
+    StoreKey key;
+    if (CreateField(&fields, pascal, definition, options, key) != kEngineNoErr) return kFileRefused;
+    made->push_back(name);
+  }
+  return ApplyFieldDefChanges(document);
+}
+
+// Every field in creation order as a columnar list on a new layout, which
+// becomes the file's current layout.
+int16_t CreateImportLayout(DocRecord* document, const std::string& prefix) {
+  const int16_t slot = document->mainSlot;
+  const std::string name = prefix + std::to_string(layout::CountLayouts(slot) + 1);
+  FieldDocument fields = FieldDocumentOf(document);
+  assistant::LayoutAssistantModel model("");
+  model.SetSourceFields(assistant::ListSourceFields(&fields, assistant::kCreationOrder));
+  if (model.MoveAllFields() != 0 || !assistant::CommitChosenFields(slot, model.chosenFields())) return kFileRefused;
+  uint8_t key[8] = {};
+  if (!layout::CreateLayoutStorage(slot, name, key)) return kFileRefused;
+  layout::WindowLayout window;
+  if (!layout::OpenWindowLayout(&window, slot, key)) return kFileRefused;
+  layout::DefaultFormats formats;
+  layout::FillBuiltInDefaultFormats(&formats);
+  browse::RasterCanvas canvas(1, 1);
+  assistant::CanvasTextMeasure measure(canvas);
+  assistant::GenerationWindow generation =
+      assistant::GenerationWindowOf(&window, &fields, slot, {6, 8, 9, 10, 12, 14, 18, 24, 36, 48, 72}, &measure,
+                                    &formats);
+  assistant::GenerateNewLayout(&generation, assistant::kColumnarList, kSerialCounterKey);
+  const bool written = assistant::CommitGeneratedLayout(&generation);
+  layout::UnloadWindowLayout(&window);
+  layout::ResetLayoutStores();
+  if (!written) return kFileRefused;
+  StoreKey current;
+  KeyJoin2(current, KeyOfByte(2), KeyOfByte(1));
+  return StorePut(slot, current, key);
+}
+
+}  // namespace
+
+ForeignConversionOutcome FillDatabaseFromSource(DocRecord* document, ImportReader& reader,
+                                                const ForeignSourceFacts& facts, ImportAlerts& alerts) {
+  ForeignConversionOutcome outcome;
+  outcome.error = CreateSourceFields(document, reader, facts, &outcome.fieldNames);
+  if (outcome.error != 0) return outcome;
+  std::vector<ImportOrderEntry> order;
+  for (const std::string& key : FieldKeysInKeyOrder(document)) order.push_back({uint8_t(kImported), key});
+  {
+    CoreImportTarget target(document, DocIsLocal(document) ? kSetDirect : 0);
+    if (!target.ready()) {
+      outcome.error = kFileRefused;
+      return outcome;
+    }
+    ImportRun run(target, reader, alerts, facts.displayName, facts.type, true);
+    run.SetSourceRecordCount(facts.recordCount);
+    outcome.import = run.Run(order, kImportAdd);
+  }
+  outcome.error = CreateImportLayout(document, facts.layoutPrefix);
+  // A module's choices stay with the new file, as an import keeps them.
+  const auto* module = dynamic_cast<const FilterModuleReader*>(&reader);
+  if (outcome.error == 0 && module != nullptr && module->profile() != nullptr) {
+    importers::ProfileStream stream;
+    module->profile()->SaveProfile(stream);
+    outcome.error = PutStoredImportProfile(document, stream.bytes());
+  }
+  return outcome;
+}
+
+}  // namespace tabulo::exchange
