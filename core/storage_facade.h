@@ -81,8 +81,8 @@ bool StorePrevRecord(int16_t slot, uint8_t* key, void* record, uint16_t size);
 
 // Large values; a null key is the empty key. 0 when found; a put answers
 // the engine's error number (0 when stored).
-int16_t StoreBigGet(int16_t slot, const uint8_t* key, XHandle* handle, int32_t* length);
-int16_t StoreBigGetData(int16_t slot, BigData* data);
+[[nodiscard]] int16_t StoreBigGet(int16_t slot, const uint8_t* key, XHandle* handle, int32_t* length);
+[[nodiscard]] int16_t StoreBigGetData(int16_t slot, BigData* data);
 [[nodiscard]] int16_t StoreBigPut(int16_t slot, const uint8_t* key, XHandle handle, int32_t length);
 [[nodiscard]] int16_t StoreBigPutData(int16_t slot, BigData* data);
 

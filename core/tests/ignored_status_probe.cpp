@@ -7,14 +7,21 @@
 #include "editing/record_editing.h"
 #include "fields/field_definitions.h"
 #include "file/database_file.h"
+#include "find/find_requests.h"
+#include "find/index_search.h"
 #include "hosted_big_values.h"
+#include "indexes/index_lookups.h"
 #include "keys/key_operations.h"
 #include "operations/record_operations.h"
 #include "os/os_file_layer.h"
+#include "records/related_record_set.h"
 #include "rules/auto_enter.h"
+#include "rules/value_validation.h"
+#include "sorting/found_set_sort.h"
 #include "storage_engine.h"
 #include "storage_facade.h"
 #include "values/big_values.h"
+#include "values/field_value_read.h"
 
 #ifdef TABULO_PROBE_KEEP_RESULTS
 #define IGNORED(call) static_cast<void>(call)
@@ -25,7 +32,8 @@
 namespace tabulo::core {
 
 void IgnoresEveryStatus(int16_t slot, const uint8_t* key, RecordSet* set, XHandle handle, BigData* data,
-                        const TFieldDefinition* definition) {
+                        const TFieldDefinition* definition, DocRecord* document, FieldRef* field, FieldValue* value,
+                        RecordSet** related, int32_t* length, const FieldErrorHandler& onError) {
   IGNORED(StorePut(slot, key, key));
   IGNORED(StorePutKey(slot, key));
   IGNORED(StorePutData(slot, key, key, 1));
@@ -44,6 +52,15 @@ void IgnoresEveryStatus(int16_t slot, const uint8_t* key, RecordSet* set, XHandl
   IGNORED(RecordSetRevertCurrent(set));
   IGNORED(RecordSetDeleteCurrent(set));
   IGNORED(CommitWithAutoEnter(set, key));
+  IGNORED(StoreBigGet(slot, key, &handle, length));
+  IGNORED(StoreMatchRelated(slot, key, key, slot, key));
+  IGNORED(StoreFindOrMatch(slot, kMatchKeepList, key, key, nullptr, slot, nullptr));
+  IGNORED(StoreLookupMatch(slot, key, key, 0, slot, nullptr));
+  IGNORED(OpenRelatedRecordSet(set, key, kFirstRelated, related));
+  IGNORED(GetFieldValue(set, field, value, false));
+  IGNORED(SortRecords(document, {}, slot, key, slot, key));
+  IGNORED(RunFindRequests(document, slot, key, key));
+  IGNORED(ValidateValue(set, field, key, onError));
 }
 
 }  // namespace tabulo::core
@@ -63,6 +80,8 @@ void IgnoresEveryEngineStatus(int16_t id, const uint8_t* path, int32_t* length, 
   IGNORED(FreeBlock(file, id));
   IGNORED(OSWrite(handle, path, 1, 0));
   IGNORED(OSClose(handle));
+  IGNORED(InitCachePart2(id));
+  IGNORED(LocalMatch(id, path, path, id, counter, id, nullptr));
 }
 
 }  // namespace tabulo::engine
