@@ -4,6 +4,7 @@
 // these lines. A status function that loses its [[nodiscard]] makes the
 // check fail; a new status function belongs here.
 #include "cache/block_cache.h"
+#include "database_actions.h"
 #include "editing/record_editing.h"
 #include "fields/field_definitions.h"
 #include "file/database_file.h"
@@ -14,9 +15,12 @@
 #include "keys/key_operations.h"
 #include "operations/record_operations.h"
 #include "os/os_file_layer.h"
+#include "qvp_change_log.h"
+#include "qvp_requests.h"
 #include "records/related_record_set.h"
 #include "rules/auto_enter.h"
 #include "rules/value_validation.h"
+#include "session_layer.h"
 #include "sorting/found_set_sort.h"
 #include "storage_engine.h"
 #include "storage_facade.h"
@@ -85,3 +89,34 @@ void IgnoresEveryEngineStatus(int16_t id, const uint8_t* path, int32_t* length, 
 }
 
 }  // namespace tabulo::engine
+
+namespace tabulo::net {
+
+void IgnoresEveryNetworkStatus(SessionLayer* layer, const uint8_t* bytes, uint8_t* buffer, uint16_t* length) {
+  IGNORED(layer->SetStatus(bytes, 1));
+  IGNORED(layer->SendAll(kNoSocket, bytes, 1, nullptr, 0));
+  IGNORED(layer->CallRemote(1, buffer, length, nullptr, 0));
+  IGNORED(layer->CallReceived(1, nullptr));
+  IGNORED(layer->SendAttention(1, bytes, 1, nullptr, 0));
+}
+
+}  // namespace tabulo::net
+
+namespace tabulo::web {
+
+void IgnoresEveryWebStatus(DatabaseActions* actions, const WebRequestParms& request, WebResultSet& result,
+                           HostRecordSet** kept) {
+  IGNORED(actions->ExecuteNew(request, result));
+  IGNORED(actions->ExecuteEdit(request, result));
+  IGNORED(actions->ExecuteDuplicate(request, result));
+  IGNORED(actions->ExecuteDelete(request, result, kept));
+  IGNORED(actions->FinishDelete(kept));
+}
+
+}  // namespace tabulo::web
+
+void IgnoresEveryDriverStatus(QvpChangeLog* log, QvpTransport* transport, const QvpRequestParms& request,
+                              uint16_t* message, QvpRawResult* result) {
+  IGNORED(log->store(transport, request, message));
+  IGNORED(qvpRequestRecords(transport, request, result));
+}

@@ -49,17 +49,17 @@ class DatabaseActions {
  public:
   DatabaseActions(WebHost& host, const RequestAccess& access) : host_(host), access_(access) {}
 
-  int16_t ExecuteFind(const WebRequestParms& request, WebResultSet& result);
-  int16_t ExecuteNew(const WebRequestParms& request, WebResultSet& result);
-  int16_t ExecuteEdit(const WebRequestParms& request, WebResultSet& result);
-  int16_t ExecuteDuplicate(const WebRequestParms& request, WebResultSet& result);
+  [[nodiscard]] int16_t ExecuteFind(const WebRequestParms& request, WebResultSet& result);
+  [[nodiscard]] int16_t ExecuteNew(const WebRequestParms& request, WebResultSet& result);
+  [[nodiscard]] int16_t ExecuteEdit(const WebRequestParms& request, WebResultSet& result);
+  [[nodiscard]] int16_t ExecuteDuplicate(const WebRequestParms& request, WebResultSet& result);
   // Loads the record into the result and hands back its open record set
   // (none unless the record was found); FinishDelete deletes it and closes
   // the set.
-  int16_t ExecuteDelete(const WebRequestParms& request, WebResultSet& result, HostRecordSet** kept);
-  int16_t FinishDelete(HostRecordSet** kept);
-  int16_t ExecuteView(const WebRequestParms& request, WebResultSet& result);
-  int16_t ExecuteCloseDatabase(const WebRequestParms& request);
+  [[nodiscard]] int16_t ExecuteDelete(const WebRequestParms& request, WebResultSet& result, HostRecordSet** kept);
+  [[nodiscard]] int16_t FinishDelete(HostRecordSet** kept);
+  [[nodiscard]] int16_t ExecuteView(const WebRequestParms& request, WebResultSet& result);
+  [[nodiscard]] int16_t ExecuteCloseDatabase(const WebRequestParms& request);
 
   // The open files shared with the web plug-in turned on for them; a
   // database's layout names (empty ones left out) and script names. A
@@ -69,29 +69,33 @@ class DatabaseActions {
   void ListScriptNames(const CharBuffer& database, TextList& out);
 
   HostDocument* FindOpenDatabase(const CharBuffer& name);
-  int16_t OpenRequestDatabase(const WebRequestParms& request, HostDocument** document, uint8_t* layoutKey);
-  int16_t ResolveLayout(HostDocument* document, const CharBuffer& name, uint8_t* layoutKey);
-  int16_t LocateRecord(HostDocument* document, const CharBuffer& recordId, uint8_t* key, HostRecordSet** set);
-  int16_t BuildFindRequests(HostDocument* document, const WebRequestParms& request);
+  [[nodiscard]] int16_t OpenRequestDatabase(const WebRequestParms& request, HostDocument** document,
+                                            uint8_t* layoutKey);
+  [[nodiscard]] int16_t ResolveLayout(HostDocument* document, const CharBuffer& name, uint8_t* layoutKey);
+  [[nodiscard]] int16_t LocateRecord(HostDocument* document, const CharBuffer& recordId, uint8_t* key,
+                                     HostRecordSet** set);
+  [[nodiscard]] int16_t BuildFindRequests(HostDocument* document, const WebRequestParms& request);
   bool ApplySortOrder(HostDocument* document, const WebRequestParms& request, const WebResultSet& result);
   void RunScripts(HostDocument* document, const TextList& names);
-  int16_t StoreRequestValues(HostDocument* document, HostRecordSet* set, const WebRequestParms& request,
-                             WebResultSet& result, bool isNew);
+  [[nodiscard]] int16_t StoreRequestValues(HostDocument* document, HostRecordSet* set, const WebRequestParms& request,
+                                           WebResultSet& result, bool isNew);
   // The text of a field of the record with the ID (empty for a container
   // or an empty value).
-  int16_t GetRecordFieldText(const CharBuffer& database, const CharBuffer& field, const CharBuffer& recordId,
-                             CharBuffer& out);
+  [[nodiscard]] int16_t GetRecordFieldText(const CharBuffer& database, const CharBuffer& field,
+                                           const CharBuffer& recordId, CharBuffer& out);
 
  private:
   bool MakeFieldRef(HostDocument* document, const CharBuffer& name, FieldRef* reference);
-  int16_t OpenRecordForChange(const WebRequestParms& request, WebResultSet& result, bool allFields,
-                              HostDocument** document, HostRecordSet** set);
-  int16_t FinishChange(HostDocument* document, HostRecordSet* set, const WebRequestParms& request,
-                       WebResultSet& result);
-  int16_t StoreFieldValues(HostDocument* document, HostRecordSet* set, const CharBuffer& name,
-                           const TextList& values, int repetition, bool isNew);
-  int16_t StoreOneValue(HostRecordSet* set, const FieldRef& reference, const CharBuffer& text);
-  void DeleteRefusedNewRecord(HostDocument* document, HostRecordSet* set);
+  [[nodiscard]] int16_t OpenRecordForChange(const WebRequestParms& request, WebResultSet& result, bool allFields,
+                                            HostDocument** document, HostRecordSet** set);
+  [[nodiscard]] int16_t FinishChange(HostDocument* document, HostRecordSet* set, const WebRequestParms& request,
+                                     WebResultSet& result);
+  [[nodiscard]] int16_t StoreFieldValues(HostDocument* document, HostRecordSet* set, const CharBuffer& name,
+                                         const TextList& values, int repetition, bool isNew);
+  [[nodiscard]] int16_t StoreOneValue(HostRecordSet* set, const FieldRef& reference, const CharBuffer& text);
+  // The new record a refused request made, deleted (with the delete
+  // privilege lent when the password lacks it): the host's answer.
+  [[nodiscard]] int16_t DeleteRefusedNewRecord(HostDocument* document, HostRecordSet* set);
   void AppendToRequestOne(HostRecordSet* requests, const FieldRef& reference, CharBuffer& criterion);
 
   WebHost& host_;
