@@ -19,6 +19,8 @@ extern StoreKey kSubTreeMarkerKey;
 // A new slot, never 0: running out of slots ends the program in the slot
 // allocator, the one place that handles it. The core takes its slots through
 // NodeCursor (node_cursor.h), which frees them whatever path a task leaves by.
+// The answer is the slot it also wrote, never a status, so callers that read
+// the slot from `*slot` may leave it.
 int16_t StoreNewCursor(int16_t* slot);
 uint8_t StoreUnsetCursor(int16_t slot);
 void StoreFreeCursor(int16_t slot);
