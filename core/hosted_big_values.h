@@ -16,6 +16,7 @@ namespace tabulo::core {
 [[nodiscard]] int16_t StoreBigPutThrough(int16_t slot, int16_t staging, const uint8_t* key, XHandle handle,
                                          int32_t length);
 // 0 when found, as StoreBigGet.
-int16_t StoreBigGetThrough(int16_t slot, int16_t staging, const uint8_t* key, XHandle* handle, int32_t* length);
+[[nodiscard]] int16_t StoreBigGetThrough(int16_t slot, int16_t staging, const uint8_t* key, XHandle* handle,
+                                         int32_t* length);
 
 }  // namespace tabulo::core

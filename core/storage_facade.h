@@ -19,6 +19,8 @@ extern StoreKey kSubTreeMarkerKey;
 // A new slot, never 0: running out of slots ends the program in the slot
 // allocator, the one place that handles it. The core takes its slots through
 // NodeCursor (node_cursor.h), which frees them whatever path a task leaves by.
+// The answer is the slot it also wrote, never a status, so callers that read
+// the slot from `*slot` may leave it.
 int16_t StoreNewCursor(int16_t* slot);
 uint8_t StoreUnsetCursor(int16_t slot);
 void StoreFreeCursor(int16_t slot);
@@ -81,8 +83,8 @@ bool StorePrevRecord(int16_t slot, uint8_t* key, void* record, uint16_t size);
 
 // Large values; a null key is the empty key. 0 when found; a put answers
 // the engine's error number (0 when stored).
-int16_t StoreBigGet(int16_t slot, const uint8_t* key, XHandle* handle, int32_t* length);
-int16_t StoreBigGetData(int16_t slot, BigData* data);
+[[nodiscard]] int16_t StoreBigGet(int16_t slot, const uint8_t* key, XHandle* handle, int32_t* length);
+[[nodiscard]] int16_t StoreBigGetData(int16_t slot, BigData* data);
 [[nodiscard]] int16_t StoreBigPut(int16_t slot, const uint8_t* key, XHandle handle, int32_t length);
 [[nodiscard]] int16_t StoreBigPutData(int16_t slot, BigData* data);
 

@@ -86,13 +86,13 @@ class CStoreCursor {
   [[nodiscard]] int16_t CreateFile(QVFS* spec, NetFileBlock* block);
   [[nodiscard]] int16_t OpenFile(QVFS* spec, NetFileBlock* block, uint16_t sessionId, uint8_t openMode);
   [[nodiscard]] int16_t CloseFile();
-  int16_t CheckFile(QVFS* spec, unsigned char* versionText);
+  [[nodiscard]] int16_t CheckFile(QVFS* spec, unsigned char* versionText);
   QVFS* FileSpecOf() const;
   OSHandle OSFileOf() const;
   const void* FileIdentity() const;
   NetFileBlock* FilePtr() const;
   [[nodiscard]] int16_t Compress();
-  int16_t Verify();
+  [[nodiscard]] int16_t Verify();
 
   // Positioning.
   void CopyFrom(const CStoreCursor& source);
@@ -122,9 +122,9 @@ class CStoreCursor {
   bool NextData(uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected);
   bool PrevData(uint8_t* key, uint8_t* buffer, uint16_t* length, uint16_t expected);
   // Large values (local files only). The length is the value's size.
-  int16_t BigGet(const uint8_t* key, XHandle* handle, int32_t* length);
+  [[nodiscard]] int16_t BigGet(const uint8_t* key, XHandle* handle, int32_t* length);
   [[nodiscard]] int16_t BigPut(const uint8_t* key, XHandle handle, int32_t length);
-  int16_t BigGetData(BigData* data);
+  [[nodiscard]] int16_t BigGetData(BigData* data);
   [[nodiscard]] int16_t BigPutData(BigData* data);
 
  private:

@@ -35,7 +35,9 @@ int32_t PortalRowCount(core::RecordSet* parent, const uint8_t* relationKey, bool
   *creates = false;
   if (parent == nullptr || relationKey[0] == 0) return 0;
   core::RecordSet* rows = nullptr;
-  core::OpenRelatedRecordSet(parent, relationKey, core::kNoPositioning, &rows);
+  // Without a set there are no rows to count, whatever the reason: a list
+  // that could not be gathered was shown where it was gathered.
+  static_cast<void>(core::OpenRelatedRecordSet(parent, relationKey, core::kNoPositioning, &rows));
   if (rows == nullptr) return 0;
   *creates = (core::RecordSetGetRelationId(rows) & kRelationCreates) != 0;
   int32_t count = int32_t(core::RecordSetCount(rows));

@@ -88,7 +88,7 @@ constexpr size_t kCalcStackReserve = 128 * 1024;
 // The read of an unstored calculation: kCalcReadNoStack (and an empty
 // result) when less than kCalcStackReserve bytes of stack remain, else the
 // formula's result and 0.
-int16_t EvaluateUnstoredCalculation(const CalcRequest& request, CalcByteCode code, CalcResult* result);
+[[nodiscard]] int16_t EvaluateUnstoredCalculation(const CalcRequest& request, CalcByteCode code, CalcResult* result);
 
 // Bytes of stack left below the caller on this thread.
 size_t CalcStackSpaceLeft();

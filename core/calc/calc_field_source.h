@@ -70,7 +70,8 @@ class CalcFieldSource {
   // `text` (resized; no length byte) and names the document whose formats
   // the text is written in. Returns 0, kCalcReadNoRecord, kCalcReadNoAccess,
   // kCalcReadNoStack or another non-zero code.
-  virtual int16_t GetFieldValue(CalcFieldRef& ref, CalcReadTarget target, XHandle text, DocRecord** valueDocument) = 0;
+  [[nodiscard]] virtual int16_t GetFieldValue(CalcFieldRef& ref, CalcReadTarget target, XHandle text,
+                                              DocRecord** valueDocument) = 0;
 
   // True when a repetition after ref.repetition holds a value in the
   // target's current record; its number in `repetition`.
@@ -84,7 +85,7 @@ class CalcFieldSource {
   // open). Reads with target RelatedWalk go to the walk's current record.
   // Next makes the next related record current (false at the end); End
   // closes the walk. One walk at a time.
-  virtual int16_t BeginRelatedWalk(const CalcFieldRef& ref) = 0;
+  [[nodiscard]] virtual int16_t BeginRelatedWalk(const CalcFieldRef& ref) = 0;
   virtual bool NextRelatedRecord() = 0;
   virtual void EndRelatedWalk() = 0;
 

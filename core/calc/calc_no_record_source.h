@@ -12,9 +12,11 @@ class CalcNoRecordSource : public CalcFieldSource {
   const TFileFormatRec* DocumentFormats(const DocRecord*) override { return &format_; }
   void FieldRefFromKey(const uint8_t*, CalcFieldRef* ref) override { *ref = CalcFieldRef(); }
   bool IsRepetitionIndependent(const CalcFieldRef&) override { return false; }
-  int16_t GetFieldValue(CalcFieldRef&, CalcReadTarget, XHandle, DocRecord**) override { return kCalcReadNoRecord; }
+  [[nodiscard]] int16_t GetFieldValue(CalcFieldRef&, CalcReadTarget, XHandle, DocRecord**) override {
+    return kCalcReadNoRecord;
+  }
   bool HasLaterRepetition(CalcFieldRef&, CalcReadTarget, uint16_t*) override { return false; }
-  int16_t BeginRelatedWalk(const CalcFieldRef&) override { return kCalcNoRelatedWalk; }
+  [[nodiscard]] int16_t BeginRelatedWalk(const CalcFieldRef&) override { return kCalcNoRelatedWalk; }
   bool NextRelatedRecord() override { return false; }
   void EndRelatedWalk() override {}
   int CompareContainers(DocRecord*, const uint8_t*, DocRecord*, const uint8_t*) override { return -1; }

@@ -32,9 +32,10 @@ class RecordSetFieldSource : public CalcFieldSource {
   const TFileFormatRec* DocumentFormats(const DocRecord* document) override;
   void FieldRefFromKey(const uint8_t* key, CalcFieldRef* ref) override;
   bool IsRepetitionIndependent(const CalcFieldRef& ref) override;
-  int16_t GetFieldValue(CalcFieldRef& ref, CalcReadTarget target, XHandle text, DocRecord** valueDocument) override;
+  [[nodiscard]] int16_t GetFieldValue(CalcFieldRef& ref, CalcReadTarget target, XHandle text,
+                                      DocRecord** valueDocument) override;
   bool HasLaterRepetition(CalcFieldRef& ref, CalcReadTarget target, uint16_t* repetition) override;
-  int16_t BeginRelatedWalk(const CalcFieldRef& ref) override;
+  [[nodiscard]] int16_t BeginRelatedWalk(const CalcFieldRef& ref) override;
   bool NextRelatedRecord() override;
   void EndRelatedWalk() override;
   int CompareContainers(DocRecord* firstDocument, const uint8_t* firstId, DocRecord* secondDocument,
@@ -67,7 +68,8 @@ CalcByteCode GetFieldFormulaCode(DocRecord* document, const uint8_t* fieldKey);
 // GetFieldValue's evaluation of an unstored calculation: 2 when too little
 // stack is left (a circle of calculations ends here), -1 without formula,
 // else 0 and the result.
-int16_t EvaluateUnstoredField(RecordSet* set, const FieldRef* reference, FieldValue* value, bool evaluationOption);
+[[nodiscard]] int16_t EvaluateUnstoredField(RecordSet* set, const FieldRef* reference, FieldValue* value,
+                                            bool evaluationOption);
 
 // Makes GetFieldValue evaluate unstored calculations with this evaluator.
 void InstallCalcEvaluator();

@@ -26,8 +26,9 @@ void LocalNow(XNDateTimeRec* clock);
 
 // The value text of clock seconds (since 1 January 1904) for a date (3), time
 // (4) or number (2, empty text) field: 0; any other type: 1 and an empty text.
-int16_t SecondsToValueText(const TFileFormatRec* format, uint32_t clockSeconds, int16_t dataType, uint8_t* text);
+[[nodiscard]] int16_t SecondsToValueText(const TFileFormatRec* format, uint32_t clockSeconds, int16_t dataType,
+                                         uint8_t* text);
 // The same for the local time now.
-int16_t NowToValueText(int16_t dataType, const TFileFormatRec* format, uint8_t* text);
+[[nodiscard]] int16_t NowToValueText(int16_t dataType, const TFileFormatRec* format, uint8_t* text);
 
 }  // namespace tabulo::core

@@ -16,6 +16,6 @@ constexpr int16_t kAlertBadNumber = 502;
 // `text` is length-prefixed in a 256-byte buffer. Numbers and dates that are
 // only not clean pass unless `strict`; an invalid time never passes. Other
 // data types always pass. Returns 0 or one of the alerts above.
-int16_t ValidateValueText(int16_t dataType, uint8_t* text, const TFileFormatRec* format, bool strict);
+[[nodiscard]] int16_t ValidateValueText(int16_t dataType, uint8_t* text, const TFileFormatRec* format, bool strict);
 
 }  // namespace tabulo::core

@@ -121,10 +121,13 @@ int16_t RecordSetUnlockCurrent(RecordSet* set) {
   }
   bool unstored = (set->flags & kSetUnstored) != 0;
   const FieldRuleHooks* rules = CurrentFieldRuleHooks();
-  if (rules && rules->recordCommitting && !unstored) rules->recordCommitting(set);
+  // A modification value that could not be stored is the commit's answer;
+  // the record is stored all the same (the set leaves its edit, as on any
+  // failure), so the user is told and nothing else is lost.
+  const int16_t committing = rules && rules->recordCommitting && !unstored ? rules->recordCommitting(set) : 0;
   bool modified = IsModified(set);
   bool isNew = (set->flags & kSetNewRecord) || (set->child && (set->child->flags & kSetNewRecord));
-  int16_t failure = StoreEditedRecord(set);
+  int16_t failure = FirstFailure(committing, StoreEditedRecord(set));
   LowerGlobalEditCount();
   if (set->child) {
     int16_t childFailure = RecordSetUnlockCurrent(set->child);

@@ -67,8 +67,8 @@ bool GetFieldDisplayName(FieldDocument* document, const uint8_t* valueKey, uint8
 bool IsFieldNameFree(FieldDocument* document, const uint8_t* name, uint8_t* holder);
 // Writes answer the engine's error, 0 when stored.
 [[nodiscard]] int16_t SetFieldName(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* name);
-int16_t ValidateFieldName(FieldDocument* document, const uint8_t* name, FieldAlertCallback alert,
-                          const uint8_t* renamedField);
+[[nodiscard]] int16_t ValidateFieldName(FieldDocument* document, const uint8_t* name, FieldAlertCallback alert,
+                                        const uint8_t* renamedField);
 void RaiseFieldAlert(FieldDocument* document, const uint8_t* fieldKey, int16_t* code, const uint8_t* text,
                      FieldAlertCallback alert);
 

@@ -18,13 +18,14 @@ enum : int16_t {
 
 // 0 or the alert number of the first operand that fails. `strict` asks for
 // clean numbers and four-digit years.
-int16_t ValidateFindRequest(uint8_t dataType, const TFileFormatRec* format, const uint8_t* request, bool strict);
+[[nodiscard]] int16_t ValidateFindRequest(uint8_t dataType, const TFileFormatRec* format, const uint8_t* request,
+                                          bool strict);
 // Rewrites the date operands of a date field's request (in place, a 256-byte
 // buffer) from the source conventions to the target's; an operand that is
 // not a date is left alone. 0 when done, 3 for other types (unchanged), 508
 // when the rewritten request would be longer than 255 bytes (unchanged).
-int16_t TranslateFindRequest(uint8_t dataType, const TFileFormatRec* source, const TFileFormatRec* target,
-                             uint8_t* request, bool twoDigitYears1900);
+[[nodiscard]] int16_t TranslateFindRequest(uint8_t dataType, const TFileFormatRec* source, const TFileFormatRec* target,
+                                           uint8_t* request, bool twoDigitYears1900);
 bool FindRequestHasDuplicates(bool isText, const uint8_t* request);
 
 }  // namespace tabulo::core

@@ -37,9 +37,10 @@ enum : int16_t {
 // The requests at `requestsKey` and the result list at `resultListKey` lie
 // below `slot`. The result list is made anew; the document's open record
 // sets on it are brought up to date.
-int16_t RunFindRequests(DocRecord* document, int16_t slot, const uint8_t* requestsKey, const uint8_t* resultListKey);
+[[nodiscard]] int16_t RunFindRequests(DocRecord* document, int16_t slot, const uint8_t* requestsKey,
+                                      const uint8_t* resultListKey);
 // The run itself, over storage cursors standing on the requests and on an
 // (empty) result list.
-int16_t RunFindRequestsCore(DocRecord* document, int16_t requests, int16_t resultList);
+[[nodiscard]] int16_t RunFindRequestsCore(DocRecord* document, int16_t requests, int16_t resultList);
 
 }  // namespace tabulo::core

@@ -25,10 +25,10 @@ constexpr int kIdSegmentBytes = 9;
 
 // One run of the engine's search over the slot's file.
 uint8_t SearchOnce(int16_t file, uint8_t mode, const uint8_t* fieldKey, const uint8_t* text, uint8_t* idSegment,
-                   int16_t resultList) {
+                   int16_t resultList, int16_t* listError) {
   NetUserBlock* block = IndexWorkRecord();
-  if (mode == kRunFindRequest) return LocalFind(file, text, fieldKey, resultList, block);
-  return LocalMatch(file, text, fieldKey, resultList, idSegment, mode, block);
+  if (mode == kRunFindRequest) return LocalFind(file, text, fieldKey, resultList, block, listError);
+  return LocalMatch(file, text, fieldKey, resultList, idSegment, mode, block, listError);
 }
 
 // A temporary list without owner in `listSlot`, searched in `mode` and
@@ -57,19 +57,22 @@ bool IsSendableId(const uint8_t* id) { return id && id[0] >= 2 && id[1] == id[0]
 
 // The host's list of a found set (its cursor in the reply), read through
 // that cursor into the caller's list; the host's cursor is freed after.
-bool CopyHostList(int16_t slot, uint16_t hostList, int16_t resultCursor) {
+bool CopyHostList(int16_t slot, uint16_t hostList, int16_t resultCursor, int16_t* listError) {
   NodeCursor adopted;
   if (!AdoptRemoteCursor(adopted.slot(), slot, hostList)) return false;
   StoreKey id;
   StoreSeekFirst(adopted.slot());
   while (StoreNextKey(adopted.slot(), id))
-    if (StorePutKey(resultCursor, id) != kEngineNoErr) return false;
+    if (int16_t refused = StorePutKey(resultCursor, id); refused != kEngineNoErr) {
+      if (listError) *listError = refused;
+      return false;
+    }
   return true;
 }
 
 // One search of a hosted file, run by its host over the host's own index.
 uint8_t HostSearchOnce(int16_t slot, uint8_t mode, const uint8_t* fieldKey, const uint8_t* text, uint8_t* recordId,
-                       int16_t resultCursor) {
+                       int16_t resultCursor, int16_t* listError) {
   std::vector<uint8_t> body = {mode, 0};
   static const uint8_t kNone[1] = {0};
   const uint8_t* sentId = mode == kMatchLeavingOneOut && IsSendableId(recordId) ? recordId : kNone;
@@ -85,7 +88,7 @@ uint8_t HostSearchOnce(int16_t slot, uint8_t mode, const uint8_t* fieldKey, cons
   if (result != kFindFound) return result;
   const uint16_t hostList = ReplyWord(reply, 2);
   if (mode == kMatchKeepList || mode == kRunFindRequest)
-    return hostList != kNoCursor && CopyHostList(slot, hostList, resultCursor) ? kFindFound : kFindCannot;
+    return hostList != kNoCursor && CopyHostList(slot, hostList, resultCursor, listError) ? kFindFound : kFindCannot;
   const uint8_t* found = reply.bytes.data() + 4;
   // Lookups read the record answered; their list is dropped unread.
   if (recordId && mode != kMatchLeavingOneOut && IsSendableId(found)) std::memcpy(recordId, found, size_t(found[0]) + 1);
@@ -110,11 +113,11 @@ NodeCursor OpenTempResultList(const RecordSet* set, int16_t slot) {
   return NodeCursor(listSlot, key, NodeCursor::Missing::kCreate);
 }
 
-uint8_t StoreFindOrMatch(int16_t slot, uint8_t mode, const uint8_t* fieldKey, const uint8_t* text,
-                         uint8_t* recordId, int16_t resultCursor, ProgressHandle progress) {
+uint8_t StoreFindOrMatch(int16_t slot, uint8_t mode, const uint8_t* fieldKey, const uint8_t* text, uint8_t* recordId,
+                         int16_t resultCursor, ProgressHandle progress, int16_t* listError) {
   if (KindOfSlot(slot) == kSlotHosted) {
     for (;;) {
-      uint8_t result = HostSearchOnce(slot, mode, fieldKey, text, recordId, resultCursor);
+      uint8_t result = HostSearchOnce(slot, mode, fieldKey, text, recordId, resultCursor, listError);
       if (result != kFindNotIndexed) return result;
       int16_t built = BuildFieldIndex(slot, fieldKey, progress);
       if (built == kIndexBuildCancelled) return kFindCancelled;
@@ -129,7 +132,7 @@ uint8_t StoreFindOrMatch(int16_t slot, uint8_t mode, const uint8_t* fieldKey, co
   if (recordId && recordId[0] >= 2 && recordId[1] == recordId[0] - 1 && recordId[1] <= kIdSegmentBytes - 1)
     std::memcpy(idSegment, recordId + 1, size_t(recordId[1]) + 1);
   for (;;) {
-    uint8_t result = SearchOnce(file, mode, fieldKey, text, idSegment, resultList);
+    uint8_t result = SearchOnce(file, mode, fieldKey, text, idSegment, resultList, listError);
     if (result != kFindNotIndexed) {
       if (recordId && mode != kMatchLeavingOneOut && mode != kRunFindRequest && result == kFindFound) {
         recordId[0] = uint8_t(idSegment[0] + 1);
@@ -158,8 +161,10 @@ int16_t StoreMatchRelated(int16_t slot, const uint8_t* value, const uint8_t* fie
                           const uint8_t* listKey) {
   if (IsEmptyValue(value)) return kMatchNotFound;
   NodeCursor list(listCursor, listKey, NodeCursor::Missing::kCreate);
-  uint8_t result = kFindCannot;
-  if (list.open()) result = StoreFindOrMatch(slot, kMatchKeepList, fieldKey, value, nullptr, list.slot(), nullptr);
+  if (!list.open()) return list.error();
+  int16_t listError = kEngineNoErr;
+  uint8_t result = StoreFindOrMatch(slot, kMatchKeepList, fieldKey, value, nullptr, list.slot(), nullptr, &listError);
+  if (listError != kEngineNoErr) return listError;
   return result == kFindFound ? 0 : kMatchNotFound;
 }
 

@@ -50,21 +50,26 @@ NodeCursor OpenTempResultList(const RecordSet* set, int16_t slot);
 // stands on; `recordId` (room for a key of 10 bytes) is the record left out in
 // mode 0 and receives the first record found in the others. Answers a find
 // result code: 0 nothing, 1 found, 3 the field cannot be searched through an
-// index, 5 a syntax error, 6 cancelled (also while building the index).
-uint8_t StoreFindOrMatch(int16_t slot, uint8_t mode, const uint8_t* fieldKey, const uint8_t* text,
-                         uint8_t* recordId, int16_t resultCursor, ProgressHandle progress);
+// index, 5 a syntax error, 6 cancelled (also while building the index). A
+// result list the storage refused is also 3, with the engine's error in
+// `*listError` when asked.
+[[nodiscard]] uint8_t StoreFindOrMatch(int16_t slot, uint8_t mode, const uint8_t* fieldKey, const uint8_t* text,
+                                       uint8_t* recordId, int16_t resultCursor, ProgressHandle progress,
+                                       int16_t* listError = nullptr);
 
 // Whether another record than `recordId` holds the value; an empty value is
 // unique. The search list lies in `listSlot`.
-int16_t StoreValueIsUnique(int16_t slot, const uint8_t* value, const uint8_t* fieldKey, int16_t listSlot,
-                           const uint8_t* recordId);
+[[nodiscard]] int16_t StoreValueIsUnique(int16_t slot, const uint8_t* value, const uint8_t* fieldKey, int16_t listSlot,
+                                         const uint8_t* recordId);
 // The records whose field holds the value, into the list at `listKey` below
-// `listCursor`: 0 when some were found, 3000 otherwise (always for the empty text).
-int16_t StoreMatchRelated(int16_t slot, const uint8_t* value, const uint8_t* fieldKey, int16_t listCursor,
-                          const uint8_t* listKey);
+// `listCursor`: 0 when some were found, 3000 otherwise (always for the empty
+// text); the engine's error when the list could not be made or written, as
+// "no related record" would be taken for the truth.
+[[nodiscard]] int16_t StoreMatchRelated(int16_t slot, const uint8_t* value, const uint8_t* fieldKey, int16_t listCursor,
+                                        const uint8_t* listKey);
 // The record holding the value, or by the flags the one with the nearest
 // lower (bit 0, which wins) or higher value: 0 with its id, 3000 when none.
-int16_t StoreLookupMatch(int16_t slot, const uint8_t* value, const uint8_t* fieldKey, uint8_t flags,
-                         int16_t listSlot, uint8_t* recordId);
+[[nodiscard]] int16_t StoreLookupMatch(int16_t slot, const uint8_t* value, const uint8_t* fieldKey, uint8_t flags,
+                                       int16_t listSlot, uint8_t* recordId);
 
 }  // namespace tabulo::core

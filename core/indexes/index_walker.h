@@ -34,7 +34,8 @@ struct IndexWalker {
 // 0, an error of BuildFieldIndex, or -108 when memory or a cursor is short.
 // The walker stands before the first value. `transferOption` is the option
 // bit a copy of a hosted index would be made with.
-int16_t OpenIndexWalker(const FieldRef* field, uint8_t mode, IndexWalker** walker, uint8_t transferOption = 0);
+[[nodiscard]] int16_t OpenIndexWalker(const FieldRef* field, uint8_t mode, IndexWalker** walker,
+                                      uint8_t transferOption = 0);
 void CloseIndexWalker(IndexWalker* walker);
 // For a walker opened in mode 2 the engine error alert of its file is shown
 // first; the mode is set all the same. The walker goes to the start.

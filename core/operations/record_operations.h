@@ -68,13 +68,15 @@ enum : uint8_t {
   kWalkDirect = 0x04,
 };
 // progressDialog: the template of the progress window (0 the engine's own).
-int16_t ForEachRecord(DocRecord* document, const uint8_t* listKey, uint8_t options, RecordCallback callback,
-                      void* context, int32_t* problems, int16_t progressDialog = 0);
+[[nodiscard]] int16_t ForEachRecord(DocRecord* document, const uint8_t* listKey, uint8_t options,
+                                    RecordCallback callback, void* context, int32_t* problems,
+                                    int16_t progressDialog = 0);
 // Walks the records related through one relationship (by its number in
 // the document's relationships) to every record of the list, parent by
 // parent; -1 when the relationship or its related document is missing.
-int16_t ForEachRelatedRecord(DocRecord* document, const uint8_t* listKey, int relation, RecordCallback callback,
-                             void* context, int32_t* problems, int16_t progressDialog = 0);
+[[nodiscard]] int16_t ForEachRelatedRecord(DocRecord* document, const uint8_t* listKey, int relation,
+                                           RecordCallback callback, void* context, int32_t* problems,
+                                           int16_t progressDialog = 0);
 // Walks the set from its first record, polling the progress display for a
 // cancel before each record; `code` keeps the last non-zero code. The
 // remaining count goes down per record unless the walk is nested in a walk

@@ -27,8 +27,9 @@ struct FieldRuleHooks {
   // A stored record was made and is being edited: its creation values.
   int16_t (*recordCreated)(RecordSet* set);
   // The last level of an edit is about to be stored: the modification
-  // values of a changed stored record.
-  void (*recordCommitting)(RecordSet* set);
+  // values of a changed stored record; the first store error they met, or 0.
+  // The commit goes ahead and answers that error.
+  int16_t (*recordCommitting)(RecordSet* set);
   // A writable document was opened: the journal of field definition
   // changes a run left behind is applied to every record and dropped.
   int16_t (*documentOpened)(DocRecord* document);

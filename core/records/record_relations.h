@@ -23,12 +23,12 @@ class Relationships {
   // For record sets, field references and formulas, by relationship key:
   // 0 with the related document (opened when needed), its match fields and
   // options; 1 when the related file could not be opened; 103 unknown.
-  virtual int16_t LookupRelation(DocRecord* document, const uint8_t* relationKey, DocRecord** related,
-                                 uint8_t* matchHere, uint8_t* matchRelated, uint16_t* options);
+  [[nodiscard]] virtual int16_t LookupRelation(DocRecord* document, const uint8_t* relationKey, DocRecord** related,
+                                               uint8_t* matchHere, uint8_t* matchRelated, uint16_t* options);
   // Gathers a missing related list for the set: 0 with the first id, 3000
-  // when empty, 202 or 407.
-  virtual int16_t BuildRelatedList(RecordSet* related, const uint8_t* matchHere, const uint8_t* matchRelated,
-                                   uint8_t* firstId);
+  // when empty, 202 or 407, or the engine's error when it was not written.
+  [[nodiscard]] virtual int16_t BuildRelatedList(RecordSet* related, const uint8_t* matchHere,
+                                                 const uint8_t* matchRelated, uint8_t* firstId);
   // Drops the related lists of a relationship for all parent records.
   virtual void DropRelatedLists(DocRecord* /*document*/, const uint8_t* /*relationKey*/) {}
   // Records a code as the running script's last error.

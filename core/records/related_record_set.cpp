@@ -137,7 +137,9 @@ bool RecordSetOpenCursor(RecordSet* set, int16_t* cursor) {
     uint16_t options = 0;
     if (relationships->LookupRelation(set->parent->document, set->relationKey, &related, matchHere, matchRelated,
                                       &options) == kRecordOk)
-      relationships->BuildRelatedList(set, matchHere, matchRelated, firstId);
+      // A list that could not be gathered is not left behind: the open below
+      // then finds none, and that is this answer.
+      static_cast<void>(relationships->BuildRelatedList(set, matchHere, matchRelated, firstId));
   }
   NodeCursor list(set->listSlot, set->listKey);
   if (!list.open()) return false;

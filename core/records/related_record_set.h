@@ -25,16 +25,18 @@ DocRecord* RelatedDocumentOf(DocRecord* document, const uint8_t* relationKey);
 // The installed relationship lookup: 0 with the related document (opened
 // when needed), its match fields and options (each may be null); 1 when the
 // file cannot be opened; 103 unknown (also without relationships).
-int16_t LookupRelationOf(DocRecord* document, const uint8_t* relationKey, DocRecord** related, uint8_t* matchHere,
-                         uint8_t* matchRelated, uint16_t* options);
+[[nodiscard]] int16_t LookupRelationOf(DocRecord* document, const uint8_t* relationKey, DocRecord** related,
+                                       uint8_t* matchHere, uint8_t* matchRelated, uint16_t* options);
 
 // How a related set is positioned: kNoPositioning leaves it without a current
 // record; any other n makes the n-th related record current.
 enum : int32_t { kNoPositioning = 0, kFirstRelated = 1 };
 
 // Codes: 0 (or 204, the list result) with a current record; 101 with the set
-// open but no current record; -1, 2, 103, 1, 202, 407 with no set.
-int16_t OpenRelatedRecordSet(RecordSet* parent, const uint8_t* relationKey, int32_t positioning, RecordSet** out);
+// open but no current record; -1, 2, 103, 1, 202, 407, or the engine's error
+// when the related list could not be written, with no set.
+[[nodiscard]] int16_t OpenRelatedRecordSet(RecordSet* parent, const uint8_t* relationKey, int32_t positioning,
+                                           RecordSet** out);
 
 // [15][parent record id][relationship key]; false when it does not fit a list
 // key or the relationship key is not a whole storage key.
@@ -43,8 +45,8 @@ bool MakeRelatedListKey(const uint8_t* parentId, const uint8_t* relationKey, uin
 // When the set's list exists: its first record (in sorted order when the
 // relationship sorts and the sorted list is ready), 0 or 3000; otherwise
 // the list is gathered through the installed builder.
-int16_t MakeRelatedListReady(RecordSet* related, const uint8_t* matchHere, const uint8_t* matchRelated,
-                             uint8_t* firstId);
+[[nodiscard]] int16_t MakeRelatedListReady(RecordSet* related, const uint8_t* matchHere, const uint8_t* matchRelated,
+                                           uint8_t* firstId);
 
 // A storage cursor on the set's list, gathering a missing related list
 // first; false (cursor 0) when the list cannot be had.

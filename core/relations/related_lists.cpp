@@ -152,6 +152,14 @@ int16_t BuildRelatedList(RecordSet* related, const uint8_t* matchHere, const uin
     text[0] = uint8_t(line.size() > 255 ? 255 : line.size());
     std::memcpy(text + 1, line.data(), text[0]);
     result = MatchRelatedLine(relatedDocument, text, matchRelated, related->listSlot, related->listKey);
+    if (result != kRecordOk && result != kRecordNoRelated) {
+      // A list written in part would be reused as the related records. The
+      // reads that gather a list (a portal's rows, a calculation, a lookup)
+      // have no alert of their own, so the failure is shown here as well.
+      DeleteListWithCopy(related->listSlot, related->listKey);
+      ShowStoreFailure(result, related->listSlot);
+      return result;
+    }
     if (end == value.size()) break;
   }
   StoreKey first;

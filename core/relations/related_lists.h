@@ -21,13 +21,15 @@ constexpr uint16_t kRelatedListLimit = 300;
 
 // Gathers the list of a related set (its parent's current record):
 // 0 with the first id (sorted order when sorted), 3000 empty, 202 no
-// access to the related match field.
-int16_t BuildRelatedList(RecordSet* related, const uint8_t* matchHere, const uint8_t* matchRelated,
-                         uint8_t* firstId);
+// access to the related match field; the engine's error when the list could
+// not be written (no list is left then).
+[[nodiscard]] int16_t BuildRelatedList(RecordSet* related, const uint8_t* matchHere, const uint8_t* matchRelated,
+                                       uint8_t* firstId);
 // Sorts a list kept in listSlot by the relationship's sort order: 0 when
 // sorted (or nothing to sort), 404 when a sort field's relationship is
 // missing, else a sort code. A failure removes the sorted copy.
-int16_t SortRelatedList(DocRecord* parent, int16_t listSlot, const uint8_t* listKey, const uint8_t* relationKey);
+[[nodiscard]] int16_t SortRelatedList(DocRecord* parent, int16_t listSlot, const uint8_t* listKey,
+                                      const uint8_t* relationKey);
 
 // Whether the related list of the main set's current record contains the
 // set's current record.

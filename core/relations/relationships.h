@@ -79,8 +79,8 @@ bool GetRelationOptions(DocRecord* document, const uint8_t* key, uint16_t* optio
 bool ResolveRelation(DocRecord* document, const uint8_t* key, bool open, DocRecord** related);
 // 0 found and related document known; 1 found, the related file cannot be
 // opened; 103 unknown; an empty key gives the document itself and 0.
-int16_t LookupRelation(DocRecord* document, const uint8_t* key, DocRecord** related, uint8_t* matchHere,
-                       uint8_t* matchRelated, uint16_t* options);
+[[nodiscard]] int16_t LookupRelation(DocRecord* document, const uint8_t* key, DocRecord** related, uint8_t* matchHere,
+                                     uint8_t* matchRelated, uint16_t* options);
 // The next entry in use from *index (start -1); false at the end.
 bool NextRelation(DocRecord* document, int* index, DocRecord** related, uint8_t* key, RelationRecord* record);
 // After relationship changes: the table again (with reload), the referring

@@ -44,7 +44,8 @@ bool ChooseValue(RecordSet* set, FieldDocument* fields, const uint8_t* fieldKey,
         std::memcpy(text, userName, size_t(userName[0]) + 1);
       } else {
         bool date = kind == kStampCreationDate || kind == kStampModificationDate;
-        NowToValueText(date ? kDateType : kTimeType, DocumentFormats(set->document), text);
+        // A date or a time always has a text: only other types are refused.
+        static_cast<void>(NowToValueText(date ? kDateType : kTimeType, DocumentFormats(set->document), text));
       }
       return true;
     }

@@ -39,14 +39,14 @@ int16_t RecordCreated(RecordSet* set) {
   return ProcessDependents(set, KeyOfByte(kCreationTrigger), 0, true, false, false);
 }
 
-void RecordCommitting(RecordSet* set) {
-  if (set->editCount != 1) return;
+int16_t RecordCommitting(RecordSet* set) {
+  if (set->editCount != 1) return 0;
   bool changedStored = (set->flags & kSetModified) && !(set->flags & kSetNewRecord);
-  // The committing hook has no answer to give: a modification value that
-  // could not be made leaves that field as it was, and the commit goes ahead.
+  int16_t code = 0;
   if (changedStored && (set->flags & kSetAutoEnter))
-    static_cast<void>(ProcessDependents(set, KeyOfByte(kModificationTrigger), 0, true, false, false));
+    code = ProcessDependents(set, KeyOfByte(kModificationTrigger), 0, true, false, false);
   if (set->flags & (kSetModified | kSetNewRecord)) NoteRecordEntered(set);
+  return code;
 }
 
 // The record pass indexes every changed value again, which needs the index

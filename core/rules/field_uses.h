@@ -41,8 +41,8 @@ using FieldKeySet = std::set<std::string>;
 
 // The first use of the field: 0, or 1 to 3 with the using field's,
 // script's or relationship's key in `user`. Fields of `skip` are not asked.
-int16_t FindFieldUses(DocRecord* document, const uint8_t* fieldKey, uint8_t newKind, uint8_t newType, uint8_t what,
-                      uint8_t* user, const FieldKeySet& skip);
+[[nodiscard]] int16_t FindFieldUses(DocRecord* document, const uint8_t* fieldKey, uint8_t newKind, uint8_t newType,
+                                    uint8_t what, uint8_t* user, const FieldKeySet& skip);
 
 // Deletes the fields after the callback has let every use alert (3050-3052,
 // with the user's key as text) and the confirmation (3200) go: 0 when they

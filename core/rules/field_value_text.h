@@ -11,7 +11,7 @@ namespace tabulo::core {
 
 // The field's value as a length-prefixed text (at most 255 bytes) into a
 // 256-byte buffer; 0 or the read's error.
-int16_t ReadFieldText(RecordSet* set, FieldRef* reference, uint8_t* text);
+[[nodiscard]] int16_t ReadFieldText(RecordSet* set, FieldRef* reference, uint8_t* text);
 // Stores a length-prefixed text (written in the set's document formats)
 // without validation; 0 or the store's error.
 [[nodiscard]] int16_t StoreFieldText(RecordSet* set, FieldRef* reference, const uint8_t* text);

@@ -26,7 +26,7 @@ constexpr int kSerialRequestBytes = kSerialRequestTextAt + 256;
 // answered with no value, step 0 and no change. A write the disk refused is
 // answered with its engine error alone (2 bytes, big-endian), which the
 // guest takes as a failed request.
-int16_t ServeSerialRequest(uint8_t* record, int16_t length, int16_t slot);
+[[nodiscard]] int16_t ServeSerialRequest(uint8_t* record, int16_t length, int16_t slot);
 
 // Sends request 42 on a slot that stands for a file another copy holds, and
 // answers as the host did: the value text (length-prefixed) into `text` and

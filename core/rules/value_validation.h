@@ -44,19 +44,22 @@ struct FieldErrorHandler {
 // requests the text is checked as a request of the field's type (508 when
 // it is not well formed). `text` is
 // length-prefixed in a 256-byte buffer. 0, 500-502, or the callback's code.
-int16_t ConvertInput(RecordSet* set, FieldRef* reference, uint8_t* text, const FieldErrorHandler& onError);
+[[nodiscard]] int16_t ConvertInput(RecordSet* set, FieldRef* reference, uint8_t* text,
+                                   const FieldErrorHandler& onError);
 // Range, unique, existing, value list, validation calculation (0, 503-507,
 // or the callback's code) for sets of stored records; an empty value passes
 // all but the calculation.
-int16_t ValidateValue(RecordSet* set, FieldRef* reference, const uint8_t* text, const FieldErrorHandler& onError);
+[[nodiscard]] int16_t ValidateValue(RecordSet* set, FieldRef* reference, const uint8_t* text,
+                                    const FieldErrorHandler& onError);
 // The validation calculation of a field checked at entry (not the ones
 // checked at commit), with the entered text in view of the formula: reads of
 // this field of this record give the text. 0, 507 or the callback's code.
-int16_t ValidateByCalculation(RecordSet* set, FieldRef* reference, const uint8_t* text,
-                              const FieldErrorHandler& onError);
+[[nodiscard]] int16_t ValidateByCalculation(RecordSet* set, FieldRef* reference, const uint8_t* text,
+                                            const FieldErrorHandler& onError);
 // Both; a final kRevertField reverts the field and is answered, so that the
 // caller stores nothing.
-int16_t ConvertAndValidate(RecordSet* set, FieldRef* reference, uint8_t* text, const FieldErrorHandler& onError);
+[[nodiscard]] int16_t ConvertAndValidate(RecordSet* set, FieldRef* reference, uint8_t* text,
+                                         const FieldErrorHandler& onError);
 // Converts, validates and stores the text: 0 when stored.
 [[nodiscard]] int16_t EnterFieldText(RecordSet* set, FieldRef* reference, const uint8_t* text, const FieldErrorHandler& onError);
 
@@ -64,7 +67,7 @@ int16_t ConvertAndValidate(RecordSet* set, FieldRef* reference, uint8_t* text, c
 // be true, when the record is left: 0, 507 or 509 (or the callback's code) for a modified or new stored record; a repeating
 // field passes with any repetition filled. kRevertField from the callback
 // reverts that field and the walk goes on.
-int16_t ValidateRecordAtCommit(RecordSet* set, const FieldErrorHandler& onError);
+[[nodiscard]] int16_t ValidateRecordAtCommit(RecordSet* set, const FieldErrorHandler& onError);
 
 // Puts one field's prior value back from the edit's backup.
 void RevertField(RecordSet* set, FieldRef* reference);

@@ -57,12 +57,12 @@ bool ValueHasSortableContent(int16_t slot, const uint8_t* fieldKey, const uint8_
 // `recordDocument`) into a new sorted list at sortedKey in sortedSlot.
 // `parent` is the set a related list belongs to (its sort fields through
 // relationships are read from the related records), or null.
-int16_t SortRecords(DocRecord* recordDocument, const std::vector<SortSpec>& specs, int16_t listSlot,
-                    const uint8_t* listKey, int16_t sortedSlot, const uint8_t* sortedKey);
+[[nodiscard]] int16_t SortRecords(DocRecord* recordDocument, const std::vector<SortSpec>& specs, int16_t listSlot,
+                                  const uint8_t* listKey, int16_t sortedSlot, const uint8_t* sortedKey);
 
 // Sorts the document's found set (the list at foundSetListKey) by the sort
 // order at specKey in the local slot; on success the document is sorted.
-int16_t SortFoundSet(DocRecord* document, const uint8_t* specKey, const uint8_t* foundSetListKey);
+[[nodiscard]] int16_t SortFoundSet(DocRecord* document, const uint8_t* specKey, const uint8_t* foundSetListKey);
 // Drops the sorted list and the sorted mark.
 void UnsortFoundSet(DocRecord* document);
 

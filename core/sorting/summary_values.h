@@ -71,7 +71,7 @@ bool ComputeSummary(DocRecord* document, const SummaryRequest& request, uint8_t*
 // (its summary values service): over the set's found set, or over the related
 // list of a set reached through a relationship; the result type follows the
 // summary field's data type.
-int16_t ReadSummaryValue(RecordSet* set, const FieldRef* reference, FieldValue* value);
+[[nodiscard]] int16_t ReadSummaryValue(RecordSet* set, const FieldRef* reference, FieldValue* value);
 
 // Forget every cached result (and the node); only the entries; one field's.
 void InvalidateSummaries(DocRecord* document);

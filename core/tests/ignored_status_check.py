@@ -40,8 +40,9 @@ def main():
 
     with open(options.source) as f:
         lines = f.read().split("\n")
-    probed = {number + 1: re.match(r"\s*IGNORED\((\w+)\(", text).group(1)
-              for number, text in enumerate(lines) if re.match(r"\s*IGNORED\((\w+)\(", text)}
+    # A call is a function's or a member's through an object or a pointer.
+    call = re.compile(r"\s*IGNORED\((?:\w+(?:->|\.))?(\w+)\(")
+    probed = {number + 1: call.match(text).group(1) for number, text in enumerate(lines) if call.match(text)}
     if len(probed) < 10:
         fail("the probe holds only %d calls" % len(probed))
 

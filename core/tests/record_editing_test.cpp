@@ -11,6 +11,7 @@
 #include "editing/edit_areas.h"
 #include "editing_fixture.h"
 #include "key_schema.h"
+#include "records/field_rule_hooks.h"
 #include "test_support.h"
 
 namespace tabulo::core {
@@ -321,6 +322,34 @@ TEST_F(RecordEditing, WriteHooksCanStopAWriteWithTheirCode) {
   EXPECT_EQ(code, 42);
   SetFieldHook(set, 1, nullptr);
   EXPECT_EQ(Read(set, Ref(name_)), "hooked");
+}
+
+// The rules run the modification values as the last level of an edit is
+// stored: one they could not store is the commit's answer (it was dropped),
+// while the record's own change is still stored and the set leaves its edit.
+TEST_F(RecordEditing, AModificationValueThatCouldNotBeStoredIsTheCommitsAnswer) {
+  RecordSet* set = OpenAll();
+  const Bytes record = NewRecord(set, "before");
+  const FieldRuleHooks* previous = CurrentFieldRuleHooks();
+  static int committings = 0;
+  committings = 0;
+  FieldRuleHooks refusing{};
+  refusing.recordCommitting = [](RecordSet*) -> int16_t {
+    ++committings;
+    return kErrDiskFull;
+  };
+  SetFieldRuleHooks(&refusing);
+  ASSERT_EQ(RecordSetLockCurrent(set, false), 0);
+  ASSERT_EQ(Write(set, Ref(name_), "after"), 0);
+  EXPECT_EQ(RecordSetUnlockCurrent(set), kErrDiskFull);
+  SetFieldRuleHooks(previous);
+  EXPECT_EQ(committings, 1);
+  EXPECT_EQ(set->editCount, 0) << "the set left its edit";
+  CloseRecordSet(&set);
+  set = OpenAll();
+  ASSERT_TRUE(RecordSetGoToKey(set, record.data()));
+  EXPECT_EQ(Read(set, Ref(name_)), "after") << "the record's change was stored";
+  CloseRecordSet(&set);
 }
 
 }  // namespace

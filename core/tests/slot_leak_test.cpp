@@ -136,7 +136,7 @@ TEST_F(SlotLeaks, EveryTaskGivesBackItsSlotsWhateverItMeets) {
            KeyCopy(reference.relationKey, kUnknownRelation);
            t->Read(set, reference);
            RecordSet* related = nullptr;
-           OpenRelatedRecordSet(set, kUnknownRelation, 1, &related);
+           static_cast<void>(OpenRelatedRecordSet(set, kUnknownRelation, 1, &related));  // refused: unknown
            if (related) CloseRecordSet(&related);
          });
        }},
@@ -153,11 +153,12 @@ TEST_F(SlotLeaks, EveryTaskGivesBackItsSlotsWhateverItMeets) {
          EXPECT_EQ(BuildFieldIndex(t->file_, t->town_.data(), nullptr), 0);
          const uint8_t york[] = {4, 'Y', 'o', 'r', 'k'}, missing[] = {4, 'W', 'a', 'r', 'e'};
          StoreKey id;
-         StoreLookupMatch(t->file_, york, t->town_.data(), 0, t->scratch_, id);
-         StoreLookupMatch(t->file_, missing, t->town_.data(), kLookupNearestHigher, t->scratch_, id);
+         // The answers may meet the failure; the slots they took are what is counted.
+         static_cast<void>(StoreLookupMatch(t->file_, york, t->town_.data(), 0, t->scratch_, id));
+         static_cast<void>(StoreLookupMatch(t->file_, missing, t->town_.data(), kLookupNearestHigher, t->scratch_, id));
          StoreKey list;
          KeyJoin2(list, KeyOfByte(254), KeyOfByte(9));
-         StoreMatchRelated(t->file_, york, t->town_.data(), t->scratch_, list);
+         static_cast<void>(StoreMatchRelated(t->file_, york, t->town_.data(), t->scratch_, list));
        }},
       {"records sorted",
        [](T* t) {
@@ -165,7 +166,8 @@ TEST_F(SlotLeaks, EveryTaskGivesBackItsSlotsWhateverItMeets) {
          KeyCopy(spec.fieldKey, t->name_.data());
          StoreKey sorted;
          KeyJoin2(sorted, KeyOfByte(254), KeyOfByte(10));
-         SortRecords(&t->doc_, {spec}, t->file_, kAllRecordsListKey, t->scratch_, sorted);
+         static_cast<void>(
+             SortRecords(&t->doc_, {spec}, t->file_, kAllRecordsListKey, t->scratch_, sorted));  // may meet the failure
        }},
       {"current record deleted",
        [](T* t) {

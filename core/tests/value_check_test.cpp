@@ -79,7 +79,8 @@ TEST(ValidateValueText, OtherTextsAreLeftAsTyped) {
   for (const char* typed : {"03/15/1998", "abc", "3/15/98"}) {
     uint8_t text[256];
     tabulo::testing::ToPascal(typed, text);
-    ValidateValueText(kValueDate, text, &format, false);
+    // Valid or not, the text is what this test looks at.
+    static_cast<void>(ValidateValueText(kValueDate, text, &format, false));
     EXPECT_EQ(tabulo::testing::FromPascal(text), typed);
   }
 }

@@ -3,13 +3,17 @@
 // For each core operation (a record committed with an index entry, a new
 // serial number, a field definition changed, a large value, a list of
 // records kept as a node, a named catalog entry, a guest's put served by the
-// host, a guest's large value pushed to the host) the disk refuses the Nth
+// host, a guest's large value pushed to the host, a related list gathered
+// through an index, the cache resized over unwritten blocks, a file rebuilt
+// into a new one) the disk refuses the Nth
 // write, for every write the operation and the flush after it make, and in
 // turn the Nth extension of a file and the Nth read: the operation or the
 // flush answers the engine's error;
 // the file, reopened on a working disk, passes the tree check tqdb check
 // runs; and its whole content equals the content before the operation or the
-// content after a run on a working disk.
+// content after a run on a working disk. An operation that makes a new file
+// (the rebuild) leaves the case file as it was, and the new file either
+// absent or sound and equal to the working run's.
 //
 // The guest is a session of this process over the TCP stand-in of the
 // transport, as a copy that hosts and is a guest at once has: its put is
@@ -35,6 +39,7 @@
 #include "fields/field_area.h"
 #include "hosted_big_values.h"
 #include "indexes/field_index_build.h"
+#include "indexes/index_lookups.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
 #include "node_cursor.h"
@@ -44,7 +49,11 @@
 #ifndef _WIN32
 #include "sharing/loopback_transport.h"  // the TCP stand-in of the transport runs natively only
 #endif
+#include "cache/block_cache.h"
+#include "rebuild/rebuild.h"
 #include "startup/engine_callbacks.h"
+#include "storage_engine.h"
+#include "value_text_cases.h"
 #include "values/record_cursors.h"
 
 namespace tabulo::core {
@@ -90,6 +99,13 @@ class WriteFailures : public testing::EditingTest {
   struct Operation {
     const char* name;
     std::function<int16_t(T*)> run;  // the first error it met, 0 when none
+    // The file the operation makes from the case file, leaving that one as it was.
+    const char* made = nullptr;
+    // A rebuild takes an unreadable block for a damaged one and goes on
+    // without it, and a match reads a field it cannot read as holding nothing
+    // (a search's reads do not answer their failures): only their writes
+    // and extensions are refused.
+    bool readsRefused = true;
   };
 
   void ChooseServices(CoreServices* services) override {
@@ -99,7 +115,12 @@ class WriteFailures : public testing::EditingTest {
   void SetUp() override {
     EditingTest::SetUp();
     ASSERT_TRUE(InitIndexWorkRecords());
-    // The base: two fields, one indexed, and a record.
+    // The base: the file's formats (which a search through an index reads),
+    // two fields, one indexed, and a record.
+    const TFileFormatRec format = tabulo::testing::UsFormat();
+    StoreKey formatKey;
+    KeyJoin2(formatKey, KeyOfByte(2), KeyOfByte(13));
+    ASSERT_EQ(StorePut(file_, formatKey, reinterpret_cast<const uint8_t*>(&format)), kEngineNoErr);
     name_ = MakeField("Name", kStandardField, kTextType);
     town_ = MakeField("Town", kStandardField, kTextType);
     ASSERT_EQ(BuildFieldIndex(file_, town_.data(), nullptr), kIndexBuildDone);
@@ -134,6 +155,7 @@ class WriteFailures : public testing::EditingTest {
   int16_t RunCase(FailingDisk& disk, const Operation& operation, int64_t failAt, int64_t* writes,
                   DiskCall refused = DiskCall::Write) {
     ++run_;
+    if (operation.made) std::filesystem::remove(folder_.PathOf(operation.made));
     std::filesystem::remove(folder_.PathOf("case.TQ5"));
     std::filesystem::copy_file(folder_.PathOf("records.TQ5"), folder_.PathOf("case.TQ5"));
     OpenDocument(OpenFile("case.TQ5", false), NewFile("scratch" + std::to_string(run_) + ".TQ5"));
@@ -152,6 +174,13 @@ class WriteFailures : public testing::EditingTest {
   }
 
   FileState CaseFile() { return ReadBack(folder_.Spec("case.TQ5")); }
+  // The file an operation made; absent reads as unsound with no problem named.
+  FileState MadeFile(const char* made) {
+    if (!std::filesystem::exists(folder_.PathOf(made))) return FileState{};
+    FileState state = ReadBack(folder_.Spec(made));
+    if (!state.sound && state.problem.empty()) state.problem = "made but unreadable";
+    return state;
+  }
 
   // A list node of record ids in the file, as relationships and found sets keep them.
   static int16_t PutList(T* t) {
@@ -283,6 +312,31 @@ class WriteFailures : public testing::EditingTest {
         {"guest's put through the host", GuestPut},
         {"guest's large value through the host", GuestBigPut},
 #endif
+        {"related list gathered through an index",
+         [](T* t) -> int16_t {
+           // Kept in the file itself, so that what it wrote is read back.
+           StoreKey listKey;
+           KeyJoin2(listKey, KeyOfByte(254), KeyOfByte(11));
+           const uint8_t leeds[] = {5, 'L', 'e', 'e', 'd', 's'};
+           return StoreMatchRelated(t->file_, leeds, t->town_.data(), t->file_, listKey);
+         },
+         nullptr, false},
+        {"cache resized over unwritten blocks",
+         [](T* t) -> int16_t {
+           const uint8_t key[3] = {2, 1, 65};
+           const std::string value(600, 'r');
+           if (int16_t error = StorePutData(t->file_, key, value.data(), int32_t(value.size()))) return error;
+           // The resize answers true or false; false stands for the flush it could not make.
+           return InitCachePart2(CacheBuffersForSetting(kDefaultCacheKilobytes)) ? int16_t(kEngineNoErr)
+                                                                                 : int16_t(kErrWriteFailed);
+         }},
+        {"file rebuilt into a new one",
+         [](T* t) -> int16_t {
+           QVFS damaged = t->folder_.Spec("case.TQ5"), rebuilt = t->folder_.Spec("rebuilt.TQ5");
+           RecoverInfo info = {};
+           return RebuildFileReporting(nullptr, &damaged, &rebuilt, &info, nullptr);
+         },
+         "rebuilt.TQ5", false},
     };
   }
 
@@ -297,12 +351,19 @@ TEST_F(WriteFailures, EveryRefusedWriteIsAnsweredAndLeavesBeforeOrAfter) {
   for (const Operation& operation : Operations()) {
     int64_t writes = 0;
     ASSERT_EQ(RunCase(disk, operation, 0, &writes), kEngineNoErr) << operation.name;
-    const FileState after = CaseFile();
-    ASSERT_TRUE(after.sound) << operation.name;
-    ASSERT_NE(after.content, before.content) << operation.name << " changed nothing";
+    const FileState after = operation.made ? MadeFile(operation.made) : CaseFile();
+    ASSERT_TRUE(after.sound) << operation.name << ": " << after.problem;
+    if (operation.made) {
+      // The rebuild of a sound file holds all of it.
+      ASSERT_EQ(after.content, before.content) << operation.name;
+      ASSERT_EQ(CaseFile().content, before.content) << operation.name << " changed the file it read";
+    } else {
+      ASSERT_NE(after.content, before.content) << operation.name << " changed nothing";
+    }
     ASSERT_GT(writes, 0) << operation.name;
     static const char* const kCallNames[] = {"read ", "write ", "flush ", "extension "};
     for (DiskCall kind : {DiskCall::Write, DiskCall::Extend, DiskCall::Read}) {
+      if (kind == DiskCall::Read && !operation.readsRefused) continue;
       int64_t calls = writes;
       if (kind != DiskCall::Write) {
         ASSERT_EQ(RunCase(disk, operation, 0, &calls, kind), kEngineNoErr) << operation.name;
@@ -310,10 +371,26 @@ TEST_F(WriteFailures, EveryRefusedWriteIsAnsweredAndLeavesBeforeOrAfter) {
       for (int64_t failAt = 1; failAt <= calls; ++failAt) {
         const std::string where = std::string(operation.name) + ", " + kCallNames[int(kind)] +
                                   std::to_string(failAt) + " of " + std::to_string(calls) + " refused";
-        EXPECT_NE(RunCase(disk, operation, failAt, nullptr, kind), kEngineNoErr) << where;
+        const int16_t answer = RunCase(disk, operation, failAt, nullptr, kind);
+        EXPECT_NE(answer, kMatchNotFound) << where << ": a failure answered as no match";
         const FileState state = CaseFile();
         EXPECT_TRUE(state.sound) << where << ": " << state.problem;
-        EXPECT_TRUE(state.content == before.content || state.content == after.content) << where << ": a mix";
+        if (operation.made) {
+          EXPECT_EQ(state.content, before.content) << where << ": the file read was changed";
+          const FileState made = MadeFile(operation.made);
+          EXPECT_TRUE(made.problem.empty()) << where << ": " << made.problem;
+          EXPECT_TRUE(!made.sound || made.content == after.content)
+              << where << ": a rebuilt file not the working run's";
+          // The rebuild's last writes are its scratch store's of pieces, all
+          // read by then and deleted after: refused, they lose nothing, and
+          // only then is the answer 0, with the new file whole.
+          if (answer == kEngineNoErr) {
+            EXPECT_TRUE(made.sound) << where << ": answered as rebuilt, but no file was made";
+          }
+        } else {
+          EXPECT_NE(answer, kEngineNoErr) << where;
+          EXPECT_TRUE(state.content == before.content || state.content == after.content) << where << ": a mix";
+        }
       }
     }
   }

@@ -43,10 +43,10 @@ using StackSpaceProbe = uint32_t (*)();
 void SetStackSpaceProbe(StackSpaceProbe probe);
 
 // With `reuse` the given set is read whatever the reference's relationship.
-int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bool reuse);
+[[nodiscard]] int16_t GetFieldValue(RecordSet* set, FieldRef* reference, FieldValue* value, bool reuse);
 // A value of 1 to 5 bytes (a container's object id) into a 256-byte buffer,
 // with the document that holds it.
-int16_t GetFieldValueShort(RecordSet* set, FieldRef* reference, DocRecord** document, uint8_t* buffer);
+[[nodiscard]] int16_t GetFieldValueShort(RecordSet* set, FieldRef* reference, DocRecord** document, uint8_t* buffer);
 
 // which: 1 the read hook, 0 the write hook of the set's document.
 void SetFieldHook(RecordSet* set, int which, FieldHook hook);

@@ -46,7 +46,9 @@ struct CacheBuffer {
 };
 
 bool InitCachePart1();
-bool InitCachePart2(int32_t bufferCount);
+// False when the blocks the old cache still held could not be written first
+// (the cache is then left as it was).
+[[nodiscard]] bool InitCachePart2(int32_t bufferCount);
 int32_t HB_GetCacheSize();
 void HB_RegrowCache();
 void DisposeCache();

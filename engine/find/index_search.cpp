@@ -371,11 +371,14 @@ namespace {
 // The found records as keys below the result cursor. A list the tree refused
 // in part is no answer: the search is answered as one that could not be made.
 template <typename Records>
-bool PutResultList(int16_t resultCursor, const Records& records) {
+bool PutResultList(int16_t resultCursor, const Records& records, EngineErr* listError) {
   for (const std::string& record : records) {
     uint8_t path[300];
     BuildPath(path, {reinterpret_cast<const uint8_t*>(record.data())});
-    if (LocalPut(resultCursor, path, nullptr, nullptr) != kEngineNoErr) return false;
+    if (EngineErr refused = LocalPut(resultCursor, path, nullptr, nullptr); refused != kEngineNoErr) {
+      if (listError) *listError = refused;
+      return false;
+    }
   }
   return true;
 }
@@ -383,7 +386,7 @@ bool PutResultList(int16_t resultCursor, const Records& records) {
 }  // namespace
 
 uint8_t LocalFind(int16_t file, const uint8_t* request, const uint8_t* fieldKey, int16_t resultCursor,
-                  NetUserBlock* block) {
+                  NetUserBlock* block, EngineErr* listError) {
   if (uint8_t refused = CheckSearchableField(file, fieldKey, block)) return refused;
   FindContext context;
   context.block = block;
@@ -396,12 +399,12 @@ uint8_t LocalFind(int16_t file, const uint8_t* request, const uint8_t* fieldKey,
   uint8_t result = LocalParseFindRequest(request, context.dataType == kFieldText ? 1 : 0, &context, RunCriterion);
   // A request that found nothing leaves the list empty, also when its first
   // criteria had found records.
-  if (result == kFindFound && !PutResultList(resultCursor, context.result)) return kFindCannot;
+  if (result == kFindFound && !PutResultList(resultCursor, context.result, listError)) return kFindCannot;
   return result;
 }
 
-uint8_t LocalMatch(int16_t file, const uint8_t* value, const uint8_t* fieldKey, int16_t resultCursor,
-                   uint8_t* recordId, int16_t mode, NetUserBlock* block) {
+uint8_t LocalMatch(int16_t file, const uint8_t* value, const uint8_t* fieldKey, int16_t resultCursor, uint8_t* recordId,
+                   int16_t mode, NetUserBlock* block, EngineErr* listError) {
   if (uint8_t refused = CheckSearchableField(file, fieldKey, block)) return refused;
   IndexAccess index;
   index.file = file;
@@ -432,7 +435,7 @@ uint8_t LocalMatch(int16_t file, const uint8_t* value, const uint8_t* fieldKey, 
   if (mode == 0 && recordId) found.erase(std::string(reinterpret_cast<const char*>(recordId), size_t(recordId[0]) + 1));
   if (found.empty() && mode >= 3) NearestLineRecords(&index, line, mode >= 4, &found);
   if (index.cancelled) return kFindCancelled;
-  if (!PutResultList(resultCursor, found)) return kFindCannot;
+  if (!PutResultList(resultCursor, found, listError)) return kFindCannot;
   if (found.empty()) return kFindNothing;
   if (mode != 0 && recordId) memcpy(recordId, found.begin()->data(), found.begin()->size());
   return kFindFound;

@@ -20,7 +20,7 @@ std::vector<std::string> ReadHostsEntries(const std::string& path, int limit = k
 // The outcome of adding: 0 added, kHostsTooMany, or the run-time error
 // number of the failed step (2, 12, 13, 22, 24, 28; 32 for a failed write).
 constexpr int kHostsTooMany = -1;
-int AddHostsEntry(const std::string& path, const std::string& host);
+[[nodiscard]] int AddHostsEntry(const std::string& path, const std::string& host);
 // The module string that names an outcome of AddHostsEntry (36-43).
 int HostsFailureStringId(int outcome);
 

@@ -20,6 +20,6 @@ struct ModuleSettings {
 
 constexpr size_t kModuleSettingsBytes = 18;
 // False when fewer than 18 bytes are given.
-bool ReadModuleSettings(const uint8_t* bytes, size_t length, ModuleSettings* out);
+[[nodiscard]] bool ReadModuleSettings(const uint8_t* bytes, size_t length, ModuleSettings* out);
 
 }  // namespace tabulo::net

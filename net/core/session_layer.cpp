@@ -323,7 +323,9 @@ bool SessionLayer::ReadMessage(NSSession* session) {
   }
   session->partialLarge = 0;
   bool wakesHost = false;
-  HandlePacket(session, buffer, length, &wakesHost);
+  // A packet that closed its session has already taken the session out of
+  // the list; what it woke the host for is this read's answer all the same.
+  static_cast<void>(HandlePacket(session, buffer, length, &wakesHost));
   return wakesHost;
 }
 
@@ -442,7 +444,9 @@ void SessionLayer::DeliverAttentions(uint8_t* buffer, int16_t size, NSAttnProc p
     int16_t copied = static_cast<int16_t>(std::min<size_t>(entry.bytes.size(), size > 0 ? size : 0));
     if (copied > 0) std::memcpy(buffer, entry.bytes.data(), copied);
     if (entry.pausedSender) {
-      if (NSSession* session = Find(entry.session)) SendControl(session, kResumeAttentions, idle, userData);
+      // A resume that could not be sent closed its session: nothing waits on it then.
+      if (NSSession* session = Find(entry.session))
+        static_cast<void>(SendControl(session, kResumeAttentions, idle, userData));
     }
     if (proc != nullptr) proc(entry.session, buffer, copied);
   }
@@ -468,7 +472,8 @@ void SessionLayer::SendDueKeepAlives() {
     }
   }
   for (uint16_t number : due) {
-    if (NSSession* session = Find(number)) SendControl(session, kKeepAlivePacket, nullptr, 0);
+    // A keep-alive that could not be sent closed its session, which the next call on it answers.
+    if (NSSession* session = Find(number)) static_cast<void>(SendControl(session, kKeepAlivePacket, nullptr, 0));
   }
 }
 
@@ -477,7 +482,9 @@ void SessionLayer::Stop() {
     NSAttnEntry entry = std::move(attentions_.front());
     attentions_.pop_front();
     if (!entry.pausedSender) continue;
-    if (NSSession* session = Find(entry.session)) SendControl(session, kResumeAttentions, nullptr, 0);
+    // Every session is closed next: a resume that could not be sent changes nothing.
+    if (NSSession* session = Find(entry.session))
+      static_cast<void>(SendControl(session, kResumeAttentions, nullptr, 0));
   }
   while (head_ != nullptr) CloseSessionRecord(head_->number);
 }

@@ -26,8 +26,8 @@ class SessionSocketOps {
   virtual ~SessionSocketOps() = default;
   // Bytes sent or received, or -1 with the socket error in *error
   // (kWouldBlock when the call would block).
-  virtual int Send(SocketHandle socket, const uint8_t* bytes, int length, int* error) = 0;
-  virtual int Receive(SocketHandle socket, uint8_t* bytes, int length, int* error) = 0;
+  [[nodiscard]] virtual int Send(SocketHandle socket, const uint8_t* bytes, int length, int* error) = 0;
+  [[nodiscard]] virtual int Receive(SocketHandle socket, uint8_t* bytes, int length, int* error) = 0;
   virtual void Close(SocketHandle socket) = 0;
   // Gives the processor away while a send waits without an idle procedure.
   virtual void YieldProcessor() = 0;
@@ -83,8 +83,9 @@ class SessionLayer {
   const SessionLayerConfig& Config() const { return config_; }
 
   // The status packet answered to status requests (none when length 0).
-  // False when it cannot be kept.
-  bool SetStatus(const uint8_t* status, int length);
+  // False when it cannot be kept (longer than a packet holds): none is kept then.
+  [[nodiscard]] bool SetStatus(const uint8_t* status, int length);
+  void ClearStatus() { statusPacket_.clear(); }
   bool HasStatus() const { return !statusPacket_.empty(); }
 
   NSSession* AddSession(SocketHandle socket, SessionKind kind);
@@ -92,15 +93,17 @@ class SessionLayer {
   void CloseSessionRecord(uint16_t number);
   // Sends every byte in chunks, calling the idle procedure (or yielding)
   // while the socket would block; 0 or the socket error.
-  int SendAll(SocketHandle socket, const uint8_t* bytes, int length, NSIdleProc idle, intptr_t userData);
+  [[nodiscard]] int SendAll(SocketHandle socket, const uint8_t* bytes, int length, NSIdleProc idle, intptr_t userData);
 
   // Reads what arrived on a session's connection and handles its complete
   // packets; true when a call, reply or attention was among them.
   bool ReadPackets(uint16_t number);
 
-  int16_t CallRemote(uint16_t number, uint8_t* buffer, uint16_t* length, NSIdleProc idle, intptr_t userData);
-  int16_t CallReceived(uint16_t number, NSCallProc proc);
-  int16_t SendAttention(uint16_t number, const uint8_t* bytes, int16_t length, NSIdleProc idle, intptr_t userData);
+  [[nodiscard]] int16_t CallRemote(uint16_t number, uint8_t* buffer, uint16_t* length, NSIdleProc idle,
+                                   intptr_t userData);
+  [[nodiscard]] int16_t CallReceived(uint16_t number, NSCallProc proc);
+  [[nodiscard]] int16_t SendAttention(uint16_t number, const uint8_t* bytes, int16_t length, NSIdleProc idle,
+                                      intptr_t userData);
   void DeliverAttentions(uint8_t* buffer, int16_t size, NSAttnProc proc, NSIdleProc idle, intptr_t userData);
   void ReportOpenedSession(NSOpenSessionProc proc);
   // Guest side: one keep-alive on every outgoing session silent too long.
@@ -115,11 +118,11 @@ class SessionLayer {
  private:
   uint32_t Now() { return clock_->NowMilliseconds(); }
   uint16_t NextNumber() const;
-  bool ReadStream(NSSession* session);
-  bool ReadMessage(NSSession* session);
+  [[nodiscard]] bool ReadStream(NSSession* session);
+  [[nodiscard]] bool ReadMessage(NSSession* session);
   // Handles one complete packet; false when the session was closed.
-  bool HandlePacket(NSSession* session, uint8_t* packet, uint16_t length, bool* wakesHost);
-  bool SendControl(NSSession* session, uint8_t type, NSIdleProc idle, intptr_t userData);
+  [[nodiscard]] bool HandlePacket(NSSession* session, uint8_t* packet, uint16_t length, bool* wakesHost);
+  [[nodiscard]] bool SendControl(NSSession* session, uint8_t type, NSIdleProc idle, intptr_t userData);
   void QueueAttention(NSSession* session, const uint8_t* bytes, int length);
 
   SessionSocketOps* ops_;

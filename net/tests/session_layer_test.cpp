@@ -228,6 +228,24 @@ TEST_F(SessionLayerTest, StatusRequestsAreAnsweredOnlyOnFreshConnectionsWhileASt
   EXPECT_EQ(layer.Find(with), nullptr);
 }
 
+// A status longer than one packet holds is refused, and none is kept (a
+// status request then closes as without one); clearing leaves none either.
+TEST_F(SessionLayerTest, AStatusTooLongForAPacketIsRefusedAndNoneKept) {
+  const std::vector<uint8_t> fits(size_t(kMaxPayloadBytes), 's'), over(size_t(kMaxPayloadBytes) + 1, 's');
+  ASSERT_TRUE(layer.SetStatus(fits.data(), int(fits.size())));
+  EXPECT_TRUE(layer.HasStatus());
+  EXPECT_FALSE(layer.SetStatus(over.data(), int(over.size())));
+  EXPECT_FALSE(layer.HasStatus()) << "the earlier status is not answered for the refused one";
+  ASSERT_TRUE(layer.SetStatus(fits.data(), 3));
+  layer.ClearStatus();
+  EXPECT_FALSE(layer.HasStatus());
+  uint16_t asking = Accept(75);
+  ops.Arrive(75, MakePacket(kStatusRequest, {}));
+  Read(asking);
+  EXPECT_EQ(layer.Find(asking), nullptr);
+  EXPECT_TRUE(ops.TakeSentPackets(75).empty());
+}
+
 TEST_F(SessionLayerTest, UnknownTypesAndRepliesOnIncomingSessionsClose) {
   uint8_t types[] = {7, kReplyPacket, kLookupRequest};
   SocketHandle socket = 80;
@@ -271,7 +289,7 @@ TEST_F(SessionLayerTest, MessageConnectionsRefuseKeepAlivesAndStatusRequestsWith
   config.sendChunkBytes = 534;
   layer.SetConfig(config);
   const uint8_t status[] = {5};
-  layer.SetStatus(status, 1);
+  ASSERT_TRUE(layer.SetStatus(status, 1));
   uint16_t keepAlive = Accept(300);
   ops.Arrive(300, MakePacket(kKeepAlivePacket, {}));
   Read(keepAlive);

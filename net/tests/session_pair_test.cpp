@@ -58,7 +58,9 @@ void HostServes(intptr_t userData) {
   Pair* pair = reinterpret_cast<Pair*>(userData);
   ++pair->idleCalls;
   pair->Pump();
-  pair->host.CallReceived(pair->hostSession, Double);
+  // Asked on every idle pass, also before the call has come (answered as no
+  // call then): the round trip's result is what the test checks.
+  static_cast<void>(pair->host.CallReceived(pair->hostSession, Double));
   pair->Pump();
 }
 

@@ -184,11 +184,12 @@ int16_t NS_SetNodeStatus(const uint8_t* status, int32_t length, NSIdleProc idle,
   IpxModule& m = Module();
   if (m.sessions == nullptr) return kErrNoSession;
   if (length <= 0) {
-    m.sessions->SetStatus(nullptr, 0);
+    m.sessions->ClearStatus();
     StopAdvertising(idle, userData);
     return 0;
   }
-  m.sessions->SetStatus(status, length);
+  // A status that cannot be kept is not advertised as if it were, as on TCP/IP.
+  if (!m.sessions->SetStatus(status, length)) return kErrOutOfMemory;
   if (m.advertising) return 0;
   return StartAdvertising(idle, userData);
 }

@@ -44,7 +44,7 @@ IpxModule& Module();
 inline u_short NetworkOrder16(u_short value) { return static_cast<u_short>((value >> 8) | (value << 8)); }
 int HandleSocketMessage(UINT message, WPARAM wordParam, LPARAM longParam);
 
-int16_t StartAdvertising(NSIdleProc idle, intptr_t userData);
+[[nodiscard]] int16_t StartAdvertising(NSIdleProc idle, intptr_t userData);
 void StopAdvertising(NSIdleProc idle, intptr_t userData);
 // The advertised name in the system's SAP name space (when the library has
 // SetServiceA and the system allows it), and its removal.

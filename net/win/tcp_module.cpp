@@ -329,13 +329,13 @@ int16_t NS_SetNodeStatus(const uint8_t* status, int32_t length, NSIdleProc idle,
   TcpModule& m = Module();
   if (m.sessions == nullptr) return kErrNoSession;
   if (length <= 0) {
-    m.sessions->SetStatus(nullptr, 0);
+    m.sessions->ClearStatus();
     return 0;
   }
   if (!m.sessions->SetStatus(status, length)) return kErrOutOfMemory;
   if (m.socketsOpened) return 0;
   int16_t result = OpenListeningSockets(idle, userData);
-  if (result != 0) m.sessions->SetStatus(nullptr, 0);
+  if (result != 0) m.sessions->ClearStatus();
   return result;
 }
 

@@ -41,10 +41,10 @@ TcpModule& Module();
 // Looks a host name up inside the waiting dialog; the addresses (network
 // order) and the host's official name, or false. Quiet mode shows the
 // dialog only when the lookup takes longer than the connect wait.
-bool ResolveInWaitingDialog(const std::string& name, bool quiet, NSIdleProc idle, intptr_t userData,
-                            std::vector<in_addr>* addresses, std::string* officialName);
+[[nodiscard]] bool ResolveInWaitingDialog(const std::string& name, bool quiet, NSIdleProc idle, intptr_t userData,
+                                          std::vector<in_addr>* addresses, std::string* officialName);
 // The Specify Host dialog: false on Cancel.
-bool AskForHost(NSIdleProc idle, intptr_t userData, std::string* host, bool* permanent);
+[[nodiscard]] bool AskForHost(NSIdleProc idle, intptr_t userData, std::string* host, bool* permanent);
 // Adds a host to the hosts file, showing the warning when it cannot.
 void AddToHostsFile(const std::string& host);
 

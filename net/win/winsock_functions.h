@@ -41,8 +41,8 @@ struct WinsockFunctions {
 class WinsockSessionOps : public SessionSocketOps {
  public:
   explicit WinsockSessionOps(const WinsockFunctions* functions) : ws_(functions) {}
-  int Send(SocketHandle socket, const uint8_t* bytes, int length, int* error) override;
-  int Receive(SocketHandle socket, uint8_t* bytes, int length, int* error) override;
+  [[nodiscard]] int Send(SocketHandle socket, const uint8_t* bytes, int length, int* error) override;
+  [[nodiscard]] int Receive(SocketHandle socket, uint8_t* bytes, int length, int* error) override;
   void Close(SocketHandle socket) override;
   void YieldProcessor() override { Sleep(0); }
 
@@ -58,8 +58,8 @@ class ModuleClock : public SessionClock {
 // Waits for a non-blocking connect to finish within `milliseconds`, calling
 // the idle procedure (or yielding) between polls; 0 or the socket error
 // (10060 when the time ran out).
-int ConnectWithin(const WinsockFunctions& ws, SOCKET socket, const sockaddr* address, int addressLength,
-                  uint32_t milliseconds, NSIdleProc idle, intptr_t userData);
+[[nodiscard]] int ConnectWithin(const WinsockFunctions& ws, SOCKET socket, const sockaddr* address, int addressLength,
+                                uint32_t milliseconds, NSIdleProc idle, intptr_t userData);
 // Whether Ctrl is held now (sampled once when a wait starts).
 bool ControlKeyHeld();
 // Loads a string of the module's resources.

@@ -36,7 +36,7 @@ WinsockModule& TransportModule();
 // Reads CNFG1 from the module's resources and starts Windows Sockets 1.1:
 // 0, kErrResourcesMissing, the start-up's error, or `wrongVersionError`
 // when the library offers another version. `data` receives what it told.
-int StartWinsock(WinsockModule& m, int wrongVersionError, WSADATA* data);
+[[nodiscard]] int StartWinsock(WinsockModule& m, int wrongVersionError, WSADATA* data);
 // Creates the session layer over the socket table with the module's settings.
 void StartSessionLayer(WinsockModule& m, SessionLayerConfig config);
 // Handles every socket message still queued for the host window with
@@ -48,11 +48,11 @@ void StopSessionLayer(WinsockModule& m);
 NSSession* SessionBySocket(WinsockModule& m, SOCKET socket);
 // Accepts a connection waiting on the listening socket as a fresh incoming
 // session: 1 when one was taken, else 0.
-int AcceptIncoming(WinsockModule& m);
+[[nodiscard]] int AcceptIncoming(WinsockModule& m);
 // Opens a socket of the given kind, connects it within the connect wait and
 // records it as an outgoing session: 0 and its number, or the error.
-int16_t OpenOutgoingSession(WinsockModule& m, int family, int type, int protocol, const sockaddr* peer,
-                            int peerLength, NSIdleProc idle, intptr_t userData, uint16_t* session);
+[[nodiscard]] int16_t OpenOutgoingSession(WinsockModule& m, int family, int type, int protocol, const sockaddr* peer,
+                                          int peerLength, NSIdleProc idle, intptr_t userData, uint16_t* session);
 // Writes the zone entry "*" of the given kind, when the host asked for one.
 void PutAnyZone(uint8_t* defaultZone, uint8_t kind);
 // Writes the module's version text and returns its length.

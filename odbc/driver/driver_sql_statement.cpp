@@ -227,8 +227,9 @@ QeStatus DriverSqlStatement::executeChange() {
   // With autocommit each statement's changes are stored (or forgotten) at
   // once; otherwise they wait for the end of the transaction.
   if (connection()->autocommit() == SQL_AUTOCOMMIT_ON && catalog_->endChanges(done) != kQeSuccess) {
-    // What could not be stored belongs to no later statement.
-    catalog_->endChanges(false);
+    // What could not be stored belongs to no later statement. Forgetting
+    // sends nothing, and the failure to store is the statement's answer.
+    static_cast<void>(catalog_->endChanges(false));
     return kQeFailure;
   }
   if (!done) return kQeFailure;

@@ -45,7 +45,7 @@ class QvpChangeLog {
   // Sends the changes: deletions, then updates, then insertions. A refusal
   // answers the plug-in's status with the driver message for that kind of
   // change and leaves the unsent changes in the log; 0 when all were taken.
-  int32_t store(QvpTransport* transport, const QvpRequestParms& base, uint16_t* failedMessage);
+  [[nodiscard]] int32_t store(QvpTransport* transport, const QvpRequestParms& base, uint16_t* failedMessage);
 
   // The table's field names and type letters, for the request texts.
   std::vector<std::string> fieldNames;

@@ -44,7 +44,7 @@ class QvpDataAccess : public FlatTableCatalog {
   std::unique_ptr<FlatTableSource> openTable(const std::string& name) override;
   // The application's open databases ("-dbnames"), trailing blanks cut and,
   // with StripFileExtensions, without a ".tq5" ending.
-  QeStatus listTables(std::vector<std::string>* names) override;
+  [[nodiscard]] QeStatus listTables(std::vector<std::string>* names) override;
 
   // The open transaction's unstored changes to a database, or null.
   const QvpChangeLog* changeLog(const std::string& database) const;
@@ -54,7 +54,7 @@ class QvpDataAccess : public FlatTableCatalog {
   // change. A database whose changes the plug-in refuses keeps what was not
   // taken, and so do the databases after it: the transaction stays open for
   // another commit or a rollback, and the message names the databases stored.
-  QeStatus endChanges(bool keep) override;
+  [[nodiscard]] QeStatus endChanges(bool keep) override;
 
  protected:
   // A new transport for a thread: remote when a server address is set,

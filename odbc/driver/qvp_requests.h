@@ -11,12 +11,13 @@
 #include "qvp_transport.h"
 
 // "-dbnames": the names of the application's open databases.
-int32_t qvpRequestNameList(QvpTransport* transport, const std::string& password, std::vector<std::string>* names);
+[[nodiscard]] int32_t qvpRequestNameList(QvpTransport* transport, const std::string& password,
+                                         std::vector<std::string>* names);
 // "-view": the fields of a database (and of a layout when one is named).
-int32_t qvpRequestLayout(QvpTransport* transport, const std::string& database, const std::string& layout,
-                         const std::string& password, QvpRawResult* result);
+[[nodiscard]] int32_t qvpRequestLayout(QvpTransport* transport, const std::string& database, const std::string& layout,
+                                       const std::string& password, QvpRawResult* result);
 // A record request built from the request record.
-int32_t qvpRequestRecords(QvpTransport* transport, const QvpRequestParms& request, QvpRawResult* result);
+[[nodiscard]] int32_t qvpRequestRecords(QvpTransport* transport, const QvpRequestParms& request, QvpRawResult* result);
 // "-img": the bytes of a container value by its key.
-int32_t qvpRequestImage(QvpTransport* transport, const std::string& database, const std::string& key,
-                        const std::string& password, std::string* bytes);
+[[nodiscard]] int32_t qvpRequestImage(QvpTransport* transport, const std::string& database, const std::string& key,
+                                      const std::string& password, std::string* bytes);

@@ -49,29 +49,29 @@ class QvpTableSource : public FlatTableSource, public FlatRecordChanges {
   bool recordKey(uint64_t* key) const override;
   // The record of that ID as the application holds it now, under this
   // transaction's unsent changes: one find request.
-  QeStatus readRecord(uint64_t key, FlatRow* row, bool* found) override;
+  [[nodiscard]] QeStatus readRecord(uint64_t key, FlatRow* row, bool* found) override;
 
   FlatRecordChanges* recordChanges() override { return this; }
-  QeStatus currentRecord(uint64_t* record) override;
-  QeStatus updateRecord(uint64_t record, const std::vector<FlatFieldChange>& fields) override;
-  QeStatus deleteRecord(uint64_t record) override;
-  QeStatus insertRecord(const std::vector<FlatFieldChange>& fields) override;
-  QeStatus finishChanges() override;
+  [[nodiscard]] QeStatus currentRecord(uint64_t* record) override;
+  [[nodiscard]] QeStatus updateRecord(uint64_t record, const std::vector<FlatFieldChange>& fields) override;
+  [[nodiscard]] QeStatus deleteRecord(uint64_t record) override;
+  [[nodiscard]] QeStatus insertRecord(const std::vector<FlatFieldChange>& fields) override;
+  [[nodiscard]] QeStatus finishChanges() override;
 
   // The find a range becomes (exposed for the tests); false when the range
   // cannot be asked for.
   bool buildRangeFind(const FlatIndexRange& range, QvpRequestParms* request, bool* exact) const;
 
  private:
-  QeStatus nextServerRow(const FlatRow** row, bool* end);
-  QeStatus readThroughLog();
+  [[nodiscard]] QeStatus nextServerRow(const FlatRow** row, bool* end);
+  [[nodiscard]] QeStatus readThroughLog();
   // The values as the fields' slots hold them; a container or a value the
   // field cannot take fails with its diagnostic.
-  QeStatus toSlots(const std::vector<FlatFieldChange>& fields, std::vector<FlatFieldChange>* slots) const;
+  [[nodiscard]] QeStatus toSlots(const std::vector<FlatFieldChange>& fields, std::vector<FlatFieldChange>* slots) const;
   QvpChangeLog* pendingLog();
-  QeStatus firstPage();
-  QeStatus requestPage();
-  QeStatus loadRecord(int32_t record, FlatRow* row);
+  [[nodiscard]] QeStatus firstPage();
+  [[nodiscard]] QeStatus requestPage();
+  [[nodiscard]] QeStatus loadRecord(int32_t record, FlatRow* row);
   std::string limitText(uint16_t field, const FlatRowValue& value) const;
 
   QvpDataAccess* access_;

@@ -24,13 +24,13 @@ class FlatChangeStatement {
 
   // Parses and compiles the statement of this kind (kInsert, kUpdate or
   // kDelete); a failure has queued its diagnostic.
-  QeStatus compile(const std::string& text, FlatStatementKind kind);
+  [[nodiscard]] QeStatus compile(const std::string& text, FlatStatementKind kind);
   // The query that carries the statement's markers and values.
   FlatResultSetGlobalInfo& query() { return *query_; }
   void setCancelSource(const FlatCancelSource* source) { query_->setCancelSource(source); }
   // Runs the statement once with the markers' current values; rows are the
   // records changed.
-  QeStatus execute(uint32_t* rows);
+  [[nodiscard]] QeStatus execute(uint32_t* rows);
   // After an UPDATE or INSERT that changed one record: the values stored in
   // it, by field name (an INSERT's fields not named are NULL); else empty.
   using NamedValues = std::vector<std::pair<std::string, FlatRowValue>>;
@@ -38,18 +38,19 @@ class FlatChangeStatement {
 
  private:
   class TargetCatalog;
-  QeStatus compileDelete(const std::string& text);
-  QeStatus compileUpdate(const std::string& text);
-  QeStatus compileInsert(const std::string& text);
+  [[nodiscard]] QeStatus compileDelete(const std::string& text);
+  [[nodiscard]] QeStatus compileUpdate(const std::string& text);
+  [[nodiscard]] QeStatus compileInsert(const std::string& text);
   // Points the targets at the fields of the table by name (42S22 3903 for a
   // missing one); an empty list names every field in order.
-  QeStatus resolveTargets(const std::vector<FlatColumnDesc>& fields, const std::vector<std::string>& names);
+  [[nodiscard]] QeStatus resolveTargets(const std::vector<FlatColumnDesc>& fields,
+                                        const std::vector<std::string>& names);
   // Gives each value that is a marker alone its target column's type.
   void typeValueMarkers();
   // Converts a value to its target column's kind and fits it to the column
   // (22003 out of range, 22001 too long, 01S07 a fraction an integer drops).
-  QeStatus convertValue(const FlatRowValue& value, size_t target, FlatRowValue* stored) const;
-  QeStatus convertKind(const FlatRowValue& value, size_t target, FlatRowValue* stored) const;
+  [[nodiscard]] QeStatus convertValue(const FlatRowValue& value, size_t target, FlatRowValue* stored) const;
+  [[nodiscard]] QeStatus convertKind(const FlatRowValue& value, size_t target, FlatRowValue* stored) const;
 
   FlatTableCatalog* catalog_;
   std::unique_ptr<TargetCatalog> targetCatalog_;

@@ -19,13 +19,13 @@ class FlatRecordChanges {
  public:
   virtual ~FlatRecordChanges() = default;
   // The record of the row the source delivered last.
-  virtual QeStatus currentRecord(uint64_t* record) = 0;
-  virtual QeStatus updateRecord(uint64_t record, const std::vector<FlatFieldChange>& fields) = 0;
+  [[nodiscard]] virtual QeStatus currentRecord(uint64_t* record) = 0;
+  [[nodiscard]] virtual QeStatus updateRecord(uint64_t record, const std::vector<FlatFieldChange>& fields) = 0;
   // Records are deleted after every record of the statement was read and
   // updated, the highest first, so record numbers stay valid.
-  virtual QeStatus deleteRecord(uint64_t record) = 0;
+  [[nodiscard]] virtual QeStatus deleteRecord(uint64_t record) = 0;
   // A new record with these fields; the others are NULL.
-  virtual QeStatus insertRecord(const std::vector<FlatFieldChange>& fields) = 0;
+  [[nodiscard]] virtual QeStatus insertRecord(const std::vector<FlatFieldChange>& fields) = 0;
   // The statement ended well: its changes are handed on.
-  virtual QeStatus finishChanges() = 0;
+  [[nodiscard]] virtual QeStatus finishChanges() = 0;
 };

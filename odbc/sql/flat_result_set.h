@@ -130,7 +130,7 @@ class FlatTableCatalog {
   // Ends the changes made through the catalog's tables since the last end:
   // keeps them (commit) or forgets them (rollback). A catalog whose tables
   // take changes at once has nothing to end.
-  virtual QeStatus endChanges(bool keep) { return kQeSuccess; }
+  [[nodiscard]] virtual QeStatus endChanges(bool keep) { return kQeSuccess; }
 };
 
 class FlatResultSet {

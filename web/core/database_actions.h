@@ -55,29 +55,29 @@ class DatabaseActions {
  public:
   DatabaseActions(WebHost& host, const RequestAccess& access) : host_(host), access_(access) {}
 
-  int16_t ExecuteFind(const WebRequestParms& request, WebResultSet& result);
-  int16_t ExecuteNew(const WebRequestParms& request, WebResultSet& result);
-  int16_t ExecuteEdit(const WebRequestParms& request, WebResultSet& result);
-  int16_t ExecuteDuplicate(const WebRequestParms& request, WebResultSet& result);
+  [[nodiscard]] int16_t ExecuteFind(const WebRequestParms& request, WebResultSet& result);
+  [[nodiscard]] int16_t ExecuteNew(const WebRequestParms& request, WebResultSet& result);
+  [[nodiscard]] int16_t ExecuteEdit(const WebRequestParms& request, WebResultSet& result);
+  [[nodiscard]] int16_t ExecuteDuplicate(const WebRequestParms& request, WebResultSet& result);
   // Loads the record into the result and hands back its open record set
   // (none unless the record was found); FinishDelete deletes it and closes
   // the set.
-  int16_t ExecuteDelete(const WebRequestParms& request, WebResultSet& result, HostRecordSet** kept);
-  int16_t FinishDelete(HostRecordSet** kept);
-  int16_t ExecuteView(const WebRequestParms& request, WebResultSet& result);
+  [[nodiscard]] int16_t ExecuteDelete(const WebRequestParms& request, WebResultSet& result, HostRecordSet** kept);
+  [[nodiscard]] int16_t FinishDelete(HostRecordSet** kept);
+  [[nodiscard]] int16_t ExecuteView(const WebRequestParms& request, WebResultSet& result);
   // The picture of the request into the result: by "key=" (the value's
   // key; "null" none), or by -recid and the first item naming a container
   // field with its repetition or related row after a '.'. 5 when no picture
   // key comes of it, 975 for a field the client may not view. A value kept
   // in no web format leaves the result without a picture.
-  int16_t LoadRequestImage(const WebRequestParms& request, WebResultSet& result);
+  [[nodiscard]] int16_t LoadRequestImage(const WebRequestParms& request, WebResultSet& result);
   // Opens the database file the request names from the Web folder: only a
   // ".tq5" file, the name itself when it ends so, else the name with ".tq5"
   // added; `webPath` gives a name's full path below the request's folder of
   // the Web folder (empty when there is none). -43 when no file opens.
-  int16_t ExecuteOpenDatabase(const WebRequestParms& request,
-                              const std::function<std::string(const std::string& name)>& webPath);
-  int16_t ExecuteCloseDatabase(const WebRequestParms& request);
+  [[nodiscard]] int16_t ExecuteOpenDatabase(const WebRequestParms& request,
+                                            const std::function<std::string(const std::string& name)>& webPath);
+  [[nodiscard]] int16_t ExecuteCloseDatabase(const WebRequestParms& request);
 
   // The open files shared with the web plug-in turned on for them; a
   // database's layout names (empty ones left out) and script names. A
@@ -87,18 +87,20 @@ class DatabaseActions {
   void ListScriptNames(const CharBuffer& database, TextList& out);
 
   HostDocument* FindOpenDatabase(const CharBuffer& name);
-  int16_t OpenRequestDatabase(const WebRequestParms& request, HostDocument** document, uint8_t* layoutKey);
-  int16_t ResolveLayout(HostDocument* document, const CharBuffer& name, uint8_t* layoutKey);
-  int16_t LocateRecord(HostDocument* document, const CharBuffer& recordId, uint8_t* key, HostRecordSet** set);
-  int16_t BuildFindRequests(HostDocument* document, const WebRequestParms& request);
+  [[nodiscard]] int16_t OpenRequestDatabase(const WebRequestParms& request, HostDocument** document,
+                                            uint8_t* layoutKey);
+  [[nodiscard]] int16_t ResolveLayout(HostDocument* document, const CharBuffer& name, uint8_t* layoutKey);
+  [[nodiscard]] int16_t LocateRecord(HostDocument* document, const CharBuffer& recordId, uint8_t* key,
+                                     HostRecordSet** set);
+  [[nodiscard]] int16_t BuildFindRequests(HostDocument* document, const WebRequestParms& request);
   bool ApplySortOrder(HostDocument* document, const WebRequestParms& request, const WebResultSet& result);
   void RunScripts(HostDocument* document, const TextList& names);
-  int16_t StoreRequestValues(HostDocument* document, HostRecordSet* set, const WebRequestParms& request,
-                             WebResultSet& result, bool isNew);
+  [[nodiscard]] int16_t StoreRequestValues(HostDocument* document, HostRecordSet* set, const WebRequestParms& request,
+                                           WebResultSet& result, bool isNew);
   // The text of a field of the record with the ID (empty for a container
   // or an empty value).
-  int16_t GetRecordFieldText(const CharBuffer& database, const CharBuffer& field, const CharBuffer& recordId,
-                             CharBuffer& out);
+  [[nodiscard]] int16_t GetRecordFieldText(const CharBuffer& database, const CharBuffer& field,
+                                           const CharBuffer& recordId, CharBuffer& out);
 
  private:
   bool MakeFieldRef(HostDocument* document, const CharBuffer& name, FieldRef* reference);
@@ -106,16 +108,18 @@ class DatabaseActions {
   bool HasHiddenContainerField(HostDocument* document, const CharBuffer& database);
   // The picture key of the record's field named by the request's first item,
   // and the file that holds the picture.
-  int16_t ReadPictureKey(HostDocument* document, const WebRequestParms& request, uint8_t key[64],
-                         HostDocument** holder);
-  int16_t OpenRecordForChange(const WebRequestParms& request, WebResultSet& result, bool allFields,
-                              HostDocument** document, HostRecordSet** set);
-  int16_t FinishChange(HostDocument* document, HostRecordSet* set, const WebRequestParms& request,
-                       WebResultSet& result);
-  int16_t StoreFieldValues(HostDocument* document, HostRecordSet* set, const CharBuffer& name,
-                           const TextList& values, int repetition, bool isNew);
-  int16_t StoreOneValue(HostRecordSet* set, const FieldRef& reference, const CharBuffer& text);
-  void DeleteRefusedNewRecord(HostDocument* document, HostRecordSet* set);
+  [[nodiscard]] int16_t ReadPictureKey(HostDocument* document, const WebRequestParms& request, uint8_t key[64],
+                                       HostDocument** holder);
+  [[nodiscard]] int16_t OpenRecordForChange(const WebRequestParms& request, WebResultSet& result, bool allFields,
+                                            HostDocument** document, HostRecordSet** set);
+  [[nodiscard]] int16_t FinishChange(HostDocument* document, HostRecordSet* set, const WebRequestParms& request,
+                                     WebResultSet& result);
+  [[nodiscard]] int16_t StoreFieldValues(HostDocument* document, HostRecordSet* set, const CharBuffer& name,
+                                         const TextList& values, int repetition, bool isNew);
+  [[nodiscard]] int16_t StoreOneValue(HostRecordSet* set, const FieldRef& reference, const CharBuffer& text);
+  // The new record a refused request made, deleted (with the delete
+  // privilege lent when the password lacks it): the host's answer.
+  [[nodiscard]] int16_t DeleteRefusedNewRecord(HostDocument* document, HostRecordSet* set);
   void AppendToRequestOne(HostRecordSet* requests, const FieldRef& reference, CharBuffer& criterion);
 
   WebHost& host_;

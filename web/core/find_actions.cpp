@@ -204,23 +204,36 @@ int16_t DatabaseActions::BuildFindRequests(HostDocument* document, const WebRequ
       const uint32_t op = access_.MustSearchExactly(request.databaseName, item.Name()) ? kOpWholeField : item.Code();
       const bool omit = op == kOpNotEqual;
       CharBuffer criterion(0, 256);
-      for (int position = 0; NextFindCriterion(request.logicalOperator, op, item.Value(), criterion, position);) {
+      // A request that could not be made or written would run another find
+      // than the one asked for: its failure is the answer, and no find runs.
+      int16_t failure = kWebNoError;
+      for (int position = 0; failure == kWebNoError &&
+                             NextFindCriterion(request.logicalOperator, op, item.Value(), criterion, position);) {
         const bool intoRequestOne = omit ? request.logicalOperator == kLogicalOr : request.logicalOperator != kLogicalOr;
         if (intoRequestOne) {
           host_.RecordSetGoToIndex(requests, 1);
           AppendToRequestOne(requests, reference, criterion);
           requestOneUsed = true;
         } else {
-          host_.RecordSetCommit(requests, false, true);
+          failure = host_.RecordSetCommit(requests, false, true);
+          if (failure != kWebNoError) break;
           host_.RecordSetGoToIndex(requests, int32_t(host_.RecordSetCount(requests)));
         }
-        host_.SetFieldText(requests, reference, std::string(criterion.CStr(), size_t(criterion.Length())));
-        if (omit) host_.SetRecordMark(requests, false, true);
+        failure = host_.SetFieldText(requests, reference, std::string(criterion.CStr(), size_t(criterion.Length())));
+        if (failure == kWebNoError && omit) failure = host_.SetRecordMark(requests, false, true);
+      }
+      if (failure != kWebNoError) {
+        host_.CloseRecordSet(&requests);
+        return failure;
       }
     }
     if (!requestOneUsed) {
       host_.RecordSetGoToIndex(requests, 1);
-      host_.RecordSetDeleteCurrent(requests);
+      // An empty first request left standing would find every record.
+      if (int16_t failure = host_.RecordSetDeleteCurrent(requests); failure != kWebNoError) {
+        host_.CloseRecordSet(&requests);
+        return failure;
+      }
     }
   } catch (...) {
     host_.CloseRecordSet(&requests);
@@ -272,11 +285,15 @@ int16_t DatabaseActions::ExecuteFind(const WebRequestParms& request, WebResultSe
   if (status != kWebNoError) return status;
   RunScripts(document, request.scriptsBeforeFind);
   if (request.recordId.IsEmpty()) {
+    // The reply is made from the window's found set as these leave it
+    // (LoadRecords); the find's own answer does not change what it shows.
     if (request.action == kActionFindAll) {
-      host_.ShowAllRecords(document);
+      static_cast<void>(host_.ShowAllRecords(document));
       host_.SortWindowFoundSet(document, true, false);
-    } else if (BuildFindRequests(document, request) == kWebNoError) {
-      host_.PerformFind(document);
+    } else if (const int16_t built = BuildFindRequests(document, request); built == kWebNoError) {
+      static_cast<void>(host_.PerformFind(document));
+    } else if (built != kWebNoRecordsFound) {
+      return built;  // the requests could not be written
     }
     RunScripts(document, request.scriptsBeforeSort);
     ApplySortOrder(document, request, result);
@@ -291,7 +308,8 @@ int16_t DatabaseActions::ExecuteFind(const WebRequestParms& request, WebResultSe
       if (request.scriptsBeforeSort.empty() && request.scriptsAfterAction.empty()) {
         result.AddRecord(document, set, true);
       } else {
-        host_.ShowRecordAsFoundSet(document, key);
+        // Shown for the scripts; the reply reads the found set they leave.
+        static_cast<void>(host_.ShowRecordAsFoundSet(document, key));
         RunScripts(document, request.scriptsBeforeSort);
         ApplySortOrder(document, request, result);
         RunScripts(document, request.scriptsAfterAction);

@@ -57,8 +57,10 @@ int16_t DatabaseActions::StoreFieldValues(HostDocument* document, HostRecordSet*
       return first.IsEmpty() ? int16_t(kWebNoError) : int16_t(kActionNoReference);
     }
     HostRecordSet* related = nullptr;
-    host_.OpenRelatedRecordSet(set, reference.relationship, 0, &related);
-    if (!related) return kWebNoError;
+    // Opened without a current record (101) whenever there is a set; with
+    // none the row cannot be reached, and the value is refused, not dropped.
+    const int16_t opened = host_.OpenRelatedRecordSet(set, reference.relationship, 0, &related);
+    if (!related) return opened != kWebNoError ? opened : int16_t(kActionNoReference);
     const int16_t status = host_.RecordSetGoToIndex(related, repetition) ? StoreOneValue(related, reference, first)
                                                                          : int16_t(kActionNoReference);
     host_.CloseRecordSet(&related);
@@ -122,7 +124,9 @@ int16_t DatabaseActions::StoreRequestValues(HostDocument* document, HostRecordSe
     }
   }
   if (status != kWebNoError) {
-    host_.RecordSetRevertCurrent(set);
+    // The refused value is the answer; a revert that fails too leaves the
+    // edit to the unlock, whose failure is then no better an answer.
+    static_cast<void>(host_.RecordSetRevertCurrent(set));
     result.errorFieldName = faultName;
   }
   const int16_t unlocked = host_.RecordSetUnlockCurrent(set);
@@ -130,8 +134,9 @@ int16_t DatabaseActions::StoreRequestValues(HostDocument* document, HostRecordSe
   return status != kWebNoError ? status : unlocked;
 }
 
-void DatabaseActions::DeleteRefusedNewRecord(HostDocument* document, HostRecordSet* set) {
-  if (host_.RecordSetDeleteCurrent(set) != kOperationNotAllowed) return;
+int16_t DatabaseActions::DeleteRefusedNewRecord(HostDocument* document, HostRecordSet* set) {
+  const int16_t deleted = host_.RecordSetDeleteCurrent(set);
+  if (deleted != kOperationNotAllowed) return deleted;
   // No stored password is this long or holds these characters.
   static const unsigned char kNoPassword[] = "\x28\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f"
                                              "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f"
@@ -145,8 +150,9 @@ void DatabaseActions::DeleteRefusedNewRecord(HostDocument* document, HostRecordS
   word = uint16_t(word | kDeletePrivilegeBit);
   std::memcpy(privileged + kPrivilegeWordOffset, &word, sizeof word);
   host_.SwitchPassword(document, nullptr, privileged);
-  host_.RecordSetDeleteCurrent(set);
+  const int16_t privilegedDelete = host_.RecordSetDeleteCurrent(set);
   host_.SwitchPassword(document, nullptr, saved);
+  return privilegedDelete;
 }
 
 int16_t DatabaseActions::FinishChange(HostDocument* document, HostRecordSet* set, const WebRequestParms& request,
@@ -159,7 +165,8 @@ int16_t DatabaseActions::FinishChange(HostDocument* document, HostRecordSet* set
   }
   uint8_t key[kHostKeyBytes] = {0};
   host_.RecordSetGetCurrentKey(set, key);
-  host_.ShowRecordAsFoundSet(document, key);
+  // Shown for the scripts; the reply reads the found set they leave.
+  static_cast<void>(host_.ShowRecordAsFoundSet(document, key));
   RunScripts(document, request.scriptsAfterAction);
   return result.LoadRecords(request, document);
 }
@@ -171,7 +178,9 @@ int16_t DatabaseActions::ExecuteNew(const WebRequestParms& request, WebResultSet
   if (status == kWebNoError) status = result.LoadLayout(document, layoutKey, true);
   if (status == kWebNoError) status = RequireFindFields(request, result);
   if (status != kWebNoError) return status;
-  host_.ShowAllRecords(document);
+  // The window's found set only places the new record; the set below is
+  // opened over every record whatever it holds.
+  static_cast<void>(host_.ShowAllRecords(document));
   host_.SortWindowFoundSet(document, true, false);
   HostRecordSet* set = nullptr;
   if (!host_.OpenRecordSetAtIndex(document, result.totalCount, kAllRecordsListKey, false, &set)) {
@@ -183,9 +192,12 @@ int16_t DatabaseActions::ExecuteNew(const WebRequestParms& request, WebResultSet
     if (status == kWebNoError) {
       RunScripts(document, request.scriptsBeforeFind);
       status = StoreRequestValues(document, set, request, result, true);
-      if (status != kWebNoError)
-        DeleteRefusedNewRecord(document, set);
-      else
+      if (status != kWebNoError) {
+        // The refusal is the answer, unless the record it made could not be
+        // deleted again: the client is then told of the record left behind.
+        const int16_t deleted = DeleteRefusedNewRecord(document, set);
+        if (deleted != kWebNoError) status = deleted;
+      } else
         status = FinishChange(document, set, request, result);
     }
   } catch (...) {
@@ -206,7 +218,8 @@ int16_t DatabaseActions::OpenRecordForChange(const WebRequestParms& request, Web
   status = result.LoadLayout(*document, layoutKey, allFields);
   if (status == kWebNoError && allFields) status = RequireFindFields(request, result);
   if (status != kWebNoError) return status;
-  host_.ShowAllRecords(*document);
+  // The record is opened over every record, whatever the window shows.
+  static_cast<void>(host_.ShowAllRecords(*document));
   host_.SortWindowFoundSet(*document, true, false);
   if (!host_.OpenRecordSetAt(*document, key, kAllRecordsListKey, false, set) || host_.RecordSetGetPosition(*set) == 0) {
     if (*set) host_.CloseRecordSet(set);

@@ -153,37 +153,38 @@ class WebHost {
   virtual void RecordSetGetCurrentKey(HostRecordSet* set, uint8_t key[kHostKeyBytes]) = 0;
   virtual int32_t RecordSetGetPosition(HostRecordSet* set) = 0;
   virtual int32_t GetRecordModCount(HostRecordSet* set) = 0;
-  virtual int16_t OpenRelatedRecordSet(HostRecordSet* parent, const unsigned char* relationship, int32_t positioning,
-                                       HostRecordSet** related) = 0;
+  [[nodiscard]] virtual int16_t OpenRelatedRecordSet(HostRecordSet* parent, const unsigned char* relationship,
+                                                     int32_t positioning, HostRecordSet** related) = 0;
 
   // Field values, read into one reusable value buffer.
   virtual HostValueBuffer* NewValueBuffer() = 0;
   virtual void DisposeValueBuffer(HostValueBuffer* buffer) = 0;
-  virtual int16_t GetFieldValueTranslated(HostRecordSet* set, const FieldRef& reference,
-                                          HostValueBuffer* buffer) = 0;
+  [[nodiscard]] virtual int16_t GetFieldValueTranslated(HostRecordSet* set, const FieldRef& reference,
+                                                        HostValueBuffer* buffer) = 0;
   // The value's bytes (the handle locked while they are copied).
   virtual void ReadValueBytes(HostValueBuffer* buffer, std::string* bytes) = 0;
 
   // Stores a text into a field of the current record (of a record set, a
   // find request or a related row), validated as typing would be: the
   // host's result.
-  virtual int16_t SetFieldText(HostRecordSet* set, const FieldRef& reference, const std::string& text) = 0;
+  [[nodiscard]] virtual int16_t SetFieldText(HostRecordSet* set, const FieldRef& reference,
+                                             const std::string& text) = 0;
 
   // Changes of records: the current one deleted, a new one (or a duplicate
   // of the current one) made current, an edit begun, ended (storing it) or
   // given up, a record marked. The host's results.
-  virtual int16_t RecordSetDeleteCurrent(HostRecordSet* set) = 0;
-  virtual int16_t RecordSetCommit(HostRecordSet* set, bool duplicate, bool endEdit) = 0;
-  virtual int16_t RecordSetLockCurrent(HostRecordSet* set) = 0;
+  [[nodiscard]] virtual int16_t RecordSetDeleteCurrent(HostRecordSet* set) = 0;
+  [[nodiscard]] virtual int16_t RecordSetCommit(HostRecordSet* set, bool duplicate, bool endEdit) = 0;
+  [[nodiscard]] virtual int16_t RecordSetLockCurrent(HostRecordSet* set) = 0;
   [[nodiscard]] virtual int16_t RecordSetUnlockCurrent(HostRecordSet* set) = 0;
-  virtual int16_t RecordSetRevertCurrent(HostRecordSet* set) = 0;
-  virtual int16_t SetRecordMark(HostRecordSet* set, bool toggle, bool value) = 0;
+  [[nodiscard]] virtual int16_t RecordSetRevertCurrent(HostRecordSet* set) = 0;
+  [[nodiscard]] virtual int16_t SetRecordMark(HostRecordSet* set, bool toggle, bool value) = 0;
 
   // The document window's found set: all records, the stored find requests
   // run, one record alone; sorted by its sort order, or unsorted.
-  virtual int16_t ShowAllRecords(HostDocument* document) = 0;
-  virtual int16_t PerformFind(HostDocument* document) = 0;
-  virtual int16_t ShowRecordAsFoundSet(HostDocument* document, const uint8_t* recordKey) = 0;
+  [[nodiscard]] virtual int16_t ShowAllRecords(HostDocument* document) = 0;
+  [[nodiscard]] virtual int16_t PerformFind(HostDocument* document) = 0;
+  [[nodiscard]] virtual int16_t ShowRecordAsFoundSet(HostDocument* document, const uint8_t* recordKey) = 0;
   virtual bool SortWindowFoundSet(HostDocument* document, bool unsort, bool showAlert) = 0;
   // The window's sort order: emptied, or entry n (from 1) set.
   virtual void ClearSortOrder(HostDocument* document) = 0;

@@ -1,12 +1,14 @@
 // Index lookups on a small fixture: uniqueness, related records, lookups of
 // a value or its nearest neighbour, and where temporary result lists lie.
+#include "indexes/index_lookups.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "index_fixture.h"
-#include "indexes/index_lookups.h"
+#include "node_cursor.h"
 
 namespace tabulo::core {
 namespace {
@@ -84,6 +86,18 @@ TEST_F(IndexLookups, RelatedRecordsAreThoseHoldingTheValueOnALine) {
   EXPECT_EQ(code, kMatchNotFound);
   EXPECT_TRUE(Related(name_, "", &code).empty());
   EXPECT_EQ(code, kMatchNotFound);
+}
+
+// A related list that cannot be made is the engine's error, not "no related
+// record": below a slot that stands nowhere the list's node cannot be made,
+// where the same match into a list of the scratch file finds its records.
+TEST_F(IndexLookups, ARelatedListThatCannotBeMadeIsAnErrorNotNoMatch) {
+  const uint8_t listKey[3] = {2, 1, 91};
+  NodeCursor nowhere;
+  EXPECT_EQ(StoreMatchRelated(file_, Text("20").data(), amount_.data(), nowhere.slot(), listKey), kErrBadParameter);
+  int16_t code = -1;
+  EXPECT_EQ(Related(amount_, "20", &code), (std::vector<Bytes>{b_, c_}));
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(IndexLookups, LookupsFindTheValueOrItsNearestNeighbour) {

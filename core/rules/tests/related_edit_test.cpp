@@ -61,11 +61,11 @@ class RelatedEdits : public testing::RulesTest {
   // while it draws them, and a related field of the window's record.
   void DrawPortal(RecordSet* window, const std::string& second) {
     RecordSet* rows = nullptr;
-    OpenRelatedRecordSet(window, relationKey_, kNoPositioning, &rows);
+    EXPECT_EQ(OpenRelatedRecordSet(window, relationKey_, kNoPositioning, &rows), kRecordNoCurrent);
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(RecordSetCount(rows), 2u);
     CloseRecordSet(&rows);
-    OpenRelatedRecordSet(window, relationKey_, 1, &rows);
+    EXPECT_EQ(OpenRelatedRecordSet(window, relationKey_, 1, &rows), kRecordOk);
     ASSERT_NE(rows, nullptr);
     ASSERT_TRUE(RecordSetGoToIndex(rows, 1));
     EXPECT_EQ(Read(rows, Ref(note_)), "note b");
@@ -105,7 +105,7 @@ TEST_F(RelatedEdits, APortalRowsRecordCommitsWhole) {
     ASSERT_TRUE(RecordSetGoToIndex(window, 1));
     DrawPortal(window, "note c");
     RecordSet* related = nullptr;
-    OpenRelatedRecordSet(window, relationKey_, 2, &related);
+    EXPECT_EQ(OpenRelatedRecordSet(window, relationKey_, 2, &related), kRecordOk);
     ASSERT_NE(related, nullptr);
     ASSERT_TRUE(RecordSetGoToIndex(related, 2));
     RecordSet* edited = related;
@@ -145,7 +145,7 @@ TEST_F(RelatedEdits, ARevertedEditOfAPortalRowsRecordKeepsItsValues) {
   RecordSet* window = OpenAll();
   ASSERT_TRUE(RecordSetGoToIndex(window, 1));
   RecordSet* related = nullptr;
-  OpenRelatedRecordSet(window, relationKey_, 2, &related);
+  EXPECT_EQ(OpenRelatedRecordSet(window, relationKey_, 2, &related), kRecordOk);
   ASSERT_NE(related, nullptr);
   ASSERT_TRUE(RecordSetGoToIndex(related, 2));
   ASSERT_EQ(RecordSetLockCurrent(related, false), 0);

@@ -506,7 +506,10 @@ void CLookupDlg::ShowMatch() {
   uint8_t matchHere[6] = {}, matchRelated[6] = {}, relationName[256] = {};
   uint16_t options = 0;
   DocRecord* related = nullptr;
-  LookupRelation(m_record.document, m_record.options.lookup.relationKey, &related, matchHere, matchRelated, &options);
+  // A relationship that cannot be looked up leaves its match fields empty,
+  // and the text shows them empty: the dialog has nothing else to tell.
+  static_cast<void>(LookupRelation(m_record.document, m_record.options.lookup.relationKey, &related, matchHere,
+                                   matchRelated, &options));
   GetRelationName(m_record.document, m_record.options.lookup.relationKey, relationName);
   std::string relation(reinterpret_cast<char*>(relationName + 1), relationName[0]);
   std::string here = FieldNameOf(m_record.document, matchHere);
