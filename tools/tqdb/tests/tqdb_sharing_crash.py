@@ -8,7 +8,9 @@ completed flush (the host's "flushed MS" against the guests' "stored KEY MS",
 one monotonic clock) is in the file after the crash, with its value; no
 value is there that no guest sent; `tqdb walk`, `verify` and `info`
 (read-only opens) read the file as last flushed without writing it (the
-file's bytes and its journal stay as the crash left them); `tqdb check`
+file's bytes and its journal stay as the crash left them); `tqdb rebuild`
+of it makes a file holding exactly what the reader saw, leaving the file
+and its journal as they were; `tqdb check`
 calls it sound, and a writer's roll-back gives what the reader saw; every guest exits
 non-zero with "the host is lost (network error -1069)" and prints no store
 after the kill.
@@ -131,8 +133,19 @@ def host_kill(tqdb, trial, rng, interval=6, pause=(0.3, 1.5)):
             done = run([tqdb, command, path])
             if done.returncode != 0:
                 fail("trial %d: %s of the file the crash left: %s" % (trial, command, done.stderr))
+        # A rebuild reads the file as last flushed too: the new file holds what the reader saw.
+        rebuilt = os.path.join(folder, "Rebuilt.TQ5")
+        done = run([tqdb, "rebuild", path, rebuilt])
+        if done.returncode != 0:
+            fail("trial %d: rebuild of the file the crash left: %s%s" % (trial, done.stdout, done.stderr))
+        made = walk(tqdb, rebuilt)
+        if made != entries:
+            fail("trial %d: the rebuilt file differs from the reader's view of the file the crash left: %d entries "
+                 "against %d, %d not in the view, %d of the view missing, %d with other values" %
+                 (trial, len(made), len(entries), len(made.keys() - entries.keys()), len(entries.keys() - made.keys()),
+                  sum(1 for k in made.keys() & entries.keys() if made[k] != entries[k])))
         if (digest(path), digest(journal)) != before:
-            fail("trial %d: the read-only walk, verify or info changed the file or its journal" % trial)
+            fail("trial %d: the read-only walk, verify, info or rebuild changed the file or its journal" % trial)
         acknowledged = kept = 0
         for g in range(1, GUESTS + 1):
             segment = "%02X" % g
