@@ -181,9 +181,13 @@ struct ProgramMessages {
     wiring.dialog = &dialog;
     // The idle pass closes the marked windows after the dialog.
     wiring.markForClose = [](core::DocRecord* document) { MarkWindowForClose(document, "network-message-close-mark"); };
-    // A document whose host is gone can do nothing more: the idle pass
-    // closes its window too, once the storage alert was answered.
-    wiring.markCutOff = [](core::DocRecord* document) { MarkWindowForClose(document, "cut-off-close-mark"); };
+    // A document whose host is gone can do nothing more: a running script
+    // stops, and the idle pass closes the window once the storage alert was
+    // answered.
+    wiring.markCutOff = [](core::DocRecord* document) {
+      if (ScriptRunning()) HaltScript();
+      MarkWindowForClose(document, "cut-off-close-mark");
+    };
   }
   net::NetworkMessageStore store;
   ProgramMessageDialog dialog;

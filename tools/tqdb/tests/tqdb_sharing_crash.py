@@ -19,8 +19,8 @@ store after the kill.
 guest-kills: while three guests each store a fixed number of values, a
 fourth guest is started and killed (SIGKILL) mid-request again and again
 (a random moment after its first store).
-The three finish within their call deadline every time, the host ends in
-order when asked, and every value of the three is in the file, which
+The three finish within their call deadline (60 s after the last kill),
+the host ends in order when asked, and every value of the three is in the file, which
 `tqdb check` calls sound.
 
 With --wine-run the same runs use the Windows build under Wine over the
@@ -37,8 +37,8 @@ idle writing (no interval): the stores acknowledged before its first
 completed flush, which comes within the engine's longest wait of 15 s, are
 all there.
 
-    tqdb_sharing_crash.py --tqdb TQDB [--wine-run WINE_RUN] [--host-kills N] [--guest-kills N] [--seed S]
-                          [--engine-timing]
+    tqdb_sharing_crash.py --tqdb TQDB [--wine-run WINE_RUN] [--host-kills N] [--guest-kills N]
+                          [--steady-values N] [--seed S] [--engine-timing]
 """
 import argparse
 import contextlib
@@ -324,8 +324,7 @@ def host_kill(tool, trial, rng, interval=6, pause=None):
         return saved > 0
 
 
-def guest_kills(tool, kills, rng):
-    count = 1500
+def guest_kills(tool, kills, rng, count=1500):
     with tool.trial(), tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "S.TQ5")
         if run(tool, ["create", tool.path(path)]).returncode != 0:
@@ -334,6 +333,7 @@ def guest_kills(tool, kills, rng):
         steady = [start_guest(tool, folder, port, "G%d" % g, "deadline:600", "fill:%02X:0:%X" % (g, count))
                   for g in range(1, 4)]
         started = time.monotonic()
+        overlapped = 0
         for kill in range(kills):
             victim = start_guest(tool, folder, port, "K", "fill:0A:%X:100000" % (kill * 0x1000))
             # Killed mid-stream: once it has stored a value, after a random pause.
@@ -344,11 +344,15 @@ def guest_kills(tool, kills, rng):
                          (kill + 1, open(os.path.join(folder, "K.err")).read()))
                 time.sleep(0.01)
             time.sleep(rng.uniform(*tool.victim_pause))
+            overlapped += all(guest.poll() is None for guest in steady)
             victim.send_signal(signal.SIGKILL)
             victim.wait()
+        # What the three have left to store after the last kill takes them
+        # far less than one call's deadline (60 s).
+        killed = time.monotonic()
         for g, guest in enumerate(steady, 1):
             try:
-                code = guest.wait(timeout=max(1.0, started + 60 - time.monotonic()))
+                code = guest.wait(timeout=max(1.0, killed + 60 - time.monotonic()))
             except subprocess.TimeoutExpired:
                 guest.kill()
                 fail("guest G%d did not finish within its deadline" % g)
@@ -370,8 +374,8 @@ def guest_kills(tool, kills, rng):
         checked = run(tool, ["check", tool.path(path)])
         if checked.returncode != 0:
             fail("check: " + checked.stderr)
-        print("guest kills: %d killed, three guests stored %d values each in %.1f s" %
-              (kills, count, time.monotonic() - started))
+        print("guest kills: %d killed (%d while all three still stored), three guests stored %d values each "
+              "in %.1f s" % (kills, overlapped, count, time.monotonic() - started))
 
 
 def main():
@@ -380,6 +384,7 @@ def main():
     parser.add_argument("--wine-run")
     parser.add_argument("--host-kills", type=int, default=3)
     parser.add_argument("--guest-kills", type=int, default=8)
+    parser.add_argument("--steady-values", type=int, default=1500, help="each of the three guests' values")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--engine-timing", action="store_true")
     args = parser.parse_args()
@@ -398,7 +403,7 @@ def main():
             if args.engine_timing:
                 host_kill(tool, args.host_kills + 1, rng, interval=0, pause=(17, 20))
             if args.guest_kills:
-                guest_kills(tool, args.guest_kills, rng)
+                guest_kills(tool, args.guest_kills, rng, args.steady_values)
         finally:
             tool.close()
     print("tqdb_sharing_crash: all passed")
