@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -61,8 +61,13 @@ class IdleFlushClock : public EngineTest, public ::testing::WithParamInterface<S
   // Opens a copy of the file as it now is on the disk and checks the first
   // `changes` changes (the latest value of each key) are in it.
   void ExpectOnDisk(int changes) {
-    std::filesystem::copy_file(folder_.PathOf("steady.TQ5"), folder_.PathOf("copy.TQ5"),
-                               std::filesystem::copy_options::overwrite_existing);
+    {
+      // By the bytes: the library's copy with overwriting refuses an existing copy on Windows.
+      std::ifstream from(folder_.PathOf("steady.TQ5"), std::ios::binary);
+      std::ofstream to(folder_.PathOf("copy.TQ5"), std::ios::binary | std::ios::trunc);
+      to << from.rdbuf();
+      ASSERT_TRUE(from && to) << "the file was not copied";
+    }
     NetFileBlock copy = {};
     int16_t id = OpenFile("copy.TQ5", &copy, true);
     ExpectSound(&copy);
