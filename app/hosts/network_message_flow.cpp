@@ -21,12 +21,17 @@ void ShowWaitingMessages() {
   ShowNetworkMessages(*gWiring->store, *gWiring->dialog, gWiring->markForClose);
 }
 
+void MarkCutOffDocument(core::DocRecord* document) {
+  if (gWiring != nullptr && gWiring->markCutOff) gWiring->markCutOff(document);
+}
+
 }  // namespace
 
 void InstallNetworkMessages(const NetworkMessageWiring* wiring) {
   gWiring = wiring;
   core::sharing::SetNetworkMessageProc(wiring != nullptr ? ReceiveNetworkMessage : nullptr);
   core::sharing::SetShowHostMessagesProc(wiring != nullptr ? ShowWaitingMessages : nullptr);
+  core::sharing::SetCutOffProc(wiring != nullptr ? MarkCutOffDocument : nullptr);
 }
 
 OpenGuestDocument GuestDocumentOf(core::DocRecord* document) {

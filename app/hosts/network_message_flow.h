@@ -36,6 +36,9 @@ struct NetworkMessageWiring {
   NetworkMessageDialog* dialog = nullptr;
   // Gives a document its close mark.
   std::function<void(core::DocRecord*)> markForClose;
+  // Gives a document cut off from its host its close mark (after the
+  // storage alert).
+  std::function<void(core::DocRecord*)> markCutOff;
 };
 
 // Installs the wiring as the core's receiver of the user's messages and as

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "alert_wiring.h"
 #include "calc/calc_record_source.h"
 #include "catalog/container_uses.h"
 #include "plugin_wiring.h"
@@ -21,11 +22,20 @@
 namespace tabulo::app {
 namespace {
 constexpr int16_t kIndexLanguageMap = 1000;
+
+// The core's numbered alerts (the storage alert when a host is lost or no
+// slot is free, the host lock table's) are the user's to see: through the
+// program's alert dialogs, not the tools' stderr.
+void ShowCoreAlert(int16_t alertId, int32_t number) { Alerts().AlertWithNumber(alertId, number); }
 }  // namespace
 
 tabulo::core::CoreServices ProgramCoreServices() {
   using namespace tabulo::core;
-  static const ShellServices shell = StandInShellServices();
+  static const ShellServices shell = [] {
+    ShellServices own = StandInShellServices();
+    own.alertWithNumber = ShowCoreAlert;
+    return own;
+  }();
   CoreServices services;
   services.shell = &shell;
   services.registry = &PlatformAppRegistry();

@@ -62,7 +62,10 @@
 #    opening information and reads the whole file through it (its records
 #    equal `tqdb records` of the file); its access note reaches the program,
 #    which traces the guest and the byte; the file's sharing block names the
-#    program's address while open and is cleared by the close.
+#    program's address while open and is cleared by the close;
+#  - a host killed under the guest: its next read shows the storage alert
+#    "The host is not available." once (tesseract), the document window
+#    closes after OK and the program keeps running.
 # usage: guest_open_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -658,4 +661,36 @@ ended=$(grep '^hosting-ended ' "$log" | tail -1 | tr -d '\r')
 [ "$(sharing_block)" = "'' '' 0 0 0" ] || fail "Local.TQ5's sharing block after the close: $(sharing_block)"
 tqdb check "$(winpath "$local_file")" | grep -q '^sound' || fail "tqdb check of Local.TQ5 after hosting"
 echo "ok   the close takes Local.TQ5 out of sharing: block cleared, file sound"
+
+# 6. The host dies under the guest: `tqdb host` of Crash.TQ5 is killed with
+# its Wine session (as a crash ends it, its sockets closed by the system).
+# The guest's next read fails: alert 3952 says "The host is not available."
+# (traced, and read with tesseract) once; after OK the idle pass closes the
+# document window, and the program runs on (File > Exit ends it with 0).
+stop_wine
+crash=$host_side/Crash.TQ5
+cp "$host_side/Shared.TQ5" "$crash"
+start_host "$host_side" "$crash"
+start_program "QVP5://owner@$address/Crash.TQ5"
+first_log_line '^guest-opened Crash.TQ5 ' >/dev/null || fail "Crash.TQ5 was not opened as a guest"
+content_at 1 >/dev/null || fail "Crash.TQ5's window was not drawn"
+WINEPREFIX=$host_side/wineprefix wineserver -k 2>/dev/null
+wait "$host_pid" 2>/dev/null
+host_pid=""
+echo "the host of Crash.TQ5 is killed"
+keys ctrl+Down
+text=$(first_log_line '^alert-text 3001 ' | tr -d '\r') || fail "the lost host brought no storage alert"
+[ "$text" = "alert-text 3001 The host is not available." ] || fail "the storage alert's text: $text"
+alert=$(program_window alert) || fail "the storage alert is not on the screen"
+window_reads "$alert" "host is not available" lost-host ||
+  fail "tesseract does not read the storage alert: $(tr '\n' ' ' <"$work/lost-host.txt")"
+keys_to "$alert" Return
+first_log_line '^cut-off-close-mark Crash.TQ5$' >/dev/null || fail "the cut-off document was not marked for closing"
+first_log_line '^document-closed Crash.TQ5$' >/dev/null || fail "the cut-off document's window did not close"
+[ "$(grep -c '^alert-text 3001 ' "$log")" = 1 ] || fail "the storage alert showed more than once"
+kill -0 "$pid" 2>/dev/null || fail "the program ended with its host"
+title=$(xdotool getwindowname "$(program_window frame)")
+[[ "$title" != *Crash.TQ5* ]] || fail "the frame still names Crash.TQ5: $title"
+echo "ok   the host killed: the guest shows 'The host is not available.' once, closes Crash.TQ5's window and runs on ($title)"
+exit_program || fail "File > Exit did not end the program after its host was lost"
 echo "0 failure(s)"

@@ -25,6 +25,7 @@ std::vector<NoticeDocument> gDocuments;
 OtherNoticeProc gOtherNotices = nullptr;
 NetworkMessageProc gNetworkMessages = nullptr;
 void (*gShowHostMessages)() = nullptr;
+void (*gCutOff)(DocRecord* document) = nullptr;
 bool gHostMessagesWaiting = false;
 
 // Types 1 to 6 as the record code's notice kinds.
@@ -184,16 +185,21 @@ void OnAttention(uint16_t fromSession, const uint8_t* message, int16_t length) {
 
 void MarkSessionCutOff(int16_t error, int16_t slot) {
   uint16_t session = InspectSlot(slot).sessionId;
-  bool marked = false;
+  std::vector<DocRecord*> marked;
   for (NoticeDocument& each : gDocuments) {
     StoreSlot main = InspectSlot(each.document->mainSlot);
     if (main.kind == kSlotHosted && main.sessionId == session && !each.cutOff) {
       each.cutOff = true;
-      marked = true;
+      marked.push_back(each.document);
     }
   }
-  if (marked) AlertWithNumber(kAlertStorage, error);
+  if (marked.empty()) return;
+  AlertWithNumber(kAlertStorage, error);
+  if (gCutOff)
+    for (DocRecord* document : marked) gCutOff(document);
 }
+
+void SetCutOffProc(void (*proc)(DocRecord* document)) { gCutOff = proc; }
 
 bool DocumentCutOff(const DocRecord* document) {
   for (const NoticeDocument& each : gDocuments)

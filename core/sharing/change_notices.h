@@ -73,8 +73,11 @@ void ShowWaitingHostMessages();
 void OnAttention(uint16_t fromSession, const uint8_t* message, int16_t length);
 
 // Every open document whose main slot is hosted on the slot's session is
-// marked cut off; the storage alert shows once when one was marked.
+// marked cut off; the storage alert shows once when one was marked, and then
+// each newly marked document is handed to the cut-off procedure (the program
+// closes its window at its next idle pass; none is set by default).
 void MarkSessionCutOff(int16_t error, int16_t slot);
+void SetCutOffProc(void (*proc)(DocRecord* document));
 bool DocumentCutOff(const DocRecord* document);
 
 }  // namespace tabulo::core::sharing

@@ -156,6 +156,8 @@ const OSFileTransfers* SwapFileTransfers(const OSFileTransfers* transfers) {
   return previous;
 }
 
+uint32_t OSTickCount() { return gTransfers->tickCount ? gTransfers->tickCount() : NativeTickCount(); }
+
 bool ConvertQVFileSpec(const QVFS* spec, char* pathOut) {
   std::string folder = FolderOrCurrent(spec);
   if (folder.size() + spec->nameLength > size_t(kMaxEnginePath)) return false;

@@ -61,9 +61,10 @@ struct OSReadView {
 };
 void OSSetReadView(OSHandle handle, OSReadView view);
 // The four transfers every database file's blocks go through: reading,
-// writing, flushing to the disk and changing the length (extending). They are
-// one swappable set so that a test can stand in a disk that fails at a chosen
-// call; the product never swaps them.
+// writing, flushing to the disk and changing the length (extending), with the
+// clock that times the cache's idle writing. They are one swappable set so
+// that a test can stand in a disk that fails at a chosen call, or a clock it
+// moves itself; the product never swaps them.
 struct OSFileTransfers {
   bool (*readAt)(OSHandle file, void* buffer, uint32_t count, uint64_t position, uint32_t* done);
   bool (*writeAt)(OSHandle file, const void* buffer, uint32_t count, uint64_t position, uint32_t* done);
@@ -71,11 +72,15 @@ struct OSFileTransfers {
   bool (*setLength)(OSHandle file, uint64_t length);
   // Measuring a file's length; a set without it measures natively.
   bool (*lengthOf)(OSHandle file, uint64_t* length) = nullptr;
+  // Milliseconds from an arbitrary start; a set without it reads the native tick count.
+  uint32_t (*tickCount)() = nullptr;
 };
 // The native set.
 const OSFileTransfers& NativeFileTransfers();
 // Installs another set (null restores the native one); answers the set it replaced.
 const OSFileTransfers* SwapFileTransfers(const OSFileTransfers* transfers);
+// The tick count through the installed set.
+uint32_t OSTickCount();
 
 // Follows Windows shortcuts: a ".lnk" path, or a missing path whose shortcut
 // exists, resolves to its target. pathOut holds 260 bytes.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "os/native_files.h"
+#include "os/os_file_layer.h"
 
 void OSNumToString(int32_t number, unsigned char* text) {
   char digits[12];
@@ -71,6 +72,6 @@ int FindPChar(const unsigned char* text, unsigned char character, int start) {
 
 void EngineToday(int* year, int* month, int* day) { NativeToday(year, month, day); }
 
-uint32_t EngineSeconds() { return NativeTickCount() / 1000; }
+uint32_t EngineSeconds() { return OSTickCount() / 1000; }
 
 }  // namespace tabulo::engine

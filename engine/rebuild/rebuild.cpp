@@ -6,8 +6,10 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "cache/rollback_journal.h"
 #include "convert/block_image.h"
 #include "convert/index_builder.h"
 #include "file/cursor_table.h"
@@ -377,6 +379,15 @@ int16_t RebuildFileReporting(ProgressHandle* progress, QVFS* damaged, QVFS* rebu
   if (error == kErrFileLocked || error == kErrFileBusy) error = OSOpen(damaged, &old, 1);
   if (error == kErrFileLocked || error == kErrFileBusy) error = OSSpecialOpen(damaged, &old);
   if (error != kEngineNoErr) return error;
+  // A file a crash left with its journal is rebuilt as it was last flushed,
+  // as every reader sees it, never from blocks written after that flush; the
+  // file and its journal stay as they are for the next writer to roll back.
+  // A journal that cannot be read leaves the file's own blocks to rebuild.
+  if (HotJournalExists(damaged)) {
+    OSReadView view;
+    bool hot = false;
+    if (JournalReadView(damaged, &view, &hot) == kEngineNoErr && hot) OSSetReadView(old, std::move(view));
+  }
   uint32_t length = 0;
   error = OSGetEOF(old, &length);
   OSHandle made = nullptr;

@@ -8,7 +8,9 @@
 // file passes the structural check; every batch acknowledged by a flush is
 // there in full; the batch being flushed when the kill came is there in full
 // or not at all (its flush may have finished unreported); nothing later is
-// there; and the entries of all earlier trials are still there. POSIX only.
+// there; and the entries of all earlier trials are still there. Before the
+// writer, a rebuild of a file the kill left with its journal holds exactly
+// what the reader saw. POSIX only.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,6 +24,7 @@
 #include "cache/rollback_journal.h"
 #include "engine_fixture.h"
 #include "os/os_file_layer.h"
+#include "rebuild/rebuild.h"
 
 namespace tabulo::engine {
 namespace {
@@ -76,6 +79,9 @@ class KillTest : public EngineTest {
  protected:
   // The child: puts and flushes batch after batch, reporting each flushed one.
   [[noreturn]] void Write(int trial, int report) {
+    // A small cache writes blocks between flushes: a kill then leaves the
+    // file's own blocks newer than its last flush.
+    if (!InitCachePart2(20)) _exit(5);
     NetFileBlock file = {};
     int16_t owner = OpenFile("killed.TQ5", &file, false);
     int ready = -1;
@@ -119,7 +125,7 @@ TEST_F(KillTest, NoFlushedEntryIsEverLost) {
   QVFS spec = folder_.Spec("killed.TQ5");
   std::mt19937 random(20261214);
   int64_t expected = 0;
-  int rolledBack = 0, mostFlushed = 0;
+  int rolledBack = 0, mostFlushed = 0, rebuilds = 0;
   const int trials = Trials();
   for (int trial = 0; trial < trials; ++trial) {
     int pipeEnds[2];
@@ -151,6 +157,25 @@ TEST_F(KillTest, NoFlushedEntryIsEverLost) {
     int unreported = 0;
     for (bool readOnly : {true, false}) {
       SCOPED_TRACE(readOnly ? "read-only open" : "writable open");
+      if (!readOnly && hot) {
+        // Before the writer rolls it back, a rebuild of the file reads it
+        // as the reader did, and leaves the journal for the writer.
+        QVFS rebuilt = folder_.Spec("rebuilt.TQ5");
+        RecoverInfo info;
+        ASSERT_EQ(HB_RebuildFile(nullptr, &spec, &rebuilt, &info), 0) << "trial " << trial;
+        ASSERT_TRUE(HotJournalExists(&spec)) << "trial " << trial << ": the rebuild took the journal";
+        NetFileBlock copy = {};
+        int16_t made = OpenFile("rebuilt.TQ5", &copy, true);
+        for (int b = 0; b <= flushed; ++b)
+          ASSERT_EQ(EntriesOf(made, trial, b), kEntriesPerBatch) << "trial " << trial << " batch " << b << " rebuilt";
+        EXPECT_EQ(flushed + 1 < kBatches ? EntriesOf(made, trial, flushed + 1) : 0, unreported)
+            << "trial " << trial << ": the rebuild and the reader disagree";
+        EXPECT_EQ(CountEntries(made), expected + int64_t(flushed + 1) * kEntriesPerBatch + unreported)
+            << "trial " << trial << ": the rebuilt file's entries";
+        ASSERT_EQ(LocalClose(made), kEngineNoErr);
+        LocalFreeId(made);
+        ++rebuilds;
+      }
       NetFileBlock file = {};
       int16_t owner = OpenFile("killed.TQ5", &file, readOnly);
       ASSERT_EQ(HotJournalExists(&spec), readOnly && hot) << "trial " << trial << ": the journal after the open";
@@ -171,8 +196,9 @@ TEST_F(KillTest, NoFlushedEntryIsEverLost) {
     }
     expected += int64_t(flushed + 1) * kEntriesPerBatch + unreported;
   }
-  std::printf("%d trials, %d rolled back at the next open, up to %d batches flushed in one, %lld entries kept\n",
-              trials, rolledBack, mostFlushed, static_cast<long long>(expected));
+  std::printf("%d trials, %d rolled back at the next open (each rebuilt first), up to %d batches flushed in one, "
+              "%lld entries kept\n", trials, rolledBack, mostFlushed, static_cast<long long>(expected));
+  EXPECT_EQ(rebuilds, rolledBack);
   EXPECT_GT(rolledBack, 0) << "no kill came between two flushes";
   SwapFileTransfers(native);
 }

@@ -232,14 +232,30 @@ bool KeyFrom(const std::string& text, StoreKey key) {
 }
 
 // A file bound to a slot for the command's life.
+// A local file a command opens. The engine keeps pointing at its block
+// while it is open, so a command that gives up early still closes it here,
+// before the block goes (a later close of every file would follow the
+// pointer into a stack long gone).
 struct LocalFile {
   QVFS spec{};
   NetFileBlock block{};
   int16_t slot = 0;
+  bool open = false;
+  LocalFile() = default;
+  LocalFile(const LocalFile&) = delete;
+  LocalFile& operator=(const LocalFile&) = delete;
+  ~LocalFile() {
+    if (open) NoteCloseResult(Close());
+  }
   bool Open(const std::string& path, bool create) {
     if (!SpecFromPath(path, &spec)) return false;
     StoreNewCursor(&slot);
-    return create ? StoreCreateFile(slot, &spec, &block) : StoreOpenFile(slot, &spec, &block, 0, 0);
+    open = create ? StoreCreateFile(slot, &spec, &block) : StoreOpenFile(slot, &spec, &block, 0, 0);
+    return open;
+  }
+  [[nodiscard]] int16_t Close() {
+    open = false;
+    return StoreCloseFile(slot);
   }
 };
 
@@ -538,7 +554,7 @@ class GuestRun {
       if (!CopyKeyAs(local.slot, slot_, top.data(), top.data(), 0)) return Fail("copy failed at " + ToHex(top.data() + 1, top[0]));
       requests += LastTransferRequests();
     }
-    const int16_t closed = StoreCloseFile(local.slot);
+    const int16_t closed = local.Close();
     StoreFreeCursor(local.slot);
     if (closed) return Fail("cannot close " + path + ": " + ErrorText(closed));
     std::printf("copied %zu keys in %d requests\n", keys.size(), requests);
@@ -675,7 +691,7 @@ class GuestRun {
       if (!CopyKeyAs(slot_, local.slot, key, destination, 0)) return Fail("push failed");
       std::printf("pushed in %d requests\n", LastTransferRequests());
     }
-    const int16_t closed = StoreCloseFile(local.slot);
+    const int16_t closed = local.Close();
     StoreFreeCursor(local.slot);
     if (closed) return Fail("cannot close " + rest.substr(0, first) + ": " + ErrorText(closed));
     std::fflush(stdout);
@@ -835,11 +851,11 @@ int HostFile(const std::string& path, const std::string& portFile, uint32_t flus
     const uint8_t value[4] = {uint8_t(uint32_t(orderlyClose) >> 24), uint8_t(uint32_t(orderlyClose) >> 16),
                               uint8_t(uint32_t(orderlyClose) >> 8), uint8_t(orderlyClose)};
     if (int16_t error = StorePutData(file.slot, kOrderlyCloseKey, value, 4)) {
-      NoteCloseResult(StoreCloseFile(file.slot));
+      NoteCloseResult(file.Close());
       return Fail(std::string("cannot mark the orderly close: ") + EngineErrorText(error));
     }
   }
-  if (int16_t closed = StoreCloseFile(file.slot)) return Fail("the hosted file could not be closed: " + ErrorText(closed));
+  if (int16_t closed = file.Close()) return Fail("the hosted file could not be closed: " + ErrorText(closed));
   return 0;
 }
 
@@ -887,7 +903,7 @@ int RunGuest(const std::vector<std::string>& arguments) {
     const int16_t closed = StoreCloseFile(slot);
     if (closed && status == 0) status = Fail("the close was refused: " + ErrorText(closed));
   }
-  NoteCloseResult(StoreCloseFile(scratch.slot));
+  NoteCloseResult(scratch.Close());
   StopNetworkSession();
   return status;
 }

@@ -10,7 +10,7 @@
 // peer sends: a request to close from a session that does not host the
 // document closes nothing, a message with control characters and "%0"
 // shows cleaned and unexpanded, one whose length overruns what arrived
-// shows nothing.
+// shows nothing. A document cut off from its host gets its close mark too.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -156,6 +156,28 @@ TEST_F(NetworkMessageFlow, ARequestToCloseArrivingWhileAMessageShowsReplacesItsD
   // Only the countdown waited: nothing shows at the next idle.
   sharing::PollNetwork(0);
   EXPECT_EQ(dialog_.runs.size(), 2u);
+}
+
+// A host that stops answering Ann: her call gives up at its deadline, the
+// storage alert shows once and her document (only hers) gets its close
+// mark from the cut-off wiring, once however many calls fail after it; no
+// message dialog opens.
+TEST_F(NetworkMessageFlow, ADocumentCutOffFromItsHostIsMarkedForClosingOnce) {
+  std::vector<DocRecord*> cutOff;
+  wiring_.markCutOff = [&cutOff](DocRecord* document) { cutOff.push_back(document); };
+  sharing::SetNetworkDeadlines({40, 40});
+  const core::testing::HexKey key("020107");
+  {
+    core::ServeBlock stopped;
+    EXPECT_EQ(core::StorePut(annSlot_, key, reinterpret_cast<const uint8_t*>("\x01q")), sharing::kErrCallFailed);
+  }
+  uint8_t value[8];
+  EXPECT_FALSE(core::StoreGet(annSlot_, key, value));
+  EXPECT_EQ(cutOff, std::vector<DocRecord*>{&annDocument_});
+  EXPECT_EQ(core::StorePut(bobSlot_, key, reinterpret_cast<const uint8_t*>("\x01s")), 0);
+  EXPECT_EQ(cutOff.size(), 1u);
+  EXPECT_TRUE(dialog_.runs.empty());
+  sharing::SetNetworkDeadlines({});
 }
 
 struct HostileCase {

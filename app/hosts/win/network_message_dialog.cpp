@@ -168,16 +168,25 @@ std::vector<net::OpenGuestDocument> OpenDocuments() {
   return open;
 }
 
+void MarkWindowForClose(core::DocRecord* document, const char* trace) {
+  if (shell::DocRecord* record = DocumentWindowOf(document)) {
+    record->deferredWork |= shell::kWorkCloseRequested;
+    LogEvent("%s %s", trace, FileNameOf(*record).c_str());
+  }
+}
+
 struct ProgramMessages {
   ProgramMessages() : store({Ticks, [] { ::MessageBeep(MB_OK); }, OpenDocuments}, CountdownSeconds()) {
     wiring.store = &store;
     wiring.dialog = &dialog;
     // The idle pass closes the marked windows after the dialog.
-    wiring.markForClose = [](core::DocRecord* document) {
-      if (shell::DocRecord* record = DocumentWindowOf(document)) {
-        record->deferredWork |= shell::kWorkCloseRequested;
-        LogEvent("network-message-close-mark %s", FileNameOf(*record).c_str());
-      }
+    wiring.markForClose = [](core::DocRecord* document) { MarkWindowForClose(document, "network-message-close-mark"); };
+    // A document whose host is gone can do nothing more: a running script
+    // stops, and the idle pass closes the window once the storage alert was
+    // answered.
+    wiring.markCutOff = [](core::DocRecord* document) {
+      if (ScriptRunning()) HaltScript();
+      MarkWindowForClose(document, "cut-off-close-mark");
     };
   }
   net::NetworkMessageStore store;

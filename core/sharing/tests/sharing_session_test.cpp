@@ -314,9 +314,17 @@ TEST_F(TwoGuests, AGuestThatTriesAnotherGuestsCursorLosesItsSessionAlone) {
 // waiting: the call gives up at its deadline with the failed-call error,
 // and from then on every call on that session answers that error at once:
 // a put is refused, a read finds no value and leaves the error for its
-// caller, the document is cut off with the alert shown once. Bob goes on.
+// caller, the document is cut off with the alert shown once, and handed
+// once to the cut-off procedure (which closes its window in the program).
+// Bob goes on, his document never handed over.
+std::vector<DocRecord*> gCutOffDocuments;
+void RecordCutOff(DocRecord* document) { gCutOffDocuments.push_back(document); }
+
 TEST_F(TwoGuests, ACallToAHostThatStopsAnsweringGivesUpAtItsDeadline) {
   MakeDocument(&annDocument_, annSlot_, "Ann");
+  MakeDocument(&bobDocument_, bobSlot_, "Bob");
+  gCutOffDocuments.clear();
+  SetCutOffProc(RecordCutOff);
   HexKey key("020107");
   SetNetworkDeadlines({40, 40});
   {
@@ -339,6 +347,9 @@ TEST_F(TwoGuests, ACallToAHostThatStopsAnsweringGivesUpAtItsDeadline) {
   EXPECT_EQ(StorePut(bobSlot_, key, reinterpret_cast<const uint8_t*>("\x01s")), 0);
   ASSERT_TRUE(StoreGet(bobSlot_, key, value));
   EXPECT_EQ(value[1], 's');
+  EXPECT_EQ(gCutOffDocuments, std::vector<DocRecord*>{&annDocument_});
+  EXPECT_FALSE(DocumentCutOff(&bobDocument_));
+  SetCutOffProc(nullptr);
   SetNetworkDeadlines({});
 }
 

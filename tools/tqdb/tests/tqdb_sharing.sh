@@ -9,7 +9,8 @@
 # it took away at its own open (the key is gone while hosted, back after)
 # and the number of layouts, as Python counts them in tqdb's walk. Each
 # guest's access note (request 22) is acknowledged and traced by the host
-# with the guest's name and byte.
+# with the guest's name and byte. A push that fails ends its guest with
+# the one failure.
 #   tqdb_sharing.sh TQDB
 set -u
 tqdb=$1
@@ -60,6 +61,13 @@ diff <(printf 'in use by Ann\nnotice 8100 2\nvalue 05/8100 7632\nlocked 05/8100\
 requests=$(sed -n 's/^pulled 05 in \([0-9]*\) requests$/\1/p' "$dir/ann.out")
 [ -n "$requests" ] && [ "$requests" -gt 10 ] || fail "the pull did not take several buffers: $(cat "$dir/ann.out")"
 grep -q "^pushed in [0-9]* requests$" "$dir/ann.out" || fail "no push: $(cat "$dir/ann.out")"
+# A push of a key the local file does not hold fails: the guest says so
+# and nothing else (its local file closed before it ends, not left to a
+# later close through a block that is gone) and exits 1.
+"$tqdb" guest "$port" Carl Shared.TQ5 "$dir" push:"$dir/pulled.TQ5":7777:7778 >"$dir/carl.out" 2>"$dir/carl.err"
+carl=$?
+[ "$carl" = 1 ] && [ "$(cat "$dir/carl.err")" = "tqdb: push failed" ] ||
+  fail "a failed push ended $carl: $(cat "$dir/carl.err")"
 
 rm -f "$dir/port"
 wait "$host" || fail "the host failed"
