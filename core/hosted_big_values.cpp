@@ -11,10 +11,6 @@ const uint8_t kStagingKey[3] = {2, 1, 204};
 
 bool IsHosted(int16_t slot) { return KindOfSlot(slot) == kSlotHosted; }
 
-// The failure of a copy, which answers only true or false: what it left in
-// StoreLastResult, else a write that failed.
-int16_t CopyFailure() { return StoreLastResult != kEngineNoErr ? StoreLastResult : int16_t(kErrWriteFailed); }
-
 }  // namespace
 
 int16_t StoreBigPutThrough(int16_t slot, int16_t staging, const uint8_t* key, XHandle handle, int32_t length) {
@@ -22,8 +18,7 @@ int16_t StoreBigPutThrough(int16_t slot, int16_t staging, const uint8_t* key, XH
   if (IsHosted(staging)) return kErrBadParameter;
   int16_t failure = StoreBigPut(staging, kStagingKey, handle, length);
   if (failure == kEngineNoErr) {
-    StoreLastResult = kEngineNoErr;
-    if (!StoreCopyTree(staging, kStagingKey, slot, key, false)) failure = CopyFailure();
+    failure = StoreCopyTreeStatus(staging, kStagingKey, slot, key, false);
   }
   return FirstFailure(failure, IgnoreMissing(StoreDelete(staging, kStagingKey)));
 }
@@ -31,9 +26,8 @@ int16_t StoreBigPutThrough(int16_t slot, int16_t staging, const uint8_t* key, XH
 int16_t StoreBigGetThrough(int16_t slot, int16_t staging, const uint8_t* key, XHandle* handle, int32_t* length) {
   if (!IsHosted(slot)) return StoreBigGet(slot, key, handle, length);
   if (IsHosted(staging)) return kErrBadParameter;
-  StoreLastResult = kEngineNoErr;
   // A missing value deletes the staging key: nothing is read from it then.
-  int16_t result = StoreCopyTree(slot, key, staging, kStagingKey, false) ? int16_t(kEngineNoErr) : CopyFailure();
+  int16_t result = StoreCopyTreeStatus(slot, key, staging, kStagingKey, false);
   if (result == kEngineNoErr) result = StoreBigGet(staging, kStagingKey, handle, length);
   ShowStoreFailure(IgnoreMissing(StoreDelete(staging, kStagingKey)), staging);
   return result;

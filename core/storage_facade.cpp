@@ -147,6 +147,15 @@ bool StoreCopyTree(int16_t source, const uint8_t* sourceKey, int16_t destination
   return LocalMakeCopy(from, sourceKey, to, destinationKey, keepMissingAsBareKey, nullptr);
 }
 
+int16_t CopyTreeFailure() { return StoreLastResult != kEngineNoErr ? StoreLastResult : int16_t(kErrWriteFailed); }
+
+int16_t StoreCopyTreeStatus(int16_t source, const uint8_t* sourceKey, int16_t destination,
+                            const uint8_t* destinationKey, bool keepMissingAsBareKey) {
+  StoreLastResult = kEngineNoErr;
+  return StoreCopyTree(source, sourceKey, destination, destinationKey, keepMissingAsBareKey) ? int16_t(kEngineNoErr)
+                                                                                              : CopyTreeFailure();
+}
+
 int16_t StoreNextSerial(uint8_t* counter, int16_t slot) {
   CStoreCursor cursor = At(slot);
   StoreKey value;

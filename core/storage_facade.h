@@ -94,8 +94,14 @@ bool StorePrevRecord(int16_t slot, uint8_t* key, void* record, uint16_t size);
 // when keepMissingAsBareKey is set. A slot of a file another copy hosts is
 // reached through the network's copy (a pull or a push); without a network
 // such a copy fails and nothing is copied.
-bool StoreCopyTree(int16_t source, const uint8_t* sourceKey, int16_t destination, const uint8_t* destinationKey,
-                   bool keepMissingAsBareKey);
+[[nodiscard]] bool StoreCopyTree(int16_t source, const uint8_t* sourceKey, int16_t destination,
+                                 const uint8_t* destinationKey, bool keepMissingAsBareKey);
+// The error of a StoreCopyTree that answered false: the engine's result when
+// it left one, else a refused write.
+[[nodiscard]] int16_t CopyTreeFailure();
+// StoreCopyTree as a status: 0, or CopyTreeFailure().
+[[nodiscard]] int16_t StoreCopyTreeStatus(int16_t source, const uint8_t* sourceKey, int16_t destination,
+                                          const uint8_t* destinationKey, bool keepMissingAsBareKey);
 
 // The serial counter under [2][1][0] at the slot: read (empty when missing),
 // add 1, store back; the counter buffer gets the new serial (cleared when

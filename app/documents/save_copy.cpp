@@ -155,12 +155,12 @@ CopyOutcome Clone(const CopySource& source, QVFS* destination) {
   if (slot == 0) return outcome;
   const int16_t initial = WriteInitialKeys(slot);
   uint8_t key[8];
-  core::StoreCopyTree(source.slot, RootKeyOf(key, 2), slot, key, false);
+  const int16_t catalog = core::StoreCopyTreeStatus(source.slot, RootKeyOf(key, 2), slot, key, false);
   const int16_t state = WriteStateRecord(source, slot, kCopyClone);
   const int16_t figures = RestartUsageFigures(slot, source.now);
   outcome.completed = true;
   for (const auto& dropped : kCloneDroppedKeys) Refused(&outcome, IgnoreMissing(core::StoreDelete(slot, dropped)));
-  for (int16_t error : {initial, state, figures}) Refused(&outcome, error);
+  for (int16_t error : {initial, catalog, state, figures}) Refused(&outcome, error);
   for (uint8_t number : kCloneRootKeys)
     if (number != 2) outcome.completed &= core::StoreCopyTree(source.slot, RootKeyOf(key, number), slot, key, false);
   // The records' own area stays as a new file has it: no record, count 0.

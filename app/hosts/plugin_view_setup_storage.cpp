@@ -43,9 +43,12 @@ bool CoreViewSetupStorage::WorkingSortOrderExists() {
 
 void CoreViewSetupStorage::CopySortOrderToWorking() {
   core::NodeCursor path(document_->localSlot, core::kViewSetupPathKey);
+  // The sheet edits the working copy; one that could not be taken is shown,
+  // and the sheet opens on the stored order's absence.
   if (path.open() && core::StoreKeyExists(path.slot(), core::kDocumentSortOrderKey))
-    core::StoreCopyTree(path.slot(), core::kDocumentSortOrderKey, document_->localSlot, core::kDocumentSortOrderKey,
-                        false);
+    core::ShowStoreFailure(core::StoreCopyTreeStatus(path.slot(), core::kDocumentSortOrderKey, document_->localSlot,
+                                                     core::kDocumentSortOrderKey, false),
+                           document_->localSlot);
 }
 
 bool HasPlugInMark(core::DocRecord* document, const uint8_t* plugInKey) {

@@ -132,7 +132,11 @@ uint8_t GetLayoutAccess(PasswordDocument* document, const uint8_t* layoutKey) {
 
 int16_t ComputeFieldAccess(PasswordDocument* document) {
   int16_t home = document->Home();
-  if (home != document->fileSlot) core::StoreCopyTree(document->fileSlot, kAccessRootKey, home, kAccessRootKey, false);
+  // Access is worked out from the home copy; one that could not be taken
+  // again is shown, and the copy last taken decides.
+  if (home != document->fileSlot)
+    core::ShowStoreFailure(core::StoreCopyTreeStatus(document->fileSlot, kAccessRootKey, home, kAccessRootKey, false),
+                           home);
   OwnedKey passwordKey;
   bool memberships = false;
   bool located = FindCurrentPasswordGroups(home, *document, &passwordKey, &memberships);

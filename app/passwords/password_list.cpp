@@ -196,13 +196,12 @@ int16_t ChangeCurrentPassword(PasswordDocument* document, const std::string& old
   ReadPasswordEntry(file, key.get(), &written);
   std::memcpy(document->current.saltAndHash, written.SaltAndHash(), kSaltBytes + kHashBytes);
   document->current.privileges = word;
-  RefreshHomePasswords(document);
-  return 0;
+  return RefreshHomePasswords(document);
 }
 
-void RefreshHomePasswords(PasswordDocument* document) {
-  if (document->Home() == document->fileSlot) return;
-  core::StoreCopyTree(document->fileSlot, kPasswordAreaKey, document->Home(), kPasswordAreaKey, false);
+int16_t RefreshHomePasswords(PasswordDocument* document) {
+  if (document->Home() == document->fileSlot) return 0;
+  return core::StoreCopyTreeStatus(document->fileSlot, kPasswordAreaKey, document->Home(), kPasswordAreaKey, false);
 }
 
 }  // namespace tabulo::passwords

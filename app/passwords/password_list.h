@@ -74,6 +74,6 @@ int16_t ChangeCurrentPassword(PasswordDocument* document, const std::string& old
 
 // Copies the password area [23][5] from the file slot into the home slot
 // when they differ.
-void RefreshHomePasswords(PasswordDocument* document);
+[[nodiscard]] int16_t RefreshHomePasswords(PasswordDocument* document);
 
 }  // namespace tabulo::passwords

@@ -31,11 +31,14 @@ bool SubKeyOf(int16_t kind, uint8_t node, const uint8_t* child, uint8_t* key) {
 
 bool IsGuest(const DocRecord* document) { return document->mainSlot != document->localSlot; }
 
-// A guest's local copy of the names or the positions, taken again from the host.
+// A guest's local copy of the names or the positions, taken again from the
+// host. Its callers look in the copy afterwards and answer what they find, so
+// a copy that could not be taken is shown to the user here.
 void RefreshGuestCopy(DocRecord* document, int16_t kind, uint8_t node) {
   StoreKey key;
   if (IsGuest(document) && SubKey(kind, node, key))
-    StoreCopyTree(document->mainSlot, key, document->localSlot, key, false);
+    ShowStoreFailure(StoreCopyTreeStatus(document->mainSlot, key, document->localSlot, key, false),
+                     document->localSlot);
 }
 
 bool ScanNames(int16_t slot, int16_t kind, const uint8_t* name, uint8_t* id) {
@@ -123,7 +126,7 @@ bool CopyLayoutGraphics(int16_t source, int16_t target) {
   StoreKey objectsKey, id, key;
   const int16_t kind = kCatalogLayoutGraphics;
   SubKey(kind, kCounterNode, key);
-  StoreCopyTree(source, key, target, key, false);
+  if (!StoreCopyTree(source, key, target, key, false)) return false;
   if (!SubKey(kind, kObjectsNode, objectsKey)) return false;
   NodeCursor objects(source, objectsKey);
   if (!objects.open()) return true;

@@ -66,7 +66,8 @@ CatalogNoticeRun ProcessCatalogChangeNotices(DocRecord* document) {
   if (run.queueEmptied) run.error = IgnoreMissing(StoreDelete(document->scratchSlot, kNoticeQueueKey));
   if (run.relationshipsChanged && document->cacheSlot != document->mainSlot &&
       HostKeyLock(document, kDependencyListsKey)) {
-    StoreCopyTree(document->mainSlot, kDependencyListsKey, document->cacheSlot, kDependencyListsKey, false);
+    run.error = FirstFailure(run.error, StoreCopyTreeStatus(document->mainSlot, kDependencyListsKey,
+                                                            document->cacheSlot, kDependencyListsKey, false));
     HostKeyUnlock(document, kDependencyListsKey);
   }
   return run;

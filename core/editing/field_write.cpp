@@ -22,15 +22,17 @@ constexpr int32_t kLongestContainerId = 5;
 bool IsGlobal(const FieldRef* reference) { return reference->definition.storageKind == kGlobalField; }
 
 // Copies the value's current state into the backup unless an entry for the
-// value key is there already; whether it was there.
-bool SavePriorValue(RecordSet* set, const FieldRef* reference, int16_t record, const uint8_t* valueKey) {
-  if ((set->flags & kSetNewRecord) && reference->definition.dataType != kContainerType) return false;
+// value key is there already (*saved: whether it was). A backup the disk
+// refused is the write's failure: without it the edit could not be reverted.
+int16_t SavePriorValue(RecordSet* set, const FieldRef* reference, int16_t record, const uint8_t* valueKey,
+                       bool* saved) {
+  *saved = false;
+  if ((set->flags & kSetNewRecord) && reference->definition.dataType != kContainerType) return 0;
   NodeCursor backupCursor = OpenBackupCursor(set, true);
-  if (!backupCursor.open()) return false;
+  if (!backupCursor.open()) return 0;
   const int16_t backup = backupCursor.slot();
-  bool saved = StoreKeyExists(backup, valueKey);
-  if (!saved) StoreCopyTree(record, valueKey, backup, valueKey, true);
-  return saved;
+  *saved = StoreKeyExists(backup, valueKey);
+  return *saved ? int16_t(0) : StoreCopyTreeStatus(record, valueKey, backup, valueKey, true);
 }
 
 int16_t BeginFieldWrite(RecordSet* set, const FieldRef* reference, const uint8_t* valueKey, int16_t* cursor,
@@ -50,7 +52,11 @@ int16_t BeginFieldWrite(RecordSet* set, const FieldRef* reference, const uint8_t
   // what the caller must hear about, before the refusal of the write.
   if (!(set->flags & kSetMayModify)) return FirstFailure(RecordSetUnlockCurrent(set), kErrMayNotModify);
   if (!OpenRecordCursor(set, false, cursor)) return FirstFailure(RecordSetUnlockCurrent(set), kErrRecordUnreadable);
-  *alreadySaved = SavePriorValue(set, reference, *cursor, valueKey);
+  if (int16_t error = SavePriorValue(set, reference, *cursor, valueKey, alreadySaved)) {
+    ReleaseRecordCursor(set, *cursor);
+    *cursor = 0;
+    return FirstFailure(error, RecordSetUnlockCurrent(set));
+  }
   set->flags |= kSetModified;
   if (reference->definition.storageKind != kStoredCalculation) set->flags2 |= kSet2DataChanged;
   return 0;

@@ -23,14 +23,14 @@ constexpr int16_t kWaitCursor = 4;
 constexpr uint8_t kCreationLockKey[3] = {2, 1, 61};
 
 // The data of the current record as it stands (the edit copy while it is
-// edited), copied into the new record's data.
-void DuplicateRecordData(RecordSet* set, const uint8_t* sourceId, int16_t sourceSlot) {
+// edited), copied into the new record's data; the copy's failure.
+int16_t DuplicateRecordData(RecordSet* set, const uint8_t* sourceId, int16_t sourceSlot) {
   StoreKey from, to;
   RecordDataKey(sourceId, from);
   RecordDataKey(set->currentKey, to);
   DocRecord* document = set->document;
   int16_t target = (set->flags & kSetDirect) ? document->mainSlot : document->scratchSlot;
-  StoreCopyTree(sourceSlot, from, target, to, false);
+  if (int16_t error = StoreCopyTreeStatus(sourceSlot, from, target, to, false)) return error;
   set->flags |= kSetModified;
   // Every container value of the copy names its object once more.
   NodeCursor copyCursor;
@@ -42,6 +42,7 @@ void DuplicateRecordData(RecordSet* set, const uint8_t* sourceId, int16_t source
     while (StoreNext(copy, key, id))
       if (id[0] > 0 && IsContainerValueKey(document, key)) AddContainerUse(document, id);
   }
+  return 0;
 }
 
 // Puts the id under a list node of a slot; the engine's error when the
@@ -125,9 +126,9 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   set->position = landed;
   if (landed == 0) set->count = 0;
   if (!direct) HostKeyUnlock(document, kCreationLockKey);
-  if (duplicate) DuplicateRecordData(set, sourceId, sourceSlot);
+  const int16_t copied = duplicate ? DuplicateRecordData(set, sourceId, sourceSlot) : int16_t(0);
   if (direct) HostUnlockObject(document, dataKey);
-  return NoteRecordCreatedHere(document, newId);
+  return FirstFailure(copied, NoteRecordCreatedHere(document, newId));
 }
 
 int16_t NewFindRequest(RecordSet* set, bool duplicate) {
@@ -161,7 +162,7 @@ int16_t NewFindRequest(RecordSet* set, bool duplicate) {
   if (int16_t error = MakeEmptyNode(set->listSlot, dataKey)) return error;
   if (duplicate) {
     KeyJoin2(fromKey, set->listKey, sourceId);
-    StoreCopyTree(set->listSlot, fromKey, set->listSlot, dataKey, false);
+    if (int16_t error = StoreCopyTreeStatus(set->listSlot, fromKey, set->listSlot, dataKey, false)) return error;
     set->flags |= kSetModified;
   }
   return 0;

@@ -60,10 +60,14 @@ void ReadStateFlags(DocRecord* document) {
 }
 
 // The global values of the local slot replace those of the state slot (the
-// whole tree, repeated values included); a missing source leaves none.
+// whole tree, repeated values included); a missing source leaves none. The
+// document opens all the same when they could not be copied, so the failure
+// is shown.
 void CopyGlobalValues(DocRecord* document) {
   if (document->localSlot == document->stateSlot) return;
-  StoreCopyTree(document->localSlot, kGlobalValuesKey, document->stateSlot, kGlobalValuesKey, false);
+  ShowStoreFailure(StoreCopyTreeStatus(document->localSlot, kGlobalValuesKey, document->stateSlot, kGlobalValuesKey,
+                                       false),
+                   document->stateSlot);
 }
 
 void ReleaseFieldAreaOf(DocRecord* document) {

@@ -46,6 +46,8 @@ void IgnoresEveryStatus(int16_t slot, const uint8_t* key, RecordSet* set, XHandl
   IGNORED(StoreBigPut(slot, key, handle, 1));
   IGNORED(StoreBigPutData(slot, data));
   IGNORED(StoreBigPutThrough(slot, slot, key, handle, 1));
+  IGNORED(StoreCopyTree(slot, key, slot, key, false));
+  IGNORED(StoreCopyTreeStatus(slot, key, slot, key, false));
   IGNORED(StoreNextSerial(nullptr, slot));
   IGNORED(StoreFlushAll());
   IGNORED(StoreCloseFile(slot));

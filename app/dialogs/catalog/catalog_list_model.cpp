@@ -92,7 +92,9 @@ void RefreshGuestCatalogCopy(DocRecord* document, int16_t kind, bool objects) {
     if (node == kObjectsNode && !objects) continue;
     StoreKey key;
     NodeKey(kind, node, key);
-    StoreCopyTree(document->mainSlot, key, document->localSlot, key, false);
+    // The lists are read from the copy afterwards: one not taken is shown.
+    ShowStoreFailure(StoreCopyTreeStatus(document->mainSlot, key, document->localSlot, key, false),
+                     document->localSlot);
   }
 }
 
@@ -217,7 +219,7 @@ int16_t CatalogListModel::Close() {
   if (tellHost && sharing::HostLockKeyAlt(document_->mainSlot, CatalogKindPrefix(kind_), kCopyBackLockMode)) {
     StoreKey key;
     NodeKey(kind_, kPositionsNode, key);
-    StoreCopyTree(document_->localSlot, key, document_->mainSlot, key, false);
+    keep(StoreCopyTreeStatus(document_->localSlot, key, document_->mainSlot, key, false));
     sharing::HostUnlockKey(document_->mainSlot, CatalogKindPrefix(kind_));
   }
   StoreKey viewKey;

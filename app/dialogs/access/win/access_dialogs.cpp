@@ -455,7 +455,7 @@ void CDefinePasswordsDlg::Leave(int result) {
       m_document->current.privileges = kNoPasswordsWord;
     }
     Stored(StorePasswordChecksum(m_document->fileSlot));
-    RefreshHomePasswords(m_document);
+    Stored(RefreshHomePasswords(m_document));
   }
   AccessTrace("define passwords left " + std::to_string(result));
   EndDialog(result);
