@@ -143,8 +143,9 @@ class OtherUsersClose : public sharing::testing::TwoGuests {
     passwords::PasswordDocument host;
     host.fileSlot = hostSlot_;
     uint8_t key[64] = {};
-    if (list == List::kOwnerAndClerk)
+    if (list == List::kOwnerAndClerk) {
       ASSERT_EQ(passwords::CreatePassword(&host, "Owner", passwords::kEntireFilePrivilege | 0x62, key), 0);
+    }
     ASSERT_EQ(passwords::CreatePassword(&host, "Clerk", 0x62, key), 0);
   }
   bool Ask() { return AskOtherUsersToClose(&annDocument_, "Shared.TQ5", ui_, runner_); }
