@@ -37,7 +37,8 @@ struct DeadlineWait {
   TransportIdleProc idle;
   void* idleData;
   bool expired;
-  void* question = nullptr;  // the host's user asked about an unanswered guest
+  bool asked = false;        // the host's user was asked about an unanswered guest
+  void* question = nullptr;  // the question, while it shows
 };
 UnansweredGuestHooks gUnanswered;
 
@@ -73,13 +74,15 @@ void AttentionIdle(void* data) {
     return;
   }
   if (Ticks() - wait.startTick <= wait.limitTicks) return;
-  if (!wait.question) {
+  if (!wait.asked) {
     static const uint8_t kNoName[1] = {0};
     const GuestSession* guest = FindGuestSession(wait.session);
+    wait.asked = true;
     wait.question = hooks.ask(guest ? guest->name : kNoName);
-    return;
+    // A question that could not be put up gives the guest up as without one.
+    if (wait.question) return;
   }
-  if (hooks.poll(wait.question) != kGiveUpGuestItem) return;
+  if (wait.question && hooks.poll(wait.question) != kGiveUpGuestItem) return;
   // The session's record goes at the next serve pass, which finds the
   // transport's session gone: the notices being sent still walk the list.
   wait.expired = true;

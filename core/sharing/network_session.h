@@ -57,8 +57,8 @@ const NetworkDeadlines& CurrentNetworkDeadlines();
 // the user picked or 0; `close` takes it down. Item kGiveUpGuestItem gives
 // the guest up: its session is closed, and the next serve pass frees its
 // slots, entries and locks. While asked, the host waits on; a guest that
-// takes the message after all ends the question. Without these hooks the
-// guest is given up at the time-out.
+// takes the message after all ends the question. Without these hooks, or
+// when `ask` gives no question, the guest is given up at the time-out.
 constexpr int16_t kGiveUpGuestItem = 1;
 struct UnansweredGuestHooks {
   void* (*ask)(const uint8_t* guestName) = nullptr;
