@@ -6,7 +6,8 @@
 // the attention time-out the question names Bob once; item 1 gives him
 // up (his session goes at the next serve pass and Ann gets the lock); a
 // Bob who reads again before that ends the question and keeps his session
-// and lock; without the question's hooks he is given up at the time-out.
+// and lock; without the question's hooks, or when the question cannot be
+// put up, he is given up at the time-out.
 // Ann, who reads, gets the host's message whatever happens to Bob.
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ const TransportEntryTable& HoldingTransport() {
   return table;
 }
 
-enum class Answer { kGiveUp, kGuestReadsAgain, kNoQuestion };
+enum class Answer { kGiveUp, kGuestReadsAgain, kNoQuestion, kQuestionNotShown };
 
 // The question as the user sees it.
 struct Question {
@@ -64,7 +65,7 @@ Question gQuestion;
 
 void* Ask(const uint8_t* name) {
   gQuestion.asked.emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
-  return &gQuestion;
+  return gQuestion.answer == Answer::kQuestionNotShown ? nullptr : &gQuestion;
 }
 int16_t Poll(void*) {
   if (++gQuestion.polls < 3) return 0;
@@ -121,13 +122,14 @@ class UnansweredGuest : public testing::TwoGuests {
 TEST_F(UnansweredGuest, TheHostsUserDecidesWhetherAStoppedGuestIsGivenUp) {
   struct Case {
     Answer answer;
-    size_t questions;
+    size_t questions, closed;
     bool bobKept;
   };
   const std::vector<Case> cases = {
-      {Answer::kGiveUp, 1, false},
-      {Answer::kGuestReadsAgain, 1, true},
-      {Answer::kNoQuestion, 0, false},
+      {Answer::kGiveUp, 1, 1, false},
+      {Answer::kGuestReadsAgain, 1, 1, true},
+      {Answer::kNoQuestion, 0, 0, false},
+      {Answer::kQuestionNotShown, 1, 0, false},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(int(each.answer));
@@ -147,7 +149,8 @@ TEST_F(UnansweredGuest, TheHostsUserDecidesWhetherAStoppedGuestIsGivenUp) {
     SendHostMessage(hostSlot_, text);
     for (int i = 0; i < 4; ++i) PollNetwork(kKeepHostMessages);
     EXPECT_EQ(gQuestion.asked, std::vector<std::string>(each.questions, "Bob"));
-    EXPECT_EQ(gQuestion.closed, int(each.questions));
+    EXPECT_EQ(gQuestion.closed, int(each.closed));
+    EXPECT_EQ(gQuestion.polls, each.answer == Answer::kGiveUp || each.answer == Answer::kGuestReadsAgain ? 3 : 0);
     EXPECT_EQ(MessagesFrom(annSession_), 1);
     EXPECT_EQ(MessagesFrom(bobSession_), each.bobKept ? 1 : 0);
     EXPECT_EQ(FindGuestSession(gQuestion.bob) != nullptr, each.bobKept);
