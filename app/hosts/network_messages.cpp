@@ -11,9 +11,21 @@ constexpr uint32_t kTicksPerSecond = 60;
 constexpr size_t kSeparatorLength = 63;
 enum TemplateText { kCloseHostFilesText = 1, kCloseFileText = 2, kHostMessageText = 3, kSeparatorText = 4 };
 
+char Folded(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
+bool SameSender(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); });
+}
+
+bool IsKnownKind(uint8_t kind) {
+  return kind == kCloseFileMessage || kind == kHostTextMessage || kind == kCloseHostFilesMessage;
+}
+
+}  // namespace
+
 // A length-prefixed string at `at`, cut to what arrived, without control
 // characters; `next` gets the offset after it as counted.
-std::string CountedText(const uint8_t* bytes, size_t arrived, size_t at, size_t* next) {
+std::string CountedPeerText(const uint8_t* bytes, size_t arrived, size_t at, size_t* next) {
   std::string text;
   *next = arrived;
   if (at >= arrived) return text;
@@ -27,24 +39,12 @@ std::string CountedText(const uint8_t* bytes, size_t arrived, size_t at, size_t*
   return text;
 }
 
-char Folded(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
-bool SameSender(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); });
-}
-
-bool IsKnownKind(uint8_t kind) {
-  return kind == kCloseFileMessage || kind == kHostTextMessage || kind == kCloseHostFilesMessage;
-}
-
-}  // namespace
-
 PeerTexts ReadPeerTexts(const uint8_t* text, size_t arrived) {
   PeerTexts texts;
   if (text == nullptr) return texts;
   size_t next = 0;
-  texts.sender = CountedText(text, arrived, 0, &next);
-  texts.message = CountedText(text, arrived, next, &next);
+  texts.sender = CountedPeerText(text, arrived, 0, &next);
+  texts.message = CountedPeerText(text, arrived, next, &next);
   return texts;
 }
 

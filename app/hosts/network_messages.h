@@ -66,6 +66,9 @@ struct PeerTexts {
   std::string message;
 };
 PeerTexts ReadPeerTexts(const uint8_t* text, size_t arrived);
+// One length-prefixed string at `at` of what arrived, read the same way;
+// `next` gets the offset after it as counted (`arrived` when it was cut).
+std::string CountedPeerText(const uint8_t* bytes, size_t arrived, size_t at, size_t* next);
 
 class NetworkMessageStore {
  public:

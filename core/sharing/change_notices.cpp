@@ -119,14 +119,17 @@ void AskGuestsToClose(int16_t slot) {
   Host().currentEntry = nullptr;
 }
 
-void SendHostMessage(int16_t slot, const uint8_t* text) {
-  if (!MakeHostEntryCurrent(slot)) return;
-  const uint8_t* name = Host().hostDisplayName;
+void BroadcastMessage(const uint8_t* sender, const uint8_t* text) {
   uint8_t cut[256];
-  int room = kHostMessageRoom - (name[0] + 1) - 1;
+  int room = kHostMessageRoom - (sender[0] + 1) - 1;
   cut[0] = uint8_t(text[0] < room ? text[0] : room);
   memcpy(cut + 1, text + 1, cut[0]);
-  BroadcastNotice(kNoticeHostMessage, name, cut);
+  BroadcastNotice(kNoticeHostMessage, sender, cut);
+}
+
+void SendHostMessage(int16_t slot, const uint8_t* text) {
+  if (!MakeHostEntryCurrent(slot)) return;
+  BroadcastMessage(Host().hostDisplayName, text);
   Host().currentEntry = nullptr;
 }
 

@@ -44,6 +44,9 @@ void BroadcastNotice(uint8_t type, const uint8_t* data, const uint8_t* second = 
 // the host's name and the text, cut so that both fit in 248 bytes).
 void AskGuestsToClose(int16_t slot);
 void SendHostMessage(int16_t slot, const uint8_t* text);
+// A message (type 13) from `sender` about the current entry's document to
+// its other users, the text cut as above.
+void BroadcastMessage(const uint8_t* sender, const uint8_t* text);
 constexpr int kHostMessageRoom = 248;
 
 // Documents that can receive notices: a guest's documents (main slot hosted)

@@ -37,7 +37,10 @@ struct DeadlineWait {
   TransportIdleProc idle;
   void* idleData;
   bool expired;
+  bool asked = false;        // the host's user was asked about an unanswered guest
+  void* question = nullptr;  // the question, while it shows
 };
+UnansweredGuestHooks gUnanswered;
 
 bool Expire(DeadlineWait& wait) {
   if (wait.expired) return true;
@@ -65,7 +68,25 @@ void AttentionIdle(void* data) {
     ServeBlock block;
     PollNetwork(kKeepHostMessages);
   }
-  Expire(wait);
+  const UnansweredGuestHooks& hooks = gUnanswered;
+  if (!hooks.ask || !hooks.poll || !hooks.close) {
+    Expire(wait);
+    return;
+  }
+  if (Ticks() - wait.startTick <= wait.limitTicks) return;
+  if (!wait.asked) {
+    static const uint8_t kNoName[1] = {0};
+    const GuestSession* guest = FindGuestSession(wait.session);
+    wait.asked = true;
+    wait.question = hooks.ask(guest ? guest->name : kNoName);
+    // A question that could not be put up gives the guest up as without one.
+    if (wait.question) return;
+  }
+  if (wait.question && hooks.poll(wait.question) != kGiveUpGuestItem) return;
+  // The session's record goes at the next serve pass, which finds the
+  // transport's session gone: the notices being sent still walk the list.
+  wait.expired = true;
+  if (gTransport) gTransport->NS_CloseSession(wait.session);
 }
 
 void SessionOpened(uint16_t session) { AddGuestSession(session); }
@@ -145,6 +166,7 @@ void StopNetworkSession() {
 
 const TransportEntryTable* CurrentTransport() { return gTransport; }
 void SetNetworkDeadlines(const NetworkDeadlines& deadlines) { gDeadlines = deadlines; }
+void SetUnansweredGuestHooks(const UnansweredGuestHooks& hooks) { gUnanswered = hooks; }
 const NetworkDeadlines& CurrentNetworkDeadlines() { return gDeadlines; }
 
 int16_t SessionFailure(uint16_t session) {
@@ -218,6 +240,7 @@ int16_t SendAttention(uint16_t session, const uint8_t* message, int16_t length) 
   if (!gTransport) return kErrCallFailed;
   DeadlineWait wait{session, Ticks(), gDeadlines.attentionTicks, nullptr, nullptr, false};
   int16_t error = gTransport->NS_SendAttn(session, message, length, AttentionIdle, &wait);
+  if (wait.question) gUnanswered.close(wait.question);
   return wait.expired ? kErrCallFailed : error;
 }
 

@@ -51,6 +51,22 @@ struct NetworkDeadlines {
 void SetNetworkDeadlines(const NetworkDeadlines& deadlines);
 const NetworkDeadlines& CurrentNetworkDeadlines();
 
+// What the host's user is asked once a guest has not taken an attention
+// message within the attention time-out: `ask` puts up the question naming
+// the guest (length-prefixed) and beeps; `poll` is one step of it, the item
+// the user picked or 0; `close` takes it down. Item kGiveUpGuestItem gives
+// the guest up: its session is closed, and the next serve pass frees its
+// slots, entries and locks. While asked, the host waits on; a guest that
+// takes the message after all ends the question. Without these hooks, or
+// when `ask` gives no question, the guest is given up at the time-out.
+constexpr int16_t kGiveUpGuestItem = 1;
+struct UnansweredGuestHooks {
+  void* (*ask)(const uint8_t* guestName) = nullptr;
+  int16_t (*poll)(void* question) = nullptr;
+  void (*close)(void* question) = nullptr;
+};
+void SetUnansweredGuestHooks(const UnansweredGuestHooks& hooks);
+
 // The error a session's failed call left, 0 while it works: once a call to
 // a host failed, every later call on that session answers this error at
 // once, so nothing a guest does after losing its host is taken for done.

@@ -123,6 +123,12 @@ bool ServeAskHostToClose(ServedRequest& served) {
         *served.length = 2;
         return true;
       }
+      // +4 the delay, +6 the password field (empty: the permission is the
+      // session's), then the message; the others read it before the request.
+      if (served.request.Counted(6)) {
+        const uint8_t* message = served.request.Counted(served.request.After(6));
+        if (message && message[0] > 0) BroadcastMessage(HolderName(requester), message);
+      }
       [[fallthrough]];
     case kAskAllToClose:
       BroadcastNotice(kNoticeCloseFile, Host().hostDisplayName);

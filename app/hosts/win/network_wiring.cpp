@@ -18,6 +18,7 @@
 #include "transport_exports.h"
 #include "transport_loader.h"
 #include "transport_sharing.h"
+#include "unanswered_guest_dialog.h"
 #include "xapp.h"
 #include "xresource.h"
 
@@ -74,6 +75,7 @@ bool StartProgramNetwork(HWND mainWindow, bool showStatus, std::string* failure)
     core::sharing::StartNetworkSession(&hosts::ModuleSharingTransport(), outcome.c_str());
     StartServingGuests();
     InstallProgramNetworkMessages();
+    InstallUnansweredGuestDialog();
     hosts::InstallClosePermission();
   }
   // The start-up status names the protocol either way; the loader's own
@@ -90,6 +92,7 @@ void StopProgramNetwork() {
   ReleaseAllHostSessions();
   RemoveProgramNetworkMessages();
   core::sharing::SetClosePermissionHooks({});
+  core::sharing::SetUnansweredGuestHooks({});
   core::sharing::StopNetworkSession();
   hosts::UnloadTransport();
   state->networkStarted = false;

@@ -58,7 +58,7 @@ class TwoGuests : public core::testing::StorageTest {
   }
   void SetUp() override {
     StorageTest::SetUp();
-    ASSERT_TRUE(StartNetworkSession(&LoopbackTransport(), "Hostess"));
+    ASSERT_TRUE(StartNetworkSession(Transport(), "Hostess"));
     uint16_t port = LoopbackListen(0);
     ASSERT_NE(port, 0);
     LoopbackNodeAddress(port, address_);
@@ -74,6 +74,9 @@ class TwoGuests : public core::testing::StorageTest {
     StopNetworkSession();
     StorageTest::TearDown();
   }
+
+  // The transport the host and the guests share.
+  virtual const TransportEntryTable* Transport() { return &LoopbackTransport(); }
 
   // A guest session and a slot on the shared file through it.
   int16_t Guest(const char* user, uint16_t* session) {
