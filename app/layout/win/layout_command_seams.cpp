@@ -48,6 +48,10 @@ int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC804) return LayoutTextFormatCommand(CommandTarget(given));
   return 0;
 }
+// The palettes' menus by their item numbers, from any menu holding them.
+int32_t FormatMenu(shell::DocRecord* given, const SeamCall& call) {
+  return ApplyPaletteMenuCommand(CommandTarget(given), uint16_t(call.a));
+}
 int32_t Align(shell::DocRecord* given, const SeamCall&) { return LayoutAlignCommand(CommandTarget(given)); }
 int32_t RulerUnit(shell::DocRecord* given, const SeamCall& call) {
   SetLayoutMeasureUnit(CommandTarget(given), uint8_t(call.a));
@@ -81,7 +85,7 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
       {Seam::LayoutCommand4, LayoutSetup}, {Seam::LayoutDialog, LayoutOrder},
       {Seam::ArrangeCommand, Align}, {Seam::SetRulerUnit, RulerUnit}, {Seam::PartDialog, PartDefinition},
       {Seam::PartSetup, PartSetup}, {Seam::TabOrderEditor, TabOrder},
-      {Seam::LayoutOptionsDialog, LayoutOptions},
+      {Seam::LayoutOptionsDialog, LayoutOptions}, {Seam::LayoutFormatMenu, FormatMenu},
   };
   return shell::RegisterSeams(table, kSeams, taken);
 }

@@ -3,9 +3,12 @@
 
 #include <afxwin.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "context_menu_texts.h"
+#include "event_log.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "ole_object_seam.h"
@@ -100,6 +103,32 @@ void AppendLinkItem(XMenu* menu, bool enabled, const std::optional<std::string>&
   std::string text =
       shell::LinkItemText(MenuListText(shell::kLinkTextList, 11), link, MenuListText(shell::kLinkTextList, 12));
   AddItem(menu, shell::kOpenLinkCommand, text, enabled);
+}
+
+bool AppendBarCommand(XMenu* menu, uint16_t command, bool enabled) {
+  HMENU holder = nullptr;
+  int position = 0;
+  if (menu == nullptr || !FindCommandIn(CommandBarHandle(), command, &holder, &position)) return false;
+  std::string text = ItemText(holder, position);
+  return AddItem(menu, command, text.substr(0, text.find('\t')), enabled);
+}
+
+void LogContextMenuItems(HMENU menu, const char* kind) {
+  std::string line;
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    UINT state = ::GetMenuState(menu, UINT(i), MF_BYPOSITION);
+    if (::GetSubMenu(menu, i) == nullptr && (state & MF_SEPARATOR)) {
+      line += " -";
+      continue;
+    }
+    char text[256] = {};
+    ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+    char item[320];
+    std::snprintf(item, sizeof item, " 0x%X[%s]%s", ::GetMenuItemID(menu, i), text,
+                  (state & (MF_GRAYED | MF_DISABLED)) ? "off" : "");
+    line += item;
+  }
+  LogEvent("context menu %s items%s", kind, line.c_str());
 }
 
 void AppendEditCommands(XMenu* menu) {
