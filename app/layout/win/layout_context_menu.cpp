@@ -14,7 +14,6 @@
 #include "layout_context_menu.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
-#include "menu_bar_wiring.h"
 #include "xmenu.h"
 #include "xpalettes.h"
 
@@ -37,15 +36,6 @@ layout::PaletteMarks MarksOf(const layout_mode::PaletteFormats& formats) {
   if (!formats.mixed.Has(6)) marks.penPattern = formats.pen.pattern - 1;
   if (!formats.mixed.Has(5)) marks.lineWidth = XLineWidthsPalette::LineWidthToCmdIndex(formats.pen.width);
   return marks;
-}
-
-XMenu* ArrangeCopy() {
-  CWinMenu* bar = GetCommandMenuBar();
-  HMENU holder = nullptr;
-  int position = 0;
-  if (bar == nullptr || !FindCommandIn(bar->m_hMenu, kArrangeGroupCommand, &holder, &position)) return nullptr;
-  XMenu* arrange = MenuObject(holder);
-  return arrange != nullptr ? arrange->Clone(layout::kArrangeMenuCopy, 0, 0) : nullptr;
 }
 
 // A palette menu, every item unmarked but the selection's own.
@@ -85,7 +75,9 @@ void AddEntry(XMenu* menu, const LayoutMenuEntry& entry) {
         AppendFormatSubMenus(menu);
         return;
       }
-      XMenu* sub = entry.submenu == layout::kArrangeMenuCopy ? ArrangeCopy() : PaletteMenu(entry);
+      XMenu* sub = entry.submenu == layout::kArrangeMenuCopy
+                      ? EnabledBarMenuCopy(kArrangeGroupCommand, layout::kArrangeMenuCopy)
+                      : PaletteMenu(entry);
       if (sub != nullptr && !AppendSubMenuByName(menu, sub)) sub->Destroy();
       if (int(menu->GetMenuItemCount()) > before && !entry.enabled) menu->EnableItemByPosition(before, FALSE);
       break;
@@ -118,6 +110,10 @@ void ShowLayoutContextMenu(shell::DocRecord* doc, int x, int y) {
   XMenu* menu = XMenu::Create(kContextMenu, title, nullptr);
   if (menu == nullptr) return;
   for (const LayoutMenuEntry& entry : entries) AddEntry(menu, entry);
+  // A menu that made nothing (the Arrange copy with no command enabled)
+  // leaves no separator last.
+  const int last = int(menu->GetMenuItemCount()) - 1;
+  if (last >= 0 && ::GetSubMenu(menu->m_hMenu, last) == nullptr && menu->IsItemSeparator(last)) menu->DeleteItemByPosition(last);
   POINT at{x + 2, y + 2};
   ::ClientToScreen(static_cast<HWND>(doc->window), &at);
   LogEvent("context menu layout at %ld %ld", at.x, at.y);

@@ -30,6 +30,10 @@ void AppendEditCommands(XMenu* menu);
 // A command as the bar names it (its shortcut left off), enabled or
 // greyed as given; false when the bar has no such command.
 bool AppendBarCommand(XMenu* menu, uint16_t command, bool enabled);
+// A copy, numbered copyId, of the bar's menu holding memberCommand, with
+// its commands enabled now and the separators between them (its submenus
+// left out); null when none is enabled or the bar has no such menu.
+XMenu* EnabledBarMenuCopy(uint16_t memberCommand, int16_t copyId);
 // The trace's line of a context menu's items as shown: number, text and
 // "off" for a greyed one, "-" for a separator.
 void LogContextMenuItems(HMENU menu, const char* kind);
