@@ -22,6 +22,8 @@
 #  - a right click on the rectangle selects it and opens its context
 #    menu (format dialogs, the six palette menus, Arrange); Effects >
 #    Embossed embosses it as the effect palette would, defaults unchanged;
+#    one on the empty layout opens the background's menu (Select All,
+#    Layout Setup, Part Setup, the palettes' menus);
 #  - View > Browse commits the layout and shows "Total ?" (tesseract: the
 #    page number is "?" outside printing); after File > Exit, `tqdb
 #    layouts` shows the rectangle's pen and embossed fill, the field's key and
@@ -161,6 +163,24 @@ xdotool key e e
 wait_line '^context menu layout chose 0xA701$' >/dev/null || fail "Effects > Embossed was not chosen: $(grep '^context menu layout chose' "$log" | tail -1)"
 wait_line '^layout palette code 44 value 000001$' >/dev/null || fail "the choice did not reach the effect's command"
 wait_line '^layout format 44 objects 1$' >/dev/null || fail "the effect was not applied to the rectangle"
+# A right click on the empty layout beside it: nothing selected, the
+# background's menu (Select All, Layout Setup, Part Setup, the palettes'
+# menus); Escape closes it choosing nothing.
+shown=$(visible_windows | sort)
+xdotool mousemove --sync $((lx + 460)) $((ly + 216)) click 3
+wait_line '^layout context menu kind 4 selected 0 types 0x0$' >/dev/null ||
+  fail "the empty layout's right click gave no background menu: $(grep '^layout context menu' "$log" | tail -1)"
+read -r items < <(wait_count '^context menu layout items ' 2 >/dev/null; grep '^context menu layout items ' "$log" | tail -1)
+for want in '^context menu layout items 0xE12A\[Select &All\] - 0xC7DC\[Layout &Setup...\] 0xC7DD\[&Part Setup...\] ' \
+  '\[Fill &Colour\]' '\[&Effects\]' '\[Line &Width\]$'; do
+  echo "$items" | grep -q -- "$want" || fail "the background's menu lacks $want: $items"
+done
+for _ in $(seq 50); do
+  [ -n "$(comm -13 <(echo "$shown") <(visible_windows | sort))" ] && break
+  sleep 0.1
+done
+xdotool key Escape
+wait_count '^context menu layout chose 0x0$' 1 || fail "Escape did not close the background's menu"
 
 drawn=$(grep -c '^browse drawn record 1 ' "$log")
 xdotool windowfocus --sync "$frame" 2>/dev/null

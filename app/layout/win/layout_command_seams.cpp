@@ -1,6 +1,7 @@
 // The layout-mode commands the dispatcher reaches: committing a layout's
-// changes, whether it may be edited, format commands, the current tool and
-// the commands on whole layouts, Arrange > Align, the measurement unit.
+// changes, whether it may be edited, format commands, the palettes' menu
+// items, the current tool and the commands on whole layouts, Arrange >
+// Align, the measurement unit.
 #include "layout_command_seams.h"
 
 #include "layout_buttons.h"
