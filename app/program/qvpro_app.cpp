@@ -101,8 +101,8 @@ BEGIN_MESSAGE_MAP(CQVProApp, XApp)
   ON_UPDATE_COMMAND_UI_RANGE(0xFF00, 0xFFFF, OnUpdateCommand)
   ON_COMMAND_RANGE(0x8000, 0x87FF, OnMenuCommand)
   ON_UPDATE_COMMAND_UI_RANGE(0x8000, 0x87FF, OnUpdateCommand)
-  ON_COMMAND_RANGE(0xA000, 0xA6FF, OnMenuCommand)
-  ON_UPDATE_COMMAND_UI_RANGE(0xA000, 0xA6FF, OnUpdateCommand)
+  ON_COMMAND_RANGE(0xA000, 0xA7FF, OnMenuCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(0xA000, 0xA7FF, OnUpdateCommand)
 END_MESSAGE_MAP()
 
 CQVProApp::CQVProApp(TestHooks* hooks) : XApp("Tabulo Pro"), testHooks(hooks) {}

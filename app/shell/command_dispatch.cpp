@@ -214,7 +214,7 @@ void Router::Indexed(uint16_t command) {
       Call(S::GoToLayout, index);
       break;
     }
-    case 0xA0: case 0xA1: case 0xA2: case 0xA4: case 0xA5: Call(S::LayoutFormatMenu, command); break;
+    case 0xA0: case 0xA1: case 0xA2: case 0xA4: case 0xA5: case 0xA7: Call(S::LayoutFormatMenu, command); break;
     case 0xA3: Call(S::SetTextColourIndex, n); break;
     case 0xA6: Call(S::SetTextFontFromMenu, n); break;
     default: break;

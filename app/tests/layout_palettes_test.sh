@@ -19,9 +19,14 @@
 #  - the field tool dragged onto the layout opens the field choice, City
 #    chosen with its label: the new field shows City, its label ends 11
 #    points left of it;
+#  - a right click on the rectangle selects it and opens its context
+#    menu (format dialogs, the six palette menus, Arrange); Effects >
+#    Embossed embosses it as the effect palette would, defaults unchanged;
+#    one on the empty layout opens the background's menu (Select All,
+#    Layout Setup, Part Setup, the palettes' menus);
 #  - View > Browse commits the layout and shows "Total ?" (tesseract: the
 #    page number is "?" outside printing); after File > Exit, `tqdb
-#    layouts` shows the rectangle's pen and fill, the field's key and
+#    layouts` shows the rectangle's pen and embossed fill, the field's key and
 #    label text, and the typed text "Total ##" with flags 0008 and a
 #    138-byte style whose character style (Python's struct) is the
 #    default text's; `tqdb defaults` the record whose fill Python reads
@@ -132,6 +137,51 @@ read -r ft fl fb fr < <(wait_line '^layout new object [0-9]* type 0 ' | awk '{ p
 read -r labelRight < <(wait_line '^layout field label ' | awk '{ print $NF }') || fail "no label was made"
 [ "$labelRight" = $((fl - 11)) ] || fail "the label ends at $labelRight, not 11 points left of $fl"
 
+# A right click on the rectangle (the field is selected) makes it the
+# selection and opens its menu: the bar's format dialogs that are enabled,
+# every palette menu of a rectangle, the Arrange menu; Effects > Embossed applies effect
+# 1 to the rectangle alone, as the palette's command (the defaults stay).
+shown=$(visible_windows | sort)
+xdotool mousemove 0 0 mousemove --sync $((lx + 425)) $((ly + 216)) click 3
+wait_line '^layout context menu kind 1 selected 1 types 0x20$' >/dev/null ||
+  fail "the right click did not open the rectangle's menu: $(grep '^layout context menu' "$log" | tail -1)"
+read -r items < <(wait_line '^context menu layout items ') || fail "the layout menu was not shown"
+for want in '0xC804\[Te&xt Format...\] ' '\[Fill &Colour\]' '\[&Pattern\]' '\[&Effects\]' '\[Pen &Colour\]' \
+  '\[Pen &Pattern\]' '\[Line &Width\]' '- 0xFFFFFFFF\[&Arrange\]$'; do
+  echo "$items" | grep -q -- "$want" || fail "the rectangle's menu lacks $want: $items"
+done
+# Only what may be done now is offered: no Paste with an empty clipboard,
+# no field's or picture's dialog for a rectangle, nothing greyed.
+if echo "$items" | grep -q -e 'Paste\]' -e 'Graphic Format' -e 'F&ield Format' -e '\]off'; then
+  fail "the rectangle's menu offers what cannot be done: $items"
+fi
+for _ in $(seq 50); do
+  [ -n "$(comm -13 <(echo "$shown") <(visible_windows | sort))" ] && break
+  sleep 0.1
+done
+xdotool key e e
+wait_line '^context menu layout chose 0xA701$' >/dev/null || fail "Effects > Embossed was not chosen: $(grep '^context menu layout chose' "$log" | tail -1)"
+wait_line '^layout palette code 44 value 000001$' >/dev/null || fail "the choice did not reach the effect's command"
+wait_line '^layout format 44 objects 1$' >/dev/null || fail "the effect was not applied to the rectangle"
+# A right click on the empty layout beside it: nothing selected, the
+# background's menu (Select All, Layout Setup, Part Setup, the palettes'
+# menus); Escape closes it choosing nothing.
+shown=$(visible_windows | sort)
+xdotool mousemove --sync $((lx + 460)) $((ly + 216)) click 3
+wait_line '^layout context menu kind 4 selected 0 types 0x0$' >/dev/null ||
+  fail "the empty layout's right click gave no background menu: $(grep '^layout context menu' "$log" | tail -1)"
+read -r items < <(wait_count '^context menu layout items ' 2 >/dev/null; grep '^context menu layout items ' "$log" | tail -1)
+for want in '^context menu layout items 0xE12A\[Select &All\] - 0xC7DC\[Layout &Setup...\] 0xC7DD\[&Part Setup...\] ' \
+  '\[Fill &Colour\]' '\[&Effects\]' '\[Line &Width\]$'; do
+  echo "$items" | grep -q -- "$want" || fail "the background's menu lacks $want: $items"
+done
+for _ in $(seq 50); do
+  [ -n "$(comm -13 <(echo "$shown") <(visible_windows | sort))" ] && break
+  sleep 0.1
+done
+xdotool key Escape
+wait_count '^context menu layout chose 0x0$' 1 || fail "Escape did not close the background's menu"
+
 drawn=$(grep -c '^browse drawn record 1 ' "$log")
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
@@ -173,7 +223,8 @@ def following(bounds, count=2):
             return lines[i + 1:i + 1 + count]
     sys.exit("no object at " + bounds)
 pen_line = following(rect)[0].split()
-assert pen_line == ["pen", "2", "1", "000000", "fill", "2", "0", chosen], pen_line
+# Embossed (effect 1) from the context menu.
+assert pen_line == ["pen", "2", "1", "000000", "fill", "2", "1", chosen], pen_line
 field_lines = following(field)
 assert field_lines[1].split()[:2] == ["field", "020102"], field_lines  # City, the second field
 texts = [l for l in lines if l.startswith("    text ")]

@@ -104,41 +104,6 @@ std::optional<std::string> LinkAtSelection() {
   return link;
 }
 
-// A copy of the bar's Insert menu holding the commands enabled now.
-XMenu* EnabledInsertsCopy() {
-  HMENU bar = app::GetCommandMenuBar() != nullptr ? app::GetCommandMenuBar()->m_hMenu : nullptr;
-  HMENU holder = nullptr;
-  int position = 0;
-  if (!app::FindCommandIn(bar, kInsertMenuCommand, &holder, &position)) return nullptr;
-  std::vector<MenuEntry> entries;
-  int count = ::GetMenuItemCount(holder);
-  for (int i = 0; i < count; ++i) {
-    UINT id = ::GetMenuItemID(holder, i);
-    // (A submenu's state holds its item count in the high byte.)
-    bool separator = ::GetSubMenu(holder, i) == nullptr && (::GetMenuState(holder, UINT(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
-    bool command = !separator && id != 0 && id != UINT(-1);  // a submenu is not copied
-    entries.push_back({uint16_t(separator ? 0 : command ? id : 0xFFFF),
-                       command && app::TestUpdateEnabled(uint16_t(id))});
-  }
-  std::vector<int> kept = KeptMenuEntries(entries);
-  if (kept.empty()) return nullptr;
-  char title[256] = {};
-  for (int i = 0; i < ::GetMenuItemCount(bar); ++i)
-    if (::GetSubMenu(bar, i) == holder) ::GetMenuStringA(bar, UINT(i), title, sizeof title, MF_BYPOSITION);
-  XMenu* copy = XMenu::Create(kInsertsCopy, Text(title), nullptr);
-  if (copy == nullptr) return nullptr;
-  for (int i : kept) {
-    if (entries[size_t(i)].command == 0) {
-      copy->AddSeparator();
-      continue;
-    }
-    char text[256] = {};
-    ::GetMenuStringA(holder, UINT(i), text, sizeof text, MF_BYPOSITION);
-    copy->AddItem(entries[size_t(i)].command, Text(text), 0);
-  }
-  return copy;
-}
-
 // The format submenus' items are enabled and marked as the menu bar's are
 // when it opens (the menu is tracked without asking the frame).
 void TakeBarStates(XMenu* menu) {
@@ -165,7 +130,7 @@ void AddTextItems(shell::DocRecord* doc, XMenu* menu) {
     AddSeparator(menu);
     app::AppendLinkItem(menu, true, link);
   }
-  if (XMenu* inserts = EnabledInsertsCopy()) {
+  if (XMenu* inserts = app::EnabledBarMenuCopy(kInsertMenuCommand, kInsertsCopy)) {
     AddSeparator(menu);
     app::AppendSubMenuByName(menu, inserts);
   }

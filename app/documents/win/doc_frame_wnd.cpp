@@ -212,6 +212,8 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
       LayoutMouseDown(doc, h, v, modifiers);
     else if (inContent && rightClick && (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode))
       RecordsRightClick(doc, h, v, modifiers, point);
+    else if (inContent && rightClick && doc->mode == shell::kLayoutMode)
+      LayoutContextClick(doc, h, v);  // the menu follows with the button's release
     else if (!inContent && !rightClick)
       browse::ClickStatusArea(doc, point.x, point.y);
   }
@@ -327,7 +329,8 @@ void QVDocFrameWnd::ContextMenuMessage(shell::DocRecord* doc, LPARAM lParam) {
     }
     case shell::ContextMenuKind::kRecord:
     case shell::ContextMenuKind::kPreview: ShowModeContextMenu(doc, kind, point); break;
-    default: break;  // layout mode's menus come with the layout editor
+    case shell::ContextMenuKind::kLayout: ShowLayoutContextMenu(doc, point.x, point.y); break;
+    default: break;
   }
   gContextMenuUp = false;
 }

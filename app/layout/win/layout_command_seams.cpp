@@ -1,6 +1,7 @@
 // The layout-mode commands the dispatcher reaches: committing a layout's
-// changes, whether it may be edited, format commands, the current tool and
-// the commands on whole layouts, Arrange > Align, the measurement unit.
+// changes, whether it may be edited, format commands, the palettes' menu
+// items, the current tool and the commands on whole layouts, Arrange >
+// Align, the measurement unit.
 #include "layout_command_seams.h"
 
 #include "layout_buttons.h"
@@ -49,6 +50,10 @@ int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC045) return LayoutParagraphCommand(CommandTarget(given));
   return 0;
 }
+// The palettes' menus by their item numbers, from any menu holding them.
+int32_t FormatMenu(shell::DocRecord* given, const SeamCall& call) {
+  return ApplyPaletteMenuCommand(CommandTarget(given), uint16_t(call.a));
+}
 int32_t Align(shell::DocRecord* given, const SeamCall&) { return LayoutAlignCommand(CommandTarget(given)); }
 int32_t RulerUnit(shell::DocRecord* given, const SeamCall& call) {
   SetLayoutMeasureUnit(CommandTarget(given), uint8_t(call.a));
@@ -82,7 +87,7 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
       {Seam::LayoutCommand4, LayoutSetup}, {Seam::LayoutDialog, LayoutOrder},
       {Seam::ArrangeCommand, Align}, {Seam::SetRulerUnit, RulerUnit}, {Seam::PartDialog, PartDefinition},
       {Seam::PartSetup, PartSetup}, {Seam::TabOrderEditor, TabOrder},
-      {Seam::LayoutOptionsDialog, LayoutOptions},
+      {Seam::LayoutOptionsDialog, LayoutOptions}, {Seam::LayoutFormatMenu, FormatMenu},
   };
   return shell::RegisterSeams(table, kSeams, taken);
 }

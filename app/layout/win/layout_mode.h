@@ -35,6 +35,19 @@ void CommitLayoutChanges(shell::DocRecord* doc);
 void DrawLayoutModeContent(shell::DocRecord* doc);
 // A click at content coordinates in layout mode; false when not taken.
 bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers);
+// A right click at content coordinates: the click point becomes the
+// insertion point and the object under it, when not selected, the
+// selection alone (the background: none), so that the context menu is
+// built for it; a typed text or a selected part keeps its state.
+bool LayoutContextClick(shell::DocRecord* doc, int h, int v);
+// Layout mode's context menu at x, y (the document window's client
+// coordinates), built for what the window holds selected; a choice is
+// dispatched as the menu bar's or the palettes' command would be.
+void ShowLayoutContextMenu(shell::DocRecord* doc, int x, int y);
+// A palette menu's command (fill and pen colours, patterns, line widths,
+// effects, text colours, the two Other Colour items) applied as the
+// palette's choice; 0 when the command is none of these.
+int32_t ApplyPaletteMenuCommand(shell::DocRecord* doc, uint16_t command);
 // A key (Macintosh character code) in layout mode; false when not taken.
 bool LayoutKeyDown(shell::DocRecord* doc, uint32_t character, uint16_t modifiers);
 // Undo (and, again, redo) of the last layout command; false when none.

@@ -334,6 +334,30 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
   DrawLayoutRulers(doc);
 }
 
+bool LayoutContextClick(shell::DocRecord* doc, int h, int v) {
+  layout::WindowLayout* layout = LayoutOf(doc);
+  Mapping mapping;
+  if (layout == nullptr || !MappingOf(doc, &mapping)) return false;
+  LayoutModeWindow& window = Windows()[doc];
+  // A text being typed keeps its menu; a selected part keeps the part's.
+  if (window.editingText >= 0 || window.selectedPart >= 0) return true;
+  const layout::LayoutPoint point = mapping.ToLayout(h, v);
+  window.insertion = point;
+  layout::ObjectArray objects = ObjectsOf(layout);
+  std::vector<layout::LayoutObjectRecord> before(objects.records, objects.records + objects.count);
+  layout::ClickResult click = layout::SelectObjectAt(objects, point, kHandleOffset, false, true);
+  // An object already selected keeps the selection as it is; another one
+  // becomes the selection alone; the background leaves nothing selected.
+  std::copy(before.begin(), before.end(), objects.records);
+  if (click.hit >= 0 && !click.changed) return true;
+  window.newObjectPending = false;
+  layout::DeselectAllObjects(objects);
+  if (click.hit >= 0) layout::SelectObjectAt(objects, point, kHandleOffset, false, true);
+  LogSelection(doc, layout, "context");
+  Redraw(doc);
+  return true;
+}
+
 bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   layout::WindowLayout* layout = LayoutOf(doc);
   Mapping mapping;

@@ -13,6 +13,7 @@
 #include "apply_formats.h"
 #include "event_log.h"
 #include "follow_mouse.h"
+#include "layout_context_menu.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
 #include "status_area.h"
@@ -96,6 +97,14 @@ bool PaletteValue(shell::DocRecord* doc, int code, UINT chosen, int32_t* value) 
     default:
       return false;
   }
+}
+
+// The value the chosen item gives, applied with the code of its menu.
+bool ApplyPaletteValue(shell::DocRecord* doc, int code, UINT chosen) {
+  int32_t value = 0;
+  if (!PaletteValue(doc, code, chosen, &value)) return false;
+  ApplyPaletteCommand(doc, code, value);
+  return true;
 }
 
 }  // namespace
@@ -197,11 +206,18 @@ bool ClickFormatPalette(shell::DocRecord* doc, int h, int v, const browse::Statu
     menu->Destroy();
   }
   window.pressedPalette = 0;
-  int32_t value = 0;
   LogEvent("layout palette %d chose 0x%X", button, chosen);
-  if (chosen != 0 && PaletteValue(doc, code, chosen, &value)) ApplyPaletteCommand(doc, code, value);
+  if (chosen != 0) ApplyPaletteValue(doc, code, chosen);
   browse::DrawStatusArea(doc);
   return true;
+}
+
+int32_t ApplyPaletteMenuCommand(shell::DocRecord* doc, uint16_t command) {
+  int code = 0, index = 0;
+  if (command == kOtherPenColour) code = layout::kPenColourCode;
+  else if (command == kOtherFillColour) code = layout::kFillColourCode;
+  else if (!layout::PaletteCommandCode(command, &code, &index)) return 0;
+  return ApplyPaletteValue(doc, code, command) ? 1 : 0;
 }
 
 }  // namespace tabulo::app

@@ -3,9 +3,15 @@
 
 #include <afxwin.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "command_wiring.h"
 #include "context_menu_texts.h"
+#include "event_log.h"
+#include "field_menu_items.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "ole_object_seam.h"
@@ -100,6 +106,68 @@ void AppendLinkItem(XMenu* menu, bool enabled, const std::optional<std::string>&
   std::string text =
       shell::LinkItemText(MenuListText(shell::kLinkTextList, 11), link, MenuListText(shell::kLinkTextList, 12));
   AddItem(menu, shell::kOpenLinkCommand, text, enabled);
+}
+
+bool AppendBarCommand(XMenu* menu, uint16_t command, bool enabled) {
+  HMENU holder = nullptr;
+  int position = 0;
+  if (menu == nullptr || !FindCommandIn(CommandBarHandle(), command, &holder, &position)) return false;
+  std::string text = ItemText(holder, position);
+  return AddItem(menu, command, text.substr(0, text.find('\t')), enabled);
+}
+
+void LogContextMenuItems(HMENU menu, const char* kind) {
+  std::string line;
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    UINT state = ::GetMenuState(menu, UINT(i), MF_BYPOSITION);
+    if (::GetSubMenu(menu, i) == nullptr && (state & MF_SEPARATOR)) {
+      line += " -";
+      continue;
+    }
+    char text[256] = {};
+    ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+    char item[320];
+    std::snprintf(item, sizeof item, " 0x%X[%s]%s", ::GetMenuItemID(menu, i), text,
+                  (state & (MF_GRAYED | MF_DISABLED)) ? "off" : "");
+    line += item;
+  }
+  LogEvent("context menu %s items%s", kind, line.c_str());
+}
+
+XMenu* EnabledBarMenuCopy(uint16_t memberCommand, int16_t copyId) {
+  HMENU bar = CommandBarHandle();
+  HMENU holder = nullptr;
+  int position = 0;
+  if (!FindCommandIn(bar, memberCommand, &holder, &position)) return nullptr;
+  std::vector<browse::MenuEntry> entries;
+  int count = ::GetMenuItemCount(holder);
+  for (int i = 0; i < count; ++i) {
+    UINT id = ::GetMenuItemID(holder, i);
+    // (A submenu's state holds its item count in the high byte.)
+    bool separator =
+        ::GetSubMenu(holder, i) == nullptr && (::GetMenuState(holder, UINT(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    bool command = !separator && id != 0 && id != UINT(-1);  // a submenu is not copied
+    entries.push_back({uint16_t(separator ? 0 : command ? id : 0xFFFF), command && TestUpdateEnabled(uint16_t(id))});
+  }
+  std::vector<int> kept = browse::KeptMenuEntries(entries);
+  if (kept.empty()) return nullptr;
+  char title[256] = {};
+  for (int i = 0; i < ::GetMenuItemCount(bar); ++i)
+    if (::GetSubMenu(bar, i) == holder) ::GetMenuStringA(bar, UINT(i), title, sizeof title, MF_BYPOSITION);
+  XString name;
+  name.DoStrCopy(title, int32_t(std::strlen(title)));
+  XMenu* copy = XMenu::Create(copyId, name, nullptr);
+  if (copy == nullptr) return nullptr;
+  for (int i : kept) {
+    if (entries[size_t(i)].command == 0) {
+      copy->AddSeparator();
+      continue;
+    }
+    char text[256] = {};
+    ::GetMenuStringA(holder, UINT(i), text, sizeof text, MF_BYPOSITION);
+    AddItem(copy, entries[size_t(i)].command, text, true);
+  }
+  return copy;
 }
 
 void AppendEditCommands(XMenu* menu) {

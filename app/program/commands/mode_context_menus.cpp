@@ -2,9 +2,6 @@
 
 #include <afxwin.h>
 
-#include <cstdio>
-#include <string>
-
 #include "command_wiring.h"
 #include "context_menus.h"
 #include "event_log.h"
@@ -14,25 +11,6 @@ namespace tabulo::app {
 namespace {
 
 constexpr int16_t kContextMenu = 39;
-
-// Every item as shown, for the trace.
-void LogItems(HMENU menu, const char* kind) {
-  std::string line;
-  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-    UINT state = ::GetMenuState(menu, UINT(i), MF_BYPOSITION);
-    if (state & MF_SEPARATOR) {
-      line += " -";
-      continue;
-    }
-    char text[256] = {};
-    ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
-    char item[320];
-    std::snprintf(item, sizeof item, " 0x%X[%s]%s", ::GetMenuItemID(menu, i), text,
-                  (state & (MF_GRAYED | MF_DISABLED)) ? "off" : "");
-    line += item;
-  }
-  LogEvent("context menu %s items%s", kind, line.c_str());
-}
 
 }  // namespace
 
@@ -55,22 +33,13 @@ bool ShowModeContextMenu(shell::DocRecord* doc, shell::ContextMenuKind kind, POI
       InsertMenuItemFromList(menu, shell::kContextMenuTextList, item.text, item.command, enabled);
       continue;
     }
-    const int before = int(menu->GetMenuItemCount());
-    CopyMenuCommand(menu, item.command);  // the bar's text, without its shortcut below
-    const int at = int(menu->GetMenuItemCount()) - 1;
-    if (at < before) continue;  // not in the bar: left out
-    char text[256] = {};
-    ::GetMenuStringA(menu->m_hMenu, UINT(at), text, sizeof text, MF_BYPOSITION);
-    std::string shown(text);
-    shown = shown.substr(0, shown.find('\t'));
-    ::ModifyMenuA(menu->m_hMenu, UINT(at), MF_BYPOSITION | MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED),
-                  item.command, shown.c_str());
+    AppendBarCommand(menu, item.command, enabled);  // not in the bar: left out
   }
   const char* kind_name = preview ? "preview" : "record";
   POINT at{point.x + 2, point.y + 2};
   ::ClientToScreen(static_cast<HWND>(doc->window), &at);
   LogEvent("context menu %s at %ld %ld", kind_name, at.x, at.y);
-  LogItems(menu->m_hMenu, kind_name);
+  LogContextMenuItems(menu->m_hMenu, kind_name);
   UINT chosen = UINT(::TrackPopupMenu(menu->m_hMenu,
                                       TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
                                       at.x, at.y, 0, main->m_hWnd, nullptr));

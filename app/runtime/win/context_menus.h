@@ -6,6 +6,8 @@
 // Made in program/commands/context_menus.cpp; declared here, below the features'
 // views, which reach it without including the program.
 #pragma once
+#include <windows.h>
+
 #include <optional>
 #include <string>
 
@@ -25,6 +27,16 @@ void CopyMenuCommand(XMenu* menu, uint16_t command);
 void InsertMenuItemFromList(XMenu* menu, int16_t list, int16_t index, uint16_t command, bool enabled);
 void AppendLinkItem(XMenu* menu, bool enabled, const std::optional<std::string>& link);
 void AppendEditCommands(XMenu* menu);
+// A command as the bar names it (its shortcut left off), enabled or
+// greyed as given; false when the bar has no such command.
+bool AppendBarCommand(XMenu* menu, uint16_t command, bool enabled);
+// A copy, numbered copyId, of the bar's menu holding memberCommand, with
+// its commands enabled now and the separators between them (its submenus
+// left out); null when none is enabled or the bar has no such menu.
+XMenu* EnabledBarMenuCopy(uint16_t memberCommand, int16_t copyId);
+// The trace's line of a context menu's items as shown: number, text and
+// "off" for a greyed one, "-" for a separator.
+void LogContextMenuItems(HMENU menu, const char* kind);
 void AppendFormatSubMenus(XMenu* menu);
 void AppendObjectVerbs(shell::DocRecord* doc, XMenu* menu);
 

@@ -87,6 +87,7 @@ TEST(CommandDispatch, NumbersReachTheirHandlers) {
       {0x8609, kBrowseMode, false, 0, 0, {{S::LayoutMenuIndexToListIndex, 9, 0}}},
       {0xA012, kLayoutMode, false, 0, 0, {{S::LayoutFormatMenu, 0xA012}}},
       {0xA5FF, kLayoutMode, false, 0, 0, {{S::LayoutFormatMenu, 0xA5FF}}},
+      {0xA702, kLayoutMode, false, 0, 0, {{S::LayoutFormatMenu, 0xA702}}},
       {0xA307, kBrowseMode, false, 0, 0, {{S::SetTextColourIndex, 7}}},
       {0xA60A, kBrowseMode, false, 0, 0, {{S::SetTextFontFromMenu, 10}}},
       // aliases in both modes
@@ -281,7 +282,7 @@ TEST(CommandDispatch, NumbersOutsideTheRangesDoNothing) {
     uint16_t command = uint16_t(n);
     uint8_t high = command >> 8;
     bool ignored = command < 0x8000 || high == 0x83 || (high >= 0x88 && high <= 0x9F) ||
-                   (high >= 0xA7 && high <= 0xBF) || (command > 0xD40C && command < 0xE100) ||
+                   (high >= 0xA8 && high <= 0xBF) || (command > 0xD40C && command < 0xE100) ||
                    (command > 0xE21F) || (command >= 0xE103 && command <= 0xE105) ||
                    (command >= 0xE131 && command <= 0xE134) || command == 0xE141;
     if (!ignored) continue;

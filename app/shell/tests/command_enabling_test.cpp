@@ -378,7 +378,14 @@ TEST(CommandEnabling, LayoutSelectionAndExchangeGroups) {
       {"play or stop movie text", B, [](Moment& m) { TextField(m); m.facts.movieShown = true; }, 0xC065, 0, -1, -1},
       // Rules of subsystems not built keep their items off.
       {"table view", B, NoChange, 0x8401, 0, -1, -1},
-      {"colour menu", L, NoChange, 0xA105, 0, -1, -1},
+      // The palettes' menus change the layout: on in layout mode where it
+      // may be changed (the effects too), off elsewhere.
+      {"fill pattern menu", L, NoChange, 0xA105, 1, -1, -1},
+      {"effect menu", L, NoChange, 0xA702, 1, -1, -1},
+      {"pen colour menu in browse", B, NoChange, 0xA403, 0, -1, -1},
+      {"line width menu without layout rights", L, NoLayoutPrivilege, 0xA202, 0, -1, -1},
+      {"fill colour menu on a read-only layout", L, [](Moment& m) { m.doc.docFlags |= 0x00080000; }, 0xA003, 0, -1,
+       -1},
   };
   ListTexts texts;
   for (const LayoutRow& row : rows) {
