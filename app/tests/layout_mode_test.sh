@@ -6,18 +6,23 @@
 #    four handles (black pixels just outside its corners, read off a
 #    screenshot);
 #  - a drag by (+30, +14) points moves it by whole grid steps (the grid
-#    step the trace names when the window aligns to the grid); Shift-click
+#    step the trace names when the window aligns to the grid); Undo puts
+#    it back where it was and a second Undo moves it again; Shift-click
 #    adds City; two arrow keys nudge both by a point each way; Undo takes
 #    both nudges back as one step and a second Undo puts them back;
 #  - a click beside every object (a marquee without a drag) ends the
 #    selection; a drag of Customer's bottom-right handle alone resizes it
 #    from its top-left corner by whole grid steps;
+#  - Shift-click City, Arrange > Bring to Front and Group: the group's
+#    bounds unite both; Backspace clears the group and Undo brings it back
+#    selected;
 #  - View > Browse ends the editing phase (the layout is committed once)
 #    and shows record 1's customer in Customer's new place (tesseract);
 #    after File > Exit `tqdb layouts` lists Customer's and City's bounds as
 #    Python computes them from the sample's bounds, the grid and the
-#    gestures, the other objects where they were, and the layout's change
-#    counter raised from 3FFF to 4000.
+#    gestures, the other objects where and in the order they were, the two
+#    fields last inside a group start and end of span 4 with their united
+#    bounds, and the layout's change counter raised from 3FFF to 4000.
 # usage: layout_mode_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -77,6 +82,11 @@ EOF
 )
 wait_line "^layout drag selected 1 bounds $mt $ml $mb $mr " >/dev/null ||
   fail "Customer was not moved to $mt $ml $mb $mr (grid $grid): $(grep '^layout ' "$log" | tail -3)"
+# Undo puts Customer back where the sample has it; a second Undo moves it again.
+xdotool key --clearmodifiers ctrl+z
+wait_line '^layout undo selected 1 bounds 60 120 80 400 ' >/dev/null || fail "Undo did not take the drag back"
+xdotool key --clearmodifiers ctrl+z
+wait_line "^layout undo selected 1 bounds $mt $ml $mb $mr " >/dev/null || fail "a second Undo did not redo the drag"
 
 # Shift-click City, two nudges, Undo and redo.
 xdotool keydown shift
@@ -91,11 +101,11 @@ nudged=$(grep '^layout nudge ' "$log" | tail -1 | awk '{ print $6, $7, $8, $9 }'
 [ "$nudged" = "$((mt < 86 ? mt + 1 : 87)) 121 $((mb > 106 ? mb + 1 : 107)) $((mr + 1))" ] ||
   fail "two nudges gave bounds $nudged"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 1 || fail "Undo did nothing"
+wait_count '^layout undo ' 3 || fail "Undo did nothing"
 undone=$(grep '^layout undo ' "$log" | tail -1 | awk '{ print $6, $7, $8, $9 }')
 [ "$undone" = "$((mt < 86 ? mt : 86)) 120 $((mb > 106 ? mb : 106)) $mr" ] || fail "Undo left the bounds $undone"
 xdotool key --clearmodifiers ctrl+z
-wait_count '^layout undo ' 2 || fail "a second Undo did nothing"
+wait_count '^layout undo ' 4 || fail "a second Undo of the nudges did nothing"
 redone=$(grep '^layout undo ' "$log" | tail -1 | awk '{ print $6, $7, $8, $9 }')
 [ "$redone" = "$nudged" ] || fail "the second Undo did not redo the nudges: $redone"
 
@@ -119,6 +129,26 @@ EOF
 )
 wait_line "^layout resize selected 1 bounds $ct $cl $rb $rr " >/dev/null ||
   fail "the handle drag did not resize Customer to $ct $cl $rb $rr: $(grep '^layout ' "$log" | tail -2)"
+
+# Shift-click City (left of Customer's new place) beside it; Arrange > Bring
+# to Front and Group; Backspace clears the group and Undo brings it back
+# selected (the two fields and the group's start and end).
+xdotool keydown shift
+click $((lx + 126)) $((ly + 100))
+xdotool keyup shift
+wait_count '^layout click selected 2 ' 2 || fail "Shift-click did not add City to Customer"
+united="$ct 121 $((rb > ct + 106 - mt ? rb : ct + 106 - mt)) $rr"
+frame_menu alt+a f
+wait_line '^layout arrange 36 ' >/dev/null || fail "Arrange > Bring to Front did nothing"
+wait_line "^layout arrange selected 2 bounds $united " >/dev/null || fail "Arrange > Bring to Front did not keep Customer and City selected"
+frame_menu alt+a g
+wait_line "^layout arrange selected 4 bounds $united " >/dev/null ||
+  fail "Arrange > Group did not group Customer and City at $united: $(grep '^layout arrange' "$log" | tail -1)"
+xdotool key --clearmodifiers BackSpace
+wait_line '^layout clear selected 0 ' >/dev/null || fail "Backspace did not clear the group"
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo ' 5 || fail "Undo of the clear did nothing"
+wait_line "^layout undo selected 4 bounds $united " >/dev/null || fail "Undo did not bring the group back selected"
 
 # View > Browse commits the layout once; the file keeps it after the program ends.
 xdotool windowfocus --sync "$frame" 2>/dev/null
@@ -144,24 +174,28 @@ quit_program
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"
 grep -m1 '^  counter ' "$work/after.txt" | grep -q '^  counter 4000 ' || fail "the counter did not become 4000"
 python3 - "$work/before.txt" "$work/after.txt" "$customer" "$city" "$ct $cl $rb $rr" \
-  "$((ct + 86 - mt)) 121 $((ct + 106 - mt)) 301" <<'EOF' || fail "the stored layout differs from the expected"
+  "$((ct + 86 - mt)) 121 $((ct + 106 - mt)) 301" "$united" <<'EOF' || fail "the stored layout differs from the expected"
 import sys
-before, after, customer, city, moved_customer, moved_city = sys.argv[1:]
+before, after, customer, city, moved_customer, moved_city, united = sys.argv[1:]
 def objects(path):
-    found = {}
+    found = []
     for line in open(path):
         if line.startswith("layout 2 "):
             break
         words = line.split()
         if words[:1] == ["object"]:
-            found[words[1]] = " ".join(words[5:9])
+            found.append(words[1:])
     return found
-old, new = objects(before), objects(after)
-expected = dict(old)
-expected[customer] = moved_customer
-expected[city] = moved_city
-wrong = {k: (new.get(k), v) for k, v in expected.items() if new.get(k) != v}
-if wrong or len(new) != len(old):
-    sys.exit(f"objects differ (stored, expected): {wrong}")
+old = objects(before)
+moved = {customer: moved_customer.split(), city: moved_city.split()}
+# The other objects keep their order and bounds; Bring to Front put the two
+# fields last in their own order and Group enclosed them in a start and an
+# end spanning four records with their united bounds.
+want = [" ".join(o[1:]) for o in old if o[0] not in moved]
+members = [" ".join(o[1:4] + moved[o[0]] + o[8:]) for o in old if o[0] in moved]
+want += [f"type 9 bounds {united} span 4"] + members + [f"type 8 bounds {united} span 4"]
+got = [" ".join(o[1:]) for o in objects(after)]
+if got != want:
+    sys.exit("stored:\n  " + "\n  ".join(got) + "\nexpected:\n  " + "\n  ".join(want))
 EOF
 echo "$test_name: passed"
