@@ -23,8 +23,7 @@
 # and the stored style holds 14 points bold as struct unpacks it; its
 # Paragraph button leads on to the paragraph dialog, whose 1.5 lines apply
 # code 24 and leave City's flags left aligned with a paragraph of its own,
-# and on to the tab stops dialog (code 22), both titled with "Field City";
-# Format > Line Spacing > Other...
+# and on to the tab stops dialog (code 22); Format > Line Spacing > Other...
 # shows the 1.5 lines kept, one line after Undo (the three dialogs' run is
 # one step), and a second Undo redoes.
 # usage: number_format_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -266,9 +265,6 @@ wait_line '^layout text format paragraph$' >/dev/null || fail "the Paragraph but
 wait_line '^paragraph-dialog open ' |
   grep -qE '^paragraph-dialog open unit 0 limit 32767\.00 alignment 0 left 0\.00 first 0\.00 right 0\.00 line 1\.00/0$' ||
   fail "the paragraph dialog did not show City's paragraph: $(wait_line '^paragraph-dialog open ')"
-[ "$(wait_line '^format-dialog caption ')" = "format-dialog caption [|Field ||City]" ] ||
-  fail "the paragraph dialog's title did not name City: $(wait_line '^format-dialog caption ')"
-focused 'Paragraph: Field City' || fail "the paragraph dialog from Text Format did not take the focus"
 xdotool type --delay 50 1.5
 xdotool key --clearmodifiers alt+t
 wait_line '^layout paragraph tabs flags 0x0021$' >/dev/null ||
@@ -276,10 +272,7 @@ wait_line '^layout paragraph tabs flags 0x0021$' >/dev/null ||
 wait_line '^layout format 24 objects 1$' >/dev/null || fail "code 24 did not reach the one field"
 [ "$(wait_line '^tabs-dialog open ')" = "tabs-dialog open first -1 rows" ] ||
   fail "the tab stops dialog did not open on City's empty list: $(wait_line '^tabs-dialog open ')"
-# Its title says it formats City, as the dialogs before it did.
-[ "$(wait_line '^format-dialog caption ')" = "format-dialog caption [|Field ||City]" ] ||
-  fail "the tab stops dialog's title did not name City: $(wait_line '^format-dialog caption ')"
-focused 'Tab Stops: Field City' || fail "the tab stops dialog did not take the focus"
+focused 'Tab Stops' || fail "the tab stops dialog did not take the focus"
 for inches in 3 2 1; do
   xdotool key --clearmodifiers alt+o Home shift+End
   xdotool type --delay 50 -- "$inches"
@@ -295,7 +288,7 @@ xdotool type --delay 50 2
 xdotool key --clearmodifiers alt+n
 wait_line '^tabs-dialog refused 3603$' >/dev/null || fail "a second stop at 2 inches was not refused with 3603"
 xdotool key --clearmodifiers Return
-focused 'Tab Stops: Field City' || fail "the alert did not give the focus back to the tab stops dialog"
+focused 'Tab Stops' || fail "the alert did not give the focus back to the tab stops dialog"
 # OK keeps the two stops (the refused position adds nothing), left ones
 # at 144 and 216 points, the alignment character the decimal point (46).
 xdotool key --clearmodifiers Return
@@ -311,7 +304,7 @@ line_spacing_other() {
   open_popup p || fail "the Line Spacing submenu did not open"
   xdotool key o
   wait_count '^paragraph-dialog open ' "$1" || fail "Line Spacing > Other... did not open the paragraph dialog"
-  focused 'Paragraph: Field City' || fail "the paragraph dialog did not take the focus"
+  focused 'Paragraph' || fail "the paragraph dialog did not take the focus"
 }
 line_spacing_other 2
 wait_line '^paragraph-dialog open ' | grep -qE ' alignment 0 left 0\.00 first 0\.00 right 0\.00 line 1\.50/0$' ||

@@ -2,8 +2,7 @@
 # Format > Line Spacing > Other... on a browse window's active field, under
 # Wine on the display, driven with xdotool and waiting on the program's trace
 # (TABULO_EVENT_LOG). The Customer field of a copy of the sample is entered
-# and the paragraph dialog, titled "Paragraph: Selected Text" (its caption
-# trace the same), run on it four times:
+# and the paragraph dialog run on it four times:
 #  1. a left indent of 0.5 inch: the text's ink moves right by 36 pixels;
 #  2. a first line hanging 1 inch left of that indent: alert 3602, read with
 #     tesseract, and the dialog stays open; Escape changes nothing;
@@ -61,7 +60,7 @@ xdotool key --clearmodifiers Return
 wait_line '^paragraph-dialog refused 3602$' >/dev/null || fail "the hanging first line was not refused with 3602"
 screen_reads "first line cannot start left" || fail "tesseract did not read alert 3602's text: $alert"
 xdotool key --clearmodifiers Return
-dialog_focused "$paragraph_title" || fail "the alert did not give the focus back to the dialog, still open"
+dialog_focused Paragraph || fail "the alert did not give the focus back to the dialog, still open"
 xdotool key --clearmodifiers Escape
 wait_line '^paragraph-dialog cancel applied 0$' >/dev/null || fail "Escape did not cancel the dialog"
 wait_ink 1 "$left1" && wait_ink 2 "$right1" || fail "the cancelled dialog moved the text ($left1 $right1 before, $seen now)"
@@ -180,7 +179,7 @@ wait_line '^text-format-dialog paragraph ' | grep -qE ' size 14 style 0x0300 ' |
   fail "Paragraph did not keep the format shown: $(wait_line '^text-format-dialog paragraph ')"
 paragraph_runs=$((paragraph_runs + 1))
 wait_count '^paragraph-dialog open ' "$paragraph_runs" || fail "Paragraph did not lead on to the paragraph dialog"
-dialog_focused "$paragraph_title" || fail "the paragraph dialog did not take the focus"
+dialog_focused Paragraph || fail "the paragraph dialog did not take the focus"
 xdotool key --clearmodifiers Escape
 wait_count '^paragraph-dialog cancel applied 0$' 2 || fail "Escape did not cancel the paragraph dialog"
 xdotool key --clearmodifiers KP_Enter

@@ -50,11 +50,6 @@ PY
 marked_items="49212 49213 49214 49215 49219 49220 49221 49188"
 paragraph_runs=0
 marks=""
-# The dialogs over a browse window's field say they format the text edited:
-# the last caption trace holds the title's four texts (^0 to ^3).
-edited_caption="format-dialog caption [|Selected Text||]"
-paragraph_title="Paragraph: Selected Text" tabs_title="Tab Stops: Selected Text"
-caption_is() { [ "$(wait_line '^format-dialog caption ')" = "$1" ]; }
 paragraph_dialog() {
   open_popup alt+o || fail "the Format menu did not open"
   marks=$(item_marks $marked_items)
@@ -62,9 +57,7 @@ paragraph_dialog() {
   xdotool key o
   paragraph_runs=$((paragraph_runs + 1))
   wait_count '^paragraph-dialog open ' "$paragraph_runs" || fail "Line Spacing > Other... did not open the paragraph dialog"
-  caption_is "$edited_caption" ||
-    fail "the paragraph dialog's title did not say the text edited: $(wait_line '^format-dialog caption ')"
-  dialog=$(wait_window "^$paragraph_title\$" "$pid") || fail "no window titled $paragraph_title showed"
+  dialog=$(wait_window '^Paragraph$' "$pid") || fail "no Paragraph window showed"
   # Out of the field's way, so that Apply's result can be seen.
   xdotool windowmove --sync "$dialog" 520 300 2>/dev/null
 }

@@ -3,8 +3,7 @@
 # on a browse window's active field, under Wine on the display, driven with
 # xdotool and waiting on the program's trace (TABULO_EVENT_LOG). The
 # Customer field of a copy of the sample gets its own text followed by a tab
-# and "X" (put on the clipboard with xclip and pasted); the dialog is titled
-# "Tab Stops: Selected Text" (its caption trace the same), then:
+# and "X" (put on the clipboard with xclip and pasted), then:
 #  1. stops at 3.5 (right, "." fill), 3 and 2.5 inches are added; the list's
 #     rows stay in position order; Clear on the first of the three selects
 #     the last of the two left; New at a position taken gives alert 3603,
@@ -62,9 +61,7 @@ tabs_dialog() {
   xdotool key --clearmodifiers alt+t
   tabs_runs=$((tabs_runs + 1))
   wait_count '^tabs-dialog open ' "$tabs_runs" || fail "Tabs did not open the tab stops dialog"
-  caption_is "$edited_caption" ||
-    fail "the tab stops dialog's title did not say the text edited: $(wait_line '^format-dialog caption ')"
-  dialog=$(wait_window "^$tabs_title\$" "$pid") || fail "no window titled $tabs_title showed"
+  dialog=$(wait_window '^Tab Stops$' "$pid") || fail "no Tab Stops window showed"
   xdotool windowmove --sync "$dialog" 520 300 2>/dev/null
 }
 
@@ -90,7 +87,7 @@ xdotool key --clearmodifiers alt+n
 wait_line '^tabs-dialog refused 3603$' >/dev/null || fail "a second stop at 3.5 inches was not refused with 3603"
 screen_reads "already at this position" || fail "tesseract did not read alert 3603's text: $alert"
 xdotool key --clearmodifiers Return
-dialog_focused "$tabs_title" || fail "the alert did not give the focus back to the dialog, still open"
+dialog_focused "Tab Stops" || fail "the alert did not give the focus back to the dialog, still open"
 # Apply: the tab goes to the 3-inch stop at once.
 xdotool key --clearmodifiers alt+p
 wait_line '^tabs-dialog applied rows 3.000 3.500$' >/dev/null || fail "Apply was not done with the two stops"
@@ -146,8 +143,6 @@ wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "the Notes fiel
 xdotool key --clearmodifiers ctrl+a
 wait_count '^browse edit select-all done' 2 || fail "Select All was not done in Notes"
 xdotool key --clearmodifiers ctrl+v
-# The second paste's line, not the first one's still last until it comes.
-wait_count '^browse edit paste ' 2 || fail "the notes' paste was not done"
 grep -qF "browse edit paste done text [$notes]" <(wait_line '^browse edit paste ') ||
   fail "the notes were not pasted: $(wait_line '^browse edit paste ')"
 xdotool key --clearmodifiers KP_Enter

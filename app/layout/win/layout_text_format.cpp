@@ -84,14 +84,14 @@ int32_t RunParagraphDialogs(shell::DocRecord* doc, layout::DefaultFormats format
   std::memcpy(format.paraStyle, &paragraph, sizeof paragraph);
   const fieldtext::TextFormatCommandHost::ParagraphApply none;
   bool tabsRequested = false;
-  const bool accepted = RunParagraphDialog(doc, fieldtext::kDocInches, kWidestText, &format, none, &tabsRequested);
+  const bool accepted = RunParagraphDialog(fieldtext::kDocInches, kWidestText, &format, none, &tabsRequested);
   LogEvent("layout paragraph %s flags 0x%04X", accepted ? (tabsRequested ? "tabs" : "ok") : "cancel",
            unsigned(format.flags));
   if (!accepted) return 0;
   TakeParagraph(format, &formats);
   int32_t applied = layout_mode::ApplyFormats(doc, layout::kParagraphCode, formats, undo);
   if (!tabsRequested) return applied;
-  const bool tabsAccepted = RunTabsDialog(doc, fieldtext::kDocInches, -1, &format, none);
+  const bool tabsAccepted = RunTabsDialog(fieldtext::kDocInches, -1, &format, none);
   LogEvent("layout tab stops %s flags 0x%04X", tabsAccepted ? "ok" : "cancel", unsigned(format.flags));
   if (!tabsAccepted) return applied;
   TakeParagraph(format, &formats);

@@ -107,14 +107,14 @@ void ProgramTextFormatCommands::RedrawWindow(shell::DocRecord* doc) {
   if (doc != nullptr && doc->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
 }
 
-bool ProgramTextFormatCommands::AskParagraph(shell::DocRecord* doc, shell::TextFormat* format, double widthLimit,
+bool ProgramTextFormatCommands::AskParagraph(shell::DocRecord*, shell::TextFormat* format, double widthLimit,
                                              const ParagraphApply& apply, bool* tabsRequested) {
-  return RunParagraphDialog(doc, fieldtext::kDocInches, widthLimit, format, apply, tabsRequested);
+  return RunParagraphDialog(fieldtext::kDocInches, widthLimit, format, apply, tabsRequested);
 }
 
-bool ProgramTextFormatCommands::AskTabs(shell::DocRecord* doc, shell::TextFormat* format, int first,
+bool ProgramTextFormatCommands::AskTabs(shell::DocRecord*, shell::TextFormat* format, int first,
                                         const ParagraphApply& apply) {
-  return RunTabsDialog(doc, fieldtext::kDocInches, first, format, apply);
+  return RunTabsDialog(fieldtext::kDocInches, first, format, apply);
 }
 
 bool ProgramTextFormatCommands::AskTextFormat(shell::DocRecord* doc, shell::TextFormat* format,

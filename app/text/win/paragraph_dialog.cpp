@@ -14,7 +14,6 @@
 #include "qv_dialog.h"
 #include "qv_pages.h"
 #include "qv_popup_ctl.h"
-#include "text_dialog_caption.h"
 #include "xmenu.h"
 #include "xresource.h"
 
@@ -37,16 +36,12 @@ XParaStyle& ParaOf(shell::TextFormat& format) { return *reinterpret_cast<XParaSt
 
 class CParagraphDlg : public CQVDialog {
  public:
-  CParagraphDlg(shell::DocRecord* doc, int docUnit, double widthLimit, shell::TextFormat* format,
-                const ParagraphApply& apply)
+  CParagraphDlg(int docUnit, double widthLimit, shell::TextFormat* format, const ParagraphApply& apply)
       : CQVDialog(kParagraphTemplate, nullptr, nullptr, 1),
         m_docUnit(docUnit),
         m_widthLimit(widthLimit),
         m_format(format),
-        m_apply(apply) {
-    // The title says what is formatted, as the text format dialog's does.
-    FillTextDialogCaption(this, doc);
-  }
+        m_apply(apply) {}
   ~CParagraphDlg() override {
     if (m_units != nullptr) m_units->Destroy();
   }
@@ -198,11 +193,11 @@ class CParagraphDlg : public CQVDialog {
 
 }  // namespace
 
-bool RunParagraphDialog(shell::DocRecord* doc, int docUnit, double widthLimit, shell::TextFormat* format,
-                        const ParagraphApply& apply, bool* tabsRequested) {
+bool RunParagraphDialog(int docUnit, double widthLimit, shell::TextFormat* format, const ParagraphApply& apply,
+                        bool* tabsRequested) {
   if (tabsRequested != nullptr) *tabsRequested = false;
   if (format == nullptr) return false;
-  CParagraphDlg dialog(doc, docUnit, widthLimit, format, apply);
+  CParagraphDlg dialog(docUnit, widthLimit, format, apply);
   const INT_PTR result = dialog.DoModal();
   if (result == kTabsButton && tabsRequested != nullptr) *tabsRequested = true;
   return result == IDOK || result == kTabsButton;

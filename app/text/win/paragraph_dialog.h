@@ -6,12 +6,11 @@
 
 namespace tabulo::app {
 
-// Runs the dialog over the format's paragraph style and flags, titled with
-// what doc formats (see FillTextDialogCaption; null: placeholders empty), the indents
+// Runs the dialog over the format's paragraph style and flags, the indents
 // shown in docUnit (0 inches, 1 centimetres, 2 points) and held within
 // widthLimit points. True on OK (the format holds the values) and when the
 // dialog ended through Tabs (then tabsRequested is set).
-bool RunParagraphDialog(shell::DocRecord* doc, int docUnit, double widthLimit, shell::TextFormat* format,
+bool RunParagraphDialog(int docUnit, double widthLimit, shell::TextFormat* format,
                         const fieldtext::TextFormatCommandHost::ParagraphApply& apply, bool* tabsRequested);
 
 }  // namespace tabulo::app

@@ -19,7 +19,6 @@
 #include "qv_dialog.h"
 #include "qv_list_ctl.h"
 #include "tab_stop_rules.h"
-#include "text_dialog_caption.h"
 #include "xresource.h"
 
 namespace tabulo::app {
@@ -48,15 +47,13 @@ std::string CharacterText(int16_t character) {
 
 class CTabsDlg : public CQVDialog {
  public:
-  CTabsDlg(shell::DocRecord* doc, int docUnit, int first, shell::TextFormat* format, const ParagraphApply& apply)
+  CTabsDlg(int docUnit, int first, shell::TextFormat* format, const ParagraphApply& apply)
       : CQVDialog(kTabsTemplate, nullptr, nullptr, 1),
         m_docUnit(docUnit),
         m_first(first),
         m_format(format),
         m_apply(apply) {
     AddCtlDynamic(kListItem, RUNTIME_CLASS(CQVListCtl));
-    // The title says what is formatted, as the text format dialog's does.
-    FillTextDialogCaption(this, doc);
   }
   ~CTabsDlg() override { LMDisposeList(&m_list, false); }
 
@@ -312,10 +309,9 @@ class CTabsDlg : public CQVDialog {
 
 }  // namespace
 
-bool RunTabsDialog(shell::DocRecord* doc, int docUnit, int first, shell::TextFormat* format,
-                   const ParagraphApply& apply) {
+bool RunTabsDialog(int docUnit, int first, shell::TextFormat* format, const ParagraphApply& apply) {
   if (format == nullptr) return false;
-  CTabsDlg dialog(doc, docUnit, first, format, apply);
+  CTabsDlg dialog(docUnit, first, format, apply);
   return dialog.DoModal() == IDOK;
 }
 

@@ -7,12 +7,11 @@
 
 namespace tabulo::app {
 
-// Runs the dialog over the format's tab stops, titled with what doc formats
-// (see FillTextDialogCaption; null: placeholders empty), with stop `first` selected
+// Runs the dialog over the format's tab stops with stop `first` selected
 // (-1: the first stop, if any), positions shown in docUnit (0 inches, 1
 // centimetres, 2 points). False only on Cancel; on OK the format holds the
 // stops and its custom-paragraph flag.
-bool RunTabsDialog(shell::DocRecord* doc, int docUnit, int first, shell::TextFormat* format,
+bool RunTabsDialog(int docUnit, int first, shell::TextFormat* format,
                    const fieldtext::TextFormatCommandHost::ParagraphApply& apply);
 
 }  // namespace tabulo::app

@@ -34,6 +34,8 @@
 namespace tabulo::app {
 namespace {
 
+void (*gFillCaption)(CQVDialog* dialog, shell::DocRecord* doc) = nullptr;
+
 constexpr UINT kTextFormatTemplate = 5010;
 constexpr int kFontPopup = 101, kSizePopup = 103, kColourButton = 104, kColourSample = 105;
 constexpr int kCasePopup = 120, kParagraphButton = 121, kSampleItem = 122;
@@ -82,7 +84,7 @@ class CTextFormatDlg : public CQVDialog {
     XPaletteStyle colour{format->colour & 0xFFFFFFu, 1, 0};
     m_colours.SetPaletteStyle(colour, -1);
     // The title says what is formatted: the defaults, a field, objects or the text edited.
-    FillTextDialogCaption(this, doc);
+    if (doc != nullptr && gFillCaption != nullptr) gFillCaption(this, doc);
   }
   ~CTextFormatDlg() override {
     m_colours.RemoveObserver(&m_watch);
@@ -339,5 +341,7 @@ bool RunTextFormatDialog(shell::DocRecord* doc, shell::TextFormat* format, bool*
   if (result == kParagraphButton && paragraphRequested != nullptr) *paragraphRequested = true;
   return result == IDOK || result == kParagraphButton;
 }
+
+void SetTextFormatCaption(void (*fill)(CQVDialog* dialog, shell::DocRecord* doc)) { gFillCaption = fill; }
 
 }  // namespace tabulo::app

@@ -6,10 +6,16 @@
 #include <functional>
 #include <string>
 
-#include "text_dialog_caption.h"
 #include "text_format_commands.h"
 
+class CQVDialog;
+
 namespace tabulo::app {
+
+// What fills the dialog's title with what it formats (the defaults, a field,
+// objects or the text edited): layout mode's, which knows the selection,
+// set at start-up; without it the title keeps its placeholders empty.
+void SetTextFormatCaption(void (*fill)(CQVDialog* dialog, shell::DocRecord* doc));
 
 // The sample of a number, date or time format dialog's values: the value
 // as that dialog formats it now; `ownColour` set (with `colour`, 0x00BBGGRR)
