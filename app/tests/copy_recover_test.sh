@@ -27,7 +27,7 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb=$5
 test_name=copy_recover_test
 source "$here/program_test_helpers.sh"
-tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+tq() { wine_tool "$tqdb" "$@"; }
 wp() { winpath "$work/$1"; }
 mounted=""
 cleanup_more() { [ -z "$mounted" ] || umount "$mounted" 2>/dev/null || umount -l "$mounted"; }

@@ -33,7 +33,7 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb=$5
 test_name=documents_test
 source "$here/program_test_helpers.sh"
-tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+tq() { wine_tool "$tqdb" "$@"; }
 # The alert dialogs are small windows titled "Tabulo Pro"; Return closes one.
 close_alert() {
   for _ in $(seq 150); do

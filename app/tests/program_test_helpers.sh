@@ -30,6 +30,21 @@ fail() {
 root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
 reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
 winpath() { echo "Z:${1//\//\\}"; }
+# A Windows console tool under Wine, its stderr after its stdout, without
+# carriage returns. On a loaded machine a Wine start can fail before the tool
+# runs (a failing status and nothing but Wine's own lines): that start alone
+# is tried again, so a failure of the tool itself, which says why, fails once.
+wine_tool() {
+  local out status err=$work/.wine_tool_stderr
+  for _ in 1 2 3; do
+    out=$("$wine_run" "$@" 2>"$err")
+    status=$?
+    [ "$status" -eq 0 ] && break
+    { printf '%s\n' "$out"; cat "$err"; } | grep -qv -e '^wine: ' -e '^[[:space:]]*$' && break
+  done
+  { [ -z "$out" ] || printf '%s\n' "$out"; cat "$err"; } | tr -d '\r'
+  return "$status"
+}
 # Ends the test prefix's Wine session, so the next test starts from a fresh one.
 stop_wine() { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
 # Ends the Wine session and forgets the preferences the program stored, from

@@ -29,7 +29,7 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb=$5 description=$6
 test_name=export_command_test
 source "$here/../../tests/program_test_helpers.sh"
-tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+tq() { wine_tool "$tqdb" "$@"; }
 
 reg delete "$root" /f >/dev/null
 cp "$sample" "$work/Orders.TQ5"

@@ -60,7 +60,7 @@ fi
 wine_run=$2 program=$3 tqdb=$4 sample=$5
 test_name=import_command_test
 source "$here/../../tests/program_test_helpers.sh"
-tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+tq() { wine_tool "$tqdb" "$@"; }
 # Whether the trace holds a line matching the pattern. grep reads it to the
 # end: a grep -q leaving early would fail the pipe (pipefail).
 log_has() { tr -d '\r' <"$log" | grep -- "$1" >/dev/null; }

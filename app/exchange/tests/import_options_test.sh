@@ -18,7 +18,7 @@ fi
 wine_run=$2 program=$3 tqdb=$4
 test_name=import_options_test
 source "$here/../../tests/program_test_helpers.sh"
-tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+tq() { wine_tool "$tqdb" "$@"; }
 
 cat >"$work/places.txt" <<'FIXTURE'
 field Name text
@@ -74,8 +74,8 @@ import_once "alt+p" 2
 tr -d '\r' <"$log" | grep -q '^import-options chose 2$' || fail "the checked box did not choose option bit 1"
 quit_program
 
-tq records "$(winpath "$work/Places.TQ5")" >"$work/records.txt"
-tq keys "$(winpath "$work/Places.TQ5")" >"$work/keys.txt"
+tq records "$(winpath "$work/Places.TQ5")" >"$work/records.txt" || fail "tqdb records failed: $(cat "$work/records.txt")"
+tq keys "$(winpath "$work/Places.TQ5")" >"$work/keys.txt" || fail "tqdb keys failed: $(cat "$work/keys.txt")"
 tq check "$(winpath "$work/Places.TQ5")" | grep -q sound || fail "the file is not sound"
 python3 - "$work/people.csv" "$work/records.txt" "$work/keys.txt" <<'PY' || fail "the records or the setting differ"
 import csv, re, struct, sys

@@ -24,7 +24,7 @@ fi
 wine_run=$2 program=$3 tqdb=$4
 test_name=import_workbook_test
 source "$here/../../tests/program_test_helpers.sh"
-tq() { "$wine_run" "$tqdb" "$@" 2>&1 | tr -d '\r'; }
+tq() { wine_tool "$tqdb" "$@"; }
 
 cat >"$work/sales.txt" <<'FIXTURE'
 field Name text
