@@ -490,11 +490,13 @@ bool LMClick(LMList list, int32_t point, bool doubleClick) {
       ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_MOUSE);
       continue;
     }
-    if (message.message == WM_LBUTTONUP) break;
-    if (message.message != WM_MOUSEMOVE) continue;
+    if (message.message != WM_MOUSEMOVE && message.message != WM_LBUTTONUP) continue;
+    // The release point counts as the last move: a move merged away or
+    // still unread must not leave the drop short of where the button rose.
     int x = static_cast<int16_t>(LOWORD(message.lParam)), y = static_cast<int16_t>(HIWORD(message.lParam));
     int32_t row = std::clamp<int32_t>(rowAt(y), s->TopRow(), s->TopRow() + r.visibleRows - 1);
     tracking.MoveTo(row, x >= area.left && x < area.right);
+    if (message.message == WM_LBUTTONUP) break;
   }
   ::ReleaseCapture();
   tracking.Release();
