@@ -325,7 +325,7 @@ dialog=$(wait_window '^Portal Setup$' "$pid") || fail "the new portal opened no 
 read -r rows_before < <(wait_line '^portal-setup open relationships 1 relation - ' | awk '{ print $(NF-2) }') ||
   fail "Portal Setup did not list the file's relationship"
 keys_to "$dialog" alt+s Down alt+w End BackSpace BackSpace BackSpace BackSpace 4 alt+v Return
-wait_line "^portal-setup ok relation $relation rows 4 flags 0001$" >/dev/null ||
+wait_line "^portal-setup ok relation $relation rows 4 flags 0001 row " >/dev/null ||
   fail "Portal Setup's OK did not give Same, 4 rows and the scroll bar: $(grep '^portal-setup' "$log" | tail -1)"
 pb4=$(python3 -c '
 import sys

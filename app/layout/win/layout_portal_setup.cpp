@@ -1,7 +1,9 @@
 // Portal Setup (layout_portal_setup.h) over a copy of the current formats:
 // the relationship pop-up (101) lists the file's relationships, the rows
 // are a whole-number edit (106) kept from 1 to 1,000, and the boxes give
-// the flags: 102 the scroll bar, 103 the alternate row fill, 108 deletion.
+// the flags: 102 the scroll bar, 103 the alternate row fill, 108 deletion;
+// the alternate fill's pattern (109) and colour (110) are chosen with the
+// palette picker over its sample (111), enabled while 103 is checked.
 // OK applies code 35 to the selected portal and stores the defaults.
 #include "layout_portal_setup.h"
 
@@ -13,6 +15,7 @@
 
 #include "event_log.h"
 #include "format_dialog_launch.h"
+#include "format_sample.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
 #include "loaded_layouts.h"
@@ -20,12 +23,16 @@
 #include "portal_setup.h"
 #include "qv_dialog.h"
 #include "sort_field_source.h"
+#include "xpalette_model.h"
+#include "xpalette_sample.h"
 
 namespace tabulo::app {
 namespace {
 
 constexpr UINT kPortalSetupTemplate = 8100;
 constexpr int kRelationPopup = 101, kScrollBarBox = 102, kAlternateBox = 103, kRowsEdit = 106, kDeletionBox = 108;
+constexpr int kPatternButton = 109, kColourButton = 110, kPickerSample = 111, kNoLineButton = -1;
+constexpr int kFillStyleType = 0;
 // Enabled with the options: the boxes, the rows and their captions.
 constexpr int kOptionItems[] = {102, 103, 104, 105, 106, 107, 108};
 
@@ -36,10 +43,21 @@ std::string RelationText(const uint8_t* key) {
 class CPortalSetupDlg : public CQVDialog {
  public:
   CPortalSetupDlg(shell::DocRecord* doc, layout::DefaultFormats* formats)
-      : CQVDialog(kPortalSetupTemplate, nullptr, nullptr, 1), m_doc(doc), m_formats(formats) {}
+      : CQVDialog(kPortalSetupTemplate, nullptr, nullptr, 1),
+        m_doc(doc),
+        m_formats(formats),
+        m_picker(kColourButton, kPatternButton, kNoLineButton, kPickerSample, &m_palette) {
+    m_built = m_picker.Initialize(this);
+    const layout::GraphicFormat& row = m_formats->portalRow;
+    m_palette.SetPaletteStyle(XPaletteStyle{layout::ColourOf(row.colour), int32_t(row.pattern) - 1, 0}, kFillStyleType);
+    m_palette.SetCurStyleType(kFillStyleType);
+  }
+
+  bool Built() const { return m_built; }
 
   BOOL OnInitDialog() override {
     CQVDialog::OnInitDialog();
+    m_picker.OnInitDialog();
     m_relationships = sort_dialog::ListRelationships(&m_doc->core);
     int current = -1;
     for (size_t i = 0; i < m_relationships.size(); ++i) {
@@ -82,8 +100,13 @@ class CPortalSetupDlg : public CQVDialog {
     if (!layout::PortalSetupEnabled(m_formats->portalRelation, Flags()).ok || !UpdateData(TRUE)) return;
     m_formats->portalRows = layout::ClampPortalRows(m_rows->GetValue());
     m_formats->portalFlags = Flags();
-    LogEvent("portal-setup ok relation %s rows %d flags %04X", RelationText(m_formats->portalRelation).c_str(),
-             int(m_formats->portalRows), unsigned(m_formats->portalFlags));
+    XPaletteStyle chosen{};
+    m_palette.GetPaletteStyle(chosen, kFillStyleType);
+    layout::GraphicFormat& row = m_formats->portalRow;
+    row.pattern = uint8_t(chosen.pattern + 1);
+    layout::SetColour(row.colour, chosen.color);
+    LogEvent("portal-setup ok relation %s rows %d flags %04X row %d %06X", RelationText(m_formats->portalRelation).c_str(),
+             int(m_formats->portalRows), unsigned(m_formats->portalFlags), int(row.pattern), unsigned(chosen.color));
     CQVDialog::OnOK();
   }
 
@@ -106,6 +129,7 @@ class CPortalSetupDlg : public CQVDialog {
   void Show() {
     const layout::PortalSetupEnabling e = layout::PortalSetupEnabled(m_formats->portalRelation, Flags());
     for (int item : kOptionItems) EnableDialogItem(m_hWnd, item, e.options);
+    m_picker.Enable(e.picker);
     EnableDialogItem(m_hWnd, IDOK, e.ok);
     SetDialogDefaultAndCancel(this, e.ok ? IDOK : IDCANCEL, IDCANCEL);
   }
@@ -114,6 +138,9 @@ class CPortalSetupDlg : public CQVDialog {
   layout::DefaultFormats* m_formats;
   CQVWholeEditCtl* m_rows = nullptr;
   std::vector<sort_dialog::ListedRelationship> m_relationships;
+  XPaletteCtlModel m_palette;
+  XPalettePicker m_picker;
+  bool m_built = false;
 };
 
 // The top-most selected portal, -1 for none.
@@ -142,8 +169,11 @@ bool RunPortalSetup(shell::DocRecord* doc, layout::WindowLayout* layout, bool un
     // A new portal shows the rows it was drawn with unless the defaults name a count.
     formats.portalRows = record.kind.portal.rows;
   }
+  // The picker's sample is a drawn control of its own class.
+  EnsureSampleControlClass();
   CPortalSetupDlg dialog(doc, &formats);
-  const int result = int(dialog.DoModal());
+  // Without its picker the dialog ends as cancelled.
+  const int result = dialog.Built() ? int(dialog.DoModal()) : IDCANCEL;
   LogDialogResult("portal-setup", result);
   if (result != IDOK) return false;
   const int32_t applied = layout_mode::ApplyFormats(doc, layout::kPortalSetupCode, formats, undo);
