@@ -43,7 +43,8 @@
 #    rows keep the height they were drawn with (the bottom Python works
 #    out); Undo takes the portal away and a second Undo brings it back;
 #    Format > Portal and a double click on the portal open the dialog on
-#    its own setup (cancelled); the related field dragged into its first
+#    its own setup (cancelled); Format > Portal with 3 rows shrinks it and
+#    Undo gives the 4 rows back; the related field dragged into its first
 #    row; View > Browse shows in its 4 rows the names of the 4 records of
 #    the first record's group, read by tesseract in Python's order; after
 #    File > Exit `tqdb layouts` lists the portal (4 rows, scroll bar, the
@@ -355,6 +356,18 @@ dialog=$(wait_window '^Portal Setup$' "$pid") || fail "a double click on the por
 wait_count "^portal-setup open relationships 1 relation $relation rows 4 flags 0001$" 2 || fail "the double click did not open the portal's setup"
 keys_to "$dialog" Escape
 wait_count '^portal-setup result 2$' 2 || fail "the second Portal Setup was not cancelled"
+# Format > Portal again: 3 rows, one step for Undo, which gives the 4 back.
+frame_menu alt+o l
+dialog=$(wait_window '^Portal Setup$' "$pid") || fail "Format > Portal opened no Portal Setup the third time"
+keys_to "$dialog" alt+w End BackSpace BackSpace BackSpace BackSpace 3 Return
+pb3=$(python3 -c 'import sys; t, b = map(int, sys.argv[1:]); row = (b - t - 2 - 3) // 4; print(t + 2 + 3 * row + 2)' "$pt" "$pb4")
+wait_line "^layout portal $portal rows 3 flags 0001 relation $relation bounds $pt $pl $pb3 $pr defaults 1$" >/dev/null ||
+  fail "Format > Portal did not give 3 rows down to $pb3: $(grep '^layout portal' "$log" | tail -1)"
+undos=$(grep -c '^layout undo ' "$log")
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo ' $((undos + 1)) || fail "Undo did not take the 3 rows back"
+wait_line "^layout undo selected 1 bounds $pt $pl $pb4 $pr " >/dev/null ||
+  fail "Undo did not give the portal its 4 rows back: $(grep '^layout undo' "$log" | tail -1)"
 # The related field dragged so that its corner lands in the first row.
 click $((lx + 375)) $((ly + 268))
 wait_line '^layout click selected 1 bounds 260 300 276 450 ' >/dev/null || fail "the click did not select the related field"
