@@ -1,6 +1,7 @@
 // The index build of a window's layout with its table-view variant.
 #include "layout_indexes.h"
 
+#include "portal_setup.h"
 #include "table_variant.h"
 #include "usage_index.h"
 
@@ -10,6 +11,8 @@ bool WriteLayoutIndexes(layout::WindowLayout* window, bool regenerate, int16_t* 
   *error = 0;
   // The variant is made from the layout itself, not from a variant shown.
   if (window->tableVariantActive) return true;
+  // The objects standing in a portal's first row are its members now.
+  layout::AssignPortalMembers(window->id);
   if (!WriteUsageIndex(window->layoutSlot, window->key, window->id)) return false;
   if (!layout::HasTableVariant(window->layoutSlot, window->key)) return true;
   *error = layout::UpdateTableVariant(window, window->layoutSlot, window->fileSlot, window->key, false, regenerate);

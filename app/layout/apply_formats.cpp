@@ -10,6 +10,7 @@
 #include "default_formats.h"
 #include "layout_object_store.h"
 #include "loaded_layouts.h"
+#include "portal_setup.h"
 
 namespace tabulo::layout {
 namespace {
@@ -126,7 +127,9 @@ bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const Defaul
   LayoutObjectRecord record = records[index];
   const bool fieldRecordCode = IsFieldRecordCode(code) || code == kFieldFormatCode;
   const bool pictureCode = code == kPictureFormatCode && record.objectType == kPictureObject;
-  if (!IsGraphicFormatCode(code) && !(fieldRecordCode && record.objectType == kFieldObject) && !pictureCode)
+  const bool portalCode = code == kPortalSetupCode && record.objectType == kPortalObject;
+  if (!IsGraphicFormatCode(code) && !(fieldRecordCode && record.objectType == kFieldObject) && !pictureCode &&
+      !portalCode)
     return false;
   uint8_t style[kStyleBufferSize];
   switch (record.objectType) {
@@ -152,7 +155,11 @@ bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const Defaul
     case kPortalObject: {
       if (!LoadObjectTextStyle(layoutId, record, style)) return false;
       auto* portal = reinterpret_cast<PortalStyle*>(style);
-      ApplyGraphicCode(code, formats, &portal->pen, &portal->fill);
+      if (portalCode) {
+        if (!ApplyPortalSetup(formats, &record, portal)) return false;
+      } else {
+        ApplyGraphicCode(code, formats, &portal->pen, &portal->fill);
+      }
       if (!SaveObjectTextStyle(layoutId, &record, style)) return false;
       break;
     }

@@ -34,7 +34,21 @@
 #    sample's listing: the locked group (start, the two rectangles, end with
 #    span 4 and the united bounds) first, then the sample's objects in their
 #    order without the oval, the pasted oval and text last, and the layout's
-#    counter raised to 4000.
+#    counter raised to 4000;
+#  - a second start on a file `tqdb build` makes with a relationship of the
+#    file with itself (Same: Group to Group) and a field of it outside any
+#    portal: Arrange > Tools > Portal and a drag make a portal whose bounds
+#    the trace gives and open Portal Setup; the relationship chosen, 4
+#    rows typed and the scroll bar checked, OK gives a 4-row portal whose
+#    rows keep the height they were drawn with (the bottom Python works
+#    out); Undo takes the portal away and a second Undo brings it back;
+#    Format > Portal and a double click on the portal open the dialog on
+#    its own setup (cancelled); Format > Portal with 3 rows shrinks it and
+#    Undo gives the 4 rows back; the related field dragged into its first
+#    row; View > Browse shows in its 4 rows the names of the 4 records of
+#    the first record's group, read by tesseract in Python's order; after
+#    File > Exit `tqdb layouts` lists the portal (4 rows, scroll bar, the
+#    key `tqdb relationships` gives Same) and the field in it.
 # usage: layout_arrange_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -274,4 +288,149 @@ got = objects(after)
 if got != want:
     sys.exit("stored:\n  " + "\n  ".join(got) + "\nexpected:\n  " + "\n  ".join(want))
 EOF
+# Portals: a second start on a file with a relationship of its own.
+portals=$work/Portals.TQ5
+cat >"$work/portals.txt" <<'FIXTURE'
+field Name text
+field Group text
+record apple|green
+record melon|green
+record grape|blue
+record lemon|green
+record mango|green
+relate Same Group - Group
+layout People
+part body 320
+field Name 10 10 26 150
+field Name 260 300 276 450 relation Same
+FIXTURE
+tqdb build "$(winpath "$portals")" "$(winpath "$work/portals.txt")" >/dev/null || fail "tqdb did not build the file with a relationship"
+relation=$(tqdb relationships "$(winpath "$portals")" | awk -F'\t' '$1 == "relationship" && $3 == "Same" { printf "%02X%s", length($2) / 2, $2 }')
+[ -n "$relation" ] || fail "tqdb lists no relationship Same"
+related=$(python3 - "$work/portals.txt" <<'EOF'
+import sys
+rows = [line[7:].rstrip("\n").split("|") for line in open(sys.argv[1]) if line.startswith("record ")]
+# The first record's group, in the order the records were made.
+print(" ".join(name for name, group in rows if group == rows[0][1]))
+EOF
+)
+start_program "$(winpath "$portals")"
+content_at 1 >/dev/null || fail "the file with a relationship was not drawn"
+enter_layout_mode
+arrange t a
+wait_line '^layout tool 8$' >/dev/null || fail "Arrange > Tools > Portal did not choose the portal tool"
+mouse_drag $((lx + 20)) $((ly + 60)) $((lx + 280)) $((ly + 160))
+read -r portal pt pl pb pr < <(wait_line '^layout new object [0-9]* type 11 ' | awk '{ print $4, $(NF-3), $(NF-2), $(NF-1), $NF }') ||
+  fail "the portal tool made no portal"
+dialog=$(wait_window '^Portal Setup$' "$pid") || fail "the new portal opened no Portal Setup"
+read -r rows_before < <(wait_line '^portal-setup open relationships 1 relation - ' | awk '{ print $(NF-2) }') ||
+  fail "Portal Setup did not list the file's relationship"
+keys_to "$dialog" alt+s Down alt+w End BackSpace BackSpace BackSpace BackSpace 4 alt+v Return
+wait_line "^portal-setup ok relation $relation rows 4 flags 0001 row " >/dev/null ||
+  fail "Portal Setup's OK did not give Same, 4 rows and the scroll bar: $(grep '^portal-setup' "$log" | tail -1)"
+pb4=$(python3 -c '
+import sys
+# The rows it was drawn with keep their height inside the 1-point pen
+# when the portal is given 4 rows.
+top, bottom, before = map(int, sys.argv[1:])
+row = (bottom - top - 2 - (before - 1)) // before
+print(top + 2 + 4 * row + 3)' "$pt" "$pb" "$rows_before")
+wait_line "^layout portal $portal rows 4 flags 0001 relation $relation bounds $pt $pl $pb4 $pr defaults 1$" >/dev/null ||
+  fail "the portal is not 4 rows down to $pb4: $(grep '^layout portal' "$log" | tail -1)"
+# One step for Undo: the portal goes and comes back.
+undos=$(grep -c '^layout undo ' "$log")
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo ' $((undos + 1)) || fail "Undo did not take the portal away"
+wait_line '^layout undo selected 0 ' >/dev/null || fail "Undo left the portal: $(grep '^layout undo' "$log" | tail -1)"
+xdotool key --clearmodifiers ctrl+z
+wait_line "^layout undo selected 1 bounds $pt $pl $pb4 $pr " >/dev/null ||
+  fail "a second Undo did not bring the portal back: $(grep '^layout undo' "$log" | tail -1)"
+# Format > Portal on the selected portal, then a double click on its last row: its own setup, cancelled.
+frame_menu alt+o l
+dialog=$(wait_window '^Portal Setup$' "$pid") || fail "Format > Portal opened no Portal Setup"
+wait_count "^portal-setup open relationships 1 relation $relation rows 4 flags 0001$" 1 || fail "Format > Portal did not open on the portal's setup"
+keys_to "$dialog" Escape
+wait_count '^portal-setup result 2$' 1 || fail "Portal Setup was not cancelled"
+xdotool mousemove --sync $((lx + (pl + pr) / 2)) $((ly + pb4 - 8)) click --repeat 2 --delay 80 1
+dialog=$(wait_window '^Portal Setup$' "$pid") || fail "a double click on the portal opened no Portal Setup"
+wait_count "^portal-setup open relationships 1 relation $relation rows 4 flags 0001$" 2 || fail "the double click did not open the portal's setup"
+keys_to "$dialog" Escape
+wait_count '^portal-setup result 2$' 2 || fail "the second Portal Setup was not cancelled"
+# Format > Portal again: 3 rows, one step for Undo, which gives the 4 back.
+frame_menu alt+o l
+dialog=$(wait_window '^Portal Setup$' "$pid") || fail "Format > Portal opened no Portal Setup the third time"
+keys_to "$dialog" alt+w End BackSpace BackSpace BackSpace BackSpace 3 Return
+pb3=$(python3 -c 'import sys; t, b = map(int, sys.argv[1:]); row = (b - t - 2 - 3) // 4; print(t + 2 + 3 * row + 2)' "$pt" "$pb4")
+wait_line "^layout portal $portal rows 3 flags 0001 relation $relation bounds $pt $pl $pb3 $pr defaults 1$" >/dev/null ||
+  fail "Format > Portal did not give 3 rows down to $pb3: $(grep '^layout portal' "$log" | tail -1)"
+undos=$(grep -c '^layout undo ' "$log")
+xdotool key --clearmodifiers ctrl+z
+wait_count '^layout undo ' $((undos + 1)) || fail "Undo did not take the 3 rows back"
+wait_line "^layout undo selected 1 bounds $pt $pl $pb4 $pr " >/dev/null ||
+  fail "Undo did not give the portal its 4 rows back: $(grep '^layout undo' "$log" | tail -1)"
+# The related field dragged so that its corner lands in the first row.
+click $((lx + 375)) $((ly + 268))
+wait_line '^layout click selected 1 bounds 260 300 276 450 ' >/dev/null || fail "the click did not select the related field"
+drags=$(grep -c '^layout moved by ' "$log")
+read -r dh dv < <(TESTS_DIR=$here python3 - "$pt" "$pl" <<'EOF'
+import os, sys
+sys.path.insert(0, os.environ["TESTS_DIR"])
+top, left = map(int, sys.argv[1:])
+# Aimed 5 points below the portal's top and 10 right of its left: a grid of
+# up to 6 points still leaves the corner inside the first row.
+print(left + 10 - 300, top + 5 - 260)
+EOF
+)
+mouse_drag $((lx + 375)) $((ly + 268)) $((lx + 375 + dh)) $((ly + 268 + dv))
+wait_count '^layout moved by ' $((drags + 1)) || fail "the related field was not dragged"
+read -r mh mv < <(wait_line '^layout moved by ' | awk '{ print $4, $5 }')
+ft=$((260 + mv)) fl=$((300 + mh))
+python3 -c '
+import sys
+t, l, pt, pl, pb4 = map(int, sys.argv[1:])
+row = (pb4 - pt - 2 - 3) // 4
+sys.exit(0 if pt + 1 <= t < pt + 1 + row and pl + 1 <= l else 1)' "$ft" "$fl" "$pt" "$pl" "$pb4" ||
+  fail "the field at $ft $fl did not land in the portal's first row"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+v || fail "the View menu did not open in layout mode"
+xdotool key b
+wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout with the portal"
+read -r x y w h < <(wait_line '^browse drawn record 1 ' | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }') ||
+  fail "browse did not draw the record"
+shown=""
+for _ in $(seq 10); do
+  import -window root "$work/portal.png" &&
+    shown=$(read_region "$work/portal.png" "$((pr - pl - 20)) $((pb4 - pt - 4)) $((x + pl + 2)) $((y + pt + 2))" 300 |
+      tr 'A-Z' 'a-z' | tr -cs 'a-z' ' ' | xargs)
+  [ "$shown" = "$related" ] && break
+  sleep 0.3
+done
+[ "$shown" = "$related" ] || fail "the portal reads [$shown], not the related names [$related]"
+quit_program
+tqdb layouts "$(winpath "$portals")" >"$work/portals-after.txt" || fail "tqdb lists no layouts of the file with a portal"
+python3 - "$work/portals-after.txt" "$pt $pl $pb4 $pr" "$ft $fl" "$relation" <<'EOF' || fail "the stored portal and its member differ from the expected"
+import sys
+path, box, corner, relation = sys.argv[1:]
+lines = [l.rstrip("\n") for l in open(path)]
+objects = {}
+current = None
+for line in lines:
+    words = line.split()
+    if words[:1] == ["object"]:
+        current = int(words[1])
+        objects[current] = {"line": " ".join(words[2:]), "more": []}
+    elif current is not None and line.startswith("    "):
+        objects[current]["more"].append(line.strip())
+portals = [n for n, o in objects.items() if o["line"].startswith("type 11 bounds " + box)]
+assert len(portals) == 1, objects
+portal = portals[0]
+assert "portal rows 4 flags 0001 relation " + relation in objects[portal]["more"], objects[portal]
+t, l = corner.split()
+members = [n for n, o in objects.items() if o["line"].startswith(f"type 0 bounds {t} {l} ")]
+assert len(members) == 1, objects
+assert f"in portal {portal}" in objects[members[0]]["more"], objects[members[0]]
+others = [n for n, o in objects.items() if n not in members and any(m.startswith("in portal") for m in o["more"])]
+assert not others, others
+EOF
+echo "$test_name: the portal reads [$shown] in 4 rows down to $pb4"
 echo "$test_name: passed"

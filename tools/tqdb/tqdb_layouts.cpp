@@ -894,6 +894,13 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
         std::printf(" picture %s format %04X fill %d %06X", Hex(r.styleKey).c_str(), r.kind.picture.flags,
                     r.tail.graphic.fill.pattern, ColourOf(r.tail.graphic.fill.colour));
       std::printf("\n");
+      // A portal's rows, flags and relationship key; the portal a member stands in.
+      if (r.objectType == kPortalObject)
+        std::printf("    portal rows %d flags %04X relation %s\n", r.kind.portal.rows, r.kind.portal.flags,
+                    IsShortKey(r.tail.field.relationKey) && r.tail.field.relationKey[0] != 0
+                        ? Hex(r.tail.field.relationKey).c_str()
+                        : "-");
+      if (r.portalIndex >= 0) std::printf("    in portal %d\n", r.portalIndex);
       PrintPenAndFill(layout.id, r);
       if (contents && r.objectType == kFieldObject && IsShortKey(r.tail.field.fieldKey))
         std::printf("    field %s reps %d\n", Hex(r.tail.field.fieldKey).c_str(), r.kind.field.repetitions);

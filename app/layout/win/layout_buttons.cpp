@@ -88,14 +88,7 @@ void FinishNewButton(shell::DocRecord* doc, layout::WindowLayout* layout, int16_
   if (AskForStep(doc, layout::SummarizeButtonSelection(ObjectsOf(layout)), &step, &square) &&
       Store(doc, layout, step, square))
     return;
-  // Cancelled: the object just drawn goes, and Undo has nothing to take back.
-  int16_t count = 0;
-  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layout->id, &count);
-  if (index >= 0 && index < count) layout::DeleteObjectRecord(layout->id, index, records[index]);
-  WindowState(doc).newObjectPending = false;
-  doc->undoKind = 0;
-  LogEvent("layout button cancelled");
-  Redraw(doc);
+  DropNewObject(doc, layout, index, "button");
 }
 
 }  // namespace tabulo::app::layout_mode

@@ -6,6 +6,7 @@
 
 #include "layout_buttons.h"
 #include "layout_mode.h"
+#include "layout_portal_setup.h"
 #include "layout_rulers.h"
 #include "date_format_dialog.h"
 #include "field_borders_dialog.h"
@@ -46,6 +47,7 @@ int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC7E3) return GraphicFormatCommand(CommandTarget(given));
   if (call.a == 0xC7DE) return FieldBordersCommand(CommandTarget(given));
   if (call.a == 0xC7DF) return LayoutButtonCommand(CommandTarget(given));
+  if (call.a == 0xC7E4) return PortalSetupCommand(CommandTarget(given));
   if (call.a == 0xC804) return LayoutTextFormatCommand(CommandTarget(given));
   if (call.a == 0xC045) return LayoutParagraphCommand(CommandTarget(given));
   return 0;

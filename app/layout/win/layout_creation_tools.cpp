@@ -8,8 +8,9 @@
 // clears it again); until the next click a format chosen for it also
 // becomes the default. The tool then turns back into the pointer unless it
 // was chosen to stay. The button tool's object is defined as a button
-// through its dialog at once (layout_buttons.h); the portal tool needs
-// its dialog, which layout mode does not have yet: it draws nothing.
+// through its dialog at once (layout_buttons.h), the portal tool's is set
+// up through Portal Setup (layout_portal_setup.h); either goes again when
+// its dialog is cancelled.
 //
 // A press on no object with the pointer drags a marquee; the objects it
 // encloses (with Ctrl, touches) are selected, added to the selection with
@@ -20,11 +21,15 @@
 #include "event_log.h"
 #include "key_events.h"
 #include "layout_buttons.h"
+#include "layout_generation.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "layout_portal_setup.h"
 #include "t_square_snap.h"
+#include "layout_object_store.h"
 #include "loaded_layouts.h"
 #include "new_objects.h"
+#include "port_canvas.h"
 #include "tool_palette.h"
 #include "xqd.h"
 
@@ -36,7 +41,10 @@ constexpr uint8_t kButtonToolObject = 12;
 // The object type each tool draws; 0xFF for the tools that draw nothing here.
 uint8_t DrawnObjectType(uint8_t tool) {
   const uint8_t type = layout::ToolObjectType(tool);
-  return (type >= layout::kRisingLine && type <= layout::kOval) || type == kButtonToolObject ? type : uint8_t(0xFF);
+  return (type >= layout::kRisingLine && type <= layout::kOval) || type == kButtonToolObject ||
+                 type == layout::kPortalObject
+             ? type
+             : uint8_t(0xFF);
 }
 
 bool IsLine(uint8_t type) { return type == layout::kRisingLine || type == layout::kFallingLine; }
@@ -115,7 +123,13 @@ bool CreationToolMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, 
     return true;
   }
   if (!BeginUndoable(doc, layout, layout::kUndoNewObject)) return true;
-  const layout::DefaultFormats formats = StoredDefaults(doc);
+  layout::DefaultFormats formats = StoredDefaults(doc);
+  if (type == layout::kPortalObject) {
+    // A portal's rows are as high as the default text measures.
+    browse::PortCanvas canvas;
+    assistant::CanvasTextMeasure measure(canvas);
+    measure.Measure(&formats.text);
+  }
   layout::LayoutObjectRecord record;
   uint8_t style[layout::kStyleBufferSize];
   layout::NewObjectRecord(type, rect, &record, style, nullptr, formats);
@@ -130,11 +144,22 @@ bool CreationToolMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, 
            layout::ColourOf(record.tail.graphic.fill.colour));
   LogSelection(doc, layout, "new");
   Redraw(doc);
-  if (type == kButtonToolObject && index >= 0) {
+  if ((type == kButtonToolObject || type == layout::kPortalObject) && index >= 0) {
     ::UpdateWindow(static_cast<HWND>(doc->window));
-    FinishNewButton(doc, layout, index);
+    if (type == kButtonToolObject) FinishNewButton(doc, layout, index);
+    else FinishNewPortal(doc, layout, index);
   }
   return true;
+}
+
+void DropNewObject(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index, const char* what) {
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layout->id, &count);
+  if (index >= 0 && index < count) layout::DeleteObjectRecord(layout->id, index, records[index]);
+  WindowState(doc).newObjectPending = false;
+  doc->undoKind = 0;
+  LogEvent("layout %s cancelled", what);
+  Redraw(doc);
 }
 
 void MarqueeSelect(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,

@@ -16,6 +16,7 @@
 #include "layout_arrange.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "portal_setup.h"
 #include "paragraph_code.h"
 #include "status_area.h"
 
@@ -59,6 +60,7 @@ int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats for
   const int16_t selected = layout::CountSelectedObjects(ObjectsOf(layout));
   if (selected > 0 && (layout::IsGraphicFormatCode(code) || layout::IsFieldRecordCode(code) ||
                        code == layout::kFieldFormatCode || code == layout::kCharStyleCode ||
+                       code == layout::kPortalSetupCode ||
                        layout::IsParagraphCode(code))) {
     if (selection.locked && layout::IsLockSensitiveCode(code)) {
       LogEvent("layout alert %d", kLockedObjectsAlert);

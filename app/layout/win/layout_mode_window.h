@@ -195,6 +195,10 @@ void DrawTypingCaret(shell::DocRecord* doc, const Mapping& mapping);
 // when the key is not typing.
 bool TypeIntoLayout(shell::DocRecord* doc, uint32_t character);
 
+// A new object whose dialog was cancelled goes again, and Undo has nothing
+// to take back; `what` names it in the trace.
+void DropNewObject(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index, const char* what);
+
 // The creation tools: a press with a drawing tool drags out a new object.
 // False when the current tool draws nothing.
 bool CreationToolMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,

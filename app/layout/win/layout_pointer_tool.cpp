@@ -30,6 +30,7 @@
 #include "layout_mode.h"
 #include "layout_rulers.h"
 #include "layout_mode_window.h"
+#include "layout_portal_setup.h"
 #include "layout_tab_order.h"
 #include "layout_parts.h"
 #include "layout_selection.h"
@@ -418,6 +419,12 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   if ((modifiers & shell::kClickDouble) && click.selected && !shift &&
       layout::HasButtonStep(ObjectsOf(layout).records[click.hit])) {
     DefineButtonOnSelection(doc, layout);
+    return true;
+  }
+  // A double click on a portal opens its setup.
+  if ((modifiers & shell::kClickDouble) && click.selected && !shift &&
+      ObjectsOf(layout).records[click.hit].objectType == layout::kPortalObject) {
+    PortalSetupCommand(doc);
     return true;
   }
   if (click.selected && !shift) {
