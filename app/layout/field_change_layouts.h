@@ -1,0 +1,57 @@
+// Every layout of a file following a change of a field's definition. The
+// objects concerned are the field objects that show the field of the
+// layout's own file (no relationship) and the text objects whose whole
+// text is the field's name, as the labels made beside fields are:
+//   deleted      its field objects and its labels go; the groups that held
+//                them shrink to their remaining members (a group left
+//                empty goes too) and take their members' bounds again
+//   renamed      texts equal to the old name take the new one (texts that
+//                only contain it stay as they are)
+//   retyped      its field objects take the new storage kind and data type;
+//                a container shows as a standard field (no pop-up list,
+//                menu, check boxes or radio buttons)
+//   repetitions  its field objects showing more repetitions than the field
+//                now has show that many, side by side or stacked as before,
+//                each repetition keeping its size
+// A changed layout is written back whole (objects, styles, texts and
+// parts), its table-view variant too, and published as a layout change
+// (its change counter raised, so other users load it again); its usage
+// index is dropped, since it names objects by their place.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "layout_records.h"
+
+namespace tabulo::layout {
+
+enum class FieldChangeKind : uint8_t { kDeleted = 0, kRenamed = 1, kRetyped = 2, kRepetitions = 3 };
+
+struct FieldChange {
+  FieldChangeKind kind = FieldChangeKind::kDeleted;
+  uint8_t fieldKey[6] = {};
+  std::string name;     // the field's name (deleted: as it was; renamed: the new one)
+  std::string oldName;  // renamed: the name before
+  uint8_t storageKind = 0, dataType = 0;  // retyped: the definition now
+  int16_t repetitions = 1;                // repetitions: the count now
+};
+
+struct FieldChangeCounts {
+  int fieldsRemoved = 0, labelsRemoved = 0, groupsRemoved = 0, textsRenamed = 0, fieldsRetyped = 0, fieldsCut = 0;
+  int layoutsChanged = 0;
+};
+
+// Applies the changes, in order, to the objects of loaded layout `layoutId`
+// (nothing is written); true when any object changed.
+bool UpdateLayoutObjectsForFields(int16_t layoutId, const std::vector<FieldChange>& changes,
+                                  FieldChangeCounts* counts);
+
+// The changes applied to every layout of the file kept in `slot` (the
+// file's own layouts, not a guest's copy). 0, or the engine's error of the
+// first layout that could not be written back (the layouts before it are
+// written).
+[[nodiscard]] int16_t UpdateLayoutsForFieldChanges(int16_t slot, const std::vector<FieldChange>& changes,
+                                                   FieldChangeCounts* counts);
+
+}  // namespace tabulo::layout
