@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "apply_formats.h"
+#include "hosted_layouts.h"
+#include "layout_editing.h"
 #include "layout_geometry.h"
 #include "layout_keys.h"
 #include "layout_object_store.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr uint8_t kContainer = 5, kStandardDisplay = 0, kUsageIndexItem = 15;
 
 bool Usable(const LayoutObjectRecord& r) { return (r.stateFlags & kStateRemoved) == 0; }
+int MostRepetitions(const FieldChange& change) { return change.repetitions < 1 ? 1 : change.repetitions; }
 
 // A field object showing the field of the layout's own file.
 bool ShowsOwnField(const LayoutObjectRecord& r, const uint8_t* fieldKey) {
@@ -104,12 +107,32 @@ int RegroupAfterDeletions(int16_t id) {
   return removed;
 }
 
+// Whether the change concerns the object: a deleted field's own field
+// objects and labels, a renamed field's labels, a retyped field's objects
+// that show another kind or type (or a container's pop-up), the objects of
+// a field cut that show more repetitions than it has.
+bool Concerns(int16_t id, const LayoutObjectRecord& r, const FieldChange& change) {
+  switch (change.kind) {
+    case FieldChangeKind::kDeleted: return ShowsOwnField(r, change.fieldKey) || TextEquals(id, r, change.name);
+    case FieldChangeKind::kRenamed: return change.name != change.oldName && TextEquals(id, r, change.oldName);
+    case FieldChangeKind::kRetyped: {
+      const auto& f = r.kind.field;
+      return ShowsOwnField(r, change.fieldKey) &&
+             (f.storageKind != change.storageKind || f.dataType != change.dataType ||
+              (change.dataType == kContainer && f.displayKind != kStandardDisplay));
+    }
+    case FieldChangeKind::kRepetitions:
+      return ShowsOwnField(r, change.fieldKey) && std::abs(int(r.kind.field.repetitions)) > MostRepetitions(change);
+  }
+  return false;
+}
+
 bool DeleteField(int16_t id, const FieldChange& change, FieldChangeCounts* counts) {
   bool deleted = false;
   for (int16_t i = int16_t(ArrayOf(id).count - 1); i >= 0; --i) {
     const LayoutObjectRecord r = ArrayOf(id).records[i];
-    const bool field = ShowsOwnField(r, change.fieldKey), label = !field && TextEquals(id, r, change.name);
-    if (!field && !label) continue;
+    if (!Concerns(id, r, change)) continue;
+    const bool field = r.objectType == kFieldObject;
     DeleteRecord(id, i);
     ++(field ? counts->fieldsRemoved : counts->labelsRemoved);
     deleted = true;
@@ -119,12 +142,11 @@ bool DeleteField(int16_t id, const FieldChange& change, FieldChangeCounts* count
 }
 
 bool RenameLabels(int16_t id, const FieldChange& change, FieldChangeCounts* counts) {
-  if (change.name == change.oldName) return false;
   bool changed = false;
   ObjectArray objects = ArrayOf(id);
   for (int16_t i = int16_t(objects.count - 1); i >= 0; --i) {
     LayoutObjectRecord r = objects.records[i];
-    if (!TextEquals(id, r, change.oldName)) continue;
+    if (!Concerns(id, r, change)) continue;
     if (!WriteObjectText(id, &r, change.name)) continue;
     objects = ArrayOf(id);
     objects.records[i] = r;
@@ -139,12 +161,10 @@ bool RetypeFields(int16_t id, const FieldChange& change, FieldChangeCounts* coun
   ObjectArray objects = ArrayOf(id);
   for (int16_t i = 0; i < objects.count; ++i) {
     auto& f = objects.records[i].kind.field;
-    if (!ShowsOwnField(objects.records[i], change.fieldKey)) continue;
-    const uint8_t display = change.dataType == kContainer ? kStandardDisplay : f.displayKind;
-    if (f.storageKind == change.storageKind && f.dataType == change.dataType && f.displayKind == display) continue;
+    if (!Concerns(id, objects.records[i], change)) continue;
     f.storageKind = change.storageKind;
     f.dataType = change.dataType;
-    f.displayKind = display;
+    if (change.dataType == kContainer) f.displayKind = kStandardDisplay;
     ++counts->fieldsRetyped;
     changed = true;
   }
@@ -152,12 +172,12 @@ bool RetypeFields(int16_t id, const FieldChange& change, FieldChangeCounts* coun
 }
 
 bool CutRepetitions(int16_t id, const FieldChange& change, FieldChangeCounts* counts) {
-  const int most = change.repetitions < 1 ? 1 : change.repetitions;
+  const int most = MostRepetitions(change);
   bool changed = false;
   ObjectArray objects = ArrayOf(id);
   for (int16_t i = 0; i < objects.count; ++i) {
     LayoutObjectRecord& r = objects.records[i];
-    if (!ShowsOwnField(r, change.fieldKey) || std::abs(int(r.kind.field.repetitions)) <= most) continue;
+    if (!Concerns(id, r, change)) continue;
     ShowRepetitions(&r, r.kind.field.repetitions < 0 ? -most : most);
     ++counts->fieldsCut;
     changed = true;
@@ -189,6 +209,21 @@ int16_t UpdateStoredObjects(int16_t slot, const uint8_t* layoutKey, bool variant
   return kEngineNoErr;
 }
 
+// Whether the changes concern any object of the layout or its variant
+// (read only: nothing is written).
+bool WouldChange(int16_t slot, const uint8_t* layoutKey, const std::vector<FieldChange>& changes) {
+  for (bool variant : {false, true}) {
+    LayoutEditHandle handle;
+    if (variant && !HasTableVariant(slot, layoutKey)) continue;
+    if (!handle.Open(nullptr, slot, layoutKey, variant)) continue;
+    const ObjectArray objects = ArrayOf(handle.id());
+    for (int16_t i = 0; i < objects.count; ++i)
+      for (const FieldChange& change : changes)
+        if (Concerns(handle.id(), objects.records[i], change)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool UpdateLayoutObjectsForFields(int16_t layoutId, const std::vector<FieldChange>& changes,
@@ -212,15 +247,29 @@ int16_t UpdateLayoutsForFieldChanges(int16_t slot, const std::vector<FieldChange
   ForEachLayoutKey(slot, [&](const uint8_t* key) {
     uint8_t layoutKey[kLayoutKeyBytes + 2] = {};
     std::memcpy(layoutKey, key, key[0] + 1u);
+    // Looked at first without a lock: most layouts do not show the field.
+    if (!WouldChange(slot, layoutKey, changes)) return true;
+    // Written under the editing phase's lock and published under the
+    // write-back's, whose release tells the file's other users to load the
+    // layout again. One another user is changing is left as it is (the
+    // others are still brought up to date).
+    if (RequestLayoutLock(slot, kLockLayoutRequest, layoutKey) != 0) {
+      if (failure == kEngineNoErr) failure = kLayoutBeingChanged;
+      ++counts->layoutsLeft;
+      return true;
+    }
     bool layoutChanged = false, variantChanged = false;
-    failure = UpdateStoredObjects(slot, layoutKey, false, changes, counts, &layoutChanged);
-    if (failure == kEngineNoErr && HasTableVariant(slot, layoutKey))
-      failure = UpdateStoredObjects(slot, layoutKey, true, changes, counts, &variantChanged);
-    if (failure == kEngineNoErr && (layoutChanged || variantChanged)) {
-      failure = PublishLayout(slot, slot, layoutKey);
+    int16_t error = UpdateStoredObjects(slot, layoutKey, false, changes, counts, &layoutChanged);
+    if (error == kEngineNoErr && HasTableVariant(slot, layoutKey))
+      error = UpdateStoredObjects(slot, layoutKey, true, changes, counts, &variantChanged);
+    if (error == kEngineNoErr && (layoutChanged || variantChanged)) {
+      error = RequestLayoutLock(slot, kPublishLockRequest, layoutKey) != 0 ? kLayoutBeingChanged
+                                                                           : PublishLayout(slot, slot, layoutKey);
       ++counts->layoutsChanged;
     }
-    return failure == kEngineNoErr;
+    (void)RequestLayoutLock(slot, kUnlockLayoutRequest, layoutKey);
+    if (error != kEngineNoErr) failure = error;
+    return error == kEngineNoErr;
   });
   return failure;
 }

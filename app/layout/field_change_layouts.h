@@ -14,9 +14,11 @@
 //                now has show that many, side by side or stacked as before,
 //                each repetition keeping its size
 // A changed layout is written back whole (objects, styles, texts and
-// parts), its table-view variant too, and published as a layout change
-// (its change counter raised, so other users load it again); its usage
-// index is dropped, since it names objects by their place.
+// parts), its table-view variant too, and published as the editing phase
+// publishes a layout (its change counter raised; the lock's release tells
+// the file's other users to load it again); its usage index is dropped,
+// since it names objects by their place, and a stored tab order is made
+// again from the objects' words.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -40,6 +42,7 @@ struct FieldChange {
 struct FieldChangeCounts {
   int fieldsRemoved = 0, labelsRemoved = 0, groupsRemoved = 0, textsRenamed = 0, fieldsRetyped = 0, fieldsCut = 0;
   int layoutsChanged = 0;
+  int layoutsLeft = 0;  // held by another user changing them
 };
 
 // Applies the changes, in order, to the objects of loaded layout `layoutId`
@@ -48,9 +51,11 @@ bool UpdateLayoutObjectsForFields(int16_t layoutId, const std::vector<FieldChang
                                   FieldChangeCounts* counts);
 
 // The changes applied to every layout of the file kept in `slot` (the
-// file's own layouts, not a guest's copy). 0, or the engine's error of the
-// first layout that could not be written back (the layouts before it are
-// written).
+// file's own layouts, not a guest's copy), each layout written under the
+// layout write-back's lock. 0; the engine's error of a layout that could
+// not be written back (the walk stops there, the layouts before it are
+// written); or 3401 when another user was changing a layout, which is left
+// as it is while the others are brought up to date.
 [[nodiscard]] int16_t UpdateLayoutsForFieldChanges(int16_t slot, const std::vector<FieldChange>& changes,
                                                    FieldChangeCounts* counts);
 

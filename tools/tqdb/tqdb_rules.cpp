@@ -35,9 +35,9 @@ int FollowInLayouts(DocRecord* document, const std::vector<tabulo::layout::Field
   if (!tabulo::browse::EnsureFieldIndexes(document->mainSlot)) return Fail("the layouts' usage indexes were not written");
   if (int16_t error = StoreFlushAll()) return Fail(std::string("the layouts were not flushed: ") + EngineErrorText(error));
   std::printf("layouts changed %d fields removed %d labels removed %d groups removed %d texts renamed %d "
-              "fields retyped %d fields cut %d\n",
+              "fields retyped %d fields cut %d layouts left %d\n",
               counts.layoutsChanged, counts.fieldsRemoved, counts.labelsRemoved, counts.groupsRemoved,
-              counts.textsRenamed, counts.fieldsRetyped, counts.fieldsCut);
+              counts.textsRenamed, counts.fieldsRetyped, counts.fieldsCut, counts.layoutsLeft);
   return 0;
 }
 
