@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "apply_formats.h"
+#include "fields/field_area.h"
 #include "hosted_layouts.h"
 #include "layout_editing.h"
 #include "layout_geometry.h"
@@ -18,6 +19,7 @@
 #include "node_cursor.h"
 #include "os/engine_errors.h"
 #include "storage_facade.h"
+#include "string_kit.h"
 #include "tab_order_index.h"
 #include "table_variant.h"
 
@@ -40,6 +42,26 @@ bool TextEquals(int16_t id, const LayoutObjectRecord& r, const std::string& text
   std::string stored;
   return Usable(r) && r.objectType == kTextObject && !text.empty() && ReadObjectText(id, r, &stored) &&
          stored == text;
+}
+
+// A text object that is one merge field of the field of the layout's own
+// file and nothing else: "<<", the field's value key a letter per half
+// byte, ">>" (any repetition). Texts holding more than that stay.
+bool IsMergeOfField(int16_t id, const LayoutObjectRecord& r, const uint8_t* fieldKey) {
+  std::string stored;
+  if (!Usable(r) || r.objectType != kTextObject || !ReadObjectText(id, r, &stored)) return false;
+  if (stored.size() < 5 || stored.compare(0, 2, "<<") != 0 || stored.compare(stored.size() - 2, 2, ">>") != 0 ||
+      stored.find("<<", 2) != std::string::npos)
+    return false;
+  const std::string between = stored.substr(2, stored.size() - 4);
+  if (between.size() > 255) return false;
+  uint8_t encoded[256] = {uint8_t(between.size())}, valueKey[16] = {}, relation[core::kStoreKeyBytes] = {},
+          field[core::kStoreKeyBytes] = {};
+  std::memcpy(encoded + 1, between.data(), between.size());
+  uint16_t repetition = 1;
+  return shell::DecodeLetterHex(encoded, valueKey, sizeof valueKey, 15) && valueKey[0] != 0 &&
+         core::SplitFieldValueKey(valueKey, relation, field, &repetition) && relation[0] == 0 &&
+         IsShortKey(field) && core::KeyCompare(field, fieldKey);
 }
 
 ObjectArray ArrayOf(int16_t id) {
@@ -108,12 +130,14 @@ int RegroupAfterDeletions(int16_t id) {
 }
 
 // Whether the change concerns the object: a deleted field's own field
-// objects and labels, a renamed field's labels, a retyped field's objects
+// objects, labels and texts that only show its value, a renamed field's labels, a retyped field's objects
 // that show another kind or type (or a container's pop-up), the objects of
 // a field cut that show more repetitions than it has.
 bool Concerns(int16_t id, const LayoutObjectRecord& r, const FieldChange& change) {
   switch (change.kind) {
-    case FieldChangeKind::kDeleted: return ShowsOwnField(r, change.fieldKey) || TextEquals(id, r, change.name);
+    case FieldChangeKind::kDeleted:
+      return ShowsOwnField(r, change.fieldKey) || TextEquals(id, r, change.name) ||
+             IsMergeOfField(id, r, change.fieldKey);
     case FieldChangeKind::kRenamed: return change.name != change.oldName && TextEquals(id, r, change.oldName);
     case FieldChangeKind::kRetyped: {
       const auto& f = r.kind.field;

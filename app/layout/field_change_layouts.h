@@ -2,7 +2,9 @@
 // objects concerned are the field objects that show the field of the
 // layout's own file (no relationship) and the text objects whose whole
 // text is the field's name, as the labels made beside fields are:
-//   deleted      its field objects and its labels go; the groups that held
+//   deleted      its field objects and its labels go, and so do texts that
+//                are one merge field of it and nothing else (a text that
+//                merges it among other words stays); the groups that held
 //                them shrink to their remaining members (a group left
 //                empty goes too) and take their members' bounds again
 //   renamed      texts equal to the old name take the new one (texts that
@@ -39,6 +41,7 @@ struct FieldChange {
   int16_t repetitions = 1;                // repetitions: the count now
 };
 
+// What changed; labelsRemoved counts the merge-field texts removed too.
 struct FieldChangeCounts {
   int fieldsRemoved = 0, labelsRemoved = 0, groupsRemoved = 0, textsRenamed = 0, fieldsRetyped = 0, fieldsCut = 0;
   int layoutsChanged = 0;

@@ -8,8 +8,10 @@ with a table-view variant, one without the changed fields) is built with
 `repetitions Tags 2`. After each, `tqdb layouts --contents` is compared
 with what Python works out from the listing before the change:
  - deleted: City's own field objects and every text that is exactly "City"
-   go (a field of City shown through a relationship and texts that only
-   contain the name stay); the groups lose those members, a group left
+   go, and the text that is City's merge field alone (a field of City
+   shown through a relationship, texts that only contain the name or merge
+   City among other words and a merge of City through the relationship
+   stay); the groups lose those members, a group left
    empty goes with its two markers (nested too), the others' spans and
    bounds are those of the members left; the table-view variant loses its
    City column; the tab order lists field objects only;
@@ -45,6 +47,9 @@ text 40 10 56 90 | City
 field City 40 100 56 300 tab 1
 text 70 10 86 90 | Customer no.
 text 70 100 86 200 | City of
+text 70 210 86 290 | <<City>>
+text 70 300 86 390 | Town: <<City>>
+text 70 400 86 490 | <<Self::City>>
 objgroup
 text 100 10 116 90 | City
 field City 100 100 116 300
@@ -122,11 +127,11 @@ def groups_of(objects):
     return [(i - o["span"] + 1, i) for i, o in enumerate(objects) if o["type"] == 8]
 
 
-def expected_after_delete(objects, key, name, related):
+def expected_after_delete(objects, key, name, related, merged):
     objects = copy.deepcopy(objects)
     doomed = {i for i, o in enumerate(objects)
               if (o["type"] == 0 and o.get("field") == key and o["bounds"] != related)
-              or (o["type"] == 1 and o.get("text") == name)}
+              or (o["type"] == 1 and (o.get("text") == name or o["bounds"] == merged))}
 
     def remove(i):
         for start, end in groups_of(objects):
@@ -165,6 +170,10 @@ def main():
         form = before[1]["objects"]
         # The field shown through the relationship: its bounds in the description.
         related = [210, 100, 226, 300]
+        # The text that is City's merge field alone (stored by its value key).
+        merged = [70, 210, 86, 290]
+        texts = {tuple(o["bounds"]): o.get("text", "") for o in form if o["type"] == 1}
+        assert texts[tuple(merged)].startswith("<<") and texts[tuple(merged)] != "<<City>>", texts
         assert next(o for o in form if o["bounds"] == related).get("field") == FIELD_KEYS["City"]
         assert before[2]["variant"], "the list has no table-view variant"
 
@@ -183,7 +192,7 @@ def main():
             expected = {n: copy.deepcopy(l["objects"]) for n, l in before.items()}
             if command[0] == "dropfield":
                 for n in expected:
-                    expected[n] = expected_after_delete(expected[n], FIELD_KEYS["City"], "City", related)
+                    expected[n] = expected_after_delete(expected[n], FIELD_KEYS["City"], "City", related, merged)
             elif command[0] == "renamefield":
                 for objects in expected.values():
                     for o in objects:
