@@ -130,9 +130,10 @@ int RegroupAfterDeletions(int16_t id) {
 }
 
 // Whether the change concerns the object: a deleted field's own field
-// objects, labels and texts that only show its value, a renamed field's labels, a retyped field's objects
-// that show another kind or type (or a container's pop-up), the objects of
-// a field cut that show more repetitions than it has.
+// objects, labels and texts that only show its value; a renamed field's
+// labels; a retyped field's objects that show another kind or type (or a
+// container's pop-up); the objects of a field cut that show more
+// repetitions than it has.
 bool Concerns(int16_t id, const LayoutObjectRecord& r, const FieldChange& change) {
   switch (change.kind) {
     case FieldChangeKind::kDeleted:

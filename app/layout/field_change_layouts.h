@@ -41,7 +41,8 @@ struct FieldChange {
   int16_t repetitions = 1;                // repetitions: the count now
 };
 
-// What changed; labelsRemoved counts the merge-field texts removed too.
+// What changed, the table-view variants' objects counted with their
+// layouts'; labelsRemoved counts the merge-field texts removed too.
 struct FieldChangeCounts {
   int fieldsRemoved = 0, labelsRemoved = 0, groupsRemoved = 0, textsRenamed = 0, fieldsRetyped = 0, fieldsCut = 0;
   int layoutsChanged = 0;
