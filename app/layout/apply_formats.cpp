@@ -93,16 +93,21 @@ void ApplyFieldRecordCode(int code, const DefaultFormats& formats, FieldTextStyl
 void ApplyFieldFormatCode(const DefaultFormats& formats, const RepetitionLimit& limit, LayoutObjectRecord* record,
                           FieldTextStyle* field) {
   constexpr uint8_t kContainer = 5, kSummary = 3;
-  constexpr int kLongestSpan = 8000;
   auto& f = record->kind.field;
   f.fieldOptions = formats.fieldOptions;
   f.displayKind = f.dataType == kContainer || f.storageKind == kSummary ? 0 : formats.displayKind;
   std::memcpy(field->valueList, formats.valueList, sizeof field->valueList);
-  const int old = f.repetitions == 0 ? 1 : f.repetitions;
   int wanted = formats.repetitions == 0 ? 1 : formats.repetitions;
   const int most = limit ? std::max(1, limit(*record)) : 32767;
   const int sign = wanted < 0 ? -1 : 1;
-  wanted = sign * std::min(std::abs(wanted), most);
+  ShowRepetitions(record, sign * std::min(std::abs(wanted), most));
+}
+
+void ShowRepetitions(LayoutObjectRecord* record, int wanted) {
+  constexpr int kLongestSpan = 8000;
+  auto& f = record->kind.field;
+  const int old = f.repetitions == 0 ? 1 : f.repetitions;
+  const int sign = wanted < 0 ? -1 : 1;
   if (wanted == old) return;
   // One repetition's size from the bounds as they stand.
   LayoutRect& b = record->bounds;

@@ -52,6 +52,10 @@ constexpr int kFieldFormatCode = 10;
 using RepetitionLimit = std::function<int(const LayoutObjectRecord&)>;
 void ApplyFieldFormatCode(const DefaultFormats& formats, const RepetitionLimit& limit, LayoutObjectRecord* record,
                           FieldTextStyle* field);
+// A field object shown with `wanted` repetitions (side by side when
+// negative), its bounds grown or shrunk over them so that each keeps the
+// size of one as the bounds stand, and the whole cut to a span of 8000 points.
+void ShowRepetitions(LayoutObjectRecord* record, int wanted);
 
 // The code applied to one pen and fill.
 void ApplyGraphicCode(int code, const DefaultFormats& formats, GraphicFormat* pen, GraphicFormat* fill);

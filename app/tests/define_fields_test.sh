@@ -16,7 +16,10 @@
 # global container turned to text and a lookup with a default text through
 # the options editors, read back with tqdb and struct (the formula's code
 # against `tqdb calc` of its text). Before it, a lookup cancelled on a field
-# without one leaves the file as it was.
+# without one leaves the file as it was. At the third run's end City is
+# deleted and Customer renamed Client: `tqdb layouts` shows City's field
+# objects and the texts "City" gone from both layouts, the texts "Customer"
+# reading "Client", every other object as it was.
 # usage: define_fields_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -277,8 +280,9 @@ diff "$work/cancel-before.walk" "$work/cancel-after.walk" >&2 || fail "the cance
 # (after the alert the typing replaces exactly the faulty name) and then
 # made unstored; a summary of Qty; a global container turned to text
 # (3204 asked); a number "Price" looking up Amount through Self, next lower
-# value, with a default text; then a row dragged, which stores the rows as
-# the file's own order.
+# value, with a default text; City deleted and Customer renamed Client;
+# then a row dragged, which stores the rows as the file's own order.
+tq layouts "$file" --contents >"$work/layouts3_before.txt"
 start "$work/Fields.TQ5"
 open_dialog
 wait_line "$log" "^define fields opened rows $((before + 5))\$" || fail "the third run does not list every field"
@@ -401,6 +405,19 @@ wait_line "$log" '^lookup stored options 1 from Amount' || fail "the next lower 
 window_keys "$sheet" Return
 wait_line "$log" '^define fields options stored Price' || fail "the options of Price were not stored"
 
+# City deleted (the confirmation answered OK) and Customer renamed.
+select_row City
+dialog_keys alt+d
+wait_line "$log" '^define fields alert 3200' || fail "deleting City asked for no confirmation"
+alert=$(program_window alert) || fail "the confirmation 3200 did not show"
+keys_to "$alert" Return
+wait_line "$log" '^define fields deleted 1 rows' || fail "City was not deleted"
+select_row Customer
+dialog_keys alt+m
+dialog_type Client
+dialog_keys alt+s
+wait_line "$log" '^define fields saved Client radio' || fail "Customer was not renamed Client"
+
 # The list viewed by name: the first row clicked and Home pressed (the list
 # back at its top), then the second row dragged above it. The rows become
 # the file's own order (view-by 3), stored key by key.
@@ -438,7 +455,52 @@ for row in (1, 2):
 PY
 dialog_keys Escape
 wait_line "$log" '^define fields applied 0' || fail "the third run was not applied"
+wait_line "$log" '^define fields layouts changed ' || fail "the layouts did not follow the field changes"
 exit_program
+# Every layout follows: City's field objects and the texts "City" went, the
+# texts "Customer" read "Client" and nothing else changed (the fields this
+# run made were appended after them); the counts traced are Python's.
+tq layouts "$file" --contents >"$work/layouts3_after.txt"
+python3 - "$work/layouts3_before.txt" "$work/layouts3_after.txt" "$work/fields.txt" \
+  "$(last_log_line '^define fields layouts changed ' | tr -d '\r')" <<'PY' || fail "the layouts did not follow City's deletion and Customer's renaming"
+import re, sys
+before_listing, after_listing, fields_listing, traced = sys.argv[1:]
+city = next(m.group(1).upper() for m in (re.match(r"\d+ ([0-9A-Fa-f]+) City kind=", l.strip()) for l in open(fields_listing)) if m)
+def layouts(path):
+    found, objects = {}, None
+    for line in open(path):
+        line = line.rstrip("\r\n")
+        if line.startswith("layout "):
+            objects = found.setdefault(int(line.split()[1]), [])
+        elif objects is not None and line.startswith("  object "):
+            objects.append({"type": int(line.split()[3])})
+        elif objects is not None and line.startswith("    field "):
+            objects[-1]["field"] = line.split()[1].upper()
+        elif objects is not None and line.startswith("    text "):
+            objects[-1]["text"] = line[len("    text "):]
+    return found
+before, after = layouts(before_listing), layouts(after_listing)
+removed = labels = renamed = changed = 0
+for number, objects in before.items():
+    expected = []
+    for o in objects:
+        if o.get("field") == city or o.get("text") == "City":
+            removed += "field" in o
+            labels += "text" in o
+            continue
+        if o.get("text") == "Customer":
+            o = dict(o, text="Client")
+            renamed += 1
+        expected.append(o)
+    changed += expected != objects
+    got = after[number]
+    if got[:len(expected)] != expected or any(o.get("field") == city or o.get("text") in ("City", "Customer") for o in got):
+        sys.exit(f"layout {number}: {got}\nexpected first {expected}")
+want = f"define fields layouts changed {changed} fields removed {removed} labels removed {labels} groups removed 0 texts renamed {renamed} "
+if not traced.startswith(want) or removed < 2 or labels < 2 or renamed < 2:
+    sys.exit(f"traced {traced!r}, expected {want!r}")
+print(traced)
+PY
 
 view=$(tq get "$file" 03/06)
 [ "${view^^}" = 0301 ] || fail "the stored view bytes are '$view', not the custom order"

@@ -903,7 +903,9 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
       if (r.portalIndex >= 0) std::printf("    in portal %d\n", r.portalIndex);
       PrintPenAndFill(layout.id, r);
       if (contents && r.objectType == kFieldObject && IsShortKey(r.tail.field.fieldKey))
-        std::printf("    field %s reps %d\n", Hex(r.tail.field.fieldKey).c_str(), r.kind.field.repetitions);
+        std::printf("    field %s reps %d display %d kind %d type %d\n", Hex(r.tail.field.fieldKey).c_str(),
+                    r.kind.field.repetitions, r.kind.field.displayKind, r.kind.field.storageKind,
+                    r.kind.field.dataType);
       // The tab words as the tab order reads them: one a repetition, -1 not set.
       if (r.objectType == kFieldObject && !(r.stateFlags & kStateRemoved) &&
           (contents || !ReadObjectWordList(layout.id, r, kWordArrayItemKey).empty())) {

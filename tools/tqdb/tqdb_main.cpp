@@ -38,9 +38,13 @@
 //                                         indexed again through the change journal (tqdb_rules.cpp);
 //                                         --journal-only stops before the records, opening finishes it
 //   tqdb dropfield FILE FIELD             deletes a field unless something uses it
+//   tqdb renamefield FILE FIELD NAME      a field's new name, checked as Define Fields checks it
+//   tqdb repetitions FILE FIELD N         a field repeating N times
+//                                         (retype, dropfield, renamefield and repetitions bring every
+//                                         layout up to date and print what changed there)
 //   tqdb records FILE                     every record with its field values
 //   tqdb layouts FILE [--contents|--styles] every layout with its order place, hidden mark, parts and objects
-//                                         (--contents: each field's key and repetitions, each text's flags and text;
+//                                         (--contents: each field's key, repetitions, display, kind and type, each text's flags and text;
 //                                         --styles: each field's, text's and portal's style key and record in hex)
 //   tqdb setorder FILE CURRENT PLACE[-]...   the layout order rewritten as the order dialog does (tqdb_layouts.h)
 //   tqdb generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION]
@@ -148,6 +152,7 @@ int Usage() {
                "            layouts FILE [--contents|--styles] | setorder FILE CURRENT PLACE[-]... | defaults FILE | generate FILE KIND [START] [options] | assist FILE STEP... | picture FILE OUT.png [options] | pages FILE [options] |\n"
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
+               "            renamefield FILE FIELD NAME | repetitions FILE FIELD N |\n"
                "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
                "            records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
@@ -400,6 +405,8 @@ int Run(int argc, char** argv) {
   if (command == "retype" && argc == 6 && std::strcmp(argv[5], "--journal-only") == 0)
     return RetypeField(path, argv[3], std::atoi(argv[4]), true);
   if (command == "dropfield" && argc == 4) return DropField(path, argv[3]);
+  if (command == "renamefield" && argc == 5) return RenameField(path, argv[3], argv[4]);
+  if (command == "repetitions" && argc == 5) return SetRepetitions(path, argv[3], std::atoi(argv[4]));
   if (command == "records" && argc == 3) return ListRecords(path);
   if (command == "layouts" && argc == 3) return ListLayouts(path);
   if (command == "defaults" && argc == 3) return ListDefaultFormats(path);

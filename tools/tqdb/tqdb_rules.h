@@ -1,7 +1,9 @@
-// tqdb's commands over field definitions: changing a field's data type
-// through the change journal (every record converted and indexed again) and
-// deleting a field after its uses were asked about. Opening the file first
-// finishes a change journal an earlier command left behind.
+// tqdb's commands over field definitions: changing a field's data type or
+// its repetitions through the change journal (every record converted and
+// indexed again), renaming it and deleting it after its uses were asked
+// about. Every layout of the file follows the change, as Define Fields
+// leaves them (the counts are printed). Opening the file first finishes a
+// change journal an earlier command left behind.
 #pragma once
 #include <string>
 
@@ -12,5 +14,8 @@ namespace tqdb {
 // record pass, leaving the file as a run cut off there leaves it.
 int RetypeField(const std::string& path, const std::string& field, int type, bool journalOnly = false);
 int DropField(const std::string& path, const std::string& field);
+int RenameField(const std::string& path, const std::string& field, const std::string& name);
+// A field repeating `repetitions` times (1: not repeating).
+int SetRepetitions(const std::string& path, const std::string& field, int repetitions);
 
 }  // namespace tqdb

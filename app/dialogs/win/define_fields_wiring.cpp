@@ -11,14 +11,18 @@
 #include "definition_command_seams.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
+#include "field_change_list.h"
 #include "group_access.h"
 #include "key_schema.h"
 #include "layout_generation.h"
+#include "layout_mode.h"
 #include "layout_object_store.h"
+#include "os/engine_errors.h"
 #include "password_check_wiring.h"
 #include "plugin_wiring.h"
 #include "port_canvas.h"
 #include "text_format.h"
+#include "usage_index.h"
 #include "validation_alerts.h"
 #include "values/field_ref.h"
 
@@ -78,6 +82,40 @@ void AppendDefinedFields(shell::DocRecord* doc, const uint8_t* lastBefore) {
   layout::SwitchToLayout(&current, key);
 }
 
+// Every layout of the file after the run's definition changes (fields
+// deleted, renamed, retyped, given fewer repetitions). The window's own
+// layout is written back first and loaded again afterwards, so that it
+// shows what the file now holds. A guest's layouts are its host's to change.
+void FollowFieldChanges(shell::DocRecord* doc, const std::vector<layout::FieldState>& before) {
+  const std::vector<layout::FieldChange> changes = layout::FieldChangesSince(before, &doc->core);
+  if (changes.empty()) return;
+  if (doc->fileSlot != doc->ownSlot) {
+    LogEvent("define fields layouts left alone: kept by the host");
+    return;
+  }
+  CommitLayoutChanges(doc);
+  browse::BrowseSources sources{};
+  layout::WindowLayout* current = browse::BrowseSourcesOf(doc, &sources) ? sources.layout : nullptr;
+  uint8_t key[8] = {};
+  const bool loaded = current != nullptr && current->id >= 0;
+  if (loaded) {
+    std::memcpy(key, current->key, current->key[0] + 1u);
+    layout::UnloadWindowLayout(current);
+    current->key[0] = 0;
+  }
+  // Layout mode's selection named objects that may be gone.
+  ForgetLayoutModeWindow(doc);
+  layout::FieldChangeCounts counts;
+  int16_t error = layout::UpdateLayoutsForFieldChanges(doc->core.mainSlot, changes, &counts);
+  if (error == 0 && !browse::EnsureFieldIndexes(doc->core.mainSlot)) error = kErrWriteFailed;
+  LogEvent("define fields layouts changed %d fields removed %d labels removed %d groups removed %d texts renamed %d "
+           "fields retyped %d fields cut %d layouts left %d error %d",
+           counts.layoutsChanged, counts.fieldsRemoved, counts.labelsRemoved, counts.groupsRemoved,
+           counts.textsRenamed, counts.fieldsRetyped, counts.fieldsCut, counts.layoutsLeft, error);
+  if (loaded) layout::SwitchToLayout(current, key);
+  if (error != 0) ShowErrorAlert(error);
+}
+
 }  // namespace
 
 fields_dialog::FieldEditorHost ProgramFieldEditorHost() {
@@ -120,7 +158,9 @@ bool DefineFieldsCommand(shell::DocRecord* doc) {
   core::StoreKey lastBefore = {};
   const bool hadFields = assistant::LastFieldId(&fields, lastBefore);
   if (!hadFields) std::memcpy(lastBefore, core::kSerialCounterKey, sizeof core::kSerialCounterKey);
+  const std::vector<layout::FieldState> before = layout::TakeFieldStates(&doc->core);
   if (!fields_dialog::RunDefineFields(&doc->core, FileDisplayName(*doc), host)) return false;
+  FollowFieldChanges(doc, before);
   // Fields were added when the last field id grew.
   core::StoreKey lastAfter = {};
   const bool grown = assistant::LastFieldId(&fields, lastAfter) && !core::KeyCompare(lastAfter, lastBefore);

@@ -15,13 +15,15 @@
 // requests shorter than the key they state refused. Guests' windows reading
 // copies of the layouts: Ann's move reaches the host's file (counter raised)
 // and Bob's window, told by notice 9, shows it; while Bob holds the layout
-// Ann is refused with 3401 and nothing changes.
+// Ann is refused with 3401 and nothing changes. A field deleted on the
+// host reaches its layouts under the same lock, told to both guests.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "field_change_layouts.h"
 #include "hosted_layouts.h"
 #include "layout_change_notices.h"
 #include "layout_editing.h"
@@ -429,6 +431,72 @@ TEST_F(HostedLayouts, AGuestsMoveReachesTheHostAndTheOtherGuestsWindow) {
   EXPECT_EQ(RequestLayoutLock(bobSlot_, kUnlockLayoutRequest, key), 0);
   UnloadWindowLayout(&ann);
   UnloadWindowLayout(&bob);
+}
+
+// A field deleted on the host: the layouts showing it are written under the
+// write-back's lock and both guests are told of each (notice 9), the
+// counter raised once; a layout that does not show it is neither written
+// nor told; one Ann is changing is left as it is (3401, counted), and is
+// brought up to date by a later run once she lets it go.
+TEST_F(HostedLayouts, AFieldDeletedOnTheHostReachesItsLayoutsAndIsToldToTheGuests) {
+  static const uint8_t kCity[] = {2, 1, 2};
+  auto makeLayout = [&](const char* name, bool showsCity, uint8_t* key) {
+    ASSERT_TRUE(CreateLayoutStorage(hostSlot_, name, key));
+    StoredLayoutWriter builder(hostSlot_, key);
+    uint8_t style[kStyleBufferSize] = {};
+    builder.AddObject(testing::Object(kRectangle, {10, 10, 30, 60}), nullptr, "");
+    if (showsCity) {
+      builder.AddObject(testing::Object(kTextObject, {40, 10, 56, 90}), style, "City");
+      LayoutObjectRecord field = testing::Object(kFieldObject, {40, 100, 56, 300});
+      std::memcpy(field.tail.field.fieldKey, kCity, sizeof kCity);
+      builder.AddObject(field, style, "");
+    }
+    ASSERT_TRUE(builder.Finish());
+  };
+  uint8_t form[8] = {}, other[8] = {}, held[8] = {};
+  makeLayout("Form", true, form);
+  makeLayout("Other", false, other);
+  makeLayout("Held", true, held);
+  ASSERT_FALSE(HasFatalFailure());
+  FieldChange deleted;
+  std::memcpy(deleted.fieldKey, kCity, sizeof kCity);
+  deleted.name = "City";
+
+  ASSERT_EQ(RequestLayoutLock(annSlot_, kLockLayoutRequest, held), 0);
+  sharing::testing::RecordNotices();
+  FieldChangeCounts counts;
+  EXPECT_EQ(UpdateLayoutsForFieldChanges(hostSlot_, {deleted}, &counts), kLayoutBeingChanged);
+  EXPECT_EQ(counts.layoutsChanged, 1);
+  EXPECT_EQ(counts.layoutsLeft, 1);
+  EXPECT_EQ(counts.fieldsRemoved, 1);
+  EXPECT_EQ(counts.labelsRemoved, 1);
+  auto objectsOf = [&](const uint8_t* key) {
+    WindowLayout window;
+    if (!OpenWindowLayout(&window, hostSlot_, key)) return -1;
+    int16_t count = 0;
+    LookupLayoutEntry(window.id, &count);
+    UnloadWindowLayout(&window);
+    return int(count);
+  };
+  EXPECT_EQ(objectsOf(form), 1) << "the rectangle is left";
+  EXPECT_EQ(objectsOf(held), 3) << "Ann's layout is left as it is";
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, form), 0x4000);
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, other), kFirstChangeCounter);
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, held), kFirstChangeCounter);
+  sharing::PollNetwork(0);
+  for (const DocRecord* guest : {&annDocument_, &bobDocument_}) {
+    EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, form, guest), 1);
+    EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, other, guest), 0);
+    EXPECT_EQ(NoticesOf(sharing::kNoticeLayoutUnlocked, held, guest), 0);
+  }
+
+  ASSERT_EQ(RequestLayoutLock(annSlot_, kUnlockLayoutRequest, held), 0);
+  counts = FieldChangeCounts{};
+  EXPECT_EQ(UpdateLayoutsForFieldChanges(hostSlot_, {deleted}, &counts), 0);
+  EXPECT_EQ(counts.layoutsChanged, 1) << "only the layout left before";
+  EXPECT_EQ(objectsOf(held), 1);
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, held), 0x4000);
+  EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, form), 0x4000) << "not written again";
 }
 
 }  // namespace
