@@ -15,6 +15,7 @@
 #include "key_schema.h"
 #include "layout_generation.h"
 #include "layout_object_store.h"
+#include "other_users_dialogs.h"
 #include "password_check_wiring.h"
 #include "plugin_wiring.h"
 #include "port_canvas.h"
@@ -116,6 +117,10 @@ bool DefineFieldsCommand(shell::DocRecord* doc) {
     for (auto& [name, functions] : EnabledPlugInFunctions()) offered.push_back({name, functions});
     return offered;
   };
+  // On a guest, the Alt key held as the run starts asks the file's other
+  // users to close it first; the run's end tells the host.
+  host.beforeRun = [doc] { return AskOthersBeforeDefiningFields(*doc); };
+  host.afterRun = [doc] { EndGuestFieldDefinition(*doc); };
   core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
   core::StoreKey lastBefore = {};
   const bool hadFields = assistant::LastFieldId(&fields, lastBefore);
