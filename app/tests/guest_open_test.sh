@@ -40,6 +40,10 @@
 #    the right and the counter 4001;
 #  - closing a hosted window with a guest in it shows the countdown first:
 #    Cancel keeps it, "Ask to Close" lets the guest go and the window close;
+#  - Define Fields with Alt held lists the other guest (`tqdb guest` Bob)
+#    in dialog 1540; the message button meets the host's refusal (2019);
+#    Ask to Close lets Bob go, and Define Fields opens; its Done calls the
+#    request off;
 #  - the host's request to close the file shows in the guest's dialog
 #    2558 listing Shared.TQ5; OK marks the window, which closes at the next
 #    idle pass and ends the session;
@@ -460,6 +464,52 @@ tr -d '\r' <"$work/bob.txt" | grep -q '^moved [0-9]* counter 4001$' || fail "Bob
 wait_line '^layout notice 9 reload$' >/dev/null || fail "the program was not told of Bob's change"
 wait_line '^browse layout 1 reloaded$' >/dev/null || fail "the program did not load the changed layout"
 echo "ok   Bob's move of the layout (counter 4001) is told to the program, which loads the layout again"
+
+# File > Define > Fields with Alt held, Bob (`tqdb guest`) in the file
+# too: dialog 1540 lists Bob (not the program's own user); its message
+# button meets the host's refusal of the permission (`tqdb host` keeps no
+# password check, so error 2019); Ask to Close sends Bob the request, which
+# he follows by closing the file; the dialog then ends by itself, Define
+# Fields opens, and its Done tells the host that the run ended (52/2).
+TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" guest "$address" Bob Shared.TQ5 "$(winpath "$bob_dir")" \
+  signal:"$(winpath "$bob_dir/in")" close:0 >"$work/bob.txt" 2>&1 &
+bob_pid=$!
+bob_signal in
+frame=$(frame_window)
+xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+# The modifier stays down through the menu's keys, as a user holds it.
+xdotool keydown alt
+before=$(visible_windows | sort)
+xdotool key f
+for _ in $(seq 50); do
+  [ -n "$(comm -13 <(echo "$before") <(visible_windows | sort))" ] && break
+  sleep 0.1
+done
+xdotool key --delay 200 d f
+others=$(wait_window '^Other Users$' "$pid")
+xdotool keyup alt
+[ -n "$others" ] || fail "Define Fields with Alt held showed no Other Users dialog"
+first_log_line '^define fields on a guest, alt held$' >/dev/null || fail "the program did not see Alt held"
+listed=$(first_log_line '^other-users-list ' | tr -d '\r')
+[ "$listed" = "other-users-list 1 Bob" ] || fail "the other users listed: $listed"
+keys_to "$others" alt+m
+first_log_line '^other-users-error 2019$' >/dev/null || fail "the host's refusal of the permission gave no 2019"
+alert=$(program_window alert) || fail "no alert for 2019 shown"
+keys_to "$alert" Return
+wait_gone "$alert" || fail "the 2019 alert stayed"
+grep -q '^other-users-message-dialog ' "$log" && fail "the message dialog opened although the host refused"
+# The message button has the focus now: Ask to Close by its mnemonic.
+keys_to "$others" alt+a
+first_log_line '^other-users-ask-to-close 1$' >/dev/null || fail "Ask to Close was not pressed"
+wait "$bob_pid" || fail "tqdb guest Bob failed: $(tr -d '\r' <"$work/bob.txt")"
+bob_pid=""
+tr -d '\r' <"$work/bob.txt" | grep -q '^asked to close by ' || fail "Bob was not asked to close: $(cat "$work/bob.txt")"
+first_log_line '^other-users-dialog-ended 1 0$' >/dev/null || fail "the dialog did not end once Bob had gone"
+fields=$(wait_window '^Define Fields for' "$pid") || fail "Define Fields did not open once Bob had gone"
+keys_to "$fields" Escape
+wait_gone "$fields" || fail "Done did not close Define Fields"
+first_log_line '^other-users-call-off Shared\.TQ5$' >/dev/null || fail "the run's end did not call the request off"
+echo "ok   Define Fields with Alt held lists Bob in 1540; 101 gives 2019 here; Ask to Close lets Bob go and Define Fields open"
 
 # The host asks its guests to close the file: dialog 2558 lists it; OK
 # marks the window, which closes at the next idle pass, ending the session.
