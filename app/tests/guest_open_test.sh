@@ -41,9 +41,10 @@
 #  - closing a hosted window with a guest in it shows the countdown first:
 #    Cancel keeps it, "Ask to Close" lets the guest go and the window close;
 #  - Define Fields with Alt held lists the other guest (`tqdb guest` Bob)
-#    in dialog 1540; the message button meets the host's refusal (2019);
-#    Ask to Close lets Bob go, and Define Fields opens; its Done calls the
-#    request off;
+#    in dialog 1540; the message button asks for a password: three wrong
+#    ones give alert 10001 (texts 6, 6, 14), Owner's opens the message
+#    dialog, and Bob gets the message, then the request to close; once he
+#    has gone Define Fields opens; its Done calls the request off;
 #  - the host's request to close the file shows in the guest's dialog
 #    2558 listing Shared.TQ5; OK marks the window, which closes at the next
 #    idle pass and ends the session;
@@ -467,12 +468,14 @@ echo "ok   Bob's move of the layout (counter 4001) is told to the program, which
 
 # File > Define > Fields with Alt held, Bob (`tqdb guest`) in the file
 # too: dialog 1540 lists Bob (not the program's own user); its message
-# button meets the host's refusal of the permission (`tqdb host` keeps no
-# password check, so error 2019); Ask to Close sends Bob the request, which
-# he follows by closing the file; the dialog then ends by itself, Define
-# Fields opens, and its Done tells the host that the run ended (52/2).
+# button asks the host's permission, which the file's password list gives
+# to a password with access to the entire file: three wrong passwords give
+# 10001 with texts 6, 6 and 14 and no message dialog; "owner" goes on to
+# 8406 with the delay preset to 5, and Bob gets Ada's message, then the
+# request to close, which he follows; the dialog then ends by itself,
+# Define Fields opens, and its Done tells the host the run ended (52/2).
 TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" guest "$address" Bob Shared.TQ5 "$(winpath "$bob_dir")" \
-  signal:"$(winpath "$bob_dir/in")" close:0 >"$work/bob.txt" 2>&1 &
+  signal:"$(winpath "$bob_dir/in")" message:0 close:0 >"$work/bob.txt" 2>&1 &
 bob_pid=$!
 bob_signal in
 frame=$(frame_window)
@@ -492,24 +495,50 @@ xdotool keyup alt
 first_log_line '^define fields on a guest, alt held$' >/dev/null || fail "the program did not see Alt held"
 listed=$(first_log_line '^other-users-list ' | tr -d '\r')
 [ "$listed" = "other-users-list 1 Bob" ] || fail "the other users listed: $listed"
+# Types a password into the password dialog: its OK answers the host's challenge.
+type_close_password() {
+  local dialog
+  dialog=$(wait_window '^Password$' "$pid") || fail "no password dialog for the permission"
+  keys_to "$dialog" ctrl+a
+  xdotool type --delay 60 "$1"
+  xdotool key Return
+  wait_gone "$dialog" || fail "the password dialog stayed"
+}
 keys_to "$others" alt+m
-first_log_line '^other-users-error 2019$' >/dev/null || fail "the host's refusal of the permission gave no 2019"
-alert=$(program_window alert) || fail "no alert for 2019 shown"
-keys_to "$alert" Return
-wait_gone "$alert" || fail "the 2019 alert stayed"
-grep -q '^other-users-message-dialog ' "$log" && fail "the message dialog opened although the host refused"
-# The message button has the focus now: Ask to Close by its mnemonic.
-keys_to "$others" alt+a
-first_log_line '^other-users-ask-to-close 1$' >/dev/null || fail "Ask to Close was not pressed"
+for try in 1 2 3; do
+  type_close_password "wrong$try"
+  wait_count '^other-users-alert 10001 ' "$try" || fail "no alert 10001 after wrong password $try"
+  alert=$(program_window alert) || fail "alert 10001 not shown after wrong password $try"
+  keys_to "$alert" Return
+  wait_gone "$alert" || fail "alert 10001 stayed"
+done
+texts=$(grep '^other-users-alert 10001 ' "$log" | tr -d '\r' | cut -d' ' -f3 | tr '\n' ' ')
+[ "$texts" = "6 6 14 " ] || fail "the texts of 10001 after three wrong passwords: $texts"
+shown=$(grep '^alert-text 10001 ' "$log" | tr -d '\r' | cut -d' ' -f3- | tr '\n' '|')
+[ "$shown" = "The password is not correct. Try again.|The password is not correct. Try again.|The password is not correct. The other users were not sent the message.|" ] ||
+  fail "the alerts shown after three wrong passwords: $shown"
+grep -q '^other-users-message-dialog ' "$log" && fail "the message dialog opened after three wrong passwords"
+keys_to "$others" alt+m
+type_close_password owner
+message=$(wait_window '^Message to the Other Users$' "$pid") || fail "the right password did not open the message dialog"
+# The delay has the focus, preset; the message is the field before it.
+keys_to "$message" shift+Tab
+xdotool type --delay 60 "Fields change now"
+xdotool key Tab Return
+wait_gone "$message" || fail "OK did not close the message dialog"
+sent=$(first_log_line '^other-users-message ' | tr -d '\r')
+[ "$sent" = "other-users-message 5 Fields change now" ] || fail "the message sent: $sent"
 wait "$bob_pid" || fail "tqdb guest Bob failed: $(tr -d '\r' <"$work/bob.txt")"
 bob_pid=""
-tr -d '\r' <"$work/bob.txt" | grep -q '^asked to close by ' || fail "Bob was not asked to close: $(cat "$work/bob.txt")"
+tr -d '\r' <"$work/bob.txt" >"$work/bob-out.txt"
+grep -qx 'message from Ada: Fields change now' "$work/bob-out.txt" || fail "Bob did not get Ada's message: $(cat "$work/bob-out.txt")"
+grep -q '^asked to close by ' "$work/bob-out.txt" || fail "Bob was not asked to close: $(cat "$work/bob-out.txt")"
 first_log_line '^other-users-dialog-ended 1 0$' >/dev/null || fail "the dialog did not end once Bob had gone"
 fields=$(wait_window '^Define Fields for' "$pid") || fail "Define Fields did not open once Bob had gone"
 keys_to "$fields" Escape
 wait_gone "$fields" || fail "Done did not close Define Fields"
 first_log_line '^other-users-call-off Shared\.TQ5$' >/dev/null || fail "the run's end did not call the request off"
-echo "ok   Define Fields with Alt held lists Bob in 1540; 101 gives 2019 here; Ask to Close lets Bob go and Define Fields open"
+echo "ok   Define Fields with Alt held lists Bob in 1540; wrong passwords give 10001 (6 6 14), owner's lets Bob read Ada's message and go"
 
 # The host asks its guests to close the file: dialog 2558 lists it; OK
 # marks the window, which closes at the next idle pass, ending the session.
