@@ -45,6 +45,8 @@
 #    ones give alert 10001 (texts 6, 6, 14), Owner's opens the message
 #    dialog, and Bob gets the message, then the request to close; once he
 #    has gone Define Fields opens; its Done calls the request off;
+#  - Define Fields on a file the program hosts asks its guest (Dan) in
+#    the countdown first; Cancel opens nothing and keeps him;
 #  - the host's request to close the file shows in the guest's dialog
 #    2558 listing Shared.TQ5; OK marks the window, which closes at the next
 #    idle pass and ends the session;
@@ -719,16 +721,27 @@ TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" guest "Local Hosts" Dan
   signal:"$(winpath "$dan_dir/opened")" close:0 >"$work/dan.txt" 2>&1 &
 dan_pid=$!
 await_file "$dan_dir/opened" "$dan_pid" "$work/dan.txt" "tqdb guest Dan"
+# Define Fields on the file the program hosts asks Dan first too; Cancel
+# starts no run and offers the file again.
+keys shift+ctrl+d
+wait_count '^guest-countdown 1 Local.TQ5$' 2 || fail "Define Fields did not ask Dan first"
+find_countdown || fail "Define Fields' countdown is not on the screen"
+keys_to "$countdown_window" Escape
+wait_count '^guest-countdown-ended 2$' 1 || fail "Cancel did not end Define Fields' countdown"
+wait_count '^guests-closed Local.TQ5 0$' 1 || fail "the cancelled countdown did not keep the guests"
+xdotool search --onlyvisible --name '^Define Fields for' >/dev/null 2>&1 && fail "Define Fields opened although Dan stayed"
+kill -0 "$dan_pid" 2>/dev/null || fail "Dan left although Define Fields' countdown was cancelled"
+echo "ok   Define Fields on the hosted Local.TQ5 asks Dan first; Cancel opens nothing and keeps him"
 keys ctrl+w
-wait_count '^guest-countdown 1 Local.TQ5$' 2 || fail "closing the window did not ask Dan first"
+wait_count '^guest-countdown 1 Local.TQ5$' 3 || fail "closing the window did not ask Dan first"
 find_countdown || fail "the close's countdown is not on the screen"
 keys_to "$countdown_window" Escape
-wait_count '^guest-countdown-ended 2$' 1 || fail "Cancel did not end the close's countdown"
+wait_count '^guest-countdown-ended 2$' 2 || fail "Cancel did not end the close's countdown"
 kill -0 "$dan_pid" 2>/dev/null || fail "Dan left although the close was cancelled"
-wait_count '^guests-closed Local.TQ5 0$' 1 || fail "the cancelled close did not keep the guests"
+wait_count '^guests-closed Local.TQ5 0$' 2 || fail "the cancelled close did not keep the guests"
 grep -q '^hosting-ended Local.TQ5' "$log" && fail "the cancelled close ended the hosting"
 keys ctrl+w
-wait_count '^guest-countdown 1 Local.TQ5$' 3 || fail "the second close did not ask Dan"
+wait_count '^guest-countdown 1 Local.TQ5$' 4 || fail "the second close did not ask Dan"
 find_countdown || fail "the second countdown is not on the screen"
 keys_to "$countdown_window" alt+a
 wait "$dan_pid" || fail "tqdb guest Dan failed: $(tr -d '\r' <"$work/dan.txt")"

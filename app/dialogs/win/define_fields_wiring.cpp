@@ -11,11 +11,11 @@
 #include "definition_command_seams.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
+#include "field_definition_sharing_wiring.h"
 #include "group_access.h"
 #include "key_schema.h"
 #include "layout_generation.h"
 #include "layout_object_store.h"
-#include "other_users_dialogs.h"
 #include "password_check_wiring.h"
 #include "plugin_wiring.h"
 #include "port_canvas.h"
@@ -117,10 +117,11 @@ bool DefineFieldsCommand(shell::DocRecord* doc) {
     for (auto& [name, functions] : EnabledPlugInFunctions()) offered.push_back({name, functions});
     return offered;
   };
-  // On a guest, the Alt key held as the run starts asks the file's other
-  // users to close it first; the run's end tells the host.
-  host.beforeRun = [doc] { return AskOthersBeforeDefiningFields(*doc); };
-  host.afterRun = [doc] { EndGuestFieldDefinition(*doc); };
+  // The run needs the file to itself as its sharing allows; its end gives
+  // the sharing back.
+  FieldDefinitionSharing sharing;
+  host.beforeRun = [doc, &sharing] { return BeginSharedFieldDefinition(*doc, &sharing); };
+  host.afterRun = [doc, &sharing] { EndSharedFieldDefinition(*doc, sharing); };
   core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
   core::StoreKey lastBefore = {};
   const bool hadFields = assistant::LastFieldId(&fields, lastBefore);

@@ -7,9 +7,9 @@
 
 namespace tabulo::app {
 
-// Before a define-fields run on the window's document: a guest holding the
-// Alt key asks the other users to close the file first; true when the run
-// may start.
+// Before a define-fields run on a guest's document: with the Alt key held
+// the other users are asked to close the file first; true when the run
+// may start (at once without Alt, or for a document that is no guest's).
 bool AskOthersBeforeDefiningFields(shell::DocRecord& record);
 // After the run: a guest tells the host that it is over.
 void EndGuestFieldDefinition(shell::DocRecord& record);
