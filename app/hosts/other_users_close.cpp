@@ -33,8 +33,14 @@ OtherUsersDialog::End OtherUsersDialog::Open() {
   hostName_ = RequestHostName(slot_);
   OtherUsersList list = ListOtherUsers(slot_);
   lastCount_ = list.count;
-  if (list.count < 0) ui_.Alert(kAlertUserCountFailed, 0, fileName_);
-  if (list.count <= 0) return End::kCancelled;
+  if (list.count < 0) {
+    ui_.Alert(kAlertUserCountFailed, 0, fileName_);
+    return End::kCancelled;
+  }
+  // The user count takes in the host's user and the asker, so a file that
+  // only the asker has open still comes here: with nobody to ask, it is the
+  // asker's already.
+  if (list.count == 0) return End::kOk;
   shownCount_ = list.count;
   names_ = std::move(list.names);
   namesChanged_ = true;

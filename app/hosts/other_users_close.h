@@ -53,8 +53,9 @@ class OtherUsersDialog {
 
   OtherUsersDialog(core::DocRecord* document, std::string fileName, OtherUsersCloseUi& ui);
 
-  // The first list: kCancelled when there is nobody to list (4006 first
-  // when the host gave no count), else kRunning with the names to show.
+  // The first list: kOk when nobody else has the file open, kCancelled
+  // (after 4006) when the host gave no count, else kRunning with the names
+  // to show.
   End Open();
   // One timer step (every kOtherUsersTimerTicks): lists again; ends with OK
   // once nobody is left. The names are rebuilt only when fewer are left

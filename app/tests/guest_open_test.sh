@@ -40,6 +40,13 @@
 #    the right and the counter 4001;
 #  - closing a hosted window with a guest in it shows the countdown first:
 #    Cancel keeps it, "Ask to Close" lets the guest go and the window close;
+#  - Define Fields with Alt held lists the other guest (`tqdb guest` Bob)
+#    in dialog 1540; the message button asks for a password: three wrong
+#    ones give alert 10001 (texts 6, 6, 14), Owner's opens the message
+#    dialog, and Bob gets the message, then the request to close; once he
+#    has gone Define Fields opens; its Done calls the request off;
+#  - Define Fields on a file the program hosts asks its guest (Dan) in
+#    the countdown first; Cancel opens nothing and keeps him;
 #  - the host's request to close the file shows in the guest's dialog
 #    2558 listing Shared.TQ5; OK marks the window, which closes at the next
 #    idle pass and ends the session;
@@ -461,6 +468,80 @@ wait_line '^layout notice 9 reload$' >/dev/null || fail "the program was not tol
 wait_line '^browse layout 1 reloaded$' >/dev/null || fail "the program did not load the changed layout"
 echo "ok   Bob's move of the layout (counter 4001) is told to the program, which loads the layout again"
 
+# File > Define > Fields with Alt held, Bob (`tqdb guest`) in the file
+# too: dialog 1540 lists Bob (not the program's own user); its message
+# button asks the host's permission, which the file's password list gives
+# to a password with access to the entire file: three wrong passwords give
+# 10001 with texts 6, 6 and 14 and no message dialog; "owner" goes on to
+# 8406 with the delay preset to 5, and Bob gets Ada's message, then the
+# request to close, which he follows; the dialog then ends by itself,
+# Define Fields opens, and its Done tells the host the run ended (52/2).
+TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" guest "$address" Bob Shared.TQ5 "$(winpath "$bob_dir")" \
+  signal:"$(winpath "$bob_dir/in")" message:0 close:0 >"$work/bob.txt" 2>&1 &
+bob_pid=$!
+bob_signal in
+frame=$(frame_window)
+xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+# The modifier stays down through the menu's keys, as a user holds it.
+xdotool keydown alt
+before=$(visible_windows | sort)
+xdotool key f
+for _ in $(seq 50); do
+  [ -n "$(comm -13 <(echo "$before") <(visible_windows | sort))" ] && break
+  sleep 0.1
+done
+xdotool key --delay 200 d f
+others=$(wait_window '^Other Users$' "$pid")
+xdotool keyup alt
+[ -n "$others" ] || fail "Define Fields with Alt held showed no Other Users dialog"
+first_log_line '^define fields on a guest, alt held$' >/dev/null || fail "the program did not see Alt held"
+listed=$(first_log_line '^other-users-list ' | tr -d '\r')
+[ "$listed" = "other-users-list 1 Bob" ] || fail "the other users listed: $listed"
+# Types a password into the password dialog: its OK answers the host's challenge.
+type_close_password() {
+  local dialog
+  dialog=$(wait_window '^Password$' "$pid") || fail "no password dialog for the permission"
+  keys_to "$dialog" ctrl+a
+  xdotool type --delay 60 "$1"
+  xdotool key Return
+  wait_gone "$dialog" || fail "the password dialog stayed"
+}
+keys_to "$others" alt+m
+for try in 1 2 3; do
+  type_close_password "wrong$try"
+  wait_count '^other-users-alert 10001 ' "$try" || fail "no alert 10001 after wrong password $try"
+  alert=$(program_window alert) || fail "alert 10001 not shown after wrong password $try"
+  keys_to "$alert" Return
+  wait_gone "$alert" || fail "alert 10001 stayed"
+done
+texts=$(grep '^other-users-alert 10001 ' "$log" | tr -d '\r' | cut -d' ' -f3 | tr '\n' ' ')
+[ "$texts" = "6 6 14 " ] || fail "the texts of 10001 after three wrong passwords: $texts"
+shown=$(grep '^alert-text 10001 ' "$log" | tr -d '\r' | cut -d' ' -f3- | tr '\n' '|')
+[ "$shown" = "The password is not correct. Try again.|The password is not correct. Try again.|The password is not correct. The other users were not sent the message.|" ] ||
+  fail "the alerts shown after three wrong passwords: $shown"
+grep -q '^other-users-message-dialog ' "$log" && fail "the message dialog opened after three wrong passwords"
+keys_to "$others" alt+m
+type_close_password owner
+message=$(wait_window '^Message to the Other Users$' "$pid") || fail "the right password did not open the message dialog"
+# The delay has the focus, preset; the message is the field before it.
+keys_to "$message" shift+Tab
+xdotool type --delay 60 "Fields change now"
+xdotool key Tab Return
+wait_gone "$message" || fail "OK did not close the message dialog"
+sent=$(first_log_line '^other-users-message ' | tr -d '\r')
+[ "$sent" = "other-users-message 5 Fields change now" ] || fail "the message sent: $sent"
+wait "$bob_pid" || fail "tqdb guest Bob failed: $(tr -d '\r' <"$work/bob.txt")"
+bob_pid=""
+tr -d '\r' <"$work/bob.txt" >"$work/bob-out.txt"
+grep -qx 'message from Ada: Fields change now' "$work/bob-out.txt" || fail "Bob did not get Ada's message: $(cat "$work/bob-out.txt")"
+grep -q '^asked to close by ' "$work/bob-out.txt" || fail "Bob was not asked to close: $(cat "$work/bob-out.txt")"
+first_log_line '^other-users-dialog-ended 1 0$' >/dev/null || fail "the dialog did not end once Bob had gone"
+fields=$(wait_window '^Define Fields for' "$pid") || fail "Define Fields did not open once Bob had gone"
+keys_to "$fields" Escape
+wait_gone "$fields" || fail "Done did not close Define Fields"
+first_log_line '^other-users-call-off Shared\.TQ5$' >/dev/null || fail "the run's end did not call the request off"
+echo "ok   Define Fields with Alt held lists Bob in 1540; wrong passwords give 10001 (6 6 14), owner's lets Bob read Ada's message and go"
+
 # The host asks its guests to close the file: dialog 2558 lists it; OK
 # marks the window, which closes at the next idle pass, ending the session.
 echo close >"$ready.say"
@@ -640,16 +721,27 @@ TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" guest "Local Hosts" Dan
   signal:"$(winpath "$dan_dir/opened")" close:0 >"$work/dan.txt" 2>&1 &
 dan_pid=$!
 await_file "$dan_dir/opened" "$dan_pid" "$work/dan.txt" "tqdb guest Dan"
+# Define Fields on the file the program hosts asks Dan first too; Cancel
+# starts no run and offers the file again.
+keys shift+ctrl+d
+wait_count '^guest-countdown 1 Local.TQ5$' 2 || fail "Define Fields did not ask Dan first"
+find_countdown || fail "Define Fields' countdown is not on the screen"
+keys_to "$countdown_window" Escape
+wait_count '^guest-countdown-ended 2$' 1 || fail "Cancel did not end Define Fields' countdown"
+wait_count '^guests-closed Local.TQ5 0$' 1 || fail "the cancelled countdown did not keep the guests"
+xdotool search --onlyvisible --name '^Define Fields for' >/dev/null 2>&1 && fail "Define Fields opened although Dan stayed"
+kill -0 "$dan_pid" 2>/dev/null || fail "Dan left although Define Fields' countdown was cancelled"
+echo "ok   Define Fields on the hosted Local.TQ5 asks Dan first; Cancel opens nothing and keeps him"
 keys ctrl+w
-wait_count '^guest-countdown 1 Local.TQ5$' 2 || fail "closing the window did not ask Dan first"
+wait_count '^guest-countdown 1 Local.TQ5$' 3 || fail "closing the window did not ask Dan first"
 find_countdown || fail "the close's countdown is not on the screen"
 keys_to "$countdown_window" Escape
-wait_count '^guest-countdown-ended 2$' 1 || fail "Cancel did not end the close's countdown"
+wait_count '^guest-countdown-ended 2$' 2 || fail "Cancel did not end the close's countdown"
 kill -0 "$dan_pid" 2>/dev/null || fail "Dan left although the close was cancelled"
-wait_count '^guests-closed Local.TQ5 0$' 1 || fail "the cancelled close did not keep the guests"
+wait_count '^guests-closed Local.TQ5 0$' 2 || fail "the cancelled close did not keep the guests"
 grep -q '^hosting-ended Local.TQ5' "$log" && fail "the cancelled close ended the hosting"
 keys ctrl+w
-wait_count '^guest-countdown 1 Local.TQ5$' 3 || fail "the second close did not ask Dan"
+wait_count '^guest-countdown 1 Local.TQ5$' 4 || fail "the second close did not ask Dan"
 find_countdown || fail "the second countdown is not on the screen"
 keys_to "$countdown_window" alt+a
 wait "$dan_pid" || fail "tqdb guest Dan failed: $(tr -d '\r' <"$work/dan.txt")"

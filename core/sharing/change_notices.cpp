@@ -72,7 +72,7 @@ int16_t BuildAttention(uint8_t* message, uint16_t documentCursor, uint8_t type, 
   return int16_t(length);
 }
 
-void BroadcastNotice(uint8_t type, const uint8_t* data, const uint8_t* second) {
+void BroadcastNoticeToGuests(uint8_t type, const uint8_t* data, const uint8_t* second) {
   OpenDocEntry* current = Host().currentEntry;
   if (!current || !NetworkRunning()) return;
   uint8_t message[kAttentionBytes];
@@ -90,6 +90,13 @@ void BroadcastNotice(uint8_t type, const uint8_t* data, const uint8_t* second) {
       break;
     }
   }
+}
+
+void BroadcastNotice(uint8_t type, const uint8_t* data, const uint8_t* second) {
+  OpenDocEntry* current = Host().currentEntry;
+  if (!current || !NetworkRunning()) return;
+  BroadcastNoticeToGuests(type, data, second);
+  uint8_t message[kAttentionBytes];
   for (OpenDocEntry* entry = Host().hostEntries; entry; entry = entry->next) {
     if (entry == current || entry->document != current->document) continue;
     int16_t length = BuildAttention(message, entry->documentCursor, type, data, second);
@@ -119,12 +126,13 @@ void AskGuestsToClose(int16_t slot) {
   Host().currentEntry = nullptr;
 }
 
-void BroadcastMessage(const uint8_t* sender, const uint8_t* text) {
+void BroadcastMessage(const uint8_t* sender, const uint8_t* text, MessageReceivers receivers) {
   uint8_t cut[256];
   int room = kHostMessageRoom - (sender[0] + 1) - 1;
   cut[0] = uint8_t(text[0] < room ? text[0] : room);
   memcpy(cut + 1, text + 1, cut[0]);
-  BroadcastNotice(kNoticeHostMessage, sender, cut);
+  if (receivers == MessageReceivers::kGuests) BroadcastNoticeToGuests(kNoticeHostMessage, sender, cut);
+  else BroadcastNotice(kNoticeHostMessage, sender, cut);
 }
 
 void SendHostMessage(int16_t slot, const uint8_t* text) {

@@ -38,6 +38,8 @@ int16_t BuildAttention(uint8_t* message, uint16_t documentCursor, uint8_t type, 
                        const uint8_t* second = nullptr);
 // Sends a notice about the current entry's document to every other user of it.
 void BroadcastNotice(uint8_t type, const uint8_t* data, const uint8_t* second = nullptr);
+// The same, to the guests of the document only (not to the host's own user).
+void BroadcastNoticeToGuests(uint8_t type, const uint8_t* data, const uint8_t* second = nullptr);
 
 // The host's user asks the guests of the file of one of its own slots to
 // close it (type 7 with the host's name), or sends them a message (type 13:
@@ -45,8 +47,10 @@ void BroadcastNotice(uint8_t type, const uint8_t* data, const uint8_t* second = 
 void AskGuestsToClose(int16_t slot);
 void SendHostMessage(int16_t slot, const uint8_t* text);
 // A message (type 13) from `sender` about the current entry's document to
-// its other users, the text cut as above.
-void BroadcastMessage(const uint8_t* sender, const uint8_t* text);
+// its other users (or its other guests only), the text cut as above.
+enum class MessageReceivers { kEveryOtherUser, kGuests };
+void BroadcastMessage(const uint8_t* sender, const uint8_t* text,
+                      MessageReceivers receivers = MessageReceivers::kEveryOtherUser);
 constexpr int kHostMessageRoom = 248;
 
 // Documents that can receive notices: a guest's documents (main slot hosted)

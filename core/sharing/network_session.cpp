@@ -169,6 +169,14 @@ void SetNetworkDeadlines(const NetworkDeadlines& deadlines) { gDeadlines = deadl
 void SetUnansweredGuestHooks(const UnansweredGuestHooks& hooks) { gUnanswered = hooks; }
 const NetworkDeadlines& CurrentNetworkDeadlines() { return gDeadlines; }
 
+NetworkDeadlines DeadlinesWithSettings(NetworkDeadlines deadlines, const uint8_t* settings, size_t size) {
+  if (settings == nullptr || size < 4) return deadlines;
+  uint32_t both = 0;
+  memcpy(&both, settings, sizeof both);
+  if (const uint32_t attention = both & 0xFFFF) deadlines.attentionTicks = attention;
+  return deadlines;
+}
+
 int16_t SessionFailure(uint16_t session) {
   auto found = gFailedSessions.find(session);
   return found == gFailedSessions.end() ? 0 : found->second;

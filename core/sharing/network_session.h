@@ -50,6 +50,13 @@ struct NetworkDeadlines {
 };
 void SetNetworkDeadlines(const NetworkDeadlines& deadlines);
 const NetworkDeadlines& CurrentNetworkDeadlines();
+// The deadlines with the network settings of the resource library applied:
+// the first 4 bytes of `settings` as a 32-bit number in the machine's own
+// order, whose low half is the attention time-out in ticks (its high half,
+// the longest time one poll keeps serving, is not used: a poll serves a
+// fixed number of passes). A half of 0, or fewer than 4 bytes, keeps what
+// `deadlines` holds.
+NetworkDeadlines DeadlinesWithSettings(NetworkDeadlines deadlines, const uint8_t* settings, size_t size);
 
 // What the host's user is asked once a guest has not taken an attention
 // message within the attention time-out: `ask` puts up the question naming

@@ -20,12 +20,13 @@ namespace {
 
 enum : uint8_t { kListUsers = 0, kAskAllToClose = 1, kCallOff = 2, kAskWithMessage = 3 };
 
-// The names of the document's users other than the requester, in order: the
-// host's own user first, then the guests.
+// The names of the document's guests other than the requester, in the order
+// they came. The host's own user is none of the "other users": the file the
+// requester wants to itself is the one the host keeps open for it, so the
+// host's user could only leave by ending the sharing, the requester's too.
+// A request therefore ends when every other guest has closed the file.
 int OtherUserNames(const OpenDocEntry* requester, const uint8_t** names, int room) {
   int count = 0;
-  for (const OpenDocEntry* entry = Host().hostEntries; entry; entry = entry->next)
-    if (entry != requester && entry->document == requester->document && count < room) names[count++] = HolderName(entry);
   for (const GuestSession* session = Host().sessions; session; session = session->next)
     for (const OpenDocEntry* entry = session->firstEntry; entry; entry = entry->next)
       if (entry != requester && entry->document == requester->document && count < room)
@@ -127,11 +128,11 @@ bool ServeAskHostToClose(ServedRequest& served) {
       // session's), then the message; the others read it before the request.
       if (served.request.Counted(6)) {
         const uint8_t* message = served.request.Counted(served.request.After(6));
-        if (message && message[0] > 0) BroadcastMessage(HolderName(requester), message);
+        if (message && message[0] > 0) BroadcastMessage(HolderName(requester), message, MessageReceivers::kGuests);
       }
       [[fallthrough]];
     case kAskAllToClose:
-      BroadcastNotice(kNoticeCloseFile, Host().hostDisplayName);
+      BroadcastNoticeToGuests(kNoticeCloseFile, Host().hostDisplayName);
       PutWord(served.reply, uint16_t(count));
       *served.length = 2;
       return true;

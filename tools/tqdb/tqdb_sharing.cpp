@@ -45,6 +45,8 @@
 //                       "copied N keys in M requests"
 //   close:0             waits until the host asks its guests to close the file, then closes it
 //                       (request 1): "asked to close by NAME"
+//   message:0           waits until a message for the user arrives (another user's, or the
+//                       host's): "message from NAME: TEXT"
 //   find:FIELD:REQUEST  a find request on the field, run by the host over its index: the ids
 //                       found (hex, in key order), then "result N" (as tqdb find FILE FIELD REQUEST)
 //   lookup:HOW:FIELD:TEXT   the record holding TEXT in the field, HOW "exact", "lower" or "higher"
@@ -93,6 +95,7 @@
 #include <thread>
 #include <vector>
 
+#include "close_permission_entries.h"
 #include "core_assembly.h"
 #include "editing/host_locks.h"
 #include "hosted_files.h"
@@ -283,6 +286,35 @@ bool KeepOtherNotice(DocRecord*, uint8_t type, const uint8_t* data) {
   return false;
 }
 
+// The messages for the user as they arrived: sender and text.
+std::vector<std::pair<std::string, std::string>>& UserMessages() {
+  static std::vector<std::pair<std::string, std::string>> messages;
+  return messages;
+}
+
+// A length-prefixed text at `at` of what arrived, no further than that;
+// false when it does not fit.
+bool CountedAt(const uint8_t* bytes, size_t arrived, size_t at, std::string* text) {
+  if (at >= arrived || at + 1 + bytes[at] > arrived) return false;
+  text->assign(reinterpret_cast<const char*>(bytes + at + 1), bytes[at]);
+  return true;
+}
+
+// The messages for the user (types 7, 13, 14): the sender's name, then for
+// a message its text. Each is kept as the other notices are, a message's
+// text besides.
+bool KeepUserMessage(DocRecord* document, uint16_t, uint8_t type, const uint8_t* text, int16_t arrived) {
+  const size_t have = arrived > 0 ? size_t(arrived) : 0;
+  std::string sender, message;
+  if (!CountedAt(text, have, 0, &sender)) return false;
+  if (type == kNoticeHostMessage) {
+    if (!CountedAt(text, have, sender.size() + 1, &message)) return false;
+    UserMessages().emplace_back(sender, message);
+  }
+  const std::string counted = std::string(1, char(sender.size())) + sender;
+  return KeepOtherNotice(document, type, reinterpret_cast<const uint8_t*>(counted.data()));
+}
+
 class GuestRun {
  public:
   GuestRun(int16_t slot, DocRecord* document) : slot_(slot), document_(document) {}
@@ -356,6 +388,8 @@ class GuestRun {
       return CopyWhole(rest);
     } else if (verb == "close") {
       return CloseWhenAsked();
+    } else if (verb == "message") {
+      return MessageWhenSent();
     } else if (verb == "find" || verb == "lookup" || verb == "add") {
       return Search(verb, rest);
     } else if (verb == "pull" || verb == "push") {
@@ -447,6 +481,15 @@ class GuestRun {
       std::printf("stored %s/%s %lld\n", ToHex(reinterpret_cast<const uint8_t*>(segment.data()), segment.size()).c_str(),
                   ToHex(number, 4).c_str(), MonotonicMilliseconds());
     }
+    std::fflush(stdout);
+    return 0;
+  }
+
+  // A message for the user, printed as it came (controls as they are).
+  int MessageWhenSent() {
+    if (!ServeUntil([] { return !UserMessages().empty(); })) return Fail("no message came");
+    const auto& [sender, text] = UserMessages().front();
+    std::printf("message from %s: %s\n", sender.c_str(), text.c_str());
     std::fflush(stdout);
     return 0;
   }
@@ -781,6 +824,9 @@ int HostFile(const std::string& path, const std::string& portFile, uint32_t flus
   name[0] = file.spec.nameLength > 31 ? 31 : file.spec.nameLength;
   memcpy(name + 1, file.spec.name, name[0]);
   SharedFile* shared = AddSharedFile(file.slot, name, true);
+  // A guest asking the others to close the file is let by the file's
+  // password list, as the program's host lets it.
+  tabulo::app::hosts::InstallClosePermission();
   // The holder's own open takes the file's opening information, as the
   // program's does: the orderly-close value is away while the file is
   // hosted, answered to guests from memory, and put back at the end.
@@ -888,6 +934,7 @@ int RunGuest(const std::vector<std::string>& arguments) {
   document.scratchSlot = document.cacheSlot = scratch.slot;
   AddNoticeDocument(&document);
   SetOtherNoticeProc(KeepOtherNotice);
+  SetNetworkMessageProc(KeepUserMessage);
   GuestRun run(slot, &document);
   int status = 0;
   for (size_t i = 4; i < arguments.size() && status == 0; ++i) {
@@ -896,6 +943,7 @@ int RunGuest(const std::vector<std::string>& arguments) {
     if (status == 0 && run.Lost()) status = HostLost(run.Lost());
   }
   SetOtherNoticeProc(nullptr);
+  SetNetworkMessageProc(nullptr);
   RemoveNoticeDocument(&document);
   // The host writes the guest's last work at its close and answers what it
   // could not write.

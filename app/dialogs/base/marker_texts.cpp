@@ -35,3 +35,10 @@ void CopyParamText(ParamTexts& slot, const unsigned char* text) {
   slot.text[0] = 0;
   if (text != nullptr) std::memcpy(slot.text, text, text[0] + 1);
 }
+
+std::basic_string<unsigned char> ParamTextOf(const std::string& text) {
+  const std::string cut = text.substr(0, 255);
+  std::basic_string<unsigned char> out(1, static_cast<unsigned char>(cut.size()));
+  out.append(cut.begin(), cut.end());
+  return out;
+}

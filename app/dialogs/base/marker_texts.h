@@ -3,6 +3,7 @@
 // title and static texts when the window starts. The rule is platform-free so
 // that it is tested without windows.
 #pragma once
+#include <string>
 
 struct ParamTexts {
   unsigned char text[256];  // length byte, then up to 255 characters
@@ -19,3 +20,6 @@ bool SubstituteMarkerTexts(unsigned char* text, const unsigned char* text0, cons
 
 // Copies a length-prefixed text into a slot (null: the empty text).
 void CopyParamText(ParamTexts& slot, const unsigned char* text);
+
+// A text as a length-prefixed parameter text, cut to 255 characters.
+std::basic_string<unsigned char> ParamTextOf(const std::string& text);

@@ -12,6 +12,7 @@
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "field_change_list.h"
+#include "field_definition_sharing_wiring.h"
 #include "group_access.h"
 #include "key_schema.h"
 #include "layout_generation.h"
@@ -154,6 +155,11 @@ bool DefineFieldsCommand(shell::DocRecord* doc) {
     for (auto& [name, functions] : EnabledPlugInFunctions()) offered.push_back({name, functions});
     return offered;
   };
+  // The run needs the file to itself as its sharing allows; its end gives
+  // the sharing back.
+  FieldDefinitionSharing sharing;
+  host.beforeRun = [doc, &sharing] { return BeginSharedFieldDefinition(*doc, &sharing); };
+  host.afterRun = [doc, &sharing] { EndSharedFieldDefinition(*doc, sharing); };
   core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
   core::StoreKey lastBefore = {};
   const bool hadFields = assistant::LastFieldId(&fields, lastBefore);

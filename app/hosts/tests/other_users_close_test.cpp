@@ -3,15 +3,19 @@
 // file's real password list ("Owner" with access to the entire file,
 // "Clerk" without). The dialogs are scripted stand-ins; what the others get
 // is what the core hands the message receiver of each copy. Checked: the
-// other-users dialog lists the host's user and Bob and rebuilds its names
-// when one leaves, ending with OK once nobody is left; OK asks the others
-// to close (kind 7 from the host); button 101's password tries (three
-// wrong give 10001 with texts 6, 6, 14 and no message dialog; a right
-// second try goes on to 8406, and Bob gets Ann's message, then the request
-// to close); a file without a password list skips the password dialog and
-// one without a full-access entry refuses with 2019; Cancel calls the
-// request off (52/3 refused afterwards); a document that is no connected
-// guest gets 904; a host that stopped answering gives 10001 with text 15.
+// other users are the other guests (the host's own user keeps the file
+// open for Ann and is neither listed nor asked); the other-users dialog
+// lists Bob and ends with OK once he has left; OK asks him to close (kind 7
+// from the host); button 101's password tries (three wrong give 10001 with
+// texts 6, 6, 14 and no message dialog; a right second try goes on to 8406,
+// and Bob gets Ann's message, then the request to close); a file without a
+// password list skips the password dialog and one without a full-access
+// entry refuses with 2019; Cancel calls the request off (52/3 refused
+// afterwards); a guest alone in the file needs no dialog; a document that
+// is no connected guest gets 904; a host that stopped answering gives 10001
+// with text 15. Define Fields on a guest: with Alt the run starts only once
+// the others left, a cancelled dialog starts nothing, and the run's end
+// calls the request off at the host.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "close_permission_entries.h"
+#include "field_definition_sharing.h"
 #include "network_messages.h"
 #include "other_users_close.h"
 #include "password_list.h"
@@ -165,44 +170,52 @@ class OtherUsersClose : public sharing::testing::TwoGuests {
     sharing::BeginRequest(&buffer, sharing::kNoRemoteCursor, sharing::kCloseHostedFile);
     sharing::SendRequest(bobSlot_, &buffer);
   }
-  // The host's user leaves the file (its own entry goes, the file stays shared).
-  static void HostUserLeaves() {
-    sharing::OpenDocEntry** list = &sharing::Host().hostEntries;
-    sharing::RemoveOpenDocEntry(list, *list);
-  }
 
   ScriptedUi ui_;
   ScriptedRunner runner_;
 };
 
 TEST_F(OtherUsersClose, TheDialogFollowsTheOthersUntilNobodyIsLeft) {
+  // The host's user, Ann and Bob use the file; Ann's others are Bob alone.
   EXPECT_EQ(RequestUserCount(annSlot_), 3);
+  End lastTick = End::kRunning;
   runner_.steps = {
       [](OtherUsersDialog& dialog) {
-        EXPECT_EQ(dialog.LastCount(), 2);
+        EXPECT_EQ(dialog.LastCount(), 1);
         End end = dialog.Ok();  // asks them to close
         Deliver();
         return end;
       },
+      [&lastTick](OtherUsersDialog& dialog) { return lastTick = dialog.Tick(); },  // Bob still there
       [this](OtherUsersDialog& dialog) {
         BobLeaves();
         return dialog.Tick();
       },
-      [](OtherUsersDialog& dialog) {
-        HostUserLeaves();
-        return dialog.Tick();
-      },
   };
   EXPECT_TRUE(Ask());
-  ASSERT_EQ(runner_.shownNames.size(), 2u);
-  EXPECT_EQ(runner_.shownNames[0], (std::vector<std::string>{"Hostess", "Bob"}));
-  EXPECT_EQ(runner_.shownNames[1], (std::vector<std::string>{"Hostess"}));
+  EXPECT_EQ(lastTick, End::kRunning);
+  EXPECT_EQ(runner_.shownNames, (std::vector<std::vector<std::string>>{{"Bob"}}));
   const std::vector<Received> bob = ReceivedOn(bobSession_);
   ASSERT_EQ(bob.size(), 1u);
   EXPECT_EQ(bob[0].kind, sharing::kNoticeCloseFile);
   EXPECT_EQ(bob[0].document, &bobDocument_);
   EXPECT_EQ(bob[0].sender, "Hostess");
+  // The host's own user was not asked, and Ann not either.
+  EXPECT_TRUE(ReceivedOn(0).empty());
+  EXPECT_TRUE(ReceivedOn(annSession_).empty());
   EXPECT_TRUE(ui_.alerts.empty());
+}
+
+// With Bob gone the user count still says 2 (the host's user and Ann):
+// Ann has the file to herself, no dialog shows and nothing is called off.
+TEST_F(OtherUsersClose, AGuestAloneInTheFileNeedsNoDialog) {
+  BobLeaves();
+  EXPECT_EQ(RequestUserCount(annSlot_), 2);
+  runner_.steps = {[](OtherUsersDialog& dialog) { return dialog.Cancel(); }};
+  EXPECT_TRUE(Ask());
+  EXPECT_TRUE(runner_.shownNames.empty());
+  EXPECT_TRUE(ui_.alerts.empty());
+  EXPECT_TRUE(ReceivedMessages().empty());
 }
 
 // Button 101 with the passwords typed in turn (an empty list: Cancel at
@@ -257,11 +270,8 @@ TEST_F(OtherUsersClose, ThePasswordDecidesWhetherTheMessageGoes) {
       EXPECT_EQ(bob[1].kind, sharing::kNoticeCloseFile);
       EXPECT_EQ(bob[1].document, &bobDocument_);
       EXPECT_EQ(bob[1].sender, "Hostess");
-      // The host's own user is one of the others and reads the message too.
-      const std::vector<Received> host = ReceivedOn(0);
-      ASSERT_FALSE(host.empty());
-      EXPECT_EQ(host[0].kind, sharing::kNoticeHostMessage);
-      EXPECT_EQ(host[0].message, "Please close by noon");
+      // The host's own user is not one of those asked: no message, no request.
+      EXPECT_TRUE(ReceivedOn(0).empty());
     } else {
       EXPECT_TRUE(ui_.messageFiles.empty());
       EXPECT_TRUE(bob.empty());
@@ -296,6 +306,61 @@ TEST_F(OtherUsersClose, AHostThatStoppedAnsweringCannotBeAsked) {
   EXPECT_EQ(ui_.alerts, (std::vector<Shown>{{kAlertCloseRequest, kHostUnreachableText, "Hostess"}}));
   EXPECT_TRUE(ui_.passwordHosts.empty());
   EXPECT_TRUE(ReceivedOn(bobSession_).empty());
+}
+
+// Define Fields on Ann's copy: with Alt held the run starts only when the
+// others left (Bob asked with a message, then leaving), a cancelled dialog
+// starts nothing; without Alt, or on the host's own document, nobody is
+// asked. The run's end tells the host: a message needs the permission again.
+TEST_F(OtherUsersClose, DefiningFieldsWithAltAsksTheOthersFirst) {
+  struct Case {
+    const char* name;
+    bool guest, altHeld, bobLeaves;
+    bool starts, dialogShown, bobAsked;
+  };
+  const std::vector<Case> cases = {
+      {"guest with Alt, Bob leaves", true, true, true, true, true, true},
+      {"guest with Alt, cancelled", true, true, false, false, true, true},
+      {"guest without Alt", true, false, true, true, false, false},
+      {"the host's document with Alt", false, true, true, true, false, false},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    TearDown();
+    SetUp();
+    ui_.WillSend("Fields change now");
+    runner_.steps = {
+        [](OtherUsersDialog& dialog) {
+          End end = dialog.AskWithMessage();
+          Deliver();
+          return end;
+        },
+        [this, &each](OtherUsersDialog& dialog) {
+          if (!each.bobLeaves) return dialog.Cancel();
+          BobLeaves();
+          return dialog.Tick();
+        },
+    };
+    DocRecord hostDocument;
+    hostDocument.mainSlot = hostSlot_;
+    DocRecord* document = each.guest ? &annDocument_ : &hostDocument;
+    EXPECT_EQ(AskOthersBeforeDefiningFields(document, "Shared.TQ5", each.altHeld, ui_, runner_), each.starts);
+    EXPECT_EQ(!runner_.shownNames.empty(), each.dialogShown);
+    const std::vector<Received> bob = ReceivedOn(bobSession_);
+    EXPECT_EQ(!bob.empty(), each.bobAsked);
+    if (each.bobAsked) {
+      ASSERT_EQ(bob.size(), 2u);
+      EXPECT_EQ(bob[0].message, "Fields change now");
+      EXPECT_EQ(bob[1].kind, sharing::kNoticeCloseFile);
+    }
+    if (each.starts && each.dialogShown) {
+      // Bob gone, Ann's permission still holds until the run ends.
+      EXPECT_EQ(RequestAskWithMessage(annSlot_, 5, "still"), 0);
+    }
+    EndGuestFieldDefinition(document);
+    EXPECT_EQ(RequestAskWithMessage(annSlot_, 5, "after"), -1);
+    EXPECT_TRUE(ui_.alerts.empty());
+  }
 }
 
 }  // namespace

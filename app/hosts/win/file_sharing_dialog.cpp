@@ -46,12 +46,7 @@ constexpr UINT_PTR kGuestCountTimer = 1650;
 constexpr UINT kGuestCountInterval = 500;  // 30 ticks
 
 using Pascal = std::basic_string<unsigned char>;
-Pascal ToPascal(const std::string& text) {
-  const std::string cut = text.substr(0, 255);
-  Pascal out(1, static_cast<unsigned char>(cut.size()));
-  out.append(cut.begin(), cut.end());
-  return out;
-}
+Pascal ToPascal(const std::string& text) { return ParamTextOf(text); }
 
 bool HoldsSharingPrivilege(const shell::DocRecord& record) {
   const passwords::PasswordDocument* access = DocumentPasswords(record.fileSlot);

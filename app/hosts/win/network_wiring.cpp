@@ -46,6 +46,20 @@ bool ReadStoredNetworkPreferences(int16_t, hosts::StoredNetworkPreferences* out)
 
 std::string Pascal(const uint8_t* bytes) { return std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]); }
 
+constexpr uint32_t kNetworkSettingsType = 0x4E455443;  // 'NETC'
+constexpr int16_t kNetworkSettingsId = 128;
+
+// The resource library's network settings over the core's deadlines.
+void ApplyNetworkSettings() {
+  XResource settings(kNetworkSettingsType, kNetworkSettingsId);
+  const void* bytes = settings.Lock();
+  const uint32_t size = bytes != nullptr ? settings.GetSize() : 0;
+  if (bytes == nullptr || size == 0xFFFFFFFF) return;
+  core::sharing::SetNetworkDeadlines(core::sharing::DeadlinesWithSettings(
+      core::sharing::CurrentNetworkDeadlines(), static_cast<const uint8_t*>(bytes), size));
+  LogEvent("network-settings attention %u", unsigned(core::sharing::CurrentNetworkDeadlines().attentionTicks));
+}
+
 }  // namespace
 
 void ApplyNetworkPreferences() { hosts::ApplyStoredPreferences(0, ReadStoredNetworkPreferences); }
@@ -72,6 +86,7 @@ bool StartProgramNetwork(HWND mainWindow, bool showStatus, std::string* failure)
   // The sharing side runs over the loaded module: guests' requests go out
   // through it, and the core's waits serve the network.
   if (state.networkStarted) {
+    ApplyNetworkSettings();
     core::sharing::StartNetworkSession(&hosts::ModuleSharingTransport(), outcome.c_str());
     StartServingGuests();
     InstallProgramNetworkMessages();

@@ -125,8 +125,8 @@ TEST_F(ClosePermission, TheRightPasswordIsProvedWithoutSendingItAndHoldsUntilThe
   EXPECT_EQ(Answer(5, ann_, reply, kPassword, &sent), kCloseAccepted);
   EXPECT_EQ(sent.find(kPassword), std::string::npos);
   EXPECT_EQ(sent.size(), size_t(7 + kCloseHashBytes));
-  // Ann may now ask with a message (the host's user and Bob are the others); Bob may not.
-  EXPECT_EQ(AskWithMessage(5, ann_), 2);
+  // Ann may now ask with a message (Bob is the other guest); Bob may not.
+  EXPECT_EQ(AskWithMessage(5, ann_), 1);
   EXPECT_EQ(AskWithMessage(6, bob_), -1);
   CallOff(5, ann_);
   EXPECT_EQ(AskWithMessage(5, ann_), -1);
@@ -164,7 +164,7 @@ TEST_F(ClosePermission, TheFilesPasswordListDecidesWhetherAPasswordIsNeeded) {
     int askWithMessage;
   };
   const std::vector<Case> cases = {
-      {ListKind::kNone, kCloseAllowed, 2},
+      {ListKind::kNone, kCloseAllowed, 1},
       {ListKind::kWithoutFullAccess, kCloseRefused, -1},
       {ListKind::kWithFullAccess, kClosePasswordNeeded, -1},
   };

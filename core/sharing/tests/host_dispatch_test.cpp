@@ -345,16 +345,18 @@ TEST_F(Dispatch, TheOtherUsersDialogsRequestsAreServedWithoutLosingTheSession) {
   uint16_t ann = OpenAs(5, "Ann");
   OpenAs(6, "Bob");
   RequestBuffer buffer{};
-  // The list of the other users from the first name on: the host's user, then Bob.
+  // The list of the other users from the first name on: Bob, the other
+  // guest (the host's own user keeps the file open and is not among them).
   Begin(&buffer, ann, kAskHostToClose, 0);
   AppendWord(&buffer, 0);
   AppendWord(&buffer, 0);
   ASSERT_TRUE(Serve(5, &buffer));
-  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "0002" "0002" "07486F7374657373" "03426F62");
+  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "0001" "0001" "03426F62");
+  // From index 1 on: nothing left after Bob.
   Begin(&buffer, ann, kAskHostToClose, 0);
   AppendWord(&buffer, 1);
   ASSERT_TRUE(Serve(5, &buffer));
-  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "0002" "0002" "03426F62");
+  EXPECT_EQ(Hex(buffer.bytes, size_t(buffer.length)), "0001" "0001");
   Begin(&buffer, ann, kAskHostToClose, 2);
   AppendWord(&buffer, 0);
   ASSERT_TRUE(Serve(5, &buffer));

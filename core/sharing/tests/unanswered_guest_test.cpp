@@ -9,8 +9,12 @@
 // and lock; without the question's hooks, or when the question cannot be
 // put up, he is given up at the time-out.
 // Ann, who reads, gets the host's message whatever happens to Bob.
+// The attention time-out comes from the network settings' low half: the
+// question comes once that many ticks have passed, not before; a half of
+// 0 or settings too short keep the default.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,12 +62,14 @@ enum class Answer { kGiveUp, kGuestReadsAgain, kNoQuestion, kQuestionNotShown };
 struct Question {
   std::vector<std::string> asked;
   int polls = 0, closed = 0;
+  uint32_t askedAt = 0;
   Answer answer = Answer::kGiveUp;
   uint16_t bob = 0;
 };
 Question gQuestion;
 
 void* Ask(const uint8_t* name) {
+  gQuestion.askedAt = core::testing::gShellRecord.ticks;
   gQuestion.asked.emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
   return gQuestion.answer == Answer::kQuestionNotShown ? nullptr : &gQuestion;
 }
@@ -157,6 +163,45 @@ TEST_F(UnansweredGuest, TheHostsUserDecidesWhetherAStoppedGuestIsGivenUp) {
     EXPECT_EQ(HostLockKey(annSlot_, key, 2), !each.bobKept);
     EXPECT_NE(HostSessionOf("Ann"), 0);
   }
+}
+
+// The settings as the resource library keeps them: one 32-bit number in the
+// machine's order, the attention time-out its low half.
+std::vector<uint8_t> Settings(uint16_t attention, uint16_t slice) {
+  const uint32_t both = uint32_t(slice) << 16 | attention;
+  std::vector<uint8_t> bytes(sizeof both);
+  memcpy(bytes.data(), &both, sizeof both);
+  return bytes;
+}
+
+TEST_F(UnansweredGuest, TheNetworkSettingsSayWhenTheHostsUserIsAsked) {
+  for (uint16_t attention : {uint16_t(100), uint16_t(400)}) {
+    SCOPED_TRACE(attention);
+    TearDown();
+    SetUp();
+    gQuestion.bob = HostSessionOf("Bob");
+    Stopped().insert(gQuestion.bob);
+    SetUnansweredGuestHooks({Ask, Poll, Close});
+    const std::vector<uint8_t> settings = Settings(attention, 30);
+    SetNetworkDeadlines(DeadlinesWithSettings({}, settings.data(), settings.size()));
+    const uint32_t sent = core::testing::gShellRecord.ticks;
+    const uint8_t text[] = "\x05Hello";
+    SendHostMessage(hostSlot_, text);
+    ASSERT_EQ(gQuestion.asked, std::vector<std::string>{"Bob"});
+    // The clock moves on every reading: a few readings past the time-out.
+    EXPECT_GT(gQuestion.askedAt - sent, attention);
+    EXPECT_LT(gQuestion.askedAt - sent, attention + 20u);
+  }
+}
+
+TEST(NetworkSettings, AHalfOfZeroOrTooFewBytesKeepTheDeadlines) {
+  const NetworkDeadlines defaults{};
+  const std::vector<uint8_t> set = Settings(300, 0), zero = Settings(0, 30);
+  EXPECT_EQ(DeadlinesWithSettings(defaults, set.data(), set.size()).attentionTicks, 300u);
+  EXPECT_EQ(DeadlinesWithSettings(defaults, set.data(), set.size()).callTicks, defaults.callTicks);
+  EXPECT_EQ(DeadlinesWithSettings(defaults, zero.data(), zero.size()).attentionTicks, defaults.attentionTicks);
+  EXPECT_EQ(DeadlinesWithSettings(defaults, set.data(), 3).attentionTicks, defaults.attentionTicks);
+  EXPECT_EQ(DeadlinesWithSettings(defaults, nullptr, 4).attentionTicks, defaults.attentionTicks);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 # and the number of layouts, as Python counts them in tqdb's walk. Each
 # guest's access note (request 22) is acknowledged and traced by the host
 # with the guest's name and byte. A push that fails ends its guest with
-# the one failure.
+# the one failure. A guest waiting for a message prints the host's as it came.
 #   tqdb_sharing.sh TQDB
 set -u
 tqdb=$1
@@ -68,6 +68,15 @@ grep -q "^pushed in [0-9]* requests$" "$dir/ann.out" || fail "no push: $(cat "$d
 carl=$?
 [ "$carl" = 1 ] && [ "$(cat "$dir/carl.err")" = "tqdb: push failed" ] ||
   fail "a failed push ended $carl: $(cat "$dir/carl.err")"
+
+# A message for the user: the host's, read by a guest waiting for it as
+# it came, its sender the host's name.
+"$tqdb" guest "$port" Dora Shared.TQ5 "$dir" signal:"$dir/dora-in" message:0 >"$dir/dora.out" 2>&1 &
+dora=$!
+for _ in $(seq 200); do [ -f "$dir/dora-in" ] && break; kill -0 "$dora" 2>/dev/null || break; sleep 0.05; done
+echo "Back at noon" >"$dir/port.say"
+wait "$dora" || fail "guest Dora failed: $(cat "$dir/dora.out")"
+[ "$(cat "$dir/dora.out")" = "message from Host: Back at noon" ] || fail "Dora's message: $(cat "$dir/dora.out")"
 
 rm -f "$dir/port"
 wait "$host" || fail "the host failed"

@@ -76,4 +76,18 @@ TEST(MarkerTexts, CopyParamTextTakesNullAsEmpty) {
   EXPECT_EQ(slot.text[0], 0);
 }
 
+// A text becomes its length byte and characters; past 255 it is cut.
+TEST(MarkerTexts, ParamTextOfCountsAndCuts) {
+  struct Case {
+    std::string text;
+    size_t kept;
+  };
+  for (const Case& each : {Case{"", 0}, Case{"Shared.TQ5", 10}, Case{std::string(300, 'n'), 255}}) {
+    const std::basic_string<unsigned char> made = ParamTextOf(each.text);
+    ASSERT_EQ(made.size(), each.kept + 1);
+    EXPECT_EQ(made[0], each.kept);
+    EXPECT_EQ(std::string(made.begin() + 1, made.end()), each.text.substr(0, each.kept));
+  }
+}
+
 }  // namespace

@@ -513,7 +513,12 @@ BOOL CDefineFieldsDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRES
 }
 
 bool RunDefineFields(core::DocRecord* document, const std::string& displayName, const DefineFieldsHost& host) {
-  if (document == nullptr || !BeginDefiningFields(document)) return false;
+  if (document == nullptr) return false;
+  if (host.beforeRun && !host.beforeRun()) return false;
+  if (!BeginDefiningFields(document)) {
+    if (host.afterRun) host.afterRun();
+    return false;
+  }
   AlertScope saved = gAlertScope;
   gAlertScope.host = &host;
   FieldEditorHost editors = FieldEditors();
@@ -527,6 +532,7 @@ bool RunDefineFields(core::DocRecord* document, const std::string& displayName, 
   SetFieldEditorHost(editors);
   int16_t code = EndDefiningFields(document);
   if (host.trace) host.trace("define fields applied " + std::to_string(code));
+  if (host.afterRun) host.afterRun();
   return true;
 }
 

@@ -36,6 +36,10 @@ struct DefineFieldsHost {
   std::function<void(core::DocRecord* document, uint8_t* closingKey)> defineValueLists;
   // The enabled plug-ins and their functions, for the calculation editor.
   std::function<std::vector<PlugInFunctions>()> plugInFunctions;
+  // Before the run, what the file's sharing needs (false: the run does not
+  // start), and after it, the sharing's end of the run; either may be empty.
+  std::function<bool()> beforeRun;
+  std::function<void()> afterRun;
 };
 
 class CDefineFieldsDlg : public CQVDialog {
