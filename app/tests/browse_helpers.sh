@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/program_test_helpers.sh"
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
 cleanup_more() { forget_program_settings; }
-tqdb() { "$wine_run" "$tqdb_exe" "$@" 2>/dev/null | tr -d '\r'; }
+tqdb() { wine_tool_quiet "$tqdb_exe" "$@"; }
 # Browse tests wait on their one trace: the last line matching $1.
 wait_line() { last_log_line "$1"; }
 # The first trace line matching $1, once there is one.

@@ -30,19 +30,23 @@ fail() {
 root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
 reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
 winpath() { echo "Z:${1//\//\\}"; }
-# A Windows console tool under Wine, its stderr after its stdout, without
-# carriage returns. On a loaded machine a Wine start can fail before the tool
-# runs (a failing status and nothing but Wine's own lines): that start alone
-# is tried again, so a failure of the tool itself, which says why, fails once.
-wine_tool() {
-  local out status err=$work/.wine_tool_stderr
+# A Windows console tool under Wine, without carriage returns: `wine_tool`
+# prints its stderr after its stdout, `wine_tool_quiet` drops it. On a loaded
+# machine a Wine start can fail before the tool runs (a failing status and
+# nothing but Wine's own lines): that start alone is tried again, so a
+# failure of the tool itself, which says why, fails once.
+wine_tool() { run_wine_tool keep "$@"; }
+wine_tool_quiet() { run_wine_tool drop "$@"; }
+run_wine_tool() {
+  local keep=$1 out status err=$work/.wine_tool_stderr
+  shift
   for _ in 1 2 3; do
     out=$("$wine_run" "$@" 2>"$err")
     status=$?
     [ "$status" -eq 0 ] && break
     { printf '%s\n' "$out"; cat "$err"; } | grep -qv -e '^wine: ' -e '^[[:space:]]*$' && break
   done
-  { [ -z "$out" ] || printf '%s\n' "$out"; cat "$err"; } | tr -d '\r'
+  { [ -z "$out" ] || printf '%s\n' "$out"; [ "$keep" = drop ] || cat "$err"; } | tr -d '\r'
   return "$status"
 }
 # Ends the test prefix's Wine session, so the next test starts from a fresh one.

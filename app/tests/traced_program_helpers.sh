@@ -6,19 +6,8 @@
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
 cleanup_more() { forget_program_settings; }
-# tqdb under Wine. On a loaded machine a Wine start can fail before tqdb
-# runs (no output, a failing status): that start alone is tried again, so a
-# failure of tqdb itself, which says why, still fails once.
-tq() {
-  local out status try
-  for try in 1 2 3; do
-    out=$("$wine_run" "$tqdb" "$@" 2>/dev/null)
-    status=$?
-    [ "$status" -eq 0 ] || [ -n "$out" ] && break
-  done
-  [ -n "$out" ] && printf '%s\n' "$out" | tr -d '\r'
-  return "$status"
-}
+# tqdb under Wine, its stderr dropped, a failed Wine start tried again.
+tq() { wine_tool_quiet "$tqdb" "$@"; }
 start() {
   : >"$log"
   "$wine_run" "$program" "$(winpath "$1")" &
