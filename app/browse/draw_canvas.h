@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,36 @@ struct PictureColourRule {
   uint32_t key = 0;  // 0x00BBGGRR
 };
 
+// Pixels read from or put on a surface: rows from the top, each pixel
+// 0x00BBGGRR.
+struct PixelImage {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// What a surface's device can do with blocks of pixels: transfer them
+// (without it nothing is drawn rotated) and stretch device-independent
+// bitmaps (a printer needs that as well).
+struct DeviceCaps {
+  bool bitTransfers = false;
+  bool stretchBits = false;
+  bool printer = false;
+};
+
+class OffscreenCanvas;
+
 class DrawCanvas {
  public:
   virtual ~DrawCanvas() = default;
+  virtual DeviceCaps Caps() { return DeviceCaps(); }
+  // A surface of the same kind in memory, erased white; null when none can
+  // be had (no memory for the bitmap).
+  virtual std::unique_ptr<OffscreenCanvas> MakeOffscreen(int width, int height) { return nullptr; }
+  // Puts the image with its top-left at (h, v), cut to the clip. Without a
+  // mask the pixels are copied; with one (of the image's size) each pixel
+  // below is ANDed with the mask's and then ORed with the image's. False
+  // when the transfer fails.
+  [[nodiscard]] virtual bool PutPixels(const PixelImage& image, int h, int v, const PixelImage* mask) { return false; }
   virtual void FillRect(const PixelRect& r, uint32_t colour) = 0;
   // A frame of the given width inside the rectangle.
   virtual void FrameRect(const PixelRect& r, int width, uint32_t colour) = 0;
@@ -114,6 +142,12 @@ class DrawCanvas {
   virtual bool PalettePattern(int number, uint8_t (&pattern)[8]) { return false; }
   // The system's colour of disabled (grey) text.
   virtual uint32_t GreyTextColour() { return 0x808080; }
+};
+
+// A surface in memory whose pixels can be read back.
+class OffscreenCanvas : public DrawCanvas {
+ public:
+  [[nodiscard]] virtual bool ReadPixels(PixelImage* image) = 0;
 };
 
 }  // namespace tabulo::browse

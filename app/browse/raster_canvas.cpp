@@ -54,6 +54,36 @@ void RasterCanvas::Plot(int h, int v, uint32_t colour) {
   p[2] = uint8_t(colour >> 16);
 }
 
+std::unique_ptr<OffscreenCanvas> RasterCanvas::MakeOffscreen(int width, int height) {
+  if (!offscreens_ || width <= 0 || height <= 0) return nullptr;
+  auto offscreen = std::make_unique<RasterCanvas>(width, height);
+  offscreen->SetDevice(caps_, offscreens_);
+  return offscreen;
+}
+
+bool RasterCanvas::ReadPixels(PixelImage* image) {
+  image->width = width_;
+  image->height = height_;
+  image->pixels.resize(size_t(width_) * height_);
+  for (int v = 0; v < height_; ++v)
+    for (int h = 0; h < width_; ++h) image->pixels[size_t(v) * width_ + h] = Pixel(h, v);
+  return true;
+}
+
+bool RasterCanvas::PutPixels(const PixelImage& image, int h, int v, const PixelImage* mask) {
+  if (!caps_.bitTransfers || image.pixels.size() != size_t(image.width) * image.height) return false;
+  if (mask != nullptr && (mask->width != image.width || mask->height != image.height)) return false;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const size_t at = size_t(y) * image.width + x;
+      uint32_t colour = image.pixels[at];
+      if (mask != nullptr) colour = (Pixel(h + x, v + y) & mask->pixels[at]) | colour;
+      Plot(h + x, v + y, colour & 0xFFFFFF);
+    }
+  }
+  return true;
+}
+
 void RasterCanvas::FillRect(const PixelRect& r, uint32_t colour) {
   int top = std::max(r.top, 0), bottom = std::min(r.bottom, height_);
   int left = std::max(r.left, 0), right = std::min(r.right, width_);

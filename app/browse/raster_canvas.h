@@ -11,12 +11,23 @@
 
 namespace tabulo::browse {
 
-class RasterCanvas : public DrawCanvas {
+class RasterCanvas : public OffscreenCanvas {
  public:
   RasterCanvas(int width, int height, uint32_t background = 0xFFFFFF);
   int width() const { return width_; }
   int height() const { return height_; }
   uint32_t Pixel(int h, int v) const;  // 0x00BBGGRR
+  // A device that lacks what `caps` leaves out; `offscreens` false: no
+  // offscreen surface can be had.
+  void SetDevice(const DeviceCaps& caps, bool offscreens) {
+    caps_ = caps;
+    offscreens_ = offscreens;
+  }
+
+  DeviceCaps Caps() override { return caps_; }
+  std::unique_ptr<OffscreenCanvas> MakeOffscreen(int width, int height) override;
+  bool PutPixels(const PixelImage& image, int h, int v, const PixelImage* mask) override;
+  bool ReadPixels(PixelImage* image) override;
 
   void FillRect(const PixelRect& r, uint32_t colour) override;
   void FrameRect(const PixelRect& r, int width, uint32_t colour) override;
@@ -42,6 +53,8 @@ class RasterCanvas : public DrawCanvas {
   int width_, height_;
   std::vector<uint8_t> pixels_;
   PixelRect clip_;
+  DeviceCaps caps_{true, true, false};
+  bool offscreens_ = true;
 };
 
 }  // namespace tabulo::browse
