@@ -240,6 +240,8 @@ class LayoutDrawing {
   void DrawObjectBody(const layout::LayoutObjectRecord& record, int16_t index, const PixelRect& rect, int h, int v);
   // A field, text or picture turned by a quarter turn (rotated_drawing.cpp).
   void DrawRotatedObject(const layout::LayoutObjectRecord& record, int16_t index, int h, int v);
+  // The part's state an object is drawn in, given to a drawing of it elsewhere.
+  void ShareObjectState(LayoutDrawing* inner) const;
   void DrawField(const layout::LayoutObjectRecord& record, int16_t index, const PixelRect& rect, int h, int v);
   void DrawFieldText(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "rotation_transform.h"
+
 namespace tabulo::browse {
 namespace {
 
@@ -54,20 +56,34 @@ void RasterCanvas::Plot(int h, int v, uint32_t colour) {
   p[2] = uint8_t(colour >> 16);
 }
 
-std::unique_ptr<OffscreenCanvas> RasterCanvas::MakeOffscreen(int width, int height) {
+namespace {
+
+class RasterOffscreen : public Offscreen {
+ public:
+  RasterOffscreen(int width, int height) : canvas_(width, height) {}
+  DrawCanvas& Canvas() override { return canvas_; }
+  bool ReadPixels(PixelImage* image) override {
+    canvas_.ReadPixels(image);
+    return true;
+  }
+  RasterCanvas canvas_;
+};
+
+}  // namespace
+
+std::unique_ptr<Offscreen> RasterCanvas::MakeOffscreen(int width, int height) {
   if (!offscreens_ || width <= 0 || height <= 0) return nullptr;
-  auto offscreen = std::make_unique<RasterCanvas>(width, height);
-  offscreen->SetDevice(caps_, offscreens_);
+  auto offscreen = std::make_unique<RasterOffscreen>(width, height);
+  offscreen->canvas_.SetDevice(caps_, offscreens_);
   return offscreen;
 }
 
-bool RasterCanvas::ReadPixels(PixelImage* image) {
+void RasterCanvas::ReadPixels(PixelImage* image) const {
   image->width = width_;
   image->height = height_;
   image->pixels.resize(size_t(width_) * height_);
   for (int v = 0; v < height_; ++v)
     for (int h = 0; h < width_; ++h) image->pixels[size_t(v) * width_ + h] = Pixel(h, v);
-  return true;
 }
 
 bool RasterCanvas::PutPixels(const PixelImage& image, int h, int v, const PixelImage* mask) {
@@ -158,14 +174,21 @@ void RasterCanvas::Line(int h1, int v1, int h2, int v2, int w, uint32_t colour) 
 }
 
 void RasterCanvas::Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) {
+  TurnedText(h, baseline, text, look, 0, clip);
+}
+
+void RasterCanvas::TurnedText(int h, int baseline, const std::string& text, const TextLook& look, int angle,
+                              const PixelRect& clip) {
   PixelRect saved = clip_;
   clip_ = saved.Empty() ? clip : Intersect(saved, clip);
   if (!clip_.Empty()) {
+    const RotationTransform turn = TurnAbout(angle, PixelPoint{h, baseline});
     int xHeight = std::max(look.size / 2, 1);
     int advance = std::max(look.size / 2, 1);
     for (size_t i = 0; i < text.size(); ++i)
       if (text[i] != ' ')
-        FillRect(PixelRect{baseline - xHeight, h + int(i) * advance, baseline, h + int(i + 1) * advance - 1},
+        FillRect(MapRectThrough(turn, PixelRect{baseline - xHeight, h + int(i) * advance, baseline,
+                                                h + int(i + 1) * advance - 1}),
                  look.colour);
   }
   clip_ = saved;

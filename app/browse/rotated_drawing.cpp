@@ -6,6 +6,7 @@
 #include "bitmap_turning.h"
 #include "layout_drawing.h"
 #include "rotation_transform.h"
+#include "turned_canvas.h"
 
 namespace tabulo::browse {
 namespace {
@@ -68,9 +69,24 @@ bool RotatedCopyIsOpaque(const layout::LayoutObjectRecord& object, const layout:
   }
 }
 
+bool PrintedTurnedByDevice(const layout::LayoutObjectRecord& object) {
+  if (object.objectType == layout::kTextObject) return true;
+  if (object.objectType != layout::kFieldObject) return false;
+  const uint8_t type = object.kind.field.dataType, display = object.kind.field.displayKind;
+  return type >= 1 && type <= 4 && display != 3 && display != 4 && display != 5;
+}
+
 layout::LayoutRect UnrotatedBounds(const layout::LayoutRect& b, int angle) {
   if (angle != 900 && angle != 2700) return b;
   return layout::LayoutRect{b.top, b.left, int16_t(b.top + (b.right - b.left)), int16_t(b.left + (b.bottom - b.top))};
+}
+
+void LayoutDrawing::ShareObjectState(LayoutDrawing* inner) const {
+  inner->partFill_ = partFill_;
+  inner->partBody_ = partBody_;
+  inner->partObjects_ = partObjects_;
+  inner->partSolidWhite_ = partSolidWhite_;
+  inner->slidRepetitions_ = slidRepetitions_;
 }
 
 void LayoutDrawing::DrawRotatedObject(const layout::LayoutObjectRecord& record, int16_t index, int h, int v) {
@@ -80,7 +96,18 @@ void LayoutDrawing::DrawRotatedObject(const layout::LayoutObjectRecord& record, 
   unrotated.rotation = 0;
   unrotated.bounds = UnrotatedBounds(record.bounds, angle);
   auto drawUnrotated = [&] { DrawObjectBody(unrotated, index, ToPixels(unrotated.bounds, h, v), h, v); };
-  const DeviceCaps caps = canvas_.Caps();
+  // Printed text stays text: drawn through the turn onto the printer itself.
+  if ((pass_.flags & kDrawPrintValues) && PrintedTurnedByDevice(record) && canvas_.TurnsText()) {
+    const PixelRect flat = ToPixels(unrotated.bounds, h, v);
+    RotationTransform forward, inverse;
+    BuildRotationTransforms(angle, flat, screen, &forward, &inverse);
+    TurnedCanvas turned(canvas_, forward, angle);
+    LayoutDrawing drawing(layout_, turned, values_, pass_);
+    ShareObjectState(&drawing);
+    drawing.DrawObjectBody(unrotated, index, flat, h, v);
+    return;
+  }
+  const TransferCaps caps = canvas_.Caps();
   if (!caps.bitTransfers || (caps.printer && !caps.stretchBits)) {
     values_.DrawingAlert(kRotationNoTransferAlert);
     drawUnrotated();
@@ -91,7 +118,7 @@ void LayoutDrawing::DrawRotatedObject(const layout::LayoutObjectRecord& record, 
   const int width = across ? screen.bottom - screen.top : screen.right - screen.left;
   const int height = across ? screen.right - screen.left : screen.bottom - screen.top;
   if (width <= 0 || height <= 0) return;
-  std::unique_ptr<OffscreenCanvas> offscreen;
+  std::unique_ptr<Offscreen> offscreen;
   if (int64_t(width) * height <= kMostRotationPixels) offscreen = canvas_.MakeOffscreen(width, height);
   if (!offscreen) {
     values_.DrawingAlert(kRotationNoMemoryAlert);
@@ -101,10 +128,8 @@ void LayoutDrawing::DrawRotatedObject(const layout::LayoutObjectRecord& record, 
   DrawPass inner = pass_;
   inner.originH = -Scale(unrotated.bounds.left + h);
   inner.originV = -Scale(unrotated.bounds.top + v);
-  LayoutDrawing drawing(layout_, *offscreen, values_, inner);
-  drawing.partFill_ = partFill_;
-  drawing.partBody_ = partBody_;
-  drawing.slidRepetitions_ = slidRepetitions_;
+  LayoutDrawing drawing(layout_, offscreen->Canvas(), values_, inner);
+  ShareObjectState(&drawing);
   drawing.DrawObjectBody(unrotated, index, drawing.ToPixels(unrotated.bounds, h, v), h, v);
   PixelImage drawn, turned;
   if (!offscreen->ReadPixels(&drawn) || !TurnPixels(drawn, angle, &turned)) {

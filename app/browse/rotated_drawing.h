@@ -36,6 +36,12 @@ bool MaskBackground(PixelImage* image, uint32_t background, PixelImage* mask);
 bool RotatedCopyIsOpaque(const layout::LayoutObjectRecord& object, const layout::GraphicFormat& fill, bool partObjects,
                          bool partSolidWhite);
 
+// Whether a printed object is turned by the device's own rotated text
+// rather than through an offscreen bitmap: text objects, and fields of
+// data types 1 to 4 shown as text (not as check boxes, radio buttons or
+// pop-up items: display kinds 3, 4 and 5).
+bool PrintedTurnedByDevice(const layout::LayoutObjectRecord& object);
+
 // The object's unrotated rectangle (points): the same top-left corner,
 // width and height exchanged for 900 and 2700.
 layout::LayoutRect UnrotatedBounds(const layout::LayoutRect& bounds, int angle);

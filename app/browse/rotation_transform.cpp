@@ -24,6 +24,14 @@ void Matrix(int angle, RotationTransform* t) {
 
 }  // namespace
 
+RotationTransform TurnAbout(int angle, PixelPoint centre) {
+  RotationTransform t;
+  Matrix(angle, &t);
+  t.tx = centre.h - (centre.v * t.b + centre.h * t.a);
+  t.ty = centre.v - (centre.v * t.d + centre.h * t.c);
+  return t;
+}
+
 PixelPoint MapPointThrough(const RotationTransform& t, PixelPoint p) {
   return PixelPoint{int(shell::RoundDoubleToLong(p.v * t.b + p.h * t.a + t.tx)),
                     int(shell::RoundDoubleToLong(p.v * t.d + p.h * t.c + t.ty))};

@@ -22,6 +22,8 @@ struct PixelPoint {
 // `rotated`'s top-left; `inverse` maps back.
 void BuildRotationTransforms(int angle, const PixelRect& rect, const PixelRect& rotated, RotationTransform* forward,
                              RotationTransform* inverse);
+// The turn by the angle about a point (which stays where it is).
+RotationTransform TurnAbout(int angle, PixelPoint centre);
 PixelPoint MapPointThrough(const RotationTransform& t, PixelPoint p);
 // Both corners mapped and the rectangle normalised from them.
 PixelRect MapRectThrough(const RotationTransform& t, const PixelRect& r);

@@ -10,10 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "drawing_test_objects.h"
-#include "layout_store_writer.h"
-#include "loaded_layouts.h"
 #include "raster_canvas.h"
+#include "rotated_layout_fixture.h"
 #include "rotation_transform.h"
 #include "storage_fixture.h"
 
@@ -21,10 +19,8 @@ namespace tabulo::browse {
 namespace {
 
 using namespace layout;
-using drawing_test::Format;
-using drawing_test::Object;
 
-constexpr uint32_t kWhite = 0xFFFFFF, kGreyBelow = 0x00A0A0A0, kFieldFill = 0x0030C0F0, kPen = 0x00800000;
+constexpr uint32_t kWhite = 0xFFFFFF;
 
 TEST(RotationTransform, QuarterTurnsLandOnTheRotatedRectangleAndMapBack) {
   // A 80 x 30 rectangle at (20, 10) turned into the 30 x 80 one (or 80 x
@@ -82,22 +78,9 @@ TEST(RotatedPixels, MasksAndTurnsRefuseWhatTheyCannotHold) {
   EXPECT_FALSE(TurnPixels(huge, 900, &turned));
 }
 
-// Every field shows one line of text, every picture the sound icon; the
-// alerts of the drawing are kept.
-class TextValues : public drawing_test::NoValues {
- public:
-  bool ValueText(const LayoutObjectRecord&, int, std::string* text) override {
-    *text = "Turned";
-    return true;
-  }
-  int DefinedRepetitions(const LayoutObjectRecord&) override { return 1; }
-  bool PictureObjectPicture(const LayoutObjectRecord&, ContainerPicture* picture) override {
-    picture->kind = ContainerDrawKind::kSoundIcon;
-    return true;
-  }
-  void DrawingAlert(int16_t code) override { alerts.push_back(code); }
-  std::vector<int16_t> alerts;
-};
+using TextValues = drawing_test::TurnedValues;
+using drawing_test::kGreyBelow;
+using drawing_test::kTurnedFill;
 
 class RotatedDrawingTest : public core::testing::StorageTest {
  protected:
@@ -106,45 +89,12 @@ class RotatedDrawingTest : public core::testing::StorageTest {
     slot_ = NewFile("rotated.TQ5");
   }
 
-  // A body 100 points high: a grey rectangle below, then one object of the
-  // type at `bounds` rotated by `angle`, with a fill of `fill` (pattern 1 none).
   void Store(uint8_t type, LayoutRect bounds, int16_t angle, uint8_t fillPattern) {
-    ASSERT_TRUE(CreateLayoutStorage(slot_, "Rotated" + std::to_string(++layouts_), key_));
-    StoredLayoutWriter builder(slot_, key_);
-    LayoutObjectRecord below = Object(kRectangle, {0, 0, 100, 200});
-    below.tail.graphic.pen = Format(1, 0, 0);
-    below.tail.graphic.fill = Format(2, 0, kGreyBelow);
-    builder.AddObject(below, nullptr, "");
-    LayoutObjectRecord object = Object(type, bounds);
-    object.rotation = angle;
-    if (type != kFieldObject) {  // a field's pen and fill are in its style
-      object.tail.graphic.pen = Format(2, 1, kPen);
-      object.tail.graphic.fill = Format(fillPattern, 0, kFieldFill);
-    }
-    FieldTextStyle style;
-    std::memset(&style, 0, sizeof style);
-    style.text.size = 12;
-    style.pen = Format(2, 1, kPen);
-    style.fill = Format(fillPattern, 0, kFieldFill);
-    style.borderFlags = 0x0F;
-    if (type == kFieldObject) {
-      object.kind.field.repetitions = 1;
-      object.kind.field.storageKind = 1;
-      object.kind.field.dataType = 1;
-      builder.AddObject(object, reinterpret_cast<uint8_t*>(&style), "");
-    } else if (type == kTextObject) {
-      builder.AddObject(object, reinterpret_cast<uint8_t*>(&style.text), "Turned");
-    } else {
-      builder.AddObject(object, nullptr, "");
-    }
-    PartRecord body;
-    InitPartRecord(&body, kBody);
-    body.height = 100;
-    builder.AddPart(body);
-    ASSERT_TRUE(builder.Finish());
+    drawing_test::StoreTurnedObject(slot_, "Rotated" + std::to_string(++layouts_), type, bounds, angle, fillPattern,
+                                    key_);
   }
 
-  RasterCanvas Draw(TextValues* values, const DeviceCaps& caps = DeviceCaps{true, true, false},
+  RasterCanvas Draw(TextValues* values, const TransferCaps& caps = TransferCaps{true, true, false},
                     bool offscreens = true) {
     RasterCanvas canvas(200, 100);
     canvas.SetDevice(caps, offscreens);
@@ -178,7 +128,7 @@ TEST_F(RotatedDrawingTest, UnfilledObjectsAreMaskedFilledOnesCopied) {
       RasterCanvas canvas = Draw(&values);
       EXPECT_TRUE(values.alerts.empty());
       // Inside the rectangle, clear of the border and the text's bar.
-      EXPECT_EQ(canvas.Pixel(24, 86), pattern == 2 ? kFieldFill : kGreyBelow);
+      EXPECT_EQ(canvas.Pixel(24, 86), pattern == 2 ? kTurnedFill : kGreyBelow);
       EXPECT_EQ(canvas.Pixel(19, 50), kGreyBelow);  // just outside on the left
       EXPECT_EQ(canvas.Pixel(51, 12), kGreyBelow);  // just outside on the right
     }
@@ -211,7 +161,7 @@ TEST_F(RotatedDrawingTest, ADeviceThatCannotTurnAlertsAndDrawsUnrotated) {
   TextValues plain;
   RasterCanvas unrotated = Draw(&plain);
   struct Case {
-    DeviceCaps caps;
+    TransferCaps caps;
     bool offscreens;
     int16_t alert;
   } const cases[] = {{{false, true, false}, true, kRotationNoTransferAlert},
@@ -227,9 +177,60 @@ TEST_F(RotatedDrawingTest, ADeviceThatCannotTurnAlertsAndDrawsUnrotated) {
   }
   // A screen that cannot stretch bits still turns them.
   TextValues values;
-  RasterCanvas canvas = Draw(&values, DeviceCaps{true, false, false});
+  RasterCanvas canvas = Draw(&values, TransferCaps{true, false, false});
   EXPECT_TRUE(values.alerts.empty());
   EXPECT_GT(Differences(canvas, unrotated), 0);
+}
+
+// A surface that counts the offscreen surfaces asked of it and the angles
+// of the text it turns.
+class CountingCanvas : public RasterCanvas {
+ public:
+  CountingCanvas() : RasterCanvas(200, 100) {}
+  std::unique_ptr<Offscreen> MakeOffscreen(int width, int height) override {
+    ++offscreens;
+    return RasterCanvas::MakeOffscreen(width, height);
+  }
+  void TurnedText(int h, int baseline, const std::string& text, const TextLook& look, int angle,
+                  const PixelRect& clip) override {
+    if (angle != 0) turnedAngles.push_back(angle);
+    RasterCanvas::TurnedText(h, baseline, text, look, angle, clip);
+  }
+  int offscreens = 0;
+  std::vector<int> turnedAngles;
+};
+
+TEST_F(RotatedDrawingTest, PrintedTextIsTurnedByTheDevice) {
+  // Printing a text object or a text field turned by a quarter turn makes
+  // no offscreen surface: its text goes to the device turned by the
+  // object's angle, and the page shows what the screen's offscreen drawing
+  // shows. A field shown as check boxes prints through the offscreen path.
+  const LayoutRect across{10, 20, 90, 50}, flat{10, 20, 40, 100};
+  for (uint8_t type : {kFieldObject, kTextObject}) {
+    for (int16_t angle : {int16_t(900), int16_t(1800), int16_t(2700)}) {
+      SCOPED_TRACE(testing::Message() << "type " << int(type) << " angle " << angle);
+      Store(type, angle == 1800 ? flat : across, angle, 2);
+      TextValues screenValues, printValues;
+      CountingCanvas screen, printed;
+      DrawPass pass;
+      drawing_test::DrawStoredLayout(slot_, key_, screen, screenValues, pass);
+      pass.flags |= kDrawPrintValues;
+      drawing_test::DrawStoredLayout(slot_, key_, printed, printValues, pass);
+      EXPECT_EQ(screen.offscreens, 1);
+      EXPECT_EQ(printed.offscreens, 0);
+      ASSERT_FALSE(printed.turnedAngles.empty());
+      EXPECT_EQ(printed.turnedAngles, std::vector<int>(printed.turnedAngles.size(), angle));
+      EXPECT_EQ(Differences(printed, screen), 0);
+    }
+  }
+  // Check boxes (display kind 3) are drawn, not written: offscreen again.
+  drawing_test::StoreTurnedObject(slot_, "Boxes", kFieldObject, across, 900, 2, key_, 3);
+  TextValues values;
+  CountingCanvas printed;
+  DrawPass pass;
+  pass.flags |= kDrawPrintValues;
+  drawing_test::DrawStoredLayout(slot_, key_, printed, values, pass);
+  EXPECT_EQ(printed.offscreens, 1);
 }
 
 }  // namespace

@@ -9,6 +9,11 @@ class PortCanvas : public DrawCanvas {
  public:
   PortCanvas();
   ~PortCanvas() override;
+  // The port's device: bit transfers and DIB stretching by its raster
+  // caps, and whether it is a printer (port_offscreen.cpp).
+  TransferCaps Caps() override;
+  std::unique_ptr<Offscreen> MakeOffscreen(int width, int height) override;
+  bool PutPixels(const PixelImage& image, int h, int v, const PixelImage* mask) override;
   void FillRect(const PixelRect& r, uint32_t colour) override;
   void FrameRect(const PixelRect& r, int width, uint32_t colour) override;
   void FillOval(const PixelRect& r, uint32_t colour) override;
