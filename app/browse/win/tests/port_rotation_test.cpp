@@ -6,13 +6,19 @@
 // unfilled field lets the grey below show through. With
 // TABULO_ROTATION_PNGS naming a folder, each drawing is written there as
 // <type>-<angle>.png for port_rotation_test.sh, which compares the turned
-// rectangles with ImageMagick's rotation of the unrotated ones.
+// rectangles with ImageMagick's rotation of the unrotated ones. With
+// TABULO_ROTATION_PRINTER naming a printer, a text turned by 900 is printed
+// on it in one job, its text turned by the printer's own font (the script
+// reads it back with pdftotext).
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include <cstdlib>
 #include <map>
 #include <string>
 
+#include "grafport.h"
 #include "pixel_test_support.h"
 #include "port_canvas.h"
 #include "raster_canvas.h"
@@ -89,6 +95,42 @@ TEST_F(PortRotationTest, TurnedObjectsHoldTheUnrotatedDrawingsPixels) {
   EXPECT_EQ(masked.pixels[size_t(86) * kWidth + 24], drawing_test::kGreyBelow);
   const PixelImage copied = Draw(kFieldObject, turned, 900, 2);
   EXPECT_EQ(copied.pixels[size_t(86) * kWidth + 24], drawing_test::kTurnedFill);
+}
+
+TEST_F(PortRotationTest, PrintedTurnedTextGoesToThePrinterAsText) {
+  const char* printer = std::getenv("TABULO_ROTATION_PRINTER");
+  if (printer == nullptr) GTEST_SKIP() << "no printer named";
+  uint8_t key[6] = {};
+  drawing_test::StoreTurnedObject(slot_, "Printed", kTextObject, LayoutRect{40, 40, 240, 80}, 900, 1, key);
+  HDC dc = CreateDCA("wineps.drv", printer, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA job{};
+  job.cbSize = sizeof job;
+  job.lpszDocName = "Turned";
+  ASSERT_GT(StartDocA(dc, &job), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  void* saved = nullptr;
+  XQD::GetPort(&saved);
+  void* port = XQD::NewGrafPort();
+  static_cast<GrafPort*>(port)->dc = dc;
+  XQD::SetPortKind(port, kPrinterPortKind);
+  XQD::OpenPort(port);
+  XQD::SetPort(port);
+  drawing_test::TurnedValues values;
+  {
+    PortCanvas canvas;
+    DrawPass pass;
+    pass.flags |= kDrawPrintValues;
+    pass.resolution = GetDeviceCaps(dc, LOGPIXELSY);
+    drawing_test::DrawStoredLayout(slot_, key, canvas, values, pass);
+  }
+  XQD::SetPort(saved);
+  XQD::ClosePort(port);
+  XQD::DeleteGrafPort(port);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_TRUE(values.alerts.empty());
 }
 
 }  // namespace
