@@ -59,7 +59,8 @@ std::vector<uint32_t> DibBits(const PixelImage& image) {
 
 }  // namespace
 
-std::unique_ptr<Offscreen> PortOffscreen::Make(int width, int height) {
+std::unique_ptr<Offscreen> PortOffscreen::Make(int width, int height,
+                                               const std::function<std::unique_ptr<PortCanvas>()>& canvas) {
   void* current = XQD::GetCurrentPort();
   if (current == nullptr || width <= 0 || height <= 0) return nullptr;
   std::unique_ptr<PortOffscreen> offscreen(new PortOffscreen(width, height));
@@ -82,7 +83,7 @@ std::unique_ptr<Offscreen> PortOffscreen::Make(int width, int height) {
   port->origBitmap = offscreen->kept_;
   XQD::OpenPort(offscreen->port_);  // now the current port
   offscreen->drawing_ = true;
-  offscreen->canvas_ = std::make_unique<PortCanvas>();
+  offscreen->canvas_ = canvas();
   return offscreen;
 }
 
@@ -123,7 +124,7 @@ TransferCaps PortCanvas::Caps() {
 }
 
 std::unique_ptr<Offscreen> PortCanvas::MakeOffscreen(int width, int height) {
-  return PortOffscreen::Make(width, height);
+  return PortOffscreen::Make(width, height, [] { return std::make_unique<PortCanvas>(); });
 }
 
 bool PortCanvas::PutPixels(const PixelImage& image, int h, int v, const PixelImage* mask) {

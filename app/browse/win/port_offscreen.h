@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 #include "port_canvas.h"
@@ -15,8 +16,10 @@ namespace tabulo::browse {
 class PortOffscreen : public Offscreen {
  public:
   // Null when the DC, the bitmap or the port cannot be had; the current
-  // port is then unchanged.
-  static std::unique_ptr<Offscreen> Make(int width, int height);
+  // port is then unchanged. `canvas` makes the surface drawn on the port
+  // once it is current (a canvas of the maker's own kind).
+  static std::unique_ptr<Offscreen> Make(int width, int height,
+                                         const std::function<std::unique_ptr<PortCanvas>()>& canvas);
   ~PortOffscreen() override;
   DrawCanvas& Canvas() override { return *canvas_; }
   bool ReadPixels(PixelImage* image) override;
