@@ -95,7 +95,7 @@ compare_turned "$work/shot.png" "$x" "$y" browse
 keys ctrl+u
 drawn=$(last_log_line '^preview drawn page 1 ') || fail "preview did not show page 1"
 read -r x y < <(awk '{ print $(NF-3), $(NF-2) }' <<<"$drawn")
-read -r dh dv < <(last_log_line '^preview page origin ' | awk '{ print $4, $5 }')
+read -r dh dv < <(last_log_line '^preview layout origin ' | awk '{ print $4, $5 }')
 shot_showing $((x + dh)) $((y + dv))
 compare_turned "$work/shot.png" $((x + dh)) $((y + dv)) preview
 
