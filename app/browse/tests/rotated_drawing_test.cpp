@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "choice_values.h"
 #include "raster_canvas.h"
 #include "rotated_layout_fixture.h"
 #include "rotation_transform.h"
@@ -180,6 +181,19 @@ TEST_F(RotatedDrawingTest, ADeviceThatCannotTurnAlertsAndDrawsUnrotated) {
   RasterCanvas canvas = Draw(&values, TransferCaps{true, false, false});
   EXPECT_TRUE(values.alerts.empty());
   EXPECT_GT(Differences(canvas, unrotated), 0);
+}
+
+TEST(DrawingAlerts, TheWindowGetsEachCodeOnceAfterTheDrawing) {
+  // A drawing that alerts for two objects, then for another cause: the
+  // window is given 4155 and 4154 once each, in that order, and nothing
+  // more until the next drawing alerts again.
+  ChoiceFieldValues values(nullptr, nullptr);
+  for (int16_t code : {kRotationNoTransferAlert, kRotationNoTransferAlert, kRotationNoMemoryAlert})
+    values.DrawingAlert(code);
+  EXPECT_EQ(values.TakeDrawingAlerts(), (std::vector<int16_t>{kRotationNoTransferAlert, kRotationNoMemoryAlert}));
+  EXPECT_TRUE(values.TakeDrawingAlerts().empty());
+  values.DrawingAlert(kRotationNoTransferAlert);
+  EXPECT_EQ(values.TakeDrawingAlerts(), std::vector<int16_t>{kRotationNoTransferAlert});
 }
 
 // A surface that counts the offscreen surfaces asked of it and the angles
