@@ -1,6 +1,7 @@
 // Value-list items of fields, as drawn and focused.
 #include "choice_values.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "value_list_items.h"
@@ -31,6 +32,17 @@ bool ChoiceFieldValues::ValueListItems(const uint8_t* listKey, std::vector<std::
 
 bool ChoiceFieldValues::ValueListItemsAsked(const uint8_t* listKey, std::vector<std::string>* items) {
   return ReadItems(document_, listKey, items, false, &refused_);
+}
+
+void ChoiceFieldValues::DrawingAlert(int16_t code) {
+  if (std::find(pendingAlerts_.begin(), pendingAlerts_.end(), code) == pendingAlerts_.end())
+    pendingAlerts_.push_back(code);
+}
+
+std::vector<int16_t> ChoiceFieldValues::TakeDrawingAlerts() {
+  std::vector<int16_t> alerts;
+  alerts.swap(pendingAlerts_);
+  return alerts;
 }
 
 std::string ChoiceFieldValues::RefusedValueListText() { return valuelists::ValueListErrorText(refused_); }

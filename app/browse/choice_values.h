@@ -34,6 +34,12 @@ class ChoiceFieldValues : public CoreFieldValues {
                     const ChoiceLayout& layout, const std::vector<std::string>& items) override;
   int ChoiceFocus(int16_t objectIndex, int repetition) override;
 
+  // The drawing's alerts (a rotated object the device cannot turn) wait
+  // here until the drawing has ended; TakeDrawingAlerts gives each code
+  // once, in the order they came.
+  void DrawingAlert(int16_t code) override;
+  std::vector<int16_t> TakeDrawingAlerts();
+
   // Forgets what was drawn (a new drawing of the window starts).
   void ForgetDrawn() { drawn_.clear(); }
   const DrawnChoices* Drawn(int16_t objectIndex, int repetition) const;
@@ -49,6 +55,7 @@ class ChoiceFieldValues : public CoreFieldValues {
  private:
   core::DocRecord* document_;
   std::vector<DrawnChoices> drawn_;
+  std::vector<int16_t> pendingAlerts_;
   int16_t refused_ = 0;  // the last list asked for was refused with this code
   int16_t focusObject_ = -1;
   int focusRepetition_ = 0;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,36 @@ struct PictureColourRule {
   uint32_t key = 0;  // 0x00BBGGRR
 };
 
+// Pixels read from or put on a surface: rows from the top, each pixel
+// 0x00BBGGRR.
+struct PixelImage {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+
+// What a surface's device can do with blocks of pixels: transfer them
+// (without it nothing is drawn rotated) and stretch device-independent
+// bitmaps (a printer needs that as well).
+struct TransferCaps {
+  bool bitTransfers = false;
+  bool stretchBits = false;
+  bool printer = false;
+};
+
+class Offscreen;
+
 class DrawCanvas {
  public:
   virtual ~DrawCanvas() = default;
+  virtual TransferCaps Caps() { return TransferCaps(); }
+  // A surface of the same kind in memory, erased white; null when none can
+  // be had (no memory for the bitmap). While it lives, draw only on it.
+  virtual std::unique_ptr<Offscreen> MakeOffscreen(int width, int height) { return nullptr; }
+  // Puts the image with its top-left at (h, v), cut to the clip. Without a
+  // mask the pixels are copied; with one (of the image's size) each pixel
+  // below is ANDed with the mask's and then ORed with the image's. False
+  // when the transfer fails.
+  [[nodiscard]] virtual bool PutPixels(const PixelImage& image, int h, int v, const PixelImage* mask) { return false; }
   virtual void FillRect(const PixelRect& r, uint32_t colour) = 0;
   // A frame of the given width inside the rectangle.
   virtual void FrameRect(const PixelRect& r, int width, uint32_t colour) = 0;
@@ -80,6 +108,12 @@ class DrawCanvas {
   virtual void Line(int h1, int v1, int h2, int v2, int width, uint32_t colour) = 0;
   // Text on a baseline, cut to the clip rectangle.
   virtual void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) = 0;
+  // Whether the device turns text itself (a printer's rotated fonts); then
+  // TurnedText draws text turned clockwise by the angle (tenths of a
+  // degree) about the start of its baseline, cut to the clip.
+  virtual bool TurnsText() { return false; }
+  virtual void TurnedText(int h, int baseline, const std::string& text, const TextLook& look, int angle,
+                          const PixelRect& clip) {}
   virtual int TextWidth(const std::string& text, const TextLook& look) = 0;
   virtual void FontMetrics(const TextLook& look, int* ascent, int* descent) = 0;
   // A QuickDraw picture played into the destination rectangle, cut to the
@@ -114,6 +148,15 @@ class DrawCanvas {
   virtual bool PalettePattern(int number, uint8_t (&pattern)[8]) { return false; }
   // The system's colour of disabled (grey) text.
   virtual uint32_t GreyTextColour() { return 0x808080; }
+};
+
+// A surface in memory whose pixels can be read back; reading them ends
+// its drawing (the surface it was made from can be drawn on again).
+class Offscreen {
+ public:
+  virtual ~Offscreen() = default;
+  virtual DrawCanvas& Canvas() = 0;
+  [[nodiscard]] virtual bool ReadPixels(PixelImage* image) = 0;
 };
 
 }  // namespace tabulo::browse

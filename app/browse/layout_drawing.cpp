@@ -10,6 +10,7 @@
 #include "layout_parts.h"
 #include "loaded_layouts.h"
 #include "portal_rows.h"
+#include "rotation_transform.h"
 #include "scraps.h"
 #include "store_key.h"
 #include "string_kit.h"
@@ -95,6 +96,8 @@ void LayoutDrawing::DrawLayoutPart(int16_t index, int h, int v, const PixelRect*
   int16_t count = 0;
   LayoutObjectRecord* records = layout::LookupLayoutEntry(layout_.id, &count);
   const bool measuring = slides_ != nullptr && (pass_.flags & kDrawMeasuring);
+  partObjects_ = true;
+  partSolidWhite_ = part.fill.pattern == 2 && Colour(part.fill) == kWhite;
   for (int16_t object : layout::PartObjects(part, count)) {
     const LayoutObjectRecord& record = records[object];
     if (record.objectType == layout::kGroupEnd || record.objectType == layout::kGroupStart) continue;
@@ -102,6 +105,7 @@ void LayoutDrawing::DrawLayoutPart(int16_t index, int h, int v, const PixelRect*
     if (measuring) MeasureObject(record, object);
     else DrawObjectRecord(record, object, h, objectOffset);
   }
+  partObjects_ = false;
   // The objects measured, each one's shift and the part's loss follow.
   if (measuring) slides_->ComputePartSlides(part.top + part.height);
   if (clip != nullptr) canvas_.SetClip(PixelRect{});
@@ -367,6 +371,19 @@ void LayoutDrawing::DrawObjectRecord(const LayoutObjectRecord& given, int16_t in
   if ((record.objectFlags & layout::kObjectNoPrint) && (pass_.flags & (kDrawMeasuring | kDrawPrintValues))) return;
   if ((pass_.flags & kDrawActiveField) && values_.IsActiveField(index)) return;  // its control draws it
   PixelRect rect = ToPixels(record.bounds, h, v);
+  const bool turnable = record.objectType == layout::kFieldObject || record.objectType == layout::kTextObject ||
+                        record.objectType == layout::kPictureObject;
+  if (turnable && IsQuarterTurn(record.rotation)) DrawRotatedObject(record, index, h, v);
+  else DrawObjectBody(record, index, rect, h, v);
+  slidRepetitions_.clear();
+  if ((record.objectFlags & layout::kObjectNoPrint) && (pass_.flags & kDrawNonPrinting)) {
+    PixelRect outset{rect.top - 2, rect.left - 2, rect.bottom + 2, rect.right + 2};
+    canvas_.FrameRect(outset, 2, kGrey);
+  }
+}
+
+void LayoutDrawing::DrawObjectBody(const LayoutObjectRecord& record, int16_t index, const PixelRect& rect, int h,
+                                   int v) {
   switch (record.objectType) {
     case layout::kFieldObject: DrawField(record, index, rect, h, v); break;
     case layout::kTextObject: DrawText(record, rect, index); break;
@@ -378,11 +395,6 @@ void LayoutDrawing::DrawObjectRecord(const LayoutObjectRecord& given, int16_t in
     case layout::kRoundRectangle:
     case layout::kOval: DrawShape(record, rect); break;
     default: break;
-  }
-  slidRepetitions_.clear();
-  if ((record.objectFlags & layout::kObjectNoPrint) && (pass_.flags & kDrawNonPrinting)) {
-    PixelRect outset{rect.top - 2, rect.left - 2, rect.bottom + 2, rect.right + 2};
-    canvas_.FrameRect(outset, 2, kGrey);
   }
 }
 

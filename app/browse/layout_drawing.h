@@ -148,6 +148,9 @@ class FieldValues {
   // part show the value over their record's group, of any other part over
   // the found set (null: the found set).
   virtual void SummariesOfPart(const layout::PartRecord* part) {}
+  // An alert of the drawing (a rotated object the device cannot turn, no
+  // memory for its bitmap): the window shows it; drawing goes on.
+  virtual void DrawingAlert(int16_t code) {}
 };
 
 struct DrawPass {
@@ -233,6 +236,12 @@ class LayoutDrawing {
   // asks for one), or in layout mode the field's name.
   bool MergeFieldText(const layout::LayoutObjectRecord& record, const uint8_t* styleBuffer,
                       const std::string& between, bool names, MergedValue* value);
+  // The object drawn by its type, unrotated, in `rect`.
+  void DrawObjectBody(const layout::LayoutObjectRecord& record, int16_t index, const PixelRect& rect, int h, int v);
+  // A field, text or picture turned by a quarter turn (rotated_drawing.cpp).
+  void DrawRotatedObject(const layout::LayoutObjectRecord& record, int16_t index, int h, int v);
+  // The part's state an object is drawn in, given to a drawing of it elsewhere.
+  void ShareObjectState(LayoutDrawing* inner) const;
   void DrawField(const layout::LayoutObjectRecord& record, int16_t index, const PixelRect& rect, int h, int v);
   void DrawFieldText(const layout::LayoutObjectRecord& record, const layout::FieldTextStyle& style,
                      const PixelRect& rect, int repetition);
@@ -285,6 +294,8 @@ class LayoutDrawing {
   DrawPass pass_;
   uint32_t partFill_ = 0xFFFFFF;
   bool partBody_ = false;
+  // While a part's objects are drawn, and whether that part is filled solid white.
+  bool partObjects_ = false, partSolidWhite_ = false;
   SlideTables* slides_ = nullptr;
   // In a sliding pass, the rows a sliding portal keeps (the rows its
   // records used when measured); -1 all of them.

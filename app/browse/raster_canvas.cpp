@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "rotation_transform.h"
+
 namespace tabulo::browse {
 namespace {
 
@@ -52,6 +54,50 @@ void RasterCanvas::Plot(int h, int v, uint32_t colour) {
   p[0] = uint8_t(colour);
   p[1] = uint8_t(colour >> 8);
   p[2] = uint8_t(colour >> 16);
+}
+
+namespace {
+
+class RasterOffscreen : public Offscreen {
+ public:
+  RasterOffscreen(int width, int height) : canvas_(width, height) {}
+  DrawCanvas& Canvas() override { return canvas_; }
+  bool ReadPixels(PixelImage* image) override {
+    canvas_.ReadPixels(image);
+    return true;
+  }
+  RasterCanvas canvas_;
+};
+
+}  // namespace
+
+std::unique_ptr<Offscreen> RasterCanvas::MakeOffscreen(int width, int height) {
+  if (!offscreens_ || width <= 0 || height <= 0) return nullptr;
+  auto offscreen = std::make_unique<RasterOffscreen>(width, height);
+  offscreen->canvas_.SetDevice(caps_, offscreens_);
+  return offscreen;
+}
+
+void RasterCanvas::ReadPixels(PixelImage* image) const {
+  image->width = width_;
+  image->height = height_;
+  image->pixels.resize(size_t(width_) * height_);
+  for (int v = 0; v < height_; ++v)
+    for (int h = 0; h < width_; ++h) image->pixels[size_t(v) * width_ + h] = Pixel(h, v);
+}
+
+bool RasterCanvas::PutPixels(const PixelImage& image, int h, int v, const PixelImage* mask) {
+  if (!caps_.bitTransfers || image.pixels.size() != size_t(image.width) * image.height) return false;
+  if (mask != nullptr && (mask->width != image.width || mask->height != image.height)) return false;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const size_t at = size_t(y) * image.width + x;
+      uint32_t colour = image.pixels[at];
+      if (mask != nullptr) colour = (Pixel(h + x, v + y) & mask->pixels[at]) | colour;
+      Plot(h + x, v + y, colour & 0xFFFFFF);
+    }
+  }
+  return true;
 }
 
 void RasterCanvas::FillRect(const PixelRect& r, uint32_t colour) {
@@ -128,14 +174,21 @@ void RasterCanvas::Line(int h1, int v1, int h2, int v2, int w, uint32_t colour) 
 }
 
 void RasterCanvas::Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) {
+  TurnedText(h, baseline, text, look, 0, clip);
+}
+
+void RasterCanvas::TurnedText(int h, int baseline, const std::string& text, const TextLook& look, int angle,
+                              const PixelRect& clip) {
   PixelRect saved = clip_;
   clip_ = saved.Empty() ? clip : Intersect(saved, clip);
   if (!clip_.Empty()) {
+    const RotationTransform turn = TurnAbout(angle, PixelPoint{h, baseline});
     int xHeight = std::max(look.size / 2, 1);
     int advance = std::max(look.size / 2, 1);
     for (size_t i = 0; i < text.size(); ++i)
       if (text[i] != ' ')
-        FillRect(PixelRect{baseline - xHeight, h + int(i) * advance, baseline, h + int(i + 1) * advance - 1},
+        FillRect(MapRectThrough(turn, PixelRect{baseline - xHeight, h + int(i) * advance, baseline,
+                                                h + int(i + 1) * advance - 1}),
                  look.colour);
   }
   clip_ = saved;

@@ -17,6 +17,17 @@ class RasterCanvas : public DrawCanvas {
   int width() const { return width_; }
   int height() const { return height_; }
   uint32_t Pixel(int h, int v) const;  // 0x00BBGGRR
+  // A device that lacks what `caps` leaves out; `offscreens` false: no
+  // offscreen surface can be had.
+  void SetDevice(const TransferCaps& caps, bool offscreens) {
+    caps_ = caps;
+    offscreens_ = offscreens;
+  }
+
+  TransferCaps Caps() override { return caps_; }
+  std::unique_ptr<Offscreen> MakeOffscreen(int width, int height) override;
+  bool PutPixels(const PixelImage& image, int h, int v, const PixelImage* mask) override;
+  void ReadPixels(PixelImage* image) const;
 
   void FillRect(const PixelRect& r, uint32_t colour) override;
   void FrameRect(const PixelRect& r, int width, uint32_t colour) override;
@@ -26,6 +37,9 @@ class RasterCanvas : public DrawCanvas {
   void FrameRoundRect(const PixelRect& r, int width, int diameter, uint32_t colour) override;
   void Line(int h1, int v1, int h2, int v2, int width, uint32_t colour) override;
   void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) override;
+  bool TurnsText() override { return true; }
+  void TurnedText(int h, int baseline, const std::string& text, const TextLook& look, int angle,
+                  const PixelRect& clip) override;
   int TextWidth(const std::string& text, const TextLook& look) override;
   void FontMetrics(const TextLook& look, int* ascent, int* descent) override;
   void SetClip(const PixelRect& r) override { clip_ = r; }
@@ -42,6 +56,8 @@ class RasterCanvas : public DrawCanvas {
   int width_, height_;
   std::vector<uint8_t> pixels_;
   PixelRect clip_;
+  TransferCaps caps_{true, true, false};
+  bool offscreens_ = true;
 };
 
 }  // namespace tabulo::browse

@@ -84,8 +84,8 @@ constexpr Row kRows[] = {
     {3406, kMessage2, 1, Text::kList, 1234, 4}, {3408, kMessage2, 1, Text::kList, 1049, 16},
     {3409, kMessage2, 1, Text::kList, 1049, 15}, {3801, kMessage2, 1, Text::kList, 1234, 8},
     {3802, kMessage2, 1, Text::kList, 1234, 9}, {3900, kMessage2, 1, Text::kList, 1600, 36},
-    {3901, kMessage2, 1, Text::kList, 1600, 8}, {4154, kMessage2, 1, Text::kOneTime, 1240, 7},
-    {4155, kMessage2, 1, Text::kOneTime, 1240, 8}, {4156, kMessage2, 1, Text::kOneTime, 1240, 9},
+    {3901, kMessage2, 1, Text::kList, 1600, 8}, {4154, kMessage2, 1, Text::kOneTime, 1242, 1},
+    {4155, kMessage2, 1, Text::kOneTime, 1242, 2}, {4156, kMessage2, 1, Text::kOneTime, 1242, 3},
     {406, kMessage2, 0, Text::kList, 1240, 10},
     {205, kMessage2, 2, Text::kList, 1600, 30},
     // The file and a list item.

@@ -33,6 +33,7 @@
 #include "portal_values.h"
 #include "raster_canvas.h"
 #include "record_display.h"
+#include "rotation_transform.h"
 #include "tqdb_containers.h"
 #include "tqdb_engine.h"
 #include "tqdb_record_file.h"
@@ -116,6 +117,7 @@ struct Options {
   std::string relation;           // a portal's relationship, or a related field's
   int portal = -1;                // the portal a field lies in
   std::vector<int16_t> tabWords;  // a field's stored tab-order words, one a repetition
+  int16_t rotation = 0;           // tenths of a degree, clockwise
   uint16_t objectFlags = 0;       // sliding when printed: 0x10 up, 0x20 left, 0x40 reduces its part, 0x8000 only what lies directly above
 };
 
@@ -131,6 +133,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "locked") o->objectFlags |= kObjectLockedFlag;
     else if (!(in >> value)) return *error = "option " + word + " needs a value", false;
     else if (word == "reps") o->repetitions = std::atoi(value.c_str());
+    else if (word == "rotate") o->rotation = int16_t(std::atoi(value.c_str()) % 3600);
     else if (word == "tab") {
       std::istringstream words(value);
       for (std::string w; std::getline(words, w, ',');) o->tabWords.push_back(int16_t(std::atoi(w.c_str())));
@@ -265,6 +268,7 @@ class Writer {
     if (word == "text") {
       LayoutObjectRecord r = NewRecord(kTextObject, bounds);
       r.objectFlags = o.objectFlags;
+      r.rotation = o.rotation;
       // As layout mode marks a text holding symbols, so that drawing replaces them.
       if (tabulo::browse::HoldsTextSymbols(text)) r.kind.text.flags |= 0x08;
       text = EncodeMergeFields(text);
@@ -285,6 +289,7 @@ class Writer {
       if (pictures_ >= pictureKeys_.size()) return *error = "the picture's items were not stored", false;
       LayoutObjectRecord r = NewRecord(kPictureObject, bounds);
       r.objectFlags = o.objectFlags;
+      r.rotation = o.rotation;
       std::memcpy(r.styleKey, pictureKeys_[pictures_++].data(), sizeof r.styleKey);
       r.kind.picture.flags = uint16_t(o.pictureFormat);
       SetColour(r.kind.picture.colour, o.colour);
@@ -297,6 +302,7 @@ class Writer {
       if (word != kShapes[i]) continue;
       LayoutObjectRecord r = NewRecord(uint8_t(kRisingLine + i), bounds);
       r.objectFlags = o.objectFlags;
+      r.rotation = o.rotation;
       r.tail.graphic.pen = o.pen.width ? o.pen : Format(2, 1, 0);
       r.tail.graphic.fill = o.fill;
       builder_->AddObject(r, nullptr, "");
@@ -423,9 +429,40 @@ class Writer {
     if (!ParseOptions(in, &o, error)) return false;
     LayoutObjectRecord start = NewRecord(kGroupStart, LayoutRect{});
     start.objectFlags = o.objectFlags;
+    start.rotation = o.rotation;
     groups_.push_back(builder_->AddObject(start, nullptr, ""));
     return true;
   }
+  // The members after the start at `first` turned with the group: each
+  // rectangle as the group's drawing turned about its top-left corner puts
+  // it, each rotation stepped by the angle; the group's bounds turn too.
+  // Other angles are only noted: nothing draws them turned.
+  void TurnGroup(int16_t first, int16_t angle, LayoutRect* group) {
+    using namespace tabulo::browse;
+    const size_t count = builder_->records().size();
+    if (!IsQuarterTurn(angle)) {
+      for (size_t i = size_t(first) + 1; i < count; ++i) {
+        LayoutObjectRecord& member = builder_->RecordAt(int16_t(i));
+        member.rotation = int16_t((member.rotation + angle) % 3600);
+      }
+      return;
+    }
+    const bool across = angle == 900 || angle == 2700;
+    const PixelRect from{group->top, group->left, group->bottom, group->right};
+    const PixelRect to{from.top, from.left, from.top + (across ? from.right - from.left : from.bottom - from.top),
+                       from.left + (across ? from.bottom - from.top : from.right - from.left)};
+    RotationTransform forward, inverse;
+    BuildRotationTransforms(angle, from, to, &forward, &inverse);
+    for (size_t i = size_t(first) + 1; i < count; ++i) {
+      LayoutObjectRecord& member = builder_->RecordAt(int16_t(i));
+      const LayoutRect& b = member.bounds;
+      const PixelRect turned = MapRectThrough(forward, PixelRect{b.top, b.left, b.bottom, b.right});
+      member.bounds = LayoutRect{int16_t(turned.top), int16_t(turned.left), int16_t(turned.bottom), int16_t(turned.right)};
+      member.rotation = int16_t((member.rotation + angle) % 3600);
+    }
+    *group = LayoutRect{int16_t(to.top), int16_t(to.left), int16_t(to.bottom), int16_t(to.right)};
+  }
+
   bool EndGroup(std::string* error) {
     if (groups_.empty()) return *error = "endgroup without objgroup", false;
     const int16_t first = groups_.back();
@@ -439,6 +476,7 @@ class Writer {
       start.bounds = LayoutRect{std::min(start.bounds.top, r.top), std::min(start.bounds.left, r.left),
                                 std::max(start.bounds.bottom, r.bottom), std::max(start.bounds.right, r.right)};
     }
+    if (start.rotation != 0) TurnGroup(first, start.rotation, &start.bounds);  // after the bounds are united
     start.tail.group.groupSpan = int16_t(records.size() - size_t(first) + 1);
     LayoutObjectRecord end = start;
     end.objectType = kGroupEnd;
@@ -464,6 +502,7 @@ class Writer {
     if (o.rows < 1 || o.relation.empty()) return *error = "a portal needs rows and a relation", false;
     LayoutObjectRecord r = NewRecord(kPortalObject, bounds);
     r.objectFlags = o.objectFlags;
+    r.rotation = o.rotation;
     r.kind.portal.flags = o.portalFlags;
     r.kind.portal.rows = int16_t(o.rows);
     if (!RelationKey(o.relation, r.tail.field.relationKey, error)) return false;
@@ -581,6 +620,7 @@ class Writer {
       return *error = "no field " + name, false;
     LayoutObjectRecord r = NewRecord(kFieldObject, bounds);
     r.objectFlags = o.objectFlags;
+    r.rotation = o.rotation;
     r.kind.field.repetitions = int16_t(o.across ? -o.repetitions : o.repetitions);
     r.kind.field.displayKind = o.display;
     r.kind.field.fieldOptions = o.fieldOptions;
@@ -885,6 +925,7 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
       std::printf("  object %d type %d bounds %d %d %d %d%s", i, r.objectType, r.bounds.top, r.bounds.left,
                   r.bounds.bottom, r.bounds.right, (r.stateFlags & kStateRemoved) ? " skipped" : "");
       if (r.objectFlags) std::printf(" flags %04X", r.objectFlags);
+      if (r.rotation) std::printf(" rotation %d", r.rotation);
       if (r.objectType == kGroupStart || r.objectType == kGroupEnd) std::printf(" span %d", r.tail.group.groupSpan);
       // A button's step: its code, option bits and parameter key.
       if ((r.objectType == kGroupStart || r.objectType == kGroupEnd) && r.tail.group.buttonStep != 0)

@@ -29,6 +29,8 @@
 //                                    its part, a only what lies directly above; the
 //                                    part is measured when its flags have 80),
 //                                    locked (layout mode selects it, never moves it),
+//                                    rotate N (turned clockwise by N tenths of a
+//                                    degree, T L B R its turned rectangle),
 //                                    tab W,W,... (its stored tab-order words, one a
 //                                    repetition: a number, 0 left out, -1 not set)
 //   text T L B R [options] | TEXT    a text object (options as for fields)
@@ -53,9 +55,13 @@
 //                                    the layout's table-view variant, made with these
 //                                    table settings (flags 0273 and a computed row
 //                                    height unless given)
-//   objgroup [locked] ... endgroup   a group of the objects between (groups nest):
+//   objgroup [locked] [rotate N] ... endgroup
+//                                    a group of the objects between (groups nest):
 //                                    a start and an end marker spanning it, with the
 //                                    members' united bounds; locked marks both markers;
+//                                    rotate turns the group about its top-left corner as
+//                                    layout mode does (each member's rectangle turned
+//                                    within the group's and its rotation stepped);
 //                                    a button line (tqdb build) gives it a step
 //
 // Objects belong to the part their top lies in; parts stack in their order.

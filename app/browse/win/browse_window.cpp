@@ -966,6 +966,11 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
   LogEvent("browse drawn record %d view %s first %d at %ld %ld size %d %d", w->records.Current(),
            ViewName(*w), w->display->firstRow(), origin.x, origin.y,
            content.right - content.left, content.bottom - content.top);
+  // Shown once the window is drawn; the alerts themselves are not shown twice in a row.
+  for (int16_t code : w->values->TakeDrawingAlerts()) {
+    LogEvent("browse drawing alert %d", code);
+    app::ShowErrorAlert(code);
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine_field_editor.h"
 #include "field_text.h"
+#include "port_offscreen.h"
 
 namespace tabulo::browse {
 
@@ -25,6 +26,11 @@ QTERecord* FieldTextCanvas::LayOut(const StyledTextBlock& block, const PixelRect
   DrawingZoom zoom(block.zoom);
   fieldtext::LoadFieldValueText(record, doc_, value, *format, FieldTextRect(frame), 0);
   return record;
+}
+
+std::unique_ptr<Offscreen> FieldTextCanvas::MakeOffscreen(int width, int height) {
+  shell::DocRecord* doc = doc_;
+  return PortOffscreen::Make(width, height, [doc] { return std::make_unique<FieldTextCanvas>(doc); });
 }
 
 bool FieldTextCanvas::StyledText(const StyledTextBlock& block, const PixelRect& frame, std::vector<int>* baselines) {

@@ -16,6 +16,8 @@ class FieldTextCanvas : public PortCanvas {
   explicit FieldTextCanvas(shell::DocRecord* doc) : doc_(doc) {}
   bool StyledText(const StyledTextBlock& block, const PixelRect& frame, std::vector<int>* baselines) override;
   bool StyledTextHeight(const StyledTextBlock& block, const PixelRect& frame, int* height) override;
+  // Rotated fields lay their text out with the engine offscreen too.
+  std::unique_ptr<Offscreen> MakeOffscreen(int width, int height) override;
 
  private:
   // The block in the engine's drawing record, laid out in the frame with

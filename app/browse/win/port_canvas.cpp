@@ -158,6 +158,11 @@ void PortCanvas::Look(const TextLook& look) {
 }
 
 void PortCanvas::Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) {
+  TurnedText(h, baseline, text, look, 0, clip);
+}
+
+void PortCanvas::TurnedText(int h, int baseline, const std::string& text, const TextLook& look, int angle,
+                            const PixelRect& clip) {
   PixelRect cut = clip_.Empty() ? clip : Intersect(clip, clip_);
   if (cut.Empty() || text.empty()) return;
   ::XNRect rect = ToRect(cut);
@@ -166,8 +171,13 @@ void PortCanvas::Text(int h, int baseline, const std::string& text, const TextLo
   Colour(look.colour);
   XQD::TextMode(1);  // or: the background shows through
   XQD::MoveTo(int16_t(h), int16_t(baseline));
-  std::string p = Pascal(text);
-  XQD::DrawString(reinterpret_cast<const unsigned char*>(p.data()));
+  if (angle == 0) {
+    std::string p = Pascal(text);
+    XQD::DrawString(reinterpret_cast<const unsigned char*>(p.data()));
+  } else {
+    // The font's escapement turns counter-clockwise.
+    XQD::DrawAngleText(text.data(), 0, int16_t(std::min<size_t>(text.size(), 0x7FFF)), int16_t((3600 - angle) % 3600));
+  }
   ::XNRect restore = ToRect(clip_.Empty() ? portClip_ : clip_);
   XQD::ClipRect(&restore);
 }

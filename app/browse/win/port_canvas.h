@@ -9,6 +9,11 @@ class PortCanvas : public DrawCanvas {
  public:
   PortCanvas();
   ~PortCanvas() override;
+  // The port's device: bit transfers and DIB stretching by its raster
+  // caps, and whether it is a printer (port_offscreen.cpp).
+  TransferCaps Caps() override;
+  std::unique_ptr<Offscreen> MakeOffscreen(int width, int height) override;
+  bool PutPixels(const PixelImage& image, int h, int v, const PixelImage* mask) override;
   void FillRect(const PixelRect& r, uint32_t colour) override;
   void FrameRect(const PixelRect& r, int width, uint32_t colour) override;
   void FillOval(const PixelRect& r, uint32_t colour) override;
@@ -17,6 +22,10 @@ class PortCanvas : public DrawCanvas {
   void FrameRoundRect(const PixelRect& r, int width, int diameter, uint32_t colour) override;
   void Line(int h1, int v1, int h2, int v2, int width, uint32_t colour) override;
   void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) override;
+  // Text turned by a font whose escapement runs the other way round.
+  bool TurnsText() override { return true; }
+  void TurnedText(int h, int baseline, const std::string& text, const TextLook& look, int angle,
+                  const PixelRect& clip) override;
   int TextWidth(const std::string& text, const TextLook& look) override;
   void FontMetrics(const TextLook& look, int* ascent, int* descent) override;
   void Picture(const std::vector<uint8_t>& picture, const PixelRect& destination, const PixelRect& clip,

@@ -221,6 +221,8 @@ bool DrawPreviewContent(shell::DocRecord* doc) {
   }
   POINT origin{doc->contentRect.left, doc->contentRect.top};
   ::ClientToScreen(static_cast<HWND>(doc->window), &origin);
+  // Where layout point (0, 0) of the page's first part lies in the content.
+  LogEvent("preview layout origin %d %d", pass.originH, pass.originV);
   LogEvent("preview drawn page %d of %d end %d parts %d complete %d at %ld %ld zoom %d", p->current,
            int(p->pages.size()), (p->flags & kPreviewEndKnown) ? 1 : 0, int(page.parts.size()), complete ? 1 : 0,
            origin.x, origin.y, zoom);
