@@ -51,6 +51,12 @@ struct ScriptDialogHost {
   // length byte 0 for all of them), and the print; false when the print
   // dialog was cancelled.
   std::function<bool(const ScriptKey& id)> printScripts;
+  // The machine's mail system and its address book, for the mail step's
+  // options (StepDialogServices).
+  std::function<int()> mailSystem;
+  std::function<bool(void* owner, const std::string& caption, const std::string& label, const std::string& typed,
+                     std::vector<std::string>* names)>
+      addressBook;
 };
 
 // The alerts of the dialogs.

@@ -7,6 +7,7 @@
 #include "replace_dialogs.h"
 #include "script_dialogs.h"
 #include "step_option_dialogs.h"
+#include "relations/relationships.h"
 #include "xresource.h"
 
 namespace tabulo::scripts_dialog {
@@ -19,6 +20,30 @@ void ShowCheck(HWND dialog, int control, const PanelCheck& check) {
   ::ShowWindow(::GetDlgItem(dialog, control), check.shown ? SW_SHOW : SW_HIDE);
   ::SetDlgItemTextA(dialog, control, WindowsLine(check.label).c_str());
   ::CheckDlgButton(dialog, control, check.checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// The path the step's file reference holds; empty when it refers to none.
+std::string StepFilePath(core::DocRecord* document, const ScriptStep& step) {
+  const uint8_t* reference = step.record.data() + 22;
+  std::string path;
+  if (!(step.flags() & kStepFileRef) || reference[0] == 0 || reference[0] > 6 ||
+      !core::ResolveFileReference(document, reference, &path))
+    return std::string();
+  return path;
+}
+
+// The file chosen in an item dialog becomes the step's reference; false
+// when it cannot be stored (the step keeps the old one).
+bool StoreStepFile(core::DocRecord* document, ScriptStep* step, const std::string& path) {
+  if (path == StepFilePath(document, *step)) return true;
+  uint8_t key[256] = {};
+  if (!path.empty() && (!core::StoreFileReference(document, path, key) || key[0] == 0 || key[0] > 6)) return false;
+  ReleaseStepFileRef(document, *step);
+  std::fill_n(step->record.begin() + 22, 16, uint8_t(0));
+  std::memcpy(step->record.data() + 22, key, size_t(key[0]) + 1);
+  NoteStoredReference(step, path);
+  (void)SetStepRecordLength(step);
+  return true;
 }
 
 }  // namespace
@@ -66,7 +91,7 @@ bool OptionControlCommand(HWND dialog, int item, int code, const std::function<v
 }
 
 bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptStep* step, CWnd* parent,
-                        const std::function<void(const std::string&)>& trace) {
+                        const StepDialogServices& services) {
   if (action == PanelAction::kChooseField) {
     // The field's reference is the block at 6, which holds 15 bytes at most.
     std::string reference(reinterpret_cast<const char*>(step->record.data() + 6),
@@ -79,7 +104,8 @@ bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptSte
     return true;
   }
   if (action != PanelAction::kSpecify) return false;
-  const SpecifyDialog dialog = SpecifyChoiceFor(step->code()).dialog;
+  const SpecifyChoice choice = SpecifyChoiceFor(step->code());
+  const SpecifyDialog dialog = choice.dialog;
   bool confirmed = false;
   if (dialog == SpecifyDialog::kText) {
     XHandle text = _XNewHandle(XSize(step->attached.size()));
@@ -90,10 +116,14 @@ bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptSte
     if (confirmed) step->attached.assign(*text, size_t(XGetHandleSize(text)));
     XDisposeHandle(text);
   } else {
-    confirmed = RunStepItemDialog(document, dialog, &step->attached, parent);
+    std::string file = StepFilePath(document, *step);
+    confirmed = RunStepItemDialog(document, dialog, &step->attached, &file, services, parent);
+    if (confirmed && choice.storesReference && !StoreStepFile(document, step, file) && services.trace)
+      services.trace("script editor could not store the step's file");
   }
   if (confirmed) step->SetFlags(step->flags() | kStepTextAttached);
-  if (trace) trace("script editor specified row step " + std::to_string(step->code()) + (confirmed ? " stored" : " cancelled"));
+  if (services.trace) services.trace("script editor specified row step " + std::to_string(step->code()) + 
+                                   (confirmed ? " stored item " + std::to_string(step->attached.size()) : std::string(" cancelled")));
   return confirmed;
 }
 
