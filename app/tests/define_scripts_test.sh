@@ -14,7 +14,16 @@
 # the row of its End If (3) as the engine reads it, and the mail's item by
 # Python's struct: 848 bytes, To typed "Ada;Grace", the other parts empty,
 # message length 0; the stand-in was handed no recipients and freed the
-# two names. The Scripts menu of the running program must list the script.
+# two names. The Scripts menu of the running program must list the scripts.
+# Kept settings: the file has a sort order (Amount descending, `tqdb sort`)
+# and a script "Sorted" keeping another (City) with its Sort step. A new
+# script's default steps are stored as it is created: "Rank big orders"
+# copies the document's order in and drops it when stored without a Sort
+# step; "By amount" stored with its default steps (Sort among them) copies
+# the document's order and keeps it, without a question; "Sorted" edited and stored asks
+# (1513), and Cancel there leaves the editor open, Cancel again stores
+# nothing. After exit `tqdb get` reads By amount's kept order equal to the
+# document's bytes and Sorted's equal to its bytes before.
 # usage: define_scripts_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe> <step generator> <mapi32.dll>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,8 +35,14 @@ test_name=define_scripts_test
 source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
 
-(cd "$work" && "$wine_run" "$tqdb" build Scripts.TQ5 "$(winpath "$description")" >"$work/build.txt" 2>&1) ||
+{ cat "$description"; printf 'script Sorted\nstep 39 0x20 sorts=City\n'; } >"$work/description.txt"
+(cd "$work" && "$wine_run" "$tqdb" build Scripts.TQ5 "$(winpath "$work/description.txt")" >"$work/build.txt" 2>&1) ||
   fail "tqdb did not build the file: $(tail -3 "$work/build.txt")"
+tq_file=$(winpath "$work/Scripts.TQ5")
+tq sort "$tq_file" Amount:desc >/dev/null || fail "tqdb did not sort the file"
+document_sort=$(tq get "$tq_file" 0A/0001 | tr -d '\r') && kept_before=$(tq get "$tq_file" 11/05/01/0A/0001 | tr -d '\r') ||
+  fail "the sort orders were not stored"
+[ "$document_sort" != "$kept_before" ] || fail "the document's and the kept order are the same: $kept_before"
 
 # The mail stand-in in this sandbox's prefix (tqdb made the prefix); the
 # prefix's own library is a link into the template: removed, not written
@@ -60,6 +75,7 @@ add_step() {
   xdotool key --clearmodifiers alt+m
 }
 count() { tr -d '\r' <"$log" | grep -c -- "$1"; }
+trace_lines() { tr -d '\r' <"$log" | grep -- "$1" | tr '\n' '|'; }
 wait_count() {
   for _ in $(seq 300); do
     [ "$(count "$1")" -ge "$2" ] && return 0
@@ -83,7 +99,7 @@ wait_line "$log" '^browse record 1 of ' || fail "the file did not open"
 keys_to "$frame" alt+s
 sleep 0.5
 xdotool key --clearmodifiers d
-wait_line "$log" '^scripts dialog open rows 0' || fail "Define Scripts did not open on the file's scripts"
+wait_line "$log" '^scripts dialog open rows 1' || fail "Define Scripts did not open on the file's scripts"
 list=$(wait_window '^Define Scripts for' "$pid") || fail "no Define Scripts window"
 xdotool windowfocus --sync "$list" 2>/dev/null || xdotool windowfocus "$list"
 xdotool type --delay 30 "Rank big orders"
@@ -127,42 +143,92 @@ wait_gone "$mail" || fail "the mail options stayed open"
 xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor"
 xdotool key --clearmodifiers Return
 wait_line "$log" '^script editor stored rows 4' || fail "OK did not store the four steps"
+# Its default steps, stored as it was created, copied the document's sort
+# order in; stored without a Sort step it drops it again.
+wait_count '^stored settings plan 0 0 0 0 1 new$' 1 "the first script's store planned $(trace_lines plan)"
+
+# A new script with the default steps: the document's sort order copied
+# in, nothing asked.
+list=$(wait_window '^Define Scripts for' "$pid") || fail "the Define Scripts window did not come back"
+xdotool windowfocus --sync "$list" 2>/dev/null || xdotool windowfocus "$list"
+xdotool type --delay 30 "By amount"
+xdotool key --clearmodifiers Return
+wait_line "$log" '^scripts dialog created "By amount"' || fail "Return did not create the second script"
+wait_count '^script editor open rows ' 2 "the script editor did not open on the second script"
+editor=$(wait_window '^Script Definition for' "$pid") || fail "no script editor window for By amount"
+keys_to "$editor" Return
+wait_count '^stored settings plan 0 0 0 0 2 new$' 2 "By amount's Sort did not copy the document's order: $(trace_lines plan)"
+wait_count '^stored settings plan 0 0 0 0 3 new$' 1 "By amount's store did not keep its copy: $(trace_lines plan)"
+wait_count '^script editor stored rows ' 2 "By amount was not stored"
+[ "$(count '^stored settings asked')" = 0 ] || fail "a new script was asked about its kept settings"
+
+# Sorted keeps its own order and still sorts: storing it asks; Cancel
+# there keeps the editor open, Cancel in the editor stores nothing.
+list=$(wait_window '^Define Scripts for' "$pid") || fail "the Define Scripts window did not come back"
+keys_to "$list" shift+Tab Home
+keys_to "$list" alt+e
+wait_count '^script editor open rows 1 codes 39$' 1 "Edit did not open Sorted: $(trace_lines 'editor open')"
+editor=$(wait_window '^Script Definition for' "$pid") || fail "no script editor window for Sorted"
+keys_to "$editor" Return
+wait_count '^stored settings plan 0 0 0 0 3$' 1 "Sorted's store did not plan to ask: $(trace_lines plan)"
+wait_line "$log" '^stored settings asked' || fail "storing Sorted did not ask"
+asked=$(wait_window '^Keep or Replace' "$pid") || fail "no stored settings window"
+keys_to "$asked" Escape
+wait_line "$log" '^stored settings cancelled' || fail "Cancel did not cancel the store"
+wait_gone "$asked" || fail "the stored settings window stayed open"
+keys_to "$editor" Escape
+wait_line "$log" '^script editor cancelled' || fail "the editor did not cancel"
 list=$(wait_window '^Define Scripts for' "$pid") || fail "the Define Scripts window did not come back"
 keys_to "$list" Escape
-wait_line "$log" '^scripts dialog closed rows 1' || fail "Done did not close the dialog with the script"
+wait_line "$log" '^scripts dialog closed rows 3' || fail "Done did not close the dialog with the three scripts"
 
 keys_to "$frame" alt+s
-wait_line "$log" '^scripts menu items 1$' || fail "the Scripts menu does not list the new script"
+wait_line "$log" '^scripts menu items 3$' || fail "the Scripts menu does not list the three scripts"
 xdotool key --clearmodifiers Escape
 exit_program
 
-tq scripts "$(winpath "$work/Scripts.TQ5")" >"$work/scripts.txt"
-python3 - "$work/scripts.txt" <<'PY' || fail "the stored script is not the one composed: $(cat "$work/scripts.txt")"
-import struct, sys
+tq scripts "$tq_file" | tr -d '\r' >"$work/scripts.txt"
+python3 - "$work/scripts.txt" >"$work/by_amount.txt" <<'PY' || fail "the stored scripts are not the ones composed: $(cat "$work/scripts.txt")"
+import re, struct, sys
 lines = open(sys.argv[1]).read().splitlines()
-assert lines[-1] == "1 scripts", lines[-1]
-head = lines[0].split()
-assert " ".join(head[2:5]) == "Rank big orders" and head[-1] == "menu", lines[0]
-steps = []
-for line in lines[1:-1]:
-    number, record = line.split()[:2]
-    data = bytes.fromhex(record)  # the step record after its length byte
-    steps.append((int(number), data[0], data))
-assert [(n, code) for n, code, _ in steps] == [(0, 68), (1, 93), (2, 63), (3, 70)], steps
+assert lines[-1] == "3 scripts", lines[-1]
+scripts, order = {}, []
+for line in lines[:-1]:
+    head = re.fullmatch(r"script (\d+) (.*) id ([0-9A-F]+)( menu)?", line)
+    if head:
+        order.append(head[2])
+        scripts[head[2]] = (head[3], head[4] is not None, [])
+    else:
+        number, record, *rest = line.split()
+        scripts[order[-1]][2].append((int(number), bytes.fromhex(record), rest))
+assert order == ["Sorted", "Rank big orders", "By amount"], order
+assert all(menu for _, menu, _ in scripts.values()), scripts
+# Rank big orders: each step record after its length byte.
+steps = scripts["Rank big orders"][2]
+assert [(n, data[0]) for n, data, _ in steps] == [(0, 68), (1, 93), (2, 63), (3, 70)], steps
 # The If's option block: the row of its End If as a number key [3][2][0][3].
-assert steps[0][2][5:9] == bytes([3, 2, 0, 3]), steps[0][2].hex()
+assert steps[0][1][5:9] == bytes([3, 2, 0, 3]), steps[0][1].hex()
 # The mail's item: three parts of (kind, option, 16-byte field, 256-byte
 # text), the attachment marker, the message's field, length and text.
-words = lines[3].split()
-assert words[2] == "item", lines[3]
-item = bytes.fromhex(words[3])
+rest = steps[2][2]
+assert rest[0] == "item", rest
+item = bytes.fromhex(rest[1])
 assert len(item) == 848, len(item)
 parts = [struct.unpack_from(">BB16s256s", item, at) for at in (0, 274, 548)]
 to = parts[0][3][1:1 + parts[0][3][0]]
 assert (parts[0][0], parts[0][1], to) == (0, 0, b"Ada;Grace"), parts[0]
 assert all(p[0] == 0 and p[3][0] == 0 for p in parts[1:]), parts[1:]
 assert item[822] == 0 and struct.unpack_from(">h", item, 844)[0] == 0, item[822:848].hex()
+# By amount holds the default steps with Sort; its id's key as tqdb get
+# names it (the id's bytes after its length and kind).
+assert [data[0] for _, data, _ in scripts["By amount"][2]] == [55, 6, 42, 23, 39, 43], scripts["By amount"]
+print(scripts["By amount"][0][4:])
 PY
+by_amount=$(cat "$work/by_amount.txt")
+kept_new=$(tq get "$tq_file" "11/05/$by_amount/0A/0001" | tr -d '\r')
+[ "$kept_new" = "$document_sort" ] || fail "By amount keeps $kept_new, not the document's order $document_sort"
+kept_after=$(tq get "$tq_file" 11/05/01/0A/0001 | tr -d '\r')
+[ "$kept_after" = "$kept_before" ] || fail "the cancelled store changed Sorted's kept order: $kept_before, now $kept_after"
 tr -d '\r' <"$work/mapi.txt" >"$work/mapi-calls.txt"
 grep -qx 'address Address Book|To: |' "$work/mapi-calls.txt" || fail "the address book was not asked as expected: $(cat "$work/mapi-calls.txt")"
 grep -qx 'free 2' "$work/mapi-calls.txt" || fail "the address book's names were not freed: $(cat "$work/mapi-calls.txt")"

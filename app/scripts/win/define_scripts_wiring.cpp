@@ -177,7 +177,8 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
   host.newScriptContext = [window] { return NewScriptContextOf(window); };
   host.keepSettings = [window](const ScriptKey& id, bool newScript, const scripts_dialog::KeptSettingSteps& steps) {
     return scripts_dialog::RunStoredSettingsDialog(&window->core, id, newScript, steps,
-                                                   [](int16_t error) { ShowErrorAlert(error); });
+                                                   [](int16_t error) { ShowErrorAlert(error); },
+                                                   [](const std::string& line) { LogEvent("%s", line.c_str()); });
   };
   host.haltScript = [] { HaltScript(); };
   host.lockHolder = [] {
