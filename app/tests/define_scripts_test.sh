@@ -10,11 +10,14 @@
 # address book (the mail stand-in answering Ada and Grace) fills To with
 # "Ada;Grace", and OK stores the item. OK stores the steps, Escape closes
 # the list dialog. `tqdb scripts` must then hold the one script, in the
-# Scripts menu, with the steps If, Beep, Send Mail, End If, the If holding
-# the row of its End If (3) as the engine reads it, and the mail's item by
+# Scripts menu, with the steps If, Beep, Send Mail, Send DDE Execute, End
+# If, the If holding the row of its End If (4) as the engine reads it, and the mail's item by
 # Python's struct: 848 bytes, To typed "Ada;Grace", the other parts empty,
 # message length 0; the stand-in was handed no recipients and freed the
-# two names. The Scripts menu of the running program must list the scripts.
+# two names. Send DDE Execute after it takes 300 typed characters as its
+# commands and "EXCEL" as its service: its item is 582 bytes by struct,
+# the sources 1, 2, 1. The Scripts menu of the running program must list
+# the scripts.
 # Kept settings: the file has a sort order (Amount descending, `tqdb sort`)
 # and a script "Sorted" keeping another (City) with its Sort step. A new
 # script's default steps are stored as it is created: "Rank big orders"
@@ -140,9 +143,23 @@ wait_line "$log" '^mail options address book 0 names 2' || fail "the address boo
 keys_to "$mail" Return
 wait_line "$log" '^script editor specified row step 63 stored item 848$' || fail "OK did not store an 848-byte mail item"
 wait_gone "$mail" || fail "the mail options stayed open"
+# Send DDE Execute after it: 300 characters typed as its commands, the
+# service typed last (Return there is OK).
+xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor"
+add_step "Send DDE Execute"
+wait_count '^script editor moved rows 5' 1 "Send DDE Execute was not added"
+xdotool key --clearmodifiers alt+s
+dde=$(wait_window '^Specify Sources' "$pid") || fail "Specify did not open the DDE options"
+keys_to "$dde" alt+x Tab
+xdotool type --delay 5 "$(printf 'c%.0s' $(seq 300))"
+xdotool key --clearmodifiers alt+t Tab
+xdotool type --delay 30 EXCEL
+xdotool key --clearmodifiers Return
+wait_line "$log" '^script editor specified row step 64 stored item 582$' || fail "OK did not store a 582-byte DDE item"
+wait_gone "$dde" || fail "the DDE options stayed open"
 xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor"
 xdotool key --clearmodifiers Return
-wait_line "$log" '^script editor stored rows 4' || fail "OK did not store the four steps"
+wait_line "$log" '^script editor stored rows 5' || fail "OK did not store the five steps"
 # Its default steps, stored as it was created, copied the document's sort
 # order in; stored without a Sort step it drops it again.
 wait_count '^stored settings plan 0 0 0 0 1 new$' 1 "the first script's store planned $(trace_lines plan)"
@@ -205,9 +222,9 @@ assert order == ["Sorted", "Rank big orders", "By amount"], order
 assert all(menu for _, menu, _ in scripts.values()), scripts
 # Rank big orders: each step record after its length byte.
 steps = scripts["Rank big orders"][2]
-assert [(n, data[0]) for n, data, _ in steps] == [(0, 68), (1, 93), (2, 63), (3, 70)], steps
-# The If's option block: the row of its End If as a number key [3][2][0][3].
-assert steps[0][1][5:9] == bytes([3, 2, 0, 3]), steps[0][1].hex()
+assert [(n, data[0]) for n, data, _ in steps] == [(0, 68), (1, 93), (2, 63), (3, 64), (4, 70)], steps
+# The If's option block: the row of its End If as a number key [3][2][0][4].
+assert steps[0][1][5:9] == bytes([3, 2, 0, 4]), steps[0][1].hex()
 # The mail's item: three parts of (kind, option, 16-byte field, 256-byte
 # text), the attachment marker, the message's field, length and text.
 rest = steps[2][2]
@@ -219,6 +236,15 @@ to = parts[0][3][1:1 + parts[0][3][0]]
 assert (parts[0][0], parts[0][1], to) == (0, 0, b"Ada;Grace"), parts[0]
 assert all(p[0] == 0 and p[3][0] == 0 for p in parts[1:]), parts[1:]
 assert item[822] == 0 and struct.unpack_from(">h", item, 844)[0] == 0, item[822:848].hex()
+# The DDE item: the service typed (1) in a 130-byte slot, the topic typed
+# (2) and empty, the commands typed (1): their length and text at 268.
+rest = steps[3][2]
+assert rest[0] == "item", rest
+dde = bytes.fromhex(rest[1])
+service, topic, commands = (struct.unpack_from(">h", dde, at)[0] for at in (0, 132, 264))
+assert (len(dde), service, topic, commands) == (582, 1, 2, 1), (len(dde), service, topic, commands)
+assert dde[2:3 + dde[2]] == b"\x05EXCEL" and dde[134] == 0, dde[:140].hex()
+assert struct.unpack_from(">h", dde, 266)[0] == 300 and dde[268:568] == b"c" * 300, dde[266:].hex()
 # By amount holds the default steps with Sort; its id's key as tqdb get
 # names it (the id's bytes after its length and kind).
 assert [data[0] for _, data, _ in scripts["By amount"][2]] == [55, 6, 42, 23, 39, 43], scripts["By amount"]
