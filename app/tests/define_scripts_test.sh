@@ -10,13 +10,15 @@
 # address book (the mail stand-in answering Ada and Grace) fills To with
 # "Ada;Grace", and OK stores the item. OK stores the steps, Escape closes
 # the list dialog. `tqdb scripts` must then hold the one script, in the
-# Scripts menu, with the steps If, Beep, Send Mail, Send DDE Execute, End
-# If, the If holding the row of its End If (4) as the engine reads it, and the mail's item by
+# Scripts menu, with the steps If, Beep, Send Mail, Send DDE Execute, Open
+# Document, End If, the If holding the row of its End If (5) as the engine
+# reads it, and the mail's item by
 # Python's struct: 848 bytes, To typed "Ada;Grace", the other parts empty,
 # message length 0; the stand-in was handed no recipients and freed the
 # two names. Send DDE Execute after it takes 300 typed characters as its
 # commands and "EXCEL" as its service: its item is 582 bytes by struct,
-# the sources 1, 2, 1. The Scripts menu of the running program must list
+# the sources 1, 2, 1. Open Document after that, Print with the command
+# line "notepad": "pdoc", byte 12 set, 7 characters. The Scripts menu of the running program must list
 # the scripts.
 # Kept settings: the file has a sort order (Amount descending, `tqdb sort`)
 # and a script "Sorted" keeping another (City) with its Sort step. A new
@@ -157,9 +159,21 @@ xdotool type --delay 30 EXCEL
 xdotool key --clearmodifiers Return
 wait_line "$log" '^script editor specified row step 64 stored item 582$' || fail "OK did not store a 582-byte DDE item"
 wait_gone "$dde" || fail "the DDE options stayed open"
+# Open Document after it: Print chosen in the action pop-up and the
+# command line "notepad" typed (Return there is OK).
+xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor"
+add_step "Open Document"
+wait_count '^script editor moved rows 6' 1 "Open Document was not added"
+xdotool key --clearmodifiers alt+s
+document=$(wait_window '^Open Document Options' "$pid") || fail "Specify did not open the open-document options"
+keys_to "$document" alt+a Down alt+m
+xdotool type --delay 30 notepad
+xdotool key --clearmodifiers Return
+wait_line "$log" '^script editor specified row step 57 stored item 29$' || fail "OK did not store a 29-byte open-document item"
+wait_gone "$document" || fail "the open-document options stayed open"
 xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor"
 xdotool key --clearmodifiers Return
-wait_line "$log" '^script editor stored rows 5' || fail "OK did not store the five steps"
+wait_line "$log" '^script editor stored rows 6' || fail "OK did not store the six steps"
 # Its default steps, stored as it was created, copied the document's sort
 # order in; stored without a Sort step it drops it again.
 wait_count '^stored settings plan 0 0 0 0 1 new$' 1 "the first script's store planned $(trace_lines plan)"
@@ -222,9 +236,9 @@ assert order == ["Sorted", "Rank big orders", "By amount"], order
 assert all(menu for _, menu, _ in scripts.values()), scripts
 # Rank big orders: each step record after its length byte.
 steps = scripts["Rank big orders"][2]
-assert [(n, data[0]) for n, data, _ in steps] == [(0, 68), (1, 93), (2, 63), (3, 64), (4, 70)], steps
-# The If's option block: the row of its End If as a number key [3][2][0][4].
-assert steps[0][1][5:9] == bytes([3, 2, 0, 4]), steps[0][1].hex()
+assert [(n, data[0]) for n, data, _ in steps] == [(0, 68), (1, 93), (2, 63), (3, 64), (4, 57), (5, 70)], steps
+# The If's option block: the row of its End If as a number key [3][2][0][5].
+assert steps[0][1][5:9] == bytes([3, 2, 0, 5]), steps[0][1].hex()
 # The mail's item: three parts of (kind, option, 16-byte field, 256-byte
 # text), the attachment marker, the message's field, length and text.
 rest = steps[2][2]
@@ -245,6 +259,14 @@ service, topic, commands = (struct.unpack_from(">h", dde, at)[0] for at in (0, 1
 assert (len(dde), service, topic, commands) == (582, 1, 2, 1), (len(dde), service, topic, commands)
 assert dde[2:3 + dde[2]] == b"\x05EXCEL" and dde[134] == 0, dde[:140].hex()
 assert struct.unpack_from(">h", dde, 266)[0] == 300 and dde[268:568] == b"c" * 300, dde[266:].hex()
+# The open-document item: class and event, bytes 8 to 13, four zero bytes,
+# the data's length and the typed command line, two bytes unused.
+rest = steps[4][2]
+assert rest[0] == "item", rest
+document = bytes.fromhex(rest[1])
+head = struct.unpack_from(">4s4s6B4xH", document, 0)
+assert (len(document), head) == (29, (b"aevt", b"pdoc", 0, 0, 0, 1, 1, 0, 7)), (len(document), head)
+assert document[20:27] == b"notepad", document.hex()
 # By amount holds the default steps with Sort; its id's key as tqdb get
 # names it (the id's bytes after its length and kind).
 assert [data[0] for _, data, _ in scripts["By amount"][2]] == [55, 6, 42, 23, 39, 43], scripts["By amount"]

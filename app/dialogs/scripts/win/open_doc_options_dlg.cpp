@@ -57,15 +57,17 @@ class COpenDocOptionsDlg : public CQVDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     const int id = LOWORD(wParam);
     if (HIWORD(wParam) != BN_CLICKED) return CQVDialog::OnCommand(wParam, lParam);
-    if (id >= kDocumentRadio && id <= kTypedRadio && Checked(m_hWnd, id) && id != m_radio) {
+    const bool chosen = id >= kDocumentRadio && id <= kTypedRadio && Checked(m_hWnd, id) && id != m_radio;
+    if (chosen) {
       m_radio = id;
       if (id == kFieldRadio && m_options.fieldRef.empty()) ChooseField();
-      if (id == kTypedRadio) FocusAll(m_hWnd, kCommandEdit);
       if (id == kDocumentRadio && m_chosenFile.empty()) (void)ChooseStepDocument(this, &m_chosenFile);
     }
     if (id == kChooseDocument) (void)ChooseStepDocument(this, &m_chosenFile);
     if (id == kChooseField) ChooseField();
     Refresh();
+    // The command line takes the focus once it is enabled.
+    if (chosen && id == kTypedRadio) FocusAll(m_hWnd, kCommandEdit);
     return CQVDialog::OnCommand(wParam, lParam);
   }
 
