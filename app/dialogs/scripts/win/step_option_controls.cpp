@@ -6,8 +6,8 @@
 
 #include "replace_dialogs.h"
 #include "script_dialogs.h"
+#include "step_file_ref.h"
 #include "step_option_dialogs.h"
-#include "relations/relationships.h"
 #include "xresource.h"
 
 namespace tabulo::scripts_dialog {
@@ -20,30 +20,6 @@ void ShowCheck(HWND dialog, int control, const PanelCheck& check) {
   ::ShowWindow(::GetDlgItem(dialog, control), check.shown ? SW_SHOW : SW_HIDE);
   ::SetDlgItemTextA(dialog, control, WindowsLine(check.label).c_str());
   ::CheckDlgButton(dialog, control, check.checked ? BST_CHECKED : BST_UNCHECKED);
-}
-
-// The path the step's file reference holds; empty when it refers to none.
-std::string StepFilePath(core::DocRecord* document, const ScriptStep& step) {
-  const uint8_t* reference = step.record.data() + 22;
-  std::string path;
-  if (!(step.flags() & kStepFileRef) || reference[0] == 0 || reference[0] > 6 ||
-      !core::ResolveFileReference(document, reference, &path))
-    return std::string();
-  return path;
-}
-
-// The file chosen in an item dialog becomes the step's reference; false
-// when it cannot be stored (the step keeps the old one).
-bool StoreStepFile(core::DocRecord* document, ScriptStep* step, const std::string& path) {
-  if (path == StepFilePath(document, *step)) return true;
-  uint8_t key[256] = {};
-  if (!path.empty() && (!core::StoreFileReference(document, path, key) || key[0] == 0 || key[0] > 6)) return false;
-  ReleaseStepFileRef(document, *step);
-  std::fill_n(step->record.begin() + 22, 16, uint8_t(0));
-  std::memcpy(step->record.data() + 22, key, size_t(key[0]) + 1);
-  NoteStoredReference(step, path);
-  (void)SetStepRecordLength(step);
-  return true;
 }
 
 }  // namespace
