@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Layout buttons clicked in browse mode, and one drawn with the button
-# tool in layout mode (its dialog, Undo, a double click reopening it,
-# Python's struct over the stored markers). The sample's description gets two
+# tool in layout mode (its dialog, its label "Go" typed in place with the
+# button's box kept, Undo, a double click reopening it, Python's struct
+# over the stored markers and the label's text). The sample's description gets two
 # buttons in the form's header (tqdb build): "Copy" (a field step naming no
 # field) and "Rank", which performs the script Rank (rank_script.txt); the
 # stored buttons are read back by tqdb layouts. In the program, a click on
@@ -119,6 +120,16 @@ last_log_line "^layout button defined start $start step 1 options 00000010 key $
   fail "the stored button differs: $(grep '^layout button defined' "$log" | tail -1)"
 read -r bx by < <(last_log_line '^layout button selected 3 bounds ' | awk '{ print $(NF-1), $NF }') ||
   fail "the button is not selected whole: $(grep '^layout button selected' "$log" | tail -1)"
+# The label typed in place into the button's text, right after its group start.
+label=$((start + 1))
+wait_line "$log" "^layout button label $label typed in place$" || fail "the new button's label was not taken up"
+xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
+xdotool type --delay 120 Go
+wait_line "$log" "^layout text $label typed \[Go\]$" || fail "the label was not typed: $(grep '^layout text' "$log" | tail -2)"
+keys_to "$frame" KP_Enter
+wait_line "$log" "^layout text $label ended " || fail "Enter did not end the label"
+last_log_line '^layout text selected 3 bounds ' >/dev/null ||
+  fail "the button is not selected whole after its label: $(grep '^layout text selected' "$log" | tail -1)"
 keys_to "$frame" ctrl+z
 wait_line "$log" '^layout undo selected 0 ' || fail "Undo did not take the button back"
 keys_to "$frame" ctrl+z
@@ -155,7 +166,8 @@ exit_program
 
 # The stored markers read with Python's struct from `tqdb layouts`' fields:
 # both carry step 1, options 0x10 and Rank's key, span 3 around the text,
-# whose flags have the rounded frame (0x0010).
+# whose flags have the rounded frame (0x0010) and which reads "Go" within
+# the bounds the button tool drew.
 tq layouts "$(winpath "$work/Buttons.TQ5")" --contents >"$work/layouts-after.txt"
 python3 - "$work/layouts-after.txt" "$id" <<'EOF2'
 import re, struct, sys
@@ -182,6 +194,10 @@ assert text[1] == 1, text
 flags = next(l for l in lines[text[4] + 1:] if l.strip().startswith("textflags")).split()[1]
 flags, = struct.unpack(">H", bytes.fromhex(flags))
 assert flags & 0x10, hex(flags)
+label = next(l for l in lines[text[4] + 1:] if l.strip().startswith("text ")).strip()
+assert label == "text Go", label
+end = next(o for o in objects if o[0] == buttons[1][0])
+assert text[2] == end[2], (text[2], end[2])  # the label's box is the button's
 print("button markers", buttons[0][0], buttons[1][0], "step 1 options 0x10 key", rank.hex(), "text flags", hex(flags))
 EOF2
 [ $? -eq 0 ] || fail "the new button's markers are not Python's"

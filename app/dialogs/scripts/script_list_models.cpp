@@ -104,15 +104,15 @@ uint16_t Big16(const uint8_t* at) { return uint16_t(at[0] << 8 | at[1]); }
   return kEngineNoErr;
 }
 
+}  // namespace
+
 // A step that refers to another file holds a use of the stored reference.
-void ReleaseStepFileRef(DocRecord* document, ScriptStep& step) {
+void ReleaseStepFileRef(DocRecord* document, const ScriptStep& step) {
   if (!(step.flags() & kStepFileRef)) return;
   const uint8_t* reference = step.record.data() + 22;
   if (reference[0] == 0 || reference[0] > 6) return;
   CatalogRelease(document, kCatalogFileReferences, reference, true);
 }
-
-}  // namespace
 
 void RetainStepFileRef(DocRecord* document, const ScriptStep& step) {
   const uint8_t* reference = step.record.data() + 22;

@@ -145,6 +145,7 @@ bool SetStepRecordLength(ScriptStep* step);
 // stored reference: taken when it is read or copied, given back when the
 // row is cleared or the editing cancelled.
 void RetainStepFileRef(core::DocRecord* document, const ScriptStep& step);
+void ReleaseStepFileRef(core::DocRecord* document, const ScriptStep& step);
 
 class CStepListDataSpec {
  public:

@@ -85,6 +85,17 @@ std::string WriteMailItem(const MailOptions& options) {
   return item;
 }
 
+std::string JoinAddressBookNames(const std::vector<std::string>& names) {
+  constexpr size_t kTypedLimit = 255;
+  std::string text;
+  for (const std::string& name : names) {
+    const size_t grown = text.size() + (text.empty() ? 0 : 1) + name.size();
+    if (name.empty() || grown >= kTypedLimit) continue;
+    text += (text.empty() ? "" : ";") + name;
+  }
+  return text;
+}
+
 namespace {
 constexpr size_t kDDEServiceAt = 0, kDDETopicAt = 132, kDDECommandsAt = 264, kDDESlot = 130;
 }  // namespace

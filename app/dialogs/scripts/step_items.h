@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tabulo::scripts_dialog {
 
@@ -36,6 +37,9 @@ struct MailOptions {
 constexpr size_t kMailItemBytes = 848;
 MailOptions ReadMailItem(const std::string& item);
 std::string WriteMailItem(const MailOptions& options);
+// The To or CC text the address book's choice gives: the names joined by
+// ";", each name left out that would make the text 255 characters or more.
+std::string JoinAddressBookNames(const std::vector<std::string>& names);
 
 // Send DDE Execute (64): the service (0 a field, 1 typed), the topic (0 a
 // field, 1 the step's file, 2 typed) and the commands (0 a field, 1 typed:

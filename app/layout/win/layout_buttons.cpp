@@ -48,10 +48,13 @@ bool AskForStep(shell::DocRecord* doc, const layout::ButtonTarget& target, layou
   return true;
 }
 
-bool Store(shell::DocRecord* doc, layout::WindowLayout* layout, const layout::ButtonStep& step, bool square) {
+// `start` is the button's group start after it is stored.
+bool Store(shell::DocRecord* doc, layout::WindowLayout* layout, const layout::ButtonStep& step, bool square,
+           int16_t* startOut = nullptr) {
   const layout::ButtonTarget target = layout::SummarizeButtonSelection(ObjectsOf(layout));
   int16_t start = -1;
   const int16_t result = layout::StoreButtonDefinition(layout->id, target, step, square, &start);
+  if (startOut != nullptr) *startOut = start;
   if (result == layout::kButtonLockedAlert) {
     LogEvent("layout alert %d", int(result));
     ShowErrorAlert(result);
@@ -85,9 +88,21 @@ bool DefineButtonOnSelection(shell::DocRecord* doc, layout::WindowLayout* layout
 void FinishNewButton(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index) {
   layout::ButtonStep step;
   bool square = false;
+  int16_t start = -1;
   if (AskForStep(doc, layout::SummarizeButtonSelection(ObjectsOf(layout)), &step, &square) &&
-      Store(doc, layout, step, square))
+      Store(doc, layout, step, square, &start)) {
+    // The new button's label is typed in place: its text follows the group start.
+    int16_t count = 0;
+    const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layout->id, &count);
+    if (start >= 0 && start + 1 < count && records[start + 1].objectType == layout::kTextObject) {
+      LayoutModeWindow& window = WindowState(doc);
+      window.editingText = int16_t(start + 1);
+      window.editingButtonText = true;
+      LogEvent("layout button label %d typed in place", int(start + 1));
+      Redraw(doc);
+    }
     return;
+  }
   DropNewObject(doc, layout, index, "button");
 }
 

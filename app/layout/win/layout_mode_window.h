@@ -44,6 +44,7 @@ struct LayoutModeWindow {
   bool newObjectPending = false;
   int pressedTool = 0, pressedPalette = 0;  // the strip's button held down, 0 none
   int16_t editingText = -1;                 // the text object being typed, -1 none
+  bool editingButtonText = false;           // it is a button's label: its box keeps its size
   layout::LayoutPoint insertion{};          // the last click: where typing starts a text
   // Where a duplicate lands from its original: the grid step, grown by the
   // moves of the copy since.

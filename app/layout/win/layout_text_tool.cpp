@@ -8,6 +8,9 @@
 // the text for symbols (a text holding them keeps the 138-byte style with
 // the default number, date and time formats) and selects it.
 //
+// A new button's label is typed the same way into its text, whose box
+// stays the button's; the button stays selected whole when it ends.
+//
 // The typed text is shown by drawing the object as it is stored, with a
 // caret after its last character; moving the caret within the text and
 // selecting part of it need the text engine's editor, which layout mode
@@ -70,7 +73,8 @@ void ChangeText(shell::DocRecord* doc, layout::WindowLayout* layout, const std::
   }
   record.stateFlags |= layout::kStateChanged;
   layout::LookupLayoutEntry(layout->id, &count)[window.editingText] = record;
-  FitTextBox(layout, window.editingText, text);
+  // A button's label is centred in the button's own box.
+  if (!window.editingButtonText) FitTextBox(layout, window.editingText, text);
   LogEvent("layout text %d typed [%s]", window.editingText, text.c_str());
   Redraw(doc);
 }
@@ -188,7 +192,9 @@ void EndLayoutTextEditing(shell::DocRecord* doc) {
   layout_mode::LayoutModeWindow& window = *state;
   layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
   const int16_t index = window.editingText;
+  const bool buttonLabel = window.editingButtonText;
   window.editingText = -1;
+  window.editingButtonText = false;
   if (layout == nullptr || index < 0) return;
   int16_t count = 0;
   layout::LayoutObjectRecord record = layout::LookupLayoutEntry(layout->id, &count)[index];
@@ -210,7 +216,8 @@ void EndLayoutTextEditing(shell::DocRecord* doc) {
     if (record.kind.text.flags != before && !layout::SaveObjectTextStyle(layout->id, &record, style))
       record.kind.text.flags = before;
   }
-  record.stateFlags |= layout::kStateChanged | layout::kStateSelected;
+  // A button's label stays part of the button, which stays selected whole.
+  record.stateFlags |= buttonLabel ? layout::kStateChanged : layout::kStateChanged | layout::kStateSelected;
   layout::LookupLayoutEntry(layout->id, &count)[index] = record;
   LogEvent("layout text %d ended flags %04X style %d", index, record.kind.text.flags, layout::StyleSizeOf(record));
   if (!window.toolSticky) SetCurrentTool(doc, layout::kPointerTool, true);

@@ -12,6 +12,7 @@
 #include "event_log.h"
 #include "import_scripts_flow.h"
 #include "open_save_dialogs.h"
+#include "outside_step_services.h"
 #include "param_alert.h"
 #include "password_check_wiring.h"
 #include "print_commands.h"
@@ -176,7 +177,8 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
   host.newScriptContext = [window] { return NewScriptContextOf(window); };
   host.keepSettings = [window](const ScriptKey& id, bool newScript, const scripts_dialog::KeptSettingSteps& steps) {
     return scripts_dialog::RunStoredSettingsDialog(&window->core, id, newScript, steps,
-                                                   [](int16_t error) { ShowErrorAlert(error); });
+                                                   [](int16_t error) { ShowErrorAlert(error); },
+                                                   [](const std::string& line) { LogEvent("%s", line.c_str()); });
   };
   host.haltScript = [] { HaltScript(); };
   host.lockHolder = [] {
@@ -185,6 +187,14 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
   };
   host.importScripts = [window] { return ImportScriptsInto(window); };
   host.printScripts = [window](const ScriptKey& id) { return browse::PrintCommand(window, 1, id.data()) != 1; };
+  host.mailSystem = [] {
+    switch (ProgramOutsideSteps().ChosenMailSystem()) {
+      case scripts::MailSystem::kSimpleMapi: return 1;
+      case scripts::MailSystem::kOther: return 2;
+      default: return 0;
+    }
+  };
+  host.addressBook = MapiAddressBook;
   ScriptKey performed{};
   const int result = scripts_dialog::RunScriptListDialog(&window->core, title, host, &performed);
   if (result == scripts_dialog::kPerformResult && performed[0] != 0) {

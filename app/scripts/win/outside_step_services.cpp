@@ -12,6 +12,7 @@
 #include "browse_window.h"
 #include "command_wiring.h"
 #include "event_log.h"
+#include "mail_step.h"
 #include "mail_step_texts.h"
 #include "record_state.h"
 #include "record_steps.h"
@@ -232,5 +233,39 @@ HDDEDATA CALLBACK DdeCallback(UINT type, UINT, HCONV conversation, HSZ, HSZ, HDD
 }  // namespace
 
 scripts::OutsideStepServices& ProgramOutsideSteps() { return gServices; }
+
+bool MapiAddressBook(void* owner, const std::string& caption, const std::string& label, const std::string& typed,
+                     std::vector<std::string>* names) {
+  HMODULE library = LoadSystemLibrary("MAPI32.DLL");
+  if (library == nullptr) return false;
+  const auto address = reinterpret_cast<LPMAPIADDRESS>(::GetProcAddress(library, "MAPIAddress"));
+  const auto release = reinterpret_cast<LPMAPIFREEBUFFER>(::GetProcAddress(library, "MAPIFreeBuffer"));
+  bool chosen = false;
+  if (address != nullptr) {
+    std::vector<std::string> given = scripts::SplitRecipients(typed);
+    std::vector<MapiRecipDesc> recipients(given.size());
+    for (size_t n = 0; n < given.size(); ++n) {
+      recipients[n] = MapiRecipDesc{};
+      recipients[n].ulRecipClass = MAPI_TO;
+      recipients[n].lpszName = given[n].data();
+    }
+    std::string captionText = caption, labelText = label;
+    ULONG count = 0;
+    lpMapiRecipDesc answered = nullptr;
+    const ULONG result =
+        address(0, reinterpret_cast<ULONG_PTR>(owner), captionText.data(), 1, labelText.data(), ULONG(recipients.size()),
+                recipients.empty() ? nullptr : recipients.data(), MAPI_LOGON_UI, 0, &count, &answered);
+    LogEvent("mail address book result %lu names %lu", static_cast<unsigned long>(result),
+             static_cast<unsigned long>(count));
+    if (result == SUCCESS_SUCCESS) {
+      chosen = true;
+      for (ULONG n = 0; n < count && answered != nullptr; ++n)
+        if (answered[n].lpszName != nullptr) names->push_back(answered[n].lpszName);
+    }
+    if (count > 0 && answered != nullptr && release != nullptr) (void)release(answered);
+  }
+  ::FreeLibrary(library);
+  return chosen;
+}
 
 }  // namespace tabulo::app

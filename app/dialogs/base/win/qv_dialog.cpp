@@ -200,3 +200,14 @@ void SetDialogDefaultAndCancel(XDialog* dialog, int defaultID, int cancelID) {
   if (defaultID > 0) ::SendMessageA(dialog->m_hWnd, DM_SETDEFID, defaultID, 0);
   if (cancelID > 0) dialog->SetCancelID(static_cast<UINT>(cancelID));
 }
+
+void AddMenuItemsToCombo(HWND dialog, int combo, UINT menuId) {
+  HMENU menu = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(menuId), RT_MENU), MAKEINTRESOURCE(menuId));
+  HMENU items = menu != nullptr ? ::GetSubMenu(menu, 0) : nullptr;
+  for (int i = 0; items != nullptr && i < ::GetMenuItemCount(items); ++i) {
+    char text[128] = {};
+    ::GetMenuStringA(items, UINT(i), text, sizeof text, MF_BYPOSITION);
+    ::SendDlgItemMessageA(dialog, combo, CB_ADDSTRING, 0, LPARAM(text));
+  }
+  if (menu != nullptr) ::DestroyMenu(menu);
+}

@@ -144,3 +144,7 @@ class CTimedDialog : public CQVDialog {
 // Makes the dialog's default button (id above 0) and its cancel command (id
 // above 0); 0 or less leaves each as it is.
 void SetDialogDefaultAndCancel(XDialog* dialog, int defaultID, int cancelID);
+
+// The items of menu `menuId`'s first pop-up (from the resource library)
+// added to the combo box `combo` of `dialog`, in order.
+void AddMenuItemsToCombo(HWND dialog, int combo, UINT menuId);

@@ -132,15 +132,7 @@ BOOL CReplaceContentsDlg::OnInitDialog() {
   m_increment->SetRange(kSmallestIncrement, kLargestIncrement);
 
   if (m_setup.stepOptions) {
-    HMENU menu = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCE(kEntryOptionsMenu), RT_MENU),
-                             MAKEINTRESOURCE(kEntryOptionsMenu));
-    HMENU entries = menu != nullptr ? ::GetSubMenu(menu, 0) : nullptr;
-    for (int i = 0; entries != nullptr && i < ::GetMenuItemCount(entries); ++i) {
-      char text[128] = {};
-      ::GetMenuStringA(entries, UINT(i), text, sizeof text, MF_BYPOSITION);
-      ::SendDlgItemMessageA(dialog, kEntryOptionsPopup, CB_ADDSTRING, 0, LPARAM(text));
-    }
-    if (menu != nullptr) ::DestroyMenu(menu);
+    AddMenuItemsToCombo(dialog, kEntryOptionsPopup, kEntryOptionsMenu);
     ::SendDlgItemMessageA(dialog, kEntryOptionsPopup, CB_SETCURSEL, WPARAM(m_model->OpeningPopupEntry() - 1), 0);
   } else {
     Show(dialog, kEntryOptionsPopup, false);

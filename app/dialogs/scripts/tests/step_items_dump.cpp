@@ -34,6 +34,14 @@ int main() {
   mail.messageField = field;
   Print("mail-message-field", WriteMailItem(mail));
 
+  // The address book's choice put into To: Ada and Grace, then three names
+  // of 200, 60 and 50 characters of which the 60 would pass 254.
+  MailOptions book;
+  book.to.typed = JoinAddressBookNames({"Ada", "Grace"});
+  Print("mail-address-book", WriteMailItem(book));
+  book.to.typed = JoinAddressBookNames({std::string(200, 'a'), std::string(60, 'b'), std::string(50, 'c')});
+  Print("mail-address-long", WriteMailItem(book));
+
   Print("dde-new", WriteDDEItem(ReadDDEItem(std::string())));
   DDEOptions dde;
   dde.service = "EXCEL";

@@ -2,7 +2,8 @@
 // damaged or another file: an item too short for its layout opens as a new
 // one; lengths that claim more than the item holds are cut at its end; an
 // open-document text whose length does not match the item's size is
-// dropped; what is read and written again keeps its values.
+// dropped; what is read and written again keeps its values; the address
+// book's names are joined while the text stays below 255 characters.
 #include <gtest/gtest.h>
 
 #include "step_items.h"
@@ -70,6 +71,22 @@ TEST(StepItems, ReadAndWrittenAgain) {
   EXPECT_EQ(WriteDDEItem(ReadDDEItem(ddeItem)), ddeItem);
   PauseOptions pause{2, "", 1, 2, 3};
   EXPECT_EQ(WritePauseItem(ReadPauseItem(WritePauseItem(pause))), WritePauseItem(pause));
+}
+
+TEST(StepItems, AddressBookNamesStayBelowTheTypedLimit) {
+  struct Case {
+    std::vector<std::string> names;
+    std::string joined;
+  };
+  const Case cases[] = {
+      {{"Ada", "Grace"}, "Ada;Grace"},
+      {{}, ""},
+      {{"", "Ada", ""}, "Ada"},                                   // empty names add no separator
+      {{std::string(254, 'x')}, std::string(254, 'x')},           // 254 fits
+      {{std::string(255, 'x'), "Ada"}, "Ada"},                    // 255 does not, the next still may
+      {{std::string(250, 'x'), "Adam", "Bo"}, std::string(250, 'x') + ";Bo"},  // 255 left out, 253 kept
+  };
+  for (const Case& c : cases) EXPECT_EQ(JoinAddressBookNames(c.names), c.joined) << c.names.size();
 }
 
 }  // namespace

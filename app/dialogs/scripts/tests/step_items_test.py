@@ -2,7 +2,9 @@
 """The items the step option dialogs store, read back with Python's struct
 from the bytes step_items_dump prints: a new mail item is 848 bytes with
 every part typed and empty and message length 0; a message from a field
-stores -1 and no text; a new DDE item is 282 bytes with sources 1, 2, 1;
+stores -1 and no text; the address book's
+names Ada and Grace give To "Ada;Grace", and of names of 200, 60 and 50
+characters only those keeping the text below 255 are joined; a new DDE item is 282 bytes with sources 1, 2, 1;
 300 typed DDE commands make 582 bytes with n = 300; a typed topic after the
 file drops the step's file; a new open-document item is 22 bytes of "aevt",
 "odoc", byte 11 = 1; print with a 7-character command line stores "pdoc",
@@ -71,6 +73,21 @@ def main():
     fromfield = items["mail-message-field"]
     check("mail message from field", (struct.unpack_from(">h", fromfield, 844)[0], field_slot(fromfield, 828),
                                       len(fromfield)), (-1, FIELD, 848))
+
+    # The address book: names joined by ";" while the text stays below 255.
+    def joined(names):
+        text = ""
+        for name in names:
+            candidate = text + ";" + name if text else name
+            if len(candidate) < 255:
+                text = candidate
+        return text
+
+    for name, names in (("mail-address-book", ["Ada", "Grace"]), ("mail-address-long", ["a" * 200, "b" * 60, "c" * 50])):
+        item = items[name]
+        check(name, (len(item), item[0], pascal(item, 18, 256)), (848, 0, joined(names).encode()))
+    check("mail-address-book text", pascal(items["mail-address-book"], 18, 256), b"Ada;Grace")
+    check("mail-address-long leaves the 60", len(pascal(items["mail-address-long"], 18, 256)), 251)
 
     # DDE: three sources with 130-byte slots, the commands' length and text.
     dde = items["dde-new"]

@@ -155,7 +155,7 @@ class CButtonDefinitionDlg : public CQVDialog {
     if (m_row < 0 || m_step.code() == 0) return;
     const ScriptStep before = m_step;
     const PanelAction action = ApplyStepOptionControl(&m_step, control, value, PanelMode::kButton, m_context);
-    if (action != PanelAction::kNone && !RunStepPanelAction(m_document, action, &m_step, this, m_trace))
+    if (action != PanelAction::kNone && !RunStepPanelAction(m_document, action, &m_step, this, StepDialogServices{m_trace, {}, {}}))
       m_step = before;
     Trace("button dialog option " + std::to_string(control) + " step " + std::to_string(m_step.code()) + " options " +
           std::to_string(m_step.flags()) + " key length " + std::to_string(m_step.record[6]));

@@ -51,6 +51,12 @@ struct ScriptDialogHost {
   // length byte 0 for all of them), and the print; false when the print
   // dialog was cancelled.
   std::function<bool(const ScriptKey& id)> printScripts;
+  // The machine's mail system and its address book, for the mail step's
+  // options (StepDialogServices).
+  std::function<int()> mailSystem;
+  std::function<bool(void* owner, const std::string& caption, const std::string& label, const std::string& typed,
+                     std::vector<std::string>* names)>
+      addressBook;
 };
 
 // The alerts of the dialogs.
@@ -65,8 +71,11 @@ int RunScriptEditDialog(core::DocRecord* document, const ScriptKey& id, const st
 // nothing kept is still used, else asked about (template 1513). 1 when
 // the store goes on (the plan carried out), 2 when the user cancelled
 // (nothing changed).
+// `trace` is told the plan ("stored settings plan" and each setting's
+// action: 0 none, 1 drop, 2 copy in, 3 ask), whether it asked, and the end.
 int RunStoredSettingsDialog(core::DocRecord* document, const ScriptKey& id, bool newScript,
-                            const KeptSettingSteps& steps, const std::function<void(int16_t)>& reportError);
+                            const KeptSettingSteps& steps, const std::function<void(int16_t)>& reportError,
+                            const std::function<void(const std::string&)>& trace);
 
 // Runs Define Scripts on the document; 102 with the script to perform in
 // `performed`, else 2.

@@ -130,6 +130,9 @@ class CScriptEditDlg : public CQVDialog {
     if (m_host.trace) m_host.trace(line);
   }
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
+  StepDialogServices StepServices() {
+    return StepDialogServices{[this](const std::string& line) { Trace(line); }, m_host.mailSystem, m_host.addressBook};
+  }
 
   // The available steps; headers are named in capitals (a list box has
   // no bold rows) and add nothing.
@@ -220,7 +223,7 @@ class CScriptEditDlg : public CQVDialog {
     ScriptStep* step = m_steps.GetListRowPointer(rows[0]);
     const ScriptStep before = *step;
     const PanelAction action = ApplyStepOptionControl(step, control, value, PanelMode::kEditor, m_context);
-    if (action != PanelAction::kNone && !RunStepPanelAction(m_document, action, step, this, [this](const std::string& line) { Trace(line); }))
+    if (action != PanelAction::kNone && !RunStepPanelAction(m_document, action, step, this, StepServices()))
       *step = before;
     m_list.RecomposeRow(rows[0]);
     Trace("script editor row " + std::to_string(rows[0]) + " reads " + m_steps.ItemText(rows[0], 0));

@@ -6,6 +6,7 @@
 
 #include "replace_dialogs.h"
 #include "script_dialogs.h"
+#include "step_file_ref.h"
 #include "step_option_dialogs.h"
 #include "xresource.h"
 
@@ -66,7 +67,7 @@ bool OptionControlCommand(HWND dialog, int item, int code, const std::function<v
 }
 
 bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptStep* step, CWnd* parent,
-                        const std::function<void(const std::string&)>& trace) {
+                        const StepDialogServices& services) {
   if (action == PanelAction::kChooseField) {
     // The field's reference is the block at 6, which holds 15 bytes at most.
     std::string reference(reinterpret_cast<const char*>(step->record.data() + 6),
@@ -79,7 +80,8 @@ bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptSte
     return true;
   }
   if (action != PanelAction::kSpecify) return false;
-  const SpecifyDialog dialog = SpecifyChoiceFor(step->code()).dialog;
+  const SpecifyChoice choice = SpecifyChoiceFor(step->code());
+  const SpecifyDialog dialog = choice.dialog;
   bool confirmed = false;
   if (dialog == SpecifyDialog::kText) {
     XHandle text = _XNewHandle(XSize(step->attached.size()));
@@ -90,10 +92,14 @@ bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptSte
     if (confirmed) step->attached.assign(*text, size_t(XGetHandleSize(text)));
     XDisposeHandle(text);
   } else {
-    confirmed = RunStepItemDialog(document, dialog, &step->attached, parent);
+    std::string file = StepFilePath(document, *step);
+    confirmed = RunStepItemDialog(document, dialog, &step->attached, &file, services, parent);
+    if (confirmed && choice.storesReference && !StoreStepFile(document, step, file) && services.trace)
+      services.trace("script editor could not store the step's file");
   }
   if (confirmed) step->SetFlags(step->flags() | kStepTextAttached);
-  if (trace) trace("script editor specified row step " + std::to_string(step->code()) + (confirmed ? " stored" : " cancelled"));
+  if (services.trace) services.trace("script editor specified row step " + std::to_string(step->code()) + 
+                                   (confirmed ? " stored item " + std::to_string(step->attached.size()) : std::string(" cancelled")));
   return confirmed;
 }
 

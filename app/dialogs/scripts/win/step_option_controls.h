@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "step_option_dialogs.h"
 #include "step_option_panel.h"
 
 namespace tabulo::scripts_dialog {
@@ -25,7 +26,9 @@ bool OptionControlCommand(HWND dialog, int item, int code, const std::function<v
 // its option block, the text of Insert Text and Comment, the Specify
 // dialogs); false when it was cancelled or is not opened from here, and
 // the caller puts the step back as it was.
+// The item dialogs of the steps that refer to a file store the file
+// chosen as the step's reference (the row's use of the old one given back).
 bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptStep* step, CWnd* parent,
-                        const std::function<void(const std::string&)>& trace);
+                        const StepDialogServices& services);
 
 }  // namespace tabulo::scripts_dialog

@@ -1,6 +1,7 @@
 // The item option dialogs: each reads its item when it opens, enables what
 // its radio buttons choose, and writes the item on OK (Cancel leaves it).
 #include <afxwin.h>
+#include <commdlg.h>
 
 #include "step_option_dialogs.h"
 
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "catalog_list_dlg.h"
+#include "item_dialog_controls.h"
 #include "qv_dialog.h"
 #include "fields/field_area.h"
 #include "relations/relationships.h"
@@ -20,15 +22,7 @@
 namespace tabulo::scripts_dialog {
 namespace {
 
-using catalog_list::ItemText;
-
-void Enable(HWND dialog, int id, bool enabled) { ::EnableWindow(::GetDlgItem(dialog, id), enabled); }
-void SetText(HWND dialog, int id, const std::string& macintosh) {
-  ::SetDlgItemTextA(dialog, id, WindowsLine(macintosh).c_str());
-}
-std::string TextOf(HWND dialog, int id) { return MacintoshLine(ItemText(dialog, id)); }
-void Limit(HWND dialog, int id, int characters) { ::SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, WPARAM(characters), 0); }
-bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+using namespace item_controls;
 
 // Dial and open URL: a field (radio 100, Specify 102, its name 103) or a
 // typed value (radio 101, edit 104).
@@ -46,8 +40,7 @@ class CValueOptionsDlg : public CQVDialog {
     ::CheckDlgButton(m_hWnd, 105, m_options.dialPreferences ? BST_CHECKED : BST_UNCHECKED);
     Refresh();
     if (!m_options.fromField) {
-      catalog_list::FocusItem(m_hWnd, 104);
-      ::SendDlgItemMessageA(m_hWnd, 104, EM_SETSEL, 0, -1);
+      FocusAll(m_hWnd, 104);
       return FALSE;
     }
     return TRUE;
@@ -106,8 +99,7 @@ class CPauseOptionsDlg : public CQVDialog {
     ::CheckRadioButton(m_hWnd, 100, 102, 100 + std::min<int>(m_options.kind, 2));
     Refresh();
     if (m_options.kind == 2) {
-      catalog_list::FocusItem(m_hWnd, 105);
-      ::SendDlgItemMessageA(m_hWnd, 105, EM_SETSEL, 0, -1);
+      FocusAll(m_hWnd, 105);
       return FALSE;
     }
     return TRUE;
@@ -163,7 +155,7 @@ class CMessageOptionsDlg : public CQVDialog {
       message = m_item->substr(kHeader);
     }
     Limit(m_hWnd, 100, 32000);
-    SetText(m_hWnd, 100, CrToWindows(message));
+    SetLines(m_hWnd, 100, message);
     for (int n = 0; n < 3; ++n) {
       Limit(m_hWnd, 101 + n, 32);
       SetText(m_hWnd, 101 + n, buttons[n]);
@@ -175,42 +167,37 @@ class CMessageOptionsDlg : public CQVDialog {
   void OnOK() override {
     if (!UpdateData(TRUE)) return;
     const std::string buttons[3] = {TextOf(m_hWnd, 101), TextOf(m_hWnd, 102), TextOf(m_hWnd, 103)};
-    *m_item = WriteMessageItem(buttons, WindowsToCr(TextOf(m_hWnd, 100)), ListItem(kOptionTextList, 41));
+    *m_item = WriteMessageItem(buttons, LinesOf(m_hWnd, 100), ListItem(kOptionTextList, 41));
     EndDialog(IDOK);
   }
 
  private:
-  // Stored texts break lines with a return; the edit control wants CR LF.
-  static std::string CrToWindows(const std::string& text) {
-    std::string out;
-    for (char c : text) out += c == '\r' ? std::string("\r\n") : std::string(1, c);
-    return out;
-  }
-  static std::string WindowsToCr(const std::string& text) {
-    std::string out;
-    for (char c : text)
-      if (c != '\n') out += c;
-    return out;
-  }
-
   std::string* m_item;
 };
 
 }  // namespace
 
-bool ChooseStepFieldRef(core::DocRecord* document, std::string* reference, CWnd* parent) {
+bool ChooseStepFieldRef(core::DocRecord* document, std::string* reference, CWnd* parent, int16_t* allRecords) {
   (void)parent;
   replace::DocumentFieldChoice source(document, [] { return false; }, {});
   uint32_t flags = 0x1;
   uint8_t key[256] = {};
   if (!reference->empty()) std::memcpy(key, reference->data(), std::min<size_t>(reference->size(), 16));
-  replace::CSpecifyFieldDlg dialog(&source, &flags, key, false);
-  if (dialog.DoModal() != IDOK || key[0] == 0 || key[0] > 15) return false;
+  int16_t option = allRecords != nullptr ? *allRecords : 0;
+  const INT_PTR result = allRecords != nullptr ? replace::CSpecifyFieldDlg(&source, &option, &flags, key).DoModal()
+                                               : replace::CSpecifyFieldDlg(&source, &flags, key, false).DoModal();
+  if (result != IDOK || key[0] == 0 || key[0] > 15) return false;
+  if (allRecords != nullptr) *allRecords = option;
   reference->assign(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
   return true;
 }
 
 std::string StepFieldRefName(core::DocRecord* document, const std::string& reference, size_t maximum) {
+  const std::string name = StepFieldName(document, reference);
+  return name.empty() ? std::string() : QuotedItem(name, maximum);
+}
+
+std::string StepFieldName(core::DocRecord* document, const std::string& reference) {
   if (reference.empty()) return std::string();
   uint8_t valueKey[256] = {}, relationship[256] = {}, fieldKey[256] = {}, name[256] = {};
   std::memcpy(valueKey, reference.data(), std::min<size_t>(reference.size(), 16));
@@ -218,13 +205,36 @@ std::string StepFieldRefName(core::DocRecord* document, const std::string& refer
   if (!core::SplitFieldValueKey(valueKey, relationship, fieldKey, &repetition) ||
       !core::GetQualifiedFieldName(document, relationship[0] ? relationship : nullptr, fieldKey, name))
     return std::string();
-  return QuotedItem(std::string(reinterpret_cast<const char*>(name + 1), name[0]), maximum);
+  return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 
-bool RunStepItemDialog(core::DocRecord* document, SpecifyDialog dialog, std::string* item, CWnd* parent) {
-  std::string edited = *item;
+bool ChooseStepDocument(CWnd* parent, std::string* path) {
+  char chosen[MAX_PATH] = {};
+  if (path->size() < sizeof chosen) std::memcpy(chosen, path->data(), path->size());
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = parent != nullptr ? parent->GetSafeHwnd() : nullptr;
+  dialog.lpstrFilter = "All Files (*.*)\0*.*\0";
+  dialog.lpstrFile = chosen;
+  dialog.nMaxFile = sizeof chosen;
+  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!::GetOpenFileNameA(&dialog)) return false;
+  *path = chosen;
+  return true;
+}
+
+std::string StepFileDisplayName(const std::string& path, size_t maximum) {
+  return path.empty() ? std::string() : QuotedItem(catalog_list::FileNameOfPath(path), maximum);
+}
+
+bool RunStepItemDialog(core::DocRecord* document, SpecifyDialog dialog, std::string* item, std::string* file,
+                       const StepDialogServices& services, CWnd* parent) {
+  std::string edited = *item, editedFile = *file;
   INT_PTR result = IDCANCEL;
   switch (dialog) {
+    case SpecifyDialog::kMail: result = RunMailOptionsDialog(document, &edited, &editedFile, services, parent); break;
+    case SpecifyDialog::kDDE: result = RunDDEOptionsDialog(document, &edited, &editedFile, parent); break;
+    case SpecifyDialog::kOpenDocument: result = RunOpenDocOptionsDialog(document, &edited, &editedFile, parent); break;
     case SpecifyDialog::kDial:
     case SpecifyDialog::kURL: {
       CValueOptionsDlg options(document, dialog == SpecifyDialog::kDial, &edited, parent);
@@ -245,6 +255,7 @@ bool RunStepItemDialog(core::DocRecord* document, SpecifyDialog dialog, std::str
   }
   if (result != IDOK) return false;
   *item = edited;
+  *file = editedFile;
   return true;
 }
 

@@ -1,8 +1,11 @@
-// The option dialogs Specify opens for the dial (5502), open-URL (5504),
-// pause (5510) and show-message (5511) steps, over their items as stored
-// (step_items.h), and the field choice they and the editor share.
+// The option dialogs Specify opens for the open-document (1520), mail
+// (5500), DDE (5501), dial (5502), open-URL (5504), pause (5510) and
+// show-message (5511) steps, over their items as stored (step_items.h),
+// and the field and file choices they and the editor share.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "step_option_panel.h"
 
@@ -13,13 +16,45 @@ namespace tabulo::scripts_dialog {
 // The field choice on a field reference of a step (a length byte and at
 // most 15 bytes); false when cancelled or when the field chosen needs a
 // longer key than a step holds.
-bool ChooseStepFieldRef(core::DocRecord* document, std::string* reference, CWnd* parent);
+// With `allRecords` the field dialog also offers taking the field's values
+// of every record found (template 1504) and answers that choice in it.
+bool ChooseStepFieldRef(core::DocRecord* document, std::string* reference, CWnd* parent,
+                        int16_t* allRecords = nullptr);
+// The field's name, qualified by its relationship; empty for none.
+std::string StepFieldName(core::DocRecord* document, const std::string& reference);
 // The field's name in the run-time quotes, cut to `maximum`; empty for none.
 std::string StepFieldRefName(core::DocRecord* document, const std::string& reference, size_t maximum);
 
-// Runs the dialog on the step's item (empty for a step that has none yet);
-// true when it was confirmed and `item` holds what it stored. False, with
-// the item untouched, when cancelled or when the code has no dialog here.
-bool RunStepItemDialog(core::DocRecord* document, SpecifyDialog dialog, std::string* item, CWnd* parent);
+// What the item dialogs ask of the program beyond the document.
+struct StepDialogServices {
+  std::function<void(const std::string& line)> trace;
+  // The machine's mail system: 1 Simple MAPI, 2 the other kind, 0 none.
+  std::function<int()> mailSystem;
+  // The address book on the recipients typed so far (the owner window,
+  // caption, label of the part, typed text); true with the names chosen.
+  std::function<bool(void* owner, const std::string& caption, const std::string& label, const std::string& typed,
+                     std::vector<std::string>* names)>
+      addressBook;
+};
+
+// A document chosen with the open dialog; false when cancelled.
+bool ChooseStepDocument(CWnd* parent, std::string* path);
+// A file's own name (after its last folder) in the run-time quotes, cut to
+// `maximum`; empty for none.
+std::string StepFileDisplayName(const std::string& path, size_t maximum);
+
+// Runs the dialog on the step's item (empty for a step that has none yet)
+// and, for the steps that refer to a file, the step's file (`file`, a path
+// or empty); true when it was confirmed and `item` and `file` hold what
+// it stored. False, with both untouched, when cancelled or when the code
+// has no dialog here.
+bool RunStepItemDialog(core::DocRecord* document, SpecifyDialog dialog, std::string* item, std::string* file,
+                       const StepDialogServices& services, CWnd* parent);
+
+// The dialogs of the steps that refer to a file.
+INT_PTR RunMailOptionsDialog(core::DocRecord* document, std::string* item, std::string* file,
+                             const StepDialogServices& services, CWnd* parent);
+INT_PTR RunDDEOptionsDialog(core::DocRecord* document, std::string* item, std::string* file, CWnd* parent);
+INT_PTR RunOpenDocOptionsDialog(core::DocRecord* document, std::string* item, std::string* file, CWnd* parent);
 
 }  // namespace tabulo::scripts_dialog

@@ -43,7 +43,11 @@ class CStoredSettingsDlg : public CQVDialog {
 }  // namespace
 
 int RunStoredSettingsDialog(core::DocRecord* document, const ScriptKey& id, bool newScript,
-                            const KeptSettingSteps& steps, const std::function<void(int16_t)>& reportError) {
+                            const KeptSettingSteps& steps, const std::function<void(int16_t)>& reportError,
+                            const std::function<void(const std::string&)>& trace) {
+  auto note = [&trace](const std::string& line) {
+    if (trace) trace("stored settings " + line);
+  };
   KeptSettingUse used{};
   used[size_t(KeptSetting::kPageSetup)] = steps.pageSetup;
   used[size_t(KeptSetting::kImport)] = steps.import;
@@ -51,16 +55,25 @@ int RunStoredSettingsDialog(core::DocRecord* document, const ScriptKey& id, bool
   used[size_t(KeptSetting::kExport)] = steps.exportOrder;
   used[size_t(KeptSetting::kSort)] = steps.sort;
   const KeptSettingsPlan plan = PlanKeptSettings(document, id.data(), used);
+  std::string actions;
+  for (KeptSettingAction action : plan.actions) actions += " " + std::to_string(int(action));
+  note("plan" + actions + (newScript ? " new" : ""));
   std::array<bool, kKeptSettingCount> replace{};
+  // A new script takes the document's settings without a question.
   if (!newScript && plan.asks()) {
     CStoredSettingsDlg dialog(plan);
-    if (dialog.DoModal() != IDOK) return IDCANCEL;
+    note("asked");
+    if (dialog.DoModal() != IDOK) {
+      note("cancelled");
+      return IDCANCEL;
+    }
     replace = dialog.replace;
   }
   if (int16_t error = ApplyKeptSettings(document, id.data(), plan, replace)) {
     if (reportError) reportError(error);
     return IDCANCEL;
   }
+  note("applied");
   return IDOK;
 }
 
