@@ -148,6 +148,16 @@ KvrLinks.prototype.helpLink = function (code) {
   return this.localise("~HelpCSS.htm#") + (this.helpAnchors[code] || "");
 };
 
+// The help code of the current page, from its format name.
+KvrLinks.prototype.helpCode = function () {
+  var format = decodeURIComponent(String(this.page.format)).toLowerCase();
+  var pages = [["table", "table"], ["search", "search"], ["sort", "sort"], ["edit", "edit"], ["new", "newRec"],
+               ["gbconf", "newRec"], ["delete", "delRec"]];
+  for (var i = 0; i < pages.length; ++i)
+    if (format.indexOf(pages[i][0]) >= 0) return pages[i][1];
+  return "form";
+};
+
 KvrLinks.prototype.help = function (code) {
   window.open(this.helpLink(code), "help", "width=620,height=460,left=20,top=20,screenX=20,screenY=20," +
               "resizable=yes,scrollbars=yes,toolbar=no,location=no,menubar=no,status=no");
