@@ -10,14 +10,18 @@ passes `node --check`, each image ImageMagick's `identify` at its size, the
 style sheet places Data1 at the theme's corner (113, 141). No "[qvp-" tag is
 left in a page and html.parser finds Data1 holding the record's values.
 
-The page's own script is run in node (QVP-KVR.js with the page's values, as
-the browser would): its "next", "table" and "edit" links, followed with
-curl, show record 2, the four records, and an edit form whose hidden -db
-and -lay are HTML-encoded and which carries -recid and -modid. That form
-posted with another City and a stale -modid gives ZErr.htm's "Record
-changed" page (306) and changes nothing; with the page's -modid it gives the
-redirect page, whose link shows the record; after the host has closed the
-file `tqdb records` holds the new City and the other records as built.
+Each page's own script is run in node (QVP-KVR.js with the page's values,
+as the browser would) and its links are followed with curl: next shows
+record 2, the table the four records, the search form sends its selections
+and an empty find gives ZErr.htm's no-records page, the sort page has its
+form, the help file its anchors. The edit form's hidden -db and -lay are
+HTML-encoded and it carries -recid and -modid: posted with another City and
+a stale -modid it gives the "Record changed" page (306) and changes nothing;
+with the page's -modid the redirect page, whose link shows the change. The
+new-record form sent to the confirmation page shows the new record; record 4
+reached by its table row's code is deleted after its question. After the
+host has closed the file `tqdb records` holds the edit, the new record and
+not the deleted one.
 usage: web_plugin_auto_pages_test.py --wine-run W --program P --modules M --build B --tqdb T
        --description D --files F --made G
 """
@@ -50,7 +54,7 @@ class PageParts(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.links, self.assets, self.scripts, self.texts, self.forms = [], [], [], {}, {}
-        self._open, self._script, self._form, self._textarea = [], None, None, False
+        self._open, self._script, self._form, self._textarea, self._chosen = [], None, None, False, False
 
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
@@ -64,8 +68,14 @@ class PageParts(html.parser.HTMLParser):
         if tag == "form":
             self._form = a.get("name", "")
             self.forms[self._form] = []
+        if tag == "option" and self._form is not None and self.forms[self._form] and \
+                self.forms[self._form][-1][2] == "select" and ("selected" in a or not self._chosen):
+            self.forms[self._form][-1][1] = a.get("value", "")
+            self._chosen = True
         if tag in ("input", "textarea", "select") and self._form is not None and a.get("name"):
-            self.forms[self._form].append([a["name"], a.get("value", "") or "", a.get("type", tag)])
+            self._chosen = False
+            self.forms[self._form].append([a["name"], a.get("value", "") or "", "select" if tag == "select" else
+                                           a.get("type", tag)])
             self._textarea = tag == "textarea"
         if tag == "div":
             self._open.append(a.get("id"))
@@ -112,93 +122,117 @@ def stored_bytes(name, files, made):
     return None
 
 
-def crawl_assets(port, parts, files, made, work):
-    """Every asset the page names: 200 at its stored length, its bytes the stored file's."""
-    seen = 0
-    for asset in sorted(set(parts.assets)):
-        path = asset if asset.startswith("/") else "/QVRes/" + asset
-        status, headers, body = http.curl(port, path)
-        stored = stored_bytes(os.path.basename(asset), files, made)
+class Crawl:
+    """Pages fetched and every asset they name checked once: 200 at its
+    stored length, its bytes the stored file's, and its own checker."""
+
+    def __init__(self, port, files, made, work):
+        self.port, self.files, self.made, self.work = port, files, made, work
+        self.checked = set()
+        self.kvr = open(os.path.join(files, "QVP-KVR.js"), encoding="cp1252").read()
+
+    def visit(self, path, what, *options):
+        parts, text = page(self.port, path, what, *options)
+        for asset in sorted(set(parts.assets) - self.checked):
+            self.checked.add(asset)
+            self.check_asset(asset if asset.startswith("/") else "/QVRes/" + asset)
+        return parts, text
+
+    def post(self, fields, what):
+        body = urllib.parse.urlencode([tuple(field) for field in fields], encoding="cp1252")
+        return self.visit("/QVRes/QVPro", what, "--data-binary", body, "-H",
+                          "Content-Type: application/x-www-form-urlencoded")
+
+    def check_asset(self, path):
+        status, headers, body = http.curl(self.port, path)
+        stored = stored_bytes(os.path.basename(path), self.files, self.made)
         check(status == 200, f"{path}: status {status}")
         check(stored is not None and body == stored and headers.get("content-length") == str(len(stored)),
               f"{path}: {len(body)} bytes, length {headers.get('content-length')}, stored "
               f"{None if stored is None else len(stored)}")
-        kind = os.path.splitext(asset)[1].lower()
-        copy = os.path.join(work, "asset" + kind)
+        kind = os.path.splitext(path)[1].lower()
+        copy = os.path.join(self.work, "asset" + kind)
         with open(copy, "wb") as f:
             f.write(body)
-        if kind == ".js":
-            if shutil.which("node"):
-                result = subprocess.run(["node", "--check", copy], capture_output=True)
-                check(result.returncode == 0, f"{path}: node --check: {result.stderr.decode(errors='replace')}")
+        if kind == ".js" and shutil.which("node"):
+            result = subprocess.run(["node", "--check", copy], capture_output=True)
+            check(result.returncode == 0, f"{path}: node --check: {result.stderr.decode(errors='replace')}")
         elif kind == ".gif":
             result = subprocess.run(["identify", "-format", "%m %w %h", copy], capture_output=True)
-            check(result.returncode == 0 and result.stdout.decode().startswith("GIF "), f"{path}: identify "
-                  f"{result.stdout!r} {result.stderr!r}")
+            check(result.returncode == 0 and result.stdout.decode().startswith("GIF "),
+                  f"{path}: identify {result.stdout!r} {result.stderr!r}")
         elif kind == ".css":
             text = body.decode("cp1252")
             corner = re.search(r"#Data1 \{ position: absolute; top: (\d+)px; left: (\d+)px;", text)
             check(corner is not None and (int(corner.group(1)), int(corner.group(2))) == DATA1_CORNER,
                   f"{path}: Data1 at {corner and corner.groups()}")
             check(text.lstrip().split("*/", 1)[-1].lstrip().startswith("#HColor"), f"{path}: HColor comes first")
-        seen += 1
-    return seen
+
+    def links(self, parts, codes):
+        """The links of the page's script for the codes, as the browser's script makes them."""
+        harness = ("var window = {location: {href: ''}}, navigator = {appName: 'Netscape', appVersion: '5.0'};\n"
+                   "var document = {characterSet: 'UTF-8'};\n" + self.kvr + "\n" + "\n".join(parts.scripts) +
+                   "\nconsole.log(JSON.stringify(" + json.dumps(codes) +
+                   ".map(function (c) { return c === 'help' ? kvr.helpLink(kvr.helpCode()) : kvr.link(c); })));\n")
+        path = os.path.join(self.work, "page.js")
+        with open(path, "w") as f:
+            f.write(harness)
+        result = subprocess.run(["node", path], capture_output=True)
+        check(result.returncode == 0, f"the page's script runs: {result.stderr.decode(errors='replace')}")
+        found = dict(zip(codes, json.loads(result.stdout))) if result.returncode == 0 else {}
+        for code, link in found.items():
+            check(link.startswith("QVPro?" if code != "help" else "z") and "~" not in link, f"the {code} link: {link!r}")
+        return {code: "/QVRes/" + link for code, link in found.items()}
 
 
-def page_links(parts, kvr_script, work):
-    """The links of the page's script for the codes, as the browser's script makes them."""
-    codes = ["next", "table", "edit", "form"]
-    harness = ("var window = {location: {href: ''}}, navigator = {appName: 'Netscape', appVersion: '5.0 (X11)'};\n"
-               "var document = {characterSet: 'UTF-8'};\n" + kvr_script + "\n" + "\n".join(parts.scripts) +
-               "\nconsole.log(JSON.stringify(" + json.dumps(codes) + ".map(function (c) { return kvr.link(c); })));\n")
-    path = os.path.join(work, "page.js")
-    with open(path, "w") as f:
-        f.write(harness)
-    result = subprocess.run(["node", path], capture_output=True)
-    check(result.returncode == 0, f"the page's script runs: {result.stderr.decode(errors='replace')}")
-    return dict(zip(codes, json.loads(result.stdout))) if result.returncode == 0 else {}
+def form_fields(parts, name, changes):
+    """A form's inputs as kvr.submit sends them ("~" the page's letter), with some values changed."""
+    sent = []
+    for field, value, _ in parts.forms.get(name, []):
+        if field in ("-format", "-error"):
+            value = value.replace("~", "z")
+        sent.append([field, changes.get(field, value)])
+    return sent
 
 
-def post_form(port, fields, what):
-    body = urllib.parse.urlencode([tuple(field) for field in fields], encoding="cp1252")
-    return page(port, "/QVRes/QVPro", what, "--data-binary", body, "-H",
-                "Content-Type: application/x-www-form-urlencoded")
-
-
-def check_pages(port, database, files, made, work):
-    name = os.path.basename(database)
-    home, _ = page(port, "/", "the homepage")
-    start = [link for link in home.links if link.startswith("QVRes/QVPro?")]
-    check(len(start) == 1, f"one start link: {home.links}")
-    if not start:
-        return
-    query = dict(urllib.parse.parse_qsl(start[0].partition("?")[2], keep_blank_values=True))
-    check(query.get("-Format") == "ZFormVwCSS.htm" and query.get("-Lay") == "Entry", f"theme 1's start: {query}")
-    form, text = page(port, "/" + start[0], "the start page")
+def check_views(crawl, start, name):
+    """The form view from the start link, its neighbours, the table, search, sort, help and new-record pages."""
+    form, text = crawl.visit("/" + start, "the start page")
     check(form.texts.get("DB1", "").strip().lower() == name.lower(), f"DB1 names the file: {form.texts.get('DB1')!r}")
-    data = form.texts.get("Data1", "")
-    check(all(value in data for value in ("Ada", "Paris", "10")),
+    check(all(value in form.texts.get("Data1", "") for value in ("Ada", "Paris", "10")),
           f"Data1 shows record 1: {text[text.find('Data1'):][:300]!r}")
     check("Record 1 of 4" in form.texts.get("Info1", ""), f"Info1: {form.texts.get('Info1')!r}")
-    count = crawl_assets(port, form, files, made, work)
     check({"Classic.css", "QVP-KVR.js", "BtnN_up.gif", "BtnP_up.gif"} <= set(form.assets),
           f"the page names its style sheet, script and images: {form.assets}")
-    print(f"{count} assets of the form view checked", flush=True)
-    if not shutil.which("node"):
-        print("node is not installed: the page's links were not followed")
-        return
-    links = page_links(form, open(os.path.join(files, "QVP-KVR.js"), encoding="cp1252").read(), work)
-    for code, link in links.items():
-        check(link.startswith("QVPro?") and "~" not in link, f"the {code} link: {link!r}")
+    links = crawl.links(form, ["next", "table", "edit", "search", "sort", "newRec", "help"])
     if http.failures:
-        return
-    second, _ = page(port, "/QVRes/" + links["next"], "next")
+        return form, links
+    second, _ = crawl.visit(links["next"], "next")
     check("Grace" in second.texts.get("Data1", "") and "Record 2 of 4" in second.texts.get("Info1", ""),
           f"next shows record 2: {second.texts.get('Data1')!r} {second.texts.get('Info1')!r}")
-    table, _ = page(port, "/QVRes/" + links["table"], "table")
+    table, _ = crawl.visit(links["table"], "table")
     rows = table.texts.get("Data1", "")
     check(all(n in rows for n in ("Ada", "Grace", "Alan", "Edsger")), f"the table lists the records: {rows!r}")
-    edit, edit_text = page(port, "/QVRes/" + links["edit"], "edit")
+    search, _ = crawl.visit(links["search"], "search")
+    names = [f[0] for f in search.forms.get("searchForm", [])]
+    check(names[:6] == ["-db", "-lay", "-format", "-error", "-token", "-max"] and "Name" in names and
+          "-lop" in names and names[-1] == "-find", f"the search form's inputs: {names}")
+    fields = form_fields(search, "searchForm", {"Name": "Nobody"})
+    # (The plug-in host runs no finds by value: the program's window does; the error page is what counts here.)
+    empty, _ = crawl.post(fields, "a search that finds nothing")
+    check("No records match" in empty.texts.get("Info2", ""), f"ZErr.htm says no records: {empty.texts}")
+    check(("-op", "bw") in [tuple(f) for f in fields] and ("-lop", "and") in [tuple(f) for f in fields],
+          f"the search form sends its selections: {fields}")
+    sort, _ = crawl.visit(links["sort"], "sort")
+    check("sortForm" in sort.forms, f"the sort page's form: {list(sort.forms)}")
+    help_page, help_text = crawl.visit(links["help"].partition("#")[0], "help")
+    check('NAME="form"' in help_text and 'NAME="deleting"' in help_text, "the help page's anchors")
+    return form, links
+
+
+def check_changes(crawl, form, links):
+    """An edit (stale, then saved), a record added with its confirmation, one deleted after its question."""
+    edit, edit_text = crawl.visit(links["edit"], "edit")
     fields = edit.forms.get("editForm", [])
     names = [f[0] for f in fields]
     check(names[:8] == ["-db", "-lay", "-format", "-error", "-token", "-max", "-recid", "-modid"] and
@@ -208,22 +242,54 @@ def check_pages(port, database, files, made, work):
     check(values.get("City") == "Paris" and values.get("-modid", "").isdigit(), f"the edit form's values: {values}")
     if http.failures:
         return
-    letter = values["-format"]  # as kvr.submit sends it: the language letter for "~"
-    sent = [[f[0], f[1].replace("~", "Z") if f[0] in ("-format", "-error") else f[1]] for f in fields]
-    for item in sent:
-        if item[0] == "City":
-            item[1] = "Lyon"
-    stale = [[n, str(int(v) - 1) if n == "-modid" else v] for n, v in sent]
-    refused, refused_text = post_form(port, stale, "a stale edit")
+    stale = form_fields(edit, "editForm", {"City": "Lyon", "-modid": str(int(values["-modid"]) - 1)})
+    refused, refused_text = crawl.post(stale, "a stale edit")
     check("Record changed" in refused_text and "changed by another user" in refused.texts.get("Info2", ""),
           f"the stale edit gives the 306 page: {refused.texts}")
-    saved, saved_text = post_form(port, sent, "the edit")
+    saved, saved_text = crawl.post(form_fields(edit, "editForm", {"City": "Lyon"}), "the edit")
     redirect = re.search(r'kvr\.otherLink = "([^"]*)"', saved_text)
     check("The change was saved" in saved.texts.get("Info1", "") and redirect is not None,
-          f"the edit gives the redirect page ({letter}): {saved_text[-400:]!r}")
+          f"the edit gives the redirect page: {saved_text[-400:]!r}")
     if redirect:
-        shown, _ = page(port, "/QVRes/" + redirect.group(1).replace("~", "Z"), "after the edit")
+        shown, _ = crawl.visit("/QVRes/" + redirect.group(1).replace("~", "z"), "after the edit")
         check("Lyon" in shown.texts.get("Data1", ""), f"the redirect shows the change: {shown.texts.get('Data1')!r}")
+    new, _ = crawl.visit(links["newRec"], "new record")
+    names = [f[0] for f in new.forms.get("newForm", [])]
+    check(names[:6] == ["-db", "-lay", "-format", "-error", "-token", "-max"] and names[-1] == "-new",
+          f"the new form's inputs: {names}")
+    added, _ = crawl.post(form_fields(new, "newForm", {"-format": "zGBConfCSS.htm", "Name": "Hopper", "City": "Oslo",
+                                                       "Amount": "50"}), "a new record")
+    check("Hopper" in added.texts.get("Data1", "") and "added" in added.texts.get("Info1", ""),
+          f"the confirmation shows the new record: {added.texts.get('Info1')!r} {added.texts.get('Data1')!r}")
+    # Record 4 (Edsger) deleted after its question.
+    table, _ = crawl.visit(links["table"], "table after the changes")
+    fourth = crawl.links(form, ["recLink"])  # the row button's code, with the row's skip below
+    record, _ = crawl.visit(fourth["recLink"].replace("-skip=!", "-skip=3"), "record 4")
+    check("Edsger" in record.texts.get("Data1", ""), f"record 4: {record.texts.get('Data1')!r}")
+    question, _ = crawl.visit(crawl.links(record, ["delRec"])["delRec"], "the delete question")
+    check("Delete record" in question.texts.get("Info1", "") and "Edsger" in question.texts.get("Data1", ""),
+          f"the question names the record: {question.texts.get('Info1')!r}")
+    gone, gone_text = crawl.visit(crawl.links(question, ["delRec2"])["delRec2"], "the deletion")
+    check(re.search(r'kvr\.deleteLink = "QVPro\?[^"]*-find"', gone_text) is not None, "the deletion's redirect page")
+
+
+def check_pages(port, database, files, made, work):
+    home, _ = page(port, "/", "the homepage")
+    start = [link for link in home.links if link.startswith("QVRes/QVPro?")]
+    check(len(start) == 1, f"one start link: {home.links}")
+    if not start:
+        return
+    query = dict(urllib.parse.parse_qsl(start[0].partition("?")[2], keep_blank_values=True))
+    check(query.get("-Format") == "ZFormVwCSS.htm" and query.get("-Lay") == "Entry", f"theme 1's start: {query}")
+    if not shutil.which("node"):
+        print("node is not installed: the pages' links cannot be followed")
+        check(False, "node runs the pages' script")
+        return
+    crawl = Crawl(port, files, made, work)
+    form, links = check_views(crawl, start[0], os.path.basename(database))
+    if not http.failures:
+        check_changes(crawl, form, links)
+    print(f"{len(crawl.checked)} assets checked: {sorted(crawl.checked)}", flush=True)
 
 
 def main():
@@ -248,8 +314,9 @@ def main():
         dispatch.stop(process, stop_file)
         listed = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(wine.database)], env=wine.env,
                                 capture_output=True).stdout.decode("latin-1")
-        check("Lyon" in listed and "Rome" in listed and "Nuenen" in listed and listed.count("Paris") == 1,
-              f"tqdb records holds the edit alone: {listed!r}")
+        check("Lyon" in listed and "Rome" in listed and "Hopper" in listed and "Oslo" in listed and
+              "Edsger" not in listed and listed.count("Paris") == 1 and "4 records" in listed,
+              f"tqdb records holds the edit, the new record and not the deleted one: {listed!r}")
     finally:
         if process and process.poll() is None:
             process.kill()
