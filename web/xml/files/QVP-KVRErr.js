@@ -13,7 +13,7 @@ var err = {
   },
 
   family: function () {
-    var format = decodeURIComponent(String(this.format));
+    var format = decodeURIComponent(String(this.format)).toLowerCase();
     return format.indexOf("css.") >= 0 ? "css." : format.indexOf("txt.") >= 0 ? "txt." : ".";
   },
 
