@@ -10,6 +10,11 @@ passes `node --check`, each image ImageMagick's `identify` at its size, the
 style sheet places Data1 at the theme's corner (113, 141). No "[qvp-" tag is
 left in a page and html.parser finds Data1 holding the record's values.
 
+Headless Chromium (driven over its DevTools pipe) shows the start page with
+each field's DIV at getBoundingClientRect equal to the field's bounds as
+`tqdb layouts` prints them plus Data1's corner; tesseract reads the file's
+name and record 1's Name on its screenshot.
+
 Each page's own script is run in node (QVP-KVR.js with the page's values,
 as the browser would) and its links are followed with curl: next shows
 record 2, the table the four records, the search form sends its selections
@@ -42,6 +47,7 @@ import web_plugin_server_test as server  # noqa: E402  (the Wine runner and regi
 import web_server_http_test as http  # noqa: E402  (curl and the failure list)
 sys.path.insert(0, here)
 import web_plugin_dispatch_test as dispatch  # noqa: E402  (the host's stop)
+import chromium_pipe  # noqa: E402  (headless Chromium over its pipe)
 
 check = http.check
 DATA1_CORNER = (113, 141)  # the Classic theme's data area: top, left
@@ -273,7 +279,46 @@ def check_changes(crawl, form, links):
     check(re.search(r'kvr\.deleteLink = "QVPro\?[^"]*-find"', gone_text) is not None, "the deletion's redirect page")
 
 
-def check_pages(port, database, files, made, work):
+def layout_fields(tqdb_run, database):
+    """The field objects of `tqdb layouts`: (top, left, bottom, right) each, in stored order."""
+    listed = subprocess.run(tqdb_run + ["layouts", database], capture_output=True).stdout.decode("latin-1")
+    return [tuple(int(n) for n in m.groups()) for m in
+            re.finditer(r"object \d+ type 0 bounds (\d+) (\d+) (\d+) (\d+)\r?\n    pen 1 ", listed)]
+
+
+def check_browser(port, start, fields, work):
+    """Headless Chromium shows the start page: each field's DIV where the layout puts it plus Data1's
+    corner, and tesseract reads the file's name and a value on its screenshot."""
+    if not shutil.which("chromium"):
+        print("chromium is not installed: the pages were not shown in a browser")
+        return
+    url = f"http://127.0.0.1:{port}/{start}"
+    browser = chromium_pipe.Chromium(work)
+    try:
+        browser.open(url)
+        boxes = browser.evaluate("""Array.prototype.map.call(document.getElementById('Data1').getElementsByTagName('div'),
+            function (d) { var r = d.getBoundingClientRect();
+                           return [r.top, r.left, r.bottom, r.right, d.textContent.trim()]; })""")
+        title = browser.evaluate("document.title")
+    finally:
+        browser.close()
+    top, left = DATA1_CORNER
+    expected = [(t + top, l + left, b + top, r + left) for t, l, b, r in fields]
+    shown = [tuple(round(n) for n in box[:4]) for box in boxes if box[4] in ("Ada", "Paris", "10")]
+    check(len(fields) == 3 and shown == expected, f"the field boxes {shown} are the layout's {expected}")
+    check(title.lower().startswith("people.tq5"), f"the page's title: {title!r}")
+    common = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", f"--user-data-dir={work}/chromium"]
+    shot = os.path.join(work, "start.png")
+    subprocess.run(common + ["--window-size=1000,500", f"--screenshot={shot}", url], capture_output=True, timeout=120)
+    check(os.path.exists(shot), "Chromium took a screenshot of the start page")
+    if os.path.exists(shot) and shutil.which("tesseract"):
+        large = os.path.join(work, "start-large.png")
+        subprocess.run(["convert", shot, "-resize", "300%", "-colorspace", "Gray", large], check=True)
+        words = subprocess.run(["tesseract", large, "-"], capture_output=True).stdout.decode(errors="replace")
+        check("people" in words.lower() and "Ada" in words, f"tesseract reads the file's name and a value: {words!r}")
+
+
+def check_pages(port, database, files, made, work, fields=()):
     home, _ = page(port, "/", "the homepage")
     start = [link for link in home.links if link.startswith("QVRes/QVPro?")]
     check(len(start) == 1, f"one start link: {home.links}")
@@ -285,6 +330,7 @@ def check_pages(port, database, files, made, work):
         print("node is not installed: the pages' links cannot be followed")
         check(False, "node runs the pages' script")
         return
+    check_browser(port, start[0], fields, work)
     crawl = Crawl(port, files, made, work)
     form, links = check_views(crawl, start[0], os.path.basename(database))
     if not http.failures:
@@ -302,6 +348,7 @@ def main():
     wine.database = os.path.join(work, "People.TQ5")
     builder = os.path.join(here, "..", "..", "..", "app", "hosts", "tests", "build_test_database.sh")
     subprocess.run([builder, args.wine_run, args.tqdb, wine.database, args.description], env=wine.env, check=True)
+    fields = layout_fields([args.wine_run, args.tqdb], server.winpath(wine.database))
     stop_file = os.path.join(work, "stop")
     process = None
     try:
@@ -310,7 +357,7 @@ def main():
         process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
         check(server.wait_listening(port, process), f"the plug-in listens on port {port}")
         if not http.failures:
-            check_pages(port, wine.database, args.files, args.made, work)
+            check_pages(port, wine.database, args.files, args.made, work, fields)
         dispatch.stop(process, stop_file)
         listed = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(wine.database)], env=wine.env,
                                 capture_output=True).stdout.decode("latin-1")

@@ -38,7 +38,7 @@ def places(top, left):
             if top >= 100 or i <= 6 else (top + 460 + 22 * row, left + 8 + 96 * column, 90)
     buttons_top = 8 if top < 100 else 80
     at["BtnP1"], at["BtnN1"] = (buttons_top, 420, 24), (buttons_top, 448, 24)
-    at["RngTxt1"], at["RngFld1"], at["BtnR1"] = (buttons_top + 26, 360, 90), (buttons_top + 24, 450, 70), (buttons_top + 24, 524, 30)
+    at["RngTxt1"], at["RngFld1"], at["BtnR1"] = (buttons_top + 2, 486, 80), (buttons_top, 566, 70), (buttons_top, 640, 30)
     at["BtnCR1"], at["BtnT1"] = (buttons_top, 476, 24), (buttons_top, 504, 24)
     at["PLink1"], at["NLink1"] = (buttons_top, 300, 60), (buttons_top, 364, 60)
     at["Data1"] = (top, left, None)
