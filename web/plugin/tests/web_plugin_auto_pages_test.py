@@ -69,6 +69,8 @@ class PageParts(html.parser.HTMLParser):
         for name in ("src", "href"):
             if a.get(name) and (tag in ("img", "script", "link") or (tag == "input" and a.get("type") == "image")):
                 self.assets.append(a[name])
+        if a.get("background"):
+            self.assets.append(a["background"])
         if tag == "script" and "src" not in a:
             self._script = ""
         if tag == "form":
@@ -139,9 +141,10 @@ class Crawl:
 
     def visit(self, path, what, *options):
         parts, text = page(self.port, path, what, *options)
-        for asset in sorted(set(parts.assets) - self.checked):
+        folder = path.partition("?")[0].rpartition("/")[0] + "/"
+        for asset in sorted({urllib.parse.urljoin(folder, asset) for asset in parts.assets} - self.checked):
             self.checked.add(asset)
-            self.check_asset(asset if asset.startswith("/") else "/QVRes/" + asset)
+            self.check_asset(asset)
         return parts, text
 
     def post(self, fields, what):
@@ -208,7 +211,7 @@ def check_views(crawl, start, name):
     check(all(value in form.texts.get("Data1", "") for value in ("Ada", "Paris", "10")),
           f"Data1 shows record 1: {text[text.find('Data1'):][:300]!r}")
     check("Record 1 of 4" in form.texts.get("Info1", ""), f"Info1: {form.texts.get('Info1')!r}")
-    check({"Classic.css", "QVP-KVR.js", "BtnN_up.gif", "BtnP_up.gif"} <= set(form.assets),
+    check({"/QVRes/Classic.css", "/QVRes/QVP-KVR.js", "/QVRes/BtnN_up.gif", "/QVRes/BtnP_up.gif"} <= crawl.checked,
           f"the page names its style sheet, script and images: {form.assets}")
     links = crawl.links(form, ["next", "table", "edit", "search", "sort", "newRec", "help"])
     if http.failures:
@@ -319,7 +322,10 @@ def check_browser(port, start, fields, work):
 
 
 def check_pages(port, database, files, made, work, fields=()):
-    home, _ = page(port, "/", "the homepage")
+    crawl = Crawl(port, files, made, work)
+    home, _ = crawl.visit("/", "the homepage")
+    check({"/QVRes/KVRFolder.gif", "/QVRes/KVRLogo.gif", "/QVRes/KVRPower.gif"} <= crawl.checked,
+          f"the homepage's images: {sorted(crawl.checked)}")
     start = [link for link in home.links if link.startswith("QVRes/QVPro?")]
     check(len(start) == 1, f"one start link: {home.links}")
     if not start:
@@ -331,7 +337,6 @@ def check_pages(port, database, files, made, work, fields=()):
         check(False, "node runs the pages' script")
         return
     check_browser(port, start[0], fields, work)
-    crawl = Crawl(port, files, made, work)
     form, links = check_views(crawl, start[0], os.path.basename(database))
     if not http.failures:
         check_changes(crawl, form, links)
