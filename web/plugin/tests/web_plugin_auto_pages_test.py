@@ -13,7 +13,7 @@ left in a page and html.parser finds Data1 holding the record's values.
 Headless Chromium (driven over its DevTools pipe) shows the start page with
 each field's DIV at getBoundingClientRect equal to the field's bounds as
 `tqdb layouts` prints them plus Data1's corner; tesseract reads the file's
-name and record 1's Name on its screenshot.
+name and record 1's values on its screenshot.
 
 Each page's own script is run in node (QVP-KVR.js with the page's values,
 as the browser would) and its links are followed with curl: next shows
@@ -27,6 +27,12 @@ new-record form sent to the confirmation page shows the new record; record 4
 reached by its table row's code is deleted after its question. After the
 host has closed the file `tqdb records` holds the edit, the new record and
 not the deleted one.
+
+Then the same file in themes 2, 3, 4 (the form view in Wheat, Purple and
+Neutral), 6 (the search page) and 7 (the new-record page): each start page
+links its theme's style sheet, whose Data1 stands at the theme's corner,
+every asset answers at its stored length, and in the form view themes the
+field boxes and the screenshot's words are checked as above.
 usage: web_plugin_auto_pages_test.py --wine-run W --program P --modules M --build B --tqdb T
        --description D --files F --made G
 """
@@ -50,7 +56,11 @@ import web_plugin_dispatch_test as dispatch  # noqa: E402  (the host's stop)
 import chromium_pipe  # noqa: E402  (headless Chromium over its pipe)
 
 check = http.check
-DATA1_CORNER = (113, 141)  # the Classic theme's data area: top, left
+# Each theme's start page, style sheet and data area's corner (top, left).
+THEMES = {1: ("ZFormVwCSS.htm", "Classic.css", (113, 141)), 2: ("ZFormVwCSS.htm", "Wheat.css", (73, 132)),
+          3: ("ZFormVwCSS.htm", "Purple.css", (73, 132)), 4: ("ZFormVwCSS.htm", "Neutral.css", (73, 132)),
+          6: ("ZSearchCSS.htm", "Search.css", (103, 0)), 7: ("ZNewCSS.htm", "Entry.css", (74, 0))}
+CORNERS = {sheet: corner for _, sheet, corner in THEMES.values()}
 
 
 class PageParts(html.parser.HTMLParser):
@@ -173,7 +183,8 @@ class Crawl:
         elif kind == ".css":
             text = body.decode("cp1252")
             corner = re.search(r"#Data1 \{ position: absolute; top: (\d+)px; left: (\d+)px;", text)
-            check(corner is not None and (int(corner.group(1)), int(corner.group(2))) == DATA1_CORNER,
+            check(corner is not None and (int(corner.group(1)), int(corner.group(2))) == CORNERS.get(
+                      os.path.basename(path)),
                   f"{path}: Data1 at {corner and corner.groups()}")
             check(text.lstrip().split("*/", 1)[-1].lstrip().startswith("#HColor"), f"{path}: HColor comes first")
 
@@ -289,7 +300,7 @@ def layout_fields(tqdb_run, database):
             re.finditer(r"object \d+ type 0 bounds (\d+) (\d+) (\d+) (\d+)\r?\n    pen 1 ", listed)]
 
 
-def check_browser(port, start, fields, work):
+def check_browser(port, start, fields, work, corner=THEMES[1][2]):
     """Headless Chromium shows the start page: each field's DIV where the layout puts it plus Data1's
     corner, and tesseract reads the file's name and a value on its screenshot."""
     if not shutil.which("chromium"):
@@ -305,7 +316,7 @@ def check_browser(port, start, fields, work):
         title = browser.evaluate("document.title")
     finally:
         browser.close()
-    top, left = DATA1_CORNER
+    top, left = corner
     expected = [(t + top, l + left, b + top, r + left) for t, l, b, r in fields]
     shown = [tuple(round(n) for n in box[:4]) for box in boxes if box[4] in ("Ada", "Paris", "10")]
     check(len(fields) == 3 and shown == expected, f"the field boxes {shown} are the layout's {expected}")
@@ -315,32 +326,95 @@ def check_browser(port, start, fields, work):
     subprocess.run(common + ["--window-size=1000,500", f"--screenshot={shot}", url], capture_output=True, timeout=120)
     check(os.path.exists(shot), "Chromium took a screenshot of the start page")
     if os.path.exists(shot) and shutil.which("tesseract"):
-        large = os.path.join(work, "start-large.png")
-        subprocess.run(["convert", shot, "-resize", "300%", "-colorspace", "Gray", large], check=True)
-        words = subprocess.run(["tesseract", large, "-"], capture_output=True).stdout.decode(errors="replace")
-        check("people" in words.lower() and "Ada" in words, f"tesseract reads the file's name and a value: {words!r}")
+        # The name's line and the data area read apart, so that the theme's tabs and colours do not mislead.
+        name = ocr(shot, "420x30+0+0", work)
+        data = ocr(shot, f"300x110+{left}+{top}", work)
+        check("people" in name.lower(), f"tesseract reads the file's name: {name!r}")
+        check("Ada" in data and "Paris" in data, f"tesseract reads record 1's values: {data!r}")
+
+
+def ocr(shot, area, work):
+    part = os.path.join(work, "part.png")
+    subprocess.run(["convert", shot, "-crop", area, "+repage", "-resize", "300%", "-colorspace", "Gray",
+                    "-normalize", part], check=True)
+    return subprocess.run(["tesseract", part, "-", "--psm", "6"], capture_output=True).stdout.decode(errors="replace")
 
 
 def check_pages(port, database, files, made, work, fields=()):
     crawl = Crawl(port, files, made, work)
-    home, _ = crawl.visit("/", "the homepage")
+    start = start_link(crawl, 1)
     check({"/QVRes/KVRFolder.gif", "/QVRes/KVRLogo.gif", "/QVRes/KVRPower.gif"} <= crawl.checked,
           f"the homepage's images: {sorted(crawl.checked)}")
-    start = [link for link in home.links if link.startswith("QVRes/QVPro?")]
-    check(len(start) == 1, f"one start link: {home.links}")
     if not start:
         return
-    query = dict(urllib.parse.parse_qsl(start[0].partition("?")[2], keep_blank_values=True))
-    check(query.get("-Format") == "ZFormVwCSS.htm" and query.get("-Lay") == "Entry", f"theme 1's start: {query}")
     if not shutil.which("node"):
         print("node is not installed: the pages' links cannot be followed")
         check(False, "node runs the pages' script")
         return
-    check_browser(port, start[0], fields, work)
-    form, links = check_views(crawl, start[0], os.path.basename(database))
+    check_browser(port, start, fields, work)
+    form, links = check_views(crawl, start, os.path.basename(database))
     if not http.failures:
         check_changes(crawl, form, links)
-    print(f"{len(crawl.checked)} assets checked: {sorted(crawl.checked)}", flush=True)
+    print(f"theme 1: {len(crawl.checked)} assets checked: {sorted(crawl.checked)}", flush=True)
+
+
+def start_link(crawl, theme):
+    """The homepage's one start link, to the theme's start page over layout Entry."""
+    home, _ = crawl.visit("/", "the homepage")
+    start = [link for link in home.links if link.startswith("QVRes/QVPro?")]
+    check(len(start) == 1, f"one start link: {home.links}")
+    if not start:
+        return None
+    query = dict(urllib.parse.parse_qsl(start[0].partition("?")[2], keep_blank_values=True))
+    check(query.get("-Format") == THEMES[theme][0] and query.get("-Lay") == "Entry", f"theme {theme}'s start: {query}")
+    return start[0]
+
+
+def check_theme(port, theme, files, made, work, fields):
+    """Another theme's start page: its style sheet linked, every asset at its stored length, and in the
+    form view themes the field boxes at the layout's bounds plus the theme's corner."""
+    crawl = Crawl(port, files, made, work)
+    start = start_link(crawl, theme)
+    if not start:
+        return
+    shown, _ = crawl.visit("/" + start, f"theme {theme}'s start page")
+    sheet = "/QVRes/" + THEMES[theme][1]
+    check(sheet in crawl.checked and "/QVRes/QVP-KVR.js" in crawl.checked, f"theme {theme}: {sorted(crawl.checked)}")
+    if THEMES[theme][0] == "ZFormVwCSS.htm":
+        check_browser(port, start, fields, work, THEMES[theme][2])
+    print(f"theme {theme}: {len(crawl.checked)} assets checked", flush=True)
+
+
+class Host:
+    """The plug-in host serving one database built from the description with the theme's web setup."""
+
+    def __init__(self, args, work, theme):
+        self.args, self.work = args, work
+        self.wine = server.Wine(args, work)
+        self.wine.database = os.path.join(work, "People.TQ5")
+        description = os.path.join(work, "description.txt")
+        with open(args.description) as source, open(description, "w") as out:
+            out.write(re.sub(r"^websetup 1 ", f"websetup {theme} ", source.read(), flags=re.M))
+        builder = os.path.join(here, "..", "..", "..", "app", "hosts", "tests", "build_test_database.sh")
+        subprocess.run([builder, args.wine_run, args.tqdb, self.wine.database, description], env=self.wine.env,
+                       check=True)
+        self.fields = layout_fields([args.wine_run, args.tqdb], server.winpath(self.wine.database))
+        self.stop_file = os.path.join(work, "stop")
+        if os.path.exists(self.stop_file):
+            os.remove(self.stop_file)
+        self.port = http.free_port()
+        self.wine.set_registry(*server.settings(self.port), '"AutoPages"="1"')
+        self.process = self.wine.start(args, "serve", server.winpath(self.stop_file), "shutdown")
+        check(server.wait_listening(self.port, self.process), f"the plug-in listens on port {self.port}")
+
+    def stop(self):
+        dispatch.stop(self.process, self.stop_file)
+        return subprocess.run([self.args.wine_run, self.args.tqdb, "records", server.winpath(self.wine.database)],
+                              env=self.wine.env, capture_output=True).stdout.decode("latin-1")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
 
 
 def main():
@@ -349,30 +423,24 @@ def main():
         parser.add_argument(option, required=True)
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="web-auto-pages-")
-    wine = server.Wine(args, work)
-    wine.database = os.path.join(work, "People.TQ5")
-    builder = os.path.join(here, "..", "..", "..", "app", "hosts", "tests", "build_test_database.sh")
-    subprocess.run([builder, args.wine_run, args.tqdb, wine.database, args.description], env=wine.env, check=True)
-    fields = layout_fields([args.wine_run, args.tqdb], server.winpath(wine.database))
-    stop_file = os.path.join(work, "stop")
-    process = None
+    host = None
     try:
-        port = http.free_port()
-        wine.set_registry(*server.settings(port), '"AutoPages"="1"')
-        process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
-        check(server.wait_listening(port, process), f"the plug-in listens on port {port}")
+        host = Host(args, work, 1)
         if not http.failures:
-            check_pages(port, wine.database, args.files, args.made, work, fields)
-        dispatch.stop(process, stop_file)
-        listed = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(wine.database)], env=wine.env,
-                                capture_output=True).stdout.decode("latin-1")
+            check_pages(host.port, host.wine.database, args.files, args.made, work, host.fields)
+        listed = host.stop()
         check("Lyon" in listed and "Rome" in listed and "Hopper" in listed and "Oslo" in listed and
               "Edsger" not in listed and listed.count("Paris") == 1 and "4 records" in listed,
               f"tqdb records holds the edit, the new record and not the deleted one: {listed!r}")
+        for theme in (2, 3, 4, 6, 7):
+            host = Host(args, work, theme)
+            if not http.failures:
+                check_theme(host.port, theme, args.files, args.made, work, host.fields)
+            host.stop()
     finally:
-        if process and process.poll() is None:
-            process.kill()
-        wine.set_registry()
+        if host:
+            host.kill()
+            host.wine.set_registry()
         shutil.rmtree(work, ignore_errors=True)
     if http.failures:
         print(f"{len(http.failures)} failure(s)")
