@@ -32,7 +32,12 @@ Then the same file in themes 2, 3, 4 (the form view in Wheat, Purple and
 Neutral), 6 (the search page) and 7 (the new-record page): each start page
 links its theme's style sheet, whose Data1 stands at the theme's corner,
 every asset answers at its stored length, and in the form view themes the
-field boxes and the screenshot's words are checked as above.
+field boxes and the screenshot's words are checked as above. Theme 8's
+plain pages carry no script: the table's row link opens record 2's form
+view, whose edit link gives the edit form; sent with a -token holding CR LF
+it answers 302 with no line added, and its Location ("http:" and the
+request), resolved as a browser resolves it, shows the form view; the file
+then holds the new City.
 usage: web_plugin_auto_pages_test.py --wine-run W --program P --modules M --build B --tqdb T
        --description D --files F --made G
 """
@@ -59,8 +64,9 @@ check = http.check
 # Each theme's start page, style sheet and data area's corner (top, left).
 THEMES = {1: ("ZFormVwCSS.htm", "Classic.css", (113, 141)), 2: ("ZFormVwCSS.htm", "Wheat.css", (73, 132)),
           3: ("ZFormVwCSS.htm", "Purple.css", (73, 132)), 4: ("ZFormVwCSS.htm", "Neutral.css", (73, 132)),
-          6: ("ZSearchCSS.htm", "Search.css", (103, 0)), 7: ("ZNewCSS.htm", "Entry.css", (74, 0))}
-CORNERS = {sheet: corner for _, sheet, corner in THEMES.values()}
+          6: ("ZSearchCSS.htm", "Search.css", (103, 0)), 7: ("ZNewCSS.htm", "Entry.css", (74, 0)),
+          8: ("ZTableVw.htm", None, None)}
+CORNERS = {sheet: corner for _, sheet, corner in THEMES.values() if sheet}
 
 
 class PageParts(html.parser.HTMLParser):
@@ -385,6 +391,42 @@ def check_theme(port, theme, files, made, work, fields):
     print(f"theme {theme}: {len(crawl.checked)} assets checked", flush=True)
 
 
+def check_plain(port, files, made, work):
+    """Theme 8's plain pages: the table, a record's form view by its row's link, its edit form sent with a
+    token holding CR LF: the 302 keeps to its own lines and its Location, resolved as a browser does,
+    shows the changed record."""
+    crawl = Crawl(port, files, made, work)
+    start = start_link(crawl, 8)
+    if not start:
+        return
+    table, _ = crawl.visit("/" + start, "theme 8's table view")
+    check(not table.scripts, "no script on the plain pages")
+    rows = [link for link in table.links if "zformvw.htm" in link.lower()]
+    check(len(rows) == 4, f"a form view link for each record: {table.links}")
+    if len(rows) < 2:
+        return
+    record, record_text = crawl.visit(urllib.parse.urljoin("/QVRes/", rows[1]), "theme 8's form view of record 2")
+    check("Grace" in record_text and "Rome" in record_text, "the form view shows record 2")
+    edit_links = [link for link in record.links if "zedit.htm" in link.lower()]
+    check(len(edit_links) == 1, f"the form view's edit link: {record.links}")
+    if not edit_links:
+        return
+    edit, _ = crawl.visit(urllib.parse.urljoin("/QVRes/", edit_links[0]), "theme 8's edit form")
+    fields = form_fields(edit, "", {"City": "Madrid", "-token": "x\r\nX-Injected: 1"})
+    names = [name for name, _ in fields]
+    check({"-db", "-lay", "-format", "-recid", "-modid", "-edit", "City"} <= set(names), f"the edit form: {names}")
+    body = urllib.parse.urlencode([tuple(field) for field in fields], encoding="cp1252")
+    status, headers, _ = http.curl(port, "/QVRes/QVPro", "--data-binary", body, "-H",
+                                   "Content-Type: application/x-www-form-urlencoded")
+    location = headers.get("location", "")
+    check(status == 302 and location.startswith("http:QVPro?") and "x-injected" not in headers,
+          f"the edit's 302: {status} {headers}")
+    # As a browser resolves it against the address the form was sent to.
+    followed = urllib.parse.urlsplit(urllib.parse.urljoin(f"http://127.0.0.1:{port}/QVRes/QVPro", location))
+    shown, shown_text = crawl.visit(followed.path + "?" + followed.query, "after the plain edit")
+    check("[qvp-" not in shown_text.lower() and "Record" in shown_text, "the 302 leads to the form view")
+
+
 class Host:
     """The plug-in host serving one database built from the description with the theme's web setup."""
 
@@ -437,6 +479,11 @@ def main():
             if not http.failures:
                 check_theme(host.port, theme, args.files, args.made, work, host.fields)
             host.stop()
+        host = Host(args, work, 8)
+        if not http.failures:
+            check_plain(host.port, args.files, args.made, work)
+        listed = host.stop()
+        check("Madrid" in listed and "Rome" not in listed, f"the plain edit is in the file: {listed!r}")
     finally:
         if host:
             host.kill()
