@@ -37,7 +37,8 @@ plain pages carry no script: the table's row link opens record 2's form
 view, whose edit link gives the edit form; sent with a -token holding CR LF
 it answers 302 with no line added, and its Location ("http:" and the
 request), resolved as a browser resolves it, shows the form view; the file
-then holds the new City.
+then holds the new City. Theme 5's text pages: a table row's link, as the
+text script follows it in node, opens that record's form view.
 usage: web_plugin_auto_pages_test.py --wine-run W --program P --modules M --build B --tqdb T
        --description D --files F --made G
 """
@@ -65,7 +66,7 @@ check = http.check
 THEMES = {1: ("ZFormVwCSS.htm", "Classic.css", (113, 141)), 2: ("ZFormVwCSS.htm", "Wheat.css", (73, 132)),
           3: ("ZFormVwCSS.htm", "Purple.css", (73, 132)), 4: ("ZFormVwCSS.htm", "Neutral.css", (73, 132)),
           6: ("ZSearchCSS.htm", "Search.css", (103, 0)), 7: ("ZNewCSS.htm", "Entry.css", (74, 0)),
-          8: ("ZTableVw.htm", None, None)}
+          5: ("ZTableVwTxt.htm", None, None), 8: ("ZTableVw.htm", None, None)}
 CORNERS = {sheet: corner for _, sheet, corner in THEMES.values() if sheet}
 
 
@@ -427,6 +428,36 @@ def check_plain(port, files, made, work):
     check("[qvp-" not in shown_text.lower() and "Record" in shown_text, "the 302 leads to the form view")
 
 
+def check_text(port, files, made, work):
+    """Theme 5's text pages: the table, and a row's link as the text script follows it (node) opening
+    that record's form view."""
+    crawl = Crawl(port, files, made, work)
+    start = start_link(crawl, 5)
+    if not start:
+        return
+    table, _ = crawl.visit("/" + start, "theme 5's table view")
+    check("/QVRes/QVP-KVRTxt.js" in crawl.checked, f"the text script: {sorted(crawl.checked)}")
+    rows = [link for link in table.links if "~FormVwTxt.htm" in link]
+    check(len(rows) == 4, f"a form view link for each record: {table.links}")
+    if len(rows) < 3 or not shutil.which("node"):
+        return
+    script = open(os.path.join(files, "QVP-KVRTxt.js"), encoding="cp1252").read()
+    harness = ("var window = {location: {href: ''}, open: function () {}};\n" + script + "\n" +
+               "\n".join(table.scripts) + "\nkvr.go({getAttribute: function () { return %s; }});\n"
+               "console.log(JSON.stringify(window.location.href));\n" % json.dumps(rows[2]))
+    path = os.path.join(work, "text.js")
+    with open(path, "w") as f:
+        f.write(harness)
+    result = subprocess.run(["node", path], capture_output=True)
+    check(result.returncode == 0, f"the text script runs: {result.stderr.decode(errors='replace')}")
+    if result.returncode == 0:
+        address = json.loads(result.stdout)
+        check("~" not in address and "-format=zFormVwTxt.htm" in address, f"the row's address: {address!r}")
+        record, record_text = crawl.visit(urllib.parse.urljoin("/QVRes/", address), "theme 5's form view")
+        check("Alan" in record_text and " of 1 found" in record_text and "Grace" not in record_text,
+              f"the row's link shows record 3 alone: {record_text[record_text.find('<P>'):][:300]!r}")
+
+
 class Host:
     """The plug-in host serving one database built from the description with the theme's web setup."""
 
@@ -479,6 +510,10 @@ def main():
             if not http.failures:
                 check_theme(host.port, theme, args.files, args.made, work, host.fields)
             host.stop()
+        host = Host(args, work, 5)
+        if not http.failures:
+            check_text(host.port, args.files, args.made, work)
+        host.stop()
         host = Host(args, work, 8)
         if not http.failures:
             check_plain(host.port, args.files, args.made, work)

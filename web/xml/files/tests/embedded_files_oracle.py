@@ -15,7 +15,8 @@ input (5-3 shown again, 7 sends skip 6 and maximum 1, 5-7 skip 4 and 3,
 51-60 shown for the last page); kvr.submit's letter in -format and -error;
 the browser check (old browsers to the table families, current ones stay);
 anim's highlight colours; err.display's target, letter and family; the
-redirect script's link for a deletion and for an edit.
+redirect script's link for a deletion and for an edit; the text pages'
+script following an anchor, opening help and sending a form.
 
 Style sheets (headless Chromium, its own CSS parser): every rule of each
 sheet is read (as many CSSOM rules as the sheet's rule lines), HColor is the
@@ -242,6 +243,28 @@ console.log(JSON.stringify(went));""" % json.dumps(action))
         check(out == [expected], "the redirect after %s: %r" % (action, out))
 
 
+def check_text_script(files, probe, work):
+    """The text pages' kvr: "~" in an anchor's address becomes the letter of the current format, a help
+    address opens a window, and submit localises -format and -error; the format comes from our tags."""
+    vars_text = rendered(probe, "-db=people.tq5&-format=ZTableVwTxt.htm&-findall",
+                         open(os.path.join(files, "QVP-KVRTxtVars.js"), encoding="cp1252").read())
+    script = open(os.path.join(files, "QVP-KVRTxt.js"), encoding="cp1252").read()
+    out = run_node(work, STUBS.replace("NAME", '""').replace("VERSION", '""') + script + vars_text + """
+function anchor(address) { return {getAttribute: function () { return address; }}; }
+var followed = kvr.go(anchor('QVPro?-db=x&-format=~FormVwTxt.htm&-find'));
+var helped = kvr.go(anchor('~HelpCSS.htm#table'));
+var form = Form([['-format', '~RedirFormTxt.htm'], ['-error', 'a~Err.htm'], ['Name', '~x']]);
+var submitted = kvr.submit(form);
+console.log(JSON.stringify([followed, helped, window.location.href, opened, submitted, sent]));""")
+    if out:
+        letter = "z"  # the request's format as the page's tags give it back
+        check(out[:3] == [False, False, "QVPro?-db=x&-format=%sFormVwTxt.htm&-find" % letter],
+              "the text link followed: %r" % out[:3])
+        check(out[3][0][0] == letter + "HelpCSS.htm#table" and "width=620" in out[3][0][1], "the help: %r" % out[3])
+        check(out[4] is False and out[5] == [[["-format", letter + "RedirFormTxt.htm"], ["-error", letter + "Err.htm"],
+                                              ["Name", "~x"]]], "the text form sent: %r" % out[4:])
+
+
 def check_style_sheets(sheets, work):
     if not shutil.which("chromium"):
         print("chromium is not installed: the style sheets were not read by a browser")
@@ -302,6 +325,7 @@ def main():
         check_links(files, work)
         check_range_and_forms(files, work)
         check_error_and_redirect(files, work)
+        check_text_script(files, probe, work)
         check_style_sheets(made, work)
         check_images(made)
     finally:
