@@ -2,7 +2,8 @@
 (--remote-debugging-pipe: the browser reads commands on its descriptor 3 and
 writes answers and events on 4, each message JSON ended by a NUL), so the
 tests need no WebSocket package: open a page, wait for its load, evaluate
-an expression in it."""
+an expression in it, follow what a script does, take a screenshot."""
+import base64
 import fcntl
 import json
 import os
@@ -77,6 +78,18 @@ class Chromium:
         self.events.clear()
         self.call("Page.navigate", session=True, url=url)
         self.wait_event("Page.loadEventFired", timeout)
+
+    def follow(self, expression, loads=1, timeout=60):
+        """Runs an expression that leads the page elsewhere and waits for that many loads."""
+        self.events.clear()
+        self.evaluate(expression)
+        for _ in range(loads):
+            self.wait_event("Page.loadEventFired", timeout)
+
+    def screenshot(self, path):
+        data = self.call("Page.captureScreenshot", session=True, format="png")["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
 
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", session=True, expression=expression, returnByValue=True)

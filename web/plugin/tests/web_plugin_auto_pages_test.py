@@ -13,7 +13,10 @@ left in a page and html.parser finds Data1 holding the record's values.
 Headless Chromium (driven over its DevTools pipe) shows the start page with
 each field's DIV at getBoundingClientRect equal to the field's bounds as
 `tqdb layouts` prints them plus Data1's corner; tesseract reads the file's
-name and record 1's values on its screenshot.
+name and record 1's values on its screenshot. In the browser the page's own
+script then goes to the next record, opens its edit page and sends it with
+City Turin: the redirect page's script brings it back to the form view,
+which shows Turin.
 
 Each page's own script is run in node (QVP-KVR.js with the page's values,
 as the browser would) and its links are followed with curl: next shows
@@ -235,7 +238,7 @@ def check_views(crawl, start, name):
     if http.failures:
         return form, links
     second, _ = crawl.visit(links["next"], "next")
-    check("Grace" in second.texts.get("Data1", "") and "Record 2 of 4" in second.texts.get("Info1", ""),
+    check("Turin" in second.texts.get("Data1", "") and "Record 2 of 4" in second.texts.get("Info1", ""),
           f"next shows record 2: {second.texts.get('Data1')!r} {second.texts.get('Info1')!r}")
     table, _ = crawl.visit(links["table"], "table")
     rows = table.texts.get("Data1", "")
@@ -307,20 +310,24 @@ def layout_fields(tqdb_run, database):
             re.finditer(r"object \d+ type 0 bounds (\d+) (\d+) (\d+) (\d+)\r?\n    pen 1 ", listed)]
 
 
-def check_browser(port, start, fields, work, corner=THEMES[1][2]):
+def check_browser(port, start, fields, work, corner=THEMES[1][2], cycle=False):
     """Headless Chromium shows the start page: each field's DIV where the layout puts it plus Data1's
-    corner, and tesseract reads the file's name and a value on its screenshot."""
+    corner, and tesseract reads the file's name and a value on its screenshot. With `cycle`, the page's
+    own script in the browser goes to the next record, opens its edit page and sends it."""
     if not shutil.which("chromium"):
         print("chromium is not installed: the pages were not shown in a browser")
         return
-    url = f"http://127.0.0.1:{port}/{start}"
-    browser = chromium_pipe.Chromium(work)
+    shot = os.path.join(work, "start.png")
+    browser = chromium_pipe.Chromium(work, 1000, 500)
     try:
-        browser.open(url)
+        browser.open(f"http://127.0.0.1:{port}/{start}")
         boxes = browser.evaluate("""Array.prototype.map.call(document.getElementById('Data1').getElementsByTagName('div'),
             function (d) { var r = d.getBoundingClientRect();
                            return [r.top, r.left, r.bottom, r.right, d.textContent.trim()]; })""")
         title = browser.evaluate("document.title")
+        browser.screenshot(shot)
+        if cycle:
+            browser_cycle(browser)
     finally:
         browser.close()
     top, left = corner
@@ -328,16 +335,27 @@ def check_browser(port, start, fields, work, corner=THEMES[1][2]):
     shown = [tuple(round(n) for n in box[:4]) for box in boxes if box[4] in ("Ada", "Paris", "10")]
     check(len(fields) == 3 and shown == expected, f"the field boxes {shown} are the layout's {expected}")
     check(title.lower().startswith("people.tq5"), f"the page's title: {title!r}")
-    common = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", f"--user-data-dir={work}/chromium"]
-    shot = os.path.join(work, "start.png")
-    subprocess.run(common + ["--window-size=1000,500", f"--screenshot={shot}", url], capture_output=True, timeout=120)
-    check(os.path.exists(shot), "Chromium took a screenshot of the start page")
-    if os.path.exists(shot) and shutil.which("tesseract"):
+    if shutil.which("tesseract"):
         # The name's line and the data area read apart, so that the theme's tabs and colours do not mislead.
         name = ocr(shot, "420x30+0+0", work)
         data = ocr(shot, f"300x110+{left}+{top}", work)
         check("people" in name.lower(), f"tesseract reads the file's name: {name!r}")
         check("Ada" in data and "Paris" in data, f"tesseract reads record 1's values: {data!r}")
+
+
+def browser_cycle(browser):
+    """Next, edit and save as the browser runs the pages' scripts: record 2's City becomes Turin."""
+    data = "document.getElementById('Data1').textContent"
+    browser.follow("kvr.go('next')")
+    check("Grace" in browser.evaluate(data), "the browser's next shows record 2")
+    browser.follow("kvr.go('edit')")
+    check(browser.evaluate("document.forms.editForm.elements['-modid'].value") != "", "the edit page's -modid")
+    browser.evaluate("document.forms.editForm.elements['City'].value = 'Turin'")
+    # The form goes to the redirect page, whose script goes on to the record.
+    browser.follow("kvr.submit(document.forms.editForm)", loads=2)
+    shown = browser.evaluate(data)
+    check("Turin" in shown and "Grace" in shown, f"after saving in the browser: {shown!r}")
+    check(browser.evaluate("location.href").lower().find("formvwcss.htm") >= 0, "the browser is back on the form view")
 
 
 def ocr(shot, area, work):
@@ -358,7 +376,7 @@ def check_pages(port, database, files, made, work, fields=()):
         print("node is not installed: the pages' links cannot be followed")
         check(False, "node runs the pages' script")
         return
-    check_browser(port, start, fields, work)
+    check_browser(port, start, fields, work, cycle=True)
     form, links = check_views(crawl, start, os.path.basename(database))
     if not http.failures:
         check_changes(crawl, form, links)
@@ -502,7 +520,7 @@ def main():
         if not http.failures:
             check_pages(host.port, host.wine.database, args.files, args.made, work, host.fields)
         listed = host.stop()
-        check("Lyon" in listed and "Rome" in listed and "Hopper" in listed and "Oslo" in listed and
+        check("Lyon" in listed and "Turin" in listed and "Rome" not in listed and "Hopper" in listed and "Oslo" in listed and
               "Edsger" not in listed and listed.count("Paris") == 1 and "4 records" in listed,
               f"tqdb records holds the edit, the new record and not the deleted one: {listed!r}")
         for theme in (2, 3, 4, 6, 7):
