@@ -15,8 +15,9 @@ each field's DIV at getBoundingClientRect equal to the field's bounds as
 `tqdb layouts` prints them plus Data1's corner; tesseract reads the file's
 name and record 1's values on its screenshot. In the browser the page's own
 script then goes to the next record, opens its edit page and sends it with
-City Turin: the redirect page's script brings it back to the form view,
-which shows Turin.
+a City holding script, markup and a tag: the redirect page's script brings
+it back to the form view, which shows that City as text (no element made,
+the title unchanged).
 
 Each page's own script is run in node (QVP-KVR.js with the page's values,
 as the browser would) and its links are followed with curl: next shows
@@ -70,6 +71,8 @@ THEMES = {1: ("ZFormVwCSS.htm", "Classic.css", (113, 141)), 2: ("ZFormVwCSS.htm"
           3: ("ZFormVwCSS.htm", "Purple.css", (73, 132)), 4: ("ZFormVwCSS.htm", "Neutral.css", (73, 132)),
           6: ("ZSearchCSS.htm", "Search.css", (103, 0)), 7: ("ZNewCSS.htm", "Entry.css", (74, 0)),
           5: ("ZTableVwTxt.htm", None, None), 8: ("ZTableVw.htm", None, None)}
+# What the browser saves as record 2's City: script, markup and a tag, all of which must stay text.
+HOSTILE_CITY = "Turin');document.title=1;('<b>[qvp-field: Name]</b>"
 CORNERS = {sheet: corner for _, sheet, corner in THEMES.values() if sheet}
 
 
@@ -136,7 +139,8 @@ def page(port, path, what, *options):
     text = body.decode("cp1252", errors="replace")
     check(status == 200 and headers.get("content-type", "").startswith("text/html"),
           f"{what}: {status} {headers.get('content-type')} {text[:200]!r}")
-    check("[qvp-" not in text.lower(), f"{what}: every tag was rendered: {text[text.lower().find('[qvp-'):][:80]!r}")
+    rest = text.replace("[qvp-field: Name]", "")  # the saved value, shown as text
+    check("[qvp-" not in rest.lower(), f"{what}: every tag was rendered: {rest[rest.lower().find('[qvp-'):][:80]!r}")
     parts = PageParts()
     parts.feed(text)
     return parts, text
@@ -350,11 +354,14 @@ def browser_cycle(browser):
     check("Grace" in browser.evaluate(data), "the browser's next shows record 2")
     browser.follow("kvr.go('edit')")
     check(browser.evaluate("document.forms.editForm.elements['-modid'].value") != "", "the edit page's -modid")
-    browser.evaluate("document.forms.editForm.elements['City'].value = 'Turin'")
+    browser.evaluate("document.forms.editForm.elements['City'].value = %s" % json.dumps(HOSTILE_CITY))
     # The form goes to the redirect page, whose script goes on to the record.
     browser.follow("kvr.submit(document.forms.editForm)", loads=2)
     shown = browser.evaluate(data)
-    check("Turin" in shown and "Grace" in shown, f"after saving in the browser: {shown!r}")
+    check(HOSTILE_CITY in shown and "Grace" in shown, f"after saving in the browser: {shown!r}")
+    check(browser.evaluate("document.getElementById('Data1').getElementsByTagName('b').length") == 0 and
+          browser.evaluate("document.title").lower().startswith("people.tq5"),
+          "the saved value stays text: no markup, the title unchanged")
     check(browser.evaluate("location.href").lower().find("formvwcss.htm") >= 0, "the browser is back on the form view")
 
 
