@@ -30,7 +30,7 @@ class Chromium:
             preexec_fn=descriptors, pass_fds=(3, 4), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for fd in (to_browser_read, from_browser_write, high_read, high_write):
             os.close(fd)
-        self._next, self._buffer, self.events = 0, b"", []
+        self._next, self._buffer, self.events, self.session = 0, b"", [], None
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         self.call("Page.enable", session=True)
@@ -47,7 +47,14 @@ class Chromium:
                 raise EOFError("Chromium closed its pipe")
             self._buffer += chunk
         text, _, self._buffer = self._buffer.partition(b"\0")
-        return json.loads(text)
+        message = json.loads(text)
+        if message.get("method") == "Page.javascriptDialogOpening":
+            # A page's alert would stop it: it is answered as a user would, and kept among the events.
+            self._next += 1
+            os.write(self._to_browser, json.dumps({"id": self._next, "sessionId": self.session,
+                                                   "method": "Page.handleJavaScriptDialog",
+                                                   "params": {"accept": True}}).encode() + b"\0")
+        return message
 
     def call(self, method, session=False, timeout=60, **params):
         self._next += 1

@@ -40,8 +40,9 @@ field boxes and the screenshot's words are checked as above. Theme 8's
 plain pages carry no script: the table's row link opens record 2's form
 view, whose edit link gives the edit form; sent with a -token holding CR LF
 it answers 302 with no line added, and its Location ("http:" and the
-request), resolved as a browser resolves it, shows the form view; the file
-then holds the new City. Theme 5's text pages: a table row's link, as the
+request), resolved as a browser resolves it, shows the form view; the same
+form sent by Chromium is followed through its 302 by the browser itself, and
+the file then holds the City it sent. Theme 5's text pages: a table row's link, as the
 text script follows it in node, opens that record's form view.
 usage: web_plugin_auto_pages_test.py --wine-run W --program P --modules M --build B --tqdb T
        --description D --files F --made G
@@ -451,6 +452,18 @@ def check_plain(port, files, made, work):
     followed = urllib.parse.urlsplit(urllib.parse.urljoin(f"http://127.0.0.1:{port}/QVRes/QVPro", location))
     shown, shown_text = crawl.visit(followed.path + "?" + followed.query, "after the plain edit")
     check("[qvp-" not in shown_text.lower() and "Record" in shown_text, "the 302 leads to the form view")
+    if shutil.which("chromium"):
+        # The browser follows the 302 itself after sending the form.
+        browser = chromium_pipe.Chromium(work)
+        try:
+            browser.open(f"http://127.0.0.1:{port}" + urllib.parse.urljoin("/QVRes/", edit_links[0]))
+            browser.evaluate("document.forms[0].elements['City'].value = 'Bilbao'")
+            browser.follow("document.forms[0].querySelector('input[type=submit]').click()")
+            address, body = browser.evaluate("location.href"), browser.evaluate("document.body.textContent")
+        finally:
+            browser.close()
+        check("zformvw.htm" in address.lower() and "Record" in body and "Bilbao" not in address,
+              f"the browser followed the 302 to the form view: {address!r} {body[:120]!r}")
 
 
 def check_text(port, files, made, work):
@@ -543,7 +556,7 @@ def main():
         if not http.failures:
             check_plain(host.port, args.files, args.made, work)
         listed = host.stop()
-        check("Madrid" in listed and "Rome" not in listed, f"the plain edit is in the file: {listed!r}")
+        check("Bilbao" in listed and "Rome" not in listed, f"the plain edit is in the file: {listed!r}")
     finally:
         if host:
             host.kill()
