@@ -8,7 +8,8 @@ equal to its bytes, and those bytes are the file as written in web/xml/files
 or as made by its scripts at build time (the stored length). Each script
 passes `node --check`, each image ImageMagick's `identify` at its size, the
 style sheet places Data1 at the theme's corner (113, 141). No "[qvp-" tag is
-left in a page and html.parser finds Data1 holding the record's values.
+left in a page, every link naming a page names it with the language letter,
+and html.parser finds Data1 holding the record's values.
 
 Headless Chromium (driven over its DevTools pipe) shows the start page with
 each field's DIV at getBoundingClientRect equal to the field's bounds as
@@ -166,6 +167,10 @@ class Crawl:
 
     def visit(self, path, what, *options):
         parts, text = page(self.port, path, what, *options)
+        # Every link that names a page names it with the language letter (or "~" for the script to fill in).
+        for link in parts.links:
+            formats = [v for k, v in urllib.parse.parse_qsl(link.partition("?")[2]) if k.lower() == "-format"]
+            check(all(f[:1] in ("z", "Z", "~") for f in formats), f"{what}: a link without the letter: {link!r}")
         folder = path.partition("?")[0].rpartition("/")[0] + "/"
         for asset in sorted({urllib.parse.urljoin(folder, asset) for asset in parts.assets} - self.checked):
             self.checked.add(asset)
