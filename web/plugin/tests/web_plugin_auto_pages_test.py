@@ -9,7 +9,9 @@ or as made by its scripts at build time (the stored length). Each script
 passes `node --check`, each image ImageMagick's `identify` at its size, the
 style sheet places Data1 at the theme's corner (113, 141). No "[qvp-" tag is
 left in a page, every link naming a page names it with the language letter,
-and html.parser finds Data1 holding the record's values.
+html5lib (when installed) reports nothing but the pages' legacy markup (the
+HTML 4.01 document type, bare "&" between a link's arguments), and
+html.parser finds Data1 holding the record's values.
 
 Headless Chromium (driven over its DevTools pipe) shows the start page with
 each field's DIV at getBoundingClientRect equal to the field's bounds as
@@ -137,15 +139,40 @@ class PageParts(html.parser.HTMLParser):
 
 
 def page(port, path, what, *options):
+    """A page's parts and text: 200 as HTML, every tag rendered, no markup error beyond the legacy ones."""
     status, headers, body = http.curl(port, path, *options)
     text = body.decode("cp1252", errors="replace")
     check(status == 200 and headers.get("content-type", "").startswith("text/html"),
           f"{what}: {status} {headers.get('content-type')} {text[:200]!r}")
     rest = text.replace("[qvp-field: Name]", "")  # the saved value, shown as text
     check("[qvp-" not in rest.lower(), f"{what}: every tag was rendered: {rest[rest.lower().find('[qvp-'):][:80]!r}")
+    if headers.get("content-type", "").startswith("text/html"):
+        errors = markup_errors(text)
+        check(errors <= LEGACY_MARKUP, f"{what}: html5lib finds {sorted(errors - LEGACY_MARKUP)}")
+        page.legacy |= errors
     parts = PageParts()
     parts.feed(text)
     return parts, text
+
+
+# What html5lib says of the legacy markup the pages keep: their HTML 4.01 document type, and the bare "&"
+# between a link's arguments in attribute values. Anything else it reports is a fault of a page.
+LEGACY_MARKUP = {"unknown-doctype", "expected-named-entity"}
+try:
+    import html5lib
+except ImportError:
+    html5lib = None
+
+
+def markup_errors(text):
+    if html5lib is None:
+        return set()
+    parser = html5lib.HTMLParser(strict=False)
+    parser.parse(text)
+    return {code for _, code, _ in parser.errors}
+
+
+page.legacy = set()
 
 
 def stored_bytes(name, files, made):
@@ -567,6 +594,7 @@ def main():
             host.kill()
             host.wine.set_registry()
         shutil.rmtree(work, ignore_errors=True)
+    print("html5lib: " + (f"reported {sorted(page.legacy)}" if html5lib else "not installed"))
     if http.failures:
         print(f"{len(http.failures)} failure(s)")
         return 1

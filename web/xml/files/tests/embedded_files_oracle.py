@@ -18,7 +18,8 @@ anim's highlight colours; err.display's target, letter and family; the
 redirect script's link for a deletion and for an edit; the text pages'
 script following an anchor, opening help and sending a form.
 
-Style sheets (headless Chromium, its own CSS parser): every rule of each
+Style sheets (tinycss2, when installed: every rule and declaration read
+without an error; headless Chromium, its own CSS parser): every rule of each
 sheet is read (as many CSSOM rules as the sheet's rule lines), HColor is the
 first rule, and a page of the sheet places Data1's corner at the theme's
 top and left (Classic 113/141, Wheat, Purple and Neutral 73/132, Search
@@ -265,6 +266,25 @@ console.log(JSON.stringify([followed, helped, window.location.href, opened, subm
                                               ["Name", "~x"]]], "the text form sent: %r" % out[4:])
 
 
+def check_css_syntax(sheets):
+    """tinycss2 (when installed) reads every rule and declaration of each sheet without an error."""
+    try:
+        import tinycss2
+    except ImportError:
+        print("tinycss2 is not installed: the style sheets' syntax was not read by it")
+        return
+    for name in CORNERS:
+        rules = tinycss2.parse_stylesheet(open(os.path.join(sheets, name), encoding="cp1252").read(),
+                                          skip_whitespace=True, skip_comments=True)
+        errors = [r.message for r in rules if r.type == "error"]
+        for rule in rules:
+            if rule.type == "qualified-rule":
+                errors += [d.message for d in tinycss2.parse_declaration_list(rule.content, skip_whitespace=True,
+                                                                              skip_comments=True) if d.type == "error"]
+        check(not errors and len(rules) > len(IDENTIFIERS), "%s: tinycss2 reads %d rules, errors %r" %
+              (name, len(rules), errors[:3]))
+
+
 def check_style_sheets(sheets, work):
     if not shutil.which("chromium"):
         print("chromium is not installed: the style sheets were not read by a browser")
@@ -326,6 +346,7 @@ def main():
         check_range_and_forms(files, work)
         check_error_and_redirect(files, work)
         check_text_script(files, probe, work)
+        check_css_syntax(made)
         check_style_sheets(made, work)
         check_images(made)
     finally:
