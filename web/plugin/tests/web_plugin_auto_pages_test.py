@@ -10,14 +10,18 @@ passes `node --check`, each image ImageMagick's `identify` at its size, the
 style sheet places Data1 at the theme's corner (113, 141). No "[qvp-" tag is
 left in a page, every link naming a page names it with the language letter,
 html5lib (when installed) reports nothing but the pages' legacy markup (the
-HTML 4.01 document type, bare "&" between a link's arguments), and
+HTML 4.01 document type, bare "&" between a link's arguments, a button's
+handlers without a blank between them), and
 html.parser finds Data1 holding the record's values.
 
 Headless Chromium (driven over its DevTools pipe) shows the start page with
 each field's DIV at getBoundingClientRect equal to the field's bounds as
 `tqdb layouts` prints them plus Data1's corner; tesseract reads the file's
-name and record 1's values on its screenshot. In the browser the page's own
-script then goes to the next record, opens its edit page and sends it with
+name and record 1's values on its screenshot. The layout's go-to-layout
+button, its layout name (quotes, "<", "&") escaped in its handler, opens
+the second layout when clicked, after which the form link names it and the table link still names
+the table view's layout. In the browser the page's own script then goes to
+the next record, opens its edit page and sends it with
 a City holding script, markup and a tag: the redirect page's script brings
 it back to the form view, which shows that City as text (no element made,
 the title unchanged).
@@ -75,6 +79,8 @@ THEMES = {1: ("ZFormVwCSS.htm", "Classic.css", (113, 141)), 2: ("ZFormVwCSS.htm"
           3: ("ZFormVwCSS.htm", "Purple.css", (73, 132)), 4: ("ZFormVwCSS.htm", "Neutral.css", (73, 132)),
           6: ("ZSearchCSS.htm", "Search.css", (103, 0)), 7: ("ZNewCSS.htm", "Entry.css", (74, 0)),
           5: ("ZTableVwTxt.htm", None, None), 8: ("ZTableVw.htm", None, None)}
+# The second layout's name, reached by the first layout's button.
+LAYOUT_2 = "W'\"<&"
 # What the browser saves as record 2's City: script, markup and a tag, all of which must stay text.
 HOSTILE_CITY = "Turin');document.title=1;('<b>[qvp-field: Name]</b>"
 CORNERS = {sheet: corner for _, sheet, corner in THEMES.values() if sheet}
@@ -155,9 +161,10 @@ def page(port, path, what, *options):
     return parts, text
 
 
-# What html5lib says of the legacy markup the pages keep: their HTML 4.01 document type, and the bare "&"
-# between a link's arguments in attribute values. Anything else it reports is a fault of a page.
-LEGACY_MARKUP = {"unknown-doctype", "expected-named-entity"}
+# What html5lib says of the legacy markup the pages keep: their HTML 4.01 document type, the bare "&"
+# between a link's arguments in attribute values, and a go-to-layout button's onMouseOver written right
+# after its onClick's quote. Anything else it reports is a fault of a page.
+LEGACY_MARKUP = {"unknown-doctype", "expected-named-entity", "unexpected-character-after-attribute-value"}
 try:
     import html5lib
 except ImportError:
@@ -341,8 +348,9 @@ def check_changes(crawl, form, links):
 
 
 def layout_fields(tqdb_run, database):
-    """The field objects of `tqdb layouts`: (top, left, bottom, right) each, in stored order."""
+    """The field objects of the first layout as `tqdb layouts` lists them: (top, left, bottom, right) each."""
     listed = subprocess.run(tqdb_run + ["layouts", database], capture_output=True).stdout.decode("latin-1")
+    listed = listed.split("\nlayout 2 ")[0]
     return [tuple(int(n) for n in m.groups()) for m in
             re.finditer(r"object \d+ type 0 bounds (\d+) (\d+) (\d+) (\d+)\r?\n    pen 1 ", listed)]
 
@@ -364,7 +372,7 @@ def check_browser(port, start, fields, work, corner=THEMES[1][2], cycle=False):
         title = browser.evaluate("document.title")
         browser.screenshot(shot)
         if cycle:
-            browser_cycle(browser)
+            browser_cycle(browser, f"http://127.0.0.1:{port}/{start}")
     finally:
         browser.close()
     top, left = corner
@@ -380,9 +388,21 @@ def check_browser(port, start, fields, work, corner=THEMES[1][2], cycle=False):
         check("Ada" in data and "Paris" in data, f"tesseract reads record 1's values: {data!r}")
 
 
-def browser_cycle(browser):
-    """Next, edit and save as the browser runs the pages' scripts: record 2's City becomes Turin."""
+def browser_cycle(browser, start_url):
+    """The go-to-layout button, then next, edit and save as the browser runs the pages' scripts."""
     data = "document.getElementById('Data1').textContent"
+    handler = browser.evaluate("document.querySelector('[onclick*=gotolay]').getAttribute('onclick')")
+    check(handler == "kvr.gotolay('W\\x27\\x22\\x3C\\x26')", f"the button's handler: {handler!r}")
+    browser.follow("document.querySelector('[onclick*=gotolay]').click()")
+    wide = browser.evaluate("""Array.prototype.map.call(document.getElementById('Data1').getElementsByTagName('div'),
+        function (d) { return [d.textContent.trim(), d.getBoundingClientRect().width]; })""")
+    check(["Ada", 290] in wide, f"the button opens the second layout (Name 290 wide): {wide}")
+    check(browser.evaluate("document.title").lower().startswith("people.tq5"), "the layout's name changed nothing")
+    form = dict(urllib.parse.parse_qsl(browser.evaluate("kvr.link('form')").partition("?")[2]))
+    table = dict(urllib.parse.parse_qsl(browser.evaluate("kvr.link('table')").partition("?")[2]))
+    check(form.get("-lay", "").lower() == LAYOUT_2.lower() and table.get("-lay", "").lower() == "entry",
+          f"after the button the form link names it, the table link still Entry: {form} {table}")
+    browser.open(start_url)
     browser.follow("kvr.go('next')")
     check("Grace" in browser.evaluate(data), "the browser's next shows record 2")
     browser.follow("kvr.go('edit')")
