@@ -24,18 +24,18 @@ def places(top, left):
     side = left >= 100  # a column of tabs beside the data area
     at = {}
     at["DB1"] = (8, 8, 400)
-    at["BtnH1"], at["BtnH2"], at["BtnH3"] = (8, 560, 50), (8, 620, 50), (8, 680, 50)
+    at["BtnH1"], at["BtnH2"], at["BtnH3"] = (8, 800, 50), (8, 860, 50), (8, 920, 50)
     at["Info1"] = (32, 8 + (left if side else 0), 500)
     for i in range(1, 13):
         if i > 1:
             at["Info%d" % i] = (top + 420 + 20 * (i - 2), left + 8, 500)
     for i in range(1, 6):
         at["Tab%d" % i] = (top + 28 * (i - 1), 8, left - 24) if side else (top - 26, 8 + 84 * (i - 1), 80)
-    tab_row_end = 8 if side else 8 + 84 * 4 + 80
+    # The command buttons share one row of four places: no page shows two buttons whose numbers differ
+    # by a multiple of four (the form view 1-4, edit 5-6, new 7, 8 and 6, delete 9 and 6, ...).
+    buttons_left = left + 8 if side else 8 + 84 * 5 + 12
     for i in range(1, 24):
-        row, column = divmod(i - 1, 6)
-        at["Btn%d" % i] = (52 + 22 * row if top >= 100 else 52, max(tab_row_end, left) + 8 + 96 * column, 90) \
-            if top >= 100 or i <= 6 else (top + 460 + 22 * row, left + 8 + 96 * column, 90)
+        at["Btn%d" % i] = (52 if top >= 100 else 48, buttons_left + 124 * ((i - 1) % 4), 120)
     buttons_top = 8 if top < 100 else 80
     at["BtnP1"], at["BtnN1"] = (buttons_top, 420, 24), (buttons_top, 448, 24)
     at["RngTxt1"], at["RngFld1"], at["BtnR1"] = (buttons_top + 2, 486, 80), (buttons_top, 566, 70), (buttons_top, 640, 30)
