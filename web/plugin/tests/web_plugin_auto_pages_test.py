@@ -5,7 +5,8 @@ in the Classic theme (1). From "/" the homepage's start link opens the form
 view of record 1; a crawler then fetches every style sheet, script and
 image the page names under "/QVRes": each answers 200 with a Content-Length
 equal to its bytes, and those bytes are the file as written in web/xml/files
-or as made by its scripts at build time (the stored length). Each script
+or as made by its scripts at build time (the stored length), in any
+capitals of its name. Each script
 passes `node --check`, each image ImageMagick's `identify` at its size, the
 style sheet places Data1 at the theme's corner (113, 141). No "[qvp-" tag is
 left in a page, every link naming a page names it with the language letter,
@@ -276,6 +277,9 @@ def check_views(crawl, start, name):
     check(all(value in form.texts.get("Data1", "") for value in ("Ada", "Paris", "10")),
           f"Data1 shows record 1: {text[text.find('Data1'):][:300]!r}")
     check("Record 1 of 4" in form.texts.get("Info1", ""), f"Info1: {form.texts.get('Info1')!r}")
+    for asked in ("/QVRes/qvp-kvr.js", "/QVRes/QVP-KVR.JS"):
+        _, _, body = http.curl(crawl.port, asked)
+        check(body == stored_bytes("QVP-KVR.js", crawl.files, crawl.made), f"{asked} is the same file in any capitals")
     check({"/QVRes/Classic.css", "/QVRes/QVP-KVR.js", "/QVRes/BtnN_up.gif", "/QVRes/BtnP_up.gif"} <= crawl.checked,
           f"the page names its style sheet, script and images: {form.assets}")
     links = crawl.links(form, ["next", "table", "edit", "search", "sort", "newRec", "help"])
