@@ -161,6 +161,12 @@ const uint8_t* FindLanguageResource(LPCSTR name, size_t* length) { return FindDa
 
 const uint8_t* GetPluginResource(LPCSTR name, size_t* length) { return FindDataResource(gPlugin, name, length); }
 
+const uint8_t* FindEmbeddedFile(const std::string& name, char configured, size_t* length) {
+  const uint8_t* data = nullptr;
+  if ((SelectLanguage('?', configured) & 0xffff) == 0) data = FindLanguageResource(name.c_str(), length);
+  return data ? data : GetPluginResource(name.c_str(), length);
+}
+
 bool GetLanguageListString(std::string& out, int list, int n, char configured) {
   out.clear();
   if (list < kFirstLocalisedList || list > kLastLocalisedList) return false;

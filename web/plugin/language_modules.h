@@ -46,6 +46,9 @@ char SelectedLanguageLetter();
 // lookup finds nothing while no module is selected.
 const uint8_t* FindLanguageResource(LPCSTR name, size_t* length);
 const uint8_t* GetPluginResource(LPCSTR name, size_t* length);
+// A built-in page or embedded web file by its resource name: the configured
+// language's module first, then the plug-in itself; null when neither has it.
+const uint8_t* FindEmbeddedFile(const std::string& name, char configured, size_t* length);
 
 // Entry n of a localised option list (23006 find operators, 23007 sort
 // orders, 23008 actions) of the configured language; the plug-in's own list

@@ -133,10 +133,7 @@ PageSources MakeTetherPageSources(Tether& tether) {
   };
   sources.readBuiltInPage = [&tether](const std::string& name, CharBuffer& text) {
     size_t length = 0;
-    const uint8_t* data = nullptr;
-    if ((SelectLanguage('?', tether.settings.languageLetter) & 0xffff) == 0)
-      data = FindLanguageResource(name.c_str(), &length);
-    if (!data) data = GetPluginResource(name.c_str(), &length);
+    const uint8_t* data = FindEmbeddedFile(name, tether.settings.languageLetter, &length);
     if (!data) return false;
     text.SetLength(0);
     text.AppendBytes(reinterpret_cast<const char*>(data), int(length));

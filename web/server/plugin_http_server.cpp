@@ -5,10 +5,12 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cctype>
 #include <memory>
 
 #include "http_router.h"
 #include "http_server.h"
+#include "language_modules.h"
 #include "mail_client.h"
 #include "plugin_call_block.h"
 #include "string_lists.h"
@@ -114,6 +116,17 @@ void ReadSettings(PluginServer& plugin, Tether& application) {
 RouterSeams MakeRouterSeams(PluginServer& plugin) {
   RouterSeams seams;
   seams.open_web_file = OpenModuleWebFile;
+  // "/QVRes/NAME": the embedded file of that name (in any capitals), served at its stored length.
+  seams.find_resource = [&plugin](const std::string& name, std::string& bytes) {
+    if (!plugin.application || name.empty() || name.find_first_of("/\\") != std::string::npos) return false;
+    std::string resource = name;
+    for (char& c : resource) c = char(std::toupper(static_cast<unsigned char>(c)));
+    size_t length = 0;
+    const uint8_t* data = FindEmbeddedFile(resource, plugin.application->settings.languageLetter, &length);
+    if (!data) return false;
+    bytes.assign(reinterpret_cast<const char*>(data), length);
+    return true;
+  };
   seams.reply_status_text = [&plugin] { return plugin.server.GetReplyStatusText(); };
   seams.reply_body_length = [&plugin] { return plugin.server.GetReplyBodyLength(); };
   seams.log_access = [&plugin](const std::string& line) {

@@ -148,6 +148,14 @@ int16_t FormatPages::LoadFormatFile(const CharBuffer& fieldName, const CharBuffe
                                                 name.substr(name.size() - 4) == ".TQ5");
     return database ? kDatabaseFileRefused : kFormatUnreadable;
   }
+  // Requests under the embedded files' folder take their formats from the
+  // language module and the plug-in's own files, never from the Web folder.
+  if (folder == kQVResFolder) {
+    std::string name = Text(fileName);
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (!sources_.readBuiltInPage || !sources_.readBuiltInPage(name, text)) return kFormatUnreadable;
+    return text.IsEmpty() ? kFormatUnreadable : int16_t(kWebNoError);
+  }
   if (!sources_.readWebFile) return kFormatUnreadable;
   return sources_.readWebFile(Text(fileName), folder, text);
 }

@@ -5,7 +5,9 @@
 // ranges), the page of the kind in the Web folder's "Error/" folder, the
 // built-in page of the configured language, and last the short "internal
 // resources missing" page. Files and built-in pages come through
-// PageSources, so the path runs natively over test files.
+// PageSources, so the path runs natively over test files. A request under
+// the folder "/QVRes" (automatic web publishing) reads its format, error and
+// included files as built-in files, by their names in capitals.
 //
 // A format file name that could leave the Web folder ("..", a drive or any
 // ":" or "\"), or that names a database file (".tq5"), is never read: the
@@ -30,7 +32,8 @@ struct PageSources {
   // Reads a file of the Web folder by its name relative to a request folder
   // ("" for the folder itself): 0, or -1 (no such file), -50 (empty).
   std::function<int16_t(const std::string& name, const std::string& folder, CharBuffer& text)> readWebFile;
-  // Reads a built-in page by its name (language letter first); false when none.
+  // Reads a built-in page or embedded file by its name (a page's language
+  // letter first); false when none.
   std::function<bool(const std::string& name, CharBuffer& text)> readBuiltInPage;
   // The configured language letter ('Z' the built-in language).
   std::function<char()> languageLetter;

@@ -6,12 +6,14 @@
 // folder's "Error/" page, the built-in page of the language letter, and the
 // "internal resources missing" page. A client leaving ends in a drop. The
 // built-in homepage: its templates around a start link for a shared file.
-// The request's mail: its format rendered over the found records, "field:"
+// Under "/QVRes" the format, its includes and -error come from the built-in
+// files by their names in capitals, never from the Web folder. The request's mail: its format rendered over the found records, "field:"
 // recipients and subject fetched with the page's fields, the message in the
 // Windows character set; read after the action when no page format was;
 // a mail format that cannot be read logs 952 and sends nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -65,6 +67,25 @@ TEST_F(PagePath, FormatFileRendersWithItsHeader) {
             "Person 1;Person 2;Person 3;");
   EXPECT_EQ(reads, std::vector<std::string>{"/shop|list.htm"});
   EXPECT_FALSE(pages.RenderPage(page.request, *result, header, reply));  // the tree was emptied
+}
+
+TEST_F(PagePath, RequestsUnderQVResTakeEmbeddedFiles) {
+  folder = "/QVRes";
+  // A Web folder file of the same name is never read in its place.
+  webFiles["zformvwcss.htm"] = "from the web folder";
+  builtIn["ZFORMVWCSS.HTM"] = "[qvp-record][qvp-field: name] [/qvp-record][qvp-include: QVP-KVRVars.js]";
+  builtIn["QVP-KVRVARS.JS"] = "vars of [qvp-currentrecordcount]";
+  EXPECT_EQ(BodyOf(RenderFormat("zformvwcss.htm")), "Person 1 Person 2 Person 3 vars of 3");
+  EXPECT_EQ(reads, (std::vector<std::string>{"built-in|ZFORMVWCSS.HTM", "built-in|QVP-KVRVARS.JS"}));
+  // -error names an embedded page too; a name that is none gives format-not-found, the Web folder unread.
+  builtIn["ZERR.HTM"] = "error [qvp-currenterror]";
+  page.request.errorFormatFileName = "zerr.htm";
+  EXPECT_EQ(BodyOf(ErrorPage(kWebNoRecordsFound)), "error 401");
+  reads.clear();
+  builtIn["ZNOFORMAT.HTM"] = "no format";
+  EXPECT_EQ(BodyOf(RenderFormat("list.htm")), "no format");
+  EXPECT_EQ(std::count(reads.begin(), reads.end(), std::string("/QVRes|list.htm")), 0);
+  EXPECT_EQ(reads.front(), "built-in|LIST.HTM");
 }
 
 TEST_F(PagePath, ConditionsNoteTheFieldsOfEveryComparison) {

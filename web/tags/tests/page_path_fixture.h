@@ -1,6 +1,6 @@
 // The dispatcher's page path over files held in memory: a FormatPages with
 // Web folder files and built-in pages from maps (every read recorded), the
-// request folder "/shop", and helpers that render a format or an error page.
+// request folder "/shop" (or `folder`), and helpers that render a format or an error page.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@ struct PagePath : ::testing::Test {
   std::map<std::string, std::string> webFiles, builtIn;
   std::vector<std::string> reads;
   char letter = 'Z';
+  std::string folder = "/shop";
   WebHost* host = &page.host;
   std::unique_ptr<WebResultSet> result = std::make_unique<WebResultSet>(page.host);
   FormatPages pages{host, nullptr, page.services, Sources(), page.request, result};
@@ -33,13 +34,14 @@ struct PagePath : ::testing::Test {
       return found->second.empty() ? -50 : 0;
     };
     sources.readBuiltInPage = [this](const std::string& name, CharBuffer& text) {
+      reads.push_back("built-in|" + name);
       const auto found = builtIn.find(name);
       if (found == builtIn.end()) return false;
       text = found->second.c_str();
       return true;
     };
     sources.languageLetter = [this] { return letter; };
-    sources.requestFolder = [] { return std::string("/shop"); };
+    sources.requestFolder = [this] { return folder; };
     return sources;
   }
   std::string ErrorPage(int32_t status) {
