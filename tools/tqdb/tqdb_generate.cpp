@@ -27,6 +27,7 @@
 #include "themes_file.h"
 #include "tqdb_engine.h"
 #include "tqdb_fields.h"
+#include "tqdb_report_work.h"
 #include "window_layout.h"
 
 namespace tqdb {
@@ -89,7 +90,7 @@ bool ParseThemeChoice(const std::string& text, std::string* path, int32_t* posit
 }  // namespace
 
 int GenerateLayout(const std::string& path, const std::vector<std::string>& arguments) {
-  const char* usage = "generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION]";
+  const char* usage = "generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION] [--work FILE]";
   if (arguments.empty()) return Fail(usage);
   const int kind = std::atoi(arguments[0].c_str());
   std::string start;
@@ -97,8 +98,10 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
   uint8_t order = assistant::kCreationOrder;
   std::string themePath;
   int32_t themePosition = -1;
+  std::string workPath;
   for (size_t i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == "--grid" && i + 1 < arguments.size()) grid = int16_t(std::atoi(arguments[++i].c_str()));
+    else if (arguments[i] == "--work" && i + 1 < arguments.size()) workPath = arguments[++i];
     else if (arguments[i] == "--order" && i + 1 < arguments.size()) order = uint8_t(std::atoi(arguments[++i].c_str()) & 3);
     else if (arguments[i] == "--theme" && i + 1 < arguments.size()) {
       if (!ParseThemeChoice(arguments[++i], &themePath, &themePosition)) return Fail(usage);
@@ -118,6 +121,9 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
     std::memcpy(name + 1, start.data(), name[0]);
     if (core::IsFieldNameFree(fields, name, startKey)) return Fail("no field " + start);
   }
+  WorkDescription work;
+  std::string problem;
+  if (!workPath.empty() && !ReadWorkDescription(workPath, fields, &work, &problem)) return Fail(problem);
   GenerationSetup setup(slot);
   assistant::LayoutTheme theme(setup.themeDocument.get());
   if (!themePath.empty()) {
@@ -130,17 +136,27 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
   uint8_t key[8] = {};
   const bool newLayout = kind >= assistant::kStandardForm && kind <= assistant::kTableForm;
   if (newLayout) {
-    const std::string name = "Layout #" + std::to_string(layout::CountLayouts(slot) + 1);
+    const std::string name = !work.name.empty() ? work.name : "Layout #" + std::to_string(layout::CountLayouts(slot) + 1);
     if (!layout::CreateLayoutStorage(slot, name, key)) return Fail("the layout was not created");
   }
   const bool chooses = kind == assistant::kColumnarList || kind == assistant::kStandardForm || kind == assistant::kTableForm;
-  if (chooses && !ChooseEveryField(fields, slot)) return Fail("the fields were not chosen");
+  if (chooses && workPath.empty() && !ChooseEveryField(fields, slot)) return Fail("the fields were not chosen");
+  // A described work area stands in for what the assistant's pages leave.
+  if (!workPath.empty()) {
+    std::vector<assistant::ChosenField> chosen;
+    for (const assistant::KeyBytes& key : work.chosen) chosen.push_back({key, ""});
+    if (!assistant::CommitChosenFields(slot, chosen) || !assistant::WriteReportWork(slot, work.work))
+      return Fail("the work area was not written");
+  }
   layout::WindowLayout window;
   if (!layout::OpenWindowLayout(&window, slot, newLayout ? key : nullptr)) return Fail("the file has no layout");
   assistant::GenerationWindow generation = setup.Window(&window, fields, slot);
   generation.gridStep = grid;
   generation.fieldOrder = order;
   generation.theme = themePath.empty() ? nullptr : &theme;
+  generation.reportKind = work.report;
+  generation.layoutName = work.name;
+  generation.reportItems = work.items;
   assistant::GenerateNewLayout(&generation, uint8_t(kind), startKey);
   const bool committed = assistant::CommitGeneratedLayout(&generation);
   int16_t objects = 0;
