@@ -5,6 +5,7 @@
 #include "layout_generation.h"
 
 #include "assistant_records.h"
+#include "defined_summary_fields.h"
 #include "report_columns.h"
 #include "report_work.h"
 

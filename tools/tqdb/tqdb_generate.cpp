@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "assistant_finish.h"
+#include "defined_summary_fields.h"
 #include "document_theme.h"
 #include "font_table.h"
 #include "key_schema.h"
@@ -147,6 +148,9 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
     for (const assistant::KeyBytes& key : work.chosen) chosen.push_back({key, ""});
     if (!assistant::CommitChosenFields(slot, chosen) || !assistant::WriteReportWork(slot, work.work))
       return Fail("the work area was not written");
+    for (const WorkDescription::Defined& defined : work.defined)
+      if (!assistant::StoreDefinedSummaryField(slot, defined.key, defined.name, defined.options))
+        return Fail("the defined summary field was not kept");
   }
   layout::WindowLayout window;
   if (!layout::OpenWindowLayout(&window, slot, newLayout ? key : nullptr)) return Fail("the file has no layout");

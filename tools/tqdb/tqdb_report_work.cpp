@@ -6,13 +6,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "defined_summary_fields.h"
+
 namespace tqdb {
 namespace {
 
 using namespace tabulo;
 using assistant::KeyBytes;
 
-bool FieldKeyNamed(core::FieldDocument* fields, const std::string& name, KeyBytes* key) {
+// A field of the file, or one defined on an earlier line.
+bool FieldKeyNamed(core::FieldDocument* fields, const std::string& name, KeyBytes* key,
+                   const std::vector<WorkDescription::Defined>* defined = nullptr) {
+  for (size_t i = 0; defined != nullptr && i < defined->size(); ++i)
+    if ((*defined)[i].name == name) return (*key = (*defined)[i].key), true;
   if (name.empty() || name.size() > 255) return false;
   uint8_t pascal[256] = {uint8_t(name.size())};
   std::memcpy(pascal + 1, name.data(), name.size());
@@ -82,13 +88,13 @@ bool ReadWorkDescription(const std::string& path, core::FieldDocument* fields, W
       for (assistant::ReportWorkGroup& candidate : out->work.groups)
         if (candidate.breakField == key) group = &candidate;
       KeyBytes summary;
-      if (group == nullptr || !FieldKeyNamed(fields, parts[2], &summary) ||
+      if (group == nullptr || !FieldKeyNamed(fields, parts[2], &summary, &out->defined) ||
           !AddByPosition(parts[1], summary, &group->leading, &group->trailing))
         return (*problem = where + "no group or summary in " + rest), false;
     } else if (verb == "grand") {
       const size_t cut = rest.find(' ');
       KeyBytes summary;
-      if (cut == std::string::npos || !FieldKeyNamed(fields, rest.substr(cut + 1), &summary) ||
+      if (cut == std::string::npos || !FieldKeyNamed(fields, rest.substr(cut + 1), &summary, &out->defined) ||
           !AddByPosition(rest.substr(0, cut), summary, &out->work.grandLeading, &out->work.grandTrailing))
         return (*problem = where + "grand leading|trailing|both SUMMARY"), false;
     } else if (verb == "sort") {
@@ -107,6 +113,16 @@ bool ReadWorkDescription(const std::string& path, core::FieldDocument* fields, W
       if (slot < 0 || slot >= int(assistant::kReportItemSlots) || kind < 0 || kind > 6)
         return (*problem = where + "item SLOT KIND [TEXT]"), false;
       out->items[size_t(slot)] = {uint8_t(kind), text.substr(0, 255)};
+    } else if (verb == "define") {
+      const std::vector<std::string> parts = Bars(rest);
+      WorkDescription::Defined defined{{}, parts.empty() ? "" : parts[0], {}};
+      const int kind = parts.size() == 3 ? std::atoi(parts[1].c_str()) : 0;
+      if (kind < 1 || kind > 7 || !FieldKeyNamed(fields, parts[2], &key) || key[0] > 15 ||
+          !assistant::ProvisionalFieldKey(fields, uint32_t(out->defined.size()), &defined.key))
+        return (*problem = where + "define NAME|KIND|FIELD"), false;
+      defined.options[0] = uint8_t(kind);
+      std::memcpy(defined.options + 2, key.data(), key.size());
+      out->defined.push_back(defined);
     } else {
       return (*problem = where + "unknown line " + verb), false;
     }

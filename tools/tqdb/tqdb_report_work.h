@@ -9,6 +9,9 @@
 //   grand leading|trailing|both SUMMARY   a grand total
 //   sort asc|desc NAME              a sort entry, in order
 //   item SLOT KIND [TEXT]           a header (0-2) or footer (3-5) place
+//   define NAME|KIND|FIELD          a summary field the totals page defines
+//                                   (KIND 1 total ... 7 fraction), named
+//                                   by later lines
 #pragma once
 #include <string>
 
@@ -22,6 +25,12 @@ struct WorkDescription {
   int report = 0;
   std::vector<tabulo::assistant::KeyBytes> chosen;  // field value keys
   tabulo::assistant::ReportWork work;
+  struct Defined {
+    tabulo::assistant::KeyBytes key;  // provisional
+    std::string name;
+    uint8_t options[34];
+  };
+  std::vector<Defined> defined;
   std::vector<tabulo::assistant::ReportItem> items =
       std::vector<tabulo::assistant::ReportItem>(tabulo::assistant::kReportItemSlots);
 };

@@ -17,7 +17,8 @@ against Python's own layout of the same reports from the report rules:
 - a footer of the custom text centred, (text line + 10) high;
 - every chosen field a break field gives no body; nothing chosen and no
   group gives a single body of the row height; no object starts right of
-  7880 points in a report of 70 columns;
+  7880 points in a report of 70 columns; summary fields defined on the
+  totals page exist afterwards and total what Python's decimal totals;
 - the chosen sort stored as the file's sort order (key 10) City ascending
   then Amount descending (`struct` over `tqdb walk`); no work area (241)
   left behind; every file sound (`tqdb check`).
@@ -25,8 +26,8 @@ The measured inputs (field, title and text line heights and the pen) are
 read from the layout itself; every position is Python's.
 usage: report_generation_test.py TQDB SAMPLE.txt
 """
+import decimal
 import os
-import shutil
 import struct
 import sys
 import tempfile
@@ -38,9 +39,9 @@ TQDB, SAMPLE = sys.argv[1], sys.argv[2]
 tq = runner(TQDB)
 LIMIT, PRINTABLE, GAP = 7880, 540, 1
 TYPES = {"Customer": "t", "City": "t", "Amount": "n", "Order Date": "d", "Notes": "t", "Total Amount": "n",
-         "Average Amount": "n"}
+         "Average Amount": "n", "Sum by city": "n", "Count": "n"}
 # The summaries and the fields they summarise.
-SUMMARISED = {"Total Amount": "Amount", "Average Amount": "Amount"}
+SUMMARISED = {"Total Amount": "Amount", "Average Amount": "Amount", "Sum by city": "Amount", "Count": "Customer"}
 
 
 def width(name):
@@ -194,6 +195,7 @@ def description(case):
     if "report" in case:
         lines.append(f"report {case['report']}")
     lines += [f"field {f}" for f in case["fields"]] + [f"group {g}" for g in case["groups"]]
+    lines += [f"define {name}|{kind}|{field}" for name, kind, field in case.get("define", [])]
     for group, (leading, trailing) in case.get("subs", {}).items():
         lines += [f"sub {group}|leading|{s}" for s in leading] + [f"sub {group}|trailing|{s}" for s in trailing]
     leading, trailing = case.get("grand", ([], []))
@@ -284,6 +286,9 @@ CASES = [
     {"name": "No columns", "kind": 8, "report": 13, "fields": ["City"], "groups": ["City"],
      "subs": {"City": (["Total Amount"], ["Total Amount"])}, "grand": (["Total Amount"], ["Total Amount"]),
      "checks": [no_part([4])]},
+    {"name": "Defined", "kind": 8, "report": 11, "fields": ["Customer", "Amount"], "groups": ["City"],
+     "define": [("Sum by city", 1, "Amount"), ("Count", 6, "Customer")],
+     "subs": {"City": (["Count"], ["Sum by city"])}},
     {"name": "Grouped", "kind": 7, "fields": ["Customer", "City", "Amount", "Notes"], "groups": ["City", "Customer"],
      "items": {1: 3}, "checks": [sub_hs(3, [0, 10]), no_part([5])]},
     {"name": "Breaks only", "kind": 7, "fields": ["City"], "groups": ["City"], "checks": [no_part([1, 4])]},
@@ -320,6 +325,17 @@ def main():
         if any(line.startswith("F1") for line in tq("walk", path).splitlines()):
             failures.append("a work area (241) was left behind")
         tq("check", path)
+        # The fields the totals page defined exist as summary fields, and
+        # total what Python totals from the sample.
+        listed = tq("fields", path)
+        for name in ("Sum by city", "Count"):
+            if f" {name} kind=3 " not in listed:
+                failures.append(f"no summary field {name}")
+        amounts = [line.split("|")[2] for line in open(SAMPLE) if line.startswith("record ")]
+        total = sum(decimal.Decimal(a) for a in amounts if a)
+        got = tq("summary", path, "Sum by city").split()[-1]
+        if decimal.Decimal(got) != total:
+            failures.append(f"Sum by city {got}, not {total}")
         # A report of 70 columns: nothing starts right of 7880.
         wide = os.path.join(work, "wide.txt")
         with open(wide, "w") as out:
