@@ -28,7 +28,9 @@
 #include "themes_file.h"
 #include "tqdb_engine.h"
 #include "tqdb_fields.h"
+#include "tqdb_documents.h"
 #include "tqdb_report_work.h"
+#include "report_script.h"
 #include "window_layout.h"
 
 namespace tqdb {
@@ -90,7 +92,9 @@ bool ParseThemeChoice(const std::string& text, std::string* path, int32_t* posit
 
 }  // namespace
 
-int GenerateLayout(const std::string& path, const std::vector<std::string>& arguments) {
+namespace {
+
+int GenerateInFile(const std::string& path, const std::vector<std::string>& arguments, WorkDescription& work) {
   const char* usage = "generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION] [--work FILE]";
   if (arguments.empty()) return Fail(usage);
   const int kind = std::atoi(arguments[0].c_str());
@@ -122,7 +126,6 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
     std::memcpy(name + 1, start.data(), name[0]);
     if (core::IsFieldNameFree(fields, name, startKey)) return Fail("no field " + start);
   }
-  WorkDescription work;
   std::string problem;
   if (!workPath.empty() && !ReadWorkDescription(workPath, fields, &work, &problem)) return Fail(problem);
   GenerationSetup setup(slot);
@@ -169,6 +172,26 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
   layout::UnloadWindowLayout(&window);
   layout::ResetLayoutStores();
   if (!committed) return Fail("the layout was not written");
+  return 0;
+}
+
+}  // namespace
+
+int GenerateLayout(const std::string& path, const std::vector<std::string>& arguments) {
+  WorkDescription work;
+  if (int status = GenerateInFile(path, arguments, work)) return status;
+  if (work.script.empty()) return 0;
+  // The report's script, made once the layout is written, as the script page asked.
+  DocumentSession session;
+  core::DocRecord* document = session.Open(path);
+  if (document == nullptr || !session.ready()) return Fail("cannot open " + path);
+  const assistant::ReportScriptOutcome made =
+      assistant::CreateReportScript(document, work.script, work.name, !work.work.sort.empty());
+  if (made.alert != 0) {
+    std::printf("script-alert %d %s\n", int(made.alert), made.holder.c_str());
+    return 1;
+  }
+  std::printf("script %s\n", work.script.c_str());
   return 0;
 }
 

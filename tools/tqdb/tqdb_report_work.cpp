@@ -73,6 +73,8 @@ bool ReadWorkDescription(const std::string& path, core::FieldDocument* fields, W
     KeyBytes key;
     if (verb == "name") {
       out->name = rest;
+    } else if (verb == "script") {
+      out->script = rest;
     } else if (verb == "report") {
       out->report = std::atoi(rest.c_str());
     } else if (verb == "field") {

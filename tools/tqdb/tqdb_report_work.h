@@ -9,6 +9,7 @@
 //   grand leading|trailing|both SUMMARY   a grand total
 //   sort asc|desc NAME              a sort entry, in order
 //   item SLOT KIND [TEXT]           a header (0-2) or footer (3-5) place
+//   script NAME                     the report's script to make
 //   define NAME|KIND|FIELD          a summary field the totals page defines
 //                                   (KIND 1 total ... 7 fraction), named
 //                                   by later lines
@@ -22,6 +23,7 @@ namespace tqdb {
 
 struct WorkDescription {
   std::string name;
+  std::string script;
   int report = 0;
   std::vector<tabulo::assistant::KeyBytes> chosen;  // field value keys
   tabulo::assistant::ReportWork work;

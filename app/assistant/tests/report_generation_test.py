@@ -20,7 +20,9 @@ against Python's own layout of the same reports from the report rules:
   7880 points in a report of 70 columns; summary fields defined on the
   totals page exist afterwards and total what Python's decimal totals;
 - the chosen sort stored as the file's sort order (key 10) City ascending
-  then Amount descending (`struct` over `tqdb walk`); no work area (241)
+  then Amount descending (`struct` over `tqdb walk`); the report's script
+  "Print by city" in the Scripts menu with steps 6 (4), 39 (0x60), 41
+  (0x20), 55 (0), 6 (4) and that sort kept with it; no work area (241)
   left behind; every file sound (`tqdb check`).
 The measured inputs (field, title and text line heights and the pen) are
 read from the layout itself; every position is Python's.
@@ -201,6 +203,8 @@ def description(case):
     leading, trailing = case.get("grand", ([], []))
     lines += [f"grand leading {s}" for s in leading] + [f"grand trailing {s}" for s in trailing]
     lines += [f"sort {d} {f}" for d, f in case.get("sort", [])]
+    if "script" in case:
+        lines.append(f"script {case['script']}")
     for slot, kind in case.get("items", {}).items():
         lines.append(f"item {slot} {kind} {case.get('text', '')}".rstrip())
     return "\n".join(lines) + "\n"
@@ -272,7 +276,7 @@ def nothing_right(parts, objects):
 CASES = [
     {"name": "Print by city", "kind": 8, "report": 13, "fields": ["Customer", "City", "Amount"], "groups": ["City"],
      "subs": {"City": ([], ["Total Amount"])}, "grand": ([], ["Total Amount"]),
-     "sort": [("asc", "City"), ("desc", "Amount")], "items": {0: 1, 2: 2, 4: 5}, "text": "Thank you",
+     "sort": [("asc", "City"), ("desc", "Amount")], "items": {0: 1, 2: 2, 4: 5}, "text": "Thank you", "script": "Print by city",
      "checks": [has_part([1, 3, 4, 5, 6, 7]), no_part([2])]},
     {"name": "Three groups", "kind": 8, "report": 11, "fields": ["Amount", "Notes"],
      "groups": ["City", "Order Date", "Customer"], "subs": {"City": (["Total Amount"], ["Total Amount"])},
@@ -322,6 +326,23 @@ def main():
         got = [(e[1], e[2][2]) for e in entries if e[2][:2] == b"\x02\x01"]
         if got != want or len(entries) != 2:
             failures.append(f"sort order {entries}, not {want}")
+        # The report's script: Go to Layout (4, the report by name), Sort
+        # (0x60), Enter Preview (0x20), Enter Browse (0), Go to Layout (4, no
+        # name), steps as `tqdb scripts` lists them (code, flags big-endian),
+        # the sort kept with it the file's.
+        listing = tq("scripts", path).splitlines()
+        steps = [bytes.fromhex(line.split()[1]) for line in listing if line.startswith("  ")]
+        got_steps = [(st[0], struct.unpack(">I", st[1:5])[0]) for st in steps]
+        if got_steps != [(6, 4), (39, 0x60), (41, 0x20), (55, 0), (6, 4)]:
+            failures.append(f"script steps {got_steps}")
+        if steps and steps[0][5:] != bytes([len("Print by city")]) + b"Print by city" or steps[-1][5:] != b"\0":
+            failures.append(f"Go to Layout names {steps[0][5:]!r}, {steps[-1][5:]!r}")
+        if not any(line.startswith("script 1 Print by city") and line.endswith("menu") for line in listing):
+            failures.append(f"no Print by city in the Scripts menu: {listing}")
+        kept = [w.split()[1] for w in tq("walk", path).splitlines()
+                if w.startswith("11/05/") and "/0A/" in w and len(w.split()) == 2]
+        if [bytes.fromhex(k) for k in kept] != sort:
+            failures.append(f"the script keeps {kept}, not the file's sort")
         if any(line.startswith("F1") for line in tq("walk", path).splitlines()):
             failures.append("a work area (241) was left behind")
         tq("check", path)
