@@ -16,7 +16,8 @@ namespace {
 // The kinds whose generation places the chosen fields.
 bool PlacesChosenFields(int32_t kind) {
   return kind == kKindStandardForm || kind == kKindTableView || kind == kKindFittedColumns || kind == kKindColumns ||
-         kind == kKindGrouped;
+         kind == kKindGrouped || kind == kKindGroupedSubTotals || kind == kKindGroupedGrandTotals ||
+         kind == kKindGroupedBothTotals;
 }
 
 bool DeleteWorkArea(int16_t rootSlot) {
@@ -86,11 +87,28 @@ bool GenerateAssistantLayout(const LayoutAssistantModel& model, GenerationWindow
     (void)DeleteAssistantRecords(window->rootSlot);
     return false;
   }
+  // A report's groups, totals, sort and header and footer places.
+  if (PlacesChosenFields(model.layoutKind()) && model.layoutKind() != kKindStandardForm &&
+      model.layoutKind() != kKindTableView) {
+    if (!WriteReportWork(window->rootSlot, model.report().Work())) {
+      (void)DeleteWorkArea(window->rootSlot);
+      return false;
+    }
+    window->reportKind = model.layoutKind();
+    window->layoutName = model.layoutName();
+    window->reportItems = model.report().items();
+  }
   GenerateNewLayout(window, uint8_t(kind), core::kSerialCounterKey);
   const bool written = CommitGeneratedLayout(window);
   // The work area and the records live only as long as the assistant.
   const bool recordsGone = !merges || DeleteAssistantRecords(window->rootSlot);
   return DeleteWorkArea(window->rootSlot) && recordsGone && written;
+}
+
+ReportScriptOutcome MakeAssistantScript(const LayoutAssistantModel& model, core::DocRecord* document) {
+  const ReportChoices& report = model.report();
+  if (!report.createsScript() || report.scriptName().empty()) return {};
+  return CreateReportScript(document, report.scriptName(), model.layoutName(), !report.sortRows().empty());
 }
 
 }  // namespace tabulo::assistant

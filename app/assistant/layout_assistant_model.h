@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "label_setup.h"
+#include "report_choices.h"
 
 namespace tabulo::assistant {
 
@@ -159,8 +160,16 @@ class LayoutAssistantModel {
   size_t activePosition() const { return active_; }
   const std::vector<AssistantPage>& pages() const { return pages_; }
   uint32_t Buttons() const;
-  // Next: false (nothing moves) where the active page offers none.
+  // Next: false (nothing moves) where the active page offers none or
+  // refuses (NextRefusal). The report layout page puts the page set of the
+  // report kind chosen in place; the sort page is rebuilt when it shows.
   bool Next();
+  // The alert the active page answers Next with (the script page without a
+  // script name: 3704); 0 when it lets the user on.
+  int16_t NextRefusal() const;
+  // The report pages' choices.
+  ReportChoices& report() { return report_; }
+  const ReportChoices& report() const { return report_; }
   bool Back();
   // A double click on a first-page row: the row's kind chosen, then true
   // (Finish) for the blank layout, else Next.
@@ -181,6 +190,7 @@ class LayoutAssistantModel {
   LabelSetupRecord labelSetup_{};
   std::vector<SourceField> source_;
   std::vector<ChosenField> chosen_;
+  ReportChoices report_;
   std::vector<AssistantPage> pages_{AssistantPage::kFirst, AssistantPage::kReportLayout};
   int32_t pageSetKind_ = -1;
   size_t active_ = 0;

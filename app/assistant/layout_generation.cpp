@@ -530,6 +530,8 @@ class LayoutBuilder {
   }
 
   void BuildColumnar() {
+    // The assistant's chosen sort becomes the file's; an import chose none.
+    core::ShowStoreFailure(CopyChosenSort(window_.rootSlot, window_.fields->localSlot), window_.rootSlot);
     v_ = 36;
     h_ = 0;
     ColumnRow(true);

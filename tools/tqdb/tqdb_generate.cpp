@@ -94,6 +94,16 @@ bool ParseThemeChoice(const std::string& text, std::string* path, int32_t* posit
 
 namespace {
 
+// "script NAME" for a script made, else "script-alert CODE HOLDER" and a failure.
+int SayScript(const assistant::ReportScriptOutcome& made, const std::string& name) {
+  if (made.alert != 0) {
+    std::printf("script-alert %d %s\n", int(made.alert), made.holder.c_str());
+    return 1;
+  }
+  std::printf("script %s\n", name.c_str());
+  return 0;
+}
+
 int GenerateInFile(const std::string& path, const std::vector<std::string>& arguments, WorkDescription& work) {
   const char* usage = "generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION] [--work FILE]";
   if (arguments.empty()) return Fail(usage);
@@ -185,14 +195,8 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
   DocumentSession session;
   core::DocRecord* document = session.Open(path);
   if (document == nullptr || !session.ready()) return Fail("cannot open " + path);
-  const assistant::ReportScriptOutcome made =
-      assistant::CreateReportScript(document, work.script, work.name, !work.work.sort.empty());
-  if (made.alert != 0) {
-    std::printf("script-alert %d %s\n", int(made.alert), made.holder.c_str());
-    return 1;
-  }
-  std::printf("script %s\n", work.script.c_str());
-  return 0;
+  return SayScript(assistant::CreateReportScript(document, work.script, work.name, !work.work.sort.empty()),
+                   work.script);
 }
 
 namespace {
@@ -263,7 +267,68 @@ int FinishOnFile(const assistant::LayoutAssistantModel& model, FieldFile& file, 
 
 }  // namespace
 
-int RunAssistant(const std::string& path, const std::vector<std::string>& steps) {
+namespace {
+
+// The choice of a field value key by its row on the field page.
+bool SourceValueKey(const assistant::LayoutAssistantModel& model, size_t row, assistant::KeyBytes* key) {
+  core::StoreKey value;
+  if (row >= model.sourceFields().size() ||
+      !core::MakeFieldValueKey(nullptr, model.sourceFields()[row].fieldKey.data(), 1, value))
+    return false;
+  key->assign(value, value + value[0] + 1);
+  return true;
+}
+
+// A report page's step; false when the verb is none of them.
+bool ReportStep(assistant::LayoutAssistantModel& model, core::FieldDocument* fields, const std::string& verb,
+                const std::string& value, int16_t* alert) {
+  assistant::ReportChoices& report = model.report();
+  const std::vector<size_t> rows = Rows(value);
+  assistant::KeyBytes key;
+  if (verb == "group") {
+    std::vector<assistant::KeyBytes> keys;
+    for (size_t row : rows)
+      if (SourceValueKey(model, row, &key)) keys.push_back(key);
+    *alert = report.AddGroups(fields, keys);
+  } else if (verb == "ungroup") {
+    report.RemoveGroup(rows.empty() ? 0 : rows[0]);
+  } else if (verb == "sort" || verb == "sortdesc") {
+    // sort=ROW: a field row sorted ascending (sortdesc descending).
+    *alert = SourceValueKey(model, rows.empty() ? size_t(-1) : rows[0], &key)
+                 ? report.AddSort(fields, key, verb == "sort" ? assistant::kSortAscending : assistant::kSortDescendingRow, {})
+                 : int16_t(assistant::kNoSortFieldAlert);
+  } else if (verb == "unsort") {
+    std::printf("unsort %d\n", report.RemoveSort(rows.empty() ? 0 : rows[0]) ? 1 : 0);
+  } else if (verb == "total") {
+    // total=SUMMARY-ROW:GROUP-ROW:POSITION, the group -1 for a grand total
+    // (a summary row past the fields: none chosen).
+    const size_t parts = value.find(':');
+    const int group = parts == std::string::npos ? 0 : std::atoi(value.c_str() + parts + 1);
+    const size_t second = value.find(':', parts + 1);
+    const int position = second == std::string::npos ? 0 : std::atoi(value.c_str() + second + 1);
+    assistant::KeyBytes summary;
+    if (!rows.empty() && rows[0] < model.sourceFields().size()) summary = model.sourceFields()[rows[0]].fieldKey;
+    *alert = report.AddTotal(summary, group, uint8_t(position));
+  } else if (verb == "item") {
+    // item=SLOT:KIND:TEXT
+    const size_t first = value.find(':'), second = first == std::string::npos ? first : value.find(':', first + 1);
+    const std::string text = second == std::string::npos ? "" : value.substr(second + 1);
+    *alert = report.SetItem(rows.size() > 0 ? rows[0] : 99, uint8_t(rows.size() > 1 ? rows[1] : 0), text);
+  } else if (verb == "script") {
+    *alert = report.ChooseScript(true, true);
+    report.SetScriptName(value);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The steps on the file; a finished model is handed out for what follows
+// once the file is closed.
+static int RunAssistantOnFile(const std::string& path, const std::vector<std::string>& steps,
+                       std::unique_ptr<assistant::LayoutAssistantModel>* finished) {
   FieldFile file(path, false);
   if (!file.open()) return Fail("cannot open " + path);
   const int16_t slot = file.document()->mainSlot;
@@ -279,7 +344,11 @@ int RunAssistant(const std::string& path, const std::vector<std::string>& steps)
     if (verb == "row") model.SetLayoutKind(assistant::FirstPageKind(std::atoi(value.c_str())));
     else if (verb == "name") model.SetLayoutName(value);
     else if (verb == "menu") model.SetInMenu(value != "0");
-    else if (verb == "next") std::printf("next %d\n", model.Next() ? 1 : 0);
+    else if (verb == "next") {
+      if (int16_t refusal = model.NextRefusal()) std::printf("alert %d\n", int(refusal));
+      std::printf("next %d\n", model.Next() ? 1 : 0);
+    }
+    else if (ReportStep(model, file.document(), verb, value, &alert)) {}
     else if (verb == "back") std::printf("back %d\n", model.Back() ? 1 : 0);
     else if (verb == "moveall") alert = model.MoveAllFields();
     else if (verb == "move") alert = model.MoveFields(Rows(value));
@@ -301,12 +370,16 @@ int RunAssistant(const std::string& path, const std::vector<std::string>& steps)
       if (model.DoubleClickRow(std::atoi(value.c_str()))) {
         return FinishOnFile(model, file, themesFolder);
       }
+    } else if (verb == "kind") {
+      model.SetLayoutKind(std::atoi(value.c_str()));
     } else if (verb == "cancel") {
       std::printf("cancelled\n");
       return 0;
     } else if (verb == "finish") {
       if (!model.CanFinish()) return Fail("no Finish on this page");
-      return FinishOnFile(model, file, themesFolder);
+      const int status = FinishOnFile(model, file, themesFolder);
+      if (status == 0) *finished = std::make_unique<assistant::LayoutAssistantModel>(model);
+      return status;
     } else {
       return Fail("unknown step " + step);
     }
@@ -317,6 +390,16 @@ int RunAssistant(const std::string& path, const std::vector<std::string>& steps)
   for (const assistant::ChosenField& field : model.chosenFields()) std::printf(" [%s]", field.name.c_str());
   std::printf("\n");
   return 0;
+}
+
+int RunAssistant(const std::string& path, const std::vector<std::string>& steps) {
+  std::unique_ptr<assistant::LayoutAssistantModel> finished;
+  if (int status = RunAssistantOnFile(path, steps, &finished)) return status;
+  if (finished == nullptr || !finished->report().createsScript()) return 0;
+  DocumentSession session;
+  core::DocRecord* document = session.Open(path);
+  if (document == nullptr || !session.ready()) return Fail("cannot open " + path);
+  return SayScript(assistant::MakeAssistantScript(*finished, document), finished->report().scriptName());
 }
 
 }  // namespace tqdb

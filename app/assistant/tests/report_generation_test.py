@@ -23,7 +23,11 @@ against Python's own layout of the same reports from the report rules:
   then Amount descending (`struct` over `tqdb walk`); the report's script
   "Print by city" in the Scripts menu with steps 6 (4), 39 (0x60), 41
   (0x20), 55 (0), 6 (4) and that sort kept with it; no work area (241)
-  left behind; every file sound (`tqdb check`).
+  left behind; every file sound (`tqdb check`);
+- the first report chosen page by page through `tqdb assist` equals it
+  (layout, sort, script), and the pages refuse as they must: Add with no
+  summary 3422, a group not found 3423, a second picture in the header
+  3420, the script page without a name 3704, a picture field grouped 3058.
 The measured inputs (field, title and text line heights and the pen) are
 read from the layout itself; every position is Python's.
 usage: report_generation_test.py TQDB SAMPLE.txt
@@ -210,11 +214,15 @@ def description(case):
     return "\n".join(lines) + "\n"
 
 
-def run(work, path, case):
-    desc = os.path.join(work, case["name"].replace(" ", "_") + ".txt")
-    with open(desc, "w") as out:
-        out.write(description(case))
-    tq("generate", path, str(case["kind"]), "--work", desc)
+def run(work, path, case, steps=None):
+    """The case made by a described work area, or by the assistant's steps."""
+    if steps is None:
+        desc = os.path.join(work, case["name"].replace(" ", "_") + ".txt")
+        with open(desc, "w") as out:
+            out.write(description(case))
+        tq("generate", path, str(case["kind"]), "--work", desc)
+    else:
+        tq("assist", path, *steps)
     parts, objects = read_layout(path, case["name"])
     fields = [o for o in objects if o[0] == 0]
     fh = fields[0][3] - fields[0][1] if fields else 14
@@ -357,6 +365,38 @@ def main():
         got = tq("summary", path, "Sum by city").split()[-1]
         if decimal.Decimal(got) != total:
             failures.append(f"Sum by city {got}, not {total}")
+        # The first case again, chosen page by page as the assistant's pages
+        # do (`tqdb assist`), on a fresh file: the same layout, script and sort.
+        assisted = os.path.join(work, "a.tq5")
+        tq("build", assisted, SAMPLE)
+        rows = {name: row for row, name in enumerate(
+            ["Customer", "City", "Amount", "Order Date", "Order Time", "Notes", "Tags", "Photo", "Currency",
+             "Total Amount", "Gross"])}
+        steps = ["name=Print by city", "row=1", "next", "kind=13", "next",
+                 f"move={rows['Customer']},{rows['City']},{rows['Amount']}", "next", f"group={rows['City']}", "next",
+                 f"sortdesc={rows['Amount']}", "next", f"total={rows['Total Amount']}:0:1", "next",
+                 f"total={rows['Total Amount']}:-1:1", "next", "next", "item=0:1", "item=2:2", "item=4:5:Thank you",
+                 "next", "next", "script=Print by city", "next", "finish"]
+        for problem in run(work, assisted, CASES[0], steps):
+            failures.append(f"assisted: {problem}")
+        assisted_sort = [w.split()[1] for w in tq("walk", assisted).splitlines()
+                         if w.startswith("0A/") and len(w.split()) == 2]
+        if [bytes.fromhex(k) for k in assisted_sort] != sort:
+            failures.append(f"assisted sort {assisted_sort}")
+        if tq("scripts", assisted) != tq("scripts", path):
+            failures.append("the assisted script differs")
+        # The pages' refusals as the assistant answers them.
+        said = tq("assist", assisted, "row=1", "next", "kind=13", "next", "moveall", "next",
+                  "group=" + ",".join(str(r) for r in [0, 1, 2, 3, 4, 5, 10]), "next", "next",
+                  "total=99:0:1", "total=9:7:1", "next", "next", "next", "item=0:6", "item=1:6", "next",
+                  "script=", "next")
+        alerts = [int(line.split()[1]) for line in said.splitlines() if line.startswith("alert ")]
+        # Seven groups (a calculation among them), so group row 7 is none.
+        if alerts != [3422, 3423, 3420, 3704]:
+            failures.append(f"refusals {alerts}")
+        said = tq("assist", assisted, "row=1", "next", "kind=11", "next", "moveall", "next", "group=7")
+        if "alert 3058" not in said:
+            failures.append(f"a picture field grouped: {said}")
         # A report of 70 columns: nothing starts right of 7880.
         wide = os.path.join(work, "wide.txt")
         with open(wide, "w") as out:
