@@ -55,6 +55,14 @@ int16_t ApplyAssistantSettings(int16_t slot, const uint8_t* layoutKey, const Lay
   layout::LayoutSettings settings;
   layout::DefaultLayoutSettings(&settings);
   layout::ReadLayoutSettings(slot, layoutKey, &settings);
+  if (model.layoutKind() == kKindLabels && model.labelSettingsSet()) {
+    // The set-up page's columns and margins.
+    const layout::LayoutSettings& labels = model.labelSettings();
+    settings.columnCount = labels.columnCount;
+    settings.columnWidth = labels.columnWidth;
+    for (int side = 0; side < 4; ++side) settings.margins[side] = labels.margins[side];
+    settings.viewFlags = uint16_t(settings.viewFlags | (labels.viewFlags & kViewFixedMargins));
+  }
   settings.viewFlags = FinishedViewFlags(settings.viewFlags, model.generationKind(), model.inMenu());
   return layout::SaveLayoutSettings(slot, layoutKey, settings);
 }

@@ -43,7 +43,7 @@ int32_t GenerationKindOf(int32_t kind) {
 
 bool KindIsBuilt(int32_t kind) {
   return kind == kKindStandardForm || kind == kKindTableView || kind == kKindBlank || kind == kKindEnvelope ||
-         IsReportKind(kind);
+         kind == kKindLabels || IsReportKind(kind);
 }
 
 std::string MergeFieldText(const std::string& fieldName) { return "<<" + fieldName + ">>"; }
@@ -147,7 +147,19 @@ uint32_t LayoutAssistantModel::Buttons() const {
 
 int16_t LayoutAssistantModel::NextRefusal() const {
   if (activePage() == AssistantPage::kScript) return report_.ScriptPageNext();
+  if (activePage() == AssistantPage::kLabelContent && labelLineHeight_ > 0) {
+    std::string text = contentText_;
+    if (!CutToLineLimit(&text, LabelLineLimit(), false)) return kAlertTooManyLines;
+  }
   return 0;
+}
+
+int32_t LayoutAssistantModel::LabelLineLimit() const {
+  return MaxLabelLines(labelSetup_.verticalPitch, labelSetup_.labelHeight, labelLineHeight_);
+}
+
+void LayoutAssistantModel::CutContentToLabelLines() {
+  if (labelLineHeight_ > 0) (void)CutToLineLimit(&contentText_, LabelLineLimit(), true);
 }
 
 bool LayoutAssistantModel::Next() {

@@ -12,6 +12,7 @@
 
 #include "assistant_finish.h"
 #include "defined_summary_fields.h"
+#include "label_choice.h"
 #include "document_theme.h"
 #include "font_table.h"
 #include "key_schema.h"
@@ -269,6 +270,16 @@ int FinishOnFile(const assistant::LayoutAssistantModel& model, FieldFile& file, 
 
 namespace {
 
+// The sheet names a label menu would show, counted only.
+class NamesOnly : public assistant::LabelMenu {
+ public:
+  int32_t GetIndexedCmdCount(uint32_t) const override { return count_; }
+  bool InsertIndexedCmdItem(uint32_t, int32_t, const std::string&) override { return ++count_ > 0; }
+
+ private:
+  int32_t count_ = 0;
+};
+
 // The choice of a field value key by its row on the field page.
 bool SourceValueKey(const assistant::LayoutAssistantModel& model, size_t row, assistant::KeyBytes* key) {
   core::StoreKey value;
@@ -323,6 +334,41 @@ bool ReportStep(assistant::LayoutAssistantModel& model, core::FieldDocument* fie
   return true;
 }
 
+// A label page's step: labels=COLUMNS:WIDTH:HEIGHT (inches on the letter
+// sheet), labelsheet=FOLDER:POSITION (a sheet of the folder's label files),
+// labelline=N (the label text's line height); false for other verbs.
+bool LabelStep(assistant::LayoutAssistantModel& model, const std::string& verb, const std::string& value,
+               int16_t* alert) {
+  assistant::LabelValidation answer;
+  if (verb == "labels") {
+    assistant::MeasuredLabels measured;
+    if (std::sscanf(value.c_str(), "%d:%lf:%lf", &measured.columns, &measured.width, &measured.height) != 3)
+      return false;
+    answer = assistant::ChooseMeasuredLabels(&model, assistant::LetterLabelSheet(), assistant::kLabelInches, measured,
+                                             false);
+  } else if (verb == "labelsheet") {
+    const size_t colon = value.rfind(':');
+    if (colon == std::string::npos) return false;
+    assistant::LabelDefinitionsModel definitions(value.substr(0, colon) + "/", "*.xml");
+    NamesOnly menu;
+    if (!definitions.FillLabelMenu(&menu)) std::printf("no label files\n");
+    answer = assistant::ChooseLabelSheet(&model, assistant::LetterLabelSheet(), &definitions,
+                                         std::atoi(value.c_str() + colon + 1));
+  } else if (verb == "labelline") {
+    model.SetLabelLineHeight(std::atoi(value.c_str()));
+    return true;
+  } else {
+    return false;
+  }
+  *alert = answer.alert;
+  const assistant::LabelSetupRecord& record = model.labelSetup();
+  std::printf("labels %s pitch %d %d height %d top %d offset %d columns %d width %d\n",
+              answer.accepted ? "accepted" : "refused", int(record.verticalPitch), int(record.horizontalPitch),
+              int(record.labelHeight), int(record.topMargin), int(record.leftOffset),
+              int(model.labelSettings().columnCount), int(model.labelSettings().columnWidth));
+  return true;
+}
+
 }  // namespace
 
 // The steps on the file; a finished model is handed out for what follows
@@ -345,10 +391,15 @@ static int RunAssistantOnFile(const std::string& path, const std::vector<std::st
     else if (verb == "name") model.SetLayoutName(value);
     else if (verb == "menu") model.SetInMenu(value != "0");
     else if (verb == "next") {
-      if (int16_t refusal = model.NextRefusal()) std::printf("alert %d\n", int(refusal));
-      std::printf("next %d\n", model.Next() ? 1 : 0);
+      // A page that refuses keeps the user on it.
+      const int16_t refusal = model.NextRefusal();
+      if (refusal != 0) std::printf("alert %d\n", int(refusal));
+      // The contents page cuts a label's text to the lines it holds.
+      if (refusal == assistant::kAlertTooManyLines) model.CutContentToLabelLines();
+      std::printf("next %d\n", refusal == 0 && model.Next() ? 1 : 0);
     }
     else if (ReportStep(model, file.document(), verb, value, &alert)) {}
+    else if (LabelStep(model, verb, value, &alert)) {}
     else if (verb == "back") std::printf("back %d\n", model.Back() ? 1 : 0);
     else if (verb == "moveall") alert = model.MoveAllFields();
     else if (verb == "move") alert = model.MoveFields(Rows(value));

@@ -23,7 +23,7 @@ TEST(AssistantKinds, RowsKindsAndGenerationKinds) {
     int32_t row, kind, generation;
     bool built;
   } cases[] = {{0, kKindStandardForm, 1, true}, {1, kKindReport, -1, true}, {2, kKindTableView, 9, true},
-               {3, kKindLabels, 5, false},      {4, kKindEnvelope, 6, true}, {5, kKindBlank, 2, true},
+               {3, kKindLabels, 5, true},      {4, kKindEnvelope, 6, true}, {5, kKindBlank, 2, true},
                {6, kKindNotSet, 1, false},      {-1, kKindNotSet, 1, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(FirstPageKind(c.row), c.kind) << c.row;
@@ -132,8 +132,12 @@ TEST(AssistantFlow, NextBackAndButtonsByKind) {
         {"back", P::kStyle, kNext | kBack, true}}},
       {"blank: Finish only, Next goes nowhere",
        {{"row 5", P::kFirst, kFinish, true}, {"next", P::kFirst, kFinish, false}}},
-      {"labels offer no way on here",
-       {{"row 3", P::kFirst, 0, true}, {"next", P::kFirst, 0, false}}},
+      {"labels: the set-up page, the contents page, then the finish page",
+       {{"row 3", P::kFirst, kNext, true},
+        {"next", P::kLabelSetup, kNext | kBack, true},
+        {"next", P::kLabelContent, kNext | kBack, true},
+        {"next", P::kFinish, kBack | kFinish, true},
+        {"back", P::kLabelContent, kNext | kBack, true}}},
       {"report: the report layout page, then the pages of the kind chosen there, Back through them",
        {{"row 1", P::kFirst, kNext, true},
         {"next", P::kReportLayout, kNext | kBack, true},
