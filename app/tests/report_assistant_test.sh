@@ -13,7 +13,10 @@
 # both summaries, a rule over it in the grand summary; the header's "##" at
 # the left and "//" at the right, the footer's text; the file's sort
 # City ascending then Amount descending (struct); the script's steps 6, 39
-# (0x60), 41 (0x20), 55, 6 with the report's name in the first.
+# (0x60), 41 (0x20), 55, 6 with the report's name in the first. Then labels
+# through the labels row: the set-up page's custom measures as they start (3
+# across of 2.5 in, 1 in high: pitch 72 and 180 in the trace), Customer and
+# City put in on the contents page: a header and a body of 72 holding the text.
 # usage: report_assistant_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -92,6 +95,27 @@ keys_to "$sheet" Return
 wait_line '^assistant finished kind 13 generation 8 theme .* generated$' >/dev/null ||
   fail "Finish did not generate: $(grep '^assistant' "$log" | tail -3)"
 wait_line '^assistant script \[Print by city\] alert 0' >/dev/null || fail "no script: $(grep '^assistant script' "$log" | tail -1)"
+
+# Labels: the labels row, the set-up page's measures as they start (3
+# across the printable width, 1 inch high), Customer over City.
+enter_layout_mode
+frame_menu alt+l n
+sheet=$(wait_window '^New Layout$' "$pid") || fail "the second New Layout showed no assistant: $(describe_windows)"
+read -r left top right bottom row_height < <(wait_line '^assistant kind list at ' | awk '{ print $5, $6, $7, $8, $10 }')
+click $((left + 30)) $((top + 2 + 3 * row_height + row_height / 2))
+wait_line '^assistant page first kind 5 buttons 1$' >/dev/null || fail "the labels row offers no Next: $(grep '^assistant page' "$log" | tail -1)"
+keys_to "$sheet" Return
+wait_line '^assistant page label-setup kind 5 buttons 3$' >/dev/null || fail "Next did not show the label set-up page"
+keys_to "$sheet" alt+c alt+a Return
+wait_line '^assistant labels accepted alert 0 pitch 72 180 columns 3$' >/dev/null ||
+  fail "the labels' measures: $(grep '^assistant labels' "$log" | tail -1)"
+wait_line '^assistant page label-content kind 5 buttons 3$' >/dev/null || fail "Next did not show the label contents page"
+merge_customer_over_city
+keys_to "$sheet" alt+f Return
+wait_line '^assistant page finish kind 5 buttons 6$' >/dev/null || fail "Next did not show the labels' finish page"
+keys_to "$sheet" Return
+wait_line '^assistant finished kind 5 generation 5 theme 0 generated$' >/dev/null ||
+  fail "the labels were not made: $(grep '^assistant' "$log" | tail -2)"
 quit_program
 
 tqdb layouts "$(winpath "$file")" --contents >"$work/after.txt" || fail "tqdb lists no layouts"
@@ -101,24 +125,28 @@ python3 - "$work/after.txt" "$work/scripts.txt" "$work/walk.txt" <<'PY' || fail 
 import struct
 import sys
 listing, scripts, walk = sys.argv[1:4]
-layout, inside = {"parts": [], "objects": []}, False
-for line in open(listing):
-    words = line.split()
-    if line.startswith("layout "):
-        inside = False
-    elif line.startswith("  counter "):
-        inside = line.split(" name ", 1)[1].rstrip("\n") == "Print by city"
-    elif not inside:
-        continue
-    elif line.startswith("  part "):
-        brk = " ".join(words[words.index("break") + 1:]) if "break" in words else None
-        layout["parts"].append((int(words[1]), int(words[3]), int(words[5]), brk))
-    elif line.startswith("  object "):
-        layout["objects"].append({"type": int(words[3]), "bounds": [int(w) for w in words[5:9]]})
-    elif line.startswith("    text "):
-        layout["objects"][-1]["text"] = line[len("    text "):].rstrip("\n")
-    elif line.startswith("    field "):
-        layout["objects"][-1]["field"] = words[1]
+def read_layout(name):
+    """The parts (type, top, height, break) and objects of the layout named."""
+    found, inside = {"parts": [], "objects": []}, False
+    for line in open(listing):
+        words = line.split()
+        if line.startswith("layout "):
+            inside = False
+        elif line.startswith("  counter "):
+            inside = line.split(" name ", 1)[1].rstrip("\n") == name
+        elif not inside:
+            continue
+        elif line.startswith("  part "):
+            brk = " ".join(words[words.index("break") + 1:]) if "break" in words else None
+            found["parts"].append((int(words[1]), int(words[3]), int(words[5]), brk))
+        elif line.startswith("  object "):
+            found["objects"].append({"type": int(words[3]), "bounds": [int(w) for w in words[5:9]]})
+        elif line.startswith("    text "):
+            found["objects"][-1]["text"] = line[len("    text "):].rstrip("\n")
+        elif line.startswith("    field "):
+            found["objects"][-1]["field"] = words[1]
+    return found
+layout = read_layout("Print by city")
 parts = layout["parts"]
 assert [p[0] for p in parts] == [1, 3, 4, 5, 6, 7], parts
 assert [p[3] for p in parts if p[0] in (3, 5)] == ["City", "City"], parts
@@ -151,6 +179,11 @@ for line in open(walk):
     if len(words) == 2 and words[0].startswith("0A/"):
         sort.append(struct.unpack(">BB6s6s6s", bytes.fromhex(words[1]).ljust(20, b"\0")))
 assert [(e[1], e[2][2]) for e in sort] == [(1, ids["CITY"][1]), (2, ids["AMOUNT"][1])], sort
-print("report as expected:", parts)
+# The labels: a header down to the first label, a body of the pitch, one text.
+labels = read_layout("Layout #4")
+label_texts = [o.get("text") for o in labels["objects"] if o["type"] == 1]
+assert [p[0] for p in labels["parts"]] == [1, 4] and labels["parts"][1][2] == 72, labels
+assert len(label_texts) == 1 and label_texts[0].startswith("<<Customer>>"), labels
+print("report as expected:", parts, "labels", labels["parts"])
 PY
 echo "$test_name: passed"

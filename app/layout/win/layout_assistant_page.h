@@ -11,6 +11,7 @@
 
 #include "event_log.h"
 #include "fields/field_area.h"
+#include "label_setup.h"
 #include "layout_assistant_model.h"
 #include "qv_pages.h"
 #include "xresource.h"
@@ -22,6 +23,9 @@ using assistant::LayoutAssistantModel;
 
 // An item (from 0) of a string list of the program's texts.
 std::string ListText(int16_t list, int32_t fromZero);
+// The folder of an item of the definition folders list beside the program,
+// ending in a separator.
+std::string DefinitionFolder(int32_t item);
 // The template the model's active page is shown in; 0 when the sheet has none.
 UINT TemplateOf(const LayoutAssistantModel& choices);
 const char* PageName(AssistantPage page);
@@ -39,6 +43,8 @@ class AssistantSheetModel : public XModel {
   core::FieldDocument fields{};
   std::vector<assistant::SourceField> summaryFields;
   bool mayCreateScripts = true;
+  // The label pages' paper: the window's page set-up in points.
+  assistant::LabelSheet labelSheet;
 };
 
 // The pages' base: the wizard buttons and the moves come from the model.

@@ -6,6 +6,7 @@
 #include "layout_assistant_sheet.h"
 #include "layout_assistant_page.h"
 #include "password_check_wiring.h"
+#include "label_setup_page.h"
 #include "report_assistant_pages.h"
 
 #include <windows.h>
@@ -49,6 +50,14 @@ std::string ListText(int16_t list, int32_t fromZero) {
   return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
 }
 
+std::string DefinitionFolder(int32_t item) {
+  char path[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, length);
+  folder.erase(folder.find_last_of("\\/") + 1);
+  return folder + ListText(assistant::kDefinitionFolderList, item) + "\\";
+}
+
 
 constexpr UINT kFirstTemplate = 5100, kFieldsTemplate = 5114, kStyleTemplate = 5109, kTableFinishTemplate = 5118,
                kContentTemplate = 5102, kMergeFinishTemplate = 5119;
@@ -66,6 +75,8 @@ UINT TemplateOf(const LayoutAssistantModel& choices) {
     case AssistantPage::kFieldOrder: return kFieldsTemplate;
     case AssistantPage::kStyle: return kStyleTemplate;
     case AssistantPage::kLayoutContent: return kContentTemplate;
+    case AssistantPage::kLabelSetup: return kLabelSetupTemplate;
+    case AssistantPage::kLabelContent: return kLabelContentTemplate;
     case AssistantPage::kFinish:
       if (kind == assistant::kKindTableView) return kTableFinishTemplate;
       if (kind == assistant::kKindEnvelope || kind == assistant::kKindLabels) return kMergeFinishTemplate;
@@ -82,6 +93,8 @@ const char* PageName(AssistantPage page) {
     case AssistantPage::kFinish: return "finish";
     case AssistantPage::kLayoutContent: return "content";
     case AssistantPage::kReportLayout: return "report-layout";
+    case AssistantPage::kLabelSetup: return "label-setup";
+    case AssistantPage::kLabelContent: return "label-content";
     case AssistantPage::kGroupRecords: return "group";
     case AssistantPage::kSortOrder: return "sort";
     case AssistantPage::kTotals: return "totals";
@@ -312,9 +325,10 @@ class CLayoutStylePage : public CQVLayoutPage {
 
 // An envelope's text (102): typed, with the merge fields of the fields
 // chosen in list 101 put in at the caret by Move (103) or a double click.
+// A label's text (5140) as an envelope's, its lines no more than a label holds.
 class CLayoutContentPage : public CQVLayoutPage {
  public:
-  CLayoutContentPage() : CQVLayoutPage(kContentTemplate, 106) {}
+  explicit CLayoutContentPage(UINT dialog) : CQVLayoutPage(dialog, 106) {}
 
  protected:
   BOOL OnInitDialog() override {
@@ -338,7 +352,25 @@ class CLayoutContentPage : public CQVLayoutPage {
   }
   void DoDataExchange(CDataExchange* pDX) override {
     CQVLayoutPage::DoDataExchange(pDX);
-    if (!pDX->m_bSaveAndValidate) return;
+    if (pDX->m_bSaveAndValidate) SaveText();
+  }
+  LRESULT OnWizardNext() override {
+    SaveText();
+    const int16_t refusal = Choices().NextRefusal();
+    if (refusal == assistant::kAlertTooManyLines) {
+      // The text keeps the lines one label holds; the page stays.
+      Alerts().SetAlertParamTexts(std::to_string(Choices().LabelLineLimit()));
+      LogEvent("assistant alert %d lines %d", int(refusal), int(Choices().LabelLineLimit()));
+      ShowErrorAlert(refusal);
+      Choices().CutContentToLabelLines();
+      ::SetDlgItemTextA(m_hWnd, 102, EditText(Choices().layoutContentText()).c_str());
+      return -1;
+    }
+    return CQVLayoutPage::OnWizardNext();
+  }
+
+ private:
+  void SaveText() {
     HWND edit = ::GetDlgItem(m_hWnd, 102);
     std::string typed(size_t(std::max(::GetWindowTextLengthA(edit), 0)) + 1, '\0');
     typed.resize(size_t(std::max(::GetWindowTextA(edit, typed.data(), int(typed.size())), 0)));
@@ -354,7 +386,6 @@ class CLayoutContentPage : public CQVLayoutPage {
     LogEvent("assistant content [%s]", traced.c_str());
   }
 
- private:
   // The text keeps its lines ending in carriage returns; the edit control
   // wants them with line feeds.
   static std::string EditText(const std::string& text) {
@@ -401,13 +432,17 @@ class CReportFinishPage : public CQVLayoutPage {
 };
 
 // The themes of the themes folder beside the program.
-std::string ThemesFolder() {
-  char path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, length);
-  folder.erase(folder.find_last_of("\\/") + 1);
-  return folder + ListText(assistant::kDefinitionFolderList, assistant::kThemesFolderItem) + "\\";
-}
+std::string ThemesFolder() { return DefinitionFolder(assistant::kThemesFolderItem); }
+
+// Texts measured in the document window's own port, as labels are.
+struct WindowTextMeasure {
+  explicit WindowTextMeasure(shell::DocRecord* doc)
+      : port(PortStack()), focused((FocusDocWindow(doc, kFocusContent), true)) {}
+  shell::PortSaver port;
+  bool focused;
+  browse::PortCanvas canvas;
+  assistant::CanvasTextMeasure measure{canvas};
+};
 
 std::string FileName(const shell::DocRecord& doc) {
   std::string path(reinterpret_cast<const char*>(doc.fileSpec + 1), doc.fileSpec[0]);
@@ -454,10 +489,8 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
     layout::DefaultFormats formats;
     layout::FillBuiltInDefaultFormats(&formats);
     // Labels measure in the window's own port.
-    shell::PortSaver port(PortStack());
-    FocusDocWindow(doc, kFocusContent);
-    browse::PortCanvas canvas;
-    assistant::CanvasTextMeasure measure(canvas);
+    WindowTextMeasure window(doc);
+    assistant::CanvasTextMeasure& measure = window.measure;
     ProgramThemeDocument themeDocument(doc, &measure, &formats);
     assistant::ThemesFileList themes(themeDocument.source.get(), ThemesFolder(),
                                      ListText(assistant::kDefinitionFolderList, assistant::kThemePatternItem));
@@ -535,6 +568,24 @@ int32_t LayoutAssistantMenuCommand(shell::DocRecord* doc) {
   }
   const passwords::PasswordDocument* access = DocumentPasswords(doc->core.mainSlot);
   model.mayCreateScripts = access == nullptr || (access->current.privileges & passwords::kScriptsPrivilege) != 0;
+  // The label pages measure against the printer's page and the labels' text line.
+  const browse::PrinterPage printer = browse::DocumentPrinterPage(doc);
+  model.labelSheet.paperTop = -printer.marginTop;
+  model.labelSheet.paperLeft = -printer.marginLeft;
+  model.labelSheet.paperBottom = printer.height + printer.marginBottom;
+  model.labelSheet.paperRight = printer.width + printer.marginRight;
+  model.labelSheet.printableWidth = printer.width;
+  model.labelSheet.printableHeight = printer.height;
+  const int16_t unprintable[4] = {printer.marginTop, printer.marginLeft, printer.marginBottom, printer.marginRight};
+  std::copy(std::begin(unprintable), std::end(unprintable), model.labelSheet.unprintable);
+  {
+    layout::DefaultFormats formats;
+    layout::FillBuiltInDefaultFormats(&formats);
+    WindowTextMeasure window(doc);
+    window.measure.Measure(&formats.text);
+    model.choices.SetLabelLineHeight(formats.text.lineHeight);
+    LogEvent("assistant label line %d", int(formats.text.lineHeight));
+  }
   {
     // The theme names are read once, for the style page; names need no measure.
     layout::DefaultFormats formats;
@@ -551,11 +602,14 @@ int32_t LayoutAssistantMenuCommand(shell::DocRecord* doc) {
   CFieldOrderPage fieldPage;
   CLayoutStylePage stylePage;
   CReportFinishPage finishPage(kTableFinishTemplate);
-  CLayoutContentPage contentPage;
+  CLayoutContentPage contentPage(kContentTemplate);
+  CLayoutContentPage labelContentPage(kLabelContentTemplate);
+  const std::unique_ptr<CPropertyPage> labelSetupPage = MakeLabelSetupPage();
   CReportFinishPage mergeFinishPage(kMergeFinishTemplate);
   CReportFinishPage reportFinishPage(kReportFinishTemplate);
   for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&first, &fieldPage, &stylePage, &finishPage,
-                                                                   &contentPage, &mergeFinishPage, &reportFinishPage})
+                                                                   &contentPage, &mergeFinishPage, &reportFinishPage,
+                                                                   &labelContentPage, labelSetupPage.get()})
     sheet.AddPage(page);
   const std::vector<std::unique_ptr<CPropertyPage>> reportPages = MakeReportPages();
   for (const std::unique_ptr<CPropertyPage>& page : reportPages) sheet.AddPage(page.get());
