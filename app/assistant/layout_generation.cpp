@@ -529,22 +529,43 @@ class LayoutBuilder {
     DropAssistantRecords();
   }
 
+  // A columnar list: titles in the header, the fields' row in the body. The
+  // assistant's lists and reports add the header's and footer's places and
+  // leave out the header or body that would hold nothing; an import's list
+  // always has all three parts.
   void BuildColumnar() {
     // The assistant's chosen sort becomes the file's; an import chose none.
     core::ShowStoreFailure(CopyChosenSort(window_.rootSlot, window_.fields->localSlot), window_.rootSlot);
+    const bool assistant = window_.reportKind != 0;
     v_ = 36;
     h_ = 0;
-    ColumnRow(true);
-    v_ = int16_t(v_ + 5);
-    const int16_t headerBottom = v_;
-    AddPart(layout::kHeader, v_);
-    if (theme_ != nullptr) {
-      ApplyFieldFormats(layout::kBody, 0);
-      ComputeRowHeights();
+    headerHeight_ = 0;
+    const bool items = assistant && HeaderFooterItems(true);
+    v_ = std::max(v_, headerHeight_);
+    const bool hasColumns = !assistant || !ChosenColumns().empty();
+    int16_t headerBottom = 0;
+    if (hasColumns || items) {
+      ColumnRow(true);
+      v_ = int16_t(v_ + 5);
+      headerBottom = v_;
+      AddPart(layout::kHeader, v_);
     }
-    ColumnRow(false);
-    AddPart(layout::kBody, int16_t(v_ - headerBottom));
-    AddPart(layout::kFooter, rowHeight_);
+    if (hasColumns) {
+      if (theme_ != nullptr) {
+        ApplyFieldFormats(layout::kBody, 0);
+        ComputeRowHeights();
+      }
+      ColumnRow(false);
+      AddPart(layout::kBody, int16_t(v_ - headerBottom));
+    }
+    if (assistant) {
+      headerHeight_ = 0;
+      ThemeDecoration(layout::kFooter);
+      if (HeaderFooterItems(false)) AddPart(layout::kFooter, int16_t(decoration_ + headerHeight_));
+      if (Parts().empty()) AddPart(layout::kBody, rowHeight_);
+    } else {
+      AddPart(layout::kFooter, rowHeight_);
+    }
     // The assistant's work area is made anew at its next run; one left only takes room.
     core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(window_.rootSlot, core::KeyOfByte(kWorkArea))),
                            window_.rootSlot);

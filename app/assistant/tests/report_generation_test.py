@@ -24,6 +24,9 @@ against Python's own layout of the same reports from the report rules:
   "Print by city" in the Scripts menu with steps 6 (4), 39 (0x60), 41
   (0x20), 55 (0), 6 (4) and that sort kept with it; no work area (241)
   left behind; every file sound (`tqdb check`);
+- an assistant's columnar list: the layout's name centred in the header,
+  the date 80 wide at the footer's right, the header, body and footer, its
+  sort Amount descending copied;
 - the first report chosen page by page through `tqdb assist` equals it
   (layout, sort, script), and the pages refuse as they must: Add with no
   summary 3422, a group not found 3423, a second picture in the header
@@ -397,6 +400,34 @@ def main():
         said = tq("assist", assisted, "row=1", "next", "kind=11", "next", "moveall", "next", "group=7")
         if "alert 3058" not in said:
             failures.append(f"a picture field grouped: {said}")
+        # A columnar list of the assistant (kind 4 with the report pages'
+        # choices): the layout's name centred in the header above the
+        # titles, the date at the footer's right, the sort copied.
+        columnar = os.path.join(work, "c.tq5")
+        tq("build", columnar, SAMPLE)
+        desc = os.path.join(work, "columnar.txt")
+        with open(desc, "w") as out:
+            out.write("name Columns\nreport 8\nfield Customer\nfield Amount\nsort desc Amount\nitem 1 3\nitem 5 2\n")
+        tq("generate", columnar, "4", "--work", desc)
+        parts, objects = read_layout(columnar, "Columns")
+        texts = [o for o in objects if o[0] == 1]
+        name = [o for o in texts if o[1] == 0]
+        text_line = name[0][3] - name[0][1] if name else 0
+        footer = parts[-1] if parts else (0, 0, 0, None)
+        if [p[0] for p in parts] != [1, 4, 7] or footer[2] != text_line + 10:
+            failures.append(f"columnar parts {parts}")
+        if len(name) != 1 or name[0][2] != (PRINTABLE - (name[0][4] - name[0][2])) // 2:
+            failures.append(f"columnar name {name}")
+        # The footer's places sit 2 below its top, one text line + 2 high.
+        date = [o for o in texts if o[1] == footer[1] + 2]
+        if len(date) != 1 or (date[0][2], date[0][3], date[0][4]) != (PRINTABLE - 80, date[0][1] + text_line + 2,
+                                                                        PRINTABLE):
+            failures.append(f"columnar date {date}")
+        col_sort = [bytes.fromhex(w.split()[1]) for w in tq("walk", columnar).splitlines()
+                    if w.startswith("0A/") and len(w.split()) == 2]
+        if [(e[1], e[2][2]) for e in (struct.unpack(">BB6s6s6s", x.ljust(20, b"\0")) for x in col_sort)] != \
+                [(2, ids["AMOUNT"][1])]:
+            failures.append(f"columnar sort {col_sort}")
         # A report of 70 columns: nothing starts right of 7880.
         wide = os.path.join(work, "wide.txt")
         with open(wide, "w") as out:
