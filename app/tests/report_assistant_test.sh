@@ -2,7 +2,9 @@
 # A report through Layouts > New Layout from the program's menus under Wine
 # on the display (xdotool, waiting on the program's trace), on a copy of the
 # sample: named "Print by city", the report row, grouped with sub-totals and
-# grand totals; Customer, City and Amount chosen; grouped by City; the sort
+# grand totals; Customer, City and Amount chosen; grouped by City (the
+# grouping sample's bars on the screen where Python's cell grid puts them,
+# in its colours); the sort
 # page shows City as a group row and Amount is added descending below it;
 # Total Amount by City trailing and a trailing grand total; the page number
 # top left, the date top right and a custom footer text "Thank you" typed in
@@ -55,6 +57,40 @@ keys_to "$sheet" alt+f Return
 wait_line '^assistant page group kind 13 buttons 3$' >/dev/null || fail "Next did not show the grouping page"
 keys_to "$sheet" alt+l Home Down alt+m
 wait_line '^assistant groups \[City\]$' >/dev/null || fail "the groups: $(grep '^assistant groups' "$log" | tail -1)"
+# The sample of one group with its level selected, pixel by pixel as Python draws the cells.
+read -r sl st sr sb < <(wait_line '^assistant group sample levels 1 selected 1 at ' | awk '{ print $9, $10, $11, $12 }')
+[ -n "${sb:-}" ] || fail "no sample of one group: $(grep '^assistant group sample' "$log" | tail -1)"
+import -window root "$work/sample.png" || fail "no screenshot"
+convert "$work/sample.png" -crop "$((sr - sl))x$((sb - st))+$sl+$st" +repage "$work/sample.ppm" || fail "no crop"
+python3 - "$work/sample.ppm" "$here/../assistant/tests" <<'PY' || fail "the sample's pixels ($work/sample.png)"
+import sys
+sys.path.insert(0, sys.argv[2])
+from group_sample_test import sample  # noqa: E402
+data = open(sys.argv[1], "rb").read()
+# P6: magic, width, height, maximum, then the pixels.
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+width, height = int(fields[1]), int(fields[2])
+pixels = data[at + 1:]
+rows = sample(1, 1)[1:]
+x0, y0 = (width - 75) // 2, (height - 92) // 2
+colours = {"0": (255, 255, 255), "1": (0xC0, 0xC0, 0xC0), "2": (0, 0, 255)}
+wrong = []
+for i, row in enumerate(rows):
+    for j, cell in enumerate(row):
+        x, y = x0 + 13 * j + 5, y0 + 6 * i + 1
+        got = tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3])
+        if got != colours[cell]:
+            wrong.append((i + 1, j + 1, cell, got))
+assert not wrong, wrong[:5]
+PY
 keys_to "$sheet" alt+r Return
 wait_line '^assistant page sort kind 13 buttons 3$' >/dev/null || fail "Next did not show the sort page"
 wait_line '^assistant sort \[City [(]ascending, group[)]\]$' >/dev/null || fail "the group row: $(grep '^assistant sort' "$log" | tail -1)"

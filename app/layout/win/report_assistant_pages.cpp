@@ -1,12 +1,14 @@
 // The assistant's report pages (report_assistant_pages.h). Lists are list
-// boxes and pop-ups drop-down lists; the grouping page's sample and the
-// sort page's value lists are not drawn or offered.
+// boxes and pop-ups drop-down lists; the sort page's value lists are not offered.
 #include "report_assistant_pages.h"
 
 #include <algorithm>
 #include <string>
 
+#include <commctrl.h>
+
 #include "alert_wiring.h"
+#include "group_sample.h"
 #include "qv_dialog.h"
 
 namespace tabulo::app {
@@ -123,12 +125,22 @@ class CReportLayoutPage : public CReportPage {
   }
 };
 
-// The layout's fields (102) grouped (103) by Move or Clear (100) and Clear All (101).
+// The layout's fields (102) grouped (103) by Move or Clear (100) and Clear
+// All (101); the sample (104) draws the outline of the groups.
 class CReportGroupRecPage : public CReportPage {
  public:
   CReportGroupRecPage() : CReportPage(kGroupTemplate, 105) {}
 
  protected:
+  BOOL OnInitDialog() override {
+    const BOOL result = CReportPage::OnInitDialog();
+    ::SetWindowSubclass(::GetDlgItem(m_hWnd, 104), &PaintSample, kSampleSubclass, DWORD_PTR(this));
+    return result;
+  }
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    if (message == WM_DESTROY) ::RemoveWindowSubclass(::GetDlgItem(m_hWnd, 104), &PaintSample, kSampleSubclass);
+    return CReportPage::OnWndMsg(message, wParam, lParam, pResult);
+  }
   BOOL OnSetActive() override {
     const BOOL active = CReportPage::OnSetActive();
     Refill(102, ChosenNames());
@@ -156,14 +168,60 @@ class CReportGroupRecPage : public CReportPage {
       ShowGroups();
       return TRUE;
     }
+    if (id == 103 && code == LBN_SELCHANGE && SingleRow(103) >= 0) {
+      // A group's row highlights its level.
+      ShowSample(SingleRow(103) + 1);
+      return TRUE;
+    }
     return CReportPage::OnCommand(wParam, lParam);
   }
 
  private:
+  static constexpr UINT_PTR kSampleSubclass = 5105;
+
   void ShowGroups() {
     Refill(103, GroupNames());
     LogEvent("assistant groups [%s]", Joined(GroupNames()).c_str());
+    ShowSample(int32_t(Report().groups().size()));
   }
+  void ShowSample(int32_t selected) {
+    sample_.SetLevels(int32_t(Report().groups().size()), selected);
+    HWND control = ::GetDlgItem(m_hWnd, 104);
+    ::InvalidateRect(control, nullptr, TRUE);
+    ::UpdateWindow(control);
+    RECT at{};
+    ::GetWindowRect(control, &at);
+    LogEvent("assistant group sample levels %d selected %d at %ld %ld %ld %ld", int(sample_.levels()),
+             int(sample_.selected()), at.left, at.top, at.right, at.bottom);
+  }
+
+  // Each drawn cell a bar 10 wide and 2 high, 13 and 6 apart, the pattern
+  // (75 by 92) centred on a white ground.
+  static LRESULT CALLBACK PaintSample(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR data) {
+    if (message != WM_PAINT) return ::DefSubclassProc(control, message, wParam, lParam);
+    const assistant::GroupSample& sample = reinterpret_cast<CReportGroupRecPage*>(data)->sample_;
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(control, &paint);
+    RECT client{};
+    ::GetClientRect(control, &client);
+    HBRUSH white = ::CreateSolidBrush(RGB(255, 255, 255)), grey = ::CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0)),
+           blue = ::CreateSolidBrush(RGB(0, 0, 255));
+    ::FillRect(dc, &client, white);
+    const int x0 = client.left + (client.right - 75 - client.left) / 2;
+    const int y0 = client.top + (client.bottom - 92 - client.top) / 2;
+    for (int row = 1; row < assistant::kSampleRows; ++row)
+      for (int cell = 1; cell < assistant::kSampleCells; ++cell) {
+        const RECT bar{x0 + 13 * (cell - 1), y0 + 6 * (row - 1), x0 + 13 * (cell - 1) + 10, y0 + 6 * (row - 1) + 2};
+        const uint8_t value = sample.Cell(row, cell);
+        ::FillRect(dc, &bar, value == assistant::kSampleBlue ? blue : value == assistant::kSampleGrey ? grey : white);
+      }
+    for (HBRUSH brush : {white, grey, blue}) ::DeleteObject(brush);
+    ::EndPaint(control, &paint);
+    return 0;
+  }
+
+  assistant::GroupSample sample_;
 };
 
 // The layout's fields (109) sorted (110) ascending (102) or descending (103).
