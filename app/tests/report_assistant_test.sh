@@ -61,24 +61,16 @@ wait_line '^assistant groups \[City\]$' >/dev/null || fail "the groups: $(grep '
 read -r sl st sr sb < <(wait_line '^assistant group sample levels 1 selected 1 at ' | awk '{ print $9, $10, $11, $12 }')
 [ -n "${sb:-}" ] || fail "no sample of one group: $(grep '^assistant group sample' "$log" | tail -1)"
 import -window root "$work/sample.png" || fail "no screenshot"
-convert "$work/sample.png" -crop "$((sr - sl))x$((sb - st))+$sl+$st" +repage "$work/sample.ppm" || fail "no crop"
-python3 - "$work/sample.ppm" "$here/../assistant/tests" <<'PY' || fail "the sample's pixels ($work/sample.png)"
+convert "$work/sample.png" -crop "$((sr - sl))x$((sb - st))+$sl+$st" +repage -depth 8 "rgb:$work/sample.rgb" ||
+  fail "no crop"
+python3 - "$work/sample.rgb" "$here/../assistant/tests" $((sr - sl)) $((sb - st)) <<'PY' || fail "the sample's pixels ($work/sample.png)"
 import sys
 sys.path.insert(0, sys.argv[2])
 from group_sample_test import sample  # noqa: E402
-data = open(sys.argv[1], "rb").read()
-# P6: magic, width, height, maximum, then the pixels.
-fields, at = [], 0
-while len(fields) < 4:
-    while data[at:at + 1].isspace():
-        at += 1
-    end = at
-    while not data[end:end + 1].isspace():
-        end += 1
-    fields.append(data[at:end])
-    at = end
-width, height = int(fields[1]), int(fields[2])
-pixels = data[at + 1:]
+# Raw bytes, three a pixel, row after row.
+pixels = open(sys.argv[1], "rb").read()
+width, height = int(sys.argv[3]), int(sys.argv[4])
+assert len(pixels) == width * height * 3, (len(pixels), width, height)
 rows = sample(1, 1)[1:]
 x0, y0 = (width - 75) // 2, (height - 92) // 2
 colours = {"0": (255, 255, 255), "1": (0xC0, 0xC0, 0xC0), "2": (0, 0, 255)}
