@@ -2,6 +2,7 @@
 #include "assistant_finish.h"
 
 #include "assistant_records.h"
+#include "defined_summary_fields.h"
 
 #include "key_schema.h"
 #include "layout_store_writer.h"
@@ -98,7 +99,11 @@ bool GenerateAssistantLayout(const LayoutAssistantModel& model, GenerationWindow
   // A report's groups, totals, sort and header and footer places.
   if (PlacesChosenFields(model.layoutKind()) && model.layoutKind() != kKindStandardForm &&
       model.layoutKind() != kKindTableView) {
-    if (!WriteReportWork(window->rootSlot, model.report().Work())) {
+    bool kept = WriteReportWork(window->rootSlot, model.report().Work());
+    // The fields the totals page defined, which the report build makes.
+    for (const DefinedSummary& defined : model.report().definedSummaries())
+      kept = kept && StoreDefinedSummaryField(window->rootSlot, defined.key, defined.name, defined.options.data());
+    if (!kept) {
       (void)DeleteWorkArea(window->rootSlot);
       return false;
     }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "defined_summary_fields.h"
+
 namespace tabulo::assistant {
 namespace {
 
@@ -147,6 +149,22 @@ bool ReportChoices::RemoveTotal(bool subTotals, size_t row) {
     return true;
   }
   return false;
+}
+
+int16_t ReportChoices::DefineSummaryField(core::FieldDocument* fields, bool mayDefineFields, const std::string& name,
+                                          const uint8_t* options, KeyBytes* key) {
+  key->clear();
+  if (!mayDefineFields) return kNoScriptPrivilegeAlert;
+  if (name.empty() || options[2] == 0 || options[2] > 15) return 0;
+  for (const DefinedSummary& defined : defined_)
+    if (defined.name == name) return 0;
+  DefinedSummary made;
+  if (!ProvisionalFieldKey(fields, uint32_t(defined_.size()), &made.key)) return 0;
+  made.name = name.substr(0, 255);
+  std::memcpy(made.options.data(), options, made.options.size());
+  *key = made.key;
+  defined_.push_back(std::move(made));
+  return 0;
 }
 
 int16_t ReportChoices::SetItem(size_t slot, uint8_t kind, const std::string& text) {

@@ -6,6 +6,7 @@
 // the report's script. At Finish it gives the work area's report entries
 // (report_work.h) the report builds read.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ enum ReportPageAlert : int16_t {
   kTooManyGroupsAlert = 3421,   // an eleventh group field
   kNoSummaryChosenAlert = 3422, // Add with no summary field chosen
   kNoGroupChosenAlert = 3423,   // a sub-total's group is not found
-  kNoScriptPrivilegeAlert = 3353,
+  kNoScriptPrivilegeAlert = 3353,  // also defining a field without the privilege
   kEmptyScriptNameAlert = 3704,
   kAlreadyGroupAlert = 3751,
   kNoSortFieldAlert = 102,
@@ -38,6 +39,13 @@ struct ReportTotal {
   KeyBytes summary;  // the summary field's key
   KeyBytes group;    // the group's break field value key; empty for a grand total
   uint8_t position = kTotalLeading;
+};
+
+// A summary field the totals page defines: made in the file at Finish.
+struct DefinedSummary {
+  KeyBytes key;  // provisional: the file's next field key, counted up
+  std::string name;
+  std::array<uint8_t, 34> options{};
 };
 
 struct SortRow {
@@ -76,6 +84,13 @@ class ReportChoices {
   bool RemoveTotal(bool subTotal, size_t row);
   std::vector<ReportTotal> totals(bool subTotals) const;
 
+  // A summary field defined on the totals page under a provisional key;
+  // defining needs access to the entire file (3353). Another defined field
+  // of the name, or options without a summarised field, define nothing (false).
+  int16_t DefineSummaryField(core::FieldDocument* fields, bool mayDefineFields, const std::string& name,
+                             const uint8_t* options, KeyBytes* key);
+  const std::vector<DefinedSummary>& definedSummaries() const { return defined_; }
+
   // Header (0-2) and footer (3-5) places; a second picture in a band is
   // refused with 3420 and the place left empty.
   int16_t SetItem(size_t slot, uint8_t kind, const std::string& text);
@@ -96,6 +111,7 @@ class ReportChoices {
   std::vector<KeyBytes> groups_;
   std::vector<SortRow> sort_, added_;
   std::vector<ReportTotal> totals_;
+  std::vector<DefinedSummary> defined_;
   std::vector<ReportItem> items_ = std::vector<ReportItem>(kReportItemSlots);
   bool createScript_ = false;
   std::string scriptName_;

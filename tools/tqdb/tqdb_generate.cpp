@@ -14,6 +14,7 @@
 #include "defined_summary_fields.h"
 #include "label_choice.h"
 #include "document_theme.h"
+#include "fields/field_options.h"
 #include "font_table.h"
 #include "key_schema.h"
 #include "layout_generation.h"
@@ -312,14 +313,32 @@ bool ReportStep(assistant::LayoutAssistantModel& model, core::FieldDocument* fie
     std::printf("unsort %d\n", report.RemoveSort(rows.empty() ? 0 : rows[0]) ? 1 : 0);
   } else if (verb == "total") {
     // total=SUMMARY-ROW:GROUP-ROW:POSITION, the group -1 for a grand total
-    // (a summary row past the fields: none chosen).
+    // (a summary row past the fields: none chosen; dN the N-th defined one).
     const size_t parts = value.find(':');
     const int group = parts == std::string::npos ? 0 : std::atoi(value.c_str() + parts + 1);
     const size_t second = value.find(':', parts + 1);
     const int position = second == std::string::npos ? 0 : std::atoi(value.c_str() + second + 1);
     assistant::KeyBytes summary;
-    if (!rows.empty() && rows[0] < model.sourceFields().size()) summary = model.sourceFields()[rows[0]].fieldKey;
+    const auto& defined = report.definedSummaries();
+    if (value[0] == 'd') {
+      // dN: the N-th field the totals page defined.
+      const size_t n = size_t(std::atoi(value.c_str() + 1));
+      if (n < defined.size()) summary = defined[n].key;
+    } else if (!rows.empty() && rows[0] < model.sourceFields().size()) {
+      summary = model.sourceFields()[rows[0]].fieldKey;
+    }
     *alert = report.AddTotal(summary, group, uint8_t(position));
+  } else if (verb == "define") {
+    // define=NAME:KIND:FIELD-ROW, a summary field of the totals page.
+    const size_t first = value.find(':'), second = first == std::string::npos ? first : value.find(':', first + 1);
+    if (second == std::string::npos) return false;
+    const size_t row = size_t(std::atoi(value.c_str() + second + 1));
+    uint8_t options[core::kSummaryOptionsBytes] = {uint8_t(std::atoi(value.c_str() + first + 1))};
+    if (row < model.sourceFields().size())
+      std::memcpy(options + 2, model.sourceFields()[row].fieldKey.data(), model.sourceFields()[row].fieldKey.size());
+    assistant::KeyBytes key;
+    *alert = report.DefineSummaryField(fields, true, value.substr(0, first), options, &key);
+    std::printf("defined %d\n", key.empty() ? 0 : 1);
   } else if (verb == "item") {
     // item=SLOT:KIND:TEXT
     const size_t first = value.find(':'), second = first == std::string::npos ? first : value.find(':', first + 1);

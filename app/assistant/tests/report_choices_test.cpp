@@ -7,7 +7,9 @@
 // nothing chosen 3422, a group not found 3423, a removed group taking its
 // sub-totals with it), the header and footer places (a second picture in a
 // band 3420, the other band free), the script page (create without the
-// privilege 3353 leaves it off, an empty name 3704 on Next) and the work
+// privilege 3353 leaves it off, an empty name 3704 on Next), summary fields
+// defined on the totals page (3353 without the privilege, one a name, keys
+// after the file's last field) and the work
 // area entries Finish writes from them.
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "layout_assistant_model.h"
 #include "report_choices.h"
 #include "storage_fixture.h"
+#include "store_key.h"
 
 namespace tabulo::assistant {
 namespace {
@@ -168,6 +171,30 @@ TEST_F(ReportChoicesTest, TotalsItemsAndScriptRefusals) {
   choices.RemoveGroup(0);
   EXPECT_EQ(choices.totals(true).size(), 1u);
   EXPECT_EQ(choices.Work().groups.size(), 1u);
+}
+
+TEST_F(ReportChoicesTest, SummaryFieldsDefinedOnTheTotalsPage) {
+  ReportChoices choices;
+  uint8_t options[core::kSummaryOptionsBytes] = {1, 0};
+  std::memcpy(options + 2, keys_.at("Amount").data(), keys_.at("Amount").size());
+  KeyBytes first, second, again;
+  EXPECT_EQ(choices.DefineSummaryField(&fields_, false, "Sum", options, &first), kNoScriptPrivilegeAlert);
+  EXPECT_TRUE(first.empty());
+  ASSERT_EQ(choices.DefineSummaryField(&fields_, true, "Sum", options, &first), 0);
+  ASSERT_EQ(choices.DefineSummaryField(&fields_, true, "Sum", options, &again), 0);
+  EXPECT_TRUE(again.empty());  // one name, one field
+  ASSERT_EQ(choices.DefineSummaryField(&fields_, true, "Sum 2", options, &second), 0);
+  // Two provisional keys in a row after the file's last field.
+  KeyBytes next = keys_.at("Average");
+  ASSERT_TRUE(core::KeyIncSerial(next.data()));
+  EXPECT_EQ(first, next);
+  ASSERT_TRUE(core::KeyIncSerial(next.data()));
+  EXPECT_EQ(second, next);
+  EXPECT_EQ(choices.definedSummaries().size(), 2u);
+  // A defined field is a summary the totals can take.
+  ASSERT_EQ(choices.AddGroups(&fields_, Values({"City"})), 0);
+  EXPECT_EQ(choices.AddTotal(first, 0, kTotalBoth), 0);
+  EXPECT_EQ(choices.Work().groups[0].leading, (std::vector<KeyBytes>{first}));
 }
 
 TEST_F(ReportChoicesTest, TheScriptPageStaysWithoutAName) {

@@ -30,7 +30,9 @@ against Python's own layout of the same reports from the report rules:
 - the first report chosen page by page through `tqdb assist` equals it
   (layout, sort, script), and the pages refuse as they must: Add with no
   summary 3422, a group not found 3423, a second picture in the header
-  3420, the script page without a name 3704, a picture field grouped 3058.
+  3420, the script page without a name 3704, a picture field grouped 3058;
+  a sub-total of a summary field defined on the totals page lies under the
+  Amount column, and the field exists afterwards totalling what Python does.
 The measured inputs (field, title and text line heights and the pen) are
 read from the layout itself; every position is Python's.
 usage: report_generation_test.py TQDB SAMPLE.txt
@@ -397,6 +399,22 @@ def main():
         # Seven groups (a calculation among them), so group row 7 is none.
         if alerts != [3422, 3423, 3420, 3704]:
             failures.append(f"refusals {alerts}")
+        # A summary field defined on the totals page exists afterwards and totals what Python totals.
+        said = tq("assist", assisted, "name=Defined here", "row=1", "next", "kind=11", "next",
+                  f"move={rows['City']},{rows['Amount']}", "next", f"group={rows['City']}", "next", "next",
+                  f"define=Amount by city:1:{rows['Amount']}", "total=d0:0:1", "next", "next", "next", "next",
+                  "next", "finish")
+        if " Amount by city kind=3 " not in tq("fields", assisted):
+            failures.append("the defined summary field was not made")
+        elif decimal.Decimal(tq("summary", assisted, "Amount by city").split()[-1]) != total:
+            failures.append("the defined summary field does not total the amounts")
+        defined_parts, defined_objects = read_layout(assisted, "Defined here")
+        trailing = [p for p in defined_parts if p[0] == 5]
+        # City is the break field: Amount is the first column, right of the one group.
+        amount_left = 111 + 10
+        if not trailing or not any(o[0] == 0 and o[2] == amount_left and trailing[0][1] <= o[1] < trailing[0][1] +
+                                   trailing[0][2] for o in defined_objects):
+            failures.append(f"the defined sub-total is not under Amount: {defined_parts} {defined_objects}")
         said = tq("assist", assisted, "row=1", "next", "kind=11", "next", "moveall", "next", "group=7")
         if "alert 3058" not in said:
             failures.append(f"a picture field grouped: {said}")

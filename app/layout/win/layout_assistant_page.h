@@ -16,6 +16,10 @@
 #include "qv_pages.h"
 #include "xresource.h"
 
+namespace tabulo::core {
+struct DocRecord;
+}
+
 namespace tabulo::app {
 
 using assistant::AssistantPage;
@@ -43,6 +47,8 @@ class AssistantSheetModel : public XModel {
   core::FieldDocument fields{};
   std::vector<assistant::SourceField> summaryFields;
   bool mayCreateScripts = true;
+  bool mayDefineFields = true;
+  core::DocRecord* document = nullptr;
   // The label pages' paper: the window's page set-up in points.
   assistant::LabelSheet labelSheet;
 };

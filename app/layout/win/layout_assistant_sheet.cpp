@@ -568,6 +568,8 @@ int32_t LayoutAssistantMenuCommand(shell::DocRecord* doc) {
   }
   const passwords::PasswordDocument* access = DocumentPasswords(doc->core.mainSlot);
   model.mayCreateScripts = access == nullptr || (access->current.privileges & passwords::kScriptsPrivilege) != 0;
+  model.mayDefineFields = access == nullptr || (access->current.privileges & passwords::kEntireFilePrivilege) != 0;
+  model.document = &doc->core;
   // The label pages measure against the printer's page and the labels' text line.
   const browse::PrinterPage printer = browse::DocumentPrinterPage(doc);
   model.labelSheet.paperTop = -printer.marginTop;

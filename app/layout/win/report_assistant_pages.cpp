@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include "alert_wiring.h"
+#include "field_kind_dlgs.h"
 #include "group_sample.h"
 #include "qv_dialog.h"
 
@@ -326,8 +327,7 @@ class CReportTotalPage : public CReportPage {
       return TRUE;
     }
     if (id == 102 && code == CBN_SELCHANGE && ComboChoice(102) == 0) {
-      // Summary fields are defined in Define Fields; here the entry stays chosen and Add refuses it.
-      LogEvent("assistant define summary field not offered");
+      DefineSummaryField();
       return TRUE;
     }
     return CReportPage::OnCommand(wParam, lParam);
@@ -347,6 +347,31 @@ class CReportTotalPage : public CReportPage {
     Refill(110, rows);
     Enable(109, !rows.empty());
     LogEvent("assistant %s [%s]", sub_ ? "subtotals" : "grandtotals", Joined(rows).c_str());
+  }
+
+  // The define entry: a new summary field through the summary options
+  // dialog (8111), kept in the model until Finish makes it, then chosen.
+  void DefineSummaryField() {
+    if (!Sheet().mayDefineFields || Sheet().document == nullptr) {
+      // Defining a field needs access to the entire file.
+      ShowPageAlert(assistant::kNoScriptPrivilegeAlert);
+      return;
+    }
+    fields_dialog::SummaryOptionsRecord record;
+    std::string name = "Summary";
+    fields_dialog::CSummaryOptionsDlg dialog(Sheet().document, record, &name);
+    if (dialog.DoModal() != IDOK) {
+      LogEvent("assistant define summary cancelled");
+      return;
+    }
+    KeyBytes key;
+    ShowPageAlert(Report().DefineSummaryField(&Sheet().fields, true, name, record.bytes.data(), &key));
+    LogEvent("assistant defined summary [%s] %d", name.c_str(), key.empty() ? 0 : 1);
+    if (key.empty()) return;
+    Sheet().summaryFields.push_back({key, name});
+    std::vector<std::string> summaries{ListText(kReportTexts, kDefineText)};
+    for (const assistant::SourceField& field : Sheet().summaryFields) summaries.push_back(field.name);
+    FillCombo(102, summaries, int(summaries.size()) - 1);
   }
 
   bool sub_;
