@@ -2,6 +2,7 @@
 #include "assistant_finish.h"
 
 #include "assistant_records.h"
+#include "defined_summary_fields.h"
 
 #include "key_schema.h"
 #include "layout_store_writer.h"
@@ -16,7 +17,8 @@ namespace {
 // The kinds whose generation places the chosen fields.
 bool PlacesChosenFields(int32_t kind) {
   return kind == kKindStandardForm || kind == kKindTableView || kind == kKindFittedColumns || kind == kKindColumns ||
-         kind == kKindGrouped;
+         kind == kKindGrouped || kind == kKindGroupedSubTotals || kind == kKindGroupedGrandTotals ||
+         kind == kKindGroupedBothTotals;
 }
 
 bool DeleteWorkArea(int16_t rootSlot) {
@@ -54,6 +56,14 @@ int16_t ApplyAssistantSettings(int16_t slot, const uint8_t* layoutKey, const Lay
   layout::LayoutSettings settings;
   layout::DefaultLayoutSettings(&settings);
   layout::ReadLayoutSettings(slot, layoutKey, &settings);
+  if (model.layoutKind() == kKindLabels && model.labelSettingsSet()) {
+    // The set-up page's columns and margins.
+    const layout::LayoutSettings& labels = model.labelSettings();
+    settings.columnCount = labels.columnCount;
+    settings.columnWidth = labels.columnWidth;
+    for (int side = 0; side < 4; ++side) settings.margins[side] = labels.margins[side];
+    settings.viewFlags = uint16_t(settings.viewFlags | (labels.viewFlags & kViewFixedMargins));
+  }
   settings.viewFlags = FinishedViewFlags(settings.viewFlags, model.generationKind(), model.inMenu());
   return layout::SaveLayoutSettings(slot, layoutKey, settings);
 }
@@ -86,11 +96,32 @@ bool GenerateAssistantLayout(const LayoutAssistantModel& model, GenerationWindow
     (void)DeleteAssistantRecords(window->rootSlot);
     return false;
   }
+  // A report's groups, totals, sort and header and footer places.
+  if (PlacesChosenFields(model.layoutKind()) && model.layoutKind() != kKindStandardForm &&
+      model.layoutKind() != kKindTableView) {
+    bool kept = WriteReportWork(window->rootSlot, model.report().Work());
+    // The fields the totals page defined, which the report build makes.
+    for (const DefinedSummary& defined : model.report().definedSummaries())
+      kept = kept && StoreDefinedSummaryField(window->rootSlot, defined.key, defined.name, defined.options.data());
+    if (!kept) {
+      (void)DeleteWorkArea(window->rootSlot);
+      return false;
+    }
+    window->reportKind = model.layoutKind();
+    window->layoutName = model.layoutName();
+    window->reportItems = model.report().items();
+  }
   GenerateNewLayout(window, uint8_t(kind), core::kSerialCounterKey);
   const bool written = CommitGeneratedLayout(window);
   // The work area and the records live only as long as the assistant.
   const bool recordsGone = !merges || DeleteAssistantRecords(window->rootSlot);
   return DeleteWorkArea(window->rootSlot) && recordsGone && written;
+}
+
+ReportScriptOutcome MakeAssistantScript(const LayoutAssistantModel& model, core::DocRecord* document) {
+  const ReportChoices& report = model.report();
+  if (!report.createsScript() || report.scriptName().empty()) return {};
+  return CreateReportScript(document, report.scriptName(), model.layoutName(), !report.sortRows().empty());
 }
 
 }  // namespace tabulo::assistant

@@ -13,6 +13,7 @@
 #include "layout_assistant_model.h"
 #include "layout_generation.h"
 #include "layout_theme.h"
+#include "report_script.h"
 
 namespace tabulo::assistant {
 
@@ -41,5 +42,9 @@ std::unique_ptr<LayoutTheme> MakeAssistantTheme(const LayoutAssistantModel& mode
 // the model's kind, the layout written, the work area gone. False when the
 // kind does not reach Finish or the file refused a write.
 [[nodiscard]] bool GenerateAssistantLayout(const LayoutAssistantModel& model, GenerationWindow* window);
+
+// After a report's Finish: the script its script page asked for (none
+// asked: nothing, alert 0), the report layout named by the model.
+ReportScriptOutcome MakeAssistantScript(const LayoutAssistantModel& model, core::DocRecord* document);
 
 }  // namespace tabulo::assistant

@@ -42,7 +42,8 @@ int32_t GenerationKindOf(int32_t kind) {
 }
 
 bool KindIsBuilt(int32_t kind) {
-  return kind == kKindStandardForm || kind == kKindTableView || kind == kKindBlank || kind == kKindEnvelope;
+  return kind == kKindStandardForm || kind == kKindTableView || kind == kKindBlank || kind == kKindEnvelope ||
+         kind == kKindLabels || IsReportKind(kind);
 }
 
 std::string MergeFieldText(const std::string& fieldName) { return "<<" + fieldName + ">>"; }
@@ -138,21 +139,46 @@ uint32_t LayoutAssistantModel::Buttons() const {
     if (kind_ == kKindNotSet || kind_ == kKindBlank) return kButtonFinish;
     return KindIsBuilt(kind_) ? uint32_t(kButtonNext) : 0u;
   }
-  // The last page of the set finishes.
-  if (active_ + 1 == pages_.size()) return kButtonBack | kButtonFinish;
-  return kButtonNext | kButtonBack;
+  // The report layout page leads to the pages of the kind it chooses; the
+  // last page of a set finishes.
+  if (active_ == 1 || active_ + 1 != pages_.size()) return kButtonNext | kButtonBack;
+  return kButtonBack | kButtonFinish;
+}
+
+int16_t LayoutAssistantModel::NextRefusal() const {
+  if (activePage() == AssistantPage::kScript) return report_.ScriptPageNext();
+  if (activePage() == AssistantPage::kLabelContent && labelLineHeight_ > 0) {
+    std::string text = contentText_;
+    if (!CutToLineLimit(&text, LabelLineLimit(), false)) return kAlertTooManyLines;
+  }
+  return 0;
+}
+
+int32_t LayoutAssistantModel::LabelLineLimit() const {
+  return MaxLabelLines(labelSetup_.verticalPitch, labelSetup_.labelHeight, labelLineHeight_);
+}
+
+void LayoutAssistantModel::CutContentToLabelLines() {
+  if (labelLineHeight_ > 0) (void)CutToLineLimit(&contentText_, LabelLineLimit(), true);
 }
 
 bool LayoutAssistantModel::Next() {
-  if ((Buttons() & kButtonNext) == 0) return false;
-  if (active_ == 0 && kind_ != kKindReport) {
-    SetPageSet(kind_);
-    if (pages_.size() < 3) return false;
-    active_ = 2;
+  if ((Buttons() & kButtonNext) == 0 || NextRefusal() != 0) return false;
+  if (active_ == 0 && IsReportKind(kind_)) {
+    // The report layout page shows the generic report as a columnar one.
+    if (kind_ == kKindReport) SetLayoutKind(kKindColumns);
+    active_ = 1;
     return true;
   }
-  if (active_ + 1 >= pages_.size()) return false;
-  ++active_;
+  if (active_ <= 1) SetPageSet(kind_);
+  if (active_ == 0 || active_ == 1) {
+    if (pages_.size() < 3) return false;
+    active_ = 2;
+  } else {
+    if (active_ + 1 >= pages_.size()) return false;
+    ++active_;
+  }
+  if (activePage() == AssistantPage::kSortOrder) report_.ShowSortPage();
   return true;
 }
 
@@ -176,6 +202,7 @@ bool LayoutAssistantModel::Back() {
     return true;
   }
   --active_;
+  if (activePage() == AssistantPage::kSortOrder) report_.ShowSortPage();
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "label_setup.h"
+#include "report_choices.h"
 
 namespace tabulo::assistant {
 
@@ -138,6 +139,20 @@ class LayoutAssistantModel {
   const std::string& layoutContentText() const { return contentText_; }
   LabelSetupRecord& labelSetup() { return labelSetup_; }
   const LabelSetupRecord& labelSetup() const { return labelSetup_; }
+  // The new labels layout's settings the set-up page worked out (columns,
+  // column width, margins, fixed margins); Finish gives them to the layout.
+  void SetLabelSettings(const layout::LayoutSettings& settings) {
+    labelSettings_ = settings;
+    labelSettingsSet_ = true;
+  }
+  bool labelSettingsSet() const { return labelSettingsSet_; }
+  const layout::LayoutSettings& labelSettings() const { return labelSettings_; }
+  // The height of a line of the label text, which the contents page's line
+  // limit counts in (0: not measured, no limit).
+  void SetLabelLineHeight(int32_t height) { labelLineHeight_ = height; }
+  // The lines one label holds; the contents text cut to them.
+  int32_t LabelLineLimit() const;
+  void CutContentToLabelLines();
 
   // The field page's lists.
   void SetSourceFields(std::vector<SourceField> fields) { source_ = std::move(fields); }
@@ -159,8 +174,17 @@ class LayoutAssistantModel {
   size_t activePosition() const { return active_; }
   const std::vector<AssistantPage>& pages() const { return pages_; }
   uint32_t Buttons() const;
-  // Next: false (nothing moves) where the active page offers none.
+  // Next: false (nothing moves) where the active page offers none or
+  // refuses (NextRefusal). The report layout page puts the page set of the
+  // report kind chosen in place; the sort page is rebuilt when it shows.
   bool Next();
+  // The alert the active page answers Next with (the script page without a
+  // script name: 3704, a label's contents of more lines than it holds:
+  // 3402); 0 when it lets the user on.
+  int16_t NextRefusal() const;
+  // The report pages' choices.
+  ReportChoices& report() { return report_; }
+  const ReportChoices& report() const { return report_; }
   bool Back();
   // A double click on a first-page row: the row's kind chosen, then true
   // (Finish) for the blank layout, else Next.
@@ -179,8 +203,12 @@ class LayoutAssistantModel {
   int32_t finishChoice_ = 0;
   std::string contentText_;
   LabelSetupRecord labelSetup_{};
+  layout::LayoutSettings labelSettings_{};
+  bool labelSettingsSet_ = false;
+  int32_t labelLineHeight_ = 0;
   std::vector<SourceField> source_;
   std::vector<ChosenField> chosen_;
+  ReportChoices report_;
   std::vector<AssistantPage> pages_{AssistantPage::kFirst, AssistantPage::kReportLayout};
   int32_t pageSetKind_ = -1;
   size_t active_ = 0;

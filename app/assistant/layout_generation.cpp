@@ -5,12 +5,17 @@
 #include "layout_generation.h"
 
 #include "assistant_records.h"
+#include "defined_summary_fields.h"
+#include "report_columns.h"
+#include "report_work.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
+#include "fields/field_options.h"
 #include "key_schema.h"
 #include "layout_object_store.h"
 #include "layout_parts.h"
@@ -162,6 +167,8 @@ class LayoutBuilder {
       case kColumnarReport: case kColumnarList: BuildColumnar(); break;
       case kLabels: BuildLabels(); break;
       case kEnvelope: BuildEnvelope(); break;
+      case kGroupedReport: BuildReport(false); break;
+      case kGroupedTotals: BuildReport(true); break;
       default: break;  // the kinds that need an assistant model, and kinds above 9, build nothing here
     }
     // The field index follows the objects as they now stand.
@@ -234,7 +241,8 @@ class LayoutBuilder {
   }
 
   FieldSource OpenFieldSource() {
-    if (kind_ == kStandardForm || kind_ == kColumnarReport || kind_ == kColumnarList || kind_ == kTableForm) {
+    if (kind_ == kStandardForm || kind_ == kColumnarReport || kind_ == kColumnarList || kind_ == kTableForm ||
+        kind_ == kGroupedReport || kind_ == kGroupedTotals) {
       core::NodeCursor work(window_.rootSlot, core::KeyOfByte(kWorkArea), core::NodeCursor::Missing::kCreate);
       return FieldSource(core::NodeCursor(work.slot(), core::KeyOfByte(kChosenFieldsList), core::NodeCursor::Missing::kCreate),
                          kCustomOrder, core::kSerialCounterKey);
@@ -352,7 +360,7 @@ class LayoutBuilder {
     object_.kind.field.repetitions = int16_t(repetitions < 0 ? -count : count);
   }
 
-  bool AddFieldLabel(const std::string& name, uint8_t alignment) {
+  bool AddFieldLabel(const std::string& name, uint8_t alignment, int16_t givenWidth = 0) {
     layout::DefaultFormats labelFormat = format_;
     labelFormat.text = labelStyle_;
     labelFormat.text.paragraphFlags = uint16_t((labelFormat.text.paragraphFlags & ~kAlignmentBits) | (1u << alignment));
@@ -365,7 +373,7 @@ class LayoutBuilder {
       object_.tail.graphic.pen = labelPen_;
       object_.tail.graphic.fill = labelFill_;
     }
-    int16_t width = int16_t(window_.measure->Width(name, labelStyle_) + 5);
+    int16_t width = givenWidth > 0 ? givenWidth : int16_t(window_.measure->Width(name, labelStyle_) + 5);
     // An italic label leans past its measured width.
     if (theme_ != nullptr && (labelStyle_.face & 0x0200)) width = int16_t(width + 3);
     LayoutRect margins{};
@@ -400,11 +408,13 @@ class LayoutBuilder {
     return false;
   }
 
-  void AddPart(uint8_t type, int16_t height) {
+  void AddPart(uint8_t type, int16_t height, const uint8_t* breakField = nullptr, int breakNumber = 0) {
     layout::GraphicFormat fill = layout::DefaultPartFill();
-    if (theme_ != nullptr) theme_->GetPartFill(&fill, type, 0);
-    layout::AddLayoutPart(&Parts(), nullptr, type, fill, height);
+    if (theme_ != nullptr) theme_->GetPartFill(&fill, type, breakNumber);
+    layout::AddLayoutPart(&Parts(), breakField, type, fill, height);
   }
+
+#include "report_builds.inc"
 
   void BuildThreeParts() {
     AddPart(layout::kHeader, ThemePartHeight(layout::kHeader, 19));
@@ -519,20 +529,43 @@ class LayoutBuilder {
     DropAssistantRecords();
   }
 
+  // A columnar list: titles in the header, the fields' row in the body. The
+  // assistant's lists and reports add the header's and footer's places and
+  // leave out the header or body that would hold nothing; an import's list
+  // always has all three parts.
   void BuildColumnar() {
+    // The assistant's chosen sort becomes the file's; an import chose none.
+    core::ShowStoreFailure(CopyChosenSort(window_.rootSlot, window_.fields->localSlot), window_.rootSlot);
+    const bool assistant = window_.reportKind != 0;
     v_ = 36;
     h_ = 0;
-    ColumnRow(true);
-    v_ = int16_t(v_ + 5);
-    const int16_t headerBottom = v_;
-    AddPart(layout::kHeader, v_);
-    if (theme_ != nullptr) {
-      ApplyFieldFormats(layout::kBody, 0);
-      ComputeRowHeights();
+    headerHeight_ = 0;
+    const bool items = assistant && HeaderFooterItems(true);
+    v_ = std::max(v_, headerHeight_);
+    const bool hasColumns = !assistant || !ChosenColumns().empty();
+    int16_t headerBottom = 0;
+    if (hasColumns || items) {
+      ColumnRow(true);
+      v_ = int16_t(v_ + 5);
+      headerBottom = v_;
+      AddPart(layout::kHeader, v_);
     }
-    ColumnRow(false);
-    AddPart(layout::kBody, int16_t(v_ - headerBottom));
-    AddPart(layout::kFooter, rowHeight_);
+    if (hasColumns) {
+      if (theme_ != nullptr) {
+        ApplyFieldFormats(layout::kBody, 0);
+        ComputeRowHeights();
+      }
+      ColumnRow(false);
+      AddPart(layout::kBody, int16_t(v_ - headerBottom));
+    }
+    if (assistant) {
+      headerHeight_ = 0;
+      ThemeDecoration(layout::kFooter);
+      if (HeaderFooterItems(false)) AddPart(layout::kFooter, int16_t(decoration_ + headerHeight_));
+      if (Parts().empty()) AddPart(layout::kBody, rowHeight_);
+    } else {
+      AddPart(layout::kFooter, rowHeight_);
+    }
     // The assistant's work area is made anew at its next run; one left only takes room.
     core::ShowStoreFailure(IgnoreMissing(core::StoreDelete(window_.rootSlot, core::KeyOfByte(kWorkArea))),
                            window_.rootSlot);
@@ -589,6 +622,9 @@ class LayoutBuilder {
   int16_t labelHeight_ = 0, fieldHeight_ = 0, rowHeight_ = 0, containerRowHeight_ = 0;
   int16_t bodyTop_ = 0, bodyIndex_ = -1, bodyBottom_ = 0;
   int16_t v_ = 0, h_ = 0;
+  // The report builds' header height (also a rule's pen just drawn), the
+  // column titles' top and the vertical room a theme's label effect takes.
+  int16_t headerHeight_ = 0, titleTop_ = 0, decoration_ = 0;
   LayoutObjectRecord object_{};
   uint8_t style_[layout::kStyleBufferSize] = {};
 };

@@ -27,6 +27,7 @@
 #include "layout_records.h"
 #include "layout_theme.h"
 #include "new_objects.h"
+#include "report_work.h"
 #include "window_layout.h"
 
 namespace tabulo::assistant {
@@ -89,6 +90,12 @@ struct GenerationWindow {
   // The width of the window's drawing area in points (labels fit their
   // columns into it); the default printer's printable width unless told.
   int16_t drawWidth = 540;
+  // The report builds (kinds 7 and 8): the assistant's report kind (11 to
+  // 13 for reports with totals), the new layout's name and the header and
+  // footer places; the groups, totals and sort come from the work area.
+  int32_t reportKind = 0;
+  std::string layoutName;
+  std::vector<ReportItem> reportItems;
 };
 
 // The generation over a loaded layout: the file's fields, the root of the

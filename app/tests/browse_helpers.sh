@@ -200,3 +200,12 @@ wait_x_cursor() {
   echo "the X server shows the cursor [$shown], not $1" >&2
   return 1
 }
+
+# On the assistant's envelope or label contents page ($sheet): Customer
+# put in by Move, a new line typed at the text's end, City put in.
+merge_customer_over_city() {
+  keys_to "$sheet" alt+f Tab Home alt+m
+  wait_count '^assistant merge field <<Customer>>$' 1 || fail "Move did not put Customer in"
+  keys_to "$sheet" alt+t ctrl+End Return alt+f Tab Down alt+m
+  wait_count '^assistant merge field <<City>>$' 1 || fail "Move did not put City in"
+}

@@ -112,10 +112,7 @@ click $((left + 30)) $((top + 2 + 4 * row_height + row_height / 2))
 wait_line '^assistant page first kind 6 buttons 1$' >/dev/null || fail "the envelope row offers no Next: $(grep '^assistant page' "$log" | tail -1)"
 keys_to "$sheet" alt+t Return
 wait_line '^assistant page content kind 6 buttons 3$' >/dev/null || fail "Next did not show the envelope's text page"
-keys_to "$sheet" alt+f Tab Home alt+m
-wait_count '^assistant merge field <<Customer>>$' 1 || fail "Move did not put Customer in"
-keys_to "$sheet" alt+t ctrl+End Return alt+f Tab Down alt+m
-wait_count '^assistant merge field <<City>>$' 1 || fail "Move did not put City in"
+merge_customer_over_city
 keys_to "$sheet" alt+f Return
 wait_line '^assistant page finish kind 6 buttons 6$' >/dev/null || fail "Next did not show the finish page"
 wait_line '^assistant content \[<<Customer>>[|]<<City>>\]$' >/dev/null ||

@@ -47,7 +47,7 @@
 //                                         (--contents: each field's key, repetitions, display, kind and type, each text's flags and text;
 //                                         --styles: each field's, text's and portal's style key and record in hex)
 //   tqdb setorder FILE CURRENT PLACE[-]...   the layout order rewritten as the order dialog does (tqdb_layouts.h)
-//   tqdb generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION]
+//   tqdb generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION] [--work FILE]
 //                                         a layout made by the automatic generation (tqdb_generate.h)
 //   tqdb assist FILE STEP...               the layout assistant's pages step by step, Finish generating (tqdb_generate.h)
 //   tqdb picture FILE OUT.png [--layout N] [--record N] [--flags HEX] [--zoom N] [--view form|list|table]

@@ -20,7 +20,7 @@ script expects from the description and the steps. Cases:
   printable area's half-inch left margin), holding "<<Customer>>", a
   carriage return and "<<City>>", view flags 0000;
 - Cancel after choosing fields, Finish asked for on the field page, and the
-  report row (no way on): the file's layouts as they were;
+  report row (its kind page offers no Finish): the file's layouts as they were;
 and every file stays sound (`tqdb check`).
 usage: assistant_finish_test.py TQDB SAMPLE.txt THEMES-FOLDER
 """

@@ -22,8 +22,8 @@ TEST(AssistantKinds, RowsKindsAndGenerationKinds) {
   const struct {
     int32_t row, kind, generation;
     bool built;
-  } cases[] = {{0, kKindStandardForm, 1, true}, {1, kKindReport, -1, false}, {2, kKindTableView, 9, true},
-               {3, kKindLabels, 5, false},      {4, kKindEnvelope, 6, true}, {5, kKindBlank, 2, true},
+  } cases[] = {{0, kKindStandardForm, 1, true}, {1, kKindReport, -1, true}, {2, kKindTableView, 9, true},
+               {3, kKindLabels, 5, true},      {4, kKindEnvelope, 6, true}, {5, kKindBlank, 2, true},
                {6, kKindNotSet, 1, false},      {-1, kKindNotSet, 1, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(FirstPageKind(c.row), c.kind) << c.row;
@@ -80,7 +80,7 @@ TEST(AssistantPageSets, EachKindsPagesInOrder) {
 
 // Steps on a fresh model, the page and buttons after each.
 struct Step {
-  const char* action;  // "row N", "next", "back", "dblclick N"
+  const char* action;  // "row N", "kind N" (the report layout page's choice), "next", "back", "dblclick N"
   P page;
   uint32_t buttons;
   bool moved;  // what Next, Back or the double click answered
@@ -93,6 +93,8 @@ void RunSteps(LayoutAssistantModel* model, const std::vector<Step>& steps, const
     bool moved = true;
     if (action.rfind("row ", 0) == 0) {
       model->SetLayoutKind(FirstPageKind(std::stoi(action.substr(4))));
+    } else if (action.rfind("kind ", 0) == 0) {
+      model->SetLayoutKind(std::stoi(action.substr(5)));
     } else if (action == "next") {
       moved = model->Next();
     } else if (action == "back") {
@@ -130,11 +132,41 @@ TEST(AssistantFlow, NextBackAndButtonsByKind) {
         {"back", P::kStyle, kNext | kBack, true}}},
       {"blank: Finish only, Next goes nowhere",
        {{"row 5", P::kFirst, kFinish, true}, {"next", P::kFirst, kFinish, false}}},
-      {"report and labels offer no way on here",
-       {{"row 1", P::kFirst, 0, true},
-        {"next", P::kFirst, 0, false},
-        {"row 3", P::kFirst, 0, true},
-        {"next", P::kFirst, 0, false}}},
+      {"labels: the set-up page, the contents page, then the finish page",
+       {{"row 3", P::kFirst, kNext, true},
+        {"next", P::kLabelSetup, kNext | kBack, true},
+        {"next", P::kLabelContent, kNext | kBack, true},
+        {"next", P::kFinish, kBack | kFinish, true},
+        {"back", P::kLabelContent, kNext | kBack, true}}},
+      {"report: the report layout page, then the pages of the kind chosen there, Back through them",
+       {{"row 1", P::kFirst, kNext, true},
+        {"next", P::kReportLayout, kNext | kBack, true},
+        {"kind 13", P::kReportLayout, kNext | kBack, true},
+        {"next", P::kFieldOrder, kNext | kBack, true},
+        {"next", P::kGroupRecords, kNext | kBack, true},
+        {"next", P::kSortOrder, kNext | kBack, true},
+        {"next", P::kTotals, kNext | kBack, true},
+        {"next", P::kTotals, kNext | kBack, true},
+        {"next", P::kStyle, kNext | kBack, true},
+        {"next", P::kHeaderFooter, kNext | kBack, true},
+        {"next", P::kScript, kNext | kBack, true},
+        {"next", P::kFinish, kBack | kFinish, true},
+        {"back", P::kScript, kNext | kBack, true},
+        {"back", P::kHeaderFooter, kNext | kBack, true}}},
+      {"report: another kind on the report layout page changes the pages; the first page's report row comes back to it",
+       {{"row 1", P::kFirst, kNext, true},
+        {"next", P::kReportLayout, kNext | kBack, true},
+        {"next", P::kFieldOrder, kNext | kBack, true},
+        {"next", P::kSortOrder, kNext | kBack, true},
+        {"back", P::kFieldOrder, kNext | kBack, true},
+        {"back", P::kReportLayout, kNext | kBack, true},
+        {"back", P::kFirst, kNext, true},
+        {"row 0", P::kFirst, kNext, true},
+        {"row 1", P::kFirst, kNext, true},
+        {"next", P::kReportLayout, kNext | kBack, true},
+        {"kind 9", P::kReportLayout, kNext | kBack, true},
+        {"next", P::kFieldOrder, kNext | kBack, true},
+        {"next", P::kGroupRecords, kNext | kBack, true}}},
       {"envelope: the contents page, then the finish page; Back from the contents returns to the first page",
        {{"row 4", P::kFirst, kNext, true},
         {"next", P::kLayoutContent, kNext | kBack, true},

@@ -4,6 +4,10 @@
 // Back) and which wizard buttons each page offers. The model keeps the
 // choices until Finish; only then does the file change.
 #include "layout_assistant_sheet.h"
+#include "layout_assistant_page.h"
+#include "password_check_wiring.h"
+#include "label_setup_page.h"
+#include "report_assistant_pages.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -36,10 +40,24 @@
 #include "xresource.h"
 
 namespace tabulo::app {
-namespace {
 
 using assistant::AssistantPage;
 using assistant::LayoutAssistantModel;
+
+std::string ListText(int16_t list, int32_t fromZero) {
+  XString text;
+  XGetIndString(text, list, fromZero, true);
+  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
+}
+
+std::string DefinitionFolder(int32_t item) {
+  char path[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, length);
+  folder.erase(folder.find_last_of("\\/") + 1);
+  return folder + ListText(assistant::kDefinitionFolderList, item) + "\\";
+}
+
 
 constexpr UINT kFirstTemplate = 5100, kFieldsTemplate = 5114, kStyleTemplate = 5109, kTableFinishTemplate = 5118,
                kContentTemplate = 5102, kMergeFinishTemplate = 5119;
@@ -49,31 +67,21 @@ constexpr int32_t kSheetTitleItem = 6, kNoThemeItem = 4, kStandardThemeItem = 5;
 constexpr int32_t kRowTextItems[assistant::kFirstPageRows] = {0, 1, 2, 4, 5, 3};
 constexpr UINT_PTR kListKeysSubclass = 51161;
 
-std::string ListText(int16_t list, int32_t fromZero) {
-  XString text;
-  XGetIndString(text, list, fromZero, true);
-  return std::string(reinterpret_cast<const char*>(text.Text()), size_t(text.Length()));
-}
-
-// The model the pages share, with what the file gives them.
-class AssistantSheetModel : public XModel {
- public:
-  explicit AssistantSheetModel(std::string defaultName) : choices(std::move(defaultName)) {}
-  LayoutAssistantModel choices;
-  std::string fileName;
-  std::vector<std::string> themeNames;  // the themes found, after none and standard
-};
-
-UINT TemplateOf(AssistantPage page, int32_t kind) {
+UINT TemplateOf(const LayoutAssistantModel& choices) {
+  const AssistantPage page = choices.activePage();
+  const int32_t kind = choices.layoutKind();
   switch (page) {
     case AssistantPage::kFirst: return kFirstTemplate;
     case AssistantPage::kFieldOrder: return kFieldsTemplate;
     case AssistantPage::kStyle: return kStyleTemplate;
     case AssistantPage::kLayoutContent: return kContentTemplate;
+    case AssistantPage::kLabelSetup: return kLabelSetupTemplate;
+    case AssistantPage::kLabelContent: return kLabelContentTemplate;
     case AssistantPage::kFinish:
       if (kind == assistant::kKindTableView) return kTableFinishTemplate;
-      return kind == assistant::kKindEnvelope || kind == assistant::kKindLabels ? kMergeFinishTemplate : 0;
-    default: return 0;
+      if (kind == assistant::kKindEnvelope || kind == assistant::kKindLabels) return kMergeFinishTemplate;
+      return assistant::GenerationKindOf(kind) >= 0 ? kReportFinishTemplate : 0;
+    default: return ReportPageTemplate(choices);
   }
 }
 
@@ -84,64 +92,19 @@ const char* PageName(AssistantPage page) {
     case AssistantPage::kStyle: return "style";
     case AssistantPage::kFinish: return "finish";
     case AssistantPage::kLayoutContent: return "content";
+    case AssistantPage::kReportLayout: return "report-layout";
+    case AssistantPage::kLabelSetup: return "label-setup";
+    case AssistantPage::kLabelContent: return "label-content";
+    case AssistantPage::kGroupRecords: return "group";
+    case AssistantPage::kSortOrder: return "sort";
+    case AssistantPage::kTotals: return "totals";
+    case AssistantPage::kHeaderFooter: return "header-footer";
+    case AssistantPage::kScript: return "script";
     default: return "other";
   }
 }
 
-// The pages' base: the wizard buttons and the moves come from the model.
-class CQVLayoutPage : public CQVWizardPage {
- public:
-  CQVLayoutPage(UINT dialog, int titleID) : CQVWizardPage(dialog, 0, titleID) {}
-
- protected:
-  AssistantSheetModel& Sheet() const { return *static_cast<AssistantSheetModel*>(GetModel()); }
-  LayoutAssistantModel& Choices() const { return Sheet().choices; }
-
-  void UpdateWizardButtons() {
-    HWND sheet = ::GetParent(m_hWnd);
-    const uint32_t buttons = Choices().Buttons();
-    if (sheet != nullptr) ::PostMessageA(sheet, PSM_SETWIZBUTTONS, 0, LPARAM(SystemWizardButtons(buttons)));
-    LogEvent("assistant page %s kind %d buttons %u", PageName(Choices().activePage()), int(Choices().layoutKind()),
-             unsigned(buttons));
-  }
-  BOOL OnSetActive() override {
-    const BOOL active = CQVWizardPage::OnSetActive();
-    UpdateWizardButtons();
-    return active;
-  }
-  LRESULT OnWizardNext() override { return Moved(Choices().Next()); }
-  LRESULT OnWizardBack() override { return Moved(Choices().Back()); }
-  BOOL OnWizardFinish() override { return Choices().CanFinish() && CQVWizardPage::OnWizardFinish(); }
-
-  // The sheet goes to the model's page (-1: it stays).
-  LRESULT Moved(bool moved) {
-    const UINT page = TemplateOf(Choices().activePage(), Choices().layoutKind());
-    return moved && page != 0 ? LRESULT(page) : LRESULT(-1);
-  }
-  std::string Text(int id) const {
-    char text[256] = {};
-    ::GetDlgItemTextA(m_hWnd, id, text, sizeof text);
-    return text;
-  }
-  int32_t Selected(int id) const { return int32_t(::SendDlgItemMessageA(m_hWnd, id, LB_GETCURSEL, 0, 0)); }
-  void AddRow(int id, const std::string& text) const {
-    ::SendDlgItemMessageA(m_hWnd, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  }
-  // The selected rows of a list that selects several.
-  std::vector<size_t> Rows(int id) const {
-    const LRESULT count = ::SendDlgItemMessageA(m_hWnd, id, LB_GETSELCOUNT, 0, 0);
-    if (count <= 0) return {};
-    std::vector<int> selected(static_cast<size_t>(count));
-    ::SendDlgItemMessageA(m_hWnd, id, LB_GETSELITEMS, WPARAM(count), reinterpret_cast<LPARAM>(selected.data()));
-    return std::vector<size_t>(selected.begin(), selected.end());
-  }
-  // The file's name in the relationship popup (100) and its fields in list 101.
-  void ListFileFields() const {
-    ::SendDlgItemMessageA(m_hWnd, 100, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Sheet().fileName.c_str()));
-    ::SendDlgItemMessageA(m_hWnd, 100, CB_SETCURSEL, 0, 0);
-    for (const assistant::SourceField& field : Choices().sourceFields()) AddRow(101, field.name);
-  }
-};
+namespace {
 
 // The name, the menu check box and the kind list.
 class CLayNewMainPage : public CQVLayoutPage {
@@ -362,9 +325,10 @@ class CLayoutStylePage : public CQVLayoutPage {
 
 // An envelope's text (102): typed, with the merge fields of the fields
 // chosen in list 101 put in at the caret by Move (103) or a double click.
+// A label's text (5140) as an envelope's, its lines no more than a label holds.
 class CLayoutContentPage : public CQVLayoutPage {
  public:
-  CLayoutContentPage() : CQVLayoutPage(kContentTemplate, 106) {}
+  explicit CLayoutContentPage(UINT dialog) : CQVLayoutPage(dialog, 106) {}
 
  protected:
   BOOL OnInitDialog() override {
@@ -388,7 +352,25 @@ class CLayoutContentPage : public CQVLayoutPage {
   }
   void DoDataExchange(CDataExchange* pDX) override {
     CQVLayoutPage::DoDataExchange(pDX);
-    if (!pDX->m_bSaveAndValidate) return;
+    if (pDX->m_bSaveAndValidate) SaveText();
+  }
+  LRESULT OnWizardNext() override {
+    SaveText();
+    const int16_t refusal = Choices().NextRefusal();
+    if (refusal == assistant::kAlertTooManyLines) {
+      // The text keeps the lines one label holds; the page stays.
+      Alerts().SetAlertParamTexts(std::to_string(Choices().LabelLineLimit()));
+      LogEvent("assistant alert %d lines %d", int(refusal), int(Choices().LabelLineLimit()));
+      ShowErrorAlert(refusal);
+      Choices().CutContentToLabelLines();
+      ::SetDlgItemTextA(m_hWnd, 102, EditText(Choices().layoutContentText()).c_str());
+      return -1;
+    }
+    return CQVLayoutPage::OnWizardNext();
+  }
+
+ private:
+  void SaveText() {
     HWND edit = ::GetDlgItem(m_hWnd, 102);
     std::string typed(size_t(std::max(::GetWindowTextLengthA(edit), 0)) + 1, '\0');
     typed.resize(size_t(std::max(::GetWindowTextA(edit, typed.data(), int(typed.size())), 0)));
@@ -404,7 +386,6 @@ class CLayoutContentPage : public CQVLayoutPage {
     LogEvent("assistant content [%s]", traced.c_str());
   }
 
- private:
   // The text keeps its lines ending in carriage returns; the edit control
   // wants them with line feeds.
   static std::string EditText(const std::string& text) {
@@ -451,13 +432,17 @@ class CReportFinishPage : public CQVLayoutPage {
 };
 
 // The themes of the themes folder beside the program.
-std::string ThemesFolder() {
-  char path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, length);
-  folder.erase(folder.find_last_of("\\/") + 1);
-  return folder + ListText(assistant::kDefinitionFolderList, assistant::kThemesFolderItem) + "\\";
-}
+std::string ThemesFolder() { return DefinitionFolder(assistant::kThemesFolderItem); }
+
+// Texts measured in the document window's own port, as labels are.
+struct WindowTextMeasure {
+  explicit WindowTextMeasure(shell::DocRecord* doc)
+      : port(PortStack()), focused((FocusDocWindow(doc, kFocusContent), true)) {}
+  shell::PortSaver port;
+  bool focused;
+  browse::PortCanvas canvas;
+  assistant::CanvasTextMeasure measure{canvas};
+};
 
 std::string FileName(const shell::DocRecord& doc) {
   std::string path(reinterpret_cast<const char*>(doc.fileSpec + 1), doc.fileSpec[0]);
@@ -504,10 +489,8 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
     layout::DefaultFormats formats;
     layout::FillBuiltInDefaultFormats(&formats);
     // Labels measure in the window's own port.
-    shell::PortSaver port(PortStack());
-    FocusDocWindow(doc, kFocusContent);
-    browse::PortCanvas canvas;
-    assistant::CanvasTextMeasure measure(canvas);
+    WindowTextMeasure window(doc);
+    assistant::CanvasTextMeasure& measure = window.measure;
     ProgramThemeDocument themeDocument(doc, &measure, &formats);
     assistant::ThemesFileList themes(themeDocument.source.get(), ThemesFolder(),
                                      ListText(assistant::kDefinitionFolderList, assistant::kThemePatternItem));
@@ -546,8 +529,19 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
   // A table view shows its records unless the finish page kept layout mode.
   if (choices.generationKind() == 9 && choices.finishChoice() == 0 && !SetDocWindowMode(doc, shell::kBrowseMode))
     LogEvent("assistant table view left in layout mode");
-  // Labels and envelopes are seen as they print, unless the finish page kept layout mode.
-  const bool merges = choices.generationKind() == 5 || choices.generationKind() == 6;
+  // The script the report's script page asked for; the layout stands even when it is refused.
+  const assistant::ReportScriptOutcome script = assistant::MakeAssistantScript(choices, &doc->core);
+  if (choices.report().createsScript())
+    LogEvent("assistant script [%s] alert %d %s", choices.report().scriptName().c_str(), int(script.alert),
+             script.holder.c_str());
+  if (script.alert != 0) {
+    // Who holds the scripts is named.
+    if (!script.holder.empty()) Alerts().SetAlertParamTexts(script.holder);
+    ShowErrorAlert(script.alert);
+  }
+  // Labels, envelopes and reports are seen as they print, unless the finish page kept layout mode.
+  const int32_t generation = choices.generationKind();
+  const bool merges = generation == 5 || generation == 6 || generation == 7 || generation == 8;
   if (merges && choices.finishChoice() == 0 && !SetDocWindowMode(doc, shell::kPreviewMode))
     LogEvent("assistant envelope left in layout mode");
   return 1;
@@ -566,6 +560,34 @@ int32_t LayoutAssistantMenuCommand(shell::DocRecord* doc) {
   core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
   model.choices.SetSourceFields(assistant::ListSourceFields(&fields, assistant::kCreationOrder));
   model.fileName = FileName(*doc);
+  model.fields = fields;
+  for (const assistant::SourceField& field : model.choices.sourceFields()) {
+    uint8_t kind = 0, type = 0;
+    core::GetFieldTypeAndKind(&fields, field.fieldKey.data(), &kind, &type);
+    if (kind == core::kSummaryField) model.summaryFields.push_back(field);
+  }
+  const passwords::PasswordDocument* access = DocumentPasswords(doc->core.mainSlot);
+  model.mayCreateScripts = access == nullptr || (access->current.privileges & passwords::kScriptsPrivilege) != 0;
+  model.mayDefineFields = access == nullptr || (access->current.privileges & passwords::kEntireFilePrivilege) != 0;
+  model.document = &doc->core;
+  // The label pages measure against the printer's page and the labels' text line.
+  const browse::PrinterPage printer = browse::DocumentPrinterPage(doc);
+  model.labelSheet.paperTop = -printer.marginTop;
+  model.labelSheet.paperLeft = -printer.marginLeft;
+  model.labelSheet.paperBottom = printer.height + printer.marginBottom;
+  model.labelSheet.paperRight = printer.width + printer.marginRight;
+  model.labelSheet.printableWidth = printer.width;
+  model.labelSheet.printableHeight = printer.height;
+  const int16_t unprintable[4] = {printer.marginTop, printer.marginLeft, printer.marginBottom, printer.marginRight};
+  std::copy(std::begin(unprintable), std::end(unprintable), model.labelSheet.unprintable);
+  {
+    layout::DefaultFormats formats;
+    layout::FillBuiltInDefaultFormats(&formats);
+    WindowTextMeasure window(doc);
+    window.measure.Measure(&formats.text);
+    model.choices.SetLabelLineHeight(formats.text.lineHeight);
+    LogEvent("assistant label line %d", int(formats.text.lineHeight));
+  }
   {
     // The theme names are read once, for the style page; names need no measure.
     layout::DefaultFormats formats;
@@ -582,11 +604,17 @@ int32_t LayoutAssistantMenuCommand(shell::DocRecord* doc) {
   CFieldOrderPage fieldPage;
   CLayoutStylePage stylePage;
   CReportFinishPage finishPage(kTableFinishTemplate);
-  CLayoutContentPage contentPage;
+  CLayoutContentPage contentPage(kContentTemplate);
+  CLayoutContentPage labelContentPage(kLabelContentTemplate);
+  const std::unique_ptr<CPropertyPage> labelSetupPage = MakeLabelSetupPage();
   CReportFinishPage mergeFinishPage(kMergeFinishTemplate);
+  CReportFinishPage reportFinishPage(kReportFinishTemplate);
   for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&first, &fieldPage, &stylePage, &finishPage,
-                                                                   &contentPage, &mergeFinishPage})
+                                                                   &contentPage, &mergeFinishPage, &reportFinishPage,
+                                                                   &labelContentPage, labelSetupPage.get()})
     sheet.AddPage(page);
+  const std::vector<std::unique_ptr<CPropertyPage>> reportPages = MakeReportPages();
+  for (const std::unique_ptr<CPropertyPage>& page : reportPages) sheet.AddPage(page.get());
   LogEvent("assistant opened name [%s] fields %d themes %d", model.choices.layoutName().c_str(),
            int(model.choices.sourceFields().size()), int(model.themeNames.size()));
   // Under the discipline of the program's other sheets: the size palette
