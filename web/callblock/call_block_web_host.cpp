@@ -179,6 +179,17 @@ int16_t CallBlockWebHost::OpenRelatedRecordSet(HostRecordSet* parent, const unsi
       Set(parent), relationship, positioning, SetOut(related));
 }
 
+int16_t CallBlockWebHost::LookupRelation(HostDocument* master, const unsigned char* relationKey,
+                                         HostDocument** related, uint8_t* matchHere, uint8_t* matchRelated,
+                                         uint16_t* options) {
+  DocRecord* relatedDocument = nullptr;
+  const int16_t status =
+      Service<int16_t QV_SERVICE_CALL(DocRecord*, const uint8_t*, DocRecord**, uint8_t*, uint8_t*, uint16_t*)>(704)(
+          Doc(master), relationKey, &relatedDocument, matchHere, matchRelated, options);
+  *related = reinterpret_cast<HostDocument*>(relatedDocument);
+  return status;
+}
+
 HostValueBuffer* CallBlockWebHost::NewValueBuffer() {
   XHandle handle = Service<XHandle QV_SERVICE_CALL(XSize)>(32)(0);
   if (!handle) throw std::bad_alloc();

@@ -58,6 +58,9 @@ class CallBlockWebHost : public WebHost {
   int32_t GetRecordModCount(HostRecordSet* set) override;
   int16_t OpenRelatedRecordSet(HostRecordSet* parent, const unsigned char* relationship, int32_t positioning,
                                HostRecordSet** related) override;
+  int16_t LookupRelation(HostDocument* master, const unsigned char* relationKey, HostDocument** related,
+                         uint8_t matchHere[kHostKeyBytes], uint8_t matchRelated[kHostKeyBytes],
+                         uint16_t* options) override;
 
   HostValueBuffer* NewValueBuffer() override;
   void DisposeValueBuffer(HostValueBuffer* buffer) override;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "char_buffer.h"
 #include "request_access.h"
@@ -117,6 +118,14 @@ class DatabaseActions {
   [[nodiscard]] int16_t StoreFieldValues(HostDocument* document, HostRecordSet* set, const CharBuffer& name,
                                          const TextList& values, int repetition, bool isNew);
   [[nodiscard]] int16_t StoreOneValue(HostRecordSet* set, const FieldRef& reference, const CharBuffer& text);
+  // A value for related row `repetition`, or for this pass's new related
+  // row without one (made when the value is not empty).
+  [[nodiscard]] int16_t StoreRelatedValue(HostDocument* document, HostRecordSet* set, const FieldRef& reference,
+                                          const CharBuffer& first, int repetition);
+  // A new row of the reference's relationship holding the master record's
+  // match value, current in `related`; its key out.
+  [[nodiscard]] int16_t CreateRelatedRow(HostDocument* document, HostRecordSet* master, HostRecordSet* related,
+                                         const FieldRef& reference, std::vector<uint8_t>* rowKey);
   // The new record a refused request made, deleted (with the delete
   // privilege lent when the password lacks it): the host's answer.
   [[nodiscard]] int16_t DeleteRefusedNewRecord(HostDocument* document, HostRecordSet* set);
@@ -124,6 +133,12 @@ class DatabaseActions {
 
   WebHost& host_;
   const RequestAccess& access_;
+  // The related rows made in the current store pass, by relationship.
+  struct CreatedRow {
+    std::string relation;
+    std::vector<uint8_t> key;
+  };
+  std::vector<CreatedRow> createdRows_;
 };
 
 }  // namespace tabulo::web

@@ -50,22 +50,7 @@ int16_t DatabaseActions::StoreFieldValues(HostDocument* document, HostRecordSet*
   if (!MakeFieldRef(document, name, &reference)) return kWebNoError;
   const CharBuffer empty("", 0);
   const CharBuffer& first = values.empty() ? empty : values[0];
-  if (reference.relationship[0] != 0) {
-    if (repetition <= 0) {
-      // A value for a new related row: the row would need the master's
-      // match value; refused rather than reported as stored.
-      return first.IsEmpty() ? int16_t(kWebNoError) : int16_t(kActionNoReference);
-    }
-    HostRecordSet* related = nullptr;
-    // Opened without a current record (101) whenever there is a set; with
-    // none the row cannot be reached, and the value is refused, not dropped.
-    const int16_t opened = host_.OpenRelatedRecordSet(set, reference.relationship, 0, &related);
-    if (!related) return opened != kWebNoError ? opened : int16_t(kActionNoReference);
-    const int16_t status = host_.RecordSetGoToIndex(related, repetition) ? StoreOneValue(related, reference, first)
-                                                                         : int16_t(kActionNoReference);
-    host_.CloseRecordSet(&related);
-    return status;
-  }
+  if (reference.relationship[0] != 0) return StoreRelatedValue(document, set, reference, first, repetition);
   if (repetition > 0) {
     reference.repetition = int16_t(repetition);
     return StoreOneValue(set, reference, first);
@@ -83,6 +68,7 @@ int16_t DatabaseActions::StoreFieldValues(HostDocument* document, HostRecordSet*
 int16_t DatabaseActions::StoreRequestValues(HostDocument* document, HostRecordSet* set,
                                             const WebRequestParms& request, WebResultSet& result, bool isNew) {
   if (const int16_t locked = host_.RecordSetLockCurrent(set)) return locked;
+  createdRows_.clear();
   int16_t status = kWebNoError;
   CharBuffer faultName(0, 64);
   for (const RequestItem& item : request.findItems) {

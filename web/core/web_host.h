@@ -44,6 +44,8 @@ enum FieldDataType : uint8_t { kTypeText = 1, kTypeNumber = 2, kTypeDate = 3, kT
 constexpr uint16_t kFieldRepeating = 0x200;
 constexpr uint16_t kFieldNotModifiable = 0x100;
 constexpr uint16_t kValidateNotEmpty = 0x8;
+// A relationship's option bit: related records may be created through it.
+constexpr uint16_t kRelationAllowsCreation = 0x02;
 
 // A field's access under the file's current password.
 enum FieldAccess : uint8_t { kAccessNone = 0, kAccessFull = 1, kAccessReadOnly = 2 };
@@ -155,6 +157,14 @@ class WebHost {
   virtual int32_t GetRecordModCount(HostRecordSet* set) = 0;
   [[nodiscard]] virtual int16_t OpenRelatedRecordSet(HostRecordSet* parent, const unsigned char* relationship,
                                                      int32_t positioning, HostRecordSet** related) = 0;
+
+  // A relationship of `master` by its key: the related file, the keys of
+  // the two match fields (in the master and in the related file) and the
+  // relationship's option bits. 0 found; 1 the related file cannot be
+  // opened; 103 no such relationship.
+  [[nodiscard]] virtual int16_t LookupRelation(HostDocument* master, const unsigned char* relationKey,
+                                               HostDocument** related, uint8_t matchHere[kHostKeyBytes],
+                                               uint8_t matchRelated[kHostKeyBytes], uint16_t* options) = 0;
 
   // Field values, read into one reusable value buffer.
   virtual HostValueBuffer* NewValueBuffer() = 0;

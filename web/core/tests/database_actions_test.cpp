@@ -255,6 +255,61 @@ TEST_F(ActionsTest, NewRecords) {
   }
 }
 
+// Values for a related field without a row number go into one new related
+// row per relationship, which takes the master's match value (City here);
+// a relationship that allows no new rows, or one the host cannot look up,
+// refuses the request and a refused new record is gone again.
+TEST_F(ActionsTest, NewRelatedRows) {
+  const struct {
+    int action;
+    std::vector<Item> items;
+    uint16_t options;
+    int16_t lookupError;
+    int16_t expected;
+    std::vector<std::string> item, qty, key;  // the new record's related rows, else record 3's
+  } cases[] = {
+      {kActionNew, {{"Name", "Zed"}, {"City", "Oslo"}, {"Lines::Item", "x"}}, kRelationAllowsCreation, 0,
+       kWebNoError, {"x"}, {""}, {"Oslo"}},
+      {kActionNew, {{"Name", "Zed"}, {"City", "Oslo"}, {"Lines::Item", "x"}, {"Lines::Qty", "3"}},
+       kRelationAllowsCreation, 0, kWebNoError, {"x"}, {"3"}, {"Oslo"}},
+      {kActionNew, {{"Name", "Zed"}, {"City", "Oslo"}, {"Lines::Item", ""}, {"Lines::Qty", "4"}},
+       kRelationAllowsCreation, 0, kWebNoError, {""}, {"4"}, {"Oslo"}},
+      {kActionNew, {{"Name", "Zed"}, {"Lines::Item", ""}}, kRelationAllowsCreation, 0, kWebNoError, {}, {}, {}},
+      {kActionEdit, {{"Lines::Item", "z"}, {"Lines::Qty", "9"}}, kRelationAllowsCreation, 0, kWebNoError,
+       {"a", "b", "z"}, {"", "", "9"}, {"", "", "Rome"}},
+      {kActionEdit, {{"Lines::Item.2", "y"}, {"Lines::Item", "z"}}, kRelationAllowsCreation, 0, kWebNoError,
+       {"a", "y", "z"}, {"", "", ""}, {"", "", "Rome"}},
+      {kActionNew, {{"Name", "Zed"}, {"Lines::Item", "x"}}, 0, 0, kActionNotModifiable, {"a", "b"}, {}, {}},
+      {kActionEdit, {{"Name", "Jo"}, {"Lines::Item", "z"}}, 0, 0, kActionNotModifiable, {"a", "b"}, {}, {}},
+      {kActionNew, {{"Name", "Zed"}, {"Lines::Item", "x"}}, kRelationAllowsCreation, 1, 1, {"a", "b"}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    host.document.records.clear();
+    SetUp();
+    FakeField key("Lines::Key"), qty("Lines::Qty");
+    key.relationship = qty.relationship = "Lines";
+    host.document.fields.push_back(key);
+    host.document.fields.push_back(qty);
+    host.document.relations["Lines"] = {"City", "Lines::Key", c.options, c.lookupError};
+    request.findItems.clear();
+    WebResultSet result(host);
+    Ask(c.action, c.items);
+    request.recordId = "3";
+    const int16_t status = c.action == kActionNew ? actions.ExecuteNew(request, result)
+                                                  : actions.ExecuteEdit(request, result);
+    const std::string label = std::string(c.items.back().name) + "=" + c.items.back().value + " " + std::to_string(c.options);
+    EXPECT_EQ(c.expected, status) << label;
+    size_t live = 0;
+    for (const FakeRecord& record : host.document.records) live += record.deleted ? 0 : 1;
+    const bool made = c.action == kActionNew && c.expected == kWebNoError;
+    EXPECT_EQ(made ? 7u : 6u, live) << label;
+    FakeRecord& stored = host.document.records[made ? 6 : 2];
+    EXPECT_EQ(c.item, stored.values["Lines::Item"]) << label;
+    EXPECT_EQ(c.qty, stored.values["Lines::Qty"]) << label;
+    EXPECT_EQ(c.key, stored.values["Lines::Key"]) << label;
+  }
+}
+
 TEST_F(ActionsTest, EditsStoreOrStoreNothing) {
   const struct {
     std::vector<Item> items;

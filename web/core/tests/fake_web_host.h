@@ -89,6 +89,14 @@ struct FakeDocument {
   uint8_t viewSetup[23] = {0};
   std::vector<std::string> valueListNames;
   std::vector<WebSortEntry> webSortFields;
+  // Relationships by name: the match fields (here and, a related field of
+  // this document, there), the option bits, or the lookup's error.
+  struct Relation {
+    std::string matchHere, matchRelated;
+    uint16_t options = kRelationAllowsCreation;
+    int16_t error = 0;
+  };
+  std::map<std::string, Relation> relations;
 };
 
 // The client's rights: every field but the one hidden, every action.
@@ -292,6 +300,11 @@ class FakeWebHost : public WebHost {
   }
   bool RecordSetGoToKey(HostRecordSet* set, const uint8_t* key) override {
     Set* s = reinterpret_cast<Set*>(set);
+    if (!s->relationship.empty()) {  // a related row's key is its row number
+      if (key[0] != 2 || key[1] != 0xFF || key[2] < 1 || key[2] > s->records.size()) return false;
+      s->position = key[2];
+      return true;
+    }
     for (size_t i = 0; i < s->records.size(); ++i) {
       const FakeRecord& record = document.records[size_t(s->records[i])];
       if (key[1] == record.segment.size() && std::memcmp(key + 2, record.segment.data(), key[1]) == 0) {
@@ -302,6 +315,12 @@ class FakeWebHost : public WebHost {
     return false;
   }
   void RecordSetGetCurrentKey(HostRecordSet* set, uint8_t key[kHostKeyBytes]) override {
+    if (!reinterpret_cast<Set*>(set)->relationship.empty()) {
+      key[0] = 2;
+      key[1] = 0xFF;
+      key[2] = uint8_t(reinterpret_cast<Set*>(set)->position);
+      return;
+    }
     const FakeRecord& record = Current(set);
     key[0] = uint8_t(record.segment.size() + 1);
     key[1] = uint8_t(record.segment.size());
@@ -327,6 +346,25 @@ class FakeWebHost : public WebHost {
     const bool empty = set->records.empty();
     *related = reinterpret_cast<HostRecordSet*>(set.release());
     return empty ? 101 : 0;
+  }
+
+  int16_t LookupRelation(HostDocument*, const unsigned char* relationKey, HostDocument** related,
+                         uint8_t matchHere[kHostKeyBytes], uint8_t matchRelated[kHostKeyBytes],
+                         uint16_t* options) override {
+    const auto found = document.relations.find(Pascal(relationKey));
+    if (found == document.relations.end()) return 103;
+    if (found->second.error) return found->second.error;
+    *related = Doc();
+    *options = found->second.options;
+    uint8_t relationKey2[kHostKeyBytes];
+    const bool here = ResolveFieldName(Doc(), PascalOf(found->second.matchHere).data(), relationKey2, matchHere);
+    const bool there = ResolveFieldName(Doc(), PascalOf(found->second.matchRelated).data(), relationKey2, matchRelated);
+    return here && there ? 0 : 103;
+  }
+  static std::vector<unsigned char> PascalOf(const std::string& text) {
+    std::vector<unsigned char> bytes(1, uint8_t(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
   }
 
   struct Buffer {
@@ -447,6 +485,13 @@ class FakeWebHost : public WebHost {
     if (s->findRequests) {
       document.findRequests.emplace_back();
       s->position = int32_t(document.findRequests.size());
+      return 0;
+    }
+    if (!s->relationship.empty()) {  // a new related row: the last of the parent's rows
+      s->records.push_back(s->parent);
+      s->position = int32_t(s->records.size());
+      for (const FakeField& field : document.fields)
+        if (field.relationship == s->relationship) document.records[size_t(s->parent)].values[field.name].resize(s->records.size());
       return 0;
     }
     FakeRecord record;
