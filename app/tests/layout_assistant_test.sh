@@ -17,13 +17,18 @@
 # text at (284, 285) down to 400 and across to the paper's right edge the
 # generation was given, holding "<<Customer>>", a carriage return and
 # "<<City>>" (read from the listing's bytes, the console's line ends kept).
-# usage: layout_assistant_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt> <Themes.xml>
+# The samples by their pixels (assistant_samples_check.py): the first page
+# shows picture 144 of the standard form, as the build drew it, and picture
+# 149 once the envelope's row is chosen; the theme page's sample of the
+# first shipped theme has its header, body, footer and field fills where
+# the sample's rules put them, in the file's colours.
+# usage: layout_assistant_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt> <Themes.xml> <pictures folder>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 described=$6 themes=$7
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 described=$6 themes=$7 pictures=$8
 test_name=layout_assistant_test
 source "$here/browse_helpers.sh"
 
@@ -40,6 +45,17 @@ open_assistant() {
   wait_count '^assistant page first kind 1 buttons 1$' "$1" || fail "the first page did not offer Next for a form"
 }
 open_assistant 1
+# The kind picture at the sample control's top left, against the picture
+# file and another kind's.
+check_kind_picture() {
+  local number=$1 other=$2 left top
+  read -r left top < <(wait_line "^assistant kind picture $number painted at " | awk '{ print $7, $8 }')
+  [ -n "$left" ] || fail "picture $number was not painted: $(grep '^assistant kind picture' "$log" | tail -1)"
+  import -window root "$work/kind$number.png" || fail "no screenshot"
+  python3 "$here/assistant_samples_check.py" kind "$work/kind$number.png" "$pictures/kind$number.bmp" \
+    "$pictures/kind$other.bmp" "$left" "$top" || fail "the first page does not show picture $number"
+}
+check_kind_picture 144 149
 read -r left top right bottom < <(wait_line '^assistant name edit at ' | awk '{ print $5, $6, $7, $8 }')
 click $(((left + right) / 2)) $(((top + bottom) / 2))
 keys_to "$sheet" End shift+Home
@@ -62,6 +78,11 @@ wait_line '^assistant page style kind 1 buttons 6$' >/dev/null || fail "Next did
 shipped=$(python3 -c 'import sys, xml.etree.ElementTree as ET; print(len(ET.parse(sys.argv[1]).getroot().findall("QVTHEME")))' "$themes")
 wait_line "^assistant themes $((shipped + 2)) chosen 2$" >/dev/null ||
   fail "the theme page does not list the $shipped shipped themes: $(grep '^assistant themes' "$log")"
+read -r left top right bottom < <(wait_line '^assistant style sample row 2 painted at ' | awk '{ print $8, $9, $10, $11 }')
+[ -n "$left" ] || fail "the theme sample was not painted: $(grep '^assistant style sample' "$log" | tail -1)"
+import -window root "$work/theme.png" || fail "no screenshot"
+python3 "$here/assistant_samples_check.py" style "$work/theme.png" "$themes" 0 "$left" "$top" "$right" "$bottom" ||
+  fail "the theme sample does not show the first theme's fills"
 keys_to "$sheet" Return
 first_theme=$(python3 -c 'import sys, xml.etree.ElementTree as ET; print(ET.parse(sys.argv[1]).getroot().find("QVTHEME/THEMENAME").text)' "$themes")
 wait_line "^assistant finished kind 1 generation 1 theme 2 $first_theme generated$" >/dev/null ||
@@ -110,6 +131,7 @@ open_assistant 4
 read -r left top right bottom row_height < <(wait_line '^assistant kind list at ' | awk '{ print $5, $6, $7, $8, $10 }')
 click $((left + 30)) $((top + 2 + 4 * row_height + row_height / 2))
 wait_line '^assistant page first kind 6 buttons 1$' >/dev/null || fail "the envelope row offers no Next: $(grep '^assistant page' "$log" | tail -1)"
+check_kind_picture 149 144
 keys_to "$sheet" alt+t Return
 wait_line '^assistant page content kind 6 buttons 3$' >/dev/null || fail "Next did not show the envelope's text page"
 merge_customer_over_city

@@ -12,6 +12,7 @@
 #include "event_log.h"
 #include "fields/field_area.h"
 #include "label_setup.h"
+#include "layout_theme.h"
 #include "layout_assistant_model.h"
 #include "qv_pages.h"
 #include "xresource.h"
@@ -42,6 +43,8 @@ class AssistantSheetModel : public XModel {
   LayoutAssistantModel choices;
   std::string fileName;
   std::vector<std::string> themeNames;  // the themes found, after none and standard
+  // The theme list's rows as the style page's sample shows them.
+  std::vector<assistant::ThemeSummary> themeSummaries;
   // What the report pages ask of the file: its fields, its summary fields
   // (the totals pages' pop-up) and whether this user may make scripts.
   core::FieldDocument fields{};

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "alert_wiring.h"
+#include "assistant_samples.h"
 #include "assistant_finish.h"
 #include "browse_window.h"
 #include "definition_file_list.h"
@@ -118,6 +119,7 @@ class CLayNewMainPage : public CQVLayoutPage {
     ::SendDlgItemMessageA(m_hWnd, 101, EM_LIMITTEXT, assistant::kAssistantNameLimit, 0);
     ::SetDlgItemTextA(m_hWnd, 101, Choices().layoutName().c_str());
     ::CheckDlgButton(m_hWnd, 102, Choices().inMenu() ? BST_CHECKED : BST_UNCHECKED);
+    AttachKindSample(::GetDlgItem(m_hWnd, 115), &kind_);
     ShowRow(std::max(assistant::FirstPageRow(Choices().layoutKind()), 0));
     return result;
   }
@@ -160,9 +162,13 @@ class CLayNewMainPage : public CQVLayoutPage {
   void ShowRow(int32_t row) {
     ::SendDlgItemMessageA(m_hWnd, 114, LB_SETCURSEL, WPARAM(row), 0);
     Choices().SetLayoutKind(assistant::FirstPageKind(row));
+    kind_ = Choices().layoutKind();
+    RedrawSample(::GetDlgItem(m_hWnd, 115));
     ::SetDlgItemTextA(m_hWnd, 116, ListText(kKindDescriptions, kRowTextItems[row]).c_str());
     if (m_hWnd != nullptr && ::IsWindowVisible(m_hWnd)) UpdateWizardButtons();
   }
+
+  int32_t kind_ = assistant::kKindStandardForm;  // the kind the sample shows
 };
 
 // The file's fields (101) and the layout's (102).
@@ -306,13 +312,14 @@ class CLayoutStylePage : public CQVLayoutPage {
     for (const std::string& name : Sheet().themeNames) AddRow(100, name);
     const int32_t row = assistant::InitialThemeRow(Sheet().themeNames.size());
     ::SendDlgItemMessageA(m_hWnd, 100, LB_SETCURSEL, WPARAM(row), 0);
-    Choices().SetThemeChoice(row);
+    AttachStyleSample(::GetDlgItem(m_hWnd, 102), &summary_, &row_);
+    ShowTheme(row);
     LogEvent("assistant themes %d chosen %d", int(2 + Sheet().themeNames.size()), int(row));
     return result;
   }
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     if (LOWORD(wParam) == 100 && HIWORD(wParam) == LBN_SELCHANGE) {
-      if (Selected(100) >= 0) Choices().SetThemeChoice(Selected(100));
+      if (Selected(100) >= 0) ShowTheme(Selected(100));
       return TRUE;
     }
     return CQVLayoutPage::OnCommand(wParam, lParam);
@@ -321,6 +328,19 @@ class CLayoutStylePage : public CQVLayoutPage {
     CQVLayoutPage::DoDataExchange(pDX);
     if (pDX->m_bSaveAndValidate && Selected(100) >= 0) Choices().SetThemeChoice(Selected(100));
   }
+
+ private:
+  // The row's theme becomes the model's choice and the sample's summary.
+  void ShowTheme(int32_t row) {
+    Choices().SetThemeChoice(row);
+    row_ = row;
+    const std::vector<assistant::ThemeSummary>& summaries = Sheet().themeSummaries;
+    summary_ = size_t(row) < summaries.size() ? summaries[size_t(row)] : assistant::ThemeSummary();
+    RedrawSample(::GetDlgItem(m_hWnd, 102));
+  }
+
+  assistant::ThemeSummary summary_;
+  int32_t row_ = 1;
 };
 
 // An envelope's text (102): typed, with the merge fields of the fields
@@ -596,6 +616,15 @@ int32_t LayoutAssistantMenuCommand(shell::DocRecord* doc) {
     assistant::ThemesFileList themes(themeDocument.source.get(), ThemesFolder(),
                                      ListText(assistant::kDefinitionFolderList, assistant::kThemePatternItem));
     if (!themes.CollectNames(&model.themeNames)) model.themeNames.clear();
+    // The samples of the rows, none and standard before the themes found.
+    assistant::ThemeSummary none(themeDocument.source.get()), standard(themeDocument.source.get());
+    none.ResetNone();
+    standard.SetStandard();
+    model.themeSummaries = {none, standard};
+    if (!model.themeNames.empty())
+      model.themeSummaries.insert(model.themeSummaries.end(), themes.summaries().begin(), themes.summaries().end());
+    // The summaries outlive the theme document they were read for.
+    for (assistant::ThemeSummary& summary : model.themeSummaries) summary.document = nullptr;
   }
   XString title;
   XGetIndString(title, kKindTexts, kSheetTitleItem, true);
