@@ -81,7 +81,7 @@ std::unique_ptr<CConnProfile> SilentProfile(tabulo::exchange::FilterModule& modu
 std::unique_ptr<tabulo::exchange::ImportReader> OpenModuleSource(
     tabulo::exchange::FileTypeCode type, const std::string& source, const std::string& displayName,
     const tabulo::exchange::ImportReaderSettings& settings, const ModuleChoices& choices,
-    tabulo::exchange::ImportAlerts& alerts) {
+    tabulo::exchange::ImportAlerts& alerts, bool newDatabase) {
   using namespace tabulo::exchange;
   WorkbookLocale locale;
   locale.dateOrder = settings.formats.dateOrder;
@@ -96,7 +96,7 @@ std::unique_ptr<tabulo::exchange::ImportReader> OpenModuleSource(
   }
   auto profile = SilentProfile(*module, choices);
   CConnProfile* held = profile.get();
-  auto reader = std::make_unique<FilterModuleReader>(settings, std::move(module), held, false);
+  auto reader = std::make_unique<FilterModuleReader>(settings, std::move(module), held, newDatabase);
   reader->KeepProfile(std::move(profile));
   if (!FilterSourceOpened(reader->OpenFile(spec), displayName, alerts)) return nullptr;
   return reader;

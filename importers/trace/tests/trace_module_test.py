@@ -14,6 +14,8 @@ call record as the host handed it over, then the i16 result):
   201 no more; its values still come in by position;
 - a module's open failure with detail 700 is shown as alert 700, the
   database's bytes unchanged (sha256);
+- `tqdb newfrom` of a script opens it with the new-database flag 1 and no
+  target; the new file holds the script's records under its names;
 - a type no module reads gives alert 711, no trace written.
 With --wine-run the Windows tqdb loads TRACE.IMP from SYSTEM beside it.
 
@@ -150,6 +152,16 @@ def main():
     result = tqdb("import", target, source, "TRCE")
     check(b"alert 700 bad.trc" in result.stdout, "alert 700: %r" % result.stdout)
     check(digest(target) == before, "the target's bytes unchanged after 700")
+
+    # A new database from the script: the module is told so at 200.
+    source = script("made.trc", "field 1 1 Name\nfield 1 1 City\nrecord Cy|Hull\nfound 1\n")
+    fresh_trace()
+    result = tqdb("newfrom", source, "TRCE", "Made.TQ5")
+    check(result.returncode == 0, "newfrom: %r %r" % (result.stdout, result.stderr))
+    opened = [e for e in calls() if e["selector"] == 200]
+    check(len(opened) == 1 and opened[0]["new"] == 1 and opened[0]["target"] == 0,
+          "200 with the new-database flag and no target: %r" % opened)
+    check(stored("Made.TQ5") == [{"Name": "Cy", "City": "Hull"}], "the new file's records: %r" % stored("Made.TQ5"))
 
     # No module for the type: 711, the module never called.
     fresh_trace()
