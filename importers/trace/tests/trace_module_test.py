@@ -16,6 +16,9 @@ call record as the host handed it over, then the i16 result):
   database's bytes unchanged (sha256);
 - `tqdb newfrom` of a script opens it with the new-database flag 1 and no
   target; the new file holds the script's records under its names;
+- reply 312 with 2, 5 and 9 in a new database: the second and fifth created
+  records (by the ids `tqdb records` prints) are the file's found set, the
+  number past the last record names none;
 - a type no module reads gives alert 711, no trace written.
 With --wine-run the Windows tqdb loads TRACE.IMP from SYSTEM beside it.
 
@@ -162,6 +165,27 @@ def main():
     check(len(opened) == 1 and opened[0]["new"] == 1 and opened[0]["target"] == 0,
           "200 with the new-database flag and no target: %r" % opened)
     check(stored("Made.TQ5") == [{"Name": "Cy", "City": "Hull"}], "the new file's records: %r" % stored("Made.TQ5"))
+
+    # Reply 312 with 2 and 5 (and 9, past the last record): the second and
+    # fifth created records become the new file's found set (list [7]).
+    source = script("found.trc", "field 1 1 Letter\n" + "".join("record %s\n" % c for c in "abcdef") + "found 2 5 9\n")
+    fresh_trace()
+    result = tqdb("newfrom", source, "TRCE", "Found.TQ5")
+    check(result.returncode == 0, "newfrom with a found set: %r %r" % (result.stdout, result.stderr))
+    replies = [e["result"] for e in calls() if e["selector"] == 201]
+    check(replies == [302, 304, 303, 312, 350], "201 until 350 in a new database: %r" % replies)
+    ids = {}
+    for line in tqdb("records", "Found.TQ5").stdout.decode("latin-1").splitlines():
+        words = line.split()
+        if len(words) == 4 and words[0] == "record" and words[2] == "id":
+            ids[int(words[1])] = bytes.fromhex(words[3])
+    found = []
+    for line in tqdb("keys", "Found.TQ5").stdout.decode("latin-1").splitlines():
+        if line.startswith("[7][") and line.endswith("]"):
+            part = line[4:-1]
+            found.append(bytes.fromhex(part) if " " in part else bytes([int(part)]))
+    check(len(ids) == 6 and found == [ids[2], ids[5]], "found set records 2 and 5: %r of %r" % (found, ids))
+    check(tqdb("check", "Found.TQ5").stdout.startswith(b"sound"), "the new file sound")
 
     # No module for the type: 711, the module never called.
     fresh_trace()
