@@ -20,7 +20,9 @@ call record as the host handed it over, then the i16 result):
   records (by the ids `tqdb records` prints) are the file's found set, the
   number past the last record names none;
 - a type no module reads gives alert 711, no trace written.
-With --wine-run the Windows tqdb loads TRACE.IMP from SYSTEM beside it.
+With --wine-run the Windows tqdb loads TRACE.IMP from SYSTEM beside it,
+which pefile reads first: its only export QVTransCallProc at ordinal 128,
+string 9110 its file-type entry ("...; TRCE, trc").
 
 Usage: trace_module_test.py TQDB [--wine-run WINE_RUN]
 """
@@ -107,7 +109,22 @@ def fresh_trace():
         os.remove(TRACE)
 
 
+def check_library():
+    import pefile
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "tests"))
+    from pe_resources import string_table
+    module = pefile.PE(os.path.join(os.path.dirname(TQDB), "SYSTEM", "TRACE.IMP"))
+    exports = [(e.ordinal, e.name) for e in module.DIRECTORY_ENTRY_EXPORT.symbols]
+    check(exports == [(128, b"QVTransCallProc")], "exports %r" % exports)
+    entry = string_table(module).get(9110, "")
+    description, _, rest = entry.partition("; ")
+    check("(*.trc)" in description and [f.strip() for f in rest.split(",")] == ["TRCE", "trc"],
+          "file type entry %r" % entry)
+
+
 def main():
+    if WINE:
+        check_library()
     # Names, values and the order of the selectors into an existing file.
     target = build("People.TQ5", ["Name", "City", "Age"])
     source = script("people.trc", "field 1 1 Name\nfield 1 1 City\nfield 2 1 Age\n"
