@@ -12,6 +12,9 @@ using namespace importers;
 namespace {
 
 constexpr int32_t kFieldLimit = 32767;
+// Replies after the definitions (layouts, lists, the found set) asked for at most.
+constexpr int kFurtherReplyLimit = 100000;
+constexpr int32_t kFoundSetLimit = 1000000;
 
 }  // namespace
 
@@ -63,6 +66,7 @@ FilterOpenOutcome FilterModuleReader::OpenFile(const QVFS& file) {
     return outcome;
   }
   open_ = true;
+  definitionsEnded_ = false;
   return outcome;
 }
 
@@ -101,7 +105,8 @@ std::vector<std::string> FilterModuleReader::ReadFieldNames() {
   if (!open_) return names;
   for (int call = 0; call <= kFieldLimit + 2; ++call) {
     const int16_t result = CallModule(kFilterNextFieldDefinition);
-    if (result == kFilterDefinitionsComplete || result == kFilterNoDefinitions || record_.errorDetail != 0) break;
+    if (result == kFilterNoDefinitions || record_.errorDetail != 0) definitionsEnded_ = true;
+    if (result == kFilterDefinitionsComplete || definitionsEnded_) break;
     if (result != kFilterFieldDefinition || !record_.returnedHandle) continue;
     FieldDefinitionRecord definition;
     std::memcpy(&definition, record_.returnedHandle, sizeof definition);
@@ -110,6 +115,28 @@ std::vector<std::string> FilterModuleReader::ReadFieldNames() {
     names.emplace_back(reinterpret_cast<const char*>(definition.name + 1), length);
   }
   return names;
+}
+
+std::vector<int32_t> FilterModuleReader::ReadFoundSet() {
+  std::vector<int32_t> found;
+  if (!open_ || !newDatabase_) return found;
+  for (int call = 0; call < kFurtherReplyLimit && !definitionsEnded_; ++call) {
+    const int16_t result = CallModule(kFilterNextFieldDefinition);
+    if (result == kFilterNoDefinitions || record_.errorDetail != 0) definitionsEnded_ = true;
+    if (result != kFilterFoundSet || !record_.returnedHandle) continue;
+    // The count, then that many record numbers.
+    const auto* numbers = static_cast<const uint8_t*>(record_.returnedHandle);
+    int32_t count = 0;
+    std::memcpy(&count, numbers, sizeof count);
+    if (count < 0 || count > kFoundSetLimit) continue;
+    found.clear();
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t number = 0;
+      std::memcpy(&number, numbers + sizeof count * size_t(i + 1), sizeof number);
+      if (number >= 1) found.push_back(number);
+    }
+  }
+  return found;
 }
 
 bool FilterModuleReader::NextValue(HostTransferRecord* value) {

@@ -52,6 +52,11 @@ class FilterModuleReader : public ImportReader {
   [[nodiscard]] bool Count(ImportCounts* counts) override;
   [[nodiscard]] bool NextValue(HostTransferRecord* value) override;
 
+  // In a new database, the module's replies after the field definitions
+  // (201 until 350): the record numbers of its found set (reply 312), in
+  // creation order, each at least 1; empty when it sent none.
+  std::vector<int32_t> ReadFoundSet();
+
   // The detail of the last failed count (1 cancelled, 0 none given).
   int16_t countDetail() const { return countDetail_; }
   // Keeps the profile until the reader goes, before the module is let go
@@ -66,6 +71,7 @@ class FilterModuleReader : public ImportReader {
   importers::CConnProfile* profile_;
   bool newDatabase_;
   bool open_ = false;
+  bool definitionsEnded_ = false;  // 350 or a module detail came
   int16_t countDetail_ = 0;
   importers::TransCallRecord record_ = {};
   importers::HostTransferRecord transfer_ = {};

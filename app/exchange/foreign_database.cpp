@@ -10,6 +10,7 @@
 #include "fields/field_options.h"
 #include "foreign_names.h"
 #include "new_database_export.h"
+#include "operations/record_lists.h"
 #include "key_schema.h"
 #include "layout_generation.h"
 #include "layout_object_store.h"
@@ -95,6 +96,21 @@ int16_t CreateImportLayout(DocRecord* document, const std::string& prefix) {
   return StorePut(slot, current, key);
 }
 
+// The records a module asked to show, by their place among the created
+// records, replace the file's found set (every record after the import);
+// numbers past the last record name none.
+int16_t StoreFoundSet(DocRecord* document, const std::vector<int32_t>& numbers) {
+  const std::vector<RecordId> created =
+      ReadRecordList(GetListSlot(document, kAllRecordsListKey), kAllRecordsListKey);
+  const int16_t slot = GetListSlot(document, kFoundSetListKey);
+  if (const int16_t error = IgnoreMissing(StoreDelete(slot, kFoundSetListKey))) return error;
+  for (const int32_t number : numbers) {
+    if (size_t(number) > created.size()) continue;
+    if (const int16_t error = PutInList(slot, kFoundSetListKey, created[size_t(number) - 1].data())) return error;
+  }
+  return 0;
+}
+
 }  // namespace
 
 ForeignConversionOutcome FillDatabaseFromSource(DocRecord* document, ImportReader& reader,
@@ -102,6 +118,8 @@ ForeignConversionOutcome FillDatabaseFromSource(DocRecord* document, ImportReade
   ForeignConversionOutcome outcome;
   outcome.error = CreateSourceFields(document, reader, facts, &outcome.fieldNames);
   if (outcome.error != 0) return outcome;
+  auto* module = dynamic_cast<FilterModuleReader*>(&reader);
+  const std::vector<int32_t> found = module != nullptr ? module->ReadFoundSet() : std::vector<int32_t>();
   std::vector<ImportOrderEntry> order;
   for (const std::string& key : FieldKeysInKeyOrder(document)) order.push_back({uint8_t(kImported), key});
   {
@@ -115,8 +133,8 @@ ForeignConversionOutcome FillDatabaseFromSource(DocRecord* document, ImportReade
     outcome.import = run.Run(order, kImportAdd);
   }
   outcome.error = CreateImportLayout(document, facts.layoutPrefix);
+  if (outcome.error == 0 && !found.empty()) outcome.error = StoreFoundSet(document, found);
   // A module's choices stay with the new file, as an import keeps them.
-  const auto* module = dynamic_cast<const FilterModuleReader*>(&reader);
   if (outcome.error == 0 && module != nullptr && module->profile() != nullptr) {
     importers::ProfileStream stream;
     module->profile()->SaveProfile(stream);

@@ -4,9 +4,10 @@
 // for each of its columns; then every source record added; then a columnar
 // layout of every field made and made the file's current layout. A filter
 // module's source gives text fields of the names it reads (else generic
-// ones) and keeps its profile (the choices made) as the file's stored one;
-// its own field definitions, layouts, value lists and found set are not
-// taken here.
+// ones), the records it asks to show (reply 312) as the file's found set,
+// and keeps its profile (the choices made) as the file's stored one; its
+// field types and kinds, formulas, layouts and value lists are not taken
+// here.
 //
 // The caller creates the file and opens the document on it, and counts the
 // source with its reader first.

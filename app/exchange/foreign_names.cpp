@@ -63,4 +63,26 @@ std::vector<std::string> SourceFieldNamesForNewFile(FileTypeCode type, ImportRea
   return names;
 }
 
+std::string ResolveFormulaFieldNumbers(const std::string& formula, const std::vector<std::string>& fieldNames) {
+  const std::string unknown = "???";
+  std::string text;
+  for (size_t i = 0; i < formula.size(); ++i) {
+    if (formula[i] != '\x01') {
+      text += formula[i];
+      continue;
+    }
+    const size_t length = i + 1 < formula.size() ? uint8_t(formula[i + 1]) : 0;
+    const std::string digits = formula.substr(i + 2 < formula.size() ? i + 2 : formula.size(), length);
+    i = i + 1 + length < formula.size() ? i + 1 + length : formula.size();
+    size_t number = 0;
+    bool decimal = !digits.empty() && digits.size() == length && digits.size() <= 5;
+    for (char c : digits) {
+      if (c < '0' || c > '9') decimal = false;
+      number = number * 10 + size_t(c - '0');
+    }
+    text += decimal && number >= 1 && number <= fieldNames.size() ? fieldNames[number - 1] : unknown;
+  }
+  return text;
+}
+
 }  // namespace tabulo::exchange

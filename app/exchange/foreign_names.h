@@ -39,4 +39,11 @@ std::string CleanFieldName(const std::string& name, int16_t* counter, const Fiel
 // gives; none for the other built-in types (the generic names follow).
 std::vector<std::string> SourceFieldNamesForNewFile(FileTypeCode type, ImportReader& reader);
 
+// A module's calculation formula with its field references resolved: each
+// byte 1 followed by a length-prefixed decimal number n becomes the name of
+// the n-th of `fieldNames` (the new file's fields in key order), or "???"
+// when there is no such field. A reference cut short by the text's end, or
+// whose number is not decimal, names no field either.
+std::string ResolveFormulaFieldNumbers(const std::string& formula, const std::vector<std::string>& fieldNames);
+
 }  // namespace tabulo::exchange

@@ -67,7 +67,7 @@ int ConvertForeignFile(const std::string& source, const std::vector<std::string>
   auto reader = CreateImportReader(type, settings);
   if (!reader) {
     // A type a filter module reads, asking nothing: the choices given.
-    reader = OpenModuleSource(type, source, displayName, settings, choices, alerts);
+    reader = OpenModuleSource(type, source, displayName, settings, choices, alerts, true);
     if (!reader) return 1;
   } else {
     auto file = std::make_unique<FileByteSource>();

@@ -1,8 +1,14 @@
 #include "tqdb_filter_modules.h"
 
+#include <cstdlib>
+
 #include "filter_module_reader.h"
 #include "ledger_module.h"
 #include "tqdb_engine.h"
+#include "trace_module.h"
+#ifdef _WIN32
+#include "filter_module_loader.h"
+#endif
 
 namespace tqdb {
 namespace {
@@ -26,12 +32,32 @@ class LinkedLedger : public tabulo::exchange::FilterModule {
   LedgerModule module_;
 };
 
+// The trace module, writing the trace file the environment names.
+class LinkedTrace : public tabulo::exchange::FilterModule {
+ public:
+  LinkedTrace() : module_(TracePath()) {}
+  void Call(TransCallRecord* record) override { module_.Call(record); }
+
+ private:
+  static std::string TracePath() {
+    const char* path = std::getenv("TABULO_TRACE_MODULE_LOG");
+    return path ? path : "";
+  }
+  TraceModule module_;
+};
+
 }  // namespace
 
 std::unique_ptr<tabulo::exchange::FilterModule> LinkedFilterModule(tabulo::exchange::FileTypeCode type,
                                                                    const WorkbookLocale& locale) {
-  if (type != tabulo::exchange::MakeFileTypeCode("XLS ")) return nullptr;
-  return std::make_unique<LinkedLedger>(locale);
+  if (type == tabulo::exchange::MakeFileTypeCode("XLS ")) return std::make_unique<LinkedLedger>(locale);
+#ifdef _WIN32
+  // Any other type through its library in SYSTEM, as the program loads it.
+  return tabulo::exchange::LoadFilterModule(type);
+#else
+  if (type == tabulo::exchange::MakeFileTypeCode("TRCE")) return std::make_unique<LinkedTrace>();
+  return nullptr;
+#endif
 }
 
 std::unique_ptr<CConnProfile> SilentProfile(tabulo::exchange::FilterModule& module, const ModuleChoices& choices) {
@@ -55,7 +81,7 @@ std::unique_ptr<CConnProfile> SilentProfile(tabulo::exchange::FilterModule& modu
 std::unique_ptr<tabulo::exchange::ImportReader> OpenModuleSource(
     tabulo::exchange::FileTypeCode type, const std::string& source, const std::string& displayName,
     const tabulo::exchange::ImportReaderSettings& settings, const ModuleChoices& choices,
-    tabulo::exchange::ImportAlerts& alerts) {
+    tabulo::exchange::ImportAlerts& alerts, bool newDatabase) {
   using namespace tabulo::exchange;
   WorkbookLocale locale;
   locale.dateOrder = settings.formats.dateOrder;
@@ -70,7 +96,7 @@ std::unique_ptr<tabulo::exchange::ImportReader> OpenModuleSource(
   }
   auto profile = SilentProfile(*module, choices);
   CConnProfile* held = profile.get();
-  auto reader = std::make_unique<FilterModuleReader>(settings, std::move(module), held, false);
+  auto reader = std::make_unique<FilterModuleReader>(settings, std::move(module), held, newDatabase);
   reader->KeepProfile(std::move(profile));
   if (!FilterSourceOpened(reader->OpenFile(spec), displayName, alerts)) return nullptr;
   return reader;

@@ -29,10 +29,11 @@ std::unique_ptr<tabulo::importers::CConnProfile> SilentProfile(tabulo::exchange:
 
 // The module reader of `source` (a file of `type`), its profile set by
 // `choices` and kept with it, the file opened by the module; null after the
-// alert (711 when tqdb has no module for the type).
+// alert (711 when tqdb has no module for the type). `newDatabase` tells the
+// module that the records go into a file made from the source.
 std::unique_ptr<tabulo::exchange::ImportReader> OpenModuleSource(
     tabulo::exchange::FileTypeCode type, const std::string& source, const std::string& displayName,
     const tabulo::exchange::ImportReaderSettings& settings, const ModuleChoices& choices,
-    tabulo::exchange::ImportAlerts& alerts);
+    tabulo::exchange::ImportAlerts& alerts, bool newDatabase = false);
 
 }  // namespace tqdb

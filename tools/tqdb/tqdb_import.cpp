@@ -203,6 +203,7 @@ int ImportIntoDocument(DocRecord* document, const std::string& path, DocumentSes
   }
   std::unique_ptr<KeptFieldAccess> sourceAccess;
   DocRecord* containerOrigin = nullptr;
+  bool moduleSource = false;
   if (type == kOwnFormatType) {
     // Another database file: opened beside the target in the session, read
     // with the access its password gives.
@@ -229,6 +230,7 @@ int ImportIntoDocument(DocRecord* document, const std::string& path, DocumentSes
     if (useStoredProfile) choices.storedProfile = GetStoredImportProfile(document);
     reader = OpenModuleSource(type, source, displayName, settings, choices, alerts);
     if (!reader) return 1;
+    moduleSource = true;
   } else {
     auto file = std::make_unique<FileByteSource>();
     const int16_t error = file->Open(source);
@@ -243,6 +245,9 @@ int ImportIntoDocument(DocRecord* document, const std::string& path, DocumentSes
     alerts.Alert(kAlertSourceUnreadable, displayName);
     return 1;
   }
+  // A module's field names, as the mapping dialog lists them.
+  if (moduleSource)
+    for (const std::string& name : reader->ReadFieldNames()) std::printf("source field %s\n", name.c_str());
   // A shared file's records are locked through its host, as the program
   // locks them: a record another user holds is left alone (2002).
   CoreImportTarget target(document, DocIsLocal(document) ? kSetDirect : 0);

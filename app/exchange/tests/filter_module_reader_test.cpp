@@ -147,6 +147,59 @@ TEST(FilterModuleReader, FailedOpensAndCounts) {
   EXPECT_FALSE(reader.Count(&counts));
 }
 
+// A module answering 201 from a list of replies, each 312 with its own
+// numbers (the count first).
+class FoundSetModule : public FilterModule {
+ public:
+  struct Reply {
+    int16_t result;
+    std::vector<int32_t> data;
+  };
+  std::vector<Reply> replies;
+  Reply current;  // the last reply's data stays until the next call
+  size_t next = 0;
+  int calls201 = 0;
+  void Call(TransCallRecord* record) override {
+    if (record->selector == kFilterNextFieldDefinition) {
+      ++calls201;
+      current = next < replies.size() ? replies[next++] : Reply{kFilterNoDefinitions, {}};
+      record->selector = current.result;
+      record->returnedHandle = current.data.empty() ? nullptr : current.data.data();
+      return;
+    }
+    record->selector = kFilterDone;
+  }
+};
+
+// The found set of reply 312 in a new database: a lying count (negative,
+// past the limit) is ignored, numbers below 1 dropped, a later 312 replaces
+// an earlier one; nothing is asked after 350, and an import into an existing
+// file asks for none.
+TEST(FilterModuleReader, FoundSetBounded) {
+  struct Case {
+    std::vector<FoundSetModule::Reply> replies;
+    bool newDatabase;
+    std::vector<int32_t> found;
+    int calls;
+  } cases[] = {
+      {{{kFilterDefinitionsComplete, {}}, {kFilterFoundSet, {2, 2, 5}}}, true, {2, 5}, 3},
+      {{{kFilterFoundSet, {-1, 2}}, {kFilterFoundSet, {2000000, 1}}}, true, {}, 3},
+      {{{kFilterFoundSet, {3, 0, 4, -7}}}, true, {4}, 2},
+      {{{kFilterFoundSet, {1, 3}}, {kFilterFoundSet, {1, 6}}}, true, {6}, 3},
+      {{{kFilterNoDefinitions, {}}, {kFilterFoundSet, {1, 6}}}, true, {}, 1},
+      {{{kFilterFoundSet, {1, 6}}}, false, {}, 0},
+  };
+  for (const Case& c : cases) {
+    auto owned = std::make_unique<FoundSetModule>();
+    FoundSetModule& module = *owned;
+    module.replies = c.replies;
+    FilterModuleReader reader(ImportReaderSettings{}, std::move(owned), nullptr, c.newDatabase);
+    ASSERT_TRUE(reader.OpenFile(SpecNamed("found.trc")).opened());
+    EXPECT_EQ(reader.ReadFoundSet(), c.found) << c.calls;
+    EXPECT_EQ(module.calls201, c.calls);
+  }
+}
+
 TEST(FilterTypeEntries, GrammarAndRefusals) {
   FilterTypeEntry entry;
   ASSERT_TRUE(ParseFilterTypeEntry("Ledger Workbook Files (*.xls;*.xlw); XLS , xls, xlw", &entry));

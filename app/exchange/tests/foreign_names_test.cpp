@@ -99,5 +99,29 @@ TEST(ForeignNames, SourcesThatNameTheirFields) {
   EXPECT_EQ(NamesOf(kComsType, "a,b\r"), Names{});
 }
 
+// A module's formula: references by number become the field names in key
+// order, field 3 among four by its name and field 9 of four as "???"; a
+// reference cut short or not decimal names no field; other bytes stay.
+TEST(ForeignNames, ResolveFormulaFieldNumbers) {
+  const std::vector<std::string> fields = {"Name", "Qty", "Price", "Total"};
+  const std::string ref3 = std::string("\x01\x01") + "3";
+  struct Case {
+    std::string formula;
+    const char* resolved;
+  } cases[] = {
+      {ref3 + " * 2", "Price * 2"},
+      {std::string("\x01\x01") + "2" + " * " + ref3, "Qty * Price"},
+      {std::string("\x01\x01") + "9" + " + 1", "??? + 1"},
+      {std::string("\x01\x02") + "04", "Total"},
+      {std::string("\x01\x01") + "0", "???"},
+      {std::string("\x01\x05") + "12", "???"},
+      {std::string("\x01\x01") + "x", "???"},
+      {std::string("Len(") + ref3 + ")", "Len(Price)"},
+      {"\x01", "???"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveFormulaFieldNumbers(c.formula, fields), c.resolved) << c.resolved;
+}
+
 }  // namespace
 }  // namespace tabulo::exchange

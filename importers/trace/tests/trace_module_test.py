@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""The host's side of the filter module exchange, watched through the trace
+module ("TRCE"), which writes down every call with the call record's bytes.
+
+Read back with Python's struct over the trace file (an entry is the 856-byte
+call record as the host handed it over, then the i16 result):
+- `tqdb import` of a three-field, two-record script: the selectors come as
+  100, 200, then counts (250), names (201 until 303), values (202 until 351)
+  and 203 last; at 200 the file specification names the script, the
+  character set is 0, the new-database flag 0, the transfer record and the
+  profile set; every 202 gets the same transfer record; the records stored
+  equal the script's values;
+- a script without fields answers 350 at the first 201 and the host asks
+  201 no more; its values still come in by position;
+- a module's open failure with detail 700 is shown as alert 700, the
+  database's bytes unchanged (sha256);
+- `tqdb newfrom` of a script opens it with the new-database flag 1 and no
+  target; the new file holds the script's records under its names;
+- reply 312 with 2, 5 and 9 in a new database: the second and fifth created
+  records (by the ids `tqdb records` prints) are the file's found set, the
+  number past the last record names none;
+- a type no module reads gives alert 711, no trace written.
+With --wine-run the Windows tqdb loads TRACE.IMP from SYSTEM beside it,
+which pefile reads first: its only export QVTransCallProc at ordinal 128,
+string 9110 its file-type entry ("...; TRCE, trc").
+
+Usage: trace_module_test.py TQDB [--wine-run WINE_RUN]
+"""
+import hashlib
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+TQDB = os.path.abspath(sys.argv[1])
+WINE = [os.path.abspath(sys.argv[3])] if len(sys.argv) > 3 and sys.argv[2] == "--wine-run" else []
+WORK = tempfile.mkdtemp(prefix="trace-module-")
+TRACE = os.path.join(WORK, "calls.trace")
+RECORD = 856
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL: " + message)
+
+
+def tqdb(*args):
+    env = dict(os.environ, TABULO_TRACE_MODULE_LOG=TRACE)
+    if WINE:
+        env["WINEDEBUG"] = "-all"
+    return subprocess.run(WINE + [TQDB, *args], cwd=WORK, capture_output=True, timeout=300, env=env)
+
+
+def calls():
+    """The trace as (selector, fields of the record, result) tuples."""
+    if not os.path.exists(TRACE):
+        return []
+    data = open(TRACE, "rb").read()
+    entries = []
+    for record, result in struct.iter_unpack("<%dsh" % RECORD, data):
+        selector, detail, file_error, transfer = struct.unpack_from("<hhhQ", record, 0)
+        name_length = record[306]
+        entries.append({
+            "selector": selector, "result": result, "transfer": transfer,
+            "name": record[307:307 + name_length].decode("latin-1"),
+            "charset": struct.unpack_from("<h", record, 832)[0],
+            "target": struct.unpack_from("<Q", record, 838)[0],
+            "profile": struct.unpack_from("<Q", record, 846)[0],
+            "new": record[854],
+        })
+    return entries
+
+
+def build(name, fields):
+    path = os.path.join(WORK, name)
+    with open(path + ".txt", "w") as out:
+        out.write("".join("field %s text\n" % field for field in fields))
+    result = tqdb("build", name, name + ".txt")
+    check(result.returncode == 0, "build %s: %r" % (name, result.stderr))
+    return name
+
+
+def stored(name):
+    rows = []
+    for line in tqdb("records", name).stdout.decode("latin-1").splitlines():
+        if line.startswith("record "):
+            rows.append({})
+        elif line.startswith("  ") and " = " in line and rows:
+            field, _, value = line.strip().partition(" = ")
+            rows[-1][field] = value
+    return rows
+
+
+def script(name, text):
+    with open(os.path.join(WORK, name), "w") as out:
+        out.write(text)
+    return name
+
+
+def digest(name):
+    return hashlib.sha256(open(os.path.join(WORK, name), "rb").read()).hexdigest()
+
+
+def fresh_trace():
+    if os.path.exists(TRACE):
+        os.remove(TRACE)
+
+
+def check_library():
+    import pefile
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "tests"))
+    from pe_resources import string_table
+    module = pefile.PE(os.path.join(os.path.dirname(TQDB), "SYSTEM", "TRACE.IMP"))
+    exports = [(e.ordinal, e.name) for e in module.DIRECTORY_ENTRY_EXPORT.symbols]
+    check(exports == [(128, b"QVTransCallProc")], "exports %r" % exports)
+    entry = string_table(module).get(9110, "")
+    description, _, rest = entry.partition("; ")
+    check("(*.trc)" in description and [f.strip() for f in rest.split(",")] == ["TRCE", "trc"],
+          "file type entry %r" % entry)
+
+
+def main():
+    if WINE:
+        check_library()
+    # Names, values and the order of the selectors into an existing file.
+    target = build("People.TQ5", ["Name", "City", "Age"])
+    source = script("people.trc", "field 1 1 Name\nfield 1 1 City\nfield 2 1 Age\n"
+                                  "record Ada|Leeds|36\nrecord Bo|York|41\n")
+    fresh_trace()
+    result = tqdb("import", target, source, "TRCE")
+    check(result.returncode == 0, "import: %r %r" % (result.stdout, result.stderr))
+    listed = [l[13:] for l in result.stdout.decode("latin-1").splitlines() if l.startswith("source field ")]
+    check(listed == ["Name", "City", "Age"], "the module's names listed: %r" % listed)
+    trace = calls()
+    order = [entry["selector"] for entry in trace]
+    results = [entry["result"] for entry in trace]
+    print("selectors", order)
+    check(order[:2] == [100, 200] and order[-1] == 203, "100, 200 first and 203 last: %r" % order)
+    check(250 in order, "the counts asked: %r" % order)
+    names = [e["result"] for e in trace if e["selector"] == 201]
+    check(names == [302, 304, 304, 304, 303], "201 until 303: %r" % names)
+    values = [e["result"] for e in trace if e["selector"] == 202]
+    check(values == [0] * 6 + [351], "six values, then 351: %r" % values)
+    first_value = order.index(202)
+    check(all(s != 201 for s in order[first_value:]), "no names asked after the values: %r" % order)
+    opened = trace[1]
+    check(opened["name"] == "people.trc", "the script named at 306: %r" % opened["name"])
+    check(opened["charset"] == 0 and opened["new"] == 0, "character set 0, no new database: %r" % opened)
+    check(opened["transfer"] != 0 and opened["profile"] != 0, "transfer record and profile given: %r" % opened)
+    check(len({e["transfer"] for e in trace if e["selector"] == 202}) == 1, "one transfer record for the values")
+    check(all(r == 0 for s, r in zip(order, results) if s in (100, 200, 250, 203)), "100/200/250/203 done: %r" % results)
+    rows = stored(target)
+    check(rows == [{"Name": "Ada", "City": "Leeds", "Age": "36"}, {"Name": "Bo", "City": "York", "Age": "41"}],
+          "records as the script gave: %r" % rows)
+
+    # 350 at the first 201: no names, values by position.
+    target = build("Plain.TQ5", ["A", "B"])
+    source = script("plain.trc", "nofields\nrecord x|y\n")
+    fresh_trace()
+    result = tqdb("import", target, source, "TRCE")
+    check(result.returncode == 0, "import without names: %r" % result.stdout)
+    names = [e["result"] for e in calls() if e["selector"] == 201]
+    check(names == [350], "350 at the first 201 and no more asked: %r" % names)
+    check(stored(target) == [{"A": "x", "B": "y"}], "values by position: %r" % stored(target))
+
+    # A failed open is the module's alert; the target is untouched.
+    source = script("bad.trc", "fail 700\nrecord x|y\n")
+    before = digest(target)
+    result = tqdb("import", target, source, "TRCE")
+    check(b"alert 700 bad.trc" in result.stdout, "alert 700: %r" % result.stdout)
+    check(digest(target) == before, "the target's bytes unchanged after 700")
+
+    # A new database from the script: the module is told so at 200.
+    source = script("made.trc", "field 1 1 Name\nfield 1 1 City\nrecord Cy|Hull\nfound 1\n")
+    fresh_trace()
+    result = tqdb("newfrom", source, "TRCE", "Made.TQ5")
+    check(result.returncode == 0, "newfrom: %r %r" % (result.stdout, result.stderr))
+    opened = [e for e in calls() if e["selector"] == 200]
+    check(len(opened) == 1 and opened[0]["new"] == 1 and opened[0]["target"] == 0,
+          "200 with the new-database flag and no target: %r" % opened)
+    check(stored("Made.TQ5") == [{"Name": "Cy", "City": "Hull"}], "the new file's records: %r" % stored("Made.TQ5"))
+
+    # Reply 312 with 2 and 5 (and 9, past the last record): the second and
+    # fifth created records become the new file's found set (list [7]).
+    source = script("found.trc", "field 1 1 Letter\n" + "".join("record %s\n" % c for c in "abcdef") + "found 2 5 9\n")
+    fresh_trace()
+    result = tqdb("newfrom", source, "TRCE", "Found.TQ5")
+    check(result.returncode == 0, "newfrom with a found set: %r %r" % (result.stdout, result.stderr))
+    replies = [e["result"] for e in calls() if e["selector"] == 201]
+    check(replies == [302, 304, 303, 312, 350], "201 until 350 in a new database: %r" % replies)
+    ids = {}
+    for line in tqdb("records", "Found.TQ5").stdout.decode("latin-1").splitlines():
+        words = line.split()
+        if len(words) == 4 and words[0] == "record" and words[2] == "id":
+            ids[int(words[1])] = bytes.fromhex(words[3])
+    found = []
+    for line in tqdb("keys", "Found.TQ5").stdout.decode("latin-1").splitlines():
+        if line.startswith("[7][") and line.endswith("]"):
+            part = line[4:-1]
+            found.append(bytes.fromhex(part) if " " in part else bytes([int(part)]))
+    check(len(ids) == 6 and found == [ids[2], ids[5]], "found set records 2 and 5: %r of %r" % (found, ids))
+    check(tqdb("check", "Found.TQ5").stdout.startswith(b"sound"), "the new file sound")
+
+    # No module for the type: 711, the module never called.
+    fresh_trace()
+    result = tqdb("import", target, source, "NONE")
+    check(b"alert 711" in result.stdout, "alert 711: %r" % result.stdout)
+    check(calls() == [] and digest(target) == before, "no call, the target unchanged")
+
+    if failures:
+        print("%d failure(s)" % len(failures))
+        return 1
+    print("trace module: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

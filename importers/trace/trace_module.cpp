@@ -1,0 +1,228 @@
+#include "trace_module.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "os/os_file_layer.h"
+
+namespace tabulo::importers {
+namespace {
+
+constexpr int16_t kErrBadName = -37;
+constexpr int16_t kErrFileNotFound = -43;
+constexpr size_t kScriptLimit = 1 << 20;
+constexpr size_t kRecordLimit = 100000;
+
+// "{n}" becomes a field reference by number: byte 1, then n as a
+// length-prefixed decimal string.
+std::string FormulaText(const std::string& written) {
+  std::string text;
+  for (size_t i = 0; i < written.size(); ++i) {
+    const size_t close = written.find('}', i);
+    if (written[i] == '{' && close != std::string::npos && close > i + 1 &&
+        written.find_first_not_of("0123456789", i + 1) == close) {
+      const std::string number = written.substr(i + 1, close - i - 1);
+      text += '\x01';
+      text += char(number.size());
+      text += number;
+      i = close;
+    } else {
+      text += written[i];
+    }
+  }
+  return text;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = line.find(separator, start);
+    parts.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+// The text after position `at`, without the blanks it starts with.
+std::string After(const std::string& line, size_t at) {
+  const size_t start = line.find_first_not_of(' ', at);
+  return start == std::string::npos ? std::string() : line.substr(start);
+}
+
+}  // namespace
+
+void TraceModule::Call(TransCallRecord* record) {
+  std::string entry(reinterpret_cast<const char*>(record), sizeof *record);
+  Answer(record);
+  if (tracePath_.empty()) return;
+  const int16_t result = record->selector;
+  entry.append(reinterpret_cast<const char*>(&result), sizeof result);
+  std::ofstream trace(tracePath_, std::ios::binary | std::ios::app);
+  trace.write(entry.data(), std::streamsize(entry.size()));
+}
+
+void TraceModule::Answer(TransCallRecord* record) {
+  switch (record->selector) {
+    case kFilterNewProfile:
+      if (record->transfer == nullptr) break;
+      record->transfer->text = reinterpret_cast<uint8_t*>(static_cast<CConnProfile*>(new CTraceConnProfile()));
+      record->selector = kFilterDone;
+      return;
+    case kFilterOpen: return Open(record);
+    case kFilterNextFieldDefinition: return NextFieldDefinition(record);
+    case kFilterNextValue: return NextValue(record);
+    case kFilterCounts:
+      counts_.fields = int32_t(fields_.size());
+      if (counts_.fields == 0 && !records_.empty()) counts_.fields = int32_t(records_[0].size());
+      counts_.records = int32_t(records_.size());
+      record->returnedHandle = &counts_;
+      record->selector = kFilterDone;
+      return;
+    case kFilterRewind:
+      valueIndex_ = 0;
+      record->selector = kFilterDone;
+      return;
+    case kFilterClose:
+      Clear();
+      record->selector = kFilterDone;
+      return;
+    default: break;
+  }
+  record->selector = kFilterFailed;
+}
+
+void TraceModule::Clear() {
+  fields_.clear();
+  records_.clear();
+  found_.clear();
+  noFields_ = false;
+  openFailure_ = 0;
+  definitionStep_ = valueIndex_ = 0;
+}
+
+bool TraceModule::ReadScript(const std::string& text) {
+  Clear();
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word)) continue;
+    if (word == "nofields") {
+      noFields_ = true;
+    } else if (word == "fail") {
+      if (!(words >> openFailure_) || openFailure_ == 0) return false;
+    } else if (word == "found") {
+      int32_t number;
+      while (words >> number) found_.push_back(number);
+    } else if (word == "record") {
+      if (records_.size() >= kRecordLimit) return false;
+      records_.push_back(Split(After(line, line.find(word) + word.size()), '|'));
+    } else if (word == "field") {
+      int type = 0, kind = 0;
+      std::string name;
+      if (!(words >> type >> kind >> name) || type < 1 || type > 5 || kind < 1 || kind > 5 ||
+          name.size() > kFieldDefinitionNameLimit || fields_.size() >= 32767)
+        return false;
+      TraceField field;
+      field.definition.dataType = uint8_t(type);
+      field.definition.storageKind = uint8_t(kind);
+      field.definition.name[0] = uint8_t(name.size());
+      std::memcpy(field.definition.name + 1, name.data(), name.size());
+      std::string rest;
+      std::getline(words, rest);
+      const size_t equals = rest.find('=');
+      if (equals != std::string::npos) field.formula = FormulaText(After(rest, equals + 1));
+      fields_.push_back(field);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void TraceModule::Open(TransCallRecord* record) {
+  Clear();
+  newDatabase_ = record->newDatabase == 1;
+  char path[260];
+  if (!ConvertQVFileSpec(&record->file, path)) {
+    record->fileError = kErrBadName;
+    record->selector = kFilterFailed;
+    return;
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    record->fileError = kErrFileNotFound;
+    record->selector = kFilterFailed;
+    return;
+  }
+  std::string text(kScriptLimit + 1, '\0');
+  file.read(&text[0], std::streamsize(text.size()));
+  text.resize(size_t(file.gcount()));
+  // A script the module cannot read is a source of another type.
+  if (text.size() > kScriptLimit || !ReadScript(text)) {
+    Clear();
+    record->errorDetail = 700;
+    record->selector = kFilterFailed;
+    return;
+  }
+  if (openFailure_ != 0) {
+    record->errorDetail = openFailure_;
+    record->selector = kFilterFailed;
+    return;
+  }
+  record->selector = kFilterDone;
+}
+
+// 302 first, then one 304 per field and 303; in a new database the found
+// set (312) follows; then 350. A script without fields answers 350 at once.
+void TraceModule::NextFieldDefinition(TransCallRecord* record) {
+  const size_t step = definitionStep_++;
+  record->returnedHandle = nullptr;
+  if (noFields_) {
+    record->selector = kFilterNoDefinitions;
+  } else if (step == 0) {
+    record->selector = kFilterDefinitionsStarted;
+  } else if (step <= fields_.size()) {
+    TraceField& field = fields_[step - 1];
+    field.definition.formulaText = field.formula.empty() ? nullptr : &field.formula[0];
+    record->returnedHandle = &field.definition;
+    record->selector = kFilterFieldDefinition;
+  } else if (step == fields_.size() + 1) {
+    record->selector = kFilterDefinitionsComplete;
+  } else if (step == fields_.size() + 2 && newDatabase_ && !found_.empty()) {
+    foundData_.assign(1, int32_t(found_.size()));
+    foundData_.insert(foundData_.end(), found_.begin(), found_.end());
+    record->returnedHandle = foundData_.data();
+    record->selector = kFilterFoundSet;
+  } else {
+    record->selector = kFilterNoDefinitions;
+  }
+}
+
+void TraceModule::NextValue(TransCallRecord* record) {
+  HostTransferRecord* transfer = record->transfer;
+  const size_t width = counts_.fields > 0 ? size_t(counts_.fields)
+                       : fields_.empty() ? (records_.empty() ? 0 : records_[0].size())
+                                         : fields_.size();
+  if (transfer == nullptr || width == 0 || valueIndex_ >= width * records_.size()) {
+    record->selector = kFilterNoValue;
+    return;
+  }
+  const size_t row = valueIndex_ / width, column = valueIndex_ % width;
+  ++valueIndex_;
+  const std::vector<std::string>& values = records_[row];
+  const std::string value = column < values.size() ? values[column].substr(0, kFilterShortTextLimit) : std::string();
+  transfer->recordNumber = int32_t(row + 1);
+  transfer->fieldNumber = int32_t(column + 1);
+  shortValue_[0] = uint8_t(value.size());
+  std::memcpy(shortValue_ + 1, value.data(), value.size());
+  transfer->text = shortValue_;
+  transfer->textLength = int32_t(value.size());
+  record->selector = kFilterDone;
+}
+
+}  // namespace tabulo::importers

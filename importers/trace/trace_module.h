@@ -1,0 +1,76 @@
+// The trace module: an import filter module that writes down every call it
+// gets and answers as the file it opens tells it, so that tests can watch
+// the host's side of the exchange. Each call appends one entry to the trace
+// file: the call record's bytes as the host handed them over, then the
+// result (i16) the module wrote back.
+//
+// The opened file is a script of lines:
+//   field TYPE KIND NAME [= FORMULA]   one field definition (reply 304); in a
+//                                      formula "{n}" names field n by number
+//   nofields                           the first 201 already answers 350
+//   record V1|V2|...                   one record's values (202), in order
+//   found N N ...                      the records to show (reply 312), sent
+//                                      only when a new database is built
+//   fail DETAIL                        the open fails with this detail
+// Platform-free: the module library and tqdb both drive this class.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "conn_profile.h"
+#include "trans_call_record.h"
+
+namespace tabulo::importers {
+
+constexpr uint32_t kTraceTypeId = FileTypeId("TRCE");
+
+// The trace module's profile: the base's stored form only.
+class CTraceConnProfile : public CConnProfile {
+ public:
+  CTraceConnProfile() : CConnProfile(kTraceTypeId, 1) {}
+  [[nodiscard]] int LoadProfile(ProfileStream& stream) override { return CConnProfile::LoadProfile(stream); }
+  void SaveProfile(ProfileStream& stream) const override { CConnProfile::SaveProfile(stream); }
+};
+
+struct TraceField {
+  FieldDefinitionRecord definition = {};
+  std::string formula;  // the formula text as the host gets it
+};
+
+class TraceModule {
+ public:
+  // `tracePath` empty: nothing is written down.
+  explicit TraceModule(std::string tracePath) : tracePath_(std::move(tracePath)) {}
+  TraceModule(const TraceModule&) = delete;
+  TraceModule& operator=(const TraceModule&) = delete;
+
+  void Call(TransCallRecord* record);
+
+  // The lines of a script read into the module's answers; false names a
+  // line it cannot take.
+  [[nodiscard]] bool ReadScript(const std::string& text);
+
+ private:
+  void Answer(TransCallRecord* record);
+  void Open(TransCallRecord* record);
+  void NextFieldDefinition(TransCallRecord* record);
+  void NextValue(TransCallRecord* record);
+  void Clear();
+
+  std::string tracePath_;
+  std::vector<TraceField> fields_;
+  std::vector<std::vector<std::string>> records_;
+  std::vector<int32_t> found_;
+  std::vector<int32_t> foundData_;  // reply 312: the count, then the numbers
+  bool noFields_ = false;
+  int16_t openFailure_ = 0;
+  bool newDatabase_ = false;
+  size_t definitionStep_ = 0;  // replies given to 201 so far
+  size_t valueIndex_ = 0;      // of the values in record order
+  FilterCountsRecord counts_ = {};
+  uint8_t shortValue_[256] = {};
+};
+
+}  // namespace tabulo::importers
