@@ -11,10 +11,14 @@
 # band of stale pixels under it. Layouts > Graphic Rulers shows the rulers
 # (the unit ticks at the pixels and lengths of the ruler table worked out
 # by check_layout_rulers.py, numbers read by tesseract, at zooms 100, 200
-# and 50); three presses on
+# and 50); back at 100 on the first layout a click on Customer marks its
+# extent on both rulers (light grey inverted over the band, compared with
+# the rulers once the mouse has left them), and a drag held past the
+# window's right edge scrolls the layout and lands Customer by whole grid
+# steps where the scrolled layout has the mouse; three presses on
 # the corner box turn the unit back to where it was; Layout Options set to
 # inches with 0.5 keeps 36 points. After File > Exit `tqdb layouts`
-# lists the four layouts in that order, the new layout and its copy with
+# lists Customer where the drag left it, the four layouts in that order, the new layout and its copy with
 # a header of 19, a body of 234 and a footer of 18 points each, and the
 # stored window record (Python's struct) holds the spacing 36, the units
 # and the rulers' flag.
@@ -244,6 +248,7 @@ click $((lx + 200)) $((ly + 70))
 wait_line '^layout click selected 1 bounds 60 120 80 400 ' >/dev/null || fail "the click did not select Customer on layout 1"
 marks=$(wait_line "^ruler marks top $((lx + 120)) [0-9]+ to $((lx + 400)) side [0-9]+ $((ly + 60)) to $((ly + 80))\$") ||
   fail "the rulers do not mark Customer's extent: $(grep '^ruler marks ' "$log" | tail -1)"
+echo "Customer marked on the rulers: $marks"
 import -window root "$work/marks.png" || fail "no screenshot"
 # The mouse on the corner box, outside the rulers' area, takes the marks away.
 xdotool mousemove --sync $((corner_x + 4)) $((corner_y + 4))
@@ -262,7 +267,7 @@ def pixels(shot, x, y, w, h):
     for line in out.splitlines()[1:]:
         place, rest = line.split(":", 1)
         px, py = map(int, place.split(","))
-        rows[(x + px, y + py)] = int(rest.split()[2][1:7], 16)
+        rows[(x + px, y + py)] = int(rest.split()[1][1:7], 16)
     return rows
 def check(x, y, w, h, inside, pointer):
     marked, plain = pixels(sys.argv[1], x, y, w, h), pixels(sys.argv[2], x, y, w, h)
@@ -301,6 +306,7 @@ assert (int(moved[3]), int(moved[4])) == (dh, dv), (moved, dh, dv, scrolled)
 print(dh, dv)
 PY
 ) || fail "Customer did not land where the scrolled layout has the mouse: $moved after $scrolled"
+echo "drag past the right edge: $(grep -c '^layout auto-scrolled ' "$log") scroll steps, last: $scrolled; $moved (grid $grid)"
 quit_program
 
 # The window record stored on closing holds the rulers' settings: the grid
