@@ -11,10 +11,14 @@
 # band of stale pixels under it. Layouts > Graphic Rulers shows the rulers
 # (the unit ticks at the pixels and lengths of the ruler table worked out
 # by check_layout_rulers.py, numbers read by tesseract, at zooms 100, 200
-# and 50); three presses on
+# and 50); back at 100 on the first layout a click on Customer marks its
+# extent on both rulers (light grey inverted over the band, compared with
+# the rulers once the mouse has left them), and a drag held past the
+# window's right edge scrolls the layout and lands Customer by whole grid
+# steps where the scrolled layout has the mouse; three presses on
 # the corner box turn the unit back to where it was; Layout Options set to
 # inches with 0.5 keeps 36 points. After File > Exit `tqdb layouts`
-# lists the four layouts in that order, the new layout and its copy with
+# lists Customer where the drag left it, the four layouts in that order, the new layout and its copy with
 # a header of 19, a body of 234 and a footer of 18 points each, and the
 # stored window record (Python's struct) holds the spacing 36, the units
 # and the rulers' flag.
@@ -220,6 +224,89 @@ check_zoomed_rulers() {
 }
 check_zoomed_rulers 200 z
 check_zoomed_rulers 50 o
+# Back at zoom 100 on the first layout (Ctrl+Up twice), with the rulers in
+# inches and a grid of 36 points: a click on Customer marks its extent on
+# both rulers (the trace's places are the field's sides; on the screen the
+# band colour inverted with light grey, c0c0c0, covers the mark and stops
+# at its ends); then a drag of Customer held past the window's right edge
+# scrolls the layout (the trace's steps) and the field lands where the
+# mouse left it in the scrolled layout, by whole grid steps (Python from
+# the press, the release and the last scroll origin); `tqdb layouts` after
+# exit has it there.
+check_zoomed_rulers 100 z
+for layout in 2 1; do
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  xdotool key --clearmodifiers ctrl+Up
+  wait_line "^status book layout $layout shown\$" >/dev/null || fail "Ctrl+Up did not go to layout $layout"
+done
+wait_line '^page-background mode 2 .* zoom 100$' >/dev/null || fail "layout 1 was not drawn at zoom 100"
+read -r top left ox oy < <(wait_line '^page-background mode 2 ' |
+  awk '{ for (i = 1; i <= NF; i++) if ($i == "printable") print $(i+1), $(i+2); else if ($i == "at") print $(i+1), $(i+2) }' |
+  paste -sd' ') || fail "no place for layout 1"
+lx=$((ox + left)) ly=$((oy + top))
+click $((lx + 200)) $((ly + 70))
+wait_line '^layout click selected 1 bounds 60 120 80 400 ' >/dev/null || fail "the click did not select Customer on layout 1"
+marks=$(wait_line "^ruler marks top $((lx + 120)) [0-9]+ to $((lx + 400)) side [0-9]+ $((ly + 60)) to $((ly + 80))\$") ||
+  fail "the rulers do not mark Customer's extent: $(grep '^ruler marks ' "$log" | tail -1)"
+echo "Customer marked on the rulers: $marks"
+import -window root "$work/marks.png" || fail "no screenshot"
+# The mouse on the corner box, outside the rulers' area, takes the marks away.
+xdotool mousemove --sync $((corner_x + 4)) $((corner_y + 4))
+wait_line '^ruler marks top -1 -1 to -1 side -1 -1 to -1$' >/dev/null || fail "the marks stayed with the mouse off the layout"
+import -window root "$work/unmarked.png" || fail "no screenshot"
+python3 - "$work/marks.png" "$work/unmarked.png" "$marks" $((lx + 200)) $((ly + 70)) <<'PY' || fail "the rulers' marks on the screen: $marks"
+import subprocess, sys
+words = sys.argv[3].split()
+left, top, right = int(words[3]), int(words[4]), int(words[6])
+sx, stop, sbottom = int(words[8]), int(words[9]), int(words[11])
+mouse_x, mouse_y = int(sys.argv[4]), int(sys.argv[5])
+def pixels(shot, x, y, w, h):
+    out = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage", "-depth", "8", "txt:-"],
+                         capture_output=True, text=True, check=True).stdout
+    rows = {}
+    for line in out.splitlines()[1:]:
+        place, rest = line.split(":", 1)
+        px, py = map(int, place.split(","))
+        rows[(x + px, y + py)] = int(rest.split()[1][1:7], 16)
+    return rows
+def check(x, y, w, h, inside, pointer):
+    marked, plain = pixels(sys.argv[1], x, y, w, h), pixels(sys.argv[2], x, y, w, h)
+    for place, colour in marked.items():
+        # The band inverted with light grey; the pointer's line in grey over it.
+        want = plain[place] ^ (0xC0C0C0 if inside(place) else 0) ^ (0x808080 if pointer(place) else 0)
+        assert colour == want, (place, "%06x" % colour, "%06x" % plain[place], "%06x" % want)
+# The top ruler over its mark's height, 10 pixels either side of it.
+check(left - 10, top, right - left + 20, 17, lambda p: left <= p[0] < right, lambda p: p[0] == mouse_x)
+check(sx, stop - 10, 17, sbottom - stop + 20, lambda p: stop <= p[1] < sbottom, lambda p: p[1] == mouse_y)
+PY
+read -r screen_width _ < <(xdotool getdisplaygeometry)
+press_x=$((lx + 200)) press_y=$((ly + 70)) release_x=$((screen_width - 2))
+scrolls=$(grep -c '^layout auto-scrolled ' "$log")
+xdotool mousemove --sync $press_x $press_y mousedown 1
+xdotool mousemove --sync $((press_x + 40)) $press_y
+xdotool mousemove --sync $release_x $press_y
+wait_count '^layout auto-scrolled ' $((scrolls + 3)) || fail "the drag past the right edge did not scroll the layout"
+xdotool mouseup 1
+moved=$(wait_line '^layout moved by ') || fail "the drag past the edge moved nothing"
+grid=$(wait_line '^layout drag grid ' | awk '{ print $4 }')
+scrolled=$(sed -n '/^layout drag grid /h; /^layout auto-scrolled /h; /^layout moved by /{x; p}' "$log" | tail -1)
+read -r dh dv < <(python3 - "$moved" "$scrolled" "$grid" $press_x $press_y $release_x $press_y <<'PY'
+import sys
+moved, scrolled, grid = sys.argv[1].split(), sys.argv[2].split(), int(sys.argv[3])
+press_x, press_y, release_x, release_y = map(int, sys.argv[4:8])
+assert scrolled[1] == "auto-scrolled", scrolled
+origin_h, origin_v = int(scrolled[6]), int(scrolled[7])
+assert origin_h > 0 and origin_v == 0, scrolled
+def snap(d):  # to whole grid steps, halves away from zero
+    q, r = divmod(abs(d), grid)
+    return (q + (2 * r >= grid)) * grid * (1 if d >= 0 else -1)
+dh = snap(release_x - press_x + origin_h)
+dv = snap(release_y - press_y + origin_v)
+assert (int(moved[3]), int(moved[4])) == (dh, dv), (moved, dh, dv, scrolled)
+print(dh, dv)
+PY
+) || fail "Customer did not land where the scrolled layout has the mouse: $moved after $scrolled"
+echo "drag past the right edge: $(grep -c '^layout auto-scrolled ' "$log") scroll steps, last: $scrolled; $moved (grid $grid)"
 quit_program
 
 # The window record stored on closing holds the rulers' settings: the grid
@@ -255,4 +342,7 @@ assert names == ["Orders", "Order", "Layout #3", "Layout #3 Copy"], names
 assert parts[3] == [(1, 19), (4, 234), (7, 18)] and parts[4] == parts[3], parts
 PY
 grep -q '^4 layouts$' "$work/after.txt" || fail "not four layouts"
+# Customer, moved past the window's edge, where the drag left it.
+awk -v want="60 $((120 + dh)) 80 $((400 + dh))" '/^layout 2 /{exit} $1 == "object" && $6 " " $7 " " $8 " " $9 == want { found = 1 } END { exit !found }' \
+  "$work/after.txt" || fail "Customer is not at 60 $((120 + dh)) 80 $((400 + dh)) on layout 1: $(grep -m8 '^ *object' "$work/after.txt")"
 echo "$test_name: passed"

@@ -85,6 +85,13 @@
 #undef ReplaceText
 
 namespace tabulo::browse {
+
+AutoScrollTimer MakeAutoScrollTimer() {
+  const fieldtext::DragSettings settings = fieldtext::ReadDragSettings(
+      [](const char* key, int fallback) { return int(::GetProfileIntA("windows", key, fallback)); });
+  return AutoScrollTimer(settings.scrollDelayTicks, settings.scrollIntervalTicks);
+}
+
 namespace {
 
 using app::LogEvent;
@@ -94,13 +101,6 @@ using app::LogEvent;
 constexpr uint32_t kLayoutClosed = 0x00004000;
 constexpr uint8_t kContainerType = 5;
 
-// The system's drag settings time the steps: the delay before the first
-// and the interval between the others, in milliseconds, kept as ticks.
-AutoScrollTimer MakeAutoScrollTimer() {
-  const fieldtext::DragSettings settings = fieldtext::ReadDragSettings(
-      [](const char* key, int fallback) { return int(::GetProfileIntA("windows", key, fallback)); });
-  return AutoScrollTimer(settings.scrollDelayTicks, settings.scrollIntervalTicks);
-}
 
 struct BrowseWindow {
   layout::WindowLayout layout;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "auto_scroll.h"
 #include "container_values.h"
 #include "data_types.h"
 #include "doc_record.h"
@@ -45,6 +46,10 @@ bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers);
 // the field moving with the content (in list view no further than keeps
 // the record's row shown).
 void BrowseSelectionDragged(shell::DocRecord* doc, int h, int v);
+// The steps of a window's scrolling during a drag, timed by the system's
+// drag settings: the delay before the first and the interval between the
+// others (milliseconds, kept as ticks).
+AutoScrollTimer MakeAutoScrollTimer();
 // A drag of anything passing near an edge of the content: the window
 // scrolls by lines (12 points) across and down, the field being edited
 // moving with it; false when it could scroll no further that way.

@@ -259,6 +259,7 @@ void MouseMoved(WindowPtr window) {
     place.tSquares = shell::TSquareScreenLines(ScaleOfDoc(doc), doc->tSquarePosition);
     place.point = shell::XNPoint{int16_t(v), int16_t(h)};
     place.onPartBoundary = doc->mode == shell::kLayoutMode && place.inRecordArea && LayoutPointOnPartBoundary(doc, h, v);
+    if (doc->mode == shell::kLayoutMode) ShowLayoutRulerPointMarks(doc, h, v);
   }
   shell::MouseCursorChoice choice = shell::ChooseMouseCursor(place);
   uint8_t kind = choice.kind;

@@ -1015,7 +1015,13 @@ class WindowsDocSteps : public shell::DocWindowHost {
     switch (step) {
       case shell::DocStep::kLeaveMode:
         if (!ExitActiveField(true, true)) return 0;
-        if (record.mode == shell::kLayoutMode) CommitLayoutChanges(&record);
+        if (record.mode == shell::kLayoutMode) {
+          CommitLayoutChanges(&record);
+          // Only layout mode scrolls by the window's origin (a drag past its
+          // edge); the other modes scroll inside their own displays.
+          record.scrollOrigin = shell::XNPoint{0, 0};
+          record.focusKind = kFocusNone;
+        }
         if (record.mode == shell::kPreviewMode) browse::LeavePreview(&record);
         return 1;
       case shell::DocStep::kEnterMode:

@@ -14,6 +14,7 @@
 #include "drawing_geometry.h"
 #include "graphic_rulers.h"
 #include "measure_units.h"
+#include "python_script.h"
 #include "window_records.h"
 
 namespace tabulo::layout {
@@ -47,30 +48,11 @@ for unit in (0, 1, 2):
                 print(unit, zoom, x - k * whole // n, extent(unit, n - k), -1)
 )PY";
 
-std::string PythonTable() {
-  std::FILE* script = std::tmpfile();
-  if (script == nullptr) return {};
-  std::fputs(kPythonTable, script);
-  std::fflush(script);
-  std::rewind(script);
-  std::string command = "python3 - < /dev/fd/" + std::to_string(fileno(script));
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  if (pipe != nullptr) {
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    pclose(pipe);
-  }
-  std::fclose(script);
-  return out;
-}
-
 TEST(GraphicRulers, TicksAndNumbersAreWherePythonPutsThem) {
 #ifdef _WIN32
   GTEST_SKIP() << "no Python under Wine";
 #endif
-  const std::string expected = PythonTable();
+  const std::string expected = RunPythonScript(kPythonTable);
   ASSERT_FALSE(expected.empty());
   std::ostringstream ours;
   for (uint8_t unit = 0; unit <= 2; ++unit)

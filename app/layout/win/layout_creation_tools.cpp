@@ -24,6 +24,7 @@
 #include "layout_generation.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "layout_rulers.h"
 #include "layout_portal_setup.h"
 #include "t_square_snap.h"
 #include "layout_object_store.h"
@@ -91,7 +92,7 @@ bool CreationToolMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, 
   layout::LayoutPoint guide{};
   const bool tSquares = TSquareGuide(doc, mapping, modifiers, false, &guide);
   bool shown = false;
-  TrackMouse(mapping, point, [&](layout::LayoutPoint mouse) {
+  TrackScrollingDrag(doc, mapping, point, [&](layout::LayoutPoint mouse) {
     layout::LayoutPoint at = layout::SnapPointToGrid(anchor, step, mouse);
     // Onto the guide itself: the dragged rectangle takes the point past it.
     if (tSquares) at = layout::SnapPointToTSquares(guide, at, anchor, true);
@@ -113,9 +114,14 @@ bool CreationToolMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, 
     type = nextType;
     XorShape(mapping, rect, type);
     ShowRectInLayoutSizePalette(doc, rect);
+    FollowDragOnRulers(doc, rect);
     shown = true;
+  }, [&] {
+    if (shown) XorShape(mapping, rect, type);
+    shown = false;
   });
   if (shown) XorShape(mapping, rect, type);
+  EndDragOnRulers(doc);
   // The tool is used once unless it was chosen to stay.
   if (!window.toolSticky) SetCurrentTool(doc, kPointerTool, true);
   if (rect.right - rect.left <= 3 && rect.bottom - rect.top <= 3) {
@@ -169,14 +175,19 @@ void MarqueeSelect(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
   ::UpdateWindow(static_cast<HWND>(doc->window));
   layout::LayoutRect marquee = layout::DraggedRect(start, start, false, nullptr);
   bool shown = false;
-  const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
+  const bool moved = TrackScrollingDrag(doc, mapping, start, [&](layout::LayoutPoint point) {
     const layout::LayoutRect next = layout::DraggedRect(start, point, false, nullptr);
     if (shown) XorFrame(mapping, marquee);
     marquee = next;
     XorFrame(mapping, marquee);
+    FollowDragOnRulers(doc, marquee);
     shown = true;
+  }, [&] {
+    if (shown) XorFrame(mapping, marquee);
+    shown = false;
   });
   if (shown) XorFrame(mapping, marquee);
+  EndDragOnRulers(doc);
   if (!moved) return;
   const int16_t last =
       layout::SelectObjectsInRect(ObjectsOf(layout), marquee, (modifiers & shell::kClickControl) != 0);

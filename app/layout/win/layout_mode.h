@@ -126,6 +126,9 @@ void SetLayoutMeasureUnit(shell::DocRecord* doc, uint8_t unit);
 // Whether content pixel (h, v) lies on a part's boundary band with the
 // pointer tool current (the cursor shows the boundary can be dragged).
 bool LayoutPointOnPartBoundary(shell::DocRecord* doc, int h, int v);
+// The mouse moved to (h, v), content coordinates, over a layout window:
+// the rulers' marks follow it (layout_rulers.cpp).
+void ShowLayoutRulerPointMarks(shell::DocRecord* doc, int h, int v);
 // The bottom bar's part-label toggle: when the layout may be changed, its
 // labels go from horizontal tabs to the column left of the layout or back.
 void TogglePartLabelOrientation(shell::DocRecord* doc);

@@ -160,6 +160,33 @@ bool TrackMouse(const Mapping& mapping, layout::LayoutPoint start, Follow follow
   return moved;
 }
 
+// A drag's scrolling (layout_drag_scroll.cpp): the step due now toward
+// the mouse beyond the area inside the rulers (0, 0 while inside it or
+// before the drag timer says so); the layout scrolled by it and drawn
+// again at once; the timer stopped when the drag ends.
+shell::XNPoint DueLayoutDragScroll(shell::DocRecord* doc);
+void ScrollLayoutDuringDrag(shell::DocRecord* doc, shell::XNPoint step);
+void EndLayoutDragScroll();
+
+// TrackMouse for a drag that scrolls the window past its edges: before a
+// step `erase` takes the XOR feedback away (the window is drawn again
+// under it); `follow` then gets the mouse where the scrolled layout has it.
+template <typename Follow, typename Erase>
+bool TrackScrollingDrag(shell::DocRecord* doc, const Mapping& mapping, layout::LayoutPoint start, Follow follow,
+                        Erase erase) {
+  const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
+    const shell::XNPoint step = DueLayoutDragScroll(doc);
+    if (step.h != 0 || step.v != 0) {
+      erase();
+      ScrollLayoutDuringDrag(doc, step);
+      point = MouseInLayout(mapping);
+    }
+    follow(point);
+  });
+  EndLayoutDragScroll();
+  return moved;
+}
+
 // The T-squares' guide (layout points) when the window shows them and Alt
 // is up (for a move, Shift too); false when nothing snaps to them.
 bool TSquareGuide(const shell::DocRecord* doc, const Mapping& mapping, uint16_t modifiers, bool moving,

@@ -188,10 +188,12 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
                                          int16_t(bounds.bottom + v), int16_t(bounds.right + h)});
   };
   auto showAt = [&](int16_t h, int16_t v) {
-    ShowRectInLayoutSizePalette(doc, layout::LayoutRect{int16_t(bounds.top + v), int16_t(bounds.left + h),
-                                                        int16_t(bounds.bottom + v), int16_t(bounds.right + h)});
+    const layout::LayoutRect moved{int16_t(bounds.top + v), int16_t(bounds.left + h), int16_t(bounds.bottom + v),
+                                   int16_t(bounds.right + h)};
+    ShowRectInLayoutSizePalette(doc, moved);
+    FollowDragOnRulers(doc, moved);
   };
-  const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
+  const bool moved = TrackScrollingDrag(doc, mapping, start, [&](layout::LayoutPoint point) {
     layout::LayoutPoint snapped = layout::SnapPointToGrid(start, step, point);
     if (modifiers & shell::kClickShift) snapped = layout::ConstrainPoint(start, snapped, layout::ConstrainShape::kAxisOnly);
     int16_t h = int16_t(snapped.h - start.h), v = int16_t(snapped.v - start.v);
@@ -211,8 +213,12 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
     frameAt(dh, dv);
     showAt(dh, dv);
     shown = true;
+  }, [&] {
+    if (shown) frameAt(dh, dv);
+    shown = false;
   });
   if (shown) frameAt(dh, dv);
+  EndDragOnRulers(doc);
   if (!moved || (dh == 0 && dv == 0)) return;
   LayoutModeWindow& window = Windows()[doc];
   if (modifiers & shell::kClickControl) {
@@ -261,6 +267,11 @@ void KeepMinimumSizes(layout::WindowLayout* layout) {
   }
 }
 
+layout::LayoutRect Upright(const layout::LayoutRect& r) {
+  return layout::LayoutRect{std::min(r.top, r.bottom), std::min(r.left, r.right), std::max(r.top, r.bottom),
+                            std::max(r.left, r.right)};
+}
+
 // A handle drag: the selection's bounds from the fixed corner to the mouse.
 void ResizeByHandle(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,
                     layout::LayoutPoint start, int handle, int16_t index, uint16_t modifiers) {
@@ -277,7 +288,7 @@ void ResizeByHandle(shell::DocRecord* doc, layout::WindowLayout* layout, const M
   const bool tSquares = TSquareGuide(doc, mapping, modifiers, false, &guide);
   layout::LayoutRect to = from;
   bool shown = false;
-  const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
+  const bool moved = TrackScrollingDrag(doc, mapping, start, [&](layout::LayoutPoint point) {
     layout::LayoutPoint moving{int16_t(corner.v + point.v - start.v), int16_t(corner.h + point.h - start.h)};
     moving = layout::SnapPointToGrid(corner, step, moving);
     if (tSquares) moving = layout::SnapPointToTSquares(guide, moving, anchor, false);
@@ -285,17 +296,19 @@ void ResizeByHandle(shell::DocRecord* doc, layout::WindowLayout* layout, const M
     layout::LayoutRect next = from;
     (top ? next.top : next.bottom) = moving.v;
     (left ? next.left : next.right) = moving.h;
-    if (shown) XorFrame(mapping, to);
+    if (shown) XorFrame(mapping, Upright(to));
     to = next;
-    const layout::LayoutRect upright{std::min(to.top, to.bottom), std::min(to.left, to.right),
-                                     std::max(to.top, to.bottom), std::max(to.left, to.right)};
+    const layout::LayoutRect upright = Upright(to);
     XorFrame(mapping, upright);
     ShowRectInLayoutSizePalette(doc, upright);
+    FollowDragOnRulers(doc, upright);
     shown = true;
+  }, [&] {
+    if (shown) XorFrame(mapping, Upright(to));
+    shown = false;
   });
-  if (shown)
-    XorFrame(mapping, layout::LayoutRect{std::min(to.top, to.bottom), std::min(to.left, to.right),
-                                         std::max(to.top, to.bottom), std::max(to.left, to.right)});
+  if (shown) XorFrame(mapping, Upright(to));
+  EndDragOnRulers(doc);
   // An empty side keeps one point.
   if (to.bottom == to.top) to.bottom = int16_t(to.top + 1);
   if (to.right == to.left) to.right = int16_t(to.left + 1);

@@ -16,6 +16,7 @@
 #include "layout_mode_window.h"
 #include "measure_units.h"
 #include "page_background.h"
+#include "ruler_marks.h"
 #include "ruler_drawing.h"
 #include "size_palette_model.h"
 #include "xevt.h"
@@ -158,7 +159,147 @@ void DrawUnitBox(HDC dc, const shell::DocRecord* doc, const RulerBands& bands) {
   ::SelectObject(dc, oldFont);
 }
 
+// The marks as the screen shows them, and what they follow: one set for
+// the application, since one window is under the mouse at a time.
+struct RulerMarkState {
+  const shell::DocRecord* doc = nullptr;
+  bool mouseInside = false;
+  int16_t pointH = -1, pointV = -1;  // the mouse, content coordinates
+  bool dragging = false;
+  layout::LayoutRect dragRect{-1, -1, -1, -1};
+  layout::RulerMarks bands, point;
+};
+RulerMarkState& Marks() {
+  static RulerMarkState marks;
+  return marks;
+}
+
+layout::RulerBandRects MarkBandsOf(const shell::DocRecord* doc) {
+  const RulerBands bands = BandsOf(doc);
+  layout::RulerBandRects rects;
+  rects.top = bands.top;
+  rects.side = bands.side;
+  rects.thickness = bands.thickness;
+  return rects;
+}
+
+shell::XNRect InsideRulers(const shell::DocRecord* doc) {
+  shell::XNRect r = GetDocContentRect(doc);
+  const int16_t t = RulerThickness();
+  r.top = int16_t(r.top + t);
+  if (MaskOf(doc) & layout::kSideRulerBit) r.left = int16_t(r.left + t);
+  return r;
+}
+
+// What the marks should show now.
+void PlanMarks(shell::DocRecord* doc, layout::RulerMarks* bands, layout::RulerMarks* point) {
+  const RulerMarkState& state = Marks();
+  *bands = layout::RulerMarks();
+  *point = layout::RulerMarks();
+  if (state.doc != doc || !state.mouseInside || !(MaskOf(doc) & layout::kTopRulerBit)) return;
+  *point = layout::PlanRulerPointMarks(state.pointH, state.pointV, InsideRulers(doc), MarkBandsOf(doc));
+  layout::LayoutRect rect = state.dragRect;
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (!state.dragging && (layout == nullptr || !layout::GetSelectionBounds(layout_mode::ObjectsOf(layout), &rect)))
+    return;
+  layout_mode::Mapping mapping;
+  if (layout_mode::MappingOf(doc, &mapping))
+    *bands = layout::PlanRulerBandMarks(rect, mapping.scale, mapping.origin, MarkBandsOf(doc));
+}
+
+void Invert(HDC dc, bool shown, const shell::XNRect& r, int brush) {
+  if (!shown) return;
+  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(brush));
+  ::PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT);
+  ::SelectObject(dc, old);
+}
+
+bool Same(bool shownA, const shell::XNRect& a, bool shownB, const shell::XNRect& b) {
+  return shownA == shownB && (!shownA || (a.top == b.top && a.left == b.left && a.bottom == b.bottom &&
+                                          a.right == b.right));
+}
+
+void LogBandMarks(const shell::DocRecord* doc, const layout::RulerMarks& bands) {
+  const POINT top = ScreenOf(doc, bands.top.left, bands.top.top), topEnd = ScreenOf(doc, bands.top.right, 0);
+  const POINT side = ScreenOf(doc, bands.side.left, bands.side.top), sideEnd = ScreenOf(doc, 0, bands.side.bottom);
+  LogEvent("ruler marks top %ld %ld to %ld side %ld %ld to %ld", bands.topShown ? top.x : -1L,
+           bands.topShown ? top.y : -1L, bands.topShown ? topEnd.x : -1L, bands.sideShown ? side.x : -1L,
+           bands.sideShown ? side.y : -1L, bands.sideShown ? sideEnd.y : -1L);
+}
+
+// Each mark that changed is inverted away and drawn where it now goes.
+void MoveMarks(shell::DocRecord* doc) {
+  RulerMarkState& state = Marks();
+  layout::RulerMarks bands, point;
+  PlanMarks(doc, &bands, &point);
+  const bool bandsChanged = !Same(bands.topShown, bands.top, state.bands.topShown, state.bands.top) ||
+                            !Same(bands.sideShown, bands.side, state.bands.sideShown, state.bands.side);
+  const bool pointChanged = !Same(point.topShown, point.top, state.point.topShown, state.point.top) ||
+                            !Same(point.sideShown, point.side, state.point.sideShown, state.point.side);
+  if (!bandsChanged && !pointChanged) return;
+  shell::PortSaver saver(PortStack());
+  FocusDocWindow(doc, kFocusContent);
+  HDC dc = XQD::GetSafeDC();
+  if (dc == nullptr) return;
+  auto swap = [&](const layout::RulerMarks& was, const layout::RulerMarks& now, int brush) {
+    if (!Same(was.topShown, was.top, now.topShown, now.top)) {
+      Invert(dc, was.topShown, was.top, brush);
+      Invert(dc, now.topShown, now.top, brush);
+    }
+    if (!Same(was.sideShown, was.side, now.sideShown, now.side)) {
+      Invert(dc, was.sideShown, was.side, brush);
+      Invert(dc, now.sideShown, now.side, brush);
+    }
+  };
+  swap(state.bands, bands, LTGRAY_BRUSH);
+  swap(state.point, point, GRAY_BRUSH);
+  state.bands = bands;
+  state.point = point;
+  if (bandsChanged) LogBandMarks(doc, bands);
+}
+
+// The rulers were just drawn afresh: the marks go on them again.
+void DrawMarks(shell::DocRecord* doc, HDC dc) {
+  RulerMarkState& state = Marks();
+  if (state.doc != doc) return;
+  PlanMarks(doc, &state.bands, &state.point);
+  Invert(dc, state.bands.topShown, state.bands.top, LTGRAY_BRUSH);
+  Invert(dc, state.bands.sideShown, state.bands.side, LTGRAY_BRUSH);
+  Invert(dc, state.point.topShown, state.point.top, GRAY_BRUSH);
+  Invert(dc, state.point.sideShown, state.point.side, GRAY_BRUSH);
+  LogBandMarks(doc, state.bands);
+}
+
 }  // namespace
+
+void ShowLayoutRulerPointMarks(shell::DocRecord* doc, int h, int v) {
+  if (doc == nullptr || doc->mode != shell::kLayoutMode) return;
+  RulerMarkState& state = Marks();
+  if (state.doc != doc) {
+    state = RulerMarkState();
+    state.doc = doc;
+  }
+  const shell::XNRect inside = InsideRulers(doc);
+  state.mouseInside = h >= inside.left && h < inside.right && v >= inside.top && v < inside.bottom;
+  state.pointH = int16_t(h);
+  state.pointV = int16_t(v);
+  MoveMarks(doc);
+}
+
+void FollowDragOnRulers(shell::DocRecord* doc, const layout::LayoutRect& rect) {
+  RulerMarkState& state = Marks();
+  state.dragging = true;
+  state.dragRect = rect;
+  XNPoint mouse{};
+  XEvt::GetMouse(&mouse);
+  ShowLayoutRulerPointMarks(doc, mouse.h, mouse.v);
+}
+
+void EndDragOnRulers(shell::DocRecord* doc) {
+  RulerMarkState& state = Marks();
+  state.dragging = false;
+  if (state.doc == doc) MoveMarks(doc);
+}
 
 void DrawLayoutRulers(shell::DocRecord* doc) {
   const uint8_t mask = doc != nullptr ? MaskOf(doc) : 0;
@@ -183,6 +324,7 @@ void DrawLayoutRulers(shell::DocRecord* doc) {
   }
   ::SelectObject(dc, oldPen);
   ::DeleteObject(highlight);
+  DrawMarks(doc, dc);
   const POINT corner = ScreenOf(doc, bands.top.left, bands.top.top);
   LogEvent("rulers unit %d zoom %d thickness %d spacing %d at %ld %ld top%s side%s", int(doc->rulerUnit), doc->zoom,
            bands.thickness, scale.spacing.pixels, corner.x, corner.y, top.c_str(), side.c_str());

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "doc_record.h"
+#include "layout_records.h"
 
 namespace tabulo::app {
 
@@ -14,6 +15,14 @@ void DrawLayoutRulers(shell::DocRecord* doc);
 // A press at (h, v) in the content's coordinates on a ruler band: true
 // when taken there (a press and release in the corner turns the unit).
 bool LayoutRulerMouseDown(shell::DocRecord* doc, int h, int v);
+// The rulers' marks (inverted, so drawing one twice takes it away): the
+// selection's extent as light bands, or while a drag runs the dragged
+// rectangle's, and the pointer's place as grey lines; all shown only while
+// the mouse is inside the rulers. Drawing the rulers shows them again.
+// A drag's rectangle (layout points) followed on the rulers, and the drag
+// over (the selection's marks again).
+void FollowDragOnRulers(shell::DocRecord* doc, const layout::LayoutRect& rect);
+void EndDragOnRulers(shell::DocRecord* doc);
 // The next unit: the rulers and the size palette shown in it.
 void CycleRulerUnit(shell::DocRecord* doc);
 // Layouts > Layout Options: 1 when OK stored the settings.
