@@ -2,8 +2,9 @@
 // then one tab stop of each kind) draws its value, which stores no
 // paragraph, by that paragraph: on the raster canvas the first word's left
 // edge and the word after the tab are where Python puts them from the
-// stored item (decoded big-endian by `struct`, as the file holds it), at
-// zoom 100 and 200; a second line starts at the left indent. A value with
+// stored item (decoded big-endian by `struct`, as the file holds it), in
+// the window at zoom 100 and 200 and on a printed page at 144 dpi; a
+// second line starts at the left indent. A value with
 // a paragraph of its own is placed by that one, and a surface with a text
 // engine is handed the field's paragraph.
 #include <gtest/gtest.h>
@@ -32,17 +33,18 @@ namespace {
 
 using namespace layout;
 
-// The stored item and the drawing's figures in; per zoom the expected left
-// edges (first word, the word after the tab, the second line) out. Text
-// advances size / 2 pixels a letter at the canvas's scale.
+// The stored item and the drawing's figures in; per scale (percent of
+// points, zoom times resolution over 72) the expected left edges (first
+// word, the word after the tab, the second line) out. Text advances
+// size / 2 pixels a letter at the canvas's scale.
 constexpr const char* kPython = R"(
 import struct, sys
 item = bytes.fromhex(sys.argv[1]); field_left = int(sys.argv[2]); size = int(sys.argv[3])
-before, word = sys.argv[4], sys.argv[5]
+before, word, zooms = sys.argv[4], sys.argv[5], [int(z) for z in sys.argv[6].split(',')]
 count, tab_total = struct.unpack('>hh', item[:4])
 start, left, first, right, spacing, sb, sa, align, units, tabs = struct.unpack('>iiiiiiihHh', item[4:38])
 kind, fill, char, reserved, position = struct.unpack('>hhhhi', item[38:50])
-for zoom in (100, 200):
+for zoom in zooms:
     px = lambda fixed: int(fixed * zoom / (100 * 65536) + 0.5)
     adv = max(size * zoom // 100 // 2, 1)
     origin = field_left * zoom // 100 + 1
@@ -173,9 +175,12 @@ class FieldParagraphDrawingTest : public core::testing::StorageTest {
     }
     return hex;
   }
-  void Draw(DrawCanvas& canvas, FieldValues& values, int zoom) {
+  void Draw(DrawCanvas& canvas, FieldValues& values, int zoom, uint32_t flags = kDrawRecordDisplay,
+            int resolution = 72) {
     DrawPass pass;
+    pass.flags = flags;
     pass.zoom = zoom;
+    pass.resolution = resolution;
     LayoutDrawing drawing(layout_, canvas, values, pass);
     for (size_t i = 0; i < layout_.parts.size(); ++i) drawing.DrawLayoutPart(int16_t(i), 0, layout_.parts[i].top, nullptr);
   }
@@ -211,16 +216,24 @@ TEST_F(FieldParagraphDrawingTest, AValueWithoutAParagraphIsPlacedByTheFieldsInde
     paragraph.tabs.AddTabStop(stop);
     ASSERT_NO_FATAL_FAILURE(Apply(paragraph));
     std::istringstream expected(RunPython(StoredHex() + " " + std::to_string(kFieldLeft) + " " +
-                                          std::to_string(kSize) + " " + c.before + " " + c.after));
+                                          std::to_string(kSize) + " " + c.before + " " + c.after + " 100,200,200"));
     const std::string text = std::string(c.before) + "\t" + c.after + "\rXy";
-    for (int zoom : {100, 200}) {
+    // The window at 100 and 200 %, and a printed page at 144 dpi.
+    struct Pass {
+      uint32_t flags;
+      int zoom, resolution;
+    } const passes[] = {{kDrawRecordDisplay, 100, 72},
+                        {kDrawRecordDisplay, 200, 72},
+                        {kDrawPrintValues | kDrawPreview, 100, 144}};
+    for (const Pass& p : passes) {
+      const int zoom = p.zoom * p.resolution / 72;
       int pyZoom = 0, firstLeft = -1, afterLeft = -1, secondLine = -1;
       ASSERT_TRUE(expected >> pyZoom >> firstLeft >> afterLeft >> secondLine) << c.after << " " << c.kind;
       ASSERT_EQ(pyZoom, zoom);
       RasterCanvas canvas(300 * zoom / 100, 200 * zoom / 100);
       TabbedValue value;
       value.text = text;
-      Draw(canvas, value, zoom);
+      Draw(canvas, value, p.zoom, p.flags, p.resolution);
       const int top = kFieldTop * zoom / 100, lineBottom = top + 16 * zoom / 100, right = 280 * zoom / 100;
       const int letter = kSize * zoom / 100 / 2;
       EXPECT_EQ(FirstInk(canvas, 0, top, lineBottom, right), firstLeft) << c.kind << " at " << zoom;
