@@ -9,11 +9,13 @@
 #include "fixed_math.h"
 #include "layout_parts.h"
 #include "loaded_layouts.h"
+#include "paragraph_code.h"
 #include "portal_rows.h"
 #include "rotation_transform.h"
 #include "scraps.h"
 #include "store_key.h"
 #include "string_kit.h"
+#include "tab_placement.h"
 
 namespace tabulo::browse {
 namespace {
@@ -297,6 +299,7 @@ void LayoutDrawing::MeasureStyledLines(const LayoutObjectRecord& record, const F
     runs.clear();
     paragraphs.clear();
   }
+  if (paragraphs.empty()) paragraphs = OwnParagraphs(record, style.text);
   const PixelRect frame = ToPixels(record.bounds, 0, 0);
   StyledTextBlock block;
   int pixels = 0;
@@ -506,8 +509,8 @@ void LayoutDrawing::DrawTextLine(const std::string& text, const PixelRect& rect,
   DrawTextLine({TextPiece{text, look}}, rect, style.paragraphFlags, baseline, &height);
 }
 
-void LayoutDrawing::DrawTextLine(const std::vector<TextPiece>& pieces, const PixelRect& rect, uint16_t paragraphFlags,
-                                 int* baseline, int* height) {
+int LayoutDrawing::LineMetrics(const std::vector<TextPiece>& pieces, const PixelRect& rect, uint16_t paragraphFlags,
+                               int* baseline, int* height) {
   int ascent = 0, descent = 0, width = 0;
   for (const TextPiece& piece : pieces) {
     int pieceAscent = 0, pieceDescent = 0;
@@ -519,15 +522,72 @@ void LayoutDrawing::DrawTextLine(const std::vector<TextPiece>& pieces, const Pix
   *height = ascent + descent;
   *baseline = rect.top + ascent + 1;
   if (paragraphFlags & 0x80) *baseline = rect.top + (rect.bottom - rect.top - ascent - descent) / 2 + ascent;
+  return width;
+}
+
+int LayoutDrawing::DrawPieces(const std::vector<TextPiece>& pieces, int left, int baseline, const PixelRect& clip) {
+  for (const TextPiece& piece : pieces) {
+    if (piece.text.empty()) continue;
+    canvas_.Text(left, baseline, piece.text, piece.look, clip);
+    left += canvas_.TextWidth(piece.text, piece.look);
+  }
+  return left;
+}
+
+void LayoutDrawing::DrawTextLine(const std::vector<TextPiece>& pieces, const PixelRect& rect, uint16_t paragraphFlags,
+                                 int* baseline, int* height) {
+  const int width = LineMetrics(pieces, rect, paragraphFlags, baseline, height);
   if (width == 0) return;
   int left = rect.left + 1;
   if (paragraphFlags & 0x04) left = rect.right - 1 - width;
   else if (paragraphFlags & 0x02) left = rect.left + (rect.right - rect.left - width) / 2;
+  DrawPieces(pieces, left, *baseline, rect);
+}
+
+namespace {
+// A line's pieces cut at its tabs: the pieces of each tab-separated part.
+std::vector<std::vector<TextPiece>> TabParts(const std::vector<TextPiece>& pieces) {
+  std::vector<std::vector<TextPiece>> parts(1);
   for (const TextPiece& piece : pieces) {
-    if (piece.text.empty()) continue;
-    canvas_.Text(left, *baseline, piece.text, piece.look, rect);
-    left += canvas_.TextWidth(piece.text, piece.look);
+    size_t from = 0;
+    for (size_t tab = piece.text.find('\t'); tab != std::string::npos; tab = piece.text.find('\t', from)) {
+      if (tab > from) parts.back().push_back({piece.text.substr(from, tab - from), piece.look});
+      parts.emplace_back();
+      from = tab + 1;
+    }
+    if (from < piece.text.size()) parts.back().push_back({piece.text.substr(from), piece.look});
   }
+  return parts;
+}
+
+}  // namespace
+
+// Tab stops lie from the line's unindented left edge, so a tabbed line is
+// laid out from the left whatever its alignment.
+void LayoutDrawing::DrawTabbedLine(const std::vector<TextPiece>& pieces, const PixelRect& rect,
+                                   const XParaStyle& paragraph, bool firstLine, int indent, uint16_t paragraphFlags,
+                                   int* baseline, int* height) {
+  LineMetrics(pieces, rect, paragraphFlags, baseline, height);
+  const std::vector<std::vector<TextPiece>> parts = TabParts(pieces);
+  std::vector<int> widths;
+  for (const std::vector<TextPiece>& part : parts) {
+    int width = 0;
+    for (const TextPiece& piece : part) width += canvas_.TextWidth(piece.text, piece.look);
+    widths.push_back(width);
+  }
+  const WidthBefore before = [&](size_t n, char character) {
+    int width = 0;
+    for (const TextPiece& piece : parts[n]) {
+      const size_t at = piece.text.find(character);
+      if (at != std::string::npos) return width + canvas_.TextWidth(piece.text.substr(0, at), piece.look);
+      width += canvas_.TextWidth(piece.text, piece.look);
+    }
+    return width;
+  };
+  const int origin = rect.left + 1;
+  const std::vector<int> lefts = PlaceTabSegments(paragraph, firstLine, indent, widths, before, rect.right - origin,
+                                                  PixelScale{pass_.resolution, pass_.zoom});
+  for (size_t n = 0; n < parts.size(); ++n) DrawPieces(parts[n], origin + lefts[n], *baseline, rect);
 }
 
 namespace {
@@ -537,18 +597,20 @@ bool OutsideFindRequests(const LayoutObjectRecord& record) {
   uint8_t kind = record.kind.field.storageKind;
   return kind == core::kSummaryField || kind == core::kGlobalField;
 }
-// The indents of a stored paragraph, in whole points.
+// The paragraph a plain line is placed by, with its indents in whole points.
 struct StoredIndents {
   int left = 0, first = 0, right = 0;
+  XParaStyle paragraph;
 };
 
 // Takes the first stored paragraph's alignment into the style's flags and
-// answers its indents; a damaged scrap changes nothing.
+// answers it with its indents; a damaged scrap changes nothing.
 StoredIndents ApplyStoredParagraph(const std::vector<uint8_t>& paragraphs, TextCharStyle* style) {
   StoredIndents indents;
   std::vector<XParaScrapEntry> entries;
   if (!ReadParaScrap(paragraphs.data(), paragraphs.size(), &entries) || entries.empty()) return indents;
-  const XSubParaStyle& sub = entries.front().format.sub;
+  indents.paragraph = entries.front().format;
+  const XSubParaStyle& sub = indents.paragraph.sub;
   constexpr uint16_t kAlignmentFlags = 0x07;
   uint16_t flag = sub.alignment == kAlignCentre ? 0x02 : sub.alignment == kAlignRight ? 0x04 : 0x01;
   style->paragraphFlags = uint16_t((style->paragraphFlags & ~kAlignmentFlags) | flag);
@@ -559,6 +621,12 @@ StoredIndents ApplyStoredParagraph(const std::vector<uint8_t>& paragraphs, TextC
 }
 
 }  // namespace
+
+// A field's own paragraph, which places a value that stores none.
+std::vector<uint8_t> LayoutDrawing::OwnParagraphs(const LayoutObjectRecord& record, const TextCharStyle& style) {
+  if (!(style.paragraphFlags & 0x20)) return {};
+  return layout::FieldParagraphScrap(layout_.id, record);
+}
 
 // The looks of a value's style runs: each run's font (a document font),
 // point size, face and colour.
@@ -629,9 +697,13 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
   std::vector<XStyleScrapElement> runs;
   if (record.kind.field.dataType == core::kTextType && !(pass_.flags & kDrawLayoutNames) && !text.empty() &&
       values_.ValueStyles(record, repetition, &runBytes, &paragraphs)) {
-    if (!paragraphs.empty()) indents = ApplyStoredParagraph(paragraphs, &charStyle);
     if (!runBytes.empty() && !ReadStyleScrap(runBytes.data(), runBytes.size(), &runs)) runs.clear();
   }
+  // A value without a paragraph of its own is placed by the field's.
+  if (record.kind.field.dataType == core::kTextType && !(pass_.flags & kDrawLayoutNames) && !text.empty() &&
+      paragraphs.empty())
+    paragraphs = OwnParagraphs(record, style.text);
+  if (!paragraphs.empty()) indents = ApplyStoredParagraph(paragraphs, &charStyle);
   TextLook fieldLook = LookOf(style.text, Scale(style.text.size));
   fieldLook.colour = colour;
   if (record.kind.field.dataType == core::kTextType && !(pass_.flags & kDrawLayoutNames) &&
@@ -646,11 +718,20 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
   do {
     size_t end = text.find('\r', start);
     PixelRect placed = Intersect(line, rect);
-    placed.left += Scale(indents.left + (start == 0 ? indents.first : 0));
-    placed.right -= Scale(indents.right);
-    if (placed.right < placed.left) placed.right = placed.left;
-    DrawTextLine(LinePieces(text, start, end == std::string::npos ? text.size() : end, looks, fieldLook), placed,
-                 charStyle.paragraphFlags, &baseline, &height);
+    const int indent = Scale(indents.left + (start == 0 ? indents.first : 0));
+    const std::vector<TextPiece> pieces =
+        LinePieces(text, start, end == std::string::npos ? text.size() : end, looks, fieldLook);
+    const size_t tab = text.find('\t', start);
+    if (tab != std::string::npos && (end == std::string::npos || tab < end)) {
+      placed.right -= Scale(indents.right);
+      DrawTabbedLine(pieces, placed, indents.paragraph, start == 0, indent, charStyle.paragraphFlags, &baseline,
+                     &height);
+    } else {
+      placed.left += indent;
+      placed.right -= Scale(indents.right);
+      if (placed.right < placed.left) placed.right = placed.left;
+      DrawTextLine(pieces, placed, charStyle.paragraphFlags, &baseline, &height);
+    }
     DrawBaselineRule(style, rect, baseline);
     // A line with taller runs than the field's own text takes their height.
     line.top += runs.empty() ? lineHeight : std::max(lineHeight, height);

@@ -19,6 +19,7 @@
 #include "window_layout.h"
 
 struct XStyleScrapElement;  // a style run of the text engine
+struct XParaStyle;          // a paragraph of the text engine
 
 namespace tabulo::browse {
 
@@ -284,6 +285,18 @@ class LayoutDrawing {
   // the tallest piece.
   void DrawTextLine(const std::vector<TextPiece>& pieces, const PixelRect& rect, uint16_t paragraphFlags,
                     int* baseline, int* height);
+  // A line's baseline and tallest height in `rect`; answers its width.
+  int LineMetrics(const std::vector<TextPiece>& pieces, const PixelRect& rect, uint16_t paragraphFlags,
+                  int* baseline, int* height);
+  // Pieces one after the other from `left`; answers where they end.
+  int DrawPieces(const std::vector<TextPiece>& pieces, int left, int baseline, const PixelRect& clip);
+  // A line holding tabs: its parts at the paragraph's tab stops, the first
+  // at `indent` pixels.
+  void DrawTabbedLine(const std::vector<TextPiece>& pieces, const PixelRect& rect, const XParaStyle& paragraph,
+                      bool firstLine, int indent, uint16_t paragraphFlags, int* baseline, int* height);
+  // A field's own stored paragraph scrap (machine order) when its style
+  // says it has one; empty otherwise.
+  std::vector<uint8_t> OwnParagraphs(const layout::LayoutObjectRecord& record, const layout::TextCharStyle& style);
   // A line in one look: the style's, in the colour given.
   void DrawTextLine(const std::string& text, const PixelRect& rect, const layout::TextCharStyle& style,
                     uint32_t colour, int* baseline);

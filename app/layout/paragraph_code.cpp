@@ -31,17 +31,23 @@ XParaStyle DefaultParagraph(uint16_t flags) {
   return paragraph;
 }
 
-// A field's scrap item in machine order; empty when it has none or it is damaged.
+// A field's scrap item read into entries; empty when it has none or it is damaged.
 std::vector<XParaScrapEntry> StoredParagraphs(int16_t layoutId, const LayoutObjectRecord& record) {
-  std::vector<uint8_t> bytes;
+  const std::vector<uint8_t> bytes = FieldParagraphScrap(layoutId, record);
   std::vector<XParaScrapEntry> entries;
-  if (!ReadObjectTextItem(layoutId, record, kParaScrapItemKey, &bytes) || bytes.empty()) return entries;
-  if (!SwapParaScrap(bytes.data(), bytes.size(), true) || !ReadParaScrap(bytes.data(), bytes.size(), &entries))
-    entries.clear();
+  if (!bytes.empty() && !ReadParaScrap(bytes.data(), bytes.size(), &entries)) entries.clear();
   return entries;
 }
 
 }  // namespace
+
+std::vector<uint8_t> FieldParagraphScrap(int16_t layoutId, const LayoutObjectRecord& record) {
+  std::vector<uint8_t> bytes;
+  if (record.objectType != kFieldObject || !ReadObjectTextItem(layoutId, record, kParaScrapItemKey, &bytes) ||
+      bytes.empty() || !SwapParaScrap(bytes.data(), bytes.size(), true))
+    bytes.clear();
+  return bytes;
+}
 
 bool IsParagraphCode(int code) { return code == kTabStopsCode || code == kParagraphCode; }
 

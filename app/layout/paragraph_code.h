@@ -24,6 +24,10 @@ bool IsParagraphCode(int code);
 // spacing flags. What the paragraph and tab stops dialogs start from.
 XParaStyle ObjectParagraph(int16_t layoutId, const LayoutObjectRecord& record, uint16_t flags);
 
+// A field's stored paragraph scrap item in machine order, as drawing hands
+// it to the text engine; empty when the field has none or it is damaged.
+std::vector<uint8_t> FieldParagraphScrap(int16_t layoutId, const LayoutObjectRecord& record);
+
 // A paragraph scrap (machine order) with the code applied from `chosen`:
 // 24 gives every entry the chosen indents, spacings and alignment, keeping
 // its tab stops; 22 gives every entry the chosen tab stops, keeping the

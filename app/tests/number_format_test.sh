@@ -25,7 +25,9 @@
 # code 24 and leave City's flags left aligned with a paragraph of its own,
 # and on to the tab stops dialog (code 22); Format > Line Spacing > Other...
 # shows the 1.5 lines kept, one line after Undo (the three dialogs' run is
-# one step), and a second Undo redoes.
+# one step), and a second Undo redoes. A half-inch left indent typed into
+# the paragraph dialog moves City's value in browse mode 36 pixels right of
+# where the first screenshot showed it.
 # usage: number_format_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -67,6 +69,18 @@ file=$work/Numbers.TQ5
 cp "$sample" "$file" || fail "no sample database"
 start_program "$(winpath "$file")"
 content_at 1 >/dev/null || fail "the sample was not drawn"
+# The first dark column of City's value (the field at 86 120 106 300),
+# inside its edges, from the field's left edge; empty when none.
+city_ink_left() {
+  local content_left content_top
+  import -window root "$work/city.png"
+  read -r content_left content_top < <(last_log_line '^browse drawn record ' | awk '{ print $(NF-4), $(NF-3) }')
+  convert "$work/city.png" -crop "176x18+$((content_left + 122))+$((content_top + 87))" +repage -colorspace Gray \
+    -threshold 50% txt:- | awk -F'[,:]' '/black|#000000/ { print $1 + 2 }' | sort -n | head -1
+}
+city_before=$(city_ink_left)
+[ -n "$city_before" ] || fail "City's value was not found in browse mode"
+drawn_before=$(grep -c '^browse drawn record ' "$log")
 enter_layout_mode
 
 # Amount lies at 112 120 132 220 on the sample's first layout.
@@ -266,6 +280,8 @@ wait_line '^paragraph-dialog open ' |
   grep -qE '^paragraph-dialog open unit 0 limit 32767\.00 alignment 0 left 0\.00 first 0\.00 right 0\.00 line 1\.00/0$' ||
   fail "the paragraph dialog did not show City's paragraph: $(wait_line '^paragraph-dialog open ')"
 xdotool type --delay 50 1.5
+xdotool key --clearmodifiers alt+f Home shift+End
+xdotool type --delay 50 0.5
 xdotool key --clearmodifiers alt+t
 wait_line '^layout paragraph tabs flags 0x0021$' >/dev/null ||
   fail "1.5 lines did not give the left, custom flags 0x0021: $(wait_line '^layout paragraph ')"
@@ -307,8 +323,8 @@ line_spacing_other() {
   focused 'Paragraph' || fail "the paragraph dialog did not take the focus"
 }
 line_spacing_other 2
-wait_line '^paragraph-dialog open ' | grep -qE ' alignment 0 left 0\.00 first 0\.00 right 0\.00 line 1\.50/0$' ||
-  fail "the paragraph dialog did not show City's stored 1.5 lines: $(wait_line '^paragraph-dialog open ')"
+wait_line '^paragraph-dialog open ' | grep -qE ' alignment 0 left 0\.50 first 0\.00 right 0\.00 line 1\.50/0$' ||
+  fail "the paragraph dialog did not show City's stored indent and 1.5 lines: $(wait_line '^paragraph-dialog open ')"
 xdotool key --clearmodifiers Escape
 wait_line '^layout paragraph cancel ' >/dev/null || fail "Escape did not cancel the paragraph dialog"
 [ "$(grep -c '^layout format 24 ' "$log")" = 1 ] || fail "a cancelled paragraph dialog applied code 24"
@@ -331,6 +347,17 @@ xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
 wait_line '^layout committed ' >/dev/null || fail "View > Browse did not commit the layout"
+# City's value, which keeps no paragraph of its own, is drawn by the
+# field's: its text starts half an inch (36 pixels at 100 %) further right,
+# give or take the bearing of its now bold 14-point first letter.
+wait_count '^browse drawn record ' $((drawn_before + 1)) || fail "browse mode did not draw the record again"
+for _ in $(seq 20); do
+  city_after=$(city_ink_left)
+  [ -n "$city_after" ] && [ $((city_after - city_before - 36)) -ge -2 ] && [ $((city_after - city_before - 36)) -le 2 ] &&
+    break
+done
+[ -n "$city_after" ] && [ $((city_after - city_before - 36)) -ge -2 ] && [ $((city_after - city_before - 36)) -le 2 ] ||
+  fail "City's value starts at ${city_after:-nothing}, not 36 pixels right of ${city_before}"
 quit_program
 
 tqdb layouts "$(winpath "$file")" --styles >"$work/after.txt" || fail "tqdb lists no layouts"
