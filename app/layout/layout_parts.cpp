@@ -125,6 +125,14 @@ std::vector<int16_t> PartObjects(const PartRecord& part, int16_t objectCount) {
   return indexes;
 }
 
+int16_t ObjectsRightOf(int16_t layoutId) {
+  int16_t right = 0, count = 0;
+  const LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);
+  for (int16_t i = 0; i < count; ++i)
+    if (!(records[i].stateFlags & kStateRemoved)) right = std::max(right, records[i].bounds.right);
+  return right;
+}
+
 void LoadLayoutParts(std::vector<PartRecord>* parts, int16_t layoutId, LayoutMetrics* metrics) {
   UnloadLayoutParts(parts);
   *metrics = LayoutMetrics();
@@ -133,9 +141,7 @@ void LoadLayoutParts(std::vector<PartRecord>* parts, int16_t layoutId, LayoutMet
   if (!LayoutEntryPlace(layoutId, &slot, key)) return;
   int16_t count = 0;
   LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);
-  for (int16_t i = 0; i < count; ++i)
-    if (!(records[i].stateFlags & kStateRemoved))
-      metrics->objectsRight = std::max(metrics->objectsRight, records[i].bounds.right);
+  metrics->objectsRight = ObjectsRightOf(layoutId);
   core::NodeCursor place(slot, key);
   if (!place.open()) return;
   core::NodeCursor area(place.slot(), core::KeyOfByte(kPartsArea));

@@ -23,6 +23,9 @@ struct LayoutMetrics {
 // word-array entries (their ids at objectListId). Indexes in an object list
 // beyond the object count are left out of the metrics and of drawing.
 void LoadLayoutParts(std::vector<PartRecord>* parts, int16_t layoutId, LayoutMetrics* metrics);
+// The rightmost edge of the objects of entry layoutId not marked removed
+// (the metrics' objectsRight); 0 without any.
+int16_t ObjectsRightOf(int16_t layoutId);
 void UnloadLayoutParts(std::vector<PartRecord>* parts);
 void RecomputePartTops(std::vector<PartRecord>* parts);
 

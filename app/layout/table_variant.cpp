@@ -415,9 +415,11 @@ bool LayoutEditHandle::Open(WindowLayout* window, int16_t slot, const uint8_t* l
 void LayoutEditHandle::Close() {
   if (id_ < 0) return;
   if (window_ != nullptr) {
-    // The window's parts come back with their metrics brought up to date.
+    // The window's parts come back with their metrics brought up to date,
+    // its scrolling across too: columns resized change the objects' right.
     parts_.swap(window_->parts);
     RecomputePartTops(&window_->parts);
+    window_->metrics.objectsRight = ObjectsRightOf(id_);
     window_ = nullptr;
   } else {
     UnloadLayoutParts(&parts_);

@@ -10,6 +10,17 @@
 # The first column's menu opens the width dialog, which shows its width in
 # inches as Python computes it; 2 typed and OK make the column 144 points
 # wide, in the trace's edges (the others moved along) and in the file.
+# Then City's header cell is dragged to the right half of the fourth
+# column: while the button is held the screenshot shows the drop mark, 3
+# inverted pixels around that column's right edge where the drop rule puts
+# it (and the trace's mark x), and the dragged cell's inverted outline
+# under the pointer; released, the columns' widths in the trace and in the
+# file are the resized ones with City moved after the fourth. A second
+# drag holds the first column's cell past the content's right end: the
+# window scrolls across 30 pixels a step (the last one less) until the
+# table's right end, widened by the resize, meets the content's, the mark
+# then at the last column's right edge as it shows; released, the first
+# column is stored last.
 # usage: table_view_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,12 +64,88 @@ wait_window '^Column Width$' "$pid" >/dev/null || fail "no Column Width window"
 xdotool type 2
 xdotool key Return
 wait_line '^browse table column -1 width ' >/dev/null || fail "OK in the width dialog resized nothing"
-resized=$(wait_line '^browse table columns ')
+resized=$(wait_line '^browse table columns [0-9]')
+# The drag: City pressed at its centre, the pointer taken to 3/4 of the
+# fourth column: the columns drop after it, the mark at its right edge;
+# the outline is City's cell moved across with the pointer.
+read -r press target mark outline < <(python3 -c '
+import sys
+e = [tuple(map(int, p.split("-"))) for p in sys.argv[1].split()[3:]]
+press = (e[1][0] + e[1][1]) // 2
+target = e[3][0] + 3 * (e[3][1] - e[3][0]) // 4
+print(press, target, e[3][1], e[1][0] + target - press)' "$resized") || fail "no edges after the resize"
+[ "$mark" -lt $((w - 2)) ] || fail "the fourth column's right edge $mark is not in the ${w}-pixel content"
+plain=$work/plain.png
+for _ in $(seq 20); do
+  import -window root "$plain" || fail "no screenshot"
+  # The resized first column, still selected (dark), reaches x 140 once redrawn.
+  [ "$(colour_at "$plain" $((x + 140)) $((y + 5)))" != C0C0C0 ] && break
+  sleep 0.2
+done
+marks=$(grep -c '^browse table drop mark ' "$log")
+xdotool mousemove --sync $((x + press)) $((y + 8)) mousedown 1
+xdotool mousemove --sync $((x + press + 20)) $((y + 8))
+xdotool mousemove --sync $((x + target)) $((y + 8))
+wait_count '^browse table drop mark at '"$mark"' ' 1 || fail "no drop mark at $mark (trace: $(grep '^browse table drop mark ' "$log" | tail -1))"
+inverse() { printf '%06X' $((0xFFFFFF ^ 0x$1)); }
+# The pixel at $1 $2 in the drag's screenshot is the inverse of the plain one.
+inverted_at() { [ "$(colour_at "$dragged" $((x + $1)) $((y + $2)))" = "$(inverse "$(colour_at "$plain" $((x + $1)) $((y + $2)))")" ]; }
+dragged=$work/dragged.png
+seen=
+for _ in $(seq 20); do
+  import -window root "$dragged" || fail "no screenshot"
+  inverted_at "$mark" $((h / 2)) && { seen=1; break; }
+  sleep 0.2
+done
+[ -n "$seen" ] || fail "no drop mark on the screen at $mark"
+for dx in -1 0 1; do
+  for dy in 5 $((h / 2)) $((h - 3)); do
+    inverted_at $((mark + dx)) $dy || fail "the drop mark misses $((mark + dx)) $dy"
+  done
+done
+for dx in -2 2; do
+  [ "$(colour_at "$dragged" $((x + mark + dx)) $((y + h / 2)))" = "$(colour_at "$plain" $((x + mark + dx)) $((y + h / 2)))" ] ||
+    fail "the drop mark is wider than 3 pixels at $((mark + dx))"
+done
+inverted_at "$outline" 8 || fail "no outline of the dragged cell at $outline"
+columns=$(grep -c '^browse table columns [0-9]' "$log")
+xdotool mouseup 1
+wait_line '^browse table columns moved to ' >/dev/null || fail "the drag moved no column"
+wait_count '^browse table columns [0-9]' $((columns + 1)) || fail "no columns traced after the move"
+moved=$(wait_line '^browse table columns [0-9]')
+# A second drag takes the first column's cell 10 pixels past the content's
+# right end: the window scrolls across by 30 (10 past and 20 points) a
+# step until the table's end shows, the mark then at the last column's
+# right edge as it shows; released there, the first column goes last.
+total=${moved##*-}
+scrolls=$(grep -c '^browse table drag scrolled ' "$log")
+xdotool mousemove --sync $((x + 20)) $((y + 8)) mousedown 1
+xdotool mousemove --sync $((x + 40)) $((y + 8))
+xdotool mousemove --sync $((x + w + 10)) $((y + 8))
+# The scroll ends with the table's right end at the content's: the mark
+# for the pointer past the last column then at x w.
+wait_count '^browse table drop mark at '"$w"' ' 1 ||
+  fail "the drag past the right end did not scroll to the table's end (last: $(grep '^browse table drag scrolled ' "$log" | tail -1))"
+at=$w
+steps=$(grep '^browse table drag scrolled ' "$log" | tail -n +$((scrolls + 1)) | awk '{ print $6 }' | tr '\n' ' ')
+now=$(grep '^browse table drag scrolled ' "$log" | tail -1 | awk '{ print $NF }')
+columns=$(grep -c '^browse table columns [0-9]' "$log")
+xdotool mouseup 1
+wait_count '^browse table columns [0-9]' $((columns + 1)) || fail "no columns traced after the second move"
+last=$(wait_line '^browse table columns [0-9]')
+python3 - "$steps" "$now" "$at" "$total" || fail "the scroll steps $steps to $now, the mark at $at" <<'PY'
+import sys
+steps, now, at, total = [int(s) for s in sys.argv[1].split()], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+# Each step 30 but the last, which stops at the end; they add up to the scroll.
+ok = steps and all(s == 30 for s in steps[:-1]) and 0 < steps[-1] <= 30 and sum(steps) == now
+# Past the last cell the mark is at its right edge, scrolled.
+sys.exit(0 if ok and at == total - now else 1)
+PY
 xdotool key --clearmodifiers ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 
 tqdb layouts "$(winpath "$file")" >"$work/layouts.txt"
-python3 - "$work/layouts.txt" "$edges" "$w" "$shown" "$resized" >"$work/points.txt" <<'PY' || fail "the variant is not as made"
+python3 - "$work/layouts.txt" "$edges" "$w" "$shown" "$resized" "$moved" "$last" >"$work/points.txt" <<'PY' || fail "the variant is not as made"
 import sys
 lines = open(sys.argv[1]).read().splitlines()
 first = lines[:next(i for i, l in enumerate(lines) if l.startswith("layout 2 "))]
@@ -80,9 +167,26 @@ moved = 144 - made[0]
 want = [(traced[0][0], traced[0][0] + 144)] + [(l + moved, r + moved) for l, r in traced[1:]]
 if resized != want:
     sys.exit(f"resized edges {resized}, wanted {want}")
+# The widths side by side from the first column's left.
+def laid_out(widths):
+    out, left = [], resized[0][0]
+    for width in widths:
+        out.append((left, left + width))
+        left += width
+    return out
+# City (the second column) dropped after the fourth, in the trace.
+widths = [r - l for l, r in resized]
+widths.insert(3, widths.pop(1))
+if edges(sys.argv[6]) != laid_out(widths):
+    sys.exit(f"edges after the move {edges(sys.argv[6])}, wanted {laid_out(widths)}")
+# Then the first column dropped past the last, in the trace and the file.
+widths.append(widths.pop(0))
+want = laid_out(widths)
+if edges(sys.argv[7]) != want:
+    sys.exit(f"edges after the second move {edges(sys.argv[7])}, wanted {want}")
 points = [(int(c[5]), int(c[7])) for c in columns]
-if points != resized:
-    sys.exit(f"stored {points}, traced after the resize {resized}")
+if points != want:
+    sys.exit(f"stored {points}, wanted after the moves {want}")
 # The records start below the header row (the body part's top); each
 # column whose right edge the content showed before the resize, with its
 # right edge.

@@ -18,6 +18,8 @@
 #include "alert_wiring.h"
 #include "browse_scroll_bar.h"
 #include "choice_fields.h"
+#include "column_drag.h"
+#include "column_drag_feedback.h"
 #include "column_width_dialog.h"
 #include "portal_values.h"
 #include "records/related_record_set.h"
@@ -1079,12 +1081,58 @@ void SortByColumns(shell::DocRecord* doc, bool order) {
   });
 }
 
-// Where a header drag released at h drops the selected columns: before the
-// cell under it when left of its centre, else after it (the array index).
-int16_t TableDropIndex(const std::vector<TableHeaderCell>& cells, int h) {
-  for (const TableHeaderCell& cell : cells)
-    if (h < cell.rect.right) return h < (cell.rect.left + cell.rect.right) / 2 ? cell.object : int16_t(cell.object + 1);
-  return cells.empty() ? int16_t(0) : int16_t(cells.back().object + 1);
+ScrollDeltas ScrollContentDuringDrag(shell::DocRecord* doc, BrowseWindow& w, int dh, int dv);
+
+// A press on a header cell followed until the button is released: once the
+// pointer has gone more than 3 pixels across, the drop mark shows at the
+// edge the columns would drop on and the cell's outline follows the
+// pointer; beyond the records area's left or right end the window scrolls
+// across at the drag's pace. Where it ended (content pixels), or the press
+// itself when it never moved.
+int FollowColumnDrag(shell::DocRecord* doc, BrowseWindow& w, const TableHeaderCell& pressed, int pressH) {
+  HWND window = static_cast<HWND>(doc->window);
+  ::UpdateWindow(window);  // the selection drawn before anything is inverted over it
+  const int ox = doc->contentRect.left, oy = doc->contentRect.top;
+  const DrawPass pass = PassOf(doc);
+  const int margin = (20 * pass.zoom + 50) / 100;
+  ColumnDragFeedback feedback(window, ox, oy);
+  int last = pressH, markX = -1;
+  bool moving = false;
+  auto show = [&] {
+    const PixelRect content = ContentOf(doc);
+    const std::vector<TableHeaderCell> cells =
+        TableHeaderCells(w.layout, pass, w.display->scrollH(), w.display->RecordsTop(pass));
+    if (cells.empty()) return;
+    const ColumnDrop drop = ColumnDropAt(cells, last);
+    feedback.Show(DropMarkRect(drop.markX, cells.front().rect.top, content.bottom, content),
+                  DraggedCellRect(pressed, pressH, last));
+    if (drop.markX == markX) return;
+    markX = drop.markX;
+    LogEvent("browse table drop mark at %d before %d", markX, int(drop.index));
+  };
+  w.autoScroll.Stop();
+  FollowMouseTicking(
+      doc, 15,
+      [&](int x, int) {
+        last = x - ox;
+        if (!moving && !IsColumnMoveDrag(pressH, last)) return;
+        moving = true;
+        show();
+      },
+      [&] {
+        if (!moving) return;
+        const PixelRect content = ContentOf(doc);
+        const int step = ColumnDragScrollStep(content, last, margin);
+        if (!w.autoScroll.Step(XEvt::TickCount(), step, 0)) return;
+        feedback.Hide();
+        const ScrollDeltas moved = ScrollContentDuringDrag(doc, w, step, 0);
+        if (moved.h != 0)
+          LogEvent("browse table drag scrolled by %d now %d", moved.h, w.display->scrollH());
+        show();
+      });
+  w.autoScroll.Stop();
+  feedback.Hide();
+  return moving ? last : pressH;
 }
 
 // A press on table view's header row: an edge dragged resizes its column;
@@ -1120,11 +1168,13 @@ bool TableHeaderClick(shell::DocRecord* doc, BrowseWindow& w, int h, int v, uint
     const SortOrderPlace place{doc->core.localSlot, doc->core.mainSlot};
     int16_t error = 0;
     int last = h;
-    if (w.layout.tableViewFlags & layout::kTableColumnsMove)
-      FollowMouse(doc, [&](int x, int) { last = x - doc->contentRect.left; });
-    if (std::abs(last - h) > 3) {
-      const int16_t to = TableDropIndex(cells, last);
-      if (to == cell.object || to == cell.object + 1) return true;
+    if (w.layout.tableViewFlags & layout::kTableColumnsMove) last = FollowColumnDrag(doc, w, cell, h);
+    if (IsColumnMoveDrag(h, last)) {
+      // The cells as they show now: the drag may have scrolled the window.
+      const ColumnDrop drop = ColumnDropAt(
+          TableHeaderCells(w.layout, pass, w.display->scrollH(), w.display->RecordsTop(pass)), last);
+      const int16_t to = drop.index;
+      if (!IsColumnMove(drop, cell.object)) return true;
       const layout::LayoutObjectRecord moved = records[cell.object];
       layout::LayoutEditHandle handle;
       error = handle.Open(&w.layout, w.layout.layoutSlot, w.layout.key, true)

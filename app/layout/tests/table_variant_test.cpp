@@ -314,6 +314,8 @@ TEST_F(TableVariantTest, ChangesForTheWindowAloneNeverReachTheFile) {
   ASSERT_EQ(count, 3);
   EXPECT_EQ(shown[0].tail.field.fieldKey[2], 3);
   EXPECT_EQ(shown[1].bounds.right - shown[1].bounds.left, 30);
+  // The window scrolls across as far as the columns' new right end.
+  EXPECT_EQ(window_.metrics.objectsRight, 270);
   EXPECT_FALSE(window_.parts.empty()) << "the window's parts come back at close";
   const std::vector<LayoutObjectRecord> stored = Columns(ReadVariant());
   EXPECT_EQ(Fields(stored), (std::vector<int>{1, 2, 3}));

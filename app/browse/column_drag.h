@@ -1,0 +1,50 @@
+// A table view column dragged by its header cell: when the press became a
+// move, where the columns would drop and the mark showing it, the dragged
+// cell's outline following the pointer, and the window's steps across
+// while the pointer is beyond the records area's left or right end.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "record_display.h"
+#include "table_drawing.h"
+
+namespace tabulo::browse {
+
+// The pointer has to go more than this many pixels across before a press
+// on a header cell moves columns rather than clicking.
+constexpr int kColumnMoveSlop = 3;
+// The drop mark is this many pixels wide, centred on the edge it marks.
+constexpr int kDropMarkPixels = 3;
+
+bool IsColumnMoveDrag(int pressH, int h);
+
+// Where the columns drop for the pointer at h (content pixels, the cells
+// as they show): before the cell under it when left of its centre, else
+// after it; past the last cell after the last, left of the first before
+// it. `index` is the array index the columns go before; `markX` the
+// pixel edge between the two columns there.
+struct ColumnDrop {
+  int16_t index = 0;
+  int markX = 0;
+};
+ColumnDrop ColumnDropAt(const std::vector<TableHeaderCell>& cells, int h);
+
+// A drop right before or right after the pressed column leaves the order
+// as it is: no move.
+bool IsColumnMove(const ColumnDrop& drop, int16_t pressed);
+
+// The mark's pixels: kDropMarkPixels wide around markX, from `top` (the
+// header row's) to `bottom` (the records area's), within `visible`.
+PixelRect DropMarkRect(int markX, int top, int bottom, const PixelRect& visible);
+
+// The dragged cell's outline: the cell moved across with the pointer.
+PixelRect DraggedCellRect(const TableHeaderCell& cell, int pressH, int h);
+
+// The step across a header drag asks for: none while the pointer is within
+// the records area's columns `visible.left` .. `visible.right` - 1; beyond
+// an end, its distance past that end and `margin` more (20 points at the
+// window's zoom), toward it. Up and down never.
+int ColumnDragScrollStep(const PixelRect& visible, int h, int margin);
+
+}  // namespace tabulo::browse
