@@ -308,6 +308,19 @@ bool CallBlockWebHost::GetContainerItemData(HostDocument* document, const uint8_
   return true;
 }
 
+std::string CallBlockWebHost::GetFontName(HostDocument* document, uint16_t font) {
+  uint8_t name[256] = {0};
+  Service<void QV_SERVICE_CALL(DocRecord*, int16_t, uint8_t*)>(104)(Doc(document), int16_t(font), name);
+  return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
+void CallBlockWebHost::FormatValueByType(HostDocument* fieldFile, HostDocument* databaseFile, unsigned char* value,
+                                         const uint8_t* fieldStyle, uint8_t dataType) {
+  // Formatted 1: with 0 the service would mark the style record as its own.
+  (void)Service<bool QV_SERVICE_CALL(DocRecord*, DocRecord*, uint8_t*, const uint8_t*, uint8_t, uint8_t, intptr_t)>(
+      804)(Doc(fieldFile), Doc(databaseFile), value, fieldStyle, dataType, 1, 0);
+}
+
 int16_t CallBlockWebHost::SetFieldText(HostRecordSet* set, const FieldRef& reference, const std::string& text) {
   XHandle handle = Service<XHandle QV_SERVICE_CALL(XSize)>(32)(XSize(text.size()));
   if (!handle) throw std::bad_alloc();

@@ -239,6 +239,17 @@ class WebHost {
   virtual bool GetContainerItemData(HostDocument* document, const uint8_t* key, uint32_t type,
                                     std::string* bytes) = 0;
 
+  // The face name of a font number in a file (Macintosh text; empty when the
+  // file has no such font).
+  virtual std::string GetFontName(HostDocument* document, uint16_t font) = 0;
+  // Rewrites a length-prefixed value (at most 255 characters) for display by
+  // its data type (2 number, 3 date, 4 time; others are left as they are)
+  // with the number, date and time formats that follow the character style
+  // of a field style record (a layout field record from byte 52), read with
+  // the field file's settings (the database file's when none is given).
+  virtual void FormatValueByType(HostDocument* fieldFile, HostDocument* databaseFile, unsigned char* value,
+                                 const uint8_t* fieldStyle, uint8_t dataType) = 0;
+
   // A document's number, date and time formats (none for no document), and
   // the engine's conversions between texts and value records by a format.
   virtual const TFileFormatRec* GetDocFormatRecord(HostDocument* document) = 0;

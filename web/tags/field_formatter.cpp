@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "formatted_value.h"
 #include "tag_text.h"
 #include "variables.h"
 
@@ -19,7 +20,7 @@ void EncodeFieldValue(CharBuffer& value, FieldEncoding encoding) {
     case FieldEncoding::kHtmlWithBreaks: value.HTMLEncode(true); break;
     case FieldEncoding::kRaw: value.MacToAnsi(); break;
     case FieldEncoding::kUrl: value.URLEncode(); break;
-    // Formatted values are written HTML-encoded until the layout's formats are read.
+    // Formatted values are rendered by RenderFormattedValue; encoded alone they are HTML.
     case FieldEncoding::kFormatted:
     case FieldEncoding::kHtml: value.HTMLEncode(false); break;
   }
@@ -69,6 +70,10 @@ void FieldFormatter::Render(const CharBuffer&, CharBuffer& output, RenderContext
   CharBuffer value(0, 256);
   value = values[size_t(position.portalRow)];
   if (value.IsEmpty()) return;
+  if (encoding_ == FieldEncoding::kFormatted) {
+    RenderFormattedValue(context, name, value, output);
+    return;
+  }
   EncodeFieldValue(value, encoding_);
   AppendPageValue(context, output, value);
 }

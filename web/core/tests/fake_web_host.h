@@ -43,6 +43,7 @@ struct FakeField {
   uint16_t validationFlags = 0;
   uint8_t access = kAccessFull;  // under every password
   std::string refusedValue;      // storing this text gives the host's 500
+  std::vector<uint8_t> style;    // the object's character style and display format, from record byte 52
 };
 
 struct FakeRecord {
@@ -199,6 +200,7 @@ class FakeWebHost : public WebHost {
     record[37] = field.controlStyle;
     record[212] = uint8_t(field.valueList.size());
     std::memcpy(record + 213, field.valueList.data(), field.valueList.size());
+    if (!field.style.empty()) std::memcpy(record + 52, field.style.data(), std::min<size_t>(field.style.size(), 138));
     *repetitions = field.repetitions;
     return true;
   }
@@ -451,6 +453,24 @@ class FakeWebHost : public WebHost {
     }
     return false;
   }
+
+  std::string GetFontName(HostDocument*, uint16_t font) override {
+    const auto found = fontNames.find(font);
+    return found == fontNames.end() ? std::string() : found->second;
+  }
+  // Marks the value by its type so a page shows that the host formatted it
+  // ("$" numbers, "D " dates, "T " times), and keeps the style it was given.
+  void FormatValueByType(HostDocument*, HostDocument*, unsigned char* value, const uint8_t* fieldStyle,
+                         uint8_t dataType) override {
+    formattedStyle = fieldStyle;
+    const char* mark = dataType == 2 ? "$" : dataType == 3 ? "D " : dataType == 4 ? "T " : "";
+    std::string text = mark + std::string(reinterpret_cast<const char*>(value + 1), value[0]);
+    if (text.size() > 255) text.resize(255);
+    value[0] = uint8_t(text.size());
+    std::memcpy(value + 1, text.data(), text.size());
+  }
+  std::map<uint16_t, std::string> fontNames;
+  const uint8_t* formattedStyle = nullptr;
 
   int16_t SetFieldText(HostRecordSet* set, const FieldRef& reference, const std::string& text) override {
     const FakeField& field = document.fields.at(reference.host.at(0));

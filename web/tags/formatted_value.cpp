@@ -1,0 +1,80 @@
+// The field tag's formatted values over the layout object's records.
+#include "formatted_value.h"
+
+#include <cstring>
+
+#include "layout_records.h"
+#include "styled_value.h"
+#include "variables.h"
+
+namespace tabulo::web {
+namespace {
+
+// The display format follows the 18-byte character style: the number
+// format's flags word first, its negative colour 14 bytes further.
+constexpr int kNumberFlagsAt = layout::kCharStyleAt + 18;
+constexpr int kNegativeColourAt = layout::kCharStyleAt + 32;
+constexpr int kCountedTextLimit = 255;
+
+void WriteFallback(const CharBuffer& value, CharBuffer& output) {
+  CharBuffer encoded(0, 64);
+  encoded = value;
+  encoded.HTMLEncode(true);
+  output += encoded;
+}
+
+// Number, date or time text as the host's display format writes it; false
+// when a number's format leaves it out.
+bool WriteFormattedScalar(WebHost& host, const FieldRef& field, const LayoutFieldRecord& record,
+                          const CharBuffer& value, CharBuffer& output) {
+  // The style record is read from the character style on: a record too
+  // short to hold the formats is written as it stands.
+  if (int(record.size()) < kNegativeColourAt + 4) {
+    WriteFallback(value, output);
+    return true;
+  }
+  const layout::TextCharStyle style = layout::RecordCharStyle(record);
+  uint32_t colour = style.colour;
+  if (field.dataType == kTypeNumber &&
+      !NumberColour(value, uint16_t(layout::RecordWord(record, kNumberFlagsAt)),
+                    layout::RecordColour(record, kNegativeColourAt), colour))
+    return false;
+  unsigned char counted[kCountedTextLimit + 1] = {0};
+  const int length = value.Length() > kCountedTextLimit ? kCountedTextLimit : value.Length();
+  counted[0] = uint8_t(length);
+  std::memcpy(counted + 1, value.CStr(), size_t(length));
+  host.FormatValueByType(field.holder, field.holder, counted, record.data() + layout::kCharStyleAt,
+                         field.dataType);
+  const CharBuffer formatted(int(counted[0]), reinterpret_cast<const char*>(counted + 1), 0);
+  WriteStyledText(host.GetFontName(field.holder, style.font), style.size, colour, style.style, formatted, output);
+  return true;
+}
+
+}  // namespace
+
+void RenderFormattedValue(RenderContext& context, const CharBuffer& name, const CharBuffer& value,
+                          CharBuffer& output) {
+  WebResultSet& result = context.result;
+  CharBuffer rendered(0, 256);
+  int index = -1;
+  const FieldRef* field = result.FindField(name, index) == 0 ? result.GetFieldDef(index) : nullptr;
+  const LayoutFieldRecord* layoutRecord = field ? result.GetFieldLayoutObject(index) : nullptr;
+  const uint8_t type = field ? field->dataType : 0;
+  if (!field || type == 0 || (type <= kTypeTime && !layoutRecord)) {
+    WriteFallback(value, rendered);
+  } else if (type == kTypeText) {
+    const layout::TextCharStyle style = layout::RecordCharStyle(*layoutRecord);
+    WriteStyledText(result.Host().GetFontName(field->holder, style.font), style.size, style.colour, style.style,
+                    value, rendered);
+  } else if (type <= kTypeTime) {
+    if (!WriteFormattedScalar(result.Host(), *field, *layoutRecord, value, rendered)) return;
+  } else if (type == kTypeContainer) {
+    // Pictures are linked by the layout pages' image tags; here the key stays text.
+    WriteFallback(value, rendered);
+  } else {
+    return;
+  }
+  AppendPageValue(context, output, rendered);
+}
+
+}  // namespace tabulo::web
