@@ -297,6 +297,11 @@ def check_request_forms(port):
     # The dispatcher's connection check: a client that leaves while its request is handled.
     with socket.create_connection(("127.0.0.1", port)) as s:
         s.sendall(b"GET /qvpro?until-gone HTTP/1.0\r\n\r\n")
+    # The handler notices the close on its own next check, which a loaded
+    # machine can delay past an immediate question: asked until it has.
+    deadline = time.monotonic() + 20
+    while stats(port).get("gone", 0) < 1 and time.monotonic() < deadline:
+        time.sleep(0.1)
     check(stats(port)["gone"] == 1, "the dispatcher sees that its client has gone")
 
 
