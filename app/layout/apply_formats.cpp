@@ -163,7 +163,9 @@ bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const Defaul
       if (portalCode) {
         if (!ApplyPortalSetup(formats, &record, portal)) return false;
       } else {
+        const int oldPen = PortalPenWidth(*portal);
         ApplyGraphicCode(code, formats, &portal->pen, &portal->fill);
+        if (code == kPenWidthCode) KeepPortalRowsForPen(oldPen, PortalPenWidth(*portal), &record);
       }
       if (!SaveObjectTextStyle(layoutId, &record, style)) return false;
       break;

@@ -75,6 +75,14 @@ bool ApplyPortalSetup(const DefaultFormats& formats, LayoutObjectRecord* portal,
   return true;
 }
 
+void KeepPortalRowsForPen(int oldPen, int newPen, LayoutObjectRecord* portal) {
+  const int rows = portal->kind.portal.rows;
+  if (portal->objectType != kPortalObject || rows <= 0) return;
+  // What the pen takes of the height: both edges and every separator.
+  auto taken = [rows](int pen) { return 2 * Inset(pen) + std::abs(pen) * (rows - 1); };
+  portal->bounds.bottom = Saturate(portal->bounds.bottom + taken(newPen) - taken(oldPen));
+}
+
 int16_t AssignPortalMembers(int16_t layoutId) {
   int16_t count = 0;
   LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);

@@ -60,9 +60,19 @@ LayoutRect PortalFirstRow(const LayoutRect& bounds, int rows, int penWidth);
 // the record is no portal or the defaults name no relationship.
 bool ApplyPortalSetup(const DefaultFormats& formats, LayoutObjectRecord* portal, PortalStyle* style);
 
+// A new pen width (code 5) on a portal whose drawn pen was oldPen points
+// wide and is newPen now: the rows keep their content height, so the
+// portal grows or shrinks by the change at each separator and at its top
+// and bottom edges; its top stays, and so does its first row's top when
+// the pen does not pass from none to one point.
+void KeepPortalRowsForPen(int oldPen, int newPen, LayoutObjectRecord* portal);
+
 // Every object of the layout loaded under `layoutId` that is not removed
 // and not a portal goes to the first portal whose first row holds its
-// top-left corner, or to none; the number of members.
+// top-left corner, or to none; the number of members. Layout mode runs it
+// after every change it shows, so an object moved, sized, pasted or undone
+// into a portal's first row is a member at once and one moved out (or left
+// behind by its portal) is a member no more.
 int16_t AssignPortalMembers(int16_t layoutId);
 
 }  // namespace tabulo::layout

@@ -14,6 +14,14 @@
 //   join it (the row's edges included at top and left, excluded at bottom
 //   and right) with the portal's no-erase flag; an object in the second
 //   row, a removed one and a second portal drawn in the first row do not.
+// - A new pen width (code 5) on a 4-row portal: its rows keep their 15
+//   points of content, so the stored bottom is where Python puts it from
+//   the stored pen (wider, none, a hairline's width, a pen not drawn).
+// - Membership follows each change at once, as layout mode assigns it
+//   after every change it shows: a field and a rectangle moved into the
+//   first row join, one moved to the second row leaves, a wider pen that
+//   lowers the first row drops the one on its edge, a portal moved away
+//   leaves its members behind and objects moved after it join again.
 #include "portal_setup.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +33,7 @@
 
 #include "apply_formats.h"
 #include "layout_keys.h"
+#include "layout_records.h"
 #include "layout_selection.h"
 #include "loaded_layout_fixture.h"
 #include "node_cursor.h"
@@ -232,6 +241,103 @@ TEST_F(PortalSetupTest, TheFirstRowTakesMembers) {
     }
   }
   EXPECT_EQ(At(portal).portalIndex, -1);
+}
+
+TEST_F(PortalSetupTest, ANewPenWidthKeepsTheRowsHeight) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Python under Wine";
+#endif
+  // 4 rows of 15 points inside a 1-point pen, 65 points high.
+  const struct {
+    bool penDrawn;  // a pen pattern, or none (1) chosen first
+    uint8_t width;
+    int16_t bottom;
+  } cases[] = {
+      {true, 3, 95},     // 2 more at each edge, 2 at each of 3 separators
+      {true, 1, 85},     // the same width: nothing moves
+      {true, 0, 82},     // no separators; the rows keep a point's inset
+      {true, 0x82, 90},  // a hairline of 2 takes its 2 points
+      {false, 6, 85},    // a pen not drawn takes no room whatever its width
+  };
+  for (const auto& c : cases) {
+    const int16_t portal = Add(kPortalObject, {20, 20, 85, 220});
+    ASSERT_GE(portal, 0);
+    {
+      int16_t count = 0;
+      LookupLayoutEntry(window_.id, &count)[portal].kind.portal.rows = 4;
+    }
+    ASSERT_EQ(PortalRowHeight(At(portal).bounds, 4, PortalPenWidth(StyleOf(portal))), 15);
+    SelectOnly(portal);
+    DefaultFormats pen = formats_;
+    int before = 1;
+    if (!c.penDrawn) {
+      pen.pen.pattern = 1;
+      ASSERT_EQ(ApplyFormatToSelection(window_.id, kPenPatternCode, pen), 1);
+      ASSERT_EQ(At(portal).bounds.bottom, 85);  // only the width moves the rows
+      before = 0;
+    }
+    pen.pen.width = c.width;
+    ASSERT_EQ(ApplyFormatToSelection(window_.id, kPenWidthCode, pen), 1);
+    std::string record, style;
+    StoredBytes(portal, &record, &style);
+    const std::string read = PythonReads(record + " " + style + " 20 4 4 " + std::to_string(before) + " 65 new-pen");
+    const size_t at = read.find("bottom-expected ");
+    ASSERT_NE(at, std::string::npos) << read;
+    EXPECT_EQ(std::atoi(read.c_str() + at + 16), c.bottom) << read;
+    EXPECT_EQ(At(portal).bounds.bottom, c.bottom) << int(c.width);
+    EXPECT_EQ(At(portal).bounds.top, 20);
+    if (c.penDrawn || c.width == 0) {
+      EXPECT_EQ(PortalRowHeight(At(portal).bounds, 4, PortalPenWidth(StyleOf(portal))), 15) << int(c.width);
+    }
+  }
+}
+
+TEST_F(PortalSetupTest, MembersFollowEveryChangeAtOnce) {
+  const int16_t portal = Add(kPortalObject, {20, 20, 85, 220});
+  const int16_t field = Add(kFieldObject, {100, 24, 112, 200});
+  const int16_t box = Add(kRectangle, {150, 30, 160, 60});
+  ASSERT_EQ(portal, 0);
+  ASSERT_EQ(box, 2);
+  {
+    int16_t count = 0;
+    LookupLayoutEntry(window_.id, &count)[portal].kind.portal.rows = 4;
+  }
+  ASSERT_EQ(AssignPortalMembers(window_.id), 0);
+  // The first row: 21..36 down, 21..219 across; with a 4-point pen 24..39.
+  const struct {
+    const char* what;
+    std::vector<int16_t> selected;
+    int16_t dh, dv;
+    uint8_t penWidth;  // code 5 instead of a move when not 0
+    int16_t fieldPortal, boxPortal;
+  } steps[] = {
+      {"field into the first row", {field}, 0, -74, 0, 0, -1},
+      {"rectangle onto the row's top", {box}, 0, -128, 0, 0, 0},
+      {"field to the second row", {field}, 0, 10, 0, -1, 0},
+      {"field back", {field}, 0, -10, 0, 0, 0},
+      {"a wider pen lowers the row", {portal}, 0, 0, 4, 0, -1},
+      {"the portal moved away", {portal}, 0, 100, 0, -1, -1},
+      {"both moved after it", {field, box}, 0, 100, 0, 0, -1},
+  };
+  for (const auto& step : steps) {
+    int16_t count = 0;
+    LayoutObjectRecord* records = LookupLayoutEntry(window_.id, &count);
+    DeselectAllObjects(ObjectArray{records, count});
+    for (int16_t n : step.selected) records[n].stateFlags |= kStateSelected;
+    if (step.penWidth != 0) {
+      DefaultFormats pen = formats_;
+      pen.pen.width = step.penWidth;
+      ASSERT_EQ(ApplyFormatToSelection(window_.id, kPenWidthCode, pen), 1) << step.what;
+    } else {
+      ASSERT_EQ(MoveSelectedObjects(ObjectArray{records, count}, step.dh, step.dv), int16_t(step.selected.size()))
+          << step.what;
+    }
+    const int16_t members = AssignPortalMembers(window_.id);
+    EXPECT_EQ(At(field).portalIndex, step.fieldPortal) << step.what;
+    EXPECT_EQ(At(box).portalIndex, step.boxPortal) << step.what;
+    EXPECT_EQ(members, int16_t((step.fieldPortal >= 0) + (step.boxPortal >= 0))) << step.what;
+    EXPECT_EQ(At(portal).portalIndex, -1) << step.what;
+  }
 }
 
 }  // namespace

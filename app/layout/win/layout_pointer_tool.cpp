@@ -31,6 +31,7 @@
 #include "layout_rulers.h"
 #include "layout_mode_window.h"
 #include "layout_portal_setup.h"
+#include "portal_setup.h"
 #include "layout_tab_order.h"
 #include "layout_parts.h"
 #include "layout_selection.h"
@@ -99,6 +100,8 @@ bool MappingOf(shell::DocRecord* doc, Mapping* mapping) {
 }
 
 void Redraw(shell::DocRecord* doc) {
+  // What was changed is in its portal, or out of it, before anything reads it.
+  if (layout::WindowLayout* layout = LayoutOf(doc)) layout::AssignPortalMembers(layout->id);
   ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
   // Every change that is drawn again is shown in the size palette too.
   RefreshLayoutSizePalette(doc);
@@ -329,6 +332,8 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
   layout::WindowLayout* layout = LayoutOf(doc);
   Mapping mapping;
   if (layout == nullptr || !MappingOf(doc, &mapping)) return;
+  // A portal draws its members: those standing in its first row now.
+  layout::AssignPortalMembers(layout->id);
   browse::DrawLayoutModeObjects(doc, mapping.origin.h, mapping.origin.v);
   DrawPartBoundaries(doc, layout);
   DrawPartLabels(doc, layout);
