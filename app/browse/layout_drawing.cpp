@@ -699,14 +699,16 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
       values_.ValueStyles(record, repetition, &runBytes, &paragraphs)) {
     if (!runBytes.empty() && !ReadStyleScrap(runBytes.data(), runBytes.size(), &runs)) runs.clear();
   }
-  // A value without a paragraph of its own is placed by the field's.
-  if (record.kind.field.dataType == core::kTextType && !(pass_.flags & kDrawLayoutNames) && !text.empty() &&
-      paragraphs.empty())
-    paragraphs = OwnParagraphs(record, style.text);
+  // A value without a paragraph of its own is placed by the field's: a
+  // text, number, date or time value alike, and in layout mode the name
+  // the field shows in its place.
+  const bool ownParagraph = record.kind.field.dataType != core::kContainerType && !text.empty() && paragraphs.empty();
+  if (ownParagraph) paragraphs = OwnParagraphs(record, style.text);
   if (!paragraphs.empty()) indents = ApplyStoredParagraph(paragraphs, &charStyle);
   TextLook fieldLook = LookOf(style.text, Scale(style.text.size));
   fieldLook.colour = colour;
-  if (record.kind.field.dataType == core::kTextType && !(pass_.flags & kDrawLayoutNames) &&
+  const bool styledValue = record.kind.field.dataType == core::kTextType && !(pass_.flags & kDrawLayoutNames);
+  if ((styledValue || (ownParagraph && !paragraphs.empty())) &&
       DrawStyledFieldText(text, style, colour, runBytes, paragraphs, fieldLook, rect))
     return;
   const std::vector<LookRun> looks = RunLooks(runs);

@@ -7,6 +7,10 @@
 // second line starts at the left indent. A value with
 // a paragraph of its own is placed by that one, and a surface with a text
 // engine is handed the field's paragraph.
+// The same paragraph places what other fields show: a number, date or time
+// value and, in layout mode, the field's name; its first ink moves from the
+// field's edge to where Python puts the indents, at zoom 100 and 200, and
+// an engine is handed the paragraph for them too.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -134,6 +138,7 @@ class FieldParagraphDrawingTest : public core::testing::StorageTest {
       style.text.size = kSize;
       style.text.lineHeight = 16;
       style.text.paragraphFlags = 0x01;
+      style.timeFormat[0] = 0x08;  // a time shows as entered
       style.pen = drawing_test::Format(1, 0, 0);
       style.fill = drawing_test::Format(1, 0, 0xFFFFFF);
       LayoutObjectRecord field = drawing_test::Object(kFieldObject, {kFieldTop, kFieldLeft, 50, 280});
@@ -266,6 +271,71 @@ TEST_F(FieldParagraphDrawingTest, AValuesOwnParagraphWinsAndAnEngineIsHandedTheF
   std::vector<XParaScrapEntry> entries;
   ASSERT_TRUE(ReadParaScrap(engine.blocks[0].paragraphs.data(), engine.blocks[0].paragraphs.size(), &entries));
   EXPECT_EQ(entries.front().format.sub.leftMargin, 36 * 65536);
+}
+
+TEST_F(FieldParagraphDrawingTest, NamesInLayoutModeAndOtherTypesFollowTheFieldsParagraph) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Python under Wine";
+#endif
+  const struct {
+    uint8_t dataType;
+    uint32_t flags;
+    const char* shown;  // the value, or the name layout mode draws
+  } cases[] = {{core::kTextType, kDrawLayoutMode | kDrawLayoutNames, "Name"},
+               {core::kNumberType, kDrawLayoutMode | kDrawLayoutNames, "Name"},
+               {core::kNumberType, kDrawRecordDisplay, "125"},
+               {core::kDateType, kDrawRecordDisplay, "12/20/2026"},
+               {core::kTimeType, kDrawRecordDisplay, "7:30:00"}};
+  auto setType = [this](uint8_t type) {
+    int16_t count = 0;
+    LookupLayoutEntry(layout_.id, &count)[0].kind.field.dataType = type;
+  };
+  auto firstInk = [this, &setType](uint8_t type, uint32_t flags, const char* shown, int zoom) {
+    setType(type);
+    RasterCanvas canvas(300 * zoom / 100, 200 * zoom / 100);
+    TabbedValue value;
+    value.text = shown;
+    Draw(canvas, value, zoom, flags);
+    setType(core::kTextType);
+    const int top = kFieldTop * zoom / 100;
+    return FirstInk(canvas, 0, top, top + 16 * zoom / 100, 280 * zoom / 100);
+  };
+  // Before the field has a paragraph, everything starts at its edge.
+  for (const auto& c : cases)
+    for (int zoom : {100, 200})
+      EXPECT_EQ(firstInk(c.dataType, c.flags, c.shown, zoom), kFieldLeft * zoom / 100 + 1) << c.shown << " " << zoom;
+  XParaStyle paragraph;
+  paragraph.sub.leftMargin = 30 * 65536;
+  paragraph.sub.firstIndent = 12 * 65536;
+  paragraph.sub.rightMargin = 10 * 65536;
+  XTabSpec stop;
+  stop.position = 200 * 65536;
+  paragraph.tabs.AddTabStop(stop);
+  ASSERT_NO_FATAL_FAILURE(Apply(paragraph));
+  std::istringstream expected(RunPython(StoredHex() + " " + std::to_string(kFieldLeft) + " " + std::to_string(kSize) +
+                                        " Ab Cd 100,200"));
+  int zoom = 0, first = 0, after = 0, second = 0;
+  ASSERT_TRUE(expected >> zoom >> first >> after >> second);
+  ASSERT_EQ(zoom, 100);
+  const int at100 = first;
+  ASSERT_TRUE(expected >> zoom >> first >> after >> second);
+  ASSERT_EQ(zoom, 200);
+  const int at200 = first;
+  EXPECT_EQ(at100, 63);  // 20 + 1 + 30 + 12
+  for (const auto& c : cases) {
+    EXPECT_EQ(firstInk(c.dataType, c.flags, c.shown, 100), at100) << c.shown;
+    EXPECT_EQ(firstInk(c.dataType, c.flags, c.shown, 200), at200) << c.shown;
+    // A surface with an engine gets the field's paragraph with the text.
+    setType(c.dataType);
+    EngineCanvas engine;
+    TabbedValue value;
+    value.text = c.shown;
+    Draw(engine, value, 100, c.flags);
+    setType(core::kTextType);
+    ASSERT_EQ(engine.blocks.size(), 1u) << c.shown;
+    int16_t count = 0;
+    EXPECT_EQ(engine.blocks[0].paragraphs, FieldParagraphScrap(layout_.id, LookupLayoutEntry(layout_.id, &count)[0]));
+  }
 }
 
 }  // namespace
