@@ -720,13 +720,15 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
   do {
     size_t end = text.find('\r', start);
     PixelRect placed = Intersect(line, rect);
-    const int indent = Scale(indents.left + (start == 0 ? indents.first : 0));
+    // Each line ends at a return, so each begins a paragraph: the first
+    // line's indent is every line's, as the text engine lays them out.
+    const int indent = Scale(indents.left + indents.first);
     const std::vector<TextPiece> pieces =
         LinePieces(text, start, end == std::string::npos ? text.size() : end, looks, fieldLook);
     const size_t tab = text.find('\t', start);
     if (tab != std::string::npos && (end == std::string::npos || tab < end)) {
       placed.right -= Scale(indents.right);
-      DrawTabbedLine(pieces, placed, indents.paragraph, start == 0, indent, charStyle.paragraphFlags, &baseline,
+      DrawTabbedLine(pieces, placed, indents.paragraph, true, indent, charStyle.paragraphFlags, &baseline,
                      &height);
     } else {
       placed.left += indent;

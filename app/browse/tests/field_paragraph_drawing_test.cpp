@@ -4,7 +4,8 @@
 // edge and the word after the tab are where Python puts them from the
 // stored item (decoded big-endian by `struct`, as the file holds it), in
 // the window at zoom 100 and 200 and on a printed page at 144 dpi; a
-// second line starts at the left indent. A value with
+// second line, a paragraph of its own after its return, starts at the
+// first line's indent as the text engine's paragraphs do. A value with
 // a paragraph of its own is placed by that one, and a surface with a text
 // engine is handed the field's paragraph.
 // The same paragraph places what other fields show: a number, date or time
@@ -39,7 +40,7 @@ using namespace layout;
 
 // The stored item and the drawing's figures in; per scale (percent of
 // points, zoom times resolution over 72) the expected left edges (first
-// word, the word after the tab, the second line) out. Text advances
+// word, the word after the tab, the line after a return) out. Text advances
 // size / 2 pixels a letter at the canvas's scale.
 constexpr const char* kPython = R"(
 import struct, sys
@@ -65,7 +66,7 @@ for zoom in zooms:
     elif stop_kind == 3: after = stop - word.index(chr(char)) * adv
     else: after = stop
     after = max(after, pen)
-    print(zoom, first_left, after, origin + px(left))
+    print(zoom, first_left, after, origin + px(left + first))
 )";
 
 std::string RunPython(const std::string& args) {
