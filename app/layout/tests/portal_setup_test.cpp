@@ -26,7 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,6 +36,7 @@
 #include "layout_selection.h"
 #include "loaded_layout_fixture.h"
 #include "node_cursor.h"
+#include "python_script.h"
 #include "test_support.h"
 
 namespace tabulo::layout {
@@ -47,15 +47,7 @@ const uint8_t kRelation[6] = {1, 0x10, 0, 0, 0, 0};
 using core::testing::Hex;
 
 std::string PythonReads(const std::string& arguments) {
-  const std::string command =
-      "python3 " TABULO_SOURCE_DIR "/app/layout/tests/check_portal_record.py " + arguments + " 2>&1";
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) out += line;
-    pclose(pipe);
-  }
-  return out;
+  return RunPythonFile(TABULO_SOURCE_DIR "/app/layout/tests/check_portal_record.py", arguments);
 }
 
 TEST(PortalSetupModel, RowsAreKeptFromOneToAThousand) {

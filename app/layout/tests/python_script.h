@@ -25,4 +25,17 @@ inline std::string RunPythonScript(const char* program) {
   return out;
 }
 
+// Runs a script file of the tests with its arguments; its output and
+// error output, empty when Python could not be run.
+inline std::string RunPythonFile(const std::string& path, const std::string& arguments) {
+  const std::string command = "python3 " + path + " " + arguments + " 2>&1";
+  std::string out;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) out += line;
+    pclose(pipe);
+  }
+  return out;
+}
+
 }  // namespace tabulo::layout
