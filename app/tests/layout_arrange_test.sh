@@ -45,7 +45,8 @@
 #    Format > Portal and a double click on the portal open the dialog on
 #    its own setup (cancelled); Format > Portal with 3 rows shrinks it and
 #    Undo gives the 4 rows back; the related field dragged into its first
-#    row; View > Browse shows in its 4 rows the names of the 4 records of
+#    row joins the portal at once (traced before anything is written);
+#    View > Browse shows in its 4 rows the names of the 4 records of
 #    the first record's group, read by tesseract in Python's order; after
 #    File > Exit `tqdb layouts` lists the portal (4 rows, scroll bar, the
 #    key `tqdb relationships` gives Same) and the field in it.
@@ -372,6 +373,7 @@ wait_line "^layout undo selected 1 bounds $pt $pl $pb4 $pr " >/dev/null ||
 click $((lx + 375)) $((ly + 268))
 wait_line '^layout click selected 1 bounds 260 300 276 450 ' >/dev/null || fail "the click did not select the related field"
 drags=$(grep -c '^layout moved by ' "$log")
+joined=$(grep -c "^layout portal member [0-9]* portal $portal\$" "$log")
 read -r dh dv < <(TESTS_DIR=$here python3 - "$pt" "$pl" <<'EOF'
 import os, sys
 sys.path.insert(0, os.environ["TESTS_DIR"])
@@ -391,6 +393,8 @@ t, l, pt, pl, pb4 = map(int, sys.argv[1:])
 row = (pb4 - pt - 2 - 3) // 4
 sys.exit(0 if pt + 1 <= t < pt + 1 + row and pl + 1 <= l else 1)' "$ft" "$fl" "$pt" "$pl" "$pb4" ||
   fail "the field at $ft $fl did not land in the portal's first row"
+wait_count "^layout portal member [0-9]* portal $portal\$" $((joined + 1)) ||
+  fail "the field dragged into the first row did not join the portal at once"
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b

@@ -99,9 +99,21 @@ bool MappingOf(shell::DocRecord* doc, Mapping* mapping) {
   return LayoutOriginOf(doc, &mapping->origin);
 }
 
+// What was changed is in its portal, or out of it, before anything reads
+// it; each object whose portal changed is traced.
+void FollowPortalMembers(layout::WindowLayout* layout) {
+  layout::ObjectArray objects = ObjectsOf(layout);
+  std::vector<int16_t> before(size_t(objects.count));
+  for (int16_t i = 0; i < objects.count; ++i) before[size_t(i)] = objects.records[i].portalIndex;
+  layout::AssignPortalMembers(layout->id);
+  objects = ObjectsOf(layout);
+  for (int16_t i = 0; i < objects.count && size_t(i) < before.size(); ++i)
+    if (objects.records[i].portalIndex != before[size_t(i)])
+      LogEvent("layout portal member %d portal %d", i, objects.records[i].portalIndex);
+}
+
 void Redraw(shell::DocRecord* doc) {
-  // What was changed is in its portal, or out of it, before anything reads it.
-  if (layout::WindowLayout* layout = LayoutOf(doc)) layout::AssignPortalMembers(layout->id);
+  if (layout::WindowLayout* layout = LayoutOf(doc)) FollowPortalMembers(layout);
   ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
   // Every change that is drawn again is shown in the size palette too.
   RefreshLayoutSizePalette(doc);
@@ -333,7 +345,7 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
   Mapping mapping;
   if (layout == nullptr || !MappingOf(doc, &mapping)) return;
   // A portal draws its members: those standing in its first row now.
-  layout::AssignPortalMembers(layout->id);
+  FollowPortalMembers(layout);
   browse::DrawLayoutModeObjects(doc, mapping.origin.h, mapping.origin.v);
   DrawPartBoundaries(doc, layout);
   DrawPartLabels(doc, layout);
