@@ -84,6 +84,20 @@ void ApplyGraphicCode(int code, const DefaultFormats& f, GraphicFormat* pen, Gra
   }
 }
 
+bool ApplyPartFillCode(int code, const DefaultFormats& formats, GraphicFormat* fill) {
+  if (code == kFillPatternCode) {
+    fill->pattern = formats.fill.pattern;
+    if (ColourOf(fill->colour) == kWhite) SetColour(fill->colour, kBlack);
+    return true;
+  }
+  if (code == kFillColourCode) {
+    std::memcpy(fill->colour, formats.fill.colour, sizeof fill->colour);
+    if (fill->pattern == 0 || fill->pattern == kNoPattern) fill->pattern = kSolidPattern;
+    return true;
+  }
+  return false;
+}
+
 bool IsFieldRecordCode(int code) {
   return code == kFieldBordersCode || code == kNumberFormatCode || code == kDateFormatCode ||
          code == kTimeFormatCode || code == kPictureFormatCode;

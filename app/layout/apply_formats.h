@@ -75,6 +75,11 @@ void ApplyGraphicCode(int code, const DefaultFormats& formats, GraphicFormat* pe
 int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats,
                                const RepetitionLimit& limit = {}, StyleMeasure* measure = nullptr);
 
+// A fill code on a selected part's fill: 8 the pattern (a white fill turns
+// black), 9 the colour (no pattern, 0 or 1, becomes solid). False for other
+// codes: a part has no pen.
+bool ApplyPartFillCode(int code, const DefaultFormats& formats, GraphicFormat* fill);
+
 // The pen and fill the selected objects show (the first from the top that
 // has them), and which of their parts differ between the objects: pen
 // width 5, pen pattern 6, pen colour 7, fill pattern 8, fill colour 9,
