@@ -14,6 +14,7 @@
 #include "event_log.h"
 #include "format_dialog_launch.h"
 #include "layout_generation.h"
+#include "layout_mode.h"
 #include "layout_mode_window.h"
 #include "loaded_layouts.h"
 #include "paragraph_code.h"
@@ -121,6 +122,8 @@ class LayoutTextMenuCommands : public ProgramTextFormatCommands {
 }  // namespace
 
 int32_t LayoutTextMenuCommand(shell::DocRecord* doc, uint16_t number) {
+  constexpr uint16_t kInsertField = 0xC81E;
+  if (number == kInsertField) return InsertFieldObjectCommand(doc);
   if (!MayRunFormatDialog(doc)) return 0;
   // Steps and toggles start from what the selection shows.
   const layout::DefaultFormats start = StartingFormats(doc);
