@@ -11,6 +11,8 @@
 #include "layout_object_store.h"
 #include "loaded_layouts.h"
 #include "portal_setup.h"
+#include "rotation_codes.h"
+#include "text_objects.h"
 
 namespace tabulo::layout {
 namespace {
@@ -28,6 +30,42 @@ void KeepLineEnds(LayoutRect* bounds, uint8_t oldWidth, uint8_t newWidth) {
   bounds->left = int16_t(bounds->left - grow);
   bounds->bottom = int16_t(bounds->bottom + grow);
   bounds->right = int16_t(bounds->right + grow);
+}
+
+bool IsDataFormatCode(int code) {
+  return code == kNumberFormatCode || code == kDateFormatCode || code == kTimeFormatCode;
+}
+
+// A text shows numbers, dates and times only through its symbols: the
+// formats live in its 138-byte style, laid out as a field's first bytes.
+bool ApplySymbolTextFormat(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats) {
+  int16_t count = 0;
+  LayoutObjectRecord record = LookupLayoutEntry(layoutId, &count)[index];
+  if (!(record.kind.text.flags & kTextHasSymbols)) return false;
+  uint8_t style[kStyleBufferSize];
+  if (!LoadObjectTextStyle(layoutId, record, style)) return false;
+  ApplyFieldRecordCode(code, formats, reinterpret_cast<FieldTextStyle*>(style));
+  if (!SaveObjectTextStyle(layoutId, &record, style)) return false;
+  return PutChangedObjectRecord(layoutId, index, record);
+}
+
+// A turned container field shows its empty fill in white, its turned box drawn whole.
+bool TurnObject(int16_t layoutId, int16_t index, int code) {
+  constexpr uint8_t kContainer = 5;
+  int16_t count = 0;
+  LayoutObjectRecord record = LookupLayoutEntry(layoutId, &count)[index];
+  if (!TurnObjectRecord(code, &record)) return false;
+  if (record.objectType == kFieldObject && record.rotation != 0 && record.kind.field.dataType == kContainer) {
+    uint8_t style[kStyleBufferSize];
+    if (!LoadObjectTextStyle(layoutId, record, style)) return false;
+    GraphicFormat& fill = reinterpret_cast<FieldTextStyle*>(style)->fill;
+    if (fill.pattern == kNoPattern) {
+      fill.pattern = kSolidPattern;
+      SetColour(fill.colour, kWhite);
+      if (!SaveObjectTextStyle(layoutId, &record, style)) return false;
+    }
+  }
+  return PutChangedObjectRecord(layoutId, index, record);
 }
 
 }  // namespace
@@ -64,6 +102,20 @@ void ApplyGraphicCode(int code, const DefaultFormats& f, GraphicFormat* pen, Gra
     default:
       break;
   }
+}
+
+bool ApplyPartFillCode(int code, const DefaultFormats& formats, GraphicFormat* fill) {
+  if (code == kFillPatternCode) {
+    fill->pattern = formats.fill.pattern;
+    if (ColourOf(fill->colour) == kWhite) SetColour(fill->colour, kBlack);
+    return true;
+  }
+  if (code == kFillColourCode) {
+    std::memcpy(fill->colour, formats.fill.colour, sizeof fill->colour);
+    if (fill->pattern == 0 || fill->pattern == kNoPattern) fill->pattern = kSolidPattern;
+    return true;
+  }
+  return false;
 }
 
 bool IsFieldRecordCode(int code) {
@@ -123,13 +175,16 @@ void ShowRepetitions(LayoutObjectRecord* record, int wanted) {
 }
 
 bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats,
-                         const RepetitionLimit& limit) {
+                         const RepetitionLimit& limit, StyleMeasure* measure) {
   if (code == kCharStyleCode) return ApplyCharStyleToObject(layoutId, index, formats.text);
   if (IsParagraphCode(code)) return ApplyParagraphToObject(layoutId, index, code, formats);
+  if (IsTextStyleCode(code)) return ApplyTextStyleCodeToObject(layoutId, index, code, formats, measure);
   int16_t count = 0;
   LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);
   if (records == nullptr || index < 0 || index >= count) return false;
   LayoutObjectRecord record = records[index];
+  if (record.objectType == kTextObject && IsDataFormatCode(code)) return ApplySymbolTextFormat(layoutId, index, code, formats);
+  if (IsRotationCode(code)) return TurnObject(layoutId, index, code);
   const bool fieldRecordCode = IsFieldRecordCode(code) || code == kFieldFormatCode;
   const bool pictureCode = code == kPictureFormatCode && record.objectType == kPictureObject;
   const bool portalCode = code == kPortalSetupCode && record.objectType == kPortalObject;
@@ -188,28 +243,29 @@ bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const Defaul
     default:
       return false;
   }
-  record.stateFlags |= kStateChanged;
-  // Storing a style may have moved the array.
-  records = LookupLayoutEntry(layoutId, &count);
-  if (records == nullptr || index >= count) return false;
-  records[index] = record;
-  return true;
+  return PutChangedObjectRecord(layoutId, index, record);
 }
 
 int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats,
-                               const RepetitionLimit& limit) {
+                               const RepetitionLimit& limit, StyleMeasure* measure) {
   int16_t count = 0;
   LookupLayoutEntry(layoutId, &count);
   int16_t changed = 0;
+  // How many groups the walk from the top is inside.
+  int depth = 0;
   for (int16_t i = int16_t(count - 1); i >= 0; --i) {
     int16_t now = 0;
     const LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &now);
     if (records == nullptr || i >= now) break;
     const LayoutObjectRecord& r = records[i];
+    if (!(r.stateFlags & kStateRemoved) && r.objectType == kGroupEnd) ++depth;
+    if (!(r.stateFlags & kStateRemoved) && r.objectType == kGroupStart && depth > 0) --depth;
+    // Members turn only with their group, which does not turn yet.
+    if (IsRotationCode(code) && depth > 0) continue;
     if (!(r.stateFlags & kStateSelected) || (r.stateFlags & kStateRemoved) || (r.objectFlags & kObjectLocked) ||
         r.objectType == kGroupStart || r.objectType == kGroupEnd)
       continue;
-    if (ApplyFormatToObject(layoutId, i, code, formats, limit)) ++changed;
+    if (ApplyFormatToObject(layoutId, i, code, formats, limit, measure)) ++changed;
   }
   return changed;
 }

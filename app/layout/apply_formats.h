@@ -19,6 +19,7 @@
 #include "default_formats.h"
 #include "layout_selection.h"
 #include "new_objects.h"
+#include "text_style_codes.h"
 
 namespace tabulo::layout {
 
@@ -63,13 +64,21 @@ void ApplyGraphicCode(int code, const DefaultFormats& formats, GraphicFormat* pe
 // The code applied to object `index` of loaded layout `layoutId` (styles are
 // read and written back); false when the object could not take it (its
 // style could not be read or stored). The object is marked changed.
+// The text format codes measure restyled objects with `measure` (none:
+// their bounds stay); a text holding symbols (flag 0x08) takes codes 27 to
+// 29 into its 138-byte style.
 [[nodiscard]] bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats,
-                                       const RepetitionLimit& limit = {});
+                                       const RepetitionLimit& limit = {}, StyleMeasure* measure = nullptr);
 
 // The code applied to every selected, unlocked object of the layout, from
 // the top; the number of objects changed.
 int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats,
-                               const RepetitionLimit& limit = {});
+                               const RepetitionLimit& limit = {}, StyleMeasure* measure = nullptr);
+
+// A fill code on a selected part's fill: 8 the pattern (a white fill turns
+// black), 9 the colour (no pattern, 0 or 1, becomes solid). False for other
+// codes: a part has no pen.
+bool ApplyPartFillCode(int code, const DefaultFormats& formats, GraphicFormat* fill);
 
 // The pen and fill the selected objects show (the first from the top that
 // has them), and which of their parts differ between the objects: pen

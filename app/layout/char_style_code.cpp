@@ -46,12 +46,7 @@ bool ApplyCharStyleToObject(int16_t layoutId, int16_t index, const TextCharStyle
   ApplyCharStyle(style, &text);
   std::memcpy(bytes, &text, sizeof text);
   if (!SaveObjectTextStyle(layoutId, &record, bytes)) return false;
-  record.stateFlags |= kStateChanged;
-  // Storing a style may have moved the array.
-  records = LookupLayoutEntry(layoutId, &count);
-  if (records == nullptr || index >= count) return false;
-  records[index] = record;
-  return true;
+  return PutChangedObjectRecord(layoutId, index, record);
 }
 
 bool SelectionHasDataField(const ObjectArray& objects) {

@@ -8,6 +8,7 @@
 #include "key_schema.h"
 #include "layout_keys.h"
 #include "layout_object_store.h"
+#include "layout_selection.h"
 #include "node_cursor.h"
 #include "core/xcore.h"
 
@@ -131,6 +132,15 @@ LayoutObjectRecord* LookupLayoutEntry(int16_t id, int16_t* count) {
   }
   *count = entry->count;
   return entry->count > 0 ? reinterpret_cast<LayoutObjectRecord*>(entry->bytes.data()) : nullptr;
+}
+
+bool PutChangedObjectRecord(int16_t id, int16_t index, LayoutObjectRecord record) {
+  int16_t count = 0;
+  LayoutObjectRecord* records = LookupLayoutEntry(id, &count);
+  if (records == nullptr || index < 0 || index >= count) return false;
+  record.stateFlags |= kStateChanged;
+  records[index] = record;
+  return true;
 }
 
 std::vector<int16_t> LayoutEntryWords(int16_t id) {

@@ -26,6 +26,10 @@ int16_t LoadLayoutEntry(int16_t slot, const uint8_t* layoutKey, const uint8_t* i
 void DisposeLayoutEntry(int16_t id);
 // The records of an entry and their count; null and 0 for a bad or free id.
 LayoutObjectRecord* LookupLayoutEntry(int16_t id, int16_t* count);
+// Puts a changed copy of record `index` back, marked changed (0x20), into
+// the entry as it stands now: storing a style or text may have moved the
+// array. False when the index is no longer there.
+[[nodiscard]] bool PutChangedObjectRecord(int16_t id, int16_t index, LayoutObjectRecord record);
 // The words of a word-array entry; empty for a bad id.
 std::vector<int16_t> LayoutEntryWords(int16_t id);
 // Where a layout's entry lies: its slot and its key below the slot's

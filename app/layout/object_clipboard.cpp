@@ -105,9 +105,60 @@ void ResolveField(LayoutObjectRecord* r, const std::string& name, const FieldRes
   r->tail.field.fieldKey[1] = 1;
 }
 
+uint32_t Big32(const uint8_t* at) { return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]; }
+
 }  // namespace
 
-bool CopySelectedObjects(int16_t id, const FieldNamer& nameOf, ObjectFlavours* flavours) {
+int PictureItemCount(const std::vector<uint8_t>& entry) {
+  constexpr size_t kEntryHeader = 18, kEntryItem = 8, kMostItems = 12;
+  if (entry.size() < kEntryHeader || size_t(entry[0]) + 1 != entry.size()) return -1;
+  const size_t count = size_t(entry[16]) << 8 | entry[17];
+  if (count > kMostItems || entry.size() != kEntryHeader + kEntryItem * count) return -1;
+  return int(count);
+}
+
+bool PictureSound(const PictureCopy& picture) {
+  const int count = PictureItemCount(picture.entry);
+  if (count < 0 || picture.items.size() != size_t(count)) return false;
+  for (int k = 0; k < count; ++k)
+    if (Big32(picture.entry.data() + 22 + 8 * k) != picture.items[size_t(k)].size()) return false;
+  return true;
+}
+
+PictureCopy PictureOfItems(const std::vector<PictureItem>& items) {
+  PictureCopy picture;
+  auto put32 = [&picture](uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) picture.entry.push_back(uint8_t(value >> shift));
+  };
+  const size_t count = items.size() < 12 ? items.size() : 12;
+  uint32_t checksum = 0;
+  for (size_t k = 0; k < count; ++k) {
+    checksum += uint32_t(items[k].data.size());
+    for (uint8_t byte : items[k].data) checksum += byte;
+  }
+  picture.entry = {uint8_t(17 + 8 * count), 0};
+  put32(checksum);
+  put32(1);  // one use
+  put32(0);  // no layout use
+  picture.entry.insert(picture.entry.end(), {0, 0, 0, uint8_t(count)});
+  for (size_t k = 0; k < count; ++k) {
+    put32(items[k].tag);
+    put32(uint32_t(items[k].data.size()));
+    picture.items.push_back(items[k].data);
+  }
+  return picture;
+}
+
+std::vector<PictureItem> ItemsOfPicture(const PictureCopy& picture) {
+  std::vector<PictureItem> items;
+  if (!PictureSound(picture)) return items;
+  for (size_t k = 0; k < picture.items.size(); ++k)
+    items.push_back({Big32(picture.entry.data() + 18 + 8 * k), picture.items[k]});
+  return items;
+}
+
+bool CopySelectedObjects(int16_t id, const FieldNamer& nameOf, ObjectFlavours* flavours,
+                         const PictureReader& readPicture) {
   *flavours = ObjectFlavours();
   const ObjectArray objects = ArrayOf(id);
   std::vector<uint8_t>& extras = flavours->extras;
@@ -141,6 +192,12 @@ bool CopySelectedObjects(int16_t id, const FieldNamer& nameOf, ObjectFlavours* f
       items.Add(nullptr, 0);  // paragraph scrap
     } else if (r.objectType == kPortalObject) {
       items.Add(style, size_t(styleSize));
+    } else if (r.objectType == kPictureObject) {
+      PictureCopy picture;
+      if (!(readPicture && KeyFits(r.styleKey) && readPicture(r.styleKey, &picture) && PictureSound(picture)))
+        picture = PictureCopy();
+      items.Add(picture.entry);
+      for (const std::vector<uint8_t>& item : picture.items) items.Add(item);
     }
     LayoutObjectRecord copy = r;
     copy.portalIndex = -1;
@@ -183,6 +240,17 @@ bool ReadObjectFlavours(const ObjectFlavours& flavours, CopiedObjects* copied) {
         return false;
       std::memcpy(&object.textWord, word.data(), sizeof object.textWord);
     }
+    if (type == kPictureObject) {
+      if (!items.Next(&object.picture.entry)) return false;
+      if (!object.picture.entry.empty()) {
+        const int count = PictureItemCount(object.picture.entry);
+        if (count < 0) return false;
+        object.picture.items.resize(size_t(count));
+        for (std::vector<uint8_t>& item : object.picture.items)
+          if (!items.Next(&item)) return false;
+        if (!PictureSound(object.picture)) return false;
+      }
+    }
     copied->objects.push_back(std::move(object));
   }
   // A portal index names a portal of the run, or nothing.
@@ -194,14 +262,16 @@ bool ReadObjectFlavours(const ObjectFlavours& flavours, CopiedObjects* copied) {
 }
 
 int16_t PasteCopiedObjects(int16_t id, const CopiedObjects& copied, int16_t dh, int16_t dv,
-                           const FieldResolver& resolve, const DefaultFormats& formats) {
+                           const FieldResolver& resolve, const DefaultFormats& formats,
+                           const PictureWriter& writePicture) {
   DeselectAllObjects(ArrayOf(id));
   std::vector<int16_t> indexOf(copied.objects.size(), -1);
   int16_t added = 0;
   for (size_t i = 0; i < copied.objects.size(); ++i) {
     const CopiedObject& object = copied.objects[i];
-    // The picture itself does not travel: a picture object without it is dropped.
-    if (object.record.objectType == kPictureObject) continue;
+    // A picture object without its picture is left out.
+    const bool picture = object.record.objectType == kPictureObject;
+    if (picture && (object.picture.entry.empty() || !writePicture)) continue;
     LayoutObjectRecord r = object.record;
     r.objectFlags &= uint16_t(~kObjectLocked);
     r.stateFlags = kStateCopied;
@@ -215,6 +285,15 @@ int16_t PasteCopiedObjects(int16_t id, const CopiedObjects& copied, int16_t dh, 
     if (!object.style.empty()) std::memcpy(style, object.style.data(), object.style.size());
     const int16_t index = AddObjectRecord(id, &r, style, formats);
     if (index < 0) return -1;
+    // The picture is stored for the record added, with its own key and use.
+    if (picture) {
+      uint8_t key[sizeof r.styleKey] = {};
+      if (!writePicture(object.picture, key) || key[0] == 0 || !KeyFits(key)) {
+        if (!RemoveObjectRecordAt(id, index)) return -1;
+        continue;
+      }
+      std::memcpy(r.styleKey, key, sizeof r.styleKey);
+    }
     bool written = true;
     if (r.objectType == kTextObject && !object.text.empty()) written = WriteObjectText(id, &r, object.text);
     if (r.objectType == kFieldObject && !object.paragraphScrap.empty())

@@ -36,6 +36,14 @@ LayoutRect LabelBounds(const LayoutRect& field, const LabelMeasures& m) {
   return r;
 }
 
+bool InsertedFieldBox(LayoutPoint click, int16_t height, int16_t layoutBottom, LayoutRect* box) {
+  constexpr int16_t kWidth = 73, kLeftOfClick = 10, kAboveClick = 5;
+  const int16_t top = int16_t(click.v - kAboveClick > 0 ? click.v - kAboveClick : 0);
+  const int16_t left = int16_t(click.h - kLeftOfClick > 0 ? click.h - kLeftOfClick : 0);
+  *box = LayoutRect{top, left, int16_t(top + height), int16_t(left + kWidth)};
+  return height > 0 && box->bottom <= layoutBottom;
+}
+
 SetFieldResult SetObjectField(int16_t layoutId, int16_t index, const FieldReference& field, bool cancelled,
                               bool justDuplicated, const std::string& name, const LabelMeasures* label,
                               const DefaultFormats& formats, int16_t* labelIndex) {

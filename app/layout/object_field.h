@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "layout_geometry.h"
 #include "new_objects.h"
 
 namespace tabulo::layout {
@@ -27,6 +28,12 @@ struct LabelMeasures {
 // it would start left of it), its top moved by the field's ascent less the
 // label's and its height the label's line height plus 2.
 LayoutRect LabelBounds(const LayoutRect& field, const LabelMeasures& measures);
+
+// Where Insert > Field puts a new field object for the last click at
+// `click`: the field tool's outline (73 points wide, `height` high, 10
+// points left of and 5 above the point), moved right or down to start
+// inside the layout; false when it would pass the layout's bottom.
+bool InsertedFieldBox(LayoutPoint click, int16_t height, int16_t layoutBottom, LayoutRect* box);
 
 enum class SetFieldResult { kSet, kRemoved, kKept, kLocked, kFailed };
 

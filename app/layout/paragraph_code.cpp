@@ -68,6 +68,8 @@ std::vector<XParaScrapEntry> ApplyParagraphToScrap(int code, const XParaStyle& c
   for (XParaScrapEntry& entry : entries) {
     if (code == kParagraphCode) entry.format.sub = chosen.sub;
     if (code == kTabStopsCode) entry.format.tabs = chosen.tabs;
+    if (code == kParagraphAlignmentCode) entry.format.sub.alignment = chosen.sub.alignment;
+    if (code == kParagraphSpacingCode) entry.format.sub.lineSpacing = chosen.sub.lineSpacing;
   }
   return entries;
 }
@@ -75,9 +77,12 @@ std::vector<XParaScrapEntry> ApplyParagraphToScrap(int code, const XParaStyle& c
 bool ApplyParagraphToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats) {
   int16_t count = 0;
   LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);
-  if (!IsParagraphCode(code) || records == nullptr || index < 0 || index >= count) return false;
+  const bool flagCode = code == kParagraphAlignmentCode || code == kParagraphSpacingCode;
+  if (!(IsParagraphCode(code) || flagCode) || records == nullptr || index < 0 || index >= count) return false;
   LayoutObjectRecord record = records[index];
   const uint8_t type = record.objectType;
+  // Alignment and spacing reach a stored paragraph; a text's are its flags alone.
+  if (flagCode && type != kFieldObject) return false;
   // A text keeps no paragraph of its own: tab stops have nowhere to go.
   if (type != kFieldObject && !(type == kTextObject && code == kParagraphCode)) return false;
   uint8_t style[kStyleBufferSize];
@@ -92,7 +97,10 @@ bool ApplyParagraphToObject(int16_t layoutId, int16_t index, int code, const Def
     if (!ReadObjectTextItem(layoutId, record, kParaScrapItemKey, &stored)) stored.clear();
     if (!stored.empty() && !SwapParaScrap(stored.data(), stored.size(), true)) stored.clear();
     XParaStyle chosen;
-    UnpackParagraphStyle(formats.paragraphStyle, &chosen);
+    if (flagCode)
+      chosen = DefaultParagraph(formats.text.paragraphFlags);
+    else
+      UnpackParagraphStyle(formats.paragraphStyle, &chosen);
     const std::vector<XParaScrapEntry> entries =
         ApplyParagraphToScrap(code, chosen, DefaultParagraph(text.paragraphFlags), stored);
     // One default paragraph is no paragraph of the field's own.
@@ -108,12 +116,7 @@ bool ApplyParagraphToObject(int16_t layoutId, int16_t index, int code, const Def
   }
   std::memcpy(style, &text, sizeof text);
   if (!SaveObjectTextStyle(layoutId, &record, style)) return false;
-  record.stateFlags |= kStateChanged;
-  // Storing may have moved the array.
-  records = LookupLayoutEntry(layoutId, &count);
-  if (records == nullptr || index >= count) return false;
-  records[index] = record;
-  return true;
+  return PutChangedObjectRecord(layoutId, index, record);
 }
 
 }  // namespace tabulo::layout

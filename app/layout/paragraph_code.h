@@ -18,6 +18,10 @@ namespace tabulo::layout {
 
 constexpr int kTabStopsCode = 22, kParagraphCode = 24;
 bool IsParagraphCode(int code);
+// A field's stored paragraph also follows the alignment (18) and spacing
+// (20) codes: every entry takes the alignment or line spacing of the
+// formats' character flags (single 1.0, double 2.0), nothing else.
+constexpr int kParagraphAlignmentCode = 18, kParagraphSpacingCode = 20;
 
 // The paragraph a field or text object holds now: a field's stored first
 // paragraph, else the default paragraph of the object's alignment and
@@ -31,7 +35,8 @@ std::vector<uint8_t> FieldParagraphScrap(int16_t layoutId, const LayoutObjectRec
 // A paragraph scrap (machine order) with the code applied from `chosen`:
 // 24 gives every entry the chosen indents, spacings and alignment, keeping
 // its tab stops; 22 gives every entry the chosen tab stops, keeping the
-// rest. A missing or damaged scrap starts as one paragraph, `start`.
+// rest; 18 and 20 give the chosen alignment or line spacing alone. A
+// missing or damaged scrap starts as one paragraph, `start`.
 std::vector<XParaScrapEntry> ApplyParagraphToScrap(int code, const XParaStyle& chosen, const XParaStyle& start,
                                                    const std::vector<uint8_t>& scrap);
 

@@ -5,6 +5,7 @@
 #include "browse/win/feature_calls.h"
 #include "layout/win/format_dialog_caption.h"
 #include "layout/win/layout_mode.h"
+#include "layout/win/layout_text_format.h"
 #include "layout/win/page_background.h"
 #include "ole/win/drag_and_drop.h"
 #include "ole/win/ole_links.h"
@@ -12,6 +13,7 @@
 #include "ole/win/ole_transfer.h"
 #include "passwords/win/password_check_wiring.h"
 #include "spelling/win/spelling_wiring.h"
+#include "text/win/text_command_wiring.h"
 #include "text/win/text_format_dialog.h"
 
 namespace tabulo::app {
@@ -52,6 +54,7 @@ void InstallFeatureCalls() {
   browse::SetSpellingCalls(spelling);
 
   SetTextFormatCaption(FillFormatDialogCaption);
+  SetLayoutTextCommand(LayoutTextMenuCommand);
   SetAccessChangedHandler(browse::BrowseFieldAccessChanged);
 }
 

@@ -24,6 +24,9 @@
 #    Embossed embosses it as the effect palette would, defaults unchanged;
 #    one on the empty layout opens the background's menu (Select All,
 #    Layout Setup, Part Setup, the palettes' menus);
+#  - the field clicked, Format > Align Text > Centre centres it alone
+#    (code 18; its stored style's paragraph flags read by Python's
+#    struct), the defaults unchanged;
 #  - View > Browse commits the layout and shows "Total ?" (tesseract: the
 #    page number is "?" outside printing); after File > Exit, `tqdb
 #    layouts` shows the rectangle's pen and embossed fill, the field's key and
@@ -182,6 +185,15 @@ done
 xdotool key Escape
 wait_count '^context menu layout chose 0x0$' 1 || fail "Escape did not close the background's menu"
 
+# The field clicked and Format > Align Text > Centre: code 18 reaches it
+# alone, and no default changes (it is no new object any more).
+click $((lx + (fl + fr) / 2)) $((ly + (ft + fb) / 2))
+wait_line "^layout click selected 1 bounds $ft $fl $fb $fr " >/dev/null || fail "the click did not select the field"
+frame_menu alt+o a c
+wait_line '^layout format 18 objects 1$' >/dev/null ||
+  fail "Align Text > Centre did not reach the field: $(grep -E '^layout (text menu|format) ' "$log" | tail -2)"
+if grep -q '^layout defaults 18 ' "$log"; then fail "centring the selected field changed the defaults"; fi
+
 drawn=$(grep -c '^browse drawn record 1 ' "$log")
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
@@ -245,5 +257,13 @@ font, size, face, _, paragraph = struct.unpack_from("<hhH2sH", style, 0)
 default_text = next(l.split() for l in open(defaults) if l.startswith("text "))
 assert [font, size, face, paragraph] == [int(default_text[2]), int(default_text[4]), int(default_text[6], 16),
                                          int(default_text[8], 16)], ("style", font, size, face, paragraph, default_text)
+# The field centred by Align Text: its style's paragraph flags (offset 8)
+# hold centre (0x0002) alone of the alignment bits; its size is the default's.
+at = next(i for i, l in enumerate(style_lines) if l.startswith("  object ") and l.split()[5:9] == field.split())
+own = next(l for l in style_lines[at + 1:] if l.startswith("    style ") or l.startswith("  object "))
+field_style = bytes.fromhex(own.split()[2])
+assert len(field_style) == 166, len(field_style)
+_, field_size, _, _, field_paragraph = struct.unpack_from("<hhH2sH", field_style, 0)
+assert field_paragraph & 0x0007 == 0x0002 and field_size == int(default_text[4]), ("field style", field_size, hex(field_paragraph))
 EOF
 echo "$test_name: passed"

@@ -5,7 +5,9 @@
 // over a real store: a rectangle, a text, a line, a field (its style's pen,
 // fill and baselines) and a locked oval, with the expected bytes written out
 // here; the locked oval and the unselected object never change; the
-// selection's summary marks only the parts that differ.
+// selection's summary marks only the parts that differ. A selected part
+// takes the fill codes by its own rules (a white part's pattern black, no
+// pattern made solid by a colour) and no pen code.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,11 +27,17 @@ GraphicFormat G(uint8_t pattern, uint8_t width, uint32_t colour) {
 
 bool Same(const GraphicFormat& a, const GraphicFormat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-TEST(ApplyGraphicCode, EachCodeAndItsRule) {
+// Defaults whose pen is blue, 4 points, pattern 5 and whose fill is green, pattern 9, effect 2.
+DefaultFormats ChosenPenAndFill() {
   DefaultFormats f;
   FillBuiltInDefaultFormats(&f);
   f.pen = G(5, 4, 0x0000FF);
   f.fill = G(9, 2, 0x00FF00);
+  return f;
+}
+
+TEST(ApplyGraphicCode, EachCodeAndItsRule) {
+  DefaultFormats f = ChosenPenAndFill();
   const struct {
     int code;
     GraphicFormat pen, fill, wantPen, wantFill;
@@ -57,6 +65,35 @@ TEST(ApplyGraphicCode, EachCodeAndItsRule) {
   GraphicFormat pen = G(2, 1, 0), fill = G(1, 0, 0xFFFFFF);
   ApplyGraphicCode(8, f, &pen, &fill);
   EXPECT_TRUE(Same(fill, G(2, 0, 0xFFFFFF)));
+}
+
+TEST(ApplyPartFillCode, APartTakesOnlyTheFillCodes) {
+  DefaultFormats f = ChosenPenAndFill();
+  const struct {
+    int code;
+    GraphicFormat fill;
+    bool taken;
+    GraphicFormat want;
+  } cases[] = {
+      {8, G(1, 0, 0xFFFFFF), true, G(9, 0, 0x000000)},  // a white part shows the pattern in black
+      {8, G(2, 0, 0x00FFFF), true, G(9, 0, 0x00FFFF)},
+      {9, G(0, 0, 0xFFFFFF), true, G(2, 0, 0x00FF00)},  // no pattern stored: solid
+      {9, G(1, 0, 0xFFFFFF), true, G(2, 0, 0x00FF00)},
+      {9, G(7, 0, 0xFFFFFF), true, G(7, 0, 0x00FF00)},
+      {5, G(7, 0, 0xFFFFFF), false, G(7, 0, 0xFFFFFF)},  // a part has no pen
+      {7, G(7, 0, 0xFFFFFF), false, G(7, 0, 0xFFFFFF)},
+      {44, G(7, 0, 0xFFFFFF), false, G(7, 0, 0xFFFFFF)},
+  };
+  for (const auto& c : cases) {
+    GraphicFormat fill = c.fill;
+    EXPECT_EQ(ApplyPartFillCode(c.code, f, &fill), c.taken) << "code " << c.code;
+    EXPECT_TRUE(Same(fill, c.want)) << "code " << c.code;
+  }
+  // A white part given a solid pattern turns black: the part shows it as the palette does.
+  f.fill.pattern = 2;
+  GraphicFormat fill = G(1, 0, 0xFFFFFF);
+  ASSERT_TRUE(ApplyPartFillCode(8, f, &fill));
+  EXPECT_TRUE(Same(fill, G(2, 0, 0x000000)));
 }
 
 TEST(ApplyPaletteChoice, KeepsPenAndFillVisible) {

@@ -33,13 +33,6 @@ class CharStyleCodeTest : public testing::LoadedLayoutTest {
     record.objectFlags = objectFlags;
     return AddObjectRecord(window_.id, &record, style, formats_);
   }
-  TextCharStyle Style(int16_t index) {
-    uint8_t style[kStyleBufferSize];
-    EXPECT_TRUE(LoadObjectTextStyle(window_.id, At(index), style));
-    TextCharStyle text;
-    std::memcpy(&text, style, sizeof text);
-    return text;
-  }
   ObjectArray Objects() {
     ObjectArray objects;
     objects.records = LookupLayoutEntry(window_.id, &objects.count);

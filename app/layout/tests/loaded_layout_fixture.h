@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "layout_object_store.h"
 #include "layout_store_writer.h"
 #include "loaded_layouts.h"
@@ -34,6 +36,14 @@ class LoadedLayoutTest : public core::testing::StorageTest {
   LayoutObjectRecord At(int16_t index) {
     int16_t count = 0;
     return LookupLayoutEntry(window_.id, &count)[index];
+  }
+  // The character style a field's or text's style record begins with.
+  TextCharStyle Style(int16_t index) {
+    uint8_t style[kStyleBufferSize];
+    EXPECT_TRUE(LoadObjectTextStyle(window_.id, At(index), style));
+    TextCharStyle text;
+    std::memcpy(&text, style, sizeof text);
+    return text;
   }
   int16_t slot_ = 0;
   uint8_t key_[8] = {};

@@ -11,7 +11,11 @@
 //  - the extras flavour's bytes are laid out as described (header of the
 //    union, 32-bit lengths, a pad byte after an odd-length item);
 //  - damaged flavours (cut records, lengths past the end, wrong style
-//    sizes, group spans out of the run, over-long keys) paste nothing.
+//    sizes, group spans out of the run, over-long keys) paste nothing;
+//  - a picture travels with its catalog entry and items (byte-equal where
+//    the pasting file stores it anew under its own key); one that was not
+//    read, not stored or whose entry disagrees with its items is left out,
+//    and damaged picture items paste nothing.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -257,6 +261,114 @@ TEST_F(ObjectClipboardTest, DamagedFlavoursPasteNothing) {
     SCOPED_TRACE(c.what);
     ObjectFlavours damaged = sound;
     c.damage(&damaged);
+    EXPECT_FALSE(ReadObjectFlavours(damaged, &copied));
+  }
+}
+
+uint32_t Tag(const char* four) {
+  return uint32_t(uint8_t(four[0])) << 24 | uint32_t(uint8_t(four[1])) << 16 | uint32_t(uint8_t(four[2])) << 8 |
+         uint8_t(four[3]);
+}
+
+// A picture of two items ('PICT' of 5 bytes, 'JPEG' of 3).
+PictureCopy TwoItemPicture() { return PictureOfItems({{Tag("PICT"), {1, 2, 3, 4, 5}}, {Tag("JPEG"), {7, 8, 9}}}); }
+
+TEST(PictureCopy, TheEntryIsTheCatalogsRecordOfTheItems) {
+  const PictureCopy picture = TwoItemPicture();
+  // Length 33; checksum 8 + 39 = 47; one use, no layout use, no change; two
+  // items, each its four characters and its size, big-endian.
+  const std::vector<uint8_t> want = {33, 0, 0, 0, 0, 47, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2,
+                                     'P', 'I', 'C', 'T', 0, 0, 0, 5, 'J', 'P', 'E', 'G', 0, 0, 0, 3};
+  EXPECT_EQ(picture.entry, want);
+  ASSERT_TRUE(PictureSound(picture));
+  const std::vector<PictureItem> items = ItemsOfPicture(picture);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].tag, Tag("JPEG"));
+  EXPECT_EQ(items[1].data, (std::vector<uint8_t>{7, 8, 9}));
+  PictureCopy missing = picture;
+  missing.items.pop_back();
+  EXPECT_FALSE(PictureSound(missing));
+  EXPECT_TRUE(ItemsOfPicture(missing).empty());
+}
+
+TEST_F(ObjectClipboardTest, PicturesTravelWithTheirItemsAndAreStoredAnew) {
+  const int16_t photo = Add(kPictureObject, {10, 10, 60, 80});
+  ASSERT_GE(Add(kRectangle, {70, 10, 90, 40}), 0);
+  LayoutObjectRecord r = At(photo);
+  const uint8_t sourceKey[6] = {1, 9};
+  std::memcpy(r.styleKey, sourceKey, sizeof sourceKey);
+  int16_t count = 0;
+  LookupLayoutEntry(window_.id, &count)[photo] = r;
+  const PictureCopy stored = TwoItemPicture();
+  ASSERT_TRUE(PictureSound(stored));
+  const PictureReader read = [&](const uint8_t* key, PictureCopy* picture) {
+    if (std::memcmp(key, sourceKey, 2) != 0) return false;
+    *picture = stored;
+    return true;
+  };
+  ObjectFlavours flavours;
+  ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours, read));
+  CopiedObjects copied;
+  ASSERT_TRUE(ReadObjectFlavours(flavours, &copied));
+  ASSERT_EQ(copied.objects.size(), 2u);
+  EXPECT_EQ(copied.objects[0].picture.entry, stored.entry);
+  EXPECT_EQ(copied.objects[0].picture.items, stored.items);
+
+  // Stored anew in the other file under its own key, with equal bytes.
+  std::vector<PictureCopy> written;
+  const PictureWriter write = [&](const PictureCopy& picture, uint8_t* key) {
+    written.push_back(picture);
+    key[0] = 1, key[1] = uint8_t(3 + written.size());
+    return true;
+  };
+  ASSERT_EQ(PasteCopiedObjects(other_.id, copied, 5, 5, {}, formats_, write), 2);
+  std::vector<LayoutObjectRecord> pasted = EntryRecords(other_.id);
+  ASSERT_EQ(pasted.size(), 2u);
+  EXPECT_EQ(pasted[0].objectType, kPictureObject);
+  EXPECT_EQ(pasted[0].styleKey[0], 1);
+  EXPECT_EQ(pasted[0].styleKey[1], 4);
+  EXPECT_EQ(pasted[0].bounds.top, 15);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].entry, stored.entry);
+  EXPECT_EQ(written[0].items, stored.items);
+  // Not stored, no writer, or not read when copied: the picture object is left out.
+  const PictureWriter refuse = [](const PictureCopy&, uint8_t*) { return false; };
+  EXPECT_EQ(PasteCopiedObjects(other_.id, copied, 5, 5, {}, formats_, refuse), 1);
+  EXPECT_EQ(PasteCopiedObjects(other_.id, copied, 5, 5, {}, formats_), 1);
+  ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours));
+  ASSERT_TRUE(ReadObjectFlavours(flavours, &copied));
+  EXPECT_TRUE(copied.objects[0].picture.entry.empty());
+  EXPECT_EQ(PasteCopiedObjects(other_.id, copied, 5, 5, {}, formats_, write), 1);
+  EXPECT_EQ(EntryRecords(other_.id).size(), 5u);
+  EXPECT_EQ(written.size(), 1u);
+
+  // A picture whose items disagree with its entry is not copied...
+  const PictureReader short_ = [&](const uint8_t*, PictureCopy* picture) {
+    *picture = stored;
+    picture->items[1].pop_back();
+    return true;
+  };
+  ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours, short_));
+  ASSERT_TRUE(ReadObjectFlavours(flavours, &copied));
+  EXPECT_TRUE(copied.objects[0].picture.entry.empty());
+  // ...and damaged picture items in the flavour paste nothing. The entry
+  // lies after the header and its length, at 12.
+  ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours, read));
+  const struct {
+    const char* what;
+    size_t at;
+    uint8_t value;
+  } cases[] = {
+      {"the entry's length byte", 12, 40},
+      {"one item more than given", 12 + 17, 3},
+      {"thirteen items", 12 + 17, 13},
+      {"an item's size unlike its data", 12 + 25, 6},
+      {"an item's length past the flavour", 12 + 34 + 2 + 4 + 5 + 1, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObjectFlavours damaged = flavours;
+    damaged.extras[c.at] = c.value;
     EXPECT_FALSE(ReadObjectFlavours(damaged, &copied));
   }
 }

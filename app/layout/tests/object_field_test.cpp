@@ -3,7 +3,8 @@
 // level), a field and its label stored with the label's right-aligned
 // 0x100 face and its name as text, a cancelled choice removing a new field
 // but keeping one that shows a field, a container losing its display kind,
-// and a locked object left alone.
+// and a locked object left alone; where Insert > Field puts its new field
+// (the field tool's outline at the last click, kept inside the layout).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -61,6 +62,33 @@ class ObjectFieldTest : public testing::LoadedLayoutTest {
     return f;
   }
 };
+
+TEST(InsertedFieldBox, TheFieldToolsOutlineAtTheLastClickInsideTheLayout) {
+  const struct {
+    const char* what;
+    LayoutPoint click;
+    int16_t height;
+    bool fits;
+    LayoutRect want;
+  } cases[] = {
+      {"in the layout", {100, 200}, 18, true, {95, 190, 113, 263}},
+      {"at the left edge: moved right", {100, 4}, 18, true, {95, 0, 113, 73}},
+      {"at the top: moved down", {2, 200}, 18, true, {0, 190, 18, 263}},
+      {"ending on the bottom", {237, 200}, 18, true, {232, 190, 250, 263}},
+      {"past the bottom", {238, 200}, 18, false, {233, 190, 251, 263}},
+      {"no height", {100, 200}, 0, false, {95, 190, 95, 263}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayoutRect box{};
+    EXPECT_EQ(InsertedFieldBox(c.click, c.height, 250, &box), c.fits);
+    // The packed rectangles are read by value.
+    EXPECT_EQ(int(box.top), int(c.want.top));
+    EXPECT_EQ(int(box.left), int(c.want.left));
+    EXPECT_EQ(int(box.bottom), int(c.want.bottom));
+    EXPECT_EQ(int(box.right), int(c.want.right));
+  }
+}
 
 TEST_F(ObjectFieldTest, FieldAndLabelStored) {
   const int16_t field = NewField();

@@ -45,12 +45,16 @@ shell::TextFormat SampleTextFormat(const layout::TextCharStyle& style) {
 bool RunValuesTextFormat(shell::DocRecord* doc, layout::TextCharStyle* style, const FormattedSample& formatted) {
   shell::TextFormat format = SampleTextFormat(*style);
   if (!RunTextFormatDialog(doc, &format, nullptr, false, formatted)) return false;
+  TakeTextFormat(format, style);
+  return true;
+}
+
+void TakeTextFormat(const shell::TextFormat& format, layout::TextCharStyle* style) {
   style->font = format.font;
   style->size = format.size;
   style->face = format.style;
   style->paragraphFlags = format.flags;
   std::memcpy(style->colour, &format.colour, sizeof style->colour);
-  return true;
 }
 
 int32_t ApplyDialogResult(shell::DocRecord* doc, fm::FormatDialog dialog, bool accepted, bool textChanged,

@@ -55,6 +55,9 @@ int32_t RunDataFormatCommand(shell::DocRecord* doc, layout::formats::FormatDialo
 
 // The character style of the values as the samples draw it.
 shell::TextFormat SampleTextFormat(const layout::TextCharStyle& style);
+// The font, size, style word, paragraph flags and colour of a text format
+// over a character style (its measures stay).
+void TakeTextFormat(const shell::TextFormat& format, layout::TextCharStyle* style);
 
 // Menu `id` of the resource library with every item enabled (the
 // program's command enabling does not reach a dialog's pop-ups).

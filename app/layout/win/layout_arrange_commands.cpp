@@ -14,6 +14,7 @@
 #include "layout_arrange.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "rotation_codes.h"
 
 namespace tabulo::app {
 namespace {
@@ -47,7 +48,12 @@ int32_t ApplyLayoutFormatCommand(shell::DocRecord* doc, int32_t code) {
   if (layout == nullptr || doc->mode != shell::kLayoutMode || !MayEditWindowLayout(doc, true)) return 0;
   layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
   if (layout::IsGraphicFormatCode(code)) return layout_mode::ApplyGraphicFormatCommand(doc, code);
-  // The other codes (text formats) are not applied here yet.
+  // Arrange > Rotate: a quarter turn of the selection, one Undo step.
+  if (layout::IsRotationCode(code)) {
+    if (layout::CountSelectedObjects(objects) == 0) return 0;
+    return layout_mode::ApplyFormats(doc, code, layout_mode::CurrentFormats(doc));
+  }
+  // The other codes (text formats) come with their menus' own formats.
   const bool arranging = (code >= kGroup && code <= kUnlock) || (code >= kToFront && code <= kAlign);
   if (!arranging || layout::CountSelectedObjects(objects) == 0) return 0;
   layout_mode::LayoutModeWindow& window = layout_mode::WindowState(doc);

@@ -6,7 +6,9 @@
 // step. Field names are those of this file: a field of another file's
 // copy shows the field of its name here, or none. Without layout objects
 // on the clipboard a text there is pasted as a new text object, its
-// lines in the default text style, centred on the last click.
+// lines in the default text style, centred on the last click. Pictures
+// travel with their items and are stored in the pasting file as its layout
+// pictures are.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <cstring>
 
 #include "alert_wiring.h"
+#include "container_pictures.h"
+#include "container_values.h"
 #include "core/handle_bytes.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
@@ -81,6 +85,32 @@ bool FindFieldNamed(shell::DocRecord* doc, const std::string& qualified, layout:
     return true;
   }
   return false;
+}
+
+// A picture object's picture from the file's catalog, item by item.
+bool ReadLayoutPicture(shell::DocRecord* doc, const uint8_t* key, layout::PictureCopy* picture) {
+  std::vector<browse::ContainerItemInfo> infos;
+  if (!browse::ReadContainerItemInfo(&doc->core, key, &infos)) return false;
+  std::vector<layout::PictureItem> items;
+  for (const browse::ContainerItemInfo& info : infos) {
+    std::vector<uint8_t> data;
+    if (!browse::ReadContainerItem(&doc->core, key, info.tag, &data)) return false;
+    items.push_back({info.tag, std::move(data)});
+  }
+  *picture = layout::PictureOfItems(items);
+  return true;
+}
+
+// A pasted picture stored in this file as layout pictures are (an equal one
+// already stored is shared), the pasted object holding its use.
+bool StoreLayoutPicture(shell::DocRecord* doc, const layout::PictureCopy& picture, uint8_t* key) {
+  std::vector<browse::ContainerItem> items;
+  for (layout::PictureItem& item : layout::ItemsOfPicture(picture)) items.push_back({item.tag, std::move(item.data)});
+  uint8_t id[256] = {};
+  if (items.empty() || browse::PutContainerItems(&doc->core, items, id) != 0 || id[0] == 0 || id[0] > 5) return false;
+  std::memcpy(key, id, size_t(id[0]) + 1);
+  LogEvent("layout paste picture items %d key length %d", int(items.size()), int(id[0]));
+  return true;
 }
 
 bool PutFlavour(const char* type, const std::vector<uint8_t>& bytes) {
@@ -172,7 +202,7 @@ bool LayoutCopy(shell::DocRecord* doc) {
   layout::ObjectFlavours flavours;
   const bool made = layout::CopySelectedObjects(
       layout->id, [doc](const uint8_t* relation, const uint8_t* field) { return QualifiedName(doc, relation, field); },
-      &flavours);
+      &flavours, [doc](const uint8_t* key, layout::PictureCopy* picture) { return ReadLayoutPicture(doc, key, picture); });
   XScrap::ZeroScrap();
   const bool put = made && PutFlavour(kExtrasType, flavours.extras) && PutFlavour(kRecordsType, flavours.records);
   LogEvent("layout copy %s records %d extras %d", put ? "done" : "refused",
@@ -214,7 +244,8 @@ bool LayoutPaste(shell::DocRecord* doc) {
   const int16_t added = layout::PasteCopiedObjects(
       layout->id, copied, dh, dv,
       [doc](const std::string& name, layout::NamedField* found) { return FindFieldNamed(doc, name, found); },
-      layout_mode::StoredDefaults(doc));
+      layout_mode::StoredDefaults(doc),
+      [doc](const layout::PictureCopy& picture, uint8_t* key) { return StoreLayoutPicture(doc, picture, key); });
   LogEvent("layout paste %d by %d %d", int(added), int(dh), int(dv));
   if (added < 0) {
     doc->undoKind = 0;

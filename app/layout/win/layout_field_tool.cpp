@@ -4,7 +4,8 @@
 // mouse. Released over the layout, a field object is made there from the
 // default formats, selected alone, and the field choice dialog asks which
 // field it shows and whether it gets a label; cancelled, the new object
-// goes again. Released anywhere else, nothing is made.
+// goes again. Released anywhere else, nothing is made. Insert > Field
+// makes the same field object at the last click in the layout.
 #include <windows.h>
 
 #include <string>
@@ -85,6 +86,19 @@ bool MouseOverContent(shell::DocRecord* doc) {
 
 }  // namespace layout_mode
 
+namespace {
+// The default text measured in the focused port, and a one-line field's height in it.
+int16_t MeasuredFieldHeight(const layout::DefaultFormats& formats, layout::TextCharStyle* text) {
+  browse::PortCanvas canvas;
+  assistant::CanvasTextMeasure(canvas).Measure(text);
+  return layout::FieldFrameExtent(0, *text, formats.borderFlags, formats.pen, formats.fill, formats.repetitions).v;
+}
+
+// A new field object at `outline`, selected alone, given its field through the field choice dialog.
+void MakeFieldObject(shell::DocRecord* doc, layout::WindowLayout* layout, const layout::LayoutRect& outline,
+                     const layout::DefaultFormats& formats, const layout::TextCharStyle& text);
+}  // namespace
+
 void PlaceFieldObject(shell::DocRecord* doc) {
   layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
   if (layout == nullptr || !MayEditWindowLayout(doc, true)) return;
@@ -94,12 +108,8 @@ void PlaceFieldObject(shell::DocRecord* doc) {
   const layout::DefaultFormats formats = layout_mode::StoredDefaults(doc);
   shell::PortSaver port(PortStack());
   FocusDocWindow(doc, kFocusContent);
-  browse::PortCanvas canvas;
-  assistant::CanvasTextMeasure measure(canvas);
   layout::TextCharStyle text = formats.text;
-  measure.Measure(&text);
-  const int16_t height = layout::FieldFrameExtent(0, text, formats.borderFlags, formats.pen, formats.fill,
-                                                  formats.repetitions).v;
+  const int16_t height = MeasuredFieldHeight(formats, &text);
   layout_mode::Mapping mapping;
   if (!layout_mode::MappingOf(doc, &mapping)) return;
   layout::LayoutRect outline = OutlineAt(layout_mode::MouseInLayout(mapping), height);
@@ -117,7 +127,36 @@ void PlaceFieldObject(shell::DocRecord* doc) {
                       outline.bottom <= layout_mode::LayoutBottom(*layout);
   LogEvent("layout field outline %d %d %d %d %s", outline.top, outline.left, outline.bottom, outline.right,
            inside ? "inside" : "outside");
-  if (!inside || !layout_mode::BeginUndoable(doc, layout, layout::kUndoNewObject)) return;
+  if (inside) MakeFieldObject(doc, layout, outline, formats, text);
+}
+
+int32_t InsertFieldObjectCommand(shell::DocRecord* doc) {
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr || !MayEditWindowLayout(doc, true)) return 0;
+  if (layout_mode::WindowState(doc).editingText >= 0) EndLayoutTextEditing(doc);
+  layout::DeselectAllObjects(layout_mode::ObjectsOf(layout));
+  const layout::DefaultFormats formats = layout_mode::StoredDefaults(doc);
+  layout::TextCharStyle text = formats.text;
+  int16_t height = 0;
+  {
+    shell::PortSaver port(PortStack());
+    FocusDocWindow(doc, kFocusContent);
+    height = MeasuredFieldHeight(formats, &text);
+  }
+  layout::LayoutRect box;
+  const bool fits = layout::InsertedFieldBox(layout_mode::WindowState(doc).insertion, height,
+                                             layout_mode::LayoutBottom(*layout), &box);
+  LogEvent("layout insert field %d %d %d %d %s", box.top, box.left, box.bottom, box.right, fits ? "inside" : "outside");
+  if (!fits) return 0;
+  MakeFieldObject(doc, layout, box, formats, text);
+  return 1;
+}
+
+namespace {
+
+void MakeFieldObject(shell::DocRecord* doc, layout::WindowLayout* layout, const layout::LayoutRect& outline,
+                     const layout::DefaultFormats& formats, const layout::TextCharStyle& text) {
+  if (!layout_mode::BeginUndoable(doc, layout, layout::kUndoNewObject)) return;
   layout::LayoutObjectRecord record;
   uint8_t style[layout::kStyleBufferSize];
   layout::NewObjectRecord(layout::kFieldObject, outline, &record, style, nullptr, formats);
@@ -131,5 +170,7 @@ void PlaceFieldObject(shell::DocRecord* doc) {
   ::UpdateWindow(static_cast<HWND>(doc->window));
   SpecifyFieldForObject(doc, layout, index, formats, text);
 }
+
+}  // namespace
 
 }  // namespace tabulo::app

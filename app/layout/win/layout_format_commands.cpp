@@ -4,7 +4,9 @@
 // them, and is applied to the selected, unlocked objects (alert 3406 once
 // when locked ones are left alone); with nothing selected, or while the
 // selection is the object just drawn, it becomes the document's default
-// for the next objects.
+// for the next objects. With a part selected the fill choices fill the
+// part (one Undo step) and change no default. The Font, Size and Style
+// menus' single codes reach the objects here too, measured in the window.
 #include <windows.h>
 
 #include "alert_wiring.h"
@@ -16,9 +18,15 @@
 #include "layout_arrange.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "part_actions.h"
 #include "portal_setup.h"
+#include "rotation_codes.h"
 #include "paragraph_code.h"
+#include "doc_window_drawing.h"
+#include "port_canvas.h"
+#include "layout_generation.h"
 #include "status_area.h"
+#include "text_style_codes.h"
 
 namespace tabulo::app {
 namespace layout_mode {
@@ -50,31 +58,86 @@ PaletteFormats SelectionFormats(shell::DocRecord* doc) {
 
 namespace {
 constexpr int16_t kLockedObjectsAlert = 3406;
+
+// Restyled objects measured in the window's port, as its texts are typed.
+class WindowStyleMeasure : public layout::StyleMeasure {
+ public:
+  explicit WindowStyleMeasure(shell::DocRecord* doc) : port_(PortStack()), focused_(Focus(doc)) {}
+  void Measure(layout::TextCharStyle* style) override { measure_.Measure(style); }
+  int16_t Width(const std::string& text, const layout::TextCharStyle& style) override {
+    return measure_.Width(text, style);
+  }
+
+ private:
+  static bool Focus(shell::DocRecord* doc) {
+    FocusDocWindow(doc, kFocusContent);
+    return true;
+  }
+  // The canvas takes the port focused before it.
+  shell::PortSaver port_;
+  bool focused_;
+  browse::PortCanvas canvas_;
+  assistant::CanvasTextMeasure measure_{canvas_};
+};
+
+}  // namespace
+
+namespace {
+
+// A fill code with a part selected changes that part, with Undo, and no default.
+int32_t FillSelectedPart(shell::DocRecord* doc, layout::WindowLayout* layout, int code,
+                         const layout::DefaultFormats& formats) {
+  LayoutModeWindow& window = WindowState(doc);
+  const int16_t index = window.selectedPart;
+  if (index >= int16_t(layout->parts.size())) return 0;
+  layout::PartRecord part = layout->parts[size_t(index)];
+  // The marks of a pending action are no part of the definition.
+  part.flags &= uint16_t(~(layout::kPartInAction | layout::kPartDeleted));
+  if (!layout::ApplyPartFillCode(code, formats, &part.fill)) return 0;
+  if (!BeginPartAction(doc, layout)) return 0;
+  if (!layout::ChangePartDefinition(layout, &window.partAction, index, part)) return 0;
+  EndPartAction(doc, layout, "filled");
+  // The part stays selected for the next fill choice.
+  window.selectedPart = index;
+  LogEvent("layout part %d fill %d %06X", int(index), int(part.fill.pattern), layout::ColourOf(part.fill.colour));
+  browse::InvalStatusArea(doc);
+  return 1;
+}
+
 }  // namespace
 
 int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats formats, bool undo) {
   layout::WindowLayout* layout = LayoutOf(doc);
   if (layout == nullptr) return 0;
   LayoutModeWindow& window = WindowState(doc);
+  if (window.selectedPart >= 0) return FillSelectedPart(doc, layout, code, formats);
   const PaletteFormats selection = SelectionFormats(doc);
   const int16_t selected = layout::CountSelectedObjects(ObjectsOf(layout));
   if (selected > 0 && (layout::IsGraphicFormatCode(code) || layout::IsFieldRecordCode(code) ||
                        code == layout::kFieldFormatCode || code == layout::kCharStyleCode ||
-                       code == layout::kPortalSetupCode ||
-                       layout::IsParagraphCode(code))) {
+                       code == layout::kPortalSetupCode || layout::IsTextStyleCode(code) ||
+                       layout::IsRotationCode(code) || layout::IsParagraphCode(code))) {
     if (selection.locked && layout::IsLockSensitiveCode(code)) {
       LogEvent("layout alert %d", kLockedObjectsAlert);
       ShowErrorAlert(kLockedObjectsAlert);
     }
     if (undo ? !BeginUndoable(doc, layout, layout::kUndoFormat) : !MayEditWindowLayout(doc, true)) return 0;
-    const int16_t changed = layout::ApplyFormatToSelection(layout->id, code, formats, [doc](const auto& record) {
-      return FieldObjectRepetitionLimit(doc, record);
-    });
+    WindowStyleMeasure measure(doc);
+    const int16_t changed = layout::ApplyFormatToSelection(
+        layout->id, code, formats, [doc](const auto& record) { return FieldObjectRepetitionLimit(doc, record); },
+        &measure);
     LogEvent("layout format %d objects %d", code, int(changed));
     Redraw(doc);
   }
   if (selected == 0 || window.newObjectPending) {
     if (code == layout::kFillEffectCode) layout::NormalizePenFormat(&formats.pen, &formats.fill);
+    // A single text code changes its own part of the default text style alone.
+    if (layout::IsTextStyleCode(code)) {
+      layout::TextCharStyle text = StoredDefaults(doc).text;
+      layout::ApplyTextStyleCode(code, formats.text, &text);
+      WindowStyleMeasure(doc).Measure(&text);
+      formats.text = text;
+    }
     const layout::FormatItemSet items = layout::DefaultItemsForCode(code);
     const bool saved = !items.Empty() && layout::SaveDefaultFormatItems(doc->ownSlot, formats, items);
     LogEvent("layout defaults %d saved %d fill %d %06X pen %d %d %06X", code, saved ? 1 : 0, formats.fill.pattern,

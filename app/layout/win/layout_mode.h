@@ -105,6 +105,9 @@ void ApplyPaletteCommand(shell::DocRecord* doc, int code, int32_t value);
 void EndLayoutTextEditing(shell::DocRecord* doc);
 // The field tool: a new field object dragged out and given its field.
 void PlaceFieldObject(shell::DocRecord* doc);
+// Insert > Field: a new field object at the last click, given its field
+// as the field tool's is (a text being typed ends first). 1 when made.
+int32_t InsertFieldObjectCommand(shell::DocRecord* doc);
 // The size palette (Layouts > Size Palette): shown or hidden, following
 // the document; refreshed from the document's layout selection (empty
 // outside layout mode or with nothing selected). Its window's paint,

@@ -14,6 +14,7 @@
 #include "event_log.h"
 #include "format_dialog_launch.h"
 #include "layout_generation.h"
+#include "layout_mode.h"
 #include "layout_mode_window.h"
 #include "loaded_layouts.h"
 #include "paragraph_code.h"
@@ -21,6 +22,9 @@
 #include "paragraph_rules.h"
 #include "port_canvas.h"
 #include "tabs_dialog.h"
+#include "format_bar_wiring.h"
+#include "text_format.h"
+#include "text_format_commands.h"
 #include "text_format_dialog.h"
 
 namespace tabulo::app {
@@ -98,7 +102,39 @@ int32_t RunParagraphDialogs(shell::DocRecord* doc, layout::DefaultFormats format
   return applied | layout_mode::ApplyFormats(doc, layout::kTabStopsCode, formats, false);
 }
 
+// The menus' commands over the current text format, each sending its
+// code to the selection. The command's own bits are what a face code adds
+// or removes, selection or not.
+class LayoutTextMenuCommands : public ProgramTextFormatCommands {
+ public:
+  bool LayoutObjectsSelected(shell::DocRecord*) override { return true; }
+  void ApplyFormatCommand(shell::DocRecord* doc, uint16_t code) override {
+    layout::DefaultFormats formats = layout_mode::CurrentFormats(doc);
+    layout::TextCharStyle& text = formats.text;
+    TakeTextFormat(shell::CurrentTextFormat().format, &text);
+    LogEvent("layout text menu code %d size %d face 0x%04X flags 0x%04X", int(code), int(text.size),
+             unsigned(text.face), unsigned(text.paragraphFlags));
+    applied_ = layout_mode::ApplyFormats(doc, code, formats) != 0;
+  }
+  bool applied_ = false;
+};
+
 }  // namespace
+
+int32_t LayoutTextMenuCommand(shell::DocRecord* doc, uint16_t number) {
+  constexpr uint16_t kInsertField = 0xC81E;
+  if (number == kInsertField) return InsertFieldObjectCommand(doc);
+  if (!MayRunFormatDialog(doc)) return 0;
+  // Steps and toggles start from what the selection shows.
+  const layout::DefaultFormats start = StartingFormats(doc);
+  shell::TextFormat& current = shell::CurrentTextFormat().format;
+  shell::TextFormat shown = SampleTextFormat(start.text);
+  std::memcpy(shown.paraStyle, current.paraStyle, sizeof shown.paraStyle);
+  current = shown;
+  LayoutTextMenuCommands commands;
+  const bool taken = fieldtext::TextFormatCommand(doc, number, commands);
+  return taken && commands.applied_ ? 1 : 0;
+}
 
 int32_t LayoutTextFormatCommand(shell::DocRecord* doc) {
   if (!MayRunFormatDialog(doc)) return 0;
@@ -112,11 +148,7 @@ int32_t LayoutTextFormatCommand(shell::DocRecord* doc) {
   LogEvent("layout text format %s", accepted ? (paragraphRequested ? "paragraph" : "ok") : "cancel");
   if (!accepted) return 0;
   layout::TextCharStyle& text = formats.text;
-  text.font = format.font;
-  text.size = format.size;
-  text.face = format.style;
-  text.paragraphFlags = format.flags;
-  std::memcpy(text.colour, &format.colour, sizeof text.colour);
+  TakeTextFormat(format, &text);
   MeasureStyle(doc, &text);
   LogEvent("layout text format style size %d face 0x%04X flags 0x%04X ascent %d line %d", int(text.size),
            unsigned(text.face), unsigned(text.paragraphFlags), int(text.ascent), int(text.lineHeight));

@@ -18,4 +18,11 @@ int32_t LayoutTextFormatCommand(shell::DocRecord* doc);
 // made the default with nothing selected. 1 when something was applied.
 int32_t LayoutParagraphCommand(shell::DocRecord* doc);
 
+// The Format menu's size, style, alignment and spacing commands in layout
+// mode, from the top-most selected field's or text's character style (else
+// the document's default): the command's single code reaches the
+// selection, or the default formats when nothing is selected. 1 when the
+// command was one of them.
+int32_t LayoutTextMenuCommand(shell::DocRecord* doc, uint16_t number);
+
 }  // namespace tabulo::app

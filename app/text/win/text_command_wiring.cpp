@@ -82,8 +82,15 @@ void TraceSelectionFormat(shell::DocRecord* doc, uint16_t number) {
 
 }  // namespace
 
+namespace {
+int32_t (*gLayoutTextCommand)(shell::DocRecord* doc, uint16_t number) = nullptr;
+}  // namespace
+
+void SetLayoutTextCommand(int32_t (*command)(shell::DocRecord* doc, uint16_t number)) { gLayoutTextCommand = command; }
+
 int32_t FieldTextCommand(shell::DocRecord* doc, uint16_t number) {
   if (doc == nullptr) return 0;
+  if (doc->mode == shell::kLayoutMode && gLayoutTextCommand != nullptr) return gLayoutTextCommand(doc, number);
   ProgramTextInserts inserts;
   ProgramTextFormatCommands formats;
   bool done = browse::BrowseFieldTextCommand(doc, CommandName(number), [&] {

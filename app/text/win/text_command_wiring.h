@@ -11,6 +11,9 @@ namespace tabulo::app {
 // Performs an insert or text format command on the document's active field;
 // 1 when it was done.
 int32_t FieldTextCommand(shell::DocRecord* doc, uint16_t number);
+// Who performs the text format commands in layout mode, where they reach
+// the selected objects (or the default formats) instead of an active field.
+void SetLayoutTextCommand(int32_t (*command)(shell::DocRecord* doc, uint16_t number));
 
 // Edit > Paste Special on the document's active field: the forms of the
 // clipboard's data the field can take, chosen in the Paste Special dialog
