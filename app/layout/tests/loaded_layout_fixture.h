@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "layout_object_store.h"
+#include "layout_selection.h"
 #include "layout_store_writer.h"
 #include "loaded_layouts.h"
 #include "new_objects.h"
@@ -34,6 +35,16 @@ class LoadedLayoutTest : public core::testing::StorageTest {
   LayoutObjectRecord At(int16_t index) {
     int16_t count = 0;
     return LookupLayoutEntry(window_.id, &count)[index];
+  }
+  // A new object of the built-in formats added on top, selected when asked;
+  // its index.
+  int16_t AddSelectable(uint8_t type, LayoutRect bounds, bool selected, uint16_t objectFlags = 0) {
+    LayoutObjectRecord record;
+    uint8_t style[kStyleBufferSize];
+    NewObjectRecord(type, bounds, &record, style, nullptr, formats_);
+    if (selected) record.stateFlags = kStateSelected;
+    record.objectFlags = objectFlags;
+    return AddObjectRecord(window_.id, &record, style, formats_);
   }
   int16_t slot_ = 0;
   uint8_t key_[8] = {};
