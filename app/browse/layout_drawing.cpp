@@ -17,6 +17,7 @@
 #include "store_key.h"
 #include "string_kit.h"
 #include "tab_placement.h"
+#include "table_drawing.h"
 
 namespace tabulo::browse {
 namespace {
@@ -96,6 +97,15 @@ void LayoutDrawing::DrawLayoutPart(int16_t index, int h, int v, const PixelRect*
     partFill_ = Colour(part.fill);
     if (!(pass_.flags & (kDrawMeasuring | kDrawUpdate))) FillPartBackground(part, h, v, wholeWindow);
   }
+  // A printed or previewed table view: the header row over the header
+  // part's bottom, the grid around each row.
+  const bool printedTable = layout_.tableVariantActive && (pass_.flags & kDrawPrintValues) &&
+                            !(pass_.flags & (kDrawMeasuring | kDrawUpdate));
+  const int partLeft = pass_.originH + Scale(h), partTop = pass_.originV + Scale(v);
+  const int partBottom = pass_.originV + Scale(v + part.height);
+  if (printedTable && part.type == layout::kHeader)
+    DrawPrintedTableHeader(canvas_, layout_, pass_, partLeft, partBottom,
+                           [this](const LayoutObjectRecord& column) { return ColumnTitleOf(values_, column); });
   int16_t count = 0;
   LayoutObjectRecord* records = layout::LookupLayoutEntry(layout_.id, &count);
   const bool measuring = slides_ != nullptr && (pass_.flags & kDrawMeasuring);
@@ -109,6 +119,7 @@ void LayoutDrawing::DrawLayoutPart(int16_t index, int h, int v, const PixelRect*
     else DrawObjectRecord(record, object, h, objectOffset);
   }
   partObjects_ = false;
+  if (printedTable && part.type == layout::kBody) DrawPrintedTableGrid(canvas_, layout_, pass_, partLeft, partTop, partBottom);
   // The objects measured, each one's shift and the part's loss follow.
   if (measuring) slides_->ComputePartSlides(part.top + part.height);
   if (clip != nullptr) canvas_.SetClip(PixelRect{});
