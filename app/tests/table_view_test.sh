@@ -10,8 +10,9 @@
 # The first column's menu opens the width dialog, which shows its width in
 # inches as Python computes it; 2 typed and OK make the column 144 points
 # wide, in the trace's edges (the others moved along) and in the file.
-# Then City's header cell is dragged to the right half of the fourth
-# column: while the button is held the screenshot shows the drop mark, 3
+# Over the first column's right edge the resize cursor shows. Then City's
+# header cell is dragged to the right half of the fourth column, the move
+# cursor taken once it goes across: while the button is held the screenshot shows the drop mark, 3
 # inverted pixels around that column's right edge where the drop rule puts
 # it (and the trace's mark x), and the dragged cell's inverted outline
 # under the pointer; released, the columns' widths in the trace and in the
@@ -82,9 +83,14 @@ for _ in $(seq 20); do
   [ "$(colour_at "$plain" $((x + 140)) $((y + 5)))" != C0C0C0 ] && break
   sleep 0.2
 done
+# Over the first column's right edge the resize cursor shows.
+edge=$(python3 -c 'import sys; print(sys.argv[1].split()[3].split("-")[1])' "$resized")
+xdotool mousemove --sync $((x + edge - 2)) $((y + 8))
+wait_line '^cursor .* 13$' >/dev/null || fail "no resize cursor over the first column's edge at $edge"
 marks=$(grep -c '^browse table drop mark ' "$log")
 xdotool mousemove --sync $((x + press)) $((y + 8)) mousedown 1
 xdotool mousemove --sync $((x + press + 20)) $((y + 8))
+wait_line '^browse table cursor 14$' >/dev/null || fail "the drag did not take the move cursor"
 xdotool mousemove --sync $((x + target)) $((y + 8))
 wait_count '^browse table drop mark at '"$mark"' ' 1 || fail "no drop mark at $mark (trace: $(grep '^browse table drop mark ' "$log" | tail -1))"
 inverse() { printf '%06X' $((0xFFFFFF ^ 0x$1)); }

@@ -1038,8 +1038,7 @@ bool TableEdgeDrag(shell::DocRecord* doc, BrowseWindow& w, const std::vector<Tab
                    uint16_t modifiers) {
   if (!(w.layout.tableViewFlags & layout::kTableColumnsResize)) return false;
   for (const TableHeaderCell& cell : cells) {
-    // The handle: from 5 pixels left to 4 right of the right edge.
-    if (v < cell.rect.top || v >= cell.rect.bottom || h < cell.rect.right - 5 || h >= cell.rect.right + 4) continue;
+    if (!OnColumnResizeHandle(cell, h, v)) continue;
     int last = h;
     FollowMouse(doc, [&](int x, int) { last = x - doc->contentRect.left; });
     if (last == h) return true;
@@ -1098,6 +1097,7 @@ int FollowColumnDrag(shell::DocRecord* doc, BrowseWindow& w, const TableHeaderCe
   ColumnDragFeedback feedback(window, ox, oy);
   int last = pressH, markX = -1;
   bool moving = false;
+  shell::CursorStack* cursors = app::Shell() != nullptr ? app::Shell()->cursors.get() : nullptr;
   auto show = [&] {
     const PixelRect content = ContentOf(doc);
     const std::vector<TableHeaderCell> cells =
@@ -1116,6 +1116,11 @@ int FollowColumnDrag(shell::DocRecord* doc, BrowseWindow& w, const TableHeaderCe
       [&](int x, int) {
         last = x - ox;
         if (!moving && !IsColumnMoveDrag(pressH, last)) return;
+        if (!moving && cursors != nullptr) {
+          // The move cursor while the columns are carried, until the release.
+          cursors->PushCursor(kColumnMoveCursor);
+          LogEvent("browse table cursor %d", int(kColumnMoveCursor));
+        }
         moving = true;
         show();
       },
@@ -1132,6 +1137,7 @@ int FollowColumnDrag(shell::DocRecord* doc, BrowseWindow& w, const TableHeaderCe
       });
   w.autoScroll.Stop();
   feedback.Hide();
+  if (moving && cursors != nullptr) cursors->PopCursor();
   return moving ? last : pressH;
 }
 
@@ -1257,6 +1263,14 @@ bool ShowTableColumnMenu(shell::DocRecord* doc, int h, int v) {
   LogEvent("browse table column menu chose %u", chosen);
   if (chosen != 0) ColumnMenuCommand(doc, *w, chosen);
   return true;
+}
+
+bool BrowseTableHeaderCursor(shell::DocRecord* doc, int h, int v, uint8_t* kind) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || !w->layout.tableVariantActive) return false;
+  const DrawPass pass = PassOf(doc);
+  return HeaderCursorAt(TableHeaderCells(w->layout, pass, w->display->scrollH(), w->display->RecordsTop(pass)), h, v,
+                        (w->layout.tableViewFlags & layout::kTableColumnsResize) != 0, kind);
 }
 
 bool BrowseTableColumnCommand(shell::DocRecord* doc, uint32_t command) {
