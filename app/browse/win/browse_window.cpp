@@ -65,6 +65,7 @@
 #include "record_text_walker.h"
 #include "layout_publishing.h"
 #include "shell_state.h"
+#include "value_list_menu.h"
 #include "sorting/found_set_sort.h"
 #include "sorting/summary_values.h"
 #include "status_area.h"
@@ -1213,17 +1214,35 @@ bool TableHeaderClick(shell::DocRecord* doc, BrowseWindow& w, int h, int v, uint
 
 // The column menu's commands on the selected columns: the width dialog,
 // or every one sorted ascending or descending at once.
+// The document's value lists in their stored order, as the column menu lists them.
+std::vector<NamedValueList> DocumentValueLists(shell::DocRecord* doc) {
+  std::vector<NamedValueList> lists;
+  std::unique_ptr<valuelists::ValueListNames> names = valuelists::ValueListNames::Open(&doc->core);
+  std::string name;
+  NamedValueList list;
+  while (names && names->Next(&name, list.key.data())) {
+    list.name = name;
+    lists.push_back(list);
+  }
+  return lists;
+}
+
 bool ColumnMenuCommand(shell::DocRecord* doc, BrowseWindow& w, uint32_t command) {
   if (command == kColumnWidthCommand) {
     ColumnWidthCommand(doc, w);
     return true;
   }
-  if (command != kColumnsAscending && command != kColumnsDescending) return false;
+  std::array<uint8_t, 6> listKey{};
+  const bool byList = ColumnValueListOfCommand(DocumentValueLists(doc), command, &listKey);
+  if (command != kColumnsAscending && command != kColumnsDescending && !byList) return false;
   int16_t count = 0, error = 0;
   const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
-  const uint8_t direction = command == kColumnsAscending ? sort_dialog::kAscending : sort_dialog::kDescending;
+  const uint8_t direction = byList                         ? sort_dialog::kByValueList
+                            : command == kColumnsAscending ? sort_dialog::kAscending
+                                                           : sort_dialog::kDescending;
+  if (byList) LogEvent("browse table sort by value list %02X%02X%02X", listKey[0], listKey[1], listKey[2]);
   const bool order = BuildSortFromColumns(SortOrderPlace{doc->core.localSlot, doc->core.mainSlot}, records, count,
-                                          direction, nullptr, true, &error);
+                                          direction, byList ? listKey.data() : nullptr, true, &error);
   if (error != 0) app::ShowErrorAlert(error);
   if (doc->mode == shell::kBrowseMode) SortByColumns(doc, order);
   return true;
@@ -1252,11 +1271,24 @@ bool ShowTableColumnMenu(shell::DocRecord* doc, int h, int v) {
   }
   HMENU menu = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCEA(kColumnMenu), RT_MENU), MAKEINTRESOURCEA(kColumnMenu));
   if (menu == nullptr) return true;
+  // The value-list sub-menu: the document's value lists, else its placeholder.
+  HMENU column = ::GetSubMenu(menu, 0);
+  for (int item = ::GetMenuItemCount(column) - 1; item >= 0; --item) {
+    HMENU lists = ::GetSubMenu(column, item);
+    if (lists == nullptr) continue;
+    const std::vector<ValueListMenuEntry> entries = ColumnValueListItems(DocumentValueLists(doc));
+    if (entries.empty()) break;
+    while (::GetMenuItemCount(lists) > 0) ::DeleteMenu(lists, 0, MF_BYPOSITION);
+    for (const ValueListMenuEntry& entry : entries)
+      ::AppendMenuA(lists, MF_STRING, UINT_PTR(entry.command), entry.text.c_str());
+    LogEvent("browse table column menu value lists %zu", entries.size());
+    break;
+  }
   HWND window = static_cast<HWND>(doc->window);
   POINT at{doc->contentRect.left + h + 2, doc->contentRect.top + v + 2};
   ::ClientToScreen(window, &at);
   LogEvent("browse table column menu %d at %ld %ld", int(cell->object), at.x, at.y);
-  const UINT chosen = UINT(::TrackPopupMenu(::GetSubMenu(menu, 0),
+  const UINT chosen = UINT(::TrackPopupMenu(column,
                                             TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
                                             at.x, at.y, 0, window, nullptr));
   ::DestroyMenu(menu);
