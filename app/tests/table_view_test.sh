@@ -21,7 +21,9 @@
 # window scrolls across 30 pixels a step (the last one less) until the
 # table's right end, widened by the resize, meets the content's, the mark
 # then at the last column's right edge as it shows; released, the first
-# column is stored last.
+# column is stored last. Then, on a file of its own with a value list, the
+# column menu's value-list item sorts the records in the list's order, as
+# `tqdb lists` reads them back.
 # usage: table_view_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,16 +34,22 @@ wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
 test_name=table_view_test
 source "$here/browse_helpers.sh"
 
+# View > Table in the frame of the file named $1: the traced column edges
+# in edges, the content's place and size in x y w h.
+view_as_table() {
+  content_at 1 >/dev/null || fail "$1 was not drawn"
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  open_popup alt+v || fail "the View menu did not open on $1"
+  xdotool key e
+  edges=$(wait_line '^browse table columns ') || fail "View as Table showed no columns of $1"
+  read -r x y w h < <(wait_line '^browse drawn record 1 view table ' | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }') ||
+    fail "View as Table did not draw $1"
+}
+
 file=$work/Table.TQ5
 cp "$sample" "$file" || fail "no sample database"
 start_program "$(winpath "$file")"
-read -r x y w h < <(content_at 1) || fail "the sample was not drawn"
-xdotool windowfocus --sync "$frame" 2>/dev/null
-open_popup alt+v || fail "the View menu did not open"
-xdotool key e
-edges=$(wait_line '^browse table columns ') || fail "View as Table showed no columns"
-read -r x y w h < <(wait_line '^browse drawn record 1 view table ' | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }') ||
-  fail "View as Table did not draw the table"
+view_as_table "the sample"
 shot=$work/shot.png
 # The window reaches the screen at its next repaint: the first header
 # cell's face at the content's top shows it.
@@ -208,4 +216,59 @@ while read -r top left right; do
   face=$(colour_at "$shot" $((x + left + 3)) $((y + top - 2)))
   [ "$face" = C0C0C0 ] || fail "no header cell above the column at $left (got $face)"
 done <"$work/points.txt"
+
+# Sorting by a value list from the column menu, on a file `tqdb build` makes
+# with the value list Cities on its City field: the menu's value-list
+# sub-menu lists it and sorts the records by it; after Ctrl+Q the sorted
+# list `tqdb lists` reads is Python's order of the records by the list's
+# items (equal cities in the order the records were made).
+listed=$work/Listed.TQ5
+cat >"$work/listed.txt" <<'FIXTURE'
+field Name text
+field City text
+record ada|Lima
+record bob|Paris
+record cy|Oslo
+record dee|Paris
+record eve|Lima
+layout People
+part body 40
+field Name 10 10 26 150
+field City 10 160 26 300 values Cities=Paris,Oslo,Lima
+FIXTURE
+tqdb build "$(winpath "$listed")" "$(winpath "$work/listed.txt")" >/dev/null || fail "tqdb did not build the file with a value list"
+start_program "$(winpath "$listed")"
+view_as_table "the file with a value list"
+city=$(python3 -c 'import sys; l, r = map(int, sys.argv[1].split()[4].split("-")); print((l + r) // 2)' "$edges")
+before=$(visible_windows | sort)
+xdotool mousemove --sync $((x + city)) $((y + 5)) click 3
+wait_line '^browse table column menu value lists 1$' >/dev/null || fail "the column menu did not list the value list"
+for _ in $(seq 50); do
+  [ -n "$(comm -13 <(echo "$before") <(visible_windows | sort))" ] && break
+  sleep 0.1
+done
+xdotool key v Return
+wait_line '^browse table sort by value list ' >/dev/null || fail "the value-list item sorted nothing"
+wait_line '^browse table sorted 0$' >/dev/null || fail "the sort by the value list failed: $(grep '^browse table sorted' "$log" | tail -1)"
+xdotool key --clearmodifiers ctrl+q
+wait_end || fail "Ctrl+Q did not end the program on the file with a value list"
+tqdb records "$(winpath "$listed")" >"$work/listed-records.txt" || fail "tqdb read no records"
+tqdb lists "$(winpath "$listed")" >"$work/listed-lists.txt" || fail "tqdb read no lists"
+python3 - "$work/listed-records.txt" "$work/listed-lists.txt" <<'PY' || fail "the records are not sorted by the value list"
+import sys
+ids, cities = [], {}
+for line in open(sys.argv[1]):
+    words = line.split()
+    if words[:1] == ["record"]:
+        ids.append(words[3])
+    elif words[:2] == ["City", "="]:
+        cities[ids[-1]] = " ".join(words[2:])
+items = ["Paris", "Oslo", "Lima"]
+want = sorted(ids, key=lambda i: (items.index(cities[i]), ids.index(i)))
+lines = [l.strip() for l in open(sys.argv[2])]
+at = next(n for n, l in enumerate(lines) if l.startswith("sorted "))
+got = lines[at + 1:]
+if got != want:
+    sys.exit(f"sorted {got}, by the list {want}")
+PY
 echo "$test_name: passed"
