@@ -21,7 +21,9 @@
 # window scrolls across 30 pixels a step (the last one less) until the
 # table's right end, widened by the resize, meets the content's, the mark
 # then at the last column's right edge as it shows; released, the first
-# column is stored last. Then, on a file of its own with a value list, the
+# column is stored last. A third drag held past the content's left end
+# scrolls back to the start by the same steps, the mark before the first
+# column; released, the dragged column is stored first. Then, on a file of its own with a value list, the
 # column menu's value-list item sorts the records in the list's order, as
 # `tqdb lists` reads them back.
 # usage: table_view_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -127,6 +129,18 @@ xdotool mouseup 1
 wait_line '^browse table columns moved to ' >/dev/null || fail "the drag moved no column"
 wait_count '^browse table columns [0-9]' $((columns + 1)) || fail "no columns traced after the move"
 moved=$(wait_line '^browse table columns [0-9]')
+# The end of a drag that scrolled: the steps traced since $scrolls in
+# steps, the scroll reached in scrolled; released, the columns as traced
+# after the $1 move in dropped.
+release_scrolled_drag() {
+  steps=$(grep '^browse table drag scrolled ' "$log" | tail -n +$((scrolls + 1)) | awk '{ print $6 }' | tr '\n' ' ')
+  scrolled=$(grep '^browse table drag scrolled ' "$log" | tail -1 | awk '{ print $NF }')
+  local columns
+  columns=$(grep -c '^browse table columns [0-9]' "$log")
+  xdotool mouseup 1
+  wait_count '^browse table columns [0-9]' $((columns + 1)) || fail "no columns traced after the $1 move"
+  dropped=$(wait_line '^browse table columns [0-9]')
+}
 # A second drag takes the first column's cell 10 pixels past the content's
 # right end: the window scrolls across by 30 (10 past and 20 points) a
 # step until the table's end shows, the mark then at the last column's
@@ -141,12 +155,8 @@ xdotool mousemove --sync $((x + w + 10)) $((y + 8))
 wait_count '^browse table drop mark at '"$w"' ' 1 ||
   fail "the drag past the right end did not scroll to the table's end (last: $(grep '^browse table drag scrolled ' "$log" | tail -1))"
 at=$w
-steps=$(grep '^browse table drag scrolled ' "$log" | tail -n +$((scrolls + 1)) | awk '{ print $6 }' | tr '\n' ' ')
-now=$(grep '^browse table drag scrolled ' "$log" | tail -1 | awk '{ print $NF }')
-columns=$(grep -c '^browse table columns [0-9]' "$log")
-xdotool mouseup 1
-wait_count '^browse table columns [0-9]' $((columns + 1)) || fail "no columns traced after the second move"
-last=$(wait_line '^browse table columns [0-9]')
+release_scrolled_drag second
+now=$scrolled last=$dropped
 python3 - "$steps" "$now" "$at" "$total" || fail "the scroll steps $steps to $now, the mark at $at" <<'PY'
 import sys
 steps, now, at, total = [int(s) for s in sys.argv[1].split()], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
@@ -155,11 +165,37 @@ ok = steps and all(s == 30 for s in steps[:-1]) and 0 < steps[-1] <= 30 and sum(
 # Past the last cell the mark is at its right edge, scrolled.
 sys.exit(0 if ok and at == total - now else 1)
 PY
+# A third drag takes the first column showing whole after the first one
+# (not the table's first) 10 pixels past the content's left end: the
+# window scrolls back by 30 a step (the last one less) to its start, the
+# mark then before the first column at x 0; released there, that column
+# goes first.
+read -r press pressed < <(python3 -c '
+import sys
+e = [tuple(map(int, p.split("-"))) for p in sys.argv[1].split()[3:]]
+now = int(sys.argv[2])
+k = next(k for k, (l, r) in enumerate(e) if k > 0 and l - now >= 0 and r - l > 30)
+print(e[k][0] - now + 15, k)' "$last" "$now") || fail "no column shows whole at the left"
+scrolls=$(grep -c '^browse table drag scrolled ' "$log")
+marks=$(grep -c '^browse table drop mark at 0 ' "$log")
+xdotool mousemove --sync $((x + press)) $((y + 8)) mousedown 1
+xdotool mousemove --sync $((x + press + 20)) $((y + 8))
+xdotool mousemove --sync $((x - 10)) $((y + 8))
+wait_count '^browse table drop mark at 0 ' $((marks + 1)) ||
+  fail "the drag past the left end did not scroll back to the start (last: $(grep '^browse table drag scrolled ' "$log" | tail -1))"
+release_scrolled_drag third
+back=$scrolled third=$dropped
+python3 - "$steps" "$now" "$back" || fail "the steps back $steps from $now end at $back" <<'PY'
+import sys
+steps, now, back = [int(s) for s in sys.argv[1].split()], int(sys.argv[2]), int(sys.argv[3])
+# Each step -30 but the last, which stops at the start; they take the scroll back to 0.
+sys.exit(0 if steps and all(s == -30 for s in steps[:-1]) and -30 <= steps[-1] < 0 and sum(steps) == -now and back == 0 else 1)
+PY
 xdotool key --clearmodifiers ctrl+q
 wait_end || fail "Ctrl+Q did not end the program"
 
 tqdb layouts "$(winpath "$file")" >"$work/layouts.txt"
-python3 - "$work/layouts.txt" "$edges" "$w" "$shown" "$resized" "$moved" "$last" >"$work/points.txt" <<'PY' || fail "the variant is not as made"
+python3 - "$work/layouts.txt" "$edges" "$w" "$shown" "$resized" "$moved" "$last" "$pressed" "$third" >"$work/points.txt" <<'PY' || fail "the variant is not as made"
 import sys
 lines = open(sys.argv[1]).read().splitlines()
 first = lines[:next(i for i, l in enumerate(lines) if l.startswith("layout 2 "))]
@@ -198,6 +234,11 @@ widths.append(widths.pop(0))
 want = laid_out(widths)
 if edges(sys.argv[7]) != want:
     sys.exit(f"edges after the second move {edges(sys.argv[7])}, wanted {want}")
+# Then the column pressed third dropped before the first.
+widths.insert(0, widths.pop(int(sys.argv[8])))
+want = laid_out(widths)
+if edges(sys.argv[9]) != want:
+    sys.exit(f"edges after the third move {edges(sys.argv[9])}, wanted {want}")
 points = [(int(c[5]), int(c[7])) for c in columns]
 if points != want:
     sys.exit(f"stored {points}, wanted after the moves {want}")
