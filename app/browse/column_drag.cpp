@@ -9,6 +9,24 @@ namespace tabulo::browse {
 
 bool IsColumnMoveDrag(int pressH, int h) { return std::abs(h - pressH) > kColumnMoveSlop; }
 
+bool OnColumnResizeHandle(const TableHeaderCell& cell, int h, int v) {
+  return v >= cell.rect.top && v < cell.rect.bottom && h >= cell.rect.right - 5 && h < cell.rect.right + 4;
+}
+
+bool HeaderCursorAt(const std::vector<TableHeaderCell>& cells, int h, int v, bool resizable, uint8_t* kind) {
+  for (const TableHeaderCell& cell : cells) {
+    if (resizable && OnColumnResizeHandle(cell, h, v)) {
+      *kind = kColumnResizeCursor;
+      return true;
+    }
+    if (v >= cell.rect.top && v < cell.rect.bottom && h >= cell.rect.left && h < cell.rect.right) {
+      *kind = 0;  // the arrow
+      return true;
+    }
+  }
+  return false;
+}
+
 ColumnDrop ColumnDropAt(const std::vector<TableHeaderCell>& cells, int h) {
   if (cells.empty()) return ColumnDrop{};
   for (const TableHeaderCell& cell : cells) {

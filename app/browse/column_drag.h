@@ -1,7 +1,8 @@
 // A table view column dragged by its header cell: when the press became a
 // move, where the columns would drop and the mark showing it, the dragged
 // cell's outline following the pointer, and the window's steps across
-// while the pointer is beyond the records area's left or right end.
+// while the pointer is beyond the records area's left or right end; the
+// cursors over the header row and during the drag.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,19 @@ constexpr int kColumnMoveSlop = 3;
 constexpr int kDropMarkPixels = 3;
 
 bool IsColumnMoveDrag(int pressH, int h);
+
+// Cursor kinds of the header row: over a column's resize handle, and while
+// a header drag moves columns.
+constexpr uint8_t kColumnResizeCursor = 13, kColumnMoveCursor = 14;
+
+// Whether (h, v) lies on a cell's resize handle: within the row, from 5
+// pixels left to 4 right of the cell's right edge.
+bool OnColumnResizeHandle(const TableHeaderCell& cell, int h, int v);
+
+// The cursor over the header row, the cells tested in their order: the
+// resize cursor on a handle when the columns may be resized, the arrow
+// inside a cell. False when no column lies under the point.
+bool HeaderCursorAt(const std::vector<TableHeaderCell>& cells, int h, int v, bool resizable, uint8_t* kind);
 
 // Where the columns drop for the pointer at h (content pixels, the cells
 // as they show): before the cell under it when left of its centre, else

@@ -11,11 +11,13 @@
 #include "loaded_layouts.h"
 #include "paragraph_code.h"
 #include "portal_rows.h"
+#include "rotated_drawing.h"
 #include "rotation_transform.h"
 #include "scraps.h"
 #include "store_key.h"
 #include "string_kit.h"
 #include "tab_placement.h"
+#include "table_drawing.h"
 
 namespace tabulo::browse {
 namespace {
@@ -95,6 +97,15 @@ void LayoutDrawing::DrawLayoutPart(int16_t index, int h, int v, const PixelRect*
     partFill_ = Colour(part.fill);
     if (!(pass_.flags & (kDrawMeasuring | kDrawUpdate))) FillPartBackground(part, h, v, wholeWindow);
   }
+  // A printed or previewed table view: the header row over the header
+  // part's bottom, the grid around each row.
+  const bool printedTable = layout_.tableVariantActive && (pass_.flags & kDrawPrintValues) &&
+                            !(pass_.flags & (kDrawMeasuring | kDrawUpdate));
+  const int partLeft = pass_.originH + Scale(h), partTop = pass_.originV + Scale(v);
+  const int partBottom = pass_.originV + Scale(v + part.height);
+  if (printedTable && part.type == layout::kHeader)
+    DrawPrintedTableHeader(canvas_, layout_, pass_, partLeft, partBottom,
+                           [this](const LayoutObjectRecord& column) { return ColumnTitleOf(values_, column); });
   int16_t count = 0;
   LayoutObjectRecord* records = layout::LookupLayoutEntry(layout_.id, &count);
   const bool measuring = slides_ != nullptr && (pass_.flags & kDrawMeasuring);
@@ -108,13 +119,23 @@ void LayoutDrawing::DrawLayoutPart(int16_t index, int h, int v, const PixelRect*
     else DrawObjectRecord(record, object, h, objectOffset);
   }
   partObjects_ = false;
+  if (printedTable && part.type == layout::kBody) DrawPrintedTableGrid(canvas_, layout_, pass_, partLeft, partTop, partBottom);
   // The objects measured, each one's shift and the part's loss follow.
   if (measuring) slides_->ComputePartSlides(part.top + part.height);
   if (clip != nullptr) canvas_.SetClip(PixelRect{});
 }
 
-void LayoutDrawing::MeasureObject(const LayoutObjectRecord& record, int16_t index) {
-  if (record.stateFlags & layout::kStateRemoved) return;
+void LayoutDrawing::MeasureObject(const LayoutObjectRecord& given, int16_t index) {
+  if (given.stateFlags & layout::kStateRemoved) return;
+  // A quarter-turned object is measured as it is drawn, unrotated, and the
+  // room it leaves is turned with it below.
+  const bool turned = IsTurnedObject(given);
+  LayoutObjectRecord flat = given;
+  if (turned) {
+    flat.rotation = 0;
+    flat.bounds = UnrotatedBounds(given.bounds, given.rotation);
+  }
+  const LayoutObjectRecord& record = flat;
   const layout::LayoutRect& b = record.bounds;
   const bool sliding = (record.objectFlags & (kObjectSlidesUp | kObjectSlidesLeft)) != 0;
   int freeWidth = 0, freeHeight = 0;
@@ -125,11 +146,12 @@ void LayoutDrawing::MeasureObject(const LayoutObjectRecord& record, int16_t inde
       freeHeight = b.bottom - b.top;
     }
   } else if (record.objectType == layout::kFieldObject && StackedRepetitions(record) > 1 &&
-             !(record.stateFlags & layout::kStateNoAccess)) {
+             !(record.stateFlags & layout::kStateNoAccess) && !turned) {
     MeasureRepetitions(record, index);
     return;
   } else if (record.objectType == layout::kFieldObject) {
-    MeasureField(record, &freeWidth, &freeHeight);
+    if (!turned || StackedRepetitions(record) <= 1 || (record.stateFlags & layout::kStateNoAccess))
+      MeasureField(record, &freeWidth, &freeHeight);
   } else if (record.objectType == layout::kPortalObject && (record.objectFlags & kObjectSlidesUp)) {
     // A portal gives up the rows its records leave empty.
     int used = 0;
@@ -143,8 +165,9 @@ void LayoutDrawing::MeasureObject(const LayoutObjectRecord& record, int16_t inde
     if (TextObjectText(record, buffer, &text))
       MeasureLines(text, *reinterpret_cast<const TextCharStyle*>(buffer), b, &freeWidth, &freeHeight);
   }
+  if (turned) TurnFreeRoom(given.rotation, b, &freeWidth, &freeHeight);
   // Every other object frees nothing; it still stops what lies past it and is moved.
-  slides_->Record(b, index, 1, freeWidth, freeHeight, 0, record.objectFlags);
+  slides_->Record(given.bounds, index, 1, freeWidth, freeHeight, 0, given.objectFlags);
 }
 
 int LayoutDrawing::StackedRepetitions(const LayoutObjectRecord& record) {
@@ -360,7 +383,7 @@ void LayoutDrawing::DrawObjectRecord(const LayoutObjectRecord& given, int16_t in
         if (const SlideEntry* entry = slides_->VerticalEntry(given.bounds, index, 1)) portalRowsKept_ = entry->extra;
       }
     } else if (given.objectType == layout::kFieldObject && StackedRepetitions(given) > 1 &&
-               !(given.stateFlags & layout::kStateNoAccess)) {
+               !(given.stateFlags & layout::kStateNoAccess) && !IsTurnedObject(given)) {
       if (given.objectFlags & kObjectSlidesUp) SlideRepetitions(&record, index);
       else slides_->Apply(&record.bounds, index, 0, given.objectFlags);
       if (record.bounds.bottom <= record.bounds.top) {  // it gave up all of its room
@@ -374,9 +397,7 @@ void LayoutDrawing::DrawObjectRecord(const LayoutObjectRecord& given, int16_t in
   if ((record.objectFlags & layout::kObjectNoPrint) && (pass_.flags & (kDrawMeasuring | kDrawPrintValues))) return;
   if ((pass_.flags & kDrawActiveField) && values_.IsActiveField(index)) return;  // its control draws it
   PixelRect rect = ToPixels(record.bounds, h, v);
-  const bool turnable = record.objectType == layout::kFieldObject || record.objectType == layout::kTextObject ||
-                        record.objectType == layout::kPictureObject;
-  if (turnable && IsQuarterTurn(record.rotation)) DrawRotatedObject(record, index, h, v);
+  if (IsTurnedObject(record)) DrawRotatedObject(record, index, h, v);
   else DrawObjectBody(record, index, rect, h, v);
   slidRepetitions_.clear();
   if ((record.objectFlags & layout::kObjectNoPrint) && (pass_.flags & kDrawNonPrinting)) {

@@ -184,13 +184,8 @@ void RecordDisplay::Draw(DrawCanvas& canvas, CoreFieldValues& values, const Draw
   }
   values.SetRecordSet(records_.set());
   // Table view: the header row and the grid over the rows.
-  // A title is the field's name, a related field's after its relationship's and "::".
   DrawTableView(canvas, layout_, pass, content, scrollH_, recordsTop, drawn, row,
-                [&values](const layout::LayoutObjectRecord& column) {
-                  const uint8_t* relation = column.tail.field.relationKey;
-                  return (relation[0] ? values.RelationshipName(relation) + "::" : std::string()) +
-                         values.FieldName(column);
-                });
+                [&values](const layout::LayoutObjectRecord& column) { return ColumnTitleOf(values, column); });
   for (size_t i = 0; i < layout_.parts.size(); ++i)
     if (layout_.parts[i].type > layout::kBody && ListPartTop(int16_t(i), pass, content, &top)) drawPart(i, top);
 }

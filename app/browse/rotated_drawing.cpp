@@ -81,6 +81,23 @@ layout::LayoutRect UnrotatedBounds(const layout::LayoutRect& b, int angle) {
   return layout::LayoutRect{b.top, b.left, int16_t(b.top + (b.right - b.left)), int16_t(b.left + (b.bottom - b.top))};
 }
 
+bool IsTurnedObject(const layout::LayoutObjectRecord& object) {
+  const bool turnable = object.objectType == layout::kFieldObject || object.objectType == layout::kTextObject ||
+                        object.objectType == layout::kPictureObject;
+  return turnable && IsQuarterTurn(object.rotation);
+}
+
+void TurnFreeRoom(int angle, const layout::LayoutRect& flat, int* freeWidth, int* freeHeight) {
+  const int width = flat.right - flat.left, height = flat.bottom - flat.top;
+  if (*freeWidth >= width && *freeHeight >= height) {
+    if (angle != 1800) std::swap(*freeWidth, *freeHeight);
+    return;
+  }
+  const int across = *freeWidth, down = *freeHeight;
+  *freeWidth = angle == 2700 ? down : 0;
+  *freeHeight = angle == 900 ? across : 0;
+}
+
 void LayoutDrawing::ShareObjectState(LayoutDrawing* inner) const {
   inner->partFill_ = partFill_;
   inner->partBody_ = partBody_;

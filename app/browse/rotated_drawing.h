@@ -46,4 +46,17 @@ bool PrintedTurnedByDevice(const layout::LayoutObjectRecord& object);
 // width and height exchanged for 900 and 2700.
 layout::LayoutRect UnrotatedBounds(const layout::LayoutRect& bounds, int angle);
 
+// Whether an object is drawn, measured and slid turned: a field, text or
+// picture rotated by a quarter turn.
+bool IsTurnedObject(const layout::LayoutObjectRecord& object);
+
+// The room an object measured unrotated leaves free at its right (width)
+// and bottom (height), turned by the angle: what lands at the turned
+// object's right or bottom lets others slide; what lands at its left or
+// top does not. At 900 the free width becomes the free height and at 2700
+// the free height the free width; at 1800 nothing stays free. An object
+// that leaves all of its unrotated rectangle (`flat`) free leaves all of
+// the turned one.
+void TurnFreeRoom(int angle, const layout::LayoutRect& flat, int* freeWidth, int* freeHeight);
+
 }  // namespace tabulo::browse

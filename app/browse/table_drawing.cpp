@@ -57,18 +57,105 @@ std::string FitColumnTitle(DrawCanvas& canvas, const std::string& title, const T
   return fit(title.substr(colons + 2));
 }
 
+void DrawHeaderCell(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawPass& pass, const PixelRect& r,
+                    const TableHeaderCell& cell, const ColumnTitle& title, const PixelRect& clip) {
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layout.id, &count);
+  if (records == nullptr || cell.object < 0 || cell.object >= count) return;
+  // A selected cell shows pushed: dark, its title light.
+  canvas.FillRect(r, cell.selected ? kButtonShadow : kButtonFace);
+  canvas.FrameRect(r, 1, cell.selected ? kBlack : kButtonShadow);
+  if (!cell.selected) canvas.Line(r.left + 1, r.top + 1, r.left + 1, r.bottom - 2, 1, kWhite);
+  uint8_t style[layout::kStyleBufferSize] = {};
+  TextLook look;
+  if (layout::LoadObjectTextStyle(layout.id, records[cell.object], style)) {
+    const auto* text = reinterpret_cast<const layout::TextCharStyle*>(style);
+    look.font = text->font;
+    look.size = std::max(1, Scale(pass, text->size > 0 ? text->size : 12));
+    look.face = layout::SurfaceFaceOf(text->face);
+  }
+  look.colour = cell.selected ? kWhite : kBlack;
+  const std::string name = FitColumnTitle(canvas, title ? title(records[cell.object]) : "", look, r.right - r.left - 4);
+  int ascent = 0, descent = 0;
+  canvas.FontMetrics(look, &ascent, &descent);
+  const int h = r.left + std::max(2, (r.right - r.left - canvas.TextWidth(name, look)) / 2);
+  const int baseline = r.top + (r.bottom - r.top - ascent - descent) / 2 + ascent;
+  canvas.Text(h, baseline, name, look, Intersect(r, clip));
+}
+
+std::string ColumnTitleOf(FieldValues& values, const layout::LayoutObjectRecord& column) {
+  const uint8_t* relation = column.tail.field.relationKey;
+  return (relation[0] ? values.RelationshipName(relation) + "::" : std::string()) + values.FieldName(column);
+}
+
+namespace {
+
+// The grid pen of a shown variant; false when it draws nothing.
+bool GridPen(layout::WindowLayout& layout, uint32_t* colour) {
+  const layout::TableSettings settings = layout::LoadTableSettings(layout.layoutSlot, layout.fileSlot, layout.key);
+  *colour = layout::ColourOf(settings.grid.colour);
+  return settings.grid.pattern != 1;
+}
+
+// The columns' right end in pixels from `left`.
+int ColumnsRight(layout::WindowLayout& layout, const DrawPass& pass, int left) {
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layout.id, &count);
+  int right = left;
+  for (int16_t i = 0; i < count; ++i)
+    if (IsColumn(records[i])) right = std::max(right, left + Scale(pass, records[i].bounds.right));
+  return right;
+}
+
+}  // namespace
+
+void DrawPrintedTableHeader(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawPass& pass, int left,
+                            int bottom, const ColumnTitle& title) {
+  if (!layout.tableVariantActive) return;
+  if (layout.tableViewFlags & layout::kTableHeaderRow) {
+    const PixelRect page{-0x7FFF, -0x7FFF, 0x7FFF, 0x7FFF};
+    // The page shows no column selection.
+    for (TableHeaderCell cell : TableHeaderCells(layout, pass, 0, bottom)) {
+      cell.selected = false;
+      DrawHeaderCell(canvas, layout, pass, cell.rect.Offset(left, 0), cell, title, page);
+    }
+    return;
+  }
+  uint32_t grid = 0;
+  if (GridPen(layout, &grid))
+    canvas.Line(left, bottom, ColumnsRight(layout, pass, left), bottom, std::max(1, Scale(pass, 1)), grid);
+}
+
+void DrawPrintedTableGrid(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawPass& pass, int left, int top,
+                          int bottom) {
+  uint32_t grid = 0;
+  if (!layout.tableVariantActive || !GridPen(layout, &grid)) return;
+  const uint16_t flags = layout.tableViewFlags;
+  const int right = ColumnsRight(layout, pass, left), pen = std::max(1, Scale(pass, 1));  // one point
+  if (flags & layout::kTableRowLines) {
+    canvas.Line(left, top, right, top, pen, grid);
+    canvas.Line(left, bottom, right, bottom, pen, grid);
+  }
+  if (!(flags & layout::kTableColumnLines)) return;
+  canvas.Line(left, top, left, bottom, pen, grid);
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layout.id, &count);
+  for (int16_t i = 0; i < count; ++i)
+    if (IsColumn(records[i])) {
+      const int x = left + Scale(pass, records[i].bounds.right);
+      canvas.Line(x, top, x, bottom, pen, grid);
+    }
+}
+
 void DrawTableView(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawPass& pass, const PixelRect& content,
                    int scrollH, int recordsTop, int rows, int rowPixels, const ColumnTitle& title) {
   if (!layout.tableVariantActive) return;
-  const layout::TableSettings settings = layout::LoadTableSettings(layout.layoutSlot, layout.fileSlot, layout.key);
   const uint16_t flags = layout.tableViewFlags;
-  const uint32_t grid = layout::ColourOf(settings.grid.colour);
-  const bool pen = settings.grid.pattern != 1;
+  uint32_t grid = 0;
+  const bool pen = GridPen(layout, &grid);
   int16_t count = 0;
   const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layout.id, &count);
-  int right = content.left - scrollH;
-  for (int16_t i = 0; i < count; ++i)
-    if (IsColumn(records[i])) right = std::max(right, content.left + Scale(pass, records[i].bounds.right) - scrollH);
+  const int right = ColumnsRight(layout, pass, content.left - scrollH);
   const int bottom = std::min(content.bottom, recordsTop + rows * rowPixels);
   canvas.SetClip(content);
   if (pen && (flags & layout::kTableRowLines))
@@ -84,28 +171,8 @@ void DrawTableView(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawP
         canvas.Line(x, recordsTop, x, bottom - 1, 1, grid);
       }
   }
-  for (const TableHeaderCell& cell : TableHeaderCells(layout, pass, scrollH, recordsTop)) {
-    const PixelRect r = cell.rect.Offset(content.left, 0);
-    // A selected cell shows pushed: dark, its title light.
-    canvas.FillRect(r, cell.selected ? kButtonShadow : kButtonFace);
-    canvas.FrameRect(r, 1, cell.selected ? kBlack : kButtonShadow);
-    if (!cell.selected) canvas.Line(r.left + 1, r.top + 1, r.left + 1, r.bottom - 2, 1, kWhite);
-    uint8_t style[layout::kStyleBufferSize] = {};
-    TextLook look;
-    if (layout::LoadObjectTextStyle(layout.id, records[cell.object], style)) {
-      const auto* text = reinterpret_cast<const layout::TextCharStyle*>(style);
-      look.font = text->font;
-      look.size = std::max(1, Scale(pass, text->size > 0 ? text->size : 12));
-      look.face = layout::SurfaceFaceOf(text->face);
-    }
-    look.colour = cell.selected ? kWhite : kBlack;
-    const std::string name = FitColumnTitle(canvas, title ? title(records[cell.object]) : "", look, r.right - r.left - 4);
-    int ascent = 0, descent = 0;
-    canvas.FontMetrics(look, &ascent, &descent);
-    const int h = r.left + std::max(2, (r.right - r.left - canvas.TextWidth(name, look)) / 2);
-    const int baseline = r.top + (r.bottom - r.top - ascent - descent) / 2 + ascent;
-    canvas.Text(h, baseline, name, look, Intersect(r, content));
-  }
+  for (const TableHeaderCell& cell : TableHeaderCells(layout, pass, scrollH, recordsTop))
+    DrawHeaderCell(canvas, layout, pass, cell.rect.Offset(content.left, 0), cell, title, content);
   canvas.SetClip(PixelRect{});
 }
 

@@ -2,7 +2,8 @@
 // the header row of column titles as buttons directly above the records
 // (a selected column's cell pushed, dark with a light title), horizontal grid lines
 // below each row and vertical ones at x 0 and at each column's right edge,
-// in the grid pen's colour, as the table flags ask.
+// in the grid pen's colour, as the table flags ask; and the same on printed
+// and previewed pages.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -34,9 +35,27 @@ int TableHeaderPixels(layout::WindowLayout& layout, const DrawPass& pass);
 std::string FitColumnTitle(DrawCanvas& canvas, const std::string& title, const TextLook& look, int width);
 
 using ColumnTitle = std::function<std::string(const layout::LayoutObjectRecord& column)>;
+// A column's title: the field's name, a related field's after its
+// relationship's and "::".
+std::string ColumnTitleOf(FieldValues& values, const layout::LayoutObjectRecord& column);
+// One header cell drawn as a button at `r` (a selected one pushed), its
+// title centred and cut to fit, nothing outside `clip`.
+void DrawHeaderCell(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawPass& pass, const PixelRect& r,
+                    const TableHeaderCell& cell, const ColumnTitle& title, const PixelRect& clip);
 // Draws the header row and the grid lines over rows drawn from recordsTop,
 // `rows` of `rowPixels` each.
 void DrawTableView(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawPass& pass, const PixelRect& content,
                    int scrollH, int recordsTop, int rows, int rowPixels, const ColumnTitle& title);
+
+// A printed or previewed page of table view. The header part: with the
+// header row flag the column titles as cells along the part's bottom (the
+// room the variant made for them, `bottom` its pixel), else one grid line
+// there. A row of the body part (`top` to `bottom`): the grid lines at its
+// top and bottom, and at x 0 and each column's right edge, as the flags
+// ask. `left` is the pixel of the layout's left edge.
+void DrawPrintedTableHeader(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawPass& pass, int left,
+                            int bottom, const ColumnTitle& title);
+void DrawPrintedTableGrid(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawPass& pass, int left, int top,
+                          int bottom);
 
 }  // namespace tabulo::browse

@@ -228,4 +228,26 @@ bool HeaderClickSortOrder(const SortOrderPlace& place, const LayoutObjectRecord*
   return BuildSortFromColumns(place, records, count, sort_dialog::kAscending, nullptr, false, error);
 }
 
+std::vector<ValueListMenuEntry> ColumnValueListItems(const std::vector<NamedValueList>& lists) {
+  std::vector<ValueListMenuEntry> items;
+  for (size_t n = 0; n < lists.size(); ++n) {
+    ValueListMenuEntry item;
+    for (char c : lists[n].name) {
+      item.text += c;
+      if (c == '&') item.text += '&';
+    }
+    item.command = n < 0xFF ? uint32_t(kColumnValueListCommands + n) : kLastColumnValueListCommand;
+    items.push_back(item);
+  }
+  return items;
+}
+
+bool ColumnValueListOfCommand(const std::vector<NamedValueList>& lists, uint32_t command, std::array<uint8_t, 6>* key) {
+  if (command < 0x8000 || command > 0xBFFF) return false;
+  const size_t n = command & 0xFF;
+  if (n >= lists.size()) return false;
+  *key = lists[n].key;
+  return true;
+}
+
 }  // namespace tabulo::browse

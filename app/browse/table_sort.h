@@ -105,4 +105,24 @@ bool ToggleColumnSortDirection(const SortOrderPlace& place, const uint8_t* field
 bool HeaderClickSortOrder(const SortOrderPlace& place, const layout::LayoutObjectRecord* records, int16_t count,
                           int16_t column, bool plainClickOnSelected, int16_t* error);
 
+// The column menu's sub-menu of value lists: one item per value list of
+// the document, in their stored order, its name with every "&" doubled
+// (shown, not a mnemonic) and command 0x8400 + its place (from 0); from the
+// 256th on they all take 0x84FF. No value lists: no items (the sub-menu
+// keeps its placeholder).
+constexpr uint32_t kColumnValueListCommands = 0x8400, kLastColumnValueListCommand = 0x84FF;
+struct NamedValueList {
+  std::string name;
+  std::array<uint8_t, 6> key{};
+};
+struct ValueListMenuEntry {
+  std::string text;
+  uint32_t command = 0;
+};
+std::vector<ValueListMenuEntry> ColumnValueListItems(const std::vector<NamedValueList>& lists);
+// The value list a command of the column menu names (0x8000 to 0xBFFF, the
+// list's place in the id's low byte); false for other commands and places
+// past the lists.
+bool ColumnValueListOfCommand(const std::vector<NamedValueList>& lists, uint32_t command, std::array<uint8_t, 6>* key);
+
 }  // namespace tabulo::browse

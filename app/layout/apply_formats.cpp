@@ -11,7 +11,7 @@
 #include "layout_object_store.h"
 #include "loaded_layouts.h"
 #include "portal_setup.h"
-#include "rotation_codes.h"
+#include "object_rotation.h"
 #include "text_objects.h"
 
 namespace tabulo::layout {
@@ -49,23 +49,12 @@ bool ApplySymbolTextFormat(int16_t layoutId, int16_t index, int code, const Defa
   return PutChangedObjectRecord(layoutId, index, record);
 }
 
-// A turned container field shows its empty fill in white, its turned box drawn whole.
+// One object turned about its centre, with the fill its turned drawing needs.
 bool TurnObject(int16_t layoutId, int16_t index, int code) {
-  constexpr uint8_t kContainer = 5;
   int16_t count = 0;
   LayoutObjectRecord record = LookupLayoutEntry(layoutId, &count)[index];
   if (!TurnObjectRecord(code, &record)) return false;
-  if (record.objectType == kFieldObject && record.rotation != 0 && record.kind.field.dataType == kContainer) {
-    uint8_t style[kStyleBufferSize];
-    if (!LoadObjectTextStyle(layoutId, record, style)) return false;
-    GraphicFormat& fill = reinterpret_cast<FieldTextStyle*>(style)->fill;
-    if (fill.pattern == kNoPattern) {
-      fill.pattern = kSolidPattern;
-      SetColour(fill.colour, kWhite);
-      if (!SaveObjectTextStyle(layoutId, &record, style)) return false;
-    }
-  }
-  return PutChangedObjectRecord(layoutId, index, record);
+  return PutChangedObjectRecord(layoutId, index, record) && FixTurnedFill(layoutId, index);
 }
 
 }  // namespace
@@ -184,7 +173,7 @@ bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const Defaul
   if (records == nullptr || index < 0 || index >= count) return false;
   LayoutObjectRecord record = records[index];
   if (record.objectType == kTextObject && IsDataFormatCode(code)) return ApplySymbolTextFormat(layoutId, index, code, formats);
-  if (IsRotationCode(code)) return TurnObject(layoutId, index, code);
+  if (RotationCodeAngle(code) != 0) return TurnObject(layoutId, index, code);
   const bool fieldRecordCode = IsFieldRecordCode(code) || code == kFieldFormatCode;
   const bool pictureCode = code == kPictureFormatCode && record.objectType == kPictureObject;
   const bool portalCode = code == kPortalSetupCode && record.objectType == kPortalObject;
@@ -248,20 +237,16 @@ bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const Defaul
 
 int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats,
                                const RepetitionLimit& limit, StyleMeasure* measure) {
+  // A turn moves a selected group's members with it.
+  if (RotationCodeAngle(code) != 0) return RotateSelection(layoutId, code);
   int16_t count = 0;
   LookupLayoutEntry(layoutId, &count);
   int16_t changed = 0;
-  // How many groups the walk from the top is inside.
-  int depth = 0;
   for (int16_t i = int16_t(count - 1); i >= 0; --i) {
     int16_t now = 0;
     const LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &now);
     if (records == nullptr || i >= now) break;
     const LayoutObjectRecord& r = records[i];
-    if (!(r.stateFlags & kStateRemoved) && r.objectType == kGroupEnd) ++depth;
-    if (!(r.stateFlags & kStateRemoved) && r.objectType == kGroupStart && depth > 0) --depth;
-    // Members turn only with their group, which does not turn yet.
-    if (IsRotationCode(code) && depth > 0) continue;
     if (!(r.stateFlags & kStateSelected) || (r.stateFlags & kStateRemoved) || (r.objectFlags & kObjectLocked) ||
         r.objectType == kGroupStart || r.objectType == kGroupEnd)
       continue;

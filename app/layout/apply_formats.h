@@ -71,7 +71,9 @@ void ApplyGraphicCode(int code, const DefaultFormats& formats, GraphicFormat* pe
                                        const RepetitionLimit& limit = {}, StyleMeasure* measure = nullptr);
 
 // The code applied to every selected, unlocked object of the layout, from
-// the top; the number of objects changed.
+// the top; the number of objects changed. A rotation code turns selected
+// groups whole (records changed, markers included; -1 when a style could
+// not be read or stored).
 int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats& formats,
                                const RepetitionLimit& limit = {}, StyleMeasure* measure = nullptr);
 

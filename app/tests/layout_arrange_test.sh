@@ -30,11 +30,14 @@
 #  - a text put on the display's clipboard by xclip and pasted with Ctrl+V
 #    after a click on an empty place is a new text object of its length,
 #    centred on the click;
+#  - Arrange > Rotate turns the pasted text about its centre (bounds as
+#    Python works them out); Undo takes the turn back, a second Undo turns
+#    it again;
 #  - after File > Exit `tqdb layouts` lists, as Python expects from the
 #    sample's listing: the locked group (start, the two rectangles, end with
 #    span 4 and the united bounds) first, then the sample's objects in their
-#    order without the oval, the pasted oval and text last, and the layout's
-#    counter raised to 4000;
+#    order without the oval, the pasted oval and the turned text (rotation
+#    2700) last, and the layout's counter raised to 4000;
 #  - a second start on a file `tqdb build` makes with a relationship of the
 #    file with itself (Same: Group to Group) and a field of it outside any
 #    portal: Arrange > Tools > Portal and a drag make a portal whose bounds
@@ -256,6 +259,22 @@ t, l, b, r = map(int, sys.argv[1:])
 sys.exit(0 if (t, l) == (170 - (b - t) // 2, 480 - (r - l) // 2) and b > t and r > l else 1)' $text_bounds ||
   fail "the pasted text at $text_bounds is not centred on the click"
 wait_line "^layout paste selected 1 bounds $text_bounds " >/dev/null || fail "the pasted text is not selected alone"
+# Arrange > Rotate turns it a quarter turn about its centre; Undo and Redo.
+read -r turned < <(python3 -c '
+import sys
+# Width and height exchanged about the centre, halves cut towards zero.
+t, l, b, r = map(int, sys.argv[1:])
+w, h = r - l, b - t
+top, left = t + int((h - w) / 2), l + int((w - h) / 2)
+print(top, left, top + w, left + h)' $text_bounds)
+arrange r
+wait_line '^layout rotate 2700 objects 1$' >/dev/null || fail "Arrange > Rotate turned no object: $(grep '^layout rotate' "$log" | tail -1)"
+wait_line "^layout arrange selected 1 bounds $turned " >/dev/null ||
+  fail "the turned text is not at $turned: $(grep '^layout arrange selected' "$log" | tail -1)"
+xdotool key --clearmodifiers ctrl+z
+wait_line "^layout undo selected 1 bounds $text_bounds " >/dev/null || fail "Undo did not take the turn back"
+xdotool key --clearmodifiers ctrl+z
+wait_line "^layout undo selected 1 bounds $turned " >/dev/null || fail "the second Undo did not turn the text again"
 
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
@@ -266,7 +285,7 @@ quit_program
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"
 grep -m1 '^  counter ' "$work/after.txt" | grep -q '^  counter 4000 ' || fail "the counter did not become 4000"
-python3 - "$work/before.txt" "$work/after.txt" "$rt $rl $rb $rr" "$rt $cl $rb $cr" "$pasted" "$text_bounds" <<'EOF' || fail "the stored layout differs from the expected"
+python3 - "$work/before.txt" "$work/after.txt" "$rt $rl $rb $rr" "$rt $cl $rb $cr" "$pasted" "$turned" <<'EOF' || fail "the stored layout differs from the expected"
 import sys
 before, after, first, copy, pasted, text = sys.argv[1:]
 def objects(path):
@@ -284,7 +303,7 @@ old = [o for o in objects(before) if not o.startswith(oval)]
 pasted = [o.replace(oval, "type 7 bounds " + pasted) for o in objects(before) if o.startswith(oval)]
 united = f"{first.split()[0]} {first.split()[1]} {copy.split()[2]} {copy.split()[3]}"
 want = [f"type 9 bounds {united} flags 0002 span 4", f"type 5 bounds {first} flags 0002",
-        f"type 5 bounds {copy} flags 0002", f"type 8 bounds {united} flags 0002 span 4"] + old + pasted + [f"type 1 bounds {text}"]
+        f"type 5 bounds {copy} flags 0002", f"type 8 bounds {united} flags 0002 span 4"] + old + pasted + [f"type 1 bounds {text} rotation 2700"]
 got = objects(after)
 if got != want:
     sys.exit("stored:\n  " + "\n  ".join(got) + "\nexpected:\n  " + "\n  ".join(want))

@@ -5,7 +5,10 @@
 // clipped to the content, the outline following the pointer, and the
 // steps across beyond the records area's ends (none inside, the distance
 // and 20 points beyond) with a held drag scrolled to its end and the mark
-// found at the last column's edge where it then shows.
+// found at the last column's edge where it then shows; the cursor over the
+// header row: the resize cursor on each edge's handle (5 pixels left to 4
+// right of it) when the columns may be resized, the arrow elsewhere in a
+// cell, none above, below or past the cells.
 #include "column_drag.h"
 
 #include <algorithm>
@@ -76,6 +79,32 @@ TEST(ColumnDrag, MoveOrNot) {
   EXPECT_FALSE(IsColumnMoveDrag(100, 97));
   EXPECT_TRUE(IsColumnMoveDrag(100, 104));
   EXPECT_TRUE(IsColumnMoveDrag(100, 96));
+}
+
+TEST(ColumnDrag, CursorOverTheHeaderRow) {
+  struct Case {
+    const char* what;
+    int h, v;
+    bool resizable, found;
+    uint8_t kind;
+  } cases[] = {
+      {"inside the first cell", 60, 8, true, true, 0},
+      {"6 left of the first edge", 114, 8, true, true, 0},
+      {"5 left of the first edge", 115, 8, true, true, kColumnResizeCursor},
+      {"on the first edge", 120, 8, true, true, kColumnResizeCursor},
+      {"3 right of it, in the second cell", 123, 8, true, true, kColumnResizeCursor},
+      {"4 right of it", 124, 8, true, true, 0},
+      {"the last edge's handle, past the cells", 397, 8, true, true, kColumnResizeCursor},
+      {"an edge when columns keep their width", 120, 8, false, true, 0},
+      {"past the cells", 400, 8, true, false, 0},
+      {"above the row", 60, -1, true, false, 0},
+      {"below the row", 60, 17, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    uint8_t kind = 99;
+    EXPECT_EQ(HeaderCursorAt(Cells(0), c.h, c.v, c.resizable, &kind), c.found) << c.what;
+    if (c.found) EXPECT_EQ(kind, c.kind) << c.what;
+  }
 }
 
 TEST(ColumnDrag, MarkAndOutline) {

@@ -353,10 +353,10 @@ TEST_F(LayoutDrawingTest, PrintedAndPreviewPagesLayFieldsOutAtTheirScale) {
   layout::UnloadWindowLayout(&layout);
 }
 
-// A text field (12-point text on 16-point lines, left-aligned; framed when
-// asked) over an oval, both sliding up and shrinking the body they make up.
-void AddSlidingFieldOverOval(StoredLayoutWriter& builder, LayoutRect fieldBounds, int16_t repetitions, bool framed,
-                             LayoutRect ovalBounds, int16_t bodyHeight) {
+// A text field of 12-point text on 16-point lines, left-aligned (framed
+// when asked), sliding as the flags say.
+void AddSlidingTextField(StoredLayoutWriter& builder, LayoutRect bounds, int16_t repetitions, bool framed,
+                         uint16_t flags, int16_t rotation = 0) {
   FieldTextStyle style;
   std::memset(&style, 0, sizeof style);
   style.text.size = 12;
@@ -365,22 +365,39 @@ void AddSlidingFieldOverOval(StoredLayoutWriter& builder, LayoutRect fieldBounds
   style.pen = framed ? Format(2, 1, 0) : Format(1, 0, 0);
   style.fill = Format(1, 0, 0xFFFFFF);
   style.borderFlags = framed ? 0x0F : 0;
-  LayoutObjectRecord field = Object(kFieldObject, fieldBounds);
-  field.objectFlags = kObjectSlidesUp | kObjectReducesPart;
+  LayoutObjectRecord field = Object(kFieldObject, bounds);
+  field.objectFlags = flags;
+  field.rotation = rotation;
   field.kind.field.repetitions = repetitions;
   field.kind.field.storageKind = 1;
   field.kind.field.dataType = 1;
   builder.AddObject(field, reinterpret_cast<uint8_t*>(&style), "");
-  LayoutObjectRecord oval = Object(kOval, ovalBounds);
-  oval.objectFlags = kObjectSlidesUp | kObjectReducesPart;
+}
+
+// A filled oval without a pen, sliding as the flags say.
+void AddSlidingOval(StoredLayoutWriter& builder, LayoutRect bounds, uint16_t flags) {
+  LayoutObjectRecord oval = Object(kOval, bounds);
+  oval.objectFlags = flags;
   oval.tail.graphic.pen = Format(1, 0, 0);
   oval.tail.graphic.fill = Format(2, 0, kOvalFill);
   builder.AddObject(oval, nullptr, "");
+}
+
+// The layout's one body part, and the layout written.
+void FinishWithBody(StoredLayoutWriter& builder, int16_t height) {
   PartRecord body;
   InitPartRecord(&body, kBody);
-  body.height = bodyHeight;
+  body.height = height;
   builder.AddPart(body);
   ASSERT_TRUE(builder.Finish());
+}
+
+// A text field over an oval, both sliding up and shrinking the body they make up.
+void AddSlidingFieldOverOval(StoredLayoutWriter& builder, LayoutRect fieldBounds, int16_t repetitions, bool framed,
+                             LayoutRect ovalBounds, int16_t bodyHeight) {
+  AddSlidingTextField(builder, fieldBounds, repetitions, framed, kObjectSlidesUp | kObjectReducesPart);
+  AddSlidingOval(builder, ovalBounds, kObjectSlidesUp | kObjectReducesPart);
+  ASSERT_NO_FATAL_FAILURE(FinishWithBody(builder, bodyHeight));
 }
 
 // A layout of its own: a three-line field (16-point lines, 10 to 58) over
@@ -838,11 +855,7 @@ TEST_F(LayoutDrawingTest, PictureObjectsFillTheirPatternBeforeTheirPicture) {
       picture.kind.picture.flags = 5;
       picture.tail.graphic.fill = Format(c.pattern, 0, c.colour);
       builder.AddObject(picture, nullptr, "");
-      PartRecord body;
-      InitPartRecord(&body, kBody);
-      body.height = 100;
-      builder.AddPart(body);
-      ASSERT_TRUE(builder.Finish());
+      ASSERT_NO_FATAL_FAILURE(FinishWithBody(builder, 100));
     }
     PaletteCanvas canvas;
     DrawPass pass;
@@ -864,6 +877,75 @@ TEST_F(LayoutDrawingTest, PictureObjectsFillTheirPatternBeforeTheirPicture) {
     EXPECT_EQ(canvas.Pixel(bounds.right, bounds.top + 4), kWhiteColour);
     EXPECT_EQ(canvas.Pixel(bounds.left + 4, bounds.bottom), kWhiteColour);
   }
+}
+
+
+// A field of three 16-point lines, 190 points along its text and 48 across,
+// showing one short left-aligned line, with an oval past its end that
+// slides up (only under what lies directly above it) and one beside it that
+// slides left; all measured by the drawing. Unturned, the oval beside moves
+// by the room the line leaves at its end and the oval below by the two
+// free lines. Turned by 900 (its text running down the page) the oval
+// below moves by exactly what the unturned oval beside moved, and the one
+// beside not at all; at 2700 the oval beside moves by the two free lines
+// and the one below not at all; at 1800 neither moves (the free room lies
+// above and to the left). The sliding pass draws the oval below the 900
+// field moved up by its shift.
+TEST_F(LayoutDrawingTest, TurnedFieldsSlideOthersByTheRoomTheirTurnedTextLeaves) {
+  struct Shift {
+    int below = 0, beside = 0;
+  };
+  auto measure = [&](int16_t angle, bool draw) {
+    const bool across = angle == 900 || angle == 2700;
+    const LayoutRect field{10, 20, int16_t(across ? 200 : 58), int16_t(across ? 68 : 210)};
+    const LayoutRect below{int16_t(field.bottom + 10), field.left, int16_t(field.bottom + 30), int16_t(field.left + 40)};
+    const LayoutRect beside{field.top, int16_t(field.right + 10), field.bottom, int16_t(field.right + 50)};
+    uint8_t key[6];
+    const std::string name = "Turned" + std::to_string(angle) + (draw ? "d" : "");
+    EXPECT_TRUE(CreateLayoutStorage(slot_, name, key));
+    {
+      StoredLayoutWriter builder(slot_, key);
+      AddSlidingTextField(builder, field, 1, false, kObjectSlidesUp | kObjectSlidesLeft, angle);
+      AddSlidingOval(builder, below, kObjectSlidesUp | kObjectOnlyDirectlyAbove);
+      AddSlidingOval(builder, beside, kObjectSlidesLeft);
+      FinishWithBody(builder, 300);
+    }
+    WindowLayout layout;
+    EXPECT_TRUE(OpenWindowLayout(&layout, slot_, key));
+    RasterCanvas canvas(400, 300);
+    LineValues values("Kalo");
+    DrawPass pass;
+    pass.flags = kDrawPrintValues | kDrawPreview;
+    SlideTables tables;
+    MeasurePartSlides(layout, canvas, values, pass, 0, &tables);
+    Shift shift;
+    int unused = 0;
+    tables.Shifts(below, 1, 1, &unused, &shift.below);
+    tables.Shifts(beside, 2, 1, &shift.beside, &unused);
+    if (draw) {
+      pass.flags |= kDrawSliding;
+      LayoutDrawing drawing(layout, canvas, values, pass);
+      drawing.SetSlideTables(&tables);
+      drawing.DrawLayoutPart(0, 0, 0, nullptr, false);
+      EXPECT_EQ(canvas.Pixel(below.left + 20, below.top + 10 - shift.below), kOvalFill);
+      EXPECT_EQ(canvas.Pixel(below.left + 20, below.top + 10), 0xFFFFFFu);
+    }
+    UnloadWindowLayout(&layout);
+    return shift;
+  };
+  const Shift flat = measure(0, false);
+  EXPECT_EQ(flat.below, 32);  // two free lines of 16 points
+  EXPECT_GT(flat.beside, 0);
+  EXPECT_LT(flat.beside, 190);
+  const Shift down = measure(900, true);
+  EXPECT_EQ(down.below, flat.beside);
+  EXPECT_EQ(down.beside, 0);
+  const Shift up = measure(2700, false);
+  EXPECT_EQ(up.beside, flat.below);
+  EXPECT_EQ(up.below, 0);
+  const Shift half = measure(1800, false);
+  EXPECT_EQ(half.below, 0);
+  EXPECT_EQ(half.beside, 0);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // width an edge drag gives, the sort order built from selected columns
 // (previous directions kept, globals and containers left out, summaries
 // alone giving none, the window's copy made from the file's order), the
-// direction toggle, the column width dialog's units, and the index build
-// that makes the variant anew.
+// direction toggle, the column menu's value-list items (names shown with
+// their ampersands, commands by place, the 256th list and past it sharing
+// the last id, a command naming its list's key, other commands and places
+// past the lists naming none), the column width dialog's units, and the
+// index build that makes the variant anew.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -212,6 +215,37 @@ TEST_F(HeaderSortTest, SummaryColumnsAloneGiveNoOrder) {
     EXPECT_EQ(row.spec.options, sort_dialog::kByValueList);
     EXPECT_EQ(row.spec.valueListKey[2], 7);
   }
+}
+
+TEST(ColumnValueListsTest, TheMenuListsEachValueListByItsPlace) {
+  std::vector<NamedValueList> lists;
+  for (int n = 0; n < 258; ++n) {
+    NamedValueList list;
+    list.name = n == 1 ? "Salt & Pepper" : "List " + std::to_string(n);
+    list.key = {3, 5, 0, uint8_t(n >> 8), uint8_t(n), 0};
+    lists.push_back(list);
+  }
+  const std::vector<ValueListMenuEntry> items = ColumnValueListItems(lists);
+  ASSERT_EQ(items.size(), lists.size());
+  const struct {
+    size_t place;
+    const char* text;
+    uint32_t command;
+  } cases[] = {{0, "List 0", 0x8400}, {1, "Salt && Pepper", 0x8401}, {254, "List 254", 0x84FE},
+               {255, "List 255", 0x84FF}, {257, "List 257", 0x84FF}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(items[c.place].text, c.text);
+    EXPECT_EQ(items[c.place].command, c.command) << c.place;
+  }
+  EXPECT_TRUE(ColumnValueListItems({}).empty());
+  std::array<uint8_t, 6> key{};
+  ASSERT_TRUE(ColumnValueListOfCommand(lists, 0x8401, &key));
+  EXPECT_EQ(key, lists[1].key);
+  ASSERT_TRUE(ColumnValueListOfCommand(lists, 0x84FE, &key));
+  EXPECT_EQ(key, lists[254].key);
+  const std::vector<NamedValueList> two(lists.begin(), lists.begin() + 2);
+  for (const uint32_t other : {0x7FFFu, 0xC000u, 50207u, 0x8402u})
+    EXPECT_FALSE(ColumnValueListOfCommand(two, other, &key)) << std::hex << other;
 }
 
 TEST(ColumnWidthModelTest, SeventyTwoPointsInEachUnit) {

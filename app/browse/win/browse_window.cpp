@@ -65,6 +65,7 @@
 #include "record_text_walker.h"
 #include "layout_publishing.h"
 #include "shell_state.h"
+#include "value_list_menu.h"
 #include "sorting/found_set_sort.h"
 #include "sorting/summary_values.h"
 #include "status_area.h"
@@ -1038,8 +1039,7 @@ bool TableEdgeDrag(shell::DocRecord* doc, BrowseWindow& w, const std::vector<Tab
                    uint16_t modifiers) {
   if (!(w.layout.tableViewFlags & layout::kTableColumnsResize)) return false;
   for (const TableHeaderCell& cell : cells) {
-    // The handle: from 5 pixels left to 4 right of the right edge.
-    if (v < cell.rect.top || v >= cell.rect.bottom || h < cell.rect.right - 5 || h >= cell.rect.right + 4) continue;
+    if (!OnColumnResizeHandle(cell, h, v)) continue;
     int last = h;
     FollowMouse(doc, [&](int x, int) { last = x - doc->contentRect.left; });
     if (last == h) return true;
@@ -1098,6 +1098,7 @@ int FollowColumnDrag(shell::DocRecord* doc, BrowseWindow& w, const TableHeaderCe
   ColumnDragFeedback feedback(window, ox, oy);
   int last = pressH, markX = -1;
   bool moving = false;
+  shell::CursorStack* cursors = app::Shell() != nullptr ? app::Shell()->cursors.get() : nullptr;
   auto show = [&] {
     const PixelRect content = ContentOf(doc);
     const std::vector<TableHeaderCell> cells =
@@ -1116,6 +1117,11 @@ int FollowColumnDrag(shell::DocRecord* doc, BrowseWindow& w, const TableHeaderCe
       [&](int x, int) {
         last = x - ox;
         if (!moving && !IsColumnMoveDrag(pressH, last)) return;
+        if (!moving && cursors != nullptr) {
+          // The move cursor while the columns are carried, until the release.
+          cursors->PushCursor(kColumnMoveCursor);
+          LogEvent("browse table cursor %d", int(kColumnMoveCursor));
+        }
         moving = true;
         show();
       },
@@ -1132,6 +1138,7 @@ int FollowColumnDrag(shell::DocRecord* doc, BrowseWindow& w, const TableHeaderCe
       });
   w.autoScroll.Stop();
   feedback.Hide();
+  if (moving && cursors != nullptr) cursors->PopCursor();
   return moving ? last : pressH;
 }
 
@@ -1207,17 +1214,35 @@ bool TableHeaderClick(shell::DocRecord* doc, BrowseWindow& w, int h, int v, uint
 
 // The column menu's commands on the selected columns: the width dialog,
 // or every one sorted ascending or descending at once.
+// The document's value lists in their stored order, as the column menu lists them.
+std::vector<NamedValueList> DocumentValueLists(shell::DocRecord* doc) {
+  std::vector<NamedValueList> lists;
+  std::unique_ptr<valuelists::ValueListNames> names = valuelists::ValueListNames::Open(&doc->core);
+  std::string name;
+  NamedValueList list;
+  while (names && names->Next(&name, list.key.data())) {
+    list.name = name;
+    lists.push_back(list);
+  }
+  return lists;
+}
+
 bool ColumnMenuCommand(shell::DocRecord* doc, BrowseWindow& w, uint32_t command) {
   if (command == kColumnWidthCommand) {
     ColumnWidthCommand(doc, w);
     return true;
   }
-  if (command != kColumnsAscending && command != kColumnsDescending) return false;
+  std::array<uint8_t, 6> listKey{};
+  const bool byList = ColumnValueListOfCommand(DocumentValueLists(doc), command, &listKey);
+  if (command != kColumnsAscending && command != kColumnsDescending && !byList) return false;
   int16_t count = 0, error = 0;
   const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
-  const uint8_t direction = command == kColumnsAscending ? sort_dialog::kAscending : sort_dialog::kDescending;
+  const uint8_t direction = byList                         ? sort_dialog::kByValueList
+                            : command == kColumnsAscending ? sort_dialog::kAscending
+                                                           : sort_dialog::kDescending;
+  if (byList) LogEvent("browse table sort by value list %02X%02X%02X", listKey[0], listKey[1], listKey[2]);
   const bool order = BuildSortFromColumns(SortOrderPlace{doc->core.localSlot, doc->core.mainSlot}, records, count,
-                                          direction, nullptr, true, &error);
+                                          direction, byList ? listKey.data() : nullptr, true, &error);
   if (error != 0) app::ShowErrorAlert(error);
   if (doc->mode == shell::kBrowseMode) SortByColumns(doc, order);
   return true;
@@ -1246,17 +1271,38 @@ bool ShowTableColumnMenu(shell::DocRecord* doc, int h, int v) {
   }
   HMENU menu = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCEA(kColumnMenu), RT_MENU), MAKEINTRESOURCEA(kColumnMenu));
   if (menu == nullptr) return true;
+  // The value-list sub-menu: the document's value lists, else its placeholder.
+  HMENU column = ::GetSubMenu(menu, 0);
+  for (int item = ::GetMenuItemCount(column) - 1; item >= 0; --item) {
+    HMENU lists = ::GetSubMenu(column, item);
+    if (lists == nullptr) continue;
+    const std::vector<ValueListMenuEntry> entries = ColumnValueListItems(DocumentValueLists(doc));
+    if (entries.empty()) break;
+    while (::GetMenuItemCount(lists) > 0) ::DeleteMenu(lists, 0, MF_BYPOSITION);
+    for (const ValueListMenuEntry& entry : entries)
+      ::AppendMenuA(lists, MF_STRING, UINT_PTR(entry.command), entry.text.c_str());
+    LogEvent("browse table column menu value lists %zu", entries.size());
+    break;
+  }
   HWND window = static_cast<HWND>(doc->window);
   POINT at{doc->contentRect.left + h + 2, doc->contentRect.top + v + 2};
   ::ClientToScreen(window, &at);
   LogEvent("browse table column menu %d at %ld %ld", int(cell->object), at.x, at.y);
-  const UINT chosen = UINT(::TrackPopupMenu(::GetSubMenu(menu, 0),
+  const UINT chosen = UINT(::TrackPopupMenu(column,
                                             TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
                                             at.x, at.y, 0, window, nullptr));
   ::DestroyMenu(menu);
   LogEvent("browse table column menu chose %u", chosen);
   if (chosen != 0) ColumnMenuCommand(doc, *w, chosen);
   return true;
+}
+
+bool BrowseTableHeaderCursor(shell::DocRecord* doc, int h, int v, uint8_t* kind) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || !w->layout.tableVariantActive) return false;
+  const DrawPass pass = PassOf(doc);
+  return HeaderCursorAt(TableHeaderCells(w->layout, pass, w->display->scrollH(), w->display->RecordsTop(pass)), h, v,
+                        (w->layout.tableViewFlags & layout::kTableColumnsResize) != 0, kind);
 }
 
 bool BrowseTableColumnCommand(shell::DocRecord* doc, uint32_t command) {

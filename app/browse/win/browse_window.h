@@ -39,6 +39,10 @@ bool ShowTableColumnMenu(shell::DocRecord* doc, int h, int v);
 // The column menu's commands (50206 width, 50207 ascending, 50208
 // descending) on the selected columns; false when the window shows no table.
 bool BrowseTableColumnCommand(shell::DocRecord* doc, uint32_t command);
+// The cursor over table view's header row at content pixels (h, v): the
+// resize cursor on a column's edge when columns may be resized, else the
+// arrow; false off the header row.
+bool BrowseTableHeaderCursor(shell::DocRecord* doc, int h, int v, uint8_t* kind);
 // A key (Macintosh character code or the window's key code); false when not taken.
 bool BrowseKey(shell::DocRecord* doc, uint32_t character, uint16_t modifiers);
 // While a selection is dragged in the field being edited, the mouse at

@@ -263,8 +263,13 @@ void MouseMoved(WindowPtr window) {
   }
   shell::MouseCursorChoice choice = shell::ChooseMouseCursor(place);
   uint8_t kind = choice.kind;
+  // Table view's header row lies in the records' content: its cells decide there.
+  if (place.overDocWindow && place.inRecordArea && choice.action != shell::MouseCursorAction::kLeave &&
+      (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode) &&
+      browse::BrowseTableHeaderCursor(doc, place.point.h, place.point.v, &kind))
+    choice.action = shell::MouseCursorAction::kSet;
   // Outside the records the strip and the bar are the only owners so far
-  // (no rulers or column headers in these modes yet).
+  // (no rulers in these modes yet).
   if (choice.action == shell::MouseCursorAction::kAskOwners &&
       !browse::StatusAreaCursor(doc, int(point.x), int(point.y), &kind))
     return;

@@ -130,12 +130,7 @@ TEST(LockSensitiveCodes, AsTheArrangeCommandsKnowThem) {
 class SelectionFormatsTest : public testing::LoadedLayoutTest {
  protected:
   int16_t Add(uint8_t type, LayoutRect bounds, bool selected, uint16_t objectFlags = 0) {
-    LayoutObjectRecord record;
-    uint8_t style[kStyleBufferSize];
-    NewObjectRecord(type, bounds, &record, style, nullptr, formats_);
-    if (selected) record.stateFlags = kStateSelected;
-    record.objectFlags = objectFlags;
-    return AddObjectRecord(window_.id, &record, style, formats_);
+    return AddSelectable(type, bounds, selected, objectFlags);
   }
   FieldTextStyle FieldStyle(int16_t index) {
     uint8_t style[kStyleBufferSize];

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "layout_object_store.h"
+#include "layout_selection.h"
 #include "layout_store_writer.h"
 #include "loaded_layouts.h"
 #include "new_objects.h"
@@ -44,6 +45,16 @@ class LoadedLayoutTest : public core::testing::StorageTest {
     TextCharStyle text;
     std::memcpy(&text, style, sizeof text);
     return text;
+  }
+  // A new object of the built-in formats added on top, selected when asked;
+  // its index.
+  int16_t AddSelectable(uint8_t type, LayoutRect bounds, bool selected, uint16_t objectFlags = 0) {
+    LayoutObjectRecord record;
+    uint8_t style[kStyleBufferSize];
+    NewObjectRecord(type, bounds, &record, style, nullptr, formats_);
+    if (selected) record.stateFlags = kStateSelected;
+    record.objectFlags = objectFlags;
+    return AddObjectRecord(window_.id, &record, style, formats_);
   }
   int16_t slot_ = 0;
   uint8_t key_[8] = {};

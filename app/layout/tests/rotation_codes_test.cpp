@@ -4,10 +4,10 @@
 // 180 keeps it); lines and shapes keep rotation 0, 30 and 32 turn their box
 // and swap rising and falling lines, 31 leaves them; a picture turned from
 // upright gets a white solid fill for none, and back upright loses it;
-// groups and portals do not turn. Over a real store: three quarter turns
-// of a text give 2700 and a fourth 0; a turned container field's empty
-// fill becomes white and solid in its style; a locked object and a group's
-// members stay as they are.
+// portals and group markers do not turn alone. Over a real store: three
+// quarter turns of a text give 2700 and a fourth 0; a turned container
+// field's empty fill becomes white and solid in its style; a locked object
+// stays as it is and a selected group turns with its member.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +15,7 @@
 #include "apply_formats.h"
 #include "layout_selection.h"
 #include "loaded_layout_fixture.h"
-#include "rotation_codes.h"
+#include "object_rotation.h"
 
 namespace tabulo::layout {
 namespace {
@@ -74,19 +74,14 @@ TEST(TurnObjectRecord, EachTypeTurnsByItsRule) {
     EXPECT_EQ(r.tail.graphic.fill.pattern, c.fillPattern);
   }
   LayoutObjectRecord picture = Record(kPictureObject, 0, 1, 0x123456);
-  ASSERT_TRUE(TurnObjectRecord(kTurn90Code, &picture));
+  ASSERT_TRUE(TurnObjectRecord(kRotate90Code, &picture));
   EXPECT_EQ(ColourOf(picture.tail.graphic.fill.colour), 0xFFFFFFu);
 }
 
 class RotationCodeStoreTest : public testing::LoadedLayoutTest {
  protected:
   int16_t Add(uint8_t type, LayoutRect bounds, uint16_t objectFlags = 0) {
-    LayoutObjectRecord record;
-    uint8_t style[kStyleBufferSize];
-    NewObjectRecord(type, bounds, &record, style, nullptr, formats_);
-    record.stateFlags = kStateSelected;
-    record.objectFlags = objectFlags;
-    return AddObjectRecord(window_.id, &record, style, formats_);
+    return AddSelectable(type, bounds, true, objectFlags);
   }
   void Put(int16_t index, const LayoutObjectRecord& record) {
     int16_t count = 0;
@@ -94,7 +89,7 @@ class RotationCodeStoreTest : public testing::LoadedLayoutTest {
   }
 };
 
-TEST_F(RotationCodeStoreTest, QuarterTurnsComeRoundAndGroupsAndLockedObjectsStay) {
+TEST_F(RotationCodeStoreTest, QuarterTurnsComeRoundLockedObjectsStayAndGroupsTurnWhole) {
   const int16_t text = Add(kTextObject, {10, 10, 30, 90});
   const int16_t container = Add(kFieldObject, {40, 10, 100, 90});
   LayoutObjectRecord r = At(container);
@@ -110,8 +105,9 @@ TEST_F(RotationCodeStoreTest, QuarterTurnsComeRoundAndGroupsAndLockedObjectsStay
   r = At(end);
   r.tail.group.groupSpan = 3;
   Put(end, r);
-  // The text and the container; not the locked rectangle or the group's member.
-  EXPECT_EQ(ApplyFormatToSelection(window_.id, kTurn90Code, formats_), 2);
+  // The text, the container and the group's three records; not the locked
+  // rectangle.
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kRotate90Code, formats_), 5);
   EXPECT_EQ(At(text).rotation, 900);
   EXPECT_EQ(At(container).rotation, 900);
   EXPECT_TRUE(At(text).stateFlags & kStateChanged);
@@ -126,13 +122,18 @@ TEST_F(RotationCodeStoreTest, QuarterTurnsComeRoundAndGroupsAndLockedObjectsStay
   EXPECT_EQ(ColourOf(field.fill.colour), 0xFFFFFFu);
   EXPECT_EQ(At(locked).bounds.right, 90);
   EXPECT_FALSE(At(locked).stateFlags & kStateChanged);
-  EXPECT_EQ(At(member).bounds.right, 90);
-  EXPECT_FALSE(At(member).stateFlags & kStateChanged);
+  // The 80 x 20 member turns about its group's centre (50, 150).
+  EXPECT_EQ(At(member).bounds.top, 110);
+  EXPECT_EQ(At(member).bounds.left, 40);
+  EXPECT_EQ(At(member).bounds.bottom, 190);
+  EXPECT_EQ(At(member).bounds.right, 60);
+  EXPECT_TRUE(At(member).stateFlags & kStateChanged);
   // Three more quarter turns bring the text upright in its first box.
-  EXPECT_EQ(ApplyFormatToSelection(window_.id, kTurn90Code, formats_), 2);
-  EXPECT_EQ(ApplyFormatToSelection(window_.id, kTurn90Code, formats_), 2);
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kRotate90Code, formats_), 5);
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kRotate90Code, formats_), 5);
   EXPECT_EQ(At(text).rotation, 2700);
-  EXPECT_EQ(ApplyFormatToSelection(window_.id, kTurn90Code, formats_), 2);
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kRotate90Code, formats_), 5);
+  EXPECT_EQ(At(member).bounds.right, 90);
   EXPECT_EQ(At(text).rotation, 0);
   EXPECT_EQ(At(text).bounds.top, 10);
   EXPECT_EQ(At(text).bounds.left, 10);

@@ -1,8 +1,9 @@
 // The arrange commands of layout mode as the menus reach them
 // (layout_mode.h): clear, duplicate, group, ungroup, lock, unlock and the
 // stacking order, each an undoable command over the window's selection
-// (layout_arrange.h does the work), the pen and fill codes
-// (layout_format_commands.cpp), and the window's current tool.
+// (layout_arrange.h does the work), the quarter turns of Arrange > Rotate
+// (object_rotation.h), the pen and fill codes (layout_format_commands.cpp),
+// and the window's current tool.
 //
 // A selection holding a locked object is ungrouped only after alert 3406
 // (the locked groups stay); ungrouping a button asks alert 3416 first.
@@ -14,7 +15,7 @@
 #include "layout_arrange.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
-#include "rotation_codes.h"
+#include "object_rotation.h"
 
 namespace tabulo::app {
 namespace {
@@ -28,6 +29,22 @@ void Finish(shell::DocRecord* doc, layout::WindowLayout* layout, int32_t code) {
   LogEvent("layout arrange %d objects %d", int(code), int(objects.count));
   layout_mode::LogSelection(doc, layout, "arrange");
   layout_mode::Redraw(doc);
+}
+
+// A quarter turn of the selection, one undo step with the styles whose
+// fills it may change.
+int32_t RotateLayoutSelection(shell::DocRecord* doc, layout::WindowLayout* layout, int32_t code) {
+  const layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
+  if (layout::CountSelectedObjects(objects) == 0) return 0;
+  if (layout::AnySelectedLocked(objects)) {
+    LogEvent("layout alert %d", kLockedObjectsAlert);
+    ShowErrorAlert(kLockedObjectsAlert);
+  }
+  if (!layout_mode::BeginUndoable(doc, layout, layout::kUndoFormat)) return 0;
+  const int16_t turned = layout::RotateSelection(layout->id, code);
+  LogEvent("layout rotate %d objects %d", int(layout::RotationCodeAngle(code)), int(turned));
+  Finish(doc, layout, code);
+  return turned >= 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -48,12 +65,8 @@ int32_t ApplyLayoutFormatCommand(shell::DocRecord* doc, int32_t code) {
   if (layout == nullptr || doc->mode != shell::kLayoutMode || !MayEditWindowLayout(doc, true)) return 0;
   layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
   if (layout::IsGraphicFormatCode(code)) return layout_mode::ApplyGraphicFormatCommand(doc, code);
-  // Arrange > Rotate: a quarter turn of the selection, one Undo step.
-  if (layout::IsRotationCode(code)) {
-    if (layout::CountSelectedObjects(objects) == 0) return 0;
-    return layout_mode::ApplyFormats(doc, code, layout_mode::CurrentFormats(doc));
-  }
-  // The other codes (text formats) come with their menus' own formats.
+  if (layout::RotationCodeAngle(code) != 0) return RotateLayoutSelection(doc, layout, code);
+  // The other codes (text formats) are not applied here yet.
   const bool arranging = (code >= kGroup && code <= kUnlock) || (code >= kToFront && code <= kAlign);
   if (!arranging || layout::CountSelectedObjects(objects) == 0) return 0;
   layout_mode::LayoutModeWindow& window = layout_mode::WindowState(doc);

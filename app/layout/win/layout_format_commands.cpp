@@ -20,7 +20,7 @@
 #include "layout_mode_window.h"
 #include "part_actions.h"
 #include "portal_setup.h"
-#include "rotation_codes.h"
+#include "object_rotation.h"
 #include "paragraph_code.h"
 #include "doc_window_drawing.h"
 #include "port_canvas.h"
@@ -116,7 +116,7 @@ int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats for
   if (selected > 0 && (layout::IsGraphicFormatCode(code) || layout::IsFieldRecordCode(code) ||
                        code == layout::kFieldFormatCode || code == layout::kCharStyleCode ||
                        code == layout::kPortalSetupCode || layout::IsTextStyleCode(code) ||
-                       layout::IsRotationCode(code) || layout::IsParagraphCode(code))) {
+                       layout::RotationCodeAngle(code) != 0 || layout::IsParagraphCode(code))) {
     if (selection.locked && layout::IsLockSensitiveCode(code)) {
       LogEvent("layout alert %d", kLockedObjectsAlert);
       ShowErrorAlert(kLockedObjectsAlert);

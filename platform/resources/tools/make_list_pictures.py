@@ -2,9 +2,11 @@
 """Writes the pictures of the dialogs' lists and pop-ups:
 
 - cursors 2800 (over a row's handle: a hand between two arrows pointing up
-  and down) and 3000 (over a row's check box: an arrow with a tick), 32 x 32,
-  black and white with their transparent parts, the hot spot where the
-  drawing has "@";
+  and down) and 3000 (over a row's check box: an arrow with a tick), and
+  table view's 3300 (over a column's edge: a bar between arrows pointing
+  left and right) and 3400 (carrying columns: a cell between two such
+  arrows), 32 x 32, black and white with their transparent parts, the hot
+  spot where the drawing has "@";
 - bitmaps 1901 to 1903, the font types of font menus (1 a printer font, 2 a
   scalable outline font, 3 a font of the type manager), 12 x 12;
 - bitmap 560 (the state column of order lists) and 1560 to 1565 (an order
@@ -71,6 +73,32 @@ CHECK_CURSOR = [
     "        ##      ",
 ]
 
+COLUMN_RESIZE_CURSOR = [
+    "      #..#      ",
+    "      #..#      ",
+    "      #..#      ",
+    "   #  #..#  #   ",
+    "  ##  #..#  ##  ",
+    " #.####..####.# ",
+    "#......@.......#",
+    " #.####..####.# ",
+    "  ##  #..#  ##  ",
+    "   #  #..#  #   ",
+    "      #..#      ",
+    "      #..#      ",
+    "      #..#      ",
+]
+COLUMN_MOVE_CURSOR = [
+    "    ########    ",
+    "  # #......# #  ",
+    " ## #......# ## ",
+    "#.###..@...###.#",
+    " ## #......# ## ",
+    "  # #......# #  ",
+    "    ########    ",
+]
+CURSORS = {2800: HANDLE_CURSOR, 3000: CHECK_CURSOR, 3300: COLUMN_RESIZE_CURSOR, 3400: COLUMN_MOVE_CURSOR}
+
 
 def write_cursor(path, art, size=32):
     """A monochrome cursor file: the colour plane and the transparency mask."""
@@ -121,8 +149,8 @@ COLUMN = ["                ", "  ############  ", "  #          #  ", "  #      
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    write_cursor(os.path.join(out, "cursor2800.cur"), HANDLE_CURSOR)
-    write_cursor(os.path.join(out, "cursor3000.cur"), CHECK_CURSOR)
+    for number, art in CURSORS.items():
+        write_cursor(os.path.join(out, "cursor%d.cur" % number), art)
     for font_type, art in FONT_TYPES.items():
         write_bmp(os.path.join(out, "font%d.bmp" % (1900 + font_type)), from_art(art, BLUE))
     write_bmp(os.path.join(out, "order560.bmp"), from_art(COLUMN, BLACK))
