@@ -9,6 +9,9 @@
 
 #include "alert_wiring.h"
 #include "browse_window.h"
+#include "catalog/catalog.h"
+#include "open_document.h"
+#include "relations/relationships.h"
 #include "event_log.h"
 #include "import_scripts_flow.h"
 #include "open_save_dialogs.h"
@@ -157,6 +160,26 @@ bool ImportScriptsInto(shell::DocRecord* window) {
   return scripts::RunScriptImport(&window->core, flow);
 }
 
+// The file a Perform Script step's script may lie in, found open or opened
+// in the background without a dialog; the reference it is looked up by is
+// held only while it is (the step stores its own once OK is clicked).
+scripts_dialog::ExternalFile OpenExternalScriptFile(shell::DocRecord* window, const std::string& path) {
+  scripts_dialog::ExternalFile file;
+  core::DocRecord* document = &window->core;
+  uint8_t key[256] = {};
+  std::string name;
+  if (!core::StoreFileReference(document, path, key) || key[0] == 0) return file;
+  if (core::ResolveFileReference(document, key, &name)) {
+    constexpr uint8_t kOpenOptions = documents::kOptionKnownDatabase | documents::kOptionSilent;
+    file.document = OpenReferencedInBackground(document, key, name, kOpenOptions, true);
+    if (file.document != nullptr && !ReferencedFileHost(document, key, &file.host)) file.host.clear();
+  }
+  (void)core::CatalogRelease(document, core::kCatalogFileReferences, key, true);
+  LogEvent("external script file [%s] %s host [%s]", name.c_str(), file.document != nullptr ? "open" : "not found",
+           file.host.c_str());
+  return file;
+}
+
 }  // namespace
 
 bool DefineScriptsCommand(shell::DocRecord* window) {
@@ -195,6 +218,7 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
     }
   };
   host.addressBook = MapiAddressBook;
+  host.openExternalFile = [window](const std::string& path) { return OpenExternalScriptFile(window, path); };
   ScriptKey performed{};
   const int result = scripts_dialog::RunScriptListDialog(&window->core, title, host, &performed);
   if (result == scripts_dialog::kPerformResult && performed[0] != 0) {
