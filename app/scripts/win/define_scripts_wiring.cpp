@@ -17,6 +17,8 @@
 #include "open_save_dialogs.h"
 #include "outside_step_services.h"
 #include "param_alert.h"
+#include "param_texts.h"
+#include "progress.h"
 #include "password_check_wiring.h"
 #include "print_commands.h"
 #include "layout_list.h"
@@ -35,6 +37,8 @@ namespace tabulo::app {
 namespace {
 
 using scripts_dialog::ScriptKey;
+
+constexpr int16_t kImportScriptsProgress = 2315;
 
 std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
@@ -145,9 +149,23 @@ bool ImportScriptsInto(shell::DocRecord* window) {
                                                   [](const std::string& line) { LogEvent("%s", line.c_str()); },
                                                   chosen) == IDOK;
   };
-  flow.import = [window](core::DocRecord* source, const std::vector<ScriptKey>& chosen) {
+  flow.import = [window, &sourceName](core::DocRecord* source, const std::vector<ScriptKey>& chosen) {
+    // The progress window (2315, ^0 the source) comes up for a long import;
+    // its Cancel, or Escape, stops it after the script being imported.
+    unsigned char name[256] = {uint8_t(std::min<size_t>(sourceName.size(), 255))};
+    std::memcpy(name + 1, sourceName.data(), name[0]);
+    SetDialogParamTexts(name, nullptr, nullptr, nullptr);
+    shell::Progress& progress = ProgressWindows();
+    shell::ProgressRecord* record = nullptr;
+    progress.NewProgress(&record, true, kImportScriptsProgress, 0, int32_t(chosen.size()));
     const scripts::ScriptImport outcome = scripts::ImportScripts(
-        source, &window->core, chosen, scripts_dialog::ListItem(scripts::kImportedNameList, 1));
+        source, &window->core, chosen, scripts_dialog::ListItem(scripts::kImportedNameList, 1),
+        [&](size_t done, size_t total) {
+          const bool goOn = progress.CheckUserAbort(record, int32_t(done));
+          LogEvent("scripts import progress %d of %d%s", int(done), int(total), goOn ? "" : " cancelled");
+          return goOn;
+        });
+    progress.DisposeProgress(&record);
     for (const ScriptKey& id : outcome.made)
       LogEvent("scripts imported \"%s\"", scripts_dialog::ScriptName(&window->core, id.data()).c_str());
     return outcome;
