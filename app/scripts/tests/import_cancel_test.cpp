@@ -28,10 +28,7 @@ class ImportCancel : public testing::EditingTest {
  protected:
   void SetUp() override {
     EditingTest::SetUp();
-    const int16_t file = NewFile("Source.TQ5");
-    source_.mainSlot = source_.localSlot = source_.cacheSlot = source_.stateSlot = file;
-    source_.scratchSlot = NewFile("SourceScratch.TQ5");
-    OpenDocRecordState(&source_);
+    OpenOtherDocument(&source_, "Source.TQ5");
     // A performs B, B beeps, C performs A.
     a_ = Script("A");
     b_ = Script("B");
@@ -41,9 +38,7 @@ class ImportCancel : public testing::EditingTest {
     Steps(c_, {Perform(a_)});
   }
   void TearDown() override {
-    CloseDocRecordState(&source_);
-    EXPECT_EQ(StoreCloseFile(source_.mainSlot), 0);
-    EXPECT_EQ(StoreCloseFile(source_.scratchSlot), 0);
+    CloseOtherDocument(&source_);
     EditingTest::TearDown();
   }
   ScriptKey Script(const std::string& name) {

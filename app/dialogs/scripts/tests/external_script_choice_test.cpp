@@ -24,18 +24,13 @@ class ExternalScript : public testing::EditingTest {
  protected:
   void SetUp() override {
     EditingTest::SetUp();
-    const int16_t file = NewFile("Orders.TQ5");
-    other_.mainSlot = other_.localSlot = other_.cacheSlot = other_.stateSlot = file;
-    other_.scratchSlot = NewFile("OrdersScratch.TQ5");
-    OpenDocRecordState(&other_);
+    OpenOtherDocument(&other_, "Orders.TQ5");
     ASSERT_EQ(CreateScript(&other_, "Tally", true, &tally_), 0);
     ASSERT_EQ(CreateScript(&other_, "Rank big orders", false, &rank_), 0);
     ASSERT_EQ(CreateScript(&doc_, "Here", true, &here_), 0);
   }
   void TearDown() override {
-    CloseDocRecordState(&other_);
-    EXPECT_EQ(StoreCloseFile(other_.mainSlot), 0);
-    EXPECT_EQ(StoreCloseFile(other_.scratchSlot), 0);
+    CloseOtherDocument(&other_);
     EditingTest::TearDown();
   }
   // A path ending in Orders.TQ5 opens (found on the host "Main" when `hosted`); others do not.
