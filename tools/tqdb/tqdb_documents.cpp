@@ -383,7 +383,20 @@ struct KeptSettings {
   std::string profile;        // an import filter module's stored profile, when given
   bool printOptions = false;  // print options kept, with these:
   tabulo::browse::PrintOptionsRecord print{};
+  std::vector<uint8_t> deviceMode;
 };
+
+// The printer's device settings of kept print options: a 156-byte block in
+// the system's layout (little-endian) asking for the orientation alone
+// (size at 36, the fields word at 40 naming the orientation, the orientation
+// at 44: 1 portrait, 2 landscape); a printer takes the rest from its own.
+std::vector<uint8_t> OrientationOnlySettings(bool portrait) {
+  std::vector<uint8_t> settings(156, 0);
+  settings[36] = 156;
+  settings[40] = 1;
+  settings[44] = portrait ? 1 : 2;
+  return settings;
+}
 
 // One step line's words after "step": CODE FLAGS, then field=NAME (a field
 // value key at 6, repetition 1 or NAME-N), layout=NAME (a layout name at 6),
@@ -399,7 +412,8 @@ struct KeptSettings {
 // filter module's stored profile kept with it, [2][21] below the script's
 // settings), pagesetup=SCALE,ORIENTATION (print options kept with it, the
 // defaults at SCALE percent, ORIENTATION portrait or landscape, its page
-// 540 x 720 points turned with it), each into `kept`, and text=TEXT (the rest of the line, "\\r" a line break, attached to the step)
+// 540 x 720 points turned with it and the printer asked for that
+// orientation), each into `kept`, and text=TEXT (the rest of the line, "\\r" a line break, attached to the step)
 // or calc=TEXT (the rest of the line as the text of a step calculation with
 // a text result, packed without code), or item=HEX (the bytes of an item as
 // they are, a message's buttons and text for one), with itemfield=OFFSET:NAME
@@ -515,6 +529,7 @@ bool ReadStep(DocRecord* document, const std::string& line,
         kept->print.pageSetup.page[2] = 540;
         kept->print.pageSetup.page[3] = 720;
       }
+      kept->deviceMode = OrientationOnlySettings(kept->print.portrait != 0);
       kept->printOptions = true;
     } else if (key == "profile") {
       if (!FromHex(value, &kept->profile) || kept->profile.empty()) return *error = "bad profile", false;
@@ -591,7 +606,7 @@ bool WriteKeptSettings(DocRecord* document, const uint8_t* scriptId, const KeptS
   // keeps its own at [2][7].
   KeyJoin5(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(2), KeyOfByte(2));
   if (settings.printOptions &&
-      tabulo::browse::WriteStoredPrintSettings(document->mainSlot, path, settings.print, {}) != 0)
+      tabulo::browse::WriteStoredPrintSettings(document->mainSlot, path, settings.print, settings.deviceMode) != 0)
     return *error = "the kept print options were not stored", false;
   if (settings.imports.empty()) return true;
   KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(11));

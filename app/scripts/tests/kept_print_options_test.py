@@ -6,7 +6,8 @@ against the stored layout written with Python's struct.
 Checked:
 - a Page Setup step asked to restore them (flag 0x40) makes the script's
   kept options the document's: the 24-byte record at [2][7][3] and the
-  26-byte page setup at [2][7][2] equal Python's packing of the scale,
+  26-byte page setup with the printer's settings after it at [2][7][2]
+  equal Python's packing of the scale,
   orientation and page the script was built with, and the Print step
   after it reads those;
 - a Page Setup step not asked to, and one whose script keeps none, leave
@@ -35,9 +36,16 @@ def record(scale, portrait):
 
 
 def page_setup(portrait):
-    """The page setup's stored 26 bytes: flags, the page top, left, bottom, right, link refresh, zeros."""
+    """The page setup's stored 26 bytes (flags, the page top, left, bottom,
+    right, link refresh, zeros), then the printer's 156-byte device settings
+    asking for the orientation alone (little-endian: size at 36, the fields
+    word at 40 naming the orientation, the orientation at 44)."""
     bottom, right = (720, 540) if portrait else (540, 720)
-    return struct.pack(">B4hB16x", 0, 0, 0, bottom, right, 0)
+    settings = bytearray(156)
+    struct.pack_into("<H", settings, 36, 156)
+    struct.pack_into("<I", settings, 40, 1)
+    struct.pack_into("<h", settings, 44, 1 if portrait else 2)
+    return struct.pack(">B4hB16x", 0, 0, 0, bottom, right, 0) + bytes(settings)
 
 
 def main():
