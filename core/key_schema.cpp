@@ -38,6 +38,7 @@ const uint8_t kViewSetupPathKey[5] = {4, 1, 2, 1, 25};
 const uint8_t kFieldListKey[5] = {4, 1, 3, 1, 5};
 const uint8_t kLayoutListKey[5] = {4, 1, 4, 1, 5};
 const uint8_t kFindRequestsKey[5] = {4, 1, 6, 1, 5};
+const uint8_t kPrintOptionsKey[5] = {4, 1, 2, 1, 7};
 
 int16_t WriteNewFileRootKeys(int16_t slot) {
   CStoreCursor root(slot, CStoreCursor::Ownership::kBorrows);

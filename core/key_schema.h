@@ -36,6 +36,10 @@ extern const uint8_t kViewSetupPathKey[5];    // [4][1][2][1][25]
 extern const uint8_t kFieldListKey[5];       // [4][1][3][1][5]
 extern const uint8_t kLayoutListKey[5];      // [4][1][4][1][5]
 extern const uint8_t kFindRequestsKey[5];    // [4][1][6][1][5]
+// A document's print options: below it the record [3] and the page setup
+// with the printer's device settings [2]. A script keeps its copy of them
+// below its entry at [2][2].
+extern const uint8_t kPrintOptionsKey[5];     // [4][1][2][1][7]
 
 // Writes the root keys of a newly created file at the slot's top level.
 [[nodiscard]] int16_t WriteNewFileRootKeys(int16_t slot);

@@ -115,4 +115,17 @@ int32_t ThumbValue(const ScrollBarParts& parts, int thumbTop, int32_t maximum) {
   return int32_t(std::clamp<int64_t>(value, 0, maximum));
 }
 
+int32_t PortalButtonRowAt(const PixelRect& firstArea, int step, int32_t firstRow, int32_t lastRow, int h, int v,
+                          PixelRect* area) {
+  if (step < 1 || firstArea.Empty()) return 0;
+  for (int32_t row = firstRow; row <= lastRow; ++row) {
+    const PixelRect shown = firstArea.Offset(0, int((row - firstRow) * step));
+    if (h >= shown.left && h < shown.right && v >= shown.top && v < shown.bottom) {
+      *area = shown;
+      return row;
+    }
+  }
+  return 0;
+}
+
 }  // namespace tabulo::browse

@@ -65,4 +65,13 @@ ScrollBarParts ScrollBarPartsOf(const PixelRect& bar, int arrow, int32_t value, 
 // the track's bottom, else in proportion, rounded.
 int32_t ThumbValue(const ScrollBarParts& parts, int thumbTop, int32_t maximum);
 
+// A button inside a portal shows in every row: its area in the first row
+// shown (`firstArea`, for related record `firstRow`) moved down by `step`
+// pixels a row. The related record of the row whose copy holds the point,
+// its area in *area; 0 when none does or the row lies past `lastRow`, the
+// last row shown that holds a related record (a row past them does
+// nothing).
+int32_t PortalButtonRowAt(const PixelRect& firstArea, int step, int32_t firstRow, int32_t lastRow, int h, int v,
+                          PixelRect* area);
+
 }  // namespace tabulo::browse

@@ -243,10 +243,47 @@ std::vector<std::string> TargetNames(DocRecord* target) {
   return names;
 }
 
+// After a stop: the entries drawn for scripts left unimported deleted, and
+// the Perform Script steps of the imported ones that name them emptied
+// (those scripts stored again, their items written anew). *cleared tells
+// whether a reference was emptied; the first write error.
+int16_t DropUnimported(DocRecord* target, const std::vector<ScriptKey>& imported, const std::vector<ScriptKey>& left,
+                       bool* cleared) {
+  *cleared = false;
+  for (const ScriptKey& id : imported) {
+    std::vector<ScriptStep> steps = scripts_dialog::ReadScriptSteps(target, id.data());
+    bool changed = false;
+    for (ScriptStep& step : steps) {
+      uint8_t* block = step.record.data() + 6;
+      if (step.code() != 1 || !(step.flags() & 0x10) || (step.flags() & scripts_dialog::kStepFileRef) || block[0] == 0 ||
+          std::find(left.begin(), left.end(), scripts_dialog::ToScriptKey(block)) == left.end())
+        continue;
+      block[0] = 0;
+      (void)scripts_dialog::SetStepRecordLength(&step);
+      changed = true;
+    }
+    if (!changed) continue;
+    *cleared = true;
+    StoreKey items;
+    KeyJoin3(items, KeyOfByte(17), KeyOfByte(5), id.data());
+    KeyAppend(items, KeyOfByte(7));
+    if (const int16_t error = IgnoreMissing(StoreDelete(target->mainSlot, items))) return error;
+    scripts_dialog::CStepListDataSpec rows(target);
+    for (const ScriptStep& step : steps) (void)rows.InsertRow(rows.RowCount(), std::string(), step);
+    if (const int16_t error = rows.SaveSteps(id.data(), true)) return error;
+  }
+  scripts_dialog::CScriptListDataSpec list(target);
+  if (!list.Fill()) return kErrDamagedPath;
+  std::vector<int> rows;
+  for (int row = 0; row < list.RowCount(); ++row)
+    if (std::find(left.begin(), left.end(), list.RowAt(row).key) != left.end()) rows.push_back(row);
+  return list.DeleteSelectedRows(rows);
+}
+
 }  // namespace
 
 ScriptImport ImportScripts(DocRecord* source, DocRecord* target, const std::vector<ScriptKey>& chosen,
-                           const std::string& suffix) {
+                           const std::string& suffix, const ImportProgress& progress) {
   ScriptImport outcome;
   if (source == target) {
     outcome.error = kImportFromItselfAlert;
@@ -296,6 +333,15 @@ ScriptImport ImportScripts(DocRecord* source, DocRecord* target, const std::vect
     if ((outcome.error = scripts_dialog::RenameScript(target, made.data(), name)) != 0) return outcome;
     outcome.unresolved = outcome.unresolved || translation.unresolved;
     outcome.made.push_back(made);
+    if (progress && !progress(outcome.made.size(), order.size()) && outcome.made.size() < order.size()) {
+      std::vector<ScriptKey> left;
+      for (size_t n = outcome.made.size(); n < order.size(); ++n) left.push_back(order[n].second);
+      bool cleared = false;
+      outcome.cancelled = true;
+      outcome.error = DropUnimported(target, outcome.made, left, &cleared);
+      outcome.unresolved = outcome.unresolved || cleared;
+      return outcome;
+    }
   }
   return outcome;
 }

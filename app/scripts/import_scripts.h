@@ -15,6 +15,7 @@
 // order, find requests, import and export orders) are not carried over:
 // a step that would restore one counts as unresolved.
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,10 +35,19 @@ struct ScriptImport {
   int16_t error = 0;  // 300 for the target itself, else a write error
   std::vector<scripts_dialog::ScriptKey> made;  // the new ids, in the order chosen
   bool unresolved = false;
+  bool cancelled = false;  // stopped before the last script
 };
 
-// The scripts `chosen` (ids of the source) imported in their order.
+// Asked after each script imported (how many of how many); false stops the
+// import there.
+using ImportProgress = std::function<bool(size_t imported, size_t total)>;
+
+// The scripts `chosen` (ids of the source) imported in their order. A stop
+// before the last keeps the scripts imported so far: the entries drawn for
+// the others go again and the references to them are emptied (counted as
+// unresolved when there was one).
 ScriptImport ImportScripts(core::DocRecord* source, core::DocRecord* target,
-                           const std::vector<scripts_dialog::ScriptKey>& chosen, const std::string& suffix);
+                           const std::vector<scripts_dialog::ScriptKey>& chosen, const std::string& suffix,
+                           const ImportProgress& progress = {});
 
 }  // namespace tabulo::scripts

@@ -35,7 +35,11 @@
 #     notes, indented by their blocks, a script to a page
 #     (scripts_oracle.py); then one script chosen alone;
 # 11. one script printed from Define Scripts' Print: the print dialog opens
-#     on the scripts with it chosen, and the job is its page alone.
+#     on the scripts with it chosen, and the job is its page alone;
+# 12. print options kept with a script: the seeded file again with a script
+#     whose Page Setup step restores the landscape options kept with it and
+#     whose Print step follows, both without their dialogs, performed by
+#     Ctrl+1: no dialog, one job, its pages landscape (pdfinfo).
 # usage: print_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <qvpro50_test_printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -291,6 +295,27 @@ last_log_line '^print dialog accepted kind 4 pages 1 to 9999 copies 1 ' >/dev/nu
   fail "the print dialog did not open on the scripts"
 tidy_printed_alone $((composed_scripts + 2)) list_script "the script printed from Define Scripts"
 last_log_line '^scripts dialog closed rows 2$' >/dev/null || fail "Define Scripts did not close after printing"
+quit_program
+
+# 12. The kept landscape options of a script's Page Setup, then its Print.
+{ cat "$work/print.txt"; printf '%s\n' "script Wide" "step 42 0x60 pagesetup=80,landscape" "step 43 0x20"; } \
+  >"$work/wide.txt"
+tqdb build "$(winpath "$work/Wide.TQ5")" "$(winpath "$work/wide.txt")" >/dev/null
+start_program "$(winpath "$work/Wide.TQ5")"
+last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show Wide.TQ5's record 1"
+rm -f "$job" "$job.pdf"
+runs=$(count_of '^print run done ')
+keys ctrl+1
+wait_more '^print run done ' "$runs" || fail "the script's Print step did not print"
+last_log_line '^script page setup kept 1 error 0$' >/dev/null || fail "Page Setup did not take the script's options"
+last_log_line '^print setup without dialog portrait 0 scale 80 ' >/dev/null ||
+  fail "Page Setup did not set up the kept landscape options: $(last_log_line '^print setup ')"
+[ "$(count_of '^print dialog shown ')" -eq 0 ] || fail "the Print step without its dialog showed the print dialog"
+printed=$(one_printed_job "$work/wide_printed.txt") || fail "the script's Print step gave no whole job"
+[ "$printed" -ge 1 ] || fail "the script's Print step printed no page"
+page=$(pdfinfo "$job.pdf" | grep -E '^Page (size|rot):')
+grep -Eq '^Page size: +8[0-9]{2}(\.[0-9]+)? x 5[0-9]{2}' <<<"$page" || grep -Eq '^Page rot: +(90|270)' <<<"$page" ||
+  fail "the script's job is not landscape: $page"
 quit_program
 
 printer_down || fail "the test printer could not be removed"

@@ -79,6 +79,19 @@ class EditingTest : public StorageTest {
     scratch_ = scratch;
     OpenDocRecordState(&doc_);
   }
+  // A second document on files of its own (`name` and a scratch file beside
+  // it), for work between two files; closed with CloseOtherDocument.
+  void OpenOtherDocument(DocRecord* other, const std::string& name) {
+    *other = DocRecord{};
+    other->mainSlot = other->localSlot = other->cacheSlot = other->stateSlot = NewFile(name);
+    other->scratchSlot = NewFile("Scratch " + name);
+    OpenDocRecordState(other);
+  }
+  void CloseOtherDocument(DocRecord* other) {
+    CloseDocRecordState(other);
+    EXPECT_EQ(StoreCloseFile(other->mainSlot), 0);
+    EXPECT_EQ(StoreCloseFile(other->scratchSlot), 0);
+  }
   // Closes every set, frees the cached cursors and closes both files;
   // answers the first close that failed (both files are closed either way).
   [[nodiscard]] int16_t CloseDocumentFiles() {

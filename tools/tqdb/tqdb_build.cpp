@@ -50,7 +50,8 @@
 //   step CODE FLAGS [field=NAME[-N]] [layout=NAME] [script=NAME] [file=NAME]
 //        [choice=TAG:NUMBER] [imports=NAME,...] [sorts=SPEC,...]
 //        [finds=TERM,...] [exports=FIELD,...]
-//        [exportformat=CODE,CHARSET,FORMATTED] [profile=HEX] [block=HEX] [second=HEX]
+//        [exportformat=CODE,CHARSET,FORMATTED] [profile=HEX] [pagesetup=SCALE,ORIENTATION]
+//        [block=HEX] [second=HEX]
 //        [item=HEX [itemfield=OFFSET:NAME...]] [text=TEXT | calc=TEXT]
 //                            a step at the end of the last script: its code,
 //                            its flags (0x... for hexadecimal), the field,
@@ -64,7 +65,8 @@
 //                            with it (type, "%20" for a space, character
 //                            set 0 to 3, 1 for formatted output), the
 //                            import filter module's profile kept with it
-//                            (its stored bytes),
+//                            (its stored bytes), the print options kept
+//                            with it (scale, portrait or landscape),
 //                            the bytes of its option block at 6 or of its
 //                            second block at 22 as given (length byte first),
 //                            its attached text or calculation (the rest of

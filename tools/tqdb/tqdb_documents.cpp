@@ -35,6 +35,7 @@
 #include "relations/related_lists.h"
 #include "relations/relationships.h"
 #include "script_list_models.h"
+#include "stored_print_options.h"
 #include "doc_preferences.h"
 #include "stored_values.h"
 #include "tqdb_core.h"
@@ -380,7 +381,22 @@ struct KeptSettings {
   std::vector<std::string> imports, sorts, finds, exports;
   std::string exportSetting;  // the 7 bytes of an export setting, when given
   std::string profile;        // an import filter module's stored profile, when given
+  bool printOptions = false;  // print options kept, with these:
+  tabulo::browse::PrintOptionsRecord print{};
+  std::vector<uint8_t> deviceMode;
 };
+
+// The printer's device settings of kept print options: a 156-byte block in
+// the system's layout (little-endian) asking for the orientation alone
+// (size at 36, the fields word at 40 naming the orientation, the orientation
+// at 44: 1 portrait, 2 landscape); a printer takes the rest from its own.
+std::vector<uint8_t> OrientationOnlySettings(bool portrait) {
+  std::vector<uint8_t> settings(156, 0);
+  settings[36] = 156;
+  settings[40] = 1;
+  settings[44] = portrait ? 1 : 2;
+  return settings;
+}
 
 // One step line's words after "step": CODE FLAGS, then field=NAME (a field
 // value key at 6, repetition 1 or NAME-N), layout=NAME (a layout name at 6),
@@ -394,7 +410,10 @@ struct KeptSettings {
 // it: a four-character type, "%20" for a space, the output character set
 // 0 to 3 and 1 for output formatted by the layout), profile=HEX (an import
 // filter module's stored profile kept with it, [2][21] below the script's
-// settings), each into `kept`, and text=TEXT (the rest of the line, "\\r" a line break, attached to the step)
+// settings), pagesetup=SCALE,ORIENTATION (print options kept with it, the
+// defaults at SCALE percent, ORIENTATION portrait or landscape, its page
+// 540 x 720 points turned with it and the printer asked for that
+// orientation), each into `kept`, and text=TEXT (the rest of the line, "\\r" a line break, attached to the step)
 // or calc=TEXT (the rest of the line as the text of a step calculation with
 // a text result, packed without code), or item=HEX (the bytes of an item as
 // they are, a message's buttons and text for one), with itemfield=OFFSET:NAME
@@ -497,6 +516,21 @@ bool ReadStep(DocRecord* document, const std::string& line,
           charset > 255 || formatted > 255)
         return *error = "expected exportformat=CODE,CHARSET,FORMATTED", false;
       kept->exportSetting = std::string{char(6), char(formatted)} + value.substr(0, 4) + char(charset);
+    } else if (key == "pagesetup") {
+      unsigned scale = 0;
+      char orientation[16] = {};
+      if (std::sscanf(value.c_str(), "%u,%15s", &scale, orientation) != 2 || scale == 0 || scale > 400 ||
+          (std::strcmp(orientation, "portrait") != 0 && std::strcmp(orientation, "landscape") != 0))
+        return *error = "expected pagesetup=SCALE,portrait|landscape", false;
+      tabulo::browse::InitPrintOptions(&kept->print, true);
+      kept->print.scale = int16_t(scale);
+      kept->print.portrait = orientation[0] == 'p';
+      if (!kept->print.portrait) {
+        kept->print.pageSetup.page[2] = 540;
+        kept->print.pageSetup.page[3] = 720;
+      }
+      kept->deviceMode = OrientationOnlySettings(kept->print.portrait != 0);
+      kept->printOptions = true;
     } else if (key == "profile") {
       if (!FromHex(value, &kept->profile) || kept->profile.empty()) return *error = "bad profile", false;
     } else if (key == "imports" || key == "sorts" || key == "finds" || key == "exports") {
@@ -568,6 +602,12 @@ bool WriteKeptSettings(DocRecord* document, const uint8_t* scriptId, const KeptS
       return *error = item == 15 ? "the kept export setting was not stored" : "the kept import profile was not stored",
              false;
   }
+  // The print options at [2][2] of the script's settings, as the document
+  // keeps its own at [2][7].
+  KeyJoin5(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(2), KeyOfByte(2));
+  if (settings.printOptions &&
+      tabulo::browse::WriteStoredPrintSettings(document->mainSlot, path, settings.print, settings.deviceMode) != 0)
+    return *error = "the kept print options were not stored", false;
   if (settings.imports.empty()) return true;
   KeyJoin4(path, KeyOfByte(17), KeyOfByte(5), scriptId, KeyOfByte(11));
   NodeCursor kept(document->mainSlot, path, NodeCursor::Missing::kCreate);

@@ -15,6 +15,7 @@
 #include "find/find_requests.h"
 #include "save_copy.h"
 #include "step_kept_settings.h"
+#include "stored_print_options.h"
 #include "import_scripts.h"
 #include "key_schema.h"
 #include "layout_list.h"
@@ -81,7 +82,7 @@ static_assert(tabulo::shell::kExportLossCode == tabulo::exchange::kExportLossAle
 
 constexpr uint8_t kPerformFindStep = 28, kSetFieldStep = 76;
 constexpr int16_t kNoRecordsFound = 401, kFileMissing = 100;
-constexpr uint16_t kSaveACopyCommand = 0xC048;
+constexpr uint16_t kSaveACopyCommand = 0xC048, kPageSetupCommand = 0xE106, kPrintCommand = 0xC008;
 
 // The program's alerts as lines: "shown TEMPLATE ^0".
 class PrintedAlertHost : public tabulo::shell::AlertHost {
@@ -239,6 +240,25 @@ class TraceHost : public tabulo::scripts::ScriptHost {
   int16_t RunMenuCommand(DocRecord* target, uint16_t command, ScriptStep& step) override {
     if (command == tabulo::scripts::kExportRecordsCommand) return ExportRecords(target, step);
     if (command == kSaveACopyCommand) return SaveACopy(target, step);
+    if (command == kPageSetupCommand) {
+      bool restored = false;
+      const int16_t error = tabulo::scripts::RestoreKeptPrintOptions(engine->state().scriptDocument,
+                                                                     engine->state().id, step.flags(), target, &restored);
+      std::printf("page setup kept %d error %d\n", restored ? 1 : 0, int(error));
+      if (error != 0) return tabulo::scripts::kCommandNotEnabled;
+    }
+    // Print: the options a run would take, as the document stores them.
+    if (command == kPrintCommand) {
+      tabulo::browse::PrintOptionsRecord options{};
+      std::vector<uint8_t> deviceMode;
+      tabulo::browse::InitPrintOptions(&options, true);
+      const bool stored = tabulo::browse::ReadStoredPrintSettings(target->localSlot, tabulo::core::kPrintOptionsKey,
+                                                                  &options, &deviceMode);
+      const tabulo::browse::PageSetupRecord setup = options.pageSetup;
+      std::printf("print options %s scale %d %s page %d x %d\n", stored ? "stored" : "default", int(options.scale),
+                  options.portrait ? "portrait" : "landscape", int(setup.page[3] - setup.page[1]),
+                  int(setup.page[2] - setup.page[0]));
+    }
     return NextResult(step.code());
   }
   // Save a Copy: the file the step's reference names (a step without one is

@@ -137,5 +137,35 @@ TEST(PortalRowsTest, ADraggedThumbGivesTheValueItStandsFor) {
   EXPECT_EQ(ThumbValue(ScrollBarPartsOf(PixelRect{100, 300, 138, 313}, 13, 0, 140), 120, 140), 0);
 }
 
+// A button in a portal of rows 20 pixels apart, its area in the first row
+// shown (related record 3) at 104-116 down, 150-190 across: a point in
+// each row's copy gives that row's record, the gaps and the sides none, and
+// rows past the last related record shown (5) none.
+TEST(PortalRowsTest, AButtonInAPortalIsPressedInTheRowItShowsIn) {
+  const PixelRect first{104, 150, 116, 190};
+  struct Case {
+    int h, v;
+    int32_t row;
+    int top;
+  } cases[] = {
+      {150, 104, 3, 104}, {189, 115, 3, 104}, {160, 124, 4, 124}, {160, 155, 5, 144},
+      {160, 117, 0, 0},   // between the copies
+      {149, 110, 0, 0},   // beside the first
+      {190, 110, 0, 0},   // past its right edge
+      {160, 164, 0, 0},   // the row after record 5: no related record
+      {160, 103, 0, 0},   // above the first row
+  };
+  for (const Case& c : cases) {
+    PixelRect area;
+    EXPECT_EQ(PortalButtonRowAt(first, 20, 3, 5, c.h, c.v, &area), c.row) << c.h << "," << c.v;
+    if (c.row > 0) {
+      EXPECT_EQ(area.top, c.top);
+      EXPECT_EQ(area.bottom, c.top + 12);
+    }
+  }
+  PixelRect area;
+  EXPECT_EQ(PortalButtonRowAt(first, 20, 1, 0, 160, 110, &area), 0);  // a portal without related records
+}
+
 }  // namespace
 }  // namespace tabulo::browse

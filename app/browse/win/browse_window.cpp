@@ -676,15 +676,41 @@ bool PortalRowAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, int
   return false;
 }
 
-// The layout button under a point: the group end of the topmost button
-// whose area holds it, -1 when none does or an object outside every button
-// lies above it. Objects inside portals are left to their portal.
-int16_t ButtonAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, PixelRect* frame) {
+// A button inside a portal in browse mode: the related record of the
+// portal row whose copy of it holds the point (0 for none), its area there.
+int32_t PortalButtonRow(BrowseWindow& w, const shell::DocRecord* doc, const layout::LayoutObjectRecord& button, int h,
+                        int v, PixelRect* frame) {
   int16_t count = 0;
   const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  if (doc->mode != shell::kBrowseMode || button.portalIndex >= count) return 0;
+  const layout::LayoutObjectRecord& portal = records[button.portalIndex];
+  PixelRect first;
+  DrawPass pass;
+  if (!MarkedObjectRect(w, doc, button, &first) || !PlacedPass(w, doc, portal, &pass)) return 0;
+  RasterCanvas unused(1, 1);
+  LayoutDrawing drawing(w.layout, unused, *w.values, pass);
+  const int32_t top = w.values->PortalFirstRow(button.portalIndex);
+  const int32_t last = std::min<int32_t>(RecordRows(w, portal), top + RowsShown(portal) - 1);
+  return PortalButtonRowAt(first, drawing.PortalRowStep(portal), top, last, h, v, frame);
+}
+
+// The layout button under a point: the group end of the topmost button
+// whose area holds it, -1 when none does or an object outside every button
+// lies above it; a button inside a portal in the row of the related record
+// it gives in *row (0 outside portals). Other objects inside portals are
+// left to their portal.
+int16_t ButtonAt(BrowseWindow& w, const shell::DocRecord* doc, int h, int v, PixelRect* frame, int32_t* row) {
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w.layout.id, &count);
+  *row = 0;
   for (int16_t i = int16_t(count - 1); i >= 0; --i) {
     const layout::LayoutObjectRecord& r = records[i];
-    if ((r.stateFlags & layout::kStateRemoved) || r.portalIndex >= 0 || r.objectType == layout::kGroupStart) continue;
+    if ((r.stateFlags & layout::kStateRemoved) || r.objectType == layout::kGroupStart) continue;
+    if (r.portalIndex >= 0) {
+      if (r.objectType != layout::kGroupEnd || r.tail.group.buttonStep == 0) continue;
+      if ((*row = PortalButtonRow(w, doc, r, h, v, frame)) > 0) return i;
+      continue;
+    }
     PixelRect rect;
     if (!MarkedObjectRect(w, doc, r, &rect) || h < rect.left || h >= rect.right || v < rect.top || v >= rect.bottom)
       continue;
@@ -1339,12 +1365,25 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   }
   w->selectedPortal = -1;
   w->selectedRow = 0;
+  int32_t buttonRow = 0;
   if (PixelRect area; (doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode) &&
-                      (index = ButtonAt(*w, doc, h, v, &area)) >= 0) {
+                      (index = ButtonAt(*w, doc, h, v, &area, &buttonRow)) >= 0) {
     LogEvent("browse button %d pressed", int(index));
     if (TrackButton(doc, area)) {
       int16_t count = 0;
       const layout::LayoutObjectRecord button = layout::LookupLayoutEntry(w->layout.id, &count)[index];
+      // A button in a portal acts for its row: the row becomes the portal's
+      // active one (the field being edited left first) before its step runs.
+      if (buttonRow > 0) {
+        if (!ExitInWindowPort(doc, *w->active, true)) {
+          LogEvent("browse field refused %d", w->active->lastError());
+          return true;
+        }
+        w->selectedPortal = button.portalIndex;
+        w->selectedRow = buttonRow;
+        LogEvent("browse portal %d row %d selected by its button", int(button.portalIndex), int(buttonRow));
+        Redraw(doc);
+      }
       app::PerformButtonStep(doc, button, w->active->IsActive());
     }
     return true;

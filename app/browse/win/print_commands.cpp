@@ -31,6 +31,9 @@
 #include "port_canvas.h"
 #include "print_options.h"
 #include "print_run.h"
+#include "stored_print_options.h"
+#include "step_files.h"
+#include "key_schema.h"
 #include "script_list_models.h"
 #include "script_steps_report.h"
 #include "shell_state.h"
@@ -90,56 +93,19 @@ std::map<const shell::DocRecord*, DocumentPrinter>& Printers() {
   static std::map<const shell::DocRecord*, DocumentPrinter> printers;
   return printers;
 }
-// The document keeps its print options under one key of its file: the
-// record's first 24 bytes (numbers big-endian) at the key's "record"
-// sibling, the page setup's first 26 bytes (its page rectangle big-endian)
-// followed by the printer's device settings at its "printer" sibling.
-constexpr uint8_t kPrintOptionsRecordKey[] = {6, 1, 2, 1, 7, 1, 3};
-constexpr uint8_t kPrintOptionsPrinterKey[] = {6, 1, 2, 1, 7, 1, 2};
-constexpr size_t kStoredPageSetupSize = 26;
-
+// The document keeps its print options below one node of its file
+// (stored_print_options.h).
 void LoadPrintOptions(shell::DocRecord* doc, DocumentPrinter* printer) {
-  const int16_t slot = doc->writeSlot;
-  uint8_t stored[256] = {};
-  uint16_t length = 0;
-  if (slot == 0 || !core::StoreGetData(slot, kPrintOptionsRecordKey, stored, &length) ||
-      !ReadStoredPrintOptions(stored, length, &printer->options))
-    return;
-  XHandle handle = nullptr;
-  int32_t size = 0;
-  if (core::StoreBigGet(slot, kPrintOptionsPrinterKey, &handle, &size) == 0 && size >= int32_t(kStoredPageSetupSize)) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(*handle);
-    PageSetupRecord& setup = printer->options.pageSetup;
-    setup.flags = bytes[0];
-    for (int i = 0; i < 4; ++i) setup.page[i] = int16_t(bytes[1 + 2 * i] << 8 | bytes[2 + 2 * i]);
-    setup.refreshLinks = bytes[9];
-    printer->deviceMode.assign(bytes + kStoredPageSetupSize, bytes + size);
-  }
-  XDisposeHandle(handle);
-  LogEvent("print options loaded");
+  if (ReadStoredPrintSettings(doc->writeSlot, core::kPrintOptionsKey, &printer->options, &printer->deviceMode))
+    LogEvent("print options loaded");
 }
 
 void StorePrintOptions(shell::DocRecord* doc, const DocumentPrinter& printer) {
-  const int16_t slot = doc->writeSlot;
-  if (slot == 0 || doc->core.readOnly) return;
-  auto stored = StoredPrintOptions(printer.options);
+  if (doc->writeSlot == 0 || doc->core.readOnly) return;
   // The print options are the document's preference: ones the disk refused
   // leave those stored before for the next opening.
-  if (core::StorePutData(slot, kPrintOptionsRecordKey, stored.data(), int32_t(stored.size())) != 0)
-    LogEvent("print options not stored");
-  std::vector<uint8_t> part(kStoredPageSetupSize, 0);
-  const PageSetupRecord& setup = printer.options.pageSetup;
-  part[0] = setup.flags;
-  for (int i = 0; i < 4; ++i) {
-    part[1 + 2 * i] = uint8_t(uint16_t(setup.page[i]) >> 8);
-    part[2 + 2 * i] = uint8_t(setup.page[i]);
-  }
-  part[9] = setup.refreshLinks;
-  part.insert(part.end(), printer.deviceMode.begin(), printer.deviceMode.end());
-  XHandle handle = _XNewHandle(int32_t(part.size()));
-  std::memcpy(*handle, part.data(), part.size());
-  const int16_t error = core::StoreBigPut(slot, kPrintOptionsPrinterKey, handle, int32_t(part.size()));
-  XDisposeHandle(handle);
+  const int16_t error =
+      WriteStoredPrintSettings(doc->writeSlot, core::kPrintOptionsKey, printer.options, printer.deviceMode);
   LogEvent(error == 0 ? "print options stored" : "print options not stored");
 }
 
@@ -1059,6 +1025,17 @@ void ForgetDocumentPrinter(shell::DocRecord* doc) { Printers().erase(doc); }
 bool PrintSetupCommand(shell::DocRecord* doc) {
   if (doc == nullptr) return false;
   DocumentPrinter& printer = PrinterOf(doc);
+  if (documents::StepWithoutDialog(app::ScriptErrors())) {
+    // A script's step without its dialog takes the set-up as it stands (the
+    // one kept with the script when the step restored it): only the page it
+    // gives is worked out again.
+    printer.pageKnown = false;
+    const PrinterPage page = DocumentPrinterPage(doc);
+    LogEvent("print setup without dialog portrait %d scale %d page %d x %d", printer.options.portrait,
+             printer.options.scale, page.width, page.height);
+    InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+    return true;
+  }
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
   pd.hwndOwner = OwnerWindow();
@@ -1156,7 +1133,10 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode, const uint8_t* scriptKey) 
     }
   }
   bool accepted = false;
-  if (mode == 3) {
+  // A script's step without its dialog prints with the stored options, as
+  // the command without a dialog does, and stores nothing.
+  const bool withoutDialog = mode == 3 || documents::StepWithoutDialog(app::ScriptErrors());
+  if (withoutDialog) {
     // The stored options without a dialog: the printer's context at once.
     const DEVMODEA* devmode = pd.hDevMode != nullptr ? static_cast<const DEVMODEA*>(GlobalLock(pd.hDevMode)) : nullptr;
     pd.hDC = entry.device.empty() ? nullptr
@@ -1187,7 +1167,7 @@ int32_t PrintCommand(shell::DocRecord* doc, int mode, const uint8_t* scriptKey) 
       printer.deviceMode = std::move(devmode);
     }
     PrintRunSettings run = settings;
-    if (mode != 3) {
+    if (!withoutDialog) {
       run.printWhat = state.printWhat;
       run.blankStyle = state.blankStyle;
       run.numberFrom = state.numberFrom;

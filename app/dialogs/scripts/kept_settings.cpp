@@ -33,6 +33,7 @@ bool DocumentSettingPlace(DocRecord* document, KeptSetting setting, int16_t* slo
   switch (setting) {
     case KeptSetting::kFind: *slot = document->stateSlot; *key = KeyOfByte(6); return true;
     case KeptSetting::kSort: *slot = document->localSlot; *key = KeyOfByte(10); return true;
+    case KeptSetting::kPageSetup: *slot = document->localSlot; *key = kPrintOptionsKey; return true;
     default: return false;
   }
 }
@@ -48,7 +49,8 @@ bool DocumentHasSetting(DocRecord* document, KeptSetting setting) {
   const uint8_t* key = nullptr;
   if (!DocumentSettingPlace(document, setting, &slot, &key)) return false;
   // Every file has the sort order's node and the find requests' list
-  // [6][5]; a setting is held when they hold an entry.
+  // [6][5]; a setting is held when they hold an entry (the print options
+  // once File > Print Setup or Print stored them).
   StoreKey list, first;
   KeyCopy(list, key);
   if (setting == KeptSetting::kFind) KeyAppend(list, KeyOfByte(5));

@@ -9,11 +9,16 @@
 
 #include "alert_wiring.h"
 #include "browse_window.h"
+#include "catalog/catalog.h"
+#include "open_document.h"
+#include "relations/relationships.h"
 #include "event_log.h"
 #include "import_scripts_flow.h"
 #include "open_save_dialogs.h"
 #include "outside_step_services.h"
 #include "param_alert.h"
+#include "param_texts.h"
+#include "progress.h"
 #include "password_check_wiring.h"
 #include "print_commands.h"
 #include "layout_list.h"
@@ -32,6 +37,8 @@ namespace tabulo::app {
 namespace {
 
 using scripts_dialog::ScriptKey;
+
+constexpr int16_t kImportScriptsProgress = 2315;
 
 std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
@@ -142,9 +149,23 @@ bool ImportScriptsInto(shell::DocRecord* window) {
                                                   [](const std::string& line) { LogEvent("%s", line.c_str()); },
                                                   chosen) == IDOK;
   };
-  flow.import = [window](core::DocRecord* source, const std::vector<ScriptKey>& chosen) {
+  flow.import = [window, &sourceName](core::DocRecord* source, const std::vector<ScriptKey>& chosen) {
+    // The progress window (2315, ^0 the source) comes up for a long import;
+    // its Cancel, or Escape, stops it after the script being imported.
+    unsigned char name[256] = {uint8_t(std::min<size_t>(sourceName.size(), 255))};
+    std::memcpy(name + 1, sourceName.data(), name[0]);
+    SetDialogParamTexts(name, nullptr, nullptr, nullptr);
+    shell::Progress& progress = ProgressWindows();
+    shell::ProgressRecord* record = nullptr;
+    progress.NewProgress(&record, true, kImportScriptsProgress, 0, int32_t(chosen.size()));
     const scripts::ScriptImport outcome = scripts::ImportScripts(
-        source, &window->core, chosen, scripts_dialog::ListItem(scripts::kImportedNameList, 1));
+        source, &window->core, chosen, scripts_dialog::ListItem(scripts::kImportedNameList, 1),
+        [&](size_t done, size_t total) {
+          const bool goOn = progress.CheckUserAbort(record, int32_t(done));
+          LogEvent("scripts import progress %d of %d%s", int(done), int(total), goOn ? "" : " cancelled");
+          return goOn;
+        });
+    progress.DisposeProgress(&record);
     for (const ScriptKey& id : outcome.made)
       LogEvent("scripts imported \"%s\"", scripts_dialog::ScriptName(&window->core, id.data()).c_str());
     return outcome;
@@ -155,6 +176,26 @@ bool ImportScriptsInto(shell::DocRecord* window) {
   flow.alert = ShowImportAlert;
   flow.finalMessage = ShowImportDone;
   return scripts::RunScriptImport(&window->core, flow);
+}
+
+// The file a Perform Script step's script may lie in, found open or opened
+// in the background without a dialog; the reference it is looked up by is
+// held only while it is (the step stores its own once OK is clicked).
+scripts_dialog::ExternalFile OpenExternalScriptFile(shell::DocRecord* window, const std::string& path) {
+  scripts_dialog::ExternalFile file;
+  core::DocRecord* document = &window->core;
+  uint8_t key[256] = {};
+  std::string name;
+  if (!core::StoreFileReference(document, path, key) || key[0] == 0) return file;
+  if (core::ResolveFileReference(document, key, &name)) {
+    constexpr uint8_t kOpenOptions = documents::kOptionKnownDatabase | documents::kOptionSilent;
+    file.document = OpenReferencedInBackground(document, key, name, kOpenOptions, true);
+    if (file.document != nullptr && !ReferencedFileHost(document, key, &file.host)) file.host.clear();
+  }
+  (void)core::CatalogRelease(document, core::kCatalogFileReferences, key, true);
+  LogEvent("external script file [%s] %s host [%s]", name.c_str(), file.document != nullptr ? "open" : "not found",
+           file.host.c_str());
+  return file;
 }
 
 }  // namespace
@@ -195,6 +236,7 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
     }
   };
   host.addressBook = MapiAddressBook;
+  host.openExternalFile = [window](const std::string& path) { return OpenExternalScriptFile(window, path); };
   ScriptKey performed{};
   const int result = scripts_dialog::RunScriptListDialog(&window->core, title, host, &performed);
   if (result == scripts_dialog::kPerformResult && performed[0] != 0) {

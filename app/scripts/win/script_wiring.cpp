@@ -33,6 +33,7 @@
 #include "message_box_dlg.h"
 #include "dde_step.h"
 #include "outside_step_services.h"
+#include "print_commands.h"
 #include "record_state.h"
 #include "rules/field_rules.h"
 #include "rules/value_validation.h"
@@ -57,6 +58,7 @@ using scripts::ScriptStep;
 constexpr int16_t kFieldMissing = scripts::kFieldNotFound;
 constexpr uint8_t kGoToFieldAgainStep = 75, kSaveACopyStep = 37, kCopyKinds = 3;
 constexpr uint32_t kSelectWholeContent = 0x1000;
+constexpr uint16_t kPageSetupCommand = 0xE106;
 
 shell::DocRecord* WindowOf(core::DocRecord* document) {
   return document != nullptr ? DocumentWindowOf(document) : nullptr;
@@ -109,6 +111,9 @@ class ProgramScriptHost : public scripts::ScriptHost {
     }
     NoteRunningStep(step);
     if (command == scripts::kExportRecordsCommand) return ExportRecords(window, command, step);
+    if (command == kPageSetupCommand) {
+      if (const int16_t code = RestoreKeptPrintOptions(window, step)) return code;
+    }
     const bool ran = DoMenuCommand(AfxGetApp(), window, command, false);
     LogEvent("script command %04X step %d %s", command, step.code(), ran ? "ran" : "not enabled");
     return ran ? 0 : scripts::kCommandNotEnabled;
@@ -156,6 +161,7 @@ class ProgramScriptHost : public scripts::ScriptHost {
   int16_t SetField(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
   int16_t PerformFind(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
   int16_t ExportRecords(shell::DocRecord* window, uint16_t command, ScriptStep& step);
+  int16_t RestoreKeptPrintOptions(shell::DocRecord* window, const ScriptStep& step);
 };
 
 scripts::StoredScriptSteps gSteps;
@@ -313,6 +319,19 @@ int16_t ProgramScriptHost::PerformFind(shell::DocRecord* window, ScriptStep& ste
   const int16_t code = browse::PerformFind(window);
   LogEvent("script find code %d found %u", code, unsigned(document->foundCount));
   return code;
+}
+
+// Page Setup asked to restore the script's kept print options (0x40): they
+// replace the document's stored ones, and the document's printer is read
+// again from them before the command runs. A copy the disk refused stops
+// the step.
+int16_t ProgramScriptHost::RestoreKeptPrintOptions(shell::DocRecord* window, const ScriptStep& step) {
+  bool restored = false;
+  const int16_t error = scripts::RestoreKeptPrintOptions(RunState().scriptDocument, RunState().id, step.flags(),
+                                                         &window->core, &restored);
+  if (restored) browse::ForgetDocumentPrinter(window);
+  LogEvent("script page setup kept %d error %d", restored ? 1 : 0, int(error));
+  return error == 0 ? 0 : scripts::kCommandNotEnabled;
 }
 
 // What the commands read of the step they run for: its code and options,

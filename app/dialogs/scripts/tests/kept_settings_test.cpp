@@ -80,9 +80,9 @@ TEST_F(KeptSettings, CopiedDroppedOrAskedOnlyWhenStored) {
   ASSERT_EQ(ApplyKeptSettings(&doc_, id.data(), plan, keep_), kEngineNoErr);
   EXPECT_FALSE(ScriptKeepsSetting(&doc_, id.data(), KeptSetting::kSort));
   // Settings the document does not keep are never copied in.
-  KeptSettingUse pageSetup{};
-  pageSetup[size_t(KeptSetting::kPageSetup)] = true;
-  EXPECT_EQ(PlanKeptSettings(&doc_, id.data(), pageSetup).actions[size_t(KeptSetting::kPageSetup)],
+  KeptSettingUse importing{};
+  importing[size_t(KeptSetting::kImport)] = true;
+  EXPECT_EQ(PlanKeptSettings(&doc_, id.data(), importing).actions[size_t(KeptSetting::kImport)],
             KeptSettingAction::kNone);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "button_dialog_model.h"
+#include "external_script_choice.h"
 #include "kept_settings.h"
 #include "qv_dialog.h"
 #include "script_edit_rules.h"
@@ -57,6 +58,8 @@ struct ScriptDialogHost {
   std::function<bool(void* owner, const std::string& caption, const std::string& label, const std::string& typed,
                      std::vector<std::string>* names)>
       addressBook;
+  // The file a step's script of another file lies in (StepDialogServices).
+  OpenExternalFile openExternalFile;
 };
 
 // The alerts of the dialogs.

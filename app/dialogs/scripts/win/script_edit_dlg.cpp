@@ -131,7 +131,8 @@ class CScriptEditDlg : public CQVDialog {
   }
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
   StepDialogServices StepServices() {
-    return StepDialogServices{[this](const std::string& line) { Trace(line); }, m_host.mailSystem, m_host.addressBook};
+    return StepDialogServices{[this](const std::string& line) { Trace(line); }, m_host.mailSystem, m_host.addressBook,
+                              m_host.openExternalFile};
   }
 
   // The available steps; headers are named in capitals (a list box has

@@ -79,6 +79,8 @@ bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptSte
     (void)SetStepRecordLength(step);
     return true;
   }
+  // Modal: the editor's popup cannot open it a second time while it is open.
+  if (action == PanelAction::kChooseOtherFileScript) return RunExternalScriptDialog(document, step, services, parent);
   if (action != PanelAction::kSpecify) return false;
   const SpecifyChoice choice = SpecifyChoiceFor(step->code());
   const SpecifyDialog dialog = choice.dialog;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "external_script_choice.h"
 #include "step_option_panel.h"
 
 class CWnd;
@@ -35,6 +36,8 @@ struct StepDialogServices {
   std::function<bool(void* owner, const std::string& caption, const std::string& label, const std::string& typed,
                      std::vector<std::string>* names)>
       addressBook;
+  // A file a step's script may lie in, found open or opened in the background.
+  OpenExternalFile openExternalFile;
 };
 
 // A document chosen with the open dialog; false when cancelled.
@@ -56,5 +59,9 @@ INT_PTR RunMailOptionsDialog(core::DocRecord* document, std::string* item, std::
                              const StepDialogServices& services, CWnd* parent);
 INT_PTR RunDDEOptionsDialog(core::DocRecord* document, std::string* item, std::string* file, CWnd* parent);
 INT_PTR RunOpenDocOptionsDialog(core::DocRecord* document, std::string* item, std::string* file, CWnd* parent);
+// A script of another file for a step that performs one (template 1503);
+// true when OK stored it into the step.
+bool RunExternalScriptDialog(core::DocRecord* document, ScriptStep* step, const StepDialogServices& services,
+                             CWnd* parent);
 
 }  // namespace tabulo::scripts_dialog
