@@ -393,7 +393,7 @@ void Rules::Arrange() {
     case 0xC7ED: on = (fFacts.selectionSummary & 0x13FF) != 0; break;
     case 0xC7D0: on = Selection() && fFacts.selectionWindowFlag; break;
     case 0xC7F2: on = true; break;
-    default: break;  // 0xC7EA, 0xC7EE-0xC7F1: a selection
+    default: break;  // 0xC7EA, 0xC7EE-0xC7F1 and the turns 0xC805-0xC807: a selection
   }
   Enable(on);
 }
@@ -496,7 +496,8 @@ CommandUpdate Rules::Run() {
   else if (In(n, 0xC01B, 0xC01D)) Radio(fDoc != nullptr && fFacts.rulerUnit == (n == 0xC01B ? 1 : n == 0xC01C ? 0 : 2));
   else if (n == 0xC064 || n == 0xC3F7 || n == 0xC3F8 || n == 0xC3FA || n == 0xC451) Exchange();
   else if (In(n, 0xC418, 0xC41A)) ViewFormats();
-  else if (n == 0xC7D0 || n == 0xC7D1 || In(n, 0xC7E8, 0xC7EB) || In(n, 0xC7ED, 0xC7F2)) Arrange();
+  else if (n == 0xC7D0 || n == 0xC7D1 || In(n, 0xC7E8, 0xC7EB) || In(n, 0xC7ED, 0xC7F2) || In(n, 0xC805, 0xC807))
+    Arrange();
   else if (In(n, 0xC7D9, 0xC7DD) || In(n, 0xC7F3, 0xC7F5)) Layouts();
   else if (In(n, 0xC7DE, 0xC7E4) || n == 0xC7E7 || n == 0xC7F6 || In(n, 0xC834, 0xC837)) LayoutFormats();
   else if (In(n, 0xC7F8, 0xC803)) ViewFlags();

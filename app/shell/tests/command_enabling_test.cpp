@@ -323,6 +323,8 @@ TEST(CommandEnabling, LayoutSelectionAndExchangeGroups) {
       {"paste objects", L, [](Moment& m) { m.facts.clipboardBits = 0x10; }, 0xE125, 1, -1, -1},
       // Arrange, layouts, layout formats, view flags, tools.
       {"arrange none", L, NoChange, 0xC7EA, 0, -1, -1},  {"arrange one", L, Selected, 0xC7EA, 1, -1, -1},
+      {"turn none", L, NoChange, 0xC805, 0, -1, -1},     {"turn right one", L, Selected, 0xC807, 1, -1, -1},
+      {"turn browse", B, Selected, 0xC806, 0, -1, -1},
       {"align two", L, Selected, 0xC7E8, 0, -1, -1},     {"align two ok", L, TwoSelected, 0xC7E8, 1, -1, -1},
       {"summary 0x100", L, Selected, 0xC7E9, 1, -1, -1}, {"grid check", L, Flags, 0xC7D1, 1, 1, -1},
       {"arrange browse", B, Selected, 0xC7D1, 0, -1, -1}, {"arrange no privilege", L, NoLayoutPrivilege, 0xC7F2, 0, -1, -1},
