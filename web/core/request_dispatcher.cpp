@@ -28,10 +28,9 @@ constexpr char kNoSniff[] = "X-Content-Type-Options: nosniff";
 enum class Output { kPage, kRaw, kXml };
 
 Output OutputOf(const WebRequestParms& request) {
-  const CharBuffer& format = request.formatFileName;
-  if (format == "-raw") return Output::kRaw;
-  if (format == "-dso_xml" || format == "-dso_xml_dtd" || format == "-qvp_xml" || format == "-qvp_xml_dtd")
-    return Output::kXml;
+  if (request.FormatNameIs("-raw")) return Output::kRaw;
+  for (const char* xml : {"-dso_xml", "-dso_xml_dtd", "-qvp_xml", "-qvp_xml_dtd"})
+    if (request.FormatNameIs(xml)) return Output::kXml;
   return Output::kPage;
 }
 

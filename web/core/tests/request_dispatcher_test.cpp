@@ -113,6 +113,18 @@ TEST_F(DispatchTest, RefusalsInRawAndXml) {
   EXPECT_EQ((std::pair<int, int32_t>{kPageDatabaseViolation, kGuardWrongPassword}), pages.errorPages.back());
 }
 
+// The output words of -format choose raw and XML replies in any letter case,
+// as the parser keeps the format name as sent.
+TEST_F(DispatchTest, OutputWordsInAnyLetterCase) {
+  const std::vector<RequestItem> find = {RequestItem("Name", "<img")};
+  EXPECT_EQ(Body(Run(kActionFind, "-raw", "browse", find)), Body(Run(kActionFind, "-RAW", "browse", find)));
+  const std::string xml = Run(kActionFind, "-Dso_Xml", "wrong");
+  EXPECT_EQ(0u, xml.find("HTTP/1.0 401 Unauthorized\r\n")) << xml;
+  EXPECT_EQ("972\v", Body(Run(kActionFind, "-Raw", "wrong")));
+  Run(kActionFind, "Page.HTM", "wrong");
+  EXPECT_EQ((std::pair<int, int32_t>{kPageDatabaseViolation, kGuardWrongPassword}), pages.errorPages.back());
+}
+
 TEST_F(DispatchTest, NameListsAndActionsWithoutPages) {
   const std::string names = Run(kActionDatabaseNames, "", "");
   EXPECT_NE(std::string::npos, Head(names).find("Content-type: text/plain\r\n"));

@@ -100,15 +100,17 @@ TEST_F(PagePath, ConditionsNoteTheFieldsOfEveryComparison) {
 
 TEST_F(PagePath, RefusedFormatNamesGiveFormatNotFound) {
   builtIn["ZNOFORMAT.HTM"] = "no format ({currenterror})[qvp-if: currenterror .eq. 972] database[/qvp-if]";
-  for (const char* name : {"../sentinel.txt", "C:\\x.htm", "shop.tq5", "missing.htm"}) {
+  for (const char* name : {"../sentinel.txt", "C:\\x.htm", "shop.tq5", "Shop.Tq5", "missing.htm"}) {
     reads.clear();
+    // Names keep their letters from the request, so a database name in any case is refused as one.
+    const bool database = std::string(name) == "shop.tq5" || std::string(name) == "Shop.Tq5";
     page.request.formatFileName = name;
     CharBuffer reply(0, 1024);
     const int16_t code = pages.LoadFormats(page.request, *result, reply);
     EXPECT_NE(code, kWebNoError) << name;
     EXPECT_EQ(result->lastError, code);
     const std::string body = BodyOf(reply.CStr());
-    EXPECT_EQ(body, std::string(name) == "shop.tq5" ? "no format ({currenterror}) database" : "no format ({currenterror})")
+    EXPECT_EQ(body, database ? "no format ({currenterror}) database" : "no format ({currenterror})")
         << name;
     // Only the plain missing name was looked up (and the Web folder's own error page).
     const bool looked = std::find(reads.begin(), reads.end(), std::string("/shop|") + name) != reads.end();
