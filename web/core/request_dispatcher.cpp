@@ -176,7 +176,7 @@ void WebRequestDispatcher::Dispatch(WebRequestParms& request, WebResultSet& resu
       return;
     }
     result.lastError = status;
-    pages_.WriteErrorPage(ErrorPageKindOf(status), status, reply);
+    WriteRefusalPage(request, guard, status, reply);
     return;
   }
 
@@ -287,6 +287,25 @@ void WebRequestDispatcher::Dispatch(WebRequestParms& request, WebResultSet& resu
     const int16_t deleted = actions.FinishDelete(&cleanUp.deleteSet);
     if (deleted != kWebNoError) result.lastError = deleted;
   }
+}
+
+void WebRequestDispatcher::WriteRefusalPage(WebRequestParms& request, const SecurityGuard* guard, int32_t status,
+                                            CharBuffer& reply) {
+  CharBuffer shown(0, 64);
+  const bool security = (status >= 200 && status <= 202) || (status >= 971 && status <= 977);
+  if (!security || !guard || !guard->NameForSecurityPage(request, shown)) {
+    pages_.WriteErrorPage(ErrorPageKindOf(status), status, reply);
+    return;
+  }
+  // For the page only: the request goes on naming its own file.
+  struct Restore {
+    WebRequestParms& request;
+    CharBuffer asked{0, 64};
+    ~Restore() { request.databaseName = asked; }
+  } restore{request};
+  restore.asked = request.databaseName;
+  request.databaseName = shown;
+  pages_.WriteErrorPage(ErrorPageKindOf(status), status, reply);
 }
 
 void UnexpectedErrorPages::WriteErrorPage(int, int32_t status, CharBuffer& reply) {

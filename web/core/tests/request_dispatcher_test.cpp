@@ -115,6 +115,42 @@ TEST_F(DispatchTest, RefusalsInRawAndXml) {
 
 // The output words of -format choose raw and XML replies in any letter case,
 // as the parser keeps the format name as sent.
+// A security page is written with the database the guard says the user
+// meant; afterwards the request names its own file again. Other refusals
+// keep the request's name.
+TEST_F(DispatchTest, SecurityPagesNameTheDatabaseTheGuardGives) {
+  struct NamingGuard : SecurityGuard {
+    int32_t answer = kGuardWrongPassword;
+    int32_t CheckRequest(WebRequestParms&) override { return answer; }
+    bool NameForSecurityPage(const WebRequestParms&, CharBuffer& name) const override {
+      name = "Asked.tq5";
+      return true;
+    }
+  } naming;
+  struct NamePages : UnexpectedErrorPages {
+    const WebRequestParms* request = nullptr;
+    std::string named;
+    void WriteErrorPage(int kind, int32_t status, CharBuffer& reply) override {
+      named = request->databaseName.CStr();
+      UnexpectedErrorPages::WriteErrorPage(kind, status, reply);
+    }
+  } named;
+  WebRequestDispatcher own(host, named);
+  for (int32_t answer : {int32_t(kGuardWrongPassword), int32_t(kGuardAddressRefused), int32_t(kWebLayoutMissing)}) {
+    naming.answer = answer;
+    WebRequestParms request;
+    request.action = kActionFind;
+    request.databaseName = "web security.tq5";
+    request.formatFileName = "page.htm";
+    named.request = &request;
+    WebResultSet result(host);
+    CharBuffer reply(0, 1024);
+    own.Dispatch(request, result, &naming, names, reply, DispatchOptions());
+    EXPECT_EQ(named.named, answer == kWebLayoutMissing ? "web security.tq5" : "Asked.tq5") << answer;
+    EXPECT_EQ(std::string(request.databaseName.CStr()), "web security.tq5") << answer;
+  }
+}
+
 TEST_F(DispatchTest, OutputWordsInAnyLetterCase) {
   const std::vector<RequestItem> find = {RequestItem("Name", "<img")};
   EXPECT_EQ(Body(Run(kActionFind, "-raw", "browse", find)), Body(Run(kActionFind, "-RAW", "browse", find)));
