@@ -12,6 +12,7 @@
 
 #include "call_block_layout_host.h"
 #include "call_block_web_host.h"
+#include "database_actions.h"
 #include "hosted_database_fixture.h"
 #include "layout_object_formatter.h"
 #include "page_test_support.h"
@@ -19,6 +20,15 @@
 
 namespace tabulo::hosts {
 namespace {
+
+// Every field and action allowed: the actions' own rules are what is shown.
+struct AllowAll : web::RequestAccess {
+  bool CanViewField(const web::CharBuffer&, const web::CharBuffer&) const override { return true; }
+  bool CanSearchField(const web::CharBuffer&, const web::CharBuffer&) const override { return true; }
+  bool CanEditField(const web::CharBuffer&, const web::CharBuffer&) const override { return true; }
+  bool CanDoAction(const web::CharBuffer&, int) const override { return true; }
+  bool MustSearchExactly(const web::CharBuffer&, const web::CharBuffer&) const override { return false; }
+};
 
 // The one open document under its name.
 struct OneDocument : testing::HostApplicationDouble {
@@ -105,6 +115,33 @@ TEST_F(WebLayoutPageTest, TheFieldListNamesARelatedFieldWithItsRelationship) {
   EXPECT_EQ(std::string(values[0].CStr()), "Linus");
   result.Clear();
   EXPECT_EQ(doc_.firstRecordSet, nullptr);
+}
+
+// Through the call block the actions reach the relationship: a record found
+// by its ID reads its related rows (Linus alone in team B); a new record
+// naming the portal's field "Team::Name" asks for a related row through the
+// relationship, which allows none here: 201.
+TEST_F(WebLayoutPageTest, ActionsReachTheRelationship) {
+  web::WebResultSet result(host);
+  web::HostDocument* file = nullptr;
+  LoadPageLayout(result, &file);
+  ASSERT_FALSE(HasFatalFailure());
+  const AllowAll access;
+  web::DatabaseActions actions(host, access);
+  result.Clear();
+  request.action = web::kActionFind;
+  request.recordId = "3";
+  ASSERT_EQ(actions.ExecuteFind(request, result), 0);
+  web::TextList values;
+  ASSERT_EQ(result.GetFieldValues(0, web::CharBuffer("Team::Name", 0), values), 0);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(std::string(values[0].CStr()), "Linus");
+  result.Clear();
+  request.action = web::kActionNew;
+  request.recordId = "";
+  request.findItems = {web::RequestItem("Name", "Zed"), web::RequestItem("Team::Name", "Kid")};
+  EXPECT_EQ(actions.ExecuteNew(request, result), web::kActionNotModifiable);
+  result.Clear();
 }
 
 }  // namespace

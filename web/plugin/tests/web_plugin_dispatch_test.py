@@ -13,10 +13,11 @@ changing nothing. Then, on a file `tqdb build` made multi-user with the web
 plug-in turned on: the name list holds it; the XML result and the
 data-source-object document with their DTDs are valid by xmllint and list
 the records of the description; a find by a
-record ID it gave answers that record alone; a new record made over curl
-through a layout whose portal shows a related field ("Mates::Name") is in
-the file after the host has closed it with one new related row holding its
-team, as `tqdb records` prints them. The
+record ID it gave answers that record alone; a layout whose portal shows a
+related field lists it as "Mates::Name" with the record's related rows; a
+new record made over curl through that layout, with a value for the
+related field, is in the file after the host has closed it with one new
+related row holding its team, as `tqdb records` prints them. The
 built-in homepage ("/", automatic web publishing on), read by html.parser:
 no link while no file is shared, then one link named by the shared file,
 whose query (urllib.parse) opens its style theme's start page.
@@ -185,8 +186,11 @@ def check_shared(port, database, records):
     check(items[0] == b"0" and last["Name"].encode() in items and last["City"].encode() in items and
           not any(r["Name"].encode() in items for r in records[:-1]), f"the find by record ID: {items!r}")
     check_home(port, os.path.basename(database))
-    # Through layout Entry, whose portal shows Mates::Name: the related value
-    # goes into a new record of the same team.
+    # Through layout Entry the portal's field is listed with its relationship
+    # and shows the record's related rows (Alan alone in team C).
+    items = raw_items(raw(port, f"-db={name}&-lay=Entry&-format=-raw&-recid={ids.get(last['Name'], '0')}&-find"))
+    check(b"Mates::Name" in items and items.count(b"Alan") == 2, f"the related field through layout Entry: {items!r}")
+    # A value for it goes into a new record of the same team.
     body = raw(port, f"-db={name}&-lay=Entry&-format=-raw&Name=Hopper&City=Oslo&Amount=40&Team=D&Mates::Name=Kay&-new")
     check(raw_items(body)[0] == b"0", f"a new record over curl: {body[:40]!r}")
     check(b"Kay" in raw_items(body), f"the new record's related row: {body!r}")
