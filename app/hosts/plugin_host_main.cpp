@@ -26,6 +26,7 @@
 #include "calc_formula_document.h"
 #include "calc_no_record_source.h"
 #include "core_assembly.h"
+#include "relations/relationships.h"
 #include "value_list_items.h"
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
@@ -369,7 +370,8 @@ int main(int argc, char** argv) {
   services.shell = &shell;
   services.registry = &PlatformAppRegistry();
   services.indexLanguageMap = EveryIndexLanguage();
-  services.relationships = &NoRelationships();
+  // Related fields and rows through the relationships, as in the program.
+  services.relationships = &TableRelationships();
   services.containerUses = &NoContainerUses();
   services.recordState = &NoRecordStateHooks();
   services.plugInNotices = &notices;

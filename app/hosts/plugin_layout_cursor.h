@@ -11,8 +11,12 @@
 
 namespace tabulo::hosts {
 
+// A related field's key names its relationship too (one value-key segment,
+// as the field services read it), so it needs more than a field's own key.
+constexpr int kLayoutFieldKeyBytes = 20;
+
 struct LayoutFieldEntry {
-  uint8_t fieldKey[6];
+  uint8_t fieldKey[kLayoutFieldKeyBytes];
   uint8_t record[kLayoutFieldRecordSize];
   int16_t repetitions;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/field_area.h"
 #include "layout_list.h"
 #include "layout_parts.h"
 #include "layout_requests.h"
@@ -62,8 +63,17 @@ bool LayoutExists(core::DocRecord* document, const uint8_t* key) {
 
 LayoutFieldEntry LayoutObjectEntry(int16_t layoutId, const LayoutObjectRecord& object, int16_t number) {
   LayoutFieldEntry entry{};
-  if (object.objectType == layout::kFieldObject)
-    std::memcpy(entry.fieldKey, object.tail.field.fieldKey, sizeof entry.fieldKey);
+  if (object.objectType == layout::kFieldObject) {
+    const uint8_t* own = object.tail.field.fieldKey;
+    const uint8_t* relation = object.tail.field.relationKey;
+    // A field shown through a relationship is listed with it, as
+    // "Relationship::Field"; a key too long for the list has none.
+    if (relation[0] == 0 || relation[0] > 5 || !core::MakeFieldValueKey(relation, own, 1, entry.fieldKey) ||
+        entry.fieldKey[0] >= kLayoutFieldKeyBytes) {
+      std::memset(entry.fieldKey, 0, sizeof entry.fieldKey);
+      if (relation[0] == 0) std::memcpy(entry.fieldKey, own, size_t(own[0] < 6 ? own[0] : 5) + 1);
+    }
+  }
   std::memcpy(entry.record, &number, sizeof number);
   LayoutObjectRecord turned = object;
   TurnRectangles(&turned);

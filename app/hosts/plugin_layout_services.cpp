@@ -23,6 +23,7 @@
 #include "sharing/guest_locks.h"
 #include "store_cursor.h"
 #include "plugin_layout_cursor.h"
+#include "relations/relationships.h"
 #include "storage_facade.h"
 #include "store_key.h"
 #include "loaded_layouts.h"
@@ -192,7 +193,9 @@ bool QV_SERVICE_CALL NextLayoutField(LayoutFieldCursor* cursor, uint8_t* fieldKe
                                      int16_t* repetitions) {
   if (!cursor || cursor->next >= cursor->fields.size()) return false;
   const LayoutFieldEntry& entry = cursor->fields[cursor->next++];
-  if (fieldKey) std::memcpy(fieldKey, entry.fieldKey, size_t(entry.fieldKey[0] < 6 ? entry.fieldKey[0] : 5) + 1);
+  if (fieldKey)
+    std::memcpy(fieldKey, entry.fieldKey,
+                size_t(entry.fieldKey[0] < kLayoutFieldKeyBytes ? entry.fieldKey[0] : kLayoutFieldKeyBytes - 1) + 1);
   if (record) std::memcpy(record, entry.record, sizeof entry.record);
   if (repetitions) *repetitions = entry.repetitions;
   return true;
@@ -207,6 +210,17 @@ void QV_SERVICE_CALL CloseLayoutFieldList(LayoutFieldCursor** cursor) {
 
 bool QV_SERVICE_CALL GetFieldDisplayName(core::DocRecord* document, const uint8_t* fieldKey, uint8_t* name) {
   if (!document || !fieldKey || !name) return false;
+  core::StoreKey relation, own;
+  uint16_t repetition = 1;
+  if (core::SplitFieldValueKey(fieldKey, relation, own, &repetition) && relation[0] != 0) {
+    // "Relationship::Field", the field named in the related file.
+    if (!core::GetQualifiedFieldName(document, relation, own, name)) return false;
+    const std::string suffix = repetition >= 2 ? "-" + std::to_string(repetition) : std::string();
+    const size_t length = std::min<size_t>(size_t(name[0]) + suffix.size(), 255);
+    std::memcpy(name + 1 + name[0], suffix.data(), length - name[0]);
+    name[0] = uint8_t(length);
+    return true;
+  }
   core::FieldDocument fields = core::FieldDocumentOf(document);
   return core::GetFieldDisplayName(&fields, fieldKey, name);
 }

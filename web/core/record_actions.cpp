@@ -47,7 +47,8 @@ int16_t DatabaseActions::StoreOneValue(HostRecordSet* set, const FieldRef& refer
 int16_t DatabaseActions::StoreFieldValues(HostDocument* document, HostRecordSet* set, const CharBuffer& name,
                                           const TextList& values, int repetition, bool isNew) {
   FieldRef reference;
-  if (!MakeFieldRef(document, name, &reference)) return kWebNoError;
+  // A value the host cannot place is refused, never dropped behind a success.
+  if (!MakeFieldRef(document, name, &reference)) return kActionNoReference;
   const CharBuffer empty("", 0);
   const CharBuffer& first = values.empty() ? empty : values[0];
   if (reference.relationship[0] != 0) return StoreRelatedValue(document, set, reference, first, repetition);

@@ -28,10 +28,9 @@ constexpr char kNoSniff[] = "X-Content-Type-Options: nosniff";
 enum class Output { kPage, kRaw, kXml };
 
 Output OutputOf(const WebRequestParms& request) {
-  const CharBuffer& format = request.formatFileName;
-  if (format == "-raw") return Output::kRaw;
-  if (format == "-dso_xml" || format == "-dso_xml_dtd" || format == "-qvp_xml" || format == "-qvp_xml_dtd")
-    return Output::kXml;
+  if (request.FormatNameIs("-raw")) return Output::kRaw;
+  for (const char* xml : {"-dso_xml", "-dso_xml_dtd", "-qvp_xml", "-qvp_xml_dtd"})
+    if (request.FormatNameIs(xml)) return Output::kXml;
   return Output::kPage;
 }
 
@@ -177,7 +176,7 @@ void WebRequestDispatcher::Dispatch(WebRequestParms& request, WebResultSet& resu
       return;
     }
     result.lastError = status;
-    pages_.WriteErrorPage(ErrorPageKindOf(status), status, reply);
+    WriteRefusalPage(request, guard, status, reply);
     return;
   }
 
@@ -288,6 +287,25 @@ void WebRequestDispatcher::Dispatch(WebRequestParms& request, WebResultSet& resu
     const int16_t deleted = actions.FinishDelete(&cleanUp.deleteSet);
     if (deleted != kWebNoError) result.lastError = deleted;
   }
+}
+
+void WebRequestDispatcher::WriteRefusalPage(WebRequestParms& request, const SecurityGuard* guard, int32_t status,
+                                            CharBuffer& reply) {
+  CharBuffer shown(0, 64);
+  const bool security = (status >= 200 && status <= 202) || (status >= 971 && status <= 977);
+  if (!security || !guard || !guard->NameForSecurityPage(request, shown)) {
+    pages_.WriteErrorPage(ErrorPageKindOf(status), status, reply);
+    return;
+  }
+  // For the page only: the request goes on naming its own file.
+  struct Restore {
+    WebRequestParms& request;
+    CharBuffer asked{0, 64};
+    ~Restore() { request.databaseName = asked; }
+  } restore{request};
+  restore.asked = request.databaseName;
+  request.databaseName = shown;
+  pages_.WriteErrorPage(ErrorPageKindOf(status), status, reply);
 }
 
 void UnexpectedErrorPages::WriteErrorPage(int, int32_t status, CharBuffer& reply) {

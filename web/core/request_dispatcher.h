@@ -117,6 +117,10 @@ class WebRequestDispatcher {
                 CharBuffer& reply, const DispatchOptions& options);
 
  private:
+  // The error page of a refusal; a security page names the database as the
+  // guard says the user meant it.
+  void WriteRefusalPage(WebRequestParms& request, const SecurityGuard* guard, int32_t status, CharBuffer& reply);
+
   WebHost& host_;
   DispatchPages& pages_;
 };

@@ -103,13 +103,17 @@ void ApplyParameter(const CharBuffer& base, const CharBuffer& suffix, const Requ
       return;
     }
   }
+  // Layout and format names keep their letters as sent: pages and XML show
+  // them back, embedded files are named in capitals and a Web folder on a
+  // case-sensitive disk holds mixed-case names. Matching them ignores case.
   struct Text {
     const char* word;
     CharBuffer WebRequestParms::*field;
+    bool asSent = false;
   };
   static const Text kTexts[] = {
-      {"lay", &WebRequestParms::layoutName},
-      {"format", &WebRequestParms::formatFileName},
+      {"lay", &WebRequestParms::layoutName, true},
+      {"format", &WebRequestParms::formatFileName, true},
       {"password", &WebRequestParms::databasePassword},
       {"fmtfield", &WebRequestParms::formatFieldName},
       {"mailfmtfield", &WebRequestParms::mailFormatFieldName},
@@ -120,7 +124,7 @@ void ApplyParameter(const CharBuffer& base, const CharBuffer& suffix, const Requ
   };
   for (const Text& text : kTexts) {
     if (base == text.word) {
-      request.*text.field = value;
+      request.*text.field = text.asSent ? sent : value;
       return;
     }
   }

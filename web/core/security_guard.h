@@ -43,6 +43,9 @@ class SecurityGuard {
   virtual bool CheckField(const CharBuffer& database, const CharBuffer& field, int use) { return false; }
   // Undoes what CheckRequest changed for the request's file.
   virtual void ReleaseFile() {}
+  // The database a security page names instead of the request's, when the
+  // request's is not the one the user asked for; false to keep it.
+  virtual bool NameForSecurityPage(const WebRequestParms& request, CharBuffer& name) const { return false; }
 };
 
 // Makes the guard of a kind (host privileges, or the Web Security database).

@@ -185,4 +185,8 @@ CharBuffer& WebRequestParms::GetClientHostName() {
   return clientHostName;
 }
 
+bool WebRequestParms::FormatNameIs(const char* lowerWord) const {
+  return std::strcmp(Lowered(formatFileName).CStr(), lowerWord) == 0;
+}
+
 }  // namespace tabulo::web

@@ -72,6 +72,10 @@ class WebRequestParms {
 
   CharBuffer& GetClientHostName();
 
+  // Whether the format name is the given lower-case word in any letter case
+  // ("-raw", "-qvp_xml", ...).
+  bool FormatNameIs(const char* lowerWord) const;
+
   void SetContentType(const CharBuffer& text) { SetOptional(contentType, text); }
   void SetStyleHref(const CharBuffer& text) { SetOptional(styleHref, text); }
   void SetStyleType(const CharBuffer& text) { SetOptional(styleType, text); }

@@ -4,6 +4,7 @@
 #include "web_security_guard.h"
 
 #include "database_actions.h"
+#include "string_lists.h"
 #include "web_errors.h"
 
 namespace tabulo::web {
@@ -34,6 +35,28 @@ WebSecurityGuard::WebSecurityGuard(WebHost& host, const GuardSettings& settings,
       vocabulary_(std::move(vocabulary)),
       permissions_(vocabulary_, names_.allDatabases, names_.allUsers),
       securityClosed_(std::move(securityClosed)) {}
+
+bool WebSecurityGuard::NameForSecurityPage(const WebRequestParms& request, CharBuffer& name) const {
+  constexpr int kNotProvidedEntry = 10;
+  if (!IsSecurityFile(request.databaseName)) return false;
+  CharBuffer wanted(0, 64), seen(0, 64);
+  wanted = vocabulary_.databaseName;
+  wanted.ToLower();
+  for (const RequestItem& item : request.findItems) {
+    seen = item.Name();
+    seen.ToLower();
+    if (seen == wanted) {
+      name = item.Value();
+      return true;
+    }
+  }
+  name = "(not provided)";
+  if (PluginStringLists* lists = InstalledPluginStringLists()) {
+    CharBuffer text(0, 64);
+    if (lists->GetPluginListString(kMiscellaneousList, kNotProvidedEntry, text) && !text.IsEmpty()) name = text;
+  }
+  return true;
+}
 
 int32_t WebSecurityGuard::RefreshPermissions(const CharBuffer& database) {
   if (!FindOpenDatabase(names_.securityFile)) {

@@ -23,6 +23,10 @@ class WebSecurityGuard : public RequestGuardBase {
   int32_t CheckRequest(WebRequestParms& request) override;
   bool CheckDatabase(const CharBuffer& database, const CharBuffer& user, int action) override;
   bool CheckField(const CharBuffer& database, const CharBuffer& field, int use) override;
+  // A request made to a security file itself (a failed login to it) names
+  // the database the user gave in the security file's database-name field,
+  // or "(not provided)".
+  bool NameForSecurityPage(const WebRequestParms& request, CharBuffer& name) const override;
 
   const SecurityPermissions& Permissions() const { return permissions_; }
 

@@ -71,7 +71,7 @@ void FieldFormatter::Render(const CharBuffer&, CharBuffer& output, RenderContext
   value = values[size_t(position.portalRow)];
   if (value.IsEmpty()) return;
   if (encoding_ == FieldEncoding::kFormatted) {
-    RenderFormattedValue(context, name, value, output);
+    RenderFormattedValue(context, name, value, position, output);
     return;
   }
   EncodeFieldValue(value, encoding_);

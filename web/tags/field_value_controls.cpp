@@ -3,7 +3,10 @@
 // a filled or empty form control, a value-list control, a picture or a
 // placeholder. Names go into attributes and values into the page
 // HTML-encoded; picture URLs are URL-encoded.
+#include <cstring>
+
 #include "layout_formatter.h"
+#include "layout_records.h"
 #include "link_formatters.h"
 #include "record_ids.h"
 
@@ -21,6 +24,27 @@ Sizes SizesOf(const LayoutObjectView& view) {
   sizes.height = view.bottom - view.top;
   if (view.Turned()) std::swap(sizes.width, sizes.height);
   return sizes;
+}
+
+// A listing's display text in format mode: a number, date or time of a
+// field on the layout as its object's display format writes it (the host's
+// value formatting); any other value as stored.
+CharBuffer DisplayText(FieldItemMode mode, int type, int f, const CharBuffer& value, RenderContext& context) {
+  constexpr int kCountedTextLimit = 255;
+  WebResultSet& result = context.result;
+  const LayoutFieldRecord* record = result.GetFieldLayoutObject(f);
+  const FieldRef* field = result.GetFieldDef(f);
+  if (mode != FieldItemMode::kFormat || !record || !field || type < kTypeNumber || type > kTypeTime ||
+      int(record->size()) <= layout::kCharStyleAt)
+    return value;
+  unsigned char counted[kCountedTextLimit + 1] = {0};
+  const int length = value.Length() > kCountedTextLimit ? kCountedTextLimit : value.Length();
+  counted[0] = uint8_t(length);
+  std::memcpy(counted + 1, value.CStr(), size_t(length));
+  HostDocument* file = field->holder ? field->holder : result.document;
+  result.Host().FormatValueByType(file, result.document, counted, record->data() + layout::kCharStyleAt,
+                                  uint8_t(type));
+  return CharBuffer(int(counted[0]), reinterpret_cast<const char*>(counted + 1), 0);
 }
 
 void WriteTextInput(CharBuffer& output, const CharBuffer& encodedName, const CharBuffer* value, int width) {
@@ -155,8 +179,8 @@ void WriteFieldControl(const FieldControlSource& source, FieldItemKind kind, Fie
       output += TableSpacing(source);
       output += "<tr><td>\n";
     }
-    // Formatted display of numbers, dates and times follows the value as stored.
-    AppendHtmlText(output, value, true);
+    // Only listings format here: a published layout's field object carries its own record.
+    AppendHtmlText(output, layout ? value : DisplayText(mode, type, f, value, context), true);
     if (sizes.width > 0) output += "\n</td></tr></table>\n";
     return;
   }

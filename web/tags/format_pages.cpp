@@ -143,9 +143,9 @@ int16_t FormatPages::LoadFormatFile(const CharBuffer& fieldName, const CharBuffe
   text.SetLength(0);
   if (!fieldName.IsEmpty()) return LoadFieldFormat(fieldName, text);
   if (!IsServableFormatName(fileName)) {
-    const std::string name = Text(fileName);
-    const bool database = name.size() >= 4 && (name.substr(name.size() - 4) == ".tq5" ||
-                                                name.substr(name.size() - 4) == ".TQ5");
+    std::string name = Text(fileName);
+    for (char& c : name) c = char(std::tolower(uint8_t(c)));
+    const bool database = name.size() >= 4 && name.compare(name.size() - 4, 4, ".tq5") == 0;
     return database ? kDatabaseFileRefused : kFormatUnreadable;
   }
   // Requests under the embedded files' folder take their formats from the

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "container_value.h"
 #include "layout_records.h"
 #include "styled_value.h"
 #include "variables.h"
@@ -53,7 +54,7 @@ bool WriteFormattedScalar(WebHost& host, const FieldRef& field, const LayoutFiel
 }  // namespace
 
 void RenderFormattedValue(RenderContext& context, const CharBuffer& name, const CharBuffer& value,
-                          CharBuffer& output) {
+                          const RenderPosition& position, CharBuffer& output) {
   WebResultSet& result = context.result;
   CharBuffer rendered(0, 256);
   int index = -1;
@@ -69,8 +70,7 @@ void RenderFormattedValue(RenderContext& context, const CharBuffer& name, const 
   } else if (type <= kTypeTime) {
     if (!WriteFormattedScalar(result.Host(), *field, *layoutRecord, value, rendered)) return;
   } else if (type == kTypeContainer) {
-    // Pictures are linked by the layout pages' image tags; here the key stays text.
-    WriteFallback(value, rendered);
+    WriteContainerValue(context, name, *field, layoutRecord, value, position, rendered);
   } else {
     return;
   }

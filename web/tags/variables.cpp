@@ -86,14 +86,23 @@ int TokenIndexOf(const CharBuffer& word) {
   return copy.TakeNumberSuffix();
 }
 
+namespace {
+
+// The skip as the found set counts it. A record shown by its ID is a found set
+// of one whose skip is its place in the file (links page on from there), so
+// its numbers count from the start of that set of one, never past its size.
+int32_t FoundSetSkip(const WebResultSet& result) { return result.skip < result.foundCount ? result.skip : 0; }
+
+}  // namespace
+
 int32_t CurrentRecordNumber(const WebResultSet& result, const RenderPosition& position) {
-  return result.foundCount == 0 ? 0 : result.skip + position.record + 1;
+  return result.foundCount == 0 ? 0 : FoundSetSkip(result) + position.record + 1;
 }
 
-int32_t RangeStart(const WebResultSet& result) { return result.foundCount == 0 ? 0 : result.skip + 1; }
+int32_t RangeStart(const WebResultSet& result) { return result.foundCount == 0 ? 0 : FoundSetSkip(result) + 1; }
 
 int32_t RangeEnd(const WebResultSet& result, const WebRequestParms& request) {
-  const int64_t end = int64_t(result.skip) + request.maximum;
+  const int64_t end = int64_t(FoundSetSkip(result)) + request.maximum;
   return end < result.foundCount ? int32_t(end) : result.foundCount;
 }
 

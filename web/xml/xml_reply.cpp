@@ -9,10 +9,9 @@ namespace tabulo::web {
 bool WriteXmlReply(WebHost& host, const WebRequestParms& request, WebResultSet& result, int32_t status, bool refused,
                    DatabaseActions& actions, const RequestAccess& access, const FragmentReader& readFragment,
                    CharBuffer& reply) {
-  const CharBuffer& format = request.formatFileName;
-  const bool dataSourceObject = format == "-dso_xml" || format == "-dso_xml_dtd";
-  const bool dtd = format == "-qvp_xml_dtd" || format == "-dso_xml_dtd";
-  if (!dataSourceObject && !dtd && format != "-qvp_xml") return false;
+  const bool dataSourceObject = request.FormatNameIs("-dso_xml") || request.FormatNameIs("-dso_xml_dtd");
+  const bool dtd = request.FormatNameIs("-qvp_xml_dtd") || request.FormatNameIs("-dso_xml_dtd");
+  if (!dataSourceObject && !dtd && !request.FormatNameIs("-qvp_xml")) return false;
   const int32_t action = refused ? kActionNone : request.action;
   std::unique_ptr<XMLDataSource> source;
   TextList names;

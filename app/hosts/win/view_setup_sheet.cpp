@@ -158,7 +158,8 @@ class CTableFormSearchViewPages : public CViewSetupPage {
     core::DocRecord* document = &Sheet().document->core;
     plugins::LayoutFieldCursor* cursor = nullptr;
     if (!plugins::OpenLayoutFieldListSigned(document, key.data(), -2, &cursor)) return;
-    uint8_t fieldKey[8] = {}, record[256] = {};
+    // A related field's key carries its relationship (up to 20 bytes).
+    uint8_t fieldKey[20] = {}, record[256] = {};
     int16_t repetitions = 0;
     while (plugins::NextLayoutField(cursor, fieldKey, record, &repetitions)) {
       uint8_t name[256] = {};

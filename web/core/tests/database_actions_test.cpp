@@ -243,7 +243,12 @@ TEST_F(ActionsTest, NewRecords) {
       {{{"Name", "n"}, {"Code", "x"}}, kActionNotModifiable},
       {{{"Name", "n"}, {"Lines::Rep", "x"}}, kActionRelatedRepetition},
       {{{"Name", "n"}, {"Nope", "x"}}, kWebFieldOutOfRange},
+      // Listed, but the host cannot reference it: refused, not dropped.
+      {{{"Name", "n"}, {"Unplaced", "x"}}, kActionNoReference},
   };
+  FakeField unplaced("Unplaced");
+  unplaced.unreferenced = true;
+  host.document.fields.push_back(unplaced);
   for (const auto& c : refused) {
     request.findItems.clear();
     WebResultSet result(host);

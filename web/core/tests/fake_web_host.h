@@ -44,6 +44,8 @@ struct FakeField {
   uint8_t access = kAccessFull;  // under every password
   std::string refusedValue;      // storing this text gives the host's 500
   std::vector<uint8_t> style;    // the object's character style and display format, from record byte 52
+  uint16_t pictureFormat = 0;    // the object's graphic format flags (0x0001 reduce, 0x0002 enlarge), byte 190
+  bool unreferenced = false;     // listed, but the host makes no field reference of it
 };
 
 struct FakeRecord {
@@ -201,6 +203,7 @@ class FakeWebHost : public WebHost {
     record[212] = uint8_t(field.valueList.size());
     std::memcpy(record + 213, field.valueList.data(), field.valueList.size());
     if (!field.style.empty()) std::memcpy(record + 52, field.style.data(), std::min<size_t>(field.style.size(), 138));
+    std::memcpy(record + 190, &field.pictureFormat, 2);
     *repetitions = field.repetitions;
     return true;
   }
@@ -217,6 +220,7 @@ class FakeWebHost : public WebHost {
   }
   bool FieldRefFromKey(HostDocument*, const uint8_t* key, FieldRef* reference) override {
     const FakeField& field = document.fields.at(key[2]);
+    if (field.unreferenced) return false;
     reference->host = {key[2]};
     reference->storageKind = field.storageKind;
     reference->dataType = field.dataType;

@@ -113,6 +113,54 @@ TEST_F(DispatchTest, RefusalsInRawAndXml) {
   EXPECT_EQ((std::pair<int, int32_t>{kPageDatabaseViolation, kGuardWrongPassword}), pages.errorPages.back());
 }
 
+// The output words of -format choose raw and XML replies in any letter case,
+// as the parser keeps the format name as sent.
+// A security page is written with the database the guard says the user
+// meant; afterwards the request names its own file again. Other refusals
+// keep the request's name.
+TEST_F(DispatchTest, SecurityPagesNameTheDatabaseTheGuardGives) {
+  struct NamingGuard : SecurityGuard {
+    int32_t answer = kGuardWrongPassword;
+    int32_t CheckRequest(WebRequestParms&) override { return answer; }
+    bool NameForSecurityPage(const WebRequestParms&, CharBuffer& name) const override {
+      name = "Asked.tq5";
+      return true;
+    }
+  } naming;
+  struct NamePages : UnexpectedErrorPages {
+    const WebRequestParms* request = nullptr;
+    std::string named;
+    void WriteErrorPage(int kind, int32_t status, CharBuffer& reply) override {
+      named = request->databaseName.CStr();
+      UnexpectedErrorPages::WriteErrorPage(kind, status, reply);
+    }
+  } named;
+  WebRequestDispatcher own(host, named);
+  for (int32_t answer : {int32_t(kGuardWrongPassword), int32_t(kGuardAddressRefused), int32_t(kWebLayoutMissing)}) {
+    naming.answer = answer;
+    WebRequestParms request;
+    request.action = kActionFind;
+    request.databaseName = "web security.tq5";
+    request.formatFileName = "page.htm";
+    named.request = &request;
+    WebResultSet result(host);
+    CharBuffer reply(0, 1024);
+    own.Dispatch(request, result, &naming, names, reply, DispatchOptions());
+    EXPECT_EQ(named.named, answer == kWebLayoutMissing ? "web security.tq5" : "Asked.tq5") << answer;
+    EXPECT_EQ(std::string(request.databaseName.CStr()), "web security.tq5") << answer;
+  }
+}
+
+TEST_F(DispatchTest, OutputWordsInAnyLetterCase) {
+  const std::vector<RequestItem> find = {RequestItem("Name", "<img")};
+  EXPECT_EQ(Body(Run(kActionFind, "-raw", "browse", find)), Body(Run(kActionFind, "-RAW", "browse", find)));
+  const std::string xml = Run(kActionFind, "-Dso_Xml", "wrong");
+  EXPECT_EQ(0u, xml.find("HTTP/1.0 401 Unauthorized\r\n")) << xml;
+  EXPECT_EQ("972\v", Body(Run(kActionFind, "-Raw", "wrong")));
+  Run(kActionFind, "Page.HTM", "wrong");
+  EXPECT_EQ((std::pair<int, int32_t>{kPageDatabaseViolation, kGuardWrongPassword}), pages.errorPages.back());
+}
+
 TEST_F(DispatchTest, NameListsAndActionsWithoutPages) {
   const std::string names = Run(kActionDatabaseNames, "", "");
   EXPECT_NE(std::string::npos, Head(names).find("Content-type: text/plain\r\n"));

@@ -38,7 +38,7 @@ TEST(RequestParser, Requests) {
          EXPECT_TRUE(p.ok);
          EXPECT_EQ(p.request.action, kActionFind);
          EXPECT_EQ(Text(p.request.databaseName), "sales");
-         EXPECT_EQ(Text(p.request.layoutName), "form");
+         EXPECT_EQ(Text(p.request.layoutName), "Form");  // shown back in pages and XML as sent
        }},
       {"-find&-db=Sales", [](const Parsed& p) { EXPECT_FALSE(p.ok); }},
       {"a=1&&b=2", [](const Parsed& p) { EXPECT_FALSE(p.ok); }},
@@ -144,7 +144,7 @@ TEST(RequestParser, Requests) {
          EXPECT_EQ(Text(*p.request.styleType), "text/css");
          EXPECT_EQ(Text(*p.request.xmlFragment), "yes");
          EXPECT_EQ(Text(*p.request.contentType), "text/xml");
-         EXPECT_EQ(Text(p.request.formatFileName), "f.htm");
+         EXPECT_EQ(Text(p.request.formatFileName), "F.htm");
          EXPECT_EQ(Text(p.request.errorFormatFileName), "e.htm");
          EXPECT_EQ(Text(p.request.errorNumbers.at(0)), "401");
          EXPECT_EQ(Text(p.request.databasePassword), "pw");
@@ -152,6 +152,14 @@ TEST(RequestParser, Requests) {
          EXPECT_EQ(Text(p.request.errorFormatFieldName), "ef");
          EXPECT_EQ(Text(p.request.mailFormatFieldName), "mf");
          EXPECT_EQ(p.request.logicalOperator, kLogicalOr);
+       }},
+      {"-LAY=Web Users&-Format=-QVP_XML&-Error=Err.HTM",
+       [](const Parsed& p) {
+         EXPECT_EQ(Text(p.request.layoutName), "Web Users");
+         EXPECT_EQ(Text(p.request.formatFileName), "-QVP_XML");
+         EXPECT_TRUE(p.request.FormatNameIs("-qvp_xml"));
+         EXPECT_FALSE(p.request.FormatNameIs("-qvp_xml_dtd"));
+         EXPECT_EQ(Text(p.request.errorFormatFileName), "err.htm");
        }},
       {"-lop=or&-lop=maybe", [](const Parsed& p) { EXPECT_EQ(p.request.logicalOperator, kLogicalOr); }},
       {"-lop=or&-lop=", [](const Parsed& p) { EXPECT_EQ(p.request.logicalOperator, kLogicalAnd); }},

@@ -4,7 +4,8 @@
 // security database closed (976, the plug-in told), users admitted or
 // refused by the rows the guard's own find read, ExactSearch on finds, the
 // database password in force during the request and the file's own back
-// after it, and the field restrictions the rendering asks about.
+// after it, the field restrictions the rendering asks about, and the
+// database a security page names for a request made to a security file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -140,6 +141,28 @@ TEST_F(WebSecurityGuardTest, FieldRestrictionsWhileRendering) {
   EXPECT_TRUE(checks.CanDoAction(sales, CharBuffer("ann", 0), kActionFind));
   EXPECT_FALSE(checks.CanDoAction(sales, CharBuffer("ann", 0), kActionDelete));
   guard.ReleaseFile();
+}
+
+TEST_F(WebSecurityGuardTest, TheDatabaseASecurityPageNames) {
+  const struct {
+    const char* database;
+    std::vector<RequestItem> items;
+    bool replaced;
+    const char* shown;
+  } cases[] = {
+      {"web security.tq5", {RequestItem("Other", "x"), RequestItem("DATABASE NAME", "Sales.tq5")}, true, "Sales.tq5"},
+      {"web users_.tq5", {RequestItem("Other", "x")}, true, "(not provided)"},
+      {"web fields_.tq5", {}, true, "(not provided)"},
+      {"sales.tq5", {RequestItem("Database Name", "Other.tq5")}, false, ""},
+  };
+  for (const auto& c : cases) {
+    WebRequestParms request;
+    request.databaseName = c.database;
+    request.findItems = c.items;
+    CharBuffer shown(0, 64);
+    EXPECT_EQ(guard.NameForSecurityPage(request, shown), c.replaced) << c.database;
+    EXPECT_EQ(std::string(shown.CStr()), c.shown) << c.database;
+  }
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ THEMES = {1: ("ZFormVwCSS.htm", "Classic.css", (113, 141)), 2: ("ZFormVwCSS.htm"
 LAYOUT_2 = "W'\"<&"
 # What the browser saves as record 2's City: script, markup and a tag, all of which must stay text.
 HOSTILE_CITY = "Turin');document.title=1;('<b>[qvp-field: Name]</b>"
+# The language letter of the start links' formats; format names come back
+# in pages as the request sent them.
+LETTER = "Z"
+
 CORNERS = {sheet: corner for _, sheet, corner in THEMES.values() if sheet}
 
 
@@ -256,7 +260,7 @@ class Crawl:
         check(result.returncode == 0, f"the page's script runs: {result.stderr.decode(errors='replace')}")
         found = dict(zip(codes, json.loads(result.stdout))) if result.returncode == 0 else {}
         for code, link in found.items():
-            check(link.startswith("QVPro?" if code != "help" else "z") and "~" not in link, f"the {code} link: {link!r}")
+            check(link.startswith("QVPro?" if code != "help" else LETTER) and "~" not in link, f"the {code} link: {link!r}")
         return {code: "/QVRes/" + link for code, link in found.items()}
 
 
@@ -265,7 +269,7 @@ def form_fields(parts, name, changes):
     sent = []
     for field, value, _ in parts.forms.get(name, []):
         if field in ("-format", "-error"):
-            value = value.replace("~", "z")
+            value = value.replace("~", LETTER)
         sent.append([field, changes.get(field, value)])
     return sent
 
@@ -329,7 +333,7 @@ def check_changes(crawl, form, links):
     check("The change was saved" in saved.texts.get("Info1", "") and redirect is not None,
           f"the edit gives the redirect page: {saved_text[-400:]!r}")
     if redirect:
-        shown, _ = crawl.visit("/QVRes/" + redirect.group(1).replace("~", "z"), "after the edit")
+        shown, _ = crawl.visit("/QVRes/" + redirect.group(1).replace("~", LETTER), "after the edit")
         check("Lyon" in shown.texts.get("Data1", ""), f"the redirect shows the change: {shown.texts.get('Data1')!r}")
     new, _ = crawl.visit(links["newRec"], "new record")
     names = [f[0] for f in new.forms.get("newForm", [])]
@@ -546,7 +550,7 @@ def check_text(port, files, made, work):
     check(result.returncode == 0, f"the text script runs: {result.stderr.decode(errors='replace')}")
     if result.returncode == 0:
         address = json.loads(result.stdout)
-        check("~" not in address and "-format=zFormVwTxt.htm" in address, f"the row's address: {address!r}")
+        check("~" not in address and f"-format={LETTER}FormVwTxt.htm" in address, f"the row's address: {address!r}")
         record, record_text = crawl.visit(urllib.parse.urljoin("/QVRes/", address), "theme 5's form view")
         check("Alan" in record_text and " of 1 found" in record_text and "Grace" not in record_text,
               f"the row's link shows record 3 alone: {record_text[record_text.find('<P>'):][:300]!r}")

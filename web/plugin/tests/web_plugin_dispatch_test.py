@@ -13,8 +13,11 @@ changing nothing. Then, on a file `tqdb build` made multi-user with the web
 plug-in turned on: the name list holds it; the XML result and the
 data-source-object document with their DTDs are valid by xmllint and list
 the records of the description; a find by a
-record ID it gave answers that record alone; a new record made over curl is
-in the file after the host has closed it, as `tqdb records` prints it. The
+record ID it gave answers that record alone; a layout whose portal shows a
+related field lists it as "Mates::Name" with the record's related rows; a
+new record made over curl through that layout, with a value for the
+related field, is in the file after the host has closed it with one new
+related row holding its team, as `tqdb records` prints them. The
 built-in homepage ("/", automatic web publishing on), read by html.parser:
 no link while no file is shared, then one link named by the shared file,
 whose query (urllib.parse) opens its style theme's start page.
@@ -136,6 +139,18 @@ def described_records(description):
     return records
 
 
+def listed_values(listed):
+    """`tqdb records` output as one dict of field values per record."""
+    records = []
+    for line in listed.splitlines():
+        if line.startswith("record "):
+            records.append({})
+        elif line.startswith("  ") and " = " in line and records:
+            name, value = line.strip().split(" = ", 1)
+            records[-1][name] = value
+    return records
+
+
 def raw_items(body):
     return body.split(VT)
 
@@ -171,8 +186,14 @@ def check_shared(port, database, records):
     check(items[0] == b"0" and last["Name"].encode() in items and last["City"].encode() in items and
           not any(r["Name"].encode() in items for r in records[:-1]), f"the find by record ID: {items!r}")
     check_home(port, os.path.basename(database))
-    body = raw(port, f"-db={name}&-format=-raw&Name=Hopper&City=Oslo&Amount=40&-new")
+    # Through layout Entry the portal's field is listed with its relationship
+    # and shows the record's related rows (Alan alone in team C).
+    items = raw_items(raw(port, f"-db={name}&-lay=Entry&-format=-raw&-recid={ids.get(last['Name'], '0')}&-find"))
+    check(b"Mates::Name" in items and items.count(b"Alan") == 2, f"the related field through layout Entry: {items!r}")
+    # A value for it goes into a new record of the same team.
+    body = raw(port, f"-db={name}&-lay=Entry&-format=-raw&Name=Hopper&City=Oslo&Amount=40&Team=D&Mates::Name=Kay&-new")
     check(raw_items(body)[0] == b"0", f"a new record over curl: {body[:40]!r}")
+    check(b"Kay" in raw_items(body), f"the new record's related row: {body!r}")
 
 
 def main():
@@ -211,8 +232,14 @@ def main():
         stop(process, stop_file)
         listed = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(wine.database)], env=wine.env,
                                 capture_output=True).stdout.decode("latin-1")
-        check("Hopper" in listed and "Oslo" in listed and f"{len(described_records(args.shared_description)) + 1} records"
-              in listed, f"tqdb records shows the new record: {listed!r}")
+        described = len(described_records(args.shared_description))
+        check("Hopper" in listed and "Oslo" in listed and f"{described + 2} records" in listed,
+              f"tqdb records shows the new record and its related row: {listed!r}")
+        listed_records = listed_values(listed)
+        related = [r for r in listed_records if r.get("Name") == "Kay"]
+        check(related == [{"Name": "Kay", "Team": "D"}], f"the related row holds the new record's team only: {related!r}")
+        check({"Name": "Hopper", "City": "Oslo", "Amount": "40", "Team": "D"} in listed_records,
+              f"the new record's own values: {listed_records!r}")
     finally:
         if process and process.poll() is None:
             process.kill()

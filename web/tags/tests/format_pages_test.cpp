@@ -10,10 +10,13 @@
 // files by their names in capitals, never from the Web folder. The request's mail: its format rendered over the found records, "field:"
 // recipients and subject fetched with the page's fields, the message in the
 // Windows character set; read after the action when no page format was;
-// a mail format that cannot be read logs 952 and sends nothing.
+// a mail format that cannot be read logs 952 and sends nothing. The
+// plug-in's security page names the requested database.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -98,17 +101,41 @@ TEST_F(PagePath, ConditionsNoteTheFieldsOfEveryComparison) {
   EXPECT_EQ(noted, (std::set<std::string>{"amount", "phone", "x", "note"}));
 }
 
+// The plug-in's own security page names the database the request asked
+// for, HTML-encoded: a hostile name shows as text.
+TEST_F(PagePath, TheSecurityPageNamesTheDatabase) {
+  std::ifstream file(std::string(TABULO_SOURCE_DIR) + "/web/plugin/pages/ZDBVIOLATION.HTM", std::ios::binary);
+  builtIn["ZDBVIOLATION.HTM"] = std::string(std::istreambuf_iterator<char>(file), {});
+  ASSERT_NE(builtIn["ZDBVIOLATION.HTM"], "");
+  struct Case {
+    const char* database;
+    const char* shown;
+  } cases[] = {
+      {"people.tq5", "on the database \"people.tq5\".</P>"},
+      {"<img src=x onerror=document.title=1>.tq5", "on the database \"&#60;img src=x onerror=document.title=1&#62;.tq5\"."},
+  };
+  for (const Case& c : cases) {
+    page.request.databaseName = c.database;
+    const std::string body = BodyOf(ErrorPage(972));
+    EXPECT_NE(body.find("<TITLE>Database security violation</TITLE>"), std::string::npos) << body;
+    EXPECT_NE(body.find(c.shown), std::string::npos) << body;
+    EXPECT_EQ(body.find("<img"), std::string::npos) << body;
+  }
+}
+
 TEST_F(PagePath, RefusedFormatNamesGiveFormatNotFound) {
   builtIn["ZNOFORMAT.HTM"] = "no format ({currenterror})[qvp-if: currenterror .eq. 972] database[/qvp-if]";
-  for (const char* name : {"../sentinel.txt", "C:\\x.htm", "shop.tq5", "missing.htm"}) {
+  for (const char* name : {"../sentinel.txt", "C:\\x.htm", "shop.tq5", "Shop.Tq5", "missing.htm"}) {
     reads.clear();
+    // Names keep their letters from the request, so a database name in any case is refused as one.
+    const bool database = std::string(name) == "shop.tq5" || std::string(name) == "Shop.Tq5";
     page.request.formatFileName = name;
     CharBuffer reply(0, 1024);
     const int16_t code = pages.LoadFormats(page.request, *result, reply);
     EXPECT_NE(code, kWebNoError) << name;
     EXPECT_EQ(result->lastError, code);
     const std::string body = BodyOf(reply.CStr());
-    EXPECT_EQ(body, std::string(name) == "shop.tq5" ? "no format ({currenterror}) database" : "no format ({currenterror})")
+    EXPECT_EQ(body, database ? "no format ({currenterror}) database" : "no format ({currenterror})")
         << name;
     // Only the plain missing name was looked up (and the Web folder's own error page).
     const bool looked = std::find(reads.begin(), reads.end(), std::string("/shop|") + name) != reads.end();

@@ -11,12 +11,16 @@
 #include <cstring>
 #include <string>
 
+#include "database_actions.h"
 #include "page_test_support.h"
+#include "request_parser.h"
+#include "url_args.h"
 
 namespace tabulo::web {
 namespace {
 
 using testing::FakeField;
+using testing::HiddenFields;
 using testing::Page;
 
 // A style record: font, size, style bits, colour; number flags and negative colour.
@@ -87,6 +91,87 @@ TEST(FormattedValue, DatesTimesTextAndFallbacks) {
       {"[qvp-field: Note, html]", "a&#60;b\r\nc"},
   };
   for (const Case& c : cases) EXPECT_EQ(page.Body(std::string("[qvp-record]") + c.format + "[/qvp-record]"), c.body) << c.format;
+}
+
+// The picture a page's image source names, asked of the image action as a
+// browser would: the URL's query parsed by the request parser.
+std::string PictureOfSource(Page& page, const std::string& tag) {
+  const size_t from = tag.find("SRC=\"QVPro?");
+  if (from == std::string::npos) return "no source";
+  const size_t start = from + 11, end = tag.find('"', start);
+  std::string query = tag.substr(start, end - start);
+  URLArgs args(int(query.size()), query.data(), 0);
+  args.Decode();
+  WebRequestParms request;
+  WebResultSet parsed(page.host);
+  if (!ParseRequest(args, request, parsed, &page.host)) return "unparsed";
+  HiddenFields access;
+  DatabaseActions actions(page.host, access);
+  WebResultSet image(page.host);
+  if (actions.LoadRequestImage(request, image) != 0 || !image.hasImage) return "no picture";
+  return image.imageBytes;
+}
+
+// Containers as IMG tags: a JPEG, GIF or PICT picture through the plug-in's
+// picture URL by record ID, field and row (which the image action answers
+// with the stored bytes), sized by the picture's frame (the fake's 40 x 30)
+// held to the object's box when the object reduces pictures, the box turned
+// with the object; a movie, or a value naming no stored object, writes
+// nothing. Expected sizes from the rules: 40 x 30 in a 20 x 100 box gives
+// 20 x 15, in that box turned a quarter (100 x 20) 26 x 20.
+TEST(FormattedValue, ContainersAsPictureTags) {
+  const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10);
+  struct Case {
+    uint16_t flags;
+    int16_t rotation;
+    bool onLayout;
+    std::string stored;  // record 2's picture (ID 34)
+    const char* body;
+  } cases[] = {
+      {0, 0, true, "JPEG", "<IMG SRC=\"QVPro?-db=people.tq5&-recid=2&photo.1=&-img\" WIDTH=40 HEIGHT=30>"},
+      {0x0001, 0, true, "JPEG", "<IMG SRC=\"QVPro?-db=people.tq5&-recid=2&photo.1=&-img\" WIDTH=20 HEIGHT=15>"},
+      {0x0001, 900, true, "JPEG", "<IMG SRC=\"QVPro?-db=people.tq5&-recid=2&photo.1=&-img\" WIDTH=26 HEIGHT=20>"},
+      {0x0002, 0, false, "JPEG", "<IMG SRC=\"QVPro?-db=people.tq5&-recid=2&photo.1=&-img\" WIDTH=40 HEIGHT=30>"},
+      {0, 0, true, "PICT", "<IMG SRC=\"QVPro?-db=people.tq5&-recid=2&photo.1=&-img\" WIDTH=40 HEIGHT=30>"},
+      {0, 0, true, "PATH", ""},
+      {0, 0, true, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored + " " + std::to_string(c.flags) + " " + std::to_string(c.rotation));
+    Page page(2);
+    FakeField photo("Photo");
+    photo.dataType = kTypeContainer;
+    photo.right = 20;
+    photo.bottom = 100;
+    photo.rotation = c.rotation;
+    photo.pictureFormat = c.flags;
+    photo.onLayout = c.onLayout;
+    page.host.document.fields.push_back(photo);
+    page.host.document.records[1].values["Photo"] = {"\x01\x22"};  // ID 34
+    const uint32_t pict = ContainerItemType("PICT");
+    // A PICT item before the JPEG: the JPEG names the kind.
+    if (c.stored == "JPEG") page.host.document.pictures["\x01\x22"] = {{pict, "pict"}, {ContainerItemType("JPEG"), kJpeg}};
+    if (c.stored == "PICT") page.host.document.pictures["\x01\x22"] = {{pict, "pict"}};
+    if (c.stored == "PATH") page.host.document.pictures["\x01\x22"] = {{pict, "pict"}, {ContainerItemType("PATH"), "x"}};
+    const std::string body = page.Body("[qvp-record][qvp-field: Photo, format][/qvp-record]");
+    EXPECT_EQ(body, c.body);
+    if (c.stored == "JPEG") EXPECT_EQ(PictureOfSource(page, body), kJpeg);
+    if (c.stored == "PICT") EXPECT_EQ(PictureOfSource(page, body), "no picture");  // kept in no web format
+  }
+}
+
+// A hidden container field writes no tag; one the client may see is linked
+// by its own record's ID.
+TEST(FormattedValue, HiddenContainersWriteNothing) {
+  Page page(1);
+  FakeField photo("Photo");
+  photo.dataType = kTypeContainer;
+  page.host.document.fields.push_back(photo);
+  page.host.document.records[0].values["Photo"] = {"\x01\x22"};
+  page.host.document.pictures["\x01\x22"] = {{ContainerItemType("GIFf"), "GIF89a"}};
+  EXPECT_EQ(page.Body("[qvp-field: Photo, format]"), "<IMG SRC=\"QVPro?-db=people.tq5&-recid=1&photo.1=&-img\" WIDTH=40 HEIGHT=30>");
+  page.services.hiddenFields = {"photo"};
+  EXPECT_EQ(page.Body("[qvp-field: Photo, format]"), "");
 }
 
 }  // namespace

@@ -137,6 +137,32 @@ TEST(LayoutFields, PicturesInTheirOwnFrames) {
   }
 }
 
+// A listing in format mode writes numbers, dates and times of fields on the
+// layout through the host's value formatting (the fake marks a number "$",
+// a date "D ", a time "T "); text, and a number not on the layout, as stored.
+// The html mode writes every value as stored.
+TEST(LayoutFields, FormatModeFormatsNumbersDatesAndTimes) {
+  Page page(1);
+  FakeField amount("Amount"), when("When"), at("At"), off("Off");
+  amount.dataType = off.dataType = kTypeNumber;
+  when.dataType = kTypeDate;
+  at.dataType = kTypeTime;
+  off.onLayout = false;
+  page.host.document.fields = {FakeField("Name"), amount, when, at, off};
+  auto& values = page.host.document.records[0].values;
+  values["When"] = {"1/2/2024"};
+  values["At"] = {"9:30:00"};
+  values["Off"] = {"5"};
+  const std::string listing = "[qvp-record][qvp-layoutfields][qvp-fieldoutput: MODE]|[/qvp-layoutfields][/qvp-record]";
+  const auto with = [&](const char* mode) {
+    std::string format = listing;
+    format.replace(format.find("MODE"), 4, mode);
+    return page.Body(format);
+  };
+  EXPECT_EQ(with("format"), "Person 1|$-2|D 1/2/2024|T 9:30:00|5|");
+  EXPECT_EQ(with("html"), "Person 1|-2|1/2/2024|9:30:00|5|");
+}
+
 TEST(LayoutFields, NamesSizesAndGroups) {
   Form form;
   auto& fields = form.host.document.fields;

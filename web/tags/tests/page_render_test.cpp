@@ -77,6 +77,26 @@ TEST(PageRecords, RecordNumberTags) {
   }
 }
 
+TEST(PageRecords, ARecordFoundByItsIdIsRecordOneOfOne) {
+  // The third record of 60 shown by its ID: numbers within its found set of one,
+  // while the skip (what links page on from) keeps its place in the file.
+  struct Case {
+    const char* format;
+    const char* body;
+  } cases[] = {
+      {"Record [qvp-currentrecordnumber] of [qvp-currentfoundcount] ([qvp-currentrecordcount] in all)",
+       "Record 1 of 1 (60 in all)"},
+      {"[qvp-rangestart] to [qvp-rangeend], skip [qvp-currentskip], id [qvp-currentrecid]", "1 to 1, skip 2, id 3"},
+      {"[qvp-if: currentrecordnumber .eq. 1]first[/qvp-if][qvp-if: rangeend .eq. 1] alone[/qvp-if]", "first alone"},
+      {"[qvp-record][qvp-currentrecordnumber]:[qvp-field: Name][/qvp-record]", "1:Person 3"},
+  };
+  for (const Case& c : cases) {
+    Page page(60);
+    page.singleRecordAt = 3;
+    EXPECT_EQ(page.Body(c.format), c.body) << c.format;
+  }
+}
+
 TEST(PageRecords, RecordNumbersThroughConditionsAndTokens) {
   // Variables reach the page through arguments: a content type names the range, a condition each number.
   Page page(60);

@@ -126,6 +126,9 @@ struct Page {
   RenderContext context{request, result, services};
   // Where the page's includes come from (none: every include fails).
   IncludeSources* includes = nullptr;
+  // When not 0, the page is the one record at this place in the file, as a
+  // find, edit or new by record ID gives it.
+  int32_t singleRecordAt = 0;
 
   explicit Page(int records = 3, const std::string& note = "") {
     FillPeople(host, records, note);
@@ -144,7 +147,13 @@ struct Page {
     if (result.LoadLayout(host.Doc(), kLayoutKey, true) == 0) {
       request.skip = skip;
       request.maximum = maximum;
-      (void)result.LoadRecords(request, host.Doc());
+      HostRecordSet* set = nullptr;
+      if (singleRecordAt == 0) {
+        (void)result.LoadRecords(request, host.Doc());
+      } else if (host.OpenRecordSetAtIndex(host.Doc(), singleRecordAt, kAllRecordsListKey, false, &set)) {
+        result.AddRecord(host.Doc(), set, true);  // as a find by record ID leaves the result
+        host.CloseRecordSet(&set);
+      }
     }
     CharBuffer headerText(1024, 1024), bodyText(1024, 1024);
     root.RenderHeader(text, headerText, context, RenderPosition{});

@@ -374,7 +374,7 @@ def main():
     status, headers, body = replies[1]
     root = check_document(1, status, headers, body, RESULT_DTD)
     check(b"<QVPXMLRESULT>" in body, "1: no namespace after the DTD")
-    check_result(1, root, data, [1, 2], "form")
+    check_result(1, root, data, [1, 2], "Form")  # the layout name as the request sent it
 
     for n, database, field in ((2, "DBNAMES", "DATABASE_NAME"), (3, "LAYOUTNAMES", "LAYOUT_NAME"),
                                (4, "SCRIPTNAMES", "SCRIPT_NAME")):

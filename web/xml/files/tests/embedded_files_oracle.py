@@ -258,7 +258,7 @@ var form = Form([['-format', '~RedirFormTxt.htm'], ['-error', 'a~Err.htm'], ['Na
 var submitted = kvr.submit(form);
 console.log(JSON.stringify([followed, helped, window.location.href, opened, submitted, sent]));""")
     if out:
-        letter = "z"  # the request's format as the page's tags give it back
+        letter = "Z"  # the request's format as the page's tags give it back: as sent
         check(out[:3] == [False, False, "QVPro?-db=x&-format=%sFormVwTxt.htm&-find" % letter],
               "the text link followed: %r" % out[:3])
         check(out[3][0][0] == letter + "HelpCSS.htm#table" and "width=620" in out[3][0][1], "the help: %r" % out[3])

@@ -1,0 +1,96 @@
+// Container values as picture tags.
+#include "container_value.h"
+
+#include <vector>
+
+#include "layout_records.h"
+#include "link_formatters.h"
+#include "record_ids.h"
+
+namespace tabulo::web {
+namespace {
+
+constexpr uint32_t kJpeg = ContainerItemType("JPEG");
+constexpr uint32_t kGif = ContainerItemType("GIFf");
+constexpr uint32_t kPict = ContainerItemType("PICT");
+constexpr uint32_t kPictureFile = ContainerItemType("PTFR");
+constexpr uint32_t kMovieFile = ContainerItemType("PATH");
+// The object's rotation in tenths of a degree (its record starts at byte 2).
+constexpr int kRotationAt = 24;
+constexpr uint16_t kReduceOrEnlarge = 0x0003;
+
+}  // namespace
+
+uint32_t GetContainerKind(WebHost& host, HostDocument* document, const CharBuffer& value) {
+  uint8_t key[kPictureKeyLimit] = {0};
+  if (!document || !RecIdToRecordKey(value, key, kPictureKeyLimit)) return 0;
+  std::vector<uint32_t> types;
+  if (!host.GetContainerItemTypes(document, key, &types)) return 0;
+  for (uint32_t type : types)
+    if (type == kJpeg || type == kGif || type == kPictureFile || type == kMovieFile) return type;
+  for (uint32_t type : types)
+    if (type == kPict) return type;
+  return 0;
+}
+
+void WritePictureSize(const int16_t frame[4], const LayoutFieldRecord* record, uint32_t kind, CharBuffer& output) {
+  int width = -1, height = -1, boxWidth = -1, boxHeight = -1;
+  if (record && kind != kMovieFile &&
+      (uint16_t(layout::RecordWord(*record, layout::kPictureFormatAt)) & kReduceOrEnlarge) != 0) {
+    const layout::Bounds box = layout::RecordBounds(*record);
+    boxWidth = box.right - box.left;
+    boxHeight = box.bottom - box.top;
+    const int16_t rotation = layout::RecordWord(*record, kRotationAt);
+    if (rotation != 0 && rotation != 1800) std::swap(boxWidth, boxHeight);
+  }
+  if (frame[2] - frame[0] > 0) {
+    width = frame[2] - frame[0];
+    height = frame[3] - frame[1];
+  }
+  if (width > 0) {
+    // Held to the box keeping proportions; a box of 0 never divides.
+    if (boxWidth > 0 && boxHeight > 0 && (width > boxWidth || height > boxHeight)) {
+      const double rw = double(width) / boxWidth, rh = double(height) / boxHeight;
+      if (rw > rh) {
+        height = int(height / rw);
+        width = boxWidth;
+      } else {
+        width = int(width / rh);
+        height = boxHeight;
+      }
+    }
+  } else {
+    width = boxWidth;
+    height = boxHeight;
+  }
+  if (width < 1 || height < 1) return;
+  if (kind == kMovieFile) height += 32;
+  output += " WIDTH=";
+  output.AppendNumber(width);
+  output += " HEIGHT=";
+  output.AppendNumber(height);
+}
+
+void WriteContainerValue(RenderContext& context, const CharBuffer& field, const FieldRef& definition,
+                         const LayoutFieldRecord* record, const CharBuffer& value, const RenderPosition& position,
+                         CharBuffer& output) {
+  WebHost& host = context.result.Host();
+  HostDocument* holder = definition.holder ? definition.holder : context.result.document;
+  const uint32_t kind = GetContainerKind(host, holder, value);
+  // Files referred to and movies are served from the Web folder only by
+  // their own path, which the host does not give the plug-in: a picture file
+  // goes through the image action like a stored picture, a movie shows nothing.
+  if (kind == 0 || kind == kMovieFile) return;
+  int16_t frame[4] = {-1, -1, -1, -1};
+  uint8_t key[kPictureKeyLimit] = {0};
+  if (!RecIdToRecordKey(value, key, kPictureKeyLimit) || host.GetFieldPictureBounds(holder, key, frame) != 0)
+    frame[0] = frame[1] = frame[2] = frame[3] = -1;
+  output += "<IMG SRC=\"";
+  WritePictureUrl(context.request.databaseName, context.result.GetRecordId(position.record), field,
+                  position.portalRow + 1, output);
+  output += "\"";
+  WritePictureSize(frame, record, kind, output);
+  output += ">";
+}
+
+}  // namespace tabulo::web
