@@ -33,6 +33,10 @@ void CommitLayoutChanges(shell::DocRecord* doc);
 
 // Draws the objects over the page background and the selection's handles.
 void DrawLayoutModeContent(shell::DocRecord* doc);
+// A scroll bar's message (the native code, its thumb read from the bar) in
+// layout mode: the origin moved as the bar's part asks, the bars following;
+// false outside layout mode.
+bool LayoutScrollBarMessage(shell::DocRecord* doc, bool horizontal, int code);
 // A click at content coordinates in layout mode; false when not taken.
 bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers);
 // A right click at content coordinates: the click point becomes the
