@@ -184,6 +184,12 @@ def objects(path):
             break
         words = line.split()
         if words[:1] == ["object"]:
+            # The drawing hints (0x0004, 0x0100, 0x0400, 0x0800) are the
+            # commit's index build's to set; every other flag must stay.
+            if "flags" in words:
+                at = words.index("flags")
+                rest = int(words[at + 1], 16) & ~0x0D04
+                words[at:at + 2] = ["flags", "%04X" % rest] if rest else []
             found.append(words[1:])
     return found
 old = objects(before)
