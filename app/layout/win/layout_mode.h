@@ -30,6 +30,9 @@ bool MayStoreTableChanges(shell::DocRecord* doc);
 // Ends the editing phase: what changed goes back to the file (leaving
 // layout mode, switching layouts, closing the window).
 void CommitLayoutChanges(shell::DocRecord* doc);
+// A view flag of the window's layout changed by a command, kept where the
+// user's rights allow (layout_view_flags.h); false when refused.
+bool ChangeWindowViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value);
 
 // Draws the objects over the page background and the selection's handles.
 void DrawLayoutModeContent(shell::DocRecord* doc);
