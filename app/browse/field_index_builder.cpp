@@ -39,9 +39,4 @@ bool EnsureFieldIndexes(int16_t slot) {
   return written;
 }
 
-bool OpenLocalWindowLayout(layout::WindowLayout* window, int16_t slot, const uint8_t* key, bool readOnly) {
-  if (!readOnly && !EnsureFieldIndexes(slot)) return false;
-  return layout::OpenWindowLayout(window, slot, key);
-}
-
 }  // namespace tabulo::browse

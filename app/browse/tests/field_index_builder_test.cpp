@@ -1,14 +1,13 @@
 // A layout's field index built with the pass over its objects, on a file
 // whose layout was written without one (as an older writer leaves it):
-// opening it in a window of its own gives it the index, and the objects and
-// parts written back hold what the pass decided, read again from the file:
+// EnsureFieldIndexes gives it the index, and the objects and parts written
+// back hold what the pass decided, read again from the file by a window:
 // the portal's members are the objects in its first row (their portal
 // number and its no-erase hint), every part's list is the objects outside
 // the portal whose top it holds (checked against the stored objects), the
 // part holding a sliding object is marked and the others not, objects in
 // the header's coloured fill lose hint 0x0100, a field covered by a later
-// one is not drawn alone. A file opened read-only opens without an index
-// and with its objects as they were stored.
+// one is not drawn alone.
 #include "field_index_builder.h"
 
 #include <gtest/gtest.h>
@@ -96,8 +95,9 @@ class FieldIndexBuilderTest : public core::testing::StorageTest {
   std::map<std::string, int16_t> n_;
 };
 
-TEST_F(FieldIndexBuilderTest, OpeningGivesTheLayoutItsIndexAndThePassesResults) {
-  ASSERT_TRUE(OpenLocalWindowLayout(&window_, slot_, key_, false));
+TEST_F(FieldIndexBuilderTest, ALayoutWithoutIndexGetsItAndThePassesResults) {
+  ASSERT_TRUE(EnsureFieldIndexes(slot_));
+  ASSERT_TRUE(OpenWindowLayout(&window_, slot_, key_));
   EXPECT_TRUE(HasUsageIndex(slot_, key_));
   std::vector<int16_t> objects;
   ASSERT_TRUE(ObjectsReferringToField(slot_, key_, kLines, kItem, &objects));
@@ -135,15 +135,6 @@ TEST_F(FieldIndexBuilderTest, OpeningGivesTheLayoutItsIndexAndThePassesResults) 
             kHintRedrawValue);
   EXPECT_EQ(records[n_["city"]].objectFlags & (kHintDrawnWhole | kHintPlainAlone), kHintDrawnWhole | kHintPlainAlone);
   EXPECT_TRUE(records[n_["city"]].objectFlags & 0x0010) << "the other flags stay";
-}
-
-TEST_F(FieldIndexBuilderTest, AFileOpenedReadOnlyOpensWithoutAnIndex) {
-  ASSERT_TRUE(OpenLocalWindowLayout(&window_, slot_, key_, true));
-  EXPECT_FALSE(HasUsageIndex(slot_, key_));
-  int16_t count = 0;
-  const LayoutObjectRecord* records = Records(&count);
-  ASSERT_EQ(count, 7);
-  EXPECT_EQ(records[n_["title"]].objectFlags, kHintPlainAlone) << "nothing was written back";
 }
 
 }  // namespace

@@ -71,7 +71,6 @@
 #include "password_check_wiring.h"
 #include "group_access.h"
 #include "undo_state.h"
-#include "field_index_builder.h"
 #include "usage_index.h"
 #include "field_dependents.h"
 #include "validation_alerts.h"
@@ -252,12 +251,11 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
       passwords::PasswordDocument* access = app::WindowPasswords(doc);
       return access != nullptr ? passwords::CanAccessField(access, fieldKey) : uint8_t(passwords::kFullAccess);
     };
-    // A guest's changes are published to the host's file from those copies;
-    // a file of the window's own gives its layouts their indexes first.
+    // A guest's changes are published to the host's file from those copies.
     const bool guest = doc->fileSlot != doc->ownSlot;
     const bool opened =
         guest ? layout::OpenWindowLayoutCopy(&w.layout, doc->fileSlot, doc->ownSlot, chosen ? opening : nullptr)
-              : OpenLocalWindowLayout(&w.layout, doc->ownSlot, chosen ? opening : nullptr, doc->openState.readOnly);
+              : layout::OpenWindowLayout(&w.layout, doc->ownSlot, chosen ? opening : nullptr);
     if (!opened || !w.records.Open(&doc->core)) {
       w.failed = true;
       return nullptr;
