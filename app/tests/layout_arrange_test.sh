@@ -16,7 +16,9 @@
 #    Python prints them; width 3 typed into its cell makes the selection 216
 #    points wide from its left (after clicks on the unit's name went
 #    through centimetres and points, whole, back to inches); Undo takes it
-#    back; View > Browse hides the palette;
+#    back; View > Browse hides the palette (before that, with the body's
+#    label selected, the palette measures the body, and 4 typed into its
+#    height makes it 288 points high; Undo);
 #  - Layouts > T-Squares centres the guides; a drag of the rectangles
 #    towards the upright guide snaps to it as Python works out; Undo;
 #  - Arrange > Group, Send to Back and Lock; Undo takes the lock back and
@@ -256,6 +258,38 @@ sys.exit(0 if (t, l) == (170 - (b - t) // 2, 480 - (r - l) // 2) and b > t and r
   fail "the pasted text at $text_bounds is not centred on the click"
 wait_line "^layout paste selected 1 bounds $text_bounds " >/dev/null || fail "the pasted text is not selected alone"
 
+# The body's label clicked: the palette measures the part (its top, bottom
+# and height from the sample's listing, in inches, from the page's left);
+# 4 typed into the height cell makes it 288 points high (resized by the
+# difference) with Tab, which goes on to the bottom cell and from there
+# back to the height, the only two a part takes; Undo gives the body its
+# height back.
+read -r ox oy < <(wait_line '^page-background mode 2 ' |
+  awk '{ for (i = 1; i <= NF; i++) if ($i == "at") print $(i+1), $(i+2) }') || fail "no place for the layout"
+read -r _ _ _ _ _ _ _ tt tl tb tr < <(wait_line '^part label 1 type 4 ') || fail "the body has no label"
+click $((ox + (tl + tr) / 2)) $((oy + (tt + tb) / 2))
+wait_line '^part 1 selected$' >/dev/null || fail "a click on the body's label did not select the part"
+read -r body_top body_height < <(awk '$1 == "part" && $2 == 4 { print $4, $6; exit }' "$work/before.txt")
+wait_line "^size-palette unit 0 values $(python3 -c 'import sys; t, h = map(int, sys.argv[1:]); print("0.000 %.3f [0-9.]+ %.3f [0-9.]+ %.3f" % (t / 72, (t + h) / 72, h / 72))' "$body_top" "$body_height")\$" >/dev/null ||
+  fail "the palette does not measure the body ($body_top, $body_height): $(grep '^size-palette unit' "$log" | tail -1)"
+# The clicks in the layout since put the frame over the palette.
+xdotool windowraise "$palette" 2>/dev/null
+click $((px + 40)) $((py + 98))
+wait_line '^size-palette edit 5$' >/dev/null || fail "a click on the height cell did not start typing there"
+keys_to "$palette" 4 Tab
+wait_line "^size-palette part 1 resized by $((288 - body_height))\$" >/dev/null ||
+  fail "height 4 did not resize the body by $((288 - body_height)): $(grep '^size-palette part' "$log" | tail -1)"
+wait_line '^size-palette edit 3$' >/dev/null || fail "Tab did not go on to the part's bottom cell"
+edits=$(grep -c '^size-palette edit 5$' "$log")
+keys_to "$palette" Tab
+wait_count '^size-palette edit 5$' $((edits + 1)) || fail "Tab did not go from the part's bottom back to its height"
+# Return (Enter in the palette) ends the typing and gives the keys back.
+keys_to "$palette" Return
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_line "^part undo kinds .* 4:$((body_top + body_height)) " >/dev/null ||
+  fail "Undo did not give the body its height back: $(grep '^part undo' "$log" | tail -1)"
+
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
@@ -265,8 +299,10 @@ quit_program
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"
 grep -m1 '^  counter ' "$work/after.txt" | grep -q '^  counter 4000 ' || fail "the counter did not become 4000"
-python3 - "$work/before.txt" "$work/after.txt" "$rt $rl $rb $rr" "$rt $cl $rb $cr" "$pasted" "$text_bounds" <<'EOF' || fail "the stored layout differs from the expected"
-import sys
+TESTS_DIR=$here python3 - "$work/before.txt" "$work/after.txt" "$rt $rl $rb $rr" "$rt $cl $rb $cr" "$pasted" "$text_bounds" <<'EOF' || fail "the stored layout differs from the expected"
+import os, sys
+sys.path.insert(0, os.environ["TESTS_DIR"])
+from layout_listing import without_hints
 before, after, first, copy, pasted, text = sys.argv[1:]
 def objects(path):
     found = []
@@ -275,6 +311,7 @@ def objects(path):
             break
         words = line.split()
         if words[:1] == ["object"]:
+            words = without_hints(words)
             found.append(" ".join(words[2:]))
     return found
 oval = "type 7 bounds 240 150 300 250"

@@ -116,6 +116,8 @@ bool CommitPart(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t par
   layout::ResizePartBy(layout, &layout_mode::WindowState(doc).partAction, part, &delta, true);
   LogEvent("size-palette part %d resized by %d", int(part), int(delta));
   if (delta != 0) layout_mode::EndPartAction(doc, layout, "resized");
+  // The part stays selected: the palette goes on measuring it.
+  layout_mode::WindowState(doc).selectedPart = part;
   layout_mode::Redraw(doc);
   return delta != 0;
 }
