@@ -13,7 +13,8 @@
 #    first rectangle moves under the copy; Undo puts it back; Arrange >
 #    Set Alignment does it again without the dialog, and Undo;
 #  - Layouts > Size Palette shows the selection's six values in inches as
-#    Python prints them; width 3 typed into its cell makes the selection 216
+#    Python prints them, beside its picture's signs (pixel for pixel as the
+#    resources' maker draws them); width 3 typed into its cell makes the selection 216
 #    points wide from its left (after clicks on the unit's name went
 #    through centimetres and points, whole, back to inches); Undo takes it
 #    back; View > Browse hides the palette (before that, with the body's
@@ -142,6 +143,33 @@ frame_menu alt+l z
 read -r px py < <(wait_line '^size-palette shown at ' | awk '{ print $(NF-1), $NF }') || fail "Layouts > Size Palette showed no palette"
 want=$(python3 -c 'import sys; t, l, b, r = map(int, sys.argv[1:]); print(" ".join("%.3f" % (v / 72) for v in (l, t, r, b, r - l, b - t)))' "$rt" "$rl" "$rb" "$cr")
 wait_line "^size-palette unit 0 values $want$" >/dev/null || fail "the palette does not show $want: $(grep '^size-palette unit' "$log" | tail -1)"
+# The picture beside the cells: its black signs black on the screen, its
+# magenta left out (the palette's background shows), pixel for pixel as
+# the resources' maker draws it.
+wait_line '^size-palette picture 16 102 at 3 5$' >/dev/null || fail "the palette drew no picture of 16 x 102 at 3 5"
+import -window root "$work/palette.png" || fail "no screenshot"
+python3 - "$work/palette.png" "$px" "$py" "$here/../../platform/resources/tools" <<'PY' || fail "the palette's picture is not as made"
+import subprocess, sys
+shot, px, py, tools = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+sys.path.insert(0, tools)
+import make_size_palette_picture as made
+out = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (made.WIDTH + 3, made.HEIGHT + 5, px, py), "+repage",
+                      "-depth", "8", "txt:-"], capture_output=True, text=True, check=True).stdout
+screen = {}
+for line in out.splitlines()[1:]:
+    place, rest = line.split(":", 1)
+    x, y = map(int, place.split(","))
+    screen[(x, y)] = rest.split()[1][1:7]
+face = screen[(1, 1)]
+signs = 0
+for y, row in enumerate(made.rows()):
+    for x, colour in enumerate(row):
+        got = screen[(x + 3, y + 5)]
+        want = "000000" if colour == made.BLACK else face
+        assert got.upper() == want.upper(), ((x, y), got, want)
+        signs += colour == made.BLACK
+assert signs > 100, signs
+PY
 # Clicks on a unit's name: centimetres, points (the values whole), inches again.
 click $((px + 90)) $((py + 82))
 wait_line '^size-palette unit 1 values ' >/dev/null || fail "a click on the unit's name did not switch to centimetres"

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "bitmap_helpers.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "layout_geometry.h"
@@ -32,6 +33,8 @@ namespace tabulo::app {
 namespace {
 
 constexpr int16_t kUnitNames = 1019;  // items 3 to 5: inches, cm, points
+constexpr int16_t kPicture = 2730;
+constexpr POINT kPictureAt{3, 5};
 constexpr int kUnitNameGap = 5;
 const uint8_t kTitle[] = "\x04Size";
 
@@ -262,6 +265,17 @@ void PaintLayoutSizePalette() {
   RECT client{};
   ::GetClientRect(window, &client);
   ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  // The signs of what each cell measures, beside the cells.
+  if (HBITMAP picture = LoadBitmapResource(kPicture)) {
+    int16_t width = 0, height = 0;
+    GetBitmapSize(picture, &width, &height);
+    const RECT place{kPictureAt.x, kPictureAt.y, kPictureAt.x + width, kPictureAt.y + height};
+    DrawBitmapMaskedOn(dc, picture, place, false, kImageKeyColour);
+    DeleteGdiObject(picture);
+    static bool logged = false;
+    if (!logged) LogEvent("size-palette picture %d %d at %ld %ld", width, height, place.left, place.top);
+    logged = true;
+  }
   const bool empty = palette.values.Empty();
   const layout::UnitScale scale = ScaleOf(palette.doc);
   const std::string unit = UnitName(scale.unit);
