@@ -58,6 +58,9 @@ for n, o in enumerate(objects):
 )PY";
 
 TEST(DrawingHints, EqualPythonsOverManyMeetingObjects) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Python under Wine";
+#endif
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t below) {
     seed = seed * 1103515245u + 12345u;
