@@ -1,7 +1,8 @@
 // The index build of a window's layout with its table-view variant.
 #include "layout_indexes.h"
 
-#include "portal_setup.h"
+#include "field_index_builder.h"
+#include "layout_keys.h"
 #include "table_variant.h"
 #include "usage_index.h"
 
@@ -11,9 +12,10 @@ bool WriteLayoutIndexes(layout::WindowLayout* window, bool regenerate, int16_t* 
   *error = 0;
   // The variant is made from the layout itself, not from a variant shown.
   if (window->tableVariantActive) return true;
-  // The objects standing in a portal's first row are its members now.
-  layout::AssignPortalMembers(window->id);
-  if (!WriteUsageIndex(window->layoutSlot, window->key, window->id)) return false;
+  core::StoreKey dataKey;
+  if (!layout::LayoutDataKey(window->key, dataKey) ||
+      !BuildFieldIndex(window->layoutSlot, dataKey, window->id, &window->parts))
+    return false;
   if (!layout::HasTableVariant(window->layoutSlot, window->key)) return true;
   *error = layout::UpdateTableVariant(window, window->layoutSlot, window->fileSlot, window->key, false, regenerate);
   if (*error != 0) return false;

@@ -1,5 +1,5 @@
-// The index build of a window's layout: the objects of each portal (those
-// in its first row, portal_setup.h), the layout's usage index, then,
+// The index build of a window's layout: its field index with the pass over
+// its objects (field_index_builder.h), then,
 // when the layout has a table-view variant, the variant regenerated from
 // the layout as the window holds it (always when asked, else when its
 // change counter is behind) and the variant's own usage index.

@@ -109,22 +109,6 @@ bool HasUsageIndex(int16_t slot, const uint8_t* layoutKey) {
   return data.open() && core::StoreKeyExists(data.slot(), core::KeyOfByte(kUsageIndexArea));
 }
 
-bool EnsureFieldIndexes(int16_t slot) {
-  bool written = true;
-  layout::ForEachLayoutKey(slot, [&](const uint8_t* layoutKey) {
-    if (HasUsageIndex(slot, layoutKey)) return true;
-    core::StoreKey dataKey;
-    if (!layout::LayoutDataKey(layoutKey, dataKey) || !core::NodeCursor(slot, dataKey).open()) return true;
-    int16_t id = layout::LoadLayoutEntry(slot, dataKey, core::KeyOfByte(layout::kObjectArrayItem), false);
-    // A layout without objects gets an empty index.
-    if (id < 0) id = layout::MakeLayoutEntry(slot, dataKey, false, {});
-    written = id >= 0 && WriteUsageIndex(slot, layoutKey, id);
-    layout::DisposeLayoutEntry(id);
-    return written;
-  });
-  return written;
-}
-
 bool ObjectsReferringToField(int16_t slot, const uint8_t* layoutKey, const uint8_t* relationKey,
                              const uint8_t* fieldKey, std::vector<int16_t>* objects) {
   objects->clear();

@@ -37,10 +37,7 @@ bool WriteUsageIndex(int16_t slot, const uint8_t* layoutKey, int16_t layoutId);
 // The same below any layout's data key (the table-view variant's 4/5/L/16).
 bool WriteUsageIndexAt(int16_t slot, const uint8_t* dataKey, int16_t layoutId);
 bool HasUsageIndex(int16_t slot, const uint8_t* layoutKey);
-// Gives every layout of the file that has no index one (as it is stored),
-// so that a file made by an older writer repaints by its marks too; false
-// when an index could not be written (the layouts before it keep theirs).
-bool EnsureFieldIndexes(int16_t slot);
+// (A file made by an older writer gets its indexes from field_index_builder.h.)
 // The objects the index lists for a field (`relationKey` null or empty for
 // the layout's own file), in index order, portals left out; false when the
 // layout has no index.

@@ -11,6 +11,7 @@
 #include "layout_publishing.h"
 #include "layout_selection.h"
 #include "layout_store_writer.h"
+#include "layout_view_flags.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
 #include "storage_facade.h"
@@ -18,9 +19,7 @@
 namespace tabulo::layout {
 namespace {
 
-bool RefusedByRights(const LayoutEditRights& rights) {
-  return !rights.mayEditLayouts || rights.noLayoutStore || rights.notViewable || rights.readOnly;
-}
+bool RefusedByRights(const LayoutEditRights& rights) { return !MayStoreLayoutChanges(rights); }
 
 bool SeparateSlot(const WindowLayout& layout) { return layout.layoutSlot != layout.fileSlot; }
 

@@ -70,17 +70,24 @@ int16_t AddLayoutPart(std::vector<PartRecord>* parts, const uint8_t* breakField,
   return InsertPartRecord(parts, part, breaks ? -2 : -1);
 }
 
+bool InLivePortal(const LayoutObjectRecord* records, int16_t count, const LayoutObjectRecord& r) {
+  return r.portalIndex >= 0 && r.portalIndex < count && records[r.portalIndex].objectType == kPortalObject &&
+         !(records[r.portalIndex].stateFlags & kStateRemoved);
+}
+
 void RebuildPartObjectLists(std::vector<PartRecord>* parts, int16_t layoutId) {
   RecomputePartTops(parts);
+  for (PartRecord& part : *parts) part.flags &= uint16_t(~kPartHoldsSlidingObject);
   int16_t count = 0;
   LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &count);
   std::vector<std::vector<int16_t>> lists(parts->size());
   for (int16_t i = 0; i < count; ++i) {
-    if (records[i].stateFlags & kStateRemoved) continue;
+    // A portal's members are drawn and listed by their portal.
+    if ((records[i].stateFlags & kStateRemoved) || InLivePortal(records, count, records[i])) continue;
     int16_t part = FindPartAt(*parts, records[i].bounds.top);
     if (part < 0) continue;
     lists[size_t(part)].push_back(i);
-    if (records[i].objectFlags & 0x30) (*parts)[size_t(part)].flags |= 0x0080;
+    if (records[i].objectFlags & kSlidingObjectFlags) (*parts)[size_t(part)].flags |= kPartHoldsSlidingObject;
   }
   for (size_t p = 0; p < parts->size(); ++p) SetLayoutEntryWords((*parts)[p].objectListId, lists[p]);
 }

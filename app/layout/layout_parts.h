@@ -51,8 +51,14 @@ int16_t AddLayoutPart(std::vector<PartRecord>* parts, const uint8_t* breakField,
                       const GraphicFormat& fill, int16_t height);
 // Pattern 1 (none), black.
 GraphicFormat DefaultPartFill();
-// Every part's object list anew: each object that is not removed goes to the
-// part that holds its top.
+// A part's mark: it holds an object that slides up or left when printed.
+constexpr uint16_t kPartHoldsSlidingObject = 0x0080;
+constexpr uint16_t kSlidingObjectFlags = 0x0030;
+// Whether an object stands in a portal: its portal number names a portal of
+// the array (`count` records) that is not removed.
+bool InLivePortal(const LayoutObjectRecord* records, int16_t count, const LayoutObjectRecord& record);
+// Every part's object list and mark anew: each object that is not removed
+// and stands in no portal goes to the part that holds its top.
 void RebuildPartObjectLists(std::vector<PartRecord>* parts, int16_t layoutId);
 // Writes the parts of layout `layoutId` anew (the area made empty first),
 // each with its object list; false when its place cannot be reached or the

@@ -27,6 +27,7 @@ void InstallFeatureCalls() {
   layout.drawPageBackground = DrawPageBackground;
   layout.mayStoreTableChanges = MayStoreTableChanges;
   layout.commitChanges = CommitLayoutChanges;
+  layout.changeViewFlag = ChangeWindowViewFlag;
   layout.undo = LayoutUndo;
   layout.clear = LayoutClear;
   layout.cut = LayoutCut;

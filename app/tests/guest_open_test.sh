@@ -609,7 +609,8 @@ echo "ok   the host's file passes tqdb check with its records unchanged"
 host_tqdb layouts "$(winpath "$shared")" >"$work/host-layouts.txt"
 first_layout=$(sed '/^layout 2 /q' "$work/host-layouts.txt")
 grep -q '^  counter 4001 ' <<<"$first_layout" || fail "the host's layout counter: $(grep -m1 counter <<<"$first_layout")"
-grep -q '^  object [0-9]* type 0 bounds 60 126 80 406$' <<<"$first_layout" ||
+# (The commit's index build may have given the field its drawing hints as flags.)
+grep -qE '^  object [0-9]* type 0 bounds 60 126 80 406( flags [0-9A-F]{4})?$' <<<"$first_layout" ||
   fail "Customer is not 1 + 5 points to the right in the host's file"
 echo "ok   the host's file holds the guest's nudge and Bob's move of Customer (60 126 80 406) and the layout's counter 4001"
 [ "$(host_tqdb get "$(winpath "$shared")" 02/04)" = "$orderly_hex" ] ||

@@ -13,10 +13,13 @@
 #    first rectangle moves under the copy; Undo puts it back; Arrange >
 #    Set Alignment does it again without the dialog, and Undo;
 #  - Layouts > Size Palette shows the selection's six values in inches as
-#    Python prints them; width 3 typed into its cell makes the selection 216
+#    Python prints them, beside its picture's signs (pixel for pixel as the
+#    resources' maker draws them); width 3 typed into its cell makes the selection 216
 #    points wide from its left (after clicks on the unit's name went
 #    through centimetres and points, whole, back to inches); Undo takes it
-#    back; View > Browse hides the palette;
+#    back; View > Browse hides the palette (before that, with the body's
+#    label selected, the palette measures the body, and 4 typed into its
+#    height makes it 288 points high; Undo);
 #  - Layouts > T-Squares centres the guides; a drag of the rectangles
 #    towards the upright guide snaps to it as Python works out; Undo;
 #  - Arrange > Group, Send to Back and Lock; Undo takes the lock back and
@@ -144,6 +147,33 @@ frame_menu alt+l z
 read -r px py < <(wait_line '^size-palette shown at ' | awk '{ print $(NF-1), $NF }') || fail "Layouts > Size Palette showed no palette"
 want=$(python3 -c 'import sys; t, l, b, r = map(int, sys.argv[1:]); print(" ".join("%.3f" % (v / 72) for v in (l, t, r, b, r - l, b - t)))' "$rt" "$rl" "$rb" "$cr")
 wait_line "^size-palette unit 0 values $want$" >/dev/null || fail "the palette does not show $want: $(grep '^size-palette unit' "$log" | tail -1)"
+# The picture beside the cells: its black signs black on the screen, its
+# magenta left out (the palette's background shows), pixel for pixel as
+# the resources' maker draws it.
+wait_line '^size-palette picture 16 102 at 3 5$' >/dev/null || fail "the palette drew no picture of 16 x 102 at 3 5"
+import -window root "$work/palette.png" || fail "no screenshot"
+python3 - "$work/palette.png" "$px" "$py" "$here/../../platform/resources/tools" <<'PY' || fail "the palette's picture is not as made"
+import subprocess, sys
+shot, px, py, tools = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+sys.path.insert(0, tools)
+import make_size_palette_picture as made
+out = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (made.WIDTH + 3, made.HEIGHT + 5, px, py), "+repage",
+                      "-depth", "8", "txt:-"], capture_output=True, text=True, check=True).stdout
+screen = {}
+for line in out.splitlines()[1:]:
+    place, rest = line.split(":", 1)
+    x, y = map(int, place.split(","))
+    screen[(x, y)] = rest.split()[1][1:7]
+face = screen[(1, 1)]
+signs = 0
+for y, row in enumerate(made.rows()):
+    for x, colour in enumerate(row):
+        got = screen[(x + 3, y + 5)]
+        want = "000000" if colour == made.BLACK else face
+        assert got.upper() == want.upper(), ((x, y), got, want)
+        signs += colour == made.BLACK
+assert signs > 100, signs
+PY
 # Clicks on a unit's name: centimetres, points (the values whole), inches again.
 click $((px + 90)) $((py + 82))
 wait_line '^size-palette unit 1 values ' >/dev/null || fail "a click on the unit's name did not switch to centimetres"
@@ -276,6 +306,38 @@ wait_line "^layout undo selected 1 bounds $text_bounds " >/dev/null || fail "Und
 xdotool key --clearmodifiers ctrl+z
 wait_line "^layout undo selected 1 bounds $turned " >/dev/null || fail "the second Undo did not turn the text again"
 
+# The body's label clicked: the palette measures the part (its top, bottom
+# and height from the sample's listing, in inches, from the page's left);
+# 4 typed into the height cell makes it 288 points high (resized by the
+# difference) with Tab, which goes on to the bottom cell and from there
+# back to the height, the only two a part takes; Undo gives the body its
+# height back.
+read -r ox oy < <(wait_line '^page-background mode 2 ' |
+  awk '{ for (i = 1; i <= NF; i++) if ($i == "at") print $(i+1), $(i+2) }') || fail "no place for the layout"
+read -r _ _ _ _ _ _ _ tt tl tb tr < <(wait_line '^part label 1 type 4 ') || fail "the body has no label"
+click $((ox + (tl + tr) / 2)) $((oy + (tt + tb) / 2))
+wait_line '^part 1 selected$' >/dev/null || fail "a click on the body's label did not select the part"
+read -r body_top body_height < <(awk '$1 == "part" && $2 == 4 { print $4, $6; exit }' "$work/before.txt")
+wait_line "^size-palette unit 0 values $(python3 -c 'import sys; t, h = map(int, sys.argv[1:]); print("0.000 %.3f [0-9.]+ %.3f [0-9.]+ %.3f" % (t / 72, (t + h) / 72, h / 72))' "$body_top" "$body_height")\$" >/dev/null ||
+  fail "the palette does not measure the body ($body_top, $body_height): $(grep '^size-palette unit' "$log" | tail -1)"
+# The clicks in the layout since put the frame over the palette.
+xdotool windowraise "$palette" 2>/dev/null
+click $((px + 40)) $((py + 98))
+wait_line '^size-palette edit 5$' >/dev/null || fail "a click on the height cell did not start typing there"
+keys_to "$palette" 4 Tab
+wait_line "^size-palette part 1 resized by $((288 - body_height))\$" >/dev/null ||
+  fail "height 4 did not resize the body by $((288 - body_height)): $(grep '^size-palette part' "$log" | tail -1)"
+wait_line '^size-palette edit 3$' >/dev/null || fail "Tab did not go on to the part's bottom cell"
+edits=$(grep -c '^size-palette edit 5$' "$log")
+keys_to "$palette" Tab
+wait_count '^size-palette edit 5$' $((edits + 1)) || fail "Tab did not go from the part's bottom back to its height"
+# Return (Enter in the palette) ends the typing and gives the keys back.
+keys_to "$palette" Return
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_line "^part undo kinds .* 4:$((body_top + body_height)) " >/dev/null ||
+  fail "Undo did not give the body its height back: $(grep '^part undo' "$log" | tail -1)"
+
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
@@ -285,8 +347,10 @@ quit_program
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"
 grep -m1 '^  counter ' "$work/after.txt" | grep -q '^  counter 4000 ' || fail "the counter did not become 4000"
-python3 - "$work/before.txt" "$work/after.txt" "$rt $rl $rb $rr" "$rt $cl $rb $cr" "$pasted" "$turned" <<'EOF' || fail "the stored layout differs from the expected"
-import sys
+TESTS_DIR=$here python3 - "$work/before.txt" "$work/after.txt" "$rt $rl $rb $rr" "$rt $cl $rb $cr" "$pasted" "$turned" <<'EOF' || fail "the stored layout differs from the expected"
+import os, sys
+sys.path.insert(0, os.environ["TESTS_DIR"])
+from layout_listing import without_hints
 before, after, first, copy, pasted, text = sys.argv[1:]
 def objects(path):
     found = []
@@ -295,6 +359,7 @@ def objects(path):
             break
         words = line.split()
         if words[:1] == ["object"]:
+            words = without_hints(words)
             found.append(" ".join(words[2:]))
     return found
 oval = "type 7 bounds 240 150 300 250"

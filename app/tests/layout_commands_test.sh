@@ -15,7 +15,9 @@
 # extent on both rulers (light grey inverted over the band, compared with
 # the rulers once the mouse has left them), and a drag held past the
 # window's right edge scrolls the layout and lands Customer by whole grid
-# steps where the scrolled layout has the mouse; three presses on
+# steps where the scrolled layout has the mouse; the scroll bars follow
+# that origin, their arrow and track scroll a line and a page, and Customer
+# pressed where the layout then shows it moves by the grid; three presses on
 # the corner box turn the unit back to where it was; Layout Options set to
 # inches with 0.5 keeps 36 points. After File > Exit `tqdb layouts`
 # lists Customer where the drag left it, the four layouts in that order, the new layout and its copy with
@@ -307,6 +309,66 @@ print(dh, dv)
 PY
 ) || fail "Customer did not land where the scrolled layout has the mouse: $moved after $scrolled"
 echo "drag past the right edge: $(grep -c '^layout auto-scrolled ' "$log") scroll steps, last: $scrolled; $moved (grid $grid)"
+
+# The scroll bars follow the origin the drag left (across at its h, down at
+# 0); the vertical bar's down arrow moves it a line down (24 pixels) and two
+# clicks on the horizontal bar's track right of its thumb a page each (the
+# bar's page), as Python works them out from the bars' ranges; Customer,
+# pressed where that origin shows it (10 points inside its top-left corner)
+# and dragged by (+100, +36), lands by whole grid steps, which `tqdb
+# layouts` reads after exit.
+read -r origin_h < <(echo "$scrolled" | awk '{ print $7 }')
+bars=$(wait_line "^layout scroll bars across $origin_h of [0-9]+ page [0-9]+ down 0 of [0-9]+ page [0-9]+\$") ||
+  fail "the bars do not follow the origin $origin_h 0: $(grep '^layout scroll bars ' "$log" | tail -1)"
+read -r client_x client_y _ _ < <(grep -m1 '^open ' "$log" | awk '{ print $4, $5, $6, $7 }')
+read -r _ vleft vbottom _ < <(last_log_line '^window controls vertical ' | awk '{ print $4, $5, $6, $7 }') ||
+  fail "the window has no vertical bar"
+read -r htop _ hbottom hright < <(last_log_line '^browse across bar at ' | awk '{ print $5, $6, $7, $8 }') ||
+  fail "the window has no horizontal bar in layout mode"
+click $((client_x + vleft + 8)) $((client_y + vbottom - 8))
+scrolled_down=$(wait_line '^layout scrolled v code 1 to ') || fail "the down arrow did not scroll the layout"
+for page in 1 2; do
+  # The track just left of the right arrow (as wide as the bar is high).
+  click $((client_x + hright - (hbottom - htop) - 6)) $((client_y + (htop + hbottom) / 2))
+  wait_count '^layout scrolled h code 3 to ' $page || fail "a click on the horizontal bar's track did not scroll a page"
+done
+scrolled_across=$(wait_line '^layout scrolled h code 3 to ')
+customer_left=$((120 + dh))
+read -r origin_v origin_h2 press2_x press2_y < <(python3 - "$bars" "$scrolled_down" "$scrolled_across" \
+    "$origin_h" $lx $ly $customer_left <<'PY'
+import sys
+bars, down, across = (a.split() for a in sys.argv[1:4])
+origin_h, lx, ly, left = map(int, sys.argv[4:8])
+across_max, across_page, down_max = int(bars[6]), int(bars[8]), int(bars[12])
+want_v = min(24, down_max)  # a line down from 0, not past the end
+want_h = min(origin_h + 2 * across_page, across_max)  # two pages on
+assert (int(down[6]), int(down[8]), int(down[9])) == (want_v, origin_h, want_v), (down, want_v)
+assert (int(across[6]), int(across[8]), int(across[9])) == (want_h, want_h, want_v), (across, want_h)
+assert 0 < left - want_h < across_page - 120, ("Customer out of view", left, want_h)
+print(want_v, want_h, lx + left - want_h + 10, ly + 60 - want_v + 10)
+PY
+) || fail "the bars' scrolling is not Python's: $scrolled_down, then $scrolled_across after $bars"
+wait_line "^layout scroll bars across $origin_h2 of [0-9]+ page [0-9]+ down $origin_v of " >/dev/null ||
+  fail "the bars do not show the origin $origin_h2 $origin_v: $(grep '^layout scroll bars ' "$log" | tail -1)"
+moves=$(grep -c '^layout moved by ' "$log")
+xdotool mousemove --sync $press2_x $press2_y mousedown 1
+xdotool mousemove --sync $((press2_x + 20)) $((press2_y + 4))
+xdotool mousemove --sync $((press2_x + 100)) $((press2_y + 36))
+xdotool mouseup 1
+wait_count '^layout moved by ' $((moves + 1)) && moved2=$(wait_line '^layout moved by ') ||
+  fail "Customer, pressed where the scrolled layout shows it, did not move: $(grep '^layout click ' "$log" | tail -1)"
+read -r dh2 dv2 < <(python3 - "$moved2" "$grid" <<'PY'
+import sys
+moved, grid = sys.argv[1].split(), int(sys.argv[2])
+def snap(d):  # to whole grid steps, halves away from zero
+    q, r = divmod(abs(d), grid)
+    return (q + (2 * r >= grid)) * grid * (1 if d >= 0 else -1)
+want = (snap(100), snap(36))
+assert (int(moved[3]), int(moved[4])) == want, (moved, want)
+print(*want)
+PY
+) || fail "Customer's move after the scroll is not Python's: $moved2"
+echo "scroll bars: $bars; down arrow: $scrolled_down; track: $scrolled_across; then $moved2"
 quit_program
 
 # The window record stored on closing holds the rulers' settings: the grid
@@ -342,7 +404,7 @@ assert names == ["Orders", "Order", "Layout #3", "Layout #3 Copy"], names
 assert parts[3] == [(1, 19), (4, 234), (7, 18)] and parts[4] == parts[3], parts
 PY
 grep -q '^4 layouts$' "$work/after.txt" || fail "not four layouts"
-# Customer, moved past the window's edge, where the drag left it.
-awk -v want="60 $((120 + dh)) 80 $((400 + dh))" '/^layout 2 /{exit} $1 == "object" && $6 " " $7 " " $8 " " $9 == want { found = 1 } END { exit !found }' \
-  "$work/after.txt" || fail "Customer is not at 60 $((120 + dh)) 80 $((400 + dh)) on layout 1: $(grep -m8 '^ *object' "$work/after.txt")"
+# Customer, moved past the window's edge and again after the scroll, where the drags left it.
+awk -v want="$((60 + dv2)) $((120 + dh + dh2)) $((80 + dv2)) $((400 + dh + dh2))" '/^layout 2 /{exit} $1 == "object" && $6 " " $7 " " $8 " " $9 == want { found = 1 } END { exit !found }' \
+  "$work/after.txt" || fail "Customer is not at $((60 + dv2)) $((120 + dh + dh2)) $((80 + dv2)) $((400 + dh + dh2)) on layout 1: $(grep -m8 '^ *object' "$work/after.txt")"
 echo "$test_name: passed"

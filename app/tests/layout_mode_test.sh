@@ -173,9 +173,11 @@ quit_program
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"
 grep -m1 '^  counter ' "$work/after.txt" | grep -q '^  counter 4000 ' || fail "the counter did not become 4000"
-python3 - "$work/before.txt" "$work/after.txt" "$customer" "$city" "$ct $cl $rb $rr" \
+TESTS_DIR=$here python3 - "$work/before.txt" "$work/after.txt" "$customer" "$city" "$ct $cl $rb $rr" \
   "$((ct + 86 - mt)) 121 $((ct + 106 - mt)) 301" "$united" <<'EOF' || fail "the stored layout differs from the expected"
-import sys
+import os, sys
+sys.path.insert(0, os.environ["TESTS_DIR"])
+from layout_listing import without_hints
 before, after, customer, city, moved_customer, moved_city, united = sys.argv[1:]
 def objects(path):
     found = []
@@ -184,6 +186,7 @@ def objects(path):
             break
         words = line.split()
         if words[:1] == ["object"]:
+            words = without_hints(words)
             found.append(words[1:])
     return found
 old = objects(before)

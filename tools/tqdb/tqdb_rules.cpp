@@ -10,6 +10,7 @@
 #include "rules/field_uses.h"
 #include "storage_engine.h"
 #include "tqdb_documents.h"
+#include "field_index_builder.h"
 #include "usage_index.h"
 #include "values/field_ref.h"
 

@@ -1,6 +1,7 @@
 // A layout's usage index written to a file and read back, every layout of
 // a file given one when it has none, and the objects a stored change of a
 // field marks through it.
+#include "field_index_builder.h"
 #include "usage_index.h"
 
 #include <gtest/gtest.h>

@@ -46,6 +46,9 @@ bool ShowsRecords(const shell::DocRecord* doc) {
   return doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode;
 }
 
+// Layout mode scrolls across its layout too; preview pages have no such bar.
+bool HasAcrossBar(const shell::DocRecord* doc) { return ShowsRecords(doc) || doc->mode == shell::kLayoutMode; }
+
 constexpr int kHorizontalBarId = 1;
 constexpr int kVerticalBarId = 2;
 constexpr char kGrowBoxClass[] = "QVPRO3GROW";
@@ -184,7 +187,7 @@ int PlaceWindowScrollControls(shell::DocRecord* doc) {
     // The grip style as well: a size box without it sizes nothing on some
     // systems, with it the system sizes the window from the box everywhere.
     controls.grow = MakeControl(parent, kGrowBoxClass, SBS_SIZEBOX | SBS_SIZEGRIP, 0);
-  if (controls.across == nullptr && ShowsRecords(doc))
+  if (controls.across == nullptr && HasAcrossBar(doc))
     controls.across = MakeControl(parent, "SCROLLBAR", SBS_HORZ, kHorizontalBarId);
   RECT client{};
   ::GetClientRect(parent, &client);
@@ -200,8 +203,8 @@ int PlaceWindowScrollControls(shell::DocRecord* doc) {
                   places.grow.left, places.grow.bottom, places.grow.right);
   for (HWND control : {controls.down, controls.grow})
     if (control != nullptr && !::IsWindowVisible(control)) ::ShowWindow(control, SW_SHOWNA);
-  if (controls.across != nullptr && !ShowsRecords(doc)) ::ShowWindow(controls.across, SW_HIDE);
-  if (controls.across == nullptr || !ShowsRecords(doc)) return places.grow.left;
+  if (controls.across != nullptr && !HasAcrossBar(doc)) ::ShowWindow(controls.across, SW_HIDE);
+  if (controls.across == nullptr || !HasAcrossBar(doc)) return places.grow.left;
   bool placed = MoveControl(controls.across, parent, places.horizontal);
   if (placed) {
     UpdateHorizontalBar(doc);
@@ -210,6 +213,47 @@ int PlaceWindowScrollControls(shell::DocRecord* doc) {
   }
   if (!::IsWindowVisible(controls.across)) ::ShowWindow(controls.across, SW_SHOWNA);
   return places.horizontal.left;
+}
+
+void SetWindowScrollBars(shell::DocRecord* doc, const layout::LayoutScrollBars& bars) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+  if (HWND across = AcrossBar(doc)) {
+    info.nPage = UINT(std::max(bars.across.page, int32_t(1)));
+    info.nMax = int(bars.across.maximum + int32_t(info.nPage) - 1);
+    info.nPos = int(bars.across.value);
+    ::SetScrollInfo(across, SB_CTL, &info, TRUE);
+    ::EnableScrollBar(across, SB_CTL, bars.across.maximum > 0 ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+  }
+  HWND down = DownBar(doc);
+  if (down == nullptr) return;
+  BigScrollValue& bar = Bars()[doc];
+  bar.SetMaximum(bars.down.maximum);
+  bar.SetValue(bars.down.value);
+  info.nPage = UINT(std::max(bars.down.page / bar.divisor, 1));
+  info.nMax = int(bar.NativeMaximum() + int32_t(info.nPage) - 1);
+  info.nPos = int(bar.NativeValue());
+  ::SetScrollInfo(down, SB_CTL, &info, TRUE);
+  ::EnableScrollBar(down, SB_CTL, bars.down.maximum > 0 ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+}
+
+bool WindowScrollThumb(shell::DocRecord* doc, bool horizontal, int32_t* position) {
+  if (doc == nullptr || doc->window == nullptr) return false;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_TRACKPOS | SIF_RANGE;
+  HWND control = horizontal ? AcrossBar(doc) : DownBar(doc);
+  if (control == nullptr || !::GetScrollInfo(control, SB_CTL, &info)) return false;
+  if (horizontal) {
+    *position = info.nTrackPos;
+    return true;
+  }
+  auto found = Bars().find(doc);
+  if (found == Bars().end()) return false;
+  *position = found->second.FromNative(info.nTrackPos, info.nMin);
+  return true;
 }
 
 void ForgetBrowseScrollBar(const shell::DocRecord* doc) {

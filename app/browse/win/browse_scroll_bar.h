@@ -7,6 +7,7 @@
 // or released scroll the records.
 #pragma once
 #include "doc_record.h"
+#include "layout_scroll_bars.h"
 
 namespace tabulo::browse {
 
@@ -18,5 +19,10 @@ bool BrowseThumbMoved(shell::DocRecord* doc, bool horizontal);
 // where the bottom bar's own band ends on the right (client pixels).
 int PlaceWindowScrollControls(shell::DocRecord* doc);
 void ForgetBrowseScrollBar(const shell::DocRecord* doc);
+// Layout mode scrolls by the window's origin: its bars take the ranges it
+// gives (pixels; the vertical one through the 32-bit value), and a thumb
+// released is read back as such a value; false without the bar.
+void SetWindowScrollBars(shell::DocRecord* doc, const layout::LayoutScrollBars& bars);
+bool WindowScrollThumb(shell::DocRecord* doc, bool horizontal, int32_t* position);
 
 }  // namespace tabulo::browse

@@ -1959,7 +1959,7 @@ bool SetBrowseViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value) 
   constexpr uint16_t kTableNotOffered = 0x0008;
   if (bit == 14 && (w->layout.settings.viewFlags & kTableNotOffered)) return false;
   if (!ExitInWindowPort(doc, *w->active, true)) return false;
-  layout::ApplyViewFlagBit(&w->layout.settings.viewFlags, bit, toggle, value);
+  if (!ChangeLayoutViewFlag(doc, &w->layout, bit, toggle, value)) return false;
   FollowTableView(doc, *w);
   w->display->ScrollRecordIntoView(doc->contentRect.bottom - doc->contentRect.top, PassOf(doc));
   LogState(doc, *w);

@@ -50,6 +50,12 @@ bool MayStoreTableChanges(shell::DocRecord* doc) {
 void CommitLayoutChanges(shell::DocRecord* doc) {
   if (Layout().commitChanges) Layout().commitChanges(doc);
 }
+// Without layout mode nothing is stored: the window's copy alone changes.
+bool ChangeLayoutViewFlag(shell::DocRecord* doc, layout::WindowLayout* layout, int bit, bool toggle, bool value) {
+  if (Layout().changeViewFlag) return Layout().changeViewFlag(doc, bit, toggle, value);
+  layout::ApplyViewFlagBit(&layout->settings.viewFlags, bit, toggle, value);
+  return true;
+}
 bool LayoutUndo(shell::DocRecord* doc) { return Layout().undo && Layout().undo(doc); }
 bool LayoutClear(shell::DocRecord* doc) { return Layout().clear && Layout().clear(doc); }
 bool LayoutCut(shell::DocRecord* doc) { return Layout().cut && Layout().cut(doc); }

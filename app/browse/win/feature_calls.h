@@ -19,6 +19,7 @@
 #include "records/record_set.h"
 #include "status_drawing.h"
 #include "status_geometry.h"
+#include "window_layout.h"
 
 namespace tabulo::browse {
 
@@ -35,6 +36,9 @@ struct LayoutModeCalls {
   // window's copy of the layout alone).
   std::function<bool(shell::DocRecord* doc)> mayStoreTableChanges;
   std::function<void(shell::DocRecord* doc)> commitChanges;
+  // A view flag changed by a command and kept where the user's rights
+  // allow; false when refused.
+  std::function<bool(shell::DocRecord* doc, int bit, bool toggle, bool value)> changeViewFlag;
   std::function<bool(shell::DocRecord* doc)> undo;
   std::function<bool(shell::DocRecord* doc)> clear;
   std::function<bool(shell::DocRecord* doc)> cut, copy, paste;
@@ -72,6 +76,7 @@ void TogglePartLabelOrientation(shell::DocRecord* doc);
 bool DrawPageBackground(shell::DocRecord* doc);
 bool MayStoreTableChanges(shell::DocRecord* doc);
 void CommitLayoutChanges(shell::DocRecord* doc);
+bool ChangeLayoutViewFlag(shell::DocRecord* doc, layout::WindowLayout* layout, int bit, bool toggle, bool value);
 bool LayoutUndo(shell::DocRecord* doc);
 bool LayoutClear(shell::DocRecord* doc);
 bool LayoutCut(shell::DocRecord* doc);

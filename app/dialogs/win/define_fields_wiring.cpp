@@ -23,6 +23,7 @@
 #include "plugin_wiring.h"
 #include "port_canvas.h"
 #include "text_format.h"
+#include "field_index_builder.h"
 #include "usage_index.h"
 #include "validation_alerts.h"
 #include "values/field_ref.h"

@@ -127,6 +127,7 @@ void ScrollBarMessage(shell::DocRecord* doc, UINT message, int code, int positio
   if (code >= 0 && code <= 3 && browse::BrowseScroll(doc, message == WM_HSCROLL, code)) return;
   if ((code == SB_THUMBTRACK || code == SB_THUMBPOSITION) && browse::BrowseThumbMoved(doc, message == WM_HSCROLL))
     return;
+  if (LayoutScrollBarMessage(doc, message == WM_HSCROLL, code)) return;
   if (code >= 0 && code <= 3)
     LogEvent("scroll %s %s part %d", NameOf(doc).c_str(), bar, 20 + code);
   else if (code == SB_THUMBPOSITION)

@@ -30,10 +30,11 @@ DH, DV = 30, 14
 
 
 def first_layout(listing):
-    """The first layout's counter and its objects' bounds, as `tqdb layouts` lists them."""
+    """The first layout's counter and its objects' bounds, as `tqdb layouts` lists them (a field's
+    drawing hints, which the commit's index build sets, may follow as its flags)."""
     first = listing.split("\nlayout 2 ")[0]
     counter = re.search(r"^  counter (\w+) ", first, re.M).group(1)
-    bounds = [tuple(map(int, m.groups())) for m in re.finditer(r"^  object \d+ type \d+ bounds (-?\d+) (-?\d+) (-?\d+) (-?\d+)$",
+    bounds = [tuple(map(int, m.groups())) for m in re.finditer(r"^  object \d+ type \d+ bounds (-?\d+) (-?\d+) (-?\d+) (-?\d+)(?: flags [0-9A-F]{4})?$",
                                                             first, re.M)]
     return counter, bounds
 

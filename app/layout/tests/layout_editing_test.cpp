@@ -19,6 +19,7 @@
 #include "layout_publishing.h"
 #include "layout_selection.h"
 #include "layout_store_writer.h"
+#include "layout_view_flags.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
 #include "storage_fixture.h"
@@ -320,6 +321,84 @@ TEST_F(LayoutEditingTest, ChangeNoticesCountMarkAndReload) {
   ASSERT_TRUE(ReloadNoticedLayout(&window_));
   EXPECT_FALSE(window_.reloadPending);
   EXPECT_EQ(Objects().records[0].bounds.left, 44);
+}
+
+// The view flags a command changes (form, list, table view; the view bits
+// 9 and 14 clear each other), outside layout mode committed at once where
+// the user may store them (a fresh window reads them from the file), kept
+// in the window alone where not (no privilege, a read-only layout, also
+// when a script runs without alerts); in layout mode refused with 3418 on
+// a layout closed to changes, else kept for the commit.
+TEST_F(LayoutEditingTest, ViewFlagsGoWhereTheUsersRightsAllow) {
+  auto storedFlags = [&] {
+    WindowLayout fresh;
+    EXPECT_TRUE(OpenWindowLayout(&fresh, slot_, key_));
+    const uint16_t flags = fresh.settings.viewFlags;
+    UnloadWindowLayout(&fresh);
+    return flags;
+  };
+  struct Case {
+    const char* what;
+    int bit;
+    bool toggle, value, quiet, mayEdit, readOnly;
+    uint16_t window, stored;
+  } cases[] = {
+      {"list view", 9, false, true, false, true, false, 0x0200, 0x0200},
+      {"table view", 14, false, true, false, true, false, 0x4200, 0x4200},
+      {"list view again", 9, false, true, false, true, false, 0x0200, 0x0200},
+      {"form view", 9, false, false, false, true, false, 0x0000, 0x0000},
+      {"table toggled on", 14, true, false, false, true, false, 0x4200, 0x4200},
+      {"table toggled off", 14, true, false, false, true, false, 0x0000, 0x0000},
+      {"without privilege", 9, false, true, false, false, false, 0x0200, 0x0000},
+      {"back, without privilege", 9, false, false, false, false, false, 0x0000, 0x0000},
+      {"read-only layout", 14, false, true, false, true, true, 0x4200, 0x0000},
+      {"quiet, without privilege", 9, false, true, true, false, false, 0x0200, 0x0000},
+      {"quiet, may store", 14, false, true, true, true, false, 0x4200, 0x4200},
+  };
+  for (const Case& c : cases) {
+    host_.rights.mayEditLayouts = c.mayEdit;
+    host_.rights.readOnly = c.readOnly;
+    ViewFlagRequest request;
+    request.bit = c.bit;
+    request.toggle = c.toggle;
+    request.value = c.value;
+    request.quiet = c.quiet;
+    bool applied = false;
+    ASSERT_EQ(SetLayoutViewFlag(&window_, host_, request, &applied), 0) << c.what;
+    EXPECT_TRUE(applied) << c.what;
+    EXPECT_EQ(window_.settings.viewFlags, c.window) << c.what;
+    EXPECT_FALSE(window_.changed) << c.what << ": the phase ended with the change";
+    EXPECT_EQ(storedFlags(), c.stored) << c.what;
+    // Each case starts from the file's flags, as a window opened afresh.
+    window_.settings.viewFlags = storedFlags();
+  }
+  EXPECT_EQ(GetLayoutChangeCounter(slot_, key_), 0x3FFF) << "a window alone with its file publishes nothing";
+}
+
+TEST_F(LayoutEditingTest, ViewFlagsInLayoutModeWaitForTheCommit) {
+  ViewFlagRequest request;
+  request.bit = 9;
+  request.value = true;
+  request.layoutMode = true;
+  bool applied = false;
+  window_.settings.viewFlags = kViewClosedToChanges;
+  ASSERT_EQ(SetLayoutViewFlag(&window_, host_, request, &applied), 0);
+  EXPECT_FALSE(applied);
+  EXPECT_EQ(window_.settings.viewFlags, kViewClosedToChanges);
+  EXPECT_EQ(host_.alerts, std::vector<int16_t>{kLayoutClosedToChanges});
+  window_.settings.viewFlags = 0;
+  ASSERT_EQ(SetLayoutViewFlag(&window_, host_, request, &applied), 0);
+  EXPECT_TRUE(applied);
+  EXPECT_TRUE(window_.changed);
+  EXPECT_EQ(window_.settings.viewFlags, kViewListBit);
+  WindowLayout fresh;
+  ASSERT_TRUE(OpenWindowLayout(&fresh, slot_, key_));
+  EXPECT_EQ(fresh.settings.viewFlags, 0) << "not before the commit";
+  UnloadWindowLayout(&fresh);
+  ASSERT_EQ(CommitLayoutChanges(&window_, host_, false), 0);
+  ASSERT_TRUE(OpenWindowLayout(&fresh, slot_, key_));
+  EXPECT_EQ(fresh.settings.viewFlags, kViewListBit);
+  UnloadWindowLayout(&fresh);
 }
 
 }  // namespace

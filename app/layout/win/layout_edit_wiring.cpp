@@ -21,6 +21,7 @@
 #include "layout_mode_window.h"
 #include "layout_publishing.h"
 #include "layout_selection.h"
+#include "layout_view_flags.h"
 #include "loaded_layouts.h"
 #include "password_check_wiring.h"
 #include "password_document.h"
@@ -116,6 +117,25 @@ void CommitLayoutChanges(shell::DocRecord* doc) {
   if (doc->undoKind >= layout::kUndoNewObject && doc->undoKind <= layout::kUndoLock) doc->undoKind = 0;
   LogEvent("layout committed %d counter %04X", error, layout::GetLayoutChangeCounter(layout->fileSlot, layout->key));
   if (error != 0) ShowErrorAlert(error);
+}
+
+bool ChangeWindowViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value) {
+  layout::WindowLayout* layout = LayoutOf(doc);
+  if (layout == nullptr) return false;
+  ProgramLayoutEditHost host(doc);
+  layout::ViewFlagRequest request;
+  request.bit = bit;
+  request.toggle = toggle;
+  request.value = value;
+  request.layoutMode = doc->mode == shell::kLayoutMode;
+  const shell::ScriptErrorState& script = ScriptErrors();
+  request.quiet = script.scriptRunning && script.errorCapture;
+  bool applied = false;
+  const int16_t error = layout::SetLayoutViewFlag(layout, host, request, &applied);
+  LogEvent("layout view flag %d applied %d flags %04X error %d", bit, int(applied), layout->settings.viewFlags,
+           int(error));
+  if (error != 0) ShowErrorAlert(error);
+  return applied;
 }
 
 }  // namespace tabulo::app

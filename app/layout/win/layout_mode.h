@@ -30,9 +30,16 @@ bool MayStoreTableChanges(shell::DocRecord* doc);
 // Ends the editing phase: what changed goes back to the file (leaving
 // layout mode, switching layouts, closing the window).
 void CommitLayoutChanges(shell::DocRecord* doc);
+// A view flag of the window's layout changed by a command, kept where the
+// user's rights allow (layout_view_flags.h); false when refused.
+bool ChangeWindowViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value);
 
 // Draws the objects over the page background and the selection's handles.
 void DrawLayoutModeContent(shell::DocRecord* doc);
+// A scroll bar's message (the native code, its thumb read from the bar) in
+// layout mode: the origin moved as the bar's part asks, the bars following;
+// false outside layout mode.
+bool LayoutScrollBarMessage(shell::DocRecord* doc, bool horizontal, int code);
 // A click at content coordinates in layout mode; false when not taken.
 bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers);
 // A right click at content coordinates: the click point becomes the

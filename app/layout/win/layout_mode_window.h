@@ -165,6 +165,8 @@ bool TrackMouse(const Mapping& mapping, layout::LayoutPoint start, Follow follow
 // before the drag timer says so); the layout scrolled by it and drawn
 // again at once; the timer stopped when the drag ends.
 shell::XNPoint DueLayoutDragScroll(shell::DocRecord* doc);
+// The scroll bars set from the window's origin (after each drawing and scroll).
+void UpdateLayoutScrollBars(shell::DocRecord* doc);
 void ScrollLayoutDuringDrag(shell::DocRecord* doc, shell::XNPoint step);
 void EndLayoutDragScroll();
 

@@ -363,6 +363,7 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
   XQD::PenNormal();
   DrawTabOrderArrows(doc);
   DrawLayoutRulers(doc);
+  UpdateLayoutScrollBars(doc);
 }
 
 bool LayoutContextClick(shell::DocRecord* doc, int h, int v) {

@@ -5,16 +5,23 @@
 // so the first key replaces it); Tab and Return commit and move on, Enter
 // commits and ends, Escape ends without committing; a click on a unit's
 // name switches the window's unit. A committed value moves or resizes the
-// selection as one undoable command.
+// selection as one undoable command. With a part's label selected the
+// palette measures the part's band across the page; only its bottom and
+// height take typing (Tab goes between them), and a typed one resizes the
+// part as a part action.
 #include <windows.h>
 
 #include <string>
 
+#include "bitmap_helpers.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "layout_geometry.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "layout_parts.h"
+#include "print_commands.h"
+#include "part_actions.h"
 #include "number_edit_ctls.h"
 #include "ruler_drawing.h"
 #include "size_palette_model.h"
@@ -26,6 +33,8 @@ namespace tabulo::app {
 namespace {
 
 constexpr int16_t kUnitNames = 1019;  // items 3 to 5: inches, cm, points
+constexpr int16_t kPicture = 2730;
+constexpr POINT kPictureAt{3, 5};
 constexpr int kUnitNameGap = 5;
 const uint8_t kTitle[] = "\x04Size";
 
@@ -72,11 +81,48 @@ void LogValues(const Palette& palette) {
   LogEvent("size-palette unit %d values%s", int(scale.unit), palette.values.Empty() ? " empty" : shown.c_str());
 }
 
-// The selection's bounds (layout points; the layout's origin is the
-// page's printable top-left, so they are the page's too).
-bool SelectionBounds(shell::DocRecord* doc, layout::LayoutRect* bounds) {
+// The part whose label is selected, -1 none.
+int16_t SelectedPart(shell::DocRecord* doc, const layout::WindowLayout& layout) {
+  const layout_mode::LayoutModeWindow* window = layout_mode::FindWindowState(doc);
+  if (window == nullptr || window->selectedPart < 0 || window->selectedPart >= int16_t(layout.parts.size())) return -1;
+  return window->selectedPart;
+}
+
+// What the palette measures (layout points; the layout's origin is the
+// page's printable top-left, so they are the page's too): the selected
+// part's band across the printable page, else the selection's bounds.
+bool SelectionBounds(shell::DocRecord* doc, layout::LayoutRect* bounds, int16_t* part = nullptr) {
   layout::WindowLayout* layout = doc != nullptr && doc->mode == shell::kLayoutMode ? layout_mode::LayoutOf(doc) : nullptr;
-  return layout != nullptr && layout::GetSelectionBounds(layout_mode::ObjectsOf(layout), bounds);
+  if (layout == nullptr) return false;
+  const int16_t selected = SelectedPart(doc, *layout);
+  if (part != nullptr) *part = selected;
+  if (selected < 0) return layout::GetSelectionBounds(layout_mode::ObjectsOf(layout), bounds);
+  layout::RecomputePartTops(&layout->parts);
+  const layout::PartRecord& band = layout->parts[size_t(selected)];
+  *bounds = layout::LayoutRect{band.top, 0, int16_t(band.top + band.height), browse::DocumentPrinterPage(doc).width};
+  return true;
+}
+
+bool PartSelected(shell::DocRecord* doc) {
+  int16_t part = -1;
+  layout::LayoutRect bounds;
+  return SelectionBounds(doc, &bounds, &part) && part >= 0;
+}
+
+// A typed height or bottom of the selected part: the part resized by the
+// difference as one part action (Undo takes it back), held to the limits
+// of a boundary drag.
+bool CommitPart(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t part, const layout::SizeEdit& edit) {
+  if (edit.kind != layout::SizeEdit::kResizePart || edit.partDelta == 0 || !layout_mode::BeginPartAction(doc, layout))
+    return false;
+  int16_t delta = edit.partDelta;
+  layout::ResizePartBy(layout, &layout_mode::WindowState(doc).partAction, part, &delta, true);
+  LogEvent("size-palette part %d resized by %d", int(part), int(delta));
+  if (delta != 0) layout_mode::EndPartAction(doc, layout, "resized");
+  // The part stays selected: the palette goes on measuring it.
+  layout_mode::WindowState(doc).selectedPart = part;
+  layout_mode::Redraw(doc);
+  return delta != 0;
 }
 
 void EndEdit(Palette& palette) {
@@ -98,14 +144,15 @@ void BeginEdit(Palette& palette, int cell) {
 bool Commit(Palette& palette) {
   shell::DocRecord* doc = palette.doc;
   const int cell = palette.edited;
-  int16_t points = 0;
+  int16_t points = 0, part = -1;
   layout::LayoutRect bounds;
-  if (cell < 0 || !SelectionBounds(doc, &bounds) ||
+  if (cell < 0 || !SelectionBounds(doc, &bounds, &part) ||
       !layout::SizeCellPoints(palette.text, cell, ScaleOf(doc), LocalDecimalSeparator(), &points))
     return false;
-  layout::SizeEdit edit = layout::SizeCellEditOf(cell, points, palette.values, bounds, false);
+  layout::SizeEdit edit = layout::SizeCellEditOf(cell, points, palette.values, bounds, part >= 0);
   layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
   if (edit.kind == layout::SizeEdit::kNone || layout == nullptr) return false;
+  if (part >= 0) return CommitPart(doc, layout, part, edit);
   // The selection stays inside the layout, as a drag keeps it.
   if (edit.kind == layout::SizeEdit::kMove) {
     layout::ClampMoveIntoLayout(bounds, layout_mode::LayoutBottom(*layout), &edit.dh, &edit.dv);
@@ -218,6 +265,17 @@ void PaintLayoutSizePalette() {
   RECT client{};
   ::GetClientRect(window, &client);
   ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+  // The signs of what each cell measures, beside the cells.
+  if (HBITMAP picture = LoadBitmapResource(kPicture)) {
+    int16_t width = 0, height = 0;
+    GetBitmapSize(picture, &width, &height);
+    const RECT place{kPictureAt.x, kPictureAt.y, kPictureAt.x + width, kPictureAt.y + height};
+    DrawBitmapMaskedOn(dc, picture, place, false, kImageKeyColour);
+    DeleteGdiObject(picture);
+    static bool logged = false;
+    if (!logged) LogEvent("size-palette picture %d %d at %ld %ld", width, height, place.left, place.top);
+    logged = true;
+  }
   const bool empty = palette.values.Empty();
   const layout::UnitScale scale = ScaleOf(palette.doc);
   const std::string unit = UnitName(scale.unit);
@@ -250,6 +308,8 @@ void LayoutSizePaletteClick(int h, int v) {
   bool onUnit = false;
   const int cell = layout::SizeCellAt(h, v, &onUnit);
   if (cell < 0) return;
+  // With a part selected only its bottom and height take typing.
+  if (!onUnit && !layout::SizeCellEditable(cell, PartSelected(doc))) return;
   if (onUnit) {
     EndEdit(palette);
     doc->rulerUnit = layout::NextMeasureUnit(doc->rulerUnit);
@@ -297,7 +357,7 @@ bool LayoutSizePaletteKey(uint32_t character, bool shift) {
     case layout::SizeKeyAction::kCommitNext:
     case layout::SizeKeyAction::kCommitPrevious: {
       const int next =
-          layout::NextSizeCell(palette.edited, action == layout::SizeKeyAction::kCommitPrevious, false);
+          layout::NextSizeCell(palette.edited, action == layout::SizeKeyAction::kCommitPrevious, PartSelected(palette.doc));
       Commit(palette);
       BeginEdit(palette, next);
       return true;
