@@ -102,6 +102,7 @@ bool FilterModuleReader::Count(ImportCounts* counts) {
 
 std::vector<std::string> FilterModuleReader::ReadFieldNames() {
   std::vector<std::string> names;
+  definitions_.clear();
   if (!open_) return names;
   for (int call = 0; call <= kFieldLimit + 2; ++call) {
     const int16_t result = CallModule(kFilterNextFieldDefinition);
@@ -113,6 +114,12 @@ std::vector<std::string> FilterModuleReader::ReadFieldNames() {
     size_t length = definition.name[0];
     if (length > kFieldDefinitionNameLimit) length = kFieldDefinitionNameLimit;
     names.emplace_back(reinterpret_cast<const char*>(definition.name + 1), length);
+    ModuleFieldDefinition kept{names.back(), definition.dataType, definition.storageKind, {}};
+    // The module's zero-terminated formula text, read no further than the
+    // host would take a long value.
+    if (const auto* formula = static_cast<const char*>(definition.formulaText))
+      kept.formula.assign(formula, strnlen(formula, size_t(kFilterLongTextCapacity)));
+    definitions_.push_back(std::move(kept));
   }
   return names;
 }

@@ -30,6 +30,17 @@ class ExchangeAlerts;
 // detail shown (a cancel, detail 1, shows nothing).
 bool FilterSourceOpened(const FilterOpenOutcome& outcome, const std::string& displayName, ExchangeAlerts& alerts);
 
+// A field as a module defined it (reply 304), bounded by the host: the
+// name as ReadFieldNames gives it, the data type and storage kind as the
+// module wrote them, and a calculation's formula text (field references as
+// byte 1 and a length-prefixed number), cut at the long-text capacity.
+struct ModuleFieldDefinition {
+  std::string name;
+  uint8_t dataType = 0;
+  uint8_t storageKind = 0;
+  std::string formula;
+};
+
 class FilterModuleReader : public ImportReader {
  public:
   // `profile` is the host's, made by the module (NewProfile); it outlives the reader.
@@ -52,6 +63,9 @@ class FilterModuleReader : public ImportReader {
   [[nodiscard]] bool Count(ImportCounts* counts) override;
   [[nodiscard]] bool NextValue(HostTransferRecord* value) override;
 
+  // The definitions behind ReadFieldNames' names, one for each name.
+  const std::vector<ModuleFieldDefinition>& fieldDefinitions() const { return definitions_; }
+
   // In a new database, the module's replies after the field definitions
   // (201 until 350): the record numbers of its found set (reply 312), in
   // creation order, each at least 1; empty when it sent none.
@@ -73,6 +87,7 @@ class FilterModuleReader : public ImportReader {
   bool open_ = false;
   bool definitionsEnded_ = false;  // 350 or a module detail came
   int16_t countDetail_ = 0;
+  std::vector<ModuleFieldDefinition> definitions_;
   importers::TransCallRecord record_ = {};
   importers::HostTransferRecord transfer_ = {};
   std::string longText_;
