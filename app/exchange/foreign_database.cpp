@@ -20,6 +20,7 @@
 #include "calc/calc_record_source.h"
 #include "rules/field_def_changes.h"
 #include "rules/field_formula_store.h"
+#include "sorting/sort_specs.h"
 #include "storage_facade.h"
 #include "values/field_ref.h"
 #include "window_layout.h"
@@ -30,6 +31,8 @@ namespace {
 using namespace tabulo::core;
 
 constexpr int16_t kFileRefused = -1;
+// The document's sort order, a numbered list of sort specifications.
+constexpr uint8_t kSortOrderListKey = 10;
 
 void Pascal(const std::string& text, uint8_t* out) {
   out[0] = uint8_t(text.size() > 255 ? 255 : text.size());
@@ -145,6 +148,31 @@ int16_t CreateSourceFields(DocRecord* document, ImportReader& reader, const Fore
   return FinishCreatedFields(document, created, alerts);
 }
 
+// A module's numbered list as the file's sort order ([10]): each entry's
+// field number names the field of that place in field-key order, its first
+// two bytes kept but the value-list ordering (no value list of the module's
+// is taken); an entry naming no field, or a field no sort takes, keeps its
+// number free.
+int16_t StoreModuleSortOrder(DocRecord* document, const std::vector<ModuleListEntry>& entries) {
+  const std::vector<std::string> keys = FieldKeysInKeyOrder(document);
+  XHandle handle = _XNewHandle(int32_t(entries.size() * sizeof(SortSpec)));
+  if (handle == nullptr) return kErrMemFull;
+  auto* specs = reinterpret_cast<SortSpec*>(*handle);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    SortSpec spec{};
+    spec.sortByte = entries[i].bytes[0];
+    spec.options = uint8_t(entries[i].bytes[1] & ~kSortByValueList);
+    const int32_t number = entries[i].fieldNumber();
+    if (number >= 1 && size_t(number) <= keys.size() && keys[size_t(number) - 1].size() <= sizeof spec.fieldKey)
+      std::memcpy(spec.fieldKey, keys[size_t(number) - 1].data(), keys[size_t(number) - 1].size());
+    std::memcpy(specs + i, &spec, sizeof spec);
+  }
+  FieldDocument fields = FieldDocumentOf(document);
+  WriteSortSpecs(handle, document->localSlot, KeyOfByte(kSortOrderListKey), &fields);
+  XDisposeHandle(handle);
+  return 0;
+}
+
 // Every field in creation order as a columnar list on a new layout, which
 // becomes the file's current layout.
 int16_t CreateImportLayout(DocRecord* document, const std::string& prefix) {
@@ -199,7 +227,10 @@ ForeignConversionOutcome FillDatabaseFromSource(DocRecord* document, ImportReade
   outcome.error = CreateSourceFields(document, reader, facts, alerts, &outcome.fieldNames, &order);
   if (outcome.error != 0) return outcome;
   auto* module = dynamic_cast<FilterModuleReader*>(&reader);
-  const std::vector<int32_t> found = module != nullptr ? module->ReadFoundSet() : std::vector<int32_t>();
+  const ModuleFurtherReplies further = module != nullptr ? module->ReadFurtherReplies() : ModuleFurtherReplies();
+  if (!further.listEntries.empty()) outcome.error = StoreModuleSortOrder(document, further.listEntries);
+  if (outcome.error != 0) return outcome;
+  const std::vector<int32_t>& found = further.found;
   {
     CoreImportTarget target(document, DocIsLocal(document) ? kSetDirect : 0);
     if (!target.ready()) {

@@ -24,6 +24,9 @@ call record as the host handed it over, then the i16 result):
   definitions (their texts name the fields, their results are Python's),
   one naming field 9 of 8 is refused by the compiler with an alert and kept
   without formula;
+- a numbered list (309, 311s, 310) in a new database is its sort order
+  [10], each entry's field number made the field's key (struct), entries
+  naming no field or a global left out;
 - a type no module reads gives alert 711, no trace written.
 With --wine-run the Windows tqdb loads TRACE.IMP from SYSTEM beside it,
 which pefile reads first: its only export QVTransCallProc at ordinal 128,
@@ -243,6 +246,38 @@ def main():
         results = [l[8:] for l in lines if l.startswith("result: ")]
         check(len(results) == 1 and float(results[0]) == expected, "Net of record %d: %r" % (number, lines))
     check(tqdb("check", "Typed.TQ5").stdout.startswith(b"sound"), "the typed file sound")
+
+    # A numbered list (309, 311 each, 310) becomes the new file's sort
+    # order [10]: entry n under the 2-byte number n, a 20-byte sort
+    # specification (struct) whose field key is the key `tqdb fields` lists
+    # for the entry's field number, the descending bit kept; field 9 of 3
+    # and the global field leave their numbers free; the found set after
+    # the list is still taken.
+    source = script("sorted.trc", "field 1 1 Name\nfield 2 1 Age\nfield 1 5 Shop\n"
+                                  "sort 2:2 1:0 9:0 3:0\nrecord b|3|x\nrecord a|5|y\nfound 2\n")
+    fresh_trace()
+    result = tqdb("newfrom", source, "TRCE", "Sorted.TQ5")
+    check(result.returncode == 0, "newfrom with a list: %r %r" % (result.stdout, result.stderr))
+    replies = [e["result"] for e in calls() if e["selector"] == 201]
+    check(replies == [302, 304, 304, 304, 303, 309, 311, 311, 311, 311, 310, 312, 350], "the list's replies: %r" % replies)
+    keys = {}
+    for line in tqdb("fields", "Sorted.TQ5").stdout.decode("latin-1").splitlines():
+        words = line.split()
+        if len(words) >= 4 and words[3].startswith("kind="):
+            keys[words[2]] = bytes.fromhex(words[1])  # length-prefixed
+    entries = {}
+    for line in tqdb("keys", "Sorted.TQ5").stdout.decode("latin-1").splitlines():
+        if line.startswith("[10][") and " = " in line:
+            number = struct.unpack(">H", bytes.fromhex(line[5:line.index("]", 5)]))[0]
+            entries[number] = bytes.fromhex(line.split(" = ")[1])
+    specs = {n: struct.unpack("<BB6s6s6s", e) for n, e in entries.items()}
+    field_key = lambda name: keys[name] + bytes(6 - len(keys[name]))
+    check(sorted(specs) == [1, 2] and specs[1][1] == 2 and specs[1][2] == field_key("Age") and
+          specs[2][1] == 0 and specs[2][2] == field_key("Name") and specs[1][3] == bytes(6),
+          "the sort order: %r (fields %r)" % (specs, keys))
+    check(len([l for l in tqdb("keys", "Sorted.TQ5").stdout.splitlines() if l.startswith(b"[7][")]) == 1,
+          "the found set after the list")
+    check(tqdb("check", "Sorted.TQ5").stdout.startswith(b"sound"), "the sorted file sound")
 
     # No module for the type: 711, the module never called.
     fresh_trace()
