@@ -22,8 +22,9 @@ call record as the host handed it over, then the i16 result):
 - a new database of the module's field types and kinds: stored and
   unstored calculations naming fields by number are compiled after the
   definitions (their texts name the fields, their results are Python's),
-  one naming field 9 of 8 is refused by the compiler with an alert and kept
-  without formula;
+  one naming a field past the last is refused by the compiler with an alert
+  and kept without formula, a calculation without formula and a summary are
+  made standard fields;
 - a numbered list (309, 311s, 310) in a new database is its sort order
   [10], each entry's field number made the field's key (struct), entries
   naming no field or a global left out;
@@ -216,11 +217,14 @@ def main():
     # a date and a global as defined; a stored calculation whose formula
     # names fields 2 and 3 by number and an unstored one naming it (field
     # 4) compiled after the definitions, their results for each record
-    # equal to Python's; one naming field 9 of an 8-field file refused by
-    # the compiler ("???"), its field left without a formula.
+    # equal to Python's; one naming field 19 of a 10-field file refused by
+    # the compiler ("???"), its field left without a formula; a calculation
+    # without formula text and a summary (whose options a module cannot
+    # give) made standard fields of their types.
     source = script("typed.trc", "field 1 1 Item\nfield 2 1 Price\nfield 2 1 Qty\n"
                                  "field 2 2 Total = {2} * {3}\nfield 3 1 Sold\nfield 1 5 Shop\n"
-                                 "field 2 4 Net = {4} - 1.5\nfield 1 4 Tag = {1} & {9}\n"
+                                 "field 2 4 Net = {4} - 1.5\nfield 1 4 Tag = {1} & {19}\n"
+                                 "field 2 4 Bare\nfield 2 3 Sum = {2}\n"
                                  "record Pen|2.5|4|99|1/2/2004|Leeds\nrecord Ink|0.75|12||12/31/1999|York\n")
     result = tqdb("newfrom", source, "TRCE", "Typed.TQ5")
     check(result.returncode == 0, "newfrom of typed fields: %r %r" % (result.stdout, result.stderr))
@@ -230,12 +234,13 @@ def main():
         if len(words) >= 5 and words[3].startswith("kind=") and words[4].startswith("type="):
             kinds[words[2]] = (int(words[3][5:]), int(words[4][5:]))
     check(kinds == {"Item": (1, 1), "Price": (1, 2), "Qty": (1, 2), "Total": (2, 2), "Sold": (1, 3),
-                    "Shop": (5, 1), "Net": (4, 2), "Tag": (4, 1)}, "the module's kinds and types: %r" % kinds)
+                    "Shop": (5, 1), "Net": (4, 2), "Tag": (4, 1), "Bare": (1, 2), "Sum": (1, 2)},
+          "the module's kinds and types: %r" % kinds)
     formulas = [tqdb("formula", "Typed.TQ5", name).stdout.decode("latin-1") for name in ("Total", "Net")]
     check("text: Price * Qty" in formulas[0] and "text: Total - 1.5" in formulas[1],
           "field numbers resolved to names: %r" % formulas)
     refused = [l for l in result.stdout.decode("latin-1").splitlines() if l.startswith("alert ")]
-    check(len(refused) == 1 and refused[0].endswith(" Tag"), "the compiler's alert for field 9: %r" % refused)
+    check(len(refused) == 1 and refused[0].endswith(" Tag"), "the compiler's alert for field 19: %r" % refused)
     check(tqdb("formula", "Typed.TQ5", "Tag").returncode != 0, "the refused formula not stored")
     rows = stored("Typed.TQ5")
     check([row.get("Price") for row in rows] == ["2.5", "0.75"], "numbers imported: %r" % rows)
