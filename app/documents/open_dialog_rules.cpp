@@ -46,7 +46,7 @@ ChosenType ChosenTypeOf(int typeIndex, bool exists, const std::string& detected)
   if (typeIndex == kOwnTypeIndex) return ChosenType{"QVPR", false};
   if (typeIndex <= 1) {
     if (!exists || detected == "QVPR") return ChosenType{"QVPR", false};
-    return ChosenType{detected, true};
+    return ChosenType{detected, true, true};
   }
   return ChosenType{ImportTypeFromIndex(typeIndex), true};
 }

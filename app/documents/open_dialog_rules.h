@@ -60,10 +60,13 @@ constexpr int kOwnTypeIndex = 2;
 // What a chosen file is for the type chosen in the pop-up: entries 0 and 1
 // take a file that does not exist, or whose content is a database file, as
 // a database; otherwise the file is of the entry's type (for 0 and 1, the
-// detected one) and must be converted before it opens.
+// detected one) and must be converted before it opens. `anyFile`: the type
+// was detected, not chosen (entries 0 and 1), so a file no module of the
+// detected type can read is "any file" in the alert the conversion shows.
 struct ChosenType {
   std::string type;
   bool convert = false;
+  bool anyFile = false;
 };
 ChosenType ChosenTypeOf(int typeIndex, bool exists, const std::string& detected);
 

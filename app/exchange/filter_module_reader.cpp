@@ -15,6 +15,9 @@ constexpr int32_t kFieldLimit = 32767;
 // Replies after the definitions (layouts, lists, the found set) asked for at most.
 constexpr int kFurtherReplyLimit = 100000;
 constexpr int32_t kFoundSetLimit = 1000000;
+// A numbered list's entries kept at most: one per field is all a list of
+// the new file's fields can use.
+constexpr size_t kListEntryLimit = size_t(kFieldLimit);
 
 }  // namespace
 
@@ -102,6 +105,7 @@ bool FilterModuleReader::Count(ImportCounts* counts) {
 
 std::vector<std::string> FilterModuleReader::ReadFieldNames() {
   std::vector<std::string> names;
+  definitions_.clear();
   if (!open_) return names;
   for (int call = 0; call <= kFieldLimit + 2; ++call) {
     const int16_t result = CallModule(kFilterNextFieldDefinition);
@@ -113,30 +117,56 @@ std::vector<std::string> FilterModuleReader::ReadFieldNames() {
     size_t length = definition.name[0];
     if (length > kFieldDefinitionNameLimit) length = kFieldDefinitionNameLimit;
     names.emplace_back(reinterpret_cast<const char*>(definition.name + 1), length);
+    ModuleFieldDefinition kept{names.back(), definition.dataType, definition.storageKind, {}};
+    // The module's zero-terminated formula text, read no further than the
+    // host would take a long value.
+    if (const auto* formula = static_cast<const char*>(definition.formulaText))
+      kept.formula.assign(formula, strnlen(formula, size_t(kFilterLongTextCapacity)));
+    definitions_.push_back(std::move(kept));
   }
   return names;
 }
 
-std::vector<int32_t> FilterModuleReader::ReadFoundSet() {
-  std::vector<int32_t> found;
-  if (!open_ || !newDatabase_) return found;
+int32_t ModuleListEntry::fieldNumber() const {
+  int32_t number = 0;
+  std::memcpy(&number, bytes + 2, sizeof number);
+  return number;
+}
+
+ModuleFurtherReplies FilterModuleReader::ReadFurtherReplies() {
+  ModuleFurtherReplies replies;
+  if (!open_ || !newDatabase_) return replies;
+  std::vector<ModuleListEntry> list;
+  bool listOpen = false;
   for (int call = 0; call < kFurtherReplyLimit && !definitionsEnded_; ++call) {
     const int16_t result = CallModule(kFilterNextFieldDefinition);
     if (result == kFilterNoDefinitions || record_.errorDetail != 0) definitionsEnded_ = true;
+    if (result == kFilterBeginList) {
+      list.clear();
+      listOpen = true;
+    } else if (result == kFilterEndList && listOpen) {
+      replies.listEntries = std::move(list);
+      list.clear();
+      listOpen = false;
+    } else if (result == kFilterListEntry && listOpen && record_.returnedHandle && list.size() < kListEntryLimit) {
+      ModuleListEntry entry;
+      std::memcpy(entry.bytes, record_.returnedHandle, sizeof entry.bytes);
+      list.push_back(entry);
+    }
     if (result != kFilterFoundSet || !record_.returnedHandle) continue;
     // The count, then that many record numbers.
     const auto* numbers = static_cast<const uint8_t*>(record_.returnedHandle);
     int32_t count = 0;
     std::memcpy(&count, numbers, sizeof count);
     if (count < 0 || count > kFoundSetLimit) continue;
-    found.clear();
+    replies.found.clear();
     for (int32_t i = 0; i < count; ++i) {
       int32_t number = 0;
       std::memcpy(&number, numbers + sizeof count * size_t(i + 1), sizeof number);
-      if (number >= 1) found.push_back(number);
+      if (number >= 1) replies.found.push_back(number);
     }
   }
-  return found;
+  return replies;
 }
 
 bool FilterModuleReader::NextValue(HostTransferRecord* value) {

@@ -30,6 +30,37 @@ class ExchangeAlerts;
 // detail shown (a cancel, detail 1, shows nothing).
 bool FilterSourceOpened(const FilterOpenOutcome& outcome, const std::string& displayName, ExchangeAlerts& alerts);
 
+// A field as a module defined it (reply 304), bounded by the host: the
+// name as ReadFieldNames gives it, the data type and storage kind as the
+// module wrote them, and a calculation's formula text (field references as
+// byte 1 and a length-prefixed number), cut at the long-text capacity.
+struct ModuleFieldDefinition {
+  std::string name;
+  uint8_t dataType = 0;
+  uint8_t storageKind = 0;
+  std::string formula;
+};
+
+// One entry of the numbered list a module builds in a new database (309,
+// 311 each, 310): its 15 bytes as the module wrote them. Our layout: byte 0
+// and byte 1 as a sort specification's first two bytes, bytes 2 to 5 the
+// field's number (i32), the rest not read.
+struct ModuleListEntry {
+  uint8_t bytes[15] = {};
+  int32_t fieldNumber() const;
+};
+constexpr size_t kModuleListEntryBytes = sizeof(ModuleListEntry);
+
+// A module's replies after its field definitions in a new database (201
+// until 350): the record numbers of its found set (the last 312; in
+// creation order, each at least 1) and the entries of the last numbered
+// list it completed (309 ... 310; entries outside a list, or of a list
+// never ended, are dropped).
+struct ModuleFurtherReplies {
+  std::vector<int32_t> found;
+  std::vector<ModuleListEntry> listEntries;
+};
+
 class FilterModuleReader : public ImportReader {
  public:
   // `profile` is the host's, made by the module (NewProfile); it outlives the reader.
@@ -52,10 +83,12 @@ class FilterModuleReader : public ImportReader {
   [[nodiscard]] bool Count(ImportCounts* counts) override;
   [[nodiscard]] bool NextValue(HostTransferRecord* value) override;
 
-  // In a new database, the module's replies after the field definitions
-  // (201 until 350): the record numbers of its found set (reply 312), in
-  // creation order, each at least 1; empty when it sent none.
-  std::vector<int32_t> ReadFoundSet();
+  // The definitions behind ReadFieldNames' names, one for each name.
+  const std::vector<ModuleFieldDefinition>& fieldDefinitions() const { return definitions_; }
+
+  // In a new database, the module's replies after the field definitions;
+  // empty when it sent none (and always when no new database is built).
+  ModuleFurtherReplies ReadFurtherReplies();
 
   // The detail of the last failed count (1 cancelled, 0 none given).
   int16_t countDetail() const { return countDetail_; }
@@ -73,6 +106,7 @@ class FilterModuleReader : public ImportReader {
   bool open_ = false;
   bool definitionsEnded_ = false;  // 350 or a module detail came
   int16_t countDetail_ = 0;
+  std::vector<ModuleFieldDefinition> definitions_;
   importers::TransCallRecord record_ = {};
   importers::HostTransferRecord transfer_ = {};
   std::string longText_;

@@ -17,7 +17,10 @@
 #include "layout_requests.h"
 #include "layout_store_writer.h"
 #include "raster_canvas.h"
+#include "calc/calc_record_source.h"
 #include "rules/field_def_changes.h"
+#include "rules/field_formula_store.h"
+#include "sorting/sort_specs.h"
 #include "storage_facade.h"
 #include "values/field_ref.h"
 #include "window_layout.h"
@@ -28,15 +31,80 @@ namespace {
 using namespace tabulo::core;
 
 constexpr int16_t kFileRefused = -1;
+// The document's sort order, a numbered list of sort specifications.
+constexpr uint8_t kSortOrderListKey = 10;
 
 void Pascal(const std::string& text, uint8_t* out) {
   out[0] = uint8_t(text.size() > 255 ? 255 : text.size());
   std::memcpy(out + 1, text.data(), out[0]);
 }
 
-// The fields of the new file, every one text and standard.
+// A module's type and kind as the new file takes them: a type outside 1 to
+// 5 is text; a summary (whose options a module cannot give) or a
+// calculation without formula text is a standard field, as is any kind
+// outside 1 to 5.
+TFieldDefinition DefinitionOf(const ModuleFieldDefinition* module) {
+  TFieldDefinition definition{kStandardStorageKind, kTextType, 0, 0, 0, 1, 0, 0, 1};
+  if (module == nullptr) return definition;
+  if (module->dataType >= kTextType && module->dataType <= kContainerType) definition.dataType = module->dataType;
+  const uint8_t kind = module->storageKind;
+  const bool calculation = kind == kStoredCalculation || kind == kUnstoredCalculation;
+  if ((calculation && !module->formula.empty()) || kind == kGlobalField) definition.storageKind = kind;
+  return definition;
+}
+
+bool IsCalculation(const TFieldDefinition& definition) {
+  return definition.storageKind == kStoredCalculation || definition.storageKind == kUnstoredCalculation;
+}
+
+// A field made for a source field: its key, and the module's formula when
+// it is a calculation.
+struct CreatedField {
+  std::string name;
+  std::string key;
+  TFieldDefinition definition{};
+  std::string formula;
+};
+
+// Once every field exists, each calculation's formula with its field
+// numbers resolved (field-key order) compiled for its field and stored; a
+// formula that does not compile is reported and its field keeps no code.
+int16_t FinishCreatedFields(DocRecord* document, const std::vector<CreatedField>& created, ImportAlerts& alerts) {
+  std::vector<std::string> names;
+  for (const std::string& key : FieldKeysInKeyOrder(document)) names.push_back(FieldNameOf(document, key));
+  const TFileFormatRec format = document->formats ? *document->formats : PlainFileFormat();
+  for (const CreatedField& field : created) {
+    if (!IsCalculation(field.definition)) continue;
+    const uint8_t* key = reinterpret_cast<const uint8_t*>(field.key.data());
+    CalcCompileOutcome outcome;
+    const std::string formula = ResolveFormulaFieldNumbers(field.formula, names);
+    if (const int16_t error = CompileAndKeepFieldFormula(document, key, formula, format, &outcome)) return error;
+    if (!outcome.compiled) {
+      alerts.Alert(outcome.error, field.name);
+      continue;
+    }
+    // Recorded as a changed formula, so that applying the changes lists the
+    // fields it reads (a stored result is computed as they get values).
+    FieldInfo info;
+    if (size_t(key[0]) + 1 > sizeof info.fieldKey) return kFileRefused;
+    std::memcpy(info.fieldKey, key, size_t(key[0]) + 1);
+    info.definition = field.definition;
+    FieldDocument fields = FieldDocumentOf(document);
+    GetFieldEntryOptions(&fields, info.fieldKey, &info.entryOptions);
+    info.hasFormula = true;
+    info.formulaCode = outcome.code;
+    if (const int16_t error = RecordFieldDefChange(document, info)) return error;
+    if (const int16_t error = PutFieldFormulaCode(document, key, outcome.code)) return error;
+  }
+  return ApplyFieldDefChanges(document);
+}
+
+// The fields of the new file: a module's of the types and kinds it
+// defined, every other source's text and standard. `order` gets the
+// import order, one entry per source field (a calculation takes no value).
 int16_t CreateSourceFields(DocRecord* document, ImportReader& reader, const ForeignSourceFacts& facts,
-                           std::vector<std::string>* made) {
+                           ImportAlerts& alerts, std::vector<std::string>* made,
+                           std::vector<ImportOrderEntry>* order) {
   FieldDocument fields = FieldDocumentOf(document);
   auto accepted = [&fields](const std::string& name) {
     uint8_t pascal[256];
@@ -45,25 +113,64 @@ int16_t CreateSourceFields(DocRecord* document, ImportReader& reader, const Fore
     return code == 0;
   };
   std::vector<std::string> names = SourceFieldNamesForNewFile(facts.type, reader);
+  auto* module = dynamic_cast<FilterModuleReader*>(&reader);
+  const std::vector<ModuleFieldDefinition> none;
+  const std::vector<ModuleFieldDefinition>& defined = module != nullptr ? module->fieldDefinitions() : none;
   if (names.empty())
     for (int32_t i = 1; i <= facts.fieldCount; ++i) names.push_back(facts.genericName + std::to_string(i));
   if (!BeginFieldDefChanges(document)) return kFileRefused;
   // One counter for every generic name of the run.
   int16_t counter = 0;
-  for (const std::string& raw : names) {
+  std::vector<CreatedField> created;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& raw = names[i];
     const std::string name = accepted(raw) ? raw : CleanFieldName(raw, &counter, accepted, facts.genericName);
-    if (name.empty()) continue;
+    if (name.empty()) {
+      order->push_back({uint8_t(kNotImported), {}});
+      continue;
+    }
     uint8_t pascal[256];
     Pascal(name, pascal);
-    TFieldDefinition definition{kStandardStorageKind, kTextType, 0, 0, 0, 1, 0, 0, 1};
+    const ModuleFieldDefinition* definedHere = i < defined.size() ? &defined[i] : nullptr;
+    CreatedField field{name, {}, DefinitionOf(definedHere), {}};
+    if (IsCalculation(field.definition)) field.formula = definedHere->formula;
     FieldEntryOptions options{};
     options.requiredType = kNumberType;
     options.number16 = 1;
     StoreKey key;
-    if (CreateField(&fields, pascal, definition, options, key) != kEngineNoErr) return kFileRefused;
+    if (CreateField(&fields, pascal, field.definition, options, key) != kEngineNoErr) return kFileRefused;
+    field.key.assign(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
     made->push_back(name);
+    if (IsCalculation(field.definition)) order->push_back({uint8_t(kNotImported), {}});
+    else order->push_back({uint8_t(kImported), field.key});
+    created.push_back(std::move(field));
   }
-  return ApplyFieldDefChanges(document);
+  return FinishCreatedFields(document, created, alerts);
+}
+
+// A module's numbered list as the file's sort order ([10]): each entry's
+// field number names the field of that place in field-key order, its first
+// two bytes kept but the value-list ordering (no value list of the module's
+// is taken); an entry naming no field, or a field no sort takes, keeps its
+// number free.
+int16_t StoreModuleSortOrder(DocRecord* document, const std::vector<ModuleListEntry>& entries) {
+  const std::vector<std::string> keys = FieldKeysInKeyOrder(document);
+  XHandle handle = _XNewHandle(int32_t(entries.size() * sizeof(SortSpec)));
+  if (handle == nullptr) return kErrMemFull;
+  auto* specs = reinterpret_cast<SortSpec*>(*handle);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    SortSpec spec{};
+    spec.sortByte = entries[i].bytes[0];
+    spec.options = uint8_t(entries[i].bytes[1] & ~kSortByValueList);
+    const int32_t number = entries[i].fieldNumber();
+    if (number >= 1 && size_t(number) <= keys.size() && keys[size_t(number) - 1].size() <= sizeof spec.fieldKey)
+      std::memcpy(spec.fieldKey, keys[size_t(number) - 1].data(), keys[size_t(number) - 1].size());
+    std::memcpy(specs + i, &spec, sizeof spec);
+  }
+  FieldDocument fields = FieldDocumentOf(document);
+  WriteSortSpecs(handle, document->localSlot, KeyOfByte(kSortOrderListKey), &fields);
+  XDisposeHandle(handle);
+  return 0;
 }
 
 // Every field in creation order as a columnar list on a new layout, which
@@ -116,12 +223,14 @@ int16_t StoreFoundSet(DocRecord* document, const std::vector<int32_t>& numbers) 
 ForeignConversionOutcome FillDatabaseFromSource(DocRecord* document, ImportReader& reader,
                                                 const ForeignSourceFacts& facts, ImportAlerts& alerts) {
   ForeignConversionOutcome outcome;
-  outcome.error = CreateSourceFields(document, reader, facts, &outcome.fieldNames);
+  std::vector<ImportOrderEntry> order;
+  outcome.error = CreateSourceFields(document, reader, facts, alerts, &outcome.fieldNames, &order);
   if (outcome.error != 0) return outcome;
   auto* module = dynamic_cast<FilterModuleReader*>(&reader);
-  const std::vector<int32_t> found = module != nullptr ? module->ReadFoundSet() : std::vector<int32_t>();
-  std::vector<ImportOrderEntry> order;
-  for (const std::string& key : FieldKeysInKeyOrder(document)) order.push_back({uint8_t(kImported), key});
+  const ModuleFurtherReplies further = module != nullptr ? module->ReadFurtherReplies() : ModuleFurtherReplies();
+  if (!further.listEntries.empty()) outcome.error = StoreModuleSortOrder(document, further.listEntries);
+  if (outcome.error != 0) return outcome;
+  const std::vector<int32_t>& found = further.found;
   {
     CoreImportTarget target(document, DocIsLocal(document) ? kSetDirect : 0);
     if (!target.ready()) {

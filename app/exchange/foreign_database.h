@@ -3,11 +3,12 @@
 // until the name rules take them) or, when it names none, one generic field
 // for each of its columns; then every source record added; then a columnar
 // layout of every field made and made the file's current layout. A filter
-// module's source gives text fields of the names it reads (else generic
-// ones), the records it asks to show (reply 312) as the file's found set,
-// and keeps its profile (the choices made) as the file's stored one; its
-// field types and kinds, formulas, layouts and value lists are not taken
-// here.
+// module's source gives fields of the names, data types and storage kinds
+// it defines (else generic text ones), its calculations' formulas compiled
+// once every field exists (field numbers resolved to names), the records it
+// asks to show (reply 312) as the file's found set, and keeps its profile
+// (the choices made) as the file's stored one; its layouts, value lists and
+// field options are not taken here.
 //
 // The caller creates the file and opens the document on it, and counts the
 // source with its reader first.

@@ -97,6 +97,7 @@ void TraceModule::Clear() {
   fields_.clear();
   records_.clear();
   found_.clear();
+  sortList_.clear();
   noFields_ = false;
   openFailure_ = 0;
   definitionStep_ = valueIndex_ = 0;
@@ -118,6 +119,18 @@ bool TraceModule::ReadScript(const std::string& text) {
     } else if (word == "found") {
       int32_t number;
       while (words >> number) found_.push_back(number);
+    } else if (word == "sort") {
+      for (std::string entry; words >> entry;) {
+        const size_t colon = entry.find(':');
+        if (colon == std::string::npos || entry.find_first_not_of("0123456789:") != std::string::npos ||
+            colon == 0 || colon + 1 == entry.size() || sortList_.size() >= 32767)
+          return false;
+        ListEntry listed;
+        const int32_t field = int32_t(std::stol(entry.substr(0, colon).substr(0, 9)));
+        listed.bytes[1] = uint8_t(std::stoi(entry.substr(colon + 1).substr(0, 3)));
+        std::memcpy(listed.bytes + 2, &field, sizeof field);
+        sortList_.push_back(listed);
+      }
     } else if (word == "record") {
       if (records_.size() >= kRecordLimit) return false;
       records_.push_back(Split(After(line, line.find(word) + word.size()), '|'));
@@ -193,7 +206,19 @@ void TraceModule::NextFieldDefinition(TransCallRecord* record) {
     record->selector = kFilterFieldDefinition;
   } else if (step == fields_.size() + 1) {
     record->selector = kFilterDefinitionsComplete;
-  } else if (step == fields_.size() + 2 && newDatabase_ && !found_.empty()) {
+  } else if (newDatabase_ && !sortList_.empty() && step <= fields_.size() + 3 + sortList_.size()) {
+    // 309, the entries, 310.
+    const size_t place = step - fields_.size() - 2;
+    if (place == 0) {
+      record->selector = kFilterBeginList;
+    } else if (place <= sortList_.size()) {
+      record->returnedHandle = sortList_[place - 1].bytes;
+      record->selector = kFilterListEntry;
+    } else {
+      record->selector = kFilterEndList;
+    }
+  } else if (step == fields_.size() + 2 + (newDatabase_ && !sortList_.empty() ? sortList_.size() + 2 : 0) &&
+             newDatabase_ && !found_.empty()) {
     foundData_.assign(1, int32_t(found_.size()));
     foundData_.insert(foundData_.end(), found_.begin(), found_.end());
     record->returnedHandle = foundData_.data();

@@ -11,6 +11,10 @@
 //   record V1|V2|...                   one record's values (202), in order
 //   found N N ...                      the records to show (reply 312), sent
 //                                      only when a new database is built
+//   sort N:OPTIONS ...                 a numbered list (309, one 311 each,
+//                                      310) in a new database, before 312:
+//                                      entries naming field N, the options
+//                                      byte (2 descending) at byte 1
 //   fail DETAIL                        the open fails with this detail
 // Platform-free: the module library and tqdb both drive this class.
 #pragma once
@@ -39,6 +43,11 @@ struct TraceField {
   std::string formula;  // the formula text as the host gets it
 };
 
+// One entry of reply 311: the options byte at 1, the field number at 2.
+struct ListEntry {
+  uint8_t bytes[15] = {};
+};
+
 class TraceModule {
  public:
   // `tracePath` empty: nothing is written down.
@@ -64,6 +73,7 @@ class TraceModule {
   std::vector<std::vector<std::string>> records_;
   std::vector<int32_t> found_;
   std::vector<int32_t> foundData_;  // reply 312: the count, then the numbers
+  std::vector<ListEntry> sortList_;
   bool noFields_ = false;
   int16_t openFailure_ = 0;
   bool newDatabase_ = false;

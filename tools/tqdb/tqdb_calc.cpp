@@ -15,6 +15,7 @@
 #include "calc_no_record_source.h"
 #include "calc_record_source.h"
 #include "rules/field_def_changes.h"
+#include "rules/field_formula_store.h"
 #include "rules/related_formula_document.h"
 #include "fields/field_options.h"
 #include "key_schema.h"
@@ -169,22 +170,15 @@ int CompileFieldFormula(DocRecord* document, const std::string& name, const std:
   nameText[0] = uint8_t(name.size());
   std::memcpy(nameText + 1, name.data(), name.size());
   if (IsFieldNameFree(&fields, nameText, fieldKey)) return Fail("the calculation field was not made");
-  RelatedFormulaDocument formulas(document, &fields, DefaultFormat());
-  CalcCompileOutcome outcome = CompileFormulaText(formulas, formula, fieldKey);
+  CalcCompileOutcome outcome;
+  const int16_t error = CompileAndKeepFieldFormula(document, fieldKey, formula, DefaultFormat(), &outcome);
   if (!outcome.compiled) {
     // The field made for the formula goes again; one the disk kept is named.
     if (removeOnFailure)
-      if (int16_t error = RemoveFieldFromArea(&fields, fieldKey))
-        std::fprintf(stderr, "tqdb: the field %s stays: %s\n", name.c_str(), EngineErrorText(error));
+      if (int16_t removal = RemoveFieldFromArea(&fields, fieldKey))
+        std::fprintf(stderr, "tqdb: the field %s stays: %s\n", name.c_str(), EngineErrorText(removal));
     return Fail("the formula of " + name + " does not compile (error " + std::to_string(outcome.error) + ")");
   }
-  StoreKey textPath;
-  KeyJoin4(textPath, KeyOfByte(3), KeyOfByte(5), fieldKey, KeyOfByte(kFormulaTextOption));
-  XHandle text = _XNewHandle(int32_t(outcome.storedText.size()));
-  if (text == nullptr) return Fail("no memory for the formula");
-  if (!outcome.storedText.empty()) std::memcpy(*text, outcome.storedText.data(), outcome.storedText.size());
-  const int16_t error = StoreBigPut(document->localSlot, textPath, text, int32_t(outcome.storedText.size()));
-  XDisposeHandle(text);
   if (error != 0) return Fail("the formula text of " + name + " was not stored: " + EngineErrorText(error));
   *code = std::move(outcome.code);
   return 0;

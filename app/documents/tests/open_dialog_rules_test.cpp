@@ -65,23 +65,27 @@ TEST(OpenDialogRules, ImportTypeEntries) {
   EXPECT_EQ(ImportIndexFromType("ODBC"), 1);
 }
 
+// Each pop-up entry's outcome: the type the file opens or converts as, and
+// whether it was detected from "All files" (or a typed pattern) rather than
+// chosen, which makes a missing module's alert the any-file one.
 TEST(OpenDialogRules, ChosenFileTypes) {
   const struct {
     int index;
     bool exists;
     const char *detected, *type;
-    bool convert;
+    bool convert, anyFile;
   } kCases[] = {
-      {2, true, "COMS", "QVPR", false},  // the own type opens whatever the file holds
-      {1, true, "QVPR", "QVPR", false},  {1, false, "ALL ", "QVPR", false},
-      {1, true, "COMS", "COMS", true},   {0, true, "TABS", "TABS", true},
-      {0, false, "TABS", "QVPR", false}, {4, true, "QVPR", "COMS", true},
-      {9, true, "MRGE", "MRGE", true},
+      {2, true, "COMS", "QVPR", false, false},  // the own type opens whatever the file holds
+      {1, true, "QVPR", "QVPR", false, false},  {1, false, "ALL ", "QVPR", false, false},
+      {1, true, "COMS", "COMS", true, true},    {1, true, "TRCE", "TRCE", true, true},
+      {0, true, "TABS", "TABS", true, true},    {0, false, "TABS", "QVPR", false, false},
+      {4, true, "QVPR", "COMS", true, false},   {9, true, "MRGE", "MRGE", true, false},
   };
   for (const auto& c : kCases) {
     ChosenType chosen = ChosenTypeOf(c.index, c.exists, c.detected);
     EXPECT_EQ(chosen.type, c.type) << c.index << " " << c.detected;
     EXPECT_EQ(chosen.convert, c.convert) << c.index << " " << c.detected;
+    EXPECT_EQ(chosen.anyFile, c.anyFile) << c.index << " " << c.detected;
   }
 }
 

@@ -186,11 +186,12 @@ int32_t ImportRecords(shell::DocRecord* given, const SeamCall&) {
 
 }  // namespace
 
-bool ConvertForeignFileToDatabase(const std::string& path, const std::string& type, std::string* database) {
+bool ConvertForeignFileToDatabase(const std::string& path, const std::string& type, bool anyFile,
+                                  std::string* database) {
   if (type.size() != 4) return false;
   ProgramForeignFileHost host;
   return exchange::ConvertForeignFile(path, exchange::MakeFileTypeCode({type[0], type[1], type[2], type[3], 0}),
-                                      host, database);
+                                      anyFile, host, database);
 }
 
 bool RegisterDocumentCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken) {

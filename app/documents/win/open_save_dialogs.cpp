@@ -197,7 +197,7 @@ bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8
   }
   if (chosenType.convert && !(options & documents::kChooseForeignAsIs)) {
     LogEvent("open-dialog-foreign %s %s", chosenType.type.c_str(), chosenPath.c_str());
-    if (!ConvertForeignFileToDatabase(chosenPath, chosenType.type, path)) return false;
+    if (!ConvertForeignFileToDatabase(chosenPath, chosenType.type, chosenType.anyFile, path)) return false;
     *type = "QVPR";
     *newFile = false;
     return true;

@@ -55,8 +55,10 @@ bool ChooseFileToOpen(std::string* path, std::string* type, bool* newFile, uint8
 
 // Turns a file of another type into a new database file (the import's
 // conversion, exchange::ConvertForeignFile): its path in `database`, or
-// false after the alert or a cancel.
-bool ConvertForeignFileToDatabase(const std::string& path, const std::string& type, std::string* database);
+// false after the alert or a cancel. `anyFile`: the type was detected in
+// "All files" rather than chosen.
+bool ConvertForeignFileToDatabase(const std::string& path, const std::string& type, bool anyFile,
+                                  std::string* database);
 
 // The open command: the open dialog, then the chosen file opened in `mode`.
 // True when a document was opened.

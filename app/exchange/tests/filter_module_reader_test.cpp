@@ -195,8 +195,59 @@ TEST(FilterModuleReader, FoundSetBounded) {
     module.replies = c.replies;
     FilterModuleReader reader(ImportReaderSettings{}, std::move(owned), nullptr, c.newDatabase);
     ASSERT_TRUE(reader.OpenFile(SpecNamed("found.trc")).opened());
-    EXPECT_EQ(reader.ReadFoundSet(), c.found) << c.calls;
+    EXPECT_EQ(reader.ReadFurtherReplies().found, c.found) << c.calls;
     EXPECT_EQ(module.calls201, c.calls);
+  }
+}
+
+// A list entry of reply 311 as a module lays it out: options at byte 1,
+// the field number at byte 2, packed into the scripted reply's words.
+std::vector<int32_t> ListEntryWords(uint8_t options, int32_t field) {
+  uint8_t bytes[16] = {0x10, options};
+  std::memcpy(bytes + 2, &field, sizeof field);
+  std::vector<int32_t> words(4);
+  std::memcpy(words.data(), bytes, sizeof bytes);
+  return words;
+}
+
+// The numbered list of replies 309-311 in a new database, per message: 309
+// opens a list, each 311 inside it is one entry (its 15 bytes as given,
+// field number and options read back), 310 ends it and keeps it; an entry
+// outside a list or without data is ignored, a list never ended is
+// dropped, a second 309 starts over, the last completed list wins, and an
+// import into an existing file asks for none.
+TEST(FilterModuleReader, NumberedListPerMessage) {
+  using R = FoundSetModule::Reply;
+  const R begin{kFilterBeginList, {}}, end{kFilterEndList, {}};
+  const R a{kFilterListEntry, ListEntryWords(0, 3)}, b{kFilterListEntry, ListEntryWords(2, 1)};
+  struct Case {
+    const char* what;
+    std::vector<R> replies;
+    bool newDatabase;
+    std::vector<std::pair<int32_t, uint8_t>> entries;  // field number, options
+  } cases[] = {
+      {"a list of two", {begin, a, b, end}, true, {{3, 0}, {1, 2}}},
+      {"an entry before 309", {a, begin, b, end}, true, {{1, 2}}},
+      {"an entry after 310", {begin, a, end, b}, true, {{3, 0}}},
+      {"a list never ended", {begin, a, b}, true, {}},
+      {"310 alone", {end, a}, true, {}},
+      {"an entry without data", {begin, {kFilterListEntry, {}}, a, end}, true, {{3, 0}}},
+      {"309 again starts over", {begin, a, begin, b, end}, true, {{1, 2}}},
+      {"the last completed list", {begin, a, end, begin, b, b, end}, true, {{1, 2}, {1, 2}}},
+      {"after 350 nothing", {{kFilterNoDefinitions, {}}, begin, a, end}, true, {}},
+      {"an existing file", {begin, a, end}, false, {}},
+  };
+  for (const Case& c : cases) {
+    auto owned = std::make_unique<FoundSetModule>();
+    owned->replies = c.replies;
+    FilterModuleReader reader(ImportReaderSettings{}, std::move(owned), nullptr, c.newDatabase);
+    ASSERT_TRUE(reader.OpenFile(SpecNamed("list.trc")).opened());
+    std::vector<std::pair<int32_t, uint8_t>> entries;
+    for (const ModuleListEntry& entry : reader.ReadFurtherReplies().listEntries) {
+      EXPECT_EQ(entry.bytes[0], 0x10) << c.what;
+      entries.emplace_back(entry.fieldNumber(), entry.bytes[1]);
+    }
+    EXPECT_EQ(entries, c.entries) << c.what;
   }
 }
 

@@ -115,13 +115,11 @@ class TracedImportTarget : public CoreImportTarget {
   ImportCommandHost& host_;
 };
 
-// The source opened by its type's reader in a character set and counted;
-// null after the alert when it cannot be.
 // The source of a type an import filter module reads, opened by the module
 // (which may ask its own questions); null after the alert when it cannot be.
 std::unique_ptr<ImportReader> OpenModuleSource(const std::string& path, const std::string& displayName,
-                                               FileTypeCode type, bool anyFile, const ImportReaderSettings& settings,
-                                               ImportAlerts& alerts) {
+                                               FileTypeCode type, bool anyFile, bool newDatabase,
+                                               const ImportReaderSettings& settings, ImportAlerts& alerts) {
   auto module = LoadFilterModule(type);
   QVFS spec;
   if (!module || !documents::FileSpecFromPath(path, &spec)) {
@@ -130,7 +128,7 @@ std::unique_ptr<ImportReader> OpenModuleSource(const std::string& path, const st
   }
   XMapText(spec.name, spec.nameLength, kXMapWinToMac, -1);
   auto profile = FilterModuleReader::NewProfile(*module);
-  auto reader = std::make_unique<FilterModuleReader>(settings, std::move(module), profile.get(), false);
+  auto reader = std::make_unique<FilterModuleReader>(settings, std::move(module), profile.get(), newDatabase);
   reader->KeepProfile(std::move(profile));
   if (!FilterSourceOpened(reader->OpenFile(spec), displayName, alerts)) return nullptr;
   return reader;
@@ -140,14 +138,14 @@ std::unique_ptr<ImportReader> OpenModuleSource(const std::string& path, const st
 // null after the alert when it cannot be.
 std::unique_ptr<ImportReader> OpenSource(const std::string& path, const std::string& displayName, FileTypeCode type,
                                          uint8_t characterSet, const ImportTextFormats& formats, ImportAlerts& alerts,
-                                         ImportCounts* counts, bool anyFile = false) {
+                                         ImportCounts* counts, bool anyFile = false, bool newDatabase = false) {
   ImportReaderSettings settings;
   settings.characters = ResetExchangeCharacters(1);
   settings.characterSet = characterSet;
   settings.formats = formats;
   auto reader = CreateImportReader(type, settings);
   if (!reader) {
-    reader = OpenModuleSource(path, displayName, type, anyFile, settings, alerts);
+    reader = OpenModuleSource(path, displayName, type, anyFile, newDatabase, settings, alerts);
     if (!reader) return nullptr;
   } else {
     auto source = std::make_unique<FileByteSource>();
@@ -308,7 +306,8 @@ std::string ProposedDatabasePath(const std::string& path) {
 
 }  // namespace
 
-bool ConvertForeignFile(const std::string& path, FileTypeCode type, ForeignFileHost& host, std::string* database) {
+bool ConvertForeignFile(const std::string& path, FileTypeCode type, bool anyFile, ForeignFileHost& host,
+                        std::string* database) {
   database->clear();
   std::string displayName = path.substr(path.find_last_of("\\/") + 1);
   XMapText(reinterpret_cast<unsigned char*>(&displayName[0]), int32_t(displayName.size()), kXMapWinToMac, -1);
@@ -317,7 +316,7 @@ bool ConvertForeignFile(const std::string& path, FileTypeCode type, ForeignFileH
   ImportCounts counts;
   ImportTextFormats formats;
   auto reader = OpenSource(path, displayName, type, type == kDbfType ? kImportDos : kImportWindows, formats, alerts,
-                           &counts, true);
+                           &counts, anyFile, true);
   if (!reader) return false;
   std::string chosen = ProposedDatabasePath(path);
   host.Trace("foreign-open proposed " + chosen);

@@ -45,8 +45,11 @@ class ForeignFileHost : public ImportCommandHost {
 // File > Open of a file of another type: the source opened and counted by
 // its type's reader (its alerts, and no file, when it cannot be), the new
 // file's name asked (the source's proposed, made unique in its folder), the
-// file created and filled from the source (foreign_database.h). The new
-// file's path in `database`; false when none was made.
-bool ConvertForeignFile(const std::string& path, FileTypeCode type, ForeignFileHost& host, std::string* database);
+// file created and filled from the source (foreign_database.h); a filter
+// module opens it for a new database. When no module can be loaded the
+// alert is 802 for a type detected in "All files" (`anyFile`), else 711.
+// The new file's path in `database`; false when none was made.
+bool ConvertForeignFile(const std::string& path, FileTypeCode type, bool anyFile, ForeignFileHost& host,
+                        std::string* database);
 
 }  // namespace tabulo::exchange

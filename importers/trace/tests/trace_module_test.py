@@ -19,6 +19,15 @@ call record as the host handed it over, then the i16 result):
 - reply 312 with 2, 5 and 9 in a new database: the second and fifth created
   records (by the ids `tqdb records` prints) are the file's found set, the
   number past the last record names none;
+- a new database of the module's field types and kinds: stored and
+  unstored calculations naming fields by number are compiled after the
+  definitions (their texts name the fields, their results are Python's),
+  one naming a field past the last is refused by the compiler with an alert
+  and kept without formula, a calculation without formula and a summary are
+  made standard fields;
+- a numbered list (309, 311s, 310) in a new database is its sort order
+  [10], each entry's field number made the field's key (struct), entries
+  naming no field or a global left out;
 - a type no module reads gives alert 711, no trace written.
 With --wine-run the Windows tqdb loads TRACE.IMP from SYSTEM beside it,
 which pefile reads first: its only export QVTransCallProc at ordinal 128,
@@ -203,6 +212,77 @@ def main():
             found.append(bytes.fromhex(part) if " " in part else bytes([int(part)]))
     check(len(ids) == 6 and found == [ids[2], ids[5]], "found set records 2 and 5: %r of %r" % (found, ids))
     check(tqdb("check", "Found.TQ5").stdout.startswith(b"sound"), "the new file sound")
+
+    # A new database of the module's own field types and kinds: numbers,
+    # a date and a global as defined; a stored calculation whose formula
+    # names fields 2 and 3 by number and an unstored one naming it (field
+    # 4) compiled after the definitions, their results for each record
+    # equal to Python's; one naming field 19 of a 10-field file refused by
+    # the compiler ("???"), its field left without a formula; a calculation
+    # without formula text and a summary (whose options a module cannot
+    # give) made standard fields of their types.
+    source = script("typed.trc", "field 1 1 Item\nfield 2 1 Price\nfield 2 1 Qty\n"
+                                 "field 2 2 Total = {2} * {3}\nfield 3 1 Sold\nfield 1 5 Shop\n"
+                                 "field 2 4 Net = {4} - 1.5\nfield 1 4 Tag = {1} & {19}\n"
+                                 "field 2 4 Bare\nfield 2 3 Sum = {2}\n"
+                                 "record Pen|2.5|4|99|1/2/2004|Leeds\nrecord Ink|0.75|12||12/31/1999|York\n")
+    result = tqdb("newfrom", source, "TRCE", "Typed.TQ5")
+    check(result.returncode == 0, "newfrom of typed fields: %r %r" % (result.stdout, result.stderr))
+    kinds = {}
+    for line in tqdb("fields", "Typed.TQ5").stdout.decode("latin-1").splitlines():
+        words = line.split()
+        if len(words) >= 5 and words[3].startswith("kind=") and words[4].startswith("type="):
+            kinds[words[2]] = (int(words[3][5:]), int(words[4][5:]))
+    check(kinds == {"Item": (1, 1), "Price": (1, 2), "Qty": (1, 2), "Total": (2, 2), "Sold": (1, 3),
+                    "Shop": (5, 1), "Net": (4, 2), "Tag": (4, 1), "Bare": (1, 2), "Sum": (1, 2)},
+          "the module's kinds and types: %r" % kinds)
+    formulas = [tqdb("formula", "Typed.TQ5", name).stdout.decode("latin-1") for name in ("Total", "Net")]
+    check("text: Price * Qty" in formulas[0] and "text: Total - 1.5" in formulas[1],
+          "field numbers resolved to names: %r" % formulas)
+    refused = [l for l in result.stdout.decode("latin-1").splitlines() if l.startswith("alert ")]
+    check(len(refused) == 1 and refused[0].endswith(" Tag"), "the compiler's alert for field 19: %r" % refused)
+    check(tqdb("formula", "Typed.TQ5", "Tag").returncode != 0, "the refused formula not stored")
+    rows = stored("Typed.TQ5")
+    check([row.get("Price") for row in rows] == ["2.5", "0.75"], "numbers imported: %r" % rows)
+    check([float(row.get("Total", "nan")) for row in rows] == [2.5 * 4, 0.75 * 12],
+          "the stored calculation's results: %r" % rows)
+    for number, expected in ((1, 2.5 * 4 - 1.5), (2, 0.75 * 12 - 1.5)):
+        lines = tqdb("calc", "Typed.TQ5", "Net", "--record", str(number)).stdout.decode("latin-1").splitlines()
+        results = [l[8:] for l in lines if l.startswith("result: ")]
+        check(len(results) == 1 and float(results[0]) == expected, "Net of record %d: %r" % (number, lines))
+    check(tqdb("check", "Typed.TQ5").stdout.startswith(b"sound"), "the typed file sound")
+
+    # A numbered list (309, 311 each, 310) becomes the new file's sort
+    # order [10]: entry n under the 2-byte number n, a 20-byte sort
+    # specification (struct) whose field key is the key `tqdb fields` lists
+    # for the entry's field number, the descending bit kept; field 9 of 3
+    # and the global field leave their numbers free; the found set after
+    # the list is still taken.
+    source = script("sorted.trc", "field 1 1 Name\nfield 2 1 Age\nfield 1 5 Shop\n"
+                                  "sort 2:2 1:0 9:0 3:0\nrecord b|3|x\nrecord a|5|y\nfound 2\n")
+    fresh_trace()
+    result = tqdb("newfrom", source, "TRCE", "Sorted.TQ5")
+    check(result.returncode == 0, "newfrom with a list: %r %r" % (result.stdout, result.stderr))
+    replies = [e["result"] for e in calls() if e["selector"] == 201]
+    check(replies == [302, 304, 304, 304, 303, 309, 311, 311, 311, 311, 310, 312, 350], "the list's replies: %r" % replies)
+    keys = {}
+    for line in tqdb("fields", "Sorted.TQ5").stdout.decode("latin-1").splitlines():
+        words = line.split()
+        if len(words) >= 4 and words[3].startswith("kind="):
+            keys[words[2]] = bytes.fromhex(words[1])  # length-prefixed
+    entries = {}
+    for line in tqdb("keys", "Sorted.TQ5").stdout.decode("latin-1").splitlines():
+        if line.startswith("[10][") and " = " in line:
+            number = struct.unpack(">H", bytes.fromhex(line[5:line.index("]", 5)]))[0]
+            entries[number] = bytes.fromhex(line.split(" = ")[1])
+    specs = {n: struct.unpack("<BB6s6s6s", e) for n, e in entries.items()}
+    field_key = lambda name: keys[name] + bytes(6 - len(keys[name]))
+    check(sorted(specs) == [1, 2] and specs[1][1] == 2 and specs[1][2] == field_key("Age") and
+          specs[2][1] == 0 and specs[2][2] == field_key("Name") and specs[1][3] == bytes(6),
+          "the sort order: %r (fields %r)" % (specs, keys))
+    check(len([l for l in tqdb("keys", "Sorted.TQ5").stdout.splitlines() if l.startswith(b"[7][")]) == 1,
+          "the found set after the list")
+    check(tqdb("check", "Sorted.TQ5").stdout.startswith(b"sound"), "the sorted file sound")
 
     # No module for the type: 711, the module never called.
     fresh_trace()
