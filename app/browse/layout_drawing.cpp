@@ -1101,8 +1101,9 @@ bool LayoutDrawing::TextObjectText(const LayoutObjectRecord& record, uint8_t* bu
   if (!layout::ReadObjectText(layout_.id, record, text)) return false;
   if (record.kind.text.flags & kTextHoldsSymbols) {
     TextSymbolValues symbols = values_.TextSymbols();
-    // Only a printed page has a number; layout mode's sample data shows 1.
+    // Only a printed or previewed page has a number; layout mode's sample data shows 1.
     if (pass_.flags & kDrawSampleData) symbols.page = "1";
+    else if ((pass_.flags & kDrawPrintValues) && pass_.shownPage > 0) symbols.page = std::to_string(pass_.shownPage);
     else if (!(pass_.flags & kDrawPrintValues) || symbols.page.empty()) symbols.page = "?";
     if (pass_.flags & kDrawBlankRecord) symbols.record.clear();
     // The date and time come in the file's formats, shown in the object's.
