@@ -4,7 +4,8 @@
 // surface as its high byte (0x0100 bold, 0x0200 italic, 0x0400 underline),
 // the engine's own styles of the low byte (strike-through 0x0001) make no
 // surface face, and the stored size is drawn at the pass's zoom; the page
-// symbol of a text drawn on a composed page shows that page's number.
+// symbol of a text drawn on a composed page shows that page's number; the
+// lines of a text centred top to bottom are centred as one block.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -34,9 +35,11 @@ class LookCanvas : public RasterCanvas {
   LookCanvas() : RasterCanvas(600, 400) {}
   void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) override {
     looks[text] = look;
+    baselines[text] = baseline;
     RasterCanvas::Text(h, baseline, text, look, clip);
   }
   std::map<std::string, TextLook> looks;
+  std::map<std::string, int> baselines;
 };
 
 class TextFaceTest : public core::testing::StorageTest {
@@ -175,6 +178,52 @@ TEST_F(TextFaceTest, ThePageSymbolShowsTheNumberOfThePageDrawn) {
     }
     ASSERT_EQ(canvas.looks.size(), 1u);
     EXPECT_EQ(canvas.looks.begin()->first, c.drawn);
+  }
+  UnloadWindowLayout(&layout);
+}
+
+// A label's text of two lines, centred top to bottom in its box (the
+// generated labels' 0x80): the lines one line height apart, the block's
+// middle the box's middle; one line centres as before.
+TEST_F(TextFaceTest, LinesOfAVerticallyCentredTextAreCentredAsOneBlock) {
+  WindowLayout layout;
+  ASSERT_TRUE(OpenWindowLayout(&layout, slot_, key_));
+  DefaultFormats formats;
+  FillBuiltInDefaultFormats(&formats);
+  formats.text.size = 9;
+  formats.text.lineHeight = 10;
+  formats.text.paragraphFlags = 0x89;
+  const LayoutRect boxes[] = {{10, 10, 82, 180}, {100, 10, 172, 180}};
+  const char* texts[] = {"Name\rTown", "Alone"};
+  for (int n = 0; n < 2; ++n) {
+    LayoutObjectRecord record;
+    uint8_t style[kStyleBufferSize];
+    NewObjectRecord(kTextObject, boxes[n], &record, style, nullptr, formats);
+    const int16_t index = AddObjectRecord(layout.id, &record, style, formats);
+    ASSERT_GE(index, 0);
+    int16_t count = 0;
+    ASSERT_TRUE(WriteObjectText(layout.id, LookupLayoutEntry(layout.id, &count) + index, texts[n]));
+  }
+  RebuildPartObjectLists(&layout.parts, layout.id);
+  for (int zoom : {100, 200, 417}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+    LookCanvas canvas;
+    DrawPass pass;
+    pass.zoom = zoom;
+    drawing_test::NoValues values;
+    LayoutDrawing drawing(layout, canvas, values, pass);
+    drawing.DrawLayoutPart(0, 0, layout.parts[0].top, nullptr);
+    ASSERT_EQ(canvas.baselines.count("Name") + canvas.baselines.count("Town") + canvas.baselines.count("Alone"), 3u);
+    int ascent = 0, descent = 0;
+    canvas.FontMetrics(canvas.looks["Name"], &ascent, &descent);
+    const int step = drawing.Scale(10);
+    EXPECT_EQ(canvas.baselines["Town"] - canvas.baselines["Name"], step);
+    // The block runs from the first line's top to the last one's bottom.
+    const PixelRect box = drawing.ToPixels(boxes[0], 0, 0);
+    const int blockTop = canvas.baselines["Name"] - ascent - (step - ascent - descent) / 2;
+    EXPECT_NEAR(blockTop - box.top, box.bottom - (blockTop + 2 * step), 2);
+    const PixelRect alone = drawing.ToPixels(boxes[1], 0, 0);
+    EXPECT_EQ(canvas.baselines["Alone"], alone.top + (alone.bottom - alone.top - ascent - descent) / 2 + ascent);
   }
   UnloadWindowLayout(&layout);
 }
