@@ -21,9 +21,11 @@
 #include "layout_parts.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
+#include "relations/relationships.h"
 #include "storage_facade.h"
 #include "tab_order_index.h"
 #include "text_objects.h"
+#include "text_symbols.h"
 #include "usage_index.h"
 
 namespace tabulo::assistant {
@@ -478,10 +480,24 @@ class LayoutBuilder {
     if (index < 0) return false;
     int16_t count = 0;
     LayoutObjectRecord* stored = layout::LookupLayoutEntry(id, &count) + index;
-    const std::string text = ReadMergeText(window_.rootSlot);
+    const std::string text = StoredMergeText(ReadMergeText(window_.rootSlot));
     if (text.empty() || layout::WriteObjectText(id, stored, text)) return true;
     layout::DeleteObjectRecord(id, index, *stored);
     return false;
+  }
+
+  // Merge fields are stored by their field's value key (a renamed field's
+  // texts follow it); a name of no field stays as typed.
+  std::string StoredMergeText(const std::string& typed) const {
+    return browse::EncodeMergeFieldNames(typed, [this](const std::string& name, uint8_t* valueKey) {
+      core::StoreKey relation, field;
+      relation[0] = 0;
+      const bool found = name.find("::") == std::string::npos
+                             ? window_.fields != nullptr && core::FieldKeyOfName(window_.fields, name, field)
+                             : window_.document != nullptr &&
+                                   core::ResolveQualifiedFieldName(window_.document, name, nullptr, relation, field);
+      return found && core::MakeFieldValueKey(relation[0] != 0 ? relation : nullptr, field, 1, valueKey);
+    });
   }
 
   // The records are read once; they never stay behind in the file.

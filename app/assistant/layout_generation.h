@@ -30,6 +30,10 @@
 #include "report_work.h"
 #include "window_layout.h"
 
+namespace tabulo::core {
+struct DocRecord;
+}
+
 namespace tabulo::assistant {
 
 enum GenerationKind : uint8_t {
@@ -74,6 +78,7 @@ class CanvasTextMeasure : public TextMeasure {
 struct GenerationWindow {
   layout::WindowLayout* layout = nullptr;     // its current layout, loaded
   core::FieldDocument* fields = nullptr;      // the file's fields
+  core::DocRecord* document = nullptr;        // the file, for merge fields through relationships
   int16_t rootSlot = 0;                       // below it the assistant work area (241)
   int16_t gridStep = 1;                       // 1: no grid
   uint8_t fieldOrder = kCreationOrder;        // the window's own field order

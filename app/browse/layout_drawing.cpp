@@ -1126,8 +1126,9 @@ bool LayoutDrawing::TextObjectText(const LayoutObjectRecord& record, uint8_t* bu
   if (!layout::ReadObjectText(layout_.id, record, text)) return false;
   if (record.kind.text.flags & kTextHoldsSymbols) {
     TextSymbolValues symbols = values_.TextSymbols();
-    // Only a printed page has a number; layout mode's sample data shows 1.
+    // Only a printed or previewed page has a number; layout mode's sample data shows 1.
     if (pass_.flags & kDrawSampleData) symbols.page = "1";
+    else if ((pass_.flags & kDrawPrintValues) && pass_.shownPage > 0) symbols.page = std::to_string(pass_.shownPage);
     else if (!(pass_.flags & kDrawPrintValues) || symbols.page.empty()) symbols.page = "?";
     if (pass_.flags & kDrawBlankRecord) symbols.record.clear();
     // The date and time come in the file's formats, shown in the object's.
@@ -1196,10 +1197,19 @@ void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& 
   }
   PixelRect line = given;
   int lineHeight = std::max(Scale(style.lineHeight > 0 ? style.lineHeight : style.size + 3), 1);
+  // A text of several lines centred top to bottom is centred as a block,
+  // each line in its own line's height (centring each line in what is
+  // left below the one before would draw them over each other).
+  const bool block = (style.paragraphFlags & 0x80) && text.find('\r') != std::string::npos;
+  if (block) {
+    const int lines = 1 + int(std::count(text.begin(), text.end(), '\r'));
+    line.top = given.top + (given.bottom - given.top - lines * lineHeight) / 2;
+  }
   size_t start = 0;
   int baseline = 0, height = 0;
   do {
     size_t end = text.find('\r', start);
+    if (block) line.bottom = line.top + lineHeight;
     DrawTextLine(LinePieces(text, start, end == std::string::npos ? text.size() : end, looks, look), line,
                  style.paragraphFlags, &baseline, &height);
     line.top += lineHeight;

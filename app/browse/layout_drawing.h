@@ -162,6 +162,7 @@ struct DrawPass {
   bool listView = false;
   int contentBottom = 0x7FFF;  // pixels: the last part (or the trailing summary in list view) fills to here
   DocFormats formats;
+  int32_t shownPage = 0;  // the number of the printed or previewed page being drawn; 0 none
 };
 
 class LayoutDrawing {

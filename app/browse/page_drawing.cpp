@@ -39,9 +39,10 @@ bool DrawComposedPage(layout::WindowLayout& layout, DrawCanvas& canvas, FieldVal
     // A sliding part is measured with its record, then drawn with its objects moved.
     SlideTables tables;
     DrawPass partPass = pass;
+    partPass.shownPage = page.shownPage;
     const bool sliding = placed.slides && placed.record >= 0 && !(pass.flags & kDrawBlankRecord);
     if (sliding) {
-      MeasurePartSlides(layout, canvas, values, pass, placed.partIndex, &tables);
+      MeasurePartSlides(layout, canvas, values, partPass, placed.partIndex, &tables);
       partPass.flags |= kDrawSliding;
     }
     LayoutDrawing drawing(layout, canvas, values, partPass);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "string_kit.h"
+
 namespace tabulo::browse {
 namespace {
 
@@ -93,6 +95,18 @@ std::vector<ColourRun> TextColourRuns(size_t length, const std::vector<ColouredS
     begin(std::min(span.start + span.length, length), colour);
   }
   return runs;
+}
+
+std::string EncodeMergeFieldNames(const std::string& text, const MergeFieldKeyOf& valueKeyOf) {
+  TextSymbolValues values;
+  values.mergeField = [&valueKeyOf](const std::string& name, MergedValue* value) {
+    uint8_t valueKey[256] = {}, encoded[256] = {};
+    if (!valueKeyOf(name, valueKey) || valueKey[0] == 0) return false;
+    shell::EncodeLetterHex(valueKey, encoded, sizeof encoded);
+    value->text.assign(reinterpret_cast<const char*>(encoded + 1), encoded[0]);
+    return true;
+  };
+  return SubstituteTextSymbols(text, values, true);
 }
 
 }  // namespace tabulo::browse

@@ -57,6 +57,13 @@ bool HoldsTextSymbols(const std::string& text);
 std::string SubstituteTextSymbols(const std::string& text, const TextSymbolValues& values, bool namesOnly,
                                   std::vector<ColouredSpan>* coloured = nullptr);
 
+// A typed text as it is stored: between the brackets of each merge field
+// whose name (a field's, or "relationship::field") `valueKeyOf` resolves to
+// a field value key, that key written a letter for each half byte after a
+// marker; a name of no field stays as typed.
+using MergeFieldKeyOf = std::function<bool(const std::string& name, uint8_t* valueKey)>;
+std::string EncodeMergeFieldNames(const std::string& text, const MergeFieldKeyOf& valueKeyOf);
+
 // The colour runs of a text of `length` bytes: the text's own colour with
 // the coloured spans in theirs; a run begins at 0 and wherever the colour
 // changes (an empty span begins none).

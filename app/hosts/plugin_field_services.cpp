@@ -119,37 +119,8 @@ bool QV_SERVICE_CALL ResolveFieldNameService(core::DocRecord* document, const ui
                                              uint8_t* fieldKey) {
   if (fieldDocument) *fieldDocument = nullptr;
   if (!document || !name || !relationKey || !fieldKey) return false;
-  relationKey[0] = 0;
   const std::string text(reinterpret_cast<const char*>(name) + 1, name[0]);
-  std::string fieldName = text;
-  core::DocRecord* holder = document;
-  const size_t colons = text.find("::");
-  if (colons != std::string::npos) {
-    uint8_t key[16] = {};
-    if (!core::FindRelationByName(document, text.substr(0, colons), key) ||
-        !core::ResolveRelation(document, key, true, &holder) || !holder)
-      return false;
-    fieldName = text.substr(colons + 2);
-    core::KeyCopy(relationKey, key);
-  }
-  if (fieldName.empty() || fieldName.size() > size_t(core::kMaxFieldNameLength)) {
-    relationKey[0] = 0;
-    return false;
-  }
-  uint8_t pascal[256];
-  pascal[0] = uint8_t(fieldName.size());
-  std::memcpy(pascal + 1, fieldName.data(), fieldName.size());
-  uint8_t folded[256];
-  core::FoldFieldName(pascal, folded);
-  core::FieldDocument fields = core::FieldDocumentOf(holder);
-  core::StoreKey found;
-  if (folded[0] == 0 || core::IsFieldNameFree(&fields, pascal, found)) {
-    relationKey[0] = 0;
-    return false;
-  }
-  core::KeyCopy(fieldKey, found);
-  if (fieldDocument) *fieldDocument = holder;
-  return true;
+  return core::ResolveQualifiedFieldName(document, text, fieldDocument, relationKey, fieldKey);
 }
 
 }  // namespace tabulo::hosts

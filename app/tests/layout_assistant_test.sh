@@ -15,8 +15,9 @@
 # clicked, Next, Customer put in by Move, Return typed at the text's end, City put in, Next,
 # Finish (shown in preview): "Layout #5" with the parts 160 and 240 and one
 # text at (284, 285) down to 400 and across to the paper's right edge the
-# generation was given, holding "<<Customer>>", a carriage return and
-# "<<City>>" (read from the listing's bytes, the console's line ends kept).
+# generation was given, holding Customer's merge field, a carriage return
+# and City's, each stored by its field's value key (`tqdb walk`; read from
+# the listing's bytes, the console's line ends kept).
 # The samples by their pixels (assistant_samples_check.py): the first page
 # shows picture 144 of the standard form, as the build drew it, and picture
 # 149 once the envelope's row is chosen; the theme page's sample of the
@@ -149,7 +150,8 @@ quit_program
 tqdb layouts "$(winpath "$file")" --contents >"$work/after.txt" || fail "tqdb lists no layouts"
 # The same listing with the console's line ends kept, so a text's own carriage returns stay.
 "$wine_run" "$tqdb_exe" layouts "$(winpath "$file")" --contents >"$work/raw.txt" 2>/dev/null || fail "tqdb lists no layouts"
-python3 - "$work/after.txt" "$described" "$chosen" "$themes" "$paper" "$work/raw.txt" <<'PY' || fail "the stored layouts (listing in $work/after.txt)"
+tqdb walk "$(winpath "$file")" >"$work/walk.txt" || fail "tqdb walks nothing"
+python3 - "$work/after.txt" "$described" "$chosen" "$themes" "$paper" "$work/raw.txt" "$work/walk.txt" <<'PY' || fail "the stored layouts (listing in $work/after.txt)"
 import sys
 import xml.etree.ElementTree as ET
 listing, described, chosen, themes = sys.argv[1], sys.argv[2], sys.argv[3].split("|"), sys.argv[4]
@@ -216,7 +218,14 @@ assert envelope["parts"] == [(1, 160), (4, 240)], envelope["parts"]
 assert [o["bounds"] for o in envelope["objects"]] == [[284, 285, 400, paper_right]], envelope["objects"]
 # The text's carriage return is a line end to a text reading: the bytes tell.
 texts = [line for line in open(sys.argv[6], "rb").read().split(b"\r\n") if line.startswith(b"    text ")]
-assert texts[-1] == b"    text <<Customer>>\r<<City>>", texts[-1]
+# Each merge field holds its field's value key, a letter a half byte after 0x01.
+keys = {}
+for line in open(sys.argv[7]):
+    words = line.split()
+    if len(words) == 2 and words[0].startswith("03/01/") and len(words[0]) > 6:
+        keys[bytes.fromhex(words[0][6:]).decode("latin-1")] = bytes.fromhex(words[1])
+merge = lambda name: b"<<\x01" + bytes(c for b in keys[name] for c in (65 + (b >> 4), 65 + (b & 15))) + b">>"
+assert texts[-1] == b"    text " + merge("CUSTOMER") + b"\r" + merge("CITY"), texts[-1]
 assert blank["name"] == "Layout #4", blank["name"]
 assert blank["parts"] == [(1, 19), (4, 234), (7, 18)] and not blank["objects"], blank
 print("layouts as expected:", form["parts"], len(fields_placed), "fields;", blank["parts"], envelope["parts"])

@@ -15,19 +15,35 @@
 # both summaries, a rule over it in the grand summary; the header's "##" at
 # the left and "//" at the right, the footer's text; the file's sort
 # City ascending then Amount descending (struct); the script's steps 6, 39
-# (0x60), 41 (0x20), 55, 6 with the report's name in the first. Then labels
-# through the labels row: the set-up page's custom measures as they start (3
-# across of 2.5 in, 1 in high: pitch 72 and 180 in the trace), Customer and
-# City put in on the contents page: a header and a body of 72 holding the text.
-# usage: report_assistant_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+# (0x60), 41 (0x20), 55, 6 with the report's name in the first. Scripts >
+# Print by city sorts and ends on the report, printed onto the test printer
+# (A4, printable 18 points in): pdftotext reads on every page the page number
+# and today's date over the column titles and "Thank you" at the foot, and
+# between them each city, its orders and its sub-total and at the end the
+# grand total, as Python sums the sample (decimal). Then labels through the
+# labels row: the set-up page's custom measures as they start (3 across the
+# printable width, 1 in high: pitch 72 and 186 in the trace), Customer and
+# City put in on the contents page: a header and a body of 72 holding the
+# text, Customer's value key first; printed, pdftotext -bbox finds each
+# record's name in the label Python's pitches give it in the report's order
+# (the columns filled as the layout's flags say), its city on the line
+# below, the two lines centred in the label's text box.
+# usage: report_assistant_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <qvpro50_test_printer.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 test_printer=$6 sample_text=$7
 test_name=report_assistant_test
+# The strip helpers first, for their waits on counts and keys; the browse
+# helpers' own tqdb and click stay.
+source "$here/status_test_helpers.sh"
 source "$here/browse_helpers.sh"
+source "$here/printer_helpers.sh"
+cleanup_more() { printer_down >/dev/null 2>&1; forget_program_settings; }
+job=$work/job.ps
+printer_up ReportPS "$job" || fail "the test printer could not be set up"
 
 file=$work/Report.TQ5
 cp "$sample" "$file" || fail "no sample database"
@@ -124,6 +140,21 @@ wait_line '^assistant finished kind 13 generation 8 theme .* generated$' >/dev/n
   fail "Finish did not generate: $(grep '^assistant' "$log" | tail -3)"
 wait_line '^assistant script \[Print by city\] alert 0' >/dev/null || fail "no script: $(grep '^assistant script' "$log" | tail -1)"
 
+# Printed: Scripts > Print by city sorts the records, shows them in preview
+# and comes back to the report's layout in browse, from where they print
+# onto the test printer.
+ends=$(count_of '^script state running 0 paused 0')
+sorts=$(count_of '^browse records reordered')
+keys_to "$frame" alt+s
+read -r scripts < <(wait_line '^scripts menu items [0-9]+$' | awk '{ print $4 }')
+xdotool key --clearmodifiers --delay 150 $(printf 'Down %.0s' $(seq "$scripts")) Return
+wait_line '^script performed from the menu "Print by city"' >/dev/null || fail "the Scripts menu did not perform Print by city"
+wait_more '^script state running 0 paused 0' "$ends" || fail "Print by city did not end: $(grep '^script' "$log" | tail -3)"
+grep -q '^script alert' "$log" && fail "a step failed: $(grep '^script alert' "$log")"
+wait_more '^browse records reordered' "$sorts" || fail "Print by city did not sort the records"
+print_with
+one_printed_job "$work/report.txt" >/dev/null || fail "the report gave no whole job"
+
 # Labels: the labels row, the set-up page's measures as they start (3
 # across the printable width, 1 inch high), Customer over City.
 enter_layout_mode
@@ -135,7 +166,7 @@ wait_line '^assistant page first kind 5 buttons 1$' >/dev/null || fail "the labe
 keys_to "$sheet" Return
 wait_line '^assistant page label-setup kind 5 buttons 3$' >/dev/null || fail "Next did not show the label set-up page"
 keys_to "$sheet" alt+c alt+a Return
-wait_line '^assistant labels accepted alert 0 pitch 72 180 columns 3$' >/dev/null ||
+wait_line "^assistant labels accepted alert 0 pitch 72 $(((595 - 36) / 3)) columns 3\$" >/dev/null ||
   fail "the labels' measures: $(grep '^assistant labels' "$log" | tail -1)"
 wait_line '^assistant page label-content kind 5 buttons 3$' >/dev/null || fail "Next did not show the label contents page"
 merge_customer_over_city
@@ -144,6 +175,9 @@ wait_line '^assistant page finish kind 5 buttons 6$' >/dev/null || fail "Next di
 keys_to "$sheet" Return
 wait_line '^assistant finished kind 5 generation 5 theme 0 generated$' >/dev/null ||
   fail "the labels were not made: $(grep '^assistant' "$log" | tail -2)"
+print_with
+one_printed_job "$work/labels.txt" >/dev/null || fail "the labels gave no whole job"
+pdftotext -bbox "$job.pdf" "$work/labels.html" || fail "the labels' words could not be placed"
 quit_program
 
 tqdb layouts "$(winpath "$file")" --contents >"$work/after.txt" || fail "tqdb lists no layouts"
@@ -211,7 +245,94 @@ assert [(e[1], e[2][2]) for e in sort] == [(1, ids["CITY"][1]), (2, ids["AMOUNT"
 labels = read_layout("Layout #4")
 label_texts = [o.get("text") for o in labels["objects"] if o["type"] == 1]
 assert [p[0] for p in labels["parts"]] == [1, 4] and labels["parts"][1][2] == 72, labels
-assert len(label_texts) == 1 and label_texts[0].startswith("<<Customer>>"), labels
+# The merge text holds Customer's value key first (a letter a half byte).
+customer = "<<\x01" + "".join(chr(65 + (b >> 4)) + chr(65 + (b & 15)) for b in ids["CUSTOMER"]) + ">>"
+assert len(label_texts) == 1 and label_texts[0].startswith(customer), labels
 print("report as expected:", parts, "labels", labels["parts"])
 PY
+
+# The printed report and labels against Python's reading of the sample:
+# the records sorted by City, then Amount descending (Decimal).
+python3 - "$sample_text" "$work/report.txt" "$work/labels.html" "$work/after.txt" <<'PY' ||
+import datetime
+import html
+import re
+import sys
+from decimal import Decimal
+sample, report, boxes, listing = sys.argv[1:5]
+orders = [line[len("record "):].rstrip("\n").split("|")[:3] for line in open(sample) if line.startswith("record ")]
+orders = [(name, city, Decimal(amount)) for name, city, amount in orders]
+orders.sort(key=lambda o: (o[1], -o[2]))
+cities = sorted({o[1] for o in orders})
+
+def number(word):
+    try:
+        return Decimal(word)
+    except ArithmeticError:
+        return None
+
+# The report's pages: the page number left and today's date right over the
+# column titles, "Thank you" at the foot; between them each city, its
+# orders (name and amount) and its sub-total, and after the last the grand
+# total, in that order.
+today = datetime.date.today()
+pages = open(report).read().replace("\u00ad", "-").split("\f")
+pages = [p for p in pages if p.strip()]
+rows = []
+for n, page in enumerate(pages, 1):
+    lines = [re.split(r"\s{2,}", line.strip()) for line in page.splitlines() if line.strip()]
+    assert lines[0] == [str(n), f"{today.month}/{today.day}/{today.year}"], (n, lines[0])
+    assert lines[1] == ["Customer", "Amount"], (n, lines[1])
+    assert lines[-1] == ["Thank you"], (n, lines[-1])
+    rows += lines[2:-1]
+want = []
+for city in cities:
+    mine = [o for o in orders if o[1] == city]
+    want += [[city]] + [[o[0], o[2]] for o in mine] + [[city, sum(o[2] for o in mine)]]
+want.append([sum(o[2] for o in orders)])
+got = [[number(w) if number(w) is not None else w for w in row] for row in rows]
+assert got == want, next((g, w) for g, w in zip(got + [None] * len(want), want + [None] * len(got)) if g != w)
+
+# The labels: three across at the pitch the set-up page gave, one record a
+# label in the report's order, the name at the text's place in its label
+# and the city on the line under it.
+label = {}
+inside = False
+flags = 0
+for line in open(listing):
+    if line.startswith("layout "):
+        flags = int(line.split()[-1], 16)
+    elif line.startswith("  counter "):
+        inside = line.rstrip("\n").endswith(" name Layout #4")
+        if inside:
+            label["flags"] = flags
+    elif inside and line.startswith("  part 1 "):
+        label["header"] = int(line.split()[5])
+    elif inside and line.startswith("  part 4 "):
+        label["pitch"] = int(line.split()[5])
+    elif inside and line.startswith("  object "):
+        label["top"], label["left"], label["bottom"] = map(int, line.split()[5:8])
+words = [(float(x), float(y), html.unescape(w)) for x, y, w in
+         re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>', open(boxes).read())]
+# A4 printable 18 points in: the labels' rows a page below the header;
+# the layout's columns filled down first (0x0100) or across.
+across, edge = (595 - 36) // 3, 18
+rows = (842 - 2 * edge - label["header"]) // label["pitch"]
+assert rows * 3 >= len(orders), rows
+for i, (name, city, _) in enumerate(orders):
+    column, row = (i // rows, i % rows) if label["flags"] & 0x0100 else (i % 3, i // 3)
+    x = edge + column * across + label["left"]
+    y = edge + label["top"] + row * label["pitch"]
+    box = label["bottom"] - label["top"]
+    first = name.split()[0]
+    at = [wy for wx, wy, w in words if w == first and x <= wx <= x + 4 and y <= wy < y + box]
+    assert len(at) == 1, (name, x, y, [(wx, wy) for wx, wy, w in words if w == first])
+    under = [wy for wx, wy, w in words if w == city.split()[0] and x <= wx <= x + 4 and at[0] + 8 <= wy <= at[0] + 20]
+    assert under, (city, x, at[0], [(wx, wy) for wx, wy, w in words if w == city.split()[0]])
+    # The two lines centred as a block in the text's box.
+    step = under[0] - at[0]
+    assert abs((at[0] - y) - (y + box - (at[0] + 2 * step))) <= 6, (name, y, at[0], step)
+print(f"printed: {len(pages)} report pages, {len(cities)} cities, total {want[-1][0]}; {len(orders)} labels")
+PY
+  fail "the printed report or labels differ from Python's (texts in $work)"
 echo "$test_name: passed"

@@ -181,6 +181,19 @@ bool GetFieldDisplayName(FieldDocument* document, const uint8_t* valueKey, uint8
   return found;
 }
 
+bool FieldKeyOfName(FieldDocument* document, const std::string& name, uint8_t* fieldKey) {
+  if (name.empty() || name.size() > size_t(kMaxFieldNameLength)) return false;
+  uint8_t pascal[256];
+  pascal[0] = uint8_t(name.size());
+  std::memcpy(pascal + 1, name.data(), name.size());
+  uint8_t folded[256];
+  FoldFieldName(pascal, folded);
+  StoreKey found;
+  if (folded[0] == 0 || IsFieldNameFree(document, pascal, found)) return false;
+  KeyCopy(fieldKey, found);
+  return true;
+}
+
 bool IsFieldNameFree(FieldDocument* document, const uint8_t* name, uint8_t* holder) {
   StoreKey nameKey, path;
   NameKey(name, nameKey);

@@ -10,6 +10,7 @@
 // container fields.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "fields/field_definitions.h"
 #include "store_key.h"
@@ -65,6 +66,9 @@ bool GetFieldName(FieldDocument* document, const uint8_t* fieldKey, uint8_t* nam
 // related field reads as the missing-file and unknown placeholders, false.
 bool GetFieldDisplayName(FieldDocument* document, const uint8_t* valueKey, uint8_t* name);
 bool IsFieldNameFree(FieldDocument* document, const uint8_t* name, uint8_t* holder);
+// The field of a name (letter case and spaces as the name index folds
+// them) into fieldKey; false when no field has it.
+bool FieldKeyOfName(FieldDocument* document, const std::string& name, uint8_t* fieldKey);
 // Writes answer the engine's error, 0 when stored.
 [[nodiscard]] int16_t SetFieldName(FieldDocument* document, const uint8_t* fieldKey, const uint8_t* name);
 [[nodiscard]] int16_t ValidateFieldName(FieldDocument* document, const uint8_t* name, FieldAlertCallback alert,

@@ -436,6 +436,30 @@ Relationships& TableRelationships() {
   return relationships;
 }
 
+bool ResolveQualifiedFieldName(DocRecord* document, const std::string& name, DocRecord** holder,
+                               uint8_t* relationKey, uint8_t* fieldKey) {
+  if (holder != nullptr) *holder = nullptr;
+  relationKey[0] = 0;
+  std::string fieldName = name;
+  DocRecord* owner = document;
+  const size_t colons = name.find("::");
+  if (colons != std::string::npos) {
+    uint8_t key[16] = {};
+    if (!FindRelationByName(document, name.substr(0, colons), key) || !ResolveRelation(document, key, true, &owner) ||
+        owner == nullptr)
+      return false;
+    fieldName = name.substr(colons + 2);
+    KeyCopy(relationKey, key);
+  }
+  FieldDocument fields = FieldDocumentOf(owner);
+  if (!FieldKeyOfName(&fields, fieldName, fieldKey)) {
+    relationKey[0] = 0;
+    return false;
+  }
+  if (holder != nullptr) *holder = owner;
+  return true;
+}
+
 bool GetQualifiedFieldName(DocRecord* document, const uint8_t* relationshipKey, const uint8_t* fieldKey,
                            uint8_t* name) {
   std::string text;

@@ -107,6 +107,13 @@ bool DefineRelationship(DocRecord* document, const std::string& name, RelationRe
                         const std::string& relatedFile, const std::vector<SortSpec>& sortOrder, uint8_t* key);
 // The relationship of a name; false when none.
 bool FindRelationByName(DocRecord* document, const std::string& name, uint8_t* key);
+// The field a name as lists and formulas show it names: "relationship::
+// field" through a relationship (the related file opened when needed; its
+// key into relationKey, else relationKey[0] = 0), a plain name in this
+// file. holder (may be null) receives the file the field belongs to. False,
+// with relationKey[0] = 0, when the name names no field.
+bool ResolveQualifiedFieldName(DocRecord* document, const std::string& name, DocRecord** holder,
+                               uint8_t* relationKey, uint8_t* fieldKey);
 // A field's name as lists and formulas show it: "relationship::field" for a
 // field reached through a relationship (the related file opened when
 // needed), the plain name otherwise. False, with the missing-field

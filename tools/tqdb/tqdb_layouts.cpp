@@ -566,30 +566,18 @@ class Writer {
   // "<<Relationship::Name>>" becomes the brackets around the field's value
   // key, a letter for each half byte. A name of no field stays as typed.
   std::string EncodeMergeFields(const std::string& text) {
-    std::string out;
-    size_t from = 0;
-    for (size_t open = text.find("<<"); open != std::string::npos; open = text.find("<<", from)) {
-      size_t close = text.find(">>", open + 2);
-      if (close == std::string::npos) break;
-      std::string name = text.substr(open + 2, close - open - 2), relationName;
-      size_t colons = name.find("::");
+    return tabulo::browse::EncodeMergeFieldNames(text, [this](const std::string& given, uint8_t* valueKey) {
+      std::string name = given, relationName;
+      const size_t colons = name.find("::");
       if (colons != std::string::npos) {
         relationName = name.substr(0, colons);
         name = name.substr(colons + 2);
       }
-      uint8_t relation[8] = {}, field[16] = {}, valueKey[16] = {};
+      uint8_t relation[8] = {}, field[16] = {};
       std::string ignored;
-      if (!FieldKeyOf(name, field) || (!relationName.empty() && !RelationKey(relationName, relation, &ignored)) ||
-          !tabulo::core::MakeFieldValueKey(relation[0] ? relation : nullptr, field, 1, valueKey)) {
-        out += text.substr(from, close + 2 - from);
-      } else {
-        uint8_t encoded[256] = {};
-        tabulo::shell::EncodeLetterHex(valueKey, encoded, sizeof encoded);
-        out += text.substr(from, open + 2 - from) + std::string(reinterpret_cast<char*>(encoded + 1), encoded[0]) + ">>";
-      }
-      from = close + 2;
-    }
-    return out + text.substr(std::min(from, text.size()));
+      return FieldKeyOf(name, field) && (relationName.empty() || RelationKey(relationName, relation, &ignored)) &&
+             tabulo::core::MakeFieldValueKey(relation[0] ? relation : nullptr, field, 1, valueKey);
+    });
   }
 
   bool AddField(std::istringstream& in, std::string* error) {

@@ -17,8 +17,9 @@ script expects from the description and the steps. Cases:
 - an envelope whose contents page merges Customer, a new line and City:
   a header of 160 and a body of 240, one text at (284, 285) down to 400 and
   across to the default sheet's right paper edge (8.5 inches less the
-  printable area's half-inch left margin), holding "<<Customer>>", a
-  carriage return and "<<City>>", view flags 0000;
+  printable area's half-inch left margin), holding Customer's merge field,
+  a carriage return and City's, each stored as its field's value key (from
+  `tqdb walk`) a letter for each half byte after 0x01, view flags 0000;
 - Cancel after choosing fields, Finish asked for on the field page, and the
   report row (its kind page offers no Finish): the file's layouts as they were;
 and every file stays sound (`tqdb check`).
@@ -91,6 +92,20 @@ def theme_fills(position):
 PAPER_RIGHT = 612 - 36
 
 
+def merge_field(path, name):
+    """A merge field as stored: between its brackets 0x01 and its field's
+    value key, "A" + each half byte; for repetition 1 the value key is the
+    field key's segment (its length and serial) as `tqdb walk` shows it."""
+    import subprocess
+    walk = subprocess.run([TQDB, "walk", path], capture_output=True, check=True, text=True).stdout
+    for line in walk.splitlines():
+        words = line.split()
+        if len(words) == 2 and words[0] == "03/01/" + name.upper().encode("latin-1").hex().upper():
+            value = bytes.fromhex(words[1])
+            return b"<<\x01" + bytes(b for byte in value for b in (65 + (byte >> 4), 65 + (byte & 15))) + b">>"
+    raise AssertionError(f"no field {name} in {path}")
+
+
 def raw_texts(path):
     """The texts of the listing as bytes: a text's carriage returns kept."""
     import subprocess
@@ -149,7 +164,8 @@ def main():
                           f"merge={names.index('City')}", "next", "finish"],
              lambda made: (made["name"] == "Envelope" or fail("name", made["name"]),
                            made["flags"] == 0 or fail("flags", made["flags"]),
-                           check_envelope(made, path, b"<<Customer>>\r<<City>>"))),
+                           check_envelope(made, path,
+                                          merge_field(path, "Customer") + b"\r" + merge_field(path, "City")))),
             ("cancel", ["row=0", "next", "moveall", "cancel"], None),
             ("finish on the field page", ["row=0", "next", "moveall", "finish"], None),
             ("the report row", ["row=1", "next", "finish"], None),

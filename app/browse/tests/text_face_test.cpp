@@ -3,7 +3,9 @@
 // object key), stored, and drawn as the layout reads back: each style word's face reaches the
 // surface as its high byte (0x0100 bold, 0x0200 italic, 0x0400 underline),
 // the engine's own styles of the low byte (strike-through 0x0001) make no
-// surface face, and the stored size is drawn at the pass's zoom.
+// surface face, and the stored size is drawn at the pass's zoom; the page
+// symbol of a text drawn on a composed page shows that page's number; the
+// lines of a text centred top to bottom are centred as one block.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,6 +19,7 @@
 #include "layout_store_writer.h"
 #include "loaded_layouts.h"
 #include "new_objects.h"
+#include "page_drawing.h"
 #include "raster_canvas.h"
 #include "storage_fixture.h"
 #include "window_layout.h"
@@ -32,9 +35,11 @@ class LookCanvas : public RasterCanvas {
   LookCanvas() : RasterCanvas(600, 400) {}
   void Text(int h, int baseline, const std::string& text, const TextLook& look, const PixelRect& clip) override {
     looks[text] = look;
+    baselines[text] = baseline;
     RasterCanvas::Text(h, baseline, text, look, clip);
   }
   std::map<std::string, TextLook> looks;
+  std::map<std::string, int> baselines;
 };
 
 class TextFaceTest : public core::testing::StorageTest {
@@ -112,6 +117,113 @@ TEST_F(TextFaceTest, StoredStyleWordsReachTheSurfaceAsTheirDrawingFace) {
       EXPECT_EQ(look.face, c.surface);
       EXPECT_EQ(look.size, c.size * pass.resolution * zoom / 7200);
     }
+  }
+  UnloadWindowLayout(&layout);
+}
+
+// A text holding the page symbol ("##") shows the number of the composed
+// page it is printed or previewed on (the page's own number, which may
+// start from another than 1), 1 in layout mode's sample data, and "?"
+// where no page is drawn (a window's records) or a page gives no number.
+TEST_F(TextFaceTest, ThePageSymbolShowsTheNumberOfThePageDrawn) {
+  constexpr uint8_t kTextHoldsSymbols = 0x08;
+  WindowLayout layout;
+  ASSERT_TRUE(OpenWindowLayout(&layout, slot_, key_));
+  DefaultFormats formats;
+  FillBuiltInDefaultFormats(&formats);
+  LayoutObjectRecord record;
+  uint8_t style[kStyleBufferSize];
+  NewObjectRecord(kTextObject, LayoutRect{10, 10, 34, 400}, &record, style, nullptr, formats);
+  record.kind.text.flags |= kTextHoldsSymbols;
+  const int16_t index = AddObjectRecord(layout.id, &record, style, formats);
+  ASSERT_GE(index, 0);
+  int16_t count = 0;
+  ASSERT_TRUE(WriteObjectText(layout.id, LookupLayoutEntry(layout.id, &count) + index, "Page ##"));
+  RebuildPartObjectLists(&layout.parts, layout.id);
+  const struct Case {
+    uint32_t flags;
+    bool composed;
+    int32_t shownPage;
+    const char* drawn;
+  } cases[] = {
+      {kDrawPrintValues | kDrawPreview, true, 1, "Page 1"},
+      {kDrawPrintValues | kDrawPreview, true, 12, "Page 12"},
+      {kDrawPrintValues | kDrawPreview | kDrawPostScript, true, 5, "Page 5"},
+      {kDrawPrintValues | kDrawPreview, true, 0, "Page ?"},
+      {kDrawRecordDisplay, false, 3, "Page ?"},
+      {kDrawSampleData, false, 0, "Page 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.drawn << " page " << c.shownPage);
+    LookCanvas canvas;
+    DrawPass pass;
+    pass.flags = c.flags;
+    drawing_test::NoValues values;
+    if (c.composed) {
+      ComposedPage page;
+      page.shownPage = c.shownPage;
+      PlacedPart body{};
+      body.partIndex = 0;
+      body.record = -1;
+      body.height = 200;
+      body.rect = PageRect{0, 0, 806, 559};
+      body.shownPage = c.shownPage;
+      body.sortBreakRecord = -1;
+      page.parts.push_back(body);
+      ASSERT_TRUE(DrawComposedPage(layout, canvas, values, pass, page, nullptr));
+    } else {
+      pass.shownPage = c.shownPage;  // a window's pass draws no page, whatever it carries
+      LayoutDrawing drawing(layout, canvas, values, pass);
+      drawing.DrawLayoutPart(0, 0, layout.parts[0].top, nullptr);
+    }
+    ASSERT_EQ(canvas.looks.size(), 1u);
+    EXPECT_EQ(canvas.looks.begin()->first, c.drawn);
+  }
+  UnloadWindowLayout(&layout);
+}
+
+// A label's text of two lines, centred top to bottom in its box (the
+// generated labels' 0x80): the lines one line height apart, the block's
+// middle the box's middle; one line centres as before.
+TEST_F(TextFaceTest, LinesOfAVerticallyCentredTextAreCentredAsOneBlock) {
+  WindowLayout layout;
+  ASSERT_TRUE(OpenWindowLayout(&layout, slot_, key_));
+  DefaultFormats formats;
+  FillBuiltInDefaultFormats(&formats);
+  formats.text.size = 9;
+  formats.text.lineHeight = 10;
+  formats.text.paragraphFlags = 0x89;
+  const LayoutRect boxes[] = {{10, 10, 82, 180}, {100, 10, 172, 180}};
+  const char* texts[] = {"Name\rTown", "Alone"};
+  for (int n = 0; n < 2; ++n) {
+    LayoutObjectRecord record;
+    uint8_t style[kStyleBufferSize];
+    NewObjectRecord(kTextObject, boxes[n], &record, style, nullptr, formats);
+    const int16_t index = AddObjectRecord(layout.id, &record, style, formats);
+    ASSERT_GE(index, 0);
+    int16_t count = 0;
+    ASSERT_TRUE(WriteObjectText(layout.id, LookupLayoutEntry(layout.id, &count) + index, texts[n]));
+  }
+  RebuildPartObjectLists(&layout.parts, layout.id);
+  for (int zoom : {100, 200, 417}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+    LookCanvas canvas;
+    DrawPass pass;
+    pass.zoom = zoom;
+    drawing_test::NoValues values;
+    LayoutDrawing drawing(layout, canvas, values, pass);
+    drawing.DrawLayoutPart(0, 0, layout.parts[0].top, nullptr);
+    ASSERT_EQ(canvas.baselines.count("Name") + canvas.baselines.count("Town") + canvas.baselines.count("Alone"), 3u);
+    int ascent = 0, descent = 0;
+    canvas.FontMetrics(canvas.looks["Name"], &ascent, &descent);
+    const int step = drawing.Scale(10);
+    EXPECT_EQ(canvas.baselines["Town"] - canvas.baselines["Name"], step);
+    // The block runs from the first line's top to the last one's bottom.
+    const PixelRect box = drawing.ToPixels(boxes[0], 0, 0);
+    const int blockTop = canvas.baselines["Name"] - ascent - (step - ascent - descent) / 2;
+    EXPECT_NEAR(blockTop - box.top, box.bottom - (blockTop + 2 * step), 2);
+    const PixelRect alone = drawing.ToPixels(boxes[1], 0, 0);
+    EXPECT_EQ(canvas.baselines["Alone"], alone.top + (alone.bottom - alone.top - ascent - descent) / 2 + ascent);
   }
   UnloadWindowLayout(&layout);
 }

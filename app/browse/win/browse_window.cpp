@@ -2440,6 +2440,10 @@ int BrowseCurrentLayoutIndex(shell::DocRecord* doc) {
 }
 
 bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex) {
+  // Preview goes to no other layout, but a step asking for the layout it
+  // shows has nothing to do (a report's script run from its own preview).
+  if (BrowseWindow* shown = doc != nullptr && doc->mode == shell::kPreviewMode ? LayoutStateToRead(doc) : nullptr)
+    return listIndex == shown->layout.number - 1;
   BrowseWindow* w = LayoutStateFor(doc);
   if (w == nullptr || listIndex < 0 || listIndex >= w->layout.layoutCount) return false;
   if (listIndex == w->layout.number - 1) return true;

@@ -52,8 +52,11 @@ class AssistantSheetModel : public XModel {
   bool mayCreateScripts = true;
   bool mayDefineFields = true;
   core::DocRecord* document = nullptr;
-  // The label pages' paper: the window's page set-up in points.
+  // The label pages' paper: the window's page set-up in points; the
+  // unit their lengths are typed in and the system's decimal separator.
   assistant::LabelSheet labelSheet;
+  assistant::LabelUnit labelUnit = assistant::kLabelInches;
+  char decimalSeparator = '.';
 };
 
 // The pages' base: the wizard buttons and the moves come from the model.

@@ -27,6 +27,7 @@
 #include "document_theme.h"
 #include "event_log.h"
 #include "label_measures.h"
+#include "number_edit_ctls.h"
 #include "layout_commands.h"
 #include "layout_popup.h"
 #include "layout_whole_commands.h"
@@ -522,6 +523,7 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
       assistant::GenerationWindow generation = assistant::GenerationWindowOf(
           &made, &fields, doc->core.mainSlot, shell::CurrentTextFormat().standardSizes, &measure, &formats);
       generation.theme = theme.get();
+      generation.document = &doc->core;
       // The paper of the printer's page, from the printable area's corner.
       const browse::PrinterPage printer = browse::DocumentPrinterPage(doc);
       generation.paper = layout::LayoutRect{int16_t(-printer.marginTop), int16_t(-printer.marginLeft),
@@ -600,6 +602,14 @@ int32_t LayoutAssistantMenuCommand(shell::DocRecord* doc) {
   model.labelSheet.printableHeight = printer.height;
   const int16_t unprintable[4] = {printer.marginTop, printer.marginLeft, printer.marginBottom, printer.marginRight};
   std::copy(std::begin(unprintable), std::end(unprintable), model.labelSheet.unprintable);
+  {
+    // The label pages measure in the document's unit, points read by the
+    // system's measurement system.
+    char measure[4] = {};
+    ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, measure, sizeof measure);
+    model.labelUnit = assistant::LabelUnitOfDocument(doc->rulerUnit, measure[0] == '0');
+    model.decimalSeparator = LocalDecimalSeparator();
+  }
   {
     layout::DefaultFormats formats;
     layout::FillBuiltInDefaultFormats(&formats);
