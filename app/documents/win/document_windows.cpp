@@ -48,7 +48,7 @@
 #include "script_list_models.h"
 #include "core_field_store.h"
 #include "password_check_wiring.h"
-#include "file_sharing_model.h"
+#include "file_sharing_dialog.h"
 #include "plugin_view_setup_storage.h"
 #include "preview_window.h"
 #include "print_commands.h"
@@ -720,8 +720,7 @@ class WindowsOpenHost : public documents::OpenHost {
   // The guest's working storage shows the plug-ins the hosted file is
   // marked for only to a password that may set up sharing.
   void SyncGuestPlugInMarks() {
-    const passwords::PasswordDocument* access = DocumentPasswords(record->fileSlot);
-    const bool maySetUpSharing = access != nullptr && (access->current.privileges & tabulo::hosts::kSharingPrivilege) != 0;
+    const bool maySetUpSharing = HoldsSharingPrivilege(*record);
     const int16_t failure = tabulo::hosts::SyncPlugInMarks(&record->core, true, maySetUpSharing);
     LogEvent("plug-in-marks %s %d %d", documents::FileSpecName(fSpec).c_str(), maySetUpSharing ? 1 : 0, int(failure));
     core::ShowStoreFailure(failure, record->core.localSlot);
