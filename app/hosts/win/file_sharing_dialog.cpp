@@ -349,7 +349,8 @@ class CFileSharingDlg : public CQVDialog {
 }  // namespace
 
 bool HoldsSharingPrivilege(const shell::DocRecord& record) {
-  const passwords::PasswordDocument* access = DocumentPasswords(record.fileSlot);
+  // A guest's password was checked against the list in its own copy.
+  const passwords::PasswordDocument* access = WindowPasswords(&record);
   return access != nullptr && (access->current.privileges & plugins::kSharingPrivilege) != 0;
 }
 
