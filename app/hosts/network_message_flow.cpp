@@ -18,7 +18,7 @@ bool ReceiveNetworkMessage(core::DocRecord* document, uint16_t fromSession, uint
 
 void ShowWaitingMessages() {
   if (gWiring == nullptr || gWiring->store == nullptr || gWiring->dialog == nullptr) return;
-  ShowNetworkMessages(*gWiring->store, *gWiring->dialog, gWiring->markForClose);
+  ShowNetworkMessages(*gWiring->store, *gWiring->dialog, gWiring->markForClose, gWiring->beforeDialog);
 }
 
 void MarkCutOffDocument(core::DocRecord* document) {
@@ -40,8 +40,10 @@ OpenGuestDocument GuestDocumentOf(core::DocRecord* document) {
 }
 
 void ShowNetworkMessages(NetworkMessageStore& store, NetworkMessageDialog& dialog,
-                         const std::function<void(core::DocRecord*)>& markForClose) {
+                         const std::function<void(core::DocRecord*)>& markForClose,
+                         const std::function<void()>& beforeDialog) {
   int16_t shown = store.DialogToShow();
+  if (shown != 0 && beforeDialog) beforeDialog();
   while (shown != 0) {
     store.DialogOpened(shown);
     const int16_t result = dialog.Run(shown, store);

@@ -36,6 +36,10 @@ struct NetworkMessageWiring {
   NetworkMessageDialog* dialog = nullptr;
   // Gives a document its close mark.
   std::function<void(core::DocRecord*)> markForClose;
+  // Called once before the messages' dialog first opens, so the window
+  // that has the focus can finish what it is doing (the program sends it
+  // message 1526); may be empty.
+  std::function<void()> beforeDialog;
   // Gives a document cut off from its host its close mark (after the
   // storage alert).
   std::function<void(core::DocRecord*)> markCutOff;
@@ -52,8 +56,11 @@ OpenGuestDocument GuestDocumentOf(core::DocRecord* document);
 // Shows the waiting messages: the dialog of the store's template; a plain
 // message replaced by a close request runs again as the close request;
 // at OK (or the countdown's end) the listed documents get their close mark.
+// `beforeDialog` runs once when a dialog is about to open, not before the
+// replacing run.
 void ShowNetworkMessages(NetworkMessageStore& store, NetworkMessageDialog& dialog,
-                         const std::function<void(core::DocRecord*)>& markForClose);
+                         const std::function<void(core::DocRecord*)>& markForClose,
+                         const std::function<void()>& beforeDialog = nullptr);
 
 // One timer step of the shown dialog, as the view redraws it.
 struct MessageDialogUpdate {

@@ -34,4 +34,11 @@ bool HasPlugInMark(core::DocRecord* document, const uint8_t* plugInKey);
 // 0, or the engine's error of the write the disk refused.
 [[nodiscard]] int16_t SetPlugInMark(core::DocRecord* document, const uint8_t* plugInKey, bool on);
 
+// At every open: the working storage gets the marks of the storage they
+// come from (the hosted file for a guest). A guest whose password may not
+// set up sharing gets none, and any in its working storage are deleted;
+// the host file's own marks are never touched from a guest. 0, or the
+// engine's error of the first write or delete the disk refused.
+[[nodiscard]] int16_t SyncPlugInMarks(core::DocRecord* document, bool guest, bool maySetUpSharing);
+
 }  // namespace tabulo::hosts

@@ -281,6 +281,9 @@ opened=$(first_log_line '^guest-opened ') || fail "the file was not opened as a 
 progress=$(grep '^open-progress ' "$log" | tail -1 | tr -d '\r')
 [ "$progress" = "open-progress 1528 Shared.TQ5 $node" ] || fail "the guest's progress window: $progress"
 echo "ok   the host's file opened as a guest of $node (1528), 25 records"
+# Reader's password may not set up sharing: the guest keeps no plug-in marks.
+marks=$(first_log_line '^plug-in-marks ') || fail "the guest's open did not take its plug-in marks"
+[ "$marks" = "plug-in-marks Shared.TQ5 0 0" ] || fail "the guest's plug-in marks under Reader: $marks"
 layouts=$(grep -c '^layout ' "$work/layouts.txt")
 info=$(grep '^open-info Shared.TQ5 ' "$log" | tail -1 | tr -d '\r')
 [ "$info" = "open-info Shared.TQ5 $orderly $layouts" ] ||
@@ -356,6 +359,9 @@ opened=$(first_log_line '^guest-opened ') || fail "the address did not open the 
 [[ "$opened" == "guest-opened Shared.TQ5 "*" records 25" ]] || fail "the address's open: $opened"
 content_at 1 >/dev/null || fail "the address's window was not drawn"
 echo "ok   QVP5://owner@$address/Shared.TQ5 opens through the host"
+# Owner's may: the guest takes the hosted file's marks.
+marks=$(grep '^plug-in-marks ' "$log" | tail -1 | tr -d '\r')
+[ "$marks" = "plug-in-marks Shared.TQ5 1 0" ] || fail "the guest's plug-in marks under Owner: $marks"
 check_note "$owner_word" "$owner_note" 2
 
 # The value lists ("21": their part of the catalog, "03" its ordered id

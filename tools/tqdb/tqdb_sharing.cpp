@@ -66,6 +66,18 @@
 //   scripts:N           waits until the N-th of the host's notices 11 arrived: "notice scripts 11",
 //                       then the Scripts menu as tqdb menu prints it
 //   run:NAME            the script performed as tqdb trace runs it ("step ..." lines)
+//   users:0             request 54: "users N", the file's users as the host counts them
+//   others:0            requests 52/0 until every name came: "others N", then "other NAME"
+//                       for each name (control characters dropped)
+//   permission:PASSWORD request 49 for the permission to ask the others to close the file,
+//                       answered with the proof of PASSWORD when the host wants one:
+//                       "permission allowed", "permission refused", "permission accepted",
+//                       "permission wrong" or "permission unanswered"
+//   replay:PASSWORD     as permission, then the same answer sent again: "permission ..." and
+//                       "replay accepted" or "replay refused"
+//   askclose:0          request 52/1: "asked N", N the other users the host asked
+//   askmessage:DELAY:TEXT  request 52/3, the TEXT sent to the others first: "asked N"
+//   calloff:0           request 52/2: "called off"
 //   import:ARGUMENTS    Import Records into the shared file as tqdb import runs it, ARGUMENTS
 //                       its words after FILE separated by blanks (SOURCE a local file, not a
 //                       database file): its "alert ..." lines, then "records N" and the rest
@@ -96,6 +108,8 @@
 #include <vector>
 
 #include "close_permission_entries.h"
+#include "other_users_requests.h"
+#include "sharing/close_permission.h"
 #include "core_assembly.h"
 #include "editing/host_locks.h"
 #include "hosted_files.h"
@@ -398,6 +412,9 @@ class GuestRun {
       return Fill(rest);
     } else if (verb == "import") {
       return Import(rest);
+    } else if (verb == "users" || verb == "others" || verb == "permission" || verb == "replay" ||
+               verb == "askclose" || verb == "askmessage" || verb == "calloff") {
+      return OtherUsers(verb, rest);
     } else if (verb == "deadline") {
       NetworkDeadlines deadlines = CurrentNetworkDeadlines();
       deadlines.callTicks = uint32_t(std::strtoul(rest.c_str(), nullptr, 10));
@@ -481,6 +498,45 @@ class GuestRun {
       std::printf("stored %s/%s %lld\n", ToHex(reinterpret_cast<const uint8_t*>(segment.data()), segment.size()).c_str(),
                   ToHex(number, 4).c_str(), MonotonicMilliseconds());
     }
+    std::fflush(stdout);
+    return 0;
+  }
+
+  // The requests of a guest that wants the file to itself, as the program's
+  // other-users dialog sends them.
+  int OtherUsers(const std::string& verb, const std::string& rest) {
+    namespace others = tabulo::app::hosts;
+    if (verb == "users") {
+      std::printf("users %d\n", int(others::RequestUserCount(slot_)));
+    } else if (verb == "others") {
+      const others::OtherUsersList list = others::ListOtherUsers(slot_);
+      std::printf("others %d\n", int(list.count));
+      for (const std::string& name : list.names) std::printf("other %s\n", name.c_str());
+    } else if (verb == "permission" || verb == "replay") {
+      RequestBuffer challenge;
+      const uint8_t answer = others::RequestClosePermission(slot_, &challenge);
+      if (answer != kClosePasswordNeeded) {
+        std::printf("permission %s\n", answer == kCloseAllowed   ? "allowed"
+                                        : answer == kCloseRefused ? "refused"
+                                                                  : "unanswered");
+      } else {
+        std::printf("permission %s\n", others::AnswerClosePermission(slot_, challenge, rest) ? "accepted" : "wrong");
+        if (verb == "replay")
+          std::printf("replay %s\n", others::AnswerClosePermission(slot_, challenge, rest) ? "accepted" : "refused");
+      }
+    } else if (verb == "askclose") {
+      std::printf("asked %d\n", int(others::RequestAskAllToClose(slot_)));
+    } else if (verb == "askmessage") {
+      const size_t colon = rest.find(':');
+      if (colon == std::string::npos) return Fail("bad askmessage " + rest);
+      const unsigned long delay = std::strtoul(rest.substr(0, colon).c_str(), nullptr, 10);
+      if (delay > 0xFFFF) return Fail("bad delay " + rest.substr(0, colon));
+      std::printf("asked %d\n", int(others::RequestAskWithMessage(slot_, uint16_t(delay), rest.substr(colon + 1))));
+    } else {
+      others::RequestCallOff(slot_);
+      std::printf("called off\n");
+    }
+    if (Lost()) return HostLost(Lost());
     std::fflush(stdout);
     return 0;
   }

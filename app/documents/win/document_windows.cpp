@@ -48,6 +48,8 @@
 #include "script_list_models.h"
 #include "core_field_store.h"
 #include "password_check_wiring.h"
+#include "file_sharing_dialog.h"
+#include "plugin_view_setup_storage.h"
 #include "preview_window.h"
 #include "print_commands.h"
 #include "doc_window_ops.h"
@@ -675,6 +677,7 @@ class WindowsOpenHost : public documents::OpenHost {
       ReadNameRecords(*record, open);
       LogEvent("guest-opened %s %s %s records %u", documents::FileSpecName(fSpec).c_str(), fRemote.nodeName.c_str(),
                fRemote.zoneName.c_str(), unsigned(record->core.totalCount));
+      SyncGuestPlugInMarks();
       return 0;
     }
     // Request 23, answered here as this copy holds the file: the
@@ -713,6 +716,14 @@ class WindowsOpenHost : public documents::OpenHost {
     if (mode != documents::kOpenForPrinting && (open.stored.docFlags & shell::kDocExclusive) == 0)
       OfferFileToGuests(*record, open.openInfo);
     return 0;
+  }
+  // The guest's working storage shows the plug-ins the hosted file is
+  // marked for only to a password that may set up sharing.
+  void SyncGuestPlugInMarks() {
+    const bool maySetUpSharing = HoldsSharingPrivilege(*record);
+    const int16_t failure = tabulo::hosts::SyncPlugInMarks(&record->core, true, maySetUpSharing);
+    LogEvent("plug-in-marks %s %d %d", documents::FileSpecName(fSpec).c_str(), maySetUpSharing ? 1 : 0, int(failure));
+    core::ShowStoreFailure(failure, record->core.localSlot);
   }
   void OpenCheckDialog() override {
     fDialogs.SetTexts(documents::FileSpecName(fSpec), fVersionText, record->openState.readOnly, "");

@@ -80,6 +80,7 @@ class NetworkMessageFlow : public sharing::testing::TwoGuests {
     wiring_.store = &store_;
     wiring_.dialog = &dialog_;
     wiring_.markForClose = [this](DocRecord* document) { marked_.insert(document); };
+    wiring_.beforeDialog = [this] { toldBefore_.push_back(dialog_.runs.size()); };
     InstallNetworkMessages(&wiring_);
   }
   void TearDown() override {
@@ -108,6 +109,7 @@ class NetworkMessageFlow : public sharing::testing::TwoGuests {
   NetworkMessageWiring wiring_;
   std::set<DocRecord*> marked_;
   int beeps_ = 0;
+  std::vector<size_t> toldBefore_;  // the dialog runs already made each time the focus was told
 };
 
 TEST_F(NetworkMessageFlow, AHostsMessageShowsOnceAsAPlainMessageCountingDownAndClosesNothing) {
@@ -156,6 +158,42 @@ TEST_F(NetworkMessageFlow, ARequestToCloseArrivingWhileAMessageShowsReplacesItsD
   // Only the countdown waited: nothing shows at the next idle.
   sharing::PollNetwork(0);
   EXPECT_EQ(dialog_.runs.size(), 2u);
+}
+
+// The focused window is told once before the messages' dialog opens: for a
+// plain message, once for a plain message replaced by a request to close
+// (not again before the replacing run), never at an idle with nothing
+// waiting.
+TEST_F(NetworkMessageFlow, TheFocusedWindowIsToldOnceBeforeTheDialogOpens) {
+  struct Case {
+    const char* name;
+    bool message, closeDuring;
+    size_t runs;
+  };
+  const std::vector<Case> cases = {
+      {"plain message", true, false, 1},
+      {"replaced by a request to close", true, true, 2},
+      {"nothing waiting", false, false, 0},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    TearDown();
+    SetUp();
+    toldBefore_.clear();
+    dialog_.runs.clear();
+    dialog_.during = nullptr;
+    std::vector<uint8_t> text = Counted("Closing soon");
+    if (each.message) sharing::SendHostMessage(hostSlot_, text.data());
+    if (each.closeDuring)
+      dialog_.during = [this] {
+        sharing::AskGuestsToClose(hostSlot_);
+        for (int i = 0; i < 4; ++i) sharing::PollNetwork(sharing::kKeepHostMessages);
+      };
+    Deliver();
+    sharing::PollNetwork(0);
+    EXPECT_EQ(dialog_.runs.size(), each.runs);
+    EXPECT_EQ(toldBefore_, each.runs > 0 ? std::vector<size_t>{0} : std::vector<size_t>{});
+  }
 }
 
 // A host that stops answering Ann: her call gives up at its deadline, the

@@ -140,5 +140,46 @@ TEST_F(StoredViewSetupTest, MarksAreStoredAndDeletedBelowTheViewSetupPath) {
   EXPECT_TRUE(HasPlugInMark(&doc_, other));
 }
 
+// A guest's working storage takes the plug-in marks of the hosted file when
+// its password may set up sharing; without that privilege it holds none and
+// the hosted file keeps its own; a local file (one storage) is left alone.
+TEST_F(StoredViewSetupTest, AtOpeningTheWorkingStorageTakesTheMarksItMayHave) {
+  const uint8_t web[6] = {5, 4, 'Q', 'W', 'E', 'B'}, other[6] = {5, 4, 'Q', 'O', 'D', 'B'};
+  const uint8_t stale[6] = {5, 4, 'Q', 'O', 'L', 'D'};
+  struct Case {
+    const char* name;
+    bool separate, guest, privileged;
+    bool webWorking, otherWorking, staleWorking;
+  };
+  const std::vector<Case> cases = {
+      {"guest with 0x200", true, true, true, true, true, true},
+      {"guest without 0x200", true, true, false, false, false, false},
+      {"one storage, guest without 0x200", false, true, false, true, true, false},
+      {"separate storage, not a guest", true, false, false, true, true, true},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(SetPlugInMark(&doc_, web, true), 0);
+    ASSERT_EQ(SetPlugInMark(&doc_, other, true), 0);
+    core::DocRecord opened = doc_;
+    if (each.separate) {
+      opened.localSlot = scratch_;
+      ASSERT_EQ(SetPlugInMark(&opened, stale, true), 0);
+    }
+    ASSERT_EQ(SyncPlugInMarks(&opened, each.guest, each.privileged), 0);
+    EXPECT_EQ(HasPlugInMark(&opened, web), each.webWorking);
+    EXPECT_EQ(HasPlugInMark(&opened, other), each.otherWorking);
+    EXPECT_EQ(HasPlugInMark(&opened, stale), each.staleWorking);
+    // The storage the marks come from is never changed by the open.
+    EXPECT_TRUE(HasPlugInMark(&doc_, web));
+    EXPECT_TRUE(HasPlugInMark(&doc_, other));
+    if (each.separate) {
+      EXPECT_FALSE(HasPlugInMark(&doc_, stale));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tabulo::hosts

@@ -48,11 +48,6 @@ constexpr UINT kGuestCountInterval = 500;  // 30 ticks
 using Pascal = std::basic_string<unsigned char>;
 Pascal ToPascal(const std::string& text) { return ParamTextOf(text); }
 
-bool HoldsSharingPrivilege(const shell::DocRecord& record) {
-  const passwords::PasswordDocument* access = DocumentPasswords(record.fileSlot);
-  return access != nullptr && (access->current.privileges & plugins::kSharingPrivilege) != 0;
-}
-
 class CSendMessageDlg : public CQVDialog {
  public:
   explicit CSendMessageDlg(size_t room) : CQVDialog(kMessageTemplate, nullptr, nullptr, 1), m_room(room) {}
@@ -352,6 +347,12 @@ class CFileSharingDlg : public CQVDialog {
 };
 
 }  // namespace
+
+bool HoldsSharingPrivilege(const shell::DocRecord& record) {
+  // A guest's password was checked against the list in its own copy.
+  const passwords::PasswordDocument* access = WindowPasswords(&record);
+  return access != nullptr && (access->current.privileges & plugins::kSharingPrivilege) != 0;
+}
 
 bool RunFileSharingDialog(shell::DocRecord* document) {
   if (document == nullptr) return false;

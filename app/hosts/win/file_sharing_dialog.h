@@ -14,4 +14,7 @@ namespace tabulo::app {
 // privilege gets alert 2017 instead. True when it closed with OK.
 bool RunFileSharingDialog(shell::DocRecord* document);
 
+// Whether the document's current password may set up sharing (0x200).
+bool HoldsSharingPrivilege(const shell::DocRecord& record);
+
 }  // namespace tabulo::app

@@ -11,6 +11,7 @@
 #include "doc_record.h"
 #include "event_log.h"
 #include "hosted_files_wiring.h"
+#include "native_dialogs.h"
 #include "network_message_flow.h"
 #include "qv_dialog.h"
 #include "resource_texts.h"
@@ -175,12 +176,25 @@ void MarkWindowForClose(core::DocRecord* document, const char* trace) {
   }
 }
 
+// Sent to the focused window before a message dialog takes the focus from
+// it, while this copy is the active application and no dialog is up.
+constexpr UINT kBeforeNetworkMessages = 1526;
+
+void TellFocusedWindow() {
+  if (Shell() == nullptr || !Shell()->appActive || GetModalDepth() != 0) return;
+  HWND focused = ::GetFocus();
+  if (focused == nullptr) return;
+  ::SendMessageA(focused, kBeforeNetworkMessages, 0, 0);
+  LogEvent("network-message-focus-told");
+}
+
 struct ProgramMessages {
   ProgramMessages() : store({Ticks, [] { ::MessageBeep(MB_OK); }, OpenDocuments}, CountdownSeconds()) {
     wiring.store = &store;
     wiring.dialog = &dialog;
     // The idle pass closes the marked windows after the dialog.
     wiring.markForClose = [](core::DocRecord* document) { MarkWindowForClose(document, "network-message-close-mark"); };
+    wiring.beforeDialog = TellFocusedWindow;
     // A document whose host is gone can do nothing more: a running script
     // stops, and the idle pass closes the window once the storage alert was
     // answered.

@@ -14,15 +14,7 @@
 #   tqdb_sharing.sh TQDB
 set -u
 tqdb=$1
-dir=$(mktemp -d)
-host=
-cleanup() {
-  rm -f "$dir/port"
-  [ -n "$host" ] && wait "$host" 2>/dev/null
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-fail() { echo "tqdb_sharing: $*" >&2; exit 1; }
+. "$(dirname "$0")/sharing_host.sh"
 
 python3 - "$dir/build.txt" <<'PY' || fail "description"
 import sys
@@ -38,11 +30,7 @@ PY
 layouts=$("$tqdb" layouts "$dir/Shared.TQ5" | grep -c '^layout ')
 [ "$layouts" = 2 ] || fail "the built file's layouts: $layouts"
 
-"$tqdb" host "$dir/Shared.TQ5" "$dir/port" >"$dir/host.out" &
-host=$!
-for _ in $(seq 200); do [ -s "$dir/port" ] && break; kill -0 "$host" 2>/dev/null || fail "the host ended"; sleep 0.05; done
-[ -s "$dir/port" ] || fail "the host did not start"
-port=$(cat "$dir/port")
+start_host "$dir/Shared.TQ5"
 
 "$tqdb" guest "$port" Ann Shared.TQ5 "$dir" info:0 note:1 lock:05/8100 signal:"$dir/ann-locked" await:"$dir/bob-refused" \
   put:05/8100=7632 unlock:05/8100 pull:05:"$dir/pulled.TQ5" push:"$dir/pulled.TQ5":05:0E >"$dir/ann.out" &
@@ -78,9 +66,7 @@ echo "Back at noon" >"$dir/port.say"
 wait "$dora" || fail "guest Dora failed: $(cat "$dir/dora.out")"
 [ "$(cat "$dir/dora.out")" = "message from Host: Back at noon" ] || fail "Dora's message: $(cat "$dir/dora.out")"
 
-rm -f "$dir/port"
-wait "$host" || fail "the host failed"
-host=
+stop_host
 diff <(printf 'access-note Shared.TQ5 Ann 1\naccess-note Shared.TQ5 Bob 0\n') <(grep '^access-note ' "$dir/host.out" | sort) ||
   fail "the host's trace of the access notes: $(cat "$dir/host.out")"
 "$tqdb" walk "$dir/Shared.TQ5" >"$dir/source.walk" || fail "walk source"

@@ -16,15 +16,7 @@
 set -u
 tqdb=$1 oracle=$2
 check=$(dirname "$0")/sharing_finds_check.py
-dir=$(mktemp -d)
-host=
-cleanup() {
-  rm -f "$dir/port"
-  [ -n "$host" ] && wait "$host" 2>/dev/null
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-fail() { echo "tqdb_sharing_finds: $*" >&2; exit 1; }
+. "$(dirname "$0")/sharing_host.sh"
 file=$dir/Shared.TQ5
 
 python3 "$oracle" make 800 4177 "$dir/find.txt" || fail "no description"
@@ -64,11 +56,7 @@ read -r -a lookups < <(python3 "$check" "$oracle" lookups "$dir/records.txt")
 [ "${#lookups[@]}" -ge 10 ] || fail "no lookups chosen"
 for lookup in "${lookups[@]}"; do steps+=("lookup:$lookup"); done
 
-"$tqdb" host "$file" "$dir/port" >"$dir/host.out" &
-host=$!
-for _ in $(seq 200); do [ -s "$dir/port" ] && break; kill -0 "$host" 2>/dev/null || fail "the host ended"; sleep 0.05; done
-[ -s "$dir/port" ] || fail "the host did not start"
-port=$(cat "$dir/port")
+start_host "$file"
 
 "$tqdb" guest "$port" Ann Shared.TQ5 "$dir" "${steps[@]}" >"$dir/guest.txt" || fail "the guest's finds: $(cat "$dir/guest.txt")"
 
@@ -82,9 +70,7 @@ ann=$!
 bob=$!
 wait "$ann" || fail "Ann's adds: $(cat "$dir/ann.txt")"
 wait "$bob" || fail "Bob's adds: $(cat "$dir/bob.txt")"
-rm -f "$dir/port"
-wait "$host" || fail "the host failed: $(cat "$dir/host.out")"
-host=
+stop_host
 # The file's own finds (Day through the index the guest had built) against the guest's.
 for entry in "${finds[@]}"; do
   read -r field request _ <<<"$entry"
