@@ -16,7 +16,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "tests"))
-from tool_run import build_file, host_and_guests, report, run, tqdb_option, wait_for  # noqa: E402
+from tool_run import build_file, check_sound, host_and_guests, report, run, tqdb_option  # noqa: E402
 
 DESCRIPTION = "field Name text\nrecord Ada\nlayout Form\npart body 200\n"
 
@@ -52,9 +52,7 @@ def main():
         after = run(tqdb, "layouts", shared).stdout
         if re.findall(r"^layout \d+ key 02(\w+) ", after, re.M) != keys or "name Form" not in after:
             failures.append(f"the host's file keeps more or less than Form:\n{after}")
-        check = run(tqdb, "check", shared, check=False)
-        if check.returncode != 0 or not check.stdout.startswith("sound"):
-            failures.append(f"tqdb check: {check.stdout}{check.stderr}")
+        check_sound(tqdb, shared, failures)
     return report("hosted layout list test", failures)
 
 
