@@ -29,8 +29,8 @@ ASCENT, LINE = 8, 10
 BODY_TOP = 26
 BODY_BOTTOM = HEIGHT - 4 * LINE
 LAST = BODY_BOTTOM - (LINE + 2)
-LONG_NAME = "Quarterly summary of every region's open bills"  # 46
-LONG_NAME = LONG_NAME[:45]
+LONG_NAME = "Quarterly summary of every region's open bill"
+assert len(LONG_NAME) == 45
 WORDS = " ".join(f"w{i:03d}" for i in range(60))
 
 
@@ -55,13 +55,13 @@ def scripts():
     return [("Ring", ring), (LONG_NAME, long)]
 
 
-def wrap(text, first, rest):
-    """Greedy lines of whole words within the column (first line at
+def wrap(text, width, first, rest):
+    """Greedy lines of whole words within the column's width (first line at
     `first`, the others at `rest`); widths in Courier."""
     lines, line, x, start = [], "", first, first
     for word in text.split(" "):
         piece = word if not line else " " + word
-        if line and x + len(piece) * CHAR > column_width:
+        if line and x + len(piece) * CHAR > width:
             lines.append((start, line))
             line, x, start = word, rest + len(word) * CHAR, rest
         else:
@@ -71,12 +71,8 @@ def wrap(text, first, rest):
     return lines
 
 
-column_width = 0
-
-
 def layout(steps):
     """Pages of (x, baseline, text) for the body, as the rules place them."""
-    global column_width
     pages, y, pending = [[]], BODY_TOP, []
 
     def place(lines, gap):
@@ -97,10 +93,10 @@ def layout(steps):
             if pending:
                 place(pending, 2)
         left = 20 + 20 * level
-        column_width = WIDTH - 18 - 40 - 20 * level
-        lines = [(left + x, t) for x, t in wrap(text, 0, 18)]
+        width = WIDTH - 18 - 40 - 20 * level
+        lines = [(left + x, t) for x, t in wrap(text, width, 0, 18)]
         for note in notes:
-            lines += [(left + x, t) for x, t in wrap(note, 18, 18)]
+            lines += [(left + x, t) for x, t in wrap(note, width, 18, 18)]
         place(lines, 4)
     while pending:
         pages.append([])
