@@ -110,8 +110,10 @@ class Composer {
       StartPage();
       y_ = kBodyTop;
       full_ = false;
-      if (!pending_.empty()) Place(std::move(pending_));
-      while (!full_ && next < entries.size() && y_ < bodyBottom_) Place(ColumnsOf(entries[next++]));
+      // Text carried over from the last page is followed by the ordinary
+      // row gap, even in a script, whose steps stand further apart.
+      if (!pending_.empty()) Place(std::move(pending_), 2);
+      while (!full_ && next < entries.size() && y_ < bodyBottom_) Place(ColumnsOf(entries[next++]), Scripts() ? 4 : 2);
       Footer();
     } while (next < entries.size() || !pending_.empty());
     return std::move(pages_);
@@ -147,7 +149,7 @@ class Composer {
 
   // Draws what fits of each column from the current position down to the
   // body's last line; the rest waits for the next page.
-  void Place(std::vector<Column> columns) {
+  void Place(std::vector<Column> columns, int gap) {
     const int limit = bodyBottom_ - lineHeight_;
     int fit = std::max(0, (limit - y_) / lineText_);
     if (fit == 0 && y_ == kBodyTop) fit = 1;  // a page always takes something
@@ -169,7 +171,7 @@ class Composer {
       for (Column& column : columns)
         if (!column.lines.empty()) pending_.push_back(std::move(column));
     }
-    if (tallest > 0) y_ += tallest + (Scripts() ? 4 : 2);
+    if (tallest > 0) y_ += tallest + gap;
   }
 
   ReportPage& page() { return pages_.back(); }

@@ -18,7 +18,10 @@ struct WindowLayoutList {
 };
 
 // Makes the list anew from the window's file; the window's position and its
-// layout count follow the file.
+// layout count follow the file. A window reading copies of the layouts (a
+// guest's) reads copies of the file's names and order taken under the
+// host's lock of the names; while the lock is refused the list stays as it
+// was, still stale.
 void RebuildWindowLayoutList(WindowLayoutList* owner, WindowLayout* layout, const std::string& defaultName);
 // The list, made first when missing or stale.
 const LayoutNameList& CurrentLayoutList(WindowLayoutList* owner, WindowLayout* layout, const std::string& defaultName);
@@ -27,7 +30,8 @@ const LayoutNameList& CurrentLayoutList(WindowLayoutList* owner, WindowLayout* l
 // key. A layout just added (one more than the list holds) is listed first as
 // "?", until its name can be read. While the window holds the layout's lock
 // its own data and unpublished hidden flag are the source, else the file's
-// list entry.
+// list entry, read under the host's lock of the names (refused: the item
+// stays as it is).
 void UpdateLayoutListItem(WindowLayoutList* owner, WindowLayout* layout, const uint8_t* key, int number, bool remove,
                           const std::string& defaultName);
 // The name of a layout by its key (when not null) or its number; empty for

@@ -172,7 +172,8 @@ class StepText {
     Details(step, c, optionBlock, &f, &brackets);
     if (f & kFile) ReferencedFile(step);
     ReportParagraph line{ReportRun{c == kComment ? "# " : StepName(c), c == kComment ? uint16_t(0) : kStepNameFace}};
-    if (c == kComment && (f & kItem)) line.push_back(ReportRun{OneLine(step.attached), 0});
+    // A comment's text stands in quotes, as an inserted text's does.
+    if (c == kComment && (f & kItem)) line.push_back(ReportRun{Quoted(OneLine(step.attached)), 0});
     if (brackets) {
       line.push_back(ReportRun{" [ ", 0});
       for (size_t i = 0; i < parts_.size(); ++i) {

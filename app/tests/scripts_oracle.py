@@ -30,7 +30,7 @@ def scripts(field):
             ("step 70 0", 1, "End If", None),
             ("step 73 0", 0, "End Loop", None),
             (f"step 61 0x4001 field={field} text=Hello\\rthere", 0, f'Insert Text [ {field}, "Hello there" ]', None),
-            ("step 89 0x4000 text=tidy up", 0, "# tidy up", None),
+            ("step 89 0x4000 text=tidy up", 0, '# "tidy up"', None),
             ("step 112 0x40", 0, "<Unknown>", "[ Refresh window ]"),
             # The import order kept with the script: a column left out is not
             # listed. Another file's script: that file is opened for its name,

@@ -64,6 +64,7 @@
 //   tqdb scripts FILE                     the scripts in order, each step as stored in hex
 //   tqdb scripts FILE --lines             each step's line as the script editor lists it
 //   tqdb scripts FILE --report            each step as the printed scripts show it
+//   tqdb scripts FILE --pdf OUT [OPTIONS]   the printed scripts as a PDF (tqdb_report_pdf.h)
 //   tqdb importscripts FILE SOURCE NAME...   scripts of SOURCE imported into FILE (tqdb_scripts.h)
 //   tqdb menu FILE                        the Scripts menu's items and keys (tqdb_scripts.h)
 //   tqdb trace FILE SCRIPT [OPTIONS]      the steps a run of the script reaches (tqdb_scripts.h)
@@ -130,6 +131,7 @@
 #include "tqdb_index.h"
 #include "tqdb_layouts.h"
 #include "tqdb_records.h"
+#include "tqdb_report_pdf.h"
 #include "tqdb_scripts.h"
 #include "tqdb_sort.h"
 #include "tqdb_upkeep.h"
@@ -418,6 +420,8 @@ int Run(int argc, char** argv) {
   if (command == "scripts" && argc == 3) return ListScripts(path);
   if (command == "scripts" && argc == 4 && std::strcmp(argv[3], "--lines") == 0) return ListScriptLines(path);
   if (command == "scripts" && argc == 4 && std::strcmp(argv[3], "--report") == 0) return ListScriptReport(path);
+  if (command == "scripts" && argc >= 5 && std::strcmp(argv[3], "--pdf") == 0)
+    return WriteScriptsReportPdf(path, std::vector<std::string>(argv + 4, argv + argc));
   if (command == "menu" && argc == 3) return ListScriptsMenu(path);
   if (command == "importscripts" && argc >= 5)
     return ImportScriptsFrom(path, argv[3], std::vector<std::string>(argv + 4, argv + argc));

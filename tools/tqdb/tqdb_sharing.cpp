@@ -28,6 +28,13 @@
 //   layoutat:N          the layout at position N (request 38): "layoutat N number M key K"
 //   layoutnotice:KEY    waits until another user's change of layout KEY is published (notice 9):
 //                       "notice layout KEY 9"
+//   newlayout:NAME      a new layout named NAME made by the host (request 30): "newlayout KEY"
+//                       (its key in hex), or "newlayout refused CODE"
+//   dellayout:KEY       layout KEY deleted by the host as Delete Layout asks (its data's lock in
+//                       the second mode, request 31): "deleted KEY", or "alert 3410" for the
+//                       file's only layout
+//   layoutadded:0       waits until another user's new layout is told (notice 8):
+//                       "notice layout KEY 8"
 //   edit:KEY            holds layout KEY as a window editing it does (its editing lock):
 //                       "editing KEY" or "in use by NAME"
 //   endedit:KEY         lets it go unchanged: "ended KEY"
@@ -102,6 +109,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <set>
 #include <string>
 #include <sstream>
 #include <thread>
@@ -115,7 +123,9 @@
 #include "hosted_files.h"
 #include "hosted_open_info.h"
 #include "hosted_layouts.h"
+#include "layout_commands.h"
 #include "layout_editing.h"
+#include "layout_keys.h"
 #include "layout_requests.h"
 #include "tqdb_layout_edit.h"
 #include "scripts_sharing.h"
@@ -387,6 +397,16 @@ class GuestRun {
       std::printf("layoutat %s number %d key %s\n", rest.c_str(), int(number), ToHex(found + 1, found[0]).c_str());
     } else if (verb == "layoutnotice" && KeyFrom(rest, key)) {
       return AwaitLayoutNotice(rest, key);
+    } else if (verb == "newlayout" && !rest.empty()) {
+      uint8_t made[8] = {};
+      const int16_t code = tabulo::layout::RequestNewLayout(slot_, rest, made);
+      if (code != 0) std::printf("newlayout refused %d\n", int(code));
+      else std::printf("newlayout %s\n", ToHex(made + 1, made[0]).c_str());
+      if (code == 0) madeLayouts_.insert(std::string(reinterpret_cast<const char*>(made), size_t(made[0]) + 1));
+    } else if (verb == "dellayout" && KeyFrom(rest, key) && key[0] <= 5) {
+      return DeleteLayout(rest, key);
+    } else if (verb == "layoutadded" && rest == "0") {
+      return AwaitAddedLayout();
     } else if ((verb == "edit" || verb == "endedit") && KeyFrom(rest, key) && key[0] <= 5) {
       const bool start = verb == "edit";
       const int16_t answer = tabulo::layout::RequestLayoutLock(
@@ -714,6 +734,40 @@ class GuestRun {
     return 0;
   }
 
+  int AwaitAddedLayout() {
+    std::string added;
+    auto arrived = [&] {
+      for (const auto& notice : OtherNotices())
+        if (notice.first == kNoticeObjectAdded) return !(added = notice.second).empty();
+      return false;
+    };
+    if (!ServeUntil(arrived)) return Fail("no new layout told");
+    std::printf("notice layout %s %d\n", ToHex(reinterpret_cast<const uint8_t*>(added.data()) + 1,
+                                              uint8_t(added[0])).c_str(), int(kNoticeObjectAdded));
+    std::fflush(stdout);
+    return 0;
+  }
+
+  // As Delete Layout does it from a window editing the layout: the editing
+  // lock (held since its making for a layout this user made), the data's
+  // lock taken over in the second mode, then request 31.
+  int DeleteLayout(const std::string& text, const uint8_t* key) {
+    constexpr uint8_t kDeleteLockKind = 2;
+    StoreKey dataKey;
+    if (!tabulo::layout::LayoutDataKey(key, dataKey)) return Fail("not a layout key " + text);
+    const std::string bytes(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
+    if (madeLayouts_.count(bytes) == 0 &&
+        tabulo::layout::RequestLayoutLock(slot_, tabulo::layout::kLockLayoutRequest, key) != 0)
+      return Fail("in use: " + text);
+    if (!tabulo::core::sharing::HostLockKeyAlt(slot_, dataKey, kDeleteLockKind)) return Fail("no lock on " + text);
+    const tabulo::layout::LayoutDeletion deletion = tabulo::layout::RequestDeleteLayout(slot_, key);
+    if (deletion == tabulo::layout::LayoutDeletion::kDeleted) std::printf("deleted %s\n", text.c_str());
+    else if (deletion == tabulo::layout::LayoutDeletion::kLastLayout) std::printf("alert %d\n", int(tabulo::layout::kLastLayoutNotDeleted));
+    else return Fail("delete " + text + " failed");
+    std::fflush(stdout);
+    return 0;
+  }
+
   int AwaitCatalogNotice(const std::string& text, const uint8_t* key) {
     const std::string wanted(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
     auto arrived = [&] {
@@ -799,6 +853,8 @@ class GuestRun {
 
   int16_t slot_;
   DocRecord* document_;
+  // The layouts this user made in the run: their editing lock is held since.
+  std::set<std::string> madeLayouts_;
   bool closed_ = false;
 };
 

@@ -138,6 +138,33 @@ TEST(DefinitionsReport, StepsIndentByTheirLevelAndWrapHanging) {
   EXPECT_TRUE(footer);
 }
 
+// A step longer than the page continues at the next page's top; the step
+// after it follows that rest by 2 points, not the 4 between steps.
+TEST(DefinitionsReport, AStepsRestOnTheNextPageIsFollowedByTheRowGap) {
+  std::vector<ReportEntry> entries(3);
+  entries[0].columns[0] = {Plain("First")};
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += "Line" + std::to_string(i) + "\r";
+  entries[1].columns[0] = {Plain(lines)};
+  entries[2].columns[0] = {Plain("After")};
+  std::vector<ReportPage> pages = ComposeReport(Settings(ReportKind::kScripts), entries, Measure);
+  ASSERT_EQ(pages.size(), 2u);
+  // Page 1: First at 26, the long step 14 below with (248 - 40) / 10 = 20
+  // of its lines (the first at the step's left, the others 18 further in);
+  // page 2 the other 10 from 26, then After at 26 + 100 + 2.
+  std::vector<const ReportPlaced*> steps1 = At(pages[0], 20), rest1 = At(pages[0], 38);
+  std::vector<const ReportPlaced*> steps2 = At(pages[1], 20), rest2 = At(pages[1], 38);
+  ASSERT_EQ(steps1.size(), 2u);
+  ASSERT_EQ(rest1.size(), 19u);
+  EXPECT_EQ(rest1.back()->text, "Line19");
+  ASSERT_EQ(rest2.size(), 10u);
+  EXPECT_EQ(rest2[0]->text, "Line20");
+  EXPECT_EQ(rest2[0]->baseline, 26 + 8);
+  ASSERT_EQ(steps2.size(), 1u);
+  EXPECT_EQ(steps2[0]->text, "After");
+  EXPECT_EQ(steps2[0]->baseline, 26 + 100 + 2 + 8);
+}
+
 TEST(DefinitionsReport, ParameterMarkers) {
   struct Case {
     const char* item;

@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "tests"))
-from tool_run import build_file, host_and_guests, report, run, tqdb_option  # noqa: E402
+from tool_run import build_file, check_sound, host_and_guests, report, run, tqdb_option  # noqa: E402
 
 BOUNDS = [(20, 10, 40, 200), (60, 10, 90, 100)]
 DESCRIPTION = ("field Name text\nrecord Ada\nlayout Form\npart body 200\n"
@@ -72,9 +72,7 @@ def main():
         moved = [(t + DV, l + DH, b + DV, r + DH) for t, l, b, r in BOUNDS]
         if first_layout(after) != ("4000", moved):
             failures.append(f"the host's file: {first_layout(after)} != ('4000', {moved})")
-        check = run(tqdb, "check", shared, check=False)
-        if check.returncode != 0 or not check.stdout.startswith("sound"):
-            failures.append(f"tqdb check: {check.stdout}{check.stderr}")
+        check_sound(tqdb, shared, failures)
     return report("hosted layout edit test", failures)
 
 

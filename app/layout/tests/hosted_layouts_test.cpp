@@ -16,7 +16,10 @@
 // copies of the layouts: Ann's move reaches the host's file (counter raised)
 // and Bob's window, told by notice 9, shows it; while Bob holds the layout
 // Ann is refused with 3401 and nothing changes. A field deleted on the
-// host reaches its layouts under the same lock, told to both guests.
+// host reaches its layouts under the same lock, told to both guests. A
+// guest's layout list is read from copies of the host's names and order
+// taken under the host's lock of the names, refused while another guest
+// holds them; the guest's own layout copies keep their change counters.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,6 +32,7 @@
 #include "layout_editing.h"
 #include "layout_selection.h"
 #include "layout_keys.h"
+#include "layout_list_items.h"
 #include "layout_publishing.h"
 #include "layout_requests.h"
 #include "layout_storage_copies.h"
@@ -497,6 +501,81 @@ TEST_F(HostedLayouts, AFieldDeletedOnTheHostReachesItsLayoutsAndIsToldToTheGuest
   EXPECT_EQ(objectsOf(held), 1);
   EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, held), 0x4000);
   EXPECT_EQ(GetLayoutChangeCounter(hostSlot_, form), 0x4000) << "not written again";
+}
+
+// A guest's list: read from copies of the host's 4/1 and 4/3 taken under
+// the host's lock of 4/1, which are gone afterwards while the window's own
+// copy of its layout's list entry (and so whether that copy is current)
+// stays as it was; while Ann holds 4/1 the list is left as it was and
+// stays stale, a new layout's item stays "?"; once she lets go both are
+// read, and the lock was given back.
+TEST_F(HostedLayouts, AGuestsListIsReadFromCopiesTakenUnderTheHostsLock) {
+  uint8_t form[8] = {}, third[8] = {};
+  ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Form", form));
+  const int16_t bobCopies = NewFile("Bob's layouts.TQ5");
+  WindowLayout bob;
+  ASSERT_TRUE(OpenWindowLayoutCopy(&bob, bobSlot_, bobCopies, form));
+  ASSERT_TRUE(RefreshLayoutCopy(&bob, form, false, true));
+  EXPECT_TRUE(LayoutCopyIsCurrent(bob));
+  // The host's Form is published again: Bob's copy is behind.
+  StoreKey formEntry, names, order;
+  ASSERT_TRUE(LayoutListEntryKey(form, formEntry));
+  {
+    NodeCursor entry(hostSlot_, formEntry);
+    ASSERT_TRUE(entry.open());
+    const uint8_t counter[2] = {0x40, 0x07};
+    ASSERT_EQ(StorePutData(entry.slot(), KeyOfByte(kChangeCounterItem), counter, 2), kEngineNoErr);
+  }
+  ASSERT_FALSE(LayoutCopyIsCurrent(bob));
+  KeyJoin2(names, KeyOfByte(4), KeyOfByte(1));
+  LayoutOrderKey(order);
+
+  WindowLayoutList list;
+  RebuildWindowLayoutList(&list, &bob, "Untitled");
+  auto shown = [&] {
+    std::vector<std::string> all;
+    for (const LayoutListItem& item : list.list.items) all.push_back(item.name);
+    return all;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Host's", "Form"}));
+  EXPECT_EQ(bob.number, 2);
+  EXPECT_EQ(bob.layoutCount, 2);
+  EXPECT_FALSE(list.stale);
+  EXPECT_FALSE(StoreKeyExists(bobCopies, order)) << "the order's copy is gone";
+  uint8_t hosts[8] = {};
+  int16_t first = 1;
+  GetLayoutKeyByNumber(hostSlot_, &first, hosts);
+  StoreKey hostsEntry;
+  ASSERT_TRUE(LayoutListEntryKey(hosts, hostsEntry));
+  EXPECT_FALSE(StoreKeyExists(bobCopies, hostsEntry)) << "the names' copy is gone";
+  EXPECT_TRUE(StoreKeyExists(bobCopies, formEntry)) << "the window's own copy stays";
+  EXPECT_FALSE(LayoutCopyIsCurrent(bob)) << "the file's newer entry did not take the copy's place";
+
+  // Ann holds the names: Bob's list is not made, nor a new item named.
+  ASSERT_TRUE(sharing::HostLockKey(annSlot_, names, 2));
+  sharing::SetLockWaitLimits({nullptr, 200});
+  ASSERT_TRUE(CreateLayoutStorage(hostSlot_, "Third", third));
+  list.stale = true;
+  RebuildWindowLayoutList(&list, &bob, "Untitled");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Host's", "Form"}));
+  EXPECT_TRUE(list.stale);
+  EXPECT_TRUE(StoreKeyExists(bobCopies, formEntry));
+  list.stale = false;
+  ++bob.layoutCount;
+  UpdateLayoutListItem(&list, &bob, third, 3, false, "Untitled");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Host's", "Form", "?"}));
+  sharing::HostUnlockKey(annSlot_, names);
+  UpdateLayoutListItem(&list, &bob, third, 3, false, "Untitled");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Host's", "Form", "Third"}));
+  list.stale = true;
+  RebuildWindowLayoutList(&list, &bob, "Untitled");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Host's", "Form", "Third"}));
+  EXPECT_FALSE(list.stale);
+  // Bob gave the lock back.
+  EXPECT_TRUE(sharing::HostLockKey(annSlot_, names, 2));
+  sharing::HostUnlockKey(annSlot_, names);
+  sharing::SetLockWaitLimits({nullptr, 3600});
+  UnloadWindowLayout(&bob);
 }
 
 }  // namespace

@@ -362,7 +362,7 @@ TEST_F(ScriptStepsReport, EachStepsLineAndNotes) {
       {Step(64, 0x4000 | 0x08, {}, {1, 6}, ExecuteItem("Ledger", 1, "", "x")),
        "Send DDE Execute [ Service: \"Ledger\", Topic: \"Shared.tq5\" (Server), Commands: \"x\" ]", ""},
       // A comment: the sign and its text, no brackets.
-      {Step(89, 0x4000, {}, {}, "abc"), "# abc", ""},
+      {Step(89, 0x4000, {}, {}, "abc"), "# \"abc\"", ""},
       {Step(112, 0x40), "<Unknown>", "[ Refresh window ]"},
   };
   for (Case& c : cases) {

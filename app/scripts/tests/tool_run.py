@@ -31,6 +31,13 @@ def build_file(tqdb, folder, name, description):
     return path
 
 
+def check_sound(tqdb, path, failures):
+    """Adds a failure unless `tqdb check` finds the file sound."""
+    check = run(tqdb, "check", path, check=False)
+    if check.returncode != 0 or not check.stdout.startswith("sound"):
+        failures.append(f"tqdb check: {check.stdout}{check.stderr}")
+
+
 def report(test, failures):
     """Prints the failures and the outcome; the exit status."""
     for failure in failures:
