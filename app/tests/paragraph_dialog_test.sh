@@ -10,7 +10,9 @@
 #     unit changed to points (its 1 line shown as 16 points);
 #  4. the right indent cleared with Apply: the ink moves right by 18 pixels at
 #     once, and Escape takes the change back;
-#  5. Format > Text Format... on the whole text: Bold and 14 points drawn in
+#  5. View > Show Lines: the text ruler's markers drawn where the
+#     paragraph puts them, the left indent dragged a quarter inch further;
+#  6. Format > Text Format... on the whole text: Bold and 14 points drawn in
 #     the dialog's sample (tesseract) and, on OK, the text wider; Italic
 #     cancelled changes nothing; Italic left through the Paragraph button
 #     stays though the paragraph dialog that follows is cancelled.
@@ -103,6 +105,61 @@ xdotool key --clearmodifiers Escape
 wait_line '^paragraph-dialog cancel applied 1$' >/dev/null || fail "Escape did not cancel the applied dialog"
 wait_ink 1 "$left3" || fail "Escape did not take back what Apply did ($left3 before, $seen now)"
 
+# 5. View > Show Lines shows the text ruler above the records while the
+# field is edited: the records move down below its strip, and the markers
+# stand where the paragraph puts them. The text's edge is the field's left
+# edge in the layout; the left indent's half inch is 36 pixels right of it,
+# the first line with it, the right indent's quarter inch 18 pixels left of
+# the text's end. On the screenshot the left indent marker's tip is black on
+# the white ruler there. Dragging that marker 18 pixels right moves the
+# left indent to 0.75 inch (read back from the file below), and the marker
+# is drawn there.
+read -r x_before y_before _ _ <<<"$(content_at 1)"
+open_popup alt+v || fail "the View menu did not open"
+xdotool key n
+wait_line '^browse text ruler shown$' >/dev/null || fail "View > Show Lines did not show the text ruler"
+for _ in $(seq 50); do
+  read -r x y _ _ <<<"$(content_at 1)"
+  [ "$y" -gt "$y_before" ] && break
+  sleep 0.1
+done
+[ "$y" -gt "$y_before" ] && [ "$x" -eq "$x_before" ] ||
+  fail "the records did not move down below the ruler ($x_before $y_before before, $x $y now)"
+# "text-ruler markers at X Y band top bottom left right first F left L right R tabs N"
+ruler_markers() {
+  wait_line '^text-ruler markers ' | awk '{ print $4, $5, $7, $8, $9, $10, $12, $14, $16 }'
+}
+read -r cx cy btop bbottom bleft bright first left right <<<"$(ruler_markers)" ||
+  fail "the text ruler drew no markers for the edited field"
+[ $((cy + bbottom)) -le "$y" ] || fail "the ruler's band reaches into the records ($((cy + bbottom)) below $y)"
+edge=$((cx + bleft - x - field_left))
+[ "$edge" -ge 0 ] && [ "$edge" -le 4 ] || fail "the ruler's zero is not at the field's left edge ($edge pixels off)"
+[ $((left - bleft)) -eq 36 ] && [ "$first" -eq "$left" ] && [ $((bright - 1 - right)) -eq 18 ] ||
+  fail "the markers are not where the paragraph puts them: $(wait_line '^text-ruler markers ')"
+tip=$((cy + bbottom - 10))
+marker_colours() {  # the rows of the marker's box at screen column $1, for a failure's message
+  for row in 0 1 2 3 4 5 6 7; do
+    echo "$(for col in -4 -3 -2 -1 0 1 2 3 4; do colour_at "$work/screen.png" $(($1 + col)) $((tip + row)); done | paste -sd,)"
+  done | paste -sd' '
+}
+marker_drawn() {  # the indent marker's black tip at screen column $1, white beside it
+  import -window root "$work/screen.png" 2>/dev/null || return 1
+  [ "$(colour_at "$work/screen.png" "$1" "$tip")" = 000000 ] &&
+    [ "$(colour_at "$work/screen.png" $(($1 - 3)) "$tip")" = FFFFFF ]
+}
+marker_drawn $((cx + left)) || fail "no left indent marker shows at $((cx + left)) $tip: $(marker_colours $((cx + left)))"
+mouse_drag $((cx + left)) $((tip + 4)) $((cx + left + 18)) $((tip + 4))
+wait_line '^text-ruler applied mode 0x0050 done$' >/dev/null || fail "the drag did not change the left indent"
+for _ in $(seq 50); do
+  read -r cx cy btop bbottom bleft bright first moved right <<<"$(ruler_markers)"
+  [ "$moved" -eq $((left + 18)) ] && break
+  sleep 0.1
+done
+[ "$moved" -eq $((left + 18)) ] && [ "$first" -eq "$moved" ] ||
+  fail "the ruler did not follow the dragged indent: $(wait_line '^text-ruler markers ')"
+for _ in $(seq 30); do marker_drawn $((cx + moved)) && break; sleep 0.1; done
+marker_drawn $((cx + moved)) || fail "the dragged marker is not drawn at $((cx + moved)) $tip: $(marker_colours $((cx + moved)))"
+
 xdotool key --clearmodifiers KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the field"
 # Drawn by the record's display, no longer edited, the text stands where the
@@ -117,7 +174,7 @@ done
 # The field entered again for the text format dialog.
 click $((x + 200)) $((y + 70))
 wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "the Customer field was not entered again"
-# 5. Format > Text Format... on the whole text: Bold and the next size (14)
+# 6. Format > Text Format... on the whole text: Bold and the next size (14)
 # shown in the sample, read by tesseract; OK puts them on the text, which
 # grows wider. Cancel after Italic changes nothing; Italic with the
 # Paragraph button keeps Italic though the paragraph dialog is cancelled.
@@ -198,9 +255,10 @@ assert count >= 1 and tabs == 0, (count, tabs)
 start, left, first, right, line, before, after, alignment, units, stops = struct.unpack_from(">iiiiiiihHh", data, 4)
 one = 1 << 16
 assert start == 0, start
-# Half an inch left, a quarter inch right, in 16.16 points; the first line
-# as it was; 16 points of line spacing in points (unit 1).
-assert (left, first, right) == (36 * one, 0, 18 * one), (left / one, first / one, right / one)
+# Three quarters of an inch left (half an inch from the dialog, a quarter
+# more from the ruler's drag), a quarter inch right, in 16.16 points; the
+# first line as it was; 16 points of line spacing in points (unit 1).
+assert (left, first, right) == (54 * one, 0, 18 * one), (left / one, first / one, right / one)
 assert (line, units & 0xF) == (16 * one, 1), (line / one, units)
 assert (before, after, units >> 4) == (0, 0, 0), (before, after, units)
 assert alignment == -1 and stops == 0, (alignment, stops)

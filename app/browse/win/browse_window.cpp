@@ -1959,8 +1959,9 @@ bool SetBrowseViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value) 
   if (w == nullptr || (bit != 9 && bit != 12 && bit != 14)) return false;
   if (bit == 12) {
     // The text ruler's strip comes or goes above the records; the field
-    // being edited stays so, its paragraph shown on the ruler.
-    layout::ApplyViewFlagBit(&w->layout.settings.viewFlags, bit, toggle, value);
+    // being edited stays so, its paragraph shown on the ruler. Its command
+    // toggles the flag unless a step says show (value 0) or hide (1).
+    layout::ApplyViewFlagBit(&w->layout.settings.viewFlags, bit, !toggle, !value);
     PlaceDocContent(doc);
     doc->contentInvalid = 1;
     LogEvent("browse text ruler %s", TextRulerStripHeight(doc) > 0 ? "shown" : "hidden");

@@ -99,9 +99,14 @@ void DrawStrip(shell::DocRecord* doc, const RulerText* text, const XParaStyle* p
   ::ReleaseDC(window, dc);
 }
 
-void LogMarkers(const RulerText& text) {
+// For the tests: the window's corner on the screen, the band and where
+// the markers stand, in the window's pixels.
+void LogMarkers(shell::DocRecord* doc, const RulerText& text) {
   using namespace layout;
-  LogEvent("text-ruler markers band %d %d %d %d first %d left %d right %d tabs %d", text.band.top, text.band.bottom,
+  POINT corner{0, 0};
+  ::ClientToScreen(static_cast<HWND>(doc->window), &corner);
+  LogEvent("text-ruler markers at %ld %ld band %d %d %d %d first %d left %d right %d tabs %d", corner.x, corner.y,
+           text.band.top, text.band.bottom,
            text.band.left, text.band.right, IndentMarkerPoint(text.band, text.paragraph, kFirstLineMarker),
            IndentMarkerPoint(text.band, text.paragraph, kLeftIndentMarker),
            IndentMarkerPoint(text.band, text.paragraph, kRightIndentMarker), int(text.paragraph.tabs.count));
@@ -159,7 +164,7 @@ void DrawTextRuler(shell::DocRecord* doc) {
   RulerText text;
   if (!EditedRulerText(doc, &text)) return DrawStrip(doc, nullptr, nullptr);
   DrawStrip(doc, &text, &text.paragraph);
-  LogMarkers(text);
+  LogMarkers(doc, text);
 }
 
 void RefreshTextRuler(shell::DocRecord* doc) {
