@@ -11,7 +11,8 @@
 #  4. the right indent cleared with Apply: the ink moves right by 18 pixels at
 #     once, and Escape takes the change back;
 #  5. View > Show Lines: the text ruler's markers drawn where the
-#     paragraph puts them, the left indent dragged a quarter inch further;
+#     paragraph puts them, the left indent dragged a quarter inch further,
+#     a double click on its marker opening the paragraph dialog;
 #  6. Format > Text Format... on the whole text: Bold and 14 points drawn in
 #     the dialog's sample (tesseract) and, on OK, the text wider; Italic
 #     cancelled changes nothing; Italic left through the Paragraph button
@@ -159,6 +160,16 @@ done
   fail "the ruler did not follow the dragged indent: $(wait_line '^text-ruler markers ')"
 for _ in $(seq 30); do marker_drawn $((cx + moved)) && break; sleep 0.1; done
 marker_drawn $((cx + moved)) || fail "the dragged marker is not drawn at $((cx + moved)) $tip: $(marker_colours $((cx + moved)))"
+# A double click on the marker opens the paragraph dialog over the indent
+# the drag left; Escape changes nothing.
+xdotool mousemove --sync $((cx + moved)) $((tip + 4)) click --repeat 2 --delay 80 1
+paragraph_runs=$((paragraph_runs + 1))
+wait_count '^paragraph-dialog open ' "$paragraph_runs" || fail "a double click on the marker did not open the paragraph dialog"
+wait_line '^paragraph-dialog open ' | grep -q ' left 0.75 first 0.00 right 0.25 ' ||
+  fail "the dialog did not show the dragged indent: $(wait_line '^paragraph-dialog open ')"
+dialog_focused Paragraph || fail "the paragraph dialog did not take the focus"
+xdotool key --clearmodifiers Escape
+wait_count '^paragraph-dialog cancel applied 0$' 2 || fail "Escape did not cancel the paragraph dialog"
 
 xdotool key --clearmodifiers KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the field"
@@ -238,7 +249,7 @@ paragraph_runs=$((paragraph_runs + 1))
 wait_count '^paragraph-dialog open ' "$paragraph_runs" || fail "Paragraph did not lead on to the paragraph dialog"
 dialog_focused Paragraph || fail "the paragraph dialog did not take the focus"
 xdotool key --clearmodifiers Escape
-wait_count '^paragraph-dialog cancel applied 0$' 2 || fail "Escape did not cancel the paragraph dialog"
+wait_count '^paragraph-dialog cancel applied 0$' 3 || fail "Escape did not cancel the paragraph dialog"
 xdotool key --clearmodifiers KP_Enter
 wait_count '^browse field committed' 2 || fail "Enter did not commit the formatted field"
 open_popup alt+f || fail "the File menu did not open"

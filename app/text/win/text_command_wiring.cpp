@@ -110,6 +110,17 @@ int32_t TextRulerParagraphCommand(shell::DocRecord* doc, const XParaStyle& point
   return done ? 1 : 0;
 }
 
+int32_t TextRulerDialogCommand(shell::DocRecord* doc, int tabStop) {
+  if (doc == nullptr) return 0;
+  if (tabStop < 0) return FieldTextCommand(doc, 0xC045);
+  ProgramTextFormatCommands formats;
+  const bool done = browse::BrowseFieldTextCommand(doc, "text-ruler-tabs", [&] {
+    fieldtext::OpenTabsDialog(doc, tabStop, formats);
+    return true;
+  });
+  return done ? 1 : 0;
+}
+
 namespace {
 
 // The dialog's rows for the types, in their order.

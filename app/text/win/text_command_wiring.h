@@ -20,6 +20,10 @@ void SetLayoutTextCommand(int32_t (*command)(shell::DocRecord* doc, uint16_t num
 // active field through the same path as the paragraph dialog's; 1 when done.
 int32_t TextRulerParagraphCommand(shell::DocRecord* doc, const XParaStyle& points, uint16_t code);
 
+// A double click on the text ruler: the paragraph dialog on the active
+// field (tabStop < 0), or the tab stops dialog with that stop selected.
+int32_t TextRulerDialogCommand(shell::DocRecord* doc, int tabStop);
+
 // Edit > Paste Special on the document's active field: the forms of the
 // clipboard's data the field can take, chosen in the Paste Special dialog
 // and pasted (styled text, or the text alone); 1 when something was pasted.

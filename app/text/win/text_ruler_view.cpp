@@ -187,6 +187,16 @@ bool TextRulerClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers) {
   if (!EditedRulerText(doc, &text)) return true;
   const layout::IndentMarker marker = layout::HitIndentMarker(text.band, text.paragraph, x, y);
   LogEvent("text-ruler press %d %d marker %d", x, y, int(marker));
+  if (modifiers & shell::kClickDouble) {
+    // The second click of a double click opens the dialog of what it hit.
+    const int16_t stop = layout::HitTabMarker(text.band, text.paragraph, x, y);
+    if (marker != layout::kNoIndentMarker || stop >= 0) {
+      const int32_t opened = TextRulerDialogCommand(doc, marker != layout::kNoIndentMarker ? -1 : stop);
+      LogEvent("text-ruler dialog %s %s", stop >= 0 && marker == layout::kNoIndentMarker ? "tabs" : "paragraph",
+               opened ? "done" : "refused");
+      return true;
+    }
+  }
   if (marker != layout::kNoIndentMarker) return DragIndent(doc, text, marker, x, (modifiers & shell::kClickAlt) != 0);
   if (layout::InTabBand(text.band, x, y)) return DragTab(doc, text, x, y);
   return true;
