@@ -12,7 +12,8 @@
 #     once, and Escape takes the change back;
 #  5. View > Show Lines: the text ruler's markers drawn where the
 #     paragraph puts them, the left indent dragged a quarter inch further,
-#     a double click on its marker opening the paragraph dialog;
+#     two stops added by clicks in the tab band and one dragged off, a
+#     double click on the indent marker opening the paragraph dialog;
 #  6. Format > Text Format... on the whole text: Bold and 14 points drawn in
 #     the dialog's sample (tesseract) and, on OK, the text wider; Italic
 #     cancelled changes nothing; Italic left through the Paragraph button
@@ -160,6 +161,28 @@ done
   fail "the ruler did not follow the dragged indent: $(wait_line '^text-ruler markers ')"
 for _ in $(seq 30); do marker_drawn $((cx + moved)) && break; sleep 0.1; done
 marker_drawn $((cx + moved)) || fail "the dragged marker is not drawn at $((cx + moved)) $tip: $(marker_colours $((cx + moved)))"
+# Clicks in the tab band at 1 and 2 inches from the text's edge add left
+# stops there (their marker's line drawn black on the white ruler); the
+# second dragged below the ruler goes. The one left is read back below.
+stop_drawn() {  # a stop's line at screen column $1, white beside it
+  import -window root "$work/screen.png" 2>/dev/null || return 1
+  [ "$(colour_at "$work/screen.png" "$1" $((cy + btop + 8)))" = 000000 ] &&
+    [ "$(colour_at "$work/screen.png" $(($1 - 2)) $((cy + btop + 8)))" = FFFFFF ]
+}
+band_v=$((cy + btop + 5))
+for inches in 1 2; do
+  click $((cx + bleft + 72 * inches)) "$band_v"
+  wait_count '^text-ruler applied mode 0x8080 done$' "$inches" || fail "a click in the tab band did not add a stop"
+done
+for _ in $(seq 30); do stop_drawn $((cx + bleft + 72)) && stop_drawn $((cx + bleft + 144)) && break; sleep 0.1; done
+stop_drawn $((cx + bleft + 72)) && stop_drawn $((cx + bleft + 144)) || fail "the stops' markers are not drawn"
+wait_line '^text-ruler markers ' | grep -q ' tabs 2$' || fail "the ruler does not show two stops: $(wait_line '^text-ruler markers ')"
+# Pressed on its marker, below the band's top where new stops are clicked.
+mouse_drag $((cx + bleft + 144)) $((cy + btop + 8)) $((cx + bleft + 144)) $((y + 30))
+wait_line '^text-ruler tab 1 removed$' >/dev/null || fail "the stop dragged below the ruler was not removed"
+wait_count '^text-ruler applied mode 0x8080 done$' 3 || fail "the removed stop was not taken off the text"
+for _ in $(seq 30); do ! stop_drawn $((cx + bleft + 144)) && break; sleep 0.1; done
+! stop_drawn $((cx + bleft + 144)) && stop_drawn $((cx + bleft + 72)) || fail "the removed stop's marker still shows"
 # A double click on the marker opens the paragraph dialog over the indent
 # the drag left; Escape changes nothing.
 xdotool mousemove --sync $((cx + moved)) $((tip + 4)) click --repeat 2 --delay 80 1
@@ -262,7 +285,7 @@ python3 - "$work/para.bin" "$descriptor" <<'PY' || fail "the stored paragraph is
 import struct, sys
 data, descriptor = open(sys.argv[1], "rb").read(), bytes.fromhex(sys.argv[2])
 count, tabs = struct.unpack_from(">hh", data, 0)
-assert count >= 1 and tabs == 0, (count, tabs)
+assert count >= 1 and tabs == 1, (count, tabs)
 start, left, first, right, line, before, after, alignment, units, stops = struct.unpack_from(">iiiiiiihHh", data, 4)
 one = 1 << 16
 assert start == 0, start
@@ -272,7 +295,10 @@ assert start == 0, start
 assert (left, first, right) == (54 * one, 0, 18 * one), (left / one, first / one, right / one)
 assert (line, units & 0xF) == (16 * one, 1), (line / one, units)
 assert (before, after, units >> 4) == (0, 0, 0), (before, after, units)
-assert alignment == -1 and stops == 0, (alignment, stops)
+assert alignment == -1 and stops == 1, (alignment, stops)
+# The ruler's stop: left (0), no fill, "." as its character, 1 inch.
+stop = struct.unpack_from(">hhhhi", data, 38)
+assert stop == (0, 0, ord("."), 0, 72 * one), stop
 # The descriptor marks paragraph styles that differ from the field's.
 assert descriptor[1] == 0xFF, descriptor.hex()
 PY
