@@ -157,27 +157,27 @@ bool DragTab(shell::DocRecord* doc, const RulerText& text, int x, int y) {
   return true;
 }
 
+// The strip came or went (a mode, a layout of its own, the flag): the
+// records move and the window is drawn again; true when that happened.
+bool PlacedAgain(shell::DocRecord* doc) {
+  if (browse::TextRulerStripHeight(doc) == doc->contentRect.top) return false;
+  browse::PlaceDocContent(doc);
+  doc->contentInvalid = 1;
+  ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+  return true;
+}
+
 }  // namespace
 
 void DrawTextRuler(shell::DocRecord* doc) {
-  if (doc == nullptr || browse::TextRulerStripHeight(doc) == 0) return;
+  if (doc == nullptr || doc->window == nullptr || PlacedAgain(doc) || browse::TextRulerStripHeight(doc) == 0) return;
   RulerText text;
   if (!EditedRulerText(doc, &text)) return DrawStrip(doc, nullptr, nullptr);
   DrawStrip(doc, &text, &text.paragraph);
   LogMarkers(doc, text);
 }
 
-void RefreshTextRuler(shell::DocRecord* doc) {
-  if (doc == nullptr || doc->window == nullptr) return;
-  if (browse::TextRulerStripHeight(doc) != doc->contentRect.top) {
-    // The strip came or went (a mode or layout of its own): the records move.
-    browse::PlaceDocContent(doc);
-    doc->contentInvalid = 1;
-    ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
-    return;
-  }
-  DrawTextRuler(doc);
-}
+void RefreshTextRuler(shell::DocRecord* doc) { DrawTextRuler(doc); }
 
 bool TextRulerClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers) {
   const int strip = browse::TextRulerStripHeight(doc);
