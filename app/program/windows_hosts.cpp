@@ -9,6 +9,7 @@
 #include "shell_state.h"
 #include "storage_engine.h"
 #include "subsystem_seams.h"
+#include "text_ruler_view.h"
 #include "wfc.h"
 
 namespace tabulo::app {
@@ -79,6 +80,9 @@ void WindowsTickHost::RebuildLocaleFormats() { app::RebuildAllFormats(); }
 void WindowsTickHost::PollNetwork() { app::IdlePlugIns(1); }
 
 bool WindowsTickHost::IsFrontWindow(const shell::DocRecord& record) { return &record == FrontDocument(); }
+
+// The text ruler follows the insertion point of the front window's field.
+void WindowsTickHost::RefreshTextRuler(shell::DocRecord& record) { app::RefreshTextRuler(&record); }
 
 void WindowsTickHost::RedrawCurrentRecord(shell::DocRecord& record) {
   if (record.window != nullptr) ::InvalidateRect(static_cast<HWND>(record.window), nullptr, FALSE);

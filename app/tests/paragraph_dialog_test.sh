@@ -10,7 +10,11 @@
 #     unit changed to points (its 1 line shown as 16 points);
 #  4. the right indent cleared with Apply: the ink moves right by 18 pixels at
 #     once, and Escape takes the change back;
-#  5. Format > Text Format... on the whole text: Bold and 14 points drawn in
+#  5. View > Show Lines: the text ruler's markers drawn where the
+#     paragraph puts them, the left indent dragged a quarter inch further,
+#     two stops added by clicks in the tab band and one dragged off, a
+#     double click on the indent marker opening the paragraph dialog;
+#  6. Format > Text Format... on the whole text: Bold and 14 points drawn in
 #     the dialog's sample (tesseract) and, on OK, the text wider; Italic
 #     cancelled changes nothing; Italic left through the Paragraph button
 #     stays though the paragraph dialog that follows is cancelled.
@@ -103,6 +107,93 @@ xdotool key --clearmodifiers Escape
 wait_line '^paragraph-dialog cancel applied 1$' >/dev/null || fail "Escape did not cancel the applied dialog"
 wait_ink 1 "$left3" || fail "Escape did not take back what Apply did ($left3 before, $seen now)"
 
+# 5. View > Show Lines shows the text ruler above the records while the
+# field is edited: the records move down below its strip, and the markers
+# stand where the paragraph puts them. The text's edge is the field's left
+# edge in the layout; the left indent's half inch is 36 pixels right of it,
+# the first line with it, the right indent's quarter inch 18 pixels left of
+# the text's end. On the screenshot the left indent marker's tip is black on
+# the white ruler there. Dragging that marker 18 pixels right moves the
+# left indent to 0.75 inch (read back from the file below), and the marker
+# is drawn there.
+read -r x_before y_before _ _ <<<"$(content_at 1)"
+open_popup alt+v || fail "the View menu did not open"
+xdotool key n
+wait_line '^browse text ruler shown$' >/dev/null || fail "View > Show Lines did not show the text ruler"
+for _ in $(seq 50); do
+  read -r x y _ _ <<<"$(content_at 1)"
+  [ "$y" -gt "$y_before" ] && break
+  sleep 0.1
+done
+[ "$y" -gt "$y_before" ] && [ "$x" -eq "$x_before" ] ||
+  fail "the records did not move down below the ruler ($x_before $y_before before, $x $y now)"
+# "text-ruler markers at X Y band top bottom left right first F left L right R tabs N"
+ruler_markers() {
+  wait_line '^text-ruler markers ' | awk '{ print $4, $5, $7, $8, $9, $10, $12, $14, $16 }'
+}
+read -r cx cy btop bbottom bleft bright first left right <<<"$(ruler_markers)" ||
+  fail "the text ruler drew no markers for the edited field"
+[ $((cy + bbottom)) -le "$y" ] || fail "the ruler's band reaches into the records ($((cy + bbottom)) below $y)"
+edge=$((cx + bleft - x - field_left))
+[ "$edge" -ge 0 ] && [ "$edge" -le 4 ] || fail "the ruler's zero is not at the field's left edge ($edge pixels off)"
+[ $((left - bleft)) -eq 36 ] && [ "$first" -eq "$left" ] && [ $((bright - 1 - right)) -eq 18 ] ||
+  fail "the markers are not where the paragraph puts them: $(wait_line '^text-ruler markers ')"
+tip=$((cy + bbottom - 10))
+marker_colours() {  # the rows of the marker's box at screen column $1, for a failure's message
+  for row in 0 1 2 3 4 5 6 7; do
+    echo "$(for col in -4 -3 -2 -1 0 1 2 3 4; do colour_at "$work/screen.png" $(($1 + col)) $((tip + row)); done | paste -sd,)"
+  done | paste -sd' '
+}
+marker_drawn() {  # the indent marker's black tip at screen column $1, white beside it
+  import -window root "$work/screen.png" 2>/dev/null || return 1
+  [ "$(colour_at "$work/screen.png" "$1" "$tip")" = 000000 ] &&
+    [ "$(colour_at "$work/screen.png" $(($1 - 3)) "$tip")" = FFFFFF ]
+}
+marker_drawn $((cx + left)) || fail "no left indent marker shows at $((cx + left)) $tip: $(marker_colours $((cx + left)))"
+mouse_drag $((cx + left)) $((tip + 4)) $((cx + left + 18)) $((tip + 4))
+wait_line '^text-ruler applied mode 0x0050 done$' >/dev/null || fail "the drag did not change the left indent"
+for _ in $(seq 50); do
+  read -r cx cy btop bbottom bleft bright first moved right <<<"$(ruler_markers)"
+  [ "$moved" -eq $((left + 18)) ] && break
+  sleep 0.1
+done
+[ "$moved" -eq $((left + 18)) ] && [ "$first" -eq "$moved" ] ||
+  fail "the ruler did not follow the dragged indent: $(wait_line '^text-ruler markers ')"
+for _ in $(seq 30); do marker_drawn $((cx + moved)) && break; sleep 0.1; done
+marker_drawn $((cx + moved)) || fail "the dragged marker is not drawn at $((cx + moved)) $tip: $(marker_colours $((cx + moved)))"
+# Clicks in the tab band at 1 and 2 inches from the text's edge add left
+# stops there (their marker's line drawn black on the white ruler); the
+# second dragged below the ruler goes. The one left is read back below.
+stop_drawn() {  # a stop's line at screen column $1, white beside it
+  import -window root "$work/screen.png" 2>/dev/null || return 1
+  [ "$(colour_at "$work/screen.png" "$1" $((cy + btop + 8)))" = 000000 ] &&
+    [ "$(colour_at "$work/screen.png" $(($1 - 2)) $((cy + btop + 8)))" = FFFFFF ]
+}
+band_v=$((cy + btop + 5))
+for inches in 1 2; do
+  click $((cx + bleft + 72 * inches)) "$band_v"
+  wait_count '^text-ruler applied mode 0x8080 done$' "$inches" || fail "a click in the tab band did not add a stop"
+done
+for _ in $(seq 30); do stop_drawn $((cx + bleft + 72)) && stop_drawn $((cx + bleft + 144)) && break; sleep 0.1; done
+stop_drawn $((cx + bleft + 72)) && stop_drawn $((cx + bleft + 144)) || fail "the stops' markers are not drawn"
+wait_line '^text-ruler markers ' | grep -q ' tabs 2$' || fail "the ruler does not show two stops: $(wait_line '^text-ruler markers ')"
+# Pressed on its marker, below the band's top where new stops are clicked.
+mouse_drag $((cx + bleft + 144)) $((cy + btop + 8)) $((cx + bleft + 144)) $((y + 30))
+wait_line '^text-ruler tab 1 removed$' >/dev/null || fail "the stop dragged below the ruler was not removed"
+wait_count '^text-ruler applied mode 0x8080 done$' 3 || fail "the removed stop was not taken off the text"
+for _ in $(seq 30); do ! stop_drawn $((cx + bleft + 144)) && break; sleep 0.1; done
+! stop_drawn $((cx + bleft + 144)) && stop_drawn $((cx + bleft + 72)) || fail "the removed stop's marker still shows"
+# A double click on the marker opens the paragraph dialog over the indent
+# the drag left; Escape changes nothing.
+xdotool mousemove --sync $((cx + moved)) $((tip + 4)) click --repeat 2 --delay 80 1
+paragraph_runs=$((paragraph_runs + 1))
+wait_count '^paragraph-dialog open ' "$paragraph_runs" || fail "a double click on the marker did not open the paragraph dialog"
+wait_line '^paragraph-dialog open ' | grep -q ' left 0.75 first 0.00 right 0.25 ' ||
+  fail "the dialog did not show the dragged indent: $(wait_line '^paragraph-dialog open ')"
+dialog_focused Paragraph || fail "the paragraph dialog did not take the focus"
+xdotool key --clearmodifiers Escape
+wait_count '^paragraph-dialog cancel applied 0$' 2 || fail "Escape did not cancel the paragraph dialog"
+
 xdotool key --clearmodifiers KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the field"
 # Drawn by the record's display, no longer edited, the text stands where the
@@ -117,7 +208,7 @@ done
 # The field entered again for the text format dialog.
 click $((x + 200)) $((y + 70))
 wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "the Customer field was not entered again"
-# 5. Format > Text Format... on the whole text: Bold and the next size (14)
+# 6. Format > Text Format... on the whole text: Bold and the next size (14)
 # shown in the sample, read by tesseract; OK puts them on the text, which
 # grows wider. Cancel after Italic changes nothing; Italic with the
 # Paragraph button keeps Italic though the paragraph dialog is cancelled.
@@ -181,7 +272,7 @@ paragraph_runs=$((paragraph_runs + 1))
 wait_count '^paragraph-dialog open ' "$paragraph_runs" || fail "Paragraph did not lead on to the paragraph dialog"
 dialog_focused Paragraph || fail "the paragraph dialog did not take the focus"
 xdotool key --clearmodifiers Escape
-wait_count '^paragraph-dialog cancel applied 0$' 2 || fail "Escape did not cancel the paragraph dialog"
+wait_count '^paragraph-dialog cancel applied 0$' 3 || fail "Escape did not cancel the paragraph dialog"
 xdotool key --clearmodifiers KP_Enter
 wait_count '^browse field committed' 2 || fail "Enter did not commit the formatted field"
 open_popup alt+f || fail "the File menu did not open"
@@ -194,16 +285,20 @@ python3 - "$work/para.bin" "$descriptor" <<'PY' || fail "the stored paragraph is
 import struct, sys
 data, descriptor = open(sys.argv[1], "rb").read(), bytes.fromhex(sys.argv[2])
 count, tabs = struct.unpack_from(">hh", data, 0)
-assert count >= 1 and tabs == 0, (count, tabs)
+assert count >= 1 and tabs == 1, (count, tabs)
 start, left, first, right, line, before, after, alignment, units, stops = struct.unpack_from(">iiiiiiihHh", data, 4)
 one = 1 << 16
 assert start == 0, start
-# Half an inch left, a quarter inch right, in 16.16 points; the first line
-# as it was; 16 points of line spacing in points (unit 1).
-assert (left, first, right) == (36 * one, 0, 18 * one), (left / one, first / one, right / one)
+# Three quarters of an inch left (half an inch from the dialog, a quarter
+# more from the ruler's drag), a quarter inch right, in 16.16 points; the
+# first line as it was; 16 points of line spacing in points (unit 1).
+assert (left, first, right) == (54 * one, 0, 18 * one), (left / one, first / one, right / one)
 assert (line, units & 0xF) == (16 * one, 1), (line / one, units)
 assert (before, after, units >> 4) == (0, 0, 0), (before, after, units)
-assert alignment == -1 and stops == 0, (alignment, stops)
+assert alignment == -1 and stops == 1, (alignment, stops)
+# The ruler's stop: left (0), no fill, "." as its character, 1 inch.
+stop = struct.unpack_from(">hhhhi", data, 38)
+assert stop == (0, 0, ord("."), 0, 72 * one), stop
 # The descriptor marks paragraph styles that differ from the field's.
 assert descriptor[1] == 0xFF, descriptor.hex()
 PY

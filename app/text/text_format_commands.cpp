@@ -124,6 +124,16 @@ void OpenTabsDialog(shell::DocRecord* doc, int tabIndex, TextFormatCommandHost& 
   if (Host()) Host()->FlagTextRuler();
 }
 
+void ApplyRulerParagraph(shell::DocRecord* doc, const XParaStyle& points, uint16_t code,
+                         TextFormatCommandHost& commands) {
+  shell::TextFormatState& state = shell::CurrentTextFormat();
+  ReadFormatFirst(doc);
+  *reinterpret_cast<XParaStyle*>(state.format.paraStyle) = points;
+  state.format.flags |= shell::kCustomParagraph;
+  ApplyAndRebuild(doc, code, commands);
+  if (Host()) Host()->FlagTextRuler();
+}
+
 void ApplyTextFormat(shell::DocRecord* doc, uint16_t code, TextFormatCommandHost& commands) {
   if (doc == nullptr) return;
   if (!commands.LayoutTextEditing(doc) && !commands.EndOtherEditing(doc)) return;

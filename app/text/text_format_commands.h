@@ -11,6 +11,7 @@
 #include <string>
 
 #include "field_text_host.h"
+#include "style_values.h"
 
 namespace tabulo::fieldtext {
 
@@ -85,6 +86,11 @@ void OpenTextFormatDialog(shell::DocRecord* doc, TextFormatCommandHost& commands
 // The tab stops dialog on stop tabIndex (-1 for none given); on OK the tab
 // stops go onto the text or the selected objects.
 void OpenTabsDialog(shell::DocRecord* doc, int tabIndex, TextFormatCommandHost& commands);
+// The paragraph the text ruler changed (in points) goes onto the selected
+// paragraphs as the paragraph dialog's does: its indents with code
+// kApplyParagraphIndents, its tab stops with kApplyParagraphMargins.
+void ApplyRulerParagraph(shell::DocRecord* doc, const XParaStyle& points, uint16_t code,
+                         TextFormatCommandHost& commands);
 // Performs a text format command number; false for numbers it does not take
 // (dialogs: font menu, colour).
 bool TextFormatCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommandHost& commands);

@@ -1,5 +1,7 @@
 // The browse state of document windows and its use by their events.
 #include "browse_window.h"
+
+#include "content_area.h"
 #include "feature_calls.h"
 #include "preview_window.h"
 
@@ -1954,7 +1956,18 @@ bool ExitBrowseField(shell::DocRecord* doc, bool commit) {
 
 bool SetBrowseViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value) {
   BrowseWindow* w = WindowFor(doc);
-  if (w == nullptr || (bit != 9 && bit != 14)) return false;  // the text ruler is not built
+  if (w == nullptr || (bit != 9 && bit != 12 && bit != 14)) return false;
+  if (bit == 12) {
+    // The text ruler's strip comes or goes above the records; the field
+    // being edited stays so, its paragraph shown on the ruler. Its command
+    // toggles the flag unless a step says show (value 0) or hide (1).
+    layout::ApplyViewFlagBit(&w->layout.settings.viewFlags, bit, !toggle, !value);
+    PlaceDocContent(doc);
+    doc->contentInvalid = 1;
+    LogEvent("browse text ruler %s", TextRulerStripHeight(doc) > 0 ? "shown" : "hidden");
+    ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+    return true;
+  }
   // Layout setup's bit 0x0008: the layout offers no table view.
   constexpr uint16_t kTableNotOffered = 0x0008;
   if (bit == 14 && (w->layout.settings.viewFlags & kTableNotOffered)) return false;

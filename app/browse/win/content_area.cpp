@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "browse_window.h"
 #include "doc_window_drawing.h"
 #include "doc_window_ops.h"
 #include "drawing_geometry.h"
@@ -18,6 +21,14 @@ bool Live(const shell::DocRecord* doc) {
 
 }  // namespace
 
+int TextRulerStripHeight(const shell::DocRecord* doc) {
+  constexpr int kStripHeight = 24;
+  constexpr uint16_t kTextRulerViewBit = 0x1000;
+  if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return 0;
+  const layout::WindowLayout* layout = OpenedBrowseLayout(doc);
+  return layout != nullptr && (layout->settings.viewFlags & kTextRulerViewBit) ? kStripHeight : 0;
+}
+
 void PlaceDocContent(shell::DocRecord* doc) {
   RECT client{};
   ::GetClientRect(static_cast<HWND>(doc->window), &client);
@@ -26,7 +37,9 @@ void PlaceDocContent(shell::DocRecord* doc) {
   StatusContentEdges(doc, &left, &bottomInset, &rightInset);
   int bottom = client.bottom > bottomInset ? client.bottom - bottomInset : 0;
   int right = client.right > left + rightInset ? client.right - rightInset : left;
-  doc->contentRect = shell::XNRect{0, int16_t(left), int16_t(bottom), int16_t(right)};
+  // The text ruler's strip, when shown, takes the top.
+  const int top = std::min(TextRulerStripHeight(doc), bottom);
+  doc->contentRect = shell::XNRect{int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
   doc->focusKind = app::kFocusNone;  // the focus is set up again for the new size
 }
 

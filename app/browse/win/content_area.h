@@ -7,6 +7,10 @@
 
 namespace tabulo::browse {
 
+// The height of the text ruler's strip above the records: shown in browse
+// and find mode while the layout's text ruler flag is on, else 0.
+int TextRulerStripHeight(const shell::DocRecord* doc);
+
 // The content rectangle follows the window's client area.
 void PlaceDocContent(shell::DocRecord* doc);
 void InvalDocRect(shell::DocRecord* doc);

@@ -60,6 +60,10 @@ class ProgramFieldTextHost : public fieldtext::FieldTextHost {
     return scale;
   }
   int16_t SystemFont(shell::DocRecord*, int16_t index) override { return index; }
+  // The periodic work draws the text ruler again for the new insertion point.
+  void FlagTextRuler() override {
+    if (gEditing.doc != nullptr) gEditing.doc->deferredRedraw |= shell::kRedrawTextRuler;
+  }
   int16_t DocFontIndex(shell::DocRecord*, int16_t font) override { return font; }
   void ShowErrorAlert(int16_t code) override { app::LogEvent("browse text alert %d", code); }
   // Typing is not gathered from the message queue: every key passes the

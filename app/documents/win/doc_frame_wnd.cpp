@@ -27,6 +27,7 @@
 #include "mouse_wheel.h"
 #include "shell_state.h"
 #include "subsystem_seams.h"
+#include "text_ruler_view.h"
 #include "intl/xintl.h"
 #include "browse_scroll_bar.h"
 #include "layout_popup.h"
@@ -215,7 +216,7 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
       RecordsRightClick(doc, h, v, modifiers, point);
     else if (inContent && rightClick && doc->mode == shell::kLayoutMode)
       LayoutContextClick(doc, h, v);  // the menu follows with the button's release
-    else if (!inContent && !rightClick)
+    else if (!inContent && !rightClick && !TextRulerClick(doc, point.x, point.y, modifiers))
       browse::ClickStatusArea(doc, point.x, point.y);
   }
   bool held = XEvt::HasCapture() != 0;

@@ -9,6 +9,7 @@
 #include "deferred_window_updates.h"
 #include "doc_window_drawing.h"
 #include "doc_window_ops.h"
+#include "text_ruler_view.h"
 #include "drawing_geometry.h"
 #include "event_log.h"
 #include "layout_mode.h"
@@ -123,6 +124,7 @@ void DrawDocContent(WindowPtr window) {
   if (!DocumentAdmitted(doc)) return;
   if (browse::DrawPreviewContent(doc) || browse::DrawBrowseContent(doc)) {
     browse::DrawStatusArea(doc);
+    DrawTextRuler(doc);
     return;
   }
   if (doc->docFlags & kViewNoLayout) {

@@ -333,6 +333,43 @@ TEST_F(FormatCommandsTest, TabsInTheParagraphDialogLeadOnToTheTabStopsDialogWith
   EXPECT_EQ((std::vector<std::string>{"tabs", "layout 22", "menu bar"}), commands_.calls);
 }
 
+// The text ruler's changes, in points: the indents with their code leave
+// the text's stops alone, the stops with theirs leave the indents; each is
+// one change Undo takes back, and the ruler is flagged to be drawn again.
+TEST_F(FormatCommandsTest, RulerParagraphPutsItsIndentsOrItsStopsOnTheText) {
+  Load("one\ttwo");
+  QTESetSelect(0, 3, Record());
+  host_.scale.zoom = 200;
+  XParaStyle ruler;
+  ruler.sub.leftMargin = qte::IntToFixed(54);
+  ruler.sub.firstIndent = qte::IntToFixed(-18);
+  ruler.sub.rightMargin = qte::IntToFixed(9);
+  XTabSpec stop;
+  stop.position = qte::IntToFixed(72);
+  ASSERT_EQ(0, ruler.tabs.AddTabStop(stop));
+  const int flagsBefore = host_.rulerFlags;
+  ApplyRulerParagraph(&host_.doc, ruler, shell::kApplyParagraphIndents, commands_);
+  XParaStyle para;
+  uint16_t mask = 0xFFFF;
+  QTEContinuousParaStyle(&mask, &para, Record());
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, 54), para.sub.leftMargin >> 16);
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, -18), para.sub.firstIndent >> 16);
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, 9), para.sub.rightMargin >> 16);
+  EXPECT_EQ(0, para.tabs.count);
+  EXPECT_GT(host_.rulerFlags, flagsBefore);
+
+  ruler.sub.leftMargin = 0;
+  ApplyRulerParagraph(&host_.doc, ruler, shell::kApplyParagraphMargins, commands_);
+  QTEContinuousParaStyle(&mask, &para, Record());
+  ASSERT_EQ(1, para.tabs.count);
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, 72), para.tabs.stops[0].position >> 16);
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, 54), para.sub.leftMargin >> 16);
+  UndoCommand(&host_.doc);
+  QTEContinuousParaStyle(&mask, &para, Record());
+  EXPECT_EQ(0, para.tabs.count);
+  EXPECT_EQ(shell::ScaleToScreen(host_.scale, 54), para.sub.leftMargin >> 16);
+}
+
 TEST_F(FormatCommandsTest, TextFormatDialogPutsItsWholeCharacterFormatOnTheSelectionAsOneChange) {
   Load("some text");
   QTESetSelect(0, 4, Record());

@@ -100,6 +100,27 @@ int32_t FieldTextCommand(shell::DocRecord* doc, uint16_t number) {
   return done ? 1 : 0;
 }
 
+int32_t TextRulerParagraphCommand(shell::DocRecord* doc, const XParaStyle& points, uint16_t code) {
+  if (doc == nullptr) return 0;
+  ProgramTextFormatCommands formats;
+  const bool done = browse::BrowseFieldTextCommand(doc, "text-ruler", [&] {
+    fieldtext::ApplyRulerParagraph(doc, points, code, formats);
+    return true;
+  });
+  return done ? 1 : 0;
+}
+
+int32_t TextRulerDialogCommand(shell::DocRecord* doc, int tabStop) {
+  if (doc == nullptr) return 0;
+  if (tabStop < 0) return FieldTextCommand(doc, 0xC045);
+  ProgramTextFormatCommands formats;
+  const bool done = browse::BrowseFieldTextCommand(doc, "text-ruler-tabs", [&] {
+    fieldtext::OpenTabsDialog(doc, tabStop, formats);
+    return true;
+  });
+  return done ? 1 : 0;
+}
+
 namespace {
 
 // The dialog's rows for the types, in their order.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "doc_record.h"
+#include "style_values.h"
 
 namespace tabulo::app {
 
@@ -14,6 +15,14 @@ int32_t FieldTextCommand(shell::DocRecord* doc, uint16_t number);
 // Who performs the text format commands in layout mode, where they reach
 // the selected objects (or the default formats) instead of an active field.
 void SetLayoutTextCommand(int32_t (*command)(shell::DocRecord* doc, uint16_t number));
+
+// A paragraph changed on the text ruler (in points) put on the document's
+// active field through the same path as the paragraph dialog's; 1 when done.
+int32_t TextRulerParagraphCommand(shell::DocRecord* doc, const XParaStyle& points, uint16_t code);
+
+// A double click on the text ruler: the paragraph dialog on the active
+// field (tabStop < 0), or the tab stops dialog with that stop selected.
+int32_t TextRulerDialogCommand(shell::DocRecord* doc, int tabStop);
 
 // Edit > Paste Special on the document's active field: the forms of the
 // clipboard's data the field can take, chosen in the Paste Special dialog

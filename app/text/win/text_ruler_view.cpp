@@ -1,0 +1,205 @@
+// The browse window's text ruler (text_ruler_view.h). Where the markers
+// stand and what a drag does to the paragraph are the layout library's
+// marker rules; this file reads the edited paragraph, draws the strip and
+// follows the mouse.
+#include "text_ruler_view.h"
+
+#include <windows.h>
+
+#include "bitmap_helpers.h"
+#include "browse_window.h"
+#include "content_area.h"
+#include "event_log.h"
+#include "field_text.h"
+#include "follow_mouse.h"
+#include "key_events.h"
+#include "qte_record.h"
+#include "text_command_wiring.h"
+#include "text_ruler_markers.h"
+
+namespace tabulo::app {
+namespace {
+
+constexpr int16_t kFirstLineBitmap = 1430, kIndentBitmap = 1431;
+
+// The text edited in the window, with the ruler's band over it (window
+// pixels) and its paragraph at the insertion point in screen measures.
+struct RulerText {
+  QTERecord* record = nullptr;
+  layout::TextRulerBand band;
+  XParaStyle paragraph;
+  shell::ScreenScale scale;
+};
+
+XFixed ToScreen(void* data, XFixed value) {
+  return shell::ZoomFixedToScreen(*static_cast<const shell::ScreenScale*>(data), value);
+}
+
+bool EditedRulerText(shell::DocRecord* doc, RulerText* text) {
+  const int strip = browse::TextRulerStripHeight(doc);
+  fieldtext::FieldTextHost* host = fieldtext::Host();
+  if (strip == 0 || host == nullptr || !browse::BrowseHasActiveField(doc)) return false;
+  const fieldtext::ActiveText active = host->Active();
+  if (active.doc != doc || active.editingKind != 1 || active.record == nullptr) return false;
+  text->record = active.record;
+  text->scale = host->Scale(doc);
+  // The text's edges, from the content's coordinates to the window's.
+  const int dh = doc->contentRect.left - doc->scrollOrigin.h;
+  text->band.top = 4;
+  text->band.bottom = strip - 2;
+  text->band.left = int(active.record->destination.left) + dh;
+  text->band.right = int(active.record->destination.right) + dh;
+  shell::TextFormatState read = shell::CurrentTextFormat();
+  fieldtext::ReadSelectionFormat(doc, active.record, &read);
+  text->paragraph = *reinterpret_cast<const XParaStyle*>(read.format.paraStyle);
+  text->paragraph.Zoom(&ToScreen, &text->scale);
+  return true;
+}
+
+void DrawMarker(HDC dc, int16_t bitmapId, const layout::MarkerBox& box) {
+  HBITMAP bitmap = LoadBitmapResource(bitmapId);
+  if (bitmap == nullptr) return;
+  DrawBitmapMaskedOn(dc, bitmap, RECT{box.left, box.top, box.right, box.bottom}, false, kImageKeyColour);
+  DeleteGdiObject(bitmap);
+}
+
+// A stop's marker: its position's line down the box and a foot that points
+// the way the text runs from it.
+void DrawTabMarker(HDC dc, const layout::MarkerBox& box, int16_t kind) {
+  const int h = box.left + 3;
+  RECT stem{h, box.top, h + 1, box.bottom};
+  ::FillRect(dc, &stem, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  const int footLeft = kind == kTabLeft ? h : kind == kTabRight ? h - 3 : h - 2;
+  const int footRight = kind == kTabLeft ? h + 4 : kind == kTabRight ? h + 1 : h + 3;
+  RECT foot{footLeft, box.bottom - 1, footRight, box.bottom};
+  ::FillRect(dc, &foot, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+}
+
+// The strip: the button face across the window, the ruler white over the
+// text's width, and the markers of `paragraph` (none without a text).
+void DrawStrip(shell::DocRecord* doc, const RulerText* text, const XParaStyle* paragraph) {
+  HWND window = static_cast<HWND>(doc->window);
+  const int strip = browse::TextRulerStripHeight(doc);
+  if (window == nullptr || strip == 0) return;
+  HDC dc = ::GetDC(window);
+  RECT all{doc->contentRect.left, 0, doc->contentRect.right, strip};
+  ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_BTNFACE));
+  RECT line{all.left, strip - 1, all.right, strip};
+  ::FillRect(dc, &line, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  if (text != nullptr && paragraph != nullptr) {
+    const layout::TextRulerBand& band = text->band;
+    RECT ruler{band.left, band.top + 2, band.right, band.bottom - 2};
+    ::FillRect(dc, &ruler, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    for (int16_t i = 0; i < paragraph->tabs.count; ++i)
+      DrawTabMarker(dc, layout::TabMarkerBox(band, *paragraph, i), paragraph->tabs.stops[i].kind);
+    DrawMarker(dc, kIndentBitmap, layout::IndentMarkerBox(band, *paragraph, layout::kLeftIndentMarker));
+    DrawMarker(dc, kIndentBitmap, layout::IndentMarkerBox(band, *paragraph, layout::kRightIndentMarker));
+    DrawMarker(dc, kFirstLineBitmap, layout::IndentMarkerBox(band, *paragraph, layout::kFirstLineMarker));
+  }
+  ::ReleaseDC(window, dc);
+}
+
+// For the tests: the window's corner on the screen, the band and where
+// the markers stand, in the window's pixels.
+void LogMarkers(shell::DocRecord* doc, const RulerText& text) {
+  using namespace layout;
+  POINT corner{0, 0};
+  ::ClientToScreen(static_cast<HWND>(doc->window), &corner);
+  LogEvent("text-ruler markers at %ld %ld band %d %d %d %d first %d left %d right %d tabs %d", corner.x, corner.y,
+           text.band.top, text.band.bottom,
+           text.band.left, text.band.right, IndentMarkerPoint(text.band, text.paragraph, kFirstLineMarker),
+           IndentMarkerPoint(text.band, text.paragraph, kLeftIndentMarker),
+           IndentMarkerPoint(text.band, text.paragraph, kRightIndentMarker), int(text.paragraph.tabs.count));
+}
+
+// The paragraph the drag left, in points, onto the text.
+void ApplyChange(shell::DocRecord* doc, const RulerText& text, const XParaStyle& changed, uint16_t mode) {
+  const uint16_t code = mode == layout::kRulerTabsMode ? shell::kApplyParagraphMargins : shell::kApplyParagraphIndents;
+  const int32_t done = TextRulerParagraphCommand(doc, layout::RulerParagraphInPoints(changed, text.scale), code);
+  LogEvent("text-ruler applied mode 0x%04X %s", unsigned(mode), done ? "done" : "refused");
+}
+
+bool DragIndent(shell::DocRecord* doc, const RulerText& text, layout::IndentMarker marker, int x, bool option) {
+  XParaStyle changed = text.paragraph;
+  uint16_t mode = 0;
+  browse::FollowMouse(doc, [&](int h, int) {
+    changed = text.paragraph;
+    mode = layout::DragIndentMarker(text.band, marker, h - x, option, &changed);
+    DrawStrip(doc, &text, &changed);
+  });
+  LogEvent("text-ruler indent %d moved mode 0x%04X", int(marker), unsigned(mode));
+  if (mode != 0) ApplyChange(doc, text, changed, mode);
+  return true;
+}
+
+bool DragTab(shell::DocRecord* doc, const RulerText& text, int x, int y) {
+  XParaStyle changed = text.paragraph;
+  const layout::TabClick click = layout::ClickTabBand(text.band, x, y, kTabLeft, '.', &changed);
+  if (click.index < 0) {
+    ::MessageBeep(MB_OK);  // a 21st stop
+    LogEvent("text-ruler tab refused");
+    return true;
+  }
+  DrawStrip(doc, &text, &changed);
+  const XParaStyle clicked = changed;
+  int releaseV = y, distance = 0;
+  browse::FollowMouse(doc, [&](int h, int v) {
+    distance = h - x;
+    releaseV = v;
+    XParaStyle shown = clicked;
+    (void)layout::DropTabMarker(text.band, click.index, click.isNew, distance, v, &shown);
+    DrawStrip(doc, &text, &shown);
+  });
+  const layout::TabDrop drop = layout::DropTabMarker(text.band, click.index, click.isNew, distance, releaseV, &changed);
+  LogEvent("text-ruler tab %d %s", int(click.index), drop.removed ? "removed" : "placed");
+  if (drop.apply) ApplyChange(doc, text, changed, layout::kRulerTabsMode);
+  else DrawStrip(doc, &text, &text.paragraph);
+  return true;
+}
+
+// The strip came or went (a mode, a layout of its own, the flag): the
+// records move and the window is drawn again; true when that happened.
+bool PlacedAgain(shell::DocRecord* doc) {
+  if (browse::TextRulerStripHeight(doc) == doc->contentRect.top) return false;
+  browse::PlaceDocContent(doc);
+  doc->contentInvalid = 1;
+  ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+  return true;
+}
+
+}  // namespace
+
+void DrawTextRuler(shell::DocRecord* doc) {
+  if (doc == nullptr || doc->window == nullptr || PlacedAgain(doc) || browse::TextRulerStripHeight(doc) == 0) return;
+  RulerText text;
+  if (!EditedRulerText(doc, &text)) return DrawStrip(doc, nullptr, nullptr);
+  DrawStrip(doc, &text, &text.paragraph);
+  LogMarkers(doc, text);
+}
+
+void RefreshTextRuler(shell::DocRecord* doc) { DrawTextRuler(doc); }
+
+bool TextRulerClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers) {
+  const int strip = browse::TextRulerStripHeight(doc);
+  if (doc == nullptr || strip == 0 || y < 0 || y >= strip || x < doc->contentRect.left || x >= doc->contentRect.right)
+    return false;
+  RulerText text;
+  if (!EditedRulerText(doc, &text)) return true;
+  const layout::IndentMarker marker = layout::HitIndentMarker(text.band, text.paragraph, x, y);
+  LogEvent("text-ruler press %d %d marker %d", x, y, int(marker));
+  if (modifiers & shell::kClickDouble) {
+    // The second click of a double click opens the dialog of what it hit.
+    const int16_t stop = layout::HitTabMarker(text.band, text.paragraph, x, y);
+    if (marker != layout::kNoIndentMarker || stop >= 0) {
+      const int32_t opened = TextRulerDialogCommand(doc, marker != layout::kNoIndentMarker ? -1 : stop);
+      LogEvent("text-ruler dialog %s %s", stop >= 0 && marker == layout::kNoIndentMarker ? "tabs" : "paragraph",
+               opened ? "done" : "refused");
+      return true;
+    }
+  }
+  if (marker != layout::kNoIndentMarker) return DragIndent(doc, text, marker, x, (modifiers & shell::kClickAlt) != 0);
+  if (layout::InTabBand(text.band, x, y)) return DragTab(doc, text, x, y);
+  return true;
+}
+
+}  // namespace tabulo::app
