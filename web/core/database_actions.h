@@ -50,7 +50,8 @@ bool NextFindCriterion(uint32_t logicalOperator, uint32_t op, const CharBuffer& 
 
 // The first JPEG or GIF item of the container object of `key` into the
 // result's picture; false when the object has none that can be read.
-bool GetContainerImage(WebHost& host, HostDocument* document, const uint8_t* key, WebResultSet& result);
+bool GetContainerImage(WebHost& host, HostDocument* document, const uint8_t* key, const int16_t frame[4],
+                       WebResultSet& result);
 
 class DatabaseActions {
  public:
