@@ -2,8 +2,8 @@
 // database of doubles: the argument text split as written (commas inside
 // quotes kept, a name without "=" running into the next, "<" and blanks
 // dropped); a nested find lists its own records while the page around it
-// keeps its own, the guard asked as the page's client and the body showing
-// no client; a missing or unrunnable action, a refusal, and a find of
+// keeps its own, the guard asked as the page's client (a password among the
+// arguments ignored) and the body showing no client; a missing or unrunnable action, a refusal, and a find of
 // nothing are the section's currenterror; a token holding a comma and a
 // keyword stays inside its value; a nested delete shows the record, then it
 // is gone; a refused delete leaves it.
@@ -43,13 +43,15 @@ TEST(InlineAction, ANestedFindListsItsOwnRecordsAndThePageGoesOn) {
   Page page;
   page.request.clientUserName = "ann";
   page.request.clientPassword = "pw";
+  page.request.databasePassword = "open";
+  // A password among the arguments is not the page's: the guard sees the page's.
   const std::string body = page.Body(
       "[qvp-record][qvp-field: Name];[/qvp-record]|"
-      "[qvp-inlineaction: -db=people.tq5, Name=Person 2, -find=]"
+      "[qvp-inlineaction: -db=people.tq5, -password=guess, Name=Person 2, -find=]"
       "[qvp-currentfoundcount] found: [qvp-record][qvp-field: Name][/qvp-record] error [qvp-currenterror]"
       " user [qvp-clientusername].[/qvp-inlineaction]|[qvp-currentfoundcount] [qvp-record][qvp-field: Name][/qvp-record]");
   EXPECT_EQ("Person 1;Person 2;Person 3;|1 found: Person 2 error 0 user .|3 Person 1Person 2Person 3", body);
-  EXPECT_EQ((std::vector<std::string>{"people.tq5 1 ann/pw"}), page.services.guard.checked);
+  EXPECT_EQ((std::vector<std::string>{"people.tq5 1 ann/pw/open"}), page.services.guard.checked);
   page.result.Clear();  // the page's own found set; the section's is closed already
   EXPECT_EQ(0, page.host.openSets);
 }
@@ -63,7 +65,7 @@ TEST(InlineAction, ErrorsAreTheSectionsCurrentError) {
       {"-db=people.tq5", {}, "4"},                         // no action
       {"-db=people.tq5, -img=", {}, "4"},                  // not an action a page runs
       {"-findall, -db=people.tq5", {}, "4"},               // one name, no keyword
-      {"-db=people.tq5, -dbclose=", {}, "4"},              // not an inline keyword
+      {"-db=people.tq5, -findall=, -dbclose=", {}, "0 3"}, // not an inline keyword: the find stays
       {"-db=people.tq5, -findall=", {kActionFindAll}, "972"},
       {"-db=people.tq5, Name=Nobody, -find=", {}, "401"},
       {"-db=people.tq5, -find=", {}, "0 3"},               // no criteria: every record
@@ -85,7 +87,7 @@ TEST(InlineAction, ASubstitutedValueStaysInsideItsArgument) {
   const std::string body = page.Body(
       "[qvp-inlineaction: -db=people.tq5, Name={currenttoken.1}, -find=][qvp-currenterror][/qvp-inlineaction]");
   EXPECT_EQ("401", body);  // a find for the whole text, not a delete
-  EXPECT_EQ((std::vector<std::string>{"people.tq5 1 /"}), page.services.guard.checked);
+  EXPECT_EQ((std::vector<std::string>{"people.tq5 1 //"}), page.services.guard.checked);
   for (const auto& record : page.host.document.records) EXPECT_FALSE(record.deleted);
 }
 

@@ -20,13 +20,14 @@ namespace tabulo::web::testing {
 
 // A guard that refuses the listed actions with 972 (a wrong password) and
 // allows the rest; every nested request it was asked about is kept
-// (database, action, user and password).
+// (database, action, user, password and database password).
 struct FakeGuard : SecurityGuard {
   std::set<int> refusedActions;
   std::vector<std::string> checked;
   int32_t CheckRequest(WebRequestParms& request) override {
     checked.push_back(std::string(request.databaseName.CStr()) + " " + std::to_string(request.action) + " " +
-                      request.clientUserName.CStr() + "/" + request.clientPassword.CStr());
+                      request.clientUserName.CStr() + "/" + request.clientPassword.CStr() + "/" +
+                      request.databasePassword.CStr());
     return refusedActions.count(request.action) ? kGuardWrongPassword : kGuardAllowed;
   }
   bool CheckDatabase(const CharBuffer&, const CharBuffer&, int action) override {
