@@ -12,6 +12,7 @@
 #include "editing/record_editing.h"
 #include "fields/field_area.h"
 #include "jpeg_to_pict.h"
+#include "picture_bitmap.h"
 #include "layout_drawing.h"
 #include "records/record_set.h"
 #include "values/field_value.h"
@@ -56,6 +57,29 @@ int16_t QV_SERVICE_CALL GetFieldPictureBounds(core::DocRecord* document, const u
     default:
       break;  // a placeholder shows no picture
   }
+  return 0;
+}
+
+OffBitMap* QV_SERVICE_CALL RenderFieldPicture(core::DocRecord* document, const uint8_t* valueId, const int16_t* rect) {
+  if (!document || !valueId || valueId[0] == 0 || !rect) return nullptr;
+  XHandle data = nullptr;
+  int32_t length = 0;
+  if (!core::CatalogGetObjectData(document, core::kCatalogContainerData, valueId, core::FourCharCode("PICT"), &data,
+                                  &length))
+    return nullptr;
+  OffBitMap* bitmap = nullptr;
+  if (data && length > 0) {
+    XHLock(data);
+    bitmap = DrawPictureBitmap(reinterpret_cast<const uint8_t*>(*data), size_t(length), rect[2] - rect[0],
+                               rect[3] - rect[1]);
+    XHUnlock(data);
+  }
+  if (data) XDisposeHandle(data);
+  return bitmap;
+}
+
+int16_t QV_SERVICE_CALL DisposeOffscreenBitmapService(OffBitMap* bitmap) {
+  DisposePictureBitmap(bitmap);
   return 0;
 }
 

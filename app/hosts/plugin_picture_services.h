@@ -29,6 +29,14 @@ constexpr int16_t kPictureValueUnreadable = 102;
 // empty rectangle when the value holds no picture. 102 with the rectangle
 // at -1 when the value cannot be read, else 0.
 int16_t QV_SERVICE_CALL GetFieldPictureBounds(core::DocRecord* document, const uint8_t* valueId, int16_t* rect);
+// +708: a new 24-bit offscreen bitmap of the rectangle's size (left, top,
+// right, bottom, as +716 gives it) with the value's stored picture ('PICT'
+// item) drawn to fill it over white, for a plug-in that hands the picture out
+// as JPEG; null when the value holds no picture, the size is empty or above
+// 4096 pixels a side, or memory is short. Freed by +712.
+OffBitMap* QV_SERVICE_CALL RenderFieldPicture(core::DocRecord* document, const uint8_t* valueId, const int16_t* rect);
+// +712: frees a bitmap +708 made; 0.
+int16_t QV_SERVICE_CALL DisposeOffscreenBitmapService(OffBitMap* bitmap);
 // +832: JPEG data of an 8-, 16- or 24-bit bitmap in a new handle; null for
 // other depths or when it cannot be made.
 XHandle QV_SERVICE_CALL BitmapToJPEGService(const OffBitMap* bitmap);

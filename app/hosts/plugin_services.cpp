@@ -440,6 +440,8 @@ const TypedService kTypedServices[] = {
     {784, AsSlot(&CatalogFindValueList)},
     // Pictures.
     {716, AsSlot(&GetFieldPictureBounds)},
+    {708, AsSlot(&RenderFieldPicture)},
+    {712, AsSlot(&DisposeOffscreenBitmapService)},
     {832, AsSlot(&BitmapToJPEGService)},
     {816, AsSlot(&GetFieldItemList)},
     {820, AsSlot(&SetFieldItemList)},

@@ -15,6 +15,11 @@ scales a pixel map to the frame when the density is not 72 dpi; it reads the gre
 picture of 72 dpi as a second check. The frame must follow the density. Bitmaps written by BitmapToJPEG must be byte for byte
 what cjpeg -dct float writes for the same pixels, and djpeg must read them.
 
+Pictures: a picture ImageMagick wrote from four coloured blocks, drawn at its own
+size and at twice it into JPEG, is what cjpeg -dct float writes for the blocks'
+pixels (at its own size, byte for byte); ImageMagick reads each JPEG with the size
+asked and the blocks' colours at their centres.
+
 Usage: image_oracle_test.py PICTURE_TOOL
 """
 import os
@@ -242,7 +247,31 @@ def check_bitmaps(work):
         check(decoded.returncode == 0 and decoded.stdout.startswith(b"P6\n67 45\n"), "%d-bit bitmap: djpeg reads it" % bits)
 
 
+def check_pictures(work):
+    blocks = os.path.join(work, "blocks.ppm")
+    run("convert", "(", "-size", "20x15", "xc:#FF0000", "xc:#00FF00", "+append", ")",
+        "(", "-size", "20x15", "xc:#0000FF", "xc:#FFFF00", "+append", ")", "-append", "-depth", "8", blocks)
+    pict = os.path.join(work, "blocks.pict")
+    run("convert", blocks, "pict:" + pict)
+    colours = {(0, 0): (255, 0, 0), (1, 0): (0, 255, 0), (0, 1): (0, 0, 255), (1, 1): (255, 255, 0)}
+    for scale in (1, 2):
+        width, height = 40 * scale, 30 * scale
+        ours = os.path.join(work, "blocks%d.jpg" % scale)
+        run(TOOL, "pictjpeg", pict, ours, str(width), str(height))
+        if scale == 1:
+            check(open(ours, "rb").read() == run("cjpeg", "-dct", "float", blocks),
+                  "picture to JPEG: equals cjpeg -dct float's of the blocks")
+        size = run("identify", "-format", "%w %h", ours).decode()
+        check(size == "%d %d" % (width, height), "picture drawn at %dx%d: ImageMagick reads %s" % (width, height, size))
+        for (bx, by), rgb in colours.items():
+            x, y = (bx * 20 + 10) * scale, (by * 15 + 7) * scale
+            text = run("convert", ours, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "rgb:-")
+            close = all(abs(a - b) <= 12 for a, b in zip(text, rgb))
+            check(close, "picture at %dx%d: pixel %d,%d is %s, near %s" % (width, height, x, y, tuple(text), rgb))
+
+
 with tempfile.TemporaryDirectory() as work:
+    check_pictures(work)
     check_gifs(work)
     check_jpegs(work)
     check_bitmaps(work)

@@ -5,6 +5,7 @@
 //   picture_tool jpegrect IN                 prints "height width" of the JPEG frame
 //   picture_tool bitmap IN.ppm OUT BITS      a binary PPM as an 8-, 16- or 24-bit bitmap to JPEG
 //   picture_tool clut OUT.ppm                the 256-colour table as a 256 x 1 PPM
+//   picture_tool pictjpeg IN OUT W H         a picture file (512-byte header) drawn at W x H to JPEG
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "clut256.h"
 #include "gif_to_pict.h"
 #include "jpeg_to_pict.h"
+#include "picture_bitmap.h"
 
 namespace {
 
@@ -129,6 +131,15 @@ int main(int argc, char** argv) {
     }
     return file ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: picture_tool gif|jpeg|jpegrect|bitmap|clut ...\n");
+  if (argc >= 6 && std::strcmp(argv[1], "pictjpeg") == 0) {
+    const std::vector<uint8_t> file = ReadFile(argv[2]);
+    if (file.size() <= 512) {
+      std::fprintf(stderr, "not a picture file\n");
+      return 1;
+    }
+    return WriteHandle(PictureToJPEG(file.data() + 512, file.size() - 512, std::atoi(argv[4]), std::atoi(argv[5])),
+                       argv[3]);
+  }
+  std::fprintf(stderr, "usage: picture_tool gif|jpeg|jpegrect|bitmap|clut|pictjpeg ...\n");
   return 2;
 }

@@ -308,6 +308,24 @@ bool CallBlockWebHost::GetContainerItemData(HostDocument* document, const uint8_
   return true;
 }
 
+bool CallBlockWebHost::RenderPictureAsJpeg(HostDocument* document, const uint8_t* key, const int16_t frame[4],
+                                           std::string* jpeg) {
+  // The host draws into an offscreen bitmap (+708), compresses it (+832)
+  // and frees it (+712).
+  void* bitmap = Service<void* QV_SERVICE_CALL(DocRecord*, const uint8_t*, const int16_t*)>(708)(Doc(document), key,
+                                                                                                 frame);
+  if (!bitmap) return false;
+  XHandle data = Service<XHandle QV_SERVICE_CALL(const void*)>(832)(bitmap);
+  (void)Service<int16_t QV_SERVICE_CALL(void*)>(712)(bitmap);
+  if (!data) return false;
+  const int32_t length = Service<int32_t QV_SERVICE_CALL(XHandle)>(40)(data);
+  Service<void QV_SERVICE_CALL(XHandle)>(52)(data);
+  jpeg->assign(*data, length > 0 ? size_t(length) : 0);
+  Service<void QV_SERVICE_CALL(XHandle)>(56)(data);
+  Service<void QV_SERVICE_CALL(XHandle)>(44)(data);
+  return !jpeg->empty();
+}
+
 std::string CallBlockWebHost::GetFontName(HostDocument* document, uint16_t font) {
   uint8_t name[256] = {0};
   Service<void QV_SERVICE_CALL(DocRecord*, int16_t, uint8_t*)>(104)(Doc(document), int16_t(font), name);

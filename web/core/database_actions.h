@@ -50,7 +50,8 @@ bool NextFindCriterion(uint32_t logicalOperator, uint32_t op, const CharBuffer& 
 
 // The first JPEG or GIF item of the container object of `key` into the
 // result's picture; false when the object has none that can be read.
-bool GetContainerImage(WebHost& host, HostDocument* document, const uint8_t* key, WebResultSet& result);
+bool GetContainerImage(WebHost& host, HostDocument* document, const uint8_t* key, const int16_t frame[4],
+                       WebResultSet& result);
 
 class DatabaseActions {
  public:
@@ -66,6 +67,10 @@ class DatabaseActions {
   [[nodiscard]] int16_t ExecuteDelete(const WebRequestParms& request, WebResultSet& result, HostRecordSet** kept);
   [[nodiscard]] int16_t FinishDelete(HostRecordSet** kept);
   [[nodiscard]] int16_t ExecuteView(const WebRequestParms& request, WebResultSet& result);
+  // The executor of the request's record action (find, find all, new, edit,
+  // delete, view, duplicate); a delete keeps its record in `kept`.
+  [[nodiscard]] int16_t ExecuteRecordAction(const WebRequestParms& request, WebResultSet& result,
+                                            HostRecordSet** kept);
   // The picture of the request into the result: by "key=" (the value's
   // key; "null" none), or by -recid and the first item naming a container
   // field with its repetition or related row after a '.'. 5 when no picture

@@ -1,6 +1,8 @@
 // The image action: a container's picture found by its key, or by the
 // record ID, field and row that pages link it with, and its reply. The
-// picture is the first stored JPEG or GIF item of the container's object.
+// picture is the first stored JPEG or GIF item of the container's object; a
+// picture kept in no web format is drawn by the host at its frame's size and
+// sent as JPEG.
 //
 // A picture is never handed out from a field the client may not view: by
 // record ID the field is checked itself; a bare key could name the picture
@@ -34,7 +36,8 @@ bool PictureKeyOf(const std::string& value, uint8_t key[kPictureKeyLimit]) {
 
 }  // namespace
 
-bool GetContainerImage(WebHost& host, HostDocument* document, const uint8_t* key, WebResultSet& result) {
+bool GetContainerImage(WebHost& host, HostDocument* document, const uint8_t* key, const int16_t frame[4],
+                       WebResultSet& result) {
   std::vector<uint32_t> types;
   if (!host.GetContainerItemTypes(document, key, &types)) return false;
   for (uint32_t type : types) {
@@ -46,8 +49,14 @@ bool GetContainerImage(WebHost& host, HostDocument* document, const uint8_t* key
     result.hasImage = true;
     return true;
   }
-  // A picture kept in no web format has no bytes to send.
-  return false;
+  // The frame moved to start at 0, 0: the bitmap's size.
+  const int16_t drawn[4] = {0, 0, int16_t(frame[2] - frame[0]), int16_t(frame[3] - frame[1])};
+  std::string jpeg;
+  if (drawn[2] <= 0 || drawn[3] <= 0 || !host.RenderPictureAsJpeg(document, key, drawn, &jpeg)) return false;
+  result.imageBytes = std::move(jpeg);
+  result.imageIsJpeg = 1;
+  result.hasImage = true;
+  return true;
 }
 
 bool DatabaseActions::HasHiddenContainerField(HostDocument* document, const CharBuffer& database) {
@@ -127,7 +136,7 @@ int16_t DatabaseActions::LoadRequestImage(const WebRequestParms& request, WebRes
   }
   int16_t bounds[4] = {0};
   if (const int16_t status = host_.GetFieldPictureBounds(holder, key, bounds)) return status;
-  GetContainerImage(host_, holder, key, result);
+  GetContainerImage(host_, holder, key, bounds, result);
   return kWebNoError;
 }
 

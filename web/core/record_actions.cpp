@@ -273,6 +273,24 @@ int16_t DatabaseActions::ExecuteDelete(const WebRequestParms& request, WebResult
   return kWebNoError;
 }
 
+int16_t DatabaseActions::ExecuteRecordAction(const WebRequestParms& request, WebResultSet& result,
+                                             HostRecordSet** kept) {
+  switch (request.action) {
+    case kActionNew:
+      return ExecuteNew(request, result);
+    case kActionEdit:
+      return ExecuteEdit(request, result);
+    case kActionDelete:
+      return ExecuteDelete(request, result, kept);
+    case kActionView:
+      return ExecuteView(request, result);
+    case kActionDuplicate:
+      return ExecuteDuplicate(request, result);
+    default:
+      return ExecuteFind(request, result);
+  }
+}
+
 int16_t DatabaseActions::FinishDelete(HostRecordSet** kept) {
   if (!*kept) return kWebBadRecordId;
   const int16_t status = host_.RecordSetDeleteCurrent(*kept);

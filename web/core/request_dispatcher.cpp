@@ -203,24 +203,14 @@ void WebRequestDispatcher::Dispatch(WebRequestParms& request, WebResultSet& resu
       break;
     case kActionFind:
     case kActionFindAll:
+    case kActionNew:
+    case kActionEdit:
+    case kActionDelete:
+    case kActionView:
+    case kActionDuplicate:
       if (action == kActionFind && request.findItems.empty() && request.recordId.IsEmpty())
         request.action = kActionFindAll;
-      status = actions.ExecuteFind(request, result);
-      break;
-    case kActionNew:
-      status = actions.ExecuteNew(request, result);
-      break;
-    case kActionEdit:
-      status = actions.ExecuteEdit(request, result);
-      break;
-    case kActionDelete:
-      status = actions.ExecuteDelete(request, result, &cleanUp.deleteSet);
-      break;
-    case kActionView:
-      status = actions.ExecuteView(request, result);
-      break;
-    case kActionDuplicate:
-      status = actions.ExecuteDuplicate(request, result);
+      status = actions.ExecuteRecordAction(request, result, &cleanUp.deleteSet);
       break;
     case kActionImage:
       status = actions.LoadRequestImage(request, result);

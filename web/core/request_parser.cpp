@@ -205,7 +205,44 @@ void ApplyParameter(const CharBuffer& base, const CharBuffer& suffix, const Requ
   }
 }
 
+bool IsInlineWord(const CharBuffer& base) {
+  static const char* const kPageOnly[] = {"password",   "modid",     "fmtfield",    "mailfmtfield", "errorfmtfield",
+                                          "sortlang",   "stylehref", "styletype",   "xmlfragment",  "contenttype",
+                                          "productinfo", "dbopen",   "dbclose"};
+  for (const char* word : kPageOnly)
+    if (base == word) return false;
+  return true;
+}
+
 }  // namespace
+
+void ApplyRequestPair(RequestItem& item, uint32_t& pendingOperator, WebRequestParms& request, WebResultSet& result,
+                      WebHost* host, RequestWords words) {
+  CharBuffer name(0, 64);
+  name = item.Name();
+  name.ToLower();
+  CharBuffer value(0, 256);
+  value = item.Value();
+  value.ToLower();
+  if (name.IsEmpty() || name.CharAt(0) != '-') {
+    item.SetCode(pendingOperator);
+    request.findItems.push_back(item);
+    pendingOperator = kOpBeginsWith;
+    return;
+  }
+  CharBuffer base(kNameCapacity, 0);
+  CharBuffer suffix(kNameCapacity, 0);
+  int pos = 1;
+  if (name.FindCharNoCase('.', 0, 0) >= 0) {
+    name.NextToken(pos, base, '.');
+    ++pos;
+    name.NextToken(pos, suffix, '.');
+  } else {
+    name.NextToken(pos, base, 0);
+  }
+  if (words == RequestWords::kInline && !IsInlineWord(base)) return;
+  ApplyParameter(base, suffix, item, value, pendingOperator, request, result, host);
+}
 
 bool ParseRequest(URLArgs& pairs, WebRequestParms& request, WebResultSet& result, WebHost* host) {
   uint32_t pendingOperator = kOpBeginsWith;
@@ -214,29 +251,7 @@ bool ParseRequest(URLArgs& pairs, WebRequestParms& request, WebResultSet& result
     const int16_t read = pairs.NextItem(item);
     if (read == kBadlyFormatted) return false;
     if (read == kNoItemLeft) return true;
-    CharBuffer name(0, 64);
-    name = item.Name();
-    name.ToLower();
-    CharBuffer value(0, 256);
-    value = item.Value();
-    value.ToLower();
-    if (name.IsEmpty() || name.CharAt(0) != '-') {
-      item.SetCode(pendingOperator);
-      request.findItems.push_back(item);
-      pendingOperator = kOpBeginsWith;
-      continue;
-    }
-    CharBuffer base(kNameCapacity, 0);
-    CharBuffer suffix(kNameCapacity, 0);
-    int pos = 1;
-    if (name.FindCharNoCase('.', 0, 0) >= 0) {
-      name.NextToken(pos, base, '.');
-      ++pos;
-      name.NextToken(pos, suffix, '.');
-    } else {
-      name.NextToken(pos, base, 0);
-    }
-    ApplyParameter(base, suffix, item, value, pendingOperator, request, result, host);
+    ApplyRequestPair(item, pendingOperator, request, result, host);
   }
 }
 

@@ -16,4 +16,15 @@ namespace tabulo::web {
 // databases for "-db"; without one the name is kept as sent (lower-cased).
 bool ParseRequest(URLArgs& pairs, WebRequestParms& request, WebResultSet& result, WebHost* host);
 
+// Which words a pair may use: every word of the language, or those a page's
+// inline action may (no password, modification count, format fields, sort
+// language, XML style, fragment or content type, product information, and
+// no opening or closing of databases).
+enum class RequestWords { kAll, kInline };
+
+// One pair into the request: a field value with the pending operator (which
+// then returns to "begins with"), or a parameter or action.
+void ApplyRequestPair(RequestItem& item, uint32_t& pendingOperator, WebRequestParms& request, WebResultSet& result,
+                      WebHost* host, RequestWords words = RequestWords::kAll);
+
 }  // namespace tabulo::web

@@ -238,6 +238,11 @@ class WebHost {
   virtual bool GetContainerItemTypes(HostDocument* document, const uint8_t* key, std::vector<uint32_t>* types) = 0;
   virtual bool GetContainerItemData(HostDocument* document, const uint8_t* key, uint32_t type,
                                     std::string* bytes) = 0;
+  // The value's stored picture drawn by the host into a bitmap of the
+  // frame's size (left, top, right, bottom) and compressed to JPEG; false
+  // when it holds no picture the host can draw or the bitmap cannot be made.
+  virtual bool RenderPictureAsJpeg(HostDocument* document, const uint8_t* key, const int16_t frame[4],
+                                   std::string* jpeg) = 0;
 
   // The face name of a font number in a file (Macintosh text; empty when the
   // file has no such font).

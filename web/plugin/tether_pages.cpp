@@ -6,6 +6,8 @@
 #include <cctype>
 
 #include "language_modules.h"
+#include "nested_action.h"
+#include "web_errors.h"
 #include "tether.h"
 #include "web_files.h"
 #include "web_setup.h"
@@ -117,6 +119,18 @@ int64_t TetherPageServices::UtcFileTime() {
 bool TetherPageServices::InfoLogOn() { return tether_.settings.logging.info; }
 
 void TetherPageServices::LogInfo(const std::string& text) { tether_.LogInfo(text); }
+
+int16_t TetherPageServices::RunNestedAction(const WebRequestParms& outer, WebRequestParms& nested,
+                                            WebResultSet& result, HostRecordSet** kept) {
+  *kept = nullptr;
+  if (!tether_.host) return kNestedNoAction;
+  return web::RunNestedAction(*tether_.host, tether_.guard.get(), LoadGuardNames(), outer, nested, result, kept);
+}
+
+int16_t TetherPageServices::FinishNestedDelete(HostRecordSet** kept) {
+  if (!tether_.host) return kWebNoError;
+  return web::FinishNestedDelete(*tether_.host, kept);
+}
 
 PageSources MakeTetherPageSources(Tether& tether) {
   PageSources sources;

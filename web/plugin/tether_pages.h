@@ -31,6 +31,9 @@ class TetherPageServices : public PageServices {
   int64_t UtcFileTime() override;
   bool InfoLogOn() override;
   void LogInfo(const std::string& text) override;
+  int16_t RunNestedAction(const WebRequestParms& outer, WebRequestParms& nested, WebResultSet& result,
+                          HostRecordSet** kept) override;
+  int16_t FinishNestedDelete(HostRecordSet** kept) override;
 
  private:
   Tether& tether_;

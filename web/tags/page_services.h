@@ -11,6 +11,10 @@
 
 namespace tabulo::web {
 
+struct HostRecordSet;
+class WebRequestParms;
+class WebResultSet;
+
 // A local date and time, as the clock gives it (weekday 0 is Sunday).
 struct LocalDateTime {
   int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0;
@@ -48,6 +52,13 @@ class PageServices {
   // Whether the Info log is on, and a line for it (the log adds the time stamp).
   virtual bool InfoLogOn() = 0;
   virtual void LogInfo(const std::string& text) = 0;
+  // An inline action's own request run into its own result as a request of
+  // the page's client (`outer`): the access guard's refusal, 4 when it names
+  // no action an inline action runs, else the action's status. A delete
+  // keeps its record in `kept` until FinishNestedDelete.
+  virtual int16_t RunNestedAction(const WebRequestParms& outer, WebRequestParms& nested, WebResultSet& result,
+                                  HostRecordSet** kept) = 0;
+  virtual int16_t FinishNestedDelete(HostRecordSet** kept) = 0;
 };
 
 // Access kinds of HasPrivilege.

@@ -8,6 +8,7 @@
 #include "echo_formatters.h"
 #include "field_formatter.h"
 #include "include_formatter.h"
+#include "inline_action.h"
 #include "layout_formatter.h"
 #include "link_formatters.h"
 #include "number_formatter.h"
@@ -36,6 +37,7 @@ using MakeDateTimeFormatter = MakeFormatter<DateTimeFormatter>;
 using MakeAnchorFormatter = MakeFormatter<AnchorFormatter>;
 using MakeImageFormatter = MakeFormatter<ImageFormatter>;
 using MakeLayoutFormatter = MakeFormatter<LayoutFormatter>;
+using MakeInlineFormatter = MakeFormatter<InlineFormatter>;
 
 template <IncludeFormatter::Kind kKind>
 struct MakeIncludeOf : Creator {
@@ -106,6 +108,7 @@ TagTable::TagTable() {
         {"qvp-linkfirst", "qvp-linkprevious", "qvp-linknext", "qvp-linklast", "qvp-linkrecid", "qvp-link"});
   Enter(std::make_unique<MakeImageFormatter>(), {"qvp-image"});
   Enter(std::make_unique<MakeLayoutFormatter>(), {"qvp-layoutfields"});
+  Enter(std::make_unique<MakeInlineFormatter>(), {"qvp-inlineaction"});
   if (Hosted().creator && !Hosted().name.empty()) Enter(Hosted().creator, {Hosted().name.c_str()});
 }
 

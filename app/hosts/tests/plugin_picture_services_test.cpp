@@ -2,7 +2,9 @@
 // of a stored picture, of JPEG data the JPEG service made from a bitmap, of
 // a sound, and of a value that cannot be read; the items of the object a
 // field's value names, data and all; items stored into a field, read back,
-// and replaced, the object they replace gone.
+// and replaced, the object they replace gone; a stored picture drawn into a
+// bitmap of the size asked (its colours where its rectangles lie, scaled)
+// and compressed to JPEG of that frame, nothing for a value without one.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,6 +37,13 @@ class PictureServicesTest : public TypedServicesTest {
   void ChooseServices(core::CoreServices* services) override {
     services->containerUses = &core::CatalogContainerUseHooks();
   }
+  // A field object showing the field, as the window stores values through.
+  static layout::LayoutObjectRecord FieldObject(const core::FieldRef& field) {
+    layout::LayoutObjectRecord object{};
+    object.objectType = layout::kFieldObject;
+    std::memcpy(object.tail.field.fieldKey, field.fieldKey, size_t(field.fieldKey[0]) + 1);
+    return object;
+  }
 };
 
 TEST_F(PictureServicesTest, FramesOfAPictureAJpegASoundAndAnUnreadableValue) {
@@ -65,9 +74,7 @@ TEST_F(PictureServicesTest, FramesOfAPictureAJpegASoundAndAnUnreadableValue) {
 
   // The container field's value in the first record.
   const core::FieldRef photo = Field("Photo");
-  layout::LayoutObjectRecord object{};
-  object.objectType = layout::kFieldObject;
-  std::memcpy(object.tail.field.fieldKey, photo.fieldKey, size_t(photo.fieldKey[0]) + 1);
+  const layout::LayoutObjectRecord object = FieldObject(photo);
   core::RecordSet* set = nullptr;
   ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 1, core::kAllRecordsListKey, false, &set));
 
@@ -109,13 +116,69 @@ TEST_F(PictureServicesTest, FramesOfAPictureAJpegASoundAndAnUnreadableValue) {
   }
 }
 
+TEST_F(PictureServicesTest, AStoredPictureIsDrawnIntoABitmapAndItsJpeg) {
+  auto render = Service<OffBitMap* QV_SERVICE_CALL(core::DocRecord*, const uint8_t*, const int16_t*)>(708);
+  auto dispose = Service<int16_t QV_SERVICE_CALL(OffBitMap*)>(712);
+  auto toJpeg = Service<XHandle QV_SERVICE_CALL(const OffBitMap*)>(832);
+  const core::FieldRef photo = Field("Photo");
+  const layout::LayoutObjectRecord object = FieldObject(photo);
+  core::RecordSet* set = nullptr;
+  ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 1, core::kAllRecordsListKey, false, &set));
+
+  // A version-2 picture framed 0, 0, 20, 40, clipped to its frame: its left
+  // half painted red, its right half blue.
+  const std::vector<uint8_t> picture = {
+      0, 0, 0, 0, 0, 0, 0, 20, 0, 40, 0x00, 0x11, 0x02, 0xFF, 0x00, 0x01, 0, 10, 0, 0, 0, 0, 0, 20, 0, 40,
+      0x00, 0x1A, 0xFF, 0xFF, 0, 0, 0, 0, 0x00, 0x31, 0, 0, 0, 0, 0, 20, 0, 20,
+      0x00, 0x1A, 0, 0, 0, 0, 0xFF, 0xFF, 0x00, 0x31, 0, 0, 0, 20, 0, 20, 0, 40, 0x00, 0xFF};
+  ASSERT_EQ(browse::StoreContainerItems(set, object, 1, {{browse::Tag("PICT"), picture}}), 0);
+  uint8_t id[8] = {};
+  ASSERT_TRUE(browse::ContainerValueId(set, object, 1, id));
+  // Blue, green, red of a 24-bit bitmap's pixel.
+  auto pixel = [](const OffBitMap* bitmap, int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(bitmap->bits) + size_t(y) * bitmap->rowBytes + size_t(x) * 3;
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  const std::vector<int> red{0, 0, 255}, blue{255, 0, 0};
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    const int16_t rect[4] = {0, 0, int16_t(40 * scale), int16_t(20 * scale)};
+    OffBitMap* bitmap = render(&doc_, id, rect);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->bitsPerPixel, 24);
+    EXPECT_EQ(bitmap->width, 40 * scale);
+    EXPECT_EQ(bitmap->height, 20 * scale);
+    EXPECT_EQ(pixel(bitmap, 0, 0), red);
+    EXPECT_EQ(pixel(bitmap, 20 * scale - 1, 20 * scale - 1), red);
+    EXPECT_EQ(pixel(bitmap, 20 * scale, 0), blue);
+    EXPECT_EQ(pixel(bitmap, 40 * scale - 1, 20 * scale - 1), blue);
+    XHandle jpeg = toJpeg(bitmap);
+    EXPECT_EQ(dispose(bitmap), 0);
+    ASSERT_NE(jpeg, nullptr);
+    XRect stated{};
+    JPEGRect(jpeg, &stated);
+    XDisposeHandle(jpeg);
+    EXPECT_EQ(stated.right, 40 * scale);
+    EXPECT_EQ(stated.bottom, 20 * scale);
+  }
+  const int16_t empty[4] = {0, 0, 0, 20}, huge[4] = {0, 0, 5000, 20}, frame[4] = {0, 0, 40, 20};
+  EXPECT_EQ(render(&doc_, id, empty), nullptr);
+  EXPECT_EQ(render(&doc_, id, huge), nullptr);
+  // A value holding only a sound has no picture to draw; nor has a missing value.
+  ASSERT_EQ(browse::StoreContainerItems(set, object, 1, {{browse::Tag("snd "), std::vector<uint8_t>(40, 1)}}), 0);
+  ASSERT_TRUE(browse::ContainerValueId(set, object, 1, id));
+  EXPECT_EQ(render(&doc_, id, frame), nullptr);
+  const uint8_t missing[3] = {2, 0x7F, 0x7F};
+  EXPECT_EQ(render(&doc_, missing, frame), nullptr);
+  EXPECT_EQ(dispose(nullptr), 0);
+  core::CloseRecordSet(&set);
+}
+
 TEST_F(PictureServicesTest, TheItemsOfTheObjectAFieldsValueNames) {
   auto itemsOf = Service<int16_t QV_SERVICE_CALL(core::RecordSet*, core::FieldRef*, core::FieldValue*,
                                                  core::ItemList*)>(816);
   core::FieldRef photo = Field("Photo");
-  layout::LayoutObjectRecord object{};
-  object.objectType = layout::kFieldObject;
-  std::memcpy(object.tail.field.fieldKey, photo.fieldKey, size_t(photo.fieldKey[0]) + 1);
+  const layout::LayoutObjectRecord object = FieldObject(photo);
   core::RecordSet* set = nullptr;
   ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 2, core::kAllRecordsListKey, false, &set));
 

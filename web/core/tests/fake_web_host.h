@@ -435,9 +435,25 @@ class FakeWebHost : public WebHost {
       for (int i = 0; i < 4; ++i) bounds[i] = -1;
       return 102;
     }
-    const int16_t frame[4] = {0, 0, 40, 30};
-    std::memcpy(bounds, frame, sizeof frame);
+    std::memcpy(bounds, pictureFrame, sizeof pictureFrame);
     return 0;
+  }
+  // The frame every stored picture gives (left, top, right, bottom).
+  int16_t pictureFrame[4] = {0, 0, 40, 30};
+  // The host's drawing of a 'PICT' item: "drawn W x H:" and the item's
+  // bytes; each frame asked for is kept.
+  std::vector<std::vector<int16_t>> drawnFrames;
+  bool RenderPictureAsJpeg(HostDocument*, const uint8_t* key, const int16_t frame[4], std::string* jpeg) override {
+    drawnFrames.emplace_back(frame, frame + 4);
+    const auto* items = Picture(key);
+    if (!items) return false;
+    for (const auto& item : *items)
+      if (item.first == ContainerItemType("PICT") && !item.second.empty()) {
+        *jpeg = "drawn " + std::to_string(frame[2] - frame[0]) + " x " + std::to_string(frame[3] - frame[1]) + ":" +
+                item.second;
+        return true;
+      }
+    return false;
   }
   bool GetContainerItemTypes(HostDocument*, const uint8_t* key, std::vector<uint32_t>* types) override {
     types->clear();

@@ -1,12 +1,14 @@
 // The image action over a database of doubles: by key and by record ID,
 // field and repetition or related row, a table of requests with the status
 // and the picture bytes and kind each gives (the first JPEG or GIF item,
-// skipping items that cannot be read; none for a picture in another
-// format or "key=null"); pictures of fields the client may not view are
+// skipping items that cannot be read; a picture kept only as a PICT drawn
+// by the host at its frame moved to 0, 0 and sent as JPEG; none for a value
+// the host cannot draw or "key=null"); pictures of fields the client may not view are
 // refused either way; the reply carries the bytes with their type and
 // length, or the 404 text. Every record set and buffer is released.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ const std::string kGifValue = "\x01\x12";    // ID 18
 const std::string kPictValue = "\x01\x13";   // ID 19
 const std::string kSecondValue = "\x01\x14"; // ID 20
 const std::string kRowValue = "\x01\x15";    // ID 21
+const std::string kSoundValue = "\x01\x16";  // ID 22
 const std::string kJpegBytes = std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10);
 const std::string kGifBytes = "GIF89a\x01\0\x01\0";
 
@@ -64,6 +67,7 @@ struct ImageTest : ::testing::Test {
     host.document.pictures[kPictValue] = {{ContainerItemType("PICT"), "pict"}};
     host.document.pictures[kSecondValue] = {{ContainerItemType("JPEG"), ""}, {ContainerItemType("GIFf"), kGifBytes}};
     host.document.pictures[kRowValue] = {{ContainerItemType("JPEG"), kJpegBytes}};
+    host.document.pictures[kSoundValue] = {{ContainerItemType("snd "), "sound"}};
     request.databaseName = "sales.tq5";
     request.action = kActionImage;
   }
@@ -79,7 +83,7 @@ struct ImageTest : ::testing::Test {
 };
 
 TEST_F(ImageTest, PicturesByKeyAndByRecordField) {
-  enum Kind { kNone, kJpeg, kGif };
+  enum Kind { kNone, kJpeg, kGif, kDrawn };
   const struct {
     const char* recordId;
     const char* name;
@@ -90,7 +94,8 @@ TEST_F(ImageTest, PicturesByKeyAndByRecordField) {
       {"", "key", "null", kWebNoError, kNone},
       {"", "key", "17", kWebNoError, kJpeg},
       {"", "key", "18", kWebNoError, kGif},
-      {"", "key", "19", kWebNoError, kNone},  // a picture in no web format
+      {"", "key", "19", kWebNoError, kDrawn}, // a picture in no web format
+      {"", "key", "22", kWebNoError, kNone},  // a sound: nothing the host draws
       {"", "key", "20", kWebNoError, kGif},   // the unreadable JPEG item passed over
       {"", "key", "abc", 5, kNone},
       {"", "key", "300", 5, kNone},           // no key is written as 300
@@ -103,7 +108,7 @@ TEST_F(ImageTest, PicturesByKeyAndByRecordField) {
       {"1", "Photo.2", "", kWebNoError, kGif},
       {"1", "Photo.3", "", 5, kNone},
       {"1", "Badge", "", kWebNoError, kGif},
-      {"1", "Shots::Pic", "", kWebNoError, kNone},
+      {"1", "Shots::Pic", "", kWebNoError, kDrawn},
       {"1", "Shots::Pic.2", "", kWebNoError, kJpeg},
       {"1", "Shots::Pic.3", "", 5, kNone},
       {"1", "Name", "", 5, kNone},            // not a container
@@ -118,12 +123,46 @@ TEST_F(ImageTest, PicturesByKeyAndByRecordField) {
     EXPECT_EQ(c.kind != kNone, result.hasImage) << label;
     if (c.kind == kJpeg) { EXPECT_EQ(kJpegBytes, result.imageBytes) << label; }
     if (c.kind == kGif) { EXPECT_EQ(kGifBytes, result.imageBytes) << label; }
-    if (c.kind != kNone) { EXPECT_EQ(c.kind == kJpeg ? 1 : 0, result.imageIsJpeg) << label; }
+    if (c.kind == kDrawn) { EXPECT_EQ("drawn 40 x 30:pict", result.imageBytes) << label; }
+    if (c.kind != kNone) { EXPECT_EQ(c.kind == kGif ? 0 : 1, result.imageIsJpeg) << label; }
   }
   WebResultSet result(host);
   request.databaseName = "closed.tq5";
   Ask("", "key", "17");
   EXPECT_EQ(kActionDatabaseClosed, actions.LoadRequestImage(request, result));
+}
+
+// The host draws a picture at its frame's size from 0, 0, and only pictures
+// kept in no web format; an empty frame draws nothing.
+TEST_F(ImageTest, PicturesInNoWebFormatAreDrawnAtTheirFrame) {
+  const int16_t frame[4] = {7, 5, 37, 25};
+  std::memcpy(host.pictureFrame, frame, sizeof frame);
+  WebResultSet result(host);
+  Ask("", "key", "19");
+  ASSERT_EQ(kWebNoError, actions.LoadRequestImage(request, result));
+  EXPECT_EQ("drawn 30 x 20:pict", result.imageBytes);
+  EXPECT_EQ(1, result.imageIsJpeg);
+  ASSERT_EQ(1u, host.drawnFrames.size());
+  EXPECT_EQ((std::vector<int16_t>{0, 0, 30, 20}), host.drawnFrames[0]);
+  CharBuffer reply(0, 256);
+  WriteImageReply(result, reply);
+  const std::string text(reply.CStr(), size_t(reply.Length()));
+  EXPECT_NE(std::string::npos, text.find("image/jpeg")) << text;
+  EXPECT_EQ(text.size() - text.find("drawn 30"), std::string("drawn 30 x 20:pict").size());
+
+  WebResultSet stored(host);
+  Ask("", "key", "17");  // a JPEG beside the PICT: sent as stored, nothing drawn
+  ASSERT_EQ(kWebNoError, actions.LoadRequestImage(request, stored));
+  EXPECT_EQ(kJpegBytes, stored.imageBytes);
+  EXPECT_EQ(1u, host.drawnFrames.size());
+
+  const int16_t empty[4] = {5, 5, 5, 30};
+  std::memcpy(host.pictureFrame, empty, sizeof empty);
+  WebResultSet none(host);
+  Ask("", "key", "19");
+  ASSERT_EQ(kWebNoError, actions.LoadRequestImage(request, none));
+  EXPECT_FALSE(none.hasImage);
+  EXPECT_EQ(1u, host.drawnFrames.size());
 }
 
 // A field the client may not view gives no picture, by record or by a bare

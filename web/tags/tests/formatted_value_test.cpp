@@ -114,7 +114,7 @@ std::string PictureOfSource(Page& page, const std::string& tag) {
 
 // Containers as IMG tags: a JPEG, GIF or PICT picture through the plug-in's
 // picture URL by record ID, field and row (which the image action answers
-// with the stored bytes), sized by the picture's frame (the fake's 40 x 30)
+// with the stored bytes, a PICT with the host's drawing of it as JPEG), sized by the picture's frame (the fake's 40 x 30)
 // held to the object's box when the object reduces pictures, the box turned
 // with the object; a movie, or a value naming no stored object, writes
 // nothing. Expected sizes from the rules: 40 x 30 in a 20 x 100 box gives
@@ -156,7 +156,8 @@ TEST(FormattedValue, ContainersAsPictureTags) {
     const std::string body = page.Body("[qvp-record][qvp-field: Photo, format][/qvp-record]");
     EXPECT_EQ(body, c.body);
     if (c.stored == "JPEG") EXPECT_EQ(PictureOfSource(page, body), kJpeg);
-    if (c.stored == "PICT") EXPECT_EQ(PictureOfSource(page, body), "no picture");  // kept in no web format
+    // Kept in no web format: the host's drawing at the frame's size.
+    if (c.stored == "PICT") EXPECT_EQ(PictureOfSource(page, body), "drawn 40 x 30:pict");
   }
 }
 

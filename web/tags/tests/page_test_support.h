@@ -11,9 +11,30 @@
 #include "document_formatters.h"
 #include "fake_web_host.h"
 #include "include_formatter.h"
+#include "nested_action.h"
+#include "security_guard.h"
+#include "web_errors.h"
 #include "web_result_set.h"
 
 namespace tabulo::web::testing {
+
+// A guard that refuses the listed actions with 972 (a wrong password) and
+// allows the rest; every nested request it was asked about is kept
+// (database, action, user, password and database password).
+struct FakeGuard : SecurityGuard {
+  std::set<int> refusedActions;
+  std::vector<std::string> checked;
+  int32_t CheckRequest(WebRequestParms& request) override {
+    checked.push_back(std::string(request.databaseName.CStr()) + " " + std::to_string(request.action) + " " +
+                      request.clientUserName.CStr() + "/" + request.clientPassword.CStr() + "/" +
+                      request.databasePassword.CStr());
+    return refusedActions.count(request.action) ? kGuardWrongPassword : kGuardAllowed;
+  }
+  bool CheckDatabase(const CharBuffer&, const CharBuffer&, int action) override {
+    return !refusedActions.count(action);
+  }
+  bool CheckField(const CharBuffer&, const CharBuffer&, int) override { return false; }
+};
 
 struct FakePageServices : PageServices {
   std::set<std::string> hiddenFields;    // lower-case names
@@ -86,6 +107,18 @@ struct FakePageServices : PageServices {
   std::vector<std::string> infoLines;
   bool InfoLogOn() override { return infoLogOn; }
   void LogInfo(const std::string& text) override { infoLines.push_back(text); }
+  // Inline actions run on the web core's own runner over this host and guard.
+  WebHost* nestedHost = nullptr;
+  FakeGuard guard;
+  int16_t RunNestedAction(const WebRequestParms& outer, WebRequestParms& nested, WebResultSet& result,
+                          HostRecordSet** kept) override {
+    *kept = nullptr;
+    if (!nestedHost) return kNestedNoAction;
+    return web::RunNestedAction(*nestedHost, &guard, GuardNames{}, outer, nested, result, kept);
+  }
+  int16_t FinishNestedDelete(HostRecordSet** kept) override {
+    return nestedHost ? web::FinishNestedDelete(*nestedHost, kept) : kWebNoError;
+  }
 };
 
 // Records 1..count: Name "Person n", Amount (number) n - 3, Phone with three
@@ -132,6 +165,7 @@ struct Page {
 
   explicit Page(int records = 3, const std::string& note = "") {
     FillPeople(host, records, note);
+    services.nestedHost = &host;
     request.databaseName = "people.tq5";
   }
   // Parses the format, loads the page of records (skip, max) and renders.
