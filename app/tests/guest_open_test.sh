@@ -325,12 +325,15 @@ echo "ok   tesseract reads record 1 of the host's file as tqdb records gives it"
 # The host's message reaches the guest: dialog 2560 names the host and
 # shows the text, counting down; OK ends it and closes nothing.
 echo "Back in 5 minutes" >"$ready.say"
+# The host reads its say file between serve passes, which a machine busy
+# with other tests may stretch to many seconds: wait while it lives.
 say_host() {
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     grep -q "^$1" "$work/host.txt" && return 0
+    kill -0 "$host_pid" 2>/dev/null || break
     sleep 0.1
   done
-  return 1
+  grep -q "^$1" "$work/host.txt"
 }
 say_host "sent-message Back in 5 minutes" || fail "the host did not send its message: $(cat "$work/host.txt")"
 said=$(first_log_line '^network-message-text 2560 ' | tr -d '\r') || fail "no message dialog on the guest"
