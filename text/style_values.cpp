@@ -18,8 +18,9 @@ XFixed gLineUnit = 16 * kFixedOne;
 constexpr XFixed kResolution72 = 72 * kFixedOne;
 constexpr XFixed kCentimetresPerInch = 166461;  // 2.54 in 16.16
 
-// The face bits that the other face's bits push out.
-uint16_t ExclusionMask(uint16_t otherFace) {
+}  // namespace
+
+uint16_t FaceExclusionMask(uint16_t otherFace) {
   uint16_t mask = 0;
   if (otherFace & kFaceUnderline) {
     mask |= kFaceWordUnderline | kFaceDoubleUnderline;
@@ -37,8 +38,6 @@ uint16_t ExclusionMask(uint16_t otherFace) {
   if (caseBits == kFaceLowerCase) mask |= kFaceUpperCase;
   return mask;
 }
-
-}  // namespace
 
 XFixed QTEDefaultTabInterval() { return gDefaultTabInterval; }
 XFixed QTELineUnit() { return gLineUnit; }
@@ -86,7 +85,7 @@ void XTextStyle::Set(const XTextStyle& other, int16_t mode) {
     if (other.face == 0) {
       face = 0;
     } else {
-      uint16_t mask = ExclusionMask(other.face);
+      uint16_t mask = FaceExclusionMask(other.face);
       uint16_t previous = face;
       if ((mask & kFaceTitleCase) && (face & kFaceTitleCase) == kFaceTitleCase) previous &= ~kFaceTitleCase;
       face &= ~mask;

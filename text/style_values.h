@@ -33,6 +33,11 @@ enum : uint16_t {
   kFaceDoubleUnderline = 0x0080,
 };
 
+// The face bits that the bits of another face push out: the three
+// underlines, condensed and extended, superscript and subscript, and upper
+// and lower case (one of them alone) exclude each other.
+uint16_t FaceExclusionMask(uint16_t otherFace);
+
 // Mode bits of XTextStyle::Set and of the continuous-style query.
 enum : int16_t {
   kStyleFont = 0x01,

@@ -9,6 +9,7 @@
 #include "loaded_layouts.h"
 #include "new_objects.h"
 #include "paragraph_code.h"
+#include "style_values.h"
 
 namespace tabulo::layout {
 namespace {
@@ -32,30 +33,7 @@ bool ChangesTextMeasures(int code) {
   return code == kFontCode || code == kSizeCode || code == kAddFaceCode || code == kRemoveFaceCode;
 }
 
-uint16_t FaceConflicts(uint16_t bits) {
-  constexpr uint16_t kCondense = 0x2000, kExtend = 0x4000, kUnderline = 0x0400, kWordUnderline = 0x0040,
-                     kDoubleUnderline = 0x0080, kSuperscript = 0x0004, kSubscript = 0x0008, kUpper = 0x0010,
-                     kLower = 0x0020;
-  static constexpr struct {
-    uint16_t bit, excludes;
-  } kGroups[] = {
-      {kCondense, kExtend},
-      {kExtend, kCondense},
-      {kUnderline, kWordUnderline | kDoubleUnderline},
-      {kWordUnderline, kUnderline | kDoubleUnderline},
-      {kDoubleUnderline, kUnderline | kWordUnderline},
-      {kSuperscript, kSubscript},
-      {kSubscript, kSuperscript},
-  };
-  uint16_t conflicts = 0;
-  for (const auto& group : kGroups)
-    if (bits & group.bit) conflicts |= group.excludes;
-  // Both case bits together are title case, which takes neither away.
-  const uint16_t cases = bits & (kUpper | kLower);
-  if (cases == kUpper) conflicts |= kLower;
-  if (cases == kLower) conflicts |= kUpper;
-  return uint16_t(conflicts & ~bits);
-}
+uint16_t FaceConflicts(uint16_t bits) { return uint16_t(FaceExclusionMask(bits) & ~bits); }
 
 bool ApplyTextStyleCode(int code, const TextCharStyle& chosen, TextCharStyle* style) {
   switch (code) {
