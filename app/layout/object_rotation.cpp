@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "drawing_geometry.h"
 #include "layout_object_store.h"
 #include "layout_selection.h"
 #include "loaded_layouts.h"
@@ -88,10 +89,10 @@ int16_t RotationCodeAngle(int code) {
 }
 
 LayoutRect TurnAboutCentre(const LayoutRect& rect, int16_t angle) {
-  if (angle != 900 && angle != 2700) return rect;
-  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-  const int left = rect.left + (w - h) / 2, top = rect.top + (h - w) / 2;
-  return LayoutRect{int16_t(top), int16_t(left), int16_t(top + w), int16_t(left + h)};
+  // The drawing's own turn of a box, outside any group's bracket.
+  shell::XNRect turned{rect.top, rect.left, rect.bottom, rect.right};
+  shell::RotateRectForAngle(&turned, angle, nullptr);
+  return LayoutRect{turned.top, turned.left, turned.bottom, turned.right};
 }
 
 LayoutRect TurnWithin(const LayoutRect& rect, const LayoutRect& frame, int16_t angle) {
