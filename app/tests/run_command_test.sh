@@ -42,7 +42,14 @@ run_program() {
   TABULO_RUN_BUILD_DIR=$build_dir TABULO_RUN_DIR=$run_dir "$here/../../tools/run" "$@" >"$work/run.out" 2>&1 &
   pid=$!
   pids+=("$pid")
-  frame=$(program_window frame) || fail "tools/run showed no frame: $(tail -5 "$work/run.out")"
+  # tools/run sets up and checks the build before it starts the program,
+  # which a machine busy with other tests stretches: wait while it lives.
+  frame=""
+  for _ in $(seq 5); do
+    frame=$(program_window frame) && break
+    kill -0 "$pid" 2>/dev/null || break
+  done
+  [ -n "$frame" ] || fail "tools/run showed no frame: $(tail -5 "$work/run.out")"
   echo "tools/run $*: the window after $((SECONDS - started)) s"
 }
 
