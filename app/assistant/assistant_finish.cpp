@@ -110,6 +110,7 @@ bool GenerateAssistantLayout(const LayoutAssistantModel& model, GenerationWindow
     window->reportKind = model.layoutKind();
     window->layoutName = model.layoutName();
     window->reportItems = model.report().items();
+    window->reportPictures = model.report().pictures();
   }
   GenerateNewLayout(window, uint8_t(kind), core::kSerialCounterKey);
   const bool written = CommitGeneratedLayout(window);

@@ -7,6 +7,7 @@
 #include "assistant_records.h"
 #include "defined_summary_fields.h"
 #include "report_columns.h"
+#include "report_picture.h"
 #include "report_work.h"
 
 #include <algorithm>
@@ -559,8 +560,13 @@ class LayoutBuilder {
     const bool items = assistant && HeaderFooterItems(true);
     v_ = std::max(v_, headerHeight_);
     const bool hasColumns = !assistant || !ChosenColumns().empty();
+    // A header picture goes above the titles' row.
+    headerHeight_ = v_;
+    decoration_ = 0;
+    const bool picture = assistant && HeaderFooterPicture(true, hasColumns, 0);
+    if (picture) v_ = headerHeight_;
     int16_t headerBottom = 0;
-    if (hasColumns || items) {
+    if (hasColumns || items || picture) {
       ColumnRow(true);
       v_ = int16_t(v_ + 5);
       headerBottom = v_;
@@ -577,7 +583,7 @@ class LayoutBuilder {
     if (assistant) {
       headerHeight_ = 0;
       ThemeDecoration(layout::kFooter);
-      if (HeaderFooterItems(false)) AddPart(layout::kFooter, int16_t(decoration_ + headerHeight_));
+      FooterPart();
       if (Parts().empty()) AddPart(layout::kBody, rowHeight_);
     } else {
       AddPart(layout::kFooter, rowHeight_);

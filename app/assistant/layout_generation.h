@@ -18,7 +18,9 @@
 // points: fields that do not fit in the body once it has grown to that
 // bottom are left out.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,14 @@ struct DocRecord;
 }
 
 namespace tabulo::assistant {
+
+// Reads a report's header or footer picture file and stores it in the
+// file's catalog as a layout picture (embedded, or a reference to the file
+// as the choice says): its key (length byte first; the picture object made
+// holds its one use) and its bounds in points. False when the file cannot
+// be read or stored: nothing is placed.
+using ReportPictureReader =
+    std::function<bool(const ReportPicture& picture, uint8_t* key, layout::LayoutRect* bounds)>;
 
 enum GenerationKind : uint8_t {
   kAppendFields = 0,
@@ -95,12 +105,19 @@ struct GenerationWindow {
   // The width of the window's drawing area in points (labels fit their
   // columns into it); the default printer's printable width unless told.
   int16_t drawWidth = 540;
+  // The printable height of the window's page set-up in points (a header
+  // or footer picture takes at most a quarter of it).
+  int16_t drawHeight = 720;
   // The report builds (kinds 7 and 8): the assistant's report kind (11 to
   // 13 for reports with totals), the new layout's name and the header and
   // footer places; the groups, totals and sort come from the work area.
   int32_t reportKind = 0;
   std::string layoutName;
   std::vector<ReportItem> reportItems;
+  // The header's and the footer's picture, placed where a place shows it,
+  // through the reader (none: no picture is placed).
+  std::array<ReportPicture, kReportBands> reportPictures{};
+  ReportPictureReader readPicture;
 };
 
 // The generation over a loaded layout: the file's fields, the root of the

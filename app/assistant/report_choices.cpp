@@ -167,17 +167,28 @@ int16_t ReportChoices::DefineSummaryField(core::FieldDocument* fields, bool mayD
   return 0;
 }
 
+bool ReportChoices::HasOtherPictureSlot(size_t slot) const {
+  if (slot >= kReportItemSlots) return false;
+  const size_t first = slot < 3 ? 0 : 3;
+  for (size_t other = first; other < first + 3; ++other)
+    if (other != slot && items_[other].kind == kItemPicture) return true;
+  return false;
+}
+
 int16_t ReportChoices::SetItem(size_t slot, uint8_t kind, const std::string& text) {
   if (slot >= kReportItemSlots || kind > kItemPicture) return 0;
-  if (kind == kItemPicture) {
-    const size_t first = slot < 3 ? 0 : 3;
-    for (size_t other = first; other < first + 3; ++other)
-      if (other != slot && items_[other].kind == kItemPicture) {
-        items_[slot] = {};
-        return kSecondPictureAlert;
-      }
+  if (kind == kItemPicture && HasOtherPictureSlot(slot)) {
+    items_[slot] = {};
+    return kSecondPictureAlert;
   }
   items_[slot] = {kind, text.substr(0, 255)};
+  return 0;
+}
+
+int16_t ReportChoices::SetPicture(size_t slot, const ReportPicture& picture) {
+  if (slot >= kReportItemSlots) return 0;
+  if (const int16_t alert = SetItem(slot, kItemPicture, "")) return alert;
+  pictures_[BandOfSlot(slot)] = picture;
   return 0;
 }
 

@@ -95,6 +95,13 @@ class ReportChoices {
   // refused with 3420 and the place left empty.
   int16_t SetItem(size_t slot, uint8_t kind, const std::string& text);
   const std::vector<ReportItem>& items() const { return items_; }
+  // Whether another place of the slot's band already shows the band's picture.
+  bool HasOtherPictureSlot(size_t slot) const;
+  // The picture file chosen for a place: the place shows the band's
+  // picture, which becomes this one; 3420 (the place emptied) when another
+  // place of the band has one.
+  int16_t SetPicture(size_t slot, const ReportPicture& picture);
+  const std::array<ReportPicture, kReportBands>& pictures() const { return pictures_; }
 
   // The script page: choosing to create one needs the scripts privilege
   // (3353, the choice stays off); Next with an empty name gives 3704.
@@ -113,6 +120,7 @@ class ReportChoices {
   std::vector<ReportTotal> totals_;
   std::vector<DefinedSummary> defined_;
   std::vector<ReportItem> items_ = std::vector<ReportItem>(kReportItemSlots);
+  std::array<ReportPicture, kReportBands> pictures_{};
   bool createScript_ = false;
   std::string scriptName_;
 };

@@ -43,6 +43,15 @@ enum ReportItemKind : uint8_t {
   kItemNone = 0, kItemPageNumber = 1, kItemDate = 2, kItemLayoutName = 3, kItemLargeText = 4, kItemText = 5,
   kItemPicture = 6,
 };
+// A band's picture (one for the header, one for the footer): the file
+// chosen and whether the layout keeps only a reference to it.
+struct ReportPicture {
+  std::string path;
+  bool asReference = false;
+};
+enum ReportBand : size_t { kHeaderBand = 0, kFooterBand = 1 };
+constexpr size_t kReportBands = 2;
+inline size_t BandOfSlot(size_t slot) { return slot < 3 ? kHeaderBand : kFooterBand; }
 // The text an item shows (symbols the record display replaces for the
 // page number and the date), and whether it is a symbol.
 std::string ReportItemText(const ReportItem& item, const std::string& layoutName);

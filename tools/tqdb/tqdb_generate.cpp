@@ -31,6 +31,7 @@
 #include "tqdb_engine.h"
 #include "tqdb_fields.h"
 #include "tqdb_documents.h"
+#include "tqdb_report_pictures.h"
 #include "tqdb_report_work.h"
 #include "report_script.h"
 #include "window_layout.h"
@@ -176,6 +177,8 @@ int GenerateInFile(const std::string& path, const std::vector<std::string>& argu
   generation.reportKind = work.report;
   generation.layoutName = work.name;
   generation.reportItems = work.items;
+  generation.reportPictures = work.pictures;
+  generation.readPicture = ReportPictureReaderFor(slot);
   assistant::GenerateNewLayout(&generation, uint8_t(kind), startKey);
   const bool committed = assistant::CommitGeneratedLayout(&generation);
   int16_t objects = 0;
@@ -258,6 +261,7 @@ int FinishOnFile(const assistant::LayoutAssistantModel& model, FieldFile& file, 
       assistant::MakeAssistantTheme(model, setup.themeDocument.get(), themes.get());
   if (theme != nullptr) std::printf("theme %s\n", theme->name.c_str());
   assistant::GenerationWindow generation = setup.Window(&window, fields, slot);
+  generation.readPicture = ReportPictureReaderFor(slot);
   generation.theme = theme.get();
   const bool generated = assistant::GenerateAssistantLayout(model, &generation);
   std::printf("finished kind %d generation %d layout %d flags %04X\n", int(model.layoutKind()),
@@ -344,6 +348,12 @@ bool ReportStep(assistant::LayoutAssistantModel& model, core::FieldDocument* fie
     const size_t first = value.find(':'), second = first == std::string::npos ? first : value.find(':', first + 1);
     const std::string text = second == std::string::npos ? "" : value.substr(second + 1);
     *alert = report.SetItem(rows.size() > 0 ? rows[0] : 99, uint8_t(rows.size() > 1 ? rows[1] : 0), text);
+  } else if (verb == "picture") {
+    // picture=SLOT:embed|ref:PATH, the file the picture dialog chose for a place.
+    const size_t first = value.find(':'), second = first == std::string::npos ? first : value.find(':', first + 1);
+    if (second == std::string::npos) return false;
+    const bool reference = value.substr(first + 1, second - first - 1) == "ref";
+    *alert = report.SetPicture(rows.empty() ? 99 : rows[0], {value.substr(second + 1), reference});
   } else if (verb == "script") {
     *alert = report.ChooseScript(true, true);
     report.SetScriptName(value);

@@ -115,6 +115,14 @@ bool ReadWorkDescription(const std::string& path, core::FieldDocument* fields, W
       if (slot < 0 || slot >= int(assistant::kReportItemSlots) || kind < 0 || kind > 6)
         return (*problem = where + "item SLOT KIND [TEXT]"), false;
       out->items[size_t(slot)] = {uint8_t(kind), text.substr(0, 255)};
+    } else if (verb == "picture") {
+      std::istringstream words(rest);
+      std::string band, storing, file;
+      words >> band >> storing;
+      std::getline(words >> std::ws, file);
+      if ((band != "header" && band != "footer") || (storing != "embed" && storing != "ref") || file.empty())
+        return (*problem = where + "picture header|footer embed|ref PATH"), false;
+      out->pictures[band == "header" ? assistant::kHeaderBand : assistant::kFooterBand] = {file, storing == "ref"};
     } else if (verb == "define") {
       const std::vector<std::string> parts = Bars(rest);
       WorkDescription::Defined defined{{}, parts.empty() ? "" : parts[0], {}};

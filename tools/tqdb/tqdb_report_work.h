@@ -9,11 +9,14 @@
 //   grand leading|trailing|both SUMMARY   a grand total
 //   sort asc|desc NAME              a sort entry, in order
 //   item SLOT KIND [TEXT]           a header (0-2) or footer (3-5) place
+//   picture header|footer embed|ref PATH   the band's picture file (a
+//                                   place of kind 6 shows it)
 //   script NAME                     the report's script to make
 //   define NAME|KIND|FIELD          a summary field the totals page defines
 //                                   (KIND 1 total ... 7 fraction), named
 //                                   by later lines
 #pragma once
+#include <array>
 #include <string>
 
 #include "fields/field_area.h"
@@ -35,6 +38,7 @@ struct WorkDescription {
   std::vector<Defined> defined;
   std::vector<tabulo::assistant::ReportItem> items =
       std::vector<tabulo::assistant::ReportItem>(tabulo::assistant::kReportItemSlots);
+  std::array<tabulo::assistant::ReportPicture, tabulo::assistant::kReportBands> pictures{};
 };
 
 // False with the problem on a line it cannot read or a field the file lacks.

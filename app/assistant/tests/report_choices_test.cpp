@@ -6,7 +6,7 @@
 // a second summary 4050, a picture 4051), the totals pages (Add with
 // nothing chosen 3422, a group not found 3423, a removed group taking its
 // sub-totals with it), the header and footer places (a second picture in a
-// band 3420, the other band free), the script page (create without the
+// band 3420, the other band free, the file chosen kept as its band's picture), the script page (create without the
 // privilege 3353 leaves it off, an empty name 3704 on Next), summary fields
 // defined on the totals page (3353 without the privilege, one a name, keys
 // after the file's last field) and the work
@@ -149,6 +149,16 @@ TEST_F(ReportChoicesTest, TotalsItemsAndScriptRefusals) {
   EXPECT_EQ(choices.items()[2].kind, kItemNone);
   EXPECT_EQ(choices.SetItem(4, kItemPicture, ""), 0);
   EXPECT_EQ(choices.SetItem(1, kItemText, "Orders"), 0);
+  // A chosen picture file becomes its band's; the band's other places still refuse one.
+  EXPECT_TRUE(choices.HasOtherPictureSlot(1));
+  EXPECT_FALSE(choices.HasOtherPictureSlot(0));
+  EXPECT_EQ(choices.SetPicture(0, {"C:\\logo.gif", true}), 0);
+  EXPECT_EQ(choices.SetPicture(1, {"C:\\other.gif", false}), kSecondPictureAlert);
+  EXPECT_EQ(choices.items()[1].kind, kItemNone);
+  EXPECT_EQ(choices.pictures()[kHeaderBand].path, "C:\\logo.gif");
+  EXPECT_TRUE(choices.pictures()[kHeaderBand].asReference);
+  EXPECT_EQ(choices.SetPicture(3, {"footer.jpg", false}), kSecondPictureAlert);
+  EXPECT_TRUE(choices.pictures()[kFooterBand].path.empty());
 
   EXPECT_EQ(choices.ChooseScript(true, false), kNoScriptPrivilegeAlert);
   EXPECT_FALSE(choices.createsScript());

@@ -44,7 +44,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tqdb_calls import runner  # noqa: E402
+from tqdb_calls import layout_lines, runner  # noqa: E402
 
 TQDB, SAMPLE = sys.argv[1], sys.argv[2]
 tq = runner(TQDB)
@@ -60,17 +60,12 @@ def width(name):
 
 
 def read_layout(path, name):
-    parts, objects, inside = [], [], False
-    for line in tq("layouts", path).splitlines():
-        words = line.split()
-        if line.startswith("layout "):
-            inside = False
-        elif words[:1] == ["counter"]:
-            inside = " ".join(words[3:]) == name
-        elif inside and words[:1] == ["part"]:
+    parts, objects = [], []
+    for words in layout_lines(tq, path, name):
+        if words[:1] == ["part"]:
             brk = " ".join(words[words.index("break") + 1:]) if "break" in words else None
             parts.append((int(words[1]), int(words[3]), int(words[5]), brk))
-        elif inside and words[:1] == ["object"]:
+        elif words[:1] == ["object"]:
             objects.append((int(words[3]),) + tuple(int(w) for w in words[5:9]))
     return parts, objects
 

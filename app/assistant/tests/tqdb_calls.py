@@ -16,6 +16,20 @@ def runner(tqdb):
     return tq
 
 
+def layout_lines(tq, path, name):
+    """The words of each line `tqdb layouts` prints for the layout of that name."""
+    lines, inside = [], False
+    for line in tq("layouts", path).splitlines():
+        words = line.split()
+        if line.startswith("layout "):
+            inside = False
+        elif words[:1] == ["counter"]:
+            inside = " ".join(words[3:]) == name
+        elif inside:
+            lines.append(words)
+    return lines
+
+
 def nearest_menu_size(size):
     """The item above the first one smaller than the size, counted from the bottom."""
     for item in range(min(11, len(MENU)), 1, -1):

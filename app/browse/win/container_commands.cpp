@@ -372,9 +372,7 @@ int16_t BuildPictureItems(const PictureImport& import, const std::string& path, 
   return items->empty() ? int16_t(12) : int16_t(0);
 }
 
-int16_t InsertPictureCommand(shell::DocRecord* doc) {
-  ContainerTarget target;
-  if (doc == nullptr || !BrowseContainerTarget(doc, &target)) return 1;
+int16_t RunInsertPictureDialog(std::string* path, bool* storeReference) {
   int16_t code = BuildGraphicFilterList();
   if (code != 0) {
     app::ShowErrorAlert(code);
@@ -392,29 +390,67 @@ int16_t InsertPictureCommand(shell::DocRecord* doc) {
     LogEvent("insert picture cancelled");
     return 1;
   }
-  const std::string path(dialog.GetPathName());
+  *path = std::string(dialog.GetPathName());
+  *storeReference = dialog.storeReference;
+  return 0;
+}
+
+namespace {
+
+// The picture file read and its items made as the document keeps pictures;
+// the import's code (its alert shown), or 0.
+int16_t ImportedPictureItems(shell::DocRecord* doc, const std::string& path, bool storeReference,
+                             std::vector<ContainerItem>* items) {
   Filters().optionsFlag = true;
   PictureImport import;
-  code = ImportPictureFile(path, &import);
+  int16_t code = ImportPictureFile(path, &import);
   Filters().optionsFlag = false;
   if (code == -1) return code;
-  std::vector<ContainerItem> items;
   // A document keeping pictures in their own format only stores no picture
   // copy beside GIF, JPEG or metafile data.
   const bool ownFormatOnly = (doc->settingsFlags & shell::kDocSettingsNoPictCopy) != 0;
-  if (code == 0) code = BuildPictureItems(import, path, dialog.storeReference, ownFormatOnly, &items);
+  if (code == 0) code = BuildPictureItems(import, path, storeReference, ownFormatOnly, items);
+  if (code == 0) return 0;
+  LogEvent("insert picture import code %d", code);
+  if (int16_t alert = PictureImportAlert(code)) app::ShowErrorAlert(alert);
+  return code;
+}
+
+}  // namespace
+
+bool StoreLayoutPictureFile(shell::DocRecord* doc, const std::string& path, bool storeReference, uint8_t* key,
+                            PixelRect* bounds) {
+  std::vector<ContainerItem> items;
+  if (ImportedPictureItems(doc, path, storeReference, &items) != 0) return false;
+  uint8_t id[256] = {};
+  if (PutContainerItems(&doc->core, items, id) != 0 || id[0] == 0 || id[0] > 5) return false;
+  std::vector<ContainerItemInfo> infos;
+  for (const ContainerItem& item : items) infos.push_back({item.tag, uint32_t(item.data.size())});
+  *bounds = StoredPictureBounds(&doc->core, id, infos);
+  std::memcpy(key, id, size_t(id[0]) + 1);
+  LogEvent("layout picture %s items %d bounds %d %d", storeReference ? "reference" : "embedded", int(items.size()),
+           bounds->bottom - bounds->top, bounds->right - bounds->left);
+  return !bounds->Empty();
+}
+
+int16_t InsertPictureCommand(shell::DocRecord* doc) {
+  ContainerTarget target;
+  if (doc == nullptr || !BrowseContainerTarget(doc, &target)) return 1;
+  std::string path;
+  bool storeReference = false;
+  if (const int16_t code = RunInsertPictureDialog(&path, &storeReference)) return code;
+  std::vector<ContainerItem> items;
+  const int16_t code = ImportedPictureItems(doc, path, storeReference, &items);
   if (code == 0) {
     int16_t stored = StoreContainerItems(target.set, target.object, target.repetition, items);
     std::string tags;
     for (const ContainerItem& item : items) tags += " " + TagText(item.tag);
-    LogEvent("insert picture %s code %d items%s", dialog.storeReference ? "reference" : "embedded", stored,
+    LogEvent("insert picture %s code %d items%s", storeReference ? "reference" : "embedded", stored,
              tags.c_str());
     BrowseContainerChanged(doc);
     if (stored != 0) app::ShowErrorAlert(stored);
     return stored;
   }
-  LogEvent("insert picture import code %d", code);
-  if (int16_t alert = PictureImportAlert(code)) app::ShowErrorAlert(alert);
   return code;
 }
 

@@ -39,6 +39,15 @@ int16_t ImportPictureFile(const std::string& path, PictureImport* result);
 int16_t BuildPictureItems(const PictureImport& import, const std::string& path, bool storeReference,
                           bool ownFormatOnly, std::vector<ContainerItem>* items);
 
+// The Insert Picture dialog: the file chosen and whether only a reference
+// to it is kept. 0, 1 when cancelled, or the filter list's code (shown).
+int16_t RunInsertPictureDialog(std::string* path, bool* storeReference);
+// A picture file imported as the document keeps pictures and stored as a
+// layout picture of its catalog: its key (length byte first, the caller
+// holding its one use) and its bounds in points. False when the import
+// fails (its alert shown) or the picture cannot be stored or measured.
+bool StoreLayoutPictureFile(shell::DocRecord* doc, const std::string& path, bool storeReference, uint8_t* key,
+                            PixelRect* bounds);
 // Insert > Picture on the window's selected container: the dialog, the
 // import and the new value. 0, 1 when cancelled, or the alert's code
 // (shown here).

@@ -21,6 +21,7 @@
 #include "alert_wiring.h"
 #include "assistant_samples.h"
 #include "assistant_finish.h"
+#include "container_commands.h"
 #include "browse_window.h"
 #include "definition_file_list.h"
 #include "doc_window_drawing.h"
@@ -531,6 +532,15 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
                                             int16_t(printer.width + printer.marginRight)};
       LogEvent("assistant paper %d %d %d %d", int(generation.paper.top), int(generation.paper.left),
                int(generation.paper.bottom), int(generation.paper.right));
+      generation.drawHeight = int16_t(printer.height);
+      // A header or footer picture imported as Insert Picture imports it.
+      generation.readPicture = [doc](const assistant::ReportPicture& picture, uint8_t* pictureKey,
+                                     layout::LayoutRect* bounds) {
+        browse::PixelRect frame;
+        if (!browse::StoreLayoutPictureFile(doc, picture.path, picture.asReference, pictureKey, &frame)) return false;
+        *bounds = layout::LayoutRect{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)};
+        return true;
+      };
       generated = assistant::GenerateAssistantLayout(choices, &generation);
       layout::UnloadWindowLayout(&made);
     }

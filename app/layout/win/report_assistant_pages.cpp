@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include "alert_wiring.h"
+#include "container_commands.h"
 #include "field_kind_dlgs.h"
 #include "group_sample.h"
 #include "qv_dialog.h"
@@ -433,6 +434,16 @@ class CReportHdrFtrPage : public CReportPage {
         alert = Report().SetItem(slot, kind, dialog.text());
       else if (was.text.empty())
         alert = Report().SetItem(slot, assistant::kItemNone, "");
+    } else if (kind == assistant::kItemPicture && !Report().HasOtherPictureSlot(slot)) {
+      // The band's picture: the file chosen in the picture dialog, none when cancelled.
+      std::string path;
+      bool storeReference = false;
+      if (browse::RunInsertPictureDialog(&path, &storeReference) == 0)
+        alert = Report().SetPicture(slot, {path, storeReference});
+      else
+        alert = Report().SetItem(slot, assistant::kItemNone, "");
+      LogEvent("assistant picture %d [%s] reference %d", int(slot),
+               Report().pictures()[assistant::BandOfSlot(slot)].path.c_str(), storeReference ? 1 : 0);
     } else {
       alert = Report().SetItem(slot, kind, "");
     }
