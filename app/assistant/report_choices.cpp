@@ -23,6 +23,21 @@ bool HasSummaryFlag(const SortRow& row) { return (row.flags & 0x08) != 0; }
 
 }  // namespace
 
+SortDirectionControls DirectionControlsFor(bool summary, uint8_t direction) {
+  SortDirectionControls on;
+  on.direction = summary && direction == kSortCustom ? uint8_t(kSortAscending) : std::min<uint8_t>(direction, 2);
+  on.custom = !summary;
+  on.popup = on.custom && on.direction == kSortCustom;
+  return on;
+}
+
+bool IsSummarySortField(core::FieldDocument* fields, const KeyBytes& valueKey) {
+  const KeyBytes fieldKey = OwnFieldKey(valueKey);
+  uint8_t kind = 0, type = 0;
+  if (!fieldKey.empty()) core::GetFieldTypeAndKind(fields, fieldKey.data(), &kind, &type);
+  return kind == core::kSummaryField;
+}
+
 int16_t ReportChoices::AddGroups(core::FieldDocument* fields, const std::vector<KeyBytes>& valueKeys) {
   for (const KeyBytes& valueKey : valueKeys) {
     if (groups_.size() >= kMostGroups) return kTooManyGroupsAlert;

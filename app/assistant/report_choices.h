@@ -54,6 +54,20 @@ struct SortRow {
   KeyBytes valueList;   // the custom order's value list
 };
 
+// The sort page's direction controls for the sort row or chosen field
+// selected (none: the direction of the next Move) and the direction
+// checked: ascending and descending always; custom order only for a field
+// that is no summary field, its value-list pop-up only while custom order
+// is checked; custom order checked for a summary field falls back to
+// ascending.
+struct SortDirectionControls {
+  bool upDown = true, custom = false, popup = false;
+  uint8_t direction = kSortAscending;
+};
+SortDirectionControls DirectionControlsFor(bool summary, uint8_t direction);
+// Whether a field value key names a summary field of the file.
+bool IsSummarySortField(core::FieldDocument* fields, const KeyBytes& valueKey);
+
 class ReportChoices {
  public:
   // Groups: each chosen field value key added at the end; the first alert

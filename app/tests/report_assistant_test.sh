@@ -8,12 +8,15 @@
 # page shows City as a group row and Amount is added descending below it;
 # Total Amount by City trailing and a trailing grand total; the page number
 # top left, the date top right and a custom footer text "Thank you" typed in
-# the text dialog; the script "Print by city"; Finish. After File > Exit,
+# the text dialog; a GIF chosen in the picture dialog at the footer's left,
+# a second footer picture refused (alert 3420, its place emptied); the
+# script "Print by city"; Finish. After File > Exit,
 # as Python reads `tqdb layouts --contents`, `tqdb scripts` and `tqdb walk`:
 # the parts header, leading and trailing sub-summaries by City, body,
 # trailing grand summary and footer; Total Amount under the Amount column in
 # both summaries, a rule over it in the grand summary; the header's "##" at
-# the left and "//" at the right, the footer's text; the file's sort
+# the left and "//" at the right, the footer's text, the footer's picture
+# at the footer's top left in the GIF's size; the file's sort
 # City ascending then Amount descending (struct); the script's steps 6, 39
 # (0x60), 41 (0x20), 55, 6 with the report's name in the first. Scripts >
 # Print by city sorts and ends on the report, printed onto the test printer
@@ -128,6 +131,23 @@ dialog=$(wait_window '^Custom Text$' "$pid") || fail "no text dialog: $(describe
 xdotool type --delay 40 "Thank you"
 keys_to "$dialog" Return
 wait_line '^assistant item 4 kind 5 \[Thank you\]$' >/dev/null || fail "the footer text: $(grep '^assistant item' "$log" | tail -1)"
+# The footer's left place shows a picture chosen in the picture dialog; a
+# second picture in the footer is refused with 3420 and its place emptied.
+convert -size 40x12 xc:'#2848C8' "gif:$work/logo.gif" || fail "no GIF made"
+keys_to "$sheet" alt+e p p
+dialog=$(wait_window '^Insert Picture$' "$pid") || fail "the picture place shows no Insert Picture dialog: $(describe_windows)"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key --clearmodifiers alt+n
+xdotool type --delay 20 "$(winpath "$work/logo.gif")"
+xdotool key Return
+wait_line '^assistant picture 3 \[.*logo[.]gif\] reference 0$' >/dev/null ||
+  fail "the picture was not chosen: $(grep '^assistant picture' "$log" | tail -1)"
+wait_line '^assistant item 3 kind 6 \[\]$' >/dev/null || fail "the footer picture: $(grep '^assistant item' "$log" | tail -1)"
+keys_to "$sheet" alt+i p p
+wait_line '^assistant alert 3420$' >/dev/null || fail "a second footer picture was not refused"
+alert=$(program_window alert) || fail "no alert 3420: $(describe_windows)"
+keys_to "$alert" Return
+wait_line '^assistant item 5 kind 0 \[\]$' >/dev/null || fail "the refused place: $(grep '^assistant item' "$log" | tail -1)"
 keys_to "$sheet" alt+l Return
 wait_line '^assistant page script kind 13 buttons 3$' >/dev/null || fail "Next did not show the script page"
 keys_to "$sheet" alt+c alt+m
@@ -228,7 +248,10 @@ rules = [o for o in layout["objects"] if o["type"] == 4]
 assert len(rules) == 1 and rules[0]["bounds"][1] == columns["Amount"], rules
 assert texts["##"][1] == 0 and texts["//"][1] > texts["##"][3] + 300, texts
 footer = within(7)
-assert [o.get("text") for o in footer] == ["Thank you"], footer
+assert [o.get("text") for o in footer if o["type"] == 1] == ["Thank you"], footer
+# The footer's picture at its left, at the footer's top, the GIF's size.
+footer_top = [p[1] for p in parts if p[0] == 7][0]
+assert [o["bounds"] for o in footer if o["type"] == 2] == [[footer_top, 0, footer_top + 12, 40]], footer
 steps = [bytes.fromhex(line.split()[1]) for line in open(scripts) if line.startswith("  ")]
 assert [(s[0], struct.unpack(">I", s[1:5])[0]) for s in steps] == [(6, 4), (39, 0x60), (41, 0x20), (55, 0), (6, 4)], steps
 assert steps[0][5:] == bytes([13]) + b"Print by city", steps[0]

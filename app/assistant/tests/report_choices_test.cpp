@@ -132,6 +132,56 @@ TEST_F(ReportChoicesTest, SortRowsFollowTheGroupsAndKeepASummaryLast) {
   EXPECT_EQ(SortText(choices), (std::vector<std::string>{"Customer:1", "City:2"}));
 }
 
+// The sort page's direction controls: a summary field offers only
+// ascending and descending, a checked custom order falling back to
+// ascending; the value-list pop-up only with custom order checked.
+TEST(SortDirectionControlsTest, CustomOrderOnlyForFieldsThatAreNoSummaries) {
+  struct Case {
+    bool summary;
+    uint8_t direction;
+    bool custom, popup;
+    uint8_t shown;
+  };
+  const Case cases[] = {
+      {false, kSortAscending, true, false, kSortAscending},
+      {false, kSortDescendingRow, true, false, kSortDescendingRow},
+      {false, kSortCustom, true, true, kSortCustom},
+      {true, kSortCustom, false, false, kSortAscending},
+      {true, kSortDescendingRow, false, false, kSortDescendingRow},
+      {true, kSortAscending, false, false, kSortAscending},
+  };
+  for (const Case& c : cases) {
+    const SortDirectionControls on = DirectionControlsFor(c.summary, c.direction);
+    EXPECT_TRUE(on.upDown);
+    EXPECT_EQ(on.custom, c.custom);
+    EXPECT_EQ(on.popup, c.popup);
+    EXPECT_EQ(on.direction, c.shown) << c.summary << int(c.direction);
+  }
+}
+
+// A custom order keeps its value list into the stored sort record (flag
+// 0x04 and the list's key); a row set back to ascending drops the key.
+TEST_F(ReportChoicesTest, ACustomOrderKeepsItsValueListInTheSortRecord) {
+  ReportChoices choices;
+  ASSERT_EQ(choices.AddGroups(&fields_, Values({"City"})), 0);
+  choices.ShowSortPage();
+  const KeyBytes list{2, 0x01, 0x07};
+  EXPECT_TRUE(choices.SetSortDirection(0, kSortCustom, list));
+  ASSERT_EQ(choices.AddSort(&fields_, values_.at("Customer"), kSortCustom, list), 0);
+  EXPECT_TRUE(IsSummarySortField(&fields_, values_.at("Total")));
+  EXPECT_FALSE(IsSummarySortField(&fields_, values_.at("Customer")));
+  std::vector<core::SortSpec> sort = choices.Work().sort;
+  ASSERT_EQ(sort.size(), 2u);
+  for (const core::SortSpec& spec : sort) {
+    EXPECT_EQ(spec.options & 0x07, 0x04);
+    EXPECT_EQ(KeyBytes(spec.valueListKey, spec.valueListKey + 3), list);
+  }
+  EXPECT_TRUE(choices.SetSortDirection(1, kSortAscending, list));
+  sort = choices.Work().sort;
+  EXPECT_EQ(sort[1].options & 0x07, 0x01);
+  EXPECT_EQ(sort[1].valueListKey[0], 0);
+}
+
 TEST_F(ReportChoicesTest, TotalsItemsAndScriptRefusals) {
   ReportChoices choices;
   ASSERT_EQ(choices.AddGroups(&fields_, Values({"City", "Customer"})), 0);

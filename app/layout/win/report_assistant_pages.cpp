@@ -1,8 +1,11 @@
 // The assistant's report pages (report_assistant_pages.h). Lists are list
-// boxes and pop-ups drop-down lists; the sort page's value lists are not offered.
+// boxes and pop-ups drop-down lists; the sort page's value lists are the
+// field editors' value-list pop-up.
 #include "report_assistant_pages.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include <commctrl.h>
@@ -12,6 +15,9 @@
 #include "field_kind_dlgs.h"
 #include "group_sample.h"
 #include "qv_dialog.h"
+#include "value_list_catalog.h"
+#include "value_list_menu.h"
+#include "value_list_popup.h"
 
 namespace tabulo::app {
 namespace {
@@ -21,7 +27,7 @@ using assistant::ReportChoices;
 
 constexpr int16_t kReportTexts = 1964, kReportAlertTexts = 1963;
 constexpr int32_t kItemTexts = 0, kPositionTexts = 7, kDefineText = 10, kAscendingText = 11, kDescendingText = 12,
-                  kGroupText = 13, kScriptNameText = 2;
+                  kGroupText = 13, kCustomText = 14, kScriptNameText = 2;
 constexpr int kItemChoices = 7, kPositions = 3;
 
 void ShowPageAlert(int16_t code) {
@@ -226,7 +232,8 @@ class CReportGroupRecPage : public CReportPage {
   assistant::GroupSample sample_;
 };
 
-// The layout's fields (109) sorted (110) ascending (102) or descending (103).
+// The layout's fields (109) sorted (110) ascending (102), descending (103)
+// or in the order of a value list (104, the list in pop-up 105).
 class CSortOrderPage : public CReportPage {
  public:
   CSortOrderPage() : CReportPage(kSortTemplate, 112) {}
@@ -235,16 +242,20 @@ class CSortOrderPage : public CReportPage {
   BOOL OnSetActive() override {
     const BOOL active = CReportPage::OnSetActive();
     Refill(109, ChosenNames());
+    if (!built_ && Sheet().document != nullptr) {
+      // The file's first value list is current until one is chosen.
+      const std::vector<valuelists::ValueListId> lists = valuelists::StoredValueListOrder(Sheet().document);
+      if (!lists.empty()) list_.assign(lists.front().key, lists.front().key + lists.front().key[0] + 1);
+      BuildPopup();
+      built_ = true;
+    }
     ::CheckRadioButton(m_hWnd, 102, 104, 102);
-    // Orders by a value list are not offered here.
-    Enable(104, false);
-    Enable(105, false);
+    ShowControls(false);
     ShowSort(-1);
     return active;
   }
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
-    const uint8_t direction = Checked(103) ? assistant::kSortDescendingRow : assistant::kSortAscending;
     if ((id == 100 && code == BN_CLICKED) || (id == 109 && code == LBN_DBLCLK)) {
       const int sorted = SingleRow(110);
       if (id == 100 && sorted >= 0) {
@@ -252,43 +263,116 @@ class CSortOrderPage : public CReportPage {
         Report().RemoveSort(size_t(sorted));
       } else if (SingleRow(109) >= 0 && size_t(SingleRow(109)) < Choices().chosenFields().size()) {
         ShowPageAlert(Report().AddSort(&Sheet().fields, Choices().chosenFields()[size_t(SingleRow(109))].valueKey,
-                                       direction, KeyBytes{}));
+                                       Direction(), list_));
       }
+      ShowControls(false);
       ShowSort(-1);
       return TRUE;
     }
     if (id == 101 && code == BN_CLICKED) {
       Report().ClearAddedSorts();
+      ShowControls(false);
       ShowSort(-1);
       return TRUE;
     }
-    if ((id == 102 || id == 103) && code == BN_CLICKED && SingleRow(110) >= 0) {
-      const int row = SingleRow(110);
-      Report().SetSortDirection(size_t(row), direction, KeyBytes{});
-      ShowSort(row);
+    if (id >= 102 && id <= 104 && code == BN_CLICKED) {
+      ApplyDirection();
+      return TRUE;
+    }
+    if (id == 105 && code == CBN_SELCHANGE) {
+      // The define command runs Define Value Lists and comes back with the
+      // list current when it closed.
+      uint8_t chosen[6] = {};
+      if (popup_.TakeChoice(chosen)) {
+        list_.assign(chosen, chosen + chosen[0] + 1);
+        ::CheckRadioButton(m_hWnd, 102, 104, 104);
+      }
+      ApplyDirection();
       return TRUE;
     }
     if (id == 110 && code == LBN_SELCHANGE && SingleRow(110) >= 0) {
+      ::SendDlgItemMessageA(m_hWnd, 109, LB_SETCURSEL, WPARAM(-1), 0);
       const assistant::SortRow& row = Report().sortRows()[size_t(SingleRow(110))];
-      ::CheckRadioButton(m_hWnd, 102, 104, (row.flags & 0x02) ? 103 : 102);
+      const uint8_t direction = (row.flags & 0x04)   ? assistant::kSortCustom
+                                : (row.flags & 0x02) ? assistant::kSortDescendingRow
+                                                     : assistant::kSortAscending;
+      ::CheckRadioButton(m_hWnd, 102, 104, 102 + direction);
+      if (direction == assistant::kSortCustom) {
+        list_ = row.valueList;
+        BuildPopup();
+      }
+      ShowControls((row.flags & 0x08) != 0);
+      return TRUE;
+    }
+    if (id == 109 && code == LBN_SELCHANGE) {
+      const int field = SingleRow(109);
+      ::SendDlgItemMessageA(m_hWnd, 110, LB_SETCURSEL, WPARAM(-1), 0);
+      const bool chosen = field >= 0 && size_t(field) < Choices().chosenFields().size();
+      ShowControls(chosen && assistant::IsSummarySortField(&Sheet().fields,
+                                                           Choices().chosenFields()[size_t(field)].valueKey));
       return TRUE;
     }
     return CReportPage::OnCommand(wParam, lParam);
   }
 
  private:
+  uint8_t Direction() const {
+    return Checked(104) ? assistant::kSortCustom : Checked(103) ? assistant::kSortDescendingRow
+                                                                : assistant::kSortAscending;
+  }
+  void BuildPopup() {
+    uint8_t selected[6] = {};
+    if (!list_.empty() && list_[0] < sizeof selected) std::memcpy(selected, list_.data(), list_.size());
+    if (Sheet().document != nullptr) popup_.Build(this, 105, Sheet().document, selected);
+  }
+  // Custom order only for a field that is no summary field, its list only while it is checked.
+  void ShowControls(bool summary) {
+    const assistant::SortDirectionControls on = assistant::DirectionControlsFor(summary, Direction());
+    ::CheckRadioButton(m_hWnd, 102, 104, 102 + on.direction);
+    Enable(102, on.upDown);
+    Enable(103, on.upDown);
+    Enable(104, on.custom);
+    Enable(105, on.popup);
+    summary_ = summary;
+    LogEvent("assistant sort controls %d %d %d direction %d", on.upDown ? 1 : 0, on.custom ? 1 : 0,
+             on.popup ? 1 : 0, int(on.direction));
+  }
+  // The checked direction for the selected sort row.
+  void ApplyDirection() {
+    const int row = SingleRow(110);
+    ShowControls(summary_);
+    if (row < 0) return;
+    Report().SetSortDirection(size_t(row), Direction(), list_);
+    ShowSort(row);
+  }
   void ShowSort(int selected) {
     std::vector<std::string> rows;
     for (size_t i = 0; i < Report().sortRows().size(); ++i) {
       const assistant::SortRow& row = Report().sortRows()[i];
-      std::string text = ChosenName(row.field) + " (" +
-                         ListText(kReportTexts, (row.flags & 0x02) ? kDescendingText : kAscendingText);
+      const int32_t direction = (row.flags & 0x04)   ? kCustomText
+                                : (row.flags & 0x02) ? kDescendingText
+                                                     : kAscendingText;
+      std::string text = ChosenName(row.field) + " (" + ListText(kReportTexts, direction);
+      if (row.flags & 0x04) text += " " + ValueListName(row.valueList);
       if (Report().IsGroupRow(i)) text += ", " + ListText(kReportTexts, kGroupText);
       rows.push_back(text + ")");
     }
     Refill(110, rows, selected);
     LogEvent("assistant sort [%s]", Joined(rows).c_str());
   }
+  std::string ValueListName(const KeyBytes& key) const {
+    if (Sheet().document == nullptr) return std::string();
+    std::unique_ptr<valuelists::ValueListNames> names = valuelists::ValueListNames::Open(Sheet().document);
+    std::string name;
+    uint8_t listed[8] = {};
+    while (names != nullptr && names->Next(&name, listed))
+      if (!key.empty() && std::memcmp(listed, key.data(), key.size()) == 0) return name;
+    return std::string();
+  }
+
+  fields_dialog::ValueListPopup popup_;
+  KeyBytes list_;
+  bool built_ = false, summary_ = false;
 };
 
 // A summary field (102, after the define entry) by a group (103) in a
