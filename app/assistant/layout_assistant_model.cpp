@@ -26,6 +26,18 @@ int32_t FirstPageRow(int32_t kind) {
   return -1;
 }
 
+int32_t ReportKindPicture(int32_t kind) {
+  switch (kind) {
+    case kKindFittedColumns: return 165;
+    case kKindColumns: return 154;
+    case kKindGrouped: return 150;
+    case kKindGroupedSubTotals: return 151;
+    case kKindGroupedGrandTotals: return 152;
+    case kKindGroupedBothTotals: return 153;
+    default: return 0;
+  }
+}
+
 int32_t GenerationKindOf(int32_t kind) {
   switch (kind) {
     case kKindNotSet: case kKindStandardForm: return 1;

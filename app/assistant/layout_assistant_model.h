@@ -45,6 +45,10 @@ int32_t FirstPageRow(int32_t kind);
 // The generation kind a finished kind makes; -1 for a kind that never
 // reaches Finish (the report before its subtype is chosen, 10, others).
 int32_t GenerationKindOf(int32_t kind);
+// The picture the report kind page shows for a kind: 165 for columns
+// fitted to the page, 154 columnar, 150 grouped, 151 with sub-totals, 152
+// with grand totals, 153 with both; 0 (none) for other kinds.
+int32_t ReportKindPicture(int32_t kind);
 // Whether this program has the pages and the generation a kind needs; the
 // first page offers no way on for the others.
 bool KindIsBuilt(int32_t kind);

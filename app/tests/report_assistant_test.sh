@@ -2,7 +2,8 @@
 # A report through Layouts > New Layout from the program's menus under Wine
 # on the display (xdotool, waiting on the program's trace), on a copy of the
 # sample: named "Print by city", the report row, grouped with sub-totals and
-# grand totals; Customer, City and Amount chosen; grouped by City (the
+# grand totals (the report kind page's picture of the kind on the screen as
+# the build drew it); Customer, City and Amount chosen; grouped by City (the
 # grouping sample's bars on the screen where Python's cell grid puts them,
 # in its colours); the sort
 # page shows City as a group row and Amount is added descending below it;
@@ -31,13 +32,13 @@
 # record's name in the label Python's pitches give it in the report's order
 # (the columns filled as the layout's flags say), its city on the line
 # below, the two lines centred in the label's text box.
-# usage: report_assistant_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <qvpro50_test_printer.exe> <Sample.txt>
+# usage: report_assistant_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <qvpro50_test_printer.exe> <Sample.txt> <pictures folder>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 test_printer=$6 sample_text=$7
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5 test_printer=$6 sample_text=$7 pictures=$8
 test_name=report_assistant_test
 # The strip helpers first, for their waits on counts and keys; the browse
 # helpers' own tqdb and click stay.
@@ -68,6 +69,15 @@ keys_to "$sheet" Return
 wait_line '^assistant page report-layout kind 8 buttons 3$' >/dev/null || fail "Next did not show the report kind page"
 keys_to "$sheet" alt+g alt+s alt+r
 wait_line '^assistant report kind 13$' >/dev/null || fail "the kind is not 13: $(grep '^assistant report kind' "$log" | tail -1)"
+# The page's picture of the kind at its sample's top left: the columnar
+# report's first, then the grouped report's with both totals.
+for number in 154 153; do
+  read -r left top < <(wait_line "^assistant report kind picture $number painted at " | awk '{ print $8, $9 }')
+  [ -n "$left" ] || fail "picture $number was not painted: $(grep '^assistant report kind picture' "$log" | tail -1)"
+done
+import -window root "$work/kind153.png" || fail "no screenshot"
+python3 "$here/assistant_samples_check.py" kind "$work/kind153.png" "$pictures/kind153.bmp" \
+  "$pictures/kind150.bmp" "$left" "$top" || fail "the report kind page does not show picture 153"
 keys_to "$sheet" Return
 wait_line '^assistant page fields kind 13 buttons 3$' >/dev/null || fail "Next did not show the field page"
 keys_to "$sheet" alt+f Tab Home shift+Down shift+Down alt+m

@@ -7,6 +7,8 @@
 // reordering of the chosen list.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 
 #include <string>
 #include <vector>
@@ -38,6 +40,15 @@ TEST(AssistantKinds, RowsKindsAndGenerationKinds) {
     int32_t kind, generation;
   } reports[] = {{7, 3}, {8, 4}, {9, 7}, {10, -1}, {11, 8}, {12, 8}, {13, 8}, {14, -1}};
   for (const auto& c : reports) EXPECT_EQ(GenerationKindOf(c.kind), c.generation) << c.kind;
+}
+
+// The report kind page's picture of each kind; the other kinds show none.
+TEST(AssistantKinds, ReportKindPictures) {
+  const std::pair<int32_t, int32_t> cases[] = {
+      {kKindFittedColumns, 165}, {kKindColumns, 154},          {kKindGrouped, 150},
+      {kKindGroupedSubTotals, 151}, {kKindGroupedGrandTotals, 152}, {kKindGroupedBothTotals, 153},
+      {kKindReport, 0},         {kKindStandardForm, 0},       {10, 0}, {kKindEnvelope, 0}};
+  for (const auto& [kind, picture] : cases) EXPECT_EQ(ReportKindPicture(kind), picture) << kind;
 }
 
 TEST(AssistantPageSets, EachKindsPagesInOrder) {

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "event_log.h"
+#include "layout_assistant_model.h"
 #include "resource_picture.h"
 #include "style_sample.h"
 
 namespace tabulo::app {
 namespace {
 
-constexpr UINT_PTR kKindSubclass = 5100, kStyleSubclass = 5109;
+constexpr UINT_PTR kKindSubclass = 5100, kStyleSubclass = 5109, kReportKindSubclass = 5110;
 constexpr int kFirstKindPicture = 143;
 constexpr uint16_t kFaceBoldBit = 0x0100, kFaceItalicBit = 0x0200, kFaceUnderlineBit = 0x0400;
 
@@ -82,21 +83,35 @@ void LogScreenRect(const char* what, HWND control, int32_t value) {
            client.bottom);
 }
 
-LRESULT CALLBACK PaintKind(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(control, &PaintKind, kKindSubclass);
-  if (message != WM_PAINT) return ::DefSubclassProc(control, message, wParam, lParam);
-  const int32_t kind = *reinterpret_cast<const int32_t*>(data);
+// A picture resource at the control's top left on the dialog's ground;
+// number 0 draws only the ground.
+void PaintPicture(HWND control, int number, const char* what, const char* missing) {
   PAINTSTRUCT paint;
   HDC dc = ::BeginPaint(control, &paint);
   RECT client{};
   ::GetClientRect(control, &client);
   ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
   ResourcePicture picture;
-  const int number = kFirstKindPicture + kind;
-  const bool loaded = LoadResourcePicture(number, &picture);
+  const bool loaded = number != 0 && LoadResourcePicture(number, &picture);
   if (loaded) DrawResourcePicture(dc, picture, client.left, client.top);
   ::EndPaint(control, &paint);
-  LogScreenRect(loaded ? "kind picture" : "kind picture missing", control, number);
+  LogScreenRect(loaded || number == 0 ? what : missing, control, number);
+}
+
+LRESULT CALLBACK PaintKind(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(control, &PaintKind, kKindSubclass);
+  if (message != WM_PAINT) return ::DefSubclassProc(control, message, wParam, lParam);
+  PaintPicture(control, kFirstKindPicture + *reinterpret_cast<const int32_t*>(data), "kind picture",
+               "kind picture missing");
+  return 0;
+}
+
+LRESULT CALLBACK PaintReportKind(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                 DWORD_PTR data) {
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(control, &PaintReportKind, kReportKindSubclass);
+  if (message != WM_PAINT) return ::DefSubclassProc(control, message, wParam, lParam);
+  PaintPicture(control, assistant::ReportKindPicture(*reinterpret_cast<const int32_t*>(data)),
+               "report kind picture", "report kind picture missing");
   return 0;
 }
 
@@ -130,6 +145,10 @@ LRESULT CALLBACK PaintStyle(HWND control, UINT message, WPARAM wParam, LPARAM lP
 
 void AttachKindSample(HWND control, const int32_t* kind) {
   ::SetWindowSubclass(control, &PaintKind, kKindSubclass, DWORD_PTR(kind));
+}
+
+void AttachReportKindSample(HWND control, const int32_t* kind) {
+  ::SetWindowSubclass(control, &PaintReportKind, kReportKindSubclass, DWORD_PTR(kind));
 }
 
 void AttachStyleSample(HWND control, const assistant::ThemeSummary* summary, const int32_t* row) {

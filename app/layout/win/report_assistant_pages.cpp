@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include "alert_wiring.h"
+#include "assistant_samples.h"
 #include "container_commands.h"
 #include "field_kind_dlgs.h"
 #include "group_sample.h"
@@ -91,6 +92,11 @@ class CReportLayoutPage : public CReportPage {
   CReportLayoutPage() : CReportPage(kReportLayoutTemplate, 104) {}
 
  protected:
+  BOOL OnInitDialog() override {
+    const BOOL result = CReportPage::OnInitDialog();
+    AttachReportKindSample(::GetDlgItem(m_hWnd, 102), &shown_);
+    return result;
+  }
   BOOL OnSetActive() override {
     const BOOL active = CReportPage::OnSetActive();
     Show();
@@ -130,7 +136,11 @@ class CReportLayoutPage : public CReportPage {
     Enable(106, !columnar);
     Enable(107, !columnar);
     LogEvent("assistant report kind %d", int(kind));
+    shown_ = kind;
+    RedrawSample(::GetDlgItem(m_hWnd, 102));
   }
+
+  int32_t shown_ = 0;  // the kind the sample shows
 };
 
 // The layout's fields (102) grouped (103) by Move or Clear (100) and Clear

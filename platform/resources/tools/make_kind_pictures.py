@@ -11,6 +11,16 @@ in the kind's own accent colour showing what the kind makes.
   148 labels: a sheet of labels in two columns
   149 envelope: an envelope with a stamp and an address
 
+and the report kind page's pictures of the report kinds (kind150.bmp to
+kind154.bmp and kind165.bmp, the same size):
+
+  150 grouped by fields: a group's heading over its indented rows, twice
+  151 grouped, with sub-totals: a total line under each group
+  152 grouped, with grand totals: one total line at the end
+  153 grouped, with sub-totals and grand totals: both
+  154 columnar report: column heads over rows of values
+  165 columnar report fitted to the page: the columns spread to the edges
+
 usage: make_kind_pictures.py <output folder>
 """
 import os
@@ -22,7 +32,10 @@ from make_about_pictures import bmp  # noqa: E402
 WIDTH, HEIGHT = 112, 60
 GROUND, PAPER, EDGE, INK = (236, 236, 236), (255, 255, 255), (64, 64, 64), (90, 90, 90)
 ACCENTS = {143: (160, 160, 160), 144: (40, 100, 200), 145: (200, 110, 30), 146: (30, 150, 90),
-           147: (150, 60, 170), 148: (200, 50, 70), 149: (120, 100, 40)}
+           147: (150, 60, 170), 148: (200, 50, 70), 149: (120, 100, 40),
+           150: (40, 120, 160), 151: (40, 140, 110), 152: (170, 90, 40), 153: (150, 50, 110),
+           154: (200, 110, 30), 165: (90, 90, 190)}
+TOTAL = (20, 20, 20)
 
 
 class Picture:
@@ -114,7 +127,42 @@ def envelope(accent):
     return picture
 
 
-DRAWINGS = {143: page, 144: standard_form, 145: report, 146: table_view, 147: blank, 148: labels, 149: envelope}
+def columns(accent, count, width, gap):
+    picture = page(accent)
+    for column in range(count):
+        x = 8 + (width + gap) * column
+        picture.box(x, 6, x + width, 10, accent)
+        for row in range(7):
+            picture.box(x, 15 + 6 * row, x + width - 4 - 3 * (row % 2), 17 + 6 * row, INK)
+    picture.box(8, 12, 8 + (width + gap) * count - gap, 13, EDGE)
+    return picture
+
+
+def grouped(accent, subtotals, grand):
+    picture = page(accent)
+    y = 5
+    for group in range(2):
+        picture.box(8, y, 44, y + 3, accent)
+        y += 5
+        for row in range(3):
+            picture.box(16, y, 60 - 6 * (row % 2), y + 2, INK)
+            picture.box(72, y, 96, y + 2, INK)
+            y += 4
+        if subtotals:
+            picture.box(70, y, 98, y + 1, EDGE)
+            picture.box(72, y + 2, 98, y + 4, TOTAL)
+            y += 5
+        y += 2
+    if grand:
+        picture.box(8, 52, 104, 53, EDGE)
+        picture.box(64, 54, 104, 56, accent)
+    return picture
+
+
+DRAWINGS = {143: page, 144: standard_form, 145: report, 146: table_view, 147: blank, 148: labels, 149: envelope,
+            150: lambda a: grouped(a, False, False), 151: lambda a: grouped(a, True, False),
+            152: lambda a: grouped(a, False, True), 153: lambda a: grouped(a, True, True),
+            154: lambda a: columns(a, 3, 22, 10), 165: lambda a: columns(a, 3, 30, 3)}
 
 
 def main(folder):
