@@ -26,7 +26,8 @@ int GenerateLayout(const std::string& path, const std::vector<std::string>& argu
 // kind), group=I,J (field rows), ungroup=ROW, sort=ROW and sortdesc=ROW,
 // unsort=ROW (a sort row), define=NAME:KIND:ROW (a summary field of the
 // totals page), total=SUMMARY-ROW:GROUP-ROW:POSITION (dN a defined field,
-// group -1 a grand total), item=SLOT:KIND:TEXT, script=NAME; on the label
+// group -1 a grand total), item=SLOT:KIND:TEXT, picture=SLOT:embed|ref:PATH
+// (the file the picture dialog chose for a place), script=NAME; on the label
 // pages labels=COLUMNS:WIDTH:HEIGHT (inches), labelsheet=FOLDER:POSITION
 // and labelline=N), the page and its buttons printed after each step, a
 // page's refusal as "alert N"; finish (or a double click on the blank row)
