@@ -25,7 +25,11 @@ the table view's layout. In the browser the page's own script then goes to
 the next record, opens its edit page and sends it with
 a City holding script, markup and a tag: the redirect page's script brings
 it back to the form view, which shows that City as text (no element made,
-the title unchanged).
+the title unchanged). The browser then goes to the last record, the table
+view (still at the last record, then its first page) and its range 2-3 (records 2 and 3 only), adds a record with "Add and
+Confirm" (the confirmation page shows it, it is then the fifth) and deletes
+it after its question, the redirect page bringing it back to the form view
+of four records.
 
 Each page's own script is run in node (QVP-KVR.js with the page's values,
 as the browser would) and its links are followed with curl: next shows
@@ -50,8 +54,13 @@ view, whose edit link gives the edit form; sent with a -token holding CR LF
 it answers 302 with no line added, and its Location ("http:" and the
 request), resolved as a browser resolves it, shows the form view; the same
 form sent by Chromium is followed through its 302 by the browser itself, and
-the file then holds the City it sent. Theme 5's text pages: a table row's link, as the
-text script follows it in node, opens that record's form view.
+the file then holds the City it sent; its search, sort, new-record and help
+pages are served, record 4 is deleted after its question (302), and the
+pages' lettered images are among the assets. Theme 5's text pages: a table
+row's link, as the text script follows it in node, opens that record's form
+view; its search page sends nothing found to ZErr.htm, its sort page has its
+form, an edit saved and a record added go through the text redirect page,
+and record 4 is deleted after its question: `tqdb records` then holds them.
 usage: web_plugin_auto_pages_test.py --wine-run W --program P --modules M --build B --tqdb T
        --description D --files F --made G
 """
@@ -424,6 +433,41 @@ def browser_cycle(browser, start_url):
           browser.evaluate("document.title").lower().startswith("people.tq5"),
           "the saved value stays text: no markup, the title unchanged")
     check(browser.evaluate("location.href").lower().find("formvwcss.htm") >= 0, "the browser is back on the form view")
+    info = "document.getElementById('Info1').textContent"
+    browser.follow("kvr.go('last')")
+    check("Edsger" in browser.evaluate(data) and "Record 4 of 4" in browser.evaluate(info),
+          f"the browser's last: {browser.evaluate(info)!r}")
+    # The table view keeps the place (skip 3: the last record alone); its first page lists all four.
+    browser.follow("kvr.go('table')")
+    rows = browser.evaluate(data)
+    check("Edsger" in rows and "Alan" not in rows, f"the browser's table view from the last record: {rows!r}")
+    browser.follow("kvr.go('first')")
+    rows = browser.evaluate(data)
+    check(all(name in rows for name in ("Ada", "Grace", "Alan", "Edsger")), f"the browser's table view: {rows!r}")
+    # The range input sends its records as the page's script reads it (four records here: 2-3).
+    browser.evaluate("document.forms.rangeInput.elements.range.value = '2-3'")
+    browser.follow("range.show(document.forms.rangeForm, document.forms.rangeInput.elements.range, true)")
+    rows = browser.evaluate(data)
+    check("Grace" in rows and "Alan" in rows and "Ada" not in rows and "Edsger" not in rows,
+          f"the range 2-3 shows records 2 and 3: {rows!r}")
+    browser.follow("kvr.go('newRec')")
+    for name, value in (("Name", "Knuth"), ("City", "Stanford"), ("Amount", "60")):
+        browser.evaluate("document.forms.newForm.elements[%s].value = %s" % (json.dumps(name), json.dumps(value)))
+    # "Add and Confirm": the form's format becomes the confirmation page's.
+    browser.follow("document.getElementById('Btn8').click()")
+    check("added" in browser.evaluate(info) and "Knuth" in browser.evaluate(data),
+          f"the confirmation page shows the added record: {browser.evaluate(info)!r} {browser.evaluate(data)!r}")
+    browser.open(start_url)
+    browser.follow("kvr.go('last')")
+    check("Knuth" in browser.evaluate(data) and "Record 5 of 5" in browser.evaluate(info),
+          f"the added record is the last: {browser.evaluate(info)!r}")
+    browser.follow("kvr.go('delRec')")
+    check("Delete record" in browser.evaluate(info) and "Knuth" in browser.evaluate(data), "the deletion's question")
+    # The deletion, then the redirect page's script back to the form view.
+    browser.follow("kvr.go('delRec2')", loads=2)
+    check("Knuth" not in browser.evaluate(data) and "of 4" in browser.evaluate(info) and
+          browser.evaluate("location.href").lower().find("formvwcss.htm") >= 0,
+          f"after the deletion the form view of 4 records: {browser.evaluate(info)!r} {browser.evaluate(data)!r}")
 
 
 def ocr(shot, area, work):
@@ -464,13 +508,17 @@ def start_link(crawl, theme):
 
 
 def check_theme(port, theme, files, made, work, fields):
-    """Another theme's start page: its style sheet linked, every asset at its stored length, and in the
-    form view themes the field boxes at the layout's bounds plus the theme's corner."""
+    """Another theme's start page and every page its script links (form, table, search, sort, edit, new
+    record, help): its style sheet linked, every asset at its stored length, and in the form view themes
+    the field boxes at the layout's bounds plus the theme's corner."""
     crawl = Crawl(port, files, made, work)
     start = start_link(crawl, theme)
     if not start:
         return
     shown, _ = crawl.visit("/" + start, f"theme {theme}'s start page")
+    if shutil.which("node"):
+        for code, link in crawl.links(shown, ["form", "table", "search", "sort", "edit", "newRec", "help"]).items():
+            crawl.visit(link.partition("#")[0], f"theme {theme}'s {code} page")
     sheet = "/QVRes/" + THEMES[theme][1]
     check(sheet in crawl.checked and "/QVRes/QVP-KVR.js" in crawl.checked, f"theme {theme}: {sorted(crawl.checked)}")
     if THEMES[theme][0] == "ZFormVwCSS.htm":
@@ -524,6 +572,34 @@ def check_plain(port, files, made, work):
             browser.close()
         check("zformvw.htm" in address.lower() and "Record" in body and "Bilbao" not in address,
               f"the browser followed the 302 to the form view: {address!r} {body[:120]!r}")
+    check_plain_pages(crawl, table, rows)
+
+
+def check_plain_pages(crawl, table, rows):
+    """The plain family's other pages: search, sort, new record and help, record 4 deleted after its question
+    (a 302 to the form view), and every lettered image the pages name served at its stored length."""
+    def link_to(parts, page_name):
+        found = [link for link in parts.links if page_name.lower() in link.lower()]
+        check(len(found) >= 1, f"a link to {page_name}: {parts.links}")
+        return urllib.parse.urljoin("/QVRes/", found[0]) if found else "/QVRes/"
+    search, _ = crawl.visit(link_to(table, "ZSearch.htm"), "theme 8's search page")
+    check("-find" in [f[0] for f in search.forms.get("", [])], f"the plain search form: {search.forms}")
+    sort, _ = crawl.visit(link_to(table, "ZSort.htm"), "theme 8's sort page")
+    check([f[0] for f in sort.forms.get("", [])][-3:] == ["-sortfield", "-sortorder", "-find"],
+          f"the plain sort form: {sort.forms}")
+    new, _ = crawl.visit(link_to(table, "ZNew.htm"), "theme 8's new-record page")
+    check([f[0] for f in new.forms.get("", [])][-1:] == ["-new"], f"the plain new form: {new.forms}")
+    status, headers, body = http.curl(crawl.port, link_to(table, "ZHelp.htm").partition("#")[0])
+    check(status == 200 and b'NAME="sorting"' in body, f"the plain help page: {status}")
+    fourth, _ = crawl.visit(urllib.parse.urljoin("/QVRes/", rows[3]), "theme 8's record 4")
+    question, question_text = crawl.visit(link_to(fourth, "ZDelete.htm"), "theme 8's delete question")
+    check("Edsger" in question_text, "the plain delete question names the record")
+    status, headers, _ = http.curl(crawl.port, link_to(question, "ZDeleteConf.htm"))
+    check(status == 302 and "zformvw.htm" in headers.get("location", "").lower(), f"the plain deletion: {status} {headers}")
+    lettered = {"/QVRes/" + name for name in ("ZTableLab.gif", "ZFormLab.gif", "ZEditHrd.gif", "ZSrchLab.gif",
+                                              "ZSortHdr.gif", "ZNwRcdHdr.gif", "ZDeletHdr.gif", "ZBkToHome.gif",
+                                              "ZEditBtn.gif", "ZDeltBtn2.gif", "ZCanclBtn.gif")}
+    check(lettered <= crawl.checked, f"the plain pages' lettered images: {sorted(lettered - crawl.checked)}")
 
 
 def check_text(port, files, made, work):
@@ -554,6 +630,53 @@ def check_text(port, files, made, work):
         record, record_text = crawl.visit(urllib.parse.urljoin("/QVRes/", address), "theme 5's form view")
         check("Alan" in record_text and " of 1 found" in record_text and "Grace" not in record_text,
               f"the row's link shows record 3 alone: {record_text[record_text.find('<P>'):][:300]!r}")
+        check_text_pages(crawl, table, record, rows)
+
+
+def text_link(parts, page_name):
+    """The page's anchor to another text page, "~" filled in as the text script does (shown above)."""
+    found = [link for link in parts.links if "-format=~" + page_name in link]
+    check(len(found) >= 1, f"a link to {page_name}: {parts.links}")
+    return urllib.parse.urljoin("/QVRes/", found[0].replace("~", LETTER)) if found else None
+
+
+def check_text_pages(crawl, table, record, rows):
+    """The text family's other pages: the search form sends its selections (nothing found: ZErr.htm's page),
+    the sort page has its form, record 3's edit saved through the text redirect page, a record added, and
+    record 4 deleted after its question."""
+    search, _ = crawl.visit(text_link(table, "SearchTxt.htm"), "theme 5's search page")
+    names = [f[0] for f in search.forms.get("searchForm", [])]
+    check(names[:6] == ["-db", "-lay", "-format", "-error", "-token", "-max"] and "Name" in names and
+          "-lop" in names and names[-1] == "-find", f"the text search form's inputs: {names}")
+    _, empty_text = crawl.post(form_fields(search, "searchForm", {"Name": "Nobody"}), "a text search that finds nothing")
+    check("No records match" in empty_text, "the text search's no-records page")
+    sort, _ = crawl.visit(text_link(table, "SortTxt.htm"), "theme 5's sort page")
+    check([f[0] for f in sort.forms.get("sortForm", [])][-3:] == ["-sortfield", "-sortorder", "-find"],
+          f"the text sort form: {sort.forms}")
+    edit, _ = crawl.visit(text_link(record, "EditTxt.htm"), "theme 5's edit page")
+    fields = edit.forms.get("editForm", [])
+    names = [f[0] for f in fields]
+    check(names[:8] == ["-db", "-lay", "-format", "-error", "-token", "-max", "-recid", "-modid"] and
+          names[-1] == "-edit" and dict((f[0], f[1]) for f in fields).get("City") == "Paris",
+          f"the text edit form: {fields}")
+    _, saved_text = crawl.post(form_fields(edit, "editForm", {"City": "Bergen"}), "the text edit")
+    back = re.search(r'kvr\.otherLink = "([^"]*)"', saved_text)
+    check("The change was saved" in saved_text and back is not None and "~FormVwTxt.htm" in back.group(1),
+          f"the text edit's redirect page: {saved_text[-400:]!r}")
+    if back:
+        _, shown = crawl.visit("/QVRes/" + back.group(1).replace("~", LETTER), "after the text edit")
+        check("Bergen" in shown, "the text redirect shows the change")
+    new, _ = crawl.visit(text_link(table, "NewTxt.htm"), "theme 5's new-record page")
+    check([f[0] for f in new.forms.get("newForm", [])][-1:] == ["-new"], f"the text new form: {new.forms}")
+    _, added_text = crawl.post(form_fields(new, "newForm", {"Name": "Lovelace", "City": "London", "Amount": "70"}),
+                               "a text new record")
+    check("The change was saved" in added_text, "the new record's redirect page")
+    fourth, _ = crawl.visit(urllib.parse.urljoin("/QVRes/", rows[3].replace("~", LETTER)), "theme 5's record 4")
+    question, question_text = crawl.visit(text_link(fourth, "DeleteTxt.htm"), "theme 5's delete question")
+    check("Delete record" in question_text and "Edsger" in question_text, "the text delete question names the record")
+    _, gone_text = crawl.visit(text_link(question, "RedirFormTxt.htm"), "the text deletion")
+    check(re.search(r'kvr\.deleteLink = "QVPro\?[^"]*~FormVwTxt\.htm[^"]*-find"', gone_text) is not None,
+          f"the text deletion's redirect page: {gone_text[-300:]!r}")
 
 
 class Host:
@@ -600,7 +723,7 @@ def main():
         if not http.failures:
             check_pages(host.port, host.wine.database, args.files, args.made, work, host.fields)
         listed = host.stop()
-        check("Lyon" in listed and "Turin" in listed and "Rome" not in listed and "Hopper" in listed and "Oslo" in listed and
+        check("Knuth" not in listed and "Lyon" in listed and "Turin" in listed and "Rome" not in listed and "Hopper" in listed and "Oslo" in listed and
               "Edsger" not in listed and listed.count("Paris") == 1 and "4 records" in listed,
               f"tqdb records holds the edit, the new record and not the deleted one: {listed!r}")
         for theme in (2, 3, 4, 6, 7):
@@ -611,12 +734,15 @@ def main():
         host = Host(args, work, 5)
         if not http.failures:
             check_text(host.port, args.files, args.made, work)
-        host.stop()
+        listed = host.stop()
+        check("Bergen" in listed and "Lovelace" in listed and "Edsger" not in listed,
+              f"the text pages' edit, new record and deletion are in the file: {listed!r}")
         host = Host(args, work, 8)
         if not http.failures:
             check_plain(host.port, args.files, args.made, work)
         listed = host.stop()
-        check("Bilbao" in listed and "Rome" not in listed, f"the plain edit is in the file: {listed!r}")
+        check("Bilbao" in listed and "Rome" not in listed and "Edsger" not in listed,
+              f"the plain edit and deletion are in the file: {listed!r}")
     finally:
         if host:
             host.kill()
