@@ -5,7 +5,10 @@ program's plug-in host runs under Wine, checked with curl against what
 record section over 60 records at skip 0, 25 and 50 with the record numbers,
 IDs and page ranges; a value with quotes,
 "<", "&", CR LF and bytes 128-255 (entered with -new over curl) in the four
-field encodings; a token carrying CR LF adds no header line to a content
+field encodings; that value as a cookie for 60 minutes beside one expired
+5 minutes ago (http.cookies, email.utils, curl's jar by -c and -b, the page
+showing it as text, a hostile cookie sent by a client shown as text); a
+token carrying CR LF adds no header line to a content
 type or a header section (curl -i); conditions under tokens and cookies,
 where "1.eq.1).or.(1" and ".neq." flip nothing; format names that climb out
 of the Web folder, name a drive or a database give the built-in
@@ -26,6 +29,8 @@ body's records as `tqdb records` lists them, while a request naming another
 mail host sends nothing.
 """
 import argparse
+import email.utils
+import http.cookies as http_cookies
 import html.parser
 import os
 import re
@@ -70,6 +75,8 @@ FORMATS = {
     "layout.htm": "<html><body>[qvp-layoutobjects]</body></html>",
     "setup.htm": "[qvp-if: cansort .eq. true]sorts[qvp-else]none[/qvp-if]|[qvp-adjunctablelayout]|"
                  "[qvp-adjuncformlayout]|[qvp-adjuncsearchlayout]|[qvp-currentstyle, raw]|[qvp-currentstyleid]",
+    "cookie.htm": "[qvp-setcookie: who={field:note}, expires=60, path=/][qvp-setcookie: gone=1, expires=-5]set",
+    "showcookie.htm": "<p>[qvp-cookie: who]</p>",
     "pictures.htm": "[qvp-record][qvp-currentrecordnumber] [qvp-currentrecid] [qvp-image: Photo]\n[/qvp-record]",
 }
 # The records that hold a picture in Photo, by number, with the item type.
@@ -217,6 +224,59 @@ def check_headers(port):
     status, headers, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=header.htm&-skip=60&-max=1&-findall")
     check(body == b"header" and "x-evil" not in headers and "set-cookie" not in headers,
           f"a field value adds no header line to a header section: {headers}")
+
+
+class Texts(html.parser.HTMLParser):
+    """The start tags and the text of a page."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.tags, self.text = [], ""
+
+    def handle_starttag(self, tag, attrs):
+        self.tags.append(tag)
+
+    def handle_data(self, data):
+        self.text += data
+
+
+def check_cookies(port, stored, work):
+    """A cookie holding record 61's hostile Note, for 60 minutes on path /, and one expired 5 minutes
+    ago: http.cookies parses the Set-Cookie lines, email.utils their expiry dates against the clock, curl's
+    jar (-c) keeps the first alone and sends it back (-b), and the page shows it as text; a hostile cookie
+    a client sends shows as text too (html.parser finds no element of it). (The cookie line is read as
+    request arguments are, so a raw "&" in it would part it: the hostile value holds none.)"""
+    jar = os.path.join(work, "cookies.txt")
+    before = time.time()
+    result = subprocess.run(["curl", "-s", "-i", "-c", jar, f"http://127.0.0.1:{port}/QVPro?-db=pages.tq5"
+                             "&-format=cookie.htm&-skip=60&-max=1&-findall"], capture_output=True)
+    head = result.stdout.partition(b"\r\n\r\n")[0].decode("latin-1")
+    lines = [line[len("Set-Cookie: "):] for line in head.split("\r\n") if line.lower().startswith("set-cookie: ")]
+    cookies = http_cookies.SimpleCookie()
+    for line in lines:
+        cookies.load(line)
+    check(sorted(cookies) == ["gone", "who"] and len(lines) == 2, f"the Set-Cookie lines: {lines}")
+    if sorted(cookies) != ["gone", "who"]:
+        return
+    windows = mac_to_windows(stored)
+    check(urllib.parse.unquote_to_bytes(cookies["who"].value) == windows and cookies["who"]["path"] == "/",
+          f"the cookie holds the field's value: {cookies['who'].value!r} {cookies['who']['path']!r}")
+    for name, minutes in (("who", 60), ("gone", -5)):
+        when = email.utils.parsedate_to_datetime(cookies[name]["expires"]).timestamp()
+        check(abs(when - (before + minutes * 60)) < 120, f"{name} expires in {minutes} minutes: {cookies[name]['expires']}")
+    kept = [line.split("\t")[5] for line in open(jar) if "\t" in line and not line.startswith("# ")]
+    check(kept == ["who"], f"curl's jar keeps the unexpired cookie: {kept}")
+    status, _, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=showcookie.htm&-max=1&-findall", "-b", jar)
+    shown = Texts()
+    shown.feed(body.decode("cp1252"))
+    check(status == 200 and shown.tags == ["p"] and body == b"<p>" + html_encode(windows, False) + b"</p>",
+          f"the cookie sent back shows as text: {body!r}")
+    hostile = 'x<script>document.title=1</script>"<b>'
+    status, _, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=showcookie.htm&-max=1&-findall",
+                                "-H", "Cookie: who=" + hostile)
+    shown = Texts()
+    shown.feed(body.decode("cp1252"))
+    check(status == 200 and shown.tags == ["p"] and shown.text == hostile, f"a hostile cookie shows as text: {body!r}")
 
 
 def as_number(text):
@@ -459,6 +519,7 @@ def main():
             check_records(port, records)
             check_encodings(port, records[60].get("Note", b""))
             check_headers(port)
+            check_cookies(port, records[60].get("Note", b""), work)
             check_conditions(port)
             check_format_names(port)
             check_field_format(port, records)
