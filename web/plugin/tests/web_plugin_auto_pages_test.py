@@ -6,7 +6,8 @@ view of record 1; a crawler then fetches every style sheet, script and
 image the page names under "/QVRes": each answers 200 with a Content-Length
 equal to its bytes, and those bytes are the file as written in web/xml/files
 or as made by its scripts at build time (the stored length), in any
-capitals of its name. Each script
+capitals of its name. Each style sheet is read by tinycss2 (when installed)
+without an error. Each script
 passes `node --check`, each image ImageMagick's `identify` at its size, the
 style sheet places Data1 at the theme's corner (113, 141). No "[qvp-" tag is
 left in a page, every link naming a page names it with the language letter,
@@ -183,6 +184,10 @@ try:
     import html5lib
 except ImportError:
     html5lib = None
+try:
+    import tinycss2
+except ImportError:
+    tinycss2 = None
 
 
 def markup_errors(text):
@@ -255,6 +260,13 @@ class Crawl:
                       os.path.basename(path)),
                   f"{path}: Data1 at {corner and corner.groups()}")
             check(text.lstrip().split("*/", 1)[-1].lstrip().startswith("#HColor"), f"{path}: HColor comes first")
+            if tinycss2:
+                rules = tinycss2.parse_stylesheet(text, skip_whitespace=True, skip_comments=True)
+                errors = [r.message for r in rules if r.type == "error"] + [
+                    d.message for r in rules if r.type == "qualified-rule"
+                    for d in tinycss2.parse_declaration_list(r.content, skip_whitespace=True, skip_comments=True)
+                    if d.type == "error"]
+                check(len(rules) > 50 and not errors, f"{path}: tinycss2 reads {len(rules)} rules, errors {errors[:3]}")
 
     def links(self, parts, codes):
         """The links of the page's script for the codes, as the browser's script makes them."""
