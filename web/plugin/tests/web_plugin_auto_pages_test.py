@@ -47,7 +47,9 @@ not the deleted one.
 
 Then the same file in themes 2, 3, 4 (the form view in Wheat, Purple and
 Neutral), 6 (the search page) and 7 (the new-record page): each start page
-links its theme's style sheet, whose Data1 stands at the theme's corner,
+links its theme's style sheet and shows, on Chromium's screenshot, the
+file's name and a field's name (theme 7: the page's title) as tesseract
+reads them (themes 5 and 8: the name and values), whose Data1 stands at the theme's corner,
 every asset answers at its stored length, and in the form view themes the
 field boxes and the screenshot's words are checked as above. Theme 8's
 plain pages carry no script: the table's row link opens record 2's form
@@ -489,6 +491,37 @@ def ocr(shot, area, work):
     return subprocess.run(["tesseract", part, "-", "--psm", "6"], capture_output=True).stdout.decode(errors="replace")
 
 
+def check_start_shot(port, start, words, work, value=None):
+    """Headless Chromium shows a theme's start page; tesseract finds the words (the file's name and, on the
+    search and new-record pages, which show no value, a field's name or the title) on its screenshot, and
+    a value in the screenshot's part where the page's cell holding it stands (inside its borders)."""
+    if not shutil.which("chromium") or not shutil.which("tesseract"):
+        print("chromium or tesseract is not installed: the start page was not read on a screenshot")
+        return
+    shot = os.path.join(work, "start.png")
+    browser = chromium_pipe.Chromium(work, 1000, 500)
+    try:
+        browser.open(f"http://127.0.0.1:{port}/{start}")
+        browser.screenshot(shot)
+        cell = browser.evaluate("""(function (text) {
+            var cells = Array.prototype.filter.call(document.querySelectorAll('td'),
+                function (c) { return c.textContent.trim() === text; });
+            if (!cells.length) return null;
+            var r = cells[0].getBoundingClientRect();
+            return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]; })(%s)"""
+                                % json.dumps(value)) if value else None
+    finally:
+        browser.close()
+    read = ocr(shot, "1000x500+0+0", work).lower()
+    check(all(word.lower() in read for word in words), f"tesseract reads {words} on {start[:60]}: {read!r}")
+    if value:
+        check(cell is not None, f"a cell holds {value!r}")
+        if cell:
+            left, top, width, height = cell
+            inside = ocr(shot, f"{width - 4}x{height - 4}+{left + 2}+{top + 2}", work)
+            check(value in inside, f"tesseract reads {value!r} in its cell: {inside!r}")
+
+
 def check_pages(port, database, files, made, work, fields=()):
     crawl = Crawl(port, files, made, work)
     start = start_link(crawl, 1)
@@ -535,6 +568,9 @@ def check_theme(port, theme, files, made, work, fields):
     check(sheet in crawl.checked and "/QVRes/QVP-KVR.js" in crawl.checked, f"theme {theme}: {sorted(crawl.checked)}")
     if THEMES[theme][0] == "ZFormVwCSS.htm":
         check_browser(port, start, fields, work, THEMES[theme][2])
+    else:
+        # The search page shows the fields' names; the new-record page empty boxes under its title.
+        check_start_shot(port, start, ["people", "City" if theme == 6 else "New Record"], work)
     print(f"theme {theme}: {len(crawl.checked)} assets checked", flush=True)
 
 
@@ -547,6 +583,7 @@ def check_plain(port, files, made, work):
     if not start:
         return
     table, _ = crawl.visit("/" + start, "theme 8's table view")
+    check_start_shot(port, start, ["people"], work, "Nuenen")
     check(not table.scripts, "no script on the plain pages")
     rows = [link for link in table.links if "zformvw.htm" in link.lower()]
     check(len(rows) == 4, f"a form view link for each record: {table.links}")
@@ -622,6 +659,7 @@ def check_text(port, files, made, work):
     if not start:
         return
     table, _ = crawl.visit("/" + start, "theme 5's table view")
+    check_start_shot(port, start, ["people"], work, "Nuenen")
     check("/QVRes/QVP-KVRTxt.js" in crawl.checked, f"the text script: {sorted(crawl.checked)}")
     rows = [link for link in table.links if "~FormVwTxt.htm" in link]
     check(len(rows) == 4, f"a form view link for each record: {table.links}")
