@@ -386,6 +386,22 @@ def layout_fields(tqdb_run, database):
             re.finditer(r"object \d+ type 0 bounds (\d+) (\d+) (\d+) (\d+)\r?\n    pen 1 ", listed)]
 
 
+def shown_start(port, start, work, expressions, then=None):
+    """The start page in headless Chromium at 1000 by 500: the expressions' values on it and its
+    screenshot's path, after which `then` (when given) goes on with the browser."""
+    shot = os.path.join(work, "start.png")
+    browser = chromium_pipe.Chromium(work, 1000, 500)
+    try:
+        browser.open(f"http://127.0.0.1:{port}/{start}")
+        values = [browser.evaluate(expression) for expression in expressions]
+        browser.screenshot(shot)
+        if then:
+            then(browser)
+    finally:
+        browser.close()
+    return shot, values
+
+
 def check_browser(port, start, fields, work, corner=THEMES[1][2], cycle=False):
     """Headless Chromium shows the start page: each field's DIV where the layout puts it plus Data1's
     corner, and tesseract reads the file's name and a value on its screenshot. With `cycle`, the page's
@@ -393,19 +409,11 @@ def check_browser(port, start, fields, work, corner=THEMES[1][2], cycle=False):
     if not shutil.which("chromium"):
         print("chromium is not installed: the pages were not shown in a browser")
         return
-    shot = os.path.join(work, "start.png")
-    browser = chromium_pipe.Chromium(work, 1000, 500)
-    try:
-        browser.open(f"http://127.0.0.1:{port}/{start}")
-        boxes = browser.evaluate("""Array.prototype.map.call(document.getElementById('Data1').getElementsByTagName('div'),
+    shot, (boxes, title) = shown_start(port, start, work, [
+        """Array.prototype.map.call(document.getElementById('Data1').getElementsByTagName('div'),
             function (d) { var r = d.getBoundingClientRect();
-                           return [r.top, r.left, r.bottom, r.right, d.textContent.trim()]; })""")
-        title = browser.evaluate("document.title")
-        browser.screenshot(shot)
-        if cycle:
-            browser_cycle(browser, f"http://127.0.0.1:{port}/{start}")
-    finally:
-        browser.close()
+                           return [r.top, r.left, r.bottom, r.right, d.textContent.trim()]; })""", "document.title"],
+        (lambda browser: browser_cycle(browser, f"http://127.0.0.1:{port}/{start}")) if cycle else None)
     top, left = corner
     expected = [(t + top, l + left, b + top, r + left) for t, l, b, r in fields]
     shown = [tuple(round(n) for n in box[:4]) for box in boxes if box[4] in ("Ada", "Paris", "10")]
@@ -498,20 +506,13 @@ def check_start_shot(port, start, words, work, value=None):
     if not shutil.which("chromium") or not shutil.which("tesseract"):
         print("chromium or tesseract is not installed: the start page was not read on a screenshot")
         return
-    shot = os.path.join(work, "start.png")
-    browser = chromium_pipe.Chromium(work, 1000, 500)
-    try:
-        browser.open(f"http://127.0.0.1:{port}/{start}")
-        browser.screenshot(shot)
-        cell = browser.evaluate("""(function (text) {
-            var cells = Array.prototype.filter.call(document.querySelectorAll('td'),
-                function (c) { return c.textContent.trim() === text; });
-            if (!cells.length) return null;
-            var r = cells[0].getBoundingClientRect();
-            return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]; })(%s)"""
-                                % json.dumps(value)) if value else None
-    finally:
-        browser.close()
+    shot, (cell,) = shown_start(port, start, work, ["""(function (text) {
+        var cells = Array.prototype.filter.call(document.querySelectorAll('td'),
+            function (c) { return c.textContent.trim() === text; });
+        if (!cells.length) return null;
+        var r = cells[0].getBoundingClientRect();
+        return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]; })(%s)"""
+        % json.dumps(value or "")])
     read = ocr(shot, "1000x500+0+0", work).lower()
     check(all(word.lower() in read for word in words), f"tesseract reads {words} on {start[:60]}: {read!r}")
     if value:
