@@ -16,6 +16,10 @@ HTML 4.01 document type, bare "&" between a link's arguments, a button's
 handlers without a blank between them), and
 html.parser finds Data1 holding the record's values.
 
+A -db climbing out of the Web folder ("../", "..\\", encoded or not) gives
+the database-not-open page with its script from "/QVRes", which in
+Chromium says the page's title and message in an alert.
+
 Headless Chromium (driven over its DevTools pipe) shows the start page with
 each field's DIV at getBoundingClientRect equal to the field's bounds as
 `tqdb layouts` prints them plus Data1's corner; tesseract reads the file's
@@ -535,10 +539,38 @@ def check_pages(port, database, files, made, work, fields=()):
         check(False, "node runs the pages' script")
         return
     check_browser(port, start, fields, work, cycle=True)
+    check_outside_names(crawl)
     form, links = check_views(crawl, start, os.path.basename(database))
     if not http.failures:
         check_changes(crawl, form, links)
     print(f"theme 1: {len(crawl.checked)} assets checked: {sorted(crawl.checked)}", flush=True)
+
+
+def check_outside_names(crawl):
+    """A start link whose -db climbs out of the Web folder ("../", "..\\", encoded or not) gives the
+    database-not-open page, whose error script is served from "/QVRes" at its stored length and, in
+    Chromium, says the page's title and message."""
+    for name in ("../People.TQ5", "..%2FPeople.TQ5", "..\\People.TQ5", "sub/..%5C..%5CPeople.TQ5"):
+        status, _, body = http.curl(crawl.port, f"/QVRes/QVPro?-db={name}&-Lay=Entry&-Token=25&-Max=1"
+                                                "&-Format=ZFormVwCSS.htm&-Error=ZErr.htm&-Findall")
+        text = body.decode("cp1252", errors="replace")
+        check("<TITLE>Database not open" in text and "Ada" not in text, f"-db={name}: {status} {text[:200]!r}")
+        if 'SRC="/QVRes/QVP-KVRErr.js"' in text and "/QVRes/QVP-KVRErr.js" not in crawl.checked:
+            crawl.checked.add("/QVRes/QVP-KVRErr.js")
+            crawl.check_asset("/QVRes/QVP-KVRErr.js")
+    check("/QVRes/QVP-KVRErr.js" in crawl.checked, "the error page names its script under /QVRes")
+    if shutil.which("chromium"):
+        # In the browser the page's script says its title and message (an alert, answered as a user would).
+        browser = chromium_pipe.Chromium(crawl.work)
+        try:
+            browser.events.clear()
+            browser.call("Page.navigate", session=True, url=f"http://127.0.0.1:{crawl.port}/QVRes/QVPro?-db=../People.TQ5"
+                                                            "&-Format=ZFormVwCSS.htm&-Findall")
+            said = browser.wait_event("Page.javascriptDialogOpening")["params"]["message"]
+        finally:
+            browser.close()
+        check(said == "Database not open:\n\nThe database asked for is not open, or is not shared on the web.",
+              f"the error page's alert: {said!r}")
 
 
 def start_link(crawl, theme):
