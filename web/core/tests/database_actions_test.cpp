@@ -351,6 +351,25 @@ TEST_F(ActionsTest, EditsStoreOrStoreNothing) {
   EXPECT_EQ("z", Value(2, "Lines::Item", 1));
 }
 
+// A value sent for a field the client may not edit (a crafted form: the page offered no control for it)
+// is left out of an edit and of a new record, while the other values are stored.
+TEST_F(ActionsTest, FieldsTheClientMayNotEditKeepTheirValues) {
+  access.unchangeable = "city";
+  WebResultSet edited(host);
+  Ask(kActionEdit, {{"Name", "Jo"}, {"City", "Oslo"}});
+  request.recordId = "3";
+  EXPECT_EQ(kWebNoError, actions.ExecuteEdit(request, edited));
+  EXPECT_EQ("Jo", Value(2, "Name"));
+  EXPECT_EQ("Rome", Value(2, "City"));
+  request.findItems.clear();
+  WebResultSet added(host);
+  Ask(kActionNew, {{"Name", "Fresh"}, {"City", "Oslo"}});
+  EXPECT_EQ(kWebNoError, actions.ExecuteNew(request, added));
+  ASSERT_EQ(7u, host.document.records.size());
+  EXPECT_EQ("Fresh", Value(6, "Name"));
+  EXPECT_TRUE(host.document.records[6].values["City"].empty() || Value(6, "City").empty());
+}
+
 TEST_F(ActionsTest, DuplicatesDeletesAndScripts) {
   InstalledSeams seams;
   WebResultSet duplicate(host);

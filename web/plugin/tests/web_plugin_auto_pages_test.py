@@ -6,7 +6,8 @@ view of record 1; a crawler then fetches every style sheet, script and
 image the page names under "/QVRes": each answers 200 with a Content-Length
 equal to its bytes, and those bytes are the file as written in web/xml/files
 or as made by its scripts at build time (the stored length), in any
-capitals of its name. Each script
+capitals of its name. Each style sheet is read by tinycss2 (when installed)
+without an error. Each script
 passes `node --check`, each image ImageMagick's `identify` at its size, the
 style sheet places Data1 at the theme's corner (113, 141). No "[qvp-" tag is
 left in a page, every link naming a page names it with the language letter,
@@ -14,6 +15,10 @@ html5lib (when installed) reports nothing but the pages' legacy markup (the
 HTML 4.01 document type, bare "&" between a link's arguments, a button's
 handlers without a blank between them), and
 html.parser finds Data1 holding the record's values.
+
+A -db climbing out of the Web folder ("../", "..\\", encoded or not) gives
+the database-not-open page with its script from "/QVRes", which in
+Chromium says the page's title and message in an alert.
 
 Headless Chromium (driven over its DevTools pipe) shows the start page with
 each field's DIV at getBoundingClientRect equal to the field's bounds as
@@ -25,7 +30,11 @@ the table view's layout. In the browser the page's own script then goes to
 the next record, opens its edit page and sends it with
 a City holding script, markup and a tag: the redirect page's script brings
 it back to the form view, which shows that City as text (no element made,
-the title unchanged).
+the title unchanged). The browser then goes to the last record, the table
+view (still at the last record, then its first page) and its range 2-3 (records 2 and 3 only), adds a record with "Add and
+Confirm" (the confirmation page shows it, it is then the fifth) and deletes
+it after its question, the redirect page bringing it back to the form view
+of four records.
 
 Each page's own script is run in node (QVP-KVR.js with the page's values,
 as the browser would) and its links are followed with curl: next shows
@@ -42,7 +51,9 @@ not the deleted one.
 
 Then the same file in themes 2, 3, 4 (the form view in Wheat, Purple and
 Neutral), 6 (the search page) and 7 (the new-record page): each start page
-links its theme's style sheet, whose Data1 stands at the theme's corner,
+links its theme's style sheet and shows, on Chromium's screenshot, the
+file's name and a field's name (theme 7: the page's title) as tesseract
+reads them (themes 5 and 8: the name and values), whose Data1 stands at the theme's corner,
 every asset answers at its stored length, and in the form view themes the
 field boxes and the screenshot's words are checked as above. Theme 8's
 plain pages carry no script: the table's row link opens record 2's form
@@ -50,8 +61,13 @@ view, whose edit link gives the edit form; sent with a -token holding CR LF
 it answers 302 with no line added, and its Location ("http:" and the
 request), resolved as a browser resolves it, shows the form view; the same
 form sent by Chromium is followed through its 302 by the browser itself, and
-the file then holds the City it sent. Theme 5's text pages: a table row's link, as the
-text script follows it in node, opens that record's form view.
+the file then holds the City it sent; its search, sort, new-record and help
+pages are served, record 4 is deleted after its question (302), and the
+pages' lettered images are among the assets. Theme 5's text pages: a table
+row's link, as the text script follows it in node, opens that record's form
+view; its search page sends nothing found to ZErr.htm, its sort page has its
+form, an edit saved and a record added go through the text redirect page,
+and record 4 is deleted after its question: `tqdb records` then holds them.
 usage: web_plugin_auto_pages_test.py --wine-run W --program P --modules M --build B --tqdb T
        --description D --files F --made G
 """
@@ -174,6 +190,10 @@ try:
     import html5lib
 except ImportError:
     html5lib = None
+try:
+    import tinycss2
+except ImportError:
+    tinycss2 = None
 
 
 def markup_errors(text):
@@ -246,6 +266,13 @@ class Crawl:
                       os.path.basename(path)),
                   f"{path}: Data1 at {corner and corner.groups()}")
             check(text.lstrip().split("*/", 1)[-1].lstrip().startswith("#HColor"), f"{path}: HColor comes first")
+            if tinycss2:
+                rules = tinycss2.parse_stylesheet(text, skip_whitespace=True, skip_comments=True)
+                errors = [r.message for r in rules if r.type == "error"] + [
+                    d.message for r in rules if r.type == "qualified-rule"
+                    for d in tinycss2.parse_declaration_list(r.content, skip_whitespace=True, skip_comments=True)
+                    if d.type == "error"]
+                check(len(rules) > 50 and not errors, f"{path}: tinycss2 reads {len(rules)} rules, errors {errors[:3]}")
 
     def links(self, parts, codes):
         """The links of the page's script for the codes, as the browser's script makes them."""
@@ -363,6 +390,22 @@ def layout_fields(tqdb_run, database):
             re.finditer(r"object \d+ type 0 bounds (\d+) (\d+) (\d+) (\d+)\r?\n    pen 1 ", listed)]
 
 
+def shown_start(port, start, work, expressions, then=None):
+    """The start page in headless Chromium at 1000 by 500: the expressions' values on it and its
+    screenshot's path, after which `then` (when given) goes on with the browser."""
+    shot = os.path.join(work, "start.png")
+    browser = chromium_pipe.Chromium(work, 1000, 500)
+    try:
+        browser.open(f"http://127.0.0.1:{port}/{start}")
+        values = [browser.evaluate(expression) for expression in expressions]
+        browser.screenshot(shot)
+        if then:
+            then(browser)
+    finally:
+        browser.close()
+    return shot, values
+
+
 def check_browser(port, start, fields, work, corner=THEMES[1][2], cycle=False):
     """Headless Chromium shows the start page: each field's DIV where the layout puts it plus Data1's
     corner, and tesseract reads the file's name and a value on its screenshot. With `cycle`, the page's
@@ -370,19 +413,11 @@ def check_browser(port, start, fields, work, corner=THEMES[1][2], cycle=False):
     if not shutil.which("chromium"):
         print("chromium is not installed: the pages were not shown in a browser")
         return
-    shot = os.path.join(work, "start.png")
-    browser = chromium_pipe.Chromium(work, 1000, 500)
-    try:
-        browser.open(f"http://127.0.0.1:{port}/{start}")
-        boxes = browser.evaluate("""Array.prototype.map.call(document.getElementById('Data1').getElementsByTagName('div'),
+    shot, (boxes, title) = shown_start(port, start, work, [
+        """Array.prototype.map.call(document.getElementById('Data1').getElementsByTagName('div'),
             function (d) { var r = d.getBoundingClientRect();
-                           return [r.top, r.left, r.bottom, r.right, d.textContent.trim()]; })""")
-        title = browser.evaluate("document.title")
-        browser.screenshot(shot)
-        if cycle:
-            browser_cycle(browser, f"http://127.0.0.1:{port}/{start}")
-    finally:
-        browser.close()
+                           return [r.top, r.left, r.bottom, r.right, d.textContent.trim()]; })""", "document.title"],
+        (lambda browser: browser_cycle(browser, f"http://127.0.0.1:{port}/{start}")) if cycle else None)
     top, left = corner
     expected = [(t + top, l + left, b + top, r + left) for t, l, b, r in fields]
     shown = [tuple(round(n) for n in box[:4]) for box in boxes if box[4] in ("Ada", "Paris", "10")]
@@ -424,6 +459,41 @@ def browser_cycle(browser, start_url):
           browser.evaluate("document.title").lower().startswith("people.tq5"),
           "the saved value stays text: no markup, the title unchanged")
     check(browser.evaluate("location.href").lower().find("formvwcss.htm") >= 0, "the browser is back on the form view")
+    info = "document.getElementById('Info1').textContent"
+    browser.follow("kvr.go('last')")
+    check("Edsger" in browser.evaluate(data) and "Record 4 of 4" in browser.evaluate(info),
+          f"the browser's last: {browser.evaluate(info)!r}")
+    # The table view keeps the place (skip 3: the last record alone); its first page lists all four.
+    browser.follow("kvr.go('table')")
+    rows = browser.evaluate(data)
+    check("Edsger" in rows and "Alan" not in rows, f"the browser's table view from the last record: {rows!r}")
+    browser.follow("kvr.go('first')")
+    rows = browser.evaluate(data)
+    check(all(name in rows for name in ("Ada", "Grace", "Alan", "Edsger")), f"the browser's table view: {rows!r}")
+    # The range input sends its records as the page's script reads it (four records here: 2-3).
+    browser.evaluate("document.forms.rangeInput.elements.range.value = '2-3'")
+    browser.follow("range.show(document.forms.rangeForm, document.forms.rangeInput.elements.range, true)")
+    rows = browser.evaluate(data)
+    check("Grace" in rows and "Alan" in rows and "Ada" not in rows and "Edsger" not in rows,
+          f"the range 2-3 shows records 2 and 3: {rows!r}")
+    browser.follow("kvr.go('newRec')")
+    for name, value in (("Name", "Knuth"), ("City", "Stanford"), ("Amount", "60")):
+        browser.evaluate("document.forms.newForm.elements[%s].value = %s" % (json.dumps(name), json.dumps(value)))
+    # "Add and Confirm": the form's format becomes the confirmation page's.
+    browser.follow("document.getElementById('Btn8').click()")
+    check("added" in browser.evaluate(info) and "Knuth" in browser.evaluate(data),
+          f"the confirmation page shows the added record: {browser.evaluate(info)!r} {browser.evaluate(data)!r}")
+    browser.open(start_url)
+    browser.follow("kvr.go('last')")
+    check("Knuth" in browser.evaluate(data) and "Record 5 of 5" in browser.evaluate(info),
+          f"the added record is the last: {browser.evaluate(info)!r}")
+    browser.follow("kvr.go('delRec')")
+    check("Delete record" in browser.evaluate(info) and "Knuth" in browser.evaluate(data), "the deletion's question")
+    # The deletion, then the redirect page's script back to the form view.
+    browser.follow("kvr.go('delRec2')", loads=2)
+    check("Knuth" not in browser.evaluate(data) and "of 4" in browser.evaluate(info) and
+          browser.evaluate("location.href").lower().find("formvwcss.htm") >= 0,
+          f"after the deletion the form view of 4 records: {browser.evaluate(info)!r} {browser.evaluate(data)!r}")
 
 
 def ocr(shot, area, work):
@@ -431,6 +501,30 @@ def ocr(shot, area, work):
     subprocess.run(["convert", shot, "-crop", area, "+repage", "-resize", "300%", "-colorspace", "Gray",
                     "-normalize", part], check=True)
     return subprocess.run(["tesseract", part, "-", "--psm", "6"], capture_output=True).stdout.decode(errors="replace")
+
+
+def check_start_shot(port, start, words, work, value=None):
+    """Headless Chromium shows a theme's start page; tesseract finds the words (the file's name and, on the
+    search and new-record pages, which show no value, a field's name or the title) on its screenshot, and
+    a value in the screenshot's part where the page's cell holding it stands (inside its borders)."""
+    if not shutil.which("chromium") or not shutil.which("tesseract"):
+        print("chromium or tesseract is not installed: the start page was not read on a screenshot")
+        return
+    shot, (cell,) = shown_start(port, start, work, ["""(function (text) {
+        var cells = Array.prototype.filter.call(document.querySelectorAll('td'),
+            function (c) { return c.textContent.trim() === text; });
+        if (!cells.length) return null;
+        var r = cells[0].getBoundingClientRect();
+        return [Math.round(r.left), Math.round(r.top), Math.round(r.width), Math.round(r.height)]; })(%s)"""
+        % json.dumps(value or "")])
+    read = ocr(shot, "1000x500+0+0", work).lower()
+    check(all(word.lower() in read for word in words), f"tesseract reads {words} on {start[:60]}: {read!r}")
+    if value:
+        check(cell is not None, f"a cell holds {value!r}")
+        if cell:
+            left, top, width, height = cell
+            inside = ocr(shot, f"{width - 4}x{height - 4}+{left + 2}+{top + 2}", work)
+            check(value in inside, f"tesseract reads {value!r} in its cell: {inside!r}")
 
 
 def check_pages(port, database, files, made, work, fields=()):
@@ -445,10 +539,38 @@ def check_pages(port, database, files, made, work, fields=()):
         check(False, "node runs the pages' script")
         return
     check_browser(port, start, fields, work, cycle=True)
+    check_outside_names(crawl)
     form, links = check_views(crawl, start, os.path.basename(database))
     if not http.failures:
         check_changes(crawl, form, links)
     print(f"theme 1: {len(crawl.checked)} assets checked: {sorted(crawl.checked)}", flush=True)
+
+
+def check_outside_names(crawl):
+    """A start link whose -db climbs out of the Web folder ("../", "..\\", encoded or not) gives the
+    database-not-open page, whose error script is served from "/QVRes" at its stored length and, in
+    Chromium, says the page's title and message."""
+    for name in ("../People.TQ5", "..%2FPeople.TQ5", "..\\People.TQ5", "sub/..%5C..%5CPeople.TQ5"):
+        status, _, body = http.curl(crawl.port, f"/QVRes/QVPro?-db={name}&-Lay=Entry&-Token=25&-Max=1"
+                                                "&-Format=ZFormVwCSS.htm&-Error=ZErr.htm&-Findall")
+        text = body.decode("cp1252", errors="replace")
+        check("<TITLE>Database not open" in text and "Ada" not in text, f"-db={name}: {status} {text[:200]!r}")
+        if 'SRC="/QVRes/QVP-KVRErr.js"' in text and "/QVRes/QVP-KVRErr.js" not in crawl.checked:
+            crawl.checked.add("/QVRes/QVP-KVRErr.js")
+            crawl.check_asset("/QVRes/QVP-KVRErr.js")
+    check("/QVRes/QVP-KVRErr.js" in crawl.checked, "the error page names its script under /QVRes")
+    if shutil.which("chromium"):
+        # In the browser the page's script says its title and message (an alert, answered as a user would).
+        browser = chromium_pipe.Chromium(crawl.work)
+        try:
+            browser.events.clear()
+            browser.call("Page.navigate", session=True, url=f"http://127.0.0.1:{crawl.port}/QVRes/QVPro?-db=../People.TQ5"
+                                                            "&-Format=ZFormVwCSS.htm&-Findall")
+            said = browser.wait_event("Page.javascriptDialogOpening")["params"]["message"]
+        finally:
+            browser.close()
+        check(said == "Database not open:\n\nThe database asked for is not open, or is not shared on the web.",
+              f"the error page's alert: {said!r}")
 
 
 def start_link(crawl, theme):
@@ -464,17 +586,24 @@ def start_link(crawl, theme):
 
 
 def check_theme(port, theme, files, made, work, fields):
-    """Another theme's start page: its style sheet linked, every asset at its stored length, and in the
-    form view themes the field boxes at the layout's bounds plus the theme's corner."""
+    """Another theme's start page and every page its script links (form, table, search, sort, edit, new
+    record, help): its style sheet linked, every asset at its stored length, and in the form view themes
+    the field boxes at the layout's bounds plus the theme's corner."""
     crawl = Crawl(port, files, made, work)
     start = start_link(crawl, theme)
     if not start:
         return
     shown, _ = crawl.visit("/" + start, f"theme {theme}'s start page")
+    if shutil.which("node"):
+        for code, link in crawl.links(shown, ["form", "table", "search", "sort", "edit", "newRec", "help"]).items():
+            crawl.visit(link.partition("#")[0], f"theme {theme}'s {code} page")
     sheet = "/QVRes/" + THEMES[theme][1]
     check(sheet in crawl.checked and "/QVRes/QVP-KVR.js" in crawl.checked, f"theme {theme}: {sorted(crawl.checked)}")
     if THEMES[theme][0] == "ZFormVwCSS.htm":
         check_browser(port, start, fields, work, THEMES[theme][2])
+    else:
+        # The search page shows the fields' names; the new-record page empty boxes under its title.
+        check_start_shot(port, start, ["people", "City" if theme == 6 else "New Record"], work)
     print(f"theme {theme}: {len(crawl.checked)} assets checked", flush=True)
 
 
@@ -487,6 +616,7 @@ def check_plain(port, files, made, work):
     if not start:
         return
     table, _ = crawl.visit("/" + start, "theme 8's table view")
+    check_start_shot(port, start, ["people"], work, "Nuenen")
     check(not table.scripts, "no script on the plain pages")
     rows = [link for link in table.links if "zformvw.htm" in link.lower()]
     check(len(rows) == 4, f"a form view link for each record: {table.links}")
@@ -524,6 +654,34 @@ def check_plain(port, files, made, work):
             browser.close()
         check("zformvw.htm" in address.lower() and "Record" in body and "Bilbao" not in address,
               f"the browser followed the 302 to the form view: {address!r} {body[:120]!r}")
+    check_plain_pages(crawl, table, rows)
+
+
+def check_plain_pages(crawl, table, rows):
+    """The plain family's other pages: search, sort, new record and help, record 4 deleted after its question
+    (a 302 to the form view), and every lettered image the pages name served at its stored length."""
+    def link_to(parts, page_name):
+        found = [link for link in parts.links if page_name.lower() in link.lower()]
+        check(len(found) >= 1, f"a link to {page_name}: {parts.links}")
+        return urllib.parse.urljoin("/QVRes/", found[0]) if found else "/QVRes/"
+    search, _ = crawl.visit(link_to(table, "ZSearch.htm"), "theme 8's search page")
+    check("-find" in [f[0] for f in search.forms.get("", [])], f"the plain search form: {search.forms}")
+    sort, _ = crawl.visit(link_to(table, "ZSort.htm"), "theme 8's sort page")
+    check([f[0] for f in sort.forms.get("", [])][-3:] == ["-sortfield", "-sortorder", "-find"],
+          f"the plain sort form: {sort.forms}")
+    new, _ = crawl.visit(link_to(table, "ZNew.htm"), "theme 8's new-record page")
+    check([f[0] for f in new.forms.get("", [])][-1:] == ["-new"], f"the plain new form: {new.forms}")
+    status, headers, body = http.curl(crawl.port, link_to(table, "ZHelp.htm").partition("#")[0])
+    check(status == 200 and b'NAME="sorting"' in body, f"the plain help page: {status}")
+    fourth, _ = crawl.visit(urllib.parse.urljoin("/QVRes/", rows[3]), "theme 8's record 4")
+    question, question_text = crawl.visit(link_to(fourth, "ZDelete.htm"), "theme 8's delete question")
+    check("Edsger" in question_text, "the plain delete question names the record")
+    status, headers, _ = http.curl(crawl.port, link_to(question, "ZDeleteConf.htm"))
+    check(status == 302 and "zformvw.htm" in headers.get("location", "").lower(), f"the plain deletion: {status} {headers}")
+    lettered = {"/QVRes/" + name for name in ("ZTableLab.gif", "ZFormLab.gif", "ZEditHrd.gif", "ZSrchLab.gif",
+                                              "ZSortHdr.gif", "ZNwRcdHdr.gif", "ZDeletHdr.gif", "ZBkToHome.gif",
+                                              "ZEditBtn.gif", "ZDeltBtn2.gif", "ZCanclBtn.gif")}
+    check(lettered <= crawl.checked, f"the plain pages' lettered images: {sorted(lettered - crawl.checked)}")
 
 
 def check_text(port, files, made, work):
@@ -534,6 +692,7 @@ def check_text(port, files, made, work):
     if not start:
         return
     table, _ = crawl.visit("/" + start, "theme 5's table view")
+    check_start_shot(port, start, ["people"], work, "Nuenen")
     check("/QVRes/QVP-KVRTxt.js" in crawl.checked, f"the text script: {sorted(crawl.checked)}")
     rows = [link for link in table.links if "~FormVwTxt.htm" in link]
     check(len(rows) == 4, f"a form view link for each record: {table.links}")
@@ -554,6 +713,53 @@ def check_text(port, files, made, work):
         record, record_text = crawl.visit(urllib.parse.urljoin("/QVRes/", address), "theme 5's form view")
         check("Alan" in record_text and " of 1 found" in record_text and "Grace" not in record_text,
               f"the row's link shows record 3 alone: {record_text[record_text.find('<P>'):][:300]!r}")
+        check_text_pages(crawl, table, record, rows)
+
+
+def text_link(parts, page_name):
+    """The page's anchor to another text page, "~" filled in as the text script does (shown above)."""
+    found = [link for link in parts.links if "-format=~" + page_name in link]
+    check(len(found) >= 1, f"a link to {page_name}: {parts.links}")
+    return urllib.parse.urljoin("/QVRes/", found[0].replace("~", LETTER)) if found else None
+
+
+def check_text_pages(crawl, table, record, rows):
+    """The text family's other pages: the search form sends its selections (nothing found: ZErr.htm's page),
+    the sort page has its form, record 3's edit saved through the text redirect page, a record added, and
+    record 4 deleted after its question."""
+    search, _ = crawl.visit(text_link(table, "SearchTxt.htm"), "theme 5's search page")
+    names = [f[0] for f in search.forms.get("searchForm", [])]
+    check(names[:6] == ["-db", "-lay", "-format", "-error", "-token", "-max"] and "Name" in names and
+          "-lop" in names and names[-1] == "-find", f"the text search form's inputs: {names}")
+    _, empty_text = crawl.post(form_fields(search, "searchForm", {"Name": "Nobody"}), "a text search that finds nothing")
+    check("No records match" in empty_text, "the text search's no-records page")
+    sort, _ = crawl.visit(text_link(table, "SortTxt.htm"), "theme 5's sort page")
+    check([f[0] for f in sort.forms.get("sortForm", [])][-3:] == ["-sortfield", "-sortorder", "-find"],
+          f"the text sort form: {sort.forms}")
+    edit, _ = crawl.visit(text_link(record, "EditTxt.htm"), "theme 5's edit page")
+    fields = edit.forms.get("editForm", [])
+    names = [f[0] for f in fields]
+    check(names[:8] == ["-db", "-lay", "-format", "-error", "-token", "-max", "-recid", "-modid"] and
+          names[-1] == "-edit" and dict((f[0], f[1]) for f in fields).get("City") == "Paris",
+          f"the text edit form: {fields}")
+    _, saved_text = crawl.post(form_fields(edit, "editForm", {"City": "Bergen"}), "the text edit")
+    back = re.search(r'kvr\.otherLink = "([^"]*)"', saved_text)
+    check("The change was saved" in saved_text and back is not None and "~FormVwTxt.htm" in back.group(1),
+          f"the text edit's redirect page: {saved_text[-400:]!r}")
+    if back:
+        _, shown = crawl.visit("/QVRes/" + back.group(1).replace("~", LETTER), "after the text edit")
+        check("Bergen" in shown, "the text redirect shows the change")
+    new, _ = crawl.visit(text_link(table, "NewTxt.htm"), "theme 5's new-record page")
+    check([f[0] for f in new.forms.get("newForm", [])][-1:] == ["-new"], f"the text new form: {new.forms}")
+    _, added_text = crawl.post(form_fields(new, "newForm", {"Name": "Lovelace", "City": "London", "Amount": "70"}),
+                               "a text new record")
+    check("The change was saved" in added_text, "the new record's redirect page")
+    fourth, _ = crawl.visit(urllib.parse.urljoin("/QVRes/", rows[3].replace("~", LETTER)), "theme 5's record 4")
+    question, question_text = crawl.visit(text_link(fourth, "DeleteTxt.htm"), "theme 5's delete question")
+    check("Delete record" in question_text and "Edsger" in question_text, "the text delete question names the record")
+    _, gone_text = crawl.visit(text_link(question, "RedirFormTxt.htm"), "the text deletion")
+    check(re.search(r'kvr\.deleteLink = "QVPro\?[^"]*~FormVwTxt\.htm[^"]*-find"', gone_text) is not None,
+          f"the text deletion's redirect page: {gone_text[-300:]!r}")
 
 
 class Host:
@@ -600,7 +806,7 @@ def main():
         if not http.failures:
             check_pages(host.port, host.wine.database, args.files, args.made, work, host.fields)
         listed = host.stop()
-        check("Lyon" in listed and "Turin" in listed and "Rome" not in listed and "Hopper" in listed and "Oslo" in listed and
+        check("Knuth" not in listed and "Lyon" in listed and "Turin" in listed and "Rome" not in listed and "Hopper" in listed and "Oslo" in listed and
               "Edsger" not in listed and listed.count("Paris") == 1 and "4 records" in listed,
               f"tqdb records holds the edit, the new record and not the deleted one: {listed!r}")
         for theme in (2, 3, 4, 6, 7):
@@ -611,12 +817,15 @@ def main():
         host = Host(args, work, 5)
         if not http.failures:
             check_text(host.port, args.files, args.made, work)
-        host.stop()
+        listed = host.stop()
+        check("Bergen" in listed and "Lovelace" in listed and "Edsger" not in listed,
+              f"the text pages' edit, new record and deletion are in the file: {listed!r}")
         host = Host(args, work, 8)
         if not http.failures:
             check_plain(host.port, args.files, args.made, work)
         listed = host.stop()
-        check("Bilbao" in listed and "Rome" not in listed, f"the plain edit is in the file: {listed!r}")
+        check("Bilbao" in listed and "Rome" not in listed and "Edsger" not in listed,
+              f"the plain edit and deletion are in the file: {listed!r}")
     finally:
         if host:
             host.kill()

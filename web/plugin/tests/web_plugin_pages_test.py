@@ -5,7 +5,12 @@ program's plug-in host runs under Wine, checked with curl against what
 record section over 60 records at skip 0, 25 and 50 with the record numbers,
 IDs and page ranges; a value with quotes,
 "<", "&", CR LF and bytes 128-255 (entered with -new over curl) in the four
-field encodings; a token carrying CR LF adds no header line to a content
+field encodings; that value as a cookie for 60 minutes beside one expired
+5 minutes ago (http.cookies, email.utils, curl's jar by -c and -b, the page
+showing it as text, a hostile cookie sent by a client shown as text);
+headless Chromium's DOM of a layout field listing's controls equal to what
+html5lib finds in the page, a cookie set by one load shown by the next in
+one profile, a screenshot; a token carrying CR LF adds no header line to a content
 type or a header section (curl -i); conditions under tokens and cookies,
 where "1.eq.1).or.(1" and ".neq." flip nothing; format names that climb out
 of the Web folder, name a drive or a database give the built-in
@@ -26,6 +31,8 @@ body's records as `tqdb records` lists them, while a request naming another
 mail host sends nothing.
 """
 import argparse
+import email.utils
+import http.cookies as http_cookies
 import html.parser
 import os
 import re
@@ -45,6 +52,8 @@ import web_server_http_test as http  # noqa: E402  (curl and the failure list)
 import web_mail_test as mail  # noqa: E402  (the aiosmtpd inbox)
 from aiosmtpd.controller import Controller  # noqa: E402
 from web_core_oracle import OTHER_PAIRS, mac_char  # noqa: E402  (the character tables' rules)
+sys.path.insert(0, here)
+import chromium_pipe  # noqa: E402  (headless Chromium over its pipe)
 
 check = http.check
 SENTINEL = "sentinel-beside-the-web-folder"
@@ -70,6 +79,10 @@ FORMATS = {
     "layout.htm": "<html><body>[qvp-layoutobjects]</body></html>",
     "setup.htm": "[qvp-if: cansort .eq. true]sorts[qvp-else]none[/qvp-if]|[qvp-adjunctablelayout]|"
                  "[qvp-adjuncformlayout]|[qvp-adjuncsearchlayout]|[qvp-currentstyle, raw]|[qvp-currentstyleid]",
+    "cookie.htm": "[qvp-setcookie: who={field:note}, expires=60, path=/][qvp-setcookie: gone=1, expires=-5]set",
+    "showcookie.htm": "<p>[qvp-cookie: who]</p>",
+    "controls.htm": "<html><body><form>[qvp-record][qvp-layoutfields]<p>[qvp-fieldinput]</p>[/qvp-layoutfields]"
+                    "[/qvp-record]</form></body></html>",
     "pictures.htm": "[qvp-record][qvp-currentrecordnumber] [qvp-currentrecid] [qvp-image: Photo]\n[/qvp-record]",
 }
 # The records that hold a picture in Photo, by number, with the item type.
@@ -217,6 +230,97 @@ def check_headers(port):
     status, headers, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=header.htm&-skip=60&-max=1&-findall")
     check(body == b"header" and "x-evil" not in headers and "set-cookie" not in headers,
           f"a field value adds no header line to a header section: {headers}")
+
+
+class Texts(html.parser.HTMLParser):
+    """The start tags and the text of a page."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.tags, self.text = [], ""
+
+    def handle_starttag(self, tag, attrs):
+        self.tags.append(tag)
+
+    def handle_data(self, data):
+        self.text += data
+
+
+def check_cookies(port, stored, work):
+    """A cookie holding record 61's hostile Note, for 60 minutes on path /, and one expired 5 minutes
+    ago: http.cookies parses the Set-Cookie lines, email.utils their expiry dates against the clock, curl's
+    jar (-c) keeps the first alone and sends it back (-b), and the page shows it as text; a hostile cookie
+    a client sends shows as text too (html.parser finds no element of it). (The cookie line is read as
+    request arguments are, so a raw "&" in it would part it: the hostile value holds none.)"""
+    jar = os.path.join(work, "cookies.txt")
+    before = time.time()
+    result = subprocess.run(["curl", "-s", "-i", "-c", jar, f"http://127.0.0.1:{port}/QVPro?-db=pages.tq5"
+                             "&-format=cookie.htm&-skip=60&-max=1&-findall"], capture_output=True)
+    head = result.stdout.partition(b"\r\n\r\n")[0].decode("latin-1")
+    lines = [line[len("Set-Cookie: "):] for line in head.split("\r\n") if line.lower().startswith("set-cookie: ")]
+    cookies = http_cookies.SimpleCookie()
+    for line in lines:
+        cookies.load(line)
+    check(sorted(cookies) == ["gone", "who"] and len(lines) == 2, f"the Set-Cookie lines: {lines}")
+    if sorted(cookies) != ["gone", "who"]:
+        return
+    windows = mac_to_windows(stored)
+    check(urllib.parse.unquote_to_bytes(cookies["who"].value) == windows and cookies["who"]["path"] == "/",
+          f"the cookie holds the field's value: {cookies['who'].value!r} {cookies['who']['path']!r}")
+    for name, minutes in (("who", 60), ("gone", -5)):
+        when = email.utils.parsedate_to_datetime(cookies[name]["expires"]).timestamp()
+        check(abs(when - (before + minutes * 60)) < 120, f"{name} expires in {minutes} minutes: {cookies[name]['expires']}")
+    kept = [line.split("\t")[5] for line in open(jar) if "\t" in line and not line.startswith("# ")]
+    check(kept == ["who"], f"curl's jar keeps the unexpired cookie: {kept}")
+    status, _, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=showcookie.htm&-max=1&-findall", "-b", jar)
+    shown = Texts()
+    shown.feed(body.decode("cp1252"))
+    check(status == 200 and shown.tags == ["p"] and body == b"<p>" + html_encode(windows, False) + b"</p>",
+          f"the cookie sent back shows as text: {body!r}")
+    hostile = 'x<script>document.title=1</script>"<b>'
+    status, _, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=showcookie.htm&-max=1&-findall",
+                                "-H", "Cookie: who=" + hostile)
+    shown = Texts()
+    shown.feed(body.decode("cp1252"))
+    check(status == 200 and shown.tags == ["p"] and shown.text == hostile, f"a hostile cookie shows as text: {body!r}")
+
+
+def check_browser(port, work):
+    """Headless Chromium over a layout field listing's controls: the controls of its DOM (tag, name, type,
+    value, size) are those html5lib finds in the same page's bytes, record 1's values at the layout's
+    widths / 7; with one profile folder a cookie set by one load is shown by the next; its screenshot is a
+    PNG of the window's size (identify)."""
+    if not shutil.which("chromium"):
+        print("chromium is not installed: the pages were not shown in a browser")
+        return
+    query = "/QVPro?-db=pages.tq5&-lay=Entry&-format=controls.htm&-max=1&-findall"
+    _, _, body = http.curl(port, query)
+    try:
+        import html5lib
+        found = [[e.tag, e.get("name"), e.get("type", ""), e.get("value", ""), e.get("size", "")]
+                 for e in html5lib.parse(body.decode("cp1252"), namespaceHTMLElements=False).iter()
+                 if e.tag in ("input", "textarea", "select")]
+    except ImportError:
+        found = None
+    shot = os.path.join(work, "controls.png")
+    browser = chromium_pipe.Chromium(work, 800, 600)
+    try:
+        browser.open(f"http://127.0.0.1:{port}{query}")
+        dom = browser.evaluate("""Array.prototype.map.call(document.querySelectorAll('input,textarea,select'),
+            function (e) { return [e.tagName.toLowerCase(), e.getAttribute('name'), e.getAttribute('type') || '',
+                                   e.getAttribute('value') || '', e.getAttribute('size') || '']; })""")
+        browser.screenshot(shot)
+        browser.open(f"http://127.0.0.1:{port}/QVPro?-db=pages.tq5&-format=cookie.htm&-max=1&-findall")
+        browser.open(f"http://127.0.0.1:{port}/QVPro?-db=pages.tq5&-format=showcookie.htm&-max=1&-findall")
+        shown = browser.evaluate("document.querySelector('p').textContent")
+    finally:
+        browser.close()
+    check(dom == [["input", "Name", "text", "Person 01", "27"], ["input", "Amount", "text", "-193", "27"],
+                  ["input", "Note", "text", "note 1", "27"]], f"the browser's controls: {dom}")
+    check(found is None or found == dom, f"html5lib finds the browser's controls: {found}")
+    check(shown == "note 1", f"the cookie the first load set is shown by the next: {shown!r}")
+    size = subprocess.run(["identify", "-format", "%m %w %h", shot], capture_output=True).stdout
+    check(size == b"PNG 800 600", f"the screenshot: {size!r}")
 
 
 def as_number(text):
@@ -459,6 +563,8 @@ def main():
             check_records(port, records)
             check_encodings(port, records[60].get("Note", b""))
             check_headers(port)
+            check_cookies(port, records[60].get("Note", b""), work)
+            check_browser(port, work)
             check_conditions(port)
             check_format_names(port)
             check_field_format(port, records)

@@ -11,7 +11,8 @@ datetime's strftime in the forms of an English (United States) locale;
 the paging, record and image links of a found set of 60 at skips 0, 25 and
 35 are read back by html.parser and urllib.parse (hostile request values
 come back exact), and following each moves qvp-rangestart; a layout field
-listing in edit, new and find modes, read by html.parser, holds the
+listing in edit, new and find modes, read by html.parser and by html5lib
+(when installed, the tree a browser's parser builds), holds the
 controls, names, sizes, values and selections the form's objects and its
 record call for, and none for a field the client may not view or edit."""
 import datetime
@@ -191,11 +192,37 @@ def found_controls(body):
     return controls
 
 
+def html5lib_controls(body):
+    """The same controls as a browser's parser builds them (html5lib's tree), or None without html5lib."""
+    try:
+        import html5lib
+    except ImportError:
+        return None
+    controls = []
+    for element in html5lib.parse(body, namespaceHTMLElements=False).iter():
+        a = element.attrib
+        if element.tag == 'input' and a.get('type') == 'text':
+            controls.append(('input', a['name'], ('text', a.get('value', ''), a.get('size'))))
+        elif element.tag == 'input':
+            controls.append(('input', a['name'], (a['type'], a.get('value', ''), 'checked' in a)))
+        elif element.tag == 'textarea':
+            controls.append(('textarea', a['name'], (a['rows'], a['cols'], element.text or '')))
+        elif element.tag == 'select':
+            options = [((o.text or '').rstrip('\n'), 'selected' in o.attrib) for o in element.iter('option')]
+            controls.append(('select', a['name'], (a['size'], options)))
+    return controls
+
+
 def check_form(ask):
     for mode in ('edit', 'new', 'find'):
         body = bytes.fromhex(ask('layout ' + mode)).decode('latin-1')
         got, wanted = found_controls(body), expected_controls(mode)
         check(got == wanted, 'form %s:\n got  %r\n want %r' % (mode, got, wanted))
+        # An HTML parser reads a CR in the text as a line end (LF), as a browser shows it.
+        as_parsed = [(k, n, (a[0], a[1], a[2].replace('\r\n', '\n').replace('\r', '\n')) if k == 'textarea' else a)
+                     for k, n, a in wanted]
+        built = html5lib_controls(body)
+        check(built is None or built == as_parsed, 'form %s by html5lib:\n got  %r\n want %r' % (mode, built, as_parsed))
         check('s3cret' not in body and body.count('<UL><LI></LI></UL>') == 1, 'form %s: hidden field shown' % mode)
         check('<script>' not in body and '<b>' not in body and '<i>' not in body, 'form %s: markup of values' % mode)
 

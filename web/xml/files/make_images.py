@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the images of the style-sheet pages and of the database index page
 into a folder as GIF files: buttons with their hover states, curves, rules,
-spacers, place holders, tabs and the index page's pictures. Plain Python
+spacers, place holders, tabs and the index page's pictures, and the plain
+pages' tabs, labels, headers and buttons with their words. Plain Python
 (the GIF encoder is below), so the build needs nothing else.
 usage: make_images.py OUT-FOLDER | --list (the names it writes)"""
 import os
@@ -133,6 +134,67 @@ def logo(width, height):
     return c
 
 
+# The plain family's lettered images carry their words in this 5 by 7 face
+# (capitals and a blank), drawn three times its size.
+GLYPHS = {
+    "A": "01110 10001 10001 11111 10001 10001 10001", "B": "11110 10001 10001 11110 10001 10001 11110",
+    "C": "01110 10001 10000 10000 10000 10001 01110", "D": "11110 10001 10001 10001 10001 10001 11110",
+    "E": "11111 10000 10000 11110 10000 10000 11111", "F": "11111 10000 10000 11110 10000 10000 10000",
+    "G": "01110 10001 10000 10111 10001 10001 01111", "H": "10001 10001 10001 11111 10001 10001 10001",
+    "I": "01110 00100 00100 00100 00100 00100 01110", "J": "00111 00010 00010 00010 00010 10010 01100",
+    "K": "10001 10010 10100 11000 10100 10010 10001", "L": "10000 10000 10000 10000 10000 10000 11111",
+    "M": "10001 11011 10101 10101 10001 10001 10001", "N": "10001 11001 11001 10101 10011 10011 10001",
+    "O": "01110 10001 10001 10001 10001 10001 01110", "P": "11110 10001 10001 11110 10000 10000 10000",
+    "Q": "01110 10001 10001 10001 10101 10010 01101", "R": "11110 10001 10001 11110 10100 10010 10001",
+    "S": "01111 10000 10000 01110 00001 00001 11110", "T": "11111 00100 00100 00100 00100 00100 00100",
+    "U": "10001 10001 10001 10001 10001 10001 01110", "V": "10001 10001 10001 01010 01010 01010 00100",
+    "W": "10001 10001 10001 10101 10101 10101 01010", "X": "10001 01010 01010 00100 01010 01010 10001",
+    "Y": "10001 10001 01010 00100 00100 00100 00100", "Z": "11111 00001 00010 00100 01000 10000 11111",
+    " ": "00000 00000 00000 00000 00000 00000 00000",
+}
+SCALE, GAP, MARGIN = 3, 3, 8
+
+
+def lettered(word, fill, ink, height=30):
+    """A button, tab, label or header: the word in capitals on its colour, framed."""
+    width = 2 * MARGIN + len(word) * (5 * SCALE + GAP) - GAP
+    c = Canvas(width, height, fill)
+    c.frame(NAVY)
+    top = (height - 7 * SCALE) // 2
+    for n, letter in enumerate(word):
+        left = MARGIN + n * (5 * SCALE + GAP)
+        for row, bits in enumerate(GLYPHS[letter].split()):
+            for column, bit in enumerate(bits):
+                if bit == "1":
+                    c.rect(left + column * SCALE, top + row * SCALE, left + (column + 1) * SCALE,
+                           top + (row + 1) * SCALE, ink)
+    return c
+
+
+# The plain family's images, named with the language letter of the built-in set: each its word and kind.
+LETTERED = {
+    "ZBackBtn.gif": "BACK", "ZBkToHome.gif": "HOME", "ZBkVwBtn.gif": "BACK TO VIEW", "ZCanclBtn.gif": "CANCEL",
+    "ZDeletBtn.gif": "DELETE", "ZDeletHdr.gif": "DELETE RECORD", "ZDeltBtn2.gif": "DELETE",
+    "ZEditBtn.gif": "EDIT", "ZEditHrd.gif": "EDIT RECORD", "ZFindBtn.gif": "FIND", "ZFormLab.gif": "FORM VIEW",
+    "ZFormTab.gif": "FORM", "ZFormTab2.gif": "FORM", "ZNextBtn.gif": "NEXT", "ZNwRcdHdr.gif": "NEW RECORD",
+    "ZNwRrdBtn.gif": "NEW RECORD", "ZSavRdBtn.gif": "SAVE RECORD", "ZSortBtn.gif": "SORT",
+    "ZSortHdr.gif": "SORT RECORDS", "ZSrchAgn.gif": "SEARCH AGAIN", "ZSrchLab.gif": "SEARCH",
+    "ZSrchTab.gif": "SEARCH", "ZSrchTips.gif": "SEARCH TIPS", "ZStrSrtBtn.gif": "START SORT",
+    "ZStrtSrch.gif": "START SEARCH", "ZTableLab.gif": "TABLE VIEW", "ZTableTb.gif": "TABLE", "ZTopBtn.gif": "TOP",
+}
+
+
+def lettered_image(name):
+    """Headers and labels in white on blue, tabs in gold (a chosen tab, the name's "2", in cream), buttons
+    in white with blue words."""
+    word, kind = LETTERED[name], name[:-4].lower()
+    if kind.endswith(("hdr", "hrd", "lab")):
+        return lettered(word, BLUE, WHITE, 34)
+    if "tab" in kind or kind.endswith("tb"):
+        return lettered(word, CREAM if kind.endswith("2") else GOLD, NAVY)
+    return lettered(word, WHITE, BLUE)
+
+
 IMAGES = {
     "BtnN_up.gif": lambda: button(1, False), "BtnN_over.gif": lambda: button(1, True),
     "BtnP_up.gif": lambda: button(-1, False), "BtnP_over.gif": lambda: button(-1, True),
@@ -153,6 +215,7 @@ IMAGES = {
     "KVRSpace.gif": lambda: filled(1, 1, WHITE), "Tabulo_logo.gif": lambda: logo(120, 40),
     "table.gif": lambda: filled(24, 20, WHITE, NAVY),
 }
+IMAGES.update({name: (lambda name=name: lettered_image(name)) for name in LETTERED})
 TRANSPARENT = {"spcer.gif", "spcer2.gif", "KVRSpace.gif"}
 
 

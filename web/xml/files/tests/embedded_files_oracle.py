@@ -24,7 +24,8 @@ sheet is read (as many CSSOM rules as the sheet's rule lines), HColor is the
 first rule, and a page of the sheet places Data1's corner at the theme's
 top and left (Classic 113/141, Wheat, Purple and Neutral 73/132, Search
 103/0, Entry 74/0) and every listed identifier absolutely. Images
-(ImageMagick's identify): every GIF the images script makes is a GIF.
+(ImageMagick's identify): every GIF the images script makes is a GIF; the
+plain pages' lettered images carry their words (tesseract).
 usage: embedded_files_oracle.py FILES-FOLDER WEB-TAGS-PROBE
 """
 import json
@@ -321,13 +322,37 @@ window.onload = function () {
         check(not loose, "%s: identifiers not placed absolutely: %r" % (name, loose))
 
 
-def check_images(images):
+def check_images(files, images):
     names = [n for n in os.listdir(images) if n.endswith(".gif")]
     check(len(names) >= 30, "the images script made its images: %d" % len(names))
     for name in names:
         result = subprocess.run(["identify", "-format", "%m", os.path.join(images, name)], capture_output=True)
         check(result.returncode == 0 and result.stdout == b"GIF", "%s: identify %r %r" % (name, result.stdout,
                                                                                         result.stderr[-200:]))
+    check_lettered_images(files, images)
+
+
+def check_lettered_images(files, images):
+    """The plain pages' 28 tabs, labels, headers and buttons are made, named with the letter Z, and
+    tesseract reads each one's word on it (the frame shaved, light words turned dark, punctuation it adds
+    ignored)."""
+    sys.path.insert(0, files)
+    import make_images
+    words = make_images.LETTERED
+    check(len(words) == 28 and all(name.startswith("Z") and os.path.exists(os.path.join(images, name))
+                                   for name in words), "the lettered images: %r" % sorted(words))
+    if not shutil.which("tesseract"):
+        print("tesseract is not installed: the lettered images' words were not read")
+        return
+    for name, word in words.items():
+        source, page = os.path.join(images, name), os.path.join(images, "read.png")
+        dark = subprocess.run(["convert", source, "-colorspace", "Gray", "-format", "%[fx:mean<0.5?1:0]", "info:"],
+                              capture_output=True).stdout == b"1"
+        subprocess.run(["convert", source, "-shave", "1x1", "-colorspace", "Gray"] + (["-negate"] if dark else []) +
+                       ["-bordercolor", "white", "-border", "10", "-resize", "200%", "-blur", "0x1", "-normalize",
+                        page], check=True)
+        read = subprocess.run(["tesseract", page, "-", "--psm", "7"], capture_output=True).stdout.decode(errors="replace")
+        check(re.sub(r"[^A-Z ]", "", read.strip()) == word, "%s: tesseract reads %r, not %r" % (name, read, word))
 
 
 def main():
@@ -348,7 +373,7 @@ def main():
         check_text_script(files, probe, work)
         check_css_syntax(made)
         check_style_sheets(made, work)
-        check_images(made)
+        check_images(files, made)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:
