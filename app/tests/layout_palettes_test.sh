@@ -15,7 +15,8 @@
 #    text rulers shown, a click in the text ruler's tab band over it adds a
 #    stop (the tab stops dialog, opened by a double click on it, shows it
 #    where Python puts the click), one more dragged below the band goes
-#    unapplied, the first dragged off takes the paragraph back; "#" and
+#    unapplied, a double click on the indent marker opens the paragraph
+#    dialog, the first stop dragged off takes the paragraph back; "#" and
 #    keypad Enter end it with the symbols flag and the 138-byte style;
 #  - Arrange > Tools > Rectangle, then a drag on an empty place: the new
 #    rectangle has the default fill and a solid black 1-point pen; the
@@ -150,6 +151,11 @@ assert abs(shown - expected) < 0.0015, (shown, expected)
 PY
 xdotool key --clearmodifiers Escape
 wait_line '^text-ruler dialog tabs ' >/dev/null || fail "the tab stops dialog did not come back to the ruler"
+# A double click on the left indent marker opens the paragraph dialog over the text.
+xdotool mousemove --sync "$bx" $((by + 10)) click --repeat 2 --delay 80 1
+wait_line '^paragraph-dialog open ' >/dev/null || fail "a double click on the indent marker did not open the paragraph dialog"
+xdotool key --clearmodifiers Escape
+wait_line '^text-ruler dialog paragraph ' >/dev/null || fail "the paragraph dialog did not come back to the ruler"
 mouse_drag $((bx + 16)) $((by + 7)) $((bx + 16)) $((by + bh + 20))
 wait_line '^text-ruler tab 0 removed$' >/dev/null || fail "the stop dragged off the band did not go"
 wait_count '^text-ruler applied mode 0x8080 done$' $((applied + 2)) || fail "the stop's removal was not applied"
