@@ -6,7 +6,8 @@
 // hand). A default paragraph leaves no scrap and clears the custom flag; a
 // refused indent or a taken tab position applies nothing; the kept styles
 // undo and redo the paragraph with the style; a text typed on keeps its
-// paragraph and a deleted one takes it along.
+// paragraph (the stored values' reader finds both as a styled text value)
+// and a deleted one takes it along.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,7 +15,12 @@
 #include "apply_formats.h"
 #include "layout_object_store.h"
 #include "loaded_layout_fixture.h"
+#include "key_schema.h"
+#include "layout_keys.h"
 #include "loaded_layouts.h"
+#include "scraps.h"
+#include "storage_facade.h"
+#include "values/stored_values.h"
 #include "paragraph_code.h"
 #include "paragraph_rules.h"
 #include "style_undo.h"
@@ -194,6 +200,32 @@ TEST_F(ParagraphCodeTest, TabStopsReachTheFieldAndTheTextKeepingTheirIndents) {
   EXPECT_TRUE(ReadObjectText(window_.id, typed, &read));
   EXPECT_EQ(read, "Typed on");
   EXPECT_EQ(Paragraph(text_).sub.leftMargin, 72 * 65536);
+  // The stored values' own reader finds the text and its paragraph styles
+  // where a styled text value keeps them.
+  int16_t slot = 0, place = 0, texts = 0;
+  uint8_t placeKey[16] = {};
+  ASSERT_TRUE(LayoutEntryPlace(window_.id, &slot, placeKey));
+  core::StoreNewCursor(&place);
+  core::StoreNewCursor(&texts);
+  bool reached = true;
+  if (placeKey[0] == 0) core::StoreCopyCursor(slot, place);
+  else reached = core::StoreDescend(slot, placeKey, place);
+  reached = reached && core::StoreDescend(place, core::KeyOfByte(kTextsArea), texts);
+  core::FieldValue value;
+  core::FieldValueInit(&value, nullptr, _XNewHandle(0), 0);
+  if (reached) core::ReadValueFromKey(nullptr, texts, typed.styleKey, &value);
+  const uint8_t* bytes = core::FieldValueBytes(&value);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), bytes ? size_t(value.length) : 0), "Typed on");
+  std::vector<XParaScrapEntry> entries;
+  EXPECT_TRUE(value.paragraphStyles != nullptr &&
+              ReadParaScrap(reinterpret_cast<const uint8_t*>(*value.paragraphStyles),
+                            size_t(XGetHandleSize(value.paragraphStyles)), &entries));
+  EXPECT_TRUE(!entries.empty() && entries.front().format.sub.leftMargin == 72 * 65536);
+  core::FieldValueDispose(&value);
+  XDisposeHandle(value.handle);
+  core::StoreFreeCursor(texts);
+  core::StoreFreeCursor(place);
+  ASSERT_TRUE(reached);
 
   // A text deleted takes its paragraph along: a new text under the same key finds none.
   const LayoutObjectRecord text = At(text_);
