@@ -19,8 +19,8 @@
 # steps where the scrolled layout has the mouse; the scroll bars follow
 # that origin, their arrow and track scroll a line and a page, and Customer
 # pressed where the layout then shows it moves by the grid; three presses on
-# the corner box turn the unit back to where it was; Layout Options set to
-# inches with 0.5 keeps 36 points. After File > Exit `tqdb layouts`
+# the corner box turn the unit back to where it was; Layout Options keeps
+# a spacing of 0 as 1 point, 1 cm as 28 and, set to inches, 0.5 as 36 points. After File > Exit `tqdb layouts`
 # lists Customer where the drag left it, the four layouts in that order, the new layout and its copy with
 # a header of 19, a body of 234 and a footer of 18 points each, and the
 # stored window record (Python's struct) holds the spacing 36, the units
@@ -181,11 +181,33 @@ done
 units=$(grep '^ruler unit ' "$log" | awk '{ print $3 }' | paste -sd' ')
 expected_units=$(python3 -c "u = $first_unit; print(' '.join(str((u + k) % 3) for k in (1, 2, 3)))")
 [ "$units" = "$expected_units" ] || fail "the corner turned the unit from $first_unit through $units, not $expected_units"
+# Layout Options keeps a grid spacing of 0 as 1 point and one of 1 cm as
+# 28 points (the value is the dialog's first focus, the spacing's unit the
+# next control).
+layouts_command o
+options=$(wait_window '^Layout Options$' "$pid") || fail "Layout Options did not open"
+wait_count '^layout-options open ' 1 || fail "Layout Options showed no settings"
+keys_to "$options" ctrl+a 0 Return
+wait_line '^layout-options ok unit [0-9] spacing 1 in [0-9]$' >/dev/null ||
+  fail "a spacing of 0 was not kept as 1 point: $(grep '^layout-options ok' "$log" | tail -1)"
+layouts_command o
+options=$(wait_window '^Layout Options$' "$pid") || fail "Layout Options did not open again"
+wait_count '^layout-options open ' 2 || fail "Layout Options showed no settings the second time"
+read -r spacing_item < <(wait_line '^layout-options open ' | awk '{ print $8 }')
+keys_to "$options" Tab
+while [ "$spacing_item" != 1 ]; do
+  if [ "$spacing_item" -lt 1 ]; then keys_to "$options" Down; spacing_item=$((spacing_item + 1))
+  else keys_to "$options" Up; spacing_item=$((spacing_item - 1)); fi
+  wait_line "^layout-options spacing unit $spacing_item\$" >/dev/null || fail "the spacing's unit did not become $spacing_item"
+done
+keys_to "$options" shift+Tab ctrl+a 1 Return
+wait_line '^layout-options ok unit [0-9] spacing 28 in 1$' >/dev/null ||
+  fail "a spacing of 1 cm was not kept as 28 points: $(grep '^layout-options ok' "$log" | tail -1)"
 # Layout Options: the rulers in inches and a grid of 0.5 in (the spacing's
 # unit chosen first, then the value typed over the converted one).
 layouts_command o
 options=$(wait_window '^Layout Options$' "$pid") || fail "Layout Options did not open"
-wait_line '^layout-options open ' >/dev/null || fail "Layout Options showed no settings"
+wait_count '^layout-options open ' 3 || fail "Layout Options showed no settings"
 # Up on a pop-up chooses the unit above, one key at a time as each is seen.
 read -r ruler_item spacing_item < <(wait_line '^layout-options open ' | awk '{ print $4, $8 }')
 keys_to "$options" shift+Tab
