@@ -16,7 +16,8 @@
 #    stop (the tab stops dialog, opened by a double click on it, shows it
 #    where Python puts the click), one more dragged below the band goes
 #    unapplied, a double click on the indent marker opens the paragraph
-#    dialog, the first stop dragged off takes the paragraph back; "#" and
+#    dialog, the first stop dragged off takes the paragraph back, the left
+#    indent marker dragged moves the caret by as much and back; "#" and
 #    keypad Enter end it with the symbols flag and the 138-byte style;
 #  - Arrange > Tools > Rectangle, then a drag on an empty place: the new
 #    rectangle has the default fill and a solid black 1-point pen; the
@@ -160,6 +161,22 @@ mouse_drag $((bx + 16)) $((by + 7)) $((bx + 16)) $((by + bh + 20))
 wait_line '^text-ruler tab 0 removed$' >/dev/null || fail "the stop dragged off the band did not go"
 wait_count '^text-ruler applied mode 0x8080 done$' $((applied + 2)) || fail "the stop's removal was not applied"
 wait_line '^layout text-ruler band at .* tabs 0$' >/dev/null || fail "the band still shows a stop"
+# The left indent marker dragged 18 pixels right takes the first line along:
+# the caret moves by as many points as Python makes of them; dragged back,
+# the text has no paragraph of its own again.
+read -r h0 < <(wait_line "^layout text $typed caret 7 at " | awk '{ print $(NF-2) }')
+carets=$(grep -c "^layout text $typed caret 7 at " "$log")
+indents=$(grep -c '^text-ruler applied mode 0x0050 done$' "$log")
+mouse_drag "$bx" $((by + 10)) $((bx + 18)) $((by + 10))
+wait_count '^text-ruler applied mode 0x0050 done$' $((indents + 1)) || fail "the indent drag was not applied"
+wait_line '^layout text-ruler band at .* first 18 left 18 right ' >/dev/null ||
+  fail "the band does not show the indents 18 pixels in: $(grep '^layout text-ruler band' "$log" | tail -1)"
+wait_count "^layout text $typed caret 7 at " $((carets + 1)) || fail "the caret was not drawn again"
+h1=$(wait_line "^layout text $typed caret 7 at " | awk '{ print $(NF-2) }')
+[ "$h1" = "$(python3 -c "print($h0 + round(18 * 72 / $inch))")" ] || fail "the caret moved from $h0 to $h1"
+mouse_drag $((bx + 18)) $((by + 10)) "$bx" $((by + 10))
+wait_count '^text-ruler applied mode 0x0050 done$' $((indents + 2)) || fail "the indent drag back was not applied"
+wait_line '^layout text-ruler band at .* first 0 left 0 right ' >/dev/null || fail "the indents did not come back"
 layouts_command x
 layouts_command g
 xdotool type --delay 60 "#"
