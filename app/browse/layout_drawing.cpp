@@ -583,6 +583,22 @@ std::vector<std::vector<TextPiece>> TabParts(const std::vector<TextPiece>& piece
 
 }  // namespace
 
+// Each line ends at a return, so each begins a paragraph: the first line's
+// indent is every line's, as the text engine lays them out.
+void LayoutDrawing::DrawParagraphLine(const std::vector<TextPiece>& pieces, const PixelRect& rect,
+                                      const XParaStyle& paragraph, uint16_t paragraphFlags, int* baseline,
+                                      int* height) {
+  PixelRect placed = rect;
+  const int indent = Scale(qte::RoundFixed(paragraph.sub.leftMargin) + qte::RoundFixed(paragraph.sub.firstIndent));
+  placed.right -= Scale(qte::RoundFixed(paragraph.sub.rightMargin));
+  bool tabbed = false;
+  for (const TextPiece& piece : pieces) tabbed = tabbed || piece.text.find('\t') != std::string::npos;
+  if (tabbed) return DrawTabbedLine(pieces, placed, paragraph, true, indent, paragraphFlags, baseline, height);
+  placed.left += indent;
+  if (placed.right < placed.left) placed.right = placed.left;
+  DrawTextLine(pieces, placed, paragraphFlags, baseline, height);
+}
+
 // Tab stops lie from the line's unindented left edge, so a tabbed line is
 // laid out from the left whatever its alignment.
 void LayoutDrawing::DrawTabbedLine(const std::vector<TextPiece>& pieces, const PixelRect& rect,
@@ -643,10 +659,10 @@ StoredIndents ApplyStoredParagraph(const std::vector<uint8_t>& paragraphs, TextC
 
 }  // namespace
 
-// A field's own paragraph, which places a value that stores none.
+// A field's own paragraph, which places a value that stores none, or a text's.
 std::vector<uint8_t> LayoutDrawing::OwnParagraphs(const LayoutObjectRecord& record, const TextCharStyle& style) {
   if (!(style.paragraphFlags & 0x20)) return {};
-  return layout::FieldParagraphScrap(layout_.id, record);
+  return layout::ObjectParagraphScrap(layout_.id, record);
 }
 
 // The looks of a value's style runs: each run's font (a document font),
@@ -741,22 +757,8 @@ void LayoutDrawing::DrawFieldText(const LayoutObjectRecord& record, const FieldT
   do {
     size_t end = text.find('\r', start);
     PixelRect placed = Intersect(line, rect);
-    // Each line ends at a return, so each begins a paragraph: the first
-    // line's indent is every line's, as the text engine lays them out.
-    const int indent = Scale(indents.left + indents.first);
-    const std::vector<TextPiece> pieces =
-        LinePieces(text, start, end == std::string::npos ? text.size() : end, looks, fieldLook);
-    const size_t tab = text.find('\t', start);
-    if (tab != std::string::npos && (end == std::string::npos || tab < end)) {
-      placed.right -= Scale(indents.right);
-      DrawTabbedLine(pieces, placed, indents.paragraph, true, indent, charStyle.paragraphFlags, &baseline,
-                     &height);
-    } else {
-      placed.left += indent;
-      placed.right -= Scale(indents.right);
-      if (placed.right < placed.left) placed.right = placed.left;
-      DrawTextLine(pieces, placed, charStyle.paragraphFlags, &baseline, &height);
-    }
+    DrawParagraphLine(LinePieces(text, start, end == std::string::npos ? text.size() : end, looks, fieldLook), placed,
+                      indents.paragraph, charStyle.paragraphFlags, &baseline, &height);
     DrawBaselineRule(style, rect, baseline);
     // A line with taller runs than the field's own text takes their height.
     line.top += runs.empty() ? lineHeight : std::max(lineHeight, height);
@@ -1185,10 +1187,12 @@ void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& 
   std::string text;
   std::vector<ColouredSpan> coloured;
   if (!TextObjectText(record, buffer, &text, &coloured)) return;
-  const TextCharStyle& style = *reinterpret_cast<const TextCharStyle*>(buffer);
+  TextCharStyle style = *reinterpret_cast<const TextCharStyle*>(buffer);
   // The text in its own look, a merged value that asked for a colour in a
   // run of that colour; lines break at returns only, as a text with symbols
-  // is laid out.
+  // is laid out, each placed by the text's own paragraph when it keeps one.
+  const std::vector<uint8_t> paragraphs = OwnParagraphs(record, style);
+  const XParaStyle paragraph = ApplyStoredParagraph(paragraphs, &style).paragraph;
   const TextLook look = LookOf(style, Scale(style.size));
   std::vector<LookRun> looks;
   for (const ColourRun& run : TextColourRuns(text.size(), coloured, look.colour)) {
@@ -1210,8 +1214,8 @@ void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& 
   do {
     size_t end = text.find('\r', start);
     if (block) line.bottom = line.top + lineHeight;
-    DrawTextLine(LinePieces(text, start, end == std::string::npos ? text.size() : end, looks, look), line,
-                 style.paragraphFlags, &baseline, &height);
+    DrawParagraphLine(LinePieces(text, start, end == std::string::npos ? text.size() : end, looks, look), line,
+                      paragraph, style.paragraphFlags, &baseline, &height);
     line.top += lineHeight;
     start = end == std::string::npos ? std::string::npos : end + 1;
   } while (start != std::string::npos);

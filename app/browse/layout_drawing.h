@@ -293,6 +293,10 @@ class LayoutDrawing {
   int DrawPieces(const std::vector<TextPiece>& pieces, int left, int baseline, const PixelRect& clip);
   // A line holding tabs: its parts at the paragraph's tab stops, the first
   // at `indent` pixels.
+  // A line that begins a paragraph, placed by its indents (16.16 points)
+  // and tab stops; the default paragraph leaves it as DrawTextLine does.
+  void DrawParagraphLine(const std::vector<TextPiece>& pieces, const PixelRect& rect, const XParaStyle& paragraph,
+                         uint16_t paragraphFlags, int* baseline, int* height);
   void DrawTabbedLine(const std::vector<TextPiece>& pieces, const PixelRect& rect, const XParaStyle& paragraph,
                       bool firstLine, int indent, uint16_t paragraphFlags, int* baseline, int* height);
   // A field's own stored paragraph scrap (machine order) when its style

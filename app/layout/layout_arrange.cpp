@@ -347,10 +347,11 @@ int16_t DuplicateSelection(int16_t id, int16_t dh, int16_t dv) {
     if (original.objectType == kTextObject) {
       std::string text;
       if (ReadObjectText(id, original, &text)) written = WriteObjectText(id, &copy, text);
-    } else if (original.objectType == kFieldObject) {
+    }
+    if (KeepsOwnParagraph(original.objectType)) {
       std::vector<uint8_t> scrap;
       if (ReadObjectTextItem(id, original, kParaScrapItemKey, &scrap))
-        written = WriteObjectTextItem(id, &copy, kParaScrapItemKey, scrap);
+        written = written && WriteObjectTextItem(id, &copy, kParaScrapItemKey, scrap);
     }
     ArrayOf(id).records[index] = copy;
     if (!written) break;

@@ -49,6 +49,13 @@ bool WriteBigValue(int16_t slot, const uint8_t* key, const std::vector<uint8_t>&
 
 bool TakesStyle(uint8_t type) { return type == kFieldObject || type == kTextObject || type == kPortalObject; }
 
+// Items below an object's key: a field's and a text's need an item key (a
+// text's own key holds its text); a group's and a portal's are the key alone.
+bool TakesItem(uint8_t type, const uint8_t* itemKey) {
+  if (type == kFieldObject || type == kTextObject) return itemKey != nullptr;
+  return type == kGroupStart || type == kGroupEnd || type == kPortalObject;
+}
+
 // The object's key, made from the styles area's counter when empty.
 bool EnsureObjectKey(LayoutObjectRecord* record) {
   if (record->styleKey[0] > 0) return IsShortKey(record->styleKey);
@@ -58,14 +65,47 @@ bool EnsureObjectKey(LayoutObjectRecord* record) {
   return true;
 }
 
-// The object key with the item key joined on (or alone without one).
+// The object key with the item key joined on (or alone without one). A
+// text's paragraph lies where a styled text value keeps its paragraph
+// styles, below the text stored as a large value.
 bool ItemKey(const LayoutObjectRecord& record, const uint8_t* itemKey, core::StoreKey out) {
   if (!IsShortKey(record.styleKey) || record.styleKey[0] == 0) return false;
   if (itemKey == nullptr) {
     std::memcpy(out, record.styleKey, record.styleKey[0] + 1);
     return true;
   }
+  if (record.objectType == kTextObject && core::KeyCompare(itemKey, kParaScrapItemKey))
+    return core::KeyJoin2(out, record.styleKey, core::kNumberKeyFF01);
   return core::KeyJoin2(out, record.styleKey, itemKey);
+}
+
+// A text's paragraph, in the stored order; empty when it has none.
+std::vector<uint8_t> TextParagraph(const LayoutObjectRecord& record) {
+  std::vector<uint8_t> bytes;
+  core::StoreKey key;
+  if (!ItemKey(record, kParaScrapItemKey, key) || !ReadBigValue(Current().texts, key, &bytes)) bytes.clear();
+  return bytes;
+}
+
+// A text's text and its paragraph: a text of more than 255 bytes, or one
+// with a paragraph below it, is a large value, whose sub-tree holds both.
+bool WriteTextWithParagraph(const LayoutObjectRecord& record, const std::string& text,
+                            const std::vector<uint8_t>& paragraph) {
+  const int16_t texts = Current().texts;
+  if (text.empty() && paragraph.empty())
+    return IgnoreMissing(core::StoreDelete(texts, record.styleKey)) == kEngineNoErr;
+  if (text.size() <= 255 && paragraph.empty()) {
+    uint8_t value[256] = {uint8_t(text.size())};
+    std::memcpy(value + 1, text.data(), text.size());
+    // A large value standing there goes first, its paragraph with it.
+    if (IgnoreMissing(core::StoreDelete(texts, record.styleKey)) != kEngineNoErr) return false;
+    return core::StorePut(texts, record.styleKey, value) == 0;
+  }
+  if (!WriteBigValue(texts, record.styleKey, std::vector<uint8_t>(text.begin(), text.end()))) return false;
+  core::StoreKey key;
+  if (!ItemKey(record, kParaScrapItemKey, key)) return false;
+  if (paragraph.empty()) return IgnoreMissing(core::StoreDelete(texts, key)) == kEngineNoErr;
+  return WriteBigValue(texts, key, paragraph);
 }
 
 void SwapWords(std::vector<uint8_t>* bytes) {
@@ -136,22 +176,15 @@ bool SaveObjectTextStyle(int16_t id, LayoutObjectRecord* record, const uint8_t* 
 
 bool WriteObjectText(int16_t id, LayoutObjectRecord* record, const std::string& text) {
   if (record->objectType != kTextObject || !SelectLayoutStores(id) || !EnsureObjectKey(record)) return false;
-  const int16_t texts = Current().texts;
-  if (text.empty()) {
-    return IgnoreMissing(core::StoreDelete(texts, record->styleKey)) == kEngineNoErr;
-  }
-  if (text.size() > 255) return WriteBigValue(texts, record->styleKey, std::vector<uint8_t>(text.begin(), text.end()));
-  uint8_t value[256] = {uint8_t(text.size())};
-  std::memcpy(value + 1, text.data(), text.size());
-  return core::StorePut(texts, record->styleKey, value) == 0;
+  // The text's paragraph stays below it.
+  return WriteTextWithParagraph(*record, text, TextParagraph(*record));
 }
 
 bool ReadObjectTextItem(int16_t id, const LayoutObjectRecord& record, const uint8_t* itemKey,
                         std::vector<uint8_t>* bytes) {
   bytes->clear();
+  if (!TakesItem(record.objectType, itemKey)) return false;
   const uint8_t type = record.objectType;
-  if (type != kFieldObject && type != kGroupStart && type != kGroupEnd && type != kPortalObject) return false;
-  if (type == kFieldObject && itemKey == nullptr) return false;
   core::StoreKey key;
   if (!ItemKey(record, itemKey, key) || !SelectLayoutStores(id)) return false;
   if (!ReadBigValue(Current().texts, key, bytes)) return false;
@@ -164,12 +197,17 @@ bool ReadObjectTextItem(int16_t id, const LayoutObjectRecord& record, const uint
 
 bool WriteObjectTextItem(int16_t id, LayoutObjectRecord* record, const uint8_t* itemKey,
                          const std::vector<uint8_t>& bytes) {
+  if (!TakesItem(record->objectType, itemKey)) return false;
   const uint8_t type = record->objectType;
-  if (type != kFieldObject && type != kGroupStart && type != kGroupEnd && type != kPortalObject) return false;
-  if (type == kFieldObject && itemKey == nullptr) return false;
   if (!SelectLayoutStores(id) || !EnsureObjectKey(record)) return false;
   core::StoreKey key;
   if (!ItemKey(*record, itemKey, key)) return false;
+  if (type == kTextObject) {
+    // The paragraph goes below the text: the text becomes a large value.
+    std::string text;
+    if (!ReadObjectText(id, *record, &text)) text.clear();
+    return WriteTextWithParagraph(*record, text, bytes);
+  }
   if (bytes.empty()) {
     return IgnoreMissing(core::StoreDelete(Current().texts, key)) == kEngineNoErr;
   }
@@ -204,6 +242,10 @@ void DeleteObjectRecord(int16_t id, int16_t n, LayoutObjectRecord record) {
       SelectLayoutStores(id)) {
     int16_t failure = IgnoreMissing(core::StoreDelete(Current().styles, record.styleKey));
     failure = core::FirstFailure(failure, IgnoreMissing(core::StoreDelete(Current().texts, record.styleKey)));
+    // A field's or a text's own paragraph goes with it.
+    core::StoreKey paragraph;
+    if (KeepsOwnParagraph(record.objectType) && ItemKey(record, kParaScrapItemKey, paragraph))
+      failure = core::FirstFailure(failure, IgnoreMissing(core::StoreDelete(Current().texts, paragraph)));
     core::ShowStoreFailure(failure, Current().styles);
   }
   RemoveObjectRecordAt(id, n);

@@ -24,6 +24,9 @@ namespace tabulo::layout {
 extern const uint8_t kParaScrapItemKey[5];
 extern const uint8_t kWordArrayItemKey[4];
 
+// Fields and texts keep a paragraph of their own (kParaScrapItemKey).
+inline bool KeepsOwnParagraph(uint8_t type) { return type == kFieldObject || type == kTextObject; }
+
 // The current store layout: -1 when none.
 int16_t CurrentStoreLayout();
 // Forgets the current store layout and frees its cursors; called when the
@@ -42,8 +45,9 @@ void ForgetLayoutStores(int16_t id);
 // Stores a text object's text (an empty text deletes it).
 [[nodiscard]] bool WriteObjectText(int16_t id, LayoutObjectRecord* record, const std::string& text);
 // An item below the object key (itemKey null: the key alone): for a field
-// an item key is required (paragraph scraps and words come back in memory
-// order); a group's raw bytes; a portal's words. False when nothing is stored.
+// or a text an item key is required (a paragraph scrap comes back in the
+// stored order, words in memory order); a group's raw bytes; a portal's
+// words. False when nothing is stored.
 bool ReadObjectTextItem(int16_t id, const LayoutObjectRecord& record, const uint8_t* itemKey,
                         std::vector<uint8_t>* bytes);
 // Writes such an item (converted to file order); empty bytes delete it.

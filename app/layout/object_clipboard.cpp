@@ -189,7 +189,9 @@ bool CopySelectedObjects(int16_t id, const FieldNamer& nameOf, ObjectFlavours* f
       items.Add(text);
       items.Add(&word, sizeof word);
       items.Add(nullptr, 0);  // style runs: a layout text keeps one style
-      items.Add(nullptr, 0);  // paragraph scrap
+      std::vector<uint8_t> scrap;
+      if (!ReadObjectTextItem(id, r, kParaScrapItemKey, &scrap)) scrap.clear();
+      items.Add(scrap);
     } else if (r.objectType == kPortalObject) {
       items.Add(style, size_t(styleSize));
     } else if (r.objectType == kPictureObject) {
@@ -296,8 +298,8 @@ int16_t PasteCopiedObjects(int16_t id, const CopiedObjects& copied, int16_t dh, 
     }
     bool written = true;
     if (r.objectType == kTextObject && !object.text.empty()) written = WriteObjectText(id, &r, object.text);
-    if (r.objectType == kFieldObject && !object.paragraphScrap.empty())
-      written = WriteObjectTextItem(id, &r, kParaScrapItemKey, object.paragraphScrap);
+    if (KeepsOwnParagraph(r.objectType) && !object.paragraphScrap.empty())
+      written = written && WriteObjectTextItem(id, &r, kParaScrapItemKey, object.paragraphScrap);
     ArrayOf(id).records[index] = r;
     if (!written) return -1;
     indexOf[i] = index;

@@ -31,9 +31,9 @@ XParaStyle DefaultParagraph(uint16_t flags) {
   return paragraph;
 }
 
-// A field's scrap item read into entries; empty when it has none or it is damaged.
+// The object's scrap item read into entries; empty when it has none or it is damaged.
 std::vector<XParaScrapEntry> StoredParagraphs(int16_t layoutId, const LayoutObjectRecord& record) {
-  const std::vector<uint8_t> bytes = FieldParagraphScrap(layoutId, record);
+  const std::vector<uint8_t> bytes = ObjectParagraphScrap(layoutId, record);
   std::vector<XParaScrapEntry> entries;
   if (!bytes.empty() && !ReadParaScrap(bytes.data(), bytes.size(), &entries)) entries.clear();
   return entries;
@@ -41,9 +41,9 @@ std::vector<XParaScrapEntry> StoredParagraphs(int16_t layoutId, const LayoutObje
 
 }  // namespace
 
-std::vector<uint8_t> FieldParagraphScrap(int16_t layoutId, const LayoutObjectRecord& record) {
+std::vector<uint8_t> ObjectParagraphScrap(int16_t layoutId, const LayoutObjectRecord& record) {
   std::vector<uint8_t> bytes;
-  if (record.objectType != kFieldObject || !ReadObjectTextItem(layoutId, record, kParaScrapItemKey, &bytes) ||
+  if (!KeepsOwnParagraph(record.objectType) || !ReadObjectTextItem(layoutId, record, kParaScrapItemKey, &bytes) ||
       bytes.empty() || !SwapParaScrap(bytes.data(), bytes.size(), true))
     bytes.clear();
   return bytes;
@@ -52,10 +52,8 @@ std::vector<uint8_t> FieldParagraphScrap(int16_t layoutId, const LayoutObjectRec
 bool IsParagraphCode(int code) { return code == kTabStopsCode || code == kParagraphCode; }
 
 XParaStyle ObjectParagraph(int16_t layoutId, const LayoutObjectRecord& record, uint16_t flags) {
-  if (record.objectType == kFieldObject) {
-    const std::vector<XParaScrapEntry> entries = StoredParagraphs(layoutId, record);
-    if (!entries.empty()) return entries.front().format;
-  }
+  const std::vector<XParaScrapEntry> entries = StoredParagraphs(layoutId, record);
+  if (!entries.empty()) return entries.front().format;
   return DefaultParagraph(flags);
 }
 
@@ -80,11 +78,7 @@ bool ApplyParagraphToObject(int16_t layoutId, int16_t index, int code, const Def
   const bool flagCode = code == kParagraphAlignmentCode || code == kParagraphSpacingCode;
   if (!(IsParagraphCode(code) || flagCode) || records == nullptr || index < 0 || index >= count) return false;
   LayoutObjectRecord record = records[index];
-  const uint8_t type = record.objectType;
-  // Alignment and spacing reach a stored paragraph; a text's are its flags alone.
-  if (flagCode && type != kFieldObject) return false;
-  // A text keeps no paragraph of its own: tab stops have nowhere to go.
-  if (type != kFieldObject && !(type == kTextObject && code == kParagraphCode)) return false;
+  if (!KeepsOwnParagraph(record.objectType)) return false;
   uint8_t style[kStyleBufferSize];
   if (!LoadObjectTextStyle(layoutId, record, style)) return false;
   TextCharStyle text;
@@ -92,28 +86,26 @@ bool ApplyParagraphToObject(int16_t layoutId, int16_t index, int code, const Def
   constexpr uint16_t kTaken = kAlignmentFlags | kSpacingFlags;
   if (code == kParagraphCode)
     text.paragraphFlags = uint16_t((text.paragraphFlags & ~kTaken) | (formats.text.paragraphFlags & kTaken));
-  if (type == kFieldObject) {
-    std::vector<uint8_t> stored;
-    if (!ReadObjectTextItem(layoutId, record, kParaScrapItemKey, &stored)) stored.clear();
-    if (!stored.empty() && !SwapParaScrap(stored.data(), stored.size(), true)) stored.clear();
-    XParaStyle chosen;
-    if (flagCode)
-      chosen = DefaultParagraph(formats.text.paragraphFlags);
-    else
-      UnpackParagraphStyle(formats.paragraphStyle, &chosen);
-    const std::vector<XParaScrapEntry> entries =
-        ApplyParagraphToScrap(code, chosen, DefaultParagraph(text.paragraphFlags), stored);
-    // One default paragraph is no paragraph of the field's own.
-    const bool custom = entries.size() > 1 || !entries.front().format.IsDefault(AlignmentOfFlags(text.paragraphFlags),
-                                                                                 SpacingCodeOfFlags(text.paragraphFlags));
-    text.paragraphFlags = uint16_t(custom ? text.paragraphFlags | kCustomFlag : text.paragraphFlags & ~kCustomFlag);
-    std::vector<uint8_t> written;
-    if (custom) {
-      written = WriteParaScrap(entries);
-      if (!SwapParaScrap(written.data(), written.size(), false)) return false;
-    }
-    if (!WriteObjectTextItem(layoutId, &record, kParaScrapItemKey, written)) return false;
+  std::vector<uint8_t> stored;
+  if (!ReadObjectTextItem(layoutId, record, kParaScrapItemKey, &stored)) stored.clear();
+  if (!stored.empty() && !SwapParaScrap(stored.data(), stored.size(), true)) stored.clear();
+  XParaStyle chosen;
+  if (flagCode)
+    chosen = DefaultParagraph(formats.text.paragraphFlags);
+  else
+    UnpackParagraphStyle(formats.paragraphStyle, &chosen);
+  const std::vector<XParaScrapEntry> entries =
+      ApplyParagraphToScrap(code, chosen, DefaultParagraph(text.paragraphFlags), stored);
+  // One default paragraph is no paragraph of the object's own.
+  const bool custom = entries.size() > 1 || !entries.front().format.IsDefault(AlignmentOfFlags(text.paragraphFlags),
+                                                                               SpacingCodeOfFlags(text.paragraphFlags));
+  text.paragraphFlags = uint16_t(custom ? text.paragraphFlags | kCustomFlag : text.paragraphFlags & ~kCustomFlag);
+  std::vector<uint8_t> written;
+  if (custom) {
+    written = WriteParaScrap(entries);
+    if (!SwapParaScrap(written.data(), written.size(), false)) return false;
   }
+  if (!WriteObjectTextItem(layoutId, &record, kParaScrapItemKey, written)) return false;
   std::memcpy(style, &text, sizeof text);
   if (!SaveObjectTextStyle(layoutId, &record, style)) return false;
   return PutChangedObjectRecord(layoutId, index, record);

@@ -1,10 +1,9 @@
-// Codes 24 (paragraph) and 22 (tab stops) on layout objects. A field keeps
-// its paragraph as a paragraph scrap item below its object key (stored
-// big-endian) and its alignment and spacing flags in its character style;
-// a text object keeps one style and no paragraph of its own, so it takes the
-// alignment and spacing flags only. A field whose paragraph ends up the
-// default one for its alignment and spacing keeps no scrap and has its
-// custom-paragraph flag (0x0020) cleared; any other has it set.
+// Codes 24 (paragraph) and 22 (tab stops) on layout objects. A field or a
+// text object keeps its paragraph as a paragraph scrap item below its
+// object key (stored big-endian) and its alignment and spacing flags in its
+// character style. An object whose paragraph ends up the default one for
+// its alignment and spacing keeps no scrap and has its custom-paragraph
+// flag (0x0020) cleared; any other has it set.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -18,19 +17,19 @@ namespace tabulo::layout {
 
 constexpr int kTabStopsCode = 22, kParagraphCode = 24;
 bool IsParagraphCode(int code);
-// A field's stored paragraph also follows the alignment (18) and spacing
+// A stored paragraph also follows the alignment (18) and spacing
 // (20) codes: every entry takes the alignment or line spacing of the
 // formats' character flags (single 1.0, double 2.0), nothing else.
 constexpr int kParagraphAlignmentCode = 18, kParagraphSpacingCode = 20;
 
-// The paragraph a field or text object holds now: a field's stored first
+// The paragraph a field or text object holds now: its stored first
 // paragraph, else the default paragraph of the object's alignment and
 // spacing flags. What the paragraph and tab stops dialogs start from.
 XParaStyle ObjectParagraph(int16_t layoutId, const LayoutObjectRecord& record, uint16_t flags);
 
-// A field's stored paragraph scrap item in machine order, as drawing hands
-// it to the text engine; empty when the field has none or it is damaged.
-std::vector<uint8_t> FieldParagraphScrap(int16_t layoutId, const LayoutObjectRecord& record);
+// A field's or a text's stored paragraph scrap item in machine order, as
+// drawing hands it to the text engine; empty when it has none or it is damaged.
+std::vector<uint8_t> ObjectParagraphScrap(int16_t layoutId, const LayoutObjectRecord& record);
 
 // A paragraph scrap (machine order) with the code applied from `chosen`:
 // 24 gives every entry the chosen indents, spacings and alignment, keeping

@@ -20,7 +20,7 @@ std::vector<KeptStyle> KeepSelectedStyles(int16_t layoutId) {
     KeptStyle entry{};
     entry.record = r;
     if (!LoadObjectTextStyle(layoutId, r, entry.style)) continue;
-    if (r.objectType == kFieldObject && !ReadObjectTextItem(layoutId, r, kParaScrapItemKey, &entry.paragraph))
+    if (KeepsOwnParagraph(r.objectType) && !ReadObjectTextItem(layoutId, r, kParaScrapItemKey, &entry.paragraph))
       entry.paragraph.clear();
     kept.push_back(std::move(entry));
   }
@@ -35,7 +35,7 @@ int16_t SwapKeptStyles(int16_t layoutId, std::vector<KeptStyle>* kept) {
     LayoutObjectRecord record = entry.record;
     if (!SaveObjectTextStyle(layoutId, &record, entry.style)) continue;
     std::memcpy(entry.style, now, sizeof now);
-    if (record.objectType == kFieldObject) {
+    if (KeepsOwnParagraph(record.objectType)) {
       std::vector<uint8_t> paragraph;
       if (!ReadObjectTextItem(layoutId, record, kParaScrapItemKey, &paragraph)) paragraph.clear();
       if (WriteObjectTextItem(layoutId, &record, kParaScrapItemKey, entry.paragraph)) entry.paragraph.swap(paragraph);

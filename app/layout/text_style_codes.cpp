@@ -134,8 +134,8 @@ bool ApplyTextStyleCodeToObject(int16_t layoutId, int16_t index, int code, const
     }
     std::memcpy(style, &text, sizeof text);
     if (!SaveObjectTextStyle(layoutId, &record, style)) return false;
-    // A field's own paragraph follows its alignment and spacing.
-    if (record.objectType == kFieldObject && (text.paragraphFlags & kCustomParagraphFlag) &&
+    // An object's own paragraph follows its alignment and spacing.
+    if ((text.paragraphFlags & kCustomParagraphFlag) &&
         (code == kAlignmentCode || code == kSpacingCode)) {
       return PutChangedObjectRecord(layoutId, index, record) && ApplyParagraphToObject(layoutId, index, code, formats);
     }

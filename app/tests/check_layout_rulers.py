@@ -5,8 +5,10 @@ point 100 pixels; 8, 4 and 10 ticks per unit; scaled by zooms above 50, the
 numbers multiplied at 50 and below) from the layout's left edge, the unit ticks the program traced are where the table puts them;
 in the screenshot each tick's column is black from the base line (3 pixels
 above the band's bottom) over its length (unit 18, long 11, middle 9, short
-7 pixels for a ruler 18 thick) and not one pixel beyond; tesseract reads
-the one-digit numbers beside the unit ticks 1 to 5, set side by side.
+7 pixels for a ruler 18 thick) and not one pixel beyond (unless a number of
+two digits or more stands there); tesseract reads
+the one-digit numbers beside the unit ticks 1 to 5, set side by side (points,
+counted in hundreds, have none).
 
 usage: check_layout_rulers.py <screenshot.png> <rulers trace line> <page-background trace line> <work folder>"""
 import math
@@ -63,7 +65,12 @@ for i in range(0, 200):
         kind = "unit" if k == 0 else kinds.get(n - k, "short")
         reach = min(length[kind], base - corner_y + 1)  # the unit tick runs past the band's top
         inked = all(ink(pos, base - d) for d in range(reach))
-        beyond = kind == "unit" or not ink(pos, base - reach)
+        # A number of two digits or more right of the unit tick before may
+        # stand above a short tick: there the ink beyond it is the number's.
+        before = math.floor(origin + (i - 1) * spacing)
+        digits = len(str((i - 1) * (100 if unit == 2 else 1) * factor))
+        under_number = digits > 1 and before < pos <= before + 1 + 7 * digits
+        beyond = kind == "unit" or under_number or not ink(pos, base - reach)
         if not (inked and beyond):
             problems.append(f"tick {kind} at {pos}")
 assert not problems, problems
@@ -74,12 +81,19 @@ def number(i):
     return i * (100 if unit == 2 else 1) * factor
 shown = [i for i in range(1, 6) if math.floor(origin + (i + 1) * spacing) < band_right and number(i) < 10]
 crops = []
+# Up to the next tick's column (7 pixels in inches, 6 in centimetres).
+wide = min(7, whole // n - 1)
 for i in shown:
     x = math.floor(origin + i * spacing)
     crops.append(f"{work}/ruler-number-{i}.png")
-    subprocess.run(["convert", png, "-crop", f"7x{thickness - 5}+{x + 1}+{corner_y + 1}", "+repage",
+    subprocess.run(["convert", png, "-crop", f"{wide}x{thickness - 5}+{x + 1}+{corner_y + 1}", "+repage",
                     "-bordercolor", "white", "-border", "3x0", crops[-1]], check=True)
 want = "".join(str(number(i)) for i in shown)
+if not shown:
+    # Points count in hundreds: no one-digit number to read between the ticks.
+    print(f"ruler unit {unit} zoom {zoom}: {len(traced)} unit ticks at {traced[:4]}... as the table puts them, "
+          "no one-digit numbers")
+    sys.exit(0)
 # Tesseract reads such small digits unevenly: a few enlargements and page
 # modes are tried, as the program's other screen readings do.
 readings = []

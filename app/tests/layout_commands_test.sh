@@ -10,16 +10,17 @@
 # (Ctrl+Up) goes to layout 3; the toolbar reloaded for the mode leaves no
 # band of stale pixels under it. Layouts > Graphic Rulers shows the rulers
 # (the unit ticks at the pixels and lengths of the ruler table worked out
-# by check_layout_rulers.py, numbers read by tesseract, at zooms 100, 200
-# and 50); back at 100 on the first layout a click on Customer marks its
+# by check_layout_rulers.py, numbers read by tesseract, in inches at zooms
+# 100, 200 and 50, then, the corner box turning the unit, in centimetres
+# and in points at 50, 100 and 200); back at 100 on the first layout a click on Customer marks its
 # extent on both rulers (light grey inverted over the band, compared with
 # the rulers once the mouse has left them), and a drag held past the
 # window's right edge scrolls the layout and lands Customer by whole grid
 # steps where the scrolled layout has the mouse; the scroll bars follow
 # that origin, their arrow and track scroll a line and a page, and Customer
 # pressed where the layout then shows it moves by the grid; three presses on
-# the corner box turn the unit back to where it was; Layout Options set to
-# inches with 0.5 keeps 36 points. After File > Exit `tqdb layouts`
+# the corner box turn the unit back to where it was; Layout Options keeps
+# a spacing of 0 as 1 point, 1 cm as 28 and, set to inches, 0.5 as 36 points. After File > Exit `tqdb layouts`
 # lists Customer where the drag left it, the four layouts in that order, the new layout and its copy with
 # a header of 19, a body of 234 and a footer of 18 points each, and the
 # stored window record (Python's struct) holds the spacing 36, the units
@@ -180,11 +181,33 @@ done
 units=$(grep '^ruler unit ' "$log" | awk '{ print $3 }' | paste -sd' ')
 expected_units=$(python3 -c "u = $first_unit; print(' '.join(str((u + k) % 3) for k in (1, 2, 3)))")
 [ "$units" = "$expected_units" ] || fail "the corner turned the unit from $first_unit through $units, not $expected_units"
+# Layout Options keeps a grid spacing of 0 as 1 point and one of 1 cm as
+# 28 points (the value is the dialog's first focus, the spacing's unit the
+# next control).
+layouts_command o
+options=$(wait_window '^Layout Options$' "$pid") || fail "Layout Options did not open"
+wait_count '^layout-options open ' 1 || fail "Layout Options showed no settings"
+keys_to "$options" ctrl+a 0 Return
+wait_line '^layout-options ok unit [0-9] spacing 1 in [0-9]$' >/dev/null ||
+  fail "a spacing of 0 was not kept as 1 point: $(grep '^layout-options ok' "$log" | tail -1)"
+layouts_command o
+options=$(wait_window '^Layout Options$' "$pid") || fail "Layout Options did not open again"
+wait_count '^layout-options open ' 2 || fail "Layout Options showed no settings the second time"
+read -r spacing_item < <(wait_line '^layout-options open ' | awk '{ print $8 }')
+keys_to "$options" Tab
+while [ "$spacing_item" != 1 ]; do
+  if [ "$spacing_item" -lt 1 ]; then keys_to "$options" Down; spacing_item=$((spacing_item + 1))
+  else keys_to "$options" Up; spacing_item=$((spacing_item - 1)); fi
+  wait_line "^layout-options spacing unit $spacing_item\$" >/dev/null || fail "the spacing's unit did not become $spacing_item"
+done
+keys_to "$options" shift+Tab ctrl+a 1 Return
+wait_line '^layout-options ok unit [0-9] spacing 28 in 1$' >/dev/null ||
+  fail "a spacing of 1 cm was not kept as 28 points: $(grep '^layout-options ok' "$log" | tail -1)"
 # Layout Options: the rulers in inches and a grid of 0.5 in (the spacing's
 # unit chosen first, then the value typed over the converted one).
 layouts_command o
 options=$(wait_window '^Layout Options$' "$pid") || fail "Layout Options did not open"
-wait_line '^layout-options open ' >/dev/null || fail "Layout Options showed no settings"
+wait_count '^layout-options open ' 3 || fail "Layout Options showed no settings"
 # Up on a pop-up chooses the unit above, one key at a time as each is seen.
 read -r ruler_item spacing_item < <(wait_line '^layout-options open ' | awk '{ print $4, $8 }')
 keys_to "$options" shift+Tab
@@ -209,23 +232,48 @@ python3 "$here/check_layout_rulers.py" "$work/rulers.png" "$(wait_line '^rulers 
 # Again at zoom 200 (View > Zoom In, the unit 144 pixels) and at 50 (Zoom
 # Out, 72 pixels standing for 2 inches), a step at a time until the rulers
 # are drawn at that zoom.
+# The rulers drawn last (in unit $2 at zoom $1) against the table.
+check_rulers_shown() {
+  wait_line "^page-background mode 2 .* zoom $1\$" >/dev/null || fail "no page background at zoom $1"
+  import -window root "$work/rulers-$2-$1.png" || fail "no screenshot"
+  python3 "$here/check_layout_rulers.py" "$work/rulers-$2-$1.png" "$(wait_line "^rulers unit $2 zoom $1 ")" \
+    "$(wait_line "^page-background mode 2 .* zoom $1\$")" "$work" ||
+    fail "the top ruler in unit $2 at zoom $1 is not as its table has it"
+}
+# Zoom steps (the View menu's key $2) until the rulers in unit $3 (inches
+# unless given) are drawn at zoom $1, then checked.
 check_zoomed_rulers() {
-  local drawn zoom=0 steps=0
+  local drawn zoom=0 steps=0 unit=${3:-0}
   while [ "$zoom" != "$1" ]; do
     steps=$((steps + 1))
     [ "$steps" -le 6 ] || fail "six zoom steps did not reach $1"
-    drawn=$(grep -c '^rulers unit 0 ' "$log")
+    drawn=$(grep -c "^rulers unit $unit " "$log")
     frame_menu alt+v "$2"
-    wait_count '^rulers unit 0 ' $((drawn + 1)) || fail "the rulers were not drawn again after a zoom step"
-    zoom=$(wait_line '^rulers unit 0 ' | awk '{ print $5 }')
+    wait_count "^rulers unit $unit " $((drawn + 1)) || fail "the rulers were not drawn again after a zoom step"
+    zoom=$(wait_line "^rulers unit $unit " | awk '{ print $5 }')
   done
-  wait_line "^page-background mode 2 .* zoom $1\$" >/dev/null || fail "no page background at zoom $1"
-  import -window root "$work/rulers-$1.png" || fail "no screenshot"
-  python3 "$here/check_layout_rulers.py" "$work/rulers-$1.png" "$(wait_line "^rulers unit 0 zoom $1 ")" \
-    "$(wait_line "^page-background mode 2 .* zoom $1\$")" "$work" || fail "the top ruler at zoom $1 is not as its table has it"
+  check_rulers_shown "$1" "$unit"
+}
+# A press on the corner box turns the rulers to unit $1, drawn at zoom $2.
+turn_unit_at() {
+  local turns drawn
+  turns=$(grep -c '^ruler unit ' "$log") drawn=$(grep -c "^rulers unit $1 zoom $2 " "$log")
+  click $((corner_x + 4)) $((corner_y + 8))
+  wait_count '^ruler unit ' $((turns + 1)) || fail "the corner did not turn the unit to $1"
+  wait_count "^rulers unit $1 zoom $2 " $((drawn + 1)) || fail "the rulers were not drawn in unit $1 at zoom $2"
+  check_rulers_shown "$2" "$1"
 }
 check_zoomed_rulers 200 z
 check_zoomed_rulers 50 o
+# Centimetres at 50, 100 and 200, then points at 200, 100 and 50, the
+# corner turning the unit; inches again at 50.
+turn_unit_at 1 50
+check_zoomed_rulers 100 z 1
+check_zoomed_rulers 200 z 1
+turn_unit_at 2 200
+check_zoomed_rulers 100 o 2
+check_zoomed_rulers 50 o 2
+turn_unit_at 0 50
 # Back at zoom 100 on the first layout (Ctrl+Up twice), with the rulers in
 # inches and a grid of 36 points: a click on Customer marks its extent on
 # both rulers (the trace's places are the field's sides; on the screen the

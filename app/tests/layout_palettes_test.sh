@@ -11,8 +11,14 @@
 #    changes nothing;
 #  - the kept text tool clicked on an empty place starts a text with a
 #    caret (a dark column of the screenshot, light past it); "Total #x"
-#    typed reaches it, Backspace takes the x back, "#" and keypad Enter
-#    end it with the symbols flag and the 138-byte style;
+#    typed reaches it, Backspace takes the x back; with the graphic and
+#    text rulers shown, a click in the text ruler's tab band over it adds a
+#    stop (the tab stops dialog, opened by a double click on it, shows it
+#    where Python puts the click), one more dragged below the band goes
+#    unapplied, a double click on the indent marker opens the paragraph
+#    dialog, the first stop dragged off takes the paragraph back, the left
+#    indent marker dragged moves the caret by as much and back; "#" and
+#    keypad Enter end it with the symbols flag and the 138-byte style;
 #  - Arrange > Tools > Rectangle, then a drag on an empty place: the new
 #    rectangle has the default fill and a solid black 1-point pen; the
 #    tool is the pointer again;
@@ -111,6 +117,68 @@ after=$(convert "$work/typing.png" -crop "1x$((cbottom - ctop))+$((lx + ch + 2))
   fail "no caret at $ch: $dark of $((cbottom - ctop)) pixels dark there, $after past it"
 xdotool key --clearmodifiers BackSpace
 wait_line "^layout text $typed typed \\[Total #\\]$" >/dev/null || fail "Backspace did not take the x back"
+# The text ruler over the typed text (Layouts > Graphic Rulers, then Text
+# Ruler): a click in its tab band adds a stop there, which the text keeps
+# as its own paragraph (the tab stops dialog, opened by a double click on
+# the stop, shows it where Python puts the click in inches); a second stop
+# dragged below the band goes unapplied; the first dragged off takes the
+# paragraph back to none. The rulers go again after.
+layouts_command() { frame_menu alt+l "$@"; }
+layouts_command g
+wait_line '^rulers unit ' >/dev/null || fail "Graphic Rulers drew no rulers"
+layouts_command x
+band=$(wait_line '^layout text-ruler band at ') || fail "the text ruler shows no band over the typed text"
+read -r bx by bw bh < <(echo "$band" | awk '{ print $5, $6, $8, $10 }')
+echo "$band" | grep -qE ' first 0 left 0 right '"$((bw - 1))"' tabs 0$' || fail "the band shows no default paragraph: $band"
+# The rulers are in inches: their spacing is the pixels of an inch at this zoom.
+inch=$(wait_line '^rulers unit 0 zoom 100 ' | awk '{ print $9 }')
+applied=$(grep -c '^text-ruler applied mode 0x8080 done$' "$log")
+click $((bx + 16)) $((by + 7))
+wait_line '^text-ruler tab 0 placed$' >/dev/null || fail "a click in the tab band made no stop"
+wait_count '^text-ruler applied mode 0x8080 done$' $((applied + 1)) || fail "the new stop was not applied to the text"
+wait_line '^layout text-ruler band at .* tabs 1 16$' >/dev/null ||
+  fail "the band does not show the stop at 16 pixels: $(grep '^layout text-ruler band' "$log" | tail -1)"
+mouse_drag $((bx + 26)) $((by + 7)) $((bx + 26)) $((by + bh + 20))
+wait_line '^text-ruler tab 1 removed$' >/dev/null || fail "the second stop dragged off the band did not go"
+[ "$(grep -c '^text-ruler applied mode 0x8080 done$' "$log")" -eq $((applied + 1)) ] || fail "a new stop dragged off was applied"
+xdotool mousemove --sync $((bx + 16)) $((by + 11)) click --repeat 2 --delay 80 1
+rows=$(wait_line '^tabs-dialog open ') || fail "a double click on the stop did not open the tab stops dialog"
+python3 - "$rows" "$inch" <<'PY' || fail "the dialog shows the stop elsewhere: $rows"
+import sys
+words, inch = sys.argv[1].split(), int(sys.argv[2])
+shown = float(words[words.index("rows") + 1])
+expected = 16 / inch  # 16 pixels from the text's edge, in inches
+assert abs(shown - expected) < 0.0015, (shown, expected)
+PY
+xdotool key --clearmodifiers Escape
+wait_line '^text-ruler dialog tabs ' >/dev/null || fail "the tab stops dialog did not come back to the ruler"
+# A double click on the left indent marker opens the paragraph dialog over the text.
+xdotool mousemove --sync "$bx" $((by + 10)) click --repeat 2 --delay 80 1
+wait_line '^paragraph-dialog open ' >/dev/null || fail "a double click on the indent marker did not open the paragraph dialog"
+xdotool key --clearmodifiers Escape
+wait_line '^text-ruler dialog paragraph ' >/dev/null || fail "the paragraph dialog did not come back to the ruler"
+mouse_drag $((bx + 16)) $((by + 7)) $((bx + 16)) $((by + bh + 20))
+wait_line '^text-ruler tab 0 removed$' >/dev/null || fail "the stop dragged off the band did not go"
+wait_count '^text-ruler applied mode 0x8080 done$' $((applied + 2)) || fail "the stop's removal was not applied"
+wait_line '^layout text-ruler band at .* tabs 0$' >/dev/null || fail "the band still shows a stop"
+# The left indent marker dragged 18 pixels right takes the first line along:
+# the caret moves by as many points as Python makes of them; dragged back,
+# the text has no paragraph of its own again.
+read -r h0 < <(wait_line "^layout text $typed caret 7 at " | awk '{ print $(NF-2) }')
+carets=$(grep -c "^layout text $typed caret 7 at " "$log")
+indents=$(grep -c '^text-ruler applied mode 0x0050 done$' "$log")
+mouse_drag "$bx" $((by + 10)) $((bx + 18)) $((by + 10))
+wait_count '^text-ruler applied mode 0x0050 done$' $((indents + 1)) || fail "the indent drag was not applied"
+wait_line '^layout text-ruler band at .* first 18 left 18 right ' >/dev/null ||
+  fail "the band does not show the indents 18 pixels in: $(grep '^layout text-ruler band' "$log" | tail -1)"
+wait_count "^layout text $typed caret 7 at " $((carets + 1)) || fail "the caret was not drawn again"
+h1=$(wait_line "^layout text $typed caret 7 at " | awk '{ print $(NF-2) }')
+[ "$h1" = "$(python3 -c "print($h0 + round(18 * 72 / $inch))")" ] || fail "the caret moved from $h0 to $h1"
+mouse_drag $((bx + 18)) $((by + 10)) "$bx" $((by + 10))
+wait_count '^text-ruler applied mode 0x0050 done$' $((indents + 2)) || fail "the indent drag back was not applied"
+wait_line '^layout text-ruler band at .* first 0 left 0 right ' >/dev/null || fail "the indents did not come back"
+layouts_command x
+layouts_command g
 xdotool type --delay 60 "#"
 xdotool key --clearmodifiers KP_Enter
 wait_line "^layout text $typed ended flags 0008 style 138$" >/dev/null ||

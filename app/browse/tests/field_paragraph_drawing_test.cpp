@@ -12,6 +12,10 @@
 // value and, in layout mode, the field's name; its first ink moves from the
 // field's edge to where Python puts the indents, at zoom 100 and 200, and
 // an engine is handed the paragraph for them too.
+// A text object given its own paragraph the same way draws its typed text
+// by it: the first word, the word after the tab and the line after the
+// return where Python puts them, in layout mode and the window at zoom 100
+// and 200 and on a printed page at 144 dpi.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -124,7 +128,7 @@ int FirstInk(const RasterCanvas& canvas, int h, int top, int bottom, int right) 
   return -1;
 }
 
-constexpr int16_t kFieldLeft = 20, kFieldTop = 10, kSize = 12;
+constexpr int16_t kFieldLeft = 20, kFieldTop = 10, kTextTop = 60, kSize = 12;
 
 class FieldParagraphDrawingTest : public core::testing::StorageTest {
  protected:
@@ -147,6 +151,11 @@ class FieldParagraphDrawingTest : public core::testing::StorageTest {
       field.kind.field.storageKind = 1;
       field.kind.field.dataType = 1;
       builder.AddObject(field, reinterpret_cast<uint8_t*>(&style), "");
+      // A typed text below it, without pen or fill.
+      LayoutObjectRecord text = drawing_test::Object(kTextObject, {kTextTop, kFieldLeft, kTextTop + 40, 280});
+      text.tail.graphic.pen = drawing_test::Format(1, 0, 0);
+      text.tail.graphic.fill = drawing_test::Format(1, 0, 0xFFFFFF);
+      builder.AddObject(text, reinterpret_cast<uint8_t*>(&style.text), "Ab\tCdef\rXy");
       PartRecord body;
       InitPartRecord(&body, kBody);
       body.height = 100;
@@ -162,17 +171,18 @@ class FieldParagraphDrawingTest : public core::testing::StorageTest {
     StorageTest::TearDown();
   }
   // The paragraph through the dialogs' codes: indents and alignment (24), then tab stops (22).
-  void Apply(const XParaStyle& paragraph) {
+  void Apply(const XParaStyle& paragraph, int16_t index = 0) {
     DefaultFormats chosen = formats_;
     PackParagraphStyle(paragraph, chosen.paragraphStyle);
     chosen.text.paragraphFlags = 0x01;
-    ASSERT_TRUE(ApplyParagraphToObject(layout_.id, 0, kParagraphCode, chosen));
-    ASSERT_TRUE(ApplyParagraphToObject(layout_.id, 0, kTabStopsCode, chosen));
+    ASSERT_TRUE(ApplyParagraphToObject(layout_.id, index, kParagraphCode, chosen));
+    ASSERT_TRUE(ApplyParagraphToObject(layout_.id, index, kTabStopsCode, chosen));
   }
-  std::string StoredHex() {
+  std::string StoredHex(int16_t index = 0) {
     int16_t count = 0;
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(ReadObjectTextItem(layout_.id, LookupLayoutEntry(layout_.id, &count)[0], kParaScrapItemKey, &bytes));
+    EXPECT_TRUE(
+        ReadObjectTextItem(layout_.id, LookupLayoutEntry(layout_.id, &count)[index], kParaScrapItemKey, &bytes));
     std::string hex;
     char two[3];
     for (uint8_t byte : bytes) {
@@ -268,7 +278,7 @@ TEST_F(FieldParagraphDrawingTest, AValuesOwnParagraphWinsAndAnEngineIsHandedTheF
   Draw(engine, value, 100);
   ASSERT_EQ(engine.blocks.size(), 1u);
   int16_t count = 0;
-  EXPECT_EQ(engine.blocks[0].paragraphs, FieldParagraphScrap(layout_.id, LookupLayoutEntry(layout_.id, &count)[0]));
+  EXPECT_EQ(engine.blocks[0].paragraphs, ObjectParagraphScrap(layout_.id, LookupLayoutEntry(layout_.id, &count)[0]));
   std::vector<XParaScrapEntry> entries;
   ASSERT_TRUE(ReadParaScrap(engine.blocks[0].paragraphs.data(), engine.blocks[0].paragraphs.size(), &entries));
   EXPECT_EQ(entries.front().format.sub.leftMargin, 36 * 65536);
@@ -335,7 +345,55 @@ TEST_F(FieldParagraphDrawingTest, NamesInLayoutModeAndOtherTypesFollowTheFieldsP
     setType(core::kTextType);
     ASSERT_EQ(engine.blocks.size(), 1u) << c.shown;
     int16_t count = 0;
-    EXPECT_EQ(engine.blocks[0].paragraphs, FieldParagraphScrap(layout_.id, LookupLayoutEntry(layout_.id, &count)[0]));
+    EXPECT_EQ(engine.blocks[0].paragraphs, ObjectParagraphScrap(layout_.id, LookupLayoutEntry(layout_.id, &count)[0]));
+  }
+}
+
+TEST_F(FieldParagraphDrawingTest, ATextObjectIsPlacedByItsOwnParagraph) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Python under Wine";
+#endif
+  const int16_t text = 1;
+  {
+    // Without a paragraph of its own the text starts at its box's edge.
+    RasterCanvas canvas(300, 200);
+    TabbedValue value;
+    Draw(canvas, value, 100);
+    EXPECT_EQ(FirstInk(canvas, 0, kTextTop, kTextTop + 16, 280), kFieldLeft + 1);
+  }
+
+  XParaStyle paragraph;
+  paragraph.sub.leftMargin = 36 * 65536;
+  paragraph.sub.firstIndent = 18 * 65536;
+  paragraph.sub.rightMargin = 10 * 65536;
+  XTabSpec stop;
+  stop.kind = kTabRight;
+  stop.position = 160 * 65536;
+  paragraph.tabs.AddTabStop(stop);
+  ASSERT_NO_FATAL_FAILURE(Apply(paragraph, text));
+
+  std::istringstream expected(RunPython(StoredHex(text) + " " + std::to_string(kFieldLeft) + " " +
+                                        std::to_string(kSize) + " Ab Cdef 100,100,200,200"));
+  struct Pass {
+    uint32_t flags;
+    int zoom, resolution;
+  } const passes[] = {{kDrawLayoutMode | kDrawLayoutNames, 100, 72},
+                      {kDrawRecordDisplay, 100, 72},
+                      {kDrawRecordDisplay, 200, 72},
+                      {kDrawPrintValues | kDrawPreview, 100, 144}};
+  for (const Pass& p : passes) {
+    const int zoom = p.zoom * p.resolution / 72;
+    int pyZoom = 0, firstLeft = -1, afterLeft = -1, secondLine = -1;
+    ASSERT_TRUE(expected >> pyZoom >> firstLeft >> afterLeft >> secondLine);
+    ASSERT_EQ(pyZoom, zoom);
+    RasterCanvas canvas(300 * zoom / 100, 200 * zoom / 100);
+    TabbedValue value;
+    Draw(canvas, value, p.zoom, p.flags, p.resolution);
+    const int top = kTextTop * zoom / 100, lineBottom = top + 16 * zoom / 100, right = 280 * zoom / 100;
+    const int letter = kSize * zoom / 100 / 2;
+    EXPECT_EQ(FirstInk(canvas, 0, top, lineBottom, right), firstLeft) << p.flags << " at " << zoom;
+    EXPECT_EQ(FirstInk(canvas, firstLeft + 2 * letter, top, lineBottom, right), afterLeft) << p.flags << " at " << zoom;
+    EXPECT_EQ(FirstInk(canvas, 0, lineBottom, lineBottom + 16 * zoom / 100, right), secondLine) << zoom;
   }
 }
 

@@ -1,11 +1,13 @@
 // The paragraph and tab stops dialogs' results on layout objects over a real
 // store. The values go through the dialogs' own rules (check, store, tab
 // stop edits) on the paragraph the top field holds, then codes 24 and 22
-// reach the selection: a field's character flags and its stored paragraph
-// (read back, and its stored form decoded big-endian by hand), a text's
-// alignment and spacing flags only. A default paragraph leaves no scrap and
-// clears the custom flag; a refused indent or a taken tab position applies
-// nothing; the kept styles undo and redo the paragraph with the style.
+// reach the selection: a field's and a text's character flags and their
+// stored paragraphs (read back, and the stored form decoded big-endian by
+// hand). A default paragraph leaves no scrap and clears the custom flag; a
+// refused indent or a taken tab position applies nothing; the kept styles
+// undo and redo the paragraph with the style; a text typed on keeps its
+// paragraph (the stored values' reader finds both as a styled text value)
+// and a deleted one takes it along.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +15,12 @@
 #include "apply_formats.h"
 #include "layout_object_store.h"
 #include "loaded_layout_fixture.h"
+#include "key_schema.h"
+#include "layout_keys.h"
+#include "loaded_layouts.h"
+#include "scraps.h"
+#include "storage_facade.h"
+#include "values/stored_values.h"
 #include "paragraph_code.h"
 #include "paragraph_rules.h"
 #include "style_undo.h"
@@ -44,10 +52,12 @@ class ParagraphCodeTest : public testing::LoadedLayoutTest {
     EXPECT_TRUE(LoadObjectTextStyle(window_.id, At(index), style));
     return reinterpret_cast<TextCharStyle*>(style)->paragraphFlags;
   }
-  XParaStyle Paragraph() { return ObjectParagraph(window_.id, At(field_), Flags(field_)); }
-  std::vector<uint8_t> StoredScrap() {
+  XParaStyle Paragraph(int16_t index) { return ObjectParagraph(window_.id, At(index), Flags(index)); }
+  XParaStyle Paragraph() { return Paragraph(field_); }
+  std::vector<uint8_t> StoredScrap() { return StoredScrap(field_); }
+  std::vector<uint8_t> StoredScrap(int16_t index) {
     std::vector<uint8_t> bytes;
-    if (!ReadObjectTextItem(window_.id, At(field_), kParaScrapItemKey, &bytes)) bytes.clear();
+    if (!ReadObjectTextItem(window_.id, At(index), kParaScrapItemKey, &bytes)) bytes.clear();
     return bytes;
   }
   // Formats carrying what a dialog run left in its paragraph and flags.
@@ -96,25 +106,27 @@ TEST_F(ParagraphCodeTest, ParagraphDialogValuesReachTheSelectedFieldAndText) {
     EXPECT_EQ(ApplyFormatToSelection(window_.id, kParagraphCode, Chosen(paragraph, flags)), 2);
 
     const uint16_t alignmentFlag = c.alignment == 1 ? 0x0002 : 0x0001;
-    EXPECT_EQ(Flags(field_), alignmentFlag | c.wantSpacing | (c.wantScrap ? kCustom : 0));
-    EXPECT_EQ(Flags(text_) & 0x1F, alignmentFlag | c.wantSpacing);
-    EXPECT_TRUE(At(field_).stateFlags & kStateChanged);
-    const std::vector<uint8_t> stored = StoredScrap();
-    ASSERT_EQ(!stored.empty(), c.wantScrap);
-    if (!c.wantScrap) continue;
-    // Stored: entry count, tab total, then the first entry's start and its
-    // left indent, first-line indent and line spacing in 16.16 points.
-    ASSERT_GE(stored.size(), 24u);
-    EXPECT_EQ(stored[0] << 8 | stored[1], 1);
-    EXPECT_EQ(Big32(&stored[8]), int32_t(c.left * 72 * 65536));
-    EXPECT_EQ(Big32(&stored[12]), int32_t(c.first * 72 * 65536));
-    EXPECT_EQ(Big32(&stored[20]), int32_t(c.line * 65536));
-    // What the dialogs start from next time is what was stored.
-    const ParagraphValues again = ReadParagraph(Paragraph(), kDocInches);
-    EXPECT_DOUBLE_EQ(again.spacing[0], c.line);
-    EXPECT_EQ(again.unit[0], c.unit);
-    EXPECT_DOUBLE_EQ(again.left, c.left);
-    EXPECT_DOUBLE_EQ(again.first, c.first);
+    for (int16_t object : {field_, text_}) {
+      SCOPED_TRACE(object == field_ ? "field" : "text");
+      EXPECT_EQ(Flags(object), alignmentFlag | c.wantSpacing | (c.wantScrap ? kCustom : 0));
+      EXPECT_TRUE(At(object).stateFlags & kStateChanged);
+      const std::vector<uint8_t> stored = StoredScrap(object);
+      ASSERT_EQ(!stored.empty(), c.wantScrap);
+      if (!c.wantScrap) continue;
+      // Stored: entry count, tab total, then the first entry's start and its
+      // left indent, first-line indent and line spacing in 16.16 points.
+      ASSERT_GE(stored.size(), 24u);
+      EXPECT_EQ(stored[0] << 8 | stored[1], 1);
+      EXPECT_EQ(Big32(&stored[8]), int32_t(c.left * 72 * 65536));
+      EXPECT_EQ(Big32(&stored[12]), int32_t(c.first * 72 * 65536));
+      EXPECT_EQ(Big32(&stored[20]), int32_t(c.line * 65536));
+      // What the dialogs start from next time is what was stored.
+      const ParagraphValues again = ReadParagraph(Paragraph(object), kDocInches);
+      EXPECT_DOUBLE_EQ(again.spacing[0], c.line);
+      EXPECT_EQ(again.unit[0], c.unit);
+      EXPECT_DOUBLE_EQ(again.left, c.left);
+      EXPECT_DOUBLE_EQ(again.first, c.first);
+    }
   }
   EXPECT_DOUBLE_EQ(ConvertSpacing(1.5, kUnitLines, kUnitPoints), 24);
 }
@@ -135,7 +147,7 @@ TEST_F(ParagraphCodeTest, AFirstLineHangingPastTheLeftIndentIsRefusedBeforeAnyth
   EXPECT_EQ(Flags(field_), 0x0001 | kSingle);
 }
 
-TEST_F(ParagraphCodeTest, TabStopsReachTheFieldKeepingItsIndentsAndNotAText) {
+TEST_F(ParagraphCodeTest, TabStopsReachTheFieldAndTheTextKeepingTheirIndents) {
   using namespace fieldtext;
   // An indented paragraph first.
   XParaStyle paragraph = Paragraph();
@@ -157,26 +169,69 @@ TEST_F(ParagraphCodeTest, TabStopsReachTheFieldKeepingItsIndentsAndNotAText) {
   // Clearing the first of three selects the last of the two left.
   EXPECT_EQ(ClearTabStop(&paragraph.tabs, 0), 1);
   SaveTabStops(&paragraph, &flags, 0, XTabSpec(), 1);
-  const uint16_t textBefore = Flags(text_);
-  EXPECT_EQ(ApplyFormatToSelection(window_.id, kTabStopsCode, Chosen(paragraph, flags)), 1);
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kTabStopsCode, Chosen(paragraph, flags)), 2);
 
-  const XParaStyle stored = Paragraph();
-  ASSERT_EQ(stored.tabs.count, 2);
-  EXPECT_EQ(stored.tabs.stops[0].position, 144 * 65536);
-  EXPECT_EQ(stored.tabs.stops[1].position, 216 * 65536);
-  EXPECT_EQ(stored.sub.leftMargin, 72 * 65536);
-  EXPECT_TRUE(Flags(field_) & kCustom);
-  EXPECT_EQ(Flags(text_), textBefore);
-  const std::vector<uint8_t> bytes = StoredScrap();
-  ASSERT_GE(bytes.size(), 4u);
-  EXPECT_EQ(bytes[2] << 8 | bytes[3], 2);  // the tab total, big-endian
+  for (int16_t object : {field_, text_}) {
+    SCOPED_TRACE(object == field_ ? "field" : "text");
+    const XParaStyle stored = Paragraph(object);
+    ASSERT_EQ(stored.tabs.count, 2);
+    EXPECT_EQ(stored.tabs.stops[0].position, 144 * 65536);
+    EXPECT_EQ(stored.tabs.stops[1].position, 216 * 65536);
+    EXPECT_EQ(stored.sub.leftMargin, 72 * 65536);
+    EXPECT_TRUE(Flags(object) & kCustom);
+    const std::vector<uint8_t> bytes = StoredScrap(object);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes[2] << 8 | bytes[3], 2);  // the tab total, big-endian
+  }
 
   // Taking the stops away again leaves the indent: still a paragraph of its own.
   paragraph.tabs.count = 0;
-  EXPECT_EQ(ApplyFormatToSelection(window_.id, kTabStopsCode, Chosen(paragraph, flags)), 1);
-  EXPECT_EQ(Paragraph().tabs.count, 0);
-  EXPECT_EQ(Paragraph().sub.leftMargin, 72 * 65536);
-  EXPECT_TRUE(Flags(field_) & kCustom);
+  EXPECT_EQ(ApplyFormatToSelection(window_.id, kTabStopsCode, Chosen(paragraph, flags)), 2);
+  for (int16_t object : {field_, text_}) {
+    EXPECT_EQ(Paragraph(object).tabs.count, 0);
+    EXPECT_EQ(Paragraph(object).sub.leftMargin, 72 * 65536);
+    EXPECT_TRUE(Flags(object) & kCustom);
+  }
+
+  // Typing on keeps the text's paragraph below its text, and the text.
+  LayoutObjectRecord typed = At(text_);
+  ASSERT_TRUE(WriteObjectText(window_.id, &typed, "Typed on"));
+  std::string read;
+  EXPECT_TRUE(ReadObjectText(window_.id, typed, &read));
+  EXPECT_EQ(read, "Typed on");
+  EXPECT_EQ(Paragraph(text_).sub.leftMargin, 72 * 65536);
+  // The stored values' own reader finds the text and its paragraph styles
+  // where a styled text value keeps them.
+  int16_t slot = 0, place = 0, texts = 0;
+  uint8_t placeKey[16] = {};
+  ASSERT_TRUE(LayoutEntryPlace(window_.id, &slot, placeKey));
+  core::StoreNewCursor(&place);
+  core::StoreNewCursor(&texts);
+  bool reached = true;
+  if (placeKey[0] == 0) core::StoreCopyCursor(slot, place);
+  else reached = core::StoreDescend(slot, placeKey, place);
+  reached = reached && core::StoreDescend(place, core::KeyOfByte(kTextsArea), texts);
+  core::FieldValue value;
+  core::FieldValueInit(&value, nullptr, _XNewHandle(0), 0);
+  if (reached) core::ReadValueFromKey(nullptr, texts, typed.styleKey, &value);
+  const uint8_t* bytes = core::FieldValueBytes(&value);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), bytes ? size_t(value.length) : 0), "Typed on");
+  std::vector<XParaScrapEntry> entries;
+  EXPECT_TRUE(value.paragraphStyles != nullptr &&
+              ReadParaScrap(reinterpret_cast<const uint8_t*>(*value.paragraphStyles),
+                            size_t(XGetHandleSize(value.paragraphStyles)), &entries));
+  EXPECT_TRUE(!entries.empty() && entries.front().format.sub.leftMargin == 72 * 65536);
+  core::FieldValueDispose(&value);
+  XDisposeHandle(value.handle);
+  core::StoreFreeCursor(texts);
+  core::StoreFreeCursor(place);
+  ASSERT_TRUE(reached);
+
+  // A text deleted takes its paragraph along: a new text under the same key finds none.
+  const LayoutObjectRecord text = At(text_);
+  DeleteObjectRecord(window_.id, text_, text);
+  std::vector<uint8_t> left;
+  EXPECT_FALSE(ReadObjectTextItem(window_.id, text, kParaScrapItemKey, &left));
 }
 
 TEST_F(ParagraphCodeTest, KeptStylesUndoAndRedoTheParagraph) {
@@ -193,14 +248,18 @@ TEST_F(ParagraphCodeTest, KeptStylesUndoAndRedoTheParagraph) {
   ASSERT_FALSE(StoredScrap().empty());
   const std::vector<uint8_t> applied = StoredScrap();
 
+  EXPECT_EQ(StoredScrap(text_), applied);
+
   EXPECT_EQ(SwapKeptStyles(window_.id, &kept), 2);
   EXPECT_TRUE(StoredScrap().empty());
+  EXPECT_TRUE(StoredScrap(text_).empty());
   EXPECT_EQ(Flags(field_), 0x0001 | kSingle);
   EXPECT_EQ(Flags(text_), 0x0001 | kSingle);
   EXPECT_EQ(SwapKeptStyles(window_.id, &kept), 2);
   EXPECT_EQ(StoredScrap(), applied);
+  EXPECT_EQ(StoredScrap(text_), applied);
   EXPECT_EQ(Flags(field_), 0x0004 | kCustom);
-  EXPECT_EQ(Flags(text_), 0x0004);
+  EXPECT_EQ(Flags(text_), 0x0004 | kCustom);
 }
 
 }  // namespace

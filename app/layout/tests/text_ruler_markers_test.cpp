@@ -15,8 +15,9 @@
 //   re-sorted, never past the text's end; with 20 stops a 21st is refused
 //   and a click on a stop still takes it;
 // - the ruler's stops made by clicks at zoom 200 and one drag, given to a
-//   field through code 22: the stored item, read by Python's struct, holds
-//   the kinds, characters and the positions Python works out in points.
+//   field and to a text object through code 22: the stored item, read by
+//   Python's struct, holds the kinds, characters and the positions Python
+//   works out in points.
 #include "text_ruler_markers.h"
 
 #include <gtest/gtest.h>
@@ -179,39 +180,43 @@ TEST_F(TextRulerStoredTest, StopsMadeOnTheRulerAreStoredWherePythonPutsThem) {
 #ifdef _WIN32
   GTEST_SKIP() << "no Python under Wine";
 #endif
-  LayoutObjectRecord r;
-  uint8_t style[kStyleBufferSize];
-  NewObjectRecord(kFieldObject, {20, 20, 40, 220}, &r, style, nullptr, formats_);
-  const int16_t field = AddObjectRecord(window_.id, &r, style, formats_);
-  ASSERT_EQ(field, 0);
-  // At zoom 200 the text's left edge is at pixel 100; three clicks, the second stop dragged back 20.
-  const shell::ScreenScale zoom200{72, 200, false};
-  XParaStyle ruler;
-  const struct {
-    int h;
-    int16_t kind, character;
-    int moved;
-  } clicks[] = {{173, kTabLeft, '.', 0}, {250, kTabCentre, ',', -20}, {391, kTabCharacter, '.', 0}};
-  std::string arguments;
-  for (const auto& c : clicks) {
-    const TabClick click = ClickTabBand(kBand, c.h, 38, c.kind, c.character, &ruler);
-    ASSERT_TRUE(click.isNew);
-    const TabDrop drop = DropTabMarker(kBand, click.index, true, c.moved, 40, &ruler);
-    ASSERT_TRUE(drop.apply);
-    arguments += " " + std::to_string(c.h) + ":" + std::to_string(c.kind) + ":" + std::to_string(c.character) + ":" +
-                 std::to_string(c.moved);
+  // A field and a text keep their paragraphs alike.
+  for (const uint8_t type : {kFieldObject, kTextObject}) {
+    SCOPED_TRACE(type == kFieldObject ? "field" : "text");
+    LayoutObjectRecord r;
+    uint8_t style[kStyleBufferSize];
+    NewObjectRecord(type, {20, 20, 40, 220}, &r, style, nullptr, formats_);
+    const int16_t object = AddObjectRecord(window_.id, &r, style, formats_);
+    ASSERT_GE(object, 0);
+    // At zoom 200 the text's left edge is at pixel 100; three clicks, the second stop dragged back 20.
+    const shell::ScreenScale zoom200{72, 200, false};
+    XParaStyle ruler;
+    const struct {
+      int h;
+      int16_t kind, character;
+      int moved;
+    } clicks[] = {{173, kTabLeft, '.', 0}, {250, kTabCentre, ',', -20}, {391, kTabCharacter, '.', 0}};
+    std::string arguments;
+    for (const auto& c : clicks) {
+      const TabClick click = ClickTabBand(kBand, c.h, 38, c.kind, c.character, &ruler);
+      ASSERT_TRUE(click.isNew);
+      const TabDrop drop = DropTabMarker(kBand, click.index, true, c.moved, 40, &ruler);
+      ASSERT_TRUE(drop.apply);
+      arguments += " " + std::to_string(c.h) + ":" + std::to_string(c.kind) + ":" + std::to_string(c.character) +
+                   ":" + std::to_string(c.moved);
+    }
+    DefaultFormats chosen = formats_;
+    PackParagraphStyle(RulerParagraphInPoints(ruler, zoom200), chosen.paragraphStyle);
+    ASSERT_TRUE(ApplyParagraphToObject(window_.id, object, kTabStopsCode, chosen));
+    std::vector<uint8_t> item;
+    ASSERT_TRUE(ReadObjectTextItem(window_.id, At(object), kParaScrapItemKey, &item));
+    const std::string read = PythonReads(core::testing::Hex(item.data(), item.size()) + " 100 200" + arguments);
+    const size_t split = read.find("--\n");
+    ASSERT_NE(split, std::string::npos) << read;
+    EXPECT_EQ(read.substr(0, split), read.substr(split + 3)) << read;
+    // 36.5, 65 and 145.5 points.
+    EXPECT_EQ(read.substr(0, split), "0 46 2392064\n2 44 4259840\n3 46 9535488\n") << read;
   }
-  DefaultFormats chosen = formats_;
-  PackParagraphStyle(RulerParagraphInPoints(ruler, zoom200), chosen.paragraphStyle);
-  ASSERT_TRUE(ApplyParagraphToObject(window_.id, field, kTabStopsCode, chosen));
-  std::vector<uint8_t> item;
-  ASSERT_TRUE(ReadObjectTextItem(window_.id, At(field), kParaScrapItemKey, &item));
-  const std::string read = PythonReads(core::testing::Hex(item.data(), item.size()) + " 100 200" + arguments);
-  const size_t split = read.find("--\n");
-  ASSERT_NE(split, std::string::npos) << read;
-  EXPECT_EQ(read.substr(0, split), read.substr(split + 3)) << read;
-  // 36.5, 65 and 145.5 points.
-  EXPECT_EQ(read.substr(0, split), "0 46 2392064\n2 44 4259840\n3 46 9535488\n") << read;
 }
 
 }  // namespace

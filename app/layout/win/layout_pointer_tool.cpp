@@ -29,6 +29,7 @@
 #include "layout_geometry.h"
 #include "layout_mode.h"
 #include "layout_rulers.h"
+#include "layout_text_ruler.h"
 #include "layout_mode_window.h"
 #include "layout_portal_setup.h"
 #include "portal_setup.h"
@@ -395,6 +396,8 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   Mapping mapping;
   if (layout == nullptr || !MappingOf(doc, &mapping)) return false;
   if (TabOrderMouseDown(doc, h, v)) return true;
+  // The text ruler's markers over a typed text come before the rulers' own band.
+  if (LayoutTextRulerMouseDown(doc, h, v, modifiers)) return true;
   if (LayoutRulerMouseDown(doc, h, v)) return true;
   const layout::LayoutPoint point = mapping.ToLayout(h, v);
   layout::ObjectArray objects = ObjectsOf(layout);

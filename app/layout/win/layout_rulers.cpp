@@ -14,6 +14,7 @@
 #include "graphic_rulers.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "layout_text_ruler.h"
 #include "measure_units.h"
 #include "page_background.h"
 #include "ruler_marks.h"
@@ -313,6 +314,7 @@ void DrawLayoutRulers(shell::DocRecord* doc) {
   HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
   ::IntersectClipRect(dc, bands.top.left, bands.top.top, bands.top.right, bands.top.bottom);
   const std::string top = DrawTopRuler(dc, doc, bands, scale, highlight);
+  DrawLayoutTextRulerMarkers(doc, dc);
   ::RestoreDC(dc, saved);
   std::string side;
   if (mask & layout::kSideRulerBit) {

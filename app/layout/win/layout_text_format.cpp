@@ -163,4 +163,18 @@ int32_t LayoutParagraphCommand(shell::DocRecord* doc) {
   return RunParagraphDialogs(doc, StartingFormats(doc), true);
 }
 
+int32_t LayoutTabStopsCommand(shell::DocRecord* doc, int first) {
+  if (!MayRunFormatDialog(doc)) return 0;
+  layout::DefaultFormats formats = StartingFormats(doc);
+  shell::TextFormat format = SampleTextFormat(formats.text);
+  const XParaStyle paragraph = StartingParagraph(doc, formats);
+  std::memcpy(format.paraStyle, &paragraph, sizeof paragraph);
+  const fieldtext::TextFormatCommandHost::ParagraphApply none;
+  const bool accepted = RunTabsDialog(fieldtext::kDocInches, first, &format, none);
+  LogEvent("layout tab stops %s flags 0x%04X", accepted ? "ok" : "cancel", unsigned(format.flags));
+  if (!accepted) return 0;
+  TakeParagraph(format, &formats);
+  return layout_mode::ApplyFormats(doc, layout::kTabStopsCode, formats, true);
+}
+
 }  // namespace tabulo::app

@@ -17,6 +17,9 @@ int32_t LayoutTextFormatCommand(shell::DocRecord* doc);
 // or text's paragraph, applied with codes 24 and 22 as one Undo step, or
 // made the default with nothing selected. 1 when something was applied.
 int32_t LayoutParagraphCommand(shell::DocRecord* doc);
+// The tab stops dialog alone over that paragraph, stop `first` chosen (-1
+// none), applied with code 22 as one Undo step. 1 when something was applied.
+int32_t LayoutTabStopsCommand(shell::DocRecord* doc, int first);
 
 // The Format menu's size, style, alignment and spacing commands in layout
 // mode, from the top-most selected field's or text's character style (else

@@ -27,6 +27,7 @@
 #include "layout_mode_window.h"
 #include "layout_object_store.h"
 #include "loaded_layouts.h"
+#include "paragraph_code.h"
 #include "port_canvas.h"
 #include "text_objects.h"
 #include "xqd.h"
@@ -122,9 +123,12 @@ void DrawTypingCaret(shell::DocRecord* doc, const Mapping& mapping) {
   if (!MeasuredStyle(layout, record, &style)) return;
   browse::PortCanvas canvas;
   assistant::CanvasTextMeasure measure(canvas);
-  // The text starts one point inside its box; the caret follows its last character.
+  // The text starts one point inside its box, further in by its own
+  // paragraph's first-line indent; the caret follows its last character.
   const std::string text = EditedText(layout, state->editingText);
-  const int16_t h = int16_t(record.bounds.left + 1 + measure.Width(text, style));
+  const XParaStyle paragraph = layout::ObjectParagraph(layout->id, record, style.paragraphFlags);
+  const int indent = qte::RoundFixed(paragraph.sub.leftMargin) + qte::RoundFixed(paragraph.sub.firstIndent);
+  const int16_t h = int16_t(record.bounds.left + 1 + indent + measure.Width(text, style));
   const int16_t top = int16_t(record.bounds.top + 1), bottom = int16_t(record.bounds.bottom - 1);
   ::XNRect caret = mapping.ToScreen(layout::LayoutRect{top, h, bottom, h});
   caret.right = int16_t(caret.left + 1);

@@ -56,17 +56,17 @@ bool ToolBarVisible(UINT command) {
 namespace {
 
 constexpr uint32_t kObjectFramesFlag = 0x01000000, kSizePaletteFlag = 0x00000020, kTSquaresFlag = 0x00000008;
-constexpr uint32_t kGraphicRulersFlag = 0x00000010;
+constexpr uint32_t kGraphicRulersFlag = 0x00000010, kTextRulerFlag = 0x00800000;
 
 // A view flag of the document's own: the window draws its content again so
 // that it shows the change; the size palette's flag shows or hides the
 // palette (only in layout mode; the flag is kept for the next time); the
-// T-squares shown come to the middle of what the window shows. The layout
-// windows' other view flags wait for what shows them (the text ruler,
-// ruler lines).
+// T-squares shown come to the middle of what the window shows; the text
+// ruler shows on the graphic rulers over a typed text. The layout windows'
+// ruler lines wait for what shows them.
 bool ToggleDocFlag(shell::DocRecord* doc, uint32_t bits) {
   if (doc == nullptr || (bits != kObjectFramesFlag && bits != kSizePaletteFlag && bits != kTSquaresFlag &&
-                         bits != kGraphicRulersFlag))
+                         bits != kGraphicRulersFlag && bits != kTextRulerFlag))
     return false;
   doc->docFlags ^= bits;
   LogEvent("doc-flags %08x", unsigned(doc->docFlags));

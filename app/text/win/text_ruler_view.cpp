@@ -1,7 +1,7 @@
-// The browse window's text ruler (text_ruler_view.h). Where the markers
-// stand and what a drag does to the paragraph are the layout library's
-// marker rules; this file reads the edited paragraph, draws the strip and
-// follows the mouse.
+// The text ruler's markers and presses, and the browse window's strip
+// (text_ruler_view.h). Where the markers stand and what a drag does to the
+// paragraph are the layout library's marker rules; this file draws them,
+// follows the mouse, reads the browse field's paragraph and draws its strip.
 #include "text_ruler_view.h"
 
 #include <windows.h>
@@ -22,20 +22,87 @@ namespace {
 
 constexpr int16_t kFirstLineBitmap = 1430, kIndentBitmap = 1431;
 
-// The text edited in the window, with the ruler's band over it (window
+void DrawMarker(HDC dc, int16_t bitmapId, const layout::MarkerBox& box) {
+  HBITMAP bitmap = LoadBitmapResource(bitmapId);
+  if (bitmap == nullptr) return;
+  DrawBitmapMaskedOn(dc, bitmap, RECT{box.left, box.top, box.right, box.bottom}, false, kImageKeyColour);
+  DeleteGdiObject(bitmap);
+}
+
+// A stop's marker: its position's line down the box and a foot that points
+// the way the text runs from it.
+void DrawTabMarker(HDC dc, const layout::MarkerBox& box, int16_t kind) {
+  const int h = box.left + 3;
+  RECT stem{h, box.top, h + 1, box.bottom};
+  ::FillRect(dc, &stem, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  const int footLeft = kind == kTabLeft ? h : kind == kTabRight ? h - 3 : h - 2;
+  const int footRight = kind == kTabLeft ? h + 4 : kind == kTabRight ? h + 1 : h + 3;
+  RECT foot{footLeft, box.bottom - 1, footRight, box.bottom};
+  ::FillRect(dc, &foot, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+}
+
+void Applied(TextRulerSurface& surface, const RulerText& text, const XParaStyle& changed, uint16_t mode) {
+  const bool done = surface.Apply(layout::RulerParagraphInPoints(changed, text.scale), mode);
+  LogEvent("text-ruler applied mode 0x%04X %s", unsigned(mode), done ? "done" : "refused");
+}
+
+// Follows the mouse in the band's coordinates.
+template <typename Moved>
+void Follow(shell::DocRecord* doc, TextRulerSurface& surface, Moved moved) {
+  browse::FollowMouse(doc, [&](int x, int y) {
+    const POINT p = surface.FromWindow(x, y);
+    moved(int(p.x), int(p.y));
+  });
+}
+
+void DragIndent(shell::DocRecord* doc, const RulerText& text, TextRulerSurface& surface, layout::IndentMarker marker,
+                int h, bool option) {
+  XParaStyle changed = text.paragraph;
+  uint16_t mode = 0;
+  Follow(doc, surface, [&](int x, int) {
+    changed = text.paragraph;
+    mode = layout::DragIndentMarker(text.band, marker, x - h, option, &changed);
+    surface.Show(text, changed);
+  });
+  LogEvent("text-ruler indent %d moved mode 0x%04X", int(marker), unsigned(mode));
+  if (mode != 0) Applied(surface, text, changed, mode);
+}
+
+void DragTab(shell::DocRecord* doc, const RulerText& text, TextRulerSurface& surface, int h, int v) {
+  XParaStyle changed = text.paragraph;
+  const layout::TabClick click = layout::ClickTabBand(text.band, h, v, kTabLeft, '.', &changed);
+  if (click.index < 0) {
+    ::MessageBeep(MB_OK);  // a 21st stop
+    LogEvent("text-ruler tab refused");
+    return;
+  }
+  surface.Show(text, changed);
+  const XParaStyle clicked = changed;
+  int releaseV = v, distance = 0;
+  Follow(doc, surface, [&](int x, int y) {
+    distance = x - h;
+    releaseV = y;
+    XParaStyle shown = clicked;
+    (void)layout::DropTabMarker(text.band, click.index, click.isNew, distance, y, &shown);
+    surface.Show(text, shown);
+  });
+  const layout::TabDrop drop = layout::DropTabMarker(text.band, click.index, click.isNew, distance, releaseV, &changed);
+  LogEvent("text-ruler tab %d %s", int(click.index), drop.removed ? "removed" : "placed");
+  if (drop.apply) Applied(surface, text, changed, layout::kRulerTabsMode);
+  else surface.Show(text, text.paragraph);
+}
+
+// The text edited in a browse window, with the ruler's band over it (window
 // pixels) and its paragraph at the insertion point in screen measures.
-struct RulerText {
+struct BrowseRulerText : RulerText {
   QTERecord* record = nullptr;
-  layout::TextRulerBand band;
-  XParaStyle paragraph;
-  shell::ScreenScale scale;
 };
 
 XFixed ToScreen(void* data, XFixed value) {
   return shell::ZoomFixedToScreen(*static_cast<const shell::ScreenScale*>(data), value);
 }
 
-bool EditedRulerText(shell::DocRecord* doc, RulerText* text) {
+bool EditedRulerText(shell::DocRecord* doc, BrowseRulerText* text) {
   const int strip = browse::TextRulerStripHeight(doc);
   fieldtext::FieldTextHost* host = fieldtext::Host();
   if (strip == 0 || host == nullptr || !browse::BrowseHasActiveField(doc)) return false;
@@ -56,25 +123,6 @@ bool EditedRulerText(shell::DocRecord* doc, RulerText* text) {
   return true;
 }
 
-void DrawMarker(HDC dc, int16_t bitmapId, const layout::MarkerBox& box) {
-  HBITMAP bitmap = LoadBitmapResource(bitmapId);
-  if (bitmap == nullptr) return;
-  DrawBitmapMaskedOn(dc, bitmap, RECT{box.left, box.top, box.right, box.bottom}, false, kImageKeyColour);
-  DeleteGdiObject(bitmap);
-}
-
-// A stop's marker: its position's line down the box and a foot that points
-// the way the text runs from it.
-void DrawTabMarker(HDC dc, const layout::MarkerBox& box, int16_t kind) {
-  const int h = box.left + 3;
-  RECT stem{h, box.top, h + 1, box.bottom};
-  ::FillRect(dc, &stem, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-  const int footLeft = kind == kTabLeft ? h : kind == kTabRight ? h - 3 : h - 2;
-  const int footRight = kind == kTabLeft ? h + 4 : kind == kTabRight ? h + 1 : h + 3;
-  RECT foot{footLeft, box.bottom - 1, footRight, box.bottom};
-  ::FillRect(dc, &foot, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-}
-
 // The strip: the button face across the window, the ruler white over the
 // text's width, and the markers of `paragraph` (none without a text).
 void DrawStrip(shell::DocRecord* doc, const RulerText* text, const XParaStyle* paragraph) {
@@ -90,11 +138,7 @@ void DrawStrip(shell::DocRecord* doc, const RulerText* text, const XParaStyle* p
     const layout::TextRulerBand& band = text->band;
     RECT ruler{band.left, band.top + 2, band.right, band.bottom - 2};
     ::FillRect(dc, &ruler, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    for (int16_t i = 0; i < paragraph->tabs.count; ++i)
-      DrawTabMarker(dc, layout::TabMarkerBox(band, *paragraph, i), paragraph->tabs.stops[i].kind);
-    DrawMarker(dc, kIndentBitmap, layout::IndentMarkerBox(band, *paragraph, layout::kLeftIndentMarker));
-    DrawMarker(dc, kIndentBitmap, layout::IndentMarkerBox(band, *paragraph, layout::kRightIndentMarker));
-    DrawMarker(dc, kFirstLineBitmap, layout::IndentMarkerBox(band, *paragraph, layout::kFirstLineMarker));
+    DrawTextRulerMarkers(dc, *text, *paragraph);
   }
   ::ReleaseDC(window, dc);
 }
@@ -112,50 +156,23 @@ void LogMarkers(shell::DocRecord* doc, const RulerText& text) {
            IndentMarkerPoint(text.band, text.paragraph, kRightIndentMarker), int(text.paragraph.tabs.count));
 }
 
-// The paragraph the drag left, in points, onto the text.
-void ApplyChange(shell::DocRecord* doc, const RulerText& text, const XParaStyle& changed, uint16_t mode) {
-  const uint16_t code = mode == layout::kRulerTabsMode ? shell::kApplyParagraphMargins : shell::kApplyParagraphIndents;
-  const int32_t done = TextRulerParagraphCommand(doc, layout::RulerParagraphInPoints(changed, text.scale), code);
-  LogEvent("text-ruler applied mode 0x%04X %s", unsigned(mode), done ? "done" : "refused");
-}
-
-bool DragIndent(shell::DocRecord* doc, const RulerText& text, layout::IndentMarker marker, int x, bool option) {
-  XParaStyle changed = text.paragraph;
-  uint16_t mode = 0;
-  browse::FollowMouse(doc, [&](int h, int) {
-    changed = text.paragraph;
-    mode = layout::DragIndentMarker(text.band, marker, h - x, option, &changed);
-    DrawStrip(doc, &text, &changed);
-  });
-  LogEvent("text-ruler indent %d moved mode 0x%04X", int(marker), unsigned(mode));
-  if (mode != 0) ApplyChange(doc, text, changed, mode);
-  return true;
-}
-
-bool DragTab(shell::DocRecord* doc, const RulerText& text, int x, int y) {
-  XParaStyle changed = text.paragraph;
-  const layout::TabClick click = layout::ClickTabBand(text.band, x, y, kTabLeft, '.', &changed);
-  if (click.index < 0) {
-    ::MessageBeep(MB_OK);  // a 21st stop
-    LogEvent("text-ruler tab refused");
-    return true;
+// The browse strip: drawn in the window's pixels, changes through the
+// Format > Paragraph path onto the edited field.
+class BrowseStrip : public TextRulerSurface {
+ public:
+  explicit BrowseStrip(shell::DocRecord* doc) : doc_(doc) {}
+  void Show(const RulerText& text, const XParaStyle& shown) override { DrawStrip(doc_, &text, &shown); }
+  bool Apply(const XParaStyle& points, uint16_t mode) override {
+    const uint16_t code =
+        mode == layout::kRulerTabsMode ? shell::kApplyParagraphMargins : shell::kApplyParagraphIndents;
+    return TextRulerParagraphCommand(doc_, points, code) != 0;
   }
-  DrawStrip(doc, &text, &changed);
-  const XParaStyle clicked = changed;
-  int releaseV = y, distance = 0;
-  browse::FollowMouse(doc, [&](int h, int v) {
-    distance = h - x;
-    releaseV = v;
-    XParaStyle shown = clicked;
-    (void)layout::DropTabMarker(text.band, click.index, click.isNew, distance, v, &shown);
-    DrawStrip(doc, &text, &shown);
-  });
-  const layout::TabDrop drop = layout::DropTabMarker(text.band, click.index, click.isNew, distance, releaseV, &changed);
-  LogEvent("text-ruler tab %d %s", int(click.index), drop.removed ? "removed" : "placed");
-  if (drop.apply) ApplyChange(doc, text, changed, layout::kRulerTabsMode);
-  else DrawStrip(doc, &text, &text.paragraph);
-  return true;
-}
+  bool OpenDialog(int16_t stop) override { return TextRulerDialogCommand(doc_, stop) != 0; }
+  POINT FromWindow(int x, int y) override { return POINT{x, y}; }
+
+ private:
+  shell::DocRecord* doc_;
+};
 
 // The strip came or went (a mode, a layout of its own, the flag): the
 // records move and the window is drawn again; true when that happened.
@@ -169,9 +186,37 @@ bool PlacedAgain(shell::DocRecord* doc) {
 
 }  // namespace
 
+void DrawTextRulerMarkers(HDC dc, const RulerText& text, const XParaStyle& shown) {
+  const layout::TextRulerBand& band = text.band;
+  for (int16_t i = 0; i < shown.tabs.count; ++i)
+    DrawTabMarker(dc, layout::TabMarkerBox(band, shown, i), shown.tabs.stops[i].kind);
+  DrawMarker(dc, kIndentBitmap, layout::IndentMarkerBox(band, shown, layout::kLeftIndentMarker));
+  DrawMarker(dc, kIndentBitmap, layout::IndentMarkerBox(band, shown, layout::kRightIndentMarker));
+  DrawMarker(dc, kFirstLineBitmap, layout::IndentMarkerBox(band, shown, layout::kFirstLineMarker));
+}
+
+void TextRulerPress(shell::DocRecord* doc, const RulerText& text, TextRulerSurface& surface, int h, int v,
+                    uint16_t modifiers) {
+  const layout::IndentMarker marker = layout::HitIndentMarker(text.band, text.paragraph, h, v);
+  LogEvent("text-ruler press %d %d marker %d", h, v, int(marker));
+  if (modifiers & shell::kClickDouble) {
+    // The second click of a double click opens the dialog of what it hit.
+    const int16_t stop = layout::HitTabMarker(text.band, text.paragraph, h, v);
+    if (marker != layout::kNoIndentMarker || stop >= 0) {
+      const bool tabs = marker == layout::kNoIndentMarker;
+      const bool opened = surface.OpenDialog(tabs ? stop : int16_t(-1));
+      LogEvent("text-ruler dialog %s %s", tabs ? "tabs" : "paragraph", opened ? "done" : "refused");
+      return;
+    }
+  }
+  if (marker != layout::kNoIndentMarker)
+    return DragIndent(doc, text, surface, marker, h, (modifiers & shell::kClickAlt) != 0);
+  if (layout::InTabBand(text.band, h, v)) DragTab(doc, text, surface, h, v);
+}
+
 void DrawTextRuler(shell::DocRecord* doc) {
   if (doc == nullptr || doc->window == nullptr || PlacedAgain(doc) || browse::TextRulerStripHeight(doc) == 0) return;
-  RulerText text;
+  BrowseRulerText text;
   if (!EditedRulerText(doc, &text)) return DrawStrip(doc, nullptr, nullptr);
   DrawStrip(doc, &text, &text.paragraph);
   LogMarkers(doc, text);
@@ -183,22 +228,10 @@ bool TextRulerClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers) {
   const int strip = browse::TextRulerStripHeight(doc);
   if (doc == nullptr || strip == 0 || y < 0 || y >= strip || x < doc->contentRect.left || x >= doc->contentRect.right)
     return false;
-  RulerText text;
+  BrowseRulerText text;
   if (!EditedRulerText(doc, &text)) return true;
-  const layout::IndentMarker marker = layout::HitIndentMarker(text.band, text.paragraph, x, y);
-  LogEvent("text-ruler press %d %d marker %d", x, y, int(marker));
-  if (modifiers & shell::kClickDouble) {
-    // The second click of a double click opens the dialog of what it hit.
-    const int16_t stop = layout::HitTabMarker(text.band, text.paragraph, x, y);
-    if (marker != layout::kNoIndentMarker || stop >= 0) {
-      const int32_t opened = TextRulerDialogCommand(doc, marker != layout::kNoIndentMarker ? -1 : stop);
-      LogEvent("text-ruler dialog %s %s", stop >= 0 && marker == layout::kNoIndentMarker ? "tabs" : "paragraph",
-               opened ? "done" : "refused");
-      return true;
-    }
-  }
-  if (marker != layout::kNoIndentMarker) return DragIndent(doc, text, marker, x, (modifiers & shell::kClickAlt) != 0);
-  if (layout::InTabBand(text.band, x, y)) return DragTab(doc, text, x, y);
+  BrowseStrip surface(doc);
+  TextRulerPress(doc, text, surface, x, y, modifiers);
   return true;
 }
 
