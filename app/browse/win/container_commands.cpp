@@ -372,9 +372,9 @@ int16_t BuildPictureItems(const PictureImport& import, const std::string& path, 
   return items->empty() ? int16_t(12) : int16_t(0);
 }
 
-int16_t InsertPictureCommand(shell::DocRecord* doc) {
-  ContainerTarget target;
-  if (doc == nullptr || !BrowseContainerTarget(doc, &target)) return 1;
+int16_t ChoosePictureItems(shell::DocRecord* doc, std::vector<ContainerItem>* items, bool* reference) {
+  items->clear();
+  *reference = false;
   int16_t code = BuildGraphicFilterList();
   if (code != 0) {
     app::ShowErrorAlert(code);
@@ -398,24 +398,31 @@ int16_t InsertPictureCommand(shell::DocRecord* doc) {
   code = ImportPictureFile(path, &import);
   Filters().optionsFlag = false;
   if (code == -1) return code;
-  std::vector<ContainerItem> items;
   // A document keeping pictures in their own format only stores no picture
   // copy beside GIF, JPEG or metafile data.
   const bool ownFormatOnly = (doc->settingsFlags & shell::kDocSettingsNoPictCopy) != 0;
-  if (code == 0) code = BuildPictureItems(import, path, dialog.storeReference, ownFormatOnly, &items);
-  if (code == 0) {
-    int16_t stored = StoreContainerItems(target.set, target.object, target.repetition, items);
-    std::string tags;
-    for (const ContainerItem& item : items) tags += " " + TagText(item.tag);
-    LogEvent("insert picture %s code %d items%s", dialog.storeReference ? "reference" : "embedded", stored,
-             tags.c_str());
-    BrowseContainerChanged(doc);
-    if (stored != 0) app::ShowErrorAlert(stored);
-    return stored;
-  }
+  *reference = dialog.storeReference;
+  if (code == 0) code = BuildPictureItems(import, path, dialog.storeReference, ownFormatOnly, items);
+  if (code == 0) return 0;
   LogEvent("insert picture import code %d", code);
   if (int16_t alert = PictureImportAlert(code)) app::ShowErrorAlert(alert);
   return code;
+}
+
+int16_t InsertPictureCommand(shell::DocRecord* doc) {
+  ContainerTarget target;
+  if (doc == nullptr || !BrowseContainerTarget(doc, &target)) return 1;
+  std::vector<ContainerItem> items;
+  bool reference = false;
+  const int16_t code = ChoosePictureItems(doc, &items, &reference);
+  if (code != 0) return code;
+  int16_t stored = StoreContainerItems(target.set, target.object, target.repetition, items);
+  std::string tags;
+  for (const ContainerItem& item : items) tags += " " + TagText(item.tag);
+  LogEvent("insert picture %s code %d items%s", reference ? "reference" : "embedded", stored, tags.c_str());
+  BrowseContainerChanged(doc);
+  if (stored != 0) app::ShowErrorAlert(stored);
+  return stored;
 }
 
 namespace {

@@ -39,6 +39,10 @@ int16_t ImportPictureFile(const std::string& path, PictureImport* result);
 int16_t BuildPictureItems(const PictureImport& import, const std::string& path, bool storeReference,
                           bool ownFormatOnly, std::vector<ContainerItem>* items);
 
+// The Insert Picture dialog and the chosen file's picture as items (in
+// `reference` whether the file is only referred to): 0, 1 when cancelled,
+// or the alert's code (shown here).
+int16_t ChoosePictureItems(shell::DocRecord* doc, std::vector<ContainerItem>* items, bool* reference);
 // Insert > Picture on the window's selected container: the dialog, the
 // import and the new value. 0, 1 when cancelled, or the alert's code
 // (shown here).

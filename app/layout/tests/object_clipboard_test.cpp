@@ -12,6 +12,9 @@
 //    union, 32-bit lengths, a pad byte after an odd-length item);
 //  - damaged flavours (cut records, lengths past the end, wrong style
 //    sizes, group spans out of the run, over-long keys) paste nothing;
+//  - a text holding symbols travels with its merge fields as the copying
+//    file names them and is stored with them as the pasting file keys
+//    them; a plain text travels as it is;
 //  - a picture travels with its catalog entry and items (byte-equal where
 //    the pasting file stores it anew under its own key); one that was not
 //    read, not stored or whose entry disagrees with its items is left out,
@@ -60,6 +63,19 @@ class ObjectClipboardTest : public testing::LoadedLayoutTest {
     }
     return std::vector<uint8_t>(style, style + StyleSizeOf(r));
   }
+  // Gives text object `index` of the first layout its flags (its style
+  // resized for them) and text; the record as stored.
+  LayoutObjectRecord SetText(int16_t index, uint16_t flags, const std::string& text) {
+    LayoutObjectRecord r = At(index);
+    r.kind.text.flags = flags;
+    uint8_t style[kStyleBufferSize] = {};
+    EXPECT_TRUE(LoadObjectTextStyle(window_.id, At(index), style));
+    EXPECT_TRUE(SaveObjectTextStyle(window_.id, &r, style));
+    EXPECT_TRUE(WriteObjectText(window_.id, &r, text));
+    int16_t count = 0;
+    LookupLayoutEntry(window_.id, &count)[index] = r;
+    return r;
+  }
   int16_t otherSlot_ = 0;
   uint8_t otherKey_[8] = {};
   WindowLayout other_;
@@ -106,15 +122,7 @@ TEST_F(ObjectClipboardTest, EachKindComesBackInAnotherFile) {
     DeselectAllObjects(ObjectArray{LookupLayoutEntry(window_.id, &count), count});
     const int16_t index = Add(c.type, {20, 30, 50, 130}, c.type == kFieldObject ? &city : nullptr);
     ASSERT_GE(index, 0);
-    LayoutObjectRecord original = At(index);
-    if (c.type == kTextObject) {
-      original.kind.text.flags = c.textFlags;
-      uint8_t style[kStyleBufferSize] = {};
-      ASSERT_TRUE(LoadObjectTextStyle(window_.id, At(index), style));
-      ASSERT_TRUE(SaveObjectTextStyle(window_.id, &original, style));
-      ASSERT_TRUE(WriteObjectText(window_.id, &original, c.text));
-      LookupLayoutEntry(window_.id, &count)[index] = original;
-    }
+    const LayoutObjectRecord original = c.type == kTextObject ? SetText(index, c.textFlags, c.text) : At(index);
     ObjectFlavours flavours;
     ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours));
     ASSERT_EQ(flavours.records.size(), 50u);
@@ -193,6 +201,56 @@ TEST_F(ObjectClipboardTest, FieldShowsTheFieldOfItsNameOrNone) {
     EXPECT_EQ(std::memcmp(p.tail.field.relationKey, c.exists ? there.relationKey : noRelation, 6), 0);
     EXPECT_EQ(p.kind.field.dataType, c.exists ? 2 : city.dataType);
     EXPECT_EQ(p.kind.field.repetitions, c.shown);
+  }
+}
+
+TEST_F(ObjectClipboardTest, MergeFieldsTravelByNameAndArePastedAsTheirFieldsThere) {
+  // Here City's key is "AB", there "CD" (the names and keys as the files' own
+  // lookups would give them).
+  const MergeFieldText namesHere = [](const std::string& text) {
+    std::string out = text;
+    for (size_t at; (at = out.find("<<\x01" "AB>>")) != std::string::npos;) out.replace(at, 7, "<<City>>");
+    return out;
+  };
+  const MergeFieldText keysThere = [](const std::string& text) {
+    std::string out = text;
+    for (size_t at; (at = out.find("<<City>>")) != std::string::npos;) out.replace(at, 8, "<<\x01" "CD>>");
+    return out;
+  };
+  struct Case {
+    const char* what;
+    uint16_t flags;
+    std::string stored, travelling, pasted;
+  };
+  const Case cases[] = {
+      {"merge fields", 0x08, "To <<\x01" "AB>>\r<<\x01" "AB>>!", "To <<City>>\r<<City>>!", "To <<\x01" "CD>>\r<<\x01" "CD>>!"},
+      {"a name of no field here", 0x08, "<<Town>>", "<<Town>>", "<<Town>>"},
+      {"a plain text", 0, "<<\x01" "AB>>", "<<\x01" "AB>>", "<<\x01" "AB>>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int16_t count = 0;
+    DeselectAllObjects(ObjectArray{LookupLayoutEntry(window_.id, &count), count});
+    const int16_t index = Add(kTextObject, {20, 30, 50, 130});
+    ASSERT_GE(index, 0);
+    SetText(index, c.flags, c.stored);
+    ObjectFlavours flavours;
+    ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours, {}, namesHere));
+    CopiedObjects copied;
+    ASSERT_TRUE(ReadObjectFlavours(flavours, &copied));
+    ASSERT_EQ(copied.objects.size(), 1u);
+    EXPECT_EQ(copied.objects[0].text, c.travelling);
+    const int16_t before = [&] {
+      int16_t n = 0;
+      LookupLayoutEntry(other_.id, &n);
+      return n;
+    }();
+    ASSERT_EQ(PasteCopiedObjects(other_.id, copied, 0, 0, {}, formats_, {}, keysThere), 1);
+    int16_t n = 0;
+    const LayoutObjectRecord pasted = LookupLayoutEntry(other_.id, &n)[before];
+    std::string text;
+    ASSERT_TRUE(ReadObjectText(other_.id, pasted, &text));
+    EXPECT_EQ(text, c.pasted);
   }
 }
 
