@@ -29,6 +29,7 @@
 #include "loaded_layout_fixture.h"
 #include "object_array_fixture.h"
 #include "object_clipboard.h"
+#include "python_script.h"
 
 namespace tabulo::layout {
 namespace {
@@ -271,6 +272,53 @@ TEST_F(ObjectClipboardTest, ExtrasAreLaidOutWithLengthsAndPads) {
   want.insert(want.end(), items, items + sizeof items);
   EXPECT_EQ(flavours.extras, want);
   EXPECT_EQ(flavours.records.size(), 100u);
+}
+
+// The extras of a field, a symbol text, a rectangle, a portal and a plain
+// text of odd length, as Python's struct packs them from the layout alone
+// (each object's items in order, a pad byte before an item at an odd
+// offset, 32-bit little-endian lengths) given the styles and texts the
+// objects hold.
+TEST_F(ObjectClipboardTest, ExtrasEqualPythonsPacking) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Python under Wine";
+#endif
+  const FieldReference city = City();
+  const int16_t field = Add(kFieldObject, {10, 12, 30, 112}, &city);
+  const int16_t symbols = Add(kTextObject, {40, 20, 56, 90});
+  ASSERT_GE(Add(kRectangle, {5, 200, 25, 260}), 0);
+  const int16_t portal = Add(kPortalObject, {60, 10, 120, 300});
+  const int16_t plain = Add(kTextObject, {130, 40, 146, 80});
+  ASSERT_TRUE(field >= 0 && symbols >= 0 && portal >= 0 && plain >= 0);
+  SetText(symbols, 0x08, "Page ## of <<City>>");
+  SetText(plain, 0, "odd");
+  ObjectFlavours flavours;
+  ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours));
+  auto hex = [](const std::vector<uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) out += {digits[b >> 4], digits[b & 15]};
+    return out;
+  };
+  std::string program = "import struct\n"
+                        "def item(out, data):\n"
+                        "    if len(out) % 2: out += b'\\0'\n"
+                        "    out += struct.pack('<I', len(data)) + data\n"
+                        "out = bytearray(struct.pack('<4h', 5, 10, 146, 300))\n";
+  // Field: style, qualified name, paragraph scrap; text: style, text, word,
+  // style runs, paragraph scrap; rectangle: nothing; portal: style.
+  program += "item(out, bytes.fromhex('" + hex(Style(window_.id, At(field))) + "')); item(out, b'City'); item(out, b'')\n";
+  program += "item(out, bytes.fromhex('" + hex(Style(window_.id, At(symbols))) +
+             "')); item(out, b'Page ## of <<City>>'); item(out, b'\\0\\0'); item(out, b''); item(out, b'')\n";
+  program += "item(out, bytes.fromhex('" + hex(Style(window_.id, At(portal))) + "'))\n";
+  program += "item(out, bytes.fromhex('" + hex(Style(window_.id, At(plain))) +
+             "')); item(out, b'odd'); item(out, b'\\0\\0'); item(out, b''); item(out, b'')\n";
+  program += "print(out.hex())\n";
+  std::string packed = RunPythonScript(program.c_str());
+  while (!packed.empty() && packed.back() == '\n') packed.pop_back();
+  EXPECT_EQ(Style(window_.id, At(symbols)).size(), 138u);
+  EXPECT_EQ(hex(flavours.extras), packed);
+  EXPECT_EQ(flavours.records.size(), 5 * 50u);
 }
 
 TEST_F(ObjectClipboardTest, DamagedFlavoursPasteNothing) {
