@@ -140,9 +140,34 @@ std::string ReferencedPicturePath(core::DocRecord* document, const uint8_t* id) 
   return std::string(path.begin(), path.end());
 }
 
-PixelRect StoredPictureBounds(core::DocRecord* document, const uint8_t* id, const std::vector<ContainerItemInfo>& items) {
+namespace {
+
+// Whether an item's data give the value's bounds: a picture's frame, a
+// file reference's bounds, a metafile's size, a GIF's or JPEG's size.
+bool GivesBounds(uint32_t tag, const std::vector<uint8_t>& data) {
+  if (tag == Tag("PICT")) return data.size() >= 10;
+  if (tag == Tag("PTFR") || tag == Tag("META")) return data.size() >= 8;
+  return tag == Tag("GIFf") || tag == Tag("JPEG");
+}
+
+PixelRect BoundsOfItem(uint32_t tag, const std::vector<uint8_t>& data) {
   auto big = [](const std::vector<uint8_t>& d, size_t i) { return int(int16_t(uint16_t(d[i] << 8 | d[i + 1]))); };
   auto little = [](const std::vector<uint8_t>& d, size_t i) { return int(int16_t(uint16_t(d[i] | d[i + 1] << 8))); };
+  if (tag == Tag("PICT")) return PixelRect{big(data, 2), big(data, 4), big(data, 6), big(data, 8)};
+  if (tag == Tag("PTFR")) return PixelRect{big(data, 0), big(data, 2), big(data, 4), big(data, 6)};
+  if (tag == Tag("META")) return PixelRect{little(data, 2), little(data, 0), little(data, 6), little(data, 4)};
+  return FrameOfData(data, tag == Tag("GIFf"));
+}
+
+}  // namespace
+
+PixelRect PictureItemsBounds(const std::vector<ContainerItem>& items) {
+  for (const ContainerItem& item : items)
+    if (GivesBounds(item.tag, item.data)) return BoundsOfItem(item.tag, item.data);
+  return PixelRect{};
+}
+
+PixelRect StoredPictureBounds(core::DocRecord* document, const uint8_t* id, const std::vector<ContainerItemInfo>& items) {
   for (const ContainerItemInfo& item : items) {
     std::vector<uint8_t> data;
     if (item.tag == Tag("PICT") && item.size >= kStreamedPictureSize) {
@@ -155,11 +180,7 @@ PixelRect StoredPictureBounds(core::DocRecord* document, const uint8_t* id, cons
     } else {
       continue;
     }
-    if (item.tag == Tag("PICT") && data.size() >= 10) return PixelRect{big(data, 2), big(data, 4), big(data, 6), big(data, 8)};
-    if (item.tag == Tag("PTFR") && data.size() >= 8) return PixelRect{big(data, 0), big(data, 2), big(data, 4), big(data, 6)};
-    if (item.tag == Tag("META") && data.size() >= 8)  // left, top, right, bottom
-      return PixelRect{little(data, 2), little(data, 0), little(data, 6), little(data, 4)};
-    if (item.tag == Tag("GIFf") || item.tag == Tag("JPEG")) return FrameOfData(data, item.tag == Tag("GIFf"));
+    if (GivesBounds(item.tag, data)) return BoundsOfItem(item.tag, data);
   }
   return PixelRect{};
 }

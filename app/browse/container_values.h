@@ -46,6 +46,8 @@ bool ReadContainerItem(core::DocRecord* document, const uint8_t* id, uint32_t ta
 // picture's frame, a file reference's bounds, a metafile's size, a GIF's or
 // JPEG's size; empty when none does.
 PixelRect StoredPictureBounds(core::DocRecord* document, const uint8_t* id, const std::vector<ContainerItemInfo>& items);
+// The same from items not stored yet.
+PixelRect PictureItemsBounds(const std::vector<ContainerItem>& items);
 // What the value of object id shows (the item chosen as
 // ChooseContainerDrawing says, turned into a picture); false for nothing.
 bool ReadContainerPicture(core::DocRecord* document, const uint8_t* id, ContainerPicture* picture);

@@ -1149,13 +1149,8 @@ bool LayoutDrawing::MergeFieldText(const LayoutObjectRecord& record, const uint8
                                    const std::string& between, bool names, MergedValue* value) {
   // Between the brackets: a marker and the field's value key, a letter for
   // each half byte.
-  uint8_t encoded[256] = {}, valueKey[16] = {}, relation[core::kStoreKeyBytes] = {}, field[core::kStoreKeyBytes] = {};
-  uint16_t repetition = 1;
-  encoded[0] = uint8_t(std::min<size_t>(between.size(), 255));
-  std::memcpy(encoded + 1, between.data(), encoded[0]);
-  if (!shell::DecodeLetterHex(encoded, valueKey, sizeof valueKey, 15) || valueKey[0] == 0 ||
-      !core::SplitFieldValueKey(valueKey, relation, field, &repetition))
-    return false;
+  uint8_t valueKey[16] = {}, relation[core::kStoreKeyBytes] = {}, field[core::kStoreKeyBytes] = {};
+  if (!DecodeMergeFieldKey(between, valueKey, relation, field)) return false;
   // Inside a portal only a field of the portal's relationship comes from its row.
   int16_t portal = -1;
   int16_t count = 0;

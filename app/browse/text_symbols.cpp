@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include <cstring>
+
+#include "fields/field_area.h"
 #include "string_kit.h"
 
 namespace tabulo::browse {
@@ -95,6 +98,15 @@ std::vector<ColourRun> TextColourRuns(size_t length, const std::vector<ColouredS
     begin(std::min(span.start + span.length, length), colour);
   }
   return runs;
+}
+
+bool DecodeMergeFieldKey(const std::string& between, uint8_t* valueKey, uint8_t* relation, uint8_t* field) {
+  uint8_t encoded[256] = {};
+  uint16_t repetition = 1;
+  encoded[0] = uint8_t(std::min<size_t>(between.size(), 255));
+  std::memcpy(encoded + 1, between.data(), encoded[0]);
+  return shell::DecodeLetterHex(encoded, valueKey, 16, 15) && valueKey[0] != 0 &&
+         core::SplitFieldValueKey(valueKey, relation, field, &repetition);
 }
 
 std::string EncodeMergeFieldNames(const std::string& text, const MergeFieldKeyOf& valueKeyOf) {

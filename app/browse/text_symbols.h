@@ -64,6 +64,12 @@ std::string SubstituteTextSymbols(const std::string& text, const TextSymbolValue
 using MergeFieldKeyOf = std::function<bool(const std::string& name, uint8_t* valueKey)>;
 std::string EncodeMergeFieldNames(const std::string& text, const MergeFieldKeyOf& valueKeyOf);
 
+// The value key a stored merge field holds between its brackets (after
+// the marker, a letter for each half byte; at most 15 bytes) and its
+// relationship and field keys (buffers of a store key's size); false when
+// it holds none.
+bool DecodeMergeFieldKey(const std::string& between, uint8_t* valueKey, uint8_t* relation, uint8_t* field);
+
 // The colour runs of a text of `length` bytes: the text's own colour with
 // the coloured spans in theirs; a run begins at 0 and wherever the colour
 // changes (an empty span begins none).

@@ -317,7 +317,7 @@ int16_t UngroupSelection(ObjectArray objects, const std::function<bool()>& confi
   return dissolved;
 }
 
-int16_t DuplicateSelection(int16_t id, int16_t dh, int16_t dv) {
+int16_t DuplicateSelection(int16_t id, int16_t dh, int16_t dv, const PictureUse& pictureShared) {
   ObjectArray objects = ArrayOf(id);
   const int16_t originals = objects.count;
   DefaultFormats formats;
@@ -352,6 +352,8 @@ int16_t DuplicateSelection(int16_t id, int16_t dh, int16_t dv) {
       std::vector<uint8_t> scrap;
       if (ReadObjectTextItem(id, original, kParaScrapItemKey, &scrap))
         written = written && WriteObjectTextItem(id, &copy, kParaScrapItemKey, scrap);
+    } else if (original.objectType == kPictureObject && copy.styleKey[0] != 0 && pictureShared) {
+      pictureShared(copy.styleKey);
     }
     ArrayOf(id).records[index] = copy;
     if (!written) break;

@@ -81,7 +81,9 @@ int16_t UngroupSelection(ObjectArray objects, const std::function<bool()>& confi
 // copies keep their stacking order) moved by (dh, dv), unlocked, selected
 // and in the undo set; the originals are deselected. Fields, texts and
 // portals get their own style (and a text its text); a picture's copy
-// shares its picture. The number of copies made.
-int16_t DuplicateSelection(int16_t id, int16_t dh, int16_t dv);
+// shares its picture, `pictureShared` (when given) adding the copy's use of
+// it. The number of copies made.
+using PictureUse = std::function<void(const uint8_t* pictureKey)>;
+int16_t DuplicateSelection(int16_t id, int16_t dh, int16_t dv, const PictureUse& pictureShared = {});
 
 }  // namespace tabulo::layout

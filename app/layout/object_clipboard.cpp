@@ -7,6 +7,7 @@
 #include "layout_object_store.h"
 #include "layout_selection.h"
 #include "loaded_layouts.h"
+#include "text_objects.h"
 
 namespace tabulo::layout {
 namespace {
@@ -158,7 +159,7 @@ std::vector<PictureItem> ItemsOfPicture(const PictureCopy& picture) {
 }
 
 bool CopySelectedObjects(int16_t id, const FieldNamer& nameOf, ObjectFlavours* flavours,
-                         const PictureReader& readPicture) {
+                         const PictureReader& readPicture, const MergeFieldText& namesOf) {
   *flavours = ObjectFlavours();
   const ObjectArray objects = ArrayOf(id);
   std::vector<uint8_t>& extras = flavours->extras;
@@ -184,6 +185,7 @@ bool CopySelectedObjects(int16_t id, const FieldNamer& nameOf, ObjectFlavours* f
     } else if (r.objectType == kTextObject) {
       std::string text;
       if (!ReadObjectText(id, r, &text)) text.clear();
+      if ((r.kind.text.flags & kTextHasSymbols) && namesOf) text = namesOf(text);
       const uint16_t word = 0;
       items.Add(style, size_t(styleSize));
       items.Add(text);
@@ -265,7 +267,7 @@ bool ReadObjectFlavours(const ObjectFlavours& flavours, CopiedObjects* copied) {
 
 int16_t PasteCopiedObjects(int16_t id, const CopiedObjects& copied, int16_t dh, int16_t dv,
                            const FieldResolver& resolve, const DefaultFormats& formats,
-                           const PictureWriter& writePicture) {
+                           const PictureWriter& writePicture, const MergeFieldText& keysOf) {
   DeselectAllObjects(ArrayOf(id));
   std::vector<int16_t> indexOf(copied.objects.size(), -1);
   int16_t added = 0;
@@ -297,7 +299,8 @@ int16_t PasteCopiedObjects(int16_t id, const CopiedObjects& copied, int16_t dh, 
       std::memcpy(r.styleKey, key, sizeof r.styleKey);
     }
     bool written = true;
-    if (r.objectType == kTextObject && !object.text.empty()) written = WriteObjectText(id, &r, object.text);
+    if (r.objectType == kTextObject && !object.text.empty())
+      written = WriteObjectText(id, &r, (r.kind.text.flags & kTextHasSymbols) && keysOf ? keysOf(object.text) : object.text);
     if (KeepsOwnParagraph(r.objectType) && !object.paragraphScrap.empty())
       written = written && WriteObjectTextItem(id, &r, kParaScrapItemKey, object.paragraphScrap);
     ArrayOf(id).records[index] = r;

@@ -61,6 +61,11 @@ using PictureReader = std::function<bool(const uint8_t* key, PictureCopy* pictur
 // (length byte first, at most 5 bytes) in `key`. False when not stored.
 using PictureWriter = std::function<bool(const PictureCopy& picture, uint8_t* key)>;
 
+// A text's merge fields as they travel: the copying file's turn them into
+// their fields' names, the pasting file's names back into its own keys
+// (a name of no field there stays as it is).
+using MergeFieldText = std::function<std::string(const std::string& text)>;
+
 // One item of a picture: its type's four characters as a number (the
 // first in the high byte) and its data.
 struct PictureItem {
@@ -82,9 +87,10 @@ bool PictureSound(const PictureCopy& picture);
 // The flavours of the selected objects of loaded layout `id`, from the
 // bottom up; false when nothing is selected or a store cannot be read. A
 // picture whose picture `readPicture` cannot give (or without a reader)
-// travels without it and is left out of a paste.
+// travels without it and is left out of a paste. A text holding symbols
+// travels with its merge fields as `namesOf` writes them.
 [[nodiscard]] bool CopySelectedObjects(int16_t id, const FieldNamer& nameOf, ObjectFlavours* flavours,
-                                       const PictureReader& readPicture = {});
+                                       const PictureReader& readPicture = {}, const MergeFieldText& namesOf = {});
 
 // The copied objects as read back, before any is added to a layout.
 struct CopiedObject {
@@ -109,10 +115,11 @@ struct CopiedObjects {
 // deselected); fields are looked up by name in the pasting file and show
 // no field when it has none of that name; a picture is stored anew by
 // `writePicture` and shows that copy (a picture that did not travel, or
-// is not stored, is left out). The number added; -1 when a record cannot
-// be added (those before it stay).
+// is not stored, is left out); a text holding symbols is stored with its
+// merge fields as `keysOf` writes them. The number added; -1 when a
+// record cannot be added (those before it stay).
 [[nodiscard]] int16_t PasteCopiedObjects(int16_t id, const CopiedObjects& copied, int16_t dh, int16_t dv,
                                          const FieldResolver& resolve, const DefaultFormats& formats,
-                                         const PictureWriter& writePicture = {});
+                                         const PictureWriter& writePicture = {}, const MergeFieldText& keysOf = {});
 
 }  // namespace tabulo::layout

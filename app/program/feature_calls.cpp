@@ -33,6 +33,7 @@ void InstallFeatureCalls() {
   layout.cut = LayoutCut;
   layout.copy = LayoutCopy;
   layout.paste = LayoutPaste;
+  layout.insertPicture = LayoutInsertPicture;
   browse::SetLayoutModeCalls(layout);
 
   browse::OleCalls ole;

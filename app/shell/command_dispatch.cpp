@@ -307,6 +307,12 @@ bool Router::Special(uint16_t command) {
               command == 0xE106 || (command >= 0xE110 && command <= 0xE11F) || command == 0xC3E8 ||
               command == 0xC7F7 || command == 0xC451;
   if (!file) return false;
+  // In layout mode a picture joins the layout being edited, which stays
+  // open; the placing shows its own alerts.
+  if (command == 0xC451 && Mode() == kLayoutMode) {
+    if (Prepare(Group::Edit, command)) Call(S::InsertPicture);
+    return true;
+  }
   if (!Prepare(Group::File, command)) return true;
   switch (command) {
     case 0xE100: Call(S::NewDocumentCommand, (fContext.preferenceFlags & kPrefNewFileAtOnce) ? 1 : 0); break;

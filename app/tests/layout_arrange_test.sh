@@ -30,9 +30,12 @@
 #  - a click on an empty place and Ctrl+V paste the copied oval there,
 #    centred on the click as Python works out, selected alone; Ctrl+X cuts
 #    it and Undo brings it back selected;
-#  - a text put on the display's clipboard by xclip and pasted with Ctrl+V
+#  - a text of two lines put on the display's clipboard by xclip (UTF-8,
+#    a line feed between them, an accented letter) and pasted with Ctrl+V
 #    after a click on an empty place is a new text object of its length,
-#    centred on the click;
+#    centred on the click, stored (`tqdb layouts --contents`) as Python's
+#    Mac Roman encoding of it with one byte, not a line feed, between the
+#    lines;
 #  - Arrange > Rotate turns the pasted text about its centre (bounds as
 #    Python works them out); Undo takes the turn back, a second Undo turns
 #    it again;
@@ -277,10 +280,10 @@ wait_line "^layout undo selected 1 bounds $pasted " >/dev/null || fail "Undo did
 empty_clicks=$(grep -c '^layout marquee selected 0 ' "$log")
 click $((lx + 480)) $((ly + 170))
 wait_count '^layout marquee selected 0 ' $((empty_clicks + 1)) || fail "the click below the pasted oval was not taken"
-printf 'Total' | xclip -selection clipboard -i || fail "xclip put no text on the clipboard"
+printf 'Total\nCaf\xc3\xa9' | xclip -selection clipboard -i || fail "xclip put no text on the clipboard"
 xdotool windowfocus --sync "$frame" 2>/dev/null
 xdotool key --clearmodifiers ctrl+v
-read -r text_bounds < <(wait_line '^layout paste text [0-9]* length 5 bounds ' | awk '{ print $8, $9, $10, $11 }') ||
+read -r text_bounds < <(wait_line '^layout paste text [0-9]* length 10 bounds ' | awk '{ print $8, $9, $10, $11 }') ||
   fail "Ctrl+V made no text object of the clipboard's text: $(grep '^layout paste' "$log" | tail -1)"
 python3 -c '
 import sys
@@ -347,6 +350,16 @@ quit_program
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"
 grep -m1 '^  counter ' "$work/after.txt" | grep -q '^  counter 4000 ' || fail "the counter did not become 4000"
+tqdb layouts "$(winpath "$file")" --contents >"$work/contents.txt" || fail "tqdb lists no contents after"
+python3 - "$work/contents.txt" <<'EOF' || fail "the pasted text is not stored as Python encodes it"
+import sys
+# The tool's output comes without carriage returns, so the text's return
+# goes from its line; a line feed kept would have split it (the trace's
+# length 10 holds the one byte between the lines).
+listing = open(sys.argv[1], "rb").read().split(b"\n")
+want = b"    text " + "Total\rCaf\u00e9".encode("mac_roman").replace(b"\r", b"")
+sys.exit(0 if want in listing else "no line %r in %r" % (want, [l for l in listing if b"Caf" in l]))
+EOF
 TESTS_DIR=$here python3 - "$work/before.txt" "$work/after.txt" "$rt $rl $rb $rr" "$rt $cl $rb $cr" "$pasted" "$turned" <<'EOF' || fail "the stored layout differs from the expected"
 import os, sys
 sys.path.insert(0, os.environ["TESTS_DIR"])

@@ -33,13 +33,23 @@
 #  - the field clicked, Format > Align Text > Centre centres it alone
 #    (code 18; its stored style's paragraph flags read by Python's
 #    struct), the defaults unchanged;
+#  - "<<City>>" typed after a click on an empty place is a text with
+#    symbols; Insert > Picture of a 40 x 20 GIF (ImageMagick) after a click
+#    on an empty place makes a picture object centred on the click, one
+#    use of its stored picture; Arrange > Duplicate copies it sharing the
+#    picture (2 uses); a 9000-point wide GIF gives alert 3411 and no object;
 #  - View > Browse commits the layout and shows "Total ?" (tesseract: the
-#    page number is "?" outside printing); after File > Exit, `tqdb
+#    page number is "?" outside printing) and the first record's city
+#    where "<<City>>" was typed; after File > Exit, `tqdb
 #    layouts` shows the rectangle's pen and embossed fill, the field's key and
 #    label text, and the typed text "Total ##" with flags 0008 and a
 #    138-byte style whose character style (Python's struct) is the
 #    default text's; `tqdb defaults` the record whose fill Python reads
-#    with struct at offset 418 (pattern, effect, red, green, blue).
+#    with struct at offset 418 (pattern, effect, red, green, blue); the
+#    merge text holds City's value key (a letter for each half byte,
+#    decoded by Python); the two picture objects at the traced bounds,
+#    and `tqdb walk` one new stored picture, the small GIF, with 2 uses
+#    (Python's struct).
 # usage: layout_palettes_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <status_resources.rc>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -53,6 +63,9 @@ source "$here/browse_helpers.sh"
 file=$work/Palettes.TQ5
 cp "$sample" "$file" || fail "no sample database"
 tqdb defaults "$(winpath "$file")" | grep -q '^defaults none$' || fail "the sample already holds default formats"
+# The stored pictures' entries (their ids' one segment, then 01).
+stored_pictures() { tqdb walk "$(winpath "$file")" | tr -d '\r' | grep -E '^1F/05/[0-9A-F]+/01 '; }
+stored_pictures >"$work/walk_before.txt" || fail "tqdb finds no stored picture in the sample"
 
 start_program "$(winpath "$file")"
 content_at 1 >/dev/null || fail "the sample was not drawn"
@@ -262,6 +275,62 @@ wait_line '^layout format 18 objects 1$' >/dev/null ||
   fail "Align Text > Centre did not reach the field: $(grep -E '^layout (text menu|format) ' "$log" | tail -2)"
 if grep -q '^layout defaults 18 ' "$log"; then fail "centring the selected field changed the defaults"; fi
 
+# A merge field typed after a click on an empty place right of City
+# (nothing selected): the text holds symbols and is stored by City's value
+# key.
+empty_clicks=$(grep -c '^layout marquee selected 0 ' "$log")
+ended=$(grep -c '^layout text selected 1 bounds ' "$log")
+click $((lx + 310)) $((ly + 95))
+wait_count '^layout marquee selected 0 ' $((empty_clicks + 1)) || fail "the click on an empty place was not taken"
+xdotool type --delay 60 "<<City>>"
+read -r merged < <(wait_line '^layout text [0-9]+ typed \[<<City>>\]$' | awk '{ print $3 }') ||
+  fail "the typed merge field did not reach a text: $(grep '^layout text' "$log" | tail -1)"
+xdotool key --clearmodifiers KP_Enter
+wait_line "^layout text $merged ended flags 0008 style 138$" >/dev/null ||
+  fail "the merge text did not end with its symbols: $(grep '^layout text' "$log" | tail -1)"
+wait_count '^layout text selected 1 bounds ' $((ended + 1)) || fail "the merge text was not selected"
+read -r mergeBox < <(grep '^layout text selected 1 bounds ' "$log" | tail -1 | awk '{ print $6, $7, $8, $9 }')
+
+# Insert > Picture after a click on an empty place at (480, 250) points:
+# the picture centred there, selected; Arrange > Duplicate shares it.
+convert -size 40x20 xc:'#3366CC' "$work/small.gif" && convert -size 9000x20 xc:'#3366CC' "$work/wide.gif" ||
+  fail "ImageMagick made no pictures"
+insert_picture() {
+  frame_menu alt+i p
+  local dialog
+  dialog=$(wait_window '^Insert Picture$' "$pid") || fail "Insert > Picture shows no Insert Picture dialog in layout mode"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key --clearmodifiers alt+n
+  sleep 0.3
+  xdotool type --delay 20 "$(winpath "$1")"
+  xdotool key Return
+}
+empty_clicks=$(grep -c '^layout marquee selected 0 ' "$log")
+click $((lx + 480)) $((ly + 250))
+wait_count '^layout marquee selected 0 ' $((empty_clicks + 1)) || fail "the click below the merge text was not taken"
+insert_picture "$work/small.gif"
+read -r pictureBox < <(wait_line '^layout insert picture [0-9]+ embedded bounds [-0-9 ]+ uses 1$' | awk '{ print $7, $8, $9, $10 }') ||
+  fail "Insert > Picture placed no picture with one use: $(grep '^layout insert picture' "$log" | tail -1)"
+[ "$pictureBox" = "240 460 260 500" ] || fail "the 40 x 20 picture is at $pictureBox, not centred on (480, 250)"
+wait_line "^layout picture selected 1 bounds $pictureBox " >/dev/null || fail "the inserted picture is not selected alone"
+arranged=$(grep -c '^layout arrange selected ' "$log")
+frame_menu alt+a p
+wait_line '^layout picture shared uses 2$' >/dev/null ||
+  fail "Arrange > Duplicate did not share the picture: $(grep '^layout picture shared' "$log" | tail -1)"
+wait_count '^layout arrange selected ' $((arranged + 1)) || fail "Arrange > Duplicate left no selection"
+read -r copyBox < <(grep '^layout arrange selected 1 bounds ' "$log" | tail -1 | awk '{ print $6, $7, $8, $9 }')
+[ -n "$copyBox" ] && [ "$copyBox" != "$pictureBox" ] || fail "the duplicate is not selected alone: $(grep '^layout arrange selected' "$log" | tail -1)"
+# 9000 points wide: alert 3411 and nothing placed.
+objects=$(grep -c '^layout insert picture [0-9]' "$log")
+insert_picture "$work/wide.gif"
+wait_line '^layout insert picture code 3411$' >/dev/null || fail "the wide picture gave no 3411: $(grep '^layout insert picture' "$log" | tail -1)"
+wait_line '^alert-text 10001 The object is too large to fit in the layout\.$' >/dev/null ||
+  fail "alert 3411 does not say the picture is too large: $(grep '^alert-text' "$log" | tail -1)"
+alert=$(program_window alert) || fail "alert 3411 did not show"
+keys_to "$alert" Return
+wait_gone "$alert" || fail "alert 3411 stayed"
+[ "$(grep -c '^layout insert picture [0-9]' "$log")" = "$objects" ] || fail "the wide picture was placed"
+
 drawn=$(grep -c '^browse drawn record 1 ' "$log")
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
@@ -274,14 +343,29 @@ read -r x y _ _ < <(content_at 1)
 import -window root "$work/browse.png"
 shown=$(read_box "$work/browse.png" "$textBox")
 [ "$(echo "$shown" | head -1)" = "Total ?" ] || fail "Browse shows [$shown] for the typed text, not Total ?"
+shown=$(read_box "$work/browse.png" "$mergeBox")
+[ "$(echo "$shown" | head -1)" = "London" ] || fail "Browse shows [$shown] for the typed merge field, not the first record's London"
 quit_program
+stored_pictures >"$work/walk.txt" || fail "tqdb finds no stored picture after"
+python3 - "$work/walk_before.txt" "$work/walk.txt" "$(stat -c %s "$work/small.gif")" <<'EOF' || fail "the stored pictures' uses differ"
+import struct, sys
+before = set(open(sys.argv[1]).read().split("\n"))
+new = [l.split() for l in open(sys.argv[2]).read().split("\n") if l and l not in before]
+# An entry without its length byte: 0, checksum, uses, layout uses,
+# changes, items, then each item's type and size.
+entries = [struct.unpack_from(">BIIIHH4sI", bytes.fromhex(v)) for _, v in new]
+assert len(entries) == 1, new
+_, _, uses, _, _, count, tag, size = entries[0]
+assert (uses, count, tag, size) == (2, 1, b"GIFf", int(sys.argv[3])), entries[0]
+EOF
 
 tqdb layouts "$(winpath "$file")" --contents >"$work/after.txt" || fail "tqdb lists no layouts after"
 tqdb layouts "$(winpath "$file")" --styles >"$work/styles.txt" || fail "tqdb lists no styles after"
 tqdb defaults "$(winpath "$file")" >"$work/defaults.txt" || fail "tqdb shows no defaults"
-python3 - "$work/after.txt" "$work/defaults.txt" "$chosen" "$rt $rl $rb $rr" "$ft $fl $fb $fr" "$work/styles.txt" "$textBox" <<'EOF' || fail "the stored layout or defaults differ"
+python3 - "$work/after.txt" "$work/defaults.txt" "$chosen" "$rt $rl $rb $rr" "$ft $fl $fb $fr" "$work/styles.txt" "$textBox" \
+  "$mergeBox" "$pictureBox" "$copyBox" <<'EOF' || fail "the stored layout or defaults differ"
 import struct, sys
-after, defaults, chosen, rect, field, styles, text_box = sys.argv[1:]
+after, defaults, chosen, rect, field, styles, text_box, merge_box, picture_box, copy_box = sys.argv[1:]
 # The program names colours as 0x00BBGGRR; the record keeps red, green, blue bytes.
 bbggrr = int(chosen, 16)
 want_rgb = (bbggrr & 0xFF, bbggrr >> 8 & 0xFF, bbggrr >> 16 & 0xFF)
@@ -313,6 +397,19 @@ assert "    text City" in texts, texts
 # 138-byte form whose character style is the default text's.
 typed = following(text_box, 3)
 assert typed[1:] == ["    textflags 0008", "    text Total ##"], typed
+# The merge text: between its brackets 0x01 and a letter "A" + n for each
+# half byte of City's value key, its field key 020102 without the length.
+merge = following(merge_box, 3)
+assert merge[1] == "    textflags 0008", merge
+inner = merge[2][len("    text "):]
+assert inner.startswith("<<\x01") and inner.endswith(">>"), merge
+letters = inner[3:-2].encode()
+key = bytes((letters[i] - 65) << 4 | (letters[i + 1] - 65) for i in range(0, len(letters), 2))
+assert key == bytes.fromhex("0102"), (merge, key.hex())
+# The inserted picture and its duplicate are picture objects.
+objects = [l.split() for l in lines if l.startswith("  object ")]
+for box in (picture_box, copy_box):
+    assert [o[3] for o in objects if o[5:9] == box.split()] == ["2"], (box, objects)
 style_lines = []
 for line in open(styles):
     if line.startswith("layout 2 "):

@@ -80,6 +80,7 @@ int32_t Undo(shell::DocRecord* given, const SeamCall&) {
 }
 
 int32_t InsertPicture(shell::DocRecord* given, const SeamCall&) {
+  if (shell::DocRecord* target = LayoutTarget(given)) return browse::LayoutInsertPicture(target);
   return browse::InsertPictureCommand(CommandTarget(given));
 }
 int32_t InsertMovie(shell::DocRecord* given, const SeamCall&) {

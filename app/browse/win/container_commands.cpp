@@ -433,6 +433,14 @@ bool StoreLayoutPictureFile(shell::DocRecord* doc, const std::string& path, bool
   return !bounds->Empty();
 }
 
+int16_t ChoosePictureItems(shell::DocRecord* doc, std::vector<ContainerItem>* items, bool* reference) {
+  items->clear();
+  *reference = false;
+  std::string path;
+  if (const int16_t code = RunInsertPictureDialog(&path, reference)) return code;
+  return ImportedPictureItems(doc, path, *reference, items);
+}
+
 int16_t InsertPictureCommand(shell::DocRecord* doc) {
   ContainerTarget target;
   if (doc == nullptr || !BrowseContainerTarget(doc, &target)) return 1;

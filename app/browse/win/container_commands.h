@@ -48,6 +48,10 @@ int16_t RunInsertPictureDialog(std::string* path, bool* storeReference);
 // fails (its alert shown) or the picture cannot be stored or measured.
 bool StoreLayoutPictureFile(shell::DocRecord* doc, const std::string& path, bool storeReference, uint8_t* key,
                             PixelRect* bounds);
+// The Insert Picture dialog and the chosen file's picture as items (in
+// `reference` whether the file is only referred to): 0, 1 when cancelled,
+// or the alert's code (shown here).
+int16_t ChoosePictureItems(shell::DocRecord* doc, std::vector<ContainerItem>* items, bool* reference);
 // Insert > Picture on the window's selected container: the dialog, the
 // import and the new value. 0, 1 when cancelled, or the alert's code
 // (shown here).

@@ -61,6 +61,9 @@ bool LayoutClear(shell::DocRecord* doc) { return Layout().clear && Layout().clea
 bool LayoutCut(shell::DocRecord* doc) { return Layout().cut && Layout().cut(doc); }
 bool LayoutCopy(shell::DocRecord* doc) { return Layout().copy && Layout().copy(doc); }
 bool LayoutPaste(shell::DocRecord* doc) { return Layout().paste && Layout().paste(doc); }
+int16_t LayoutInsertPicture(shell::DocRecord* doc) {
+  return Layout().insertPicture ? Layout().insertPicture(doc) : int16_t(1);
+}
 
 bool OleTransferOn() { return Ole().transferOn && Ole().transferOn(); }
 bool DragFromActiveField(shell::DocRecord* doc, int h, int v) {

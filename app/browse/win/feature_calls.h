@@ -42,6 +42,8 @@ struct LayoutModeCalls {
   std::function<bool(shell::DocRecord* doc)> undo;
   std::function<bool(shell::DocRecord* doc)> clear;
   std::function<bool(shell::DocRecord* doc)> cut, copy, paste;
+  // Insert > Picture in layout mode: 0, 1 when cancelled, or the alert's code.
+  std::function<int16_t(shell::DocRecord* doc)> insertPicture;
 };
 void SetLayoutModeCalls(const LayoutModeCalls& calls);
 
@@ -82,6 +84,7 @@ bool LayoutClear(shell::DocRecord* doc);
 bool LayoutCut(shell::DocRecord* doc);
 bool LayoutCopy(shell::DocRecord* doc);
 bool LayoutPaste(shell::DocRecord* doc);
+int16_t LayoutInsertPicture(shell::DocRecord* doc);
 
 bool OleTransferOn();
 bool DragFromActiveField(shell::DocRecord* doc, int h, int v);

@@ -12,6 +12,9 @@
 //    union, 32-bit lengths, a pad byte after an odd-length item);
 //  - damaged flavours (cut records, lengths past the end, wrong style
 //    sizes, group spans out of the run, over-long keys) paste nothing;
+//  - a text holding symbols travels with its merge fields as the copying
+//    file names them and is stored with them as the pasting file keys
+//    them; a plain text travels as it is;
 //  - a picture travels with its catalog entry and items (byte-equal where
 //    the pasting file stores it anew under its own key); one that was not
 //    read, not stored or whose entry disagrees with its items is left out,
@@ -26,6 +29,7 @@
 #include "loaded_layout_fixture.h"
 #include "object_array_fixture.h"
 #include "object_clipboard.h"
+#include "python_script.h"
 
 namespace tabulo::layout {
 namespace {
@@ -59,6 +63,19 @@ class ObjectClipboardTest : public testing::LoadedLayoutTest {
       EXPECT_TRUE(LoadObjectTextStyle(id, r, style));
     }
     return std::vector<uint8_t>(style, style + StyleSizeOf(r));
+  }
+  // Gives text object `index` of the first layout its flags (its style
+  // resized for them) and text; the record as stored.
+  LayoutObjectRecord SetText(int16_t index, uint16_t flags, const std::string& text) {
+    LayoutObjectRecord r = At(index);
+    r.kind.text.flags = flags;
+    uint8_t style[kStyleBufferSize] = {};
+    EXPECT_TRUE(LoadObjectTextStyle(window_.id, At(index), style));
+    EXPECT_TRUE(SaveObjectTextStyle(window_.id, &r, style));
+    EXPECT_TRUE(WriteObjectText(window_.id, &r, text));
+    int16_t count = 0;
+    LookupLayoutEntry(window_.id, &count)[index] = r;
+    return r;
   }
   int16_t otherSlot_ = 0;
   uint8_t otherKey_[8] = {};
@@ -106,15 +123,7 @@ TEST_F(ObjectClipboardTest, EachKindComesBackInAnotherFile) {
     DeselectAllObjects(ObjectArray{LookupLayoutEntry(window_.id, &count), count});
     const int16_t index = Add(c.type, {20, 30, 50, 130}, c.type == kFieldObject ? &city : nullptr);
     ASSERT_GE(index, 0);
-    LayoutObjectRecord original = At(index);
-    if (c.type == kTextObject) {
-      original.kind.text.flags = c.textFlags;
-      uint8_t style[kStyleBufferSize] = {};
-      ASSERT_TRUE(LoadObjectTextStyle(window_.id, At(index), style));
-      ASSERT_TRUE(SaveObjectTextStyle(window_.id, &original, style));
-      ASSERT_TRUE(WriteObjectText(window_.id, &original, c.text));
-      LookupLayoutEntry(window_.id, &count)[index] = original;
-    }
+    const LayoutObjectRecord original = c.type == kTextObject ? SetText(index, c.textFlags, c.text) : At(index);
     ObjectFlavours flavours;
     ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours));
     ASSERT_EQ(flavours.records.size(), 50u);
@@ -196,6 +205,56 @@ TEST_F(ObjectClipboardTest, FieldShowsTheFieldOfItsNameOrNone) {
   }
 }
 
+TEST_F(ObjectClipboardTest, MergeFieldsTravelByNameAndArePastedAsTheirFieldsThere) {
+  // Here City's key is "AB", there "CD" (the names and keys as the files' own
+  // lookups would give them).
+  const MergeFieldText namesHere = [](const std::string& text) {
+    std::string out = text;
+    for (size_t at; (at = out.find("<<\x01" "AB>>")) != std::string::npos;) out.replace(at, 7, "<<City>>");
+    return out;
+  };
+  const MergeFieldText keysThere = [](const std::string& text) {
+    std::string out = text;
+    for (size_t at; (at = out.find("<<City>>")) != std::string::npos;) out.replace(at, 8, "<<\x01" "CD>>");
+    return out;
+  };
+  struct Case {
+    const char* what;
+    uint16_t flags;
+    std::string stored, travelling, pasted;
+  };
+  const Case cases[] = {
+      {"merge fields", 0x08, "To <<\x01" "AB>>\r<<\x01" "AB>>!", "To <<City>>\r<<City>>!", "To <<\x01" "CD>>\r<<\x01" "CD>>!"},
+      {"a name of no field here", 0x08, "<<Town>>", "<<Town>>", "<<Town>>"},
+      {"a plain text", 0, "<<\x01" "AB>>", "<<\x01" "AB>>", "<<\x01" "AB>>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int16_t count = 0;
+    DeselectAllObjects(ObjectArray{LookupLayoutEntry(window_.id, &count), count});
+    const int16_t index = Add(kTextObject, {20, 30, 50, 130});
+    ASSERT_GE(index, 0);
+    SetText(index, c.flags, c.stored);
+    ObjectFlavours flavours;
+    ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours, {}, namesHere));
+    CopiedObjects copied;
+    ASSERT_TRUE(ReadObjectFlavours(flavours, &copied));
+    ASSERT_EQ(copied.objects.size(), 1u);
+    EXPECT_EQ(copied.objects[0].text, c.travelling);
+    const int16_t before = [&] {
+      int16_t n = 0;
+      LookupLayoutEntry(other_.id, &n);
+      return n;
+    }();
+    ASSERT_EQ(PasteCopiedObjects(other_.id, copied, 0, 0, {}, formats_, {}, keysThere), 1);
+    int16_t n = 0;
+    const LayoutObjectRecord pasted = LookupLayoutEntry(other_.id, &n)[before];
+    std::string text;
+    ASSERT_TRUE(ReadObjectText(other_.id, pasted, &text));
+    EXPECT_EQ(text, c.pasted);
+  }
+}
+
 TEST_F(ObjectClipboardTest, ExtrasAreLaidOutWithLengthsAndPads) {
   const int16_t text = Add(kTextObject, {40, 60, 60, 90});
   ASSERT_GE(Add(kRectangle, {5, 100, 25, 140}), 0);
@@ -213,6 +272,53 @@ TEST_F(ObjectClipboardTest, ExtrasAreLaidOutWithLengthsAndPads) {
   want.insert(want.end(), items, items + sizeof items);
   EXPECT_EQ(flavours.extras, want);
   EXPECT_EQ(flavours.records.size(), 100u);
+}
+
+// The extras of a field, a symbol text, a rectangle, a portal and a plain
+// text of odd length, as Python's struct packs them from the layout alone
+// (each object's items in order, a pad byte before an item at an odd
+// offset, 32-bit little-endian lengths) given the styles and texts the
+// objects hold.
+TEST_F(ObjectClipboardTest, ExtrasEqualPythonsPacking) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Python under Wine";
+#endif
+  const FieldReference city = City();
+  const int16_t field = Add(kFieldObject, {10, 12, 30, 112}, &city);
+  const int16_t symbols = Add(kTextObject, {40, 20, 56, 90});
+  ASSERT_GE(Add(kRectangle, {5, 200, 25, 260}), 0);
+  const int16_t portal = Add(kPortalObject, {60, 10, 120, 300});
+  const int16_t plain = Add(kTextObject, {130, 40, 146, 80});
+  ASSERT_TRUE(field >= 0 && symbols >= 0 && portal >= 0 && plain >= 0);
+  SetText(symbols, 0x08, "Page ## of <<City>>");
+  SetText(plain, 0, "odd");
+  ObjectFlavours flavours;
+  ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours));
+  auto hex = [](const std::vector<uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) out += {digits[b >> 4], digits[b & 15]};
+    return out;
+  };
+  std::string program = "import struct\n"
+                        "def item(out, data):\n"
+                        "    if len(out) % 2: out += b'\\0'\n"
+                        "    out += struct.pack('<I', len(data)) + data\n"
+                        "out = bytearray(struct.pack('<4h', 5, 10, 146, 300))\n";
+  // Field: style, qualified name, paragraph scrap; text: style, text, word,
+  // style runs, paragraph scrap; rectangle: nothing; portal: style.
+  program += "item(out, bytes.fromhex('" + hex(Style(window_.id, At(field))) + "')); item(out, b'City'); item(out, b'')\n";
+  program += "item(out, bytes.fromhex('" + hex(Style(window_.id, At(symbols))) +
+             "')); item(out, b'Page ## of <<City>>'); item(out, b'\\0\\0'); item(out, b''); item(out, b'')\n";
+  program += "item(out, bytes.fromhex('" + hex(Style(window_.id, At(portal))) + "'))\n";
+  program += "item(out, bytes.fromhex('" + hex(Style(window_.id, At(plain))) +
+             "')); item(out, b'odd'); item(out, b'\\0\\0'); item(out, b''); item(out, b'')\n";
+  program += "print(out.hex())\n";
+  std::string packed = RunPythonScript(program.c_str());
+  while (!packed.empty() && packed.back() == '\n') packed.pop_back();
+  EXPECT_EQ(Style(window_.id, At(symbols)).size(), 138u);
+  EXPECT_EQ(hex(flavours.extras), packed);
+  EXPECT_EQ(flavours.records.size(), 5 * 50u);
 }
 
 TEST_F(ObjectClipboardTest, DamagedFlavoursPasteNothing) {

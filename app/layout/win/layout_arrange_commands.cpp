@@ -91,7 +91,7 @@ int32_t ApplyLayoutFormatCommand(shell::DocRecord* doc, int32_t code) {
       break;
     case kDuplicate:
       if (!layout_mode::BeginUndoable(doc, layout, layout::kUndoDuplicate)) return 0;
-      layout::DuplicateSelection(layout->id, window.duplicateH, window.duplicateV);
+      layout::DuplicateSelection(layout->id, window.duplicateH, window.duplicateV, layout_mode::SharedPictureUse(doc));
       break;
     case kAlign: {
       // Undone by the copy of the array taken at its start.

@@ -28,7 +28,10 @@
 #include "layout_mode_window.h"
 #include "layout_object_store.h"
 #include "loaded_layouts.h"
+#include "merge_field_names.h"
 #include "object_clipboard.h"
+#include "pasted_text.h"
+#include "picture_objects.h"
 #include "port_canvas.h"
 #include "relations/relationships.h"
 #include "scrap_formats.h"
@@ -40,7 +43,7 @@
 namespace tabulo::app {
 namespace {
 
-constexpr int16_t kCopyFailedAlert = 2, kTooLargeAlert = 3411;
+constexpr int16_t kCopyFailedAlert = 2;
 constexpr uint8_t kUndoCut = 6, kUndoPaste = 7;
 const char kRecordsType[] = "QVP5", kExtrasType[] = "FTR5";
 
@@ -128,29 +131,25 @@ bool GetFlavour(const char* type, std::vector<uint8_t>* bytes) {
 }
 
 // Where a rectangle the size of `size` goes when pasted centred on the
-// last click: false (after the alert) when it does not fit the layout,
-// which a paste does not grow (what would pass its bottom moves up).
+// last click: false (after the alert) when it does not fit the layout.
 bool PlacePasted(shell::DocRecord* doc, layout::WindowLayout* layout, const layout::LayoutRect& size,
                  layout::LayoutRect* placed) {
-  layout::FitResult fit;
-  const layout::LayoutPoint point = layout_mode::WindowState(doc).insertion;
-  const int16_t bottom = layout_mode::LayoutBottom(*layout);
-  if (!layout::FitRectIntoLayout(size, point, layout::FitPlacement::kCentredOn, bottom, &fit)) return false;
-  *placed = fit.placed;
-  const int16_t height = int16_t(size.bottom - size.top);
-  if (fit.growth > 0) placed->top = int16_t(placed->top - fit.growth > 0 ? placed->top - fit.growth : 0);
-  placed->bottom = int16_t(placed->top + height);
-  if (!fit.tooLarge && placed->bottom <= bottom) return true;
-  LogEvent("layout alert %d", kTooLargeAlert);
-  ShowErrorAlert(kTooLargeAlert);
+  if (layout::PlaceCentredOnClick(size, layout_mode::WindowState(doc).insertion, layout_mode::LayoutBottom(*layout),
+                                  placed))
+    return true;
+  LogEvent("layout alert %d", layout::kTooLargeForLayoutAlert);
+  ShowErrorAlert(layout::kTooLargeForLayoutAlert);
   return false;
 }
 
 // The clipboard's text as one text object; false when there is no text.
 bool PasteTextObject(shell::DocRecord* doc, layout::WindowLayout* layout) {
   std::vector<uint8_t> bytes;
+  // Another program's text comes as the system's text, read into the
+  // Macintosh set by the scrap.
   if (!GetFlavour("TEXT", &bytes) || bytes.empty()) return false;
-  const std::string text(bytes.begin(), bytes.end());
+  const std::string text = layout::PastedObjectText(std::string(bytes.begin(), bytes.end()));
+  if (text.empty()) return false;
   shell::PortSaver port(PortStack());
   FocusDocWindow(doc, kFocusContent);
   layout::DefaultFormats formats = layout_mode::StoredDefaults(doc);
@@ -202,7 +201,8 @@ bool LayoutCopy(shell::DocRecord* doc) {
   layout::ObjectFlavours flavours;
   const bool made = layout::CopySelectedObjects(
       layout->id, [doc](const uint8_t* relation, const uint8_t* field) { return QualifiedName(doc, relation, field); },
-      &flavours, [doc](const uint8_t* key, layout::PictureCopy* picture) { return ReadLayoutPicture(doc, key, picture); });
+      &flavours, [doc](const uint8_t* key, layout::PictureCopy* picture) { return ReadLayoutPicture(doc, key, picture); },
+      [doc](const std::string& text) { return browse::TypedMergeFields(&doc->core, text); });
   XScrap::ZeroScrap();
   const bool put = made && PutFlavour(kExtrasType, flavours.extras) && PutFlavour(kRecordsType, flavours.records);
   LogEvent("layout copy %s records %d extras %d", put ? "done" : "refused",
@@ -245,7 +245,8 @@ bool LayoutPaste(shell::DocRecord* doc) {
       layout->id, copied, dh, dv,
       [doc](const std::string& name, layout::NamedField* found) { return FindFieldNamed(doc, name, found); },
       layout_mode::StoredDefaults(doc),
-      [doc](const layout::PictureCopy& picture, uint8_t* key) { return StoreLayoutPicture(doc, picture, key); });
+      [doc](const layout::PictureCopy& picture, uint8_t* key) { return StoreLayoutPicture(doc, picture, key); },
+      [doc](const std::string& text) { return browse::StoredMergeFields(&doc->core, text); });
   LogEvent("layout paste %d by %d %d", int(added), int(dh), int(dv));
   if (added < 0) {
     doc->undoKind = 0;

@@ -18,6 +18,7 @@
 #include "layout_arrange.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "pen_notice.h"
 #include "part_actions.h"
 #include "portal_setup.h"
 #include "object_rotation.h"
@@ -128,6 +129,13 @@ int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats for
         &measure);
     LogEvent("layout format %d objects %d", code, int(changed));
     Redraw(doc);
+    // Fields alone show a new pen only through borders: the user is told.
+    const bool penCode = code == layout::kPenWidthCode || code == layout::kPenPatternCode ||
+                         code == layout::kPenColourCode;
+    if (penCode && changed > 0 && layout::PenShowsOnlyThroughBorders(layout->id)) {
+      LogEvent("layout alert %d", layout::kPenOnlyThroughBordersAlert);
+      ShowErrorAlert(layout::kPenOnlyThroughBordersAlert);
+    }
   }
   if (selected == 0 || window.newObjectPending) {
     if (code == layout::kFillEffectCode) layout::NormalizePenFormat(&formats.pen, &formats.fill);

@@ -68,6 +68,11 @@ bool LayoutClear(shell::DocRecord* doc);
 bool LayoutCopy(shell::DocRecord* doc);
 bool LayoutCut(shell::DocRecord* doc);
 bool LayoutPaste(shell::DocRecord* doc);
+// Insert > Picture (layout_clipboard.cpp): the picture file chosen in the
+// Insert Picture dialog becomes a picture object centred on the last
+// click, selected (3411 when it is too large for the layout). 0, 1 when
+// cancelled, or the alert's code.
+int16_t LayoutInsertPicture(shell::DocRecord* doc);
 // The format and arrange commands by their codes: 1 group, 2 ungroup, 3
 // lock, 4 unlock, 5 to 9 and 44 pen and fill (from the current formats),
 // 36 bring to front, 37 send to back, 38 bring forward, 39 send backward,

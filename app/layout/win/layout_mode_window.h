@@ -225,6 +225,10 @@ void DrawTypingCaret(shell::DocRecord* doc, const Mapping& mapping);
 // when the key is not typing.
 bool TypeIntoLayout(shell::DocRecord* doc, uint32_t character);
 
+// What a duplicated picture object does to its picture: one use more of
+// the document's stored picture.
+layout::PictureUse SharedPictureUse(shell::DocRecord* doc);
+
 // A new object whose dialog was cancelled goes again, and Undo has nothing
 // to take back; `what` names it in the trace.
 void DropNewObject(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index, const char* what);

@@ -243,7 +243,7 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
     if (!BeginUndoable(doc, layout, layout::kUndoDuplicate)) return;
     window.duplicateH = dh;
     window.duplicateV = dv;
-    const int16_t copies = layout::DuplicateSelection(layout->id, dh, dv);
+    const int16_t copies = layout::DuplicateSelection(layout->id, dh, dv, SharedPictureUse(doc));
     LogEvent("layout duplicated %d by %d %d", copies, dh, dv);
     return;
   }

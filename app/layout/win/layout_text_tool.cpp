@@ -27,6 +27,7 @@
 #include "layout_mode_window.h"
 #include "layout_object_store.h"
 #include "loaded_layouts.h"
+#include "merge_field_names.h"
 #include "paragraph_code.h"
 #include "port_canvas.h"
 #include "text_objects.h"
@@ -85,6 +86,16 @@ std::string EditedText(layout::WindowLayout* layout, int16_t index) {
   std::string text;
   if (!layout::ReadObjectText(layout->id, layout::LookupLayoutEntry(layout->id, &count)[index], &text)) text.clear();
   return text;
+}
+
+// The text of object `index` written anew (its record following); false
+// when it cannot be stored.
+bool RewriteText(layout::WindowLayout* layout, int16_t index, const std::string& text) {
+  int16_t count = 0;
+  layout::LayoutObjectRecord record = layout::LookupLayoutEntry(layout->id, &count)[index];
+  if (!layout::WriteObjectText(layout->id, &record, text)) return false;
+  layout::LookupLayoutEntry(layout->id, &count)[index] = record;
+  return true;
 }
 
 // Starts typing into a new text at `point` of the layout.
@@ -148,6 +159,10 @@ bool TextToolClick(shell::DocRecord* doc, layout::WindowLayout* layout, layout::
     if (hit.hit >= 0 && objects.records[hit.hit].objectType == layout::kTextObject &&
         !(objects.records[hit.hit].objectFlags & layout::kObjectLocked)) {
       WindowState(doc).editingText = hit.hit;
+      // Its merge fields are typed by their fields' names again.
+      const std::string stored = EditedText(layout, hit.hit);
+      const std::string typed = browse::TypedMergeFields(&doc->core, stored);
+      if (typed != stored && !RewriteText(layout, hit.hit, typed)) LogEvent("layout text %d not stored", hit.hit);
       LogEvent("layout text %d taken up", hit.hit);
       Redraw(doc);
       return true;
@@ -202,12 +217,18 @@ void EndLayoutTextEditing(shell::DocRecord* doc) {
   if (layout == nullptr || index < 0) return;
   int16_t count = 0;
   layout::LayoutObjectRecord record = layout::LookupLayoutEntry(layout->id, &count)[index];
-  const std::string text = layout_mode::EditedText(layout, index);
-  if (layout::IsEmptyBorderlessText(record, text)) {
+  const std::string typed = layout_mode::EditedText(layout, index);
+  if (layout::IsEmptyBorderlessText(record, typed)) {
     layout::DeleteObjectRecord(layout->id, index, record);
     LogEvent("layout text %d removed", index);
     layout_mode::Redraw(doc);
     return;
+  }
+  // Merge fields typed by name are stored by their fields' value keys.
+  const std::string text = browse::StoredMergeFields(&doc->core, typed);
+  if (text != typed) {
+    if (layout_mode::RewriteText(layout, index, text)) record = layout::LookupLayoutEntry(layout->id, &count)[index];
+    else LogEvent("layout text %d not stored", index);
   }
   uint8_t style[layout::kStyleBufferSize];
   if (layout::LoadObjectTextStyle(layout->id, record, style)) {

@@ -97,6 +97,10 @@ TEST(CommandDispatch, NumbersReachTheirHandlers) {
       {0xC45A, kLayoutMode, false, 0, 0, {kEndNoCommit, kMayEdit, {S::LayoutFormatDialog, 0xC804}}},
       {0xC804, kBrowseMode, false, 0, 0, {{S::TextFormatCommand, 0xC804}}},
       {0xC804, kLayoutMode, false, 0, 0, {kEndNoCommit, kMayEdit, {S::LayoutFormatDialog, 0xC804}}},
+      // Insert > Picture: into the field after ending it and committing the
+      // layout; in layout mode into the layout being edited, left open
+      {0xC451, kBrowseMode, false, 0, 0, {kEndCommit, kSaveLayout, {S::InsertPicture}}},
+      {0xC451, kLayoutMode, false, 0, 0, {kMayEdit, {S::InsertPicture}}},
       {0xC045, kBrowseMode, false, 0, 0, {{S::TextFormatCommand, 0xC045}}},
       {0xC045, kLayoutMode, false, 0, 0, {kEndNoCommit, kMayEdit, {S::LayoutFormatDialog, 0xC045}}},
       {0xC45E, kBrowseMode, false, 0, 0, {{S::TextFormatCommand, 0xC02D}}},
