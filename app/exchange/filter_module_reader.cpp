@@ -118,6 +118,10 @@ std::vector<std::string> FilterModuleReader::ReadFieldNames() {
     if (length > kFieldDefinitionNameLimit) length = kFieldDefinitionNameLimit;
     names.emplace_back(reinterpret_cast<const char*>(definition.name + 1), length);
     ModuleFieldDefinition kept{names.back(), definition.dataType, definition.storageKind, {}};
+    std::memcpy(&kept.optionFlags, definition.optionFlags, sizeof kept.optionFlags);
+    std::memcpy(&kept.validationFlags, definition.secondOptions, sizeof kept.validationFlags);
+    static_assert(sizeof kept.entryOptions == sizeof definition.entryOptions, "22 bytes of entry options");
+    std::memcpy(kept.entryOptions, definition.entryOptions, sizeof kept.entryOptions);
     // The module's zero-terminated formula text, read no further than the
     // host would take a long value.
     if (const auto* formula = static_cast<const char*>(definition.formulaText))

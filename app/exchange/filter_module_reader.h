@@ -39,6 +39,10 @@ struct ModuleFieldDefinition {
   uint8_t dataType = 0;
   uint8_t storageKind = 0;
   std::string formula;
+  // As the module wrote them (module_field_options.h takes what may be used).
+  uint16_t optionFlags = 0;
+  uint16_t validationFlags = 0;
+  uint8_t entryOptions[22] = {};
 };
 
 // One entry of the numbered list a module builds in a new database (309,

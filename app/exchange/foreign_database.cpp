@@ -9,6 +9,7 @@
 #include "filter_module_reader.h"
 #include "fields/field_options.h"
 #include "foreign_names.h"
+#include "module_field_options.h"
 #include "new_database_export.h"
 #include "operations/record_lists.h"
 #include "key_schema.h"
@@ -134,9 +135,16 @@ int16_t CreateSourceFields(DocRecord* document, ImportReader& reader, const Fore
     const ModuleFieldDefinition* definedHere = i < defined.size() ? &defined[i] : nullptr;
     CreatedField field{name, {}, DefinitionOf(definedHere), {}};
     if (IsCalculation(field.definition)) field.formula = definedHere->formula;
+    const ModuleFieldDefinition plain;
+    const ModuleFieldDefinition& given = definedHere != nullptr ? *definedHere : plain;
+    const ModuleFieldOptions taken =
+        TakeModuleFieldOptions(field.definition.dataType, field.definition.storageKind, given.optionFlags,
+                               given.validationFlags, given.entryOptions);
+    field.definition.optionFlags = taken.optionFlags;
+    field.definition.validationFlags = taken.validationFlags;
     FieldEntryOptions options{};
-    options.requiredType = kNumberType;
-    options.number16 = 1;
+    static_assert(sizeof options == sizeof taken.entryOptions, "22 bytes of entry options");
+    std::memcpy(&options, taken.entryOptions, sizeof options);
     StoreKey key;
     if (CreateField(&fields, pascal, field.definition, options, key) != kEngineNoErr) return kFileRefused;
     field.key.assign(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);

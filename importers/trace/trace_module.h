@@ -7,6 +7,9 @@
 // The opened file is a script of lines:
 //   field TYPE KIND NAME [= FORMULA]   one field definition (reply 304); in a
 //                                      formula "{n}" names field n by number
+//   options OPT VALID STAMP REQ INC    the last field's option and validation
+//                                      flags (hexadecimal), its entry options'
+//                                      stamp kind, required type and increment
 //   nofields                           the first 201 already answers 350
 //   record V1|V2|...                   one record's values (202), in order
 //   found N N ...                      the records to show (reply 312), sent
