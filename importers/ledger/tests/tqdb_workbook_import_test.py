@@ -17,7 +17,7 @@ unchanged (sha256): a protected workbook (FILEPASS put in by olefile, alert
 stream and a lying record length (700), a missing sheet name (700), a
 missing file (100). An import step tqdb build keeps with its own profile
 stores it below the script's settings, and its printed line names the
-workbook.
+workbook (in the text report, and on the PDF page as pdftotext reads it).
 
 Usage: tqdb_workbook_import_test.py TQDB
 """
@@ -241,6 +241,11 @@ def main():
           "the step's profile is not stored: %r" % [k for k in keys if k.startswith("[17][5]")])
     report = tqdb("scripts", stepped, "--report").stdout.decode()
     check('Import Records [ "Sales book.xls" ]' in report, "the printed step does not name the workbook: %r" % report)
+    # The same on the printed page, as pdftotext reads it.
+    pdf = os.path.join(WORK, "scripts.pdf")
+    tqdb("scripts", stepped, "--pdf", pdf)
+    printed = subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.decode("utf-8", errors="replace")
+    check('Import Records [ "Sales book.xls" ]' in printed, "the printed page does not name the workbook: %r" % printed)
 
     shutil.rmtree(WORK, ignore_errors=True)
     print("%d failures" % len(failures))
