@@ -7,7 +7,8 @@
 # sheets, tesseract reads "Sales"); End and Return choose the third; it asks
 # about the first row (tesseract reads the sheet's name in the question) and
 # Return keeps "Field names"; the field mapping dialog opens on the source's
-# four names; Return imports. The module's profile is stored under [2][21]
+# four names (the headers its source column is filled with, traced); Return
+# imports. The module's profile is stored under [2][21]
 # (58 4C 53 20 00 01 00 00 00 07 02 02 00 05 "Sales"); `tqdb import
 # --stored` of an xlwt copy whose sheets were reordered takes Sales by its
 # name. `tqdb records` then equals xlrd's reading of the sheet twice,
@@ -103,6 +104,8 @@ window_reads "$question" '"Sales"' question || fail "the question does not name 
 keys_to "$question" Return
 mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog after the module's questions"
 wait_line "$log" '^import-mapping opened ' || fail "the mapping dialog did not open"
+tr -d '\r' <"$log" | grep -q '^import-mapping names Name|Born|Amount|Paid$' ||
+  fail "the mapping dialog does not show the sheet's headers: $(grep '^import-mapping names' "$log")"
 keys_to "$mapping" Return
 wait_line "$log" '^import records ' || fail "the import did not run"
 tr -d '\r' <"$log" | grep -q '^import records 3 added 3 ' || fail "not 3 records added: $(grep '^import ' "$log")"
