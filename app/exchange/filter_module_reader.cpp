@@ -18,6 +18,8 @@ constexpr int32_t kFoundSetLimit = 1000000;
 // A numbered list's entries kept at most: one per field is all a list of
 // the new file's fields can use.
 constexpr size_t kListEntryLimit = size_t(kFieldLimit);
+// A value list's custom values, as the value lists keep them at most.
+constexpr int32_t kValueListTextLimit = 32767;
 
 }  // namespace
 
@@ -126,6 +128,11 @@ std::vector<std::string> FilterModuleReader::ReadFieldNames() {
     // host would take a long value.
     if (const auto* formula = static_cast<const char*>(definition.formulaText))
       kept.formula.assign(formula, strnlen(formula, size_t(kFilterLongTextCapacity)));
+    // Read no further than a value list's text may run.
+    if (const auto* values = static_cast<const char*>(definition.valueListItems)) {
+      kept.hasValueList = true;
+      kept.valueList.assign(values, strnlen(values, size_t(kValueListTextLimit)));
+    }
     definitions_.push_back(std::move(kept));
   }
   return names;

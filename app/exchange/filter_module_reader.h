@@ -43,6 +43,10 @@ struct ModuleFieldDefinition {
   uint16_t optionFlags = 0;
   uint16_t validationFlags = 0;
   uint8_t entryOptions[22] = {};
+  // The value list's custom values (its handle's zero-terminated text, lines
+  // ended by returns), when the module gave one.
+  bool hasValueList = false;
+  std::string valueList;
 };
 
 // One entry of the numbered list a module builds in a new database (309,

@@ -26,7 +26,9 @@ call record as the host handed it over, then the i16 result):
   and kept without formula, field 9 of 4 inside a text constant reads
   "???",
 - the option flags and entry options a module's definitions give, taken
-  where they need nothing more, dropped otherwise (tqdb fields, struct); a calculation without formula and a summary are
+  where they need nothing more, dropped otherwise (tqdb fields, struct);
+- a definition's value list becomes a value list named after its field,
+  shown as a pop-up list by the field's objects on the generated layout; a calculation without formula and a summary are
   made standard fields;
 - a numbered list (309, 311s, 310) in a new database is its sort order
   [10], each entry's field number made the field's key (struct), entries
@@ -300,6 +302,42 @@ def main():
           "the options taken: %r" % options)
     check([row.get("Code") for row in stored("Options.TQ5")] == ["A1", "A2"], "the values imported")
     check(tqdb("check", "Options.TQ5").stdout.startswith(b"sound"), "the file with options sound")
+
+    # Value lists of a module's definitions: each becomes a custom value
+    # list named after its field (`tqdb valuelists`: a 40-byte zero
+    # definition, the items ended by returns), and the generated layout's
+    # field objects of those fields show it as a pop-up list (display 1, the
+    # list's id at byte 160 of the object's style, read with struct); the
+    # field without one keeps the standard display.
+    new_file("lists.trc", "field 1 1 Size\nvalues S|M|L\nfield 1 1 Name\nfield 2 1 Qty\nvalues 1|2\n"
+                          "record M|Ann|1\n", "Lists.TQ5")
+    lists = {}
+    for line in tqdb("valuelists", "Lists.TQ5").stdout.decode("latin-1").splitlines():
+        parts = line.split("\t")
+        if len(parts) == 5:
+            lists[parts[1]] = (bytes.fromhex(parts[2]), bytes.fromhex(parts[3]), bytes.fromhex(parts[4]).split(b"\r"))
+    check(sorted(lists) == ["Qty", "Size"] and lists["Size"][1:] == (bytes(40), [b"S", b"M", b"L", b""]) and
+          lists["Qty"][1:] == (bytes(40), [b"1", b"2", b""]), "the module's value lists: %r" % lists)
+    keys = {}
+    for line in tqdb("fields", "Lists.TQ5").stdout.decode("latin-1").splitlines():
+        words = line.split()
+        if len(words) >= 4 and words[3].startswith("kind="):
+            keys[bytes.fromhex(words[1])] = words[2]
+    shown, styles, number = {}, {}, None
+    for option in ("--contents", "--styles"):
+        for line in tqdb("layouts", "Lists.TQ5", option).stdout.decode("latin-1").splitlines():
+            words = line.split()
+            if words[:1] == ["object"]:
+                number = int(words[1])
+            elif words[:1] == ["field"] and len(words) >= 6 and words[4] == "display":
+                shown[number] = (keys.get(bytes.fromhex(words[1])), int(words[5]))
+            elif words[:1] == ["style"] and len(words) == 3:
+                styles[number] = bytes.fromhex(words[2])
+    displays = {name: (display, struct.unpack_from("6s", styles[n], 160)[0]) for n, (name, display) in shown.items()}
+    listed = lambda name: bytes([len(lists[name][0])]) + lists[name][0] + bytes(5 - len(lists[name][0]))
+    check(displays == {"Size": (1, listed("Size")), "Qty": (1, listed("Qty")), "Name": (0, bytes(6))},
+          "the layout's field objects: %r" % displays)
+    check(tqdb("check", "Lists.TQ5").stdout.startswith(b"sound"), "the file with value lists sound")
 
     # A numbered list (309, 311 each, 310) becomes the new file's sort
     # order [10]: entry n under the 2-byte number n, a 20-byte sort
