@@ -166,9 +166,10 @@ book_file=${book_file%% records *}
 
 # The trace module's type, the pop-up's last entry: File > Open of its
 # script makes a new database through the module (the calls it was given
-# are read below), naming field 3 in a formula and the records 2 and 5 as
+# are read below), naming field 3 in a formula, giving Qty a value list
+# (shown by its field object as a pop-up list) and the records 2 and 5 as
 # the found set.
-printf '%s\n' "field 1 1 Item" "field 2 1 Price" "field 2 1 Qty" "field 2 2 Total = {2} * {3}" \
+printf '%s\n' "field 1 1 Item" "field 2 1 Price" "field 2 1 Qty" "values 1|2|3" "field 2 2 Total = {2} * {3}" \
   "record a|1|2" "record b|2|3" "record c|3|4" "record d|4|5" "record e|5|6" "found 2 5" >"$work/made.trc"
 keys_to "$frame" ctrl+o
 dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog the third time"
@@ -216,6 +217,9 @@ assert replies == [302, 304, 304, 304, 304, 303, 312, 350], replies
 print("trace module: selectors", order)
 PY
 tq formula "$(winpath "$work/made.TQ5")" Total | grep -q '^text: Price \* Qty$' || fail "field 3 not named in the formula"
+tq valuelists "$(winpath "$work/made.TQ5")" | grep -qP '^0\tQty\t.*\t310D320D330D$' || fail "Qty's value list was not made"
+[ "$(tq layouts "$(winpath "$work/made.TQ5")" --contents | grep -c ' display 1 ')" = 1 ] ||
+  fail "Qty's field object does not show its value list"
 tq records "$(winpath "$work/made.TQ5")" >"$work/made-records.txt"
 tq keys "$(winpath "$work/made.TQ5")" >"$work/made-keys.txt"
 /usr/bin/python3 - "$work/made-records.txt" "$work/made-keys.txt" <<'PY' || fail "the found set is not records 2 and 5"
