@@ -18,6 +18,8 @@ constexpr int32_t kFoundSetLimit = 1000000;
 // A numbered list's entries kept at most: one per field is all a list of
 // the new file's fields can use.
 constexpr size_t kListEntryLimit = size_t(kFieldLimit);
+// A value list's custom values, as the value lists keep them at most.
+constexpr int32_t kValueListTextLimit = 32767;
 
 }  // namespace
 
@@ -118,10 +120,19 @@ std::vector<std::string> FilterModuleReader::ReadFieldNames() {
     if (length > kFieldDefinitionNameLimit) length = kFieldDefinitionNameLimit;
     names.emplace_back(reinterpret_cast<const char*>(definition.name + 1), length);
     ModuleFieldDefinition kept{names.back(), definition.dataType, definition.storageKind, {}};
+    std::memcpy(&kept.optionFlags, definition.optionFlags, sizeof kept.optionFlags);
+    std::memcpy(&kept.validationFlags, definition.secondOptions, sizeof kept.validationFlags);
+    static_assert(sizeof kept.entryOptions == sizeof definition.entryOptions, "22 bytes of entry options");
+    std::memcpy(kept.entryOptions, definition.entryOptions, sizeof kept.entryOptions);
     // The module's zero-terminated formula text, read no further than the
     // host would take a long value.
     if (const auto* formula = static_cast<const char*>(definition.formulaText))
       kept.formula.assign(formula, strnlen(formula, size_t(kFilterLongTextCapacity)));
+    // Read no further than a value list's text may run.
+    if (const auto* values = static_cast<const char*>(definition.valueListItems)) {
+      kept.hasValueList = true;
+      kept.valueList.assign(values, strnlen(values, size_t(kValueListTextLimit)));
+    }
     definitions_.push_back(std::move(kept));
   }
   return names;

@@ -39,6 +39,14 @@ struct ModuleFieldDefinition {
   uint8_t dataType = 0;
   uint8_t storageKind = 0;
   std::string formula;
+  // As the module wrote them (module_field_options.h takes what may be used).
+  uint16_t optionFlags = 0;
+  uint16_t validationFlags = 0;
+  uint8_t entryOptions[22] = {};
+  // The value list's custom values (its handle's zero-terminated text, lines
+  // ended by returns), when the module gave one.
+  bool hasValueList = false;
+  std::string valueList;
 };
 
 // One entry of the numbered list a module builds in a new database (309,

@@ -9,15 +9,18 @@
 #include "filter_module_reader.h"
 #include "fields/field_options.h"
 #include "foreign_names.h"
+#include "module_field_options.h"
 #include "new_database_export.h"
 #include "operations/record_lists.h"
 #include "key_schema.h"
 #include "layout_generation.h"
 #include "layout_object_store.h"
+#include "loaded_layouts.h"
 #include "layout_requests.h"
 #include "layout_store_writer.h"
 #include "raster_canvas.h"
 #include "calc/calc_record_source.h"
+#include "catalog/catalog_names.h"
 #include "rules/field_def_changes.h"
 #include "rules/field_formula_store.h"
 #include "sorting/sort_specs.h"
@@ -66,6 +69,28 @@ struct CreatedField {
   std::string formula;
 };
 
+// A module's value list made for a field: the field's key and the list's
+// id, both length-prefixed.
+struct FieldValueList {
+  std::string fieldKey;
+  std::string listId;
+};
+
+constexpr size_t kValueListNameLimit = 60;
+
+// The module's values as a custom value list named after the field; false
+// when it could not be made (a name already taken among them).
+bool MakeModuleValueList(DocRecord* document, const ForeignSourceFacts& facts, const CreatedField& field,
+                         const std::string& values, std::vector<FieldValueList>* made) {
+  const std::string name = (facts.valueListPrefix + field.name + facts.valueListSuffix).substr(0, kValueListNameLimit);
+  uint8_t pascal[kValueListNameLimit + 1];
+  Pascal(name, pascal);
+  StoreKey id;
+  if (!CatalogAddCustomValueList(document, pascal, values, id)) return false;
+  made->push_back({field.key, std::string(reinterpret_cast<const char*>(id), size_t(id[0]) + 1)});
+  return true;
+}
+
 // Once every field exists, each calculation's formula with its field
 // numbers resolved (field-key order) compiled for its field and stored; a
 // formula that does not compile is reported and its field keeps no code.
@@ -104,7 +129,7 @@ int16_t FinishCreatedFields(DocRecord* document, const std::vector<CreatedField>
 // import order, one entry per source field (a calculation takes no value).
 int16_t CreateSourceFields(DocRecord* document, ImportReader& reader, const ForeignSourceFacts& facts,
                            ImportAlerts& alerts, std::vector<std::string>* made,
-                           std::vector<ImportOrderEntry>* order) {
+                           std::vector<ImportOrderEntry>* order, std::vector<FieldValueList>* valueLists) {
   FieldDocument fields = FieldDocumentOf(document);
   auto accepted = [&fields](const std::string& name) {
     uint8_t pascal[256];
@@ -134,12 +159,21 @@ int16_t CreateSourceFields(DocRecord* document, ImportReader& reader, const Fore
     const ModuleFieldDefinition* definedHere = i < defined.size() ? &defined[i] : nullptr;
     CreatedField field{name, {}, DefinitionOf(definedHere), {}};
     if (IsCalculation(field.definition)) field.formula = definedHere->formula;
+    const ModuleFieldDefinition plain;
+    const ModuleFieldDefinition& given = definedHere != nullptr ? *definedHere : plain;
+    const ModuleFieldOptions taken =
+        TakeModuleFieldOptions(field.definition.dataType, field.definition.storageKind, given.optionFlags,
+                               given.validationFlags, given.entryOptions);
+    field.definition.optionFlags = taken.optionFlags;
+    field.definition.validationFlags = taken.validationFlags;
     FieldEntryOptions options{};
-    options.requiredType = kNumberType;
-    options.number16 = 1;
+    static_assert(sizeof options == sizeof taken.entryOptions, "22 bytes of entry options");
+    std::memcpy(&options, taken.entryOptions, sizeof options);
     StoreKey key;
     if (CreateField(&fields, pascal, field.definition, options, key) != kEngineNoErr) return kFileRefused;
     field.key.assign(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
+    // A value list whose name is taken is left out, as the field keeps none.
+    if (given.hasValueList) (void)MakeModuleValueList(document, facts, field, given.valueList, valueLists);
     made->push_back(name);
     if (IsCalculation(field.definition)) order->push_back({uint8_t(kNotImported), {}});
     else order->push_back({uint8_t(kImported), field.key});
@@ -173,9 +207,46 @@ int16_t StoreModuleSortOrder(DocRecord* document, const std::vector<ModuleListEn
   return 0;
 }
 
+// The field objects of a field with a module's value list show it as a
+// pop-up list: display kind 1 and the list's id in the object's style.
+bool ShowValueListsOnLayout(int16_t slot, const uint8_t* layoutKey, const std::vector<FieldValueList>& valueLists) {
+  constexpr uint8_t kPopupListDisplay = 1;
+  layout::WindowLayout window;
+  if (!layout::OpenWindowLayout(&window, slot, layoutKey)) return false;
+  int16_t count = 0;
+  layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(window.id, &count);
+  bool written = records != nullptr;
+  for (int16_t i = 0; written && i < count; ++i) {
+    layout::LayoutObjectRecord& record = records[i];
+    if (record.objectType != layout::kFieldObject) continue;
+    const uint8_t* fieldKey = record.tail.field.fieldKey;
+    for (const FieldValueList& list : valueLists) {
+      const bool same = list.fieldKey.size() == size_t(fieldKey[0]) + 1 &&
+                        std::memcmp(list.fieldKey.data(), fieldKey, list.fieldKey.size()) == 0;
+      if (!same || list.listId.size() > sizeof(layout::FieldTextStyle::valueList)) continue;
+      uint8_t style[layout::kStyleBufferSize] = {};
+      if (!layout::LoadObjectTextStyle(window.id, record, style)) {
+        written = false;
+        break;
+      }
+      auto* text = reinterpret_cast<layout::FieldTextStyle*>(style);
+      std::memset(text->valueList, 0, sizeof text->valueList);
+      std::memcpy(text->valueList, list.listId.data(), list.listId.size());
+      record.kind.field.displayKind = kPopupListDisplay;
+      written = layout::SaveObjectTextStyle(window.id, &record, style);
+      break;
+    }
+  }
+  written = written && layout::SaveLayoutObjects(window.id);
+  layout::UnloadWindowLayout(&window);
+  layout::ResetLayoutStores();
+  return written;
+}
+
 // Every field in creation order as a columnar list on a new layout, which
-// becomes the file's current layout.
-int16_t CreateImportLayout(DocRecord* document, const std::string& prefix) {
+// becomes the file's current layout; fields with a module's value list show it.
+int16_t CreateImportLayout(DocRecord* document, const std::string& prefix,
+                           const std::vector<FieldValueList>& valueLists) {
   const int16_t slot = document->mainSlot;
   const std::string name = prefix + std::to_string(layout::CountLayouts(slot) + 1);
   FieldDocument fields = FieldDocumentOf(document);
@@ -198,6 +269,7 @@ int16_t CreateImportLayout(DocRecord* document, const std::string& prefix) {
   layout::UnloadWindowLayout(&window);
   layout::ResetLayoutStores();
   if (!written) return kFileRefused;
+  if (!valueLists.empty() && !ShowValueListsOnLayout(slot, key, valueLists)) return kFileRefused;
   StoreKey current;
   KeyJoin2(current, KeyOfByte(2), KeyOfByte(1));
   return StorePut(slot, current, key);
@@ -224,7 +296,8 @@ ForeignConversionOutcome FillDatabaseFromSource(DocRecord* document, ImportReade
                                                 const ForeignSourceFacts& facts, ImportAlerts& alerts) {
   ForeignConversionOutcome outcome;
   std::vector<ImportOrderEntry> order;
-  outcome.error = CreateSourceFields(document, reader, facts, alerts, &outcome.fieldNames, &order);
+  std::vector<FieldValueList> valueLists;
+  outcome.error = CreateSourceFields(document, reader, facts, alerts, &outcome.fieldNames, &order, &valueLists);
   if (outcome.error != 0) return outcome;
   auto* module = dynamic_cast<FilterModuleReader*>(&reader);
   const ModuleFurtherReplies further = module != nullptr ? module->ReadFurtherReplies() : ModuleFurtherReplies();
@@ -241,7 +314,7 @@ ForeignConversionOutcome FillDatabaseFromSource(DocRecord* document, ImportReade
     run.SetSourceRecordCount(facts.recordCount);
     outcome.import = run.Run(order, kImportAdd);
   }
-  outcome.error = CreateImportLayout(document, facts.layoutPrefix);
+  outcome.error = CreateImportLayout(document, facts.layoutPrefix, valueLists);
   if (outcome.error == 0 && !found.empty()) outcome.error = StoreFoundSet(document, found);
   // A module's choices stay with the new file, as an import keeps them.
   if (outcome.error == 0 && module != nullptr && module->profile() != nullptr) {

@@ -32,6 +32,9 @@ struct ForeignSourceFacts {
   int32_t recordCount = 0;   // as the reader counted (0 or less: unknown)
   std::string genericName;   // item 31 of list 1600
   std::string layoutPrefix;  // the new layout's name before its number
+  // A module's value list is named by the field's name between these
+  // (items 5 and 6 of list 1950).
+  std::string valueListPrefix, valueListSuffix;
 };
 
 struct ForeignConversionOutcome {

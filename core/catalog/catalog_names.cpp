@@ -257,6 +257,27 @@ bool CatalogAddNamedObject(DocRecord* document, int16_t kind, const uint8_t* nam
          }) == kEngineNoErr;
 }
 
+bool CatalogAddCustomValueList(DocRecord* document, const uint8_t* name, const std::string& values, uint8_t* id) {
+  constexpr int32_t kDefinitionBytes = 40;
+  KeyClear(id);
+  XHandle definition = _XNewHandle(kDefinitionBytes);
+  XHandle text = _XNewHandle(int32_t(values.size()));
+  if (definition == nullptr || text == nullptr) {
+    if (definition != nullptr) XDisposeHandle(definition);
+    if (text != nullptr) XDisposeHandle(text);
+    return false;
+  }
+  std::memset(*definition, 0, kDefinitionBytes);
+  if (!values.empty()) std::memcpy(*text, values.data(), values.size());
+  ItemList list;
+  ItemListClear(&list);
+  if (!ItemListAdd(&list, FourCharCode("VDEF"), definition, false)) XDisposeHandle(definition);
+  if (!ItemListAdd(&list, FourCharCode("LIST"), text, false)) XDisposeHandle(text);
+  const bool made = CatalogAddNamedObject(document, kCatalogValueLists, name, &list, id);
+  ItemListDispose(&list);
+  return made;
+}
+
 bool CatalogRenameObject(DocRecord* document, int16_t kind, const uint8_t* id, const uint8_t* name) {
   StoreKey nameKey, entryKey;
   if (name[0] == 0 || !SubKeyOf(kind, kNamesNode, id, nameKey) || !CatalogEntryKey(kind, id, entryKey) ||

@@ -8,6 +8,7 @@
 // compared without regard to case but with regard to accents.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "catalog/catalog.h"
 #include "node_cursor.h"
@@ -41,6 +42,10 @@ int32_t CatalogPositionOfId(DocRecord* document, int16_t kind, CatalogCopy copy,
 // position list. False when the name is empty or already taken, or when
 // an entry could not be written.
 [[nodiscard]] bool CatalogAddNamedObject(DocRecord* document, int16_t kind, const uint8_t* name, ItemList* list, uint8_t* id);
+// A new value list of custom values (CR-separated `values`) named `name`:
+// a definition of 40 zero bytes and the values text, added as above.
+[[nodiscard]] bool CatalogAddCustomValueList(DocRecord* document, const uint8_t* name, const std::string& values,
+                                             uint8_t* id);
 // False when the object is missing or the new name is empty or names another object.
 [[nodiscard]] bool CatalogRenameObject(DocRecord* document, int16_t kind, const uint8_t* id, const uint8_t* name);
 // Removes the object with its name and its position entry.

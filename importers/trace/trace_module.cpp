@@ -131,6 +131,32 @@ bool TraceModule::ReadScript(const std::string& text) {
         std::memcpy(listed.bytes + 2, &field, sizeof field);
         sortList_.push_back(listed);
       }
+    } else if (word == "options") {
+      // The flags in hexadecimal, then the stamp kind, required type and
+      // increment of the entry options, for the field defined last.
+      unsigned options = 0, validation = 0;
+      int stamp = 0, required = 0, increment = 0;
+      words >> std::hex >> options >> validation >> std::dec >> stamp >> required >> increment;
+      const bool bytesFit = stamp >= 0 && stamp <= 255 && required >= 0 && required <= 255;
+      if (fields_.empty() || !words || options > 0xFFFF || validation > 0xFFFF || !bytesFit || increment < -32768 ||
+          increment > 32767)
+        return false;
+      FieldDefinitionRecord& definition = fields_.back().definition;
+      const uint16_t flags[2] = {uint16_t(options), uint16_t(validation)};
+      std::memcpy(definition.optionFlags, &flags[0], 2);
+      std::memcpy(definition.secondOptions, &flags[1], 2);
+      const int16_t step = int16_t(increment);
+      definition.entryOptions[0] = uint8_t(stamp);
+      definition.entryOptions[1] = uint8_t(required);
+      std::memcpy(definition.entryOptions + 2, &step, 2);
+    } else if (word == "values") {
+      // The last field's value list: items separated by "|", ended by returns.
+      if (fields_.empty()) return false;
+      TraceField& field = fields_.back();
+      field.hasValueList = true;
+      field.valueList.clear();
+      for (const std::string& item : Split(After(line, line.find(word) + word.size()), '|'))
+        field.valueList += item + '\r';
     } else if (word == "record") {
       if (records_.size() >= kRecordLimit) return false;
       records_.push_back(Split(After(line, line.find(word) + word.size()), '|'));
@@ -202,6 +228,7 @@ void TraceModule::NextFieldDefinition(TransCallRecord* record) {
   } else if (step <= fields_.size()) {
     TraceField& field = fields_[step - 1];
     field.definition.formulaText = field.formula.empty() ? nullptr : &field.formula[0];
+    field.definition.valueListItems = field.hasValueList ? field.valueList.data() : nullptr;
     record->returnedHandle = &field.definition;
     record->selector = kFilterFieldDefinition;
   } else if (step == fields_.size() + 1) {

@@ -7,6 +7,10 @@
 // The opened file is a script of lines:
 //   field TYPE KIND NAME [= FORMULA]   one field definition (reply 304); in a
 //                                      formula "{n}" names field n by number
+//   options OPT VALID STAMP REQ INC    the last field's option and validation
+//                                      flags (hexadecimal), its entry options'
+//                                      stamp kind, required type and increment
+//   values ITEM|ITEM|...               the last field's value list
 //   nofields                           the first 201 already answers 350
 //   record V1|V2|...                   one record's values (202), in order
 //   found N N ...                      the records to show (reply 312), sent
@@ -41,6 +45,8 @@ class CTraceConnProfile : public CConnProfile {
 struct TraceField {
   FieldDefinitionRecord definition = {};
   std::string formula;  // the formula text as the host gets it
+  bool hasValueList = false;
+  std::string valueList;  // the items, each ended by a return
 };
 
 // One entry of reply 311: the options byte at 1, the field number at 2.

@@ -97,6 +97,8 @@ int ConvertForeignFile(const std::string& source, const std::vector<std::string>
     facts.recordCount = counts.records;
     facts.genericName = ListText(1600, kGenericFieldNameItem);
     facts.layoutPrefix = "Layout #";
+    facts.valueListPrefix = ListText(1950, 5);
+    facts.valueListSuffix = ListText(1950, 6);
     outcome = FillDatabaseFromSource(database.document(), *reader, facts, alerts);
   }
   for (const std::string& name : outcome.fieldNames) std::printf("field %s\n", name.c_str());

@@ -44,7 +44,7 @@ constexpr uint8_t kNameKey = 1, kDefinitionKey = 2, kFormulaKey = 5, kCodeKey = 
                   kValuesKey = 9;
 // Where each field's new value list is noted for the sort orders: [33][254] + field key.
 const uint8_t kFieldValueListsKey[] = {4, 1, 33, 1, 254};
-constexpr size_t kValueListNameLimit = 60, kValueListDefinitionBytes = 40;
+constexpr size_t kValueListNameLimit = 60;
 constexpr uint8_t kLayoutHeaderKey = 2, kObjectsKey = 4, kPartsKey = 10, kPartRecordKey = 2, kLayoutDroppedKey = 15,
                   kStepsKey = 5;
 const uint8_t kVersionTextKey[] = {4, 1, 2, 1, 8};
@@ -90,22 +90,8 @@ void MakeValueListOfField(const ContentContext& context, int16_t field, const ui
   uint8_t pascalName[kValueListNameLimit + 1];
   pascalName[0] = uint8_t(name.size());
   std::memcpy(pascalName + 1, name.data(), name.size());
-  core::ItemList list;
-  core::ItemListClear(&list);
-  XHandle definition = _XNewHandle(XSize(kValueListDefinitionBytes));
-  XHandle text = _XNewHandle(XSize(values.size()));
-  if (definition == nullptr || text == nullptr) {
-    if (definition != nullptr) XDisposeHandle(definition);
-    if (text != nullptr) XDisposeHandle(text);
-    return;
-  }
-  std::memset(*definition, 0, kValueListDefinitionBytes);
-  if (!values.empty()) std::memcpy(*text, values.data(), values.size());
-  if (!core::ItemListAdd(&list, core::FourCharCode("VDEF"), definition, false)) XDisposeHandle(definition);
-  if (!core::ItemListAdd(&list, core::FourCharCode("LIST"), text, false)) XDisposeHandle(text);
   core::StoreKey id;
-  bool made = core::CatalogAddNamedObject(context.document, core::kCatalogValueLists, pascalName, &list, id);
-  core::ItemListDispose(&list);
+  const bool made = core::CatalogAddCustomValueList(context.document, pascalName, values, id);
   if (!made) return;
   NodeCursor notes(context.slot, kFieldValueListsKey, NodeCursor::Missing::kCreate);
   if (notes.open()) Written(context, core::StorePutData(notes.slot(), fieldKey, id, id[0] + 1));  // the list's key, Pascal form

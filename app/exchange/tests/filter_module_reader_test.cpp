@@ -4,7 +4,8 @@
 // reader's end), the open's file error and detail (an unexplained failure
 // as 700), and what a lying module hands back bounded (a 200-character
 // name cut to 60, negative counts refused, a record number of 0 ending the
-// values, a long text's length kept to its buffer). File-type entries: the
+// values, a long text's length kept to its buffer, a value list's text
+// kept to a value list's length). File-type entries: the
 // grammar and its refusals.
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ class ScriptedModule : public FilterModule {
           definition.dataType = 1;
           definition.name[0] = step == 1 ? 4 : 200;  // the second lies about its length
           std::memset(definition.name + 1, step == 1 ? 'N' : 'L', 65);
+          if (step == 2 && !values.empty()) definition.valueListItems = values.data();
           record->returnedHandle = &definition;
           record->selector = kFilterFieldDefinition;
         } else {
@@ -82,6 +84,7 @@ class ScriptedModule : public FilterModule {
   FieldDefinitionRecord definition = {};
   int definitionStep = 0, valueStep = 0;
   uint8_t value[256] = {};
+  std::vector<char> values;  // the second field's value list, when not empty
 };
 
 QVFS SpecNamed(const char* name) {
@@ -120,6 +123,25 @@ TEST(FilterModuleReader, ExchangesInTheDocumentedOrderAndBoundsTheReplies) {
                                          kFilterNextFieldDefinition, kFilterNextValue, kFilterNextValue,
                                          kFilterNextValue, kFilterRewind, kFilterClose};
   EXPECT_EQ(calls, expected);
+}
+
+// A value list's text is read up to its zero, and no further than the
+// 32,767 bytes a value list keeps when the module never ends it; a field
+// without one has none.
+TEST(FilterModuleReader, ValueListTextBounded) {
+  for (const bool ended : {true, false}) {
+    auto owned = std::make_unique<ScriptedModule>();
+    owned->values.assign(40000, 'v');
+    if (ended) owned->values[5] = '\0';
+    FilterModuleReader reader(ImportReaderSettings{}, std::move(owned), nullptr, true);
+    ASSERT_TRUE(reader.OpenFile(SpecNamed("Lists.trc")).opened());
+    (void)reader.ReadFieldNames();
+    const std::vector<ModuleFieldDefinition>& defined = reader.fieldDefinitions();
+    ASSERT_EQ(defined.size(), 2u);
+    EXPECT_FALSE(defined[0].hasValueList);
+    EXPECT_TRUE(defined[1].hasValueList);
+    EXPECT_EQ(defined[1].valueList, std::string(ended ? 5 : 32767, 'v'));
+  }
 }
 
 TEST(FilterModuleReader, FailedOpensAndCounts) {

@@ -7,14 +7,16 @@
 # sheets, tesseract reads "Sales"); End and Return choose the third; it asks
 # about the first row (tesseract reads the sheet's name in the question) and
 # Return keeps "Field names"; the field mapping dialog opens on the source's
-# four names; Return imports. The module's profile is stored under [2][21]
+# four names (the headers its source column is filled with, traced); Return
+# imports. The module's profile is stored under [2][21]
 # (58 4C 53 20 00 01 00 00 00 07 02 02 00 05 "Sales"); `tqdb import
 # --stored` of an xlwt copy whose sheets were reordered takes Sales by its
 # name. `tqdb records` then equals xlrd's reading of the sheet twice,
 # formatted as the module formats cells (dates month/day/year in Wine's
 # locale, 15 digits, "1" for TRUE), and `tqdb check` finds the file sound.
-# Then File > Open of a CSV under "All Files" and of the workbook under its
-# module's type each make a new database (below).
+# Then File > Open of a CSV under "All Files", of the workbook under its
+# module's type and of a trace script under the trace module's each make a
+# new database, and a dBASE file under "All Files" gives alert 802 (below).
 # usage: import_workbook_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -66,7 +68,7 @@ HOME="$work" soffice --headless --convert-to xls --outdir "$work/lo" "$work/sour
 cp "$work/lo/source.xls" "$work/Sales book.xls"
 
 log="$work/import.log"
-env TABULO_EVENT_LOG="$(winpath "$log")" "$wine_run" "$program" "$(winpath "$work/Sales.TQ5")" &
+env TABULO_EVENT_LOG="$(winpath "$log")" TABULO_TRACE_MODULE_LOG="$(winpath "$work/calls.trace")" "$wine_run" "$program" "$(winpath "$work/Sales.TQ5")" &
 pid=$!
 wait_line "$log" '^open Sales\.TQ5 ' || fail "Sales.TQ5 did not open"
 frame=$(program_window frame) || fail "no frame"
@@ -102,6 +104,8 @@ window_reads "$question" '"Sales"' question || fail "the question does not name 
 keys_to "$question" Return
 mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "no mapping dialog after the module's questions"
 wait_line "$log" '^import-mapping opened ' || fail "the mapping dialog did not open"
+tr -d '\r' <"$log" | grep -q '^import-mapping names Name|Born|Amount|Paid$' ||
+  fail "the mapping dialog does not show the sheet's headers: $(grep '^import-mapping names' "$log")"
 keys_to "$mapping" Return
 wait_line "$log" '^import records ' || fail "the import did not run"
 tr -d '\r' <"$log" | grep -q '^import records 3 added 3 ' || fail "not 3 records added: $(grep '^import ' "$log")"
@@ -135,13 +139,14 @@ wait_line "$log" '^open a\.TQ5 ' || fail "a.TQ5 did not open"
 frame=$(program_window frame) || fail "no frame"
 window_reads "$frame" "Quokka" converted || fail "the new file's layout does not show record 1: $(cat "$work/converted.txt")"
 
-# The workbook under its module's type (the pop-up's last entry): the module
+# The workbook under its module's type (the pop-up's entry before the trace
+# module's, the last, as the modules' files sort by name): the module
 # asks for the sheet and the first row again, and the new file takes the
 # sheet's header names and its three records.
 keys_to "$frame" ctrl+o
 dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog the second time"
 keys_to "$dialog" alt+t
-xdotool key End  # the module's type, after the built-in ones
+xdotool key End Up  # the spreadsheet module's type, after the built-in ones
 keys_to "$dialog" alt+n
 xdotool type --delay 20 "$(winpath "$work/Sales book.xls")"
 xdotool key Return
@@ -158,7 +163,82 @@ made=$(tr -d '\r' <"$log" | grep '^foreign-open made ' | tail -1)
   fail "the workbook's new file lacks the sheet's names or records: $made"
 book_file=${made#foreign-open made }
 book_file=${book_file%% records *}
+
+# The trace module's type, the pop-up's last entry: File > Open of its
+# script makes a new database through the module (the calls it was given
+# are read below), naming field 3 in a formula, giving Qty a value list
+# (shown by its field object as a pop-up list) and the records 2 and 5 as
+# the found set.
+printf '%s\n' "field 1 1 Item" "field 2 1 Price" "field 2 1 Qty" "values 1|2|3" "field 2 2 Total = {2} * {3}" \
+  "record a|1|2" "record b|2|3" "record c|3|4" "record d|4|5" "record e|5|6" "found 2 5" >"$work/made.trc"
+keys_to "$frame" ctrl+o
+dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog the third time"
+keys_to "$dialog" alt+t
+xdotool key End  # the trace module's type
+keys_to "$dialog" alt+n
+xdotool type --delay 20 "$(winpath "$work/made.trc")"
+xdotool key Return
+named=$(wait_window '^Create a new file named:$' "$pid") || fail "opening the script asked no name for the new file"
+keys_to "$named" Return
+wait_lines "$log" '^foreign-open made ' 3 || fail "no new file was made of the script"
+tr -d '\r' <"$log" | grep -q '^foreign-open type TRCE$' || fail "the script was not read by the trace module"
+made=$(tr -d '\r' <"$log" | grep '^foreign-open made ' | tail -1)
+[[ "$made" == *"made.TQ5 records 5 error 0 fields Item Price Qty Total" ]] || fail "the script's new file: $made"
+# A type detected under "All files" that no module reads (a dBASE file):
+# File > Import Records shows alert 802 and imports nothing.
+printf '\003\176\014\001\000\000\000\000\101\000\012\000' >"$work/old.dbf"
+head -c 52 /dev/zero >>"$work/old.dbf"
+keys_to "$frame" alt+f i
+dialog=$(wait_window '^Import Records from$' "$pid") || fail "File > Import Records shows no open dialog the second time"
+keys_to "$dialog" alt+t
+xdotool key Home  # "All Files"
+keys_to "$dialog" alt+n
+xdotool type --delay 20 "$(winpath "$work/old.dbf")"
+xdotool key Return
+wait_line "$log" '^import-alert 802$' || fail "no alert 802 for the dBASE file: $(grep '^import' "$log" | tail -3)"
+tr -d '\r' <"$log" | grep -q '^import type DBF $' || fail "the dBASE file was not detected: $(grep '^import type' "$log")"
+alert=$(program_window alert) || fail "alert 802 is not on the display"
+window_reads "$alert" "error occurred" no-module || fail "the alert does not read as 802's: $(cat "$work/no-module.txt")"
+keys_to "$alert" Return
 quit_program
+/usr/bin/python3 - "$work/calls.trace" <<'PY' || fail "the trace module's calls were not as the program should make them"
+import struct
+import sys
+
+# An entry: the 856-byte call record as the module got it, then its result.
+calls = [(struct.unpack_from("<h", record)[0], record, result)
+         for record, result in struct.iter_unpack("<856sh", open(sys.argv[1], "rb").read())]
+order = [selector for selector, _, _ in calls]
+assert order[:2] == [100, 200] and order[-1] == 203, order
+opened = calls[1][1]
+assert opened[307:307 + opened[306]] == b"made.trc" and opened[854] == 1, opened[300:320]
+replies = [result for selector, _, result in calls if selector == 201]
+assert replies == [302, 304, 304, 304, 304, 303, 312, 350], replies
+print("trace module: selectors", order)
+PY
+tq formula "$(winpath "$work/made.TQ5")" Total | grep -q '^text: Price \* Qty$' || fail "field 3 not named in the formula"
+tq valuelists "$(winpath "$work/made.TQ5")" | grep -qP '^0\tQty\t.*\t310D320D330D$' || fail "Qty's value list was not made"
+[ "$(tq layouts "$(winpath "$work/made.TQ5")" --contents | grep -c ' display 1 ')" = 1 ] ||
+  fail "Qty's field object does not show its value list"
+tq records "$(winpath "$work/made.TQ5")" >"$work/made-records.txt"
+tq keys "$(winpath "$work/made.TQ5")" >"$work/made-keys.txt"
+/usr/bin/python3 - "$work/made-records.txt" "$work/made-keys.txt" <<'PY' || fail "the found set is not records 2 and 5"
+import sys
+
+ids = {}
+for line in open(sys.argv[1]):
+    words = line.split()
+    if len(words) == 4 and words[0] == "record" and words[2] == "id":
+        ids[int(words[1])] = bytes.fromhex(words[3])
+found = []
+for line in open(sys.argv[2]):
+    line = line.rstrip("\n")
+    if line.startswith("[7][") and line.endswith("]"):
+        part = line[4:-1]
+        found.append(bytes.fromhex(part) if " " in part else bytes([int(part)]))
+assert len(ids) == 5 and found == [ids[2], ids[5]], (found, ids)
+print("found set: records 2 and 5")
+PY
 tq records "$book_file" >"$work/book-records.txt"
 tq check "$book_file" | grep -q sound || fail "the workbook's new file is not sound"
 tq records "$(winpath "$work/a.TQ5")" >"$work/converted-records.txt"

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 namespace tabulo::exchange {
@@ -44,6 +45,11 @@ std::vector<FilterTypeEntry> ListFilterModuleTypes() {
     }
   }
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  // The folder's listing order is the file system's; by name (as the
+  // system's own disks list them) the pop-up's entries keep their places.
+  std::stable_sort(entries.begin(), entries.end(), [](const FilterTypeEntry& a, const FilterTypeEntry& b) {
+    return lstrcmpiA(a.moduleFile.c_str(), b.moduleFile.c_str()) < 0;
+  });
   return entries;
 }
 

@@ -99,6 +99,12 @@ class CImportMappingDlg : public CQVDialog {
     ShowAction();
     m_host.Trace("import-mapping opened rows " + std::to_string(m_model.rows().size()) + " position " +
                  std::to_string(m_samples.position()));
+    // What the source column shows first: the source's field names, when it has them.
+    if (m_samples.position() == 0) {
+      std::string names;
+      for (const std::string& name : m_samples.shown()) names += (names.empty() ? "" : "|") + name;
+      m_host.Trace("import-mapping names " + names);
+    }
     return answer;
   }
 

@@ -36,6 +36,8 @@ constexpr int16_t kTypeUnavailableAlert = 711;
 constexpr int16_t kNoModuleForAnyFileAlert = 802;
 // The new layout's name before its number.
 constexpr int16_t kLayoutNamesList = 1004, kLayoutNameItem = 3;
+// A module's value list is named by its field between these.
+constexpr int16_t kValueListTextsList = 1950, kValueListPrefixItem = 5, kValueListSuffixItem = 6;
 
 // The file's first bytes for the type detection.
 class SourceFileBytes : public documents::FileBytes {
@@ -336,6 +338,8 @@ bool ConvertForeignFile(const std::string& path, FileTypeCode type, bool anyFile
     facts.recordCount = counts.records;
     facts.genericName = ResourceListItem(kImportTextsList, kGenericFieldNameItem);
     facts.layoutPrefix = ResourceListItem(kLayoutNamesList, kLayoutNameItem);
+    facts.valueListPrefix = ResourceListItem(kValueListTextsList, kValueListPrefixItem);
+    facts.valueListSuffix = ResourceListItem(kValueListTextsList, kValueListSuffixItem);
     outcome = FillDatabaseFromSource(made.document(), *reader, facts, alerts);
   }
   std::string names;

@@ -7,7 +7,9 @@ A three-sheet workbook written by xlwt and saved again by LibreOffice
 names into a database of text fields, must store per record what xlrd reads
 in the same cells, formatted as the module formats them (15 digits in plain
 notation, month/day/year, h:mm:ss, "1" and "0", returns for line breaks,
-Windows text as the stored Macintosh characters); a sheet chosen by its name
+Windows text as the stored Macintosh characters), and what gnumeric's
+ssconvert writes of the sheet as CSV (raw values: dates and times by their
+serial numbers); a sheet chosen by its name
 after the sheets were reordered gives the same records. With the first row
 as data the header row is the first record. Refused, the database's bytes
 unchanged (sha256): a protected workbook (FILEPASS put in by olefile, alert
@@ -15,10 +17,12 @@ unchanged (sha256): a protected workbook (FILEPASS put in by olefile, alert
 stream and a lying record length (700), a missing sheet name (700), a
 missing file (100). An import step tqdb build keeps with its own profile
 stores it below the script's settings, and its printed line names the
-workbook.
+workbook (in the text report, and on the PDF page as pdftotext reads it).
 
 Usage: tqdb_workbook_import_test.py TQDB
 """
+import csv
+import datetime
 import hashlib
 import os
 import shutil
@@ -95,6 +99,36 @@ def stored(text):
     return text if len(text) <= 80 else "%s... (%d bytes)" % (text[:60], len(text))
 
 
+def ssconvert_rows(workbook, sheet):
+    """The sheet as gnumeric's ssconvert writes it to CSV, values raw (dates
+    and times as their serial numbers, booleans as TRUE and FALSE)."""
+    out = os.path.join(WORK, "ssconvert.csv")
+    subprocess.run(["ssconvert", "-O", "sheet=%s format=raw" % sheet, "--export-type=Gnumeric_stf:stf_assistant",
+                    workbook, out], capture_output=True, timeout=120)
+    with open(out, newline="", encoding="utf-8") as rows:
+        return list(csv.reader(rows))
+
+
+def agrees_with_csv(text, raw, kind):
+    """Whether the module's text of a cell says what ssconvert's raw value
+    says: a date (month/day/year, days from 12/30/1899) its serial number, a
+    time (h:mm:ss, hours past 24 kept) its fraction of a day to the second,
+    "1" and "0" the booleans, a number the same double, any other text the
+    same characters with line breaks as returns."""
+    if kind == "date":
+        month, day, year = (int(part) for part in text.split("/"))
+        return (datetime.date(year, month, day) - datetime.date(1899, 12, 30)).days == float(raw)
+    if kind == "time":
+        hours, minutes, seconds = (int(part) for part in text.split(":"))
+        return abs(hours * 3600 + minutes * 60 + seconds - float(raw) * 86400) < 1
+    if raw in ("TRUE", "FALSE"):
+        return text == ("1" if raw == "TRUE" else "0")
+    try:
+        return float(text) == float(raw)
+    except ValueError:
+        return text == stored(raw.replace("\n", "\r"))
+
+
 def main():
     source = os.path.join(WORK, "source.xls")
     book = xlwt.Workbook(encoding="utf-8")
@@ -132,6 +166,17 @@ def main():
     check(result.returncode == 0 and b"added 4" in result.stdout, "import: %r" % result.stdout)
     check(records(target, fields) == expected[1:], "records %r != %r" % (records(target, fields), expected[1:]))
     check(tqdb("check", target).stdout.startswith(b"sound"), "check after import")
+    # The same records against ssconvert's CSV of the sheet, cell by cell;
+    # a date past the program's last day (9999-12-31 here) is imported empty,
+    # as xlrd's reading above says too.
+    sheet_csv = ssconvert_rows(workbook, "Sales")
+    kinds = ["text", "date", "time", "text", "text"]
+    check(len(sheet_csv) == len(expected) and sheet_csv[0] == header, "ssconvert's CSV: %r" % sheet_csv[:1])
+    for number, (row, raw_row) in enumerate(zip(records(target, fields), sheet_csv[1:]), start=1):
+        for column, (text, raw) in enumerate(zip(row, raw_row)):
+            past_last_day = kinds[column] == "date" and float(raw) > 2958464
+            agreed = text == "" if past_last_day or raw == "" else agrees_with_csv(text, raw, kinds[column])
+            check(agreed, "record %d field %d: %r, ssconvert %r" % (number, column + 1, text, raw))
 
     target = build("data.TQ5", fields)
     result = tqdb("import", target, workbook, "XLS ", "--sheet", "sales")
@@ -196,6 +241,11 @@ def main():
           "the step's profile is not stored: %r" % [k for k in keys if k.startswith("[17][5]")])
     report = tqdb("scripts", stepped, "--report").stdout.decode()
     check('Import Records [ "Sales book.xls" ]' in report, "the printed step does not name the workbook: %r" % report)
+    # The same on the printed page, as pdftotext reads it.
+    pdf = os.path.join(WORK, "scripts.pdf")
+    tqdb("scripts", stepped, "--pdf", pdf)
+    printed = subprocess.run(["pdftotext", pdf, "-"], capture_output=True).stdout.decode("utf-8", errors="replace")
+    check('Import Records [ "Sales book.xls" ]' in printed, "the printed page does not name the workbook: %r" % printed)
 
     shutil.rmtree(WORK, ignore_errors=True)
     print("%d failures" % len(failures))

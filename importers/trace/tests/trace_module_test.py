@@ -23,7 +23,12 @@ call record as the host handed it over, then the i16 result):
   unstored calculations naming fields by number are compiled after the
   definitions (their texts name the fields, their results are Python's),
   one naming a field past the last is refused by the compiler with an alert
-  and kept without formula, a calculation without formula and a summary are
+  and kept without formula, field 9 of 4 inside a text constant reads
+  "???",
+- the option flags and entry options a module's definitions give, taken
+  where they need nothing more, dropped otherwise (tqdb fields, struct);
+- a definition's value list becomes a value list named after its field,
+  shown as a pop-up list by the field's objects on the generated layout; a calculation without formula and a summary are
   made standard fields;
 - a numbered list (309, 311s, 310) in a new database is its sort order
   [10], each entry's field number made the field's key (struct), entries
@@ -107,6 +112,13 @@ def script(name, text):
     with open(os.path.join(WORK, name), "w") as out:
         out.write(text)
     return name
+
+
+def new_file(source, text, target):
+    """tqdb newfrom of the script `text` written as `source` into `target`."""
+    result = tqdb("newfrom", script(source, text), "TRCE", target)
+    check(result.returncode == 0, "newfrom %s: %r %r" % (target, result.stdout, result.stderr))
+    return result
 
 
 def digest(name):
@@ -221,13 +233,12 @@ def main():
     # the compiler ("???"), its field left without a formula; a calculation
     # without formula text and a summary (whose options a module cannot
     # give) made standard fields of their types.
-    source = script("typed.trc", "field 1 1 Item\nfield 2 1 Price\nfield 2 1 Qty\n"
-                                 "field 2 2 Total = {2} * {3}\nfield 3 1 Sold\nfield 1 5 Shop\n"
-                                 "field 2 4 Net = {4} - 1.5\nfield 1 4 Tag = {1} & {19}\n"
-                                 "field 2 4 Bare\nfield 2 3 Sum = {2}\n"
-                                 "record Pen|2.5|4|99|1/2/2004|Leeds\nrecord Ink|0.75|12||12/31/1999|York\n")
-    result = tqdb("newfrom", source, "TRCE", "Typed.TQ5")
-    check(result.returncode == 0, "newfrom of typed fields: %r %r" % (result.stdout, result.stderr))
+    result = new_file("typed.trc", "field 1 1 Item\nfield 2 1 Price\nfield 2 1 Qty\n"
+                                    "field 2 2 Total = {2} * {3}\nfield 3 1 Sold\nfield 1 5 Shop\n"
+                                    "field 2 4 Net = {4} - 1.5\nfield 1 4 Tag = {1} & {19}\n"
+                                    "field 2 4 Bare\nfield 2 3 Sum = {2}\n"
+                                    "record Pen|2.5|4|99|1/2/2004|Leeds\nrecord Ink|0.75|12||12/31/1999|York\n",
+                      "Typed.TQ5")
     kinds = {}
     for line in tqdb("fields", "Typed.TQ5").stdout.decode("latin-1").splitlines():
         words = line.split()
@@ -251,6 +262,82 @@ def main():
         results = [l[8:] for l in lines if l.startswith("result: ")]
         check(len(results) == 1 and float(results[0]) == expected, "Net of record %d: %r" % (number, lines))
     check(tqdb("check", "Typed.TQ5").stdout.startswith(b"sound"), "the typed file sound")
+
+    # Field 9 of a 4-field file named inside a text constant: the formula
+    # compiled after the definitions reads "???" where the field's name would
+    # stand, and so does its result (field 3 beside it by its name).
+    fresh_trace()
+    new_file("unknown.trc", "field 1 1 Item\nfield 2 1 Price\nfield 2 1 Qty\n"
+                            "field 1 4 Named = \"{9}/\" & {3}\nrecord Pen|2.5|4\n", "Unknown.TQ5")
+    replies = [e["result"] for e in calls() if e["selector"] == 201]
+    check(replies == [302, 304, 304, 304, 304, 303, 350], "four definitions, then 303: %r" % replies)
+    formula = tqdb("formula", "Unknown.TQ5", "Named").stdout.decode("latin-1")
+    check('text: "???/" & Qty' in formula, "field 9 of 4 as ???: %r" % formula)
+    lines = tqdb("calc", "Unknown.TQ5", "Named", "--record", "1").stdout.decode("latin-1").splitlines()
+    check("result: ???/4" in lines, "the result of field 9 of 4: %r" % lines)
+
+    # The option flags and entry options of a module's definitions: a
+    # serial number by 5 with "not empty", a modification date stamp with
+    # strict date typing taken as given; flags needing records a definition
+    # does not carry (constant, formula, lookup, repetitions, value list,
+    # range, message) dropped with the defaults kept; a global takes none.
+    # Read back from `tqdb fields`: the flags, and the entry options [7]
+    # (stored big-endian) decoded with struct.
+    new_file("options.trc", "field 1 1 Code\noptions 0002 0008 0 0 5\n"
+                            "field 3 1 Made\noptions 0001 0040 2 3 0\n"
+                            "field 1 1 Note\noptions FDEC FD87 7 9 0\n"
+                            "field 1 5 Shop\noptions 0012 0008 0 0 4\n"
+                            "record A1|1/2/2004|x|Leeds\nrecord A2|12/31/1999|y|York\n", "Options.TQ5")
+    options, name = {}, None
+    for line in tqdb("fields", "Options.TQ5").stdout.decode("latin-1").splitlines():
+        words = line.split()
+        flags = [w[6:] for w in words if w.startswith("flags=")]
+        if len(words) >= 3 and words[0].isdigit() and flags:
+            name = words[2]
+            options[name] = [tuple(int(f, 16) for f in flags[0].split("/")), None]
+        elif name and line.startswith("  7 = "):
+            options[name][1] = struct.unpack(">BBh", bytes.fromhex(line[6:])[:4])
+    check(options == {"Code": [(0x0002, 0x0008), (0, 2, 5)], "Made": [(0x0001, 0x0040), (2, 3, 1)],
+                      "Note": [(0, 0), (0, 2, 1)], "Shop": [(0, 0), (0, 2, 1)]},
+          "the options taken: %r" % options)
+    check([row.get("Code") for row in stored("Options.TQ5")] == ["A1", "A2"], "the values imported")
+    check(tqdb("check", "Options.TQ5").stdout.startswith(b"sound"), "the file with options sound")
+
+    # Value lists of a module's definitions: each becomes a custom value
+    # list named after its field (`tqdb valuelists`: a 40-byte zero
+    # definition, the items ended by returns), and the generated layout's
+    # field objects of those fields show it as a pop-up list (display 1, the
+    # list's id at byte 160 of the object's style, read with struct); the
+    # field without one keeps the standard display.
+    new_file("lists.trc", "field 1 1 Size\nvalues S|M|L\nfield 1 1 Name\nfield 2 1 Qty\nvalues 1|2\n"
+                          "record M|Ann|1\n", "Lists.TQ5")
+    lists = {}
+    for line in tqdb("valuelists", "Lists.TQ5").stdout.decode("latin-1").splitlines():
+        parts = line.split("\t")
+        if len(parts) == 5:
+            lists[parts[1]] = (bytes.fromhex(parts[2]), bytes.fromhex(parts[3]), bytes.fromhex(parts[4]).split(b"\r"))
+    check(sorted(lists) == ["Qty", "Size"] and lists["Size"][1:] == (bytes(40), [b"S", b"M", b"L", b""]) and
+          lists["Qty"][1:] == (bytes(40), [b"1", b"2", b""]), "the module's value lists: %r" % lists)
+    keys = {}
+    for line in tqdb("fields", "Lists.TQ5").stdout.decode("latin-1").splitlines():
+        words = line.split()
+        if len(words) >= 4 and words[3].startswith("kind="):
+            keys[bytes.fromhex(words[1])] = words[2]
+    shown, styles, number = {}, {}, None
+    for option in ("--contents", "--styles"):
+        for line in tqdb("layouts", "Lists.TQ5", option).stdout.decode("latin-1").splitlines():
+            words = line.split()
+            if words[:1] == ["object"]:
+                number = int(words[1])
+            elif words[:1] == ["field"] and len(words) >= 6 and words[4] == "display":
+                shown[number] = (keys.get(bytes.fromhex(words[1])), int(words[5]))
+            elif words[:1] == ["style"] and len(words) == 3:
+                styles[number] = bytes.fromhex(words[2])
+    displays = {name: (display, struct.unpack_from("6s", styles[n], 160)[0]) for n, (name, display) in shown.items()}
+    listed = lambda name: bytes([len(lists[name][0])]) + lists[name][0] + bytes(5 - len(lists[name][0]))
+    check(displays == {"Size": (1, listed("Size")), "Qty": (1, listed("Qty")), "Name": (0, bytes(6))},
+          "the layout's field objects: %r" % displays)
+    check(tqdb("check", "Lists.TQ5").stdout.startswith(b"sound"), "the file with value lists sound")
 
     # A numbered list (309, 311 each, 310) becomes the new file's sort
     # order [10]: entry n under the 2-byte number n, a 20-byte sort

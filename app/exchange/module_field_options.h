@@ -1,0 +1,31 @@
+// What a new database's field takes of the options a filter module gives in
+// its field definition: the option and validation flags and the 22 bytes of
+// entry options, all the module's (outside input). A flag is taken only when
+// it needs nothing beyond those bytes and the bytes it reads hold a value
+// the field can use; a flag whose setting lives in a record of its own (a
+// constant, a formula, a lookup, a value list, a range, a message, or the
+// repetitions the definition does not carry) is dropped, as is every flag of
+// a field that is not a standard one.
+#pragma once
+#include <cstdint>
+
+namespace tabulo::exchange {
+
+constexpr int kModuleEntryOptionsBytes = 22;
+
+struct ModuleFieldOptions {
+  uint16_t optionFlags = 0;
+  uint16_t validationFlags = 0;
+  // In native order: stamp kind, required type, increment (16 bits), value
+  // list (14 bytes), a 32-bit word.
+  uint8_t entryOptions[kModuleEntryOptionsBytes] = {};
+};
+
+// The options the new field is given; without any flag of the module's the
+// defaults every other new field gets (number as the required type,
+// increment 1).
+ModuleFieldOptions TakeModuleFieldOptions(uint8_t dataType, uint8_t storageKind, uint16_t optionFlags,
+                                          uint16_t validationFlags,
+                                          const uint8_t (&entryOptions)[kModuleEntryOptionsBytes]);
+
+}  // namespace tabulo::exchange
