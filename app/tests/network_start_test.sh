@@ -98,29 +98,7 @@ print(zone[1:1 + zone[0]].decode())' "$work/Sample.TQ5"
 }
 # With an argument, the node at that address; else the file's host. "none"
 # when the node closes the request unanswered.
-node_files() {
-  python3 - "${1:-$(node_address)}" <<'PY'
-import socket, struct, sys
-sock = socket.create_connection((sys.argv[1], 5003), timeout=60)
-sock.sendall(struct.pack(">HBB", 4, 19, 0))
-data = b""
-while len(data) < 4 or len(data) < struct.unpack(">H", data[:2])[0]:
-    chunk = sock.recv(4096)
-    if not chunk:
-        break
-    data += chunk
-if not data:
-    print("none")
-    sys.exit(0)
-length, kind, _ = struct.unpack(">HBB", data[:4])
-status = data[4:length]
-entries = []
-for at in range(2, len(status) - 35, 36):
-    name = status[at + 1:at + 1 + status[at]].decode("latin-1")
-    entries.append("%s:0x%08X" % (name, struct.unpack_from(">I", status, at + 32)[0]))
-print(kind, *entries)
-PY
-}
+node_files() { python3 "$here/node_status.py" "${1:-$(node_address)}"; }
 # OK, the trace's account of it, and with a third argument the node's
 # status before the program ends (a fourth: the node's address).
 sharing_ok() {

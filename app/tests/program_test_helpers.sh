@@ -121,11 +121,13 @@ keys_to() {
 # The frame (titled "Tabulo Pro", with the document's name while one is
 # open) or an alert (a small window titled "Tabulo Pro"). Waited for as long
 # as the program's start may take on a loaded machine (about a minute).
+# A second argument names a window passed over (another copy's frame).
 program_window() {
-  local kind=$1
+  local kind=$1 except=${2:-}
   for _ in $(seq 300); do
     local id
     for id in $(xdotool search --onlyvisible --name '^Tabulo Pro' 2>/dev/null); do
+      [ "$id" = "$except" ] && continue
       eval "$(xdotool getwindowgeometry --shell "$id")"
       if { [ "$kind" = frame ] && [ "$WIDTH" -ge 600 ]; } || { [ "$kind" = alert ] && [ "$WIDTH" -lt 600 ]; }; then
         echo "$id"

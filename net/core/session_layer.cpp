@@ -52,6 +52,7 @@ NSSession* SessionLayer::AddSession(SocketHandle socket, SessionKind kind) {
   session->kind = kind;
   session->number = number;
   session->lastActivity = Now();
+  session->lastHeard = session->lastActivity;
   session->next = head_;
   head_ = session;
   return session;
@@ -143,6 +144,7 @@ void SessionLayer::QueueAttention(NSSession* session, const uint8_t* bytes, int 
 bool SessionLayer::HandlePacket(NSSession* session, uint8_t* packet, uint16_t length, bool* wakesHost) {
   uint16_t number = session->number;
   const bool message = config_.flavour == SessionFlavour::kMessage;
+  session->lastHeard = Now();
   switch (PacketTypeOf(packet)) {
     case kStatusRequest: {
       bool identified = !message || (length == kPacketHeaderBytes + kIdentBytes &&
@@ -405,9 +407,9 @@ int16_t SessionLayer::SendAttention(uint16_t number, const uint8_t* bytes, int16
                                     intptr_t userData) {
   NSSession* session = Find(number);
   const uint32_t started = Now();
-  while (session != nullptr && session->paused) {
-    // A guest that paused its attentions and never resumes is given up
-    // after the silence a session may keep.
+  while (session != nullptr && (session->paused || Unheard(session))) {
+    // A guest that paused its attentions and never resumes, or stays
+    // unheard, is given up after the silence a session may keep.
     if (Now() - started > config_.settings.silenceMilliseconds) {
       CloseSessionRecord(number);
       return kTimedOut;
@@ -434,6 +436,11 @@ int16_t SessionLayer::SendAttention(uint16_t number, const uint8_t* bytes, int16
   }
   session->lastActivity = Now();
   return 0;
+}
+
+bool SessionLayer::Unheard(const NSSession* session) {
+  return config_.flavour == SessionFlavour::kStream && session->kind == SessionKind::kGuest &&
+         Now() - session->lastHeard > config_.settings.silenceMilliseconds;
 }
 
 void SessionLayer::DeliverAttentions(uint8_t* buffer, int16_t size, NSAttnProc proc, NSIdleProc idle,

@@ -48,6 +48,8 @@ enum class SessionFlavour { kStream, kMessage };
 struct NSSession {
   NSSession* next = nullptr;
   uint32_t lastActivity = 0;
+  // When the peer last sent anything (this side's own sends leave it).
+  uint32_t lastHeard = 0;
   SocketHandle socket = kNoSocket;
   uint16_t number = 0;
   uint8_t isNew = 0;
@@ -102,6 +104,13 @@ class SessionLayer {
   [[nodiscard]] int16_t CallRemote(uint16_t number, uint8_t* buffer, uint16_t* length, NSIdleProc idle,
                                    intptr_t userData);
   [[nodiscard]] int16_t CallReceived(uint16_t number, NSCallProc proc);
+  // Sends an attention once the peer may take it: while it has paused
+  // attentions, or (a guest on a stream connection) has not been heard from
+  // within the silence a session may keep, the send waits with the idle
+  // procedure; past that silence again it gives up (kTimedOut, the session
+  // closed). A guest's transport sends a keep-alive whenever it has been
+  // silent for the keep-alive time, so a guest unheard for longer has
+  // stopped reading and would not take the message.
   [[nodiscard]] int16_t SendAttention(uint16_t number, const uint8_t* bytes, int16_t length, NSIdleProc idle,
                                       intptr_t userData);
   void DeliverAttentions(uint8_t* buffer, int16_t size, NSAttnProc proc, NSIdleProc idle, intptr_t userData);
@@ -117,6 +126,8 @@ class SessionLayer {
 
  private:
   uint32_t Now() { return clock_->NowMilliseconds(); }
+  // A guest on a stream connection silent past the silence limit.
+  bool Unheard(const NSSession* session);
   uint16_t NextNumber() const;
   [[nodiscard]] bool ReadStream(NSSession* session);
   [[nodiscard]] bool ReadMessage(NSSession* session);

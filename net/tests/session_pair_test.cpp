@@ -2,6 +2,8 @@
 // call of the largest size round-trips while the guest waits in its idle
 // procedure, attentions flow both ways with pause and resume, and a guest
 // that calls while its previous call is still under way loses the session.
+// A guest that stopped (its layer no longer run: no reads, no keep-alives)
+// is told apart from a running one by its silence alone.
 #include <gtest/gtest.h>
 
 #include "fake_socket_ops.h"
@@ -144,6 +146,82 @@ TEST(SessionPairTest, OutgoingSessionsSendAKeepAliveAfterAMinuteOfSilence) {
   pair.clock.now += 60001;
   pair.guest.SendDueKeepAlives();
   EXPECT_EQ(pair.guest.Find(pair.guestSession), nullptr);
+}
+
+
+// The host's attention to a guest, with the guest's copy running (its idle
+// sends due keep-alives) or stopped (nothing of it runs) until the wait's
+// idle pass `resumesAt`, and the host's user giving it up at pass `givenUpAt`
+// (0: never). Each idle pass of the wait moves the clock one second on.
+struct AttentionWait {
+  Pair* pair;
+  int passes = 0;
+  int resumesAt = 0, givenUpAt = 0;
+};
+void WaitIdle(intptr_t userData) {
+  AttentionWait& wait = *reinterpret_cast<AttentionWait*>(userData);
+  ++wait.passes;
+  wait.pair->clock.now += 1000;
+  if (wait.passes == wait.givenUpAt) wait.pair->host.CloseSessionRecord(wait.pair->hostSession);
+  if (wait.resumesAt != 0 && wait.passes >= wait.resumesAt) wait.pair->guest.SendDueKeepAlives();
+  wait.pair->Pump();
+}
+
+// Checked: a guest heard within the silence a session may keep (180 s) gets
+// the message at once, also one kept alive only by its keep-alives over
+// four minutes; one unheard for longer makes the send wait in the idle
+// procedure (where the host's user is asked): the wait ends with the
+// message sent once the guest is heard again, with -20 when the host gives
+// the guest up, and on its own after the silence once more with the
+// time-out error and the session closed. Only the guest's own packets
+// count: the host's earlier attention to the stopped guest does not.
+TEST(SessionPairTest, AnAttentionWaitsForAGuestUnheardPastTheSilence) {
+  const uint32_t silence = SessionLayerConfig{}.settings.silenceMilliseconds;
+  struct Case {
+    const char* name;
+    uint32_t runningFor, stoppedFor;
+    int resumesAt, givenUpAt;
+    int16_t result;
+    int passesAtLeast, passesAtMost;
+  };
+  const std::vector<Case> cases = {
+      {"heard within the silence", 0, silence, 0, 0, 0, 0, 0},
+      {"kept alive for four minutes", 240000, 1000, 0, 0, 0, 0, 0},
+      {"stopped, then running again", 0, silence + 1, 5, 0, 0, 5, 5},
+      {"stopped and given up", 0, silence + 1, 0, 20, kErrNoSession, 20, 20},
+      {"stopped for good", 240000, silence + 1, 0, 0, kTimedOut, int(silence / 1000), int(silence / 1000) + 1},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    Pair pair;
+    // The guest's first call makes the host's side a guest session.
+    std::vector<uint8_t> buffer(8, 3);
+    uint16_t length = 8;
+    ASSERT_EQ(pair.guest.CallRemote(pair.guestSession, buffer.data(), &length, HostServes,
+                                    reinterpret_cast<intptr_t>(&pair)), 0);
+    for (uint32_t ran = 0; ran < each.runningFor; ran += 1000) {
+      pair.clock.now += 1000;
+      pair.guest.SendDueKeepAlives();
+      pair.Pump();
+    }
+    // Stopped: the host's message of a moment before lies unread.
+    const uint8_t earlier[1] = {1};
+    ASSERT_EQ(pair.host.SendAttention(pair.hostSession, earlier, 1, nullptr, 0), 0);
+    pair.hostOps.connections[kHostSocket].sent.clear();
+    pair.clock.now += each.stoppedFor;
+    AttentionWait wait{&pair, 0, each.resumesAt, each.givenUpAt};
+    const uint8_t message[1] = {42};
+    const uint32_t started = pair.clock.now;
+    EXPECT_EQ(pair.host.SendAttention(pair.hostSession, message, 1, WaitIdle, reinterpret_cast<intptr_t>(&wait)),
+              each.result);
+    EXPECT_GE(wait.passes, each.passesAtLeast);
+    EXPECT_LE(wait.passes, each.passesAtMost);
+    EXPECT_EQ(pair.host.Find(pair.hostSession) != nullptr, each.result == 0);
+    const auto sent = pair.hostOps.TakeSentPackets(kHostSocket);
+    EXPECT_EQ(sent.size(), each.result == 0 ? 1u : 0u);
+    if (!sent.empty()) EXPECT_EQ(sent[0], (std::pair<uint8_t, std::vector<uint8_t>>{kAttentionPacket, {42}}));
+    if (each.result == kTimedOut) EXPECT_GT(pair.clock.now - started, silence);
+  }
 }
 
 }  // namespace

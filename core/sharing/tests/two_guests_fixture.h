@@ -98,6 +98,32 @@ class TwoGuests : public core::testing::StorageTest {
     AddNoticeDocument(document);
   }
 
+  // The host's own session record of the guest `name`, 0 when it has none.
+  static uint16_t HostSessionOf(const char* name) {
+    for (const GuestSession* session = Host().sessions; session; session = session->next)
+      if (std::string(reinterpret_cast<const char*>(session->name + 1), session->name[0]) == name)
+        return session->sessionId;
+    return 0;
+  }
+  // The host's messages the guests' copies took, each as the session it
+  // came on, from RecordHostMessages() on.
+  static std::vector<uint16_t>& HostMessages() {
+    static std::vector<uint16_t> sessions;
+    return sessions;
+  }
+  static void RecordHostMessages() {
+    HostMessages().clear();
+    SetNetworkMessageProc([](DocRecord*, uint16_t fromSession, uint8_t type, const uint8_t*, int16_t) {
+      if (type == kNoticeHostMessage) HostMessages().push_back(fromSession);
+      return false;
+    });
+  }
+  static int HostMessagesOn(uint16_t session) {
+    int count = 0;
+    for (uint16_t each : HostMessages()) count += each == session;
+    return count;
+  }
+
   static uint8_t QueuedNotice(const DocRecord& document, const uint8_t* id) {
     StoreKey key;
     KeyJoin2(key, kChangeNoticesKey, id);

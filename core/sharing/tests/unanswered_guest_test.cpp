@@ -90,8 +90,7 @@ class UnansweredGuest : public testing::TwoGuests {
     TwoGuests::SetUp();
     gQuestion = Question{};
     Stopped().clear();
-    MessagesOn().clear();
-    SetNetworkMessageProc(TakeMessage);
+    RecordHostMessages();
     MakeDocument(&annDocument_, annSlot_, "Ann");
     MakeDocument(&bobDocument_, bobSlot_, "Bob");
   }
@@ -102,26 +101,6 @@ class UnansweredGuest : public testing::TwoGuests {
     SetNetworkMessageProc(nullptr);
     Stopped().clear();
     TwoGuests::TearDown();
-  }
-  static uint16_t HostSessionOf(const char* name) {
-    for (const GuestSession* session = Host().sessions; session; session = session->next)
-      if (std::string(reinterpret_cast<const char*>(session->name + 1), session->name[0]) == name)
-        return session->sessionId;
-    return 0;
-  }
-  // The host's messages each guest's copy took, by the session they came on.
-  static std::vector<uint16_t>& MessagesOn() {
-    static std::vector<uint16_t> sessions;
-    return sessions;
-  }
-  static bool TakeMessage(DocRecord*, uint16_t fromSession, uint8_t type, const uint8_t*, int16_t) {
-    if (type == kNoticeHostMessage) MessagesOn().push_back(fromSession);
-    return false;
-  }
-  static int MessagesFrom(uint16_t session) {
-    int count = 0;
-    for (uint16_t each : MessagesOn()) count += each == session;
-    return count;
   }
 };
 
@@ -157,8 +136,8 @@ TEST_F(UnansweredGuest, TheHostsUserDecidesWhetherAStoppedGuestIsGivenUp) {
     EXPECT_EQ(gQuestion.asked, std::vector<std::string>(each.questions, "Bob"));
     EXPECT_EQ(gQuestion.closed, int(each.closed));
     EXPECT_EQ(gQuestion.polls, each.answer == Answer::kGiveUp || each.answer == Answer::kGuestReadsAgain ? 3 : 0);
-    EXPECT_EQ(MessagesFrom(annSession_), 1);
-    EXPECT_EQ(MessagesFrom(bobSession_), each.bobKept ? 1 : 0);
+    EXPECT_EQ(HostMessagesOn(annSession_), 1);
+    EXPECT_EQ(HostMessagesOn(bobSession_), each.bobKept ? 1 : 0);
     EXPECT_EQ(FindGuestSession(gQuestion.bob) != nullptr, each.bobKept);
     EXPECT_EQ(HostLockKey(annSlot_, key, 2), !each.bobKept);
     EXPECT_NE(HostSessionOf("Ann"), 0);
