@@ -66,6 +66,7 @@ class CallBlockWebHost : public WebHost {
   void DisposeValueBuffer(HostValueBuffer* buffer) override;
   int16_t GetFieldValueTranslated(HostRecordSet* set, const FieldRef& reference, HostValueBuffer* buffer) override;
   void ReadValueBytes(HostValueBuffer* buffer, std::string* bytes) override;
+  bool ReadValueStyleRuns(HostValueBuffer* buffer, ValueStyleRuns* runs) override;
   void DisposeHandle(void* handle) override;
   void GetViewSetup(HostDocument* document, uint8_t record[23]) override;
   void ListValueListNames(HostDocument* document, std::vector<std::string>* names) override;
