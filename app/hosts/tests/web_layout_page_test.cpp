@@ -60,6 +60,25 @@ class WebLayoutPageTest : public testing::HostedDatabaseTest<OneDocument> {
     ASSERT_EQ(result.LoadLayout(*file, key, true), 0);
   }
 
+  // A format text rendered over every record of layout "Page", parsed
+  // before the layout and records load, as the dispatcher does.
+  std::string RenderFormat(web::WebResultSet& result, const std::string& format) {
+    const web::CharBuffer text(int(format.size()), format.data(), 0);
+    web::TetherFormatter root;
+    result.Clear();
+    int parsed = 0;
+    root.Parse(text, parsed, result);
+    web::HostDocument* file = nullptr;
+    LoadPageLayout(result, &file);
+    if (result.LoadRecords(request, file) != 0) return "records not loaded";
+    web::testing::FakePageServices services;
+    web::RenderContext context{request, result, services};
+    web::CharBuffer page(1024, 1024);
+    root.Render(text, page, context, web::RenderPosition{});
+    root.Clear();
+    return std::string(page.CStr(), size_t(page.Length()));
+  }
+
   // The layout page writer's page of the loaded layout and records.
   std::string ComposeLayoutPage(web::WebResultSet& result, web::RenderContext& context) {
     const web::CharBuffer tag("[qvp-layoutobjects]", 0);
@@ -213,16 +232,7 @@ TEST_F(WebLayoutPageTest, AValueOwnStyleRunsReachBothPageWriters) {
   StoreStyledText(host, file, *result.GetFieldDef(name), 1, "Ada Byron",
                   {{0, web::layout::kBold, 18, 0xFFFF, 0, 0}, {4, web::layout::kItalic, 10, 0, 0, 0xFFFF}});
   ASSERT_FALSE(HasFatalFailure());
-  // The field tag's page: its format parsed first, as the dispatcher does.
-  const std::string format = "[qvp-record]<DIV>[qvp-field: Name, format]</DIV>[/qvp-record]";
-  const web::CharBuffer text(int(format.size()), format.data(), 0);
-  web::TetherFormatter root;
-  result.Clear();
-  int parsed = 0;
-  root.Parse(text, parsed, result);
-  LoadPageLayout(result, &file);
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_EQ(result.LoadRecords(request, file), 0);
+  const std::string field = RenderFormat(result, "[qvp-record]<DIV>[qvp-field: Name, format]</DIV>[/qvp-record]");
   web::layout::StyleRunTable runs;
   ASSERT_TRUE(web::ReadValueStyleRuns(result, 0, web::CharBuffer("Name", 0), 0, runs));
   EXPECT_EQ(runs.textLength, 9);
@@ -230,21 +240,32 @@ TEST_F(WebLayoutPageTest, AValueOwnStyleRunsReachBothPageWriters) {
   EXPECT_EQ(runs.runs[1].start, 4);
   EXPECT_EQ(runs.runs[1].size, 10);
   EXPECT_FALSE(web::ReadValueStyleRuns(result, 1, web::CharBuffer("Name", 0), 0, runs)) << "Grace has none";
-
-  web::testing::FakePageServices services;
-  web::RenderContext context{request, result, services};
-  web::CharBuffer body(1024, 1024);
-  root.Render(text, body, context, web::RenderPosition{});
-  root.Clear();
-  const std::string field(body.CStr(), size_t(body.Length()));
   const std::string first = field.substr(0, field.find("</DIV>"));
   EXPECT_NE(first.find("SIZE=\"+2\" COLOR=#FF0000><B>Ada </B></FONT>"), std::string::npos) << field;
   EXPECT_NE(first.find("COLOR=#0000FF><I>Byron</I></FONT>"), std::string::npos) << field;
   std::ofstream(TABULO_WEB_STYLED_HTML) << "<!DOCTYPE html><html><body>" << field << "</body></html>";
 
+  web::testing::FakePageServices services;
+  web::RenderContext context{request, result, services};
   const std::string html = ComposeLayoutPage(result, context);
   EXPECT_NE(html.find(">Ada </SPAN>"), std::string::npos) << html;
   EXPECT_NE(html.find(">Byron</SPAN>"), std::string::npos) << html;
+  result.Clear();
+  EXPECT_EQ(doc_.firstRecordSet, nullptr);
+}
+
+// A portal section over the relationship the layout's portal shows lists a
+// record's related rows in the file's order: Ada's team A holds five, Linus
+// alone in team B (the rows TheFieldListNamesARelatedFieldWithItsRelationship
+// reads); repeating Name (one repetition) writes it once.
+TEST_F(WebLayoutPageTest, PortalSectionsListTheRelatedRows) {
+  web::WebResultSet result(host);
+  const std::string page = RenderFormat(
+      result, "[qvp-record][qvp-portal: Team][qvp-currentportalrownumber]=[qvp-field: Team::Name];[/qvp-portal]"
+              "[qvp-repeating: Name]/[qvp-repeatingitem][/qvp-repeating]|[/qvp-record]");
+  const std::string team = "1=Ada;2=Grace;3=Alan;4=Barbara;5=Edsger;";
+  EXPECT_EQ(page, team + "/Ada|" + team + "/Grace|1=Linus;/Linus|" + team + "/Alan|" + team + "/Barbara|" + team +
+                      "/Edsger|");
   result.Clear();
   EXPECT_EQ(doc_.firstRecordSet, nullptr);
 }
