@@ -23,7 +23,8 @@ setup `tqdb build` wrote; a request's mail (-mailformat over the page's
 found records) reaching an aiosmtpd server on loopback through the MailHost,
 MailRecipients and MailPort settings, its Subject's "é" sent as 0xE9 and its
 body's records as `tqdb records` lists them, while a request naming another
-mail host sends nothing.
+mail host sends nothing; an inline action's mail, its format rendered over
+the one record the action found, reaching the same server.
 """
 import argparse
 import html.parser
@@ -59,6 +60,9 @@ FORMATS = {
     "type.htm": "[qvp-contentmimetype: text/{currenttoken}]typed",
     "header.htm": "[qvp-header]HTTP/1.0 200 OK\r\nX-Token: [qvp-field: note, raw]\r\n[/qvp-header]header",
     "mail.txt": "[qvp-record][qvp-field: Name]|[qvp-field: Amount]\r\n[/qvp-record].\r\nend",
+    "inline.htm": "[qvp-inlineaction: -db=pages.tq5, -recid={currenttoken}, -find=, -mailhost=127.0.0.1, "
+                  "-mailto=shop@example.org, -mailfrom=web@example.org, -mailsub=Inline, -mailformat=mail.txt]"
+                  "[qvp-currenterror] [qvp-record][qvp-field: Name][/qvp-record][/qvp-inlineaction]",
     "cond.htm": "\n".join([
         "1:[qvp-if: currenttoken.1 .eq. {currenttoken.2}]yes[qvp-else]no[/qvp-if]",
         "2:[qvp-if: (currentmax .eq. 2) .or. (currentmax .eq. {currenttoken})]yes[qvp-else]no[/qvp-if]",
@@ -195,6 +199,24 @@ def check_mail(port, records, inbox):
         body = content.split(b"\r\n\r\n", 1)[1]
         expected = b"".join(r["Name"] + b"|" + r["Amount"] + b"\r\n" for r in records[:3]) + b".\r\nend\r\n"
         check(body == expected, f"mail body {body!r} is not {expected!r}")
+
+
+def check_inline_mail(port, records, inbox):
+    """An inline action's mail: its mail format rendered over the one record the action found (by the
+    record ID the token gives)."""
+    _, body = page(port, "-db=pages.tq5&-format=inline.htm&-token=" + records[1]["id"].decode() + "&-max=1&-findall")
+    check(body == b"0 " + records[1]["Name"], f"the inline action's page: {body[:120]!r}")
+    deadline = time.monotonic() + 60
+    while len(inbox.messages) < 2 and time.monotonic() < deadline:
+        time.sleep(0.1)
+    check(len(inbox.messages) == 2, f"the inline action's mail arrived: {len(inbox.messages)}")
+    if len(inbox.messages) == 2:
+        recipients, content = inbox.messages[1]
+        check(recipients == ["shop@example.org"] and b"\r\nSubject: Inline\r\n" in content,
+              f"inline mail {recipients} {content[:300]!r}")
+        body = content.split(b"\r\n\r\n", 1)[1]
+        expected = records[1]["Name"] + b"|" + records[1]["Amount"] + b"\r\n.\r\nend\r\n"
+        check(body == expected, f"inline mail body {body!r} is not {expected!r}")
 
 
 def check_encodings(port, stored):
@@ -467,6 +489,7 @@ def main():
             check_pictures(port, extracted, sources, work)
             check_web_setup(port)
             check_mail(port, records, inbox)
+            check_inline_mail(port, records, inbox)
         open(stop_file, "w").close()
         process.communicate(timeout=60)
     finally:
