@@ -24,13 +24,16 @@ found records) reaching an aiosmtpd server on loopback through the MailHost,
 MailRecipients and MailPort settings, its Subject's "é" sent as 0xE9 and its
 body's records as `tqdb records` lists them, while a request naming another
 mail host sends nothing; an inline action's mail, its format rendered over
-the one record the action found, reaching the same server.
+the one record the action found, reaching the same server; a client leaving
+right after asking for a long page logged as "HTTP session disconnected."
+while the next request is served.
 """
 import argparse
 import html.parser
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -75,6 +78,7 @@ FORMATS = {
     "setup.htm": "[qvp-if: cansort .eq. true]sorts[qvp-else]none[/qvp-if]|[qvp-adjunctablelayout]|"
                  "[qvp-adjuncformlayout]|[qvp-adjuncsearchlayout]|[qvp-currentstyle, raw]|[qvp-currentstyleid]",
     "pictures.htm": "[qvp-record][qvp-currentrecordnumber] [qvp-currentrecid] [qvp-image: Photo]\n[/qvp-record]",
+    "big.htm": "[qvp-record]" + "<p>[qvp-field: Name] [qvp-field: Amount] [qvp-field: Note]</p>" * 20 + "[/qvp-record]",
 }
 # The records that hold a picture in Photo, by number, with the item type.
 PICTURES = {1: "JPEG", 2: "GIFf", 4: "JPEG"}
@@ -217,6 +221,26 @@ def check_inline_mail(port, records, inbox):
         body = content.split(b"\r\n\r\n", 1)[1]
         expected = records[1]["Name"] + b"|" + records[1]["Amount"] + b"\r\n.\r\nend\r\n"
         check(body == expected, f"inline mail body {body!r} is not {expected!r}")
+
+
+def check_client_leaving(port, error_log):
+    """A client that leaves right after its request for a long page (every record, 80 field tags each):
+    the plug-in notices while it renders, logs "HTTP session disconnected." to Error.log, and serves the
+    next request. (The reply is sent once rendered, so the client cannot leave after its first bytes.)"""
+    start = os.path.getsize(error_log) if os.path.exists(error_log) else 0
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as client:
+        client.sendall(b"GET /QVPro?-db=pages.tq5&-format=big.htm&-max=all&-findall HTTP/1.0\r\n\r\n")
+    logged = b""
+    deadline = time.monotonic() + 30
+    while b"HTTP session disconnected." not in logged and time.monotonic() < deadline:
+        time.sleep(0.2)
+        if os.path.exists(error_log):
+            with open(error_log, "rb") as f:
+                f.seek(start)
+                logged = f.read()
+    check(b"HTTP session disconnected." in logged, f"the client's leaving is logged: {logged[-200:]!r}")
+    _, body = page(port, "-db=pages.tq5&-format=list.htm&-max=1&-findall")
+    check(b"1:" in body and b"Person 01" in body, f"the next request is served: {body[:120]!r}")
 
 
 def check_encodings(port, stored):
@@ -439,6 +463,7 @@ def main():
     program_dir = os.path.dirname(os.path.abspath(args.program))
     web = os.path.join(program_dir, "Web")
     beside = os.path.join(program_dir, "sentinel.txt")
+    error_log = os.path.join(program_dir, "Error.log")
     wine = server.Wine(args, work)
     wine.database = os.path.join(work, "pages.TQ5")
     description = os.path.join(work, "pages.txt")
@@ -462,7 +487,8 @@ def main():
     smtp.start()
     try:
         port = http.free_port()
-        wine.set_registry(*server.settings(port), '"MailHost"="127.0.0.1"', '"MailRecipients"="shop@example.org"',
+        # The Info and Error logs on.
+        wine.set_registry(*server.settings(port, logging=12), '"MailHost"="127.0.0.1"', '"MailRecipients"="shop@example.org"',
                           f'"MailPort"=dword:{mail_port:08x}')
         process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
         check(server.wait_listening(port, process), f"the plug-in listens on port {port}")
@@ -490,6 +516,7 @@ def main():
             check_web_setup(port)
             check_mail(port, records, inbox)
             check_inline_mail(port, records, inbox)
+            check_client_leaving(port, error_log)
         open(stop_file, "w").close()
         process.communicate(timeout=60)
     finally:
@@ -498,8 +525,9 @@ def main():
             process.kill()
         wine.set_registry()
         shutil.rmtree(web, ignore_errors=True)
-        if os.path.exists(beside):
-            os.remove(beside)
+        for left in (beside, error_log):
+            if os.path.exists(left):
+                os.remove(left)
         shutil.rmtree(work, ignore_errors=True)
     if http.failures:
         for failure in http.failures[:40]:
