@@ -142,6 +142,22 @@ bool CallBlockWebHost::OpenValueListItems(HostDocument* document, const unsigned
   return Service<bool QV_SERVICE_CALL(DocRecord*, const uint8_t*, HostCursor**)>(592)(Doc(document), name, cursor);
 }
 
+bool CallBlockWebHost::FindValueListKey(HostDocument* document, const unsigned char* name,
+                                        uint8_t key[kHostKeyBytes]) {
+  void* cursor = nullptr;
+  if (!Service<bool QV_SERVICE_CALL(DocRecord*, void**)>(760)(Doc(document), &cursor) || !cursor) return false;
+  uint8_t listed[256] = {0}, listKey[8] = {0};
+  bool found = false;
+  const auto lower = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; };
+  while (!found && Service<bool QV_SERVICE_CALL(void*, uint8_t*, uint8_t*)>(764)(cursor, listed, listKey)) {
+    found = listed[0] == name[0];
+    for (int i = 1; found && i <= name[0]; ++i) found = lower(listed[i]) == lower(name[i]);
+  }
+  Service<void QV_SERVICE_CALL(void**)>(768)(&cursor);
+  if (found) std::memcpy(key, listKey, sizeof listKey);
+  return found;
+}
+
 void CallBlockWebHost::LookUpValueListName(HostCursor* cursor, unsigned char name[256]) {
   Service<void QV_SERVICE_CALL(HostCursor*, uint8_t*)>(772)(cursor, name);
 }

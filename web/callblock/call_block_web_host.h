@@ -41,6 +41,7 @@ class CallBlockWebHost : public WebHost {
   bool FieldRefFromKey(HostDocument* document, const uint8_t* fieldKey, FieldRef* reference) override;
 
   bool OpenValueListItems(HostDocument* document, const unsigned char* name, HostCursor** cursor) override;
+  bool FindValueListKey(HostDocument* document, const unsigned char* name, uint8_t key[kHostKeyBytes]) override;
   void LookUpValueListName(HostCursor* cursor, unsigned char name[256]) override;
   bool NextValueListItem(HostCursor* cursor, unsigned char* item) override;
   void CloseValueListItems(HostCursor** cursor) override;

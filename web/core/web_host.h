@@ -147,8 +147,11 @@ class WebHost {
   virtual bool GetFieldDisplayName(HostDocument* document, const uint8_t* fieldKey, unsigned char name[256]) = 0;
   virtual bool FieldRefFromKey(HostDocument* document, const uint8_t* fieldKey, FieldRef* reference) = 0;
 
-  // Value lists, by the length-prefixed name a layout object shows.
+  // Value lists, by the length-prefixed key a layout object holds.
   virtual bool OpenValueListItems(HostDocument* document, const unsigned char* name, HostCursor** cursor) = 0;
+  // The key of the file's value list named `name` (length-prefixed, letter
+  // case ignored); false when the file has none of that name.
+  virtual bool FindValueListKey(HostDocument* document, const unsigned char* name, uint8_t key[kHostKeyBytes]) = 0;
   virtual void LookUpValueListName(HostCursor* cursor, unsigned char name[256]) = 0;
   virtual bool NextValueListItem(HostCursor* cursor, unsigned char item[256]) = 0;
   virtual void CloseValueListItems(HostCursor** cursor) = 0;

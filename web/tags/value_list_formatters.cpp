@@ -67,8 +67,9 @@ void ForEachNamedItem(RenderContext& context, const CharBuffer& list, Each each)
   HostDocument* document = host.FindOpenDocumentByName(name);
   if (!document) return;
   list.GetPString(name);
+  uint8_t key[kHostKeyBytes] = {0};
   HostCursor* cursor = nullptr;
-  if (!host.OpenValueListItems(document, name, &cursor)) return;
+  if (!host.FindValueListKey(document, name, key) || !host.OpenValueListItems(document, key, &cursor)) return;
   unsigned char item[256];
   while (!context.stopped && host.NextValueListItem(cursor, item))
     each(CharBuffer(int(item[0]), reinterpret_cast<const char*>(item + 1), 0));

@@ -51,25 +51,25 @@ class WebLayoutPageTest : public testing::HostedDatabaseTest<OneDocument> {
     application_.document = &doc_;
   }
   // Layout "Page" of the file for a find of every record, its fields loaded.
-  void LoadPageLayout(web::WebResultSet& result, web::HostDocument** file) {
+  void LoadPageLayout(web::WebResultSet& result, web::HostDocument** file, const char* layout = "Page") {
     request.databaseName = "page.TQ5";
-    request.layoutName = "Page";
+    request.layoutName = layout;
     request.action = web::kActionFindAll;
     uint8_t key[web::kHostKeyBytes] = {};
     ASSERT_EQ(layouts.GetRequestLayout(request, file, key), 0);
     ASSERT_EQ(result.LoadLayout(*file, key, true), 0);
   }
 
-  // A format text rendered over every record of layout "Page", parsed
-  // before the layout and records load, as the dispatcher does.
-  std::string RenderFormat(web::WebResultSet& result, const std::string& format) {
+  // A format text rendered over every record of a layout, parsed before
+  // the layout and records load, as the dispatcher does.
+  std::string RenderFormat(web::WebResultSet& result, const std::string& format, const char* layout = "Page") {
     const web::CharBuffer text(int(format.size()), format.data(), 0);
     web::TetherFormatter root;
     result.Clear();
     int parsed = 0;
     root.Parse(text, parsed, result);
     web::HostDocument* file = nullptr;
-    LoadPageLayout(result, &file);
+    LoadPageLayout(result, &file, layout);
     if (result.LoadRecords(request, file) != 0) return "records not loaded";
     web::testing::FakePageServices services;
     web::RenderContext context{request, result, services};
@@ -266,6 +266,24 @@ TEST_F(WebLayoutPageTest, PortalSectionsListTheRelatedRows) {
   const std::string team = "1=Ada;2=Grace;3=Alan;4=Barbara;5=Edsger;";
   EXPECT_EQ(page, team + "/Ada|" + team + "/Grace|1=Linus;/Linus|" + team + "/Alan|" + team + "/Barbara|" + team +
                       "/Edsger|");
+  result.Clear();
+  EXPECT_EQ(doc_.firstRecordSet, nullptr);
+}
+
+// Team's value list on layout "Lists" (A, B, C) through the call block:
+// options with " selected" for each record's team, and the same list asked
+// by name (the tag's lower-cased "teams") read from the host item by item,
+// its checked mark on the record's team.
+TEST_F(WebLayoutPageTest, ValueListsOfTheLayoutAndByName) {
+  web::WebResultSet result(host);
+  const std::string page = RenderFormat(result,
+                                        "[qvp-record]<select>[qvp-option: Team]</select>[qvp-valuelist: Team, "
+                                        "list=Teams][qvp-valuelistitem]:[qvp-valuelistchecked];[/qvp-valuelist]|"
+                                        "[/qvp-record]",
+                                        "Lists");
+  const std::string a = "<select><option selected>A<option>B<option>C</select>A:checked;B:;C:;|";
+  const std::string b = "<select><option>A<option selected>B<option>C</select>A:;B:checked;C:;|";
+  EXPECT_EQ(page, a + a + b + a + a + a);
   result.Clear();
   EXPECT_EQ(doc_.firstRecordSet, nullptr);
 }

@@ -235,6 +235,20 @@ class FakeWebHost : public WebHost {
     return true;
   }
 
+  // A list's key is its name as a field holds it.
+  bool FindValueListKey(HostDocument*, const unsigned char* name, uint8_t key[kHostKeyBytes]) override {
+    std::string wanted(reinterpret_cast<const char*>(name + 1), name[0]);
+    for (char& c : wanted) c = char(std::tolower(uint8_t(c)));
+    for (const FakeField& field : document.fields) {
+      std::string listed = field.valueList;
+      for (char& c : listed) c = char(std::tolower(uint8_t(c)));
+      if (field.valueList.empty() || listed != wanted) continue;
+      key[0] = uint8_t(field.valueList.size());
+      std::memcpy(key + 1, field.valueList.data(), field.valueList.size());
+      return true;
+    }
+    return false;
+  }
   bool OpenValueListItems(HostDocument*, const unsigned char* name, HostCursor** cursor) override {
     const std::string wanted(reinterpret_cast<const char*>(name + 1), name[0]);
     for (const FakeField& field : document.fields) {
