@@ -5,7 +5,6 @@
 // objects came through the host's services and the record's values show.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,9 +17,7 @@
 #include "hosted_database_fixture.h"
 #include "layout_object_formatter.h"
 #include "page_test_support.h"
-#include "editing/record_editing.h"
 #include "styled_value.h"
-#include "values/field_value.h"
 #include "web_result_set.h"
 
 namespace tabulo::hosts {
@@ -173,83 +170,42 @@ TEST_F(WebLayoutPageTest, ActionsReachTheRelationship) {
   result.Clear();
 }
 
-// One stored style run in host order: its first byte, face bits, point size
-// and colour (16-bit components).
-struct OwnRun {
-  int32_t start;
-  uint16_t face, size, red, green, blue;
-};
-
-// Stores `text` with its own runs (face, size and colour set by the runs)
-// into field `field` of record `index` through the host's own editing.
-void StoreStyledText(web::CallBlockWebHost& host, web::HostDocument* file, const web::FieldRef& field, int32_t index,
-                     const std::string& text, const std::vector<OwnRun>& runs) {
-  std::vector<uint8_t> table(2 + 20 * runs.size(), 0);
-  const uint16_t count = uint16_t(runs.size());
-  std::memcpy(table.data(), &count, 2);
-  for (size_t i = 0; i < runs.size(); ++i) {
-    uint8_t* at = table.data() + 2 + 20 * i;
-    const uint16_t words[] = {12, 9, 0, runs[i].face, runs[i].size, runs[i].red, runs[i].green, runs[i].blue};
-    std::memcpy(at, &runs[i].start, 4);
-    std::memcpy(at + 4, words, sizeof words);
-  }
-  web::HostRecordSet* set = nullptr;
-  ASSERT_TRUE(host.OpenRecordSetAtIndex(file, index, core::kAllRecordsListKey, false, &set));
-  core::FieldRef reference{};
-  ASSERT_EQ(field.host.size(), sizeof reference);
-  std::memcpy(&reference, field.host.data(), sizeof reference);
-  reference.repetition = 1;
-  core::FieldValue value;
-  core::FieldValueInit(&value, nullptr, nullptr, 0);
-  ASSERT_TRUE(core::FieldValueSetBytes(&value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size())));
-  ASSERT_TRUE(_XPtrToHand(table.data(), &value.styleRuns, int32_t(table.size())));
-  value.runsNative = 1;
-  value.styleInfo = web::layout::kRunStyle | web::layout::kRunSize | web::layout::kRunColour;
-  auto* core = reinterpret_cast<core::RecordSet*>(set);
-  EXPECT_EQ(core::RecordSetLockCurrent(core, false), 0);
-  EXPECT_EQ(core::SetFieldValueFromBuffer(core, &reference, &value, false, nullptr), 0);
-  EXPECT_EQ(core::RecordSetUnlockCurrent(core), 0);
-  core::FieldValueDispose(&value);
-  XDisposeHandle(value.handle);
-  host.CloseRecordSet(&set);
-}
-
-// A text value's own style runs, stored with the value by the host's
-// editing, reach both page writers through the call block: the field tag's
-// "format" option writes each run in a FONT (the run's size code and colour)
-// with its face as B or I, the rest of the text as the object styles it;
-// the layout page writer gives each run a SPAN of its own styles. The field
-// tag's page goes to web_styled.html, where web_styled_oracle.py reads it
-// with html5lib. Runs: "Ada " bold 18 points red, "Byron" italic 10 points
-// blue.
+// A text value's own style runs, as `tqdb build` stored them with Edsger's
+// name (record 6: "Eds" bold 18 points red, "ger" italic 10 points blue),
+// reach both page writers through the call block: the field tag's "format"
+// option writes each run in a FONT (the run's size code and colour) with
+// its face as B or I, the other names as the object styles them; the layout
+// page writer gives each run a SPAN of its own styles. The field tag's page
+// goes to web_styled.html, where web_styled_oracle.py reads it with html5lib.
 TEST_F(WebLayoutPageTest, AValueOwnStyleRunsReachBothPageWriters) {
   web::WebResultSet result(host);
-  web::HostDocument* file = nullptr;
-  LoadPageLayout(result, &file);
-  ASSERT_FALSE(HasFatalFailure());
-  int name = -1;
-  ASSERT_EQ(result.FindField(web::CharBuffer("Name", 0), name), 0);
-  StoreStyledText(host, file, *result.GetFieldDef(name), 1, "Ada Byron",
-                  {{0, web::layout::kBold, 18, 0xFFFF, 0, 0}, {4, web::layout::kItalic, 10, 0, 0, 0xFFFF}});
-  ASSERT_FALSE(HasFatalFailure());
   const std::string field = RenderFormat(result, "[qvp-record]<DIV>[qvp-field: Name, format]</DIV>[/qvp-record]");
   web::layout::StyleRunTable runs;
-  ASSERT_TRUE(web::ReadValueStyleRuns(result, 0, web::CharBuffer("Name", 0), 0, runs));
-  EXPECT_EQ(runs.textLength, 9);
+  ASSERT_TRUE(web::ReadValueStyleRuns(result, 5, web::CharBuffer("Name", 0), 0, runs));
+  EXPECT_EQ(runs.textLength, 6);
   ASSERT_EQ(runs.runs.size(), 2u);
-  EXPECT_EQ(runs.runs[1].start, 4);
+  EXPECT_EQ(runs.runs[1].start, 3);
   EXPECT_EQ(runs.runs[1].size, 10);
-  EXPECT_FALSE(web::ReadValueStyleRuns(result, 1, web::CharBuffer("Name", 0), 0, runs)) << "Grace has none";
-  const std::string first = field.substr(0, field.find("</DIV>"));
-  EXPECT_NE(first.find("SIZE=\"+2\" COLOR=#FF0000><B>Ada </B></FONT>"), std::string::npos) << field;
-  EXPECT_NE(first.find("COLOR=#0000FF><I>Byron</I></FONT>"), std::string::npos) << field;
+  EXPECT_EQ(runs.modeFlags, web::layout::kRunStyle | web::layout::kRunSize | web::layout::kRunColour);
+  EXPECT_FALSE(web::ReadValueStyleRuns(result, 0, web::CharBuffer("Name", 0), 0, runs)) << "Ada has none";
+  const std::string sixth = field.substr(field.rfind("<DIV>"));
+  EXPECT_NE(sixth.find("SIZE=\"+2\" COLOR=#FF0000><B>Eds</B></FONT>"), std::string::npos) << field;
+  EXPECT_NE(sixth.find("COLOR=#0000FF><I>ger</I></FONT>"), std::string::npos) << field;
   std::ofstream(TABULO_WEB_STYLED_HTML) << "<!DOCTYPE html><html><body>" << field << "</body></html>";
 
   web::testing::FakePageServices services;
   web::RenderContext context{request, result, services};
   const std::string html = ComposeLayoutPage(result, context);
-  EXPECT_NE(html.find(">Ada </SPAN>"), std::string::npos) << html;
-  EXPECT_NE(html.find(">Byron</SPAN>"), std::string::npos) << html;
+  // The layout page shows the first record: Ada, whose name has no runs of
+  // its own; Edsger's page shows his runs.
+  EXPECT_NE(html.find(">Ada</SPAN>"), std::string::npos) << html;
+  result.Clear();
+  request.action = web::kActionFind;
+  request.recordId = "6";
+  ASSERT_EQ(web::DatabaseActions(host, AllowAll()).ExecuteFind(request, result), 0);
+  const std::string edsger = ComposeLayoutPage(result, context);
+  EXPECT_NE(edsger.find(">Eds</SPAN>"), std::string::npos) << edsger;
+  EXPECT_NE(edsger.find(">ger</SPAN>"), std::string::npos) << edsger;
   result.Clear();
   EXPECT_EQ(doc_.firstRecordSet, nullptr);
 }
