@@ -25,6 +25,11 @@
 //   otherlist NAME FILE LIST a value list that uses the value list LIST of
 //                            FILE (beside this file); field lines name it
 //                            with "list NAME"
+//   styled RECORD FIELD START:FACE:SIZE:RRGGBB,... TEXT
+//                            stores TEXT into FIELD of record RECORD (from 1)
+//                            with its own style runs: each from its START
+//                            byte, its FACE the letters b, i, u (or "-"),
+//                            its point SIZE and colour
 //   lookup FIELD RELATIONSHIP SOURCE
 //                            FIELD copies SOURCE of the related record;
 //                            records given before the line keep their values
@@ -134,6 +139,39 @@ std::vector<std::string> SplitValues(const std::string& text) { return SplitOn(t
 }  // namespace
 
 // A button line's words after "button", its script found by name.
+// Runs set their face, size and colour (not the font).
+constexpr uint16_t kRunsSetFaceSizeColour = 0x2 | 0x4 | 0x8;
+
+// "START:FACE:SIZE:RRGGBB,..." (FACE the letters b, i and u, or "-") as a
+// run table in host order: a 16-bit count, then per run its start, line
+// height, ascent, font 0, face word, size and 16-bit colour components.
+bool StyleRunTable(const std::string& text, std::string* table) {
+  std::vector<uint16_t> words;
+  std::vector<int32_t> starts;
+  std::istringstream list(text);
+  for (std::string run; std::getline(list, run, ',');) {
+    unsigned start = 0, size = 0, colour = 0;
+    char face[8] = {0};
+    if (std::sscanf(run.c_str(), "%u:%7[biu-]:%u:%6x", &start, face, &size, &colour) != 4 || size == 0 ||
+        size > 255)
+      return false;
+    uint16_t bits = 0;
+    for (const char* c = face; *c; ++c) bits |= *c == 'b' ? 0x0100 : *c == 'i' ? 0x0200 : *c == 'u' ? 0x0400 : 0;
+    starts.push_back(int32_t(start));
+    const uint16_t red = uint16_t(((colour >> 16) & 0xFF) * 257), green = uint16_t(((colour >> 8) & 0xFF) * 257),
+                   blue = uint16_t((colour & 0xFF) * 257);
+    words.insert(words.end(), {uint16_t(size + 3), uint16_t(size), 0, bits, uint16_t(size), red, green, blue});
+  }
+  if (starts.empty()) return false;
+  const uint16_t count = uint16_t(starts.size());
+  table->assign(reinterpret_cast<const char*>(&count), 2);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    table->append(reinterpret_cast<const char*>(&starts[i]), 4);
+    table->append(reinterpret_cast<const char*>(&words[8 * i]), 16);
+  }
+  return true;
+}
+
 int WriteButtonLine(const std::string& path, const std::string& where, const std::string& line) {
   std::istringstream in(line);
   int layout = 0, object = 0, code = 0;
@@ -350,6 +388,16 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
           created = true;
         }
       }
+    } else if (line.rfind("styled ", 0) == 0) {
+      std::istringstream styled(line.substr(7));
+      std::string record, field, runs, text;
+      styled >> record >> field >> runs;
+      std::getline(styled >> std::ws, text);
+      std::string table;
+      if (record.empty() || field.empty() || text.empty() || !StyleRunTable(runs, &table))
+        return Fail(where + "expected: styled RECORD FIELD START:FACE:SIZE:RRGGBB,... TEXT");
+      if (!writer) writer = std::make_unique<RecordValueWriter>(path);
+      if (int status = writer->SetStyled(record, field, text, table, kRunsSetFaceSizeColour)) return status;
     } else {
       return Fail(where + "expected a field, summary, record or layout line");
     }

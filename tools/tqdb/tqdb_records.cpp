@@ -193,6 +193,16 @@ int SetRecordField(const std::string& path, const std::string& record, const std
 
 int RecordValueWriter::Set(const std::string& record, const std::string& field, const std::string& value,
                            int repetition) {
+  return Store(record, field, value, repetition, std::string(), 0);
+}
+
+int RecordValueWriter::SetStyled(const std::string& record, const std::string& field, const std::string& value,
+                                 const std::string& runs, uint16_t styleInfo) {
+  return Store(record, field, value, 1, runs, styleInfo);
+}
+
+int RecordValueWriter::Store(const std::string& record, const std::string& field, const std::string& value,
+                             int repetition, const std::string& runs, uint16_t styleInfo) {
   std::string bytes;
   if (!ReadValueText(value, &bytes)) return Fail("cannot read " + value.substr(1));
   if (field.size() > 255 || repetition < 1 || repetition > 32000) return Fail("bad field or repetition");
@@ -234,9 +244,15 @@ int RecordValueWriter::Set(const std::string& record, const std::string& field, 
   FieldValueInit(&fieldValue, nullptr, nullptr, 0);
   FieldValueSetBytes(&fieldValue, reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()));
   fieldValue.document = container ? nullptr : document;
+  if (!runs.empty() && !container) {
+    if (!_XPtrToHand(runs.data(), &fieldValue.styleRuns, int32_t(runs.size()))) return Fail("out of memory");
+    fieldValue.runsNative = 1;
+    fieldValue.styleInfo = styleInfo;
+  }
   // The value is entered as a user enters it: converted and validated,
   // the fields that follow it following, the record checked when it is left.
   code = SetFieldValueFromBuffer(set, &reference, &fieldValue, true, nullptr);
+  FieldValueDispose(&fieldValue);
   XDisposeHandle(fieldValue.handle);
   if (code == 0) code = CommitCurrentRecord(set, FieldErrorHandler{});
   if (code) {

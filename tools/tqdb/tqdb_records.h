@@ -1,6 +1,7 @@
 // tqdb's commands over records through the database core's record sets,
 // field references and editing: records, set.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,8 +31,15 @@ class RecordValueWriter {
   RecordValueWriter(const RecordValueWriter&) = delete;
   RecordValueWriter& operator=(const RecordValueWriter&) = delete;
   int Set(const std::string& record, const std::string& field, const std::string& value, int repetition);
+  // The same with the value's own style runs: `runs` the run table in host
+  // order (a 16-bit count, then 20-byte runs), `styleInfo` the attributes
+  // the runs set (font 1, face 2, size 4, colour 8).
+  int SetStyled(const std::string& record, const std::string& field, const std::string& value,
+                const std::string& runs, uint16_t styleInfo);
 
  private:
+  int Store(const std::string& record, const std::string& field, const std::string& value, int repetition,
+            const std::string& runs, uint16_t styleInfo);
   struct Open;
   std::string path_;
   std::unique_ptr<Open> open_;

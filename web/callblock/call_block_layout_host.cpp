@@ -6,6 +6,7 @@
 
 #include "core/xcore.h"
 #include "plugin_layout_object_services.h"
+#include "styled_value.h"
 #include "values/field_value.h"
 #include "web_errors.h"
 
@@ -39,6 +40,11 @@ void CallBlockLayoutHost::ReadObjectText(HostCursor* cursor, const LayoutFieldRe
   web_.ReadValueBytes(buffer, &text);
   web_.DisposeValueBuffer(buffer);
   runs.textLength = int32_t(text.size());
+}
+
+bool CallBlockLayoutHost::GetStyledFieldText(WebResultSet& result, int record, const CharBuffer& field, int repetition,
+                                             layout::StyleRunTable& runs) {
+  return ReadValueStyleRuns(result, record, field, repetition, runs);
 }
 
 bool CallBlockLayoutHost::GetPictureFrame(HostDocument* document, const unsigned char* key, int16_t frame[4]) {

@@ -1,9 +1,9 @@
 // The layout page writer's host services over the plug-in call block: font
 // names, a layout's parts and objects (walked by their numbers over a field
 // list cursor that keeps the layout loaded), a portal's members, a text
-// object's stored text, picture frames and layout access. The host keeps no
-// style runs for a plug-in and no option word of related sets: text is
-// written in its object's style, and portals offer no new related row.
+// object's stored text, picture frames and layout access. A text value's own
+// style runs come with the value; the host gives a plug-in no option word of
+// related sets, so portals offer no new related row.
 #pragma once
 #include "call_block_web_host.h"
 #include "layout_host.h"
@@ -18,7 +18,8 @@ class CallBlockLayoutHost : public layout::LayoutHost {
   std::string GetFontName(layout::FontContext context, uint16_t font) override;
   void ReadObjectText(HostCursor* cursor, const LayoutFieldRecord& record, std::string& text,
                       layout::StyleRunTable& runs) override;
-  bool GetStyledFieldText(WebResultSet&, int, const CharBuffer&, int, layout::StyleRunTable&) override { return false; }
+  bool GetStyledFieldText(WebResultSet& result, int record, const CharBuffer& field, int repetition,
+                          layout::StyleRunTable& runs) override;
   bool GetPictureFrame(HostDocument* document, const unsigned char* key, int16_t frame[4]) override;
   void GetLayoutName(HostDocument* document, const unsigned char* name, unsigned char out[256]) override;
   int16_t GetRequestLayout(const WebRequestParms& request, HostDocument** file,

@@ -26,6 +26,29 @@ RecordSet* Set(HostRecordSet* set) { return reinterpret_cast<RecordSet*>(set); }
 RecordSet** SetOut(HostRecordSet** set) { return reinterpret_cast<RecordSet**>(set); }
 
 // The host's field reference kept in a FieldRef, with the repetition to read.
+// A stored run array (a count, then runs of a 32-bit start and eight 16-bit
+// words, all big-endian) turned into host order; false when the count does
+// not fit the bytes.
+bool StyleRunsToHostOrder(std::string& bytes) {
+  constexpr size_t kRunBytes = 20;
+  auto* at = reinterpret_cast<uint8_t*>(bytes.data());
+  auto word = [](uint8_t* p) {
+    const uint16_t w = uint16_t(p[0] << 8 | p[1]);
+    std::memcpy(p, &w, 2);
+    return w;
+  };
+  if (bytes.size() < 2) return false;
+  const int16_t count = int16_t(word(at));
+  if (count < 0 || 2 + size_t(count) * kRunBytes > bytes.size()) return false;
+  for (int16_t i = 0; i < count; ++i) {
+    uint8_t* run = at + 2 + size_t(i) * kRunBytes;
+    const int32_t start = int32_t(uint32_t(run[0]) << 24 | uint32_t(run[1]) << 16 | uint32_t(run[2]) << 8 | run[3]);
+    std::memcpy(run, &start, 4);
+    for (int w = 0; w < 8; ++w) word(run + 4 + 2 * w);
+  }
+  return true;
+}
+
 core::FieldRef HostReference(const FieldRef& reference) {
   core::FieldRef host{};
   if (reference.host.size() == sizeof host) std::memcpy(&host, reference.host.data(), sizeof host);
@@ -117,6 +140,22 @@ bool CallBlockWebHost::GetFieldDisplayName(HostDocument* document, const uint8_t
 
 bool CallBlockWebHost::OpenValueListItems(HostDocument* document, const unsigned char* name, HostCursor** cursor) {
   return Service<bool QV_SERVICE_CALL(DocRecord*, const uint8_t*, HostCursor**)>(592)(Doc(document), name, cursor);
+}
+
+bool CallBlockWebHost::FindValueListKey(HostDocument* document, const unsigned char* name,
+                                        uint8_t key[kHostKeyBytes]) {
+  void* cursor = nullptr;
+  if (!Service<bool QV_SERVICE_CALL(DocRecord*, void**)>(760)(Doc(document), &cursor) || !cursor) return false;
+  uint8_t listed[256] = {0}, listKey[8] = {0};
+  bool found = false;
+  const auto lower = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; };
+  while (!found && Service<bool QV_SERVICE_CALL(void*, uint8_t*, uint8_t*)>(764)(cursor, listed, listKey)) {
+    found = listed[0] == name[0];
+    for (int i = 1; found && i <= name[0]; ++i) found = lower(listed[i]) == lower(name[i]);
+  }
+  Service<void QV_SERVICE_CALL(void**)>(768)(&cursor);
+  if (found) std::memcpy(key, listKey, sizeof listKey);
+  return found;
 }
 
 void CallBlockWebHost::LookUpValueListName(HostCursor* cursor, unsigned char name[256]) {
@@ -224,6 +263,24 @@ void CallBlockWebHost::ReadValueBytes(HostValueBuffer* buffer, std::string* byte
   Service<void QV_SERVICE_CALL(XHandle)>(52)(value.handle);
   bytes->assign(*value.handle, size_t(value.length));
   Service<void QV_SERVICE_CALL(XHandle)>(56)(value.handle);
+}
+
+bool CallBlockWebHost::ReadValueStyleRuns(HostValueBuffer* buffer, ValueStyleRuns* runs) {
+  const core::FieldValue& value = reinterpret_cast<ValueBuffer*>(buffer)->value;
+  *runs = ValueStyleRuns();
+  const int16_t modes = int16_t(value.styleInfo & 0x0F);
+  if (!value.styleRuns || modes == 0) return false;
+  const XSize size = Service<XSize QV_SERVICE_CALL(XHandle)>(40)(value.styleRuns);
+  Service<void QV_SERVICE_CALL(XHandle)>(52)(value.styleRuns);
+  std::string bytes(*value.styleRuns, size_t(size > 0 ? size : 0));
+  Service<void QV_SERVICE_CALL(XHandle)>(56)(value.styleRuns);
+  // The host reads runs in stored (big-endian) order unless it says they
+  // are in its own; the web core reads them in its own.
+  if (!value.runsNative && !StyleRunsToHostOrder(bytes)) return false;
+  runs->runArray = std::move(bytes);
+  runs->modeFlags = modes;
+  runs->fontFile = reinterpret_cast<HostDocument*>(value.styleDocument);
+  return true;
 }
 
 void CallBlockWebHost::DisposeHandle(void* handle) {

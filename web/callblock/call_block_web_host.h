@@ -41,6 +41,7 @@ class CallBlockWebHost : public WebHost {
   bool FieldRefFromKey(HostDocument* document, const uint8_t* fieldKey, FieldRef* reference) override;
 
   bool OpenValueListItems(HostDocument* document, const unsigned char* name, HostCursor** cursor) override;
+  bool FindValueListKey(HostDocument* document, const unsigned char* name, uint8_t key[kHostKeyBytes]) override;
   void LookUpValueListName(HostCursor* cursor, unsigned char name[256]) override;
   bool NextValueListItem(HostCursor* cursor, unsigned char* item) override;
   void CloseValueListItems(HostCursor** cursor) override;
@@ -66,6 +67,7 @@ class CallBlockWebHost : public WebHost {
   void DisposeValueBuffer(HostValueBuffer* buffer) override;
   int16_t GetFieldValueTranslated(HostRecordSet* set, const FieldRef& reference, HostValueBuffer* buffer) override;
   void ReadValueBytes(HostValueBuffer* buffer, std::string* bytes) override;
+  bool ReadValueStyleRuns(HostValueBuffer* buffer, ValueStyleRuns* runs) override;
   void DisposeHandle(void* handle) override;
   void GetViewSetup(HostDocument* document, uint8_t record[23]) override;
   void ListValueListNames(HostDocument* document, std::vector<std::string>* names) override;

@@ -45,6 +45,8 @@ constexpr int kMailNotSubstitutedEntry = 15;
 constexpr int kMailTagsMissingEntry = 17;
 constexpr int kMailFormatMissingCode = 952;
 constexpr int kMailRefusedCode = 953;
+// The room a rendered mail format has.
+constexpr int kMailBodyBytes = 32000;
 
 struct MailPlan {
   enum class Kind { kNothing, kSend, kLog };

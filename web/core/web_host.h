@@ -32,6 +32,16 @@ struct HostValueBuffer;
 constexpr int kHostKeyBytes = 64;
 constexpr int kLayoutFieldRecordBytes = 250;
 
+// A text value's own style runs as the value carries them: the run array in
+// host byte order (a 16-bit count, then 20-byte runs), the attributes the
+// runs set (bits: font 1, face 2, size 4, colour 8) and the file whose font
+// numbers they use (null: the field's own file).
+struct ValueStyleRuns {
+  std::string runArray;
+  int16_t modeFlags = 0;
+  HostDocument* fontFile = nullptr;
+};
+
 // Storage kinds and data types of a field reference.
 enum FieldStorageKind : uint8_t {
   kStorageStandard = 1,
@@ -137,8 +147,11 @@ class WebHost {
   virtual bool GetFieldDisplayName(HostDocument* document, const uint8_t* fieldKey, unsigned char name[256]) = 0;
   virtual bool FieldRefFromKey(HostDocument* document, const uint8_t* fieldKey, FieldRef* reference) = 0;
 
-  // Value lists, by the length-prefixed name a layout object shows.
+  // Value lists, by the length-prefixed key a layout object holds.
   virtual bool OpenValueListItems(HostDocument* document, const unsigned char* name, HostCursor** cursor) = 0;
+  // The key of the file's value list named `name` (length-prefixed, letter
+  // case ignored); false when the file has none of that name.
+  virtual bool FindValueListKey(HostDocument* document, const unsigned char* name, uint8_t key[kHostKeyBytes]) = 0;
   virtual void LookUpValueListName(HostCursor* cursor, unsigned char name[256]) = 0;
   virtual bool NextValueListItem(HostCursor* cursor, unsigned char item[256]) = 0;
   virtual void CloseValueListItems(HostCursor** cursor) = 0;
@@ -173,6 +186,8 @@ class WebHost {
                                                         HostValueBuffer* buffer) = 0;
   // The value's bytes (the handle locked while they are copied).
   virtual void ReadValueBytes(HostValueBuffer* buffer, std::string* bytes) = 0;
+  // A text value's own style runs: false when it carries none.
+  virtual bool ReadValueStyleRuns(HostValueBuffer* buffer, ValueStyleRuns* runs) = 0;
 
   // Stores a text into a field of the current record (of a record set, a
   // find request or a related row), validated as typing would be: the

@@ -132,6 +132,15 @@ int16_t TetherPageServices::FinishNestedDelete(HostRecordSet** kept) {
   return web::FinishNestedDelete(*tether_.host, kept);
 }
 
+bool TetherPageServices::ReadMailFormat(const CharBuffer& name, CharBuffer& text) {
+  return tether_.pages.ReadMailFormat(name, text);
+}
+
+void TetherPageServices::SendNestedMail(const WebRequestParms& nested, WebResultSet& result, bool formatRead,
+                                        const std::string& body) {
+  tether_.pages.PlanAndSendMail(nested, result, formatRead, body);
+}
+
 PageSources MakeTetherPageSources(Tether& tether) {
   PageSources sources;
   sources.readWebFile = [](const std::string& name, const std::string& folder, CharBuffer& text) -> int16_t {

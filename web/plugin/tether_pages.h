@@ -34,6 +34,9 @@ class TetherPageServices : public PageServices {
   int16_t RunNestedAction(const WebRequestParms& outer, WebRequestParms& nested, WebResultSet& result,
                           HostRecordSet** kept) override;
   int16_t FinishNestedDelete(HostRecordSet** kept) override;
+  bool ReadMailFormat(const CharBuffer& name, CharBuffer& text) override;
+  void SendNestedMail(const WebRequestParms& nested, WebResultSet& result, bool formatRead,
+                      const std::string& body) override;
 
  private:
   Tether& tether_;

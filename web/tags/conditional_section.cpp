@@ -9,6 +9,7 @@
 
 #include "document_formatters.h"
 #include "tag_text.h"
+#include "value_list_formatters.h"
 #include "variables.h"
 
 namespace tabulo::web {
@@ -352,6 +353,9 @@ BranchEnd IfElseFormatter::IfFormatter::ParseBranch(const CharBuffer& text, int&
     } else if (name == "qvp-elseif") {
       end = BranchEnd::kElseIf;
       break;
+    } else if (auto item = contextField_.IsEmpty() ? nullptr : MakeValueListItemTag(name, contextField_)) {
+      item->Parse(text, position, result);
+      Append(std::move(item));
     } else {
       ExtendLiteral(position);
     }

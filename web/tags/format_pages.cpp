@@ -16,7 +16,6 @@ namespace {
 constexpr int kNumberEntryCapacity = 10;
 constexpr int kFormatNotFoundLogEntry = 12;
 constexpr char kQVResFolder[] = "/QVRes";
-constexpr int kMailBodyBytes = 32000;
 
 struct PageNames {
   int kind;
@@ -219,6 +218,15 @@ void FormatPages::SendMail(WebRequestParms& request, WebResultSet& result) {
   }
   mailRoot_.Clear();
   mailLoaded_ = false;
+  PlanAndSendMail(request, result, formatRead, body);
+}
+
+bool FormatPages::ReadMailFormat(const CharBuffer& name, CharBuffer& text) {
+  return LoadFormatFile(CharBuffer(0, 64), name, RequestFolder(), text) == kWebNoError;
+}
+
+void FormatPages::PlanAndSendMail(const WebRequestParms& request, WebResultSet& result, bool formatRead,
+                                  const std::string& body) {
   const MailPlan plan =
       PlanMail(request, mail_.settings ? mail_.settings() : MailSettings(), formatRead, body, MailFieldValuesOf(result));
   if (plan.kind == MailPlan::Kind::kLog) {

@@ -80,6 +80,10 @@ class FormatPages : public XmlReplyPages, public IncludeSources {
   // planned against the mail settings, and handed on or logged.
   void SendMail(WebRequestParms& request, WebResultSet& result) override;
   void SetMailServices(MailServices services) { mail_ = std::move(services); }
+  // A mail format file (as -mailformat names it) read as -format is.
+  bool ReadMailFormat(const CharBuffer& name, CharBuffer& text);
+  // A mail from a rendered body, planned and handed on or logged.
+  void PlanAndSendMail(const WebRequestParms& request, WebResultSet& result, bool formatRead, const std::string& body);
 
   // The error page of a kind with its built-in page name (or none); false
   // when no page was written.

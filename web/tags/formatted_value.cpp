@@ -51,6 +51,25 @@ bool WriteFormattedScalar(WebHost& host, const FieldRef& field, const LayoutFiel
   return true;
 }
 
+// Text in its object's character style, and where the value carries style
+// runs of its own, each run taking from the run what the value says it sets.
+void WriteTextValue(WebResultSet& result, const FieldRef& field, const LayoutFieldRecord& record,
+                    const CharBuffer& name, const CharBuffer& value, const RenderPosition& position,
+                    CharBuffer& output) {
+  WebHost& host = result.Host();
+  const layout::TextCharStyle style = layout::RecordCharStyle(record);
+  layout::StyleRunTable runs;
+  if (!ReadValueStyleRuns(result, position.record, name, position.portalRow, runs)) {
+    WriteStyledText(host.GetFontName(field.holder, style.font), style.size, style.colour, style.style, value, output);
+    return;
+  }
+  const FontNameSource fontName = [&host](layout::FontContext file, uint16_t font) {
+    return host.GetFontName(static_cast<HostDocument*>(const_cast<void*>(file)), font);
+  };
+  const TextRunStyle base{style.size, style.font, style.colour, style.style};
+  WriteStyleRuns(fontName, field.holder, base, value, runs, output);
+}
+
 }  // namespace
 
 void RenderFormattedValue(RenderContext& context, const CharBuffer& name, const CharBuffer& value,
@@ -64,9 +83,7 @@ void RenderFormattedValue(RenderContext& context, const CharBuffer& name, const 
   if (!field || type == 0 || (type <= kTypeTime && !layoutRecord)) {
     WriteFallback(value, rendered);
   } else if (type == kTypeText) {
-    const layout::TextCharStyle style = layout::RecordCharStyle(*layoutRecord);
-    WriteStyledText(result.Host().GetFontName(field->holder, style.font), style.size, style.colour, style.style,
-                    value, rendered);
+    WriteTextValue(result, *field, *layoutRecord, name, value, position, rendered);
   } else if (type <= kTypeTime) {
     if (!WriteFormattedScalar(result.Host(), *field, *layoutRecord, value, rendered)) return;
   } else if (type == kTypeContainer) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "document_formatters.h"
+#include "mail_request.h"
 #include "request_parser.h"
 #include "tag_text.h"
 #include "variables.h"
@@ -117,6 +118,7 @@ void InlineFormatter::Render(const CharBuffer& text, CharBuffer& output, RenderC
   nestedResult_->Clear();
   nestedResult_->notedFieldNames = bodyFieldNames_;
   ParseArguments(context, position);
+  const bool mailRead = LoadMailFormat(context.services);
   HostRecordSet* kept = nullptr;
   const int16_t status = context.services.RunNestedAction(context.request, *nestedRequest_, *nestedResult_, &kept);
   nestedResult_->lastError = status;
@@ -128,7 +130,31 @@ void InlineFormatter::Render(const CharBuffer& text, CharBuffer& output, RenderC
   // is written by then: a delete that fails leaves the record, as the
   // page's own delete does, with nothing more to show for it.
   if (kept) (void)context.services.FinishNestedDelete(&kept);
+  SendMail(inner, mailRead);
   nestedResult_->Clear();
+}
+
+bool InlineFormatter::LoadMailFormat(PageServices& services) {
+  mailRoot_.Clear();
+  mailText_.SetLength(0);
+  NoteMailFields(*nestedRequest_, nestedResult_->notedFieldNames);
+  if (nestedRequest_->mailFormatFileName.IsEmpty() ||
+      !services.ReadMailFormat(nestedRequest_->mailFormatFileName, mailText_))
+    return false;
+  int position = 0;
+  mailRoot_.Parse(mailText_, position, *nestedResult_);
+  return true;
+}
+
+void InlineFormatter::SendMail(RenderContext& inner, bool formatRead) {
+  std::string body;
+  if (formatRead) {
+    CharBuffer text(kMailBodyBytes, kMailBodyBytes);
+    mailRoot_.Render(mailText_, text, inner, RenderPosition{});
+    body.assign(text.CStr(), size_t(text.Length()));
+  }
+  mailRoot_.Clear();
+  inner.services.SendNestedMail(*nestedRequest_, *nestedResult_, formatRead, body);
 }
 
 void InlineFormatter::RenderHeader(const CharBuffer& text, CharBuffer& header, RenderContext& context,

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "document_formatters.h"
 #include "formatter.h"
 
 namespace tabulo::web {
@@ -36,6 +37,12 @@ class InlineFormatter : public MultiFormatter {
 
  private:
   void ParseArguments(RenderContext& outer, const RenderPosition& position);
+  // Reads and parses the nested request's mail format (-mailformat) against
+  // the nested result, noting the fields its "field:" recipients name;
+  // false when there is none to read.
+  bool LoadMailFormat(PageServices& services);
+  // Renders the mail format over the nested outcome and hands the mail on.
+  void SendMail(RenderContext& inner, bool formatRead);
 
   std::string argumentText_;
   std::unique_ptr<WebRequestParms> nestedRequest_;
@@ -43,6 +50,8 @@ class InlineFormatter : public MultiFormatter {
   // The field names the body refers to, kept across the result's resets.
   std::set<CharBuffer> bodyFieldNames_;
   CharBuffer contextField_{63, 0};
+  TetherFormatter mailRoot_;
+  CharBuffer mailText_{0, 1024};
 };
 
 }  // namespace tabulo::web

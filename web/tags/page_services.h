@@ -59,6 +59,13 @@ class PageServices {
   virtual int16_t RunNestedAction(const WebRequestParms& outer, WebRequestParms& nested, WebResultSet& result,
                                   HostRecordSet** kept) = 0;
   virtual int16_t FinishNestedDelete(HostRecordSet** kept) = 0;
+  // An inline action's mail: the text of its mail format file, read as the
+  // page's format files are (false when it cannot be); and the mail planned
+  // from the rendered body (`formatRead`: there was a format to render)
+  // against the mail settings, then sent or logged as a request's own mail.
+  virtual bool ReadMailFormat(const CharBuffer& name, CharBuffer& text) = 0;
+  virtual void SendNestedMail(const WebRequestParms& nested, WebResultSet& result, bool formatRead,
+                              const std::string& body) = 0;
 };
 
 // Access kinds of HasPrivilege.

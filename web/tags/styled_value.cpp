@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace tabulo::web {
@@ -31,6 +32,19 @@ const char* ScriptClose(uint16_t style) {
   if (style & kStyleSubscript) return "</SUB>";
   return nullptr;
 }
+
+uint16_t WordOf(const uint8_t* at) {
+  uint16_t w = 0;
+  std::memcpy(&w, at, 2);
+  return w;
+}
+
+// Frees the value buffer on every way out.
+struct HeldValueBuffer {
+  WebHost& host;
+  HostValueBuffer* buffer;
+  ~HeldValueBuffer() { host.DisposeValueBuffer(buffer); }
+};
 
 uint32_t RunColour(const layout::StyleRun& run) {
   return uint32_t(run.red & 0xFF) | uint32_t(run.green & 0xFF) << 8 | uint32_t(run.blue & 0xFF) << 16;
@@ -122,6 +136,59 @@ void WriteStyleRuns(const FontNameSource& fontName, layout::FontContext document
     if (to > from) part.AppendBytes(text.CStr() + from, to - from);
     WriteStyledText(fontName(names, s.font), s.size, s.colour, s.style, part, output);
   }
+}
+
+}  // namespace tabulo::web
+
+namespace tabulo::web::layout {
+
+std::vector<StyleRun> ReadStyleRunArray(const uint8_t* bytes, size_t size) {
+  std::vector<StyleRun> runs;
+  if (!bytes || size < 2) return runs;
+  const int16_t count = int16_t(WordOf(bytes));
+  const size_t fits = (size - 2) / 20;
+  for (size_t i = 0; i < size_t(count > 0 ? count : 0) && i < fits; ++i) {
+    const uint8_t* at = bytes + 2 + i * 20;
+    StyleRun run;
+    std::memcpy(&run.start, at, 4);
+    run.font = WordOf(at + 8);
+    run.style = WordOf(at + 10);
+    run.size = WordOf(at + 12);
+    run.red = WordOf(at + 14);
+    run.green = WordOf(at + 16);
+    run.blue = WordOf(at + 18);
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+}  // namespace tabulo::web::layout
+
+namespace tabulo::web {
+
+bool ReadValueStyleRuns(WebResultSet& result, int record, const CharBuffer& name, int repetition,
+                        layout::StyleRunTable& runs) {
+  runs = layout::StyleRunTable();
+  int index = -1;
+  const FieldRef* field = result.FindField(name, index) == 0 ? result.GetFieldDef(index) : nullptr;
+  // A related value lies in a row of another file: it is written in its object's style.
+  if (!field || field->dataType != kTypeText || field->relationship[0] != 0) return false;
+  WebHost& host = result.Host();
+  const HeldValueBuffer held{host, host.NewValueBuffer()};
+  FieldRef reference = *field;
+  ValueStyleRuns styles;
+  if (result.GetStyledFieldText(record, reference, false, 0, repetition, held.buffer) != 0 ||
+      !host.ReadValueStyleRuns(held.buffer, &styles))
+    return false;
+  std::string text;
+  host.ReadValueBytes(held.buffer, &text);
+  runs.textLength = int32_t(text.size());
+  runs.hasRuns = true;
+  runs.runs = layout::ReadStyleRunArray(reinterpret_cast<const uint8_t*>(styles.runArray.data()),
+                                        styles.runArray.size());
+  runs.modeFlags = styles.modeFlags;
+  runs.fontContext = styles.fontFile ? styles.fontFile : field->holder;
+  return true;
 }
 
 double LeadingNumber(const CharBuffer& text) {

@@ -60,6 +60,13 @@ void WriteStyledText(const std::string& face, int size, uint32_t colour, uint16_
 void WriteStyleRuns(const FontNameSource& fontName, layout::FontContext document, const TextRunStyle& base,
                     const CharBuffer& text, const layout::StyleRunTable& runs, CharBuffer& output);
 
+// The own style runs of the stored text value of field `name` in record
+// `record` of the result (its repetition `repetition`, from 0), measured
+// against the value's length, their fonts numbered in the file the value
+// names; false when the value carries none or the field is a related one.
+bool ReadValueStyleRuns(WebResultSet& result, int record, const CharBuffer& name, int repetition,
+                        layout::StyleRunTable& runs);
+
 // The decimal number at the start of a value's text (sign, digits, point,
 // exponent); 0 when the text starts with no number.
 double LeadingNumber(const CharBuffer& text);

@@ -12,8 +12,10 @@
 #include "layout_formatter.h"
 #include "link_formatters.h"
 #include "number_formatter.h"
+#include "portal_formatters.h"
 #include "request_state_formatters.h"
 #include "setup_list_formatters.h"
+#include "value_list_formatters.h"
 
 namespace tabulo::web {
 namespace {
@@ -38,6 +40,10 @@ using MakeAnchorFormatter = MakeFormatter<AnchorFormatter>;
 using MakeImageFormatter = MakeFormatter<ImageFormatter>;
 using MakeLayoutFormatter = MakeFormatter<LayoutFormatter>;
 using MakeInlineFormatter = MakeFormatter<InlineFormatter>;
+using MakeValueListFormatter = MakeFormatter<ValueListFormatter>;
+using MakeOptionFormatter = MakeFormatter<OptionFormatter>;
+using MakePortalFormatter = MakeFormatter<PortalFormatter>;
+using MakeRepeatFormatter = MakeFormatter<RepeatFormatter>;
 
 template <IncludeFormatter::Kind kKind>
 struct MakeIncludeOf : Creator {
@@ -109,6 +115,10 @@ TagTable::TagTable() {
   Enter(std::make_unique<MakeImageFormatter>(), {"qvp-image"});
   Enter(std::make_unique<MakeLayoutFormatter>(), {"qvp-layoutfields"});
   Enter(std::make_unique<MakeInlineFormatter>(), {"qvp-inlineaction"});
+  Enter(std::make_unique<MakeValueListFormatter>(), {"qvp-valuelist"});
+  Enter(std::make_unique<MakeOptionFormatter>(), {"qvp-option"});
+  Enter(std::make_unique<MakePortalFormatter>(), {"qvp-portal"});
+  Enter(std::make_unique<MakeRepeatFormatter>(), {"qvp-repeating"});
   if (Hosted().creator && !Hosted().name.empty()) Enter(Hosted().creator, {Hosted().name.c_str()});
 }
 

@@ -13,9 +13,11 @@
 #include "call_block_layout_host.h"
 #include "call_block_web_host.h"
 #include "database_actions.h"
+#include "document_formatters.h"
 #include "hosted_database_fixture.h"
 #include "layout_object_formatter.h"
 #include "page_test_support.h"
+#include "styled_value.h"
 #include "web_result_set.h"
 
 namespace tabulo::hosts {
@@ -46,13 +48,43 @@ class WebLayoutPageTest : public testing::HostedDatabaseTest<OneDocument> {
     application_.document = &doc_;
   }
   // Layout "Page" of the file for a find of every record, its fields loaded.
-  void LoadPageLayout(web::WebResultSet& result, web::HostDocument** file) {
+  void LoadPageLayout(web::WebResultSet& result, web::HostDocument** file, const char* layout = "Page") {
     request.databaseName = "page.TQ5";
-    request.layoutName = "Page";
+    request.layoutName = layout;
     request.action = web::kActionFindAll;
     uint8_t key[web::kHostKeyBytes] = {};
     ASSERT_EQ(layouts.GetRequestLayout(request, file, key), 0);
     ASSERT_EQ(result.LoadLayout(*file, key, true), 0);
+  }
+
+  // A format text rendered over every record of a layout, parsed before
+  // the layout and records load, as the dispatcher does.
+  std::string RenderFormat(web::WebResultSet& result, const std::string& format, const char* layout = "Page") {
+    const web::CharBuffer text(int(format.size()), format.data(), 0);
+    web::TetherFormatter root;
+    result.Clear();
+    int parsed = 0;
+    root.Parse(text, parsed, result);
+    web::HostDocument* file = nullptr;
+    LoadPageLayout(result, &file, layout);
+    if (result.LoadRecords(request, file) != 0) return "records not loaded";
+    web::testing::FakePageServices services;
+    web::RenderContext context{request, result, services};
+    web::CharBuffer page(1024, 1024);
+    root.Render(text, page, context, web::RenderPosition{});
+    root.Clear();
+    return std::string(page.CStr(), size_t(page.Length()));
+  }
+
+  // The layout page writer's page of the loaded layout and records.
+  std::string ComposeLayoutPage(web::WebResultSet& result, web::RenderContext& context) {
+    const web::CharBuffer tag("[qvp-layoutobjects]", 0);
+    web::layout::LayoutObjectFormatter composer(host, layouts);
+    int position = 0;
+    composer.Parse(tag, position, result);
+    web::CharBuffer page(4096, 4096);
+    composer.Render(tag, page, context, web::RenderPosition{});
+    return std::string(page.CStr(), size_t(page.Length()));
   }
 
   web::CallBlockWebHost host{&block_};
@@ -68,13 +100,7 @@ TEST_F(WebLayoutPageTest, ThePageOfALayoutThroughTheCallBlock) {
   ASSERT_EQ(result.LoadRecords(request, file), 0);
   web::testing::FakePageServices services;
   web::RenderContext context{request, result, services};
-  const web::CharBuffer tag("[qvp-layoutobjects]", 0);
-  web::layout::LayoutObjectFormatter composer(host, layouts);
-  int position = 0;
-  composer.Parse(tag, position, result);
-  web::CharBuffer page(4096, 4096);
-  composer.Render(tag, page, context, web::RenderPosition{});
-  const std::string html(page.CStr(), size_t(page.Length()));
+  const std::string html = ComposeLayoutPage(result, context);
   EXPECT_NE(html.find("background-color: #DDEEFF; height: 40px; left: 0px; top: 0px; width: 2000px;"),
             std::string::npos) << html;
   EXPECT_NE(html.find(">Staff list</SPAN>"), std::string::npos) << html;
@@ -142,6 +168,80 @@ TEST_F(WebLayoutPageTest, ActionsReachTheRelationship) {
   request.findItems = {web::RequestItem("Name", "Zed"), web::RequestItem("Team::Name", "Kid")};
   EXPECT_EQ(actions.ExecuteNew(request, result), web::kActionNotModifiable);
   result.Clear();
+}
+
+// A text value's own style runs, as `tqdb build` stored them with Edsger's
+// name (record 6: "Eds" bold 18 points red, "ger" italic 10 points blue),
+// reach both page writers through the call block: the field tag's "format"
+// option writes each run in a FONT (the run's size code and colour) with
+// its face as B or I, the other names as the object styles them; the layout
+// page writer gives each run a SPAN of its own styles. The field tag's page
+// goes to web_styled.html, where web_styled_oracle.py reads it with html5lib.
+TEST_F(WebLayoutPageTest, AValueOwnStyleRunsReachBothPageWriters) {
+  web::WebResultSet result(host);
+  const std::string field = RenderFormat(result, "[qvp-record]<DIV>[qvp-field: Name, format]</DIV>[/qvp-record]");
+  web::layout::StyleRunTable runs;
+  ASSERT_TRUE(web::ReadValueStyleRuns(result, 5, web::CharBuffer("Name", 0), 0, runs));
+  EXPECT_EQ(runs.textLength, 6);
+  ASSERT_EQ(runs.runs.size(), 2u);
+  EXPECT_EQ(runs.runs[1].start, 3);
+  EXPECT_EQ(runs.runs[1].size, 10);
+  EXPECT_EQ(runs.modeFlags, web::layout::kRunStyle | web::layout::kRunSize | web::layout::kRunColour);
+  EXPECT_FALSE(web::ReadValueStyleRuns(result, 0, web::CharBuffer("Name", 0), 0, runs)) << "Ada has none";
+  const std::string sixth = field.substr(field.rfind("<DIV>"));
+  EXPECT_NE(sixth.find("SIZE=\"+2\" COLOR=#FF0000><B>Eds</B></FONT>"), std::string::npos) << field;
+  EXPECT_NE(sixth.find("COLOR=#0000FF><I>ger</I></FONT>"), std::string::npos) << field;
+  std::ofstream(TABULO_WEB_STYLED_HTML) << "<!DOCTYPE html><html><body>" << field << "</body></html>";
+
+  web::testing::FakePageServices services;
+  web::RenderContext context{request, result, services};
+  const std::string html = ComposeLayoutPage(result, context);
+  // The layout page shows the first record: Ada, whose name has no runs of
+  // its own; Edsger's page shows his runs.
+  EXPECT_NE(html.find(">Ada</SPAN>"), std::string::npos) << html;
+  result.Clear();
+  request.action = web::kActionFind;
+  request.recordId = "6";
+  ASSERT_EQ(web::DatabaseActions(host, AllowAll()).ExecuteFind(request, result), 0);
+  const std::string edsger = ComposeLayoutPage(result, context);
+  EXPECT_NE(edsger.find(">Eds</SPAN>"), std::string::npos) << edsger;
+  EXPECT_NE(edsger.find(">ger</SPAN>"), std::string::npos) << edsger;
+  result.Clear();
+  EXPECT_EQ(doc_.firstRecordSet, nullptr);
+}
+
+// A portal section over the relationship the layout's portal shows lists a
+// record's related rows in the file's order: Ada's team A holds five, Linus
+// alone in team B (the rows TheFieldListNamesARelatedFieldWithItsRelationship
+// reads); repeating Name (one repetition) writes it once.
+TEST_F(WebLayoutPageTest, PortalSectionsListTheRelatedRows) {
+  web::WebResultSet result(host);
+  const std::string page = RenderFormat(
+      result, "[qvp-record][qvp-portal: Team][qvp-currentportalrownumber]=[qvp-field: Team::Name];[/qvp-portal]"
+              "[qvp-repeating: Name]/[qvp-repeatingitem][/qvp-repeating]|[/qvp-record]");
+  const std::string team = "1=Ada;2=Grace;3=Alan;4=Barbara;5=Edsger;";
+  EXPECT_EQ(page, team + "/Ada|" + team + "/Grace|1=Linus;/Linus|" + team + "/Alan|" + team + "/Barbara|" + team +
+                      "/Edsger|");
+  result.Clear();
+  EXPECT_EQ(doc_.firstRecordSet, nullptr);
+}
+
+// Team's value list on layout "Lists" (A, B, C) through the call block:
+// options with " selected" for each record's team, and the same list asked
+// by name (the tag's lower-cased "teams") read from the host item by item,
+// its checked mark on the record's team.
+TEST_F(WebLayoutPageTest, ValueListsOfTheLayoutAndByName) {
+  web::WebResultSet result(host);
+  const std::string page = RenderFormat(result,
+                                        "[qvp-record]<select>[qvp-option: Team]</select>[qvp-valuelist: Team, "
+                                        "list=Teams][qvp-valuelistitem]:[qvp-valuelistchecked];[/qvp-valuelist]|"
+                                        "[/qvp-record]",
+                                        "Lists");
+  const std::string a = "<select><option selected>A<option>B<option>C</select>A:checked;B:;C:;|";
+  const std::string b = "<select><option>A<option selected>B<option>C</select>A:;B:checked;C:;|";
+  EXPECT_EQ(page, a + a + b + a + a + a);
+  result.Clear();
+  EXPECT_EQ(doc_.firstRecordSet, nullptr);
 }
 
 }  // namespace

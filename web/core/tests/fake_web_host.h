@@ -52,6 +52,7 @@ struct FakeRecord {
   std::vector<uint8_t> segment;  // the serial number's bytes
   int32_t modCount = 0;
   std::map<std::string, std::vector<std::string>> values;  // by field name: one per repetition or related row
+  std::map<std::string, ValueStyleRuns> styleRuns;         // by field name: its first value's own runs
   bool deleted = false;
 };
 
@@ -234,6 +235,20 @@ class FakeWebHost : public WebHost {
     return true;
   }
 
+  // A list's key is its name as a field holds it.
+  bool FindValueListKey(HostDocument*, const unsigned char* name, uint8_t key[kHostKeyBytes]) override {
+    std::string wanted(reinterpret_cast<const char*>(name + 1), name[0]);
+    for (char& c : wanted) c = char(std::tolower(uint8_t(c)));
+    for (const FakeField& field : document.fields) {
+      std::string listed = field.valueList;
+      for (char& c : listed) c = char(std::tolower(uint8_t(c)));
+      if (field.valueList.empty() || listed != wanted) continue;
+      key[0] = uint8_t(field.valueList.size());
+      std::memcpy(key + 1, field.valueList.data(), field.valueList.size());
+      return true;
+    }
+    return false;
+  }
   bool OpenValueListItems(HostDocument*, const unsigned char* name, HostCursor** cursor) override {
     const std::string wanted(reinterpret_cast<const char*>(name + 1), name[0]);
     for (const FakeField& field : document.fields) {
@@ -375,6 +390,7 @@ class FakeWebHost : public WebHost {
 
   struct Buffer {
     std::string bytes;
+    const ValueStyleRuns* runs = nullptr;
   };
   HostValueBuffer* NewValueBuffer() override {
     ++openBuffers;
@@ -388,6 +404,7 @@ class FakeWebHost : public WebHost {
     const FakeField& field = document.fields.at(reference.host.at(0));
     Set* s = reinterpret_cast<Set*>(set);
     std::string& out = reinterpret_cast<Buffer*>(buffer)->bytes;
+    reinterpret_cast<Buffer*>(buffer)->runs = nullptr;
     if (field.storageKind == kStorageGlobal) {
       const auto found = document.globals.find(field.name);
       if (found == document.globals.end()) return -1;
@@ -405,10 +422,19 @@ class FakeWebHost : public WebHost {
     const size_t index = size_t(s->relationship.empty() ? reference.repetition - 1 : s->position - 1);
     if (index >= values.size()) return -1;
     out = values[index];
+    const auto styled = record.styleRuns.find(field.name);
+    reinterpret_cast<Buffer*>(buffer)->runs =
+        index == 0 && s->relationship.empty() && styled != record.styleRuns.end() ? &styled->second : nullptr;
     return 0;
   }
   void ReadValueBytes(HostValueBuffer* buffer, std::string* bytes) override {
     *bytes = reinterpret_cast<Buffer*>(buffer)->bytes;
+  }
+  bool ReadValueStyleRuns(HostValueBuffer* buffer, ValueStyleRuns* runs) override {
+    const ValueStyleRuns* held = reinterpret_cast<Buffer*>(buffer)->runs;
+    if (!held) return false;
+    *runs = *held;
+    return true;
   }
   void DisposeHandle(void*) override { ++disposedHandles; }
 

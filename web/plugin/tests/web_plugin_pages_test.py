@@ -28,7 +28,10 @@ setup `tqdb build` wrote; a request's mail (-mailformat over the page's
 found records) reaching an aiosmtpd server on loopback through the MailHost,
 MailRecipients and MailPort settings, its Subject's "é" sent as 0xE9 and its
 body's records as `tqdb records` lists them, while a request naming another
-mail host sends nothing.
+mail host sends nothing; an inline action's mail, its format rendered over
+the one record the action found, reaching the same server; a client leaving
+right after asking for a long page logged as "HTTP session disconnected."
+while the next request is served.
 """
 import argparse
 import email.utils
@@ -37,6 +40,7 @@ import html.parser
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -68,6 +72,9 @@ FORMATS = {
     "type.htm": "[qvp-contentmimetype: text/{currenttoken}]typed",
     "header.htm": "[qvp-header]HTTP/1.0 200 OK\r\nX-Token: [qvp-field: note, raw]\r\n[/qvp-header]header",
     "mail.txt": "[qvp-record][qvp-field: Name]|[qvp-field: Amount]\r\n[/qvp-record].\r\nend",
+    "inline.htm": "[qvp-inlineaction: -db=pages.tq5, -recid={currenttoken}, -find=, -mailhost=127.0.0.1, "
+                  "-mailto=shop@example.org, -mailfrom=web@example.org, -mailsub=Inline, -mailformat=mail.txt]"
+                  "[qvp-currenterror] [qvp-record][qvp-field: Name][/qvp-record][/qvp-inlineaction]",
     "cond.htm": "\n".join([
         "1:[qvp-if: currenttoken.1 .eq. {currenttoken.2}]yes[qvp-else]no[/qvp-if]",
         "2:[qvp-if: (currentmax .eq. 2) .or. (currentmax .eq. {currenttoken})]yes[qvp-else]no[/qvp-if]",
@@ -84,6 +91,7 @@ FORMATS = {
     "controls.htm": "<html><body><form>[qvp-record][qvp-layoutfields]<p>[qvp-fieldinput]</p>[/qvp-layoutfields]"
                     "[/qvp-record]</form></body></html>",
     "pictures.htm": "[qvp-record][qvp-currentrecordnumber] [qvp-currentrecid] [qvp-image: Photo]\n[/qvp-record]",
+    "big.htm": "[qvp-record]" + "<p>[qvp-field: Name] [qvp-field: Amount] [qvp-field: Note]</p>" * 20 + "[/qvp-record]",
 }
 # The records that hold a picture in Photo, by number, with the item type.
 PICTURES = {1: "JPEG", 2: "GIFf", 4: "JPEG"}
@@ -208,6 +216,44 @@ def check_mail(port, records, inbox):
         body = content.split(b"\r\n\r\n", 1)[1]
         expected = b"".join(r["Name"] + b"|" + r["Amount"] + b"\r\n" for r in records[:3]) + b".\r\nend\r\n"
         check(body == expected, f"mail body {body!r} is not {expected!r}")
+
+
+def check_inline_mail(port, records, inbox):
+    """An inline action's mail: its mail format rendered over the one record the action found (by the
+    record ID the token gives)."""
+    _, body = page(port, "-db=pages.tq5&-format=inline.htm&-token=" + records[1]["id"].decode() + "&-max=1&-findall")
+    check(body == b"0 " + records[1]["Name"], f"the inline action's page: {body[:120]!r}")
+    deadline = time.monotonic() + 60
+    while len(inbox.messages) < 2 and time.monotonic() < deadline:
+        time.sleep(0.1)
+    check(len(inbox.messages) == 2, f"the inline action's mail arrived: {len(inbox.messages)}")
+    if len(inbox.messages) == 2:
+        recipients, content = inbox.messages[1]
+        check(recipients == ["shop@example.org"] and b"\r\nSubject: Inline\r\n" in content,
+              f"inline mail {recipients} {content[:300]!r}")
+        body = content.split(b"\r\n\r\n", 1)[1]
+        expected = records[1]["Name"] + b"|" + records[1]["Amount"] + b"\r\n.\r\nend\r\n"
+        check(body == expected, f"inline mail body {body!r} is not {expected!r}")
+
+
+def check_client_leaving(port, error_log):
+    """A client that leaves right after its request for a long page (every record, 80 field tags each):
+    the plug-in notices while it renders, logs "HTTP session disconnected." to Error.log, and serves the
+    next request. (The reply is sent once rendered, so the client cannot leave after its first bytes.)"""
+    start = os.path.getsize(error_log) if os.path.exists(error_log) else 0
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as client:
+        client.sendall(b"GET /QVPro?-db=pages.tq5&-format=big.htm&-max=all&-findall HTTP/1.0\r\n\r\n")
+    logged = b""
+    deadline = time.monotonic() + 30
+    while b"HTTP session disconnected." not in logged and time.monotonic() < deadline:
+        time.sleep(0.2)
+        if os.path.exists(error_log):
+            with open(error_log, "rb") as f:
+                f.seek(start)
+                logged = f.read()
+    check(b"HTTP session disconnected." in logged, f"the client's leaving is logged: {logged[-200:]!r}")
+    _, body = page(port, "-db=pages.tq5&-format=list.htm&-max=1&-findall")
+    check(b"1:" in body and b"Person 01" in body, f"the next request is served: {body[:120]!r}")
 
 
 def check_encodings(port, stored):
@@ -521,6 +567,7 @@ def main():
     program_dir = os.path.dirname(os.path.abspath(args.program))
     web = os.path.join(program_dir, "Web")
     beside = os.path.join(program_dir, "sentinel.txt")
+    error_log = os.path.join(program_dir, "Error.log")
     wine = server.Wine(args, work)
     wine.database = os.path.join(work, "pages.TQ5")
     description = os.path.join(work, "pages.txt")
@@ -544,7 +591,8 @@ def main():
     smtp.start()
     try:
         port = http.free_port()
-        wine.set_registry(*server.settings(port), '"MailHost"="127.0.0.1"', '"MailRecipients"="shop@example.org"',
+        # The Info and Error logs on.
+        wine.set_registry(*server.settings(port, logging=12), '"MailHost"="127.0.0.1"', '"MailRecipients"="shop@example.org"',
                           f'"MailPort"=dword:{mail_port:08x}')
         process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
         check(server.wait_listening(port, process), f"the plug-in listens on port {port}")
@@ -573,6 +621,8 @@ def main():
             check_pictures(port, extracted, sources, work)
             check_web_setup(port)
             check_mail(port, records, inbox)
+            check_inline_mail(port, records, inbox)
+            check_client_leaving(port, error_log)
         open(stop_file, "w").close()
         process.communicate(timeout=60)
     finally:
@@ -581,8 +631,9 @@ def main():
             process.kill()
         wine.set_registry()
         shutil.rmtree(web, ignore_errors=True)
-        if os.path.exists(beside):
-            os.remove(beside)
+        for left in (beside, error_log):
+            if os.path.exists(left):
+                os.remove(left)
         shutil.rmtree(work, ignore_errors=True)
     if http.failures:
         for failure in http.failures[:40]:

@@ -5,8 +5,13 @@
 //
 //   web_mail_probe --port P --mailhost HOST [--allow A,B] [--field NAME=V1,V2]
 //                  --body-hex HEX QUERY
+//   web_mail_probe --port P --mailhost HOST [--allow A,B] --body-hex HEX
+//                  --inline ARGUMENTS
 // prints "nothing", "log ENTRY CODE" (what the error log got) and "started N";
-// "finished" once the mail is done.
+// "finished" once the mail is done. With --inline the mail is an inline
+// action's: a page holding "[qvp-inlineaction: ARGUMENTS]" is rendered over
+// the page tests' three people (Note "bob@example.org"), the body (the
+// action's "mail.txt") rendered over what the action found.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +23,7 @@
 #include "fake_web_host.h"
 #include "mail_client.h"
 #include "mail_request.h"
+#include "page_test_support.h"
 #include "request_parser.h"
 
 using namespace tabulo::web;
@@ -43,13 +49,41 @@ void PrintLog(int entry, int code) {
   std::fflush(stdout);
 }
 
+// The plan of the mail an inline action's arguments ask for.
+MailPlan InlineMailPlan(const std::string& arguments, const MailSettings& settings, const std::string& format) {
+  tabulo::web::testing::Page page(3, "bob@example.org");
+  page.services.mailSettings = settings;
+  page.services.mailFormats["mail.txt"] = format;
+  (void)page.Body("[qvp-inlineaction: " + arguments + "][/qvp-inlineaction]");
+  return page.services.mailPlans.empty() ? MailPlan() : page.services.mailPlans[0];
+}
+
+// The plan of a request's own mail, over a result the probe's fields fill.
+bool RequestMailPlan(const std::string& query, const MailSettings& settings, const std::string& body,
+                     std::map<std::string, std::vector<std::string>>& fields, MailPlan& plan) {
+  tabulo::web::testing::FakeWebHost host;
+  host.openDocumentNames = {"sales"};
+  WebRequestParms request;
+  WebResultSet result(host);
+  URLArgs args(int(query.size()), query.data(), 0);
+  args.Decode();
+  args.AnsiToMac();
+  if (!ParseRequest(args, request, result, &host)) return false;
+  plan = PlanMail(request, settings, true, body, [&](const std::string& field, bool all) {
+    std::vector<std::string> values = fields[field];
+    if (!all && values.size() > 1) values.resize(1);
+    return values;
+  });
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   uint16_t port = 0;
   MailSettings settings;
   std::map<std::string, std::vector<std::string>> fields;
-  std::string body, query;
+  std::string body, query, inlineArguments;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const std::string value = i + 1 < argc ? argv[i + 1] : "";
@@ -61,25 +95,17 @@ int main(int argc, char** argv) {
       const size_t equals = spec.find('=');
       fields[spec.substr(0, equals)] = Split(spec.substr(equals + 1));
     } else if (arg == "--body-hex") body = FromHex(argv[++i]);
+    else if (arg == "--inline") inlineArguments = argv[++i];
     else query = arg;
   }
 
-  tabulo::web::testing::FakeWebHost host;
-  host.openDocumentNames = {"sales"};
-  WebRequestParms request;
-  WebResultSet result(host);
-  URLArgs args(int(query.size()), query.data(), 0);
-  args.Decode();
-  args.AnsiToMac();
-  if (!ParseRequest(args, request, result, &host)) {
+  MailPlan plan;
+  if (!inlineArguments.empty()) {
+    plan = InlineMailPlan(inlineArguments, settings, body);
+  } else if (!RequestMailPlan(query, settings, body, fields, plan)) {
     std::printf("unparsed\n");
     return 2;
   }
-  const MailPlan plan = PlanMail(request, settings, true, body, [&](const std::string& field, bool all) {
-    std::vector<std::string> values = fields[field];
-    if (!all && values.size() > 1) values.resize(1);
-    return values;
-  });
   if (plan.kind == MailPlan::Kind::kNothing) {
     std::printf("nothing\n");
     return 0;

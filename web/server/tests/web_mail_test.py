@@ -15,7 +15,11 @@ Checked:
 - a request naming another mail host than the configured one, an address
   not configured, or a CR LF in the subject logs 953 and the server sees no
   connection at all;
-- a mail host refusing the sender ends the mail with 55003 logged.
+- a mail host refusing the sender ends the mail with 55003 logged;
+- an inline action's mail (the probe renders a page holding the action):
+  its format rendered over the record the action found arrives, To from a
+  configured address and the found record's field; naming another mail
+  host logs 953 and the server sees nothing.
 Run: web_mail_test.py --probe PROBE
 """
 import argparse
@@ -103,6 +107,18 @@ def run_probe(probe, port, request, allowed="shop@example.org,boss@example.org,h
     return completed.returncode, completed.stdout.split("\n")
 
 
+INLINE_FORMAT = b"Found [qvp-record][qvp-field: Name][/qvp-record]."
+
+
+def run_inline(probe, port, mailhost="127.0.0.1"):
+    arguments = ("-db=people.tq5, Name=Person 2, -find=, -mailhost=" + mailhost + ", -mailfrom=web@example.org, "
+                 "-mailsub=Found, -mailto=shop@example.org, -mailto=field:Note, -mailformat=mail.txt")
+    completed = subprocess.run([probe, "--port", str(port), "--mailhost", "127.0.0.1", "--allow", "shop@example.org",
+                                "--body-hex", INLINE_FORMAT.hex(), "--inline", arguments],
+                               capture_output=True, text=True, timeout=60)
+    return completed.returncode, completed.stdout.split("\n")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--probe", required=True)
@@ -163,6 +179,24 @@ def main():
         code, out = run_probe(probe, port, mail_query())
         inbox.refuse_sender = False
         check("log 2 55003" in out and "finished" in out and len(inbox.messages) == 2, "sender refused: %r" % out)
+
+        # An inline action's mail.
+        inbox.commands.clear()
+        code, out = run_inline(probe, port)
+        check(code == 0 and "finished" in out and not any(l.startswith("log") for l in out), "inline mail: %r" % out)
+        check(len(inbox.messages) == 3, "the inline action's message arrived")
+        if len(inbox.messages) == 3:
+            recipients, content = inbox.messages[2]
+            message = email.message_from_bytes(content, policy=email.policy.compat32)
+            check(recipients == ["shop@example.org", "bob@example.org"], "inline envelope %r" % recipients)
+            check(message["To"] == "shop@example.org, bob@example.org" and message["Subject"] == "Found",
+                  "inline To and Subject %r %r" % (message["To"], message["Subject"]))
+            body = content.split(b"\r\n\r\n", 1)[1]
+            check(body == b"Found Person 2.\r\n", "inline body %r" % body)
+        inbox.commands.clear()
+        code, out = run_inline(probe, port, mailhost="smtp.elsewhere.example")
+        check(out[0] == "log 15 953" and "started 0" not in out, "inline mail to another host: %r" % out)
+        check(inbox.commands == [] and len(inbox.messages) == 3, "no connection for it %r" % inbox.commands)
     finally:
         controller.stop()
 

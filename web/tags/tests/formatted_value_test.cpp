@@ -8,12 +8,14 @@
 // loses the line breaks a formatted value brings.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
 #include "database_actions.h"
 #include "page_test_support.h"
 #include "request_parser.h"
+#include "styled_value.h"
 #include "url_args.h"
 
 namespace tabulo::web {
@@ -91,6 +93,51 @@ TEST(FormattedValue, DatesTimesTextAndFallbacks) {
       {"[qvp-field: Note, html]", "a&#60;b\r\nc"},
   };
   for (const Case& c : cases) EXPECT_EQ(page.Body(std::string("[qvp-record]") + c.format + "[/qvp-record]"), c.body) << c.format;
+}
+
+// A run array in host order: each run's start, face, size and colour.
+std::string RunArray(const std::vector<std::array<uint16_t, 6>>& runs) {
+  std::string bytes(2 + 20 * runs.size(), '\0');
+  const uint16_t count = uint16_t(runs.size());
+  std::memcpy(&bytes[0], &count, 2);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const int32_t start = runs[i][0];
+    std::memcpy(&bytes[2 + 20 * i], &start, 4);
+    std::memcpy(&bytes[2 + 20 * i + 10], &runs[i][1], 10);  // face, size, red, green, blue
+  }
+  return bytes;
+}
+
+// A text value carrying style runs of its own: each run in a FONT of the
+// object's face name with the run's size code and colour, its face as B or
+// I, where the value says the runs set face, size and colour; the runs set
+// only the face: the object's size and colour stay. A value without runs
+// (record 2) is written in the object's style; every value buffer is given
+// back.
+TEST(FormattedValue, TextWithItsOwnStyleRuns) {
+  Page page(2);
+  page.host.fontNames[5] = "Courier";
+  FieldNamed(page, "Name").style = Style(5, 12, 0, 0x00FF00, 0, 0);
+  ValueStyleRuns runs;
+  runs.runArray = RunArray({{0, 0x0100, 18, 0xFFFF, 0, 0}, {7, 0x0200, 10, 0, 0, 0xFFFF}});
+  struct Case {
+    int16_t modes;
+    const char* body;
+  } cases[] = {
+      {int16_t(layout::kRunStyle | layout::kRunSize | layout::kRunColour),
+       "<FONT FACE=\"Courier\" SIZE=\"+2\" COLOR=#FF0000><B>Person </B></FONT>"
+       "<FONT FACE=\"Courier\" SIZE=\"-1\" COLOR=#0000FF><I>1</I></FONT>|"
+       "<FONT FACE=\"Courier\" COLOR=#00FF00>Person 2</FONT>|"},
+      {layout::kRunStyle,
+       "<FONT FACE=\"Courier\" COLOR=#00FF00><B>Person </B></FONT><FONT FACE=\"Courier\" COLOR=#00FF00><I>1</I></FONT>|"
+       "<FONT FACE=\"Courier\" COLOR=#00FF00>Person 2</FONT>|"},
+  };
+  for (const Case& c : cases) {
+    runs.modeFlags = c.modes;
+    page.host.document.records[0].styleRuns["Name"] = runs;
+    EXPECT_EQ(page.Body("[qvp-record][qvp-field: Name, format]|[/qvp-record]"), c.body) << c.modes;
+  }
+  EXPECT_EQ(page.host.openBuffers, 1) << "the result's own buffer only";
 }
 
 // The picture a page's image source names, asked of the image action as a

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "inline_action.h"
+#include "mail_request.h"
 #include "page_test_support.h"
 #include "web_errors.h"
 
@@ -102,6 +103,50 @@ TEST(InlineAction, ANestedDeleteShowsTheRecordThenRemovesIt) {
     EXPECT_EQ(!refused, page.host.document.records[1].deleted);
     EXPECT_FALSE(page.host.document.records[0].deleted);
     EXPECT_EQ(0, page.host.openSets);
+  }
+}
+
+// An inline action's own mail: its -mailformat is rendered over the nested
+// outcome (the record the section found, not the page's three), sent to the
+// configured recipient the arguments name and to the "field:" addresses of
+// the nested records; a mail naming another host than the configured one
+// is the 953 log line and no message; a section without mail words plans
+// nothing to send; a mail format that cannot be read is logged (952) as the
+// page's own mail is.
+TEST(InlineAction, ItsMailIsRenderedFromTheNestedOutcome) {
+  const std::string found = "[qvp-inlineaction: -db=people.tq5, Name=Person 2, -find=, ";
+  struct Case {
+    const char* mail;
+    MailPlan::Kind kind;
+    int code;
+  } cases[] = {
+      {"-mailhost=Mail.example, -mailto=ann@example.org, -mailto=field:Note, -mailfrom=web@example.org, -mailsub=Hi, "
+       "-mailformat=found.txt",
+       MailPlan::Kind::kSend, 0},
+      {"-mailhost=elsewhere.example, -mailto=ann@example.org, -mailfrom=web@example.org, -mailsub=Hi, "
+       "-mailformat=found.txt",
+       MailPlan::Kind::kLog, kMailRefusedCode},
+      {"-mailhost=mail.example, -mailto=ann@example.org, -mailfrom=web@example.org, -mailsub=Hi, "
+       "-mailformat=missing.txt", MailPlan::Kind::kLog,
+       kMailFormatMissingCode},
+      {"-max=1", MailPlan::Kind::kNothing, 0},
+  };
+  for (const Case& c : cases) {
+    Page page(3, "bob@example.org");
+    page.services.mailSettings = MailSettingsOf("mail.example", "ann@example.org");
+    page.services.mailFormats["found.txt"] = "Found [qvp-record][qvp-field: Name][/qvp-record]";
+    EXPECT_EQ(page.Body("[qvp-record][qvp-field: Name];[/qvp-record]" + found + c.mail +
+                        "][qvp-currentfoundcount][/qvp-inlineaction]"),
+              "Person 1;Person 2;Person 3;1") << c.mail;
+    ASSERT_EQ(page.services.mailPlans.size(), 1u) << c.mail;
+    const MailPlan& plan = page.services.mailPlans[0];
+    EXPECT_EQ(plan.kind, c.kind) << c.mail;
+    EXPECT_EQ(plan.code, c.code) << c.mail;
+    if (plan.kind != MailPlan::Kind::kSend) continue;
+    EXPECT_EQ(plan.message.host, "mail.example");
+    EXPECT_EQ(plan.message.to, (std::vector<std::string>{"ann@example.org", "bob@example.org"}));
+    EXPECT_EQ(plan.message.subject, "Hi");
+    EXPECT_EQ(plan.message.body, "Found Person 2");
   }
 }
 

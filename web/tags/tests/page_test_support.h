@@ -4,6 +4,8 @@
 // page over a database of doubles: records with names, numbers, repetitions
 // and related rows, loaded as the dispatcher loads a found set.
 #pragma once
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "document_formatters.h"
 #include "fake_web_host.h"
 #include "include_formatter.h"
+#include "mail_request.h"
 #include "nested_action.h"
 #include "security_guard.h"
 #include "web_errors.h"
@@ -118,6 +121,23 @@ struct FakePageServices : PageServices {
   }
   int16_t FinishNestedDelete(HostRecordSet** kept) override {
     return nestedHost ? web::FinishNestedDelete(*nestedHost, kept) : kWebNoError;
+  }
+  // Inline actions' mail: format files by name, the mail settings, and the
+  // plans made (a test may hand the messages on with `sendMail`).
+  std::map<std::string, std::string> mailFormats;
+  MailSettings mailSettings;
+  std::vector<MailPlan> mailPlans;
+  std::function<void(const MailMessage&)> sendMail;
+  bool ReadMailFormat(const CharBuffer& name, CharBuffer& text) override {
+    const auto found = mailFormats.find(name.CStr());
+    if (found == mailFormats.end()) return false;
+    text = CharBuffer(int(found->second.size()), found->second.data(), 0);
+    return true;
+  }
+  void SendNestedMail(const WebRequestParms& nested, WebResultSet& result, bool formatRead,
+                      const std::string& body) override {
+    mailPlans.push_back(PlanMail(nested, mailSettings, formatRead, body, MailFieldValuesOf(result)));
+    if (mailPlans.back().kind == MailPlan::Kind::kSend && sendMail) sendMail(mailPlans.back().message);
   }
 };
 

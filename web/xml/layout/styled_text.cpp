@@ -1,40 +1,10 @@
-// Style runs to SPANs, and the host's stored run array.
+// Style runs to SPANs.
 #include "styled_text.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace tabulo::web::layout {
-namespace {
-
-uint16_t WordOf(const uint8_t* at) {
-  uint16_t w = 0;
-  std::memcpy(&w, at, 2);
-  return w;
-}
-
-}  // namespace
-
-std::vector<StyleRun> ReadStyleRunArray(const uint8_t* bytes, size_t size) {
-  std::vector<StyleRun> runs;
-  if (!bytes || size < 2) return runs;
-  const int16_t count = int16_t(WordOf(bytes));
-  const size_t fits = (size - 2) / 20;
-  for (size_t i = 0; i < size_t(count > 0 ? count : 0) && i < fits; ++i) {
-    const uint8_t* at = bytes + 2 + i * 20;
-    StyleRun run;
-    std::memcpy(&run.start, at, 4);
-    run.font = WordOf(at + 8);
-    run.style = WordOf(at + 10);
-    run.size = WordOf(at + 12);
-    run.red = WordOf(at + 14);
-    run.green = WordOf(at + 16);
-    run.blue = WordOf(at + 18);
-    runs.push_back(run);
-  }
-  return runs;
-}
-
 void StyledText::WriteRuns(FontContext context, const LayoutFieldRecord& record, const CharBuffer& text,
                            const StyleRunTable& table, CharBuffer& output) {
   const TextCharStyle own = RecordCharStyle(record);
