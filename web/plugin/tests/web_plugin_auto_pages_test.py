@@ -68,8 +68,13 @@ row's link, as the text script follows it in node, opens that record's form
 view; its search page sends nothing found to ZErr.htm, its sort page has its
 form, an edit saved and a record added go through the text redirect page,
 and record 4 is deleted after its question: `tqdb records` then holds them.
+
+A second file holds a layout of every object kind (web_auto_kinds_data.txt):
+in Chromium each of its DIVs stands where Python places it from `tqdb
+layouts` and the screenshot's fills and lines are those of `tqdb picture`
+(web_auto_kinds.py says how).
 usage: web_plugin_auto_pages_test.py --wine-run W --program P --modules M --build B --tqdb T
-       --description D --files F --made G
+       --description D --kinds K --files F --made G
 """
 import argparse
 import html.parser
@@ -89,6 +94,7 @@ import web_server_http_test as http  # noqa: E402  (curl and the failure list)
 sys.path.insert(0, here)
 import web_plugin_dispatch_test as dispatch  # noqa: E402  (the host's stop)
 import chromium_pipe  # noqa: E402  (headless Chromium over its pipe)
+import web_auto_kinds  # noqa: E402  (the layout of every object kind)
 
 check = http.check
 # Each theme's start page, style sheet and data area's corner (top, left).
@@ -765,12 +771,12 @@ def check_text_pages(crawl, table, record, rows):
 class Host:
     """The plug-in host serving one database built from the description with the theme's web setup."""
 
-    def __init__(self, args, work, theme):
+    def __init__(self, args, work, theme, source_description=None, name="People.TQ5"):
         self.args, self.work = args, work
         self.wine = server.Wine(args, work)
-        self.wine.database = os.path.join(work, "People.TQ5")
+        self.wine.database = os.path.join(work, name)
         description = os.path.join(work, "description.txt")
-        with open(args.description) as source, open(description, "w") as out:
+        with open(source_description or args.description) as source, open(description, "w") as out:
             out.write(re.sub(r"^websetup 1 ", f"websetup {theme} ", source.read(), flags=re.M))
         builder = os.path.join(here, "..", "..", "..", "app", "hosts", "tests", "build_test_database.sh")
         subprocess.run([builder, args.wine_run, args.tqdb, self.wine.database, description], env=self.wine.env,
@@ -794,9 +800,19 @@ class Host:
             self.process.kill()
 
 
+def kinds_host(args, work):
+    """The host over the layout of every object kind, its picture a red PICT of its frame's size."""
+    subprocess.run(["convert", "-size", "60x40", "xc:#C82828", os.path.join(work, "kinds.ppm")], check=True)
+    with open(os.path.join(work, "kinds.pict"), "wb") as out:
+        pict = subprocess.run(["ppmtopict", os.path.join(work, "kinds.ppm")], capture_output=True, check=True).stdout
+        out.write(pict[512:])  # without the file header, as a stored picture holds it
+    return Host(args, work, 1, args.kinds, "Kinds.TQ5")
+
+
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--wine-run", "--program", "--modules", "--build", "--tqdb", "--description", "--files", "--made"):
+    for option in ("--wine-run", "--program", "--modules", "--build", "--tqdb", "--description", "--kinds", "--files",
+                   "--made"):
         parser.add_argument(option, required=True)
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="web-auto-pages-")
@@ -809,6 +825,11 @@ def main():
         check("Knuth" not in listed and "Lyon" in listed and "Turin" in listed and "Rome" not in listed and "Hopper" in listed and "Oslo" in listed and
               "Edsger" not in listed and listed.count("Paris") == 1 and "4 records" in listed,
               f"tqdb records holds the edit, the new record and not the deleted one: {listed!r}")
+        host = kinds_host(args, work)
+        shown = web_auto_kinds.show(host.port, host.wine.database, work) if not http.failures else None
+        host.stop()
+        web_auto_kinds.check(shown, [args.wine_run, args.tqdb], host.wine.database, args.kinds,
+                             os.path.join(work, "kinds.ppm"), work, check, server.winpath)
         for theme in (2, 3, 4, 6, 7):
             host = Host(args, work, theme)
             if not http.failures:
