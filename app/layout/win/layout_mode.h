@@ -74,7 +74,7 @@ bool LayoutPaste(shell::DocRecord* doc);
 // 40 duplicate, 41 align with the window's alignment choices. 1 when
 // applied, else 0.
 int32_t ApplyLayoutFormatCommand(shell::DocRecord* doc, int32_t code);
-// Format > Sliding/Printing: the sliding and printing dialog (5018) over the
+// Format > Object Format: the sliding and printing dialog (5018) over the
 // selected objects' flags; OK gives every selected, unlocked object the
 // dialog's sliding and printing bits (code 43, one Undo step). 1 when applied.
 int32_t SlidingPrintingCommand(shell::DocRecord* doc);
