@@ -163,6 +163,11 @@ void ShowRepetitions(LayoutObjectRecord* record, int wanted) {
   b.right = static_cast<int16_t>(b.left + width * (wanted < 0 ? -wanted : 1));
 }
 
+uint16_t SlidObjectFlags(uint16_t objectFlags, uint16_t chosen) {
+  constexpr uint16_t kChosenBits = 0xF271, kKeptBits = 0x0D8E;
+  return uint16_t((objectFlags & kKeptBits) | (chosen & kChosenBits));
+}
+
 bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const DefaultFormats& formats,
                          const RepetitionLimit& limit, StyleMeasure* measure) {
   if (code == kCharStyleCode) return ApplyCharStyleToObject(layoutId, index, formats.text);
@@ -174,6 +179,10 @@ bool ApplyFormatToObject(int16_t layoutId, int16_t index, int code, const Defaul
   LayoutObjectRecord record = records[index];
   if (record.objectType == kTextObject && IsDataFormatCode(code)) return ApplySymbolTextFormat(layoutId, index, code, formats);
   if (RotationCodeAngle(code) != 0) return TurnObject(layoutId, index, code);
+  if (code == kSlidingCode) {
+    record.objectFlags = SlidObjectFlags(record.objectFlags, formats.slidingFlags);
+    return PutChangedObjectRecord(layoutId, index, record);
+  }
   const bool fieldRecordCode = IsFieldRecordCode(code) || code == kFieldFormatCode;
   const bool pictureCode = code == kPictureFormatCode && record.objectType == kPictureObject;
   const bool portalCode = code == kPortalSetupCode && record.objectType == kPortalObject;
@@ -282,6 +291,36 @@ bool GraphicsOf(int16_t layoutId, const LayoutObjectRecord& r, GraphicFormat* pe
 }
 
 }  // namespace
+
+bool FieldsShowPenOnlyThroughBorders(int16_t layoutId, int code) {
+  if (code != kPenWidthCode && code != kPenPatternCode && code != kPenColourCode) return false;
+  int16_t count = 0;
+  LookupLayoutEntry(layoutId, &count);
+  bool fields = false;
+  uint8_t firstKind = 0;
+  for (int16_t i = 0; i < count; ++i) {
+    int16_t now = 0;
+    const LayoutObjectRecord* records = LookupLayoutEntry(layoutId, &now);
+    if (records == nullptr || i >= now) break;
+    const LayoutObjectRecord r = records[i];
+    if (!(r.stateFlags & kStateSelected) || (r.stateFlags & kStateRemoved)) continue;
+    if (r.objectType >= kRisingLine && r.objectType <= kOval) return false;
+    if (r.objectType != kFieldObject) continue;
+    const uint8_t kind = r.kind.field.displayKind;
+    if (kind != 0 && kind != 1 && kind != 6) return false;
+    // The summarised kind: fields of different kinds summarise as mixed.
+    if (fields && kind != firstKind) return false;
+    firstKind = kind;
+    uint8_t style[kStyleBufferSize];
+    if (!LoadObjectTextStyle(layoutId, r, style)) return false;
+    const auto* field = reinterpret_cast<const FieldTextStyle*>(style);
+    if (field->borderFlags != 0 || field->fill.width != 0) return false;
+    fields = true;
+  }
+  if (!fields) return false;
+  const FormatItemSet mixed = SummarizeSelectionGraphics(layoutId).mixed;
+  return !mixed.Has(kPenWidthCode) && !mixed.Has(kPenPatternCode) && !mixed.Has(kPenColourCode);
+}
 
 GraphicSummary SummarizeSelectionGraphics(int16_t layoutId) {
   GraphicSummary summary;

@@ -82,6 +82,21 @@ int16_t ApplyFormatToSelection(int16_t layoutId, int code, const DefaultFormats&
 // codes: a part has no pen.
 bool ApplyPartFillCode(int code, const DefaultFormats& formats, GraphicFormat* fill);
 
+// Code 43, sliding and printing: an object's flags take the sliding and
+// printing bits of the chosen word (`DefaultFormats::slidingFlags`: slide up
+// 0x10, left 0x20, shrink the part 0x40, do not print 0x200, only objects
+// directly above 0x8000) and lose the marks of an earlier pass (0x01, 0x1000
+// to 0x4000); the lock, drawing and table-view bits stay.
+constexpr int kSlidingCode = 43;
+uint16_t SlidObjectFlags(uint16_t objectFlags, uint16_t chosen);
+
+// After a pen code (5, 6, 7) the user is told that fields show lines only
+// through their borders when the selection holds fields and no lines or
+// shapes, every field is of one display kind, 0 (standard), 1 (pop-up list)
+// or 6, with no border and no fill effect, and
+// the selected pens are alike. Reads the styles of the selected fields.
+bool FieldsShowPenOnlyThroughBorders(int16_t layoutId, int code);
+
 // The pen and fill the selected objects show (the first from the top that
 // has them), and which of their parts differ between the objects: pen
 // width 5, pen pattern 6, pen colour 7, fill pattern 8, fill colour 9,

@@ -29,6 +29,9 @@ struct DefaultFormats {
   uint8_t borderFlags;
   uint8_t borderSpare;
   uint8_t valueList[6];
+  // Not stored: the sliding and printing word code 43 gives the objects
+  // (new objects take no sliding of their own).
+  uint16_t slidingFlags;
 };
 
 // The built-in defaults: 12-point text of font 0, left aligned, single

@@ -32,7 +32,9 @@
 #    Layout Setup, Part Setup, the palettes' menus);
 #  - the field clicked, Format > Align Text > Centre centres it alone
 #    (code 18; its stored style's paragraph flags read by Python's
-#    struct), the defaults unchanged;
+#    struct), the defaults unchanged; Format > Text Colour then gives it
+#    the colour chosen (code 21; its stored style's colour read by
+#    struct), the default text staying black;
 #  - "<<City>>" typed after a click on an empty place is a text with
 #    symbols; Insert > Picture of a 40 x 20 GIF (ImageMagick) after a click
 #    on an empty place makes a picture object centred on the click, one
@@ -275,6 +277,17 @@ wait_line '^layout format 18 objects 1$' >/dev/null ||
   fail "Align Text > Centre did not reach the field: $(grep -E '^layout (text menu|format) ' "$log" | tail -2)"
 if grep -q '^layout defaults 18 ' "$log"; then fail "centring the selected field changed the defaults"; fi
 
+# Still selected, the field takes Format > Text Colour's third cell (code
+# 21) alone; its stored style's colour is read back below.
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+o || fail "the Format menu did not open"
+open_popup c || fail "Format > Text Colour did not open"
+xdotool key Down Right Right Return
+read -r textColour < <(wait_line '^layout text menu code 21 ' | awk '{ print $NF }') || fail "Format > Text Colour chose nothing"
+wait_line '^layout format 21 objects 1$' >/dev/null ||
+  fail "the text colour did not reach the field: $(grep -E '^layout (text menu|format) ' "$log" | tail -2)"
+[ "$textColour" != 000000 ] || fail "the text colour chosen was the field's own black"
+
 # A merge field typed after a click on an empty place right of City
 # (nothing selected): the text holds symbols and is stored by City's value
 # key.
@@ -363,9 +376,9 @@ tqdb layouts "$(winpath "$file")" --contents >"$work/after.txt" || fail "tqdb li
 tqdb layouts "$(winpath "$file")" --styles >"$work/styles.txt" || fail "tqdb lists no styles after"
 tqdb defaults "$(winpath "$file")" >"$work/defaults.txt" || fail "tqdb shows no defaults"
 python3 - "$work/after.txt" "$work/defaults.txt" "$chosen" "$rt $rl $rb $rr" "$ft $fl $fb $fr" "$work/styles.txt" "$textBox" \
-  "$mergeBox" "$pictureBox" "$copyBox" <<'EOF' || fail "the stored layout or defaults differ"
+  "$mergeBox" "$pictureBox" "$copyBox" "$textColour" <<'EOF' || fail "the stored layout or defaults differ"
 import struct, sys
-after, defaults, chosen, rect, field, styles, text_box, merge_box, picture_box, copy_box = sys.argv[1:]
+after, defaults, chosen, rect, field, styles, text_box, merge_box, picture_box, copy_box, text_colour = sys.argv[1:]
 # The program names colours as 0x00BBGGRR; the record keeps red, green, blue bytes.
 bbggrr = int(chosen, 16)
 want_rgb = (bbggrr & 0xFF, bbggrr >> 8 & 0xFF, bbggrr >> 16 & 0xFF)
@@ -430,5 +443,10 @@ field_style = bytes.fromhex(own.split()[2])
 assert len(field_style) == 166, len(field_style)
 _, field_size, _, _, field_paragraph = struct.unpack_from("<hhH2sH", field_style, 0)
 assert field_paragraph & 0x0007 == 0x0002 and field_size == int(default_text[4]), ("field style", field_size, hex(field_paragraph))
+# Its colour (offset 10: red, green, blue) is the one Text Colour chose,
+# named 0x00BBGGRR by the program; the default text stays black.
+v = int(text_colour, 16)
+assert struct.unpack_from("3B", field_style, 10) == (v & 0xFF, v >> 8 & 0xFF, v >> 16 & 0xFF), ("field colour", field_style[10:13].hex(), text_colour)
+assert default_text[9:11] == ["colour", "000000"], ("default text colour", default_text)
 EOF
 echo "$test_name: passed"

@@ -50,6 +50,7 @@ int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 0xC7E4) return PortalSetupCommand(CommandTarget(given));
   if (call.a == 0xC804) return LayoutTextFormatCommand(CommandTarget(given));
   if (call.a == 0xC045) return LayoutParagraphCommand(CommandTarget(given));
+  if (call.a == 0xC7F6) return SlidingPrintingCommand(CommandTarget(given));
   return 0;
 }
 // The palettes' menus by their item numbers, from any menu holding them.

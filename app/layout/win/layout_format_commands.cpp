@@ -18,7 +18,6 @@
 #include "layout_arrange.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
-#include "pen_notice.h"
 #include "part_actions.h"
 #include "portal_setup.h"
 #include "object_rotation.h"
@@ -59,6 +58,7 @@ PaletteFormats SelectionFormats(shell::DocRecord* doc) {
 
 namespace {
 constexpr int16_t kLockedObjectsAlert = 3406;
+constexpr int16_t kFieldPenNotice = 3412;
 
 // Restyled objects measured in the window's port, as its texts are typed.
 class WindowStyleMeasure : public layout::StyleMeasure {
@@ -117,7 +117,8 @@ int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats for
   if (selected > 0 && (layout::IsGraphicFormatCode(code) || layout::IsFieldRecordCode(code) ||
                        code == layout::kFieldFormatCode || code == layout::kCharStyleCode ||
                        code == layout::kPortalSetupCode || layout::IsTextStyleCode(code) ||
-                       layout::RotationCodeAngle(code) != 0 || layout::IsParagraphCode(code))) {
+                       layout::RotationCodeAngle(code) != 0 || layout::IsParagraphCode(code) ||
+                       code == layout::kSlidingCode)) {
     if (selection.locked && layout::IsLockSensitiveCode(code)) {
       LogEvent("layout alert %d", kLockedObjectsAlert);
       ShowErrorAlert(kLockedObjectsAlert);
@@ -129,12 +130,10 @@ int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats for
         &measure);
     LogEvent("layout format %d objects %d", code, int(changed));
     Redraw(doc);
-    // Fields alone show a new pen only through borders: the user is told.
-    const bool penCode = code == layout::kPenWidthCode || code == layout::kPenPatternCode ||
-                         code == layout::kPenColourCode;
-    if (penCode && changed > 0 && layout::PenShowsOnlyThroughBorders(layout->id)) {
-      LogEvent("layout alert %d", layout::kPenOnlyThroughBordersAlert);
-      ShowErrorAlert(layout::kPenOnlyThroughBordersAlert);
+    // A notice only: the pens were changed all the same.
+    if (layout::FieldsShowPenOnlyThroughBorders(layout->id, code)) {
+      LogEvent("layout alert %d", kFieldPenNotice);
+      ShowErrorAlert(kFieldPenNotice);
     }
   }
   if (selected == 0 || window.newObjectPending) {
@@ -177,14 +176,10 @@ void ApplyPaletteCommand(shell::DocRecord* doc, int code, int32_t value) {
   layout::DefaultFormats formats = layout_mode::CurrentFormats(doc);
   LogEvent("layout palette code %d value %06X", code, unsigned(value));
   if (code == kTextColourCode) {
-    // Text colours reach the defaults alone: texts are not restyled here.
+    // The text colour menu's path: the selection's texts, fields and
+    // pictures take it, or the default text style with nothing selected.
     layout::SetColour(formats.text.colour, uint32_t(value));
-    layout::FormatItemSet items;
-    items.Add(25);
-    if (layout_mode::LayoutOf(doc) != nullptr &&
-        layout::CountSelectedObjects(layout_mode::ObjectsOf(layout_mode::LayoutOf(doc))) == 0 &&
-        !layout::SaveDefaultFormatItems(doc->ownSlot, formats, items))
-      LogEvent("layout defaults 21 saved 0");
+    layout_mode::ApplyFormats(doc, code, formats);
     return;
   }
   if (!layout::ApplyPaletteChoice(&formats, code, value)) return;

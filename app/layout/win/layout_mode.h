@@ -79,6 +79,10 @@ int16_t LayoutInsertPicture(shell::DocRecord* doc);
 // 40 duplicate, 41 align with the window's alignment choices. 1 when
 // applied, else 0.
 int32_t ApplyLayoutFormatCommand(shell::DocRecord* doc, int32_t code);
+// Format > Object Format: the sliding and printing dialog (5018) over the
+// selected objects' flags; OK gives every selected, unlocked object the
+// dialog's sliding and printing bits (code 43, one Undo step). 1 when applied.
+int32_t SlidingPrintingCommand(shell::DocRecord* doc);
 // Arrange > Align: the alignment dialog (5012) on the window's choices; OK
 // keeps them and aligns the selection (code 41). 1 when aligned.
 int32_t LayoutAlignCommand(shell::DocRecord* doc);

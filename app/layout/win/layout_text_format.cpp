@@ -112,8 +112,8 @@ class LayoutTextMenuCommands : public ProgramTextFormatCommands {
     layout::DefaultFormats formats = layout_mode::CurrentFormats(doc);
     layout::TextCharStyle& text = formats.text;
     TakeTextFormat(shell::CurrentTextFormat().format, &text);
-    LogEvent("layout text menu code %d size %d face 0x%04X flags 0x%04X", int(code), int(text.size),
-             unsigned(text.face), unsigned(text.paragraphFlags));
+    LogEvent("layout text menu code %d size %d face 0x%04X flags 0x%04X colour %06X", int(code), int(text.size),
+             unsigned(text.face), unsigned(text.paragraphFlags), layout::ColourOf(text.colour));
     applied_ = layout_mode::ApplyFormats(doc, code, formats) != 0;
   }
   bool applied_ = false;

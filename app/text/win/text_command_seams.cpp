@@ -1,5 +1,6 @@
-// The text commands the dispatcher reaches: the Format menu's text commands,
-// Paste Special and opening the link at the selection.
+// The text commands the dispatcher reaches: the Format menu's text commands
+// (its Font and Text Colour menus and Repeat Text Colour among them), Paste
+// Special and opening the link at the selection.
 #include "text_command_seams.h"
 
 #include "subsystem_seams.h"
@@ -12,8 +13,21 @@ namespace {
 using shell::Seam;
 using shell::SeamCall;
 
+constexpr uint16_t kTextColourItems = 0xA300, kFontItems = 0xA600, kRepeatTextColour = 0xC458;
+
 int32_t TextFormat(shell::DocRecord* given, const SeamCall& call) {
   return FieldTextCommand(CommandTarget(given), uint16_t(call.a));
+}
+// The Font and Text Colour menus come as item numbers: the command number
+// of the item is what the text format commands take.
+int32_t TextColourItem(shell::DocRecord* given, const SeamCall& call) {
+  return FieldTextCommand(CommandTarget(given), uint16_t(kTextColourItems | (call.a & 0xFF)));
+}
+int32_t FontItem(shell::DocRecord* given, const SeamCall& call) {
+  return FieldTextCommand(CommandTarget(given), uint16_t(kFontItems | (call.a & 0xFF)));
+}
+int32_t RepeatTextColour(shell::DocRecord* given, const SeamCall&) {
+  return FieldTextCommand(CommandTarget(given), kRepeatTextColour);
 }
 int32_t OpenLink(shell::DocRecord* given, const SeamCall&) { return OpenLinkCommand(CommandTarget(given)); }
 int32_t PasteSpecial(shell::DocRecord* given, const SeamCall&) { return PasteSpecialCommand(CommandTarget(given)); }
@@ -23,6 +37,9 @@ int32_t PasteSpecial(shell::DocRecord* given, const SeamCall&) { return PasteSpe
 bool RegisterTextCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken) {
   static const shell::SeamEntry kSeams[] = {
       {Seam::TextFormatCommand, TextFormat},
+      {Seam::SetTextColourIndex, TextColourItem},
+      {Seam::SetTextFontFromMenu, FontItem},
+      {Seam::ReapplyTextColour, RepeatTextColour},
       {Seam::OpenLinkAtSelection, OpenLink},
       {Seam::PasteSpecialCommand, PasteSpecial},
   };
