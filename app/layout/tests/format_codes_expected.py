@@ -5,14 +5,15 @@ formats as the 460-byte defaults record, the bytes before, the bytes after;
 each object as its 50-byte record and its style, big-endian as stored),
 computes from the bytes before what every object and the defaults must be
 after, by the rules of the format codes, and prints each difference, then
-"checked N codes".  Round "selected": every object but the locked one is
-selected; "none": nothing is selected.
+"checked N codes".  The selected objects (state 0x40) that are not locked
+take the code; the defaults take it in round "none" (nothing selected) and
+"pending" (the selection is the object just drawn), never in "selected".
 """
 import struct
 import sys
 
 LOCKED = 0x0002
-CHANGED = 0x20
+CHANGED, SELECTED = 0x20, 0x40
 FIELD, TEXT, PICTURE, RISING, FALLING = 0, 1, 2, 3, 4
 WHITE, BLACK = b"\xff\xff\xff\x00", b"\x00\x00\x00\x00"
 LOCK_SENSITIVE = set(range(5, 36)) | {43, 44}
@@ -130,7 +131,11 @@ def object_after(code, chosen, rec, style):
         elif code == 29: style[104:138] = chosen[slice(*D_TIME)]
         elif code == 34: style[F_GRAPHIC:F_GRAPHIC + 2] = chosen[slice(*D_PICTURE)]
     elif kind == TEXT:
+        symbols = struct.unpack_from(">H", rec, 30)[0] & 0x08
         if code in (12, 14, 16, 17, 18, 19, 20, 21, 25): text_code(code, chosen, style)
+        elif symbols and code == 27: style[18:54] = chosen[slice(*D_NUMBER)]
+        elif symbols and code == 28: style[54:104] = chosen[slice(*D_DATE)]
+        elif symbols and code == 29: style[104:138] = chosen[slice(*D_TIME)]
         elif code in (5, 6, 7, 8, 9, 44): graphic_code(code, chosen, rec, PEN, FILL)
     elif kind == PICTURE:
         flags = struct.unpack_from(">H", rec, 30)[0]
@@ -188,7 +193,8 @@ def main():
         code, alerts, chosen = int(code), int(alerts), bytes.fromhex(chosen)
         (old, old_defaults), (new, new_defaults) = parse(before.split()), parse(after.split())
         codes += 1
-        want_alerts = 1 if round_ == "selected" and code in LOCK_SENSITIVE else 0
+        selected_locked = any(r[17] & SELECTED and struct.unpack_from(">H", r, 18)[0] & LOCKED for r, _ in old)
+        want_alerts = 1 if selected_locked and code in LOCK_SENSITIVE else 0
         if alerts != want_alerts:
             problems.append(f"code {code}: {alerts} alerts, not {want_alerts}")
         want_defaults = old_defaults if round_ == "selected" else defaults_after(code, chosen, old_defaults)
@@ -198,13 +204,14 @@ def main():
         for n, ((rec, style), (got_rec, got_style)) in enumerate(zip(old, new)):
             rec, style = bytearray(rec), bytearray(style)
             locked = struct.unpack_from(">H", rec, 18)[0] & LOCKED
-            if round_ == "selected" and not locked:
+            takes = rec[17] & SELECTED and not locked
+            if takes:
                 object_after(code, chosen, rec, style)
             changed = (bytes(rec), bytes(style)) != (bytes(old[n][0]), old[n][1])
             got = bytearray(got_rec)
             if changed and not got[17] & CHANGED:
                 problems.append(f"code {code}: object {n} changed but not marked")
-            if (locked or round_ == "none") and got[17] & CHANGED:
+            if not takes and got[17] & CHANGED:
                 problems.append(f"code {code}: object {n} marked changed")
             got[17] &= ~CHANGED
             rec[17] &= ~CHANGED

@@ -1,7 +1,7 @@
 // Every format code a layout object takes, run through the command's own
 // path (RunFormatCode) over a real store, against Python's reading of the
 // rules. A selection of a field, a text, a rising line, a rectangle and a
-// picture, the rectangle locked: for each code the stored bytes of every
+// picture and a text holding symbols, the rectangle locked: for each code the stored bytes of every
 // object's record and style (file order) and of the defaults record
 // [2][1][24] before and after go to Python, which computes from the bytes
 // before, read with `struct`, what each must be after and says where they
@@ -10,7 +10,8 @@
 // code that would change a locked object, and the defaults stay. Then,
 // with nothing selected, the same codes change only the defaults record
 // (460 bytes, the code's items taken from the chosen formats) and no
-// object. Codes 22 to 24 (paragraphs, kept in their own records), 36 to 42
+// object; with a text just drawn selected alone, both that text and the
+// defaults take each code, and no alert comes. Codes 22 to 24 (paragraphs, kept in their own records), 36 to 42
 // (arranging) and 43 (its dialog's word) are not among them.
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "format_command.h"
 #include "loaded_layout_fixture.h"
 #include "python_script.h"
+#include "text_objects.h"
 
 namespace tabulo::layout {
 namespace {
@@ -67,7 +69,7 @@ class FormatCommandTest : public testing::LoadedLayoutTest {
   }
   // The codes run one after the other, each line: code, alerts, chosen
   // formats, the bytes before, the bytes after.
-  std::string RunCodes(const DefaultFormats& chosen, const int* codes, size_t count) {
+  std::string RunCodes(const DefaultFormats& chosen, const int* codes, size_t count, bool pending = false) {
     uint8_t encoded[kStoredDefaultFormatsSize];
     EncodeDefaultFormats(chosen, encoded);
     std::ostringstream lines;
@@ -77,7 +79,7 @@ class FormatCommandTest : public testing::LoadedLayoutTest {
       hooks.alert = [&alerts](int16_t alert) { alerts += alert == kLockedObjectsAlert ? 1 : 100; };
       const std::string before = Snapshot();
       for (int16_t i = 0; i < Count(); ++i) Record(i).stateFlags &= uint8_t(~kStateChanged);
-      const FormatCommandOutcome outcome = RunFormatCode(window_.id, slot_, slot_, codes[n], chosen, false, hooks);
+      const FormatCommandOutcome outcome = RunFormatCode(window_.id, slot_, slot_, codes[n], chosen, pending, hooks);
       EXPECT_FALSE(outcome.stopped);
       lines << codes[n] << ' ' << alerts << ' ' << Hex(encoded, sizeof encoded) << " | " << before << " | "
             << Snapshot() << "\n";
@@ -132,13 +134,20 @@ TEST_F(FormatCommandTest, EachCodeGivesPythonsBytesLockedObjectsStayAndNothingSe
   GTEST_SKIP() << "no Python under Wine";
 #endif
   Add(kFieldObject, {20, 20, 36, 120});
-  Add(kTextObject, {50, 20, 70, 120});
+  const int16_t text = Add(kTextObject, {50, 20, 70, 120});
   const int16_t line = Add(kRisingLine, {80, 20, 100, 120});
   Add(kRectangle, {110, 20, 130, 120}, kObjectLocked);
   const int16_t picture = Add(kPictureObject, {140, 20, 180, 120});
   // A white pen turns black with a new pattern; a picture's colour flag stays through code 34.
   SetColour(Record(line).tail.graphic.pen.colour, 0xFFFFFF);
   Record(picture).kind.picture.flags = 0x0040 | 0x0003;
+  // A text holding symbols keeps number, date and time formats in its 138-byte style.
+  LayoutObjectRecord symbols;
+  uint8_t style[kStyleBufferSize];
+  NewObjectRecord(kTextObject, {190, 20, 210, 120}, &symbols, style, nullptr, formats_);
+  symbols.kind.text.flags = kTextHasSymbols;
+  symbols.stateFlags = kStateSelected;
+  ASSERT_GE(AddObjectRecord(window_.id, &symbols, style, formats_), 0);
   const DefaultFormats chosen = Chosen();
 
   const std::string selected = RunCodes(chosen, kCodes, sizeof kCodes / sizeof kCodes[0]);
@@ -149,6 +158,12 @@ TEST_F(FormatCommandTest, EachCodeGivesPythonsBytesLockedObjectsStayAndNothingSe
   const std::string none = RunCodes(chosen, kCodes, sizeof kCodes / sizeof kCodes[0]);
   const std::string out2 = Check(none, "none");
   EXPECT_EQ(out2, "checked 30 codes\n") << out2;
+
+  // A text just drawn and selected alone takes each code, as the defaults do.
+  Record(text).stateFlags |= kStateSelected;
+  const std::string pending = RunCodes(chosen, kCodes, sizeof kCodes / sizeof kCodes[0], true);
+  const std::string out3 = Check(pending, "pending");
+  EXPECT_EQ(out3, "checked 30 codes\n") << out3;
 }
 
 // The codes no object takes (13, 15, 23, 26, 33) still tell of a selected
