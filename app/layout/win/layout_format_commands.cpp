@@ -14,6 +14,7 @@
 #include "char_style_code.h"
 #include "default_formats.h"
 #include "event_log.h"
+#include "format_command.h"
 #include "format_dialog_caption.h"
 #include "layout_arrange.h"
 #include "layout_mode.h"
@@ -57,7 +58,6 @@ PaletteFormats SelectionFormats(shell::DocRecord* doc) {
 }
 
 namespace {
-constexpr int16_t kLockedObjectsAlert = 3406;
 constexpr int16_t kFieldPenNotice = 3412;
 
 // Restyled objects measured in the window's port, as its texts are typed.
@@ -112,44 +112,35 @@ int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats for
   if (layout == nullptr) return 0;
   LayoutModeWindow& window = WindowState(doc);
   if (window.selectedPart >= 0) return FillSelectedPart(doc, layout, code, formats);
-  const PaletteFormats selection = SelectionFormats(doc);
-  const int16_t selected = layout::CountSelectedObjects(ObjectsOf(layout));
-  if (selected > 0 && (layout::IsGraphicFormatCode(code) || layout::IsFieldRecordCode(code) ||
-                       code == layout::kFieldFormatCode || code == layout::kCharStyleCode ||
-                       code == layout::kPortalSetupCode || layout::IsTextStyleCode(code) ||
-                       layout::RotationCodeAngle(code) != 0 || layout::IsParagraphCode(code) ||
-                       code == layout::kSlidingCode)) {
-    if (selection.locked && layout::IsLockSensitiveCode(code)) {
-      LogEvent("layout alert %d", kLockedObjectsAlert);
-      ShowErrorAlert(kLockedObjectsAlert);
-    }
-    if (undo ? !BeginUndoable(doc, layout, layout::kUndoFormat) : !MayEditWindowLayout(doc, true)) return 0;
-    WindowStyleMeasure measure(doc);
-    const int16_t changed = layout::ApplyFormatToSelection(
-        layout->id, code, formats, [doc](const auto& record) { return FieldObjectRepetitionLimit(doc, record); },
-        &measure);
-    LogEvent("layout format %d objects %d", code, int(changed));
+  WindowStyleMeasure measure(doc);
+  layout::FormatCommandHooks hooks;
+  hooks.alert = [](int16_t alert) {
+    LogEvent("layout alert %d", alert);
+    ShowErrorAlert(alert);
+  };
+  hooks.begin = [doc, layout, undo] {
+    return undo ? BeginUndoable(doc, layout, layout::kUndoFormat) : MayEditWindowLayout(doc, true);
+  };
+  hooks.limit = [doc](const auto& record) { return FieldObjectRepetitionLimit(doc, record); };
+  hooks.measure = &measure;
+  const layout::FormatCommandOutcome outcome =
+      layout::RunFormatCode(layout->id, doc->ownSlot, doc->fileSlot, code, formats, window.newObjectPending, hooks);
+  if (outcome.stopped) return 0;
+  if (outcome.appliedToObjects) {
+    LogEvent("layout format %d objects %d", code, int(outcome.changed));
     Redraw(doc);
     // A notice only: the pens were changed all the same.
-    if (layout::FieldsShowPenOnlyThroughBorders(layout->id, code)) {
+    if (outcome.changed > 0 && layout::FieldsShowPenOnlyThroughBorders(layout->id, code)) {
       LogEvent("layout alert %d", kFieldPenNotice);
       ShowErrorAlert(kFieldPenNotice);
     }
   }
-  if (selected == 0 || window.newObjectPending) {
-    if (code == layout::kFillEffectCode) layout::NormalizePenFormat(&formats.pen, &formats.fill);
-    // A single text code changes its own part of the default text style alone.
-    if (layout::IsTextStyleCode(code)) {
-      layout::TextCharStyle text = StoredDefaults(doc).text;
-      layout::ApplyTextStyleCode(code, formats.text, &text);
-      WindowStyleMeasure(doc).Measure(&text);
-      formats.text = text;
-    }
-    const layout::FormatItemSet items = layout::DefaultItemsForCode(code);
-    const bool saved = !items.Empty() && layout::SaveDefaultFormatItems(doc->ownSlot, formats, items);
-    LogEvent("layout defaults %d saved %d fill %d %06X pen %d %d %06X", code, saved ? 1 : 0, formats.fill.pattern,
-             layout::ColourOf(formats.fill.colour), formats.pen.pattern, formats.pen.width,
-             layout::ColourOf(formats.pen.colour));
+  if (outcome.loadStatus != 0) LogEvent("layout defaults not stored %d", outcome.loadStatus);
+  if (outcome.defaults.has_value()) {
+    const layout::DefaultFormats& saved = *outcome.defaults;
+    LogEvent("layout defaults %d saved %d fill %d %06X pen %d %d %06X", code, outcome.defaultsSaved ? 1 : 0,
+             saved.fill.pattern, layout::ColourOf(saved.fill.colour), saved.pen.pattern, saved.pen.width,
+             layout::ColourOf(saved.pen.colour));
   }
   browse::InvalStatusArea(doc);
   return 1;
