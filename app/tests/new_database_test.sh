@@ -20,17 +20,17 @@
 #    comma-separated file chosen under its type is to become a new database
 #    (the save dialog proposes People.TQ5); cancelled there, no file is made
 #    and the source does not change;
-#  - under "All Files" a merge file, a DIF file and a five-column
-#    tab-separated file, written by Python, each become a new database: the
-#    save dialog proposes the name before the first dot with ".TQ5" (and,
-#    opened again, its numbered variant "... 2.TQ5", cancelled); the new
-#    file opens on its generated layout showing record 1 (tesseract reads
-#    its first value); `tqdb fields` gives the merge header's "Net+Tax" as
-#    "Net_Tax" and names nothing fixes the generic f1 and f2 of one counter
-#    (a header "f1" then "_f1"), the DIF file its LABEL names and the tab
-#    file f1 to f5; `tqdb records` equals Python's own reading of each
-#    source (csv, and the DIF's tuples read line by line) and `tqdb check`
-#    finds each file sound.
+#  - under "All Files" a comma-separated "a.b.csv", a merge file, a DIF
+#    file and a five-column tab-separated file, written by Python, each
+#    become a new database: the save dialog proposes the name before the
+#    first dot with ".TQ5" ("a.TQ5"; opened again, its numbered variant
+#    "a 2.TQ5", cancelled); the new file opens on its generated layout
+#    showing record 1 (tesseract reads its first value); `tqdb fields` gives
+#    the merge header's "Net+Tax" as "Net_Tax" and names nothing fixes the
+#    generic f1 and f2 of one counter (a header "f1" then "_f1"), the DIF
+#    file its LABEL names, the CSV f1 to f3 and the tab file f1 to f5;
+#    `tqdb records` equals Python's own reading of each source (csv, and the
+#    DIF's tuples read line by line) and `tqdb check` finds each file sound.
 # usage: new_database_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -217,7 +217,7 @@ wait_line "$log" '^foreign-open cancelled' || fail "the name dialog was not canc
 [ -e "$work/People.TQ5" ] && fail "a cancelled conversion made a file"
 [ "$before" = "$(sha256sum "$work/People.csv")" ] || fail "the source of the cancelled conversion changed"
 
-# 7. Under "All Files": a merge file, a DIF file and a tab-separated file,
+# 7. Under "All Files": comma-separated, merge, DIF and tab-separated files,
 #    their types found from their extensions.
 mkdir -p "$work/foreign"
 /usr/bin/python3 - "$work/foreign" "$here/../exchange/tests" <<'PY' || fail "Python could not write the foreign files"
@@ -229,6 +229,9 @@ sys.path.insert(0, sys.argv[2])
 from dif_text import write_dif
 
 folder = sys.argv[1]
+rows = [["Quokka", "12", "North"], ["Wombat", "7,5", 'say "hi"']]
+with open(os.path.join(folder, "a.b.csv"), "w", newline="", encoding="cp1252") as out:
+    csv.writer(out, lineterminator="\r\n").writerows(rows)
 # "a::b" and "c::d" stay refused whatever is tried: the generic names.
 header = ["Net+Tax", "a::b", "f1", "Unit price", "c::d"]
 rows = [["Platypus", "1,5", 'say "hi"', "7", ""], ["Dingo", "", "x", "8", "last"]]
@@ -259,11 +262,11 @@ expect_proposed() {
     fail "$2 was not proposed: $(tr -d '\r' <"$log" | grep '^foreign-open proposed ' | sed -n "$1p")"
 }
 # Each source, the name proposed for its new file and record 1's first value.
-sources=(orders.2024.mer cities.dif five.tab)
-databases=(orders cities five)
-firsts=(Platypus Trondheim Echidna)
+sources=(a.b.csv orders.2024.mer cities.dif five.tab)
+databases=(a orders cities five)
+firsts=(Quokka Platypus Trondheim Echidna)
 proposals=1
-for i in 0 1 2; do
+for i in 0 1 2 3; do
   open_under_all_files "$work/foreign/${sources[i]}"
   proposals=$((proposals + 1))
   expect_proposed $proposals "${databases[i]}.TQ5"
@@ -276,7 +279,7 @@ for i in 0 1 2; do
 done
 # Opened again, each proposes its numbered variant; cancelled there.
 cancels=1
-for i in 0 1 2; do
+for i in 0 1 2 3; do
   open_under_all_files "$work/foreign/${sources[i]}"
   proposals=$((proposals + 1)) cancels=$((cancels + 1))
   expect_proposed $proposals "${databases[i]} 2.TQ5"
@@ -301,11 +304,14 @@ from tqdb_records import read_records
 from dif_text import read_dif_rows
 
 folder = sys.argv[1]
+with open(os.path.join(folder, "a.b.csv"), newline="", encoding="cp1252") as source:
+    comma = list(csv.reader(source))
 with open(os.path.join(folder, "orders.2024.mer"), newline="", encoding="cp1252") as source:
     merge = list(csv.reader(source))[1:]
 with open(os.path.join(folder, "five.tab"), newline="", encoding="cp1252") as source:
     tabs = list(csv.reader(source, delimiter="\t"))
-cases = [("orders", ["Net_Tax", "f1", "_f1", "Unit price", "f2"], merge),
+cases = [("a", ["f1", "f2", "f3"], comma),
+         ("orders", ["Net_Tax", "f1", "_f1", "Unit price", "f2"], merge),
          ("cities", ["City", "Zip_4"], read_dif_rows(os.path.join(folder, "cities.dif"))),
          ("five", ["f1", "f2", "f3", "f4", "f5"], tabs)]
 for database, names, rows in cases:
