@@ -19,7 +19,18 @@
 #  - the open dialog's type pop-up offers the import file types: a
 #    comma-separated file chosen under its type is to become a new database
 #    (the save dialog proposes People.TQ5); cancelled there, no file is made
-#    and the source does not change.
+#    and the source does not change;
+#  - under "All Files" a comma-separated "a.b.csv", a merge file, a DIF
+#    file and a five-column tab-separated file, written by Python, each
+#    become a new database: the save dialog proposes the name before the
+#    first dot with ".TQ5" ("a.TQ5"; opened again, its numbered variant
+#    "a 2.TQ5", cancelled); the new file opens on its generated layout
+#    showing record 1 (tesseract reads its first value); `tqdb fields` gives
+#    the merge header's "Net+Tax" as "Net_Tax" and names nothing fixes the
+#    generic f1 and f2 of one counter (a header "f1" then "_f1"), the DIF
+#    file its LABEL names, the CSV f1 to f3 and the tab file f1 to f5;
+#    `tqdb records` equals Python's own reading of each source (csv, and the
+#    DIF's tuples read line by line) and `tqdb check` finds each file sound.
 # usage: new_database_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -205,7 +216,114 @@ keys_to "$save" Escape
 wait_line "$log" '^foreign-open cancelled' || fail "the name dialog was not cancelled"
 [ -e "$work/People.TQ5" ] && fail "a cancelled conversion made a file"
 [ "$before" = "$(sha256sum "$work/People.csv")" ] || fail "the source of the cancelled conversion changed"
+
+# 7. Under "All Files": comma-separated, merge, DIF and tab-separated files,
+#    their types found from their extensions.
+mkdir -p "$work/foreign"
+/usr/bin/python3 - "$work/foreign" "$here/../exchange/tests" <<'PY' || fail "Python could not write the foreign files"
+import csv
+import os
+import sys
+
+sys.path.insert(0, sys.argv[2])
+from dif_text import write_dif
+
+folder = sys.argv[1]
+rows = [["Quokka", "12", "North"], ["Wombat", "7,5", 'say "hi"']]
+with open(os.path.join(folder, "a.b.csv"), "w", newline="", encoding="cp1252") as out:
+    csv.writer(out, lineterminator="\r\n").writerows(rows)
+# "a::b" and "c::d" stay refused whatever is tried: the generic names.
+header = ["Net+Tax", "a::b", "f1", "Unit price", "c::d"]
+rows = [["Platypus", "1,5", 'say "hi"', "7", ""], ["Dingo", "", "x", "8", "last"]]
+with open(os.path.join(folder, "orders.2024.mer"), "w", newline="", encoding="cp1252") as out:
+    csv.writer(out, lineterminator="\r\n").writerows([header] + rows)
+rows = [["Echidna", "r1c2", "r1c3", "r1c4", "r1c5"]] + [[f"r{r}c{c}" for c in range(1, 6)] for r in range(2, 5)]
+with open(os.path.join(folder, "five.tab"), "w", newline="", encoding="cp1252") as out:
+    csv.writer(out, delimiter="\t", lineterminator="\r\n").writerows(rows)
+labels, rows = ["City", "Zip+4"], [["Trondheim", "7010"], ["Bergen", "5003"]]
+write_dif(os.path.join(folder, "cities.dif"), labels, rows)
+PY
+# Chooses the file $1 under "All Files" in File > Open; sets `named`, the
+# save dialog asking for the new file's name.
+open_under_all_files() {
+  local frame open
+  frame=$(program_window frame) || fail "no frame"
+  keys_to "$frame" ctrl+o
+  open=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog"
+  keys_to "$open" alt+t Home
+  keys_to "$open" alt+n
+  type_path "$open" "$1"
+  named=$(wait_window '^Create a new file named:$' "$pid") || fail "opening $(basename "$1") asked no name for a new file"
+}
+# The $1-th proposal of this run (the CSV's above the first) is $2.
+expect_proposed() {
+  wait_lines "$log" '^foreign-open proposed ' "$1" || fail "no proposal for $2"
+  [[ "$(tr -d '\r' <"$log" | grep '^foreign-open proposed ' | sed -n "$1p")" == *"\\$2" ]] ||
+    fail "$2 was not proposed: $(tr -d '\r' <"$log" | grep '^foreign-open proposed ' | sed -n "$1p")"
+}
+# Each source, the name proposed for its new file and record 1's first value.
+sources=(a.b.csv orders.2024.mer cities.dif five.tab)
+databases=(a orders cities five)
+firsts=(Quokka Platypus Trondheim Echidna)
+proposals=1
+for i in 0 1 2 3; do
+  open_under_all_files "$work/foreign/${sources[i]}"
+  proposals=$((proposals + 1))
+  expect_proposed $proposals "${databases[i]}.TQ5"
+  keys_to "$named" Return
+  wait_line "$log" "^open ${databases[i]}\\.TQ5 " ||
+    fail "${databases[i]}.TQ5 did not open: $(grep '^foreign-open' "$log" | tail -2)"
+  frame=$(program_window frame) || fail "no frame"
+  window_reads "$frame" "${firsts[i]}" "${databases[i]}" ||
+    fail "${databases[i]}.TQ5's layout does not show record 1's ${firsts[i]}: $(cat "$work/${databases[i]}.txt")"
+done
+# Opened again, each proposes its numbered variant; cancelled there.
+cancels=1
+for i in 0 1 2 3; do
+  open_under_all_files "$work/foreign/${sources[i]}"
+  proposals=$((proposals + 1)) cancels=$((cancels + 1))
+  expect_proposed $proposals "${databases[i]} 2.TQ5"
+  keys_to "$named" Escape
+  wait_lines "$log" '^foreign-open cancelled' $cancels || fail "the second name dialog of ${sources[i]} was not cancelled"
+done
 quit_program
+for database in "${databases[@]}"; do
+  [ -e "$work/foreign/$database 2.TQ5" ] && fail "the cancelled second conversion made $database 2.TQ5"
+  tq check "$(winpath "$work/foreign/$database.TQ5")" | grep -q sound || fail "$database.TQ5 is not sound"
+  tq fields "$(winpath "$work/foreign/$database.TQ5")" >"$work/foreign/$database-fields.txt"
+  tq records "$(winpath "$work/foreign/$database.TQ5")" >"$work/foreign/$database-records.txt"
+done
+/usr/bin/python3 - "$work/foreign" "$here/../exchange/tests" <<'PY' || fail "the new files differ from Python's reading"
+import csv
+import os
+import re
+import sys
+
+sys.path.insert(0, sys.argv[2])
+from tqdb_records import read_records
+from dif_text import read_dif_rows
+
+folder = sys.argv[1]
+with open(os.path.join(folder, "a.b.csv"), newline="", encoding="cp1252") as source:
+    comma = list(csv.reader(source))
+with open(os.path.join(folder, "orders.2024.mer"), newline="", encoding="cp1252") as source:
+    merge = list(csv.reader(source))[1:]
+with open(os.path.join(folder, "five.tab"), newline="", encoding="cp1252") as source:
+    tabs = list(csv.reader(source, delimiter="\t"))
+cases = [("a", ["f1", "f2", "f3"], comma),
+         ("orders", ["Net_Tax", "f1", "_f1", "Unit price", "f2"], merge),
+         ("cities", ["City", "Zip_4"], read_dif_rows(os.path.join(folder, "cities.dif"))),
+         ("five", ["f1", "f2", "f3", "f4", "f5"], tabs)]
+for database, names, rows in cases:
+    fields = [match.group(1) for match in
+              (re.match(r"\d+ \S+ (.*) kind=\d+ type=", line) for line in open(os.path.join(folder, database + "-fields.txt")))
+              if match]
+    assert fields == names, (database, fields, names)
+    records = read_records(os.path.join(folder, database + "-records.txt"))
+    stored = [[record.get(name, "") for name in fields] for record in records]
+    assert stored == rows, (database, stored, rows)
+    print(f"{database}.TQ5: fields {' '.join(fields)}; {len(stored)} records equal Python's reading")
+PY
 
 reg delete "$root" /f >/dev/null
 echo "new_database_test: all checks passed"

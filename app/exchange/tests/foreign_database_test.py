@@ -29,6 +29,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tqdb_records import read_records  # noqa: E402
+from dif_text import write_dif  # noqa: E402
 
 import xlrd  # noqa: E402
 import xlwt  # noqa: E402
@@ -135,16 +136,8 @@ def main():
 
         # DIF with LABEL items.
         labels, rows = ["City", "Zip+4"], [["Oslo", "150"], ["Bergen", "5003"]]
-        lines = ["TABLE", "0,1", '""', "VECTORS", "0,2", '""', "TUPLES", f"0,{len(rows)}", '""']
-        for number, label in enumerate(labels, 1):
-            lines += ["LABEL", f"{number},0", f'"{label}"']
-        lines += ["DATA", "0,0", '""']
-        for city, zip_code in rows:
-            lines += ["-1,0", "BOT", "1,0", f'"{city}"', f"0,{zip_code}", "V"]
-        lines += ["-1,0", "EOD"]
         dif = os.path.join(folder, "cities.dif")
-        with open(dif, "w", newline="") as out:
-            out.write("\r\n".join(lines) + "\r\n")
+        write_dif(dif, labels, rows)
         path, fields = converted(dif, "DIF ")
         check(fields == ["City", "Zip_4"], f"dif fields {fields}")
         expect_records(path, folder, fields, rows, "dif")
