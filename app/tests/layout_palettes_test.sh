@@ -144,9 +144,14 @@ wait_line '^layout tool button 1 released outside$' >/dev/null || fail "the poin
 # The kept text tool: a click on an empty place starts a text with its
 # caret, the keys go into it (a wrong key taken back by Backspace), the
 # caret follows the text, Enter on the keypad ends it with its symbols.
+# (The empty text above was new too, and drew its caret.)
+news=$(grep -cE '^layout text [0-9]+ new bounds ' "$log")
+carets=$(grep -cE '^layout text [0-9]+ caret 0 at ' "$log")
 click $((lx + 260)) $((ly + 165))
-read -r typed < <(wait_line '^layout text [0-9]+ new bounds ' | awk '{ print $3 }') || fail "the text tool's click made no text"
-wait_line "^layout text $typed caret 0 at " >/dev/null || fail "the new text shows no caret"
+wait_count '^layout text [0-9]+ new bounds ' $((news + 1)) || fail "the text tool's click made no text"
+read -r typed < <(grep -E '^layout text [0-9]+ new bounds ' "$log" | tail -1 | awk '{ print $3 }')
+wait_count "^layout text [0-9]+ caret 0 at " $((carets + 1)) && grep -E "^layout text [0-9]+ caret 0 at " "$log" | tail -1 | grep -q "^layout text $typed " ||
+  fail "the new text shows no caret"
 xdotool type --delay 60 "Total #x"
 wait_line "^layout text $typed typed \\[Total #x\\]$" >/dev/null || fail "the keys did not reach the text: $(grep '^layout text' "$log" | tail -1)"
 read -r ch ctop cbottom < <(wait_line "^layout text $typed caret 8 at " | awk '{ print $(NF-2), $(NF-1), $NF }') ||

@@ -23,7 +23,7 @@
 
 #include "doc_window_drawing.h"
 #include "event_log.h"
-#include "feature_calls.h"
+#include "browse/win/feature_calls.h"
 #include "layout_generation.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
