@@ -101,12 +101,15 @@ TEST_F(LayoutTextWalkTest, EachTextsWordsAreOfferedAndReplacedInTheStoredText) {
   EXPECT_EQ(Stored(removed), "teh");
   EXPECT_EQ(Stored(merge), "<<\x01\x02>> the");
 
+  EXPECT_EQ(Stored(quoted), "a don\xD5t");
+#ifndef _WIN32  // no Python under Wine
   const std::string decoded = layout::RunPythonScript(
       ("import sys\n"
        "for h in ['" + Hex(Stored(plain)) + "', '" + Hex(Stored(quoted)) + "']:\n"
        "    sys.stdout.buffer.write(bytes.fromhex(h).decode('mac_roman').encode('utf-8') + b'\\n')\n")
           .c_str());
   EXPECT_EQ(decoded, "the cat sat\na don\u2019t\n");
+#endif
 }
 
 // A layout without texts finishes at once, offering nothing.
