@@ -325,7 +325,8 @@ void Rules::Spelling() {
   switch (n) {
     case 0xC00A: return Enable(fFacts.spellerAvailable);
     case 0xC00B: return Enable(dictionary && fFacts.editingKind == 1 && fFacts.fieldSelection);
-    case 0xC00C: return Enable(dictionary && HasRecords() && mode != kLayoutMode);
+    // In layout mode it checks the layout's texts, which need no records.
+    case 0xC00C: return Enable(dictionary && (mode == kLayoutMode || HasRecords()));
     case 0xC00D: return Enable(dictionary && mode == kBrowseMode && HasRecords());
     case 0xC00E: return Enable(dictionary && fFacts.userDictionaryNamed);
     default: return Enable(true);

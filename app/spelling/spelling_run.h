@@ -47,7 +47,9 @@ class SpellWalkHost {
 using BadWordFinder =
     std::function<bool(const std::string& text, int32_t* scanned, size_t* offset, size_t* length)>;
 
-enum SpellMode { kSpellWordTyped = 0, kSpellSelection = 1, kSpellRecord = 2, kSpellFoundSet = 3 };
+// A layout's check (kSpellLayout) walks its texts as a record's check walks
+// its fields: one pass over the places, no other record.
+enum SpellMode { kSpellWordTyped = 0, kSpellSelection = 1, kSpellRecord = 2, kSpellFoundSet = 3, kSpellLayout = 4 };
 
 // Straight quotes in a replacement become typographic ones (Macintosh set):
 // the apostrophe 213, the double quote 211.

@@ -3,6 +3,9 @@
 # driven with xdotool and waiting on the program's trace (TABULO_EVENT_LOG),
 # on a copy of the sample; the strip's buttons are found from the geometry
 # resource's rectangles (status_resources.rc) at the scale the trace names:
+#  - View > Layout: a key typed after a click on an empty place, taken
+#    back by Backspace, leaves an empty text without pen or fill, which
+#    goes when Enter ends it;
 #  - View > Layout with nothing selected: a fill colour from the fill
 #    colour button's pop-up becomes the document's default fill, solid
 #    (its pattern was none);
@@ -36,7 +39,11 @@
 #    the colour chosen (code 21; its stored style's colour read by
 #    struct), the default text staying black;
 #  - "<<City>>" typed after a click on an empty place is a text with
-#    symbols; Insert > Picture of a 40 x 20 GIF (ImageMagick) after a click
+#    symbols; the file asking for a beep on a questionable word (its
+#    stored spelling settings), "teh " typed into a text beeps once, "cat "
+#    not; File > Spelling > Check Record in layout mode checks the layout's
+#    texts: "teh" is offered in that text and Replace stores the speller's
+#    "the" in it; Insert > Picture of a 40 x 20 GIF (ImageMagick) after a click
 #    on an empty place makes a picture object centred on the click, one
 #    use of its stored picture; Arrange > Duplicate copies it sharing the
 #    picture (2 uses); a 9000-point wide GIF gives alert 3411 and no object;
@@ -44,7 +51,7 @@
 #    page number is "?" outside printing) and the first record's city
 #    where "<<City>>" was typed; after File > Exit, `tqdb
 #    layouts` shows the rectangle's pen and embossed fill, the field's key and
-#    label text, and the typed text "Total ##" with flags 0008 and a
+#    label text, the checked text "the cat", the typed text "Total ##" with flags 0008 and a
 #    138-byte style whose character style (Python's struct) is the
 #    default text's; `tqdb defaults` the record whose fill Python reads
 #    with struct at offset 418 (pattern, effect, red, green, blue); the
@@ -69,8 +76,20 @@ tqdb defaults "$(winpath "$file")" | grep -q '^defaults none$' || fail "the samp
 stored_pictures() { tqdb walk "$(winpath "$file")" | tr -d '\r' | grep -E '^1F/05/[0-9A-F]+/01 '; }
 stored_pictures >"$work/walk_before.txt" || fail "tqdb finds no stored picture in the sample"
 
+# The file's spelling settings ask for a beep on a questionable word
+# typed (check 6; the dialog's place not kept, 9); they name no
+# dictionaries, so the program's are taken.
+python3 - "$work/spell-settings.bin" <<'EOF'
+import struct, sys
+v = bytearray(1570)
+v[0:12] = struct.pack(">4hhh", -1, -1, -1, -1, 6, 9)
+open(sys.argv[1], "wb").write(v)
+EOF
+tqdb putfile "$(winpath "$file")" 02/0B "$(winpath "$work/spell-settings.bin")" || fail "tqdb putfile failed"
+
 start_program "$(winpath "$file")"
 content_at 1 >/dev/null || fail "the sample was not drawn"
+wait_line '^spelling setup check 6$' >/dev/null || fail "the file's beep on questionable words was not set up: $(grep '^spelling' "$log")"
 enter_layout_mode
 read -r wx wy < <(wait_line '^status drawn mode 2 ' | awk '{ for (i = 1; i <= NF; i++) if ($i == "at") print $(i+1), $(i+2) }') ||
   fail "the strip was not drawn in layout mode"
@@ -88,6 +107,18 @@ print(wx + (left + right) // 2, wy + (top + bottom) // 2)
 EOF
 }
 tool_button() { centre $((36 + $1)); }
+
+# An empty text without pen or fill goes when its editing ends (before a
+# default fill is chosen, which new texts would take).
+empty_clicks=$(grep -c '^layout marquee selected 0 ' "$log")
+click $((lx + 470)) $((ly + 150))
+wait_count '^layout marquee selected 0 ' $((empty_clicks + 1)) || fail "the click on an empty place was not taken"
+xdotool type --delay 60 "x"
+read -r gone < <(wait_line '^layout text [0-9]+ typed \[x\]$' | awk '{ print $3 }') || fail "the key started no text"
+xdotool key --clearmodifiers BackSpace
+wait_line "^layout text $gone typed \\[\\]$" >/dev/null || fail "Backspace did not empty the text"
+xdotool key --clearmodifiers KP_Enter
+wait_line "^layout text $gone removed$" >/dev/null || fail "the empty text was kept: $(grep '^layout text' "$log" | tail -1)"
 
 # A fill colour with nothing selected: the menu's fourth cell of its first row.
 read -r fx fy < <(centre 2)
@@ -115,9 +146,14 @@ wait_line '^layout tool button 1 released outside$' >/dev/null || fail "the poin
 # The kept text tool: a click on an empty place starts a text with its
 # caret, the keys go into it (a wrong key taken back by Backspace), the
 # caret follows the text, Enter on the keypad ends it with its symbols.
+# (The empty text above was new too, and drew its caret.)
+news=$(grep -cE '^layout text [0-9]+ new bounds ' "$log")
+carets=$(grep -cE '^layout text [0-9]+ caret 0 at ' "$log")
 click $((lx + 260)) $((ly + 165))
-read -r typed < <(wait_line '^layout text [0-9]+ new bounds ' | awk '{ print $3 }') || fail "the text tool's click made no text"
-wait_line "^layout text $typed caret 0 at " >/dev/null || fail "the new text shows no caret"
+wait_count '^layout text [0-9]+ new bounds ' $((news + 1)) || fail "the text tool's click made no text"
+read -r typed < <(grep -E '^layout text [0-9]+ new bounds ' "$log" | tail -1 | awk '{ print $3 }')
+wait_count "^layout text [0-9]+ caret 0 at " $((carets + 1)) && grep -E "^layout text [0-9]+ caret 0 at " "$log" | tail -1 | grep -q "^layout text $typed " ||
+  fail "the new text shows no caret"
 xdotool type --delay 60 "Total #x"
 wait_line "^layout text $typed typed \\[Total #x\\]$" >/dev/null || fail "the keys did not reach the text: $(grep '^layout text' "$log" | tail -1)"
 read -r ch ctop cbottom < <(wait_line "^layout text $typed caret 8 at " | awk '{ print $(NF-2), $(NF-1), $NF }') ||
@@ -304,6 +340,47 @@ wait_line "^layout text $merged ended flags 0008 style 138$" >/dev/null ||
 wait_count '^layout text selected 1 bounds ' $((ended + 1)) || fail "the merge text was not selected"
 read -r mergeBox < <(grep '^layout text selected 1 bounds ' "$log" | tail -1 | awk '{ print $6, $7, $8, $9 }')
 
+# Checking as one types in a text: "teh " beeps once its space ends it,
+# "cat " does not. File > Spelling > Check Record checks the layout's
+# texts in layout mode: "teh" is offered in that text (any other word is
+# ignored) and Replace stores the speller's first suggestion, "the".
+empty_clicks=$(grep -c '^layout marquee selected 0 ' "$log")
+click $((lx + 470)) $((ly + 90))
+wait_count '^layout marquee selected 0 ' $((empty_clicks + 1)) || fail "the click on an empty place was not taken"
+xdotool type --delay 60 "teh "
+read -r spelt < <(wait_line '^layout text [0-9]+ typed \[teh \]$' | awk '{ print $3 }') || fail "the keys started no text"
+wait_line '^spelling typed word \[teh\]$' >/dev/null || fail "the typed \"teh\" was not found questionable"
+wait_count '^spelling signal beep$' 1 || fail "the questionable word did not beep"
+xdotool type --delay 60 "cat "
+xdotool key --clearmodifiers KP_Enter
+wait_line "^layout text $spelt ended " >/dev/null || fail "the checked text did not end: $(grep '^layout text' "$log" | tail -1)"
+[ "$(grep -c '^spelling signal beep$' "$log")" = 1 ] || fail "a known word beeped: $(grep '^spelling typed' "$log")"
+frame_menu alt+f l r
+dialog=$(wait_window '^Spelling$' "$pid") || fail "Check Record in layout mode showed no spelling dialog"
+offered=0
+while :; do
+  for _ in $(seq 150); do
+    [ "$(grep -c '^spelling word \[' "$log")" -gt "$offered" ] && break
+    grep -q '^spelling finished ' "$log" && break 2
+    sleep 0.2
+  done
+  [ "$(grep -c '^spelling word \[' "$log")" -gt "$offered" ] || fail "the layout's check neither offered a word nor finished"
+  offered=$((offered + 1))
+  [ "$offered" -le 20 ] || fail "the layout's check offered more than 20 words"
+  if [ "$(grep '^spelling word \[' "$log" | tail -1)" = "spelling word [teh]" ]; then
+    wait_line "^spelling layout word object $spelt offset 0 length 3$" >/dev/null ||
+      fail "teh was not shown in its text: $(grep '^spelling layout word' "$log" | tail -1)"
+    keys_to "$dialog" Return
+    wait_line '^spelling replace \[the\] code 0$' >/dev/null || fail "teh was not replaced in the text"
+  else
+    keys_to "$dialog" alt+i
+  fi
+done
+wait_count '^spelling replace \[the\] code 0$' 1 || fail "the layout's check offered no teh"
+keys_to "$dialog" Escape
+wait_line '^spelling dialog closed ' >/dev/null || fail "Done did not close the layout's spelling dialog"
+wait_line '^spelling layout texts changed 1$' >/dev/null || fail "the checked text was not changed"
+
 # Insert > Picture after a click on an empty place at (480, 250) points:
 # the picture centred there, selected; Arrange > Duplicate shares it.
 convert -size 40x20 xc:'#3366CC' "$work/small.gif" && convert -size 9000x20 xc:'#3366CC' "$work/wide.gif" ||
@@ -406,6 +483,8 @@ field_lines = following(field)
 assert field_lines[1].split()[:2] == ["field", "020102"], field_lines  # City, the second field
 texts = [l for l in lines if l.startswith("    text ")]
 assert "    text City" in texts, texts
+# The text checked in layout mode holds the replacement.
+assert "    text the cat" in [t.rstrip() for t in texts] and not any("teh" in t for t in texts), texts
 # The typed text: its flags say symbols (0x08), its style record is the
 # 138-byte form whose character style is the default text's.
 typed = following(text_box, 3)

@@ -3,7 +3,8 @@
 // from the default formats at the click; a printable key with nothing
 // selected does the same at the last click. While a text is typed, keys
 // add to it (Backspace takes the last character back, Enter ends it) and
-// the text's box grows with it. Ending the edit (Enter, a click, leaving
+// the text's box grows with it; with the file's check as one types on, a
+// questionable word a key ends is signalled. Ending the edit (Enter, a click, leaving
 // layout mode) removes an empty text that has no pen and no fill, scans
 // the text for symbols (a text holding them keeps the 138-byte style with
 // the default number, date and time formats) and selects it.
@@ -22,6 +23,7 @@
 
 #include "doc_window_drawing.h"
 #include "event_log.h"
+#include "browse/win/feature_calls.h"
 #include "layout_generation.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
@@ -200,6 +202,9 @@ bool TypeIntoLayout(shell::DocRecord* doc, uint32_t character) {
     return true;
   }
   ChangeText(doc, layout, text);
+  // A word the key ended is checked as in a field being typed (the caret
+  // stays after the last character).
+  browse::CheckTypedKey(doc, character, text, text.size());
   return true;
 }
 

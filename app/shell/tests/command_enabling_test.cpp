@@ -20,7 +20,7 @@ class ListTexts : public MenuTexts {
 
 enum Fixture { kNoDoc, kBrowse, kBrowseEmpty, kFind, kLayout, kPreview, kPaused, kPausedLocked, kRunning,
                kNoCommands, kEditOnly, kTabOrder, kFiftyWindows, kUndoTyping, kFieldText, kReadOnlyNoPriv, kSpelling, kFieldTyped,
-               kFieldLockedText, kLayoutPicture, kContainerObject };
+               kFieldLockedText, kLayoutPicture, kContainerObject, kSpellingLayout, kSpellingNoRecords };
 
 struct Moment {
   DocRecord doc;
@@ -55,6 +55,11 @@ Moment Make(Fixture f) {
                      m.facts.pastedTypeText = 3; break;
     case kReadOnlyNoPriv: m.doc.openState.readOnly = 1; m.facts.privileges1 = 0x04; break;
     case kSpelling: m.facts.spellerAvailable = m.facts.mainDictionaryNamed = true; break;
+    // A layout of a file without records: its texts can still be checked.
+    case kSpellingLayout: m.doc.mode = kLayoutMode; m.doc.recordCount = m.doc.foundCount = 0;
+                          m.facts.spellerAvailable = m.facts.mainDictionaryNamed = true; break;
+    case kSpellingNoRecords: m.doc.recordCount = m.doc.foundCount = 0;
+                             m.facts.spellerAvailable = m.facts.mainDictionaryNamed = true; break;
     case kFieldTyped: m.facts.editingKind = 1; m.facts.fieldChangeable = m.facts.recordModified = true; break;
     // Text on the clipboard, but the field being edited may not be changed.
     case kFieldLockedText: m.facts.editingKind = 1; m.facts.clipboardBits = 0x03; m.facts.pastedTypeText = 3; break;
@@ -183,6 +188,9 @@ TEST(CommandEnabling, FullUpdates) {
       {kBrowse, 0xC00A, 0, -1, -1, ""},
       {kSpelling, 0xC00A, 1, -1, -1, ""},
       {kSpelling, 0xC00C, 1, -1, -1, ""},
+      {kSpellingLayout, 0xC00C, 1, -1, -1, ""},
+      {kSpellingLayout, 0xC00D, 0, -1, -1, ""},
+      {kSpellingNoRecords, 0xC00C, 0, -1, -1, ""},
       {kSpelling, 0xC00D, 1, -1, -1, ""},
       {kSpelling, 0xC00E, 0, -1, -1, ""},
       {kSpelling, 0xC00B, 0, -1, -1, ""},

@@ -1,5 +1,5 @@
 // The spelling commands the dispatcher reaches: checking records, a
-// selection or the word just typed, the user dictionary and the choice of
+// layout's texts, a selection or the word just typed, the user dictionary and the choice of
 // dictionaries.
 #include "spelling_command_seams.h"
 
@@ -22,6 +22,9 @@ int32_t CheckText(shell::DocRecord* given, const SeamCall& call) {
   if (call.a == 1) return CheckSelectionCommand(CommandTarget(given)) ? 0 : 1;
   return CheckTypedWordCommand(CommandTarget(given)) ? 0 : 1;
 }
+int32_t CheckLayout(shell::DocRecord* given, const SeamCall&) {
+  return CheckLayoutSpelling(CommandTarget(given)) ? 0 : 1;
+}
 int32_t UserDictionary(shell::DocRecord* given, const SeamCall&) {
   EditUserDictionaryCommand(CommandTarget(given));
   return 0;
@@ -37,6 +40,7 @@ bool RegisterSpellingCommandSeams(shell::SeamHandlerTable& table, shell::Seam* t
   static const shell::SeamEntry kSeams[] = {
       {Seam::SpellCheckRecords, CheckRecords},
       {Seam::SpellCheckText, CheckText},
+      {Seam::SpellCheckLayout, CheckLayout},
       {Seam::EditUserDictionary, UserDictionary},
       {Seam::ChooseDictionaries, Dictionaries},
   };

@@ -15,7 +15,12 @@
 #include "doc_preferences.h"
 #include "event_log.h"
 #include "fields/field_area.h"
+#include "layout_mode.h"
+#include "layout_mode_window.h"
+#include "layout_selection.h"
+#include "layout_text_walk.h"
 #include "loaded_layouts.h"
+#include "merge_field_names.h"
 #include "param_alert.h"
 #include "portal_values.h"
 #include "shell_state.h"
@@ -491,6 +496,36 @@ bool CheckSpellingCommand(shell::DocRecord* doc, bool foundSet) {
   const bool ran = RunSpellingDialog(doc, run, false);
   browse::ExitBrowseField(doc, true);
   browse::BrowseRecordsChanged(doc);
+  return ran;
+}
+
+bool CheckLayoutSpelling(shell::DocRecord* doc) {
+  if (doc == nullptr || doc->mode != shell::kLayoutMode) return false;
+  // A text being typed is ended first, as a field is left before a record's check.
+  EndLayoutTextEditing(doc);
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr || !MayEditWindowLayout(doc, true)) return false;
+  core::DocRecord* document = &doc->core;
+  // Each word is shown by its text selected alone.
+  browse::LayoutTextSpellHost host(
+      layout->id, [document](const std::string& stored) { return browse::TypedMergeFields(document, stored); },
+      [document](const std::string& typed) { return browse::StoredMergeFields(document, typed); },
+      [doc, layout](int16_t object, size_t start, size_t length) {
+        const layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
+        layout::DeselectAllObjects(objects);
+        if (object >= 0 && object < objects.count) objects.records[object].stateFlags |= layout::kStateSelected;
+        LogEvent("spelling layout word object %d offset %d length %d", int(object), int(start), int(length));
+        layout_mode::Redraw(doc);
+      });
+  browse::SpellingRun run(host, browse::kSpellLayout, FindBadWordThroughSpeller);
+  const bool ran = RunSpellingDialog(doc, run, false);
+  // The changed texts are written with the layout's other changes when its
+  // editing ends, as typed ones are.
+  if (!host.changed().empty()) {
+    layout->changed = true;
+    LogEvent("spelling layout texts changed %d", int(host.changed().size()));
+  }
+  layout_mode::Redraw(doc);
   return ran;
 }
 

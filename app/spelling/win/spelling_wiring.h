@@ -33,6 +33,10 @@ void StoreDocumentSpellSettings(shell::DocRecord* doc);
 // Checks the current record (foundSet false) or every record of the found
 // set in the speller's dialog; false when nothing could run.
 bool CheckSpellingCommand(shell::DocRecord* doc, bool foundSet);
+// Checks the text objects of the window's layout in layout mode; a
+// replacement is stored in the object's text, written to the file with the
+// layout's other changes. False when nothing could run.
+bool CheckLayoutSpelling(shell::DocRecord* doc);
 // After a key typed into a field's text (caret at `caret`): with the
 // document's check as one types on (6 beep, 7 flash), a word the key ended
 // is checked and a questionable one signalled.
