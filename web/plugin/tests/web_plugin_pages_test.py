@@ -31,7 +31,18 @@ body's records as `tqdb records` lists them, while a request naming another
 mail host sends nothing; an inline action's mail, its format rendered over
 the one record the action found, reaching the same server; a client leaving
 right after asking for a long page logged as "HTTP session disconnected."
-while the next request is served.
+while the next request is served. The file holds 60 records with text,
+numbers (negative and one zero), dates, times, styled text, repetitions,
+JPEG, GIF and PICT pictures, a JPEG referred to by its path and a movie, a
+self-join portal, the field's own value list and a second one, and layout
+Formats: its dates and times on every record as Python writes the stored
+values in the layout's formats, its pictures' tags and JPEGs (identify,
+compare against the referred file), portal rows (0, 3 and 5) equal to
+`tqdb related`, options and list items equal to `tqdb valuelists`
+(html5lib); a list page, the file-not-found page and the security page
+holding "<img src=x onerror=document.title=1>": no such element in
+html5lib's tree nor in headless Chromium's DOM, the title unchanged; the
+list, portal and value-list pages' screenshots read by tesseract.
 """
 import argparse
 import datetime
@@ -623,9 +634,10 @@ def browse_time(stored):
 def check_formats(port, records, work, referred):
     """Layout Formats' dates and times on every record as Python writes the stored value in that format
     (the weekday and month names in full, 12-hour times); the containers' picture tags: records 1, 2 and 4
-    (JPEG, GIF), 7 (a PICT, drawn: identify reads a JPEG of its 24 x 16 frame) and 8 (a JPEG referred to by
-    its path: the tag's WIDTH and HEIGHT are the file's as identify reads them) link a picture, 9's movie
-    and every other record show none."""
+    (JPEG, GIF), 7 (a PICT) and 8 (a JPEG referred to by its path) link a picture, 9's movie and every
+    other record show none; 7's and 8's tags are sized as their pictures (8's as identify reads the
+    referred file) and their URLs give JPEGs of those sizes, 8's drawn from the referred file (compare's
+    RMSE under 0.08)."""
     _, body = page(port, "-db=pages.tq5&-lay=Formats&-format=formats.htm&-max=all&-findall")
     rows = parse_html(body).findall(".//p")
     check(len(rows) == len(records), f"{len(rows)} records shown of {len(records)}")
@@ -636,20 +648,24 @@ def check_formats(port, records, work, referred):
               f"record {n}: {text_of(row.find('i'))!r} {text_of(row.find('b'))!r} are not {date!r} {time_!r}")
         images = row.findall(".//img")
         check(len(images) == (1 if n in (1, 2, 4, 7, 8) else 0), f"record {n}'s picture tags: {len(images)}")
-        if n == 8 and len(images) == 1:
-            # The referred file's frame sizes its tag; the host draws no referred file yet, so it is not fetched.
-            seen = subprocess.run(["identify", "-format", "%w %h", referred], capture_output=True).stdout.decode()
-            check(f"{images[0].get('width')} {images[0].get('height')}" == seen,
-                  f"record 8's tag is sized as the referred file: {images[0].attrib} {seen}")
-        if n != 7 or len(images) != 1:
+        if n not in (7, 8) or len(images) != 1:
             continue
+        size = b"24 16" if n == 7 else subprocess.run(["identify", "-format", "%w %h", referred],
+                                                       capture_output=True).stdout
+        check(f"{images[0].get('width')} {images[0].get('height')}".encode() == size,
+              f"record {n}'s tag is sized as its picture ({size!r}): {images[0].attrib}")
         status, headers, data = http.curl(port, "/" + images[0].get("src").lstrip("/"))
         shot = os.path.join(work, f"drawn{n}")
         with open(shot, "wb") as f:
             f.write(data)
         seen = subprocess.run(["identify", "-format", "%m %w %h", shot], capture_output=True).stdout
-        check(status == 200 and headers.get("content-type") == "image/jpeg" and seen == b"JPEG 24 16",
+        check(status == 200 and headers.get("content-type") == "image/jpeg" and seen == b"JPEG " + size,
               f"record {n}'s picture: {status} {headers.get('content-type')} {seen!r}")
+        if n == 8 and seen == b"JPEG " + size:
+            # Drawn from the file referred to: compare's RMSE over the two pictures stays small.
+            compared = subprocess.run(["compare", "-metric", "RMSE", referred, shot, "null:"], capture_output=True)
+            error = float(compared.stderr.split(b"(")[1].split(b")")[0]) if b"(" in compared.stderr else 1.0
+            check(error < 0.08, f"record 8's picture is the referred file's: RMSE {compared.stderr!r}")
 
 
 def related_names(wine, args, database, n):
