@@ -110,6 +110,8 @@ FORMATS = {
     "values.htm": "<html><body style='font: 26px sans-serif'>[qvp-record]<select size=4 style='font: inherit'>"
                   "[qvp-option: Colour]</select><ul>[qvp-valuelist: Size, list=Sizes]<li>[qvp-valuelistitem]</li>"
                   "[/qvp-valuelist]</ul>[/qvp-record]</body></html>",
+    "repeats.htm": "[qvp-record]<p>[qvp-repeating: Tags]<i>[qvp-currentrepeatnumber]=[qvp-repeatingitem]</i>"
+                   "[/qvp-repeating]</p><q>[qvp-field: Rich, format]</q>\n[/qvp-record]",
     "hostile.htm": "<html><head><title>Hostile list</title></head><body style='font: 26px sans-serif'><ul>[qvp-record]"
                    "<li>[qvp-field: Name]: [qvp-field: Note]</li>[/qvp-record]</ul></body></html>",
     "big.htm": "[qvp-record]" + "<p>[qvp-field: Name] [qvp-field: Amount] [qvp-field: Note]</p>" * 20 + "[/qvp-record]",
@@ -172,20 +174,21 @@ FIELDS = ["Name text", "Amount number", "Note text", "Photo container", "Born da
           "Colour text", "Size text", "Tags text reps 3", "Rich text"]
 
 
-def fixture_pictures(work, pictures):
+def fixture_pictures(work, web, pictures):
     """The containers beyond the stored JPEGs and GIF: a PICT (ImageMagick's, its 512-byte file header
-    dropped as the program keeps a picture), a JPEG in the Web folder's neighbourhood referred to by its
-    path, and a movie referred to by its path. Their container values by record number."""
+    dropped as the program keeps a picture), a JPEG of the Web folder referred to by its path, and a
+    movie of the Web folder referred to by its path. Their container values by record number, and the
+    JPEG's path."""
     pict = os.path.join(work, "drawn.pct")
     subprocess.run(["convert", "-size", "24x16", "xc:#2060C0", "pict:" + pict], check=True)
     with open(pict, "rb") as f:
         data = f.read()[512:]
     with open(pict + ".item", "wb") as f:
         f.write(data)
-    referred = os.path.join(work, "referred.jpg")
+    referred = os.path.join(web, "referred.jpg")
     subprocess.run(["convert", "-size", "30x20", "plasma:fractal", referred], check=True)
     return {7: "PICT:@" + server.winpath(pict + ".item"), 8: "reference:" + server.winpath(referred),
-            9: "movie:" + server.winpath(os.path.join(work, "clip.mov"))}, referred
+            9: "movie:" + server.winpath(os.path.join(web, "clip.mov"))}, referred
 
 
 def born(n):
@@ -668,6 +671,27 @@ def check_formats(port, records, work, referred):
             check(error < 0.08, f"record 8's picture is the referred file's: RMSE {compared.stderr!r}")
 
 
+def check_repetitions_and_runs(port, records):
+    """Records 1 to 5 over layout Formats, which shows three repetitions of Tags: each record's three
+    items in order, as `tqdb records` holds them (empty ones empty); record 3's Rich in its own runs
+    (html5lib): "bold," inside B in a FONT of #FF0000, ", then italic" inside I in a FONT of #0000FF."""
+    _, body = page(port, "-db=pages.tq5&-lay=Formats&-format=repeats.htm&-max=5&-findall")
+    rows = parse_html(body).findall(".//p")
+    check(len(rows) == 5, f"five records: {body[:200]!r}")
+    for n, (row, record) in enumerate(zip(rows, records), start=1):
+        shown = [text_of(i) for i in row.findall("i")]
+        held = [record.get(name, b"").decode("latin-1") for name in ("Tags", "Tags-2", "Tags-3")]
+        check(shown == [f"{r}={v}" for r, v in enumerate(held, start=1)], f"record {n}'s repetitions {shown}, {held}")
+    rich = parse_html(body).findall(".//q")
+    runs = []
+    if len(rich) == 5:
+        for font in rich[2].iter("font"):
+            faces = [e.tag for e in font.iter() if e.tag in ("b", "i")]
+            runs.append(((font.get("color") or "").upper(), faces, text_of(font)))
+    check(runs == [("#FF0000", ["b"], "bold,"), ("#0000FF", ["i"], " then italic")],
+          f"record 3's style runs: {runs} in {body[:600]!r}")
+
+
 def related_names(wine, args, database, n):
     """The Names of record n's Mates rows as `tqdb related` lists them."""
     listed = subprocess.run([args.wine_run, args.tqdb, "related", server.winpath(database), str(n), "Mates", "Name"],
@@ -809,17 +833,18 @@ def main():
     wine = server.Wine(args, work)
     wine.database = os.path.join(work, "pages.TQ5")
     description = os.path.join(work, "pages.txt")
+    shutil.rmtree(web, ignore_errors=True)
+    os.makedirs(web)
     sources = make_pictures(work)
-    containers, referred = fixture_pictures(work, sources)
+    containers, referred = fixture_pictures(work, web, sources)
     describe(description, sources, containers)
     built = subprocess.run([args.wine_run, args.tqdb, "build", server.winpath(wine.database),
                             server.winpath(description)], env=wine.env, capture_output=True)
     if built.returncode != 0:
         sys.stderr.write(built.stderr.decode("latin-1"))
+        shutil.rmtree(web, ignore_errors=True)
         return 1
     extracted = extract_pictures(wine, args, wine.database, work)
-    shutil.rmtree(web, ignore_errors=True)
-    os.makedirs(web)
     for name, text in FORMATS.items():
         with open(os.path.join(web, name), "w", newline="") as f:
             f.write(text)
@@ -866,6 +891,7 @@ def main():
             check_pictures(port, extracted, sources, work)
             check_web_setup(port)
             check_formats(port, records, work, referred)
+            check_repetitions_and_runs(port, records)
             check_portals(port, related)
             check_value_lists(port, lists, records)
             check_hostile_pages(port, work)
