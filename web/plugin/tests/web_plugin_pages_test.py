@@ -104,7 +104,7 @@ FORMATS = {
                     "[/qvp-record]</form></body></html>",
     "pictures.htm": "[qvp-record][qvp-currentrecordnumber] [qvp-currentrecid] [qvp-image: Photo]\n[/qvp-record]",
     "formats.htm": "[qvp-record]<p>[qvp-currentrecordnumber]<i>[qvp-field: Born, format]</i><b>[qvp-field: At, format]"
-                   "</b><u>[qvp-field: Photo, format]</u></p>\n[/qvp-record]",
+                   "</b><u>[qvp-field: Photo, format]</u><s>[qvp-field: Amount, format]</s></p>\n[/qvp-record]",
     "portal.htm": "<html><body style='font: 26px sans-serif'>[qvp-record]<p>[qvp-currentrecordnumber]:"
                   "[qvp-portal: Mates] <span>[qvp-field: Mates::Name]</span>[/qvp-portal]</p>\n[/qvp-record]</body></html>",
     "values.htm": "<html><body style='font: 26px sans-serif'>[qvp-record]<select size=4 style='font: inherit'>"
@@ -212,7 +212,7 @@ def describe(path, pictures, containers):
               "sharing multi QWEB", "websetup 6 search Entry sort 1", "layout Entry", "part body 200", "field Name 10 10 30 200",
               "field Amount 40 10 60 200", "field Note 70 10 90 200",
               # The formats the pages show: a date, a time, numbers, the field's own list and a second list.
-              "layout Formats", "part body 400", "field Amount 10 10 30 100 number 0 0 negative FF0000",
+              "layout Formats", "part body 400", "field Amount 10 10 30 100 number 2000 0 negative FF0000",
               "field Born 10 110 30 400 date 6", "field At 40 10 60 200 time 07",
               "field Colour 40 210 60 300 values Colours=" + ",".join(COLOURS),
               "field Size 70 10 90 100 values Sizes=" + ",".join(SIZES), "field Tags 70 110 90 200 reps 3",
@@ -636,7 +636,8 @@ def browse_time(stored):
 
 def check_formats(port, records, work, referred):
     """Layout Formats' dates and times on every record as Python writes the stored value in that format
-    (the weekday and month names in full, 12-hour times); the containers' picture tags: records 1, 2 and 4
+    (the weekday and month names in full, 12-hour times), its amounts as stored, negative ones in a FONT of
+    #FF0000 and the zero left out (html5lib); the containers' picture tags: records 1, 2 and 4
     (JPEG, GIF), 7 (a PICT) and 8 (a JPEG referred to by its path) link a picture, 9's movie and every
     other record show none; 7's and 8's tags are sized as their pictures (8's as identify reads the
     referred file) and their URLs give JPEGs of those sizes, 8's drawn from the referred file (compare's
@@ -649,6 +650,12 @@ def check_formats(port, records, work, referred):
         time_ = browse_time(record.get("At", b"").decode("latin-1"))
         check(text_of(row.find("i")) == date and text_of(row.find("b")) == time_,
               f"record {n}: {text_of(row.find('i'))!r} {text_of(row.find('b'))!r} are not {date!r} {time_!r}")
+        # Amounts: zero left out (flag 2000), negative ones in a FONT of the format's #FF0000.
+        amount = record.get("Amount", b"").decode("latin-1")
+        shown = row.find("s")
+        red = [f for f in shown.iter("font") if (f.get("color") or "").upper() == "#FF0000"] if shown is not None else []
+        check(text_of(shown) == ("" if amount in ("0", "") else amount) and bool(red) == amount.startswith("-"),
+              f"record {n}'s amount {text_of(shown)!r} (red: {bool(red)}) for {amount!r}")
         images = row.findall(".//img")
         check(len(images) == (1 if n in (1, 2, 4, 7, 8) else 0), f"record {n}'s picture tags: {len(images)}")
         if n not in (7, 8) or len(images) != 1:
