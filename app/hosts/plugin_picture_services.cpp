@@ -3,6 +3,9 @@
 #include "plugin_picture_services.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -29,6 +32,18 @@ void PutRect(int16_t* rect, int left, int top, int right, int bottom) {
   rect[1] = int16_t(top);
   rect[2] = int16_t(right);
   rect[3] = int16_t(bottom);
+}
+// The picture of the JPEG or GIF file a value refers to by its path; false
+// when it refers to none, the file cannot be read or holds neither.
+bool ReferredPicture(core::DocRecord* document, const uint8_t* valueId, std::vector<uint8_t>* picture) {
+  const std::string path = browse::ReferencedPicturePath(document, valueId);
+  if (path.empty()) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const bool gif = file.size() >= 4 && std::memcmp(file.data(), "GIF8", 4) == 0;
+  std::vector<uint8_t> data;
+  return browse::ReadGifOrJpegFile(std::move(file), gif, picture, &data) == 0;
 }
 }  // namespace
 
@@ -65,8 +80,18 @@ OffBitMap* QV_SERVICE_CALL RenderFieldPicture(core::DocRecord* document, const u
   XHandle data = nullptr;
   int32_t length = 0;
   if (!core::CatalogGetObjectData(document, core::kCatalogContainerData, valueId, core::FourCharCode("PICT"), &data,
-                                  &length))
-    return nullptr;
+                                  &length)) {
+    // No stored picture: the one the window would draw, or a JPEG or GIF
+    // file the value refers to.
+    browse::ContainerPicture shown;
+    std::vector<uint8_t> picture;
+    if (browse::ReadContainerPicture(document, valueId, &shown) && shown.kind == browse::ContainerDrawKind::kPicture)
+      picture = std::move(shown.picture);
+    else if (!ReferredPicture(document, valueId, &picture))
+      return nullptr;
+    if (picture.empty()) return nullptr;
+    return DrawPictureBitmap(picture.data(), picture.size(), rect[2] - rect[0], rect[3] - rect[1]);
+  }
   OffBitMap* bitmap = nullptr;
   if (data && length > 0) {
     XHLock(data);

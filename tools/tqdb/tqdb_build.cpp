@@ -13,7 +13,9 @@
 //   record V1|V2|...         one value per field, in the order of the fields;
 //                            an empty value leaves the field empty; "V1;V2"
 //                            fills the repetitions of a repeating field; a
-//                            container's value is TYPE:DATA (tqdb set)
+//                            container's value is TYPE:DATA, reference:PATH
+//                            (a JPEG or GIF file referred to) or movie:PATH
+//                            (tqdb set)
 //   layout ... / part ... / field ... / text ... / rect ...
 //                            layouts (see tqdb_layouts.h), written once the
 //                            fields and records are

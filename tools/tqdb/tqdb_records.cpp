@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "container_pictures.h"
+#include "container_values.h"
 #include "editing/record_editing.h"
 #include "indexes/index_work_records.h"
 #include "key_schema.h"
@@ -109,17 +111,57 @@ std::string ShownContainer(DocRecord* document, const uint8_t* id, int32_t lengt
   return shown;
 }
 
-// A container field's value "TYPE:DATA" as a new catalog object of one item
-// of that four-character type; the bytes of its id, or false.
-bool PutContainerValue(DocRecord* document, const std::string& value, std::string* id) {
+// The items a container field's value names, each a four-character type and
+// its bytes: "TYPE:DATA" one item; "reference:PATH" a JPEG or GIF file referred
+// to by its path, as the program stores an inserted picture it does not keep
+// (the path, then the reference holding the picture's frame and kind);
+// "movie:PATH" a movie file by its path, as the program stores an inserted
+// movie without its poster. False for any other value or an unreadable picture.
+bool ContainerItemsOf(const std::string& value, std::vector<std::pair<std::string, std::string>>* items) {
+  static const std::string kReference = "reference:", kMovie = "movie:";
+  if (value.rfind(kReference, 0) == 0 || value.rfind(kMovie, 0) == 0) {
+    const bool movie = value.rfind(kMovie, 0) == 0;
+    const std::string path = value.substr(movie ? kMovie.size() : kReference.size());
+    if (path.empty()) return false;
+    items->emplace_back("FPTH", path);
+    if (movie) {
+      items->emplace_back("PATH", std::string(4, '\0'));
+      return true;
+    }
+    std::string file;
+    if (!ReadValueText("@" + path, &file) || file.size() < 4) return false;
+    const bool gif = file.compare(0, 4, "GIF8") == 0;
+    if (!gif && (uint8_t(file[0]) != 0xFF || uint8_t(file[1]) != 0xD8)) return false;
+    const tabulo::browse::PixelRect frame =
+        tabulo::browse::FrameOfData(std::vector<uint8_t>(file.begin(), file.end()), gif);
+    if (frame.Empty()) return false;
+    const std::vector<uint8_t> reference =
+        tabulo::browse::PictureFileRef(frame, gif ? tabulo::browse::kRefGif : tabulo::browse::kRefJpeg);
+    items->emplace_back("PTFR", std::string(reference.begin(), reference.end()));
+    return true;
+  }
   std::string data;
   if (value.size() < 5 || value[4] != ':' || !ReadValueText(value.substr(5), &data)) return false;
+  items->emplace_back(value.substr(0, 4), data);
+  return true;
+}
+
+// A container field's value (ContainerItemsOf) as a new catalog object of
+// its items; the bytes of its id, or false.
+bool PutContainerValue(DocRecord* document, const std::string& value, std::string* id) {
+  std::vector<std::pair<std::string, std::string>> items;
+  if (!ContainerItemsOf(value, &items)) return false;
   ItemList list;
   ItemListClear(&list);
-  XHandle handle = _XNewHandle(XSize(data.size()));
-  if (!handle) return false;
-  std::memcpy(*handle, data.data(), data.size());
-  ItemListAdd(&list, FourCharCode(value.substr(0, 4).c_str()), handle, false);
+  for (const auto& [type, data] : items) {
+    XHandle handle = _XNewHandle(XSize(data.size()));
+    if (!handle) {
+      ItemListDispose(&list);
+      return false;
+    }
+    std::memcpy(*handle, data.data(), data.size());
+    ItemListAdd(&list, FourCharCode(type.c_str()), handle, false);
+  }
   StoreKey key;
   KeyClear(key);
   const bool stored = CatalogPutItems(document, kCatalogContainerData, key, &list, CatalogStore::kShare,
@@ -239,7 +281,8 @@ int RecordValueWriter::Store(const std::string& record, const std::string& field
   // names by its id and whose one use it takes over.
   const bool container = reference.definition.dataType == kContainerType;
   if (container && !PutContainerValue(document, bytes, &bytes))
-    return Fail("a container value is TYPE:DATA (four characters, a colon, the item's bytes)");
+    return Fail("a container value is TYPE:DATA (four characters, a colon, the item's bytes), reference:PATH "
+                "(a JPEG or GIF file) or movie:PATH");
   FieldValue fieldValue;
   FieldValueInit(&fieldValue, nullptr, nullptr, 0);
   FieldValueSetBytes(&fieldValue, reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()));

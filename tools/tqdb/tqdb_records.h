@@ -17,7 +17,9 @@ int ListRecords(const std::string& path);
 // all-records list, or "new" for a new record) and commits. A value
 // "@PATH" is read from that file. A container field's value "TYPE:DATA"
 // becomes a new object of one item of that four-character type (DATA
-// "@PATH" read from that file).
+// "@PATH" read from that file); "reference:PATH" refers to a JPEG or GIF
+// file by its path (items FPTH and PTFR, the picture's frame and kind read
+// from the file) and "movie:PATH" to a movie file (items FPTH and PATH).
 int SetRecordField(const std::string& path, const std::string& record, const std::string& field,
                    const std::string& value, int repetition);
 

@@ -9,13 +9,18 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "call_block_web_host.h"
 #include "catalog/catalog.h"
 #include "catalog/item_list.h"
+#include "container_pictures.h"
+#include "container_values.h"
 #include "editing_fixture.h"
 #include "host_application_double.h"
 #include "plugin_services.h"
@@ -128,16 +133,55 @@ TEST_F(WebHostServicesTest, FieldValues) {
 }
 
 // A catalog object of container data holding one item.
-void StoreObject(core::DocRecord* document, const char* type, const std::vector<uint8_t>& bytes, uint8_t* id) {
+void StoreItems(core::DocRecord* document, const std::vector<std::pair<const char*, std::vector<uint8_t>>>& items,
+                uint8_t* id) {
   core::KeyClear(id);
   core::ItemList list;
   core::ItemListClear(&list);
-  XHandle data = _XNewHandle(XSize(bytes.size()));
-  std::memcpy(*data, bytes.data(), bytes.size());
-  core::ItemListAdd(&list, core::FourCharCode(type), data, false);
+  for (const auto& [type, bytes] : items) {
+    XHandle data = _XNewHandle(XSize(bytes.size()));
+    std::memcpy(*data, bytes.data(), bytes.size());
+    core::ItemListAdd(&list, core::FourCharCode(type), data, false);
+  }
   ASSERT_TRUE(core::CatalogPutItems(document, core::kCatalogContainerData, id, &list, core::CatalogStore::kShare,
                                     core::ContentIndex::kKeep));
   core::ItemListDispose(&list);
+}
+
+void StoreObject(core::DocRecord* document, const char* type, const std::vector<uint8_t>& bytes, uint8_t* id) {
+  StoreItems(document, {{type, bytes}}, id);
+}
+
+// libjpeg's writing of RGB rows: a width x height JPEG, left half red, right half blue.
+std::vector<uint8_t> RedBlueJpeg(int width, int height) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(size_t(width) * 3);
+  for (int x = 0; x < width; ++x) {
+    row[size_t(x) * 3] = x < width / 2 ? 255 : 0;
+    row[size_t(x) * 3 + 2] = x < width / 2 ? 0 : 255;
+  }
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<uint8_t> jpeg(out, out + size);
+  jpeg_destroy_compress(&info);
+  std::free(out);
+  return jpeg;
 }
 
 // libjpeg's reading of JPEG data: width, height and RGB rows.
@@ -200,6 +244,48 @@ TEST_F(WebHostServicesTest, APictureKeptAsPictIsDrawnIntoJpeg) {
   const int16_t drawn[4] = {0, 0, 30, 10};
   EXPECT_FALSE(host.RenderPictureAsJpeg(Doc(), soundId, drawn, &none));
   EXPECT_TRUE(none.empty());
+}
+
+TEST_F(WebHostServicesTest, APictureFileTheValueRefersToIsDrawnIntoJpeg) {
+  // A value holding only a JPEG file's path and its reference (as a picture
+  // inserted by reference is kept) is drawn from the file at the frame asked;
+  // a reference to a missing file or to a file that holds no picture draws nothing.
+  web::CallBlockWebHost host(&block_);
+  const std::string folder = ::testing::TempDir();
+  const std::string picture = folder + "referred.jpg", text = folder + "referred.txt";
+  const std::vector<uint8_t> jpeg = RedBlueJpeg(40, 20);
+  std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+  std::ofstream(text, std::ios::binary) << "no picture here";
+  const std::vector<uint8_t> reference = browse::PictureFileRef(browse::PixelRect{0, 0, 20, 40}, browse::kRefJpeg);
+  auto pathOf = [](const std::string& path) { return std::vector<uint8_t>(path.begin(), path.end()); };
+  uint8_t referred[16] = {}, missing[16] = {}, notPicture[16] = {};
+  StoreItems(&doc_, {{"FPTH", pathOf(picture)}, {"PTFR", reference}}, referred);
+  StoreItems(&doc_, {{"FPTH", pathOf(folder + "gone.jpg")}, {"PTFR", reference}}, missing);
+  StoreItems(&doc_, {{"FPTH", pathOf(text)}, {"PTFR", reference}}, notPicture);
+  int16_t frame[4] = {};
+  ASSERT_EQ(host.GetFieldPictureBounds(Doc(), referred, frame), 0);
+  EXPECT_EQ(std::vector<int16_t>(frame, frame + 4), (std::vector<int16_t>{0, 0, 40, 20}));
+  const int16_t drawn[4] = {0, 0, 40, 20};
+  std::string out;
+  ASSERT_TRUE(host.RenderPictureAsJpeg(Doc(), referred, drawn, &out));
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(DecodeJpeg(out, &width, &height, &rgb));
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 20);
+  auto near = [&](int x, int y, int r, int g, int b) {
+    const uint8_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+    return std::abs(p[0] - r) <= 24 && std::abs(p[1] - g) <= 24 && std::abs(p[2] - b) <= 24;
+  };
+  EXPECT_TRUE(near(8, 10, 255, 0, 0));
+  EXPECT_TRUE(near(32, 10, 0, 0, 255));
+  for (const uint8_t* id : {missing, notPicture}) {
+    std::string none;
+    EXPECT_FALSE(host.RenderPictureAsJpeg(Doc(), id, drawn, &none));
+    EXPECT_TRUE(none.empty());
+  }
+  std::remove(picture.c_str());
+  std::remove(text.c_str());
 }
 
 }  // namespace

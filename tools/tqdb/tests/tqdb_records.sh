@@ -95,4 +95,30 @@ diff <("$tqdb" records "$boxes") <(echo "$expected") || fail "the container valu
 "$tqdb" set "$boxes" 1 Photo "a picture" 2>/dev/null && fail "a container value without its type was stored"
 [ "$("$tqdb" walk "$boxes" | grep -c '^1F/05/[0-9A-F]*/01 ')" = 2 ] || fail "equal containers do not share one object"
 "$tqdb" check "$boxes" >/dev/null || fail "the file with containers is not sound"
+# A picture file and a movie referred to by their paths: the path, then the
+# reference holding the frame identify reads (top, left, bottom, right as
+# 16-bit words) and the kind (JPEG 10, GIF 08); a movie's path and its mark.
+convert -size 37x21 xc:red "$dir/shot.jpg" && convert -size 5x300 xc:blue "$dir/shot.gif" || fail "convert"
+printf 'not a picture' >"$dir/shot.txt"
+printf 'field Photo container\nrecord reference:%s\nrecord reference:%s\nrecord movie:%s\n' \
+  "$dir/shot.jpg" "$dir/shot.gif" "$dir/clip.mov" >"$dir/refs.txt"
+"$tqdb" build "$dir/refs.TQ5" "$dir/refs.txt" >/dev/null || fail "build with referred files"
+frame() {  # the reference item as tqdb records shows its bytes, from identify's sizes and the kind
+  identify -format '%w %h' "$1" | python3 -c "
+import sys; w, h = map(int, sys.stdin.read().split())
+print(''.join(chr(b) if 32 <= b < 127 and b != 92 else '\\\\x%02X' % b
+              for b in bytes([0, 0, 0, 0, h >> 8, h & 255, w >> 8, w & 255, $2]) + bytes(7)))"
+}
+expected="record 1 id 01
+  Photo = container FPTH:$dir/shot.jpg PTFR:$(frame "$dir/shot.jpg" 16)
+record 2 id 02
+  Photo = container FPTH:$dir/shot.gif PTFR:$(frame "$dir/shot.gif" 8)
+record 3 id 03
+  Photo = container FPTH:$dir/clip.mov PATH:\\x00\\x00\\x00\\x00
+3 records"
+diff <("$tqdb" records "$dir/refs.TQ5") <(echo "$expected") || fail "the referred files' items differ"
+for bad in reference:$dir/shot.txt reference:$dir/missing.jpg reference: movie:; do
+  "$tqdb" set "$dir/refs.TQ5" new Photo "$bad" 2>/dev/null && fail "$bad was stored"
+done
+"$tqdb" check "$dir/refs.TQ5" >/dev/null || fail "the file with referred files is not sound"
 echo "tqdb_records: all passed"

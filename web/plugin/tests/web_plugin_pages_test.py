@@ -31,9 +31,21 @@ body's records as `tqdb records` lists them, while a request naming another
 mail host sends nothing; an inline action's mail, its format rendered over
 the one record the action found, reaching the same server; a client leaving
 right after asking for a long page logged as "HTTP session disconnected."
-while the next request is served.
+while the next request is served. The file holds 60 records with text,
+numbers (negative and one zero), dates, times, styled text, repetitions,
+JPEG, GIF and PICT pictures, a JPEG referred to by its path and a movie, a
+self-join portal, the field's own value list and a second one, and layout
+Formats: its dates and times on every record as Python writes the stored
+values in the layout's formats, its pictures' tags and JPEGs (identify,
+compare against the referred file), portal rows (0, 3 and 5) equal to
+`tqdb related`, options and list items equal to `tqdb valuelists`
+(html5lib); a list page, the file-not-found page and the security page
+holding "<img src=x onerror=document.title=1>": no such element in
+html5lib's tree nor in headless Chromium's DOM, the title unchanged; the
+list, portal and value-list pages' screenshots read by tesseract.
 """
 import argparse
+import datetime
 import email.utils
 import http.cookies as http_cookies
 import html.parser
@@ -91,6 +103,17 @@ FORMATS = {
     "controls.htm": "<html><body><form>[qvp-record][qvp-layoutfields]<p>[qvp-fieldinput]</p>[/qvp-layoutfields]"
                     "[/qvp-record]</form></body></html>",
     "pictures.htm": "[qvp-record][qvp-currentrecordnumber] [qvp-currentrecid] [qvp-image: Photo]\n[/qvp-record]",
+    "formats.htm": "[qvp-record]<p>[qvp-currentrecordnumber]<i>[qvp-field: Born, format]</i><b>[qvp-field: At, format]"
+                   "</b><u>[qvp-field: Photo, format]</u><s>[qvp-field: Amount, format]</s></p>\n[/qvp-record]",
+    "portal.htm": "<html><body style='font: 26px sans-serif'>[qvp-record]<p>[qvp-currentrecordnumber]:"
+                  "[qvp-portal: Mates] <span>[qvp-field: Mates::Name]</span>[/qvp-portal]</p>\n[/qvp-record]</body></html>",
+    "values.htm": "<html><body style='font: 26px sans-serif'>[qvp-record]<select size=4 style='font: inherit'>"
+                  "[qvp-option: Colour]</select><ul>[qvp-valuelist: Size, list=Sizes]<li>[qvp-valuelistitem]</li>"
+                  "[/qvp-valuelist]</ul>[/qvp-record]</body></html>",
+    "repeats.htm": "[qvp-record]<p>[qvp-repeating: Tags]<i>[qvp-currentrepeatnumber]=[qvp-repeatingitem]</i>"
+                   "[/qvp-repeating]</p><q>[qvp-field: Rich, format]</q>\n[/qvp-record]",
+    "hostile.htm": "<html><head><title>Hostile list</title></head><body style='font: 26px sans-serif'><ul>[qvp-record]"
+                   "<li>[qvp-field: Name]: [qvp-field: Note]</li>[/qvp-record]</ul></body></html>",
     "big.htm": "[qvp-record]" + "<p>[qvp-field: Name] [qvp-field: Amount] [qvp-field: Note]</p>" * 20 + "[/qvp-record]",
 }
 # The records that hold a picture in Photo, by number, with the item type.
@@ -137,13 +160,64 @@ def make_pictures(work):
     return paths
 
 
-def describe(path, pictures):
-    lines = ["field Name text", "field Amount number", "field Note text", "field Photo container"]
-    lines += [f"record Person {n:02d}|{n * 7 - 200}|" + ("a format: [qvp-field: name]" if n == 7 else f"note {n}") +
-              (f"|{PICTURES[n]}:@{server.winpath(pictures[n])}" if n in pictures else "")
-              for n in range(1, 61)]
-    lines += ["sharing multi QWEB", "websetup 6 search Entry sort 1", "layout Entry", "part body 200", "field Name 10 10 30 200",
-              "field Amount 40 10 60 200", "field Note 70 10 90 200"]
+# The records whose Team relates them to a portal of 3 and one of 5 (the
+# relationship Mates joins the file to itself by Team); others have none.
+TEAMS = {**{n: "T3" for n in range(10, 13)}, **{n: "T5" for n in range(13, 18)}}
+COLOURS = ["red", "green", "blue"]
+SIZES = ["S", "M", "L", "XL"]
+# A value the pages must show as text: as an element it would set the title.
+HOSTILE_IMG = "<img src=x onerror=document.title=1>"
+HOSTILE_RECORD = 59
+
+
+FIELDS = ["Name text", "Amount number", "Note text", "Photo container", "Born date", "At time", "Team text",
+          "Colour text", "Size text", "Tags text reps 3", "Rich text"]
+
+
+def fixture_pictures(work, web, pictures):
+    """The containers beyond the stored JPEGs and GIF: a PICT (ImageMagick's, its 512-byte file header
+    dropped as the program keeps a picture), a JPEG of the Web folder referred to by its path, and a
+    movie of the Web folder referred to by its path. Their container values by record number, and the
+    JPEG's path."""
+    pict = os.path.join(work, "drawn.pct")
+    subprocess.run(["convert", "-size", "24x16", "xc:#2060C0", "pict:" + pict], check=True)
+    with open(pict, "rb") as f:
+        data = f.read()[512:]
+    with open(pict + ".item", "wb") as f:
+        f.write(data)
+    referred = os.path.join(web, "referred.jpg")
+    subprocess.run(["convert", "-size", "30x20", "plasma:fractal", referred], check=True)
+    return {7: "PICT:@" + server.winpath(pict + ".item"), 8: "reference:" + server.winpath(referred),
+            9: "movie:" + server.winpath(os.path.join(web, "clip.mov"))}, referred
+
+
+def born(n):
+    """Record n's date as typed (month/day/year), every tenth left empty."""
+    if n % 10 == 0:
+        return ""
+    day = datetime.date(2024, 1, 1) + datetime.timedelta(days=n * 37)
+    return f"{day.month}/{day.day}/{day.year}"
+
+
+def describe(path, pictures, containers):
+    lines = ["field " + field for field in FIELDS]
+    for n in range(1, 61):
+        note = "a format: [qvp-field: name]" if n == 7 else HOSTILE_IMG if n == HOSTILE_RECORD else f"note {n}"
+        photo = f"{PICTURES[n]}:@{server.winpath(pictures[n])}" if n in pictures else containers.get(n, "")
+        values = [f"Person {n:02d}", "0" if n == 29 else str(n * 7 - 200), note, photo, born(n),
+                  f"{n * 5 % 24}:{n * 17 % 60:02d}:{n * 7 % 60:02d}", TEAMS.get(n, ""),
+                  COLOURS[n % 4] if n % 4 < 3 else "", SIZES[n % 4], f"a{n};b{n};c{n}" if n % 5 == 0 else ""]
+        lines.append("record " + "|".join(values))
+    lines += ["styled 3 Rich 0:b:12:FF0000,5:i:10:0000FF bold, then italic", "relate Mates Team - Team",
+              "sharing multi QWEB", "websetup 6 search Entry sort 1", "layout Entry", "part body 200", "field Name 10 10 30 200",
+              "field Amount 40 10 60 200", "field Note 70 10 90 200",
+              # The formats the pages show: a date, a time, numbers, the field's own list and a second list.
+              "layout Formats", "part body 400", "field Amount 10 10 30 100 number 2000 0 negative FF0000",
+              "field Born 10 110 30 400 date 6", "field At 40 10 60 200 time 07",
+              "field Colour 40 210 60 300 values Colours=" + ",".join(COLOURS),
+              "field Size 70 10 90 100 values Sizes=" + ",".join(SIZES), "field Tags 70 110 90 200 reps 3",
+              "field Rich 100 10 120 300", "field Photo 130 10 230 200",
+              "portal 240 10 390 300 rows 5 relation Mates", "field Name 242 12 270 200 portal 8 relation Mates"]
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -509,7 +583,8 @@ def check_pictures(port, extracted, sources, work):
         # The same picture by record ID and field.
         status, headers, by_field = http.curl(port, f"/QVPro?-db=pages.tq5&-recid={recid}&Photo=&-img")
         check(status == 200 and same_bytes(by_field, extracted[n], work), f"record {n} by ID and field: {status}")
-    # The XML result links the same pictures: the Photo column's URL (the fourth field) of each record.
+    # The XML result links the same pictures: the Photo column's URL (the fourth field of the file's
+    # fields, a column each) of each record.
     status, _, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=-qvp_xml&-max=6&-findall")
     try:
         xml_rows = ET.fromstring(body).findall(".//{*}ROW")
@@ -519,7 +594,7 @@ def check_pictures(port, extracted, sources, work):
     check(len(xml_rows) == 6, f"six XML rows: {len(xml_rows)} in {status} {body[:200]!r}")
     for n, row in enumerate(xml_rows, start=1):
         columns = row.findall("{*}COL")
-        url = columns[3].findtext("{*}DATA") if len(columns) == 4 else None
+        url = columns[3].findtext("{*}DATA") if len(columns) == len(FIELDS) else None
         if n not in PICTURES or url is None:
             check(n not in PICTURES, f"record {n}'s XML row has a picture column: {len(columns)} columns")
             continue
@@ -530,6 +605,200 @@ def check_pictures(port, extracted, sources, work):
     for query in ("key=abc&", "", f"-recid={first}&Name=&", f"-recid={first}&Photo.2=&"):
         status, headers, data = http.curl(port, f"/QVPro?-db=pages.tq5&-format=-raw&{query}-img")
         check(status == 200 and data == b"5", f"{query} gives no picture but status 5: {status} {data[:100]!r}")
+
+
+def parse_html(body):
+    import html5lib
+    return html5lib.parse(body.decode("cp1252"), namespaceHTMLElements=False)
+
+
+def text_of(element):
+    return "".join(element.itertext()) if element is not None else ""
+
+
+def browse_date(stored):
+    """A stored date (month/day/year) as layout Formats shows it: date kind 6, day filled with a zero."""
+    if not stored:
+        return ""
+    month, day, year = map(int, stored.split("/"))
+    shown = datetime.date(year, month, day)
+    return f"{shown:%A}, {shown:%B} {shown.day:02d}, {shown.year:04d}"
+
+
+def browse_time(stored):
+    """A stored time (hours:minutes:seconds) as layout Formats shows it: flags 07, twelve hours, each
+    number filled to two digits, " AM" or " PM" after it."""
+    if not stored:
+        return ""
+    hours, minutes, seconds = map(int, stored.split(":"))
+    return datetime.time(hours, minutes, seconds).strftime("%I:%M:%S ") + ("AM" if hours < 12 else "PM")
+
+
+def check_formats(port, records, work, referred):
+    """Layout Formats' dates and times on every record as Python writes the stored value in that format
+    (the weekday and month names in full, 12-hour times), its amounts as stored, negative ones in a FONT of
+    #FF0000 and the zero left out (html5lib); the containers' picture tags: records 1, 2 and 4
+    (JPEG, GIF), 7 (a PICT) and 8 (a JPEG referred to by its path) link a picture, 9's movie and every
+    other record show none; 7's and 8's tags are sized as their pictures (8's as identify reads the
+    referred file) and their URLs give JPEGs of those sizes, 8's drawn from the referred file (compare's
+    RMSE under 0.08)."""
+    _, body = page(port, "-db=pages.tq5&-lay=Formats&-format=formats.htm&-max=all&-findall")
+    rows = parse_html(body).findall(".//p")
+    check(len(rows) == len(records), f"{len(rows)} records shown of {len(records)}")
+    for n, (row, record) in enumerate(zip(rows, records), start=1):
+        date = browse_date(record.get("Born", b"").decode("latin-1"))
+        time_ = browse_time(record.get("At", b"").decode("latin-1"))
+        check(text_of(row.find("i")) == date and text_of(row.find("b")) == time_,
+              f"record {n}: {text_of(row.find('i'))!r} {text_of(row.find('b'))!r} are not {date!r} {time_!r}")
+        # Amounts: zero left out (flag 2000), negative ones in a FONT of the format's #FF0000.
+        amount = record.get("Amount", b"").decode("latin-1")
+        shown = row.find("s")
+        red = [f for f in shown.iter("font") if (f.get("color") or "").upper() == "#FF0000"] if shown is not None else []
+        check(text_of(shown) == ("" if amount in ("0", "") else amount) and bool(red) == amount.startswith("-"),
+              f"record {n}'s amount {text_of(shown)!r} (red: {bool(red)}) for {amount!r}")
+        images = row.findall(".//img")
+        check(len(images) == (1 if n in (1, 2, 4, 7, 8) else 0), f"record {n}'s picture tags: {len(images)}")
+        if n not in (7, 8) or len(images) != 1:
+            continue
+        size = b"24 16" if n == 7 else subprocess.run(["identify", "-format", "%w %h", referred],
+                                                       capture_output=True).stdout
+        check(f"{images[0].get('width')} {images[0].get('height')}".encode() == size,
+              f"record {n}'s tag is sized as its picture ({size!r}): {images[0].attrib}")
+        status, headers, data = http.curl(port, "/" + images[0].get("src").lstrip("/"))
+        shot = os.path.join(work, f"drawn{n}")
+        with open(shot, "wb") as f:
+            f.write(data)
+        seen = subprocess.run(["identify", "-format", "%m %w %h", shot], capture_output=True).stdout
+        check(status == 200 and headers.get("content-type") == "image/jpeg" and seen == b"JPEG " + size,
+              f"record {n}'s picture: {status} {headers.get('content-type')} {seen!r}")
+        if n == 8 and seen == b"JPEG " + size:
+            # Drawn from the file referred to: compare's RMSE over the two pictures stays small.
+            compared = subprocess.run(["compare", "-metric", "RMSE", referred, shot, "null:"], capture_output=True)
+            error = float(compared.stderr.split(b"(")[1].split(b")")[0]) if b"(" in compared.stderr else 1.0
+            check(error < 0.08, f"record 8's picture is the referred file's: RMSE {compared.stderr!r}")
+
+
+def check_repetitions_and_runs(port, records):
+    """Records 1 to 5 over layout Formats, which shows three repetitions of Tags: each record's three
+    items in order, as `tqdb records` holds them (empty ones empty); record 3's Rich in its own runs
+    (html5lib): "bold," inside B in a FONT of #FF0000, ", then italic" inside I in a FONT of #0000FF."""
+    _, body = page(port, "-db=pages.tq5&-lay=Formats&-format=repeats.htm&-max=5&-findall")
+    rows = parse_html(body).findall(".//p")
+    check(len(rows) == 5, f"five records: {body[:200]!r}")
+    for n, (row, record) in enumerate(zip(rows, records), start=1):
+        shown = [text_of(i) for i in row.findall("i")]
+        held = [record.get(name, b"").decode("latin-1") for name in ("Tags", "Tags-2", "Tags-3")]
+        check(shown == [f"{r}={v}" for r, v in enumerate(held, start=1)], f"record {n}'s repetitions {shown}, {held}")
+    rich = parse_html(body).findall(".//q")
+    runs = []
+    if len(rich) == 5:
+        for font in rich[2].iter("font"):
+            faces = [e.tag for e in font.iter() if e.tag in ("b", "i")]
+            runs.append(((font.get("color") or "").upper(), faces, text_of(font)))
+    check(runs == [("#FF0000", ["b"], "bold,"), ("#0000FF", ["i"], " then italic")],
+          f"record 3's style runs: {runs} in {body[:600]!r}")
+
+
+def related_names(wine, args, database, n):
+    """The Names of record n's Mates rows as `tqdb related` lists them."""
+    listed = subprocess.run([args.wine_run, args.tqdb, "related", server.winpath(database), str(n), "Mates", "Name"],
+                            env=wine.env, capture_output=True).stdout.decode("latin-1").replace("\r", "")
+    return [line.split("|", 1)[1] for line in listed.split("\n") if "|" in line]
+
+
+def check_portals(port, related):
+    """Records 9 to 18 through the self-join Mates: each record's portal rows are the Names `tqdb related`
+    lists, 0 rows for record 9, 3 for 10 to 12, 5 for 13 to 17."""
+    _, body = page(port, "-db=pages.tq5&-lay=Formats&-format=portal.htm&-skip=8&-max=10&-findall")
+    rows = parse_html(body).findall(".//p")
+    check(len(rows) == 10, f"ten records in the portal page: {len(rows)}")
+    counts = {}
+    for row in rows:
+        n = int((row.text or "0:").split(":")[0])
+        shown = [text_of(span) for span in row.findall("span")]
+        counts[n] = len(shown)
+        check(shown == related.get(n), f"record {n}'s portal rows {shown} are not tqdb's {related.get(n)}")
+    check(counts.get(9) == 0 and counts.get(10) == 3 and counts.get(13) == 5, f"portal rows by record: {counts}")
+
+
+def stored_lists(wine, args, database):
+    """The value lists `tqdb valuelists` lists: their items by name (the stored text's lines)."""
+    listed = subprocess.run([args.wine_run, args.tqdb, "valuelists", server.winpath(database)], env=wine.env,
+                            capture_output=True).stdout.decode("latin-1").replace("\r\n", "\n")
+    lists = {}
+    for line in listed.split("\n"):
+        columns = line.split("\t")
+        if len(columns) == 5 and columns[4] not in ("missing", "-"):
+            lists[columns[1]] = [item for item in bytes.fromhex(columns[4]).decode("latin-1").split("\r") if item]
+    return lists
+
+
+def check_value_lists(port, lists, records):
+    """Records 1 to 4: the options of Colour's own list equal the items `tqdb valuelists` holds for
+    Colours, " selected" on the one the record holds (none when empty); the items of the named list Sizes
+    as `tqdb valuelists` holds them (html5lib)."""
+    check(lists.get("Colours") == COLOURS and lists.get("Sizes") == SIZES, f"tqdb's value lists: {lists}")
+    for n in range(1, 5):
+        _, body = page(port, f"-db=pages.tq5&-lay=Formats&-format=values.htm&-skip={n - 1}&-max=1&-findall")
+        tree = parse_html(body)
+        options = [(text_of(o).strip(), o.get("selected") is not None) for o in tree.findall(".//option")]
+        held = records[n - 1].get("Colour", b"").decode("latin-1")
+        expected = [(item, item == held) for item in lists.get("Colours", [])]
+        check(options == expected, f"record {n}'s options {options} are not {expected}")
+        items = [text_of(li) for li in tree.findall(".//li")]
+        check(items == lists.get("Sizes"), f"record {n}'s named list {items}")
+
+
+def check_hostile_pages(port, work):
+    """Three pages holding the hostile value "<img src=x onerror=document.title=1>": a list of records
+    whose Note holds it, the file-not-found page of a file named by it and the security page (-dbopen,
+    which this server's clients may not ask) of a database named by it. html5lib finds no img element in
+    curl's bytes; headless Chromium's DOM holds none, shows the value as text, and keeps the page's title
+    (an element's onerror would have set it before the load event). Screenshots of the list, the portal
+    and the value-list pages: tesseract reads values in each (the hostile one as its text on the list)."""
+    quoted = urllib.parse.quote(HOSTILE_IMG, safe="")
+    cases = [("list", f"/QVPro?-db=pages.tq5&-format=hostile.htm&-skip={HOSTILE_RECORD - 3}&-max=5&-findall",
+              "Hostile list", HOSTILE_IMG),
+             ("file-not-found", f"/{quoted}.htm", "File Not Found", HOSTILE_IMG + ".htm"),
+             ("security", f"/QVPro?-db={quoted}.tq5&-dbopen", "Database security violation", HOSTILE_IMG + ".tq5")]
+    for name, query, _, shown in cases:
+        status, _, body = http.curl(port, query)
+        images = parse_html(body).findall(".//img")
+        check(not images and shown in text_of(parse_html(body).find("body")),
+              f"the {name} page ({status}) holds the value as text: {body[:300]!r}")
+    if not shutil.which("chromium"):
+        print("chromium is not installed: the hostile pages were not shown in a browser")
+        return
+    shots = [("list", f"/QVPro?-db=pages.tq5&-format=hostile.htm&-skip={HOSTILE_RECORD - 3}&-max=5&-findall",
+              ["Person 57", "note 58", "onerror=document.title=1"]),
+             ("portal", "/QVPro?-db=pages.tq5&-lay=Formats&-format=portal.htm&-skip=9&-max=5&-findall",
+              ["Person 10", "Person 12"]),
+             ("values", "/QVPro?-db=pages.tq5&-lay=Formats&-format=values.htm&-max=1&-findall",
+              ["red", "green", "blue", "XL"])]
+    browser = chromium_pipe.Chromium(work, 800, 600)
+    seen = {}
+    try:
+        # The error pages' script goes back after its alert; kept on the page, its DOM can be read.
+        browser.call("Page.addScriptToEvaluateOnNewDocument", session=True, source="history.back = function () {};")
+        for name, query, _, _ in cases:
+            browser.open(f"http://127.0.0.1:{port}{query}")
+            seen[name] = browser.evaluate("[document.title, document.querySelectorAll('img').length, "
+                                          "document.body ? document.body.textContent : '']")
+        for name, query, _ in shots:
+            browser.open(f"http://127.0.0.1:{port}{query}")
+            browser.screenshot(os.path.join(work, name + ".png"));
+    finally:
+        browser.close()
+    for name, _, title, shown in cases:
+        got = seen.get(name) or ["", -1, ""]
+        check(got[0] == title and got[1] == 0 and shown in got[2],
+              f"the {name} page in the browser: title {got[0]!r}, {got[1]} img elements, text {got[2][:200]!r}")
+    for name, _, words in shots:
+        # Sparse text: the pages' few words, not a column of prose.
+        read = subprocess.run(["tesseract", os.path.join(work, name + ".png"), "stdout", "--psm", "11"],
+                              capture_output=True).stdout
+        text = " ".join(read.decode("utf-8", "replace").split())
+        check(all(word in text for word in words), f"tesseract reads {words} in the {name} page: {text[:300]!r}")
 
 
 def check_web_setup(port):
@@ -571,13 +840,18 @@ def main():
     wine = server.Wine(args, work)
     wine.database = os.path.join(work, "pages.TQ5")
     description = os.path.join(work, "pages.txt")
-    sources = make_pictures(work)
-    describe(description, sources)
-    subprocess.run([args.wine_run, args.tqdb, "build", server.winpath(wine.database), server.winpath(description)],
-                   env=wine.env, check=True, capture_output=True)
-    extracted = extract_pictures(wine, args, wine.database, work)
     shutil.rmtree(web, ignore_errors=True)
     os.makedirs(web)
+    sources = make_pictures(work)
+    containers, referred = fixture_pictures(work, web, sources)
+    describe(description, sources, containers)
+    built = subprocess.run([args.wine_run, args.tqdb, "build", server.winpath(wine.database),
+                            server.winpath(description)], env=wine.env, capture_output=True)
+    if built.returncode != 0:
+        sys.stderr.write(built.stderr.decode("latin-1"))
+        shutil.rmtree(web, ignore_errors=True)
+        return 1
+    extracted = extract_pictures(wine, args, wine.database, work)
     for name, text in FORMATS.items():
         with open(os.path.join(web, name), "w", newline="") as f:
             f.write(text)
@@ -603,6 +877,9 @@ def main():
             open(stop_file, "w").close()
             process.communicate(timeout=60)
             records = stored_records(wine, args, wine.database)
+            # The portals' rows and the value lists as tqdb reads them, while the program leaves the file.
+            related = {n: related_names(wine, args, wine.database, n) for n in range(9, 19)}
+            lists = stored_lists(wine, args, wine.database)
             check(len(records) == 61, f"{len(records)} records")
             os.remove(stop_file)
             process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
@@ -620,6 +897,11 @@ def main():
             check_layout_objects(port)
             check_pictures(port, extracted, sources, work)
             check_web_setup(port)
+            check_formats(port, records, work, referred)
+            check_repetitions_and_runs(port, records)
+            check_portals(port, related)
+            check_value_lists(port, lists, records)
+            check_hostile_pages(port, work)
             check_mail(port, records, inbox)
             check_inline_mail(port, records, inbox)
             check_client_leaving(port, error_log)
