@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Under Wine: the program's plug-in host loads QVRDAJ.QVX from a SYSTEM
+folder of its own (the web plug-in switched off, the remote data access one
+on) over a file `tqdb build` made shared with RDAJ, and curl posts to port
+2399 as the driver does. Checked:
+  - "/QVDAC" and "/QvDaC" answer the raw reply of a find of every record,
+    whose field names and values (read by a Python reader of the VT/FF/BEL
+    stream) equal what `tqdb records` lists;
+  - "/QVDAC/x" gets no answer (curl's empty reply);
+  - the database name list names the file without its extension.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "server", "tests"))
+sys.path.insert(0, os.path.join(here, "..", "..", "plugin", "tests"))
+import web_plugin_server_test as server  # noqa: E402  (the Wine runner and registry helpers)
+import web_server_http_test as http  # noqa: E402  (the failure list)
+from web_plugin_dispatch_test import listed_values, stop  # noqa: E402
+
+PORT = 2399
+VT, FF, BEL = b"\x0b", b"\x0c", b"\x07"
+
+
+def post(path, body, *options):
+    """curl's exit code and the reply's body."""
+    result = subprocess.run(["curl", "-s", "-i", "--max-time", "20", "-H", "Expect:", "-u", ":", *options,
+                             "--data-binary", body, f"http://127.0.0.1:{PORT}{path}"], capture_output=True)
+    return result.returncode, result.stdout.partition(b"\r\n\r\n")[2]
+
+
+def read_raw(body):
+    """The raw reply's fields and records: (names, [{name: value}])."""
+    items = body.split(VT)
+    status = int(items[0])
+    if status != 0:
+        return status, [], []
+    count = int(items[1])
+    names = [item.decode("cp1252") for item in items[2:2 + count]]
+    at = 2 + count + 4  # the repeating, may-be-empty, type and style letters: a token each
+    for _ in range(count):      # each field's value list
+        at += 1 + int(items[at])
+    records = int(items[at])
+    at += 1 + records            # the record IDs
+    rows = []
+    for _ in range(records):
+        row = {}
+        for name in names:
+            value = items[at]
+            at += 1
+            row[name] = "" if value == BEL else value.split(FF)[0].decode("cp1252")
+        rows.append(row)
+    return status, names, rows
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--module", required=True)
+    parser.add_argument("--database", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--tqdb", required=True)
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="qvrdaj-")
+    modules = os.path.join(work, "SYSTEM")
+    os.makedirs(modules)
+    shutil.copy(args.module, modules)
+    args.modules = modules
+    wine = server.Wine(args, work)
+    wine.database = os.path.join(work, "remote.TQ5")
+    shutil.copy(args.database, wine.database)
+    stop_file = os.path.join(work, "stop")
+    process = None
+    try:
+        wine.set_registry(f"[{server.PLUGINS_KEY}]", '"Disabled"="QWEB"')
+        process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
+        http.check(server.wait_listening(PORT, process), f"the plug-in listens on port {PORT}")
+        replies = {}
+        for path in ("/QVDAC", "/QvDaC"):
+            code, body = post(path, "-db=remote&-lay=Entry&-format=-raw&-findall")
+            status, names, rows = read_raw(body)
+            http.check(code == 0 and status == 0 and names == ["Name", "City", "Amount"],
+                       f"{path}: a raw reply of the layout's fields: {code} {body!r}")
+            replies[path] = rows
+        code, body = post("/QVDAC/x", "-db=remote&-format=-raw&-findall")
+        http.check(code == 52 and body == b"", f"/QVDAC/x: no answer, got {code} {body!r}")
+        code, body = post("/QVDAC", "-dbnames")
+        http.check(body == b"0" + VT + b"remote" + VT, f"the database names: {body!r}")
+        stop(process, stop_file)
+        listed = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(wine.database)], env=wine.env,
+                                capture_output=True).stdout.decode("latin-1")
+        expected = listed_values(listed)
+        http.check(len(expected) == 3, f"tqdb lists the three records: {listed!r}")
+        for path, rows in replies.items():
+            http.check(rows == expected, f"{path}: the rows equal tqdb's: {rows!r} against {expected!r}")
+    finally:
+        if process and process.poll() is None:
+            process.kill()
+        wine.set_registry()
+        shutil.rmtree(work, ignore_errors=True)
+    if http.failures:
+        print(f"{len(http.failures)} failure(s)")
+        return 1
+    print("the remote data access plug-in answered as expected")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
