@@ -7,7 +7,10 @@ on) over a file `tqdb build` made shared with RDAJ, and curl posts to port
     whose field names and values (read by a Python reader of the VT/FF/BEL
     stream) equal what `tqdb records` lists;
   - "/QVDAC/x" gets no answer (curl's empty reply);
-  - the database name list names the file without its extension.
+  - the database name list names the file without its extension;
+  - QVLDAJ.QVX, loaded beside it, serves "QVP_DAC": web_dde_client's
+    execute (percent-encoded credentials before "#") is acknowledged, the
+    request gives the same raw reply once (a second request gets none).
 """
 import argparse
 import os
@@ -63,6 +66,8 @@ def main():
     parser.add_argument("--wine-run", required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--module", required=True)
+    parser.add_argument("--local-module", required=True)
+    parser.add_argument("--dde-client", required=True)
     parser.add_argument("--database", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--tqdb", required=True)
@@ -71,6 +76,7 @@ def main():
     modules = os.path.join(work, "SYSTEM")
     os.makedirs(modules)
     shutil.copy(args.module, modules)
+    shutil.copy(args.local_module, modules)
     args.modules = modules
     wine = server.Wine(args, work)
     wine.database = os.path.join(work, "remote.TQ5")
@@ -92,6 +98,18 @@ def main():
         http.check(code == 52 and body == b"", f"/QVDAC/x: no answer, got {code} {body!r}")
         code, body = post("/QVDAC", "-dbnames")
         http.check(body == b"0" + VT + b"remote" + VT, f"the database names: {body!r}")
+        out = os.path.join(work, "dde.txt")
+        subprocess.run([args.wine_run, args.dde_client, "--service", "QVP_DAC", server.winpath(out), "execute",
+                        "%75ser:p%77#-db=remote&-lay=Entry&-format=-raw&-findall", "request", "request"],
+                       env=wine.env, capture_output=True, timeout=60)
+        lines = open(out, "rb").read().split(b"\n") if os.path.exists(out) else []
+        http.check(len(lines) >= 3 and lines[0] == b"execute ack" and lines[2] == b"request none",
+                   f"QVP_DAC: acknowledged, answered once: {lines!r}")
+        if len(lines) >= 2 and lines[1].startswith(b"request "):
+            dde_body = lines[1][len(b"request "):].partition(b"\\r\\n\\r\\n")[2]
+            status, names, rows = read_raw(dde_body)
+            http.check(status == 0 and names == ["Name", "City", "Amount"], f"QVP_DAC: a raw reply {dde_body!r}")
+            replies["QVP_DAC"] = rows
         stop(process, stop_file)
         listed = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(wine.database)], env=wine.env,
                                 capture_output=True).stdout.decode("latin-1")
