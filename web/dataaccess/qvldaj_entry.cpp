@@ -36,7 +36,6 @@ extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
       gLocal.reset();
       break;
     default:
-      block->result = intptr_t(block->selector);
       break;
   }
 }
