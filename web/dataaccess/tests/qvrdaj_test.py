@@ -10,11 +10,16 @@ on) over a file `tqdb build` made shared with RDAJ, and curl posts to port
   - the database name list names the file without its extension;
   - QVLDAJ.QVX, loaded beside it, serves "QVP_DAC": web_dde_client's
     execute (percent-encoded credentials before "#") is acknowledged, the
-    request gives the same raw reply once (a second request gets none).
+    request gives the same raw reply once (a second request gets none);
+  - with port 2399 held by another listener, switching the remote plug-in
+    on shows its port-conflict alert naming 2399 (read from the message box
+    by web_alert_reader, which presses OK) and the host's trace says init
+    answered in the range of success ("host enable 0 on -> true").
 """
 import argparse
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -61,6 +66,36 @@ def read_raw(body):
     return status, names, rows
 
 
+def check_port_taken(args, wine, work):
+    # The remote plug-in alone, plug-in 0.
+    os.remove(os.path.join(args.modules, os.path.basename(args.local_module)))
+    wine.set_registry()  # the host's defaults: the remote plug-in off until switched on
+    wine.trace()
+    holder = socket.socket()
+    # The port may still be in TIME_WAIT from the served connections.
+    holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    holder.bind(("0.0.0.0", PORT))
+    holder.listen(1)
+    try:
+        process = wine.start(args, "enable", "0", "on", "shutdown")
+        out = os.path.join(work, "alert.txt")
+        subprocess.run([args.wine_run, args.alert_reader, server.winpath(out),
+                        "Remote Data Access Adjunct Port Conflict", "40"], env=wine.env, capture_output=True, timeout=60)
+        try:
+            process.communicate(timeout=40)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            http.check(False, "the plug-in host ends after the alert")
+    finally:
+        holder.close()
+    alert = open(out, "rb").read().decode("latin-1").strip() if os.path.exists(out) else ""
+    http.check(alert == "Remote Data Access Adjunct Port Conflict|The Remote Data Access Adjunct cannot share files "
+               "because of a port number conflict. Please configure the plug-in to use a port number other than 2399.",
+               f"the port-conflict alert names 2399: {alert!r}")
+    trace = wine.trace()
+    http.check("host enable 0 on -> true" in trace, f"init answered success with the port taken: {trace!r}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--wine-run", required=True)
@@ -68,6 +103,7 @@ def main():
     parser.add_argument("--module", required=True)
     parser.add_argument("--local-module", required=True)
     parser.add_argument("--dde-client", required=True)
+    parser.add_argument("--alert-reader", required=True)
     parser.add_argument("--database", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--tqdb", required=True)
@@ -117,6 +153,7 @@ def main():
         http.check(len(expected) == 3, f"tqdb lists the three records: {listed!r}")
         for path, rows in replies.items():
             http.check(rows == expected, f"{path}: the rows equal tqdb's: {rows!r} against {expected!r}")
+        check_port_taken(args, wine, work)
     finally:
         if process and process.poll() is None:
             process.kill()
