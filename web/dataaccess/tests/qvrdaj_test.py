@@ -11,12 +11,15 @@ on) over a file `tqdb build` made shared with RDAJ, and curl posts to port
   - QVLDAJ.QVX, loaded beside it, serves "QVP_DAC": web_dde_client's
     execute (percent-encoded credentials before "#") is acknowledged, the
     request gives the same raw reply once (a second request gets none);
+  - with --native-driver (the native unixODBC build of the driver), a
+    SELECT through pyodbc over the remote transport gives tqdb's rows;
   - with port 2399 held by another listener, switching the remote plug-in
     on shows its port-conflict alert naming 2399 (read from the message box
     by web_alert_reader, which presses OK) and the host's trace says init
     answered in the range of success ("host enable 0 on -> true").
 """
 import argparse
+import json
 import os
 import shutil
 import socket
@@ -66,6 +69,27 @@ def read_raw(body):
     return status, names, rows
 
 
+DRIVER_QUERY = """
+import json, sys, pyodbc
+connection = pyodbc.connect(f"DRIVER={sys.argv[1]};URC=1;SA=127.0.0.1:%d", autocommit=True)
+rows = connection.cursor().execute("SELECT Name, City, Amount FROM remote").fetchall()
+print(json.dumps([{"Name": n, "City": c, "Amount": ("%%g" %% a) if a is not None else ""} for n, c, a in rows]))
+""" % PORT
+
+
+def driver_rows(library):
+    """SELECT of the file's table through the native driver (in a Python of
+    its own: a sanitizer build's runtime must load first), as tqdb lists values."""
+    env = dict(os.environ)
+    if b"libasan" in subprocess.run(["ldd", library], capture_output=True).stdout:
+        runtime = subprocess.run(["c++", "-print-file-name=libasan.so"], capture_output=True, text=True).stdout.strip()
+        env.update(LD_PRELOAD=runtime, ASAN_OPTIONS="detect_leaks=0")
+    result = subprocess.run([sys.executable, "-c", DRIVER_QUERY, library], env=env, capture_output=True, text=True,
+                            timeout=60)
+    http.check(result.returncode == 0, f"pyodbc through the native driver: {result.stderr[-600:]}")
+    return json.loads(result.stdout) if result.returncode == 0 else []
+
+
 def check_port_taken(args, wine, work):
     # The remote plug-in alone, plug-in 0.
     os.remove(os.path.join(args.modules, os.path.basename(args.local_module)))
@@ -104,6 +128,7 @@ def main():
     parser.add_argument("--local-module", required=True)
     parser.add_argument("--dde-client", required=True)
     parser.add_argument("--alert-reader", required=True)
+    parser.add_argument("--native-driver")
     parser.add_argument("--database", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--tqdb", required=True)
@@ -134,6 +159,8 @@ def main():
         http.check(code == 52 and body == b"", f"/QVDAC/x: no answer, got {code} {body!r}")
         code, body = post("/QVDAC", "-dbnames")
         http.check(body == b"0" + VT + b"remote" + VT, f"the database names: {body!r}")
+        if args.native_driver:
+            replies["pyodbc"] = driver_rows(args.native_driver)
         out = os.path.join(work, "dde.txt")
         subprocess.run([args.wine_run, args.dde_client, "--service", "QVP_DAC", server.winpath(out), "execute",
                         "%75ser:p%77#-db=remote&-lay=Entry&-format=-raw&-findall", "request", "request"],
