@@ -13,6 +13,7 @@
 #   QVATM32.DLL, QVCOMM32.DLL    the thunk libraries
 #   SYSTEM/QVTCP32.NET, QVIPX32.NET  the network transport modules
 #   SYSTEM/WEBADJCT.QVX    the web plug-in
+#   SYSTEM/QVLDAJ.QVX, QVRDAJ.QVX  the local and remote data access plug-ins
 #   SYSTEM/LEDGER.IMP      the spreadsheet import filter module
 #   ODBC/qvqvp50.dll       the ODBC driver (the shipped build, not qvqvp50_test)
 #   CDLAUNCH.EXE           the CD launcher (not its test build)
@@ -28,7 +29,8 @@ install(PROGRAMS $<TARGET_FILE:QVPRO50> $<TARGET_FILE:QVRSRC> $<TARGET_FILE:QVSP
                  $<TARGET_FILE:QVBMP32> $<TARGET_FILE:QVWMF32> $<TARGET_FILE:QVTIF32>
                  $<TARGET_FILE:QVATM32> $<TARGET_FILE:QVCOMM32> $<TARGET_FILE:CDLAUNCH>
         DESTINATION .)
-install(PROGRAMS $<TARGET_FILE:QVTCP32> $<TARGET_FILE:QVIPX32> $<TARGET_FILE:webadjct> $<TARGET_FILE:ledger_module>
+install(PROGRAMS $<TARGET_FILE:QVTCP32> $<TARGET_FILE:QVIPX32> $<TARGET_FILE:webadjct> $<TARGET_FILE:qvldaj> $<TARGET_FILE:qvrdaj>
+        $<TARGET_FILE:ledger_module>
         DESTINATION SYSTEM)
 install(PROGRAMS $<TARGET_FILE:qvqvp50> DESTINATION ODBC)
 install(FILES /usr/share/dict/american-english DESTINATION Dictionaries RENAME English.dic)

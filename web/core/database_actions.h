@@ -55,7 +55,10 @@ bool GetContainerImage(WebHost& host, HostDocument* document, const uint8_t* key
 
 class DatabaseActions {
  public:
-  DatabaseActions(WebHost& host, const RequestAccess& access) : host_(host), access_(access) {}
+  // `plugInId` names the plug-in whose sharing marks and record counts the
+  // host is asked about.
+  DatabaseActions(WebHost& host, const RequestAccess& access, const char* plugInId = kWebPlugInId)
+      : host_(host), access_(access), plugInId_(plugInId) {}
 
   [[nodiscard]] int16_t ExecuteFind(const WebRequestParms& request, WebResultSet& result);
   [[nodiscard]] int16_t ExecuteNew(const WebRequestParms& request, WebResultSet& result);
@@ -91,6 +94,14 @@ class DatabaseActions {
   void ListWebDatabases(TextList& out);
   void ListLayoutNames(const CharBuffer& database, TextList& out);
   void ListScriptNames(const CharBuffer& database, TextList& out);
+  // The list of a name list action (database, layout or script names).
+  void ListNames(int32_t action, const CharBuffer& database, TextList& out);
+
+  // Runs the request's record action or picture action into `status` (a
+  // find without items or record ID runs as a find of all, and the request
+  // says so); false, with nothing run, for any other action.
+  [[nodiscard]] bool ExecuteRecordOrImage(WebRequestParms& request, WebResultSet& result, HostRecordSet** kept,
+                                          int32_t* status);
 
   HostDocument* FindOpenDatabase(const CharBuffer& name);
   [[nodiscard]] int16_t OpenRequestDatabase(const WebRequestParms& request, HostDocument** document,
@@ -138,6 +149,7 @@ class DatabaseActions {
 
   WebHost& host_;
   const RequestAccess& access_;
+  const char* plugInId_;
   // The related rows made in the current store pass, by relationship.
   struct CreatedRow {
     std::string relation;

@@ -41,9 +41,18 @@ int16_t DatabaseActions::ExecuteCloseDatabase(const WebRequestParms& request) {
 void DatabaseActions::ListWebDatabases(TextList& out) {
   for (HostDocument* document = host_.NextOpenDocument(nullptr); document; document = host_.NextOpenDocument(document)) {
     DocumentInfo info;
-    if (host_.GetDocumentInfo(document, "QWEB", &info) && (info.flags & kSharedWithPlugIn) != 0)
+    if (host_.GetDocumentInfo(document, plugInId_, &info) && (info.flags & kSharedWithPlugIn) != 0)
       out.push_back(CharBuffer(info.fileName, 64));
   }
+}
+
+void DatabaseActions::ListNames(int32_t action, const CharBuffer& database, TextList& out) {
+  if (action == kActionDatabaseNames)
+    ListWebDatabases(out);
+  else if (action == kActionLayoutNames)
+    ListLayoutNames(database, out);
+  else if (action == kActionScriptNames)
+    ListScriptNames(database, out);
 }
 
 void DatabaseActions::ListLayoutNames(const CharBuffer& database, TextList& out) {

@@ -26,7 +26,6 @@ const uint8_t kAllFieldsLayoutKey[3] = {2, 1, 255};
 namespace {
 
 constexpr int kUnableToRunScriptEntry = 21;
-const char kWebPlugInId[] = "QWEB";
 
 const char* OperatorPrefix(uint32_t op) {
   switch (op) {
@@ -138,7 +137,7 @@ int16_t DatabaseActions::LocateRecord(HostDocument* document, const CharBuffer& 
   *set = nullptr;
   if (recordId == "findany") {
     DocumentInfo info;
-    if (!host_.GetDocumentInfo(document, kWebPlugInId, &info)) return kWebBadRecordId;
+    if (!host_.GetDocumentInfo(document, plugInId_, &info)) return kWebBadRecordId;
     if (int32_t(info.recordCount) <= 0) return kWebNoRecordsFound;
     static const bool seeded = (std::srand(unsigned(std::time(nullptr))), true);
     (void)seeded;

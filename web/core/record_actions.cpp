@@ -273,6 +273,28 @@ int16_t DatabaseActions::ExecuteDelete(const WebRequestParms& request, WebResult
   return kWebNoError;
 }
 
+bool DatabaseActions::ExecuteRecordOrImage(WebRequestParms& request, WebResultSet& result, HostRecordSet** kept,
+                                           int32_t* status) {
+  switch (request.action) {
+    case kActionFind:
+    case kActionFindAll:
+    case kActionNew:
+    case kActionEdit:
+    case kActionDelete:
+    case kActionView:
+    case kActionDuplicate:
+      if (request.action == kActionFind && request.findItems.empty() && request.recordId.IsEmpty())
+        request.action = kActionFindAll;
+      *status = ExecuteRecordAction(request, result, kept);
+      return true;
+    case kActionImage:
+      *status = LoadRequestImage(request, result);
+      return true;
+    default:
+      return false;
+  }
+}
+
 int16_t DatabaseActions::ExecuteRecordAction(const WebRequestParms& request, WebResultSet& result,
                                              HostRecordSet** kept) {
   switch (request.action) {

@@ -201,20 +201,6 @@ void WebRequestDispatcher::Dispatch(WebRequestParms& request, WebResultSet& resu
         Log(kNoValidActionEntry, kNoValidActionCode);
       }
       break;
-    case kActionFind:
-    case kActionFindAll:
-    case kActionNew:
-    case kActionEdit:
-    case kActionDelete:
-    case kActionView:
-    case kActionDuplicate:
-      if (action == kActionFind && request.findItems.empty() && request.recordId.IsEmpty())
-        request.action = kActionFindAll;
-      status = actions.ExecuteRecordAction(request, result, &cleanUp.deleteSet);
-      break;
-    case kActionImage:
-      status = actions.LoadRequestImage(request, result);
-      break;
     case kActionOpenDatabase:
       status = actions.ExecuteOpenDatabase(request, options.webPath);
       break;
@@ -226,12 +212,7 @@ void WebRequestDispatcher::Dispatch(WebRequestParms& request, WebResultSet& resu
     case kActionScriptNames:
       if (plainList) {
         TextList names;
-        if (action == kActionDatabaseNames)
-          actions.ListWebDatabases(names);
-        else if (action == kActionLayoutNames)
-          actions.ListLayoutNames(request.databaseName, names);
-        else
-          actions.ListScriptNames(request.databaseName, names);
+        actions.ListNames(action, request.databaseName, names);
         reply = header;
         WriteNameList(names, action == kActionDatabaseNames, reply);
         listWritten = true;
@@ -239,8 +220,11 @@ void WebRequestDispatcher::Dispatch(WebRequestParms& request, WebResultSet& resu
       }
       break;
     default:
-      status = kNoValidAction;
-      Log(kNoValidActionEntry, kNoValidActionCode);
+      // The record actions and the picture.
+      if (!actions.ExecuteRecordOrImage(request, result, &cleanUp.deleteSet, &status)) {
+        status = kNoValidAction;
+        Log(kNoValidActionEntry, kNoValidActionCode);
+      }
       break;
   }
   result.lastError = status;

@@ -11,8 +11,6 @@
 namespace tabulo::web {
 namespace {
 
-const char kWebPlugInId[] = "QWEB";
-
 std::string Text(const CharBuffer& text) { return std::string(text.CStr(), size_t(text.Length())); }
 
 }  // namespace
@@ -95,7 +93,7 @@ int32_t RequestGuardBase::CheckCommon(WebRequestParms& request, DocumentInfo* in
   }
   currentFile_ = FindOpenDatabase(request.databaseName);
   if (!currentFile_) return kGuardAllowed;
-  if (!host_.GetDocumentInfo(currentFile_, kWebPlugInId, info) || (info->flags & kSharedWithPlugIn) == 0)
+  if (!host_.GetDocumentInfo(currentFile_, settings_.plugInId, info) || (info->flags & kSharedWithPlugIn) == 0)
     return kGuardNotShared;
   if (request.action == kActionView) return kGuardAllowed;
   return 0;
@@ -120,7 +118,7 @@ int32_t HostPrivilegesGuard::CheckRequest(WebRequestParms& request) {
   fileInfo_ = DocumentInfo();
   if (const int32_t common = CheckCommon(request, &fileInfo_)) return common;
   if (!LogIn(request.clientPassword)) return kGuardWrongPassword;
-  if (loggedIn_ && !host_.GetDocumentInfo(currentFile_, kWebPlugInId, &fileInfo_)) return kGuardWrongPassword;
+  if (loggedIn_ && !host_.GetDocumentInfo(currentFile_, settings_.plugInId, &fileInfo_)) return kGuardWrongPassword;
   return PrivilegeAllows(request.action, fileInfo_) ? kGuardAllowed : kGuardWrongPassword;
 }
 
@@ -131,7 +129,7 @@ bool HostPrivilegesGuard::CheckDatabase(const CharBuffer& database, const CharBu
   if (!document) return false;
   if (document == currentFile_) return PrivilegeAllows(action, fileInfo_);
   DocumentInfo info;
-  if (!host_.GetDocumentInfo(document, kWebPlugInId, &info) || (info.flags & kSharedWithPlugIn) == 0) return false;
+  if (!host_.GetDocumentInfo(document, settings_.plugInId, &info) || (info.flags & kSharedWithPlugIn) == 0) return false;
   return PrivilegeAllows(action, info);
 }
 
@@ -141,7 +139,7 @@ bool HostPrivilegesGuard::CheckField(const CharBuffer& database, const CharBuffe
   if (!document) return true;
   if (document != currentFile_) {
     DocumentInfo info;
-    if (!host_.GetDocumentInfo(document, kWebPlugInId, &info) || (info.flags & kSharedWithPlugIn) == 0) return true;
+    if (!host_.GetDocumentInfo(document, settings_.plugInId, &info) || (info.flags & kSharedWithPlugIn) == 0) return true;
   }
   if (use != kFieldShown && use != kFieldSearched && use != kFieldChanged) return false;
   if (field.Length() > 255) return true;

@@ -25,6 +25,9 @@ struct GuardSettings {
   int32_t remoteAdmin = 0;  // 0 refused, 1 without password (only while the filter is on), 2 with password
   // Whether a presented password is the stored remote administration one.
   std::function<bool(const std::string& presented)> adminPasswordMatches;
+  // The plug-in whose sharing mark and privileges the host is asked about:
+  // the web plug-in's, or a data access plug-in's.
+  const char* plugInId = kWebPlugInId;
 };
 
 // The names of the Web Security vocabulary the guards compare with,

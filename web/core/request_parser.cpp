@@ -214,6 +214,18 @@ bool IsInlineWord(const CharBuffer& base) {
   return true;
 }
 
+// The data access plug-ins answer the driver only: their replies are raw,
+// never pages or mail, and they open or close nothing.
+bool IsDataAccessWord(const CharBuffer& base) {
+  static const char* const kWebOnly[] = {"dbopen",    "dbclose",  "password",  "fmtfield",    "mailfmtfield",
+                                         "errorfmtfield", "mailhost", "mailformat", "mailto",  "mailcc",
+                                         "mailbcc",   "mailfrom", "mailsub",   "stylehref",   "styletype",
+                                         "xmlfragment", "contenttype", "token", "error",       "errnum"};
+  for (const char* word : kWebOnly)
+    if (base == word) return false;
+  return true;
+}
+
 }  // namespace
 
 void ApplyRequestPair(RequestItem& item, uint32_t& pendingOperator, WebRequestParms& request, WebResultSet& result,
@@ -241,17 +253,19 @@ void ApplyRequestPair(RequestItem& item, uint32_t& pendingOperator, WebRequestPa
     name.NextToken(pos, base, 0);
   }
   if (words == RequestWords::kInline && !IsInlineWord(base)) return;
+  if (words == RequestWords::kDataAccess && !IsDataAccessWord(base)) return;
   ApplyParameter(base, suffix, item, value, pendingOperator, request, result, host);
 }
 
-bool ParseRequest(URLArgs& pairs, WebRequestParms& request, WebResultSet& result, WebHost* host) {
+bool ParseRequest(URLArgs& pairs, WebRequestParms& request, WebResultSet& result, WebHost* host,
+                  RequestWords words) {
   uint32_t pendingOperator = kOpBeginsWith;
   for (;;) {
     RequestItem item(kNameCapacity, 0);
     const int16_t read = pairs.NextItem(item);
     if (read == kBadlyFormatted) return false;
     if (read == kNoItemLeft) return true;
-    ApplyRequestPair(item, pendingOperator, request, result, host);
+    ApplyRequestPair(item, pendingOperator, request, result, host, words);
   }
 }
 

@@ -75,6 +75,9 @@ enum DocumentInfoFlags : uint32_t {
   kPrivilegeDelete = 0x40,
   kSharedWithPlugIn = 0x200000,
 };
+// The id the web plug-in asks the host's document information with (its
+// sharing mark); the data access plug-ins have their own.
+constexpr char kWebPlugInId[] = "QWEB";
 
 // The area where the host keeps a file's access record while a request runs
 // under another password.

@@ -46,7 +46,6 @@ constexpr int kObjectNumberOffset = 0;
 constexpr int kRepetitionsShownOffset = 32;
 constexpr int kControlStyleOffset = 37;
 constexpr int kValueListNameOffset = 212;
-const char kWebPlugInId[] = "QWEB";
 
 int16_t ReadWord(const LayoutFieldRecord& record, int offset) {
   int16_t word;
@@ -103,7 +102,7 @@ void WebResultSet::Clear() {
 
 int32_t WebResultSet::DocumentRecordCount(HostDocument* from) {
   DocumentInfo info;
-  return host_.GetDocumentInfo(from, kWebPlugInId, &info) ? int32_t(info.recordCount) : totalCount;
+  return host_.GetDocumentInfo(from, plugInId, &info) ? int32_t(info.recordCount) : totalCount;
 }
 
 int16_t WebResultSet::LoadLayout(HostDocument* from, const uint8_t* layoutKey, bool allFields) {

@@ -93,6 +93,8 @@ class WebResultSet {
   std::vector<int32_t> modCounts;
   int32_t foundCount = 0;
   int32_t totalCount = 0;
+  // The plug-in whose document information gives the file's record count.
+  const char* plugInId = kWebPlugInId;
   int32_t skip = 0;
   int32_t lastError = 0;
   CharBuffer errorFieldName{63, 0};

@@ -10,8 +10,6 @@
 namespace tabulo::web {
 namespace {
 
-const char kWebPlugInId[] = "QWEB";
-
 // The guard reads the security database whole: its own find is not the
 // client's and nothing in it is hidden from the guard.
 struct UnrestrictedAccess : RequestAccess {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "dde_execute.h"
 #include "url_args.h"
 
 namespace tabulo::web {
@@ -24,17 +25,6 @@ using RequestDispatcher = std::function<void(Tether& application, URLArgs& pendi
                                              bool overHttp)>;
 void InstallRequestDispatcher(RequestDispatcher dispatcher);
 
-// The parts of an execute string: credentials when it holds '#' (the user
-// name before the first ':' of that part, else empty and the whole part the
-// password), the path when the rest holds '?', and the query.
-struct DdeExecuteParts {
-  bool hasCredentials = false;
-  std::string userName, password;
-  bool hasPath = false;
-  std::string path;
-  std::string query;
-};
-DdeExecuteParts SplitDdeExecute(const std::string& text);
 
 class DdeService {
  public:

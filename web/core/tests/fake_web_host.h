@@ -117,6 +117,8 @@ class FakeWebHost : public WebHost {
  public:
   FakeDocument document;
   std::vector<std::string> openDocumentNames;
+  // The plug-in whose document information the host answers for.
+  std::string plugInId = "QWEB";
   int openSets = 0, openCursors = 0, openBuffers = 0, disposedHandles = 0, switches = 0;
   bool failLayoutList = false;
 
@@ -133,7 +135,7 @@ class FakeWebHost : public WebHost {
     return nullptr;
   }
   bool GetDocumentInfo(HostDocument*, const char* id, DocumentInfo* info) override {
-    if (std::strcmp(id, "QWEB") != 0) return false;
+    if (plugInId != id) return false;
     info->recordCount = uint32_t(std::count_if(document.records.begin(), document.records.end(),
                                                [](const FakeRecord& record) { return !record.deleted; }));
     const std::string name = openDocumentNames.empty() ? std::string() : openDocumentNames[0];

@@ -1,9 +1,10 @@
-// A DDE client for the web plug-in's tests: connects to "QVP_WEB" and runs
+// A DDE client for the plug-ins' tests: connects to "QVP_WEB" (or the
+// service named by --service) and runs
 // its steps in order, writing one line per step to the output file:
 //   execute TEXT  -> "execute ack", "execute busy" or "execute refused"
 //   request       -> "request " and the reply (line ends shown as \r \n), or "request none"
 //   poke TEXT     -> "poke ack" or "poke refused"
-// usage: dde_client OUTPUT STEP...
+// usage: dde_client [--service NAME] OUTPUT STEP...
 #include <windows.h>
 
 #include <cstdio>
@@ -26,12 +27,18 @@ std::string Shown(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* serviceName = "QVP_WEB";
+  if (argc > 3 && std::string(argv[1]) == "--service") {
+    serviceName = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 2) return 2;
   FILE* out = std::fopen(argv[1], "wb");
   if (!out) return 2;
   DWORD instance = 0;
   if (::DdeInitializeA(&instance, Callback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) return 3;
-  HSZ service = ::DdeCreateStringHandleA(instance, "QVP_WEB", CP_WINANSI);
+  HSZ service = ::DdeCreateStringHandleA(instance, serviceName, CP_WINANSI);
   HSZ topic = ::DdeCreateStringHandleA(instance, "Request", CP_WINANSI);
   HSZ item = ::DdeCreateStringHandleA(instance, "Reply", CP_WINANSI);
   HCONV conversation = ::DdeConnect(instance, service, topic, nullptr);

@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""Under Wine: the program's plug-in host loads QVRDAJ.QVX from a SYSTEM
+folder of its own (the web plug-in switched off, the remote data access one
+on) over a file `tqdb build` made shared with RDAJ, and curl posts to port
+2399 as the driver does. Checked:
+  - "/QVDAC" and "/QvDaC" answer the raw reply of a find of every record,
+    whose field names and values (read by a Python reader of the VT/FF/BEL
+    stream) equal what `tqdb records` lists;
+  - "/QVDAC/x" gets no answer (curl's empty reply);
+  - the database name list names the file without its extension;
+  - QVLDAJ.QVX, loaded beside it, serves "QVP_DAC": web_dde_client's
+    execute (percent-encoded credentials before "#") is acknowledged, the
+    request gives the same raw reply once (a second request gets none);
+  - with --native-driver (the native unixODBC build of the driver), a
+    SELECT through pyodbc over the remote transport gives tqdb's rows;
+  - with port 2399 held by another listener, switching the remote plug-in
+    on shows its port-conflict alert naming 2399 (read from the message box
+    by web_alert_reader, which presses OK) and the host's trace says init
+    answered in the range of success ("host enable 0 on -> true").
+"""
+import argparse
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "server", "tests"))
+sys.path.insert(0, os.path.join(here, "..", "..", "plugin", "tests"))
+import web_plugin_server_test as server  # noqa: E402  (the Wine runner and registry helpers)
+import web_server_http_test as http  # noqa: E402  (the failure list)
+from web_plugin_dispatch_test import listed_values, stop  # noqa: E402
+
+PORT = 2399
+VT, FF, BEL = b"\x0b", b"\x0c", b"\x07"
+
+
+def post(path, body, *options):
+    """curl's exit code and the reply's body."""
+    result = subprocess.run(["curl", "-s", "-i", "--max-time", "20", "-H", "Expect:", "-u", ":", *options,
+                             "--data-binary", body, f"http://127.0.0.1:{PORT}{path}"], capture_output=True)
+    return result.returncode, result.stdout.partition(b"\r\n\r\n")[2]
+
+
+def read_raw(body):
+    """The raw reply's fields and records: (names, [{name: value}])."""
+    items = body.split(VT)
+    status = int(items[0])
+    if status != 0:
+        return status, [], []
+    count = int(items[1])
+    names = [item.decode("cp1252") for item in items[2:2 + count]]
+    at = 2 + count + 4  # the repeating, may-be-empty, type and style letters: a token each
+    for _ in range(count):      # each field's value list
+        at += 1 + int(items[at])
+    records = int(items[at])
+    at += 1 + records            # the record IDs
+    rows = []
+    for _ in range(records):
+        row = {}
+        for name in names:
+            value = items[at]
+            at += 1
+            row[name] = "" if value == BEL else value.split(FF)[0].decode("cp1252")
+        rows.append(row)
+    return status, names, rows
+
+
+DRIVER_QUERY = """
+import json, sys, pyodbc
+connection = pyodbc.connect(f"DRIVER={sys.argv[1]};URC=1;SA=127.0.0.1:%d", autocommit=True)
+rows = connection.cursor().execute("SELECT Name, City, Amount FROM remote").fetchall()
+print(json.dumps([{"Name": n, "City": c, "Amount": ("%%g" %% a) if a is not None else ""} for n, c, a in rows]))
+""" % PORT
+
+
+def driver_rows(library):
+    """SELECT of the file's table through the native driver (in a Python of
+    its own: a sanitizer build's runtime must load first), as tqdb lists values."""
+    env = dict(os.environ)
+    if b"libasan" in subprocess.run(["ldd", library], capture_output=True).stdout:
+        runtime = subprocess.run(["c++", "-print-file-name=libasan.so"], capture_output=True, text=True).stdout.strip()
+        env.update(LD_PRELOAD=runtime, ASAN_OPTIONS="detect_leaks=0")
+    result = subprocess.run([sys.executable, "-c", DRIVER_QUERY, library], env=env, capture_output=True, text=True,
+                            timeout=60)
+    http.check(result.returncode == 0, f"pyodbc through the native driver: {result.stderr[-600:]}")
+    return json.loads(result.stdout) if result.returncode == 0 else []
+
+
+def check_port_taken(args, wine, work):
+    # The remote plug-in alone, plug-in 0.
+    os.remove(os.path.join(args.modules, os.path.basename(args.local_module)))
+    wine.set_registry()  # the host's defaults: the remote plug-in off until switched on
+    wine.trace()
+    holder = socket.socket()
+    # The port may still be in TIME_WAIT from the served connections.
+    holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    holder.bind(("0.0.0.0", PORT))
+    holder.listen(1)
+    try:
+        process = wine.start(args, "enable", "0", "on", "shutdown")
+        out = os.path.join(work, "alert.txt")
+        subprocess.run([args.wine_run, args.alert_reader, server.winpath(out),
+                        "Remote Data Access Adjunct Port Conflict", "40"], env=wine.env, capture_output=True, timeout=60)
+        try:
+            process.communicate(timeout=40)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            http.check(False, "the plug-in host ends after the alert")
+    finally:
+        holder.close()
+    alert = open(out, "rb").read().decode("latin-1").strip() if os.path.exists(out) else ""
+    http.check(alert == "Remote Data Access Adjunct Port Conflict|The Remote Data Access Adjunct cannot share files "
+               "because of a port number conflict. Please configure the plug-in to use a port number other than 2399.",
+               f"the port-conflict alert names 2399: {alert!r}")
+    trace = wine.trace()
+    http.check("host enable 0 on -> true" in trace, f"init answered success with the port taken: {trace!r}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--module", required=True)
+    parser.add_argument("--local-module", required=True)
+    parser.add_argument("--dde-client", required=True)
+    parser.add_argument("--alert-reader", required=True)
+    parser.add_argument("--native-driver")
+    parser.add_argument("--database", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--tqdb", required=True)
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="qvrdaj-")
+    modules = os.path.join(work, "SYSTEM")
+    os.makedirs(modules)
+    shutil.copy(args.module, modules)
+    shutil.copy(args.local_module, modules)
+    args.modules = modules
+    wine = server.Wine(args, work)
+    wine.database = os.path.join(work, "remote.TQ5")
+    shutil.copy(args.database, wine.database)
+    stop_file = os.path.join(work, "stop")
+    process = None
+    try:
+        wine.set_registry(f"[{server.PLUGINS_KEY}]", '"Disabled"="QWEB"')
+        process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
+        http.check(server.wait_listening(PORT, process), f"the plug-in listens on port {PORT}")
+        replies = {}
+        for path in ("/QVDAC", "/QvDaC"):
+            code, body = post(path, "-db=remote&-lay=Entry&-format=-raw&-findall")
+            status, names, rows = read_raw(body)
+            http.check(code == 0 and status == 0 and names == ["Name", "City", "Amount"],
+                       f"{path}: a raw reply of the layout's fields: {code} {body!r}")
+            replies[path] = rows
+        code, body = post("/QVDAC/x", "-db=remote&-format=-raw&-findall")
+        http.check(code == 52 and body == b"", f"/QVDAC/x: no answer, got {code} {body!r}")
+        code, body = post("/QVDAC", "-dbnames")
+        http.check(body == b"0" + VT + b"remote" + VT, f"the database names: {body!r}")
+        if args.native_driver:
+            replies["pyodbc"] = driver_rows(args.native_driver)
+        out = os.path.join(work, "dde.txt")
+        subprocess.run([args.wine_run, args.dde_client, "--service", "QVP_DAC", server.winpath(out), "execute",
+                        "%75ser:p%77#-db=remote&-lay=Entry&-format=-raw&-findall", "request", "request"],
+                       env=wine.env, capture_output=True, timeout=60)
+        lines = open(out, "rb").read().split(b"\n") if os.path.exists(out) else []
+        http.check(len(lines) >= 3 and lines[0] == b"execute ack" and lines[2] == b"request none",
+                   f"QVP_DAC: acknowledged, answered once: {lines!r}")
+        if len(lines) >= 2 and lines[1].startswith(b"request "):
+            dde_body = lines[1][len(b"request "):].partition(b"\\r\\n\\r\\n")[2]
+            status, names, rows = read_raw(dde_body)
+            http.check(status == 0 and names == ["Name", "City", "Amount"], f"QVP_DAC: a raw reply {dde_body!r}")
+            replies["QVP_DAC"] = rows
+        stop(process, stop_file)
+        listed = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(wine.database)], env=wine.env,
+                                capture_output=True).stdout.decode("latin-1")
+        expected = listed_values(listed)
+        http.check(len(expected) == 3, f"tqdb lists the three records: {listed!r}")
+        for path, rows in replies.items():
+            http.check(rows == expected, f"{path}: the rows equal tqdb's: {rows!r} against {expected!r}")
+        check_port_taken(args, wine, work)
+    finally:
+        if process and process.poll() is None:
+            process.kill()
+        wine.set_registry()
+        shutil.rmtree(work, ignore_errors=True)
+    if http.failures:
+        print(f"{len(http.failures)} failure(s)")
+        return 1
+    print("the remote data access plug-in answered as expected")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
