@@ -64,6 +64,11 @@
 #    out of the file) hosts Held.TQ5, and the program given its path finds
 #    it held (-54), reads the host's zone from the file's sharing block and
 #    opens it as a guest of that copy (1528);
+#  - on Held.TQ5 so opened, while `tqdb guest` Lee holds record 2,
+#    Records > Replace of Customer gives alert 2561 with 1 (traced, and
+#    read with tesseract); the file Lee then copies through the host holds
+#    record 1's Customer in every record but 2, as Python works it out from
+#    `tqdb records`;
 #  - the program hosts a local file it opens with the network running:
 #    `tqdb guest` finds the file in "Local Hosts", gets the program's
 #    opening information and reads the whole file through it (its records
@@ -84,12 +89,13 @@ test_name=guest_open_test
 source "$here/browse_helpers.sh"
 host_side=$work/hostside
 mkdir -p "$host_side"
-host_pid="" bob_pid="" carl_pid=""
+host_pid="" bob_pid="" carl_pid="" lee_pid=""
 # The host's Wine session goes with the test.
 cleanup_more() {
   [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
   [ -n "$bob_pid" ] && kill "$bob_pid" 2>/dev/null
   [ -n "$carl_pid" ] && kill "$carl_pid" 2>/dev/null
+  [ -n "$lee_pid" ] && kill "$lee_pid" 2>/dev/null
   WINEPREFIX=$host_side/wineprefix wineserver -k 2>/dev/null
   forget_program_settings
 }
@@ -633,6 +639,7 @@ echo "ok   tqdb valuelists of the host's file lists Sizes at $sample_lists with 
 stop_wine
 held=$work/Held.TQ5
 cp "$sample" "$held"
+tqdb records "$(winpath "$held")" >"$work/held-before.txt" || fail "tqdb records of Held.TQ5"
 start_host "" "$held"
 start_program "$(winpath "$held")"
 held_line=$(first_log_line '^file-held ') || fail "the program did not find Held.TQ5 held"
@@ -643,6 +650,74 @@ progress=$(grep '^open-progress ' "$log" | tail -1 | tr -d '\r')
 [[ "$progress" == "open-progress 1528 Held.TQ5 "?* ]] || fail "the held file's progress window: $progress"
 content_at 1 >/dev/null || fail "the held file's window was not drawn"
 echo "ok   Held.TQ5, held by the host, opens as its guest in zone $address (${progress#open-progress })"
+# Replace while another guest, Lee, holds record 2: Customer of record 1
+# replaces the others' through the host, record 2 stays and alert 2561
+# says 1 record could not be changed (tesseract). Lee then reads the whole
+# file through the host: its records are Python's (record 1's Customer in
+# every record but 2).
+lee_dir=$work/lee
+mkdir -p "$lee_dir"
+rm -f "$lee_dir/Copy.TQ5"
+TABULO_WINE_BUILD_DIR= "$wine_run" "$tqdb_exe" guest "$address" Lee Held.TQ5 "$(winpath "$lee_dir")" \
+  lock:05/02 signal:"$(winpath "$lee_dir/locked")" await:"$(winpath "$lee_dir/release")" unlock:05/02 \
+  "copy:$(winpath "$lee_dir/Copy.TQ5")" >"$work/lee.txt" 2>&1 &
+lee_pid=$!
+await_file "$lee_dir/locked" "$lee_pid" "$work/lee.txt" "tqdb guest Lee"
+grep -q '^locked 05/02' "$work/lee.txt" || fail "Lee did not get record 2's lock: $(tr -d '\r' <"$work/lee.txt")"
+keys Tab
+wait_line '^browse field [0-9]+ repetition 1 entered' >/dev/null || fail "Tab entered no field"
+keys alt+r
+sleep 0.5
+xdotool key r
+replace=$(wait_window '^Replace$' "$pid") || fail "Records > Replace showed no dialog"
+keys_to "$replace" alt+p
+first_log_line '^replace code ' >/dev/null || fail "Replace did not end"
+replaced=$(first_log_line '^replace code ' | tr -d '\r')
+# The held record's refusal (301, in use) ends the command; the count of
+# records left unchanged shows instead of the in-use alert.
+[ "$replaced" = "replace code 301 unchanged 1" ] || fail "Replace with record 2 held: $replaced"
+text=$(first_log_line '^alert-text 2561 ' | tr -d '\r') || fail "no alert 2561 traced"
+[ "$text" = "alert-text 2561 1 records could not be changed." ] || fail "alert 2561: $text"
+alert=$(program_window alert) || fail "alert 2561 is not on the screen"
+# The lone digit beside the icon is read larger than window_reads reads;
+# tesseract takes this font's "1" for "l", "L" or "I" at times (the trace
+# above holds the count exactly), so those stand for it.
+read_unchanged() {
+  import -window "$alert" "$work/unchanged.png" || return 1
+  for scale in 400% 500% 300% 250%; do
+    for psm in 6 7 3; do
+      convert "$work/unchanged.png" -colorspace Gray -resize "$scale" "$work/unchanged-big.png" &&
+        tesseract "$work/unchanged-big.png" "$work/unchanged" --psm "$psm" >/dev/null 2>&1 &&
+        grep -qE '(^|[^0-9A-Za-z])[1lLI|] ?records could not be changed' "$work/unchanged.txt" && return 0
+    done
+  done
+  return 1
+}
+read_unchanged || fail "tesseract does not read alert 2561: $(tr '\n' ' ' <"$work/unchanged.txt")"
+keys_to "$alert" Return
+wait_gone "$alert" || fail "alert 2561 stayed"
+touch "$lee_dir/release"
+wait "$lee_pid" || fail "tqdb guest Lee failed: $(tr -d '\r' <"$work/lee.txt")"
+lee_pid=""
+tqdb records "$(winpath "$lee_dir/Copy.TQ5")" >"$work/held-after.txt"
+python3 - "$work/held-before.txt" "$work/held-after.txt" <<'PY' || fail "the records after Replace are not Python's"
+import sys
+def records(path):
+    out, current = [], None
+    for line in open(path, encoding="latin-1").read().replace("\r", "").splitlines():
+        if line.startswith("record "):
+            current = [line]
+            out.append(current)
+        elif current is not None and line.startswith("  "):
+            current.append(line)
+    return out
+before, after = records(sys.argv[1]), records(sys.argv[2])
+first = [l for l in before[0] if l.startswith("  Customer = ")][0]
+expected = [[first if l.startswith("  Customer = ") and r[0].split()[1] != "2" else l for l in r] for r in before]
+if len(before) != 25 or after != expected:
+    sys.exit("expected %r\ngot %r" % (expected[:3], after[:3]))
+PY
+echo "ok   Replace with record 2 held by Lee: alert 2561 reads 1 record unchanged; through the host the others hold record 1's Customer"
 exit_program || fail "File > Exit did not end the program"
 end_host
 

@@ -85,6 +85,13 @@
 //   askclose:0          request 52/1: "asked N", N the other users the host asked
 //   askmessage:DELAY:TEXT  request 52/3, the TEXT sent to the others first: "asked N"
 //   calloff:0           request 52/2: "called off"
+//   stored:TEXT         waits until the user's messages, kept in the program's message store,
+//                       hold one whose text is TEXT; then the store as tqdb_peer_checks.h says
+//   cursor:0            "cursor HHHH", the guest's cursor of the file on its host
+//   getas:HHHH:KEY      a read of KEY on cursor HHHH (another guest's, say, or "mine"): "getas HHHH value
+//                       HEX", "getas HHHH missing" or "getas HHHH refused"
+//   connect:HOST:FILENAME  a session to a second host, nothing opened there (natively HOST is
+//                       its port; under Windows a zone whose node lists FILENAME): "connected"
 //   import:ARGUMENTS    Import Records into the shared file as tqdb import runs it, ARGUMENTS
 //                       its words after FILE separated by blanks (SOURCE a local file, not a
 //                       database file): its "alert ..." lines, then "records N" and the rest
@@ -153,6 +160,7 @@
 #include "storage_engine.h"
 #include "tqdb_engine.h"
 #include "tqdb_import.h"
+#include "tqdb_peer_checks.h"
 #ifndef _WIN32
 #include "sharing/loopback_transport.h"
 #endif
@@ -327,7 +335,8 @@ bool CountedAt(const uint8_t* bytes, size_t arrived, size_t at, std::string* tex
 // The messages for the user (types 7, 13, 14): the sender's name, then for
 // a message its text. Each is kept as the other notices are, a message's
 // text besides.
-bool KeepUserMessage(DocRecord* document, uint16_t, uint8_t type, const uint8_t* text, int16_t arrived) {
+bool KeepUserMessage(DocRecord* document, uint16_t session, uint8_t type, const uint8_t* text, int16_t arrived) {
+  peer::KeepInStore(document, session, type, text, arrived);
   const size_t have = arrived > 0 ? size_t(arrived) : 0;
   std::string sender, message;
   if (!CountedAt(text, have, 0, &sender)) return false;
@@ -338,6 +347,10 @@ bool KeepUserMessage(DocRecord* document, uint16_t, uint8_t type, const uint8_t*
   const std::string counted = std::string(1, char(sender.size())) + sender;
   return KeepOtherNotice(document, type, reinterpret_cast<const uint8_t*>(counted.data()));
 }
+
+#ifdef _WIN32
+bool FindHost(const std::string& zone, const std::string& fileName, uint8_t* address);
+#endif
 
 class GuestRun {
  public:
@@ -439,6 +452,15 @@ class GuestRun {
       NetworkDeadlines deadlines = CurrentNetworkDeadlines();
       deadlines.callTicks = uint32_t(std::strtoul(rest.c_str(), nullptr, 10));
       SetNetworkDeadlines(deadlines);
+    } else if (verb == "stored") {
+      if (!ServeUntil([&] { return peer::HasStoredText(rest); })) return Fail("no message " + rest + " stored");
+      peer::PrintStore();
+    } else if (verb == "cursor") {
+      peer::PrintCursor(slot_);
+    } else if (verb == "getas") {
+      return peer::GetAsCursor(slot_, rest);
+    } else if (verb == "connect") {
+      return ConnectElsewhere(rest);
     } else if (verb == "signal") {
       std::ofstream(rest).put('\n');
     } else if (verb == "await") {
@@ -557,6 +579,23 @@ class GuestRun {
       std::printf("called off\n");
     }
     if (Lost()) return HostLost(Lost());
+    std::fflush(stdout);
+    return 0;
+  }
+
+  // A session to a second host, kept to the end of the run.
+  int ConnectElsewhere(const std::string& rest) {
+    const size_t colon = rest.find(':');
+    if (colon == std::string::npos) return Fail("bad connect " + rest);
+    uint8_t address[kNodeAddressBytes] = {0};
+#ifdef _WIN32
+    if (!FindHost(rest.substr(0, colon), rest.substr(colon + 1), address)) return Fail("no host " + rest);
+#else
+    LoopbackNodeAddress(uint16_t(std::stoi(rest.substr(0, colon))), address);
+#endif
+    uint16_t session = 0;
+    if (HostConnect(address, "Peer", &session) != 0) return Fail("no host at " + rest);
+    std::printf("connected\n");
     std::fflush(stdout);
     return 0;
   }
@@ -896,18 +935,13 @@ bool FindHost(const std::string& zone, const std::string& fileName, uint8_t* add
 }
 #endif
 
-// What the host's user says to the file's guests, written into SAYFILE: its
-// first line, "close" asking them to close the file (kind 7), any other
-// text sent as a message (kind 13). The file goes once it is said.
-void SayToGuests(int16_t slot, const std::string& sayFile) {
-  if (!Exists(sayFile)) return;
-  std::string line;
-  {
-    std::ifstream in(sayFile);
-    std::getline(in, line);
-  }
-  std::remove(sayFile.c_str());
+// What the host's user says to the file's guests, written into SAYFILE,
+// line by line: "close" asks them to close the file (kind 7), an
+// "attention:" line sends raw bytes as tqdb_peer_checks.h says, any other
+// text is sent as a message (kind 13). The file goes once it is said.
+void SayLine(int16_t slot, std::string line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  if (peer::SayAttention(line)) return;
   if (line == "close") {
     AskGuestsToClose(slot);
     std::printf("asked-to-close\n");
@@ -919,6 +953,17 @@ void SayToGuests(int16_t slot, const std::string& sayFile) {
     std::printf("sent-message %s\n", line.c_str());
   }
   std::fflush(stdout);
+}
+
+void SayToGuests(int16_t slot, const std::string& sayFile) {
+  if (!Exists(sayFile)) return;
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(sayFile);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  std::remove(sayFile.c_str());
+  for (const std::string& line : lines) SayLine(slot, line);
 }
 
 }  // namespace
@@ -1047,6 +1092,7 @@ int RunGuest(const std::vector<std::string>& arguments) {
   AddNoticeDocument(&document);
   SetOtherNoticeProc(KeepOtherNotice);
   SetNetworkMessageProc(KeepUserMessage);
+  peer::WatchDocument(&document, slot);
   GuestRun run(slot, &document);
   int status = 0;
   for (size_t i = 4; i < arguments.size() && status == 0; ++i) {

@@ -11,9 +11,10 @@ namespace tqdb {
 // name, writes where guests find it into PORTFILE (the port natively, the
 // node's address under Windows) and serves guests until PORTFILE is
 // removed, flushing at idle (every TICKS, or by the engine's own idle
-// writing when 0, the default). A line written into PORTFILE.say is said
-// to the guests: "close" asks them to close the file, any other text is
-// sent to them as a message.
+// writing when 0, the default). The lines written into PORTFILE.say are
+// said to the guests in order: "close" asks them to close the file, an
+// "attention:" line sends raw bytes (tqdb_peer_checks.h), any other text
+// is sent to them as a message.
 int HostFile(const std::string& path, const std::string& portFile, uint32_t flushIntervalTicks);
 // tqdb guest HOST USER FILENAME WORKDIR STEP...: connects as USER to HOST
 // (the port natively, a zone under Windows), opens the shared FILENAME and
