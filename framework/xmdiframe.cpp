@@ -143,7 +143,7 @@ LRESULT CWinMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     // A pop-up, a separator or the menu closing has no prompt of its own: the
     // bar is cleared so it never keeps the last command item's text.
     bool noPrompt = (flags & (MF_POPUP | MF_SEPARATOR)) || (flags == 0xFFFF && lParam == 0);
-    ShowCommandPrompt(noPrompt ? 0 : LOWORD(wParam));
+    if (!m_bStatusLineLocked) ShowCommandPrompt(noPrompt ? 0 : LOWORD(wParam));
   }
   return CWXMDIFrameWnd::WindowProc(message, wParam, lParam);
 }

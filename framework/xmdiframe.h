@@ -17,6 +17,8 @@
 //   mnemonic keys of owner-drawn items are answered from the kept texts.
 // - Status prompts: commands 0x8000-0xBFFF are indexed; their prompt is the
 //   base id's (low eight bits cleared), shown in the status bar, if any.
+//   SetStatusLineLock (true) keeps the bar's text while a pop-up is open
+//   (its items' prompts do not reach it); ClearStatusLine empties it.
 // - Toolbars (Part of the toolbar layout): OnToolBarDropDown (button
 //   rectangle in screen coordinates as top, left, bottom, right; command)
 //   for drop-down buttons of the standard toolbar id 59392;
@@ -39,6 +41,9 @@ class CWinMDIFrameWnd : public CWXMDIFrameWnd {
   BOOL SetMenuBar(CWinMenuBar* bar);
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void GetMessageString(UINT nID, CString& rMessage) const override;
+  void SetStatusLineLock(bool locked) { m_bStatusLineLocked = locked; }
+  bool StatusLineLocked() const { return m_bStatusLineLocked; }
+  void ClearStatusLine() { ShowCommandPrompt(0); }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -48,6 +53,7 @@ class CWinMDIFrameWnd : public CWXMDIFrameWnd {
   virtual void ShowCommandPrompt(UINT nID);
 
   BOOL m_bSavedDrawCoolButtons = 1;
+  bool m_bStatusLineLocked = false;
 };
 
 // The prompt id of a command: indexed commands (0x8000-0xBFFF) share their

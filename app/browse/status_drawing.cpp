@@ -249,8 +249,8 @@ namespace tabulo::browse {
 namespace {
 
 // Layout rectangles of the strip.
-constexpr int kFillColourButton = 2, kPenIconRect = 8, kFillIconRect = 9, kPenSampleRect = 10, kFillSampleRect = 11,
-              kWidthCaptionRect = 12, kFieldToolRect = 19, kPartToolRect = 20;
+constexpr int kFillColourButton = 2, kPenIconRect = 8, kFillIconRect = 9, kWidthCaptionRect = 12, kFieldToolRect = 19,
+              kPartToolRect = 20;
 
 // A pattern of the pattern palette (its index counted from 1) over r in `colour` on white.
 void PaintPattern(DrawCanvas& c, const PixelRect& r, uint8_t index, uint32_t colour) {

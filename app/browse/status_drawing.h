@@ -17,6 +17,9 @@
 
 namespace tabulo::browse {
 
+// The pen and fill samples among the strip's rectangles in layout mode.
+constexpr int kPenSampleRect = 10, kFillSampleRect = 11;
+
 struct StatusColours {
   uint32_t face = 0xC0C0C0, highlight = 0xFFFFFF, shadow = 0x808080, text = 0x000000, select = 0x800000;
 };

@@ -10,8 +10,12 @@
 #    colour button's pop-up becomes the document's default fill, solid
 #    (its pattern was none);
 #  - a double click on the text tool button keeps it chosen (the strip
-#    shows it so); a press on the pointer button released outside it
-#    changes nothing;
+#    shows it so: in the screenshot its button is sunken, its top edge
+#    dark, and lit inside, as the pointer's was before); a press on the
+#    pointer button released outside it changes nothing; the kept tool
+#    still looks so after drawing a text with it; chosen by one click
+#    (after the pointer) it looks sunken but not lit (the buttons' places
+#    from the program's trace of them);
 #  - the kept text tool clicked on an empty place starts a text with a
 #    caret (a dark column of the screenshot, light past it); "Total #x"
 #    typed reaches it, Backspace takes the x back; with the graphic and
@@ -32,7 +36,11 @@
 #    menu (format dialogs, the six palette menus, Arrange); Effects >
 #    Embossed embosses it as the effect palette would, defaults unchanged;
 #    one on the empty layout opens the background's menu (Select All,
-#    Layout Setup, Part Setup, the palettes' menus);
+#    Layout Setup, Part Setup, the palettes' menus); in the screenshots
+#    the pen and fill samples show the rectangle alone (not blank);
+#    the pen colour button with Ctrl held opens the text colours (181);
+#    the status line is locked while the effects' button's menu is open
+#    and let go, its text cleared, once it closes;
 #  - the field clicked, Format > Align Text > Centre centres it alone
 #    (code 18; its stored style's paragraph flags read by Python's
 #    struct), the defaults unchanged; Format > Text Colour then gives it
@@ -107,6 +115,41 @@ print(wx + (left + right) // 2, wy + (top + bottom) // 2)
 EOF
 }
 tool_button() { centre $((36 + $1)); }
+# Tool i's button (1 to 8), or the pen (9) or fill (10) sample, on the
+# screen from the strip's last trace of them: left top right bottom.
+strip_rect() { grep '^status palettes rects ' "$log" | tail -1 | awk -v i="$1" '{ b = 4 + (i - 1) * 4; print $b, $(b+1), $(b+2), $(b+3) }'; }
+# The grey mean of a part of a screenshot (<png> <left> <top> <width>
+# <height>), after a threshold when one is given.
+grey_mean() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray ${6:+-threshold $6} -format '%[fx:mean]' info:-; }
+# A tool button's look in a screenshot: normal (its top edge lit), pressed
+# (the edge dark, the face colour inside) or sticky (pressed, lit
+# inside: the highlight is white, lighter than the face).
+tool_look() {
+  local l t r b edge lit
+  read -r l t r b < <(strip_rect "$2")
+  edge=$(grey_mean "$1" $((l + 1)) "$t" $((r - l - 2)) 1)
+  lit=$(grey_mean "$1" $((l + 2)) $((t + 2)) $((r - l - 3)) $((b - t - 3)) 97%)
+  python3 -c 'import sys; e, s = map(float, sys.argv[1:]); print("normal" if e > 0.9 else "sticky" if e < 0.7 and s > 0.5 else "pressed" if e < 0.7 and s < 0.1 else "unclear %.2f %.2f" % (e, s))' "$edge" "$lit"
+}
+# A sample's inside in a screenshot: blank when every pixel is white.
+sample_look() {
+  local l t r b
+  read -r l t r b < <(strip_rect "$2")
+  convert "$1" -crop "$((r - l - 2))x$((b - t - 2))+$((l + 1))+$((t + 1))" +repage -colorspace Gray \
+    -format '%[fx:minima == 1]' info:- | sed 's/^1$/blank/; s/^0$/drawn/'
+}
+# Waits until a window of the program shows that was not among $1 (a menu).
+wait_new_window() {
+  for _ in $(seq 50); do
+    [ -n "$(comm -13 <(echo "$1") <(visible_windows | sort))" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_line '^status palettes rects ' >/dev/null || fail "the strip did not trace its buttons' places"
+import -window root "$work/tools-start.png"
+[ "$(tool_look "$work/tools-start.png" 1)" = sticky ] && [ "$(tool_look "$work/tools-start.png" 2)" = normal ] ||
+  fail "the pointer does not look kept and the text tool normal: $(tool_look "$work/tools-start.png" 1), $(tool_look "$work/tools-start.png" 2)"
 
 # An empty text without pen or fill goes when its editing ends (before a
 # default fill is chosen, which new texts would take).
@@ -138,6 +181,9 @@ xdotool mousemove --sync "$ox" "$oy" click --repeat 2 --delay 80 1
 wait_line '^layout tool 2$' >/dev/null || fail "the text tool button did not choose the text tool"
 wait_line '^layout tool sticky 1$' >/dev/null || fail "a double click did not keep the text tool"
 wait_line '^status palettes tool 2 sticky 1 ' >/dev/null || fail "the strip does not show the text tool kept"
+import -window root "$work/tools-kept.png"
+[ "$(tool_look "$work/tools-kept.png" 2)" = sticky ] && [ "$(tool_look "$work/tools-kept.png" 1)" = normal ] ||
+  fail "the kept text tool does not look so: $(tool_look "$work/tools-kept.png" 2), the pointer $(tool_look "$work/tools-kept.png" 1)"
 read -r px py < <(tool_button 1)
 mouse_drag "$px" "$py" $((px + 150)) "$py"
 wait_line '^layout tool button 1 released outside$' >/dev/null || fail "the pointer press was not tracked"
@@ -166,6 +212,7 @@ after=$(convert "$work/typing.png" -crop "1x$((cbottom - ctop))+$((lx + ch + 2))
   -threshold 50% -format '%[fx:round((1-mean)*h)]' info:-)
 [ "$dark" -eq $((cbottom - ctop)) ] && [ "$after" -eq 0 ] ||
   fail "no caret at $ch: $dark of $((cbottom - ctop)) pixels dark there, $after past it"
+[ "$(tool_look "$work/typing.png" 2)" = sticky ] || fail "the text tool does not look kept while its text is typed: $(tool_look "$work/typing.png" 2)"
 xdotool key --clearmodifiers BackSpace
 wait_line "^layout text $typed typed \\[Total #\\]$" >/dev/null || fail "Backspace did not take the x back"
 # The text ruler over the typed text (Layouts > Graphic Rulers, then Text
@@ -236,6 +283,20 @@ wait_line "^layout text $typed ended flags 0008 style 138$" >/dev/null ||
   fail "the text did not end with its symbols: $(grep '^layout text' "$log" | tail -1)"
 read -r textBox < <(wait_line '^layout text selected 1 bounds ' | awk '{ print $6, $7, $8, $9 }') || fail "the ended text was not selected"
 
+# The text tool chosen again by one click (after the pointer's button):
+# for one use, sunken but not lit. (The window shows the first row of
+# tools only.)
+strip_click() { local l t r b; read -r l t r b < <(strip_rect "$1"); click $(((l + r) / 2)) $(((t + b) / 2)); }
+drawn=$(grep -c '^status palettes tool 1 sticky 1 ' "$log")
+strip_click 1
+wait_count '^status palettes tool 1 sticky 1 ' $((drawn + 1)) || fail "the pointer's button did not choose the pointer"
+drawn=$(grep -c '^status palettes tool 2 sticky 0 ' "$log")
+strip_click 2
+wait_count '^status palettes tool 2 sticky 0 ' $((drawn + 1)) || fail "one click on the text tool did not choose it for one use"
+import -window root "$work/tools-once.png"
+[ "$(tool_look "$work/tools-once.png" 2)" = pressed ] && [ "$(tool_look "$work/tools-once.png" 1)" = normal ] ||
+  fail "the text tool does not look chosen once: $(tool_look "$work/tools-once.png" 2), the pointer $(tool_look "$work/tools-once.png" 1)"
+
 # The rectangle tool (Arrange > Tools), used once; a rectangle below Photo, right of Notes.
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+a || fail "the Arrange menu did not open"
@@ -285,6 +346,38 @@ xdotool key e e
 wait_line '^context menu layout chose 0xA701$' >/dev/null || fail "Effects > Embossed was not chosen: $(grep '^context menu layout chose' "$log" | tail -1)"
 wait_line '^layout palette code 44 value 000001$' >/dev/null || fail "the choice did not reach the effect's command"
 wait_line '^layout format 44 objects 1$' >/dev/null || fail "the effect was not applied to the rectangle"
+# The rectangle alone: both samples show its pen and fill (the fill
+# chosen above is no white).
+wait_line '^status palettes rects .* mixed pen 0 fill 0$' >/dev/null || fail "the strip shows mixed formats for the rectangle alone"
+import -window root "$work/samples-one.png"
+[ "$chosen" = FFFFFF ] || [ "$(sample_look "$work/samples-one.png" 10)" = drawn ] || fail "the fill sample is blank for the rectangle"
+[ "$(sample_look "$work/samples-one.png" 9)" = drawn ] || fail "the pen sample is blank for the rectangle"
+empty_clicks=$(grep -c '^layout marquee selected 0 ' "$log")
+click $((lx + 460)) $((ly + 216))
+wait_count '^layout marquee selected 0 ' $((empty_clicks + 1)) || fail "the click on an empty place did not end the rectangle's selection"
+# The pen colour button with Ctrl held: the text colours' menu (181);
+# Escape closes it choosing nothing.
+read -r cx cy < <(centre 5)
+shown=$(visible_windows | sort)
+xdotool mousemove --sync "$cx" "$cy" keydown ctrl click 1 keyup ctrl
+wait_line '^layout palette 5 menu 181 at ' >/dev/null || fail "Ctrl with the pen colour button did not open the text colours: $(grep '^layout palette 5 menu' "$log" | tail -1)"
+wait_new_window "$shown" || fail "the text colours' menu did not show"
+xdotool key Escape
+wait_line '^layout palette 5 chose 0x0$' >/dev/null || fail "Escape did not close the text colours' menu"
+# The effects' button: the status line locked while its menu is open, let
+# go with its text cleared after (None chosen with nothing selected).
+locks=$(grep -c '^layout palette 4 status line locked 0$' "$log")
+read -r ex ey < <(centre 4)
+shown=$(visible_windows | sort)
+click "$ex" "$ey"
+wait_line '^layout palette 4 menu 68 at ' >/dev/null || fail "the effects' button opened no menu"
+grep -A1 '^layout palette 4 status line locked 1$' "$log" | tail -1 | grep -q '^layout palette 4 menu 68 at ' ||
+  fail "the status line was not locked as the effects' menu opened"
+wait_new_window "$shown" || fail "the effects' menu did not show"
+xdotool key Down Return
+wait_count '^layout palette 4 status line locked 0$' $((locks + 1)) || fail "the status line stayed locked after the effects' menu"
+grep -B1 '^layout palette 4 status line locked 0$' "$log" | tail -2 | head -1 | grep -q '^status-text none bar \[\]$' ||
+  fail "the status line's text was not cleared after the effects' menu: $(grep -B1 '^layout palette 4 status line locked 0$' "$log" | tail -2)"
 # A right click on the empty layout beside it: nothing selected, the
 # background's menu (Select All, Layout Setup, Part Setup, the palettes'
 # menus); Escape closes it choosing nothing.

@@ -426,9 +426,23 @@ void DrawStatusArea(shell::DocRecord* doc) {
            BrowseRecords(doc) != nullptr && BrowseRecords(doc)->IsSubset() ? 1 : 0, view.zoom,
            StatusAreaShown(doc) ? 1 : 0, origin.x, origin.y, client.right, client.bottom);
   // Where layout mode's palettes lie: the geometry resource's rectangles at this scale.
-  if (doc->mode == shell::kLayoutMode && StatusAreaShown(doc))
+  if (doc->mode == shell::kLayoutMode && StatusAreaShown(doc)) {
     LogEvent("status palettes tool %d sticky %d scale %.4f", view.palette.tool, view.palette.sticky ? 1 : 0,
              Font().geometry.scale);
+    // On the screen, as left top right bottom: the tools, then the pen and
+    // fill samples, and whether the selection leaves each blank.
+    const StatusGeometry& g = Font().geometry;
+    std::string rects;
+    auto add = [&](const StatusRect& r) {
+      rects += " " + std::to_string(origin.x + r.left) + " " + std::to_string(origin.y + r.top) + " " +
+               std::to_string(origin.x + r.right) + " " + std::to_string(origin.y + r.bottom);
+    };
+    for (const StatusRect& r : g.tools) add(r);
+    add(g.rects[kPenSampleRect]);
+    add(g.rects[kFillSampleRect]);
+    LogEvent("status palettes rects%s mixed pen %d fill %d", rects.c_str(), view.palette.penMixed ? 1 : 0,
+             view.palette.fillMixed ? 1 : 0);
+  }
 }
 
 void InvalStatusArea(shell::DocRecord* doc) {

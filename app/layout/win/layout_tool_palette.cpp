@@ -19,6 +19,7 @@
 #include "status_area.h"
 #include "tool_palette.h"
 #include "xevt.h"
+#include "xmdiframe.h"
 #include "xmenu.h"
 #include "xpalettes.h"
 #include "xresource.h"
@@ -107,6 +108,21 @@ bool ApplyPaletteValue(shell::DocRecord* doc, int code, UINT chosen) {
   return true;
 }
 
+// The main frame's status line is locked while a format palette's menu is
+// open, so that its items' prompts do not reach it, and let go after every
+// one of them (the effects' too: a lock left set would keep the line from
+// showing anything until some other command released it).
+void LockStatusLine(int button, bool locked) {
+  CWnd* main = AfxGetMainWnd();
+  CWinMDIFrameWnd* frame = main != nullptr && main->IsKindOf(RUNTIME_CLASS(CWinMDIFrameWnd))
+                               ? static_cast<CWinMDIFrameWnd*>(main)
+                               : nullptr;
+  if (frame == nullptr) return;
+  frame->SetStatusLineLock(locked);
+  if (!locked) frame->ClearStatusLine();
+  LogEvent("layout palette %d status line locked %d", button, frame->StatusLineLocked() ? 1 : 0);
+}
+
 }  // namespace
 
 void SetCurrentTool(shell::DocRecord* doc, uint8_t tool, bool sticky) {
@@ -189,6 +205,9 @@ bool ClickFormatPalette(shell::DocRecord* doc, int h, int v, const browse::Statu
   layout_mode::LayoutModeWindow& window = layout_mode::WindowState(doc);
   window.pressedPalette = button;
   browse::DrawStatusArea(doc);
+  // The line widths' menu leaves the status line as it is.
+  const bool locks = button <= 6;
+  if (locks) LockStatusLine(button, true);
   XMenu* menu = XMenu::Create(menuId);
   UINT chosen = 0;
   if (menu != nullptr) {
@@ -206,6 +225,7 @@ bool ClickFormatPalette(shell::DocRecord* doc, int h, int v, const browse::Statu
     menu->Destroy();
   }
   window.pressedPalette = 0;
+  if (locks) LockStatusLine(button, false);
   LogEvent("layout palette %d chose 0x%X", button, chosen);
   if (chosen != 0) ApplyPaletteValue(doc, code, chosen);
   browse::DrawStatusArea(doc);
