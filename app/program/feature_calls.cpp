@@ -31,6 +31,7 @@ void InstallFeatureCalls() {
   layout.undo = LayoutUndo;
   layout.clear = LayoutClear;
   layout.cut = LayoutCut;
+  layout.selectAll = LayoutSelectAll;
   layout.copy = LayoutCopy;
   layout.paste = LayoutPaste;
   layout.insertPicture = LayoutInsertPicture;

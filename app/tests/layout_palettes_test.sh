@@ -37,7 +37,8 @@
 #    Embossed embosses it as the effect palette would, defaults unchanged;
 #    one on the empty layout opens the background's menu (Select All,
 #    Layout Setup, Part Setup, the palettes' menus); in the screenshots
-#    the pen and fill samples show the rectangle alone (not blank);
+#    the pen and fill samples show the rectangle alone (not blank), and
+#    are blank after Edit > Select All (the layout's formats mixed);
 #    the pen colour button with Ctrl held opens the text colours (181);
 #    the status line is locked while the effects' button's menu is open
 #    and let go, its text cleared, once it closes;
@@ -352,6 +353,15 @@ wait_line '^status palettes rects .* mixed pen 0 fill 0$' >/dev/null || fail "th
 import -window root "$work/samples-one.png"
 [ "$chosen" = FFFFFF ] || [ "$(sample_look "$work/samples-one.png" 10)" = drawn ] || fail "the fill sample is blank for the rectangle"
 [ "$(sample_look "$work/samples-one.png" 9)" = drawn ] || fail "the pen sample is blank for the rectangle"
+# Edit > Select All takes every object of the layout, whose pens and
+# fills differ: both samples are left blank.
+selected_all=$(grep -c '^layout select all ' "$log")
+frame_menu alt+e a
+wait_count '^layout select all [1-9]' $((selected_all + 1)) || fail "Edit > Select All selected nothing in layout mode"
+wait_line '^status palettes rects .* mixed pen 1 fill 1$' >/dev/null || fail "the strip does not show the whole layout's formats as mixed"
+import -window root "$work/samples-mixed.png"
+[ "$(sample_look "$work/samples-mixed.png" 9)" = blank ] || fail "the pen sample is drawn for a mixed selection"
+[ "$(sample_look "$work/samples-mixed.png" 10)" = blank ] || fail "the fill sample is drawn for a mixed selection"
 empty_clicks=$(grep -c '^layout marquee selected 0 ' "$log")
 click $((lx + 460)) $((ly + 216))
 wait_count '^layout marquee selected 0 ' $((empty_clicks + 1)) || fail "the click on an empty place did not end the rectangle's selection"

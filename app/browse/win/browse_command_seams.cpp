@@ -67,7 +67,10 @@ int32_t Paste(shell::DocRecord* given, const SeamCall& call) {
   if (shell::DocRecord* target = LayoutTarget(given)) return browse::LayoutPaste(target) ? 1 : 0;
   return EditField(given, call.a != 0 ? browse::EditCommand::PastePlain : browse::EditCommand::Paste);
 }
-int32_t SelectAll(shell::DocRecord* given, const SeamCall&) { return EditField(given, browse::EditCommand::SelectAll); }
+int32_t SelectAll(shell::DocRecord* given, const SeamCall&) {
+  if (shell::DocRecord* target = LayoutTarget(given)) return browse::LayoutSelectAll(target) ? 1 : 0;
+  return EditField(given, browse::EditCommand::SelectAll);
+}
 int32_t Clear(shell::DocRecord* given, const SeamCall& call) {
   shell::DocRecord* target = CommandTarget(given);
   if (target != nullptr && target->mode == shell::kLayoutMode) return browse::LayoutClear(target) ? 1 : 0;

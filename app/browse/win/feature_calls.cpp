@@ -59,6 +59,7 @@ bool ChangeLayoutViewFlag(shell::DocRecord* doc, layout::WindowLayout* layout, i
 bool LayoutUndo(shell::DocRecord* doc) { return Layout().undo && Layout().undo(doc); }
 bool LayoutClear(shell::DocRecord* doc) { return Layout().clear && Layout().clear(doc); }
 bool LayoutCut(shell::DocRecord* doc) { return Layout().cut && Layout().cut(doc); }
+bool LayoutSelectAll(shell::DocRecord* doc) { return Layout().selectAll && Layout().selectAll(doc); }
 bool LayoutCopy(shell::DocRecord* doc) { return Layout().copy && Layout().copy(doc); }
 bool LayoutPaste(shell::DocRecord* doc) { return Layout().paste && Layout().paste(doc); }
 int16_t LayoutInsertPicture(shell::DocRecord* doc) {

@@ -41,7 +41,7 @@ struct LayoutModeCalls {
   std::function<bool(shell::DocRecord* doc, int bit, bool toggle, bool value)> changeViewFlag;
   std::function<bool(shell::DocRecord* doc)> undo;
   std::function<bool(shell::DocRecord* doc)> clear;
-  std::function<bool(shell::DocRecord* doc)> cut, copy, paste;
+  std::function<bool(shell::DocRecord* doc)> cut, copy, paste, selectAll;
   // Insert > Picture in layout mode: 0, 1 when cancelled, or the alert's code.
   std::function<int16_t(shell::DocRecord* doc)> insertPicture;
 };
@@ -82,6 +82,7 @@ bool ChangeLayoutViewFlag(shell::DocRecord* doc, layout::WindowLayout* layout, i
 bool LayoutUndo(shell::DocRecord* doc);
 bool LayoutClear(shell::DocRecord* doc);
 bool LayoutCut(shell::DocRecord* doc);
+bool LayoutSelectAll(shell::DocRecord* doc);
 bool LayoutCopy(shell::DocRecord* doc);
 bool LayoutPaste(shell::DocRecord* doc);
 int16_t LayoutInsertPicture(shell::DocRecord* doc);

@@ -60,6 +60,23 @@ bool LayoutClear(shell::DocRecord* doc) {
   return true;
 }
 
+bool LayoutSelectAll(shell::DocRecord* doc) {
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr) return false;
+  EndLayoutTextEditing(doc);
+  layout_mode::WindowState(doc).selectedPart = -1;
+  // A marquee over the whole coordinate range takes every object, each
+  // group whole, as a drag around them all would.
+  const layout::LayoutRect everything{INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX};
+  layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
+  layout::DeselectAllObjects(objects);
+  const int16_t last = layout::SelectObjectsInRect(objects, everything, true);
+  LogEvent("layout select all %d", int(layout::CountSelectedObjects(objects)));
+  layout_mode::LogSelection(doc, layout, "select all");
+  layout_mode::Redraw(doc);
+  return last >= 0;
+}
+
 int32_t ApplyLayoutFormatCommand(shell::DocRecord* doc, int32_t code) {
   layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
   if (layout == nullptr || doc->mode != shell::kLayoutMode || !MayEditWindowLayout(doc, true)) return 0;

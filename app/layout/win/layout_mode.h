@@ -68,6 +68,9 @@ bool LayoutClear(shell::DocRecord* doc);
 bool LayoutCopy(shell::DocRecord* doc);
 bool LayoutCut(shell::DocRecord* doc);
 bool LayoutPaste(shell::DocRecord* doc);
+// Edit > Select All: every object of the layout selected (a text being
+// typed ends first, a selected part gives way); false when it has none.
+bool LayoutSelectAll(shell::DocRecord* doc);
 // Insert > Picture (layout_clipboard.cpp): the picture file chosen in the
 // Insert Picture dialog becomes a picture object centred on the last
 // click, selected (3411 when it is too large for the layout). 0, 1 when
