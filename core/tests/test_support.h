@@ -18,6 +18,17 @@ inline std::string Hex(const uint8_t* bytes, size_t count) {
   return out;
 }
 
+// Bytes as lower-case hex, the form Python's bytes.hex() prints.
+inline std::string LowerHex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char byte : bytes) {
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
+  }
+  return out;
+}
+
 // A key's bytes with its length byte, as hex.
 inline std::string KeyHex(const uint8_t* key) { return Hex(key, size_t(key[0]) + 1); }
 

@@ -10,25 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "editing_fixture.h"
 #include "fields/field_area.h"
 #include "values/field_ref.h"
+#include "test_support.h"
 
 namespace tabulo::browse {
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  std::string hex;
-  char two[3];
-  for (unsigned char byte : bytes) {
-    std::snprintf(two, sizeof two, "%02x", byte);
-    hex += two;
-  }
-  return hex;
-}
+std::string Hex(const std::string& bytes) { return core::testing::LowerHex(bytes); }
 
 // The stored text with each merge field holding a key of `keys` (name=hex
 // of the field key pairs) written with that name, as Python decodes it; the text's bytes

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "loaded_layout_fixture.h"
 #include "python_script.h"
 #include "word_list.h"
+#include "test_support.h"
 
 namespace tabulo::browse {
 namespace {
@@ -30,15 +30,7 @@ class LayoutTextWalkTest : public LoadedLayoutTest {
   }
 };
 
-std::string Hex(const std::string& bytes) {
-  std::string out;
-  char two[3];
-  for (unsigned char c : bytes) {
-    std::snprintf(two, sizeof two, "%02x", c);
-    out += two;
-  }
-  return out;
-}
+std::string Hex(const std::string& bytes) { return core::testing::LowerHex(bytes); }
 
 // A layout check over texts in a real object store: the walk offers each
 // questionable word of each text object in object order (a rectangle and
