@@ -14,7 +14,8 @@ and its journal as they were; `tqdb check`
 calls it sound, and a writer's roll-back gives what the reader saw; every guest exits
 non-zero with "the host is lost" and the network error (-1069 from the
 loopback's failed call, -20 from the module's lost session) and prints no
-store after the kill.
+store after the kill. At least one kill must leave a journal for the readers
+to read through; when none of the asked number did, up to three more are made.
 
 guest-kills: while three guests each store a fixed number of values, a
 fourth guest is started and killed (SIGKILL) mid-request again and again
@@ -398,6 +399,13 @@ def main():
         tool = Wine(args.tqdb, args.wine_run, work) if args.wine_run else Native(args.tqdb)
         try:
             journals = sum(host_kill(tool, trial, rng) for trial in range(1, args.host_kills + 1))
+            # Where a kill lands is chance: on a loaded machine every kill may
+            # fall between flushes. Up to three more kills are made, every one
+            # checked as the others, until one leaves a journal to read through.
+            trial = args.host_kills
+            while args.host_kills and not journals and trial < args.host_kills + 3:
+                trial += 1
+                journals += host_kill(tool, trial, rng)
             if args.host_kills and not journals:
                 fail("no kill left a journal for the readers to read through")
             if args.engine_timing:
