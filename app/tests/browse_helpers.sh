@@ -155,6 +155,17 @@ enter_layout_mode() {
     paste -sd' ') || fail "View > Layout did not draw the layout"
   lx=$((ox + left)) ly=$((oy + top))
 }
+# The file $1 typed into the Insert Picture dialog once it shows, and
+# opened; false when no dialog showed.
+choose_picture_file() {
+  local dialog
+  dialog=$(wait_window '^Insert Picture$' "$pid") || return 1
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key --clearmodifiers alt+n
+  sleep 0.3
+  xdotool type --delay 20 "$(winpath "$1")"
+  xdotool key Return
+}
 # A drag of the left button from ($1, $2) to ($3, $4) through the middle.
 mouse_drag() {
   xdotool mousemove --sync "$1" "$2"

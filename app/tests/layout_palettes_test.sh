@@ -490,13 +490,7 @@ convert -size 40x20 xc:'#3366CC' "$work/small.gif" && convert -size 9000x20 xc:'
   fail "ImageMagick made no pictures"
 insert_picture() {
   frame_menu alt+i p
-  local dialog
-  dialog=$(wait_window '^Insert Picture$' "$pid") || fail "Insert > Picture shows no Insert Picture dialog in layout mode"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null
-  xdotool key --clearmodifiers alt+n
-  sleep 0.3
-  xdotool type --delay 20 "$(winpath "$1")"
-  xdotool key Return
+  choose_picture_file "$1" || fail "Insert > Picture shows no Insert Picture dialog in layout mode"
 }
 empty_clicks=$(grep -c '^layout marquee selected 0 ' "$log")
 click $((lx + 480)) $((ly + 250))
