@@ -13,6 +13,9 @@
 namespace tabulo::fieldtext {
 namespace {
 
+// Format > Other Colour: a text colour of any kind, asked of the system.
+constexpr uint16_t kOtherColourCommand = 0xD40C;
+
 bool In(uint16_t n, uint16_t low, uint16_t high) { return n >= low && n <= high; }
 
 // The text being edited in the window, or null.
@@ -202,6 +205,12 @@ bool TextFormatCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommand
   }
   if (number == 0xC458) {
     SetTextColour(doc, state.lastColour, commands);
+    return true;
+  }
+  if (number == kOtherColourCommand) {
+    ReadFormatFirst(doc);
+    uint32_t chosen = 0;
+    if (commands.AskColour(state.format.colour, &chosen)) SetTextColour(doc, chosen & 0xFFFFFF, commands);
     return true;
   }
   uint8_t high = number >> 8;

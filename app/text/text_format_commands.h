@@ -34,6 +34,9 @@ class TextFormatCommandHost {
   // The colour of palette item n (0xA300 + n) and the font named by font
   // menu item n (0xA600 + n), with its system font number (-1: none).
   virtual uint32_t PaletteColour(int item) { return 0; }
+  // The system's colour dialog opened on `start`; true with the colour
+  // chosen on OK.
+  virtual bool AskColour(uint32_t start, uint32_t* chosen) { return false; }
   virtual std::string FontMenuItem(int item) { return {}; }
   virtual int16_t SystemFontNumber(const std::string& name) { return -1; }
   // The text of the size menus' custom size item (0xC02C); false when the
@@ -91,8 +94,9 @@ void OpenTabsDialog(shell::DocRecord* doc, int tabIndex, TextFormatCommandHost& 
 // kApplyParagraphIndents, its tab stops with kApplyParagraphMargins.
 void ApplyRulerParagraph(shell::DocRecord* doc, const XParaStyle& points, uint16_t code,
                          TextFormatCommandHost& commands);
-// Performs a text format command number; false for numbers it does not take
-// (dialogs: font menu, colour).
+// Performs a text format command number; false for numbers it does not take.
+// Other Colour (0xD40C) asks the host's colour dialog from the current text
+// colour and, on OK, makes the colour chosen the text colour.
 bool TextFormatCommand(shell::DocRecord* doc, uint16_t number, TextFormatCommandHost& commands);
 
 }  // namespace tabulo::fieldtext

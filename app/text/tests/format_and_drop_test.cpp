@@ -3,6 +3,8 @@
 // preview record, cut to the field's size.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "memory_host.h"
 #include "paragraph_rules.h"
 #include "qte_record.h"
@@ -25,6 +27,15 @@ class RecordingCommands : public TextFormatCommandHost {
   void RedrawWindow(shell::DocRecord*) override { calls.push_back("redraw"); }
   bool LayoutObjectsSelected(shell::DocRecord*) override { return objectsSelected; }
   uint32_t PaletteColour(int item) override { return 0x0000FFu * static_cast<uint32_t>(item == 3); }
+  // The colour dialog: the colour it opened on, and what it answers (none: cancelled).
+  uint32_t colourAskedFrom = 0xFFFFFFFF;
+  std::optional<uint32_t> colourAnswer;
+  bool AskColour(uint32_t start, uint32_t* chosen) override {
+    calls.push_back("colour dialog");
+    colourAskedFrom = start;
+    if (colourAnswer) *chosen = *colourAnswer;
+    return colourAnswer.has_value();
+  }
   std::string FontMenuItem(int item) override { return item == 1 ? "Courier" : "Nowhere"; }
   int16_t SystemFontNumber(const std::string& name) override { return name == "Courier" ? 24 : -1; }
   bool hasCustomItem = true, confirmSize = true;
@@ -204,7 +215,30 @@ TEST_F(FormatCommandsTest, LayoutObjectsGetTheCodeAndFontsAndColoursComeFromThei
   EXPECT_EQ(4, shell::CurrentTextFormat().format.font);  // system font 24 in the table
   ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xA602, commands_));  // no such font: nothing
   EXPECT_EQ((std::vector<std::string>{"layout 16", "menu bar", "layout 18", "layout 21", "layout 12"}), commands_.calls);
-  EXPECT_FALSE(TextFormatCommand(&host_.doc, 0xD40C, commands_));  // the colour dialog is the program's
+}
+
+// Other Colour opens the colour dialog on the current text colour; its
+// answer becomes the text colour (code 21 on the selection, and the colour
+// Repeat Text Colour gives again); a cancel changes nothing.
+TEST_F(FormatCommandsTest, OtherColourTakesTheDialogsColourAndACancelNothing) {
+  host_.active.record = nullptr;
+  host_.active.editingKind = 0;
+  host_.doc.mode = shell::kLayoutMode;
+  commands_.objectsSelected = true;
+  shell::CurrentTextFormat().format.colour = 0x112233;
+  shell::CurrentTextFormat().lastColour = 0x112233;
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xD40C, commands_));
+  EXPECT_EQ(0x112233u, commands_.colourAskedFrom);
+  EXPECT_EQ((std::vector<std::string>{"colour dialog"}), commands_.calls);
+  EXPECT_EQ(0x112233u, shell::CurrentTextFormat().format.colour);
+  commands_.colourAnswer = 0xC8A028;
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xD40C, commands_));
+  EXPECT_EQ((std::vector<std::string>{"colour dialog", "colour dialog", "layout 21"}), commands_.calls);
+  EXPECT_EQ(0xC8A028u, shell::CurrentTextFormat().format.colour);
+  EXPECT_EQ(0xC8A028u, shell::CurrentTextFormat().lastColour);
+  // The next dialog opens on the colour now current.
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xD40C, commands_));
+  EXPECT_EQ(0xC8A028u, commands_.colourAskedFrom);
 }
 
 TEST_F(FormatCommandsTest, OtherSpacingRunsTheParagraphDialogOnTheSelectionsParagraph) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_wiring.h"
+#include "event_log.h"
 #include "field_text.h"
 #include "font_size_dlg.h"
 #include "menu_bar_wiring.h"
@@ -77,6 +78,14 @@ std::string ProgramTextFormatCommands::FontMenuItem(int item) {
 uint32_t ProgramTextFormatCommands::PaletteColour(int item) {
   XColorPalette* palette = XColorPalette::GetGlobalColorPalette();
   return palette != nullptr ? uint32_t(palette->CmdIndexToColorRef(item)) & 0xFFFFFF : 0;
+}
+
+bool ProgramTextFormatCommands::AskColour(uint32_t start, uint32_t* chosen) {
+  XColorRef colour = 0;
+  const bool accepted = XDoColorDialog(XColorRef(start & 0xFFFFFF), colour);
+  LogEvent("text other colour %s %06X", accepted ? "ok" : "cancel", unsigned(colour & 0xFFFFFF));
+  if (accepted) *chosen = uint32_t(colour) & 0xFFFFFF;
+  return accepted;
 }
 
 namespace {

@@ -18,6 +18,7 @@ class ProgramTextFormatCommands : public fieldtext::TextFormatCommandHost {
   // the global colour palette's colour n.
   std::string FontMenuItem(int item) override;
   uint32_t PaletteColour(int item) override;
+  bool AskColour(uint32_t start, uint32_t* chosen) override;
   // The menus carry no custom size item: its text is kept here, the
   // current size at first, and asked of the font size dialog.
   bool CustomSizeItem(std::string* text) override;

@@ -1,6 +1,6 @@
 // The text commands the dispatcher reaches: the Format menu's text commands
-// (its Font and Text Colour menus and Repeat Text Colour among them), Paste
-// Special and opening the link at the selection.
+// (its Font and Text Colour menus, Repeat Text Colour and Other Colour among
+// them), Paste Special and opening the link at the selection.
 #include "text_command_seams.h"
 
 #include "subsystem_seams.h"
@@ -13,7 +13,8 @@ namespace {
 using shell::Seam;
 using shell::SeamCall;
 
-constexpr uint16_t kTextColourItems = 0xA300, kFontItems = 0xA600, kRepeatTextColour = 0xC458;
+constexpr uint16_t kTextColourItems = 0xA300, kFontItems = 0xA600, kRepeatTextColour = 0xC458,
+                   kOtherColour = 0xD40C;
 
 int32_t TextFormat(shell::DocRecord* given, const SeamCall& call) {
   return FieldTextCommand(CommandTarget(given), uint16_t(call.a));
@@ -29,6 +30,9 @@ int32_t FontItem(shell::DocRecord* given, const SeamCall& call) {
 int32_t RepeatTextColour(shell::DocRecord* given, const SeamCall&) {
   return FieldTextCommand(CommandTarget(given), kRepeatTextColour);
 }
+int32_t OtherColour(shell::DocRecord* given, const SeamCall&) {
+  return FieldTextCommand(CommandTarget(given), kOtherColour);
+}
 int32_t OpenLink(shell::DocRecord* given, const SeamCall&) { return OpenLinkCommand(CommandTarget(given)); }
 int32_t PasteSpecial(shell::DocRecord* given, const SeamCall&) { return PasteSpecialCommand(CommandTarget(given)); }
 
@@ -40,6 +44,7 @@ bool RegisterTextCommandSeams(shell::SeamHandlerTable& table, shell::Seam* taken
       {Seam::SetTextColourIndex, TextColourItem},
       {Seam::SetTextFontFromMenu, FontItem},
       {Seam::ReapplyTextColour, RepeatTextColour},
+      {Seam::OtherColourDialog, OtherColour},
       {Seam::OpenLinkAtSelection, OpenLink},
       {Seam::PasteSpecialCommand, PasteSpecial},
   };
