@@ -241,6 +241,20 @@ TEST_F(FormatCommandsTest, OtherColourTakesTheDialogsColourAndACancelNothing) {
   EXPECT_EQ(0xC8A028u, commands_.colourAskedFrom);
 }
 
+// In browse mode the colour chosen goes onto the selected characters alone.
+TEST_F(FormatCommandsTest, OtherColourColoursTheSelectedCharacters) {
+  Load("some text");
+  QTESetSelect(0, 4, Record());
+  commands_.colourAnswer = 0xC8A028;  // blue C8, green A0, red 28
+  ASSERT_TRUE(TextFormatCommand(&host_.doc, 0xD40C, commands_));
+  EXPECT_EQ(0u, commands_.colourAskedFrom);  // the selection's black
+  const QTETextStyle coloured = StyleAt(1), plain = StyleAt(6);
+  EXPECT_EQ(0x28, coloured.red >> 8);
+  EXPECT_EQ(0xA0, coloured.green >> 8);
+  EXPECT_EQ(0xC8, coloured.blue >> 8);
+  EXPECT_EQ(0, plain.red | plain.green | plain.blue);
+}
+
 TEST_F(FormatCommandsTest, OtherSpacingRunsTheParagraphDialogOnTheSelectionsParagraph) {
   Load("one line of text");
   QTESetSelect(0, 3, Record());
