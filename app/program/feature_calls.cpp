@@ -58,6 +58,10 @@ void InstallFeatureCalls() {
 
   SetTextFormatCaption(FillFormatDialogCaption);
   SetLayoutTextCommand(LayoutTextMenuCommand);
+  LayoutPasteSpecialCalls pasteSpecial;
+  pasteSpecial.takes = LayoutPastesType;
+  pasteSpecial.paste = LayoutPasteType;
+  SetLayoutPasteSpecial(pasteSpecial);
   SetAccessChangedHandler(browse::BrowseFieldAccessChanged);
 }
 

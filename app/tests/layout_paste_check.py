@@ -9,17 +9,17 @@ held after Edit > Copy:
   - Target's layout holds its own Name field, then the pasted City field
     (Target's City key), the Amount field without a field, the merge text
     with Target's City value key, the picture, and the pasted text, nothing
-    more; the picture's stored items equal Source's and the GIF byte for
+    more (the text twice); the picture's stored items equal Source's and the GIF byte for
     byte, a picture of Target's own with one use;
   - no two objects of Target share a key;
   - the City field's style holds the colour typed into the colour dialog.
-usage: layout_paste_check.py WORK PASTED_BOUNDS TEXT_BOUNDS"""
+usage: layout_paste_check.py WORK PASTED_BOUNDS TEXT_BOUNDS SPECIAL_BOUNDS"""
 import filecmp
 import os
 import struct
 import sys
 
-work, pasted, text_bounds = sys.argv[1:]
+work, pasted, text_bounds, special_bounds = sys.argv[1:]
 failures = []
 
 
@@ -145,7 +145,8 @@ got = [o["words"][3:9] for o in target]
 moved = lambda t, l, b, r: [str(t + dv), str(l + dh), str(b + dv), str(r + dh)]
 want_objects = [["0", "bounds", "20", "20", "36", "160"], ["0", "bounds"] + moved(20, 20, 36, 160),
                 ["0", "bounds"] + moved(50, 20, 66, 160), ["1", "bounds"] + moved(80, 20, 96, 160),
-                ["2", "bounds"] + moved(140, 280, 160, 320), ["1", "bounds"] + text_bounds.split()]
+                ["2", "bounds"] + moved(140, 280, 160, 320), ["1", "bounds"] + text_bounds.split(),
+                ["1", "bounds"] + special_bounds.split()]
 if got != want_objects:
     sys.exit(f"Target's layout holds\n  {got}\nnot\n  {want_objects}")
 fields = [more(o, "field")[0].split()[0] if more(o, "field") else "-" for o in target[:3]]
@@ -157,7 +158,8 @@ expect(fields[2] == "020100" and fields[2] not in target_keys.values(), f"the pa
 letters = "".join(chr(65 + int(c, 16)) for c in target_keys["City"][2:])
 expect(more(target[3], "textflags") == ["0008"], f"the merge text's flags are {more(target[3], 'textflags')}")
 expect(more(target[3], "text") == ["<<\x01" + letters + ">>"], f"the merge text is stored as {more(target[3], 'text')!r}")
-expect(more(target[5], "text") == ["Oslo 0150"], f"the pasted text is {more(target[5], 'text')!r}")
+for pasted_text in target[5:]:
+    expect(more(pasted_text, "text") == ["Oslo 0150"], f"a pasted text is {more(pasted_text, 'text')!r}")
 # The picture: a picture of Target's own, one use, its items Source's.
 target_pictures = pictures("target")
 expect(len(target_pictures) == 1, f"Target stores {len(target_pictures)} pictures")
@@ -175,7 +177,7 @@ for n, ((tag, mine), (_, theirs)) in enumerate(zip(target_items, source_items)):
 expect(len(target_items) == len(source_items), "the pasted picture has other items")
 # No key shared: every styled object's key is its own.
 keys = [more(o, "style")[0].split()[0] for o in target_styles if more(o, "style")]
-expect(len(keys) == 5 and len(set(keys)) == len(keys), f"Target's objects' keys: {keys}")
+expect(len(keys) == 6 and len(set(keys)) == len(keys), f"Target's objects' keys: {keys}")
 # The colour typed into the colour dialog: red, green, blue at offset 10 of City's style.
 city_style = bytes.fromhex(more(target_styles[1], "style")[0].split()[1])
 expect(struct.unpack_from("3B", city_style, 10) == (40, 160, 200), f"City's colour is {city_style[10:13].hex()}")

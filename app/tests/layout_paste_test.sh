@@ -17,6 +17,9 @@
 #    record of "QVP5" cut short, a field name's length past the flavour)
 #    put on the clipboard by the helper paste nothing: alert 2 each time;
 #  - a text `xclip -i` offers pastes as a new text object of its length;
+#    Edit > Paste Special offers it as text with and without styles (and
+#    offers the layout objects alone for the last damaged flavours): the
+#    second form chosen pastes it again;
 #  - the pasted City field selected, Format > Other Colour opens the
 #    system's colour dialog; a colour typed into its Red, Green and Blue
 #    fields and OK give it that text colour (code 21);
@@ -139,11 +142,30 @@ for name, (r, e) in cases.items():
     open(f"{out}/{name}-records.bin", "wb").write(prefixed(r))
     open(f"{out}/{name}-extras.bin", "wb").write(prefixed(e))
 EOF
+# Edit > Paste Special in layout mode, its dialog's form $1 (the first 0)
+# chosen once the trace shows the forms offered, $2.
+paste_special() {
+  local dialog offers
+  offers=$(grep -c "^layout paste-special offers $2\$" "$log")
+  frame_menu alt+e l
+  dialog=$(wait_window '^Paste Special$' "$pid") || fail "Edit > Paste Special opened no dialog"
+  wait_count "^layout paste-special offers $2\$" $((offers + 1)) ||
+    fail "Paste Special did not offer $2: $(grep '^layout paste-special offers' "$log" | tail -1)"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  for _ in $(seq "$1"); do xdotool key --clearmodifiers Down; done
+  xdotool key --clearmodifiers Return
+}
+# The last through Paste Special, which offers the layout's objects alone.
 alerts=0
 for damage in length record name; do
   flavours put "Mac-QVP5=$(winpath "$work/$damage-records.bin")" "Mac-FTR5=$(winpath "$work/$damage-extras.bin")" >/dev/null ||
     fail "the helper did not put the flavours damaged by $damage"
-  frame_menu alt+e p
+  if [ "$damage" = name ]; then
+    paste_special 0 '\[QVP5\]'
+    wait_line '^layout paste-special chose QVP5$' >/dev/null || fail "Paste Special did not take the layout objects"
+  else
+    frame_menu alt+e p
+  fi
   alerts=$((alerts + 1))
   wait_count '^layout paste damaged records ' "$alerts" || fail "the flavours damaged by $damage were not refused: $(grep '^layout paste' "$log" | tail -1)"
   alert=$(program_window alert) || fail "no alert for the flavours damaged by $damage"
@@ -159,6 +181,14 @@ put_clipboard "Oslo 0150" || fail "xclip put no text on the clipboard"
 frame_menu alt+e p
 read -r text_bounds < <(wait_line '^layout paste text [0-9]* length 9 bounds ' | awk '{ print $8, $9, $10, $11 }') ||
   fail "the clipboard's text was not pasted as a text object: $(grep '^layout paste' "$log" | tail -1)"
+# Paste Special offers the text in both its forms; the second (without
+# styles) chosen after a click further right pastes a second text object.
+click $((lx + 450)) $((ly + 300))
+wait_count '^layout marquee selected 0 ' 3 || fail "the click right of the pasted text was not taken"
+paste_special 1 '\[TEXT\] \[WTXT\]'
+wait_line '^layout paste-special chose WTXT$' >/dev/null || fail "Paste Special did not take the text without styles"
+wait_count '^layout paste text [0-9]* length 9 bounds ' 2 || fail "Paste Special pasted no text object: $(grep '^layout paste' "$log" | tail -1)"
+read -r special_bounds < <(wait_line '^layout paste text [0-9]* length 9 bounds ' | awk '{ print $8, $9, $10, $11 }')
 
 # The pasted City field (first of the pasted objects) selected; Format >
 # Other Colour: the system's colour dialog, red 40, green 160, blue 200.
@@ -197,5 +227,5 @@ for name in source target; do
   tqdb layouts "$(winpath "$file")" --styles >"$work/$name-styles.txt" || fail "tqdb lists no styles of $name"
   tqdb walk "$(winpath "$file")" | tr -d '\r' >"$work/$name-walk.txt" || fail "tqdb cannot walk $name"
 done
-python3 "$here/layout_paste_check.py" "$work" "$pasted" "$text_bounds" || fail "the pasted objects are not stored as expected"
+python3 "$here/layout_paste_check.py" "$work" "$pasted" "$text_bounds" "$special_bounds" || fail "the pasted objects are not stored as expected"
 echo "$test_name: passed"

@@ -225,21 +225,25 @@ bool LayoutCut(shell::DocRecord* doc) {
   return true;
 }
 
-bool LayoutPaste(shell::DocRecord* doc) {
-  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
-  if (layout == nullptr || !MayEditWindowLayout(doc, true)) return false;
-  layout::ObjectFlavours flavours;
+namespace {
+
+// Both flavours as read from the clipboard; false when either is missing.
+bool GetObjectFlavours(layout::ObjectFlavours* flavours) {
+  return GetFlavour(kExtrasType, &flavours->extras) && GetFlavour(kRecordsType, &flavours->records);
+}
+
+// The layout objects of both flavours pasted centred on the last click; a
+// damaged flavour pastes nothing and tells (error 2).
+void PasteObjects(shell::DocRecord* doc, layout::WindowLayout* layout, const layout::ObjectFlavours& flavours) {
   layout::CopiedObjects copied;
-  if (!GetFlavour(kExtrasType, &flavours.extras) || !GetFlavour(kRecordsType, &flavours.records))
-    return PasteTextObject(doc, layout);
   if (!layout::ReadObjectFlavours(flavours, &copied)) {
     LogEvent("layout paste damaged records %d extras %d", int(flavours.records.size()), int(flavours.extras.size()));
     ShowErrorAlert(kCopyFailedAlert);
-    return true;
+    return;
   }
   layout::LayoutRect placed;
-  if (!PlacePasted(doc, layout, copied.bounds, &placed)) return true;
-  if (!layout_mode::BeginUndoable(doc, layout, kUndoPaste)) return true;
+  if (!PlacePasted(doc, layout, copied.bounds, &placed)) return;
+  if (!layout_mode::BeginUndoable(doc, layout, kUndoPaste)) return;
   const int16_t dh = int16_t(placed.left - copied.bounds.left), dv = int16_t(placed.top - copied.bounds.top);
   const int16_t added = layout::PasteCopiedObjects(
       layout->id, copied, dh, dv,
@@ -254,7 +258,31 @@ bool LayoutPaste(shell::DocRecord* doc) {
   }
   layout_mode::LogSelection(doc, layout, "paste");
   layout_mode::Redraw(doc);
+}
+
+}  // namespace
+
+bool LayoutPaste(shell::DocRecord* doc) {
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr || !MayEditWindowLayout(doc, true)) return false;
+  layout::ObjectFlavours flavours;
+  if (!GetObjectFlavours(&flavours)) return PasteTextObject(doc, layout);
+  PasteObjects(doc, layout, flavours);
   return true;
+}
+
+bool LayoutPastesType(const std::string& type) { return type == kRecordsType || type == "TEXT" || type == "WTXT"; }
+
+int32_t LayoutPasteType(shell::DocRecord* doc, const std::string& type) {
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr || !LayoutPastesType(type) || !MayEditWindowLayout(doc, true)) return 0;
+  // The text forms differ in their styles, which a pasted text object does
+  // not take from the clipboard: both give the text alone.
+  if (type != kRecordsType) return PasteTextObject(doc, layout) ? 1 : 0;
+  layout::ObjectFlavours flavours;
+  if (!GetObjectFlavours(&flavours)) return 0;
+  PasteObjects(doc, layout, flavours);
+  return 1;
 }
 
 }  // namespace tabulo::app

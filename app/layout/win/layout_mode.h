@@ -13,6 +13,7 @@
 // takes the last command back (again: redoes it).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "doc_record.h"
 #include "layout_records.h"
@@ -68,6 +69,10 @@ bool LayoutClear(shell::DocRecord* doc);
 bool LayoutCopy(shell::DocRecord* doc);
 bool LayoutCut(shell::DocRecord* doc);
 bool LayoutPaste(shell::DocRecord* doc);
+// Edit > Paste Special's forms a layout takes: its own objects ("QVP5") and
+// text ("TEXT", "WTXT"), each pasted as Paste does; 1 when pasted.
+bool LayoutPastesType(const std::string& type);
+int32_t LayoutPasteType(shell::DocRecord* doc, const std::string& type);
 // Edit > Select All: every object of the layout selected (a text being
 // typed ends first, a selected part gives way); false when it has none.
 bool LayoutSelectAll(shell::DocRecord* doc);

@@ -145,7 +145,36 @@ int32_t ContainerPasteSpecial(shell::DocRecord* doc) {
   return browse::PasteContainerType(doc, types[size_t(chosen)]) ? 1 : 0;
 }
 
+// The clipboard object's own description, shown as the source.
+std::string ClipboardSource(XScrapPort* scrap) {
+  std::vector<uint8_t> descriptor;
+  return scrap->Get(fieldtext::ScrapType("ODES"), &descriptor) ? fieldtext::ObjectDescriptorTitle(descriptor) : "";
+}
+
+LayoutPasteSpecialCalls gLayoutPasteSpecial;
+
+// Paste Special in layout mode: the layout's forms the clipboard holds and
+// the layout can paste, the one chosen pasted.
+int32_t LayoutPasteSpecial(shell::DocRecord* doc, XScrapPort* scrap) {
+  if (gLayoutPasteSpecial.takes == nullptr || gLayoutPasteSpecial.paste == nullptr) return 0;
+  fieldtext::TypeList types;
+  std::string offered;
+  for (const std::string& type :
+       fieldtext::OfferedPasteSpecialTypes(fieldtext::PasteContext::kLayout, fieldtext::UpdateScrapFlags(scrap)))
+    if (gLayoutPasteSpecial.takes(type)) {
+      types.push_back(type);
+      offered += " [" + type + "]";
+    }
+  LogEvent("layout paste-special offers%s", offered.c_str());
+  if (types.empty()) return 0;
+  const int chosen = RunPasteSpecialDialog(PasteSpecialEntries(types), ClipboardSource(scrap));
+  LogEvent("layout paste-special chose %s", chosen < 0 ? "none" : types[size_t(chosen)].c_str());
+  return chosen < 0 ? 0 : gLayoutPasteSpecial.paste(doc, types[size_t(chosen)]);
+}
+
 }  // namespace
+
+void SetLayoutPasteSpecial(const LayoutPasteSpecialCalls& calls) { gLayoutPasteSpecial = calls; }
 
 int32_t PasteSpecialCommand(shell::DocRecord* doc) {
   if (doc == nullptr) return 0;
@@ -154,14 +183,13 @@ int32_t PasteSpecialCommand(shell::DocRecord* doc) {
   fieldtext::FieldTextHost* host = fieldtext::Host();
   if (host == nullptr) return 0;
   fieldtext::ActiveText active = host->Active();
-  if (active.doc != doc || active.editingKind != 1 || active.record == nullptr) return 0;
   XScrapPort* scrap = host->Scrap();
+  if (active.doc != doc || active.editingKind != 1 || active.record == nullptr)
+    return doc->mode == shell::kLayoutMode ? LayoutPasteSpecial(doc, scrap) : 0;
   const fieldtext::TypeList types =
       fieldtext::OfferedPasteSpecialTypes(fieldtext::PasteContext::kActiveText, fieldtext::UpdateScrapFlags(scrap));
   const std::vector<PasteSpecialEntry> entries = PasteSpecialEntries(types);
-  std::vector<uint8_t> descriptor;
-  const std::string source =
-      scrap->Get(fieldtext::ScrapType("ODES"), &descriptor) ? fieldtext::ObjectDescriptorTitle(descriptor) : "";
+  const std::string source = ClipboardSource(scrap);
   LogEvent("browse paste-special offers %zu", entries.size());
   const int chosen = RunPasteSpecialDialog(entries, source);
   if (chosen < 0) return 0;

@@ -3,6 +3,7 @@
 // performed on the front window's active field.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "doc_record.h"
 #include "style_values.h"
@@ -27,7 +28,15 @@ int32_t TextRulerDialogCommand(shell::DocRecord* doc, int tabStop);
 // Edit > Paste Special on the document's active field: the forms of the
 // clipboard's data the field can take, chosen in the Paste Special dialog
 // and pasted (styled text, or the text alone); 1 when something was pasted.
+// In layout mode without a text being edited, the forms the layout takes.
 int32_t PasteSpecialCommand(shell::DocRecord* doc);
+// Who pastes in layout mode: which clipboard types it takes and the paste
+// of one of them.
+struct LayoutPasteSpecialCalls {
+  bool (*takes)(const std::string& type) = nullptr;
+  int32_t (*paste)(shell::DocRecord* doc, const std::string& type) = nullptr;
+};
+void SetLayoutPasteSpecial(const LayoutPasteSpecialCalls& calls);
 
 // Open Link: the address the document's active field holds at its
 // selection, handed to the text engine's guarded opener (web and mail
