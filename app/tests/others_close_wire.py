@@ -10,7 +10,8 @@ SALT_HEX and HASH_HEX are the stored salt and key of the one password
 entry with access to the entire file; RIGHT that entry's password; WRONG
 the passwords tried before it, in order. Checks, on the stream that sent
 request 49 (the asking guest's):
-  - 54 is 4 bytes; every 52/0 is 8 bytes asking from index 0;
+  - 54 is 4 bytes, answered with 3 users (32 bits); every 52/0, 52/1 and
+    52/2 is 8 bytes, 52/0 asking from index 0;
   - a 52/2 (8 bytes) comes before the first 49 (the cancelled dialog) and
     another after the 52/3 (the end of the field definitions);
   - every 49/0 is 8 bytes with bytes 6 and 7 zero, answered 3 with one salt,
@@ -20,9 +21,11 @@ request 49 (the asking guest's):
     password, accepted (0) for the right one, in that order;
   - 52/3 carries the delay, an empty password field and the message, and
     its reply counts one other user;
-and over every packet of the capture in both directions: neither any
-password (as typed, upper-cased, length-prefixed, UTF-16) nor the key
-derived from it (what the file stores) appears.
+and over every packet of the capture in both directions: no password tried
+(as typed, upper-cased, length-prefixed, UTF-16) nor the key a wrong one
+derives appears; the key the file stores for the right one is in no request
+about the other users nor its reply (the requests that carry it, the
+guest's reads of the file's password list, are listed).
 Prints one line per request of the asking guest; exits 1 on a failure."""
 import hashlib
 import hmac
@@ -114,6 +117,10 @@ def main():
         line = "%d/%d length %d" % (code, flags, len(call))
         if code == 54:
             check(len(call) == 4, "54 is %d bytes" % len(call))
+            # The host counts itself with its guests: A, B and Daniel.
+            users = struct.unpack(">I", reply)[0] if reply and len(reply) == 4 else None
+            check(users == 3, "54's reply %s" % (reply.hex() if reply else None))
+            line += " users %r" % users
         elif code == 52 and flags in (0, 1, 2):
             check(len(call) == 8, "52/%d is %d bytes" % (flags, len(call)))
             if flags == 0:
@@ -156,7 +163,7 @@ def main():
     check((52, 2) in seen[:first49], "no 52/2 before the first 49")
     check((52, 3) in seen and (52, 2) in seen[seen.index((52, 3)):], "no 52/2 after 52/3")
     check((54, 0) in seen[:first49], "no 54 before the first 49")
-    # Nothing on the wire holds a password or the key stored for it.
+    # No password tried travels in any form, in any packet of the capture.
     everything = b"".join(data.values())
     with open(capture, "rb") as f:
         everything += f.read()
@@ -165,8 +172,22 @@ def main():
             raw = form.encode("latin-1")
             for needle in (raw, bytes([len(raw)]) + raw, form.encode("utf-16-le")):
                 check(needle not in everything, "the capture holds %r" % needle)
-        key = hashlib.pbkdf2_hmac("sha256", password.upper().encode(), salt, 20000)
-        check(key not in everything, "the capture holds the key of %r" % password)
+        if password != right:
+            key = hashlib.pbkdf2_hmac("sha256", password.upper().encode(), salt, 20000)
+            check(key not in everything, "the capture holds the key of %r" % password)
+    # The key the file stores for the right password: never in a request
+    # about the other users or its reply; where else it travels is listed.
+    for (stream, to_host), body in sorted(data.items()):
+        if not to_host:
+            continue
+        for call, reply in calls_and_replies(body, data.get((stream, False), b"")):
+            held = [side for side, part in (("request", call), ("reply", reply)) if part and stored in part]
+            if not held:
+                continue
+            if call[2] in (49, 52, 54):
+                failures.append("the stored key travels in %s %d/%d" % ("/".join(held), call[2], call[3]))
+            else:
+                print("stored key in the %s of request %d/%d on stream %d" % ("/".join(held), call[2], call[3], stream))
     for failure in failures:
         print("FAIL " + failure)
     return 1 if failures else 0

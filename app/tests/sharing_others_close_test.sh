@@ -31,6 +31,7 @@ wine_run=$2 program=$3 description=$4 tqdb_exe=$5 test_printer=$6
 test_name=sharing_others_close_test
 source "$here/browse_helpers.sh"
 source "$here/printer_helpers.sh"
+source "$here/other_users_helpers.sh"
 # A's file lies in a folder of its own: B finds the file its step names
 # only through the network.
 shared=$work/aside/Shared.TQ5
@@ -82,25 +83,8 @@ start_guest Daniel message:0 close:0
 daniel_pid=$guest_pid
 echo "ok   A ($node) offers Shared.TQ5, B and Daniel open it as its guests"
 
-# File > Define > Fields on B with Alt held through the menu's keys, as a
-# user holds it; the Other Users dialog's id.
-alt_define_fields() {
-  local before others
-  activate "$b_frame"
-  xdotool keydown alt
-  before=$(visible_windows | sort)
-  xdotool key f
-  for _ in $(seq 50); do
-    [ -n "$(comm -13 <(echo "$before") <(visible_windows | sort))" ] && break
-    sleep 0.1
-  done
-  xdotool key --delay 200 d f
-  others=$(wait_window '^Other Users$' "$b_pid")
-  xdotool keyup alt
-  [ -n "$others" ] || fail "Define Fields with Alt held showed no Other Users dialog"
-  echo "$others"
-}
-others=$(alt_define_fields) || fail "no Other Users dialog"
+activate "$b_frame"
+others=$(alt_define_fields "$b_pid") || fail "Define Fields with Alt held showed no Other Users dialog"
 b_line '^define fields on a guest, alt held$' >/dev/null || fail "B did not see Alt held"
 listed=$(b_line '^other-users-list ') || fail "B listed no other users"
 [ "$listed" = "other-users-list 1 Daniel" ] || fail "the other users listed: $listed"
@@ -113,20 +97,12 @@ b_line '^other-users-asked refused$' >/dev/null || fail "the cancelled dialog di
 kill -0 "$daniel_pid" 2>/dev/null || fail "Daniel left after Cancel"
 echo "ok   Define Fields with Alt held on B lists Daniel in 1540 (read on the screen); Cancel opens nothing and keeps him"
 
-# Types a password into the password dialog: its OK answers the host's challenge.
-type_close_password() {
-  local dialog
-  dialog=$(wait_window '^Password$' "$b_pid") || fail "no password dialog for the permission"
-  keys_to "$dialog" ctrl+a
-  xdotool type --delay 60 "$1"
-  xdotool key Return
-  wait_gone "$dialog" || fail "the password dialog stayed"
-}
-others=$(alt_define_fields) || fail "no second Other Users dialog"
+activate "$b_frame"
+others=$(alt_define_fields "$b_pid") || fail "Define Fields with Alt held showed no second Other Users dialog"
 b_count '^other-users-list 1 Daniel$' 2 || fail "the second 1540 does not list Daniel"
 keys_to "$others" alt+m
 for try in 1 2 3; do
-  type_close_password "wrong$try"
+  type_close_password "$b_pid" "wrong$try"
   b_count '^other-users-alert 10001 ' "$try" || fail "no alert 10001 after wrong password $try"
   alert=$(program_window alert) || fail "alert 10001 not shown after wrong password $try"
   if [ "$try" = 1 ]; then
@@ -140,7 +116,7 @@ texts=$(grep '^other-users-alert 10001 ' "$b_log" | tr -d '\r' | cut -d' ' -f3 |
 [ "$texts" = "6 6 14 " ] || fail "the texts of 10001 after three wrong passwords: $texts"
 grep -q '^other-users-message-dialog ' "$b_log" && fail "the message dialog opened after three wrong passwords"
 keys_to "$others" alt+m
-type_close_password "$right"
+type_close_password "$b_pid" "$right"
 dialog=$(wait_window '^Message to the Other Users$' "$b_pid") || fail "the right password did not open 8406"
 # The delay has the focus, preset; the message is the field before it.
 keys_to "$dialog" shift+Tab
@@ -191,7 +167,11 @@ if [ -n "$capturing" ]; then
   capture_pid=""
   python3 "$here/others_close_wire.py" "$work/wire.pcapng" "$salt" "$stored" "$right" wrong1 wrong2 wrong3 \
     -- "$message" 5 >"$work/wire.txt" 2>&1 || fail "the capture: $(cat "$work/wire.txt")"
-  echo "ok   the capture: B's requests as laid out, each try an HMAC over a fresh nonce, no password or stored key on the wire:" \
-    "$(grep -c . "$work/wire.txt") requests"
+  echo "ok   the capture: B's requests as laid out, each try an HMAC over a fresh nonce, no password on the wire," \
+    "no stored key in them: $(grep -vc '^stored key' "$work/wire.txt") requests"
+  # The file's stored key travels where a guest reads the password list to
+  # check the password it opens with; shown, as the check above leaves it.
+  grep '^stored key' "$work/wire.txt" | sort | uniq -c | sed 's/^ */note /'
+  [ -n "${TABULO_KEEP_CAPTURE:-}" ] && cp "$work/wire.pcapng" "$TABULO_KEEP_CAPTURE"
 fi
 echo "0 failure(s)"
