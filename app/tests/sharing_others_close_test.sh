@@ -16,8 +16,10 @@
 #    52/0-3 and 49 laid out byte for byte, the cancelled dialog's 52/2, each
 #    password try an HMAC over a fresh nonce that Python recomputes from the
 #    stored salt, refused three times and then accepted, 52/3 without a
-#    password; no packet holds any password tried or the key the file
-#    stores for it;
+#    password; no packet holds any password tried, nor those requests and
+#    replies the key the file stores for the right one (the lines marked
+#    "note" list where that key does travel: B's copy of the password list
+#    at its open);
 #  - B prints the scripts report of its guest document: its Export Records
 #    step's file is the hosted file, named with A's node in parentheses
 #    (pdftotext of the PostScript job).
