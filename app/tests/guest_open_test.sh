@@ -531,11 +531,7 @@ bob_pid=""
 tr -d '\r' <"$work/bob.txt" >"$work/bob-out.txt"
 grep -qx 'message from Ada: Fields change now' "$work/bob-out.txt" || fail "Bob did not get Ada's message: $(cat "$work/bob-out.txt")"
 grep -q '^asked to close by ' "$work/bob-out.txt" || fail "Bob was not asked to close: $(cat "$work/bob-out.txt")"
-first_log_line '^other-users-dialog-ended 1 0$' >/dev/null || fail "the dialog did not end once Bob had gone"
-fields=$(wait_window '^Define Fields for' "$pid") || fail "Define Fields did not open once Bob had gone"
-keys_to "$fields" Escape
-wait_gone "$fields" || fail "Done did not close Define Fields"
-first_log_line '^other-users-call-off Shared\.TQ5$' >/dev/null || fail "the run's end did not call the request off"
+fields_after_others_left "$pid" first_log_line
 echo "ok   Define Fields with Alt held lists Bob in 1540; wrong passwords give 10001 (6 6 14), owner's lets Bob read Ada's message and go"
 
 # The host asks its guests to close the file: dialog 2558 lists it; OK

@@ -6,6 +6,8 @@
 #   type_close_password PID PASSWORD
 #                           types PASSWORD into the password dialog that the
 #                           permission asks for; its OK answers the host
+#   fields_after_others_left PID LINE
+#                           Define Fields once the others have gone, and Done
 alt_define_fields() {
   local before others
   xdotool keydown alt
@@ -27,4 +29,15 @@ type_close_password() {
   xdotool type --delay 60 "$2"
   xdotool key Return
   wait_gone "$dialog" || fail "the password dialog stayed"
+}
+# Once the other users have gone: 1540 ended by itself, Define Fields opens
+# on process $1 (its trace read with the function $2, as first_log_line) and
+# its Done calls the request off.
+fields_after_others_left() {
+  local pid=$1 line=$2 fields
+  "$line" '^other-users-dialog-ended 1 0$' >/dev/null || fail "1540 did not end once the others had gone"
+  fields=$(wait_window '^Define Fields for' "$pid") || fail "Define Fields did not open once the others had gone"
+  keys_to "$fields" Escape
+  wait_gone "$fields" || fail "Done did not close Define Fields"
+  "$line" '^other-users-call-off Shared\.TQ5$' >/dev/null || fail "the end of Define Fields did not call the request off"
 }

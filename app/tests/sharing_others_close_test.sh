@@ -132,11 +132,7 @@ tr -d '\r' <"$work/Daniel.txt" >"$work/daniel-out.txt"
 grep -qx "message from Beatrice: $message" "$work/daniel-out.txt" ||
   fail "Daniel did not get B's message: $(cat "$work/daniel-out.txt")"
 grep -q '^asked to close by ' "$work/daniel-out.txt" || fail "Daniel was not asked to close: $(cat "$work/daniel-out.txt")"
-b_line '^other-users-dialog-ended 1 0$' >/dev/null || fail "1540 did not end once Daniel had gone"
-fields=$(wait_window '^Define Fields for' "$b_pid") || fail "Define Fields did not open once Daniel had gone"
-keys_to "$fields" Escape
-wait_gone "$fields" || fail "Done did not close Define Fields"
-b_line '^other-users-call-off Shared\.TQ5$' >/dev/null || fail "the end of Define Fields did not call the request off"
+fields_after_others_left "$b_pid" b_line
 echo "ok   wrong passwords give 10001 (6 6 14, read on the screen); $right opens 8406 (delay 5); Daniel reads B's message and goes"
 
 # The scripts report printed on B: Export Records names the hosted file
