@@ -21,6 +21,12 @@ void Begin(RequestBuffer* buffer, uint8_t code, uint8_t subcode) {
   sharing::BeginRequest(buffer, sharing::kNoRemoteCursor, code, subcode);
 }
 
+// 52/1 and 52/2 are 8 bytes long, as every 52 without a message: the
+// payload's two words are not read.
+bool AppendUnusedWords(RequestBuffer* buffer) {
+  return sharing::AppendWord(buffer, 0) && sharing::AppendWord(buffer, 0);
+}
+
 int16_t CountOf(const RequestBuffer& buffer) {
   if (buffer.length < 2) return kNoUserCount;
   return int16_t(sharing::WordAt(buffer.bytes));
@@ -68,7 +74,7 @@ OtherUsersList ListOtherUsers(int16_t slot) {
 int16_t RequestAskAllToClose(int16_t slot) {
   RequestBuffer buffer;
   Begin(&buffer, sharing::kAskHostToClose, kAskAllSubcode);
-  if (!sharing::AppendWord(&buffer, 0)) return kNoUserCount;
+  if (!AppendUnusedWords(&buffer)) return kNoUserCount;
   sharing::SendRequest(slot, &buffer);
   return CountOf(buffer);
 }
@@ -89,7 +95,7 @@ int16_t RequestAskWithMessage(int16_t slot, uint16_t delayMinutes, const std::st
 void RequestCallOff(int16_t slot) {
   RequestBuffer buffer;
   Begin(&buffer, sharing::kAskHostToClose, kCallOffSubcode);
-  if (sharing::AppendWord(&buffer, 0)) sharing::SendRequest(slot, &buffer);
+  if (AppendUnusedWords(&buffer)) sharing::SendRequest(slot, &buffer);
 }
 
 uint8_t RequestClosePermission(int16_t slot, RequestBuffer* reply) {

@@ -87,6 +87,7 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
 test_name=guest_open_test
 source "$here/browse_helpers.sh"
+source "$here/other_users_helpers.sh"
 host_side=$work/hostside
 mkdir -p "$host_side"
 host_pid="" bob_pid="" carl_pid="" lee_pid=""
@@ -497,33 +498,13 @@ bob_pid=$!
 bob_signal in
 frame=$(frame_window)
 xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
-# The modifier stays down through the menu's keys, as a user holds it.
-xdotool keydown alt
-before=$(visible_windows | sort)
-xdotool key f
-for _ in $(seq 50); do
-  [ -n "$(comm -13 <(echo "$before") <(visible_windows | sort))" ] && break
-  sleep 0.1
-done
-xdotool key --delay 200 d f
-others=$(wait_window '^Other Users$' "$pid")
-xdotool keyup alt
-[ -n "$others" ] || fail "Define Fields with Alt held showed no Other Users dialog"
+others=$(alt_define_fields "$pid") || fail "Define Fields with Alt held showed no Other Users dialog"
 first_log_line '^define fields on a guest, alt held$' >/dev/null || fail "the program did not see Alt held"
 listed=$(first_log_line '^other-users-list ' | tr -d '\r')
 [ "$listed" = "other-users-list 1 Bob" ] || fail "the other users listed: $listed"
-# Types a password into the password dialog: its OK answers the host's challenge.
-type_close_password() {
-  local dialog
-  dialog=$(wait_window '^Password$' "$pid") || fail "no password dialog for the permission"
-  keys_to "$dialog" ctrl+a
-  xdotool type --delay 60 "$1"
-  xdotool key Return
-  wait_gone "$dialog" || fail "the password dialog stayed"
-}
 keys_to "$others" alt+m
 for try in 1 2 3; do
-  type_close_password "wrong$try"
+  type_close_password "$pid" "wrong$try"
   wait_count '^other-users-alert 10001 ' "$try" || fail "no alert 10001 after wrong password $try"
   alert=$(program_window alert) || fail "alert 10001 not shown after wrong password $try"
   keys_to "$alert" Return
@@ -536,7 +517,7 @@ shown=$(grep '^alert-text 10001 ' "$log" | tr -d '\r' | cut -d' ' -f3- | tr '\n'
   fail "the alerts shown after three wrong passwords: $shown"
 grep -q '^other-users-message-dialog ' "$log" && fail "the message dialog opened after three wrong passwords"
 keys_to "$others" alt+m
-type_close_password owner
+type_close_password "$pid" owner
 message=$(wait_window '^Message to the Other Users$' "$pid") || fail "the right password did not open the message dialog"
 # The delay has the focus, preset; the message is the field before it.
 keys_to "$message" shift+Tab
@@ -550,11 +531,7 @@ bob_pid=""
 tr -d '\r' <"$work/bob.txt" >"$work/bob-out.txt"
 grep -qx 'message from Ada: Fields change now' "$work/bob-out.txt" || fail "Bob did not get Ada's message: $(cat "$work/bob-out.txt")"
 grep -q '^asked to close by ' "$work/bob-out.txt" || fail "Bob was not asked to close: $(cat "$work/bob-out.txt")"
-first_log_line '^other-users-dialog-ended 1 0$' >/dev/null || fail "the dialog did not end once Bob had gone"
-fields=$(wait_window '^Define Fields for' "$pid") || fail "Define Fields did not open once Bob had gone"
-keys_to "$fields" Escape
-wait_gone "$fields" || fail "Done did not close Define Fields"
-first_log_line '^other-users-call-off Shared\.TQ5$' >/dev/null || fail "the run's end did not call the request off"
+fields_after_others_left "$pid" first_log_line
 echo "ok   Define Fields with Alt held lists Bob in 1540; wrong passwords give 10001 (6 6 14), owner's lets Bob read Ada's message and go"
 
 # The host asks its guests to close the file: dialog 2558 lists it; OK
