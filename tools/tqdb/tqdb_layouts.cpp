@@ -132,6 +132,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "baselines") o->borders |= 0x40;
     else if (word == "other") o->fieldOptions |= 0x01;
     else if (word == "edit") o->fieldOptions |= 0x08;
+    else if (word == "noentry") o->fieldOptions |= 0x04;
     else if (word == "locked") o->objectFlags |= kObjectLockedFlag;
     else if (!(in >> value)) return *error = "option " + word + " needs a value", false;
     else if (word == "reps") o->repetitions = std::atoi(value.c_str());

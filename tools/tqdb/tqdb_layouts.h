@@ -23,7 +23,8 @@
 //                                    (the field shows that value list), list NAME (the
 //                                    value list of that name already stored), other (its
 //                                    menu offers the "other" item), edit (and the
-//                                    item editing the value list), picture HEX
+//                                    item editing the value list), noentry (no
+//                                    entry into the field in browse mode), picture HEX
 //                                    (a container's picture format word, 5 when left out),
 //                                    slide MARKS (when printed: u up, l left, r reduces
 //                                    its part, a only what lies directly above; the

@@ -370,6 +370,34 @@ TEST_F(ActionsTest, FieldsTheClientMayNotEditKeepTheirValues) {
   EXPECT_TRUE(host.document.records[6].values["City"].empty() || Value(6, "City").empty());
 }
 
+// A field whose layout object is marked "no entry" gets no control on the
+// pages; an edit or a new record crafted with a value for it leaves it as it
+// was, while the other fields sent are stored.
+TEST_F(ActionsTest, FieldsMarkedNoEntryOnTheLayoutKeepTheirValues) {
+  host.document.fields[1].entryFlags = 0x0004;  // City
+  WebResultSet edited(host);
+  Ask(kActionEdit, {{"Name", "Jo"}, {"City", "Oslo"}});
+  request.recordId = "3";
+  EXPECT_EQ(kWebNoError, actions.ExecuteEdit(request, edited));
+  EXPECT_EQ("Jo", Value(2, "Name"));
+  EXPECT_EQ("Rome", Value(2, "City"));
+  request.findItems.clear();
+  WebResultSet added(host);
+  Ask(kActionNew, {{"Name", "Fresh"}, {"City", "Oslo"}});
+  EXPECT_EQ(kWebNoError, actions.ExecuteNew(request, added));
+  ASSERT_EQ(7u, host.document.records.size());
+  EXPECT_EQ("Fresh", Value(6, "Name"));
+  EXPECT_TRUE(host.document.records[6].values["City"].empty() || Value(6, "City").empty());
+  // Without the mark the same edit changes the city.
+  host.document.fields[1].entryFlags = 0;
+  request.findItems.clear();
+  WebResultSet again(host);
+  Ask(kActionEdit, {{"City", "Oslo"}});
+  request.recordId = "3";
+  EXPECT_EQ(kWebNoError, actions.ExecuteEdit(request, again));
+  EXPECT_EQ("Oslo", Value(2, "City"));
+}
+
 TEST_F(ActionsTest, DuplicatesDeletesAndScripts) {
   InstalledSeams seams;
   WebResultSet duplicate(host);

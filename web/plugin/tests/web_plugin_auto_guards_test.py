@@ -13,8 +13,13 @@ plug-in host opens under its owner's password, in the Classic theme (1).
 - With the password whose group has no access to Secret, the field is absent
   from the DOM of the form view and the edit page (no value, no name, no
   input), while the owner's pages show it.
+- Amount, marked "no entry" on the layout, has no control on the owner's
+  edit page, and an edit crafted with curl under the owner's password that
+  sends it a value is saved with the City it sends, Amount left as it was
+  (`tqdb records`).
 - `tqdb records` after the host has closed the file holds the records as
-  they were: nothing the browse-only client sent was stored.
+  they were, but for that City: nothing the browse-only client sent was
+  stored.
 usage: web_plugin_auto_guards_test.py --wine-run W --program P --modules M --build B --tqdb T
        --description D --files F --made G
 """
@@ -88,7 +93,8 @@ def check_guards(port, files, made, work):
         return
     owner_edit, _ = crawl.visit(edit_path, "the owner's edit page", *auth("owner"))
     edit_fields = [tuple(field) for field in pages.form_fields(owner_edit, "editForm", {"City": "Hacked"})]
-    check("City" in [name for name, _ in edit_fields], f"the owner's edit form has City: {edit_fields}")
+    names = [name for name, _ in edit_fields]
+    check("City" in names and "Amount" not in names, f"the owner's edit form has City, not Amount: {names}")
     browse_form, browse_text = crawl.visit(start, "the browse-only form view", *auth("browse"))
     check("Ada" in browse_form.texts.get("Data1", "") and "Record 1 of 2" in browse_form.texts.get("Info1", ""),
           f"the browse-only password browses: {browse_form.texts.get('Info1')!r} {browse_form.texts.get('Data1')!r}")
@@ -110,6 +116,11 @@ def check_guards(port, files, made, work):
     recid = dict(edit_fields).get("-recid", "")
     refused(port, f"/QVRes/QVPro?-db=Guarded.TQ5&-lay=Entry&-format=ZFormVwCSS.htm&-error=ZErr.htm&-recid={recid}"
                   "&-delete", "a deletion crafted with the browse-only password", *auth("browse"))
+    # A change crafted for the field marked "no entry", with the owner's password: only City is stored.
+    crafted = [(n, "Lisbon" if n == "City" else v) for n, v in edit_fields] + [("Amount", "999")]
+    crafted.append(crafted.pop([n for n, _ in crafted].index("-edit")))
+    _, saved_text = crawl.post(crafted, "an edit crafted for the no-entry field", *auth("owner"))
+    check("The change was saved" in saved_text, f"the crafted edit's redirect page: {saved_text[-300:]!r}")
     # The field the password's group may not see: absent from the page and the DOM.
     for what, path in (("form view", start), ("edit page", edit_path)):
         _, text = crawl.visit(path, f"the limited {what}", *auth("limited"))
@@ -134,7 +145,8 @@ def main():
         if not http.failures:
             check_guards(host.port, args.files, args.made, work)
         listed = host.stop()
-        check("2 records" in listed and "Hacked" not in listed and all(v in listed for v in VALUES + SECRETS),
+        check("2 records" in listed and "Hacked" not in listed and "Amount = 10\r" in listed and "999" not in listed
+              and "City = Lisbon" in listed and all(v in listed for v in ("Grace", "Rome") + SECRETS),
               f"tqdb records holds the records as they were: {listed!r}")
     finally:
         if host:

@@ -242,10 +242,10 @@ class Crawl:
             self.check_asset(asset)
         return parts, text
 
-    def post(self, fields, what):
+    def post(self, fields, what, *options):
         body = urllib.parse.urlencode([tuple(field) for field in fields], encoding="cp1252")
         return self.visit("/QVRes/QVPro", what, "--data-binary", body, "-H",
-                          "Content-Type: application/x-www-form-urlencoded")
+                          "Content-Type: application/x-www-form-urlencoded", *options)
 
     def check_asset(self, path):
         status, headers, body = http.curl(self.port, path)
