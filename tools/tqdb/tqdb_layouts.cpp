@@ -980,7 +980,7 @@ int WriteWebSetupRecord(const std::string& path, const std::string& line, std::v
   in >> word >> style;
   if (word != "websetup" || style < 1 || style > 9)
     return Fail("expected: websetup STYLE [form LAYOUT] [table LAYOUT] [search LAYOUT] [sort MODE] "
-                "[sortfields SPEC,...]");
+                "[sortfields FIELD,...]");
   FieldFile file(path, false);
   if (!file.open()) return Fail("cannot open " + path);
   const int16_t slot = file.document()->mainSlot;

@@ -115,7 +115,7 @@ bool ReadButton(int16_t slot, int layoutNumber, int object, LayoutButton* button
 int SetLayoutOrder(const std::string& path, const std::vector<std::string>& places);
 // The web setup of automatic web publishing (the view setup record) from a
 // description line "websetup STYLE [form LAYOUT] [table LAYOUT] [search
-// LAYOUT] [sort MODE] [sortfields SPEC,...]": the style code (1 to 9), the
+// LAYOUT] [sort MODE] [sortfields FIELD,...]": the style code (1 to 9), the
 // three views' layouts by name (none when left out; a name holding blanks is
 // not possible here), the sort mode (0 none, 1 the listed fields, 2 with
 // marks; 1 when left out) and the listed fields (as tqdb sort takes them).
