@@ -8,6 +8,7 @@
 //   plugin-host DATABASE FOLDER\ STEP...
 //   list | enable N on|off | idle 0|1 | new FIELD TEXT | edit N FIELD TEXT
 //   touch N | delete N | calc FORMULA | configure N 5|6 VALUE | shutdown
+//   password TEXT    the file put under a password, as the program's user opens it
 //   script NAME      the script found (+728) and performed (+732) as a plug-in asks
 //   serve STOPFILE   idle calls as the program gives them (levels 1 and 0 at
 //                    every 500 ms tick, level 0 on a plug-in's wake-up
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,12 +35,14 @@
 #include "indexes/index_work_records.h"
 #include "node_cursor.h"
 #include "plugin_call_block.h"
+#include "plugin_host_found_set.h"
 #include "operations/record_operations.h"
 #include "plugin_core_seams.h"
 #include "plugin_modules_win.h"
 #include "plugin_layout_services.h"
 #include "plugin_services.h"
 #include "plugin_view_setup_storage.h"
+#include "password_check.h"
 #include "password_document.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
@@ -76,26 +80,47 @@ constexpr uint16_t kOwnerPrivileges = 0x27FF;
 class ConsoleHostApplication : public HostApplication {
  public:
   ConsoleHostApplication(DocRecord* document, std::string fileName)
-      : document_(document), fileName_(Lowered(std::move(fileName))) {}
+      : document_(document), fileName_(Lowered(std::move(fileName))), foundSet_(document) {
+    passwords_.fileSlot = document->mainSlot;
+    passwords_.current.privileges = kOwnerPrivileges;
+  }
+  // The file put under a password as the program's user would open it with
+  // (the step "password TEXT"); false when the password does not open it.
+  bool OpenWithPassword(const std::string& password) {
+    return tabulo::passwords::SwitchPassword(&passwords_, password);
+  }
   DocRecord* NextOpenDocument(DocRecord* after) override { return after ? nullptr : document_; }
   DocRecord* FindOpenDocumentByName(const uint8_t* name) override {
     return name && Lowered(std::string(reinterpret_cast<const char*>(name) + 1, name[0])) == fileName_ ? document_
                                                                                                         : nullptr;
   }
   // The file is opened as its owner (no password asked, as for a file
-  // without passwords): every privilege; the plug-ins turned on for it are
-  // those its sharing settings mark.
+  // without passwords) unless a password step put it under one, or a
+  // plug-in switched it to its client's: that password's privileges; the
+  // plug-ins turned on for it are those its sharing settings mark.
   bool DocumentFacts(DocRecord* document, const uint8_t* plugInKey, HostDocumentFacts* facts) override {
     if (document != document_) return false;
-    facts->privileges = kOwnerPrivileges;
+    facts->privileges = passwords_.current.privileges;
     facts->plugInMarked = HasPlugInMark(document, plugInKey);
     return true;
   }
   tabulo::passwords::PasswordDocument* DocumentPasswords(DocRecord* document) override {
-    if (document != document_) return nullptr;
-    passwords_.fileSlot = document->mainSlot;
-    passwords_.current.privileges = kOwnerPrivileges;
-    return &passwords_;
+    return document == document_ ? &passwords_ : nullptr;
+  }
+  // The window's finds, found set and sorts, on the document's lists.
+  int16_t PerformFind(DocRecord* window) override {
+    if (window != document_) return kNoWindow;
+    const int16_t code = foundSet_.PerformFind();
+    Trace("host find code " + std::to_string(code) + " found " + std::to_string(document_->foundCount));
+    return code;
+  }
+  int16_t ShowAllRecords(DocRecord* window) override { return window == document_ ? foundSet_.ShowAll() : kNoWindow; }
+  int16_t ResetFoundSetToAll(DocRecord* window) override { return ShowAllRecords(window); }
+  int16_t ShowFoundRecords(DocRecord* window) override {
+    return window == document_ ? foundSet_.ShowFound() : kNoWindow;
+  }
+  bool ReorderWindowRecords(DocRecord* window, const std::function<void(RecordSet*)>& reorder) override {
+    return window == document_ && foundSet_.Reorder(reorder);
   }
   uint8_t AlertMode() override { return alertMode_; }
   void SetAlertMode(uint8_t mode) override { alertMode_ = mode; }
@@ -135,6 +160,7 @@ class ConsoleHostApplication : public HostApplication {
   }
   DocRecord* document_;
   std::string fileName_;
+  ConsoleFoundSet foundSet_;
   tabulo::passwords::PasswordDocument passwords_;
   uint8_t alertMode_ = 0;
 };
@@ -405,6 +431,15 @@ int main(int argc, char** argv) {
       host.LoadPlugIns(argv[2], slots);
       std::vector<std::string> words(argv + 3, argv + argc);
       for (size_t at = 0; at < words.size();) {
+        if (words[at] == "password" && at + 1 < words.size()) {
+          const bool opened = application.OpenWithPassword(words[at + 1]);
+          Trace(std::string("host password -> ") + (opened ? "true" : "false"));
+          at += 2;
+          if (opened) continue;
+          std::fprintf(stderr, "plugin-host: the password does not open the file\n");
+          status = 1;
+          break;
+        }
         if (!session.Step(words, &at)) {
           std::fprintf(stderr, "plugin-host: step %zu failed\n", at);
           status = 1;

@@ -49,6 +49,7 @@
 //                            and the plug-ins turned on for it (four-character
 //                            ids: QWEB the web plug-in); before the layouts
 //   websetup STYLE [form LAYOUT] [table LAYOUT] [search LAYOUT] [sort MODE]
+//            [sortfields FIELD,...]
 //                            the web setup of automatic web publishing
 //                            (tqdb_layouts.h), written after the layouts
 //                            (the line may stand anywhere)

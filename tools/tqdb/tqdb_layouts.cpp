@@ -38,6 +38,8 @@
 #include "tqdb_engine.h"
 #include "tqdb_record_file.h"
 #include "tqdb_fields.h"
+#include "sorting/found_set_sort.h"
+#include "tqdb_documents.h"
 #include "tqdb_sort.h"
 #include "value_list_definition.h"
 #include "window_layout.h"
@@ -130,6 +132,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "baselines") o->borders |= 0x40;
     else if (word == "other") o->fieldOptions |= 0x01;
     else if (word == "edit") o->fieldOptions |= 0x08;
+    else if (word == "noentry") o->fieldOptions |= 0x04;
     else if (word == "locked") o->objectFlags |= kObjectLockedFlag;
     else if (!(in >> value)) return *error = "option " + word + " needs a value", false;
     else if (word == "reps") o->repetitions = std::atoi(value.c_str());
@@ -967,13 +970,17 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
   return 0;
 }
 
-int WriteWebSetup(const std::string& path, const std::string& line) {
+namespace {
+
+// The view setup record of the line; the sort fields it lists are left in sortFields.
+int WriteWebSetupRecord(const std::string& path, const std::string& line, std::vector<std::string>& sortFields) {
   std::istringstream in(line);
   std::string word;
   int style = 0;
   in >> word >> style;
   if (word != "websetup" || style < 1 || style > 9)
-    return Fail("expected: websetup STYLE [form LAYOUT] [table LAYOUT] [search LAYOUT] [sort MODE]");
+    return Fail("expected: websetup STYLE [form LAYOUT] [table LAYOUT] [search LAYOUT] [sort MODE] "
+                "[sortfields FIELD,...]");
   FieldFile file(path, false);
   if (!file.open()) return Fail("cannot open " + path);
   const int16_t slot = file.document()->mainSlot;
@@ -984,6 +991,14 @@ int WriteWebSetup(const std::string& path, const std::string& line) {
   LayoutNameList names;
   RebuildLayoutList(&names, slot, CurrentLayoutView{}, "", nullptr);
   for (std::string view, value; in >> view >> value;) {
+    if (view == "sortfields") {
+      for (size_t start = 0; start <= value.size();) {
+        const size_t comma = std::min(value.find(',', start), value.size());
+        sortFields.push_back(value.substr(start, comma - start));
+        start = comma + 1;
+      }
+      continue;
+    }
     if (view == "sort") {
       const int mode = std::atoi(value.c_str());
       if (mode < 0 || mode > 2 || value.find_first_not_of("0123456789") != std::string::npos)
@@ -1006,6 +1021,27 @@ int WriteWebSetup(const std::string& path, const std::string& line) {
   if (!setup.open()) return Fail(std::string("cannot open the settings: ") + EngineErrorText(setup.error()));
   if (int16_t error = tabulo::core::StorePutData(setup.slot(), kRecordKey, record, sizeof record))
     return Fail(std::string("cannot store the web setup: ") + EngineErrorText(error));
+  return 0;
+}
+
+}  // namespace
+
+int WriteWebSetup(const std::string& path, const std::string& line) {
+  std::vector<std::string> sortFields;
+  if (int failed = WriteWebSetupRecord(path, line, sortFields)) return failed;
+  if (sortFields.empty()) return 0;
+  // The views' sort fields, which the sort pages offer, below the same path,
+  // and the document's working sort order, as the view setup sheet leaves
+  // them (it edits the working copy and stores it with the setup).
+  DocumentSession session;
+  tabulo::core::DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  tabulo::core::NodeCursor setup(document->mainSlot, tabulo::core::kViewSetupPathKey);
+  std::string problem;
+  if (!setup.open() ||
+      !StoreSortOrder(document, sortFields, &problem, setup.slot(), tabulo::core::kDocumentSortOrderKey) ||
+      !StoreSortOrder(document, sortFields, &problem, document->mainSlot, tabulo::core::kDocumentSortOrderKey))
+    return Fail("cannot store the web sort fields: " + problem);
   return 0;
 }
 

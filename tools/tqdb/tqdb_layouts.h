@@ -23,7 +23,8 @@
 //                                    (the field shows that value list), list NAME (the
 //                                    value list of that name already stored), other (its
 //                                    menu offers the "other" item), edit (and the
-//                                    item editing the value list), picture HEX
+//                                    item editing the value list), noentry (no
+//                                    entry into the field in browse mode), picture HEX
 //                                    (a container's picture format word, 5 when left out),
 //                                    slide MARKS (when printed: u up, l left, r reduces
 //                                    its part, a only what lies directly above; the
@@ -114,9 +115,10 @@ bool ReadButton(int16_t slot, int layoutNumber, int object, LayoutButton* button
 int SetLayoutOrder(const std::string& path, const std::vector<std::string>& places);
 // The web setup of automatic web publishing (the view setup record) from a
 // description line "websetup STYLE [form LAYOUT] [table LAYOUT] [search
-// LAYOUT] [sort MODE]": the style code (1 to 9), the three views' layouts by
-// name (none when left out; a name holding blanks is not possible here) and
-// the sort mode (0 none, 1 the listed fields, 2 with marks; 1 when left out).
+// LAYOUT] [sort MODE] [sortfields FIELD,...]": the style code (1 to 9), the
+// three views' layouts by name (none when left out; a name holding blanks is
+// not possible here), the sort mode (0 none, 1 the listed fields, 2 with
+// marks; 1 when left out) and the listed fields (as tqdb sort takes them).
 int WriteWebSetup(const std::string& path, const std::string& line);
 // The document's default formats record: its items decoded, then its 460
 // bytes in hexadecimal ("defaults none" when the file has none).

@@ -86,8 +86,10 @@ int16_t DatabaseActions::StoreRequestValues(HostDocument* document, HostRecordSe
     request.CollectFieldValues(result.IsRepeatingField(index), name, values);
     const int repetition = name.TakeNumberSuffix();
     const int kind = result.GetStorageKind(index);
+    // A field the page offers no control for keeps its value, whatever a
+    // crafted request sends for it.
     if (!access_.CanEditField(request.databaseName, name) || kind == kStorageStoredCalculation ||
-        kind == kStorageUnstoredCalculation)
+        kind == kStorageUnstoredCalculation || !result.AllowsEntry(index))
       continue;
     if (result.IsRepeatingField(index) && name.FindNoCase("::", 0, 0) >= 0) {
       status = kActionRelatedRepetition;

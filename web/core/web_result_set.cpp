@@ -43,6 +43,8 @@ namespace {
 constexpr int kFieldsPerCheck = 50;
 constexpr int kRecordsPerCheck = 10;
 constexpr int kObjectNumberOffset = 0;
+constexpr int kEntryFlagsOffset = 34;
+constexpr uint16_t kEntryNotAllowedFlag = 0x0004;
 constexpr int kRepetitionsShownOffset = 32;
 constexpr int kControlStyleOffset = 37;
 constexpr int kValueListNameOffset = 212;
@@ -234,6 +236,11 @@ int WebResultSet::GetRepetitionsShown(int n) const {
 
 int WebResultSet::GetControlStyle(int n) const {
   return ValidField(n) && OnLayout(n) ? layoutRecords[size_t(n)][kControlStyleOffset] : 0;
+}
+
+bool WebResultSet::AllowsEntry(int n) const {
+  return !ValidField(n) || !OnLayout(n) ||
+         (uint16_t(ReadWord(layoutRecords[size_t(n)], kEntryFlagsOffset)) & kEntryNotAllowedFlag) == 0;
 }
 
 bool WebResultSet::IsEmptyAllowed(int n) const {

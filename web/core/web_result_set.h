@@ -62,6 +62,9 @@ class WebResultSet {
   int GetRepetitionsShown(int n) const;
   int GetControlStyle(int n) const;
   bool IsEmptyAllowed(int n) const;
+  // False when field n's object on the layout is marked "no entry": the
+  // pages offer no control for it, and changes sent for it are not stored.
+  bool AllowsEntry(int n) const;
   int16_t FindField(const CharBuffer& name, int& index) const;
 
   int16_t GetFieldValues(int record, const CharBuffer& name, TextList& out);

@@ -435,4 +435,31 @@ tabs = [[int(w) for w in l.split()[1:]] for l in listing if l.startswith("    ta
 assert tabs == expected, (tabs, expected)
 PY
 
+# A web setup's sort fields: stored below the setup and as the working sort
+# order, a row per field in the order given; a field that does not exist
+# fails the build.
+cat >"$work/web.txt" <<'TXT'
+field Name text
+field City text
+field Amount number
+record Ada|Paris|10
+websetup 1 sortfields Amount:desc,Name
+layout Entry
+part body 100
+field Name 10 10 30 200
+TXT
+(cd "$work" && "$tqdb" build web.TQ5 web.txt >/dev/null) || fail "a web setup with sort fields was refused"
+(cd "$work" && "$tqdb" keys web.TQ5) >"$work/web-keys.txt"
+for rows in '^\[2\]\[25\]\[10\]\[00 0[12]\] = ' '^\[10\]\[00 0[12]\] = '; do
+  [ "$(grep -c "$rows" "$work/web-keys.txt")" = 2 ] || fail "two sort rows $rows: $(grep '\[10\]' "$work/web-keys.txt")"
+done
+first=$(grep '^\[2\]\[25\]\[10\]\[00 01\]' "$work/web-keys.txt")
+second=$(grep '^\[2\]\[25\]\[10\]\[00 02\]' "$work/web-keys.txt")
+# Each row: its options word (2 descending), then the field's key.
+[[ "$first" == *"= 0002020103"* && "$second" == *"= 0000020101"* ]] ||
+  fail "the sort rows name Amount descending, then Name: $first / $second"
+sed -i 's/sortfields Amount:desc,Name/sortfields Amount,Nobody/' "$work/web.txt"
+! (cd "$work" && "$tqdb" build web.TQ5 web.txt >"$work/web-bad.txt" 2>&1) || fail "a sort field that does not exist was taken"
+grep -q "no field Nobody" "$work/web-bad.txt" || fail "the refusal does not name the field: $(cat "$work/web-bad.txt")"
+
 echo "tqdb_layouts: passed"

@@ -353,21 +353,42 @@ TEST_F(ActionsTest, EditsStoreOrStoreNothing) {
 
 // A value sent for a field the client may not edit (a crafted form: the page offered no control for it)
 // is left out of an edit and of a new record, while the other values are stored.
+// An edit of record 3 and a new record, each sending Name and City: the
+// names are stored, City keeps its value (Rome; none for the new record).
+void ExpectCityKept(ActionsTest& t) {
+  WebResultSet edited(t.host);
+  t.Ask(kActionEdit, {{"Name", "Jo"}, {"City", "Oslo"}});
+  t.request.recordId = "3";
+  EXPECT_EQ(kWebNoError, t.actions.ExecuteEdit(t.request, edited));
+  EXPECT_EQ("Jo", t.Value(2, "Name"));
+  EXPECT_EQ("Rome", t.Value(2, "City"));
+  t.request.findItems.clear();
+  WebResultSet added(t.host);
+  t.Ask(kActionNew, {{"Name", "Fresh"}, {"City", "Oslo"}});
+  EXPECT_EQ(kWebNoError, t.actions.ExecuteNew(t.request, added));
+  ASSERT_EQ(7u, t.host.document.records.size());
+  EXPECT_EQ("Fresh", t.Value(6, "Name"));
+  EXPECT_TRUE(t.host.document.records[6].values["City"].empty() || t.Value(6, "City").empty());
+}
+
 TEST_F(ActionsTest, FieldsTheClientMayNotEditKeepTheirValues) {
   access.unchangeable = "city";
-  WebResultSet edited(host);
-  Ask(kActionEdit, {{"Name", "Jo"}, {"City", "Oslo"}});
-  request.recordId = "3";
-  EXPECT_EQ(kWebNoError, actions.ExecuteEdit(request, edited));
-  EXPECT_EQ("Jo", Value(2, "Name"));
-  EXPECT_EQ("Rome", Value(2, "City"));
+  ExpectCityKept(*this);
+}
+
+// A field whose layout object is marked "no entry" gets no control on the
+// pages; a change crafted with a value for it leaves it as it was.
+TEST_F(ActionsTest, FieldsMarkedNoEntryOnTheLayoutKeepTheirValues) {
+  host.document.fields[1].entryFlags = 0x0004;  // City
+  ExpectCityKept(*this);
+  // Without the mark the same edit changes the city.
+  host.document.fields[1].entryFlags = 0;
   request.findItems.clear();
-  WebResultSet added(host);
-  Ask(kActionNew, {{"Name", "Fresh"}, {"City", "Oslo"}});
-  EXPECT_EQ(kWebNoError, actions.ExecuteNew(request, added));
-  ASSERT_EQ(7u, host.document.records.size());
-  EXPECT_EQ("Fresh", Value(6, "Name"));
-  EXPECT_TRUE(host.document.records[6].values["City"].empty() || Value(6, "City").empty());
+  WebResultSet again(host);
+  Ask(kActionEdit, {{"City", "Oslo"}});
+  request.recordId = "3";
+  EXPECT_EQ(kWebNoError, actions.ExecuteEdit(request, again));
+  EXPECT_EQ("Oslo", Value(2, "City"));
 }
 
 TEST_F(ActionsTest, DuplicatesDeletesAndScripts) {

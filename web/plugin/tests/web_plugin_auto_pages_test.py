@@ -242,10 +242,10 @@ class Crawl:
             self.check_asset(asset)
         return parts, text
 
-    def post(self, fields, what):
+    def post(self, fields, what, *options):
         body = urllib.parse.urlencode([tuple(field) for field in fields], encoding="cp1252")
         return self.visit("/QVRes/QVPro", what, "--data-binary", body, "-H",
-                          "Content-Type: application/x-www-form-urlencoded")
+                          "Content-Type: application/x-www-form-urlencoded", *options)
 
     def check_asset(self, path):
         status, headers, body = http.curl(self.port, path)
@@ -482,6 +482,7 @@ def browser_cycle(browser, start_url):
     rows = browser.evaluate(data)
     check("Grace" in rows and "Alan" in rows and "Ada" not in rows and "Edsger" not in rows,
           f"the range 2-3 shows records 2 and 3: {rows!r}")
+    browser_search_and_sort(browser, start_url, info)
     browser.follow("kvr.go('newRec')")
     for name, value in (("Name", "Knuth"), ("City", "Stanford"), ("Amount", "60")):
         browser.evaluate("document.forms.newForm.elements[%s].value = %s" % (json.dumps(name), json.dumps(value)))
@@ -500,6 +501,66 @@ def browser_cycle(browser, start_url):
     check("Knuth" not in browser.evaluate(data) and "of 4" in browser.evaluate(info) and
           browser.evaluate("location.href").lower().find("formvwcss.htm") >= 0,
           f"after the deletion the form view of 4 records: {browser.evaluate(info)!r} {browser.evaluate(data)!r}")
+
+
+# The file's records when the browser searches and sorts (record 2's City saved by the browser before).
+RECORDS = [("Ada", "Paris", 10), ("Grace", HOSTILE_CITY, 20), ("Alan", "Paris", 30), ("Edsger", "Nuenen", 40)]
+
+
+def shown_rows(browser):
+    """Each row's values in the table view (after the row's button), top to bottom; rows without a value
+    (the layout's other rows) left out."""
+    return browser.evaluate("""Array.prototype.filter.call(document.querySelectorAll('#Data1 tr'),
+            function (r) { return r.getElementsByTagName('td').length > 0; })
+        .map(function (r) { return Array.prototype.slice.call(r.cells, 1).map(function (c) {
+            return c.textContent.trim(); }); })
+        .filter(function (cells) { return cells.join('') !== ''; })""")
+
+
+def browser_search_and_sort(browser, start_url, info):
+    """The search page sent from the browser finds by value (City begins with "Par", Amount greater than 15)
+    and the table view lists exactly the records Python picks; its sort page (offering the web setup's sort
+    fields) then orders them by Name descending, then ascending again, as Python's sort does, the found set
+    kept."""
+    browser.open(start_url)  # the range left its maximum of 2 in the pages' links
+    browser.follow("kvr.go('search')")
+    form = "document.forms.searchForm"
+    # Each field's operator is the select just before its input, as the page lays them out.
+    fill = """(function (name, op, value) { var f = %s, ops = f.elements['-op'], inputs = f.elements[name];
+        var input = inputs.length && !inputs.tagName ? inputs[0] : inputs;
+        var all = Array.prototype.slice.call(f.elements), at = all.indexOf(input), o;
+        for (o = at; o >= 0 && all[o].name !== '-op'; --o) {}
+        all[o].value = op; input.value = value; return [all[o].value, input.value]; })(%s, %s, %s)"""
+    for name, op, value in (("City", "bw", "Par"), ("Amount", "gt", "15")):
+        check(browser.evaluate(fill % (form, json.dumps(name), json.dumps(op), json.dumps(value))) == [op, value],
+              f"the search form takes {name} {op} {value}")
+    browser.follow("kvr.submit(%s)" % form)
+    expected = [r for r in RECORDS if r[1].startswith("Par") and r[2] > 15]
+    rows = shown_rows(browser)
+    check(rows == [[r[0], r[1], str(r[2])] for r in expected] and
+          f"of {len(expected)} found" in browser.evaluate(info), f"the search finds {expected}: {rows} "
+          f"{browser.evaluate(info)!r}")
+    # A wider search for the sorts: City begins with "Par" or Amount greater than 35.
+    browser.follow("kvr.go('search')")
+    for name, op, value in (("City", "bw", "Par"), ("Amount", "gt", "35")):
+        browser.evaluate(fill % (form, json.dumps(name), json.dumps(op), json.dumps(value)))
+    browser.evaluate("%s.elements['-lop'].value = 'or'" % form)
+    browser.follow("kvr.submit(%s)" % form)
+    found = [r for r in RECORDS if r[1].startswith("Par") or r[2] > 35]
+    rows = shown_rows(browser)
+    check([row[0] for row in rows] == [r[0] for r in found] and "sorted" not in browser.evaluate(info),
+          f"the search with 'any request' finds {[r[0] for r in found]}: {rows}")
+    for field, order, key, reverse in (("Name", "descend", lambda r: r[0], True),
+                                       ("Name", "ascend", lambda r: r[0], False)):
+        browser.follow("kvr.go('sort')")
+        browser.evaluate("document.forms.sortForm.elements['-sortfield'].value = %s" % json.dumps(field))
+        browser.evaluate("document.forms.sortForm.elements['-sortorder'].value = %s" % json.dumps(order))
+        browser.follow("kvr.submit(document.forms.sortForm)")
+        want = [r[0] for r in sorted(found, key=key, reverse=reverse)]
+        rows = shown_rows(browser)
+        check([row[0] for row in rows] == want and f"of {len(found)} found" in browser.evaluate(info) and
+              ", sorted" in browser.evaluate(info),
+              f"sorted by {field} {order}: {rows} for {want} {browser.evaluate(info)!r}")
 
 
 def ocr(shot, area, work):
@@ -769,9 +830,10 @@ def check_text_pages(crawl, table, record, rows):
 
 
 class Host:
-    """The plug-in host serving one database built from the description with the theme's web setup."""
+    """The plug-in host serving one database built from the description with the theme's web setup (after
+    the host's steps, such as "password TEXT")."""
 
-    def __init__(self, args, work, theme, source_description=None, name="People.TQ5"):
+    def __init__(self, args, work, theme, source_description=None, name="People.TQ5", steps=()):
         self.args, self.work = args, work
         self.wine = server.Wine(args, work)
         self.wine.database = os.path.join(work, name)
@@ -787,7 +849,7 @@ class Host:
             os.remove(self.stop_file)
         self.port = http.free_port()
         self.wine.set_registry(*server.settings(self.port), '"AutoPages"="1"')
-        self.process = self.wine.start(args, "serve", server.winpath(self.stop_file), "shutdown")
+        self.process = self.wine.start(args, *steps, "serve", server.winpath(self.stop_file), "shutdown")
         check(server.wait_listening(self.port, self.process), f"the plug-in listens on port {self.port}")
 
     def stop(self):

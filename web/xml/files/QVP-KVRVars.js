@@ -18,7 +18,7 @@ kvr.page.skip = "[qvp-currentskip]&";
 kvr.page.token0 = "[qvp-currenttoken:0, url]&";
 kvr.page.token1 = "[qvp-currenttoken:1, url]&";
 kvr.page.tokmax = kvr.number(kvr.page.max) > 1 ? kvr.page.max : kvr.page.token0;
-kvr.page.find = "[qvp-currentfind]-op=[qvp-findopitem: url]&[qvp-findfielditem: url]=[qvp-findvalueitem: url]&[/qvp-currentfind]";
+kvr.page.find = "[qvp-currentfind]-op=[qvp-findopitem: short]&[qvp-findfielditem: url]=[qvp-findvalueitem: url]&[/qvp-currentfind]";
 kvr.page.sort = "[qvp-currentsort]-sortfield=[qvp-sortfielditem: url]&-sortorder=[qvp-sortorderitem: url]&[/qvp-currentsort]";
 var anim = new KvrAnim(1);
 kvr.check();
