@@ -14,6 +14,8 @@ int NewReleaseDatabase(const std::string& path);
 // The format record [2][13] the program gives a file without its own at its
 // first opening: the system's formats (natively, the plain ones).
 int WriteNewFileFormats(const std::string& path);
+// The same record with the file's own decimal mark and thousands separator.
+int WriteNumberSeparators(const std::string& path, char decimal, char thousands);
 // The resource library's texts (loaded from beside the tool on Windows; the
 // native build has them built in); false when it is missing.
 bool UseResourceLibrary();
