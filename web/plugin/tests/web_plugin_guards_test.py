@@ -38,8 +38,13 @@ plug-in host opens it under "owner". Checked:
     "<img src=x onerror=document.title=1>" as text (no img element, the
     title unchanged), and a Web folder page's picture by its -img URL
     matches the stored JPEG (ImageMagick compare);
-  - `tqdb records` at the end equals the fixture with the clerk's edit
-    alone;
+  - record actions as the clerk: -new with Phone sent empty 509 and no
+    record left; -new with Phone sent twice fills both repetitions; -dup
+    gives a new ID with the same values; -delete shows the copy, which a
+    find by its ID then misses and the total no longer counts; -max=1 with
+    -skip=1 the second record; the database and layout name lists;
+  - `tqdb records` at the end equals the fixture with the clerk's edit and
+    the new record alone;
   - with the address filter on, the peer 127.0.0.1 refused (403) whatever
     relay headers name, and a DDE request, which has no address, 977.
 """
@@ -341,6 +346,48 @@ def check_guards(port, work, beside):
     return after
 
 
+def ids_and_names(reply):
+    return [(i, row["Name"]) for i, row in zip(reply.get("ids", []), reply.get("rows", []))]
+
+
+def check_actions(port):
+    """The curl table of record actions as the clerk (expected by Python from the fixture); the
+    record made is returned for the closing `tqdb records`."""
+    clerk = f"web:{CLERK}"
+    every = f"-db={DB}&-format=-raw&-findall"
+    start = read_raw(raw(port, every, f"web:{OWNER}"))
+    check(start.get("total") == 3, f"three records before the table: {start.get('total')}")
+    # A new record leaving Phone (which may not be empty) empty: 509, and no record left behind.
+    body = raw(port, f"-db={DB}&-format=-raw&Name=Dee&Phone=&Team=C&-new", clerk)
+    check(body == b"509" + VT or body == b"509", f"-new without Phone: {body!r}")
+    check(read_raw(raw(port, every, clerk)).get("total") == 3, "the refused new record is gone")
+    # A new record with both repetitions.
+    made = read_raw(raw(port, f"-db={DB}&-format=-raw&Name=Dee&Phone=42&Phone=43&Team=C&-new", clerk))
+    rows = made.get("rows", [])
+    check(made.get("status") == 0 and len(rows) == 1 and rows[0]["Phone"] == [b"42", b"43"] and
+          rows[0]["Name"] == [b"Dee"] and made.get("total") == 4, f"-new with two repetitions: {made!r:.300}")
+    dee = made.get("ids", [0])[0] if made.get("ids") else 0
+    # Its duplicate: a new ID, the same values; then deleted: the reply shows it, a find then misses it.
+    dup = read_raw(raw(port, f"-db={DB}&-format=-raw&-recid={dee}&-dup", clerk))
+    copy = dup.get("ids", [0])[0] if dup.get("ids") else 0
+    check(dup.get("status") == 0 and copy not in (0, dee) and dup.get("rows", [{}])[0].get("Phone") == [b"42", b"43"]
+          and dup.get("total") == 5, f"-dup: {dup!r:.300}")
+    gone = read_raw(raw(port, f"-db={DB}&-format=-raw&-recid={copy}&-delete", f"web:{OWNER}"))
+    check(gone.get("status") == 0 and gone.get("ids") == [copy] and gone["rows"][0]["Name"] == [b"Dee"],
+          f"-delete shows the copy: {gone!r:.300}")
+    check(read_raw(raw(port, every, clerk)).get("total") == 4, "four records after the deletion")
+    body = raw(port, f"-db={DB}&-format=-raw&-recid={copy}&-find", clerk)
+    check(not body.startswith(b"0"), f"the deleted copy is not found: {body!r}")
+    # Paging: one record from the second on.
+    page = read_raw(raw(port, f"-db={DB}&-format=-raw&-max=1&-skip=1&-findall", clerk))
+    check(page.get("ids") == [6] and page.get("found") == 4 and page.get("total") == 4, f"-max=1&-skip=1: {page!r:.200}")
+    # The name lists, as plain text.
+    check(raw(port, "-format=-raw&-dbnames", clerk) == b"0" + VT + b"guards" + VT, "the database names")
+    check(raw(port, f"-db={DB}&-format=-raw&-layoutnames", clerk) == b"0" + VT + b"Example" + VT + b"Entry" + VT,
+          "the layout names")
+    return dee
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--wine-run", required=True)
@@ -380,6 +427,7 @@ def main():
                         server.winpath(items)], env=wine.env, capture_output=True)
     stop_file = os.path.join(work, "stop")
     process = None
+    dee = 0
     try:
         port = http.free_port()
         wine.set_registry(*server.settings(port))
@@ -392,6 +440,7 @@ def main():
             check_normal(port, records)
             check_dde(args, wine, work)
             check_guards(port, work, beside)
+            dee = check_actions(port)
             check_browser(port, work, jpeg)
         stop(process, stop_file)
         trace = wine.trace()
@@ -400,6 +449,7 @@ def main():
         final = stored_records(wine, args, wine.database)
         expected = [dict(r) for r in records]
         expected[2]["Name"] = b"Ren\x8e"
+        expected.append({"id": str(dee).encode(), "Name": b"Dee", "Phone": b"42", "Phone-2": b"43", "Team": b"C"})
         check(final == expected, f"tqdb records holds the accepted edit alone:\n{final!r}\nagainst\n{expected!r}")
         # The address filter judges the peer, whatever relay headers say.
         os.remove(stop_file)
