@@ -28,7 +28,8 @@
 //                            a relationship, as tqdb relate ("-" for the file
 //                            itself); layouts name it in portals and fields
 //                            (a related field by its name in the related
-//                            file), calc formulas as "NAME::FIELD"
+//                            file), calc formulas as "NAME::FIELD"; "%20"
+//                            in a word stands for a space
 //   otherlist NAME FILE LIST a value list that uses the value list LIST of
 //                            FILE (beside this file); field lines name it
 //                            with "list NAME"
@@ -325,7 +326,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     } else if (line.rfind("relate ", 0) == 0) {
       std::istringstream in(line.substr(7));
       std::vector<std::string> words;
-      for (std::string word; in >> word;) words.push_back(word);
+      for (std::string word; in >> word;) words.push_back(WithSpaces(word));
       uint8_t key[256] = {};
       if (words.size() < 4) return Fail(where + "expected: relate NAME MATCH RELATEDFILE RELATEDMATCH [options]");
       if (int status = DefineRelation(path, words, key)) return status;

@@ -137,6 +137,12 @@ int WriteNumberSeparators(const std::string& path, char decimal, char thousands)
   return StoreFileFormats(path, decimal, thousands);
 }
 
+std::string WithSpaces(const std::string& word) {
+  std::string text = word;
+  for (size_t at = text.find("%20"); at != std::string::npos; at = text.find("%20", at + 1)) text.replace(at, 3, " ");
+  return text;
+}
+
 int NewReleaseDatabase(const std::string& path) { return CreateDatabase(path, true); }
 
 int WritePasswordList(const std::string& path, const std::vector<std::pair<std::string, uint16_t>>& passwords) {

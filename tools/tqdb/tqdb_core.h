@@ -19,6 +19,9 @@ int WriteNumberSeparators(const std::string& path, char decimal, char thousands)
 // The resource library's texts (loaded from beside the tool on Windows; the
 // native build has them built in); false when it is missing.
 bool UseResourceLibrary();
+// A word of a description line with each "%20" made the space it stands
+// for: names of relationships, fields and files that hold spaces.
+std::string WithSpaces(const std::string& word);
 // Writes the password list of a file: empty (with its checksum) when no
 // passwords are given, else the passwords with their privilege words.
 int WritePasswordList(const std::string& path, const std::vector<std::pair<std::string, uint16_t>>& passwords);
