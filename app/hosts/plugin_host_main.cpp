@@ -12,6 +12,7 @@
 //   password TEXT    the file put under that password, as the person at the
 //                    program opens it (its privileges and field access traced)
 //   privileges       the privilege word of the file's current password traced
+//   (a plug-in's find runs the stored find requests, as the program's window does)
 //   serve STOPFILE   idle calls as the program gives them (levels 1 and 0 at
 //                    every 500 ms tick, level 0 on a plug-in's wake-up
 //                    message) until the file STOPFILE exists
@@ -38,6 +39,8 @@
 #include "node_cursor.h"
 #include "plugin_call_block.h"
 #include "operations/record_operations.h"
+#include "find/find_requests.h"
+#include "sorting/found_set_sort.h"
 #include "plugin_core_seams.h"
 #include "plugin_modules_win.h"
 #include "plugin_layout_services.h"
@@ -75,6 +78,8 @@ void Trace(const std::string& line) {
 
 // The privileges of the entire file.
 constexpr uint16_t kOwnerPrivileges = 0x27FF;
+// What a find that found nothing answers (the program's alert is not shown).
+constexpr int16_t kNothingFound = 401;
 
 // The parts of the application beyond the core that this program does not
 // have: one open document (found by its file name in any case), no windows,
@@ -116,6 +121,26 @@ class ConsoleHostApplication : public HostApplication {
   }
   tabulo::passwords::PasswordDocument* DocumentPasswords(DocRecord* document) override {
     return document == document_ ? &passwords_ : nullptr;
+  }
+  // The program's find without its window: the stored requests run and what
+  // they find becomes the found set (none when nothing is found, so that
+  // the records of an earlier request are never answered for this one);
+  // all records shown empties it.
+  int16_t PerformFind(DocRecord* window) override {
+    if (window != document_) return kNoWindow;
+    const int16_t code = RunFindRequests(document_, document_->stateSlot, kFindRequestListKey, kFoundSetListKey);
+    Trace("host find code " + std::to_string(code) + " found " + std::to_string(document_->foundCount));
+    if (code == kFindRunDone && document_->foundCount > 0) {
+      UnsortFoundSet(document_);
+      return 0;
+    }
+    return ShowAllRecords(window) == 0 ? kNothingFound : kNoWindow;
+  }
+  int16_t ShowAllRecords(DocRecord* window) override {
+    if (window != document_) return kNoWindow;
+    if (const int16_t deleted = IgnoreMissing(StoreDelete(document_->stateSlot, kFoundSetListKey))) return deleted;
+    document_->foundCount = 0;
+    return 0;
   }
   uint8_t AlertMode() override { return alertMode_; }
   void SetAlertMode(uint8_t mode) override { alertMode_ = mode; }

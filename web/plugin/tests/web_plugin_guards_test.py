@@ -38,6 +38,10 @@ plug-in host opens it under "owner". Checked:
     "<img src=x onerror=document.title=1>" as text (no img element, the
     title unchanged), and a Web folder page's picture by its -img URL
     matches the stored JPEG (ImageMagick compare);
+  - finds by value as the clerk (the host runs the stored requests as the
+    program's window does): begins with, eq, cn, ew, gt, lt, neq, AND and
+    OR, each giving the record IDs Python picks from the file's values, and
+    401 when none;
   - record actions as the clerk: -new with Phone sent empty 509 and no
     record left; -new with Phone sent twice fills both repetitions; -dup
     gives a new ID with the same values; -delete shows the copy, which a
@@ -57,6 +61,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "server", "tests"))
@@ -381,6 +386,29 @@ def check_actions(port):
     # Paging: one record from the second on.
     page = read_raw(raw(port, f"-db={DB}&-format=-raw&-max=1&-skip=1&-findall", clerk))
     check(page.get("ids") == [6] and page.get("found") == 4 and page.get("total") == 4, f"-max=1&-skip=1: {page!r:.200}")
+    # Finds by value: each request's records as Python picks them from the four the file holds (the
+    # index compares letters without their accents and case).
+    def folded(text):
+        return "".join(c for c in unicodedata.normalize("NFD", text) if not unicodedata.combining(c)).lower()
+    held = [(5, folded("Bob"), 12.5, "A"), (6, folded("Café"), -3.25, "A"), (7, folded("René"), None, "B"),
+            (dee, folded("Dee"), None, "C")]
+    finds = [
+        ("Name=bob", lambda n, a, t: n.startswith("bob")),
+        ("-op=eq&Name=Dee", lambda n, a, t: n == "dee"),
+        ("-op=cn&Name=e", lambda n, a, t: "e" in n),
+        ("-op=ew&Name=e", lambda n, a, t: n.endswith("e")),
+        ("-op=gt&Amount=0", lambda n, a, t: a is not None and a > 0),
+        ("-op=lt&Amount=0", lambda n, a, t: a is not None and a < 0),
+        ("-op=neq&Team=A", lambda n, a, t: t != "A"),
+        ("Team=A&-op=cn&Name=o", lambda n, a, t: t == "A" and "o" in n),
+        ("-lop=or&Team=C&Name=bob", lambda n, a, t: t == "C" or n.startswith("bob")),
+        ("-lop=and&Team=C&Name=bob", lambda n, a, t: t == "C" and n.startswith("bob")),
+    ]
+    for query, picks in finds:
+        body = raw(port, f"-db={DB}&-format=-raw&{query.replace('é', '%E9')}&-find", clerk)
+        expected = [i for i, n, a, t in held if picks(n, a, t)]
+        found = read_raw(body).get("ids", []) if body[:1] == b"0" else []
+        check(found == expected and (expected or body == b"401"), f"find {query}: {body[:12]!r} {found} against {expected}")
     # The name lists, as plain text.
     check(raw(port, "-format=-raw&-dbnames", clerk) == b"0" + VT + b"guards" + VT, "the database names")
     check(raw(port, f"-db={DB}&-format=-raw&-layoutnames", clerk) == b"0" + VT + b"Example" + VT + b"Entry" + VT,
