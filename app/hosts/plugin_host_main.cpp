@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,16 @@ class ConsoleHostApplication : public HostApplication {
     document_->foundCount = 0;
     return 0;
   }
+  // The records the window shows reordered: a set over its found set (all
+  // records when it has none), kept as the window keeps its own.
+  bool ReorderWindowRecords(DocRecord* window, const std::function<void(RecordSet* shown)>& reorder) override {
+    if (window != document_) return false;
+    const uint8_t* list = document_->foundCount > 0 ? kFoundSetListKey : kAllRecordsListKey;
+    if (shown_ && KeyCompare(shown_->listKey, list) != 0) CloseRecordSet(&shown_);
+    if (!shown_ && !OpenRecordSetAtIndex(document_, 1, list, false, &shown_)) return false;
+    reorder(shown_);
+    return true;
+  }
   uint8_t AlertMode() override { return alertMode_; }
   void SetAlertMode(uint8_t mode) override { alertMode_ = mode; }
   bool FirstMenuLayout(DocRecord* document, uint8_t key[6]) override { return FirstShownLayout(document, key); }
@@ -181,6 +192,7 @@ class ConsoleHostApplication : public HostApplication {
   DocRecord* document_;
   std::string fileName_;
   tabulo::passwords::PasswordDocument passwords_;
+  RecordSet* shown_ = nullptr;  // closed with the document's other sets
   uint8_t alertMode_ = 0;
 };
 

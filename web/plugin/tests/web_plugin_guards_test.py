@@ -41,7 +41,8 @@ plug-in host opens it under "owner". Checked:
   - finds by value as the clerk (the host runs the stored requests as the
     program's window does): begins with, eq, cn, ew, gt, lt, neq, AND and
     OR, each giving the record IDs Python picks from the file's values, and
-    401 when none;
+    401 when none; -sortfield=Name descending and ascending in Python's
+    order of the Names;
   - record actions as the clerk: -new with Phone sent empty 509 and no
     record left; -new with Phone sent twice fills both repetitions; -dup
     gives a new ID with the same values; -delete shows the copy, which a
@@ -409,6 +410,12 @@ def check_actions(port):
         expected = [i for i, n, a, t in held if picks(n, a, t)]
         found = read_raw(body).get("ids", []) if body[:1] == b"0" else []
         check(found == expected and (expected or body == b"401"), f"find {query}: {body[:12]!r} {found} against {expected}")
+    # Sorted by Name, descending and ascending, as Python sorts the folded Names.
+    for order, reverse in (("descend", True), ("ascend", False)):
+        listed = read_raw(raw(port, f"-db={DB}&-format=-raw&-sortfield=Name&-sortorder={order}&-findall", clerk))
+        ids = listed.get("ids", [])
+        expected = [i for i, n, a, t in sorted(held, key=lambda r: r[1], reverse=reverse)]
+        check(ids == expected, f"sorted {order}: {ids} against {expected}")
     # The name lists, as plain text.
     check(raw(port, "-format=-raw&-dbnames", clerk) == b"0" + VT + b"guards" + VT, "the database names")
     check(raw(port, f"-db={DB}&-format=-raw&-layoutnames", clerk) == b"0" + VT + b"Example" + VT + b"Entry" + VT,
