@@ -50,6 +50,8 @@ plug-in host opens it under "owner". Checked:
     -skip=1 the second record; the database and layout name lists;
   - `tqdb records` at the end equals the fixture with the clerk's edit and
     the new record alone;
+  - on the same file shared with LDAJ and RDAJ only, 973 for a find and
+    an edit with the owner's password;
   - with the address filter on, the peer 127.0.0.1 refused (403) whatever
     relay headers name, and a DDE request, which has no address, 977.
 """
@@ -97,7 +99,7 @@ def make_pictures(work):
     return jpeg, gif, pict + ".item"
 
 
-def describe(path, jpeg, gif, pict):
+def describe(path, jpeg, gif, pict, plugins="QWEB LDAJ RDAJ"):
     w = server.winpath
     records = [f"Gone {n}|{n}|{n}||||||x|G" for n in range(1, 5)]
     records += [
@@ -109,7 +111,7 @@ def describe(path, jpeg, gif, pict):
         "relate Mates Team - Team",
         "password owner", "password browse 0201", "password clerk 0223",
         "group Staff browse clerk", "access Staff none Secret", "access Staff none Badge", "access Staff read Fixed",
-        "sharing multi QWEB LDAJ RDAJ",
+        f"sharing multi {plugins}",
         "layout Example", "part body 200",
         "field Name 10 10 30 200", "field Phone 40 10 60 200 reps 2 display 2 values Phones=Home,Work",
         "layout Entry", "part body 300",
@@ -441,6 +443,7 @@ def main():
     beside = os.path.join(program_dir, "Beside.tq5")
     shutil.rmtree(web, ignore_errors=True)
     os.makedirs(web)
+    os.makedirs(os.path.join(work, "other"))
     jpeg, gif, pict = make_pictures(work)
     describe(description, jpeg, gif, pict)
     tqdb = lambda *words: subprocess.run([args.wine_run, args.tqdb, *words], env=wine.env, capture_output=True)
@@ -486,6 +489,21 @@ def main():
         expected[2]["Name"] = b"Ren\x8e"
         expected.append({"id": str(dee).encode(), "Name": b"Dee", "Phone": b"42", "Phone-2": b"43", "Team": b"C"})
         check(final == expected, f"tqdb records holds the accepted edit alone:\n{final!r}\nagainst\n{expected!r}")
+        # The same file shared with the data access plug-ins only: the web may not touch it.
+        os.remove(stop_file)
+        unshared = os.path.join(work, "unshared.txt")
+        describe(unshared, jpeg, gif, pict, "LDAJ RDAJ")
+        built = tqdb("build", server.winpath(os.path.join(work, "other", "guards.TQ5")), server.winpath(unshared))
+        check(built.returncode == 0, f"the file not shared to the web is built: {built.stdout[-200:]!r}")
+        kept = wine.database
+        wine.database = os.path.join(work, "other", "guards.TQ5")
+        process = wine.start(args, "password", OWNER, "serve", server.winpath(stop_file), "shutdown")
+        check(server.wait_listening(port, process), f"the plug-in listens on port {port} on the file not shared")
+        for query in (f"-db={DB}&-format=-raw&-findall", f"-db={DB}&-format=-raw&-recid=1&Name=x&-edit"):
+            body = raw(port, query, f"web:{OWNER}")
+            check(body == b"973" + VT, f"{query} on a file not shared to the web: {body!r}")
+        stop(process, stop_file)
+        wine.database = kept
         # The address filter judges the peer, whatever relay headers say.
         os.remove(stop_file)
         wine.set_registry(*server.settings(port), '"FilterEnabled"="1"', '"FilterAddress"="5.5.5.*"')
