@@ -8,13 +8,17 @@
 //   plugin-host DATABASE FOLDER\ STEP...
 //   list | enable N on|off | idle 0|1 | new FIELD TEXT | edit N FIELD TEXT
 //   touch N | delete N | calc FORMULA | configure N 5|6 VALUE | shutdown
-//   password TEXT    the file put under a password, as the program's user opens it
 //   script NAME      the script found (+728) and performed (+732) as a plug-in asks
+//   password TEXT    the file put under that password, as the person at the
+//                    program opens it (its privileges and field access traced)
+//   privileges       the privilege word of the file's current password traced
+//   (a plug-in's find runs the stored find requests, as the program's window does)
 //   serve STOPFILE   idle calls as the program gives them (levels 1 and 0 at
 //                    every 500 ms tick, level 0 on a plug-in's wake-up
 //                    message) until the file STOPFILE exists
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +46,7 @@
 #include "plugin_layout_services.h"
 #include "plugin_services.h"
 #include "plugin_view_setup_storage.h"
+#include "group_access.h"
 #include "password_check.h"
 #include "password_document.h"
 #include "records/record_core.h"
@@ -79,25 +84,33 @@ constexpr uint16_t kOwnerPrivileges = 0x27FF;
 // alerts shown.
 class ConsoleHostApplication : public HostApplication {
  public:
+  // A file without passwords is opened as its owner (every privilege); one
+  // with passwords under its blank password if it has one, else with no
+  // privilege until a password step opens it.
   ConsoleHostApplication(DocRecord* document, std::string fileName)
       : document_(document), fileName_(Lowered(std::move(fileName))), foundSet_(document) {
     passwords_.fileSlot = document->mainSlot;
-    passwords_.current.privileges = kOwnerPrivileges;
+    const std::string blank;
+    tabulo::passwords::PasswordRequest request;
+    request.given = &blank;
+    request.retry = false;
+    if (!tabulo::passwords::CheckPasswordWithPrompt(&passwords_, nullptr, request)) passwords_.current = {};
+    if (!passwords_.current.matched && passwords_.current.privileges == tabulo::passwords::kNoPasswordsWord)
+      passwords_.current.privileges = kOwnerPrivileges;
+    else if (tabulo::passwords::ComputeFieldAccess(&passwords_) != 0)
+      passwords_.current = {};
   }
-  // The file put under a password as the program's user would open it with
-  // (the step "password TEXT"); false when the password does not open it.
-  bool OpenWithPassword(const std::string& password) {
-    return tabulo::passwords::SwitchPassword(&passwords_, password);
-  }
+  // As the password dialog does when the file is opened: the file's
+  // password for the whole run, unless a plug-in switches it for a while.
+  bool UsePassword(const std::string& password) { return tabulo::passwords::SwitchPassword(&passwords_, password); }
+  uint16_t Privileges() const { return passwords_.current.privileges; }
   DocRecord* NextOpenDocument(DocRecord* after) override { return after ? nullptr : document_; }
   DocRecord* FindOpenDocumentByName(const uint8_t* name) override {
     return name && Lowered(std::string(reinterpret_cast<const char*>(name) + 1, name[0])) == fileName_ ? document_
                                                                                                         : nullptr;
   }
-  // The file is opened as its owner (no password asked, as for a file
-  // without passwords) unless a password step put it under one, or a
-  // plug-in switched it to its client's: that password's privileges; the
-  // plug-ins turned on for it are those its sharing settings mark.
+  // The privileges of the file's current password; the plug-ins turned on
+  // for it are those its sharing settings mark.
   bool DocumentFacts(DocRecord* document, const uint8_t* plugInKey, HostDocumentFacts* facts) override {
     if (document != document_) return false;
     facts->privileges = passwords_.current.privileges;
@@ -220,6 +233,15 @@ class Session {
         slot_;
     if (!open_) return false;
     OpenDocRecordState(&document_);
+    // The file's own formats, as the program opens a document with them:
+    // its values are read and written in them.
+    StoreKey formatsKey;
+    KeyJoin2(formatsKey, KeyOfByte(2), KeyOfByte(13));
+    uint8_t formatBytes[256] = {};
+    if (StoreGet(slot_, formatsKey, formatBytes) && formatBytes[0] > 4) {
+      std::memcpy(&formats_, formatBytes, std::min(sizeof formats_, size_t(formatBytes[0]) + 1));
+      document_.formats = &formats_;
+    }
     // The record count the record sets position by, as opening a document sets it.
     NodeCursor list(slot_, kAllRecordsListKey);
     StoreKey id;
@@ -231,6 +253,7 @@ class Session {
   bool Step(const std::vector<std::string>& words, size_t* at);
   // The services the plug-ins were given, for the steps that ask as a plug-in does.
   void UseServices(void* const* slots) { slots_ = slots; }
+  void UseApplication(ConsoleHostApplication* application) { application_ = application; }
 
  private:
   bool Reference(const std::string& field, FieldRef* reference) {
@@ -267,7 +290,9 @@ class Session {
   int16_t slot_ = cursor_.slot();
   bool open_ = false;
   DocRecord document_;
+  TFileFormatRec formats_ = {};
   void* const* slots_ = nullptr;
+  ConsoleHostApplication* application_ = nullptr;
 };
 
 std::string Session::Calculate(const std::string& formula) {
@@ -364,6 +389,13 @@ bool Session::Step(const std::vector<std::string>& words, size_t* at) {
     const bool performed = found && reinterpret_cast<Perform*>(slots_[PlugInServiceSlot(732)])(
                                         reinterpret_cast<intptr_t>(&document_), reinterpret_cast<intptr_t>(key), 0, 0) != 0;
     Trace(std::string("host script -> ") + (found ? "found" : "missing") + (performed ? " performed" : " not performed"));
+  } else if (step == "password" && next(&a) && application_ != nullptr) {
+    const bool opened = application_->UsePassword(a);
+    Trace(std::string("host password -> ") + (opened ? "true" : "false"));
+  } else if (step == "privileges" && application_ != nullptr) {
+    char word[8];
+    std::snprintf(word, sizeof word, "%04X", application_->Privileges());
+    Trace(std::string("host privileges ") + word);
   } else if (step == "serve" && next(&a)) {
     Trace("host serve");
     Serve(host_, a);
@@ -427,12 +459,13 @@ int main(int argc, char** argv) {
       void* slots[kPlugInServiceCount];
       BuildPlugInServices(&application, &host, slots);
       session.UseServices(slots);
+      session.UseApplication(&application);
       Trace("host load");
       host.LoadPlugIns(argv[2], slots);
       std::vector<std::string> words(argv + 3, argv + argc);
       for (size_t at = 0; at < words.size();) {
         if (words[at] == "password" && at + 1 < words.size()) {
-          const bool opened = application.OpenWithPassword(words[at + 1]);
+          const bool opened = application.UsePassword(words[at + 1]);
           Trace(std::string("host password -> ") + (opened ? "true" : "false"));
           at += 2;
           if (opened) continue;

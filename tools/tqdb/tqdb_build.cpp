@@ -1,9 +1,14 @@
 // tqdb build: a whole database from a description file, in one run.
 //
 //   # a comment
-//   field NAME TYPE [global] [reps N] [range LOW HIGH]
+//   field NAME TYPE [global] [reps N] [range LOW HIGH] [notempty]
 //                            TYPE: text, number, date, time or container;
-//                            a range refuses entered values outside it
+//                            a range refuses entered values outside it,
+//                            notempty an empty one (once the records are
+//                            written)
+//   numbers DECIMAL THOUSANDS
+//                            the file's decimal mark and thousands separator
+//                            (one character each), before the records
 //   calc NAME TYPE [stored] = FORMULA
 //                            a calculation field (TYPE text, number, date or
 //                            time), as tqdb calc types formulas; unstored
@@ -23,7 +28,8 @@
 //                            a relationship, as tqdb relate ("-" for the file
 //                            itself); layouts name it in portals and fields
 //                            (a related field by its name in the related
-//                            file), calc formulas as "NAME::FIELD"
+//                            file), calc formulas as "NAME::FIELD"; "%20"
+//                            in a word stands for a space
 //   otherlist NAME FILE LIST a value list that uses the value list LIST of
 //                            FILE (beside this file); field lines name it
 //                            with "list NAME"
@@ -215,6 +221,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   std::vector<int> repeats;
   std::vector<std::pair<std::string, std::string>> layoutLines;
   std::vector<std::pair<std::string, std::string>> storedCalcs;  // name, formula
+  std::vector<std::string> valuesRequired;
   std::vector<std::pair<std::string, uint16_t>> passwords;
   std::vector<GroupLines> groups;
   struct SharingLine {
@@ -267,8 +274,12 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       int kind = 1, repetitions = 1;
       size_t end = words.size();
       std::string low, high;
+      bool notEmpty = false;
       for (;;) {
-        if (end >= 3 && words[end - 3] == "range") {
+        if (end >= 1 && words[end - 1] == "notempty") {
+          notEmpty = true;
+          --end;
+        } else if (end >= 3 && words[end - 3] == "range") {
           low = words[end - 2];
           high = words[end - 1];
           end -= 3;
@@ -289,6 +300,8 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       if (int status = AddField(path, name, kind, type, repetitions)) return status;
       if (!low.empty())
         if (int status = SetFieldRange(path, name, low, high)) return status;
+      // Records are written a field at a time: the check applies once they are.
+      if (notEmpty) valuesRequired.push_back(name);
       fields.push_back(name);
       repeats.push_back(repetitions);
     } else if (line.rfind("calc ", 0) == 0) {
@@ -314,7 +327,7 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     } else if (line.rfind("relate ", 0) == 0) {
       std::istringstream in(line.substr(7));
       std::vector<std::string> words;
-      for (std::string word; in >> word;) words.push_back(word);
+      for (std::string word; in >> word;) words.push_back(WithSpaces(word));
       uint8_t key[256] = {};
       if (words.size() < 4) return Fail(where + "expected: relate NAME MATCH RELATEDFILE RELATEDMATCH [options]");
       if (int status = DefineRelation(path, words, key)) return status;
@@ -331,6 +344,13 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       for (std::string word; in >> word;) words.push_back(word);
       if (words.size() != 3) return Fail(where + "expected: lookup FIELD RELATIONSHIP SOURCE");
       if (int status = DefineLookup(path, words)) return status;
+    } else if (line.rfind("numbers ", 0) == 0) {
+      std::istringstream in(line.substr(8));
+      std::string decimal, thousands;
+      in >> decimal >> thousands;
+      if (decimal.size() != 1 || thousands.size() != 1 || records > 0)
+        return Fail(where + "expected: numbers DECIMAL THOUSANDS, before the records");
+      if (int status = WriteNumberSeparators(path, decimal[0], thousands[0])) return status;
     } else if (line.rfind("password ", 0) == 0) {
       std::istringstream in(line.substr(9));
       std::string text, word = "27FF";
@@ -408,6 +428,8 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   writer.reset();
   for (const auto& [name, formula] : storedCalcs)
     if (int status = MakeStoredCalc(path, name, formula)) return status;
+  for (const std::string& name : valuesRequired)
+    if (int status = RequireValue(path, name)) return status;
   if (int status = WriteLayouts(path, layoutLines, relations, relatedFiles)) return status;
   if (int status = WritePasswordList(path, passwords)) return status;
   if (int status = WriteGroups(path, groups)) return status;

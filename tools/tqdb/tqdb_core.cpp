@@ -103,14 +103,20 @@ bool UseResourceLibrary() {
 #endif
 }
 
-int WriteNewFileFormats(const std::string& path) {
+namespace {
+
+// The file's format record: the system's (the plain one natively), with the
+// given number separators when they are not 0.
+int StoreFileFormats(const std::string& path, char decimal, char thousands) {
 #ifdef _WIN32
   // The texts of the formats come from the resource library.
   if (!UseResourceLibrary()) return Fail("the resource library is missing");
-  const TFileFormatRec record = tabulo::shell::SystemFileFormatRecord();
+  TFileFormatRec record = tabulo::shell::SystemFileFormatRecord();
 #else
-  const TFileFormatRec record = PlainFileFormat();  // no system locale to read
+  TFileFormatRec record = PlainFileFormat();  // no system locale to read
 #endif
+  if (decimal) record.decimalSeparator = uint8_t(decimal);
+  if (thousands) record.thousandsSeparator = uint8_t(thousands);
   FileSlot file;
   if (!SpecFromPath(path, file.spec())) return Fail("bad file name " + path);
   if (!tabulo::core::StoreOpenFile(file.slot(), file.spec(), file.block(), 0, 0))
@@ -121,6 +127,20 @@ int WriteNewFileFormats(const std::string& path) {
   if (int16_t error = tabulo::core::StorePut(file.slot(), kFormatRecordKey, reinterpret_cast<const uint8_t*>(&record)))
     return Fail("cannot store the file formats in " + path + ": " + EngineErrorText(error));
   return 0;
+}
+
+}  // namespace
+
+int WriteNewFileFormats(const std::string& path) { return StoreFileFormats(path, 0, 0); }
+
+int WriteNumberSeparators(const std::string& path, char decimal, char thousands) {
+  return StoreFileFormats(path, decimal, thousands);
+}
+
+std::string WithSpaces(const std::string& word) {
+  std::string text = word;
+  for (size_t at = text.find("%20"); at != std::string::npos; at = text.find("%20", at + 1)) text.replace(at, 3, " ");
+  return text;
 }
 
 int NewReleaseDatabase(const std::string& path) { return CreateDatabase(path, true); }

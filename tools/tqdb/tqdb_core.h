@@ -14,9 +14,14 @@ int NewReleaseDatabase(const std::string& path);
 // The format record [2][13] the program gives a file without its own at its
 // first opening: the system's formats (natively, the plain ones).
 int WriteNewFileFormats(const std::string& path);
+// The same record with the file's own decimal mark and thousands separator.
+int WriteNumberSeparators(const std::string& path, char decimal, char thousands);
 // The resource library's texts (loaded from beside the tool on Windows; the
 // native build has them built in); false when it is missing.
 bool UseResourceLibrary();
+// A word of a description line with each "%20" made the space it stands
+// for: names of relationships, fields and files that hold spaces.
+std::string WithSpaces(const std::string& word);
 // Writes the password list of a file: empty (with its checksum) when no
 // passwords are given, else the passwords with their privilege words.
 int WritePasswordList(const std::string& path, const std::vector<std::pair<std::string, uint16_t>>& passwords);

@@ -100,6 +100,16 @@ int MakeValidationStrict(const std::string& path, const std::string& name) {
   });
 }
 
+int RequireValue(const std::string& path, const std::string& name) {
+  using namespace tabulo::core;
+  return ChangeDefinition(path, name, [](TFieldDefinition& definition) -> std::string {
+    if (definition.storageKind != kStandardField) return " takes no entered values";
+    constexpr uint16_t kNotEmpty = 0x0008;  // of the validation options
+    definition.validationFlags |= kNotEmpty;
+    return "";
+  });
+}
+
 int SetFieldRange(const std::string& path, const std::string& name, const std::string& low, const std::string& high) {
   using namespace tabulo::core;
   if (name.size() > 255 || low.empty() || high.empty() || low.size() > 63 || high.size() > 63)

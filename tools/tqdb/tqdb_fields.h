@@ -45,6 +45,9 @@ int KeepDatesAsTyped(const std::string& path, const std::string& name);
 // Values of the field outside LOW..HIGH (typed as the field's type) are
 // refused when entered: the range check of its validation options.
 int SetFieldRange(const std::string& path, const std::string& name, const std::string& low, const std::string& high);
+// The field may not be left empty (the "not empty" check of its validation
+// options).
+int RequireValue(const std::string& path, const std::string& name);
 // A value the field's checks refuse can never be taken all the same, even by
 // a user whose access allows overriding them.
 int MakeValidationStrict(const std::string& path, const std::string& name);

@@ -35,6 +35,7 @@
 #include "record_display.h"
 #include "rotation_transform.h"
 #include "tqdb_containers.h"
+#include "tqdb_core.h"
 #include "tqdb_engine.h"
 #include "tqdb_record_file.h"
 #include "tqdb_fields.h"
@@ -148,7 +149,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "values") o->valueList = value;
     else if (word == "list") o->listName = value;
     else if (word == "rows") o->rows = std::atoi(value.c_str());
-    else if (word == "relation") o->relation = value;
+    else if (word == "relation") o->relation = WithSpaces(value);
     else if (word == "portal") o->portal = std::atoi(value.c_str());
     else if (word == "scroll") o->portalFlags |= uint16_t(std::atoi(value.c_str()) ? 0x01 : 0);
     else if (word == "delete") o->portalFlags |= uint16_t(std::atoi(value.c_str()) ? 0x04 : 0);

@@ -48,6 +48,7 @@
 //                                    (delete 1: its rows' records may be deleted);
 //                                    fields inside it take "portal INDEX" (the
 //                                    portal's 0-based place) and "relation NAME"
+//                                    ("%20" in NAME a space)
 //   taborder OBJECT[:REP] ...        the layout's stored tab order: objects by
 //                                    their 0-based place among the layout's lines
 //   usageindex                       the layout's usage index (which objects show or

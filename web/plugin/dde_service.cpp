@@ -81,10 +81,10 @@ HDDEDATA CALLBACK DdeService::Callback(UINT type, UINT, HCONV conversation, HSZ,
   }
 }
 
-void DdeService::EndRequest() {
-  application_.pendingRequest.reset();
-  application_.request.Clear();
-}
+// The application object's own end of a request: the pending text, the
+// request and the result set emptied, so nothing of this request (its
+// layout's fields, its records) is found by the next one.
+void DdeService::EndRequest() { application_.EndRequest(); }
 
 HDDEDATA DdeService::Execute(HCONV conversation, HDDEDATA data) {
   ::EnterCriticalSection(&lock_);

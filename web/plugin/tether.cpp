@@ -26,6 +26,8 @@ Tether::~Tether() {
 void Tether::Init() {
   MacAppln::Init();
   dde = std::make_unique<DdeService>(*this);
+  InstallRequestDispatcher(
+      [](Tether& application, URLArgs&, CharBuffer& reply, bool overHttp) { application.DispatchPending(reply, overHttp); });
   dde->Start();
   pendingRequest.reset();
   requestPath.clear();

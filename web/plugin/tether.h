@@ -83,6 +83,10 @@ class Tether : public MacAppln, public WebPlugInSeams {
   int16_t HandleWebRequest(const HttpRequestFacts& facts, CharBuffer& reply);
   // Runs the parsed request into the reply.
   void Dispatch(CharBuffer& reply, bool overHttp);
+  // The pending request of the DDE service (its credentials already set)
+  // parsed and dispatched into the reply; a badly formatted text is run with
+  // the pairs read before the fault.
+  void DispatchPending(CharBuffer& reply, bool overHttp);
   // The request state emptied after every request.
   void EndRequest();
   // The host's services the dispatcher runs on; set by the plug-in's entry.

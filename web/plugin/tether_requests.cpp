@@ -75,6 +75,17 @@ void Tether::Dispatch(CharBuffer& reply, bool overHttp) {
   requestOverHttp = false;
 }
 
+void Tether::DispatchPending(CharBuffer& reply, bool overHttp) {
+  if (!pendingRequest) {
+    pages.WriteErrorPage(kPageUnexpectedError, kWebNoValidAction, reply);
+    return;
+  }
+  if (!result && host) result = std::make_unique<WebResultSet>(*host);
+  if (result) (void)ParseRequest(*pendingRequest, request, *result, host);
+  // No peer address: a local program, which an address filter does not admit.
+  Dispatch(reply, overHttp);
+}
+
 int16_t Tether::HandleWebRequest(const HttpRequestFacts& facts, CharBuffer& reply) {
   if (pendingRequest) return kRequestRefused;
   try {

@@ -97,8 +97,8 @@ class DdeServiceTest : public WebPluginTest {
 };
 
 TEST_F(DdeServiceTest, AnExecuteIsAnsweredOnceByTheNextRequest) {
-  EchoRequests();
   ASSERT_EQ(Start(), 13);
+  EchoRequests();  // in place of the plug-in's own dispatcher
   ASSERT_TRUE(WebApplication()->dde->Running());
   // One conversation an exchange, as local clients hold them.
   EXPECT_EQ(RunClient({"execute", "Chief:Secret#/sales/?-db=sales&-findall", "request", "request"}),
@@ -122,8 +122,8 @@ TEST_F(DdeServiceTest, AnExecuteIsAnsweredOnceByTheNextRequest) {
 }
 
 TEST_F(DdeServiceTest, AnExecuteWhileARequestIsPendingIsBusy) {
-  EchoRequests();
   ASSERT_EQ(Start(), 13);
+  EchoRequests();
   WebApplication()->pendingRequest = std::make_unique<URLArgs>("-db=other", 0);
   EXPECT_EQ(RunClient({"execute", "-db=sales&-findall", "request"}),
             (std::vector<std::string>{"execute busy", "request none"}));
@@ -133,6 +133,7 @@ TEST_F(DdeServiceTest, AnExecuteWhileARequestIsPendingIsBusy) {
 
 TEST_F(DdeServiceTest, WithoutADispatcherNothingIsProcessed) {
   ASSERT_EQ(Start(), 13);
+  InstallRequestDispatcher(nullptr);
   EXPECT_EQ(RunClient({"execute", "-db=sales&-findall", "request"}),
             (std::vector<std::string>{"execute refused", "request none"}));
   EXPECT_EQ(WebApplication()->pendingRequest, nullptr);
