@@ -83,18 +83,23 @@ class ConsoleHostApplication : public HostApplication {
                                                                                                         : nullptr;
   }
   // The file is opened as its owner (no password asked, as for a file
-  // without passwords): every privilege; the plug-ins turned on for it are
-  // those its sharing settings mark.
+  // without passwords): every privilege until a plug-in puts it under one of
+  // its passwords, whose privileges then hold until the owner's are given
+  // back, as in the program; the plug-ins turned on for it are those its
+  // sharing settings mark.
   bool DocumentFacts(DocRecord* document, const uint8_t* plugInKey, HostDocumentFacts* facts) override {
     if (document != document_) return false;
-    facts->privileges = kOwnerPrivileges;
+    facts->privileges = DocumentPasswords(document)->current.privileges;
     facts->plugInMarked = HasPlugInMark(document, plugInKey);
     return true;
   }
   tabulo::passwords::PasswordDocument* DocumentPasswords(DocRecord* document) override {
     if (document != document_) return nullptr;
-    passwords_.fileSlot = document->mainSlot;
-    passwords_.current.privileges = kOwnerPrivileges;
+    if (!passwordsOpened_) {
+      passwords_.fileSlot = document->mainSlot;
+      passwords_.current.privileges = kOwnerPrivileges;
+      passwordsOpened_ = true;
+    }
     return &passwords_;
   }
   uint8_t AlertMode() override { return alertMode_; }
@@ -136,6 +141,7 @@ class ConsoleHostApplication : public HostApplication {
   DocRecord* document_;
   std::string fileName_;
   tabulo::passwords::PasswordDocument passwords_;
+  bool passwordsOpened_ = false;
   uint8_t alertMode_ = 0;
 };
 
