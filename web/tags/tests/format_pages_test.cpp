@@ -337,5 +337,121 @@ TEST_F(MailPath, UnreadableMailFormatOrAnotherHostSendsNothing) {
   EXPECT_EQ(seams.seams.logged, (std::vector<std::vector<int>>{{23000, 16, 952}, {23000, 15, 953}}));
 }
 
+// Every status of the error page table from every source: for each status
+// its kind's page from the request's -error (kinds 2, 3, 5 and 9 only, 3 not
+// under "/QVRes", within or outside an -errnum range), from the Web folder's
+// "Error/" page, from the built-in page of the language letter ('Z', and 'T'
+// with and without its own pages), and the "internal resources missing"
+// page. Each page shows the status it was rendered for.
+TEST_F(PagePath, EveryStatusGivesItsPageFromEverySource) {
+  struct Row {
+    std::vector<int32_t> statuses;
+    const char* folderPage;
+    const char* builtInPage;
+    bool takesCustomPage;
+  } table[] = {
+      {{401}, "NoResults.htm", "NORESULTS.HTM", true},
+      {{101}, "NoResults.htm", "NORECORD.HTM", true},
+      {{509}, "ReqFieldMissing.htm", "REQFIELDMISSING.HTM", true},
+      {{950}, "RepRelatedField.htm", "REPRELERR.HTM", false},
+      {{4, 3, -108, 12345}, "UnexpectedError.htm", "UNEXPECTEDERR.HTM", true},
+      {{100, 973}, "DatabaseNotOpen.htm", "DBNOTOPEN.HTM", false},
+      {{105}, "LayoutNotFound.htm", "LAYNOTFOUND.HTM", false},
+      {{102, 306, 500, 503, 507, 510}, "DataEntryError.htm", "UPDERR.HTM", true},
+      {{971, 972, 974}, "DatabaseViolation.htm", "DBVIOLATION.HTM", false},
+      {{200, 201, 202, 975}, "FieldViolation.htm", "FIELDVIOLATION.HTM", false},
+      {{976}, "SecurityDisabled.htm", "SECDISABLED.HTM", false},
+      {{977}, "InvalidAddress.htm", "INVALIDADDR.HTM", false},
+  };
+  const auto pageText = [](const std::string& source, const std::string& name) {
+    return source + " " + name + " [qvp-currenterror]";
+  };
+  const auto shown = [](const std::string& source, const std::string& name, int32_t status) {
+    return source + " " + name + " " + std::to_string(status);
+  };
+  const std::string missing = "Tabulo Pro Web Adjunct internal resources missing.";
+  enum Source { kBuiltInZ, kBuiltInT, kNoTPage, kFolder, kCustom, kCustomInRange, kCustomOutOfRange, kCustomQVRes };
+  size_t checked = 0, statuses = 0;
+  for (const Row& row : table) statuses += row.statuses.size();
+  for (const Row& row : table) {
+    for (const int32_t status : row.statuses) {
+      for (const Source source : {kBuiltInZ, kBuiltInT, kNoTPage, kFolder, kCustom, kCustomInRange,
+                                  kCustomOutOfRange, kCustomQVRes}) {
+        webFiles.clear();
+        builtIn.clear();
+        page.request.errorFormatFileName.Clear();
+        page.request.errorNumbers.clear();
+        letter = source == kBuiltInT || source == kNoTPage ? 'T' : 'Z';
+        folder = source == kCustomQVRes ? "/QVRes" : "/shop";
+        for (const Row& other : table) {
+          builtIn[std::string("Z") + other.builtInPage] = pageText("built-in", std::string("Z") + other.builtInPage);
+          if (source != kNoTPage)
+            builtIn[std::string("T") + other.builtInPage] = pageText("built-in", std::string("T") + other.builtInPage);
+        }
+        if (source != kBuiltInZ && source != kBuiltInT && source != kNoTPage)
+          webFiles[std::string("Error/") + row.folderPage] = pageText("folder", row.folderPage);
+        if (source >= kCustom) {
+          page.request.errorFormatFileName = "err.htm";
+          webFiles["err.htm"] = pageText("custom", "err.htm");
+          builtIn["ERR.HTM"] = pageText("custom", "ERR.HTM");  // under "/QVRes" -error is a built-in file
+        }
+        // Entries are read as ten characters: a longer range is listed as its
+        // number. A negative status reads as a range from 0 and is never held.
+        std::string within = std::to_string(status - 1) + "-" + std::to_string(status + 1);
+        if (within.size() > 10 || status < 0) within = std::to_string(status);
+        if (source == kCustomInRange) page.request.errorNumbers.push_back(ListText(CharBuffer(within.c_str(), 0)));
+        if (source == kCustomOutOfRange) {
+          page.request.errorNumbers.push_back(ListText(CharBuffer(std::to_string(status + 1).c_str(), 0)));
+          page.request.errorNumbers.push_back(ListText(CharBuffer("1-2", 0)));
+        }
+        std::string expected;
+        const bool inRange = source != kCustomOutOfRange && !(source == kCustomInRange && status < 0);
+        const bool qvres = source == kCustomQVRes;
+        const bool custom = source >= kCustom && inRange &&
+                            (row.takesCustomPage && !(qvres && std::string(row.folderPage) == "ReqFieldMissing.htm"));
+        if (custom)
+          expected = shown("custom", qvres ? "ERR.HTM" : "err.htm", status);
+        else if (source >= kFolder)
+          expected = shown("folder", row.folderPage, status);
+        else if (source == kNoTPage)
+          expected = missing;
+        else
+          expected = shown("built-in", std::string(1, letter) + row.builtInPage, status);
+        const std::string reply = ErrorPage(status);
+        const std::string body = BodyOf(reply);
+        if (expected == missing)
+          EXPECT_NE(body.find(missing), std::string::npos) << status << " source " << source << ": " << body;
+        else
+          EXPECT_EQ(body, expected) << status << " source " << source;
+        EXPECT_EQ(0u, reply.find("HTTP/1.0 200 OK\r\n")) << status << " source " << source;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 8 * statuses);
+  // The format-not-found page (a format file that cannot be read) from the
+  // Web folder, the built-in page and the missing-resources page; never from
+  // -error.
+  for (const char* source : {"folder", "built-in", "missing"}) {
+    webFiles.clear();
+    builtIn.clear();
+    letter = 'Z';
+    folder = "/shop";
+    page.request.errorFormatFileName = "err.htm";
+    page.request.errorNumbers.clear();
+    webFiles["err.htm"] = pageText("custom", "err.htm");
+    if (std::string(source) == "folder") webFiles["Error/FormatNotFound.htm"] = pageText("folder", "FormatNotFound.htm");
+    if (std::string(source) != "missing") builtIn["ZNOFORMAT.HTM"] = pageText("built-in", "ZNOFORMAT.HTM");
+    page.request.formatFileName = "absent.htm";
+    CharBuffer reply(0, 1024);
+    EXPECT_NE(pages.LoadFormats(page.request, *result, reply), kWebNoError);
+    const std::string body = BodyOf(std::string(reply.CStr(), size_t(reply.Length())));
+    if (std::string(source) == "missing")
+      EXPECT_NE(body.find(missing), std::string::npos) << body;
+    else
+      EXPECT_EQ(body, shown(source, std::string(source) == "folder" ? "FormatNotFound.htm" : "ZNOFORMAT.HTM", -1));
+  }
+}
+
 }  // namespace
 }  // namespace tabulo::web
