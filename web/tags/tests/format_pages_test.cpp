@@ -22,7 +22,9 @@
 
 #include "format_pages.h"
 #include "page_path_fixture.h"
+#include "request_dispatcher.h"
 #include "web_errors.h"
+#include "web_security_guard.h"
 
 namespace tabulo::web {
 namespace {
@@ -450,6 +452,77 @@ TEST_F(PagePath, EveryStatusGivesItsPageFromEverySource) {
       EXPECT_NE(body.find(missing), std::string::npos) << body;
     else
       EXPECT_EQ(body, shown(source, std::string(source) == "folder" ? "FormatNotFound.htm" : "ZNOFORMAT.HTM", -1));
+  }
+}
+
+// Format pages through the dispatcher under the Web Security guard, over a
+// file whose Code is ExactSearch: a find all gets the built-in
+// field-violation page, an exact find of Code its record (a Note holding
+// markup shown as text), a wrong password and an unlisted user the
+// database-violation page naming the database, a browse-only user's edit
+// that page too, a climbing database name the database-not-open page; no
+// refusal shows a value.
+TEST_F(PagePath, WebSecurityRefusalsGiveTheirPages) {
+  for (const char* name : {"ZFIELDVIOLATION.HTM", "ZDBVIOLATION.HTM", "ZDBNOTOPEN.HTM"}) {
+    std::ifstream file(std::string(TABULO_SOURCE_DIR) + "/web/plugin/pages/" + name, std::ios::binary);
+    builtIn[name] = std::string(std::istreambuf_iterator<char>(file), {});
+    ASSERT_NE(builtIn[name], "") << name;
+  }
+  webFiles["list.htm"] = "[qvp-record]<li>[qvp-field: Code] [qvp-field: Note]</li>[/qvp-record]";
+  testing::FakeDocument& document = page.host.document;
+  page.host.openDocumentNames = {"Web Security.tq5", "Sales.tq5"};
+  document.layouts = {"Main"};
+  document.passwords = {{"", 0x63}};
+  document.fields = testing::WebSecurityFields();
+  document.fields.push_back(testing::FakeField("Code"));
+  document.fields.push_back(testing::FakeField("Note"));
+  testing::FakeRecord security, tagged, plain;
+  security.segment = {1};
+  security.values = {{"Database Name", {"Sales.tq5"}},       {"Database Password", {""}},
+                     {"Web Users::User Name", {"Ann", "Bob"}}, {"Web Users::Password", {"pw", "bpw"}},
+                     {"Web Users::Permissions", {"Browse, Edit", "Browse"}},
+                     {"Web Fields::Field Name", {"Code"}},    {"Web Fields::Restrictions", {"ExactSearch"}}};
+  tagged.segment = {2};
+  tagged.values = {{"Code", {"abc"}}, {"Note", {"<img src=x>"}}};
+  plain.segment = {3};
+  plain.values = {{"Code", {"xyz"}}, {"Note", {"n"}}};
+  document.records = {security, tagged, plain};
+  document.foundSet = {0, 1, 2};
+  GuardSettings settings;
+  GuardNames names;
+  WebSecurityGuard guard{page.host, settings, names, SecurityVocabulary(), [] {}};
+  RequestItem exact("Code", "abc");
+  exact.SetCode(kOpEquals);
+  const struct {
+    const char *user, *password, *database;
+    int action;
+    std::vector<RequestItem> items;
+    const char* shown;  // the page's title, or the listed value
+  } cases[] = {
+      {"ann", "pw", "sales.tq5", kActionFindAll, {}, "<TITLE>Field security violation</TITLE>"},
+      {"ann", "pw", "sales.tq5", kActionFind, {exact}, "<li>abc &#60;img src=x&#62;</li>"},
+      {"ann", "wrong", "sales.tq5", kActionFind, {exact}, "<TITLE>Database security violation</TITLE>"},
+      {"eve", "pw", "sales.tq5", kActionFind, {exact}, "<TITLE>Database security violation</TITLE>"},
+      {"bob", "bpw", "sales.tq5", kActionEdit, {}, "<TITLE>Database security violation</TITLE>"},
+      {"ann", "pw", "../sales.tq5", kActionFind, {exact}, "<TITLE>Database not open</TITLE>"},
+  };
+  for (const auto& c : cases) {
+    WebRequestParms& request = page.request;
+    request.action = c.action;
+    request.databaseName = c.database;
+    request.formatFileName = "list.htm";
+    request.clientUserName = c.user;
+    request.clientPassword = c.password;
+    request.findItems = c.items;
+    result = std::make_unique<WebResultSet>(page.host);
+    CharBuffer reply(0, 1024);
+    WebRequestDispatcher(page.host, pages).Dispatch(request, *result, &guard, names, reply, DispatchOptions());
+    const std::string body = BodyOf(std::string(reply.CStr(), size_t(reply.Length())));
+    EXPECT_NE(body.find(c.shown), std::string::npos) << c.user << "/" << c.password << ": " << body;
+    EXPECT_EQ(body.find("<img"), std::string::npos) << body;
+    EXPECT_EQ(body.find("xyz"), std::string::npos) << body;
+    if (c.items.empty() || std::string(c.password) != "pw" || std::string(c.database) != "sales.tq5")
+      EXPECT_EQ(body.find("img src"), std::string::npos) << c.user << "/" << c.password << ": " << body;
   }
 }
 

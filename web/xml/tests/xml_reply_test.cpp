@@ -110,12 +110,9 @@ TEST_F(XmlReplyTest, DontShowFieldHasNoValueUnderWebSecurity) {
   host.openDocumentNames = {"Web Security.tq5", "Sales.tq5"};
   host.document.layouts = {"Main"};
   host.document.passwords = {{"", 0x63}};
-  FakeField users("Web Users::User Name"), passwords("Web Users::Password"), permissions("Web Users::Permissions");
-  FakeField fields("Web Fields::Field Name"), restrictions("Web Fields::Restrictions");
-  users.relationship = passwords.relationship = permissions.relationship = "Web Users";
-  fields.relationship = restrictions.relationship = "Web Fields";
-  host.document.fields = {FakeField("Database Name"), FakeField("Database Password"), users, passwords, permissions,
-                          fields, restrictions, FakeField("Code"), FakeField("Note")};
+  host.document.fields = testing::WebSecurityFields();
+  host.document.fields.push_back(FakeField("Code"));
+  host.document.fields.push_back(FakeField("Note"));
   FakeRecord security;
   security.segment = {1};
   security.values = {{"Database Name", {"Sales.tq5"}},
@@ -154,12 +151,9 @@ TEST_F(XmlReplyTest, GuardTableUnderWebSecurity) {
   host.openDocumentNames = {"Web Security.tq5", "Sales.tq5"};
   host.document.layouts = {"Main"};
   host.document.passwords = {{"", 0x63}};
-  FakeField users("Web Users::User Name"), passwords("Web Users::Password"), permissions("Web Users::Permissions");
-  FakeField fields("Web Fields::Field Name"), restrictions("Web Fields::Restrictions");
-  users.relationship = passwords.relationship = permissions.relationship = "Web Users";
-  fields.relationship = restrictions.relationship = "Web Fields";
-  host.document.fields = {FakeField("Database Name"), FakeField("Database Password"), users, passwords, permissions,
-                          fields, restrictions, FakeField("Code"), FakeField("Note")};
+  host.document.fields = testing::WebSecurityFields();
+  host.document.fields.push_back(FakeField("Code"));
+  host.document.fields.push_back(FakeField("Note"));
   FakeRecord security;
   security.segment = {1};
   security.values = {{"Database Name", {"Sales.tq5"}},
