@@ -521,8 +521,9 @@ TEST_F(PagePath, WebSecurityRefusalsGiveTheirPages) {
     EXPECT_NE(body.find(c.shown), std::string::npos) << c.user << "/" << c.password << ": " << body;
     EXPECT_EQ(body.find("<img"), std::string::npos) << body;
     EXPECT_EQ(body.find("xyz"), std::string::npos) << body;
-    if (c.items.empty() || std::string(c.password) != "pw" || std::string(c.database) != "sales.tq5")
+    if (c.items.empty() || std::string(c.password) != "pw" || std::string(c.database) != "sales.tq5") {
       EXPECT_EQ(body.find("img src"), std::string::npos) << c.user << "/" << c.password << ": " << body;
+    }
   }
 }
 

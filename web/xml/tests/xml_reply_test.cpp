@@ -196,8 +196,9 @@ TEST_F(XmlReplyTest, GuardTableUnderWebSecurity) {
       const std::string where = std::string(format) + " " + c.user + "/" + c.password + " " + c.database + " " +
                                 std::to_string(c.action);
       EXPECT_EQ(0u, head.find(std::string("HTTP/1.0 ") + c.status)) << where << ": " << head;
-      if (std::string(c.status) == "401 Unauthorized")
+      if (std::string(c.status) == "401 Unauthorized") {
         EXPECT_NE(std::string::npos, head.find("WWW-Authenticate: Basic realm=\"Database ")) << where << ": " << head;
+      }
       EXPECT_NE(std::string::npos, body.find("<ERRORCODE>" + std::to_string(c.code) + "</ERRORCODE>")) << where << body;
       EXPECT_EQ(c.row, body.find("&lt;b&gt;abc&lt;/b&gt;") != std::string::npos) << where << ": " << body;
       EXPECT_EQ(std::string::npos, body.find("private")) << where << ": " << body;
