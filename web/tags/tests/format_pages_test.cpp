@@ -458,7 +458,8 @@ TEST_F(PagePath, EveryStatusGivesItsPageFromEverySource) {
 // Format pages through the dispatcher under the Web Security guard, over a
 // file whose Code is ExactSearch: a find all gets the built-in
 // field-violation page, an exact find of Code its record (a Note holding
-// markup shown as text), a wrong password and an unlisted user the
+// markup shown as text) and, in its inline actions, a find all refused
+// (975) and an exact find answered; a wrong password and an unlisted user the
 // database-violation page naming the database, a browse-only user's edit
 // that page too, a climbing database name the database-not-open page; no
 // refusal shows a value.
@@ -468,7 +469,11 @@ TEST_F(PagePath, WebSecurityRefusalsGiveTheirPages) {
     builtIn[name] = std::string(std::istreambuf_iterator<char>(file), {});
     ASSERT_NE(builtIn[name], "") << name;
   }
-  webFiles["list.htm"] = "[qvp-record]<li>[qvp-field: Code] [qvp-field: Note]</li>[/qvp-record]";
+  // The page's inline actions ask the same guard with the page's credentials.
+  webFiles["list.htm"] = "[qvp-record]<li>[qvp-field: Code] [qvp-field: Note]</li>[/qvp-record]"
+                         "[qvp-inlineaction: -db=sales.tq5, -findall]<all [qvp-currenterror]>[/qvp-inlineaction]"
+                         "[qvp-inlineaction: -db=sales.tq5, -op=eq, Code=abc, -find]<exact [qvp-currenterror]"
+                         "[qvp-record] [qvp-field: Note][/qvp-record]>[/qvp-inlineaction]";
   testing::FakeDocument& document = page.host.document;
   page.host.openDocumentNames = {"Web Security.tq5", "Sales.tq5"};
   document.layouts = {"Main"};
@@ -491,6 +496,7 @@ TEST_F(PagePath, WebSecurityRefusalsGiveTheirPages) {
   GuardSettings settings;
   GuardNames names;
   WebSecurityGuard guard{page.host, settings, names, SecurityVocabulary(), [] {}};
+  page.services.nestedGuard = &guard;
   RequestItem exact("Code", "abc");
   exact.SetCode(kOpEquals);
   const struct {
@@ -500,7 +506,8 @@ TEST_F(PagePath, WebSecurityRefusalsGiveTheirPages) {
     const char* shown;  // the page's title, or the listed value
   } cases[] = {
       {"ann", "pw", "sales.tq5", kActionFindAll, {}, "<TITLE>Field security violation</TITLE>"},
-      {"ann", "pw", "sales.tq5", kActionFind, {exact}, "<li>abc &#60;img src=x&#62;</li>"},
+      {"ann", "pw", "sales.tq5", kActionFind, {exact},
+       "<li>abc &#60;img src=x&#62;</li><all 975><exact 0 &#60;img src=x&#62;>"},
       {"ann", "wrong", "sales.tq5", kActionFind, {exact}, "<TITLE>Database security violation</TITLE>"},
       {"eve", "pw", "sales.tq5", kActionFind, {exact}, "<TITLE>Database security violation</TITLE>"},
       {"bob", "bpw", "sales.tq5", kActionEdit, {}, "<TITLE>Database security violation</TITLE>"},
