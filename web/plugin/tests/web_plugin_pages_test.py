@@ -927,6 +927,9 @@ def check_hostile_pages(port, work):
         images = parse_html(body).findall(".//img")
         check(not images and shown in text_of(parse_html(body).find("body")),
               f"the {name} page ({status}) holds the value as text: {body[:300]!r}")
+        if name == "file-not-found":
+            # The plug-in's own page (its script loaded), with the status of a missing file.
+            check(status == 404 and b"/QVRes/QVP-KVRErr.js" in body, f"the file-not-found page: {status} {body[:200]!r}")
     if not shutil.which("chromium"):
         print("chromium is not installed: the hostile pages were not shown in a browser")
         return

@@ -455,6 +455,35 @@ TEST_F(PagePath, EveryStatusGivesItsPageFromEverySource) {
   }
 }
 
+// A file a URL names that is not there: the built-in page names it as text,
+// the Web folder's "Error/" page takes its place, the missing-resources page
+// stands in for both; each is a 404 reply.
+TEST_F(PagePath, FileNotFoundPageNamesTheFile) {
+  std::ifstream file(std::string(TABULO_SOURCE_DIR) + "/web/plugin/pages/ZFILENOTFOUND.HTM", std::ios::binary);
+  const std::string builtInPage(std::istreambuf_iterator<char>(file), {});
+  ASSERT_NE(builtInPage, "");
+  const auto missingPage = [this](const std::string& name) {
+    CharBuffer reply(0, 1024);
+    pages.FileNotFoundPage(name, reply);
+    return std::string(reply.CStr(), size_t(reply.Length()));
+  };
+  builtIn["ZFILENOTFOUND.HTM"] = builtInPage;
+  std::string reply = missingPage("<img src=x>.htm");
+  EXPECT_EQ(0u, reply.find("HTTP/1.0 404 Not Found\r\n")) << reply;
+  EXPECT_NE(BodyOf(reply).find("<TITLE>File Not Found</TITLE>"), std::string::npos) << reply;
+  EXPECT_NE(BodyOf(reply).find("The file \"&#60;img src=x&#62;.htm\" is not in the web folder."), std::string::npos)
+      << reply;
+  webFiles["Error/FileNotFound.htm"] = "folder: [qvp-currentformat]";
+  reply = missingPage("gone.htm");
+  EXPECT_EQ(0u, reply.find("HTTP/1.0 404 Not Found\r\n")) << reply;
+  EXPECT_EQ(BodyOf(reply), "folder: gone.htm");
+  webFiles.clear();
+  builtIn.clear();
+  reply = missingPage("gone.htm");
+  EXPECT_EQ(0u, reply.find("HTTP/1.0 404 Not Found\r\n")) << reply;
+  EXPECT_NE(BodyOf(reply).find("internal resources missing"), std::string::npos) << reply;
+}
+
 // Format pages through the dispatcher under the Web Security guard, over a
 // file whose Code is ExactSearch: a find all gets the built-in
 // field-violation page, an exact find of Code its record (a Note holding
