@@ -84,9 +84,9 @@ constexpr uint16_t kOwnerPrivileges = 0x27FF;
 // alerts shown.
 class ConsoleHostApplication : public HostApplication {
  public:
-  // A file without passwords is opened as its owner (every privilege); one
-  // with passwords under its blank password if it has one, else with no
-  // privilege until a password step opens it.
+  // A file is opened under its blank password when it has one; otherwise
+  // as its owner (every privilege), standing in for a user who opened it
+  // with the owner's password, until a password step puts it under another.
   ConsoleHostApplication(DocRecord* document, std::string fileName)
       : document_(document), fileName_(Lowered(std::move(fileName))), foundSet_(document) {
     passwords_.fileSlot = document->mainSlot;
@@ -94,11 +94,12 @@ class ConsoleHostApplication : public HostApplication {
     tabulo::passwords::PasswordRequest request;
     request.given = &blank;
     request.retry = false;
-    if (!tabulo::passwords::CheckPasswordWithPrompt(&passwords_, nullptr, request)) passwords_.current = {};
-    if (!passwords_.current.matched && passwords_.current.privileges == tabulo::passwords::kNoPasswordsWord)
-      passwords_.current.privileges = kOwnerPrivileges;
-    else if (tabulo::passwords::ComputeFieldAccess(&passwords_) != 0)
+    const bool blankOpens = tabulo::passwords::CheckPasswordWithPrompt(&passwords_, nullptr, request) &&
+                            passwords_.current.matched && tabulo::passwords::ComputeFieldAccess(&passwords_) == 0;
+    if (!blankOpens) {
       passwords_.current = {};
+      passwords_.current.privileges = kOwnerPrivileges;
+    }
   }
   // As the password dialog does when the file is opened: the file's
   // password for the whole run, unless a plug-in switches it for a while.

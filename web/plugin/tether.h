@@ -89,6 +89,8 @@ class Tether : public MacAppln, public WebPlugInSeams {
   void DispatchPending(CharBuffer& reply, bool overHttp);
   // The request state emptied after every request.
   void EndRequest();
+  // The file-not-found page of a file a URL names (a 404 reply).
+  void FileNotFoundPage(const std::string& name, CharBuffer& reply);
   // The host's services the dispatcher runs on; set by the plug-in's entry.
   void SetHost(WebHost* host);
 

@@ -53,6 +53,14 @@ void Tether::EndRequest() {
   if (result) result->Clear();
 }
 
+void Tether::FileNotFoundPage(const std::string& name, CharBuffer& reply) {
+  if (pendingRequest) return;  // the request in hand keeps its state
+  if (!result && host) result = std::make_unique<WebResultSet>(*host);
+  request.Clear();
+  pages.FileNotFoundPage(name, reply);
+  EndRequest();
+}
+
 void Tether::Dispatch(CharBuffer& reply, bool overHttp) {
   requestOverHttp = overHttp;
   guardSettings.filterOn = settings.filterOn;

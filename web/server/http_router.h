@@ -32,6 +32,9 @@ struct RouterSeams {
   // character set, with its leading "/"); null when it is missing or may not
   // be served. Unset: every file is missing.
   std::function<std::unique_ptr<WebFile>(const std::string& request_path)> open_web_file;
+  // The whole reply (status, header and page) for a file a URL names that is
+  // not there; false, or unset: the router's own short page.
+  std::function<bool(const std::string& name, std::string& reply)> file_not_found_page;
   // The bytes of an internal resource named by the path after "/QVRes/".
   std::function<bool(const std::string& name, std::string& bytes)> find_resource;
   // The status code characters and the body bytes sent of the current reply.

@@ -157,6 +157,13 @@ RouterSeams MakeRouterSeams(PluginServer& plugin) {
     reply.Clear();
     reply.AppendBytes(whole.CStr(), whole.Length());
   };
+  seams.file_not_found_page = [&plugin](const std::string& name, std::string& page) {
+    if (!plugin.application) return false;
+    CharBuffer whole(0, 1024);
+    plugin.application->FileNotFoundPage(name, whole);
+    page.assign(whole.CStr(), size_t(whole.Length()));
+    return !page.empty();
+  };
   seams.end_request = [&plugin] {
     if (plugin.application) plugin.application->EndRequest();
   };

@@ -128,6 +128,12 @@ void HTTPRouter::SendForbidden() {
 
 void HTTPRouter::SendFileNotFound(const std::string& name) {
   reply_.SetLength(0);
+  std::string page;
+  if (seams_.file_not_found_page && seams_.file_not_found_page(name, page)) {
+    reply_.AppendBytes(page.data(), int(page.size()));
+    reply_.Send();
+    return;
+  }
   reply_.Append("HTTP/1.0 404 Not Found\r\n");
   reply_.Append(kServerLine);
   reply_.Append(kMimeLine);

@@ -312,6 +312,20 @@ void FormatPages::FormatErrorPage(int16_t code, CharBuffer& reply) {
   ShowErrorPage(kPageFormatNotFound, BuiltInPageName(kPageFormatNotFound, code), reply);
 }
 
+void FormatPages::FileNotFoundPage(const std::string& name, CharBuffer& reply) {
+  request_.formatFileName.Assign(name.c_str());
+  WriteErrorPage(kPageFileNotFound, 0, reply);
+  // The page says the file is missing: so does its status, for clients and caches.
+  static const char kFound[] = "HTTP/1.0 200 OK\r\n";
+  const std::string text(reply.CStr(), size_t(reply.Length()));
+  if (text.compare(0, sizeof kFound - 1, kFound) == 0) {
+    CharBuffer missing(0, reply.Length() + 16);
+    missing += "HTTP/1.0 404 Not Found\r\n";
+    missing.AppendBytes(text.data() + sizeof kFound - 1, int(text.size() - (sizeof kFound - 1)));
+    reply = missing;
+  }
+}
+
 void FormatPages::WriteHomePage(CharBuffer& reply) {
   if (!host_) {
     XmlReplyPages::WriteHomePage(reply);

@@ -90,6 +90,10 @@ class FormatPages : public XmlReplyPages, public IncludeSources {
   bool ShowErrorPage(int kind, const char* builtInName, CharBuffer& reply);
   // The format-not-found page, the result's last error set to `code`.
   void FormatErrorPage(int16_t code, CharBuffer& reply);
+  // The file-not-found page of a file a URL names (the name shown through the
+  // format-file tags), from the Web folder's "Error/" page or the built-in
+  // one, sent as a 404 reply.
+  void FileNotFoundPage(const std::string& name, CharBuffer& reply);
   // Renders a built-in page, or the "internal resources missing" page.
   void RenderBuiltInPage(const std::string& name, CharBuffer& reply);
 

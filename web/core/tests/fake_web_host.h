@@ -104,6 +104,20 @@ struct FakeDocument {
 };
 
 // The client's rights: every field but the one hidden, every action.
+// The fields the Web Security guard reads from its database: the database's
+// name and password, and through "Web Users" and "Web Fields" the related
+// rows of users and of restricted fields.
+inline std::vector<FakeField> WebSecurityFields() {
+  std::vector<FakeField> fields = {FakeField("Database Name"), FakeField("Database Password")};
+  for (const char* name : {"Web Users::User Name", "Web Users::Password", "Web Users::Permissions",
+                           "Web Fields::Field Name", "Web Fields::Restrictions"}) {
+    FakeField field(name);
+    field.relationship = std::string(name).substr(0, std::string(name).find("::"));
+    fields.push_back(field);
+  }
+  return fields;
+}
+
 struct HiddenFields : RequestAccess {
   std::string hidden;
   bool CanViewField(const CharBuffer&, const CharBuffer& field) const override { return hidden != field.CStr(); }

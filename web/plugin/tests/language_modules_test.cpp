@@ -2,11 +2,16 @@
 // "LANGUAGE MODULES" folder beside it (TEST.WLX and TWIN.WLX, built with the
 // tests), the selection by the configured letter, the localised option lists
 // and their fall-back to the plug-in's own, and a failed load tried again
-// only after the selection is reset.
+// only after the selection is reset; the error pages of the configured
+// letter: TEST.WLX's own page, the missing-resources page for one it lacks,
+// the plug-in's own under 'Z'.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "fake_web_host.h"
 #include "language_modules.h"
+#include "tether.h"
 #include "web_plugin_fixture.h"
 
 namespace tabulo::web::testing {
@@ -138,6 +143,34 @@ TEST_F(LanguageModulesTest, AFailedLoadIsTriedAgainOnlyAfterAReset) {
   WebApplication()->ReadSettings();
   EXPECT_EQ(ListEntry(23006, 2, 'T'), "starts with");
   EXPECT_EQ(SelectedLanguageLetter(), 'T');
+}
+
+// An error page of the letter 't' comes from TEST.WLX, which holds only its
+// no-results page: its record-not-found page is neither there nor in the
+// plug-in, so the short missing-resources page is written; with 'Z' the
+// plug-in's own page.
+TEST_F(LanguageModulesTest, ErrorPagesComeFromTheConfiguredLettersModule) {
+  AddModules({"TEST.WLX"});
+  SetText("Language", "t");
+  ASSERT_EQ(Start(), 13);
+  Tether& application = *WebApplication();
+  FakeWebHost fake;
+  application.host = &fake;
+  application.result = std::make_unique<WebResultSet>(fake);
+  const auto page = [&application](int32_t status) {
+    CharBuffer reply(0, 1024);
+    application.pages.WriteErrorPage(ErrorPageKindOf(status), status, reply);
+    const std::string text(reply.CStr(), size_t(reply.Length()));
+    return text.substr(text.find("\r\n\r\n") + 4);
+  };
+  EXPECT_EQ(page(401), "<HTML><HEAD><TITLE>Keine Ergebnisse</TITLE></HEAD><BODY>Test language: no records (401).</BODY></HTML>");
+  EXPECT_EQ(page(101), "<HTML><HEAD><TITLE>Error!</TITLE></HEAD><BODY BGCOLOR=#FFFFFF>"
+                       "Tabulo Pro Web Adjunct internal resources missing.</BODY></HTML>");
+  application.settings.languageLetter = 'Z';
+  EXPECT_NE(page(101).find("<TITLE>Record not found</TITLE>"), std::string::npos) << page(101);
+  EXPECT_EQ(page(401).find("Test language"), std::string::npos) << page(401);
+  application.result.reset();
+  application.host = nullptr;
 }
 
 }  // namespace

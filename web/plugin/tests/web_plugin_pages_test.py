@@ -11,8 +11,20 @@ showing it as text, a hostile cookie sent by a client shown as text);
 headless Chromium's DOM of a layout field listing's controls equal to what
 html5lib finds in the page, a cookie set by one load shown by the next in
 one profile, a screenshot; a token carrying CR LF adds no header line to a content
-type or a header section (curl -i); conditions under tokens and cookies,
-where "1.eq.1).or.(1" and ".neq." flip nothing; format names that climb out
+type or a header section (curl -i); a case file of conditions rendered
+under tokens, a cookie, the first record's fields, an error (as the -error
+page) and three passwords of the file beside none (curl -u), each line as
+web_condition_rules (the rules in Python) evaluates it, where
+"1.eq.1).or.(1" and ".neq." flip nothing, and a wrong password's security
+page; an inline action's new record shown by the page's reload, `tqdb
+records` holding it once per load, refused (972) under a browse-only
+password, and a nested delete refused (972) under it; one guard table of
+no, a full, a browse-only (its group may not see Note) and a wrong password
+and a -db climbing out ("../") over the field tag in both encodings, a
+portal, an inline action's body, a condition, a layout field listing's
+controls, the token and user name tags and the XML forms, a value holding a
+tag or an img element shown as text (html5lib finds no img element); format
+names that climb out
 of the Web folder, name a drive or a database give the built-in
 format-not-found page and never the sentinel beside the folder; error pages
 from the built-in pages, the Web folder's "Error/" folder and -error; a
@@ -43,6 +55,9 @@ compare against the referred file), portal rows (0, 3 and 5) equal to
 holding "<img src=x onerror=document.title=1>": no such element in
 html5lib's tree nor in headless Chromium's DOM, the title unchanged; the
 list, portal and value-list pages' screenshots read by tesseract.
+With "--checks guards" the conditions, the guard table and the inline
+actions' new records and refusals are checked instead (they change the
+file), each run over its own copy of the fixture.
 """
 import argparse
 import datetime
@@ -70,6 +85,7 @@ from aiosmtpd.controller import Controller  # noqa: E402
 from web_core_oracle import OTHER_PAIRS, mac_char  # noqa: E402  (the character tables' rules)
 sys.path.insert(0, here)
 import chromium_pipe  # noqa: E402  (headless Chromium over its pipe)
+import web_condition_rules as conditions  # noqa: E402  (the conditions' rules in Python)
 
 check = http.check
 SENTINEL = "sentinel-beside-the-web-folder"
@@ -87,13 +103,16 @@ FORMATS = {
     "inline.htm": "[qvp-inlineaction: -db=pages.tq5, -recid={currenttoken}, -find=, -mailhost=127.0.0.1, "
                   "-mailto=shop@example.org, -mailfrom=web@example.org, -mailsub=Inline, -mailformat=mail.txt]"
                   "[qvp-currenterror] [qvp-record][qvp-field: Name][/qvp-record][/qvp-inlineaction]",
-    "cond.htm": "\n".join([
-        "1:[qvp-if: currenttoken.1 .eq. {currenttoken.2}]yes[qvp-else]no[/qvp-if]",
-        "2:[qvp-if: (currentmax .eq. 2) .or. (currentmax .eq. {currenttoken})]yes[qvp-else]no[/qvp-if]",
-        "3:[qvp-if: currentmax .eq. {cookie:c}]yes[qvp-else]no[/qvp-if]",
-        "4:[qvp-if: cookie:c .eq. {currenttoken.2}]yes[qvp-else]no[/qvp-if]",
-        "5:[qvp-if: (name .cn. person) .and. (currenttoken.1 .neq. {cookie:c})]yes[qvp-else]no[/qvp-if]",
-    ]),
+    "nested.htm": "[qvp-inlineaction: -db=pages.tq5, Name={currenttoken}, Amount=5, -new][qvp-currenterror]"
+                  "[qvp-record]:[qvp-currentrecid]:[qvp-field: Name][/qvp-record][/qvp-inlineaction]|"
+                  "[qvp-record]<[qvp-currentrecid]:[qvp-field: Name]>[/qvp-record]",
+    "guard.htm": "<html><body>[qvp-record]<p>F=[qvp-field: Note]|B=[qvp-field: Note, break]|P=[qvp-portal: Mates]"
+                 "[qvp-field: Mates::Note];[/qvp-portal]|I=[qvp-inlineaction: -db=pages.tq5, -recid={currentrecid}, -find]"
+                 "[qvp-currenterror]:[qvp-record][qvp-field: Note][/qvp-record][/qvp-inlineaction]|C=[qvp-if: note .eq. "
+                 "{field:note}]shown[qvp-else]other[/qvp-if]|T=[qvp-currenttoken]|U=[qvp-clientusername]|</p>"
+                 "<form>[qvp-layoutfields][qvp-fieldinput][/qvp-layoutfields]</form>[/qvp-record]</body></html>",
+    "nesteddelete.htm": "[qvp-inlineaction: -db=pages.tq5, -recid={currenttoken}, -delete][qvp-currenterror]"
+                        "[/qvp-inlineaction]",
     "err.htm": "custom error [qvp-if: currenterror .eq. 101]no record[qvp-else]other[/qvp-if]",
     "layout.htm": "<html><body>[qvp-layoutobjects]</body></html>",
     "setup.htm": "[qvp-if: cansort .eq. true]sorts[qvp-else]none[/qvp-if]|[qvp-adjunctablelayout]|"
@@ -162,7 +181,7 @@ def make_pictures(work):
 
 # The records whose Team relates them to a portal of 3 and one of 5 (the
 # relationship Mates joins the file to itself by Team); others have none.
-TEAMS = {**{n: "T3" for n in range(10, 13)}, **{n: "T5" for n in range(13, 18)}}
+TEAMS = {**{n: "T3" for n in range(10, 13)}, **{n: "T5" for n in range(13, 18)}, 7: "TH", 59: "TH"}
 COLOURS = ["red", "green", "blue"]
 SIZES = ["S", "M", "L", "XL"]
 # A value the pages must show as text: as an element it would set the title.
@@ -209,7 +228,10 @@ def describe(path, pictures, containers):
                   COLOURS[n % 4] if n % 4 < 3 else "", SIZES[n % 4], f"a{n};b{n};c{n}" if n % 5 == 0 else ""]
         lines.append("record " + "|".join(values))
     lines += ["styled 3 Rich 0:b:12:FF0000,5:i:10:0000FF bold, then italic", "relate Mates Team - Team",
-              "sharing multi QWEB", "websetup 6 search Entry sort 1", "layout Entry", "part body 200", "field Name 10 10 30 200",
+              "sharing multi QWEB", *(f"password {p} {w:X}" for p, (w, *_) in PASSWORDS.items()),
+              # The browse-only password may not see Note at all; the editor's group sees every field.
+              "group limited browse", "access limited none Note", "group editors editor",
+              "websetup 6 search Entry sort 1", "layout Entry", "part body 200", "field Name 10 10 30 200",
               "field Amount 40 10 60 200", "field Note 70 10 90 200",
               # The formats the pages show: a date, a time, numbers, the field's own list and a second list.
               "layout Formats", "part body 400", "field Amount 10 10 30 100 number 2000 0 negative FF0000",
@@ -217,7 +239,10 @@ def describe(path, pictures, containers):
               "field Colour 40 210 60 300 values Colours=" + ",".join(COLOURS),
               "field Size 70 10 90 100 values Sizes=" + ",".join(SIZES), "field Tags 70 110 90 200 reps 3",
               "field Rich 100 10 120 300", "field Photo 130 10 230 200",
-              "portal 240 10 390 300 rows 5 relation Mates", "field Name 242 12 270 200 portal 8 relation Mates"]
+              "portal 240 10 390 300 rows 5 relation Mates", "field Name 242 12 270 200 portal 8 relation Mates",
+              # The guard table's layout: Note, and the related records' Notes in a portal.
+              "layout Guarded", "part body 300", "field Name 10 10 30 200", "field Note 40 10 60 200",
+              "portal 70 10 200 300 rows 3 relation Mates", "field Note 72 12 100 200 portal 2 relation Mates"]
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -443,49 +468,185 @@ def check_browser(port, work):
     check(size == b"PNG 800 600", f"the screenshot: {size!r}")
 
 
-def as_number(text):
-    """A text read as a number by the rules: "-" first negative, digits of the part before the first "."
-    and of the word after it, everything else skipped."""
-    integer, dot, rest = text.partition(".")
-    fraction = re.split(r'[ \t\r\n">]', rest, 1)[0] if dot else ""
-    value = float("".join(c for c in integer if c.isdigit()) or 0)
-    digits = "".join(c for c in fraction if c.isdigit())
-    value += float("0." + digits) if digits else 0
-    return -value if text.startswith("-") else value
+# The conditions' case file: one line each, "N:yes", "N:no", or "N:" when the section renders nothing.
+CONDITIONS = [
+    "currenttoken.1 .eq. {currenttoken.2}",
+    "(currentmax .eq. 2) .or. (currentmax .eq. {currenttoken})",
+    "currentmax .eq. {cookie:c}",
+    "cookie:c .eq. {currenttoken.2}",
+    "(name .cn. person) .and. (currenttoken.1 .neq. {cookie:c})",
+    "amount .lt. {currenttoken.1}",
+    "field:note .cn. {currenttoken.2}",
+    "name .eq. field:name",
+    "note .eq. {field:note}",
+    "currenterror .eq. 0",
+    "currenterror .eq. {currenttoken.1}",
+    "(currenterror .gt. 100) .and. (currentfoundcount .eq. 0)",
+    "cannew .eq. true",
+    "canedit .eq. {currenttoken.1}",
+    "candelete .neq. false",
+    "clientpassword .eq. {currenttoken.2}",
+    "clientusername .cn. {cookie:c}",
+    "(cannew .eq. true) .xor. (candelete .eq. true) .xor. (clientpassword .eq. browse)",
+    "(canedit .eq. true) .and. (clientpassword .neq. full) .or. (currentmax .gt. 0)",
+    "(amount .gte. {cookie:c}) .or. (currenttoken.3 .eq. )",
+    "((cannew .eq. {currenttoken.3}) .and. (clientusername .neq. )) .or. (currenterror .neq. 0)",
+    "cookie:c .neq. {currenttoken}",
+    "currentmax",
+]
+FORMATS["cond.htm"] = "\n".join(f"{n}:[qvp-if: {c}]yes[qvp-else]no[/qvp-if]" for n, c in enumerate(CONDITIONS, 1))
+# The file's passwords (tqdb build's lines) and what each lets a client do; no password leaves the
+# file as the program opened it, its owner's.
+PASSWORDS = {"full": (0x27FF, True, True, True), "editor": (0x0223, True, True, False),
+             "browse": (0x0201, False, False, False)}
 
 
-def text_eq(left, right):
-    return left.lower() == right.lower()
-
-
-def python_conditions(tokens, cookie):
-    """The five lines of cond.htm by the rules: the condition split first, each value one whole operand."""
-    token = lambda n: tokens.get(n, "")  # noqa: E731
-    return {
-        1: text_eq(token(1), token(2)),
-        2: 25 == 2 or as_number(token(0)) == 25,
-        3: as_number(cookie) == 25,
-        4: text_eq(cookie, token(2)),
-        5: "person" in "person 01" and (token(1) != "" or cookie != "") and not text_eq(token(1), cookie),
-    }
-
-
-def check_conditions(port):
+def check_conditions(port, records):
+    """The case file under tokens (-token.N), a cookie (curl -b), the first record's fields, an error (the
+    file as the -error page of a find of no record, 101) and three passwords beside none (curl -u): each
+    line as web_condition_rules, the rules written again in Python, evaluates its condition; values like
+    "1.eq.1).or.(1" or ".neq." are operands and flip nothing. A wrong password gives the security page."""
+    first = records[0]
+    fields = {name.split(" ")[0].lower(): (first.get(name.split(" ")[0], b"").decode("latin-1"), " number" in name)
+              for name in FIELDS}
     cases = [
-        ({0: "1.eq.1).or.(1", 1: "a", 2: "a"}, "x"),
-        ({0: "25", 1: "a", 2: "b"}, ".neq."),
-        ({0: "x", 1: ".neq.", 2: ".neq."}, "25"),
-        ({0: "x", 1: "mint", 2: "MINT"}, "mint"),
-        ({0: "2) .or. (1", 1: "c", 2: "1.eq.1"}, "1.eq.1"),
+        ("", "", {0: "1.eq.1).or.(1", 1: "a", 2: "a"}, "x", "found", 25),
+        ("ann", "full", {0: "25", 1: "-100", 2: "full"}, ".neq.", "found", 25),
+        ("bob", "editor", {0: "x", 1: ".neq.", 2: ".neq.", 3: "true"}, "25", "found", 25),
+        ("cy", "browse", {0: "2", 1: "true", 2: "BROWSE"}, "cy", "found", 2),
+        ("", "", {0: "2) .or. (1", 1: "c", 2: "1.eq.1"}, "1.eq.1", "found", 25),
+        ("bob", "editor", {1: "101", 2: "editor", 3: "false"}, "bo", "error", 25),
+        ("cy", "browse", {1: "0", 2: "note"}, "", "error", 25),
+        ("ann", "full", {0: "1.eq.1).or.(1", 1: "-193", 2: "NOTE 1", 3: "true"}, "-193", "found", 25),
+        ("", "", {0: "25", 1: "x", 2: "mint"}, "MINT", "error", 3),
     ]
-    for tokens, cookie in cases:
+    flips = 0
+    for user, password, tokens, cookie, mode, maximum in cases:
         query = "&".join(f"-token.{n}={urllib.parse.quote(v)}" if n else f"-token={urllib.parse.quote(v)}"
                          for n, v in tokens.items())
-        _, body = page(port, f"-db=pages.tq5&-format=cond.htm&{query}&-findall", "-b", f"c={cookie}")
+        action = "-recid=999999&-error=cond.htm&-find" if mode == "error" else "-findall"
+        options = ["-b", f"c={cookie}"] + (["-u", f"{user}:{password}"] if password else [])
+        _, body = page(port, f"-db=pages.tq5&-format=cond.htm&{query}&-max={maximum}&{action}", *options)
         got = dict(line.split(":", 1) for line in body.decode("latin-1").split("\n") if ":" in line)
-        for case, expected in python_conditions(tokens, cookie).items():
-            check(got.get(str(case)) == ("yes" if expected else "no"),
-                  f"condition {case} under {tokens} and cookie {cookie!r}: {got.get(str(case))}")
+        new, edit, delete = PASSWORDS[password][1:] if password else (True, True, True)
+        # The browse-only password's group may not see Note: it has no value for the condition.
+        seen = {k: v for k, v in fields.items() if not (password == "browse" and k == "note")}
+        state = {"tokens": tokens, "cookies": {"c": cookie}, "fields": seen if mode == "found" else None,
+                 "error": 101 if mode == "error" else 0, "max": maximum, "found": 0 if mode == "error" else 61,
+                 "user": user, "password": password, "privileges": {"new": new, "edit": edit, "delete": delete}}
+        for n, condition in enumerate(CONDITIONS, 1):
+            truth = conditions.evaluate(condition, state)
+            expected = "" if truth is None else "yes" if truth else "no"
+            flips += truth != conditions.evaluate(conditions.substitute(condition, state), state)
+            check(got.get(str(n)) == expected,
+                  f"condition {n} {condition!r} under {password or 'no password'}, {mode}, tokens {tokens}, "
+                  f"cookie {cookie!r}: {got.get(str(n))!r}, not {expected!r}")
+    # The hostile values would flip answers were they put into the condition before it is split.
+    check(flips >= 3, f"substituting first would change {flips} answers")
+    status, _, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=cond.htm&-findall", "-u", "eve:wrong")
+    check(title(body) == "Database security violation" and b"pages.tq5" in body and b":yes" not in body,
+          f"a wrong password: the security page naming the database, got {status} {body[:200]!r}")
+
+
+# An inline action's value holding a comma and a keyword: one value still.
+NESTED_NAME = "Nested, -delete=1, -db=x"
+
+
+def check_nested_new(port, records):
+    """A page whose inline action makes a record (-new) and lists the records from the 61st on: the first
+    load lists only record 61, made before, and the action's own new record; the reload lists that record
+    too, beside its own new one. A browse-only password's nested new is refused (972) and makes nothing.
+    Returns the record IDs the two loads made."""
+    query = "-db=pages.tq5&-format=nested.htm&-token=" + urllib.parse.quote(NESTED_NAME) + "&-skip=60&-max=all&-findall"
+    made, listed = [], []
+    for load in range(2):
+        _, body = page(port, query)
+        match = re.fullmatch(rb"0:(\d+):(.*?)\|((?:<\d+:[^>]*>)*)", body, re.S)
+        check(match is not None and match.group(2) == NESTED_NAME.encode(), f"load {load + 1}: {body[:200]!r}")
+        if match is None:
+            return made
+        made.append(match.group(1))
+        listed.append(re.findall(rb"<(\d+):", match.group(3)))
+    check(listed[0] == [records[60]["id"]] and listed[1] == [records[60]["id"], made[0]] and made[0] != made[1],
+          f"the reload shows the first load's new record: {listed}, made {made}")
+    _, body = page(port, query, "-u", "cy:browse")
+    check(body.startswith(b"972|"), f"a browse-only password's nested new: {body[:80]!r}")
+    _, body = page(port, f"-db=pages.tq5&-format=nesteddelete.htm&-token={records[0]['id'].decode()}&-max=1&-findall",
+                   "-u", "cy:browse")
+    check(body == b"972", f"a browse-only password's nested delete: {body[:80]!r}")
+    return made
+
+
+GUARD_TOKEN = "<b>t</b>&x"
+GUARD_USER = "<i>ann</i>"
+
+
+def check_guards(port, records):
+    """One table of credentials over the tags that write values and the XML forms, for record 7 (whose Note
+    holds a tag) and record 59 (whose Note holds an img element), each related to both by the self-join:
+    no password and the full one show every value, HTML-encoded, in the field tag in both encodings, the
+    portal, the inline action's body, the condition (as an operand), and the listing's control (html5lib
+    reads the raw value back); the browse-only one, whose group may not see Note, gets none of them, the
+    condition's section renders nothing and the listing has no Note control; a wrong password gets the
+    security page, and a -db that climbs ("../") the database-not-open page, neither holding any value. No
+    page has an img element (html5lib). The XML forms (ElementTree) hold the values as text, none under the
+    browse-only password; a wrong password answers 401 with the realm, "../" rows of nothing."""
+    import html5lib
+    mates = [records[6]["Note"], records[58]["Note"]]
+    for n in (7, 59):
+        record = records[n - 1]
+        note = mac_to_windows(record["Note"])
+        for user, password, kind in (("", "", "shown"), (GUARD_USER, "full", "shown"), ("cy", "browse", "hidden"),
+                                     ("eve", "wrong", "security"), ("", "", "climb")):
+            database = "..%2fpages.tq5" if kind == "climb" else "pages.tq5"
+            query = (f"-db={database}&-lay=Guarded&-format=guard.htm&-token={urllib.parse.quote(GUARD_TOKEN)}"
+                     f"&-recid={record['id'].decode()}&-find")
+            status, _, body = http.curl(port, "/QVPro?" + query, *(["-u", f"{user}:{password}"] if password else []))
+            where = f"record {n} under {password or 'no password'} ({kind})"
+            tree = html5lib.parse(body.decode("cp1252"), namespaceHTMLElements=False)
+            check(status == 200 and not tree.findall(".//img"), f"{where}: {status}, no img element: {body[:300]!r}")
+            inputs = {e.get("name"): e.get("value") for e in tree.iter("input")}
+            if kind in ("security", "climb"):
+                wanted = "Database security violation" if kind == "security" else "Database not open"
+                check(title(body) == wanted and b"note" not in body.lower() and b"format:" not in body,
+                      f"{where}: {title(body)!r} without values: {body[:300]!r}")
+                continue
+            parts = dict(re.findall(rb"([A-Z])=(.*?)\|", body.split(b"<p>", 1)[-1].split(b"</p>", 1)[0], re.S))
+            shown = kind == "shown"
+            expected = {b"F": html_encode(note, False) if shown else b"",
+                        b"B": html_encode(note, True) if shown else b"",
+                        b"P": b"".join(html_encode(mac_to_windows(m), False) + b";" for m in mates) if shown else b"",
+                        b"I": b"0:" + (html_encode(note, False) if shown else b""),
+                        b"C": b"shown" if shown else b"",
+                        b"T": html_encode(GUARD_TOKEN.encode(), False),
+                        b"U": html_encode(user.encode(), False)}
+            for key, value in expected.items():
+                check(parts.get(key) == value, f"{where}, {key.decode()}: {parts.get(key)!r}, not {value!r}")
+            check(("Note" in inputs) == shown and inputs.get("Note", note.decode("cp1252")) == note.decode("cp1252"),
+                  f"{where}: the listing's controls {inputs}")
+    # The XML forms over the same two records by credentials.
+    for form in ("-qvp_xml", "-dso_xml"):
+        for password, kind in (("", "shown"), ("full", "shown"), ("browse", "hidden"), ("wrong", "refused"),
+                               ("", "climb")):
+            database = "..%2fpages.tq5" if kind == "climb" else "pages.tq5"
+            status, headers, body = http.curl(port, f"/QVPro?-db={database}&-format={form}&-skip=6&-max=1&-findall",
+                                              *(["-u", f"u:{password}"] if password else []))
+            where = f"{form} under {password or 'no password'} ({kind})"
+            if kind == "refused":
+                check(status == 401 and "realm=" in headers.get("www-authenticate", "") and b"note" not in body,
+                      f"{where}: {status} {headers}")
+                continue
+            try:
+                root = ET.fromstring(body)
+            except ET.ParseError as error:
+                check(False, f"{where} parses: {error} {body[:200]!r}")
+                continue
+            texts = [t for t in root.itertext()]
+            held = mac_to_windows(records[6]["Note"]).decode("cp1252")
+            check((held in texts) == (kind == "shown") and not any("note 8" in t for t in texts),
+                  f"{where}: Note's value as text only when shown: {body[:400]!r}")
+            if kind == "climb":
+                check(not root.findall(".//{*}ROW") and not root.findall(".//ROW"), f"{where}: rows {body[:300]!r}")
 
 
 def check_format_names(port):
@@ -766,6 +927,9 @@ def check_hostile_pages(port, work):
         images = parse_html(body).findall(".//img")
         check(not images and shown in text_of(parse_html(body).find("body")),
               f"the {name} page ({status}) holds the value as text: {body[:300]!r}")
+        if name == "file-not-found":
+            # The plug-in's own page (its script loaded), with the status of a missing file.
+            check(status == 404 and b"/QVRes/QVP-KVRErr.js" in body, f"the file-not-found page: {status} {body[:200]!r}")
     if not shutil.which("chromium"):
         print("chromium is not installed: the hostile pages were not shown in a browser")
         return
@@ -831,6 +995,8 @@ def main():
     parser.add_argument("--modules", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--tqdb", required=True)
+    # The pages' checks, or the conditions, guards and inline new records (which change the file).
+    parser.add_argument("--checks", choices=("pages", "guards"), default="pages")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="web-plugin-pages-")
     program_dir = os.path.dirname(os.path.abspath(args.program))
@@ -884,13 +1050,16 @@ def main():
             os.remove(stop_file)
             process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
             check(server.wait_listening(port, process), f"the plug-in listens on port {port} again")
-        if not http.failures:
+        if not http.failures and args.checks == "guards":
+            check_conditions(port, records)
+            check_guards(port, records)
+            made = check_nested_new(port, records)
+        elif not http.failures:
             check_records(port, records)
             check_encodings(port, records[60].get("Note", b""))
             check_headers(port)
             check_cookies(port, records[60].get("Note", b""), work)
             check_browser(port, work)
-            check_conditions(port)
             check_format_names(port)
             check_field_format(port, records)
             check_error_pages(port, web)
@@ -907,6 +1076,11 @@ def main():
             check_client_leaving(port, error_log)
         open(stop_file, "w").close()
         process.communicate(timeout=60)
+        if not http.failures and args.checks == "guards":
+            # Once per load, as the file holds them when the program has left it.
+            after = stored_records(wine, args, wine.database)
+            nested = [r["id"] for r in after if r.get("Name") == NESTED_NAME.encode()]
+            check(len(after) == 63 and nested == made, f"tqdb: {len(after)} records, nested {nested}, made {made}")
     finally:
         smtp.stop()
         if process and process.poll() is None:

@@ -22,7 +22,9 @@
 
 #include "format_pages.h"
 #include "page_path_fixture.h"
+#include "request_dispatcher.h"
 #include "web_errors.h"
+#include "web_security_guard.h"
 
 namespace tabulo::web {
 namespace {
@@ -335,6 +337,230 @@ TEST_F(MailPath, UnreadableMailFormatOrAnotherHostSendsNothing) {
   pages.SendMail(page.request, *result);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(seams.seams.logged, (std::vector<std::vector<int>>{{23000, 16, 952}, {23000, 15, 953}}));
+}
+
+// Every status of the error page table from every source: for each status
+// its kind's page from the request's -error (kinds 2, 3, 5 and 9 only, 3 not
+// under "/QVRes", within or outside an -errnum range), from the Web folder's
+// "Error/" page, from the built-in page of the language letter ('Z', and 'T'
+// with and without its own pages), and the "internal resources missing"
+// page. Each page shows the status it was rendered for.
+TEST_F(PagePath, EveryStatusGivesItsPageFromEverySource) {
+  struct Row {
+    std::vector<int32_t> statuses;
+    const char* folderPage;
+    const char* builtInPage;
+    bool takesCustomPage;
+  } table[] = {
+      {{401}, "NoResults.htm", "NORESULTS.HTM", true},
+      {{101}, "NoResults.htm", "NORECORD.HTM", true},
+      {{509}, "ReqFieldMissing.htm", "REQFIELDMISSING.HTM", true},
+      {{950}, "RepRelatedField.htm", "REPRELERR.HTM", false},
+      {{4, 3, -108, 12345}, "UnexpectedError.htm", "UNEXPECTEDERR.HTM", true},
+      {{100, 973}, "DatabaseNotOpen.htm", "DBNOTOPEN.HTM", false},
+      {{105}, "LayoutNotFound.htm", "LAYNOTFOUND.HTM", false},
+      {{102, 306, 500, 503, 507, 510}, "DataEntryError.htm", "UPDERR.HTM", true},
+      {{971, 972, 974}, "DatabaseViolation.htm", "DBVIOLATION.HTM", false},
+      {{200, 201, 202, 975}, "FieldViolation.htm", "FIELDVIOLATION.HTM", false},
+      {{976}, "SecurityDisabled.htm", "SECDISABLED.HTM", false},
+      {{977}, "InvalidAddress.htm", "INVALIDADDR.HTM", false},
+  };
+  const auto pageText = [](const std::string& source, const std::string& name) {
+    return source + " " + name + " [qvp-currenterror]";
+  };
+  const auto shown = [](const std::string& source, const std::string& name, int32_t status) {
+    return source + " " + name + " " + std::to_string(status);
+  };
+  const std::string missing = "Tabulo Pro Web Adjunct internal resources missing.";
+  enum Source { kBuiltInZ, kBuiltInT, kNoTPage, kFolder, kCustom, kCustomInRange, kCustomOutOfRange, kCustomQVRes };
+  size_t checked = 0, statuses = 0;
+  for (const Row& row : table) statuses += row.statuses.size();
+  for (const Row& row : table) {
+    for (const int32_t status : row.statuses) {
+      for (const Source source : {kBuiltInZ, kBuiltInT, kNoTPage, kFolder, kCustom, kCustomInRange,
+                                  kCustomOutOfRange, kCustomQVRes}) {
+        webFiles.clear();
+        builtIn.clear();
+        page.request.errorFormatFileName.Clear();
+        page.request.errorNumbers.clear();
+        letter = source == kBuiltInT || source == kNoTPage ? 'T' : 'Z';
+        folder = source == kCustomQVRes ? "/QVRes" : "/shop";
+        for (const Row& other : table) {
+          builtIn[std::string("Z") + other.builtInPage] = pageText("built-in", std::string("Z") + other.builtInPage);
+          if (source != kNoTPage)
+            builtIn[std::string("T") + other.builtInPage] = pageText("built-in", std::string("T") + other.builtInPage);
+        }
+        if (source != kBuiltInZ && source != kBuiltInT && source != kNoTPage)
+          webFiles[std::string("Error/") + row.folderPage] = pageText("folder", row.folderPage);
+        if (source >= kCustom) {
+          page.request.errorFormatFileName = "err.htm";
+          webFiles["err.htm"] = pageText("custom", "err.htm");
+          builtIn["ERR.HTM"] = pageText("custom", "ERR.HTM");  // under "/QVRes" -error is a built-in file
+        }
+        // Entries are read as ten characters: a longer range is listed as its
+        // number. A negative status reads as a range from 0 and is never held.
+        std::string within = std::to_string(status - 1) + "-" + std::to_string(status + 1);
+        if (within.size() > 10 || status < 0) within = std::to_string(status);
+        if (source == kCustomInRange) page.request.errorNumbers.push_back(ListText(CharBuffer(within.c_str(), 0)));
+        if (source == kCustomOutOfRange) {
+          page.request.errorNumbers.push_back(ListText(CharBuffer(std::to_string(status + 1).c_str(), 0)));
+          page.request.errorNumbers.push_back(ListText(CharBuffer("1-2", 0)));
+        }
+        std::string expected;
+        const bool inRange = source != kCustomOutOfRange && !(source == kCustomInRange && status < 0);
+        const bool qvres = source == kCustomQVRes;
+        const bool custom = source >= kCustom && inRange &&
+                            (row.takesCustomPage && !(qvres && std::string(row.folderPage) == "ReqFieldMissing.htm"));
+        if (custom)
+          expected = shown("custom", qvres ? "ERR.HTM" : "err.htm", status);
+        else if (source >= kFolder)
+          expected = shown("folder", row.folderPage, status);
+        else if (source == kNoTPage)
+          expected = missing;
+        else
+          expected = shown("built-in", std::string(1, letter) + row.builtInPage, status);
+        const std::string reply = ErrorPage(status);
+        const std::string body = BodyOf(reply);
+        if (expected == missing)
+          EXPECT_NE(body.find(missing), std::string::npos) << status << " source " << source << ": " << body;
+        else
+          EXPECT_EQ(body, expected) << status << " source " << source;
+        EXPECT_EQ(0u, reply.find("HTTP/1.0 200 OK\r\n")) << status << " source " << source;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 8 * statuses);
+  // The format-not-found page (a format file that cannot be read) from the
+  // Web folder, the built-in page and the missing-resources page; never from
+  // -error.
+  for (const char* source : {"folder", "built-in", "missing"}) {
+    webFiles.clear();
+    builtIn.clear();
+    letter = 'Z';
+    folder = "/shop";
+    page.request.errorFormatFileName = "err.htm";
+    page.request.errorNumbers.clear();
+    webFiles["err.htm"] = pageText("custom", "err.htm");
+    if (std::string(source) == "folder") webFiles["Error/FormatNotFound.htm"] = pageText("folder", "FormatNotFound.htm");
+    if (std::string(source) != "missing") builtIn["ZNOFORMAT.HTM"] = pageText("built-in", "ZNOFORMAT.HTM");
+    page.request.formatFileName = "absent.htm";
+    CharBuffer reply(0, 1024);
+    EXPECT_NE(pages.LoadFormats(page.request, *result, reply), kWebNoError);
+    const std::string body = BodyOf(std::string(reply.CStr(), size_t(reply.Length())));
+    if (std::string(source) == "missing")
+      EXPECT_NE(body.find(missing), std::string::npos) << body;
+    else
+      EXPECT_EQ(body, shown(source, std::string(source) == "folder" ? "FormatNotFound.htm" : "ZNOFORMAT.HTM", -1));
+  }
+}
+
+// A file a URL names that is not there: the built-in page names it as text,
+// the Web folder's "Error/" page takes its place, the missing-resources page
+// stands in for both; each is a 404 reply.
+TEST_F(PagePath, FileNotFoundPageNamesTheFile) {
+  std::ifstream file(std::string(TABULO_SOURCE_DIR) + "/web/plugin/pages/ZFILENOTFOUND.HTM", std::ios::binary);
+  const std::string builtInPage(std::istreambuf_iterator<char>(file), {});
+  ASSERT_NE(builtInPage, "");
+  const auto missingPage = [this](const std::string& name) {
+    CharBuffer reply(0, 1024);
+    pages.FileNotFoundPage(name, reply);
+    return std::string(reply.CStr(), size_t(reply.Length()));
+  };
+  builtIn["ZFILENOTFOUND.HTM"] = builtInPage;
+  std::string reply = missingPage("<img src=x>.htm");
+  EXPECT_EQ(0u, reply.find("HTTP/1.0 404 Not Found\r\n")) << reply;
+  EXPECT_NE(BodyOf(reply).find("<TITLE>File Not Found</TITLE>"), std::string::npos) << reply;
+  EXPECT_NE(BodyOf(reply).find("The file \"&#60;img src=x&#62;.htm\" is not in the web folder."), std::string::npos)
+      << reply;
+  webFiles["Error/FileNotFound.htm"] = "folder: [qvp-currentformat]";
+  reply = missingPage("gone.htm");
+  EXPECT_EQ(0u, reply.find("HTTP/1.0 404 Not Found\r\n")) << reply;
+  EXPECT_EQ(BodyOf(reply), "folder: gone.htm");
+  webFiles.clear();
+  builtIn.clear();
+  reply = missingPage("gone.htm");
+  EXPECT_EQ(0u, reply.find("HTTP/1.0 404 Not Found\r\n")) << reply;
+  EXPECT_NE(BodyOf(reply).find("internal resources missing"), std::string::npos) << reply;
+}
+
+// Format pages through the dispatcher under the Web Security guard, over a
+// file whose Code is ExactSearch: a find all gets the built-in
+// field-violation page, an exact find of Code its record (a Note holding
+// markup shown as text) and, in its inline actions, a find all refused
+// (975) and an exact find answered; a wrong password and an unlisted user the
+// database-violation page naming the database, a browse-only user's edit
+// that page too, a climbing database name the database-not-open page; no
+// refusal shows a value.
+TEST_F(PagePath, WebSecurityRefusalsGiveTheirPages) {
+  for (const char* name : {"ZFIELDVIOLATION.HTM", "ZDBVIOLATION.HTM", "ZDBNOTOPEN.HTM"}) {
+    std::ifstream file(std::string(TABULO_SOURCE_DIR) + "/web/plugin/pages/" + name, std::ios::binary);
+    builtIn[name] = std::string(std::istreambuf_iterator<char>(file), {});
+    ASSERT_NE(builtIn[name], "") << name;
+  }
+  // The page's inline actions ask the same guard with the page's credentials.
+  webFiles["list.htm"] = "[qvp-record]<li>[qvp-field: Code] [qvp-field: Note]</li>[/qvp-record]"
+                         "[qvp-inlineaction: -db=sales.tq5, -findall]<all [qvp-currenterror]>[/qvp-inlineaction]"
+                         "[qvp-inlineaction: -db=sales.tq5, -op=eq, Code=abc, -find]<exact [qvp-currenterror]"
+                         "[qvp-record] [qvp-field: Note][/qvp-record]>[/qvp-inlineaction]";
+  testing::FakeDocument& document = page.host.document;
+  page.host.openDocumentNames = {"Web Security.tq5", "Sales.tq5"};
+  document.layouts = {"Main"};
+  document.passwords = {{"", 0x63}};
+  document.fields = testing::WebSecurityFields();
+  document.fields.push_back(testing::FakeField("Code"));
+  document.fields.push_back(testing::FakeField("Note"));
+  testing::FakeRecord security, tagged, plain;
+  security.segment = {1};
+  security.values = {{"Database Name", {"Sales.tq5"}},       {"Database Password", {""}},
+                     {"Web Users::User Name", {"Ann", "Bob"}}, {"Web Users::Password", {"pw", "bpw"}},
+                     {"Web Users::Permissions", {"Browse, Edit", "Browse"}},
+                     {"Web Fields::Field Name", {"Code"}},    {"Web Fields::Restrictions", {"ExactSearch"}}};
+  tagged.segment = {2};
+  tagged.values = {{"Code", {"abc"}}, {"Note", {"<img src=x>"}}};
+  plain.segment = {3};
+  plain.values = {{"Code", {"xyz"}}, {"Note", {"n"}}};
+  document.records = {security, tagged, plain};
+  document.foundSet = {0, 1, 2};
+  GuardSettings settings;
+  GuardNames names;
+  WebSecurityGuard guard{page.host, settings, names, SecurityVocabulary(), [] {}};
+  page.services.nestedGuard = &guard;
+  RequestItem exact("Code", "abc");
+  exact.SetCode(kOpEquals);
+  const struct {
+    const char *user, *password, *database;
+    int action;
+    std::vector<RequestItem> items;
+    const char* shown;  // the page's title, or the listed value
+  } cases[] = {
+      {"ann", "pw", "sales.tq5", kActionFindAll, {}, "<TITLE>Field security violation</TITLE>"},
+      {"ann", "pw", "sales.tq5", kActionFind, {exact},
+       "<li>abc &#60;img src=x&#62;</li><all 975><exact 0 &#60;img src=x&#62;>"},
+      {"ann", "wrong", "sales.tq5", kActionFind, {exact}, "<TITLE>Database security violation</TITLE>"},
+      {"eve", "pw", "sales.tq5", kActionFind, {exact}, "<TITLE>Database security violation</TITLE>"},
+      {"bob", "bpw", "sales.tq5", kActionEdit, {}, "<TITLE>Database security violation</TITLE>"},
+      {"ann", "pw", "../sales.tq5", kActionFind, {exact}, "<TITLE>Database not open</TITLE>"},
+  };
+  for (const auto& c : cases) {
+    WebRequestParms& request = page.request;
+    request.action = c.action;
+    request.databaseName = c.database;
+    request.formatFileName = "list.htm";
+    request.clientUserName = c.user;
+    request.clientPassword = c.password;
+    request.findItems = c.items;
+    result = std::make_unique<WebResultSet>(page.host);
+    CharBuffer reply(0, 1024);
+    WebRequestDispatcher(page.host, pages).Dispatch(request, *result, &guard, names, reply, DispatchOptions());
+    const std::string body = BodyOf(std::string(reply.CStr(), size_t(reply.Length())));
+    EXPECT_NE(body.find(c.shown), std::string::npos) << c.user << "/" << c.password << ": " << body;
+    EXPECT_EQ(body.find("<img"), std::string::npos) << body;
+    EXPECT_EQ(body.find("xyz"), std::string::npos) << body;
+    if (c.items.empty() || std::string(c.password) != "pw" || std::string(c.database) != "sales.tq5") {
+      EXPECT_EQ(body.find("img src"), std::string::npos) << c.user << "/" << c.password << ": " << body;
+    }
+  }
 }
 
 }  // namespace

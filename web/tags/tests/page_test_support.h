@@ -113,11 +113,13 @@ struct FakePageServices : PageServices {
   // Inline actions run on the web core's own runner over this host and guard.
   WebHost* nestedHost = nullptr;
   FakeGuard guard;
+  SecurityGuard* nestedGuard = nullptr;  // a guard of its own for inline actions, else `guard`
   int16_t RunNestedAction(const WebRequestParms& outer, WebRequestParms& nested, WebResultSet& result,
                           HostRecordSet** kept) override {
     *kept = nullptr;
     if (!nestedHost) return kNestedNoAction;
-    return web::RunNestedAction(*nestedHost, &guard, GuardNames{}, outer, nested, result, kept);
+    return web::RunNestedAction(*nestedHost, nestedGuard ? nestedGuard : &guard, GuardNames{}, outer, nested, result,
+                                kept);
   }
   int16_t FinishNestedDelete(HostRecordSet** kept) override {
     return nestedHost ? web::FinishNestedDelete(*nestedHost, kept) : kWebNoError;

@@ -28,6 +28,8 @@ struct XmlReplyTest : ::testing::Test {
   GuardNames names;
   XmlReplyPages pages{hostPointer, nullptr};
   testing::InstalledSeams seams;
+  const char* database = "sales.tq5";
+  std::string head;  // the last reply's status line and header
 
   void SetUp() override {
     host.openDocumentNames = {"Sales.tq5"};
@@ -47,7 +49,7 @@ struct XmlReplyTest : ::testing::Test {
     HostPrivilegesGuard hostGuard(host, settings, names);
     WebRequestParms request;
     request.action = action;
-    request.databaseName = "sales.tq5";
+    request.databaseName = database;
     request.formatFileName = format;
     request.clientUserName = user;
     request.clientPassword = password;
@@ -57,6 +59,7 @@ struct XmlReplyTest : ::testing::Test {
     WebRequestDispatcher(host, pages)
         .Dispatch(request, result, webSecurity ? webSecurity : &hostGuard, names, reply, DispatchOptions());
     const std::string text = Text(reply);
+    head = text.substr(0, text.find("\r\n\r\n"));
     return text.substr(text.find("\r\n\r\n") + 4);
   }
 };
@@ -107,12 +110,9 @@ TEST_F(XmlReplyTest, DontShowFieldHasNoValueUnderWebSecurity) {
   host.openDocumentNames = {"Web Security.tq5", "Sales.tq5"};
   host.document.layouts = {"Main"};
   host.document.passwords = {{"", 0x63}};
-  FakeField users("Web Users::User Name"), passwords("Web Users::Password"), permissions("Web Users::Permissions");
-  FakeField fields("Web Fields::Field Name"), restrictions("Web Fields::Restrictions");
-  users.relationship = passwords.relationship = permissions.relationship = "Web Users";
-  fields.relationship = restrictions.relationship = "Web Fields";
-  host.document.fields = {FakeField("Database Name"), FakeField("Database Password"), users, passwords, permissions,
-                          fields, restrictions, FakeField("Code"), FakeField("Note")};
+  host.document.fields = testing::WebSecurityFields();
+  host.document.fields.push_back(FakeField("Code"));
+  host.document.fields.push_back(FakeField("Note"));
   FakeRecord security;
   security.segment = {1};
   security.values = {{"Database Name", {"Sales.tq5"}},
@@ -138,4 +138,75 @@ TEST_F(XmlReplyTest, DontShowFieldHasNoValueUnderWebSecurity) {
 }
 
 }  // namespace
+// One guard table for both XML grammars under the Web Security guard: Ann
+// may browse, Bob may only browse and not edit, Eve is not listed; Code is
+// ExactSearch and Note DontShow. A find all is refused (975) and one exact
+// find by Code answers its row; a wrong password and an unlisted user get
+// 401 with the realm, a refused edit 401 too, and none of them a row; a
+// database name that climbs ("../") is refused as a file not shared (973),
+// which names no file. No reply ever holds Note's
+// value, and values holding markup are written as text.
+TEST_F(XmlReplyTest, GuardTableUnderWebSecurity) {
+  WebSecurityGuard guard{host, settings, names, SecurityVocabulary(), [] {}};
+  host.openDocumentNames = {"Web Security.tq5", "Sales.tq5"};
+  host.document.layouts = {"Main"};
+  host.document.passwords = {{"", 0x63}};
+  host.document.fields = testing::WebSecurityFields();
+  host.document.fields.push_back(FakeField("Code"));
+  host.document.fields.push_back(FakeField("Note"));
+  FakeRecord security;
+  security.segment = {1};
+  security.values = {{"Database Name", {"Sales.tq5"}},
+                     {"Database Password", {""}},
+                     {"Web Users::User Name", {"Ann", "Bob"}},
+                     {"Web Users::Password", {"pw", "bpw"}},
+                     {"Web Users::Permissions", {"Browse, Edit", "Browse"}},
+                     {"Web Fields::Field Name", {"Code", "Note"}},
+                     {"Web Fields::Restrictions", {"ExactSearch", "DontShow"}}};
+  FakeRecord tagged, plain;
+  tagged.segment = {2};
+  tagged.values = {{"Code", {"<b>abc</b>"}}, {"Note", {"private <img src=x>"}}};
+  plain.segment = {3};
+  plain.values = {{"Code", {"xyz"}}, {"Note", {"private too"}}};
+  host.document.records = {security, tagged, plain};
+  host.document.foundSet = {0, 1, 2};
+  RequestItem exact("Code", "<b>abc</b>");
+  exact.SetCode(kOpEquals);
+  const struct {
+    const char *user, *password, *database;
+    int action;
+    std::vector<RequestItem> items;
+    const char* status;  // the reply's status line
+    int32_t code;        // its error code, -1 when the reply holds no document
+    bool row;            // the tagged record's row is listed
+  } cases[] = {
+      {"ann", "pw", "sales.tq5", kActionFind, {exact}, "200 OK", 0, true},
+      {"bob", "bpw", "sales.tq5", kActionFind, {exact}, "200 OK", 0, true},
+      {"ann", "pw", "sales.tq5", kActionFindAll, {}, "401 Unauthorized", 975, false},
+      {"ann", "wrong", "sales.tq5", kActionFind, {exact}, "401 Unauthorized", 972, false},
+      {"", "", "sales.tq5", kActionFind, {exact}, "401 Unauthorized", 971, false},
+      {"eve", "pw", "sales.tq5", kActionFind, {exact}, "401 Unauthorized", 971, false},
+      {"bob", "bpw", "sales.tq5", kActionEdit, {}, "401 Unauthorized", 974, false},
+      {"ann", "pw", "../sales.tq5", kActionFind, {exact}, "401 Unauthorized", 973, false},
+  };
+  for (const char* format : {"-qvp_xml", "-dso_xml"}) {
+    for (const auto& c : cases) {
+      database = c.database;
+      const std::string body = Body(c.action, format, c.password, c.items, &guard, c.user);
+      const std::string where = std::string(format) + " " + c.user + "/" + c.password + " " + c.database + " " +
+                                std::to_string(c.action);
+      EXPECT_EQ(0u, head.find(std::string("HTTP/1.0 ") + c.status)) << where << ": " << head;
+      if (std::string(c.status) == "401 Unauthorized") {
+        EXPECT_NE(std::string::npos, head.find("WWW-Authenticate: Basic realm=\"Database ")) << where << ": " << head;
+      }
+      EXPECT_NE(std::string::npos, body.find("<ERRORCODE>" + std::to_string(c.code) + "</ERRORCODE>")) << where << body;
+      EXPECT_EQ(c.row, body.find("&lt;b&gt;abc&lt;/b&gt;") != std::string::npos) << where << ": " << body;
+      EXPECT_EQ(std::string::npos, body.find("private")) << where << ": " << body;
+      EXPECT_EQ(std::string::npos, body.find("<b>")) << where << ": " << body;
+      EXPECT_EQ(std::string::npos, body.find("xyz")) << where << ": " << body;
+    }
+  }
+  EXPECT_EQ(0, host.openSets);
+}
+
 }  // namespace tabulo::web
