@@ -120,10 +120,16 @@ first_log_line '^view-setup opened ' >/dev/null || fail "the view setup sheet wa
 sheet=$(wait_window '^View Setup$' "$pid") || fail "no View Setup sheet on the screen"
 # The sort page is the fifth, its tab the last of the row: clicked where
 # the sheet lays it out (Style, Table View, Form View, Search View, Sort).
+# A click that reached the sheet before the page was ready is made again.
 eval "$(xdotool getwindowgeometry --shell "$sheet")"
-xdotool mousemove $((X + 291)) $((Y + 33)) click 1
-sleep 0.5
-keys_to "$sheet" alt+m
+for _ in 1 2 3; do
+  xdotool mousemove $((X + 291)) $((Y + 33)) click 1
+  keys_to "$sheet" alt+m
+  for _ in $(seq 25); do
+    grep -q '^view-setup sort-mode 2' "$log" && break 2
+    sleep 0.2
+  done
+done
 first_log_line '^view-setup sort-mode 2$' >/dev/null || fail "the sort page's mode with marks was not chosen"
 keys_to "$sheet" alt+s
 sort_dialog=$(wait_window '^Specify Sort Order$' "$pid") || fail "Specify... shows no sort order dialog"
