@@ -186,7 +186,8 @@ bool CStoreCursor::GetData(const uint8_t* key, uint8_t* buffer, uint16_t* length
     if (!reply.present) return NotRead(reply);
     if (reply.bytes.size() > sizeof raw) return false;
     rawLength = int32_t(reply.bytes.size());
-    memcpy(raw, reply.bytes.data(), reply.bytes.size());
+    // An empty value is there and reads as empty; its reply holds no data to copy.
+    if (!reply.bytes.empty()) memcpy(raw, reply.bytes.data(), reply.bytes.size());
   } else {
     return false;
   }
@@ -273,7 +274,7 @@ bool CStoreCursor::Step(bool forward, uint8_t* key, uint8_t* value, int32_t* len
   if (length && rest.bytes.size() > size_t(kEntryBuffer)) return false;
   memcpy(keyOut, reply.bytes.data(), keyBytes);
   if (length) {
-    if (value) memcpy(value, rest.bytes.data(), rest.bytes.size());
+    if (value && !rest.bytes.empty()) memcpy(value, rest.bytes.data(), rest.bytes.size());
     *length = int32_t(rest.bytes.size());
   } else {
     DeliverValue(rest, value);

@@ -586,6 +586,16 @@ void PutHostCursor(uint8_t* at, uint16_t cursor) {
 
 void SetHostWorkService(HostWorkService service) { gHostWork = service; }
 
+namespace {
+ServedRequestObserver gServedObserver = nullptr;
+int64_t BlocksAsked() {
+  const engine::CacheFigures figures = engine::GetCacheFigures();
+  return figures.hits + figures.misses;
+}
+}  // namespace
+
+void SetServedRequestObserver(ServedRequestObserver observer) { gServedObserver = observer; }
+
 bool HostDispatch(OpenDocEntry** entries, uint8_t* buffer, int16_t* length) {
   if (*length < kRequestHeaderBytes || *length > kRequestBufferBytes) return false;
   // A copy of exactly what arrived: the reply is written over the buffer,
@@ -613,8 +623,11 @@ bool HostDispatch(OpenDocEntry** entries, uint8_t* buffer, int16_t* length) {
   if (state == RequestState::kNoEntry && code != kCloseFileCursor && code != kFreeCursor) return false;
   gCurrentOwnerTag = Host().currentGuestId;
   *length = 0;
+  const int64_t blocksBefore = gServedObserver != nullptr ? BlocksAsked() : 0;
   bool served_ = Serve(served);
   gCurrentOwnerTag = 0;
+  if (gServedObserver != nullptr && served_)
+    gServedObserver(code, *length > 0 ? buffer[0] : 0, BlocksAsked() - blocksBefore);
   return served_;
 }
 

@@ -42,6 +42,13 @@ struct ServedRequest {
 using HostWorkService = bool (*)(ServedRequest& served, SharedFile& file);
 void SetHostWorkService(HostWorkService service);
 
+// Told of each request a host served: its code, the reply's first byte and
+// how many storage blocks the work asked the cache for. A find served over
+// an index asks for a few blocks per record found; one that tested the
+// records one by one would ask for at least one per record of the file.
+using ServedRequestObserver = void (*)(uint8_t code, uint8_t replyByte, int64_t blocksAsked);
+void SetServedRequestObserver(ServedRequestObserver observer);
+
 // A guest was told its earlier writes were taken into the host's cache; when
 // a flush since could not write them, the guest's next write is not served
 // but answered with the engine's error, as a local write meets the disk's

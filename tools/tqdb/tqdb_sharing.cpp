@@ -103,7 +103,9 @@
 // The host flushes at idle as the program does (the engine's own idle
 // writing, or every --flush-interval TICKS) and prints "flushed MS" (the
 // monotonic clock before the flush began) after each flush that completed:
-// every value acknowledged before MS is on the disk.
+// every value acknowledged before MS is on the disk. With TQDB_TRACE_SERVED=1
+// each request it serves prints "served CODE result R blocks N": R the
+// reply's first byte, N the storage blocks the work asked the cache for.
 // KEY and ID are hex segments joined by '/', VALUE hex; FIELD a field's serial in hex.
 #include "tqdb_sharing.h"
 
@@ -990,6 +992,12 @@ int HostFile(const std::string& path, const std::string& portFile, uint32_t flus
   tabulo::documents::KeepOpenInfo(
       shared, tabulo::documents::AnswerOpenInfoRequest(file.slot, false, true, -1, kUnnamedLayout));
   const int32_t orderlyClose = shared->orderlyClose;
+  // Each request served, with the blocks it asked the cache for, when asked.
+  if (const char* traced = std::getenv("TQDB_TRACE_SERVED"); traced != nullptr && traced[0] == '1')
+    SetServedRequestObserver([](uint8_t code, uint8_t replyByte, int64_t blocksAsked) {
+      std::printf("served %d result %d blocks %lld\n", int(code), int(replyByte), static_cast<long long>(blocksAsked));
+      std::fflush(stdout);
+    });
   SetHostWorkService([](ServedRequest& served, SharedFile& sharedFile) {
     tabulo::documents::GuestAccessNote note;
     if (tabulo::documents::ServeGuestAccessNote(served, &note)) {
@@ -1047,6 +1055,7 @@ int HostFile(const std::string& path, const std::string& portFile, uint32_t flus
   }
   StopNetworkSession();
   SetHostWorkService(nullptr);
+  SetServedRequestObserver(nullptr);
 #ifdef _WIN32
   tabulo::documents::WriteSharingBlock(file.slot, nullptr, nullptr);  // no longer shared
 #endif

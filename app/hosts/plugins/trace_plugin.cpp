@@ -292,6 +292,13 @@ extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
       if (block->idleLevel == 0) PostWakeUp(id);
       break;
     case kPlugInEvent: {
+      // A plug-in mark's change (event 6) carries a number, not a key: -1
+      // when a mark was stored, 0 when one was deleted.
+      if (block->eventCode == kPlugInEventMarksChanged) {
+        Log(id + " event 6" + (block->parameter1 ? " document" : " none") + " extra " +
+            std::to_string(static_cast<long long>(block->parameter2)));
+        break;
+      }
       const uint8_t* key = reinterpret_cast<const uint8_t*>(block->parameter2);
       Log(id + " event " + std::to_string(block->eventCode) + (block->parameter1 ? " document" : " none") + " key " +
           (key ? Hex(key, size_t(key[0]) + 1) : "none"));

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "event_log.h"
 #include "native_dialogs.h"
 #include "sharing/network_session.h"
 
@@ -16,13 +17,23 @@ void* AskAboutGuest(const uint8_t* guestName) {
   static const unsigned char kEmpty[1] = {0};
   SetNativeDialogParamTexts(guestName, kEmpty, kEmpty, kEmpty);
   HWND dialog = OpenNativeDialogShown(kUnansweredGuestDialog, kUnansweredGuestFlags);
-  if (dialog != nullptr) ::MessageBeep(MB_OK);
+  // The template is made hidden: opened alone, the question would wait for
+  // an answer nobody could see.
+  if (dialog != nullptr) {
+    ShowNativeDialog(dialog);
+    ::UpdateWindow(dialog);
+    ::MessageBeep(MB_OK);
+  }
+  LogEvent("unanswered-guest %.*s shown %d", int(guestName[0]), reinterpret_cast<const char*>(guestName + 1),
+           dialog != nullptr ? 1 : 0);
   return dialog;
 }
 
 int16_t PollQuestion(void* question) {
   int16_t item = 0;
-  return PollNativeDialog(static_cast<HWND>(question), &item) ? item : 0;
+  if (!PollNativeDialog(static_cast<HWND>(question), &item)) return 0;
+  if (item != 0) LogEvent("unanswered-guest item %d", int(item));
+  return item;
 }
 
 void CloseQuestion(void* question) {

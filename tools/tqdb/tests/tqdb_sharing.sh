@@ -11,6 +11,8 @@
 # guest's access note (request 22) is acknowledged and traced by the host
 # with the guest's name and byte. A push that fails ends its guest with
 # the one failure. A guest waiting for a message prints the host's as it came.
+# An empty value stored through the host reads back empty, not missing; a
+# key never stored reads missing.
 #   tqdb_sharing.sh TQDB
 set -u
 tqdb=$1
@@ -56,6 +58,12 @@ grep -q "^pushed in [0-9]* requests$" "$dir/ann.out" || fail "no push: $(cat "$d
 carl=$?
 [ "$carl" = 1 ] && [ "$(cat "$dir/carl.err")" = "tqdb: push failed" ] ||
   fail "a failed push ended $carl: $(cat "$dir/carl.err")"
+
+# An empty value: there, and empty.
+"$tqdb" guest "$port" Cy Shared.TQ5 "$dir" put:11/81A0= get:11/81A0 get:11/81A1 >"$dir/cy.out" 2>&1 ||
+  fail "guest Cy failed: $(cat "$dir/cy.out")"
+diff <(printf 'value 11/81A0 \nmissing 11/81A1\n') "$dir/cy.out" >/dev/null ||
+  fail "an empty value read through the host: $(cat "$dir/cy.out")"
 
 # A message for the user: the host's, read by a guest waiting for it as
 # it came, its sender the host's name.

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # A guest's finds and lookups on a hosted file are run by the host over its
 # own word index, and two guests adding records at once get distinct ids.
-# Over find_oracle.py's seeded records (a word, a number and a date each):
+# Over find_oracle.py's 2,000 seeded records (a word, a number and a date each):
 # - each find a guest asks lists exactly the ids `tqdb find` lists on the
 #   file itself, and the set Python's evaluation of the records finds; the
 #   date field's index, missing, is built by the host from the guest's
-#   batches of ids, and `tqdb find` uses it afterwards;
+#   batches of ids, and `tqdb find` uses it afterwards; asked again by a
+#   second guest, the same finds and lookups get the same answers, and the
+#   host's trace (TQDB_TRACE_SERVED) shows one find request served for each,
+#   one read for each id found and a few requests besides: no record tested
+#   one by one;
 # - exact, nearest-lower and nearest-higher lookups answer a record whose
 #   value is the one Python picks (the value itself, the greatest one at or
 #   below it, the least one at or above it), or none where Python has none;
@@ -19,7 +23,8 @@ check=$(dirname "$0")/sharing_finds_check.py
 . "$(dirname "$0")/sharing_host.sh"
 file=$dir/Shared.TQ5
 
-python3 "$oracle" make 800 4177 "$dir/find.txt" || fail "no description"
+count=2000
+python3 "$oracle" make $count 4177 "$dir/find.txt" || fail "no description"
 "$tqdb" build "$file" "$dir/find.txt" >/dev/null || fail "tqdb build"
 # Month/day/year, as the program writes the formats at a file's first open.
 format=$(python3 -c "
@@ -33,7 +38,7 @@ for field in 01 02; do
   definition=$("$tqdb" get "$file" 03/05/$field/02) || fail "definition of $field"
   "$tqdb" put "$file" 03/05/$field/02 "${definition:0:4}01${definition:6}" || fail "index field $field"
 done
-"$tqdb" invert "$file" | grep -qx "800 records indexed" || fail "invert"
+"$tqdb" invert "$file" | grep -qx "$count records indexed" || fail "invert"
 "$tqdb" records "$file" >"$dir/records.txt" || fail "tqdb records"
 
 # FIELD REQUEST NAME=CRITERION: the find as tqdb takes it and as Python does.
@@ -56,9 +61,25 @@ read -r -a lookups < <(python3 "$check" "$oracle" lookups "$dir/records.txt")
 [ "${#lookups[@]}" -ge 10 ] || fail "no lookups chosen"
 for lookup in "${lookups[@]}"; do steps+=("lookup:$lookup"); done
 
+export TQDB_TRACE_SERVED=1
 start_host "$file"
 
 "$tqdb" guest "$port" Ann Shared.TQ5 "$dir" "${steps[@]}" >"$dir/guest.txt" || fail "the guest's finds: $(cat "$dir/guest.txt")"
+# The same finds again once every index is there: the host's trace shows
+# one find request (4) served per find or lookup and a few requests besides,
+# far fewer than the records (a guest testing the records one by one would
+# read each of them through the host).
+before=$(grep -c '^served ' "$dir/host.out")
+"$tqdb" guest "$port" Cy Shared.TQ5 "$dir" "${steps[@]}" >"$dir/again.txt" || fail "the second guest's finds: $(cat "$dir/again.txt")"
+diff "$dir/guest.txt" "$dir/again.txt" >/dev/null || fail "the same finds answered otherwise the second time"
+grep '^served ' "$dir/host.out" | tail -n +$((before + 1)) >"$dir/served.txt"
+served_finds=$(awk '$2 == 4' "$dir/served.txt" | wc -l)
+served_all=$(wc -l <"$dir/served.txt")
+[ "$served_finds" -eq "${#steps[@]}" ] || fail "the host served $served_finds find requests for ${#steps[@]} finds and lookups"
+# Besides, the guest reads each id a find kept (one request each) and opens the file.
+found_ids=$(grep -cv -e '^result ' -e '^lookup ' "$dir/again.txt")
+[ "$served_all" -lt $((${#steps[@]} + found_ids + 40)) ] ||
+  fail "the host served $served_all requests for ${#steps[@]} finds and lookups finding $found_ids ids over $count records"
 
 # Two guests add records at once.
 adds() { for n in $(seq 1 50); do printf 'add:01=%s%02d\n' "$1" "$n"; done; }
