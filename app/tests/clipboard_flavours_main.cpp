@@ -4,6 +4,9 @@
 //   clipboard_flavours get NAME OUT          the bytes of format NAME into OUT
 //   clipboard_flavours put NAME=FILE ...     the clipboard emptied, then each
 //                                            format NAME given FILE's bytes
+// NAME is a registered format's name, or CF_DIB for the system's
+// device-independent bitmap (FILE a packed bitmap: a .bmp file less its
+// 14-byte file header).
 // Exit status 0 when done, 1 when a format is missing or a file or the
 // clipboard fails, 2 for wrong arguments.
 #include <windows.h>
@@ -65,7 +68,7 @@ int Put(int count, char** pairs) {
     if (equals == nullptr || equals == pairs[i]) return 2;
     const std::string name(pairs[i], size_t(equals - pairs[i]));
     std::vector<char> bytes;
-    const UINT format = ::RegisterClipboardFormatA(name.c_str());
+    const UINT format = name == "CF_DIB" ? UINT(CF_DIB) : ::RegisterClipboardFormatA(name.c_str());
     if (format == 0 || !ReadFile(equals + 1, &bytes)) return 1;
     formats.emplace_back(format, std::move(bytes));
   }
