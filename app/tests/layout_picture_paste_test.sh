@@ -9,6 +9,9 @@
 #  - after a click further down and the image turned upside down put
 #    likewise, Edit > Paste Special offers the bitmap alone, and chosen it
 #    pastes a second picture there;
+#  - the same bitmap pasted once more shares the stored picture (2 uses);
+#    Undo clears that copy, and View > Browse (the copy gone for good)
+#    gives its use back;
 #  - View > Browse, File > Exit; then Python over `tqdb walk` and `tqdb
 #    layouts`: two stored pictures, one use each, each one picture item
 #    whose frame is the image's size (`identify`), two picture objects
@@ -70,10 +73,25 @@ second=$(python3 -c 'import sys; w, h = map(int, sys.argv[1:]); t, l = 300 - h /
 wait_line "^layout paste picture [0-9]+ BIT  bounds $second uses 1\$" >/dev/null ||
   fail "Paste Special pasted no picture at $second: $(grep -E '^layout (paste|alert)' "$log" | tail -2)"
 
+# The same bitmap pasted again left of it shares its stored picture (two
+# uses); Undo clears the copy, and the copy gone for good (View > Browse)
+# gives its use back.
+click $((lx + 120)) $((ly + 300))
+wait_count '^layout marquee selected 0 ' 3 || fail "the click left of the second picture was not taken"
+frame_menu alt+e p
+third=$(python3 -c 'import sys; w, h = map(int, sys.argv[1:]); t, l = 300 - h // 2, 120 - w // 2; print(t, l, t + h, l + w)' "$width" "$height")
+wait_line "^layout paste picture [0-9]+ BIT  bounds $third uses 2\$" >/dev/null ||
+  fail "the bitmap pasted again does not share the stored one: $(grep -E '^layout (paste|alert)' "$log" | tail -2)"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+z
+wait_line '^layout undo selected 0 ' >/dev/null || fail "Undo did not clear the pasted copy: $(grep '^layout undo' "$log" | tail -1)"
+
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
 wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
+[ "$(grep -c '^layout picture released uses 1$' "$log")" = 1 ] ||
+  fail "the undone copy did not give its use back once: $(grep '^layout picture released' "$log")"
 quit_program
 
 tqdb walk "$(winpath "$file")" | tr -d '\r' >"$work/walk.txt" || fail "tqdb cannot walk the file"

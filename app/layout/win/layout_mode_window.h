@@ -229,6 +229,9 @@ bool TypeIntoLayout(shell::DocRecord* doc, uint32_t character);
 // What a duplicated picture object does to its picture: one use more of
 // the document's stored picture.
 layout::PictureUse SharedPictureUse(shell::DocRecord* doc);
+// What a picture object cleared for good does to its picture: one use of
+// the document's stored picture less (the picture goes with its last).
+layout::PictureUse ReleasedPictureUse(shell::DocRecord* doc);
 // A picture's items placed as a new picture object centred on the last
 // click, selected, one undoable step of `undoKind`; the trace names `how`
 // it came ("insert", "paste") and its `kind`. 0, or the code of the alert

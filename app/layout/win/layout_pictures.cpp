@@ -29,6 +29,14 @@ layout::PictureUse SharedPictureUse(shell::DocRecord* doc) {
   };
 }
 
+layout::PictureUse ReleasedPictureUse(shell::DocRecord* doc) {
+  return [doc](const uint8_t* key) {
+    const bool deleted = browse::ReleaseLayoutPictureUse(&doc->core, key);
+    LogEvent("layout picture released uses %d%s", int(browse::LayoutPictureUses(&doc->core, key)),
+             deleted ? " deleted" : "");
+  };
+}
+
 }  // namespace layout_mode
 
 namespace layout_mode {
