@@ -12,10 +12,13 @@
 #  - the same bitmap pasted once more shares the stored picture (2 uses);
 #    Undo clears that copy, and View > Browse (the copy gone for good)
 #    gives its use back;
+#  - a metafile Python writes, put as the system's metafile picture, is
+#    offered by Paste Special and pastes as a picture of its extent;
 #  - View > Browse, File > Exit; then Python over `tqdb walk` and `tqdb
-#    layouts`: two stored pictures, one use each, each one picture item
-#    whose frame is the image's size (`identify`), two picture objects
-#    at the places the trace gave, each showing one of them; each stored
+#    layouts`: three stored pictures, one use each, the bitmaps' one
+#    picture item whose frame is the image's size (`identify`), the
+#    metafile's its bits as Python wrote them; three picture objects at the
+#    places the trace gave, each showing its own; each bitmap's stored
 #    picture read by ImageMagick equals one of the two images pixel for
 #    pixel (`compare`), each image matched once.
 # usage: layout_picture_paste_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <clipboard_flavours.exe>
@@ -86,6 +89,31 @@ xdotool windowfocus --sync "$frame" 2>/dev/null
 xdotool key --clearmodifiers ctrl+z
 wait_line '^layout undo selected 0 ' >/dev/null || fail "Undo did not clear the pasted copy: $(grep '^layout undo' "$log" | tail -1)"
 
+# A metafile Python writes (a window of 200 by 100 units, a rectangle
+# filled with a brush of #2080C0 over it), one inch by half an inch.
+python3 - "$work/picture.wmf" <<'EOF3' || fail "Python wrote no metafile"
+import struct, sys
+def record(function, *words):
+    return struct.pack("<IH", 3 + len(words), function) + struct.pack(f"<{len(words)}h", *words)
+body = (record(0x020B, 0, 0) + record(0x020C, 100, 200)
+        + struct.pack("<IHHIH", 7, 0x02FC, 0, 0xC08020, 0)  # a solid brush of 0x00BBGGRR
+        + record(0x012D, 0) + record(0x041B, 100, 200, 0, 0) + record(0))
+header = struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, 1, 7, 0)
+open(sys.argv[1], "wb").write(struct.pack("<ii", 2540, 1270) + header + body)
+EOF3
+click $((lx + 450)) $((ly + 150))
+wait_count '^layout marquee selected 0 ' 4 || fail "the click right of the first picture was not taken"
+flavours put "CF_METAFILEPICT=$(winpath "$work/picture.wmf")" >/dev/null || fail "the helper put no metafile on the clipboard"
+frame_menu alt+e l
+dialog=$(wait_window '^Paste Special$' "$pid") || fail "Edit > Paste Special opened no dialog for the metafile"
+wait_line '^layout paste-special offers .*\[META\]' >/dev/null ||
+  fail "Paste Special did not offer the metafile: $(grep '^layout paste-special offers' "$log" | tail -1)"
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key --clearmodifiers Return
+wait_line '^layout paste-special chose META$' >/dev/null || fail "Paste Special did not take the metafile"
+# One inch by half an inch is 72 by 36 points, centred on (450, 150).
+wait_line '^layout paste picture [0-9]+ META bounds 132 414 168 486 uses 1$' >/dev/null ||
+  fail "the metafile was not pasted at 132 414 168 486: $(grep -E '^layout (paste|alert)' "$log" | tail -2)"
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
@@ -99,30 +127,40 @@ tqdb layouts "$(winpath "$file")" >"$work/layouts.txt" || fail "tqdb lists no la
 python3 - "$work" "$width" "$height" "$first" "$second" <<'EOF2' || fail "the pasted pictures are not stored as expected"
 import os, struct, sys
 work, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-places = [tuple(map(int, p.split())) for p in sys.argv[4:6]]
+places = [tuple(map(int, p.split())) for p in sys.argv[4:6]] + [(132, 414, 168, 486)]
 stored = {}
 for line in open(os.path.join(work, "walk.txt")):
     words = line.split()
     if len(words) == 2 and words[0].startswith("1F/05/"):
         path = words[0].split("/")
         stored.setdefault(path[2], {})["/".join(path[3:])] = bytes.fromhex(words[1])
-assert len(stored) == 2, f"{len(stored)} stored pictures, not 2"
-for key, picture in stored.items():
+assert len(stored) == 3, f"{len(stored)} stored pictures, not 3"
+kinds = []
+for key, picture in sorted(stored.items()):
     entry = picture["01"]
     uses = struct.unpack_from(">I", entry, 5)[0]
     assert uses == 1, f"picture {key} has {uses} uses"
     count = struct.unpack_from(">H", entry, 15)[0]
-    assert count == 1, f"picture {key} holds {count} items"
-    tag, size = struct.unpack_from(">4sI", entry, 17)
-    assert tag == b"PICT", f"picture {key} holds {tag}"
-    # The one item's data in chunks under its own key, its size beside them.
-    chunks = sorted(k for k in picture if k != "01" and not k.endswith("/FF"))
-    data = b"".join(picture[k] for k in chunks)
-    assert len(data) == size, f"picture {key}: {len(data)} bytes, its entry says {size}"
-    top, left, bottom, right = struct.unpack_from(">4h", data, 2)
+    items = {}
+    # Each item's data in chunks under a key of its own, in the entry's order.
+    unders = sorted({k.split("/")[0] for k in picture if "/" in k})
+    assert len(unders) == count, f"picture {key} lists {count} items, holds {unders}"
+    for n, under in enumerate(unders):
+        tag, size = struct.unpack_from(">4sI", entry, 17 + 8 * n)
+        data = b"".join(picture[k] for k in sorted(picture) if k.startswith(under + "/") and not k.endswith("/FF"))
+        assert len(data) == size, f"picture {key} item {tag}: {len(data)} bytes, its entry says {size}"
+        items[tag] = data
+    kinds.append(sorted(items))
+    if b"META" in items:
+        # The metafile's item: a header of its extent, then its bits as written.
+        bits = open(os.path.join(work, "picture.wmf"), "rb").read()[8:]
+        assert items[b"META"].endswith(bits), f"picture {key}'s metafile is not the one put"
+        continue
+    top, left, bottom, right = struct.unpack_from(">4h", items[b"PICT"], 2)
     assert (bottom - top, right - left) == (height, width), f"picture {key} frame {top} {left} {bottom} {right}"
     # ImageMagick reads a picture file: 512 bytes of header, then the picture.
-    open(os.path.join(work, f"stored-{key}.pict"), "wb").write(bytes(512) + data)
+    open(os.path.join(work, f"stored-{key}.pict"), "wb").write(bytes(512) + items[b"PICT"])
+assert sorted(kinds) == [[b"META"], [b"PICT"], [b"PICT"]], f"stored items {kinds}"
 # The layout's picture objects: at the pasted places, each its own picture.
 objects = {}
 for line in open(os.path.join(work, "layouts.txt")):
@@ -130,10 +168,10 @@ for line in open(os.path.join(work, "layouts.txt")):
     if words[:1] == ["object"] and words[2:4] == ["type", "2"]:
         objects[tuple(map(int, words[5:9]))] = words[words.index("picture") + 1]
 assert sorted(objects) == sorted(places), f"picture objects at {sorted(objects)}, pasted at {places}"
-assert len(set(objects.values())) == 2, f"the picture objects share a picture: {objects}"
+assert len(set(objects.values())) == 3, f"the picture objects share a picture: {objects}"
 EOF2
 matched=""
-for stored in "$work"/stored-*.pict; do
+for stored in "$work"/stored-0*.pict; do
   for image in image flipped; do
     differ=$(compare -metric AE "PICT:$stored" "$work/$image.bmp" null: 2>&1) && matched="$matched $image"
   done
