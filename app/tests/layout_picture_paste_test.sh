@@ -31,6 +31,19 @@ wine_run=$2 program=$3 tqdb_exe=$4 flavours_exe=$5
 test_name=layout_picture_paste_test
 source "$here/browse_helpers.sh"
 flavours() { wine_tool "$flavours_exe" "$@"; }
+# The clipboard given format $1 from file $2 by the helper, then Edit >
+# Paste Special, whose dialog offers $3 (a pattern): its first form, $4, chosen.
+paste_special_first() {
+  local dialog
+  flavours put "$1=$(winpath "$2")" >/dev/null || fail "the helper put no $1 on the clipboard"
+  frame_menu alt+e l
+  dialog=$(wait_window '^Paste Special$' "$pid") || fail "Edit > Paste Special opened no dialog for $1"
+  wait_line "^layout paste-special offers $3\$" >/dev/null ||
+    fail "Paste Special did not offer $3: $(grep '^layout paste-special offers' "$log" | tail -1)"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key --clearmodifiers Return
+  wait_line "^layout paste-special chose $4\$" >/dev/null || fail "Paste Special did not take $4"
+}
 
 file=$work/Pictures.TQ5
 cat >"$work/fixture.txt" <<'FIXTURE'
@@ -64,14 +77,7 @@ wait_line "^layout paste picture [0-9]+ BIT  bounds $first uses 1\$" >/dev/null 
 
 click $((lx + 300)) $((ly + 300))
 wait_count '^layout marquee selected 0 ' 2 || fail "the click below the picture was not taken"
-flavours put "CF_DIB=$(winpath "$work/flipped.dib")" >/dev/null || fail "the helper put no second bitmap on the clipboard"
-frame_menu alt+e l
-dialog=$(wait_window '^Paste Special$' "$pid") || fail "Edit > Paste Special opened no dialog"
-wait_line '^layout paste-special offers \[BIT \]$' >/dev/null ||
-  fail "Paste Special did not offer the bitmap alone: $(grep '^layout paste-special offers' "$log" | tail -1)"
-xdotool windowfocus --sync "$dialog" 2>/dev/null
-xdotool key --clearmodifiers Return
-wait_line '^layout paste-special chose BIT $' >/dev/null || fail "Paste Special did not take the bitmap"
+paste_special_first CF_DIB "$work/flipped.dib" '\[BIT \]' 'BIT '
 second=$(python3 -c 'import sys; w, h = map(int, sys.argv[1:]); t, l = 300 - h // 2, 300 - w // 2; print(t, l, t + h, l + w)' "$width" "$height")
 wait_line "^layout paste picture [0-9]+ BIT  bounds $second uses 1\$" >/dev/null ||
   fail "Paste Special pasted no picture at $second: $(grep -E '^layout (paste|alert)' "$log" | tail -2)"
@@ -103,14 +109,7 @@ open(sys.argv[1], "wb").write(struct.pack("<ii", 2540, 1270) + header + body)
 EOF3
 click $((lx + 450)) $((ly + 150))
 wait_count '^layout marquee selected 0 ' 4 || fail "the click right of the first picture was not taken"
-flavours put "CF_METAFILEPICT=$(winpath "$work/picture.wmf")" >/dev/null || fail "the helper put no metafile on the clipboard"
-frame_menu alt+e l
-dialog=$(wait_window '^Paste Special$' "$pid") || fail "Edit > Paste Special opened no dialog for the metafile"
-wait_line '^layout paste-special offers .*\[META\]' >/dev/null ||
-  fail "Paste Special did not offer the metafile: $(grep '^layout paste-special offers' "$log" | tail -1)"
-xdotool windowfocus --sync "$dialog" 2>/dev/null
-xdotool key --clearmodifiers Return
-wait_line '^layout paste-special chose META$' >/dev/null || fail "Paste Special did not take the metafile"
+paste_special_first CF_METAFILEPICT "$work/picture.wmf" '\[META\].*' META
 # One inch by half an inch is 72 by 36 points, centred on (450, 150).
 wait_line '^layout paste picture [0-9]+ META bounds 132 414 168 486 uses 1$' >/dev/null ||
   fail "the metafile was not pasted at 132 414 168 486: $(grep -E '^layout (paste|alert)' "$log" | tail -2)"
