@@ -17,7 +17,8 @@
 #  - View > Browse, File > Exit; then Python over `tqdb walk` and `tqdb
 #    layouts`: three stored pictures, one use each, the bitmaps' one
 #    picture item whose frame is the image's size (`identify`), the
-#    metafile's its bits as Python wrote them; three picture objects at the
+#    metafile's its bits as Python wrote them (a new file keeps metafiles
+#    without a picture copy); three picture objects at the
 #    places the trace gave, each showing its own; each bitmap's stored
 #    picture read by ImageMagick equals one of the two images pixel for
 #    pixel (`compare`), each image matched once.
