@@ -39,4 +39,8 @@ bool AddLayoutPictureUse(core::DocRecord* document, const uint8_t* key) {
   return core::CatalogAddRef(document, core::kCatalogContainerData, key);
 }
 
+bool ReleaseLayoutPictureUse(core::DocRecord* document, const uint8_t* key) {
+  return core::CatalogRelease(document, core::kCatalogContainerData, key, true);
+}
+
 }  // namespace tabulo::browse

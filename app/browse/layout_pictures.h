@@ -28,5 +28,8 @@ int32_t LayoutPictureUses(core::DocRecord* document, const uint8_t* key);
 // One use more of a stored picture (another object shows it); false when
 // it cannot be counted.
 bool AddLayoutPictureUse(core::DocRecord* document, const uint8_t* key);
+// One use less (an object showing it went for good); true when that was
+// its last and the picture was deleted.
+bool ReleaseLayoutPictureUse(core::DocRecord* document, const uint8_t* key);
 
 }  // namespace tabulo::browse

@@ -232,7 +232,7 @@ int16_t ChangeStackingOrder(ObjectArray objects, bool forward, StackStep step) {
   return moved;
 }
 
-int16_t PurgeClearedObjects(int16_t id) {
+int16_t PurgeClearedObjects(int16_t id, const PictureUse& pictureReleased) {
   int16_t deleted = 0;
   ObjectArray objects = ArrayOf(id);
   for (int16_t i = int16_t(objects.count - 1); i >= 0; --i) {
@@ -243,7 +243,11 @@ int16_t PurgeClearedObjects(int16_t id) {
       if (portal == i) portal = -1;
       else if (portal > i) --portal;
     }
-    DeleteObjectRecord(id, i, objects.records[i]);
+    const LayoutObjectRecord gone = objects.records[i];
+    DeleteObjectRecord(id, i, gone);
+    if (pictureReleased && gone.objectType == kPictureObject && gone.styleKey[0] > 0 &&
+        gone.styleKey[0] < sizeof gone.styleKey)
+      pictureReleased(gone.styleKey);
     ++deleted;
     objects = ArrayOf(id);
   }

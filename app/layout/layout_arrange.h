@@ -59,9 +59,15 @@ int16_t SetSelectionLock(ObjectArray objects, bool lock, bool undoSet);
 enum class StackStep : uint8_t { kOneStep, kAllTheWay, kGather };
 int16_t ChangeStackingOrder(ObjectArray objects, bool forward, StackStep step);
 
+// What a picture object does to its stored picture: a use more (a copy
+// shares it) or a use less (the object goes for good).
+using PictureUse = std::function<void(const uint8_t* pictureKey)>;
+
 // Deletes the records cleared by a command (0x80 with 0x20) from layout
-// `id`, their styles and texts with them; the number deleted.
-int16_t PurgeClearedObjects(int16_t id);
+// `id`, their styles and texts with them, a picture object's use of its
+// picture given up through `pictureReleased` (when given) before it goes;
+// the number deleted.
+int16_t PurgeClearedObjects(int16_t id, const PictureUse& pictureReleased = {});
 
 // Groups the selection of layout `id`: it is gathered into one run below
 // its top-most record, and a group start and end enclose it. A run that
@@ -83,7 +89,6 @@ int16_t UngroupSelection(ObjectArray objects, const std::function<bool()>& confi
 // portals get their own style (and a text its text); a picture's copy
 // shares its picture, `pictureShared` (when given) adding the copy's use of
 // it. The number of copies made.
-using PictureUse = std::function<void(const uint8_t* pictureKey)>;
 int16_t DuplicateSelection(int16_t id, int16_t dh, int16_t dv, const PictureUse& pictureShared = {});
 
 }  // namespace tabulo::layout

@@ -47,8 +47,8 @@ void CopyListEntryBack(const WindowLayout& layout) {
 
 }  // namespace
 
-void EndEditingSelection(WindowLayout* layout) {
-  PurgeClearedObjects(layout->id);
+void EndEditingSelection(WindowLayout* layout, const PictureUse& pictureReleased) {
+  PurgeClearedObjects(layout->id, pictureReleased);
   int16_t count = 0;
   LayoutObjectRecord* records = LookupLayoutEntry(layout->id, &count);
   DeselectAllObjects(ObjectArray{records, count});

@@ -21,6 +21,7 @@
 #pragma once
 #include <cstdint>
 
+#include "layout_arrange.h"
 #include "window_layout.h"
 
 namespace tabulo::layout {
@@ -60,8 +61,9 @@ class LayoutEditHost {
 
 // The selection's end before a commit writes, as every window ends it:
 // objects cleared by a command go for good (the file never keeps one), the
-// rest are deselected and lose their changed marks.
-void EndEditingSelection(WindowLayout* layout);
+// rest are deselected and lose their changed marks. A cleared picture
+// object gives up its use of its picture (`pictureReleased`, when given).
+void EndEditingSelection(WindowLayout* layout, const PictureUse& pictureReleased = {});
 
 // Opens the editing phase; true when editing may go on (a second call
 // returns at once). withAlerts: an editing command (refusals shown);

@@ -4,6 +4,11 @@
 //   clipboard_flavours get NAME OUT          the bytes of format NAME into OUT
 //   clipboard_flavours put NAME=FILE ...     the clipboard emptied, then each
 //                                            format NAME given FILE's bytes
+// NAME is a registered format's name, CF_DIB for the system's
+// device-independent bitmap (FILE a packed bitmap: a .bmp file less its
+// 14-byte file header) or CF_METAFILEPICT for a metafile picture (FILE its
+// width and height in hundredths of a millimetre, 32 bits each, little-
+// endian, then the metafile's bits).
 // Exit status 0 when done, 1 when a format is missing or a file or the
 // clipboard fails, 2 for wrong arguments.
 #include <windows.h>
@@ -58,6 +63,26 @@ int Get(const char* name, const char* out) {
   return status;
 }
 
+// A metafile picture's block made from its file's bytes; null when they
+// are no metafile.
+HGLOBAL MetafilePictureBlock(const std::vector<char>& bytes) {
+  if (bytes.size() <= 8) return nullptr;
+  int32_t extent[2] = {};
+  std::memcpy(extent, bytes.data(), sizeof extent);
+  HMETAFILE metafile = ::SetMetaFileBitsEx(UINT(bytes.size() - 8), reinterpret_cast<const BYTE*>(bytes.data() + 8));
+  if (metafile == nullptr) return nullptr;
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+  auto* picture = block != nullptr ? static_cast<METAFILEPICT*>(::GlobalLock(block)) : nullptr;
+  if (picture == nullptr) {
+    if (block != nullptr) ::GlobalFree(block);
+    ::DeleteMetaFile(metafile);
+    return nullptr;
+  }
+  *picture = METAFILEPICT{MM_ANISOTROPIC, extent[0], extent[1], metafile};
+  ::GlobalUnlock(block);
+  return block;
+}
+
 int Put(int count, char** pairs) {
   std::vector<std::pair<UINT, std::vector<char>>> formats;
   for (int i = 0; i < count; ++i) {
@@ -65,13 +90,24 @@ int Put(int count, char** pairs) {
     if (equals == nullptr || equals == pairs[i]) return 2;
     const std::string name(pairs[i], size_t(equals - pairs[i]));
     std::vector<char> bytes;
-    const UINT format = ::RegisterClipboardFormatA(name.c_str());
+    const UINT format = name == "CF_DIB"            ? UINT(CF_DIB)
+                        : name == "CF_METAFILEPICT" ? UINT(CF_METAFILEPICT)
+                                                    : ::RegisterClipboardFormatA(name.c_str());
     if (format == 0 || !ReadFile(equals + 1, &bytes)) return 1;
     formats.emplace_back(format, std::move(bytes));
   }
   if (!OpenTheClipboard()) return 1;
   bool put = ::EmptyClipboard() != 0;
   for (const auto& [format, bytes] : formats) {
+    if (format == CF_METAFILEPICT) {
+      HGLOBAL block = put ? MetafilePictureBlock(bytes) : nullptr;
+      put = block != nullptr && ::SetClipboardData(format, block) != nullptr;
+      if (!put) {
+        if (block != nullptr) ::GlobalFree(block);
+        break;
+      }
+      continue;
+    }
     HGLOBAL block = put ? ::GlobalAlloc(GMEM_MOVEABLE, bytes.size() ? bytes.size() : 1) : nullptr;
     void* at = block != nullptr ? ::GlobalLock(block) : nullptr;
     if (at == nullptr) {

@@ -16,6 +16,7 @@
 #include "container_pictures.h"
 #include "core/handle_bytes.h"
 #include "clipboard_commands.h"
+#include "clipboard_items.h"
 #include "data_types.h"
 #include "feature_calls.h"
 #include "undo_state.h"
@@ -467,12 +468,6 @@ namespace {
 constexpr int16_t kAlertCopyFailed = 2;  // something could not be put on or read from the clipboard
 constexpr int16_t kNoReferenceErr = -43;        // the value names no file (file not found)
 
-// A type's characters as an item's tag (big-endian); as the scrap's type
-// they are in memory order (toolbox::FourCharTypeOf).
-uint32_t ItemTagOf(const std::string& type) {
-  return uint32_t(uint8_t(type[0])) << 24 | uint32_t(uint8_t(type[1])) << 16 | uint32_t(uint8_t(type[2])) << 8 |
-         uint32_t(uint8_t(type[3]));
-}
 using toolbox::FourCharTypeOf;
 
 // A stored metafile item (the flattened header, then the metafile's bits)
@@ -635,40 +630,6 @@ bool CopyContainerItems(shell::DocRecord* doc) {
 
 namespace {
 
-// The data types the clipboard holds. The bitmap forms "DIB " and "TIFF"
-// are never read (Windows offers a "BIT " beside a device-independent
-// bitmap), nor OLE objects without OLE support.
-fieldtext::TypeList ClipboardTypes() {
-  fieldtext::TypeList present;
-  for (const fieldtext::DataType& type : fieldtext::DataTypes()) {
-    const std::string name = type.type;
-    if (name == "DIB " || name == "TIFF" || (IsOleType(name) && !OleTransferOn())) continue;
-    if (XScrap::TestScrap(FourCharTypeOf(name))) present.push_back(name);
-  }
-  return present;
-}
-
-// The clipboard's metafile as a stored metafile item, with a picture of it
-// unless the document keeps metafiles alone.
-bool ReadClipboardMetafile(bool pictureCopy, std::vector<ContainerItem>* items) {
-  if (!toolbox::OpenScrapClipboard()) return false;
-  bool read = false;
-  if (HGLOBAL block = GetClipboardData(CF_METAFILEPICT)) {
-    if (const auto* source = static_cast<const METAFILEPICT*>(GlobalLock(block))) {
-      XHandle flat = _XNewHandle(0), picture = _XNewHandle(0);
-      read = flat != nullptr && XScrap::MetaToMetaFlat(source, flat) == 0;
-      if (read) items->push_back({Tag("META"), BytesOfHandle(flat)});
-      if (read && pictureCopy && picture != nullptr && XScrap::MetaToPict(source, picture) == 0)
-        items->push_back({Tag("PICT"), BytesOfHandle(picture)});
-      if (flat != nullptr) XDisposeHandle(flat);
-      if (picture != nullptr) XDisposeHandle(picture);
-      GlobalUnlock(block);
-    }
-  }
-  CloseClipboard();
-  return read;
-}
-
 // The clipboard's wave data as a sound item: 0, -102 when there is none, or
 // the conversion's code (a wave other than 8-bit mono, damaged data).
 int16_t ReadClipboardWave(std::vector<ContainerItem>* items) {
@@ -682,20 +643,6 @@ int16_t ReadClipboardWave(std::vector<ContainerItem>* items) {
   if (wave != nullptr) XDisposeHandle(wave);
   if (sound != nullptr) XDisposeHandle(sound);
   return code;
-}
-
-// The clipboard's bitmap as a picture item.
-bool ReadClipboardBitmap(std::vector<ContainerItem>* items) {
-  if (!toolbox::OpenScrapClipboard()) return false;
-  bool read = false;
-  if (HBITMAP bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))) {
-    XHandle picture = _XNewHandle(0);
-    read = picture != nullptr && XScrap::BitmapToPict(bitmap, nullptr, picture) == 0;
-    if (read) items->push_back({Tag("PICT"), BytesOfHandle(picture)});
-    if (picture != nullptr) XDisposeHandle(picture);
-  }
-  CloseClipboard();
-  return read;
 }
 
 }  // namespace
@@ -727,11 +674,7 @@ bool StoreClipboardTypes(shell::DocRecord* doc, const ContainerTarget& target, c
   std::string read;
   for (const std::string& type : types) {
     bool done = false;
-    if (type == "META") {
-      done = ReadClipboardMetafile(pictureCopy, &items);
-    } else if (type == "BIT ") {
-      done = ReadClipboardBitmap(&items);
-    } else if (type == "WAVE") {
+    if (type == "WAVE") {
       const int16_t code = ReadClipboardWave(&items);
       if (code != 0 && code != XScrap::kNoTypeErr) {
         LogEvent("container paste wave code %d", int(code));
@@ -739,10 +682,8 @@ bool StoreClipboardTypes(shell::DocRecord* doc, const ContainerTarget& target, c
         return false;
       }
       done = code == 0;
-    } else if (XHandle handle = _XNewHandle(0)) {
-      done = XScrap::GetScrap(handle, FourCharTypeOf(type), nullptr) > 0;
-      if (done) items.push_back({ItemTagOf(type), BytesOfHandle(handle)});
-      XDisposeHandle(handle);
+    } else {
+      done = ReadClipboardType(type, pictureCopy, &items);
     }
     if (done) read += " " + type;
   }

@@ -215,6 +215,24 @@ TEST(LayoutArrange, ButtonsUngroupOnlyWhenConfirmed) {
   EXPECT_EQ(records[0].stateFlags & kStateRemoved, kStateRemoved);
 }
 
+// A cleared picture object gives up its use of its picture as it goes; a
+// picture kept, or one the loader refused, keeps its use.
+TEST(LayoutArrange, PurgeReleasesClearedPictures) {
+  std::vector<LayoutObjectRecord> records = Five();
+  for (int i : {1, 2, 3}) records[i].objectType = kPictureObject;
+  const uint8_t keys[3][3] = {{2, 1, 7}, {2, 1, 8}, {2, 1, 9}};
+  for (int i : {1, 2, 3}) std::memcpy(records[i].styleKey, keys[i - 1], 3);
+  records[1].stateFlags = 0xA0;           // cleared by a command
+  records[3].stateFlags = kStateRemoved;  // damaged when loaded
+  const int16_t id = MakeLayoutEntry(1, nullptr, false, Bytes(records));
+  ASSERT_GE(id, 0);
+  std::vector<std::vector<uint8_t>> released;
+  EXPECT_EQ(PurgeClearedObjects(id, [&](const uint8_t* key) { released.emplace_back(key, key + key[0] + 1); }), 1);
+  EXPECT_EQ(released, (std::vector<std::vector<uint8_t>>{{2, 1, 7}}));
+  EXPECT_EQ(Names(EntryRecords(id)), (std::vector<int16_t>{0, 2, 3, 4}));
+  DisposeLayoutEntry(id);
+}
+
 TEST(LayoutArrange, PurgeDeletesOnlyCommandClearedRecords) {
   std::vector<LayoutObjectRecord> records = Five();
   records[1].stateFlags = 0xA0;            // cleared by a command

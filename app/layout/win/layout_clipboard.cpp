@@ -6,9 +6,10 @@
 // step. Field names are those of this file: a field of another file's
 // copy shows the field of its name here, or none. Without layout objects
 // on the clipboard a text there is pasted as a new text object, its
-// lines in the default text style, centred on the last click. Pictures
-// travel with their items and are stored in the pasting file as its layout
-// pictures are.
+// lines in the default text style, centred on the last click; another
+// program's picture (a picture, a metafile, a bitmap) comes before its
+// text, as a new picture object centred there. Pictures travel with their
+// items and are stored in the pasting file as its layout pictures are.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,9 +17,12 @@
 #include <cstring>
 
 #include "alert_wiring.h"
+#include "clipboard_items.h"
 #include "container_pictures.h"
 #include "container_values.h"
+#include "data_types.h"
 #include "core/handle_bytes.h"
+#include "doc_preferences.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "layout_arrange.h"
@@ -260,24 +264,55 @@ void PasteObjects(shell::DocRecord* doc, layout::WindowLayout* layout, const lay
   layout_mode::Redraw(doc);
 }
 
+bool IsPictureType(const std::string& type) {
+  return type == "PICT" || type == "META" || type == "BIT " || type == "GIFf" || type == "JPEG";
+}
+
+bool PicturesKept(const shell::DocRecord* doc) { return !(doc->settingsFlags & shell::kDocSettingsNoPictCopy); }
+
+// Another program's picture, its forms of `types` read in order, as a new
+// picture object centred on the last click; false when none was read.
+bool PastePictureObject(shell::DocRecord* doc, layout::WindowLayout* layout, const fieldtext::TypeList& types) {
+  std::vector<browse::ContainerItem> items;
+  std::string read;
+  for (const std::string& type : types)
+    if (browse::ReadClipboardType(type, PicturesKept(doc), &items)) read += (read.empty() ? "" : "+") + type;
+  if (items.empty()) {
+    LogEvent("layout paste picture unread");
+    return false;
+  }
+  if (layout_mode::WindowState(doc).editingText >= 0) EndLayoutTextEditing(doc);
+  (void)layout_mode::PlacePictureItems(doc, layout, items, kUndoPaste, "paste", read);
+  return true;
+}
+
 }  // namespace
 
 bool LayoutPaste(shell::DocRecord* doc) {
   layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
   if (layout == nullptr || !MayEditWindowLayout(doc, true)) return false;
   layout::ObjectFlavours flavours;
-  if (!GetObjectFlavours(&flavours)) return PasteTextObject(doc, layout);
-  PasteObjects(doc, layout, flavours);
-  return true;
+  if (GetObjectFlavours(&flavours)) {
+    PasteObjects(doc, layout, flavours);
+    return true;
+  }
+  // Without layout objects: another program's picture before its text.
+  const fieldtext::TypeList types = fieldtext::LayoutPasteTypes(browse::ClipboardTypes(), false, false, PicturesKept(doc));
+  if (!types.empty() && IsPictureType(types.front()) && PastePictureObject(doc, layout, types)) return true;
+  return PasteTextObject(doc, layout);
 }
 
-bool LayoutPastesType(const std::string& type) { return type == kRecordsType || type == "TEXT" || type == "WTXT"; }
+bool LayoutPastesType(const std::string& type) {
+  return type == kRecordsType || type == "TEXT" || type == "WTXT" || type == "PICT" || type == "META" ||
+         type == "BIT ";
+}
 
 int32_t LayoutPasteType(shell::DocRecord* doc, const std::string& type) {
   layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
   if (layout == nullptr || !LayoutPastesType(type) || !MayEditWindowLayout(doc, true)) return 0;
   // The text forms differ in their styles, which a pasted text object does
   // not take from the clipboard: both give the text alone.
+  if (IsPictureType(type)) return PastePictureObject(doc, layout, {type}) ? 1 : 0;
   if (type != kRecordsType) return PasteTextObject(doc, layout) ? 1 : 0;
   layout::ObjectFlavours flavours;
   if (!GetObjectFlavours(&flavours)) return 0;

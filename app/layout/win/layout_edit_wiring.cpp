@@ -59,7 +59,9 @@ class ProgramLayoutEditHost : public layout::LayoutEditHost {
     // needs no lock.
     return layout::RequestLayoutLock(doc_->fileSlot, request, key);
   }
-  void EndSelection(layout::WindowLayout* layout) override { layout::EndEditingSelection(layout); }
+  void EndSelection(layout::WindowLayout* layout) override {
+    layout::EndEditingSelection(layout, layout_mode::ReleasedPictureUse(doc_));
+  }
   bool RebuildFieldIndexes(layout::WindowLayout* layout) override {
     // The table-view variant is made anew from the layout as it stands.
     int16_t variantError = 0;

@@ -64,13 +64,14 @@ bool LayoutUndo(shell::DocRecord* doc);
 // cleared (Undo brings them back selected). False when nothing was selected.
 bool LayoutClear(shell::DocRecord* doc);
 // Edit > Copy, Cut and Paste of the selected objects (layout_clipboard.cpp):
-// false when nothing was selected (Copy, Cut) or the clipboard holds no
-// layout objects (Paste).
+// false when nothing was selected (Copy, Cut) or the clipboard holds
+// nothing a layout takes (Paste).
 bool LayoutCopy(shell::DocRecord* doc);
 bool LayoutCut(shell::DocRecord* doc);
 bool LayoutPaste(shell::DocRecord* doc);
-// Edit > Paste Special's forms a layout takes: its own objects ("QVP5") and
-// text ("TEXT", "WTXT"), each pasted as Paste does; 1 when pasted.
+// Edit > Paste Special's forms a layout takes: its own objects ("QVP5"),
+// text ("TEXT", "WTXT") and another program's picture ("PICT", "META",
+// "BIT "), each pasted as Paste does; 1 when pasted.
 bool LayoutPastesType(const std::string& type);
 int32_t LayoutPasteType(shell::DocRecord* doc, const std::string& type);
 // Edit > Select All: every object of the layout selected (a text being

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "container_values.h"
 #include "doc_record.h"
 #include "default_formats.h"
 #include "layout_arrange.h"
@@ -228,6 +229,16 @@ bool TypeIntoLayout(shell::DocRecord* doc, uint32_t character);
 // What a duplicated picture object does to its picture: one use more of
 // the document's stored picture.
 layout::PictureUse SharedPictureUse(shell::DocRecord* doc);
+// What a picture object cleared for good does to its picture: one use of
+// the document's stored picture less (the picture goes with its last).
+layout::PictureUse ReleasedPictureUse(shell::DocRecord* doc);
+// A picture's items placed as a new picture object centred on the last
+// click, selected, one undoable step of `undoKind`; the trace names `how`
+// it came ("insert", "paste") and its `kind`. 0, or the code of the alert
+// shown (3411 when too large for the layout).
+int16_t PlacePictureItems(shell::DocRecord* doc, layout::WindowLayout* layout,
+                          const std::vector<browse::ContainerItem>& items, uint8_t undoKind, const char* how,
+                          const std::string& kind);
 
 // A new object whose dialog was cancelled goes again, and Undo has nothing
 // to take back; `what` names it in the trace.

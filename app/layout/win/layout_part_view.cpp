@@ -220,7 +220,7 @@ bool PartHost::Ask(int16_t code) { return Alerts().AskErrorAlert(code); }
 bool BeginPartAction(shell::DocRecord* doc, layout::WindowLayout* layout) {
   if (!MayEditWindowLayout(doc, true)) return false;
   LayoutModeWindow& window = WindowState(doc);
-  layout::PurgeClearedObjects(layout->id);
+  layout::PurgeClearedObjects(layout->id, ReleasedPictureUse(doc));
   window.undoCopy.clear();
   window.nudging = false;
   window.undone = false;

@@ -140,7 +140,7 @@ bool BeginUndoable(shell::DocRecord* doc, layout::WindowLayout* layout, uint8_t 
   // A part action pending until now is done for good.
   CommitPartChange(doc, layout);
   // What the last command cleared cannot come back any more.
-  layout::PurgeClearedObjects(layout->id);
+  layout::PurgeClearedObjects(layout->id, ReleasedPictureUse(doc));
   const layout::ObjectArray objects = ObjectsOf(layout);
   layout::MarkSelectionForUndo(objects, kind);
   LayoutModeWindow& window = Windows()[doc];
