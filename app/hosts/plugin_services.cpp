@@ -184,13 +184,29 @@ void QV_SERVICE_CALL CopyViewSortOrderService(DocRecord* document) {
 }
 
 // Record sets.
+// The list a plug-in means by the found set: the one the document's window
+// browses. A window that shows every record keeps no found-set list (its
+// count is still the found count), so a set over that list would count the
+// records and find none of them: the all-records list stands for it.
+const uint8_t* BrowsedList(DocRecord* document, const uint8_t* listKey, uint8_t (&shown)[core::kListKeyBytes]) {
+  if (!document || !listKey || !core::KeyCompare(listKey, core::kFoundSetListKey)) return listKey;
+  if (document->mainRecordSet) {
+    core::RecordSetGetListKey(document->mainRecordSet, shown);
+    if (shown[0] != 0) return shown;
+  }
+  core::NodeCursor found(document->stateSlot, core::kFoundSetListKey);
+  core::StoreKey first;
+  return found.open() && found.First(first) ? listKey : core::kAllRecordsListKey;
+}
 bool QV_SERVICE_CALL OpenRecordSetAt(DocRecord* document, const uint8_t* currentId, const uint8_t* listKey,
                                      bool unstored, RecordSet** out) {
-  return core::OpenRecordSetAt(document, currentId, listKey, unstored, out);
+  uint8_t shown[core::kListKeyBytes] = {};
+  return core::OpenRecordSetAt(document, currentId, BrowsedList(document, listKey, shown), unstored, out);
 }
 bool QV_SERVICE_CALL OpenRecordSetAtIndex(DocRecord* document, int32_t index, const uint8_t* listKey, bool unstored,
                                           RecordSet** out) {
-  return core::OpenRecordSetAtIndex(document, index, listKey, unstored, out);
+  uint8_t shown[core::kListKeyBytes] = {};
+  return core::OpenRecordSetAtIndex(document, index, BrowsedList(document, listKey, shown), unstored, out);
 }
 // An empty set: no list and no current record, until the plug-in gives it a list (+260).
 bool QV_SERVICE_CALL OpenRecordSet(DocRecord* document, RecordSet** out) {
