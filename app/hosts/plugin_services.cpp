@@ -184,19 +184,16 @@ void QV_SERVICE_CALL CopyViewSortOrderService(DocRecord* document) {
 }
 
 // Record sets.
-// The list a plug-in means by the found set: the one the document's window
-// browses. A window that shows every record keeps no found-set list (its
-// count is still the found count), so a set over that list would count the
-// records and find none of them: the all-records list stands for it.
+// The list a plug-in means by the found set of a document shown in a
+// window: the one the window browses. A window that shows every record
+// keeps no found-set list (its count is still the found count), so a set
+// over that list would count the records and find none of them. A document
+// without a window keeps the found-set list as it is.
 const uint8_t* BrowsedList(DocRecord* document, const uint8_t* listKey, uint8_t (&shown)[core::kListKeyBytes]) {
-  if (!document || !listKey || !core::KeyCompare(listKey, core::kFoundSetListKey)) return listKey;
-  if (document->mainRecordSet) {
-    core::RecordSetGetListKey(document->mainRecordSet, shown);
-    if (shown[0] != 0) return shown;
-  }
-  core::NodeCursor found(document->stateSlot, core::kFoundSetListKey);
-  core::StoreKey first;
-  return found.open() && found.First(first) ? listKey : core::kAllRecordsListKey;
+  if (!document || !listKey || !document->mainRecordSet || !core::KeyCompare(listKey, core::kFoundSetListKey))
+    return listKey;
+  core::RecordSetGetListKey(document->mainRecordSet, shown);
+  return shown[0] != 0 ? shown : listKey;
 }
 bool QV_SERVICE_CALL OpenRecordSetAt(DocRecord* document, const uint8_t* currentId, const uint8_t* listKey,
                                      bool unstored, RecordSet** out) {
