@@ -2,7 +2,8 @@
 """The web side of web_menus_test.sh: what tools/run's program serves once
 its user has switched the web and remote data access plug-ins on, marked
 them in File > Sharing and chosen the view setup (style 2, the table and
-search views over the list layout "Order"). Every value is
+search views over the list layout "Order", sorting by City and Amount).
+Every value is
 checked against what `tqdb records` lists of the same copy of the sample
 (read before the program started; the test reads it again after the end).
 
@@ -40,6 +41,7 @@ check = http.check
 START_PAGE, STYLE_SHEET = "ZFormVwCSS.htm", "Wheat.css"
 # The sample's two layouts by the names the file gives them.
 FORM_LAYOUT, LIST_LAYOUT = "Orders", "Order"
+SORT_FIELDS = ["City", "Amount"]
 
 
 def shown_date(stored):
@@ -117,9 +119,20 @@ def data_text(browser):
     return browser.evaluate("document.getElementById('Data1') ? document.getElementById('Data1').textContent : ''")
 
 
+def in_order(text, names):
+    """Whether the names occur in the text in this order."""
+    at = -1
+    for name in names:
+        at = text.find(name, at + 1)
+        if at < 0:
+            return False
+    return True
+
+
 def browser_cycle(port, start, format_name, records, work):
     """Headless Chromium as the user's browser: "/" and the format page load; from "/" the start link,
-    next and a search by City, each page's values as Python expects them from `tqdb records`."""
+    next, a search by City and a sort of what it found by the first web sort field, each page's values as
+    Python expects them from `tqdb records`."""
     if not shutil.which("chromium"):
         check(False, "chromium is not installed")
         return
@@ -142,7 +155,7 @@ def browser_cycle(port, start, format_name, records, work):
         table = query_of(browser.evaluate("kvr.link('table')"))
         check(table.get("-lay") == LIST_LAYOUT, f"the table link takes the table view's layout: {table}")
         # A search by City: the table view of the found records, over the search view's layout.
-        city = "Cambridge"
+        city = "B"  # begins with: Boston twice and Berkeley
         found = [r["Customer"] for r in records if r.get("City", "").lower().startswith(city.lower())]
         browser.follow("kvr.go('search')")
         names = browser.evaluate("Array.prototype.map.call(document.forms.searchForm.elements, "
@@ -151,10 +164,24 @@ def browser_cycle(port, start, format_name, records, work):
         browser.evaluate("document.forms.searchForm.elements['City'].value = %s" % json.dumps(city))
         browser.follow("kvr.submit(document.forms.searchForm)")
         rows = data_text(browser)
-        check(len(found) == 2 and all(n in rows for n in found) and
+        check(len(found) == 3 and all(n in rows for n in found) and
               not any(r["Customer"] in rows for r in records if r["Customer"] not in found),
               f"the search for {city} finds {found}: {rows!r}")
-        browser.screenshot(os.path.join(work, "found.png"))
+        # The sort page offers the web sort fields; the found records sorted by City descending
+        # come in the order Python gives them, no longer in the order of the file.
+        browser.follow("kvr.go('sort')")
+        offered = browser.evaluate("Array.prototype.map.call(document.forms.sortForm.elements['-sortfield'].options, "
+                                   "function (o) { return o.text; })")
+        check(offered == SORT_FIELDS, f"the sort page offers the view setup's sort fields: {offered}")
+        browser.evaluate("document.forms.sortForm.elements['-sortorder'].value = 'descend'")
+        browser.follow("kvr.submit(document.forms.sortForm)")
+        rows = data_text(browser)
+        # Every record of a later city comes before each of an earlier one (records of one city in any order).
+        found_records = [r for r in records if r["Customer"] in found]
+        pairs = [(a["Customer"], b["Customer"]) for a in found_records for b in found_records if a["City"] > b["City"]]
+        check(pairs and all(in_order(rows, pair) for pair in pairs) and not in_order(rows, found),
+              f"the table sorted by City descending puts {pairs} in order: {rows!r}")
+        browser.screenshot(os.path.join(work, "sorted.png"))
     finally:
         browser.close()
 

@@ -12,15 +12,16 @@
 #     then refuses);
 #  3. File > Sharing marks both plug-ins for the sample; Set Up Views opens
 #     the View Setup sheet: style "Blue and Grey" (code 2), table and search
-#     views over the list layout "Order";
+#     views over the list layout "Order", the sort fields City and Amount
+#     through the Sort page's Specify Sort Order dialog;
 #  4. web_menus_check.py then checks what the program serves: "/" links the
 #     sample to theme 2's start page over layout Orders with the Wheat style
 #     sheet; a format file of the Web folder shows record 1's date and time
 #     as the window does (curl and Chromium); XML of the open file passes
 #     `xmllint --noout` with one row per record and record 1's values (the
 #     window's found set of all records); in headless Chromium "/",
-#     the start link, next and a search by City show what Python expects
-#     from `tqdb records`;
+#     the start link, next, a search by City and a sort from the sort page
+#     offering City and Amount show what Python expects from `tqdb records`;
 #     a POST to /QVDAC on port 2399 (the ODBC driver's request) gives a raw
 #     reply that a Python reader finds equal to `tqdb records` (pyodbc
 #     through the native driver too when one is named);
@@ -195,6 +196,16 @@ click_tab "$setup" Table || fail "no Table View tab"
 keys_to "$setup" --delay 150 alt+l End
 click_tab "$setup" Search || fail "no Search View tab"
 keys_to "$setup" --delay 150 alt+l End
+# Sort: by the listed fields, City and Amount, which the Specify Sort Order
+# dialog chooses (City is the second field, Amount the third).
+click_tab "$setup" Sort || fail "no Sort tab"
+keys_to "$setup" --delay 150 alt+l alt+s
+sort_dialog=$(wait_window '^Specify Sort Order$' "$pid") || fail "Specify showed no Specify Sort Order dialog"
+fields=$(tq fields "$(winpath "$copy")" | grep -c ' kind=')
+top=$(printf 'Up %.0s' $(seq "$fields"))
+# shellcheck disable=SC2086
+keys_to "$sort_dialog" --delay 150 alt+f $top Down alt+m alt+f $top Down Down alt+m Return
+wait_gone "$sort_dialog" || fail "the Specify Sort Order dialog stayed open"
 keys_to "$setup" Return
 wait_gone "$setup" || fail "Done did not close the View Setup sheet"
 keys_to "$sharing" Return
