@@ -78,15 +78,7 @@ tq records "$(winpath "$copy")" >"$work/before.txt"
 mapfile -t shown < <(python3 "$here/web_menus_check.py" expected "$work/before.txt")
 [ "${#shown[@]}" = 2 ] || fail "Python gave no date and time for record 1"
 
-TABULO_RUN_BUILD_DIR=$build_dir TABULO_RUN_DIR=$run_dir "$here/../../tools/run" >"$work/run.out" 2>&1 &
-pid=$!
-pids+=("$pid")
-frame=""
-for _ in $(seq 5); do
-  frame=$(program_window frame) && break
-  kill -0 "$pid" 2>/dev/null || break
-done
-[ -n "$frame" ] || fail "tools/run showed no frame: $(tail -5 "$work/run.out")"
+start_tools_run
 
 # 1. Record 1's date and time in the browse window.
 window_reads "$frame" "${shown[0]}" browse-date || fail "the window does not show ${shown[0]}: $(cat "$work/browse-date.txt")"
