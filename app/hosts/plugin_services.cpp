@@ -184,13 +184,26 @@ void QV_SERVICE_CALL CopyViewSortOrderService(DocRecord* document) {
 }
 
 // Record sets.
+// The list a plug-in means by the found set of a document shown in a
+// window: the one the window browses. A window that shows every record
+// keeps no found-set list (its count is still the found count), so a set
+// over that list would count the records and find none of them. A document
+// without a window keeps the found-set list as it is.
+const uint8_t* BrowsedList(DocRecord* document, const uint8_t* listKey, uint8_t (&shown)[core::kListKeyBytes]) {
+  if (!document || !listKey || !document->mainRecordSet || !core::KeyCompare(listKey, core::kFoundSetListKey))
+    return listKey;
+  core::RecordSetGetListKey(document->mainRecordSet, shown);
+  return shown[0] != 0 ? shown : listKey;
+}
 bool QV_SERVICE_CALL OpenRecordSetAt(DocRecord* document, const uint8_t* currentId, const uint8_t* listKey,
                                      bool unstored, RecordSet** out) {
-  return core::OpenRecordSetAt(document, currentId, listKey, unstored, out);
+  uint8_t shown[core::kListKeyBytes] = {};
+  return core::OpenRecordSetAt(document, currentId, BrowsedList(document, listKey, shown), unstored, out);
 }
 bool QV_SERVICE_CALL OpenRecordSetAtIndex(DocRecord* document, int32_t index, const uint8_t* listKey, bool unstored,
                                           RecordSet** out) {
-  return core::OpenRecordSetAtIndex(document, index, listKey, unstored, out);
+  uint8_t shown[core::kListKeyBytes] = {};
+  return core::OpenRecordSetAtIndex(document, index, BrowsedList(document, listKey, shown), unstored, out);
 }
 // An empty set: no list and no current record, until the plug-in gives it a list (+260).
 bool QV_SERVICE_CALL OpenRecordSet(DocRecord* document, RecordSet** out) {

@@ -27,8 +27,8 @@ class ViewSetupStorage {
   [[nodiscard]] virtual int16_t WriteStored(const uint8_t record[kViewSetupSize]) = 0;
   // The key of the first layout shown in the layouts menu; false when none is.
   virtual bool FirstMenuLayout(uint8_t key[6]) = 0;
-  // Whether the document's working sort order exists, and copying the view
-  // setup's sort order there.
+  // Whether the document's working sort order exists (with an entry), and
+  // copying the view setup's sort order there.
   virtual bool WorkingSortOrderExists() = 0;
   virtual void CopySortOrderToWorking() = 0;
 };

@@ -40,8 +40,11 @@ bool CoreViewSetupStorage::FirstMenuLayout(uint8_t key[6]) {
   return application_ && application_->FirstMenuLayout(document_, key);
 }
 
+// An order without entries sorts by nothing: a file keeps such an empty
+// order from its start, and counting it would keep the view setup's sort
+// fields from ever reaching the working copy.
 bool CoreViewSetupStorage::WorkingSortOrderExists() {
-  return core::StoreKeyExists(document_->localSlot, core::kDocumentSortOrderKey);
+  return !core::ReadSortOrder(document_->localSlot, core::kDocumentSortOrderKey).empty();
 }
 
 void CoreViewSetupStorage::CopySortOrderToWorking() {

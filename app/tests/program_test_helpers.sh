@@ -55,6 +55,21 @@ stop_wine() { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
 # the hive file the ended session wrote (starting Wine only to delete a key
 # would cost seconds each time).
 helpers_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)
+# tools/run on this build with the run folder $run_dir, in the background:
+# `pid` is its script's, `frame` the program's frame once shown. tools/run
+# first sets up and checks the build, which a busy machine stretches: the
+# frame is waited for while the script lives.
+start_tools_run() {
+  TABULO_RUN_BUILD_DIR=$build_dir TABULO_RUN_DIR=$run_dir "$helpers_tools/run" "$@" >"$work/run.out" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  frame=""
+  for _ in $(seq 5); do
+    frame=$(program_window frame) && break
+    kill -0 "$pid" 2>/dev/null || break
+  done
+  [ -n "$frame" ] || fail "tools/run showed no frame: $(tail -5 "$work/run.out")"
+}
 forget_program_settings() {
   stop_wine
   [ ! -f "$WINEPREFIX/user.reg" ] ||

@@ -39,17 +39,7 @@ customer_of_first() {
 # tools/run in the background; `pid` is the script's.
 run_program() {
   started=$SECONDS
-  TABULO_RUN_BUILD_DIR=$build_dir TABULO_RUN_DIR=$run_dir "$here/../../tools/run" "$@" >"$work/run.out" 2>&1 &
-  pid=$!
-  pids+=("$pid")
-  # tools/run sets up and checks the build before it starts the program,
-  # which a machine busy with other tests stretches: wait while it lives.
-  frame=""
-  for _ in $(seq 5); do
-    frame=$(program_window frame) && break
-    kill -0 "$pid" 2>/dev/null || break
-  done
-  [ -n "$frame" ] || fail "tools/run showed no frame: $(tail -5 "$work/run.out")"
+  start_tools_run "$@"
   echo "tools/run $*: the window after $((SECONDS - started)) s"
 }
 

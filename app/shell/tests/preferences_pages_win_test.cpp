@@ -12,7 +12,7 @@
 //  - the Plug-ins page lists the plug-ins with their checks, shows the
 //    selected one's description, offers Configure only for a checked
 //    plug-in that can be configured (which then gets the sheet's document),
-//    switches plug-ins at a double click (a refusal keeps the check and
+//    switches plug-ins at a double click or Space (a refusal keeps the check and
 //    names the plug-in) and OK stores the unchecked identifiers.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -234,6 +234,8 @@ TEST_F(PreferencePages, PlugInsPageListsDescribesConfiguresAndSwitchesPlugIns) {
   std::vector<std::string> described;
   std::vector<bool> configurable;
   HWND page = nullptr;
+  int rowAfterDown = -1;
+  bool spaceKeptRow = true;  // the switched row stays selected
   auto select = [&](int row) {
     Choose(page, 100, row);
     described.push_back(ItemText(page, 101));
@@ -242,6 +244,13 @@ TEST_F(PreferencePages, PlugInsPageListsDescribesConfiguresAndSwitchesPlugIns) {
   auto doubleClick = [&](int row) {
     ::SendDlgItemMessageA(page, 100, LB_SETCURSEL, WPARAM(row), 0);
     ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(100, LBN_DBLCLK), LPARAM(::GetDlgItem(page, 100)));
+  };
+  // Space in the list, as the list's key handling sends it to the page.
+  auto space = [&](int row) {
+    ::SendDlgItemMessageA(page, 100, LB_SETCURSEL, WPARAM(row), 0);
+    ::SendDlgItemMessageA(page, 100, WM_KEYDOWN, VK_SPACE, 0);
+    ::SendDlgItemMessageA(page, 100, WM_CHAR, ' ', 0);
+    spaceKeptRow = spaceKeptRow && ::SendDlgItemMessageA(page, 100, LB_GETCURSEL, 0, 0) == row;
   };
   {
     Script script{[&] {
@@ -259,6 +268,11 @@ TEST_F(PreferencePages, PlugInsPageListsDescribesConfiguresAndSwitchesPlugIns) {
                     select(2);  // configurable, but switched off
                     doubleClick(2);  // refused: stays off
                     doubleClick(1);  // Beta off
+                    space(1);  // Beta on from the keyboard
+                    space(1);  // and off again
+                    // Other keys still move in the list.
+                    ::SendDlgItemMessageA(page, 100, WM_KEYDOWN, VK_DOWN, 0);
+                    rowAfterDown = int(::SendDlgItemMessageA(page, 100, LB_GETCURSEL, 0, 0));
                     afterSwitching = Rows(page, 100);
                     configurable.push_back(Enabled(page, 102));
                     PressSheet(page, PSBTN_OK);
@@ -270,7 +284,10 @@ TEST_F(PreferencePages, PlugInsPageListsDescribesConfiguresAndSwitchesPlugIns) {
   EXPECT_EQ(described, (std::vector<std::string>{"", "Talks to the web", "Counts words", "Never starts"}));
   EXPECT_EQ(configurable, (std::vector<bool>{false, true, false, false, false}));
   EXPECT_EQ(plugIns.calls, (std::vector<std::string>{"configure Alpha with the document", "on Gamma",
-                                                     "refused Gamma", "off Beta"}));
+                                                     "refused Gamma", "off Beta", "on Beta",
+                                                     "off Beta"}));
+  EXPECT_EQ(rowAfterDown, 2);
+  EXPECT_TRUE(spaceKeptRow);
   EXPECT_EQ(afterSwitching, (std::vector<std::string>{"[x] Alpha", "[ ] Beta", "[ ] Gamma"}));
   ASSERT_EQ(store.writes.size(), 1u);
   const std::string& write = store.writes.front();

@@ -338,6 +338,20 @@ class CPlugInPrefPage : public CAppPrefPage {
     if (LOWORD(wParam) == kConfigureButton && HIWORD(wParam) == BN_CLICKED) Configure();
     return CAppPrefPage::OnCommand(wParam, lParam);
   }
+  // The list asks for every key: Space changes the selected row's check as a
+  // double click does, so the page works from the keyboard alone; any other
+  // key does what it does in a list (-1). The space's character, which the
+  // list also asks about, does nothing more (-2): the default answer, 0,
+  // would move the selection to the first row.
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    if (message == WM_VKEYTOITEM || message == WM_CHARTOITEM) {
+      const bool space = LOWORD(wParam) == (message == WM_VKEYTOITEM ? VK_SPACE : ' ');
+      if (space && message == WM_VKEYTOITEM) CheckChanged();
+      if (result) *result = space ? -2 : -1;
+      return TRUE;
+    }
+    return CAppPrefPage::OnWndMsg(message, wParam, lParam, result);
+  }
   void Load() override {
     HWND list = ::GetDlgItem(m_hWnd, 100);
     ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
@@ -358,7 +372,7 @@ class CPlugInPrefPage : public CAppPrefPage {
   }
 
  private:
-  // Rows show their check as a leading mark; a double click changes it.
+  // Rows show their check as a leading mark; a double click or Space changes it.
   void SetRowCheck(int32_t row, bool on) {
     HWND list = ::GetDlgItem(m_hWnd, 100);
     std::string text = (on ? "[x] " : "[ ] ") + Sheet().host.PlugInName(row);
