@@ -13,6 +13,7 @@
 #include "fields/field_area.h"
 #include "layout_list.h"
 #include "layout_parts.h"
+#include "layout_object_store.h"
 #include "layout_requests.h"
 #include "loaded_layouts.h"
 #include "plugin_host_application.h"
@@ -172,14 +173,27 @@ bool QV_SERVICE_CALL ReadObjectTextService(LayoutFieldCursor* cursor, const uint
                                            core::FieldValue* value) {
   if (!value) return true;
   std::string text;
+  layout::TextRuns runs;
   if (cursor && cursor->objectsKept && objectRecord) {
     LayoutObjectRecord object;
     std::memcpy(&object, objectRecord, sizeof object);
     TurnRectangles(&object);  // the turn is its own inverse
     layout::ReadObjectText(cursor->layout.id, object, &text);
+    if (!layout::ReadObjectTextRuns(cursor->layout.id, object, &runs)) runs = layout::TextRuns();
   }
   if (!core::FieldValueSetBytes(value, reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size())))
     core::FieldValueSetBytes(value, reinterpret_cast<const uint8_t*>(""), 0);
+  // The text's own runs go with it as a styled value's do, in host order;
+  // their fonts are numbered as the layout's file numbers them.
+  XDisposeHandle(value->styleRuns);
+  value->styleRuns = nullptr;
+  value->styleInfo = 0;
+  if (!runs.table.empty() && (value->styleRuns = _XNewHandle(XSize(runs.table.size()))) != nullptr) {
+    std::memcpy(*value->styleRuns, runs.table.data(), runs.table.size());
+    value->styleInfo = uint16_t(runs.modes & 0x0F);
+    value->runsNative = 1;
+    value->styleDocument = nullptr;
+  }
   return true;
 }
 

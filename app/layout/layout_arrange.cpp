@@ -351,6 +351,8 @@ int16_t DuplicateSelection(int16_t id, int16_t dh, int16_t dv, const PictureUse&
     if (original.objectType == kTextObject) {
       std::string text;
       if (ReadObjectText(id, original, &text)) written = WriteObjectText(id, &copy, text);
+      TextRuns runs;
+      if (ReadObjectTextRuns(id, original, &runs)) written = written && WriteObjectTextRuns(id, &copy, runs);
     }
     if (KeepsOwnParagraph(original.objectType)) {
       std::vector<uint8_t> scrap;

@@ -9,6 +9,7 @@
 #include "layout_keys.h"
 #include "loaded_layouts.h"
 #include "storage_facade.h"
+#include "values/style_byte_order.h"
 
 namespace tabulo::layout {
 
@@ -87,25 +88,74 @@ std::vector<uint8_t> TextParagraph(const LayoutObjectRecord& record) {
   return bytes;
 }
 
-// A text's text and its paragraph: a text of more than 255 bytes, or one
-// with a paragraph below it, is a large value, whose sub-tree holds both.
-bool WriteTextWithParagraph(const LayoutObjectRecord& record, const std::string& text,
-                            const std::vector<uint8_t>& paragraph) {
+constexpr uint8_t kRunsDescriptorMark = 0x80;
+
+bool RunsKey(const LayoutObjectRecord& record, core::StoreKey out) {
+  return IsShortKey(record.styleKey) && record.styleKey[0] > 0 &&
+         core::KeyJoin2(out, record.styleKey, core::kNumberKeyFF00);
+}
+bool RunsDescriptorKey(const LayoutObjectRecord& record, core::StoreKey out) {
+  return IsShortKey(record.styleKey) && record.styleKey[0] > 0 &&
+         core::KeyJoin3(out, record.styleKey, core::kNumberKeyFF00, core::KeyOfByte(0));
+}
+
+// The run table turned between memory and stored order, cut to the runs
+// its count names; false when the count does not fit the bytes.
+bool TurnRunTable(std::vector<uint8_t>* table, bool toStored) {
+  if (toStored ? !RunTableSound(*table) : table->size() < size_t(2 + core::kStyleRunBytes)) return false;
+  XHandle handle = _XNewHandle(XSize(table->size()));
+  if (handle == nullptr) return false;
+  std::memcpy(*handle, table->data(), table->size());
+  const bool turned = core::SwapStyleRuns(handle, toStored);
+  if (turned) {
+    const uint8_t* bytes = reinterpret_cast<uint8_t*>(*handle);
+    uint16_t count = 0;
+    std::memcpy(&count, bytes, 2);
+    if (toStored) count = XSwapBytes(count);
+    table->assign(bytes, bytes + 2 + size_t(count) * core::kStyleRunBytes);
+  }
+  XDisposeHandle(handle);
+  return turned;
+}
+
+// The runs in the stored order; empty when the text has none.
+TextRuns StoredRuns(const LayoutObjectRecord& record) {
+  TextRuns runs;
+  core::StoreKey key;
+  uint8_t descriptor[256] = {};
+  if (!RunsKey(record, key) || !ReadBigValue(Current().texts, key, &runs.table)) return TextRuns();
+  if (RunsDescriptorKey(record, key) && core::StoreGet(Current().texts, key, descriptor) && descriptor[0] >= 1)
+    runs.modes = uint16_t(descriptor[1] & ~kRunsDescriptorMark);
+  return runs;
+}
+
+// A text's text, runs (stored order) and paragraph: a text of more than
+// 255 bytes, or one with runs or a paragraph below it, is a large value,
+// whose sub-tree holds them.
+bool WriteTextWithItems(const LayoutObjectRecord& record, const std::string& text, const TextRuns& runs,
+                        const std::vector<uint8_t>& paragraph) {
   const int16_t texts = Current().texts;
-  if (text.empty() && paragraph.empty())
+  const bool styled = !runs.table.empty() && runs.modes != 0;
+  if (text.empty() && paragraph.empty() && !styled)
     return IgnoreMissing(core::StoreDelete(texts, record.styleKey)) == kEngineNoErr;
-  if (text.size() <= 255 && paragraph.empty()) {
+  if (text.size() <= 255 && paragraph.empty() && !styled) {
     uint8_t value[256] = {uint8_t(text.size())};
     std::memcpy(value + 1, text.data(), text.size());
-    // A large value standing there goes first, its paragraph with it.
+    // A large value standing there goes first, its runs and paragraph with it.
     if (IgnoreMissing(core::StoreDelete(texts, record.styleKey)) != kEngineNoErr) return false;
     return core::StorePut(texts, record.styleKey, value) == 0;
   }
   if (!WriteBigValue(texts, record.styleKey, std::vector<uint8_t>(text.begin(), text.end()))) return false;
-  core::StoreKey key;
-  if (!ItemKey(record, kParaScrapItemKey, key)) return false;
-  if (paragraph.empty()) return IgnoreMissing(core::StoreDelete(texts, key)) == kEngineNoErr;
-  return WriteBigValue(texts, key, paragraph);
+  core::StoreKey key, descriptorKey;
+  if (!ItemKey(record, kParaScrapItemKey, key) || !RunsDescriptorKey(record, descriptorKey)) return false;
+  const bool paragraphWritten = paragraph.empty() ? IgnoreMissing(core::StoreDelete(texts, key)) == kEngineNoErr
+                                                  : WriteBigValue(texts, key, paragraph);
+  if (!paragraphWritten || !RunsKey(record, key)) return false;
+  if (!styled)
+    return IgnoreMissing(core::StoreDelete(texts, descriptorKey)) == kEngineNoErr &&
+           IgnoreMissing(core::StoreDelete(texts, key)) == kEngineNoErr;
+  const uint8_t descriptor[3] = {2, uint8_t((runs.modes & 0x0F) | kRunsDescriptorMark), 0};
+  return WriteBigValue(texts, key, runs.table) && core::StorePut(texts, descriptorKey, descriptor) == 0;
 }
 
 void SwapWords(std::vector<uint8_t>* bytes) {
@@ -113,6 +163,13 @@ void SwapWords(std::vector<uint8_t>* bytes) {
 }
 
 }  // namespace
+
+bool RunTableSound(const std::vector<uint8_t>& table) {
+  if (table.size() < size_t(2 + core::kStyleRunBytes)) return false;
+  int16_t count = 0;
+  std::memcpy(&count, table.data(), 2);
+  return count > 0 && 2 + size_t(count) * core::kStyleRunBytes <= table.size();
+}
 
 int16_t CurrentStoreLayout() { return Current().id; }
 
@@ -176,8 +233,30 @@ bool SaveObjectTextStyle(int16_t id, LayoutObjectRecord* record, const uint8_t* 
 
 bool WriteObjectText(int16_t id, LayoutObjectRecord* record, const std::string& text) {
   if (record->objectType != kTextObject || !SelectLayoutStores(id) || !EnsureObjectKey(record)) return false;
-  // The text's paragraph stays below it.
-  return WriteTextWithParagraph(*record, text, TextParagraph(*record));
+  // The text's runs and paragraph stay below it.
+  return WriteTextWithItems(*record, text, StoredRuns(*record), TextParagraph(*record));
+}
+
+bool ReadObjectTextRuns(int16_t id, const LayoutObjectRecord& record, TextRuns* runs) {
+  *runs = TextRuns();
+  if (record.objectType != kTextObject || !SelectLayoutStores(id)) return false;
+  TextRuns stored = StoredRuns(record);
+  // Damaged runs are not read.
+  if (stored.modes == 0 || !TurnRunTable(&stored.table, false)) return false;
+  *runs = std::move(stored);
+  return true;
+}
+
+bool WriteObjectTextRuns(int16_t id, LayoutObjectRecord* record, const TextRuns& runs) {
+  if (record->objectType != kTextObject || !SelectLayoutStores(id) || !EnsureObjectKey(record)) return false;
+  TextRuns stored;
+  if (!runs.table.empty() && runs.modes != 0) {
+    stored = runs;
+    if (!TurnRunTable(&stored.table, true)) return false;
+  }
+  std::string text;
+  if (!ReadObjectText(id, *record, &text)) text.clear();
+  return WriteTextWithItems(*record, text, stored, TextParagraph(*record));
 }
 
 bool ReadObjectTextItem(int16_t id, const LayoutObjectRecord& record, const uint8_t* itemKey,
@@ -206,7 +285,7 @@ bool WriteObjectTextItem(int16_t id, LayoutObjectRecord* record, const uint8_t* 
     // The paragraph goes below the text: the text becomes a large value.
     std::string text;
     if (!ReadObjectText(id, *record, &text)) text.clear();
-    return WriteTextWithParagraph(*record, text, bytes);
+    return WriteTextWithItems(*record, text, StoredRuns(*record), bytes);
   }
   if (bytes.empty()) {
     return IgnoreMissing(core::StoreDelete(Current().texts, key)) == kEngineNoErr;
@@ -246,6 +325,11 @@ void DeleteObjectRecord(int16_t id, int16_t n, LayoutObjectRecord record) {
     core::StoreKey paragraph;
     if (KeepsOwnParagraph(record.objectType) && ItemKey(record, kParaScrapItemKey, paragraph))
       failure = core::FirstFailure(failure, IgnoreMissing(core::StoreDelete(Current().texts, paragraph)));
+    core::StoreKey runs;
+    if (record.objectType == kTextObject && RunsDescriptorKey(record, runs))
+      failure = core::FirstFailure(failure, IgnoreMissing(core::StoreDelete(Current().texts, runs)));
+    if (record.objectType == kTextObject && RunsKey(record, runs))
+      failure = core::FirstFailure(failure, IgnoreMissing(core::StoreDelete(Current().texts, runs)));
     core::ShowStoreFailure(failure, Current().styles);
   }
   RemoveObjectRecordAt(id, n);

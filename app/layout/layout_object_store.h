@@ -42,7 +42,8 @@ void ForgetLayoutStores(int16_t id);
 // object or portal under its object key, making the key when it is empty
 // (written into *record). False for other types or when nothing was stored.
 [[nodiscard]] bool SaveObjectTextStyle(int16_t id, LayoutObjectRecord* record, const uint8_t* style);
-// Stores a text object's text (an empty text deletes it).
+// Stores a text object's text (an empty text without runs or paragraph
+// deletes it); its runs and paragraph stay.
 [[nodiscard]] bool WriteObjectText(int16_t id, LayoutObjectRecord* record, const std::string& text);
 // An item below the object key (itemKey null: the key alone): for a field
 // or a text an item key is required (a paragraph scrap comes back in the
@@ -53,6 +54,25 @@ bool ReadObjectTextItem(int16_t id, const LayoutObjectRecord& record, const uint
 // Writes such an item (converted to file order); empty bytes delete it.
 [[nodiscard]] bool WriteObjectTextItem(int16_t id, LayoutObjectRecord* record, const uint8_t* itemKey,
                                        const std::vector<uint8_t>& bytes);
+// A text object's own style runs: the run table (a 16-bit count, then
+// 20-byte runs: start, line height, ascent, font, face, size, red, green,
+// blue; memory order) and which run attributes apply (1 font, 2 style,
+// 4 size, 8 colour). They lie where a styled text value keeps its runs,
+// below the text stored as a large value: the table under [key][FF00] in
+// stored (big-endian) order, a two-byte descriptor (the modes with 0x80
+// set, then 0) under [key][FF00][0].
+struct TextRuns {
+  uint16_t modes = 0;
+  std::vector<uint8_t> table;
+};
+// A table in memory order whose count (at least 1) fits its bytes.
+bool RunTableSound(const std::vector<uint8_t>& table);
+// False (and no runs) when the text has none, or only a damaged table.
+bool ReadObjectTextRuns(int16_t id, const LayoutObjectRecord& record, TextRuns* runs);
+// Stores them (no table, or no modes, removes them); the text and its
+// paragraph stay. False for other types, a damaged table or a failed write.
+[[nodiscard]] bool WriteObjectTextRuns(int16_t id, LayoutObjectRecord* record, const TextRuns& runs);
+
 // A field's tab-order words (WordArrayItemKey), a portal's words; empty when none.
 std::vector<int16_t> ReadObjectWordList(int16_t id, const LayoutObjectRecord& record, const uint8_t* itemKey);
 [[nodiscard]] bool WriteObjectWordList(int16_t id, LayoutObjectRecord* record, const uint8_t* itemKey,

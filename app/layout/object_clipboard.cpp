@@ -186,11 +186,14 @@ bool CopySelectedObjects(int16_t id, const FieldNamer& nameOf, ObjectFlavours* f
       std::string text;
       if (!ReadObjectText(id, r, &text)) text.clear();
       if ((r.kind.text.flags & kTextHasSymbols) && namesOf) text = namesOf(text);
-      const uint16_t word = 0;
+      // The word of the text value: which attributes its runs set.
+      TextRuns runs;
+      if (!ReadObjectTextRuns(id, r, &runs)) runs = TextRuns();
+      const uint16_t word = runs.modes;
       items.Add(style, size_t(styleSize));
       items.Add(text);
       items.Add(&word, sizeof word);
-      items.Add(nullptr, 0);  // style runs: a layout text keeps one style
+      items.Add(runs.table);
       std::vector<uint8_t> scrap;
       if (!ReadObjectTextItem(id, r, kParaScrapItemKey, &scrap)) scrap.clear();
       items.Add(scrap);
@@ -242,6 +245,7 @@ bool ReadObjectFlavours(const ObjectFlavours& flavours, CopiedObjects* copied) {
       if (!items.Next(&object.text) || !items.Next(&word) || word.size() != sizeof object.textWord ||
           !items.Next(&object.styleRuns) || !items.Next(&object.paragraphScrap))
         return false;
+      if (!object.styleRuns.empty() && !RunTableSound(object.styleRuns)) return false;
       std::memcpy(&object.textWord, word.data(), sizeof object.textWord);
     }
     if (type == kPictureObject) {
@@ -301,6 +305,8 @@ int16_t PasteCopiedObjects(int16_t id, const CopiedObjects& copied, int16_t dh, 
     bool written = true;
     if (r.objectType == kTextObject && !object.text.empty())
       written = WriteObjectText(id, &r, (r.kind.text.flags & kTextHasSymbols) && keysOf ? keysOf(object.text) : object.text);
+    if (r.objectType == kTextObject && !object.styleRuns.empty() && object.textWord != 0)
+      written = written && WriteObjectTextRuns(id, &r, TextRuns{object.textWord, object.styleRuns});
     if (KeepsOwnParagraph(r.objectType) && !object.paragraphScrap.empty())
       written = written && WriteObjectTextItem(id, &r, kParaScrapItemKey, object.paragraphScrap);
     ArrayOf(id).records[index] = r;

@@ -98,8 +98,8 @@ struct CopiedObject {
   std::vector<uint8_t> style;      // empty for types without one
   std::string fieldName;           // fields
   std::string text;                // texts
-  uint16_t textWord = 0;           // texts: handed back unchanged
-  std::vector<uint8_t> styleRuns;  // texts
+  uint16_t textWord = 0;           // texts: which attributes the runs set
+  std::vector<uint8_t> styleRuns;  // texts: the run table in memory order
   std::vector<uint8_t> paragraphScrap;
   PictureCopy picture;             // pictures; an empty entry when it did not travel
 };

@@ -148,12 +148,8 @@ std::vector<std::string> SplitValues(const std::string& text) { return SplitOn(t
 }  // namespace
 
 // A button line's words after "button", its script found by name.
-// Runs set their face, size and colour (not the font).
-constexpr uint16_t kRunsSetFaceSizeColour = 0x2 | 0x4 | 0x8;
-
-// "START:FACE:SIZE:RRGGBB,..." (FACE the letters b, i and u, or "-") as a
-// run table in host order: a 16-bit count, then per run its start, line
-// height, ascent, font 0, face word, size and 16-bit colour components.
+// The table: a 16-bit count, then per run its start, line height, ascent,
+// font 0, face word, size and 16-bit colour components.
 bool StyleRunTable(const std::string& text, std::string* table) {
   std::vector<uint16_t> words;
   std::vector<int32_t> starts;
@@ -179,6 +175,30 @@ bool StyleRunTable(const std::string& text, std::string* table) {
     table->append(reinterpret_cast<const char*>(&words[8 * i]), 16);
   }
   return true;
+}
+
+std::string StyleRunText(const std::string& table) {
+  int16_t count = 0;
+  if (table.size() < 2) return "";
+  std::memcpy(&count, table.data(), 2);
+  if (count <= 0 || table.size() < 2 + size_t(count) * 20) return "";
+  std::string text;
+  for (int16_t i = 0; i < count; ++i) {
+    const char* run = table.data() + 2 + 20 * size_t(i);
+    int32_t start = 0;
+    uint16_t words[8];
+    std::memcpy(&start, run, 4);
+    std::memcpy(words, run + 4, 16);
+    std::string face;
+    if (words[3] & 0x0100) face += 'b';
+    if (words[3] & 0x0200) face += 'i';
+    if (words[3] & 0x0400) face += 'u';
+    char one[64];
+    std::snprintf(one, sizeof one, "%s%d:%s:%u:%02X%02X%02X", i ? "," : "", int(start), face.empty() ? "-" : face.c_str(),
+                  unsigned(words[4]), unsigned(words[5] >> 8), unsigned(words[6] >> 8), unsigned(words[7] >> 8));
+    text += one;
+  }
+  return text;
 }
 
 int WriteButtonLine(const std::string& path, const std::string& where, const std::string& line) {

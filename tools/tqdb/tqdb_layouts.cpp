@@ -34,6 +34,7 @@
 #include "raster_canvas.h"
 #include "record_display.h"
 #include "rotation_transform.h"
+#include "tqdb_build.h"
 #include "tqdb_containers.h"
 #include "tqdb_core.h"
 #include "tqdb_engine.h"
@@ -121,6 +122,7 @@ struct Options {
   int portal = -1;                // the portal a field lies in
   std::vector<int16_t> tabWords;  // a field's stored tab-order words, one a repetition
   int16_t rotation = 0;           // tenths of a degree, clockwise
+  std::string runs;               // a text's own style runs, START:FACE:SIZE:RRGGBB,...
   uint16_t objectFlags = 0;       // sliding when printed: 0x10 up, 0x20 left, 0x40 reduces its part, 0x8000 only what lies directly above
 };
 
@@ -148,6 +150,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "colour") o->colour = ParseColour(value);
     else if (word == "values") o->valueList = value;
     else if (word == "list") o->listName = value;
+    else if (word == "runs") o->runs = value;
     else if (word == "rows") o->rows = std::atoi(value.c_str());
     else if (word == "relation") o->relation = WithSpaces(value);
     else if (word == "portal") o->portal = std::atoi(value.c_str());
@@ -284,7 +287,11 @@ class Writer {
       TextCharStyle character = TextStyle(o);
       std::memcpy(style, &character, sizeof character);
       WriteFormats(o, style);
-      builder_->AddObject(r, style, text);
+      std::string runs;
+      if (!o.runs.empty() && !StyleRunTable(o.runs, &runs))
+        return *error = "expected: runs START:FACE:SIZE:RRGGBB,...", false;
+      const int16_t index = builder_->AddObject(r, style, text);
+      if (!runs.empty()) textRuns_.emplace_back(index, std::vector<uint8_t>(runs.begin(), runs.end()));
       return true;
     }
     if (word == "picture") {
@@ -329,6 +336,21 @@ class Writer {
     return written;
   }
 
+  // A text's runs go below its text, as a styled text value keeps them.
+  bool StoreTextRuns() {
+    WindowLayout layout;
+    bool written = OpenWindowLayout(&layout, slot(), layoutKey_);
+    int16_t count = 0;
+    LayoutObjectRecord* records = written ? LookupLayoutEntry(layout.id, &count) : nullptr;
+    for (const auto& [index, table] : textRuns_) {
+      written = written && index >= 0 && index < count &&
+                WriteObjectTextRuns(layout.id, records + index, TextRuns{kRunsSetFaceSizeColour, table});
+      if (!written) break;
+    }
+    UnloadWindowLayout(&layout);
+    return written;
+  }
+
   bool Finish() {
     // A group left open is no group: the layout is not written.
     if (!groups_.empty()) return false;
@@ -342,8 +364,10 @@ class Writer {
       if (!written) return false;
     }
     if (builder_ && !tabWords_.empty() && !StoreTabWords()) return false;
+    if (builder_ && !textRuns_.empty() && !StoreTextRuns()) return false;
     if (builder_ && tableView_ && !MakeTableView()) return false;
     tabWords_.clear();
+    textRuns_.clear();
     usageIndex_ = false;
     tableView_ = false;
     builder_.reset();
@@ -656,6 +680,7 @@ class Writer {
   bool tableView_ = false;
   TableSettings tableSettings_;
   std::vector<std::pair<int16_t, std::vector<int16_t>>> tabWords_;  // field objects' tab words, as given
+  std::vector<std::pair<int16_t, std::vector<uint8_t>>> textRuns_;  // texts' run tables, host order
   std::vector<int16_t> groups_;  // the starts of the groups still open
   const RelationKeys& relations_;
   const RelatedFiles& relatedFiles_;
@@ -956,6 +981,10 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
       std::string text;
       if (contents && r.objectType == kTextObject && ReadObjectText(layout.id, r, &text))
         std::printf("    text %s\n", text.c_str());
+      // A text's own runs: what they set, then each as the runs option takes it.
+      TextRuns runs;
+      if (contents && r.objectType == kTextObject && ReadObjectTextRuns(layout.id, r, &runs))
+        std::printf("    runs %X %s\n", runs.modes, StyleRunText(std::string(runs.table.begin(), runs.table.end())).c_str());
     }
     std::vector<TabOrderEntry> order = ReadTabOrderIndex(slot, key);
     if (!order.empty()) {

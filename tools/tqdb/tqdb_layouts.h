@@ -34,7 +34,10 @@
 //                                    degree, T L B R its turned rectangle),
 //                                    tab W,W,... (its stored tab-order words, one a
 //                                    repetition: a number, 0 left out, -1 not set)
-//   text T L B R [options] | TEXT    a text object (options as for fields)
+//   text T L B R [options] | TEXT    a text object (options as for fields, and
+//                                    runs START:FACE:SIZE:RRGGBB,... its own style
+//                                    runs setting face, size and colour, as the
+//                                    styled line takes them)
 //   picture T L B R [options] | TAG=PATH ...
 //                                    a picture object whose value holds the items
 //                                    (as tqdb setitems takes them); picture HEX its
@@ -93,7 +96,8 @@ int WriteLayouts(const std::string& path, const std::vector<std::pair<std::strin
 // order reads them, each object with a drawn pen and fill followed by a line of them
 // ("pen PATTERN WIDTH BBGGRR fill PATTERN EFFECT BBGGRR"); with contents, a
 // line after each field object with its field key and repetitions and
-// after each text object with its text; a layout with a table-view variant
+// after each text object with its text and, when it has runs, "runs MODES
+// START:FACE:SIZE:RRGGBB,..." (MODES in hexadecimal); a layout with a table-view variant
 // is followed by it ("table counter C flags F rowheight H [outdated]", its
 // parts, objects and columns with their field keys and edges).
 int ListLayouts(const std::string& path, bool contents = false, bool styles = false);

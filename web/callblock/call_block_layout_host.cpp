@@ -38,6 +38,15 @@ void CallBlockLayoutHost::ReadObjectText(HostCursor* cursor, const LayoutFieldRe
   Service<bool QV_SERVICE_CALL(LayoutFieldCursor*, const uint8_t*, core::FieldValue*)>(460)(
       Fields(cursor), record.data() + layout::kBoundsAt, CallBlockWebHost::ValueRecordOf(buffer));
   web_.ReadValueBytes(buffer, &text);
+  // A text's own runs come as a styled value's do.
+  ValueStyleRuns styles;
+  if (web_.ReadValueStyleRuns(buffer, &styles)) {
+    runs.hasRuns = true;
+    runs.runs = layout::ReadStyleRunArray(reinterpret_cast<const uint8_t*>(styles.runArray.data()),
+                                          styles.runArray.size());
+    runs.modeFlags = styles.modeFlags;
+    runs.fontContext = styles.fontFile;
+  }
   web_.DisposeValueBuffer(buffer);
   runs.textLength = int32_t(text.size());
 }

@@ -210,6 +210,39 @@ TEST_F(WebLayoutPageTest, AValueOwnStyleRunsReachBothPageWriters) {
   EXPECT_EQ(doc_.firstRecordSet, nullptr);
 }
 
+// A layout text's own style runs reach the layout page writer through the
+// call block: on layout "Texts" the text without runs is one SPAN in the
+// object's 12 points, the one with runs a SPAN per run with the run's
+// weight, style, size and colour (the object's own are left behind).
+TEST_F(WebLayoutPageTest, ALayoutTextsOwnStyleRunsReachThePage) {
+  web::WebResultSet result(host);
+  web::HostDocument* file = nullptr;
+  LoadPageLayout(result, &file, "Texts");
+  ASSERT_FALSE(HasFatalFailure());
+  web::testing::FakePageServices services;
+  web::RenderContext context{request, result, services};
+  const std::string html = ComposeLayoutPage(result, context);
+  // Each SPAN's start tag before its text.
+  auto spanOf = [&html](const char* text) {
+    const size_t at = html.find(text);
+    if (at == std::string::npos) return std::string();
+    const size_t start = html.rfind("<SPAN", at);
+    return html.substr(start, at - start);
+  };
+  const std::string plain = spanOf(">Edsger</SPAN>"), first = spanOf(">Eds</SPAN>"), second = spanOf(">ger</SPAN>");
+  ASSERT_FALSE(plain.empty() || first.empty() || second.empty()) << html;
+  EXPECT_NE(plain.find("font-size: 12px;"), std::string::npos) << plain;
+  for (const char* declaration : {"color: #FF0000;", "font-size: 18px;", "font-weight: bold;"})
+    EXPECT_NE(first.find(declaration), std::string::npos) << declaration << " in " << first;
+  EXPECT_EQ(first.find("italic"), std::string::npos) << first;
+  for (const char* declaration : {"color: #0000FF;", "font-size: 10px;", "font-style: italic;"})
+    EXPECT_NE(second.find(declaration), std::string::npos) << declaration << " in " << second;
+  EXPECT_EQ(second.find("bold"), std::string::npos) << second;
+  EXPECT_EQ(plain.find("bold"), std::string::npos) << plain;
+  result.Clear();
+  EXPECT_EQ(doc_.firstRecordSet, nullptr);
+}
+
 // A portal section over the relationship the layout's portal shows lists a
 // record's related rows in the file's order: Ada's team A holds five, Linus
 // alone in team B (the rows TheFieldListNamesARelatedFieldWithItsRelationship

@@ -2,10 +2,14 @@
 // entry reuse, styles, texts and items under object keys from the styles
 // area's counter, saving and reloading arrays, writing parts, and that a
 // layout whose place is gone has its style and text work refused without
-// touching another layout's stores.
+// touching another layout's stores; a text's own style runs below its text
+// (the table big-endian as Python's struct packs it, the descriptor beside
+// it), kept when the text or paragraph changes, damaged tables refused.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <string>
 #include <numeric>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "loaded_layouts.h"
 #include "new_objects.h"
 #include "node_cursor.h"
+#include "python_script.h"
 #include "storage_fixture.h"
 #include "window_layout.h"
 
@@ -255,6 +260,91 @@ TEST_F(ObjectStoreTest, DeletingRemovesTheObjectsStores) {
   DeleteObjectRecord(window_.id, 5, kept);  // out of range: nothing
   LookupLayoutEntry(window_.id, &count);
   EXPECT_EQ(count, 1);
+}
+
+// A run table in memory order: per run start, line height, ascent, font,
+// face, size and the colour's components.
+std::vector<uint8_t> RunTable(const std::vector<std::array<int32_t, 9>>& runs, int16_t count) {
+  std::vector<uint8_t> table(2);
+  std::memcpy(table.data(), &count, 2);
+  for (const std::array<int32_t, 9>& run : runs) {
+    const size_t at = table.size();
+    table.resize(at + 20);
+    std::memcpy(&table[at], &run[0], 4);
+    for (int i = 1; i < 9; ++i) {
+      const uint16_t word = uint16_t(run[size_t(i)]);
+      std::memcpy(&table[at + 4 + 2 * size_t(i - 1)], &word, 2);
+    }
+  }
+  return table;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : bytes) out += {digits[b >> 4], digits[b & 15]};
+  return out;
+}
+
+TEST_F(ObjectStoreTest, TextRunsLieBelowTheTextInStoredOrder) {
+  OpenNewLayout("Runs");
+  ASSERT_EQ(AddText("Edsger"), 0);
+  LayoutObjectRecord text = Record(0);
+  const std::vector<std::array<int32_t, 9>> two = {{0, 21, 17, 3, 0x0100, 18, 0xFFFF, 0, 0},
+                                                   {3, 13, 10, 3, 0x0200, 10, 0, 0x8080, 0xFFFF}};
+  const TextRuns runs{0x0E, RunTable(two, 2)};
+  ASSERT_TRUE(WriteObjectTextRuns(window_.id, &text, runs));
+  core::StoreKey runsKey;
+  ASSERT_TRUE(core::KeyJoin2(runsKey, text.styleKey, core::kNumberKeyFF00));
+#ifndef _WIN32
+  const std::string packed = RunPythonScript(
+      "import struct\n"
+      "runs = [(0, 21, 17, 3, 0x100, 18, 0xFFFF, 0, 0), (3, 13, 10, 3, 0x200, 10, 0, 0x8080, 0xFFFF)]\n"
+      "print((struct.pack('>h', 2) + b''.join(struct.pack('>i8H', *r) for r in runs)).hex())\n"
+      "print(struct.pack('>BB', 0x80 | 0x0E, 0).hex())\n");
+  EXPECT_EQ(Hex(Stored(kTextsArea, text.styleKey, core::kNumberKeyFF00)) + "\n" +
+                Hex(Stored(kTextsArea, runsKey, core::KeyOfByte(0))) + "\n",
+            packed);
+#endif
+  TextRuns read;
+  ASSERT_TRUE(ReadObjectTextRuns(window_.id, text, &read));
+  EXPECT_EQ(read.modes, 0x0E);
+  EXPECT_EQ(read.table, runs.table);
+  std::string stored;
+  ASSERT_TRUE(ReadObjectText(window_.id, text, &stored));
+  EXPECT_EQ(stored, "Edsger");
+  // A new text and a paragraph leave the runs; new runs leave the paragraph.
+  ASSERT_TRUE(WriteObjectText(window_.id, &text, "Edsger W."));
+  ASSERT_TRUE(WriteObjectTextItem(window_.id, &text, kParaScrapItemKey, {0, 1, 2, 3}));
+  ASSERT_TRUE(ReadObjectTextRuns(window_.id, text, &read));
+  EXPECT_EQ(read.table, runs.table);
+  const TextRuns one{0x08, RunTable({{0, 13, 10, 3, 0, 12, 0, 0xFFFF, 0}}, 1)};
+  ASSERT_TRUE(WriteObjectTextRuns(window_.id, &text, one));
+  std::vector<uint8_t> paragraph;
+  ASSERT_TRUE(ReadObjectTextItem(window_.id, text, kParaScrapItemKey, &paragraph));
+  EXPECT_EQ(paragraph, std::vector<uint8_t>({0, 1, 2, 3}));
+  ASSERT_TRUE(ReadObjectText(window_.id, text, &stored));
+  EXPECT_EQ(stored, "Edsger W.");
+  ASSERT_TRUE(ReadObjectTextRuns(window_.id, text, &read));
+  EXPECT_EQ(read.modes, 0x08);
+  EXPECT_EQ(read.table, one.table);
+  // A count the bytes do not hold, or none, is refused and nothing changes.
+  EXPECT_FALSE(WriteObjectTextRuns(window_.id, &text, TextRuns{0x08, RunTable(two, 3)}));
+  EXPECT_FALSE(WriteObjectTextRuns(window_.id, &text, TextRuns{0x08, RunTable({}, 0)}));
+  ASSERT_TRUE(ReadObjectTextRuns(window_.id, text, &read));
+  EXPECT_EQ(read.table, one.table);
+  // No modes remove the runs, the text stays.
+  ASSERT_TRUE(WriteObjectTextRuns(window_.id, &text, TextRuns{0, one.table}));
+  EXPECT_FALSE(ReadObjectTextRuns(window_.id, text, &read));
+  EXPECT_TRUE(Stored(kTextsArea, text.styleKey, core::kNumberKeyFF00).empty());
+  EXPECT_TRUE(Stored(kTextsArea, runsKey, core::KeyOfByte(0)).empty());
+  ASSERT_TRUE(ReadObjectText(window_.id, text, &stored));
+  EXPECT_EQ(stored, "Edsger W.");
+  // Deleting the object takes its runs with it.
+  ASSERT_TRUE(WriteObjectTextRuns(window_.id, &text, runs));
+  DeleteObjectRecord(window_.id, 0, text);
+  EXPECT_TRUE(Stored(kTextsArea, text.styleKey, core::kNumberKeyFF00).empty());
+  EXPECT_TRUE(Stored(kTextsArea, runsKey, core::KeyOfByte(0)).empty());
 }
 
 // Saved arrays reload into the same entry; the current store layout is

@@ -15,6 +15,9 @@
 //  - a text holding symbols travels with its merge fields as the copying
 //    file names them and is stored with them as the pasting file keys
 //    them; a plain text travels as it is;
+//  - a text's own style runs travel with it (the word of its value naming
+//    what the runs set) and are stored for the pasted copy; a run table
+//    whose count its bytes do not hold pastes nothing;
 //  - a picture travels with its catalog entry and items (byte-equal where
 //    the pasting file stores it anew under its own key); one that was not
 //    read, not stored or whose entry disagrees with its items is left out,
@@ -319,6 +322,52 @@ TEST_F(ObjectClipboardTest, ExtrasEqualPythonsPacking) {
   EXPECT_EQ(Style(window_.id, At(symbols)).size(), 138u);
   EXPECT_EQ(hex(flavours.extras), packed);
   EXPECT_EQ(flavours.records.size(), 5 * 50u);
+}
+
+TEST_F(ObjectClipboardTest, TextRunsTravelWithTheirText) {
+  const int16_t index = Add(kTextObject, {20, 30, 50, 130});
+  ASSERT_GE(index, 0);
+  LayoutObjectRecord original = SetText(index, 0, "Edsger");
+  // Two runs: bold 18 red from 0, italic 10 blue from 3.
+  std::vector<uint8_t> table(2 + 2 * 20, 0);
+  const int16_t count = 2;
+  std::memcpy(table.data(), &count, 2);
+  const uint16_t words[2][8] = {{21, 17, 3, 0x0100, 18, 0xFFFF, 0, 0}, {13, 10, 3, 0x0200, 10, 0, 0, 0xFFFF}};
+  for (int run = 0; run < 2; ++run) {
+    const int32_t start = run * 3;
+    std::memcpy(&table[2 + 20 * size_t(run)], &start, 4);
+    std::memcpy(&table[6 + 20 * size_t(run)], words[run], 16);
+  }
+  ASSERT_TRUE(WriteObjectTextRuns(window_.id, &original, TextRuns{0x0E, table}));
+  int16_t entries = 0;
+  LookupLayoutEntry(window_.id, &entries)[index] = original;
+  ObjectFlavours flavours;
+  ASSERT_TRUE(CopySelectedObjects(window_.id, NameCity, &flavours));
+  CopiedObjects copied;
+  ASSERT_TRUE(ReadObjectFlavours(flavours, &copied));
+  ASSERT_EQ(copied.objects.size(), 1u);
+  EXPECT_EQ(copied.objects[0].textWord, 0x0E);
+  EXPECT_EQ(copied.objects[0].styleRuns, table);
+  ASSERT_EQ(PasteCopiedObjects(other_.id, copied, 5, 7, {}, formats_), 1);
+  const LayoutObjectRecord pasted = EntryRecords(other_.id).back();
+  TextRuns runs;
+  ASSERT_TRUE(ReadObjectTextRuns(other_.id, pasted, &runs));
+  EXPECT_EQ(runs.modes, 0x0E);
+  EXPECT_EQ(runs.table, table);
+  std::string text;
+  ASSERT_TRUE(ReadObjectText(other_.id, pasted, &text));
+  EXPECT_EQ(text, "Edsger");
+  // A count of 3 over two runs' bytes is damaged: nothing to paste.
+  const int16_t three = 3;
+  ObjectFlavours damaged = flavours;
+  CopiedObjects none;
+  const std::vector<uint8_t> sound = flavours.extras;
+  const std::string needle(reinterpret_cast<const char*>(table.data()), table.size());
+  const std::string extras(sound.begin(), sound.end());
+  const size_t at = extras.find(needle);
+  ASSERT_NE(at, std::string::npos);
+  std::memcpy(&damaged.extras[at], &three, 2);
+  EXPECT_FALSE(ReadObjectFlavours(damaged, &none));
 }
 
 TEST_F(ObjectClipboardTest, DamagedFlavoursPasteNothing) {

@@ -19,7 +19,9 @@
 # one locked) are listed with their markers' spans and flags, the markers'
 # bounds uniting their members' as Python unites them; an unclosed group is
 # refused. Each text's flags are listed, 0x08 (symbols) going with the
-# 138-byte style.
+# 138-byte style. A text's own style runs are stored below its text (the
+# table as Python's struct packs it, the descriptor 8E00) and listed as
+# given; a run that does not read is refused.
 # usage: tqdb_layouts.sh <tqdb> <Sample.txt>
 set -euo pipefail
 tqdb=$1 description=$2
@@ -461,5 +463,31 @@ second=$(grep '^\[2\]\[25\]\[10\]\[00 02\]' "$work/web-keys.txt")
 sed -i 's/sortfields Amount:desc,Name/sortfields Amount,Nobody/' "$work/web.txt"
 ! (cd "$work" && "$tqdb" build web.TQ5 web.txt >"$work/web-bad.txt" 2>&1) || fail "a sort field that does not exist was taken"
 grep -q "no field Nobody" "$work/web-bad.txt" || fail "the refusal does not name the field: $(cat "$work/web-bad.txt")"
+
+cat >"$work/runs.txt" <<'TXT'
+field Name text
+record Ada
+layout Runs
+part body 100
+text 10 10 30 200 runs 0:b:18:FF0000,3:i:10:0000FF | Edsger
+TXT
+(cd "$work" && "$tqdb" build runs.TQ5 runs.txt >/dev/null) || fail "a text with runs was refused"
+"$tqdb" layouts "$work/runs.TQ5" --contents >"$work/runs-list.txt"
+grep -qx '    runs E 0:b:18:FF0000,3:i:10:0000FF' "$work/runs-list.txt" || fail "runs listed: $(cat "$work/runs-list.txt")"
+"$tqdb" keys "$work/runs.TQ5" >"$work/runs-keys.txt"
+python3 - "$work/runs-keys.txt" <<'PY'
+import re, struct, sys
+keys = dict(l.split(" = ", 1) for l in open(sys.argv[1]).read().splitlines() if " = " in l)
+text = [k for k in keys if re.match(r"^\[4\]\[5\]\[1\]\[5\]\[\d+\]\[FF 00\]\[0\]$", k)]
+assert len(text) == 1, keys
+assert keys[text[0]] == "8E00", keys[text[0]]
+def run(start, face, size, rgb):
+    return struct.pack(">i8H", start, size + 3, size, 0, face, size, *(c * 257 for c in rgb))
+table = struct.pack(">h", 2) + run(0, 0x100, 18, (255, 0, 0)) + run(3, 0x200, 10, (0, 0, 255))
+assert keys[text[0][:-3] + "[1]"] == table.hex().upper(), (keys[text[0][:-3] + "[1]"], table.hex())
+PY
+sed -i 's/3:i:10:0000FF/3:x:10:0000FF/' "$work/runs.txt"
+! (cd "$work" && "$tqdb" build runs2.TQ5 runs.txt >"$work/runs-bad.txt" 2>&1) || fail "a run that does not read was taken"
+grep -q "expected: runs" "$work/runs-bad.txt" || fail "the refusal does not say what runs take: $(cat "$work/runs-bad.txt")"
 
 echo "tqdb_layouts: passed"

@@ -9,7 +9,10 @@ its border sides, a pop-up menu 3 on the right and bottom) and grown again
 by the CSS border the page draws (each drawn side the line width, a pop-up
 menu's frame 1 pixel); the portal's rows at the member's bounds moved down
 by a row's height each, one row per related record (5), those beyond its 3
-rows outside its box, which hides them. Then Chromium's screenshot against
+rows outside its box, which hides them. The text with its own style runs
+writes a SPAN per run: each span's text, font weight, style, size and colour
+in Chromium's computed style are those of the runs `tqdb layouts` lists.
+Then Chromium's screenshot against
 `tqdb picture` of the same layout and record (ImageMagick `compare` on each
 filled area's inside and on each line, within a small colour distance).
 """
@@ -34,7 +37,10 @@ def listed_layout(tqdb_run, database):
         head = re.match(r"  object (\d+) type (\d+) bounds (-?\d+) (-?\d+) (-?\d+) (-?\d+)", block)
         pen = re.search(r"pen (\d+) (\d+) ([0-9A-F]{6}) fill (\d+) (\d+) ([0-9A-F]{6})", block)
         field = re.search(r"field \S+ reps (-?\d+) display (\d+)", block)
+        runs = re.search(r"^    runs ([0-9A-F]+) (\S+)$", block, re.M)
+        text = re.search(r"^    text (.*)$", block, re.M)
         objects.append({"index": int(head.group(1)), "type": int(head.group(2)),
+                        "text": text.group(1) if text else "", "runs": runs.group(2).split(",") if runs else [],
                         "bounds": tuple(int(n) for n in head.groups()[2:]),
                         "pen": (int(pen.group(1)), int(pen.group(2)), pen.group(3)) if pen else (1, 0, "000000"),
                         "fill": (int(pen.group(4)), int(pen.group(5)), pen.group(6)) if pen else (1, 0, "FFFFFF"),
@@ -122,6 +128,32 @@ def shown_divs(browser):
             return [box(d), divs(d).map(box)]; }); })()""")
 
 
+def shown_spans(browser):
+    """Data1's DIVs holding no DIVs of their own: each one's text and its SPANs' texts with their computed
+    weight, style, size and colour."""
+    return browser.evaluate("""(function () {
+        var out = [];
+        document.querySelectorAll('#Data1 > div').forEach(function (d) {
+            if (d.querySelector('div')) return;
+            out.push([d.textContent.trim(), Array.prototype.map.call(d.querySelectorAll('span'), function (s) {
+                var c = getComputedStyle(s);
+                return [s.textContent, c.fontWeight, c.fontStyle, c.fontSize, c.color]; })]); });
+        return out; })()""")
+
+
+def expected_spans(objects):
+    """Each text with runs as its SPANs should show: per run its slice of the text, weight, style, size, colour."""
+    texts = []
+    for o in (o for o in objects if o["runs"]):
+        runs = [r.split(":") for r in o["runs"]]
+        starts = [int(r[0]) for r in runs] + [len(o["text"])]
+        texts.append([[o["text"][starts[i]:starts[i + 1]], "700" if "b" in face else "400",
+                       "italic" if "i" in face else "normal", f"{size}px",
+                       "rgb({}, {}, {})".format(*bytes.fromhex(colour))]
+                      for i, (_, face, size, colour) in enumerate(runs)])
+    return texts
+
+
 def on_page(box):
     top, left = CORNER
     return (box[0] + top, box[1] + left, box[2] + top, box[3] + left)
@@ -191,12 +223,13 @@ def show(port, database, work):
         browser.open(f"http://127.0.0.1:{port}/QVRes/QVPro?-db={os.path.basename(database)}&-lay=Kinds&-token=25"
                      "&-max=1&-format=ZFormVwCSS.htm&-error=ZErr.htm&-findall")
         divs = shown_divs(browser)
+        spans = shown_spans(browser)
         browser.screenshot(shot)
         browser.follow("document.querySelector('[onclick*=gotolay]').click()")
         after = shown_divs(browser)
     finally:
         browser.close()
-    return divs, shot, after
+    return divs, shot, after, spans
 
 
 def check(shown, tqdb_run, database, description, picture, work, check, program_path=lambda path: path):
@@ -205,10 +238,15 @@ def check(shown, tqdb_run, database, description, picture, work, check, program_
     (`picture`: tqdb picture's surface plays no stored picture, leaving the object's fill)."""
     if shown is None:
         return
-    divs, shot, after = shown
+    divs, shot, after, spans = shown
     parts, objects = listed_layout(tqdb_run, program_path(database))
     expected = expected_divs(parts, objects, description)
-    check(len(objects) == 16 and len(divs) == len(expected),
+    runs = expected_spans(objects)
+    styled = {o["text"] for o in objects if o["runs"]}
+    spans = [inner for text, inner in spans if text in styled]
+    check(len(runs) == 1 and len(runs[0]) == 2 and spans == runs,
+          f"the text's runs as Chromium styles its SPANs {spans} are the listed runs {runs}")
+    check(len(objects) == 17 and len(divs) == len(expected),
           f"{len(divs)} DIVs in Data1 for {len(expected)} expected over {len(objects)} objects")
     for (what, box), (measured, _) in zip(expected, divs):
         got = tuple(round(n) for n in measured[:4])
@@ -235,5 +273,6 @@ def check(shown, tqdb_run, database, description, picture, work, check, program_
     check(len(areas) > 15 and all(n == 0 for n in differing.values()),
           f"the screenshot colours each area as tqdb picture does: {differing}")
     print(f"the layout of every kind: {len(expected)} DIVs and {len(rows)} portal rows placed, "
+          f"{sum(len(t) for t in runs)} styled runs, "
           f"{sorted(differing)}, "
           f"{len(areas)} areas alike", flush=True)

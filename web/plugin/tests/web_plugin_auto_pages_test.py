@@ -71,7 +71,8 @@ and record 4 is deleted after its question: `tqdb records` then holds them.
 
 A second file holds a layout of every object kind (web_auto_kinds_data.txt):
 in Chromium each of its DIVs stands where Python places it from `tqdb
-layouts` and the screenshot's fills and lines are those of `tqdb picture`
+layouts`, a text's own style runs style its SPANs as `tqdb layouts` lists
+them, and the screenshot's fills and lines are those of `tqdb picture`
 (web_auto_kinds.py says how).
 usage: web_plugin_auto_pages_test.py --wine-run W --program P --modules M --build B --tqdb T
        --description D --kinds K --files F --made G

@@ -98,6 +98,8 @@ void LayoutTextObject::WriteContent(const BuildArgs&) {
   StyleRunTable runs;
   site_.host.ReadObjectText(site_.cursor, site_.record, text, runs);
   if (text.empty() || HoldsLayoutMarker(text)) return;
+  // Runs that name no file of their own number their fonts as the layout's file does.
+  if (runs.fontContext == nullptr) runs.fontContext = site_.file;
   CharBuffer output(4096, 1024);
   const CharBuffer source(int(text.size()), text.data(), 0);
   StyledText(site_.host).WriteRuns(site_.file, site_.record, source, runs, output);
