@@ -16,11 +16,16 @@ tabulo_add_tests(app_hosts_transport_tests SOURCES ${transport_test_sources} LIB
 
 if(TABULO_WINDOWS)
   target_link_libraries(app_hosts_transport_tests PRIVATE framework)
+  # The stand-in modules go into a SYSTEM folder of the test's own: beside the
+  # program they would be offered as network protocols of the program itself.
+  set_target_properties(app_hosts_transport_tests PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/transport_tests)
   set(transport_system_folder $<TARGET_FILE_DIR:app_hosts_transport_tests>/SYSTEM)
   foreach(fake PARTIAL REFUSE NOVER)
     string(TOLOWER ${fake} def)
     add_library(fake_transport_${def} SHARED hosts/tests/modules/fake_transport.cpp hosts/tests/modules/${def}.def)
-    set_target_properties(fake_transport_${def} PROPERTIES PREFIX "" OUTPUT_NAME ${fake} SUFFIX ".NET")
+    set_target_properties(fake_transport_${def} PROPERTIES PREFIX "" OUTPUT_NAME ${fake} SUFFIX ".NET"
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/transport_tests/built)
     add_dependencies(app_hosts_transport_tests fake_transport_${def})
   endforeach()
   target_sources(fake_transport_partial PRIVATE hosts/tests/modules/partial.rc)
