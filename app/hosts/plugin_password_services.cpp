@@ -9,6 +9,7 @@
 #include "password_check.h"
 #include "password_entry.h"
 #include "plugin_services.h"
+#include "records/record_modify_check.h"
 
 namespace tabulo::hosts {
 namespace {
@@ -21,6 +22,14 @@ passwords::PasswordDocument* PasswordsOf(core::DocRecord* document) {
 std::string Text(const uint8_t* pascal) { return std::string(reinterpret_cast<const char*>(pascal) + 1, pascal[0]); }
 
 }  // namespace
+
+void GrantRecordPrivileges(core::DocRecord* document, uint16_t word) {
+  core::RecordPrivileges records = core::GetRecordPrivileges(document);
+  records.Set(core::kMayEditRecords, (word & passwords::kEditRecordsPrivilege) != 0);
+  records.Set(core::kMayCreateRecords, (word & passwords::kCreateRecordsPrivilege) != 0);
+  records.Set(core::kMayDeleteRecords, (word & passwords::kDeleteRecordsPrivilege) != 0);
+  core::SetRecordPrivileges(document, records);
+}
 
 void QV_SERVICE_CALL GetCurrentPassword(core::DocRecord*, uint8_t* buffer) {
   if (buffer) buffer[0] = 0;
@@ -42,11 +51,16 @@ bool QV_SERVICE_CALL SwitchPassword(core::DocRecord* document, const uint8_t* pa
   if (!access || !saveArea) return false;
   if (!password) {
     std::memcpy(&access->current, saveArea, sizeof access->current);
+    GrantRecordPrivileges(document, access->current.privileges);
     return passwords::ComputeFieldAccess(access) == 0;
   }
   std::memset(saveArea, 0, kPasswordSaveAreaSize);
   std::memcpy(saveArea, &access->current, sizeof access->current);
-  return passwords::SwitchPassword(access, Text(password));
+  // A script or record action run while the plug-in holds the switched
+  // password is stopped by the core as the program's user would be.
+  const bool switched = passwords::SwitchPassword(access, Text(password));
+  GrantRecordPrivileges(document, access->current.privileges);
+  return switched;
 }
 
 uint8_t QV_SERVICE_CALL GetLayoutAccess(core::DocRecord* document, const uint8_t* layoutKey) {

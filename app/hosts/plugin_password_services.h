@@ -14,6 +14,12 @@ struct DocRecord;
 
 namespace tabulo::hosts {
 
+// The record privileges the core tests (edit, create, delete) set from a
+// password's privilege word, so that every change of records made while
+// that password is current (a plug-in's record action, a script's Set
+// Field) is refused where the password does not allow it.
+void GrantRecordPrivileges(core::DocRecord* document, uint16_t word);
+
 // +108: the current password's text. Passwords are kept only as salted
 // hashes: the buffer gets an empty length-prefixed text.
 void QV_SERVICE_CALL GetCurrentPassword(core::DocRecord* document, uint8_t* buffer);
