@@ -2,7 +2,9 @@
 // (the web plug-in's request scripts) is stopped where that password may
 // not change records: under the browse-only password the script's Set Field
 // fails with the core's 200 and the record keeps its value; the password
-// put back, the owner's run stores the calculation. Over a file tqdb built
+// put back, the owner's run stores the calculation. The record actions
+// other steps reach (a new record, deleting records) are refused with 200
+// under that password too, the record count unchanged. Over a file tqdb built
 // with both passwords and the script.
 #include <gtest/gtest.h>
 
@@ -12,7 +14,9 @@
 
 #include "calc_formula_document.h"
 #include "fields/field_area.h"
+#include "editing/record_editing.h"
 #include "hosted_database_fixture.h"
+#include "operations/record_operations.h"
 #include "password_document.h"
 #include "plugin_password_services.h"
 #include "record_steps.h"
@@ -83,6 +87,13 @@ TEST_F(PlugInScriptPrivilegesTest, BrowseOnlyPasswordStopsSetFieldAndTheOwnerRun
   EXPECT_FALSE(core::GetRecordPrivileges(&doc_).Has(core::kMayEditRecords));
   EXPECT_EQ(RunScript(), std::vector<int16_t>{core::kErrMayNotModify});
   EXPECT_EQ(Rank(), "5") << "the browse-only password changed the record";
+  core::RecordSet* set = nullptr;
+  ASSERT_TRUE(core::OpenRecordSetAtIndex(&doc_, 1, core::kAllRecordsListKey, false, &set));
+  EXPECT_EQ(core::RecordSetNewRecord(set, false, true), core::kErrMayNotModify);
+  core::CloseRecordSet(&set);
+  int32_t notDeleted = 0;
+  EXPECT_EQ(core::DeleteListRecords(&doc_, core::kAllRecordsListKey, &notDeleted), core::kErrNotAllowed);
+  EXPECT_EQ(doc_.totalCount, 1u);
   ASSERT_TRUE(SwitchPassword(&doc_, nullptr, save));
   ASSERT_TRUE(SwitchPassword(&doc_, Pascal("owner", text), save));
   EXPECT_TRUE(core::GetRecordPrivileges(&doc_).Has(core::kMayEditRecords));
