@@ -4,7 +4,8 @@
 // fails with the core's 200 and the record keeps its value; the password
 // put back, the owner's run stores the calculation. The record actions
 // other steps reach (a new record, deleting records) are refused with 200
-// under that password too, the record count unchanged. Over a file tqdb built
+// under that password too, the record count unchanged; a delete privilege
+// raised in the saved word for a moment is granted, and taken back. Over a file tqdb built
 // with both passwords and the script.
 #include <gtest/gtest.h>
 
@@ -94,6 +95,22 @@ TEST_F(PlugInScriptPrivilegesTest, BrowseOnlyPasswordStopsSetFieldAndTheOwnerRun
   int32_t notDeleted = 0;
   EXPECT_EQ(core::DeleteListRecords(&doc_, core::kAllRecordsListKey, &notDeleted), core::kErrNotAllowed);
   EXPECT_EQ(doc_.totalCount, 1u);
+  // A plug-in that raises the delete privilege for a moment (the web's
+  // removal of a refused new record) writes it into the saved word at
+  // bytes 2 and 3; put back, the core allows deleting, and then not again.
+  uint8_t raised[kPasswordSaveAreaSize], kept[kPasswordSaveAreaSize];
+  EXPECT_FALSE(SwitchPassword(&doc_, Pascal("no such password", text), kept));
+  std::memcpy(raised, kept, sizeof raised);
+  uint16_t word;
+  std::memcpy(&word, raised + 2, sizeof word);
+  EXPECT_EQ(word, 0x0201);
+  word = uint16_t(word | passwords::kDeleteRecordsPrivilege);
+  std::memcpy(raised + 2, &word, sizeof word);
+  ASSERT_TRUE(SwitchPassword(&doc_, nullptr, raised));
+  EXPECT_TRUE(core::GetRecordPrivileges(&doc_).Has(core::kMayDeleteRecords));
+  EXPECT_FALSE(core::GetRecordPrivileges(&doc_).Has(core::kMayEditRecords));
+  ASSERT_TRUE(SwitchPassword(&doc_, nullptr, kept));
+  EXPECT_FALSE(core::GetRecordPrivileges(&doc_).Has(core::kMayDeleteRecords));
   ASSERT_TRUE(SwitchPassword(&doc_, nullptr, save));
   ASSERT_TRUE(SwitchPassword(&doc_, Pascal("owner", text), save));
   EXPECT_TRUE(core::GetRecordPrivileges(&doc_).Has(core::kMayEditRecords));
