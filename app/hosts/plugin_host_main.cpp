@@ -57,6 +57,7 @@
 #include "storage_facade.h"
 #include "stored_steps.h"
 #include "values/field_ref.h"
+#include "plugin_password_services.h"
 #include "values/field_value.h"
 #include "xapp.h"
 
@@ -100,10 +101,15 @@ class ConsoleHostApplication : public HostApplication {
       passwords_.current = {};
       passwords_.current.privileges = kOwnerPrivileges;
     }
+    GrantRecordPrivileges(document_, passwords_.current.privileges);
   }
   // As the password dialog does when the file is opened: the file's
   // password for the whole run, unless a plug-in switches it for a while.
-  bool UsePassword(const std::string& password) { return tabulo::passwords::SwitchPassword(&passwords_, password); }
+  bool UsePassword(const std::string& password) {
+    const bool switched = tabulo::passwords::SwitchPassword(&passwords_, password);
+    GrantRecordPrivileges(document_, passwords_.current.privileges);
+    return switched;
+  }
   uint16_t Privileges() const { return passwords_.current.privileges; }
   DocRecord* NextOpenDocument(DocRecord* after) override { return after ? nullptr : document_; }
   DocRecord* FindOpenDocumentByName(const uint8_t* name) override {

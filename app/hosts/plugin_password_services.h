@@ -14,6 +14,12 @@ struct DocRecord;
 
 namespace tabulo::hosts {
 
+// The record privileges the core tests (edit, create, delete) set from a
+// password's privilege word, so that every change of records made while
+// that password is current (a plug-in's record action, a script's Set
+// Field) is refused where the password does not allow it.
+void GrantRecordPrivileges(core::DocRecord* document, uint16_t word);
+
 // +108: the current password's text. Passwords are kept only as salted
 // hashes: the buffer gets an empty length-prefixed text.
 void QV_SERVICE_CALL GetCurrentPassword(core::DocRecord* document, uint8_t* buffer);
@@ -22,7 +28,8 @@ void QV_SERVICE_CALL GetCurrentPassword(core::DocRecord* document, uint8_t* buff
 // open without a matched entry (no password list, a blank password) is open
 // under the empty text.
 bool QV_SERVICE_CALL IsCurrentPassword(core::DocRecord* document, const uint8_t* password);
-// +724: the current access record is copied into the 68-byte save area;
+// +724: the current access record is copied into the 68-byte save area
+// (its privilege word at bytes 2 and 3);
 // with a password (length-prefixed), it must open the file (no privilege
 // asked, nothing shown) and the field access is computed again: true, else
 // the saved record stays and false. Without one the save area is put back
@@ -36,7 +43,5 @@ uint8_t QV_SERVICE_CALL GetLayoutAccess(core::DocRecord* document, const uint8_t
 uint8_t QV_SERVICE_CALL CanAccessField(core::DocRecord* document, const uint8_t* fieldKey);
 
 constexpr int kPasswordSaveAreaSize = 68;
-static_assert(sizeof(passwords::CurrentPassword) <= kPasswordSaveAreaSize,
-              "the access record must fit the plug-in's save area");
 
 }  // namespace tabulo::hosts

@@ -27,7 +27,10 @@ plug-in host opens it under "owner". Checked:
     with 972 for what they may not do, the owner's view unchanged after
     each; the browse password sees Secret and Badge as BEL and is refused
     Badge's picture by key and by record (the owner gets it); the clerk's
-    edit of the read-only Fixed leaves it while its Name changes; an
+    edit of the read-only Fixed leaves it while its Name changes; the
+    script Double (Set Field Amount to Amount * 2 on the first record) run
+    by "-script" under the browse password leaves Amount as stored, the
+    host's trace giving its step 200, and run as the owner doubles it; an
     "-edit" of a field not on "-lay" gives 102; database names climbing
     out of the Web folder ("../", "..\\", "%2e%2e", "C:", a drive path,
     UNC) with -dbopen and -findall never open the file placed beside it;
@@ -48,8 +51,8 @@ plug-in host opens it under "owner". Checked:
     gives a new ID with the same values; -delete shows the copy, which a
     find by its ID then misses and the total no longer counts; -max=1 with
     -skip=1 the second record; the database and layout name lists;
-  - `tqdb records` at the end equals the fixture with the clerk's edit and
-    the new record alone;
+  - `tqdb records` at the end equals the fixture with the clerk's edit, the
+    owner's doubled Amount and the new record alone;
   - on the same file shared with LDAJ and RDAJ only, 973 for a find and
     an edit with the owner's password;
   - with the address filter on, the peer 127.0.0.1 refused (403) whatever
@@ -117,6 +120,7 @@ def describe(path, jpeg, gif, pict, plugins="QWEB LDAJ RDAJ"):
         "layout Entry", "part body 300",
         "field Name 10 10 30 200", "field Fixed 40 10 60 200", "field Team 70 10 90 200",
         "portal 100 10 190 200 rows 3 relation Mates", "field Name 102 12 120 198 portal 3 relation Mates",
+        "script Double", "step 76 0x4001 field=Amount calc=Amount * 2",
     ]
     with open(path, "w", encoding="latin-1") as f:
         f.write("\n".join(lines) + "\n")
@@ -335,6 +339,15 @@ def check_guards(port, work, beside):
     rows = after.get("rows", [])
     check(len(rows) == 3 and rows[2]["Fixed"] == [b"f7"] and rows[2]["Name"] == [b"Ren\xe9"],
           f"Fixed unchanged, Name changed: {rows[2] if len(rows) == 3 else rows!r}")
+    # A request script runs under the request's password: browse only may not change records.
+    amounts = lambda: [r["Amount"] for r in read_raw(raw(port, f"-db={DB}&-format=-raw&-normal=false&-findall",
+                                                             f"web:{OWNER}")).get("rows", [])]
+    stored = amounts()
+    check(stored[:1] == [[b"12,5"]], f"Bob's Amount before the scripts: {stored!r}")
+    for credentials, expected in ((f"web:{BROWSE}", stored), (f"web:{OWNER}", [[b"25"]] + stored[1:])):
+        body = raw(port, f"-db={DB}&-format=-raw&-script=Double&-findall", credentials)
+        now = amounts()
+        check(now == expected, f"-script=Double as {credentials} ({body[:12]!r}): Amounts {now!r} against {expected!r}")
     # A field that is not on the request's layout.
     body = raw(port, f"-db={DB}&-lay=Example&-format=-raw&-recid=6&Amount=5&-edit", f"web:{OWNER}")
     check(body == b"102" + VT or body == b"102", f"-edit of a field not on -lay: {body!r}")
@@ -482,11 +495,14 @@ def main():
             check_browser(port, work, jpeg)
         stop(process, stop_file)
         trace = wine.trace()
+        check("host script step 0 code 76 result 200" in trace and "host script step 0 code 76 result 0" in trace,
+              f"the browse run's Set Field refused with 200, the owner's stored: {trace[-300:]!r}")
         check("host password -> true" in trace and "host privileges 27FF" in trace,
               f"the host's password opened the file and is its password at the end: {trace[-300:]!r}")
         final = stored_records(wine, args, wine.database)
         expected = [dict(r) for r in records]
         expected[2]["Name"] = b"Ren\x8e"
+        expected[0]["Amount"] = b"25"
         expected.append({"id": str(dee).encode(), "Name": b"Dee", "Phone": b"42", "Phone-2": b"43", "Team": b"C"})
         check(final == expected, f"tqdb records holds the accepted edit alone:\n{final!r}\nagainst\n{expected!r}")
         # The same file shared with the data access plug-ins only: the web may not touch it.
