@@ -43,6 +43,15 @@ enum PrivilegeBit : uint16_t {
 };
 constexpr uint16_t kFullAccessWord = 0x27FF;  // what an entire-file password is stored with
 constexpr uint16_t kNoPasswordsWord = 0x07FF;  // the word of a file without passwords
+// The document's flags that follow its current password: the entire-file bit
+// and the edit, create and delete bits the core's record checks read (a
+// script's Set Field, New Record or Delete under a browse-only password is
+// refused by them, as the menus refuse the user).
+constexpr uint16_t kRecordFlagBits =
+    kEntireFilePrivilege | kEditRecordsPrivilege | kCreateRecordsPrivilege | kDeleteRecordsPrivilege;
+constexpr uint8_t RecordFlagsUnder(uint8_t flags, uint16_t word) {
+  return uint8_t((flags & ~kRecordFlagBits) | (word & kRecordFlagBits));
+}
 // Cleared from the current word when the document option 0x0040 is set.
 constexpr uint16_t kLockedDesignBits = 0x0098;
 constexpr uint16_t kLockedDesignOption = 0x0040;

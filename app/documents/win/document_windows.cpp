@@ -646,10 +646,8 @@ class WindowsOpenHost : public documents::OpenHost {
     uint32_t granted = documents::PasswordCheck().CheckPasswordWithPrompt(
         fGuest ? record->ownSlot : fSlot, request.password, request.mode == documents::kOpenForPrinting ? 2 : 0, !fGuest, !request.addressPassword);
     LogEvent("privileges %s %04x", documents::FileSpecName(fSpec).c_str(), unsigned(granted));
-    // The document's full-access flag: the entire-file bit among the password's bits it keeps.
-    if (record != nullptr)
-      record->core.privileges = uint8_t((record->core.privileges & ~passwords::kEntireFilePrivilege) |
-                                        (granted & passwords::kEntireFilePrivilege));
+    // The document's full-access flag and record rights follow the password.
+    if (record != nullptr) record->core.privileges = passwords::RecordFlagsUnder(record->core.privileges, uint16_t(granted));
     return granted;
   }
   int16_t CheckFullScreenStart(bool plainMode, bool check, uint32_t privileges) override {

@@ -91,3 +91,28 @@ TEST_F(PasswordCheckTest, ASwitchThatFailsKeepsThePreviousPassword) {
 
 }  // namespace
 }  // namespace tabulo::passwords::testing
+
+namespace tabulo::passwords {
+namespace {
+
+// The document's record flags take the entire-file, edit, create and delete
+// bits of the password it is under, and keep every other flag it holds.
+TEST(RecordFlagsUnderPassword, TakeTheRecordBitsOfTheWordAndKeepTheOthers) {
+  struct Case {
+    uint8_t flags;
+    uint16_t word;
+    uint8_t expected;
+  } cases[] = {
+      {0x72, 0x0201, 0x00},  // browse-only: no edit, create, delete or entire file
+      {0x00, kNoPasswordsWord, 0x72},  // a file without passwords: all four
+      {0x00, kFullAccessWord, 0x72},
+      {0x72, 0x0223, 0x22},  // edit and create, no delete
+      {0x8D, 0x0000, 0x8D},  // flags of their own stay
+      {0x8D, 0x0040, 0xCD},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RecordFlagsUnder(c.flags, c.word), c.expected) << std::hex << int(c.flags) << " " << c.word;
+}
+
+}  // namespace
+}  // namespace tabulo::passwords

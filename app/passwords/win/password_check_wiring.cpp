@@ -185,8 +185,7 @@ bool RunDocumentAccessCommand(shell::DocRecord* doc, int first) {
   ProgramAccessSharing sharing(name);
   const bool ran = access_dialogs::RunAccessCommand(document, name, command, &sharing);
   // The dialogs may have left the document with another password.
-  doc->core.privileges = uint8_t((doc->core.privileges & ~passwords::kEntireFilePrivilege) |
-                                 (document->current.privileges & passwords::kEntireFilePrivilege));
+  doc->core.privileges = passwords::RecordFlagsUnder(doc->core.privileges, document->current.privileges);
   // Fields the password may change or see now are marked as such.
   if (ran && gAccessChanged != nullptr) gAccessChanged(doc);
   return ran;
