@@ -91,13 +91,7 @@ int16_t NewStoredRecord(RecordSet* set, bool duplicate) {
   if (sorted && KeyCompare(set->listKey, kAllRecordsListKey)) document->sortState = kSortedWithAdditions;
   // A sorted document showing all its records keeps them all in its sorted
   // order: a record made through a relationship joins it at the end.
-  int16_t foundSlot = GetListSlot(document, kFoundSetListKey);
-  if (document->sortState != kNotSorted && set->parent && !PathExists(foundSlot, kFoundSetListKey) &&
-      SortedListPutNew(nullptr, kSortedFoundSetKey, foundSlot, newId)) {
-    // It lands at the end, so no position moves; the sets walking that
-    // order count one more.
-    AdjustListPositions(document, kAllRecordsListKey, INT32_MAX, 1, false);
-  }
+  if (set->parent) JoinSortedOrderAtEnd(document, newId);
   StartEditingNew(set, newId);
   set->flags |= kSetHostLocked | kSetNewRecord | kSetMayModify;
   StoreKey dataKey;

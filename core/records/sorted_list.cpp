@@ -2,6 +2,8 @@
 // stepping temporary list walkers for a set.
 #include "records/sorted_list.h"
 
+#include <climits>
+
 #include "records/store_probe.h"
 #include "records/temp_list.h"
 #include "storage_facade.h"
@@ -176,6 +178,16 @@ bool SortedListPutNew(const RecordSet* set, const uint8_t* sortedKey, int16_t so
   if (placed) placed = TempListAppend(walker, recordId, nullptr) == kEngineNoErr;
   TempListRelease(walker);
   return placed;
+}
+
+bool JoinSortedOrderAtEnd(DocRecord* document, const uint8_t* recordId) {
+  if (document->sortState == kNotSorted) return false;
+  const int16_t foundSlot = GetListSlot(document, kFoundSetListKey);
+  if (PathExists(foundSlot, kFoundSetListKey) || !SortedListPutNew(nullptr, kSortedFoundSetKey, foundSlot, recordId))
+    return false;
+  // It lands at the end, so no position moves.
+  AdjustListPositions(document, kAllRecordsListKey, INT32_MAX, 1, false);
+  return true;
 }
 
 bool SortedListGoToIndex(RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot, int32_t index,

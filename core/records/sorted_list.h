@@ -61,6 +61,13 @@ int32_t SortedListPosition(RecordSet* set, const uint8_t* sortedKey, int16_t sor
 // empty list) or no walker is free.
 bool SortedListPutNew(const RecordSet* set, const uint8_t* sortedKey, int16_t sortedSlot, const uint8_t* recordId);
 
+// A sorted document showing all its records (no found set [7]) keeps every
+// record in its sorted order: a record made elsewhere (through a
+// relationship, or by another user of a shared file) joins it at the end of
+// the sorted found set, and the sets walking that order count one more.
+// True when it joined.
+bool JoinSortedOrderAtEnd(DocRecord* document, const uint8_t* recordId);
+
 // The records of a sorted list, counted by walking it (0 also when no walker is free).
 uint32_t SortedListCount(const uint8_t* sortedKey, int16_t sortedSlot);
 

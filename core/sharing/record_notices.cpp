@@ -8,6 +8,7 @@
 #include "node_cursor.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
+#include "records/sorted_list.h"
 #include "shell_services.h"
 #include "storage_engine.h"
 #include "storage_facade.h"
@@ -34,6 +35,10 @@ void ApplyOne(DocRecord* document, uint8_t kind, const uint8_t* recordId) {
     // A record the cache could not list is read from the host when walked.
     if (StorePutKey(document->cacheSlot, listKey) != kEngineNoErr)
       ShowStoreFailure(IgnoreMissing(StoreDelete(document->cacheSlot, dataKey)), document->cacheSlot);
+    // Another user's record is shown in a sorted window at the end of its
+    // order, not where its values would sort it: the order is no longer
+    // sorted in full.
+    if (JoinSortedOrderAtEnd(document, recordId)) document->sortState = kSortedWithAdditions;
     NotifyPlugIns(kPlugInRecordAdded, document, recordId);
   } else if (IsChange(kind)) {
     // A cached copy that stays would show the record as it was.

@@ -32,17 +32,7 @@ class NewSortedRecord : public testing::RecordTest {
 
   // A fresh document: its own main file and scratch file, no sets, no records.
   void UseNewFiles() {
-    while (doc_.firstRecordSet) {
-      RecordSet* set = doc_.firstRecordSet;
-      CloseRecordSet(&set);
-    }
-    ++files_;
-    file_ = NewFile("records" + std::to_string(files_) + ".db");
-    doc_ = DocRecord{};
-    doc_.mainSlot = doc_.localSlot = doc_.cacheSlot = doc_.stateSlot = file_;
-    doc_.scratchSlot = NewFile("scratch" + std::to_string(files_) + ".db");
-    allIds_.clear();
-    foundIds_.clear();
+    RecordTest::UseNewFiles(++files_);
     records_.clear();
   }
 
@@ -93,18 +83,6 @@ class NewSortedRecord : public testing::RecordTest {
       if (RecordSetGoToIndex(walker, int32_t(i))) met.push_back(Current(walker));
     CloseRecordSet(&walker);
     return met;
-  }
-
-  // The ids of a sorted list in order, read by a walker of its own.
-  static std::vector<Id> SortedIds(int16_t slot, const uint8_t* sortedKey) {
-    uint8_t walker = 0;
-    EXPECT_TRUE(TempListAcquire(&walker));
-    std::vector<Id> ids;
-    StoreKey id;
-    for (bool more = TempListFind(slot, sortedKey, walker, id); more; more = TempListNext(walker, 0, nullptr, id))
-      ids.push_back(IdOf(id));
-    TempListRelease(walker);
-    return ids;
   }
 
   std::vector<SortedRecord> records_;

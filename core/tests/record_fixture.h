@@ -14,6 +14,7 @@
 #include "key_schema.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
+#include "records/temp_list.h"
 #include "storage_facade.h"
 #include "storage_fixture.h"
 #include "test_support.h"
@@ -45,6 +46,21 @@ class RecordTest : public StorageTest {
   void TearDown() override {
     StopRecordCore();
     StorageTest::TearDown();
+  }
+
+  // A fresh document: its own main file and scratch file (named by
+  // `round`), no sets, no records.
+  void UseNewFiles(int round) {
+    while (doc_.firstRecordSet) {
+      RecordSet* set = doc_.firstRecordSet;
+      CloseRecordSet(&set);
+    }
+    file_ = NewFile("records" + std::to_string(round) + ".db");
+    doc_ = DocRecord{};
+    doc_.mainSlot = doc_.localSlot = doc_.cacheSlot = doc_.stateSlot = file_;
+    doc_.scratchSlot = NewFile("scratch" + std::to_string(round) + ".db");
+    allIds_.clear();
+    foundIds_.clear();
   }
 
   // A node of the file, made when missing.
@@ -102,6 +118,18 @@ class RecordTest : public StorageTest {
     std::vector<Id> order;
     for (const SortedRecord& record : records) order.push_back(record.id);
     return order;
+  }
+
+  // The ids of a sorted list in order, read by a walker of its own.
+  static std::vector<Id> SortedIds(int16_t slot, const uint8_t* sortedKey) {
+    uint8_t walker = 0;
+    EXPECT_TRUE(TempListAcquire(&walker));
+    std::vector<Id> ids;
+    StoreKey id;
+    for (bool more = TempListFind(slot, sortedKey, walker, id); more; more = TempListNext(walker, 0, nullptr, id))
+      ids.push_back(IdOf(id));
+    TempListRelease(walker);
+    return ids;
   }
 
   static void EntryKey(uint16_t value, uint8_t* key) {

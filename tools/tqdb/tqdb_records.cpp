@@ -219,10 +219,15 @@ int ListRecords(const std::string& path) {
 
 struct RecordValueWriter::Open {
   explicit Open(const std::string& path) : file(path, false) {}
+  ~Open() { CloseRecordSet(&set); }
   // Unique and existing-value checks search indexes, with the index work
   // records; opening the file may finish a field definition change with them.
   IndexWork work;
   RecordFile file;
+  // The all-records set stays open between values, standing on the record
+  // last written: the next value of that record needs no walk to it (a walk
+  // from the first record for every value made building a file quadratic).
+  RecordSet* set = nullptr;
 };
 
 RecordValueWriter::RecordValueWriter(const std::string& path) : path_(path), open_(new Open(path)) {}
@@ -259,21 +264,28 @@ int RecordValueWriter::Store(const std::string& record, const std::string& field
   FieldRef reference;
   if (!FieldRefMake(document, nullptr, fieldKey, &reference) || !FieldRefSetRepetition(&reference, int16_t(repetition)))
     return Fail("field " + field + " has no repetition " + std::to_string(repetition));
-  RecordSet* set = nullptr;
-  if (!OpenRecordSetAt(document, nullptr, kAllRecordsListKey, false, &set)) return Fail("no record set free");
-  // The file stays open for the next value: the set goes whatever the outcome.
+  RecordSet*& set = open_->set;
+  if (set == nullptr) {
+    if (!OpenRecordSetAt(document, nullptr, kAllRecordsListKey, false, &set)) return Fail("no record set free");
+    set->flags |= kSetDirect;
+  }
+  // A value that fails leaves the set closed, so the next one starts afresh.
   struct SetCloser {
     RecordSet*& set;
-    ~SetCloser() { CloseRecordSet(&set); }
+    bool keep = false;
+    ~SetCloser() {
+      if (!keep) CloseRecordSet(&set);
+    }
   } closer{set};
-  set->flags |= kSetDirect;
   int16_t code = 0;
   if (record == "new") {
     code = RecordSetNewRecord(set, false, false);
   } else {
     char* end = nullptr;
     long index = std::strtol(record.c_str(), &end, 10);
-    if (!end || *end || index < 1 || !RecordSetGoToIndex(set, int32_t(index))) return Fail("no record " + record);
+    if (!end || *end || index < 1) return Fail("no record " + record);
+    const bool there = set->position == int32_t(index) && set->currentKey[0] != 0;
+    if (!there && !RecordSetGoToIndex(set, int32_t(index))) return Fail("no record " + record);
     code = RecordSetLockCurrent(set, false);
   }
   if (code) return Fail("the record cannot be edited (code " + std::to_string(code) + ")");
@@ -307,6 +319,7 @@ int RecordValueWriter::Store(const std::string& record, const std::string& field
     return Fail("the value was not stored (code " + std::to_string(code) + ")");
   }
   std::printf("record %d\n", RecordSetGetPosition(set));
+  closer.keep = true;
   return 0;
 }
 
