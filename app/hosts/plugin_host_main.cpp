@@ -5,7 +5,12 @@
 // it does as "host ..." lines to the trace file the plug-ins also write to
 // (TABULO_PLUGIN_TRACE):
 //
-//   plugin-host DATABASE FOLDER\ STEP...
+//   plugin-host DATABASE FOLDER\ [open PATH]... STEP...
+//   open PATH        (before the steps) another file opened beside DATABASE
+//                    before the plug-ins load, found by its name as the
+//                    program's open documents are (as a Web Security set);
+//                    a relationship's file is found among them; the steps
+//                    work on DATABASE
 //   list | enable N on|off | idle 0|1 | new FIELD TEXT | edit N FIELD TEXT
 //   touch N | delete N | calc FORMULA | configure N 5|6 VALUE | shutdown
 //   script NAME      the script found (+728) and performed (+732) as a plug-in asks
@@ -15,7 +20,8 @@
 //   (a plug-in's find runs the stored find requests, as the program's window does)
 //   serve STOPFILE   idle calls as the program gives them (levels 1 and 0 at
 //                    every 500 ms tick, level 0 on a plug-in's wake-up
-//                    message) until the file STOPFILE exists
+//                    message) until the file STOPFILE exists; a password a
+//                    plug-in left in force after an idle call is traced
 #include <windows.h>
 
 #include <algorithm>
@@ -24,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +39,7 @@
 #include "calc_formula_document.h"
 #include "calc_no_record_source.h"
 #include "core_assembly.h"
+#include "document_files.h"
 #include "relations/relationships.h"
 #include "value_list_items.h"
 #include "editing/record_editing.h"
@@ -81,66 +89,91 @@ void Trace(const std::string& line) {
 constexpr uint16_t kOwnerPrivileges = 0x27FF;
 
 // The parts of the application beyond the core that this program does not
-// have: one open document (found by its file name in any case), no windows,
-// alerts shown.
+// have: its open documents (found by their file names in any case), no
+// windows, alerts shown.
 class ConsoleHostApplication : public HostApplication {
  public:
   // A file is opened under its blank password when it has one; otherwise
   // as its owner (every privilege), standing in for a user who opened it
   // with the owner's password, until a password step puts it under another.
-  ConsoleHostApplication(DocRecord* document, std::string fileName)
-      : document_(document), fileName_(Lowered(std::move(fileName))), foundSet_(document) {
-    passwords_.fileSlot = document->mainSlot;
+  void AddDocument(DocRecord* document, std::string fileName) {
+    auto entry = std::make_unique<OpenDocument>(document, Lowered(std::move(fileName)));
+    entry->passwords.fileSlot = document->mainSlot;
     const std::string blank;
     tabulo::passwords::PasswordRequest request;
     request.given = &blank;
     request.retry = false;
-    const bool blankOpens = tabulo::passwords::CheckPasswordWithPrompt(&passwords_, nullptr, request) &&
-                            passwords_.current.matched && tabulo::passwords::ComputeFieldAccess(&passwords_) == 0;
+    const bool blankOpens = tabulo::passwords::CheckPasswordWithPrompt(&entry->passwords, nullptr, request) &&
+                            entry->passwords.current.matched &&
+                            tabulo::passwords::ComputeFieldAccess(&entry->passwords) == 0;
     if (!blankOpens) {
-      passwords_.current = {};
-      passwords_.current.privileges = kOwnerPrivileges;
+      entry->passwords.current = {};
+      entry->passwords.current.privileges = kOwnerPrivileges;
     }
-    GrantRecordPrivileges(document_, passwords_.current.privileges);
+    GrantRecordPrivileges(document, entry->passwords.current.privileges);
+    documents_.push_back(std::move(entry));
   }
-  // As the password dialog does when the file is opened: the file's
+  // As the password dialog does when the file is opened: the first file's
   // password for the whole run, unless a plug-in switches it for a while.
   bool UsePassword(const std::string& password) {
-    const bool switched = tabulo::passwords::SwitchPassword(&passwords_, password);
-    GrantRecordPrivileges(document_, passwords_.current.privileges);
+    OpenDocument& first = *documents_.front();
+    const bool switched = tabulo::passwords::SwitchPassword(&first.passwords, password);
+    GrantRecordPrivileges(first.document, first.passwords.current.privileges);
     return switched;
   }
-  uint16_t Privileges() const { return passwords_.current.privileges; }
-  DocRecord* NextOpenDocument(DocRecord* after) override { return after ? nullptr : document_; }
+  uint16_t Privileges() const { return documents_.front()->passwords.current.privileges; }
+  // The privilege words of every file's password, to see whether a plug-in left one switched.
+  std::vector<uint16_t> EveryPrivileges() const {
+    std::vector<uint16_t> words;
+    for (const auto& entry : documents_) words.push_back(entry->passwords.current.privileges);
+    return words;
+  }
+  DocRecord* NextOpenDocument(DocRecord* after) override {
+    if (after == nullptr) return documents_.empty() ? nullptr : documents_.front()->document;
+    for (size_t i = 0; i + 1 < documents_.size(); ++i)
+      if (documents_[i]->document == after) return documents_[i + 1]->document;
+    return nullptr;
+  }
   DocRecord* FindOpenDocumentByName(const uint8_t* name) override {
-    return name && Lowered(std::string(reinterpret_cast<const char*>(name) + 1, name[0])) == fileName_ ? document_
-                                                                                                        : nullptr;
+    if (!name) return nullptr;
+    const std::string wanted = Lowered(std::string(reinterpret_cast<const char*>(name) + 1, name[0]));
+    for (const auto& entry : documents_)
+      if (entry->fileName == wanted) return entry->document;
+    return nullptr;
   }
   // The privileges of the file's current password; the plug-ins turned on
   // for it are those its sharing settings mark.
   bool DocumentFacts(DocRecord* document, const uint8_t* plugInKey, HostDocumentFacts* facts) override {
-    if (document != document_) return false;
-    facts->privileges = passwords_.current.privileges;
+    OpenDocument* entry = Find(document);
+    if (!entry) return false;
+    facts->privileges = entry->passwords.current.privileges;
     facts->plugInMarked = HasPlugInMark(document, plugInKey);
     return true;
   }
   tabulo::passwords::PasswordDocument* DocumentPasswords(DocRecord* document) override {
-    return document == document_ ? &passwords_ : nullptr;
+    OpenDocument* entry = Find(document);
+    return entry ? &entry->passwords : nullptr;
   }
   // The window's finds, found set and sorts, on the document's lists.
   int16_t PerformFind(DocRecord* window) override {
-    if (window != document_) return kNoWindow;
-    const int16_t code = foundSet_.PerformFind();
-    Trace("host find code " + std::to_string(code) + " found " + std::to_string(document_->foundCount));
+    OpenDocument* entry = Find(window);
+    if (!entry) return kNoWindow;
+    const int16_t code = entry->foundSet.PerformFind();
+    Trace("host find code " + std::to_string(code) + " found " + std::to_string(window->foundCount));
     return code;
   }
-  int16_t ShowAllRecords(DocRecord* window) override { return window == document_ ? foundSet_.ShowAll() : kNoWindow; }
+  int16_t ShowAllRecords(DocRecord* window) override {
+    OpenDocument* entry = Find(window);
+    return entry ? entry->foundSet.ShowAll() : kNoWindow;
+  }
   int16_t ResetFoundSetToAll(DocRecord* window) override { return ShowAllRecords(window); }
   int16_t ShowFoundRecords(DocRecord* window) override {
-    return window == document_ ? foundSet_.ShowFound() : kNoWindow;
+    OpenDocument* entry = Find(window);
+    return entry ? entry->foundSet.ShowFound() : kNoWindow;
   }
   bool ReorderWindowRecords(DocRecord* window, const std::function<void(RecordSet*)>& reorder) override {
-    return window == document_ && foundSet_.Reorder(reorder);
+    OpenDocument* entry = Find(window);
+    return entry && entry->foundSet.Reorder(reorder);
   }
   uint8_t AlertMode() override { return alertMode_; }
   void SetAlertMode(uint8_t mode) override { alertMode_ = mode; }
@@ -157,7 +190,7 @@ class ConsoleHostApplication : public HostApplication {
   // program reached); its steps are traced.
   static constexpr int kPerformScriptService = 732;
   bool PerformScript(DocRecord* document, const uint8_t* key) {
-    if (document != document_ || key == nullptr || key[0] == 0 || key[0] > 6) return false;
+    if (!Find(document) || key == nullptr || key[0] == 0 || key[0] > 6) return false;
     RecordSet* set = nullptr;
     if (!OpenRecordSetAtIndex(document, 1, kAllRecordsListKey, false, &set)) return false;
     tabulo::scripts::StoredScriptSteps steps;
@@ -178,14 +211,35 @@ class ConsoleHostApplication : public HostApplication {
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
   }
-  DocRecord* document_;
-  std::string fileName_;
-  ConsoleFoundSet foundSet_;
-  tabulo::passwords::PasswordDocument passwords_;
+  struct OpenDocument {
+    OpenDocument(DocRecord* opened, std::string name) : document(opened), fileName(std::move(name)), foundSet(opened) {}
+    DocRecord* document;
+    std::string fileName;
+    ConsoleFoundSet foundSet;
+    tabulo::passwords::PasswordDocument passwords;
+  };
+  OpenDocument* Find(DocRecord* document) {
+    for (const auto& entry : documents_)
+      if (entry->document == document) return entry.get();
+    return nullptr;
+  }
+  std::vector<std::unique_ptr<OpenDocument>> documents_;
   uint8_t alertMode_ = 0;
 };
 
 std::optional<std::string> ReadDisabled() { return ReadDisabledPlugInsFromRegistry(); }
+
+// A relationship's file is one of the files this program opened, found by
+// its name as the program finds an open document; none is opened from disk.
+ConsoleHostApplication* gOpenFiles = nullptr;
+DocRecord* OpenedFileNamed(DocRecord*, const uint8_t*, const std::string& fileName) {
+  if (gOpenFiles == nullptr || fileName.empty() || fileName.size() > 255) return nullptr;
+  const std::string name = fileName.substr(fileName.find_last_of("\\/:") + 1);
+  uint8_t counted[256] = {uint8_t(name.size())};
+  std::memcpy(counted + 1, name.data(), name.size());
+  return gOpenFiles->FindOpenDocumentByName(counted);
+}
+const DocumentFiles kOpenedFiles = {nullptr, OpenedFileNamed};
 
 bool SpecFromPath(const std::string& path, QVFS* spec) {
   std::memset(spec, 0, sizeof *spec);
@@ -202,17 +256,31 @@ bool SpecFromPath(const std::string& path, QVFS* spec) {
 // The program's idle calls while it waits for input: the 500 ms timer's
 // background poll (level 1) and idle pass (level 0), and an idle pass as
 // soon as a plug-in posts its wake-up message.
-void Serve(PlugInHost& host, const std::string& stopFile) {
+void Serve(PlugInHost& host, const ConsoleHostApplication& application, const std::string& stopFile) {
   const UINT wakeUp = ::RegisterWindowMessageA(kPlugInWakeUpMessageName);
   MSG message;
   ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists from here on
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 500, nullptr);
+  // A plug-in switches a file's password for one request and restores it
+  // within the same idle call: a word changed across a call is traced.
+  std::vector<uint16_t> words = application.EveryPrivileges();
+  auto idle = [&](uint8_t level) {
+    host.IdlePlugIns(level);
+    const std::vector<uint16_t> now = application.EveryPrivileges();
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (now[i] == words[i]) continue;
+      char word[8];
+      std::snprintf(word, sizeof word, "%04X", now[i]);
+      Trace("host file " + std::to_string(i) + " left under privileges " + word);
+    }
+    words = now;
+  };
   while (::GetFileAttributesA(stopFile.c_str()) == INVALID_FILE_ATTRIBUTES && ::GetMessageA(&message, nullptr, 0, 0) > 0) {
     if (message.message == WM_TIMER) {
-      host.IdlePlugIns(1);
-      host.IdlePlugIns(0);
+      idle(1);
+      idle(0);
     } else if (message.message == wakeUp) {
-      host.IdlePlugIns(0);
+      idle(0);
     } else {
       ::DispatchMessageA(&message);
     }
@@ -403,9 +471,9 @@ bool Session::Step(const std::vector<std::string>& words, size_t* at) {
     char word[8];
     std::snprintf(word, sizeof word, "%04X", application_->Privileges());
     Trace(std::string("host privileges ") + word);
-  } else if (step == "serve" && next(&a)) {
+  } else if (step == "serve" && next(&a) && application_ != nullptr) {
     Trace("host serve");
-    Serve(host_, a);
+    Serve(host_, *application_, a);
   } else if (step == "shutdown") {
     Trace("host shutdown");
     host_.UnloadPlugIns();
@@ -443,7 +511,7 @@ int main(int argc, char** argv) {
   services.recordDisplay = &NoRecordDisplay();
   services.network = &NoNetwork();
   services.hostedRequests = NoHostedRequests();
-  services.documentFiles = &NoDocumentFiles();
+  services.documentFiles = &kOpenedFiles;
   services.summaryValues = NoSummaryValues();
   // A plug-in's sort by a value list follows the list's order.
   services.valueListItems = tabulo::valuelists::ReadValueListValues;
@@ -456,20 +524,31 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   {
-    Session session(host);
-    if (!session.Open(argv[1])) {
-      std::fprintf(stderr, "plugin-host: cannot open %s\n", argv[1]);
-      status = 1;
-    } else {
-      const std::string path = argv[1];
-      ConsoleHostApplication application(session.document(), path.substr(path.find_last_of("\\/:") + 1));
+    // The database, then the files the leading "open" words name.
+    std::vector<std::string> paths = {argv[1]};
+    int first = 3;
+    for (; first + 1 < argc && std::strcmp(argv[first], "open") == 0; first += 2) paths.push_back(argv[first + 1]);
+    std::vector<std::unique_ptr<Session>> sessions;
+    ConsoleHostApplication application;
+    gOpenFiles = &application;
+    for (const std::string& path : paths) {
+      sessions.push_back(std::make_unique<Session>(host));
+      if (!sessions.back()->Open(path)) {
+        std::fprintf(stderr, "plugin-host: cannot open %s\n", path.c_str());
+        status = 1;
+        break;
+      }
+      application.AddDocument(sessions.back()->document(), path.substr(path.find_last_of("\\/:") + 1));
+    }
+    Session& session = *sessions.front();
+    if (status == 0) {
       void* slots[kPlugInServiceCount];
       BuildPlugInServices(&application, &host, slots);
       session.UseServices(slots);
       session.UseApplication(&application);
       Trace("host load");
       host.LoadPlugIns(argv[2], slots);
-      std::vector<std::string> words(argv + 3, argv + argc);
+      std::vector<std::string> words(argv + first, argv + argc);
       for (size_t at = 0; at < words.size();) {
         if (words[at] == "password" && at + 1 < words.size()) {
           const bool opened = application.UsePassword(words[at + 1]);
@@ -489,6 +568,7 @@ int main(int argc, char** argv) {
       host.UnloadPlugIns();
       BuildPlugInServices(nullptr, nullptr, slots);
     }
+    gOpenFiles = nullptr;
   }
   DisposeIndexWorkRecords();
   StopCore();

@@ -104,6 +104,9 @@ void LayoutFieldObject::ApplyPopupMenuFrame() {
 
 bool LayoutFieldObject::IsReadOnly(RenderContext& context) const {
   if (field_.flags & kFieldNotModifiable) return true;
+  // A field the client may not see gets no box either: an empty one would
+  // send its emptiness back and overwrite the hidden value.
+  if (!context.services.CanViewField(context.request.databaseName, DisplayName())) return true;
   if (uint16_t(RecordWord(GetRecord(), kEntryFlagsAt)) & kEntryNotAllowed) return true;
   if (field_.storageKind == kStorageStoredCalculation || field_.storageKind == kStorageSummary ||
       field_.storageKind == kStorageUnstoredCalculation)
