@@ -117,6 +117,11 @@ TEST(LayoutFieldObject, TextFieldByMode) {
   // The client may not view it: nothing at all.
   page.services.hiddenFields = {"name"};
   EXPECT_EQ(page.Content(name, FieldItemMode::kFormat), "(none)");
+  // Hidden though it may be changed: no box on an edit or new page either,
+  // for an empty box sent back would overwrite the value the client never saw.
+  page.services.readOnlyFields.clear();
+  EXPECT_EQ(page.Content(name, FieldItemMode::kEdit), "(none)");
+  EXPECT_EQ(page.Content(name, FieldItemMode::kNew), "(none)");
 }
 
 TEST(LayoutFieldObject, CalculationsAndContainers) {
