@@ -13,6 +13,7 @@
 #include "flat_op_stream.h"
 #include "qvp_requests.h"
 #include "qvp_status.h"
+#include "qvp_value_text.h"
 
 namespace {
 
@@ -292,24 +293,35 @@ QeStatus QvpTableSource::loadRecord(int32_t record, FlatRow* row) {
     FlatRowValue& value = (*row)[field];
     switch (types_[field]) {
       case 'n': {
-        std::vector<double> numbers = page_.numbers(record, f);
-        if (!reps.empty() && !reps[0].empty() && !numbers.empty()) {
-          value.isNull = false;
-          value.internalType = kInternalDouble;
-          value.bytes.assign(reinterpret_cast<const char*>(&numbers[0]), sizeof(double));
+        double number = 0;
+        if (reps.empty() || reps[0].empty()) break;
+        if (!qvpReadNumberText(reps[0], &number)) {
+          warnUnreadable(record, field, reps[0]);
+          break;
         }
+        value.isNull = false;
+        value.internalType = kInternalDouble;
+        value.bytes.assign(reinterpret_cast<const char*>(&number), sizeof number);
         break;
       }
       case 'd': {
-        std::vector<QvpDate> dates = page_.dates(record, f);
-        if (!reps.empty() && !reps[0].empty() && !dates.empty())
-          value = dayNumberValue(BaseDateToJulian(dates[0].year, dates[0].month, dates[0].day));
+        QvpDate date{};
+        if (reps.empty() || reps[0].empty()) break;
+        if (!qvpReadDateText(reps[0], &date)) {
+          warnUnreadable(record, field, reps[0]);
+          break;
+        }
+        value = dayNumberValue(BaseDateToJulian(date.year, date.month, date.day));
         break;
       }
       case 't': {
-        std::vector<QvpTime> times = page_.times(record, f);
-        if (!reps.empty() && !reps[0].empty() && !times.empty())
-          value = dayNumberValue((times[0].hour * 3600.0 + times[0].minute * 60.0 + times[0].second) / 86400.0);
+        QvpTime time{};
+        if (reps.empty() || reps[0].empty()) break;
+        if (!qvpReadTimeText(reps[0], &time)) {
+          warnUnreadable(record, field, reps[0]);
+          break;
+        }
+        value = dayNumberValue((time.hour * 3600.0 + time.minute * 60.0 + time.second) / 86400.0);
         break;
       }
       case 'x': {
@@ -345,6 +357,15 @@ QeStatus QvpTableSource::loadRecord(int32_t record, FlatRow* row) {
     }
   }
   return kQeSuccess;
+}
+
+// The row is the record's place in the answer of the find that brought it
+// (from 1), the column the field's name.
+void QvpTableSource::warnUnreadable(int32_t record, size_t field, const std::string& text) const {
+  std::string message = "Row " + std::to_string(request_.skip + record + 1) + " (record ID " +
+                        page_.recordId(record) + "), column " + columns_[field].name + ": the value \"" + text +
+                        "\" cannot be held and reads as NULL";
+  addNativeWarning(kState01000, 0, message.c_str());
 }
 
 bool QvpTableSource::recordKey(uint64_t* key) const {
