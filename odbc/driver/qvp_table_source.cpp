@@ -3,6 +3,7 @@
 #include "qvp_table_source.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,16 @@ FlatRowValue dayNumberValue(double day) {
   out.internalType = kInternalDouble;
   out.bytes.assign(reinterpret_cast<const char*>(&day), sizeof day);
   return out;
+}
+
+// The application's finds match words: a text of letters, digits and spaces
+// finds what it says; punctuation ("Pen & Ink" finds nothing) and the find
+// language's own symbols ("*", "@", "!", "=", quotes) would find other records.
+bool findsAsWritten(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return std::isalnum(byte) || byte == ' ' || byte >= 128;
+  });
 }
 
 }  // namespace
@@ -130,18 +141,26 @@ bool QvpTableSource::buildRangeFind(const FlatIndexRange& range, QvpRequestParms
       default: break;
     }
     if (entry.lower.opcode == kOpIsNull) text.clear();
-    if (text.empty() && op == kQvpEqual) {
-      // The plug-in cannot find empty fields: every record is read and checked.
+    if ((text.empty() && op == kQvpEqual) || (types_[field] == 'c' && !findsAsWritten(text))) {
+      // The plug-in cannot find empty fields, nor a text its find language
+      // would read otherwise: every record is read and checked.
       request->action = kQvpFindAll;
       *exact = false;
     } else if (!text.empty()) {
       request->finds.push_back({name, text, op});
     }
   }
-  if (entry.upper.isSet() && (entry.upper.flags & kLimitEmpty) == 0) {
-    request->finds.push_back({name, limitText(field, entry.upper.value),
-                              entry.upper.opcode == kOpLess ? kQvpLess : kQvpLessEqual});
-    request->action = kQvpFind;
+  const bool scanning = request->action == kQvpFindAll;
+  if (entry.upper.isSet() && (entry.upper.flags & kLimitEmpty) == 0 && !scanning) {
+    std::string text = limitText(field, entry.upper.value);
+    if (types_[field] == 'c' && !findsAsWritten(text)) {
+      request->finds.clear();
+      request->action = kQvpFindAll;
+      *exact = false;
+    } else {
+      request->finds.push_back({name, text, entry.upper.opcode == kOpLess ? kQvpLess : kQvpLessEqual});
+      request->action = kQvpFind;
+    }
   }
   if (!*exact) request->sorts.push_back({name, 0, kQvpSortLanguage});
   return true;

@@ -386,4 +386,38 @@ TEST(QvpTableSourceTest, RangesBecomeFindsAndRecordsOutsideAreDropped) {
             "-db=&-max=25&-sortfield=N&-sortorder=ascend&-sortlang=102&-format=-raw&-findall");
 }
 
+// A text with punctuation or the find language's symbols is not asked for:
+// the application's word finds would answer other records (or none).
+TEST(QvpTableSourceTest, TextsTheFindLanguageWouldReadOtherwiseAreScanned) {
+  MemoryAccess access(QvpSettings(), 3);
+  std::unique_ptr<FlatTableSource> opened = access.openTable("T");
+  auto* table = static_cast<QvpTableSource*>(opened.get());
+  ASSERT_EQ(table->indexCount(), 2u);
+  FlatIndexRange range;
+  range.index = table->indexInfo(1);
+  range.indexNumber = 1;
+  range.entries.resize(1);
+  range.entries[0].lower.opcode = kOpEqual;
+  range.entries[0].lower.flags = kLimitSet | kLimitConstant;
+  struct Case {
+    const char* text;
+    const char* query;
+  } cases[] = {{"Pen Ink 2", "-db=&-max=25&-op=eq&Name=Pen%20Ink%202&-format=-raw&-find"},
+               {"Caf\xe9", "-db=&-max=25&-op=eq&Name=Caf%e9&-format=-raw&-find"},
+               {"Pen & Ink", "-db=&-max=25&-sortfield=Name&-sortorder=ascend&-sortlang=102&-format=-raw&-findall"},
+               {"a*b", "-db=&-max=25&-sortfield=Name&-sortorder=ascend&-sortlang=102&-format=-raw&-findall"},
+               {"@@", "-db=&-max=25&-sortfield=Name&-sortorder=ascend&-sortlang=102&-format=-raw&-findall"},
+               {"==x", "-db=&-max=25&-sortfield=Name&-sortorder=ascend&-sortlang=102&-format=-raw&-findall"},
+               {"\"x\"", "-db=&-max=25&-sortfield=Name&-sortorder=ascend&-sortlang=102&-format=-raw&-findall"}};
+  for (const Case& c : cases) {
+    range.entries[0].lower.value.isNull = false;
+    range.entries[0].lower.value.internalType = kInternalChar;
+    range.entries[0].lower.value.bytes = c.text;
+    QvpRequestParms request;
+    bool exact = false;
+    ASSERT_TRUE(table->buildRangeFind(range, &request, &exact));
+    EXPECT_EQ(qvpBuildQuery(request), c.query) << c.text;
+  }
+}
+
 }  // namespace
