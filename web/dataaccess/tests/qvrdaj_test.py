@@ -33,6 +33,8 @@ sys.path.insert(0, os.path.join(here, "..", "..", "plugin", "tests"))
 import web_plugin_server_test as server  # noqa: E402  (the Wine runner and registry helpers)
 import web_server_http_test as http  # noqa: E402  (the failure list)
 from web_plugin_dispatch_test import listed_values, stop  # noqa: E402
+sys.path.insert(0, os.path.join(here, "..", "..", "..", "odbc", "driver", "tests"))
+from native_driver_env import driver_environment  # noqa: E402
 
 PORT = 2399
 VT, FF, BEL = b"\x0b", b"\x0c", b"\x07"
@@ -80,11 +82,7 @@ print(json.dumps([{"Name": n, "City": c, "Amount": ("%%g" %% a) if a is not None
 def driver_rows(library):
     """SELECT of the file's table through the native driver (in a Python of
     its own: a sanitizer build's runtime must load first), as tqdb lists values."""
-    env = dict(os.environ)
-    if b"libasan" in subprocess.run(["ldd", library], capture_output=True).stdout:
-        runtime = subprocess.run(["c++", "-print-file-name=libasan.so"], capture_output=True, text=True).stdout.strip()
-        env.update(LD_PRELOAD=runtime, ASAN_OPTIONS="detect_leaks=0")
-    result = subprocess.run([sys.executable, "-c", DRIVER_QUERY, library], env=env, capture_output=True, text=True,
+    result = subprocess.run([sys.executable, "-c", DRIVER_QUERY, library], env=driver_environment(library), capture_output=True, text=True,
                             timeout=60)
     http.check(result.returncode == 0, f"pyodbc through the native driver: {result.stderr[-600:]}")
     return json.loads(result.stdout) if result.returncode == 0 else []
