@@ -9,8 +9,9 @@ RDAJ and LDAJ. Checked:
     against sqlite3);
   - over the local plug-in's DDE service "QVP_DAC", the Windows driver DLL
     itself, loaded by a mingw client (local_driver_client) that calls its
-    SQL entry points without a driver manager, reads a table of queries whose
-    rows equal sqlite3's, and changes a record;
+    SQL entry points without a driver manager, runs the same queries (rows
+    equal to sqlite3's) and, after the suites' changes, an UPDATE whose
+    count and rows equal sqlite3's;
   - after the host closed the file, `tqdb records` holds what sqlite3 made
     of the same changes.
 """
@@ -34,16 +35,13 @@ import web_plugin_server_test as server  # noqa: E402  (the Wine runner and regi
 import web_server_http_test as http  # noqa: E402  (the failure list)
 from web_plugin_dispatch_test import listed_values, stop  # noqa: E402
 from native_driver_env import driver_environment  # noqa: E402
-from data_access_test import TESTDATA, normal, sqlite_rows  # noqa: E402
+from data_access_test import TESTDATA, normal, sqlite_rows, sqlite_script  # noqa: E402
+import served_suites  # noqa: E402  (the suites' queries)
 
 PORT = 2399
-# What the Windows driver reads over DDE, against sqlite3 over the same description.
-LOCAL_QUERIES = [
-    "SELECT Customer, Item, Quantity FROM Orders WHERE Quantity = 10 ORDER BY Customer, Item",
-    "SELECT Customer, Price FROM Orders WHERE Price > 400 ORDER BY Price",
-    "SELECT Item, COUNT(*), SUM(Quantity) FROM Orders GROUP BY Item ORDER BY Item",
-    "SELECT Customer, Item FROM Orders WHERE Customer LIKE 'Bo%' ORDER BY Customer, Item",
-]
+# What the Windows driver reads over DDE: the suites' queries (each with
+# sqlite3's form where the dialects differ), before any change.
+LOCAL_QUERIES = served_suites.QUERIES
 LOCAL_CHANGE = ("UPDATE Orders SET Notes = 'Over DDE' WHERE Item = 'Ruler' AND Quantity > 30",
                 "SELECT Customer, Notes FROM Orders WHERE Notes = 'Over DDE' ORDER BY Customer")
 
@@ -105,14 +103,21 @@ def answers_of(text):
     return answers
 
 
-def check_local(args, wine, work, lite):
-    code, text = local_client(args, wine, work, *LOCAL_QUERIES)
+def check_local_queries(args, wine, work):
+    """The suites' queries through the Windows driver over DDE, against sqlite3."""
+    lite = os.path.join(work, "before.sqlite")
+    subprocess.run(["sqlite3", lite], input=sqlite_script(["Orders"]), text=True, check=True)
+    code, text = local_client(args, wine, work, *[query for query, _ in LOCAL_QUERIES])
     answers = answers_of(text)
     http.check(code == 0 and len(answers) == len(LOCAL_QUERIES),
                f"the Windows driver answers over QVP_DAC ({code}): {text[-800:]!r}")
-    for query, rows in zip(LOCAL_QUERIES, answers):
-        expected = sqlite_rows(lite, query)
-        http.check(rows == expected and expected, f"over DDE: {query} ({rows[:3]} against {expected[:3]})")
+    for (query, other), rows in zip(LOCAL_QUERIES, answers):
+        expected = sqlite_rows(lite, other or query)
+        same = rows == expected if "ORDER BY" in query else sorted(rows) == sorted(expected)
+        http.check(same and expected, f"over DDE: {query} ({rows[:3]} against {expected[:3]})")
+
+
+def check_local_change(args, wine, work, lite):
     change, read = LOCAL_CHANGE
     code, text = local_client(args, wine, work, change, read)
     answers = answers_of(text)
@@ -120,7 +125,6 @@ def check_local(args, wine, work, lite):
     expected = sqlite_rows(lite, read)
     wanted = [[("count", str(len(expected)))], expected]
     http.check(code == 0 and answers == wanted and expected, f"over DDE: {change} then {answers} ({wanted})")
-    return change
 
 
 def check_file(args, wine, database, stored):
@@ -164,6 +168,8 @@ def main():
         process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
         http.check(server.wait_listening(PORT, process), f"the remote plug-in listens on port {PORT}")
         stage("the host serves")
+        check_local_queries(args, wine, work)
+        stage("the Windows driver read over QVLDAJ")
         stored = run_served_suites(args, work, fields)
         stage("the suites ran over QVRDAJ")
         if stored is not None:
@@ -172,8 +178,8 @@ def main():
             with sqlite3.connect(lite) as connection:
                 connection.execute("CREATE TABLE Orders (Customer TEXT, Item TEXT, Quantity REAL, Price REAL, Notes TEXT)")
                 connection.executemany("INSERT INTO Orders VALUES (?, ?, ?, ?, ?)", stored)
-            check_local(args, wine, work, lite)
-            stage("the Windows driver ran over QVLDAJ")
+            check_local_change(args, wine, work, lite)
+            stage("the Windows driver changed over QVLDAJ")
             stored = subprocess.run(["sqlite3", "-json", lite, "SELECT Customer, Item, Quantity, Price, Notes "
                                      "FROM Orders"], capture_output=True, text=True, check=True).stdout
             stored = [tuple(r.values()) for r in json.loads(stored or "[]")]
