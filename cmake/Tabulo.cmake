@@ -24,6 +24,14 @@ if(WIN32)
     DEPENDS ${TABULO_SOURCE_DIR}/tools/wine-run ${wine_inf}
     COMMENT "Making the Wine prefix the tests copy")
   add_custom_target(wineprefix_template ALL DEPENDS ${CMAKE_BINARY_DIR}/wineprefix-template/system.reg)
+  # The native build's ODBC driver, which the Windows tests register with
+  # unixODBC to run the driver's suites against the plug-ins under Wine:
+  # named by -DTABULO_NATIVE_DRIVER, else the native preset's when it is
+  # built beside this tree.
+  set(native_driver ${TABULO_SOURCE_DIR}/build/native/odbc/driver/qvqvp50.so)
+  if(NOT TABULO_NATIVE_DRIVER AND EXISTS ${native_driver})
+    set(TABULO_NATIVE_DRIVER ${native_driver} CACHE FILEPATH "The native build's ODBC driver for the Windows tests")
+  endif()
 else()
   set(TABULO_WINDOWS OFF)
   set(TABULO_TEST_SANDBOX "")

@@ -131,6 +131,7 @@ bool PlugInHost::EnablePlugIn(size_t index, bool on) {
   call.Run();
   if (!on) return true;
   const intptr_t answer = call.block()->result;
+  lastInitAnswer_ = answer;
   if (answer >= 4 && answer <= 255) return true;
   record.enabled = 0;
   return false;

@@ -102,6 +102,8 @@ class PlugInHost {
   const PlugInCallBlock* sharedBlock() const { return sharedBlock_; }
   int16_t sharedUseCount() const { return sharedUseCount_; }
   bool loaded() const { return sharedBlock_ != nullptr; }
+  // What the last init call answered (0 before any).
+  intptr_t lastInitAnswer() const { return lastInitAnswer_; }
 
  private:
   // Calls, in record order, every enabled plug-in that asked for this kind of call.
@@ -114,6 +116,7 @@ class PlugInHost {
   PlugInCallBlock* sharedBlock_ = nullptr;
   int16_t sharedUseCount_ = 0;
   uint8_t callingPlugInKey_[6] = {};
+  intptr_t lastInitAnswer_ = 0;
 };
 
 // Whether a 4-character id is in a switched-off list (4 characters each);

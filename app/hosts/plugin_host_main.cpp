@@ -414,7 +414,9 @@ bool Session::Step(const std::vector<std::string>& words, size_t* at) {
     }
   } else if (step == "enable" && next(&a) && next(&b)) {
     const bool done = host_.EnablePlugIn(size_t(std::atoi(a.c_str())), b == "on");
-    Trace("host enable " + a + " " + b + " -> " + (done ? "true" : "false"));
+    // Switching on also shows what init answered.
+    Trace("host enable " + a + " " + b + " -> " + (done ? "true" : "false") +
+          (b == "on" ? " init " + std::to_string(host_.lastInitAnswer()) : ""));
   } else if (step == "idle" && next(&a)) {
     Trace("host idle " + a);
     host_.IdlePlugIns(uint8_t(std::atoi(a.c_str())));

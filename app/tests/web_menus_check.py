@@ -202,7 +202,8 @@ def check_remote(records, driver):
                  "c = pyodbc.connect(f'DRIVER={sys.argv[1]};URC=1;SA=127.0.0.1:2399', autocommit=True)\n"
                  "print(json.dumps([list(r) for r in c.cursor().execute('SELECT Customer, City FROM Sample')"
                  ".fetchall()]))\n")
-        result = subprocess.run([sys.executable, "-c", query, driver], capture_output=True, text=True, timeout=60)
+        result = subprocess.run([sys.executable, "-c", query, driver], capture_output=True, text=True, timeout=60,
+                                env=remote.driver_environment(driver))
         check(result.returncode == 0 and [tuple(r) for r in json.loads(result.stdout or "[]")] == want,
               f"pyodbc through the native driver: {result.stdout[:200]!r} {result.stderr[-300:]!r}")
 

@@ -206,7 +206,7 @@ wait_gone "$sharing" || fail "the File Sharing dialog stayed open"
 # 4. What the program serves.
 python3 "$here/web_menus_check.py" web "$port" "$work/before.txt" "$work" "$format_name" ||
   fail "the web pages are not as expected"
-python3 "$here/web_menus_check.py" remote "$work/before.txt" $driver || fail "the remote plug-in's replies are not as expected"
+/usr/bin/python3 "$here/web_menus_check.py" remote "$work/before.txt" $driver || fail "the remote plug-in's replies are not as expected"
 
 # 5. After the end: the records as before, the view setup stored.
 exit_program

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "qvp_value_text.h"
+
 namespace {
 
 constexpr char kVt = 11;
@@ -85,7 +87,10 @@ const std::string& QvpRawResult::recordId(int32_t record) const {
 std::vector<double> QvpRawResult::numbers(int32_t record, int32_t field) const {
   std::vector<double> out;
   if (typeOf(field) != 'n') return out;
-  for (const std::string& text : repetitions(record, field)) out.push_back(std::strtod(text.c_str(), nullptr));
+  for (const std::string& text : repetitions(record, field)) {
+    double number = 0;
+    if (qvpReadNumberText(text, &number)) out.push_back(number);
+  }
   return out;
 }
 
@@ -93,9 +98,8 @@ std::vector<QvpDate> QvpRawResult::dates(int32_t record, int32_t field) const {
   std::vector<QvpDate> out;
   if (typeOf(field) != 'd') return out;
   for (const std::string& text : repetitions(record, field)) {
-    std::vector<std::string> parts = splitAt(text, '/');
-    if (parts.size() < 3) continue;
-    out.push_back(QvpDate{decimal(parts[2]), decimal(parts[0]), decimal(parts[1])});
+    QvpDate date{};
+    if (qvpReadDateText(text, &date)) out.push_back(date);
   }
   return out;
 }
@@ -104,9 +108,8 @@ std::vector<QvpTime> QvpRawResult::times(int32_t record, int32_t field) const {
   std::vector<QvpTime> out;
   if (typeOf(field) != 't') return out;
   for (const std::string& text : repetitions(record, field)) {
-    std::vector<std::string> parts = splitAt(text, ':');
-    if (parts.size() < 3 || decimal(parts[0]) > 23) continue;
-    out.push_back(QvpTime{decimal(parts[0]), decimal(parts[1]), decimal(parts[2])});
+    QvpTime time{};
+    if (qvpReadTimeText(text, &time)) out.push_back(time);
   }
   return out;
 }

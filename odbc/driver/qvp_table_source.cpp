@@ -3,6 +3,7 @@
 #include "qvp_table_source.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "flat_op_stream.h"
 #include "qvp_requests.h"
 #include "qvp_status.h"
+#include "qvp_value_text.h"
 
 namespace {
 
@@ -39,6 +41,16 @@ FlatRowValue dayNumberValue(double day) {
   out.internalType = kInternalDouble;
   out.bytes.assign(reinterpret_cast<const char*>(&day), sizeof day);
   return out;
+}
+
+// The application's finds match words: a text of letters, digits and spaces
+// finds what it says; punctuation ("Pen & Ink" finds nothing) and the find
+// language's own symbols ("*", "@", "!", "=", quotes) would find other records.
+bool findsAsWritten(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return std::isalnum(byte) || byte == ' ' || byte >= 128;
+  });
 }
 
 }  // namespace
@@ -129,18 +141,26 @@ bool QvpTableSource::buildRangeFind(const FlatIndexRange& range, QvpRequestParms
       default: break;
     }
     if (entry.lower.opcode == kOpIsNull) text.clear();
-    if (text.empty() && op == kQvpEqual) {
-      // The plug-in cannot find empty fields: every record is read and checked.
+    if ((text.empty() && op == kQvpEqual) || (types_[field] == 'c' && !findsAsWritten(text))) {
+      // The plug-in cannot find empty fields, nor a text its find language
+      // would read otherwise: every record is read and checked.
       request->action = kQvpFindAll;
       *exact = false;
     } else if (!text.empty()) {
       request->finds.push_back({name, text, op});
     }
   }
-  if (entry.upper.isSet() && (entry.upper.flags & kLimitEmpty) == 0) {
-    request->finds.push_back({name, limitText(field, entry.upper.value),
-                              entry.upper.opcode == kOpLess ? kQvpLess : kQvpLessEqual});
-    request->action = kQvpFind;
+  const bool scanning = request->action == kQvpFindAll;
+  if (entry.upper.isSet() && (entry.upper.flags & kLimitEmpty) == 0 && !scanning) {
+    std::string text = limitText(field, entry.upper.value);
+    if (types_[field] == 'c' && !findsAsWritten(text)) {
+      request->finds.clear();
+      request->action = kQvpFindAll;
+      *exact = false;
+    } else {
+      request->finds.push_back({name, text, entry.upper.opcode == kOpLess ? kQvpLess : kQvpLessEqual});
+      request->action = kQvpFind;
+    }
   }
   if (!*exact) request->sorts.push_back({name, 0, kQvpSortLanguage});
   return true;
@@ -292,24 +312,35 @@ QeStatus QvpTableSource::loadRecord(int32_t record, FlatRow* row) {
     FlatRowValue& value = (*row)[field];
     switch (types_[field]) {
       case 'n': {
-        std::vector<double> numbers = page_.numbers(record, f);
-        if (!reps.empty() && !reps[0].empty() && !numbers.empty()) {
-          value.isNull = false;
-          value.internalType = kInternalDouble;
-          value.bytes.assign(reinterpret_cast<const char*>(&numbers[0]), sizeof(double));
+        double number = 0;
+        if (reps.empty() || reps[0].empty()) break;
+        if (!qvpReadNumberText(reps[0], &number)) {
+          warnUnreadable(record, field, reps[0]);
+          break;
         }
+        value.isNull = false;
+        value.internalType = kInternalDouble;
+        value.bytes.assign(reinterpret_cast<const char*>(&number), sizeof number);
         break;
       }
       case 'd': {
-        std::vector<QvpDate> dates = page_.dates(record, f);
-        if (!reps.empty() && !reps[0].empty() && !dates.empty())
-          value = dayNumberValue(BaseDateToJulian(dates[0].year, dates[0].month, dates[0].day));
+        QvpDate date{};
+        if (reps.empty() || reps[0].empty()) break;
+        if (!qvpReadDateText(reps[0], &date)) {
+          warnUnreadable(record, field, reps[0]);
+          break;
+        }
+        value = dayNumberValue(BaseDateToJulian(date.year, date.month, date.day));
         break;
       }
       case 't': {
-        std::vector<QvpTime> times = page_.times(record, f);
-        if (!reps.empty() && !reps[0].empty() && !times.empty())
-          value = dayNumberValue((times[0].hour * 3600.0 + times[0].minute * 60.0 + times[0].second) / 86400.0);
+        QvpTime time{};
+        if (reps.empty() || reps[0].empty()) break;
+        if (!qvpReadTimeText(reps[0], &time)) {
+          warnUnreadable(record, field, reps[0]);
+          break;
+        }
+        value = dayNumberValue((time.hour * 3600.0 + time.minute * 60.0 + time.second) / 86400.0);
         break;
       }
       case 'x': {
@@ -345,6 +376,15 @@ QeStatus QvpTableSource::loadRecord(int32_t record, FlatRow* row) {
     }
   }
   return kQeSuccess;
+}
+
+// The row is the record's place in the answer of the find that brought it
+// (from 1), the column the field's name.
+void QvpTableSource::warnUnreadable(int32_t record, size_t field, const std::string& text) const {
+  std::string message = "Row " + std::to_string(request_.skip + record + 1) + " (record ID " +
+                        page_.recordId(record) + "), column " + columns_[field].name + ": the value \"" + text +
+                        "\" cannot be held and reads as NULL";
+  addNativeWarning(kState01000, 0, message.c_str());
 }
 
 bool QvpTableSource::recordKey(uint64_t* key) const {

@@ -73,6 +73,10 @@ class QvpTableSource : public FlatTableSource, public FlatRecordChanges {
   [[nodiscard]] QeStatus requestPage();
   [[nodiscard]] QeStatus loadRecord(int32_t record, FlatRow* row);
   std::string limitText(uint16_t field, const FlatRowValue& value) const;
+  // A number, date or time text the driver cannot hold (1e400, 2/30/2021,
+  // 24:00:00) becomes NULL with a warning naming its row and column, never
+  // a failed fetch nor another value.
+  void warnUnreadable(int32_t record, size_t field, const std::string& text) const;
 
   QvpDataAccess* access_;
   std::string database_;

@@ -3,6 +3,14 @@
 // a plug-in that is not there gives every exchange the DDE library's "no
 // conversation" error. Each transaction waits at most 60 seconds. Where the
 // system has no DDE (the native build) there is never a partner.
+//
+// Wine's DDE library acknowledges a request once more after its data: that
+// late acknowledgement would answer the next transaction of the
+// conversation (a request then fails as "not processed"). There the
+// acknowledgement is awaited after each request's data (at most a second)
+// and handed to the library, which finds no transaction for it; before each
+// exchange any still queued is taken the same way. Other systems send none
+// and nothing is awaited.
 #include "qvp_request.h"
 #include "qvp_transport.h"
 
@@ -15,6 +23,7 @@ namespace {
 
 #ifdef _WIN32
 constexpr DWORD kTransactionTimeout = 60000;
+constexpr DWORD kLateAcknowledgementWait = 1000;
 
 HDDEDATA CALLBACK clientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) { return nullptr; }
 
@@ -49,6 +58,7 @@ class LocalTransport : public QvpTransport {
       result.status = connectError_;
       return result;
     }
+    takeLateAcknowledgements(0);
     std::string text = withCredentials ? qvpDdeExecuteText(request, userName, password) : request;
     std::string bytes(text.c_str(), text.size() + 1);
     DWORD answerCode = 0;
@@ -66,6 +76,7 @@ class LocalTransport : public QvpTransport {
       result.status = static_cast<int32_t>(DdeGetLastError(instance_));
       return result;
     }
+    if (lateAcknowledgements_) takeLateAcknowledgements(kLateAcknowledgementWait);
     DWORD size = 0;
     const BYTE* answer = DdeAccessData(data, &size);
     std::string copy(reinterpret_cast<const char*>(answer), size);
@@ -78,6 +89,34 @@ class LocalTransport : public QvpTransport {
   }
 
  private:
+  // Hands the acknowledgements queued for the conversation's window to the
+  // library; with a wait, until one came or the wait ended.
+  void takeLateAcknowledgements(DWORD waitMs) {
+    CONVINFO info{};
+    info.cb = sizeof info;
+    if (DdeQueryConvInfo(conversation_, QID_SYNC, &info) == 0 || info.hwnd == nullptr) return;
+    const ULONGLONG deadline = GetTickCount64() + waitMs;
+    for (;;) {
+      MSG message;
+      bool taken = false;
+      while (PeekMessageA(&message, info.hwnd, WM_DDE_ACK, WM_DDE_ACK, PM_REMOVE)) {
+        DispatchMessageA(&message);
+        taken = true;
+      }
+      const ULONGLONG now = GetTickCount64();
+      if (taken || now >= deadline) return;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_POSTMESSAGE);
+    }
+  }
+
+  // Wine's ntdll names its version; Windows' does not.
+  static bool onWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  }
+
+  const bool lateAcknowledgements_ = onWine();
+
   DWORD instance_ = 0;
   HCONV conversation_ = nullptr;
   int32_t connectError_ = 0;

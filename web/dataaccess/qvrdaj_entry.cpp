@@ -4,6 +4,7 @@
 // over the block of the call in progress and the module's alerts.
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,11 @@ constexpr int kPortConflictText = 23006;
 PlugInCallBlock* gBlock = nullptr;
 HINSTANCE gModule = nullptr;
 std::unique_ptr<RemoteDataAccess> gRemote;
+// The host's thread gets one wake-up message until it has served: a burst
+// of requests costs one idle pass, and no request waits for the next tick.
+DWORD gHostThread = 0;
+UINT gWakeUpMessage = 0;
+std::atomic<bool> gWakeUpPosted{false};
 
 tabulo::web::CallBlockWebHost& HostServices() {
   static tabulo::web::CallBlockWebHost host(nullptr);
@@ -49,6 +55,11 @@ intptr_t Init(PlugInCallBlock* block) {
   if (block->version < 13 || block->version > 255) return tabulo::web::kDataAccessRefused;
   gModule = static_cast<HINSTANCE>(block->moduleHandle);
   gRemote = std::make_unique<RemoteDataAccess>(HostServices(), ShowAlert);
+  gHostThread = ::GetCurrentThreadId();
+  gWakeUpMessage = ::RegisterWindowMessageA(kPlugInWakeUpMessageName);
+  gRemote->SetWakeUp([] {
+    if (gWakeUpMessage != 0 && !gWakeUpPosted.exchange(true)) ::PostThreadMessageA(gHostThread, gWakeUpMessage, 0, 0);
+  });
   const intptr_t answer = gRemote->Start(tabulo::web::kRemoteDataAccessPort);
   if (answer != tabulo::web::kDataAccessReady) gRemote.reset();
   return answer;
@@ -64,6 +75,7 @@ extern "C" __declspec(dllexport) void QVExternCallProc(PlugInCallBlock* block) {
       break;
     case kPlugInIdle:
       HostServices();
+      if (block->idleLevel == 0) gWakeUpPosted = false;
       if (gRemote) gRemote->Idle(block->idleLevel);
       break;
     case kPlugInShutdown:

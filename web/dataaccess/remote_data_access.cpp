@@ -63,6 +63,7 @@ RemoteDataAccess::~RemoteDataAccess() {
 
 intptr_t RemoteDataAccess::Start(uint16_t port) {
   server_ = std::make_unique<HttpServer>(ServerLimits());
+  if (wakeUp_) server_->SetWakeUp(wakeUp_);
   const int started = server_->StartListener(port);
   if (started == kListening) return kDataAccessReady;
   server_.reset();

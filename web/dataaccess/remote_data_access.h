@@ -42,6 +42,9 @@ class RemoteDataAccess {
   // and still answers ready (nothing is served then); another failure is
   // alerted and answers failed.
   intptr_t Start(uint16_t port);
+  // Called on a connection's thread when a request has arrived, so the host
+  // gives an idle call at once rather than at its next tick (set before Start).
+  void SetWakeUp(std::function<void()> wakeUp) { wakeUp_ = std::move(wakeUp); }
   // Upkeep at every idle call; requests are served only at level 0.
   void Idle(uint8_t level);
   bool IsListening() const { return server_ && server_->IsListening(); }
@@ -53,6 +56,7 @@ class RemoteDataAccess {
   DataAccessAlert alert_;
   std::unique_ptr<HttpServer> server_;
   HTTPRequest request_;
+  std::function<void()> wakeUp_;
 };
 
 }  // namespace tabulo::web

@@ -6,7 +6,7 @@ the core by tqdb ("tqdb fields" and "tqdb records").
   data_access_server.py --tqdb TQDB --log LOG --port-file FILE
         [--db PATH.TQ5]... [--password NAME=PASSWORD]... [--refuse NAME]...
         [--damage cut|garbage] [--generate NAME=ROWS] [--refuse-changes NAME]...
-        [--store-changes]
+        [--store-changes] [--table NAME=DESCRIPTION]...
 
 It listens on a free loopback port (written to --port-file), accepts POSTs to
 a path whose last segment is "/qvdac" in any letter case, reads the
@@ -15,7 +15,9 @@ actions, and the record changes new, edit and delete (held in memory; a
 database named by --refuse-changes answers them with validation status 509;
 with --store-changes each change is also written into the database file
 through tqdb, so that the file can be read afterwards), and answers with the raw reply (--generate adds a table of that
-many made-up rows, Name and Amount, for measuring the driver's throughput) (every part ended by VT). Every
+many made-up rows, Name and Amount, for measuring the driver's throughput; --table
+serves a description's records with their texts exactly as written, values no
+database would hold among them) (every part ended by VT). Every
 request is logged as one line: the request body as sent, and whether Basic
 credentials came with it (never the credentials themselves). A password is
 kept only as a salted PBKDF2-HMAC-SHA256 hash and compared in constant time.
@@ -39,10 +41,25 @@ HEADER = ("HTTP/1.0 200 OK\r\nDate: Mon, 14 Dec 2026 12:00:00 GMT\r\nServer: Tab
           "MIME-Version: 1.0\r\nContent-type: text/html\r\n\r\n")
 
 
+DESCRIPTION_TYPES = {"text": "c", "number": "n", "date": "d", "time": "t"}
+
+
 class Database:
-    def __init__(self, tqdb, path, generated=0):
+    def __init__(self, tqdb, path, generated=0, description=None):
         self.name = os.path.basename(path)
         self.password_hash = None
+        if description:
+            self.fields, self.records = [], []
+            for line in open(description, encoding="latin-1"):
+                line = line.rstrip("\r\n")
+                if line.startswith("field "):
+                    name, kind = line[6:].rsplit(" ", 1)
+                    self.fields.append((name, DESCRIPTION_TYPES[kind], 1))
+                elif line.startswith("record "):
+                    texts = line[7:].split("|")
+                    self.records.append((len(self.records) + 1,
+                                         {f[0]: [t] for f, t in zip(self.fields, texts)}))
+            return
         if generated:
             self.fields = [("Name", "c", 1), ("Amount", "n", 1)]
             self.records = [(i + 1, {"Name": [f"Row {i}"], "Amount": [f"{i * 1.5:g}"]}) for i in range(generated)]
@@ -136,6 +153,10 @@ class State:
         for entry in args.generate:
             name, rows = entry.split("=", 1)
             db = Database(None, name + ".TQ5", int(rows))
+            self.dbs[db.name.lower()] = db
+        for entry in args.table:
+            name, description = entry.split("=", 1)
+            db = Database(None, name + ".TQ5", description=description)
             self.dbs[db.name.lower()] = db
         for entry in args.password:
             name, password = entry.split("=", 1)
@@ -346,6 +367,7 @@ def main():
     parser.add_argument("--damage", choices=["cut", "garbage"])
     parser.add_argument("--generate", action="append", default=[])
     parser.add_argument("--refuse-changes", action="append", default=[])
+    parser.add_argument("--table", action="append", default=[])
     parser.add_argument("--store-changes", action="store_true")
     args = parser.parse_args()
     server = Server(("127.0.0.1", 0), Handler)

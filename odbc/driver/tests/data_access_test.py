@@ -247,9 +247,10 @@ def isql_rows(dsn, query):
 MARK = "SELECT 'end of rows' FROM Customers WHERE Name = 'Ada Lovelace'"
 
 
-def isql_batch(dsn, queries):
-    """The rows of each query, run one after another by one isql."""
-    text = "".join(f"{query}\n{MARK}\n" for query in queries)
+def isql_batch(dsn, queries, mark=MARK):
+    """The rows of each query, run one after another by one isql (mark: a
+    query whose one row reads "end of rows")."""
+    text = "".join(f"{query}\n{mark}\n" for query in queries)
     result = subprocess.run(["isql", "-v", "-b", "-3", "-x0x09", dsn], input=text, capture_output=True, text=True)
     answers, rows = [], []
     for line in result.stdout.splitlines():

@@ -17,6 +17,7 @@
 #include "qvp_request.h"
 #include "qvp_table_source.h"
 #include "qvp_transport.h"
+#include "qvp_value_text.h"
 
 namespace {
 
@@ -140,6 +141,50 @@ TEST(QvpRawReplyTest, TimesAboveTheDayAreSkipped) {
   ASSERT_EQ(result.times(0, 0).size(), 1u);
   EXPECT_EQ(result.times(0, 0)[0].hour, 23);
   EXPECT_EQ(result.times(0, 0)[0].second, 58);
+}
+
+// The texts a value of each type may arrive as: those the driver cannot
+// hold read as false (the table source then gives NULL with a warning).
+TEST(QvpValueTextTest, ReadsWhatCanBeHeldAndRefusesTheRest) {
+  double number = 0;
+  EXPECT_TRUE(qvpReadNumberText("12.5", &number));
+  EXPECT_EQ(number, 12.5);
+  EXPECT_TRUE(qvpReadNumberText("-1e300", &number));
+  EXPECT_EQ(number, -1e300);
+  for (const char* text : {"1e400", "-1e400", "inf", "nan", "", ".", "abc"})
+    EXPECT_FALSE(qvpReadNumberText(text, &number)) << text;
+  struct DateCase {
+    const char* text;
+    bool ok;
+    int year, month, day;
+  } dates[] = {{"2/28/2021", true, 2021, 2, 28}, {"2/29/2024", true, 2024, 2, 29}, {"12/31/9999", true, 9999, 12, 31},
+               {"1/1/1", true, 1, 1, 1},         {"2/30/2021", false, 0, 0, 0},            {"2/29/2100", false, 0, 0, 0},
+               {"13/1/2021", false, 0, 0, 0},             {"0/1/2021", false, 0, 0, 0},             {"1/0/2021", false, 0, 0, 0},
+               {"1/32/2021", false, 0, 0, 0},             {"1/1/0", false, 0, 0, 0},                {"1/1/10000", false, 0, 0, 0},
+               {"1/1", false, 0, 0, 0},                   {"1/1/2021x", false, 0, 0, 0},            {"a/b/c", false, 0, 0, 0}};
+  for (const DateCase& c : dates) {
+    QvpDate date{};
+    EXPECT_EQ(qvpReadDateText(c.text, &date), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_TRUE(date.year == c.year && date.month == c.month && date.day == c.day) << c.text;
+    }
+  }
+  struct TimeCase {
+    const char* text;
+    bool ok;
+    int hour, minute, second;
+  } times[] = {{"0:00:00", true, 0, 0, 0},       {"23:59:59", true, 23, 59, 59},   {"12:00:00 AM", true, 0, 0, 0},
+               {"12:00:00 PM", true, 12, 0, 0},  {"12:30:15 am", true, 0, 30, 15}, {"1:05:09 PM", true, 13, 5, 9},
+               {"11:59:59 PM", true, 23, 59, 59}, {"24:00:00", false, 0, 0, 0},             {"13:00:00 PM", false, 0, 0, 0},
+               {"0:00:00 AM", false, 0, 0, 0},            {"10:60:00", false, 0, 0, 0},              {"10:00:60", false, 0, 0, 0},
+               {"10:00", false, 0, 0, 0},                 {"10:00:00 XM", false, 0, 0, 0}};
+  for (const TimeCase& c : times) {
+    QvpTime time{};
+    EXPECT_EQ(qvpReadTimeText(c.text, &time), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_TRUE(time.hour == c.hour && time.minute == c.minute && time.second == c.second) << c.text;
+    }
+  }
 }
 
 TEST(QvpRawReplyTest, ShortAndDamagedRepliesKeepWhatWasRead) {
@@ -339,6 +384,40 @@ TEST(QvpTableSourceTest, RangesBecomeFindsAndRecordsOutsideAreDropped) {
   ASSERT_TRUE(table->buildRangeFind(range, &request, &exact));
   EXPECT_EQ(qvpBuildQuery(request),
             "-db=&-max=25&-sortfield=N&-sortorder=ascend&-sortlang=102&-format=-raw&-findall");
+}
+
+// A text with punctuation or the find language's symbols is not asked for:
+// the application's word finds would answer other records (or none).
+TEST(QvpTableSourceTest, TextsTheFindLanguageWouldReadOtherwiseAreScanned) {
+  MemoryAccess access(QvpSettings(), 3);
+  std::unique_ptr<FlatTableSource> opened = access.openTable("T");
+  auto* table = static_cast<QvpTableSource*>(opened.get());
+  ASSERT_EQ(table->indexCount(), 2u);
+  FlatIndexRange range;
+  range.index = table->indexInfo(1);
+  range.indexNumber = 1;
+  range.entries.resize(1);
+  range.entries[0].lower.opcode = kOpEqual;
+  range.entries[0].lower.flags = kLimitSet | kLimitConstant;
+  struct Case {
+    const char* text;
+    const char* query;
+  } cases[] = {{"Pen Ink 2", "-db=&-max=25&-op=eq&Name=Pen%20Ink%202&-format=-raw&-find"},
+               {"Caf\xe9", "-db=&-max=25&-op=eq&Name=Caf%e9&-format=-raw&-find"},
+               {"Pen & Ink", "-db=&-max=25&-sortfield=Name&-sortorder=ascend&-sortlang=102&-format=-raw&-findall"},
+               {"a*b", "-db=&-max=25&-sortfield=Name&-sortorder=ascend&-sortlang=102&-format=-raw&-findall"},
+               {"@@", "-db=&-max=25&-sortfield=Name&-sortorder=ascend&-sortlang=102&-format=-raw&-findall"},
+               {"==x", "-db=&-max=25&-sortfield=Name&-sortorder=ascend&-sortlang=102&-format=-raw&-findall"},
+               {"\"x\"", "-db=&-max=25&-sortfield=Name&-sortorder=ascend&-sortlang=102&-format=-raw&-findall"}};
+  for (const Case& c : cases) {
+    range.entries[0].lower.value.isNull = false;
+    range.entries[0].lower.value.internalType = kInternalChar;
+    range.entries[0].lower.value.bytes = c.text;
+    QvpRequestParms request;
+    bool exact = false;
+    ASSERT_TRUE(table->buildRangeFind(range, &request, &exact));
+    EXPECT_EQ(qvpBuildQuery(request), c.query) << c.text;
+  }
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ on) over a file `tqdb build` made shared with RDAJ, and curl posts to port
   - with --native-driver (the native unixODBC build of the driver), a
     SELECT through pyodbc over the remote transport gives tqdb's rows;
   - with port 2399 held by another listener, switching the remote plug-in
-    on shows its port-conflict alert naming 2399 (read from the message box
-    by web_alert_reader, which presses OK) and the host's trace says init
-    answered in the range of success ("host enable 0 on -> true").
+    on shows its port-conflict alert naming 2399 (tesseract reads it on the
+    screen; web_alert_reader reads its exact text and presses OK) and the
+    host's trace says init answered 13 ("host enable 0 on -> true init 13").
 """
 import argparse
 import json
@@ -26,6 +26,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "server", "tests"))
@@ -33,6 +34,8 @@ sys.path.insert(0, os.path.join(here, "..", "..", "plugin", "tests"))
 import web_plugin_server_test as server  # noqa: E402  (the Wine runner and registry helpers)
 import web_server_http_test as http  # noqa: E402  (the failure list)
 from web_plugin_dispatch_test import listed_values, stop  # noqa: E402
+sys.path.insert(0, os.path.join(here, "..", "..", "..", "odbc", "driver", "tests"))
+from native_driver_env import driver_environment  # noqa: E402
 
 PORT = 2399
 VT, FF, BEL = b"\x0b", b"\x0c", b"\x07"
@@ -80,14 +83,28 @@ print(json.dumps([{"Name": n, "City": c, "Amount": ("%%g" %% a) if a is not None
 def driver_rows(library):
     """SELECT of the file's table through the native driver (in a Python of
     its own: a sanitizer build's runtime must load first), as tqdb lists values."""
-    env = dict(os.environ)
-    if b"libasan" in subprocess.run(["ldd", library], capture_output=True).stdout:
-        runtime = subprocess.run(["c++", "-print-file-name=libasan.so"], capture_output=True, text=True).stdout.strip()
-        env.update(LD_PRELOAD=runtime, ASAN_OPTIONS="detect_leaks=0")
-    result = subprocess.run([sys.executable, "-c", DRIVER_QUERY, library], env=env, capture_output=True, text=True,
+    result = subprocess.run([sys.executable, "-c", DRIVER_QUERY, library], env=driver_environment(library), capture_output=True, text=True,
                             timeout=60)
     http.check(result.returncode == 0, f"pyodbc through the native driver: {result.stderr[-600:]}")
     return json.loads(result.stdout) if result.returncode == 0 else []
+
+
+def read_alert_on_screen(title, work, process):
+    """What tesseract reads of the alert window's screenshot ("" when none came)."""
+    window = ""
+    deadline = time.monotonic() + 60
+    while not window and time.monotonic() < deadline and process.poll() is None:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True, text=True)
+        window = (found.stdout.split() or [""])[0]
+        if not window:
+            time.sleep(0.2)
+    if not window:
+        return ""
+    shot = os.path.join(work, "alert.png")
+    # Three times the size, which tesseract reads reliably; one thread.
+    subprocess.run(["import", "-silent", "-window", window, "-resize", "300%", shot], capture_output=True, timeout=60)
+    return subprocess.run(["tesseract", shot, "-"], capture_output=True, text=True, timeout=120,
+                          env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
 
 
 def check_port_taken(args, wine, work):
@@ -102,6 +119,10 @@ def check_port_taken(args, wine, work):
     holder.listen(1)
     try:
         process = wine.start(args, "enable", "0", "on", "shutdown")
+        seen = read_alert_on_screen("Remote Data Access Adjunct Port Conflict", work, process)
+        print("tesseract read the alert:", " ".join(seen.split()), flush=True)
+        http.check("2399" in seen.replace(" ", "") and "port number conflict" in " ".join(seen.split()),
+                   f"tesseract reads the alert naming 2399 on the screen: {seen!r}")
         out = os.path.join(work, "alert.txt")
         subprocess.run([args.wine_run, args.alert_reader, server.winpath(out),
                         "Remote Data Access Adjunct Port Conflict", "40"], env=wine.env, capture_output=True, timeout=60)
@@ -117,7 +138,7 @@ def check_port_taken(args, wine, work):
                "because of a port number conflict. Please configure the plug-in to use a port number other than 2399.",
                f"the port-conflict alert names 2399: {alert!r}")
     trace = wine.trace()
-    http.check("host enable 0 on -> true" in trace, f"init answered success with the port taken: {trace!r}")
+    http.check("host enable 0 on -> true init 13" in trace, f"init answered 13 with the port taken: {trace!r}")
 
 
 def main():

@@ -7,6 +7,8 @@
 // already in use is alerted with its number and still answers ready.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cstdio>
 #include <future>
 #include <string>
@@ -134,6 +136,29 @@ TEST_F(RemoteTest, APortInUseIsAlertedAndStillReady) {
   EXPECT_FALSE(other.IsListening());
   ASSERT_EQ(1u, second.size());
   EXPECT_EQ((std::pair<int, long>{1, long(port)}), second[0]);
+}
+
+// The host serves only when woken: a request that has arrived calls the
+// wake-up hook from its connection's thread, so nothing waits for a tick.
+TEST_F(RemoteTest, AnArrivedRequestWakesTheHost) {
+  std::atomic<int> wakes{0};
+  RemoteDataAccess woken(host, [this](int kind, long number) { alerts.emplace_back(kind, number); });
+  woken.SetWakeUp([&wakes] { ++wakes; });
+  uint16_t wokenPort = uint16_t(port + 1);
+  for (; wokenPort < 25990; ++wokenPort) {
+    if (woken.Start(wokenPort) == kDataAccessReady && alerts.empty()) break;
+    alerts.clear();
+  }
+  ASSERT_TRUE(woken.IsListening());
+  auto asked = std::async(std::launch::async, RunCurl,
+                          "-m 30 --data-binary '-dbnames' http://127.0.0.1:" + std::to_string(wokenPort) + "/QVDAC");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (asked.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready &&
+         std::chrono::steady_clock::now() < deadline) {
+    if (wakes.exchange(0) > 0) woken.Idle(0);
+  }
+  ASSERT_EQ(std::future_status::ready, asked.wait_for(std::chrono::seconds(0))) << "never woken";
+  EXPECT_EQ("0\vSales\v", asked.get().output);
 }
 
 }  // namespace

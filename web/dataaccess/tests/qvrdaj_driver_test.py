@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""The ODBC driver's suites against the application's data access plug-ins
+under Wine. The program's plug-in host loads QVRDAJ.QVX and QVLDAJ.QVX over
+a file `tqdb build` made from the driver's Orders description, shared with
+RDAJ and LDAJ. Checked:
+  - over the remote plug-in on port 2399, the native driver under unixODBC
+    (registered through a test-local odbcinst.ini) runs the query, catalog
+    and change suites (odbc/driver/tests/served_suites.py: isql and pyodbc
+    against sqlite3);
+  - over the local plug-in's DDE service "QVP_DAC", the Windows driver DLL
+    itself, loaded by a mingw client (local_driver_client) that calls its
+    SQL entry points without a driver manager, runs the same queries (rows
+    equal to sqlite3's) and, after the suites' changes, an UPDATE whose
+    count and rows equal sqlite3's;
+  - after the host closed the file, `tqdb records` holds what sqlite3 made
+    of the same changes.
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+driver_tests = os.path.join(here, "..", "..", "..", "odbc", "driver", "tests")
+sys.path.insert(0, os.path.join(here, "..", "..", "server", "tests"))
+sys.path.insert(0, os.path.join(here, "..", "..", "plugin", "tests"))
+sys.path.insert(0, driver_tests)
+import web_plugin_server_test as server  # noqa: E402  (the Wine runner and registry helpers)
+import web_server_http_test as http  # noqa: E402  (the failure list)
+from web_plugin_dispatch_test import listed_values, stop  # noqa: E402
+from native_driver_env import driver_environment  # noqa: E402
+from data_access_test import TESTDATA, normal, sqlite_rows, sqlite_script  # noqa: E402
+import served_suites  # noqa: E402  (the suites' queries)
+
+PORT = 2399
+# What the Windows driver reads over DDE: the suites' queries (each with
+# sqlite3's form where the dialects differ), before any change.
+LOCAL_QUERIES = served_suites.QUERIES
+LOCAL_CHANGE = ("UPDATE Orders SET Notes = 'Over DDE' WHERE Item = 'Ruler' AND Quantity > 30",
+                "SELECT Customer, Notes FROM Orders WHERE Notes = 'Over DDE' ORDER BY Customer")
+
+
+def tqdb(args, wine, *words):
+    return subprocess.run([args.wine_run, args.tqdb, *words], env=wine.env, capture_output=True, timeout=120)
+
+
+def build_orders(args, wine, work):
+    description = os.path.join(work, "orders.txt")
+    with open(description, "w", encoding="latin-1") as f:
+        f.write(open(os.path.join(TESTDATA, "Orders.txt"), encoding="latin-1").read())
+        f.write("sharing multi RDAJ LDAJ\n")
+    path = os.path.join(work, "Orders.TQ5")
+    built = tqdb(args, wine, "build", server.winpath(path), server.winpath(description))
+    http.check(built.returncode == 0, f"tqdb builds Orders: {built.stderr[-300:]!r}")
+    listed = tqdb(args, wine, "fields", server.winpath(path)).stdout.decode("latin-1")
+    fields = [(m.group(1), int(m.group(2))) for m in
+              (re.match(r"^\d+ [0-9a-f]+ (.*) kind=\d+ type=(\d+)", line.strip("\r")) for line in listed.splitlines())
+              if m]
+    return path, fields
+
+
+def run_served_suites(args, work, fields):
+    fields_path, result_path = os.path.join(work, "fields.json"), os.path.join(work, "result.json")
+    json.dump(fields, open(fields_path, "w"))
+    env = driver_environment(args.native_driver)
+    env["PYTHONPATH"] = driver_tests
+    result = subprocess.run([sys.executable, os.path.join(driver_tests, "served_suites.py"), args.native_driver,
+                             "127.0.0.1", work, fields_path, result_path], env=env, capture_output=True, text=True,
+                            timeout=180)
+    print(result.stdout[-6000:] + result.stderr[-2000:])
+    http.check(result.returncode == 0, "the driver's suites pass against QVRDAJ")
+    return json.load(open(result_path)) if os.path.exists(result_path) else None
+
+
+def local_client(args, wine, work, *steps):
+    out = os.path.join(work, "local.txt")
+    if os.path.exists(out):
+        os.remove(out)
+    result = subprocess.run([args.wine_run, args.local_client, server.winpath(args.windows_driver),
+                             server.winpath(out), *steps], env=wine.env, capture_output=True, timeout=120)
+    text = open(out, "rb").read().decode("latin-1").replace("\r", "") if os.path.exists(out) else ""
+    return result.returncode, text
+
+
+def answers_of(text):
+    """The client's rows per query: lists of tuples, ERROR lines kept."""
+    answers = []
+    for line in text.splitlines():
+        if line.startswith("query "):
+            answers.append([])
+        elif line.startswith("ERROR") and answers:
+            answers[-1].append(("ERROR", line))
+        elif line.startswith("row\t") and answers:
+            answers[-1].append(tuple(normal(v if v != "NULL" else None) for v in line.split("\t")[1:]))
+        elif line.startswith("count ") and answers:
+            answers[-1].append(("count", line[6:]))
+    return answers
+
+
+def check_local_queries(args, wine, work):
+    """The suites' queries through the Windows driver over DDE, against sqlite3."""
+    lite = os.path.join(work, "before.sqlite")
+    subprocess.run(["sqlite3", lite], input=sqlite_script(["Orders"]), text=True, check=True)
+    code, text = local_client(args, wine, work, *[query for query, _ in LOCAL_QUERIES])
+    answers = answers_of(text)
+    http.check(code == 0 and len(answers) == len(LOCAL_QUERIES),
+               f"the Windows driver answers over QVP_DAC ({code}): {text[-800:]!r}")
+    for (query, other), rows in zip(LOCAL_QUERIES, answers):
+        expected = sqlite_rows(lite, other or query)
+        same = rows == expected if "ORDER BY" in query else sorted(rows) == sorted(expected)
+        http.check(same and expected, f"over DDE: {query} ({rows[:3]} against {expected[:3]})")
+
+
+def check_local_change(args, wine, work, lite):
+    change, read = LOCAL_CHANGE
+    code, text = local_client(args, wine, work, change, read)
+    answers = answers_of(text)
+    subprocess.run(["sqlite3", lite, change], check=True)
+    expected = sqlite_rows(lite, read)
+    wanted = [[("count", str(len(expected)))], expected]
+    http.check(code == 0 and answers == wanted and expected, f"over DDE: {change} then {answers} ({wanted})")
+
+
+def check_file(args, wine, database, stored):
+    """The file, read by tqdb after the host closed it, against sqlite3's rows."""
+    listed = listed_values(tqdb(args, wine, "records", server.winpath(database)).stdout.decode("latin-1"))
+
+    def key(values):
+        return tuple(normal(v) if v not in ("", None) else "NULL" for v in values)
+    got = sorted(key([r.get(n, "") for n in ("Customer", "Item", "Quantity", "Price", "Notes")]) for r in listed)
+    want = sorted(key(row) for row in stored)
+    http.check(got == want, f"tqdb reads sqlite3's rows from the file ({len(got)} records, sqlite3 {len(want)})" +
+               ("" if got == want else f"\n  {[g for g in got if g not in want][:4]}\n  "
+                                       f"{[w for w in want if w not in got][:4]}"))
+
+
+STARTED = time.monotonic()
+
+
+def stage(what):
+    print(f"{time.monotonic() - STARTED:6.1f} s  {what}", flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--wine-run", "--program", "--module", "--local-module", "--tqdb", "--build", "--native-driver",
+                 "--local-client", "--windows-driver"):
+        parser.add_argument(name, required=True)
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="qvrdaj-driver-")
+    args.modules = os.path.join(work, "SYSTEM")
+    os.makedirs(args.modules)
+    shutil.copy(args.module, args.modules)
+    shutil.copy(args.local_module, args.modules)
+    wine = server.Wine(args, work)
+    stop_file = os.path.join(work, "stop")
+    process = None
+    try:
+        wine.database, fields = build_orders(args, wine, work)
+        http.check(len(fields) == 7, f"tqdb lists Orders' seven fields ({fields})")
+        wine.set_registry(f"[{server.PLUGINS_KEY}]", '"Disabled"="QWEB"')
+        process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
+        http.check(server.wait_listening(PORT, process), f"the remote plug-in listens on port {PORT}")
+        stage("the host serves")
+        check_local_queries(args, wine, work)
+        stage("the Windows driver read over QVLDAJ")
+        stored = run_served_suites(args, work, fields)
+        stage("the suites ran over QVRDAJ")
+        if stored is not None:
+            # The rows after the suites' changes, and the local driver's change over them.
+            lite = os.path.join(work, "after.sqlite")
+            with sqlite3.connect(lite) as connection:
+                connection.execute("CREATE TABLE Orders (Customer TEXT, Item TEXT, Quantity REAL, Price REAL, Notes TEXT)")
+                connection.executemany("INSERT INTO Orders VALUES (?, ?, ?, ?, ?)", stored)
+            check_local_change(args, wine, work, lite)
+            stage("the Windows driver changed over QVLDAJ")
+            stored = subprocess.run(["sqlite3", "-json", lite, "SELECT Customer, Item, Quantity, Price, Notes "
+                                     "FROM Orders"], capture_output=True, text=True, check=True).stdout
+            stored = [tuple(r.values()) for r in json.loads(stored or "[]")]
+        stop(process, stop_file)
+        if stored is not None:
+            check_file(args, wine, wine.database, stored)
+    finally:
+        if process and process.poll() is None:
+            process.kill()
+        wine.set_registry()
+        shutil.rmtree(work, ignore_errors=True)
+    if http.failures:
+        print(f"{len(http.failures)} failure(s)")
+        return 1
+    print("the driver's suites passed against the data access plug-ins")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
