@@ -86,6 +86,8 @@ int16_t StoreFlushAll() {
   return error;
 }
 
+int16_t StoreFlushChanges() { return LocalHasUnflushedChanges() ? StoreFlushAll() : int16_t(kEngineNoErr); }
+
 int16_t StoreFlushFailure() { return gFlushFailure; }
 
 void StoreIdleFlush() {

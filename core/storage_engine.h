@@ -25,6 +25,9 @@ bool StorageEngineRunning();
 // Writes every changed block; the first failure is answered (the blocks stay
 // changed in the cache for a later flush).
 [[nodiscard]] int16_t StoreFlushAll();
+// StoreFlushAll when a block changed since the last completed flush, so a
+// program reading the file beside this one sees the change; else 0.
+[[nodiscard]] int16_t StoreFlushChanges();
 // The failure of the last StoreFlushAll, 0 when it wrote every block: blocks
 // whose writes were taken, and answered as stored, are then still unwritten.
 int16_t StoreFlushFailure();

@@ -27,6 +27,8 @@ void StoreFreeCursor(int16_t slot);
 bool StoreHasSpareSlots();
 
 bool StoreCreateFile(int16_t slot, QVFS* spec, NetFileBlock* block);
+// `openMode`: 0 read and write, 1 read only, 1 | kOpenBesideWriter
+// (store_cursor.h) read only beside a program writing the file.
 bool StoreOpenFile(int16_t slot, QVFS* spec, NetFileBlock* block, uint16_t sessionId, uint8_t openMode);
 [[nodiscard]] int16_t StoreCloseFile(int16_t slot);
 [[nodiscard]] int16_t StoreCompressFile(int16_t slot);

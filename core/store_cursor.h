@@ -28,6 +28,10 @@ constexpr int32_t kMaxStoreData = kMaxInBlockValue;
 
 enum SlotKind : uint8_t { kSlotFree = 0, kSlotUnset = 1, kSlotLocal = 2, kSlotHosted = 3 };
 enum : uint8_t { kSlotOpenModeBit = 0x01, kSlotOpenedLocallyBit = 0x02 };
+// An opening mode bit beside read only: the file may be open for writing in
+// another program; what it flushed last is read (busy while a flush of it is
+// unfinished).
+constexpr uint8_t kOpenBesideWriter = 0x02;
 
 struct StoreSlot {
   uint16_t cursorId;   // local: engine cursor id; hosted: the host's slot of the remote cursor

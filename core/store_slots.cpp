@@ -202,7 +202,8 @@ int16_t CStoreCursor::OpenFile(QVFS* spec, NetFileBlock* block, uint16_t session
   if (sessionId == 0) {
     int16_t id = NewEngineId();
     if (id <= 0) return kErrMemFull;
-    int16_t result = LocalOpen(id, spec, block, (openMode & 1) != 0);
+    int16_t result = (openMode & kOpenBesideWriter) != 0 ? LocalOpenBesideWriter(id, spec, block)
+                                                         : LocalOpen(id, spec, block, (openMode & 1) != 0);
     if (result != kEngineNoErr) {
       LocalFreeId(id);
       return result;

@@ -62,6 +62,7 @@
 #include "built_in_step_table.h"
 #include "record_steps.h"
 #include "script_list_models.h"
+#include "storage_engine.h"
 #include "storage_facade.h"
 #include "stored_steps.h"
 #include "values/field_ref.h"
@@ -284,6 +285,10 @@ void Serve(PlugInHost& host, const ConsoleHostApplication& application, const st
     } else {
       ::DispatchMessageA(&message);
     }
+    // A request served in this pass (over HTTP in an idle call, over DDE in
+    // a dispatched message) that changed the file is flushed before the next
+    // one: a program reading the file meanwhile sees every answered change.
+    if (const int16_t flushed = StoreFlushChanges()) Trace("host flush code " + std::to_string(flushed));
   }
   ::KillTimer(nullptr, timer);
 }

@@ -719,6 +719,8 @@ EngineErr LocalFlushBuffers() {
   return first;
 }
 
+bool LocalHasUnflushedChanges() { return gCache.unflushedSince != 0 || gCache.dirtyCount > 0; }
+
 EngineErr LocalIdleFlush() {
   if (gCache.latestModification == 0) return kEngineNoErr;
   uint32_t now = EngineSeconds();

@@ -61,6 +61,8 @@ void DisposeCache();
 // One step of idle writing; the failure of a write it made, 0 when none
 // failed (the block stays queued for the next step).
 [[nodiscard]] EngineErr LocalIdleFlush();
+// Whether any block changed since the last completed flush.
+bool LocalHasUnflushedChanges();
 
 namespace tabulo::engine {
 

@@ -93,7 +93,10 @@ EngineErr Begin(Journal* journal) {
   if (!journal->handle) {
     NativeOpenRequest request;
     request.access = NativeAccess::ReadWrite;
-    request.sharing = NativeSharing::None;
+    // Others may read it: a program reading the database beside this one
+    // must see that a flush is unfinished (the journal hot), never take the
+    // half-written file for the flushed one.
+    request.sharing = NativeSharing::Read;
     request.create = NativeCreate::CreateOrTruncate;
     EngineErr error = NativeOpen(journal->path, request, &journal->handle);
     if (error != kEngineNoErr) return error;

@@ -29,7 +29,7 @@ constexpr uint8_t kOldDigit = '2';
 
 int32_t gNextFileSerial = 1;
 
-enum class OpenMode { ReadWrite, ReadOnly, Checking };
+enum class OpenMode { ReadWrite, ReadOnly, BesideWriter, Checking };
 
 bool HeaderLooksSound(const CacheBuffer* block) {
   return block->firstEntryPos == 1 && block->bytesUsed >= 2 && block->bytesUsed <= kBlockDataSize;
@@ -93,8 +93,10 @@ EngineErr RollBackAfterCrash(QVFS* spec, OSHandle* handle, OpenMode mode) {
   EngineErr error = OSAsyncOpen(spec, &writable, kOSOpenReadWrite, nullptr);
   bool writerAbout = error == kErrFileBusy;
   if (error == kEngineNoErr) static_cast<void>(OSClose(writable));
-  if (writerAbout && mode == OpenMode::ReadOnly) return kErrFileBusy;
-  error = mode == OpenMode::Checking ? OSSpecialOpen(spec, handle) : OSAsyncOpen(spec, handle, kOSOpenReadOnly, nullptr);
+  if (writerAbout && (mode == OpenMode::ReadOnly || mode == OpenMode::BesideWriter)) return kErrFileBusy;
+  error = mode == OpenMode::Checking || mode == OpenMode::BesideWriter
+              ? OSSpecialOpen(spec, handle)
+              : OSAsyncOpen(spec, handle, kOSOpenReadOnly, nullptr);
   if (error != kEngineNoErr || writerAbout) return error;
   OSReadView view;
   bool hot = false;
@@ -107,7 +109,8 @@ EngineErr OpenCore(QVFS* spec, NetFileBlock* file, OpenMode mode) {
   bool readOnly = mode != OpenMode::ReadWrite;
   OSHandle handle = nullptr;
   uint8_t async = 0;
-  EngineErr error = mode == OpenMode::Checking
+  // Checking and reading beside a writer let others go on writing.
+  EngineErr error = mode == OpenMode::Checking || mode == OpenMode::BesideWriter
                         ? OSSpecialOpen(spec, &handle)
                         : OSAsyncOpen(spec, &handle, readOnly ? kOSOpenReadOnly : kOSOpenReadWrite, &async);
   file->spec = spec;
@@ -242,8 +245,10 @@ EngineErr LocalCreate(int16_t id, QVFS* spec, NetFileBlock* file) {
   return error;
 }
 
-EngineErr LocalOpen(int16_t id, QVFS* spec, NetFileBlock* file, bool readOnly) {
-  EngineErr error = OpenCore(spec, file, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+namespace {
+
+EngineErr OpenOwned(int16_t id, QVFS* spec, NetFileBlock* file, OpenMode mode) {
+  EngineErr error = OpenCore(spec, file, mode);
   if (error != kEngineNoErr) {
     CloseAfterFailure(file);
     DetachAfterFailure(id);
@@ -251,6 +256,16 @@ EngineErr LocalOpen(int16_t id, QVFS* spec, NetFileBlock* file, bool readOnly) {
   }
   AttachOwner(id, file);
   return kEngineNoErr;
+}
+
+}  // namespace
+
+EngineErr LocalOpen(int16_t id, QVFS* spec, NetFileBlock* file, bool readOnly) {
+  return OpenOwned(id, spec, file, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+}
+
+EngineErr LocalOpenBesideWriter(int16_t id, QVFS* spec, NetFileBlock* file) {
+  return OpenOwned(id, spec, file, OpenMode::BesideWriter);
 }
 
 EngineErr LocalHBCheck(QVFS* spec, unsigned char* version) {

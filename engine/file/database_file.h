@@ -16,6 +16,11 @@
 
 [[nodiscard]] EngineErr LocalCreate(int16_t id, QVFS* spec, NetFileBlock* file);
 [[nodiscard]] EngineErr LocalOpen(int16_t id, QVFS* spec, NetFileBlock* file, bool readOnly);
+// Read only, beside a program that has the file open for writing (a plain
+// read-only opening is refused then). It reads what that program flushed
+// last; while the file holds writes of an unfinished flush (its journal is
+// hot and the writer about) it is refused as busy, never shown half written.
+[[nodiscard]] EngineErr LocalOpenBesideWriter(int16_t id, QVFS* spec, NetFileBlock* file);
 [[nodiscard]] EngineErr LocalHBCheck(QVFS* spec, unsigned char* version);
 void LocalGetVersion(int16_t id, unsigned char* version);
 // Writes what the cache holds of the file, flushes and closes it; answers the

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "engine_fixture.h"
+#include "cache/block_cache.h"
+#include "cache/rollback_journal.h"
 #include "os/os_file_layer.h"
 #include "startup/engine_callbacks.h"
 
@@ -100,6 +102,55 @@ TEST_F(DatabaseFile, OpenModesAndRecognition) {
   EXPECT_TRUE(reader.flags & kFileReadOnly);
   ExpectSound(&reader);
   LocalFreeId(readOnly);
+}
+
+// A program reading a file another keeps open for writing (a command-line
+// reader beside a serving host): a plain read-only opening is refused busy;
+// one beside the writer reads what the writer flushed last, is refused busy
+// while the writer's blocks of an unfinished flush lie in the file (its
+// journal hot), and after the writer's next completed flush reads the new
+// state.
+TEST_F(DatabaseFile, AReaderBesideAWriterSeesItsLastCompletedFlush) {
+  NetFileBlock made = {};
+  LocalFreeId(CreateFile("served.TQ5", &made));
+  NetFileBlock writing = {};
+  const int16_t writer = OpenFile("served.TQ5", &writing, false);
+  Put(writer, {"first"}, "one");
+  EXPECT_EQ(LocalFlushFile(writer), kEngineNoErr);
+  QVFS spec = folder_.Spec("served.TQ5");
+  NetFileBlock plain = {};
+  LocalFreeId(OpenFile("served.TQ5", &plain, true, kErrFileBusy));
+
+  auto readBeside = [&](EngineErr expected, const std::string& key) {
+    NetFileBlock file = {};
+    int16_t id = 0;
+    LocalGetNewId(&id);
+    EXPECT_EQ(LocalOpenBesideWriter(id, &spec, &file), expected);
+    std::string value = expected == kEngineNoErr ? Get(id, {key}) : std::string("<refused>");
+    if (expected == kEngineNoErr) {
+      EXPECT_TRUE(file.flags & kFileReadOnly);
+      EXPECT_EQ(LocalClose(id), kEngineNoErr);
+    }
+    LocalFreeId(id);
+    return value;
+  };
+  EXPECT_EQ(readBeside(kEngineNoErr, "first"), "one");
+  // Changes still in the writer's cache are not seen.
+  Put(writer, {"second"}, "two");
+  EXPECT_EQ(readBeside(kEngineNoErr, "second"), "<missing>");
+  // Its blocks written, the flush not completed: refused, not shown half done.
+  for (int n = 0; n < 200; ++n) Put(writer, {"more" + std::to_string(n)}, std::string(300, 'm'));
+  EXPECT_EQ(FlushFile(&writing), kEngineNoErr);
+  EXPECT_TRUE(HotJournalExists(&spec));
+  EXPECT_EQ(readBeside(kErrFileBusy, "second"), "<refused>");
+  EXPECT_EQ(LocalFlushFile(writer), kEngineNoErr);
+  EXPECT_EQ(readBeside(kEngineNoErr, "second"), "two");
+  EXPECT_EQ(readBeside(kEngineNoErr, "more199"), std::string(300, 'm'));
+  // The writer goes on writing after the readers.
+  Put(writer, {"third"}, "three");
+  EXPECT_EQ(LocalFlushFile(writer), kEngineNoErr);
+  EXPECT_EQ(readBeside(kEngineNoErr, "third"), "three");
+  LocalFreeId(writer);
 }
 
 TEST_F(DatabaseFile, ShortAndForeignFilesAreRefused) {

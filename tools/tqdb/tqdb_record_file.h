@@ -17,9 +17,11 @@ namespace tqdb {
 class RecordFile {
  public:
   // The core (record core included) runs already: tqdb starts it for every command.
+  // A reading command may look at a file a program serves (what it flushed).
   RecordFile(const std::string& path, bool readOnly) {
     open_ = SpecFromPath(path, &spec_) &&
-            tabulo::core::StoreOpenFile(slot_, &spec_, &block_, 0, readOnly ? 1 : 0);
+            tabulo::core::StoreOpenFile(slot_, &spec_, &block_, 0,
+                                        readOnly ? 1 | tabulo::core::kOpenBesideWriter : 0);
     document_.mainSlot = document_.localSlot = document_.scratchSlot = document_.cacheSlot = document_.stateSlot =
         slot_;
     document_.readOnly = readOnly;

@@ -134,6 +134,9 @@ class DatabaseActions {
   [[nodiscard]] int16_t StoreFieldValues(HostDocument* document, HostRecordSet* set, const CharBuffer& name,
                                          const TextList& values, int repetition, bool isNew);
   [[nodiscard]] int16_t StoreOneValue(HostRecordSet* set, const FieldRef& reference, const CharBuffer& text);
+  // 509 (its name in `faultName`) when a field of the result that may not be
+  // empty is empty in the current record, whether the request named it or not.
+  [[nodiscard]] int16_t RequireFilledFields(HostRecordSet* set, const WebResultSet& result, CharBuffer& faultName);
   // A value for related row `repetition`, or for this pass's new related
   // row without one (made when the value is not empty).
   [[nodiscard]] int16_t StoreRelatedValue(HostDocument* document, HostRecordSet* set, const FieldRef& reference,

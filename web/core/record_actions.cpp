@@ -112,6 +112,7 @@ int16_t DatabaseActions::StoreRequestValues(HostDocument* document, HostRecordSe
       }
     }
   }
+  if (status == kWebNoError && isNew) status = RequireFilledFields(set, result, faultName);
   if (status != kWebNoError) {
     // The refused value is the answer; a revert that fails too leaves the
     // edit to the unlock, whose failure is then no better an answer.
@@ -121,6 +122,32 @@ int16_t DatabaseActions::StoreRequestValues(HostDocument* document, HostRecordSe
   const int16_t unlocked = host_.RecordSetUnlockCurrent(set);
   CheckClientConnected();
   return status != kWebNoError ? status : unlocked;
+}
+
+int16_t DatabaseActions::RequireFilledFields(HostRecordSet* set, const WebResultSet& result, CharBuffer& faultName) {
+  // A field that may not be empty is checked on the record as made, not
+  // only when the request names it: one the request leaves out (and the
+  // host entered nothing for) would otherwise be stored empty.
+  HostValueBuffer* buffer = host_.NewValueBuffer();
+  int16_t status = kWebNoError;
+  for (int n = 0; n < result.FieldCount() && status == kWebNoError; ++n) {
+    const FieldRef* field = result.GetFieldDef(n);
+    const int kind = result.GetStorageKind(n);
+    if (!field || result.IsEmptyAllowed(n) || field->relationship[0] != 0 || kind == kStorageStoredCalculation ||
+        kind == kStorageUnstoredCalculation)
+      continue;
+    FieldRef first = *field;
+    first.repetition = 1;
+    std::string bytes;
+    const int16_t read = host_.GetFieldValueTranslated(set, first, buffer);
+    if (read == kWebNoError) host_.ReadValueBytes(buffer, &bytes);
+    if (read != kWebNoError || bytes.empty()) {
+      status = kActionRequiredEmpty;
+      static_cast<void>(result.GetFieldName(n, faultName));
+    }
+  }
+  host_.DisposeValueBuffer(buffer);
+  return status;
 }
 
 int16_t DatabaseActions::DeleteRefusedNewRecord(HostDocument* document, HostRecordSet* set) {

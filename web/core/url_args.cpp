@@ -8,8 +8,6 @@
 // line end becomes one CR; the pair separator is LF.
 #include "url_args.h"
 
-#include "web_plugin_seams.h"
-
 namespace tabulo::web {
 namespace {
 
@@ -76,9 +74,10 @@ int16_t URLArgs::NextItem(RequestItem& item) {
       break;
     }
     if (c == '\n') {
-      if (WebPlugInSeams* seams = InstalledWebPlugInSeams())
-        seams->LogErrorCode(kErrorLogStringList, kBadlyFormattedUrlEntry, kBadlyFormattedUrlCode);
-      return kBadlyFormatted;
+      // A bare name ("-normal&-findall") is a pair with an empty value,
+      // as it is at the end of the text.
+      --scan_;
+      break;
     }
     name += c;
   }

@@ -30,8 +30,8 @@ class URLArgs : public CharBuffer {
 
   // Decodes '+', %xx escapes and the '&' separators in place.
   void Decode();
-  // Reads the next pair into item. A line feed in a name (a name without
-  // '=' followed by another pair) logs "Badly formatted URL." and gives -2.
+  // Reads the next pair into item. A name without '=' is a pair with an
+  // empty value wherever it stands; an empty name an empty item.
   int16_t NextItem(RequestItem& item);
 
   int ScanPosition() const { return scan_; }

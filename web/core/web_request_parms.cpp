@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "url_args.h"
+#include "cookie_header.h"
+
 #include "web_plugin_seams.h"
 
 namespace tabulo::web {
@@ -146,23 +147,23 @@ int WebRequestParms::CollectFieldValues(bool repeating, const CharBuffer& name, 
 }
 
 void WebRequestParms::ParseCookies(const CharBuffer& header) {
-  const int found = header.FindNoCase("Cookie:", 0, 0);
-  if (found <= 0) return;
-  int pos = header.FindCharNoCase(':', found, 0) + 1;
-  int end = header.FindCharNoCase('\r', pos, 0);
-  if (end < 0) end = header.Length();
-  URLArgs line(0, 256);
-  header.CopyRange(pos, line, end, true);
-  line.Decode();
-  line.AnsiToMac();
-  for (int at = 0; at < line.Length();) {
-    CharBuffer cookieName(0, 64);
-    CharBuffer cookieValue(0, 256);
-    line.NextToken(at, cookieName, '=');
-    ++at;
-    line.NextToken(at, cookieValue, ';');
-    ++at;
-    cookies[ListText(cookieName)] = ListText(cookieValue);
+  const std::string text(header.CStr(), size_t(header.Length()));
+  // The first line is the request line; every later "Cookie:" line counts.
+  size_t line = text.find('\n');
+  while (line != std::string::npos) {
+    const size_t from = line + 1;
+    line = text.find('\n', from);
+    std::string field = text.substr(from, line == std::string::npos ? std::string::npos : line - from);
+    if (!field.empty() && field.back() == '\r') field.pop_back();
+    const size_t colon = field.find(':');
+    if (colon == std::string::npos || !EqualsNoCase(Trimmed(field.substr(0, colon)), "cookie")) continue;
+    for (const auto& [name, value] : SplitCookies(field.substr(colon + 1))) {
+      CharBuffer macName(int(name.size()), name.data(), 64);
+      CharBuffer macValue(int(value.size()), value.data(), 256);
+      macName.AnsiToMac();
+      macValue.AnsiToMac();
+      cookies[ListText(macName)] = ListText(macValue);
+    }
   }
 }
 

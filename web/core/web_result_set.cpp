@@ -85,6 +85,7 @@ WebResultSet::~WebResultSet() {
 void WebResultSet::Clear() {
   foundCount = totalCount = skip = lastError = 0;
   notedFieldNames.clear();
+  wantsEveryLayoutField = false;
   fieldNames.clear();
   fieldRefs.clear();
   layoutRecords.clear();
@@ -120,7 +121,7 @@ int16_t WebResultSet::LoadLayout(HostDocument* from, const uint8_t* layoutKey, b
       unsigned char displayName[256];
       if (host_.GetFieldDisplayName(from, fieldKey, displayName)) {
         const CharBuffer name = FromPascal(displayName);
-        if (allFields || notedFieldNames.empty() || notedFieldNames.count(LowerCopy(name)))
+        if (allFields || wantsEveryLayoutField || notedFieldNames.empty() || notedFieldNames.count(LowerCopy(name)))
           AddField(from, name, fieldKey, record);
       }
       if (seen % kFieldsPerCheck == 0) CheckClientConnected();

@@ -39,7 +39,8 @@ class WebResultSet {
   void Clear();
 
   // 0, or 105 when the layout's field list cannot be opened. With `allFields`
-  // false only the noted fields are taken (all when none are noted).
+  // false only the noted fields are taken (all when none are noted, or when
+  // the page asked for every layout field).
   int16_t LoadLayout(HostDocument* document, const uint8_t* layoutKey, bool allFields);
   void AddField(HostDocument* document, const CharBuffer& name, const uint8_t* fieldKey,
                 const LayoutFieldRecord& record);
@@ -86,6 +87,9 @@ class WebResultSet {
   int CountPortalRows(int record, const CharBuffer& relationship);
 
   std::set<CharBuffer> notedFieldNames;
+  // A page lists every field of the layout (its layout field listing): the
+  // layout loads them all, whichever the page also names.
+  bool wantsEveryLayoutField = false;
   TextList fieldNames;
   std::vector<FieldRef> fieldRefs;
   std::vector<LayoutFieldRecord> layoutRecords;

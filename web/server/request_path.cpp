@@ -6,32 +6,10 @@
 #include <cstdint>
 
 #include "char_translation.h"
+#include "percent_text.h"
 
 namespace tabulo::web {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecode(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const int high = text[i] == '%' && i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
-    const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
-    if (low >= 0) {
-      out += char(high * 16 + low);
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 // The next code point of well-formed UTF-8 at `at`, moving past it; -1 when
 // the bytes there are not well-formed.
@@ -98,7 +76,7 @@ void AppendUtf8(int32_t code, std::string& out) {
 }  // namespace
 
 std::string DecodeRequestPath(const std::string& encoded) {
-  const std::string bytes = PercentDecode(encoded);
+  const std::string bytes = PercentDecoded(encoded);
   std::string mac;
   if (Utf8ToMac(bytes, mac)) return mac;
   for (char& c : mac.assign(bytes)) c = char(AnsiToMacTable[uint8_t(c)]);

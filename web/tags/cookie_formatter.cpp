@@ -110,6 +110,7 @@ void CookieMonster::Parse(const CharBuffer& text, int& position, WebResultSet& r
   TagNameOf(tag, name);
   readsCookie_ = name == "qvp-cookie";
   CharBuffer argument(kTagCapacity, 0);
+  int asWritten = position;
   if (!ReadTagArgument(text, position, argument)) return;
   if (readsCookie_) {
     const int comma = IndexOr(argument, ',', 0);
@@ -123,20 +124,26 @@ void CookieMonster::Parse(const CharBuffer& text, int& position, WebResultSet& r
   }
   const int equals = IndexOr(argument, '=', 0);
   TrimmedRange(argument, 0, equals, name_);
-  int comma = IndexOr(argument, ',', equals + 1);
+  const int comma = IndexOr(argument, ',', equals + 1);
   if (equals < argument.Length()) TrimmedRange(argument, equals + 1, comma, value_);
   NoteFieldReferences(result, name_);
   NoteFieldReferences(result, value_);
-  while (comma < argument.Length()) {
-    const int start = comma + 1;
-    comma = IndexOr(argument, ',', start);
-    const int keyEnd = std::min(IndexOr(argument, '=', start), comma);
+  // The options from the tag as written: browsers match a path with its
+  // case, so "/QVPro" must not come back as "/qvpro".
+  CharBuffer written(kTagCapacity, 0);
+  static_cast<void>(ReadTagArgument(text, asWritten, written, true));
+  int option = IndexOr(written, ',', IndexOr(written, '=', 0) + 1);
+  while (option < written.Length()) {
+    const int start = option + 1;
+    option = IndexOr(written, ',', start);
+    const int keyEnd = std::min(IndexOr(written, '=', start), option);
     CharBuffer key(kKeyLength, 0);
-    TrimmedRange(argument, start, keyEnd, key);
+    TrimmedRange(written, start, keyEnd, key);
+    key.ToLower();
     CharBuffer word(255, 0);
     int at = keyEnd + 1;
-    while (at < comma && (argument.CharAt(at) == ' ' || argument.CharAt(at) == '\t')) ++at;
-    for (; at < comma && !IsWordEnd(argument.CharAt(at)); ++at) word += argument.CharAt(at);
+    while (at < option && (written.CharAt(at) == ' ' || written.CharAt(at) == '\t')) ++at;
+    for (; at < option && !IsWordEnd(written.CharAt(at)); ++at) word += written.CharAt(at);
     if (key == "expires") expires_ = word;
     else if (key == "path") path_ = word;
     else if (key == "domain") domain_ = word;

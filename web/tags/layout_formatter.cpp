@@ -71,6 +71,9 @@ LayoutObjectView ViewOfRecord(const LayoutFieldRecord& record) {
 void LayoutFormatter::Parse(const CharBuffer& text, int& position, WebResultSet& result) {
   CharBuffer tag(kNameCapacity, 0);
   ReadTagText(text, position, tag);
+  // The listing walks the layout's fields, not only those the page names
+  // elsewhere.
+  result.wantsEveryLayoutField = true;
   ParseBody(text, position, result, "/qvp-layoutfields");
 }
 

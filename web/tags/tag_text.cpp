@@ -50,7 +50,7 @@ void DecodeTagEntities(CharBuffer& tagText) {
   tagText.AppendBytes(text.data(), int(text.size()));
 }
 
-void ReadTagText(const CharBuffer& text, int& position, CharBuffer& out) {
+void ReadTagText(const CharBuffer& text, int& position, CharBuffer& out, bool keepCase) {
   out.SetLength(0);
   const int length = text.Length();
   ++position;  // the "[" (or ":")
@@ -60,20 +60,20 @@ void ReadTagText(const CharBuffer& text, int& position, CharBuffer& out) {
   while (kept > 0 && (out.CharAt(kept - 1) == ' ' || out.CharAt(kept - 1) == '\t')) --kept;
   out.SetLength(kept);
   ++position;  // the "]", or one past the end
-  out.ToLower();
+  if (!keepCase) out.ToLower();
   out.CollapseSpaces();
   DecodeTagEntities(out);
   out.AnsiToMac();
 }
 
-bool ReadTagArgument(const CharBuffer& text, int& position, CharBuffer& out) {
+bool ReadTagArgument(const CharBuffer& text, int& position, CharBuffer& out, bool keepCase) {
   const int colon = text.FindCharNoCase(':', position, 0);
   if (colon < 0) {
     ++position;
     return false;
   }
   position = colon;
-  ReadTagText(text, position, out);
+  ReadTagText(text, position, out, keepCase);
   return true;
 }
 

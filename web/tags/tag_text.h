@@ -10,12 +10,14 @@ namespace tabulo::web {
 // Reads the tag that begins at the position (its "[", or the ":" before an
 // argument) into `out`, which cuts at its capacity; the position ends just
 // past the "]" (one past the end of the text when there is none).
-void ReadTagText(const CharBuffer& text, int& position, CharBuffer& out);
+// `keepCase` leaves the letters as written (a cookie's path is matched by
+// browsers with its case).
+void ReadTagText(const CharBuffer& text, int& position, CharBuffer& out, bool keepCase = false);
 
 // Reads a tag's argument: from the first ":" after the position (which may
 // lie beyond the tag's "]") to the next "]", into `out`. False when the text
 // holds no ":" after the position: the position then steps over the "[".
-bool ReadTagArgument(const CharBuffer& text, int& position, CharBuffer& out);
+bool ReadTagArgument(const CharBuffer& text, int& position, CharBuffer& out, bool keepCase = false);
 
 // The name of a tag text: before the first ":" (or "," when there is no ":"
 // at index 1 or more), else the whole text; blanks around it dropped.

@@ -239,6 +239,8 @@ TEST_F(ActionsTest, NewRecords) {
     int16_t expected;
   } refused[] = {
       {{{"Name", ""}, {"City", "x"}}, kActionRequiredEmpty},
+      // Name, which may not be empty, left out of the request altogether.
+      {{{"City", "x"}, {"Phone", "1"}}, kActionRequiredEmpty},
       {{{"City", "x"}, {"Name", "refused"}}, 500},
       {{{"Name", "n"}, {"Code", "x"}}, kActionNotModifiable},
       {{{"Name", "n"}, {"Lines::Rep", "x"}}, kActionRelatedRepetition},

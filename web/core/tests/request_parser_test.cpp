@@ -40,8 +40,26 @@ TEST(RequestParser, Requests) {
          EXPECT_EQ(Text(p.request.databaseName), "sales");
          EXPECT_EQ(Text(p.request.layoutName), "Form");  // shown back in pages and XML as sent
        }},
-      {"-find&-db=Sales", [](const Parsed& p) { EXPECT_FALSE(p.ok); }},
-      {"a=1&&b=2", [](const Parsed& p) { EXPECT_FALSE(p.ok); }},
+      // A bare action word may stand before other pairs.
+      {"-find&-db=Sales",
+       [](const Parsed& p) {
+         EXPECT_TRUE(p.ok);
+         EXPECT_EQ(p.request.action, kActionFind);
+         EXPECT_EQ(Text(p.request.databaseName), "sales");
+       }},
+      {"-db=Sales&-normal&-findall",
+       [](const Parsed& p) {
+         EXPECT_TRUE(p.ok);
+         EXPECT_EQ(p.request.action, kActionFindAll);
+         EXPECT_EQ(p.request.normalise, 1);
+       }},
+      {"-db=Sales&-normal=false&-findall", [](const Parsed& p) { EXPECT_EQ(p.request.normalise, 0); }},
+      {"a=1&&b=2",
+       [](const Parsed& p) {
+         EXPECT_TRUE(p.ok);
+         ASSERT_EQ(p.request.findItems.size(), 3u);
+         EXPECT_EQ(Text(p.request.findItems[2].Name()), "b");
+       }},
       {"a=1&=x&b=2",
        [](const Parsed& p) {
          ASSERT_EQ(p.request.findItems.size(), 3u);

@@ -61,8 +61,12 @@ TEST(URLArgs, NextItem) {
     int last;
   } cases[] = {
       {"a=1&b=2", {{"a", "1"}, {"b", "2"}}, kNoItemLeft},
-      {"-find&-db=Sales", {}, kBadlyFormatted},
-      {"a=1&&b=2", {{"a", "1"}}, kBadlyFormatted},
+      // A bare name before another pair is a pair with an empty value; an
+      // empty one between separators an empty item.
+      {"-find&-db=Sales", {{"-find", ""}, {"-db", "Sales"}}, kNoItemLeft},
+      {"-normal&-findall", {{"-normal", ""}, {"-findall", ""}}, kNoItemLeft},
+      {"a=1&&b=2", {{"a", "1"}, {"", ""}, {"b", "2"}}, kNoItemLeft},
+      {"a&b&c=", {{"a", ""}, {"b", ""}, {"c", ""}}, kNoItemLeft},
       {"a=1&=x&b=2", {{"a", "1"}, {"", ""}, {"b", "2"}}, kNoItemLeft},
       {"a=1&=x", {{"a", "1"}}, kNoItemLeft},
       {"-db=x&-find", {{"-db", "x"}, {"-find", ""}}, kNoItemLeft},
@@ -75,9 +79,8 @@ TEST(URLArgs, NextItem) {
     EXPECT_EQ(pairs, c.pairs) << c.raw;
     EXPECT_EQ(last, c.last) << c.raw;
   }
-  // Each badly formatted text logged "Badly formatted URL." with code 4.
-  const std::vector<int> entry = {kErrorLogStringList, kBadlyFormattedUrlEntry, kBadlyFormattedUrlCode};
-  EXPECT_EQ(installed.seams.logged, (std::vector<std::vector<int>>{entry, entry}));
+  // None of them is logged as badly formatted.
+  EXPECT_TRUE(installed.seams.logged.empty());
 }
 
 TEST(URLArgs, LongNamesAreCutAndSetLengthRewinds) {

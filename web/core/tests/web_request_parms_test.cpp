@@ -126,6 +126,13 @@ TEST(WebRequestParms, Cookies) {
       {"Cookie: a=1\r\n", {}},  // at position 0: not a header line
       {"GET / HTTP/1.0\r\nHost: h\r\n", {}},
       {"GET /\r\nCookie: n=%E9t%E9\r\n", {{"n", "\x8Et\x8E"}}},  // Windows e acute to the Macintosh one
+      // Cookies are not form data: '&', '+', '=' and a leading '<' stay as sent.
+      {"GET /\r\nCookie: a=x&y=z; b=<script>; c=1+1\r\n", {{"a", "x&y=z"}, {"b", "<script>"}, {"c", "1+1"}}},
+      {"GET /\r\nCookie: q=\"quoted value\";  t = tab\t\r\n", {{"q", "quoted value"}, {"t", "tab"}}},
+      {"GET /\r\nCookie: bare; =nameless; m=%3c%zz%\r\n", {{"m", "<%zz%"}}},
+      // Only a line named Cookie counts, every one of them; other headers never.
+      {"GET /\r\nX-Cookie: a=1\r\nSet-Cookie: b=2\r\nCookie: c=3\r\ncookie: d=4\n", {{"c", "3"}, {"d", "4"}}},
+      {"GET /\r\nReferer: /?Cookie: e=5\r\n", {}},
   };
   for (const Case& c : cases) {
     WebRequestParms request;

@@ -34,7 +34,8 @@ the title unchanged). The browser then goes to the last record, the table
 view (still at the last record, then its first page) and its range 2-3 (records 2 and 3 only), adds a record with "Add and
 Confirm" (the confirmation page shows it, it is then the fifth) and deletes
 it after its question, the redirect page bringing it back to the form view
-of four records.
+of four records. After each of these steps `tqdb records`, reading the file
+while the host still serves it, holds the records Python expects then.
 
 Each page's own script is run in node (QVP-KVR.js with the page's values,
 as the browser would) and its links are followed with curl: next shows
@@ -86,6 +87,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.parse
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -112,6 +114,23 @@ HOSTILE_CITY = "Turin');document.title=1;('<b>[qvp-field: Name]</b>"
 LETTER = "Z"
 
 CORNERS = {sheet: corner for _, sheet, corner in THEMES.values() if sheet}
+# The served file's records as `tqdb records` reads them while the host serves it (set by main).
+STORED = {"read": None}
+
+
+def check_stored(expected, step):
+    """After a browser step, `tqdb records` of the file the host is serving holds exactly `expected`
+    ((Name, City, Amount) in record order). The host flushes a change after the pass that answered it,
+    so the file is read again until it matches (or ten seconds pass): a change never flushed, a file
+    the reader may not open or a wrong value fails."""
+    if STORED["read"] is None:
+        return
+    deadline = time.monotonic() + 10
+    while True:
+        listed = STORED["read"]()
+        if listed == expected or time.monotonic() > deadline:
+            break
+    check(listed == expected, f"after {step} `tqdb records` holds {listed} against {expected}")
 
 
 class PageParts(html.parser.HTMLParser):
@@ -439,8 +458,11 @@ def check_browser(port, start, fields, work, corner=THEMES[1][2], cycle=False):
 
 
 def browser_cycle(browser, start_url):
-    """The go-to-layout button, then next, edit and save as the browser runs the pages' scripts."""
+    """The go-to-layout button, then next, edit and save as the browser runs the pages' scripts; after
+    each step the file as `tqdb records` reads it while the host serves it."""
     data = "document.getElementById('Data1').textContent"
+    stored = [("Ada", "Paris", "10"), ("Grace", "Rome", "20"), ("Alan", "Paris", "30"), ("Edsger", "Nuenen", "40")]
+    check_stored(stored, "the start page")
     handler = browser.evaluate("document.querySelector('[onclick*=gotolay]').getAttribute('onclick')")
     check(handler == "kvr.gotolay('W\\x27\\x22\\x3C\\x26')", f"the button's handler: {handler!r}")
     browser.follow("document.querySelector('[onclick*=gotolay]').click()")
@@ -448,6 +470,7 @@ def browser_cycle(browser, start_url):
         function (d) { return [d.textContent.trim(), d.getBoundingClientRect().width]; })""")
     check(["Ada", 290] in wide, f"the button opens the second layout (Name 290 wide): {wide}")
     check(browser.evaluate("document.title").lower().startswith("people.tq5"), "the layout's name changed nothing")
+    check_stored(stored, "the go-to-layout button")
     form = dict(urllib.parse.parse_qsl(browser.evaluate("kvr.link('form')").partition("?")[2]))
     table = dict(urllib.parse.parse_qsl(browser.evaluate("kvr.link('table')").partition("?")[2]))
     check(form.get("-lay", "").lower() == LAYOUT_2.lower() and table.get("-lay", "").lower() == "entry",
@@ -455,8 +478,10 @@ def browser_cycle(browser, start_url):
     browser.open(start_url)
     browser.follow("kvr.go('next')")
     check("Grace" in browser.evaluate(data), "the browser's next shows record 2")
+    check_stored(stored, "next")
     browser.follow("kvr.go('edit')")
     check(browser.evaluate("document.forms.editForm.elements['-modid'].value") != "", "the edit page's -modid")
+    check_stored(stored, "the edit page")
     browser.evaluate("document.forms.editForm.elements['City'].value = %s" % json.dumps(HOSTILE_CITY))
     # The form goes to the redirect page, whose script goes on to the record.
     browser.follow("kvr.submit(document.forms.editForm)", loads=2)
@@ -466,10 +491,13 @@ def browser_cycle(browser, start_url):
           browser.evaluate("document.title").lower().startswith("people.tq5"),
           "the saved value stays text: no markup, the title unchanged")
     check(browser.evaluate("location.href").lower().find("formvwcss.htm") >= 0, "the browser is back on the form view")
+    stored[1] = ("Grace", HOSTILE_CITY, "20")
+    check_stored(stored, "the edit saved")
     info = "document.getElementById('Info1').textContent"
     browser.follow("kvr.go('last')")
     check("Edsger" in browser.evaluate(data) and "Record 4 of 4" in browser.evaluate(info),
           f"the browser's last: {browser.evaluate(info)!r}")
+    check_stored(stored, "last")
     # The table view keeps the place (skip 3: the last record alone); its first page lists all four.
     browser.follow("kvr.go('table')")
     rows = browser.evaluate(data)
@@ -477,13 +505,16 @@ def browser_cycle(browser, start_url):
     browser.follow("kvr.go('first')")
     rows = browser.evaluate(data)
     check(all(name in rows for name in ("Ada", "Grace", "Alan", "Edsger")), f"the browser's table view: {rows!r}")
+    check_stored(stored, "the table view")
     # The range input sends its records as the page's script reads it (four records here: 2-3).
     browser.evaluate("document.forms.rangeInput.elements.range.value = '2-3'")
     browser.follow("range.show(document.forms.rangeForm, document.forms.rangeInput.elements.range, true)")
     rows = browser.evaluate(data)
     check("Grace" in rows and "Alan" in rows and "Ada" not in rows and "Edsger" not in rows,
           f"the range 2-3 shows records 2 and 3: {rows!r}")
+    check_stored(stored, "the range")
     browser_search_and_sort(browser, start_url, info)
+    check_stored(stored, "the search and the sorts")
     browser.follow("kvr.go('newRec')")
     for name, value in (("Name", "Knuth"), ("City", "Stanford"), ("Amount", "60")):
         browser.evaluate("document.forms.newForm.elements[%s].value = %s" % (json.dumps(name), json.dumps(value)))
@@ -491,17 +522,20 @@ def browser_cycle(browser, start_url):
     browser.follow("document.getElementById('Btn8').click()")
     check("added" in browser.evaluate(info) and "Knuth" in browser.evaluate(data),
           f"the confirmation page shows the added record: {browser.evaluate(info)!r} {browser.evaluate(data)!r}")
+    check_stored(stored + [("Knuth", "Stanford", "60")], "the record added")
     browser.open(start_url)
     browser.follow("kvr.go('last')")
     check("Knuth" in browser.evaluate(data) and "Record 5 of 5" in browser.evaluate(info),
           f"the added record is the last: {browser.evaluate(info)!r}")
     browser.follow("kvr.go('delRec')")
     check("Delete record" in browser.evaluate(info) and "Knuth" in browser.evaluate(data), "the deletion's question")
+    check_stored(stored + [("Knuth", "Stanford", "60")], "the deletion's question")
     # The deletion, then the redirect page's script back to the form view.
     browser.follow("kvr.go('delRec2')", loads=2)
     check("Knuth" not in browser.evaluate(data) and "of 4" in browser.evaluate(info) and
           browser.evaluate("location.href").lower().find("formvwcss.htm") >= 0,
           f"after the deletion the form view of 4 records: {browser.evaluate(info)!r} {browser.evaluate(data)!r}")
+    check_stored(stored, "the deletion")
 
 
 # The file's records when the browser searches and sorts (record 2's City saved by the browser before).
@@ -858,6 +892,19 @@ class Host:
         return subprocess.run([self.args.wine_run, self.args.tqdb, "records", server.winpath(self.wine.database)],
                               env=self.wine.env, capture_output=True).stdout.decode("latin-1")
 
+    def stored(self):
+        """(Name, City, Amount) of each record as `tqdb records` prints them, in record order."""
+        listed = subprocess.run([self.args.wine_run, self.args.tqdb, "records", server.winpath(self.wine.database)],
+                                env=self.wine.env, capture_output=True).stdout.decode("latin-1").replace("\r", "")
+        records = []
+        for line in listed.split("\n"):
+            if line.startswith("record "):
+                records.append({})
+            elif line.startswith("  ") and " = " in line and records:
+                name, _, shown = line[2:].partition(" = ")
+                records[-1][name] = shown
+        return [(r.get("Name", ""), r.get("City", ""), r.get("Amount", "")) for r in records]
+
     def kill(self):
         if self.process.poll() is None:
             self.process.kill()
@@ -882,8 +929,10 @@ def main():
     host = None
     try:
         host = Host(args, work, 1)
+        STORED["read"] = host.stored
         if not http.failures:
             check_pages(host.port, host.wine.database, args.files, args.made, work, host.fields)
+        STORED["read"] = None
         listed = host.stop()
         check("Knuth" not in listed and "Lyon" in listed and "Turin" in listed and "Rome" not in listed and "Hopper" in listed and "Oslo" in listed and
               "Edsger" not in listed and listed.count("Paris") == 1 and "4 records" in listed,

@@ -17,7 +17,8 @@ plug-in host opens it under "owner". Checked:
     to the item `tqdb items` writes (JPEG, GIF), the PICT one a JPEG that
     ImageMagick's identify reads at the PICT's size; the portal's related
     rows equal the Names of each record's team;
-  - normalised by default, with -normal and -normal=true: 12,5 as 12.5,
+  - normalised by default, with -normal (also a bare "-normal&" before
+    the action) and -normal=true: 12,5 as 12.5,
     dates as MM/DD/YYYY; with -normal=false as stored; café (stored 0x8E)
     arrives as 0xE9, and an é sent as 0xE9 is stored as 0x8E;
   - "QVP_WEB" (web_dde_client) reaches the dispatcher: the worked example's
@@ -46,11 +47,16 @@ plug-in host opens it under "owner". Checked:
     OR, each giving the record IDs Python picks from the file's values, and
     401 when none; -sortfield=Name descending and ascending in Python's
     order of the Names;
-  - record actions as the clerk: -new with Phone sent empty 509 and no
-    record left; -new with Phone sent twice fills both repetitions; -dup
+  - record actions as the clerk: -new with Phone sent empty, or not sent
+    at all, 509 and no record left; -new with Phone sent twice fills both repetitions; -dup
     gives a new ID with the same values; -delete shows the copy, which a
     find by its ID then misses and the total no longer counts; -max=1 with
-    -skip=1 the second record; the database and layout name lists;
+    -skip=1 the second record; the database, layout and script name lists
+    (the script's under every password);
+  - through layout Entry's portal (a relationship that makes no related
+    records) an edit with a value for the repeating related Phone gives
+    950 and one for a new related row 201, the Name sent before it
+    reverted both times (the owner's view, and the closing `tqdb records`);
   - `tqdb records` at the end equals the fixture with the clerk's edit, the
     owner's doubled Amount and the new record alone;
   - on the same file shared with LDAJ and RDAJ only, 973 for a find and
@@ -120,6 +126,7 @@ def describe(path, jpeg, gif, pict, plugins="QWEB LDAJ RDAJ"):
         "layout Entry", "part body 300",
         "field Name 10 10 30 200", "field Fixed 40 10 60 200", "field Team 70 10 90 200",
         "portal 100 10 190 200 rows 3 relation Mates", "field Name 102 12 120 198 portal 3 relation Mates",
+        "field Phone 122 12 140 198 portal 3 relation Mates",
         "script Double", "step 76 0x4001 field=Amount calc=Amount * 2",
     ]
     with open(path, "w", encoding="latin-1") as f:
@@ -281,7 +288,7 @@ def check_normal(port, records):
     plain = read_raw(raw(port, f"-db={DB}&-format=-raw&-normal=false&-findall", f"web:{OWNER}"))
     amounts = [row["Amount"] for row in plain.get("rows", [])]
     check(amounts == [[b"12,5"], [b"-3,25"], []], f"numbers with -normal=false: {amounts!r}")
-    for query in ("-findall", "-findall=&-normal", "-normal=true&-findall"):
+    for query in ("-findall", "-findall=&-normal", "-normal=true&-findall", "-normal&-findall"):
         normal = read_raw(raw(port, f"-db={DB}&-format=-raw&{query}", f"web:{OWNER}"))
         rows = normal.get("rows", [])
         amounts = [row["Amount"] for row in rows]
@@ -348,6 +355,15 @@ def check_guards(port, work, beside):
         body = raw(port, f"-db={DB}&-format=-raw&-script=Double&-findall", credentials)
         now = amounts()
         check(now == expected, f"-script=Double as {credentials} ({body[:12]!r}): Amounts {now!r} against {expected!r}")
+    # Through the portal of layout Entry (Mates, which makes no related records): a value for a
+    # repeating related field gives 950, one for a new related row 201; the Name sent before it is
+    # reverted each time (the closing `tqdb records` holds no "Jo").
+    for related, status in (("Mates::Phone=9", b"950"), ("Mates::Name=Zed", b"201")):
+        body = raw(port, f"-db={DB}&-lay=Entry&-format=-raw&-recid=7&Name=Jo&{related}&-edit", f"web:{OWNER}")
+        check(body in (status, status + VT), f"-edit with {related}: {body!r} (expected {status!r})")
+        now = read_raw(owner_view(port))
+        check([r["Name"] for r in now.get("rows", [])] == [[b"Bob"], [b"Caf\xe9"], [b"Ren\xe9"]],
+              f"-edit with {related}: the Name sent with it reverted: {now.get('rows')!r:.200}")
     # A field that is not on the request's layout.
     body = raw(port, f"-db={DB}&-lay=Example&-format=-raw&-recid=6&Amount=5&-edit", f"web:{OWNER}")
     check(body == b"102" + VT or body == b"102", f"-edit of a field not on -lay: {body!r}")
@@ -382,6 +398,10 @@ def check_actions(port):
     body = raw(port, f"-db={DB}&-format=-raw&Name=Dee&Phone=&Team=C&-new", clerk)
     check(body == b"509" + VT or body == b"509", f"-new without Phone: {body!r}")
     check(read_raw(raw(port, every, clerk)).get("total") == 3, "the refused new record is gone")
+    # The same when the request does not name Phone at all.
+    body = raw(port, f"-db={DB}&-format=-raw&Name=Dee&Team=C&-new", clerk)
+    check(body == b"509" + VT or body == b"509", f"-new leaving Phone out: {body!r}")
+    check(read_raw(raw(port, every, clerk)).get("total") == 3, "the new record without Phone is gone")
     # A new record with both repetitions.
     made = read_raw(raw(port, f"-db={DB}&-format=-raw&Name=Dee&Phone=42&Phone=43&Team=C&-new", clerk))
     rows = made.get("rows", [])
@@ -435,6 +455,9 @@ def check_actions(port):
     check(raw(port, "-format=-raw&-dbnames", clerk) == b"0" + VT + b"guards" + VT, "the database names")
     check(raw(port, f"-db={DB}&-format=-raw&-layoutnames", clerk) == b"0" + VT + b"Example" + VT + b"Entry" + VT,
           "the layout names")
+    for credentials in (clerk, f"web:{BROWSE}", f"web:{OWNER}"):
+        names = raw(port, f"-db={DB}&-format=-raw&-scriptnames", credentials)
+        check(names == b"0" + VT + b"Double" + VT, f"the script names as {credentials}: {names!r}")
     return dee
 
 

@@ -62,6 +62,10 @@ TEST(Cookies, SetCookieLines) {
       {"[qvp-setcookie: Name=Value]", "Set-Cookie: name=value\r\n"},
       {"[qvp-setcookie: who={field:note}, expires=60, path=/]",
        "Set-Cookie: who=a%3bb%0d%0aX%3a%20y; expires=Fri, 18 Dec 2026 09:05:30 GMT; path=/\r\n"},
+      // The options are read as written: a browser sends the cookie back only
+      // under the path with its case; option keys are still matched in any case.
+      {"[qvp-setcookie: Who=X, PATH=/QVPro/Sub, Domain=Example.org, EXPIRES=60, Secure]",
+       "Set-Cookie: who=x; expires=Fri, 18 Dec 2026 09:05:30 GMT; path=/QVPro/Sub; domain=Example.org; secure\r\n"},
       {"[qvp-setcookie: gone=1, expires=-5]", "Set-Cookie: gone=1; expires=Fri, 18 Dec 2026 08:00:30 GMT\r\n"},
       {"[qvp-setcookie: now=1, expires=soon]", "Set-Cookie: now=1; expires=Fri, 18 Dec 2026 08:05:30 GMT\r\n"},
       {"[qvp-setcookie: year=1, expires=525600]", "Set-Cookie: year=1; expires=Sat, 18 Dec 2027 08:05:30 GMT\r\n"},

@@ -175,6 +175,19 @@ TEST(LayoutFields, NamesSizesAndGroups) {
   EXPECT_EQ(form.Body("[qvp-fieldname]"), "[qvp-fieldname]");
 }
 
+// A page naming one field elsewhere still lists every field of the layout,
+// as a format page's request loads it (the fields the page names); a page
+// without the listing loads only the field it names.
+TEST(LayoutFields, TheListingTakesEveryLayoutFieldWhateverElseThePageNames) {
+  Form form;
+  form.notedFieldsOnly = true;
+  EXPECT_EQ(form.Body("[qvp-record][qvp-field: Amount]|[qvp-layoutfields]<[qvp-fieldname]>[/qvp-layoutfields]"
+                      "[/qvp-record]"),
+            "-2|<Name><Amount><Phone><Lines><Note><Secret>-1|<Name><Amount><Phone><Lines><Note><Secret>");
+  EXPECT_EQ(form.Body("[qvp-field: Amount]|[qvp-field: Name]"), "-2|Person 1");
+  EXPECT_EQ(form.result.FieldCount(), 2);
+}
+
 TEST(LayoutFields, ValuesControlsAndPlaceholders) {
   struct Case {
     const char* format;

@@ -184,6 +184,9 @@ struct Page {
   // When not 0, the page is the one record at this place in the file, as a
   // find, edit or new by record ID gives it.
   int32_t singleRecordAt = 0;
+  // The layout loaded as a format page's request loads it: the fields the
+  // page names (all when it names none).
+  bool notedFieldsOnly = false;
 
   explicit Page(int records = 3, const std::string& note = "") {
     FillPeople(host, records, note);
@@ -200,7 +203,7 @@ struct Page {
     int position = 0;
     root.Parse(text, position, result);
     static const uint8_t kLayoutKey[] = {2, 1, 1};
-    if (result.LoadLayout(host.Doc(), kLayoutKey, true) == 0) {
+    if (result.LoadLayout(host.Doc(), kLayoutKey, !notedFieldsOnly) == 0) {
       request.skip = skip;
       request.maximum = maximum;
       HostRecordSet* set = nullptr;
