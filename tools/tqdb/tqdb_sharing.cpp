@@ -121,7 +121,6 @@
 #include <set>
 #include <string>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "close_permission_entries.h"
@@ -205,12 +204,13 @@ const char kModuleFile[] = "QVTCP32.NET";
 void ListIdle(intptr_t) { hosts::PumpSharingMessages(1); }
 #endif
 
-// Waits a little for the network (for messages, under Windows).
+// Waits a little for the network (for messages, under Windows; for a call
+// or a new guest on the loopback's sockets).
 void Pause() {
 #ifdef _WIN32
   hosts::PumpSharingMessages(uint32_t(kServePause.count()));
 #else
-  std::this_thread::sleep_for(kServePause);
+  LoopbackWaitForActivity(int(kServePause.count()));
 #endif
 }
 
