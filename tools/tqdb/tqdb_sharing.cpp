@@ -118,6 +118,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <sstream>
@@ -959,13 +960,17 @@ void SayLine(int16_t slot, std::string line) {
 
 void SayToGuests(int16_t slot, const std::string& sayFile) {
   if (!Exists(sayFile)) return;
-  std::vector<std::string> lines;
+  std::string text;
   {
-    std::ifstream in(sayFile);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::ifstream in(sayFile, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+  // A shell's `echo ... >FILE` makes the file empty before it writes: taken
+  // then, the lines would be lost with the file.
+  if (text.empty() || text.back() != '\n') return;
   std::remove(sayFile.c_str());
-  for (const std::string& line : lines) SayLine(slot, line);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) SayLine(slot, line);
 }
 
 }  // namespace
