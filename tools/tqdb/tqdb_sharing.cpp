@@ -92,6 +92,8 @@
 //                       HEX", "getas HHHH missing" or "getas HHHH refused"
 //   connect:HOST:FILENAME  a session to a second host, nothing opened there (natively HOST is
 //                       its port; under Windows a zone whose node lists FILENAME): "connected"
+//   dates:0             the calculations on today's date computed again when the host says
+//                       the file's stamp is another day's (request 41): "dates ERROR"
 //   import:ARGUMENTS    Import Records into the shared file as tqdb import runs it, ARGUMENTS
 //                       its words after FILE separated by blanks (SOURCE a local file, not a
 //                       database file): its "alert ..." lines, then "records N" and the rest
@@ -146,6 +148,7 @@
 #include "os/os_file_layer.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
+#include "rules/date_stamps.h"
 #include "node_cursor.h"
 #include "values/record_cursors.h"
 #include "sharing/change_notices.h"
@@ -448,6 +451,8 @@ class GuestRun {
       return Fill(rest);
     } else if (verb == "import") {
       return Import(rest);
+    } else if (verb == "dates") {
+      return Dates();
     } else if (verb == "users" || verb == "others" || verb == "permission" || verb == "replay" ||
                verb == "askclose" || verb == "askmessage" || verb == "calloff") {
       return OtherUsers(verb, rest);
@@ -487,6 +492,23 @@ class GuestRun {
     std::istringstream words(rest);
     std::vector<std::string> arguments;
     for (std::string word; words >> word;) arguments.push_back(word);
+    return WithDocument([&](DocRecord* document) { return ImportIntoDocument(document, "", nullptr, arguments); });
+  }
+
+  // The date stamp checked through the host (request 41) as the program's
+  // open checks it, the calculations on today's date computed again when due:
+  // "dates N" (the first error, or 0).
+  int Dates() {
+    return WithDocument([](DocRecord* document) {
+      std::printf("dates %d\n", int(CheckTodaysDateStamp(document)));
+      return 0;
+    });
+  }
+
+  // `work` on the file opened as a document, the way the program's guest
+  // holds it: the definitions in the scratch file, the records at the host.
+  template <typename Work>
+  int WithDocument(Work work) {
     for (uint8_t root : {2, 3, 4, 13, 14, 22, 23})
       if (!StoreCopyTree(slot_, KeyOfByte(root), document_->scratchSlot, KeyOfByte(root), false))
         return Lost() ? HostLost(Lost()) : Fail("the definitions were not copied from the host");
@@ -502,7 +524,7 @@ class GuestRun {
       StoreKey id;
       for (bool more = all.open() && all.First(id); more; more = all.Next(id)) ++document.totalCount;
     }
-    const int status = ImportIntoDocument(&document, "", nullptr, arguments);
+    const int status = work(&document);
     while (document.firstRecordSet) {
       RecordSet* set = document.firstRecordSet;
       CloseRecordSet(&set);
