@@ -84,4 +84,10 @@ int16_t CheckDateStamp(DocRecord* document, const uint8_t* today) {
   return error != kEngineNoErr ? error : recalculated;
 }
 
+int16_t CheckTodaysDateStamp(DocRecord* document) {
+  uint8_t today[40];
+  TodayText(calendar::LocalNow(), today);
+  return CheckDateStamp(document, today);
+}
+
 }  // namespace tabulo::core

@@ -5,8 +5,8 @@
 // A guest asks the file's host (request 41), which checks and moves the
 // stamp in the one file, so that each day only the first user recomputes.
 //
-// Today's date comes from the caller (the clock is read by the program at
-// the open; tests give their own day).
+// Today's date comes from the caller (the program's open reads the clock
+// once the user was let in; tests give their own day).
 #pragma once
 #include <cstdint>
 
@@ -33,5 +33,7 @@ bool TakeDateStamp(int16_t slot, const uint8_t* today, int16_t* error);
 // file) and the calculations recomputed when it was not today's. Answers
 // the first error, or 0.
 [[nodiscard]] int16_t CheckDateStamp(DocRecord* document, const uint8_t* today);
+// The same with today's date from the local clock.
+[[nodiscard]] int16_t CheckTodaysDateStamp(DocRecord* document);
 
 }  // namespace tabulo::core

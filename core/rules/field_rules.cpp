@@ -10,7 +10,6 @@
 #include "rules/auto_enter.h"
 #include "rules/dependency_store.h"
 #include "indexes/index_work_records.h"
-#include "rules/date_stamps.h"
 #include "rules/field_def_changes.h"
 #include "rules/field_dependents.h"
 #include "values/field_value.h"
@@ -51,8 +50,9 @@ int16_t RecordCommitting(RecordSet* set) {
 
 // The record pass indexes every changed value again, which needs the index
 // work records; a program that has not set them up yet gets them for the pass.
-// Then the calculations that use today's date are computed again when the
-// file's stamp is not today's.
+// The calculations on today's date wait for the program's open to let the
+// user in (CheckTodaysDateStamp): here the password has not been asked, the
+// record rights are not known and nothing may be written yet.
 int16_t DocumentOpened(DocRecord* document) {
   int16_t code = 0;
   if (HasFieldChangeJournal(document)) {
@@ -61,10 +61,7 @@ int16_t DocumentOpened(DocRecord* document) {
     code = FinishFieldDefChanges(document);
     if (borrowed) DisposeIndexWorkRecords();
   }
-  uint8_t today[40];
-  TodayText(calendar::LocalNow(), today);
-  const int16_t dated = CheckDateStamp(document, today);
-  return code != 0 ? code : dated;
+  return code;
 }
 
 const FieldRuleHooks kRules = {ConvertAndValidateValue, FieldChanged, RecordCreated, RecordCommitting, DocumentOpened};

@@ -29,6 +29,7 @@ constexpr int kWaitMilliseconds = 5;
 
 struct Session {
   int socket = -1;
+  bool accepted = false;  // a guest's session at this host
   std::vector<uint8_t> inbox;
   std::deque<std::vector<uint8_t>> attentions;
 };
@@ -206,7 +207,9 @@ void OpenSessionReceived(SessionOpenedHandler handler) {
   for (;;) {
     int socket = accept(gListener, nullptr, nullptr);
     if (socket < 0) return;
-    handler(AddSession(socket));
+    const uint16_t id = AddSession(socket);
+    gSessions[id].accepted = true;
+    handler(id);
   }
 }
 
@@ -238,6 +241,16 @@ void NetworkVersion(uint8_t* buffer) {
 }
 
 }  // namespace
+
+void LoopbackWaitForActivity(int milliseconds) {
+  std::vector<pollfd> watched;
+  if (gListener >= 0) watched.push_back({gListener, POLLIN, 0});
+  for (auto& [id, session] : gSessions)
+    if (session.accepted) watched.push_back({session.socket, POLLIN, 0});
+  // With nothing to watch, as with nothing arriving, the wait is the whole time.
+  while (poll(watched.data(), nfds_t(watched.size()), milliseconds) < 0 && errno == EINTR) {
+  }
+}
 
 uint16_t LoopbackListen(uint16_t port) {
   if (gListener >= 0) close(gListener);

@@ -18,5 +18,10 @@ namespace tabulo::core::sharing {
 uint16_t LoopbackListen(uint16_t port);
 void LoopbackNodeAddress(uint16_t port, uint8_t* nodeAddress);
 const TransportEntryTable& LoopbackTransport();
+// Waits up to `milliseconds` for a guest to connect or for bytes on a
+// guest's session at this host. A host that sleeps
+// a fixed time between passes instead answers each call of a guest's run of
+// calls a sleep late.
+void LoopbackWaitForActivity(int milliseconds);
 
 }  // namespace tabulo::core::sharing

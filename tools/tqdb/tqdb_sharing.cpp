@@ -92,6 +92,8 @@
 //                       HEX", "getas HHHH missing" or "getas HHHH refused"
 //   connect:HOST:FILENAME  a session to a second host, nothing opened there (natively HOST is
 //                       its port; under Windows a zone whose node lists FILENAME): "connected"
+//   dates:0             the calculations on today's date computed again when the host says
+//                       the file's stamp is another day's (request 41): "dates ERROR"
 //   import:ARGUMENTS    Import Records into the shared file as tqdb import runs it, ARGUMENTS
 //                       its words after FILE separated by blanks (SOURCE a local file, not a
 //                       database file): its "alert ..." lines, then "records N" and the rest
@@ -118,10 +120,10 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "close_permission_entries.h"
@@ -146,6 +148,7 @@
 #include "os/os_file_layer.h"
 #include "records/record_core.h"
 #include "records/record_set.h"
+#include "rules/date_stamps.h"
 #include "node_cursor.h"
 #include "values/record_cursors.h"
 #include "sharing/change_notices.h"
@@ -205,12 +208,13 @@ const char kModuleFile[] = "QVTCP32.NET";
 void ListIdle(intptr_t) { hosts::PumpSharingMessages(1); }
 #endif
 
-// Waits a little for the network (for messages, under Windows).
+// Waits a little for the network (for messages, under Windows; for a call
+// or a new guest on the loopback's sockets).
 void Pause() {
 #ifdef _WIN32
   hosts::PumpSharingMessages(uint32_t(kServePause.count()));
 #else
-  std::this_thread::sleep_for(kServePause);
+  LoopbackWaitForActivity(int(kServePause.count()));
 #endif
 }
 
@@ -447,6 +451,8 @@ class GuestRun {
       return Fill(rest);
     } else if (verb == "import") {
       return Import(rest);
+    } else if (verb == "dates") {
+      return Dates();
     } else if (verb == "users" || verb == "others" || verb == "permission" || verb == "replay" ||
                verb == "askclose" || verb == "askmessage" || verb == "calloff") {
       return OtherUsers(verb, rest);
@@ -486,6 +492,23 @@ class GuestRun {
     std::istringstream words(rest);
     std::vector<std::string> arguments;
     for (std::string word; words >> word;) arguments.push_back(word);
+    return WithDocument([&](DocRecord* document) { return ImportIntoDocument(document, "", nullptr, arguments); });
+  }
+
+  // The date stamp checked through the host (request 41) as the program's
+  // open checks it, the calculations on today's date computed again when due:
+  // "dates N" (the first error, or 0).
+  int Dates() {
+    return WithDocument([](DocRecord* document) {
+      std::printf("dates %d\n", int(CheckTodaysDateStamp(document)));
+      return 0;
+    });
+  }
+
+  // `work` on the file opened as a document, the way the program's guest
+  // holds it: the definitions in the scratch file, the records at the host.
+  template <typename Work>
+  int WithDocument(Work work) {
     for (uint8_t root : {2, 3, 4, 13, 14, 22, 23})
       if (!StoreCopyTree(slot_, KeyOfByte(root), document_->scratchSlot, KeyOfByte(root), false))
         return Lost() ? HostLost(Lost()) : Fail("the definitions were not copied from the host");
@@ -501,7 +524,7 @@ class GuestRun {
       StoreKey id;
       for (bool more = all.open() && all.First(id); more; more = all.Next(id)) ++document.totalCount;
     }
-    const int status = ImportIntoDocument(&document, "", nullptr, arguments);
+    const int status = work(&document);
     while (document.firstRecordSet) {
       RecordSet* set = document.firstRecordSet;
       CloseRecordSet(&set);
@@ -959,13 +982,17 @@ void SayLine(int16_t slot, std::string line) {
 
 void SayToGuests(int16_t slot, const std::string& sayFile) {
   if (!Exists(sayFile)) return;
-  std::vector<std::string> lines;
+  std::string text;
   {
-    std::ifstream in(sayFile);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::ifstream in(sayFile, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+  // A shell's `echo ... >FILE` makes the file empty before it writes: taken
+  // then, the lines would be lost with the file.
+  if (text.empty() || text.back() != '\n') return;
   std::remove(sayFile.c_str());
-  for (const std::string& line : lines) SayLine(slot, line);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) SayLine(slot, line);
 }
 
 }  // namespace

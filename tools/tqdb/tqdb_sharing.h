@@ -14,7 +14,8 @@ namespace tqdb {
 // writing when 0, the default). The lines written into PORTFILE.say are
 // said to the guests in order: "close" asks them to close the file, an
 // "attention:" line sends raw bytes (tqdb_peer_checks.h), any other text
-// is sent to them as a message.
+// is sent to them as a message. The file is taken once it ends with a line's
+// end: one caught while its writer has not finished is left for a later pass.
 int HostFile(const std::string& path, const std::string& portFile, uint32_t flushIntervalTicks);
 // tqdb guest HOST USER FILENAME WORKDIR STEP...: connects as USER to HOST
 // (the port natively, a zone under Windows), opens the shared FILENAME and

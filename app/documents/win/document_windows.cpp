@@ -43,6 +43,7 @@
 #include "open_save_dialogs.h"
 #include "open_document.h"
 #include "restore_state.h"
+#include "rules/date_stamps.h"
 #include "rules/dependency_store.h"
 #include "relations/relationships.h"
 #include "script_list_models.h"
@@ -676,6 +677,7 @@ class WindowsOpenHost : public documents::OpenHost {
       LogEvent("guest-opened %s %s %s records %u", documents::FileSpecName(fSpec).c_str(), fRemote.nodeName.c_str(),
                fRemote.zoneName.c_str(), unsigned(record->core.totalCount));
       SyncGuestPlugInMarks();
+      CheckDateCalculations();
       return 0;
     }
     // Request 23, answered here as this copy holds the file: the
@@ -708,12 +710,21 @@ class WindowsOpenHost : public documents::OpenHost {
     // A disk that refuses the backup area's room (told by the engine's alert)
     // leaves it to the next opening; the document opens all the same.
     if (core::PrepareBackupArea(&record->core) != kEngineNoErr) LogEvent("backup area not prepared");
+    if (!readOnly) CheckDateCalculations();
     WriteUsageStatistics(*record, true);
     // Put into sharing unless the file is kept to this copy (a file opened
     // to be printed is not offered).
     if (mode != documents::kOpenForPrinting && (open.stored.docFlags & shell::kDocExclusive) == 0)
       OfferFileToGuests(*record, open.openInfo);
     return 0;
+  }
+  // The calculations on today's date, computed again when the file's stamp
+  // is another day's (a hosted file's host keeps the stamp): once the user
+  // is let in, as they are record edits. A record another user holds stops
+  // the walk (the next day's first opening tries again); the file opens.
+  void CheckDateCalculations() {
+    const int16_t failure = core::CheckTodaysDateStamp(&record->core);
+    LogEvent("date-stamp %s %d", documents::FileSpecName(fSpec).c_str(), int(failure));
   }
   // The guest's working storage shows the plug-ins the hosted file is
   // marked for only to a password that may set up sharing.

@@ -370,14 +370,17 @@ wait_line "$log" '^import-mapping rows Customer:1,City:1,Amount:1,Order Date:1,-
 # Gross, the summary Total Amount and the container Photo drawn in grey
 # (their darkest pixel), Order Time in black. Places from tesseract's word
 # boxes on the enlarged screenshot, pixels from the screenshot itself.
-# Read until drawn, for about five seconds.
+# Read until drawn, for about five seconds: the rows traced are drawn in
+# that order (a screenshot taken before the repaint shows the rows below the
+# new gap one row higher, and the drag would take the row above Tags).
+matched=$(tr -d '\r' <"$log" | sed -n 's/^import-mapping rows \(.*\) arrangement 1$/\1/p' | tail -1)
 dimmed=""
 for _ in 1 2 3 4 5 6 7 8 9 10; do
   import -window "$mapping" "$work/mapping.png" || continue
   convert "$work/mapping.png" -colorspace Gray -depth 8 "$work/mapping.pgm"
   convert "$work/mapping.png" -colorspace Gray -resize 300% "$work/mapping-big.png"
   tesseract "$work/mapping-big.png" "$work/mapping-words" --psm 6 tsv >/dev/null 2>&1
-  python3 - "$work/mapping-words.tsv" "$work/mapping.pgm" "$work/drag.txt" <<'PY' && dimmed=yes && break
+  python3 - "$work/mapping-words.tsv" "$work/mapping.pgm" "$work/drag.txt" "$matched" <<'PY' && dimmed=yes && break
 import csv, re, sys
 SCALE = 3
 words = {}
@@ -394,6 +397,14 @@ def darkest(word):
 shades = {word: darkest(word) for word in ("Gross", "Photo", "Time")}
 print("darkest pixels:", shades)
 assert shades["Time"] <= 60 and shades["Gross"] >= 90 and shades["Photo"] >= 90, shades
+# Each row's place below Date's, in rows measured from City's to Date's,
+# is its place in the order traced ("Order Date" read as its word "Date";
+# the field column's words, as the data column shows CITY and order_date).
+order = [row.split(":")[0].split(" ")[-1] for row in sys.argv[4].split(",")]
+row_height = (words["Date"][1] - words["City"][1]) / (order.index("Date") - order.index("City"))
+assert row_height > 0, (words["City"], words["Date"])
+drawn = {word: round((words[word][1] - words["Date"][1]) / row_height) for word in ("Time", "Notes", "Tags", "Gross")}
+assert all(drawn[word] == order.index(word) - order.index("Date") for word in drawn), ("drawn", drawn, "traced", order)
 # Where the Tags row's handle is (the column of 12 pixels left of the text)
 # and where the Gross row is, for the drag below.
 (tags_left, tags_top, _, tags_height), (_, gross_top, _, gross_height) = words["Tags"], words["Gross"]

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A guest's finds and lookups on a hosted file are run by the host over its
 # own word index, and two guests adding records at once get distinct ids.
-# Over find_oracle.py's 5,000 seeded records (a word, a number and a date each):
+# Over find_oracle.py's 10,000 seeded records (a word, a number and a date each):
 # - each find a guest asks lists exactly the ids `tqdb find` lists on the
 #   file itself, and the set Python's evaluation of the records finds; the
 #   date field's index, missing, is built by the host from the guest's
@@ -23,7 +23,7 @@ check=$(dirname "$0")/sharing_finds_check.py
 . "$(dirname "$0")/sharing_host.sh"
 file=$dir/Shared.TQ5
 
-count=5000
+count=10000
 python3 "$oracle" make $count 4177 "$dir/find.txt" || fail "no description"
 "$tqdb" build "$file" "$dir/find.txt" >/dev/null || fail "tqdb build"
 # Month/day/year, as the program writes the formats at a file's first open.
