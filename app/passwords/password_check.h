@@ -38,6 +38,11 @@ struct PasswordRequest {
   bool retry = true;                     // ask again after a failure
 };
 
+// How a guest learns which entry a password opens: the host of the file
+// checks it (true: `entryKey` gets the entry's key in the list).
+using HostPasswordCheck = bool (*)(int16_t hostedSlot, const std::string& password, uint8_t* entryKey);
+void SetHostPasswordCheck(HostPasswordCheck check);
+
 // Whether the privilege was granted; on success the document's current
 // password is the entry that opened (matched false when the list is empty
 // or a blank entire-file password opened it).
