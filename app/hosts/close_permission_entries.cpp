@@ -43,6 +43,20 @@ bool OpenPasswordEntries(int16_t fileSlot, std::vector<sharing::OpenPasswordEntr
   return true;
 }
 
+namespace {
+
+// The stored value of an entry (its bytes after the length byte) that the
+// empty password opens.
+bool OfTheEmptyPassword(const uint8_t* value, int length) {
+  passwords::PasswordEntry entry;
+  if (length != passwords::kEntryStoredLength) return false;
+  entry.bytes[0] = uint8_t(length);
+  std::memcpy(entry.bytes + 1, value, size_t(length));
+  return passwords::VerifyPassword(std::string(), entry);
+}
+
+}  // namespace
+
 void InstallClosePermission() {
   sharing::SetClosePermissionHooks({FullAccessCloseEntries, passwords::RandomBytes});
   sharing::SetOpenPasswordHooks({OpenPasswordEntries, passwords::RandomBytes});
@@ -57,6 +71,7 @@ void InstallClosePermission() {
     made.count = uint8_t(passwords::kHashBytes);
     core::KeyCopy(made.summaryKey, passwords::kPasswordChecksumKey);
     made.recomputeSummary = passwords::StorePasswordChecksum;
+    made.tellsNothing = OfTheEmptyPassword;
     return made;
   }();
   sharing::SetHiddenValueRule(&rule);

@@ -15,9 +15,11 @@ enum class CheckState { kTry, kPrompt, kRefused, kDone };
 HostPasswordCheck gHostCheck = nullptr;
 
 // The entry the password opens: found in the list itself, or for a guest
-// named by the host and read from the guest's copy of the list.
+// named by the host and read from the guest's copy of the list. A guest's
+// copy keeps the keys of the empty password (they hide nothing), so its
+// blank check needs no host.
 bool FindOpeningEntry(const PasswordDocument& document, const std::string& password, PasswordEntry* entry) {
-  if (document.hostedSlot == 0 || gHostCheck == nullptr)
+  if (document.hostedSlot == 0 || gHostCheck == nullptr || password.empty())
     return FindPasswordEntry(document.fileSlot, password, entry, nullptr);
   OwnedKey key;
   return gHostCheck(document.hostedSlot, password, key.get()) && ReadPasswordEntry(document.fileSlot, key.get(), entry);
@@ -102,6 +104,19 @@ bool CheckPasswordWithPrompt(PasswordDocument* document, PasswordPrompt* prompt,
     }
   }
   return granted;
+}
+
+bool OpensCurrentEntry(const PasswordDocument& document, const std::string& password) {
+  if (!document.current.matched) return password.empty();
+  PasswordEntry entry;
+  if (document.hostedSlot != 0 && gHostCheck != nullptr) {
+    return FindOpeningEntry(document, password, &entry) &&
+           std::memcmp(entry.SaltAndHash(), document.current.saltAndHash, kSaltBytes) == 0;
+  }
+  entry.bytes[0] = kEntryStoredLength;
+  entry.bytes[4] = kHashedEntryForm;
+  std::memcpy(entry.bytes + kSaltOffset, document.current.saltAndHash, sizeof document.current.saltAndHash);
+  return VerifyPassword(password, entry);
 }
 
 bool SwitchPassword(PasswordDocument* document, const std::string& password) {

@@ -49,6 +49,10 @@ void SetHostPasswordCheck(HostPasswordCheck check);
 bool CheckPasswordWithPrompt(PasswordDocument* document, PasswordPrompt* prompt,
                              const PasswordRequest& request = PasswordRequest());
 
+// Whether the password opens the entry the document is open with (for a
+// guest, as its host answers; an empty one when none matched).
+bool OpensCurrentEntry(const PasswordDocument& document, const std::string& password);
+
 // The plug-in service that switches a document's password: the new one must
 // open the file; on success the field access is computed again, on failure
 // the previous password stays as it was.

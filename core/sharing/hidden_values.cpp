@@ -84,6 +84,7 @@ bool IsHiddenValuePath(const uint8_t* path) {
 
 void BlankHiddenBytes(const uint8_t* path, uint8_t* value, int length) {
   if (length != gRule.valueLength || !IsHiddenValuePath(path)) return;
+  if (gRule.tellsNothing && gRule.tellsNothing(value, length)) return;
   const int end = std::min<int>(length, gRule.from + gRule.count);
   if (gRule.from < end) std::memset(value + gRule.from, 0, size_t(end - gRule.from));
 }

@@ -22,6 +22,9 @@ struct HiddenValueRule {
   uint8_t valueLength;  // only values of this length hold hidden bytes
   uint8_t from;         // the first hidden byte of the value
   uint8_t count;        // how many
+  // A value whose hidden bytes tell nothing (an entry of the empty password,
+  // whose key anyone computes from its salt) travels whole; null: none.
+  bool (*tellsNothing)(const uint8_t* value, int length);
   // A value computed over the list's stored bytes (its checksum): what a
   // guest writes there it computed over blanked bytes, so the host computes
   // it again after the guest's write; the engine's error, 0 when stored.

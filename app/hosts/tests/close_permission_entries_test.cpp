@@ -11,11 +11,14 @@
 // 32 bytes zero and all its other bytes as stored, while the host still
 // reads the keys. Ann's open password is checked by the host (57): the
 // right one names its entry and word, a wrong one and a replayed answer
-// are refused, and her copy of the list opens nothing by itself. What a
+// are refused, and her copy of the list opens nothing by itself; whether a
+// password is her current one is the host's answer too. What a
 // peer read of the keys answers neither 49 nor 57. Bob changing an entry's
 // word through the host writes back the blanked entry and its checksum:
 // the host keeps the key and computes the checksum itself, so the password
-// still opens and the list still passes the check at open.
+// still opens and the list still passes the check at open. An entry of the
+// empty password travels whole (its key hides nothing), so a guest's copy
+// makes the blank check itself.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -150,6 +153,24 @@ TEST_F(ClosePermissionEntries, AGuestReadsThePasswordListWithoutItsStoredKeys) {
   EXPECT_FALSE(passwords::FindPasswordEntry(annSlot_, "owner", &found, nullptr));
 }
 
+TEST_F(ClosePermissionEntries, AnEntryOfTheEmptyPasswordTravelsWholeAndOpensAGuestsCopy) {
+  // Its key is anyone's to compute from the salt: it hides nothing.
+  passwords::PasswordDocument host;
+  host.fileSlot = hostSlot_;
+  uint8_t blankKey[64] = {};
+  ASSERT_EQ(passwords::CreatePassword(&host, "", passwords::kOpenPrivilege, blankKey), 0);
+  passwords::PasswordEntry stored, read;
+  ASSERT_TRUE(passwords::ReadPasswordEntry(hostSlot_, blankKey, &stored));
+  ASSERT_TRUE(passwords::ReadPasswordEntry(annSlot_, blankKey, &read));
+  EXPECT_EQ(std::memcmp(stored.bytes, read.bytes, passwords::kEntryBytes), 0);
+  const int16_t copy = NewFile("AnnCopy.TQ5");
+  ASSERT_TRUE(core::StoreCopyTree(annSlot_, passwords::kAccessRootKey, copy, passwords::kAccessRootKey, false));
+  passwords::PasswordEntry found;
+  EXPECT_TRUE(passwords::FindPasswordEntry(copy, "", &found, nullptr));
+  EXPECT_EQ(found.Privileges(), passwords::kOpenPrivilege);
+  EXPECT_FALSE(passwords::FindPasswordEntry(copy, "owner", &found, nullptr));
+}
+
 TEST_F(ClosePermissionEntries, TheHostChecksAGuestsOpenPassword) {
   passwords::PasswordDocument host;
   host.fileSlot = hostSlot_;
@@ -174,6 +195,10 @@ TEST_F(ClosePermissionEntries, TheHostChecksAGuestsOpenPassword) {
   passwords::PasswordEntry stored;
   ASSERT_TRUE(passwords::ReadPasswordEntry(hostSlot_, readerKey, &stored));
   EXPECT_EQ(std::memcmp(ann.current.saltAndHash, stored.SaltAndHash(), passwords::kSaltBytes), 0);
+  // The plug-ins' question whether a password is the current one, answered by the host.
+  EXPECT_TRUE(passwords::OpensCurrentEntry(ann, "READER"));
+  EXPECT_FALSE(passwords::OpensCurrentEntry(ann, "owner"));
+  EXPECT_FALSE(passwords::OpensCurrentEntry(ann, "guess"));
   passwords::PasswordDocument wrong;
   EXPECT_FALSE(open("guess", &wrong));
   // Without the host, the copy opens nothing: the keys it holds are zero.
