@@ -167,6 +167,7 @@ if [ -n "$capturing" ]; then
     -- "$message" 5 >"$work/wire.txt" 2>&1 || fail "the capture: $(cat "$work/wire.txt")"
   echo "ok   the capture: B's open checked by A, B's requests as laid out, each try an HMAC over a fresh nonce," \
     "no password and no stored key on the wire: $(wc -l <"$work/wire.txt") requests"
+  echo "ok   B's open: $(grep '^57/' "$work/wire.txt" | paste -sd ';' -)"
   [ -n "${TABULO_KEEP_CAPTURE:-}" ] && cp "$work/wire.pcapng" "$TABULO_KEEP_CAPTURE"
 fi
 echo "0 failure(s)"
