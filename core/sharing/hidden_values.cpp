@@ -59,6 +59,26 @@ bool CursorPath(int16_t rootSlot, int16_t slot, uint8_t* path) {
   return false;
 }
 
+// The path the engine reads for a key: up to its first empty segment,
+// which ends it early. False for a key the engine refuses.
+bool EnginePath(const uint8_t* key, uint8_t* path) {
+  int at = 1;
+  while (at <= key[0] && key[at] != 0) {
+    if (at + key[at] > key[0]) return false;
+    at += key[at] + 1;
+  }
+  path[0] = uint8_t(at - 1);
+  std::memcpy(path + 1, key + 1, size_t(at - 1));
+  return true;
+}
+
+// The path from the root of the key below the cursor, when the cursor
+// stands where a hidden value can be reached.
+bool PathBelow(int16_t rootSlot, int16_t slot, const uint8_t* key, uint8_t* path) {
+  StoreKey base, relative;
+  return EnginePath(key, relative) && CursorPath(rootSlot, slot, base) && KeyJoin2(path, base, relative);
+}
+
 }  // namespace
 
 void SetHiddenValueRule(const HiddenValueRule* rule) {
@@ -67,10 +87,8 @@ void SetHiddenValueRule(const HiddenValueRule* rule) {
 }
 
 bool HiddenPathOf(int16_t rootSlot, int16_t slot, const uint8_t* key, uint8_t* path) {
-  if (!gHasRule || Host().currentGuestId == 0 || !KeyIsWellFormed(key)) return false;
-  StoreKey base;
-  if (!CursorPath(rootSlot, slot, base) || !KeyJoin2(path, base, key)) return false;
-  return MayHoldHidden(path);
+  if (!gHasRule || Host().currentGuestId == 0) return false;
+  return PathBelow(rootSlot, slot, key, path) && MayHoldHidden(path);
 }
 
 bool IsHiddenValuePath(const uint8_t* path) {
@@ -116,9 +134,9 @@ void BlankHiddenStream(uint8_t* path, uint8_t* stream, int start, int end) {
 }
 
 int16_t RecomputeAfterGuestWrite(int16_t rootSlot, int16_t slot, const uint8_t* key) {
-  if (!gHasRule || !gRule.recomputeSummary || Host().currentGuestId == 0 || !KeyIsWellFormed(key)) return 0;
-  StoreKey base, path;
-  if (!CursorPath(rootSlot, slot, base) || !KeyJoin2(path, base, key) || !KeyCompare(path, gRule.summaryKey)) return 0;
+  if (!gHasRule || !gRule.recomputeSummary || Host().currentGuestId == 0) return 0;
+  StoreKey path;
+  if (!PathBelow(rootSlot, slot, key, path) || !KeyCompare(path, gRule.summaryKey)) return 0;
   return gRule.recomputeSummary(rootSlot);
 }
 

@@ -146,6 +146,16 @@ TEST_F(ClosePermissionEntries, AGuestReadsThePasswordListWithoutItsStoredKeys) {
     ASSERT_EQ(length, passwords::kEntryStoredLength);
     stepped.bytes[0] = uint8_t(length);
     ExpectBlanked(stored, stepped, "step");
+    // An empty segment ends the engine's path early: the key with one
+    // after it reads the same value, blanked too.
+    passwords::OwnedKey cut = passwords::Joined(passwords::kPasswordListKey, key.get(), passwords::kEntryRecordKey);
+    uint8_t* bytes = cut.get();
+    bytes[bytes[0] + 1] = 0;
+    bytes[0] = uint8_t(bytes[0] + 1);
+    passwords::PasswordEntry early;
+    ASSERT_TRUE(core::StoreGetData(annSlot_, bytes, early.bytes + 1, &length));
+    early.bytes[0] = uint8_t(length);
+    ExpectBlanked(stored, early, "path ended early");
   }
   passwords::PasswordEntry found;
   EXPECT_TRUE(passwords::FindPasswordEntry(hostSlot_, "owner", &found, nullptr));
