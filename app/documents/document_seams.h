@@ -18,9 +18,11 @@ class DocumentPasswordCheck {
   virtual bool VerifyPasswordList(int16_t fileSlot) = 0;
   // Checks the password (tried before any prompt; may be empty) and answers
   // the privilege word granted; 0 when the user cancelled or was refused.
-  // `promptMode` 2 tells the prompt the open is for printing.
+  // `promptMode` 2 tells the prompt the open is for printing. A guest's
+  // `hostedSlot` is its slot on the host's file, whose host checks the
+  // password (0 for a local file).
   virtual uint32_t CheckPasswordWithPrompt(int16_t homeSlot, const std::string& password, int promptMode,
-                                           bool local, bool promptAllowed) = 0;
+                                           int16_t hostedSlot, bool promptAllowed) = 0;
   // Writes the empty password list and its check value into a new file:
   // 0, or the engine's error of the write the disk refused.
   [[nodiscard]] virtual int16_t CreateEmptyPasswordList(int16_t fileSlot) = 0;
@@ -32,7 +34,7 @@ constexpr uint32_t kFullAccess = 0xFFFFFFFF;
 class NoPasswordList : public DocumentPasswordCheck {
  public:
   bool VerifyPasswordList(int16_t) override { return true; }
-  uint32_t CheckPasswordWithPrompt(int16_t, const std::string&, int, bool, bool) override { return kFullAccess; }
+  uint32_t CheckPasswordWithPrompt(int16_t, const std::string&, int, int16_t, bool) override { return kFullAccess; }
   int16_t CreateEmptyPasswordList(int16_t) override { return 0; }
 };
 

@@ -58,12 +58,7 @@ void QV_SERVICE_CALL GetCurrentPassword(core::DocRecord*, uint8_t* buffer) {
 bool QV_SERVICE_CALL IsCurrentPassword(core::DocRecord* document, const uint8_t* password) {
   passwords::PasswordDocument* access = PasswordsOf(document);
   if (!access || !password) return false;
-  if (!access->current.matched) return password[0] == 0;
-  passwords::PasswordEntry entry;
-  entry.bytes[0] = passwords::kEntryStoredLength;
-  entry.bytes[4] = passwords::kHashedEntryForm;
-  std::memcpy(entry.bytes + passwords::kSaltOffset, access->current.saltAndHash, sizeof access->current.saltAndHash);
-  return passwords::VerifyPassword(Text(password), entry);
+  return passwords::OpensCurrentEntry(*access, Text(password));
 }
 
 bool QV_SERVICE_CALL SwitchPassword(core::DocRecord* document, const uint8_t* password, uint8_t* saveArea) {

@@ -12,6 +12,19 @@ namespace {
 
 enum class CheckState { kTry, kPrompt, kRefused, kDone };
 
+HostPasswordCheck gHostCheck = nullptr;
+
+// The entry the password opens: found in the list itself, or for a guest
+// named by the host and read from the guest's copy of the list. A guest's
+// copy keeps the keys of the empty password (they hide nothing), so its
+// blank check needs no host.
+bool FindOpeningEntry(const PasswordDocument& document, const std::string& password, PasswordEntry* entry) {
+  if (document.hostedSlot == 0 || gHostCheck == nullptr || password.empty())
+    return FindPasswordEntry(document.fileSlot, password, entry, nullptr);
+  OwnedKey key;
+  return gHostCheck(document.hostedSlot, password, key.get()) && ReadPasswordEntry(document.fileSlot, key.get(), entry);
+}
+
 void TakeEntry(PasswordDocument* document, const PasswordEntry& entry, bool matched) {
   document->current.privileges = entry.Privileges();
   document->current.matched = matched;
@@ -19,6 +32,8 @@ void TakeEntry(PasswordDocument* document, const PasswordEntry& entry, bool matc
 }
 
 }  // namespace
+
+void SetHostPasswordCheck(HostPasswordCheck check) { gHostCheck = check; }
 
 bool CheckPasswordWithPrompt(PasswordDocument* document, PasswordPrompt* prompt, const PasswordRequest& request) {
   std::string attempt = request.given ? *request.given : std::string();
@@ -41,7 +56,7 @@ bool CheckPasswordWithPrompt(PasswordDocument* document, PasswordPrompt* prompt,
         state = CheckState::kDone;
       } else {
         PasswordEntry blank;
-        if (FindPasswordEntry(file, std::string(), &blank, nullptr)) {
+        if (FindOpeningEntry(*document, std::string(), &blank)) {
           if (blank.Privileges() & kEntireFilePrivilege) {
             TakeEntry(document, blank, true);
             granted = true;
@@ -54,7 +69,7 @@ bool CheckPasswordWithPrompt(PasswordDocument* document, PasswordPrompt* prompt,
       }
       if (state == CheckState::kTry) {
         PasswordEntry found;
-        if (FindPasswordEntry(file, attempt, &found, nullptr)) {
+        if (FindOpeningEntry(*document, attempt, &found)) {
           if (found.Privileges() & asked) {
             TakeEntry(document, found, true);
             granted = true;
@@ -89,6 +104,19 @@ bool CheckPasswordWithPrompt(PasswordDocument* document, PasswordPrompt* prompt,
     }
   }
   return granted;
+}
+
+bool OpensCurrentEntry(const PasswordDocument& document, const std::string& password) {
+  if (!document.current.matched) return password.empty();
+  PasswordEntry entry;
+  if (document.hostedSlot != 0 && gHostCheck != nullptr) {
+    return FindOpeningEntry(document, password, &entry) &&
+           std::memcmp(entry.SaltAndHash(), document.current.saltAndHash, kSaltBytes) == 0;
+  }
+  entry.bytes[0] = kEntryStoredLength;
+  entry.bytes[4] = kHashedEntryForm;
+  std::memcpy(entry.bytes + kSaltOffset, document.current.saltAndHash, sizeof document.current.saltAndHash);
+  return VerifyPassword(password, entry);
 }
 
 bool SwitchPassword(PasswordDocument* document, const std::string& password) {

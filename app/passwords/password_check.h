@@ -38,11 +38,20 @@ struct PasswordRequest {
   bool retry = true;                     // ask again after a failure
 };
 
+// How a guest learns which entry a password opens: the host of the file
+// checks it (true: `entryKey` gets the entry's key in the list).
+using HostPasswordCheck = bool (*)(int16_t hostedSlot, const std::string& password, uint8_t* entryKey);
+void SetHostPasswordCheck(HostPasswordCheck check);
+
 // Whether the privilege was granted; on success the document's current
 // password is the entry that opened (matched false when the list is empty
 // or a blank entire-file password opened it).
 bool CheckPasswordWithPrompt(PasswordDocument* document, PasswordPrompt* prompt,
                              const PasswordRequest& request = PasswordRequest());
+
+// Whether the password opens the entry the document is open with (for a
+// guest, as its host answers; an empty one when none matched).
+bool OpensCurrentEntry(const PasswordDocument& document, const std::string& password);
 
 // The plug-in service that switches a document's password: the new one must
 // open the file; on success the field access is computed again, on failure

@@ -90,6 +90,9 @@ struct PasswordDocument {
   int16_t fileSlot = 0;  // the file itself
   int16_t homeSlot = 0;  // where access decisions read; 0 means the file slot
   int16_t workSlot = 0;  // unsaved layouts; 0 when none
+  // A guest's slot on the host's file (0 for a local file): a guest reads
+  // the list without its stored keys, so its host checks the passwords.
+  int16_t hostedSlot = 0;
   // Takes the host lock of [23] for list changes when set.
   const core::DocRecord* lockHolder = nullptr;
   uint16_t optionWord = 0;

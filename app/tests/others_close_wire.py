@@ -4,12 +4,19 @@ the wire, read from a capture of the sharing port (tshark exports the TCP
 payloads; the byte streams are put together and cut into the session's
 packets here with `struct`).
 
-usage: others_close_wire.py CAPTURE SALT_HEX HASH_HEX RIGHT WRONG... -- MESSAGE DELAY
+usage: others_close_wire.py CAPTURE ENTRIES RIGHT WRONG... -- MESSAGE DELAY
 
-SALT_HEX and HASH_HEX are the stored salt and key of the one password
-entry with access to the entire file; RIGHT that entry's password; WRONG
-the passwords tried before it, in order. Checks, on the stream that sent
-request 49 (the asking guest's):
+ENTRIES are the stored entries of the file's password list in key order,
+as read from the file, each SALT_HEX:KEY_HEX:WORD_HEX, separated by commas;
+RIGHT the password of the one with access to the entire file, which the
+asking guest also opened the file with; WRONG the passwords tried before
+it, in order. Checks, on the stream that sent request 49 (the asking
+guest's):
+  - its open: every 57/0 is 8 bytes, answered 3 with a fresh nonce and the
+    salts of every entry in the list's order; every 57/1 answers its nonce
+    with HMAC-SHA256 keyed by PBKDF2 of the empty password (the blank check)
+    or of RIGHT with each salt: the empty one refused (1), RIGHT's answered
+    0 with its entry's word and key;
   - 54 is 4 bytes, answered with 3 users (32 bits); every 52/0, 52/1 and
     52/2 is 8 bytes, 52/0 asking from index 0;
   - a 52/2 (8 bytes) comes before the first 49 (the cancelled dialog) and
@@ -23,9 +30,8 @@ request 49 (the asking guest's):
     its reply counts one other user;
 and over every packet of the capture in both directions: no password tried
 (as typed, upper-cased, length-prefixed, UTF-16) nor the key a wrong one
-derives appears; the key the file stores for the right one is in no request
-about the other users nor its reply (the requests that carry it, the
-guest's reads of the file's password list, are listed).
+derives appears, and no key the file stores (the guests read the password
+list with the keys blanked).
 Prints one line per request of the asking guest; exits 1 on a failure."""
 import hashlib
 import hmac
@@ -84,9 +90,10 @@ def calls_and_replies(to_host, to_guest):
 def main():
     args = sys.argv[1:]
     split = args.index("--")
-    capture, salt_hex, hash_hex, right, *wrong = args[:split]
+    capture, entries_text, right, *wrong = args[:split]
     message, delay = args[split + 1], int(args[split + 2])
-    salt, stored = bytes.fromhex(salt_hex), bytes.fromhex(hash_hex)
+    entries = [(bytes.fromhex(s), bytes.fromhex(k), int(w, 16))
+               for s, k, w in (item.split(":") for item in entries_text.split(","))]
     tried = wrong + [right]
     failures = []
 
@@ -94,8 +101,16 @@ def main():
         if not ok:
             failures.append(text)
 
-    check(hashlib.pbkdf2_hmac("sha256", right.upper().encode(), salt, 20000) == stored,
-          "the stored key is not the right password's")
+    def derived(password, entry_salt):
+        return hashlib.pbkdf2_hmac("sha256", password.upper().encode(), entry_salt, 20000)
+
+    full = [e for e in entries if e[2] & 0x0010 and derived(right, e[0]) == e[1]]
+    check(len(full) == 1, "%d stored entries with access to the entire file are %s's" % (len(full), right))
+    if not full:
+        for failure in failures:
+            print("FAIL " + failure)
+        return 1
+    salt, stored, right_word = full[0]
     data = streams(capture)
     asking = None
     for (stream, to_host), body in data.items():
@@ -109,8 +124,45 @@ def main():
     nonce = None
     answers = []   # reply byte 0 of each 49/1
     nonces = set()
+    open_nonce = None
+    opens = []     # (password answered, reply byte 0) of each 57/1
     for call, reply in pairs:
         code, flags = call[2], call[3]
+        if code == 57 and flags == 0:
+            check(len(call) == 8 and call[4:8] == bytes(4), "57/0 is %s" % call.hex())
+            ok = reply is not None and len(reply) == 2 + 16 + 16 * len(entries) and reply[0] == 3 \
+                and reply[1] == len(entries)
+            check(ok, "57/0's answer %s" % (reply.hex() if reply else None))
+            if ok:
+                open_nonce = reply[2:18]
+                check(open_nonce not in nonces, "a nonce given twice")
+                nonces.add(open_nonce)
+                check([reply[18 + 16 * i:34 + 16 * i] for i in range(len(entries))] == [e[0] for e in entries],
+                      "57/0's salts are not the list's")
+            print("57/0 length %d answer %s" % (len(call), "3 salts %d" % reply[1] if ok else None))
+            continue
+        if code == 57 and flags == 1:
+            n = len(entries)
+            check(len(call) == 7 + 32 * n and call[6] == n and call[4:6] == bytes(2), "57/1 is %d bytes" % len(call))
+            answered = None
+            for password in ("", right):
+                made = b"".join(hmac.new(derived(password, e[0]), open_nonce or b"", hashlib.sha256).digest()
+                                for e in entries)
+                if open_nonce is not None and call[7:] == made:
+                    answered = password
+            check(answered is not None, "57/1 answers neither the blank password nor %s" % right)
+            first = reply[0] if reply else None
+            if answered == right:
+                key_length = reply[3] if reply and len(reply) > 3 else -1
+                check(first == 0 and len(reply) == 4 + key_length and struct.unpack_from(">H", reply, 1)[0] == right_word,
+                      "57/1 for %s answered %s" % (right, reply.hex() if reply else None))
+            elif answered == "":
+                check(first == 1 and len(reply) == 1, "57/1 for the blank password answered %s" %
+                      (reply.hex() if reply else None))
+            opens.append((answered, first))
+            open_nonce = None
+            print("57/1 length %d for %r answer %r" % (len(call), answered, first))
+            continue
         if code not in (49, 52, 54):
             continue
         seen.append((code, flags))
@@ -159,6 +211,7 @@ def main():
             line += " answer %r" % answers[-1]
         print(line)
     check(answers == [1] * len(wrong) + [0], "49/1's replies %r" % answers)
+    check((right, 0) in opens, "the guest's open was not checked by the host: %r" % opens)
     first49 = seen.index((49, 0)) if (49, 0) in seen else len(seen)
     check((52, 2) in seen[:first49], "no 52/2 before the first 49")
     check((52, 3) in seen and (52, 2) in seen[seen.index((52, 3)):], "no 52/2 after 52/3")
@@ -173,21 +226,19 @@ def main():
             for needle in (raw, bytes([len(raw)]) + raw, form.encode("utf-16-le")):
                 check(needle not in everything, "the capture holds %r" % needle)
         if password != right:
-            key = hashlib.pbkdf2_hmac("sha256", password.upper().encode(), salt, 20000)
+            key = derived(password, salt)
             check(key not in everything, "the capture holds the key of %r" % password)
-    # The key the file stores for the right password: never in a request
-    # about the other users or its reply; where else it travels is listed.
-    for (stream, to_host), body in sorted(data.items()):
-        if not to_host:
-            continue
-        for call, reply in calls_and_replies(body, data.get((stream, False), b"")):
-            held = [side for side, part in (("request", call), ("reply", reply)) if part and stored in part]
-            if not held:
+    # No key the file stores, in any packet; a request that carries one is named.
+    for entry_salt, key, word in entries:
+        check(key not in everything, "the capture holds the stored key of the entry with word %04X" % word)
+        for (stream, to_host), body in sorted(data.items()):
+            if not to_host:
                 continue
-            if call[2] in (49, 52, 54):
-                failures.append("the stored key travels in %s %d/%d" % ("/".join(held), call[2], call[3]))
-            else:
-                print("stored key in the %s of request %d/%d on stream %d" % ("/".join(held), call[2], call[3], stream))
+            for call, reply in calls_and_replies(body, data.get((stream, False), b"")):
+                held = [side for side, part in (("request", call), ("reply", reply)) if part and key in part]
+                if held:
+                    failures.append("the stored key of %04X travels in the %s of %d/%d on stream %d" %
+                                    (word, "/".join(held), call[2], call[3], stream))
     for failure in failures:
         print("FAIL " + failure)
     return 1 if failures else 0

@@ -16,10 +16,10 @@
 #    52/0-3 and 49 laid out byte for byte, the cancelled dialog's 52/2, each
 #    password try an HMAC over a fresh nonce that Python recomputes from the
 #    stored salt, refused three times and then accepted, 52/3 without a
-#    password; no packet holds any password tried, nor those requests and
-#    replies the key the file stores for the right one (the lines marked
-#    "note" list where that key does travel: B's copy of the password list
-#    at its open);
+#    password; B's open password checked by A (57: an HMAC for each stored
+#    salt, the blank check refused, Quill7's entry and word named); no packet
+#    holds any password tried nor any key the file stores (B reads the
+#    password list with the keys blanked);
 #  - B prints the scripts report of its guest document: its Export Records
 #    step's file is the hosted file, named with A's node in parentheses
 #    (pdftotext of the PostScript job).
@@ -56,14 +56,14 @@ entry=$(python3 - "$here/../passwords/tests" "$wine_run" "$tqdb_exe" "$(winpath 
 import hashlib, sys
 sys.path.insert(0, sys.argv[1])
 from access_file_checks import walk, password_records
-for _, value in password_records(walk([sys.argv[2], sys.argv[3], "walk", sys.argv[4]])):
-    if value[1] << 8 | value[2] == 0x27FF and \
-            hashlib.pbkdf2_hmac("sha256", sys.argv[5].upper().encode(), value[4:20], 20000) == value[20:52]:
-        print(value[4:20].hex(), value[20:52].hex())
+entries = [value for _, value in password_records(walk([sys.argv[2], sys.argv[3], "walk", sys.argv[4]]))]
+right = [v for v in entries if v[1] << 8 | v[2] == 0x27FF and
+         hashlib.pbkdf2_hmac("sha256", sys.argv[5].upper().encode(), v[4:20], 20000) == v[20:52]]
+if len(entries) == 2 and len(right) == 1:
+    print(",".join("%s:%s:%04X" % (v[4:20].hex(), v[20:52].hex(), v[1] << 8 | v[2]) for v in entries))
 PY
 )
-read -r salt stored <<<"$entry"
-[ -n "${stored:-}" ] || fail "Python finds no stored entry of $right: $entry"
+[ -n "$entry" ] || fail "Python finds not two stored entries, one of them $right's"
 job=$work/job.ps
 printer_up TestPS "$job" || fail "the test printer could not be set up"
 two_prefixes
@@ -163,13 +163,11 @@ if [ -n "$capturing" ]; then
   kill -INT "$capture_pid" 2>/dev/null
   wait "$capture_pid" 2>/dev/null
   capture_pid=""
-  python3 "$here/others_close_wire.py" "$work/wire.pcapng" "$salt" "$stored" "$right" wrong1 wrong2 wrong3 \
+  python3 "$here/others_close_wire.py" "$work/wire.pcapng" "$entry" "$right" wrong1 wrong2 wrong3 \
     -- "$message" 5 >"$work/wire.txt" 2>&1 || fail "the capture: $(cat "$work/wire.txt")"
-  echo "ok   the capture: B's requests as laid out, each try an HMAC over a fresh nonce, no password on the wire," \
-    "no stored key in them: $(grep -vc '^stored key' "$work/wire.txt") requests"
-  # The file's stored key travels where a guest reads the password list to
-  # check the password it opens with; shown, as the check above leaves it.
-  grep '^stored key' "$work/wire.txt" | sort | uniq -c | sed 's/^ */note /'
+  echo "ok   the capture: B's open checked by A, B's requests as laid out, each try an HMAC over a fresh nonce," \
+    "no password and no stored key on the wire: $(wc -l <"$work/wire.txt") requests"
+  echo "ok   B's open: $(grep '^57/' "$work/wire.txt" | paste -sd ';' -)"
   [ -n "${TABULO_KEEP_CAPTURE:-}" ] && cp "$work/wire.pcapng" "$TABULO_KEEP_CAPTURE"
 fi
 echo "0 failure(s)"

@@ -13,6 +13,12 @@ ClosePermissionHooks gHooks;
 void SetClosePermissionHooks(const ClosePermissionHooks& hooks) { gHooks = hooks; }
 const ClosePermissionHooks& CurrentClosePermissionHooks() { return gHooks; }
 
+bool SameSecretBytes(const uint8_t* a, const uint8_t* b, int count) {
+  uint8_t difference = 0;
+  for (int i = 0; i < count; ++i) difference = uint8_t(difference | (a[i] ^ b[i]));
+  return difference == 0;
+}
+
 void ClosePasswordAnswer(const uint8_t key[kCloseHashBytes], const uint8_t nonce[kCloseNonceBytes],
                          uint8_t answer[kCloseHashBytes]) {
   passwords::HmacSha256(key, kCloseHashBytes, nonce, kCloseNonceBytes, answer);

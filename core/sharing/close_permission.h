@@ -59,6 +59,9 @@ const ClosePermissionHooks& CurrentClosePermissionHooks();
 using DeriveCloseKey = std::function<void(const uint8_t* salt, uint8_t key[kCloseHashBytes])>;
 bool AppendClosePasswordAnswers(const uint8_t* reply, int length, const DeriveCloseKey& derive, RequestBuffer* request);
 
+// The same bytes, compared in a time that does not depend on where they differ.
+bool SameSecretBytes(const uint8_t* a, const uint8_t* b, int count);
+
 // The answer a guest gives for one salt.
 void ClosePasswordAnswer(const uint8_t key[kCloseHashBytes], const uint8_t nonce[kCloseNonceBytes],
                          uint8_t answer[kCloseHashBytes]);

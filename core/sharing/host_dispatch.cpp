@@ -12,6 +12,8 @@
 #include "os/os_file_layer.h"
 #include "rules/date_stamps.h"
 #include "rules/serial_requests.h"
+#include "sharing/hidden_values.h"
+#include "sharing/open_password.h"
 #include "sharing/request_codec.h"
 #include "storage_engine.h"
 #include "storage_facade.h"
@@ -252,6 +254,9 @@ void ReplyReadFailure(ServedRequest& served) {
   *served.length = 2;
 }
 
+// The host's slot at the root of the file the current request is about.
+int16_t RootSlot() { return Host().currentEntry->document->fileSlot; }
+
 bool ServeGet(ServedRequest& served) {
   const uint8_t* key = served.request.Counted(4);
   if (!key) return false;
@@ -261,6 +266,8 @@ bool ServeGet(ServedRequest& served) {
     ReplyReadFailure(served);
     return true;
   }
+  StoreKey path;
+  if (HiddenPathOf(RootSlot(), served.slot, key, path)) BlankHiddenBytes(path, served.reply + 4, valueLength);
   PutWord(served.reply, valueLength);
   served.reply[2] = served.reply[3] = 0;
   *served.length = int16_t(valueLength ? valueLength + 4 : 5);
@@ -288,8 +295,23 @@ bool ServePut(ServedRequest& served) {
     ReplyWriteResult(served, failure);
     return true;
   }
+  const uint8_t* value = served.request.At(valueAt);
+  // A guest writing back an entry it read with its hidden bytes blanked
+  // does not wipe the stored ones.
+  uint8_t kept[kMaxStoreData + 1];
+  StoreKey path;
+  if (valueLength <= kMaxStoreData && HiddenPathOf(RootSlot(), served.slot, key, path) && IsHiddenValuePath(path)) {
+    uint8_t stored[kMaxStoreData + 1];
+    uint16_t storedLength = 0;
+    std::memcpy(kept, value, valueLength);
+    if (StoreGetData(served.slot, key, stored, &storedLength))
+      KeepHiddenBytes(path, kept, valueLength, stored, storedLength);
+    value = kept;
+  }
   // A value over the limit is refused like a local put of it.
-  ReplyWriteResult(served, StorePutData(served.slot, key, served.request.At(valueAt), valueLength));
+  int16_t error = StorePutData(served.slot, key, value, valueLength);
+  if (error == kEngineNoErr) error = RecomputeAfterGuestWrite(RootSlot(), served.slot, key);
+  ReplyWriteResult(served, error);
   return true;
 }
 
@@ -306,6 +328,8 @@ bool ServeStep(ServedRequest& served) {
     ReplyReadFailure(served);
     return true;
   }
+  StoreKey path;
+  if (HiddenPathOf(RootSlot(), served.slot, key, path)) BlankHiddenBytes(path, value, valueLength);
   PutWord(served.reply, valueLength);
   memcpy(served.reply + 2, key, size_t(key[0]) + 1);
   int at = 2 + key[0] + 1;
@@ -537,6 +561,8 @@ bool Serve(ServedRequest& served) {
       return ServeOtherUsersRequest(served);
     case kFieldOption:
       return ServeFieldOption(served);
+    case kOpenPassword:
+      return ServeOpenPassword(served);
     case kNewObject: {
       // A new record (no parent key) is the core's; other objects are not.
       const uint8_t* parent = served.request.Counted(6);

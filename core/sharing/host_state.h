@@ -37,6 +37,10 @@ struct OpenDocEntry {
   uint16_t transferEngineCursor;
   // The unpack's path of open sub-trees; the engine needs a full key's room.
   uint8_t transferKey[kTransferPathBytes];
+  // A sending transfer below which values with hidden bytes may be met
+  // (hidden_values.h), and the path of its innermost open sub-tree.
+  bool transferHides;
+  uint8_t transferSentPath[kTransferPathBytes];
   uint16_t documentCursor;  // the slot under which this user knows the document
 };
 
@@ -51,6 +55,10 @@ struct GuestSession {
   uint8_t closeNonce[16];
   bool closeNonceLive;
   bool closeAllowed;
+  // The nonce of the last challenge for an open password (request 57),
+  // until it is answered.
+  uint8_t openNonce[16];
+  bool openNonceLive;
 };
 
 // A file this copy opened and shares (or not) with guests.

@@ -51,13 +51,6 @@ bool ServeUserList(ServedRequest& served, int count, const uint8_t* const* names
   return true;
 }
 
-// The same bytes, compared in a time that does not depend on where they differ.
-bool SameBytes(const uint8_t* a, const uint8_t* b, int count) {
-  uint8_t difference = 0;
-  for (int i = 0; i < count; ++i) difference = uint8_t(difference | (a[i] ^ b[i]));
-  return difference == 0;
-}
-
 bool ReplyPermission(ServedRequest& served, uint8_t answer) {
   served.reply[0] = answer;
   *served.length = 1;
@@ -103,7 +96,7 @@ bool ServeClosePermission(ServedRequest& served) {
   for (size_t i = 0; i < entries.size(); ++i) {
     uint8_t expected[kCloseHashBytes];
     ClosePasswordAnswer(entries[i].hash, session->closeNonce, expected);
-    accepted = SameBytes(expected, served.request.At(7 + int(i) * kCloseHashBytes), kCloseHashBytes) || accepted;
+    accepted = SameSecretBytes(expected, served.request.At(7 + int(i) * kCloseHashBytes), kCloseHashBytes) || accepted;
   }
   if (!accepted) return ReplyPermission(served, kCloseRefused);
   session->closeAllowed = true;

@@ -78,7 +78,8 @@ enum RequestCode : uint8_t {
   kUserCount = 54,
   kFileSize = 55,
   kHostName = 56,
-  kHighestRequestCode = 56,
+  kOpenPassword = 57,
+  kHighestRequestCode = 57,
 };
 
 struct RequestBuffer {

@@ -227,6 +227,7 @@ bool MakeFailureReply(uint8_t code, uint8_t* bytes, int16_t* length) {
     case 47:
     case 48:
     case 49:
+    case kOpenPassword:
       bytes[0] = 0x80;
       *length = 2;
       return false;

@@ -6,6 +6,7 @@
 #include "shell_services.h"
 #include "sharing/change_notices.h"
 #include "sharing/guest_locks.h"
+#include "sharing/hidden_values.h"
 #include "sharing/host_dispatch.h"
 #include "sharing/network_session.h"
 #include "sharing/request_codec.h"
@@ -189,6 +190,7 @@ bool ServeSending(ServedRequest& served) {
     }
     entry->transferSlot = uint16_t(slot);
     entry->transferEngineCursor = uint16_t(LocalEngineCursor(slot));
+    entry->transferHides = HiddenPathOf(entry->document->fileSlot, served.slot, key, entry->transferSentPath);
   } else if (!entry->transferSlot) {
     served.reply[0] = 0;
     *served.length = 1;
@@ -200,6 +202,7 @@ bool ServeSending(ServedRequest& served) {
     LocalPackIndex(served.reply, &fill, kRequestBufferBytes, &entry->transferState, cursor);
   else
     LocalPack(served.reply, &fill, kRequestBufferBytes, &entry->transferState, cursor);
+  if (entry->transferHides) BlankHiddenStream(entry->transferSentPath, served.reply, 1, fill);
   served.reply[0] = entry->transferState != 0 ? 1 : 0;
   *served.length = fill;
   if (entry->transferState == 0) EndTransfer(entry);

@@ -82,6 +82,11 @@
 //                       "permission wrong" or "permission unanswered"
 //   replay:PASSWORD     as permission, then the same answer sent again: "permission ..." and
 //                       "replay accepted" or "replay refused"
+//   opens:PASSWORD      request 57, the host's check of an open password: "opens WORD" (the
+//                       matched entry's privilege word, 4 hex digits), "opens refused",
+//                       "opens no list" or "opens unanswered"
+//   keys:0              the file's password list read through the host: "keys N blank B",
+//                       N entries, B of them with all 32 bytes of the stored key zero
 //   askclose:0          request 52/1: "asked N", N the other users the host asked
 //   askmessage:DELAY:TEXT  request 52/3, the TEXT sent to the others first: "asked N"
 //   calloff:0           request 52/2: "called off"
@@ -129,6 +134,8 @@
 #include "close_permission_entries.h"
 #include "other_users_requests.h"
 #include "sharing/close_permission.h"
+#include "sharing/open_password.h"
+#include "password_list.h"
 #include "core_assembly.h"
 #include "editing/host_locks.h"
 #include "hosted_files.h"
@@ -454,7 +461,8 @@ class GuestRun {
     } else if (verb == "dates") {
       return Dates();
     } else if (verb == "users" || verb == "others" || verb == "permission" || verb == "replay" ||
-               verb == "askclose" || verb == "askmessage" || verb == "calloff") {
+               verb == "askclose" || verb == "askmessage" || verb == "calloff" || verb == "opens" ||
+               verb == "keys") {
       return OtherUsers(verb, rest);
     } else if (verb == "deadline") {
       NetworkDeadlines deadlines = CurrentNetworkDeadlines();
@@ -591,6 +599,31 @@ class GuestRun {
         if (verb == "replay")
           std::printf("replay %s\n", others::AnswerClosePermission(slot_, challenge, rest) ? "accepted" : "refused");
       }
+    } else if (verb == "opens") {
+      tabulo::core::StoreKey entry;
+      uint16_t word = 0;
+      switch (AskHostWhichEntryOpens(slot_, others::CloseKeyOf(rest), entry, &word)) {
+        case HostPasswordCheck::kMatched: {
+          const uint8_t bytes[2] = {uint8_t(word >> 8), uint8_t(word)};
+          std::printf("opens %s\n", ToHex(bytes, 2).c_str());
+          break;
+        }
+        case HostPasswordCheck::kNoMatch: std::printf("opens refused\n"); break;
+        case HostPasswordCheck::kNoList: std::printf("opens no list\n"); break;
+        default: std::printf("opens unanswered\n"); break;
+      }
+    } else if (verb == "keys") {
+      int count = 0, blank = 0;
+      for (const tabulo::passwords::OwnedKey& key : tabulo::passwords::PasswordKeys(slot_)) {
+        tabulo::passwords::PasswordEntry entry;
+        if (!tabulo::passwords::ReadPasswordEntry(slot_, key.get(), &entry)) continue;
+        ++count;
+        bool zero = true;
+        for (int i = 0; i < tabulo::passwords::kHashBytes; ++i)
+          zero = zero && entry.bytes[tabulo::passwords::kHashOffset + i] == 0;
+        blank += zero;
+      }
+      std::printf("keys %d blank %d\n", count, blank);
     } else if (verb == "askclose") {
       std::printf("asked %d\n", int(others::RequestAskAllToClose(slot_)));
     } else if (verb == "askmessage") {

@@ -644,8 +644,10 @@ class WindowsOpenHost : public documents::OpenHost {
   bool ReadOnly() override { return record->openState.readOnly; }
   void RaiseVersionStamp(const std::string& readText) override { documents::RaiseVersionStamp(fSlot, readText); }
   uint32_t CheckPassword(const documents::OpenRequest& request) override {
+    // A guest's password is checked by the host of its file.
     uint32_t granted = documents::PasswordCheck().CheckPasswordWithPrompt(
-        fGuest ? record->ownSlot : fSlot, request.password, request.mode == documents::kOpenForPrinting ? 2 : 0, !fGuest, !request.addressPassword);
+        fGuest ? record->ownSlot : fSlot, request.password, request.mode == documents::kOpenForPrinting ? 2 : 0,
+        fGuest ? fSlot : int16_t(0), !request.addressPassword);
     LogEvent("privileges %s %04x", documents::FileSpecName(fSpec).c_str(), unsigned(granted));
     // The document's full-access flag and record rights follow the password.
     if (record != nullptr) record->core.privileges = passwords::RecordFlagsUnder(record->core.privileges, uint16_t(granted));

@@ -106,7 +106,7 @@ void StopProgramNetwork() {
   if (state == nullptr || !state->networkStarted) return;
   ReleaseAllHostSessions();
   RemoveProgramNetworkMessages();
-  core::sharing::SetClosePermissionHooks({});
+  hosts::RemoveClosePermission();
   core::sharing::SetUnansweredGuestHooks({});
   core::sharing::StopNetworkSession();
   hosts::UnloadTransport();

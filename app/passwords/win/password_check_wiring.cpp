@@ -80,10 +80,11 @@ class ProgramPasswordCheck : public documents::DocumentPasswordCheck {
   bool VerifyPasswordList(int16_t fileSlot) override {
     return passwords::VerifyPasswordList(fileSlot, [](int16_t alert) { ShowErrorAlert(alert); });
   }
-  uint32_t CheckPasswordWithPrompt(int16_t homeSlot, const std::string& password, int promptMode, bool local,
+  uint32_t CheckPasswordWithPrompt(int16_t homeSlot, const std::string& password, int promptMode, int16_t hostedSlot,
                                    bool promptAllowed) override {
     passwords::PasswordDocument document;
     document.fileSlot = homeSlot;
+    document.hostedSlot = hostedSlot;
     passwords::PasswordRequest request;
     request.privilegeNumber = promptMode == 2 ? passwords::kPrintPrivilegeNumber : passwords::kOpenPrivilegeNumber;
     // A caller's password is tried first; without one, the stored password
@@ -91,7 +92,7 @@ class ProgramPasswordCheck : public documents::DocumentPasswordCheck {
     const std::string stored = password.empty() && promptAllowed ? StoredOpeningPassword(homeSlot) : std::string();
     const std::string& tried = password.empty() ? stored : password;
     request.given = tried.empty() ? nullptr : &tried;
-    request.lockList = !local;
+    request.lockList = hostedSlot != 0;
     ProgramPasswordPrompt prompt(DisplayNameOf(homeSlot), promptAllowed);
     if (!passwords::CheckPasswordWithPrompt(&document, &prompt, request)) {
       gDocuments.erase(homeSlot);

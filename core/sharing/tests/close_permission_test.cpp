@@ -8,6 +8,12 @@
 // session's nonce and a guest that never asked are refused; no request
 // carries the password; a file without a password list allows at once and
 // one without an entry for the entire file refuses.
+//
+// The open password (57) over the same entries and one more: the reply
+// names the first entry whose stored key answers the nonce, with its word
+// and key; a wrong password, a replayed answer, another session's nonce, a
+// short answer and a count that is not the entries' are refused; a file
+// without a list says so, and without hooks every challenge is refused.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +22,7 @@
 
 #include "password_hash.h"
 #include "sharing/close_permission.h"
+#include "sharing/open_password.h"
 #include "sharing_fixture.h"
 
 namespace tabulo::core::sharing {
@@ -177,6 +184,90 @@ TEST_F(ClosePermission, TheFilesPasswordListDecidesWhetherAPasswordIsNeeded) {
   // Without the program's hooks no guest is allowed.
   SetClosePermissionHooks({});
   EXPECT_EQ(Ask(5, ann_), "\x01");
+}
+
+bool OpenEntries(int16_t, std::vector<OpenPasswordEntry>* entries) {
+  if (gList == ListKind::kNone) return false;
+  const char* passwords[] = {"CLERK", kPassword};
+  for (int i = 0; i < 2; ++i) {
+    const ClosePasswordEntry made = EntryFor(passwords[i], uint8_t(0x30 + i));
+    OpenPasswordEntry entry{};
+    const uint8_t key[] = {2, 1, uint8_t(7 + i)};
+    KeyCopy(entry.key, key);
+    entry.privileges = uint16_t(0x0101 * (i + 1));
+    std::memcpy(entry.salt, made.salt, sizeof entry.salt);
+    std::memcpy(entry.hash, made.hash, sizeof entry.hash);
+    entries->push_back(entry);
+  }
+  return true;
+}
+
+class OpenPassword : public ClosePermission {
+ protected:
+  void SetUp() override {
+    ClosePermission::SetUp();
+    SetOpenPasswordHooks({OpenEntries, Counting});
+  }
+  void TearDown() override {
+    SetOpenPasswordHooks({});
+    ClosePermission::TearDown();
+  }
+  std::string Challenge(uint16_t session, uint16_t cursor) {
+    RequestBuffer buffer{};
+    Begin(&buffer, cursor, kOpenPassword, kAskOpenChallenge);
+    AppendWord(&buffer, 0);
+    AppendWord(&buffer, 0);
+    EXPECT_TRUE(Serve(session, &buffer));
+    return std::string(reinterpret_cast<const char*>(buffer.bytes), size_t(buffer.length));
+  }
+  // 57/1 answering `challenge` with `password`: the request, ready to send.
+  RequestBuffer Answers(uint16_t cursor, std::string challenge, const char* password) {
+    RequestBuffer buffer{};
+    Begin(&buffer, cursor, kOpenPassword, kAnswerOpenChallenge);
+    if (!challenge.empty()) challenge[0] = char(kClosePasswordNeeded);  // 49's answer 3 has the same layout
+    EXPECT_TRUE(AppendClosePasswordAnswers(reinterpret_cast<const uint8_t*>(challenge.data()), int(challenge.size()),
+                                           Deriving(password), &buffer));
+    return buffer;
+  }
+  std::string Send(uint16_t session, RequestBuffer buffer) {
+    EXPECT_TRUE(Serve(session, &buffer));
+    return Hex(buffer.bytes, buffer.length);
+  }
+};
+
+TEST_F(OpenPassword, TheHostNamesTheEntryThePasswordOpensAndRefusesTheRest) {
+  std::string challenge = Challenge(5, ann_);
+  ASSERT_EQ(challenge.size(), size_t(2 + kCloseNonceBytes + 2 * kCloseSaltBytes));
+  EXPECT_EQ(Hex(reinterpret_cast<const uint8_t*>(challenge.data()), 2), "0302");
+  EXPECT_EQ(challenge.substr(2 + kCloseNonceBytes, kCloseSaltBytes), std::string(kCloseSaltBytes, char(0x30)));
+  RequestBuffer right = Answers(ann_, challenge, kPassword);
+  const std::string sent(reinterpret_cast<const char*>(right.bytes), size_t(right.length));
+  EXPECT_EQ(sent.find(kPassword), std::string::npos);
+  EXPECT_EQ(sent.size(), size_t(7 + 2 * kCloseHashBytes));
+  EXPECT_EQ(Send(5, right), "000202020108");  // matched, word 0202, key [8]
+  EXPECT_EQ(Send(5, right), "01");               // the same answer again
+  EXPECT_EQ(Send(5, Answers(ann_, Challenge(5, ann_), "GUESS")), "01");
+  EXPECT_EQ(Send(5, Answers(ann_, Challenge(5, ann_), "CLERK")), "000101020107");
+  // Ann's nonce answered on Bob's session, which was given none.
+  challenge = Challenge(5, ann_);
+  EXPECT_EQ(Send(6, Answers(bob_, challenge, kPassword)), "01");
+  // A short answer, and one with a count that is not the entries'.
+  RequestBuffer cut = Answers(ann_, Challenge(5, ann_), kPassword);
+  cut.length = int16_t(cut.length - 1);
+  EXPECT_EQ(Send(5, cut), "01");
+  RequestBuffer miscounted = Answers(ann_, Challenge(5, ann_), kPassword);
+  miscounted.bytes[6] = 1;
+  EXPECT_EQ(Send(5, miscounted), "01");
+  // An answer never asked for.
+  EXPECT_EQ(Send(5, right), "01");
+}
+
+TEST_F(OpenPassword, AFileWithoutAListSaysSoAndWithoutHooksEveryChallengeIsRefused) {
+  gList = ListKind::kNone;
+  EXPECT_EQ(Challenge(5, ann_), "\x02");
+  SetOpenPasswordHooks({});
+  gList = ListKind::kWithFullAccess;
+  EXPECT_EQ(Challenge(5, ann_), "\x01");
 }
 
 }  // namespace

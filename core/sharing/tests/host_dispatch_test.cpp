@@ -276,7 +276,7 @@ TEST_F(Dispatch, MalformedAndForeignRequestsAreRefused) {
       {"open whose name lies", {0x80, 0x80, kOpenHostedFile, 0, 40, 'a'}},
       {"a get without a document cursor", {0x80, 0x80, kGetValue, 0, 2, 1, 5}},
       {"a code that is not served", {lo, hi, 3, 0}},
-      {"a code above the table", {lo, hi, 57, 0}},
+      {"a code above the table", {lo, hi, kHighestRequestCode + 1, 0}},
       {"a cursor outside the slot table", {0x2C, 0x01, kNextEntry, 0}},
       {"another guest's cursor", {tlo, thi, kNextEntry, 0}},
       {"another guest's cursor as the target", {lo, hi, kCopyPosition, 0, tlo, thi}},

@@ -7,7 +7,10 @@
 # Ann's text on Bob, who prints it, is asked by the host to close and
 # closes; the list is then empty; the call-off (52/2) ends the permission,
 # so a later 52/3 is refused again. A file whose only password lacks access
-# to the entire file refuses the permission outright.
+# to the entire file refuses the permission outright. The host checks a
+# guest's open password (57): a wrong one is refused, the owner's (in other
+# letter case) names its word; the password list a guest reads holds no
+# stored key (each entry's 32 bytes zero).
 #   tqdb_sharing_others.sh TQDB
 set -u
 tqdb=$1
@@ -20,11 +23,12 @@ start_host "$dir/Shared.TQ5"
 "$tqdb" guest "$port" Bob Shared.TQ5 "$dir" signal:"$dir/bob-in" message:0 close:0 signal:"$dir/bob-gone" \
   >"$dir/bob.out" 2>&1 &
 bob=$!
-"$tqdb" guest "$port" Ann Shared.TQ5 "$dir" await:"$dir/bob-in" users:0 others:0 askmessage:5:early permission:guess \
+"$tqdb" guest "$port" Ann Shared.TQ5 "$dir" await:"$dir/bob-in" opens:guess opens:OWNER keys:0 users:0 others:0 \
+  askmessage:5:early permission:guess \
   replay:owner askmessage:5:"Fields change now" await:"$dir/bob-gone" others:0 calloff:0 askmessage:5:late \
   >"$dir/ann.out" 2>&1 || fail "guest Ann failed: $(cat "$dir/ann.out")"
 wait "$bob" || fail "guest Bob failed: $(cat "$dir/bob.out")"
-diff <(printf '%s\n' "users 3" "others 1" "other Bob" "asked -1" "permission wrong" "permission accepted" \
+diff <(printf '%s\n' "opens refused" "opens 0010" "keys 2 blank 2" "users 3" "others 1" "other Bob" "asked -1" "permission wrong" "permission accepted" \
   "replay refused" "asked 1" "others 0" "called off" "asked -1") "$dir/ann.out" || fail "Ann's steps differ"
 diff <(printf '%s\n' "message from Ann: Fields change now" "asked to close by Host") "$dir/bob.out" ||
   fail "Bob's steps differ"
