@@ -5,7 +5,9 @@
 
 #include "browse_window.h"
 #include "full_screen_wiring.h"
+#include "qv_dialog.h"
 #include "runtime_data.h"
+#include "sharing/record_notices.h"
 #include "shell_state.h"
 #include "storage_engine.h"
 #include "subsystem_seams.h"
@@ -71,6 +73,16 @@ void WindowsTickHost::IdlePlugIns() { app::IdlePlugIns(0); }
 // Another user changed the window's layout: it is loaded again here, never
 // in the middle of the work the notice arrived in.
 void WindowsTickHost::ReloadLayout(shell::DocRecord& record) { browse::BrowseReloadNoticedLayout(&record); }
+
+// Other users' record changes the host told of: the core takes them into
+// the document's counts, cache and sorted order, then the window follows.
+// They wait while a dialog or an alert runs (its timer keeps firing) and
+// while a field is being entered, whose record stays as the user sees it.
+void WindowsTickHost::ApplyChangeNotices(shell::DocRecord& record) {
+  if (GetModalDialogCount() > 0 || GetModalAlertCount() > 0 || browse::BrowseHasActiveField(&record)) return;
+  const int applied = core::sharing::ApplyChangeNotices(&record.core);
+  if (applied > 0) browse::BrowseOtherUsersChanged(&record, applied);
+}
 
 // Windows changed its international settings: every open document is
 // compared with the system's new formats.

@@ -60,6 +60,9 @@ void PeriodicWork::ServeSlot(DocRecord& record, bool front) {
     record.deferredRedraw &= uint8_t(~kRedrawReloadLayout);
     fHost->ReloadLayout(record);
   }
+  // Other users' changes reach a guest's window here, never inside a modal
+  // wait (a nested tick serves the network only) or a script's steps.
+  if (!script && record.core.pendingNotices) fHost->ApplyChangeNotices(record);
   if (!script && front && (record.deferredRedraw & kRedrawTextRuler)) {
     record.deferredRedraw &= uint8_t(~kRedrawTextRuler);
     fHost->RefreshTextRuler(record);

@@ -1,6 +1,7 @@
 // The periodic work of the main frame's 500 ms timer: the background
 // service, repainting, the round robin of the document windows' deferred
-// work, script steps for up to a second, idle time for the active field and
+// work (a guest's notices of other users' changes among it), script steps
+// for up to a second, idle time for the active field and
 // the storage engine, a timed script pause, a pending quit and the end of
 // kiosk mode.
 //
@@ -50,6 +51,8 @@ class TickHost {
   virtual void PropagateScriptChanges(DocRecord& record) = 0;
   virtual bool FieldActive() = 0;
   virtual void ReloadLayout(DocRecord& record) = 0;
+  // Other users' record changes the host told a guest's document of.
+  virtual void ApplyChangeNotices(DocRecord& record) = 0;
   virtual void RefreshTextRuler(DocRecord& record) = 0;
   virtual void RedrawCurrentRecord(DocRecord& record) = 0;
   virtual void CloseDocWindowChecked(DocRecord& record) = 0;

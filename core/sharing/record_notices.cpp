@@ -13,6 +13,7 @@
 #include "storage_engine.h"
 #include "storage_facade.h"
 #include "store_key.h"
+#include "values/record_cursors.h"
 
 namespace tabulo::core::sharing {
 namespace {
@@ -42,14 +43,18 @@ void ApplyOne(DocRecord* document, uint8_t kind, const uint8_t* recordId) {
     NotifyPlugIns(kPlugInRecordAdded, document, recordId);
   } else if (IsChange(kind)) {
     // A cached copy that stays would show the record as it was.
-    if (!BeingEdited(document, recordId))
+    // A cursor left placed in it would read the deleted copy's place.
+    if (!BeingEdited(document, recordId)) {
       ShowStoreFailure(IgnoreMissing(StoreDelete(document->cacheSlot, dataKey)), document->cacheSlot);
+      DropRecordCursors(document, recordId);
+    }
     NotifyPlugIns(kPlugInRecordChanged, document, recordId);
   } else if (IsDeletion(kind)) {
     if (document->totalCount) --document->totalCount;
     int16_t failure = IgnoreMissing(StoreDelete(document->cacheSlot, dataKey));
     failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->cacheSlot, listKey)));
     ShowStoreFailure(failure, document->cacheSlot);
+    DropRecordCursors(document, recordId);
     for (uint8_t* entered : document->lastEnteredIds)
       if (KeyCompare(entered, recordId)) entered[0] = 0;
     NotifyPlugIns(kPlugInRecordDeleted, document, recordId);

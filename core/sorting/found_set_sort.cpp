@@ -16,6 +16,7 @@
 #include "shell_services.h"
 #include "sorting/summary_values.h"
 #include "storage_facade.h"
+#include "store_cursor.h"
 #include "store_key.h"
 #include "values/field_ref.h"
 #include "values/field_value_read.h"
@@ -41,11 +42,22 @@ struct SortField {
   std::vector<SortOrderItem> order;  // a custom order's items
 };
 
+// A hosted file has no engine file in this copy: a guest makes its sort
+// keys in its own local file, by the definition it read from the host.
+bool HostedField(const SortField& field) { return KindOfSlot(field.reference.document->mainSlot) == kSlotHosted; }
+int16_t SortKeySlot(const SortField& field) {
+  return HostedField(field) ? field.reference.document->localSlot : field.reference.document->mainSlot;
+}
+const TFieldDefinition* SortKeyDefinition(const SortField& field) {
+  return field.ownLanguage || HostedField(field) ? &field.inLanguage : nullptr;
+}
+
 // The sort key of a value of the field, in the entry's language when it names one.
 bool FieldValueSortKey(const SortField& field, const uint8_t* value, uint8_t* key) {
-  const int16_t slot = field.reference.document->mainSlot;
-  return field.ownLanguage ? StoreSortKeyInLanguage(slot, field.inLanguage, field.inLanguage.indexLanguage, value, key)
-                           : StoreSortKey(slot, field.reference.fieldKey, value, key);
+  const int16_t slot = SortKeySlot(field);
+  const TFieldDefinition* definition = SortKeyDefinition(field);
+  return definition ? StoreSortKeyInLanguage(slot, *definition, definition->indexLanguage, value, key)
+                    : StoreSortKey(slot, field.reference.fieldKey, value, key);
 }
 
 // The field value of the set's current record as a length-prefixed text
@@ -219,8 +231,8 @@ int16_t SortRecords(DocRecord* recordDocument, const std::vector<SortSpec>& spec
     for (SortField& field : fields) {
       uint8_t value[256], key[300];
       ReadSortValue(set, &field, value);
-      if (!MakeFieldSortKey(field.reference.document->mainSlot, field.reference.fieldKey, field.dataType,
-                            field.options, &field.order, value, key, field.ownLanguage ? &field.inLanguage : nullptr))
+      if (!MakeFieldSortKey(SortKeySlot(field), field.reference.fieldKey, field.dataType, field.options, &field.order,
+                            value, key, SortKeyDefinition(field)))
         key[0] = 0;
       keys.emplace_back(key + 1, key + 1 + key[0]);
     }

@@ -2596,4 +2596,13 @@ void BrowseRecordsChanged(shell::DocRecord* doc) {
   Redraw(doc);
 }
 
+void BrowseOtherUsersChanged(shell::DocRecord* doc, int applied) {
+  BrowseRecordsChanged(doc);
+  InvalStatusArea(doc);
+  for (auto& [other, w] : Windows())
+    if (other != doc && w && !w->failed) Redraw(const_cast<shell::DocRecord*>(other));
+  LogEvent("other-users-changes %d records %u found %d sort %d", applied, unsigned(doc->core.totalCount),
+           int(doc->foundCount), int(doc->core.sortState));
+}
+
 }  // namespace tabulo::browse

@@ -302,5 +302,10 @@ bool BrowseGoToRecord(shell::DocRecord* doc, int32_t position);
 // After records were made, deleted, omitted or shown again: the positions
 // read again, the window's counts, the view and the drawing follow.
 void BrowseRecordsChanged(shell::DocRecord* doc);
+// After `applied` notices of other users' record changes were taken into a
+// guest's document: the same, the status area too (counts and the sort
+// state), and the other windows drawn again (their related fields may show
+// the document's records).
+void BrowseOtherUsersChanged(shell::DocRecord* doc, int applied);
 
 }  // namespace tabulo::browse

@@ -45,6 +45,7 @@ class WindowsTickHost : public shell::TickHost {
   void PropagateScriptChanges(shell::DocRecord& record) override {}
   bool FieldActive() override { return false; }
   void ReloadLayout(shell::DocRecord& record) override;
+  void ApplyChangeNotices(shell::DocRecord& record) override;
   void RefreshTextRuler(shell::DocRecord& record) override;
   void RedrawCurrentRecord(shell::DocRecord& record) override;
   void CloseDocWindowChecked(shell::DocRecord& record) override;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ class RecordingHost : public TickHost {
   void PropagateScriptChanges(DocRecord& r) override {}
   bool FieldActive() override { return false; }
   void ReloadLayout(DocRecord& r) override {}
+  void ApplyChangeNotices(DocRecord& r) override { Note("notices " + Name(r)); }
   void RefreshTextRuler(DocRecord& r) override {}
   void RedrawCurrentRecord(DocRecord& r) override { Note("redraw " + Name(r)); }
   void CloseDocWindowChecked(DocRecord& r) override { Note("close " + Name(r)); }
@@ -133,6 +135,33 @@ TEST_F(PeriodicWorkTest, ANestedTickOnlyServesTheNetwork) {
   work.Tick();
   EXPECT_EQ(host.trace, (std::vector<std::string>{"network"}));
   EXPECT_EQ(work.RepaintRequests(), kRepaintFontsChanged);
+}
+
+// A guest's queued notices of other users' changes are applied by the
+// round robin of a plain tick, for the windows that have some; never in a
+// nested tick (a modal dialog's or alert's wait) nor while a script runs.
+TEST_F(PeriodicWorkTest, QueuedChangeNoticesAreAppliedOnlyByAPlainTick) {
+  Open(0);
+  Open(2);
+  table->Slot(2).core.pendingNotices = true;
+  host.depth = 2;
+  work.Tick();
+  EXPECT_EQ(std::count(host.trace.begin(), host.trace.end(), "notices 2"), 0);
+  host.depth = 1;
+  host.script = true;
+  host.trace.clear();
+  work.Tick();
+  EXPECT_EQ(std::count(host.trace.begin(), host.trace.end(), "notices 2"), 0);
+  host.script = false;
+  host.trace.clear();
+  for (int s : {0, 2}) table->Slot(s).deferredRedraw = kRedrawCurrentRecord;
+  work.Tick();
+  // Slot 2's own deferred work follows; slot 0, with nothing queued, is not asked.
+  auto at = std::find(host.trace.begin(), host.trace.end(), "notices 2");
+  ASSERT_NE(at, host.trace.end());
+  EXPECT_EQ(*(at + 1), "redraw 2");
+  EXPECT_EQ(std::count(host.trace.begin(), host.trace.end(), "notices 2"), 1);
+  EXPECT_EQ(std::count(host.trace.begin(), host.trace.end(), "notices 0"), 0);
 }
 
 TEST_F(PeriodicWorkTest, RepaintRequestsReachEveryDocumentWindowOnce) {
