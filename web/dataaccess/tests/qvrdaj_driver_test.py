@@ -3,16 +3,17 @@
 under Wine. The program's plug-in host loads QVRDAJ.QVX and QVLDAJ.QVX over
 a file `tqdb build` made from the driver's Orders description, shared with
 RDAJ and LDAJ. Checked:
-  - over the remote plug-in on port 2399, the native driver under unixODBC
-    (registered through a test-local odbcinst.ini) runs the query, catalog
-    and change suites (odbc/driver/tests/served_suites.py: isql and pyodbc
-    against sqlite3);
+  - over the remote plug-in on port 2399, when a native driver is named,
+    the native driver under unixODBC (registered through a test-local
+    odbcinst.ini) runs the query, catalog and change suites
+    (odbc/driver/tests/served_suites.py: isql and pyodbc against sqlite3);
   - over the local plug-in's DDE service "QVP_DAC", the Windows driver DLL
     itself, loaded by a mingw client (local_driver_client) that calls its
     SQL entry points without a driver manager, runs the same queries (rows
     equal to sqlite3's); the catalog (SQLTables lists Orders alone,
     SQLColumns gives tqdb's fields in field order with their ODBC types);
-    and, after the remote suites' changes, INSERT, UPDATE and DELETE with
+    and, after the remote suites' changes (or over the built rows without
+    a native driver), INSERT, UPDATE and DELETE with
     bound parameters, each changing as many rows as the same statement in
     Python's sqlite3, the rows read back equal to sqlite3's, a rollback
     leaving them as they were and a commit storing (seen on another
@@ -225,9 +226,10 @@ def stage(what):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("--wine-run", "--program", "--module", "--local-module", "--tqdb", "--build", "--native-driver",
-                 "--local-client", "--windows-driver"):
+    for name in ("--wine-run", "--program", "--module", "--local-module", "--tqdb", "--build", "--local-client",
+                 "--windows-driver"):
         parser.add_argument(name, required=True)
+    parser.add_argument("--native-driver")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="qvrdaj-driver-")
     args.modules = os.path.join(work, "SYSTEM")
@@ -247,14 +249,20 @@ def main():
         check_local_queries(args, wine, work)
         check_local_catalog(args, wine, work, fields)
         stage("the Windows driver read over QVLDAJ")
-        stored = run_served_suites(args, work, fields)
-        stage("the suites ran over QVRDAJ")
+        lite = os.path.join(work, "after.sqlite")
+        if args.native_driver:
+            stored = run_served_suites(args, work, fields)
+            stage("the suites ran over QVRDAJ")
+            if stored is not None:
+                # The rows after the suites' changes, for the local driver's changes over them.
+                with sqlite3.connect(lite) as connection:
+                    connection.execute("CREATE TABLE Orders (Customer TEXT, Item TEXT, Quantity REAL, Price REAL, "
+                                       "Notes TEXT)")
+                    connection.executemany("INSERT INTO Orders VALUES (?, ?, ?, ?, ?)", stored)
+        else:
+            subprocess.run(["sqlite3", lite], input=sqlite_script(["Orders"]), text=True, check=True)
+            stored = []
         if stored is not None:
-            # The rows after the suites' changes, and the local driver's change over them.
-            lite = os.path.join(work, "after.sqlite")
-            with sqlite3.connect(lite) as connection:
-                connection.execute("CREATE TABLE Orders (Customer TEXT, Item TEXT, Quantity REAL, Price REAL, Notes TEXT)")
-                connection.executemany("INSERT INTO Orders VALUES (?, ?, ?, ?, ?)", stored)
             check_local_changes(args, wine, work, lite)
             stage("the Windows driver changed over QVLDAJ")
             stored = subprocess.run(["sqlite3", "-json", lite, "SELECT Customer, Item, Quantity, Price, Notes "
