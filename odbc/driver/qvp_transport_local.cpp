@@ -4,7 +4,9 @@
 // conversation" error. Each transaction waits at most 60 seconds. Where the
 // system has no DDE (the native build) there is never a partner.
 //
-// Wine's DDE library acknowledges a request once more after its data: that
+// Wine's DDE library acknowledges a request once more after its data,
+// whatever the serving application answers (its server side posts a
+// positive acknowledgement after every request's WM_DDE_DATA): that
 // late acknowledgement would answer the next transaction of the
 // conversation (a request then fails as "not processed"). There the
 // acknowledgement is awaited after each request's data (at most a second)

@@ -103,7 +103,7 @@ HDDEDATA LocalDataAccess::Execute(HCONV conversation, HDDEDATA data) {
     const auto* bytes = reinterpret_cast<const char*>(::DdeAccessData(data, &size));
     std::string text = bytes ? std::string(bytes, size) : std::string();
     if (bytes) ::DdeUnaccessData(data);
-    ::DdeFreeDataHandle(data);
+    // The library owns the execute's data handle.
     text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
     const DdeExecuteParts parts = SplitDdeExecute(text);
     URLArgs pairs(int(parts.query.size()), parts.query.data(), 256);

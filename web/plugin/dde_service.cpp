@@ -109,7 +109,7 @@ HDDEDATA DdeService::Execute(HCONV conversation, HDDEDATA data) {
     ::LeaveCriticalSection(&lock_);
     locked = false;
     if (bytes) ::DdeUnaccessData(data);
-    ::DdeFreeDataHandle(data);
+    // The library owns the execute's data handle.
     if (Dispatcher()) {
       auto reply = std::make_unique<CharBuffer>(kReplyCapacity, kReplyGrowth);
       URLArgs& pending = *application_.pendingRequest;

@@ -3,15 +3,21 @@
 under Wine. The program's plug-in host loads QVRDAJ.QVX and QVLDAJ.QVX over
 a file `tqdb build` made from the driver's Orders description, shared with
 RDAJ and LDAJ. Checked:
-  - over the remote plug-in on port 2399, the native driver under unixODBC
-    (registered through a test-local odbcinst.ini) runs the query, catalog
-    and change suites (odbc/driver/tests/served_suites.py: isql and pyodbc
-    against sqlite3);
+  - over the remote plug-in on port 2399, when a native driver is named,
+    the native driver under unixODBC (registered through a test-local
+    odbcinst.ini) runs the query, catalog and change suites
+    (odbc/driver/tests/served_suites.py: isql and pyodbc against sqlite3);
   - over the local plug-in's DDE service "QVP_DAC", the Windows driver DLL
     itself, loaded by a mingw client (local_driver_client) that calls its
     SQL entry points without a driver manager, runs the same queries (rows
-    equal to sqlite3's) and, after the suites' changes, an UPDATE whose
-    count and rows equal sqlite3's;
+    equal to sqlite3's); the catalog (SQLTables lists Orders alone,
+    SQLColumns gives tqdb's fields in field order with their ODBC types);
+    and, after the remote suites' changes (or over the built rows without
+    a native driver), INSERT, UPDATE and DELETE with
+    bound parameters, each changing as many rows as the same statement in
+    Python's sqlite3, the rows read back equal to sqlite3's, a rollback
+    leaving them as they were and a commit storing (seen on another
+    connection);
   - after the host closed the file, `tqdb records` holds what sqlite3 made
     of the same changes.
 """
@@ -36,14 +42,27 @@ import web_server_http_test as http  # noqa: E402  (the failure list)
 from web_plugin_dispatch_test import listed_values, stop  # noqa: E402
 from native_driver_env import driver_environment  # noqa: E402
 from data_access_test import TESTDATA, normal, sqlite_rows, sqlite_script  # noqa: E402
+from catalog_test import TYPES  # noqa: E402  (tqdb's field types as ODBC names and numbers)
 import served_suites  # noqa: E402  (the suites' queries)
 
 PORT = 2399
 # What the Windows driver reads over DDE: the suites' queries (each with
 # sqlite3's form where the dialects differ), before any change.
 LOCAL_QUERIES = served_suites.QUERIES
-LOCAL_CHANGE = ("UPDATE Orders SET Notes = 'Over DDE' WHERE Item = 'Ruler' AND Quantity > 30",
-                "SELECT Customer, Notes FROM Orders WHERE Notes = 'Over DDE' ORDER BY Customer")
+# The changes the Windows driver makes over DDE after the remote suites'
+# (each changes rows there): statements with their parameters, each value
+# bound by its type (s: text, i: integer, d: double).
+LOCAL_CHANGES = [
+    ("INSERT INTO Orders (Customer, Item, Quantity, Price) VALUES (?, ?, ?, ?)",
+     ("Mary Keller", "Slate", 6, 14.75)),
+    ("INSERT INTO Orders (Customer, Item) VALUES (?, ?)", ("Hedy Lamarr & Co", "Radio")),
+    ("UPDATE Orders SET Price = ? WHERE Item = ? AND Quantity > ?", (99.5, "Abacus", 30)),
+    ("UPDATE Orders SET Notes = ? WHERE Customer = ?", ("Over DDE", "Grace Hopper")),
+    ("UPDATE Orders SET Quantity = Quantity * ? WHERE Item = ?", (2, "Slate")),
+    ("DELETE FROM Orders WHERE Customer = ? AND Quantity > ?", ("Nobody Known", 20)),
+    ("DELETE FROM Orders WHERE Item = ? AND Notes IS NULL", ("Ledger",)),
+]
+READ_BACK = served_suites.READ_BACK
 
 
 def tqdb(args, wine, *words):
@@ -117,14 +136,72 @@ def check_local_queries(args, wine, work):
         http.check(same and expected, f"over DDE: {query} ({rows[:3]} against {expected[:3]})")
 
 
-def check_local_change(args, wine, work, lite):
-    change, read = LOCAL_CHANGE
-    code, text = local_client(args, wine, work, change, read)
+def check_local_catalog(args, wine, work, fields):
+    """SQLTables and SQLColumns through the Windows driver over DDE, against tqdb's fields."""
+    code, text = local_client(args, wine, work, "tables", "columns\tOrders")
     answers = answers_of(text)
-    subprocess.run(["sqlite3", lite, change], check=True)
-    expected = sqlite_rows(lite, read)
-    wanted = [[("count", str(len(expected)))], expected]
-    http.check(code == 0 and answers == wanted and expected, f"over DDE: {change} then {answers} ({wanted})")
+    http.check(code == 0 and len(answers) == 2, f"the Windows driver reads the catalog over QVP_DAC: {text[-600:]!r}")
+    answers += [[]] * (2 - len(answers))
+    tables = answers[0]
+    http.check(tables == [("NULL", "NULL", "Orders", "TABLE", "NULL")], f"over DDE: SQLTables lists Orders alone ({tables})")
+    got = [(r[3], r[4], r[5], r[16]) for r in answers[1] if len(r) >= 17]
+    wanted = [(name, normal(TYPES[kind][1]), TYPES[kind][0], normal(ordinal))
+              for ordinal, (name, kind) in enumerate(fields, 1)]
+    http.check(got == wanted and len(answers[1]) == len(fields),
+               f"over DDE: SQLColumns gives tqdb's fields in field order ({got} against {wanted})")
+
+
+def bound(value):
+    if isinstance(value, float):
+        return f"d:{value!r}"
+    return f"i:{value}" if isinstance(value, int) else f"s:{value}"
+
+
+def prepared(statement, parameters):
+    return "\t".join(["prepare", statement, *map(bound, parameters)])
+
+
+def rows_of(values):
+    return sorted(tuple(normal(v) for v in row) for row in values)
+
+
+def check_local_changes(args, wine, work, lite):
+    """Changes with parameters, a rollback and a commit through the Windows
+    driver over DDE, each against Python's sqlite3 over the same rows."""
+    oracle = sqlite3.connect(lite)
+    steps = [prepared(statement, parameters) for statement, parameters in LOCAL_CHANGES] + [READ_BACK]
+    code, text = local_client(args, wine, work, *steps)
+    answers = answers_of(text)
+    http.check(code == 0 and len(answers) == len(steps), f"the Windows driver changes over QVP_DAC: {text[-600:]!r}")
+    answers += [[]] * (len(steps) - len(answers))
+    for (statement, parameters), answer in zip(LOCAL_CHANGES, answers):
+        want = oracle.execute(statement, parameters).rowcount
+        http.check(answer == [("count", str(want))] and want > 0,
+                   f"over DDE: {statement} {parameters}: {answer}, sqlite3 {want}")
+    want = rows_of(oracle.execute(READ_BACK).fetchall())
+    http.check(rows_of(answers[-1]) == want, f"over DDE: the rows read back equal sqlite3's ({len(want)} rows)" +
+               ("" if rows_of(answers[-1]) == want else f"\n  {rows_of(answers[-1])[:4]}\n  {want[:4]}"))
+    # One connection: its change seen inside the transaction, forgotten by a
+    # rollback; then an insert committed, read on another connection.
+    count = "SELECT COUNT(*) FROM Orders WHERE Notes = 'Rolled back'"
+    insert = ("INSERT INTO Orders (Customer, Item, Quantity) VALUES (?, ?, ?)", ("Committed over DDE", "Pen", 8))
+    steps = ["autocommit\t0", prepared("UPDATE Orders SET Notes = ? WHERE Item = ?", ("Rolled back", "Chair")),
+             count, "rollback", count, prepared(*insert), "commit"]
+    code, text = local_client(args, wine, work, *steps)
+    answers = answers_of(text)
+    http.check(code == 0 and len(answers) == len(steps), f"a transaction over QVP_DAC: {text[-600:]!r}")
+    answers += [[]] * (len(steps) - len(answers))
+    chairs = oracle.execute("SELECT COUNT(*) FROM Orders WHERE Item = 'Chair'").fetchone()[0]
+    http.check(answers[1] == [("count", str(chairs))] and chairs > 0 and answers[2] == [(str(chairs),)] and
+               answers[4] == [("0",)], f"over DDE: the transaction sees its change and a rollback forgets it "
+                                       f"({answers[1:5]}, {chairs} chairs)")
+    oracle.execute(*insert)
+    oracle.commit()
+    read = "SELECT Customer, Item, Quantity FROM Orders WHERE Customer = 'Committed over DDE'"
+    code, text = local_client(args, wine, work, read)
+    http.check(answers_of(text) == [[("Committed over DDE", "Pen", "8")]],
+               f"over DDE: the committed row is there on another connection ({text[-300:]!r})")
+    oracle.close()
 
 
 def check_file(args, wine, database, stored):
@@ -149,9 +226,10 @@ def stage(what):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("--wine-run", "--program", "--module", "--local-module", "--tqdb", "--build", "--native-driver",
-                 "--local-client", "--windows-driver"):
+    for name in ("--wine-run", "--program", "--module", "--local-module", "--tqdb", "--build", "--local-client",
+                 "--windows-driver"):
         parser.add_argument(name, required=True)
+    parser.add_argument("--native-driver")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="qvrdaj-driver-")
     args.modules = os.path.join(work, "SYSTEM")
@@ -169,16 +247,23 @@ def main():
         http.check(server.wait_listening(PORT, process), f"the remote plug-in listens on port {PORT}")
         stage("the host serves")
         check_local_queries(args, wine, work)
+        check_local_catalog(args, wine, work, fields)
         stage("the Windows driver read over QVLDAJ")
-        stored = run_served_suites(args, work, fields)
-        stage("the suites ran over QVRDAJ")
+        lite = os.path.join(work, "after.sqlite")
+        if args.native_driver:
+            stored = run_served_suites(args, work, fields)
+            stage("the suites ran over QVRDAJ")
+            if stored is not None:
+                # The rows after the suites' changes, for the local driver's changes over them.
+                with sqlite3.connect(lite) as connection:
+                    connection.execute("CREATE TABLE Orders (Customer TEXT, Item TEXT, Quantity REAL, Price REAL, "
+                                       "Notes TEXT)")
+                    connection.executemany("INSERT INTO Orders VALUES (?, ?, ?, ?, ?)", stored)
+        else:
+            subprocess.run(["sqlite3", lite], input=sqlite_script(["Orders"]), text=True, check=True)
+            stored = []
         if stored is not None:
-            # The rows after the suites' changes, and the local driver's change over them.
-            lite = os.path.join(work, "after.sqlite")
-            with sqlite3.connect(lite) as connection:
-                connection.execute("CREATE TABLE Orders (Customer TEXT, Item TEXT, Quantity REAL, Price REAL, Notes TEXT)")
-                connection.executemany("INSERT INTO Orders VALUES (?, ?, ?, ?, ?)", stored)
-            check_local_change(args, wine, work, lite)
+            check_local_changes(args, wine, work, lite)
             stage("the Windows driver changed over QVLDAJ")
             stored = subprocess.run(["sqlite3", "-json", lite, "SELECT Customer, Item, Quantity, Price, Notes "
                                      "FROM Orders"], capture_output=True, text=True, check=True).stdout

@@ -4,6 +4,10 @@
 //   execute TEXT  -> "execute ack", "execute busy" or "execute refused"
 //   request       -> "request " and the reply (line ends shown as \r \n), or "request none"
 //   poke TEXT     -> "poke ack" or "poke refused"
+//   settle        -> "settled" once an acknowledgement queued after the
+//                    last request's data was handed to the library, or
+//                    "nothing to settle" after a second (Wine's server
+//                    acknowledges a request once more after its data)
 // usage: dde_client [--service NAME] OUTPUT STEP...
 #include <windows.h>
 
@@ -22,6 +26,27 @@ std::string Shown(const std::string& text) {
     else shown += c;
   }
   return shown;
+}
+
+// Hands the acknowledgements queued for the conversation's window to the
+// library, waiting at most a second for one.
+bool Settle(HCONV conversation) {
+  CONVINFO info{};
+  info.cb = sizeof info;
+  if (::DdeQueryConvInfo(conversation, QID_SYNC, &info) == 0 || info.hwnd == nullptr) return false;
+  const ULONGLONG deadline = ::GetTickCount64() + 1000;
+  for (;;) {
+    MSG message;
+    bool taken = false;
+    while (::PeekMessageA(&message, info.hwnd, WM_DDE_ACK, WM_DDE_ACK, PM_REMOVE)) {
+      ::DispatchMessageA(&message);
+      taken = true;
+    }
+    const ULONGLONG now = ::GetTickCount64();
+    if (taken) return true;
+    if (now >= deadline) return false;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(deadline - now), QS_POSTMESSAGE);
+  }
 }
 
 }  // namespace
@@ -58,6 +83,8 @@ int main(int argc, char** argv) {
                                              10000, &result);
       const char* answer = done ? "ack" : (result & DDE_FBUSY) ? "busy" : "refused";
       std::fprintf(out, "%s %s\n", step.c_str(), answer);
+    } else if (step == "settle") {
+      std::fprintf(out, "%s\n", Settle(conversation) ? "settled" : "nothing to settle");
     } else if (step == "request") {
       HDDEDATA data = ::DdeClientTransaction(nullptr, 0, conversation, item, CF_TEXT, XTYP_REQUEST, 10000, nullptr);
       if (!data) {

@@ -121,6 +121,25 @@ TEST_F(DdeServiceTest, AnExecuteIsAnsweredOnceByTheNextRequest) {
   EXPECT_EQ(WebApplication()->dde->StoredReplies(), 0u);
 }
 
+// Two exchanges on one conversation: the second execute is acknowledged and
+// its request gets its own reply, not the first's. Under Wine the server's
+// library acknowledges each request once more after its data, whatever the
+// service answers; the client hands that acknowledgement to its library
+// ("settle", as the ODBC driver's DDE carriage does) before the next
+// exchange, or it would answer the next execute.
+TEST_F(DdeServiceTest, TwoExchangesFollowEachOtherOnOneConversation) {
+  ASSERT_EQ(Start(), 13);
+  EchoRequests();
+  const std::vector<std::string> got =
+      RunClient({"execute", "-db=first&-findall", "request", "settle", "execute", "-db=second&-dbnames", "request"});
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>({got[0], got[1], got[3], got[4]}),
+            (std::vector<std::string>{
+                "execute ack", "request HTTP/1.0 200 OK\\r\\n\\r\\nuser= password= path= http=0 pairs=-db=first|-findall",
+                "execute ack",
+                "request HTTP/1.0 200 OK\\r\\n\\r\\nuser= password= path= http=0 pairs=-db=second|-dbnames"}));
+}
+
 TEST_F(DdeServiceTest, AnExecuteWhileARequestIsPendingIsBusy) {
   ASSERT_EQ(Start(), 13);
   EchoRequests();
