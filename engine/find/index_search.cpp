@@ -217,8 +217,13 @@ uint8_t WholeValueSearch(FindContext* c, const std::string& operand, RecordSet* 
                     [&](const std::string& value) { return MatchWholeValue(value, pattern, upper); }, out);
 }
 
+// A criterion whose operand holds no word ("&" between the words of
+// "Pen & Ink"): a plain one asks for nothing and leaves the request's other
+// criteria to decide.
 uint8_t NoWordCriterion(FindContext* c, uint8_t op, RecordSet* out) {
   switch (op) {
+    case kFindWord:
+      return kFindNoCriterion;
     case kFindDuplicates:
       DuplicateRecords(&c->index, out);
       return ResultOf(*out);

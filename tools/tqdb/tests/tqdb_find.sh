@@ -134,4 +134,82 @@ PY
 )
   [ "$(grep -v '^code ' <<<"$got")" = "$want" ] || fail "find $criterion on a built file: $(tr '\n' ' ' <<<"$got"), Python: $(tr '\n' ' ' <<<"$want")"
 done
+
+# Texts with punctuation, one-letter words and the find language's symbols:
+# each request's records against find_word_rules.py, a reading of the word
+# and request rules in Python over the stored texts (a lone "&" between two
+# words asks for nothing; "=" takes each word exactly, "==" the whole value).
+punct="$dir/punct.txt"
+cat > "$dir/punct_values.txt" <<'VALUES'
+Pen & Ink
+Pen Ink
+Ink Pen
+Pen&Ink
+Pens & Inks
+a b
+a
+b & c
+Tom's Diner
+O'Neill & Sons
+x@y.com
+"quoted" text
+C-3PO
+1,000.5 kg
+R&D / Q&A
+a-
+& more
+Paint*Shop
+VALUES
+{ echo "field Name text"; sed 's/^/record /' "$dir/punct_values.txt"; } > "$punct"
+"$tqdb" build "$dir/punct.TQ5" "$punct" >/dev/null || fail "build of the punctuation file"
+while IFS= read -r request; do
+  got=$("$tqdb" find "$dir/punct.TQ5" "Name=$request") || fail "find Name=$request: $(tail -1 <<<"$got")"
+  want=$(python3 "$(dirname "$0")/find_word_rules.py" "$dir/punct_values.txt" "$request") || fail "the rules' reading of $request"
+  [ "$(grep -v '^code ' <<<"$got")" = "$want" ] ||
+    fail "find Name=$request: $(tr '\n' ' ' <<<"$got"), Python: $(tr '\n' ' ' <<<"$want")"
+done <<'REQUESTS'
+=Pen & Ink
+==Pen & Ink
+Pen & Ink
+& Ink
+Pen &
+=Pen&Ink
+==pen&ink
+=Pen
+==Pen*
+=a
+a
+=a b
+==a
+==a b
+=b & c
+=Tom's
+==tom's diner
+=O'Neill & Sons
+==O'Neill & Sons
+=x@y.com
+==x@y.com
+x@y
+=C-3PO
+==c-3po
+=1,000.5
+1000
+==1,000.5 kg
+=R&D / Q&A
+==R&D / Q&A
+R&D Q&A
+=a-
+==a-
+=& more
+==& more
+=more
+==*& more
+="quoted" text
+=="quoted" text
+==Paint*
+=Paint*Shop
+==Paint"*"Shop
+p@nt
+==@
+REQUESTS
 echo "tqdb_find: all passed"
