@@ -278,7 +278,7 @@ TEST_F(FindTable, TextRequestsFindWhatTheWordsSay) {
   const std::string pad = std::string(59, '\xFF');
   std::vector<Case> cases = {
       {"jo", AnyWord([](const std::string& w) { return StartsWith(w, "jo"); })},
-      {"JO smi", [&] {
+      {"JO & smi", [&] {
          std::set<int> a = AnyWord([](const std::string& w) { return StartsWith(w, "jo"); });
          std::set<int> b = AnyWord([](const std::string& w) { return StartsWith(w, "smi"); });
          std::set<int> both;
@@ -287,6 +287,8 @@ TEST_F(FindTable, TextRequestsFindWhatTheWordsSay) {
          return both;
        }()},
       {"=john", AnyIndexValue([](const std::string& v) { return v == "john"; })},
+      // Punctuation standing alone between words holds no word: it asks for nothing.
+      {"=john & -", AnyIndexValue([](const std::string& v) { return v == "john"; })},
       {"=jo", {}},
       {"j@hn", AnyWord([](const std::string& w) { return w.size() == 4 && w[0] == 'j' && w.substr(2) == "hn"; })},
       {"*son", AnyWord([](const std::string& w) { return EndsWith(w, "son"); })},
@@ -338,6 +340,8 @@ TEST_F(FindTable, TextRequestsFindWhatTheWordsSay) {
   Find(kText, "==\"open", &result);
   EXPECT_EQ(result, kFindSyntaxError);
   Find(kText, "", &result);
+  EXPECT_EQ(result, kFindNoCriterion);
+  Find(kText, "& / -", &result);
   EXPECT_EQ(result, kFindNoCriterion);
 }
 
