@@ -315,6 +315,13 @@ TEST_F(FindTable, TextRequestsFindWhatTheWordsSay) {
          std::string u = Upper(r.text);
          return !r.textInvalid && u.size() == 4 && u[0] == 'J' && u.substr(2) == "HN";
        })},
+      // A joiner between a word and a wildcard may join them in the value.
+      {"==*cafe-@u-lait*", Where([](const Row& r) {
+         std::string u = Upper(r.text);
+         for (size_t at = u.find("CAFE-"); at != std::string::npos; at = u.find("CAFE-", at + 1))
+           if (u.compare(at + 6, 6, "U-LAIT") == 0) return !r.textInvalid;
+         return false;
+       })},
       {"\"new yo\"", Where([](const Row& r) {
          bool newWord = false, yoPrefix = false;
          for (const std::string& w : r.words) {

@@ -3,7 +3,8 @@
 
 Usage: find_word_rules.py VALUES_FILE REQUEST
 VALUES_FILE holds one stored text a line (record ids count from 1); prints
-the found ids in hexadecimal, one a line, then "found N".
+the found ids in hexadecimal, one a line, then "found N" (or "no criterion"
+when the request holds no word to look for).
 
 The default language's word rules for plain ASCII texts: letters and digits
 make words (case dropped); "&", "'", "-" and "/" join inside a word and are
@@ -82,7 +83,8 @@ def criteria(request):
         if c in " \r":
             i += 1
         elif request.startswith("==", i):
-            out.append(("==", request[i + 2:]))
+            # Blanks after the operator are not part of the whole value.
+            out.append(("==", request[i + 2:].lstrip(" \r")))
             break
         elif c == "=":
             end = token_end(request, i + 1)
@@ -134,6 +136,9 @@ def holds(value, kind, operand):
 def main():
     values = [line.rstrip("\n") for line in open(sys.argv[1], encoding="latin-1")]
     asked = criteria(sys.argv[2])
+    if all(kind == "word" and not words(operand, wildcards=True) for kind, operand in asked):
+        print("no criterion")
+        return
     found = []
     for number, value in enumerate(values, 1):
         answers = [holds(value, kind, operand) for kind, operand in asked]

@@ -162,12 +162,20 @@ Paint*Shop
 VALUES
 { echo "field Name text"; sed 's/^/record /' "$dir/punct_values.txt"; } > "$punct"
 "$tqdb" build "$dir/punct.TQ5" "$punct" >/dev/null || fail "build of the punctuation file"
-while IFS= read -r request; do
-  got=$("$tqdb" find "$dir/punct.TQ5" "Name=$request") || fail "find Name=$request: $(tail -1 <<<"$got")"
-  want=$(python3 "$(dirname "$0")/find_word_rules.py" "$dir/punct_values.txt" "$request") || fail "the rules' reading of $request"
-  [ "$(grep -v '^code ' <<<"$got")" = "$want" ] ||
-    fail "find Name=$request: $(tr '\n' ' ' <<<"$got"), Python: $(tr '\n' ' ' <<<"$want")"
-done <<'REQUESTS'
+check_punct() {
+  while IFS= read -r request; do
+    want=$(python3 "$(dirname "$0")/find_word_rules.py" "$dir/punct_values.txt" "$request") ||
+      fail "the rules' reading of $request"
+    if [ "$want" = "no criterion" ]; then
+      "$tqdb" find "$dir/punct.TQ5" "Name=$request" >/dev/null && fail "find Name=$request ran without a criterion"
+      continue
+    fi
+    got=$("$tqdb" find "$dir/punct.TQ5" "Name=$request") || fail "find Name=$request: $(tail -1 <<<"$got")"
+    [ "$(grep -v '^code ' <<<"$got")" = "$want" ] ||
+      fail "find Name=$request: $(tr '\n' ' ' <<<"$got"), Python: $(tr '\n' ' ' <<<"$want")"
+  done
+}
+check_punct <<'REQUESTS'
 =Pen & Ink
 ==Pen & Ink
 Pen & Ink
@@ -211,5 +219,35 @@ R&D Q&A
 ==Paint"*"Shop
 p@nt
 ==@
+==1,000.*
+==1,000.@ kg
+==1,@00.5 kg
+==1@000.5 kg
+==R&D /*
+==R&D @ Q&A
+==*-3PO
+==C-@PO
+==Tom'@ Diner
+==O'Neill &@Sons
 REQUESTS
+# And requests made from pieces of the stored texts, their case changed.
+python3 - "$dir/punct_values.txt" > "$dir/punct_requests.txt" <<'PY'
+import random, sys
+random.seed(5)
+values = [line.rstrip("\n") for line in open(sys.argv[1])]
+made = []
+while len(made) < 60:
+    value = random.choice(values)
+    start = random.randrange(len(value))
+    piece = value[start:start + random.randint(1, len(value))]
+    piece = "".join(c.upper() if random.random() < 0.3 else c for c in piece)
+    op = random.choice(["=", "==", ""])
+    request = op + piece + ("*" if op == "==" and random.random() < 0.4 else "")
+    plain = request if op != "==" else ""
+    # The model reads plain tokens and "=" words only, quotes balanced.
+    if request.strip(" =") and not any(c in plain for c in '!<>?"') and ".." not in plain and request.count('"') % 2 == 0:
+        made.append(request)
+print("\n".join(made))
+PY
+check_punct < "$dir/punct_requests.txt"
 echo "tqdb_find: all passed"
