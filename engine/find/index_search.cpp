@@ -114,11 +114,22 @@ bool PatternCandidates(FindContext* c, const std::string& text, const std::strin
   *none = false;
   while (NextIndexWord(block, kFieldText)) {
     int32_t endPos = block->position - (block->currentChar ? 2 : 1);  // last character of the word
-    int32_t startPos = endPos;  // found by walking back over the word's characters
-    while (startPos > 1 && !BreaksWords(block, copy[size_t(startPos - 1)]) && !(wildcards[size_t(startPos - 2)]))
-      --startPos;
-    bool afterWildcard = startPos > 1 && wildcards[size_t(startPos - 2)];
-    bool beforeWildcard = size_t(endPos) < wildcards.size() && wildcards[size_t(endPos)];
+    // The word's characters, and the joiners and digit separators around
+    // it, which may join it to what a wildcard stands for in a stored value
+    // ("1,000.*" holds the start of "1000.5", "1,@00.5" its end): a wildcard
+    // beyond them touches the word.
+    auto joins = [&](int32_t at) {  // 1-based place in the copy
+      uint8_t c = uint8_t(copy[size_t(at)]);
+      return !wildcards[size_t(at - 1)] && (!BreaksWords(block, c) || MayJoinWords(block, c));
+    };
+    int32_t before = endPos;  // 1-based, ends before the word's first character
+    while (before >= 1 && joins(before)) --before;
+    int32_t after = endPos + 1;  // 1-based, ends after the word's last character
+    while (after < int32_t(copy.size()) && MayJoinWords(block, uint8_t(copy[size_t(after)])) &&
+           !wildcards[size_t(after - 1)])
+      ++after;
+    bool afterWildcard = before >= 1 && wildcards[size_t(before - 1)];
+    bool beforeWildcard = after < int32_t(copy.size()) && wildcards[size_t(after - 1)];
     bool reachesEnd = block->currentChar == 0;
     bool skip = (firstWord && skipFirst) || afterWildcard;
     firstWord = false;
@@ -217,8 +228,13 @@ uint8_t WholeValueSearch(FindContext* c, const std::string& operand, RecordSet* 
                     [&](const std::string& value) { return MatchWholeValue(value, pattern, upper); }, out);
 }
 
+// A criterion whose operand holds no word ("&" between the words of
+// "Pen & Ink"): a plain one asks for nothing and leaves the request's other
+// criteria to decide.
 uint8_t NoWordCriterion(FindContext* c, uint8_t op, RecordSet* out) {
   switch (op) {
+    case kFindWord:
+      return kFindNoCriterion;
     case kFindDuplicates:
       DuplicateRecords(&c->index, out);
       return ResultOf(*out);

@@ -55,6 +55,11 @@ void StartReading(NetUserBlock* block, uint8_t* value, int32_t length) {
 
 bool BreaksWords(const NetUserBlock* block, uint8_t c) { return IndexOf(block, c) == kWordBreak; }
 
+bool MayJoinWords(const NetUserBlock* block, uint8_t c) {
+  return IsJoiner(block, c) || c == 0xCA || IndexOf(block, c) == 0xCA ||
+         ListPosition(block->languageTable, kDigitSeparatorList, c) != 0;
+}
+
 uint8_t ReadIndexChar(NetUserBlock* block) {
   const uint8_t* table = block->languageTable;
   uint8_t c;

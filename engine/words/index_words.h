@@ -32,3 +32,7 @@ bool NextIndexWord(NetUserBlock* block, uint8_t dataType, bool wildcards = false
 
 // Whether the loaded table's index map makes `c` break words.
 bool BreaksWords(const NetUserBlock* block, uint8_t c);
+
+// Whether `c` may stand inside a word though the index map breaks words at
+// it: a joiner, a digit separator or a non-breaking space.
+bool MayJoinWords(const NetUserBlock* block, uint8_t c);

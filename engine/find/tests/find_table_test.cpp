@@ -278,7 +278,7 @@ TEST_F(FindTable, TextRequestsFindWhatTheWordsSay) {
   const std::string pad = std::string(59, '\xFF');
   std::vector<Case> cases = {
       {"jo", AnyWord([](const std::string& w) { return StartsWith(w, "jo"); })},
-      {"JO smi", [&] {
+      {"JO & smi", [&] {
          std::set<int> a = AnyWord([](const std::string& w) { return StartsWith(w, "jo"); });
          std::set<int> b = AnyWord([](const std::string& w) { return StartsWith(w, "smi"); });
          std::set<int> both;
@@ -287,6 +287,8 @@ TEST_F(FindTable, TextRequestsFindWhatTheWordsSay) {
          return both;
        }()},
       {"=john", AnyIndexValue([](const std::string& v) { return v == "john"; })},
+      // Punctuation standing alone between words holds no word: it asks for nothing.
+      {"=john & -", AnyIndexValue([](const std::string& v) { return v == "john"; })},
       {"=jo", {}},
       {"j@hn", AnyWord([](const std::string& w) { return w.size() == 4 && w[0] == 'j' && w.substr(2) == "hn"; })},
       {"*son", AnyWord([](const std::string& w) { return EndsWith(w, "son"); })},
@@ -313,6 +315,13 @@ TEST_F(FindTable, TextRequestsFindWhatTheWordsSay) {
          std::string u = Upper(r.text);
          return !r.textInvalid && u.size() == 4 && u[0] == 'J' && u.substr(2) == "HN";
        })},
+      // A joiner between a word and a wildcard may join them in the value.
+      {"==*cafe-@u-lait*", Where([](const Row& r) {
+         std::string u = Upper(r.text);
+         for (size_t at = u.find("CAFE-"); at != std::string::npos; at = u.find("CAFE-", at + 1))
+           if (u.compare(at + 6, 6, "U-LAIT") == 0) return !r.textInvalid;
+         return false;
+       })},
       {"\"new yo\"", Where([](const Row& r) {
          bool newWord = false, yoPrefix = false;
          for (const std::string& w : r.words) {
@@ -338,6 +347,8 @@ TEST_F(FindTable, TextRequestsFindWhatTheWordsSay) {
   Find(kText, "==\"open", &result);
   EXPECT_EQ(result, kFindSyntaxError);
   Find(kText, "", &result);
+  EXPECT_EQ(result, kFindNoCriterion);
+  Find(kText, "& / -", &result);
   EXPECT_EQ(result, kFindNoCriterion);
 }
 

@@ -134,4 +134,120 @@ PY
 )
   [ "$(grep -v '^code ' <<<"$got")" = "$want" ] || fail "find $criterion on a built file: $(tr '\n' ' ' <<<"$got"), Python: $(tr '\n' ' ' <<<"$want")"
 done
+
+# Texts with punctuation, one-letter words and the find language's symbols:
+# each request's records against find_word_rules.py, a reading of the word
+# and request rules in Python over the stored texts (a lone "&" between two
+# words asks for nothing; "=" takes each word exactly, "==" the whole value).
+punct="$dir/punct.txt"
+cat > "$dir/punct_values.txt" <<'VALUES'
+Pen & Ink
+Pen Ink
+Ink Pen
+Pen&Ink
+Pens & Inks
+a b
+a
+b & c
+Tom's Diner
+O'Neill & Sons
+x@y.com
+"quoted" text
+C-3PO
+1,000.5 kg
+R&D / Q&A
+a-
+& more
+Paint*Shop
+VALUES
+{ echo "field Name text"; sed 's/^/record /' "$dir/punct_values.txt"; } > "$punct"
+"$tqdb" build "$dir/punct.TQ5" "$punct" >/dev/null || fail "build of the punctuation file"
+check_punct() {
+  while IFS= read -r request; do
+    want=$(python3 "$(dirname "$0")/find_word_rules.py" "$dir/punct_values.txt" "$request") ||
+      fail "the rules' reading of $request"
+    if [ "$want" = "no criterion" ]; then
+      "$tqdb" find "$dir/punct.TQ5" "Name=$request" >/dev/null && fail "find Name=$request ran without a criterion"
+      continue
+    fi
+    got=$("$tqdb" find "$dir/punct.TQ5" "Name=$request") || fail "find Name=$request: $(tail -1 <<<"$got")"
+    [ "$(grep -v '^code ' <<<"$got")" = "$want" ] ||
+      fail "find Name=$request: $(tr '\n' ' ' <<<"$got"), Python: $(tr '\n' ' ' <<<"$want")"
+  done
+}
+check_punct <<'REQUESTS'
+=Pen & Ink
+==Pen & Ink
+Pen & Ink
+& Ink
+Pen &
+=Pen&Ink
+==pen&ink
+=Pen
+==Pen*
+=a
+a
+=a b
+==a
+==a b
+=b & c
+=Tom's
+==tom's diner
+=O'Neill & Sons
+==O'Neill & Sons
+=x@y.com
+==x@y.com
+x@y
+=C-3PO
+==c-3po
+=1,000.5
+1000
+==1,000.5 kg
+=R&D / Q&A
+==R&D / Q&A
+R&D Q&A
+=a-
+==a-
+=& more
+==& more
+=more
+==*& more
+="quoted" text
+=="quoted" text
+==Paint*
+=Paint*Shop
+==Paint"*"Shop
+p@nt
+==@
+==1,000.*
+==1,000.@ kg
+==1,@00.5 kg
+==1@000.5 kg
+==R&D /*
+==R&D @ Q&A
+==*-3PO
+==C-@PO
+==Tom'@ Diner
+==O'Neill &@Sons
+REQUESTS
+# And requests made from pieces of the stored texts, their case changed.
+python3 - "$dir/punct_values.txt" > "$dir/punct_requests.txt" <<'PY'
+import random, sys
+random.seed(5)
+values = [line.rstrip("\n") for line in open(sys.argv[1])]
+made = []
+while len(made) < 60:
+    value = random.choice(values)
+    start = random.randrange(len(value))
+    piece = value[start:start + random.randint(1, len(value))]
+    piece = "".join(c.upper() if random.random() < 0.3 else c for c in piece)
+    op = random.choice(["=", "==", ""])
+    request = op + piece + ("*" if op == "==" and random.random() < 0.4 else "")
+    plain = request if op != "==" else ""
+    # The model reads plain tokens and "=" words only, quotes balanced.
+    if request.strip(" =") and not any(c in plain for c in '!<>?"') and ".." not in plain and request.count('"') % 2 == 0:
+        made.append(request)
+print("\n".join(made))
+PY
+check_punct < "$dir/punct_requests.txt"
 echo "tqdb_find: all passed"
