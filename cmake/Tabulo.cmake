@@ -32,6 +32,13 @@ if(WIN32)
   if(NOT TABULO_NATIVE_DRIVER AND EXISTS ${native_driver})
     set(TABULO_NATIVE_DRIVER ${native_driver} CACHE FILEPATH "The native build's ODBC driver for the Windows tests")
   endif()
+  # The native build's tqdb: it reads the files the Windows tests write in a
+  # fraction of the Wine tqdb's start-up, for tests that list a file's
+  # records after every step (they fall back to the Wine tqdb without it).
+  set(native_tqdb ${TABULO_SOURCE_DIR}/build/native/tools/tqdb/tqdb)
+  if(NOT TABULO_NATIVE_TQDB AND EXISTS ${native_tqdb})
+    set(TABULO_NATIVE_TQDB ${native_tqdb} CACHE FILEPATH "The native build's tqdb for the Windows tests")
+  endif()
 else()
   set(TABULO_WINDOWS OFF)
   set(TABULO_TEST_SANDBOX "")
