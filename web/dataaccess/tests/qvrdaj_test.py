@@ -33,7 +33,7 @@ sys.path.insert(0, os.path.join(here, "..", "..", "server", "tests"))
 sys.path.insert(0, os.path.join(here, "..", "..", "plugin", "tests"))
 import web_plugin_server_test as server  # noqa: E402  (the Wine runner and registry helpers)
 import web_server_http_test as http  # noqa: E402  (the failure list)
-from web_plugin_dispatch_test import listed_values, stop  # noqa: E402
+from web_plugin_dispatch_test import listed_values  # noqa: E402
 sys.path.insert(0, os.path.join(here, "..", "..", "..", "odbc", "driver", "tests"))
 from native_driver_env import driver_environment  # noqa: E402
 
@@ -126,8 +126,9 @@ def check_port_taken(args, wine, work):
         out = os.path.join(work, "alert.txt")
         subprocess.run([args.wine_run, args.alert_reader, server.winpath(out),
                         "Remote Data Access Adjunct Port Conflict", "40"], env=wine.env, capture_output=True, timeout=60)
+        host_errors = ""
         try:
-            process.communicate(timeout=40)
+            host_errors = process.communicate(timeout=40)[1].decode("latin-1")
         except subprocess.TimeoutExpired:
             process.kill()
             http.check(False, "the plug-in host ends after the alert")
@@ -138,7 +139,7 @@ def check_port_taken(args, wine, work):
                "because of a port number conflict. Please configure the plug-in to use a port number other than 2399.",
                f"the port-conflict alert names 2399: {alert!r}")
     trace = wine.trace()
-    http.check("host enable 0 on -> true init 13" in trace, f"init answered 13 with the port taken: {trace!r}")
+    http.check("host enable 0 on -> true init 13" in trace, f"init answered 13 with the port taken: {trace!r} (the host: {process.returncode} {host_errors[-400:]!r})")
 
 
 def main():
@@ -194,11 +195,19 @@ def main():
             status, names, rows = read_raw(dde_body)
             http.check(status == 0 and names == ["Name", "City", "Amount"], f"QVP_DAC: a raw reply {dde_body!r}")
             replies["QVP_DAC"] = rows
-        stop(process, stop_file)
-        listed = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(wine.database)], env=wine.env,
-                                capture_output=True).stdout.decode("latin-1")
+        open(stop_file, "w").close()
+        try:
+            host_errors = process.communicate(timeout=60)[1].decode("latin-1")
+        except subprocess.TimeoutExpired:
+            host_errors = ""
+            http.check(False, "the plug-in host ends at the stop file")
+        result = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(wine.database)], env=wine.env,
+                                capture_output=True)
+        listed = result.stdout.decode("latin-1")
         expected = listed_values(listed)
-        http.check(len(expected) == 3, f"tqdb lists the three records: {listed!r}")
+        http.check(len(expected) == 3, f"tqdb lists the three records: {listed!r} (exit {result.returncode}, "
+                   f"{result.stderr.decode('latin-1')[-400:]!r}; the host: {process.returncode} "
+                   f"{host_errors[-400:]!r})")
         for path, rows in replies.items():
             http.check(rows == expected, f"{path}: the rows equal tqdb's: {rows!r} against {expected!r}")
         check_port_taken(args, wine, work)
