@@ -2,7 +2,8 @@
 """Under Wine: the program's plug-in host loads QVRDAJ.QVX from a SYSTEM
 folder of its own (the web plug-in switched off, the remote data access one
 on) over a file `tqdb build` made shared with RDAJ, and curl posts to port
-2399 as the driver does. Checked:
+2399 as the driver does (nothing else answering on 2399 before the host
+starts: another run's plug-in would answer in its place). Checked:
   - "/QVDAC" and "/QvDaC" answer the raw reply of a find of every record,
     whose field names and values (read by a Python reader of the VT/FF/BEL
     stream) equal what `tqdb records` lists;
@@ -46,6 +47,14 @@ def post(path, body, *options):
     result = subprocess.run(["curl", "-s", "-i", "--max-time", "20", "-H", "Expect:", "-u", ":", *options,
                              "--data-binary", body, f"http://127.0.0.1:{PORT}{path}"], capture_output=True)
     return result.returncode, result.stdout.partition(b"\r\n\r\n")[2]
+
+
+def port_answers(port):
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=2):
+            return True
+    except OSError:
+        return False
 
 
 def read_raw(body):
@@ -98,13 +107,19 @@ def read_alert_on_screen(title, work, process):
         window = (found.stdout.split() or [""])[0]
         if not window:
             time.sleep(0.2)
-    if not window:
-        return ""
     shot = os.path.join(work, "alert.png")
-    # Three times the size, which tesseract reads reliably; one thread.
-    subprocess.run(["import", "-silent", "-window", window, "-resize", "300%", shot], capture_output=True, timeout=60)
-    return subprocess.run(["tesseract", shot, "-"], capture_output=True, text=True, timeout=120,
-                          env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
+    seen = ""
+    painted_by = time.monotonic() + 20
+    # The window is mapped before Wine paints its text (on a loaded machine a
+    # shot taken at once is blank): shots are read until the message shows or
+    # the deadline passes.
+    while window and "conflict" not in seen and time.monotonic() < painted_by:
+        # Three times the size, which tesseract reads reliably; one thread.
+        subprocess.run(["import", "-silent", "-window", window, "-resize", "300%", shot], capture_output=True,
+                       timeout=60)
+        seen = subprocess.run(["tesseract", shot, "-"], capture_output=True, text=True, timeout=120,
+                              env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
+    return seen
 
 
 def check_port_taken(args, wine, work):
@@ -168,6 +183,11 @@ def main():
     process = None
     try:
         wine.set_registry(f"[{server.PLUGINS_KEY}]", '"Disabled"="QWEB"')
+        # Another program on the port (another build's test run) would answer
+        # the requests below and keep the plug-in from listening.
+        if port_answers(PORT):
+            http.check(False, f"port {PORT} is free before the plug-in host starts")
+            return 1
         process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
         http.check(server.wait_listening(PORT, process), f"the plug-in listens on port {PORT}")
         replies = {}
@@ -199,8 +219,10 @@ def main():
         try:
             host_errors = process.communicate(timeout=60)[1].decode("latin-1")
         except subprocess.TimeoutExpired:
-            host_errors = ""
-            http.check(False, "the plug-in host ends at the stop file")
+            # Ended here, so that what follows meets neither its file nor its windows.
+            process.kill()
+            host_errors = process.communicate()[1].decode("latin-1")
+            http.check(False, f"the plug-in host ends at the stop file: {host_errors[-400:]!r}")
         result = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(wine.database)], env=wine.env,
                                 capture_output=True)
         listed = result.stdout.decode("latin-1")
