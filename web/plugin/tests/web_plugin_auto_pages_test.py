@@ -891,11 +891,12 @@ class Host:
         """`tqdb records` of the file. The native build's tqdb, when there is one, reads the same file in a
         fraction of the Wine one's start-up; its sharing marks are its own, so it reads while the host
         keeps the file open under Windows sharing."""
-        if self.args.native_tqdb:
+        if getattr(self.args, "native_tqdb", None):
             command = [self.args.native_tqdb, "records", self.wine.database]
         else:
             command = [self.args.wine_run, self.args.tqdb, "records", server.winpath(self.wine.database)]
-        return subprocess.run(command, env=self.wine.env, capture_output=True).stdout.decode("latin-1")
+        # Lines as the native tqdb ends them (the Wine one ends them with CR LF).
+        return subprocess.run(command, env=self.wine.env, capture_output=True).stdout.decode("latin-1").replace("\r", "")
 
     def stop(self):
         dispatch.stop(self.process, self.stop_file)
@@ -903,7 +904,7 @@ class Host:
 
     def stored(self):
         """(Name, City, Amount) of each record as `tqdb records` prints them, in record order."""
-        listed = self.records().replace("\r", "")
+        listed = self.records()
         records = []
         for line in listed.split("\n"):
             if line.startswith("record "):
