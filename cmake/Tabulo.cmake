@@ -13,6 +13,12 @@ if(WIN32)
   # drives windows) runs its whole command in it; a test that is one program
   # under tools/wine-run gets one from that.
   set(TABULO_TEST_SANDBOX ${TABULO_SOURCE_DIR}/tools/with-display)
+  # Tests that listen on the remote data access plug-in's fixed port 2399
+  # run under this machine-wide lock as well as their RESOURCE_LOCK: another
+  # build's ctest on the same machine would otherwise answer their requests
+  # or keep their plug-in from listening. A run that cannot have the lock
+  # within 90 s fails rather than waiting for ever.
+  set(TABULO_PORT_2399_LOCK flock -w 90 /tmp/tabulo-port2399-tests.lock)
   # The Wine prefix every sandbox's prefix is copied from, made once here
   # (a full wineboot takes half a minute; tools/wine-run makes it if missing).
   set(wine_inf /usr/share/wine/wine.inf)
@@ -31,6 +37,13 @@ if(WIN32)
   set(native_driver ${TABULO_SOURCE_DIR}/build/native/odbc/driver/qvqvp50.so)
   if(NOT TABULO_NATIVE_DRIVER AND EXISTS ${native_driver})
     set(TABULO_NATIVE_DRIVER ${native_driver} CACHE FILEPATH "The native build's ODBC driver for the Windows tests")
+  endif()
+  # The native build's tqdb: it reads the files the Windows tests write in a
+  # fraction of the Wine tqdb's start-up, for tests that list a file's
+  # records after every step (they fall back to the Wine tqdb without it).
+  set(native_tqdb ${TABULO_SOURCE_DIR}/build/native/tools/tqdb/tqdb)
+  if(NOT TABULO_NATIVE_TQDB AND EXISTS ${native_tqdb})
+    set(TABULO_NATIVE_TQDB ${native_tqdb} CACHE FILEPATH "The native build's tqdb for the Windows tests")
   endif()
 else()
   set(TABULO_WINDOWS OFF)

@@ -2,7 +2,8 @@
 """Under Wine: the program's plug-in host loads QVRDAJ.QVX from a SYSTEM
 folder of its own (the web plug-in switched off, the remote data access one
 on) over a file `tqdb build` made shared with RDAJ, and curl posts to port
-2399 as the driver does. Checked:
+2399 as the driver does (nothing else answering on 2399 before the host
+starts: another run's plug-in would answer in its place). Checked:
   - "/QVDAC" and "/QvDaC" answer the raw reply of a find of every record,
     whose field names and values (read by a Python reader of the VT/FF/BEL
     stream) equal what `tqdb records` lists;
@@ -33,7 +34,7 @@ sys.path.insert(0, os.path.join(here, "..", "..", "server", "tests"))
 sys.path.insert(0, os.path.join(here, "..", "..", "plugin", "tests"))
 import web_plugin_server_test as server  # noqa: E402  (the Wine runner and registry helpers)
 import web_server_http_test as http  # noqa: E402  (the failure list)
-from web_plugin_dispatch_test import listed_values, stop  # noqa: E402
+from web_plugin_dispatch_test import listed_values  # noqa: E402
 sys.path.insert(0, os.path.join(here, "..", "..", "..", "odbc", "driver", "tests"))
 from native_driver_env import driver_environment  # noqa: E402
 
@@ -46,6 +47,14 @@ def post(path, body, *options):
     result = subprocess.run(["curl", "-s", "-i", "--max-time", "20", "-H", "Expect:", "-u", ":", *options,
                              "--data-binary", body, f"http://127.0.0.1:{PORT}{path}"], capture_output=True)
     return result.returncode, result.stdout.partition(b"\r\n\r\n")[2]
+
+
+def port_answers(port):
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=2):
+            return True
+    except OSError:
+        return False
 
 
 def read_raw(body):
@@ -98,13 +107,19 @@ def read_alert_on_screen(title, work, process):
         window = (found.stdout.split() or [""])[0]
         if not window:
             time.sleep(0.2)
-    if not window:
-        return ""
     shot = os.path.join(work, "alert.png")
-    # Three times the size, which tesseract reads reliably; one thread.
-    subprocess.run(["import", "-silent", "-window", window, "-resize", "300%", shot], capture_output=True, timeout=60)
-    return subprocess.run(["tesseract", shot, "-"], capture_output=True, text=True, timeout=120,
-                          env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
+    seen = ""
+    painted_by = time.monotonic() + 20
+    # The window is mapped before Wine paints its text (on a loaded machine a
+    # shot taken at once is blank): shots are read until the message shows or
+    # the deadline passes.
+    while window and "conflict" not in seen and time.monotonic() < painted_by:
+        # Three times the size, which tesseract reads reliably; one thread.
+        subprocess.run(["import", "-silent", "-window", window, "-resize", "300%", shot], capture_output=True,
+                       timeout=60)
+        seen = subprocess.run(["tesseract", shot, "-"], capture_output=True, text=True, timeout=120,
+                              env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout
+    return seen
 
 
 def check_port_taken(args, wine, work):
@@ -126,8 +141,9 @@ def check_port_taken(args, wine, work):
         out = os.path.join(work, "alert.txt")
         subprocess.run([args.wine_run, args.alert_reader, server.winpath(out),
                         "Remote Data Access Adjunct Port Conflict", "40"], env=wine.env, capture_output=True, timeout=60)
+        host_errors = ""
         try:
-            process.communicate(timeout=40)
+            host_errors = process.communicate(timeout=40)[1].decode("latin-1")
         except subprocess.TimeoutExpired:
             process.kill()
             http.check(False, "the plug-in host ends after the alert")
@@ -138,7 +154,7 @@ def check_port_taken(args, wine, work):
                "because of a port number conflict. Please configure the plug-in to use a port number other than 2399.",
                f"the port-conflict alert names 2399: {alert!r}")
     trace = wine.trace()
-    http.check("host enable 0 on -> true init 13" in trace, f"init answered 13 with the port taken: {trace!r}")
+    http.check("host enable 0 on -> true init 13" in trace, f"init answered 13 with the port taken: {trace!r} (the host: {process.returncode} {host_errors[-400:]!r})")
 
 
 def main():
@@ -167,6 +183,11 @@ def main():
     process = None
     try:
         wine.set_registry(f"[{server.PLUGINS_KEY}]", '"Disabled"="QWEB"')
+        # Another program on the port (another build's test run) would answer
+        # the requests below and keep the plug-in from listening.
+        if port_answers(PORT):
+            http.check(False, f"port {PORT} is free before the plug-in host starts")
+            return 1
         process = wine.start(args, "serve", server.winpath(stop_file), "shutdown")
         http.check(server.wait_listening(PORT, process), f"the plug-in listens on port {PORT}")
         replies = {}
@@ -194,11 +215,21 @@ def main():
             status, names, rows = read_raw(dde_body)
             http.check(status == 0 and names == ["Name", "City", "Amount"], f"QVP_DAC: a raw reply {dde_body!r}")
             replies["QVP_DAC"] = rows
-        stop(process, stop_file)
-        listed = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(wine.database)], env=wine.env,
-                                capture_output=True).stdout.decode("latin-1")
+        open(stop_file, "w").close()
+        try:
+            host_errors = process.communicate(timeout=60)[1].decode("latin-1")
+        except subprocess.TimeoutExpired:
+            # Ended here, so that what follows meets neither its file nor its windows.
+            process.kill()
+            host_errors = process.communicate()[1].decode("latin-1")
+            http.check(False, f"the plug-in host ends at the stop file: {host_errors[-400:]!r}")
+        result = subprocess.run([args.wine_run, args.tqdb, "records", server.winpath(wine.database)], env=wine.env,
+                                capture_output=True)
+        listed = result.stdout.decode("latin-1")
         expected = listed_values(listed)
-        http.check(len(expected) == 3, f"tqdb lists the three records: {listed!r}")
+        http.check(len(expected) == 3, f"tqdb lists the three records: {listed!r} (exit {result.returncode}, "
+                   f"{result.stderr.decode('latin-1')[-400:]!r}; the host: {process.returncode} "
+                   f"{host_errors[-400:]!r})")
         for path, rows in replies.items():
             http.check(rows == expected, f"{path}: the rows equal tqdb's: {rows!r} against {expected!r}")
         check_port_taken(args, wine, work)

@@ -137,6 +137,7 @@ def main():
     parser = argparse.ArgumentParser()
     for option in ("--wine-run", "--program", "--modules", "--build", "--tqdb", "--description", "--files", "--made"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--native-tqdb", help="the native build's tqdb, read instead of the Wine one's records")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="web-auto-guards-")
     host = None
@@ -145,7 +146,7 @@ def main():
         if not http.failures:
             check_guards(host.port, args.files, args.made, work)
         listed = host.stop()
-        check("2 records" in listed and "Hacked" not in listed and "Amount = 10\r" in listed and "999" not in listed
+        check("2 records" in listed and "Hacked" not in listed and "Amount = 10\n" in listed and "999" not in listed
               and "City = Lisbon" in listed and all(v in listed for v in ("Grace", "Rome") + SECRETS),
               f"tqdb records holds the records as they were: {listed!r}")
     finally:

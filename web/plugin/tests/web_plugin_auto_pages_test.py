@@ -76,7 +76,7 @@ layouts`, a text's own style runs style its SPANs as `tqdb layouts` lists
 them, and the screenshot's fills and lines are those of `tqdb picture`
 (web_auto_kinds.py says how).
 usage: web_plugin_auto_pages_test.py --wine-run W --program P --modules M --build B --tqdb T
-       --description D --kinds K --files F --made G
+       --description D --kinds K --files F --made G [--native-tqdb N]
 """
 import argparse
 import html.parser
@@ -887,15 +887,24 @@ class Host:
         self.process = self.wine.start(args, *steps, "serve", server.winpath(self.stop_file), "shutdown")
         check(server.wait_listening(self.port, self.process), f"the plug-in listens on port {self.port}")
 
+    def records(self):
+        """`tqdb records` of the file. The native build's tqdb, when there is one, reads the same file in a
+        fraction of the Wine one's start-up; its sharing marks are its own, so it reads while the host
+        keeps the file open under Windows sharing."""
+        if getattr(self.args, "native_tqdb", None):
+            command = [self.args.native_tqdb, "records", self.wine.database]
+        else:
+            command = [self.args.wine_run, self.args.tqdb, "records", server.winpath(self.wine.database)]
+        # Lines as the native tqdb ends them (the Wine one ends them with CR LF).
+        return subprocess.run(command, env=self.wine.env, capture_output=True).stdout.decode("latin-1").replace("\r", "")
+
     def stop(self):
         dispatch.stop(self.process, self.stop_file)
-        return subprocess.run([self.args.wine_run, self.args.tqdb, "records", server.winpath(self.wine.database)],
-                              env=self.wine.env, capture_output=True).stdout.decode("latin-1")
+        return self.records()
 
     def stored(self):
         """(Name, City, Amount) of each record as `tqdb records` prints them, in record order."""
-        listed = subprocess.run([self.args.wine_run, self.args.tqdb, "records", server.winpath(self.wine.database)],
-                                env=self.wine.env, capture_output=True).stdout.decode("latin-1").replace("\r", "")
+        listed = self.records()
         records = []
         for line in listed.split("\n"):
             if line.startswith("record "):
@@ -924,6 +933,7 @@ def main():
     for option in ("--wine-run", "--program", "--modules", "--build", "--tqdb", "--description", "--kinds", "--files",
                    "--made"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--native-tqdb", help="the native build's tqdb, read instead of the Wine one's records")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="web-auto-pages-")
     host = None
