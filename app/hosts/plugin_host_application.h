@@ -31,6 +31,7 @@ struct HostDocumentFacts {
   bool guest = false;          // a guest of a file hosted elsewhere
   bool inSharing = false;      // offered to guests
   bool plugInMarked = false;   // the given plug-in is turned on for the document
+  std::string fileName;        // the file's name, when the document's storage slot does not give it
   std::string fullPath;        // the file's full path
 };
 

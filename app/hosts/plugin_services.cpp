@@ -121,9 +121,12 @@ bool FillDocumentInfo(DocRecord* document, const uint8_t* plugInKey, DocumentInf
   if (facts.inSharing) flags |= kDocInfoInSharing;
   if (facts.plugInMarked && (facts.privileges & 0x200)) flags |= kDocInfoPlugInMarked;
   std::memset(record->fileName, 0, sizeof record->fileName);
-  if (const QVFS* spec = core::StoreFileSpec(document->mainSlot)) {
-    record->fileName[0] = spec->nameLength;
-    std::memcpy(record->fileName + 1, spec->name, spec->nameLength);
+  if (!facts.fileName.empty()) {
+    record->fileName[0] = uint8_t(std::min<size_t>(facts.fileName.size(), sizeof record->fileName - 1));
+    std::memcpy(record->fileName + 1, facts.fileName.data(), record->fileName[0]);
+  } else if (const QVFS* file = core::StoreFileSpec(document->mainSlot)) {
+    record->fileName[0] = file->nameLength;
+    std::memcpy(record->fileName + 1, file->name, file->nameLength);
   }
   if (FileNameEndsWithUnderscore(record->fileName)) flags |= kDocInfoUnderscoreName;
   std::memset(record->fullPath, 0, sizeof record->fullPath);

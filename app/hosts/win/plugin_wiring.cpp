@@ -22,6 +22,7 @@
 #include "plugin_call_block.h"
 #include "shell_state.h"
 #include "storage_facade.h"
+#include "store_cursor.h"
 #include "plugin_core_seams.h"
 #include "plugin_layout_services.h"
 #include "plugin_modules_win.h"
@@ -39,6 +40,14 @@ bool SameFileName(const uint8_t* name, const QVFS& spec) {
   for (int i = 0; i < spec.nameLength; ++i)
     if (std::tolower(name[i + 1]) != std::tolower(spec.name[i])) return false;
   return true;
+}
+
+// The file the document's window shows: a guest's file is the host's, which
+// its storage slot does not name.
+const QVFS* DocumentFile(core::DocRecord* document) {
+  if (const shell::DocRecord* window = DocumentWindowOf(document))
+    return reinterpret_cast<const QVFS*>(window->fileSpec);
+  return core::StoreFileSpec(document->mainSlot);
 }
 
 // A window command of browse mode on the window of `window`.
@@ -63,21 +72,24 @@ class ProgramHostApplication : public hosts::HostApplication {
   }
   core::DocRecord* FindOpenDocumentByName(const uint8_t* name) override {
     for (core::DocRecord* document = NextOpenDocument(nullptr); document; document = NextOpenDocument(document)) {
-      const QVFS* spec = core::StoreFileSpec(document->mainSlot);
-      if (spec && SameFileName(name, *spec)) return document;
+      const QVFS* file = DocumentFile(document);
+      if (file && SameFileName(name, *file)) return document;
     }
     return nullptr;
   }
   bool DocumentFacts(core::DocRecord* document, const uint8_t* plugInKey, hosts::HostDocumentFacts* facts) override {
     shell::DocRecord* window = DocumentWindowOf(document);
     if (!window) return false;
-    const passwords::PasswordDocument* access = app::DocumentPasswords(window->fileSlot);
+    // A guest's passwords are kept under its own slot.
+    const passwords::PasswordDocument* access = app::WindowPasswords(window);
     facts->privileges = access ? access->current.privileges : 0;
     facts->windowVisible = window->window && ::IsWindowVisible(static_cast<HWND>(window->window));
-    // Files are opened here as their own hosts: never a guest.
+    facts->guest = core::KindOfSlot(document->mainSlot) == core::kSlotHosted;
     facts->plugInMarked = hosts::HasPlugInMark(document, plugInKey);
-    if (const QVFS* spec = core::StoreFileSpec(document->mainSlot))
-      facts->fullPath = std::string(spec->folder) + std::string(reinterpret_cast<const char*>(spec->name), spec->nameLength);
+    if (const QVFS* file = DocumentFile(document)) {
+      facts->fileName.assign(reinterpret_cast<const char*>(file->name), file->nameLength);
+      facts->fullPath = std::string(file->folder) + facts->fileName;
+    }
     return true;
   }
   // The program's own alert state: suppressed alerts only record their
@@ -112,7 +124,7 @@ class ProgramHostApplication : public hosts::HostApplication {
   }
   passwords::PasswordDocument* DocumentPasswords(core::DocRecord* document) override {
     shell::DocRecord* window = DocumentWindowOf(document);
-    return window ? app::DocumentPasswords(window->fileSlot) : nullptr;
+    return app::WindowPasswords(window);
   }
 
   bool EndActiveEdit(bool ask) override { return ExitActiveField(true, ask); }

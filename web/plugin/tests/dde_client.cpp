@@ -1,9 +1,10 @@
 // A DDE client for the plug-ins' tests: connects to "QVP_WEB" (or the
 // service named by --service) and runs
 // its steps in order, writing one line per step to the output file:
-//   execute TEXT  -> "execute ack", "execute busy" or "execute refused"
+//   execute TEXT  -> "execute ack", "execute busy", "execute timed out"
+//                    (no answer in 30 s) or "execute refused"
 //   request       -> "request " and the reply (line ends shown as \r \n), or "request none"
-//   poke TEXT     -> "poke ack" or "poke refused"
+//   poke TEXT     -> "poke ack", "poke timed out" or "poke refused"
 //   settle        -> "settled" once an acknowledgement queued after the
 //                    last request's data was handed to the library, or
 //                    "nothing to settle" after a second (Wine's server
@@ -80,8 +81,10 @@ int main(int argc, char** argv) {
       HDDEDATA done = ::DdeClientTransaction(reinterpret_cast<BYTE*>(const_cast<char*>(text.c_str())),
                                              DWORD(text.size() + 1), conversation, step == "poke" ? item : nullptr,
                                              step == "poke" ? CF_TEXT : 0, step == "poke" ? XTYP_POKE : XTYP_EXECUTE,
-                                             10000, &result);
-      const char* answer = done ? "ack" : (result & DDE_FBUSY) ? "busy" : "refused";
+                                             30000, &result);
+      const UINT error = done ? DMLERR_NO_ERROR : ::DdeGetLastError(instance);
+      const bool late = error == DMLERR_EXECACKTIMEOUT || error == DMLERR_POKEACKTIMEOUT;
+      const char* answer = done ? "ack" : (result & DDE_FBUSY) ? "busy" : late ? "timed out" : "refused";
       std::fprintf(out, "%s %s\n", step.c_str(), answer);
     } else if (step == "settle") {
       std::fprintf(out, "%s\n", Settle(conversation) ? "settled" : "nothing to settle");
