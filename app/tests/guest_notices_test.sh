@@ -29,6 +29,7 @@ fi
 wine_run=$2 program=$3 tqdb_exe=$4
 test_name=guest_notices_test
 . "$here/program_test_helpers.sh"
+. "$here/tqdb_host_helpers.sh"
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
 . "$here/status_test_helpers.sh"
@@ -85,18 +86,7 @@ PY
 new_city=Madrid
 hex() { printf '%s' "$1" | xxd -p | tr -d '\n'; }
 
-cp -a "$WINEPREFIX" "$host_side/wineprefix" || fail "the host's prefix was not copied"
-ready=$host_side/ready
-TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" host "$(winpath "$shared")" "$(winpath "$ready")" \
-  >"$work/host.txt" 2>&1 &
-host_pid=$!
-for _ in $(seq 1200); do
-  [ -f "$ready" ] && break
-  kill -0 "$host_pid" 2>/dev/null || fail "tqdb host ended: $(tr -d '\r' <"$work/host.txt")"
-  sleep 0.1
-done
-[ -f "$ready" ] || fail "tqdb host did not start"
-address=$(tr -d '\r\n' <"$ready")
+start_tqdb_host "$wine_run" "$tqdb_exe" "$shared" "$host_side" "$work/host.txt"
 
 forget_program_settings
 reg add "$root\\Preferences" /v 'Network Module' /d QVTCP32.NET /f >/dev/null

@@ -19,6 +19,7 @@ fi
 wine_run=$2 program=$3 tqdb_exe=$4 web_plugin=$5 dde_client=$6
 test_name=web_dde_guest_test
 . "$here/program_test_helpers.sh"
+. "$here/tqdb_host_helpers.sh"
 . "$here/traced_program_helpers.sh"
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
@@ -66,20 +67,7 @@ PY
 [ "$(wc -l <"$work/expected.txt")" = 3 ] || fail "Python's reading of the records: $(cat "$work/expected.txt")"
 
 
-cp -a "$WINEPREFIX" "$host_side/wineprefix" || fail "the host's prefix was not copied"
-ready=$host_side/ready
-TABULO_WINE_BUILD_DIR=$host_side "$wine_run" "$tqdb_exe" host "$(winpath "$shared")" "$(winpath "$ready")" \
-  >"$work/host.txt" 2>&1 &
-host_pid=$!
-for _ in $(seq 1200); do
-  [ -f "$ready" ] && break
-  kill -0 "$host_pid" 2>/dev/null || fail "tqdb host ended: $(tr -d '\r' <"$work/host.txt")"
-  sleep 0.1
-done
-[ -f "$ready" ] || fail "tqdb host did not start"
-address=$(tr -d '\r\n' <"$ready")
-host_port=${address##*:}
-[ "$host_port" != "$address" ] || host_port=5003
+start_tqdb_host "$wine_run" "$tqdb_exe" "$shared" "$host_side" "$work/host.txt"
 
 program_dir=$(dirname "$program")
 program_with_plugin "$web_plugin"
