@@ -57,11 +57,12 @@ read -r since2 ahead2 <<<"$(days $day2 1)"
 read -r since2b ahead2b <<<"$(days $day2 2)"
 
 # A Wine session of its own under the moved clock: its server, too, keeps
-# the time the program reads. The clock file is read again each second; the
-# monotonic clock (timers, ticks) stays the real one.
+# the time the program reads. The clock file is read at every reading of
+# the clock (a cache would bring the new day only two to three seconds
+# later); the monotonic clock (timers, ticks) stays the real one.
 stop_wine
 : >"$log"
-LD_PRELOAD=$faketime_library FAKETIME_TIMESTAMP_FILE=$clock FAKETIME_CACHE_DURATION=1 \
+LD_PRELOAD=$faketime_library FAKETIME_TIMESTAMP_FILE=$clock FAKETIME_NO_CACHE=1 \
   FAKETIME_DONT_FAKE_MONOTONIC=1 "$wine_run" "$program" "$(winpath "$work/Dated.TQ5")" &
 pid=$!
 frame=$(program_window frame) || fail "no frame appeared"
@@ -71,7 +72,6 @@ grep -qF "$ahead1" "$work/day1.txt" || fail "tesseract does not read Ahead $ahea
 
 # The next day comes while the file stays open; closed and opened again.
 echo "@$day2 10:00:00" >"$clock.new" && mv "$clock.new" "$clock"
-sleep 1.5  # the clock file is read again once a second
 keys ctrl+w
 wait_line "$log" '^closed 1' || fail "the file did not close"
 keys alt+f 1

@@ -22,10 +22,12 @@ library=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 clock=$dir/clock.txt
 day1=2031-05-07 day2=2031-05-08
 echo "@$day1 10:00:00" >"$clock"
-# The clock file is read again each second; timers keep the real monotonic
-# clock. The sanitizers' runtime then comes second among the preloads.
+# The clock file is read at every reading of the clock (with a cache the
+# new day comes only after two to three seconds, whole seconds compared);
+# timers keep the real monotonic clock. The sanitizers' runtime then comes
+# second among the preloads.
 faked() {
-  LD_PRELOAD=$library FAKETIME_TIMESTAMP_FILE=$clock FAKETIME_CACHE_DURATION=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
+  LD_PRELOAD=$library FAKETIME_TIMESTAMP_FILE=$clock FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "$@"
 }
 
@@ -70,7 +72,6 @@ diff <(value_line 05/01/02 7) <(values "$dir/bob.txt") >/dev/null ||
   fail "the same day's second check computed record 1 again: $(cat "$dir/bob.txt")"
 
 echo "@$day2 10:00:00" >"$clock.new" && mv "$clock.new" "$clock"
-sleep 1.5  # the clock file read again
 faked "$tqdb" guest "$port" Cy Shared.TQ5 "$dir" dates:0 get:05/01/02 >"$dir/cy.txt" || fail "Cy: $(cat "$dir/cy.txt")"
 diff <(value_line 05/01/02 "${second[0]}") <(values "$dir/cy.txt") >/dev/null ||
   fail "the next day's check does not read $day2's count ${second[0]}: $(cat "$dir/cy.txt")"
