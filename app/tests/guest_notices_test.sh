@@ -102,18 +102,7 @@ last_log_line "^browse record 1 of $count view form" >/dev/null || fail "the win
 # Records > Sort: Name (the first field) moved into the order, ascending, Sort.
 reordered=$(count_of '^browse records reordered')
 last_log_line '^open-button ' >/dev/null || fail "the tool bar was not shown"
-# Ctrl+S again should the key be lost while the window is still drawing.
-dialog=""
-for _ in 1 2 3; do
-  keys ctrl+s
-  for _ in $(seq 50); do
-    dialog=$(xdotool search --onlyvisible --name '^Sort Records$' 2>/dev/null | head -1)
-    [ -n "$dialog" ] && break 2
-    kill -0 "$pid" 2>/dev/null || break 2
-    sleep 0.2
-  done
-done
-[ -n "$dialog" ] || fail "Ctrl+S did not open the Sort Records dialog"
+dialog=$(key_until_window ctrl+s '^Sort Records$' "$pid") || fail "Ctrl+S did not open the Sort Records dialog"
 xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
 xdotool key --clearmodifiers --delay 150 Tab Home alt+m Return
 wait_more '^browse records reordered' "$reordered" || fail "the Sort Records dialog did not sort the records"

@@ -256,18 +256,7 @@ if [[ "$offer" == announce-failed* ]]; then
 fi
 
 # 2. File > Open, Hosts, the host's file chosen and opened as a guest.
-# Ctrl+O again should the key be lost while the window is still drawing.
-dialog=""
-for _ in 1 2 3; do
-  keys ctrl+o
-  for _ in $(seq 50); do
-    dialog=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | head -1)
-    [ -n "$dialog" ] && break 2
-    kill -0 "$pid" 2>/dev/null || break 2
-    sleep 0.2
-  done
-done
-[ -n "$dialog" ] || fail "File > Open shows no open dialog"
+dialog=$(key_until_window ctrl+o '^Open$' "$pid") || fail "File > Open shows no open dialog"
 keys_to "$dialog" alt+h
 hosts=$(wait_window '^Hosts$' "$pid") || fail "the Hosts button shows no hosts dialog"
 rows=$(first_log_line '^hosts-dialog zone ') || fail "the hosts dialog traced no rows"

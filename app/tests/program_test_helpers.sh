@@ -127,6 +127,23 @@ wait_exit() {
   done
   return 1
 }
+# Presses a key (through the test's own `keys`) until a window titled as
+# the pattern shows, three times at most, since a key can be lost while the
+# window is still drawing: the window's id, or failure when the program
+# ended or nothing showed.
+key_until_window() {
+  local key=$1 pattern=$2 pid=$3 id
+  for _ in 1 2 3; do
+    keys "$key"
+    for _ in $(seq 50); do
+      id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1)
+      [ -n "$id" ] && { echo "$id"; return 0; }
+      kill -0 "$pid" 2>/dev/null || return 1
+      sleep 0.2
+    done
+  done
+  return 1
+}
 keys_to() {
   local id=$1
   shift
