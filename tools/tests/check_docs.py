@@ -62,6 +62,36 @@ def snippets(text):
     return found
 
 
+def floor_failures(source):
+    """Where the floors drawn in docs/architecture.md and the command's differ."""
+    run = subprocess.run([sys.executable, os.path.join(source, "tools", "app_include_graph.py"), "--floors",
+                          os.path.join(source, "app")], capture_output=True, text=True)
+    printed = {}
+    for number, folders in re.findall(r"(?m)^floor (\d+): (.*)$", run.stdout):
+        for folder in folders.split(", "):
+            name, view = folder.replace(" (view)", ""), folder.endswith("(view)")
+            printed[name] = (int(number), view)
+    with open(os.path.join(source, "docs", "architecture.md"), encoding="utf-8") as f:
+        drawn = re.findall(r"(?m)^  floor +(\d+)  (.*)$", f.read())
+    if not printed or not drawn:
+        return ["the floors of app/ could not be read from the command or docs/architecture.md"]
+    failures, named = [], set()
+    for number, text in drawn:
+        words = re.findall(r"[a-z]+(?:/[a-z]+)*", text)
+        for word in [words[0]] + [w for w in words[1:] if "/" in w]:
+            named.add(word)
+            if word not in printed:
+                failures.append(f"docs/architecture.md draws {word} on floor {number}; app/ has no such folder")
+            elif printed[word][0] != int(number):
+                failures.append(f"docs/architecture.md draws {word} on floor {number}; "
+                                f"app_include_graph.py --floors puts it on {printed[word][0]}")
+    floors = {int(number) for number, _ in drawn}
+    for name, (number, view) in sorted(printed.items()):
+        if view and number in floors and name not in named:
+            failures.append(f"docs/architecture.md does not draw the view {name} (floor {number})")
+    return failures
+
+
 def main():
     source, native_build = sys.argv[1], sys.argv[2]
     builds = {"native": native_build}
@@ -132,6 +162,7 @@ def main():
                     matched = [t for t in tests_of(preset) if re.search(pattern, t)]
                     if tests_of(preset) and not matched:
                         failures.append(f"{name}: `{snippet}` matches no {preset} test")
+    failures += floor_failures(source)
     # The README stays a short first read: at most 10 KB.
     readme_size = os.path.getsize(os.path.join(source, "README.md"))
     if readme_size > README_LIMIT:
