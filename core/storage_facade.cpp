@@ -96,6 +96,7 @@ int16_t StorePutData(int16_t slot, const uint8_t* key, const void* bytes, int32_
 }
 
 void ShowStoreFailure(int16_t error, int16_t slot) {
+  // The alert is this function's whole job; the caller returns the error itself.
   if (error != kEngineNoErr) static_cast<void>(CheckEngineResult(false, slot));
 }
 

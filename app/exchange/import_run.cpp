@@ -126,6 +126,7 @@ void ImportRun::AddRecords(ImportOutcome* outcome) {
     if (target_.UserAborted(state_.recordsProcessed)) break;
   }
   outcome->added = uint32_t(added.size());
+  // The records are stored; a found set that cannot be written leaves the window on the one it had.
   (void)target_.ShowFoundSet(added);
 }
 
@@ -277,6 +278,7 @@ void ImportRun::UpdateRecords(ImportOutcome* outcome, bool addUnmatched) {
     }
     if (target_.UserAborted(state_.recordsProcessed)) break;
   }
+  // The records are stored; a found set that cannot be written leaves the window on the one it had.
   (void)target_.ShowFoundSet(touched);
   if (state_.recordsNotLocked > 0)
     alerts_.AlertWithNumber(kAlertRecordsLocked, displayName_, int32_t(state_.recordsNotLocked));

@@ -29,7 +29,7 @@ int16_t SavePriorValue(RecordSet* set, const FieldRef* reference, int16_t record
   *saved = false;
   if ((set->flags & kSetNewRecord) && reference->definition.dataType != kContainerType) return 0;
   NodeCursor backupCursor = OpenBackupCursor(set, true);
-  if (!backupCursor.open()) return 0;
+  if (!backupCursor.open()) return FirstFailure(backupCursor.error(), kErrRecordUnreadable);
   const int16_t backup = backupCursor.slot();
   *saved = StoreKeyExists(backup, valueKey);
   return *saved ? int16_t(0) : StoreCopyTreeStatus(record, valueKey, backup, valueKey, true);
@@ -187,10 +187,11 @@ void RecordSetMarkModified(RecordSet* set) {
 
 int16_t RecordSetNoteChangedField(RecordSet* set, const uint8_t* valueKey) {
   set->flags |= kSetModified;
-  if (NodeCursor backup = OpenBackupCursor(set, true); backup.open()) {
-    // A field changed earlier in this edit keeps the prior value saved then.
-    if (!backup.SeekTo(valueKey)) return StorePutKey(backup.slot(), valueKey);
-  }
+  NodeCursor backup = OpenBackupCursor(set, true);
+  // Without its backup the edit could not be reverted: the change is refused.
+  if (!backup.open()) return FirstFailure(backup.error(), kErrRecordUnreadable);
+  // A field changed earlier in this edit keeps the prior value saved then.
+  if (!backup.SeekTo(valueKey)) return StorePutKey(backup.slot(), valueKey);
   return kEngineNoErr;
 }
 

@@ -1,6 +1,7 @@
 // Every write failure reaches the caller, and a failed operation leaves the
 // file as it was or as the operation would have left it, never half-changed.
-// For each core operation (a record committed with an index entry, a new
+// For each core operation (a stored record's field changed, a record
+// committed with an index entry, a new
 // serial number, a field definition changed, a large value, a list of
 // records kept as a node, a named catalog entry, a guest's put served by the
 // host, a guest's large value pushed to the host, a related list gathered
@@ -44,6 +45,7 @@
 #include "key_schema.h"
 #include "node_cursor.h"
 #include "operations/record_lists.h"
+#include "records/record_set_codes.h"
 #include "sharing/host_state.h"
 #include "sharing/network_session.h"
 #ifndef _WIN32
@@ -249,6 +251,15 @@ class WriteFailures : public testing::EditingTest {
 
   std::vector<Operation> Operations() {
     return {
+        {"stored record's field changed",
+         [](T* t) -> int16_t {
+           RecordSet* set = t->OpenAll();
+           int16_t error = RecordSetMoveBy(set, 1) ? int16_t(0) : int16_t(kRecordNoCurrent);
+           if (!error) error = t->Write(set, t->Ref(t->town_), "Hull");
+           int16_t commit = RecordSetUnlockCurrent(set);
+           CloseRecordSet(&set);
+           return error ? error : commit;
+         }},
         {"record committed with an index entry",
          [](T* t) -> int16_t {
            RecordSet* set = t->OpenAll();

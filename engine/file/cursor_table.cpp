@@ -84,6 +84,7 @@ void DisposeDEVO() {
   static_cast<void>(FlushAll());
   for (int16_t id = 1; id <= gHighestUsed; ++id) {
     CursorSlot* slot = Slot(id);
+    // Shutdown, as above: a close that fails was reported by its writes.
     if (slot->slotState == kSlotOwning && slot->file) static_cast<void>(LocalClose(id));
   }
   gSlots.clear();

@@ -92,6 +92,7 @@ EngineErr RollBackAfterCrash(QVFS* spec, OSHandle* handle, OpenMode mode) {
   OSHandle writable = nullptr;
   EngineErr error = OSAsyncOpen(spec, &writable, kOSOpenReadWrite, nullptr);
   bool writerAbout = error == kErrFileBusy;
+  // A probe handle, opened only to learn whether a writer is about: nothing was written through it.
   if (error == kEngineNoErr) static_cast<void>(OSClose(writable));
   if (writerAbout && (mode == OpenMode::ReadOnly || mode == OpenMode::BesideWriter)) return kErrFileBusy;
   error = mode == OpenMode::Checking || mode == OpenMode::BesideWriter
@@ -286,6 +287,7 @@ EngineErr LocalHBCheck(QVFS* spec, unsigned char* version) {
     static_cast<void>(LocalClose(id));
     ReleaseSlot(id);
   }
+  // The check opened it read-only: closing loses nothing.
   static_cast<void>(OSClose(file.osHandle));
   DropFile(&file);
   return kEngineNoErr;

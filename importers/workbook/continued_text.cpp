@@ -8,6 +8,7 @@ namespace tabulo::importers {
 
 char AnsiOfUnit(uint16_t unit) {
   char ansi = '?';
+  // A unit the character set cannot hold stays the '?' set above.
   (void)xwUnicodeToAnsi(&ansi, 1, &unit, 1);
   return ansi;
 }

@@ -391,6 +391,7 @@ std::string WorkbookReader::FormulaString(uint32_t position) {
   uint16_t characters = 0;
   uint8_t options = 0;
   std::string value;
+  // A text cut short by its record's end keeps what was read of it.
   if (text.Read16(&characters) && text.Read8(&options))
     (void)text.ReadCharacters(characters, (options & 1) != 0, kWorkbookLongTextLimit, &value);
   return value;

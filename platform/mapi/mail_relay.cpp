@@ -159,6 +159,7 @@ bool RelayMail(const RelayedMail& mail, uint16_t port, std::string* error) {
   if (!smtp.Command("DATA", '3')) return *error = "data", false;
   // No line of the message starts with ".": Base64 and headers never do.
   if (!smtp.Send(ComposeMime(mail, boundary)) || !smtp.Command(".", '2')) return *error = "message", false;
+  // The message was accepted at '.': how the server answers QUIT changes nothing.
   (void)smtp.Command("QUIT", '2');
   return true;
 }

@@ -2,12 +2,11 @@
 // dialog's entries (ordinals 30 and 34, see qvole_objects.h).
 #include "qvole_icons.h"
 
+#include "qvole_choices.h"
 #include "qvole_handles.h"
 #include "qvole_links.h"
 #include "qvole_objects.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -18,18 +17,6 @@ std::map<void*, uint32_t>& Aspects() {
   return aspects;
 }
 
-// The dialog's choice from its script: the aspect, or 0 when cancelled.
-uint32_t ScriptedAspect() {
-  const char* script = std::getenv("TABULO_OLE_ICON");
-  if (script == nullptr) return 0;
-  std::ifstream in(script);
-  std::string line;
-  if (!in || !std::getline(in, line)) return 0;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line == "icon") return qvole::kAspectIcon;
-  if (line == "content") return qvole::kAspectContent;
-  return 0;
-}
 
 }  // namespace
 
@@ -78,7 +65,7 @@ BOOL QvOleChangeIconDialog(void* object, QvOleIconRecord* record, int) {
     qvole::Log("34 refused");
     return FALSE;
   }
-  const uint32_t aspect = ScriptedAspect();
+  const uint32_t aspect = qvole::ChooseAspect(record->owner, qvole::AspectOf(object));
   if (aspect == 0) {
     qvole::Log("34 cancelled");
     return FALSE;

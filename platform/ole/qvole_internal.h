@@ -7,7 +7,7 @@
 
 namespace qvole {
 
-// One line of the call log TABULO_OLE_CALL_LOG names (none when unset).
+// One line of the call log (the test build's, see qvole_choices.h).
 void Log(const char* format, ...);
 HGLOBAL BlockOf(const std::string& bytes);
 std::string BytesOf(HGLOBAL block);

@@ -3,6 +3,8 @@
 // its update, and the scripted Links dialog.
 #include "qvole_links.h"
 
+#include "qvole_choices.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -110,33 +112,6 @@ COLORREF LinkFill(void* object, COLORREF fill) {
   return RGB(uint8_t(h[0]), uint8_t(h[1]), uint8_t(h[2]));
 }
 
-namespace {
-
-// One line of the Links dialog's script.
-struct Step {
-  std::string action;  // update, manual, automatic, cancel
-  size_t link = 0;     // from 1; 0: all
-};
-std::vector<Step> ReadLinksScript() {
-  std::vector<Step> steps;
-  const char* name = std::getenv("TABULO_OLE_LINKS");
-  if (name == nullptr || *name == '\0') return steps;
-  std::ifstream in(name);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t blank = line.find(' ');
-    Step step{line.substr(0, blank), 0};
-    const std::string which = blank == std::string::npos ? "" : line.substr(blank + 1);
-    if (which != "all" && !which.empty()) step.link = size_t(std::strtoul(which.c_str(), nullptr, 10));
-    if ((step.action == "manual" || step.action == "automatic") && step.link == 0) continue;
-    if (step.action == "update" || step.action == "manual" || step.action == "automatic" || step.action == "cancel")
-      steps.push_back(step);
-  }
-  return steps;
-}
-
-}  // namespace
 }  // namespace qvole
 
 using qvole::Log;
@@ -179,15 +154,17 @@ BOOL QvOleLinksDialog(void* container) {
   Log("7");
   // The window's links, as it gives them one after the other.
   std::vector<void*> links;
+  std::vector<std::string> paths;
   while (links.size() < qvole::kMostLinks) {
     void* next = nullptr;
     SendMessageA(window, qvole::kMsgNextLink, 0, LPARAM(&next));
     if (next == nullptr) break;
     links.push_back(next);
     const qvole::Link* link = qvole::LinkOf(next);
-    Log("7 link %zu %s", links.size(), link != nullptr ? link->path.c_str() : "(not a link)");
+    paths.push_back(link != nullptr ? link->path : "(not a link)");
+    Log("7 link %zu %s", links.size(), paths.back().c_str());
   }
-  for (const qvole::Step& step : qvole::ReadLinksScript()) {
+  for (const qvole::LinkStep& step : qvole::ChooseLinkSteps(window, paths)) {
     if (step.action == "cancel") {
       Log("7 cancelled");
       return FALSE;

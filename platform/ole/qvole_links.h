@@ -13,15 +13,15 @@
 // the update mode byte, the size read (32-bit), the count of bytes read
 // (0 to 3) and three bytes, then the source's path ended by a NUL.
 //
-// The Links dialog (ordinal 7) is scripted: TABULO_OLE_LINKS names a text
-// file of lines, each done in order: "update all", "update N", "manual N",
-// "automatic N" (N counts the links from 1 in the order the window gave
-// them) or "cancel" (the dialog ends without its other lines). The dialog
+// The Links dialog (ordinal 7) takes the user's actions in order (from
+// qvole_choices.h): update all, update N, manual N, automatic N (N counts the
+// links from 1 in the order the window gave them) or cancel (the dialog ends
+// without the actions after it). The dialog
 // first asks the window for its links (message 1692, its lparam the address
 // of an object pointer the window fills; none: the walk has ended); an
 // update refreshes the link and asks the window to store it (1693, lparam
 // the object); a new update mode is told with 1717 (wparam the mode) and
-// the link's change with 1718. Without the script it lists the links and
+// the link's change with 1718. With no action taken it lists the links and
 // ends.
 //
 // Only the stand-in's own files include this header.

@@ -1,6 +1,7 @@
 // The object entries of the OLE support library (see qvole_objects.h).
 #include "qvole_objects.h"
 
+#include "qvole_choices.h"
 #include "qvole_icons.h"
 #include "qvole_internal.h"
 #include "qvole_links.h"
@@ -9,27 +10,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
 
 namespace qvole {
 
-// One line of the call log, appended and closed at once so that a reader
-// sees every call made so far.
+// One line of the call log (kept only by the test build of the library).
 void Log(const char* format, ...) {
-  const char* name = std::getenv("TABULO_OLE_CALL_LOG");
-  if (name == nullptr || *name == '\0') return;
   char line[512];
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(line, sizeof line, format, arguments);
   va_end(arguments);
-  if (FILE* file = std::fopen(name, "ab")) {
-    std::fprintf(file, "%s\n", line);
-    std::fclose(file);
-  }
+  WriteCallLog(line);
 }
 
 HGLOBAL BlockOf(const std::string& bytes) {
@@ -158,25 +152,6 @@ bool RunsVerb(const Object* object, int verb) {
   return verb > 0 && size_t(verb) < verbs.size() && verbs[size_t(verb)].enabled;
 }
 
-Choice* ReadScript(const char* path) {
-  std::ifstream in(path);
-  if (!in) return nullptr;
-  auto* choice = new (std::nothrow) Choice;
-  if (choice == nullptr) return nullptr;
-  std::string line;
-  uint32_t flags = 0;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t blank = line.find(' ');
-    const std::string key = line.substr(0, blank), value = blank == std::string::npos ? "" : line.substr(blank + 1);
-    if (key == "class") choice->className = value;
-    if (key == "data") choice->data = value;
-    if (key == "file") choice->file = value;
-    if (key == "flags") flags = uint32_t(std::strtoul(value.c_str(), nullptr, 0));
-  }
-  choice->className += std::string(1, '\0') + std::to_string(flags);  // carried to the caller below
-  return choice;
-}
 
 }  // namespace
 
@@ -252,19 +227,18 @@ void QvOleCloseContainer(void* container) {
 }
 
 BOOL QvOleInsertDialog(int, QvOleInsertRecord* record) {
-  const char* script = std::getenv("TABULO_OLE_INSERT");
-  if (record == nullptr || record->size != sizeof(QvOleInsertRecord) || script == nullptr) {
+  qvole::InsertChoice chosen;
+  if (record == nullptr || record->size != sizeof(QvOleInsertRecord) ||
+      !qvole::ChooseObjectToInsert(record->owner, &chosen)) {
     Log("8 cancelled");
     return FALSE;
   }
-  Choice* choice = ReadScript(script);
+  auto* choice = new (std::nothrow) Choice{chosen.className, chosen.data, chosen.file};
   if (choice == nullptr) {
     Log("8 cancelled");
     return FALSE;
   }
-  const size_t end = choice->className.find('\0');
-  record->flags = uint32_t(std::strtoul(choice->className.c_str() + end + 1, nullptr, 0));
-  choice->className.resize(end);
+  record->flags = chosen.flags;
   if (record->fileName != nullptr && record->fileNameSize > 0) {
     std::strncpy(record->fileName, choice->file.c_str(), record->fileNameSize - 1);
     record->fileName[record->fileNameSize - 1] = '\0';

@@ -12,11 +12,11 @@
 // with a dark frame and a diagonal, 2000 x 1000 in 0.01 mm (a link's fill
 // comes from its source).
 //
-// The Insert Object dialog is scripted: TABULO_OLE_INSERT names a text file
-// of lines "class NAME", "data TEXT", "flags N" (the insert record's flags)
-// and "file PATH"; without it the dialog is cancelled. Every entry called
-// appends one line to the file TABULO_OLE_CALL_LOG names (when set): the
-// entry's ordinal or name and what it was given or did.
+// The Insert Object dialog asks for a class of the stand-in's own (its answers
+// come from qvole_choices.h: the user's in the shipped library, a test's
+// script in the test build). Every entry called writes one line of the call
+// log, which only the test build keeps: the entry's ordinal or name and what
+// it was given or did.
 //
 // The verbs of an object come from its class: "Tabulo.Sketch" has "&Edit"
 // (0, the primary verb: in place), "&Open" (1: in its server's window) and
@@ -24,10 +24,8 @@
 // "&Open". The short type name is the class name's last part ("Sk&etch &&
 // Note" for Tabulo.Sketch).
 //
-// The Change Icon dialog (ordinal 34) is scripted: TABULO_OLE_ICON names a
-// text file whose first line is "icon" (the object is shown as its icon),
-// "content" (as its content) or "cancel"; without it the dialog is
-// cancelled. Ordinal 30 answers the object's display aspect (1 content, 4
+// The Change Icon dialog (ordinal 34) chooses whether the object is shown as
+// its icon or as its content, or is cancelled (qvole_choices.h). Ordinal 30 answers the object's display aspect (1 content, 4
 // icon), which Insert Object's as-icon flag and the stored aspect given to
 // `_QvOleLoadFromMemory@16` set. An object shown as its icon presents a
 // small icon instead: a square, 32 x 32 pixels, filled in amber with a dark

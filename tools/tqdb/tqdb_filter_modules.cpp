@@ -66,6 +66,7 @@ std::unique_ptr<CConnProfile> SilentProfile(tabulo::exchange::FilterModule& modu
   auto& ledger = static_cast<CLedgerConnProfile&>(*profile);
   if (!choices.storedProfile.empty()) {
     ProfileStream stream(choices.storedProfile);
+    // A stored profile that does not read leaves the module's defaults, which the import then reports against.
     (void)profile->LoadProfile(stream);
     profile->SetFlag(kProfileMayAsk | kProfileReportMissing, 0);
     return profile;

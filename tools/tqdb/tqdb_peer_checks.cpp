@@ -120,6 +120,7 @@ bool SayAttention(const std::string& line) {
 void WatchDocument(const void* document, int16_t mainSlot) { WatchedDocument() = {document, mainSlot}; }
 
 void KeepInStore(const void* document, uint16_t session, uint8_t kind, const uint8_t* text, int16_t arrived) {
+  // A message the test store cannot keep is missing from the listing, which is what the check reads.
   static_cast<void>(Store().AddNetworkMessage(document, session, kind, text, arrived > 0 ? size_t(arrived) : 0));
 }
 

@@ -333,6 +333,7 @@ class TraceHost : public tabulo::scripts::ScriptHost {
     tabulo::exchange::CoreExportSource source(target, foundSet);
     const tabulo::exchange::ExportOutcome outcome = tabulo::exchange::ExportRecords(job, source, nullptr, alerts);
     std::printf("export %s\n", job.displayName.c_str());
+    // The outcome is printed for the listing; the step's own error is the answer.
     (void)PrintExportOutcome(outcome, {});
     return script_.lastError;
   }

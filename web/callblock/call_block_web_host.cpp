@@ -373,6 +373,7 @@ bool CallBlockWebHost::RenderPictureAsJpeg(HostDocument* document, const uint8_t
                                                                                                  frame);
   if (!bitmap) return false;
   XHandle data = Service<XHandle QV_SERVICE_CALL(const void*)>(832)(bitmap);
+  // Releasing the host's bitmap: its answer says nothing about the picture already taken.
   (void)Service<int16_t QV_SERVICE_CALL(void*)>(712)(bitmap);
   if (!data) return false;
   const int32_t length = Service<int32_t QV_SERVICE_CALL(XHandle)>(40)(data);

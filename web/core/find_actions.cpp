@@ -287,9 +287,11 @@ int16_t DatabaseActions::ExecuteFind(const WebRequestParms& request, WebResultSe
     // The reply is made from the window's found set as these leave it
     // (LoadRecords); the find's own answer does not change what it shows.
     if (request.action == kActionFindAll) {
+      // The reply is made from the window's found set (LoadRecords), whatever the find answered.
       static_cast<void>(host_.ShowAllRecords(document));
       host_.SortWindowFoundSet(document, true, false);
     } else if (const int16_t built = BuildFindRequests(document, request); built == kWebNoError) {
+      // The reply is made from the window's found set (LoadRecords), whatever the find answered.
       static_cast<void>(host_.PerformFind(document));
     } else if (built != kWebNoRecordsFound) {
       return built;  // the requests could not be written

@@ -143,6 +143,7 @@ int16_t DatabaseActions::RequireFilledFields(HostRecordSet* set, const WebResult
     if (read == kWebNoError) host_.ReadValueBytes(buffer, &bytes);
     if (read != kWebNoError || bytes.empty()) {
       status = kActionRequiredEmpty;
+      // The field's name only labels the fault; an unreadable one leaves it empty.
       static_cast<void>(result.GetFieldName(n, faultName));
     }
   }

@@ -41,6 +41,7 @@ void Tether::Init() {
       [this](MailMessage message) {
         // A mail that cannot start is logged by the server's side.
         const WebServerSeams* server = InstalledWebServerSeams();
+        // A mail that cannot start is logged by the server's side.
         if (server && server->sendMail) (void)server->sendMail(std::move(message), uint16_t(settings.mailPort));
       }});
   LoadLanguageModules();

@@ -89,6 +89,7 @@ void Tether::DispatchPending(CharBuffer& reply, bool overHttp) {
     return;
   }
   if (!result && host) result = std::make_unique<WebResultSet>(*host);
+  // A badly formed pair ends the parse: what was read before it is dispatched.
   if (result) (void)ParseRequest(*pendingRequest, request, *result, host);
   // No peer address: a local program, which an address filter does not admit.
   Dispatch(reply, overHttp);

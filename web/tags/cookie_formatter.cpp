@@ -131,6 +131,7 @@ void CookieMonster::Parse(const CharBuffer& text, int& position, WebResultSet& r
   // The options from the tag as written: browsers match a path with its
   // case, so "/QVPro" must not come back as "/qvpro".
   CharBuffer written(kTagCapacity, 0);
+  // A tag without that argument keeps the empty text, and the options below fall back to their defaults.
   static_cast<void>(ReadTagArgument(text, asWritten, written, true));
   int option = IndexOr(written, ',', IndexOr(written, '=', 0) + 1);
   while (option < written.Length()) {

@@ -81,6 +81,7 @@ ConvertFileDialog::ConvertFileDialog(ConvertHost& host, const QVFS& oldSpec, uin
 
 // The old file is only held, never written here: closing it loses nothing.
 ConvertFileDialog::~ConvertFileDialog() {
+  // Only held, never written: closing it loses nothing.
   if (held_) static_cast<void>(OSClose(held_));
 }
 
@@ -93,6 +94,7 @@ void ConvertFileDialog::Load() {
 }
 
 void ConvertFileDialog::Release(bool undoRename) {
+  // The old file was only held open, never written: closing it loses nothing.
   if (held_) static_cast<void>(OSClose(held_));
   held_ = nullptr;
   if (undoRename && renamed_) {

@@ -83,6 +83,7 @@ void DragTab(shell::DocRecord* doc, const RulerText& text, TextRulerSurface& sur
     distance = x - h;
     releaseV = y;
     XParaStyle shown = clicked;
+    // While dragging only the marker's shown place changes; the release stores it and reports there.
     (void)layout::DropTabMarker(text.band, click.index, click.isNew, distance, y, &shown);
     surface.Show(text, shown);
   });

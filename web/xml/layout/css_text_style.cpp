@@ -61,6 +61,7 @@ void CSSTextStyle::ApplyCharStyle(const TextCharStyle& s) {
   if (s.style & kWordUnderline) SetProperty("text-decoration", "underline");
   if (s.style & kCondensed) SetPixelProperty("letter-spacing", -2);
   if (s.style & kExtended) SetPixelProperty("letter-spacing", 2);
+  // Every alignment maps to a property, and the answer is always 0.
   (void)SetTextAlignment(s.alignment);
 }
 

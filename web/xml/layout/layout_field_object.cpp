@@ -82,7 +82,7 @@ void LayoutFieldObject::AddInsets(Insets& insets) const {
 
 void LayoutFieldObject::ApplyTextAlignment() {
   if (field_.dataType == kTypeContainer) ApplyPictureAlignment(uint16_t(RecordWord(GetRecord(), kPictureFormatAt)));
-  else (void)SetTextAlignment(RecordCharStyle(GetRecord()).alignment);
+  else (void)SetTextAlignment(RecordCharStyle(GetRecord()).alignment);  // always 0
 }
 
 void LayoutFieldObject::ApplyLineBorder() { SetBorderSides(GetRecord()[kBorderSidesAt]); }

@@ -110,7 +110,7 @@ void LayoutObject::ApplyPosition() {
   SetProperty("overflow", "hidden");
 }
 
-void LayoutObject::ApplyTextAlignment() { (void)SetTextAlignment(RecordCharStyle(site_.record).alignment); }
+void LayoutObject::ApplyTextAlignment() { (void)SetTextAlignment(RecordCharStyle(site_.record).alignment); }  // Every alignment maps to a property, and the answer is always 0.
 
 void LayoutObject::ApplyPictureAlignment(uint16_t alignment) {
   SetProperty("text-align", alignment & 0x0008 ? "left" : alignment & 0x0020 ? "right" : "center");

@@ -50,7 +50,7 @@ fi
 wine_run=$1 demo=$2 work=$3/menu-demo
 rm -rf "$work"
 mkdir -p "$work"
-"$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
+"$here/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
 tr -d '\r' <"$work/record.txt" >"$work/record-unix.txt"
 
 # The commands in the order the keys were pressed.

@@ -53,7 +53,7 @@ for line in sys.stdin:
 value() { awk -v k="$2" -v n="$3" '$1 == k && $2 == n { print $3 }' "$1"; }
 
 reg delete "$key" /f >/dev/null || true
-"$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work" first --float-toolbar 300 250
+"$here/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work" first --float-toolbar 300 250
 read -r screen_width screen_height <"$work/screen.txt"
 records >"$work/first-records.txt"
 saved="$work/first-records.txt"
@@ -74,7 +74,7 @@ printf 'REGEDIT4\r\n\r\n[%s\\Summary]\r\n"Bars"=dword:%08x\r\n\r\n[%s\\Bar%d]\r\
   "$winkey" $((bars + 1)) "$winkey" "$bars" >"$work/foreign.reg"
 "$wine_run" regedit /s "Z:${work//\//\\}\\foreign.reg" >/dev/null 2>&1
 
-"$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work" second
+"$here/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work" second
 echo "first run: $(tr '\n' ' ' <"$work/first-geometry.txt")"
 echo "second run: $(tr '\n' ' ' <"$work/second-geometry.txt")"
 cmp -s "$work/first-geometry.txt" "$work/second-geometry.txt" ||

@@ -34,7 +34,7 @@ fi
 wine_run=$1 demo=$2 shot=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$shot" "$work"
+"$here/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$shot" "$work"
 layout="$work/layout.txt"
 sed -i "s/\r$//" "$layout"  # the program writes Windows line ends
 

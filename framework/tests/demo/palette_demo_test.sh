@@ -112,7 +112,7 @@ rm -rf "$work"
 mkdir -p "$work"
 # Palette choice 1 to begin with: the setting is absent.
 "$wine_run" reg delete "$key" /v "Color Palette" /f >/dev/null 2>&1 || true
-"$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
+"$here/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
 tr -d '\r' <"$work/record.txt" >"$work/record-unix.txt"
 
 grep -q 'Color Palette.*\(0x2\|REG_SZ *2\)$' "$work/reg-after-change.txt" || {

@@ -8,7 +8,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$1 demo=$2 work=$3/font-cache
-check="$here/../tests/check_font_file.py"
+check="$here/../check_font_file.py"
 rm -rf "$work"
 mkdir -p "$work"
 

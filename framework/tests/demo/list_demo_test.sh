@@ -193,7 +193,7 @@ wine_run=$1 demo=$2 work=$3/list-demo images=$4
 rm -rf "$work"
 mkdir -p "$work"
 out="$work/record.txt"
-"$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
+"$here/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
 tr -d '\r' <"$out" | grep -E '^(selchange|checks|move|cleared|state|sort|order|dragging|result|pickers result)' >"$work/heard.txt"
 cat >"$work/expected.txt" <<'EXPECTED'
 selchange focus 0 selected 0 

@@ -109,7 +109,7 @@ wine_run=$1 demo=$2 work=$3/font-menu-demo
 rm -rf "$work"
 mkdir -p "$work"
 out="$work/dialog.txt"
-"$here/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
+"$here/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
 
 [ "$(line '^result')" = "result 1" ] || fail "the dialog ended with $(line '^result')"
 mapfile -t faces < <(tr -d '\r' <"$out" | sed -n 's/^face //p')

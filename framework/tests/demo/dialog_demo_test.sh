@@ -283,7 +283,7 @@ fi
 wine_run=$1 demo=$2 work=$3/dialog-demo
 rm -rf "$work"
 mkdir -p "$work"
-"$(dirname "$0")/../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
+"$(dirname "$0")/../../../tools/with-display" "$0" --on-display "$wine_run" "$demo" "$work"
 
 # The replies, read with Python's struct: good flag, name, the flag bytes at
 # 262, 270 and 271, and the folder; a refused file leaves the reply not good.
