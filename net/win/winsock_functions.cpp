@@ -29,8 +29,11 @@ int WinsockSessionOps::Receive(SocketHandle socket, uint8_t* bytes, int length, 
 void WinsockSessionOps::Close(SocketHandle socket) { ws_->closesocket(static_cast<SOCKET>(socket)); }
 
 uint32_t ModuleClock::NowMilliseconds() {
+#ifndef TABULO_NET_TEST_CLOCK
+  return GetTickCount();
+#else
   char path[MAX_PATH];
-  DWORD length = GetEnvironmentVariableA("TABULO_NET_TEST_CLOCK", path, sizeof path);
+  DWORD length = GetEnvironmentVariableA(TABULO_NET_TEST_CLOCK, path, sizeof path);
   if (length == 0 || length >= sizeof path) return GetTickCount();
   FILE* file = std::fopen(path, "r");
   if (file == nullptr) return GetTickCount();
@@ -38,6 +41,7 @@ uint32_t ModuleClock::NowMilliseconds() {
   int read = std::fscanf(file, "%lu", &value);
   std::fclose(file);
   return read == 1 ? static_cast<uint32_t>(value) : GetTickCount();
+#endif
 }
 
 // FD_ISSET calls into the socket library, which the IPX/SPX module binds

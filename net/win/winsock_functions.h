@@ -1,9 +1,10 @@
 // The Windows Sockets 1.1 functions a transport module calls, as one table:
 // the TCP/IP module fills it from its imports of WSOCK32.DLL, the IPX/SPX
 // module binds it by name at run time. WinsockSessionOps carries the
-// session layer over the table; ModuleClock gives it the tick count (or,
-// for tests, the milliseconds written in the file TABULO_NET_TEST_CLOCK
-// names, so keep-alive timing can be driven from outside).
+// session layer over the table; ModuleClock gives it the tick count (in the
+// modules' test build, the milliseconds written in the file a test names, so
+// keep-alive timing can be driven from outside; the shipped modules read no
+// such file).
 #pragma once
 #include <winsock2.h>
 #include <string>

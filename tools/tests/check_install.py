@@ -8,16 +8,18 @@ into a folder of its own and fails when
   - a file's name marks it as a test, fixture, demonstration or stand-in;
   - `strings` (8-bit and UTF-16) finds "TABULO_TEST_", "TABULO_MENU_DUMP",
     "TABULO_SPLASH_HOLD" or "TABULO_EVENT_LOG" (the variables the test
-    hooks read) in any installed file;
+    hooks read), or any TABULO_ name a test script of the checkout sets or
+    reads (its shell and Python files), in any installed file;
   - the installed resource library (read with pefile) holds a resource that
     a fixture script defines (menus, accelerators, dialogs, toolbars,
     string lists, strings).
 So that the checks cannot pass for want of seeing anything, the same
-searches must find each of those names in the test variant of the program and
-every fixture resource in the test resource library.
+searches must find each of those names in the test variant of the program,
+every fixture resource in the test resource library, and at least one test
+script's name in each test build of a library given after the scripts.
 
 usage: check_install.py <build folder> <scratch folder> <test variant QVPRO50.exe>
-                        <test resource library QVRSRC.dll> <fixture script.rc>...
+                        <test resource library QVRSRC.dll> <fixture script.rc>... [<test build>...]
 """
 import os
 import re
@@ -35,7 +37,22 @@ TYPE_IDS = {"MENU": 4, "DIALOG": 5, "DIALOGEX": 5, "ACCELERATORS": 9, "BITMAP": 
 RESOURCE_LINE = re.compile(r"^(0x[0-9A-Fa-f]+|\d+)\s+([A-Za-z_]{4}|[A-Z]+)\b")
 STRING_LINE = re.compile(r"^\s*(0x[0-9A-Fa-f]+|\d+)\s+\"")
 
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+TEST_VARIABLE = re.compile(rb"TABULO_[A-Z0-9_]*[A-Z0-9]")
+
 failures = []
+
+
+def test_script_variables():
+    """Every TABULO_ name the checkout's shell and Python files write: what tests set or read."""
+    names = set()
+    for folder, subfolders, files in os.walk(SOURCE):
+        subfolders[:] = [name for name in subfolders if name not in ("build", ".git")]
+        for name in files:
+            if name.endswith((".sh", ".py")):
+                with open(os.path.join(folder, name), "rb") as script:
+                    names.update(TEST_VARIABLE.findall(script.read()))
+    return names
 
 
 def fail(message):
@@ -86,17 +103,22 @@ def module_resources(path):
     return resources, strings
 
 
-def markers_in(path):
+def markers_in(path, markers=MARKERS):
     """The markers strings finds in the file, in 8-bit or UTF-16 text."""
     found = set()
     for encoding in ("s", "l"):
         text = subprocess.run(["strings", "-a", "-e", encoding, path], capture_output=True, check=True).stdout
-        found.update(marker.decode() for marker in MARKERS if marker in text)
+        found.update(marker.decode() for marker in markers if marker in text)
     return found
 
 
 def main():
-    build, scratch, test_program, test_resources, *scripts = sys.argv[1:]
+    build, scratch, test_program, test_resources, *rest = sys.argv[1:]
+    scripts = [name for name in rest if name.endswith(".rc")]
+    test_builds = [name for name in rest if not name.endswith(".rc")]
+    variables = sorted(test_script_variables())
+    if not variables:
+        fail("no TABULO_ name read from the test scripts")
     shutil.rmtree(scratch, ignore_errors=True)
     subprocess.run(["cmake", "--install", build, "--prefix", scratch], check=True, stdout=subprocess.DEVNULL)
     shipped = sorted(os.path.relpath(os.path.join(folder, name), scratch)
@@ -108,12 +130,15 @@ def main():
     for name in shipped:
         if TEST_NAME.search(name):
             fail(f"{name} is named as a test file")
-        for marker in sorted(markers_in(os.path.join(scratch, name))):
+        for marker in sorted(markers_in(os.path.join(scratch, name), MARKERS + variables)):
             fail(f"{name} holds {marker}")
 
     # The searches see what they look for.
     for marker in sorted({m.decode() for m in MARKERS} - markers_in(test_program)):
         fail(f"the test variant {test_program} shows no {marker}: the search finds nothing")
+    for test_build in test_builds:
+        if not markers_in(test_build, variables):
+            fail(f"the test build {test_build} shows no test script's variable: the search finds nothing")
     fixtures, fixture_strings = fixture_resources(scripts)
     if not fixtures or not fixture_strings:
         fail("no fixture resource read from the scripts")

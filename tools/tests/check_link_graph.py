@@ -12,6 +12,9 @@ folder above or below it that it tests); another folder's fixtures reach it
 only through that folder's test-support library (`<name>_test_support`).
 No two of the project's libraries need each other, directly or through
 others: a circle of static libraries links only by the order of luck.
+Every library of every folder stands on a floor by its top folder (FLOORS
+below): it links only libraries of its own folder or of a lower floor, and
+a library in a folder no floor names is refused until it is placed.
 
 Usage: check_link_graph.py LINK_GRAPH_FILE
 """
@@ -19,6 +22,18 @@ import sys
 
 LOWER_FOLDERS = ("engine", "core")
 UPPER_FOLDERS = ("toolbox", "text", "framework", "app")
+
+
+# The floors of the top folders, lowest first: the stand-ins, then the
+# engine and the libraries that need only the stand-ins, then what is built on
+# those, the foundation classes, and the program and its tools on top.
+FLOORS = {
+    "platform": 0,
+    "engine": 1, "toolbox": 1, "odbc": 1, "web": 1, "net": 1, "thunks": 1, "launcher": 1,
+    "core": 2, "importers": 2, "graphics": 2, "text": 2,
+    "framework": 3,
+    "app": 4, "tools": 4,
+}
 
 
 def top_folder(folder):
@@ -125,6 +140,26 @@ def link_circles(folders, edges):
     return circles
 
 
+def floor_faults(folders, types, edges):
+    """Links from a library to a library of another folder on its own or a higher floor."""
+    faults = []
+    for name, folder in sorted(folders.items()):
+        if not types[name].endswith("_LIBRARY") or name.endswith("_test_support") or folder.startswith(".."):
+            continue  # outside the checkout: the system's test framework built from its sources
+        floor = FLOORS.get(top_folder(folder))
+        if floor is None:
+            faults.append(f"no floor: library {name} ({folder}) is in a folder no floor names")
+            continue
+        for library in sorted(set(edges.get(name, []))):
+            if library not in folders or top_folder(folders[library]) == top_folder(folder):
+                continue
+            other = FLOORS.get(top_folder(folders[library]))
+            if other is not None and other >= floor:
+                faults.append(f"floor: {name} ({top_folder(folder)}, floor {floor}) links {library} "
+                              f"({top_folder(folders[library])}, floor {other})")
+    return faults
+
+
 def main():
     folders, types, edges, includes = read_graph(sys.argv[1])
     # Libraries only: a test program may link whatever it needs to drive them.
@@ -145,11 +180,17 @@ def main():
     for fault in wrong_includes:
         print(fault)
     print(f"include folders of {len(includes)} targets checked, {len(wrong_includes)} faults")
+    libraries = [name for name, folder in folders.items()
+                 if types[name].endswith("_LIBRARY") and not folder.startswith("..")]
+    wrong_floors = floor_faults(folders, types, edges)
+    for fault in wrong_floors:
+        print(fault)
+    print(f"{len(libraries)} libraries checked against the floors, {len(wrong_floors)} faults")
     circles = link_circles(folders, edges)
     for circle in circles:
         print("link circle: " + " <-> ".join(circle))
     print(f"{len(folders)} targets checked, {len(circles)} link circles")
-    return 1 if faults or wrong_includes or circles else 0
+    return 1 if faults or wrong_includes or wrong_floors or circles else 0
 
 
 if __name__ == "__main__":

@@ -6,7 +6,8 @@ program compiling against another folder's tests folder; and that it lets
 a test program use its own folder's tests (or those of the folder above or
 below it) and another folder's fixtures through that folder's
 `*_test_support` library; and two libraries linking each other (directly
-or through a third) are refused.
+or through a third) are refused, as are a library linking one of another
+folder on its own or a higher floor and a library in a folder no floor names.
 
 Usage: check_link_graph_test.py  (exit 0 when every case came out as expected)
 """
@@ -45,6 +46,13 @@ CASES = [
     ("two libraries linking each other fail", "link engine core\n", 1, "link circle: core <-> engine"),
     ("a circle through a third library fails", "link engine core_calc\n", 1,
      "link circle: core <-> core_calc <-> engine"),
+    ("a library linking a higher floor's fails", "target web_core STATIC_LIBRARY web/core\nlink web_core core\n", 1,
+     "floor: web_core (web, floor 1) links core (core, floor 2)"),
+    ("a library linking its own floor's in another folder fails",
+     "target web_core STATIC_LIBRARY web/core\nlink web_core engine\n", 1, "floor: web_core (web, floor 1) links engine"),
+    ("a library linking a lower floor's passes", "target web_core STATIC_LIBRARY web/core\ntarget mfc STATIC_LIBRARY platform/mfc\nlink web_core mfc\n", 0, None),
+    ("a library in a folder no floor names fails", "target stray STATIC_LIBRARY elsewhere\n", 1,
+     "no floor: library stray (elsewhere)"),
 ]
 
 
