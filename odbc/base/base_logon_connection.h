@@ -58,6 +58,7 @@ enum BaseConnectionFlag : uint32_t {
 enum BaseWorkAround : uint32_t {
   kWaDeleteIsClose = 0x1,
   kWaNoQualifierLength = 0x2,
+  kWaCloseUnbindsColumns = 0x20,
   kWaOneConnectionIsZero = 0x4,
   kWaZeroConnectionsIsOne = 0x100,
   kWaNoExtendedFetch = 0x400,
