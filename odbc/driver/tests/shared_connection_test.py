@@ -6,7 +6,8 @@ over a CSV test table, counted by the driver's trace (TABULO_ODBC_TRACE):
   the data; both read the table. Freeing either one leaves the other
   reading; the link closes only with the last.
 - Without the bit 0x4, or with it alone (the data source does not say it
-  takes one connection), each connection opens a link of its own.
+  takes one connection), or when the connect answers with a warning (a key
+  the driver does not know), each connection opens a link of its own.
 
 usage: shared_connection_test.py DRIVER_LIBRARY WORK_FOLDER
 """
@@ -61,6 +62,7 @@ def main():
     check_mode(pyodbc, trace, 260, True)
     check_mode(pyodbc, trace, 256, False)
     check_mode(pyodbc, trace, 4, False)
+    check_mode(pyodbc, trace, "260;Unheard=1", False)
     print(f"{len(failures)} failed" if failures else "all checks passed")
     return 1 if failures else 0
 
