@@ -1,6 +1,7 @@
 // BaseConvertNum: reads the source into the decimal intermediate, writes it
 // into the target, and turns dropped fraction digits into the warning or
 // failure that the truncation mode asks for.
+#include <cmath>
 #include <cstring>
 
 #include "base_convert_internal.h"
@@ -39,9 +40,39 @@ QeStatus baseFractionLoss(uint16_t truncationMode, uint32_t direction) {
   return kQeSuccess;
 }
 
+namespace {
+
+// A number source that holds a whole number, as a double (exact for every
+// integer type up to 32 bits; a double only when it has no fraction).
+bool wholeSource(InternalType type, const void* data, double* value) {
+  switch (type) {
+    case kInternalSTinyInt: { int8_t v; std::memcpy(&v, data, 1); *value = v; return true; }
+    case kInternalUTinyInt: { uint8_t v; std::memcpy(&v, data, 1); *value = v; return true; }
+    case kInternalSShort: { int16_t v; std::memcpy(&v, data, 2); *value = v; return true; }
+    case kInternalUShort: { uint16_t v; std::memcpy(&v, data, 2); *value = v; return true; }
+    case kInternalSLong: { int32_t v; std::memcpy(&v, data, 4); *value = v; return true; }
+    case kInternalULong: { uint32_t v; std::memcpy(&v, data, 4); *value = v; return true; }
+    case kInternalDouble: {
+      std::memcpy(value, data, 8);
+      return std::trunc(*value) == *value;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 QeStatus BaseConvertNum(InternalType fromType, const void* data, SQLLEN length, InternalType toType, void* out,
                         SQLLEN* outLength, SQLLEN lengthOption, int16_t scale, uint16_t truncationMode,
                         uint32_t directionFlags) {
+  // Whole numbers, the most common values, skip the decimal digits: what
+  // they give is what the digits would give.
+  double whole = 0;
+  if (data != nullptr && out != nullptr && wholeSource(fromType, data, &whole)) {
+    BaseConvertTarget direct{toType, out, outLength, lengthOption, scale, directionFlags, false, nullptr};
+    if (decimalWriteWholeNumber(whole, direct)) return kQeSuccess;
+  }
   BaseDecimalNumber number;
   uint16_t state = decimalFromSource(fromType, data, length, lengthOption, scale, &number);
   if (state != 0) {

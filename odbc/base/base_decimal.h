@@ -33,6 +33,10 @@ uint16_t decimalFromSource(InternalType fromType, const void* data, SQLLEN lengt
 // Writes into any numeric, bit, text, date or time target; sets *loss when
 // fraction digits were dropped in a way that counts.
 uint16_t decimalToTarget(const BaseDecimalNumber& number, const BaseConvertTarget& target, bool* loss);
+// Writes a whole number below 10^15 in magnitude (exact in the decimal
+// form, so the result is the decimal path's) straight into a double or an
+// integer target that holds it; false, with nothing written, otherwise.
+bool decimalWriteWholeNumber(double value, const BaseConvertTarget& target);
 
 // The failure of a value that does not fit: 22001 for text from the
 // application under ODBC 3 behaviour, else 22003.

@@ -122,6 +122,39 @@ uint16_t writeSmallInteger(const BaseDecimalNumber& number, const BaseConvertTar
   return 0;
 }
 
+}  // namespace
+
+bool decimalWriteWholeNumber(double value, const BaseConvertTarget& target) {
+  if (!(std::fabs(value) < 1e15) || std::trunc(value) != value) return false;
+  // The decimal form knows no negative zero.
+  if (value == 0) value = 0.0;
+  switch (target.type) {
+    case kInternalDouble:
+      std::memcpy(target.out, &value, 8);
+      setOutLength(target, 8);
+      return true;
+    case kInternalSBigInt: {
+      auto whole = static_cast<int64_t>(value);
+      std::memcpy(target.out, &whole, 8);
+      setOutLength(target, 8);
+      return true;
+    }
+    case kInternalBit: case kInternalSTinyInt: case kInternalUTinyInt: case kInternalSShort:
+    case kInternalUShort: case kInternalSLong: case kInternalULong: {
+      IntegerRange range = rangeOf(target.type);
+      auto whole = static_cast<long long>(value);
+      if (whole < range.low || whole > range.high) return false;
+      storeSmallInteger(whole, target.type, target.out);
+      setOutLength(target, static_cast<SQLLEN>(range.size));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+namespace {
+
 uint16_t writeBigInteger(const BaseDecimalNumber& number, const BaseConvertTarget& target, bool* loss) {
   uint64_t magnitude = 0;
   if (!integerMagnitude(number, &magnitude)) return overflowState(target);

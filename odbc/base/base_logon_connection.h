@@ -58,7 +58,11 @@ enum BaseConnectionFlag : uint32_t {
 enum BaseWorkAround : uint32_t {
   kWaDeleteIsClose = 0x1,
   kWaNoQualifierLength = 0x2,
+  kWaCloseUnbindsColumns = 0x20,
   kWaOneConnectionIsZero = 0x4,
+  // With a data source that takes one connection: further connection
+  // handles of the process share the first connected one.
+  kWaShareConnection = 0x4,
   kWaZeroConnectionsIsOne = 0x100,
   kWaNoExtendedFetch = 0x400,
   kWaDatabaseForDb = 0x800,
@@ -245,6 +249,12 @@ class BaseLogonConnection : public BaseConnection {
   bool isConnected() const { return hasFlag(kFlagConnected); }
   uint32_t flags2() const { return flags2_; }
   uint32_t workArounds() const { return workArounds_; }
+  // Extra holders of a shared connection (0 to 15), kept in the
+  // WorkArounds bits that make connecting and disconnecting do nothing.
+  uint32_t holders() const { return (workArounds_ & kWaConnectDoesNothing) >> 12; }
+  void setHolders(uint32_t count) {
+    workArounds_ = (workArounds_ & ~kWaConnectDoesNothing) | ((count << 12) & kWaConnectDoesNothing);
+  }
   uint32_t workArounds2() const { return workArounds2_; }
   uint32_t catalogOptions() const { return catalogOptions_; }
   uint16_t driverCompatibility() const { return driverCompatibility_; }

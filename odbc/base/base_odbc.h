@@ -17,6 +17,7 @@ enum BaseSqlStateIndex : uint16_t {
   kState01004 = 4,
   kState01S01 = 8,
   kState01S02 = 9,
+  kState01S05 = 12,
   kState01S06 = 13,
   kState01S07 = 14,
   kState07001 = 15,

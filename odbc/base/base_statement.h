@@ -254,6 +254,11 @@ class BaseStatement {
   QeStatus resetToAllocated(int flag);
   QeStatus resetToPrepared();
   QeStatus closeCursor();
+  // Ends a data-at-execution dialogue, and any result: the values sent so
+  // far are dropped, a statement prepared by SQLPrepare stays prepared.
+  QeStatus cancelDataAtExec();
+  // The application's column bindings are forgotten.
+  void unbindColumns();
 
   BaseStmtState state() const { return state_; }
   BaseLogonConnection* connection() const { return connection_; }

@@ -487,15 +487,18 @@ SQLRETURN BaseStatement::SQLGetData(SQLUSMALLINT column, SQLSMALLINT cType, SQLP
     addOdbcError(kState07009);
     return standardExit(SQL_ERROR);
   }
-  // What the data source's SQL_GETDATA_EXTENSIONS allow.
-  BaseInfoValue extensions;
-  if (connection_->getInfo(SQL_GETDATA_EXTENSIONS, extensions) != kQeSuccess) return standardExit(SQL_ERROR);
-  bool bound = column < ard_->recordCount() && ard_->record(column).dataPointer != nullptr;
-  if ((column <= highestBoundColumn_ && ((extensions.number & SQL_GD_ANY_COLUMN) == 0 ||
-                                         (bound && (extensions.number & SQL_GD_BOUND) == 0))) ||
-      (column < lastGetDataColumn_ && (extensions.number & SQL_GD_ANY_ORDER) == 0)) {
-    addOdbcError(kState07009);
-    return standardExit(SQL_ERROR);
+  // What the data source's SQL_GETDATA_EXTENSIONS allow, asked only for a
+  // column that is bound or comes before the last one read.
+  if (column <= highestBoundColumn_ || column < lastGetDataColumn_) {
+    BaseInfoValue extensions;
+    if (connection_->getInfo(SQL_GETDATA_EXTENSIONS, extensions) != kQeSuccess) return standardExit(SQL_ERROR);
+    bool bound = column < ard_->recordCount() && ard_->record(column).dataPointer != nullptr;
+    if ((column <= highestBoundColumn_ && ((extensions.number & SQL_GD_ANY_COLUMN) == 0 ||
+                                           (bound && (extensions.number & SQL_GD_BOUND) == 0))) ||
+        (column < lastGetDataColumn_ && (extensions.number & SQL_GD_ANY_ORDER) == 0)) {
+      addOdbcError(kState07009);
+      return standardExit(SQL_ERROR);
+    }
   }
   if (currentRow_ < rowStatuses_.size()) {
     uint16_t status = rowStatuses_[currentRow_];

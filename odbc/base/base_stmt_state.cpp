@@ -132,31 +132,39 @@ QeStatus BaseStatement::resetToAllocated(int flag) {
   return status;
 }
 
+void BaseStatement::unbindColumns() {
+  ard_->setCount(0);
+  ard_->bindingsChanged();
+  highestBoundColumn_ = 0;
+  flags_ |= kStmtBindingsChanged;
+}
+
 SQLRETURN BaseStatement::SQLFreeStmt(SQLUSMALLINT option) {
   standardEntrance(SQL_API_SQLFREESTMT);
   QeStatus status = kQeSuccess;
   switch (option) {
     case SQL_CLOSE:
       // Closing keeps the preparation: a prepared statement stays prepared,
-      // a directly executed one goes back to allocated.
-      if (state_ == STMT_CURSOR_OPEN || state_ == STMT_EXECUTED) status = resetToPrepared();
+      // any other goes back to allocated. Some applications expect closing
+      // to drop their column bindings too.
+      status = resetToPrepared();
+      if (status == kQeSuccess && (connection_->workArounds() & kWaCloseUnbindsColumns) != 0) unbindColumns();
       break;
     case SQL_UNBIND:
-      ard_->setCount(0);
-      ard_->bindingsChanged();
-      highestBoundColumn_ = 0;
-      flags_ |= kStmtBindingsChanged;
+      unbindColumns();
       break;
     case SQL_RESET_PARAMS:
-      apd_->setCount(0);
-      ipd_->setCount(0);
-      break;
-    case SQL_DROP:
-      // The driver's SQLFreeHandle destroys the statement.
+      // Applications that reset their parameters and then rely on the old
+      // bindings set a WorkArounds2 bit; then nothing is reset.
+      if (connection_->workArounds2() == 0) {
+        apd_->setCount(0);
+        ipd_->setCount(0);
+      }
       break;
     default:
-      addOdbcError(kStateHY092);
-      status = kQeFailure;
+      // SQL_DROP: the driver's SQLFreeHandle destroys the statement. Any
+      // other option changes nothing.
+      break;
   }
   return standardExit(status == kQeSuccess ? SQL_SUCCESS : SQL_ERROR);
 }
@@ -170,24 +178,40 @@ SQLRETURN BaseStatement::SQLCloseCursor() {
   return standardExit(resetToPrepared() == kQeSuccess ? SQL_SUCCESS : SQL_ERROR);
 }
 
+QeStatus BaseStatement::cancelDataAtExec() {
+  putData_.clear();
+  needData_ = false;
+  if (prepareKind_ == kPrepareByPrepare) return resetToPrepared();
+  if (state_ != STMT_PREPARED) return resetToAllocated(0);
+  return kQeSuccess;
+}
+
 SQLRETURN BaseStatement::SQLCancel() {
-  // Another thread may be inside a call: only the request is recorded, and
-  // a statement waiting for data goes back to where it was before executing.
-  cancelRequested_ = true;
-  if (state_ == STMT_NEED_DATA || state_ == STMT_MUST_PUT_DATA || state_ == STMT_CAN_PUT_DATA) {
-    standardEntrance(SQL_API_SQLCANCEL);
-    // A positioned change waiting for a column's data ends; the cursor stays.
-    if (rowOperationChild_ != nullptr) {
-      delete rowOperationChild_;
-      rowOperationChild_ = nullptr;
-      state_ = STMT_CURSOR_OPEN;
-      leaveBookmarkRow();
-      return standardExit(SQL_SUCCESS);
-    }
-    QeStatus status = prepareKind_ == kPrepareByPrepare ? resetToPrepared() : resetToAllocated(0);
-    return standardExit(status == kQeSuccess ? SQL_SUCCESS : SQL_ERROR);
+  // Another thread inside a call: only the request is recorded; the call
+  // sees it at its next row or at its end.
+  if (errors_.inCall()) {
+    cancelRequested_ = true;
+    return SQL_SUCCESS;
   }
-  return SQL_SUCCESS;
+  // Nothing runs: the statement's own diagnostics are replaced by the
+  // cancel's.
+  standardEntrance(SQL_API_SQLCANCEL);
+  bool dialogue = state_ == STMT_NEED_DATA || state_ == STMT_MUST_PUT_DATA || state_ == STMT_CAN_PUT_DATA;
+  // A positioned change waiting for a column's data ends; the cursor stays.
+  if (dialogue && rowOperationChild_ != nullptr) {
+    delete rowOperationChild_;
+    rowOperationChild_ = nullptr;
+    state_ = STMT_CURSOR_OPEN;
+    leaveBookmarkRow();
+    return standardExit(SQL_SUCCESS);
+  }
+  // ODBC 2 treats a cancel with nothing running as SQLFreeStmt with
+  // SQL_CLOSE and says so; ODBC 3 leaves such a statement as it is. Both
+  // end a data-at-execution dialogue.
+  if (isOdbc3() && !dialogue) return standardExit(SQL_SUCCESS);
+  if (cancelDataAtExec() != kQeSuccess) return standardExit(SQL_ERROR);
+  if (!isOdbc3()) addOdbcWarning(kState01S05);
+  return standardExit(SQL_SUCCESS);
 }
 
 QeStatus BaseLogonConnection::allocStatement(BaseStatement*& statement) {

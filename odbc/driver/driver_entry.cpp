@@ -10,6 +10,7 @@
 #include "base_statement.h"
 #include "driver_entry.h"
 #include "driver_guard.h"
+#include "driver_shared_connection.h"
 
 namespace {
 
@@ -17,8 +18,14 @@ constexpr int16_t kAllocFunction = 1001;
 
 SQLRETURN allocConnection(BaseEnv* env, SQLHANDLE* output) {
   env->errorList().beginCall(SQL_API_SQLALLOCHANDLE);
-  auto* connection = new (std::nothrow) QvpConnection(env);
   SQLRETURN result = SQL_SUCCESS;
+  if (BaseLogonConnection* shared = driverJoinSharedConnection()) {
+    *output = shared;
+    env->errorList().endCall();
+    QeErrorKeeper::giveUpErrorList();
+    return result;
+  }
+  auto* connection = new (std::nothrow) QvpConnection(env);
   if (connection == nullptr) {
     result = SQL_ERROR;
   } else if (connection->initialize() != kQeSuccess) {
@@ -93,6 +100,7 @@ SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handle) {
         delete static_cast<BaseEnv*>(handle);
         return SQL_SUCCESS;
       case SQL_HANDLE_DBC:
+        if (handle != nullptr && driverLeaveSharedConnection(connectionOf(handle))) return SQL_SUCCESS;
         delete connectionOf(handle);
         return SQL_SUCCESS;
       case SQL_HANDLE_STMT:
@@ -120,7 +128,9 @@ SQLRETURN SQL_API SQLConnect(SQLHDBC dbc, SQLCHAR* server, SQLSMALLINT serverLen
 SQLRETURN SQL_API SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCHAR* in, SQLSMALLINT inLength, SQLCHAR* out,
                                    SQLSMALLINT outMax, SQLSMALLINT* outLength, SQLUSMALLINT completion) {
   return driverGuarded(SQL_HANDLE_DBC, dbc, [&]() -> SQLRETURN {
-    return connectionOf(dbc)->SQLDriverConnectA(window, in, inLength, out, outMax, outLength, completion);
+    SQLRETURN result = connectionOf(dbc)->SQLDriverConnectA(window, in, inLength, out, outMax, outLength, completion);
+    driverPublishSharedConnection(connectionOf(dbc), result);
+    return result;
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "base_wide_text.h"
 #include "driver_entry.h"
+#include "driver_shared_connection.h"
 #include "driver_guard.h"
 
 namespace {
@@ -61,8 +62,10 @@ SQLRETURN SQL_API SQLDriverConnectW(SQLHDBC dbc, SQLHWND window, SQLWCHAR* in, S
   return driverGuarded(SQL_HANDLE_DBC, dbc, [&]() -> SQLRETURN {
     AnsiArgument text(in, inLength);
     WideOutput result(out, outMax);
-    return result.finish(connectionOf(dbc)->SQLDriverConnectA(window, text.text(), text.shortLength(), result.ansi(),
-                                                              result.ansiLength(), outLength, completion));
+    SQLRETURN code = result.finish(connectionOf(dbc)->SQLDriverConnectA(
+        window, text.text(), text.shortLength(), result.ansi(), result.ansiLength(), outLength, completion));
+    driverPublishSharedConnection(connectionOf(dbc), code);
+    return code;
   });
 }
 

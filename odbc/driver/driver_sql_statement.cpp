@@ -221,6 +221,9 @@ QeStatus DriverSqlStatement::executeChange() {
   rowsAffected_ = -1;
   FlatChangeStatement fresh(catalog_);
   fresh.setCancelSource(&cancelRelay_);
+  // ODBC 3 refuses a value that would lose fractional digits on its way in;
+  // ODBC 2 stores the whole part with a warning.
+  fresh.setFractionLoss(isOdbc3() ? FlatFractionLoss::kRefuse : FlatFractionLoss::kWarn);
   uint32_t rows = 0;
   bool done = fresh.compile(changeText_, changeKind_) == kQeSuccess && bindParameters(&fresh.query()) == kQeSuccess &&
               fresh.execute(&rows) == kQeSuccess;

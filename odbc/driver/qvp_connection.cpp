@@ -3,6 +3,7 @@
 
 #include "driver_sql_statement.h"
 #include "driver_tables.h"
+#include "driver_trace.h"
 #ifdef TABULO_DRIVER_TEST_SOURCES
 #include "driver_test_statement.h"
 #endif
@@ -89,10 +90,12 @@ QeStatus QvpConnection::connectLogon() {
     addOdbcError(kStateHY001);
     return kQeFailure;
   }
+  driverTrace("link opened");
   return kQeSuccess;
 }
 
 QeStatus QvpConnection::setToAllocatedState() {
+  if (dataAccess_ != nullptr) driverTrace("link closed");
   dataAccess_.reset();
   serverAddress_.reset();
   csvFolder_.reset();

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "base_error.h"
-#include "flat_column_fit.h"
 #include "flat_dates.h"
 #include "qe_scanner.h"
 #include "qe_text.h"
@@ -351,7 +350,7 @@ QeStatus FlatChangeStatement::compileInsert(const std::string& text) {
 
 QeStatus FlatChangeStatement::convertValue(const FlatRowValue& value, size_t target, FlatRowValue* stored) const {
   if (convertKind(value, target, stored) != kQeSuccess) return kQeFailure;
-  return flatFitToColumn(stored, targetColumns_[target]);
+  return flatFitToColumn(stored, targetColumns_[target], fractionLoss_);
 }
 
 QeStatus FlatChangeStatement::convertKind(const FlatRowValue& value, size_t target, FlatRowValue* stored) const {

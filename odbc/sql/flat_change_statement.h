@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "flat_column_fit.h"
 #include "flat_record_changes.h"
 #include "flat_select_compiler.h"
 #include "flat_statement_kind.h"
@@ -28,6 +29,9 @@ class FlatChangeStatement {
   // The query that carries the statement's markers and values.
   FlatResultSetGlobalInfo& query() { return *query_; }
   void setCancelSource(const FlatCancelSource* source) { query_->setCancelSource(source); }
+  // A fraction an integer column would drop warns (the default) or refuses
+  // the value.
+  void setFractionLoss(FlatFractionLoss loss) { fractionLoss_ = loss; }
   // Runs the statement once with the markers' current values; rows are the
   // records changed.
   [[nodiscard]] QeStatus execute(uint32_t* rows);
@@ -48,7 +52,8 @@ class FlatChangeStatement {
   // Gives each value that is a marker alone its target column's type.
   void typeValueMarkers();
   // Converts a value to its target column's kind and fits it to the column
-  // (22003 out of range, 22001 too long, 01S07 a fraction an integer drops).
+  // (22003 out of range, 22001 too long, a fraction an integer drops as
+  // setFractionLoss says).
   [[nodiscard]] QeStatus convertValue(const FlatRowValue& value, size_t target, FlatRowValue* stored) const;
   [[nodiscard]] QeStatus convertKind(const FlatRowValue& value, size_t target, FlatRowValue* stored) const;
 
@@ -66,4 +71,5 @@ class FlatChangeStatement {
   NamedValues storedValues_;
   std::vector<long> valueMarkers_;        // per value: the marker it is alone, or -1
   bool insertFromQuery_ = false;
+  FlatFractionLoss fractionLoss_ = FlatFractionLoss::kWarn;
 };

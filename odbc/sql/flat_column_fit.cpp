@@ -46,7 +46,7 @@ QeStatus fitDateTime(FlatRowValue* stored, int16_t sqlType, double date) {
 
 }  // namespace
 
-QeStatus flatFitToColumn(FlatRowValue* stored, const FlatColumnDesc& column) {
+QeStatus flatFitToColumn(FlatRowValue* stored, const FlatColumnDesc& column, FlatFractionLoss fractionLoss) {
   const FlatRowValue& value = *stored;
   if (value.isNull) return kQeSuccess;
   bool number = value.internalType == kInternalDouble && value.bytes.size() == sizeof(double);
@@ -80,8 +80,13 @@ QeStatus flatFitToColumn(FlatRowValue* stored, const FlatColumnDesc& column) {
         addOdbcError(kState22001);
         return kQeFailure;
       }
-      // An integer column keeps the whole part; the loss is told.
+      // An integer column keeps the whole part, the loss told, or refuses
+      // the value.
       if (number && isIntegerType(column.sqlType) && std::trunc(numberValue) != numberValue) {
+        if (fractionLoss == FlatFractionLoss::kRefuse) {
+          addOdbcError(kState22001);
+          return kQeFailure;
+        }
         *stored = flatNumberValue(std::trunc(numberValue));
         addOdbcWarning(kState01S07);
       }

@@ -84,7 +84,8 @@ TIMESTAMP_STRUCT flatTimestampOf(double date) {
 }
 
 bool flatDateToStruct(double date, SQLSMALLINT sqlType, InternalType* type, std::string* bytes) {
-  if (date == kFlatBlankDate) return false;
+  // Every number column's value passes here: only a date type's is split.
+  if (date == kFlatBlankDate || !flatIsDateTimeType(sqlType)) return false;
   TIMESTAMP_STRUCT stamp = flatTimestampOf(date);
   auto keep = [&](InternalType kind, const auto& value) {
     *type = kind;

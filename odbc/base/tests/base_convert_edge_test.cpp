@@ -1,6 +1,7 @@
 // Conversions at their edges: signs and blanks, exponents, the extremes of
 // the integer types, exponent form in narrow text, truncation modes and the
 // states of each failure.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -232,4 +233,41 @@ TEST_F(ConvertTest, UnsupportedPairs) {
   int32_t out = 0;
   EXPECT_EQ(BaseConvertNum(kInternalBinary, bytes, 2, kInternalSLong, &out, nullptr, 0, 0, 1, kFetchOdbc3), kQeFailure);
   EXPECT_EQ(takeState(), "07006");
+}
+
+// Whole numbers from a double go straight into number targets; each gives
+// what the same number's text gives through the decimal digits: the value,
+// its length, or the same failure at the target's range.
+TEST_F(ConvertTest, WholeDoublesGiveWhatTheirTextGives) {
+  const double values[] = {0.0, -0.0, 1, -1, 127, 128, -128, -129, 255, 256, 32767, 32768, -32769, 65535, 65536,
+                           2147483647.0, 2147483648.0, -2147483648.0, -2147483649.0, 4294967295.0, 4294967296.0,
+                           999999999999999.0, -999999999999999.0, 1e15};
+  const InternalType targets[] = {kInternalBit, kInternalSTinyInt, kInternalUTinyInt, kInternalSShort,
+                                  kInternalUShort, kInternalSLong, kInternalULong, kInternalSBigInt, kInternalDouble};
+  for (double value : values) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    for (InternalType target : targets) {
+      unsigned char direct[8] = {0};
+      unsigned char viaText[8] = {0};
+      SQLLEN directLength = -7;
+      SQLLEN textLength = -7;
+      QeStatus directStatus =
+          BaseConvertNum(kInternalDouble, &value, 8, target, direct, &directLength, 0, 0, kTruncateWarns, kFetchOdbc3);
+      std::vector<std::string> directStates = takeStates();
+      QeStatus textStatus = fromText(text, target, viaText, &textLength);
+      std::string label = std::string(text) + " into type " + std::to_string(target);
+      EXPECT_EQ(directStatus, textStatus) << label;
+      EXPECT_EQ(directStates, takeStates()) << label;
+      EXPECT_EQ(directLength, textLength) << label;
+      EXPECT_EQ(std::memcmp(direct, viaText, sizeof direct), 0) << label;
+    }
+  }
+  // 32-bit integers into a double are exact.
+  int32_t lowest = INT32_MIN;
+  double converted = 1;
+  ASSERT_EQ(BaseConvertNum(kInternalSLong, &lowest, 4, kInternalDouble, &converted, nullptr, 0, 0, kTruncateWarns,
+                           kFetchOdbc3),
+            kQeSuccess);
+  EXPECT_EQ(converted, -2147483648.0);
 }

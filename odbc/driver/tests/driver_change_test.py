@@ -11,7 +11,8 @@ oracle.
   255 and 300 bytes), by literal and by parameter, in INSERT and UPDATE:
   each is stored and read back equal, or refused with 22003 (out of range)
   or 22001 (too long) leaving the row as it was; a fraction into an INTEGER
-  keeps the whole part with the warning 01S07; the table stays readable.
+  from this ODBC 3 application is refused with 22001 too, as ODBC's rule for
+  fractional truncation on the way in says; the table stays readable.
 - A table with a primary key (":KEY"): SQLPrimaryKeys names it; an INSERT
   or UPDATE that would give two rows one key fails with 23000 and leaves
   the table as it was, NULL keys and a row keeping its own key pass.
@@ -154,9 +155,9 @@ TEXT_LENGTHS = {"t40": 40, "t255": 255, "t300": 300}
 
 def limit_cases():
     """(column, value, SQLSTATE or None for stored) at and past each column's limit, from the header above;
-    01S07 is the warning of a fraction dropped by an INTEGER column, which stores the whole part."""
+    a fraction an INTEGER column would drop is refused (ODBC 3), the row left as it was."""
     cases = [("n", 2**31 - 1, None), ("n", -2**31, None), ("n", 2**31, "22003"), ("n", 3000000000, "22003"),
-             ("n", -2**31 - 1, "22003"), ("n", 2.7, "01S07"), ("n", -2.5, "01S07"), ("n", 5.0, None), ("r", 1e300, None),
+             ("n", -2**31 - 1, "22003"), ("n", 2.7, "22001"), ("n", -2.5, "22001"), ("n", 5.0, None), ("r", 1e300, None),
              ("r", -1e-300, None)]
     for column, length in TEXT_LENGTHS.items():
         cases += [(column, "a" * length, None), (column, "b" * (length + 1), "22001"), (column, "c" * 300,
@@ -222,16 +223,15 @@ def check_limits(folder):
                 except pyodbc.Error as error:
                     got = error.args[0]
                 check(got == state, f"{label}: {state or 'stored'} (got {got})")
-                stored = state is None or state.startswith("01")
+                stored = state is None
                 try:
                     rows = cursor.execute(f"SELECT {column} FROM limits WHERE id = ?", target).fetchall()
                     readable = len(cursor.execute("SELECT * FROM limits").fetchall()) >= len(start)
                 except pyodbc.Error as error:
                     rows, readable = f"error {error}", False
-                kept = int(value) if state == "01S07" else value
-                expected = [(kept,)] if stored else before
+                expected = [(value,)] if stored else before
                 check(readable and normal(rows) == normal(expected),
-                      f"{label}: {'reads back ' + str(kept)[:12] if stored else 'leaves the row as it was'}")
+                      f"{label}: {'reads back ' + str(value)[:12] if stored else 'leaves the row as it was'}")
     check(read_table(folder, "limits")[0][0] == 1.0, "the file the driver wrote reads back")
     connection.close()
 

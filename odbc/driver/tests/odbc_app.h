@@ -1,5 +1,5 @@
 /* What the small C applications of the driver's tests share: connecting to
-   a data source as an ODBC 3 application, printing a failure with its
+   a data source as an ODBC 3 (or 2) application, printing a failure with its
    SQLSTATE, and printing the current row's columns as text. */
 #ifndef TABULO_ODBC_APP_H
 #define TABULO_ODBC_APP_H
@@ -28,17 +28,24 @@ static inline const char* stateOf(SQLSMALLINT kind, SQLHANDLE handle) {
   return (const char*)state;
 }
 
-/* Connects to the data source and allocates a statement; 0 on success. */
-static int connectTo(const char* dsn, SQLHENV* env, SQLHDBC* dbc, SQLHSTMT* stmt) {
-  char connect[256];
+/* Connects with the connection string as an application of the ODBC
+   version (SQL_OV_ODBC2 or SQL_OV_ODBC3) and allocates a statement; 0 on
+   success. */
+static inline int connectWith(const char* connect, SQLINTEGER version, SQLHENV* env, SQLHDBC* dbc, SQLHSTMT* stmt) {
   SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, env);
-  SQLSetEnvAttr(*env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
+  SQLSetEnvAttr(*env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)(SQLLEN)version, 0);
   SQLAllocHandle(SQL_HANDLE_DBC, *env, dbc);
-  snprintf(connect, sizeof connect, "DSN=%s", dsn);
   if (!SQL_SUCCEEDED(SQLDriverConnect(*dbc, NULL, (SQLCHAR*)connect, SQL_NTS, NULL, 0, NULL, SQL_DRIVER_NOPROMPT)))
     return fail(SQL_HANDLE_DBC, *dbc, "connect");
   SQLAllocHandle(SQL_HANDLE_STMT, *dbc, stmt);
   return 0;
+}
+
+/* Connects to the data source as an ODBC 3 application. */
+static inline int connectTo(const char* dsn, SQLHENV* env, SQLHDBC* dbc, SQLHSTMT* stmt) {
+  char connect[256];
+  snprintf(connect, sizeof connect, "DSN=%s", dsn);
+  return connectWith(connect, SQL_OV_ODBC3, env, dbc, stmt);
 }
 
 static void disconnect(SQLHENV env, SQLHDBC dbc, SQLHSTMT stmt) {

@@ -15,11 +15,12 @@ namespace {
 class ChangeStatementTest : public SelectTest {
  protected:
   // "rows n", or "SQLSTATE message" of the refusal.
-  std::string change(const std::string& text) {
+  std::string change(const std::string& text, FlatFractionLoss fractionLoss = FlatFractionLoss::kWarn) {
     FlatDispatchContext context;
     FlatStatementKind kind = FlatStatementKind::kQuery;
     if (flatStatementKind(text, context, &kind) != kQeSuccess) return takeStateAndMessage(connection_);
     FlatChangeStatement statement(&catalog_);
+    statement.setFractionLoss(fractionLoss);
     uint32_t rows = 0;
     if (statement.compile(text, kind) != kQeSuccess || statement.execute(&rows) != kQeSuccess)
       return takeStateAndMessage(connection_);
@@ -78,7 +79,8 @@ TEST_F(ChangeStatementTest, StatementsChangeTheRecordsTheyName) {
 // Values at and past each column's limits: stored and read back equal, or
 // refused with 22003 (out of the type's range) or 22001 (too long); a
 // refused value leaves the row as it was and the table readable. A fraction
-// into an integer column keeps the whole part with the warning 01S07. name
+// into an integer column keeps the whole part with the warning 01S07, or,
+// when fraction loss is refused, fails with 22001 and stores nothing. name
 // is TEXT (40 bytes), stock INTEGER, price REAL.
 TEST_F(ChangeStatementTest, ValuesAreFittedToTheirColumns) {
   const std::string forty(40, 'x');
@@ -114,6 +116,15 @@ TEST_F(ChangeStatementTest, ValuesAreFittedToTheirColumns) {
   EXPECT_EQ(run("SELECT name FROM products WHERE id = 8"), std::vector<std::string>{"half"});
   EXPECT_EQ(change("UPDATE products SET stock = 4.0 WHERE id = 1"), "rows 1");
   EXPECT_EQ(takeStateAndMessage(connection_), "none");
+  const FlatFractionLoss refuse = FlatFractionLoss::kRefuse;
+  EXPECT_EQ(change("UPDATE products SET stock = 2.7 WHERE id = 1", refuse), "22001 0");
+  EXPECT_EQ(change("UPDATE products SET stock = -0.5 WHERE id = 1", refuse), "22001 0");
+  EXPECT_EQ(change("INSERT INTO products (id, name) VALUES (9.25, 'quarter')", refuse), "22001 0");
+  EXPECT_EQ(run("SELECT stock FROM products WHERE id = 1"), std::vector<std::string>{"4"});
+  EXPECT_EQ(run("SELECT COUNT(*) FROM products WHERE id = 9"), std::vector<std::string>{"0"});
+  // A whole number, and a fraction into a REAL column, pass either way.
+  EXPECT_EQ(change("UPDATE products SET stock = 6.0, price = 2.7 WHERE id = 1", refuse), "rows 1");
+  EXPECT_EQ(run("SELECT stock, price FROM products WHERE id = 1"), std::vector<std::string>{"6\t2.7"});
 }
 
 }  // namespace
