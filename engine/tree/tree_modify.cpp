@@ -6,6 +6,7 @@
 #include "core/byte_order.h"
 #include "file/cursor_table.h"
 #include "startup/engine_callbacks.h"
+#include "tree/block_invariants.h"
 #include "tree/keyed_tree.h"
 
 namespace tabulo::engine {
@@ -102,6 +103,7 @@ bool GrowRoot(NetFileBlock* file, int32_t* moved) {
     UnpinBuffer(fresh);
     return false;
   }
+  TABULO_NOTE_BLOCK_SOUND(rootWasSound, root);
   memcpy(fresh->data + 1, root->data + 1, size_t(root->bytesUsed));
   fresh->level = root->level;
   fresh->firstEntryPos = root->firstEntryPos;
@@ -115,6 +117,8 @@ bool GrowRoot(NetFileBlock* file, int32_t* moved) {
   root->firstEntryPos = 1;
   root->bytesUsed = sizeof separator;
   MarkGaveEntries(root);
+  TABULO_ASSERT_STILL_SOUND(rootWasSound, fresh);
+  TABULO_ASSERT_STILL_SOUND(rootWasSound, root);
   *moved = fresh->blockNumber;
   UnpinBuffer(fresh);
   return true;
@@ -131,6 +135,7 @@ int32_t Split(NetFileBlock* file, int32_t* blockNumber, int split) {
     return 0;
   }
   PinBuffer(block);
+  TABULO_NOTE_BLOCK_SOUND(splitWasSound, block);
   // The new block's prefix: the begin markers open at the split position.
   uint8_t prefix[kBlockDataSize];
   int openAt[kPathCapacity];
@@ -160,6 +165,8 @@ int32_t Split(NetFileBlock* file, int32_t* blockNumber, int split) {
   block->nextBlock = fresh->blockNumber;
   MarkDirty(fresh);
   MarkGaveEntries(block);
+  TABULO_ASSERT_STILL_SOUND(splitWasSound, block);
+  TABULO_ASSERT_STILL_SOUND(splitWasSound, fresh);
   int32_t freshNumber = fresh->blockNumber;
   int32_t after = fresh->nextBlock;
   bool leaf = block->level == 0;
@@ -398,10 +405,12 @@ bool InsertEntry(NetFileBlock* file, int level, TreePos* at, const uint8_t* byte
     if (!block) return false;
   }
   if (FreeSpace(block) < need) return false;
+  TABULO_NOTE_BLOCK_SOUND(insertWasSound, block);
   memmove(block->data + at->pos + need, block->data + at->pos, size_t(block->bytesUsed - at->pos + 1));
   memcpy(block->data + at->pos, bytes, size_t(need));
   block->bytesUsed = int16_t(block->bytesUsed + need);
   MarkDirty(block);
+  TABULO_ASSERT_STILL_SOUND(insertWasSound, block);
   if (level == 0) RepairAfterInsert(file, at->block, at->pos, need);
   if (at->pos == block->firstEntryPos && !IsLeftmost(block)) RegisterSeparator(file, at->block, level);
   return true;
