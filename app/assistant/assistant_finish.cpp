@@ -104,6 +104,7 @@ bool GenerateAssistantLayout(const LayoutAssistantModel& model, GenerationWindow
     for (const DefinedSummary& defined : model.report().definedSummaries())
       kept = kept && StoreDefinedSummaryField(window->rootSlot, defined.key, defined.name, defined.options.data());
     if (!kept) {
+      // The finish already failed; a work area left behind is deleted before the next one is written.
       (void)DeleteWorkArea(window->rootSlot);
       return false;
     }

@@ -171,6 +171,7 @@ int32_t LayoutAssistantModel::LabelLineLimit() const {
 }
 
 void LayoutAssistantModel::CutContentToLabelLines() {
+  // The answer says whether the text was within the limit; it is cut to the limit either way.
   if (labelLineHeight_ > 0) (void)CutToLineLimit(&contentText_, LabelLineLimit(), true);
 }
 

@@ -21,7 +21,7 @@ scripts_dialog::ScriptStep StepOf(uint8_t code, uint32_t flags, const std::strin
     step.record[6] = uint8_t(std::min<size_t>(layoutName.size(), 31));
     std::memcpy(step.record.data() + 7, layoutName.data(), step.record[6]);
   }
-  (void)scripts_dialog::SetStepRecordLength(&step);
+  scripts_dialog::SetStepRecordLength(&step);
   return step;
 }
 
@@ -55,11 +55,11 @@ ReportScriptOutcome CreateReportScript(core::DocRecord* document, const std::str
   outcome.alert = scripts_dialog::CreateScript(document, name, true, &outcome.id);
   if (outcome.alert == 0) {
     scripts_dialog::CStepListDataSpec steps(document);
-    (void)steps.InsertRow(steps.RowCount(), std::string(), StepOf(kGoToLayoutStep, 0x04, layoutName));
-    if (withSort) (void)steps.InsertRow(steps.RowCount(), std::string(), StepOf(kSortStep, 0x60, ""));
-    (void)steps.InsertRow(steps.RowCount(), std::string(), StepOf(kPrintStep, 0x20, ""));
-    (void)steps.InsertRow(steps.RowCount(), std::string(), StepOf(kPreviewStep, 0x00, ""));
-    (void)steps.InsertRow(steps.RowCount(), std::string(), StepOf(kGoToLayoutStep, 0x04, ""));
+    steps.AppendRow(std::string(), StepOf(kGoToLayoutStep, 0x04, layoutName));
+    if (withSort) steps.AppendRow(std::string(), StepOf(kSortStep, 0x60, ""));
+    steps.AppendRow(std::string(), StepOf(kPrintStep, 0x20, ""));
+    steps.AppendRow(std::string(), StepOf(kPreviewStep, 0x00, ""));
+    steps.AppendRow(std::string(), StepOf(kGoToLayoutStep, 0x04, ""));
     outcome.alert = steps.SaveSteps(outcome.id.data(), true);
     if (outcome.alert == 0 && withSort) outcome.alert = KeepSortWithScript(document, outcome.id);
   }

@@ -292,6 +292,7 @@ int16_t UpdateLayoutsForFieldChanges(int16_t slot, const std::vector<FieldChange
                                                                            : PublishLayout(slot, slot, layoutKey);
       ++counts->layoutsChanged;
     }
+    // Releasing the lock: one the host could not release ends with this guest's session.
     (void)RequestLayoutLock(slot, kUnlockLayoutRequest, layoutKey);
     if (error != kEngineNoErr) failure = error;
     return error == kEngineNoErr;

@@ -41,6 +41,7 @@ int16_t WriteLayout(WindowLayout* layout, LayoutEditHost& host) {
 
 void CopyListEntryBack(const WindowLayout& layout) {
   core::StoreKey listKey;
+  // An entry not copied back is copied afresh by the next editing phase.
   if (LayoutListEntryKey(layout.key, listKey))
     static_cast<void>(core::StoreCopyTree(layout.fileSlot, listKey, layout.layoutSlot, listKey, false));
 }
@@ -85,6 +86,7 @@ bool MayEditLayout(WindowLayout* layout, LayoutEditHost& host, bool withAlerts) 
     return false;
   }
   if (!DataInFile(*layout)) {
+    // Releasing the lock: one the host could not release ends with this guest's session.
     (void)host.LockRequest(kUnlockLayoutRequest, layout->key);
     host.ShowAlert(kLayoutDeleted);
     return false;
@@ -101,6 +103,7 @@ bool MayEditLayout(WindowLayout* layout, LayoutEditHost& host, bool withAlerts) 
     DropLayoutCopy(layout, key);
     SwitchToLayout(layout, key);
     if (layout->id < 0) {
+      // Releasing the lock: one the host could not release ends with this guest's session.
       (void)host.LockRequest(kUnlockLayoutRequest, layout->key);
       layout->changed = layout->lockHeld = false;
       host.ShowAlert(kLayoutDeleted);
@@ -129,6 +132,7 @@ int16_t CommitLayoutChanges(WindowLayout* layout, LayoutEditHost& host, bool kee
     // The copy is the publish now: its list entry follows the file's (an
     // entry left behind only has the next editing phase copy afresh).
     if (error == 0 && SeparateSlot(*layout)) CopyListEntryBack(*layout);
+    // Releasing the lock: one the host could not release ends with this guest's session.
     (void)host.LockRequest(kUnlockLayoutRequest, layout->key);
     layout->lockHeld = false;
     // Written but not published: the next commit writes again.

@@ -168,6 +168,7 @@ class Generation {
       PartRecord header;
       InitPartRecord(&header, kHeader);
       header.height = 0;
+      // Without the header the table view still shows its body; the copy is drawn as it can be.
       static_cast<void>(InsertPartRecord(&parts, header, -1));
     }
     int16_t body = FindPartByType(parts, kBody);

@@ -8,6 +8,7 @@ const StepTable& BuiltInStepTable() {
 #include "step_table_data.inc"
     };
     StepTable loaded;
+    // The table is compiled in from checked-in bytes: a load that fails leaves it empty.
     (void)loaded.Load(kBytes, sizeof kBytes);
     return loaded;
   }();

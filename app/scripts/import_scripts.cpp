@@ -111,7 +111,7 @@ class StepTranslation {
     const uint8_t code = step->code();
     if ((flags & 0x40) && (code == 22 || code == 28 || code == 35 || code == 36 || code == 39)) unresolved = true;
     if ((flags & scripts_dialog::kStepTextAttached) && !step->attached.empty()) Item(step);
-    (void)scripts_dialog::SetStepRecordLength(step);
+    scripts_dialog::SetStepRecordLength(step);
   }
 
  private:
@@ -259,7 +259,7 @@ int16_t DropUnimported(DocRecord* target, const std::vector<ScriptKey>& imported
           std::find(left.begin(), left.end(), scripts_dialog::ToScriptKey(block)) == left.end())
         continue;
       block[0] = 0;
-      (void)scripts_dialog::SetStepRecordLength(&step);
+      scripts_dialog::SetStepRecordLength(&step);
       changed = true;
     }
     if (!changed) continue;
@@ -269,7 +269,7 @@ int16_t DropUnimported(DocRecord* target, const std::vector<ScriptKey>& imported
     KeyAppend(items, KeyOfByte(7));
     if (const int16_t error = IgnoreMissing(StoreDelete(target->mainSlot, items))) return error;
     scripts_dialog::CStepListDataSpec rows(target);
-    for (const ScriptStep& step : steps) (void)rows.InsertRow(rows.RowCount(), std::string(), step);
+    for (const ScriptStep& step : steps) rows.AppendRow(std::string(), step);
     if (const int16_t error = rows.SaveSteps(id.data(), true)) return error;
   }
   scripts_dialog::CScriptListDataSpec list(target);
@@ -315,7 +315,7 @@ ScriptImport ImportScripts(DocRecord* source, DocRecord* target, const std::vect
         const uint8_t code = step.code() >= 1 && step.code() <= 114 ? step.code() : 0;
         step = ScriptStep();
         step.record[1] = code;
-        (void)scripts_dialog::SetStepRecordLength(&step);
+        scripts_dialog::SetStepRecordLength(&step);
         translation.unresolved = true;
       } else if (step.flags() & scripts_dialog::kStepTextAttached) {
         std::string item;
@@ -324,7 +324,7 @@ ScriptImport ImportScripts(DocRecord* source, DocRecord* target, const std::vect
       } else {
         translation.Translate(&step);
       }
-      (void)steps.InsertRow(steps.RowCount(), std::string(), step);
+      steps.AppendRow(std::string(), step);
       step = ScriptStep();
     }
     if (steps.RowCount() > 0 && (outcome.error = steps.SaveSteps(made.data(), true)) != 0) return outcome;

@@ -834,6 +834,7 @@ StepNamer DocumentStepNamer(core::DocRecord* document, const uint8_t* scriptId, 
       exchange::ConnProfileHolder holder(modules);
       if (!holder.Acquire(type)) return std::string();
       holder.SetStepKey(std::string(reinterpret_cast<const char*>(id.data()), size_t(id[0]) + 1));
+      // A profile that does not read names the stored file as the step keeps it.
       (void)holder.LoadStepProfile(document, exchange::ProfileRunFacts{});
       return ProfileFileName(*holder.profile(), storedName);
     };

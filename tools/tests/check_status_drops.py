@@ -6,7 +6,8 @@ what the callee returned, most often an error code. In product code (every sourc
 outside `tests/` folders and the build) such a drop must carry its reason: a `//`
 comment at the end of the line or on the line just above the statement. A drop
 without one is reported with its file and line, so a new silent drop fails here
-instead of losing a write's failure without a word. `(void)name;` (an unused
+instead of losing a write's failure without a word. Drops on consecutive lines share
+the reason above the first. `(void)name;` (an unused
 parameter) is no call and is not counted.
 
 usage: check_status_drops.py <source folder>      (exit 1 when any drop is unexplained)
@@ -47,7 +48,11 @@ def explained(lines, index):
         return True
     start = statement_start(lines, index)
     above = lines[start - 1].strip() if start > 0 else ""
-    return above.startswith("//") or above.endswith("*/")
+    if above.startswith("//") or above.endswith("*/"):
+        return True
+    # A run of drops under one reason: the statement just above is an explained drop.
+    return start > 0 and DROP.search(strip_strings(lines[start - 1]).split("//")[0]) is not None and \
+        explained(lines, start - 1)
 
 
 def drops(text):
@@ -96,6 +101,8 @@ SELF_TEST_CASES = [
     ("  /* (void)Store(a); */\n  const char* s = \"(void)Store(b)\";\n", []),
     ("  // Nothing waits on a resume that fails.\n  if (ready)\n    (void)Send(a);\n", []),
     ("  }\n  if (ready)\n    (void)Send(a);\n", [3]),
+    ("  // Both are drawn with defaults when refused.\n  if (a) (void)Style(x);\n  if (b) (void)Text(y);\n", []),
+    ("  Draw();\n  if (a) (void)Style(x);\n  if (b) (void)Text(y);\n", [2, 3]),
     ("  (void)Service<int16_t QV_SERVICE_CALL(void*)>(712)(bitmap);\n", [1]),
 ]
 

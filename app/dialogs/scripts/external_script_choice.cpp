@@ -60,7 +60,7 @@ bool ExternalScriptChoice::Accept(int position, ScriptStep* step) const {
   const ScriptKey& id = ids_[size_t(position - 1)];
   std::memcpy(block, id.data(), size_t(id[0]) + 1);
   chosen.SetFlags(chosen.flags() | kScriptNamed);
-  (void)SetStepRecordLength(&chosen);
+  SetStepRecordLength(&chosen);
   *step = chosen;
   return true;
 }

@@ -28,13 +28,16 @@ std::string ScriptEditList::LineOf(const std::string& current, const ScriptStep&
 void ScriptEditList::Load(const std::vector<ScriptStep>& steps) {
   insertionRow_ = RowCount() - 1;
   for (const ScriptStep& step : steps) {
-    RetainStepFileRef(document_, step);
+    // The step stays even when its reference's use cannot be counted:
+    // dropping it would lose it at the next save.
+    static_cast<void>(RetainStepFileRef(document_, step));
     AddStep(step);
   }
 }
 
 int ScriptEditList::AddStep(const ScriptStep& step) {
   const int at = std::min(insertionRow_ + 1, RowCount());
+  // In range: insertionRow_ is never below -1.
   (void)rows_.InsertRow(at, LineOf(StepNameForCode(step.code()), step), step);
   insertionRow_ = at;
   return at;
@@ -84,8 +87,10 @@ std::vector<int> ScriptEditList::DuplicateSteps(const std::vector<int>& rows) {
     if (row < 0 || row >= count) continue;
     const ScriptStep copy = *rows_.GetListRowPointer(row);
     const std::string text = rows_.ItemText(row, 0);
-    RetainStepFileRef(document_, copy);
+    // A copy whose reference cannot be counted is not made: its release would drop the original's use.
+    if (!RetainStepFileRef(document_, copy)) continue;
     const int at = std::min(insertionRow_ + 1, RowCount());
+    // In range: at is at most the row count.
     (void)rows_.InsertRow(at, text, copy);
     insertionRow_ = at;
     added.push_back(at);

@@ -114,10 +114,10 @@ void ReleaseStepFileRef(DocRecord* document, const ScriptStep& step) {
   CatalogRelease(document, kCatalogFileReferences, reference, true);
 }
 
-void RetainStepFileRef(DocRecord* document, const ScriptStep& step) {
+bool RetainStepFileRef(DocRecord* document, const ScriptStep& step) {
   const uint8_t* reference = step.record.data() + 22;
-  if ((step.flags() & kStepFileRef) && reference[0] > 0 && reference[0] <= 6)
-    (void)CatalogAddRef(document, kCatalogFileReferences, reference);
+  if (!(step.flags() & kStepFileRef) || reference[0] == 0 || reference[0] > 6) return true;
+  return CatalogAddRef(document, kCatalogFileReferences, reference);
 }
 
 ScriptKey ToScriptKey(const uint8_t* key) {
@@ -230,7 +230,8 @@ int16_t DuplicateScript(DocRecord* document, const uint8_t* id, const std::strin
       return kErrDamagedPath;
     }
   }
-  for (const ScriptStep& step : ReadScriptSteps(document, made->data())) RetainStepFileRef(document, step);
+  for (const ScriptStep& step : ReadScriptSteps(document, made->data()))
+    if (!RetainStepFileRef(document, step)) return kErrDamagedPath;
   return NoteScriptChanged(document, made->data());
 }
 
@@ -414,7 +415,7 @@ uint8_t* ScriptStep::OptionBlock() { return record.data() + ((flags() & kStepOpt
 // send the script back to its first step.
 static bool CarriesPartnerKey(uint8_t code) { return code == 69 || code == 71 || code == 73; }
 
-bool SetStepRecordLength(ScriptStep* step) {
+void SetStepRecordLength(ScriptStep* step) {
   constexpr uint32_t kBlockFlags = 0x85C017;
   uint32_t flags = step->flags();
   bool blockFlags = (flags & kBlockFlags) != 0, text = (flags & kStepTextAttached) != 0;
@@ -425,13 +426,16 @@ bool SetStepRecordLength(ScriptStep* step) {
   } else {
     step->record[0] = 5;
   }
-  return (flags & kStepFileRef) != 0;
 }
 
 bool CStepListDataSpec::InsertRow(int row, const std::string& text, const ScriptStep& step) {
   if (row < 0 || row > RowCount()) return false;
   rows_.insert(rows_.begin() + row, Row{text.substr(0, kMaxRowText), step});
   return true;
+}
+
+void CStepListDataSpec::AppendRow(const std::string& text, const ScriptStep& step) {
+  rows_.push_back(Row{text.substr(0, kMaxRowText), step});
 }
 
 void CStepListDataSpec::SetRowText(int row, const std::string& text) {

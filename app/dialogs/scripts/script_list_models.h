@@ -139,12 +139,13 @@ struct ScriptStep {
   uint8_t* OptionBlock();
 };
 enum : uint32_t { kStepSecondBlock = 0x02, kStepFileRef = 0x08, kStepTextAttached = 0x4000, kStepOptionInSecond = 0x10001 };
-// Sets the record's length byte from its flags; whether it refers to a file.
-bool SetStepRecordLength(ScriptStep* step);
+// Sets the record's length byte from its flags.
+void SetStepRecordLength(ScriptStep* step);
 // A step held in memory that refers to another file holds a use of the
 // stored reference: taken when it is read or copied, given back when the
 // row is cleared or the editing cancelled.
-void RetainStepFileRef(core::DocRecord* document, const ScriptStep& step);
+// False when the file reference the step names could not be counted.
+[[nodiscard]] bool RetainStepFileRef(core::DocRecord* document, const ScriptStep& step);
 void ReleaseStepFileRef(core::DocRecord* document, const ScriptStep& step);
 
 class CStepListDataSpec {
@@ -157,6 +158,8 @@ class CStepListDataSpec {
 
   int RowCount() const { return int(rows_.size()); }
   bool InsertRow(int row, const std::string& text, const ScriptStep& step);
+  // A row after the last one (always in range, unlike InsertRow's row).
+  void AppendRow(const std::string& text, const ScriptStep& step);
   void SetRowText(int row, const std::string& text);
   ScriptStep* GetListRowPointer(int row);
   std::string ItemText(int row, int column) const;

@@ -31,7 +31,7 @@ bool StoreStepFile(core::DocRecord* document, ScriptStep* step, const std::strin
   std::fill_n(step->record.begin() + kReferenceAt, kReferenceSlot, uint8_t(0));
   std::memcpy(step->record.data() + kReferenceAt, key, size_t(key[0]) + 1);
   NoteStoredReference(step, path);
-  (void)SetStepRecordLength(step);
+  SetStepRecordLength(step);
   return true;
 }
 

@@ -170,7 +170,7 @@ SpecifyChoice SpecifyChoiceFor(int code) {
 void NoteStoredReference(ScriptStep* step, const std::string& referenceName) {
   const uint32_t flags = step->flags();
   step->SetFlags(referenceName.empty() ? flags & ~kStepFileRef : flags | kStepFileRef);
-  (void)SetStepRecordLength(step);
+  SetStepRecordLength(step);
 }
 
 StepFileChoice StepFileChoiceFor(int code) {
@@ -324,7 +324,7 @@ PanelAction ApplyStepOptionControl(ScriptStep* step, int control, int value, Pan
   }
   if (control != kChoiceCheck && control != kRestoreCheck && control != kOptionCheck && control != kExtraCheck)
     step->SetFlags(f);
-  (void)SetStepRecordLength(step);
+  SetStepRecordLength(step);
   return action;
 }
 

@@ -282,6 +282,7 @@ bool PastePictureObject(shell::DocRecord* doc, layout::WindowLayout* layout, con
     return false;
   }
   if (layout_mode::WindowState(doc).editingText >= 0) EndLayoutTextEditing(doc);
+  // The alert for pictures that could not be placed was shown inside; the paste is done either way.
   (void)layout_mode::PlacePictureItems(doc, layout, items, kUndoPaste, "paste", read);
   return true;
 }

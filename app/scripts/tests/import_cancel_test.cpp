@@ -51,13 +51,13 @@ class ImportCancel : public testing::EditingTest {
     step.record[1] = 1;
     step.SetFlags(0x10);
     std::copy_n(id.begin(), id[0] + 1, step.record.begin() + 6);
-    (void)scripts_dialog::SetStepRecordLength(&step);
+    scripts_dialog::SetStepRecordLength(&step);
     return step;
   }
   static ScriptStep Beep() {
     ScriptStep step;
     step.record[1] = 93;
-    (void)scripts_dialog::SetStepRecordLength(&step);
+    scripts_dialog::SetStepRecordLength(&step);
     return step;
   }
   void Steps(const ScriptKey& id, const std::vector<ScriptStep>& steps) {

@@ -103,6 +103,7 @@ void ShowImportDone(bool unresolved) {
   const auto* empty = reinterpret_cast<const unsigned char*>(none.data());
   AlertRunner alert;
   alert.SetParamTexts(empty, reinterpret_cast<const unsigned char*>(counted.data()), empty, empty);
+  // A note: its one button needs no answer.
   (void)alert.Run(kImportDoneAlert, XAlertDialog::kNote);
 }
 
@@ -192,6 +193,7 @@ scripts_dialog::ExternalFile OpenExternalScriptFile(shell::DocRecord* window, co
     file.document = OpenReferencedInBackground(document, key, name, kOpenOptions, true);
     if (file.document != nullptr && !ReferencedFileHost(document, key, &file.host)) file.host.clear();
   }
+  // The use counted when the reference was read: a release that fails leaves one use too many, never a lost reference.
   (void)core::CatalogRelease(document, core::kCatalogFileReferences, key, true);
   LogEvent("external script file [%s] %s host [%s]", name.c_str(), file.document != nullptr ? "open" : "not found",
            file.host.c_str());

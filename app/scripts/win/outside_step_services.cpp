@@ -262,6 +262,7 @@ bool MapiAddressBook(void* owner, const std::string& caption, const std::string&
       for (ULONG n = 0; n < count && answered != nullptr; ++n)
         if (answered[n].lpszName != nullptr) names->push_back(answered[n].lpszName);
     }
+    // Giving back the address book's answer: nothing is left to do when that fails.
     if (count > 0 && answered != nullptr && release != nullptr) (void)release(answered);
   }
   ::FreeLibrary(library);

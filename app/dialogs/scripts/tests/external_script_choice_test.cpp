@@ -50,7 +50,7 @@ class ExternalScript : public testing::EditingTest {
     step.record[1] = 1;
     step.SetFlags(0x10);
     std::copy_n(here_.begin(), here_[0] + 1, step.record.begin() + 6);
-    (void)SetStepRecordLength(&step);
+    SetStepRecordLength(&step);
     return step;
   }
   DocRecord other_{};

@@ -73,7 +73,7 @@ TEST(ScriptStructure, PartnerRowsAreWritten) {
   // The Else and End Loop keep their partner when stored: their length
   // covers the option block although their kind has no option.
   ScriptStep* elseStep = &ifElse.steps[5];
-  (void)SetStepRecordLength(elseStep);
+  SetStepRecordLength(elseStep);
   EXPECT_EQ(elseStep->record[0], 6 + 3);
 }
 

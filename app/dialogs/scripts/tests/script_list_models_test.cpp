@@ -343,23 +343,22 @@ TEST(StepRecordLength, FromTheFlags) {
   struct Row {
     uint32_t flags;
     uint8_t block6, block22, length;
-    bool fileRef;
   } rows[] = {
-      {0, 0, 0, 5, false},
-      {0x01, 4, 0, 10, false},
-      {0x04, 4, 0, 10, false},
-      {kStepTextAttached, 3, 0, 22, false},  // 0x4000 is one of the block flags too
-      {0x04 | kStepTextAttached, 3, 7, 29, false},
-      {kStepFileRef, 0, 5, 27, true},
-      {kStepSecondBlock, 2, 9, 31, false},
-      {0x20, 9, 9, 5, false},
+      {0, 0, 0, 5},
+      {0x01, 4, 0, 10},
+      {0x04, 4, 0, 10},
+      {kStepTextAttached, 3, 0, 22},  // 0x4000 is one of the block flags too
+      {0x04 | kStepTextAttached, 3, 7, 29},
+      {kStepFileRef, 0, 5, 27},
+      {kStepSecondBlock, 2, 9, 31},
+      {0x20, 9, 9, 5},
   };
   for (const Row& row : rows) {
     ScriptStep step;
     step.SetFlags(row.flags);
     step.record[6] = row.block6;
     step.record[22] = row.block22;
-    EXPECT_EQ(SetStepRecordLength(&step), row.fileRef) << std::hex << row.flags;
+    SetStepRecordLength(&step);
     EXPECT_EQ(step.record[0], row.length) << std::hex << row.flags;
   }
 }

@@ -21,7 +21,7 @@ class StepFileRef : public core::testing::EditingTest {
     ScriptStep step;
     step.record[1] = 57;
     step.SetFlags(kStepTextAttached);
-    (void)SetStepRecordLength(&step);
+    SetStepRecordLength(&step);
     return step;
   }
   std::string Resolved(const uint8_t* key) {

@@ -73,6 +73,7 @@ class CMailOptionsDlg : public CQVDialog {
       if (id == kParts[n].addressBook && n < 2) AddressBook(n);
     }
     if (id == kChooseFile || (id == kAttachCheck && Checked(m_hWnd, kAttachCheck))) {
+      // Cancel keeps the file chosen before.
       if (Checked(m_hWnd, kAttachCheck)) (void)ChooseStepDocument(this, &m_chosenFile);
     }
     Refresh();
@@ -104,6 +105,7 @@ class CMailOptionsDlg : public CQVDialog {
   }
 
   void ChooseField(int part) {
+    // Cancel keeps the field chosen before.
     if (part < 2) (void)ChooseStepFieldRef(m_document, &m_refs[part], this, &m_allRecords[part]);
     else (void)ChooseStepFieldRef(m_document, &m_refs[part], this);
   }

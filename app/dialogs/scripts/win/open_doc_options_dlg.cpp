@@ -61,8 +61,10 @@ class COpenDocOptionsDlg : public CQVDialog {
     if (chosen) {
       m_radio = id;
       if (id == kFieldRadio && m_options.fieldRef.empty()) ChooseField();
+      // Cancel keeps the file chosen before.
       if (id == kDocumentRadio && m_chosenFile.empty()) (void)ChooseStepDocument(this, &m_chosenFile);
     }
+    // Cancel keeps the file chosen before.
     if (id == kChooseDocument) (void)ChooseStepDocument(this, &m_chosenFile);
     if (id == kChooseField) ChooseField();
     Refresh();
@@ -85,6 +87,7 @@ class COpenDocOptionsDlg : public CQVDialog {
     EndDialog(IDOK);
   }
 
+ // Cancel keeps the field chosen before.
  private:
   void ChooseField() { (void)ChooseStepFieldRef(m_document, &m_options.fieldRef, this); }
 

@@ -155,6 +155,7 @@ class CScriptEditDlg : public CQVDialog {
     if (m_newScript) {
       const NewScriptContext context = m_host.newScriptContext ? m_host.newScriptContext() : NewScriptContext();
       m_list.Load(DefaultScriptSteps(context, StepKindFlagsOf));
+      // A store refused or declined was answered inside; the editor stays open on the default steps.
       (void)StoreAndConfirm();
       return;
     }
@@ -285,6 +286,7 @@ class CScriptEditDlg : public CQVDialog {
     ShowRows({row});
     const bool misplaced = check.error == StructureError::kMisplaced;
     Trace("script editor structure error " + std::to_string(int(check.error)) + " row " + std::to_string(row));
+    // An error alert: its one button needs no answer.
     if (m_host.alert)
       (void)m_host.alert(misplaced ? kMisplacedStepAlert : kUnclosedStepAlert,
                          ListItem(kStructureTexts, misplaced ? kMisplacedText : kUnclosedText));
@@ -310,6 +312,7 @@ class CScriptEditDlg : public CQVDialog {
     // The change is counted and the script marked changed.
     if (error == 0) error = DefineScript(m_document, m_id.data(), flags > 0 && (flags & 1));
     if (error != 0) {
+      // An error alert: its one button needs no answer.
       if (m_host.alert) (void)m_host.alert(error, std::string());
       return false;
     }

@@ -45,6 +45,7 @@ class CScriptListDlg : public CQVDialog {
       : CQVDialog(6511, nullptr, nullptr, 1), m_document(document), m_host(host), m_key(key), m_model(document) {
     SetShownName(this, WindowsLine(fileName));
     m_model.alert = [this](int16_t code, const std::string& name) {
+      // An error alert: its one button needs no answer.
       if (m_host.alert) (void)m_host.alert(code, name);
     };
   }
@@ -136,6 +137,7 @@ class CScriptListDlg : public CQVDialog {
     if (m_host.trace) m_host.trace(line);
   }
   void Report(int16_t error) {
+    // An error alert: its one button needs no answer.
     if (error != 0 && m_host.alert) (void)m_host.alert(error, std::string());
   }
   std::vector<int> SelectedRows() const { return SelectedListRows(Item(kScriptsList)); }
@@ -200,6 +202,7 @@ class CScriptListDlg : public CQVDialog {
   void CreateScriptRow() {
     const std::string typed = ItemText(m_hWnd, kNameEdit);
     if (typed.empty()) {
+      // An error alert: its one button needs no answer.
       if (m_host.alert) (void)m_host.alert(kEmptyScriptNameAlert, ListItem(kAlertTexts, kEmptyNameText));
       return;
     }
@@ -209,6 +212,7 @@ class CScriptListDlg : public CQVDialog {
     if (int16_t error = CreateScript(m_document, name, inMenu, &id)) return Report(error);
     Trace("scripts dialog created \"" + name + "\"");
     Refill(id);
+    // What the editor stored shows in the list refilled after it.
     (void)RunScriptEditDialog(m_document, id, name, true, m_host);
     catalog_list::FocusItem(m_hWnd, kNameEdit);
     ::SendDlgItemMessageA(m_hWnd, kNameEdit, EM_SETSEL, 0, -1);
@@ -227,6 +231,7 @@ class CScriptListDlg : public CQVDialog {
 
   bool StillThere(const ScriptKey& id) {
     if (ScriptExists(m_document, id.data())) return true;
+    // An error alert: its one button needs no answer.
     if (m_host.alert) (void)m_host.alert(kScriptMissingAlert, ScriptName(m_document, id.data()));
     return false;
   }
@@ -249,6 +254,7 @@ class CScriptListDlg : public CQVDialog {
     const ScriptKey id = m_model.RowAt(rows[0]).key;
     *m_key = id;
     if (!StillThere(id)) return;
+    // What the editor stored shows in the list refilled after it.
     (void)RunScriptEditDialog(m_document, id, ScriptName(m_document, id.data()), false, m_host);
     FocusItem(m_hWnd, kEditButton);
   }
@@ -355,6 +361,7 @@ int RunScriptListDialog(core::DocRecord* document, const std::string& fileName, 
   *performed = ScriptKey{};
   bool locked = false;
   if (!LockScriptList(document, &locked)) {
+    // An error alert: its one button needs no answer.
     if (host.alert) (void)host.alert(kScriptListLockedAlert, host.lockHolder ? host.lockHolder() : std::string());
     return IDCANCEL;
   }

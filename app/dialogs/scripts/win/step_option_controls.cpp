@@ -76,7 +76,7 @@ bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptSte
     if (!ChooseStepFieldRef(document, &reference, parent)) return false;
     std::memcpy(step->record.data() + 6, reference.data(), reference.size());
     step->SetFlags(step->flags() | 0x1);
-    (void)SetStepRecordLength(step);
+    SetStepRecordLength(step);
     return true;
   }
   // Modal: the editor's popup cannot open it a second time while it is open.

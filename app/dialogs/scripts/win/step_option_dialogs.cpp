@@ -66,6 +66,7 @@ class CValueOptionsDlg : public CQVDialog {
     EndDialog(IDOK);
   }
 
+ // Cancel keeps the field chosen before.
  private:
   void ChooseField() { (void)ChooseStepFieldRef(m_document, &m_options.fieldRef, this); }
   void Refresh() {
@@ -108,6 +109,7 @@ class CPauseOptionsDlg : public CQVDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     const int id = LOWORD(wParam);
     if (HIWORD(wParam) == BN_CLICKED) {
+      // Cancel keeps the field chosen before.
       if (id == 103 || (id == 101 && Checked(m_hWnd, 101))) (void)ChooseStepFieldRef(m_document, &m_options.fieldRef, this);
       if (id >= 100 && id <= 103) Refresh();
     }
