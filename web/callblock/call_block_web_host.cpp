@@ -540,4 +540,12 @@ void CallBlockWebHost::Intl_TRecToTimeStr(const TimeRec* time, uint8_t* text, co
   Service<void QV_SERVICE_CALL(const TimeRec*, uint8_t*, const TFileFormatRec*)>(572)(time, text, format);
 }
 
+int32_t CallBlockWebHost::Intl_DRecToDays(const DateRec* date) {
+  return Service<int32_t QV_SERVICE_CALL(const DateRec*)>(564)(date);
+}
+
+int32_t CallBlockWebHost::Intl_TRecToSeconds(const TimeRec* time) {
+  return Service<int32_t QV_SERVICE_CALL(const TimeRec*)>(580)(time);
+}
+
 }  // namespace tabulo::web

@@ -112,6 +112,8 @@ class CallBlockWebHost : public WebHost {
   void Intl_DRecToDateStr(const DateRec* date, uint8_t* text, const TFileFormatRec* format) override;
   void Intl_TimeStrToTRec(const uint8_t* text, TimeRec* time, const TFileFormatRec* format) override;
   void Intl_TRecToTimeStr(const TimeRec* time, uint8_t* text, const TFileFormatRec* format) override;
+  int32_t Intl_DRecToDays(const DateRec* date) override;
+  int32_t Intl_TRecToSeconds(const TimeRec* time) override;
 
  private:
   template <typename Function>

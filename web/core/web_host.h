@@ -283,6 +283,9 @@ class WebHost {
   virtual void Intl_DRecToDateStr(const DateRec* date, uint8_t* text, const TFileFormatRec* format) = 0;
   virtual void Intl_TimeStrToTRec(const uint8_t* text, TimeRec* time, const TFileFormatRec* format) = 0;
   virtual void Intl_TRecToTimeStr(const TimeRec* time, uint8_t* text, const TFileFormatRec* format) = 0;
+  // A date's day number and a time's seconds, as the host counts them.
+  virtual int32_t Intl_DRecToDays(const DateRec* date) = 0;
+  virtual int32_t Intl_TRecToSeconds(const TimeRec* time) = 0;
 };
 
 // The key a field reference is made from: the field key alone, or with a

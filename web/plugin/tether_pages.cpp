@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "database_clock.h"
 #include "language_modules.h"
 #include "nested_action.h"
 #include "web_errors.h"
@@ -78,6 +79,14 @@ LocalDateTime TetherPageServices::LocalTime() {
   SYSTEMTIME now;
   ::GetLocalTime(&now);
   return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wDayOfWeek, now.wHour, now.wMinute, now.wSecond};
+}
+
+bool TetherPageServices::ReadClockDate(const CharBuffer& database, const std::string& text, ClockReading& reading) {
+  return tether_.host && ReadDatabaseDate(*tether_.host, database, LocalTime(), text, reading);
+}
+
+bool TetherPageServices::ReadClockTime(const CharBuffer& database, const std::string& text, ClockReading& reading) {
+  return tether_.host && ReadDatabaseTime(*tether_.host, database, LocalTime(), text, reading);
 }
 
 std::string TetherPageServices::DayName(int weekday) {

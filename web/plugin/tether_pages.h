@@ -23,6 +23,8 @@ class TetherPageServices : public PageServices {
   bool RequestOverHttp() override;
   bool ClientConnectionOpen() override;
   LocalDateTime LocalTime() override;
+  bool ReadClockDate(const CharBuffer& database, const std::string& text, ClockReading& reading) override;
+  bool ReadClockTime(const CharBuffer& database, const std::string& text, ClockReading& reading) override;
   std::string DayName(int weekday) override;
   int AbbreviatedMondayLength() override;
   std::string DateText(const LocalDateTime& time, bool longDate) override;

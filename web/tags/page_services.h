@@ -20,6 +20,12 @@ struct LocalDateTime {
   int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0;
 };
 
+// The clock's date or time of day and a named one, both as day numbers or
+// both as seconds, ready to compare.
+struct ClockReading {
+  int64_t now = 0, named = 0;
+};
+
 class PageServices {
  public:
   virtual ~PageServices() = default;
@@ -36,6 +42,12 @@ class PageServices {
   virtual bool RequestOverHttp() = 0;
   virtual bool ClientConnectionOpen() = 0;
   virtual LocalDateTime LocalTime() = 0;
+  // Today and a date text read in the open database's date format (its
+  // order and separators) as day numbers, or the time of day and a time text
+  // in its time format as seconds; false when the database is not open or
+  // the text reads as no date or time.
+  virtual bool ReadClockDate(const CharBuffer& database, const std::string& text, ClockReading& reading) = 0;
+  virtual bool ReadClockTime(const CharBuffer& database, const std::string& text, ClockReading& reading) = 0;
   // The locale's full weekday name (0 Sunday) and the length of its
   // abbreviated name of Monday; an empty name when the locale has none.
   virtual std::string DayName(int weekday) = 0;

@@ -697,6 +697,8 @@ class FakeWebHost : public WebHost {
     void (*dateOut)(const DateRec*, uint8_t*, const TFileFormatRec*) = nullptr;
     void (*timeIn)(const uint8_t*, TimeRec*, const TFileFormatRec*, uint8_t) = nullptr;
     void (*timeOut)(const TimeRec*, uint8_t*, const TFileFormatRec*) = nullptr;
+    int32_t (*days)(const DateRec*) = nullptr;
+    int32_t (*seconds)(const TimeRec*) = nullptr;
   } conversions;
   const TFileFormatRec* GetDocFormatRecord(HostDocument* doc) override {
     return doc ? &reinterpret_cast<FakeDocument*>(doc)->format : nullptr;
@@ -718,6 +720,10 @@ class FakeWebHost : public WebHost {
   }
   void Intl_TRecToTimeStr(const TimeRec* time, uint8_t* text, const TFileFormatRec* format) override {
     if (conversions.timeOut) conversions.timeOut(time, text, format);
+  }
+  int32_t Intl_DRecToDays(const DateRec* date) override { return conversions.days ? conversions.days(date) : 0; }
+  int32_t Intl_TRecToSeconds(const TimeRec* time) override {
+    return conversions.seconds ? conversions.seconds(time) : 0;
   }
 
  private:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "database_clock.h"
 #include "document_formatters.h"
 #include "fake_web_host.h"
 #include "include_formatter.h"
@@ -67,6 +68,14 @@ struct FakePageServices : PageServices {
     return connectionTestsBeforeLeaving < 0 || connectionTests <= connectionTestsBeforeLeaving;
   }
   LocalDateTime LocalTime() override { return now; }
+  // Dates and times are read through the files of this host (none: no database reads them).
+  WebHost* formatHost = nullptr;
+  bool ReadClockDate(const CharBuffer& database, const std::string& text, ClockReading& reading) override {
+    return formatHost && ReadDatabaseDate(*formatHost, database, LocalTime(), text, reading);
+  }
+  bool ReadClockTime(const CharBuffer& database, const std::string& text, ClockReading& reading) override {
+    return formatHost && ReadDatabaseTime(*formatHost, database, LocalTime(), text, reading);
+  }
   std::string DayName(int weekday) override {
     static const char* const kNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
                                          "Saturday"};
@@ -191,6 +200,7 @@ struct Page {
   explicit Page(int records = 3, const std::string& note = "") {
     FillPeople(host, records, note);
     services.nestedHost = &host;
+    services.formatHost = &host;
     request.databaseName = "people.tq5";
   }
   // Parses the format, loads the page of records (skip, max) and renders.
