@@ -348,6 +348,18 @@ bool CallBlockWebHost::GetContainerItemTypes(HostDocument* document, const uint8
   return true;
 }
 
+bool CallBlockWebHost::GetContainerReferencePath(HostDocument* document, const uint8_t* key, std::string* path) {
+  // The host writes the path whole and zero-terminated, or not at all.
+  char buffer[2048] = {0};
+  path->clear();
+  if (!Service<bool QV_SERVICE_CALL(DocRecord*, int16_t, const uint8_t*, char*)>(628)(Doc(document),
+                                                                                      kContainerObjects, key, buffer))
+    return false;
+  buffer[sizeof buffer - 1] = 0;
+  path->assign(buffer);
+  return !path->empty();
+}
+
 bool CallBlockWebHost::GetContainerItemData(HostDocument* document, const uint8_t* key, uint32_t type,
                                             std::string* bytes) {
   XHandle data = nullptr;

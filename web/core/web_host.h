@@ -256,6 +256,9 @@ class WebHost {
   virtual bool GetContainerItemTypes(HostDocument* document, const uint8_t* key, std::vector<uint32_t>* types) = 0;
   virtual bool GetContainerItemData(HostDocument* document, const uint8_t* key, uint32_t type,
                                     std::string* bytes) = 0;
+  // The full path of the file a container value refers to (a picture or a
+  // movie stored by reference); false when the reference cannot be resolved.
+  virtual bool GetContainerReferencePath(HostDocument* document, const uint8_t* key, std::string* path) = 0;
   // The value's stored picture drawn by the host into a bitmap of the
   // frame's size (left, top, right, bottom) and compressed to JPEG; false
   // when it holds no picture the host can draw or the bitmap cannot be made.

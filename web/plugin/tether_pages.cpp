@@ -5,12 +5,14 @@
 
 #include <cctype>
 
+#include "container_value.h"
 #include "database_clock.h"
 #include "language_modules.h"
 #include "nested_action.h"
 #include "web_errors.h"
 #include "tether.h"
 #include "web_files.h"
+#include "web_server_seams.h"
 #include "web_setup.h"
 
 namespace tabulo::web {
@@ -69,6 +71,12 @@ bool TetherPageServices::CanSort(const CharBuffer& database) {
   HostDocument* document = nullptr;
   // Both sort modes sort by the listed fields (the second with marks).
   return tether_.host && ReadWebSetup(*tether_.host, database, setup, &document) && setup[kWebSetupSortMode] != 0;
+}
+
+bool TetherPageServices::WebFolderURL(const std::string& path, std::string& url) {
+  const WebServerSeams* seams = InstalledWebServerSeams();
+  const std::string address = seams && seams->serverAddress ? seams->serverAddress() : std::string("127.0.0.1");
+  return MakeWebFolderURL(path, WebFolderPath(), address, tether_.settings.port, url);
 }
 
 bool TetherPageServices::RequestOverHttp() { return tether_.requestOverHttp; }

@@ -20,6 +20,8 @@ class TetherPageServices : public PageServices {
   bool IsDatabaseOpen(const CharBuffer& database) override;
   // Whether the open database's web setup sorts by its listed fields.
   bool CanSort(const CharBuffer& database) override;
+  // Below the Web folder, at the server's address and the configured port.
+  bool WebFolderURL(const std::string& path, std::string& url) override;
   bool RequestOverHttp() override;
   bool ClientConnectionOpen() override;
   LocalDateTime LocalTime() override;

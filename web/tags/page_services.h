@@ -38,6 +38,10 @@ class PageServices {
   // Whether the database is open; whether it is and its web setup allows sorting.
   virtual bool IsDatabaseOpen(const CharBuffer& database) = 0;
   virtual bool CanSort(const CharBuffer& database) = 0;
+  // The URL by which the server sends a file of the Web folder (a picture or
+  // movie a container refers to by its path); false when the path does not
+  // lie in the Web folder.
+  virtual bool WebFolderURL(const std::string& path, std::string& url) = 0;
   // Whether the request came over HTTP (not DDE) and its client is still there.
   virtual bool RequestOverHttp() = 0;
   virtual bool ClientConnectionOpen() = 0;

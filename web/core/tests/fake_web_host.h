@@ -504,6 +504,14 @@ class FakeWebHost : public WebHost {
     for (const auto& item : *items) types->push_back(item.first);
     return true;
   }
+  // The paths that containers refer to, by the container's key text.
+  std::map<std::string, std::string> referencePaths;
+  bool GetContainerReferencePath(HostDocument*, const uint8_t* key, std::string* path) override {
+    const auto found = referencePaths.find(std::string(reinterpret_cast<const char*>(key) + 1, key[0]));
+    if (found == referencePaths.end()) return false;
+    *path = found->second;
+    return true;
+  }
   bool GetContainerItemData(HostDocument*, const uint8_t* key, uint32_t type, std::string* bytes) override {
     const auto* items = Picture(key);
     if (!items) return false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "container_value.h"
 #include "database_clock.h"
 #include "document_formatters.h"
 #include "fake_web_host.h"
@@ -62,6 +63,13 @@ struct FakePageServices : PageServices {
   bool HasPrivilege(const CharBuffer&, int kind) override { return privileges.count(kind) > 0; }
   bool IsDatabaseOpen(const CharBuffer&) override { return databaseOpen; }
   bool CanSort(const CharBuffer&) override { return databaseOpen && sortAllowed; }
+  // The Web folder and the server's address and port its URLs name.
+  std::string webFolder = "C:\\Tabulo\\Web";
+  std::string serverAddress = "192.0.2.7";
+  int port = 80;
+  bool WebFolderURL(const std::string& path, std::string& url) override {
+    return MakeWebFolderURL(path, webFolder, serverAddress, port, url);
+  }
   bool RequestOverHttp() override { return overHttp; }
   bool ClientConnectionOpen() override {
     ++connectionTests;

@@ -1,6 +1,7 @@
 // The field content and field control formatters of layout field objects.
 #include "field_formatters.h"
 
+#include "container_value.h"
 #include "field_formatter.h"
 #include "image_placement.h"
 #include "layout_field_object.h"
@@ -61,9 +62,37 @@ void FieldContentFormatter::RenderFormattedValue(RenderContext& context, const C
       // Numbers, dates and times are written as stored.
       styled.WriteRun(layoutRecord, site.file, own.size, own.font, own.colour, own.style, value, output);
       return;
-    case kTypeContainer: WriteLayoutImageTag(owner_, context, value, output); return;
+    case kTypeContainer: WriteContainerContent(context, value, output); return;
     default: return;
   }
+}
+
+void FieldContentFormatter::WriteContainerContent(RenderContext& context, const CharBuffer& value,
+                                                  CharBuffer& output) {
+  const FieldRef* field = owner_.GetFieldRef();
+  const LayoutObjectSite& site = owner_.Site();
+  HostDocument* holder = field && field->holder ? field->holder : site.file;
+  std::string path, url;
+  const uint32_t kind = GetContainerKind(site.web, holder, value, path);
+  const bool movie = kind == ContainerItemType("PATH");
+  // A file the value refers to in the Web folder is sent by the server under
+  // its own URL; anything else goes through the plug-in's picture URL.
+  if ((!movie && kind != ContainerItemType("PTFR")) || path.empty() || !context.services.WebFolderURL(path, url)) {
+    WriteLayoutImageTag(owner_, context, value, output);
+    return;
+  }
+  CharBuffer source(int(url.size()), url.data(), 0);
+  source.HTMLEncode(false);
+  output += movie ? "<EMBED SRC=\"" : "<IMG SRC=\"";
+  output += source;
+  output += "\"";
+  if (movie) {
+    output += " PLUGINSPACE=\"";
+    output += kMoviePlayerPage;
+    output += "\"";
+  }
+  WriteImagePlacement(owner_, site.host, holder, owner_.GetRecord(), value, movie ? "PATH" : "PTFR", output);
+  output += movie ? " CONTROLLER=TRUE>" : ">";
 }
 
 void WriteLayoutImageTag(const LayoutFieldObject& owner, RenderContext& context, const CharBuffer& value,
