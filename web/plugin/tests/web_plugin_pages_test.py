@@ -62,6 +62,7 @@ file), each run over its own copy of the fixture.
 import argparse
 import datetime
 import email.utils
+import hashlib
 import http.cookies as http_cookies
 import html.parser
 import os
@@ -206,6 +207,9 @@ def fixture_pictures(work, web, pictures):
         f.write(data)
     referred = os.path.join(web, "referred.jpg")
     subprocess.run(["convert", "-size", "30x20", "plasma:fractal", referred], check=True)
+    # The movie's bytes only need to come back whole.
+    with open(os.path.join(web, "clip.mov"), "wb") as f:
+        f.write(os.urandom(5000))
     return {7: "PICT:@" + server.winpath(pict + ".item"), 8: "reference:" + server.winpath(referred),
             9: "movie:" + server.winpath(os.path.join(web, "clip.mov"))}, referred
 
@@ -795,14 +799,29 @@ def browse_time(stored):
     return datetime.time(hours, minutes, seconds).strftime("%I:%M:%S ") + ("AM" if hours < 12 else "PM")
 
 
+def check_web_folder_file(port, url, path, what):
+    """A URL of the server's own for a file of the Web folder: this server's address and port, and
+    curl's answer 200 with the file's bytes (SHA-256 compared)."""
+    parts = urllib.parse.urlsplit(url or "")
+    check(parts.scheme == "http" and parts.port == port and parts.hostname == "127.0.0.1",
+          f"{what} is linked by the server's URL: {url!r}")
+    status, _, data = http.curl(port, parts.path)
+    with open(path, "rb") as f:
+        want = hashlib.sha256(f.read()).hexdigest()
+    check(status == 200 and hashlib.sha256(data).hexdigest() == want,
+          f"{what} {url!r} answers {status} with {len(data)} bytes of the file's")
+
+
 def check_formats(port, records, work, referred):
     """Layout Formats' dates and times on every record as Python writes the stored value in that format
     (the weekday and month names in full, 12-hour times), its amounts as stored, negative ones in a FONT of
     #FF0000 and the zero left out (html5lib); the containers' picture tags: records 1, 2 and 4
-    (JPEG, GIF), 7 (a PICT) and 8 (a JPEG referred to by its path) link a picture, 9's movie and every
-    other record show none; 7's and 8's tags are sized as their pictures (8's as identify reads the
-    referred file) and their URLs give JPEGs of those sizes, 8's drawn from the referred file (compare's
-    RMSE under 0.08)."""
+    (JPEG, GIF), 7 (a PICT) and 8 (a JPEG of the Web folder referred to by its path) link a picture,
+    9 (a movie of the Web folder) an EMBED and every other record none; 7's and 8's tags are sized as
+    their pictures (8's as identify reads the referred file), 7's URL gives a JPEG of that size, and
+    8's and 9's URLs are the server's own URLs of the files, answering 200 with their bytes (SHA-256),
+    and 8's picture through the plug-in's image action is drawn from the referred file (compare's RMSE
+    under 0.08)."""
     _, body = page(port, "-db=pages.tq5&-lay=Formats&-format=formats.htm&-max=all&-findall")
     rows = parse_html(body).findall(".//p")
     check(len(rows) == len(records), f"{len(rows)} records shown of {len(records)}")
@@ -818,14 +837,25 @@ def check_formats(port, records, work, referred):
         check(text_of(shown) == ("" if amount in ("0", "") else amount) and bool(red) == amount.startswith("-"),
               f"record {n}'s amount {text_of(shown)!r} (red: {bool(red)}) for {amount!r}")
         images = row.findall(".//img")
+        movies = row.findall(".//embed")
         check(len(images) == (1 if n in (1, 2, 4, 7, 8) else 0), f"record {n}'s picture tags: {len(images)}")
+        check(len(movies) == (1 if n == 9 else 0), f"record {n}'s movie tags: {len(movies)}")
+        if n == 9 and len(movies) == 1:
+            check_web_folder_file(port, movies[0].get("src"), os.path.join(os.path.dirname(referred), "clip.mov"),
+                                  f"record {n}'s movie")
         if n not in (7, 8) or len(images) != 1:
             continue
         size = b"24 16" if n == 7 else subprocess.run(["identify", "-format", "%w %h", referred],
                                                        capture_output=True).stdout
         check(f"{images[0].get('width')} {images[0].get('height')}".encode() == size,
               f"record {n}'s tag is sized as its picture ({size!r}): {images[0].attrib}")
-        status, headers, data = http.curl(port, "/" + images[0].get("src").lstrip("/"))
+        src = images[0].get("src")
+        if n == 8:
+            check_web_folder_file(port, src, referred, f"record {n}'s picture")
+            # The plug-in's own picture URL of it still draws the referred file.
+            _, listed = page(port, "-db=pages.tq5&-format=pictures.htm&-skip=7&-max=1&-findall")
+            src = (listed.decode("latin-1").split() + ["", "", ""])[2]
+        status, headers, data = http.curl(port, "/" + src.lstrip("/"))
         shot = os.path.join(work, f"drawn{n}")
         with open(shot, "wb") as f:
             f.write(data)
