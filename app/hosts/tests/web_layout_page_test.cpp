@@ -77,8 +77,9 @@ class WebLayoutPageTest : public testing::HostedDatabaseTest<OneDocument> {
   }
 
   // The layout page writer's page of the loaded layout and records.
-  std::string ComposeLayoutPage(web::WebResultSet& result, web::RenderContext& context) {
-    const web::CharBuffer tag("[qvp-layoutobjects]", 0);
+  std::string ComposeLayoutPage(web::WebResultSet& result, web::RenderContext& context,
+                                const char* tagText = "[qvp-layoutobjects]") {
+    const web::CharBuffer tag(tagText, 0);
     web::layout::LayoutObjectFormatter composer(host, layouts);
     int position = 0;
     composer.Parse(tag, position, result);
@@ -167,6 +168,48 @@ TEST_F(WebLayoutPageTest, ActionsReachTheRelationship) {
   request.recordId = "";
   request.findItems = {web::RequestItem("Name", "Zed"), web::RequestItem("Team::Name", "Kid")};
   EXPECT_EQ(actions.ExecuteNew(request, result), web::kActionNotModifiable);
+  result.Clear();
+}
+
+// Through a relationship that allows related records to be made (Crew), an
+// edit page's portal offers one row more than the record has, whose field is
+// named for row 0; a value posted under that name makes a related record
+// holding it and the record's match value: Linus, alone in team B, then has
+// two related rows. Through Team (no such option) the page offers none.
+TEST_F(WebLayoutPageTest, AnEditablePortalOffersItsNewRelatedRow) {
+  web::WebResultSet result(host);
+  web::HostDocument* file = nullptr;
+  LoadPageLayout(result, &file, "Crew");
+  ASSERT_FALSE(HasFatalFailure());
+  const AllowAll access;
+  web::DatabaseActions actions(host, access);
+  result.Clear();
+  request.action = web::kActionFind;
+  request.recordId = "3";
+  ASSERT_EQ(actions.ExecuteFind(request, result), 0);
+  web::testing::FakePageServices services;
+  services.privileges.insert(web::kAccessKindEdit);
+  web::RenderContext context{request, result, services};
+  const std::string edit = ComposeLayoutPage(result, context, "[qvp-layoutobjects: -edit]");
+  EXPECT_NE(edit.find("name=\"Crew::Name.1\""), std::string::npos) << edit;
+  EXPECT_NE(edit.find("name=\"Crew::Name.0\""), std::string::npos) << edit;
+  const std::string view = ComposeLayoutPage(result, context);
+  EXPECT_EQ(view.find("Crew::Name.0"), std::string::npos) << view;
+  result.Clear();
+  EXPECT_EQ(doc_.firstRecordSet, nullptr) << "the pages closed their record sets";
+
+  request.action = web::kActionEdit;
+  request.findItems = {web::RequestItem("Crew::Name.0", "Kid")};
+  ASSERT_EQ(actions.ExecuteEdit(request, result), 0);
+  result.Clear();
+  request.action = web::kActionFind;
+  request.findItems.clear();
+  ASSERT_EQ(actions.ExecuteFind(request, result), 0);
+  web::TextList values;
+  ASSERT_EQ(result.GetFieldValues(0, web::CharBuffer("Crew::Name", 0), values), 0);
+  std::vector<std::string> rows;
+  for (const web::CharBuffer& value : values) rows.emplace_back(value.CStr());
+  EXPECT_EQ(rows, (std::vector<std::string>{"Linus", "Kid"}));
   result.Clear();
 }
 

@@ -98,21 +98,27 @@ void FieldContentFormatter::WriteContainerContent(RenderContext& context, const 
 void WriteLayoutImageTag(const LayoutFieldObject& owner, RenderContext& context, const CharBuffer& value,
                          CharBuffer& output) {
   const FieldRef* field = owner.GetFieldRef();
+  const LayoutObjectSite& site = owner.Site();
   output += "<IMG SRC=\"QVPro?-db=";
   CharBuffer encoded(0, 64);
-  // A related file's picture lies in another file, which a page cannot yet name.
   if (!field || field->relationship[0] == 0) {
     encoded = context.request.databaseName;
-    encoded.URLEncode();
-    output += encoded;
+  } else {
+    // A related field's picture lies in the file that holds the field, named
+    // as the host names it to the plug-in (empty when it cannot tell).
+    DocumentInfo info;
+    if (field->holder && site.web.GetDocumentInfo(field->holder, kWebPlugInId, &info))
+      encoded = CharBuffer(int(info.fileName[0]), reinterpret_cast<const char*>(info.fileName + 1), 0);
   }
+  encoded.URLEncode();
+  output += encoded;
   output += "&key=";
   encoded = value;
   encoded.URLEncode();
   output += encoded;
   output += "&-IMG\"";
-  const LayoutObjectSite& site = owner.Site();
-  WriteImagePlacement(owner, site.host, site.file, owner.GetRecord(), value, "JPEG", output);
+  HostDocument* holder = field && field->holder ? field->holder : site.file;
+  WriteImagePlacement(owner, site.host, holder, owner.GetRecord(), value, "JPEG", output);
   output += ">";
 }
 

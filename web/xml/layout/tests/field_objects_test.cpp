@@ -182,6 +182,27 @@ TEST(LayoutFieldObject, ReferredFilesOfTheWebFolder) {
   }
 }
 
+// A related field's picture is linked in the file that holds the field, as
+// the host names that file to the plug-in (here "Crew File.tq5", while the
+// request names people.tq5); the page's own picture keeps the request's file.
+TEST(LayoutFieldObject, ARelatedPictureNamesTheFileHoldingIt) {
+  FieldPage page;
+  FakeField photo("Lines::Photo");
+  photo.dataType = kTypeContainer;
+  photo.relationship = "Lines";
+  page.host.document.fields.push_back(photo);
+  const uint8_t related = uint8_t(page.host.document.fields.size() - 1);
+  for (auto& record : page.host.document.records) record.values["Lines::Photo"] = {std::string("\x01\x2A", 2)};
+  page.Load();
+  page.host.openDocumentNames = {"Crew File.tq5"};
+  Record picture = page.Object(related, kEditBox, 100, 100);
+  picture.Field(related, "Lines");
+  const std::string content = page.Content(picture, FieldItemMode::kFormat);
+  EXPECT_EQ(content.find("<IMG SRC=\"QVPro?-db=Crew%20File.tq5&key=42&-IMG\" WIDTH=200 HEIGHT=100"), 0u) << content;
+  const std::string own = page.Content(page.Object(kPicture, kEditBox, 100, 100), FieldItemMode::kFormat);
+  EXPECT_EQ(own.find("<IMG SRC=\"QVPro?-db=people.tq5&key=42&-IMG\""), 0u) << own;
+}
+
 TEST(LayoutFieldObject, PortalRowsAndRepetitions) {
   FieldPage page;
   Record item = page.Object(kItem);
