@@ -57,6 +57,17 @@ class WebLayoutPageTest : public testing::HostedDatabaseTest<OneDocument> {
     ASSERT_EQ(result.LoadLayout(*file, key, true), 0);
   }
 
+  // Record 3 (Linus, alone in team B) found by its ID, over the layout.
+  void FindLinus(web::WebResultSet& result, web::DatabaseActions& actions, const char* layout) {
+    web::HostDocument* file = nullptr;
+    LoadPageLayout(result, &file, layout);
+    if (HasFatalFailure()) return;
+    result.Clear();
+    request.action = web::kActionFind;
+    request.recordId = "3";
+    ASSERT_EQ(actions.ExecuteFind(request, result), 0);
+  }
+
   // A format text rendered over every record of a layout, parsed before
   // the layout and records load, as the dispatcher does.
   std::string RenderFormat(web::WebResultSet& result, const std::string& format, const char* layout = "Page") {
@@ -150,15 +161,10 @@ TEST_F(WebLayoutPageTest, TheFieldListNamesARelatedFieldWithItsRelationship) {
 // relationship, which allows none here: 201.
 TEST_F(WebLayoutPageTest, ActionsReachTheRelationship) {
   web::WebResultSet result(host);
-  web::HostDocument* file = nullptr;
-  LoadPageLayout(result, &file);
-  ASSERT_FALSE(HasFatalFailure());
   const AllowAll access;
   web::DatabaseActions actions(host, access);
-  result.Clear();
-  request.action = web::kActionFind;
-  request.recordId = "3";
-  ASSERT_EQ(actions.ExecuteFind(request, result), 0);
+  FindLinus(result, actions, "Page");
+  ASSERT_FALSE(HasFatalFailure());
   web::TextList values;
   ASSERT_EQ(result.GetFieldValues(0, web::CharBuffer("Team::Name", 0), values), 0);
   ASSERT_EQ(values.size(), 1u);
@@ -175,18 +181,13 @@ TEST_F(WebLayoutPageTest, ActionsReachTheRelationship) {
 // edit page's portal offers one row more than the record has, whose field is
 // named for row 0; a value posted under that name makes a related record
 // holding it and the record's match value: Linus, alone in team B, then has
-// two related rows. Through Team (no such option) the page offers none.
+// two related rows. A browse page offers no new row.
 TEST_F(WebLayoutPageTest, AnEditablePortalOffersItsNewRelatedRow) {
   web::WebResultSet result(host);
-  web::HostDocument* file = nullptr;
-  LoadPageLayout(result, &file, "Crew");
-  ASSERT_FALSE(HasFatalFailure());
   const AllowAll access;
   web::DatabaseActions actions(host, access);
-  result.Clear();
-  request.action = web::kActionFind;
-  request.recordId = "3";
-  ASSERT_EQ(actions.ExecuteFind(request, result), 0);
+  FindLinus(result, actions, "Crew");
+  ASSERT_FALSE(HasFatalFailure());
   web::testing::FakePageServices services;
   services.privileges.insert(web::kAccessKindEdit);
   web::RenderContext context{request, result, services};
