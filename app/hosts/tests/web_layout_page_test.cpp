@@ -5,6 +5,7 @@
 // objects came through the host's services and the record's values show.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -212,6 +213,34 @@ TEST_F(WebLayoutPageTest, AnEditablePortalOffersItsNewRelatedRow) {
   for (const web::CharBuffer& value : values) rows.emplace_back(value.CStr());
   EXPECT_EQ(rows, (std::vector<std::string>{"Linus", "Kid"}));
   result.Clear();
+}
+
+// Numbers on a layout page are written in their objects' display format as
+// browse mode writes them: Amount and the calculation Gross (Amount * 1.2)
+// share a format of thousands separators and two fixed decimals, so every
+// record's two values read alike (printf's "%.2f" of the same numbers; none
+// reaches a thousand).
+TEST_F(WebLayoutPageTest, NumbersInTheirObjectsDisplayFormat) {
+  const int amounts[] = {12, 7, 9, 3, 5, 8};  // the records' Amount, in the file's order
+  for (int n = 0; n < 6; ++n) {
+    web::WebResultSet result(host);
+    web::HostDocument* file = nullptr;
+    LoadPageLayout(result, &file, "Money");
+    ASSERT_FALSE(HasFatalFailure());
+    result.Clear();
+    request.action = web::kActionFind;
+    request.recordId = std::to_string(n + 1).c_str();
+    ASSERT_EQ(web::DatabaseActions(host, AllowAll()).ExecuteFind(request, result), 0);
+    web::testing::FakePageServices services;
+    web::RenderContext context{request, result, services};
+    const std::string html = ComposeLayoutPage(result, context);
+    char amount[32], gross[32];
+    std::snprintf(amount, sizeof amount, ">%.2f</SPAN>", double(amounts[n]));
+    std::snprintf(gross, sizeof gross, ">%.2f</SPAN>", amounts[n] * 1.2);
+    EXPECT_NE(html.find(amount), std::string::npos) << amount << " in " << html;
+    EXPECT_NE(html.find(gross), std::string::npos) << gross << " in " << html;
+    result.Clear();
+  }
 }
 
 // A text value's own style runs, as `tqdb build` stored them with Edsger's

@@ -3,6 +3,7 @@
 
 #include "container_value.h"
 #include "field_formatter.h"
+#include "formatted_value.h"
 #include "image_placement.h"
 #include "layout_field_object.h"
 #include "styled_text.h"
@@ -58,10 +59,14 @@ void FieldContentFormatter::RenderFormattedValue(RenderContext& context, const C
     }
     case kTypeNumber:
     case kTypeDate:
-    case kTypeTime:
-      // Numbers, dates and times are written as stored.
-      styled.WriteRun(layoutRecord, site.file, own.size, own.font, own.colour, own.style, value, output);
+    case kTypeTime: {
+      // In the object's display format, as browse mode shows them.
+      CharBuffer formatted(0, 64);
+      uint32_t colour = own.colour;
+      if (!FormatScalarValue(site.web, *field, layoutRecord, value, formatted, colour)) return;
+      styled.WriteRun(layoutRecord, site.file, own.size, own.font, colour, own.style, formatted, output);
       return;
+    }
     case kTypeContainer: WriteContainerContent(context, value, output); return;
     default: return;
   }
