@@ -116,6 +116,7 @@ FORMATS = {
                         "[/qvp-inlineaction]",
     "err.htm": "custom error [qvp-if: currenterror .eq. 101]no record[qvp-else]other[/qvp-if]",
     "layout.htm": "<html><body>[qvp-layoutobjects]</body></html>",
+    "layoutedit.htm": "<html><body>[qvp-layoutobjects: -edit]</body></html>",
     "setup.htm": "[qvp-if: cansort .eq. true]sorts[qvp-else]none[/qvp-if]|[qvp-adjunctablelayout]|"
                  "[qvp-adjuncformlayout]|[qvp-adjuncsearchlayout]|[qvp-currentstyle, raw]|[qvp-currentstyleid]",
     "cookie.htm": "[qvp-setcookie: who={field:note}, expires=60, path=/][qvp-setcookie: gone=1, expires=-5]set",
@@ -232,6 +233,8 @@ def describe(path, pictures, containers):
                   COLOURS[n % 4] if n % 4 < 3 else "", SIZES[n % 4], f"a{n};b{n};c{n}" if n % 5 == 0 else ""]
         lines.append("record " + "|".join(values))
     lines += ["styled 3 Rich 0:b:12:FF0000,5:i:10:0000FF bold, then italic", "relate Mates Team - Team",
+              # The same join through which related records may be made, for an edit page's new row.
+              "relate Crew Team - Team --create",
               "sharing multi QWEB", *(f"password {p} {w:X}" for p, (w, *_) in PASSWORDS.items()),
               # The browse-only password may not see Note at all; the editor's group sees every field.
               "group limited browse", "access limited none Note", "group editors editor",
@@ -246,7 +249,10 @@ def describe(path, pictures, containers):
               "portal 240 10 390 300 rows 5 relation Mates", "field Name 242 12 270 200 portal 8 relation Mates",
               # The guard table's layout: Note, and the related records' Notes in a portal.
               "layout Guarded", "part body 300", "field Name 10 10 30 200", "field Note 40 10 60 200",
-              "portal 70 10 200 300 rows 3 relation Mates", "field Note 72 12 100 200 portal 2 relation Mates"]
+              "portal 70 10 200 300 rows 3 relation Mates", "field Note 72 12 100 200 portal 2 relation Mates",
+              # An edit page's portal over Crew, which offers a new related row.
+              "layout Crew", "part body 200", "field Name 10 10 30 200",
+              "portal 40 10 190 300 rows 5 relation Crew", "field Name 42 12 70 200 portal 1 relation Crew"]
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -912,6 +918,24 @@ def check_portals(port, related):
     check(counts.get(9) == 0 and counts.get(10) == 3 and counts.get(13) == 5, f"portal rows by record: {counts}")
 
 
+NEW_MATE = "Newcomer of T3"
+
+
+def check_new_related_row(port, records):
+    """Record 10's edit page over layout Crew (whose relationship may make related records): a field
+    for each of its 3 related rows and one more, for row 0 (html5lib); that field posted with
+    NEW_MATE through the page's own form names makes a related record (checked by `tqdb records`
+    once the host has left the file)."""
+    recid = records[9]["id"].decode()
+    _, body = page(port, f"-db=pages.tq5&-lay=Crew&-format=layoutedit.htm&-recid={recid}&-find")
+    names = [e.get("name") for e in parse_html(body).iter() if e.get("name", "").startswith("Crew::Name.")]
+    check(sorted(names) == ["Crew::Name.0", "Crew::Name.1", "Crew::Name.2", "Crew::Name.3"],
+          f"record 10's edit page offers its rows and a new one: {names}")
+    status, _, reply = http.curl(port, f"/QVPro?-db=pages.tq5&-lay=Crew&-format=-raw&-recid={recid}&"
+                                 f"Crew::Name.0={urllib.parse.quote(NEW_MATE)}&-edit")
+    check(status == 200 and reply[:1] == b"0", f"the new related row is posted: {status} {reply[:60]!r}")
+
+
 def stored_lists(wine, args, database):
     """The value lists `tqdb valuelists` lists: their items by name (the stored text's lines)."""
     listed = subprocess.run([args.wine_run, args.tqdb, "valuelists", server.winpath(database)], env=wine.env,
@@ -1104,8 +1128,14 @@ def main():
             check_mail(port, records, inbox)
             check_inline_mail(port, records, inbox)
             check_client_leaving(port, error_log)
+            check_new_related_row(port, records)
         open(stop_file, "w").close()
         process.communicate(timeout=60)
+        if not http.failures and args.checks == "pages":
+            after = stored_records(wine, args, wine.database)
+            made = [r for r in after if r.get("Name") == NEW_MATE.encode()]
+            check(len(after) == 62 and len(made) == 1 and made[0].get("Team") == b"T3",
+                  f"tqdb: {len(after)} records, the new related one {made}")
         if not http.failures and args.checks == "guards":
             # Once per load, as the file holds them when the program has left it.
             after = stored_records(wine, args, wine.database)
