@@ -49,12 +49,16 @@ JPEG, GIF and PICT pictures, a JPEG referred to by its path and a movie, a
 self-join portal, the field's own value list and a second one, and layout
 Formats: its dates and times on every record as Python writes the stored
 values in the layout's formats, its pictures' tags and JPEGs (identify,
-compare against the referred file), portal rows (0, 3 and 5) equal to
+compare against the referred file; the Web folder's JPEG and movie by the
+server's own URLs, their bytes by SHA-256), portal rows (0, 3 and 5) equal to
 `tqdb related`, options and list items equal to `tqdb valuelists`
 (html5lib); a list page, the file-not-found page and the security page
 holding "<img src=x onerror=document.title=1>": no such element in
 html5lib's tree nor in headless Chromium's DOM, the title unchanged; the
-list, portal and value-list pages' screenshots read by tesseract.
+list, portal and value-list pages' screenshots read by tesseract; a
+portal's related picture on a layout page linked in the file holding it and
+drawn in Chromium (its pixels); an edit page's new related row, posted,
+making a related record (`tqdb records`).
 With "--checks guards" the conditions, the guard table and the inline
 actions' new records and refusals are checked instead (they change the
 file), each run over its own copy of the fixture.
@@ -250,6 +254,9 @@ def describe(path, pictures, containers):
               # The guard table's layout: Note, and the related records' Notes in a portal.
               "layout Guarded", "part body 300", "field Name 10 10 30 200", "field Note 40 10 60 200",
               "portal 70 10 200 300 rows 3 relation Mates", "field Note 72 12 100 200 portal 2 relation Mates",
+              # Record 7's team mates (7 and 59) with their pictures in a portal.
+              "layout Teamed", "part body 200", "field Name 10 10 30 200",
+              "portal 40 10 140 110 rows 2 relation Mates", "field Photo 42 12 90 60 portal 1 relation Mates",
               # An edit page's portal over Crew, which offers a new related row.
               "layout Crew", "part body 200", "field Name 10 10 30 200",
               "portal 40 10 190 300 rows 5 relation Crew", "field Name 42 12 70 200 portal 1 relation Crew"]
@@ -918,6 +925,49 @@ def check_portals(port, related):
     check(counts.get(9) == 0 and counts.get(10) == 3 and counts.get(13) == 5, f"portal rows by record: {counts}")
 
 
+def pixel(shot, x, y):
+    """The screenshot's colour at (x, y) as ImageMagick reads it: (red, green, blue) of 0 to 255."""
+    text = subprocess.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                          capture_output=True).stdout.decode("latin-1")
+    match = re.search(r"#([0-9A-Fa-f]{6})", text)
+    return tuple(int(match.group(1)[i:i + 2], 16) for i in (0, 2, 4)) if match else None
+
+
+def check_related_picture(port, records, work):
+    """Record 7's page over layout Teamed, whose portal shows its team mates' pictures: the related
+    picture's IMG names the file that holds the field (pages.tq5) and its URL answers a JPEG; in headless
+    Chromium the picture is drawn where the IMG stands, in the PICT's own blue #2060C0 (the screenshot's
+    pixel at the element's centre, each channel within 40 after JPEG)."""
+    recid = records[6]["id"].decode()
+    query = f"/QVPro?-db=pages.tq5&-lay=Teamed&-format=layout.htm&-recid={recid}&-find"
+    _, _, body = http.curl(port, query)
+    sources = [e.get("src") for e in parse_html(body).iter("img")]
+    check(len(sources) >= 1 and sources[0].startswith("QVPro?-db=pages.tq5&key="),
+          f"the related picture names the file holding it: {sources}")
+    if not sources:
+        return
+    status, headers, _ = http.curl(port, "/" + sources[0])
+    check(status == 200 and headers.get("content-type") == "image/jpeg", f"the related picture: {status} {headers}")
+    if not shutil.which("chromium"):
+        print("chromium is not installed: the related picture was not shown in a browser")
+        return
+    shot = os.path.join(work, "related.png")
+    browser = chromium_pipe.Chromium(work, 400, 300)
+    try:
+        browser.open(f"http://127.0.0.1:{port}{query}")
+        box = browser.evaluate("""(function () { var i = document.querySelector('img');
+            if (!i || !i.complete || !i.naturalWidth) return null;
+            var r = i.getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()""")
+        browser.screenshot(shot)
+    finally:
+        browser.close()
+    check(box is not None, "Chromium loaded the related picture")
+    if box:
+        seen = pixel(shot, *box)
+        check(seen is not None and all(abs(a - b) <= 40 for a, b in zip(seen, (0x20, 0x60, 0xC0))),
+              f"the related picture is drawn at {box}: {seen}")
+
+
 NEW_MATE = "Newcomer of T3"
 
 
@@ -1128,6 +1178,7 @@ def main():
             check_mail(port, records, inbox)
             check_inline_mail(port, records, inbox)
             check_client_leaving(port, error_log)
+            check_related_picture(port, records, work)
             check_new_related_row(port, records)
         open(stop_file, "w").close()
         process.communicate(timeout=60)

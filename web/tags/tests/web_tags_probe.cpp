@@ -47,7 +47,11 @@ struct SystemClockServices : testing::FakePageServices {
   LocalDateTime LocalTime() override {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday,
                          local.tm_hour,        local.tm_min,     local.tm_sec};
   }
