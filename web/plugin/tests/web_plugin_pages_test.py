@@ -935,14 +935,15 @@ def pixel(shot, x, y):
 
 def check_related_picture(port, records, work):
     """Record 7's page over layout Teamed, whose portal shows its team mates' pictures: the related
-    picture's IMG names the file that holds the field (pages.tq5) and its URL answers a JPEG; in headless
+    picture's IMG names the file that holds the field (pages.TQ5) and its URL answers a JPEG; in headless
     Chromium the picture is drawn where the IMG stands, in the PICT's own blue #2060C0 (the screenshot's
     pixel at the element's centre, each channel within 40 after JPEG)."""
     recid = records[6]["id"].decode()
     query = f"/QVPro?-db=pages.tq5&-lay=Teamed&-format=layout.htm&-recid={recid}&-find"
     _, _, body = http.curl(port, query)
     sources = [e.get("src") for e in parse_html(body).iter("img")]
-    check(len(sources) >= 1 and sources[0].startswith("QVPro?-db=pages.tq5&key="),
+    # The host names the file as it is stored (pages.TQ5).
+    check(len(sources) >= 1 and sources[0].lower().startswith("qvpro?-db=pages.tq5&key="),
           f"the related picture names the file holding it: {sources}")
     if not sources:
         return
