@@ -6,6 +6,7 @@
 // limit becoming text; errors hiding the whole section.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "conditional_section.h"
@@ -99,8 +100,8 @@ TEST(Conditions, Table) {
 }
 
 // The clock reads dates and times as the request's open file writes them:
-// the same texts choose differently in a file of day-first dates, and a
-// closed file's dates hold nothing.
+// the same texts choose differently in a file of day-first dates, a time's
+// suffix is the file's in any case, and a closed file's dates hold nothing.
 TEST(Conditions, DatesAndTimesInTheFileFormat) {
   struct Case {
     uint8_t dateOrder;
@@ -120,12 +121,17 @@ TEST(Conditions, DatesAndTimesInTheFileFormat) {
       {kDateOrderDayMonthYear, '/', "currenttime .gt. 9:05:29", "yes"},
       {kDateOrderDayMonthYear, '/', "currenttime .lt. 9:05", "no"},
       {kDateOrderDayMonthYear, '/', "currenttime .eq. 9:05:30", "yes"},
+      {kDateOrderMonthDayYear, '/', "currenttime .lt. 1:00 PM", "yes"},   // read lower-cased: "1:00 pm" is 13:00
+      {kDateOrderMonthDayYear, '/', "currenttime .gt. 9:00 pm", "no"},
   };
   for (const Case& c : cases) {
     Page page(3);
     Prepare(page);
     page.host.document.format.dateOrder = c.dateOrder;
     page.host.document.format.dateSeparator = uint8_t(c.dateSeparator);
+    // A 12-hour file's suffixes, which its times may carry.
+    std::memcpy(page.host.document.format.morningSuffix, "\x02" "AM", 3);
+    std::memcpy(page.host.document.format.eveningSuffix, "\x02" "PM", 3);
     EXPECT_EQ(Decide(page, c.condition), c.body) << c.condition << " order " << int(c.dateOrder);
   }
   Page closed(3);
