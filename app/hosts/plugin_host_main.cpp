@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "calc_compiler.h"
+#include "container_values.h"
 #include "calc_evaluator.h"
 #include "calc_formula_document.h"
 #include "calc_no_record_source.h"
@@ -134,6 +135,14 @@ class ConsoleHostApplication : public HostApplication {
     for (size_t i = 0; i + 1 < documents_.size(); ++i)
       if (documents_[i]->document == after) return documents_[i + 1]->document;
     return nullptr;
+  }
+  // A container's reference is the path stored with it: this program has no
+  // volumes or remembered files to search (other kinds resolve to nothing).
+  bool ResolveFileReference(DocRecord* document, int16_t kind, const uint8_t* key, std::string* path) override {
+    constexpr int16_t kContainerObjects = 2;
+    if (kind != kContainerObjects || !document || !key) return false;
+    *path = tabulo::browse::ReferencedPicturePath(document, key);
+    return !path->empty();
   }
   DocRecord* FindOpenDocumentByName(const uint8_t* name) override {
     if (!name) return nullptr;

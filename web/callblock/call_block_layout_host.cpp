@@ -151,4 +151,10 @@ bool CallBlockLayoutHost::GetMemberObjects(HostCursor* cursor, const LayoutField
   return true;
 }
 
+uint16_t CallBlockLayoutHost::GetRelationFlags(HostRecordSet* related) {
+  // The relationship's option word, as the host keeps it on its related set.
+  if (!related) return 0;
+  return Service<uint16_t QV_SERVICE_CALL(HostRecordSet*)>(436)(related);
+}
+
 }  // namespace tabulo::web

@@ -31,7 +31,7 @@ class CallBlockLayoutHost : public layout::LayoutHost {
   void CloseLayoutObjects(HostCursor** cursor) override;
   bool GetLayoutObject(HostCursor* cursor, int16_t n, LayoutFieldRecord& record) override;
   bool GetMemberObjects(HostCursor* cursor, const LayoutFieldRecord& portal, std::vector<int16_t>& members) override;
-  uint16_t GetRelationFlags(HostRecordSet*) override { return 0; }
+  uint16_t GetRelationFlags(HostRecordSet* related) override;
 
  private:
   template <typename Function>

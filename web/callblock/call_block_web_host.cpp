@@ -348,6 +348,18 @@ bool CallBlockWebHost::GetContainerItemTypes(HostDocument* document, const uint8
   return true;
 }
 
+bool CallBlockWebHost::GetContainerReferencePath(HostDocument* document, const uint8_t* key, std::string* path) {
+  // The host writes the path whole and zero-terminated, or not at all.
+  char buffer[2048] = {0};
+  path->clear();
+  if (!Service<bool QV_SERVICE_CALL(DocRecord*, int16_t, const uint8_t*, char*)>(628)(Doc(document),
+                                                                                      kContainerObjects, key, buffer))
+    return false;
+  buffer[sizeof buffer - 1] = 0;
+  path->assign(buffer);
+  return !path->empty();
+}
+
 bool CallBlockWebHost::GetContainerItemData(HostDocument* document, const uint8_t* key, uint32_t type,
                                             std::string* bytes) {
   XHandle data = nullptr;
@@ -539,6 +551,14 @@ void CallBlockWebHost::Intl_TimeStrToTRec(const uint8_t* text, TimeRec* time, co
 
 void CallBlockWebHost::Intl_TRecToTimeStr(const TimeRec* time, uint8_t* text, const TFileFormatRec* format) {
   Service<void QV_SERVICE_CALL(const TimeRec*, uint8_t*, const TFileFormatRec*)>(572)(time, text, format);
+}
+
+int32_t CallBlockWebHost::Intl_DRecToDays(const DateRec* date) {
+  return Service<int32_t QV_SERVICE_CALL(const DateRec*)>(564)(date);
+}
+
+int32_t CallBlockWebHost::Intl_TRecToSeconds(const TimeRec* time) {
+  return Service<int32_t QV_SERVICE_CALL(const TimeRec*)>(580)(time);
 }
 
 }  // namespace tabulo::web

@@ -76,6 +76,7 @@ class CallBlockWebHost : public WebHost {
   int16_t GetFieldPictureBounds(HostDocument* document, const uint8_t* key, int16_t bounds[4]) override;
   bool GetContainerItemTypes(HostDocument* document, const uint8_t* key, std::vector<uint32_t>* types) override;
   bool GetContainerItemData(HostDocument* document, const uint8_t* key, uint32_t type, std::string* bytes) override;
+  bool GetContainerReferencePath(HostDocument* document, const uint8_t* key, std::string* path) override;
   bool RenderPictureAsJpeg(HostDocument* document, const uint8_t* key, const int16_t frame[4],
                            std::string* jpeg) override;
   std::string GetFontName(HostDocument* document, uint16_t font) override;
@@ -112,6 +113,8 @@ class CallBlockWebHost : public WebHost {
   void Intl_DRecToDateStr(const DateRec* date, uint8_t* text, const TFileFormatRec* format) override;
   void Intl_TimeStrToTRec(const uint8_t* text, TimeRec* time, const TFileFormatRec* format) override;
   void Intl_TRecToTimeStr(const TimeRec* time, uint8_t* text, const TFileFormatRec* format) override;
+  int32_t Intl_DRecToDays(const DateRec* date) override;
+  int32_t Intl_TRecToSeconds(const TimeRec* time) override;
 
  private:
   template <typename Function>

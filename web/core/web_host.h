@@ -256,6 +256,9 @@ class WebHost {
   virtual bool GetContainerItemTypes(HostDocument* document, const uint8_t* key, std::vector<uint32_t>* types) = 0;
   virtual bool GetContainerItemData(HostDocument* document, const uint8_t* key, uint32_t type,
                                     std::string* bytes) = 0;
+  // The full path of the file a container value refers to (a picture or a
+  // movie stored by reference); false when the reference cannot be resolved.
+  virtual bool GetContainerReferencePath(HostDocument* document, const uint8_t* key, std::string* path) = 0;
   // The value's stored picture drawn by the host into a bitmap of the
   // frame's size (left, top, right, bottom) and compressed to JPEG; false
   // when it holds no picture the host can draw or the bitmap cannot be made.
@@ -283,6 +286,9 @@ class WebHost {
   virtual void Intl_DRecToDateStr(const DateRec* date, uint8_t* text, const TFileFormatRec* format) = 0;
   virtual void Intl_TimeStrToTRec(const uint8_t* text, TimeRec* time, const TFileFormatRec* format) = 0;
   virtual void Intl_TRecToTimeStr(const TimeRec* time, uint8_t* text, const TFileFormatRec* format) = 0;
+  // A date's day number and a time's seconds, as the host counts them.
+  virtual int32_t Intl_DRecToDays(const DateRec* date) = 0;
+  virtual int32_t Intl_TRecToSeconds(const TimeRec* time) = 0;
 };
 
 // The key a field reference is made from: the field key alone, or with a

@@ -5,11 +5,14 @@
 
 #include <cctype>
 
+#include "container_value.h"
+#include "database_clock.h"
 #include "language_modules.h"
 #include "nested_action.h"
 #include "web_errors.h"
 #include "tether.h"
 #include "web_files.h"
+#include "web_server_seams.h"
 #include "web_setup.h"
 
 namespace tabulo::web {
@@ -70,6 +73,12 @@ bool TetherPageServices::CanSort(const CharBuffer& database) {
   return tether_.host && ReadWebSetup(*tether_.host, database, setup, &document) && setup[kWebSetupSortMode] != 0;
 }
 
+bool TetherPageServices::WebFolderURL(const std::string& path, std::string& url) {
+  const WebServerSeams* seams = InstalledWebServerSeams();
+  const std::string address = seams && seams->serverAddress ? seams->serverAddress() : std::string("127.0.0.1");
+  return MakeWebFolderURL(path, WebFolderPath(), address, tether_.settings.port, url);
+}
+
 bool TetherPageServices::RequestOverHttp() { return tether_.requestOverHttp; }
 
 bool TetherPageServices::ClientConnectionOpen() { return !tether_.ClientHasGone(); }
@@ -78,6 +87,14 @@ LocalDateTime TetherPageServices::LocalTime() {
   SYSTEMTIME now;
   ::GetLocalTime(&now);
   return LocalDateTime{now.wYear, now.wMonth, now.wDay, now.wDayOfWeek, now.wHour, now.wMinute, now.wSecond};
+}
+
+bool TetherPageServices::ReadClockDate(const CharBuffer& database, const std::string& text, ClockReading& reading) {
+  return tether_.host && ReadDatabaseDate(*tether_.host, database, LocalTime(), text, reading);
+}
+
+bool TetherPageServices::ReadClockTime(const CharBuffer& database, const std::string& text, ClockReading& reading) {
+  return tether_.host && ReadDatabaseTime(*tether_.host, database, LocalTime(), text, reading);
 }
 
 std::string TetherPageServices::DayName(int weekday) {

@@ -20,9 +20,13 @@ class TetherPageServices : public PageServices {
   bool IsDatabaseOpen(const CharBuffer& database) override;
   // Whether the open database's web setup sorts by its listed fields.
   bool CanSort(const CharBuffer& database) override;
+  // Below the Web folder, at the server's address and the configured port.
+  bool WebFolderURL(const std::string& path, std::string& url) override;
   bool RequestOverHttp() override;
   bool ClientConnectionOpen() override;
   LocalDateTime LocalTime() override;
+  bool ReadClockDate(const CharBuffer& database, const std::string& text, ClockReading& reading) override;
+  bool ReadClockTime(const CharBuffer& database, const std::string& text, ClockReading& reading) override;
   std::string DayName(int weekday) override;
   int AbbreviatedMondayLength() override;
   std::string DateText(const LocalDateTime& time, bool longDate) override;

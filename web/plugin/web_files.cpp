@@ -37,9 +37,9 @@ HANDLE OpenForReading(const std::string& path) {
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
-std::string WebFolderPath() { return MacAppln::ProgramFolder() + GetWebFolderName(); }
-
 }  // namespace
+
+std::string WebFolderPath() { return MacAppln::ProgramFolder() + GetWebFolderName(); }
 
 std::string GetWebFolderName() {
   std::string name = "Web";

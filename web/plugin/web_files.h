@@ -14,8 +14,9 @@
 
 namespace tabulo::web {
 
-// The Web folder's name ("Web").
+// The Web folder's name ("Web"), and its path (beside the program).
 std::string GetWebFolderName();
+std::string WebFolderPath();
 
 // The path of `name` below the Web folder (with the request folder `base`,
 // or none), shortcuts along it followed; empty when it cannot be built or a

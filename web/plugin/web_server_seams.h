@@ -34,6 +34,8 @@ struct WebServerSeams {
   // Whether the client of the request being handled is still connected.
   std::function<bool()> isClientConnected;
   std::function<bool(uint32_t address, std::string* name)> lookupHostName;
+  // The server's own address as clients reach it (dotted IPv4).
+  std::function<std::string()> serverAddress;
   // Starts sending a mail to a port of its host over an outgoing connection: 0, or the start
   // error (logged). Its progress comes back through forwardMailProgress.
   std::function<int(MailMessage message, uint16_t port)> sendMail;

@@ -230,6 +230,8 @@ bool IsClientConnected() { return !gServer || gServer->server.IsClientConnected(
 
 bool LookUpHostName(uint32_t address, std::string* name) { return LookupHostName(address, *name) == 0; }
 
+std::string ServerAddress() { return gServer ? gServer->server.GetServerAddressText() : std::string("127.0.0.1"); }
+
 void RouteRequest(Tether& application, bool hasBody, uint32_t peer, const char* header, size_t headerLength,
                   const char* body, size_t bodyLength) {
   if (!gServer) return;
@@ -251,6 +253,7 @@ WebServerSeams MakeSeams() {
   seams.serveReadyConnections = ServeReadyConnections;
   seams.isClientConnected = IsClientConnected;
   seams.lookupHostName = LookUpHostName;
+  seams.serverAddress = ServerAddress;
   seams.routeRequest = RouteRequest;
   seams.sendMail = SendMail;
   seams.forwardMailProgress = ForwardMailProgress;

@@ -197,35 +197,6 @@ bool CompareIntegers(ComparisonOp op, int64_t left, int64_t right) {
   return CompareOrdered(op, left < right ? -1 : left > right ? 1 : 0, false);
 }
 
-// Days since 1970-01-01 of a civil date.
-int64_t DayNumber(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
-}
-
-// Up to three numbers separated by "/", ":" or "."; false when none.
-bool ReadParts(const std::string& text, int64_t parts[3], int& count) {
-  count = 0;
-  parts[0] = parts[1] = parts[2] = 0;
-  bool inNumber = false;
-  for (char c : text) {
-    if (std::isdigit(uint8_t(c))) {
-      if (!inNumber) {
-        if (count == 3) return false;
-        ++count;
-        inNumber = true;
-      }
-      parts[count - 1] = std::min<int64_t>(parts[count - 1] * 10 + (c - '0'), 100000);
-    } else {
-      inNumber = false;
-    }
-  }
-  return count > 0;
-}
-
 bool MatchClientAddress(const std::string& host, const std::string& list) {
   const std::string name = Lower(host);
   size_t from = 0;
@@ -542,19 +513,12 @@ int16_t IfElseFormatter::IfFormatter::EvaluateComparison(const Comparison& c, Re
     }
     case LeftKind::kDate:
     case LeftKind::kTime: {
-      if (!services.IsDatabaseOpen(request.databaseName)) return 0;
-      int64_t parts[3];
-      int count = 0;
-      if (!ReadParts(right, parts, count)) return 0;
-      const LocalDateTime now = services.LocalTime();
-      if (kind == LeftKind::kDate) {
-        if (count != 3 || parts[0] < 1 || parts[0] > 12 || parts[1] < 1 || parts[1] > 31) return 0;
-        truth = CompareIntegers(c.op, DayNumber(now.year, now.month, now.day),
-                                DayNumber(parts[2], int(parts[0]), int(parts[1])));
-      } else {
-        truth = CompareIntegers(c.op, int64_t(now.hour) * 3600 + now.minute * 60 + now.second,
-                                parts[0] * 3600 + parts[1] * 60 + parts[2]);
-      }
+      // Read as the open database reads its dates and times; a closed
+      // database or a text that is no date or time holds nothing.
+      ClockReading reading;
+      const bool read = kind == LeftKind::kDate ? services.ReadClockDate(request.databaseName, right, reading)
+                                                : services.ReadClockTime(request.databaseName, right, reading);
+      if (read) truth = CompareIntegers(c.op, reading.now, reading.named);
       return 0;
     }
     case LeftKind::kValueListItem: {

@@ -28,6 +28,9 @@ void WriteFallback(const CharBuffer& value, CharBuffer& output) {
 // when a number's format leaves it out.
 bool WriteFormattedScalar(WebHost& host, const FieldRef& field, const LayoutFieldRecord& record,
                           const CharBuffer& value, CharBuffer& output) {
+  CharBuffer formatted(0, 64);
+  uint32_t colour = 0;
+  if (!FormatScalarValue(host, field, record, value, formatted, colour)) return false;
   // The style record is read from the character style on: a record too
   // short to hold the formats is written as it stands.
   if (int(record.size()) < kNegativeColourAt + 4) {
@@ -35,18 +38,6 @@ bool WriteFormattedScalar(WebHost& host, const FieldRef& field, const LayoutFiel
     return true;
   }
   const layout::TextCharStyle style = layout::RecordCharStyle(record);
-  uint32_t colour = style.colour;
-  if (field.dataType == kTypeNumber &&
-      !NumberColour(value, uint16_t(layout::RecordWord(record, kNumberFlagsAt)),
-                    layout::RecordColour(record, kNegativeColourAt), colour))
-    return false;
-  unsigned char counted[kCountedTextLimit + 1] = {0};
-  const int length = value.Length() > kCountedTextLimit ? kCountedTextLimit : value.Length();
-  counted[0] = uint8_t(length);
-  std::memcpy(counted + 1, value.CStr(), size_t(length));
-  host.FormatValueByType(field.holder, field.holder, counted, record.data() + layout::kCharStyleAt,
-                         field.dataType);
-  const CharBuffer formatted(int(counted[0]), reinterpret_cast<const char*>(counted + 1), 0);
   WriteStyledText(host.GetFontName(field.holder, style.font), style.size, colour, style.style, formatted, output);
   return true;
 }
@@ -71,6 +62,25 @@ void WriteTextValue(WebResultSet& result, const FieldRef& field, const LayoutFie
 }
 
 }  // namespace
+
+bool FormatScalarValue(WebHost& host, const FieldRef& field, const LayoutFieldRecord& record, const CharBuffer& value,
+                       CharBuffer& formatted, uint32_t& colour) {
+  formatted = value;
+  if (int(record.size()) < kNegativeColourAt + 4) return true;
+  colour = layout::RecordCharStyle(record).colour;
+  if (field.dataType == kTypeNumber &&
+      !NumberColour(value, uint16_t(layout::RecordWord(record, kNumberFlagsAt)),
+                    layout::RecordColour(record, kNegativeColourAt), colour))
+    return false;
+  unsigned char counted[kCountedTextLimit + 1] = {0};
+  const int length = value.Length() > kCountedTextLimit ? kCountedTextLimit : value.Length();
+  counted[0] = uint8_t(length);
+  std::memcpy(counted + 1, value.CStr(), size_t(length));
+  host.FormatValueByType(field.holder, field.holder, counted, record.data() + layout::kCharStyleAt,
+                         field.dataType);
+  formatted = CharBuffer(int(counted[0]), reinterpret_cast<const char*>(counted + 1), 0);
+  return true;
+}
 
 void RenderFormattedValue(RenderContext& context, const CharBuffer& name, const CharBuffer& value,
                           const RenderPosition& position, CharBuffer& output) {

@@ -16,4 +16,13 @@ namespace tabulo::web {
 void RenderFormattedValue(RenderContext& context, const CharBuffer& name, const CharBuffer& value,
                           const RenderPosition& position, CharBuffer& output);
 
+// A number, date or time value of `field` as the host's display format of
+// its layout object `record` writes it, as browse mode shows it, and the
+// colour to write it in (the format's negative colour for a negative number
+// when it asks for one, else the object's). False when a number's format
+// leaves it out (zero written as nothing). A record too short to hold the
+// formats gives the value as it stands and leaves `colour` as given.
+bool FormatScalarValue(WebHost& host, const FieldRef& field, const LayoutFieldRecord& record, const CharBuffer& value,
+                       CharBuffer& formatted, uint32_t& colour);
+
 }  // namespace tabulo::web

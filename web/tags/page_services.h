@@ -20,6 +20,12 @@ struct LocalDateTime {
   int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0;
 };
 
+// The clock's date or time of day and a named one, both as day numbers or
+// both as seconds, ready to compare.
+struct ClockReading {
+  int64_t now = 0, named = 0;
+};
+
 class PageServices {
  public:
   virtual ~PageServices() = default;
@@ -32,10 +38,20 @@ class PageServices {
   // Whether the database is open; whether it is and its web setup allows sorting.
   virtual bool IsDatabaseOpen(const CharBuffer& database) = 0;
   virtual bool CanSort(const CharBuffer& database) = 0;
+  // The URL by which the server sends a file of the Web folder (a picture or
+  // movie a container refers to by its path); false when the path does not
+  // lie in the Web folder.
+  virtual bool WebFolderURL(const std::string& path, std::string& url) = 0;
   // Whether the request came over HTTP (not DDE) and its client is still there.
   virtual bool RequestOverHttp() = 0;
   virtual bool ClientConnectionOpen() = 0;
   virtual LocalDateTime LocalTime() = 0;
+  // Today and a date text read in the open database's date format (its
+  // order and separators) as day numbers, or the time of day and a time text
+  // in its time format as seconds; false when the database is not open or
+  // the text reads as no date or time.
+  virtual bool ReadClockDate(const CharBuffer& database, const std::string& text, ClockReading& reading) = 0;
+  virtual bool ReadClockTime(const CharBuffer& database, const std::string& text, ClockReading& reading) = 0;
   // The locale's full weekday name (0 Sunday) and the length of its
   // abbreviated name of Monday; an empty name when the locale has none.
   virtual std::string DayName(int weekday) = 0;

@@ -5,6 +5,7 @@
 // objects came through the host's services and the record's values show.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,6 +58,17 @@ class WebLayoutPageTest : public testing::HostedDatabaseTest<OneDocument> {
     ASSERT_EQ(result.LoadLayout(*file, key, true), 0);
   }
 
+  // Record 3 (Linus, alone in team B) found by its ID, over the layout.
+  void FindLinus(web::WebResultSet& result, web::DatabaseActions& actions, const char* layout) {
+    web::HostDocument* file = nullptr;
+    LoadPageLayout(result, &file, layout);
+    if (HasFatalFailure()) return;
+    result.Clear();
+    request.action = web::kActionFind;
+    request.recordId = "3";
+    ASSERT_EQ(actions.ExecuteFind(request, result), 0);
+  }
+
   // A format text rendered over every record of a layout, parsed before
   // the layout and records load, as the dispatcher does.
   std::string RenderFormat(web::WebResultSet& result, const std::string& format, const char* layout = "Page") {
@@ -77,8 +89,9 @@ class WebLayoutPageTest : public testing::HostedDatabaseTest<OneDocument> {
   }
 
   // The layout page writer's page of the loaded layout and records.
-  std::string ComposeLayoutPage(web::WebResultSet& result, web::RenderContext& context) {
-    const web::CharBuffer tag("[qvp-layoutobjects]", 0);
+  std::string ComposeLayoutPage(web::WebResultSet& result, web::RenderContext& context,
+                                const char* tagText = "[qvp-layoutobjects]") {
+    const web::CharBuffer tag(tagText, 0);
     web::layout::LayoutObjectFormatter composer(host, layouts);
     int position = 0;
     composer.Parse(tag, position, result);
@@ -149,15 +162,10 @@ TEST_F(WebLayoutPageTest, TheFieldListNamesARelatedFieldWithItsRelationship) {
 // relationship, which allows none here: 201.
 TEST_F(WebLayoutPageTest, ActionsReachTheRelationship) {
   web::WebResultSet result(host);
-  web::HostDocument* file = nullptr;
-  LoadPageLayout(result, &file);
-  ASSERT_FALSE(HasFatalFailure());
   const AllowAll access;
   web::DatabaseActions actions(host, access);
-  result.Clear();
-  request.action = web::kActionFind;
-  request.recordId = "3";
-  ASSERT_EQ(actions.ExecuteFind(request, result), 0);
+  FindLinus(result, actions, "Page");
+  ASSERT_FALSE(HasFatalFailure());
   web::TextList values;
   ASSERT_EQ(result.GetFieldValues(0, web::CharBuffer("Team::Name", 0), values), 0);
   ASSERT_EQ(values.size(), 1u);
@@ -168,6 +176,71 @@ TEST_F(WebLayoutPageTest, ActionsReachTheRelationship) {
   request.findItems = {web::RequestItem("Name", "Zed"), web::RequestItem("Team::Name", "Kid")};
   EXPECT_EQ(actions.ExecuteNew(request, result), web::kActionNotModifiable);
   result.Clear();
+}
+
+// Through a relationship that allows related records to be made (Crew), an
+// edit page's portal offers one row more than the record has, whose field is
+// named for row 0; a value posted under that name makes a related record
+// holding it and the record's match value: Linus, alone in team B, then has
+// two related rows. A browse page offers no new row.
+TEST_F(WebLayoutPageTest, AnEditablePortalOffersItsNewRelatedRow) {
+  web::WebResultSet result(host);
+  const AllowAll access;
+  web::DatabaseActions actions(host, access);
+  FindLinus(result, actions, "Crew");
+  ASSERT_FALSE(HasFatalFailure());
+  web::testing::FakePageServices services;
+  services.privileges.insert(web::kAccessKindEdit);
+  web::RenderContext context{request, result, services};
+  const std::string edit = ComposeLayoutPage(result, context, "[qvp-layoutobjects: -edit]");
+  EXPECT_NE(edit.find("name=\"Crew::Name.1\""), std::string::npos) << edit;
+  EXPECT_NE(edit.find("name=\"Crew::Name.0\""), std::string::npos) << edit;
+  const std::string view = ComposeLayoutPage(result, context);
+  EXPECT_EQ(view.find("Crew::Name.0"), std::string::npos) << view;
+  result.Clear();
+  EXPECT_EQ(doc_.firstRecordSet, nullptr) << "the pages closed their record sets";
+
+  request.action = web::kActionEdit;
+  request.findItems = {web::RequestItem("Crew::Name.0", "Kid")};
+  ASSERT_EQ(actions.ExecuteEdit(request, result), 0);
+  result.Clear();
+  request.action = web::kActionFind;
+  request.findItems.clear();
+  ASSERT_EQ(actions.ExecuteFind(request, result), 0);
+  web::TextList values;
+  ASSERT_EQ(result.GetFieldValues(0, web::CharBuffer("Crew::Name", 0), values), 0);
+  std::vector<std::string> rows;
+  for (const web::CharBuffer& value : values) rows.emplace_back(value.CStr());
+  EXPECT_EQ(rows, (std::vector<std::string>{"Linus", "Kid"}));
+  result.Clear();
+}
+
+// Numbers on a layout page are written in their objects' display format as
+// browse mode writes them: Amount and the calculation Gross (Amount * 1.2)
+// share a format of thousands separators and two fixed decimals, so every
+// record's two values read alike (printf's "%.2f" of the same numbers; none
+// reaches a thousand).
+TEST_F(WebLayoutPageTest, NumbersInTheirObjectsDisplayFormat) {
+  const int amounts[] = {12, 7, 9, 3, 5, 8};  // the records' Amount, in the file's order
+  for (int n = 0; n < 6; ++n) {
+    web::WebResultSet result(host);
+    web::HostDocument* file = nullptr;
+    LoadPageLayout(result, &file, "Money");
+    ASSERT_FALSE(HasFatalFailure());
+    result.Clear();
+    request.action = web::kActionFind;
+    request.recordId = std::to_string(n + 1).c_str();
+    ASSERT_EQ(web::DatabaseActions(host, AllowAll()).ExecuteFind(request, result), 0);
+    web::testing::FakePageServices services;
+    web::RenderContext context{request, result, services};
+    const std::string html = ComposeLayoutPage(result, context);
+    char amount[32], gross[32];
+    std::snprintf(amount, sizeof amount, ">%.2f</SPAN>", double(amounts[n]));
+    std::snprintf(gross, sizeof gross, ">%.2f</SPAN>", amounts[n] * 1.2);
+    EXPECT_NE(html.find(amount), std::string::npos) << amount << " in " << html;
+    EXPECT_NE(html.find(gross), std::string::npos) << gross << " in " << html;
+    result.Clear();
+  }
 }
 
 // A text value's own style runs, as `tqdb build` stored them with Edsger's

@@ -12,7 +12,8 @@
 //  - the Plug-ins page lists the plug-ins with their checks, shows the
 //    selected one's description, offers Configure only for a checked
 //    plug-in that can be configured (which then gets the sheet's document),
-//    switches plug-ins at a double click or Space (a refusal keeps the check and
+//    switches plug-ins at a click on the row's mark (not on its name), a
+//    double click or Space (a refusal keeps the check and
 //    names the plug-in) and OK stores the unchecked identifiers.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -245,6 +246,19 @@ TEST_F(PreferencePages, PlugInsPageListsDescribesConfiguresAndSwitchesPlugIns) {
     ::SendDlgItemMessageA(page, 100, LB_SETCURSEL, WPARAM(row), 0);
     ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(100, LBN_DBLCLK), LPARAM(::GetDlgItem(page, 100)));
   };
+  // A click in the list's row at `x` pixels from the row's left (its mark
+  // at 2, its name further right), as the mouse sends it.
+  auto click = [&](int row, int x, bool twice = false) {
+    HWND list = ::GetDlgItem(page, 100);
+    RECT r{};
+    ::SendMessageA(list, LB_GETITEMRECT, WPARAM(row), LPARAM(&r));
+    const LPARAM at = MAKELPARAM(r.left + x, (r.top + r.bottom) / 2);
+    ::SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(list, WM_LBUTTONUP, 0, at);
+    if (!twice) return;
+    ::SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    ::SendMessageA(list, WM_LBUTTONUP, 0, at);
+  };
   // Space in the list, as the list's key handling sends it to the page.
   auto space = [&](int row) {
     ::SendDlgItemMessageA(page, 100, LB_SETCURSEL, WPARAM(row), 0);
@@ -270,6 +284,10 @@ TEST_F(PreferencePages, PlugInsPageListsDescribesConfiguresAndSwitchesPlugIns) {
                     doubleClick(1);  // Beta off
                     space(1);  // Beta on from the keyboard
                     space(1);  // and off again
+                    click(1, 2);  // Beta on by its mark
+                    click(0, 60);  // Alpha's name: selected only
+                    click(1, 2, true);  // Beta's mark twice: off and on
+                    click(1, 2);  // and off
                     // Other keys still move in the list.
                     ::SendDlgItemMessageA(page, 100, WM_KEYDOWN, VK_DOWN, 0);
                     rowAfterDown = int(::SendDlgItemMessageA(page, 100, LB_GETCURSEL, 0, 0));
@@ -285,6 +303,7 @@ TEST_F(PreferencePages, PlugInsPageListsDescribesConfiguresAndSwitchesPlugIns) {
   EXPECT_EQ(configurable, (std::vector<bool>{false, true, false, false, false}));
   EXPECT_EQ(plugIns.calls, (std::vector<std::string>{"configure Alpha with the document", "on Gamma",
                                                      "refused Gamma", "off Beta", "on Beta",
+                                                     "off Beta", "on Beta", "off Beta", "on Beta",
                                                      "off Beta"}));
   EXPECT_EQ(rowAfterDown, 2);
   EXPECT_TRUE(spaceKeptRow);

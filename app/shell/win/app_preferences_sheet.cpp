@@ -324,7 +324,7 @@ class CPhonePrefPage : public CAppPrefPage {
 };
 
 // Plug-ins: one checked row per loaded plug-in; a check enables or disables
-// the plug-in at once. The selected plug-in's description shows below the
+// the plug-in at once (a click on its mark, a double click or Space). The selected plug-in's description shows below the
 // list; Configure is offered for a checked plug-in that can be configured.
 // Saving rebuilds the list of disabled identifiers.
 class CPlugInPrefPage : public CAppPrefPage {
@@ -333,7 +333,8 @@ class CPlugInPrefPage : public CAppPrefPage {
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-    if (LOWORD(wParam) == 100 && HIWORD(wParam) == LBN_DBLCLK) CheckChanged();
+    // A double click on a row's mark has changed the check at each click already.
+    if (LOWORD(wParam) == 100 && HIWORD(wParam) == LBN_DBLCLK && !markDoubleClicked_) CheckChanged();
     if (LOWORD(wParam) == 100 && HIWORD(wParam) == LBN_SELCHANGE) SelectionChanged();
     if (LOWORD(wParam) == kConfigureButton && HIWORD(wParam) == BN_CLICKED) Configure();
     return CAppPrefPage::OnCommand(wParam, lParam);
@@ -344,6 +345,7 @@ class CPlugInPrefPage : public CAppPrefPage {
   // list also asks about, does nothing more (-2): the default answer, 0,
   // would move the selection to the first row.
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    if (message == WM_DESTROY) ::RemoveWindowSubclass(::GetDlgItem(m_hWnd, 100), &ListClicks, kListClicksSubclass);
     if (message == WM_VKEYTOITEM || message == WM_CHARTOITEM) {
       const bool space = LOWORD(wParam) == (message == WM_VKEYTOITEM ? VK_SPACE : ' ');
       if (space && message == WM_VKEYTOITEM) CheckChanged();
@@ -354,6 +356,7 @@ class CPlugInPrefPage : public CAppPrefPage {
   }
   void Load() override {
     HWND list = ::GetDlgItem(m_hWnd, 100);
+    ::SetWindowSubclass(list, &ListClicks, kListClicksSubclass, DWORD_PTR(this));
     ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
     for (int32_t i = 0; i < Model().plugInCount; ++i)
       ::SendMessageA(list, LB_ADDSTRING, 0, LPARAM(Sheet().host.PlugInName(i).c_str()));
@@ -408,8 +411,37 @@ class CPlugInPrefPage : public CAppPrefPage {
     const int32_t row = SelectedRow();
     if (MayConfigure(row) && Sheet().host.PlugInEnabled(row)) Sheet().host.ConfigurePlugIn(row, Model().document);
   }
+  // A click on a row's mark ("[x] ") changes its check, as a click on a
+  // check box does; a click on its name only selects the row. The list
+  // selects the row first, so the check changed is the clicked row's.
+  static LRESULT CALLBACK ListClicks(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR data) {
+    if (message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK) return ::DefSubclassProc(list, message, wParam, lParam);
+    auto* page = reinterpret_cast<CPlugInPrefPage*>(data);
+    const LRESULT hit = ::SendMessageA(list, LB_ITEMFROMPOINT, 0, lParam);
+    const bool onMark = HIWORD(hit) == 0 && int(short(LOWORD(lParam))) < MarkWidth(list);
+    page->markDoubleClicked_ = onMark && message == WM_LBUTTONDBLCLK;
+    const LRESULT result = ::DefSubclassProc(list, message, wParam, lParam);
+    page->markDoubleClicked_ = false;
+    if (onMark && page->SelectedRow() == int32_t(LOWORD(hit))) page->CheckChanged();
+    return result;
+  }
+  // The width of a row's mark in the list's font, with the row's margin.
+  static int MarkWidth(HWND list) {
+    HDC dc = ::GetDC(list);
+    if (!dc) return 0;
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageA(list, WM_GETFONT, 0, 0));
+    HGDIOBJ before = font ? ::SelectObject(dc, font) : nullptr;
+    SIZE size{};
+    const bool measured = ::GetTextExtentPoint32A(dc, "[x]", 3, &size) != FALSE;
+    if (before) ::SelectObject(dc, before);
+    ::ReleaseDC(list, dc);
+    return measured ? int(size.cx) + 3 : 0;
+  }
   static constexpr int kConfigureButton = 102;
+  static constexpr UINT_PTR kListClicksSubclass = 51171;
   std::vector<bool> fChecks;
+  bool markDoubleClicked_ = false;
 };
 
 }  // namespace

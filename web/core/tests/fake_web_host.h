@@ -504,6 +504,14 @@ class FakeWebHost : public WebHost {
     for (const auto& item : *items) types->push_back(item.first);
     return true;
   }
+  // The paths that containers refer to, by the container's key text.
+  std::map<std::string, std::string> referencePaths;
+  bool GetContainerReferencePath(HostDocument*, const uint8_t* key, std::string* path) override {
+    const auto found = referencePaths.find(std::string(reinterpret_cast<const char*>(key) + 1, key[0]));
+    if (found == referencePaths.end()) return false;
+    *path = found->second;
+    return true;
+  }
   bool GetContainerItemData(HostDocument*, const uint8_t* key, uint32_t type, std::string* bytes) override {
     const auto* items = Picture(key);
     if (!items) return false;
@@ -697,6 +705,8 @@ class FakeWebHost : public WebHost {
     void (*dateOut)(const DateRec*, uint8_t*, const TFileFormatRec*) = nullptr;
     void (*timeIn)(const uint8_t*, TimeRec*, const TFileFormatRec*, uint8_t) = nullptr;
     void (*timeOut)(const TimeRec*, uint8_t*, const TFileFormatRec*) = nullptr;
+    int32_t (*days)(const DateRec*) = nullptr;
+    int32_t (*seconds)(const TimeRec*) = nullptr;
   } conversions;
   const TFileFormatRec* GetDocFormatRecord(HostDocument* doc) override {
     return doc ? &reinterpret_cast<FakeDocument*>(doc)->format : nullptr;
@@ -718,6 +728,10 @@ class FakeWebHost : public WebHost {
   }
   void Intl_TRecToTimeStr(const TimeRec* time, uint8_t* text, const TFileFormatRec* format) override {
     if (conversions.timeOut) conversions.timeOut(time, text, format);
+  }
+  int32_t Intl_DRecToDays(const DateRec* date) override { return conversions.days ? conversions.days(date) : 0; }
+  int32_t Intl_TRecToSeconds(const TimeRec* time) override {
+    return conversions.seconds ? conversions.seconds(time) : 0;
   }
 
  private:

@@ -161,7 +161,8 @@ def on_page(box):
 
 def compared_areas(parts, objects):
     """The areas (what, left, top, width, height in layout pixels) both pictures must colour alike: each
-    fill's inside (an oval's middle, which the page draws as a box), each line and each frame's top and
+    fill's inside (an oval's middle), an oval's four corners of its bounds, an eighth of its width and
+    height each, which lie outside the ellipse (a box would fill them), each line and each frame's top and
     left edge, and each part's band right of every object."""
     areas = []
     edge = max(o["bounds"][3] for o in objects) + 4
@@ -183,6 +184,13 @@ def compared_areas(parts, objects):
             inside = (left + inner, top + inner, right - left - 2 * inner, bottom - top - 2 * inner)
             if not any(covers(other, inside) for other in objects if other["type"] in (TEXT, FIELD)):
                 areas.append((f"object {o['index']}'s inside", *inside))
+        if o["type"] == OVAL:
+            cw, ch = (right - left) // 8, (bottom - top) // 8
+            for name, x, y in (("top left", left + 1, top + 1), ("top right", right - 1 - cw, top + 1),
+                               ("bottom left", left + 1, bottom - 1 - ch),
+                               ("bottom right", right - 1 - cw, bottom - 1 - ch)):
+                if cw > 0 and ch > 0:
+                    areas.append((f"object {o['index']}'s {name} corner", x, y, cw, ch))
         if lined and o["type"] in (RECT, PORTAL, FIELD) and o["portal"] < 0:
             areas.append((f"object {o['index']}'s top edge", left + 4, top, right - left - 8, w))
             areas.append((f"object {o['index']}'s left edge", left, top + 4, w, bottom - top - 8))

@@ -49,12 +49,16 @@ JPEG, GIF and PICT pictures, a JPEG referred to by its path and a movie, a
 self-join portal, the field's own value list and a second one, and layout
 Formats: its dates and times on every record as Python writes the stored
 values in the layout's formats, its pictures' tags and JPEGs (identify,
-compare against the referred file), portal rows (0, 3 and 5) equal to
+compare against the referred file; the Web folder's JPEG and movie by the
+server's own URLs, their bytes by SHA-256), portal rows (0, 3 and 5) equal to
 `tqdb related`, options and list items equal to `tqdb valuelists`
 (html5lib); a list page, the file-not-found page and the security page
 holding "<img src=x onerror=document.title=1>": no such element in
 html5lib's tree nor in headless Chromium's DOM, the title unchanged; the
-list, portal and value-list pages' screenshots read by tesseract.
+list, portal and value-list pages' screenshots read by tesseract; a
+portal's related picture on a layout page linked in the file holding it and
+drawn in Chromium (its pixels); an edit page's new related row, posted,
+making a related record (`tqdb records`).
 With "--checks guards" the conditions, the guard table and the inline
 actions' new records and refusals are checked instead (they change the
 file), each run over its own copy of the fixture.
@@ -62,6 +66,7 @@ file), each run over its own copy of the fixture.
 import argparse
 import datetime
 import email.utils
+import hashlib
 import http.cookies as http_cookies
 import html.parser
 import os
@@ -115,6 +120,7 @@ FORMATS = {
                         "[/qvp-inlineaction]",
     "err.htm": "custom error [qvp-if: currenterror .eq. 101]no record[qvp-else]other[/qvp-if]",
     "layout.htm": "<html><body>[qvp-layoutobjects]</body></html>",
+    "layoutedit.htm": "<html><body>[qvp-layoutobjects: -edit]</body></html>",
     "setup.htm": "[qvp-if: cansort .eq. true]sorts[qvp-else]none[/qvp-if]|[qvp-adjunctablelayout]|"
                  "[qvp-adjuncformlayout]|[qvp-adjuncsearchlayout]|[qvp-currentstyle, raw]|[qvp-currentstyleid]",
     "cookie.htm": "[qvp-setcookie: who={field:note}, expires=60, path=/][qvp-setcookie: gone=1, expires=-5]set",
@@ -206,6 +212,9 @@ def fixture_pictures(work, web, pictures):
         f.write(data)
     referred = os.path.join(web, "referred.jpg")
     subprocess.run(["convert", "-size", "30x20", "plasma:fractal", referred], check=True)
+    # The movie's bytes only need to come back whole.
+    with open(os.path.join(web, "clip.mov"), "wb") as f:
+        f.write(os.urandom(5000))
     return {7: "PICT:@" + server.winpath(pict + ".item"), 8: "reference:" + server.winpath(referred),
             9: "movie:" + server.winpath(os.path.join(web, "clip.mov"))}, referred
 
@@ -228,6 +237,8 @@ def describe(path, pictures, containers):
                   COLOURS[n % 4] if n % 4 < 3 else "", SIZES[n % 4], f"a{n};b{n};c{n}" if n % 5 == 0 else ""]
         lines.append("record " + "|".join(values))
     lines += ["styled 3 Rich 0:b:12:FF0000,5:i:10:0000FF bold, then italic", "relate Mates Team - Team",
+              # The same join through which related records may be made, for an edit page's new row.
+              "relate Crew Team - Team --create",
               "sharing multi QWEB", *(f"password {p} {w:X}" for p, (w, *_) in PASSWORDS.items()),
               # The browse-only password may not see Note at all; the editor's group sees every field.
               "group limited browse", "access limited none Note", "group editors editor",
@@ -242,7 +253,13 @@ def describe(path, pictures, containers):
               "portal 240 10 390 300 rows 5 relation Mates", "field Name 242 12 270 200 portal 8 relation Mates",
               # The guard table's layout: Note, and the related records' Notes in a portal.
               "layout Guarded", "part body 300", "field Name 10 10 30 200", "field Note 40 10 60 200",
-              "portal 70 10 200 300 rows 3 relation Mates", "field Note 72 12 100 200 portal 2 relation Mates"]
+              "portal 70 10 200 300 rows 3 relation Mates", "field Note 72 12 100 200 portal 2 relation Mates",
+              # Record 7's team mates (7 and 59) with their pictures in a portal.
+              "layout Teamed", "part body 200", "field Name 10 10 30 200",
+              "portal 40 10 140 110 rows 2 relation Mates", "field Photo 42 12 90 60 portal 1 relation Mates",
+              # An edit page's portal over Crew, which offers a new related row.
+              "layout Crew", "part body 200", "field Name 10 10 30 200",
+              "portal 40 10 190 300 rows 5 relation Crew", "field Name 42 12 70 200 portal 1 relation Crew"]
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -795,14 +812,29 @@ def browse_time(stored):
     return datetime.time(hours, minutes, seconds).strftime("%I:%M:%S ") + ("AM" if hours < 12 else "PM")
 
 
+def check_web_folder_file(port, url, path, what):
+    """A URL of the server's own for a file of the Web folder: this server's address and port, and
+    curl's answer 200 with the file's bytes (SHA-256 compared)."""
+    parts = urllib.parse.urlsplit(url or "")
+    check(parts.scheme == "http" and parts.port == port and parts.hostname == "127.0.0.1",
+          f"{what} is linked by the server's URL: {url!r}")
+    status, _, data = http.curl(port, parts.path)
+    with open(path, "rb") as f:
+        want = hashlib.sha256(f.read()).hexdigest()
+    check(status == 200 and hashlib.sha256(data).hexdigest() == want,
+          f"{what} {url!r} answers {status} with {len(data)} bytes of the file's")
+
+
 def check_formats(port, records, work, referred):
     """Layout Formats' dates and times on every record as Python writes the stored value in that format
     (the weekday and month names in full, 12-hour times), its amounts as stored, negative ones in a FONT of
     #FF0000 and the zero left out (html5lib); the containers' picture tags: records 1, 2 and 4
-    (JPEG, GIF), 7 (a PICT) and 8 (a JPEG referred to by its path) link a picture, 9's movie and every
-    other record show none; 7's and 8's tags are sized as their pictures (8's as identify reads the
-    referred file) and their URLs give JPEGs of those sizes, 8's drawn from the referred file (compare's
-    RMSE under 0.08)."""
+    (JPEG, GIF), 7 (a PICT) and 8 (a JPEG of the Web folder referred to by its path) link a picture,
+    9 (a movie of the Web folder) an EMBED and every other record none; 7's and 8's tags are sized as
+    their pictures (8's as identify reads the referred file), 7's URL gives a JPEG of that size, and
+    8's and 9's URLs are the server's own URLs of the files, answering 200 with their bytes (SHA-256),
+    and 8's picture through the plug-in's image action is drawn from the referred file (compare's RMSE
+    under 0.08)."""
     _, body = page(port, "-db=pages.tq5&-lay=Formats&-format=formats.htm&-max=all&-findall")
     rows = parse_html(body).findall(".//p")
     check(len(rows) == len(records), f"{len(rows)} records shown of {len(records)}")
@@ -818,14 +850,25 @@ def check_formats(port, records, work, referred):
         check(text_of(shown) == ("" if amount in ("0", "") else amount) and bool(red) == amount.startswith("-"),
               f"record {n}'s amount {text_of(shown)!r} (red: {bool(red)}) for {amount!r}")
         images = row.findall(".//img")
+        movies = row.findall(".//embed")
         check(len(images) == (1 if n in (1, 2, 4, 7, 8) else 0), f"record {n}'s picture tags: {len(images)}")
+        check(len(movies) == (1 if n == 9 else 0), f"record {n}'s movie tags: {len(movies)}")
+        if n == 9 and len(movies) == 1:
+            check_web_folder_file(port, movies[0].get("src"), os.path.join(os.path.dirname(referred), "clip.mov"),
+                                  f"record {n}'s movie")
         if n not in (7, 8) or len(images) != 1:
             continue
         size = b"24 16" if n == 7 else subprocess.run(["identify", "-format", "%w %h", referred],
                                                        capture_output=True).stdout
         check(f"{images[0].get('width')} {images[0].get('height')}".encode() == size,
               f"record {n}'s tag is sized as its picture ({size!r}): {images[0].attrib}")
-        status, headers, data = http.curl(port, "/" + images[0].get("src").lstrip("/"))
+        src = images[0].get("src")
+        if n == 8:
+            check_web_folder_file(port, src, referred, f"record {n}'s picture")
+            # The plug-in's own picture URL of it still draws the referred file.
+            _, listed = page(port, "-db=pages.tq5&-format=pictures.htm&-skip=7&-max=1&-findall")
+            src = (listed.decode("latin-1").split() + ["", "", ""])[2]
+        status, headers, data = http.curl(port, "/" + src.lstrip("/"))
         shot = os.path.join(work, f"drawn{n}")
         with open(shot, "wb") as f:
             f.write(data)
@@ -880,6 +923,68 @@ def check_portals(port, related):
         counts[n] = len(shown)
         check(shown == related.get(n), f"record {n}'s portal rows {shown} are not tqdb's {related.get(n)}")
     check(counts.get(9) == 0 and counts.get(10) == 3 and counts.get(13) == 5, f"portal rows by record: {counts}")
+
+
+def pixel(shot, x, y):
+    """The screenshot's colour at (x, y) as ImageMagick reads it: (red, green, blue) of 0 to 255."""
+    text = subprocess.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                          capture_output=True).stdout.decode("latin-1")
+    match = re.search(r"#([0-9A-Fa-f]{6})", text)
+    return tuple(int(match.group(1)[i:i + 2], 16) for i in (0, 2, 4)) if match else None
+
+
+def check_related_picture(port, records, work):
+    """Record 7's page over layout Teamed, whose portal shows its team mates' pictures: the related
+    picture's IMG names the file that holds the field (pages.TQ5) and its URL answers a JPEG; in headless
+    Chromium the picture is drawn where the IMG stands, in the PICT's own blue #2060C0 (the screenshot's
+    pixel at the element's centre, each channel within 40 after JPEG)."""
+    recid = records[6]["id"].decode()
+    query = f"/QVPro?-db=pages.tq5&-lay=Teamed&-format=layout.htm&-recid={recid}&-find"
+    _, _, body = http.curl(port, query)
+    sources = [e.get("src") for e in parse_html(body).iter("img")]
+    # The host names the file as it is stored (pages.TQ5).
+    check(len(sources) >= 1 and sources[0].lower().startswith("qvpro?-db=pages.tq5&key="),
+          f"the related picture names the file holding it: {sources}")
+    if not sources:
+        return
+    status, headers, _ = http.curl(port, "/" + sources[0])
+    check(status == 200 and headers.get("content-type") == "image/jpeg", f"the related picture: {status} {headers}")
+    if not shutil.which("chromium"):
+        print("chromium is not installed: the related picture was not shown in a browser")
+        return
+    shot = os.path.join(work, "related.png")
+    browser = chromium_pipe.Chromium(work, 400, 300)
+    try:
+        browser.open(f"http://127.0.0.1:{port}{query}")
+        box = browser.evaluate("""(function () { var i = document.querySelector('img');
+            if (!i || !i.complete || !i.naturalWidth) return null;
+            var r = i.getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()""")
+        browser.screenshot(shot)
+    finally:
+        browser.close()
+    check(box is not None, "Chromium loaded the related picture")
+    if box:
+        seen = pixel(shot, *box)
+        check(seen is not None and all(abs(a - b) <= 40 for a, b in zip(seen, (0x20, 0x60, 0xC0))),
+              f"the related picture is drawn at {box}: {seen}")
+
+
+NEW_MATE = "Newcomer of T3"
+
+
+def check_new_related_row(port, records):
+    """Record 10's edit page over layout Crew (whose relationship may make related records): a field
+    for each of its 3 related rows and one more, for row 0 (html5lib); that field posted with
+    NEW_MATE through the page's own form names makes a related record (checked by `tqdb records`
+    once the host has left the file)."""
+    recid = records[9]["id"].decode()
+    _, body = page(port, f"-db=pages.tq5&-lay=Crew&-format=layoutedit.htm&-recid={recid}&-find")
+    names = [e.get("name") for e in parse_html(body).iter() if e.get("name", "").startswith("Crew::Name.")]
+    check(sorted(names) == ["Crew::Name.0", "Crew::Name.1", "Crew::Name.2", "Crew::Name.3"],
+          f"record 10's edit page offers its rows and a new one: {names}")
+    status, _, reply = http.curl(port, f"/QVPro?-db=pages.tq5&-lay=Crew&-format=-raw&-recid={recid}&"
+                                 f"Crew::Name.0={urllib.parse.quote(NEW_MATE)}&-edit")
+    check(status == 200 and reply[:1] == b"0", f"the new related row is posted: {status} {reply[:60]!r}")
 
 
 def stored_lists(wine, args, database):
@@ -1074,8 +1179,15 @@ def main():
             check_mail(port, records, inbox)
             check_inline_mail(port, records, inbox)
             check_client_leaving(port, error_log)
+            check_related_picture(port, records, work)
+            check_new_related_row(port, records)
         open(stop_file, "w").close()
         process.communicate(timeout=60)
+        if not http.failures and args.checks == "pages":
+            after = stored_records(wine, args, wine.database)
+            made = [r for r in after if r.get("Name") == NEW_MATE.encode()]
+            check(len(after) == 62 and len(made) == 1 and made[0].get("Team") == b"T3",
+                  f"tqdb: {len(after)} records, the new related one {made}")
         if not http.failures and args.checks == "guards":
             # Once per load, as the file holds them when the program has left it.
             after = stored_records(wine, args, wine.database)

@@ -6,10 +6,13 @@
 // limit becoming text; errors hiding the whole section.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "conditional_section.h"
+#include "file_format.h"
 #include "page_test_support.h"
+#include "value_text.h"
 
 namespace tabulo::web {
 namespace {
@@ -29,6 +32,9 @@ void Prepare(Page& page) {
   page.request.clientHostName = "pc7.lab.example.org";
   page.request.clientPassword = "hunter2";
   page.services.hiddenFields = {"secret"};
+  // The file reads dates and times with the engine's own conversions.
+  page.host.conversions = {&Intl_NumStrToNRec, &Intl_NRecToNumStr, &Intl_DateStrToDRec, &Intl_DRecToDateStr,
+                           &Intl_TimeStrToTRec, &Intl_TRecToTimeStr, &Intl_DRecToDays, &Intl_TRecToSeconds};
 }
 
 TEST(Conditions, Table) {
@@ -91,6 +97,47 @@ TEST(Conditions, Table) {
     Prepare(page);
     EXPECT_EQ(Decide(page, c.condition), c.body) << c.condition;
   }
+}
+
+// The clock reads dates and times as the request's open file writes them:
+// the same texts choose differently in a file of day-first dates, a time's
+// suffix is the file's in any case, and a closed file's dates hold nothing.
+TEST(Conditions, DatesAndTimesInTheFileFormat) {
+  struct Case {
+    uint8_t dateOrder;
+    char dateSeparator;
+    const char* condition;
+    const char* body;
+  } cases[] = {
+      {kDateOrderMonthDayYear, '/', "currentdate .eq. 12/18/2026", "yes"},
+      {kDateOrderDayMonthYear, '/', "currentdate .eq. 18/12/2026", "yes"},
+      {kDateOrderDayMonthYear, '/', "currentdate .eq. 12/18/2026", "no"},   // no 18th month
+      {kDateOrderDayMonthYear, '/', "currentdate .gt. 19/11/2026", "yes"},  // 19 November
+      {kDateOrderMonthDayYear, '/', "currentdate .gt. 11/19/2026", "yes"},
+      {kDateOrderDayMonthYear, '/', "currentdate .lt. 1/12/2026", "no"},    // 1 December, not 12 January
+      {kDateOrderDayMonthYear, '.', "currentdate .lte. 18.12.2026", "yes"},
+      {kDateOrderYearMonthDay, '-', "currentdate .gte. 2026-12-19", "no"},
+      {kDateOrderDayMonthYear, '/', "currentdate .eq. someday", "no"},
+      {kDateOrderDayMonthYear, '/', "currenttime .gt. 9:05:29", "yes"},
+      {kDateOrderDayMonthYear, '/', "currenttime .lt. 9:05", "no"},
+      {kDateOrderDayMonthYear, '/', "currenttime .eq. 9:05:30", "yes"},
+      {kDateOrderMonthDayYear, '/', "currenttime .lt. 1:00 PM", "yes"},   // read lower-cased: "1:00 pm" is 13:00
+      {kDateOrderMonthDayYear, '/', "currenttime .gt. 9:00 pm", "no"},
+  };
+  for (const Case& c : cases) {
+    Page page(3);
+    Prepare(page);
+    page.host.document.format.dateOrder = c.dateOrder;
+    page.host.document.format.dateSeparator = uint8_t(c.dateSeparator);
+    // A 12-hour file's suffixes, which its times may carry.
+    std::memcpy(page.host.document.format.morningSuffix, "\x02" "AM", 3);
+    std::memcpy(page.host.document.format.eveningSuffix, "\x02" "PM", 3);
+    EXPECT_EQ(Decide(page, c.condition), c.body) << c.condition << " order " << int(c.dateOrder);
+  }
+  Page closed(3);
+  Prepare(closed);
+  closed.request.databaseName = "other.tq5";
+  EXPECT_EQ(Decide(closed, "currentdate .eq. 12/18/2026"), "no");
 }
 
 TEST(Conditions, ValuesNeverAddSyntax) {

@@ -208,6 +208,65 @@ TEST(FormattedValue, ContainersAsPictureTags) {
   }
 }
 
+// Files a container refers to by path: one in the Web folder is linked by the
+// server's own URL of it (a movie as EMBED, its height 32 more for the
+// controller), one elsewhere as a stored picture is (a movie elsewhere writes
+// nothing). The fake's Web folder is C:\Tabulo\Web, the server 192.0.2.7.
+TEST(FormattedValue, ReferredFilesOfTheWebFolderByTheirOwnURL) {
+  struct Case {
+    const char* kind;
+    const char* path;  // empty: the host cannot resolve the reference
+    int port;
+    const char* body;
+  } cases[] = {
+      {"PTFR", "C:\\Tabulo\\Web\\Img\\A.GIF", 8080, "<IMG SRC=\"http://192.0.2.7:8080/img/a.gif\" WIDTH=40 HEIGHT=30>"},
+      {"PTFR", "c:/tabulo/web/Pictures/My Cat.jpg", 80,
+       "<IMG SRC=\"http://192.0.2.7/pictures/my%20cat.jpg\" WIDTH=40 HEIGHT=30>"},
+      {"PTFR", "C:\\Elsewhere\\A.GIF", 80, "<IMG SRC=\"QVPro?-db=people.tq5&-recid=2&photo.1=&-img\" WIDTH=40 HEIGHT=30>"},
+      {"PTFR", "", 80, "<IMG SRC=\"QVPro?-db=people.tq5&-recid=2&photo.1=&-img\" WIDTH=40 HEIGHT=30>"},
+      {"PATH", "C:\\Tabulo\\Web\\Films\\Walk.MOV", 80,
+       "<EMBED SRC=\"http://192.0.2.7/films/walk.mov\" PLUGINSPACE=\"about:blank\" WIDTH=40 HEIGHT=62 CONTROLLER=TRUE>"},
+      {"PATH", "C:\\Tabulo\\Webby\\Walk.mov", 80, ""},
+      {"PATH", "C:\\Tabulo\\Web\\..\\Walk.mov", 80, ""},
+      {"PATH", "", 80, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.path);
+    Page page(2);
+    page.services.port = c.port;
+    FakeField photo("Photo");
+    photo.dataType = kTypeContainer;
+    page.host.document.fields.push_back(photo);
+    page.host.document.records[1].values["Photo"] = {"\x01\x22"};  // ID 34
+    page.host.document.pictures["\x01\x22"] = {{ContainerItemType(c.kind[1] == 'T' ? "PTFR" : "PATH"), "ref"}};
+    if (*c.path) page.host.referencePaths["\x01\x22"] = c.path;
+    EXPECT_EQ(page.Body("[qvp-record][qvp-field: Photo, format][/qvp-record]"), c.body);
+  }
+}
+
+// The Web folder's URLs: the path below the folder, either slash, any case;
+// nothing for a path beside the folder, the folder itself or one climbing out.
+TEST(FormattedValue, WebFolderURLs) {
+  struct Case {
+    const char* path;
+    int port;
+    const char* url;  // empty: not in the Web folder
+  } cases[] = {
+      {"C:\\Pub\\Web\\Img\\A.GIF", 8080, "http://10.0.0.2:8080/img/a.gif"},
+      {"C:\\Pub\\Web\\Img\\A.GIF", 80, "http://10.0.0.2/img/a.gif"},
+      {"c:/PUB/web/a b.gif", 80, "http://10.0.0.2/a%20b.gif"},
+      {"C:\\Pub\\Webs\\a.gif", 80, ""},
+      {"C:\\Pub\\Web\\", 80, ""},
+      {"C:\\Pub\\Web\\img\\..\\..\\secret.txt", 80, ""},
+      {"D:\\Web\\a.gif", 80, ""},
+  };
+  for (const Case& c : cases) {
+    std::string url;
+    const bool inside = MakeWebFolderURL(c.path, "C:\\Pub\\Web\\", "10.0.0.2", c.port, url);
+    EXPECT_EQ(inside ? url : std::string(), c.url) << c.path;
+  }
+}
+
 // A hidden container field writes no tag; one the client may see is linked
 // by its own record's ID.
 TEST(FormattedValue, HiddenContainersWriteNothing) {

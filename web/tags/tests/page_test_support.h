@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "container_value.h"
+#include "database_clock.h"
 #include "document_formatters.h"
 #include "fake_web_host.h"
 #include "include_formatter.h"
@@ -61,12 +63,27 @@ struct FakePageServices : PageServices {
   bool HasPrivilege(const CharBuffer&, int kind) override { return privileges.count(kind) > 0; }
   bool IsDatabaseOpen(const CharBuffer&) override { return databaseOpen; }
   bool CanSort(const CharBuffer&) override { return databaseOpen && sortAllowed; }
+  // The Web folder and the server's address and port its URLs name.
+  std::string webFolder = "C:\\Tabulo\\Web";
+  std::string serverAddress = "192.0.2.7";
+  int port = 80;
+  bool WebFolderURL(const std::string& path, std::string& url) override {
+    return MakeWebFolderURL(path, webFolder, serverAddress, port, url);
+  }
   bool RequestOverHttp() override { return overHttp; }
   bool ClientConnectionOpen() override {
     ++connectionTests;
     return connectionTestsBeforeLeaving < 0 || connectionTests <= connectionTestsBeforeLeaving;
   }
   LocalDateTime LocalTime() override { return now; }
+  // Dates and times are read through the files of this host (none: no database reads them).
+  WebHost* formatHost = nullptr;
+  bool ReadClockDate(const CharBuffer& database, const std::string& text, ClockReading& reading) override {
+    return formatHost && ReadDatabaseDate(*formatHost, database, LocalTime(), text, reading);
+  }
+  bool ReadClockTime(const CharBuffer& database, const std::string& text, ClockReading& reading) override {
+    return formatHost && ReadDatabaseTime(*formatHost, database, LocalTime(), text, reading);
+  }
   std::string DayName(int weekday) override {
     static const char* const kNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
                                          "Saturday"};
@@ -191,6 +208,7 @@ struct Page {
   explicit Page(int records = 3, const std::string& note = "") {
     FillPeople(host, records, note);
     services.nestedHost = &host;
+    services.formatHost = &host;
     request.databaseName = "people.tq5";
   }
   // Parses the format, loads the page of records (skip, max) and renders.

@@ -9,8 +9,12 @@
 //                             and a request parsed from a URL query (hex)
 //   layout MODE               the body (hex) of a layout field listing of a form
 //                             of every control style, its items in that mode
+//   clock ORDER SEP COND      "yes" or "no" of a section with the condition (hex)
+//                             over a file of that date order and separator, at
+//                             the system's local time (moved by faketime)
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -19,6 +23,7 @@
 #include "page_test_support.h"
 #include "probe_hex.h"
 #include "request_parser.h"
+#include "value_text.h"
 
 using namespace tabulo::web;
 
@@ -35,6 +40,42 @@ void AddPictures(testing::Page& page) {
   page.host.document.fields.push_back(picture);
   for (size_t i = 0; i < page.host.document.records.size(); ++i)
     page.host.document.records[i].values["Picture"] = {std::to_string(1001 + i)};
+}
+
+// Page services whose clock is the system's local time.
+struct SystemClockServices : testing::FakePageServices {
+  LocalDateTime LocalTime() override {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday,
+                         local.tm_hour,        local.tm_min,     local.tm_sec};
+  }
+};
+
+// The branch a condition chooses over a file of that date order and
+// separator, read with the engine's own conversions at the system's time.
+std::string DecideAtSystemTime(int order, int separator, const std::string& condition) {
+  testing::Page page(1);
+  page.host.conversions = {&Intl_NumStrToNRec, &Intl_NRecToNumStr, &Intl_DateStrToDRec, &Intl_DRecToDateStr,
+                           &Intl_TimeStrToTRec, &Intl_TRecToTimeStr, &Intl_DRecToDays, &Intl_TRecToSeconds};
+  page.host.document.format.dateOrder = uint8_t(order);
+  page.host.document.format.dateSeparator = uint8_t(separator);
+  SystemClockServices services;
+  services.formatHost = &page.host;
+  RenderContext context{page.request, page.result, services};
+  const std::string format = "[qvp-if: " + condition + "]yes[qvp-else]no[/qvp-if]";
+  const CharBuffer text(int(format.size()), format.data(), 0);
+  TetherFormatter root;
+  int position = 0;
+  root.Parse(text, position, page.result);
+  CharBuffer body(64, 64);
+  root.Render(text, body, context, RenderPosition{});
+  return std::string(body.CStr(), size_t(body.Length()));
 }
 
 // The body of a format over `count` people for a request parsed from a URL query.
@@ -143,6 +184,11 @@ int main() {
       std::string query, format;
       in >> count >> query >> format;
       std::cout << ToHex(RenderQuery(count, FromHex(query), FromHex(format))) << "\n";
+    } else if (command == "clock") {
+      int order = 0, separator = 0;
+      std::string condition;
+      in >> order >> separator >> condition;
+      std::cout << DecideAtSystemTime(order, separator, FromHex(condition)) << "\n";
     } else if (command == "layout") {
       std::string mode;
       in >> mode;

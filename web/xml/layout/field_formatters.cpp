@@ -1,7 +1,9 @@
 // The field content and field control formatters of layout field objects.
 #include "field_formatters.h"
 
+#include "container_value.h"
 #include "field_formatter.h"
+#include "formatted_value.h"
 #include "image_placement.h"
 #include "layout_field_object.h"
 #include "styled_text.h"
@@ -57,33 +59,71 @@ void FieldContentFormatter::RenderFormattedValue(RenderContext& context, const C
     }
     case kTypeNumber:
     case kTypeDate:
-    case kTypeTime:
-      // Numbers, dates and times are written as stored.
-      styled.WriteRun(layoutRecord, site.file, own.size, own.font, own.colour, own.style, value, output);
+    case kTypeTime: {
+      // In the object's display format, as browse mode shows them.
+      CharBuffer formatted(0, 64);
+      uint32_t colour = own.colour;
+      if (!FormatScalarValue(site.web, *field, layoutRecord, value, formatted, colour)) return;
+      styled.WriteRun(layoutRecord, site.file, own.size, own.font, colour, own.style, formatted, output);
       return;
-    case kTypeContainer: WriteLayoutImageTag(owner_, context, value, output); return;
+    }
+    case kTypeContainer: WriteContainerContent(context, value, output); return;
     default: return;
   }
+}
+
+void FieldContentFormatter::WriteContainerContent(RenderContext& context, const CharBuffer& value,
+                                                  CharBuffer& output) {
+  const FieldRef* field = owner_.GetFieldRef();
+  const LayoutObjectSite& site = owner_.Site();
+  HostDocument* holder = field && field->holder ? field->holder : site.file;
+  std::string path, url;
+  const uint32_t kind = GetContainerKind(site.web, holder, value, path);
+  const bool movie = kind == ContainerItemType("PATH");
+  // A file the value refers to in the Web folder is sent by the server under
+  // its own URL; anything else goes through the plug-in's picture URL.
+  if ((!movie && kind != ContainerItemType("PTFR")) || path.empty() || !context.services.WebFolderURL(path, url)) {
+    WriteLayoutImageTag(owner_, context, value, output);
+    return;
+  }
+  CharBuffer source(int(url.size()), url.data(), 0);
+  source.HTMLEncode(false);
+  output += movie ? "<EMBED SRC=\"" : "<IMG SRC=\"";
+  output += source;
+  output += "\"";
+  if (movie) {
+    output += " PLUGINSPACE=\"";
+    output += kMoviePlayerPage;
+    output += "\"";
+  }
+  WriteImagePlacement(owner_, site.host, holder, owner_.GetRecord(), value, movie ? "PATH" : "PTFR", output);
+  output += movie ? " CONTROLLER=TRUE>" : ">";
 }
 
 void WriteLayoutImageTag(const LayoutFieldObject& owner, RenderContext& context, const CharBuffer& value,
                          CharBuffer& output) {
   const FieldRef* field = owner.GetFieldRef();
+  const LayoutObjectSite& site = owner.Site();
   output += "<IMG SRC=\"QVPro?-db=";
   CharBuffer encoded(0, 64);
-  // A related file's picture lies in another file, which a page cannot yet name.
   if (!field || field->relationship[0] == 0) {
     encoded = context.request.databaseName;
-    encoded.URLEncode();
-    output += encoded;
+  } else {
+    // A related field's picture lies in the file that holds the field, named
+    // as the host names it to the plug-in (empty when it cannot tell).
+    DocumentInfo info;
+    if (field->holder && site.web.GetDocumentInfo(field->holder, kWebPlugInId, &info))
+      encoded = CharBuffer(int(info.fileName[0]), reinterpret_cast<const char*>(info.fileName + 1), 0);
   }
+  encoded.URLEncode();
+  output += encoded;
   output += "&key=";
   encoded = value;
   encoded.URLEncode();
   output += encoded;
   output += "&-IMG\"";
-  const LayoutObjectSite& site = owner.Site();
-  WriteImagePlacement(owner, site.host, site.file, owner.GetRecord(), value, "JPEG", output);
+  HostDocument* holder = field && field->holder ? field->holder : site.file;
+  WriteImagePlacement(owner, site.host, holder, owner.GetRecord(), value, "JPEG", output);
   output += ">";
 }
 

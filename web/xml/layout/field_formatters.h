@@ -26,6 +26,10 @@ class FieldContentFormatter : public BodyFormatter {
                             int repetition, CharBuffer& output);
 
  private:
+  // A picture or movie file of the Web folder by its own URL (a movie as
+  // EMBED); any other container through the plug-in's picture URL.
+  void WriteContainerContent(RenderContext& context, const CharBuffer& value, CharBuffer& output);
+
   CharBuffer fieldName_{0, 64};
   bool raw_ = false;
   bool format_ = false;

@@ -46,6 +46,17 @@ void LayoutRectangleObject::BuildShape(const ButtonScriptStack* buttons) {
   ApplyPosition();
   ApplyBorderAndEffect();
   SetBackground();
+  // The corners of the layout's own shape kinds, as browse mode draws them:
+  // an oval is an ellipse in its bounds; a rounded rectangle's corners have
+  // a diameter of 16 when both its sides are at least 36 long, else 10.
+  const uint8_t kind = site_.record[kObjectTypeAt];
+  if (kind == kObjectOval) {
+    SetProperty("border-radius", "50%");
+  } else if (kind == kObjectRoundRectangle) {
+    const Bounds b = RecordBounds(site_.record);
+    const bool large = b.bottom - b.top >= 36 && b.right - b.left >= 36;
+    SetPixelProperty("border-radius", large ? 8 : 5);
+  }
 }
 
 void LayoutRectangleObject::WriteElement(CharBuffer& output) const {

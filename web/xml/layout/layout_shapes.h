@@ -1,6 +1,6 @@
 // The drawing objects of a layout: a picture (its stored picture through the
-// plug-in's image URL), a rectangle (rounded rectangles and ovals alike: a
-// plain box), a horizontal or vertical line (an empty DIV filled with the
+// plug-in's image URL), a rectangle (a box; a rounded rectangle's box with
+// browse mode's rounded corners, an oval's an ellipse), a horizontal or vertical line (an empty DIV filled with the
 // line colour) and a text block (its stored text with its style runs).
 // Their drawing attributes lie at record offset 40.
 #pragma once

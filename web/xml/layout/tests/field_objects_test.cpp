@@ -150,6 +150,59 @@ TEST(LayoutFieldObject, CalculationsAndContainers) {
                                "width:0px;height:0px;position: absolute;\"");
 }
 
+// Files a container refers to: in the Web folder (the fake's C:\Tabulo\Web
+// at 192.0.2.7) by their own URL, a movie as EMBED 32 higher for its
+// controller; elsewhere through the plug-in's picture URL.
+TEST(LayoutFieldObject, ReferredFilesOfTheWebFolder) {
+  const std::string place = " ALIGN=MIDDLE style=\"text-align: middle;vertical-align: middle;top:25px;left:0px;";
+  struct Case {
+    const char* kind;
+    const char* path;
+    std::string content;
+  } cases[] = {
+      {"PATH", "C:\\Tabulo\\Web\\Films\\Walk.MOV",
+       "<EMBED SRC=\"http://192.0.2.7/films/walk.mov\" PLUGINSPACE=\"about:blank\" WIDTH=100 HEIGHT=82" + place +
+           "width:100px;height:82px;position: absolute;\" CONTROLLER=TRUE>"},
+      {"PTFR", "C:\\Tabulo\\Web\\a.gif",
+       "<IMG SRC=\"http://192.0.2.7/a.gif\" WIDTH=100 HEIGHT=50" + place + "width:100px;height:50px;position: absolute;\">"},
+      {"PTFR", "C:\\Other\\a.gif",
+       "<IMG SRC=\"QVPro?-db=people.tq5&key=42&-IMG\" WIDTH=100 HEIGHT=50" + place +
+           "width:100px;height:50px;position: absolute;\">"},
+      {"PATH", "C:\\Other\\Walk.mov",
+       "<IMG SRC=\"QVPro?-db=people.tq5&key=42&-IMG\" WIDTH=100 HEIGHT=50" + place +
+           "width:100px;height:50px;position: absolute;\">"},
+  };
+  for (const Case& c : cases) {
+    FieldPage page;
+    Record picture = page.Object(kPicture, kEditBox, 100, 100);
+    picture.Word(kPictureFormatAt, int16_t(kReduce | kKeepProportions));
+    page.host.document.pictures[std::string("\x01\x2A", 2)] = {{c.kind[1] == 'T' ? ContainerItemType("PTFR") : ContainerItemType("PATH"), "ref"}};
+    page.host.referencePaths[std::string("\x01\x2A", 2)] = c.path;
+    EXPECT_EQ(page.Content(picture, FieldItemMode::kEdit), c.content) << c.path;
+  }
+}
+
+// A related field's picture is linked in the file that holds the field, as
+// the host names that file to the plug-in (here "Crew File.tq5", while the
+// request names people.tq5); the page's own picture keeps the request's file.
+TEST(LayoutFieldObject, ARelatedPictureNamesTheFileHoldingIt) {
+  FieldPage page;
+  FakeField photo("Lines::Photo");
+  photo.dataType = kTypeContainer;
+  photo.relationship = "Lines";
+  page.host.document.fields.push_back(photo);
+  const uint8_t related = uint8_t(page.host.document.fields.size() - 1);
+  for (auto& record : page.host.document.records) record.values["Lines::Photo"] = {std::string("\x01\x2A", 2)};
+  page.Load();
+  page.host.openDocumentNames = {"Crew File.tq5"};
+  Record picture = page.Object(related, kEditBox, 100, 100);
+  picture.Field(related, "Lines");
+  const std::string content = page.Content(picture, FieldItemMode::kFormat);
+  EXPECT_EQ(content.find("<IMG SRC=\"QVPro?-db=Crew%20File.tq5&key=42&-IMG\" WIDTH=200 HEIGHT=100"), 0u) << content;
+  const std::string own = page.Content(page.Object(kPicture, kEditBox, 100, 100), FieldItemMode::kFormat);
+  EXPECT_EQ(own.find("<IMG SRC=\"QVPro?-db=people.tq5&key=42&-IMG\""), 0u) << own;
+}
+
 TEST(LayoutFieldObject, PortalRowsAndRepetitions) {
   FieldPage page;
   Record item = page.Object(kItem);

@@ -37,6 +37,29 @@ ButtonScriptStack Buttons(uint16_t step, const std::string& parameter) {
   return ButtonScriptStack{ButtonScript::FromRecord(record.bytes)};
 }
 
+// The shape kinds' corners as browse mode draws them: an oval as an ellipse
+// (border-radius 50%), a rounded rectangle's corners of diameter 16 when both
+// sides are at least 36 long, else 10; a rectangle keeps square corners.
+TEST(LayoutRectangle, ShapeKindsKeepTheirCorners) {
+  struct Case {
+    uint8_t kind;
+    int16_t right, bottom;
+    const char* radius;
+  } cases[] = {
+      {kObjectOval, 60, 40, "50%"},          {kObjectOval, 20, 10, "50%"},
+      {kObjectRoundRectangle, 46, 56, "8px"}, {kObjectRoundRectangle, 46, 45, "5px"},
+      {kObjectRoundRectangle, 45, 80, "5px"}, {kObjectRectangle, 60, 60, ""},
+  };
+  for (const Case& c : cases) {
+    LayoutPage page;
+    Record record(10, 20, c.right, c.bottom, c.kind);
+    record.Attributes(kShapeAttributesAt, 1, 1, 0, 2, 0, kWhite);
+    LayoutRectangleObject shape(page.Site(record));
+    shape.Build(page.Args());
+    EXPECT_EQ(shape.Property("border-radius"), c.radius) << int(c.kind) << " " << c.right << " " << c.bottom;
+  }
+}
+
 TEST(LayoutRectangle, WhiteRectangleWithAndWithoutButton) {
   LayoutPage page;
   Record record(10, 20, 110, 70);
