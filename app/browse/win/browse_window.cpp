@@ -817,8 +817,9 @@ bool IsRecordRefusal(int16_t code) { return code == core::kErrRecordInUse || cod
 
 void ShowRecordRefusal(int16_t code) {
   if (!IsRecordRefusal(code)) return;
-  LogEvent("browse record refused %d", int(code));
-  if (code == core::kErrRecordInUse) app::Alerts().lockHolder = PascalText(core::sharing::LockHolderName());
+  const std::string holder = code == core::kErrRecordInUse ? PascalText(core::sharing::LockHolderName()) : "";
+  LogEvent("browse record refused %d by %s", int(code), holder.c_str());
+  app::Alerts().lockHolder = holder;
   app::ShowErrorAlert(code);
 }
 
