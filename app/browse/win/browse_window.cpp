@@ -819,7 +819,6 @@ void ShowRecordRefusal(int16_t code) {
   if (!IsRecordRefusal(code)) return;
   const std::string holder = code == core::kErrRecordInUse ? PascalText(core::sharing::LockHolderName()) : "";
   LogEvent("browse record refused %d by %s", int(code), holder.c_str());
-  app::Alerts().lockHolder = holder;
   app::ShowErrorAlert(code);
 }
 
