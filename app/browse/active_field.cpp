@@ -47,8 +47,16 @@ bool ActiveField::Enter(const layout::LayoutObjectRecord& object, int16_t index,
   if (!(kind == 1 || kind == 5) || (object.stateFlags & layout::kStateNoAccess) ||
       (object.kind.field.fieldOptions & 0x04))
     return false;
+  lastError_ = 0;
   if (!store_.UseRow(object, portalRow)) {
     store_.UseRow(object, 0);
+    return false;
+  }
+  // The value is read once the record is held: another user's change made
+  // before is what this edit starts from.
+  if (int16_t refused = store_.Hold(object)) {
+    lastError_ = refused;
+    if (portalRow != 0) store_.UseRow(object, 0);
     return false;
   }
   std::string text;
@@ -120,6 +128,9 @@ bool ActiveField::Exit(bool commit) {
   editor_->End();
   objectIndex_ = -1;
   repetition_ = 0;
+  // The values were stored as they were committed; a failure to write
+  // the record back is told, as a store's failure is.
+  if (int16_t failed = store_.Release()) lastError_ = failed;
   if (portalRow_ != 0) store_.UseRow(object_, 0);
   portalRow_ = 0;
   return true;

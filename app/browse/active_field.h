@@ -149,6 +149,15 @@ class FieldValueStore {
   // stores from now on (1-based; 0: the current record itself). False when
   // the row has no record.
   virtual bool UseRow(const layout::LayoutObjectRecord& object, int32_t row) { return row == 0; }
+  // Takes the record the field's values are stored into for editing while
+  // the field is active (after UseRow: the current record, and a portal
+  // row's related record), so that no other user changes it meanwhile: 0,
+  // or the code that refused it (301 while another user edits it, 101 when
+  // it is gone). A global field is entered without the record then.
+  virtual int16_t Hold(const layout::LayoutObjectRecord& object) { return 0; }
+  // Ends that edit: what was stored is committed and others may edit the
+  // record again. 0, or the code of a commit that failed.
+  virtual int16_t Release() { return 0; }
 };
 
 class ActiveField {
@@ -171,8 +180,12 @@ class ActiveField {
   bool ReadOnly() const { return IsActive() && readOnly_; }
 
   // Enters a field object (its repetition's rectangle) in a portal row (0
-  // outside portals); the value is loaded. False when the field cannot be
-  // entered, the row has no record or the active one refuses to exit. A
+  // outside portals); the record is held for editing (see
+  // FieldValueStore::Hold) and the value is loaded. False when the field
+  // cannot be entered, the row has no record, the record cannot be held
+  // (lastError() then gives the code, 301 when another user edits it) or
+  // the active one refuses to exit. Leaving the field, with or without
+  // its edits, releases the record. A
   // field the password may only read (state mark 0x02) is entered to be
   // looked at and copied from: its keys that would change it are refused.
   bool Enter(const layout::LayoutObjectRecord& object, int16_t index, int repetition, const PixelRect& frame,

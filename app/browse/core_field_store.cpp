@@ -13,6 +13,7 @@
 #include "sorting/summary_values.h"
 #include "value_text.h"
 #include "values/field_ref.h"
+#include "values/field_value_read.h"
 #include "values/value_translation.h"
 
 namespace tabulo::browse {
@@ -99,7 +100,50 @@ bool CoreFieldStore::UseRow(const layout::LayoutObjectRecord& object, int32_t ro
   return row_ != nullptr;
 }
 
+namespace {
+
+// A global field has one value for the file, written without the record:
+// it may be entered while the record cannot be had.
+bool AcceptLockResult(int16_t* code, bool isGlobal) {
+  if (isGlobal && (*code == core::kErrRecordUnreadable || *code == core::kErrRecordInUse)) *code = 0;
+  return *code == 0;
+}
+
+}  // namespace
+
+int16_t CoreFieldStore::Hold(const layout::LayoutObjectRecord& object) {
+  if (int16_t failed = Release()) return failed;
+  if (set_ == nullptr) return 0;
+  const bool global = object.kind.field.storageKind == core::kGlobalField;
+  // An empty found set has no record to hold.
+  if ((set_->flags & core::kSetUnstored) == 0 && core::RecordSetHasNoRecord(set_)) return 0;
+  int16_t code = core::RecordSetLockCurrent(set_, false);
+  if (code == 0) heldRecord_ = set_;
+  else if (!AcceptLockResult(&code, global)) return code;
+  if (row_ == nullptr) return 0;
+  code = core::RecordSetLockCurrent(row_, false);
+  if (code == 0) heldRow_ = row_;
+  else if (!AcceptLockResult(&code, global)) static_cast<void>(Release());
+  return code;
+}
+
+int16_t CoreFieldStore::Release() {
+  int16_t failed = 0;
+  for (core::RecordSet** held : {&heldRow_, &heldRecord_}) {
+    if (*held == nullptr) continue;
+    const int16_t code = core::RecordSetUnlockCurrent(*held);
+    if (failed == 0) failed = code;
+    *held = nullptr;
+  }
+  return failed;
+}
+
 void CoreFieldStore::CloseRow() {
+  // The row's record is not left held by a set that goes.
+  if (heldRow_ != nullptr && heldRow_ == row_) {
+    static_cast<void>(core::RecordSetUnlockCurrent(heldRow_));
+    heldRow_ = nullptr;
+  }
   if (row_ != nullptr) core::CloseRecordSet(&row_);
   newRowRelation_[0] = 0;
 }
@@ -163,7 +207,12 @@ int16_t CoreFieldStore::StoreStyled(const layout::LayoutObjectRecord& object, in
   if (!core::FieldRefMake(target->document, relation, field.tail.field.fieldKey, &reference) ||
       !core::FieldRefSetRepetition(&reference, int16_t(repetition)))
     return core::kErrFieldNotWritable;
-  int16_t code = core::RecordSetLockCurrent(target, false);
+  // Within the edit held since the field was entered, the store is one
+  // level of it: the record is committed when the field is left.
+  // A global value is written without the record, which another user may hold.
+  const bool global = field.kind.field.storageKind == core::kGlobalField;
+  const bool held = target == heldRecord_ || target == heldRow_;
+  int16_t code = global ? int16_t(0) : core::RecordSetLockCurrent(target, held);
   if (code != 0) return code;
   // Only text keeps styles; numbers, dates and times are stored plain.
   const FieldStyles kept = field.kind.field.dataType == core::kTextType ? styles : FieldStyles();
@@ -180,8 +229,8 @@ int16_t CoreFieldStore::StoreStyled(const layout::LayoutObjectRecord& object, in
     core::CloseRecordSet(&row_);
     return code;
   }
-  if (code != 0) core::RevertAfterFailure(target);
-  int16_t commit = core::RecordSetUnlockCurrent(target);
+  if (code != 0 && !global) core::RevertAfterFailure(target);
+  int16_t commit = global ? int16_t(0) : core::RecordSetUnlockCurrent(target);
   // The portals' rows are gathered again with the record made (it may be
   // related through other relationships too).
   if (made) core::DropRelatedListsOfSet(set_->document, nullptr);

@@ -1,7 +1,9 @@
 // The active field's values read from and stored into the current record of
-// a record set through the database core: a store opens the record's edit,
-// writes with the field's rules (validation), and commits, or reverts when
-// the value was refused; dates are normalised with the file's date format.
+// a record set through the database core: entering a field holds the
+// record's edit (another user's edit refuses it), a store writes with the
+// field's rules (validation) into that edit, or reverts it when the value
+// was refused, and leaving the field commits it; dates are normalised with
+// the file's date format.
 #pragma once
 #include <functional>
 
@@ -43,7 +45,21 @@ class CoreFieldStore : public FieldValueStore {
   // extra row of a relationship that makes records the field reads empty,
   // and the first value stored there makes the related record.
   bool UseRow(const layout::LayoutObjectRecord& object, int32_t row) override;
-  ~CoreFieldStore() override { CloseRow(); }
+  // The current record's edit is opened (or an edit already open is taken
+  // over, as a new record's), then the portal row's related record's; the
+  // values stored meanwhile go into these edits, and Release commits them.
+  int16_t Hold(const layout::LayoutObjectRecord& object) override;
+  int16_t Release() override;
+  // Before the document's record sets close under an active field: its
+  // record is let go (what was stored is committed) and the row's set closed.
+  void LetGo() {
+    static_cast<void>(Release());
+    CloseRow();
+  }
+  ~CoreFieldStore() override {
+    static_cast<void>(Release());
+    CloseRow();
+  }
 
  private:
   int16_t StoreOnce(core::RecordSet* set, core::FieldRef* reference, const std::string& text,
@@ -52,6 +68,9 @@ class CoreFieldStore : public FieldValueStore {
 
   core::RecordSet* set_;
   core::RecordSet* row_ = nullptr;  // the related record of the active portal row
+  // The sets whose current record Hold opened the edit of (none: not held).
+  core::RecordSet* heldRecord_ = nullptr;
+  core::RecordSet* heldRow_ = nullptr;
   // The relationship of the extra row being entered (empty outside it).
   uint8_t newRowRelation_[core::kRelationKeyBytes] = {};
   RefusalHandler onRefused_;

@@ -6,6 +6,7 @@
 
 #include "core/calendar.h"
 #include "core/byte_order.h"
+#include "general_number.h"
 
 namespace tabulo::browse {
 namespace {
@@ -131,8 +132,10 @@ std::string FormatNumberValue(const std::string& text, const uint8_t* f, const D
   if (flags & kNumberBoolean) return leadingTabs + Pascal(zero ? f + 28 : f + 20, 7);
   bool negative = canonical[0] == '-';
   std::string digits = negative ? canonical.substr(1) : canonical;
-  if (zero && (flags & kNumberZeroEmpty)) return leadingTabs;
   std::string decimal = SeparatorText(Word(f + 12), doc.decimal);
+  // The general format shows the sign and the digits alone.
+  if (flags & kNumberExponent) return leadingTabs + (negative && !zero ? "-" : "") + GeneralNumberText(digits, decimal);
+  if (zero && (flags & kNumberZeroEmpty)) return leadingTabs;
   std::string thousands = SeparatorText(Word(f + 10), doc.thousands);
   bool percent = (flags & kNumberSymbol) && (flags & kNumberPercent);
   if (percent) {

@@ -42,21 +42,44 @@ void Erase(HeldLock* lock) { gLocks.erase(gLocks.begin() + (lock - gLocks.data()
 // releases. A host that did not answer grants nothing.
 constexpr uint8_t kEditLockKind = 2;
 bool IsHosted(const DocRecord* document) { return KindOfSlot(document->mainSlot) == kSlotHosted; }
-bool AskHost(const DocRecord* document, uint8_t code, const uint8_t* key) {
+HostedReply AskLockTable(const DocRecord* document, uint8_t code, const uint8_t* key) {
   std::vector<uint8_t> value = {code == kRequestLockObject ? kEditLockKind : uint8_t(0), 0};
   value.insert(value.end(), key, key + key[0] + 1);
   HostedRequest request = RequestForSlot(document->mainSlot, code);
   request.value = value.data();
   request.valueLength = int32_t(value.size());
-  const HostedReply reply = SendFileRequest(request);
-  return reply.result == 0 && reply.bytes.empty();
+  return SendFileRequest(request);
+}
+bool Granted(const HostedReply& reply) { return reply.result == 0 && reply.bytes.empty(); }
+bool AskHost(const DocRecord* document, uint8_t code, const uint8_t* key) {
+  return Granted(AskLockTable(document, code, key));
+}
+
+// A local file this program shares with guests keeps its user's record locks
+// in the sharing host's table, where the guests' locks are: each side is
+// refused while the other edits. The table answers only for a shared file.
+SharedLockAnswer AskSharedTable(const DocRecord* document, uint8_t code, const uint8_t* key) {
+  const HostedReply reply = AskLockTable(document, code, key);
+  if (!reply.present) return SharedLockAnswer::kNotShared;
+  return Granted(reply) ? SharedLockAnswer::kGranted : SharedLockAnswer::kRefused;
 }
 
 }  // namespace
 
+SharedLockAnswer SharedTableLock(const DocRecord* document, const uint8_t* key) {
+  if (IsHosted(document)) return SharedLockAnswer::kNotShared;
+  return AskSharedTable(document, kRequestLockObject, key);
+}
+
+void SharedTableUnlock(const DocRecord* document, const uint8_t* key) {
+  if (!IsHosted(document)) static_cast<void>(AskSharedTable(document, kRequestUnlockObject, key));
+}
+
 bool HostLockObject(const DocRecord* document, const uint8_t* key) {
   if (IsHosted(document)) return AskHost(document, kRequestLockObject, key);
   if (Find(document, key)) return false;
+  const SharedLockAnswer shared = SharedTableLock(document, key);
+  if (shared != SharedLockAnswer::kNotShared) return shared == SharedLockAnswer::kGranted;
   gLocks.push_back({StoreFileIdentity(document->mainSlot), KeyBytesOf(key), document->userTag, LockKind::kObject, 1});
   return true;
 }
@@ -68,7 +91,12 @@ void HostUnlockObject(const DocRecord* document, const uint8_t* key) {
     return;
   }
   HeldLock* lock = Find(document, key);
-  if (!lock || lock->user != document->userTag) return;
+  if (!lock) {
+    // Taken in the sharing host's table (which frees only its own user's lock).
+    SharedTableUnlock(document, key);
+    return;
+  }
+  if (lock->user != document->userTag) return;
   Erase(lock);
 }
 

@@ -4,7 +4,9 @@
 // of one application join one edit instead, see record_editing.h).
 //
 // Locks of a local file are kept in this process's table, keyed by the file's
-// identity and the key. The holder is the document's user tag. A guest's
+// identity and the key. The holder is the document's user tag. A local file
+// this program shares goes to the sharing host's table instead, with its
+// guests' locks. A guest's
 // locks of a hosted file are its host's (requests 28 and 29), so that the
 // users of other copies are refused too.
 #pragma once
@@ -24,6 +26,16 @@ uint16_t HostLockHolder(const DocRecord* document, const uint8_t* key);
 // lock held by another user is refused rather than waited for.
 bool HostKeyLock(const DocRecord* document, const uint8_t* key);
 void HostKeyUnlock(const DocRecord* document, const uint8_t* key);
+
+// The sharing host's table of a local file this program shares, for the sets
+// that edit the file in place (direct mode takes no lock of this table's
+// own): kNotShared when the file is not shared (or is a guest's), else
+// whether the lock of this program's user was granted. The holder of a
+// refused lock is kept for the alert (the sharing layer's LockHolderName).
+// Unlocking frees only a lock this program's user holds there.
+enum class SharedLockAnswer : uint8_t { kNotShared, kGranted, kRefused };
+SharedLockAnswer SharedTableLock(const DocRecord* document, const uint8_t* key);
+void SharedTableUnlock(const DocRecord* document, const uint8_t* key);
 
 // Forgets every lock (the storage engine restarted).
 void ClearHostLocks();

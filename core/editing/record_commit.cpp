@@ -100,6 +100,8 @@ int16_t StoreEditedRecord(RecordSet* set) {
       if (DocIsLocal(document) && !inPlace)
         failure = FirstFailure(failure, IgnoreMissing(StoreDelete(document->scratchSlot, dataKey)));
       HostUnlockObject(document, dataKey);
+    } else {
+      SharedTableUnlock(document, dataKey);
     }
   } else {
     if (!set->child) {

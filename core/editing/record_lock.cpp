@@ -4,6 +4,8 @@
 #include "editing/host_locks.h"
 #include "editing/record_editing.h"
 #include "records/record_modify_check.h"
+#include "storage_facade.h"
+#include "store_cursor.h"
 #include "values/field_value_read.h"
 #include "values/record_cursors.h"
 
@@ -30,9 +32,17 @@ int16_t RecordSetLockCurrent(RecordSet* set, bool nested) {
   StoreKey lockKey;
   RecordDataKey(set->currentKey, lockKey);
   bool held = false;
+  const bool direct = (set->flags & kSetDirect) != 0;
   if (modifiable) {
-    held = (set->flags & kSetDirect) || HostLockObject(document, lockKey);
+    // Editing in place takes no lock of its own, but a file this program
+    // shares still keeps its guests out of the record.
+    held = direct ? SharedTableLock(document, lockKey) != SharedLockAnswer::kRefused : HostLockObject(document, lockKey);
     if (held) set->flags |= kSetHostLocked;
+  }
+  if (held && !direct && KindOfSlot(document->mainSlot) == kSlotHosted) {
+    // A guest's copy kept from its last edit may be older than the host's
+    // record: the edit starts from the host's.
+    static_cast<void>(IgnoreMissing(StoreDelete(document->scratchSlot, lockKey)));
   }
   if (held || !modifiable) {
     if (OpenStoredRecordCursor(set, 0, modifiable)) {
@@ -41,7 +51,10 @@ int16_t RecordSetLockCurrent(RecordSet* set, bool nested) {
       RaiseGlobalEditCount();
       return 0;
     }
-    if (held && !(set->flags & kSetDirect)) HostUnlockObject(document, lockKey);
+    if (held) {
+      if (direct) SharedTableUnlock(document, lockKey);
+      else HostUnlockObject(document, lockKey);
+    }
     set->flags &= uint8_t(~kSetHostLocked);
     return kErrRecordUnreadable;
   }

@@ -2,9 +2,11 @@
 // key lock.
 #include "sharing/guest_locks.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "shell_services.h"
+#include "sharing/host_user_locks.h"
 #include "sharing/network_session.h"
 #include "sharing/request_codec.h"
 #include "store_cursor.h"
@@ -70,6 +72,14 @@ bool WaitForKeyLock(int16_t slot, uint8_t code, const uint8_t* key, uint8_t kind
 }  // namespace
 
 const uint8_t* LockHolderName() { return gLockHolderName; }
+
+void KeepLockHolderName(const std::vector<uint8_t>& reply) {
+  gLockHolderName[0] = 0;
+  if (reply.empty()) return;
+  const size_t length = std::min<size_t>(reply[0], reply.size() - 1);
+  gLockHolderName[0] = uint8_t(length);
+  memcpy(gLockHolderName + 1, reply.data() + 1, length);
+}
 
 bool HostLockObject(int16_t slot, const uint8_t* key, uint8_t kind) {
   RequestBuffer buffer;

@@ -8,6 +8,7 @@
 #include "sharing/change_notices.h"
 #include "sharing/host_dispatch.h"
 #include "sharing/host_state.h"
+#include "sharing/host_user_locks.h"
 #include "sharing/request_codec.h"
 #include "sharing/subtree_copy.h"
 #include "shell_services.h"
@@ -314,6 +315,7 @@ void SendRequest(int16_t slot, RequestBuffer* buffer) {
 }
 
 HostedReply SlotRequestProc(const HostedRequest& request) {
+  if (IsOwnUserLockRequest(request)) return OwnUserLockRequest(request);
   RequestBuffer buffer;
   if (!EncodeSlotRequest(request, &buffer)) return HostedReply{};
   int16_t error = CallHost(request.sessionId, &buffer, CallIdle, nullptr);
@@ -330,6 +332,7 @@ HostedReply SlotRequestProc(const HostedRequest& request) {
   bool write = request.code == kPutValue || request.code == kPutKey || request.code == kFieldOption ||
                request.code == kMakePath || request.code == kDeleteKey || request.code == kLockObject;
   if (write && error != 0 && reply.result == 0) reply.result = error;
+  if (request.code == kLockObject && !reply.bytes.empty()) KeepLockHolderName(reply.bytes);
   return reply;
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes the display texts numbers, dates and times must get, computed with
 Python's decimal module (rounding half up) and datetime, for random values
-and edge cases, as a C++ header of test cases."""
+and edge cases, as a C++ header of test cases; numbers also in the general
+format (nine digits, else exponent form, from Python's own "E" format)."""
 import datetime
 import random
 import sys
-from decimal import Decimal, ROUND_HALF_UP
+from decimal import Decimal, ROUND_HALF_UP, localcontext
 
 rng = random.Random(20261214)
 
@@ -29,6 +30,60 @@ for value in values:
     decimals = rng.randint(0, 4)
     thousands = rng.random() < 0.5
     cases.append((value, decimals, thousands, number_text(value, decimals, thousands)))
+
+
+
+def plain(d):
+    """A decimal without trailing fraction zeros, in positional notation."""
+    return f"{d.normalize():f}"
+
+
+def scientific(d):
+    """One mantissa digit, four fraction digits (three from exponent 99 on), half up."""
+    places = 3 if abs(d.adjusted()) >= 99 else 4
+    with localcontext() as context:
+        context.rounding = ROUND_HALF_UP
+        context.prec = places + 1
+        mantissa, exponent = f"{+d:.{places}E}".split("E")
+    mantissa = mantissa.rstrip("0").rstrip(".")
+    sign, digits = exponent[0], exponent[1:].lstrip("0") or "0"
+    return f"{mantissa}E{sign}{int(digits):02d}"
+
+
+def general_text(value):
+    """The general format: nine significant digits shown, else exponent form."""
+    d = Decimal(value)
+    sign = "-" if d < 0 else ""
+    d = abs(d)
+    if d == 0:
+        return "0"
+    integer_digits = len(str(int(d))) if int(d) > 0 else 0
+    fraction_digits = max(0, -d.normalize().as_tuple().exponent)
+    if integer_digits > 9:
+        return sign + scientific(d)
+    if integer_digits + fraction_digits < 9:
+        return sign + plain(d)
+    if integer_digits > 0:
+        rounded = d.quantize(Decimal(1).scaleb(integer_digits - 9), rounding=ROUND_HALF_UP)
+        return sign + (scientific(rounded) if rounded >= 10 ** 9 else plain(rounded))
+    if fraction_digits <= 9:
+        return sign + plain(d)
+    leading_zeros = -d.adjusted() - 1
+    if leading_zeros < 4:
+        return sign + plain(d.quantize(Decimal(1).scaleb(-9), rounding=ROUND_HALF_UP))
+    return sign + scientific(d)
+
+
+general = ["0", "-0", "12345678", "123456789", "1234567890", "-98765432101", "999999999.5", "99999.99995",
+           "9999999999", "99995000000", "99994999999", "0.00012345678912", "0.000012345678", "-0.0000999995",
+           "0.0009999999999", "1.5", "-2.25", "0.123456789", "0.1234567891", "12.3456789012",
+           "1234567.125", "0.0000123456789", "12345.678", "1" + "0" * 120, "0." + "0" * 120 + "15", "9.99995" + "0" * 100, "4" * 99 + "5"]
+general += [
+    f"{rng.choice(['', '-'])}{rng.randint(0, 10**rng.randint(0, 14))}.{rng.randint(0, 10**rng.randint(0, 12)):0{rng.randint(1, 12)}d}"
+    for _ in range(150)
+]
+general += [f"{rng.choice(['', '-'])}0.{'0' * rng.randint(1, 12)}{rng.randint(1, 10**rng.randint(1, 10))}" for _ in range(50)]
+general_cases = [(value, general_text(value)) for value in general]
 
 months = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
           "November", "December"]
@@ -63,4 +118,8 @@ with open(sys.argv[1], "w") as out:
     out.write("};\nconstexpr TimeCase kTimeCases[] = {\n")
     for typed, twelve, twenty_four in times:
         out.write(f'  {{"{typed}", "{twelve}", "{twenty_four}"}},\n')
+    out.write("};\nstruct GeneralCase { const char* value; const char* shown; };\n")
+    out.write("constexpr GeneralCase kGeneralCases[] = {\n")
+    for value, shown in general_cases:
+        out.write(f'  {{"{value}", "{shown}"}},\n')
     out.write("};\n")

@@ -1,5 +1,6 @@
 // Number, date and time display texts against Python's decimal (half up)
-// and datetime, and the formats' edge cases.
+// and datetime, the general number format against Python's exponent form,
+// and the formats' edge cases.
 #include "value_formats.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,17 @@ TEST(NumberFormats, FixedDecimalsMatchPythonHalfUp) {
     uint16_t flags = kNumberFixed | (c.thousands ? kNumberThousands : 0);
     EXPECT_EQ(Number(c.value, flags, int16_t(c.decimals)), c.shown) << c.value << " to " << c.decimals;
   }
+}
+
+// Large, small, negative and rounding edges, and random ones.
+TEST(NumberFormats, TheGeneralFormatMatchesPython) {
+  for (const GeneralCase& c : kGeneralCases) EXPECT_EQ(Number(c.value, kNumberExponent), c.shown) << c.value;
+  // Its own decimal separator, and a text that is no number kept.
+  NumberFormat comma(kNumberExponent);
+  comma.bytes[12] = ',';
+  bool ignored = false;
+  EXPECT_EQ(FormatNumberValue("1234567890123", comma.bytes, DocFormats(), &ignored), "1,2346E+12");
+  EXPECT_EQ(Number("n/a", kNumberExponent), "n/a");
 }
 
 TEST(NumberFormats, EdgeCases) {

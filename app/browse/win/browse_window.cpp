@@ -60,6 +60,9 @@
 #include "record_display.h"
 #include "relations/relationships.h"
 #include "records/sorted_list.h"
+#include "editing/record_editing.h"
+#include "values/field_value_read.h"
+#include "sharing/guest_locks.h"
 #include "rules/dependency_store.h"
 #include "rules/field_value_text.h"
 #include "rules/value_validation.h"
@@ -808,6 +811,17 @@ bool IsContainerField(BrowseWindow& w, int16_t index) {
   return index >= 0 && index < count && records[index].kind.field.dataType == kContainerType;
 }
 
+// A field whose record another user edits (or that is gone) is not
+// entered: the alert names the user holding it.
+bool IsRecordRefusal(int16_t code) { return code == core::kErrRecordInUse || code == core::kErrRecordUnreadable; }
+
+void ShowRecordRefusal(int16_t code) {
+  if (!IsRecordRefusal(code)) return;
+  const std::string holder = code == core::kErrRecordInUse ? PascalText(core::sharing::LockHolderName()) : "";
+  LogEvent("browse record refused %d by %s", int(code), holder.c_str());
+  app::ShowErrorAlert(code);
+}
+
 // Enters a field object's repetition (in a portal row, or row 0); the
 // editor takes the field's style first.
 bool EnterField(shell::DocRecord* doc, BrowseWindow& w, int16_t index, int repetition, const PixelRect& frame,
@@ -819,7 +833,10 @@ bool EnterField(shell::DocRecord* doc, BrowseWindow& w, int16_t index, int repet
   // A find request's fields take criteria whatever the password may change.
   layout::LayoutObjectRecord object = records[index];
   if (doc->mode == shell::kFindMode) object.stateFlags &= uint8_t(~layout::kStateReadOnly);
-  if (!w.active->Enter(object, index, repetition, frame, selectAll, row)) return false;
+  if (!w.active->Enter(object, index, repetition, frame, selectAll, row)) {
+    ShowRecordRefusal(w.active->lastError());
+    return false;
+  }
   w.records.NoteRecordEntered();
   if (row > 0) LogEvent("browse field %d repetition %d entered in row %d", index, repetition, int(row));
   else LogEvent("browse field %d repetition %d entered", index, repetition);
@@ -2282,6 +2299,8 @@ bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
     PixelRect frame = reps[stop.repetition - 1];
     BringFrameIntoView(*w, doc, &frame);
     if (EnterField(doc, *w, stop.object, stop.repetition, frame, true, next.row)) break;
+    // The record is refused, not the field: the other fields would be refused alike.
+    if (IsRecordRefusal(w->active->lastError())) break;
   }
   Redraw(doc);
   return true;
@@ -2527,6 +2546,11 @@ void CloseBrowseLayout(shell::DocRecord* doc, bool storeLast) {
   BrowseReleaseContainerUndo(doc);
   layout::CloseWindowLayout(&w.layout, storeLast);
   if (storeLast) LogEvent("browse layout %d stored as the last shown", int(w.layout.number));
+}
+
+void LetGoOfBrowseRecords(const shell::DocRecord* doc) {
+  auto found = Windows().find(doc);
+  if (found != Windows().end() && found->second->store) found->second->store->LetGo();
 }
 
 void ForgetBrowseWindow(const shell::DocRecord* doc) {

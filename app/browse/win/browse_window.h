@@ -227,6 +227,9 @@ bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex);
 // The window closes: its layout is unloaded and, when storeLast, its key
 // stored in the file as the layout shown last, which the next opening shows.
 void CloseBrowseLayout(shell::DocRecord* doc, bool storeLast);
+// The record an active field holds is let go before the document's record
+// sets close (the field itself goes with the window).
+void LetGoOfBrowseRecords(const shell::DocRecord* doc);
 // Forgets the window's browse state (the window closes).
 void ForgetBrowseWindow(const shell::DocRecord* doc);
 

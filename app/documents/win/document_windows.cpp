@@ -1097,6 +1097,7 @@ class WindowsDocSteps : public shell::DocWindowHost {
         browse::ForgetDocumentPrinter(&record);
         return 1;
       case shell::DocStep::kReleaseRecordSets:
+        browse::LetGoOfBrowseRecords(&record);
         while (record.core.firstRecordSet) {
           core::RecordSet* set = record.core.firstRecordSet;
           core::CloseRecordSet(&set);

@@ -8,12 +8,14 @@
 #include <cstring>
 #include <memory>
 
+#include "editing/record_editing.h"
 #include "event_log.h"
 #include "intl/xintl.h"
 #include "item_types.h"
 #include "native_dialogs.h"
 #include "param_alert.h"
 #include "param_texts.h"
+#include "sharing/guest_locks.h"
 #include "shell_state.h"
 #include "startup/engine_callbacks.h"
 #include "subsystem_seams.h"
@@ -229,6 +231,12 @@ void SetAlertsRecordedOnly(bool (*recordedOnly)()) { gAlertsRecordedOnly = recor
 
 void ShowErrorAlert(int16_t code) {
   LogEvent("error-alert %d", int(code));
+  // A record in use names the user the last refused record lock named,
+  // whichever edit (a field, a choice, a container, a step) was refused.
+  if (code == core::kErrRecordInUse) {
+    const uint8_t* holder = core::sharing::LockHolderName();
+    Alerts().lockHolder.assign(reinterpret_cast<const char*>(holder + 1), holder[0]);
+  }
   Alerts().ShowErrorAlert(code);
 }
 
