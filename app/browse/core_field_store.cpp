@@ -123,6 +123,7 @@ int16_t CoreFieldStore::Hold(const layout::LayoutObjectRecord& object) {
   if (row_ == nullptr) return 0;
   code = core::RecordSetLockCurrent(row_, false);
   if (code == 0) heldRow_ = row_;
+  // The refusal is the answer; what else was held is let go as far as it can be.
   else if (!AcceptLockResult(&code, global)) static_cast<void>(Release());
   return code;
 }
@@ -141,6 +142,7 @@ int16_t CoreFieldStore::Release() {
 void CoreFieldStore::CloseRow() {
   // The row's record is not left held by a set that goes.
   if (heldRow_ != nullptr && heldRow_ == row_) {
+    // A commit the disk refuses is reported by the engine's own alert: nothing is left here to tell.
     static_cast<void>(core::RecordSetUnlockCurrent(heldRow_));
     heldRow_ = nullptr;
   }

@@ -53,10 +53,12 @@ class CoreFieldStore : public FieldValueStore {
   // Before the document's record sets close under an active field: its
   // record is let go (what was stored is committed) and the row's set closed.
   void LetGo() {
+    // A commit the disk refuses is reported by the engine's own alert: nothing is left here to tell.
     static_cast<void>(Release());
     CloseRow();
   }
   ~CoreFieldStore() override {
+    // A commit the disk refuses is reported by the engine's own alert: nothing is left here to tell.
     static_cast<void>(Release());
     CloseRow();
   }

@@ -72,6 +72,7 @@ SharedLockAnswer SharedTableLock(const DocRecord* document, const uint8_t* key) 
 }
 
 void SharedTableUnlock(const DocRecord* document, const uint8_t* key) {
+  // The answer only says whether the file is shared: an unlock is never refused.
   if (!IsHosted(document)) static_cast<void>(AskSharedTable(document, kRequestUnlockObject, key));
 }
 
