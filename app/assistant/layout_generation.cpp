@@ -9,10 +9,13 @@
 #include "report_columns.h"
 #include "report_picture.h"
 #include "report_work.h"
+#include "shown_number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <utility>
 

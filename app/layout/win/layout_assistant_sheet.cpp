@@ -21,6 +21,7 @@
 #include "alert_wiring.h"
 #include "assistant_samples.h"
 #include "assistant_finish.h"
+#include "assistant_finish_view.h"
 #include "container_commands.h"
 #include "browse_window.h"
 #include "definition_file_list.h"
@@ -558,9 +559,6 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
     ShowErrorAlert(kErrBadParameter);
     return 0;
   }
-  // A table view shows its records unless the finish page kept layout mode.
-  if (choices.generationKind() == 9 && choices.finishChoice() == 0 && !SetDocWindowMode(doc, shell::kBrowseMode))
-    LogEvent("assistant table view left in layout mode");
   // The script the report's script page asked for; the layout stands even when it is refused.
   const assistant::ReportScriptOutcome script = assistant::MakeAssistantScript(choices, &doc->core);
   if (choices.report().createsScript())
@@ -571,11 +569,7 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
     if (!script.holder.empty()) Alerts().SetAlertParamTexts(script.holder);
     ShowErrorAlert(script.alert);
   }
-  // Labels, envelopes and reports are seen as they print, unless the finish page kept layout mode.
-  const int32_t generation = choices.generationKind();
-  const bool merges = generation == 5 || generation == 6 || generation == 7 || generation == 8;
-  if (merges && choices.finishChoice() == 0 && !SetDocWindowMode(doc, shell::kPreviewMode))
-    LogEvent("assistant envelope left in layout mode");
+  ShowAssistantLayout(doc, choices);
   return 1;
 }
 
