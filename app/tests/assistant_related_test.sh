@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Related fields through the assistant's relationship pop-up, under Wine on
+# the display: a copy of the sample related by City to a file of towns
+# (`tqdb build`, `tqdb relate`); Layouts > New Layout, Standard form, Next;
+# the field page's pop-up lists this file and the relationship Town (the
+# trace), Customer moved from the file's own fields, Town chosen in the
+# pop-up lists the towns' fields with "::" before them, Country moved in
+# as "Town::Country"; Next, Finish. View > Browse shows, read by tesseract,
+# the first record's Customer and its town's Country as `tqdb records`
+# reads them from the two files, and the label "Town::Country"; `tqdb
+# layouts --contents` after File > Exit holds the new layout's two field
+# objects, the second with the relationship's key (`tqdb relationships`). An envelope's text page lists the
+# towns' fields the same way and puts in "<<Town::Country>>".
+# usage: assistant_related_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
+test_name=assistant_related_test
+source "$here/browse_helpers.sh"
+
+file=$work/Orders.TQ5
+cp "$sample" "$file" || fail "no sample database"
+tqdb records "$(winpath "$file")" >"$work/orders.txt" || fail "tqdb reads no records"
+# The towns: the first record's city and one other, each with a country.
+python3 - "$work/orders.txt" >"$work/towns.txt" <<'PY' || fail "no towns"
+import sys
+city = next(line.split(" = ", 1)[1].strip() for line in open(sys.argv[1]) if line.strip().startswith("City = "))
+print("field City text\nfield Country text")
+print(f"record Nowhere|Elsewhere\nrecord {city}|Albion Isles")
+print("layout Towns\npart body 60\nfield City 10 10 26 150\nfield Country 30 10 46 150")
+PY
+tqdb build "$(winpath "$work/Towns.TQ5")" "$(winpath "$work/towns.txt")" >/dev/null || fail "the towns were not built"
+tqdb relate "$(winpath "$file")" Town City Towns.TQ5 City >/dev/null || fail "tqdb did not relate the towns"
+tqdb records "$(winpath "$work/Towns.TQ5")" >"$work/towns.records" || fail "tqdb reads no towns"
+read -r customer country < <(python3 - "$work/orders.txt" "$work/towns.records" <<'PY'
+import sys
+def records(path):
+    found, current = [], None
+    for line in open(path):
+        if line.startswith("record "):
+            current = {}
+            found.append(current)
+        elif current is not None and " = " in line:
+            name, value = line.strip().split(" = ", 1)
+            current[name] = value
+    return found
+first = records(sys.argv[1])[0]
+town = [t for t in records(sys.argv[2]) if t.get("City") == first["City"]][0]
+print(first["Customer"].split()[0], town["Country"].split()[0])
+PY
+)
+[ -n "$country" ] || fail "Python found no town for the first record"
+relation=$(tqdb relationships "$(winpath "$file")" | awk -F'\t' '$1 == "relationship" && $3 == "Town" { printf "%02X%s", length($2) / 2, $2 }')
+[ -n "$relation" ] || fail "tqdb lists no relationship Town"
+
+start_program "$(winpath "$file")"
+content_at 1 >/dev/null || fail "the sample was not drawn"
+enter_layout_mode
+frame_menu alt+l n
+sheet=$(wait_window '^New Layout$' "$pid") || fail "Layouts > New Layout showed no assistant: $(describe_windows)"
+wait_count '^assistant page first kind 1 buttons 1$' 1 || fail "the first page did not offer Next for a form"
+keys_to "$sheet" alt+t Return
+wait_line '^assistant page fields kind 1 buttons 3$' >/dev/null || fail "Next did not show the field page"
+keys_to "$sheet" alt+f Tab Home alt+m
+wait_line '^assistant fields \[Customer\]$' >/dev/null || fail "Customer was not moved: $(grep '^assistant fields' "$log" | tail -1)"
+keys_to "$sheet" alt+f Down
+wait_line '^assistant relationship \[Town\] fields 2$' >/dev/null ||
+  fail "the pop-up did not list Town's fields: $(grep '^assistant relationship' "$log" | tail -1)"
+keys_to "$sheet" Tab Home Down alt+m
+wait_line '^assistant fields \[Customer[|]Town::Country\]$' >/dev/null ||
+  fail "Country was not moved through Town: $(grep '^assistant fields' "$log" | tail -1)"
+keys_to "$sheet" Return
+wait_line '^assistant page style kind 1 buttons 6$' >/dev/null || fail "Next did not show the theme page"
+keys_to "$sheet" Return
+wait_line '^assistant finished kind 1 generation 1 theme .* generated$' >/dev/null ||
+  fail "Finish did not generate: $(grep '^assistant' "$log" | tail -3)"
+
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+v || fail "the View menu did not open"
+xdotool key b
+wait_line '^browse drawn record 1 ' >/dev/null || fail "browse mode drew nothing"
+window_reads "$frame" "$country" browse || fail "browse mode does not show the town's $country: $(tr '\n' ' ' <"$work/browse.txt")"
+for word in "$customer" "Town::Country"; do
+  grep -qF -- "$word" "$work/browse.txt" || fail "browse mode does not show $word: $(tr '\n' ' ' <"$work/browse.txt")"
+done
+
+# An envelope's text through the same pop-up.
+enter_layout_mode
+frame_menu alt+l n
+sheet=$(wait_window '^New Layout$' "$pid") || fail "the second New Layout showed no assistant: $(describe_windows)"
+read -r left top right bottom row_height < <(wait_line '^assistant kind list at ' | awk '{ print $5, $6, $7, $8, $10 }')
+click $((left + 30)) $((top + 2 + 4 * row_height + row_height / 2))
+wait_line '^assistant page first kind 6 buttons 1$' >/dev/null || fail "the envelope row offers no Next"
+keys_to "$sheet" alt+t Return
+wait_line '^assistant page content kind 6 buttons 3$' >/dev/null || fail "Next did not show the envelope's text page"
+keys_to "$sheet" alt+f Down
+wait_count '^assistant relationship \[Town\] fields 2$' 2 || fail "the text page's pop-up did not list Town's fields"
+keys_to "$sheet" Tab Home Down alt+m
+wait_line '^assistant merge field <<Town::Country>>$' >/dev/null ||
+  fail "the text page put in: $(grep '^assistant merge field' "$log" | tail -1)"
+# (The text's edit keeps Escape: the pop-up takes the focus first.)
+keys_to "$sheet" alt+f Escape
+wait_line '^assistant cancelled$' >/dev/null || fail "Cancel did not end the assistant"
+quit_program
+
+tqdb layouts "$(winpath "$file")" --contents >"$work/layouts.txt" || fail "tqdb lists no layouts"
+python3 - "$work/layouts.txt" "$relation" <<'PY' || fail "the stored layout (listing in $work/layouts.txt)"
+import sys
+listing, relation = sys.argv[1], sys.argv[2]
+layouts, current = [], None
+for line in open(listing):
+    if line.startswith("layout "):
+        current = []
+        layouts.append(current)
+    elif current is not None:
+        current.append(line.rstrip("\n"))
+# The form made (the third layout): Customer of the file, Country through Town.
+made = layouts[2]
+fields = [line.split() for line in made if line.startswith("    field ")]
+assert len(fields) == 2, fields
+assert "relation" not in fields[0], fields[0]
+assert fields[1][-2:] == ["relation", relation], (fields[1], relation)
+print("related field stored:", fields[1])
+PY
+echo "$test_name: passed"
