@@ -43,7 +43,6 @@ class AssistantSheetModel : public XModel {
  public:
   explicit AssistantSheetModel(std::string defaultName) : choices(std::move(defaultName)) {}
   LayoutAssistantModel choices;
-  std::string fileName;
   std::vector<std::string> themeNames;  // the themes found, after none and standard
   // The theme list's rows as the style page's sample shows them.
   std::vector<assistant::ThemeSummary> themeSummaries;

@@ -499,12 +499,6 @@ struct WindowTextMeasure {
   assistant::CanvasTextMeasure measure{canvas};
 };
 
-std::string FileName(const shell::DocRecord& doc) {
-  std::string path(reinterpret_cast<const char*>(doc.fileSpec + 1), doc.fileSpec[0]);
-  const size_t slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // What a theme needs of the running program: its fonts, the document's
 // font table and the window's text measure.
 struct ProgramThemeDocument {
@@ -617,7 +611,6 @@ int32_t LayoutAssistantMenuCommand(shell::DocRecord* doc) {
   AssistantSheetModel model(layout::DefaultLayoutName(texts.newLayoutPrefix, current->layoutCount));
   core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
   model.choices.SetSourceFields(assistant::ListSourceFields(&fields, assistant::kCreationOrder));
-  model.fileName = FileName(*doc);
   model.fields = fields;
   for (const assistant::SourceField& field : model.choices.sourceFields()) {
     uint8_t kind = 0, type = 0;
