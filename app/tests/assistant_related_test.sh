@@ -56,14 +56,8 @@ PY
 relation=$(tqdb relationships "$(winpath "$file")" | awk -F'\t' '$1 == "relationship" && $3 == "Town" { printf "%02X%s", length($2) / 2, $2 }')
 [ -n "$relation" ] || fail "tqdb lists no relationship Town"
 
-start_program "$(winpath "$file")"
-content_at 1 >/dev/null || fail "the sample was not drawn"
-enter_layout_mode
-frame_menu alt+l n
-sheet=$(wait_window '^New Layout$' "$pid") || fail "Layouts > New Layout showed no assistant: $(describe_windows)"
-wait_count '^assistant page first kind 1 buttons 1$' 1 || fail "the first page did not offer Next for a form"
-keys_to "$sheet" alt+t Return
-wait_line '^assistant page fields kind 1 buttons 3$' >/dev/null || fail "Next did not show the field page"
+new_layout_on "$file"
+standard_form_next
 keys_to "$sheet" alt+f Tab Home alt+m
 wait_line '^assistant fields \[Customer\]$' >/dev/null || fail "Customer was not moved: $(grep '^assistant fields' "$log" | tail -1)"
 keys_to "$sheet" alt+f Down
@@ -82,9 +76,8 @@ xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open"
 xdotool key b
 wait_line '^browse drawn record 1 ' >/dev/null || fail "browse mode drew nothing"
-window_reads "$frame" "$country" browse || fail "browse mode does not show the town's $country: $(tr '\n' ' ' <"$work/browse.txt")"
-for word in "$customer" "Town::Country"; do
-  grep -qF -- "$word" "$work/browse.txt" || fail "browse mode does not show $word: $(tr '\n' ' ' <"$work/browse.txt")"
+for word in "$country" "$customer" "Town::Country"; do
+  window_reads "$frame" "$word" browse || fail "browse mode does not show $word: $(tr '\n' ' ' <"$work/browse.txt")"
 done
 
 # An envelope's text through the same pop-up.

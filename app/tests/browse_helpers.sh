@@ -244,3 +244,20 @@ customer_city_amount_by_city() {
   keys_to "$sheet" alt+l Home Down alt+m
   wait_line '^assistant groups \[City\]$' >/dev/null || fail "the groups: $(grep '^assistant groups' "$log" | tail -1)"
 }
+
+# The program started on the file $1, in layout mode, Layouts > New Layout
+# opened: the assistant's sheet in $sheet.
+new_layout_on() {
+  start_program "$(winpath "$1")"
+  content_at 1 >/dev/null || fail "the file was not drawn"
+  enter_layout_mode
+  frame_menu alt+l n
+  sheet=$(wait_window '^New Layout$' "$pid") || fail "Layouts > New Layout showed no assistant: $(describe_windows)"
+}
+
+# On the assistant's first page: Standard form, Next to the field page.
+standard_form_next() {
+  wait_count '^assistant page first kind 1 buttons 1$' 1 || fail "the first page did not offer Next for a form"
+  keys_to "$sheet" alt+t Return
+  wait_line '^assistant page fields kind 1 buttons 3$' >/dev/null || fail "Next did not show the field page"
+}

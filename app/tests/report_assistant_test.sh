@@ -51,12 +51,7 @@ printer_up ReportPS "$job" || fail "the test printer could not be set up"
 
 file=$work/Report.TQ5
 cp "$sample" "$file" || fail "no sample database"
-start_program "$(winpath "$file")"
-content_at 1 >/dev/null || fail "the sample was not drawn"
-enter_layout_mode
-
-frame_menu alt+l n
-sheet=$(wait_window '^New Layout$' "$pid") || fail "Layouts > New Layout showed no assistant: $(describe_windows)"
+new_layout_on "$file"
 wait_count '^assistant page first kind 1 buttons 1$' 1 || fail "the first page did not open"
 read -r left top right bottom < <(wait_line '^assistant name edit at ' | awk '{ print $5, $6, $7, $8 }')
 click $(((left + right) / 2)) $(((top + bottom) / 2))

@@ -29,12 +29,7 @@ printer_up PreviewPS "$job" || fail "the test printer could not be set up"
 file=$work/Cities.TQ5
 cp "$sample" "$file" || fail "no sample database"
 tqdb records "$(winpath "$file")" >"$work/records.txt" || fail "tqdb reads no records"
-start_program "$(winpath "$file")"
-content_at 1 >/dev/null || fail "the sample was not drawn"
-enter_layout_mode
-
-frame_menu alt+l n
-sheet=$(wait_window '^New Layout$' "$pid") || fail "Layouts > New Layout showed no assistant: $(describe_windows)"
+new_layout_on "$file"
 report_row_next
 keys_to "$sheet" alt+g alt+s
 wait_line '^assistant report kind 11$' >/dev/null || fail "the kind is not 11: $(grep '^assistant report kind' "$log" | tail -1)"
