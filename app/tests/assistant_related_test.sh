@@ -9,8 +9,10 @@
 # the first record's Customer and its town's Country as `tqdb records`
 # reads them from the two files, and the label "Town::Country"; `tqdb
 # layouts --contents` after File > Exit holds the new layout's two field
-# objects, the second with the relationship's key (`tqdb relationships`). An envelope's text page lists the
-# towns' fields the same way and puts in "<<Town::Country>>".
+# objects, the second with the relationship's key (`tqdb relationships`).
+# An envelope's text page lists the towns' fields the same way and puts in
+# "<<Town::Country>>". A report grouped by City with Town::Country chosen
+# after Customer and City shows the country in preview at its Finish.
 # usage: assistant_related_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,12 +26,14 @@ source "$here/browse_helpers.sh"
 file=$work/Orders.TQ5
 cp "$sample" "$file" || fail "no sample database"
 tqdb records "$(winpath "$file")" >"$work/orders.txt" || fail "tqdb reads no records"
-# The towns: the first record's city and one other, each with a country.
+# The towns: one of no order, then every city of the orders, each with a country.
 python3 - "$work/orders.txt" >"$work/towns.txt" <<'PY' || fail "no towns"
 import sys
-city = next(line.split(" = ", 1)[1].strip() for line in open(sys.argv[1]) if line.strip().startswith("City = "))
+cities = sorted({line.split(" = ", 1)[1].strip() for line in open(sys.argv[1]) if line.strip().startswith("City = ")})
 print("field City text\nfield Country text")
-print(f"record Nowhere|Elsewhere\nrecord {city}|Albion Isles")
+print("record Nowhere|Elsewhere")
+for city in cities:
+    print(f"record {city}|Albion Isles")
 print("layout Towns\npart body 60\nfield City 10 10 26 150\nfield Country 30 10 46 150")
 PY
 tqdb build "$(winpath "$work/Towns.TQ5")" "$(winpath "$work/towns.txt")" >/dev/null || fail "the towns were not built"
@@ -97,6 +101,37 @@ wait_line '^assistant merge field <<Town::Country>>$' >/dev/null ||
 # (The text's edit keeps Escape: the pop-up takes the focus first.)
 keys_to "$sheet" alt+f Escape
 wait_line '^assistant cancelled$' >/dev/null || fail "Cancel did not end the assistant"
+
+# A report grouped by City with Town::Country in its body row, seen in preview at Finish.
+frame_menu alt+l n
+sheet=$(wait_window '^New Layout$' "$pid") || fail "the third New Layout showed no assistant: $(describe_windows)"
+report_row_next
+keys_to "$sheet" alt+g
+wait_line '^assistant report kind 9$' >/dev/null || fail "the kind is not 9: $(grep '^assistant report kind' "$log" | tail -1)"
+keys_to "$sheet" Return
+wait_line '^assistant page fields kind 9 buttons 3$' >/dev/null || fail "Next did not show the report's field page"
+keys_to "$sheet" alt+f Tab Home shift+Down alt+m
+wait_line '^assistant fields \[Customer[|]City\]$' >/dev/null || fail "the report's fields: $(grep '^assistant fields' "$log" | tail -1)"
+keys_to "$sheet" alt+f Down
+wait_count '^assistant relationship \[Town\] fields 2$' 3 || fail "the report's pop-up did not list Town's fields"
+keys_to "$sheet" Tab Home Down alt+m
+wait_line '^assistant fields \[Customer[|]City[|]Town::Country\]$' >/dev/null ||
+  fail "the report's Country: $(grep '^assistant fields' "$log" | tail -1)"
+keys_to "$sheet" alt+f Return
+wait_line '^assistant page group kind 9 buttons 3$' >/dev/null || fail "Next did not show the grouping page"
+keys_to "$sheet" alt+l Home Down alt+m
+wait_line '^assistant groups \[City\]$' >/dev/null || fail "the groups: $(grep '^assistant groups' "$log" | tail -1)"
+for page in sort style header-footer script; do
+  keys_to "$sheet" Return
+  wait_line "^assistant page $page kind 9 buttons 3\$" >/dev/null || fail "Next did not show the $page page"
+done
+keys_to "$sheet" Return
+wait_line '^assistant page finish kind 9 buttons 6$' >/dev/null || fail "Next did not show the finish page"
+keys_to "$sheet" Return
+wait_line '^assistant finished kind 9 generation 7 theme .* generated$' >/dev/null ||
+  fail "the report was not made: $(grep '^assistant' "$log" | tail -3)"
+last_log_line '^preview drawn page 1 of ' >/dev/null || fail "the report is not in preview"
+window_reads "$frame" "$country" preview || fail "the report's preview does not show $country: $(tr '\n' ' ' <"$work/preview.txt")"
 quit_program
 
 tqdb layouts "$(winpath "$file")" --contents >"$work/layouts.txt" || fail "tqdb lists no layouts"
