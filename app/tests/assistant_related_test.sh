@@ -60,14 +60,20 @@ PY
 relation=$(tqdb relationships "$(winpath "$file")" | awk -F'\t' '$1 == "relationship" && $3 == "Town" { printf "%02X%s", length($2) / 2, $2 }')
 [ -n "$relation" ] || fail "tqdb lists no relationship Town"
 
+# On a page with the pop-up, the $1-th time: Town chosen in it, then
+# Country, the second of the towns' fields, moved.
+country_through_town() {
+  keys_to "$sheet" alt+f Down
+  wait_count '^assistant relationship \[Town\] fields 2$' "$1" ||
+    fail "the pop-up did not list Town's fields: $(grep '^assistant relationship' "$log" | tail -1)"
+  keys_to "$sheet" Tab Home Down alt+m
+}
+
 new_layout_on "$file"
 standard_form_next
 keys_to "$sheet" alt+f Tab Home alt+m
 wait_line '^assistant fields \[Customer\]$' >/dev/null || fail "Customer was not moved: $(grep '^assistant fields' "$log" | tail -1)"
-keys_to "$sheet" alt+f Down
-wait_line '^assistant relationship \[Town\] fields 2$' >/dev/null ||
-  fail "the pop-up did not list Town's fields: $(grep '^assistant relationship' "$log" | tail -1)"
-keys_to "$sheet" Tab Home Down alt+m
+country_through_town 1
 wait_line '^assistant fields \[Customer[|]Town::Country\]$' >/dev/null ||
   fail "Country was not moved through Town: $(grep '^assistant fields' "$log" | tail -1)"
 keys_to "$sheet" Return
@@ -93,9 +99,7 @@ click $((left + 30)) $((top + 2 + 4 * row_height + row_height / 2))
 wait_line '^assistant page first kind 6 buttons 1$' >/dev/null || fail "the envelope row offers no Next"
 keys_to "$sheet" alt+t Return
 wait_line '^assistant page content kind 6 buttons 3$' >/dev/null || fail "Next did not show the envelope's text page"
-keys_to "$sheet" alt+f Down
-wait_count '^assistant relationship \[Town\] fields 2$' 2 || fail "the text page's pop-up did not list Town's fields"
-keys_to "$sheet" Tab Home Down alt+m
+country_through_town 2
 wait_line '^assistant merge field <<Town::Country>>$' >/dev/null ||
   fail "the text page put in: $(grep '^assistant merge field' "$log" | tail -1)"
 # (The text's edit keeps Escape: the pop-up takes the focus first.)
@@ -112,9 +116,7 @@ keys_to "$sheet" Return
 wait_line '^assistant page fields kind 9 buttons 3$' >/dev/null || fail "Next did not show the report's field page"
 keys_to "$sheet" alt+f Tab Home shift+Down alt+m
 wait_line '^assistant fields \[Customer[|]City\]$' >/dev/null || fail "the report's fields: $(grep '^assistant fields' "$log" | tail -1)"
-keys_to "$sheet" alt+f Down
-wait_count '^assistant relationship \[Town\] fields 2$' 3 || fail "the report's pop-up did not list Town's fields"
-keys_to "$sheet" Tab Home Down alt+m
+country_through_town 3
 wait_line '^assistant fields \[Customer[|]City[|]Town::Country\]$' >/dev/null ||
   fail "the report's Country: $(grep '^assistant fields' "$log" | tail -1)"
 keys_to "$sheet" alt+f Return
