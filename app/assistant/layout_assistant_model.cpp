@@ -106,13 +106,32 @@ void LayoutAssistantModel::SetLayoutName(const std::string& name) {
   name_ = name.empty() ? std::string(" ") : name.substr(0, kAssistantNameLimit);
 }
 
+void LayoutAssistantModel::SetRelatedSourceFields(std::vector<uint8_t> relation, std::string relationName,
+                                                  std::vector<SourceField> fields) {
+  source_ = std::move(fields);
+  relation_ = relation.empty() || relation[0] == 0 ? std::vector<uint8_t>() : std::move(relation);
+  relationName_ = relation_.empty() ? std::string() : std::move(relationName);
+}
+
+std::string LayoutAssistantModel::SourceRowText(size_t row) const {
+  if (row >= source_.size()) return std::string();
+  return relation_.empty() ? source_[row].name : "::" + source_[row].name;
+}
+
+std::string LayoutAssistantModel::QualifiedSourceName(size_t row) const {
+  if (row >= source_.size()) return std::string();
+  return relation_.empty() ? source_[row].name : relationName_ + "::" + source_[row].name;
+}
+
 int16_t LayoutAssistantModel::MoveFields(const std::vector<size_t>& sourceRows) {
   for (size_t row : sourceRows) {
     if (row >= source_.size()) continue;
     if (chosen_.size() >= kChosenFieldLimit) return kTooManyRowsAlert;
     uint8_t valueKey[256] = {};
-    if (!core::MakeFieldValueKey(nullptr, source_[row].fieldKey.data(), 1, valueKey)) continue;
-    chosen_.push_back({std::vector<uint8_t>(valueKey, valueKey + valueKey[0] + 1), source_[row].name});
+    if (!core::MakeFieldValueKey(relation_.empty() ? nullptr : relation_.data(), source_[row].fieldKey.data(), 1,
+                                 valueKey))
+      continue;
+    chosen_.push_back({std::vector<uint8_t>(valueKey, valueKey + valueKey[0] + 1), QualifiedSourceName(row)});
   }
   return 0;
 }

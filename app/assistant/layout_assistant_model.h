@@ -107,8 +107,8 @@ struct SourceField {
   std::string name;
 };
 
-// A chosen field: the field value key the generation reads (the field, no
-// relationship, repetition 1) and the name shown.
+// A chosen field: the field value key the generation reads (the field,
+// its relationship when it is a related file's, repetition 1) and the name shown.
 struct ChosenField {
   std::vector<uint8_t> valueKey;
   std::string name;
@@ -158,9 +158,22 @@ class LayoutAssistantModel {
   int32_t LabelLineLimit() const;
   void CutContentToLabelLines();
 
-  // The field page's lists.
-  void SetSourceFields(std::vector<SourceField> fields) { source_ = std::move(fields); }
+  // The field page's lists: the file's own fields, or (after the
+  // relationship pop-up's choice) a related file's, moved in through the
+  // relationship (its key, length byte first, and name).
+  void SetSourceFields(std::vector<SourceField> fields) {
+    source_ = std::move(fields);
+    relation_.clear();
+    relationName_.clear();
+  }
+  void SetRelatedSourceFields(std::vector<uint8_t> relation, std::string relationName,
+                              std::vector<SourceField> fields);
   const std::vector<SourceField>& sourceFields() const { return source_; }
+  const std::vector<uint8_t>& sourceRelation() const { return relation_; }
+  // A source row as the list shows it ("::" before a related field) and as
+  // users name it elsewhere (the relationship's name, "::" and the field's).
+  std::string SourceRowText(size_t row) const;
+  std::string QualifiedSourceName(size_t row) const;
   const std::vector<ChosenField>& chosenFields() const { return chosen_; }
   // Each source row given, in order, at the end of the chosen list; 0, or
   // the alert when the list was full (the rows before it stay).
@@ -211,6 +224,8 @@ class LayoutAssistantModel {
   bool labelSettingsSet_ = false;
   int32_t labelLineHeight_ = 0;
   std::vector<SourceField> source_;
+  std::vector<uint8_t> relation_;  // empty: the file's own fields
+  std::string relationName_;
   std::vector<ChosenField> chosen_;
   ReportChoices report_;
   std::vector<AssistantPage> pages_{AssistantPage::kFirst, AssistantPage::kReportLayout};

@@ -9,10 +9,13 @@
 #include "report_columns.h"
 #include "report_picture.h"
 #include "report_work.h"
+#include "shown_number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -23,6 +26,7 @@
 #include "loaded_layouts.h"
 #include "node_cursor.h"
 #include "relations/relationships.h"
+#include "values/field_ref.h"
 #include "storage_facade.h"
 #include "tab_order_index.h"
 #include "text_objects.h"
@@ -90,8 +94,10 @@ enum Alignment : uint8_t { kAlignLeft = 0, kAlignRight = 2 };
 // A walk over one of the file's field lists.
 class FieldSource {
  public:
-  FieldSource(core::NodeCursor list, uint8_t order, const uint8_t* startKey)
-      : order_(order), list_(std::move(list)) {
+  // With relations, the assistant's lists also yield related fields (see
+  // relation()); without, those are passed over.
+  FieldSource(core::NodeCursor list, uint8_t order, const uint8_t* startKey, bool withRelations = false)
+      : order_(order), withRelations_(withRelations), list_(std::move(list)) {
     if (!list_.open()) return;
     if (order_ == kTypeOrder) {
       types_ = std::move(list_);
@@ -105,6 +111,7 @@ class FieldSource {
 
   // The next field's key; false at the end.
   bool Next(uint8_t* fieldKey) {
+    relation_[0] = 0;
     if (order_ == kTypeOrder) {
       for (;;) {
         if (list_.open() && core::StoreNextKey(list_.slot(), fieldKey)) return true;
@@ -120,8 +127,9 @@ class FieldSource {
       // keys (the assistant's lists): either names the field.
       uint8_t relation[256], field[256];
       uint16_t repetition = 0;
-      if (order_ == kCustomOrder && core::SplitFieldValueKey(value, relation, field, &repetition) &&
-          relation[0] == 0) {
+      if (order_ == kCustomOrder && core::SplitFieldValueKey(value, relation, field, &repetition)) {
+        if (relation[0] != 0 && (!withRelations_ || relation[0] >= sizeof relation_)) continue;
+        std::memcpy(relation_, relation, relation[0] + 1u);
         std::memcpy(fieldKey, field, field[0] + 1u);
         return true;
       }
@@ -132,6 +140,9 @@ class FieldSource {
     }
     return false;
   }
+
+  // The relationship of the field Next gave (empty: the file's own).
+  const uint8_t* relation() const { return relation_; }
 
  private:
   // Into the next type's sub-list; a missing type is passed over.
@@ -144,6 +155,8 @@ class FieldSource {
   }
 
   uint8_t order_;
+  bool withRelations_;
+  uint8_t relation_[6] = {};
   core::NodeCursor list_;
   core::NodeCursor types_ = core::NodeCursor::None();
 };
@@ -243,46 +256,71 @@ class LayoutBuilder {
     return false;
   }
 
-  FieldSource OpenFieldSource() {
+  // Forms and columnar lists place related fields too; the reports only the file's own.
+  FieldSource OpenFieldSource(bool withRelations = false) {
     if (kind_ == kStandardForm || kind_ == kColumnarReport || kind_ == kColumnarList || kind_ == kTableForm ||
         kind_ == kGroupedReport || kind_ == kGroupedTotals) {
       core::NodeCursor work(window_.rootSlot, core::KeyOfByte(kWorkArea), core::NodeCursor::Missing::kCreate);
       return FieldSource(core::NodeCursor(work.slot(), core::KeyOfByte(kChosenFieldsList), core::NodeCursor::Missing::kCreate),
-                         kCustomOrder, core::kSerialCounterKey);
+                         kCustomOrder, core::kSerialCounterKey, withRelations);
     }
     const bool fromStart = startKey_ == nullptr || core::KeyCompare(startKey_, core::kSerialCounterKey);
     const uint8_t order = fromStart ? window_.fieldOrder : uint8_t(kCreationOrder);
     return FieldListSource(window_.fields, order, fromStart ? core::kSerialCounterKey : startKey_);
   }
 
-  // A field's type, kind and repetitions; false when it has no definition.
-  bool ResolveField(const uint8_t* fieldKey, layout::FieldReference* field, uint16_t* repetitions) {
-    if (fieldKey[0] > 5) return false;
-    TFieldDefinition definition;
-    if (core::GetFieldDef(window_.fields, fieldKey, &definition)) return false;
-    std::memset(field, 0, sizeof *field);
-    std::memcpy(field->fieldKey, fieldKey, fieldKey[0] + 1u);
-    core::GetFieldTypeAndKind(window_.fields, fieldKey, &field->storageKind, &field->dataType);
-    *repetitions = core::GetFieldRepetitions(window_.fields, fieldKey);
+  // The fields of the file a relationship leads to (none: the file's own);
+  // false when it cannot be followed.
+  bool FieldsOf(const uint8_t* relation, core::FieldDocument* fields) {
+    if (relation == nullptr || relation[0] == 0) {
+      *fields = *window_.fields;
+      return true;
+    }
+    core::DocRecord* related = nullptr;
+    if (window_.document == nullptr || !core::ResolveRelation(window_.document, relation, true, &related) ||
+        related == nullptr)
+      return false;
+    *fields = core::FieldDocumentOf(related);
     return true;
   }
 
-  bool FieldName(const uint8_t* fieldKey, std::string* name) {
+  // A field's type, kind and repetitions (of the related file's field
+  // through the relationship given); false when it has no definition.
+  bool ResolveField(const uint8_t* fieldKey, layout::FieldReference* field, uint16_t* repetitions,
+                    const uint8_t* relation = nullptr) {
+    core::FieldDocument fields{};
+    if (fieldKey[0] > 5 || !FieldsOf(relation, &fields)) return false;
+    TFieldDefinition definition;
+    if (core::GetFieldDef(&fields, fieldKey, &definition)) return false;
+    std::memset(field, 0, sizeof *field);
+    std::memcpy(field->fieldKey, fieldKey, fieldKey[0] + 1u);
+    if (relation != nullptr && relation[0] != 0) std::memcpy(field->relationKey, relation, relation[0] + 1u);
+    core::GetFieldTypeAndKind(&fields, fieldKey, &field->storageKind, &field->dataType);
+    *repetitions = core::GetFieldRepetitions(&fields, fieldKey);
+    return true;
+  }
+
+  // The field's name; a related field's after its relationship's and "::".
+  bool FieldName(const uint8_t* fieldKey, std::string* name, const uint8_t* relation = nullptr) {
+    core::FieldDocument fields{};
     uint8_t pascal[256];
-    if (!core::GetFieldName(window_.fields, fieldKey, pascal)) return false;
+    if (!FieldsOf(relation, &fields) || !core::GetFieldName(&fields, fieldKey, pascal)) return false;
     name->assign(reinterpret_cast<char*>(pascal + 1), pascal[0]);
+    if (relation == nullptr || relation[0] == 0) return true;
+    if (!core::GetRelationName(window_.document, relation, pascal)) return false;
+    name->insert(0, std::string(reinterpret_cast<char*>(pascal + 1), pascal[0]) + "::");
     return true;
   }
 
   // Counts the source's fields and grows the body to hold them, never past 8000 points.
   void FitBodyToFields(bool countContainers) {
     int count = 0, sum = 0;
-    FieldSource source = OpenFieldSource();
+    FieldSource source = OpenFieldSource(true);
     core::StoreKey fieldKey;
     while (source.Next(fieldKey)) {
       layout::FieldReference field;
       uint16_t repetitions = 0;
-      const bool container = countContainers && ResolveField(fieldKey, &field, &repetitions) &&
+      const bool container = countContainers && ResolveField(fieldKey, &field, &repetitions, source.relation()) &&
                              field.dataType == core::kContainerType;
       sum += container ? containerRowHeight_ : rowHeight_;
       ++count;
@@ -436,12 +474,12 @@ class LayoutBuilder {
     v_ = SnapToGrid(int16_t(start + Grid() / 2), Grid());
     h_ = SnapToGrid(138, Grid());
     FitBodyToFields(true);
-    FieldSource source = OpenFieldSource();
+    FieldSource source = OpenFieldSource(true);
     core::StoreKey fieldKey;
     while (source.Next(fieldKey)) {
       layout::FieldReference field;
       uint16_t repetitions = 1;
-      if (!ResolveField(fieldKey, &field, &repetitions)) continue;
+      if (!ResolveField(fieldKey, &field, &repetitions, source.relation())) continue;
       int16_t width = 73, height = fieldHeight_, step = rowHeight_;
       switch (field.dataType) {
         case core::kTextType: width = 253; break;
@@ -456,7 +494,7 @@ class LayoutBuilder {
       ApplyThemeStyle(kFieldStyle, layout::kBody, 0);
       std::string name;
       if (AddFieldObject(field, repetitions, width, height, 0, -std::min<int>(repetitions, 100)) &&
-          FieldName(fieldKey, &name))
+          FieldName(fieldKey, &name, source.relation()))
         AddFieldLabel(name, kAlignRight);
       v_ = int16_t(v_ + step);
     }
@@ -559,7 +597,8 @@ class LayoutBuilder {
     headerHeight_ = 0;
     const bool items = assistant && HeaderFooterItems(true);
     v_ = std::max(v_, headerHeight_);
-    const bool hasColumns = !assistant || !ChosenColumns().empty();
+    core::StoreKey first;
+    const bool hasColumns = !assistant || OpenFieldSource(true).Next(first);
     // A header picture goes above the titles' row.
     headerHeight_ = v_;
     decoration_ = 0;
@@ -602,18 +641,18 @@ class LayoutBuilder {
     else
       ApplyThemeStyle(kFieldStyle, layout::kBody, 0);
     int16_t rowHeight = rowHeight_;
-    FieldSource source = OpenFieldSource();
+    FieldSource source = OpenFieldSource(true);
     core::StoreKey fieldKey;
-    while (source.Next(fieldKey)) PlaceColumn(fieldKey, titles, &rowHeight, 10);
+    while (source.Next(fieldKey)) PlaceColumn(fieldKey, titles, &rowHeight, 10, source.relation());
     v_ = int16_t(v_ + rowHeight);
   }
 
-  void PlaceColumn(const uint8_t* fieldKey, bool titles, int16_t* rowHeight, int16_t wrapH) {
+  void PlaceColumn(const uint8_t* fieldKey, bool titles, int16_t* rowHeight, int16_t wrapH, const uint8_t* relation) {
     const int limit = 7990;
     layout::FieldReference field;
     uint16_t repetitions = 1;
     std::string name;
-    if (!ResolveField(fieldKey, &field, &repetitions) || !FieldName(fieldKey, &name)) return;
+    if (!ResolveField(fieldKey, &field, &repetitions, relation) || !FieldName(fieldKey, &name, relation)) return;
     const int textWidth = window_.measure->Width(name, theme_ != nullptr ? labelStyle_ : format_.text) + 5;
     int columnWidth = std::max(textWidth + 10, field.dataType == core::kTextType ? 101 : 73);
     columnWidth = (columnWidth + 5) / 6 * 6;

@@ -36,6 +36,8 @@ SampleFill SampleFillOf(const FillEffect& fill) {
   SampleFill sample;
   sample.painted = fill.pattern != 1 && fill.pattern != 0;
   sample.colour = layout::ColourOf(fill.colour);
+  sample.pattern = fill.pattern;
+  sample.effect = fill.width;  // a fill keeps its effect where a pen keeps its width
   return sample;
 }
 

@@ -18,10 +18,12 @@ struct SampleRect {
 };
 
 // A fill as the sample paints it: pattern 1 ("none") leaves what is below;
-// any other pattern is painted in the fill's colour.
+// any other pattern is painted in the fill's colour, with its effect.
 struct SampleFill {
   bool painted = false;
   uint32_t colour = 0;  // 0x00BBGGRR
+  uint8_t pattern = 0;  // the fill's pattern index (2 solid)
+  uint8_t effect = 0;   // 0 none, 1 emboss, 2 engrave, 4 drop shadow
 };
 
 enum SampleBandKind : int { kSampleHeader = 0, kSampleBody = 1, kSampleFooter = 2 };

@@ -220,3 +220,44 @@ merge_customer_over_city() {
   keys_to "$sheet" alt+t ctrl+End Return alt+f Tab Down alt+m
   wait_count '^assistant merge field <<City>>$' 1 || fail "Move did not put City in"
 }
+
+# On the assistant's first page ($sheet): the report row chosen, Next to
+# the report kind page.
+report_row_next() {
+  local left top right bottom row_height
+  read -r left top right bottom row_height < <(wait_line '^assistant kind list at ' | awk '{ print $5, $6, $7, $8, $10 }')
+  click $((left + 30)) $((top + 2 + row_height + row_height / 2))
+  wait_line '^assistant page first kind 2 buttons 1$' >/dev/null || fail "the report row offers no Next: $(grep '^assistant page' "$log" | tail -1)"
+  keys_to "$sheet" Return
+  wait_line '^assistant page report-layout kind 8 buttons 3$' >/dev/null || fail "Next did not show the report kind page"
+}
+
+# On the report kind page of report kind $1: Next, Customer, City and
+# Amount chosen on the field page, Next, City chosen as the group.
+customer_city_amount_by_city() {
+  keys_to "$sheet" Return
+  wait_line "^assistant page fields kind $1 buttons 3\$" >/dev/null || fail "Next did not show the field page"
+  keys_to "$sheet" alt+f Tab Home shift+Down shift+Down alt+m
+  wait_line '^assistant fields \[Customer[|]City[|]Amount\]$' >/dev/null || fail "the fields: $(grep '^assistant fields' "$log" | tail -1)"
+  keys_to "$sheet" alt+f Return
+  wait_line "^assistant page group kind $1 buttons 3\$" >/dev/null || fail "Next did not show the grouping page"
+  keys_to "$sheet" alt+l Home Down alt+m
+  wait_line '^assistant groups \[City\]$' >/dev/null || fail "the groups: $(grep '^assistant groups' "$log" | tail -1)"
+}
+
+# The program started on the file $1, in layout mode, Layouts > New Layout
+# opened: the assistant's sheet in $sheet.
+new_layout_on() {
+  start_program "$(winpath "$1")"
+  content_at 1 >/dev/null || fail "the file was not drawn"
+  enter_layout_mode
+  frame_menu alt+l n
+  sheet=$(wait_window '^New Layout$' "$pid") || fail "Layouts > New Layout showed no assistant: $(describe_windows)"
+}
+
+# On the assistant's first page: Standard form, Next to the field page.
+standard_form_next() {
+  wait_count '^assistant page first kind 1 buttons 1$' 1 || fail "the first page did not offer Next for a form"
+  keys_to "$sheet" alt+t Return
+  wait_line '^assistant page fields kind 1 buttons 3$' >/dev/null || fail "Next did not show the field page"
+}

@@ -51,22 +51,13 @@ printer_up ReportPS "$job" || fail "the test printer could not be set up"
 
 file=$work/Report.TQ5
 cp "$sample" "$file" || fail "no sample database"
-start_program "$(winpath "$file")"
-content_at 1 >/dev/null || fail "the sample was not drawn"
-enter_layout_mode
-
-frame_menu alt+l n
-sheet=$(wait_window '^New Layout$' "$pid") || fail "Layouts > New Layout showed no assistant: $(describe_windows)"
+new_layout_on "$file"
 wait_count '^assistant page first kind 1 buttons 1$' 1 || fail "the first page did not open"
 read -r left top right bottom < <(wait_line '^assistant name edit at ' | awk '{ print $5, $6, $7, $8 }')
 click $(((left + right) / 2)) $(((top + bottom) / 2))
 keys_to "$sheet" End shift+Home
 xdotool type --delay 40 "Print by city"
-read -r left top right bottom row_height < <(wait_line '^assistant kind list at ' | awk '{ print $5, $6, $7, $8, $10 }')
-click $((left + 30)) $((top + 2 + row_height + row_height / 2))
-wait_line '^assistant page first kind 2 buttons 1$' >/dev/null || fail "the report row offers no Next: $(grep '^assistant page' "$log" | tail -1)"
-keys_to "$sheet" Return
-wait_line '^assistant page report-layout kind 8 buttons 3$' >/dev/null || fail "Next did not show the report kind page"
+report_row_next
 keys_to "$sheet" alt+g alt+s alt+r
 wait_line '^assistant report kind 13$' >/dev/null || fail "the kind is not 13: $(grep '^assistant report kind' "$log" | tail -1)"
 # The page's picture of the kind at its sample's top left: the columnar
@@ -78,14 +69,7 @@ done
 import -window root "$work/kind153.png" || fail "no screenshot"
 python3 "$here/assistant_samples_check.py" kind "$work/kind153.png" "$pictures/kind153.bmp" \
   "$pictures/kind150.bmp" "$left" "$top" || fail "the report kind page does not show picture 153"
-keys_to "$sheet" Return
-wait_line '^assistant page fields kind 13 buttons 3$' >/dev/null || fail "Next did not show the field page"
-keys_to "$sheet" alt+f Tab Home shift+Down shift+Down alt+m
-wait_line '^assistant fields \[Customer[|]City[|]Amount\]$' >/dev/null || fail "the fields: $(grep '^assistant fields' "$log" | tail -1)"
-keys_to "$sheet" alt+f Return
-wait_line '^assistant page group kind 13 buttons 3$' >/dev/null || fail "Next did not show the grouping page"
-keys_to "$sheet" alt+l Home Down alt+m
-wait_line '^assistant groups \[City\]$' >/dev/null || fail "the groups: $(grep '^assistant groups' "$log" | tail -1)"
+customer_city_amount_by_city 13
 # The sample of one group with its level selected, pixel by pixel as Python draws the cells.
 read -r sl st sr sb < <(wait_line '^assistant group sample levels 1 selected 1 at ' | awk '{ print $9, $10, $11, $12 }')
 [ -n "${sb:-}" ] || fail "no sample of one group: $(grep '^assistant group sample' "$log" | tail -1)"
@@ -299,10 +283,10 @@ orders.sort(key=lambda o: (o[1], -o[2]))
 cities = sorted({o[1] for o in orders})
 
 def number(word):
-    try:
-        return Decimal(word)
-    except ArithmeticError:
+    # Totals are written with thousands separators, as Amount's format on the sample's layouts says.
+    if not re.fullmatch(r"-?(\d{1,3}(,\d{3})+|\d+)(\.\d+)?", word):
         return None
+    return Decimal(word.replace(",", ""))
 
 # The report's pages: the page number left and today's date right over the
 # column titles, "Thank you" at the foot; between them each city, its

@@ -961,9 +961,12 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
       if (r.portalIndex >= 0) std::printf("    in portal %d\n", r.portalIndex);
       PrintPenAndFill(layout.id, r);
       if (contents && r.objectType == kFieldObject && IsShortKey(r.tail.field.fieldKey))
-        std::printf("    field %s reps %d display %d kind %d type %d\n", Hex(r.tail.field.fieldKey).c_str(),
+        std::printf("    field %s reps %d display %d kind %d type %d%s%s\n", Hex(r.tail.field.fieldKey).c_str(),
                     r.kind.field.repetitions, r.kind.field.displayKind, r.kind.field.storageKind,
-                    r.kind.field.dataType);
+                    r.kind.field.dataType, IsShortKey(r.tail.field.relationKey) && r.tail.field.relationKey[0] != 0 ? " relation " : "",
+                    IsShortKey(r.tail.field.relationKey) && r.tail.field.relationKey[0] != 0
+                        ? Hex(r.tail.field.relationKey).c_str()
+                        : "");
       // The tab words as the tab order reads them: one a repetition, -1 not set.
       if (r.objectType == kFieldObject && !(r.stateFlags & kStateRemoved) &&
           (contents || !ReadObjectWordList(layout.id, r, kWordArrayItemKey).empty())) {

@@ -4,7 +4,7 @@
 // offers, the view flags Finish gives, the theme row a page starts on,
 // the name rules, a return to the
 // report row, and the field page's Move, Move All, Clear, Clear All and
-// reordering of the chosen list.
+// reordering of the chosen list; fields moved in through a relationship.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/field_area.h"
 #include "layout_assistant_model.h"
 
 namespace tabulo::assistant {
@@ -291,6 +292,32 @@ TEST(AssistantFields, MoveClearAndReorder) {
   ASSERT_EQ(model.MoveFields({1}), 0);
   ASSERT_EQ(model.chosenFields().size(), 1u);
   EXPECT_EQ(model.chosenFields()[0].valueKey, ThreeFields()[1].fieldKey);
+}
+
+TEST(AssistantFields, RelatedFieldsCarryTheirRelationship) {
+  LayoutAssistantModel model("Layout #2");
+  model.SetSourceFields(ThreeFields());
+  ASSERT_EQ(model.MoveFields({0}), 0);
+  const std::vector<uint8_t> town = {2, 1, 4};
+  model.SetRelatedSourceFields(town, "Town", ThreeFields());
+  EXPECT_EQ(model.SourceRowText(1), "::City");
+  EXPECT_EQ(model.QualifiedSourceName(1), "Town::City");
+  ASSERT_EQ(model.MoveFields({1}), 0);
+  // Back to the file's own fields: the rows move in without a relationship.
+  model.SetSourceFields(ThreeFields());
+  EXPECT_EQ(model.SourceRowText(1), "City");
+  ASSERT_EQ(model.MoveFields({2}), 0);
+  EXPECT_EQ(Names(model), (std::vector<std::string>{"Customer", "Town::City", "Amount"}));
+  const std::vector<ChosenField>& chosen = model.chosenFields();
+  EXPECT_EQ(chosen[0].valueKey, ThreeFields()[0].fieldKey);
+  EXPECT_EQ(chosen[2].valueKey, ThreeFields()[2].fieldKey);
+  // The related one names the relationship and the field, at repetition 1.
+  uint8_t relation[256] = {}, field[256] = {};
+  uint16_t repetition = 0;
+  ASSERT_TRUE(core::SplitFieldValueKey(chosen[1].valueKey.data(), relation, field, &repetition));
+  EXPECT_EQ(std::vector<uint8_t>(relation, relation + relation[0] + 1), town);
+  EXPECT_EQ(std::vector<uint8_t>(field, field + field[0] + 1), ThreeFields()[1].fieldKey);
+  EXPECT_EQ(repetition, 1);
 }
 
 TEST(AssistantFields, ClearingSeveralRowsKeepsTheOthersInOrder) {

@@ -3,12 +3,16 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <string>
 
 #include "event_log.h"
 #include "layout_assistant_model.h"
 #include "resource_picture.h"
+#include "raster_canvas.h"
 #include "style_sample.h"
+#include "style_sample_drawing.h"
+#include "xpalettes.h"
 
 namespace tabulo::app {
 namespace {
@@ -24,13 +28,6 @@ struct StyleSampleData {
 
 RECT WindowsRect(const assistant::SampleRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
-void Fill(HDC dc, const assistant::SampleRect& r, COLORREF colour) {
-  HBRUSH brush = ::CreateSolidBrush(colour);
-  const RECT rect = WindowsRect(r);
-  ::FillRect(dc, &rect, brush);
-  ::DeleteObject(brush);
-}
-
 // The first of the style's font names, or the dialogs' own face.
 std::string FirstFontName(const assistant::CharStyle& style) {
   std::string name = style.fontNames.substr(0, style.fontNames.find(','));
@@ -38,25 +35,37 @@ std::string FirstFontName(const assistant::CharStyle& style) {
   return first == std::string::npos ? std::string("Arial") : name.substr(first, last - first + 1);
 }
 
-void DrawObject(HDC dc, const assistant::SampleObject& object, const assistant::CharStyle& style) {
+// The sample's bands, fills, effects and border as browse mode's drawing
+// paints them, onto a raster of the client area put on the control.
+void PaintSampleGround(HDC dc, const RECT& client, const assistant::StyleSample& drawn) {
+  const int width = client.right - client.left, height = client.bottom - client.top;
+  if (width <= 0 || height <= 0) return;
+  browse::RasterCanvas canvas(width, height);
+  assistant::DrawStyleSample(canvas, drawn, [](int number, uint8_t (&rows)[8]) {
+    XPattern found;
+    if (!XPatternPalette::CmdIndexToPattern(number, found)) return false;
+    std::memcpy(rows, found.pat, sizeof rows);
+    return true;
+  });
+  browse::PixelImage image;
+  canvas.ReadPixels(&image);
+  // A top-down 32-bit DIB holds blue, green and red from the low byte.
+  for (uint32_t& pixel : image.pixels) pixel = ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = image.width;
+  info.bmiHeader.biHeight = -image.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  ::SetDIBitsToDevice(dc, client.left, client.top, DWORD(image.width), DWORD(image.height), 0, 0, 0,
+                      UINT(image.height), image.pixels.data(), &info, DIB_RGB_COLORS);
+}
+
+// A sample object's text over its painted ground.
+void DrawObjectText(HDC dc, const assistant::SampleObject& object, const assistant::CharStyle& style) {
   const int saved = ::SaveDC(dc);
   ::IntersectClipRect(dc, object.clip.left, object.clip.top, object.clip.right, object.clip.bottom);
-  if (object.fill.painted) Fill(dc, object.inner, object.fill.colour);
-  if (object.bordered) {
-    HPEN pen = ::CreatePen(PS_SOLID, 1, object.borderColour);
-    HGDIOBJ old = ::SelectObject(dc, pen);
-    const assistant::SampleRect& r = object.inner;
-    auto line = [&](int x0, int y0, int x1, int y1) {
-      ::MoveToEx(dc, x0, y0, nullptr);
-      ::LineTo(dc, x1, y1);
-    };
-    if (object.sides & 1) line(r.left, r.top, r.right, r.top);
-    if (object.sides & 2) line(r.left, r.top, r.left, r.bottom);
-    if (object.sides & 4) line(r.left, r.bottom - 1, r.right, r.bottom - 1);
-    if (object.sides & 8) line(r.right - 1, r.top, r.right - 1, r.bottom);
-    ::SelectObject(dc, old);
-    ::DeleteObject(pen);
-  }
   // At the sample's scale a point is a pixel.
   const int size = style.text.size > 0 && style.text.size <= 500 ? style.text.size : 12;
   HFONT font = ::CreateFontA(-size, 0, 0, 0, (style.text.face & kFaceBoldBit) ? FW_BOLD : FW_NORMAL,
@@ -129,13 +138,12 @@ LRESULT CALLBACK PaintStyle(HWND control, UINT message, WPARAM wParam, LPARAM lP
   ::GetClientRect(control, &client);
   const assistant::StyleSample drawn =
       assistant::LayOutStyleSample({client.left, client.top, client.right, client.bottom}, *sample.summary);
-  for (const assistant::SampleBand& band : drawn.bands)
-    Fill(dc, band.rect, band.fill.painted ? band.fill.colour : RGB(255, 255, 255));
+  PaintSampleGround(dc, client, drawn);
   const assistant::ThemeSummary& summary = *sample.summary;
-  DrawObject(dc, drawn.objects[assistant::kSampleBodyLabel], summary.bodyLabel.charStyle);
-  DrawObject(dc, drawn.objects[assistant::kSampleBodyField], summary.bodyField.charStyle);
-  DrawObject(dc, drawn.objects[assistant::kSampleHeaderText], summary.headerText.charStyle);
-  DrawObject(dc, drawn.objects[assistant::kSampleFooterText], summary.footerText.charStyle);
+  DrawObjectText(dc, drawn.objects[assistant::kSampleBodyLabel], summary.bodyLabel.charStyle);
+  DrawObjectText(dc, drawn.objects[assistant::kSampleBodyField], summary.bodyField.charStyle);
+  DrawObjectText(dc, drawn.objects[assistant::kSampleHeaderText], summary.headerText.charStyle);
+  DrawObjectText(dc, drawn.objects[assistant::kSampleFooterText], summary.footerText.charStyle);
   ::EndPaint(control, &paint);
   LogScreenRect("style sample row", control, *sample.row);
   return 0;

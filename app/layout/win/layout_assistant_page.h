@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "layout_theme.h"
 #include "layout_assistant_model.h"
 #include "qv_pages.h"
+#include "relation_popup.h"
 #include "xresource.h"
 
 namespace tabulo::core {
@@ -41,7 +43,6 @@ class AssistantSheetModel : public XModel {
  public:
   explicit AssistantSheetModel(std::string defaultName) : choices(std::move(defaultName)) {}
   LayoutAssistantModel choices;
-  std::string fileName;
   std::vector<std::string> themeNames;  // the themes found, after none and standard
   // The theme list's rows as the style page's sample shows them.
   std::vector<assistant::ThemeSummary> themeSummaries;
@@ -58,6 +59,11 @@ class AssistantSheetModel : public XModel {
   assistant::LabelUnit labelUnit = assistant::kLabelInches;
   char decimalSeparator = '.';
 };
+
+// The source list of the model becomes the fields of the file the
+// relationship `key` leads to (empty: the sheet's file); a relationship
+// that cannot be followed lists none.
+void ListRelatedFields(AssistantSheetModel& sheet, const uint8_t* key);
 
 // The pages' base: the wizard buttons and the moves come from the model.
 class CQVLayoutPage : public CQVWizardPage {
@@ -106,12 +112,31 @@ class CQVLayoutPage : public CQVWizardPage {
     ::SendDlgItemMessageA(m_hWnd, id, LB_GETSELITEMS, WPARAM(count), reinterpret_cast<LPARAM>(selected.data()));
     return std::vector<size_t>(selected.begin(), selected.end());
   }
-  // The file's name in the relationship popup (100) and its fields in list 101.
-  void ListFileFields() const {
-    ::SendDlgItemMessageA(m_hWnd, 100, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Sheet().fileName.c_str()));
-    ::SendDlgItemMessageA(m_hWnd, 100, CB_SETCURSEL, 0, 0);
-    for (const assistant::SourceField& field : Choices().sourceFields()) AddRow(101, field.name);
+  // The relationship pop-up (100): this file and the file's relationships,
+  // the one the field list shows chosen; the listed fields in list 101.
+  void ListFileFields() {
+    relations_.Fill(m_hWnd, 100, Sheet().document, Choices().sourceRelation().data(), true);
+    ListSourceRows();
   }
+  // After a choice in the pop-up: the fields of the file it names listed;
+  // false when the choice is the one listed already.
+  bool RelationshipChosen() {
+    uint8_t key[6] = {};
+    const std::vector<uint8_t>& listed = Choices().sourceRelation();
+    std::copy(listed.begin(), listed.begin() + std::ptrdiff_t(std::min(listed.size(), sizeof key)), key);
+    if (!relations_.TakeChoice(key)) return false;
+    ListRelatedFields(Sheet(), key);
+    ListSourceRows();
+    return true;
+  }
+
+ private:
+  void ListSourceRows() const {
+    ::SendDlgItemMessageA(m_hWnd, 101, LB_RESETCONTENT, 0, 0);
+    for (size_t row = 0; row < Choices().sourceFields().size(); ++row) AddRow(101, Choices().SourceRowText(row));
+  }
+
+  fields_dialog::RelationPopup relations_;
 };
 
 }  // namespace tabulo::app

@@ -21,6 +21,7 @@
 #include "alert_wiring.h"
 #include "assistant_samples.h"
 #include "assistant_finish.h"
+#include "assistant_finish_view.h"
 #include "container_commands.h"
 #include "browse_window.h"
 #include "definition_file_list.h"
@@ -31,6 +32,8 @@
 #include "number_edit_ctls.h"
 #include "layout_commands.h"
 #include "layout_popup.h"
+#include "relations/relationships.h"
+#include "values/field_ref.h"
 #include "layout_whole_commands.h"
 #include "port_canvas.h"
 #include "print_commands.h"
@@ -69,6 +72,25 @@ constexpr int32_t kSheetTitleItem = 6, kNoThemeItem = 4, kStandardThemeItem = 5;
 // The first page's rows show these items of the kind texts, top to bottom.
 constexpr int32_t kRowTextItems[assistant::kFirstPageRows] = {0, 1, 2, 4, 5, 3};
 constexpr UINT_PTR kListKeysSubclass = 51161;
+
+void ListRelatedFields(AssistantSheetModel& sheet, const uint8_t* key) {
+  if (key == nullptr || key[0] == 0) {
+    sheet.choices.SetSourceFields(assistant::ListSourceFields(&sheet.fields, assistant::kCreationOrder));
+    LogEvent("assistant relationship [] fields %d", int(sheet.choices.sourceFields().size()));
+    return;
+  }
+  core::DocRecord* related = nullptr;
+  uint8_t name[256] = {};
+  std::vector<assistant::SourceField> listed;
+  if (sheet.document != nullptr && core::GetRelationName(sheet.document, key, name) &&
+      core::ResolveRelation(sheet.document, key, true, &related) && related != nullptr) {
+    core::FieldDocument fields = core::FieldDocumentOf(related);
+    listed = assistant::ListSourceFields(&fields, assistant::kCreationOrder);
+  }
+  const std::string relationName(reinterpret_cast<const char*>(name + 1), name[0]);
+  sheet.choices.SetRelatedSourceFields(std::vector<uint8_t>(key, key + key[0] + 1), relationName, std::move(listed));
+  LogEvent("assistant relationship [%s] fields %d", relationName.c_str(), int(sheet.choices.sourceFields().size()));
+}
 
 UINT TemplateOf(const LayoutAssistantModel& choices) {
   const AssistantPage page = choices.activePage();
@@ -195,6 +217,12 @@ class CFieldOrderPage : public CQVLayoutPage {
   }
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if (id == 100 && code == CBN_SELCHANGE) {
+      // Nothing chosen stays selected while the fields listed change.
+      if (RelationshipChosen()) ::SendDlgItemMessageA(m_hWnd, 102, LB_SETSEL, FALSE, -1);
+      EnableButtons();
+      return TRUE;
+    }
     if ((id == 101 || id == 102) && code == LBN_SELCHANGE) {
       // One list's selection at a time: Move for the fields, Clear for the layout's.
       if (!Rows(id).empty()) ::SendDlgItemMessageA(m_hWnd, id == 101 ? 102 : 101, LB_SETSEL, FALSE, -1);
@@ -362,6 +390,11 @@ class CLayoutContentPage : public CQVLayoutPage {
   }
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if (id == 100 && code == CBN_SELCHANGE) {
+      RelationshipChosen();
+      EnableMove();
+      return TRUE;
+    }
     if (id == 101 && code == LBN_SELCHANGE) {
       EnableMove();
       return TRUE;
@@ -426,7 +459,7 @@ class CLayoutContentPage : public CQVLayoutPage {
   void InsertMergeFields() {
     for (size_t row : Rows(101)) {
       if (row >= Choices().sourceFields().size()) continue;
-      const std::string merge = assistant::MergeFieldText(Choices().sourceFields()[row].name);
+      const std::string merge = assistant::MergeFieldText(Choices().QualifiedSourceName(row));
       ::SendDlgItemMessageA(m_hWnd, 102, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(merge.c_str()));
       LogEvent("assistant merge field %s", merge.c_str());
     }
@@ -465,12 +498,6 @@ struct WindowTextMeasure {
   browse::PortCanvas canvas;
   assistant::CanvasTextMeasure measure{canvas};
 };
-
-std::string FileName(const shell::DocRecord& doc) {
-  std::string path(reinterpret_cast<const char*>(doc.fileSpec + 1), doc.fileSpec[0]);
-  const size_t slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // What a theme needs of the running program: its fonts, the document's
 // font table and the window's text measure.
@@ -558,9 +585,6 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
     ShowErrorAlert(kErrBadParameter);
     return 0;
   }
-  // A table view shows its records unless the finish page kept layout mode.
-  if (choices.generationKind() == 9 && choices.finishChoice() == 0 && !SetDocWindowMode(doc, shell::kBrowseMode))
-    LogEvent("assistant table view left in layout mode");
   // The script the report's script page asked for; the layout stands even when it is refused.
   const assistant::ReportScriptOutcome script = assistant::MakeAssistantScript(choices, &doc->core);
   if (choices.report().createsScript())
@@ -571,11 +595,7 @@ int32_t MakeFinishedLayout(shell::DocRecord* doc, const AssistantSheetModel& mod
     if (!script.holder.empty()) Alerts().SetAlertParamTexts(script.holder);
     ShowErrorAlert(script.alert);
   }
-  // Labels, envelopes and reports are seen as they print, unless the finish page kept layout mode.
-  const int32_t generation = choices.generationKind();
-  const bool merges = generation == 5 || generation == 6 || generation == 7 || generation == 8;
-  if (merges && choices.finishChoice() == 0 && !SetDocWindowMode(doc, shell::kPreviewMode))
-    LogEvent("assistant envelope left in layout mode");
+  ShowAssistantLayout(doc, choices);
   return 1;
 }
 
@@ -591,7 +611,6 @@ int32_t LayoutAssistantMenuCommand(shell::DocRecord* doc) {
   AssistantSheetModel model(layout::DefaultLayoutName(texts.newLayoutPrefix, current->layoutCount));
   core::FieldDocument fields = core::FieldDocumentOf(&doc->core);
   model.choices.SetSourceFields(assistant::ListSourceFields(&fields, assistant::kCreationOrder));
-  model.fileName = FileName(*doc);
   model.fields = fields;
   for (const assistant::SourceField& field : model.choices.sourceFields()) {
     uint8_t kind = 0, type = 0;
