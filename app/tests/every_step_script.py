@@ -3,7 +3,8 @@
 relationship of each record to the records of its city ("Same City"), a
 layout "Related" showing them in a portal, the script "Sub" and the script
 "Every", which holds every step the step list offers (the partner rows of
-its If and Loop steps filled in), in the order the test follows.
+its If and Loop steps filled in), in the order the test follows, and the
+script "Ask", whose steps show their dialogs.
 usage: every_step_script.py SAMPLE.txt OUT.txt"""
 import sys
 
@@ -228,6 +229,19 @@ lines += [
     "step 103 0",
     'step 76 0x4001 field=Notes calc="After exit"',
     "script Every",
-] + [f"step {code} {flags:#x} {options}".rstrip() for code, flags, options in rows]
+] + [f"step {code} {flags:#x} {options}".rstrip() for code, flags, options in rows] + [
+    # Run from preview: another layout, then the number dialogs of Go to
+    # Record (a page, a record, one cancelled) and the option dialogs of
+    # Dial Phone and Open URL (both cancelled).
+    "script Ask",
+    "step 86 0x80000",
+    "step 6 0x4 layout=Order",
+    "step 16 0x2 choice=5:3",
+    "step 55 0",
+    "step 16 0x2 choice=5:3",
+    "step 16 0x2 choice=5:3",
+    f"step 65 0x4000 item={text_part('555-0100')}",
+    f"step 111 0x4000 item={text_part('http://example.org/')}",
+]
 with open(OUT, "w") as out:
     out.write("\n".join(lines) + "\n")

@@ -73,7 +73,7 @@ PY
 start "$work/Every.TQ5"
 wait_line "$log" '^browse record 1 of ' || fail "the file did not open"
 keys_to "$frame" alt+s
-wait_line "$log" '^scripts menu items 2$' || fail "the Scripts menu does not list Sub and Every"
+wait_line "$log" '^scripts menu items 3$' || fail "the Scripts menu does not list Sub, Every and Ask"
 xdotool key --clearmodifiers --delay 150 Down Down Return
 wait_line "$log" '^script performed from the menu "Every"' || fail "the Scripts menu did not perform Every"
 
@@ -146,6 +146,39 @@ ps2pdf "$work/job.ps" "$work/job.pdf" && pdftotext "$work/job.pdf" "$work/job.tx
 grep -qF "$(sed -n 's/^  Customer = //p' "$work/before.txt" | sed -n 2p)" "$work/job.txt" ||
   fail "the printed job does not show record 2's customer: $(head -c 300 "$work/job.txt")"
 tq records "$(winpath "$work/Every.TQ5")" >"$work/after.txt"
+
+# Ask, performed by its key while the window is in preview.
+start "$work/Every.TQ5"
+wait_line "$log" '^browse record 1 of ' || fail "the file did not open again"
+keys_to "$frame" ctrl+u
+wait_line "$log" '^preview drawn page 1 of ' || fail "Ctrl+U did not show the preview"
+keys_to "$frame" ctrl+3
+wait_line "$log" '^script performed from the menu "Ask"\|^script step 0 code 86 ' || fail "Ctrl+3 did not perform Ask"
+# A dialog's keys: its number replaced by $2 (when given), then $3.
+answer() {
+  local box
+  box=$(wait_window "$1" "$pid") || fail "no dialog $1"
+  [ -z "$2" ] || keys_to "$box" End BackSpace BackSpace BackSpace "$2"
+  keys_to "$box" "$3"
+  wait_gone "$box" || fail "the dialog $1 stayed"
+}
+answer '^Go to$' 2 Return
+answer '^Go to$' 4 Return
+answer '^Go to$' "" Escape
+answer '^Dial Phone Options$' "" Escape
+answer '^Open URL Options$' "" Escape
+wait_line "$log" '^script state running 0 paused 0' || fail "Ask did not end"
+trace | sed -n '/^preview drawn page 1 of /,$p' | grep '^script step ' | awk '{ print $5 ":" $7 }' >"$work/ask.txt"
+[ "$(tr '\n' ' ' <"$work/ask.txt")" = "86:0 6:0 16:0 55:0 16:0 16:1 65:1 111:1 " ] ||
+  fail "Ask's steps gave $(tr '\n' ' ' <"$work/ask.txt")"
+trace | grep -q '^script record number dialog ok 2$' && trace | grep -q '^script record number dialog ok 4$' ||
+  fail "the number dialogs did not give 2 and 4: $(trace | grep '^script record number dialog')"
+trace | grep -q '^browse record 4 of ' || fail "Go to Record did not reach record 4"
+trace | sed -n '/^preview drawn page 1 of /,/^script step 1 /p' | grep -q '^browse layout 2 of 3' ||
+  fail "Go to Layout did not show layout 2 in preview"
+trace | grep -q '^script options dialog of step 65 cancelled$' && trace | grep -q '^script options dialog of step 111 cancelled$' ||
+  fail "the option dialogs were not cancelled: $(trace | grep '^script options dialog')"
+exit_program
 tq records "$(winpath "$work/Copy.TQ5")" >"$work/copy.txt" || fail "the copy saved does not read"
 python3 - "$work/before.txt" "$work/after.txt" "$work/copy.txt" "$work/Export.tab" "$here" <<'PY' || fail "the records are not the steps' effects"
 import datetime, re, sys

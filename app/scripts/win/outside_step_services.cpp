@@ -65,7 +65,7 @@ class WindowsOutsideSteps : public scripts::OutsideStepServices {
     const bool confirmed = scripts_dialog::RunStepItemDialog(
         document, dial ? scripts_dialog::SpecifyDialog::kDial : scripts_dialog::SpecifyDialog::kURL, item, &file,
         scripts_dialog::StepDialogServices{}, AfxGetMainWnd());
-    LogEvent("script step %d options dialog %s", int(step.code()), confirmed ? "confirmed" : "cancelled");
+    LogEvent("script options dialog of step %d %s", int(step.code()), confirmed ? "confirmed" : "cancelled");
     return confirmed;
   }
   scripts::DialingRules DialingPreferences() override {
