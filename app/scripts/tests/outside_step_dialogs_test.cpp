@@ -63,6 +63,28 @@ ScriptStep ItemStep(uint8_t code, uint32_t flags) {
   return step;
 }
 
+// Runs the step over the stored literal with the dialog's answer; the
+// services as the step left them and its result.
+struct DialogRun {
+  DialogServices services;
+  int16_t result = 0;
+  bool storedKept = false;
+};
+DialogRun RunWithDialog(uint8_t code, uint32_t flags, const std::string& stored, bool confirm, const char* edited) {
+  MemorySteps steps;
+  steps.items[kItemKey] = TextPart(stored);
+  ScriptRunState state;
+  DialogRun run;
+  run.services.confirm = confirm;
+  run.services.edited = edited;
+  ScriptStep step = ItemStep(code, flags);
+  bool handled = false;
+  run.result = RunOutsideStep(steps, state, nullptr, step, run.services, &handled);
+  EXPECT_TRUE(handled);
+  run.storedKept = steps.items[kItemKey] == TextPart(stored);
+  return run;
+}
+
 TEST(OutsideStepDialogs, DialPhoneDialsWhatItsDialogLeft) {
   struct Case {
     uint32_t flags;
@@ -80,19 +102,11 @@ TEST(OutsideStepDialogs, DialPhoneDialsWhatItsDialogLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edited);
-    MemorySteps steps;
-    steps.items[kItemKey] = TextPart("555-0100");
-    ScriptRunState state;
-    DialogServices services;
-    services.confirm = c.confirm;
-    services.edited = c.edited;
-    ScriptStep step = ItemStep(kDialPhoneStep, c.flags);
-    bool handled = false;
-    EXPECT_EQ(RunOutsideStep(steps, state, nullptr, step, services, &handled), c.result);
-    EXPECT_TRUE(handled);
-    EXPECT_EQ(services.dialogs, c.dialogs);
-    EXPECT_EQ(services.calls, c.calls);
-    EXPECT_EQ(steps.items[kItemKey], TextPart("555-0100")) << "the stored item is left as it was";
+    const DialogRun run = RunWithDialog(kDialPhoneStep, c.flags, "555-0100", c.confirm, c.edited);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.services.dialogs, c.dialogs);
+    EXPECT_EQ(run.services.calls, c.calls);
+    EXPECT_TRUE(run.storedKept) << "the stored item is left as it was";
   }
 }
 
@@ -111,16 +125,9 @@ TEST(OutsideStepDialogs, OpenUrlOpensWhatItsDialogLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edited);
-    MemorySteps steps;
-    steps.items[kItemKey] = TextPart("http://example.org/a");
-    ScriptRunState state;
-    DialogServices services;
-    services.confirm = c.confirm;
-    services.edited = c.edited;
-    ScriptStep step = ItemStep(kOpenUrlStep, c.flags);
-    bool handled = false;
-    EXPECT_EQ(RunOutsideStep(steps, state, nullptr, step, services, &handled), c.result);
-    EXPECT_EQ(services.urls, c.urls);
+    const DialogRun run = RunWithDialog(kOpenUrlStep, c.flags, "http://example.org/a", c.confirm, c.edited);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.services.urls, c.urls);
   }
 }
 
