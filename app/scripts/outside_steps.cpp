@@ -45,7 +45,11 @@ bool StartsWithNoCase(const std::string& text, const std::string& start) {
 int16_t TextAfterDialog(core::DocRecord* document, ScriptStep& step, bool hasItem, const std::string& item,
                         bool dialing, OutsideStepServices& services, StepTextPart* part, std::string* text) {
   if (!hasItem || !ReadStepTextPart(item, dialing, part)) return kStepDamaged;
-  if (!(step.flags() & kStepWithoutDialog) && !services.RunOptionsDialog(document, step)) return kStepCancelled;
+  if (!(step.flags() & kStepWithoutDialog)) {
+    std::string shown = item;
+    if (!services.RunOptionsDialog(document, step, &shown)) return kStepCancelled;
+    if (!ReadStepTextPart(shown, dialing, part)) return kStepDamaged;
+  }
   return PartText(document, *part, services, text);
 }
 

@@ -119,9 +119,10 @@ class OutsideStepServices {
   // The text of the field an item names, in the current record of the
   // step's document: 0, 102 (no such field) or 408 (a container).
   [[nodiscard]] virtual int16_t FieldText(core::DocRecord* document, const uint8_t* reference, std::string* text) = 0;
-  // The step's option dialog (shown unless the step goes without it): false
-  // when the user cancelled it.
-  virtual bool RunOptionsDialog(core::DocRecord* document, ScriptStep& step) = 0;
+  // The step's option dialog (shown unless the step goes without it) on a
+  // copy of its item, which the step then uses as the dialog left it (the
+  // stored step keeps its own): false when the user cancelled it.
+  virtual bool RunOptionsDialog(core::DocRecord* document, ScriptStep& step, std::string* item) = 0;
   virtual DialingRules DialingPreferences() { return {}; }
   // The telephony request: 0 when accepted, -2 when nobody takes requests.
   virtual int32_t RequestCall(const std::string& number) = 0;

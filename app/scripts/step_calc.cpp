@@ -40,7 +40,7 @@ void EvaluateStepCalc(core::RecordSet* set, const StepCalc& calc, const core::Fi
   XDisposeHandle(code);
 }
 
-bool EvaluateStepCondition(core::RecordSet* set, const StepCalc& calc, core::CalcEnvironment* environment) {
+std::string EvaluateStepCalcText(core::RecordSet* set, const StepCalc& calc, core::CalcEnvironment* environment) {
   core::FieldRef result{};
   result.document = result.baseDocument = set->document;
   result.repetition = 1;
@@ -53,6 +53,11 @@ bool EvaluateStepCondition(core::RecordSet* set, const StepCalc& calc, core::Cal
   std::string text(reinterpret_cast<const char*>(core::FieldValueBytes(&value)), size_t(value.length));
   core::FieldValueDispose(&value);
   XDisposeHandle(value.handle);
+  return text;
+}
+
+bool EvaluateStepCondition(core::RecordSet* set, const StepCalc& calc, core::CalcEnvironment* environment) {
+  const std::string text = EvaluateStepCalcText(set, calc, environment);
   if (text.empty()) return false;
   char* end = nullptr;
   const double number = std::strtod(text.c_str(), &end);

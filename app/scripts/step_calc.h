@@ -35,6 +35,9 @@ bool UnpackStepCalc(const std::string& item, StepCalc* calc);
 void EvaluateStepCalc(core::RecordSet* set, const StepCalc& calc, const core::FieldRef& resultField,
                       core::CalcEnvironment* environment, core::FieldValue* value);
 
+// The value as a text (numbers, dates and times as the file writes them).
+std::string EvaluateStepCalcText(core::RecordSet* set, const StepCalc& calc, core::CalcEnvironment* environment);
+
 // The truth of a condition: a non-zero number, a non-empty text.
 bool EvaluateStepCondition(core::RecordSet* set, const StepCalc& calc, core::CalcEnvironment* environment);
 

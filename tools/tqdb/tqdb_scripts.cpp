@@ -131,7 +131,7 @@ class TraceOutsideServices : public tabulo::scripts::OutsideStepServices {
   int16_t FieldText(DocRecord*, const uint8_t* reference, std::string* text) override {
     return tabulo::scripts::FieldTextOfRecord(records, reference, text);
   }
-  bool RunOptionsDialog(DocRecord*, ScriptStep& step) override {
+  bool RunOptionsDialog(DocRecord*, ScriptStep& step, std::string*) override {
     std::printf("dialog %d\n", int(step.code()));
     return dialogsOk;
   }

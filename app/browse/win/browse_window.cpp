@@ -1681,6 +1681,52 @@ bool BrowseActivePortalRow(shell::DocRecord* doc, PortalRowTarget* target) {
   return true;
 }
 
+bool BrowsePortalRows(shell::DocRecord* doc, PortalRowsTarget* target) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || doc->mode != shell::kBrowseMode || w->records.Current() < 1) return false;
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  *target = PortalRowsTarget{};
+  PortalRowTarget active;
+  if (BrowseActivePortalRow(doc, &active)) {
+    target->portal = active.portal;
+    target->activeRow = active.row;
+    if (w->active->IsActive() && w->active->portalRow() == active.row) {
+      target->field = w->active->objectIndex();
+      target->repetition = w->active->repetition();
+    }
+  } else {
+    for (int16_t i = 0; i < count && target->portal < 0; ++i)
+      if (records[i].objectType == layout::kPortalObject) target->portal = i;
+    if (target->portal < 0) return false;
+  }
+  if (target->field < 0) {
+    for (int16_t i = 0; i < count && target->field < 0; ++i)
+      if (records[i].objectType == layout::kFieldObject && records[i].portalIndex == target->portal) target->field = i;
+  }
+  bool creates = false;
+  target->rows = PortalRowCount(w->records.set(), records[target->portal].tail.field.relationKey, &creates);
+  return true;
+}
+
+bool BrowseGoToPortalRow(shell::DocRecord* doc, const PortalRowsTarget& target, int32_t row, bool selectAll) {
+  BrowseWindow* w = WindowFor(doc);
+  if (w == nullptr || doc->mode != shell::kBrowseMode || row < 1 || row > target.rows) return false;
+  if (target.field >= 0 && !selectAll) {
+    const bool entered = BrowseSelectFieldText(doc, target.field, target.repetition, row, SIZE_MAX, SIZE_MAX);
+    LogEvent("browse portal %d row %d field %d %s", target.portal, int(row), target.field,
+             entered ? "entered" : "refused");
+    return entered;
+  }
+  if (!ExitInWindowPort(doc, *w->active, true)) return false;
+  BringRowIntoView(*w, target.portal, row);
+  w->selectedPortal = target.portal;
+  w->selectedRow = row;
+  LogEvent("browse portal %d row %d selected", w->selectedPortal, int(w->selectedRow));
+  Redraw(doc);
+  return true;
+}
+
 void BrowseDeselectPortalRow(shell::DocRecord* doc) {
   BrowseWindow* w = WindowFor(doc);
   if (w == nullptr || w->selectedRow == 0) return;
@@ -2472,11 +2518,10 @@ int BrowseCurrentLayoutIndex(shell::DocRecord* doc) {
 }
 
 bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex) {
-  // Preview goes to no other layout, but a step asking for the layout it
-  // shows has nothing to do (a report's script run from its own preview).
-  if (BrowseWindow* shown = doc != nullptr && doc->mode == shell::kPreviewMode ? LayoutStateToRead(doc) : nullptr)
-    return listIndex == shown->layout.number - 1;
-  BrowseWindow* w = LayoutStateFor(doc);
+  // Preview shows the new layout's pages, composed anew (a script's Go to
+  // Layout run from preview).
+  const bool preview = doc != nullptr && doc->mode == shell::kPreviewMode;
+  BrowseWindow* w = preview ? LayoutStateToRead(doc) : LayoutStateFor(doc);
   if (w == nullptr || listIndex < 0 || listIndex >= w->layout.layoutCount) return false;
   if (listIndex == w->layout.number - 1) return true;
   if (!ExitInWindowPort(doc, *w->active, true)) {
@@ -2500,6 +2545,7 @@ bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex) {
   LogEvent("browse layout %d of %d%s", w->layout.number, int(w->layout.layoutCount),
            wasList != w->display->ListView() ? " view changed" : "");
   LogState(doc, *w);
+  if (preview) ResetPreview(doc);
   Redraw(doc);
   return true;
 }

@@ -290,6 +290,23 @@ struct PortalRowTarget {
 };
 bool BrowseSelectedPortalRow(shell::DocRecord* doc, PortalRowTarget* target);
 void BrowseDeselectPortalRow(shell::DocRecord* doc);
+// The portal a step goes to a row of: the active one (its field and
+// repetition when a field of it is being edited, else field -1), or the
+// first portal of the layout and the first field on it; its rows (the
+// related records it shows) and the active row (0 without one). False
+// without a portal or outside browse mode.
+struct PortalRowsTarget {
+  int16_t portal = -1;
+  int16_t field = -1;
+  int repetition = 1;
+  int32_t activeRow = 0;
+  int32_t rows = 0;
+};
+bool BrowsePortalRows(shell::DocRecord* doc, PortalRowsTarget* target);
+// Goes to row `row` of the portal: its field entered in that row (the
+// whole text selected with selectAll), or with field -1 the row selected.
+// False when the row cannot be reached.
+bool BrowseGoToPortalRow(shell::DocRecord* doc, const PortalRowsTarget& target, int32_t row, bool selectAll);
 // The window's active portal row: the selected one, else the row whose
 // field is being edited (the extra row of a portal that makes records
 // included). False when no portal row is active.

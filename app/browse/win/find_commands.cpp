@@ -227,6 +227,9 @@ int32_t FindCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call, bool
       if (doc != nullptr && doc->mode == shell::kFindMode) EnterFirstField(doc);
       return 0;
     case Seam::PerformFindOrContinue: return PressFindButton(doc);
+    case Seam::MarkCurrentRecord:  // the Omit check box of the current request
+      SetFindRequestOmit(doc, true, false);
+      return 0;
     default: break;
   }
   *handled = false;

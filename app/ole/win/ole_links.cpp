@@ -35,6 +35,7 @@ using browse::LinksTable;
 using browse::Tag;
 
 constexpr int16_t kLinkNotStored = 2;  // the alert of a refresh that could not be stored
+constexpr int16_t kOleLinkFailed = 3, kNoObjectInformation = -1;
 
 // The Links dialog of a window while it runs (the dialog is modal: at most
 // one for the program).
@@ -133,6 +134,38 @@ browse::OleRefreshQueue& Refreshes() {
   return queue;
 }
 
+// A container value holding a link, brought up to date with its source
+// and stored again (only when it is not up to date, with whenStale): the
+// selected container's open object is updated itself, since a second copy
+// updated beside it would be overwritten by its next save. 0 when updated
+// and stored (or already up to date), 3 when the link could not be loaded
+// or updated, else the store's error.
+int16_t UpdateLinkOfValue(shell::DocRecord* doc, const browse::ContainerTarget& target, const uint8_t* id,
+                          bool whenStale, const char* why) {
+  FieldObject& field = CurrentFieldObject();
+  uint8_t openId[8] = {};
+  const bool open = field.object != nullptr && field.doc == doc &&
+                    browse::ContainerValueId(field.target.set, field.target.object, field.target.repetition, openId) &&
+                    std::memcmp(openId, id, size_t(id[0]) + 1) == 0;
+  void* link = open ? field.object : LoadOleObject(doc, target);
+  if (link == nullptr) return kOleLinkFailed;
+  int16_t code = 0;
+  if (!whenStale || Lib().linkIsUpToDate(link) == 0) {
+    if (Lib().updateLink(link) != 0) {
+      code = kOleLinkFailed;
+    } else if (open) {
+      code = SaveOleObjectToStore(field);
+    } else {
+      std::vector<ContainerItem> items;
+      code = StoreObjectAsValue(link, doc, target, &items);
+    }
+    if (code == 0) Refreshes().Add(browse::OleRefresh{uintptr_t(doc), false, browse::LinkKeyOf(id)});
+    LogEvent("ole link updated %s code %d%s", why, code, open ? " (the open object)" : "");
+  }
+  if (!open) ReleaseOleObject(WindowOf(doc), link);
+  return code;
+}
+
 // A link updated by itself, drawn for printing: brought up to date with
 // its source and stored again when it is not.
 void UpdateOleLinkForDrawing(shell::DocRecord* doc, core::RecordSet* set, const layout::LayoutObjectRecord& object,
@@ -144,31 +177,27 @@ void UpdateOleLinkForDrawing(shell::DocRecord* doc, core::RecordSet* set, const 
       !browse::ReadContainerItem(set->document, id, Tag("OLER"), &item) || !browse::ReadOleRecordItem(item, &record) ||
       record.linked == 0 || record.autoUpdate == 0)
     return;
-  // The selected container's open object is updated itself: a second copy
-  // updated beside it would be overwritten by its next save.
-  FieldObject& field = CurrentFieldObject();
-  uint8_t openId[8] = {};
-  const bool open = field.object != nullptr && field.doc == doc &&
-                    browse::ContainerValueId(field.target.set, field.target.object, field.target.repetition, openId) &&
-                    std::memcmp(openId, id, size_t(id[0]) + 1) == 0;
-  const browse::ContainerTarget target{set, object, repetition, {}, 0};
-  void* link = open ? field.object : LoadOleObject(doc, target);
-  if (link == nullptr) return;
-  if (Lib().linkIsUpToDate(link) == 0 && Lib().updateLink(link) == 0) {
-    int16_t code = 0;
-    if (open) {
-      code = SaveOleObjectToStore(field);
-    } else {
-      std::vector<ContainerItem> items;
-      code = StoreObjectAsValue(link, doc, target, &items);
-    }
-    if (code == 0) Refreshes().Add(browse::OleRefresh{uintptr_t(doc), false, browse::LinkKeyOf(id)});
-    LogEvent("ole link updated for printing code %d%s", code, open ? " (the open object)" : "");
-  }
-  if (!open) ReleaseOleObject(WindowOf(doc), link);
+  // Printing goes on with the picture stored last when the link's source cannot be read.
+  (void)UpdateLinkOfValue(doc, browse::ContainerTarget{set, object, repetition, {}, 0}, id, true, "for printing");
 }
 
 }  // namespace
+
+int16_t UpdateSelectedOleLink(shell::DocRecord* doc) {
+  browse::ContainerTarget target;
+  uint8_t id[8] = {};
+  std::vector<uint8_t> item;
+  // Nothing is done unless an object is selected.
+  if (!OleSupportOn() || !browse::BrowseContainerTarget(doc, &target) ||
+      !browse::ContainerValueId(target.set, target.object, target.repetition, id) ||
+      !browse::ReadContainerItem(target.set->document, id, Tag("OLER"), &item))
+    return 0;
+  browse::OleRecord record;
+  if (!browse::ReadOleRecordItem(item, &record)) return kNoObjectInformation;
+  if (record.linked == 0) return 0;
+  if (!CanRefreshOleLinks(doc, target.set)) return kOleLinkFailed;
+  return UpdateLinkOfValue(doc, target, id, false, "by a step");
+}
 
 bool CanRefreshOleLinks(shell::DocRecord* doc, core::RecordSet* set) {
   if (set != nullptr) return core::RecordSetCanModify(set, false);

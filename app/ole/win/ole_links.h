@@ -15,6 +15,12 @@ LRESULT HandleLinkMessage(shell::DocRecord* doc, UINT message, WPARAM wParam, LP
 // says linked (Edit > Links is offered then).
 bool DocumentHasOleLinks(shell::DocRecord* doc);
 
+// A script's Update Link: the window's selected container, when it holds
+// a linked object, brought up to date with its source and stored again. 0
+// (also when no object or no link is selected), -1 when the object's
+// record cannot be read, 3 when the link cannot be updated, else the
+// store's error.
+int16_t UpdateSelectedOleLink(shell::DocRecord* doc);
 // Printing with links refreshed: whether the document's links may be
 // refreshed (with a record set, whether its current record may be
 // modified; without one, whether the document is not read-only).

@@ -17,6 +17,7 @@
 #include "record_state.h"
 #include "record_steps.h"
 #include "registry_preference_store.h"
+#include "step_option_dialogs.h"
 #include "subsystem_seams.h"
 #include "alert_wiring.h"
 #include "xapp.h"
@@ -56,10 +57,16 @@ class WindowsOutsideSteps : public scripts::OutsideStepServices {
     browse::RecordState* records = RecordsOf(document);
     return scripts::FieldTextOfRecord(records != nullptr ? records->set() : nullptr, reference, text);
   }
-  // The steps' option dialogs are not built: the step runs as stored.
-  bool RunOptionsDialog(core::DocRecord*, ScriptStep& step) override {
-    LogEvent("script step %d options as stored", int(step.code()));
-    return true;
+  // Dial Phone's and Open URL's option dialogs, as Specify shows them, on
+  // the copy of the step's item the step then dials or opens.
+  bool RunOptionsDialog(core::DocRecord* document, ScriptStep& step, std::string* item) override {
+    const bool dial = step.code() == scripts::kDialPhoneStep;
+    std::string file;
+    const bool confirmed = scripts_dialog::RunStepItemDialog(
+        document, dial ? scripts_dialog::SpecifyDialog::kDial : scripts_dialog::SpecifyDialog::kURL, item, &file,
+        scripts_dialog::StepDialogServices{}, AfxGetMainWnd());
+    LogEvent("script options dialog of step %d %s", int(step.code()), confirmed ? "confirmed" : "cancelled");
+    return confirmed;
   }
   scripts::DialingRules DialingPreferences() override {
     scripts::DialingRules rules;

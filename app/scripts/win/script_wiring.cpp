@@ -44,6 +44,9 @@
 #include "sort_records_dlg.h"
 #include "status_area.h"
 #include "record_steps.h"
+#include "preview_window.h"
+#include "step_choices.h"
+#include "window_step_handlers.h"
 #include "step_calc.h"
 #include "step_kept_settings.h"
 #include "stored_steps.h"
@@ -59,6 +62,7 @@ constexpr int16_t kFieldMissing = scripts::kFieldNotFound;
 constexpr uint8_t kGoToFieldAgainStep = 75, kSaveACopyStep = 37, kCopyKinds = 3;
 constexpr uint32_t kSelectWholeContent = 0x1000;
 constexpr uint16_t kPageSetupCommand = 0xE106;
+constexpr int16_t kLayoutMissing = 105;
 
 shell::DocRecord* WindowOf(core::DocRecord* document) {
   return document != nullptr ? DocumentWindowOf(document) : nullptr;
@@ -162,6 +166,7 @@ class ProgramScriptHost : public scripts::ScriptHost {
   int16_t PerformFind(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
   int16_t ExportRecords(shell::DocRecord* window, uint16_t command, ScriptStep& step);
   int16_t RestoreKeptPrintOptions(shell::DocRecord* window, const ScriptStep& step);
+  WindowStepContext StepContext(scripts::ScriptEngine& engine, core::CalcEnvironment* environment = nullptr);
 };
 
 scripts::StoredScriptSteps gSteps;
@@ -202,16 +207,39 @@ void ScriptCalcEnvironment::StatusFacts(core::DocRecord*, int, core::CalcStatusF
   facts->layoutNumber = browse::BrowseCurrentLayoutIndex(window_) + 1;
 }
 
+// The window steps' view of the host: Go to Field for a step that names
+// its field, the running script's status for its calculations.
+WindowStepContext ProgramScriptHost::StepContext(scripts::ScriptEngine& engine, core::CalcEnvironment* environment) {
+  return WindowStepContext{engine, gSteps, [this](shell::DocRecord* window, ScriptStep& step) {
+                             return GoToField(window, step);
+                           },
+                           environment};
+}
+
 bool ProgramScriptHost::ReadCalc(core::DocRecord*, ScriptStep& step, scripts::StepCalc* calc) {
   return scripts::ReadStepCalc(gSteps, gEngine.state(), step, calc);
 }
 
 int16_t ProgramScriptHost::GoToLayout(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine) {
   const layout::LayoutNameList* list = browse::BrowseLayoutList(window, browse::DefaultLayoutName());
-  if (list == nullptr) return 105;
+  if (list == nullptr) return kLayoutMissing;
   const uint8_t* block = step.record.data() + 6;
   int index = -1;
-  if (step.record[0] >= 6 && block[0] > 0) {
+  if (step.flags() & scripts::kStepFieldOption) {
+    // The layout's number is the field's value; one outside the file's
+    // layouts empties this step's block (the stored step keeps its field).
+    browse::RecordState* records = browse::BrowseRecords(window);
+    std::string text;
+    if (const int16_t code = scripts::FieldTextOfRecord(records != nullptr ? records->set() : nullptr, block, &text))
+      return code;
+    const int32_t number = scripts::StepNumberFromText(text);
+    LogEvent("script layout number %d of %d from a field", int(number), int(list->items.size()));
+    if (number < 1 || number > int32_t(list->items.size())) {
+      step.record[6] = 0;
+      return kLayoutMissing;
+    }
+    index = int(number - 1);
+  } else if (step.record[0] >= 6 && block[0] > 0) {
     const std::string name(reinterpret_cast<const char*>(block + 1), block[0]);
     for (size_t n = 0; n < list->items.size() && index < 0; ++n)
       if (list->items[n].name == name) index = int(n);
@@ -220,39 +248,35 @@ int16_t ProgramScriptHost::GoToLayout(shell::DocRecord* window, ScriptStep& step
   }
   LogEvent("script layout %d of %d [%.*s] first [%s]", index, int(list->items.size()), int(block[0]),
            reinterpret_cast<const char*>(block + 1), list->items.empty() ? "" : list->items[0].name.c_str());
-  if (index < 0 || index >= int(list->items.size())) return 105;
+  if (index < 0 || index >= int(list->items.size())) return kLayoutMissing;
   if (!ExitActiveField(true, false)) return scripts::kStepCancelled;
   if (!browse::BrowseGoToLayout(window, index)) return scripts::kStepCancelled;
   return browse::BrowseCurrentLayoutIndex(window) == index ? 0 : scripts::kStepCancelled;
 }
 
-// Choice 1 first, 2 last, 3 previous, 4 next, 5 by number; running out of
-// records with the exit option leaves the loop (or the script) with 101.
+// Go to Record/Request/Page: in the window's found set or find requests,
+// in preview among its pages (their count unknown while the last one is
+// not composed); running out of records with the exit option leaves the
+// loop (or the script) with 101. Flag 0x40 refreshes the window after.
 int16_t ProgramScriptHost::GoToRecord(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine) {
-  browse::RecordState* records = browse::BrowseRecords(window);
-  if (records == nullptr) return 101;
-  const int32_t count = records->Count(), position = records->Current();
-  const bool exitAfterLast = (step.flags() & scripts::kStepExitAfterLast) != 0;
-  auto outOfRecords = [&]() -> int16_t {
-    if (exitAfterLast) engine.ExitCurrentScript(false);
-    return 101;
-  };
-  if (count <= 0) return outOfRecords();
-  const uint8_t* block = step.OptionBlock();
-  if (block[0] < 1) return 0;
-  int32_t target = 0;
-  switch (block[1]) {
-    case 1: target = 1; break;
-    case 2: target = count; break;
-    case 3: target = position - 1; if (target < 1) return outOfRecords(); break;
-    case 4: target = position + 1; if (target > count) return outOfRecords(); break;
-    case 5:
-      target = block[0] >= 5 ? int32_t(uint32_t(block[2]) << 24 | uint32_t(block[3]) << 16 | block[4] << 8 | block[5]) : 1;
-      target = std::max(1, std::min(target, count));
-      break;
-    default: return 0;
+  const bool preview = window->mode == shell::kPreviewMode;
+  int32_t position = 0, count = 0;
+  if (preview) {
+    position = browse::PreviewCurrentPage(window);
+    count = (browse::PreviewFlags(window) & browse::kPreviewEndKnown) != 0 ? browse::PreviewPageCount(window, true)
+                                                                         : scripts::kUnknownPageCount;
+  } else if (browse::RecordState* records = browse::BrowseRecords(window); records != nullptr) {
+    position = records->Current();
+    count = records->Count();
+  } else {
+    return scripts::kOutOfRecords;
   }
-  return browse::BrowseGoToRecord(window, target) ? 0 : 101;
+  scripts::NumberChoice choice;
+  if (const int16_t code = ChooseNumberForStep(window, step, StepContext(engine), position, count, preview, &choice))
+    return code;
+  if (choice.move && !browse::GoToBookPage(window, choice.target)) return scripts::kOutOfRecords;
+  if (step.flags() & scripts::kStepKeptSettings) ::InvalidateRect(static_cast<HWND>(window->window), nullptr, FALSE);
+  return choice.error;
 }
 
 // Go to Field: the field whose value key the step holds at byte 6 (flag
@@ -386,6 +410,7 @@ int16_t ProgramScriptHost::RunStepHandler(core::DocRecord* document, ScriptStep&
   // do: in their window's port (the timer that runs them sets none).
   shell::PortSaver saver(PortStack());
   FocusDocWindow(window, kFocusContent);
+  NoteRunningStep(step);
   switch (step.code()) {
     case scripts::kGoToLayoutStep: return GoToLayout(window, step, engine);
     case scripts::kGoToRecordStep: return GoToRecord(window, step, engine);
@@ -397,9 +422,10 @@ int16_t ProgramScriptHost::RunStepHandler(core::DocRecord* document, ScriptStep&
     case 93: ::MessageBeep(MB_OK); return 0;
     default: break;
   }
-  NoteRunningStep(step);
   bool handled = false;
-  const int16_t code = scripts::RunOutsideStep(gSteps, engine.state(), document, step, ProgramOutsideSteps(), &handled);
+  ScriptCalcEnvironment environment(window);
+  int16_t code = RunWindowStep(window, step, StepContext(engine, &environment), &handled);
+  if (!handled) code = scripts::RunOutsideStep(gSteps, engine.state(), document, step, ProgramOutsideSteps(), &handled);
   return handled ? code : scripts::kStepNoHandler;
 }
 

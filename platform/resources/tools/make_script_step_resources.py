@@ -23,6 +23,10 @@ COMMANDS = {
     22: 0xC006, 23: 0xC3F4, 29: 0xC015, 32: 0xE141, 35: 0xC3FA,
     36: 0xC3F7, 37: 0xC048, 39: 0xC414, 40: 0xE102, 41: 0xC005, 42: 0xE106,
     43: 0xC008, 44: 0xC3EF, 45: 0xC3F0, 48: 0xE125, 55: 0xC003, 114: 0xE101,
+    # Insert > Current Date and Current Time, Edit > Insert Object,
+    # Records > Replace Contents, View > Show Lines (the text ruler above
+    # the records, shown, hidden or toggled by the step's options).
+    15: 0xC05B, 24: 0xC05C, 78: 0xE200, 91: 0xC40E, 92: 0xC418,
 }
 
 # The step list in display order: a category header (a name alone) or a
