@@ -524,6 +524,59 @@ TEST_F(Rebuild, EveryEntryThatReadsBackByKeyIsKeptAndEachChangeIsCounted) {
   }
 }
 
+// Leaves of a 10,000-entry file that still decode whole and in order, but
+// with a damaged first key made the smallest or a last key made the largest,
+// so that they overlap their neighbours: each costs its one damaged entry,
+// named as dropped, and never the rest of its leaf or of a neighbour.
+TEST_F(Rebuild, AKeyDamagedAtALeafsEndCostsOnlyThatEntry) {
+  NetFileBlock file = {};
+  int16_t owner = CreateFile("many.tq5", &file);
+  auto key = [](int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "k%05d", n);
+    return std::string(text);
+  };
+  for (int n = 0; n < 10000; ++n) Put(owner, {key(n)}, "value " + std::to_string(n));
+  ASSERT_EQ(LocalClose(owner), kEngineNoErr);
+  LocalFreeId(owner);
+  std::ifstream in(folder_.PathOf("many.tq5"), std::ios::binary);
+  const std::string sound((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int32_t> chain;
+  for (int32_t block = 2; block && chain.size() < 1000; block = int32_t(ReadBig32(&sound[size_t(block + 1) * 1024 + 6])))
+    chain.push_back(block);
+  ASSERT_GT(chain.size(), 40u);
+  struct Change {
+    std::vector<std::pair<int, bool>> leaves;  // which leaf of the chain, and its last entry (else its first)
+    char value;                                // the key's first byte becomes this
+  };
+  const std::vector<Change> changes = {
+      {{{10, false}}, '\x00'}, {{{20, true}}, '\xff'}, {{{5, true}, {30, false}}, '\x00'}, {{{7, true}, {8, true}}, '\xff'},
+  };
+  for (const Change& change : changes) {
+    std::string damaged = sound;
+    std::vector<std::string> changed;
+    for (const auto& [leaf, last] : change.leaves) {
+      original_ = sound;  // ValueEntriesOf reads the file held here
+      const auto entries = ValueEntriesOf(chain[size_t(leaf)], true);
+      const auto& [at, path] = last ? entries.back() : entries.front();
+      damaged[at + 1] = change.value;
+      std::string key = path.back();
+      key[0] = change.value;
+      changed.push_back(PathOf({key}).substr(1));
+    }
+    std::ofstream(folder_.PathOf("damaged.tq5"), std::ios::binary | std::ios::trunc) << damaged;
+    RebuildReport report;
+    ASSERT_EQ(RebuildReporting(&report), 0);
+    std::sort(changed.begin(), changed.end());
+    std::vector<std::string> dropped = report.dropped;
+    std::sort(dropped.begin(), dropped.end());
+    EXPECT_EQ(dropped, changed);
+    EXPECT_EQ(report.kept, int64_t(10000 - changed.size()));
+    EXPECT_EQ(report.lostLeaves, 0);
+    EXPECT_EQ(WalkOf("rebuilt.tq5").size(), 10000 - changed.size());
+  }
+}
+
 TEST(TemporaryFile, ExistingNamesAreSkippedAndLeftAlone) {
   ScratchFolder folder;
   for (const char* name : {"1234.tmp", "1235.tmp"}) {
