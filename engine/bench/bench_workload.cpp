@@ -13,6 +13,7 @@
 #include "file/cursor_table.h"
 #include "file/database_file.h"
 #include "keys/key_operations.h"
+#include "maintenance/maintenance.h"
 
 namespace tabulo::bench {
 namespace {
@@ -169,6 +170,21 @@ Outcome EngineReads(const std::string& path, const std::vector<uint64_t>& keys) 
     }
   }
   return outcome;
+}
+
+Outcome EngineCompact(const std::string& path) {
+  {
+    EngineFile db(path, false);
+    if (LocalCompress(db.id) != kMaintenanceSound) throw std::runtime_error("engine compaction failed");
+  }
+  return EngineWalk(path, true);
+}
+
+Outcome SqliteCompact(const std::string& path) {
+  sqlite3* db = OpenSqlite(path);
+  Exec(db, "VACUUM");
+  sqlite3_close(db);
+  return SqliteWalk(path);
 }
 
 Outcome SqliteInsert(const std::string& path, const std::vector<uint64_t>& order) {

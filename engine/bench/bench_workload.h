@@ -46,6 +46,12 @@ Outcome EngineWalk(const std::string& path, bool readOnly = false);
 Outcome EnginePutUnflushed(const std::string& path, const std::vector<uint64_t>& order);
 Outcome EngineReads(const std::string& path, const std::vector<uint64_t>& keys);
 
+// Compacts the file in place (the engine's compaction, SQLite's VACUUM), so
+// that the sizes of the two compacted files can be set side by side; the
+// outcome counts the entries a walk then finds.
+Outcome EngineCompact(const std::string& path);
+Outcome SqliteCompact(const std::string& path);
+
 Outcome SqliteInsert(const std::string& path, const std::vector<uint64_t>& order);
 Outcome SqliteWalk(const std::string& path);
 Outcome SqliteReads(const std::string& path, const std::vector<uint64_t>& keys);
