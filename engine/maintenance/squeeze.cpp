@@ -17,6 +17,18 @@ namespace {
 constexpr int32_t kBlocksOneChangeMayTake = 8;
 constexpr int32_t kEnoughFreedBlocks = 16;
 
+// True when the separator one level above the leaves that is found by the
+// path of leaf `child`'s first entry names that leaf. Separators of blocks
+// that begin with a sub-tree marker can share a path with a neighbour's;
+// such a leaf is left as it is rather than have the wrong separator taken.
+bool SeparatorNamesLeaf(NetFileBlock* file, int32_t child, KeyPath* separator) {
+  if (!BlockSeparatorPath(file, child, separator)) return false;
+  SearchResult found;
+  if (!SearchPath(file, *separator, 1, &found) || !found.found || found.entry.kind != kEntryValue) return false;
+  CacheBuffer* parent = ReadBlock(file, found.at.block);
+  return parent && ChildOf(parent, found.entry) == child;
+}
+
 // Moves the leading value entries of leaf `next` that fit into the room left
 // in leaf `current` (its neighbour before it): the entries keep their order,
 // cursors follow them, and `next`'s separator is entered anew. False when
@@ -28,12 +40,20 @@ bool Refill(NetFileBlock* file, int32_t current, int32_t next) {
   const int firstEntry = following->firstEntryPos, used = block->bytesUsed, room = kBlockDataSize - used;
   int cut = firstEntry;
   Entry entry;
+  // Only value entries move, and the leaf keeps a value entry first: its
+  // new separator is then a plain key no other block's can equal.
+  int last = firstEntry;
   while (cut <= following->bytesUsed && DecodeEntry(following, cut, &entry) && entry.kind == kEntryValue &&
-         entry.next - firstEntry <= room && entry.next <= following->bytesUsed)
+         entry.next - firstEntry <= room && entry.next <= following->bytesUsed) {
+    Entry after;
+    if (!DecodeEntry(following, entry.next, &after)) break;
+    if (after.kind == kEntryValue) last = entry.next;
     cut = entry.next;
+  }
+  cut = last;
   if (cut == firstEntry) return false;
   KeyPath separator;
-  if (!BlockSeparatorPath(file, next, &separator)) return false;
+  if (!SeparatorNamesLeaf(file, next, &separator)) return false;
   following = ReadBlock(file, next);
   block = ReadBlock(file, current);
   if (!following || !block) return false;
@@ -78,7 +98,13 @@ int32_t SqueezeFile(NetFileBlock* file, SqueezeMode mode) {
       continue;
     }
     KeyPath separator;
-    if (!BlockSeparatorPath(file, next, &separator)) break;
+    if (!SeparatorNamesLeaf(file, next, &separator)) {
+      following = ReadBlock(file, next);
+      if (!following) break;
+      current = next;
+      next = following->nextBlock;
+      continue;
+    }
     following = ReadBlock(file, next);
     block = ReadBlock(file, current);
     if (!following || !block) break;

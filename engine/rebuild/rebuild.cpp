@@ -376,6 +376,44 @@ void CollectPaths(int16_t cursor, const std::string& prefix, bool topLevel, std:
 // as done: a rebuild that answered success with a file the check refuses
 // would leave the user with a second damaged file. Then every entry read
 // from the damaged file that the new one lacks is named in the report.
+// Entries of proved leaves that the new file lacks (one taken out of its
+// leaf for being out of key order there, one trimmed off an overlap) are
+// still the file's when the damaged file's own tree finds them by key: each
+// such value is put into the new file at its place. An entry already there
+// is never replaced. Without a damaged file that opens, nothing is added.
+EngineErr KeepEntriesFoundByKey(QVFS* damaged, QVFS* rebuilt, const std::set<std::string>& seen) {
+  int16_t made = 0, old = 0;
+  LocalGetNewId(&made);
+  LocalGetNewId(&old);
+  NetFileBlock madeFile = {}, oldFile = {};
+  EngineErr error = Slot(made) && Slot(old) ? LocalOpen(made, rebuilt, &madeFile, false) : EngineErr(kErrMemFull);
+  if (error == kEngineNoErr && LocalOpen(old, damaged, &oldFile, true) == kEngineNoErr) {
+    std::set<std::string> kept;
+    CollectPaths(made, std::string(), true, &kept);
+    const std::string signature(1, '\0');
+    std::vector<uint8_t> value(70000), present(70000);
+    for (const std::string& path : seen) {
+      if (path == signature || kept.count(path) || path.size() > size_t(kMaxPathBytes)) continue;
+      const std::string key = char(path.size()) + path;
+      const uint8_t* bytes = reinterpret_cast<const uint8_t*>(key.data());
+      int32_t length = 0, there = 0;
+      if (!LocalGet(old, bytes, value.data(), &length) || length <= 0 || length > kMaxInBlockValue) continue;
+      if (LocalGet(made, bytes, present.data(), &there)) continue;
+      // An entry the tree refuses (one inside a sub-tree the new file lacks)
+      // stays named as dropped; only the disk's failure ends the rebuild.
+      const EngineErr put = LocalPut(made, bytes, value.data(), &length);
+      if (put == kErrDiskFull || put == kErrWriteFailed) {
+        error = put;
+        break;
+      }
+    }
+    if (error == kEngineNoErr) error = LocalFlushFile(made);
+  }
+  LocalFreeId(old);
+  LocalFreeId(made);
+  return error;
+}
+
 EngineErr CheckRebuiltFile(QVFS* rebuilt, const std::set<std::string>& seen, RebuildReport* report) {
   int16_t id = 0;
   LocalGetNewId(&id);
@@ -442,13 +480,17 @@ int16_t RebuildFileReporting(ProgressHandle* progress, QVFS* damaged, QVFS* rebu
     if (error == kEngineNoErr) {
       ProgressDisplay display(kProgressRebuild, true, nullptr, int32_t(length / kBlockSize + 1));
       display.ShowNow();
-      error = Rebuild(old, length, made, rebuilt, display, info, report ? &seen : nullptr, &lostLeaves);
+      error = Rebuild(old, length, made, rebuilt, display, info, &seen, &lostLeaves);
       if (progress) *progress = display.Keep();
     }
     if (made) {
       EngineErr closed = OSClose(made);
       if (error == kEngineNoErr) error = closed;
     }
+    // The damaged file is looked into by key through an opening of its own.
+    static_cast<void>(OSClose(old));  // only read: closing it loses nothing
+    old = nullptr;
+    if (error == kEngineNoErr) error = KeepEntriesFoundByKey(damaged, rebuilt, seen);
     if (error == kEngineNoErr) error = CheckRebuiltFile(rebuilt, seen, report);
     if (error == kEngineNoErr && report) report->lostLeaves = lostLeaves;
     if (error != kEngineNoErr) {
@@ -457,6 +499,6 @@ int16_t RebuildFileReporting(ProgressHandle* progress, QVFS* damaged, QVFS* rebu
       if (report) *report = RebuildReport();
     }
   }
-  static_cast<void>(OSClose(old));  // only read: closing it loses nothing
+  if (old) static_cast<void>(OSClose(old));  // only read: closing it loses nothing
   return error;
 }

@@ -5,8 +5,9 @@
 // Against the test's own walk of the damaged file: a file whose only damage
 // is an appended copy of a block comes back whole; a leaf of random bytes
 // gives no entry and is counted lost; after damaged keys, every entry that
-// reads back by key in the damaged file is kept, none is made up, and each
-// changed entry is either kept or named as dropped.
+// reads back by key in the damaged file is kept (one out of order in its
+// leaf at its right place), none is made up, and each changed entry is
+// either kept or named as dropped.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -477,6 +478,7 @@ TEST_F(Rebuild, EveryEntryThatReadsBackByKeyIsKeptAndEachChangeIsCounted) {
   for (int32_t block = 2; block <= blocks_; ++block)
     if (ValueEntriesOf(block, true).size() > 4) leaves.push_back(block);
   ASSERT_GT(leaves.size(), 30u);
+  int movedBack = 0;
   for (const Change& change : changes) {
     const int32_t leaf = leaves[size_t(change.leaf)];
     const auto keyed = ValueEntriesOf(leaf, true);
@@ -491,18 +493,16 @@ TEST_F(Rebuild, EveryEntryThatReadsBackByKeyIsKeptAndEachChangeIsCounted) {
     candidates.erase(path);
     candidates[changedPath] = whole.at(path);
     SegmentedEntries readable = ReadableInDamaged(candidates);
-    RebuildReport report;
-    ASSERT_EQ(RebuildReporting(&report), 0) << "leaf " << leaf;
-    // A changed key out of order among its leaf's entries cannot stay in
-    // its place in a sound file: it must be named as dropped instead.
+    // A changed key out of order among its leaf's entries, which the
+    // damaged file still finds by key, must be kept at its right place.
     const std::vector<Segments> around = PathsOf(leaf);
     const size_t place = size_t(std::find(around.begin(), around.end(), path) - around.begin());
     ASSERT_LT(place, around.size());
     const bool inOrder = (place == 0 || around[place - 1] < changedPath) &&
                          (place + 1 == around.size() || changedPath < around[place + 1]);
-    if (!inOrder && readable.erase(changedPath))
-      EXPECT_NE(std::find(report.dropped.begin(), report.dropped.end(), PathOf(changedPath).substr(1)),
-                report.dropped.end()) << "readable, out of order and not named";
+    movedBack += !inOrder && readable.count(changedPath);
+    RebuildReport report;
+    ASSERT_EQ(RebuildReporting(&report), 0) << "leaf " << leaf;
     const SegmentedEntries rebuilt = WalkOf("rebuilt.tq5");
     std::string where = "leaf " + std::to_string(leaf) + " entry " + std::to_string(change.entry) + " byte " +
                         std::to_string(byte) + " to " + std::to_string(change.value);
@@ -522,6 +522,7 @@ TEST_F(Rebuild, EveryEntryThatReadsBackByKeyIsKeptAndEachChangeIsCounted) {
     EXPECT_LE(missing, 1) << where;
     EXPECT_EQ(report.lostLeaves, 0) << where;
   }
+  EXPECT_GT(movedBack, 0) << "no change put a readable entry out of order: the table shows too little";
 }
 
 // Leaves of a 10,000-entry file that still decode whole and in order, but
