@@ -290,10 +290,15 @@ void CloseJournal(NetFileBlock* file, bool committed) {
 
 namespace {
 
+// Read in one transfer: the whole journal, its entries left in place.
+constexpr uint32_t kWholeJournal = 0;
+
 // Hands each whole entry of a journal (block number, flushed image) to
 // `take`, up to the first one cut short or never finished, or until `take`
 // answers an error. False in *hot when the header is not sound. The entries
-// are read `perRead` at a time into *entries, where `take` finds them.
+// are read `perRead` at a time into *entries, where `take` finds them (each
+// read over the one before); with kWholeJournal all are read at once and
+// stay there.
 template <typename Take>
 EngineErr ReadEntries(OSHandle handle, bool* hot, uint32_t* flushedLength, uint32_t perRead,
                       std::vector<uint8_t>* entries, Take take) {
@@ -302,7 +307,15 @@ EngineErr ReadEntries(OSHandle handle, bool* hot, uint32_t* flushedLength, uint3
   *hot = OSRead(handle, header, &count, 0) == kEngineNoErr && ReadHeader(header, flushedLength, &salt);
   if (!*hot) return kEngineNoErr;
   const int32_t flushedBlocks = BlocksOfLength(*flushedLength);
-  perRead = std::max<uint32_t>(perRead, 1);
+  const bool once = perRead == kWholeJournal;
+  if (once) {
+    // One more entry than the length holds whole, so the read takes in a
+    // torn last one too and the pass ends with it.
+    uint64_t length = 0;
+    if (!NativeLength(handle, &length)) length = 0;
+    length = std::min<uint64_t>(length, kLongestJournal);
+    perRead = (length > uint64_t(kHeaderBytes) ? uint32_t((length - kHeaderBytes) / kEntryBytes) : 0) + 1;
+  }
   entries->resize(size_t(perRead) * kEntryBytes);
   std::vector<uint32_t> sums(perRead);
   for (int64_t at = kHeaderBytes; at + kEntryBytes <= kLongestJournal;) {
@@ -319,7 +332,7 @@ EngineErr ReadEntries(OSHandle handle, bool* hot, uint32_t* flushedLength, uint3
       EngineErr error = take(block, entry + 4);
       if (error != kEngineNoErr) return error;
     }
-    if (whole < perRead) return kEngineNoErr;
+    if (once || whole < perRead) return kEngineNoErr;
     at += int64_t(whole) * kEntryBytes;
   }
   return kEngineNoErr;
@@ -342,14 +355,9 @@ EngineErr JournalReadView(const QVFS* spec, OSReadView* view, bool* hot) {
   if (error != kEngineNoErr) return error;
   // The view keeps every saved image: the journal is read whole in one
   // transfer, and its images stay where they were read.
-  uint64_t journalLength = 0;
-  if (!NativeLength(handle, &journalLength)) journalLength = 0;
-  journalLength = std::min<uint64_t>(journalLength, kLongestJournal);
-  const uint32_t entryCount =
-      journalLength > uint64_t(kHeaderBytes) ? uint32_t((journalLength - kHeaderBytes) / kEntryBytes) : 0;
   OSReadView read(kBlockSize);
   std::vector<uint8_t> entries;
-  error = ReadEntries(handle, hot, &read.length, entryCount, &entries, [&](int32_t block, const uint8_t* image) {
+  error = ReadEntries(handle, hot, &read.length, kWholeJournal, &entries, [&](int32_t block, const uint8_t* image) {
     // As a roll-back writes them: in order, a later image of a block over an earlier.
     read.Lay(uint32_t(block + 1) * kBlockSize, size_t(image - entries.data()));
     return kEngineNoErr;
