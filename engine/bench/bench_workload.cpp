@@ -13,6 +13,7 @@
 #include "file/cursor_table.h"
 #include "file/database_file.h"
 #include "keys/key_operations.h"
+#include "maintenance/maintenance.h"
 
 namespace tabulo::bench {
 namespace {
@@ -32,7 +33,7 @@ struct EngineFile {
   QVFS spec = {};
   NetFileBlock file = {};
   int16_t id = 0;
-  EngineFile(const std::string& path, bool create) {
+  EngineFile(const std::string& path, bool create, bool readOnly = false) {
     StartEngineOnce();
     std::filesystem::path full(path);
     const std::string name = full.filename().string(), folder = full.parent_path().string() + "/";
@@ -44,7 +45,7 @@ struct EngineFile {
       std::filesystem::remove(path);
       Require(LocalCreate(id, &spec, &file), "create");
     } else {
-      Require(LocalOpen(id, &spec, &file, false), "open");
+      Require(LocalOpen(id, &spec, &file, readOnly), "open");
     }
   }
   ~EngineFile() { LocalFreeId(id); }
@@ -124,9 +125,9 @@ Outcome EngineInsert(const std::string& path, const std::vector<uint64_t>& order
   return outcome;
 }
 
-Outcome EngineWalk(const std::string& path) {
+Outcome EngineWalk(const std::string& path, bool readOnly) {
   Outcome outcome;
-  EngineFile db(path, false);
+  EngineFile db(path, false, readOnly);
   uint8_t first[3] = {2, 1, 0};
   uint8_t key[300], value[300];
   int32_t length = 0;
@@ -134,6 +135,22 @@ Outcome EngineWalk(const std::string& path) {
   while (LocalNext(db.id, key, value, &length)) {
     ++outcome.entries;
     outcome.valueBytes += length;
+  }
+  return outcome;
+}
+
+Outcome EnginePutUnflushed(const std::string& path, const std::vector<uint64_t>& order) {
+  Outcome outcome;
+  // Never closed: a closing would flush, and the journal would be emptied.
+  auto* db = new EngineFile(path, false);
+  uint8_t key[2 + kKeyBytes] = {kKeyBytes + 1, kKeyBytes};
+  for (uint64_t i : order) {
+    const std::string bytes = KeyOf(i);
+    std::memcpy(key + 2, bytes.data(), kKeyBytes);
+    const std::string changed(bytes.rbegin(), bytes.rend());
+    int32_t length = kKeyBytes;
+    if (LocalPut(db->id, key, reinterpret_cast<const uint8_t*>(changed.data()), &length) == kEngineNoErr)
+      ++outcome.entries;
   }
   return outcome;
 }
@@ -153,6 +170,21 @@ Outcome EngineReads(const std::string& path, const std::vector<uint64_t>& keys) 
     }
   }
   return outcome;
+}
+
+Outcome EngineCompact(const std::string& path) {
+  {
+    EngineFile db(path, false);
+    if (LocalCompress(db.id) != kMaintenanceSound) throw std::runtime_error("engine compaction failed");
+  }
+  return EngineWalk(path, true);
+}
+
+Outcome SqliteCompact(const std::string& path) {
+  sqlite3* db = OpenSqlite(path);
+  Exec(db, "VACUUM");
+  sqlite3_close(db);
+  return SqliteWalk(path);
 }
 
 Outcome SqliteInsert(const std::string& path, const std::vector<uint64_t>& order) {

@@ -36,8 +36,21 @@ struct Outcome {
 std::string FileName(const std::string& folder, const char* kind, int64_t count, bool engine);
 
 Outcome EngineInsert(const std::string& path, const std::vector<uint64_t>& order);
-Outcome EngineWalk(const std::string& path);
+// The walk opens the file for writing, or with `readOnly` only for reading
+// (a file a crash left with its journal is then read as last flushed).
+Outcome EngineWalk(const std::string& path, bool readOnly = false);
+// Puts every key of `order` again with a changed value and returns without
+// flushing or closing: with a small cache the file's own blocks are then
+// newer than its last flush and the journal holds their flushed images, as a
+// writer killed at that moment leaves them.
+Outcome EnginePutUnflushed(const std::string& path, const std::vector<uint64_t>& order);
 Outcome EngineReads(const std::string& path, const std::vector<uint64_t>& keys);
+
+// Compacts the file in place (the engine's compaction, SQLite's VACUUM), so
+// that the sizes of the two compacted files can be set side by side; the
+// outcome counts the entries a walk then finds.
+Outcome EngineCompact(const std::string& path);
+Outcome SqliteCompact(const std::string& path);
 
 Outcome SqliteInsert(const std::string& path, const std::vector<uint64_t>& order);
 Outcome SqliteWalk(const std::string& path);

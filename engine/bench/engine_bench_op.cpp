@@ -1,8 +1,9 @@
 // One operation of the engine-against-SQLite workload in a process of its
 // own, so that the caller can read the process's peak memory beside the
 // time it prints:
-//   engine_bench_op engine|sqlite insert-ordered|insert-random|walk|reads COUNT FOLDER [READS]
-// The walk and the reads use the file the random insert made. One line
+//   engine_bench_op engine|sqlite insert-ordered|insert-random|walk|reads|compact COUNT FOLDER [READS]
+// The walk, the reads and the compaction (which changes it, then walks it)
+// use the file the random insert made. One line
 // out: seconds=S entries=N found=N value_bytes=N file_bytes=N peak_kb=N,
 // the last the process's own peak resident memory (VmHWM).
 #include <chrono>
@@ -28,7 +29,7 @@ long long PeakKilobytes() {
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: %s engine|sqlite insert-ordered|insert-random|walk|reads COUNT FOLDER [READS]\n",
+    std::fprintf(stderr, "usage: %s engine|sqlite insert-ordered|insert-random|walk|reads|compact COUNT FOLDER [READS]\n",
                  argv[0]);
     return 2;
   }
@@ -47,13 +48,15 @@ int main(int argc, char** argv) {
     keys = Order(count, !ordered);
   } else if (operation == "reads") {
     keys = ReadKeys(count, reads);
-  } else if (operation != "walk") {
+  } else if (operation != "walk" && operation != "compact") {
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
   Outcome outcome;
   if (operation == "walk") {
     outcome = engine ? EngineWalk(path) : SqliteWalk(path);
+  } else if (operation == "compact") {
+    outcome = engine ? EngineCompact(path) : SqliteCompact(path);
   } else if (operation == "reads") {
     outcome = engine ? EngineReads(path, keys) : SqliteReads(path, keys);
   } else {

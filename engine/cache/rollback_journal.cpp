@@ -5,6 +5,7 @@
 // layer's swappable set, so a failing disk fails the journal too.
 #include "cache/rollback_journal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -42,6 +43,27 @@ uint32_t Checksum(uint32_t seed, const uint8_t* bytes, size_t count) {
   uint32_t hash = 2166136261u ^ seed;
   for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 16777619u;
   return hash;
+}
+
+// The checksums of `count` whole entries lying one after another, as
+// Checksum gives them. Each is one long chain of dependent multiplications,
+// so eight entries are summed side by side: reading a large journal then
+// costs little more than reading its bytes.
+void EntryChecksums(uint32_t seed, const uint8_t* entries, uint32_t count, uint32_t* sums) {
+  constexpr uint32_t kLanes = 8;
+  uint32_t at = 0;
+  for (; at + kLanes <= count; at += kLanes) {
+    uint32_t hash[kLanes];
+    const uint8_t* lane[kLanes];
+    for (uint32_t l = 0; l < kLanes; ++l) {
+      hash[l] = 2166136261u ^ seed;
+      lane[l] = entries + size_t(at + l) * kEntryBytes;
+    }
+    for (int i = 0; i < 4 + kBlockSize; ++i)
+      for (uint32_t l = 0; l < kLanes; ++l) hash[l] = (hash[l] ^ lane[l][i]) * 16777619u;
+    for (uint32_t l = 0; l < kLanes; ++l) sums[at + l] = hash[l];
+  }
+  for (; at < count; ++at) sums[at] = Checksum(seed, entries + size_t(at) * kEntryBytes, 4 + kBlockSize);
 }
 
 bool JournalPath(const QVFS* spec, std::string* path) {
@@ -268,28 +290,57 @@ void CloseJournal(NetFileBlock* file, bool committed) {
 
 namespace {
 
+// Read in one transfer: the whole journal, its entries left in place.
+constexpr uint32_t kWholeJournal = 0;
+
 // Hands each whole entry of a journal (block number, flushed image) to
 // `take`, up to the first one cut short or never finished, or until `take`
-// answers an error. False in *hot when the header is not sound.
+// answers an error. False in *hot when the header is not sound. The entries
+// are read `perRead` at a time into *entries, where `take` finds them (each
+// read over the one before); with kWholeJournal all are read at once and
+// stay there.
 template <typename Take>
-EngineErr ReadEntries(OSHandle handle, bool* hot, uint32_t* flushedLength, Take take) {
+EngineErr ReadEntries(OSHandle handle, bool* hot, uint32_t* flushedLength, uint32_t perRead,
+                      std::vector<uint8_t>* entries, Take take) {
   uint8_t header[kHeaderBytes];
   uint32_t count = kHeaderBytes, salt = 0;
   *hot = OSRead(handle, header, &count, 0) == kEngineNoErr && ReadHeader(header, flushedLength, &salt);
   if (!*hot) return kEngineNoErr;
   const int32_t flushedBlocks = BlocksOfLength(*flushedLength);
-  uint8_t entry[kEntryBytes];
-  EngineErr error = kEngineNoErr;
-  for (int64_t at = kHeaderBytes; error == kEngineNoErr && at + kEntryBytes <= kLongestJournal; at += kEntryBytes) {
-    count = kEntryBytes;
-    if (OSRead(handle, entry, &count, int32_t(at)) != kEngineNoErr) break;
-    int32_t block = int32_t(ReadBig32(entry));
-    if (ReadBig32(entry + 4 + kBlockSize) != Checksum(salt, entry, 4 + kBlockSize)) break;
-    if (block < 1 || block > flushedBlocks) break;
-    error = take(block, entry + 4);
+  const bool once = perRead == kWholeJournal;
+  if (once) {
+    // One more entry than the length holds whole, so the read takes in a
+    // torn last one too and the pass ends with it.
+    uint64_t length = 0;
+    if (!NativeLength(handle, &length)) length = 0;
+    length = std::min<uint64_t>(length, kLongestJournal);
+    perRead = (length > uint64_t(kHeaderBytes) ? uint32_t((length - kHeaderBytes) / kEntryBytes) : 0) + 1;
   }
-  return error;
+  entries->resize(size_t(perRead) * kEntryBytes);
+  std::vector<uint32_t> sums(perRead);
+  for (int64_t at = kHeaderBytes; at + kEntryBytes <= kLongestJournal;) {
+    count = uint32_t(std::min<int64_t>(perRead, (kLongestJournal - at) / kEntryBytes)) * kEntryBytes;
+    // A read cut short by the journal's end still hands over its whole entries.
+    static_cast<void>(OSRead(handle, entries->data(), &count, int32_t(at)));
+    const uint32_t whole = count / kEntryBytes;
+    EntryChecksums(salt, entries->data(), whole, sums.data());
+    for (uint32_t i = 0; i < whole; ++i) {
+      const uint8_t* entry = entries->data() + size_t(i) * kEntryBytes;
+      int32_t block = int32_t(ReadBig32(entry));
+      if (ReadBig32(entry + 4 + kBlockSize) != sums[i]) return kEngineNoErr;
+      if (block < 1 || block > flushedBlocks) return kEngineNoErr;
+      EngineErr error = take(block, entry + 4);
+      if (error != kEngineNoErr) return error;
+    }
+    if (once || whole < perRead) return kEngineNoErr;
+    at += int64_t(whole) * kEntryBytes;
+  }
+  return kEngineNoErr;
 }
+
+// A roll-back reads a journal in pieces of this many entries: one as large
+// as the file it saves need not fit in memory.
+constexpr uint32_t kEntriesPerRead = 64;
 
 }  // namespace
 
@@ -302,13 +353,17 @@ EngineErr JournalReadView(const QVFS* spec, OSReadView* view, bool* hot) {
   OSHandle handle = nullptr;
   EngineErr error = NativeOpen(path, request, &handle);
   if (error != kEngineNoErr) return error;
-  OSReadView read;
-  error = ReadEntries(handle, hot, &read.length, [&](int32_t block, const uint8_t* image) {
+  // The view keeps every saved image: the journal is read whole in one
+  // transfer, and its images stay where they were read.
+  OSReadView read(kBlockSize);
+  std::vector<uint8_t> entries;
+  error = ReadEntries(handle, hot, &read.length, kWholeJournal, &entries, [&](int32_t block, const uint8_t* image) {
     // As a roll-back writes them: in order, a later image of a block over an earlier.
-    read.pieces[uint32_t(block + 1) * kBlockSize].assign(image, image + kBlockSize);
+    read.Lay(uint32_t(block + 1) * kBlockSize, size_t(image - entries.data()));
     return kEngineNoErr;
   });
   NativeClose(handle);
+  read.Adopt(std::move(entries));
   if (error == kEngineNoErr && *hot) *view = std::move(read);
   return error;
 }
@@ -325,7 +380,8 @@ EngineErr RollBackJournal(const QVFS* spec, OSHandle file, bool* rolledBack) {
   if (error != kEngineNoErr) return error;
   bool hot = false;
   uint32_t flushedLength = 0;
-  error = ReadEntries(handle, &hot, &flushedLength, [&](int32_t block, const uint8_t* image) {
+  std::vector<uint8_t> entries;
+  error = ReadEntries(handle, &hot, &flushedLength, kEntriesPerRead, &entries, [&](int32_t block, const uint8_t* image) {
     return OSWrite(file, image, kBlockSize, (block + 1) * kBlockSize);
   });
   if (hot) {

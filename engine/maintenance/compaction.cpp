@@ -222,5 +222,15 @@ static int16_t MoveBlocksDown(NetFileBlock* file, ProgressDisplay& progress) {
 
 int16_t LocalCompress(int16_t cursor) {
   NetFileBlock* file = LocalGetFilePtr(cursor);
-  return file && file->osHandle ? tabulo::engine::CompactFile(file) : int16_t(kErrEndOfFile);
+  if (!file || !file->osHandle) return int16_t(kErrEndOfFile);
+  // A file's leaves are refilled before its blocks move down: each leaf
+  // takes in what fits of the one after it, the emptied ones are freed, and
+  // those blocks go with the others. A free list found damaged stops the pass before anything
+  // is merged into it.
+  int16_t result = tabulo::engine::CompactFile(file);
+  if (result != kMaintenanceSound || (file->flags & kFileReadOnly)) return result;
+  tabulo::engine::ClearBlockFailure();
+  const int32_t freed = tabulo::engine::SqueezeFile(file, tabulo::engine::SqueezeMode::kRefill);
+  if (EngineErr failed = tabulo::engine::BlockFailure()) return failed;
+  return freed > 0 ? tabulo::engine::CompactFile(file) : result;
 }

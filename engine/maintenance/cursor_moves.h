@@ -12,4 +12,8 @@ namespace tabulo::engine {
 // prefix) go to `firstMoved`.
 void MoveCursorPositions(NetFileBlock* file, int32_t from, int32_t to, int firstEntry, int shift, int firstMoved);
 
+// Positions in block `from` from `begin` up to `end` move to block `to`,
+// shifted by `shift`; later positions in `from` close up behind them.
+void MoveCursorRange(NetFileBlock* file, int32_t from, int32_t to, int begin, int end, int shift);
+
 }  // namespace tabulo::engine

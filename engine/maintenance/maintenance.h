@@ -26,7 +26,12 @@ namespace tabulo::engine {
 
 // The passes on an open file. Compaction repairs the positions of every
 // cursor attached to the file whose blocks it moves.
-int32_t SqueezeFile(NetFileBlock* file);
+// Squeezing merges a leaf into the one before it when all its entries fit
+// there; refilling also moves the leading value entries of a leaf that does
+// not fit into the room the one before it has left (its separator follows),
+// so that a file made by random inserts ends with full leaves.
+enum class SqueezeMode { kMergeWhole, kRefill };
+int32_t SqueezeFile(NetFileBlock* file, SqueezeMode mode = SqueezeMode::kMergeWhole);
 int16_t CompactFile(NetFileBlock* file);
 class ProgressDisplay;
 // The same inside a progress display already shown (verification's).

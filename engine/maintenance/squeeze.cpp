@@ -1,5 +1,7 @@
 // Squeezing: each leaf takes in the entries of the leaf after it while they
-// fit, and the emptied leaf is freed. Index levels are left as they are.
+// fit, and the emptied leaf is freed; refilling also moves in the leading
+// value entries of a leaf that does not fit whole, and enters that leaf's
+// new separator. Index levels are not merged.
 #include <cstring>
 
 #include "file/cursor_table.h"
@@ -15,9 +17,63 @@ namespace {
 constexpr int32_t kBlocksOneChangeMayTake = 8;
 constexpr int32_t kEnoughFreedBlocks = 16;
 
+// True when the separator one level above the leaves that is found by the
+// path of leaf `child`'s first entry names that leaf. Separators of blocks
+// that begin with a sub-tree marker can share a path with a neighbour's;
+// such a leaf is left as it is rather than have the wrong separator taken.
+bool SeparatorNamesLeaf(NetFileBlock* file, int32_t child, KeyPath* separator) {
+  if (!BlockSeparatorPath(file, child, separator)) return false;
+  SearchResult found;
+  if (!SearchPath(file, *separator, 1, &found) || !found.found || found.entry.kind != kEntryValue) return false;
+  CacheBuffer* parent = ReadBlock(file, found.at.block);
+  return parent && ChildOf(parent, found.entry) == child;
+}
+
+// Moves the leading value entries of leaf `next` that fit into the room left
+// in leaf `current` (its neighbour before it): the entries keep their order,
+// cursors follow them, and `next`'s separator is entered anew. False when
+// nothing moved or a step failed (the failure stays recorded).
+bool Refill(NetFileBlock* file, int32_t current, int32_t next) {
+  CacheBuffer* following = ReadBlock(file, next);
+  CacheBuffer* block = ReadBlock(file, current);
+  if (!following || !block) return false;
+  const int firstEntry = following->firstEntryPos, used = block->bytesUsed, room = kBlockDataSize - used;
+  int cut = firstEntry;
+  Entry entry;
+  // Only value entries move, and the leaf keeps a value entry first: its
+  // new separator is then a plain key no other block's can equal.
+  int last = firstEntry;
+  while (cut <= following->bytesUsed && DecodeEntry(following, cut, &entry) && entry.kind == kEntryValue &&
+         entry.next - firstEntry <= room && entry.next <= following->bytesUsed) {
+    Entry after;
+    if (!DecodeEntry(following, entry.next, &after)) break;
+    if (after.kind == kEntryValue) last = entry.next;
+    cut = entry.next;
+  }
+  cut = last;
+  if (cut == firstEntry) return false;
+  KeyPath separator;
+  if (!SeparatorNamesLeaf(file, next, &separator)) return false;
+  following = ReadBlock(file, next);
+  block = ReadBlock(file, current);
+  if (!following || !block) return false;
+  const int moved = cut - firstEntry;
+  memcpy(block->data + used + 1, following->data + firstEntry, size_t(moved));
+  block->bytesUsed = int16_t(used + moved);
+  memmove(following->data + firstEntry, following->data + cut, size_t(following->bytesUsed - cut + 1));
+  following->bytesUsed = int16_t(following->bytesUsed - moved);
+  MarkDirty(block);
+  // The giver is written after the receiver: no entry is ever only in a block not yet written.
+  MarkGaveEntries(following);
+  MoveCursorRange(file, next, current, firstEntry, cut, used + 1 - firstEntry);
+  RemoveSeparator(file, separator, 1, next);
+  RegisterBlockSeparator(file, next, 0);
+  return BlockFailure() == kEngineNoErr;
+}
+
 }  // namespace
 
-int32_t SqueezeFile(NetFileBlock* file) {
+int32_t SqueezeFile(NetFileBlock* file, SqueezeMode mode) {
   if (file->flags & kFileReadOnly) return 0;
   ProgressDisplay progress(kProgressSqueeze, true, file, 0);
   int32_t freed = 0;
@@ -34,12 +90,21 @@ int32_t SqueezeFile(NetFileBlock* file) {
     if (!block) break;
     int used = block->bytesUsed;
     if (entries > kBlockDataSize - used || entries < 0) {
+      if (mode == SqueezeMode::kRefill && entries > 0 && !Refill(file, current, next) && BlockFailure()) break;
+      following = ReadBlock(file, next);
+      if (!following) break;
       current = next;
       next = following->nextBlock;
       continue;
     }
     KeyPath separator;
-    if (!BlockSeparatorPath(file, next, &separator)) break;
+    if (!SeparatorNamesLeaf(file, next, &separator)) {
+      following = ReadBlock(file, next);
+      if (!following) break;
+      current = next;
+      next = following->nextBlock;
+      continue;
+    }
     following = ReadBlock(file, next);
     block = ReadBlock(file, current);
     if (!following || !block) break;

@@ -33,26 +33,32 @@ std::map<OSHandle, OSReadView> gReadViews;
 
 // A read through a view: the disk's bytes within the view's length, the
 // view's pieces over them; complete when every byte asked for is within the
-// length and came from the disk or a piece.
+// length and came from the disk or a piece. Only the pieces the range meets
+// are visited, and a read that one piece answers whole (a saved block, the
+// usual case) needs nothing of the disk.
 bool ReadThroughView(const OSReadView& view, OSHandle handle, uint8_t* buffer, uint32_t count, uint64_t at,
                      uint32_t* done) {
   const uint64_t end = std::min<uint64_t>(at + count, view.length);
   const uint32_t wanted = end > at ? uint32_t(end - at) : 0;
+  uint32_t within = 0;
+  const uint8_t* first = wanted > 0 ? view.PieceAt(at, &within) : nullptr;
   uint32_t fromDisk = 0;
-  if (wanted > 0) gTransfers->readAt(handle, buffer, wanted, at, &fromDisk);
-  std::vector<bool> covered(wanted, false);
-  for (uint32_t i = 0; i < fromDisk && i < wanted; ++i) covered[i] = true;
-  for (const auto& [offset, bytes] : view.pieces) {
-    const uint64_t first = std::max<uint64_t>(offset, at), last = std::min<uint64_t>(offset + bytes.size(), end);
-    for (uint64_t p = first; p < last; ++p) {
-      buffer[p - at] = bytes[size_t(p - offset)];
-      covered[size_t(p - at)] = true;
+  if (wanted > 0 && !(first && view.pieceBytes() - within >= wanted))
+    gTransfers->readAt(handle, buffer, wanted, at, &fromDisk);
+  // The bytes from `at` up to `covered` are known: the disk's, then every
+  // piece that begins within that run extends it.
+  uint64_t covered = at + std::min(fromDisk, wanted);
+  for (uint64_t p = at; p < end;) {
+    const uint8_t* piece = view.PieceAt(p, &within);
+    const uint64_t last = std::min<uint64_t>(p + (view.pieceBytes() - within), end);
+    if (piece) {
+      memcpy(buffer + (p - at), piece + within, size_t(last - p));
+      if (p <= covered) covered = std::max(covered, last);
     }
+    p = last;
   }
-  uint32_t whole = 0;
-  while (whole < wanted && covered[whole]) ++whole;
-  *done = whole;
-  return whole == count;
+  *done = uint32_t(covered - at);
+  return *done == count;
 }
 
 std::string FolderOrCurrent(const QVFS* spec) {
@@ -342,7 +348,21 @@ EngineErr OSClose(OSHandle handle) {
   return NativeClose(handle) ? kEngineNoErr : kErrFileBusy;
 }
 
-void OSSetReadView(OSHandle handle, OSReadView view) { gReadViews[handle] = std::move(view); }
+void OSSetReadView(OSHandle handle, OSReadView view) { gReadViews.insert_or_assign(handle, std::move(view)); }
+
+void OSReadView::Lay(uint32_t offset, size_t from) {
+  const size_t slot = offset / pieceBytes_;
+  if (slot >= fromOf_.size()) fromOf_.resize(slot + 1, -1);
+  fromOf_[slot] = int64_t(from);
+}
+
+const uint8_t* OSReadView::PieceAt(uint64_t at, uint32_t* within) const {
+  const uint64_t slot = at / pieceBytes_;
+  *within = uint32_t(at % pieceBytes_);
+  if (slot >= fromOf_.size() || fromOf_[size_t(slot)] < 0) return nullptr;
+  const size_t from = size_t(fromOf_[size_t(slot)]);
+  return from + pieceBytes_ <= store_.size() ? store_.data() + from : nullptr;
+}
 
 EngineErr OSFlushFile(OSHandle handle) {
   if (gTransfers->flush(handle)) return kEngineNoErr;

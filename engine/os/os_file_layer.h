@@ -51,13 +51,29 @@ bool OSFileAlreadyOpen(const QVFS* spec);
 bool OSNextFile(int16_t* index, QVFS* spec, void* fileTypes);
 
 // What a reader sees of a file that must not be written: its length and,
-// laid over the bytes on the disk, pieces kept elsewhere (by offset). A
+// laid over the bytes on the disk, pieces kept elsewhere, all of one size and
+// each at an offset that is a multiple of it (a journal's saved blocks). A
 // reader of a file a crash left with its journal reads it this way as it
 // was last flushed. Reads of a handle with a view see the view until the
-// handle is closed.
-struct OSReadView {
+// handle is closed. The pieces lie in one store, found by offset through a
+// table, so a read costs no more with thousands of them.
+class OSReadView {
+ public:
+  explicit OSReadView(uint32_t pieceBytes = 1024) : pieceBytes_(pieceBytes) {}
   uint32_t length = 0;
-  std::map<uint32_t, std::vector<uint8_t>> pieces;
+  // The piece at `offset` (a multiple of the size) is the store's bytes from
+  // `from` on, in place of any piece laid there before.
+  void Lay(uint32_t offset, size_t from);
+  // The bytes the pieces are laid from (taken by the view).
+  void Adopt(std::vector<uint8_t> store) { store_ = std::move(store); }
+  // The piece holding offset `at` and where in it `at` falls, or null.
+  const uint8_t* PieceAt(uint64_t at, uint32_t* within) const;
+  uint32_t pieceBytes() const { return pieceBytes_; }
+
+ private:
+  uint32_t pieceBytes_;
+  std::vector<int64_t> fromOf_;  // by offset / pieceBytes: where its piece begins in the store, -1 none
+  std::vector<uint8_t> store_;
 };
 void OSSetReadView(OSHandle handle, OSReadView view);
 // The four transfers every database file's blocks go through: reading,

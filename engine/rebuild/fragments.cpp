@@ -77,9 +77,7 @@ std::string PathText(const KeySegments& path) {
 }
 
 bool SalvageLeaf(BlockImage& image, std::vector<std::string>* seen) {
-  if (image.level != 0 || image.firstEntryPos < 1 || image.firstEntryPos >= image.bytesUsed ||
-      image.bytesUsed < 2 || image.bytesUsed > kBlockDataSize || image.firstEntryPos - 1 > kMaxPrefixBytes)
-    return false;
+  if (!LooksLikeLeaf(image)) return false;
   CacheBuffer view = image.View();
   KeySegments open;
   Entry entry;
@@ -105,20 +103,27 @@ bool SalvageLeaf(BlockImage& image, std::vector<std::string>* seen) {
     if (entry.kind != kEntryEnd && entry.keyLength == 0 && ++emptyKeys > kMaxEmptyKeys) break;
     if (seen && entry.kind != kEntryEnd) seen->push_back(PathText(path));
     if (!kept.empty() && ComparePaths(path, kept.back().path) <= 0) {
-      if (entry.kind != kEntryValue || kept.back().kind != kEntryValue) break;
-      // Which of the two is out of place: the earlier one when the rest
-      // is in order without it and not without this one.
+      // Which of the two is out of place: the earlier one when the rest is
+      // in order without it and not without this one, or when this one is
+      // a sub-tree marker (a marker cannot be taken out on its own).
+      const bool earlierRemovable = kept.back().kind == kEntryValue, thisRemovable = entry.kind == kEntryValue;
       bool thisFitsEarlier = kept.size() < 2 || ComparePaths(kept[kept.size() - 2].path, path) < 0;
       Entry following;
       bool earlierFitsNext = true;
-      if (entry.next <= image.bytesUsed && DecodeEntry(&view, entry.next, &following))
-        earlierFitsNext = ComparePaths(kept.back().path, EntryPath(open, following)) < 0;
-      if (thisFitsEarlier && !earlierFitsNext) {
+      if (entry.next <= image.bytesUsed && DecodeEntry(&view, entry.next, &following)) {
+        KeySegments after = open;
+        if (entry.kind == kEntrySubTree) after.emplace_back(entry.key, entry.key + entry.keyLength);
+        else if (entry.kind == kEntryEnd && !after.empty()) after.pop_back();
+        earlierFitsNext = ComparePaths(kept.back().path, EntryPath(after, following)) < 0;
+      }
+      if (earlierRemovable && thisFitsEarlier && (!earlierFitsNext || !thisRemovable)) {
         pos = kept.back().pos;
         RemoveBytes(image, pos, kept.back().next);
         kept.pop_back();
-      } else {
+      } else if (thisRemovable) {
         RemoveBytes(image, pos, entry.next);
+      } else {
+        break;
       }
       continue;  // the entry now at `pos` is weighed again
     }
@@ -140,10 +145,14 @@ int ComparePaths(const KeySegments& a, const KeySegments& b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-bool ReadFragment(BlockImage& image, int32_t block, Fragment* fragment, SubTreeCounts* counts) {
-  if (image.level != 0 || image.firstEntryPos < 1 || image.firstEntryPos >= image.bytesUsed ||
-      image.bytesUsed < 2 || image.bytesUsed > kBlockDataSize || image.firstEntryPos - 1 > kMaxPrefixBytes)
-    return false;
+bool LooksLikeLeaf(const BlockImage& image) {
+  return image.level == 0 && image.firstEntryPos >= 1 && image.firstEntryPos < image.bytesUsed &&
+         image.bytesUsed >= 2 && image.bytesUsed <= kBlockDataSize && image.firstEntryPos - 1 <= kMaxPrefixBytes;
+}
+
+bool LeafEntries(BlockImage& image, std::vector<LeafEntry>* entries) {
+  entries->clear();
+  if (!LooksLikeLeaf(image)) return false;
   CacheBuffer view = image.View();
   KeySegments open;
   Entry entry;
@@ -154,54 +163,73 @@ bool ReadFragment(BlockImage& image, int32_t block, Fragment* fragment, SubTreeC
   }
   if (prefixEnd != image.firstEntryPos) return false;  // the prefix runs into the first entry
   if (open.size() > size_t(kMaxPrefixDepth) || PathBytes(open) > kMaxPathBytes) return false;
-  SubTreeCounts found;
-  KeySegments previous;
   int emptyKeys = 0;
-  bool any = false;
   int pos = image.firstEntryPos;
   for (; pos <= image.bytesUsed; pos = entry.next) {
     if (!DecodeEntry(&view, pos, &entry)) return false;
-    KeySegments path = open;
-    if (entry.kind == kEntryEnd) {
-      path.push_back(kEndSegment);
-    } else {
-      if (entry.keyLength == 0 && ++emptyKeys > kMaxEmptyKeys) return false;
-      path.emplace_back(entry.key, entry.key + entry.keyLength);
-    }
+    if (entry.kind != kEntryEnd && entry.keyLength == 0 && ++emptyKeys > kMaxEmptyKeys) return false;
+    KeySegments path = EntryPath(open, entry);
     if (PathBytes(path) > kMaxPathBytes) return false;
-    if (any && ComparePaths(path, previous) <= 0) return false;
-    if (!any) fragment->first = path;
-    any = true;
-    if (entry.kind == kEntrySubTree) {
-      Count(open, &found);
-      open.emplace_back(entry.key, entry.key + entry.keyLength);
-    } else if (entry.kind == kEntryEnd && !open.empty()) {
-      open.pop_back();
-    }
-    previous = path;
+    if (!entries->empty() && ComparePaths(path, entries->back().path) <= 0) return false;
+    if (entry.kind == kEntrySubTree) open.emplace_back(entry.key, entry.key + entry.keyLength);
+    else if (entry.kind == kEntryEnd && !open.empty()) open.pop_back();
+    entries->push_back(LeafEntry{std::move(path), entry.kind, pos, entry.next});
   }
-  if (pos != image.bytesUsed + 1) return false;
+  return pos == image.bytesUsed + 1 && !entries->empty();
+}
+
+bool ReadFragment(BlockImage& image, int32_t block, Fragment* fragment, SubTreeCounts* counts) {
+  std::vector<LeafEntry> entries;
+  if (!LeafEntries(image, &entries)) return false;
+  for (const LeafEntry& entry : entries)
+    if (entry.kind == kEntrySubTree) Count(KeySegments(entry.path.begin(), entry.path.end() - 1), counts);
   fragment->block = block;
-  fragment->last = previous;
-  counts->top5 += found.top5;
-  counts->four5 += found.four5;
-  counts->seventeen5 += found.seventeen5;
+  fragment->first = entries.front().path;
+  fragment->middle = entries[entries.size() / 2].path;
+  fragment->last = entries.back().path;
+  fragment->prevLink = image.prevBlock;
+  fragment->nextLink = image.nextBlock;
   return true;
 }
 
+bool TrimLeaf(BlockImage& image, const Fragment& fragment) {
+  std::vector<LeafEntry> entries;
+  if (!LeafEntries(image, &entries)) return false;
+  size_t head = 0, tail = entries.size();
+  while (fragment.hasAbove && head < entries.size() && ComparePaths(entries[head].path, fragment.above) <= 0) {
+    if (entries[head].kind != kEntryValue) return false;
+    ++head;
+  }
+  if (fragment.hasBelow)
+    while (tail > head && ComparePaths(entries[tail - 1].path, fragment.below) >= 0) --tail;
+  if (tail <= head) return false;
+  if (tail < entries.size()) image.bytesUsed = int16_t(entries[tail].pos - 1);
+  if (head > 0) RemoveBytes(image, entries[0].pos, entries[head].pos);
+  return image.firstEntryPos < image.bytesUsed;
+}
+
 std::string FragmentRecord(const Fragment& fragment) {
-  std::string record(4, '\0');
+  std::string record(13, '\0');
   WriteBig32(&record[0], uint32_t(fragment.block));
+  WriteBig32(&record[4], uint32_t(fragment.prevLink));
+  WriteBig32(&record[8], uint32_t(fragment.nextLink));
+  record[12] = char(fragment.clean);
   PutPath(fragment.first, &record);
+  PutPath(fragment.middle, &record);
   PutPath(fragment.last, &record);
   return record;
 }
 
 bool ParseFragmentRecord(const uint8_t* bytes, int32_t length, Fragment* fragment) {
-  if (length < 6) return false;
+  if (length < 16) return false;
+  *fragment = Fragment();
   fragment->block = int32_t(ReadBig32(bytes));
-  int32_t at = 4;
-  return TakePath(bytes, length, &at, &fragment->first) && TakePath(bytes, length, &at, &fragment->last);
+  fragment->prevLink = int32_t(ReadBig32(bytes + 4));
+  fragment->nextLink = int32_t(ReadBig32(bytes + 8));
+  fragment->clean = bytes[12] != 0;
+  int32_t at = 13;
+  return TakePath(bytes, length, &at, &fragment->first) && TakePath(bytes, length, &at, &fragment->middle) &&
+         TakePath(bytes, length, &at, &fragment->last);
 }
 
 std::string FragmentKey(const Fragment& fragment) {

@@ -17,8 +17,34 @@ struct SubTreeCounts {
 
 struct Fragment {
   int32_t block = 0;
-  KeySegments first, last;  // paths of the first and last entries ([FF FF] added for an end marker)
+  // Paths of the first, middle and last entries ([FF FF] added for an end
+  // marker). The middle one places a fragment among the others: one entry
+  // whose key was damaged, at either end, does not move it.
+  KeySegments first, middle, last;
+  bool clean = true;  // the block decoded whole as it stands: no entry taken out, nothing cut off
+  int32_t prevLink = 0, nextLink = 0;  // its header's neighbours in the leaf chain
+  // What the rebuild keeps of it: only entries above `above` (when
+  // hasAbove) and below `below` (when hasBelow).
+  bool hasAbove = false, hasBelow = false;
+  KeySegments above, below;
 };
+
+// One entry of a leaf, from its first entry position on.
+struct LeafEntry {
+  KeySegments path;
+  EntryKind kind;
+  int pos, next;
+};
+
+// The entries of a sound leaf in order (false when it is not one: see ReadFragment).
+bool LeafEntries(BlockImage& image, std::vector<LeafEntry>* entries);
+// Keeps of a sound leaf only the entries the fragment's bounds allow: those
+// below `below` by cutting the block short, those above `above` by taking
+// out leading value entries. False when nothing is left, or when a sub-tree
+// marker would have to go from the front.
+bool TrimLeaf(BlockImage& image, const Fragment& fragment);
+// The block's header is that of a leaf (its entries may still be damaged).
+bool LooksLikeLeaf(const BlockImage& image);
 
 // Segment by segment, a proper prefix first.
 int ComparePaths(const KeySegments& a, const KeySegments& b);

@@ -4,8 +4,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "maintenance/progress_display.h"
 #include "os/os_file_layer.h"
 #include "os/os_small_services.h"
+#include "rebuild/fragment_order.h"
 #include "rebuild/fragments.h"
 #include "tree/tree_checker.h"
 
@@ -65,9 +68,12 @@ class FragmentStore {
   [[nodiscard]] EngineErr Add(const Fragment& fragment) {
     std::string key = FragmentKey(fragment);
     std::string record = FragmentRecord(fragment);
-    if (key.size() == size_t(kCutKeyLength)) {
-      // A cut key must not replace another fragment: count it up until free.
-      for (int guard = 0; guard < 1 << 16 && Exists(key); ++guard) CountUp(&key);
+    // A key already taken must not replace another fragment (two leaves can
+    // begin alike when one is damaged): it is lengthened, or when cut
+    // counted up, until free. The fragments are placed by their paths later.
+    for (int guard = 0; guard < 1 << 16 && Exists(key); ++guard) {
+      if (key.size() < size_t(kCutKeyLength)) key += '\0';
+      else CountUp(&key);
     }
     std::string path = KeyPathOf(key);
     int32_t length = int32_t(record.size());
@@ -114,29 +120,6 @@ class FragmentStore {
   int16_t owner_ = 0;
   bool created_ = false;
 };
-
-// Drops overlapping fragments with a window of three.
-std::vector<Fragment> WithoutOverlaps(std::vector<Fragment> fragments, ProgressDisplay& progress, bool* cancelled) {
-  std::vector<Fragment> kept;
-  size_t next = 0;
-  for (int32_t round = 0; next < fragments.size(); ++round) {
-    if (progress.Step(round)) {
-      *cancelled = true;
-      return kept;
-    }
-    Fragment current = fragments[next++];
-    if (kept.empty() || ComparePaths(kept.back().last, current.first) < 0) {
-      kept.push_back(current);
-      continue;
-    }
-    bool hasNext = next < fragments.size();
-    if (!hasNext || ComparePaths(kept.back().last, fragments[next].first) < 0) continue;  // drop the current
-    kept.pop_back();  // drop the previous; the current is weighed against the one before it
-    --next;
-    fragments[next] = current;
-  }
-  return kept;
-}
 
 using Open = KeySegments;
 
@@ -252,38 +235,98 @@ bool StartsWithSignature(BlockImage& image) {
          entry.keyLength == 0 && entry.valueLength == 14 && memcmp(image.data + entry.valuePos + 1, "DEVO", 4) == 0;
 }
 
+// A block's image as it stands, for finding copies of one block.
+std::string PackedImage(const BlockImage& image) {
+  std::string packed(kBlockSize, '\0');
+  image.Pack(reinterpret_cast<uint8_t*>(packed.data()));
+  return packed;
+}
+
+// The block of a fragment as the rebuild writes it: read again, salvaged as
+// in the scan when it was not clean, and trimmed to the fragment's bounds.
+EngineErr FragmentImage(OSHandle damaged, const Fragment& fragment, BlockImage* image, bool* usable) {
+  EngineErr error = ReadImage(damaged, fragment.block, image);
+  *usable = error == kEngineNoErr && (fragment.clean || SalvageLeaf(*image, nullptr)) && TrimLeaf(*image, fragment);
+  return error;
+}
+
 EngineErr Rebuild(OSHandle damaged, uint32_t length, OSHandle made, const QVFS* rebuilt, ProgressDisplay& progress,
-                  RecoverInfo* info, std::set<std::string>* seen) {
+                  RecoverInfo* info, std::set<std::string>* seen, int32_t* lostLeaves) {
   FragmentStore store;
   EngineErr error = store.Open(rebuilt);
   if (error != kEngineNoErr) return error;
   progress.Text(1, kRebuildStrings, 1);
   SubTreeCounts counts;
   int32_t blocks = int32_t(length / kBlockSize) - 2;
+  // A block whose copy appears again (an appended copy, one copied over
+  // another) is taken once: by its image, the later copies are skipped.
+  std::unordered_multimap<size_t, int32_t> imagesSeen;
+  int32_t scanLost = 0;
   for (int32_t number = 2; number <= blocks; ++number) {
     if (progress.Step(number)) return kBuildCancelled;
     BlockImage image;
     error = ReadImage(damaged, number, &image);
     if (error != kEngineNoErr) return error;
+    const std::string packed = PackedImage(image);
+    const size_t hash = std::hash<std::string>()(packed);
+    bool copy = false;
+    for (auto [at, end] = imagesSeen.equal_range(hash); at != end && !copy; ++at) {
+      BlockImage earlier;
+      error = ReadImage(damaged, at->second, &earlier);
+      if (error != kEngineNoErr) return error;
+      copy = PackedImage(earlier) == packed;
+    }
+    if (copy) continue;
+    imagesSeen.emplace(hash, number);
     Fragment fragment;
-    std::vector<std::string> read;
-    if (SalvageLeaf(image, &read) && ReadFragment(image, number, &fragment, &counts)) error = store.Add(fragment);
+    BlockImage asItStands = image;
+    if (ReadFragment(asItStands, number, &fragment, &counts)) {
+      fragment.clean = true;
+    } else if (SalvageLeaf(image, nullptr) && ReadFragment(image, number, &fragment, &counts)) {
+      fragment.clean = false;
+    } else {
+      scanLost += LooksLikeLeaf(image);
+      continue;
+    }
+    error = store.Add(fragment);
     if (error != kEngineNoErr) return error;  // a fragment not kept would be missing from the rebuilt file
-    if (seen) seen->insert(read.begin(), read.end());
   }
   std::vector<Fragment> fragments = store.All();
   progress.Range(0, int32_t(fragments.size()) * 2);
   progress.Text(1, kRebuildStrings, 2);
-  bool cancelled = false;
-  fragments = WithoutOverlaps(fragments, progress, &cancelled);
-  if (cancelled) return kBuildCancelled;
-  LeafWriter writer(made, progress);
-  for (size_t i = 0; i < fragments.size(); ++i) {
+  EngineErr readError = kEngineNoErr;
+  FragmentReader read = [&](const Fragment& fragment, std::vector<LeafEntry>* entries) {
     BlockImage image;
-    error = ReadImage(damaged, fragments[i].block, &image);
-    // The same salvage as the scan's, so the fragment is what was described.
-    if (error == kEngineNoErr && !SalvageLeaf(image, nullptr)) error = kErrUndecodableEntry;
-    if (error == kEngineNoErr) error = writer.Add(image, i == 0 && fragments[i].block == 2 && StartsWithSignature(image));
+    bool usable = false;
+    EngineErr failed = FragmentImage(damaged, fragment, &image, &usable);
+    if (failed != kEngineNoErr && readError == kEngineNoErr) readError = failed;
+    return usable && LeafEntries(image, entries);
+  };
+  bool cancelled = false;
+  FragmentOrder order = OrderFragments(std::move(fragments), read, [&](int32_t round) { return progress.Step(round); },
+                                       &cancelled);
+  if (cancelled) return kBuildCancelled;
+  if (readError != kEngineNoErr) return readError;
+  *lostLeaves = scanLost + order.lostLeaves;
+  if (seen) {
+    // Every entry of a proved leaf counts as read, kept or given up.
+    for (int32_t block : order.proved) {
+      BlockImage image;
+      error = ReadImage(damaged, block, &image);
+      if (error != kEngineNoErr) return error;
+      std::vector<std::string> read;
+      static_cast<void>(SalvageLeaf(image, &read));  // a proved leaf salvages as it did in the scan
+      seen->insert(read.begin(), read.end());
+    }
+  }
+  LeafWriter writer(made, progress);
+  for (size_t i = 0; i < order.kept.size(); ++i) {
+    BlockImage image;
+    bool usable = false;
+    error = FragmentImage(damaged, order.kept[i], &image, &usable);
+    // The same salvage and bounds as the ordering's, so the fragment is what was described.
+    if (error == kEngineNoErr && !usable) error = kErrUndecodableEntry;
+    if (error == kEngineNoErr) error = writer.Add(image, i == 0 && StartsWithSignature(image));
     if (error != kEngineNoErr) return error;
   }
   error = writer.Finish();
@@ -333,6 +376,44 @@ void CollectPaths(int16_t cursor, const std::string& prefix, bool topLevel, std:
 // as done: a rebuild that answered success with a file the check refuses
 // would leave the user with a second damaged file. Then every entry read
 // from the damaged file that the new one lacks is named in the report.
+// Entries of proved leaves that the new file lacks (one taken out of its
+// leaf for being out of key order there, one trimmed off an overlap) are
+// still the file's when the damaged file's own tree finds them by key: each
+// such value is put into the new file at its place. An entry already there
+// is never replaced. Without a damaged file that opens, nothing is added.
+EngineErr KeepEntriesFoundByKey(QVFS* damaged, QVFS* rebuilt, const std::set<std::string>& seen) {
+  int16_t made = 0, old = 0;
+  LocalGetNewId(&made);
+  LocalGetNewId(&old);
+  NetFileBlock madeFile = {}, oldFile = {};
+  EngineErr error = Slot(made) && Slot(old) ? LocalOpen(made, rebuilt, &madeFile, false) : EngineErr(kErrMemFull);
+  if (error == kEngineNoErr && LocalOpen(old, damaged, &oldFile, true) == kEngineNoErr) {
+    std::set<std::string> kept;
+    CollectPaths(made, std::string(), true, &kept);
+    const std::string signature(1, '\0');
+    std::vector<uint8_t> value(70000), present(70000);
+    for (const std::string& path : seen) {
+      if (path == signature || kept.count(path) || path.size() > size_t(kMaxPathBytes)) continue;
+      const std::string key = char(path.size()) + path;
+      const uint8_t* bytes = reinterpret_cast<const uint8_t*>(key.data());
+      int32_t length = 0, there = 0;
+      if (!LocalGet(old, bytes, value.data(), &length) || length <= 0 || length > kMaxInBlockValue) continue;
+      if (LocalGet(made, bytes, present.data(), &there)) continue;
+      // An entry the tree refuses (one inside a sub-tree the new file lacks)
+      // stays named as dropped; only the disk's failure ends the rebuild.
+      const EngineErr put = LocalPut(made, bytes, value.data(), &length);
+      if (put == kErrDiskFull || put == kErrWriteFailed) {
+        error = put;
+        break;
+      }
+    }
+    if (error == kEngineNoErr) error = LocalFlushFile(made);
+  }
+  LocalFreeId(old);
+  LocalFreeId(made);
+  return error;
+}
+
 EngineErr CheckRebuiltFile(QVFS* rebuilt, const std::set<std::string>& seen, RebuildReport* report) {
   int16_t id = 0;
   LocalGetNewId(&id);
@@ -368,6 +449,7 @@ int16_t RebuildFileReporting(ProgressHandle* progress, QVFS* damaged, QVFS* rebu
   *info = RecoverInfo{0, 0, 0, 0};
   if (report) *report = RebuildReport();
   std::set<std::string> seen;
+  int32_t lostLeaves = 0;
   unsigned char version[256] = {0};
   EngineErr error = LocalHBCheck(damaged, version);
   if (error != kEngineNoErr) return error;
@@ -398,20 +480,25 @@ int16_t RebuildFileReporting(ProgressHandle* progress, QVFS* damaged, QVFS* rebu
     if (error == kEngineNoErr) {
       ProgressDisplay display(kProgressRebuild, true, nullptr, int32_t(length / kBlockSize + 1));
       display.ShowNow();
-      error = Rebuild(old, length, made, rebuilt, display, info, report ? &seen : nullptr);
+      error = Rebuild(old, length, made, rebuilt, display, info, &seen, &lostLeaves);
       if (progress) *progress = display.Keep();
     }
     if (made) {
       EngineErr closed = OSClose(made);
       if (error == kEngineNoErr) error = closed;
     }
+    // The damaged file is looked into by key through an opening of its own.
+    static_cast<void>(OSClose(old));  // only read: closing it loses nothing
+    old = nullptr;
+    if (error == kEngineNoErr) error = KeepEntriesFoundByKey(damaged, rebuilt, seen);
     if (error == kEngineNoErr) error = CheckRebuiltFile(rebuilt, seen, report);
+    if (error == kEngineNoErr && report) report->lostLeaves = lostLeaves;
     if (error != kEngineNoErr) {
       static_cast<void>(OSDelete(rebuilt));  // the rebuild's failure is the answer
       *info = RecoverInfo{0, 0, 0, 0};
       if (report) *report = RebuildReport();
     }
   }
-  static_cast<void>(OSClose(old));  // only read: closing it loses nothing
+  if (old) static_cast<void>(OSClose(old));  // only read: closing it loses nothing
   return error;
 }

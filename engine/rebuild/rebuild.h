@@ -33,9 +33,13 @@ int16_t HB_RebuildFile(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, R
 // leaves that the new file lacks (an entry taken out of a damaged leaf, or
 // one of a leaf dropped as overlapping). Paths are their segments, each a
 // length byte and its bytes.
+// `lostLeaves` counts the blocks that looked like leaves (a sound leaf
+// header) but gave no entry the rebuild could prove: their entries are lost
+// without a name.
 struct RebuildReport {
   int64_t kept = 0;
   std::vector<std::string> dropped;
+  int32_t lostLeaves = 0;
 };
 // HB_RebuildFile, filling the report (may be null) on success.
 int16_t RebuildFileReporting(ProgressHandle* progress, QVFS* damaged, QVFS* rebuilt, RecoverInfo* info,

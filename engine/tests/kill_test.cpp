@@ -10,7 +10,9 @@
 // or not at all (its flush may have finished unreported); nothing later is
 // there; and the entries of all earlier trials are still there. Before the
 // writer, a rebuild of a file the kill left with its journal holds exactly
-// what the reader saw. POSIX only.
+// what the reader saw. A journal whose last entry was cut short (by as
+// little as one byte or all but one) is read up to it, by a reader as by a
+// writer. POSIX only.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +20,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -250,6 +254,55 @@ TEST_F(KillTest, AReaderThatCannotRollBackIsToldTheFileIsInUse) {
     EXPECT_EQ(Get(reader, {"unflushed199"}), "<missing>");
     ASSERT_EQ(LocalClose(reader), kEngineNoErr);
     LocalFreeId(reader);
+  }
+}
+
+TEST_F(KillTest, AJournalCutShortInItsLastEntryIsReadUpToIt) {
+  NetFileBlock made = {};
+  int16_t owner = CreateFile("torn.TQ5", &made);
+  for (int n = 0; n < 400; ++n) Put(owner, {EntryKey(0, n, 0)}, EntryValue(0, n, 0));
+  ASSERT_EQ(LocalClose(owner), kEngineNoErr);
+  LocalFreeId(owner);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A small cache writes the changed blocks, their flushed images journaled first.
+    if (!InitCachePart2(20)) _exit(5);
+    NetFileBlock file = {};
+    int16_t writer = OpenFile("torn.TQ5", &file, false);
+    for (int n = 0; n < 400; ++n) Put(writer, {EntryKey(0, n, 0)}, EntryValue(1, n, 0));
+    _exit(0);  // no flush, no close: the journal stays
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string path = folder_.PathOf("torn.TQ5"), journal = path + "-journal";
+  ASSERT_GT(std::filesystem::file_size(journal), 32u + 8 * 1032u) << "too few blocks were journaled";
+  std::filesystem::copy_file(path, path + ".kept");
+  std::filesystem::copy_file(journal, journal + ".kept");
+  QVFS spec = folder_.Spec("torn.TQ5");
+  for (size_t torn : {size_t(1), size_t(4), size_t(600), size_t(1031)}) {
+    SCOPED_TRACE("last entry cut to " + std::to_string(torn) + " bytes");
+    std::filesystem::copy_file(path + ".kept", path, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(journal + ".kept", journal, std::filesystem::copy_options::overwrite_existing);
+    {
+      // The start of one more entry: a block number, then what a cut write left.
+      std::ofstream out(journal, std::ios::binary | std::ios::app);
+      const std::string entry = std::string("\0\0\0\x02", 4) + std::string(1028, 'x');
+      out.write(entry.data(), std::streamsize(torn));
+    }
+    for (bool readOnly : {true, false}) {
+      SCOPED_TRACE(readOnly ? "read-only open" : "writable open");
+      NetFileBlock file = {};
+      int16_t reader = OpenFile("torn.TQ5", &file, readOnly);
+      EXPECT_EQ(HotJournalExists(&spec), readOnly);
+      EXPECT_EQ(CheckTree(&file), "");
+      int flushed = 0;
+      for (int n = 0; n < 400; ++n) flushed += Get(reader, {EntryKey(0, n, 0)}) == EntryValue(0, n, 0);
+      EXPECT_EQ(flushed, 400);
+      ASSERT_EQ(LocalClose(reader), kEngineNoErr);
+      LocalFreeId(reader);
+    }
   }
 }
 

@@ -1,15 +1,20 @@
 // Squeezing, compaction and verification on filled files, with cursors
 // standing in moved blocks, and on files damaged in the ways disks and
-// programs damage them.
+// programs damage them. Compaction refills the half-empty leaves random
+// inserts leave: the compacted file is about as small as the same entries
+// put in key order, holds every entry, and carries a cursor along.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 #include "core/byte_order.h"
 #include "engine_fixture.h"
 #include "maintenance/maintenance.h"
 #include "startup/engine_callbacks.h"
+#include "tree_model.h"
 
 namespace tabulo::engine {
 namespace {
@@ -116,6 +121,72 @@ TEST_F(Maintenance, DeletingHalfThenCompactingShrinksTheFile) {
   Reopen();
   ExpectSound(&file_);
   ExpectEntries(4000, [](int n) { return n < 2000; });
+}
+
+TEST_F(Maintenance, CompactingRefillsTheLeavesRandomInsertsLeaveHalfEmpty) {
+  constexpr int kCount = 20000;
+  std::vector<int> order(kCount);
+  for (int n = 0; n < kCount; ++n) order[size_t(n)] = n;
+  std::shuffle(order.begin(), order.end(), std::mt19937(5));
+  for (int n : order) Put(owner_, {KeyOf(n)}, ValueOf(n));
+  ASSERT_EQ(LocalFlushFile(owner_), kEngineNoErr);
+  const uintmax_t random = FileBytes();
+  // The same entries in key order, which fills each leaf before the next.
+  NetFileBlock orderedFile = {};
+  int16_t ordered = CreateFile("ordered.TQ5", &orderedFile);
+  for (int n = 0; n < kCount; ++n) Put(ordered, {KeyOf(n)}, ValueOf(n));
+  ASSERT_EQ(LocalClose(ordered), kEngineNoErr);
+  LocalFreeId(ordered);
+  const uintmax_t inOrder = std::filesystem::file_size(folder_.PathOf("ordered.TQ5"));
+  ASSERT_GT(random, inOrder * 5 / 4) << "random inserts left the leaves full: nothing to show";
+  // A cursor in the middle of the file, to be carried along.
+  int16_t reader = 0;
+  LocalGetNewId(&reader);
+  LocalCopyPtr(owner_, reader);
+  uint8_t value[300];
+  ASSERT_TRUE(LocalGet(reader, Bytes(PathOf({KeyOf(12345)})), value, nullptr));
+  EXPECT_EQ(LocalCompress(owner_), kMaintenanceSound);
+  const uintmax_t compacted = FileBytes();
+  EXPECT_LE(compacted, inOrder * 21 / 20) << random << " bytes before, " << inOrder << " in key order";
+  ExpectSound(&file_);
+  ExpectEntries(kCount, [](int) { return true; });
+  uint8_t key[80];
+  int32_t length = 0;
+  ASSERT_TRUE(LocalNext(reader, key, value, &length));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(key + 2), key[1]), KeyOf(12346));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(value), size_t(length)), ValueOf(12346));
+  LocalFreeId(reader);
+  EXPECT_EQ(LocalVerify(owner_), kMaintenanceSound);
+  Close();
+  Reopen();
+  ExpectSound(&file_);
+  ExpectEntries(kCount, [](int) { return true; });
+}
+
+// Nested sub-trees of random keys, values and depths: the refill moves only
+// value entries across leaves, and every leaf's separator follows.
+TEST_F(Maintenance, CompactingANestedTreeKeepsEveryEntryInItsPlace) {
+  std::mt19937 random(17);
+  testing::model::Store(owner_, {}, testing::model::RandomModel(random, 0, 900), testing::model::PutEncoded);
+  ASSERT_EQ(LocalFlushFile(owner_), kEngineNoErr);
+  auto walk = [&] {
+    int16_t walker = 0;
+    LocalGetNewId(&walker);
+    LocalCopyPtr(owner_, walker);
+    static const uint8_t kFirstKey[3] = {2, 1, 0};  // before every key but the file's signature
+    uint8_t value[300];
+    static_cast<void>(LocalGet(walker, kFirstKey, value, nullptr));
+    std::string text = testing::NestedWalkText(walker);
+    LocalFreeId(walker);
+    return text;
+  };
+  const std::string before = walk();
+  ASSERT_GT(before.size(), 5000u);
+  const uintmax_t bytesBefore = FileBytes();
+  EXPECT_EQ(LocalCompress(owner_), kMaintenanceSound);
+  EXPECT_LT(FileBytes(), bytesBefore);
+  ExpectSound(&file_);
+  EXPECT_EQ(walk(), before);
 }
 
 TEST_F(Maintenance, CursorsInMovedBlocksAreCarriedAlong) {

@@ -1,6 +1,7 @@
 // The file layer's results, checked against the numbers the engine documents.
 // The same table runs in the native (POSIX) and the Windows build, so each
-// error case gives the same code on both.
+// error case gives the same code on both. A read view answers every read
+// as its pieces laid over the disk's bytes would, cut at the view's length.
 #include "os/os_file_layer.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,55 @@ TEST(OSFileLayer, AsynchronousWritesAreNotOffered) {
   int16_t index = 0;
   QVFS spec = {};
   EXPECT_FALSE(OSNextFile(&index, &spec, nullptr));
+}
+
+// A file of 10 pieces' worth on the disk cut to 7, a view of length 9
+// pieces with pieces at 1, 3, 4 (laid twice: the later counts) and 8: every
+// read, at every start and length around the pieces' edges, gives what the
+// overlay gives, and is complete exactly when every byte came from the disk
+// or a piece within the view's length.
+TEST(OSFileLayer, ReadViewLaysItsPiecesOverTheDisk) {
+  constexpr uint32_t kPiece = 16;
+  ScratchFolder folder;
+  std::string disk(7 * kPiece, '\0');
+  for (size_t i = 0; i < disk.size(); ++i) disk[i] = char('a' + i % 26);
+  WriteBytes(folder.PathOf("view.TQ5"), disk);
+  QVFS spec = folder.Spec("view.TQ5");
+  OSHandle handle = nullptr;
+  ASSERT_EQ(OSAsyncOpen(&spec, &handle, kOSOpenReadOnly, nullptr), kEngineNoErr);
+  std::vector<uint8_t> store;
+  OSReadView view(kPiece);
+  view.length = 9 * kPiece;
+  std::string expected = disk + std::string(2 * kPiece, '\0');  // what the view shows, byte by byte
+  std::vector<bool> known(expected.size(), false);
+  std::fill(known.begin(), known.begin() + long(disk.size()), true);
+  for (uint32_t piece : {1u, 3u, 4u, 4u, 8u}) {
+    const size_t from = store.size();
+    for (uint32_t i = 0; i < kPiece; ++i) store.push_back(uint8_t('A' + (from + i) % 26));
+    view.Lay(piece * kPiece, from);
+    for (uint32_t i = 0; i < kPiece; ++i) {
+      expected[piece * kPiece + i] = char(store[from + i]);
+      known[piece * kPiece + i] = true;
+    }
+  }
+  view.Adopt(store);
+  OSSetReadView(handle, std::move(view));
+  uint32_t length = 0;
+  ASSERT_EQ(OSGetEOF(handle, &length), kEngineNoErr);
+  EXPECT_EQ(length, 9 * kPiece);
+  for (uint32_t at = 0; at < 10 * kPiece; at += 5) {
+    for (uint32_t count : {1u, 7u, kPiece, kPiece + 3, 3 * kPiece}) {
+      std::string buffer(count, '?');
+      uint32_t done = count;
+      EngineErr error = OSRead(handle, buffer.data(), &done, int32_t(at));
+      uint32_t whole = 0;
+      while (whole < count && at + whole < expected.size() && known[at + whole]) ++whole;
+      EXPECT_EQ(done, whole) << at << "+" << count;
+      EXPECT_EQ(error, whole == count ? kEngineNoErr : kErrEndOfFile) << at << "+" << count;
+      if (done > 0) EXPECT_EQ(buffer.substr(0, done), expected.substr(at, done)) << at << "+" << count;
+    }
+  }
+  EXPECT_EQ(OSClose(handle), kEngineNoErr);
 }
 
 }  // namespace

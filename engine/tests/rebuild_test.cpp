@@ -2,6 +2,12 @@
 // with a zeroed leaf, a cut end, a looping free list, a damaged index or a
 // duplicated leaf comes back as a sound file holding every entry of its
 // undamaged leaves; the temporary file never takes an existing file's name.
+// Against the test's own walk of the damaged file: a file whose only damage
+// is an appended copy of a block comes back whole; a leaf of random bytes
+// gives no entry and is counted lost; after damaged keys, every entry that
+// reads back by key in the damaged file is kept (one out of order in its
+// leaf at its right place), none is made up, and each changed entry is
+// either kept or named as dropped.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,6 +73,29 @@ void CollectLeaf(const std::string& file, int32_t block, Entries* out) {
   }
 }
 
+using Segments = std::vector<std::string>;
+using SegmentedEntries = std::map<Segments, std::string>;
+
+// The value entries below a cursor by their segments (the file's signature,
+// the empty key at the top, left out).
+void CollectSegments(int16_t cursor, const Segments& prefix, SegmentedEntries* out) {
+  int16_t inner = 0;
+  LocalGetNewId(&inner);
+  uint8_t key[80], value[1100];
+  int32_t length = 0;
+  while (LocalNext(cursor, key, value, &length)) {
+    Segments path = prefix;
+    path.push_back(Readable(key + 2, key[1]));
+    if (length == 0 && value[0] == 2) {
+      LocalSetPtr(cursor, inner);
+      CollectSegments(inner, path, out);
+    } else if (!(prefix.empty() && path.back().empty())) {
+      (*out)[path] = Readable(value, size_t(length));
+    }
+  }
+  LocalFreeId(inner);
+}
+
 class Rebuild : public EngineTest {
  protected:
   void SetUp() override {
@@ -124,6 +153,83 @@ class Rebuild : public EngineTest {
       if (inLeaf.size() > 2 && skip-- == 0) return block;
     }
     return 0;
+  }
+
+  // The entries of a file by their segments, as the engine walks it.
+  // (Each opening here names its file through a specification of its own,
+  // which outlives the opening: these run many times a test.)
+  SegmentedEntries WalkOf(const std::string& name) {
+    QVFS spec = folder_.Spec(name);
+    NetFileBlock file = {};
+    int16_t owner = 0;
+    LocalGetNewId(&owner);
+    EXPECT_EQ(LocalOpen(owner, &spec, &file, true), kEngineNoErr) << name;
+    SegmentedEntries entries;
+    CollectSegments(owner, {}, &entries);
+    LocalFreeId(owner);
+    return entries;
+  }
+  // Of the candidates, those that read back by key, with their value, in the damaged file.
+  SegmentedEntries ReadableInDamaged(const SegmentedEntries& candidates) {
+    QVFS spec = folder_.Spec("damaged.tq5");
+    NetFileBlock file = {};
+    int16_t owner = 0;
+    LocalGetNewId(&owner);
+    EXPECT_EQ(LocalOpen(owner, &spec, &file, true), kEngineNoErr);
+    SegmentedEntries readable;
+    for (const auto& [path, value] : candidates)
+      if (Get(owner, path) == value) readable[path] = value;
+    LocalFreeId(owner);
+    return readable;
+  }
+  int16_t RebuildReporting(RebuildReport* report) {
+    QVFS damaged = folder_.Spec("damaged.tq5"), rebuilt = folder_.Spec("rebuilt.tq5");
+    RecoverInfo info;
+    return RebuildFileReporting(nullptr, &damaged, &rebuilt, &info, report);
+  }
+  // The value entries of one leaf of the original (with `keyed`, only those
+  // whose key of at least two bytes is written out, header 00nnnnnn): where
+  // each one's header is in the file, and its segments.
+  std::vector<std::pair<size_t, Segments>> ValueEntriesOf(int32_t block, bool keyed) {
+    BlockImage image;
+    image.Unpack(reinterpret_cast<const uint8_t*>(original_.data()) + (block + 1) * 1024);
+    CacheBuffer view = image.View();
+    std::vector<std::pair<size_t, Segments>> found;
+    Segments open;
+    Entry entry;
+    for (int pos = 1; pos <= image.bytesUsed && DecodeEntry(&view, pos, &entry); pos = entry.next) {
+      std::string key = Readable(entry.key, entry.keyLength);
+      if (entry.kind == kEntrySubTree) open.push_back(key);
+      else if (entry.kind == kEntryEnd) {
+        if (!open.empty()) open.pop_back();
+      } else if (pos >= image.firstEntryPos && (!keyed || (entry.hasValue && entry.keyLength >= 2))) {
+        int header = pos + (image.data[pos] == kLongLengthPrefix ? 1 : 0);
+        if (keyed && image.data[header] >> 6 != 0) continue;
+        Segments path = open;
+        path.push_back(key);
+        found.emplace_back(size_t(block + 1) * 1024 + 13 + size_t(header), path);  // data[p] is byte 13 + p
+      }
+    }
+    return found;
+  }
+
+  // The paths of all entries of one leaf of the original in order (an end
+  // marker as the sub-tree it closes followed by FF FF).
+  std::vector<Segments> PathsOf(int32_t block) {
+    BlockImage image;
+    image.Unpack(reinterpret_cast<const uint8_t*>(original_.data()) + (block + 1) * 1024);
+    CacheBuffer view = image.View();
+    std::vector<Segments> paths;
+    Segments open;
+    Entry entry;
+    for (int pos = 1; pos <= image.bytesUsed && DecodeEntry(&view, pos, &entry); pos = entry.next) {
+      Segments path = open;
+      path.push_back(entry.kind == kEntryEnd ? std::string("\xFF\xFF") : Readable(entry.key, entry.keyLength));
+      if (pos >= image.firstEntryPos) paths.push_back(path);
+      if (entry.kind == kEntrySubTree) open = path;
+      else if (entry.kind == kEntryEnd && !open.empty()) open.pop_back();
+    }
+    return paths;
   }
 
   int32_t blocks_ = 0;
@@ -312,6 +418,164 @@ TEST_F(Rebuild, CancellingLeavesNoNewFile) {
     EXPECT_EQ(folder_.Names(), std::vector<std::string>{"damaged.tq5"}) << steps;
   }
   InitAssistsCallbacks(nullptr);
+}
+
+TEST_F(Rebuild, AnAppendedCopyOfAnyBlockRebuildsWhole) {
+  int32_t index = 0;
+  for (int32_t block = 2; block <= blocks_ && !index; ++block)
+    if (original_[size_t(block + 1) * 1024 + 1] > 0 && original_[size_t(block + 1) * 1024] == 0) index = block;
+  ASSERT_NE(index, 0);
+  const SegmentedEntries whole = WalkOf("damaged.tq5");
+  for (int32_t copied : {1, 2, 3, SomeLeaf(0), SomeLeaf(7), blocks_, index}) {
+    Replace(original_ + original_.substr(size_t(copied + 1) * 1024, 1024));
+    RebuildReport report;
+    ASSERT_EQ(RebuildReporting(&report), 0) << "copy of block " << copied;
+    EXPECT_TRUE(WalkOf("rebuilt.tq5") == whole) << "copy of block " << copied;
+    EXPECT_TRUE(report.dropped.empty()) << "copy of block " << copied;
+    EXPECT_EQ(report.lostLeaves, 0) << "copy of block " << copied;
+  }
+}
+
+TEST_F(Rebuild, ALeafOfRandomBytesYieldsNothingAndItsLossIsCounted) {
+  const SegmentedEntries whole = WalkOf("damaged.tq5");
+  std::mt19937 random(7);
+  for (int skip : {2, 9, 20}) {
+    const int32_t lost = SomeLeaf(skip);
+    ASSERT_NE(lost, 0);
+    for (int round = 0; round < 4; ++round) {
+      std::string damaged = original_;
+      for (size_t at = size_t(lost + 1) * 1024 + 14; at < size_t(lost + 2) * 1024; ++at) damaged[at] = char(random());
+      Replace(damaged);
+      RebuildReport report;
+      ASSERT_EQ(RebuildReporting(&report), 0) << lost;
+      // Exactly the original's entries but the lost leaf's: nothing made up.
+      SegmentedEntries expected = whole;
+      for (const auto& [at, path] : ValueEntriesOf(lost, false)) expected.erase(path);
+      const SegmentedEntries rebuilt = WalkOf("rebuilt.tq5");
+      for (const auto& [path, value] : rebuilt) EXPECT_EQ(whole.count(path), 1u) << "made up in leaf " << lost;
+      for (const auto& [path, value] : expected) EXPECT_EQ(rebuilt.count(path), 1u) << "lost beside leaf " << lost << ": " << ::testing::PrintToString(path);
+      EXPECT_EQ(report.lostLeaves, 1) << lost;
+      EXPECT_TRUE(report.dropped.empty()) << lost;
+    }
+  }
+}
+
+TEST_F(Rebuild, EveryEntryThatReadsBackByKeyIsKeptAndEachChangeIsCounted) {
+  const SegmentedEntries whole = WalkOf("damaged.tq5");
+  struct Change {
+    int leaf;    // which of the leaves with keyed entries
+    int entry;   // which keyed entry of it: -1 the last
+    int byte;    // which byte of the key
+    int value;   // its new value
+  };
+  std::vector<Change> changes = {
+      {3, 0, 0, 0x00}, {3, -1, 0, 0xFF}, {8, -1, 0, 0xFF}, {8, 0, 0, 0xFF}, {12, 0, 0, 0x00}, {15, 2, 0, 0xFF},
+  };
+  std::mt19937 random(11);
+  for (int n = 0; n < 24; ++n)
+    changes.push_back({int(random() % 30), int(random() % 12), int(random() % 3), int(random() % 256)});
+  std::vector<int32_t> leaves;
+  for (int32_t block = 2; block <= blocks_; ++block)
+    if (ValueEntriesOf(block, true).size() > 4) leaves.push_back(block);
+  ASSERT_GT(leaves.size(), 30u);
+  int movedBack = 0;
+  for (const Change& change : changes) {
+    const int32_t leaf = leaves[size_t(change.leaf)];
+    const auto keyed = ValueEntriesOf(leaf, true);
+    const auto& [at, path] = keyed[change.entry < 0 ? keyed.size() - 1 : size_t(change.entry) % keyed.size()];
+    std::string damaged = original_;
+    const size_t byte = std::min<size_t>(size_t(change.byte), path.back().size() - 1);
+    damaged[at + 1 + byte] = char(change.value);
+    Replace(damaged);
+    Segments changedPath = path;
+    changedPath.back()[byte] = char(change.value);
+    SegmentedEntries candidates = whole;
+    candidates.erase(path);
+    candidates[changedPath] = whole.at(path);
+    SegmentedEntries readable = ReadableInDamaged(candidates);
+    // A changed key out of order among its leaf's entries, which the
+    // damaged file still finds by key, must be kept at its right place.
+    const std::vector<Segments> around = PathsOf(leaf);
+    const size_t place = size_t(std::find(around.begin(), around.end(), path) - around.begin());
+    ASSERT_LT(place, around.size());
+    const bool inOrder = (place == 0 || around[place - 1] < changedPath) &&
+                         (place + 1 == around.size() || changedPath < around[place + 1]);
+    movedBack += !inOrder && readable.count(changedPath);
+    RebuildReport report;
+    ASSERT_EQ(RebuildReporting(&report), 0) << "leaf " << leaf;
+    const SegmentedEntries rebuilt = WalkOf("rebuilt.tq5");
+    std::string where = "leaf " + std::to_string(leaf) + " entry " + std::to_string(change.entry) + " byte " +
+                        std::to_string(byte) + " to " + std::to_string(change.value);
+    for (const auto& [readablePath, value] : readable) {
+      auto found = rebuilt.find(readablePath);
+      EXPECT_TRUE(found != rebuilt.end() && found->second == value) << "readable but lost, " << where << ": " << ::testing::PrintToString(readablePath) << (readablePath == changedPath ? " (the changed one)" : "");
+    }
+    int64_t missing = 0, added = 0;
+    for (const auto& [rebuiltPath, value] : rebuilt) {
+      auto known = candidates.find(rebuiltPath);
+      EXPECT_TRUE(known != candidates.end() && known->second == value) << "made up, " << where << ": " << ::testing::PrintToString(rebuiltPath) << " = " << ::testing::PrintToString(value) << (known != candidates.end() ? " not " + ::testing::PrintToString(known->second) : std::string());
+      added += !whole.count(rebuiltPath);
+    }
+    for (const auto& [originalPath, value] : whole) missing += !rebuilt.count(originalPath);
+    // The changed entry is kept under its new key or named as dropped; nothing else goes.
+    EXPECT_EQ(missing, int64_t(report.dropped.size()) + added) << where;
+    EXPECT_LE(missing, 1) << where;
+    EXPECT_EQ(report.lostLeaves, 0) << where;
+  }
+  EXPECT_GT(movedBack, 0) << "no change put a readable entry out of order: the table shows too little";
+}
+
+// Leaves of a 10,000-entry file that still decode whole and in order, but
+// with a damaged first key made the smallest or a last key made the largest,
+// so that they overlap their neighbours: each costs its one damaged entry,
+// named as dropped, and never the rest of its leaf or of a neighbour.
+TEST_F(Rebuild, AKeyDamagedAtALeafsEndCostsOnlyThatEntry) {
+  NetFileBlock file = {};
+  int16_t owner = CreateFile("many.tq5", &file);
+  auto key = [](int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "k%05d", n);
+    return std::string(text);
+  };
+  for (int n = 0; n < 10000; ++n) Put(owner, {key(n)}, "value " + std::to_string(n));
+  ASSERT_EQ(LocalClose(owner), kEngineNoErr);
+  LocalFreeId(owner);
+  std::ifstream in(folder_.PathOf("many.tq5"), std::ios::binary);
+  const std::string sound((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int32_t> chain;
+  for (int32_t block = 2; block && chain.size() < 1000; block = int32_t(ReadBig32(&sound[size_t(block + 1) * 1024 + 6])))
+    chain.push_back(block);
+  ASSERT_GT(chain.size(), 40u);
+  struct Change {
+    std::vector<std::pair<int, bool>> leaves;  // which leaf of the chain, and its last entry (else its first)
+    char value;                                // the key's first byte becomes this
+  };
+  const std::vector<Change> changes = {
+      {{{10, false}}, '\x00'}, {{{20, true}}, '\xff'}, {{{5, true}, {30, false}}, '\x00'}, {{{7, true}, {8, true}}, '\xff'},
+  };
+  for (const Change& change : changes) {
+    std::string damaged = sound;
+    std::vector<std::string> changed;
+    for (const auto& [leaf, last] : change.leaves) {
+      original_ = sound;  // ValueEntriesOf reads the file held here
+      const auto entries = ValueEntriesOf(chain[size_t(leaf)], true);
+      const auto& [at, path] = last ? entries.back() : entries.front();
+      damaged[at + 1] = change.value;
+      std::string key = path.back();
+      key[0] = change.value;
+      changed.push_back(PathOf({key}).substr(1));
+    }
+    std::ofstream(folder_.PathOf("damaged.tq5"), std::ios::binary | std::ios::trunc) << damaged;
+    RebuildReport report;
+    ASSERT_EQ(RebuildReporting(&report), 0);
+    std::sort(changed.begin(), changed.end());
+    std::vector<std::string> dropped = report.dropped;
+    std::sort(dropped.begin(), dropped.end());
+    EXPECT_EQ(dropped, changed);
+    EXPECT_EQ(report.kept, int64_t(10000 - changed.size()));
+    EXPECT_EQ(report.lostLeaves, 0);
+    EXPECT_EQ(WalkOf("rebuilt.tq5").size(), 10000 - changed.size());
+  }
 }
 
 TEST(TemporaryFile, ExistingNamesAreSkippedAndLeftAlone) {

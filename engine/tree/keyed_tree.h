@@ -78,6 +78,9 @@ bool InsertEntry(NetFileBlock* file, int level, TreePos* at, const uint8_t* byte
                  int valueBytes);
 // Removes the entry at a position: with its whole contents when it is a begin.
 bool RemoveEntry(NetFileBlock* file, int level, TreePos at);
+// Enters the separator of a block of the given level one level up (after its
+// first entry changed, its old separator removed), splitting as needed.
+void RegisterBlockSeparator(NetFileBlock* file, int32_t blockNumber, int level);
 // Removes the separator naming `child` from the given (index) level, and any
 // index sub-tree it leaves empty.
 void RemoveSeparator(NetFileBlock* file, const KeyPath& separator, int level, int32_t child);

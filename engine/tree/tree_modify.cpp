@@ -234,6 +234,10 @@ void RegisterSeparator(NetFileBlock* file, int32_t blockNumber, int level) {
 
 }  // namespace
 
+void RegisterBlockSeparator(NetFileBlock* file, int32_t blockNumber, int level) {
+  RegisterSeparator(file, blockNumber, level);
+}
+
 void RemoveSeparator(NetFileBlock* file, const KeyPath& separator, int level, int32_t child) {
   SearchResult found;
   if (!SearchPath(file, separator, level, &found)) return;

@@ -126,11 +126,13 @@ int RebuildFile(const std::string& damaged, const std::string& rebuilt, bool ver
   if (result != 0) return Fail("rebuild failed: " + ErrorText(result));
   std::printf("%d leaf blocks written\n%lld entries kept, %zu dropped\n", info.blocksWritten,
               static_cast<long long>(report.kept), report.dropped.size());
+  // Leaves whose entries could not be read at all are lost without names.
+  if (report.lostLeaves > 0) std::printf("%d damaged leaf blocks lost\n", report.lostLeaves);
   if (verbose)
     for (const std::string& path : report.dropped) std::printf("dropped %s\n", PathHex(path).c_str());
   // Entries that could be read but are not in the new file: the file was
   // rebuilt as far as it could be, which is not the same as whole.
-  return report.dropped.empty() ? 0 : kRebuildLostEntries;
+  return report.dropped.empty() && report.lostLeaves == 0 ? 0 : kRebuildLostEntries;
 }
 
 int Convert(const std::string& old, const std::string& converted) {
