@@ -94,7 +94,7 @@
 //   tqdb host FILE PORTFILE [--flush-interval TICKS]   shares FILE with guests until PORTFILE goes
 //                                         (127.0.0.1 natively, the TCP/IP module under Windows); a guest's
 //                                         access note at its open prints "access-note FILE GUEST BYTE",
-//                                         each completed idle flush "flushed MS"
+//                                         each completed flush "flushed MS"
 //   tqdb guest HOST USER FILENAME WORKDIR STEP...   a guest's steps on the shared file (tqdb_sharing.cpp)
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
