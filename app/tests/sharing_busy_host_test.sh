@@ -23,70 +23,48 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
 test_name=sharing_busy_host_test
 source "$here/browse_helpers.sh"
-b_side=$work/bside
-mkdir -p "$b_side"
-guests=()
-cleanup_more() {
-  for p in "${guests[@]}"; do kill "$p" 2>/dev/null; done
-  WINEPREFIX=$b_side/wineprefix wineserver -k 2>/dev/null
-  forget_program_settings
-}
-b_run() { TABULO_WINE_BUILD_DIR=$b_side "$wine_run" "$@"; }
+shared=$work/Shared.TQ5
+source "$here/two_programs_helpers.sh"
+# Alone on the loopback the guests are given the host's address.
+[ -n "${TABULO_OWN_NETWORK:-}" ] && guest_zone=127.0.0.1
 longest_wait_ms=15000 stored_for_ms=50000
 clock_ms() { python3 -c 'import time; print(int(time.clock_gettime(time.CLOCK_MONOTONIC_RAW) * 1000))'; }
-# The acknowledgement times of a guest's stores: "stored KEY MS" lines.
+# The keys and acknowledgement times of a guest's stores ("stored KEY MS").
 stores() { tr -d '\r' <"$work/$1.txt" | awk '$1 == "stored" { print $2, $3 }'; }
+shortest_span() {
+  for g in 1 2 3; do stores "G$g" | awk 'NR == 1 { first = $2 } { last = $2 } END { print last - first + 0 }'; done |
+    sort -n | head -1
+}
 
-shared=$work/Shared.TQ5
 cp "$sample" "$shared" || fail "no sample"
-forget_program_settings
-reg add "$root\\Preferences" /v 'Network Module' /d QVTCP32.NET /f >/dev/null
-stop_wine
-cp -a "$WINEPREFIX" "$b_side/wineprefix" || fail "B's prefix was not copied"
-
-# 1. A offers the file through File > Sharing.
-start_program "$(winpath "$shared")"
-first_log_line '^network-started TCP/IP ' >/dev/null || fail "A's network did not start"
-first_log_line '^status drawn mode 0 record 1 of ' >/dev/null || fail "A's window was not drawn"
-xdotool windowfocus --sync "$frame" 2>/dev/null
-xdotool key --clearmodifiers --delay 150 alt+f h
-dialog=$(wait_window '^File Sharing$' "$pid") || fail "File > Sharing shows no dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null
-xdotool key --clearmodifiers --delay 150 alt+m
-first_log_line '^sharing-dialog chose 102 ' >/dev/null || fail "Multi-User was not chosen"
-xdotool key --clearmodifiers Return
-first_log_line '^hosting Shared.TQ5 1' >/dev/null || fail "A does not host the file"
+two_prefixes
+a_offers
 echo "ok   A hosts Shared.TQ5"
 
-# 2. Three guests store without pause (under top-level keys the sample does not use).
-for g in 1 2 3; do
-  mkdir -p "$b_side/G$g"
-  b_run "$tqdb_exe" guest 127.0.0.1 "G$g" Shared.TQ5 "$(winpath "$b_side/G$g")" deadline:600 "fill:7$g:0:100000" \
-    >"$work/G$g.txt" 2>"$work/G$g.err" &
-  guests+=($!)
-done
-# Until the stores every guest saw acknowledged span more than three of the engine's waits.
+# 1. Three guests store without pause (under top-level keys the sample does
+# not use), until what each saw acknowledged spans more than three of the
+# engine's waits.
+for g in 1 2 3; do start_guest "G$g" deadline:600 "fill:7$g:0:100000"; done
 for _ in $(seq 600); do
-  spans=$(for g in 1 2 3; do stores "G$g" | awk 'NR == 1 { first = $2 } { last = $2 } END { print last - first + 0 }'; done)
-  [ "$(echo "$spans" | sort -n | head -1)" -gt $stored_for_ms ] && break
-  for p in "${guests[@]}"; do kill -0 "$p" 2>/dev/null || fail "a guest ended: $(cat "$work"/G*.err | tr -d '\r')"; done
+  [ "$(shortest_span)" -gt $stored_for_ms ] && break
+  for p in "${guest_pids[@]}"; do kill -0 "$p" 2>/dev/null || fail "a guest ended: $(tr -d '\r' <"$work"/G*.txt)"; done
   sleep 0.5
 done
-[ "$(echo "$spans" | sort -n | head -1)" -gt $stored_for_ms ] || fail "the guests did not store for long enough: $spans"
+[ "$(shortest_span)" -gt $stored_for_ms ] || fail "the guests did not store for long enough"
 
-# 3. A is killed with its Wine session while the guests store.
+# 2. A is killed with its Wine session while the guests store.
 killed=$(clock_ms)
 stop_wine
 pid=""
 for g in 1 2 3; do
-  wait "${guests[$((g - 1))]}" && fail "G$g ended well after its host was killed"
-  tr -d '\r' <"$work/G$g.err" | grep -q 'the host is lost' || fail "G$g did not find its host lost: $(cat "$work/G$g.err")"
+  wait "${guest_pids[$((g - 1))]}" && fail "G$g ended well after its host was killed"
+  tr -d '\r' <"$work/G$g.txt" | grep -q 'the host is lost' || fail "G$g did not find its host lost: $(tail -2 "$work/G$g.txt")"
 done
-guests=()
+guest_pids=()
 echo "ok   A killed while three guests stored, each guest finds its host lost"
 
-# 4. The file after a writer's recovery holds every value acknowledged
-# more than the longest wait and a second before the kill.
+# 3. After a writer's recovery the file holds every value acknowledged more
+# than the longest wait and a second before the kill.
 b_run "$tqdb_exe" put "$(winpath "$shared")" 7F 00 >/dev/null 2>&1 || fail "a writer could not open the file the kill left"
 due=$work/due.txt
 for g in 1 2 3; do
@@ -95,10 +73,10 @@ done >"$due"
 total=$(wc -l <"$due")
 [ "$total" -gt 0 ] || fail "no store was acknowledged early enough to be checked"
 b_run "$tqdb_exe" get "$(winpath "$shared")" - <"$due" 2>/dev/null | tr -d '\r' >"$work/found.txt"
-# The guest's value is its key's four bytes ten times.
+[ "$(wc -l <"$work/found.txt")" -eq "$total" ] || fail "tqdb get answered $(wc -l <"$work/found.txt") of $total keys"
+# A guest's value is its key's four bytes ten times.
 lost=$(awk '{ split($1, k, "/"); want = ""; for (i = 0; i < 10; i++) want = want k[2]; if ($2 != want) print }' \
   "$work/found.txt")
-[ "$(wc -l <"$work/found.txt")" -eq "$total" ] || fail "tqdb get answered $(wc -l <"$work/found.txt") of $total keys"
 [ -z "$lost" ] || fail "$(echo "$lost" | wc -l) of $total acknowledged values are not in the file: $(echo "$lost" | head -3)"
 b_run "$tqdb_exe" check "$(winpath "$shared")" 2>&1 | tr -d '\r' | grep -q '^sound' || fail "the file is not sound"
 echo "ok   all $total values acknowledged over $((longest_wait_ms / 1000 + 1)) s before the kill are in the file"
