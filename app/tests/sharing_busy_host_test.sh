@@ -2,7 +2,7 @@
 # A host its guests leave no idle moment, killed: the program (A) hosts a
 # copy of the sample through File > Sharing with the preferences' flush
 # interval left at idle-time writing (the engine's own timing, whose longest
-# wait is 15 s), three `tqdb guest`s in a second Wine prefix store values
+# wait is 15 s) and its user leaves the File Sharing dialog open, three `tqdb guest`s in a second Wine prefix store values
 # into it without pause for more than three of those waits, then A's Wine
 # session is killed (SIGKILL, as a crash ends it). Every value a guest saw
 # acknowledged more than 16 s (the wait plus one second) before the kill is
@@ -39,7 +39,11 @@ shortest_span() {
 cp "$sample" "$shared" || fail "no sample"
 two_prefixes
 a_offers
-echo "ok   A hosts Shared.TQ5"
+# A's user leaves a dialog open: its modal loop nests the periodic work,
+# which then serves the network only.
+frame_keys "$a_frame" --delay 150 alt+f h
+wait_window '^File Sharing$' "$pid" >/dev/null || fail "File > Sharing shows no dialog"
+echo "ok   A hosts Shared.TQ5, its File Sharing dialog open"
 
 # 1. Three guests store without pause (under top-level keys the sample does
 # not use), until what each saw acknowledged spans more than three of the
