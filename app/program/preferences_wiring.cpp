@@ -9,6 +9,7 @@
 #include "app_preferences_sheet.h"
 #include "content_area.h"
 #include "doc_window_drawing.h"
+#include "event_log.h"
 #include "menu_bar_wiring.h"
 #include "plugin_wiring.h"
 #include "registry_preference_store.h"
@@ -31,7 +32,10 @@ class ProgramPreferencesHost : public shell::PreferencesSheetHost {
   }
   // The new interval reaches the storage at once: the idle work and a host's
   // serving loop flush by it from now on (0: the engine's own idle writing).
-  void SetFlushTicks(int32_t ticks) override { core::SetFlushInterval(ticks > 0 ? uint32_t(ticks) : 0); }
+  void SetFlushTicks(int32_t ticks) override {
+    core::SetFlushInterval(ticks > 0 ? uint32_t(ticks) : 0);
+    LogEvent("flush-interval %u", unsigned(core::FlushInterval()));
+  }
   int32_t PlugInCount() override { return int32_t(Records().size()); }
   bool PlugInEnabled(int32_t index) override { return Record(index) && Record(index)->enabled; }
   int32_t CurrentCacheSizeKB() override { return shell::gAppPreferences.cacheSizeKB; }
