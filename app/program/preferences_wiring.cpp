@@ -1,5 +1,6 @@
 // What the preferences sheet changes in the running program: the menus
-// follow the new record, the document is redrawn, alerts go through the
+// follow the new record, the document is redrawn, the flush interval is
+// handed to the storage, alerts go through the
 // program's alert function, and the Plug-ins page lists, switches and
 // configures the plug-ins the program loaded.
 #include "preferences_wiring.h"
@@ -8,9 +9,11 @@
 #include "app_preferences_sheet.h"
 #include "content_area.h"
 #include "doc_window_drawing.h"
+#include "event_log.h"
 #include "menu_bar_wiring.h"
 #include "plugin_wiring.h"
 #include "registry_preference_store.h"
+#include "storage_engine.h"
 #include "subsystem_seams.h"
 #include "xapp.h"
 #include "xpalettes.h"
@@ -27,7 +30,12 @@ class ProgramPreferencesHost : public shell::PreferencesSheetHost {
   void SetPaletteToUse(uint32_t choice) override {
     if (XColorPalette* palette = XColorPalette::GetGlobalColorPalette()) palette->SetPaletteToUse(int32_t(choice));
   }
-  void SetFlushTicks(int32_t) override {}  // the engine keeps idle-time writing until the network layer sets it
+  // The new interval reaches the storage at once: the idle work and a host's
+  // serving loop flush by it from now on (0: the engine's own idle writing).
+  void SetFlushTicks(int32_t ticks) override {
+    core::SetFlushInterval(ticks > 0 ? uint32_t(ticks) : 0);
+    LogEvent("flush-interval %u", unsigned(core::FlushInterval()));
+  }
   int32_t PlugInCount() override { return int32_t(Records().size()); }
   bool PlugInEnabled(int32_t index) override { return Record(index) && Record(index)->enabled; }
   int32_t CurrentCacheSizeKB() override { return shell::gAppPreferences.cacheSizeKB; }

@@ -35,13 +35,14 @@ frame_keys() {
 }
 # A `tqdb guest` in B's prefix named $1 with the steps after it, once it has
 # the file open (its signal file made); its process in $guest_pid, its
-# output in $work/$1.txt.
+# output in $work/$1.txt. It looks in the zone $guest_zone ("Local Hosts"
+# unless set).
 start_guest() {
   local name=$1 dir=$b_side/$1 file
   file=$(basename "$shared")
   shift
   mkdir -p "$dir"
-  b_run "$tqdb_exe" guest "Local Hosts" "$name" "$file" "$(winpath "$dir")" \
+  b_run "$tqdb_exe" guest "${guest_zone:-Local Hosts}" "$name" "$file" "$(winpath "$dir")" \
     signal:"$(winpath "$dir/opened")" "$@" >"$work/$name.txt" 2>&1 &
   guest_pid=$!
   guest_pids+=("$guest_pid")

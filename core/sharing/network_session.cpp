@@ -12,6 +12,7 @@
 #include "sharing/request_codec.h"
 #include "sharing/subtree_copy.h"
 #include "shell_services.h"
+#include "storage_engine.h"
 #include "store_cursor.h"
 
 namespace tabulo::core::sharing {
@@ -188,8 +189,9 @@ namespace {
 
 // Takes attention messages and new sessions, then serves passes over the
 // sessions while calls keep coming; a session whose call failed or was
-// refused is closed.
-void ServePasses() {
+// refused is closed. Answers the calls served.
+int ServePasses() {
+  int served = 0;
   ServeBlock block;
   uint8_t attention[kAttentionBytes];
   gTransport->NS_AttnReceived(attention, kAttentionBytes, OnAttention, nullptr, nullptr);
@@ -206,8 +208,10 @@ void ServePasses() {
       }
     }
     gTransport->NS_NetworkIdle();
+    served += gServedCalls;
     if (gServedCalls == 0) break;
   }
+  return served;
 }
 
 }  // namespace
@@ -216,7 +220,11 @@ void PollNetwork(uint8_t flags) {
   if (!gTransport) return;
   gTransport->NS_NetworkIdle();
   if (ServeBlockCount != 0) return;
-  ServePasses();
+  // Guests that write without pause leave the host no idle moment: the
+  // storage's periodic flush runs between their requests as well, so what
+  // was acknowledged is on the disk within the flush interval whatever the
+  // load. Outside the serve block: no engine write is under way here.
+  if (ServePasses() > 0) StoreIdleFlush();
   if (!(flags & kKeepHostMessages)) ShowWaitingHostMessages();
 }
 

@@ -27,7 +27,9 @@ const TransportEntryTable* CurrentTransport();
 const NetworkHooks& SharingNetworkHooks();
 
 // Serves waiting guests, then shows host messages that arrived unless
-// flags has kKeepHostMessages.
+// flags has kKeepHostMessages. After serving any call it gives the storage
+// its periodic flush (StoreIdleFlush): a host kept busy by its guests still
+// flushes every flush interval.
 constexpr uint8_t kKeepHostMessages = 0x01;
 void PollNetwork(uint8_t flags);
 

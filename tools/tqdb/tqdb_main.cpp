@@ -4,6 +4,8 @@
 //   tqdb info FILE                        block count, free blocks, tree levels, cache figures
 //   tqdb put FILE KEYHEX VALUEHEX         store a value (an empty value stores a bare key)
 //   tqdb get FILE KEYHEX                  print the value as hex
+//   tqdb get FILE -                       each key read from stdin (one a line): "KEYHEX VALUEHEX" or
+//                                         "KEYHEX missing"; status 1 when any was missing
 //   tqdb del FILE KEYHEX                  remove an entry (with its contents for a sub-tree)
 //   tqdb walk FILE                        every entry in key order: key hex, a space, value hex
 //   tqdb dump FILE BLOCK                  one block's header and entries
@@ -92,7 +94,7 @@
 //   tqdb host FILE PORTFILE [--flush-interval TICKS]   shares FILE with guests until PORTFILE goes
 //                                         (127.0.0.1 natively, the TCP/IP module under Windows); a guest's
 //                                         access note at its open prints "access-note FILE GUEST BYTE",
-//                                         each completed idle flush "flushed MS"
+//                                         each completed flush "flushed MS"
 //   tqdb guest HOST USER FILENAME WORKDIR STEP...   a guest's steps on the shared file (tqdb_sharing.cpp)
 //
 // Keys are hex segments joined by '/' (a path into sub-trees). Exit status 0
@@ -145,7 +147,7 @@ constexpr int kUsageError = 2;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: tqdb create FILE | info FILE | put FILE KEYHEX VALUEHEX | get FILE KEYHEX |\n"
+               "usage: tqdb create FILE | info FILE | put FILE KEYHEX VALUEHEX | get FILE KEYHEX|- |\n"
                "            del FILE KEYHEX | walk FILE | dump FILE BLOCK | check FILE |\n"
                "            fill FILE --count N --seed S | putfile FILE KEYHEX PATH | getfile FILE KEYHEX PATH |\n"
                "            verify FILE | compact FILE | rebuild FILE NEWFILE [--verbose] | convert OLDFILE NEWFILE |\n"
@@ -213,17 +215,48 @@ int Put(const std::string& path, const std::string& keyHex, const std::string& v
   return 0;
 }
 
+// The value of one key as `get` prints it; false when there is none.
+bool ValueText(int16_t id, const std::string& key, std::string* text) {
+  static uint8_t value[70000];
+  int32_t length = 0;
+  if (!LocalGet(id, reinterpret_cast<const uint8_t*>(key.data()), value, &length)) return false;
+  if (length == 0) *text = value[0] == 2 ? "(sub-tree)" : "";
+  else *text = ToHex(value, size_t(length));
+  return true;
+}
+
+// Many keys in one open: a check of thousands of keys need not open the
+// file thousands of times.
+int GetEach(const std::string& path) {
+  OpenDatabase database;
+  if (int failed = OpenOrFail(database, path, true)) return failed;
+  int status = 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, stdin)) {
+    std::string keyHex(line);
+    while (!keyHex.empty() && (keyHex.back() == '\n' || keyHex.back() == '\r')) keyHex.pop_back();
+    if (keyHex.empty()) continue;
+    std::string key, text;
+    if (!PathFromHex(keyHex, &key)) return Fail("bad key " + keyHex);
+    if (ValueText(database.id(), key, &text)) {
+      std::printf("%s %s\n", keyHex.c_str(), text.c_str());
+    } else {
+      std::printf("%s missing\n", keyHex.c_str());
+      status = 1;
+    }
+  }
+  return status;
+}
+
 int Get(const std::string& path, const std::string& keyHex) {
+  if (keyHex == "-") return GetEach(path);
   std::string key;
   if (!PathFromHex(keyHex, &key)) return Fail("bad key " + keyHex);
   OpenDatabase database;
   if (int failed = OpenOrFail(database, path, true)) return failed;
-  uint8_t value[70000];
-  int32_t length = 0;
-  if (!LocalGet(database.id(), reinterpret_cast<const uint8_t*>(key.data()), value, &length))
-    return Fail("no entry " + keyHex);
-  if (length == 0) std::printf(value[0] == 2 ? "(sub-tree)\n" : "\n");
-  else std::printf("%s\n", ToHex(value, size_t(length)).c_str());
+  std::string text;
+  if (!ValueText(database.id(), key, &text)) return Fail("no entry " + keyHex);
+  std::printf("%s\n", text.c_str());
   return 0;
 }
 

@@ -107,10 +107,11 @@
 // network's error on stderr and a non-zero status, whatever the step; no
 // value is reported missing or stored that the host did not answer.
 //
-// The host flushes at idle as the program does (the engine's own idle
-// writing, or every --flush-interval TICKS) and prints "flushed MS" (the
-// monotonic clock before the flush began) after each flush that completed:
-// every value acknowledged before MS is on the disk. With TQDB_TRACE_SERVED=1
+// The host flushes as the program does, at idle and between its guests'
+// requests (the engine's own idle writing, or every --flush-interval TICKS
+// however busy the guests keep it) and prints "flushed MS" (the monotonic
+// clock before the poll that flushed began) after each flush that
+// completed: every value acknowledged before MS is on the disk. With TQDB_TRACE_SERVED=1
 // each request it serves prints "served CODE result R blocks N": R the
 // reply's first byte, N the storage blocks the work asked the cache for.
 // KEY and ID are hex segments joined by '/', VALUE hex; FIELD a field's serial in hex.
@@ -1099,11 +1100,12 @@ int HostFile(const std::string& path, const std::string& portFile, uint32_t flus
   SetFlushInterval(flushIntervalTicks);
   int64_t flushes = tabulo::engine::GetCacheFigures().completedFlushes;
   while (Exists(portFile)) {
+    // What was served before this moment is in every flush that completes
+    // from here: between the guests' requests once the interval has passed
+    // (inside the poll), or in the idle work after it.
+    const long long before = MonotonicMilliseconds();
     PollNetwork(0);
     SayToGuests(file.slot, portFile + ".say");
-    // The program's idle work flushes; what was served before this moment
-    // is in every flush that completes from here.
-    const long long before = MonotonicMilliseconds();
     StoreIdleFlush();
     const int64_t now = tabulo::engine::GetCacheFigures().completedFlushes;
     if (now != flushes) {

@@ -10,8 +10,9 @@ namespace tqdb {
 // tqdb host FILE PORTFILE [--flush-interval TICKS]: shares FILE under its
 // name, writes where guests find it into PORTFILE (the port natively, the
 // node's address under Windows) and serves guests until PORTFILE is
-// removed, flushing at idle (every TICKS, or by the engine's own idle
-// writing when 0, the default). The lines written into PORTFILE.say are
+// removed, flushing at idle and between the guests' requests (every
+// TICKS however busy they keep it, or by the engine's own idle writing
+// when 0, the default). The lines written into PORTFILE.say are
 // said to the guests in order: "close" asks them to close the file, an
 // "attention:" line sends raw bytes (tqdb_peer_checks.h), any other text
 // is sent to them as a message. The file is taken once it ends with a line's

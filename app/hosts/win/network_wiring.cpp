@@ -15,6 +15,7 @@
 #include "subsystem_seams.h"
 #include "sharing/close_permission.h"
 #include "sharing/network_session.h"
+#include "storage_engine.h"
 #include "transport_exports.h"
 #include "transport_loader.h"
 #include "transport_sharing.h"
@@ -62,7 +63,10 @@ void ApplyNetworkSettings() {
 
 }  // namespace
 
-void ApplyNetworkPreferences() { hosts::ApplyStoredPreferences(0, ReadStoredNetworkPreferences); }
+void ApplyNetworkPreferences() {
+  hosts::ApplyStoredPreferences(0, ReadStoredNetworkPreferences);
+  LogEvent("flush-interval %u at start", unsigned(core::FlushInterval()));
+}
 
 bool StartProgramNetwork(HWND mainWindow, bool showStatus, std::string* failure) {
   ShellState& state = *Shell();

@@ -32,6 +32,19 @@ the system closes its sockets), a guest by its process; both sides read
 Wine's monotonic clock (CLOCK_MONOTONIC_RAW). Run it inside
 tools/with-display, as root (else it exits 77, skipped).
 
+busy-kills: a host with a short flush interval is killed (SIGKILL) while four
+guests store without pause, more than three intervals after they began: its
+guests leave it no idle moment, yet every value acknowledged more than one
+interval plus one second before the kill is in the file after a writer's
+recovery, read with `tqdb get` for each key.
+
+flush-rates: under the same steady stores, a host given a short interval
+and one given a long interval each flush by their own (the host's "flushed"
+trace): the long one never sooner than its interval allows (within a
+quarter of it, what one serving poll may take) and at least twice while the
+guests store, the short one with its middle gap below half the long
+interval.
+
 With --engine-timing (slow, by hand) one more host is killed 17 to 20 s
 into a steady stream of stores while it leaves flushing to the engine's own
 idle writing (no interval): the stores acknowledged before its first
@@ -39,7 +52,7 @@ completed flush, which comes within the engine's longest wait of 15 s, are
 all there.
 
     tqdb_sharing_crash.py --tqdb TQDB [--wine-run WINE_RUN] [--host-kills N] [--guest-kills N]
-                          [--steady-values N] [--seed S] [--engine-timing]
+                          [--steady-values N] [--seed S] [--engine-timing] [--busy-kills N] [--flush-rates]
 """
 import argparse
 import contextlib
@@ -233,17 +246,9 @@ def host_kill(tool, trial, rng, interval=6, pause=None):
         path = os.path.join(folder, "S.TQ5")
         if run(tool, ["create", tool.path(path)]).returncode != 0:
             fail("create")
-        host, port = start_host(tool, folder, interval, cache_kb=64)  # 6: a flush every tenth of a second
-        guests = [start_guest(tool, folder, port, "G%d" % g, "deadline:600", "fill:%02X:0:100000" % g)
-                  for g in range(1, GUESTS + 1)]
-        # The pause runs from the moment every guest has stored its first value.
-        deadline = time.monotonic() + tool.start_wait
-        for g, guest in enumerate(guests, 1):
-            while "stored " not in open(os.path.join(folder, "G%d.out" % g)).read():
-                if guest.poll() is not None or time.monotonic() > deadline:
-                    fail("trial %d: guest G%d stored nothing: %s" %
-                         (trial, g, open(os.path.join(folder, "G%d.err" % g)).read()))
-                time.sleep(0.02)
+        # 6: a flush every tenth of a second. The pause runs from the moment
+        # every guest has stored its first value.
+        host, guests = steady_stores(tool, folder, interval)
         time.sleep(rng.uniform(*(pause or tool.host_pause)))
         tool.kill_host(host)
         killed = tool.clock() * 1000
@@ -284,14 +289,7 @@ def host_kill(tool, trial, rng, interval=6, pause=None):
         acknowledged = kept = 0
         for g in range(1, GUESTS + 1):
             segment = "%02X" % g
-            stored = []
-            for number, line in enumerate(open(os.path.join(folder, "G%d.out" % g))):
-                if number == 0 and re.match(r"^host \S+$", line):
-                    continue  # the node a guest of the module found its host on
-                match = re.match(r"^stored %s/([0-9A-F]{8}) (\d+)$" % segment, line)
-                if not match:
-                    fail("trial %d: G%d printed %r" % (trial, g, line))
-                stored.append((match.group(1), int(match.group(2))))
+            stored = [(key[len(segment) + 1:], when) for key, _, when in stores_of(folder, g)]
             if stored and stored[-1][1] > killed + 1:
                 fail("trial %d: G%d reported a store after its host was killed" % (trial, g))
             for number, when in stored:
@@ -323,6 +321,116 @@ def host_kill(tool, trial, rng, interval=6, pause=None):
         print("host kill %d: %d flushes, %d values acknowledged before the last, %d in the file, "
               "%d blocks read from the journal" % (trial, len(flushes), acknowledged, kept, max(saved, 0)))
         return saved > 0
+
+
+def stores_of(folder, g):
+    """(key, value, acknowledged MS) of each store guest Gg printed."""
+    stores = []
+    for number, line in enumerate(open(os.path.join(folder, "G%d.out" % g))):
+        if number == 0 and re.match(r"^host \S+$", line):
+            continue  # the node a guest of the module found its host on
+        match = re.match(r"^stored (%02X/([0-9A-F]{8})) (\d+)$" % g, line)
+        if not match:
+            fail("G%d printed %r" % (g, line))
+        stores.append((match.group(1), value_of(match.group(2)), int(match.group(3))))
+    return stores
+
+
+def steady_stores(tool, folder, interval, guests=GUESTS):
+    """A host flushing every `interval` ticks and guests storing without
+    pause, once every guest has stored its first value."""
+    host, port = start_host(tool, folder, interval, cache_kb=64)
+    started = [start_guest(tool, folder, port, "G%d" % g, "deadline:600", "fill:%02X:0:100000" % g)
+               for g in range(1, guests + 1)]
+    deadline = time.monotonic() + tool.start_wait
+    for g, guest in enumerate(started, 1):
+        while "stored " not in open(os.path.join(folder, "G%d.out" % g)).read():
+            if guest.poll() is not None or time.monotonic() > deadline:
+                fail("guest G%d stored nothing: %s" % (g, open(os.path.join(folder, "G%d.err" % g)).read()))
+            time.sleep(0.02)
+    return host, started
+
+
+def end_guests(started):
+    for guest in started:
+        try:
+            guest.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            guest.kill()
+            fail("a guest still waits 20 s after its host was killed")
+
+
+def flushes_of(folder):
+    return [int(m) for m in re.findall(r"^flushed (\d+)$", open(os.path.join(folder, "host.out")).read(), re.M)]
+
+
+def busy_kill(tool, trial, rng, interval=30):
+    with tool.trial(), tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "S.TQ5")
+        if run(tool, ["create", tool.path(path)]).returncode != 0:
+            fail("create")
+        host, started = steady_stores(tool, folder, interval)
+        interval_ms = interval * 1000 / 60
+        # More than three intervals of steady stores, and more than one
+        # interval plus one second of them before the checked ones end.
+        time.sleep(max(3 * interval_ms, interval_ms + 1000) / 1000 + rng.uniform(0.5, 1.5))
+        killed = tool.clock() * 1000
+        tool.kill_host(host)
+        end_guests(started)
+        flushes = [when for when in flushes_of(folder) if when < killed]
+        # A writer's open rolls the file back to its last flush.
+        if run(tool, ["put", tool.path(path), "7F", "00"]).returncode != 0:
+            fail("busy kill %d: a writer could not open the file the crash left" % trial)
+        due = [(key, value) for g in range(1, GUESTS + 1) for key, value, when in stores_of(folder, g)
+               if when < killed - interval_ms - 1000]
+        if not due:
+            fail("busy kill %d: no store was acknowledged early enough to be checked" % trial)
+        done = subprocess.run(tool.command(["get", tool.path(path), "-"]), input="".join(k + "\n" for k, _ in due),
+                              capture_output=True, text=True, timeout=240, env=tool.env())
+        found = dict(line.split(" ", 1) for line in done.stdout.splitlines())
+        lost = [key for key, value in due if found.get(key) != value]
+        if lost:
+            fail("busy kill %d: %d of %d values acknowledged over %d ms before the kill are not in the file "
+                 "(%d flushes before it), first %s reads %r" %
+                 (trial, len(lost), len(due), interval_ms + 1000, len(flushes), lost[0], found.get(lost[0])))
+        checked = run(tool, ["check", tool.path(path)])
+        if checked.returncode != 0 or not checked.stdout.startswith("sound"):
+            fail("busy kill %d: check: %s%s" % (trial, checked.stdout, checked.stderr))
+        print("busy kill %d: %d flushes under steady stores, all %d values acknowledged over %d ms before the "
+              "kill in the file" % (trial, len(flushes), len(due), interval_ms + 1000))
+
+
+def flush_gaps(tool, interval, span):
+    """The gaps (ms) between the flushes of a host with `interval` while
+    guests store without pause for `span` seconds."""
+    with tool.trial(), tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "S.TQ5")
+        if run(tool, ["create", tool.path(path)]).returncode != 0:
+            fail("create")
+        host, started = steady_stores(tool, folder, interval, guests=2)
+        began = tool.clock() * 1000
+        time.sleep(span)
+        ended = tool.clock() * 1000
+        tool.kill_host(host)
+        end_guests(started)
+        flushes = [when for when in flushes_of(folder) if began <= when <= ended]
+        return [b - a for a, b in zip(flushes, flushes[1:])]
+
+
+def flush_rates(tool, short=6, long=90):
+    long_ms = long * 1000 / 60
+    short_gaps = flush_gaps(tool, short, 4 * long_ms / 1000)
+    long_gaps = flush_gaps(tool, long, 4 * long_ms / 1000)
+    if len(long_gaps) < 2 or len(short_gaps) < 2:
+        fail("flush rates: under steady stores %d flushes with %d ticks, %d with %d ticks" %
+             (len(short_gaps) + 1, short, len(long_gaps) + 1, long))
+    if min(long_gaps) < long_ms * 3 / 4:
+        fail("flush rates: with %d ticks two flushes came %d ms apart" % (long, min(long_gaps)))
+    middle = sorted(short_gaps)[len(short_gaps) // 2]
+    if middle >= long_ms / 2:
+        fail("flush rates: with %d ticks the middle gap between flushes is %d ms" % (short, middle))
+    print("flush rates: %d ticks: %d flushes, middle gap %d ms; %d ticks: %d flushes, gaps %d to %d ms" %
+          (short, len(short_gaps) + 1, middle, long, len(long_gaps) + 1, min(long_gaps), max(long_gaps)))
 
 
 def guest_kills(tool, kills, rng, count=1500):
@@ -388,6 +496,8 @@ def main():
     parser.add_argument("--steady-values", type=int, default=1500, help="each of the three guests' values")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--engine-timing", action="store_true")
+    parser.add_argument("--busy-kills", type=int, default=0)
+    parser.add_argument("--flush-rates", action="store_true")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     print("seed %d" % seed)
@@ -412,6 +522,10 @@ def main():
                 host_kill(tool, args.host_kills + 1, rng, interval=0, pause=(17, 20))
             if args.guest_kills:
                 guest_kills(tool, args.guest_kills, rng, args.steady_values)
+            for trial in range(1, args.busy_kills + 1):
+                busy_kill(tool, trial, rng)
+            if args.flush_rates:
+                flush_rates(tool)
         finally:
             tool.close()
     print("tqdb_sharing_crash: all passed")
