@@ -347,6 +347,11 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
   if (layout == nullptr || !MappingOf(doc, &mapping)) return;
   // A portal draws its members: those standing in its first row now.
   FollowPortalMembers(layout);
+  // Each part draws the objects its list holds: an object just made (a
+  // typed text, a placed field, a new button) or moved into another part
+  // belongs to the part that holds its top from now on, not only once the
+  // layout is written.
+  if (!layout->tableVariantActive) layout::RebuildPartObjectLists(&layout->parts, layout->id);
   browse::DrawLayoutModeObjects(doc, mapping.origin.h, mapping.origin.v);
   DrawPartBoundaries(doc, layout);
   DrawPartLabels(doc, layout);
