@@ -14,12 +14,15 @@
 #    its dialog and "Go" typed as its label: its body's frame and handles
 #    show at once in the same way;
 #  - each view option of the Layouts menu toggled twice (Buttons, Field
-#    Frames, Text Boundaries, Sample Data, Page Margins): its menu item's
+#    Frames, Text Boundaries, Sample Data, Page Margins, and Sliding
+#    Objects and Non-printing Objects once City slides left and up and does
+#    not print, from Format > Object Format): its menu item's
 #    check mark follows the flag (the menu dump), the layout's screenshot
 #    differs after the first toggle, where the option draws (the button's
 #    grey frame two pixels outside it, the field frames inside the fields'
 #    bounds, the typed text's boundary, the fields' values for their names,
-#    the page moved by its margins), and is the same as before after the
+#    the page moved by its margins, City's slide marks and grey frame within
+#    two pixels of it), and is the same as before after the
 #    second; with Sample Data the first record's customer (the sample's
 #    description) is read in Customer's place;
 #  - after View > Browse and File > Exit, `tqdb layouts` holds the text,
@@ -197,6 +200,17 @@ frame_menu alt+l m
 wait_drawn "$drawn" "Sample Data again"
 toggle_twice m sample-data 51198 ""
 toggle_twice a page-margins 51195 ""
+
+# City made to slide left and up and not print (Format > Object Format):
+# its slide marks and its grey frame two pixels outside it.
+click $((lx + 200)) $((ly + 96))
+wait_line '^layout click selected 1 bounds 86 120 106 300 ' >/dev/null || fail "the click did not select City"
+frame_menu alt+o j
+dialog=$(wait_window '^Sliding and Printing$' "$pid") || fail "no sliding and printing dialog"
+keys_to "$dialog" alt+l alt+u alt+n Return
+wait_line '^layout sliding ok 0x0230$' >/dev/null || fail "City was not made to slide and not print: $(grep '^layout sliding' "$log" | tail -1)"
+toggle_twice c sliding-objects 51200 "120 86 300 106"
+toggle_twice i non-printing 51196 "120 86 300 106"
 
 # Stored where they were drawn.
 frame_menu alt+v b
