@@ -466,6 +466,10 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
     PortalSetupCommand(doc);
     return true;
   }
+  // A double click on a field, text or picture opens what its type asks for.
+  if ((modifiers & shell::kClickDouble) && click.selected && !shift &&
+      ObjectDoubleClick(doc, layout, click.hit, point, modifiers))
+    return true;
   if (click.selected && !shift) {
     DragSelection(doc, layout, mapping, point, modifiers);
     LogSelection(doc, layout, "drag");
