@@ -146,13 +146,18 @@ frame_menu() {
 # View > Layout in the frame $frame: lx and ly become the screen place of
 # the layout's point (0, 0) (the content's corner plus the printable area's).
 enter_layout_mode() {
-  local top left ox oy
   xdotool windowfocus --sync "$frame" 2>/dev/null
   open_popup alt+v || fail "the View menu did not open"
   xdotool key l
+  layout_corner || fail "View > Layout did not draw the layout"
+}
+# lx and ly from the last drawing of the layout's page (rulers or page
+# margins shown move it); false when none was drawn.
+layout_corner() {
+  local top left ox oy
   read -r top left ox oy < <(wait_line '^page-background mode 2 ' |
     awk '{ for (i = 1; i <= NF; i++) if ($i == "printable") print $(i+1), $(i+2); else if ($i == "at") print $(i+1), $(i+2) }' |
-    paste -sd' ') || fail "View > Layout did not draw the layout"
+    paste -sd' ') || return 1
   lx=$((ox + left)) ly=$((oy + top))
 }
 # The centre on the screen of a rectangle of layout mode's status strip: R0

@@ -25,6 +25,10 @@
 #    two pixels of it), and is the same as before after the
 #    second; with Sample Data the first record's customer (the sample's
 #    description) is read in Customer's place;
+#  - Ruler Lines with the graphic rulers shown: toggled twice as above, its
+#    lines stand at the rulers' unit ticks (the trace of both), and what
+#    they change on the screen lies on those lines alone, dotted (changes a
+#    multiple of 8 pixels apart down each line; Python over the screenshots);
 #  - after View > Browse and File > Exit, `tqdb layouts` holds the text,
 #    the field and the button's group at the bounds the pixels were read
 #    at, so that they were drawn where they are stored.
@@ -200,6 +204,41 @@ frame_menu alt+l m
 wait_drawn "$drawn" "Sample Data again"
 toggle_twice m sample-data 51198 ""
 toggle_twice a page-margins 51195 ""
+
+# Ruler lines, with the graphic rulers shown: dotted lines at the rulers'
+# unit ticks; what they change on the screen lies on those lines alone.
+rulers=$(grep -c '^rulers unit ' "$log")
+frame_menu alt+l g
+wait_count '^rulers unit ' $((rulers + 1)) || fail "Layouts > Graphic Rulers drew no rulers"
+toggle_twice u ruler-lines 51197 ""
+TESTS_DIR=$here python3 - "$work/ruler-lines-0.png" "$work/ruler-lines-1.png" "$area" \
+  "$(grep '^rulers unit ' "$log" | tail -1)" "$(grep '^layout ruler lines ' "$log" | tail -1)" <<'EOF' ||
+import os, re, sys
+sys.path.insert(0, os.environ["TESTS_DIR"])
+from screen_pixels import screen
+without, with_lines = screen(sys.argv[1]), screen(sys.argv[2])
+width, height, left, top = map(int, re.match(r"(\d+)x(\d+)\+(\d+)\+(\d+)$", sys.argv[3]).groups())
+rulers, lines = sys.argv[4].split(), sys.argv[5].split()
+ticks = [int(w) for w in rulers[rulers.index("top") + 1:rulers.index("side")]]
+side = [int(w) for w in rulers[rulers.index("side") + 1:]]
+vertical = [int(w) for w in lines[lines.index("vertical") + 1:lines.index("horizontal")]]
+horizontal = [int(w) for w in lines[lines.index("horizontal") + 1:]]
+assert len(vertical) >= 3 and len(horizontal) >= 2, lines
+# Each line stands at one of the rulers' unit ticks.
+assert all(x in ticks for x in vertical if ticks[0] <= x <= ticks[-1]), (vertical, ticks)
+assert all(y in side for y in horizontal if side[0] <= y <= side[-1]), (horizontal, side)
+changed = [(left + h, top + v) for v in range(height) for h in range(width) if without(h, v) != with_lines(h, v)]
+off = [p for p in changed if p[0] not in vertical and p[1] not in horizontal]
+assert changed and not off, ("changed off the lines", off[:10])
+# Dotted: down a vertical line, what changed lies a multiple of 8 pixels apart.
+for x in vertical:
+    rows = sorted(v for h, v in changed if h == x and v not in horizontal)
+    assert all((b - a) % 8 == 0 for a, b in zip(rows, rows[1:])), (x, rows[:20])
+EOF
+  fail "the ruler lines are not dotted lines at the rulers' units"
+pages=$(grep -c '^page-background mode 2 ' "$log")
+frame_menu alt+l g
+wait_count '^page-background mode 2 ' $((pages + 1)) && layout_corner || fail "the layout's page was not drawn again"
 
 # City made to slide left and up and not print (Format > Object Format):
 # its slide marks and its grey frame two pixels outside it.

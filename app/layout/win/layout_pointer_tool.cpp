@@ -352,6 +352,7 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
   // belongs to the part that holds its top from now on, not only once the
   // layout is written.
   if (!layout->tableVariantActive) layout::RebuildPartObjectLists(&layout->parts, layout->id);
+  DrawLayoutRulerLines(doc, LayoutBottom(*layout));
   browse::DrawLayoutModeObjects(doc, mapping.origin.h, mapping.origin.v);
   DrawPartBoundaries(doc, layout);
   DrawPartLabels(doc, layout);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "colors_patterns.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "graphic_rulers.h"
@@ -330,6 +331,43 @@ void DrawLayoutRulers(shell::DocRecord* doc) {
   const POINT corner = ScreenOf(doc, bands.top.left, bands.top.top);
   LogEvent("rulers unit %d zoom %d thickness %d spacing %d at %ld %ld top%s side%s", int(doc->rulerUnit), doc->zoom,
            bands.thickness, scale.spacing.pixels, corner.x, corner.y, top.c_str(), side.c_str());
+}
+
+void DrawLayoutRulerLines(shell::DocRecord* doc, int16_t layoutBottom) {
+  Scale scale;
+  if (doc == nullptr || !(doc->docFlags & shell::kViewRulerLines) || !ScaleOf(doc, &scale)) return;
+  // Down to the layout's bottom; across to the content's right edge, or
+  // with the page margins shown to the page's printable right.
+  const int16_t bottom = int16_t(scale.origin.v + shell::ScaleToScreen(ScaleOfDoc(doc), layoutBottom) - 1);
+  int16_t right = int16_t(doc->scrollOrigin.h + doc->contentRect.right - doc->contentRect.left);
+  shell::XNRect printable{};
+  if ((doc->docFlags & shell::kViewPageMargins) && LayoutDrawRectOf(doc, &printable)) right = printable.right;
+  XQD::PenNormal();
+  XQD::PenMode(toolbox::kPatOr);
+  // One dot every 8 pixels: the last row of the pattern for the vertical
+  // lines, its last column for the horizontal ones.
+  XNPattern pattern{};
+  pattern.pat[7] = 0xFF;
+  XQD::PenPat(&pattern);
+  std::string vertical, horizontal;
+  for (const layout::RulerTick& tick : layout::PlanRulerTicks(scale.spacing, doc->rulerUnit, layout::FixedOf(scale.origin.h),
+                                                              int16_t(scale.origin.h + 1), right, 0, false)) {
+    if (!tick.unitTick || tick.position <= scale.origin.h || tick.position > right) continue;
+    XQD::MoveTo(tick.position, scale.origin.v);
+    XQD::LineTo(tick.position, bottom);
+    vertical += " " + std::to_string(ScreenOf(doc, tick.position, 0).x);
+  }
+  for (uint8_t& row : pattern.pat) row = 0x01;
+  XQD::PenPat(&pattern);
+  for (const layout::RulerTick& tick : layout::PlanRulerTicks(scale.spacing, doc->rulerUnit, layout::FixedOf(scale.origin.v),
+                                                              int16_t(scale.origin.v + 1), bottom, 0, false)) {
+    if (!tick.unitTick || tick.position <= scale.origin.v || tick.position > bottom) continue;
+    XQD::MoveTo(scale.origin.h, tick.position);
+    XQD::LineTo(right, tick.position);
+    horizontal += " " + std::to_string(ScreenOf(doc, 0, tick.position).y);
+  }
+  XQD::PenNormal();
+  LogEvent("layout ruler lines vertical%s horizontal%s", vertical.c_str(), horizontal.c_str());
 }
 
 bool LayoutRulerMouseDown(shell::DocRecord* doc, int h, int v) {

@@ -12,6 +12,9 @@ namespace tabulo::app {
 
 // Draws the rulers the window shows, over the content's top and left.
 void DrawLayoutRulers(shell::DocRecord* doc);
+// With the window's ruler lines shown: dotted lines through the layout at
+// each unit of the rulers' scale (not at 0), down to `layoutBottom` (points).
+void DrawLayoutRulerLines(shell::DocRecord* doc, int16_t layoutBottom);
 // A press at (h, v) in the content's coordinates on a ruler band: true
 // when taken there (a press and release in the corner turns the unit).
 bool LayoutRulerMouseDown(shell::DocRecord* doc, int h, int v);
