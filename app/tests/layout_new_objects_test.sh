@@ -25,6 +25,9 @@
 #    two pixels of it), and is the same as before after the
 #    second; with Sample Data the first record's customer (the sample's
 #    description) is read in Customer's place;
+#  - the rulers' units menu (a right click on the top ruler): Centimetres,
+#    Points and Inches each draw the rulers at Python's spacing, and the
+#    number at the third unit tick reads 2, 200 and 2 (tesseract);
 #  - Ruler Lines with the graphic rulers shown: toggled twice as above, its
 #    lines stand at the rulers' unit ticks (the trace of both), and what
 #    they change on the screen lies on those lines alone, dotted (changes a
@@ -210,6 +213,34 @@ toggle_twice a page-margins 51195 ""
 rulers=$(grep -c '^rulers unit ' "$log")
 frame_menu alt+l g
 wait_count '^rulers unit ' $((rulers + 1)) || fail "Layouts > Graphic Rulers drew no rulers"
+# The rulers' units menu, a right click on the top ruler: Centimetres,
+# Points, then Inches again; each draws the rulers at its spacing (Python's
+# 72 pixels an inch, 72 / 2.54 a centimetre, 100 points) and the number at
+# the scale's third unit tick reads 2, 200 and 2 (tesseract).
+for choice in "c 1 28 2" "p 2 100 200" "i 0 72 2"; do
+  set -- $choice
+  menus=$(grep -c '^ruler units menu 31 at ' "$log")
+  drawn=$(grep -c "^rulers unit $2 " "$log")
+  read -r _ _ _ _ _ _ thickness _ _ _ rx ry _ < <(grep '^rulers unit ' "$log" | tail -1)
+  xdotool mousemove --sync $((rx + 200)) $((ry + thickness / 2)) click 3
+  wait_count '^ruler units menu 31 at ' $((menus + 1)) || fail "a right click on the ruler opened no units menu"
+  sleep 0.3
+  xdotool key "$1"
+  wait_count "^rulers unit $2 " $((drawn + 1)) || fail "the units menu did not switch to unit $2"
+  read -r spacing ticks < <(grep "^rulers unit $2 " "$log" | tail -1 |
+    awk '{ for (i = 1; i <= NF; i++) if ($i == "spacing") s = $(i+1); else if ($i == "top") t = $(i+1) " " $(i+2) " " $(i+3); print s, t }')
+  [ "$spacing" = "$3" ] || fail "unit $2 is drawn $spacing pixels a unit, not $3"
+  sleep 0.3
+  import -window root "$work/units-$2.png"
+  # The number right of the tick, its rows above the ticks of the unit's
+  # parts, as many digit cells (6 pixels) wide as it should have digits.
+  x=$(echo "$ticks" | awk '{ print $3 }')
+  convert "$work/units-$2.png" -crop "$((6 * ${#4} + 1))x$((thickness - 6))+$((x + 1))+$ry" +repage -colorspace Gray \
+    -threshold 55% -resize 400% -bordercolor white -border 20 "$work/units-$2-number.png"
+  number=$(tesseract "$work/units-$2-number.png" - --psm 7 -c tessedit_char_whitelist=0123456789 2>/dev/null)
+  [ "$number" = "$4" ] || fail "the ruler's third unit reads [$number] in unit $2, not $4"
+done
+
 toggle_twice u ruler-lines 51197 ""
 TESTS_DIR=$here python3 - "$work/ruler-lines-0.png" "$work/ruler-lines-1.png" "$area" \
   "$(grep '^rulers unit ' "$log" | tail -1)" "$(grep '^layout ruler lines ' "$log" | tail -1)" <<'EOF' ||

@@ -377,6 +377,8 @@ bool LayoutContextClick(shell::DocRecord* doc, int h, int v) {
   layout::WindowLayout* layout = LayoutOf(doc);
   Mapping mapping;
   if (layout == nullptr || !MappingOf(doc, &mapping)) return false;
+  // The rulers' menu leaves the selection as it is.
+  if (OnLayoutRulers(doc, h, v)) return true;
   LayoutModeWindow& window = Windows()[doc];
   // A text being typed keeps its menu; a selected part keeps the part's.
   if (window.editingText >= 0 || window.selectedPart >= 0) return true;

@@ -4,7 +4,7 @@
 // starts inside the rulers, page_background.cpp).
 #include "layout_rulers.h"
 
-#include <windows.h>
+#include <afxwin.h>
 
 #include <string>
 #include <vector>
@@ -370,12 +370,44 @@ void DrawLayoutRulerLines(shell::DocRecord* doc, int16_t layoutBottom) {
   LogEvent("layout ruler lines vertical%s horizontal%s", vertical.c_str(), horizontal.c_str());
 }
 
-bool LayoutRulerMouseDown(shell::DocRecord* doc, int h, int v) {
+bool OnLayoutRulers(shell::DocRecord* doc, int h, int v) {
   const uint8_t mask = doc != nullptr ? MaskOf(doc) : 0;
   if (!(mask & layout::kTopRulerBit) || (doc->docFlags & shell::kViewNoLayout)) return false;
   const RulerBands bands = BandsOf(doc);
-  const bool onSide = (mask & layout::kSideRulerBit) && Inside(bands.side, h, v);
-  if (!Inside(bands.top, h, v) && !onSide) return false;
+  return Inside(bands.top, h, v) || ((mask & layout::kSideRulerBit) && Inside(bands.side, h, v));
+}
+
+bool ShowRulerUnitsMenu(shell::DocRecord* doc, int h, int v) {
+  if (!OnLayoutRulers(doc, h, v)) return false;
+  constexpr int kUnitsMenu = 31;
+  // Inches, centimetres and points, in the order of the units' codes.
+  constexpr UINT kUnitCommands[] = {49180, 49179, 49181};
+  HMENU menu = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCEA(kUnitsMenu), RT_MENU), MAKEINTRESOURCEA(kUnitsMenu));
+  HMENU units = menu != nullptr ? ::GetSubMenu(menu, 0) : nullptr;
+  if (units == nullptr) {
+    if (menu != nullptr) ::DestroyMenu(menu);
+    return true;
+  }
+  ::CheckMenuRadioItem(units, kUnitCommands[0], kUnitCommands[2], kUnitCommands[doc->rulerUnit % 3], MF_BYCOMMAND);
+  HWND window = static_cast<HWND>(doc->window);
+  POINT at{h - doc->scrollOrigin.h + doc->contentRect.left, v - doc->scrollOrigin.v + doc->contentRect.top};
+  ::ClientToScreen(window, &at);
+  LogEvent("ruler units menu %d at %ld %ld", kUnitsMenu, at.x, at.y);
+  const UINT chosen = UINT(::TrackPopupMenu(units, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD |
+                                                       TPM_NONOTIFY, at.x, at.y, 0, window, nullptr));
+  ::DestroyMenu(menu);
+  for (uint8_t unit = 0; unit < 3; ++unit)
+    if (chosen == kUnitCommands[unit]) {
+      SetLayoutMeasureUnit(doc, unit);
+      LogEvent("ruler unit %d", int(doc->rulerUnit));
+    }
+  return true;
+}
+
+bool LayoutRulerMouseDown(shell::DocRecord* doc, int h, int v) {
+  if (!OnLayoutRulers(doc, h, v)) return false;
+  const uint8_t mask = MaskOf(doc);
+  const RulerBands bands = BandsOf(doc);
   // The corner box acts as a button: released inside it, the unit turns.
   const shell::XNRect press{bands.top.top, bands.top.left, int16_t(bands.top.top + bands.thickness - 1),
                             int16_t(bands.top.left + bands.thickness - 1)};
