@@ -12,6 +12,9 @@
 #    ("Number Format: Field Amount"); a double click on a label text takes
 #    it up for typing; a picture put in by Insert > Picture
 #    (an ImageMagick GIF) opens the graphic format dialog on a double click;
+#  - a Ctrl-click on the sample's rounded rectangle makes its pen and fill
+#    (without its fill effect) the file's default formats (`tqdb defaults`,
+#    the stored record's bytes read by Python);
 #  - View > Browse shows record 1's customer (the sample's description) in
 #    City's place, read by tesseract; after File > Exit `tqdb layouts`
 #    holds Customer's field key (020101) on the object at City's bounds
@@ -88,6 +91,12 @@ wait_line '^layout insert picture [0-9]+ embedded bounds 240 460 260 500 ' >/dev
   fail "the picture was not placed at the click: $(grep '^layout insert picture' "$log" | tail -1)"
 double_click_opens plain 480 250 2 '^Graphic Format' "the picture"
 
+# A Ctrl-click on the rounded rectangle at 240 16 300 136 (pen 2 2 2F6F2F,
+# fill 2 1 CCEECC): its pen and fill become the defaults, the effect left out.
+xdotool keydown ctrl mousemove --sync $((lx + 76)) $((ly + 270)) click 1 keyup ctrl
+wait_line '^layout formats of [0-9]+ taken up saved 1 ' >/dev/null ||
+  fail "the Ctrl-click took no formats up: $(grep '^layout formats of' "$log" | tail -1)"
+
 # Browse: the first customer in City's place.
 frame_menu alt+v b
 wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
@@ -104,7 +113,8 @@ done
 quit_program
 
 tqdb layouts "$(winpath "$file")" --contents >"$work/after.txt" || fail "tqdb lists no layouts after"
-python3 - "$work/before.txt" "$work/after.txt" <<'EOF' || fail "the stored fields differ"
+tqdb defaults "$(winpath "$file")" >"$work/defaults.txt" || fail "tqdb shows no defaults"
+python3 - "$work/before.txt" "$work/after.txt" "$work/defaults.txt" <<'EOF' || fail "the stored fields or defaults differ"
 import sys
 def first_layout(path):
     lines = []
@@ -123,6 +133,13 @@ assert field_at(before, "86 120 106 300") == "020102", "City's object did not sh
 assert field_at(after, "86 120 106 300") == "020101", ("City's object does not show Customer", field_at(after, "86 120 106 300"))
 assert field_at(after, "112 120 132 220") == field_at(before, "112 120 132 220") == "020103", "Amount changed"
 texts = lambda lines: sorted(l for l in lines if l.startswith("    text "))
+# The rounded rectangle's pen and fill, as the sample stores them, are the defaults now, without its effect.
+shape = next(after[i + 1] for i, l in enumerate(after)
+             if l.startswith("  object ") and l.split()[5:9] == "240 16 300 136".split())
+assert shape.split()[:8] == ["pen", "2", "2", "2F6F2F", "fill", "2", "1", "CCEECC"], shape
+record = bytes.fromhex(next(l.split()[1] for l in open(sys.argv[3]) if l.startswith("bytes ")))
+assert record[412:417] == bytes([2, 2, 0x2F, 0x6F, 0x2F]), ("default pen", record[412:418].hex())
+assert record[418:423] == bytes([2, 0, 0xCC, 0xEE, 0xCC]), ("default fill", record[418:424].hex())
 # No label was made: the texts are the sample's (the picture is no text).
 assert texts(after) == texts(before), (texts(before), texts(after))
 EOF

@@ -1,7 +1,9 @@
-// Double clicks on layout objects with the pointer (layout_mode_window.h):
-// a field opens the field choice for it, with Alt the format dialog of its
-// data type; a text is taken up for typing, with Alt the text format
-// dialog; a picture opens the graphic format dialog.
+// Double clicks and Ctrl-clicks on layout objects with the pointer
+// (layout_mode_window.h): a double click on a field opens the field choice
+// for it, with Alt the format dialog of its data type; on a text it takes
+// the text up for typing, with Alt the text format dialog; on a picture
+// the graphic format dialog. A Ctrl-click takes the object's formats up as
+// the document's defaults.
 #include "date_format_dialog.h"
 #include "event_log.h"
 #include "fields/field_area.h"
@@ -9,7 +11,9 @@
 #include "layout_mode.h"
 #include "layout_mode_window.h"
 #include "layout_text_format.h"
+#include "layout_object_store.h"
 #include "loaded_layouts.h"
+#include "object_formats.h"
 #include "key_events.h"
 #include "number_format_dialog.h"
 #include "time_format_dialog.h"
@@ -52,6 +56,25 @@ bool ObjectDoubleClick(shell::DocRecord* doc, layout::WindowLayout* layout, int1
     default:
       return false;
   }
+}
+
+void PickUpFormatsAsDefaults(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index) {
+  const layout::ObjectArray objects = ObjectsOf(layout);
+  // A group's end stands for its last member.
+  while (index >= 0 && index < objects.count && objects.records[index].objectType == layout::kGroupEnd) --index;
+  if (index < 0 || index >= objects.count) return;
+  const layout::LayoutObjectRecord object = objects.records[index];
+  layout::DefaultFormats formats = StoredDefaults(doc);
+  uint8_t style[layout::kStyleBufferSize];
+  const bool styled = layout::LoadObjectTextStyle(layout->id, object, style);
+  if (!layout::LoadFormatsFromObject(object, styled ? style : nullptr, &formats)) {
+    LogEvent("layout formats of %d type %d not taken up", index, int(object.objectType));
+    return;
+  }
+  const bool saved = layout::SaveDefaultFormatItems(doc->ownSlot, formats, layout::PickedUpFormatItems());
+  LogEvent("layout formats of %d taken up saved %d pen %d %d %06X fill %d %d %06X", index, saved ? 1 : 0,
+           formats.pen.pattern, formats.pen.width, layout::ColourOf(formats.pen.colour), formats.fill.pattern,
+           formats.fill.width, layout::ColourOf(formats.fill.colour));
 }
 
 }  // namespace tabulo::app::layout_mode

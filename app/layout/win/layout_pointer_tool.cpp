@@ -188,11 +188,12 @@ void DrawHandles(const Mapping& mapping, const layout::LayoutObjectRecord& objec
   for (const ::XNRect& square : corners) XQD::PaintRect(&square);
 }
 
-// A drag of the selection: the move by whole grid steps, kept inside the layout.
-void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,
+// A drag of the selection: the move by whole grid steps, kept inside the
+// layout. False when the mouse was released where it was pressed.
+bool DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,
                    layout::LayoutPoint start, uint16_t modifiers) {
   layout::LayoutRect bounds;
-  if (!layout::GetSelectionBounds(ObjectsOf(layout), &bounds)) return;
+  if (!layout::GetSelectionBounds(ObjectsOf(layout), &bounds)) return false;
   const int16_t step = GridOn(doc, modifiers) ? doc->gridSpacing : int16_t(1);
   layout::LayoutPoint guide{};
   const bool tSquares = TSquareGuide(doc, mapping, modifiers, true, &guide);
@@ -235,26 +236,27 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
   });
   if (shown) frameAt(dh, dv);
   EndDragOnRulers(doc);
-  if (!moved || (dh == 0 && dv == 0)) return;
+  if (!moved || (dh == 0 && dv == 0)) return false;
   LayoutModeWindow& window = Windows()[doc];
   if (modifiers & shell::kClickControl) {
     // Ctrl: the selection is duplicated where it was dropped; the next
     // duplicate lands as far again.
-    if (!BeginUndoable(doc, layout, layout::kUndoDuplicate)) return;
+    if (!BeginUndoable(doc, layout, layout::kUndoDuplicate)) return true;
     window.duplicateH = dh;
     window.duplicateV = dv;
     const int16_t copies = layout::DuplicateSelection(layout->id, dh, dv, SharedPictureUse(doc));
     LogEvent("layout duplicated %d by %d %d", copies, dh, dv);
-    return;
+    return true;
   }
   // A copy just made and moved: the next duplicate follows the move.
   if (doc->undoKind == layout::kUndoDuplicate) {
     window.duplicateH = int16_t(window.duplicateH + dh);
     window.duplicateV = int16_t(window.duplicateV + dv);
   }
-  if (!BeginUndoable(doc, layout, layout::kUndoMove)) return;
+  if (!BeginUndoable(doc, layout, layout::kUndoMove)) return true;
   layout::MoveSelectedObjects(ObjectsOf(layout), dh, dv);
   LogEvent("layout moved by %d %d", dh, dv);
+  return true;
 }
 
 // After a resize by a handle, fields keep at least one line of their text
@@ -474,7 +476,9 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
       ObjectDoubleClick(doc, layout, click.hit, point, modifiers))
     return true;
   if (click.selected && !shift) {
-    DragSelection(doc, layout, mapping, point, modifiers);
+    // A Ctrl-click that does not drag takes the object's formats up as the defaults.
+    if (!DragSelection(doc, layout, mapping, point, modifiers) && (modifiers & shell::kClickControl))
+      PickUpFormatsAsDefaults(doc, layout, click.hit);
     LogSelection(doc, layout, "drag");
     Redraw(doc);
   }
