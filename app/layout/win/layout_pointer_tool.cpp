@@ -471,16 +471,15 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
     PortalSetupCommand(doc);
     return true;
   }
-  // A double click on a field, text or picture opens what its type asks for.
-  if ((modifiers & shell::kClickDouble) && click.selected && !shift &&
-      ObjectDoubleClick(doc, layout, click.hit, point, modifiers))
-    return true;
   if (click.selected && !shift) {
-    // A Ctrl-click that does not drag takes the object's formats up as the defaults.
-    if (!DragSelection(doc, layout, mapping, point, modifiers) && (modifiers & shell::kClickControl))
-      PickUpFormatsAsDefaults(doc, layout, click.hit);
+    // A press that does not drag: a double click on a field, text or
+    // picture opens what its type asks for; a Ctrl-click takes the object's
+    // formats up as the defaults.
+    const bool dragged = DragSelection(doc, layout, mapping, point, modifiers);
     LogSelection(doc, layout, "drag");
     Redraw(doc);
+    if (!dragged && (modifiers & shell::kClickDouble)) ObjectDoubleClick(doc, layout, click.hit, point, modifiers);
+    else if (!dragged && (modifiers & shell::kClickControl)) PickUpFormatsAsDefaults(doc, layout, click.hit);
   }
   return true;
 }
