@@ -404,6 +404,8 @@ void LayoutDrawing::DrawObjectRecord(const LayoutObjectRecord& given, int16_t in
     PixelRect outset{rect.top - 2, rect.left - 2, rect.bottom + 2, rect.right + 2};
     canvas_.FrameRect(outset, 2, kGrey);
   }
+  if ((pass_.flags & kDrawSlideMarks) && (record.objectFlags & (kObjectSlidesUp | kObjectSlidesLeft)))
+    DrawSlideMarks(record, rect);
 }
 
 void LayoutDrawing::DrawObjectBody(const LayoutObjectRecord& record, int16_t index, const PixelRect& rect, int h,

@@ -203,11 +203,20 @@ class LayoutDrawing {
   void PortalScrollRange(const layout::LayoutObjectRecord& portal, int16_t index, int32_t* value, int32_t* maximum,
                          int* rowPixels = nullptr);
   int ArrowHeight() { return Scale(13); }
+  // Layout mode's frame of every button (layout_mode_marks.cpp): with
+  // kDrawButtons each group carrying a button step is framed in grey, two
+  // pixels outside its bounds. Group markers are no part's drawing.
+  void DrawButtonFrames();
   ChoiceLayout ChoiceLayoutOf(const layout::FieldTextStyle& style, const PixelRect& rect,
                               const std::vector<std::string>& items);
 
  private:
   void FillPartBackground(const layout::PartRecord& part, int h, int v, bool wholeWindow);
+  // The marks of a sliding object drawn at `rect` (layout_mode_marks.cpp):
+  // an arrow pointing left at its right edge (a field's or a text's with
+  // symbols, else its left edge) when it slides left, one pointing up at
+  // its bottom (else its top) when it slides up.
+  void DrawSlideMarks(const layout::LayoutObjectRecord& record, const PixelRect& rect);
   // The measuring pass: what an object's value leaves free of its rectangle.
   void MeasureObject(const layout::LayoutObjectRecord& record, int16_t index);
   void MeasureField(const layout::LayoutObjectRecord& record, int* freeWidth, int* freeHeight);

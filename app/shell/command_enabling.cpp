@@ -511,9 +511,14 @@ CommandUpdate Rules::Run() {
   // effects) change the selection or the defaults of the layout shown.
   else if (high == 0xA0 || high == 0xA1 || high == 0xA2 || high == 0xA4 || high == 0xA5 || high == 0xA7)
     Enable(Mode() == kLayoutMode && FormatText());
-  // The table view and the layout colour items follow rules of table view
-  // and of the layout editor, which are not built: they stay off.
-  else if (In(n, 0xC41E, 0xC420) || high == 0x84 || n == 0xC814 || n == 0xD40A || n == 0xD40B)
+  // The field choice of a field object: one field in the selection.
+  else if (n == 0xC814) Enable(Mode() == kLayoutMode && FormatText() && fFacts.selectionFieldCount == 1);
+  // Other pen colour (not for a part, which has a fill only) and other fill colour.
+  else if (n == 0xD40A) Enable(Mode() == kLayoutMode && FormatText() && !fFacts.partSelected);
+  else if (n == 0xD40B) Enable(Mode() == kLayoutMode && FormatText());
+  // The table view items follow rules of table view, which are not built:
+  // they stay off.
+  else if (In(n, 0xC41E, 0xC420) || high == 0x84)
     Enable(false);
   else if (high == 0x80 || high == 0x87) Enable(StateIn(fState, {3, 6, 8, 9}));
   else if (n == 0xC7D7) Enable(fState == kDocumentState && Priv(kPrivScripts) && !ReadOnly());

@@ -100,6 +100,7 @@ struct MenuFacts {
   // Layout mode: the selection and its summary, the current tool (1-8), the
   // ruler unit, the baseline setting (0-3).
   int selectionCount = 0;
+  int selectionFieldCount = 0;  // field objects among the selected
   uint32_t selectionSummary = 0;
   uint16_t selectionSummary2 = 0;
   uint8_t selectionFormatFlags = 0;

@@ -15,25 +15,10 @@ frame. Every fill the theme sets with a colour (header, body, footer, field
 label, field) is checked 3 pixels inside the bottom right of what it fills.
 """
 import struct
-import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
-
-def screen(path):
-    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    width, height = int(fields[1]), int(fields[2])
-    pixels = data[at + 1:]
-    return lambda x, y: tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) if 0 <= x < width and 0 <= y < height else None
+from screen_pixels import screen
 
 
 def picture(path):

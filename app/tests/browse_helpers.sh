@@ -146,14 +146,33 @@ frame_menu() {
 # View > Layout in the frame $frame: lx and ly become the screen place of
 # the layout's point (0, 0) (the content's corner plus the printable area's).
 enter_layout_mode() {
-  local top left ox oy
   xdotool windowfocus --sync "$frame" 2>/dev/null
   open_popup alt+v || fail "the View menu did not open"
   xdotool key l
+  layout_corner || fail "View > Layout did not draw the layout"
+}
+# lx and ly from the last drawing of the layout's page (rulers or page
+# margins shown move it); false when none was drawn.
+layout_corner() {
+  local top left ox oy
   read -r top left ox oy < <(wait_line '^page-background mode 2 ' |
     awk '{ for (i = 1; i <= NF; i++) if ($i == "printable") print $(i+1), $(i+2); else if ($i == "at") print $(i+1), $(i+2) }' |
-    paste -sd' ') || fail "View > Layout did not draw the layout"
+    paste -sd' ') || return 1
   lx=$((ox + left)) ly=$((oy + top))
+}
+# The centre on the screen of a rectangle of layout mode's status strip: R0
+# to R36 of the geometry resource $geometry_rc (status_resources.rc), then
+# the tools T1 to T8 as 37 to 44, at the strip's scale $scale, the strip
+# drawn at $wx $wy (the trace's "status palettes" and "status drawn" lines).
+strip_centre() {
+  python3 - "$geometry_rc" "$scale" "$1" "$wx" "$wy" <<'EOF'
+import re, sys
+rc, scale, index, wx, wy = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+block = re.search(r"300 FILLRECTDATA\s+BEGIN(.*?)END", open(rc).read(), re.S).group(1)
+numbers = [int(n) for n in re.findall(r"-?\d+", re.sub(r"//[^\n]*", "", block))]
+top, left, bottom, right = [int((2 * v * scale + 1) // 2) for v in numbers[index * 4:index * 4 + 4]]
+print(wx + (left + right) // 2, wy + (top + bottom) // 2)
+EOF
 }
 # The file $1 typed into the Insert Picture dialog once it shows, and
 # opened; false when no dialog showed.

@@ -205,7 +205,7 @@ insert_picture() {  # field, file, expected trace, extra dialog keys
 insert_picture Photo "$gif" 'insert picture embedded code 0 items GIFf'
 compatible_graphics() {  # the flags the sheet is expected to store
   keys_to "$frame" alt+f
-  xdotool key --clearmodifiers e d
+  xdotool key --clearmodifiers f d
   local sheet
   sheet=$(wait_window '^Document Preferences$' "$pid") || fail "File > Preferences > Document showed no sheet"
   xdotool windowfocus --sync "$sheet" 2>/dev/null

@@ -64,7 +64,7 @@ open_sheet() {
     done
   fi
   keys_to "$frame" alt+f
-  xdotool key --clearmodifiers e d
+  xdotool key --clearmodifiers f d
   sheet=$(wait_window '^Document Preferences$' "$pid") || fail "File > Preferences > Document showed no sheet"
   xdotool windowfocus --sync "$sheet" 2>/dev/null || true
 }

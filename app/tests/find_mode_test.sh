@@ -3,7 +3,8 @@
 # force: find_oracle.py writes a seeded file of 2,000 records (a unique word,
 # a number, a date) that `tqdb build` stores; each request of the table below is typed into the
 # fields in find mode with xdotool (a new request from the Requests menu,
-# the Omit box clicked, a symbol chosen from the Symbols pop-up) and
+# the Omit box clicked or View > Mark Record, a symbol chosen from the
+# Symbols pop-up or Requests > Symbols) and
 # performed with Return. The found count the program reports and the strip
 # shows (tesseract reads "Found:" and the count of the first find and of the
 # omitted records) equals Python's evaluation of `tqdb records`. An
@@ -49,6 +50,8 @@ cases=(
   "ka||;|<100|"          "Word=ka;Amount=<100"
   "be|>=100|;-|<1000|"   "Word=be,Amount=>=100;-Amount=<1000"
   "|SYM4 1800|"          "Amount=>=1800"
+  "|MSYM3 120|"          "Amount=>120"
+  "be|>=100|;~|<1000|"   "Word=be,Amount=>=100;-Amount=<1000"
 )
 for ((i = 0; i < ${#cases[@]}; i += 2)); do
   IFS=';' read -r -a typed <<<"${cases[i]}"

@@ -13,15 +13,24 @@ make_find_file() {
 }
 
 # Types one request: the criteria of Word, Amount and Day separated by "|";
-# a leading "-" clicks the Omit box; "SYMn " chooses symbol n of the
-# Symbols pop-up first.
+# a leading "-" clicks the Omit box, a leading "~" marks the request as
+# omitting by View > Mark Record; "SYMn " chooses symbol n of the Symbols
+# pop-up first, "MSYMn " the same symbol from Requests > Symbols.
 type_request() {
   local request=$1 number=$2 criteria field=0 text
-  if [ "${request:0:1}" = - ]; then
+  if [ "${request:0:1}" = - ] || [ "${request:0:1}" = "~" ]; then
+    local marked
+    marked=$(count_of "^find request $number omit 1$")
+    if [ "${request:0:1}" = - ]; then
+      click_rect R31
+    else
+      keys alt+v
+      sleep 0.3
+      xdotool key k
+    fi
     request=${request:1}
-    click_rect R31
-    last_log_line "^find request $number omit 1$" >/dev/null || fail "the Omit box did not mark request $number"
-    # The box took the focus from the field: Tab enters the first field again.
+    wait_more "^find request $number omit 1$" "$marked" || fail "request $number was not marked as omitting"
+    # The mark took the focus from the field: Tab enters the first field again.
     local entered
     entered=$(count_of '^browse field [0-9]+ repetition 1 entered')
     keys Tab
@@ -35,12 +44,18 @@ type_request() {
       keys Tab
       wait_more '^browse field [0-9]+ repetition 1 entered' "$entered" || fail "Tab did not enter field $field"
     fi
-    if [[ $text == SYM* ]]; then
+    if [[ $text == SYM* || $text == MSYM* ]]; then
       local item=${text%% *} symbols
-      item=${item#SYM}
-      text=${text#* }
+      item=${item#*SYM}
       symbols=$(count_of '^find symbol ')
-      click_rect R33
+      if [[ $text == MSYM* ]]; then
+        keys alt+q
+        sleep 0.3
+        xdotool key y
+      else
+        click_rect R33
+      fi
+      text=${text#* }
       last_log_line '^find symbols menu [0-9]+ items' >/dev/null || fail "the Symbols pop-up did not open"
       sleep 0.3
       for _ in $(seq "$item"); do xdotool key Down; done

@@ -254,7 +254,7 @@ read -r x y _ _ < <(content_at 1) || fail "the sample's copy was not drawn"
 # Compatible pictures on (File > Preferences > Document): the presentation
 # is stored as a picture too.
 keys_to "$frame" alt+f
-xdotool key --clearmodifiers e d
+xdotool key --clearmodifiers f d
 sheet=$(wait_window '^Document Preferences$' "$pid") || fail "File > Preferences > Document showed no sheet"
 xdotool windowfocus --sync "$sheet" 2>/dev/null
 xdotool key --clearmodifiers alt+c Return

@@ -104,17 +104,7 @@ read -r wx wy < <(wait_line '^status drawn mode 2 ' | awk '{ for (i = 1; i <= NF
   fail "the strip was not drawn in layout mode"
 read -r scale < <(wait_line '^status palettes tool 1 sticky 1 scale ' | awk '{ print $NF }') ||
   fail "the strip shows no palettes with the pointer chosen"
-# The centre of a strip rectangle on the screen: R0 to R36, then T1 to T8 as 37 to 44.
-centre() {
-  python3 - "$geometry_rc" "$scale" "$1" "$wx" "$wy" <<'EOF'
-import re, sys
-rc, scale, index, wx, wy = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
-block = re.search(r"300 FILLRECTDATA\s+BEGIN(.*?)END", open(rc).read(), re.S).group(1)
-numbers = [int(n) for n in re.findall(r"-?\d+", re.sub(r"//[^\n]*", "", block))]
-top, left, bottom, right = [int((2 * v * scale + 1) // 2) for v in numbers[index * 4:index * 4 + 4]]
-print(wx + (left + right) // 2, wy + (top + bottom) // 2)
-EOF
-}
+centre() { strip_centre "$1"; }
 tool_button() { centre $((36 + $1)); }
 # Tool i's button (1 to 8), or the pen (9) or fill (10) sample, on the
 # screen from the strip's last trace of them: left top right bottom.

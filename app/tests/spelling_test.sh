@@ -128,7 +128,7 @@ last_log_line '^browse drawn record 1 ' >/dev/null || fail "record 1 was not dra
 # Smart quotes on (the General page of File > Preferences > Document).
 frame=$(program_window frame) || fail "no frame"
 keys_to "$frame" alt+f
-xdotool key --clearmodifiers e d
+xdotool key --clearmodifiers f d
 sheet=$(wait_window '^Document Preferences$' "$pid") || fail "File > Preferences > Document showed no sheet"
 xdotool key --clearmodifiers alt+m Return
 wait_gone "$sheet" || fail "the sheet stayed open after OK"
@@ -200,7 +200,7 @@ last_log_line '^spelling settings stored$' >/dev/null || fail "the dialog's plac
 # questionable word ended by a space beeps, a known one does not.
 frame=$(program_window frame) || fail "no frame"
 keys_to "$frame" alt+f
-xdotool key --clearmodifiers e d
+xdotool key --clearmodifiers f d
 sheet=$(wait_window '^Document Preferences$' "$pid") || fail "File > Preferences > Document showed no sheet"
 eval "$(xdotool getwindowgeometry --shell "$sheet")"
 xdotool mousemove --sync $((X + 90)) $((Y + 37)) click 1

@@ -120,7 +120,7 @@ click_tab() {
 
 # 2. The Plug-ins page of the application preferences.
 keys_to "$frame" alt+f
-xdotool key --clearmodifiers --delay 150 e a
+xdotool key --clearmodifiers --delay 150 f a
 sheet=$(wait_window '^Preferences$' "$pid") || fail "File > Preferences > Application showed no sheet"
 click_tab "$sheet" Plug || fail "no Plug-ins tab on the sheet"
 window_reads "$sheet" "Web Adjunct" prefs-page || fail "the last page does not list the web plug-in: $(cat "$work/prefs-page.txt")"

@@ -150,6 +150,7 @@ bool RegisterBrowseCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
       {Seam::GetFieldToActivate, RecordCommand},
       {Seam::GoToRecordAndField, RecordCommand},
       {Seam::PerformFindOrContinue, RecordCommand},
+      {Seam::FindSymbolsPopup, RecordCommand},
       {Seam::MarkCurrentRecord, RecordCommand},
   };
   return shell::RegisterSeams(table, kSeams, taken);

@@ -41,6 +41,7 @@
 #include "key_events.h"
 #include "layout_change_notices.h"
 #include "layout_parts.h"
+#include "layout_mode_flags.h"
 #include "layout_popup.h"
 #include "layout_requests.h"
 #include "loaded_layouts.h"
@@ -1027,14 +1028,17 @@ bool DrawLayoutModeObjects(shell::DocRecord* doc, int originH, int originV) {
   if (w == nullptr) return false;
   FieldTextCanvas canvas(doc);
   DrawPass pass = PassOf(doc);
-  // Fields show their names, framed, and nothing of a record.
-  pass.flags = kDrawLayoutMode | kDrawLayoutNames | kDrawFieldBoundaries | kDrawButtons | kDrawNonPrinting;
+  // What the window's view options show: fields by their names or the
+  // current record's values, the frames and marks asked for.
+  pass.flags = LayoutModeDrawFlags(doc->docFlags);
   pass.originH = originH;
   pass.originV = originV;
   LayoutDrawing drawing(w->layout, canvas, *w->values, pass);
   const PixelRect clip{-0x7FFF, -0x7FFF, 0x7FFF, 0x7FFF};
   for (size_t i = 0; i < w->layout.parts.size(); ++i)
     drawing.DrawLayoutPart(int16_t(i), 0, w->layout.parts[i].top, &clip);
+  drawing.DrawButtonFrames();
+  LogEvent("layout drawn flags %08X", unsigned(pass.flags));
   return true;
 }
 

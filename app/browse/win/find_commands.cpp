@@ -227,8 +227,12 @@ int32_t FindCommandSeam(shell::DocRecord* doc, const shell::SeamCall& call, bool
       if (doc != nullptr && doc->mode == shell::kFindMode) EnterFirstField(doc);
       return 0;
     case Seam::PerformFindOrContinue: return PressFindButton(doc);
-    case Seam::MarkCurrentRecord:  // the Omit check box of the current request
-      SetFindRequestOmit(doc, true, false);
+    case Seam::FindSymbolsPopup:
+      if (doc != nullptr && doc->mode == shell::kFindMode) OpenStatusSymbolsMenu(doc);
+      return 0;
+    case Seam::MarkCurrentRecord:
+      // The current request's mark: it makes the request an omit request.
+      if (doc != nullptr && doc->mode == shell::kFindMode) SetFindRequestOmit(doc, true, false);
       return 0;
     default: break;
   }

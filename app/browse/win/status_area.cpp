@@ -337,12 +337,9 @@ bool ClickFindButtons(shell::DocRecord* doc, const StatusGeometry& g, int h, int
     SetFindRequestOmit(doc, true, false);
     return true;
   }
-  const StatusRect& symbols = g.rects[kSymbolsPopupRect];
-  if (symbols.Contains(h, v)) {
+  if (g.rects[kSymbolsPopupRect].Contains(h, v)) {
     LogEvent("status click symbols");
-    POINT corner{symbols.right + 2, symbols.top + 1};
-    ::ClientToScreen(static_cast<HWND>(doc->window), &corner);
-    OpenSymbolsMenu(doc, int(corner.x), int(corner.y));
+    OpenStatusSymbolsMenu(doc);
     return true;
   }
   return false;
@@ -357,6 +354,14 @@ const StatusGeometry& StatusAreaGeometry(shell::DocRecord* doc) {
     Measure();
   }
   return Font().geometry;
+}
+
+void OpenStatusSymbolsMenu(shell::DocRecord* doc) {
+  if (doc == nullptr || doc->window == nullptr) return;
+  const StatusRect& symbols = StatusAreaGeometry(doc).rects[kSymbolsPopupRect];
+  POINT corner{symbols.right + 2, symbols.top + 1};
+  ::ClientToScreen(static_cast<HWND>(doc->window), &corner);
+  OpenSymbolsMenu(doc, int(corner.x), int(corner.y));
 }
 
 bool StatusAreaShown(const shell::DocRecord* doc) { return (doc->docFlags & kStatusShownFlag) != 0; }

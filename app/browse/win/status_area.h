@@ -14,6 +14,10 @@ namespace tabulo::browse {
 // The geometry, measured with the status font the first time it is asked
 // for (the window's port is current then).
 const StatusGeometry& StatusAreaGeometry(shell::DocRecord* doc);
+// Find mode's symbols menu opened beside the status area's Symbols pop-up
+// (a click on it, Requests > Symbols); the symbol chosen goes into the
+// field being entered.
+void OpenStatusSymbolsMenu(shell::DocRecord* doc);
 bool StatusAreaShown(const shell::DocRecord* doc);
 // The content's left edge and its bottom and right insets for a window of
 // the client size given (the strip's width, the bar's height, the vertical

@@ -45,7 +45,7 @@ export_once() {  # <log> [<database file name> [VARIABLE=VALUE...]]
   pids+=("$pid")
   wait_line "$log" "^open ${database//./\\.} " || fail "$database did not open"
   frame=$(program_window frame) || fail "no frame"
-  keys_to "$frame" alt+f p
+  keys_to "$frame" alt+f e
   dialog=$(wait_window '^Export Records to$' "$pid") || fail "File > Export Records shows no save dialog"
   wait_line "$log" '^export-dialog ' || fail "no trace of the export dialog"
 }
@@ -359,7 +359,7 @@ sort_dialog=$(wait_window '^Sort Records$' "$pid") || fail "Ctrl+S did not open 
 xdotool windowfocus --sync "$sort_dialog" 2>/dev/null || xdotool windowfocus "$sort_dialog"
 xdotool key --clearmodifiers --delay 150 alt+f Home alt+m alt+f Home Down alt+m Return
 wait_gone "$sort_dialog" || fail "the Sort Records dialog stayed open"
-keys_to "$frame" alt+f p
+keys_to "$frame" alt+f e
 dialog=$(wait_window '^Export Records to$' "$pid") || fail "File > Export Records shows no save dialog"
 xdotool windowfocus --sync "$dialog" 2>/dev/null
 xdotool type --delay 20 "$(winpath "$work/summary.txt")"

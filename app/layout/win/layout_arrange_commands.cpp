@@ -148,6 +148,7 @@ LayoutSelectionSummary SummarizeLayoutSelection(shell::DocRecord* doc) {
     ++summary.count;
     if (r.objectType < 16) summary.objectTypes |= uint16_t(1u << r.objectType);
     summary.objectFlags |= r.objectFlags;
+    if (r.objectType == layout::kFieldObject) ++summary.fieldCount;
     if (r.objectType == layout::kFieldObject && r.kind.field.dataType < 8)
       summary.fieldDataTypes |= uint8_t(1u << r.kind.field.dataType);
   }

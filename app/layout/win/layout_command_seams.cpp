@@ -57,6 +57,11 @@ int32_t FormatDialog(shell::DocRecord* given, const SeamCall& call) {
 int32_t FormatMenu(shell::DocRecord* given, const SeamCall& call) {
   return ApplyPaletteMenuCommand(CommandTarget(given), uint16_t(call.a));
 }
+// The field choice of a field object, other pen and fill colours.
+int32_t LayoutColour(shell::DocRecord* given, const SeamCall& call) {
+  if (call.a == 0xC814) return FieldChoiceCommand(CommandTarget(given));
+  return ApplyPaletteMenuCommand(CommandTarget(given), uint16_t(call.a));
+}
 int32_t Align(shell::DocRecord* given, const SeamCall&) { return LayoutAlignCommand(CommandTarget(given)); }
 int32_t RulerUnit(shell::DocRecord* given, const SeamCall& call) {
   SetLayoutMeasureUnit(CommandTarget(given), uint8_t(call.a));
@@ -91,6 +96,7 @@ bool RegisterLayoutCommandSeams(shell::SeamHandlerTable& table, shell::Seam* tak
       {Seam::ArrangeCommand, Align}, {Seam::SetRulerUnit, RulerUnit}, {Seam::PartDialog, PartDefinition},
       {Seam::PartSetup, PartSetup}, {Seam::TabOrderEditor, TabOrder},
       {Seam::LayoutOptionsDialog, LayoutOptions}, {Seam::LayoutFormatMenu, FormatMenu},
+      {Seam::LayoutColourCommand, LayoutColour},
   };
   return shell::RegisterSeams(table, kSeams, taken);
 }
@@ -102,6 +108,7 @@ void LayoutMenuFacts(shell::DocRecord* doc, shell::MenuFacts& facts) {
   const LayoutSelectionSummary selection = SummarizeLayoutSelection(doc);
   facts.layoutSelection = selection.count > 0;
   facts.selectionCount = selection.count;
+  facts.selectionFieldCount = selection.fieldCount;
   facts.selectionSummary = selection.objectTypes;
   facts.selectionSummary2 = selection.objectFlags;
   facts.selectionFormatFlags = selection.fieldDataTypes;

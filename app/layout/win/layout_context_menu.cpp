@@ -13,6 +13,7 @@
 #include "field_menu_items.h"
 #include "layout_context_menu.h"
 #include "layout_mode.h"
+#include "layout_rulers.h"
 #include "layout_mode_window.h"
 #include "xmenu.h"
 #include "xpalettes.h"
@@ -91,6 +92,10 @@ void AddEntry(XMenu* menu, const LayoutMenuEntry& entry) {
 void ShowLayoutContextMenu(shell::DocRecord* doc, int x, int y) {
   CWnd* main = AfxGetMainWnd();
   if (doc == nullptr || doc->window == nullptr || main == nullptr || doc->mode != shell::kLayoutMode) return;
+  // On the rulers: their units.
+  if (ShowRulerUnitsMenu(doc, x - doc->contentRect.left + doc->scrollOrigin.h,
+                         y - doc->contentRect.top + doc->scrollOrigin.v))
+    return;
   const LayoutSelectionSummary summary = SummarizeLayoutSelection(doc);
   layout::LayoutMenuSituation situation;
   situation.selectedCount = summary.count;

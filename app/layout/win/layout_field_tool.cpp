@@ -8,6 +8,7 @@
 // makes the same field object at the last click in the layout.
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "doc_window_drawing.h"
@@ -36,12 +37,24 @@ layout::LayoutRect OutlineAt(layout::LayoutPoint mouse, int16_t height) {
   return layout::LayoutRect{top, left, int16_t(top + height), int16_t(left + kFieldOutlineWidth)};
 }
 
-// Asks for the field of object `index` and gives it (with its label).
+// The window's choice of a label with a new field (kept between choices).
+constexpr uint32_t kCreateLabelFlag = 0x00010000;
+
+// Asks for the field of object `index` and gives it (with its label); the
+// dialog starts on the field it shows. A new object goes again when the
+// choice is cancelled; an existing one keeps its field.
 void SpecifyFieldForObject(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index,
                            const layout::DefaultFormats& formats, layout::TextCharStyle measuredText) {
   ChosenField chosen;
-  bool createLabel = true;
+  {
+    int16_t count = 0;
+    const layout::LayoutObjectRecord& object = layout::LookupLayoutEntry(layout->id, &count)[index];
+    std::memcpy(chosen.field.relationKey, object.tail.field.relationKey, sizeof chosen.field.relationKey);
+    std::memcpy(chosen.field.fieldKey, object.tail.field.fieldKey, sizeof chosen.field.fieldKey);
+  }
+  bool createLabel = (doc->docFlags & kCreateLabelFlag) != 0;
   const bool chose = RunLayoutFieldDialog(doc, &chosen, &createLabel);
+  if (chose) doc->docFlags = createLabel ? doc->docFlags | kCreateLabelFlag : doc->docFlags & ~kCreateLabelFlag;
   // The keys come back to the window the field was placed in.
   ::SetFocus(static_cast<HWND>(doc->window));
   // The label measures in the window's port.
@@ -150,6 +163,39 @@ int32_t InsertFieldObjectCommand(shell::DocRecord* doc) {
   if (!fits) return 0;
   MakeFieldObject(doc, layout, box, formats, text);
   return 1;
+}
+
+int32_t FieldChoiceCommand(shell::DocRecord* doc) {
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr || !MayEditWindowLayout(doc, true)) return 0;
+  // The only selected field object, else the last selected one in the array.
+  const layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
+  int16_t index = -1;
+  for (int16_t i = 0; i < objects.count; ++i) {
+    const layout::LayoutObjectRecord& object = objects.records[i];
+    if (object.objectType == layout::kFieldObject && (object.stateFlags & layout::kStateSelected) &&
+        !(object.stateFlags & layout::kStateRemoved))
+      index = i;
+  }
+  LogEvent("layout field choice object %d", index);
+  return index >= 0 && ChooseFieldOfObject(doc, index) ? 1 : 0;
+}
+
+bool ChooseFieldOfObject(shell::DocRecord* doc, int16_t index) {
+  layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
+  if (layout == nullptr) return false;
+  if (layout_mode::WindowState(doc).editingText >= 0) EndLayoutTextEditing(doc);
+  // One step for Undo: the field and a label made with it.
+  if (!layout_mode::BeginUndoable(doc, layout, layout::kUndoFormat)) return false;
+  const layout::DefaultFormats formats = layout_mode::StoredDefaults(doc);
+  layout::TextCharStyle text = formats.text;
+  {
+    shell::PortSaver port(PortStack());
+    FocusDocWindow(doc, kFocusContent);
+    MeasuredFieldHeight(formats, &text);
+  }
+  SpecifyFieldForObject(doc, layout, index, formats, text);
+  return true;
 }
 
 namespace {

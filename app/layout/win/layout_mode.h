@@ -105,6 +105,7 @@ uint8_t LayoutCurrentTool(const shell::DocRecord* doc);
 // date, 0x10 time, 0x20 container), which the format items follow.
 struct LayoutSelectionSummary {
   int16_t count = 0;
+  int16_t fieldCount = 0;  // field objects among them
   uint16_t objectTypes = 0;
   uint16_t objectFlags = 0;
   uint8_t fieldDataTypes = 0;
@@ -133,6 +134,12 @@ void PlaceFieldObject(shell::DocRecord* doc);
 // Insert > Field: a new field object at the last click, given its field
 // as the field tool's is (a text being typed ends first). 1 when made.
 int32_t InsertFieldObjectCommand(shell::DocRecord* doc);
+// The field choice for the selected field object (the only one, else the
+// last selected in the array); the field chosen (with a label when asked)
+// replaces the one it showed, one step for Undo. 1 when the dialog ran.
+int32_t FieldChoiceCommand(shell::DocRecord* doc);
+// The same for field object `index` (a double click on it).
+bool ChooseFieldOfObject(shell::DocRecord* doc, int16_t index);
 // The size palette (Layouts > Size Palette): shown or hidden, following
 // the document; refreshed from the document's layout selection (empty
 // outside layout mode or with nothing selected). Its window's paint,

@@ -217,6 +217,16 @@ layout::DefaultFormats CurrentFormats(shell::DocRecord* doc);
 int32_t ApplyFormats(shell::DocRecord* doc, int code, layout::DefaultFormats formats, bool undo = true);
 int32_t ApplyGraphicFormatCommand(shell::DocRecord* doc, int code);
 
+// A double click with the pointer on object `index` (selected alone) at
+// `point`: what its type opens (layout_double_clicks.cpp); false when the
+// type opens nothing.
+bool ObjectDoubleClick(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index, layout::LayoutPoint point,
+                       uint16_t modifiers);
+
+// A Ctrl-click on object `index` without a drag: its formats (a group's
+// last member's) become the document's default formats.
+void PickUpFormatsAsDefaults(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index);
+
 // The text tool's click: a text object at the point (with `hitTexts`) is
 // taken up for typing, else a new text is made there. True (taken).
 bool TextToolClick(shell::DocRecord* doc, layout::WindowLayout* layout, layout::LayoutPoint point, bool hitTexts);

@@ -188,11 +188,12 @@ void DrawHandles(const Mapping& mapping, const layout::LayoutObjectRecord& objec
   for (const ::XNRect& square : corners) XQD::PaintRect(&square);
 }
 
-// A drag of the selection: the move by whole grid steps, kept inside the layout.
-void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,
+// A drag of the selection: the move by whole grid steps, kept inside the
+// layout. False when the mouse was released where it was pressed.
+bool DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,
                    layout::LayoutPoint start, uint16_t modifiers) {
   layout::LayoutRect bounds;
-  if (!layout::GetSelectionBounds(ObjectsOf(layout), &bounds)) return;
+  if (!layout::GetSelectionBounds(ObjectsOf(layout), &bounds)) return false;
   const int16_t step = GridOn(doc, modifiers) ? doc->gridSpacing : int16_t(1);
   layout::LayoutPoint guide{};
   const bool tSquares = TSquareGuide(doc, mapping, modifiers, true, &guide);
@@ -235,26 +236,27 @@ void DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
   });
   if (shown) frameAt(dh, dv);
   EndDragOnRulers(doc);
-  if (!moved || (dh == 0 && dv == 0)) return;
+  if (!moved || (dh == 0 && dv == 0)) return false;
   LayoutModeWindow& window = Windows()[doc];
   if (modifiers & shell::kClickControl) {
     // Ctrl: the selection is duplicated where it was dropped; the next
     // duplicate lands as far again.
-    if (!BeginUndoable(doc, layout, layout::kUndoDuplicate)) return;
+    if (!BeginUndoable(doc, layout, layout::kUndoDuplicate)) return true;
     window.duplicateH = dh;
     window.duplicateV = dv;
     const int16_t copies = layout::DuplicateSelection(layout->id, dh, dv, SharedPictureUse(doc));
     LogEvent("layout duplicated %d by %d %d", copies, dh, dv);
-    return;
+    return true;
   }
   // A copy just made and moved: the next duplicate follows the move.
   if (doc->undoKind == layout::kUndoDuplicate) {
     window.duplicateH = int16_t(window.duplicateH + dh);
     window.duplicateV = int16_t(window.duplicateV + dv);
   }
-  if (!BeginUndoable(doc, layout, layout::kUndoMove)) return;
+  if (!BeginUndoable(doc, layout, layout::kUndoMove)) return true;
   layout::MoveSelectedObjects(ObjectsOf(layout), dh, dv);
   LogEvent("layout moved by %d %d", dh, dv);
+  return true;
 }
 
 // After a resize by a handle, fields keep at least one line of their text
@@ -347,6 +349,12 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
   if (layout == nullptr || !MappingOf(doc, &mapping)) return;
   // A portal draws its members: those standing in its first row now.
   FollowPortalMembers(layout);
+  // Each part draws the objects its list holds: an object just made (a
+  // typed text, a placed field, a new button) or moved into another part
+  // belongs to the part that holds its top from now on, not only once the
+  // layout is written.
+  if (!layout->tableVariantActive) layout::RebuildPartObjectLists(&layout->parts, layout->id);
+  DrawLayoutRulerLines(doc, LayoutBottom(*layout));
   browse::DrawLayoutModeObjects(doc, mapping.origin.h, mapping.origin.v);
   DrawPartBoundaries(doc, layout);
   DrawPartLabels(doc, layout);
@@ -371,6 +379,8 @@ bool LayoutContextClick(shell::DocRecord* doc, int h, int v) {
   layout::WindowLayout* layout = LayoutOf(doc);
   Mapping mapping;
   if (layout == nullptr || !MappingOf(doc, &mapping)) return false;
+  // The rulers' menu leaves the selection as it is.
+  if (OnLayoutRulers(doc, h, v)) return true;
   LayoutModeWindow& window = Windows()[doc];
   // A text being typed keeps its menu; a selected part keeps the part's.
   if (window.editingText >= 0 || window.selectedPart >= 0) return true;
@@ -462,9 +472,14 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
     return true;
   }
   if (click.selected && !shift) {
-    DragSelection(doc, layout, mapping, point, modifiers);
+    // A press that does not drag: a double click on a field, text or
+    // picture opens what its type asks for; a Ctrl-click takes the object's
+    // formats up as the defaults.
+    const bool dragged = DragSelection(doc, layout, mapping, point, modifiers);
     LogSelection(doc, layout, "drag");
     Redraw(doc);
+    if (!dragged && (modifiers & shell::kClickDouble)) ObjectDoubleClick(doc, layout, click.hit, point, modifiers);
+    else if (!dragged && (modifiers & shell::kClickControl)) PickUpFormatsAsDefaults(doc, layout, click.hit);
   }
   return true;
 }

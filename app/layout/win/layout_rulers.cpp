@@ -4,11 +4,12 @@
 // starts inside the rulers, page_background.cpp).
 #include "layout_rulers.h"
 
-#include <windows.h>
+#include <afxwin.h>
 
 #include <string>
 #include <vector>
 
+#include "colors_patterns.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "graphic_rulers.h"
@@ -332,12 +333,81 @@ void DrawLayoutRulers(shell::DocRecord* doc) {
            bands.thickness, scale.spacing.pixels, corner.x, corner.y, top.c_str(), side.c_str());
 }
 
-bool LayoutRulerMouseDown(shell::DocRecord* doc, int h, int v) {
+void DrawLayoutRulerLines(shell::DocRecord* doc, int16_t layoutBottom) {
+  Scale scale;
+  if (doc == nullptr || !(doc->docFlags & shell::kViewRulerLines) || !ScaleOf(doc, &scale)) return;
+  // Down to the layout's bottom; across to the content's right edge, or
+  // with the page margins shown to the page's printable right.
+  const int16_t bottom = int16_t(scale.origin.v + shell::ScaleToScreen(ScaleOfDoc(doc), layoutBottom) - 1);
+  int16_t right = int16_t(doc->scrollOrigin.h + doc->contentRect.right - doc->contentRect.left);
+  shell::XNRect printable{};
+  if ((doc->docFlags & shell::kViewPageMargins) && LayoutDrawRectOf(doc, &printable)) right = printable.right;
+  XQD::PenNormal();
+  XQD::PenMode(toolbox::kPatOr);
+  // One dot every 8 pixels: the last row of the pattern for the vertical
+  // lines, its last column for the horizontal ones.
+  XNPattern pattern{};
+  pattern.pat[7] = 0xFF;
+  XQD::PenPat(&pattern);
+  std::string vertical, horizontal;
+  for (const layout::RulerTick& tick : layout::PlanRulerTicks(scale.spacing, doc->rulerUnit, layout::FixedOf(scale.origin.h),
+                                                              int16_t(scale.origin.h + 1), right, 0, false)) {
+    if (!tick.unitTick || tick.position <= scale.origin.h || tick.position > right) continue;
+    XQD::MoveTo(tick.position, scale.origin.v);
+    XQD::LineTo(tick.position, bottom);
+    vertical += " " + std::to_string(ScreenOf(doc, tick.position, 0).x);
+  }
+  for (uint8_t& row : pattern.pat) row = 0x01;
+  XQD::PenPat(&pattern);
+  for (const layout::RulerTick& tick : layout::PlanRulerTicks(scale.spacing, doc->rulerUnit, layout::FixedOf(scale.origin.v),
+                                                              int16_t(scale.origin.v + 1), bottom, 0, false)) {
+    if (!tick.unitTick || tick.position <= scale.origin.v || tick.position > bottom) continue;
+    XQD::MoveTo(scale.origin.h, tick.position);
+    XQD::LineTo(right, tick.position);
+    horizontal += " " + std::to_string(ScreenOf(doc, 0, tick.position).y);
+  }
+  XQD::PenNormal();
+  LogEvent("layout ruler lines vertical%s horizontal%s", vertical.c_str(), horizontal.c_str());
+}
+
+bool OnLayoutRulers(shell::DocRecord* doc, int h, int v) {
   const uint8_t mask = doc != nullptr ? MaskOf(doc) : 0;
   if (!(mask & layout::kTopRulerBit) || (doc->docFlags & shell::kViewNoLayout)) return false;
   const RulerBands bands = BandsOf(doc);
-  const bool onSide = (mask & layout::kSideRulerBit) && Inside(bands.side, h, v);
-  if (!Inside(bands.top, h, v) && !onSide) return false;
+  return Inside(bands.top, h, v) || ((mask & layout::kSideRulerBit) && Inside(bands.side, h, v));
+}
+
+bool ShowRulerUnitsMenu(shell::DocRecord* doc, int h, int v) {
+  if (!OnLayoutRulers(doc, h, v)) return false;
+  constexpr int kUnitsMenu = 31;
+  // Inches, centimetres and points, in the order of the units' codes.
+  constexpr UINT kUnitCommands[] = {49180, 49179, 49181};
+  HMENU menu = ::LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCEA(kUnitsMenu), RT_MENU), MAKEINTRESOURCEA(kUnitsMenu));
+  HMENU units = menu != nullptr ? ::GetSubMenu(menu, 0) : nullptr;
+  if (units == nullptr) {
+    if (menu != nullptr) ::DestroyMenu(menu);
+    return true;
+  }
+  ::CheckMenuRadioItem(units, kUnitCommands[0], kUnitCommands[2], kUnitCommands[doc->rulerUnit % 3], MF_BYCOMMAND);
+  HWND window = static_cast<HWND>(doc->window);
+  POINT at{h - doc->scrollOrigin.h + doc->contentRect.left, v - doc->scrollOrigin.v + doc->contentRect.top};
+  ::ClientToScreen(window, &at);
+  LogEvent("ruler units menu %d at %ld %ld", kUnitsMenu, at.x, at.y);
+  const UINT chosen = UINT(::TrackPopupMenu(units, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD |
+                                                       TPM_NONOTIFY, at.x, at.y, 0, window, nullptr));
+  ::DestroyMenu(menu);
+  for (uint8_t unit = 0; unit < 3; ++unit)
+    if (chosen == kUnitCommands[unit]) {
+      SetLayoutMeasureUnit(doc, unit);
+      LogEvent("ruler unit %d", int(doc->rulerUnit));
+    }
+  return true;
+}
+
+bool LayoutRulerMouseDown(shell::DocRecord* doc, int h, int v) {
+  if (!OnLayoutRulers(doc, h, v)) return false;
+  const uint8_t mask = MaskOf(doc);
+  const RulerBands bands = BandsOf(doc);
   // The corner box acts as a button: released inside it, the unit turns.
   const shell::XNRect press{bands.top.top, bands.top.left, int16_t(bands.top.top + bands.thickness - 1),
                             int16_t(bands.top.left + bands.thickness - 1)};

@@ -12,6 +12,15 @@ namespace tabulo::app {
 
 // Draws the rulers the window shows, over the content's top and left.
 void DrawLayoutRulers(shell::DocRecord* doc);
+// With the window's ruler lines shown: dotted lines through the layout at
+// each unit of the rulers' scale (not at 0), down to `layoutBottom` (points).
+void DrawLayoutRulerLines(shell::DocRecord* doc, int16_t layoutBottom);
+// Whether (h, v) in the content's coordinates lies on a ruler band shown.
+bool OnLayoutRulers(shell::DocRecord* doc, int h, int v);
+// A context click at (h, v) on a ruler band: the units menu (31) with the
+// window's unit marked; the unit chosen becomes the window's. False when
+// the point is on no ruler.
+bool ShowRulerUnitsMenu(shell::DocRecord* doc, int h, int v);
 // A press at (h, v) in the content's coordinates on a ruler band: true
 // when taken there (a press and release in the corner turns the unit).
 bool LayoutRulerMouseDown(shell::DocRecord* doc, int h, int v);

@@ -56,17 +56,21 @@ bool ToolBarVisible(UINT command) {
 namespace {
 
 constexpr uint32_t kObjectFramesFlag = 0x01000000, kSizePaletteFlag = 0x00000020, kTSquaresFlag = 0x00000008;
-constexpr uint32_t kGraphicRulersFlag = 0x00000010, kTextRulerFlag = 0x00800000;
+constexpr uint32_t kAlignToGridFlag = 0x00000002;
+// Layout mode's view options: field frames, text boundaries, buttons,
+// sliding objects, non-printing objects, sample data, ruler lines, page
+// margins, the graphic and text rulers.
+constexpr uint32_t kLayoutViewOptions = 0x00000200 | 0x00000400 | 0x00000800 | 0x00001000 | 0x00002000 |
+                                        0x00000040 | 0x00000004 | 0x00000100 | 0x00000010 | 0x00800000;
 
 // A view flag of the document's own: the window draws its content again so
 // that it shows the change; the size palette's flag shows or hides the
 // palette (only in layout mode; the flag is kept for the next time); the
 // T-squares shown come to the middle of what the window shows; the text
-// ruler shows on the graphic rulers over a typed text. The layout windows'
-// ruler lines wait for what shows them.
+// ruler shows on the graphic rulers over a typed text.
 bool ToggleDocFlag(shell::DocRecord* doc, uint32_t bits) {
   if (doc == nullptr || (bits != kObjectFramesFlag && bits != kSizePaletteFlag && bits != kTSquaresFlag &&
-                         bits != kGraphicRulersFlag && bits != kTextRulerFlag))
+                         bits != kAlignToGridFlag && (bits & ~kLayoutViewOptions) != 0) || bits == 0)
     return false;
   doc->docFlags ^= bits;
   LogEvent("doc-flags %08x", unsigned(doc->docFlags));

@@ -50,7 +50,7 @@ open_sheet() {
   local frame
   frame=$(window_named 'Tabulo Pro - Sample\.TQ5') || fail "no program window"
   xdotool windowfocus --sync "$frame" 2>/dev/null || xdotool windowfocus "$frame"
-  xdotool key --clearmodifiers alt+f e a
+  xdotool key --clearmodifiers alt+f f a
   window_named Preferences || fail "the Preferences sheet did not open"
 }
 # The sheet takes keys once it was clicked: the Layout tab is clicked (it
