@@ -28,7 +28,7 @@ start() {
 # click below the caption: this system's sheets do not take Ctrl+Tab).
 open_memory_page() {
   keys_to "$frame" alt+f
-  xdotool key --clearmodifiers e a
+  xdotool key --clearmodifiers f a
   sheet=$(wait_window '^Preferences$' "$pid") || fail "File > Preferences > Application showed no sheet"
   xdotool windowfocus --sync "$sheet" 2>/dev/null || true
   eval "$(xdotool getwindowgeometry --shell "$sheet")"
