@@ -88,6 +88,8 @@ class ImportReader {
     return 0;
   }
 
+  // The character between repetitions of one value in the source.
+  uint8_t repetitionSeparator() const { return settings_.characters.repetitionSeparator; }
   // Values cut at kImportValueLimit so far.
   uint32_t valuesCut() const { return valuesCut_; }
 
@@ -97,6 +99,11 @@ class ImportReader {
   ImportByteSource& source() { return *source_; }
   const ExchangeCharacters& characters() const { return settings_.characters; }
   const ImportReaderSettings& settings() const { return settings_; }
+  // A character of a value as stored: the line break character and a line
+  // feed inside a line are line breaks, stored as returns.
+  uint8_t ValueCharacter(uint8_t c) const {
+    return c == characters().lineBreak || c == '\n' ? characters().recordEnd : c;
+  }
   // Appends to a value, cutting it at the limit (the cut counted once).
   void Append(HostTransferRecord* value, uint8_t character);
   // Marks the start of a value: a cut is counted once per value.

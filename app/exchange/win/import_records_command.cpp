@@ -465,7 +465,8 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
   run.SetSourceRecordCount(counts.records);
   const ImportOutcome outcome = run.Run(order, ImportAction(setting.action), setting.options);
   host.Trace("import records " + std::to_string(outcome.records) + " added " + std::to_string(outcome.added) +
-             " updated " + std::to_string(outcome.updated) + " cut " + std::to_string(outcome.valuesCut));
+             " updated " + std::to_string(outcome.updated) + " cut " + std::to_string(outcome.valuesCut) +
+             " joined " + std::to_string(outcome.valuesJoined));
   return outcome.ran;
 }
 
