@@ -122,5 +122,9 @@ class ImportReader {
 
 // The reader of a built-in type; null for a type without one.
 std::unique_ptr<ImportReader> CreateImportReader(FileTypeCode type, const ImportReaderSettings& settings);
+// The character set a source of `type` is read in when none was chosen for
+// this reading: a worksheet's text in the DOS set its export writes (code
+// page 437, translated whole), any other source's in `stored`.
+uint8_t SourceCharacterSet(FileTypeCode type, uint8_t stored);
 
 }  // namespace tabulo::exchange

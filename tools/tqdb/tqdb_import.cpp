@@ -177,7 +177,7 @@ int ImportIntoDocument(DocRecord* document, const std::string& path, DocumentSes
   if (!PrepareFoundSet(document)) return Fail("no record set free");
   const ImportTypeSetting stored = GetImportTypeSetting(document);
   if (action < 0) action = stored.action;
-  if (characterSet < 0) characterSet = stored.characterSet;
+  if (characterSet < 0) characterSet = SourceCharacterSet(type, stored.characterSet);
 
   std::vector<ImportOrderEntry> order;
   std::string problem;
