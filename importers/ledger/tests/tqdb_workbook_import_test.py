@@ -10,7 +10,8 @@ notation, month/day/year, h:mm:ss, "1" and "0", returns for line breaks,
 Windows text as the stored Macintosh characters), and what gnumeric's
 ssconvert writes of the sheet as CSV (raw values: dates and times by their
 serial numbers); serials 1 to 70 formatted "M/D/YYYY" and "d-mmm-yy" in
-date fields import as the days xlrd reads them as; a sheet chosen by its name
+date fields import as the days xlrd reads them as; text is stored in the
+Macintosh characters where they hold it, "?" where not; a sheet chosen by its name
 after the sheets were reordered gives the same records. With the first row
 as data the header row is the first record. Refused, the database's bytes
 unchanged (sha256): a protected workbook (FILEPASS put in by olefile, alert
@@ -159,8 +160,26 @@ def check_serial_dates():
             check(got == want, "serial %d in %s imports as %r, xlrd reads %s" % (serial, field, text, want))
 
 
+def check_characters():
+    """Text the stored character set holds comes in as it is, Windows or not
+    (\u2260 \u221e \u03c0 \u03a9); a character it lacks comes in as "?"."""
+    texts = ["\u2260 \u221e \u03c0 \u03a9", "caf\u00e9 \u2013 \u201cq\u201d", "\u0160\u00b2\u0416"]
+    path = os.path.join(WORK, "characters.xls")
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Texts")
+    for row, text in enumerate(texts):
+        sheet.write(row, 0, text)
+    book.save(path)
+    target = build("characters.TQ5", ["Text"])
+    result = tqdb("import", target, path, "XLS ", "--sheet", "Texts")
+    check(result.returncode == 0, "characters import: %r" % result.stdout)
+    want = [[text.encode("mac_roman", errors="replace").decode("mac_roman")] for text in texts]
+    check(records(target, ["Text"]) == want, "characters: %r, not %r" % (records(target, ["Text"]), want))
+
+
 def main():
     check_serial_dates()
+    check_characters()
     source = os.path.join(WORK, "source.xls")
     book = xlwt.Workbook(encoding="utf-8")
     book.add_sheet("One").write(0, 0, "first")
