@@ -58,7 +58,7 @@ void TextSourceReader::ReadDifString(std::string* text) {
       continue;
     }
     if (!quoted && c == ch.recordEnd) break;
-    Append(&value, c == ch.lineBreak ? ch.recordEnd : c);
+    Append(&value, ValueCharacter(c));
     in.ReadNextChar();
   }
   if (!in.atEnd()) in.ReadNextChar();  // the line's end

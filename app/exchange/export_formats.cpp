@@ -1,6 +1,8 @@
 // The pieces each text format writes. Every format ends a row with 13, 10;
-// inside values a return becomes the line break character (11) in tab,
-// comma and merge text, a space in SYLK and BASIC text.
+// inside values a line break (a return, a line feed, or both) becomes the
+// line break character (11) in tab, comma, merge and DIF text, SYLK's
+// escape for a line feed (ESC, space, colon) and a space in BASIC text, so
+// that no value ends its row early.
 #include "export_formats.h"
 
 #include <algorithm>
@@ -13,6 +15,8 @@ namespace tabulo::exchange {
 namespace {
 
 constexpr uint8_t kReturn = 13;
+constexpr uint8_t kLineFeed = 10;
+const std::string kSylkLineBreak = "\x1b :";
 
 std::string EightDigits(uint32_t count) {
   char text[16];
@@ -170,10 +174,34 @@ std::string ExportFormatWriter::CountedReplaced(const std::string& text, char fr
   return Replaced(text, from, to);
 }
 
+std::string ExportFormatWriter::LineBreaksMarked(const std::string& text, const std::string& mark, bool returnsCount) {
+  std::string out;
+  out.reserve(text.size());
+  uint32_t replaced = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t c = uint8_t(text[i]);
+    if (c == kReturn) {
+      if (returnsCount) ++replaced;
+      if (i + 1 < text.size() && uint8_t(text[i + 1]) == kLineFeed) {
+        ++i;
+        if (!returnsCount) ++replaced;
+      }
+      out += mark;
+    } else if (c == kLineFeed) {
+      ++replaced;
+      out += mark;
+    } else {
+      out += char(c);
+    }
+  }
+  if (replaced > 0) losses_.CharactersReplaced(replaced);
+  return out;
+}
+
 bool ExportFormatWriter::WriteValue(int field, const std::string& value, int repetition) {
   const ExportFieldFacts& facts = fields_[size_t(field)];
   const bool number = facts.dataType == kExportNumberType;
-  const char lineBreak = char(characters_.lineBreak);
+  const std::string lineBreak(1, char(characters_.lineBreak));
   const char quote = char(characters_.quote);
   // The formats of one cell per field hold the first repetition only.
   if (repetition != 1 && (format_ == kSylkType || format_ == kDbfType || format_ == kWksType)) {
@@ -182,15 +210,15 @@ bool ExportFormatWriter::WriteValue(int field, const std::string& value, int rep
   }
   switch (format_) {
     case kTabsType:
-      buffer_.WriteText(CountedReplaced(Replaced(value, char(kReturn), lineBreak), '\t', ' '));
+      buffer_.WriteText(CountedReplaced(LineBreaksMarked(value, lineBreak, false), '\t', ' '));
       break;
     case kComsType: {
       std::string text = number && !formatFlag_ ? NormaliseNumber(value, facts.formats) : value;
-      buffer_.WriteText(QuotesDoubled(Replaced(text, char(kReturn), lineBreak), quote));
+      buffer_.WriteText(QuotesDoubled(LineBreaksMarked(text, lineBreak, false), quote));
       break;
     }
     case kMergeType:
-      buffer_.WriteText(QuotesDoubled(Replaced(value, char(kReturn), lineBreak), quote));
+      buffer_.WriteText(QuotesDoubled(LineBreaksMarked(value, lineBreak, false), quote));
       break;
     case kBasicType: {
       std::string numberText;
@@ -202,7 +230,7 @@ bool ExportFormatWriter::WriteValue(int field, const std::string& value, int rep
           text.resize(255);
           losses_.Cut(field);
         }
-        buffer_.WriteText(quote + CountedReplaced(CountedReplaced(text, '"', '\''), char(kReturn), ' ') + quote);
+        buffer_.WriteText(quote + LineBreaksMarked(CountedReplaced(text, '"', '\''), " ", true) + quote);
       }
       break;
     }
@@ -226,7 +254,7 @@ bool ExportFormatWriter::WriteValue(int field, const std::string& value, int rep
       if (difValues_++ == 0) difFirstValue_ = value;
       // A DIF value is one line: its returns become the line break character
       // readers do not read as one.
-      difCell_ += CountedReplaced(CountedReplaced(value, char(kReturn), lineBreak), quote, '\'');
+      difCell_ += CountedReplaced(LineBreaksMarked(value, lineBreak, true), quote, '\'');
       break;
     default:
       break;
@@ -238,25 +266,21 @@ void ExportFormatWriter::WriteSylkCell(int field, const std::string& value) {
   const ExportFieldFacts& facts = fields_[size_t(field)];
   std::string cell;
   if (facts.dataType != kExportNumberType || !ExportNumber(value, facts.formats, &cell)) {
-    std::string text = value.size() > 255 ? value.substr(0, 255) : value;
-    bool cut = text.size() < value.size();
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == char(kReturn)) {
-        text[i] = ' ';
-        losses_.CharactersReplaced(1);
-      } else if (text[i] == ';') {
-        if (text.size() >= 255) {
-          text.resize(254);
-          cut = true;
-          if (i >= text.size()) break;
-        }
-        text.insert(i, 1, ';');
-        ++i;
+    // Each character is written whole or not at all: a ";" doubled, a line
+    // break as the escape; the quoted text holds at most 253 characters.
+    constexpr size_t kQuotedLimit = 253;
+    const std::string marked = LineBreaksMarked(value.size() > 255 ? value.substr(0, 255) : value, kSylkLineBreak, false);
+    bool cut = value.size() > 255;
+    std::string text;
+    for (size_t i = 0; i < marked.size(); ++i) {
+      const bool escape = uint8_t(marked[i]) == 27 && marked.compare(i, kSylkLineBreak.size(), kSylkLineBreak) == 0;
+      const std::string piece = escape ? kSylkLineBreak : marked[i] == ';' ? std::string(";;") : std::string(1, marked[i]);
+      if (text.size() + piece.size() > kQuotedLimit) {
+        cut = true;
+        break;
       }
-    }
-    if (text.size() > 253) {
-      text.resize(253);
-      cut = true;
+      text += piece;
+      if (escape) i += kSylkLineBreak.size() - 1;
     }
     if (cut) losses_.Cut(field);
     cell = char(characters_.quote) + text + char(characters_.quote);

@@ -131,6 +131,11 @@ class ExportFormatWriter {
   void WriteDifCell(int field);
   // `from` made `to`, each counted as a character replaced.
   std::string CountedReplaced(const std::string& text, char from, char to);
+  // The value with each line break (a return, a line feed, or the two in
+  // that order) written as `mark`. A stored line break is a return, so a
+  // line feed reads back as one: it counts as replaced, and so does a
+  // return when `returnsCount` (the mark does not read back as a return).
+  std::string LineBreaksMarked(const std::string& text, const std::string& mark, bool returnsCount);
 
   FileTypeCode format_;
   ExchangeCharacters characters_;

@@ -14,7 +14,12 @@ std::string HtmlExportFormat::Escaped(const std::string& text, uint32_t* dropped
     const uint8_t byte = uint8_t(text[i]);
     const bool folds = i == 0 || i + 1 == text.size() || text[i - 1] == ' ' || uint8_t(text[i - 1]) == 202;
     switch (byte) {
-      case 13: out += "<BR>"; break;
+      // A line break, whether a return, a line feed or both, is one break.
+      case 13:
+        out += "<BR>";
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        break;
+      case 10: out += "<BR>"; break;
       case '"': out += "&quot;"; break;
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

@@ -29,4 +29,6 @@ std::unique_ptr<ImportReader> CreateImportReader(FileTypeCode type, const Import
   return nullptr;
 }
 
+uint8_t SourceCharacterSet(FileTypeCode type, uint8_t stored) { return type == kWksType ? kImportWhole : stored; }
+
 }  // namespace tabulo::exchange

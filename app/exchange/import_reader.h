@@ -88,6 +88,8 @@ class ImportReader {
     return 0;
   }
 
+  // The character between repetitions of one value in the source.
+  uint8_t repetitionSeparator() const { return settings_.characters.repetitionSeparator; }
   // Values cut at kImportValueLimit so far.
   uint32_t valuesCut() const { return valuesCut_; }
 
@@ -97,6 +99,11 @@ class ImportReader {
   ImportByteSource& source() { return *source_; }
   const ExchangeCharacters& characters() const { return settings_.characters; }
   const ImportReaderSettings& settings() const { return settings_; }
+  // A character of a value as stored: the line break character and a line
+  // feed inside a line are line breaks, stored as returns.
+  uint8_t ValueCharacter(uint8_t c) const {
+    return c == characters().lineBreak || c == '\n' ? characters().recordEnd : c;
+  }
   // Appends to a value, cutting it at the limit (the cut counted once).
   void Append(HostTransferRecord* value, uint8_t character);
   // Marks the start of a value: a cut is counted once per value.
@@ -115,5 +122,9 @@ class ImportReader {
 
 // The reader of a built-in type; null for a type without one.
 std::unique_ptr<ImportReader> CreateImportReader(FileTypeCode type, const ImportReaderSettings& settings);
+// The character set a source of `type` is read in when none was chosen for
+// this reading: a worksheet's text in the DOS set its export writes (code
+// page 437, translated whole), any other source's in `stored`.
+uint8_t SourceCharacterSet(FileTypeCode type, uint8_t stored);
 
 }  // namespace tabulo::exchange

@@ -24,6 +24,7 @@ ImportOutcome ImportRun::Run(const std::vector<ImportOrderEntry>& order, ImportA
   outcome.records = state_.recordsProcessed;
   outcome.notLocked = state_.recordsNotLocked;
   outcome.valuesCut = reader_.valuesCut();
+  outcome.valuesJoined = valuesJoined_;
   return outcome;
 }
 
@@ -83,8 +84,20 @@ bool ImportRun::ReadNextValue() {
 void ImportRun::PlaceImportValue() {
   const int32_t column = value_.fieldNumber;
   if (column < 1 || column > state_.mappingEntries || state_.columnMap[column - 1] == 0) return;
-  const ImportTargetField& field = state_.targetFields[state_.columnMap[column - 1] - 1];
-  if (target_.PutValue(field.key, value_.repetition, value_.value) != 0) state_.stop = true;
+  const size_t index = size_t(state_.columnMap[column - 1] - 1);
+  if (lastValues_.size() < state_.targetFields.size()) lastValues_.resize(state_.targetFields.size());
+  std::string text = value_.value;
+  const int16_t repetition = FoldedRepetition(index, value_.repetition, lastValues_[index], &text);
+  if (repetition == std::max<int16_t>(1, state_.targetFields[index].facts.repetitions)) lastValues_[index] = text;
+  if (target_.PutValue(state_.targetFields[index].key, repetition, text) != 0) state_.stop = true;
+}
+
+int16_t ImportRun::FoldedRepetition(size_t field, int16_t repetition, const std::string& last, std::string* text) {
+  const int16_t repetitions = std::max<int16_t>(1, state_.targetFields[field].facts.repetitions);
+  if (repetition <= repetitions) return repetition;
+  *text = last + char(reader_.repetitionSeparator()) + *text;
+  ++valuesJoined_;
+  return repetitions;
 }
 
 void ImportRun::PlaceSourceRecord(bool store) {
@@ -210,9 +223,11 @@ std::vector<std::vector<std::string>> ImportRun::ReadSourceRecord() {
   while (haveValue_ && value_.recordNumber == state_.currentSourceRecord) {
     const int32_t column = value_.fieldNumber;
     if (column >= 1 && column <= state_.mappingEntries && state_.columnMap[column - 1] != 0) {
-      std::vector<std::string>& repetitions = values[state_.columnMap[column - 1] - 1];
-      if (value_.repetition >= 1 && size_t(value_.repetition) <= repetitions.size())
-        repetitions[value_.repetition - 1] = value_.value;
+      const size_t index = size_t(state_.columnMap[column - 1] - 1);
+      std::vector<std::string>& repetitions = values[index];
+      std::string text = value_.value;
+      const int16_t repetition = FoldedRepetition(index, value_.repetition, repetitions.back(), &text);
+      if (repetition >= 1) repetitions[size_t(repetition) - 1] = text;
     }
     ReadNextValue();
   }

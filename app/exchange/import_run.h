@@ -61,6 +61,9 @@ struct ImportOutcome {
   uint32_t updated = 0;
   uint32_t notLocked = 0;
   uint32_t valuesCut = 0;   // values cut at 64,000 bytes
+  // Values beyond their field's repetitions, joined to its last repetition
+  // after the repetition separator.
+  uint32_t valuesJoined = 0;
 };
 
 class ImportRun {
@@ -105,6 +108,11 @@ class ImportRun {
   void PlaceSourceRecord(bool store);
   // The current source record's values by target field and repetition.
   std::vector<std::vector<std::string>> ReadSourceRecord();
+  // The repetition a value of target field `field` goes into: one beyond
+  // the field's repetitions is joined to `last` (the value of its last
+  // repetition) after the repetition separator, so that nothing of it is
+  // dropped, and counted.
+  int16_t FoldedRepetition(size_t field, int16_t repetition, const std::string& last, std::string* text);
   [[nodiscard]] bool PutRecordValues(const std::vector<std::vector<std::string>>& values, bool matchFieldsToo);
 
   ImportTarget& target_;
@@ -119,6 +127,9 @@ class ImportRun {
   uint8_t options_ = 0;
   bool split_ = false;
   int32_t sourceRecords_ = 0;
+  // Each target field's value in its last repetition, as last placed.
+  std::vector<std::string> lastValues_;
+  uint32_t valuesJoined_ = 0;
 };
 
 }  // namespace tabulo::exchange

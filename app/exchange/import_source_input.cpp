@@ -83,7 +83,14 @@ bool SourceCharacterInput::ReadSourceLine() {
   lineLength_ = linePosition_ = 0;
   uint8_t byte = 0;
   while (lineLength_ < kLineSize && NextSourceByte(&byte)) {
+    // A file whose lines end with returns may hold line feeds inside values
+    // (a line break another program wrote): they end no record there.
+    if (byte == '\n' && lineEnds_ == LineEnds::kReturns) {
+      line_[lineLength_++] = byte;
+      continue;
+    }
     if (byte == '\r' || byte == '\n') {
+      if (lineEnds_ == LineEnds::kUnknown) lineEnds_ = byte == '\r' ? LineEnds::kReturns : LineEnds::kLineFeeds;
       uint8_t next = 0;
       if (byte == '\r' && PeekSourceByte(&next) && next == '\n') ++blockPosition_;
       line_[lineLength_++] = '\r';
@@ -103,8 +110,9 @@ void SourceCharacterInput::ReadNextChar() {
     }
   }
   const uint8_t byte = line_[linePosition_++];
-  // The line's end reads as a return whatever the character set.
-  current_ = byte == '\r' ? byte : TranslateImportByte(byte, characterSet_);
+  // The line's end reads as a return and a line feed as itself whatever
+  // the character set.
+  current_ = byte == '\r' || byte == '\n' ? byte : TranslateImportByte(byte, characterSet_);
 }
 
 bool SourceCharacterInput::AtKeyword(const char* word) const {

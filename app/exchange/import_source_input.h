@@ -94,6 +94,9 @@ class SourceCharacterInput {
   size_t linePosition_ = 0;
   uint8_t current_ = 0;
   bool atEnd_ = false;
+  // How the source's lines end, as its first line end shows.
+  enum class LineEnds { kUnknown, kReturns, kLineFeeds };
+  LineEnds lineEnds_ = LineEnds::kUnknown;
 };
 
 }  // namespace tabulo::exchange

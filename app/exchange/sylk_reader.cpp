@@ -91,7 +91,8 @@ bool SylkReader::ReadRecordLine(std::string* line) {
   in.ReadNextChar();
   if (in.atEnd()) return false;
   while (!in.atEnd() && in.current() != characters().recordEnd) {
-    if (line->size() < kLineLimit) *line += char(in.current());
+    // A line feed inside the line is a line break of its value.
+    if (line->size() < kLineLimit) *line += char(in.current() == '\n' ? '\r' : in.current());
     in.ReadNextChar();
   }
   return true;

@@ -3,7 +3,8 @@
 // delimiter it stands on (a field separator moves to the next field, a
 // record end to field 1 of the next record, a repetition separator to the
 // next repetition of the same field) and then reads the value up to the
-// next delimiter. A line break character (11) inside a value is a return.
+// next delimiter. A line break character (11) or a line feed inside a value
+// is a return.
 #include "text_source_reader.h"
 
 namespace tabulo::exchange {
@@ -152,7 +153,7 @@ bool TextSourceReader::ReadTabValue(HostTransferRecord* value) {
   while (!in.atEnd()) {
     const uint8_t c = in.current();
     if (c == characters().recordEnd || c == characters().tab || c == characters().repetitionSeparator) break;
-    Append(value, c == characters().lineBreak ? characters().recordEnd : c);
+    Append(value, ValueCharacter(c));
     in.ReadNextChar();
   }
   return !in.atEnd() || !value->value.empty();
@@ -199,7 +200,7 @@ bool TextSourceReader::ReadCommaValue(HostTransferRecord* value, uint8_t separat
     }
     if (in.atEnd() || in.current() == ch.repetitionSeparator) break;
     if (!quoted_ && (in.current() == separator || in.current() == ch.recordEnd)) break;
-    Append(value, in.current() == ch.lineBreak ? ch.recordEnd : in.current());
+    Append(value, ValueCharacter(in.current()));
     in.ReadNextChar();
   }
   return !in.atEnd() || !value->value.empty();

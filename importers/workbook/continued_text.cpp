@@ -2,15 +2,19 @@
 
 #include <cstring>
 
-#include "qe_unicode.h"
+#include "intl/mac_roman.h"
+#include "intl/xintl.h"
 
 namespace tabulo::importers {
 
-char AnsiOfUnit(uint16_t unit) {
-  char ansi = '?';
-  // A unit the character set cannot hold stays the '?' set above.
-  (void)xwUnicodeToAnsi(&ansi, 1, &unit, 1);
-  return ansi;
+char AnsiOfUnit(uint16_t unit, uint32_t* replaced) {
+  if (unit < 128) return char(unit);
+  uint8_t stored = 0;
+  if (MacRomanByteOf(unit, &stored))
+    for (int windows = 128; windows < 256; ++windows)
+      if (gWin2MacTab[windows] == stored) return char(windows);
+  if (replaced != nullptr) ++*replaced;
+  return '?';
 }
 
 void ContinuedText::AddSegment(const uint8_t* bytes, size_t count) {

@@ -33,7 +33,11 @@ class ContinuedText {
   size_t bytesLeft_ = 0;
 };
 
-// A UTF-16 code unit in the Windows ANSI code page ("?" when it has none).
-char AnsiOfUnit(uint16_t unit);
+// A UTF-16 code unit as the byte the module hands on: Windows text, which
+// the host turns into the stored characters (Macintosh Roman). A character
+// the stored set holds and Windows does not (as "\u2260") gets the Windows
+// byte the host turns into it; one the stored set lacks becomes "?" and
+// counts in `replaced`.
+char AnsiOfUnit(uint16_t unit, uint32_t* replaced = nullptr);
 
 }  // namespace tabulo::importers

@@ -1,6 +1,7 @@
 // The texts of numbers, dates, times and error codes of workbook cells.
 #include "workbook_values.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +54,11 @@ std::string NumberText(double value, const WorkbookLocale& locale, bool hundredt
 }
 
 std::string DateText(double value, bool dateMode1904, const WorkbookLocale& locale) {
-  const double shifted = std::trunc(value + (dateMode1904 ? kDaysTo1904 : kDaysTo1900));
+  // The 1900 date system counts a 29 February 1900 that never was: its
+  // serials before 60 are a day later than the day count from 30 December
+  // 1899 gives (1 is 1 January 1900), and 60 reads as 28 February.
+  const double leapDay = !dateMode1904 && value < 60 ? 1 : 0;
+  const double shifted = std::trunc(value + leapDay + (dateMode1904 ? kDaysTo1904 : kDaysTo1900));
   if (!(shifted >= 1 && shifted <= 3000.0 * 366)) return "";
   int32_t days = int32_t(shifted) - 1;
   const int32_t cycles = days / 146097;
@@ -137,9 +142,39 @@ std::string RkText(uint32_t rk, FormatKind kind, bool dateMode1904, const Workbo
 }
 
 FormatKind KindOfFormatText(const std::string& text) {
-  const auto has = [&text](char c) { return text.find(c) != std::string::npos; };
+  // Format codes are read in either case. Quoted text, a character after a
+  // backslash (shown as it is), after "*" (a fill) or "_" (a space as wide
+  // as it) and brackets ([Red], [$-409]) hold no codes, except that an
+  // elapsed time bracket ([h], [mm], [ss]) counts; AM/PM and A/P mark a
+  // time of day and are no month.
+  std::string codes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = char(std::tolower(uint8_t(text[i])));
+    if (c == '"') {
+      const size_t close = text.find('"', i + 1);
+      if (close == std::string::npos) break;
+      i = close;
+    } else if (c == '\\' || c == '*' || c == '_') {
+      ++i;
+    } else if (c == '[') {
+      const size_t close = text.find(']', i + 1);
+      std::string inside = text.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+      for (char& letter : inside) letter = char(std::tolower(uint8_t(letter)));
+      if (!inside.empty() && inside.find_first_not_of("hms") == std::string::npos) codes += inside;
+      if (close == std::string::npos) break;
+      i = close;
+    } else if (text.compare(i, 5, "AM/PM") == 0 || text.compare(i, 5, "am/pm") == 0) {
+      codes += 'h';
+      i += 4;
+    } else if ((c == 'a' && i + 2 < text.size() && text[i + 1] == '/' && std::tolower(uint8_t(text[i + 2])) == 'p')) {
+      codes += 'h';
+      i += 2;
+    } else {
+      codes += c;
+    }
+  }
+  const auto has = [&codes](char c) { return codes.find(c) != std::string::npos; };
   if (has('#')) return FormatKind::kNumber;
-  if (has('R') && has('e')) return FormatKind::kNumber;  // a colour such as [Red] is no day
   if (has('y') || has('d')) return FormatKind::kDate;
   if (has('h') || has('s')) return FormatKind::kTime;
   if (has('m')) return FormatKind::kDate;

@@ -64,6 +64,7 @@ int ConvertForeignFile(const std::string& source, const std::vector<std::string>
   PrintedAlerts alerts;
   ImportReaderSettings settings;
   settings.characters = ResetExchangeCharacters(1);
+  settings.characterSet = SourceCharacterSet(type, settings.characterSet);
   auto reader = CreateImportReader(type, settings);
   if (!reader) {
     // A type a filter module reads, asking nothing: the choices given.

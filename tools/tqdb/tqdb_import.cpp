@@ -177,7 +177,7 @@ int ImportIntoDocument(DocRecord* document, const std::string& path, DocumentSes
   if (!PrepareFoundSet(document)) return Fail("no record set free");
   const ImportTypeSetting stored = GetImportTypeSetting(document);
   if (action < 0) action = stored.action;
-  if (characterSet < 0) characterSet = stored.characterSet;
+  if (characterSet < 0) characterSet = SourceCharacterSet(type, stored.characterSet);
 
   std::vector<ImportOrderEntry> order;
   std::string problem;
@@ -256,8 +256,8 @@ int ImportIntoDocument(DocRecord* document, const std::string& path, DocumentSes
   ImportRun run(target, *reader, alerts, displayName, type, true);
   const uint8_t options = uint8_t(stored.options | (splitRepetitions ? kSplitRepetitionsOption : 0));
   const ImportOutcome outcome = run.Run(order, ImportAction(action), options);
-  std::printf("records %u\nadded %u\nupdated %u\ncut %u\n", outcome.records, outcome.added, outcome.updated,
-              outcome.valuesCut);
+  std::printf("records %u\nadded %u\nupdated %u\ncut %u\njoined %u\n", outcome.records, outcome.added,
+              outcome.updated, outcome.valuesCut, outcome.valuesJoined);
   return outcome.ran ? 0 : 1;
 }
 

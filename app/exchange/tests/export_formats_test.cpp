@@ -52,8 +52,8 @@ TEST(ExportFormats, EachFormatWritesItsBytes) {
       {"BASC", kBasicType,
        "\"a b\tc'd;e\",12.5,\"x\"" + gs + gs + "\"z\"\r\n,-3,\"p\"" + gs + "\"q\"\r\n", Lost(0, 2)},
       {"SYLK", kSylkType,
-       "ID;PTabulo Pro\r\nB;Y00000002;X3\r\nC;Y1;X1;K\"a b\tc\"d;;e\"\r\nC;X2;K12.5\r\nC;X3;K\"x\"\r\n"
-       "C;Y2;X2;K-3\r\nC;X3;K\"p\"\r\nE\r\n", Lost(2, 1)},
+       "ID;PTabulo Pro\r\nB;Y00000002;X3\r\nC;Y1;X1;K\"a\x1b :b\tc\"d;;e\"\r\nC;X2;K12.5\r\nC;X3;K\"x\"\r\n"
+       "C;Y2;X2;K-3\r\nC;X3;K\"p\"\r\nE\r\n", Lost(2, 0)},
       {"DIF", kDifType,
        "TABLE\r\n0,1\r\n\"People.TQ5\"\r\nVECTORS\r\n0,3\r\n\"\"\r\nTUPLES\r\n0,00000002\r\n\"\"\r\n"
        "LABEL\r\n1,0\r\n\"Name one\"\r\nLABEL\r\n2,0\r\n\"Amount\"\r\nLABEL\r\n3,0\r\n\"Tags\"\r\n"
@@ -82,6 +82,45 @@ TEST(ExportFormats, EachFormatWritesItsBytes) {
     EXPECT_EQ(0u, outcome.losses.ValuesCut() + outcome.losses.valuesBlank() + outcome.losses.recordsLeftOut())
         << c.name;
   }
+}
+
+TEST(ExportFormats, LineBreaksStayInsideTheirValue) {
+  // A return, a line feed and the two together are each one line break:
+  // no row ends inside a value. A line feed reads back as a return, so it
+  // is counted as replaced; so is a return the format cannot mark.
+  const std::string value = "a\rb\nc\r\nd";
+  struct Case {
+    FileTypeCode format;
+    std::string cell;
+    uint32_t replaced;
+  } cases[] = {
+      {kTabsType, "a\vb\vc\vd\r\n", 2},
+      {kComsType, "\"a\vb\vc\vd\"\r\n", 2},
+      {kMergeType, "F\r\n\"a\vb\vc\vd\"\r\n", 2},
+      {kBasicType, "\"a b c d\"\r\n", 3},
+      {kSylkType, "ID;PTabulo Pro\r\nB;Y00000001;X1\r\nC;Y1;X1;K\"a\x1b :b\x1b :c\x1b :d\"\r\nE\r\n", 2},
+      {kHtmlType, "a<BR>b<BR>c<BR>d", 0},
+  };
+  for (const Case& c : cases) {
+    TableSource source;
+    source.fields = {Field(kText, "F")};
+    source.records = {{{{value}}, {}}};
+    AlertRecorder alerts;
+    ExportOutcome outcome;
+    const std::string written = Export(source, c.format, &alerts, &outcome);
+    if (c.format == kHtmlType) EXPECT_NE(std::string::npos, written.find(c.cell)) << written;
+    else EXPECT_EQ(c.cell, written) << FileTypeText(c.format);
+    EXPECT_EQ(c.replaced, outcome.losses.charactersReplaced()) << FileTypeText(c.format);
+  }
+  // SYLK's escape is written whole or not at all at the value's limit.
+  TableSource source;
+  source.fields = {Field(kText, "F")};
+  source.records = {{{{std::string(251, 'x') + "\ry"}}, {}}};
+  AlertRecorder alerts;
+  ExportOutcome outcome;
+  EXPECT_EQ("ID;PTabulo Pro\r\nB;Y00000001;X1\r\nC;Y1;X1;K\"" + std::string(251, 'x') + "\"\r\nE\r\n",
+            Export(source, kSylkType, &alerts, &outcome));
+  EXPECT_EQ(1u, outcome.losses.ValuesCut());
 }
 
 TEST(ExportFormats, SylkNumbersAndLongTexts) {

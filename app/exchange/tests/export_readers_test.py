@@ -165,7 +165,7 @@ def check_spreadsheet_bytes():
     data = read("p.slk")
     # 3 records, 4 rows: the count rewritten in place with 8 digits.
     check(data.startswith(b"ID;PTabulo Pro\r\nB;Y00000004;X4\r\nC;Y1;X1;K\"Ann\"\r\nC;X2;K12.5\r\n"), "SYLK start %r" % data[:80])
-    check(b"semi;;colon" in data and b"line1 line2" in data and data.endswith(b"E\r\n"), "SYLK cell %r" % data)
+    check(b"semi;;colon" in data and b"line1\x1b :line2" in data and data.endswith(b"E\r\n"), "SYLK cell %r" % data)
     check(b"C;Y2;X4;K\"ink\"\r\n" in data, "SYLK related row %r" % data)
     export("People.TQ5", "p.dif", "DIF ", "Name", "Amount", "Notes", "Items::Item")
     data = read("p.dif")

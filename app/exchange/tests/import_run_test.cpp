@@ -109,11 +109,11 @@ struct Imported {
 };
 
 Imported Import(ModelTarget& target, const std::string& csv, const std::vector<ImportOrderEntry>& order,
-                ImportAction action) {
-  auto reader = CreateImportReader(kComsType, ImportReaderSettings{});
+                ImportAction action, FileTypeCode type = kComsType) {
+  auto reader = CreateImportReader(type, ImportReaderSettings{});
   reader->Open(std::make_unique<MemoryByteSource>(csv));
   RecordedAlerts alerts;
-  ImportRun run(target, *reader, alerts, "src.csv", kComsType, true);
+  ImportRun run(target, *reader, alerts, "src.csv", type, true);
   Imported result;
   result.outcome = run.Run(order, action);
   result.alerts = alerts.shown;
@@ -205,13 +205,51 @@ TEST(ImportRun, HeldRecordsAndPrivileges) {
   EXPECT_EQ(locked.records.size(), 3u);
 }
 
-TEST(ImportRun, RepetitionsBeyondTheFieldAreDropped) {
-  ModelTarget target;
+TEST(ImportRun, RepetitionsBeyondTheFieldJoinItsLast) {
+  // Nothing of a source value is dropped: what lies beyond a field's
+  // repetitions joins its last one after the separator, each joined value
+  // counted; the update pass reads them the same way.
   const std::string gs(1, char(29));
-  Import(target, "a" + gs + "b" + gs + "c\r\n", {{kImported, "tags"}}, kImportAdd);
-  EXPECT_EQ(target.records["r1"]["tags/1"], "a");
-  EXPECT_EQ(target.records["r1"]["tags/2"], "b");
-  EXPECT_EQ(target.records["r1"].count("tags/3"), 0u);
+  struct Case {
+    std::string source;
+    std::vector<ImportOrderEntry> order;
+    ImportAction action;
+    std::map<std::string, std::string> values;  // "key/rep" -> value in the new record
+    uint32_t joined;
+  } cases[] = {
+      {"a" + gs + "b" + gs + "c\r\n", {{kImported, "tags"}}, kImportAdd, {{"tags/1", "a"}, {"tags/2", "b" + gs + "c"}}, 1},
+      {"Ann,p" + gs + "q" + gs + "\r\n", kNameCode, kImportAdd, {{"name/1", "Ann"}, {"code/1", "p" + gs + "q" + gs}}, 2},
+      {"Dee,7" + gs + "8\r\n", kMatchCode, kImportUpdateAndAdd, {{"name/1", "Dee"}, {"code/1", "7" + gs + "8"}}, 1},
+  };
+  for (const Case& c : cases) {
+    ModelTarget target;
+    const Imported result = Import(target, c.source, c.order, c.action);
+    EXPECT_EQ(target.records["r1"], c.values) << c.source;
+    EXPECT_EQ(result.outcome.valuesJoined, c.joined) << c.source;
+  }
+}
+
+TEST(ImportRun, LineFeedsInsideValuesOfAFileOfReturns) {
+  // Lines end with a return and a line feed: a lone line feed is a line
+  // break of its value (stored as a return), in tab-separated and
+  // comma-separated text alike; a file of line feeds ends its lines with them.
+  struct Case {
+    FileTypeCode type;
+    std::string source;
+    std::vector<std::string> names;
+  } cases[] = {
+      {kTabsType, "Ann\t1\r\nthree\nfour\t2\r\nCy\t3\r\n", {"Ann", "three\rfour", "Cy"}},
+      {kComsType, "\"Ann\",1\r\n\"three\nfour\",2\r\nCy,3\r\n", {"Ann", "three\rfour", "Cy"}},
+      {kTabsType, "Ann\t1\rthree\nfour\t2\r", {"Ann", "three\rfour"}},
+      {kTabsType, "Ann\t1\nBob\t2\n", {"Ann", "Bob"}},
+  };
+  for (const Case& c : cases) {
+    ModelTarget target;
+    const Imported result = Import(target, c.source, kNameCode, kImportAdd, c.type);
+    ASSERT_EQ(result.outcome.added, c.names.size()) << c.source;
+    for (size_t i = 0; i < c.names.size(); ++i)
+      EXPECT_EQ(target.Value("r" + std::to_string(i + 1), "name"), c.names[i]) << c.source;
+  }
 }
 
 }  // namespace

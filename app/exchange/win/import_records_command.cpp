@@ -317,7 +317,7 @@ bool ConvertForeignFile(const std::string& path, FileTypeCode type, bool anyFile
   host.Trace("foreign-open type " + FileTypeText(type));
   ImportCounts counts;
   ImportTextFormats formats;
-  auto reader = OpenSource(path, displayName, type, type == kDbfType ? kImportDos : kImportWindows, formats, alerts,
+  auto reader = OpenSource(path, displayName, type, type == kDbfType ? kImportDos : SourceCharacterSet(type, kImportWindows), formats, alerts,
                            &counts, anyFile, true);
   if (!reader) return false;
   std::string chosen = ProposedDatabasePath(path);
@@ -388,8 +388,7 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
         if (FilterTypeTakes(entry, path)) type = entry.type;
   }
   host.Trace("import type " + FileTypeText(type));
-  // A worksheet's text comes in the DOS character set, translated whole.
-  if (type == kWksType) setting.characterSet = kImportWhole;
+  setting.characterSet = SourceCharacterSet(type, setting.characterSet);
   ImportCounts counts;
   DatabaseSource database(host);
   std::unique_ptr<ImportReader> reader;
@@ -465,7 +464,8 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
   run.SetSourceRecordCount(counts.records);
   const ImportOutcome outcome = run.Run(order, ImportAction(setting.action), setting.options);
   host.Trace("import records " + std::to_string(outcome.records) + " added " + std::to_string(outcome.added) +
-             " updated " + std::to_string(outcome.updated) + " cut " + std::to_string(outcome.valuesCut));
+             " updated " + std::to_string(outcome.updated) + " cut " + std::to_string(outcome.valuesCut) +
+             " joined " + std::to_string(outcome.valuesJoined));
   return outcome.ran;
 }
 

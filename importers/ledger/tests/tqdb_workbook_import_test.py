@@ -9,7 +9,9 @@ in the same cells, formatted as the module formats them (15 digits in plain
 notation, month/day/year, h:mm:ss, "1" and "0", returns for line breaks,
 Windows text as the stored Macintosh characters), and what gnumeric's
 ssconvert writes of the sheet as CSV (raw values: dates and times by their
-serial numbers); a sheet chosen by its name
+serial numbers); serials 1 to 70 formatted "M/D/YYYY" and "d-mmm-yy" in
+date fields import as the days xlrd reads them as; text is stored in the
+Macintosh characters where they hold it, "?" where not; a sheet chosen by its name
 after the sheets were reordered gives the same records. With the first row
 as data the header row is the first record. Refused, the database's bytes
 unchanged (sha256): a protected workbook (FILEPASS put in by olefile, alert
@@ -53,13 +55,13 @@ def tqdb(*args):
     return subprocess.run([TQDB, *args], cwd=WORK, capture_output=True, timeout=120)
 
 
-def build(name, fields):
+def build(name, fields, kind="text"):
     path = os.path.join(WORK, name)
     if os.path.exists(path):
         os.remove(path)
     description = path + ".txt"
     with open(description, "w") as out:
-        out.write("".join("field %s text\n" % field for field in fields))
+        out.write("".join("field %s %s\n" % (field, kind) for field in fields))
     result = tqdb("build", path, description)
     check(result.returncode == 0, "build: %r" % result.stderr)
     return path
@@ -111,13 +113,13 @@ def ssconvert_rows(workbook, sheet):
 
 def agrees_with_csv(text, raw, kind):
     """Whether the module's text of a cell says what ssconvert's raw value
-    says: a date (month/day/year, days from 12/30/1899) its serial number, a
+    says: a date (month/day/year) the day xlrd reads its serial number as, a
     time (h:mm:ss, hours past 24 kept) its fraction of a day to the second,
     "1" and "0" the booleans, a number the same double, any other text the
     same characters with line breaks as returns."""
     if kind == "date":
         month, day, year = (int(part) for part in text.split("/"))
-        return (datetime.date(year, month, day) - datetime.date(1899, 12, 30)).days == float(raw)
+        return xlrd.xldate.xldate_as_datetime(int(float(raw)), 0).date() == datetime.date(year, month, day)
     if kind == "time":
         hours, minutes, seconds = (int(part) for part in text.split(":"))
         return abs(hours * 3600 + minutes * 60 + seconds - float(raw) * 86400) < 1
@@ -129,7 +131,55 @@ def agrees_with_csv(text, raw, kind):
         return text == stored(raw.replace("\n", "\r"))
 
 
+def check_serial_dates():
+    """Serials 1 to 70 in date fields, formatted "M/D/YYYY" (codes in upper
+    case) and "d-mmm-yy": each imports as the day xlrd reads the serial as,
+    the 1900 system's 29 February that never was included."""
+    path = os.path.join(WORK, "serials.xls")
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Serials")
+    styles = [xlwt.easyxf(num_format_str="M/D/YYYY"), xlwt.easyxf(num_format_str="d-mmm-yy")]
+    serials = list(range(1, 71))
+    for row, serial in enumerate(serials):
+        for column, style in enumerate(styles):
+            sheet.write(row, column, serial, style)
+    book.save(path)
+    fields = ["Upper", "Lower"]
+    target = build("serials.TQ5", fields, "date")
+    result = tqdb("import", target, path, "XLS ", "--sheet", "Serials")
+    check(result.returncode == 0 and b"added 70" in result.stdout, "serials import: %r" % result.stdout)
+    rows = records(target, fields)
+    check(len(rows) == len(serials), "%d serial records" % len(rows))
+    for serial, row in zip(serials, rows):
+        want = xlrd.xldate.xldate_as_datetime(serial, 0).date()
+        for field, text in zip(fields, row):
+            try:
+                got = datetime.datetime.strptime(text, "%m/%d/%Y").date()
+            except ValueError:
+                got = None
+            check(got == want, "serial %d in %s imports as %r, xlrd reads %s" % (serial, field, text, want))
+
+
+def check_characters():
+    """Text the stored character set holds comes in as it is, Windows or not
+    (\u2260 \u221e \u03c0 \u03a9); a character it lacks comes in as "?"."""
+    texts = ["\u2260 \u221e \u03c0 \u03a9", "caf\u00e9 \u2013 \u201cq\u201d", "\u0160\u00b2\u0416"]
+    path = os.path.join(WORK, "characters.xls")
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Texts")
+    for row, text in enumerate(texts):
+        sheet.write(row, 0, text)
+    book.save(path)
+    target = build("characters.TQ5", ["Text"])
+    result = tqdb("import", target, path, "XLS ", "--sheet", "Texts")
+    check(result.returncode == 0, "characters import: %r" % result.stdout)
+    want = [[text.encode("mac_roman", errors="replace").decode("mac_roman")] for text in texts]
+    check(records(target, ["Text"]) == want, "characters: %r, not %r" % (records(target, ["Text"]), want))
+
+
 def main():
+    check_serial_dates()
+    check_characters()
     source = os.path.join(WORK, "source.xls")
     book = xlwt.Workbook(encoding="utf-8")
     book.add_sheet("One").write(0, 0, "first")

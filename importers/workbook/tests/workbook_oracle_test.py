@@ -24,6 +24,7 @@ Usage: workbook_oracle_test.py WORKBOOK_DUMP
 import datetime
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -75,11 +76,14 @@ def number_text(value, hundredths=False):
 
 
 def date_text(value, date1904):
-    day = math.trunc(value + (695056 if date1904 else 693594))
-    if day < 1:
+    # xlrd's own reading of a serial (the 1900 system's day that never was
+    # included); a fraction of a day is no part of the date.
+    try:
+        date = xlrd.xldate.xldate_as_datetime(math.trunc(value) if value >= 0 else math.floor(value),
+                                              1 if date1904 else 0).date()
+    except (OverflowError, ValueError):
         return ""
-    date = datetime.date(1, 1, 1) + datetime.timedelta(days=day - 1)
-    return "" if date.year > 3000 else f"{date.month}/{date.day}/{date.year:04d}"
+    return "" if date.year > 3000 or date.year < 1 else f"{date.month}/{date.day}/{date.year:04d}"
 
 
 def time_text(value):
@@ -100,14 +104,14 @@ def format_kind(book, xf_index):
     fmt = book.format_map.get(key)
     if fmt is None or (key < 60 and key not in {f.format_key for f in book.format_list}):
         return "date" if key in BUILT_IN_DATES else "time" if key in BUILT_IN_TIMES else "number"
-    text = fmt.format_str
-    if "#" in text or ("R" in text and "e" in text):
+    # xlrd tells dates and times from numbers by the format's codes; a code
+    # of a day, month or year makes a date of the rest.
+    if fmt.type != xlrd.formatting.FDT:
         return "number"
+    text = re.sub(r'"[^"]*"|\\.|[*_].|\[(?![hms]+\])[^\]]*\]|am/pm|a/p', "", fmt.format_str.lower())
     if "y" in text or "d" in text:
         return "date"
-    if "h" in text or "s" in text:
-        return "time"
-    return "date" if "m" in text else "number"
+    return "time" if "h" in text or "s" in text else "date"
 
 
 def expected_text(book, sheet, row, column, biff8):

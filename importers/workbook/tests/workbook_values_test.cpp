@@ -50,6 +50,11 @@ TEST(WorkbookValues, DatesInBothSystemsAndEveryOrder) {
   EXPECT_EQ(DateText(36526.99, false, us), "1/1/2000");
   EXPECT_EQ(DateText(61, false, us), "3/1/1900");
   EXPECT_EQ(DateText(60, false, us), "2/28/1900");  // no 29 February 1900
+  // Before the day that never was, serials count from 31 December 1899.
+  EXPECT_EQ(DateText(1, false, us), "1/1/1900");
+  EXPECT_EQ(DateText(59, false, us), "2/28/1900");
+  EXPECT_EQ(DateText(59.75, false, us), "2/28/1900");
+  EXPECT_EQ(DateText(1, true, us), "1/2/1904");
   EXPECT_EQ(DateText(36585, false, european), "29.2.2000");
   EXPECT_EQ(DateText(36526, false, iso), "2000-1-1");
   EXPECT_EQ(DateText(402133, false, us), "12/31/3000");
@@ -100,7 +105,14 @@ TEST(WorkbookValues, KindsOfFormats) {
       {"d-mmm-yy", FormatKind::kDate},      {"0.00;[Red]0.00", FormatKind::kNumber},
       {"hh:mm", FormatKind::kTime},         {"mmm", FormatKind::kDate},
       {"#,##0.00", FormatKind::kNumber},    {"General", FormatKind::kNumber},
-      {"[Red]d/m", FormatKind::kNumber},    {"h:mm:ss AM/PM", FormatKind::kTime},
+      {"[Red]d/m", FormatKind::kDate},      {"h:mm:ss AM/PM", FormatKind::kTime},
+      // Codes in either case; quoted, escaped and bracketed letters are none.
+      {"M/D/YYYY", FormatKind::kDate},      {"D-MMM-YY", FormatKind::kDate},
+      {"YYYY", FormatKind::kDate},          {"HH:MM:SS", FormatKind::kTime},
+      {"[h]:mm", FormatKind::kTime},        {"[$-409]h:mm AM/PM", FormatKind::kTime},
+      {"mm:ss.00", FormatKind::kTime},      {"0 \"days\"", FormatKind::kNumber},
+      {"0.0\\d", FormatKind::kNumber},     {"[Blue]0.00", FormatKind::kNumber},
+      {"A/P", FormatKind::kTime},           {"[$-F800]dddd, mmmm dd, yyyy", FormatKind::kDate},
   };
   for (const auto& c : cases) EXPECT_EQ(KindOfFormatText(c.text), c.kind) << c.text;
   EXPECT_EQ(KindOfBuiltInFormat(14), FormatKind::kDate);
