@@ -41,6 +41,7 @@ const char* ReasonPhrase(int status) {
     case 414: return "URI Too Long";
     case 501: return "Not Implemented";
     case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
     default: return "Error";
   }
 }

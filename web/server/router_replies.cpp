@@ -163,7 +163,7 @@ void HTTPRouter::Redirect(const HTTPRequest& request, const std::string& path) {
   CharBuffer ansi(int(path.size()), path.data(), 16);
   ansi.MacToAnsi();
   reply_.SetLength(0);
-  reply_.Append("HTTP/1.0 302 Not Found\r\nLocation: http://");
+  reply_.Append("HTTP/1.0 302 Found\r\nLocation: http://");
   reply_.Append(host.c_str());
   reply_.Append(PercentEncodePath(std::string(ansi.CStr(), size_t(ansi.Length()))).c_str());
   reply_.Append("\r\n\r\n");

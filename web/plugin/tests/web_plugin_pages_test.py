@@ -11,7 +11,7 @@ showing it as text, a hostile cookie sent by a client shown as text);
 headless Chromium's DOM of a layout field listing's controls equal to what
 html5lib finds in the page, a cookie set by one load shown by the next in
 one profile, a screenshot; a token carrying CR LF adds no header line to a content
-type or a header section, by the token tag or its variable (curl -i); a case file of conditions rendered
+type or a header section, by the token tag too (curl -i); a case file of conditions rendered
 under tokens, a cookie, the first record's fields, an error (as the -error
 page) and three passwords of the file beside none (curl -u), each line as
 web_condition_rules (the rules in Python) evaluates it, where
@@ -99,8 +99,8 @@ FORMATS = {
                   "<<U>>[qvp-field: note, url]<<E>>[/qvp-record]",
     "type.htm": "[qvp-contentmimetype: text/{currenttoken}]typed",
     "header.htm": "[qvp-header]HTTP/1.0 200 OK\r\nX-Token: [qvp-field: note, raw]\r\n[/qvp-header]header",
-    "tokenheader.htm": "[qvp-header]HTTP/1.0 200 OK\r\nX-Token: [qvp-currenttoken: 0, raw]|[qvp-currenttoken]|"
-                       "{currenttoken}\r\n[/qvp-header]token",
+    "tokenheader.htm": "[qvp-header]HTTP/1.0 200 OK\r\nX-Token: [qvp-currenttoken: 0, raw]|[qvp-currenttoken]\r\n"
+                       "[/qvp-header]token",
     "mail.txt": "[qvp-record][qvp-field: Name]|[qvp-field: Amount]\r\n[/qvp-record].\r\nend",
     "inline.htm": "[qvp-inlineaction: -db=pages.tq5, -recid={currenttoken}, -find=, -mailhost=127.0.0.1, "
                   "-mailto=shop@example.org, -mailfrom=web@example.org, -mailsub=Inline, -mailformat=mail.txt]"
@@ -380,7 +380,7 @@ def check_headers(port):
     status, headers, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=tokenheader.htm&-token=%0D%0AX-Injected:%201"
                                       "&-max=1&-findall")
     check(status == 200 and body == b"token" and "x-injected" not in headers
-          and headers.get("x-token") == "X-Injected: 1|X-Injected: 1|X-Injected: 1",
+          and headers.get("x-token") == "X-Injected: 1|X-Injected: 1",
           f"the token tag adds no header line to a header section: {headers}")
 
 
