@@ -9,6 +9,7 @@
 #include "address_filter.h"
 #include "http_server.h"
 #include "local_clock.h"
+#include "request_names.h"
 #include "string_list_texts.h"
 #include "web_errors.h"
 #include "web_log.h"
@@ -60,6 +61,14 @@ void HTTPRouter::RouteRequest(HTTPRequest& request, const std::string& client_te
   const std::string method = request.GetMethod();
   if (method.empty()) {
     SendUnexpectedError();
+    return;
+  }
+  // A name with a control character is refused before anything is opened
+  // (an upload's body is a file's text, never names).
+  const std::string form_body =
+      method == "POST" ? std::string(request.Body().CStr(), size_t(request.Body().Length())) : std::string();
+  if (NamesHoldControls(request.GetTarget(), form_body)) {
+    SendBadRequest();
     return;
   }
   if (method == "PUT") {

@@ -59,6 +59,7 @@ class HTTPRouter {
   void SendNotModified();
   void SendUnauthorized();
   void SendForbidden();
+  void SendBadRequest();
   void StartOK();
   void Redirect(const HTTPRequest& request, const std::string& path);
   void SendFileNotFound(const std::string& name);

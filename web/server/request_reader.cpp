@@ -247,6 +247,13 @@ ReadOutcome ExamineRequest(const char* data, size_t size, const ServerLimits& li
     status = 414;
     return ReadOutcome::kRefuse;
   }
+  // A control character has no place in a request line (a NUL would end
+  // the target early for everything that reads it as a C string).
+  for (size_t i = 0; i < line_end; ++i)
+    if (static_cast<unsigned char>(data[i]) < 32 || data[i] == 127) {
+      status = 400;
+      return ReadOutcome::kRefuse;
+    }
   const size_t blank = Find(data, line_end, 0, " ");
   if (blank == line_end) return ReadOutcome::kEnd;  // no method
   if ((status = MethodStatus(data, blank)) != 0) return ReadOutcome::kRefuse;

@@ -4,7 +4,8 @@
 // applied here, before anything is allocated for the body: a request line
 // that grows past its limit answers 414; a header line or all of them past
 // their limits, a Content-Length that is not a plain number, two different
-// ones, or one beside a Transfer-Encoding 400; a method other than GET,
+// ones, or one beside a Transfer-Encoding 400, as does a request line with
+// a control character in it; a method other than GET,
 // HEAD, POST and PUT 501 (400 when it is no token), a version other than
 // HTTP/1.x 505 (400 when it is not one); a POST or PUT without a
 // length 411; a body larger than the limit 413. A body sent in chunks

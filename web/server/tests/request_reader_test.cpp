@@ -65,6 +65,8 @@ TEST(RequestReader, OutcomesOfReceivedBytes) {
       {"a method in small letters", "get / HTTP/1.1\r\n\r\n", ReadOutcome::kRefuse, 501},
       {"a known method not served", "DELETE /a.htm HTTP/1.1\r\n\r\n", ReadOutcome::kRefuse, 501},
       {"a method that is no token", "GE\x01T / HTTP/1.1\r\n\r\n", ReadOutcome::kRefuse, 400},
+      {"a NUL in the target", std::string("GET /sec.TQ5\0.htm HTTP/1.1\r\n\r\n", 30), ReadOutcome::kRefuse, 400},
+      {"a tab in the target", "GET /a\tb HTTP/1.1\r\n\r\n", ReadOutcome::kRefuse, 400},
       {"version 3.7", "GET / HTTP/3.7\r\n\r\n", ReadOutcome::kRefuse, 505},
       {"version 2.0", "GET / HTTP/2.0\r\nHost: h\r\n\r\n", ReadOutcome::kRefuse, 505},
       {"a later minor version", "GET / HTTP/1.2\r\n\r\n", ReadOutcome::kReady, 0},

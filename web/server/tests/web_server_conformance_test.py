@@ -13,7 +13,9 @@ the whole file under another If-Range date, several ranges as the parts
 Python's email parser reads), a body in chunks read and
 its faults (a size that is no number 400, a coding other than chunks 501),
 request lines as RFC 9112 reads them (a method not served 501, a version
-other than HTTP/1.x 505), a folder without its last "/" redirected, and every
+other than HTTP/1.x 505), a NUL or another control character in a page's
+or a database's name (400, in a query or a form), link files (".lnk",
+".url": 404, never their bytes), a folder without its last "/" redirected, and every
 reply's reason phrase one HTTP gives its code (Python's http.HTTPStatus, or
 the name RFC 9110 or 7231 gives it). Where HTTP leaves the server a choice nginx takes another way
 (411, links), the table says so and checks our expected status.
@@ -63,7 +65,7 @@ def make_site(work):
     os.makedirs(web)
     files = {"page.htm": PAGE, "a+b.htm": b"<P>plus</P>", "a b.htm": b"<P>blank</P>",
              "caf\u00e9.htm": b"<P>cafe</P>", "empty.htm": b"", "inside.tq5": DATABASE,
-             "docs/default.htm": PAGE}
+             "docs/default.htm": PAGE, "shortcut.lnk": SECRET, "site.url": SECRET}
     os.makedirs(os.path.join(web, "docs"))
     for name, data in files.items():
         with open(os.path.join(web, name), "wb") as f:
@@ -194,6 +196,14 @@ CASES = [
     ("a method not served", get("/page.htm", method="BREW"), 501, None, None),
     ("a version not served", b"GET / HTTP/3.7\r\nHost: localhost\r\n\r\n", 505, 505, None),
     ("a version that is none", b"GET / HTTP/x\r\nHost: localhost\r\n\r\n", 400, 400, None),
+    ("a NUL in a page's name", get("/inside.tq5%00.htm"), 400, 400, None),
+    ("a control character in a page's name", get("/page.htm%0a"), 400, None, None),
+    ("a NUL in a database name", get("/QVPro?-db=inside.tq5%00.htm&-findall"), 400, None, None),
+    ("a NUL in a database name in a form", get("/QVPro", "Content-Length: 32", method="POST",
+                                               body=b"-db=inside.tq5%00.htm&-findall=1"), 400, None, None),
+    ("a Windows shortcut", get("/shortcut.lnk"), 404, None, None),
+    ("a Windows shortcut, as Windows reads the name", get("/SHORTCUT.LNK.%20"), 404, None, None),
+    ("an Internet shortcut", get("/site.url"), 404, None, None),
     ("a folder without its last '/'", get("/docs"), 302, None,
      lambda h, b: h.get("location") == "http://localhost/docs/" and h[":reason"] == "Found"),
 ]
