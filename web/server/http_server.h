@@ -136,6 +136,11 @@ class HttpServer : public ReplySink {
   void EndServed(ConnectionRecord* record, bool abortive);
   void LeaveAddressShare(ConnectionRecord* record);
   std::chrono::steady_clock::time_point DeadlineOf(const ConnectionRecord* record) const;
+  int HeaderTimeoutMs() const;
+  // The connection that has waited longest without a request, to give its
+  // place to a new one on a full server: an idle kept one first, else the
+  // oldest whose header is not complete; none when every one has a request.
+  ConnectionRecord* OldestWaiting() const;
   void PassDeadline(ConnectionRecord* record);
   void EndLoop();
   void WakeLoop();
