@@ -79,12 +79,21 @@ void HttpServer::EventLoop() {
       stop_seen = true;
       stop_deadline_ = now + Ms(limits_.stop_grace_ms);
       for (const auto& owned : served_)
-        if (owned->phase == Phase::kReading || owned->phase == Phase::kWithHost) EndServed(owned.get(), true);
+        if (owned->phase == Phase::kReading || owned->phase == Phase::kHeldBack || owned->phase == Phase::kWithHost)
+          EndServed(owned.get(), true);
     }
     Clock::time_point next = now + Ms(kLongestWaitMs);
     bool waiting_without_request = false;
     for (const auto& owned : served_) {
       ConnectionRecord* record = owned.get();
+      if (record->phase == Phase::kHeldBack && !stop_seen) {
+        if (now < record->due) {
+          next = std::min(next, record->due);
+          continue;
+        }
+        record->phase = Phase::kWithHost;
+        NotifyReady(record);
+      }
       if (record->phase == Phase::kWithHost || record->phase == Phase::kDone) continue;
       if (now >= DeadlineOf(record)) PassDeadline(record);
       if (record->phase != Phase::kWithHost && record->phase != Phase::kDone)
@@ -109,7 +118,7 @@ void HttpServer::EventLoop() {
     const size_t first = entries.size();
     for (const auto& owned : served_) {
       ConnectionRecord* record = owned.get();
-      if (record->phase == Phase::kWithHost) continue;
+      if (record->phase == Phase::kWithHost || record->phase == Phase::kHeldBack) continue;
       PollEntry entry{record->socket.load()};
       entry.want_read = record->phase != Phase::kSending;
       entry.want_write = record->phase == Phase::kSending;
@@ -234,6 +243,15 @@ void HttpServer::ExamineInput(ConnectionRecord* record) {
       if (reading >= kReady || !record->state.compare_exchange_strong(reading, kReady)) {
         EndServed(record, true);
         return;
+      }
+      // A password from an address that guessed wrong waits its turn.
+      const Clock::time_point now = Clock::now();
+      if (CarriesPassword(record->data.data(), record->frame.header_length, record->data.size())) {
+        record->due = penalties_.Admit(record->peer_address, now);
+        if (record->due > now) {
+          record->phase = Phase::kHeldBack;
+          return;
+        }
       }
       record->phase = Phase::kWithHost;
       NotifyReady(record);

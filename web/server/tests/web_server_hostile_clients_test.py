@@ -22,6 +22,10 @@ under Wine:
   the header's time shrinks as the server fills);
 - wrk from one address with 50 kept connections for 8 s (a busy browser
   and more) gets no 503 (status_counts.lua counts the replies);
+- twenty uploads with a wrong remote administration password from one
+  address take at least 5 s in all (each refusal makes the address's next
+  password wait longer), while the right password is taken at once from
+  another address and, after its wait, from the guessing one too;
 - with the hostile clients still connected the server is stopped: the
   process ends, nothing listens, and every hostile connection sees its end.
   The stop's time is printed, and for the plug-in also the time of a stop
@@ -53,6 +57,10 @@ CROWD_PER_ADDRESS = 5
 CROWD_CURL_ADDRESS = "127.0.0.250"
 LOAD_CONNECTIONS = 50
 LOAD_SECONDS = 8
+ADMIN_PASSWORD = "open sesame"
+GUESSING_ADDRESS = "127.0.0.3"
+GUESSES = 20
+GUESSING_LEAST_SECONDS = 5
 failures = []
 
 
@@ -223,6 +231,27 @@ def check_address_share(port):
     check(status == 200, f"the address is served again once its connections closed: {status}")
 
 
+def upload(port, address, password):
+    """The status of a remote administration upload from the address."""
+    result = subprocess.run(["curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", "--max-time", "30",
+                             "--interface", address, "-u", f"Chief:{password}", "-H", "Expect:", "-T", "-",
+                             f"http://127.0.0.1:{port}/uploaded.htm"], input=b"<P>uploaded</P>", capture_output=True)
+    return int(result.stdout or b"0")
+
+
+def check_password_guessing(port):
+    started = time.monotonic()
+    refused = sum(1 for n in range(GUESSES) if upload(port, GUESSING_ADDRESS, f"guess {n}") == 401)
+    took = time.monotonic() - started
+    print(f"{GUESSES} wrong passwords from one address: {refused} refused in {took:.1f} s", flush=True)
+    check(refused == GUESSES, f"every wrong password is refused: {refused} of {GUESSES}")
+    check(took >= GUESSING_LEAST_SECONDS, f"{GUESSES} wrong passwords take at least {GUESSING_LEAST_SECONDS} s: "
+                                          f"{took:.1f} s")
+    check(upload(port, "127.0.0.2", ADMIN_PASSWORD) == 200, "the right password is taken from another address")
+    check(upload(port, GUESSING_ADDRESS, ADMIN_PASSWORD) == 200,
+          "the right password is still taken from the guessing address")
+
+
 def attack(port, host_counts):
     """The stalled reader and the slowloris, with curl in a loop meanwhile;
     the connections are left open for the stop."""
@@ -263,7 +292,9 @@ def ends_every_connection(stalled, slow, port):
 
 def run_test_host(args, work, port):
     # The slow connections keep their header open for the whole test.
-    process = measure.start_host(args, work, port, None, ["--header-timeout", "60000"])
+    process = measure.start_host(args, work, port, None, ["--header-timeout", "60000", "--put-mode", "2",
+                                                          "--password", ADMIN_PASSWORD])
+    check_password_guessing(port)
     check_crowd(port, host_counts=True)
     check_busy_client(port)
     stalled, slow = attack(port, host_counts=True)
