@@ -25,6 +25,10 @@
 
 namespace tabulo::web {
 
+// The most bytes a field's value holds (what the text engine holds, and
+// where import cuts a value): a longer value a request sends is cut there.
+constexpr size_t kMostFieldValueBytes = 64000;
+
 // Results of this layer (beside those of web_errors.h).
 enum ActionStatus : int16_t {
   kActionNotModifiable = 201,      // a value for a field that may not be modified

@@ -41,7 +41,11 @@ int16_t RequireFindFields(const WebRequestParms& request, const WebResultSet& re
 
 int16_t DatabaseActions::StoreOneValue(HostRecordSet* set, const FieldRef& reference, const CharBuffer& text) {
   if (reference.flags & kFieldNotModifiable) return kActionNotModifiable;
-  return host_.SetFieldText(set, reference, Bytes(text));
+  // A value longer than a field holds is cut there, as import and the
+  // text editor cut it.
+  std::string bytes = Bytes(text);
+  if (bytes.size() > kMostFieldValueBytes) bytes.resize(kMostFieldValueBytes);
+  return host_.SetFieldText(set, reference, bytes);
 }
 
 int16_t DatabaseActions::StoreFieldValues(HostDocument* document, HostRecordSet* set, const CharBuffer& name,

@@ -56,12 +56,14 @@ struct ConnectionRecord {
   bool counted_as_kept = false;
 
   // The event loop's own view of a served connection; only the loop touches it.
-  enum class Phase : uint8_t { kReading, kWithHost, kSending, kDraining, kDone };
+  // kHeldBack: ready, but held until `due` (its address guessed passwords).
+  enum class Phase : uint8_t { kReading, kHeldBack, kWithHost, kSending, kDraining, kDone };
   Phase phase = Phase::kReading;
   bool kept = false;  // waiting for a further request on a kept connection
   bool refused = false;  // the reply being sent is the server's own refusal
   std::chrono::steady_clock::time_point phase_start{};  // reading, sending or draining began
   std::chrono::steady_clock::time_point header_done{};
+  std::chrono::steady_clock::time_point due{};
   std::chrono::steady_clock::time_point last_sent{};  // when a send last moved bytes
   size_t tail_offset = 0;  // answer tail bytes sent
   int64_t file_left = 0;

@@ -41,8 +41,15 @@ const char* ReasonPhrase(int status) {
     case 414: return "URI Too Long";
     case 501: return "Not Implemented";
     case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
     default: return "Error";
   }
+}
+
+// Whether a connection waits without a whole request: idle between
+// requests, or still reading its header.
+bool WaitsWithoutRequest(const ConnectionRecord& record) {
+  return record.phase == Phase::kReading && record.state.load() == kReadingHeader;
 }
 
 // The server's own answer to a request it will not hand on.
@@ -72,15 +79,26 @@ void HttpServer::EventLoop() {
       stop_seen = true;
       stop_deadline_ = now + Ms(limits_.stop_grace_ms);
       for (const auto& owned : served_)
-        if (owned->phase == Phase::kReading || owned->phase == Phase::kWithHost) EndServed(owned.get(), true);
+        if (owned->phase == Phase::kReading || owned->phase == Phase::kHeldBack || owned->phase == Phase::kWithHost)
+          EndServed(owned.get(), true);
     }
     Clock::time_point next = now + Ms(kLongestWaitMs);
+    bool waiting_without_request = false;
     for (const auto& owned : served_) {
       ConnectionRecord* record = owned.get();
+      if (record->phase == Phase::kHeldBack && !stop_seen) {
+        if (now < record->due) {
+          next = std::min(next, record->due);
+          continue;
+        }
+        record->phase = Phase::kWithHost;
+        NotifyReady(record);
+      }
       if (record->phase == Phase::kWithHost || record->phase == Phase::kDone) continue;
       if (now >= DeadlineOf(record)) PassDeadline(record);
       if (record->phase != Phase::kWithHost && record->phase != Phase::kDone)
         next = std::min(next, DeadlineOf(record));
+      waiting_without_request = waiting_without_request || WaitsWithoutRequest(*record);
     }
     served_.remove_if([](const std::unique_ptr<ConnectionRecord>& record) { return record->phase == Phase::kDone; });
     if (stop_seen) {
@@ -91,14 +109,16 @@ void HttpServer::EventLoop() {
     entries.clear();
     polled.clear();
     entries.push_back(PollEntry{wake_socket_, true});
-    const bool room = open_connections_.load() < limits_.max_connections;
+    // A full server still takes a new connection when one that waits
+    // without a request can give its place.
+    const bool room = open_connections_.load() < limits_.max_connections || waiting_without_request;
     const bool accepting = !stop_seen && room && now >= accept_pause_until_;
     if (!stop_seen && room && !accepting) next = std::min(next, accept_pause_until_);
     if (accepting) entries.push_back(PollEntry{listener_, true});
     const size_t first = entries.size();
     for (const auto& owned : served_) {
       ConnectionRecord* record = owned.get();
-      if (record->phase == Phase::kWithHost) continue;
+      if (record->phase == Phase::kWithHost || record->phase == Phase::kHeldBack) continue;
       PollEntry entry{record->socket.load()};
       entry.want_read = record->phase != Phase::kSending;
       entry.want_write = record->phase == Phase::kSending;
@@ -135,7 +155,9 @@ void HttpServer::EndLoop() {
 }
 
 void HttpServer::AcceptWaiting() {
-  for (int taken = 0; open_connections_.load() < limits_.max_connections; ++taken) {
+  for (int taken = 0;; ++taken) {
+    ConnectionRecord* giving_up = nullptr;
+    if (open_connections_.load() >= limits_.max_connections && !(giving_up = OldestWaiting())) return;
     uint32_t peer = 0;
     const SocketHandle socket = AcceptConnection(listener_, peer);
     if (socket == kNoSocket) {
@@ -144,6 +166,9 @@ void HttpServer::AcceptWaiting() {
       if (taken == 0) accept_pause_until_ = Clock::now() + Ms(kAcceptRestMs);
       return;
     }
+    // An idle connection closes as its idle time would close it; a header
+    // that never ended is cut off.
+    if (giving_up) EndServed(giving_up, !(giving_up->kept && giving_up->data.empty()));
     AdmitConnection(socket, peer);
   }
 }
@@ -218,6 +243,15 @@ void HttpServer::ExamineInput(ConnectionRecord* record) {
       if (reading >= kReady || !record->state.compare_exchange_strong(reading, kReady)) {
         EndServed(record, true);
         return;
+      }
+      // A password from an address that guessed wrong waits its turn.
+      const Clock::time_point now = Clock::now();
+      if (CarriesPassword(record->data.data(), record->frame.header_length, record->data.size())) {
+        record->due = penalties_.Admit(record->peer_address, now);
+        if (record->due > now) {
+          record->phase = Phase::kHeldBack;
+          return;
+        }
       }
       record->phase = Phase::kWithHost;
       NotifyReady(record);
@@ -414,7 +448,7 @@ Clock::time_point HttpServer::DeadlineOf(const ConnectionRecord* record) const {
         return record->header_done + Ms(limits_.body_timeout_ms) +
                Ms(body_received * 1000 / std::max(1, limits_.body_min_rate));
       }
-      return record->phase_start + Ms(limits_.header_timeout_ms);
+      return record->phase_start + Ms(HeaderTimeoutMs());
     case Phase::kSending:
       // No bytes taken for the send time-out, or fewer than the least rate
       // allows after it (the first sends fill the system's buffers at once).
@@ -426,6 +460,24 @@ Clock::time_point HttpServer::DeadlineOf(const ConnectionRecord* record) const {
     default:
       return Clock::time_point::max();
   }
+}
+
+int HttpServer::HeaderTimeoutMs() const {
+  const int places = limits_.max_connections, half = places / 2, open = open_connections_.load();
+  if (open <= half || places - half <= 0) return limits_.header_timeout_ms;
+  const int64_t shrunk = int64_t(limits_.header_timeout_ms) * std::max(0, places - open) / (places - half);
+  return int(std::max<int64_t>(shrunk, std::min(limits_.header_timeout_ms, limits_.min_header_timeout_ms)));
+}
+
+ConnectionRecord* HttpServer::OldestWaiting() const {
+  ConnectionRecord* oldest = nullptr;
+  const auto before = [](const ConnectionRecord* a, const ConnectionRecord* b) {
+    const bool a_idle = a->kept && a->data.empty(), b_idle = b->kept && b->data.empty();
+    return a_idle != b_idle ? a_idle : a->phase_start < b->phase_start;
+  };
+  for (const auto& owned : served_)
+    if (WaitsWithoutRequest(*owned) && (!oldest || before(owned.get(), oldest))) oldest = owned.get();
+  return oldest;
 }
 
 void HttpServer::PassDeadline(ConnectionRecord* record) {

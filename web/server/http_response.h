@@ -24,6 +24,8 @@ class ReplySink {
     (void)length;
     return false;
   }
+  // The current request gave a password that was refused.
+  virtual void NoteRefusedPassword() {}
 };
 
 class HTTPResponse : public CharBuffer {

@@ -9,6 +9,7 @@
 #include "address_filter.h"
 #include "http_server.h"
 #include "local_clock.h"
+#include "request_names.h"
 #include "string_list_texts.h"
 #include "web_errors.h"
 #include "web_log.h"
@@ -37,7 +38,7 @@ bool HasClimbingSegment(const std::string& path) {
 }  // namespace
 
 HTTPRouter::HTTPRouter(const ServerSettings& settings, RouterSeams seams, ReplySink* sink)
-    : settings_(settings), seams_(std::move(seams)), reply_(sink) {}
+    : settings_(settings), seams_(std::move(seams)), reply_(sink), sink_(sink) {}
 
 void HTTPRouter::Route(HTTPRequest& request, uint32_t client) {
   const std::string client_text = FormatIPv4(client);
@@ -60,6 +61,14 @@ void HTTPRouter::RouteRequest(HTTPRequest& request, const std::string& client_te
   const std::string method = request.GetMethod();
   if (method.empty()) {
     SendUnexpectedError();
+    return;
+  }
+  // A name with a control character is refused before anything is opened
+  // (an upload's body is a file's text, never names).
+  const std::string form_body =
+      method == "POST" ? std::string(request.Body().CStr(), size_t(request.Body().Length())) : std::string();
+  if (NamesHoldControls(request.GetTarget(), form_body)) {
+    SendBadRequest();
     return;
   }
   if (method == "PUT") {
@@ -109,15 +118,22 @@ void HTTPRouter::RunDispatcher(HTTPRequest& request, const std::string& client_t
   try {
     seams_.handle_web_request(request, reply_, client_text, client);
     reply_.Send();
+    if (seams_.password_refused && seams_.password_refused() && sink_) sink_->NoteRefusedPassword();
   } catch (const session_dropped&) {
     // The client has gone: nothing more to send.
   }
   if (seams_.end_request) seams_.end_request();
 }
 
-bool HTTPRouter::HasAdminRights(const HTTPRequest& request) const {
+bool HTTPRouter::HasAdminRights(const HTTPRequest& request) {
   std::string user, password;
   if (!request.GetBasicCredentials(user, password)) return false;
+  const bool rights = CredentialsGiveAdminRights(user, password);
+  if (!rights && sink_) sink_->NoteRefusedPassword();
+  return rights;
+}
+
+bool HTTPRouter::CredentialsGiveAdminRights(const std::string& user, const std::string& password) const {
   switch (settings_.admin_mode) {
     case RemoteAdminMode::kNoPassword:
       // Without a password only clients the address filter admits may administer.

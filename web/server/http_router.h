@@ -28,6 +28,9 @@ struct RouterSeams {
   // session_dropped when the client has gone. Unset: the unexpected-error page.
   std::function<void(HTTPRequest&, HTTPResponse&, const std::string& client_text, uint32_t client)> handle_web_request;
   std::function<void()> end_request;
+  // After a database request: whether it gave a password that was refused
+  // (its address then waits longer before its next one). Unset: never.
+  std::function<bool()> password_refused;
   // Opens a file of the Web folder by its request path (in the Macintosh
   // character set, with its leading "/"); null when it is missing or may not
   // be served. Unset: every file is missing.
@@ -59,6 +62,7 @@ class HTTPRouter {
   void SendNotModified();
   void SendUnauthorized();
   void SendForbidden();
+  void SendBadRequest();
   void StartOK();
   void Redirect(const HTTPRequest& request, const std::string& path);
   void SendFileNotFound(const std::string& name);
@@ -79,13 +83,17 @@ class HTTPRouter {
   RangeAnswer RangeAsked(const HTTPRequest& request, const WebFile& file, std::vector<ByteRange>& ranges) const;
   // Several ranges of a file as the parts of a multipart/byteranges reply.
   void SendRanges(WebFile& file, const std::string& extension, const std::vector<ByteRange>& ranges);
-  bool HasAdminRights(const HTTPRequest& request) const;
+  // Whether the request's Basic credentials give remote administration; a
+  // refused password makes its address wait longer for the next one.
+  bool HasAdminRights(const HTTPRequest& request);
+  bool CredentialsGiveAdminRights(const std::string& user, const std::string& password) const;
   void StoreUpload(HTTPRequest& request);
   void WriteAccessLog(const HTTPRequest& request, const std::string& client_text);
 
   const ServerSettings& settings_;
   RouterSeams seams_;
   HTTPResponse reply_;
+  ReplySink* sink_;
 };
 
 // A Host header value usable in a Location: a host name or dotted address,

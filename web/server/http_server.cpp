@@ -281,6 +281,10 @@ void HttpServer::SendToClient(const char* bytes, int count) {
   answer_.append(bytes, size_t(count));
 }
 
+void HttpServer::NoteRefusedPassword() {
+  if (current_ && !current_->client_mode) penalties_.NoteRefused(current_->peer_address, std::chrono::steady_clock::now());
+}
+
 bool HttpServer::SendFileToClient(std::unique_ptr<WebFile>& file, int64_t length) {
   ConnectionRecord* record = current_;
   if (!record || record->client_mode || !file || record->file) return false;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "http_response.h"
+#include "login_penalties.h"
 #include "server_settings.h"
 #include "socket_api.h"
 
@@ -98,6 +99,8 @@ class HttpServer : public ReplySink {
   void SendToClient(const char* bytes, int count) override;
   // A file's bytes after the reply, sent by the loop too.
   bool SendFileToClient(std::unique_ptr<WebFile>& file, int64_t length) override;
+  // The current request's address waits longer before its next password.
+  void NoteRefusedPassword() override;
   bool IsClientConnected();
   std::string GetReplyStatusText() const;
   int64_t GetReplyBodyLength() const;
@@ -136,6 +139,11 @@ class HttpServer : public ReplySink {
   void EndServed(ConnectionRecord* record, bool abortive);
   void LeaveAddressShare(ConnectionRecord* record);
   std::chrono::steady_clock::time_point DeadlineOf(const ConnectionRecord* record) const;
+  int HeaderTimeoutMs() const;
+  // The connection that has waited longest without a request, to give its
+  // place to a new one on a full server: an idle kept one first, else the
+  // oldest whose header is not complete; none when every one has a request.
+  ConnectionRecord* OldestWaiting() const;
   void PassDeadline(ConnectionRecord* record);
   void EndLoop();
   void WakeLoop();
@@ -169,6 +177,7 @@ class HttpServer : public ReplySink {
   std::thread loop_;
   std::list<std::unique_ptr<ConnectionRecord>> served_;
   std::unordered_map<uint32_t, int> per_address_;
+  LoginPenalties penalties_;
   SocketHandle wake_socket_;
   uint16_t wake_port_ = 0;
   std::atomic<bool> wake_pending_{false};

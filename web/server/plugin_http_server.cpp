@@ -12,6 +12,7 @@
 #include "http_server.h"
 #include "language_modules.h"
 #include "mail_client.h"
+#include "security_guard.h"
 #include "plugin_call_block.h"
 #include "string_lists.h"
 #include "tether.h"
@@ -166,6 +167,15 @@ RouterSeams MakeRouterSeams(PluginServer& plugin) {
   };
   seams.end_request = [&plugin] {
     if (plugin.application) plugin.application->EndRequest();
+  };
+  // A request that gave a password (Basic credentials or "-password") and
+  // was refused for it; a request without one is refused the same way but
+  // guesses nothing.
+  seams.password_refused = [&plugin] {
+    const Tether* application = plugin.application;
+    if (!application || !application->result) return false;
+    const bool given = !application->request.clientPassword.IsEmpty() || !application->request.databasePassword.IsEmpty();
+    return given && application->result->lastError == kGuardWrongPassword;
   };
   return seams;
 }

@@ -31,6 +31,38 @@ size_t Find(const char* data, size_t size, size_t from, const char* needle) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The characters of a method name (a token).
+bool IsTokenChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || (c != 0 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr);
+}
+
+// The methods the server serves; any other method name is not implemented.
+bool IsServedMethod(const char* method, size_t length) {
+  for (const char* served : {"GET", "HEAD", "POST", "PUT"})
+    if (std::strlen(served) == length && std::memcmp(method, served, length) == 0) return true;
+  return false;
+}
+
+// The status for a request line's method: 0 when served, 400 for a name
+// that is no token, 501 for one the server does not implement.
+int MethodStatus(const char* method, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (!IsTokenChar(method[i])) return 400;
+  return IsServedMethod(method, length) ? 0 : 501;
+}
+
+// The status for the version after the target (" HTTP" and what follows
+// to the line end): 0 for HTTP/1.x, 505 for another major version, 400 for
+// anything that is not "HTTP/" digit "." digit.
+int VersionStatus(const char* version, size_t length, bool& http11) {
+  const bool formed = length == 9 && version[5] == '/' && std::isdigit(static_cast<unsigned char>(version[6])) &&
+                      version[7] == '.' && std::isdigit(static_cast<unsigned char>(version[8]));
+  if (!formed) return 400;
+  // A later minor version of HTTP/1 is answered as HTTP/1.1.
+  http11 = version[6] == '1' && version[8] >= '1';
+  return version[6] == '1' ? 0 : 505;
+}
+
 }  // namespace
 
 int64_t ParseContentLength(const char* value, size_t length) {
@@ -215,14 +247,22 @@ ReadOutcome ExamineRequest(const char* data, size_t size, const ServerLimits& li
     status = 414;
     return ReadOutcome::kRefuse;
   }
+  // A control character has no place in a request line (a NUL would end
+  // the target early for everything that reads it as a C string).
+  for (size_t i = 0; i < line_end; ++i)
+    if (static_cast<unsigned char>(data[i]) < 32 || data[i] == 127) {
+      status = 400;
+      return ReadOutcome::kRefuse;
+    }
   const size_t blank = Find(data, line_end, 0, " ");
   if (blank == line_end) return ReadOutcome::kEnd;  // no method
+  if ((status = MethodStatus(data, blank)) != 0) return ReadOutcome::kRefuse;
   frame.head_only = blank == 4 && std::memcmp(data, "HEAD", 4) == 0;
   frame.target_offset = blank + 1;
   const size_t version = FindNoCase(data, line_end, frame.target_offset, " HTTP");
   if (version < line_end) {
     frame.target_length = version - frame.target_offset;
-    frame.http11 = line_end - version == 9 && std::memcmp(data + version, " HTTP/1.1", 9) == 0;
+    if ((status = VersionStatus(data + version, line_end - version, frame.http11)) != 0) return ReadOutcome::kRefuse;
     // Each header line within its own limit, all of them within theirs.
     size_t line = line_end + 2;
     for (size_t next; line < size && (next = Find(data, size, line, "\r\n")) < size && next > line; line = next + 2)

@@ -4,7 +4,10 @@
 // applied here, before anything is allocated for the body: a request line
 // that grows past its limit answers 414; a header line or all of them past
 // their limits, a Content-Length that is not a plain number, two different
-// ones, or one beside a Transfer-Encoding 400; a POST or PUT without a
+// ones, or one beside a Transfer-Encoding 400, as does a request line with
+// a control character in it; a method other than GET,
+// HEAD, POST and PUT 501 (400 when it is no token), a version other than
+// HTTP/1.x 505 (400 when it is not one); a POST or PUT without a
 // length 411; a body larger than the limit 413. A body sent in chunks
 // (Transfer-Encoding: chunked) is walked as it arrives: a chunk size that
 // is not hexadecimal, a chunk without its line end, or trailer lines past
@@ -51,7 +54,7 @@ struct RequestFrame {
 };
 
 // Examines the `size` bytes received so far. On kRefuse `status` holds 400,
-// 411, 413 or 414.
+// 411, 413, 414, 501 or 505.
 ReadOutcome ExamineRequest(const char* data, size_t size, const ServerLimits& limits, RequestFrame& frame,
                            int& status);
 

@@ -8,6 +8,7 @@
 #include "content_types.h"
 #include "header_values.h"
 #include "http_router.h"
+#include "request_names.h"
 #include "string_list_texts.h"
 
 namespace tabulo::web {
@@ -120,6 +121,14 @@ void HTTPRouter::SendUnauthorized() {
   reply_.Send();
 }
 
+void HTTPRouter::SendBadRequest() {
+  reply_.SetLength(0);
+  reply_.Append("HTTP/1.0 400 Bad Request\r\n");
+  reply_.Append(kServerLine);
+  reply_.Append("Content-type: text/html\r\n\r\n<HTML><BODY><H1>400 Bad Request</H1></BODY></HTML>");
+  reply_.Send();
+}
+
 void HTTPRouter::SendForbidden() {
   reply_.SetLength(0);
   reply_.Append("HTTP/1.0 403 Forbidden\r\n\r\n");
@@ -163,7 +172,7 @@ void HTTPRouter::Redirect(const HTTPRequest& request, const std::string& path) {
   CharBuffer ansi(int(path.size()), path.data(), 16);
   ansi.MacToAnsi();
   reply_.SetLength(0);
-  reply_.Append("HTTP/1.0 302 Not Found\r\nLocation: http://");
+  reply_.Append("HTTP/1.0 302 Found\r\nLocation: http://");
   reply_.Append(host.c_str());
   reply_.Append(PercentEncodePath(std::string(ansi.CStr(), size_t(ansi.Length()))).c_str());
   reply_.Append("\r\n\r\n");
@@ -174,6 +183,11 @@ void HTTPRouter::ServeWebFolderFile(const HTTPRequest& request, const std::strin
   const auto open = [this](const std::string& name) {
     return seams_.open_web_file ? seams_.open_web_file(name) : nullptr;
   };
+  // A link file's bytes give its target's path: it is never served itself.
+  if (NamesLinkFile(path)) {
+    SendFileNotFound(path.substr(!path.empty() && path[0] == '/' ? 1 : 0));
+    return;
+  }
   std::string tried = path;
   std::unique_ptr<WebFile> file;
   std::string extension;

@@ -20,10 +20,16 @@ struct ServerLimits {
   size_t max_header = 4 * 8192;       // request line and header lines together; longer: 400
   int64_t max_body = 1024 * 1024;     // a larger Content-Length: 413, before any allocation
   int header_timeout_ms = 20000;      // the whole header within this, else 408
+  // ... while at most half the places are taken; then the time shrinks
+  // with the free places down to this, so that clients that never end
+  // their header cannot hold a filling server.
+  int min_header_timeout_ms = 1000;
   int body_timeout_ms = 20000;        // the body's first wait; each further
   int body_min_rate = 500;            // ... this many bytes earn one more second
   // Open served connections: no more at once (the rest wait in the
-  // listener's backlog), and no more from one client address (the next one
+  // listener's backlog, unless a connection still waiting for its first
+  // header line's end or idle between requests can give its place: the
+  // oldest goes), and no more open from one client address (the next one
   // is answered 503), so that one client cannot take every place.
   int max_connections = 1000;
   int max_connections_per_address = 64;
@@ -34,7 +40,7 @@ struct ServerLimits {
   // A connection kept for the client's next request: at most this many
   // requests on it, this long waiting for the next one, and no more than
   // this many kept at once.
-  int keep_alive_requests = 100;
+  int keep_alive_requests = 1000;
   int keep_alive_idle_ms = 5000;
   int max_kept_connections = 1000;
   // A client that takes no reply bytes for this long is dropped.

@@ -41,6 +41,7 @@ class IfElseFormatter : public HTMLformatter {
                     const RenderPosition& position) override;
   void SetContextField(const CharBuffer& name) { contextField_ = name; }
   void SetScope(const ParseScope& scope) override { scope_ = scope; }
+  bool IsSection() const override { return true; }
 
  private:
   // The branch to render, or null; false on an error.

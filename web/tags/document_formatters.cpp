@@ -11,13 +11,6 @@ constexpr int kNameCapacity = 63;
 constexpr int kArgumentGrowStep = 255;
 constexpr int kChildrenPerConnectionTest = 10;
 
-// Sets header-text mode for the life of the object.
-struct HeaderTextScope {
-  explicit HeaderTextScope(RenderContext& c) : context(c), was(c.headerText) { c.headerText = true; }
-  ~HeaderTextScope() { context.headerText = was; }
-  RenderContext& context;
-  bool was;
-};
 
 }  // namespace
 
@@ -75,7 +68,7 @@ void RecordFormatter::Render(const CharBuffer& text, CharBuffer& output, RenderC
     position.record = record;
     for (const auto& child : children_) {
       if (context.stopped) return;
-      child->Render(text, output, context, position);
+      RenderChild(*child, text, output, context, position);
       if (++rendered % kChildrenPerConnectionTest == 0 && context.services.RequestOverHttp() &&
           !context.services.ClientConnectionOpen()) {
         context.stopped = true;
@@ -109,7 +102,7 @@ void HeaderFormatter::RenderHeader(const CharBuffer& text, CharBuffer& header, R
     for (const auto& child : children_) {
       if (context.stopped) return;
       child->RenderHeader(text, header, context, position);
-      child->Render(text, header, context, position);
+      RenderChild(*child, text, header, context, position);
     }
   }
   header.NormalizeHeader();

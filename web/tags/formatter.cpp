@@ -3,6 +3,7 @@
 
 #include "tag_table.h"
 #include "tag_text.h"
+#include "variables.h"
 
 namespace tabulo::web {
 namespace {
@@ -79,8 +80,16 @@ void MultiFormatter::RenderChildren(const CharBuffer& text, CharBuffer& output, 
                                     const RenderPosition& position) {
   for (const auto& child : children_) {
     if (context.stopped) return;
-    child->Render(text, output, context, position);
+    RenderChild(*child, text, output, context, position);
   }
+}
+
+void RenderChild(HTMLformatter& child, const CharBuffer& text, CharBuffer& output, RenderContext& context,
+                 const RenderPosition& position) {
+  if (!context.headerText || child.IsLiteral() || child.IsSection()) return child.Render(text, output, context, position);
+  CharBuffer written(0, 256);
+  child.Render(text, written, context, position);
+  AppendPageValue(context, output, written);
 }
 
 void MultiFormatter::RenderChildHeaders(const CharBuffer& text, CharBuffer& header, RenderContext& context,

@@ -43,6 +43,14 @@ struct RenderContext {
   bool headerText = false;
 };
 
+// Sets header-text mode for the life of the object.
+struct HeaderTextScope {
+  explicit HeaderTextScope(RenderContext& c) : context(c), was(c.headerText) { c.headerText = true; }
+  ~HeaderTextScope() { context.headerText = was; }
+  RenderContext& context;
+  bool was;
+};
+
 class IncludeSources;
 
 // What a formatter inherits from where it stands while it parses: how many
@@ -67,6 +75,9 @@ class HTMLformatter {
                             const RenderPosition& position) = 0;
   // True only for a piece of literal text, which ExtendLiteral may lengthen.
   virtual bool IsLiteral() const { return false; }
+  // True for a section that writes only its children (and markup of its
+  // own), so that its literal text keeps its line ends in header text.
+  virtual bool IsSection() const { return false; }
   // Where the formatter stands; containers pass it on to what they create.
   virtual void SetScope(const ParseScope& scope) {}
 };
@@ -76,6 +87,13 @@ class BodyFormatter : public HTMLformatter {
  public:
   void RenderHeader(const CharBuffer&, CharBuffer&, RenderContext&, const RenderPosition&) override {}
 };
+
+// Renders one child. In header text every tag that is neither literal text
+// nor a section writes into a buffer of its own whose bytes then go in as a
+// value (without CR, LF or controls): whatever a tag writes, from the
+// request, a field or the host, never adds a header line.
+void RenderChild(HTMLformatter& child, const CharBuffer& text, CharBuffer& output, RenderContext& context,
+                 const RenderPosition& position);
 
 // Sections (records, headers, conditions and their branches) nest at most
 // this deep: a deeper section tag is literal text, so no format text, a
@@ -99,6 +117,7 @@ class MultiFormatter : public HTMLformatter {
   void DeleteChildren() { children_.clear(); }
   void Append(std::unique_ptr<HTMLformatter> child) { children_.push_back(std::move(child)); }
   void SetScope(const ParseScope& scope) override { scope_ = scope; }
+  bool IsSection() const override { return true; }
   const ParseScope& Scope() const { return scope_; }
   int Nesting() const { return scope_.sections; }
   HTMLformatter* Last() { return children_.empty() ? nullptr : children_.back().get(); }

@@ -52,6 +52,10 @@ class IncludeFormatter : public MultiFormatter {
               const RenderPosition& position) override;
   void RenderHeader(const CharBuffer& text, CharBuffer& header, RenderContext& context,
                     const RenderPosition& position) override;
+  // A field's text is a value, which may have come from a web edit: in
+  // header text it is one value, line ends and all; a file's text is the
+  // site's own.
+  bool IsSection() const override { return kind_ == Kind::kFile; }
 
  private:
   [[nodiscard]] int16_t Load();

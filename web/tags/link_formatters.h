@@ -26,6 +26,8 @@ class AnchorFormatter : public MultiFormatter {
   void Render(const CharBuffer& text, CharBuffer& output, RenderContext& context,
               const RenderPosition& position) override;
   void RenderHeader(const CharBuffer&, CharBuffer&, RenderContext&, const RenderPosition&) override {}
+  // A link writes its URL itself: in header text it is one value, body and all.
+  bool IsSection() const override { return false; }
   Kind LinkKind() const { return kind_; }
 
  private:

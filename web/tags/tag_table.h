@@ -29,6 +29,11 @@ class TagTable {
   // A new formatter for the name (matched exactly), or none.
   std::unique_ptr<HTMLformatter> Create(const CharBuffer& name) const;
   size_t NameCount() const { return names_.size(); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : names_) names.push_back(entry.first);
+    return names;
+  }
 
   // The factory of a tag whose formatter another library builds over the
   // host (the layout page composer, "qvp-layoutobjects"), entered in every

@@ -4,10 +4,11 @@
 // repetitions and required fields, edits (a stale modification count
 // stores nothing, repetitions cleared or changed one by one, fields that
 // may not be changed, repeating related fields, values the host refuses),
-// duplicates, deletes shown before they happen, scripts, and the name
+// values past a field's limit cut as import cuts them, duplicates, deletes shown before they happen, scripts, and the name
 // lists. Every record set and buffer is released after each action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -391,6 +392,27 @@ TEST_F(ActionsTest, FieldsMarkedNoEntryOnTheLayoutKeepTheirValues) {
   request.recordId = "3";
   EXPECT_EQ(kWebNoError, actions.ExecuteEdit(request, again));
   EXPECT_EQ("Oslo", Value(2, "City"));
+}
+
+// A value past what a field holds is cut where import cuts it, in an edit
+// and in a new record alike; one that fits is stored whole.
+TEST_F(ActionsTest, ValuesPastTheFieldLimitAreCutAsImportCutsThem) {
+  for (const size_t length : {size_t(64000), size_t(64001), size_t(1000000)}) {
+    std::string sent(length, 'x');
+    for (size_t i = 0; i < length; i += 997) sent[i] = char('a' + i % 26);
+    const std::string kept = sent.substr(0, std::min(length, size_t(64000)));
+    request.findItems.clear();
+    WebResultSet edited(host);
+    Ask(kActionEdit, {{"Name", sent.c_str()}});
+    request.recordId = "3";
+    EXPECT_EQ(kWebNoError, actions.ExecuteEdit(request, edited)) << length;
+    EXPECT_EQ(kept, Value(2, "Name")) << length;
+    request.findItems.clear();
+    WebResultSet added(host);
+    Ask(kActionNew, {{"Name", sent.c_str()}});
+    EXPECT_EQ(kWebNoError, actions.ExecuteNew(request, added)) << length;
+    EXPECT_EQ(kept, Value(int(host.document.records.size()) - 1, "Name")) << length;
+  }
 }
 
 TEST_F(ActionsTest, DuplicatesDeletesAndScripts) {

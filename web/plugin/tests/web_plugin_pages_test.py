@@ -11,14 +11,18 @@ showing it as text, a hostile cookie sent by a client shown as text);
 headless Chromium's DOM of a layout field listing's controls equal to what
 html5lib finds in the page, a cookie set by one load shown by the next in
 one profile, a screenshot; a token carrying CR LF adds no header line to a content
-type or a header section (curl -i); a case file of conditions rendered
+type or a header section, by the token tag too (curl -i); a case file of conditions rendered
 under tokens, a cookie, the first record's fields, an error (as the -error
 page) and three passwords of the file beside none (curl -u), each line as
 web_condition_rules (the rules in Python) evaluates it, where
 "1.eq.1).or.(1" and ".neq." flip nothing, and a wrong password's security
 page; an inline action's new record shown by the page's reload, `tqdb
 records` holding it once per load, refused (972) under a browse-only
-password, and a nested delete refused (972) under it; one guard table of
+password, and a nested delete refused (972) under it; twenty wrong
+passwords from one address taking at least 5 s in all while the right one
+is taken from another (curl --interface); a POST edit of a 1,000,000-byte
+Note leaving its first 64,000 bytes in the file, as import cuts a value
+(`tqdb records`); one guard table of
 no, a full, a browse-only (its group may not see Note) and a wrong password
 and a -db climbing out ("../") over the field tag in both encodings, a
 portal, an inline action's body, a condition, a layout field listing's
@@ -104,6 +108,8 @@ FORMATS = {
                   "<<U>>[qvp-field: note, url]<<E>>[/qvp-record]",
     "type.htm": "[qvp-contentmimetype: text/{currenttoken}]typed",
     "header.htm": "[qvp-header]HTTP/1.0 200 OK\r\nX-Token: [qvp-field: note, raw]\r\n[/qvp-header]header",
+    "tokenheader.htm": "[qvp-header]HTTP/1.0 200 OK\r\nX-Token: [qvp-currenttoken: 0, raw]|[qvp-currenttoken]\r\n"
+                       "[/qvp-header]token",
     "mail.txt": "[qvp-record][qvp-field: Name]|[qvp-field: Amount]\r\n[/qvp-record].\r\nend",
     "inline.htm": "[qvp-inlineaction: -db=pages.tq5, -recid={currenttoken}, -find=, -mailhost=127.0.0.1, "
                   "-mailto=shop@example.org, -mailfrom=web@example.org, -mailsub=Inline, -mailformat=mail.txt]"
@@ -392,6 +398,11 @@ def check_headers(port):
     status, headers, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=header.htm&-skip=60&-max=1&-findall")
     check(body == b"header" and "x-evil" not in headers and "set-cookie" not in headers,
           f"a field value adds no header line to a header section: {headers}")
+    status, headers, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=tokenheader.htm&-token=%0D%0AX-Injected:%201"
+                                      "&-max=1&-findall")
+    check(status == 200 and body == b"token" and "x-injected" not in headers
+          and headers.get("x-token") == "X-Injected: 1|X-Injected: 1",
+          f"the token tag adds no header line to a header section: {headers}")
 
 
 class Texts(html.parser.HTMLParser):
@@ -563,6 +574,43 @@ def check_conditions(port, records):
     status, _, body = http.curl(port, "/QVPro?-db=pages.tq5&-format=cond.htm&-findall", "-u", "eve:wrong")
     check(title(body) == "Database security violation" and b"pages.tq5" in body and b":yes" not in body,
           f"a wrong password: the security page naming the database, got {status} {body[:200]!r}")
+
+
+GUESSES = 20
+GUESSING_LEAST_SECONDS = 5
+
+
+def check_password_guessing(port):
+    """Twenty wrong passwords of the file from one address take at least 5 s in all (each refusal makes the
+    address's next password wait longer); the right one is taken from another address, and from the guessing
+    one after its wait."""
+    query = "/QVPro?-db=pages.tq5&-format=-raw&-max=1&-findall"
+    started = time.monotonic()
+    refused = sum(1 for n in range(GUESSES)
+                  if http.curl(port, query, "--interface", "127.0.0.3", "-u", f"eve:guess{n}")[2].startswith(b"972"))
+    took = time.monotonic() - started
+    print(f"{GUESSES} wrong passwords of the file from one address: {refused} refused in {took:.1f} s", flush=True)
+    check(refused == GUESSES, f"every wrong password is refused (972): {refused} of {GUESSES}")
+    check(took >= GUESSING_LEAST_SECONDS, f"{GUESSES} wrong passwords take at least {GUESSING_LEAST_SECONDS} s: "
+                                          f"{took:.1f} s")
+    for address in ("127.0.0.2", "127.0.0.3"):
+        body = http.curl(port, query, "--interface", address, "-u", "ann:full")[2]
+        check(body.startswith(b"0"), f"the right password is taken from {address}: {body[:40]!r}")
+
+
+LONG_NOTE = bytes(ord("a") + n % 26 for n in range(1000000))
+
+
+def check_long_edit(port, records, work):
+    """A POST edit whose Note is 1,000,000 bytes is taken (import cuts a value at 64,000 bytes, as the edit
+    must); the record's ID, for `tqdb records` once the program has left the file."""
+    target = records[5]["id"].decode()
+    form = os.path.join(work, "long-edit.txt")
+    with open(form, "wb") as f:
+        f.write(f"-db=pages.tq5&-format=-raw&-recid={target}&Note=".encode() + LONG_NOTE + b"&-edit")
+    status, _, body = http.curl(port, "/QVPro", "--data-binary", "@" + form)
+    check(status == 200 and body.startswith(b"0"), f"a POST edit of 1,000,000 bytes: {status} {body[:60]!r}")
+    return target.encode()
 
 
 # An inline action's value holding a comma and a keyword: one value still.
@@ -1159,6 +1207,8 @@ def main():
             check_conditions(port, records)
             check_guards(port, records)
             made = check_nested_new(port, records)
+            check_password_guessing(port)
+            long_edit = check_long_edit(port, records, work)
         elif not http.failures:
             check_records(port, records)
             check_encodings(port, records[60].get("Note", b""))
@@ -1193,6 +1243,12 @@ def main():
             after = stored_records(wine, args, wine.database)
             nested = [r["id"] for r in after if r.get("Name") == NESTED_NAME.encode()]
             check(len(after) == 63 and nested == made, f"tqdb: {len(after)} records, nested {nested}, made {made}")
+            # tqdb shows a long value's start and its length.
+            notes = [re.fullmatch(rb"(.*)\.\.\. \((\d+) bytes\)", r.get("Note", b""), re.S)
+                     for r in after if r["id"] == long_edit]
+            check(len(notes) == 1 and notes[0] and LONG_NOTE.startswith(notes[0].group(1))
+                  and int(notes[0].group(2)) == 64000,
+                  f"tqdb: the long edit's Note holds its first 64,000 bytes: {notes}")
     finally:
         smtp.stop()
         if process and process.poll() is None:

@@ -1,6 +1,7 @@
 // Framing of received requests: where the header ends, when the body is
-// complete, the framing headers that answer 400, 411 and 501, and the limits
-// that answer 400, 413 and 414 (a request line of 8 KB, header lines of
+// complete, the framing headers that answer 400, 411 and 501, request lines
+// whose method is not served (501) or whose version is not HTTP/1.x (505),
+// the limits that answer 400, 413 and 414 (a request line of 8 KB, header lines of
 // 8 KB each and 32 KB in all, as the common servers allow); bodies in
 // chunks: when they are complete, their faults, and the request rewritten
 // with a length and the decoded body.
@@ -57,7 +58,21 @@ TEST(RequestReader, OutcomesOfReceivedBytes) {
       {"a GET's body is waited for", "GET /x HTTP/1.0\r\nContent-Length: 3\r\n\r\nab", ReadOutcome::kNeedMore, 0},
       {"a length inside another header's name is none", "POST /x HTTP/1.0\r\nX-Content-Length: 3\r\n\r\n",
        ReadOutcome::kRefuse, 411},
-      {"POSTED is not POST", "POSTED /x HTTP/1.0\r\n\r\n", ReadOutcome::kReady, 0},
+      {"POSTED is not POST", "POSTED /x HTTP/1.0\r\n\r\n", ReadOutcome::kRefuse, 501},
+      // Request lines as RFC 9112 reads them: methods not served 501, other major versions 505.
+      {"unknown method", "BREW / HTTP/1.1\r\nHost: h\r\n\r\n", ReadOutcome::kRefuse, 501},
+      {"unknown method before the header has come", "BREW / HTTP/1.1\r\n", ReadOutcome::kRefuse, 501},
+      {"a method in small letters", "get / HTTP/1.1\r\n\r\n", ReadOutcome::kRefuse, 501},
+      {"a known method not served", "DELETE /a.htm HTTP/1.1\r\n\r\n", ReadOutcome::kRefuse, 501},
+      {"a method that is no token", "GE\x01T / HTTP/1.1\r\n\r\n", ReadOutcome::kRefuse, 400},
+      {"a NUL in the target", std::string("GET /sec.TQ5\0.htm HTTP/1.1\r\n\r\n", 30), ReadOutcome::kRefuse, 400},
+      {"a tab in the target", "GET /a\tb HTTP/1.1\r\n\r\n", ReadOutcome::kRefuse, 400},
+      {"version 3.7", "GET / HTTP/3.7\r\n\r\n", ReadOutcome::kRefuse, 505},
+      {"version 2.0", "GET / HTTP/2.0\r\nHost: h\r\n\r\n", ReadOutcome::kRefuse, 505},
+      {"a later minor version", "GET / HTTP/1.2\r\n\r\n", ReadOutcome::kReady, 0},
+      {"a version without its minor", "GET / HTTP/1\r\n\r\n", ReadOutcome::kRefuse, 400},
+      {"a version of two digits", "GET / HTTP/1.10\r\n\r\n", ReadOutcome::kRefuse, 400},
+      {"a version that is no version", "GET / HTTPS\r\n\r\n", ReadOutcome::kRefuse, 400},
       {"POST body missing", "POST /x HTTP/1.0\r\nContent-Length: 5\r\n\r\nab", ReadOutcome::kNeedMore, 0},
       {"POST body complete", "POST /x HTTP/1.0\r\ncontent-length: 5\r\n\r\nabcde", ReadOutcome::kReady, 0},
       {"PUT body complete", "PUT /x HTTP/1.0\r\nContent-Length:2\r\n\r\nab", ReadOutcome::kReady, 0},

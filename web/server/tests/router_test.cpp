@@ -111,7 +111,7 @@ TEST_F(RouterTest, RoutesByPath) {
 
   settings_.homepage = "page.htm";
   EXPECT_EQ(Send("GET / HTTP/1.0\r\nHost: localhost:8080\r\n\r\n"),
-            "HTTP/1.0 302 Not Found\r\nLocation: http://localhost:8080/page.htm\r\n\r\n");
+            "HTTP/1.0 302 Found\r\nLocation: http://localhost:8080/page.htm\r\n\r\n");
 }
 
 TEST_F(RouterTest, WebFolderFiles) {
@@ -119,7 +119,7 @@ TEST_F(RouterTest, WebFolderFiles) {
   EXPECT_EQ(StatusOf(page), "HTTP/1.0 200 OK");
   EXPECT_NE(page.find("Last-Modified: "), std::string::npos);
   EXPECT_EQ(page.substr(page.size() - 11), "<p>page</p>");
-  EXPECT_EQ(Send("GET /docs HTTP/1.0\r\nHost: h\r\n\r\n"), "HTTP/1.0 302 Not Found\r\nLocation: http://h/docs/\r\n\r\n");
+  EXPECT_EQ(Send("GET /docs HTTP/1.0\r\nHost: h\r\n\r\n"), "HTTP/1.0 302 Found\r\nLocation: http://h/docs/\r\n\r\n");
   const std::string docs = Send("GET /docs/ HTTP/1.0\r\n\r\n");
   EXPECT_EQ(docs.substr(docs.size() - 11), "<p>docs</p>");
   const std::string missing = Send("GET /nothing/here.htm HTTP/1.0\r\n\r\n");

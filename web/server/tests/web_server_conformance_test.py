@@ -11,7 +11,13 @@ lines of 4 KB, a header line over 8 KB, a request line over 8 KB, headers
 over 32 KB, byte ranges (206 with their Content-Range, 416 past the end,
 the whole file under another If-Range date, several ranges as the parts
 Python's email parser reads), a body in chunks read and
-its faults (a size that is no number 400, a coding other than chunks 501). Where HTTP leaves the server a choice nginx takes another way
+its faults (a size that is no number 400, a coding other than chunks 501),
+request lines as RFC 9112 reads them (a method not served 501, a version
+other than HTTP/1.x 505), a NUL or another control character in a page's
+or a database's name (400, in a query or a form), link files (".lnk",
+".url": 404, never their bytes), a folder without its last "/" redirected, and every
+reply's reason phrase one HTTP gives its code (Python's http.HTTPStatus, or
+the name RFC 9110 or 7231 gives it). Where HTTP leaves the server a choice nginx takes another way
 (411, links), the table says so and checks our expected status.
 
 Checked for kept connections: curl's and http.client's reuse of one
@@ -27,6 +33,7 @@ the database file itself).
 """
 import argparse
 import email
+import http
 import http.client
 import os
 import re
@@ -57,7 +64,9 @@ def make_site(work):
     os.makedirs(os.path.join(work, "outside"))
     os.makedirs(web)
     files = {"page.htm": PAGE, "a+b.htm": b"<P>plus</P>", "a b.htm": b"<P>blank</P>",
-             "caf\u00e9.htm": b"<P>cafe</P>", "empty.htm": b"", "inside.tq5": DATABASE}
+             "caf\u00e9.htm": b"<P>cafe</P>", "empty.htm": b"", "inside.tq5": DATABASE,
+             "docs/default.htm": PAGE, "shortcut.lnk": SECRET, "site.url": SECRET}
+    os.makedirs(os.path.join(web, "docs"))
     for name, data in files.items():
         with open(os.path.join(web, name), "wb") as f:
             f.write(data)
@@ -94,7 +103,22 @@ def exchange(port, data, timeout=20):
     for line in lines[1:]:
         name, _, value = line.partition(":")
         headers[name.strip().lower()] = value.strip()
+    headers[":reason"] = lines[0][13:] if match else ""
     return (int(match.group(1)) if match else 0), headers, body, reset
+
+
+# The names newer RFCs give codes whose phrase Python still gives as the older one.
+NEWER_REASONS = {413: {"content too large", "payload too large"}, 414: {"uri too long"},
+                 416: {"range not satisfiable"}}
+
+
+def reason_fits(status, reason):
+    """Whether a reason phrase is the one HTTP gives the status code."""
+    try:
+        names = {http.HTTPStatus(status).phrase.lower()} | NEWER_REASONS.get(status, set())
+    except ValueError:
+        return False
+    return reason.lower() in names
 
 
 def get(path, *header_lines, method="GET", body=b""):
@@ -169,6 +193,19 @@ CASES = [
     ("a link to a folder outside", get("/elsewhere/page.htm"), 404, None, None),
     ("a link to a database file inside, named as a page", get("/inside.htm"), 401, None, None),
     ("the database file itself", get("/inside.tq5"), 401, None, None),
+    ("a method not served", get("/page.htm", method="BREW"), 501, None, None),
+    ("a version not served", b"GET / HTTP/3.7\r\nHost: localhost\r\n\r\n", 505, 505, None),
+    ("a version that is none", b"GET / HTTP/x\r\nHost: localhost\r\n\r\n", 400, 400, None),
+    ("a NUL in a page's name", get("/inside.tq5%00.htm"), 400, 400, None),
+    ("a control character in a page's name", get("/page.htm%0a"), 400, None, None),
+    ("a NUL in a database name", get("/QVPro?-db=inside.tq5%00.htm&-findall"), 400, None, None),
+    ("a NUL in a database name in a form", get("/QVPro", "Content-Length: 32", method="POST",
+                                               body=b"-db=inside.tq5%00.htm&-findall=1"), 400, None, None),
+    ("a Windows shortcut", get("/shortcut.lnk"), 404, None, None),
+    ("a Windows shortcut, as Windows reads the name", get("/SHORTCUT.LNK.%20"), 404, None, None),
+    ("an Internet shortcut", get("/site.url"), 404, None, None),
+    ("a folder without its last '/'", get("/docs"), 302, None,
+     lambda h, b: h.get("location") == "http://localhost/docs/" and h[":reason"] == "Found"),
 ]
 
 
@@ -325,6 +362,8 @@ def main():
                   f"{'' if nginx_expected is None else ' as nginx'}", flush=True)
             check(status == ours_expected, f"{name}: {ours_expected}, got {status}")
             check(not reset or status != 0, f"{name}: answered with a status, not a reset")
+            check(reason_fits(status, headers.get(":reason", "")),
+                  f"{name}: the reason phrase {headers.get(':reason')!r} is the one HTTP gives {status}")
             check(SECRET not in body, f"{name}: never the bytes of a file outside the folder")
             check(status == 401 or DATABASE not in body, f"{name}: never a database file's bytes without rights")
             if extra:

@@ -15,6 +15,17 @@ under Wine:
 - an address holding its share of connections (64) gets 503 for its next
   one while other addresses are served, and is served again once it closes
   them;
+- a crowd of 1,000 connections from 200 loopback addresses (five each,
+  127.0.1.1 to 127.0.1.200) that never end their header fills every place,
+  while curl from another address, 30 times in a row, must get the page
+  whole within 2 s each (the oldest waiting connections give their places,
+  the header's time shrinks as the server fills);
+- wrk from one address with 50 kept connections for 8 s (a busy browser
+  and more) gets no 503 (status_counts.lua counts the replies);
+- twenty uploads with a wrong remote administration password from one
+  address take at least 5 s in all (each refusal makes the address's next
+  password wait longer), while the right password is taken at once from
+  another address and, after its wait, from the guessing one too;
 - with the hostile clients still connected the server is stopped: the
   process ends, nothing listens, and every hostile connection sees its end.
   The stop's time is printed, and for the plug-in also the time of a stop
@@ -41,6 +52,15 @@ SLOW_PER_ADDRESS = 50
 GREEDY_ADDRESS = "127.0.0.9"
 PER_ADDRESS_LIMIT = 64
 CURL_ROUNDS = 30
+CROWD_ADDRESSES = [f"127.0.1.{n}" for n in range(1, 201)]
+CROWD_PER_ADDRESS = 5
+CROWD_CURL_ADDRESS = "127.0.0.250"
+LOAD_CONNECTIONS = 50
+LOAD_SECONDS = 8
+ADMIN_PASSWORD = "open sesame"
+GUESSING_ADDRESS = "127.0.0.3"
+GUESSES = 20
+GUESSING_LEAST_SECONDS = 5
 failures = []
 
 
@@ -121,18 +141,58 @@ class Slowloris:
         self.thread.join()
 
 
-def curl_loop(port):
+def curl_loop(port, seconds=1, address=None):
     times, answered = [], 0
+    interface = ["--interface", address] if address else []
     for _ in range(CURL_ROUNDS):
-        result = subprocess.run(["curl", "-s", "--max-time", "1", "-w", "\n%{http_code} %{time_total}",
-                                 f"http://127.0.0.1:{port}/page.htm"], capture_output=True)
+        result = subprocess.run(["curl", "-s", "--max-time", str(seconds), *interface,
+                                 "-w", "\n%{http_code} %{time_total}", f"http://127.0.0.1:{port}/page.htm"],
+                                capture_output=True)
         body, _, tail = result.stdout.rpartition(b"\n")
         code, _, total = tail.decode().partition(" ")
         if result.returncode == 0 and code == "200" and body == PAGE.encode():
             answered += 1
             times.append(float(total))
-    check(answered == CURL_ROUNDS, f"curl gets every page within 1 s: {answered} of {CURL_ROUNDS}")
+    check(answered == CURL_ROUNDS, f"curl gets every page within {seconds} s: {answered} of {CURL_ROUNDS}")
     return times
+
+
+def check_crowd(port, host_counts):
+    """1,000 connections from 200 addresses that never end their header,
+    and curl from another address meanwhile."""
+    crowd = []
+    try:
+        for address in CROWD_ADDRESSES:
+            for _ in range(CROWD_PER_ADDRESS):
+                s = connect_from(address, port)
+                s.sendall(b"GET /page.htm HTTP/1.1\r\nHost: crowd\r\n")
+                crowd.append(s)
+        started = time.monotonic()
+        times = curl_loop(port, 2, CROWD_CURL_ADDRESS)
+        print(f"curl beside a crowd of {len(crowd)} from {len(CROWD_ADDRESSES)} addresses: {len(times)} of "
+              f"{CURL_ROUNDS} in {time.monotonic() - started:.1f} s, slowest {max(times or [0]) * 1000:.0f} ms",
+              flush=True)
+    finally:
+        for s in crowd:
+            s.close()
+    # The server learns of the closes as they come; the next phases start from an empty server.
+    deadline = time.monotonic() + 20
+    while host_counts and stats(port).get("open", 0) > 1 and time.monotonic() < deadline:
+        time.sleep(0.1)
+
+
+def check_busy_client(port):
+    """wrk's kept connections from one address: no reply 503."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "status_counts.lua")
+    result = subprocess.run(["wrk", "-t", "2", "-c", str(LOAD_CONNECTIONS), "-d", f"{LOAD_SECONDS}s", "--timeout",
+                             "5s", "-s", script, f"http://127.0.0.1:{port}/page.htm"],
+                            capture_output=True, text=True, timeout=LOAD_SECONDS + 30)
+    counts = {int(code): int(n) for code, n in re.findall(r"^status (\d+) (\d+)$", result.stdout, re.M)}
+    rate = re.search(r"Requests/sec:\s+([\d.]+)", result.stdout)
+    print(f"wrk with {LOAD_CONNECTIONS} kept connections for {LOAD_SECONDS} s: {counts}, "
+          f"{rate.group(1) if rate else '?'} requests/s", flush=True)
+    check(counts.get(200, 0) > 0 and counts.get(503, 0) == 0 and set(counts) == {200},
+          f"a busy client's kept connections get no 503: {counts}")
 
 
 def stats(port):
@@ -169,6 +229,27 @@ def check_address_share(port):
         status = status_of(read_reply(s))
         s.close()
     check(status == 200, f"the address is served again once its connections closed: {status}")
+
+
+def upload(port, address, password):
+    """The status of a remote administration upload from the address."""
+    result = subprocess.run(["curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", "--max-time", "30",
+                             "--interface", address, "-u", f"Chief:{password}", "-H", "Expect:", "-T", "-",
+                             f"http://127.0.0.1:{port}/uploaded.htm"], input=b"<P>uploaded</P>", capture_output=True)
+    return int(result.stdout or b"0")
+
+
+def check_password_guessing(port):
+    started = time.monotonic()
+    refused = sum(1 for n in range(GUESSES) if upload(port, GUESSING_ADDRESS, f"guess {n}") == 401)
+    took = time.monotonic() - started
+    print(f"{GUESSES} wrong passwords from one address: {refused} refused in {took:.1f} s", flush=True)
+    check(refused == GUESSES, f"every wrong password is refused: {refused} of {GUESSES}")
+    check(took >= GUESSING_LEAST_SECONDS, f"{GUESSES} wrong passwords take at least {GUESSING_LEAST_SECONDS} s: "
+                                          f"{took:.1f} s")
+    check(upload(port, "127.0.0.2", ADMIN_PASSWORD) == 200, "the right password is taken from another address")
+    check(upload(port, GUESSING_ADDRESS, ADMIN_PASSWORD) == 200,
+          "the right password is still taken from the guessing address")
 
 
 def attack(port, host_counts):
@@ -211,7 +292,11 @@ def ends_every_connection(stalled, slow, port):
 
 def run_test_host(args, work, port):
     # The slow connections keep their header open for the whole test.
-    process = measure.start_host(args, work, port, None, ["--header-timeout", "60000"])
+    process = measure.start_host(args, work, port, None, ["--header-timeout", "60000", "--put-mode", "2",
+                                                          "--password", ADMIN_PASSWORD])
+    check_password_guessing(port)
+    check_crowd(port, host_counts=True)
+    check_busy_client(port)
     stalled, slow = attack(port, host_counts=True)
     started = time.monotonic()
     subprocess.run(["curl", "-s", "--max-time", "10", f"http://127.0.0.1:{port}/qvpro?stop"], capture_output=True)
@@ -249,6 +334,8 @@ def run_plugin(args, work, port):
     port = measure.free_port()
     plugin = measure.PluginHost(args, work, port, None)
     try:
+        check_crowd(port, host_counts=False)
+        check_busy_client(port)
         stalled, slow = attack(port, host_counts=False)
         attacked = timed_stop(plugin)
         print(f"plug-in stop: {normal:.2f} s without clients, {attacked:.2f} s with the hostile clients connected",

@@ -1,6 +1,7 @@
 // Rendering whole format texts over a page of records: the default header,
 // content types and header sections (and that no value can add a header
-// line), record sections at different skips with the record-number
+// line: every tag of the tag table, in a header section and on its own,
+// over a request, a field and cookies whose values all carry CR LF), record sections at different skips with the record-number
 // variables and tags, field values with their encodings, repetitions and related
 // rows, fields the client may not view, "{clientpassword}" writing nothing,
 // values that look like tags coming out as text, and a client that leaves
@@ -8,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "page_test_support.h"
+#include "tag_table.h"
 
 namespace tabulo::web {
 namespace {
@@ -39,6 +42,64 @@ TEST(PageHeader, DefaultContentTypeAndHeaderSections) {
     Page page(1, "evil\r\nSet-Cookie: b=2\x01");
     page.request.SetToken(0, CharBuffer("plain\r\nSet-Cookie: a=1\x7f", 0));
     EXPECT_EQ(page.Header(c.format), c.header) << c.format;
+  }
+}
+
+RequestItem InjectingItem(const char* name, uint32_t code) {
+  RequestItem item;
+  item.MutableName() = name;
+  item.SetValue(CharBuffer("v\r\nX-Injected: find", 0));
+  item.SetCode(code);
+  return item;
+}
+
+// The header's lines when each ends with CR LF and none holds another CR or
+// LF; a bare CR or LF gives a line "<bare line end>" that no header has.
+std::vector<std::string> HeaderLines(const std::string& header) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = header.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string line = header.substr(start, end - start);
+    lines.push_back(line.find_first_of("\r\n") == std::string::npos ? line : "<bare line end>");
+  }
+  if (start != header.size()) lines.push_back("<bare line end>");
+  return lines;
+}
+
+TEST(PageHeader, NoTagWritesAHeaderLineFromAValue) {
+  // Arguments that make each kind of tag write a value: a token, a field,
+  // a cookie, a variable, raw and URL forms; a section's body writes the
+  // items only it knows.
+  const char* arguments[] = {"", ": 0, raw", ": Note, raw", ": Note", ": raw", ": {currenttoken}, raw",
+                             ": Note={currenttoken}, path={currenttoken}", ": who, raw", ": text/{currenttoken}",
+                             ": currenttoken .cn. X", ": -db=people.tq5, -token={currenttoken}, -findall", ": Lines"};
+  const std::string body =
+      "[qvp-findfielditem: raw][qvp-findvalueitem: raw][qvp-sortfielditem: raw][qvp-sortorderitem: raw]"
+      "[qvp-valuelistitem: raw][qvp-currenttoken: 0, raw][qvp-field: Note, raw]{currenttoken}[qvp-record]"
+      "[qvp-field: Note, raw][/qvp-record]";
+  const std::vector<std::string> names = TagTable::Instance().Names();
+  ASSERT_GT(names.size(), 50u);
+  for (const std::string& name : names) {
+    for (const char* argument : arguments) {
+      const std::string tag = "[" + name + argument + "]" + body + "[/" + name + "]";
+      for (bool inSection : {true, false}) {
+        Page page(2, "n\r\nX-Injected: field\rX-Injected: cr\nX-Injected: lf");
+        const char* injected = "t\r\nX-Injected: token";
+        for (int n = 0; n < 10; ++n) page.request.SetToken(n, CharBuffer(injected, 0));
+        for (CharBuffer* text : {&page.request.layoutName, &page.request.clientUserName, &page.request.formatFileName,
+                                 &page.request.clientHostName, &page.request.clientAddress, &page.request.clientType})
+          *text = "r\r\nX-Injected: request";
+        page.request.findItems = {InjectingItem("Note", kOpContains), InjectingItem("x\r\nX-Injected: name", 0)};
+        page.request.sortItems = {InjectingItem("Note", 2), InjectingItem("y\r\nX-Injected: sort", 1)};
+        page.request.cookies[CharBuffer("who", 0)] = CharBuffer("c\r\nX-Injected: cookie", 0);
+        const std::string format =
+            inSection ? "[qvp-header]HTTP/1.0 200 OK\r\nX-V: " + tag + "\r\n[/qvp-header]" : tag;
+        for (const std::string& line : HeaderLines(page.Header(format))) {
+          EXPECT_NE(line, "<bare line end>") << format;
+          EXPECT_NE(line.rfind("X-Injected", 0), 0u) << format << "\n" << line;
+        }
+      }
+    }
   }
 }
 
