@@ -1,10 +1,13 @@
 // Parts, fields, texts, lines and shapes of a layout drawn onto a canvas.
 #include "layout_drawing.h"
 
+#include "drawing_colours.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "drawing_colours.h"
 #include "fields/field_area.h"
 #include "fixed_math.h"
 #include "layout_parts.h"
@@ -63,6 +66,10 @@ int LayoutDrawing::PenPixels(uint8_t width) const {
   if (width & 0x80) return 1;  // a hairline is one pixel at every zoom
   int points = width & 0x7F;
   if (points == 0) return 0;
+  return ScalePenPoints(points);
+}
+
+int LayoutDrawing::ScalePenPoints(int points) const {
   return std::max(Scale(pass_.zoom >= 75 ? points : points + 1), 1);
 }
 
@@ -424,14 +431,30 @@ void LayoutDrawing::DrawObjectBody(const LayoutObjectRecord& record, int16_t ind
   }
 }
 
-void LayoutDrawing::DrawEffect(const PixelRect& r, uint8_t effect, int width) {
-  if (effect != 1 && effect != 2) return;
-  uint32_t upperLeft = effect == 1 ? kWhite : kDarkGrey, lowerRight = effect == 1 ? kDarkGrey : kWhite;
-  int w = std::max(width, 1);
-  canvas_.FillRect(PixelRect{r.top, r.left, r.top + w, r.right}, upperLeft);
-  canvas_.FillRect(PixelRect{r.top, r.left, r.bottom, r.left + w}, upperLeft);
-  canvas_.FillRect(PixelRect{r.bottom - w, r.left, r.bottom, r.right}, lowerRight);
-  canvas_.FillRect(PixelRect{r.top, r.right - w, r.bottom, r.right}, lowerRight);
+ShapeKind LayoutDrawing::KindOf(uint8_t objectType) {
+  if (objectType == layout::kOval) return ShapeKind::kOval;
+  return objectType == layout::kRoundRectangle ? ShapeKind::kRoundRectangle : ShapeKind::kRectangle;
+}
+
+void LayoutDrawing::FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour) {
+  if (kind == ShapeKind::kOval) canvas_.FillOval(r, colour);
+  else if (kind == ShapeKind::kRoundRectangle && diameter > 0) canvas_.FillRoundRect(r, diameter, colour);
+  else canvas_.FillRect(r, colour);
+}
+
+// The two halves of an embossed (effect 1) or engraved (2) frame `width`
+// wide: the upper-left in the fill lightened (darkened when engraved), the
+// lower-right in the other.
+void LayoutDrawing::DrawBevel(ShapeKind kind, const PixelRect& r, int diameter, int width, uint8_t effect,
+                              uint32_t fillColour) {
+  const uint32_t light = LightenedColour(fillColour), dark = DarkenedColour(fillColour);
+  for (const PixelRect& run : FrameHalfRuns(kind, r, width, diameter, true)) canvas_.FillRect(run, effect == 2 ? dark : light);
+  for (const PixelRect& run : FrameHalfRuns(kind, r, width, diameter, false)) canvas_.FillRect(run, effect == 2 ? light : dark);
+}
+
+int LayoutDrawing::ShadowPixels(const GraphicFormat& pen, bool extra) const {
+  const int points = Visible(pen) ? (pen.width & 0x7F) : 0;
+  return ScalePenPoints(std::max(points, 1) + (extra ? 1 : 0));
 }
 
 void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect& given) {
@@ -446,27 +469,42 @@ void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect&
     canvas_.Line(rect.left, rising ? bottom : rect.top, right, rising ? rect.top : bottom, width, Colour(pen));
     return;
   }
-  int shadow = fill.width == 4 ? std::max(Scale(3), 1) : 0;
-  if (shadow) {
-    rect.right -= shadow;
-    rect.bottom -= shadow;
-    PixelRect shade{rect.top + shadow, rect.left + shadow, rect.bottom + shadow, rect.right + shadow};
-    if (record.objectType == layout::kOval) canvas_.FillOval(shade, kGrey);
-    else canvas_.FillRect(shade, kGrey);
+  const ShapeKind kind = KindOf(record.objectType);
+  const bool rounded = kind == ShapeKind::kRoundRectangle;
+  // The corner follows the drawn size, so a zoomed rectangle may take the larger one.
+  const int diameter = rounded ? RoundRectCorner(rect, Scale(16), Scale(10)) : 0;
+  const uint8_t effect = fill.width;
+  if (Visible(fill)) {  // without a fill neither the fill nor its effect shows
+    const uint32_t colour = Colour(fill);
+    if (effect == 4) {
+      const int e = ShadowPixels(pen, rounded && width > 0);
+      PixelRect shade{rect.top + e, rect.left + e, rect.bottom, rect.right};
+      rect.right -= e;
+      rect.bottom -= e;
+      FillShape(kind, shade, diameter, DarkenedColour(colour));
+    }
+    FillShape(kind, rect, diameter, colour);
+    if (effect == 1 || effect == 2) {
+      const int points = std::max(width > 0 ? (pen.width & 0x7F) : 0, 1) + (rounded && width > 0 ? 1 : 0);
+      const int bevel = ScalePenPoints(points);
+      PixelRect area = rect;
+      int corner = diameter;
+      if (effect == 1 && width > 0) {
+        // Embossed: the pen frames the edge and the bevel lies inside it.
+        const int inset = width - (rounded ? Scale(2) : 0);
+        area = PixelRect{rect.top + inset, rect.left + inset, rect.bottom - inset, rect.right - inset};
+        if (inset > 2) corner = std::max(diameter - inset - Scale(7), 0);
+      }
+      DrawBevel(kind, area, corner, bevel, effect, colour);
+      if (effect == 2 && width > 0) {
+        // Engraved: the bevel lies at the edge and the pen inside it.
+        const int inset = rounded ? std::max(bevel - Scale(2), 0) : width;
+        rect = PixelRect{rect.top + inset, rect.left + inset, rect.bottom - inset, rect.right - inset};
+      }
+    }
   }
-  int diameter = 0;
-  if (record.objectType == layout::kRoundRectangle) {
-    bool large = record.bounds.bottom - record.bounds.top >= 36 && record.bounds.right - record.bounds.left >= 36;
-    diameter = Scale(large ? 16 : 10);
-  }
-  if (Visible(fill)) {
-    if (record.objectType == layout::kOval) canvas_.FillOval(rect, Colour(fill));
-    else if (diameter) canvas_.FillRoundRect(rect, diameter, Colour(fill));
-    else canvas_.FillRect(rect, Colour(fill));
-  }
-  if (record.objectType == layout::kRectangle) DrawEffect(rect, fill.width, std::max(width, Scale(1)));
   if (width == 0) return;
-  if (record.objectType == layout::kOval) canvas_.FrameOval(rect, width, Colour(pen));
+  if (kind == ShapeKind::kOval) canvas_.FrameOval(rect, width, Colour(pen));
   else if (diameter) canvas_.FrameRoundRect(rect, width, diameter, Colour(pen));
   else canvas_.FrameRect(rect, width, Colour(pen));
 }
@@ -853,12 +891,12 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
   if (pass_.flags & kDrawBlankUnderlines) sides |= 0x40;
   PixelRect rect = given;
   uint8_t effect = style.fill.width;
-  int shadow = effect == 4 ? std::max(Scale(3), 1) : 0;
+  int shadow = effect == 4 ? ShadowPixels(pen, false) : 0;
   if (shadow) {
+    canvas_.FillRect(PixelRect{rect.top + shadow, rect.left + shadow, rect.bottom, rect.right},
+                     DarkenedColour(Colour(style.fill)));
     rect.right -= shadow;
     rect.bottom -= shadow;
-    canvas_.FillRect(PixelRect{rect.top + shadow, rect.left + shadow, rect.bottom + shadow, rect.right + shadow},
-                     kGrey);
   }
   if (kind != 2) {
     if (Visible(style.fill)) canvas_.FillRect(rect, Colour(style.fill));
@@ -875,8 +913,15 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
     reps[0].right = textArea.right;
     if (emphasis || (pass_.flags & kDrawFieldBoundaries) || (sides & 0x08)) DrawScrollBar(bar, Colour(pen));
   }
-  if (effect == 1 || effect == 2) DrawEffect(rect, effect, std::max(penWidth, Scale(1)));
-  else DrawBorder(textArea, pen, sides);
+  if ((effect == 1 || effect == 2) && Visible(style.fill)) {
+    // The bevel at the edge in the fill's shades, the border's sides inside it.
+    const int bevel = ShadowPixels(pen, false);
+    DrawBevel(ShapeKind::kRectangle, rect, 0, bevel, effect, Colour(style.fill));
+    DrawBorder(PixelRect{textArea.top + bevel, textArea.left + bevel, textArea.bottom - bevel, textArea.right - bevel},
+               pen, sides);
+  } else {
+    DrawBorder(textArea, pen, sides);
+  }
   if (emphasis) canvas_.FrameRect(textArea, 1, kGrey);
   else if (pass_.flags & kDrawFieldBoundaries) canvas_.FrameRect(textArea, 1, kBlack);
   // The text keeps clear of the border's sides.

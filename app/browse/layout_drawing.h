@@ -13,6 +13,7 @@
 #include "choice_list.h"
 #include "draw_canvas.h"
 #include "layout_records.h"
+#include "shape_effects.h"
 #include "slide_tables.h"
 #include "text_symbols.h"
 #include "value_formats.h"
@@ -178,6 +179,7 @@ class LayoutDrawing {
   // least one otherwise; below zoom 75 a point thicker before it is scaled,
   // so that thin pens stay apart from hairlines when zoomed out.
   int PenPixels(uint8_t width) const;
+  int ScalePenPoints(int points) const;  // a pen of that many points, at least a pixel
   // A layout rectangle moved by (h, v) points, in pixels.
   PixelRect ToPixels(const layout::LayoutRect& r, int h, int v) const;
   // Draws part `index` with its top at layout position v (points), objects moved by h.
@@ -284,7 +286,12 @@ class LayoutDrawing {
                         uint8_t fillPattern, uint32_t fillColour, uint32_t keyColour);
   void DrawShape(const layout::LayoutObjectRecord& record, const PixelRect& rect);
   void DrawBorder(const PixelRect& rect, const layout::GraphicFormat& pen, uint8_t sides);
-  void DrawEffect(const PixelRect& rect, uint8_t effect, int width);
+  static ShapeKind KindOf(uint8_t objectType);
+  void FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour);
+  void DrawBevel(ShapeKind kind, const PixelRect& r, int diameter, int width, uint8_t effect, uint32_t fillColour);
+  // A drop shadow's offset: the pen's width (at least a point), one more
+  // for `extra` (a rounded rectangle's visible pen), scaled as pens are.
+  int ShadowPixels(const layout::GraphicFormat& pen, bool extra) const;
   // With a value and maximum above 0 the track is grey and shows the thumb.
   void DrawScrollBar(const PixelRect& rect, uint32_t colour, int32_t value = 0, int32_t maximum = 0);
   std::vector<LookRun> RunLooks(const std::vector<XStyleScrapElement>& runs);

@@ -176,4 +176,11 @@ void DrawTableView(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawP
   canvas.SetClip(PixelRect{});
 }
 
+std::vector<layout::PartRecord> ComposedPartsOf(const layout::WindowLayout& layout) {
+  std::vector<layout::PartRecord> parts = layout.parts;
+  if (layout.tableVariantActive)
+    for (layout::PartRecord& part : parts) part.flags &= uint16_t(~layout::kGeneratedPartFlag);
+  return parts;
+}
+
 }  // namespace tabulo::browse

@@ -53,6 +53,11 @@ void DrawTableView(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawP
 // there. A row of the body part (`top` to `bottom`): the grid lines at its
 // top and bottom, and at x 0 and each column's right edge, as the flags
 // ask. `left` is the pixel of the layout's left edge.
+// The parts pages are composed of. A table view's generated parts carry
+// their mark in the bit a part's "break after every N records" uses; it is
+// no break, or each page would hold one row.
+std::vector<layout::PartRecord> ComposedPartsOf(const layout::WindowLayout& layout);
+
 void DrawPrintedTableHeader(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawPass& pass, int left,
                             int bottom, const ColumnTitle& title);
 void DrawPrintedTableGrid(DrawCanvas& canvas, layout::WindowLayout& layout, const DrawPass& pass, int left, int top,

@@ -266,10 +266,13 @@ class Generation {
     FieldTextStyle style;
     std::memset(&style, 0, sizeof style);
     uint8_t buffer[kStyleBufferSize] = {};
-    int16_t textHeight = 12;
+    int16_t textHeight = 15;
     if (LoadObjectTextStyle(main_.id(), source, buffer)) {
       std::memcpy(&style, buffer, sizeof style);
-      if (style.text.size > 0) textHeight = style.text.size;
+      // A line of the style's text: the size and room for what hangs below
+      // the baseline (a quarter of the size holds the descent of every face
+      // the machine has), so a row does not cut the tails of g, j, p and y.
+      if (style.text.size > 0) textHeight = int16_t((style.text.size * 5 + 3) / 4);
       // A style the disk refused leaves the column drawn with defaults.
       static_cast<void>(SaveObjectTextStyle(table_.id(), column, buffer));
     }

@@ -142,9 +142,9 @@ read -r dated < <(wait_line '^date-format-dialog ok text 0 record ' | awk '{ pri
 wait_line '^layout format 28 objects 1$' >/dev/null || fail "code 28 did not reach the one field"
 grep -q '^layout apply format 25 ' "$log" && fail "the character style was applied with the date format"
 
-# Tags (86 412 146 452, 3 repetitions): Format > Field Format shows its
+# Tags (86 412 146 466, 3 repetitions): Format > Field Format shows its
 # count in the title and the edit; 1 typed greys the orientation; Escape.
-format_menu_on "Tags" 432 100 "86 412 146 452"
+format_menu_on "Tags" 432 100 "86 412 146 466"
 xdotool key i
 wait_line '^field-format-dialog open radio 100 kind 1 highest 3 lowest 3 repetitions 3$' >/dev/null ||
   fail "the field format dialog did not show Tags' repetitions: $(wait_line '^field-format-dialog open')"

@@ -120,8 +120,10 @@ TEST_F(LayoutDrawingTest, PartsFieldsAndShapesAtEveryZoom) {
       EXPECT_EQ(at(70, 79), kPen) << zoom;   // separator above repetition 2 (2-point pen)
       EXPECT_EQ(at(70, 99), kPen) << zoom;   // above repetition 3
       EXPECT_EQ(at(70, 90), kFieldFill) << zoom;
-      EXPECT_EQ(at(200, 130), 0xFFFFFFu) << zoom;       // embossed: light upper-left edge
-      EXPECT_EQ(at(279, 169), 0x00404040u) << zoom;     // dark lower-right edge
+      // Embossed: the upper-left edge the fill lightened by 0x4444 a 16-bit
+      // channel (0x8080 + 0x4444 = 0xC4C4), the lower-right darkened.
+      EXPECT_EQ(at(200, 130), 0x00C4C4C4u) << zoom;
+      EXPECT_EQ(at(279, 169), 0x003C3C3Cu) << zoom;
       EXPECT_EQ(at(240, 150), 0x00808080u) << zoom;
     }
   }

@@ -167,6 +167,12 @@ DrawPass PassOf(const shell::DocRecord* doc) {
   pass.flags = kDrawRecordDisplay | kDrawActiveField;
   if (doc->mode == shell::kFindMode) pass.flags |= kDrawFindMode;
   if (doc->docFlags & kObjectFramesFlag) pass.flags |= kDrawOleFrames;
+  // While the window holds the active field its enterable fields are framed
+  // in grey, so that one sees where one may type, whatever their borders.
+  const auto found = Windows().find(doc);
+  if (found != Windows().end() && found->second->active && found->second->active->IsActive() &&
+      !found->second->display->ListView())
+    pass.flags |= kDrawEmphasis;
   pass.zoom = doc->zoom > 0 ? doc->zoom : 100;
   pass.resolution = 72;  // layout points are screen pixels at 100 percent
   // The formats in use: the file's own, or the system's when the user chose them.

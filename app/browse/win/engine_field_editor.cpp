@@ -155,6 +155,9 @@ void EngineFieldEditor::Begin(const std::string& text, const PixelRect& frame, b
 void EngineFieldEditor::BeginStyled(const std::string& text, const FieldStyles& styles, const PixelRect& frame,
                                     bool selectAll) {
   frame_ = frame;
+  // The other fields' frames come and go with the active field.
+  if (!editing_ && doc_ != nullptr && doc_->window != nullptr)
+    ::InvalidateRect(static_cast<HWND>(doc_->window), nullptr, FALSE);
   editing_ = true;
   gEditing.doc = doc_;
   gEditing.format = &format_;
@@ -330,6 +333,7 @@ void EngineFieldEditor::Draw(DrawCanvas& canvas) {
 void EngineFieldEditor::End() {
   if (!editing_) return;
   editing_ = false;
+  if (doc_ != nullptr && doc_->window != nullptr) ::InvalidateRect(static_cast<HWND>(doc_->window), nullptr, FALSE);
   QTEDeactivate(0, fieldtext::EditingRecord());
   if (gEditing.doc == doc_) gEditing = EditingField();
 }

@@ -17,6 +17,7 @@
 #include "page_drawing.h"
 #include "port_canvas.h"
 #include "print_commands.h"
+#include "table_drawing.h"
 
 namespace tabulo::browse {
 namespace {
@@ -29,6 +30,7 @@ constexpr uint32_t kGrey = 0x808080;
 
 struct PreviewWindow {
   RunRecords run;
+  std::vector<layout::PartRecord> parts;  // what the composer composes, kept while it lives
   std::unique_ptr<PageComposer> composer;
   std::vector<ComposedPage> pages;
   int32_t current = 1;
@@ -93,8 +95,9 @@ void ComposeUpTo(shell::DocRecord* doc, PreviewWindow& p, int32_t page) {
       return;
     }
     p.printer = DocumentPrinterPage(doc);
+    p.parts = ComposedPartsOf(*sources.layout);
     p.composer = std::make_unique<PageComposer>(
-        sources.layout->parts, sources.layout->settings, p.run.records, p.run.levelOf, p.printer,
+        p.parts, sources.layout->settings, p.run.records, p.run.levelOf, p.printer,
         PageComposer::Options{true, 1},
         [doc](int16_t partIndex, int32_t record) { return MeasurePreviewPart(doc, partIndex, record); });
     if (int16_t alert = p.composer->Prepare()) {

@@ -32,6 +32,7 @@
 #include "print_options.h"
 #include "print_run.h"
 #include "stored_print_options.h"
+#include "table_drawing.h"
 #include "step_files.h"
 #include "key_schema.h"
 #include "script_list_models.h"
@@ -877,11 +878,12 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
   LogEvent("print run kind %d records %d flags %X", settings.printWhat, int(run.records.ids.size()), unsigned(pass.flags));
   HWND owner = static_cast<HWND>(doc->window);
   GdiPrinterDevice device(dc, doc, sources, run, pass, reduced);
+  const std::vector<layout::PartRecord> parts = ComposedPartsOf(*sources.layout);
   RunJob(dc, owner, settings, copies, collate, [&](const PrintJobSettings& job) {
     return RunPrintJob(
         [&](const PageComposer::Options& options) {
           return std::make_unique<PageComposer>(
-              sources.layout->parts, sources.layout->settings, run.records, run.levelOf, page, options,
+              parts, sources.layout->settings, run.records, run.levelOf, page, options,
               [&](int16_t partIndex, int32_t record) { return device.MeasurePart(partIndex, record); });
         },
         device, job);

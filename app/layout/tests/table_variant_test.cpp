@@ -152,12 +152,14 @@ TEST_F(TableVariantTest, ColumnsTakeTheWidthOfTheirKindSideBySide) {
   EXPECT_EQ(stored.parts[0].type, kHeader);
   EXPECT_EQ(stored.parts[0].height, 17);
   EXPECT_EQ(stored.parts[1].type, kBody);
-  EXPECT_EQ(stored.parts[1].height, 14);  // the tallest column: 12 points + 2
+  // The tallest column: a line of 12-point text (12 and a quarter for the
+  // descent, 15) + 2.
+  EXPECT_EQ(stored.parts[1].height, 17);
   EXPECT_EQ(columns[0].bounds.top, 17);
-  EXPECT_EQ(columns[0].bounds.bottom, 31);
+  EXPECT_EQ(columns[0].bounds.bottom, 34);
   // The computed row height is kept with the settings.
   bool found = false;
-  EXPECT_EQ(LoadTableSettings(slot_, slot_, key_, &found).rowHeight, 14);
+  EXPECT_EQ(LoadTableSettings(slot_, slot_, key_, &found).rowHeight, 17);
   EXPECT_TRUE(found);
   EXPECT_FALSE(IsTableVariantOutdated(slot_, slot_, key_));
 }

@@ -172,6 +172,9 @@ class CLayNewMainPage : public CQVLayoutPage {
     RECT name{};
     ::GetWindowRect(::GetDlgItem(m_hWnd, 101), &name);
     LogEvent("assistant name edit at %ld %ld %ld %ld", name.left, name.top, name.right, name.bottom);
+    // The name starts selected, so that typing replaces the one proposed;
+    // posted, to come after the sheet has placed its own focus.
+    ::PostMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(m_hWnd, 101)), TRUE);
     return active;
   }
   void DoDataExchange(CDataExchange* pDX) override {

@@ -47,12 +47,13 @@ EOF
 "$tqdb" build "$dir/kinds.TQ5" "$dir/kinds.txt" >/dev/null || fail "tqdb build kinds"
 # (two records: the picture below draws their rows)
 [ "$(widths "$dir/kinds.TQ5")" = "120 75 50 75 75 " ] || fail "widths by kind $(widths "$dir/kinds.TQ5")"
-"$tqdb" layouts "$dir/kinds.TQ5" | grep -q '^  table counter 3FFF flags 0273 rowheight 14$' || fail "table settings"
+"$tqdb" layouts "$dir/kinds.TQ5" | grep -q '^  table counter 3FFF flags 0273 rowheight 17$' || fail "table settings"
 
 # Drawn as a table (ImageMagick reads the pixels back): the grid's
 # vertical lines (grey 808080) across a row at x 0 and at each column's
 # right edge, its width in pixels at the zoom: 120 75 50 75 75 points.
-# The header row is 12 + 5 points high, a row 14.
+# The header row is 12 + 5 points high, a row 17 (a 12-point line, 15 with
+# its descent, + 2).
 while read -r zoom row want; do
   "$tqdb" picture "$dir/kinds.TQ5" "$dir/table.png" --view table --zoom "$zoom" >/dev/null || fail "picture at $zoom"
   lines=$(convert "$dir/table.png" -crop "2000x1+0+$row" txt:- | grep -i '#808080' | cut -d, -f1 | tr '\n' ' ')
