@@ -1,7 +1,7 @@
 // The program's core services. Relationships are the file's own table
 // (portals show related records) and reach other files through the
-// program's document windows; the record display is not part of the
-// program yet, so it names its "none" service.
+// program's document windows; the record display redraws the windows of
+// the documents whose records changed.
 #include "core_services.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "calc/calc_record_source.h"
 #include "catalog/container_uses.h"
 #include "plugin_wiring.h"
+#include "program_record_display.h"
 #include "subsystem_seams.h"
 #include "relations/relationships.h"
 #include "rules/field_rules.h"
@@ -49,7 +50,7 @@ tabulo::core::CoreServices ProgramCoreServices() {
   services.containerUses = &CatalogContainerUseHooks();
   services.recordState = &NoRecordStateHooks();
   services.plugInNotices = &ProgramPlugInNotices();
-  services.recordDisplay = &NoRecordDisplay();
+  services.recordDisplay = &ProgramRecordDisplay();
   // Files other copies host are reached over the sharing side's requests
   // once the network runs; until then a hosted slot's request is refused.
   services.network = &core::sharing::SharingNetworkHooks();

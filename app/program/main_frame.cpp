@@ -338,6 +338,12 @@ bool CQVMainFrame::CreateBars() {
 void CQVMainFrame::ShowRecentFilesDropDown() {
   // With recent files listed the Open button gets an arrow that drops them down.
   standardBar.SetDropDownButton(kOpenCommand, RecentFilesListed() ? TRUE : FALSE);
+  LogEvent("recent-files listed %d", RecentFilesListed() ? 1 : 0);
+}
+
+void CQVMainFrame::RecentFilesPreferenceChanged() {
+  ShowRecentFilesDropDown();
+  standardBar.Refresh();
 }
 
 void CQVMainFrame::OnToolBarDropDown(const XRect& buttonRect, UINT cmd) {

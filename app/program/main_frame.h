@@ -66,6 +66,9 @@ class CQVMainFrame : public XMDIFrameWnd {
   void LeaveFullScreen();
   // The Open button's drop-down of recent files.
   void OnToolBarDropDown(const XRect& buttonRect, UINT cmd) override;
+  // The preference that lists recent files changed: the Open button gets or
+  // loses its drop-down arrow.
+  void RecentFilesPreferenceChanged();
   // Context help: the mode's cursor, kept in the window-support block.
   void OnHelpModeChanged(BOOL on) override;
 

@@ -10,6 +10,7 @@
 #include "content_area.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
+#include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "plugin_wiring.h"
 #include "registry_preference_store.h"
@@ -54,7 +55,13 @@ class ProgramPreferencesHost : public shell::PreferencesSheetHost {
     shell::DocRecord* doc = static_cast<shell::DocRecord*>(document);
     ProgramPlugInHost().ConfigurePlugIn(Record(index), true, doc ? intptr_t(&doc->core) : 0);
   }
-  void PreferencesReplaced(uint16_t) override { RebuildMenuBar(FrontDocument(), 0); }
+  // The menu bar is rebuilt with or without the recent files.
+  void PreferencesReplaced(uint16_t previous) override {
+    RebuildMenuBar(FrontDocument(), 0);
+    auto* frame = dynamic_cast<CQVMainFrame*>(AfxGetMainWnd());
+    if (frame != nullptr && ((previous ^ shell::gAppPreferences.flags) & shell::kAppPrefRecentFiles) != 0)
+      frame->RecentFilesPreferenceChanged();
+  }
   void RedrawDocument(void* document) override { browse::InvalDocRect(static_cast<shell::DocRecord*>(document)); }
   bool ScriptRunning() override { return app::ScriptRunning(); }
   void ShowErrorAlert(int16_t code) override { app::ShowErrorAlert(code); }

@@ -281,6 +281,8 @@ BOOL CQVProApp::InitInstance() {
     shell::RegistryPreferenceStore store(*registry);
     shell::ReadGeneralPreferences(store, 0, &shell::gAppPreferences, &shell::gRecentFilesShown, nullptr);
   }
+  // The bars were made before the preferences were read.
+  fFrame->RecentFilesPreferenceChanged();
   // The storage engine and the record core, assembled as in every program.
   if (!startedForAutomation) ShowStartStatus(kStartingStatusItem);
   core::CoreStart start = core::StartCore(ProgramCoreServices());

@@ -56,6 +56,9 @@ read -r since1 ahead1 <<<"$(days $day1 1)"
 read -r since2 ahead2 <<<"$(days $day2 1)"
 read -r since2b ahead2b <<<"$(days $day2 2)"
 
+# The file is opened again from the File menu's recent files.
+reg add "$root\\Preferences" /v "List Recent Files" /d 1 /f >/dev/null || fail "the preference listing recent files was not set"
+
 # A Wine session of its own under the moved clock: its server, too, keeps
 # the time the program reads. The clock file is read at every reading of
 # the clock (a cache would bring the new day only two to three seconds

@@ -61,6 +61,8 @@ reg delete "$root" /f >/dev/null
 temp="$work/temp"
 mkdir -p "$temp"
 reg add "$root\\Preferences" /v 'Temporary Folder' /d "$(winpath "$temp")" /f >/dev/null
+# The File menu and the Open button list the recent files.
+reg add "$root\\Preferences" /v "List Recent Files" /d 1 /f >/dev/null || fail "the preference listing recent files was not set"
 # A stale scratch database of an earlier run goes; a database merely named
 # ".tmp" and any other file stay.
 cp "$sample" "$temp/Old0.tmp"

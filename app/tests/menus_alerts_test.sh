@@ -99,6 +99,9 @@ quit_program() {
 # 1. One run: the start-up bar, an alert, a progress window, then the
 # mode switches.
 dump="$work/menus.txt" log="$work/log.txt"
+# The File menu lists the recent files (checked with --recent below).
+"$wine_run" reg add 'HKCU\Software\Tabulo\Tabulo Pro\5.0\Preferences' /v "List Recent Files" /d 1 /f >/dev/null 2>&1 ||
+  fail "the preference listing recent files was not set"
 TABULO_MENU_DUMP=$(winpath "$dump") TABULO_TEST_LOG=$(winpath "$log") TABULO_TEST_ALERT=4051 \
   TABULO_TEST_CONTEXT_MENU=1 TABULO_TEST_PROGRESS=60 "$wine_run" "$program" "$(winpath "$work/Sample.TQ5")" &
 pid=$!

@@ -55,17 +55,12 @@ open_dialog() {
   done
   fail "Ctrl+S did not open the Sort Records dialog"
 }
-# "x y width height" of the last drawing of record $1.
-content_at() {
-  wait_line "$log" "^browse drawn record $1 " || return 1
-  grep "^browse drawn record $1 " "$log" | tail -1 | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }'
-}
 
 # Each visible row's Customer, read by tesseract into $work/read.txt; at
 # least $1 rows must show.
 read_customers() {
   local x y w h shot rows row top
-  read -r x y w h < <(content_at 1) || fail "the sorted list was not drawn"
+  read -r x y w h < <(drawn_record_at 1) || fail "the sorted list was not drawn"
   shot=$work/sorted.png
   import -window root "$shot" || fail "no screenshot"
   rows=$(( (h - 30 - 24) / 24 ))

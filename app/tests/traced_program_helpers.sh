@@ -23,6 +23,11 @@ program_with_plugin() {
   cp "$1" "$work/program/SYSTEM/"
   program=$work/program/$(basename "$program")
 }
+# "x y width height" of the last drawing of record $1.
+drawn_record_at() {
+  wait_line "$log" "^browse drawn record $1 " || return 1
+  grep "^browse drawn record $1 " "$log" | tail -1 | awk '{ print $(NF-4), $(NF-3), $(NF-1), $NF }'
+}
 # File > Exit, waiting for the program's end.
 exit_program() {
   keys_to "$frame" alt+f

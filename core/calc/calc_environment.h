@@ -152,6 +152,53 @@ class CalcEnvironment {
   }
 };
 
+// An environment that answers as another one does, for one that changes a
+// few answers of the program's (a running script's status facts) and keeps
+// the rest.
+class CalcEnvironmentOver : public CalcEnvironment {
+ public:
+  explicit CalcEnvironmentOver(CalcEnvironment& next) : next_(next) {}
+  std::string DayName(DocRecord* document, int weekday) override { return next_.DayName(document, weekday); }
+  std::string MonthName(DocRecord* document, int month) override { return next_.MonthName(document, month); }
+  int32_t CurrentDay() override { return next_.CurrentDay(); }
+  int32_t CurrentSecondOfDay() override { return next_.CurrentSecondOfDay(); }
+  double* RandomSeed() override { return next_.RandomSeed(); }
+  bool SummaryValue(CalcFieldSource* source, const CalcFieldRef& summary, const CalcFieldRef* breakField,
+                    std::string* value, DocRecord** valueDocument) override {
+    return next_.SummaryValue(source, summary, breakField, value, valueDocument);
+  }
+  void StatusFacts(DocRecord* document, int selector, CalcStatusFacts* facts) override {
+    next_.StatusFacts(document, selector, facts);
+  }
+  std::vector<std::string> OpenFileNames() override { return next_.OpenFileNames(); }
+  std::vector<std::string> LayoutNames(int file) override { return next_.LayoutNames(file); }
+  std::vector<std::string> LayoutFieldNames(int file, int layoutNumber) override {
+    return next_.LayoutFieldNames(file, layoutNumber);
+  }
+  std::vector<std::string> ValueListNames(int file) override { return next_.ValueListNames(file); }
+  bool ValueListItems(int file, const std::string& name, std::vector<std::string>* items) override {
+    return next_.ValueListItems(file, name, items);
+  }
+  std::vector<std::string> ScriptNames(int file) override { return next_.ScriptNames(file); }
+  std::vector<std::string> RelationshipNames(int file) override { return next_.RelationshipNames(file); }
+  bool RelationshipInfo(int file, const std::string& name, CalcRelationshipDesign* design) override {
+    return next_.RelationshipInfo(file, name, design);
+  }
+  bool FieldInfo(int file, const std::string& fieldName, CalcFieldDesign* design) override {
+    return next_.FieldInfo(file, fieldName, design);
+  }
+  bool FieldObject(int file, int layoutNumber, const std::string& fieldName, CalcFieldObjectDesign* design) override {
+    return next_.FieldObject(file, layoutNumber, fieldName, design);
+  }
+  bool CallExternal(const std::string& name, const std::string& parameter, int fileNumber,
+                    std::string* result) override {
+    return next_.CallExternal(name, parameter, fileNumber, result);
+  }
+
+ private:
+  CalcEnvironment& next_;
+};
+
 // The environment for evaluations given none: the program's when it has
 // installed one, else the one with every default answer.
 CalcEnvironment& DefaultCalcEnvironment();

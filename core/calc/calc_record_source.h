@@ -41,6 +41,9 @@ class RecordSetFieldSource : public CalcFieldSource {
   int CompareContainers(DocRecord* firstDocument, const uint8_t* firstId, DocRecord* secondDocument,
                         const uint8_t* secondId) override;
 
+  // The record set the formula runs for (summaries read its found set).
+  RecordSet* set() const { return set_; }
+
  private:
   // The set a read with the target goes to, and the reference made for it.
   RecordSet* TargetSet(CalcReadTarget target, FieldRef* reference);

@@ -160,7 +160,10 @@ int32_t RecoverFile(shell::DocRecord*, const SeamCall&) {
   RecoverCommand();
   return 0;
 }
-int32_t OpenRecent(shell::DocRecord*, const SeamCall& call) { return OpenRecentFile(int(call.a)) ? 0 : 1; }
+// A recent file's command reaches the list only while the preference lists it.
+int32_t OpenRecent(shell::DocRecord*, const SeamCall& call) {
+  return RecentFilesListed() && OpenRecentFile(int(call.a)) ? 0 : 1;
+}
 // a 1: the open-remote command.
 int32_t OpenFile(shell::DocRecord*, const SeamCall& call) {
   return ChooseAndOpenFile(call.a != 0 ? documents::kOpenRemote : documents::kOpenOrdinary) ? 0 : 1;

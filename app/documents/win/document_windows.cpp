@@ -22,7 +22,7 @@
 
 #include "alert_wiring.h"
 #include "command_wiring.h"
-#include "calc/calc_environment.h"
+#include "program_calc_environment.h"
 #include "convert/overlong_field_names.h"
 #include "convert_wiring.h"
 #include "doc_window_drawing.h"
@@ -197,31 +197,12 @@ void CopyGuestKeys(int16_t fileSlot, int16_t homeSlot) {
 }
 
 // Calculations name days and months as the file of their document keeps them.
-class ProgramCalcEnvironment : public core::CalcEnvironment {
- public:
-  std::string DayName(core::DocRecord* document, int weekday) override {
-    const uint8_t* names = NamesOf(document);
-    if (names == nullptr || weekday < 0 || weekday > 6) return CalcEnvironment::DayName(document, weekday);
-    return Counted(names + 2 + 16 * weekday);
-  }
-  std::string MonthName(core::DocRecord* document, int month) override {
-    const uint8_t* names = NamesOf(document);
-    if (names == nullptr || month < 1 || month > 12) return CalcEnvironment::MonthName(document, month);
-    return Counted(names + 114 + 16 * (month - 1));
-  }
-
- private:
-  static const uint8_t* NamesOf(const core::DocRecord* document) {
-    for (const auto& [record, open] : gOpenDocuments)
-      if (&record->core == document && open.admitted) return open.dateNames;
-    return nullptr;
-  }
-  // A slot holds at most 15 characters after its length.
-  static std::string Counted(const uint8_t* slot) {
-    return std::string(reinterpret_cast<const char*>(slot + 1), std::min<size_t>(slot[0], 15));
-  }
-};
-ProgramCalcEnvironment gCalcEnvironment;
+const uint8_t* AdmittedDateNames(const core::DocRecord* document) {
+  for (const auto& [record, open] : gOpenDocuments)
+    if (&record->core == document && open.admitted) return open.dateNames;
+  return nullptr;
+}
+ProgramCalcEnvironment gCalcEnvironment(AdmittedDateNames);
 
 bool Admitted(const shell::DocRecord& record) {
   auto open = gOpenDocuments.find(&record);

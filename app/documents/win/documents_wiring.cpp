@@ -383,7 +383,7 @@ shell::DocRecord* CreateNewDocument(const std::string& given, bool firstRecord, 
   return document;
 }
 
-bool RecentFilesListed() { return true; }
+bool RecentFilesListed() { return (shell::gAppPreferences.flags & shell::kAppPrefRecentFiles) != 0; }
 
 bool OpenRecentFile(int number) {
   if (number < 1 || number > documents::kRecentFileCount) return false;

@@ -51,8 +51,9 @@ shell::DocRecord* CreateNewDocument(const std::string& path, bool firstRecord = 
 bool RefuseOpenFile(const std::string& path);
 bool AskNewFileName(std::string* path);
 
-// Whether the File menu lists recent files (the preference; on until the
-// preferences say otherwise).
+// Whether the File menu and the Open button list recent files (the
+// preference "list recently opened files", off unless it is set; the list
+// is kept either way).
 bool RecentFilesListed();
 
 // The recent-files list.

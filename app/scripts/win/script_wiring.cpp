@@ -68,10 +68,12 @@ shell::DocRecord* WindowOf(core::DocRecord* document) {
   return document != nullptr ? DocumentWindowOf(document) : nullptr;
 }
 
-// The status function's facts of the running script's window.
-class ScriptCalcEnvironment : public core::CalcEnvironment {
+// The status function's facts of the running script's window; every other
+// answer is the program's.
+class ScriptCalcEnvironment : public core::CalcEnvironmentOver {
  public:
-  explicit ScriptCalcEnvironment(shell::DocRecord* window) : window_(window) {}
+  explicit ScriptCalcEnvironment(shell::DocRecord* window)
+      : CalcEnvironmentOver(core::DefaultCalcEnvironment()), window_(window) {}
   void StatusFacts(core::DocRecord*, int, core::CalcStatusFacts* facts) override;
 
  private:
@@ -195,7 +197,8 @@ const bool gSortStateInstalled = [] {
   return true;
 }();
 
-void ScriptCalcEnvironment::StatusFacts(core::DocRecord*, int, core::CalcStatusFacts* facts) {
+void ScriptCalcEnvironment::StatusFacts(core::DocRecord* document, int selector, core::CalcStatusFacts* facts) {
+  CalcEnvironmentOver::StatusFacts(document, selector, facts);
   facts->scriptRunning = gEngine.running();
   facts->lastScriptError = gEngine.state().lastError;
   facts->lastMessageButton = gEngine.state().messageChoice;
