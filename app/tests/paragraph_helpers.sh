@@ -19,9 +19,10 @@ ink_columns() { ink_columns_from 2; }
 # for rounding; the columns last seen are in $seen.
 seen=""
 wait_ink() {
-  for _ in $(seq 50); do
+  # Up to a minute, as every wait here: a loaded machine repaints late.
+  local until=$((SECONDS + 60)) at
+  while [ "$SECONDS" -lt "$until" ]; do
     seen=$(ink_columns)
-    local at
     at=$(echo "$seen" | cut -d' ' -f"$1")
     [ -n "$at" ] && [ $((at - $2)) -ge -1 ] && [ $((at - $2)) -le 1 ] && return 0
     sleep 0.1

@@ -46,7 +46,8 @@ xdotool key --clearmodifiers ctrl+v
 grep -qF "browse edit paste done text [$text]" <(wait_line '^browse edit paste ') ||
   fail "the text with its tab was not pasted: $(wait_line '^browse edit paste ')"
 # The X stands at a default stop right of the customer's text.
-for _ in $(seq 50); do
+until=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$until" ]; do
   read -r _ right_default <<<"$(ink_columns)"
   [ -n "${right_default:-}" ] && [ "$right_default" -gt $((right0 + 4)) ] && break
   sleep 0.1
@@ -91,7 +92,8 @@ dialog_focused "Tab Stops" || fail "the alert did not give the focus back to the
 # Apply: the tab goes to the 3-inch stop at once.
 xdotool key --clearmodifiers alt+p
 wait_line '^tabs-dialog applied rows 3.000 3.500$' >/dev/null || fail "Apply was not done with the two stops"
-for _ in $(seq 50); do
+until=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$until" ]; do
   read -r _ right_applied <<<"$(ink_columns)"
   [ -n "${right_applied:-}" ] && [ "$right_applied" -gt $((right_default + 4)) ] && break
   sleep 0.1
