@@ -16,7 +16,7 @@ import subprocess
 
 import pyodbc
 
-from data_access_test import Server, TESTDATA, check, fresh_work_folder, read_description, report_failures
+from data_access_test import TESTDATA, check, fresh_work_folder, read_description, report_failures, serve_table
 
 TABLE = os.path.join(TESTDATA, "WideNumbers.txt")
 QUERY = "SELECT Id, Amount, Note FROM WideNumbers"
@@ -47,11 +47,7 @@ def shows(text, amount):
 def main():
     library, tqdb, work = fresh_work_folder()
     fields, records = read_description(TABLE)
-    server = Server(work, tqdb, "wide", [], ["--table", f"WideNumbers={TABLE}"])
-    with open(os.path.join(work, "odbcinst.ini"), "w") as f:
-        f.write(f"[Tabulo Pro]\nDriver={library}\n")
-    with open(os.path.join(work, "odbc.ini"), "w") as f:
-        f.write(f"[TabuloWide]\nDriver=Tabulo Pro\nUseRemoteConnection=1\nServerAddress={server.address}\n")
+    server = serve_table(library, tqdb, work, "WideNumbers", TABLE, "TabuloWide")
     try:
         amounts = [float(record[1]) for record in records]
         connection = pyodbc.connect(f"DRIVER={library};URC=1;SA={server.address}", autocommit=True)
