@@ -16,6 +16,10 @@
 namespace {
 
 constexpr SQLLEN kScratchSize = 128;
+// A number's text before it is cut to the application's buffer: room for
+// every whole digit of the largest double (309) and its sign, so that a
+// long number is cut there with 01004 like any text, not refused.
+constexpr SQLLEN kTextScratchSize = 512;
 
 QeStatus pieceOf(const char* data, SQLLEN length, SQLLEN pieceOffset, BaseOutString& out, bool terminate) {
   if (pieceOffset > length) pieceOffset = length;
@@ -82,11 +86,20 @@ QeStatus baseValueToApplication(InternalType fromType, const void* data, SQLLEN 
       }
       return pieceOf(hex.data(), static_cast<SQLLEN>(hex.size()), pieceOffset * 2, out, true);
     }
-    char text[kScratchSize];
+    char text[kTextScratchSize];
     SQLLEN textLength = 0;
+    BaseErrorList* errors = currentBaseErrorList();
+    size_t before = errors != nullptr ? errors->count() : 0;
     if (BaseConvertDateTime(fromType, data, length, kInternalChar, text, &textLength, kScratchSize, 0,
-                            kTruncateWarns, direction) != kQeSuccess)
-      return kQeFailure;
+                            kTruncateWarns, direction) != kQeSuccess) {
+      // Too long for the usual text (1E308 has no exponent form): the
+      // whole digits, cut to the application's buffer like any text.
+      if (errors == nullptr) return kQeFailure;
+      while (errors->count() > before) errors->removeLast();
+      if (BaseConvertDateTime(fromType, data, length, kInternalChar, text, &textLength, kTextScratchSize, 0,
+                              kTruncateWarns, direction) != kQeSuccess)
+        return kQeFailure;
+    }
     return pieceOf(text, textLength, pieceOffset, out, true);
   }
   int32_t target = baseInternalTypeForCType(cType, false);

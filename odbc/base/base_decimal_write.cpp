@@ -237,7 +237,8 @@ uint16_t writeFloat(const BaseDecimalNumber& number, const BaseConvertTarget& ta
   if (decimalIsZero(number)) {
     value = 0.0;
   } else {
-    if (number.exponent < -306 || number.exponent > 309) return kState22003;
+    // Down to the smallest subnormal double (4.9E-324); past it nothing is left.
+    if (number.exponent < -323 || number.exponent > 309) return kState22003;
     BaseDecimalNumber rounded = number;
     if (rounded.digitCount > 16) rounded.digitCount = 16;
     value = decimalToDouble(rounded);

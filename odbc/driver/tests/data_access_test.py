@@ -510,6 +510,17 @@ def fresh_work_folder():
     return library, tqdb, work
 
 
+def serve_table(library, tqdb, work, table, path, dsn):
+    """A test server serving one description file as written, and a data
+    source DSN of the driver registered in the work folder's files."""
+    server = Server(work, tqdb, table.lower(), [], ["--table", f"{table}={path}"])
+    with open(os.path.join(work, "odbcinst.ini"), "w") as f:
+        f.write(f"[Tabulo Pro]\nDriver={library}\n")
+    with open(os.path.join(work, "odbc.ini"), "w") as f:
+        f.write(f"[{dsn}]\nDriver=Tabulo Pro\nUseRemoteConnection=1\nServerAddress={server.address}\n")
+    return server
+
+
 def main():
     library, tqdb, work = fresh_work_folder()
     if "--bench" in sys.argv:

@@ -20,7 +20,7 @@ import sys
 
 import pyodbc
 
-from data_access_test import Server, TESTDATA, check, fresh_work_folder, read_description, report_failures
+from data_access_test import TESTDATA, check, fresh_work_folder, read_description, report_failures, serve_table
 
 DEFECTS = os.path.join(TESTDATA, "Defects.txt")
 
@@ -45,11 +45,7 @@ def main():
     library, tqdb, work = fresh_work_folder()
     program = sys.argv[4]
     fields, records = read_description(DEFECTS)
-    server = Server(work, tqdb, "defects", [], ["--table", f"Defects={DEFECTS}"])
-    with open(os.path.join(work, "odbcinst.ini"), "w") as f:
-        f.write(f"[Tabulo Pro]\nDriver={library}\n")
-    with open(os.path.join(work, "odbc.ini"), "w") as f:
-        f.write(f"[TabuloDefects]\nDriver=Tabulo Pro\nUseRemoteConnection=1\nServerAddress={server.address}\n")
+    server = serve_table(library, tqdb, work, "Defects", DEFECTS, "TabuloDefects")
     names = ", ".join(name for name, kind in fields)
     query = f"SELECT {names} FROM Defects"
     try:
