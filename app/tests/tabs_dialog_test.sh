@@ -145,6 +145,8 @@ wait_count '^browse field [0-9]+ repetition 1 entered' 2 || fail "the Notes fiel
 xdotool key --clearmodifiers ctrl+a
 wait_count '^browse edit select-all done' 2 || fail "Select All was not done in Notes"
 xdotool key --clearmodifiers ctrl+v
+# The second paste's line: the customer's paste above already wrote one.
+wait_count '^browse edit paste done' 2 || fail "the notes were not pasted: no second paste in the trace"
 grep -qF "browse edit paste done text [$notes]" <(wait_line '^browse edit paste ') ||
   fail "the notes were not pasted: $(wait_line '^browse edit paste ')"
 xdotool key --clearmodifiers KP_Enter
