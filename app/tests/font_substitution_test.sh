@@ -16,7 +16,7 @@ fi
 wine_run=$2 program=$3
 build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
 export TABULO_WINE_BUILD_DIR=$build_dir
-fail() { echo "font_substitution_test: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tools/tests/test_helpers.sh"
 section='HKCU\Software\Tabulo\Tabulo Pro\5.0\Font Substitutes'
 reg() { "$wine_run" reg "$@" >/dev/null 2>&1; }
 map() { "$wine_run" "$program" "$@" 2>/dev/null | tr -d '\r'; }

@@ -38,7 +38,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "menus_alerts_test: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tools/tests/test_helpers.sh"
 winpath() { echo "Z:${1//\//\\}"; }
 # The frame opens maximised, as it does for a user who never placed it.
 "$wine_run" reg delete 'HKCU\Software\Tabulo\Tabulo Pro\5.0\Preferences' /v Window /f >/dev/null 2>&1

@@ -29,7 +29,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "program_test: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tools/tests/test_helpers.sh"
 root='HKCU\Software\Tabulo\Tabulo Pro\5.0'
 reg() { "$wine_run" reg "$@" 2>/dev/null | tr -d '\r'; }
 winpath() { echo "Z:${1//\//\\}"; }

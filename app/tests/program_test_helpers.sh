@@ -106,6 +106,23 @@ wait_window() {
   done
   return 1
 }
+# The dialog titled like the pattern, raised and activated by a click on its
+# caption: without a window manager, the frame's X window can end up above a
+# dialog that a dialog it owned, or an alert, has just given back.
+activate_dialog() {
+  local dialog
+  dialog=$(wait_window "$1" "$pid") || fail "no window $1"
+  xdotool windowraise "$dialog"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+}
+# Keys to that dialog.
+dialog_keys() {
+  activate_dialog "$1"
+  shift
+  xdotool key --clearmodifiers --delay 120 "$@"
+}
 wait_gone() {
   local id=$1
   for _ in $(seq 150); do

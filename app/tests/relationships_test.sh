@@ -27,17 +27,6 @@ source "$here/traced_program_helpers.sh"
 # Keys to the dialog titled like the pattern, raised and activated by a
 # click on its caption first (without a window manager a dialog given back
 # by another can end up below the frame, and the frame keeps the keys).
-dialog_keys() {
-  local pattern=$1 dialog
-  shift
-  dialog=$(wait_window "$pattern" "$pid") || fail "no window $pattern"
-  xdotool windowraise "$dialog"
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
-  sleep 0.3
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
-  xdotool key --clearmodifiers --delay 150 "$@"
-}
 define=$'^Define Relationships for'
 # File > Define > Relationships from the frame's menu.
 define_relationships() {

@@ -35,17 +35,6 @@ source "$here/traced_program_helpers.sh"
 # raised and activated by a click on its caption first: without a window
 # manager, the frame's X window can end up above a dialog that another
 # dialog owned by it, or an alert, has just given back.
-dialog_keys() {
-  local pattern=$1 dialog
-  shift
-  dialog=$(wait_window "$pattern" "$pid") || fail "no window $pattern"
-  xdotool windowraise "$dialog"
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
-  sleep 0.3
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
-  xdotool key --clearmodifiers --delay 120 "$@"
-}
 type_text() { xdotool type --delay 60 "$1"; }
 # The list of the Define Value Lists dialog given the focus by a click into
 # its empty lower part (the list spans 15% to 84% of the dialog's height),

@@ -15,7 +15,7 @@ set -uo pipefail
 wine_run=$1 program=$2 tqdb=$3 tests=$4
 build_dir=$(cd "$(dirname "$program")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
 export TABULO_WINE_BUILD_DIR=$build_dir
-fail() { echo "plugin_host_trace_test: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../../tools/tests/test_helpers.sh"
 section='HKCU\Software\Tabulo\Tabulo Pro\5.0\Plug-Ins'
 work=$(mktemp -d)
 trap '"$wine_run" reg delete "$section" /f >/dev/null 2>&1; rm -rf "$work"' EXIT

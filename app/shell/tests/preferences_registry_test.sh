@@ -27,7 +27,7 @@ names=("Keep Tool Selected" "Add New Fields To Layout" "Alternate Menu Wording" 
        "List Recent Files" "$flush_name" "Recent Files Shown" "Cache Size" "User Name" "Network Module"
        "Current Location")
 work=$(mktemp -d)
-fail() { echo "preferences_registry_test: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../../tools/tests/test_helpers.sh"
 tool_path="Z:${program//\//\\}"
 # The whole run is one batch file (one Wine start): each step echoes a
 # marker line, then its output; reg add and delete are silent.

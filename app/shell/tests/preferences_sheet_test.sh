@@ -24,7 +24,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "preferences_sheet_test: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../../tools/tests/test_helpers.sh"
 winpath() { echo "Z:${1//\//\\}"; }
 query() {
   "$wine_run" reg query "$prefs" 2>/dev/null | tr -d '\r' |

@@ -6,7 +6,7 @@ tqdb=$1
 expected=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "tqdb_core: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 
 "$tqdb" newdb "$dir/new.TQ5" || fail "newdb"
 "$tqdb" check "$dir/new.TQ5" >/dev/null || fail "the new file is not sound"

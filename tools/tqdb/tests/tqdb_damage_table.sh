@@ -12,7 +12,7 @@ tqdb=$1
 reader=$(dirname "$0")/leaf_reader.py
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "tqdb_damage_table: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 
 sound=$dir/sound.TQ5
 "$tqdb" create "$sound" || fail "create"

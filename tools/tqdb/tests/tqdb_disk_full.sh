@@ -17,7 +17,7 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
-fail() { echo "tqdb_disk_full: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 
 if unshare -m true 2>/dev/null; then namespace=(unshare -m); elif unshare -rm true 2>/dev/null; then namespace=(unshare -rm)
 else echo "tqdb_disk_full: no mount namespace to be had: skipped"; exit 77; fi

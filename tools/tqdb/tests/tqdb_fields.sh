@@ -5,7 +5,7 @@ set -u
 tqdb=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "tqdb_fields: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 db="$dir/fields.TQ5"
 
 "$tqdb" newdb "$db" || fail "newdb"

@@ -6,7 +6,7 @@ set -u
 tqdb="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "tqdb_find: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 
 db="$dir/people.TQ5"
 format=$(python3 -c "

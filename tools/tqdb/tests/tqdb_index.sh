@@ -6,7 +6,7 @@ tqdb=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 file=$dir/index.TQ5
-fail() { echo "tqdb_index: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 
 "$tqdb" create "$file" || fail "create"

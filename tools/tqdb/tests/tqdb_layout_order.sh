@@ -13,7 +13,7 @@ tqdb=$1
 reader=$(dirname "$0")/leaf_reader.py
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "tqdb_layout_order: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 printf 'field Name text\nlayout Form\npart body 100\nlayout Secret hidden\npart body 100\nlayout List list\npart body 100\n' \
   >"$work/d.txt"
 "$tqdb" build "$work/O.TQ5" "$work/d.txt" >/dev/null

@@ -27,7 +27,7 @@ set -euo pipefail
 tqdb=$1 description=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "tqdb_layouts: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 "$tqdb" build "$work/S.TQ5" "$description" >/dev/null
 "$tqdb" layouts "$work/S.TQ5" >"$work/layouts.txt"
 grep -q '^2 layouts$' "$work/layouts.txt" || fail "two layouts expected: $(cat "$work/layouts.txt")"

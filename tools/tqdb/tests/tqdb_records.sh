@@ -8,7 +8,7 @@ tqdb=$1
 fixture=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "tqdb_records: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 db="$dir/records.TQ5"
 cp "$fixture" "$db" || fail "cannot copy the fixture"
 

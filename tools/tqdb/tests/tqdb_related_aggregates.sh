@@ -11,7 +11,7 @@ set -u
 tqdb="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "tqdb_related_aggregates: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 
 python3 - "$dir" <<'PY' || fail "the generated files"
 import json, random, sys

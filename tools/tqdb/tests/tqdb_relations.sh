@@ -11,7 +11,7 @@ set -u
 tqdb="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "tqdb_relations: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 
 python3 - "$dir" <<'PY'
 import json, random, sys

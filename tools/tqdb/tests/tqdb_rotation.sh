@@ -12,7 +12,7 @@ set -u
 tqdb=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "tqdb_rotation: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 
 # The objects' unrotated rectangles; each layout places them turned about
 # their own top-left corner (the group about the group's).

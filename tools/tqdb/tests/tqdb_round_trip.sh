@@ -5,7 +5,7 @@ tqdb=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 file=$dir/tool.TQ5
-fail() { echo "tqdb_round_trip: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 
 "$tqdb" create "$file" || fail "create"
 [ "$(stat -c %s "$file")" = 4096 ] || fail "a new file is not 4,096 bytes"

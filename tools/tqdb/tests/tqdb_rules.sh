@@ -11,7 +11,7 @@ set -u
 tqdb=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "tqdb_rules: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 db="$dir/rules.TQ5"
 
 format=$(python3 -c "

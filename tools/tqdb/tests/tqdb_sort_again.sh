@@ -11,7 +11,7 @@ set -u
 tqdb=$1 oracle=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "tqdb_sort_again: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 
 python3 "$oracle" make 2000 2611 "$dir/words.txt" || fail "no description"
 "$tqdb" build "$dir/again.TQ5" "$dir/words.txt" >/dev/null || fail "tqdb build"

@@ -8,7 +8,7 @@ set -u
 tqdb="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "tqdb_summary: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 
 db="$dir/sums.TQ5"
 rows="$dir/rows.txt"

@@ -15,7 +15,7 @@ set -u
 tqdb=$1 oracle=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail() { echo "tqdb_table_view: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 
 python3 "$oracle" make 2000 2611 "$dir/find.txt" || fail "no description"
 echo tableview >>"$dir/find.txt"

@@ -5,7 +5,7 @@ tqdb=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 file=$dir/upkeep.TQ5
-fail() { echo "tqdb_upkeep: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../tests/test_helpers.sh"
 
 "$tqdb" create "$file" || fail "create"
 python3 -c "import os,sys; sys.stdout.buffer.write(os.urandom(3000000))" > "$dir/big.bin"

@@ -15,7 +15,7 @@ export TABULO_WINE_BUILD_DIR=$build_dir
 # Arguments reach the Windows program in its ANSI code page from UTF-8.
 export LC_ALL=C.UTF-8
 here=$(cd "$(dirname "$0")" && pwd)
-fail() { echo "web_plugin_host_test: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../../tools/tests/test_helpers.sh"
 plugins='HKCU\Software\Tabulo\Tabulo Pro\5.0\Plug-Ins'
 web='HKCU\Software\Tabulo\Tabulo Pro\5.0\Web'
 work=$(mktemp -d)

@@ -19,7 +19,7 @@ wine_run=$2 tests=$3 test_printer=$4
 work=$(mktemp -d)
 printer=TurnedPS$$
 trap '"$wine_run" "$test_printer" remove "$printer" >/dev/null 2>&1; rm -rf "$work"' EXIT
-fail() { echo "port_rotation_test: $*" >&2; exit 1; }
+. "$(dirname "$0")/../../../../tools/tests/test_helpers.sh"
 
 "$wine_run" "$test_printer" add "$printer" "$work/job.ps" || fail "the test printer could not be set up"
 TABULO_ROTATION_PNGS="Z:${work//\//\\}" TABULO_ROTATION_PRINTER=$printer \
