@@ -7,6 +7,7 @@
 
 #include "data_access_dispatcher.h"
 #include "dde_execute.h"
+#include "percent_text.h"
 #include "request_guards.h"
 #include "url_args.h"
 #include "web_result_set.h"
@@ -27,20 +28,6 @@ CharBuffer MacText(const std::string& windowsText) {
 }
 
 }  // namespace
-
-std::string PercentDecoded(const std::string& text) {
-  std::string decoded;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      decoded += char(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
-      i += 2;
-    } else {
-      decoded += text[i];
-    }
-  }
-  return decoded;
-}
 
 bool LocalDataAccess::Start() {
   if (instance_) return true;

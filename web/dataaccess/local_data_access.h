@@ -41,7 +41,4 @@ class LocalDataAccess {
   std::map<HCONV, std::string> replies_;
 };
 
-// "%XX" escapes turned into their bytes (the driver encodes credentials).
-std::string PercentDecoded(const std::string& text);
-
 }  // namespace tabulo::web
