@@ -112,14 +112,14 @@ class EditingTest : public StorageTest {
   // A field; its key (one segment holding the serial) goes to the returned bytes.
   Bytes MakeField(const std::string& name, uint8_t kind, uint8_t type, uint16_t repetitions = 1) {
     FieldDocument fields = FieldDocumentOf(&doc_);
-    uint8_t pascal[256];
-    pascal[0] = uint8_t(name.size());
-    std::memcpy(pascal + 1, name.data(), name.size());
+    uint8_t countedName[256];
+    countedName[0] = uint8_t(name.size());
+    std::memcpy(countedName + 1, name.data(), name.size());
     TFieldDefinition definition{kind, type, 0, 0, 0, 1, uint16_t(repetitions > 1 ? kRepeatingOption : 0), 0,
                                 repetitions};
     FieldEntryOptions options{};
     StoreKey key;
-    EXPECT_EQ(CreateField(&fields, pascal, definition, options, key), 0) << name;
+    EXPECT_EQ(CreateField(&fields, countedName, definition, options, key), 0) << name;
     return KeyOf(key);
   }
 
