@@ -1,0 +1,262 @@
+# Unity builds: each target's sources compiled a batch at a time, which parses
+# the shared headers (the standard library, GoogleTest, windows.h) once per
+# batch instead of once per file: the build's largest cost. On by default;
+# -DCMAKE_UNITY_BUILD=OFF builds file by file (what a change to one file
+# compiles is then smaller).
+#
+# The files below keep a unit of their own: each declares a helper, type or
+# constant of file scope whose name another file of its target also uses, so
+# the two cannot share a translation unit. A new file that collides is added
+# here (the build says "redefinition of" or "conflicting declaration").
+set(TABULO_UNITY_OWN_UNIT
+  app/assistant/defined_summary_fields.cpp
+  app/assistant/label_measures.cpp
+  app/assistant/label_page_texts.cpp
+  app/assistant/labels_file.cpp
+  app/browse/choice_list.cpp
+  app/browse/container_undo.cpp
+  app/browse/layout_mode_marks.cpp
+  app/browse/record_text_walker.cpp
+  app/browse/rotated_drawing.cpp
+  app/browse/table_drawing.cpp
+  app/browse/tests/eps_code_test.cpp
+  app/browse/tests/field_index_builder_test.cpp
+  app/browse/tests/field_paragraph_drawing_test.cpp
+  app/browse/tests/layout_drawing_test.cpp
+  app/browse/tests/ole_stored_form_test.cpp
+  app/browse/tests/record_text_test.cpp
+  app/browse/tests/rotated_drawing_test.cpp
+  app/browse/tests/text_face_test.cpp
+  app/browse/win/browse_window.cpp
+  app/browse/win/choice_fields.cpp
+  app/browse/win/container_movie_commands.cpp
+  app/browse/win/field_context_menu.cpp
+  app/browse/win/find_commands.cpp
+  app/browse/win/record_commands.cpp
+  app/browse/win/tests/container_drop_test.cpp
+  app/dialogs/base/tests/size_text_test.cpp
+  app/dialogs/fields/calc_formula_record.cpp
+  app/dialogs/fields/field_definer.cpp
+  app/dialogs/fields/field_edit_record.cpp
+  app/dialogs/fields/field_options_record.cpp
+  app/dialogs/fields/function_views.cpp
+  app/dialogs/fields/win/field_kind_dlgs.cpp
+  app/dialogs/fields/win/field_options_sheet.cpp
+  app/dialogs/fields/win/specify_calc_dlg.cpp
+  app/dialogs/lists/list_interaction.cpp
+  app/dialogs/lists/tests/list_interaction_test.cpp
+  app/dialogs/lists/win/list_window.cpp
+  app/dialogs/scripts/step_option_panel.cpp
+  app/dialogs/scripts/win/dde_options_dlg.cpp
+  app/dialogs/scripts/win/external_script_dlg.cpp
+  app/dialogs/scripts/win/import_scripts_dlg.cpp
+  app/dialogs/scripts/win/open_doc_options_dlg.cpp
+  app/dialogs/scripts/win/script_edit_dlg.cpp
+  app/dialogs/sort/sort_order_editor.cpp
+  app/dialogs/valuelists/value_list_items.cpp
+  app/dialogs/valuelists/value_list_menu.cpp
+  app/documents/convert/content_passes.cpp
+  app/documents/convert/stored_values.cpp
+  app/documents/convert/tests/old_input_fuzz_test.cpp
+  app/documents/file_ref_paths.cpp
+  app/documents/recovery_passes.cpp
+  app/documents/reference_network.cpp
+  app/documents/tests/file_refs_test.cpp
+  app/documents/tests/full_screen_test.cpp
+  app/documents/tests/recovery_layout_objects_test.cpp
+  app/documents/tests/step_files_test.cpp
+  app/documents/win/convert_wiring.cpp
+  app/documents/win/copy_recover_wiring.cpp
+  app/documents/win/document_windows.cpp
+  app/documents/win/documents_wiring.cpp
+  app/documents/win/new_database_dialog.cpp
+  app/documents/win/program_calc_environment.cpp
+  app/documents/win/referenced_files_wiring.cpp
+  app/documents/win/window_steps.cpp
+  app/exchange/conn_profile_holder.cpp
+  app/exchange/core_export_order.cpp
+  app/exchange/core_import_target.cpp
+  app/exchange/dbf_export_format.cpp
+  app/exchange/export_number.cpp
+  app/exchange/export_order_choices.cpp
+  app/exchange/tests/export_driver_test.cpp
+  app/exchange/tests/export_script_test.cpp
+  app/exchange/tests/export_tables_test.cpp
+  app/exchange/tests/new_database_export_test.cpp
+  app/exchange/win/import_mapping_dialog.cpp
+  app/exchange/wks_export_format.cpp
+  app/hosts/tests/plugin_host_request_service_test.cpp
+  app/hosts/tests/plugin_layout_object_services_test.cpp
+  app/hosts/tests/transport_sharing_test.cpp
+  app/hosts/transport_sharing.cpp
+  app/hosts/win/field_definition_sharing_wiring.cpp
+  app/hosts/win/file_sharing_dialog.cpp
+  app/hosts/win/hosts_command_seams.cpp
+  app/hosts/win/network_message_dialog.cpp
+  app/hosts/win/other_users_dialogs.cpp
+  app/hosts/win/plugin_wiring.cpp
+  app/hosts/win/view_setup_sheet.cpp
+  app/layout/char_style_code.cpp
+  app/layout/field_change_layouts.cpp
+  app/layout/field_index_pass.cpp
+  app/layout/format_command.cpp
+  app/layout/formats/time_format_model.cpp
+  app/layout/graphic_rulers.cpp
+  app/layout/object_field.cpp
+  app/layout/object_rotation.cpp
+  app/layout/part_bands.cpp
+  app/layout/part_definition.cpp
+  app/layout/tests/apply_formats_test.cpp
+  app/layout/tests/part_definition_test.cpp
+  app/layout/tests/part_tool_drop_test.cpp
+  app/layout/tests/portal_setup_test.cpp
+  app/layout/tests/ruler_marks_test.cpp
+  app/layout/text_style_codes.cpp
+  app/layout/win/date_format_dialog.cpp
+  app/layout/win/field_borders_dialog.cpp
+  app/layout/win/field_format_dialog.cpp
+  app/layout/win/graphic_format_dialog.cpp
+  app/layout/win/layout_context_menu.cpp
+  app/layout/win/layout_format_commands.cpp
+  app/layout/win/layout_options_dialog.cpp
+  app/layout/win/layout_order_dialog.cpp
+  app/layout/win/layout_part_setup.cpp
+  app/layout/win/layout_part_view.cpp
+  app/layout/win/layout_pointer_tool.cpp
+  app/layout/win/layout_portal_setup.cpp
+  app/layout/win/layout_setup_sheet.cpp
+  app/layout/win/layout_text_tool.cpp
+  app/layout/win/table_view_dialog.cpp
+  app/layout/win/time_format_dialog.cpp
+  app/ole/win/drag_and_drop.cpp
+  app/program/about_box.cpp
+  app/program/commands/context_menus.cpp
+  app/program/main_frame.cpp
+  app/scripts/export_records_step.cpp
+  app/scripts/import_scripts.cpp
+  app/scripts/script_steps_report.cpp
+  app/scripts/tests/script_steps_report_test.cpp
+  app/scripts/tests/scripts_menu_test.cpp
+  app/scripts/tests/step_choices_test.cpp
+  app/shell/tests/error_alerts_test.cpp
+  app/shell/win/doc_preferences_sheet.cpp
+  app/shell/win/system_locale.cpp
+  app/text/clipboard_commands.cpp
+  app/text/undo_state.cpp
+  app/text/win/index_list_dialog.cpp
+  app/text/win/tabs_dialog.cpp
+  app/text/win/text_format_dialog.cpp
+  core/calc/calc_decompiler.cpp
+  core/calc/calc_dependency_lists.cpp
+  core/calc/calc_number_functions.cpp
+  core/calc/calc_number_text.cpp
+  core/calc/calc_tokenizer.cpp
+  core/calc/tests/calc_byte_code_test.cpp
+  core/calc/tests/calc_compiler_test.cpp
+  core/calc/tests/calc_environment_test.cpp
+  core/calc/tests/calc_functions_test.cpp
+  core/calc/tests/calc_value_test.cpp
+  core/rules/field_def_apply.cpp
+  core/rules/field_uses.cpp
+  core/sharing/host_index_requests.cpp
+  core/sharing/open_password.cpp
+  core/tests/related_field_read_test.cpp
+  core/tests/sort_specs_test.cpp
+  engine/find/index_walks.cpp
+  engine/maintenance/compaction.cpp
+  engine/maintenance/squeeze.cpp
+  engine/tests/file_fixture_test.cpp
+  engine/time_text.cpp
+  framework/tests/command_ui_test.cpp
+  framework/tests/control_manager_test.cpp
+  framework/tests/drop_list_test.cpp
+  framework/tests/frame_test.cpp
+  framework/tests/list_ctrl_win_test.cpp
+  framework/tests/list_picker_test.cpp
+  framework/tests/menu_items_test.cpp
+  framework/tests/menu_tree_test.cpp
+  framework/tests/palette_menu_test.cpp
+  framework/xcmdui.cpp
+  framework/xpalette_buttons.cpp
+  framework/xtoolbar.cpp
+  framework/xwinsubmenu.cpp
+  graphics/jpeg_to_pict.cpp
+  odbc/base/base_catalog.cpp
+  odbc/base/base_catalog_empty.cpp
+  odbc/base/base_catalog_functions.cpp
+  odbc/base/base_decimal_read.cpp
+  odbc/base/base_interval.cpp
+  odbc/base/base_logon_connect.cpp
+  odbc/base/base_outer_join_escape.cpp
+  odbc/driver/driver_entry_params.cpp
+  odbc/driver/driver_entry_wide.cpp
+  odbc/sql/flat_change_statement.cpp
+  odbc/sql/flat_index_range.cpp
+  odbc/sql/flat_join_order.cpp
+  odbc/sql/flat_op_stream.cpp
+  odbc/sql/flat_operators.cpp
+  odbc/sql/flat_union_types.cpp
+  odbc/sql/tests/flat_sort_key_test.cpp
+  platform/mfc/tests/gdi_controls_test.cpp
+  platform/tests/xfp_test.cpp
+  text/tests/clipboard_drag_test.cpp
+  text/tests/scraps_test.cpp
+  toolbox/tests/windows/standard_file_test.cpp
+  toolbox/win/picture_conversions.cpp
+  toolbox/win/standard_file.cpp
+  tools/tqdb/tqdb_convert.cpp
+  tools/tqdb/tqdb_documents.cpp
+  tools/tqdb/tqdb_fields.cpp
+  tools/tqdb/tqdb_find.cpp
+  tools/tqdb/tqdb_import.cpp
+  tools/tqdb/tqdb_layouts.cpp
+  tools/tqdb/tqdb_lists.cpp
+  tools/tqdb/tqdb_report_work.cpp
+  tools/tqdb/tqdb_rules.cpp
+  tools/tqdb/tqdb_sharing.cpp
+  tools/tqdb/tqdb_sort.cpp
+  tools/tqdb/tqdb_upkeep.cpp
+  web/callblock/call_block_layout_host.cpp
+  web/core/tests/data_access_dispatcher_test.cpp
+  web/core/tests/database_actions_test.cpp
+  web/core/tests/raw_reply_test.cpp
+  web/core/tests/request_dispatcher_test.cpp
+  web/core/tests/security_guard_test.cpp
+  web/core/tests/url_args_test.cpp
+  web/core/tests/web_request_parms_test.cpp
+  web/server/http_router.cpp
+  web/server/opened_file_path.cpp
+  web/server/router_replies.cpp
+  web/tags/client_formatters.cpp
+  web/tags/conditional_section.cpp
+  web/tags/cookie_formatter.cpp
+  web/tags/echo_formatters.cpp
+  web/tags/inline_action.cpp
+  web/tags/layout_formatter.cpp
+  web/tags/link_formatters.cpp
+  web/tags/portal_formatters.cpp
+  web/tags/request_state_formatters.cpp
+  web/tags/setup_list_formatters.cpp
+  web/tags/value_list_formatters.cpp
+  web/tags/variables.cpp
+  web/xml/layout/layout_object.cpp
+  web/xml/layout/web_style_theme.cpp
+  web/xml/tests/dso_xml_test.cpp
+  web/xml/tests/xml_reply_test.cpp
+)
+
+# Marks those files in every directory of the build: a source file's
+# properties belong to the directory whose target lists it.
+function(tabulo_mark_unity_own_units)
+  set(directories ${CMAKE_SOURCE_DIR})
+  set(pending ${CMAKE_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending directory)
+    get_property(children DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    list(APPEND directories ${children})
+    list(APPEND pending ${children})
+  endwhile()
+  list(TRANSFORM TABULO_UNITY_OWN_UNIT PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE paths)
+  set_source_files_properties(${paths} DIRECTORY ${directories}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
