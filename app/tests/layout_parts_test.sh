@@ -269,11 +269,7 @@ wait_line "^part undo bottoms 50 350 390$" >/dev/null || fail "Undo did not put 
 # View > Browse commits; the file keeps the drag.
 # View > Browse, File > Exit, and the layouts `tqdb` lists then, in $1.
 commit_and_list() {
-  xdotool windowfocus --sync "$frame" 2>/dev/null
-  open_popup alt+v || fail "the View menu did not open in layout mode"
-  xdotool key b
-  wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
-  quit_program
+  commit_layout_and_quit
   tqdb layouts "$(winpath "$file")" >"$1" || fail "tqdb lists no layouts after the program ended"
 }
 commit_and_list "$work/after.txt"

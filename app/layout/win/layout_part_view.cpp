@@ -227,6 +227,10 @@ bool BeginPartAction(shell::DocRecord* doc, layout::WindowLayout* layout) {
   return true;
 }
 
+bool PartBandFrameOf(shell::DocRecord* doc, const layout::WindowLayout* layout, layout::PartBandFrame* frame) {
+  return FrameOf(doc, layout, frame);
+}
+
 std::string PartLabelTextOf(shell::DocRecord* doc, const layout::PartRecord& part) { return LabelText(doc, part); }
 
 void XorLayoutRow(const Mapping& mapping, const shell::XNRect& drawRect, int16_t y, int16_t rowOffset, bool grey) {
@@ -408,7 +412,8 @@ bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int
   if (!FrameOf(doc, layout, &frame)) return false;
   LayOutLabels(doc, layout, frame);
   const int16_t index = layout::PartLabelAt(layout->parts, frame.vertical, int16_t(h), int16_t(v));
-  if (index < 0) return false;
+  // Off the labels, the column band's edge may take the press.
+  if (index < 0) return TrackColumnEdge(doc, layout, h, v);
   Mapping mapping;
   if (!MappingOf(doc, &mapping)) return false;
   LayoutModeWindow& window = WindowState(doc);

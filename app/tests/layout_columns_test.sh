@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The repeated columns of a multi-column layout in layout mode, under Wine
+# on the display, driven with xdotool and waiting on the program's trace
+# (TABULO_EVENT_LOG), on a file `tqdb build` writes with a layout printing
+# in 2 columns 200 points wide:
+#  - View > Layout shades the second column of the body's band in light
+#    grey and draws the first column's edge as a dashed dark-grey line, at
+#    the places Python works out from the columns and parts `tqdb layouts`
+#    lists (check_column_bands.py), and nothing outside the band;
+#  - dragging that edge 40 pixels right (40 points at zoom 100) draws the
+#    columns 240 points wide (the trace and the screenshot), Ctrl+Z draws
+#    them 200 wide again and a second Ctrl+Z 240 again;
+#  - View > Browse commits: after File > Exit `tqdb layouts` lists the
+#    columns 200 + 40 = 240 points wide;
+#  - opened again, the edge dragged 60 points left and taken back by Ctrl+Z
+#    leaves the stored width at 240 after the commit.
+# usage: layout_columns_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 tqdb_exe=$4
+test_name=layout_columns_test
+source "$here/browse_helpers.sh"
+
+file=$work/Columns.TQ5
+width=200
+printf '%s\n' "field Name text" "record Alpha" "layout Columns columns 2 $width" "part header 40" \
+  "text 8 20 28 180 size 12 | Columns" "part body 100" "field Name 50 20 70 120 size 12" "part footer 40" \
+  >"$work/columns.txt"
+tqdb build "$(winpath "$file")" "$(winpath "$work/columns.txt")" >/dev/null || fail "tqdb build refused the layout"
+# The stored columns of the first layout: "COUNT POINTS".
+stored_width() {
+  tqdb layouts "$(winpath "$file")" >"$work/listing.txt" || fail "tqdb lists no layouts"
+  awk '/^layout 2 /{exit} $1 == "columns" { print $2, $4 }' "$work/listing.txt"
+}
+[ "$(stored_width)" = "2 $width" ] || fail "the built layout's columns: $(stored_width)"
+
+# Waits for the columns drawn $1 points wide, then checks the screenshot
+# against the listing with the width made $1.
+expect_columns() {
+  wait_line "^column band .* points $1 count 2 " >/dev/null || fail "no columns drawn $1 points wide"
+  sed "s/^  columns 2 width .*/  columns 2 width $1/" "$work/listing.txt" >"$work/expected.txt"
+  for _ in $(seq 25); do
+    import -window root "$work/shot.png"
+    python3 "$here/check_column_bands.py" "$work/shot.png" "$work/expected.txt" "$lx" "$ly" >"$work/bands.txt" &&
+      return 0
+    sleep 0.2
+  done
+  fail "the columns $1 points wide: $(cat "$work/bands.txt")"
+}
+# The first column's edge, $1 points from the layout's left, dragged $2 pixels across.
+drag_edge() {
+  local drags
+  drags=$(grep -c '^column edge dragged ' "$log")
+  mouse_drag $((lx + $1)) $((ly + 90)) $((lx + $1 + $2)) $((ly + 90))
+  wait_count '^column edge dragged ' $((drags + 1)) || fail "the edge drag from $1 by $2 was not taken"
+}
+undo() {
+  local undos
+  undos=$(grep -c '^part undo ' "$log")
+  xdotool key --clearmodifiers ctrl+z
+  wait_count '^part undo ' $((undos + 1)) || fail "Ctrl+Z did not undo the column edge"
+}
+
+start_program "$(winpath "$file")"
+content_at 1 >/dev/null || fail "the file was not drawn"
+enter_layout_mode
+read -r ox cw < <(wait_line '^page-background mode 2 ' |
+  awk '{ for (i = 1; i <= NF; i++) { if ($i == "at") x = $(i+1); if ($i == "size") w = $(i+1) } print x, w }')
+[ $((lx + 2 * width + 40)) -lt $((ox + cw)) ] || fail "the window shows the layout from $lx to $((ox + cw)) only"
+expect_columns $width
+
+drag_edge $width 40
+line=$(wait_line '^column edge dragged ')
+[ "$line" = "column edge dragged 40 applied 40 width $((width + 40))" ] || fail "the edge drag: $line"
+expect_columns $((width + 40))
+undo
+expect_columns $width
+undo
+expect_columns $((width + 40))
+commit_layout_and_quit
+[ "$(stored_width)" = "2 $((width + 40))" ] || fail "after the drag the file keeps columns $(stored_width)"
+
+# A drag taken back leaves the stored width as it was.
+start_program "$(winpath "$file")"
+content_at 1 >/dev/null || fail "the file was not drawn again"
+enter_layout_mode
+expect_columns $((width + 40))
+drag_edge $((width + 40)) -60
+expect_columns $((width - 20))
+undo
+expect_columns $((width + 40))
+commit_layout_and_quit
+[ "$(stored_width)" = "2 $((width + 40))" ] || fail "after an undone drag the file keeps columns $(stored_width)"
+echo "$test_name: passed"
