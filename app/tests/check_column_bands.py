@@ -1,16 +1,17 @@
 """Checks the repeated columns layout mode drew for a multi-column layout.
 
-  check_column_bands.py SHOT LISTING LX LY
+  check_column_bands.py SHOT LISTING LX LY PRINTABLE
 
 LISTING is what `tqdb layouts` printed for the file: its first layout's
 "columns COUNT width POINTS" line and its parts give, at zoom 100 (a point
 a pixel), the band the columns repeat (the body: from its top to its
 bottom) and each column's place from the layout's corner (LX, LY on the
-screen). The screenshot must show, inside the band, every column after the
-first shaded light grey (#A0A0A0) and at the right edge of each column
-before the last a vertical line dashed six dark-grey (#1A1A1A) rows in
-every eight; outside the band (above it, beside the header) and in the
-first column away from its objects, white. Prints each problem and exits 1.
+screen); the columns end where the printable width (PRINTABLE points) does.
+The screenshot must show, inside the band, every column after the first
+shaded light grey (#A0A0A0) and at the right edge of each column before it a
+vertical line dashed six dark-grey (#1A1A1A) rows in every eight; outside
+the band (above it, beside the header), in the first column away from its
+objects and past the printable width, white. Prints each problem and exits 1.
 """
 import sys
 
@@ -34,7 +35,7 @@ def first_layout(listing):
     return columns, width, parts
 
 
-def main(shot, listing, lx, ly):
+def main(shot, listing, lx, ly, printable):
     columns, width, parts = first_layout(listing)
     body = [(top, height) for kind, top, height in parts if kind == 4]
     if columns is None or not body:
@@ -50,8 +51,10 @@ def main(shot, listing, lx, ly):
             problems.append(f"{what} at {x},{y}: {got}, expected {colour}")
 
     for k in range(1, columns):
-        left = lx + k * width
-        for x in (left, left + width // 2, left + width - 3):
+        if k * width >= printable:
+            break
+        left, end = lx + k * width, lx + min((k + 1) * width, printable)
+        for x in (left, (left + end) // 2, end - 3):
             for y in range(top + 2, bottom - 3, 7):
                 expect(x, y, LIGHT, f"column {k + 1}")
             expect(x, top - 5, WHITE, f"above the band in column {k + 1}")
@@ -66,10 +69,12 @@ def main(shot, listing, lx, ly):
                 break
         expect(edge, top - 5, WHITE, "the edge above the band")
     expect(lx + width - 10, top + 3, WHITE, "the first column")
+    if columns * width > printable:
+        expect(lx + printable + 4, top + 3, WHITE, "past the printable width")
     for p in problems[:12]:
         print(p)
     return 1 if problems else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])))
+    sys.exit(main(sys.argv[1], sys.argv[2], *map(int, sys.argv[3:6])))

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# The repeated columns of a multi-column layout in layout mode, under Wine
-# on the display, driven with xdotool and waiting on the program's trace
-# (TABULO_EVENT_LOG), on a file `tqdb build` writes with a layout printing
-# in 2 columns 200 points wide:
+# The repeated columns and the edges of a multi-column layout in layout
+# mode, under Wine on the display, driven with xdotool and waiting on the
+# program's trace (TABULO_EVENT_LOG), on a file `tqdb build` writes with a
+# layout printing in 2 columns 200 points wide within fixed margins that
+# leave it 440 points of printable width:
 #  - View > Layout shades the second column of the body's band in light
 #    grey and draws the first column's edge as a dashed dark-grey line, at
 #    the places Python works out from the columns and parts `tqdb layouts`
 #    lists (check_column_bands.py), and nothing outside the band;
-#  - dragging that edge 40 pixels right (40 points at zoom 100) draws the
-#    columns 240 points wide (the trace and the screenshot), Ctrl+Z draws
-#    them 200 wide again and a second Ctrl+Z 240 again;
+#  - the printable width shows as a line two rows black, two white, with a
+#    second one beside it a row higher, at the width Python works out from
+#    the printer's page (its trace) and the layout's margins, down to the
+#    layout's bottom, whose line is dark grey (check_layout_edges.py); at
+#    zoom 50 (View > Zoom Out twice) the line is single and scaled;
+#  - dragging the column edge 40 pixels right (40 points at zoom 100) draws
+#    the columns 240 points wide, the second one cut at the printable
+#    width (the trace and the screenshot), Ctrl+Z draws them 200 wide again
+#    and a second Ctrl+Z 240 again;
 #  - View > Browse commits: after File > Exit `tqdb layouts` lists the
 #    columns 200 + 40 = 240 points wide;
 #  - opened again, the edge dragged 60 points left and taken back by Ctrl+Z
@@ -25,8 +32,8 @@ test_name=layout_columns_test
 source "$here/browse_helpers.sh"
 
 file=$work/Columns.TQ5
-width=200
-printf '%s\n' "field Name text" "record Alpha" "layout Columns columns 2 $width" "part header 40" \
+width=200 margins="36 36 36 136" bottom=180
+printf '%s\n' "field Name text" "record Alpha" "layout Columns columns 2 $width margins $margins" "part header 40" \
   "text 8 20 28 180 size 12 | Columns" "part body 100" "field Name 50 20 70 120 size 12" "part footer 40" \
   >"$work/columns.txt"
 tqdb build "$(winpath "$file")" "$(winpath "$work/columns.txt")" >/dev/null || fail "tqdb build refused the layout"
@@ -44,7 +51,8 @@ expect_columns() {
   sed "s/^  columns 2 width .*/  columns 2 width $1/" "$work/listing.txt" >"$work/expected.txt"
   for _ in $(seq 25); do
     import -window root "$work/shot.png"
-    python3 "$here/check_column_bands.py" "$work/shot.png" "$work/expected.txt" "$lx" "$ly" >"$work/bands.txt" &&
+    python3 "$here/check_column_bands.py" "$work/shot.png" "$work/expected.txt" "$lx" "$ly" "$printable" \
+      >"$work/bands.txt" &&
       return 0
     sleep 0.2
   done
@@ -69,8 +77,23 @@ content_at 1 >/dev/null || fail "the file was not drawn"
 enter_layout_mode
 read -r ox cw < <(wait_line '^page-background mode 2 ' |
   awk '{ for (i = 1; i <= NF; i++) { if ($i == "at") x = $(i+1); if ($i == "size") w = $(i+1) } print x, w }')
-[ $((lx + 2 * width + 40)) -lt $((ox + cw)) ] || fail "the window shows the layout from $lx to $((ox + cw)) only"
+print_line=$(wait_line '^print page ') || fail "no printer page traced"
+printable=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import check_layout_edges as e
+print(e.printable_width(sys.argv[2], sys.argv[3]))' "$here" "$print_line" "$margins")
+[ "$printable" = 440 ] || fail "the printable width worked out is $printable"
+[ $((lx + printable + 10)) -lt $((ox + cw)) ] || fail "the window shows the layout from $lx to $((ox + cw)) only"
 expect_columns $width
+# The edges at zoom $1, checked from the right of the footer's label.
+expect_edges() {
+  for _ in $(seq 25); do
+    import -window root "$work/shot.png"
+    python3 "$here/check_layout_edges.py" "$work/shot.png" "$lx" "$ly" "$print_line" "$margins" $bottom "$1" \
+      $((250 * $1 / 100)) >"$work/edges.txt" && return 0
+    sleep 0.2
+  done
+  fail "the printable width and bottom at zoom $1: $(cat "$work/edges.txt")"
+}
+expect_edges 100
 
 drag_edge $width 40
 line=$(wait_line '^column edge dragged ')
@@ -80,6 +103,13 @@ undo
 expect_columns $width
 undo
 expect_columns $((width + 40))
+for zoom in 75 50; do
+  drawn=$(grep -c "^part boundaries zoom $zoom " "$log")
+  frame_menu alt+v o
+  wait_count "^part boundaries zoom $zoom " $((drawn + 1)) || fail "View > Zoom Out did not draw the parts at $zoom %"
+done
+layout_corner || fail "no page drawn at zoom 50"
+expect_edges 50
 commit_layout_and_quit
 [ "$(stored_width)" = "2 $((width + 40))" ] || fail "after the drag the file keeps columns $(stored_width)"
 

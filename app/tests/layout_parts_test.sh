@@ -4,7 +4,8 @@
 # on a copy of the sample:
 #  - View > Layout draws each part's boundary as a dotted grey line one row
 #    above its bottom, at the rows Python works out from the parts `tqdb
-#    layouts` lists (50, 320 and 360 points; every other pixel black, read
+#    layouts` lists (50, 320 and 360 points; every other pixel black, the
+#    layout's bottom line, drawn again in dark grey, three in four; read
 #    off a screenshot beside the objects), and the rows between show none;
 #  - each part's label tab stands on its boundary, and tesseract reads in it
 #    the name the resource list 1001 gives the part's type (Header, Body,
@@ -94,16 +95,16 @@ read -r cw ch < <(wait_line '^page-background mode 2 ' | awk '{ for (i = 1; i <=
 # the fields at zoom 100, right of the labels at the others), in view.
 x0=$((lx + 462)) x1=$((ox + cw - 3))
 
-# The rows given (pixels below the layout's top) hold lines, those after
-# "--" none, once the screenshot shows them; rows out of the window's view
-# are left out.
+# The rows given (pixels below the layout's top) hold lines (dROW the
+# layout's bottom line in dark grey), those after "--" none, once the
+# screenshot shows them; rows out of the window's view are left out.
 expect_lines() {
   local wanted=() word
   for word in "$@"; do
     if [ "$word" = -- ]; then
       wanted+=(--)
-    elif [ $((ly + word)) -lt $((oy + ch - 1)) ]; then
-      wanted+=($((ly + word)))
+    elif [ $((ly + ${word#d})) -lt $((oy + ch - 1)) ]; then
+      wanted+=("${word%%[0-9]*}$((ly + ${word#d}))")
     fi
   done
   for _ in $(seq 25); do
@@ -200,8 +201,9 @@ for direction in o o z z z z; do
   line=$(wait_line "^part boundaries zoom $zoom ")
   [ "${line#*rows }" = "${rows[*]} breaks" ] || fail "boundary rows at zoom $zoom: $line, expected ${rows[*]}"
   x0=$((lx + 150))
-  [ "$zoom" = 50 ] && x0=$((lx + 240))
-  expect_lines "${rows[@]}" -- $((rows[0] - 4)) $((rows[1] - 4)) || fail "no boundary lines at rows ${rows[*]} at zoom $zoom"
+  # At 50 right of the objects and of the printable width's line (540 points).
+  [ "$zoom" = 50 ] && x0=$((lx + 272))
+  expect_lines "${rows[@]:0:2}" "d${rows[2]}" -- $((rows[0] - 4)) $((rows[1] - 4)) || fail "no boundary lines at rows ${rows[*]} at zoom $zoom"
   checked_zooms="${checked_zooms:-}$zoom "
   [ "$zoom" = 200 ] && break
 done

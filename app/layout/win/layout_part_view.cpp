@@ -375,6 +375,23 @@ void DrawPartBoundaries(shell::DocRecord* doc, layout::WindowLayout* layout) {
       }
     }
   }
+  // Without the page margins, what shows where the layout ends: its
+  // printable width as a dotted line (doubled at zoom 100 and above) down
+  // to the layout's bottom, whose line is drawn again in dark grey.
+  if (!marginsShown && !bands.empty()) {
+    const int16_t bottom = bands.back().bottom;
+    LinePattern("00FFFF0000FFFF00");
+    XQD::MoveTo(drawRect.right, drawRect.top);
+    XQD::LineTo(drawRect.right, int16_t(bottom - 2));
+    if (layout::DoublePageBreaks(frame.scale)) {
+      LinePattern("FFFF0000FFFF0000");
+      XQD::MoveTo(int16_t(drawRect.right + 1), drawRect.top);
+      XQD::LineTo(int16_t(drawRect.right + 1), int16_t(bottom - 2));
+    }
+    XQD::PenPat(toolbox::kDarkGrayPatternCode);
+    XQD::MoveTo(left, int16_t(bottom - 1));
+    XQD::LineTo(int16_t(right - 1), int16_t(bottom - 1));
+  }
   XQD::SetPenState(&pen);
   if (EventLogEnabled()) {
     std::string rows, breaks;
