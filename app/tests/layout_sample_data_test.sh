@@ -81,18 +81,12 @@ field_reads() {
   done
 }
 for name in Name Note Price; do field_reads "$name" "$name"; done
-toggle_sample_data() {
-  local drawn
-  drawn=$(grep -c '^layout drawn flags ' "$log")
-  frame_menu alt+l m
-  wait_count '^layout drawn flags ' $((drawn + 1)) || fail "Sample Data did not draw the layout again"
-}
-toggle_sample_data
+toggle_layout_option m "Sample Data"
 field_reads Name Alpha
 while read -r name _ _ _ _ sample; do
   [ "$name" = Name ] || field_reads "$name" "$sample"
 done <"$work/expected.txt"
-toggle_sample_data
+toggle_layout_option m "Sample Data"
 for name in Name Note Price; do field_reads "$name" "$name"; done
 quit_program
 echo "$test_name: passed"
