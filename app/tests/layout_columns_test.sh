@@ -13,7 +13,8 @@
 #    the printer's page (its trace) and the layout's margins, down to the
 #    layout's bottom, whose line is dark grey (check_layout_edges.py); at
 #    zoom 50 (View > Zoom Out twice) the line is single and scaled;
-#  - dragging the column edge 40 pixels right (40 points at zoom 100) draws
+#  - dragging the column edge 40 pixels right (40 points at zoom 100), the
+#    column edge's cursor shown while it is held (XFixes), draws
 #    the columns 240 points wide, the second one cut at the printable
 #    width (the trace and the screenshot), Ctrl+Z draws them 200 wide again
 #    and a second Ctrl+Z 240 again;
@@ -95,7 +96,23 @@ expect_edges() {
 }
 expect_edges 100
 
-drag_edge $width 40
+# The first drag held halfway: the X server shows the column edge's cursor
+# (unnamed, 32 x 32, its hot spot where the art of the resource library's
+# drawing has "@").
+hot=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import make_list_pictures as m
+print(next(f"{x} {y}" for y, row in enumerate(m.COLUMN_RESIZE_CURSOR) for x, c in enumerate(row) if c == "@"))' \
+  "$here/../../platform/resources/tools") || fail "no hot spot in the column edge cursor's art"
+xdotool mousemove --sync $((lx + width)) $((ly + 90)) mousedown 1
+wait_line '^column edge pressed$' >/dev/null || fail "the press on the column edge was not taken"
+xdotool mousemove --sync $((lx + width + 20)) $((ly + 90))
+shown=""
+for _ in $(seq 50); do
+  shown=$(python3 "$here/x_cursor.py") && [ "$shown" = "- 32 32 $hot" ] && break
+  sleep 0.1
+done
+[ "$shown" = "- 32 32 $hot" ] || fail "the column edge held shows the cursor [$shown], not the column edge's (hot spot $hot)"
+xdotool mousemove --sync $((lx + width + 40)) $((ly + 90)) mouseup 1
+wait_count '^column edge dragged ' 1 || fail "the first edge drag was not taken"
 line=$(wait_line '^column edge dragged ')
 [ "$line" = "column edge dragged 40 applied 40 width $((width + 40))" ] || fail "the edge drag: $line"
 expect_columns $((width + 40))

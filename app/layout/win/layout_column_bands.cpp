@@ -8,11 +8,13 @@
 #include <string>
 
 #include "colors_patterns.h"
+#include "cursor_stack.h"
 #include "doc_window_drawing.h"
 #include "event_log.h"
 #include "layout_mode_window.h"
 #include "page_background.h"
 #include "part_bands.h"
+#include "shell_state.h"
 #include "xqd.h"
 
 namespace tabulo::app {
@@ -21,6 +23,7 @@ namespace {
 
 constexpr uint32_t kPageMarginsShown = 0x00000100;
 constexpr uint16_t kLightGrey = 0xA000, kDarkGrey = 0x1A00;
+constexpr uint8_t kColumnEdgeCursor = 9;
 
 }  // namespace
 
@@ -94,6 +97,9 @@ bool TrackColumnEdge(shell::DocRecord* doc, layout::WindowLayout* layout, int h,
   };
   int16_t shownAt = 0;
   bool shown = false;
+  // The column edge's cursor while the edge is held.
+  shell::CursorStack* cursors = Shell() != nullptr ? Shell()->cursors.get() : nullptr;
+  if (cursors != nullptr) cursors->PushCursor(kColumnEdgeCursor);
   const bool moved = TrackMouse(mapping, start, [&](layout::LayoutPoint point) {
     const int16_t x = int16_t(edge + shell::ScaleToScreen(mapping.scale, point.h - start.h));
     if (shown && x == shownAt) return;
@@ -103,6 +109,7 @@ bool TrackColumnEdge(shell::DocRecord* doc, layout::WindowLayout* layout, int h,
     shown = true;
   });
   if (shown) line(shownAt);
+  if (cursors != nullptr) cursors->PopCursor();
   const int16_t distance = int16_t(MouseInLayout(mapping).h - start.h);
   if (!moved || distance == 0 || !BeginPartAction(doc, layout)) return false;
   LayoutModeWindow& window = WindowState(doc);
