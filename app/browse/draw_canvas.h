@@ -146,6 +146,11 @@ class DrawCanvas {
   // Pattern `number` (from 0) of the program's pattern palette; false when
   // the surface has no palette or the palette no such pattern.
   virtual bool PalettePattern(int number, uint8_t (&pattern)[8]) { return false; }
+  // Bitmap `id` of the resource library put with its top-left at (h, v),
+  // its size scaled by the zoom: mode 1 ANDs it with what lies below, mode
+  // 3 merge-paints it (its black pixels white, its white ones leaving what
+  // lies below). False when the surface has no resource library.
+  virtual bool ResourceBitmap(int16_t id, int h, int v, int mode) { return false; }
   // The system's colour of disabled (grey) text.
   virtual uint32_t GreyTextColour() { return 0x808080; }
 };

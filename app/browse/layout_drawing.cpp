@@ -747,7 +747,13 @@ std::string LayoutDrawing::FieldDisplayText(const LayoutObjectRecord& record, co
   if (pass_.flags & kDrawLayoutNames) {
     if (repetition == 1) text = (record.tail.field.relationKey[0] ? "::" : "") + values_.FieldName(record);
   } else if (!(pass_.flags & kDrawBlankRecord) && !((pass_.flags & kDrawFindMode) && OutsideFindRequests(record))) {
-    if (values_.ValueText(record, repetition, &text))
+    bool read = values_.ValueText(record, repetition, &text);
+    // Sample data: a repetition that holds nothing shows the field's sample.
+    if ((pass_.flags & kDrawSampleData) && (!read || text.empty())) {
+      text = values_.SampleText(record, repetition);
+      read = !text.empty();
+    }
+    if (read)
       *negative = FormatValueByType(&text, reinterpret_cast<const uint8_t*>(&style), record.kind.field.dataType,
                                     !(pass_.flags & kDrawFindMode), pass_.formats);
   }

@@ -81,6 +81,9 @@ class FieldValues {
     return false;
   }
   virtual std::string FieldName(const layout::LayoutObjectRecord& object) = 0;
+  // What layout mode's sample data shows for a repetition without a value
+  // (sample_text.h); empty by default.
+  virtual std::string SampleText(const layout::LayoutObjectRecord& object, int repetition) { return {}; }
   // The values of text objects' symbols for the record drawn (its number,
   // the date and time now); none by default. The page number is the pass's.
   virtual TextSymbolValues TextSymbols() { return TextSymbolValues(); }

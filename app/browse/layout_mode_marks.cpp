@@ -11,6 +11,8 @@ namespace tabulo::browse {
 namespace {
 
 constexpr uint32_t kBlack = 0, kGrey = 0x808080;
+constexpr int16_t kSlideLeftMark = 1520, kSlideUpMark = 1521, kSlideLeftMask = 1522, kSlideUpMask = 1523;
+constexpr int kAndBitmap = 1, kMergePaint = 3;
 
 }  // namespace
 
@@ -33,6 +35,16 @@ void LayoutDrawing::DrawSlideMarks(const layout::LayoutObjectRecord& record, con
   // A field's value, or a text's symbols, shrink towards the edge the object slides to.
   const bool shrinks = record.objectType == layout::kFieldObject ||
                        (record.objectType == layout::kTextObject && (record.kind.text.flags & layout::kTextHasSymbols));
+  // The resource library's marks: the mask clears a white edge, the arrow is ANDed in.
+  const bool left = (record.objectFlags & kObjectSlidesLeft) != 0, up = (record.objectFlags & kObjectSlidesUp) != 0;
+  const int leftH = (shrinks ? rect.right : rect.left) - a, leftV = (rect.top + rect.bottom) / 2 - b;
+  const int upH = (rect.left + rect.right) / 2 - b, upV = (shrinks ? rect.bottom : rect.top) - a;
+  if ((!left || (canvas_.ResourceBitmap(kSlideLeftMask, leftH, leftV, kMergePaint) &&
+                 canvas_.ResourceBitmap(kSlideLeftMark, leftH, leftV, kAndBitmap))) &&
+      (!up || (canvas_.ResourceBitmap(kSlideUpMask, upH, upV, kMergePaint) &&
+               canvas_.ResourceBitmap(kSlideUpMark, upH, upV, kAndBitmap))))
+    return;
+  // A surface without the library draws the arrows as lines.
   if (record.objectFlags & kObjectSlidesLeft) {
     // An arrow pointing left, a wide and 2b high, its tip at h.
     const int h = (shrinks ? rect.right : rect.left) - a, v = (rect.top + rect.bottom) / 2;

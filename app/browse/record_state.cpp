@@ -5,6 +5,7 @@
 
 #include "catalog/catalog.h"
 #include "conversion/clock_values.h"
+#include "sample_text.h"
 #include "core_field_store.h"
 #include "catalog/catalog_names.h"
 #include "core/handle_bytes.h"
@@ -211,6 +212,10 @@ bool CoreFieldValues::IsActiveField(int16_t index) {
 bool CoreFieldValues::ValueText(const layout::LayoutObjectRecord& object, int repetition, std::string* text) {
   if (GroupSummaryText(object, text)) return true;
   return ReadFieldText(document_, set_, object, repetition, false, text);
+}
+
+std::string CoreFieldValues::SampleText(const layout::LayoutObjectRecord& object, int repetition) {
+  return MakeSampleText(document_, object.kind.field.dataType, object.tail.field.fieldKey, repetition, false, false);
 }
 
 void CoreFieldValues::SummariesOfPart(const layout::PartRecord* part) {

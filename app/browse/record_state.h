@@ -121,6 +121,7 @@ class CoreFieldValues : public FieldValues {
   bool ValueStyles(const layout::LayoutObjectRecord& object, int repetition, std::vector<uint8_t>* runs,
                    std::vector<uint8_t>* paragraphs) override;
   std::string FieldName(const layout::LayoutObjectRecord& object) override;
+  std::string SampleText(const layout::LayoutObjectRecord& object, int repetition) override;
   // The current record's position in its set (none for 0) and the date and
   // time now in the file's formats.
   TextSymbolValues TextSymbols() override;

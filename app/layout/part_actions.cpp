@@ -339,6 +339,21 @@ int16_t DragPartBoundary(WindowLayout* layout, PartActionState* state, int16_t i
   return distance;
 }
 
+int16_t DragColumnEdge(WindowLayout* layout, PartActionState* state, int16_t index, int16_t distance) {
+  index = CommitBefore(layout, state, index);
+  if (index < 0 || index >= int16_t(layout->parts.size()) || !Counted(layout->parts[size_t(index)])) return 0;
+  const int32_t width = layout->settings.columnWidth;
+  const int32_t wanted = std::clamp<int32_t>(width + distance, 1, kLowestPartLimit);
+  if (wanted == width) return 0;
+  state->selectionKind = kPartResized;
+  state->mode = kResizeColumn;
+  state->delta = 0;
+  state->columnDelta = int16_t(width - wanted);
+  ApplyPartResize(layout, state, index);
+  state->layoutChanged = true;
+  return int16_t(wanted - width);
+}
+
 bool BoundaryDragCollapses(const std::vector<PartRecord>& parts, int16_t index, int16_t distance) {
   if (index < 0 || index >= int16_t(parts.size()) || !Counted(parts[size_t(index)])) return false;
   return index != LastCountedPartIndex(parts) && distance <= -parts[size_t(index)].height;
@@ -472,8 +487,9 @@ void ApplyPartResize(WindowLayout* layout, PartActionState* state, int16_t index
       break;
     }
     case kResizeColumn:
-      layout->settings.columnWidth = uint16_t(layout->settings.columnWidth + state->columnDelta);
+      // As the part's delta: negated first, so the stored delta is the undo's.
       state->columnDelta = int16_t(-state->columnDelta);
+      layout->settings.columnWidth = uint16_t(layout->settings.columnWidth + state->columnDelta);
       break;
     default:
       break;

@@ -109,6 +109,10 @@ int16_t DragPartBoundary(WindowLayout* layout, PartActionState* state, int16_t i
 // boundary taken up to the part's top. The last part never collapses (its
 // drag stops at its lowest object).
 bool BoundaryDragCollapses(const std::vector<PartRecord>& parts, int16_t index, int16_t distance);
+// A drag of the column band's edge by distance points, on the band's first
+// part index: the layout's column width grows by it, kept at least 1 point
+// and at most 8000 points. The change applied (0 when nothing changed).
+int16_t DragColumnEdge(WindowLayout* layout, PartActionState* state, int16_t index, int16_t distance);
 // Each action below commits the pending one first (CommitBefore).
 // Deletes part index (Delete key, or a collapsed part): refused by
 // IsLastPart and CanDeletePart; keepObjects gives the space to the next

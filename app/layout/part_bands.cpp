@@ -1,6 +1,8 @@
 // Where layout mode shows the parts (part_bands.h).
 #include "part_bands.h"
 
+#include <algorithm>
+
 #include "layout_parts.h"
 
 namespace tabulo::layout {
@@ -105,6 +107,62 @@ int16_t PartBoundaryAt(const std::vector<PartRecord>& parts, const PartBandFrame
     if (v >= line - 3 && v <= line + 1) return int16_t(i);
   }
   return -1;
+}
+
+bool GetColumnBandRect(const std::vector<PartRecord>& parts, const LayoutSettings& settings,
+                       const PartBandFrame& frame, int16_t right, bool force, ColumnBand* band) {
+  *band = ColumnBand{};
+  band->columnWidth = shell::ScaleToScreen(frame.scale, settings.columnWidth);
+  band->rect.left = frame.originLeft;
+  band->rect.right = right;
+  if (!force && right < band->rect.left + band->columnWidth) return false;
+  int32_t top = 0, height = 0;
+  if (force || (settings.viewFlags & kViewColumnBandSpansSummaries)) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const PartRecord& part = parts[i];
+      if (!Counted(part) || part.type < kLeadingGrandSummary || part.type > kTrailingGrandSummary) continue;
+      if (band->first < 0) {
+        band->first = int16_t(i);
+        top = part.top;
+      }
+      band->last = int16_t(i);
+      height += part.height;
+    }
+  } else {
+    const int16_t body = FindPartByType(parts, kBody);
+    if (body >= 0 && Counted(parts[size_t(body)])) {
+      band->first = band->last = body;
+      top = parts[size_t(body)].top;
+      height = parts[size_t(body)].height;
+    }
+  }
+  if (band->first < 0 || height <= 0) {
+    band->first = band->last = -1;
+    return false;
+  }
+  band->rect.top = int16_t(shell::ScaleToScreen(frame.scale, int(top)) + frame.originTop);
+  band->rect.bottom = int16_t(shell::ScaleToScreen(frame.scale, int(top + height)) + frame.originTop);
+  return true;
+}
+
+ColumnBandPlan PlanColumnBands(const ColumnBand& band, int columnCount, int16_t drawWidth) {
+  ColumnBandPlan plan;
+  const int32_t width = band.columnWidth;
+  if (width <= 0 || columnCount < 2) return plan;
+  const int32_t end = band.rect.left + std::min<int32_t>(width * columnCount, std::max<int16_t>(drawWidth, 0));
+  for (int k = 1; k < columnCount; ++k) {
+    const int32_t left = band.rect.left + width * k;
+    if (left >= end) break;
+    plan.edges.push_back(int16_t(left - 1));
+    plan.shaded.push_back(LayoutRect{band.rect.top, int16_t(left), band.rect.bottom,
+                                     int16_t(std::min<int32_t>(left + width, end))});
+  }
+  return plan;
+}
+
+bool OnColumnEdge(const ColumnBand& band, int16_t h, int16_t v) {
+  const int32_t edge = band.rect.left + band.columnWidth;
+  return h >= edge - 2 && h < edge + 2 && v >= band.rect.top && v <= band.rect.bottom - 2;
 }
 
 std::string PartLabelText(const std::string& item, uint8_t type, const std::string& breakFieldName) {

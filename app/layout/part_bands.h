@@ -65,6 +65,35 @@ inline bool DoublePageBreaks(const shell::ScreenScale& scale) { return scale.zoo
 int16_t PartLabelAt(const std::vector<PartRecord>& parts, bool vertical, int16_t h, int16_t v);
 int16_t PartBoundaryAt(const std::vector<PartRecord>& parts, const PartBandFrame& frame, int16_t v);
 
+// The band a multi-column layout repeats across the page, in content
+// pixels: the body alone, or (with columns filled down first, or forced)
+// every part from the leading to the trailing grand summary; first and last
+// are the indexes of its first and last part. The band starts at the
+// layout's left and ends at `right` (the content's right edge, or the
+// printable area's with page margins shown); unless forced there is none
+// when the first column would not fit before that edge.
+struct ColumnBand {
+  LayoutRect rect{};
+  int16_t first = -1, last = -1;
+  int16_t columnWidth = 0;  // one column's width in pixels
+};
+constexpr uint16_t kViewColumnsShown = 0x0400, kViewColumnBandSpansSummaries = 0x0100;
+bool GetColumnBandRect(const std::vector<PartRecord>& parts, const LayoutSettings& settings,
+                       const PartBandFrame& frame, int16_t right, bool force, ColumnBand* band);
+
+// The repeated columns as drawn: the columns after the first (shaded) and
+// the rows of the lines at each column's right edge but the last one, all
+// within count x width, at most drawWidth pixels from the band's left.
+struct ColumnBandPlan {
+  std::vector<LayoutRect> shaded;
+  std::vector<int16_t> edges;
+};
+ColumnBandPlan PlanColumnBands(const ColumnBand& band, int columnCount, int16_t drawWidth);
+
+// Whether a press at (h, v) lies on the first column's right edge: a strip
+// 4 pixels wide around it, from the band's top to 2 pixels above its bottom.
+bool OnColumnEdge(const ColumnBand& band, int16_t h, int16_t v);
+
 // A label text: the list's item for the type, where a sub-summary's first
 // "%" and the character after it give way to the break field's name.
 std::string PartLabelText(const std::string& item, uint8_t type, const std::string& breakFieldName);

@@ -151,6 +151,23 @@ enter_layout_mode() {
   xdotool key l
   layout_corner || fail "View > Layout did not draw the layout"
 }
+# The Layouts menu's item of key $1 (named $2) chosen in the frame $frame,
+# and the layout drawn again.
+toggle_layout_option() {
+  local drawn
+  drawn=$(grep -c '^layout drawn flags ' "$log")
+  frame_menu alt+l "$1"
+  wait_count '^layout drawn flags ' $((drawn + 1)) || fail "$2 did not draw the layout again"
+}
+# View > Browse in the frame $frame commits layout mode's changes; then
+# File > Exit ends the program.
+commit_layout_and_quit() {
+  xdotool windowfocus --sync "$frame" 2>/dev/null
+  open_popup alt+v || fail "the View menu did not open in layout mode"
+  xdotool key b
+  wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
+  quit_program
+}
 # lx and ly from the last drawing of the layout's page (rulers or page
 # margins shown move it); false when none was drawn.
 layout_corner() {

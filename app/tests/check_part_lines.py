@@ -8,8 +8,9 @@ stored parts of a layout put them.
       cut down, as the screen scale does at 72 dots per inch).
   check_part_lines.py lines SHOT LEFT RIGHT ROW... [-- ROW...]
       each ROW before "--" holds a line in the grey pattern from LEFT to
-      RIGHT (every other pixel black, the rest white); each ROW after it
-      holds no black pixel there.
+      RIGHT (every other pixel black, the rest white), or given as dROW
+      (the layout's bottom line) in the dark grey pattern (three pixels of
+      four black); each ROW after it holds no black pixel there.
   check_part_lines.py moved BEFORE AFTER FROM TO DELTA
       layout 1's objects whose top lay in [FROM, TO) moved down by DELTA
       points and no other moved; the parts' heights as BEFORE's but the
@@ -54,15 +55,17 @@ def rows(layouts, zoom=None):
 
 def lines(shot, left, right, wanted):
     left, right = int(left), int(right)
-    dotted, clear = [], []
+    dotted, clear, dark = [], [], []
     target = dotted
     for word in wanted:
         if word == "--":
             target = clear
+        elif word.startswith("d"):
+            dark.append(int(word[1:]))
         else:
             target.append(int(word))
     problems = []
-    for row in dotted + clear:
+    for row in dotted + clear + dark:
         text = subprocess.run(["convert", shot, "-crop", f"{right - left}x1+{left}+{row}", "+repage", "-depth", "8",
                                "txt:-"], capture_output=True, text=True, check=True).stdout.splitlines()[1:]
         colours = [t.split("#")[1][:6].upper() for t in text]
@@ -70,6 +73,8 @@ def lines(shot, left, right, wanted):
         white = colours.count("FFFFFF")
         if row in dotted and (abs(black - len(colours) / 2) > 2 or black + white != len(colours)):
             problems.append(f"row {row}: {black} black and {white} white of {len(colours)}, not a dotted line")
+        if row in dark and (abs(black - len(colours) * 3 / 4) > 2 or black + white != len(colours)):
+            problems.append(f"row {row}: {black} black and {white} white of {len(colours)}, not a dark grey line")
         if row in clear and black:
             problems.append(f"row {row}: {black} black pixels where no line should be")
     if problems:

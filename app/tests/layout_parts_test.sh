@@ -4,7 +4,8 @@
 # on a copy of the sample:
 #  - View > Layout draws each part's boundary as a dotted grey line one row
 #    above its bottom, at the rows Python works out from the parts `tqdb
-#    layouts` lists (50, 320 and 360 points; every other pixel black, read
+#    layouts` lists (50, 320 and 360 points; every other pixel black, the
+#    layout's bottom line, drawn again in dark grey, three in four; read
 #    off a screenshot beside the objects), and the rows between show none;
 #  - each part's label tab stands on its boundary, and tesseract reads in it
 #    the name the resource list 1001 gives the part's type (Header, Body,
@@ -16,8 +17,10 @@
 #    back (the rows again) and Ctrl+Z does the drag again;
 #  - the bottom bar's part-label button puts the labels in a column left
 #    of the layout (the layout moved right by it), the body's turned to
-#    read upward and read by tesseract turned back; a second click puts
-#    them back;
+#    read upward and read by tesseract turned back; a press held on it
+#    shows it across at its foot (tesseract), selected while the pointer
+#    is inside it, and the release draws that place as before; a second
+#    click puts them back;
 #  - at zooms 50 and 200 (View > Zoom Out and Zoom In) the boundaries are
 #    traced at the rows the zoom scales them to and the screenshot shows
 #    those in view (the window shows 356 rows: at zoom 100 the footer's
@@ -94,16 +97,16 @@ read -r cw ch < <(wait_line '^page-background mode 2 ' | awk '{ for (i = 1; i <=
 # the fields at zoom 100, right of the labels at the others), in view.
 x0=$((lx + 462)) x1=$((ox + cw - 3))
 
-# The rows given (pixels below the layout's top) hold lines, those after
-# "--" none, once the screenshot shows them; rows out of the window's view
-# are left out.
+# The rows given (pixels below the layout's top) hold lines (dROW the
+# layout's bottom line in dark grey), those after "--" none, once the
+# screenshot shows them; rows out of the window's view are left out.
 expect_lines() {
   local wanted=() word
   for word in "$@"; do
     if [ "$word" = -- ]; then
       wanted+=(--)
-    elif [ $((ly + word)) -lt $((oy + ch - 1)) ]; then
-      wanted+=($((ly + word)))
+    elif [ $((ly + ${word#d})) -lt $((oy + ch - 1)) ]; then
+      wanted+=("${word%%[0-9]*}$((ly + ${word#d}))")
     fi
   done
   for _ in $(seq 25); do
@@ -188,6 +191,42 @@ for _ in 1 2 3; do
   sleep 0.3
 done
 [ -n "$read_ok" ] || fail "the body's vertical label reads [$(cat "$work/turned.txt" 2>/dev/null)], not [$want]"
+# A press held on the body's vertical label shows the label across at its
+# foot, as high as the column is wide, readable, selected while the
+# pointer is inside it; the release draws the window as it was before.
+import -window root "$work/unpressed.png"
+xdotool mousemove --sync $((ox + (left + right) / 2)) $((oy + top + 10)) mousedown 1
+held=$(wait_line '^part 1 label held tab ') || fail "a long press on the body's vertical label showed nothing"
+read -r ht hl hb hr < <(awk '{ print $6, $7, $8, $9 }' <<<"$held")
+[ "$hb" = "$bottom" ] && [ $((hb - ht)) = $((right - left)) ] && [ "$hl" -ge 0 ] && [ "$hr" -lt "$cw" ] ||
+  fail "the label held shows across at $ht $hl $hb $hr, not at the foot of $top $left $bottom $right"
+wait_line '^part 1 label held unselected$' >/dev/null || fail "the label held is not shown unselected"
+read_ok=""
+for _ in 1 2 3 4 5; do
+  import -window root "$work/held.png"
+  read_region "$work/held.png" "$((hr - hl)) $((hb - ht)) $((ox + hl)) $((oy + ht))" 500 | grep -qF "$want" &&
+    { read_ok=1; break; }
+  sleep 0.3
+done
+[ -n "$read_ok" ] || fail "the label held across reads [$(cat "$work/region.txt")], not [$want]"
+xdotool mousemove --sync $((ox + (hl + hr) / 2)) $((oy + (ht + hb) / 2))
+wait_line '^part 1 label held selected$' >/dev/null || fail "the pointer inside the label held did not select it"
+xdotool mousemove --sync $((ox + hr + 40)) $((oy + ht - 40))
+wait_count '^part 1 label held unselected$' 2 || fail "the pointer leaving the label held did not show it unselected"
+drawn=$(grep -c '^part boundaries ' "$log")
+xdotool mouseup 1
+wait_line '^part 1 label released$' >/dev/null || fail "the release of the label held was not seen"
+wait_count '^part boundaries ' $((drawn + 1)) || fail "the window was not drawn again after the release"
+same=""
+for _ in 1 2 3 4 5; do
+  import -window root "$work/released.png"
+  crop="$((hr - hl))x$((hb - ht))+$((ox + hl))+$((oy + ht))"
+  convert "$work/unpressed.png" -crop "$crop" +repage "$work/place-before.png"
+  convert "$work/released.png" -crop "$crop" +repage "$work/place-after.png"
+  [ "$(compare -metric AE "$work/place-before.png" "$work/place-after.png" null: 2>&1)" = 0 ] && { same=1; break; }
+  sleep 0.3
+done
+[ -n "$same" ] || fail "after the release the label held's place is not drawn as before the press"
 click_rect "bar R29"
 wait_line '^part labels horizontal$' >/dev/null || fail "a second click did not bring the labels back"
 wait_line '^page-background mode 2 .* printable 0 0 ' >/dev/null || fail "the layout did not move back"
@@ -200,8 +239,9 @@ for direction in o o z z z z; do
   line=$(wait_line "^part boundaries zoom $zoom ")
   [ "${line#*rows }" = "${rows[*]} breaks" ] || fail "boundary rows at zoom $zoom: $line, expected ${rows[*]}"
   x0=$((lx + 150))
-  [ "$zoom" = 50 ] && x0=$((lx + 240))
-  expect_lines "${rows[@]}" -- $((rows[0] - 4)) $((rows[1] - 4)) || fail "no boundary lines at rows ${rows[*]} at zoom $zoom"
+  # At 50 right of the objects and of the printable width's line (540 points).
+  [ "$zoom" = 50 ] && x0=$((lx + 272))
+  expect_lines "${rows[@]:0:2}" "d${rows[2]}" -- $((rows[0] - 4)) $((rows[1] - 4)) || fail "no boundary lines at rows ${rows[*]} at zoom $zoom"
   checked_zooms="${checked_zooms:-}$zoom "
   [ "$zoom" = 200 ] && break
 done
@@ -269,11 +309,7 @@ wait_line "^part undo bottoms 50 350 390$" >/dev/null || fail "Undo did not put 
 # View > Browse commits; the file keeps the drag.
 # View > Browse, File > Exit, and the layouts `tqdb` lists then, in $1.
 commit_and_list() {
-  xdotool windowfocus --sync "$frame" 2>/dev/null
-  open_popup alt+v || fail "the View menu did not open in layout mode"
-  xdotool key b
-  wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
-  quit_program
+  commit_layout_and_quit
   tqdb layouts "$(winpath "$file")" >"$1" || fail "tqdb lists no layouts after the program ended"
 }
 commit_and_list "$work/after.txt"

@@ -930,6 +930,7 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
     int fieldObjects = 0;
     for (int16_t i = 0; i < objects; ++i) fieldObjects += records[i].objectType == kFieldObject;
     std::printf("  counts parts %zu objects %d fields %d\n", layout.parts.size(), objects, fieldObjects);
+    std::printf("  columns %d width %d\n", layout.settings.columnCount, layout.settings.columnWidth);
     for (const PartRecord& part : layout.parts) {
       std::printf("  part %d top %d height %d fill %d %06X objects %zu flags %04X", part.type, part.top, part.height,
                   part.fill.pattern, ColourOf(part.fill.colour), PartObjects(part, objects).size(), part.flags);

@@ -90,7 +90,7 @@ int WriteLayouts(const std::string& path, const std::vector<std::pair<std::strin
                  const RelationKeys& relations = {}, const RelatedFiles& relatedFiles = {});
 // Every layout in layout order with its settings, its place in the order
 // list and whether the layouts menu lists it ("order N listed|hidden"), counts ("counts parts N
-// objects N fields N"), parts (with their flags, break count and break
+// objects N fields N"), its columns ("columns COUNT width POINTS"), parts (with their flags, break count and break
 // field's name) and objects as read back, each field object that has stored
 // tab words (every one with contents) followed by "tab W ..." as the tab
 // order reads them, each object with a drawn pen and fill followed by a line of them

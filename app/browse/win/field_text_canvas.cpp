@@ -3,6 +3,7 @@
 #include "toolbox_text_ports.h"
 #include "field_text_canvas.h"
 
+#include "bitmap_helpers.h"
 #include "engine_field_editor.h"
 #include "field_text.h"
 #include "port_offscreen.h"
@@ -58,6 +59,11 @@ bool FieldTextCanvas::StyledTextHeight(const StyledTextBlock& block, const Pixel
   const int32_t lines = QTENumLines(record);
   // The lines start below the frame's top by the engine rectangle's inset.
   *height = FieldTextRect(frame).top - frame.top + (lines > 0 ? QTEGetHeight(lines - 1, 0, record, 1) : 0);
+  return true;
+}
+
+bool FieldTextCanvas::ResourceBitmap(int16_t id, int h, int v, int mode) {
+  app::DrawBitmapResource(id, 0, POINT{h, v}, mode, true);
   return true;
 }
 

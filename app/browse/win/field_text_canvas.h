@@ -18,6 +18,8 @@ class FieldTextCanvas : public PortCanvas {
   bool StyledTextHeight(const StyledTextBlock& block, const PixelRect& frame, int* height) override;
   // Rotated fields lay their text out with the engine offscreen too.
   std::unique_ptr<Offscreen> MakeOffscreen(int width, int height) override;
+  // The resource library's bitmaps, through the program's bitmap helpers.
+  bool ResourceBitmap(int16_t id, int h, int v, int mode) override;
 
  private:
   // The block in the engine's drawing record, laid out in the frame with

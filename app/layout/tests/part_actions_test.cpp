@@ -112,6 +112,34 @@ TEST_F(PartActionsTest, BoundaryDragsResizeWithinTheirLimitsAndUndo) {
   EXPECT_TRUE(host_.alerts.empty());
 }
 
+// A column edge drag changes the layout's column width by the distance
+// (kept between 1 and 8000 points) and nothing else; Undo restores the
+// width, a second Undo redoes it.
+TEST_F(PartActionsTest, ColumnEdgeDragsChangeTheColumnWidthAndUndo) {
+  struct Case {
+    uint16_t width;
+    int16_t distance, applied;
+    uint16_t after;
+  } cases[] = {{200, 30, 30, 230}, {200, -50, -50, 150}, {20, -40, -19, 1}, {7990, 30, 10, 8000}, {200, 0, 0, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " by " << c.distance);
+    window_.settings.columnWidth = c.width;
+    EXPECT_EQ(DragColumnEdge(&window_, &state_, 1, c.distance), c.applied);
+    EXPECT_EQ(window_.settings.columnWidth, c.after);
+    EXPECT_EQ(Heights(), (std::vector<int16_t>{50, 270, 40}));
+    EXPECT_EQ(Tops(), (std::vector<int16_t>{10, 100, 330}));
+    if (c.applied == 0) continue;
+    EXPECT_EQ(state_.selectionKind, kPartResized);
+    EXPECT_EQ(state_.mode, kResizeColumn);
+    ASSERT_TRUE(UndoPartAction(&window_, &state_, host_));
+    EXPECT_EQ(window_.settings.columnWidth, c.width);
+    ASSERT_TRUE(UndoPartAction(&window_, &state_, host_));  // redo
+    EXPECT_EQ(window_.settings.columnWidth, c.after);
+    CommitPartDeletion(&window_, &state_);
+    EXPECT_FALSE(UndoPartAction(&window_, &state_, host_));
+  }
+}
+
 // Interactive resizing by the size palette keeps the same limits; without
 // interaction only the part and the tops below change.
 TEST_F(PartActionsTest, ResizePartByLimitsInteractiveResizes) {

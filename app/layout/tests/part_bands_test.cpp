@@ -132,5 +132,92 @@ TEST(PartBandsTest, LabelTexts) {
   EXPECT_EQ(PartLabelText("100% Body", kBody, "City"), "100% Body");
 }
 
+// The column band: the body alone, or with columns filled down first
+// every part from the leading to the trailing grand summary (forced too);
+// none when the first column does not fit before the right edge (unless
+// forced) or no part is in it. Frame: layout at (10, 30).
+TEST(PartBandsTest, ColumnBandCoversTheBodyOrTheSummaries) {
+  auto parts = Parts({{kHeader, 50}, {kLeadingGrandSummary, 20}, {kBody, 100}, {kTrailingSubsummary, 30},
+                      {kTrailingGrandSummary, 25}, {kFooter, 40}});
+  struct Case {
+    int zoom;
+    uint16_t flags;
+    int16_t right;
+    bool force, found;
+    LayoutRect rect;
+    int16_t first, last, width;
+  } cases[] = {
+      {100, kViewColumnsShown, 600, false, true, {80, 30, 180, 600}, 2, 2, 200},
+      {100, kViewColumnsShown | kViewColumnBandSpansSummaries, 600, false, true, {60, 30, 235, 600}, 1, 4, 200},
+      {200, kViewColumnsShown, 600, false, true, {150, 30, 350, 600}, 2, 2, 400},
+      {100, kViewColumnsShown, 229, false, false, {}, -1, -1, 200},
+      {100, kViewColumnsShown, 229, true, true, {60, 30, 235, 229}, 1, 4, 200},
+      {100, kViewColumnsShown, 230, false, true, {80, 30, 180, 230}, 2, 2, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom << " flags " << c.flags << " right " << c.right);
+    LayoutSettings settings{};
+    settings.viewFlags = c.flags;
+    settings.columnWidth = 200;
+    settings.columnCount = 3;
+    ColumnBand band;
+    ASSERT_EQ(GetColumnBandRect(parts, settings, Frame(c.zoom), c.right, c.force, &band), c.found);
+    EXPECT_EQ(band.columnWidth, c.width);
+    if (!c.found) continue;
+    EXPECT_EQ((std::vector<int16_t>{band.rect.top, band.rect.left, band.rect.bottom, band.rect.right}),
+              (std::vector<int16_t>{c.rect.top, c.rect.left, c.rect.bottom, c.rect.right}));
+    EXPECT_EQ(band.first, c.first);
+    EXPECT_EQ(band.last, c.last);
+  }
+  // A deleted body leaves no band; with no summary part nor body, none either.
+  parts[2].flags |= kPartDeleted;
+  LayoutSettings settings{};
+  settings.columnWidth = 200;
+  ColumnBand band;
+  EXPECT_FALSE(GetColumnBandRect(parts, settings, Frame(100), 600, false, &band));
+  EXPECT_FALSE(GetColumnBandRect(Parts({{kHeader, 50}, {kFooter, 40}}), settings, Frame(100), 600, true, &band));
+}
+
+// The columns after the first are shaded one column width apart, cut at
+// count x width or the drawing width, with a line at each column's right
+// edge before the next; the first column's edge takes presses 2 pixels
+// either side of it, down to 2 pixels above the band's bottom.
+TEST(PartBandsTest, ColumnsRepeatAcrossTheBandAndTheirEdgeTakesPresses) {
+  ColumnBand band;
+  band.rect = LayoutRect{80, 30, 180, 900};
+  band.columnWidth = 200;
+  struct Case {
+    int count;
+    int16_t drawWidth;
+    std::vector<int16_t> edges, shadedLefts, shadedRights;
+  } cases[] = {
+      {3, 800, {229, 429}, {230, 430}, {430, 630}},
+      {3, 500, {229, 429}, {230, 430}, {430, 530}},
+      {3, 200, {}, {}, {}},
+      {1, 800, {}, {}, {}},
+      {2, 800, {229}, {230}, {430}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " columns in " << c.drawWidth);
+    const ColumnBandPlan plan = PlanColumnBands(band, c.count, c.drawWidth);
+    EXPECT_EQ(plan.edges, c.edges);
+    std::vector<int16_t> lefts, rights;
+    for (const LayoutRect& r : plan.shaded) {
+      EXPECT_EQ(r.top, 80);
+      EXPECT_EQ(r.bottom, 180);
+      lefts.push_back(r.left);
+      rights.push_back(r.right);
+    }
+    EXPECT_EQ(lefts, c.shadedLefts);
+    EXPECT_EQ(rights, c.shadedRights);
+  }
+  struct Press {
+    int16_t h, v;
+    bool on;
+  } presses[] = {{228, 100, true}, {231, 100, true}, {227, 100, false}, {232, 100, false},
+                 {230, 80, true},  {230, 178, true}, {230, 179, false}, {230, 79, false}};
+  for (const Press& p : presses) EXPECT_EQ(OnColumnEdge(band, p.h, p.v), p.on) << p.h << " " << p.v;
+}
+
 }  // namespace
 }  // namespace tabulo::layout

@@ -18,6 +18,7 @@
 #include "layout_records.h"
 #include "layout_selection.h"
 #include "part_actions.h"
+#include "part_bands.h"
 #include "part_definition.h"
 #include "port_scaling.h"
 #include "style_undo.h"
@@ -86,6 +87,16 @@ bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int
 bool PartBoundaryMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int h, int v, uint16_t modifiers);
 bool PartKeyDown(shell::DocRecord* doc, layout::WindowLayout* layout, uint32_t character, uint16_t modifiers);
 bool UndoPartChange(shell::DocRecord* doc, layout::WindowLayout* layout);
+// Where the window lays its parts out (false without a drawing area).
+bool PartBandFrameOf(shell::DocRecord* doc, const layout::WindowLayout* layout, layout::PartBandFrame* frame);
+// The columns of a multi-column layout (layout_column_bands.cpp): the band
+// they repeat in the window, drawn over the objects and under the labels,
+// and a press on the first column's edge dragging the column width (true
+// when the width changed; Undo takes it back).
+bool ColumnBandOf(shell::DocRecord* doc, layout::WindowLayout* layout, bool force, layout::ColumnBand* band,
+                  shell::XNRect* drawRect);
+void DrawColumnBands(shell::DocRecord* doc, layout::WindowLayout* layout);
+bool TrackColumnEdge(shell::DocRecord* doc, layout::WindowLayout* layout, int h, int v);
 void CommitPartChange(shell::DocRecord* doc, layout::WindowLayout* layout);
 // The alerts and questions of the part actions, shown to the user.
 class PartHost : public layout::PartActionHost {

@@ -54,6 +54,8 @@ constexpr uint32_t kPageMarginsShown = 0x00000100;
 constexpr uint32_t kBackspace = 8, kDelete = 127;
 // A Ctrl-click on a label no longer than 20 ticks turns the labels.
 constexpr uint32_t kLabelFlipMilliseconds = 20 * 1000 / 60;
+// A press on a vertical label held for 30 ticks shows the label across.
+constexpr uint32_t kLongPressMilliseconds = 30 * 1000 / 60;
 
 std::string ListItem(int16_t list, int item) {
   XString text;
@@ -227,6 +229,10 @@ bool BeginPartAction(shell::DocRecord* doc, layout::WindowLayout* layout) {
   return true;
 }
 
+bool PartBandFrameOf(shell::DocRecord* doc, const layout::WindowLayout* layout, layout::PartBandFrame* frame) {
+  return FrameOf(doc, layout, frame);
+}
+
 std::string PartLabelTextOf(shell::DocRecord* doc, const layout::PartRecord& part) { return LabelText(doc, part); }
 
 void XorLayoutRow(const Mapping& mapping, const shell::XNRect& drawRect, int16_t y, int16_t rowOffset, bool grey) {
@@ -335,6 +341,68 @@ void TrackReorder(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t i
   }
 }
 
+// A press on the vertical label of part index: a short one selects the
+// part (with Ctrl turns the labels); one held shows the label across, at
+// zoom 100 and readable, at the foot of the vertical one (within the
+// window), selected while the pointer is inside it, until the release.
+void PressVerticalLabel(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index, uint16_t modifiers) {
+  LayoutModeWindow& window = WindowState(doc);
+  if (window.selectedPart >= 0 && window.selectedPart != index) {
+    window.selectedPart = -1;
+    Redraw(doc);
+    ::UpdateWindow(static_cast<HWND>(doc->window));
+  }
+  const uint32_t pressed = ::GetTickCount();
+  bool held = true;
+  while ((held = XEvt::StillDown()) && ::GetTickCount() - pressed < kLongPressMilliseconds) ::Sleep(10);
+  if (!held) {
+    if (modifiers & shell::kClickControl) {
+      window.selectedPart = -1;
+      TogglePartLabelOrientation(doc);
+      return;
+    }
+    window.selectedPart = index;
+    LogEvent("part %d selected", index);
+    Redraw(doc);
+    return;
+  }
+  layout::PartRecord shown = layout->parts[size_t(index)];
+  const shell::ScreenScale unscaled;
+  LabelFont font(unscaled, false);
+  unsigned char text[256];
+  ToPascal(LabelText(doc, shown), text);
+  const layout::LayoutRect vertical = shown.labelTab;
+  layout::LayoutRect& tab = shown.labelTab;
+  tab.bottom = vertical.bottom;
+  tab.top = int16_t(tab.bottom - (TabHeight() - 3));
+  tab.left = vertical.left;
+  tab.right = int16_t(tab.left + XQD::StringWidth(text) + 20);
+  const shell::XNRect content = GetDocContentRect(doc);
+  const int16_t across = int16_t(std::max(0, tab.right - content.right) - std::max(0, content.left - tab.left));
+  const int16_t down = int16_t(std::max(0, tab.bottom - content.bottom) - std::max(0, content.top - tab.top));
+  tab = layout::LayoutRect{int16_t(tab.top - down), int16_t(tab.left - across), int16_t(tab.bottom - down),
+                           int16_t(tab.right - across)};
+  LogEvent("part %d label held tab %d %d %d %d", index, tab.top, tab.left, tab.bottom, tab.right);
+  XNPenState pen{};
+  XQD::GetPenState(&pen);
+  XQD::PenNormal();
+  int shownSelected = -1;
+  do {
+    XNPoint mouse{};
+    XEvt::GetMouse(&mouse);
+    const int inside = mouse.h >= tab.left && mouse.h < tab.right && mouse.v >= tab.top && mouse.v < tab.bottom;
+    if (inside != shownSelected) {
+      DrawTab(doc, shown, false, inside != 0, font.Descent());
+      LogEvent("part %d label held %s", index, inside ? "selected" : "unselected");
+      shownSelected = inside;
+    }
+    ::Sleep(10);
+  } while (XEvt::StillDown());
+  XQD::SetPenState(&pen);
+  LogEvent("part %d label released", index);
+  Redraw(doc);
+}
+
 }  // namespace
 
 void DrawPartBoundaries(shell::DocRecord* doc, layout::WindowLayout* layout) {
@@ -370,6 +438,23 @@ void DrawPartBoundaries(shell::DocRecord* doc, layout::WindowLayout* layout) {
         XQD::LineTo(int16_t(right - 1), int16_t(row + 1));
       }
     }
+  }
+  // Without the page margins, what shows where the layout ends: its
+  // printable width as a dotted line (doubled at zoom 100 and above) down
+  // to the layout's bottom, whose line is drawn again in dark grey.
+  if (!marginsShown && !bands.empty()) {
+    const int16_t bottom = bands.back().bottom;
+    LinePattern("00FFFF0000FFFF00");
+    XQD::MoveTo(drawRect.right, drawRect.top);
+    XQD::LineTo(drawRect.right, int16_t(bottom - 2));
+    if (layout::DoublePageBreaks(frame.scale)) {
+      LinePattern("FFFF0000FFFF0000");
+      XQD::MoveTo(int16_t(drawRect.right + 1), drawRect.top);
+      XQD::LineTo(int16_t(drawRect.right + 1), int16_t(bottom - 2));
+    }
+    XQD::PenPat(toolbox::kDarkGrayPatternCode);
+    XQD::MoveTo(left, int16_t(bottom - 1));
+    XQD::LineTo(int16_t(right - 1), int16_t(bottom - 1));
   }
   XQD::SetPenState(&pen);
   if (EventLogEnabled()) {
@@ -408,7 +493,10 @@ bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int
   if (!FrameOf(doc, layout, &frame)) return false;
   LayOutLabels(doc, layout, frame);
   const int16_t index = layout::PartLabelAt(layout->parts, frame.vertical, int16_t(h), int16_t(v));
-  if (index < 0) return false;
+  // Off the labels, the column band's edge may take the press.
+  if (index < 0) return TrackColumnEdge(doc, layout, h, v);
+  const layout::LayoutRect& tab = layout->parts[size_t(index)].labelTab;
+  const bool inTabProper = v < tab.bottom;
   Mapping mapping;
   if (!MappingOf(doc, &mapping)) return false;
   LayoutModeWindow& window = WindowState(doc);
@@ -425,6 +513,11 @@ bool PartLabelMouseDown(shell::DocRecord* doc, layout::WindowLayout* layout, int
   }
   // The objects' selection gives way to the part's.
   layout::DeselectAllObjects(ObjectsOf(layout));
+  // A vertical label proper is pressed (its foot, below it, drags the boundary).
+  if (!doubleClick && frame.vertical && inTabProper) {
+    PressVerticalLabel(doc, layout, index, modifiers);
+    return true;
+  }
   window.selectedPart = index;
   LogEvent("part %d selected", index);
   Redraw(doc);

@@ -357,6 +357,7 @@ void DrawLayoutModeContent(shell::DocRecord* doc) {
   DrawLayoutRulerLines(doc, LayoutBottom(*layout));
   browse::DrawLayoutModeObjects(doc, mapping.origin.h, mapping.origin.v);
   DrawPartBoundaries(doc, layout);
+  DrawColumnBands(doc, layout);
   DrawPartLabels(doc, layout);
   const layout::ObjectArray objects = ObjectsOf(layout);
   XQD::PenNormal();

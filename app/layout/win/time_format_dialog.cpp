@@ -17,6 +17,8 @@
 #include "format_record_bytes.h"
 #include "format_sample.h"
 #include "layout_mode.h"
+#include "fields/field_area.h"
+#include "sample_text.h"
 #include "time_format_model.h"
 #include "value_formats.h"
 #include "xmenu.h"
@@ -32,7 +34,6 @@ constexpr int kPartsPopup = 102, kSeparatorEdit = 104, kTwentyFourText = 107, kT
 constexpr int kMorningText = 110, kAfternoonText = 112, kNoonPlacement = 113, kHoursForm = 117, kOthersForm = 118;
 constexpr int kTextFormatButton = 119, kSampleItem = 120;
 constexpr int16_t kPartsMenu = 44, kPlacementMenu = 37;
-constexpr int16_t kSampleTimes = 1503;
 constexpr int16_t kSampleInsetAcross = 5, kSampleInsetDown = 7;
 
 class CTimeFormatDlg : public CDataFormatDlg {
@@ -125,9 +126,8 @@ class CTimeFormatDlg : public CDataFormatDlg {
     uint8_t record[fm::kTimeFormatSize];
     std::memcpy(record, m_formats.timeFormat, sizeof record);
     fm::SaveTimeFormat(Read(), record);
-    unsigned char sample[256] = {};
-    XGetIndString(sample, kSampleTimes, 1);
-    return browse::FormatTimeValue(PascalText(sample), record, browse::DisplayFormatsOf(m_doc->core));
+    const std::string sample = browse::SampleItemText(&m_doc->core, core::kTimeType, {browse::kSampleTimeList, 1});
+    return browse::FormatTimeValue(sample, record, browse::DisplayFormatsOf(m_doc->core));
   }
 
  private:

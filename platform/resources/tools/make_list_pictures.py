@@ -4,7 +4,7 @@
 - cursors 2800 (over a row's handle: a hand between two arrows pointing up
   and down) and 3000 (over a row's check box: an arrow with a tick), and
   table view's 3300 (over a column's edge: a bar between arrows pointing
-  left and right) and 3400 (carrying columns: a cell between two such
+  left and right; layout mode's 2900, dragging a column band's edge, the same) and 3400 (carrying columns: a cell between two such
   arrows), 32 x 32, black and white with their transparent parts, the hot
   spot where the drawing has "@";
 - bitmaps 1901 to 1903, the font types of font menus (1 a printer font, 2 a
@@ -97,7 +97,8 @@ COLUMN_MOVE_CURSOR = [
     "  # #......# #  ",
     "    ########    ",
 ]
-CURSORS = {2800: HANDLE_CURSOR, 3000: CHECK_CURSOR, 3300: COLUMN_RESIZE_CURSOR, 3400: COLUMN_MOVE_CURSOR}
+CURSORS = {2800: HANDLE_CURSOR, 2900: COLUMN_RESIZE_CURSOR, 3000: CHECK_CURSOR, 3300: COLUMN_RESIZE_CURSOR,
+           3400: COLUMN_MOVE_CURSOR}
 
 
 def write_cursor(path, art, size=32):
