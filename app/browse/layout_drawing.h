@@ -205,6 +205,9 @@ class LayoutDrawing {
   void PortalScrollRange(const layout::LayoutObjectRecord& portal, int16_t index, int32_t* value, int32_t* maximum,
                          int* rowPixels = nullptr);
   int ArrowHeight() { return Scale(13); }
+  // The scroll bar of a portal or scrolling field: with a value and maximum
+  // above 0 the track is grey and shows the thumb.
+  void DrawScrollBar(const PixelRect& rect, uint32_t colour, int32_t value = 0, int32_t maximum = 0);
   // Layout mode's frame of every button (layout_mode_marks.cpp): with
   // kDrawButtons each group carrying a button step is framed in grey, two
   // pixels outside its bounds. Group markers are no part's drawing.
@@ -292,8 +295,6 @@ class LayoutDrawing {
   // A drop shadow's offset: the pen's width (at least a point), one more
   // for `extra` (a rounded rectangle's visible pen), scaled as pens are.
   int ShadowPixels(const layout::GraphicFormat& pen, bool extra) const;
-  // With a value and maximum above 0 the track is grey and shows the thumb.
-  void DrawScrollBar(const PixelRect& rect, uint32_t colour, int32_t value = 0, int32_t maximum = 0);
   std::vector<LookRun> RunLooks(const std::vector<XStyleScrapElement>& runs);
   std::vector<TextPiece> LinePieces(const std::string& text, size_t start, size_t end,
                                     const std::vector<LookRun>& runs, const TextLook& fieldLook);
