@@ -436,7 +436,17 @@ ShapeKind LayoutDrawing::KindOf(uint8_t objectType) {
   return objectType == layout::kRoundRectangle ? ShapeKind::kRoundRectangle : ShapeKind::kRectangle;
 }
 
-void LayoutDrawing::FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour) {
+void LayoutDrawing::FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour, uint8_t pattern) {
+  if (pattern != kSolidFill) {
+    // The fill's pattern: its set bits in the colour, the others white.
+    uint8_t rows[8];
+    PatternForFillIndex(pattern, [this](int number, uint8_t (&found)[8]) { return canvas_.PalettePattern(number, found); },
+                        rows);
+    if (kind == ShapeKind::kOval) canvas_.FillOvalPattern(r, rows, colour);
+    else if (kind == ShapeKind::kRoundRectangle && diameter > 0) canvas_.FillRoundRectPattern(r, diameter, rows, colour);
+    else canvas_.FillPattern(r, rows, colour);
+    return;
+  }
   if (kind == ShapeKind::kOval) canvas_.FillOval(r, colour);
   else if (kind == ShapeKind::kRoundRectangle && diameter > 0) canvas_.FillRoundRect(r, diameter, colour);
   else canvas_.FillRect(r, colour);
@@ -483,7 +493,7 @@ void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect&
       rect.bottom -= e;
       FillShape(kind, shade, diameter, DarkenedColour(colour));
     }
-    FillShape(kind, rect, diameter, colour);
+    FillShape(kind, rect, diameter, colour, fill.pattern);
     if (effect == 1 || effect == 2) {
       const int points = std::max(width > 0 ? (pen.width & 0x7F) : 0, 1) + (rounded && width > 0 ? 1 : 0);
       const int bevel = ScalePenPoints(points);
@@ -899,7 +909,7 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
     rect.bottom -= shadow;
   }
   if (kind != 2) {
-    if (Visible(style.fill)) canvas_.FillRect(rect, Colour(style.fill));
+    if (Visible(style.fill)) FillShape(ShapeKind::kRectangle, rect, 0, Colour(style.fill), style.fill.pattern);
     else if ((pass_.flags & kDrawRecordDisplay) && (record.objectFlags & 0x404) == 0x004 && partBody_)
       canvas_.FillRect(rect, partFill_);
   }
@@ -1114,7 +1124,7 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
   for (int row = 1; row <= shown; ++row) {
     const GraphicFormat& fill = (row % 2 == 0 && (flags & 0x02)) ? style.row : style.fill;
     PixelRect r{first.top + (row - 1) * step, points.left, first.bottom + (row - 1) * step, points.right};
-    if (Visible(fill)) canvas_.FillRect(pixels(r), Colour(fill));
+    if (Visible(fill)) FillShape(ShapeKind::kRectangle, pixels(r), 0, Colour(fill), fill.pattern);
   }
   if (layoutMode && rows > 1) {
     PixelRect grey = pixels(PixelRect{first.bottom + pen, points.left + std::max(pen, 1), points.bottom - std::max(pen, 1),

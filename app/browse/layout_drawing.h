@@ -24,6 +24,9 @@ struct XParaStyle;          // a paragraph of the text engine
 
 namespace tabulo::browse {
 
+// The pattern index of a solid pen or fill (1 is none).
+constexpr uint8_t kSolidFill = 2;
+
 enum DrawFlag : uint32_t {
   kDrawActiveField = 0x1, kDrawEmphasis = 0x2, kDrawUpdate = 0x4, kDrawLayoutNames = 0x8, kDrawSampleData = 0x10,
   kDrawFieldBoundaries = 0x20, kDrawTextBoundaries = 0x40, kDrawButtons = 0x80, kDrawNonPrinting = 0x100,
@@ -290,7 +293,8 @@ class LayoutDrawing {
   void DrawShape(const layout::LayoutObjectRecord& record, const PixelRect& rect);
   void DrawBorder(const PixelRect& rect, const layout::GraphicFormat& pen, uint8_t sides);
   static ShapeKind KindOf(uint8_t objectType);
-  void FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour);
+  // Filled solid, or with the fill pattern of that index (Visible patterns only).
+  void FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour, uint8_t pattern = kSolidFill);
   void DrawBevel(ShapeKind kind, const PixelRect& r, int diameter, int width, uint8_t effect, uint32_t fillColour);
   // A drop shadow's offset: the pen's width (at least a point), one more
   // for `extra` (a rounded rectangle's visible pen), scaled as pens are.

@@ -35,6 +35,12 @@ class TurnedCanvas : public DrawCanvas {
   void FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override {
     target_.FillPattern(Map(r), pattern, colour);
   }
+  void FillOvalPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override {
+    target_.FillOvalPattern(Map(r), pattern, colour);
+  }
+  void FillRoundRectPattern(const PixelRect& r, int diameter, const uint8_t (&pattern)[8], uint32_t colour) override {
+    target_.FillRoundRectPattern(Map(r), diameter, pattern, colour);
+  }
   bool PalettePattern(int number, uint8_t (&pattern)[8]) override { return target_.PalettePattern(number, pattern); }
   uint32_t GreyTextColour() override { return target_.GreyTextColour(); }
 

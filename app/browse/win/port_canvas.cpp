@@ -87,14 +87,41 @@ void PortCanvas::FillRect(const PixelRect& r, uint32_t colour) {
   XQD::PaintRect(&rect);
 }
 
+namespace {
+
+// The port's colours for a pattern: set bits in the colour, clear ones white.
+XNPattern PatternRows(const uint8_t (&pattern)[8]) {
+  XNPattern rows;
+  std::memcpy(rows.pat, pattern, sizeof rows.pat);
+  XQD::BackColor(30);  // white
+  return rows;
+}
+
+}  // namespace
+
 void PortCanvas::FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) {
   if (r.Empty()) return;
   Colour(colour);
-  XQD::BackColor(30);  // white
+  const XNPattern rows = PatternRows(pattern);
   ::XNRect rect = ToRect(r);
-  XNPattern rows;
-  std::memcpy(rows.pat, pattern, sizeof rows.pat);
   XQD::FillRect(&rect, &rows);
+}
+
+void PortCanvas::FillOvalPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) {
+  if (r.Empty()) return;
+  Colour(colour);
+  const XNPattern rows = PatternRows(pattern);
+  ::XNRect rect = ToRect(r);
+  XQD::FillOval(&rect, &rows);
+}
+
+void PortCanvas::FillRoundRectPattern(const PixelRect& r, int diameter, const uint8_t (&pattern)[8],
+                                      uint32_t colour) {
+  if (r.Empty()) return;
+  Colour(colour);
+  const XNPattern rows = PatternRows(pattern);
+  ::XNRect rect = ToRect(r);
+  XQD::FillRoundRect(&rect, int16_t(diameter), int16_t(diameter), &rows);
 }
 
 bool PortCanvas::PalettePattern(int number, uint8_t (&pattern)[8]) {

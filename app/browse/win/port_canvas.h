@@ -33,6 +33,8 @@ class PortCanvas : public DrawCanvas {
   void PostScriptPicture(const std::string& code, const PixelRect& fitted, const PixelRect& frame) override;
   void SetClip(const PixelRect& r) override;
   void FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override;
+  void FillOvalPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override;
+  void FillRoundRectPattern(const PixelRect& r, int diameter, const uint8_t (&pattern)[8], uint32_t colour) override;
   bool PalettePattern(int number, uint8_t (&pattern)[8]) override;
   uint32_t GreyTextColour() override;
   // Inverts the pixels of a rectangle (a selected portal row).
