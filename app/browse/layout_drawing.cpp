@@ -1121,10 +1121,22 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
   }
   int shown = std::max(rows, 1);
   bool layoutMode = (pass_.flags & (kDrawLayoutNames | kDrawSampleData)) != 0;
+  // A framed and filled portal's effect; its shadow lies under the rows,
+  // which keep to the body above it.
+  const uint8_t effect = pen > 0 && Visible(style.fill) ? style.fill.width : 0;
+  const PixelRect frame = pixels(points);
+  PixelRect body = frame;
+  if (effect == 4) {
+    const int e = ShadowPixels(style.pen, false);
+    canvas_.FillRect(PixelRect{frame.top + e, frame.left + e, frame.bottom, frame.right},
+                     DarkenedColour(Colour(style.fill)));
+    body.right -= e;
+    body.bottom -= e;
+  }
   for (int row = 1; row <= shown; ++row) {
     const GraphicFormat& fill = (row % 2 == 0 && (flags & 0x02)) ? style.row : style.fill;
     PixelRect r{first.top + (row - 1) * step, points.left, first.bottom + (row - 1) * step, points.right};
-    if (Visible(fill)) FillShape(ShapeKind::kRectangle, pixels(r), 0, Colour(fill), fill.pattern);
+    if (Visible(fill)) FillShape(ShapeKind::kRectangle, Intersect(pixels(r), body), 0, Colour(fill), fill.pattern);
   }
   if (layoutMode && rows > 1) {
     PixelRect grey = pixels(PixelRect{first.bottom + pen, points.left + std::max(pen, 1), points.bottom - std::max(pen, 1),
@@ -1142,11 +1154,15 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
   }
   if (pen > 0) {
     int w = std::max(Scale(pen), 1);
-    canvas_.FrameRect(pixels(points), w, Colour(style.pen));
+    if (effect == 1 || effect == 2) {
+      DrawFrameEffects(frame, style.pen, style.fill);
+    } else {
+      canvas_.FrameRect(body, w, Colour(style.pen));
+    }
     for (int row = 1; row < shown; ++row) {
       PixelRect line = pixels(PixelRect{first.bottom + (row - 1) * step, points.left, first.bottom + (row - 1) * step + pen,
                                         points.right});
-      canvas_.FillRect(line, Colour(style.pen));
+      canvas_.FillRect(Intersect(line, body), Colour(style.pen));
     }
   }
   if (bar) {
@@ -1287,12 +1303,46 @@ void LayoutDrawing::DrawContainer(const LayoutObjectRecord& record, const FieldT
   DrawValuePicture(picture, rect, uint16_t(style.graphicFormat), false, style.fill.pattern, Colour(style.fill), 0);
 }
 
-void LayoutDrawing::DrawPictureObject(const LayoutObjectRecord& record, const PixelRect& rect) {
-  ContainerPicture picture;
-  if (rect.Empty() || (pass_.flags & kDrawMeasuring) || !values_.PictureObjectPicture(record, &picture)) return;
+void LayoutDrawing::DrawPictureObject(const LayoutObjectRecord& record, const PixelRect& given) {
+  if (given.Empty() || (pass_.flags & kDrawMeasuring)) return;
   const GraphicFormat& fill = record.tail.graphic.fill;
+  const PixelRect rect = DrawFrameEffects(given, record.tail.graphic.pen, fill);
+  ContainerPicture picture;
+  if (rect.Empty() || !values_.PictureObjectPicture(record, &picture)) return;
   DrawValuePicture(picture, rect, record.kind.picture.flags, true, fill.pattern, Colour(fill),
                    layout::ColourOf(record.kind.picture.colour));
+}
+
+PixelRect LayoutDrawing::DrawFrameEffects(const PixelRect& given, const GraphicFormat& pen, const GraphicFormat& fill) {
+  auto inset = [](const PixelRect& r, int by) { return PixelRect{r.top + by, r.left + by, r.bottom - by, r.right - by}; };
+  const int width = Visible(pen) && (pen.width & 0x7F) ? PenPixels(pen.width) : 0;
+  const uint8_t effect = Visible(fill) && width > 0 ? fill.width : 0;
+  const uint32_t colour = Colour(fill);
+  PixelRect rect = given;
+  if (effect == 4) {
+    // The shadow below and right, the body above it in the fill.
+    const int e = ShadowPixels(pen, false);
+    canvas_.FillRect(PixelRect{rect.top + e, rect.left + e, rect.bottom, rect.right}, DarkenedColour(colour));
+    rect.right -= e;
+    rect.bottom -= e;
+    FillShape(ShapeKind::kRectangle, rect, 0, colour, fill.pattern);
+  }
+  const int bevel = effect == 1 || effect == 2 ? ScalePenPoints(std::max(pen.width & 0x7F, 1)) : 0;
+  if (effect == 2) {
+    // Engraved: the bevel at the edge, the pen inside it.
+    DrawBevel(ShapeKind::kRectangle, rect, 0, bevel, effect, colour);
+    rect = inset(rect, bevel);
+  }
+  if (width > 0) {
+    canvas_.FrameRect(rect, width, Colour(pen));
+    rect = inset(rect, width);
+  }
+  if (effect == 1) {
+    // Embossed: the pen at the edge, the bevel inside it.
+    DrawBevel(ShapeKind::kRectangle, rect, 0, bevel, effect, colour);
+    rect = inset(rect, bevel);
+  }
+  return rect;
 }
 
 void LayoutDrawing::DrawValuePicture(const ContainerPicture& picture, const PixelRect& rect, uint16_t format,

@@ -292,6 +292,11 @@ class LayoutDrawing {
                         uint8_t fillPattern, uint32_t fillColour, uint32_t keyColour);
   void DrawShape(const layout::LayoutObjectRecord& record, const PixelRect& rect);
   void DrawBorder(const PixelRect& rect, const layout::GraphicFormat& pen, uint8_t sides);
+  // The frame of a picture or portal: with a pen and a fill, its drop
+  // shadow (the body filled above it) or its bevel in the fill's shades
+  // (embossed inside the pen, engraved outside it); then the pen. The
+  // rectangle left inside them.
+  PixelRect DrawFrameEffects(const PixelRect& rect, const layout::GraphicFormat& pen, const layout::GraphicFormat& fill);
   static ShapeKind KindOf(uint8_t objectType);
   // Filled solid, or with the fill pattern of that index (Visible patterns only).
   void FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour, uint8_t pattern = kSolidFill);
