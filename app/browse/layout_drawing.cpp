@@ -541,6 +541,16 @@ void LayoutDrawing::DrawScrollBar(const PixelRect& r, uint32_t colour, int32_t v
   canvas_.FrameRect(r, 1, colour);
   canvas_.FrameRect(parts.up, 1, colour);
   canvas_.FrameRect(parts.down, 1, colour);
+  // Each arrow's triangle, centred, pointing the way it scrolls.
+  const int rows = std::max(Scale(4), 2);
+  for (const PixelRect* arrow : {&parts.up, &parts.down}) {
+    const bool up = arrow == &parts.up;
+    const int mid = (arrow->left + arrow->right) / 2, top = (arrow->top + arrow->bottom - rows) / 2;
+    for (int row = 0; row < rows; ++row) {
+      const int half = up ? row : rows - 1 - row;
+      canvas_.FillRect(PixelRect{top + row, mid - half, top + row + 1, mid + half + 1}, colour);
+    }
+  }
 }
 
 int LayoutDrawing::RepetitionRects(const LayoutObjectRecord& record, int h, int v, PixelRect* rects, int most) {
