@@ -530,12 +530,22 @@ void LayoutDrawing::DrawBorder(const PixelRect& r, const GraphicFormat& pen, uin
   if (sides & 0x08) canvas_.FillRect(PixelRect{r.top, r.right - w, r.bottom, r.right}, c);
 }
 
-void LayoutDrawing::DrawScrollBar(const PixelRect& r, uint32_t colour, int32_t value, int32_t maximum) {
+void LayoutDrawing::DrawActiveFieldScrollBar(const LayoutObjectRecord& field, const PixelRect& rect, int32_t value,
+                                             int32_t maximum) {
+  uint8_t buffer[layout::kStyleBufferSize];
+  LoadFieldStyle(field, buffer);
+  const GraphicFormat& fill = reinterpret_cast<const FieldTextStyle*>(buffer)->fill;
+  const uint32_t background = Visible(fill) ? Colour(fill) : kWhite;
+  DrawScrollBar(rect, background == kBlack ? kWhite : kBlack, value, maximum, background);
+}
+
+void LayoutDrawing::DrawScrollBar(const PixelRect& r, uint32_t colour, int32_t value, int32_t maximum,
+                                  uint32_t background) {
   ScrollBarParts parts = ScrollBarPartsOf(r, ArrowHeight(), value, maximum);
-  canvas_.FillRect(r, kWhite);
+  canvas_.FillRect(r, background);
   if (maximum > 0 && parts.hasThumb) {
     canvas_.FillRect(parts.track, kGrey);  // the grey pattern's tone
-    canvas_.FillRect(parts.thumb, kWhite);
+    canvas_.FillRect(parts.thumb, background);
     canvas_.FrameRect(parts.thumb, 1, colour);
   }
   canvas_.FrameRect(r, 1, colour);
@@ -1180,7 +1190,8 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
     // Only the records shown have a range: not requests, blank or measured records.
     if (!layoutMode && !(pass_.flags & (kDrawFindMode | kDrawBlankRecord | kDrawMeasuring)))
       PortalScrollRange(record, index, &value, &maximum);
-    DrawScrollBar(PortalScrollBarRect(record, h, v), Colour(style.pen), value, maximum);
+    DrawScrollBar(PortalScrollBarRect(record, h, v), Colour(style.pen), value, maximum,
+                  Visible(style.fill) ? Colour(style.fill) : kWhite);
   }
   // The objects of the portal, in their order in the layout.
   int16_t count = 0;

@@ -208,9 +208,15 @@ class LayoutDrawing {
   void PortalScrollRange(const layout::LayoutObjectRecord& portal, int16_t index, int32_t* value, int32_t* maximum,
                          int* rowPixels = nullptr);
   int ArrowHeight() { return Scale(13); }
-  // The scroll bar of a portal or scrolling field: with a value and maximum
-  // above 0 the track is grey and shows the thumb.
-  void DrawScrollBar(const PixelRect& rect, uint32_t colour, int32_t value = 0, int32_t maximum = 0);
+  // The scroll bar of a portal or scrolling field in `colour` on
+  // `background`: with a value and maximum above 0 the track is grey and
+  // shows the thumb.
+  void DrawScrollBar(const PixelRect& rect, uint32_t colour, int32_t value = 0, int32_t maximum = 0,
+                     uint32_t background = 0xFFFFFF);
+  // The scroll bar of the scrolling field being edited: black on the
+  // field's fill (white without one), white on a black fill.
+  void DrawActiveFieldScrollBar(const layout::LayoutObjectRecord& field, const PixelRect& rect, int32_t value,
+                                int32_t maximum);
   // Layout mode's frame of every button (layout_mode_marks.cpp): with
   // kDrawButtons each group carrying a button step is framed in grey, two
   // pixels outside its bounds. Group markers are no part's drawing.

@@ -8,7 +8,8 @@ from the program).
       corner X, Y) of the down arrow, the up arrow, and the text's area as
       "width height left top"
   field_scroll_oracle.py thumb X Y VALUE MAX  "h v" of the thumb's middle
-      and of the track a few pixels below the thumb, for the position given
+      and of the track a few pixels below the thumb, for the position given,
+      then the colours there: the field's fill and the track's grey
   field_scroll_oracle.py shows VALUE LINE     the words of the first line
       wholly shown at scroll position VALUE with lines LINE pixels high, and
       of the line two above it (which must not show)
@@ -24,12 +25,13 @@ WORDS = ("alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo li
 # top, left, bottom, right in layout points (pixels at zoom 100)
 FIELD = (20, 20, 110, 220)
 ARROW = 13  # the bar's width and its arrows' height, 13 points
+FILL = "FFEECC"  # the field's fill: the bar's background while it is edited
 
 
 def description():
     lines = "\r".join(f"Row {i + 1:02d} {w}" for i, w in enumerate(WORDS))
     return (f"field Notes text\nrecord {lines}\nlayout Scrolling\npart body 200\n"
-            f"field Notes {' '.join(map(str, FIELD))} display 5 size 14 border tlbr\n")
+            f"field Notes {' '.join(map(str, FIELD))} display 5 size 14 border tlbr fill {FILL}\n")
 
 
 def bar_parts():
@@ -58,6 +60,7 @@ def thumb(x, y, value, maximum):
     middle = x + left + ARROW // 2
     print(middle, y + top + ARROW // 2)
     print(middle, y + min(top + ARROW + 4, down[0] - 2))
+    print(FILL, "808080")
 
 
 def shows(value, line):

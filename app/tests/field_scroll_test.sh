@@ -4,7 +4,9 @@
 # scrolling field of twenty lines, "Row NN WORD", taller than its view.
 #  1. Three clicks on the down arrow (the first enters the field) scroll
 #     its text three lines: the trace's position is three line heights and
-#     tesseract reads the fourth line's word at the top, not the second's.
+#     tesseract reads the fourth line's word at the top, not the second's;
+#     the thumb stands where Python places it for that position, in the
+#     field's fill, above the grey track.
 #  2. A click on the track below the thumb scrolls by the view's height:
 #     the position grows by it, and the line Python computes from it shows
 #     first, the line two above it not at all.
@@ -58,10 +60,15 @@ done
 [ "$value" = $((3 * line)) ] || fail "three arrow clicks scrolled to $value, not three lines of $line"
 read -r first gone < <(oracle shows "$value" "$line")
 reads_words "$first" "$gone" || fail "after three lines down the field does not show $first first"
+{ read -r thumb_h thumb_v; read -r below_h below_v; read -r thumb_colour track_colour; } < \
+  <(oracle thumb "$x" "$y" "$value" "$maximum")
+got=$(colour_at "$work/shot.png" "$thumb_h" "$thumb_v")
+[ "$got" = "$thumb_colour" ] || fail "the thumb's middle at $thumb_h,$thumb_v is $got, not $thumb_colour"
+got=$(colour_at "$work/shot.png" "$below_h" "$below_v")
+[ "$got" = "$track_colour" ] || fail "the track below the thumb at $below_h,$below_v is $got, not $track_colour"
 
 # 2. A page down on the track below the thumb.
 before=$value
-{ read -r _ _; read -r below_h below_v; } < <(oracle thumb "$x" "$y" "$value" "$maximum")
 click "$below_h" "$below_v"
 read -r value maximum line view < <(scrolled 3)
 expected=$((before + view < maximum ? before + view : maximum))

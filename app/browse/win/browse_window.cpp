@@ -990,9 +990,13 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
     w->active->Draw(canvas);
     // A scrolling field's bar shows where its text stands.
     FieldScrollRange range;
-    if (w->fieldBar > 0 && w->active->ScrollRange(&range)) {
+    int16_t count = 0;
+    const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+    if (w->fieldBar > 0 && w->active->objectIndex() < count && w->active->ScrollRange(&range)) {
       LayoutDrawing drawing(w->layout, canvas, *w->values, PassOf(doc));
-      drawing.DrawScrollBar(FieldScrollBarRect(w->active->frame(), w->fieldBar), 0, range.value, range.maximum);
+      drawing.DrawActiveFieldScrollBar(records[w->active->objectIndex()],
+                                       FieldScrollBarRect(w->active->frame(), w->fieldBar), range.value,
+                                       range.maximum);
     }
     // The focus frame of the active field.
     PixelRect f = w->active->frame();
