@@ -436,12 +436,43 @@ ShapeKind LayoutDrawing::KindOf(uint8_t objectType) {
   return objectType == layout::kRoundRectangle ? ShapeKind::kRoundRectangle : ShapeKind::kRectangle;
 }
 
+void LayoutDrawing::PatternRows(uint8_t index, uint8_t (&rows)[8]) {
+  PatternForFillIndex(index, [this](int number, uint8_t (&found)[8]) { return canvas_.PalettePattern(number, found); },
+                      rows);
+}
+
+void LayoutDrawing::PenStrip(const PixelRect& r, const GraphicFormat& pen) {
+  if (pen.pattern == kSolidFill) return canvas_.FillRect(r, Colour(pen));
+  uint8_t rows[8];
+  PatternRows(pen.pattern, rows);
+  canvas_.FillPattern(r, rows, Colour(pen));
+}
+
+void LayoutDrawing::FrameShape(ShapeKind kind, const PixelRect& r, int width, int diameter, const GraphicFormat& pen) {
+  const uint32_t colour = Colour(pen);
+  if (pen.pattern == kSolidFill) {
+    if (kind == ShapeKind::kOval) canvas_.FrameOval(r, width, colour);
+    else if (diameter) canvas_.FrameRoundRect(r, width, diameter, colour);
+    else canvas_.FrameRect(r, width, colour);
+    return;
+  }
+  uint8_t rows[8];
+  PatternRows(pen.pattern, rows);
+  if (kind == ShapeKind::kOval) return canvas_.FrameOvalPattern(r, width, rows, colour);
+  if (diameter) return canvas_.FrameRoundRectPattern(r, width, diameter, rows, colour);
+  // Four strips: top and bottom across, the sides between them.
+  const int across = std::min(width, std::max(r.bottom - r.top, 0)), down = std::min(width, std::max(r.right - r.left, 0));
+  PenStrip(PixelRect{r.top, r.left, r.top + across, r.right}, pen);
+  PenStrip(PixelRect{std::max(r.bottom - across, r.top + across), r.left, r.bottom, r.right}, pen);
+  PenStrip(PixelRect{r.top + across, r.left, r.bottom - across, r.left + down}, pen);
+  PenStrip(PixelRect{r.top + across, std::max(r.right - down, r.left + down), r.bottom - across, r.right}, pen);
+}
+
 void LayoutDrawing::FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour, uint8_t pattern) {
   if (pattern != kSolidFill) {
     // The fill's pattern: its set bits in the colour, the others white.
     uint8_t rows[8];
-    PatternForFillIndex(pattern, [this](int number, uint8_t (&found)[8]) { return canvas_.PalettePattern(number, found); },
-                        rows);
+    PatternRows(pattern, rows);
     if (kind == ShapeKind::kOval) canvas_.FillOvalPattern(r, rows, colour);
     else if (kind == ShapeKind::kRoundRectangle && diameter > 0) canvas_.FillRoundRectPattern(r, diameter, rows, colour);
     else canvas_.FillPattern(r, rows, colour);
@@ -514,20 +545,17 @@ void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect&
     }
   }
   if (width == 0) return;
-  if (kind == ShapeKind::kOval) canvas_.FrameOval(rect, width, Colour(pen));
-  else if (diameter) canvas_.FrameRoundRect(rect, width, diameter, Colour(pen));
-  else canvas_.FrameRect(rect, width, Colour(pen));
+  FrameShape(kind, rect, width, diameter, pen);
 }
 
 void LayoutDrawing::DrawBorder(const PixelRect& r, const GraphicFormat& pen, uint8_t sides) {
   if (!Visible(pen) || (pen.width & 0x7F) == 0 || !(sides & 0x0F)) return;
   int w = PenPixels(pen.width);
-  uint32_t c = Colour(pen);
-  if ((sides & 0x0F) == 0x0F) return canvas_.FrameRect(r, w, c);
-  if (sides & 0x01) canvas_.FillRect(PixelRect{r.top, r.left, r.top + w, r.right}, c);
-  if (sides & 0x02) canvas_.FillRect(PixelRect{r.top, r.left, r.bottom, r.left + w}, c);
-  if (sides & 0x04) canvas_.FillRect(PixelRect{r.bottom - w, r.left, r.bottom, r.right}, c);
-  if (sides & 0x08) canvas_.FillRect(PixelRect{r.top, r.right - w, r.bottom, r.right}, c);
+  if ((sides & 0x0F) == 0x0F) return FrameShape(ShapeKind::kRectangle, r, w, 0, pen);
+  if (sides & 0x01) PenStrip(PixelRect{r.top, r.left, r.top + w, r.right}, pen);
+  if (sides & 0x02) PenStrip(PixelRect{r.top, r.left, r.bottom, r.left + w}, pen);
+  if (sides & 0x04) PenStrip(PixelRect{r.bottom - w, r.left, r.bottom, r.right}, pen);
+  if (sides & 0x08) PenStrip(PixelRect{r.top, r.right - w, r.bottom, r.right}, pen);
 }
 
 void LayoutDrawing::DrawActiveFieldScrollBar(const LayoutObjectRecord& field, const PixelRect& rect, int32_t value,
@@ -1177,12 +1205,12 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
     if (effect == 1 || effect == 2) {
       DrawFrameEffects(frame, style.pen, style.fill);
     } else {
-      canvas_.FrameRect(body, w, Colour(style.pen));
+      FrameShape(ShapeKind::kRectangle, body, w, 0, style.pen);
     }
     for (int row = 1; row < shown; ++row) {
       PixelRect line = pixels(PixelRect{first.bottom + (row - 1) * step, points.left, first.bottom + (row - 1) * step + pen,
                                         points.right});
-      canvas_.FillRect(Intersect(line, body), Colour(style.pen));
+      PenStrip(Intersect(line, body), style.pen);
     }
   }
   if (bar) {
@@ -1355,7 +1383,7 @@ PixelRect LayoutDrawing::DrawFrameEffects(const PixelRect& given, const GraphicF
     rect = inset(rect, bevel);
   }
   if (width > 0) {
-    canvas_.FrameRect(rect, width, Colour(pen));
+    FrameShape(ShapeKind::kRectangle, rect, width, 0, pen);
     rect = inset(rect, width);
   }
   if (effect == 1) {
@@ -1381,8 +1409,7 @@ void LayoutDrawing::DrawValuePicture(const ContainerPicture& picture, const Pixe
   if ((isPicture || picture.kind == ContainerDrawKind::kSoundIcon) && filled && fillPattern > 1 &&
       fillColour != kWhite) {
     uint8_t pattern[8];
-    PatternForFillIndex(fillPattern, [this](int number, uint8_t (&rows)[8]) { return canvas_.PalettePattern(number, rows); },
-                        pattern);
+    PatternRows(fillPattern, pattern);
     canvas_.FillPattern(rect, pattern, fillColour);
   }
   if (isPicture) {

@@ -304,6 +304,12 @@ class LayoutDrawing {
   // rectangle left inside them.
   PixelRect DrawFrameEffects(const PixelRect& rect, const layout::GraphicFormat& pen, const layout::GraphicFormat& fill);
   static ShapeKind KindOf(uint8_t objectType);
+  // The 8 x 8 pattern of a pen or fill pattern index.
+  void PatternRows(uint8_t index, uint8_t (&rows)[8]);
+  // A strip of a pen (a border's side, a separator) and a shape's frame of
+  // the given width, solid or in the pen's pattern (Visible pens only).
+  void PenStrip(const PixelRect& r, const layout::GraphicFormat& pen);
+  void FrameShape(ShapeKind kind, const PixelRect& r, int width, int diameter, const layout::GraphicFormat& pen);
   // Filled solid, or with the fill pattern of that index (Visible patterns only).
   void FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour, uint8_t pattern = kSolidFill);
   void DrawBevel(ShapeKind kind, const PixelRect& r, int diameter, int width, uint8_t effect, uint32_t fillColour);

@@ -115,6 +115,19 @@ void RasterCanvas::FillOvalPattern(const PixelRect& r, const uint8_t (&pattern)[
   FillPatternWhere(r, pattern, colour, [&](int h, int v) { return InOval(r, h, v); });
 }
 
+void RasterCanvas::FrameOvalPattern(const PixelRect& r, int w, const uint8_t (&pattern)[8], uint32_t colour) {
+  const PixelRect inner{r.top + w, r.left + w, r.bottom - w, r.right - w};
+  FillPatternWhere(r, pattern, colour, [&](int h, int v) { return InOval(r, h, v) && !InOval(inner, h, v); });
+}
+
+void RasterCanvas::FrameRoundRectPattern(const PixelRect& r, int w, int d, const uint8_t (&pattern)[8],
+                                         uint32_t colour) {
+  const PixelRect inner{r.top + w, r.left + w, r.bottom - w, r.right - w};
+  FillPatternWhere(r, pattern, colour, [&](int h, int v) {
+    return InRound(r, d, h, v) && !InRound(inner, std::max(d - 2 * w, 0), h, v);
+  });
+}
+
 void RasterCanvas::FillRoundRectPattern(const PixelRect& r, int diameter, const uint8_t (&pattern)[8],
                                         uint32_t colour) {
   FillPatternWhere(r, pattern, colour, [&](int h, int v) { return InRound(r, diameter, h, v); });

@@ -46,6 +46,9 @@ class RasterCanvas : public DrawCanvas {
   void FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override;
   void FillOvalPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override;
   void FillRoundRectPattern(const PixelRect& r, int diameter, const uint8_t (&pattern)[8], uint32_t colour) override;
+  void FrameOvalPattern(const PixelRect& r, int width, const uint8_t (&pattern)[8], uint32_t colour) override;
+  void FrameRoundRectPattern(const PixelRect& r, int width, int diameter, const uint8_t (&pattern)[8],
+                             uint32_t colour) override;
 
   bool WritePng(const std::string& path) const;
 

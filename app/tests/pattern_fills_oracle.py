@@ -5,6 +5,7 @@ below, read with pefile from the resource library the program uses), not
 read from the program's drawing.
 
   pattern_fills_oracle.py layout                       the tqdb build lines
+      (four fills in patterns, and a rectangle's pen in one)
   pattern_fills_oracle.py check SHOT X Y QVRSRC.DLL    checks the screenshot
       (content corner X, Y); prints what differs and fails
 
@@ -22,20 +23,26 @@ from pe_resources import resources  # noqa: E402
 from screen_pixels import screen  # noqa: E402
 
 STANDARD = {6: "DD77DD77DD77DD77", 7: "AA55AA55AA55AA55", 8: "8822882288228822"}
-# kind, top, left, bottom, right (layout points, pixels at zoom 100), colour, pattern index, the inside checked
+# kind, top, left, bottom, right (layout points, pixels at zoom 100), colour, pattern index, the inside checked;
+# the last object's pen, 4 points wide, is patterned: its top and left strips are checked
 OBJECTS = [
     ("rect", 20, 20, 80, 120, "3366CC", 7, (28, 28, 72, 112)),
     ("roundrect", 20, 140, 80, 240, "CC9933", 6, (32, 152, 68, 228)),
     ("oval", 100, 20, 180, 140, "336633", 8, (125, 60, 155, 100)),
     ("field", 100, 160, 140, 300, "993366", 11, (106, 166, 134, 294)),
+    ("pen", 190, 20, 230, 160, "336699", 7, (190, 28, 194, 152)),
+    ("pen", 190, 20, 230, 160, "336699", 7, (198, 20, 222, 24)),
 ]
 
 
 def layout():
-    lines = ["field Name text", "field Other text", "record Somebody|", "layout Patterns", "part body 220"]
-    for kind, t, l, b, r, colour, pattern, _ in OBJECTS:
-        name = "field Other" if kind == "field" else kind
-        lines.append(f"{name} {t} {l} {b} {r} fill {colour} pattern {pattern}")
+    lines = ["field Name text", "field Other text", "record Somebody|", "layout Patterns", "part body 250"]
+    for kind, t, l, b, r, colour, pattern, _ in OBJECTS[:-1]:
+        if kind == "pen":
+            lines.append(f"rect {t} {l} {b} {r} pen 4 {colour} penpattern {pattern}")
+        else:
+            name = "field Other" if kind == "field" else kind
+            lines.append(f"{name} {t} {l} {b} {r} fill {colour} pattern {pattern}")
     print("\n".join(lines))
 
 

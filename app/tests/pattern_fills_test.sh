@@ -3,10 +3,12 @@
 # under Wine on the display: a layout (pattern_fills_oracle.py, stored by
 # `tqdb build`) of a rectangle in the grey standard pattern, a rounded
 # rectangle in the dark grey one, an oval in the light grey one and a field
-# in pattern 11 (the pattern palette's diagonal lines). On a screenshot
+# in pattern 11 (the pattern palette's diagonal lines), and a rectangle whose
+# 4-point pen is in the grey pattern. On a screenshot (its pen's top and
+# left strips checked as the others' insides)
 # (ImageMagick) the inside of each is its pattern exactly, its set bits in
 # the fill's colour and its clear bits white, as Python makes the patterns
-# (the palette's read with pefile from the resource library), and all four
+# (the palette's read with pefile from the resource library), and all of them
 # repeat from one origin.
 # usage: pattern_fills_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
