@@ -396,17 +396,8 @@ int32_t QTERecord::DeliverError() {
 
 void QTERecord::CallControl(int32_t code, int32_t point) {
   if (!controlProc || !(flags & kQTEDrawingOn) || !(flags & kQTEControlInUse)) return;
-  int32_t destinationHeight = destination.bottom - destination.top;
-  int32_t viewHeight = view.bottom - view.top;
-  int32_t maximum = std::max(0, destinationHeight - viewHeight);
-  int32_t value;
-  if (destination.bottom >= view.bottom) {
-    value = std::max(0, view.top - destination.top);
-  } else if (maximum > 0 || destination.top <= view.top) {
-    value = maximum;
-  } else {
-    maximum = value = viewHeight;
-  }
+  int32_t maximum = 0, value = 0;
+  ScrollValues(&maximum, &value);
   int32_t state = static_cast<int32_t>(((flags & ~0x1FFu) >> 1) | ((flags & kQTEActive) ? 1 : 0));
   controlProc(code, maximum, value, point, state);
 }

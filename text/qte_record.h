@@ -58,6 +58,22 @@ class QTERecord {
   void Place();
   int32_t DeliverError();
   void CallControl(int32_t code, int32_t point);
+  // What a scroll bar beside the view shows: the largest scroll position
+  // (the destination's height beyond the view's, at least 0) and the
+  // position (how far the destination's top lies above the view's). Inline:
+  // the program's editors read it beside the engine's own control calls.
+  void ScrollValues(int32_t* maximum, int32_t* value) const {
+    const int32_t destinationHeight = destination.bottom - destination.top;
+    const int32_t viewHeight = view.bottom - view.top;
+    *maximum = destinationHeight > viewHeight ? destinationHeight - viewHeight : 0;
+    if (destination.bottom >= view.bottom) {
+      *value = view.top - destination.top > 0 ? view.top - destination.top : 0;
+    } else if (*maximum > 0 || destination.top <= view.top) {
+      *value = *maximum;
+    } else {
+      *maximum = *value = viewHeight;
+    }
+  }
   const XTextStyle& StyleForTyping() const;
   // The style runs over [a, b) as a style scrap with measured heights (the
   // insertion style when the text is empty), and the paragraph runs

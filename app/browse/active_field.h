@@ -46,6 +46,16 @@ struct FieldStyles {
   bool operator!=(const FieldStyles& other) const { return !(*this == other); }
 };
 
+// Where a scrolling field's text stands: its scroll position and largest
+// position in pixels (0 when the whole text fits), the heights of its view
+// and of its first line.
+struct FieldScrollRange {
+  int32_t value = 0;
+  int32_t maximum = 0;
+  int viewHeight = 0;
+  int lineHeight = 0;
+};
+
 class FieldTextEditor {
  public:
   virtual ~FieldTextEditor() = default;
@@ -96,6 +106,18 @@ class FieldTextEditor {
   // The window's content scrolled under the field being edited: the editor
   // moves with it by (dh, dv) pixels.
   virtual void MoveBy(int dh, int dv) = 0;
+  // The text's scroll position in its view; false when this editor does
+  // not scroll its text.
+  virtual bool ScrollRange(FieldScrollRange* range) const {
+    (void)range;
+    return false;
+  }
+  // Scrolls the text by up to `pixels` (positive: towards its end), never
+  // beyond either end of the text; the pixels it moved.
+  virtual int32_t ScrollText(int32_t pixels) {
+    (void)pixels;
+    return 0;
+  }
   // Draws the editor (text, selection, caret) onto the canvas.
   virtual void Draw(DrawCanvas& canvas) = 0;
   virtual void End() = 0;
@@ -198,6 +220,9 @@ class ActiveField {
   void Click(int h, int v, uint16_t modifiers);
   // The content scrolled: the field and its editor move by (dh, dv) pixels.
   void MoveBy(int dh, int dv);
+  // A scrolling field's text in its view (see FieldTextEditor).
+  bool ScrollRange(FieldScrollRange* range) const { return IsActive() && editor_->ScrollRange(range); }
+  int32_t ScrollText(int32_t pixels) { return IsActive() ? editor_->ScrollText(pixels) : 0; }
   void Draw(DrawCanvas& canvas);
   // Idle time: the editor's caret blinks.
   void Idle() {

@@ -143,6 +143,15 @@ class DrawCanvas {
   // bit leftmost) repeated from the surface's origin: set bits in the
   // colour, clear bits white.
   virtual void FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) = 0;
+  // An oval, and a rectangle with corners `diameter` pixels across, filled
+  // with a pattern as FillPattern fills a rectangle.
+  virtual void FillOvalPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) = 0;
+  virtual void FillRoundRectPattern(const PixelRect& r, int diameter, const uint8_t (&pattern)[8], uint32_t colour) = 0;
+  // Frames of the given width inside an oval and a rounded rectangle drawn
+  // with a pattern (a rectangle's frame is four patterned strips).
+  virtual void FrameOvalPattern(const PixelRect& r, int width, const uint8_t (&pattern)[8], uint32_t colour) = 0;
+  virtual void FrameRoundRectPattern(const PixelRect& r, int width, int diameter, const uint8_t (&pattern)[8],
+                                     uint32_t colour) = 0;
   // Pattern `number` (from 0) of the program's pattern palette; false when
   // the surface has no palette or the palette no such pattern.
   virtual bool PalettePattern(int number, uint8_t (&pattern)[8]) { return false; }

@@ -436,7 +436,48 @@ ShapeKind LayoutDrawing::KindOf(uint8_t objectType) {
   return objectType == layout::kRoundRectangle ? ShapeKind::kRoundRectangle : ShapeKind::kRectangle;
 }
 
-void LayoutDrawing::FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour) {
+void LayoutDrawing::PatternRows(uint8_t index, uint8_t (&rows)[8]) {
+  PatternForFillIndex(index, [this](int number, uint8_t (&found)[8]) { return canvas_.PalettePattern(number, found); },
+                      rows);
+}
+
+void LayoutDrawing::PenStrip(const PixelRect& r, const GraphicFormat& pen) {
+  if (pen.pattern == kSolidFill) return canvas_.FillRect(r, Colour(pen));
+  uint8_t rows[8];
+  PatternRows(pen.pattern, rows);
+  canvas_.FillPattern(r, rows, Colour(pen));
+}
+
+void LayoutDrawing::FrameShape(ShapeKind kind, const PixelRect& r, int width, int diameter, const GraphicFormat& pen) {
+  const uint32_t colour = Colour(pen);
+  if (pen.pattern == kSolidFill) {
+    if (kind == ShapeKind::kOval) canvas_.FrameOval(r, width, colour);
+    else if (diameter) canvas_.FrameRoundRect(r, width, diameter, colour);
+    else canvas_.FrameRect(r, width, colour);
+    return;
+  }
+  uint8_t rows[8];
+  PatternRows(pen.pattern, rows);
+  if (kind == ShapeKind::kOval) return canvas_.FrameOvalPattern(r, width, rows, colour);
+  if (diameter) return canvas_.FrameRoundRectPattern(r, width, diameter, rows, colour);
+  // Four strips: top and bottom across, the sides between them.
+  const int across = std::min(width, std::max(r.bottom - r.top, 0)), down = std::min(width, std::max(r.right - r.left, 0));
+  PenStrip(PixelRect{r.top, r.left, r.top + across, r.right}, pen);
+  PenStrip(PixelRect{std::max(r.bottom - across, r.top + across), r.left, r.bottom, r.right}, pen);
+  PenStrip(PixelRect{r.top + across, r.left, r.bottom - across, r.left + down}, pen);
+  PenStrip(PixelRect{r.top + across, std::max(r.right - down, r.left + down), r.bottom - across, r.right}, pen);
+}
+
+void LayoutDrawing::FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour, uint8_t pattern) {
+  if (pattern != kSolidFill) {
+    // The fill's pattern: its set bits in the colour, the others white.
+    uint8_t rows[8];
+    PatternRows(pattern, rows);
+    if (kind == ShapeKind::kOval) canvas_.FillOvalPattern(r, rows, colour);
+    else if (kind == ShapeKind::kRoundRectangle && diameter > 0) canvas_.FillRoundRectPattern(r, diameter, rows, colour);
+    else canvas_.FillPattern(r, rows, colour);
+    return;
+  }
   if (kind == ShapeKind::kOval) canvas_.FillOval(r, colour);
   else if (kind == ShapeKind::kRoundRectangle && diameter > 0) canvas_.FillRoundRect(r, diameter, colour);
   else canvas_.FillRect(r, colour);
@@ -483,7 +524,7 @@ void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect&
       rect.bottom -= e;
       FillShape(kind, shade, diameter, DarkenedColour(colour));
     }
-    FillShape(kind, rect, diameter, colour);
+    FillShape(kind, rect, diameter, colour, fill.pattern);
     if (effect == 1 || effect == 2) {
       const int points = std::max(width > 0 ? (pen.width & 0x7F) : 0, 1) + (rounded && width > 0 ? 1 : 0);
       const int bevel = ScalePenPoints(points);
@@ -504,33 +545,50 @@ void LayoutDrawing::DrawShape(const LayoutObjectRecord& record, const PixelRect&
     }
   }
   if (width == 0) return;
-  if (kind == ShapeKind::kOval) canvas_.FrameOval(rect, width, Colour(pen));
-  else if (diameter) canvas_.FrameRoundRect(rect, width, diameter, Colour(pen));
-  else canvas_.FrameRect(rect, width, Colour(pen));
+  FrameShape(kind, rect, width, diameter, pen);
 }
 
 void LayoutDrawing::DrawBorder(const PixelRect& r, const GraphicFormat& pen, uint8_t sides) {
   if (!Visible(pen) || (pen.width & 0x7F) == 0 || !(sides & 0x0F)) return;
   int w = PenPixels(pen.width);
-  uint32_t c = Colour(pen);
-  if ((sides & 0x0F) == 0x0F) return canvas_.FrameRect(r, w, c);
-  if (sides & 0x01) canvas_.FillRect(PixelRect{r.top, r.left, r.top + w, r.right}, c);
-  if (sides & 0x02) canvas_.FillRect(PixelRect{r.top, r.left, r.bottom, r.left + w}, c);
-  if (sides & 0x04) canvas_.FillRect(PixelRect{r.bottom - w, r.left, r.bottom, r.right}, c);
-  if (sides & 0x08) canvas_.FillRect(PixelRect{r.top, r.right - w, r.bottom, r.right}, c);
+  if ((sides & 0x0F) == 0x0F) return FrameShape(ShapeKind::kRectangle, r, w, 0, pen);
+  if (sides & 0x01) PenStrip(PixelRect{r.top, r.left, r.top + w, r.right}, pen);
+  if (sides & 0x02) PenStrip(PixelRect{r.top, r.left, r.bottom, r.left + w}, pen);
+  if (sides & 0x04) PenStrip(PixelRect{r.bottom - w, r.left, r.bottom, r.right}, pen);
+  if (sides & 0x08) PenStrip(PixelRect{r.top, r.right - w, r.bottom, r.right}, pen);
 }
 
-void LayoutDrawing::DrawScrollBar(const PixelRect& r, uint32_t colour, int32_t value, int32_t maximum) {
+void LayoutDrawing::DrawActiveFieldScrollBar(const LayoutObjectRecord& field, const PixelRect& rect, int32_t value,
+                                             int32_t maximum) {
+  uint8_t buffer[layout::kStyleBufferSize];
+  LoadFieldStyle(field, buffer);
+  const GraphicFormat& fill = reinterpret_cast<const FieldTextStyle*>(buffer)->fill;
+  const uint32_t background = Visible(fill) ? Colour(fill) : kWhite;
+  DrawScrollBar(rect, background == kBlack ? kWhite : kBlack, value, maximum, background);
+}
+
+void LayoutDrawing::DrawScrollBar(const PixelRect& r, uint32_t colour, int32_t value, int32_t maximum,
+                                  uint32_t background) {
   ScrollBarParts parts = ScrollBarPartsOf(r, ArrowHeight(), value, maximum);
-  canvas_.FillRect(r, kWhite);
+  canvas_.FillRect(r, background);
   if (maximum > 0 && parts.hasThumb) {
     canvas_.FillRect(parts.track, kGrey);  // the grey pattern's tone
-    canvas_.FillRect(parts.thumb, kWhite);
+    canvas_.FillRect(parts.thumb, background);
     canvas_.FrameRect(parts.thumb, 1, colour);
   }
   canvas_.FrameRect(r, 1, colour);
   canvas_.FrameRect(parts.up, 1, colour);
   canvas_.FrameRect(parts.down, 1, colour);
+  // Each arrow's triangle, centred, pointing the way it scrolls.
+  const int rows = std::max(Scale(4), 2);
+  for (const PixelRect* arrow : {&parts.up, &parts.down}) {
+    const bool up = arrow == &parts.up;
+    const int mid = (arrow->left + arrow->right) / 2, top = (arrow->top + arrow->bottom - rows) / 2;
+    for (int row = 0; row < rows; ++row) {
+      const int half = up ? row : rows - 1 - row;
+      canvas_.FillRect(PixelRect{top + row, mid - half, top + row + 1, mid + half + 1}, colour);
+    }
+  }
 }
 
 int LayoutDrawing::RepetitionRects(const LayoutObjectRecord& record, int h, int v, PixelRect* rects, int most) {
@@ -905,7 +963,7 @@ void LayoutDrawing::DrawField(const LayoutObjectRecord& record, int16_t index, c
     rect.bottom -= shadow;
   }
   if (kind != 2) {
-    if (Visible(style.fill)) canvas_.FillRect(rect, Colour(style.fill));
+    if (Visible(style.fill)) FillShape(ShapeKind::kRectangle, rect, 0, Colour(style.fill), style.fill.pattern);
     else if ((pass_.flags & kDrawRecordDisplay) && (record.objectFlags & 0x404) == 0x004 && partBody_)
       canvas_.FillRect(rect, partFill_);
   }
@@ -1117,10 +1175,22 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
   }
   int shown = std::max(rows, 1);
   bool layoutMode = (pass_.flags & (kDrawLayoutNames | kDrawSampleData)) != 0;
+  // A framed and filled portal's effect; its shadow lies under the rows,
+  // which keep to the body above it.
+  const uint8_t effect = pen > 0 && Visible(style.fill) ? style.fill.width : 0;
+  const PixelRect frame = pixels(points);
+  PixelRect body = frame;
+  if (effect == 4) {
+    const int e = ShadowPixels(style.pen, false);
+    canvas_.FillRect(PixelRect{frame.top + e, frame.left + e, frame.bottom, frame.right},
+                     DarkenedColour(Colour(style.fill)));
+    body.right -= e;
+    body.bottom -= e;
+  }
   for (int row = 1; row <= shown; ++row) {
     const GraphicFormat& fill = (row % 2 == 0 && (flags & 0x02)) ? style.row : style.fill;
     PixelRect r{first.top + (row - 1) * step, points.left, first.bottom + (row - 1) * step, points.right};
-    if (Visible(fill)) canvas_.FillRect(pixels(r), Colour(fill));
+    if (Visible(fill)) FillShape(ShapeKind::kRectangle, Intersect(pixels(r), body), 0, Colour(fill), fill.pattern);
   }
   if (layoutMode && rows > 1) {
     PixelRect grey = pixels(PixelRect{first.bottom + pen, points.left + std::max(pen, 1), points.bottom - std::max(pen, 1),
@@ -1138,11 +1208,15 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
   }
   if (pen > 0) {
     int w = std::max(Scale(pen), 1);
-    canvas_.FrameRect(pixels(points), w, Colour(style.pen));
+    if (effect == 1 || effect == 2) {
+      DrawFrameEffects(frame, style.pen, style.fill);
+    } else {
+      FrameShape(ShapeKind::kRectangle, body, w, 0, style.pen);
+    }
     for (int row = 1; row < shown; ++row) {
       PixelRect line = pixels(PixelRect{first.bottom + (row - 1) * step, points.left, first.bottom + (row - 1) * step + pen,
                                         points.right});
-      canvas_.FillRect(line, Colour(style.pen));
+      PenStrip(Intersect(line, body), style.pen);
     }
   }
   if (bar) {
@@ -1150,7 +1224,8 @@ void LayoutDrawing::DrawPortal(const LayoutObjectRecord& record, int16_t index, 
     // Only the records shown have a range: not requests, blank or measured records.
     if (!layoutMode && !(pass_.flags & (kDrawFindMode | kDrawBlankRecord | kDrawMeasuring)))
       PortalScrollRange(record, index, &value, &maximum);
-    DrawScrollBar(PortalScrollBarRect(record, h, v), Colour(style.pen), value, maximum);
+    DrawScrollBar(PortalScrollBarRect(record, h, v), Colour(style.pen), value, maximum,
+                  Visible(style.fill) ? Colour(style.fill) : kWhite);
   }
   // The objects of the portal, in their order in the layout.
   int16_t count = 0;
@@ -1283,12 +1358,46 @@ void LayoutDrawing::DrawContainer(const LayoutObjectRecord& record, const FieldT
   DrawValuePicture(picture, rect, uint16_t(style.graphicFormat), false, style.fill.pattern, Colour(style.fill), 0);
 }
 
-void LayoutDrawing::DrawPictureObject(const LayoutObjectRecord& record, const PixelRect& rect) {
-  ContainerPicture picture;
-  if (rect.Empty() || (pass_.flags & kDrawMeasuring) || !values_.PictureObjectPicture(record, &picture)) return;
+void LayoutDrawing::DrawPictureObject(const LayoutObjectRecord& record, const PixelRect& given) {
+  if (given.Empty() || (pass_.flags & kDrawMeasuring)) return;
   const GraphicFormat& fill = record.tail.graphic.fill;
+  const PixelRect rect = DrawFrameEffects(given, record.tail.graphic.pen, fill);
+  ContainerPicture picture;
+  if (rect.Empty() || !values_.PictureObjectPicture(record, &picture)) return;
   DrawValuePicture(picture, rect, record.kind.picture.flags, true, fill.pattern, Colour(fill),
                    layout::ColourOf(record.kind.picture.colour));
+}
+
+PixelRect LayoutDrawing::DrawFrameEffects(const PixelRect& given, const GraphicFormat& pen, const GraphicFormat& fill) {
+  auto inset = [](const PixelRect& r, int by) { return PixelRect{r.top + by, r.left + by, r.bottom - by, r.right - by}; };
+  const int width = Visible(pen) && (pen.width & 0x7F) ? PenPixels(pen.width) : 0;
+  const uint8_t effect = Visible(fill) && width > 0 ? fill.width : 0;
+  const uint32_t colour = Colour(fill);
+  PixelRect rect = given;
+  if (effect == 4) {
+    // The shadow below and right, the body above it in the fill.
+    const int e = ShadowPixels(pen, false);
+    canvas_.FillRect(PixelRect{rect.top + e, rect.left + e, rect.bottom, rect.right}, DarkenedColour(colour));
+    rect.right -= e;
+    rect.bottom -= e;
+    FillShape(ShapeKind::kRectangle, rect, 0, colour, fill.pattern);
+  }
+  const int bevel = effect == 1 || effect == 2 ? ScalePenPoints(std::max(pen.width & 0x7F, 1)) : 0;
+  if (effect == 2) {
+    // Engraved: the bevel at the edge, the pen inside it.
+    DrawBevel(ShapeKind::kRectangle, rect, 0, bevel, effect, colour);
+    rect = inset(rect, bevel);
+  }
+  if (width > 0) {
+    FrameShape(ShapeKind::kRectangle, rect, width, 0, pen);
+    rect = inset(rect, width);
+  }
+  if (effect == 1) {
+    // Embossed: the pen at the edge, the bevel inside it.
+    DrawBevel(ShapeKind::kRectangle, rect, 0, bevel, effect, colour);
+    rect = inset(rect, bevel);
+  }
+  return rect;
 }
 
 void LayoutDrawing::DrawValuePicture(const ContainerPicture& picture, const PixelRect& rect, uint16_t format,
@@ -1306,8 +1415,7 @@ void LayoutDrawing::DrawValuePicture(const ContainerPicture& picture, const Pixe
   if ((isPicture || picture.kind == ContainerDrawKind::kSoundIcon) && filled && fillPattern > 1 &&
       fillColour != kWhite) {
     uint8_t pattern[8];
-    PatternForFillIndex(fillPattern, [this](int number, uint8_t (&rows)[8]) { return canvas_.PalettePattern(number, rows); },
-                        pattern);
+    PatternRows(fillPattern, pattern);
     canvas_.FillPattern(rect, pattern, fillColour);
   }
   if (isPicture) {

@@ -24,6 +24,9 @@ struct XParaStyle;          // a paragraph of the text engine
 
 namespace tabulo::browse {
 
+// The pattern index of a solid pen or fill (1 is none).
+constexpr uint8_t kSolidFill = 2;
+
 enum DrawFlag : uint32_t {
   kDrawActiveField = 0x1, kDrawEmphasis = 0x2, kDrawUpdate = 0x4, kDrawLayoutNames = 0x8, kDrawSampleData = 0x10,
   kDrawFieldBoundaries = 0x20, kDrawTextBoundaries = 0x40, kDrawButtons = 0x80, kDrawNonPrinting = 0x100,
@@ -208,6 +211,15 @@ class LayoutDrawing {
   void PortalScrollRange(const layout::LayoutObjectRecord& portal, int16_t index, int32_t* value, int32_t* maximum,
                          int* rowPixels = nullptr);
   int ArrowHeight() { return Scale(13); }
+  // The scroll bar of a portal or scrolling field in `colour` on
+  // `background`: with a value and maximum above 0 the track is grey and
+  // shows the thumb.
+  void DrawScrollBar(const PixelRect& rect, uint32_t colour, int32_t value = 0, int32_t maximum = 0,
+                     uint32_t background = 0xFFFFFF);
+  // The scroll bar of the scrolling field being edited: black on the
+  // field's fill (white without one), white on a black fill.
+  void DrawActiveFieldScrollBar(const layout::LayoutObjectRecord& field, const PixelRect& rect, int32_t value,
+                                int32_t maximum);
   // Layout mode's frame of every button (layout_mode_marks.cpp): with
   // kDrawButtons each group carrying a button step is framed in grey, two
   // pixels outside its bounds. Group markers are no part's drawing.
@@ -289,14 +301,24 @@ class LayoutDrawing {
                         uint8_t fillPattern, uint32_t fillColour, uint32_t keyColour);
   void DrawShape(const layout::LayoutObjectRecord& record, const PixelRect& rect);
   void DrawBorder(const PixelRect& rect, const layout::GraphicFormat& pen, uint8_t sides);
+  // The frame of a picture or portal: with a pen and a fill, its drop
+  // shadow (the body filled above it) or its bevel in the fill's shades
+  // (embossed inside the pen, engraved outside it); then the pen. The
+  // rectangle left inside them.
+  PixelRect DrawFrameEffects(const PixelRect& rect, const layout::GraphicFormat& pen, const layout::GraphicFormat& fill);
   static ShapeKind KindOf(uint8_t objectType);
-  void FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour);
+  // The 8 x 8 pattern of a pen or fill pattern index.
+  void PatternRows(uint8_t index, uint8_t (&rows)[8]);
+  // A strip of a pen (a border's side, a separator) and a shape's frame of
+  // the given width, solid or in the pen's pattern (Visible pens only).
+  void PenStrip(const PixelRect& r, const layout::GraphicFormat& pen);
+  void FrameShape(ShapeKind kind, const PixelRect& r, int width, int diameter, const layout::GraphicFormat& pen);
+  // Filled solid, or with the fill pattern of that index (Visible patterns only).
+  void FillShape(ShapeKind kind, const PixelRect& r, int diameter, uint32_t colour, uint8_t pattern = kSolidFill);
   void DrawBevel(ShapeKind kind, const PixelRect& r, int diameter, int width, uint8_t effect, uint32_t fillColour);
   // A drop shadow's offset: the pen's width (at least a point), one more
   // for `extra` (a rounded rectangle's visible pen), scaled as pens are.
   int ShadowPixels(const layout::GraphicFormat& pen, bool extra) const;
-  // With a value and maximum above 0 the track is grey and shows the thumb.
-  void DrawScrollBar(const PixelRect& rect, uint32_t colour, int32_t value = 0, int32_t maximum = 0);
   std::vector<LookRun> RunLooks(const std::vector<XStyleScrapElement>& runs);
   std::vector<TextPiece> LinePieces(const std::string& text, size_t start, size_t end,
                                     const std::vector<LookRun>& runs, const TextLook& fieldLook);

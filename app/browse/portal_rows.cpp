@@ -115,6 +115,43 @@ int32_t ThumbValue(const ScrollBarParts& parts, int thumbTop, int32_t maximum) {
   return int32_t(std::clamp<int64_t>(value, 0, maximum));
 }
 
+namespace {
+bool Inside(const PixelRect& r, int h, int v) { return h >= r.left && h < r.right && v >= r.top && v < r.bottom; }
+}  // namespace
+
+ScrollBarHit HitScrollBar(const PixelRect& bar, const ScrollBarParts& parts, bool thumbShown, int h, int v) {
+  if (!Inside(bar, h, v)) return ScrollBarHit::kOutside;
+  if (Inside(parts.up, h, v)) return ScrollBarHit::kUpArrow;
+  if (Inside(parts.down, h, v)) return ScrollBarHit::kDownArrow;
+  const bool thumb = thumbShown && parts.hasThumb;
+  if (thumb && Inside(parts.thumb, h, v)) return ScrollBarHit::kThumb;
+  const int middle = thumb ? parts.thumb.top : (parts.track.top + parts.track.bottom) / 2;
+  return v < middle ? ScrollBarHit::kPageUp : ScrollBarHit::kPageDown;
+}
+
+int32_t ScrollBarStep(ScrollBarHit hit, int line, int page, bool alt) {
+  switch (hit) {
+    case ScrollBarHit::kUpArrow: return alt ? -2 : -line;
+    case ScrollBarHit::kDownArrow: return alt ? 2 : line;
+    case ScrollBarHit::kPageUp: return -page;
+    case ScrollBarHit::kPageDown: return page;
+    default: return 0;
+  }
+}
+
+bool ScrollBarStillPressed(ScrollBarHit hit, const PixelRect& bar, const ScrollBarParts& parts, bool thumbShown, int h,
+                           int v) {
+  switch (hit) {
+    case ScrollBarHit::kUpArrow: return Inside(parts.up, h, v);
+    case ScrollBarHit::kDownArrow: return Inside(parts.down, h, v);
+    case ScrollBarHit::kPageUp:
+    case ScrollBarHit::kPageDown:
+      return Inside(parts.track, h, v) && !Inside(parts.up, h, v) && !Inside(parts.down, h, v) &&
+             HitScrollBar(bar, parts, thumbShown, h, v) == hit;
+    default: return false;
+  }
+}
+
 int32_t PortalButtonRowAt(const PixelRect& firstArea, int step, int32_t firstRow, int32_t lastRow, int h, int v,
                           PixelRect* area) {
   if (step < 1 || firstArea.Empty()) return 0;

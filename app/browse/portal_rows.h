@@ -65,6 +65,26 @@ ScrollBarParts ScrollBarPartsOf(const PixelRect& bar, int arrow, int32_t value, 
 // the track's bottom, else in proportion, rounded.
 int32_t ThumbValue(const ScrollBarParts& parts, int thumbTop, int32_t maximum);
 
+// Where a press on a scroll bar falls: outside it, on an arrow, on the
+// thumb (when one is shown) or on the track above or below it (without a
+// thumb: above or below the track's middle).
+enum class ScrollBarHit : int16_t {
+  kOutside = -1,
+  kUpArrow = 20,
+  kDownArrow = 21,
+  kPageUp = 22,
+  kPageDown = 23,
+  kThumb = 129,
+};
+ScrollBarHit HitScrollBar(const PixelRect& bar, const ScrollBarParts& parts, bool thumbShown, int h, int v);
+// The pixels one step of a press scrolls: a line for the arrows (2 pixels
+// with Alt held), a page for the track; negative towards the start.
+int32_t ScrollBarStep(ScrollBarHit hit, int line, int page, bool alt);
+// Whether a held press still steps with the mouse at (h, v): inside its
+// arrow, or inside the track on the same side of the thumb.
+bool ScrollBarStillPressed(ScrollBarHit hit, const PixelRect& bar, const ScrollBarParts& parts, bool thumbShown, int h,
+                           int v);
+
 // A button inside a portal shows in every row: its area in the first row
 // shown (`firstArea`, for related record `firstRow`) moved down by `step`
 // pixels a row. The related record of the row whose copy holds the point,

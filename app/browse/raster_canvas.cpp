@@ -108,10 +108,29 @@ void RasterCanvas::FillRect(const PixelRect& r, uint32_t colour) {
 }
 
 void RasterCanvas::FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) {
-  int top = std::max(r.top, 0), bottom = std::min(r.bottom, height_);
-  int left = std::max(r.left, 0), right = std::min(r.right, width_);
-  for (int v = top; v < bottom; ++v)
-    for (int h = left; h < right; ++h) Plot(h, v, (pattern[v & 7] >> (7 - (h & 7))) & 1 ? colour : 0xFFFFFF);
+  FillPatternWhere(r, pattern, colour, [](int, int) { return true; });
+}
+
+void RasterCanvas::FillOvalPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) {
+  FillPatternWhere(r, pattern, colour, [&](int h, int v) { return InOval(r, h, v); });
+}
+
+void RasterCanvas::FrameOvalPattern(const PixelRect& r, int w, const uint8_t (&pattern)[8], uint32_t colour) {
+  const PixelRect inner{r.top + w, r.left + w, r.bottom - w, r.right - w};
+  FillPatternWhere(r, pattern, colour, [&](int h, int v) { return InOval(r, h, v) && !InOval(inner, h, v); });
+}
+
+void RasterCanvas::FrameRoundRectPattern(const PixelRect& r, int w, int d, const uint8_t (&pattern)[8],
+                                         uint32_t colour) {
+  const PixelRect inner{r.top + w, r.left + w, r.bottom - w, r.right - w};
+  FillPatternWhere(r, pattern, colour, [&](int h, int v) {
+    return InRound(r, d, h, v) && !InRound(inner, std::max(d - 2 * w, 0), h, v);
+  });
+}
+
+void RasterCanvas::FillRoundRectPattern(const PixelRect& r, int diameter, const uint8_t (&pattern)[8],
+                                        uint32_t colour) {
+  FillPatternWhere(r, pattern, colour, [&](int h, int v) { return InRound(r, diameter, h, v); });
 }
 
 void RasterCanvas::FrameRect(const PixelRect& r, int w, uint32_t colour) {

@@ -44,6 +44,11 @@ class RasterCanvas : public DrawCanvas {
   void FontMetrics(const TextLook& look, int* ascent, int* descent) override;
   void SetClip(const PixelRect& r) override { clip_ = r; }
   void FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override;
+  void FillOvalPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override;
+  void FillRoundRectPattern(const PixelRect& r, int diameter, const uint8_t (&pattern)[8], uint32_t colour) override;
+  void FrameOvalPattern(const PixelRect& r, int width, const uint8_t (&pattern)[8], uint32_t colour) override;
+  void FrameRoundRectPattern(const PixelRect& r, int width, int diameter, const uint8_t (&pattern)[8],
+                             uint32_t colour) override;
 
   bool WritePng(const std::string& path) const;
 
@@ -52,6 +57,16 @@ class RasterCanvas : public DrawCanvas {
   // Whether (h, v) lies in the rounded rectangle of corner diameter d.
   static bool InRound(const PixelRect& r, int d, int h, int v);
   static bool InOval(const PixelRect& r, int h, int v);
+  // The pattern's pixels, repeated from the surface's origin, over the
+  // points of r that `inside` holds.
+  template <typename Inside>
+  void FillPatternWhere(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour, Inside inside) {
+    const int top = r.top > 0 ? r.top : 0, bottom = r.bottom < height_ ? r.bottom : height_;
+    const int left = r.left > 0 ? r.left : 0, right = r.right < width_ ? r.right : width_;
+    for (int v = top; v < bottom; ++v)
+      for (int h = left; h < right; ++h)
+        if (inside(h, v)) Plot(h, v, (pattern[v & 7] >> (7 - (h & 7))) & 1 ? colour : 0xFFFFFF);
+  }
 
   int width_, height_;
   std::vector<uint8_t> pixels_;

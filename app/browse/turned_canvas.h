@@ -35,6 +35,19 @@ class TurnedCanvas : public DrawCanvas {
   void FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override {
     target_.FillPattern(Map(r), pattern, colour);
   }
+  void FillOvalPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override {
+    target_.FillOvalPattern(Map(r), pattern, colour);
+  }
+  void FillRoundRectPattern(const PixelRect& r, int diameter, const uint8_t (&pattern)[8], uint32_t colour) override {
+    target_.FillRoundRectPattern(Map(r), diameter, pattern, colour);
+  }
+  void FrameOvalPattern(const PixelRect& r, int width, const uint8_t (&pattern)[8], uint32_t colour) override {
+    target_.FrameOvalPattern(Map(r), width, pattern, colour);
+  }
+  void FrameRoundRectPattern(const PixelRect& r, int width, int diameter, const uint8_t (&pattern)[8],
+                             uint32_t colour) override {
+    target_.FrameRoundRectPattern(Map(r), width, diameter, pattern, colour);
+  }
   bool PalettePattern(int number, uint8_t (&pattern)[8]) override { return target_.PalettePattern(number, pattern); }
   uint32_t GreyTextColour() override { return target_.GreyTextColour(); }
 

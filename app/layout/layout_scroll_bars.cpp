@@ -25,6 +25,18 @@ LayoutScrollBars LayoutScrollBarRanges(shell::XNPoint extent, const shell::XNRec
   return bars;
 }
 
+int ScrollPartOfMessageCode(int code) {
+  switch (code) {
+    case 0: return kScrollLineBack;
+    case 1: return kScrollLineOn;
+    case 2: return kScrollPageBack;
+    case 3: return kScrollPageOn;
+    case 6: return kScrollHome;
+    case 7: return kScrollEnd;
+    default: return 0;
+  }
+}
+
 int32_t LayoutScrollThumbTarget(const ScrollBarRange& bar, int32_t position) {
   return std::clamp(position, int32_t(0), std::max(bar.maximum, int32_t(0)));
 }

@@ -36,6 +36,10 @@ enum : int {
   kScrollEnd = 119,
 };
 
+// The part a window's scroll message code stands for (the native line and
+// page codes 0 to 3, the start 6 and the end 7); 0 for the others.
+int ScrollPartOfMessageCode(int code);
+
 // Where a part of the bar takes its value (clamped); the value itself for
 // a code that scrolls nothing.
 int32_t LayoutScrollPartTarget(const ScrollBarRange& bar, int part);

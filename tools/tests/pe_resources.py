@@ -8,8 +8,9 @@ import pefile
 
 
 def resources(module, kind):
+    """kind: a resource type's number, or the name of a named type ("PAT_")."""
     for entry in module.DIRECTORY_ENTRY_RESOURCE.entries:
-        if entry.id == kind:
+        if entry.id == kind or (entry.id is None and str(entry.name) == kind):
             for item in entry.directory.entries:
                 data = item.directory.entries[0].data.struct
                 key = item.id if item.id is not None else str(item.name)

@@ -175,6 +175,7 @@ bool ParseOptions(std::istringstream& in, Options* o, std::string* error) {
     else if (word == "fill") o->fill = Format(o->fill.pattern > 1 ? o->fill.pattern : 2, o->fill.width, ParseColour(value));
     else if (word == "effect") o->fill.width = uint8_t(std::atoi(value.c_str()));
     else if (word == "pattern") o->fill.pattern = uint8_t(std::atoi(value.c_str()));
+    else if (word == "penpattern") o->pen.pattern = uint8_t(std::atoi(value.c_str()));
     else if (word == "slide") {
       // u up, l left, r reduces the part, a only what lies directly above.
       const uint16_t marks[] = {tabulo::browse::kObjectSlidesUp, tabulo::browse::kObjectSlidesLeft,

@@ -45,7 +45,8 @@
 //                                    its fill, colour RRGGBB its key colour
 //   rect|roundrect|oval|rising|falling T L B R [options]
 //                                    shapes and lines; effect N (1 embossed, 2
-//                                    engraved, 4 shadow), pattern N (fill pattern)
+//                                    engraved, 4 shadow), pattern N (fill pattern),
+//                                    penpattern N (the pen's, after its pen option)
 //   portal T L B R rows N relation NAME [scroll 1] [delete 1] [alternate RRGGBB] [options]
 //                                    a portal over a relationship's records
 //                                    (delete 1: its rows' records may be deleted);

@@ -882,6 +882,45 @@ TEST_F(LayoutDrawingTest, PictureObjectsFillTheirPatternBeforeTheirPicture) {
 }
 
 
+// Rectangles, rounded rectangles and ovals are filled with their fill's
+// pattern as pictures are (set bits in the fill colour, clear bits white,
+// from the surface's origin), the solid pattern in the colour throughout;
+// the inside of each away from its edge is checked.
+TEST_F(LayoutDrawingTest, ShapesFillTheirPattern) {
+  constexpr uint32_t kBlue = 0xCC6633, kWhiteColour = 0xFFFFFF;
+  const uint8_t solid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                grey[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},
+                diagonal[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+  struct Case {
+    uint8_t type, pattern;
+    const uint8_t* rows;
+  } const cases[] = {{kRectangle, 7, grey},      {kRoundRectangle, 10, diagonal}, {kOval, 7, grey},
+                     {kOval, 2, solid},          {kRectangle, 10, diagonal}};
+  const LayoutRect bounds{20, 36, 100, 156};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " pattern " << int(c.pattern));
+    uint8_t key[6];
+    ASSERT_TRUE(CreateLayoutStorage(slot_, "Shape" + std::to_string(&c - cases), key));
+    {
+      StoredLayoutWriter builder(slot_, key);
+      LayoutObjectRecord shape = Object(c.type, bounds);
+      shape.tail.graphic.pen = Format(1, 0, 0);
+      shape.tail.graphic.fill = Format(c.pattern, 0, kBlue);
+      builder.AddObject(shape, nullptr, "");
+      ASSERT_NO_FATAL_FAILURE(FinishWithBody(builder, 120));
+    }
+    PaletteCanvas canvas;
+    DrawPass pass;
+    PictureObjectValues values(ContainerDrawKind::kNothing);
+    drawing_test::DrawStoredLayout(slot_, key, canvas, values, pass);
+    int wrong = 0;
+    for (int v = bounds.top + 24; v < bounds.bottom - 24; ++v)
+      for (int h = bounds.left + 40; h < bounds.right - 40; ++h)
+        if (canvas.Pixel(h, v) != ((c.rows[v & 7] >> (7 - (h & 7))) & 1 ? kBlue : kWhiteColour)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // A field of three 16-point lines, 190 points along its text and 48 across,
 // showing one short left-aligned line, with an oval past its end that
 // slides up (only under what lies directly above it) and one beside it that

@@ -137,6 +137,53 @@ TEST(PortalRowsTest, ADraggedThumbGivesTheValueItStandsFor) {
   EXPECT_EQ(ThumbValue(ScrollBarPartsOf(PixelRect{100, 300, 138, 313}, 13, 0, 140), 120, 140), 0);
 }
 
+// The bar of the cases above (arrows 100-113 and 187-200, track 112-188)
+// with its thumb at 143-156 (70 of 140): each press lands on the part it
+// is in, and the track's halves around the thumb, or without a thumb
+// shown around the track's middle (150), page up and down.
+TEST(PortalRowsTest, APressOnTheScrollBarHitsThePartUnderIt) {
+  const PixelRect bar{100, 300, 200, 313};
+  const ScrollBarParts parts = ScrollBarPartsOf(bar, 13, 70, 140);
+  struct Case {
+    int h, v;
+    bool thumbShown;
+    ScrollBarHit hit;
+  } cases[] = {
+      {306, 100, true, ScrollBarHit::kUpArrow},    {306, 112, true, ScrollBarHit::kUpArrow},
+      {306, 187, true, ScrollBarHit::kDownArrow},  {306, 199, true, ScrollBarHit::kDownArrow},
+      {306, 143, true, ScrollBarHit::kThumb},      {306, 155, true, ScrollBarHit::kThumb},
+      {306, 142, true, ScrollBarHit::kPageUp},     {306, 156, true, ScrollBarHit::kPageDown},
+      {306, 145, false, ScrollBarHit::kPageUp},    {306, 150, false, ScrollBarHit::kPageDown},
+      {299, 150, true, ScrollBarHit::kOutside},    {313, 150, true, ScrollBarHit::kOutside},
+      {306, 200, true, ScrollBarHit::kOutside},    {306, 99, true, ScrollBarHit::kOutside},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HitScrollBar(bar, parts, c.thumbShown, c.h, c.v), c.hit) << c.h << "," << c.v << " " << c.thumbShown;
+}
+
+// Arrows step a line (2 pixels with Alt), the track a page; a held press
+// goes on stepping only while the mouse stays in its arrow, or in the track
+// on the thumb's same side.
+TEST(PortalRowsTest, AHeldPressStepsByItsPartWhileTheMouseStaysThere) {
+  EXPECT_EQ(ScrollBarStep(ScrollBarHit::kUpArrow, 15, 90, false), -15);
+  EXPECT_EQ(ScrollBarStep(ScrollBarHit::kDownArrow, 15, 90, false), 15);
+  EXPECT_EQ(ScrollBarStep(ScrollBarHit::kUpArrow, 15, 90, true), -2);
+  EXPECT_EQ(ScrollBarStep(ScrollBarHit::kDownArrow, 15, 90, true), 2);
+  EXPECT_EQ(ScrollBarStep(ScrollBarHit::kPageUp, 15, 90, true), -90);
+  EXPECT_EQ(ScrollBarStep(ScrollBarHit::kPageDown, 15, 90, false), 90);
+  EXPECT_EQ(ScrollBarStep(ScrollBarHit::kThumb, 15, 90, false), 0);
+  const PixelRect bar{100, 300, 200, 313};
+  const ScrollBarParts parts = ScrollBarPartsOf(bar, 13, 70, 140);
+  EXPECT_TRUE(ScrollBarStillPressed(ScrollBarHit::kDownArrow, bar, parts, true, 306, 190));
+  EXPECT_FALSE(ScrollBarStillPressed(ScrollBarHit::kDownArrow, bar, parts, true, 306, 180));
+  EXPECT_FALSE(ScrollBarStillPressed(ScrollBarHit::kUpArrow, bar, parts, true, 320, 105));
+  EXPECT_TRUE(ScrollBarStillPressed(ScrollBarHit::kPageDown, bar, parts, true, 306, 170));
+  EXPECT_FALSE(ScrollBarStillPressed(ScrollBarHit::kPageDown, bar, parts, true, 306, 130));  // above the thumb
+  EXPECT_FALSE(ScrollBarStillPressed(ScrollBarHit::kPageDown, bar, parts, true, 306, 150));  // on it
+  EXPECT_FALSE(ScrollBarStillPressed(ScrollBarHit::kPageDown, bar, parts, true, 306, 192));  // on the arrow
+  EXPECT_TRUE(ScrollBarStillPressed(ScrollBarHit::kPageUp, bar, parts, true, 306, 120));
+}
+
 // A button in a portal of rows 20 pixels apart, its area in the first row
 // shown (related record 3) at 104-116 down, 150-190 across: a point in
 // each row's copy gives that row's record, the gaps and the sides none, and

@@ -46,8 +46,10 @@ bool ShowsRecords(const shell::DocRecord* doc) {
   return doc->mode == shell::kBrowseMode || doc->mode == shell::kFindMode;
 }
 
-// Layout mode scrolls across its layout too; preview pages have no such bar.
-bool HasAcrossBar(const shell::DocRecord* doc) { return ShowsRecords(doc) || doc->mode == shell::kLayoutMode; }
+// Layout mode scrolls across its layout too, preview across its sheet.
+bool HasAcrossBar(const shell::DocRecord* doc) {
+  return ShowsRecords(doc) || doc->mode == shell::kLayoutMode || doc->mode == shell::kPreviewMode;
+}
 
 constexpr int kHorizontalBarId = 1;
 constexpr int kVerticalBarId = 2;

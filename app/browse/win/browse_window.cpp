@@ -29,6 +29,7 @@
 #include "doc_window_drawing.h"
 #include "engine_field_editor.h"
 #include "field_drop.h"
+#include "field_scroll_bar.h"
 #include "find_commands.h"
 #include "clipboard_commands.h"
 #include "text_inserts.h"
@@ -149,6 +150,9 @@ struct BrowseWindow {
   WindowMovie movie;
   // The unit the column width dialog shows widths in, kept from its last OK.
   uint8_t measureUnit = 0;  // inches
+  // The width of the active field's scroll bar (a scrolling field of one
+  // repetition), right of its text; 0 when it has none.
+  int fieldBar = 0;
 };
 
 std::map<const shell::DocRecord*, std::unique_ptr<BrowseWindow>>& Windows() {
@@ -589,38 +593,6 @@ bool PortalRowRect(BrowseWindow& w, const shell::DocRecord* doc, int16_t portal,
 
 bool ExitInWindowPort(shell::DocRecord* doc, ActiveField& active, bool commit);
 
-// The portal's thumb dragged: its outline follows the mouse up and down the
-// track while the mouse stays within `slop` pixels of the bar, and goes back
-// when it leaves; the value its place stands for at release (`value` when
-// it did not move).
-int32_t DragPortalThumb(shell::DocRecord* doc, const PixelRect& bar, const ScrollBarParts& parts, int grabV,
-                        int32_t value, int32_t maximum, int slop) {
-  HWND window = static_cast<HWND>(doc->window);
-  HDC dc = ::GetDC(window);
-  const int ox = doc->contentRect.left, oy = doc->contentRect.top;
-  const int height = parts.thumb.bottom - parts.thumb.top;
-  const int highest = parts.track.top + 1, lowest = parts.track.bottom - 1 - height;
-  const int grab = grabV - parts.thumb.top;
-  int shown = parts.thumb.top;
-  auto outline = [&](int top) {
-    RECT r{parts.thumb.left + ox, top + oy, parts.thumb.right + ox, top + height + oy};
-    ::DrawFocusRect(dc, &r);  // drawn again, it goes
-  };
-  outline(shown);
-  FollowMouse(doc, [&](int x, int y) {
-    int h = x - ox, v = y - oy;
-    bool close = h >= bar.left - slop && h < bar.right + slop && v >= bar.top - slop && v < bar.bottom + slop;
-    int top = close ? std::clamp(v - grab, highest, lowest) : parts.thumb.top;
-    if (top == shown) return;
-    outline(shown);
-    shown = top;
-    outline(shown);
-  });
-  outline(shown);
-  ::ReleaseDC(window, dc);
-  return shown == parts.thumb.top ? value : ThumbValue(parts, shown, maximum);
-}
-
 // A click on the scroll bar of a portal that has one: the arrows scroll by
 // a row, the track above or below the thumb (without one, its middle) by
 // the rows shown, and the thumb is dragged. False when the click is not on
@@ -653,7 +625,7 @@ bool PortalScrollBarClick(BrowseWindow& w, shell::DocRecord* doc, int h, int v) 
     drawing.PortalScrollRange(r, i, &value, &maximum, &rowPixels);
     ScrollBarParts parts = ScrollBarPartsOf(bar, arrow, value, maximum);
     if (maximum > 0 && parts.hasThumb && v >= parts.thumb.top && v < parts.thumb.bottom) {
-      int32_t dropped = DragPortalThumb(doc, bar, parts, v, value, maximum, drawing.Scale(26));
+      int32_t dropped = DragScrollThumb(doc, bar, parts, v, value, maximum, drawing.Scale(26));
       LogEvent("browse portal %d thumb to %d of %d", i, int(dropped), int(maximum));
       // The rows scroll whole: the row the value falls in comes first.
       if (dropped != value) ScrollPortalTo(w, i, r, dropped / rowPixels + 1);
@@ -831,6 +803,14 @@ void ShowRecordRefusal(int16_t code) {
 
 // Enters a field object's repetition (in a portal row, or row 0); the
 // editor takes the field's style first.
+constexpr uint8_t kScrollingFieldKind = 5;
+
+// Points in the window's pixels, as the layout drawing scales them.
+int ScaledPoints(BrowseWindow& w, const shell::DocRecord* doc, int points) {
+  RasterCanvas unused(1, 1);
+  return LayoutDrawing(w.layout, unused, *w.values, PassOf(doc)).Scale(points);
+}
+
 bool EnterField(shell::DocRecord* doc, BrowseWindow& w, int16_t index, int repetition, const PixelRect& frame,
                 bool selectAll, int32_t row = 0) {
   int16_t count = 0;
@@ -840,10 +820,18 @@ bool EnterField(shell::DocRecord* doc, BrowseWindow& w, int16_t index, int repet
   // A find request's fields take criteria whatever the password may change.
   layout::LayoutObjectRecord object = records[index];
   if (doc->mode == shell::kFindMode) object.stateFlags &= uint8_t(~layout::kStateReadOnly);
-  if (!w.active->Enter(object, index, repetition, frame, selectAll, row)) {
+  // A scrolling field's text keeps clear of its scroll bar, as it is drawn.
+  PixelRect reps[kMostRepetitions];
+  const int bar = object.kind.field.displayKind == kScrollingFieldKind && FieldRects(w, doc, object, reps, row) == 1
+                      ? ScaledPoints(w, doc, 13)
+                      : 0;
+  PixelRect text = frame;
+  text.right -= bar > 0 ? bar - 1 : 0;
+  if (!w.active->Enter(object, index, repetition, text, selectAll, row)) {
     ShowRecordRefusal(w.active->lastError());
     return false;
   }
+  w.fieldBar = bar;
   w.records.NoteRecordEntered();
   if (row > 0) LogEvent("browse field %d repetition %d entered in row %d", index, repetition, int(row));
   else LogEvent("browse field %d repetition %d entered", index, repetition);
@@ -1000,6 +988,16 @@ bool DrawBrowseContent(shell::DocRecord* doc) {
   }
   if (w->active->IsActive()) {
     w->active->Draw(canvas);
+    // A scrolling field's bar shows where its text stands.
+    FieldScrollRange range;
+    int16_t count = 0;
+    const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+    if (w->fieldBar > 0 && w->active->objectIndex() < count && w->active->ScrollRange(&range)) {
+      LayoutDrawing drawing(w->layout, canvas, *w->values, PassOf(doc));
+      drawing.DrawActiveFieldScrollBar(records[w->active->objectIndex()],
+                                       FieldScrollBarRect(w->active->frame(), w->fieldBar), range.value,
+                                       range.maximum);
+    }
     // The focus frame of the active field.
     PixelRect f = w->active->frame();
     canvas.FrameRect(PixelRect{f.top - 2, f.left - 2, f.bottom + 2, f.right + 2}, 1, 0x808080);
@@ -1457,6 +1455,10 @@ bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   } else if (onField) {
     BringFrameIntoView(*w, doc, &frame, &h, &v);
     if (EnterField(doc, *w, index, repetition, frame, false, row)) {
+      // A press on a scrolling field's bar scrolls its text, not the caret.
+      if (w->fieldBar > 0 && TrackFieldScrollBar(doc, *w->active, w->fieldBar, ScaledPoints(*w, doc, 26), h, v,
+                                                 modifiers))
+        return true;
       w->active->Click(h, v, modifiers);
       LogEvent("browse click selection %d %d", int(w->active->SelectionStart()), int(w->active->CaretOffset()));
       w->autoScroll.Stop();  // the button is up: the drag is over

@@ -255,6 +255,28 @@ void EngineFieldEditor::MoveBy(int dh, int dv) {
   qte::ComputeSelectionShape(*record);
 }
 
+bool EngineFieldEditor::ScrollRange(FieldScrollRange* range) const {
+  if (!editing_) return false;
+  QTERecord* record = fieldtext::EditingRecord();
+  record->ScrollValues(&range->maximum, &range->value);
+  range->viewHeight = record->view.bottom - record->view.top;
+  range->lineHeight = QTEGetHeight(0, 0, record, 0);
+  return true;
+}
+
+// The text moves without drawing (the window draws the field again):
+// scrolling towards the text's end moves it up.
+int32_t EngineFieldEditor::ScrollText(int32_t pixels) {
+  if (!editing_ || pixels == 0) return 0;
+  QTERecord* record = fieldtext::EditingRecord();
+  const int32_t drawing = QTEGetEditDraw(record);
+  QTESetEditDraw(0, record);
+  const int32_t before = record->destination.top;
+  QTEPinScroll(0, -pixels, record);
+  QTESetEditDraw(drawing, record);
+  return before - record->destination.top;
+}
+
 bool EngineFieldEditor::HasSelection() const {
   if (!editing_) return false;
   QTERecord* record = fieldtext::EditingRecord();

@@ -57,6 +57,8 @@ class EngineFieldEditor : public FieldTextEditor {
   bool Key(uint32_t character, uint16_t modifiers) override;
   void Click(int h, int v, uint16_t modifiers) override;
   void MoveBy(int dh, int dv) override;
+  bool ScrollRange(FieldScrollRange* range) const override;
+  int32_t ScrollText(int32_t pixels) override;
   void Idle() override;
   bool HasSelection() const override;
   bool SelectionContains(int h, int v) const override;

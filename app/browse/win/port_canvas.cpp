@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "colors_patterns.h"
 #include "container_pictures.h"
 #include "eps_code.h"
 #include "grafport.h"
@@ -87,14 +88,41 @@ void PortCanvas::FillRect(const PixelRect& r, uint32_t colour) {
   XQD::PaintRect(&rect);
 }
 
+namespace {
+
+// The port's colours for a pattern: set bits in the colour, clear ones white.
+XNPattern PatternRows(const uint8_t (&pattern)[8]) {
+  XNPattern rows;
+  std::memcpy(rows.pat, pattern, sizeof rows.pat);
+  XQD::BackColor(30);  // white
+  return rows;
+}
+
+}  // namespace
+
 void PortCanvas::FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) {
   if (r.Empty()) return;
   Colour(colour);
-  XQD::BackColor(30);  // white
+  const XNPattern rows = PatternRows(pattern);
   ::XNRect rect = ToRect(r);
-  XNPattern rows;
-  std::memcpy(rows.pat, pattern, sizeof rows.pat);
   XQD::FillRect(&rect, &rows);
+}
+
+void PortCanvas::FillOvalPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) {
+  if (r.Empty()) return;
+  Colour(colour);
+  const XNPattern rows = PatternRows(pattern);
+  ::XNRect rect = ToRect(r);
+  XQD::FillOval(&rect, &rows);
+}
+
+void PortCanvas::FillRoundRectPattern(const PixelRect& r, int diameter, const uint8_t (&pattern)[8],
+                                      uint32_t colour) {
+  if (r.Empty()) return;
+  Colour(colour);
+  const XNPattern rows = PatternRows(pattern);
+  ::XNRect rect = ToRect(r);
+  XQD::FillRoundRect(&rect, int16_t(diameter), int16_t(diameter), &rows);
 }
 
 bool PortCanvas::PalettePattern(int number, uint8_t (&pattern)[8]) {
@@ -102,6 +130,35 @@ bool PortCanvas::PalettePattern(int number, uint8_t (&pattern)[8]) {
   if (!XPatternPalette::CmdIndexToPattern(number, found)) return false;
   std::memcpy(pattern, found.pat, sizeof found.pat);
   return true;
+}
+
+void PortCanvas::BeginPatternPen(int width, const uint8_t (&pattern)[8], uint32_t colour) {
+  Colour(colour);
+  const XNPattern rows = PatternRows(pattern);
+  XQD::PenPat(&rows);
+  XQD::PenSize(int16_t(width), int16_t(width));
+}
+
+void PortCanvas::EndPatternPen() {
+  XQD::PenSize(1, 1);
+  XQD::PenPat(toolbox::kBlackPatternCode);
+}
+
+void PortCanvas::FrameOvalPattern(const PixelRect& r, int width, const uint8_t (&pattern)[8], uint32_t colour) {
+  if (r.Empty()) return;
+  BeginPatternPen(width, pattern, colour);
+  ::XNRect rect = ToRect(r);
+  XQD::FrameOval(&rect);
+  EndPatternPen();
+}
+
+void PortCanvas::FrameRoundRectPattern(const PixelRect& r, int width, int diameter, const uint8_t (&pattern)[8],
+                                       uint32_t colour) {
+  if (r.Empty()) return;
+  BeginPatternPen(width, pattern, colour);
+  ::XNRect rect = ToRect(r);
+  XQD::FrameRoundRect(&rect, int16_t(diameter), int16_t(diameter));
+  EndPatternPen();
 }
 
 uint32_t PortCanvas::GreyTextColour() { return uint32_t(GetSysColor(COLOR_GRAYTEXT)) & 0xFFFFFF; }

@@ -33,6 +33,11 @@ class PortCanvas : public DrawCanvas {
   void PostScriptPicture(const std::string& code, const PixelRect& fitted, const PixelRect& frame) override;
   void SetClip(const PixelRect& r) override;
   void FillPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override;
+  void FillOvalPattern(const PixelRect& r, const uint8_t (&pattern)[8], uint32_t colour) override;
+  void FillRoundRectPattern(const PixelRect& r, int diameter, const uint8_t (&pattern)[8], uint32_t colour) override;
+  void FrameOvalPattern(const PixelRect& r, int width, const uint8_t (&pattern)[8], uint32_t colour) override;
+  void FrameRoundRectPattern(const PixelRect& r, int width, int diameter, const uint8_t (&pattern)[8],
+                             uint32_t colour) override;
   bool PalettePattern(int number, uint8_t (&pattern)[8]) override;
   uint32_t GreyTextColour() override;
   // Inverts the pixels of a rectangle (a selected portal row).
@@ -40,6 +45,9 @@ class PortCanvas : public DrawCanvas {
 
  private:
   void Colour(uint32_t colour);
+  // The pen for a patterned frame, and the plain black pen back after it.
+  void BeginPatternPen(int width, const uint8_t (&pattern)[8], uint32_t colour);
+  static void EndPatternPen();
   void Look(const TextLook& look);
   PixelRect clip_;
   PixelRect portClip_;

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "alert_wiring.h"
+#include "browse_scroll_bar.h"
 #include "browse_window.h"
 #include "core_field_store.h"
+#include "doc_window_drawing.h"
 #include "event_log.h"
 #include "feature_calls.h"
 #include "field_text_canvas.h"
+#include "layout_scroll_bars.h"
 #include "page_composition.h"
 #include "page_drawing.h"
 #include "port_canvas.h"
@@ -38,6 +41,8 @@ struct PreviewWindow {
   // The printer's page (the sheet every document has without a printer:
   // 540 x 720 points with 36-point margins).
   PrinterPage printer;
+  // The bars' ranges as the trace last gave them.
+  layout::LayoutScrollBars loggedBars{{0, -1, 0}, {0, -1, 0}};
 };
 
 std::map<const shell::DocRecord*, PreviewWindow>& Previews() {
@@ -129,14 +134,86 @@ PreviewWindow* PreviewOf(shell::DocRecord* doc) {
 
 int Scaled(int points, int zoom) { return (points * zoom + 50) / 100; }
 
+int ZoomOf(const shell::DocRecord* doc) { return doc->zoom > 0 ? doc->zoom : 100; }
+
+// The bars over the sheet: the paper at the window's zoom (the printer's
+// page inside its unprintable margins) against the content shown.
+layout::LayoutScrollBars PreviewBars(shell::DocRecord* doc, const PreviewWindow& p) {
+  const PrinterPage& printer = p.printer;
+  const int zoom = ZoomOf(doc);
+  const shell::XNPoint extent{int16_t(Scaled(printer.marginTop + printer.height + printer.marginBottom, zoom)),
+                              int16_t(Scaled(printer.marginLeft + printer.width + printer.marginRight, zoom))};
+  const shell::XNRect visible{0, 0, int16_t(doc->contentRect.bottom - doc->contentRect.top),
+                              int16_t(doc->contentRect.right - doc->contentRect.left)};
+  return layout::LayoutScrollBarRanges(extent, visible, doc->scrollOrigin);
+}
+
+void LogBars(PreviewWindow& p, const layout::LayoutScrollBars& bars) {
+  layout::LayoutScrollBars& last = p.loggedBars;
+  if (bars.across.maximum == last.across.maximum && bars.across.page == last.across.page &&
+      bars.down.maximum == last.down.maximum && bars.down.page == last.down.page)
+    return;
+  last = bars;
+  LogEvent("preview scroll bars across %d page %d down %d page %d", int(bars.across.maximum), int(bars.across.page),
+           int(bars.down.maximum), int(bars.down.page));
+}
+
 }  // namespace
+
+void UpdatePreviewScrollBars(shell::DocRecord* doc) {
+  PreviewWindow* p = PreviewOf(doc);
+  if (p == nullptr || doc->window == nullptr) return;
+  const layout::LayoutScrollBars bars = PreviewBars(doc, *p);
+  // A zoom or a smaller window may leave the origin past the new ends.
+  if (bars.across.value != doc->scrollOrigin.h || bars.down.value != doc->scrollOrigin.v)
+    ScrollPreview(doc, int(bars.across.value - doc->scrollOrigin.h), int(bars.down.value - doc->scrollOrigin.v));
+  SetWindowScrollBars(doc, bars);
+  LogBars(*p, bars);
+}
+
+bool PreviewScrollMessage(shell::DocRecord* doc, bool horizontal, int code) {
+  PreviewWindow* p = PreviewOf(doc);
+  if (p == nullptr || doc->window == nullptr) return false;
+  const layout::LayoutScrollBars bars = PreviewBars(doc, *p);
+  const layout::ScrollBarRange& bar = horizontal ? bars.across : bars.down;
+  int32_t target = bar.value;
+  if (code == SB_THUMBPOSITION) {
+    int32_t released = 0;
+    if (!WindowScrollThumb(doc, horizontal, &released)) return false;
+    target = layout::LayoutScrollThumbTarget(bar, released);
+  } else if (const int part = layout::ScrollPartOfMessageCode(code)) {
+    target = layout::LayoutScrollPartTarget(bar, part);
+  } else {
+    return true;  // the release or the end of a drag does the work
+  }
+  const int32_t delta = target - bar.value;
+  ScrollPreview(doc, horizontal ? int(delta) : 0, horizontal ? 0 : int(delta));
+  SetWindowScrollBars(doc, PreviewBars(doc, *p));
+  return true;
+}
+
+void ScrollPreview(shell::DocRecord* doc, int dx, int dy) {
+  if (doc == nullptr || doc->window == nullptr || (dx == 0 && dy == 0)) return;
+  doc->scrollOrigin = shell::XNPoint{int16_t(doc->scrollOrigin.v + dy), int16_t(doc->scrollOrigin.h + dx)};
+  // The port takes the new origin at its next focus; the whole content is
+  // drawn again (the page is replayed from its list, not kept as pixels).
+  doc->focusKind = app::kFocusNone;
+  ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+  LogEvent("preview scrolled to %d %d", doc->scrollOrigin.h, doc->scrollOrigin.v);
+}
 
 void EnterPreview(shell::DocRecord* doc) {
   Previews().erase(doc);
+  doc->scrollOrigin = shell::XNPoint{0, 0};
   LogEvent("preview entered");
 }
 
-void LeavePreview(shell::DocRecord* doc) { Previews().erase(doc); }
+void LeavePreview(shell::DocRecord* doc) {
+  Previews().erase(doc);
+  // The other modes scroll inside their own displays.
+  doc->scrollOrigin = shell::XNPoint{0, 0};
+  doc->focusKind = app::kFocusNone;
+}
 
 void ResetPreview(shell::DocRecord* doc) {
   if (PreviewOf(doc) == nullptr) return;
@@ -185,16 +262,19 @@ bool DrawPreviewContent(shell::DocRecord* doc) {
   FieldTextCanvas canvas(doc);
   const int width = doc->contentRect.right - doc->contentRect.left;
   const int height = doc->contentRect.bottom - doc->contentRect.top;
-  const int zoom = doc->zoom > 0 ? doc->zoom : 100;
+  const int zoom = ZoomOf(doc);
+  // The content shown, in the sheet's coordinates (the port's origin).
+  const PixelRect shown =
+      PixelRect{0, 0, height, width}.Offset(doc->scrollOrigin.h, doc->scrollOrigin.v);
   BrowseSources sources;
   if (!BrowseSourcesOf(doc, &sources) || sources.records->Count() == 0) {
-    canvas.FillRect(PixelRect{0, 0, height, width}, kGrey);
+    canvas.FillRect(shown, kGrey);
     LogEvent("preview empty");
     return true;
   }
   if (p->pages.empty()) ComposeUpTo(doc, *p, 1);
   if ((p->flags & kPreviewFailed) || p->pages.empty()) {
-    canvas.FillRect(PixelRect{0, 0, height, width}, kGrey);
+    canvas.FillRect(shown, kGrey);
     LogEvent("preview failed");
     return true;
   }
@@ -229,6 +309,7 @@ bool DrawPreviewContent(shell::DocRecord* doc) {
   LogEvent("preview drawn page %d of %d end %d parts %d complete %d at %ld %ld zoom %d", p->current,
            int(p->pages.size()), (p->flags & kPreviewEndKnown) ? 1 : 0, int(page.parts.size()), complete ? 1 : 0,
            origin.x, origin.y, zoom);
+  UpdatePreviewScrollBars(doc);
   return true;
 }
 

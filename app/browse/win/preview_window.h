@@ -30,4 +30,14 @@ int32_t GoToPreviewPage(shell::DocRecord* doc, int32_t page);
 // Draws the current page into the window's content; false outside preview.
 bool DrawPreviewContent(shell::DocRecord* doc);
 
+// The sheet larger than the window scrolls by the window's origin: the
+// bars range over the paper at the window's zoom less the content shown.
+void UpdatePreviewScrollBars(shell::DocRecord* doc);
+// A scroll message in preview: a bar's part (the window's codes for a line
+// or a page back and on, the start and the end) or its thumb released.
+// False outside preview.
+bool PreviewScrollMessage(shell::DocRecord* doc, bool horizontal, int code);
+// Moves the sheet's image by (-dx, -dy) pixels, the window drawn again.
+void ScrollPreview(shell::DocRecord* doc, int dx, int dy);
+
 }  // namespace tabulo::browse

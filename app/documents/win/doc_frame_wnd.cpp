@@ -31,6 +31,7 @@
 #include "intl/xintl.h"
 #include "browse_scroll_bar.h"
 #include "layout_popup.h"
+#include "preview_window.h"
 #include "field_context_menu.h"
 #include "xevt.h"
 #include "xqd.h"
@@ -125,6 +126,7 @@ void KeyToWindow(shell::DocRecord* doc, uint32_t character, int32_t keyFlags, bo
 
 void ScrollBarMessage(shell::DocRecord* doc, UINT message, int code, int position) {
   const char* bar = message == WM_HSCROLL ? "h" : "v";
+  if (browse::PreviewScrollMessage(doc, message == WM_HSCROLL, code)) return;
   if (code >= 0 && code <= 3 && browse::BrowseScroll(doc, message == WM_HSCROLL, code)) return;
   if ((code == SB_THUMBTRACK || code == SB_THUMBPOSITION) && browse::BrowseThumbMoved(doc, message == WM_HSCROLL))
     return;
@@ -561,7 +563,9 @@ LRESULT QVDocFrameWnd::OnKeyDown(WPARAM wParam, LPARAM lParam) {
       return 0;
     case shell::kKeyHome:
     case shell::kKeyEnd:
-      LogEvent("scroll %s v part %d", NameOf(doc).c_str(), key.code);
+      // Preview's sheet goes to its top or bottom.
+      if (!browse::PreviewScrollMessage(doc, false, key.code == shell::kKeyHome ? SB_TOP : SB_BOTTOM))
+        LogEvent("scroll %s v part %d", NameOf(doc).c_str(), key.code);
       return 0;
     default: KeyToWindow(doc, key.code, key.keyFlags, key.functionKey); return 0;
   }

@@ -1020,8 +1020,9 @@ class WindowsDocSteps : public shell::DocWindowHost {
         if (!ExitActiveField(true, true)) return 0;
         if (record.mode == shell::kLayoutMode) {
           CommitLayoutChanges(&record);
-          // Only layout mode scrolls by the window's origin (a drag past its
-          // edge); the other modes scroll inside their own displays.
+          // Layout mode scrolls by the window's origin (a drag past its
+          // edge), as preview does (LeavePreview resets it); the other
+          // modes scroll inside their own displays.
           record.scrollOrigin = shell::XNPoint{0, 0};
           record.focusKind = kFocusNone;
         }

@@ -91,5 +91,12 @@ TEST(LayoutScrollBars, ThumbGoesWhereReleasedWithinTheRange) {
   EXPECT_EQ(LayoutScrollThumbTarget(bar, -3), 0);
 }
 
+// The window's scroll codes (line up 0 to page down 3, top 6, bottom 7) as
+// the bars' parts; the thumb's codes (4, 5) and the end of a scroll (8) none.
+TEST(LayoutScrollBars, MessageCodesBecomeTheBarsParts) {
+  const int parts[] = {kScrollLineBack, kScrollLineOn, kScrollPageBack, kScrollPageOn, 0, 0, kScrollHome, kScrollEnd, 0};
+  for (int code = 0; code < 9; ++code) EXPECT_EQ(ScrollPartOfMessageCode(code), parts[code]) << code;
+}
+
 }  // namespace
 }  // namespace tabulo::layout

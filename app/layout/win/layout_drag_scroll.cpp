@@ -59,19 +59,6 @@ void MoveLayoutOrigin(shell::DocRecord* doc, shell::XNPoint origin) {
   UpdateLayoutScrollBars(doc);
 }
 
-// The window's scroll message codes as the bars' parts.
-int PartOfScrollCode(int code) {
-  switch (code) {
-    case SB_LINEUP: return layout::kScrollLineBack;
-    case SB_LINEDOWN: return layout::kScrollLineOn;
-    case SB_PAGEUP: return layout::kScrollPageBack;
-    case SB_PAGEDOWN: return layout::kScrollPageOn;
-    case SB_TOP: return layout::kScrollHome;
-    case SB_BOTTOM: return layout::kScrollEnd;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 void UpdateLayoutScrollBars(shell::DocRecord* doc) {
@@ -120,7 +107,7 @@ bool LayoutScrollBarMessage(shell::DocRecord* doc, bool horizontal, int code) {
     int32_t released = 0;
     if (!browse::WindowScrollThumb(doc, horizontal, &released)) return false;
     target = layout::LayoutScrollThumbTarget(bar, released);
-  } else if (const int part = layout_mode::PartOfScrollCode(code)) {
+  } else if (const int part = layout::ScrollPartOfMessageCode(code)) {
     target = layout::LayoutScrollPartTarget(bar, part);
   } else {
     return code == SB_THUMBTRACK || code == SB_ENDSCROLL;  // the release or the end does the work
