@@ -70,6 +70,9 @@
 #include "plugin_password_services.h"
 #include "values/field_value.h"
 #include "xapp.h"
+#include "xfont.h"
+#include "xml_library.h"
+#include "xqd.h"
 
 namespace {
 
@@ -511,6 +514,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "plugin-host: the resource library is missing\n");
     return 1;
   }
+  // Drawing and fonts, as the program starts them: the picture service
+  // plays stored pictures through the toolbox.
+  if (!XMLLibraryProcessAttach(::GetModuleHandleA(nullptr))) {
+    std::fprintf(stderr, "plugin-host: the drawing library does not start\n");
+    return 1;
+  }
+  XQD::InitGraf();
+  XFont::InitFonts();
   WindowsPlugInModules modules;
   PlugInHost host(modules, ReadDisabled);
   PlugInNoticeSender notices(host);
@@ -588,5 +599,7 @@ int main(int argc, char** argv) {
   }
   DisposeIndexWorkRecords();
   StopCore();
+  XQD::ShutDownGraf();
+  XMLLibraryProcessDetach();
   return status;
 }
