@@ -3,8 +3,8 @@
 // plays it through the toolbox's drawing, the same playback browse mode
 // draws with (text in the system's fonts, polygons, arcs, regions, and
 // metafiles through GDI); the platform-free build through the picture
-// interpreter's pixel sink (pict_raster.h), which has no fonts and no
-// metafile player.
+// interpreter's pixel sink (pict_raster.h: shapes, polygons, arcs and
+// regions), which has no fonts and no metafile player.
 #pragma once
 #include <cstddef>
 #include <cstdint>
