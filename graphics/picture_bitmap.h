@@ -1,6 +1,7 @@
 // Stored pictures drawn into offscreen bitmaps and JPEG data without a
 // drawing platform: the toolbox's picture interpreter plays the picture into
-// a 24-bit bitmap (pict_raster.h: shapes, lines and bit images; no text) and
+// a 24-bit bitmap (pict_raster.h: shapes, polygons, arcs, regions, lines and
+// bit images; no text) and
 // the JPEG writer compresses it. This is how a picture kept only as a PICT
 // reaches a web browser.
 #pragma once

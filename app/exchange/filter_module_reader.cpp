@@ -1,5 +1,6 @@
 #include "filter_module_reader.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "exchange_file_errors.h"
@@ -20,6 +21,25 @@ constexpr int32_t kFoundSetLimit = 1000000;
 constexpr size_t kListEntryLimit = size_t(kFieldLimit);
 // A value list's custom values, as the value lists keep them at most.
 constexpr int32_t kValueListTextLimit = 32767;
+// Layouts a module may add, objects in one, and a text object's text.
+constexpr size_t kLayoutLimit = 100, kObjectLimit = 5000, kObjectTextLimit = 32000;
+
+static_assert(offsetof(TransCallRecord, styleKind5) + sizeof(TransCallRecord::styleKind5) -
+                      offsetof(TransCallRecord, commonStyle) == sizeof(ModuleLayoutObject::style),
+              "the style blocks follow each other");
+
+ModuleLayoutObject LayoutObjectOf(const TransCallRecord& record) {
+  ModuleLayoutObject object;
+  std::memcpy(object.rect, record.objectRect, sizeof object.rect);
+  object.type = record.objectType;
+  std::memcpy(object.objectBytes, record.objectField, sizeof object.objectBytes);
+  std::memcpy(object.style, record.commonStyle, sizeof object.style);
+  constexpr uint8_t kTextObject = 1;
+  if (object.type == kTextObject)
+    if (const auto* text = static_cast<const char*>(record.returnedHandle))
+      object.text.assign(text, strnlen(text, kObjectTextLimit));
+  return object;
+}
 
 }  // namespace
 
@@ -133,9 +153,16 @@ std::vector<std::string> FilterModuleReader::ReadFieldNames() {
       kept.hasValueList = true;
       kept.valueList.assign(values, strnlen(values, size_t(kValueListTextLimit)));
     }
+    kept.optionText.assign(reinterpret_cast<const char*>(definition.text + 1), definition.text[0]);
     definitions_.push_back(std::move(kept));
   }
   return names;
+}
+
+int32_t ModuleLayoutObject::fieldNumber() const {
+  int32_t number = 0;
+  std::memcpy(&number, objectBytes, sizeof number);
+  return number;
 }
 
 int32_t ModuleListEntry::fieldNumber() const {
@@ -148,7 +175,7 @@ ModuleFurtherReplies FilterModuleReader::ReadFurtherReplies() {
   ModuleFurtherReplies replies;
   if (!open_ || !newDatabase_) return replies;
   std::vector<ModuleListEntry> list;
-  bool listOpen = false;
+  bool listOpen = false, layoutOpen = false;
   for (int call = 0; call < kFurtherReplyLimit && !definitionsEnded_; ++call) {
     const int16_t result = CallModule(kFilterNextFieldDefinition);
     if (result == kFilterNoDefinitions || record_.errorDetail != 0) definitionsEnded_ = true;
@@ -163,6 +190,14 @@ ModuleFurtherReplies FilterModuleReader::ReadFurtherReplies() {
       ModuleListEntry entry;
       std::memcpy(entry.bytes, record_.returnedHandle, sizeof entry.bytes);
       list.push_back(entry);
+    }
+    if (result == kFilterStartLayout && replies.layouts.size() < kLayoutLimit) {
+      replies.layouts.emplace_back();
+      layoutOpen = true;
+    } else if (result == kFilterLayoutComplete) {
+      layoutOpen = false;
+    } else if (result == kFilterLayoutObject && layoutOpen && replies.layouts.back().objects.size() < kObjectLimit) {
+      replies.layouts.back().objects.push_back(LayoutObjectOf(record_));
     }
     if (result != kFilterFoundSet || !record_.returnedHandle) continue;
     // The count, then that many record numbers.

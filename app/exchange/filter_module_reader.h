@@ -47,6 +47,9 @@ struct ModuleFieldDefinition {
   // ended by returns), when the module gave one.
   bool hasValueList = false;
   std::string valueList;
+  // The definition's option text (auto-entered constant or validation
+  // message, by the flags), at most 255 bytes.
+  std::string optionText;
 };
 
 // One entry of the numbered list a module builds in a new database (309,
@@ -59,14 +62,36 @@ struct ModuleListEntry {
 };
 constexpr size_t kModuleListEntryBytes = sizeof(ModuleListEntry);
 
+// One object of a module's layout (reply 307) as the module wrote it:
+// rectangle (top, left, bottom, right), object type, the 12 bytes whose
+// first four are a field object's field number (a shape's pen and fill),
+// the style blocks in their order (text style, number, date and time
+// formats, picture word: the leading 140 bytes of a field's style) and a
+// text object's text (the handle's zero-terminated text, cut at 32,000
+// bytes). Picture objects are not taken.
+struct ModuleLayoutObject {
+  int16_t rect[4] = {};
+  uint8_t type = 0;
+  uint8_t objectBytes[12] = {};
+  uint8_t style[140] = {};
+  std::string text;
+  int32_t fieldNumber() const;
+};
+struct ModuleLayout {
+  std::vector<ModuleLayoutObject> objects;
+};
+
 // A module's replies after its field definitions in a new database (201
 // until 350): the record numbers of its found set (the last 312; in
-// creation order, each at least 1) and the entries of the last numbered
+// creation order, each at least 1), the entries of the last numbered
 // list it completed (309 ... 310; entries outside a list, or of a list
-// never ended, are dropped).
+// never ended, are dropped) and its layouts (305, objects, 306; objects
+// outside a layout are dropped, as are the layout items of 308, which
+// name no layout record of ours).
 struct ModuleFurtherReplies {
   std::vector<int32_t> found;
   std::vector<ModuleListEntry> listEntries;
+  std::vector<ModuleLayout> layouts;
 };
 
 class FilterModuleReader : public ImportReader {

@@ -10,6 +10,7 @@
 #include "fields/field_options.h"
 #include "foreign_names.h"
 #include "module_field_options.h"
+#include "module_layouts.h"
 #include "new_database_export.h"
 #include "operations/record_lists.h"
 #include "key_schema.h"
@@ -124,6 +125,20 @@ int16_t FinishCreatedFields(DocRecord* document, const std::vector<CreatedField>
   return ApplyFieldDefChanges(document);
 }
 
+// A module's option text as the auto-entered constant and the custom
+// validation message of the field, where its options took them.
+int16_t StoreOptionText(FieldDocument* fields, const uint8_t* key, const ModuleFieldOptions& taken,
+                        const std::string& text) {
+  uint8_t pascal[256];
+  Pascal(text, pascal);
+  if (taken.optionFlags & kAutoEnterConstantOption)
+    if (const int16_t error = PutFieldOptionText(fields, key, kAutoEnterConstantKey, pascal)) return error;
+  constexpr uint16_t kCustomMessageValidation = 0x0100;
+  if (taken.validationFlags & kCustomMessageValidation)
+    if (const int16_t error = PutFieldOptionText(fields, key, kValidationMessageKey, pascal)) return error;
+  return 0;
+}
+
 // The fields of the new file: a module's of the types and kinds it
 // defined, every other source's text and standard. `order` gets the
 // import order, one entry per source field (a calculation takes no value).
@@ -163,7 +178,7 @@ int16_t CreateSourceFields(DocRecord* document, ImportReader& reader, const Fore
     const ModuleFieldDefinition& given = definedHere != nullptr ? *definedHere : plain;
     const ModuleFieldOptions taken =
         TakeModuleFieldOptions(field.definition.dataType, field.definition.storageKind, given.optionFlags,
-                               given.validationFlags, given.entryOptions);
+                               given.validationFlags, given.entryOptions, !given.optionText.empty());
     field.definition.optionFlags = taken.optionFlags;
     field.definition.validationFlags = taken.validationFlags;
     FieldEntryOptions options{};
@@ -172,6 +187,7 @@ int16_t CreateSourceFields(DocRecord* document, ImportReader& reader, const Fore
     StoreKey key;
     if (CreateField(&fields, pascal, field.definition, options, key) != kEngineNoErr) return kFileRefused;
     field.key.assign(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);
+    if (const int16_t error = StoreOptionText(&fields, key, taken, given.optionText)) return error;
     // A value list whose name is taken is left out, as the field keeps none.
     if (given.hasValueList) (void)MakeModuleValueList(document, facts, field, given.valueList, valueLists);
     made->push_back(name);
@@ -275,6 +291,22 @@ int16_t CreateImportLayout(DocRecord* document, const std::string& prefix,
   return StorePut(slot, current, key);
 }
 
+// The module's layouts in place of the generated one, the first current;
+// fields with a module's value list show it.
+int16_t UseModuleLayouts(DocRecord* document, const std::vector<ModuleLayout>& layouts, const std::string& prefix,
+                         const std::vector<FieldValueList>& valueLists) {
+  std::vector<std::string> keys;
+  if (const int16_t error = StoreModuleLayouts(document, layouts, prefix, &keys)) return error;
+  if (keys.empty()) return CreateImportLayout(document, prefix, valueLists);
+  for (const std::string& key : keys)
+    if (!valueLists.empty() &&
+        !ShowValueListsOnLayout(document->mainSlot, reinterpret_cast<const uint8_t*>(key.data()), valueLists))
+      return kFileRefused;
+  StoreKey current;
+  KeyJoin2(current, KeyOfByte(2), KeyOfByte(1));
+  return StorePut(document->mainSlot, current, reinterpret_cast<const uint8_t*>(keys.front().data()));
+}
+
 // The records a module asked to show, by their place among the created
 // records, replace the file's found set (every record after the import);
 // numbers past the last record name none.
@@ -314,7 +346,8 @@ ForeignConversionOutcome FillDatabaseFromSource(DocRecord* document, ImportReade
     run.SetSourceRecordCount(facts.recordCount);
     outcome.import = run.Run(order, kImportAdd);
   }
-  outcome.error = CreateImportLayout(document, facts.layoutPrefix, valueLists);
+  outcome.error = further.layouts.empty() ? CreateImportLayout(document, facts.layoutPrefix, valueLists)
+                                          : UseModuleLayouts(document, further.layouts, facts.layoutPrefix, valueLists);
   if (outcome.error == 0 && !found.empty()) outcome.error = StoreFoundSet(document, found);
   // A module's choices stay with the new file, as an import keeps them.
   if (outcome.error == 0 && module != nullptr && module->profile() != nullptr) {

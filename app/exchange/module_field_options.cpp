@@ -9,9 +9,12 @@ constexpr uint8_t kStandard = 1;
 constexpr uint8_t kText = 1, kNumber = 2, kDate = 3, kTime = 4;
 // Auto-enter: a creation or modification stamp, a serial number, the value
 // of the last record entered.
-constexpr uint16_t kStamp = 0x0001, kSerial = 0x0002, kLastEntered = 0x0010;
+constexpr uint16_t kStamp = 0x0001, kSerial = 0x0002, kConstant = 0x0004, kLastEntered = 0x0010;
 // Validation: not empty, unique, existing, strict data type.
 constexpr uint16_t kNotEmpty = 0x0008, kUnique = 0x0010, kExisting = 0x0020, kStrictType = 0x0040;
+// Validation: the custom message shown when a value is refused.
+constexpr uint16_t kCustomMessage = 0x0100;
+constexpr uint8_t kContainer = 5;
 constexpr uint8_t kLastStampKind = 5;
 constexpr int kStampKindByte = 0, kRequiredTypeByte = 1, kIncrementByte = 2;
 
@@ -31,7 +34,8 @@ bool StampFits(uint8_t kind, uint8_t dataType) {
 
 ModuleFieldOptions TakeModuleFieldOptions(uint8_t dataType, uint8_t storageKind, uint16_t optionFlags,
                                           uint16_t validationFlags,
-                                          const uint8_t (&entryOptions)[kModuleEntryOptionsBytes]) {
+                                          const uint8_t (&entryOptions)[kModuleEntryOptionsBytes],
+                                          bool hasOptionText) {
   ModuleFieldOptions taken;
   taken.entryOptions[kRequiredTypeByte] = kNumber;
   PutIncrement(taken.entryOptions, 1);
@@ -49,7 +53,9 @@ ModuleFieldOptions TakeModuleFieldOptions(uint8_t dataType, uint8_t storageKind,
     PutIncrement(taken.entryOptions, increment);
   }
   taken.optionFlags |= optionFlags & kLastEntered;
-  taken.validationFlags = validationFlags & (kNotEmpty | kUnique | kExisting);
+  if (hasOptionText && dataType != kContainer) taken.optionFlags |= optionFlags & kConstant;
+  if (hasOptionText) taken.validationFlags |= validationFlags & kCustomMessage;
+  taken.validationFlags |= validationFlags & (kNotEmpty | kUnique | kExisting);
   // Strict typing asks for a number, a date or a time.
   const uint8_t required = entryOptions[kRequiredTypeByte];
   if ((validationFlags & kStrictType) && required >= kNumber && required <= kTime) {

@@ -5,7 +5,10 @@
 // the field can use; a flag whose setting lives in a record of its own (a
 // constant, a formula, a lookup, a value list, a range, a message, or the
 // repetitions the definition does not carry) is dropped, as is every flag of
-// a field that is not a standard one.
+// a field that is not a standard one. The definition's one option text is
+// such a record: with a text given, the auto-entered constant (not in a
+// container) and the custom validation message are taken, and the text
+// becomes each one's.
 #pragma once
 #include <cstdint>
 
@@ -26,6 +29,7 @@ struct ModuleFieldOptions {
 // increment 1).
 ModuleFieldOptions TakeModuleFieldOptions(uint8_t dataType, uint8_t storageKind, uint16_t optionFlags,
                                           uint16_t validationFlags,
-                                          const uint8_t (&entryOptions)[kModuleEntryOptionsBytes]);
+                                          const uint8_t (&entryOptions)[kModuleEntryOptionsBytes],
+                                          bool hasOptionText = false);
 
 }  // namespace tabulo::exchange

@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc_compiler.h"
@@ -70,6 +71,9 @@
 #include "plugin_password_services.h"
 #include "values/field_value.h"
 #include "xapp.h"
+#include "xfont.h"
+#include "xml_library.h"
+#include "xqd.h"
 
 namespace {
 
@@ -263,10 +267,27 @@ bool SpecFromPath(const std::string& path, QVFS* spec) {
   return true;
 }
 
+// The record notices passed on to the plug-ins, noting that a record was
+// added, changed or deleted since the host last asked.
+class ChangeNotingNotices : public PlugInNotices {
+ public:
+  explicit ChangeNotingNotices(PlugInNoticeSender& sender) : sender_(sender) {}
+  void NotifyPlugIns(uint8_t event, DocRecord* document, const uint8_t* recordId) override {
+    if (event != kPlugInEditUnchanged) changed_ = true;
+    sender_.NotifyPlugIns(event, document, recordId);
+  }
+  bool TakeChanged() { return std::exchange(changed_, false); }
+
+ private:
+  PlugInNoticeSender& sender_;
+  bool changed_ = false;
+};
+
 // The program's idle calls while it waits for input: the 500 ms timer's
 // background poll (level 1) and idle pass (level 0), and an idle pass as
 // soon as a plug-in posts its wake-up message.
-void Serve(PlugInHost& host, const ConsoleHostApplication& application, const std::string& stopFile) {
+void Serve(PlugInHost& host, const ConsoleHostApplication& application, const std::string& stopFile,
+           ChangeNotingNotices& notices) {
   const UINT wakeUp = ::RegisterWindowMessageA(kPlugInWakeUpMessageName);
   MSG message;
   ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists from here on
@@ -295,16 +316,23 @@ void Serve(PlugInHost& host, const ConsoleHostApplication& application, const st
       ::DispatchMessageA(&message);
     }
     // A request served in this pass (over HTTP in an idle call, over DDE in
-    // a dispatched message) that changed the file is flushed before the next
+    // a dispatched message) that changed records is flushed before the next
     // one: a program reading the file meanwhile sees every answered change.
-    if (const int16_t flushed = StoreFlushChanges()) Trace("host flush code " + std::to_string(flushed));
+    // What only finds and sorts write (the window's found set, its requests,
+    // the sorted order) is written as the program's idle writing does: a
+    // find need not wait for the disk.
+    if (!notices.TakeChanged()) {
+      StoreIdleFlush();
+    } else if (const int16_t flushed = StoreFlushChanges()) {
+      Trace("host flush code " + std::to_string(flushed));
+    }
   }
   ::KillTimer(nullptr, timer);
 }
 
 class Session {
  public:
-  Session(PlugInHost& host) : host_(host) {}
+  Session(PlugInHost& host, ChangeNotingNotices& notices) : host_(host), notices_(notices) {}
   ~Session() {
     while (document_.firstRecordSet) {
       RecordSet* set = document_.firstRecordSet;
@@ -373,6 +401,7 @@ class Session {
   std::string Calculate(const std::string& formula);
 
   PlugInHost& host_;
+  ChangeNotingNotices& notices_;
   QVFS spec_ = {};
   NetFileBlock block_ = {};
   NodeCursor cursor_;
@@ -489,7 +518,7 @@ bool Session::Step(const std::vector<std::string>& words, size_t* at) {
     Trace(std::string("host privileges ") + word);
   } else if (step == "serve" && next(&a) && application_ != nullptr) {
     Trace("host serve");
-    Serve(host_, *application_, a);
+    Serve(host_, *application_, a, notices_);
   } else if (step == "shutdown") {
     Trace("host shutdown");
     host_.UnloadPlugIns();
@@ -511,9 +540,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "plugin-host: the resource library is missing\n");
     return 1;
   }
+  // Drawing and fonts, as the program starts them: the picture service
+  // plays stored pictures through the toolbox.
+  if (!XMLLibraryProcessAttach(::GetModuleHandleA(nullptr))) {
+    std::fprintf(stderr, "plugin-host: the drawing library does not start\n");
+    return 1;
+  }
+  XQD::InitGraf();
+  XFont::InitFonts();
   WindowsPlugInModules modules;
   PlugInHost host(modules, ReadDisabled);
-  PlugInNoticeSender notices(host);
+  PlugInNoticeSender sender(host);
+  ChangeNotingNotices notices(sender);
   static const ShellServices shell = StandInShellServices();
   CoreServices services;
   services.shell = &shell;
@@ -548,7 +586,7 @@ int main(int argc, char** argv) {
     ConsoleHostApplication application;
     gOpenFiles = &application;
     for (const std::string& path : paths) {
-      sessions.push_back(std::make_unique<Session>(host));
+      sessions.push_back(std::make_unique<Session>(host, notices));
       if (!sessions.back()->Open(path)) {
         std::fprintf(stderr, "plugin-host: cannot open %s\n", path.c_str());
         status = 1;
@@ -588,5 +626,7 @@ int main(int argc, char** argv) {
   }
   DisposeIndexWorkRecords();
   StopCore();
+  XQD::ShutDownGraf();
+  XMLLibraryProcessDetach();
   return status;
 }

@@ -16,6 +16,7 @@
 #include "fields/field_area.h"
 #include "jpeg_to_pict.h"
 #include "picture_bitmap.h"
+#include "stored_picture_drawing.h"
 #include "layout_drawing.h"
 #include "records/record_set.h"
 #include "values/field_value.h"
@@ -45,6 +46,23 @@ bool ReferredPicture(core::DocRecord* document, const uint8_t* valueId, std::vec
   std::vector<uint8_t> data;
   return browse::ReadGifOrJpegFile(std::move(file), gif, picture, &data) == 0;
 }
+// The data of the value's stored item of a type; false when it has none
+// or it is empty.
+bool StoredItem(core::DocRecord* document, const uint8_t* valueId, const char* type, std::vector<uint8_t>* data) {
+  XHandle handle = nullptr;
+  int32_t length = 0;
+  data->clear();
+  if (!core::CatalogGetObjectData(document, core::kCatalogContainerData, valueId, core::FourCharCode(type), &handle,
+                                  &length))
+    return false;
+  if (handle && length > 0) {
+    XHLock(handle);
+    data->assign(reinterpret_cast<const uint8_t*>(*handle), reinterpret_cast<const uint8_t*>(*handle) + length);
+    XHUnlock(handle);
+  }
+  if (handle) XDisposeHandle(handle);
+  return !data->empty();
+}
 }  // namespace
 
 int16_t QV_SERVICE_CALL GetFieldPictureBounds(core::DocRecord* document, const uint8_t* valueId, int16_t* rect) {
@@ -55,6 +73,16 @@ int16_t QV_SERVICE_CALL GetFieldPictureBounds(core::DocRecord* document, const u
     return kPictureValueUnreadable;
   }
   PutRect(rect, 0, 0, 0, 0);
+  // A metafile's frame is its item's header, in whatever build.
+  uint32_t chosen = 0;
+  std::vector<uint8_t> meta;
+  browse::MetaItemHeader header;
+  std::vector<uint8_t> bits;
+  if (browse::ChooseContainerDrawing(items, &chosen) == browse::ContainerDrawKind::kMetafile &&
+      StoredItem(document, valueId, "META", &meta) && browse::ReadMetaItem(meta, &header, &bits)) {
+    PutRect(rect, header.left, header.top, header.right, header.bottom);
+    return 0;
+  }
   browse::ContainerPicture shown;
   if (!browse::ReadContainerPicture(document, valueId, &shown)) return 0;
   browse::PixelRect frame;
@@ -77,30 +105,25 @@ int16_t QV_SERVICE_CALL GetFieldPictureBounds(core::DocRecord* document, const u
 
 OffBitMap* QV_SERVICE_CALL RenderFieldPicture(core::DocRecord* document, const uint8_t* valueId, const int16_t* rect) {
   if (!document || !valueId || valueId[0] == 0 || !rect) return nullptr;
-  XHandle data = nullptr;
-  int32_t length = 0;
-  if (!core::CatalogGetObjectData(document, core::kCatalogContainerData, valueId, core::FourCharCode("PICT"), &data,
-                                  &length)) {
-    // No stored picture: the one the window would draw, or a JPEG or GIF
-    // file the value refers to.
-    browse::ContainerPicture shown;
-    std::vector<uint8_t> picture;
-    if (browse::ReadContainerPicture(document, valueId, &shown) && shown.kind == browse::ContainerDrawKind::kPicture)
-      picture = std::move(shown.picture);
-    else if (!ReferredPicture(document, valueId, &picture))
-      return nullptr;
-    if (picture.empty()) return nullptr;
-    return DrawPictureBitmap(picture.data(), picture.size(), rect[2] - rect[0], rect[3] - rect[1]);
-  }
-  OffBitMap* bitmap = nullptr;
-  if (data && length > 0) {
-    XHLock(data);
-    bitmap = DrawPictureBitmap(reinterpret_cast<const uint8_t*>(*data), size_t(length), rect[2] - rect[0],
-                               rect[3] - rect[1]);
-    XHUnlock(data);
-  }
-  if (data) XDisposeHandle(data);
-  return bitmap;
+  const int width = rect[2] - rect[0], height = rect[3] - rect[1];
+  // The item the window draws first: a metafile, then a picture; a build
+  // that cannot play a metafile draws the picture beside it.
+  std::vector<uint8_t> data;
+  if (StoredItem(document, valueId, "META", &data))
+    if (OffBitMap* bitmap = DrawStoredPicture(StoredPictureKind::kMetafile, data.data(), data.size(), width, height))
+      return bitmap;
+  if (StoredItem(document, valueId, "PICT", &data))
+    return DrawStoredPicture(StoredPictureKind::kPicture, data.data(), data.size(), width, height);
+  // No stored picture: the one the window would draw, or a JPEG or GIF
+  // file the value refers to.
+  browse::ContainerPicture shown;
+  std::vector<uint8_t> picture;
+  if (browse::ReadContainerPicture(document, valueId, &shown) && shown.kind == browse::ContainerDrawKind::kPicture)
+    picture = std::move(shown.picture);
+  else if (!ReferredPicture(document, valueId, &picture))
+    return nullptr;
+  if (picture.empty()) return nullptr;
+  return DrawStoredPicture(StoredPictureKind::kPicture, picture.data(), picture.size(), width, height);
 }
 
 int16_t QV_SERVICE_CALL DisposeOffscreenBitmapService(OffBitMap* bitmap) {

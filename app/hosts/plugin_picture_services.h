@@ -24,16 +24,20 @@ constexpr int16_t kPictureValueUnreadable = 102;
 
 // +716: the frame of the picture the container value of `valueId` (the
 // catalog key a container field holds) shows, as left, top, right, bottom:
-// a picture's own frame, a JPEG's or GIF's in points, the stored bounds of a
+// a metafile's from its item's header, a picture's own frame, a JPEG's
+// or GIF's in points, the stored bounds of a
 // picture kept by reference, the 32-point square of the sound icon; an
 // empty rectangle when the value holds no picture. 102 with the rectangle
 // at -1 when the value cannot be read, else 0.
 int16_t QV_SERVICE_CALL GetFieldPictureBounds(core::DocRecord* document, const uint8_t* valueId, int16_t* rect);
 // +708: a new 24-bit offscreen bitmap of the rectangle's size (left, top,
-// right, bottom, as +716 gives it) with the value's stored picture ('PICT'
-// item) drawn to fill it over white, for a plug-in that hands the picture out
-// as JPEG; null when the value holds no picture, the size is empty or above
-// 4096 pixels a side, or memory is short. Freed by +712.
+// right, bottom, as +716 gives it) with the value's stored picture drawn to
+// fill it over white, for a plug-in that hands the picture out as JPEG: its
+// metafile ('META' item) where the build can play one, else its picture
+// ('PICT'), else the picture of its GIF or JPEG data or of the file it
+// refers to (stored_picture_drawing.h). Null when the value holds no
+// picture, the size is empty or above 4096 pixels a side, or memory is
+// short. Freed by +712.
 OffBitMap* QV_SERVICE_CALL RenderFieldPicture(core::DocRecord* document, const uint8_t* valueId, const int16_t* rect);
 // +712: frees a bitmap +708 made; 0.
 int16_t QV_SERVICE_CALL DisposeOffscreenBitmapService(OffBitMap* bitmap);

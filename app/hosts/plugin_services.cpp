@@ -24,6 +24,7 @@
 #include "plugin_layout_services.h"
 #include "plugin_password_services.h"
 #include "plugin_picture_services.h"
+#include "plugin_storage_walk_services.h"
 #include "plugin_record_rule_services.h"
 #include "plugin_script_name_services.h"
 #include "plugin_sort_services.h"
@@ -302,6 +303,8 @@ const TypedService kTypedServices[] = {
     {624, AsSlot(&NoOperation)},
     {636, AsSlot(&GetStorageSlot)},
     {628, AsSlot(&GetFileRefPath)},
+    {92, AsSlot(&FindStoredEntryByName)},
+    {96, AsSlot(&FindStoredEntryBelow)},
     {100, AsSlot(&core::StoreFreeCursor)},
     {664, AsSlot(&GetDocumentInfo)},
     {104, AsSlot(&GetFontName)},

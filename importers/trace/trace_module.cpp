@@ -1,5 +1,6 @@
 #include "trace_module.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,8 @@ void TraceModule::Clear() {
   records_.clear();
   found_.clear();
   sortList_.clear();
+  layouts_.clear();
+  further_.clear();
   noFields_ = false;
   openFailure_ = 0;
   definitionStep_ = valueIndex_ = 0;
@@ -157,6 +160,27 @@ bool TraceModule::ReadScript(const std::string& text) {
       field.valueList.clear();
       for (const std::string& item : Split(After(line, line.find(word) + word.size()), '|'))
         field.valueList += item + '\r';
+    } else if (word == "text") {
+      const std::string text = After(line, line.find(word) + word.size());
+      if (fields_.empty() || text.size() > 255) return false;
+      FieldDefinitionRecord& definition = fields_.back().definition;
+      definition.text[0] = uint8_t(text.size());
+      std::memcpy(definition.text + 1, text.data(), text.size());
+    } else if (word == "layout") {
+      layouts_.emplace_back();
+    } else if (word == "object") {
+      TraceLayoutObject object;
+      int type = 0;
+      if (layouts_.empty() || !(words >> type >> object.rect[0] >> object.rect[1] >> object.rect[2] >> object.rect[3]) ||
+          type < 0 || type > 255)
+        return false;
+      object.type = uint8_t(type);
+      std::string rest;
+      std::getline(words, rest);
+      rest = After(rest, 0);
+      if (object.type == 0) object.fieldNumber = int32_t(std::atol(rest.substr(0, 9).c_str()));
+      else object.text = rest;
+      layouts_.back().push_back(object);
     } else if (word == "record") {
       if (records_.size() >= kRecordLimit) return false;
       records_.push_back(Split(After(line, line.find(word) + word.size()), '|'));
@@ -216,8 +240,10 @@ void TraceModule::Open(TransCallRecord* record) {
   record->selector = kFilterDone;
 }
 
-// 302 first, then one 304 per field and 303; in a new database the found
-// set (312) follows; then 350. A script without fields answers 350 at once.
+// 302 first, then one 304 per field and 303; in a new database the
+// numbered list (309, the entries, 310), the layouts (305, their objects,
+// 306) and the found set (312) follow; then 350. A script without fields
+// answers 350 at once.
 void TraceModule::NextFieldDefinition(TransCallRecord* record) {
   const size_t step = definitionStep_++;
   record->returnedHandle = nullptr;
@@ -233,26 +259,43 @@ void TraceModule::NextFieldDefinition(TransCallRecord* record) {
     record->selector = kFilterFieldDefinition;
   } else if (step == fields_.size() + 1) {
     record->selector = kFilterDefinitionsComplete;
-  } else if (newDatabase_ && !sortList_.empty() && step <= fields_.size() + 3 + sortList_.size()) {
-    // 309, the entries, 310.
-    const size_t place = step - fields_.size() - 2;
-    if (place == 0) {
-      record->selector = kFilterBeginList;
-    } else if (place <= sortList_.size()) {
-      record->returnedHandle = sortList_[place - 1].bytes;
-      record->selector = kFilterListEntry;
-    } else {
-      record->selector = kFilterEndList;
-    }
-  } else if (step == fields_.size() + 2 + (newDatabase_ && !sortList_.empty() ? sortList_.size() + 2 : 0) &&
-             newDatabase_ && !found_.empty()) {
-    foundData_.assign(1, int32_t(found_.size()));
-    foundData_.insert(foundData_.end(), found_.begin(), found_.end());
-    record->returnedHandle = foundData_.data();
-    record->selector = kFilterFoundSet;
+    if (newDatabase_) QueueFurtherReplies();
+  } else if (step - fields_.size() - 2 < further_.size()) {
+    const auto& [reply, handle] = further_[step - fields_.size() - 2];
+    if (reply == kFilterLayoutObject) PutLayoutObject(record, *static_cast<TraceLayoutObject*>(handle));
+    else record->returnedHandle = handle;
+    record->selector = reply;
   } else {
     record->selector = kFilterNoDefinitions;
   }
+}
+
+void TraceModule::QueueFurtherReplies() {
+  further_.clear();
+  if (!sortList_.empty()) {
+    further_.emplace_back(kFilterBeginList, nullptr);
+    for (ListEntry& entry : sortList_) further_.emplace_back(kFilterListEntry, entry.bytes);
+    further_.emplace_back(kFilterEndList, nullptr);
+  }
+  for (std::vector<TraceLayoutObject>& layout : layouts_) {
+    further_.emplace_back(kFilterStartLayout, nullptr);
+    for (TraceLayoutObject& object : layout) further_.emplace_back(kFilterLayoutObject, &object);
+    further_.emplace_back(kFilterLayoutComplete, nullptr);
+  }
+  if (!found_.empty()) {
+    foundData_.assign(1, int32_t(found_.size()));
+    foundData_.insert(foundData_.end(), found_.begin(), found_.end());
+    further_.emplace_back(kFilterFoundSet, foundData_.data());
+  }
+}
+
+// A layout object's fields of the call record; its text in the handle.
+void TraceModule::PutLayoutObject(TransCallRecord* record, TraceLayoutObject& object) {
+  std::memcpy(record->objectRect, object.rect, sizeof record->objectRect);
+  record->objectType = object.type;
+  std::memset(record->objectField, 0, sizeof record->objectField);
+  std::memcpy(record->objectField, &object.fieldNumber, sizeof object.fieldNumber);
+  record->returnedHandle = object.type == 1 ? &object.text[0] : nullptr;
 }
 
 void TraceModule::NextValue(TransCallRecord* record) {

@@ -19,12 +19,22 @@
 //                                      310) in a new database, before 312:
 //                                      entries naming field N, the options
 //                                      byte (2 descending) at byte 1
+//   text TEXT                          the last field's option text (the
+//                                      definition's length-prefixed text)
+//   layout                             a layout in a new database (305, its
+//                                      objects, 306), after the list and
+//                                      before 312
+//   object TYPE TOP LEFT BOTTOM RIGHT [FIELD | TEXT]
+//                                      one object of the last layout (307):
+//                                      a field object names field FIELD by
+//                                      number, a text object carries TEXT
 //   fail DETAIL                        the open fails with this detail
 // Platform-free: the module library and tqdb both drive this class.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conn_profile.h"
@@ -54,6 +64,14 @@ struct ListEntry {
   uint8_t bytes[15] = {};
 };
 
+// One object of reply 307: its rectangle, type, field number and text.
+struct TraceLayoutObject {
+  int16_t rect[4] = {};  // top, left, bottom, right
+  uint8_t type = 0;
+  int32_t fieldNumber = 0;
+  std::string text;  // zero-terminated in the handle
+};
+
 class TraceModule {
  public:
   // `tracePath` empty: nothing is written down.
@@ -71,6 +89,8 @@ class TraceModule {
   void Answer(TransCallRecord* record);
   void Open(TransCallRecord* record);
   void NextFieldDefinition(TransCallRecord* record);
+  void QueueFurtherReplies();
+  void PutLayoutObject(TransCallRecord* record, TraceLayoutObject& object);
   void NextValue(TransCallRecord* record);
   void Clear();
 
@@ -80,6 +100,9 @@ class TraceModule {
   std::vector<int32_t> found_;
   std::vector<int32_t> foundData_;  // reply 312: the count, then the numbers
   std::vector<ListEntry> sortList_;
+  std::vector<std::vector<TraceLayoutObject>> layouts_;
+  // The replies after 303 in a new database, in order, with their handles.
+  std::vector<std::pair<int16_t, void*>> further_;
   bool noFields_ = false;
   int16_t openFailure_ = 0;
   bool newDatabase_ = false;

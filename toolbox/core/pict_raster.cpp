@@ -3,6 +3,7 @@
 #include "pict_raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "colors_patterns.h"
@@ -44,6 +45,36 @@ bool InsideShape(PictShape shape, const XNRect& r, int ovalWidth, int ovalHeight
   // (dx / rx)^2 + (dy / ry)^2 <= 1 for the corner ellipse.
   const double fx = double(dx) / rx2, fy = double(dy) / ry2;
   return fx * fx + fy * fy <= 1.0;
+}
+
+// Whether the pixel's centre lies in the wedge of an arc: its angle,
+// clockwise from twelve o'clock and measured against the rectangle (45
+// degrees points at its corner), from `start` over `extent` degrees (a
+// negative extent runs anticlockwise; 360 or more is the whole oval).
+bool InsideWedge(const XNRect& r, int start, int extent, int x, int y) {
+  if (extent >= 360 || extent <= -360) return true;
+  if (extent == 0) return false;
+  const double halfWidth = (r.right - r.left) / 2.0, halfHeight = (r.bottom - r.top) / 2.0;
+  const double dx = (x + 0.5 - (r.left + halfWidth)) / halfWidth, dy = (y + 0.5 - (r.top + halfHeight)) / halfHeight;
+  double angle = std::atan2(dx, -dy) * 180.0 / 3.14159265358979323846;
+  if (extent < 0) {
+    start += extent;
+    extent = -extent;
+  }
+  angle = std::fmod(angle - start, 360.0);
+  if (angle < 0) angle += 360.0;
+  return angle < extent;
+}
+
+// Whether the pixel's centre lies inside the polygon, by the even-odd rule.
+bool InsidePolygon(const std::vector<XNPoint>& points, int x, int y) {
+  const double px = x + 0.5, py = y + 0.5;
+  bool inside = false;
+  for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+    const double x1 = points[i].h, y1 = points[i].v, x2 = points[j].h, y2 = points[j].v;
+    if ((y1 > py) != (y2 > py) && px < x1 + (py - y1) * (x2 - x1) / (y2 - y1)) inside = !inside;
+  }
+  return inside;
 }
 
 class RasterSink : public PictSink {
@@ -107,9 +138,8 @@ class RasterSink : public PictSink {
   }
   void Text(XNPoint, const uint8_t*, int) override {}
 
-  void Shape(PictShape shape, PictVerb verb, const XNRect& rect, int16_t ovalWidth, int16_t ovalHeight, int16_t,
-             int16_t, const XNPattern& fill) override {
-    if (shape == PictShape::kArc) return;
+  void Shape(PictShape shape, PictVerb verb, const XNRect& rect, int16_t ovalWidth, int16_t ovalHeight,
+             int16_t startAngle, int16_t arcAngle, const XNPattern& fill) override {
     XNRect inner = rect;
     if (verb == PictVerb::kFrame) {
       inner.left = int16_t(inner.left + penWidth_), inner.right = int16_t(inner.right - penWidth_);
@@ -120,27 +150,49 @@ class RasterSink : public PictSink {
     for (int y = top; y < bottom; ++y)
       for (int x = left; x < right; ++x) {
         if (!InsideShape(shape, rect, ovalWidth, ovalHeight, x, y)) continue;
-        if (verb == PictVerb::kFrame) {
-          if (inner.left < inner.right && inner.top < inner.bottom &&
-              InsideShape(shape, inner, ovalWidth - 2 * penWidth_, ovalHeight - 2 * penHeight_, x, y))
-            continue;
-          PutPatterned(x, y, penPattern_);
-        } else if (verb == PictVerb::kPaint) {
-          PutPatterned(x, y, penPattern_);
-        } else if (verb == PictVerb::kFill) {
-          PutPatterned(x, y, fill);
-        } else if (verb == PictVerb::kErase) {
-          PutPatterned(x, y, backPattern_);
-        } else {
-          Invert(x, y);
-        }
+        if (shape == PictShape::kArc && !InsideWedge(rect, startAngle, arcAngle, x, y)) continue;
+        if (verb == PictVerb::kFrame && inner.left < inner.right && inner.top < inner.bottom &&
+            InsideShape(shape, inner, ovalWidth - 2 * penWidth_, ovalHeight - 2 * penHeight_, x, y))
+          continue;
+        Mark(verb, x, y, fill);
       }
   }
-  void Polygon(PictVerb, const XNRect&, const std::vector<XNPoint>&, const XNPattern&) override {}
-  // Rectangular regions are their box; other regions are left out.
+  // A polygon's interior by the even-odd rule; framed, its edges in the pen.
+  void Polygon(PictVerb verb, const XNRect& box, const std::vector<XNPoint>& points, const XNPattern& fill) override {
+    if (points.size() < 2) return;
+    if (verb == PictVerb::kFrame) {
+      pen_ = points.front();
+      for (size_t i = 1; i < points.size(); ++i) LineTo(points[i]);
+      return;
+    }
+    const int top = std::max<int>(box.top, clip_.top), bottom = std::min<int>(box.bottom, clip_.bottom);
+    const int left = std::max<int>(box.left, clip_.left), right = std::min<int>(box.right, clip_.right);
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (InsidePolygon(points, x, y)) Mark(verb, x, y, fill);
+  }
+  // A region's runs scaled to the destination; framed, the pixels of the
+  // region within a pen's reach of its outside.
   void Region(PictVerb verb, const PictRegion& region, const PictScaling& scaling, const XNPattern& fill) override {
-    if (!region.rectangular()) return;
-    Shape(PictShape::kRect, verb, scaling.Rect(region.box), 0, 0, 0, 0, fill);
+    std::vector<XNRect> runs;
+    if (region.rectangular()) runs.push_back(scaling.Rect(region.box));
+    for (const XNRect& run : region.runs) runs.push_back(scaling.Rect(run));
+    auto inside = [&runs](int x, int y) {
+      for (const XNRect& r : runs)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+      return false;
+    };
+    const XNRect box = scaling.Rect(region.box);
+    const int top = std::max<int>(box.top, clip_.top), bottom = std::min<int>(box.bottom, clip_.bottom);
+    const int left = std::max<int>(box.left, clip_.left), right = std::min<int>(box.right, clip_.right);
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        if (!inside(x, y)) continue;
+        if (verb == PictVerb::kFrame && inside(x - penWidth_, y) && inside(x + penWidth_, y) &&
+            inside(x, y - penHeight_) && inside(x, y + penHeight_))
+          continue;
+        Mark(verb, x, y, fill);
+      }
   }
   void ShortComment(int16_t) override {}
 
@@ -181,6 +233,14 @@ class RasterSink : public PictSink {
     const size_t at = size_t(index) * 4;
     if (at + 2 >= image.colors.size()) return Bgr{0, 0, 0};
     return Bgr{image.colors[at], image.colors[at + 1], image.colors[at + 2]};
+  }
+  // One pixel of a shape drawn by the verb: the frame and paint in the pen
+  // pattern, a fill in its pattern, an erase in the back pattern.
+  void Mark(PictVerb verb, int x, int y, const XNPattern& fill) {
+    if (verb == PictVerb::kFrame || verb == PictVerb::kPaint) PutPatterned(x, y, penPattern_);
+    else if (verb == PictVerb::kFill) PutPatterned(x, y, fill);
+    else if (verb == PictVerb::kErase) PutPatterned(x, y, backPattern_);
+    else Invert(x, y);
   }
   bool Visible(int x, int y) const { return x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom; }
   void Put(int x, int y, Bgr colour) {

@@ -1,11 +1,11 @@
 // Pictures played into a plain 24-bit pixel buffer, with no drawing platform:
 // what a server needs to hand a stored picture out as an image file. The
 // opcode interpreter (pict_player.h) does the reading and scaling; this sink
-// fills rectangles, rounded rectangles and ovals (paint, fill, erase, frame)
-// through their 8x8 patterns in the fore and back colours, draws one-pixel
-// lines, and copies bit images stretched by nearest pixel. Text, polygons,
-// arcs and non-rectangular regions are not rasterised (text needs fonts the
-// server does not have); the picture's other drawing still shows.
+// fills rectangles, rounded rectangles, ovals, arcs, polygons (even-odd) and
+// regions (paint, fill, erase, frame) through their 8x8 patterns in the fore
+// and back colours, draws lines in the pen's size, and copies bit images
+// stretched by nearest pixel. Text is not rasterised (it needs fonts this
+// build does not have); the picture's other drawing still shows.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -16,7 +16,9 @@
 # locale, 15 digits, "1" for TRUE), and `tqdb check` finds the file sound.
 # Then File > Open of a CSV under "All Files", of the workbook under its
 # module's type and of a trace script under the trace module's each make a
-# new database, and a dBASE file under "All Files" gives alert 802 (below).
+# new database (the script's with a layout and an auto-entered text of the
+# module's, read back by `tqdb layouts` and `tqdb fields`), and a dBASE file
+# under "All Files" gives alert 802 (below).
 # usage: import_workbook_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -167,9 +169,12 @@ book_file=${book_file%% records *}
 # The trace module's type, the pop-up's last entry: File > Open of its
 # script makes a new database through the module (the calls it was given
 # are read below), naming field 3 in a formula, giving Qty a value list
-# (shown by its field object as a pop-up list) and the records 2 and 5 as
-# the found set.
-printf '%s\n' "field 1 1 Item" "field 2 1 Price" "field 2 1 Qty" "values 1|2|3" "field 2 2 Total = {2} * {3}" \
+# (shown by its field object as a pop-up list), Item an auto-entered text,
+# a layout of its own (Item's and Qty's objects and a text) and the
+# records 2 and 5 as the found set.
+printf '%s\n' "field 1 1 Item" "text Made here" "options 4 0 0 0 0" "field 2 1 Price" "field 2 1 Qty" "values 1|2|3" \
+  "field 2 2 Total = {2} * {3}" "layout" "object 0 10 20 30 220 1" "object 0 40 20 60 120 3" \
+  "object 1 70 20 90 220 From the module" \
   "record a|1|2" "record b|2|3" "record c|3|4" "record d|4|5" "record e|5|6" "found 2 5" >"$work/made.trc"
 keys_to "$frame" ctrl+o
 dialog=$(wait_window '^Open$' "$pid") || fail "File > Open shows no open dialog the third time"
@@ -213,13 +218,44 @@ assert order[:2] == [100, 200] and order[-1] == 203, order
 opened = calls[1][1]
 assert opened[307:307 + opened[306]] == b"made.trc" and opened[854] == 1, opened[300:320]
 replies = [result for selector, _, result in calls if selector == 201]
-assert replies == [302, 304, 304, 304, 304, 303, 312, 350], replies
+assert replies == [302, 304, 304, 304, 304, 303, 305, 307, 307, 307, 306, 312, 350], replies
 print("trace module: selectors", order)
 PY
 tq formula "$(winpath "$work/made.TQ5")" Total | grep -q '^text: Price \* Qty$' || fail "field 3 not named in the formula"
 tq valuelists "$(winpath "$work/made.TQ5")" | grep -qP '^0\tQty\t.*\t310D320D330D$' || fail "Qty's value list was not made"
 [ "$(tq layouts "$(winpath "$work/made.TQ5")" --contents | grep -c ' display 1 ')" = 1 ] ||
   fail "Qty's field object does not show its value list"
+# The module's layout is the file's one layout, its objects where the
+# module put them; Item auto-enters the module's text ([13]).
+tq layouts "$(winpath "$work/made.TQ5")" --contents | tr -d '\r' >"$work/made-layouts.txt"
+tq fields "$(winpath "$work/made.TQ5")" | tr -d '\r' >"$work/made-fields.txt"
+/usr/bin/python3 - "$work/made-layouts.txt" "$work/made-fields.txt" <<'PY' || fail "the module's layout or Item's text was not taken"
+import sys
+
+layouts, objects, names, options = 0, [], {}, {}
+for line in open(sys.argv[1]):
+    words = line.split()
+    if line.startswith("layout "):
+        layouts += 1
+    elif words[:1] == ["object"]:
+        objects.append([int(words[3])] + [int(w) for w in words[5:9]])
+    elif words[:1] in (["field"], ["text"]) and objects:
+        objects[-1].append(words[1] if words[0] == "field" else line.strip()[5:])
+for line in open(sys.argv[2]):
+    words = line.split()
+    if len(words) >= 4 and words[3].startswith("kind="):
+        field = words[2]
+        names[words[1]] = field
+        options[field] = words[-1]
+    elif " = " in line and names:
+        number, _, value = line.strip().partition(" = ")
+        options[field + "/" + number] = bytes.fromhex(value)
+keyed = [[o[0], *o[1:5], names.get(o[5], o[5])] if len(o) > 5 else o for o in objects]
+assert layouts == 1 and keyed == [[0, 10, 20, 30, 220, "Item"], [0, 40, 20, 60, 120, "Qty"],
+                                  [1, 70, 20, 90, 220, "From the module"]], (layouts, keyed)
+assert options.get("Item/13") == b"Made here" and options["Item"] == "flags=0004/0000", options
+print("the module's layout and Item's text")
+PY
 tq records "$(winpath "$work/made.TQ5")" >"$work/made-records.txt"
 tq keys "$(winpath "$work/made.TQ5")" >"$work/made-keys.txt"
 /usr/bin/python3 - "$work/made-records.txt" "$work/made-keys.txt" <<'PY' || fail "the found set is not records 2 and 5"

@@ -33,6 +33,10 @@ call record as the host handed it over, then the i16 result):
 - a numbered list (309, 311s, 310) in a new database is its sort order
   [10], each entry's field number made the field's key (struct), entries
   naming no field or a global left out;
+- a module's layouts (305, 307s, 306) in a new database: the layouts of
+  its field, text and shape objects (tqdb layouts), the first current, and
+  a definition's option text as the auto-entered constant and validation
+  message its flags name (tqdb fields);
 - a type no module reads gives alert 711, no trace written.
 With --wine-run the Windows tqdb loads TRACE.IMP from SYSTEM beside it,
 which pefile reads first: its only export QVTransCallProc at ordinal 128,
@@ -370,6 +374,61 @@ def main():
     check(len([l for l in tqdb("keys", "Sorted.TQ5").stdout.splitlines() if l.startswith(b"[7][")]) == 1,
           "the found set after the list")
     check(tqdb("check", "Sorted.TQ5").stdout.startswith(b"sound"), "the sorted file sound")
+
+    # A module's layouts (305, 307 each, 306) replace the generated one: the
+    # first is the current layout [2][1]; its field objects name the fields
+    # by number (field 9 of 2 left out), a text object keeps its text, an
+    # oval its type, every object its rectangle; the one body part. A
+    # definition's option text becomes the auto-entered constant [13] and
+    # the custom message [24] its flags ask for (a second field's flags
+    # without a text leave neither); every layout's replies in order.
+    source = script("laid.trc", "field 1 1 Name\ntext Unknown name\noptions 4 100 0 0 0\n"
+                                "field 1 1 City\noptions 4 100 0 0 0\nfield 2 1 Age\n"
+                                "layout\nobject 0 20 30 40 230 1\nobject 1 50 30 70 200 Total here\n"
+                                "object 7 80 30 120 100\nobject 0 130 30 150 230 3\nobject 0 10 10 30 100 9\n"
+                                "layout\nobject 0 5 5 25 105 2\nrecord Ada|Hull|3\n")
+    fresh_trace()
+    result = tqdb("newfrom", source, "TRCE", "Laid.TQ5")
+    check(result.returncode == 0, "newfrom with layouts: %r %r" % (result.stdout, result.stderr))
+    replies = [e["result"] for e in calls() if e["selector"] == 201]
+    check(replies == [302, 304, 304, 304, 303, 305, 307, 307, 307, 307, 307, 306, 305, 307, 306, 350],
+          "the layouts' replies: %r" % replies)
+    fields, options = {}, {}
+    for line in tqdb("fields", "Laid.TQ5").stdout.decode("latin-1").splitlines():
+        words = line.split()
+        if len(words) >= 4 and words[3].startswith("kind="):
+            name = words[2]
+            fields[words[1]] = name
+            options[name] = {"flags": words[-1][len("flags="):]}
+        elif " = " in line and fields:
+            number, _, value = line.strip().partition(" = ")
+            options[name][int(number)] = bytes.fromhex(value)
+    text = b"Unknown name"
+    check(options.get("Name", {}).get(13) == text and options["Name"].get(24) == text and
+          options["Name"]["flags"] == "0004/0100", "Name's constant and message: %r" % options.get("Name"))
+    check(13 not in options.get("City", {13: 0}) and 24 not in options["City"] and options["City"]["flags"] == "0000/0000",
+          "City, flags without a text, takes neither: %r" % options.get("City"))
+    layouts, current = [], None
+    for line in tqdb("layouts", "Laid.TQ5", "--contents").stdout.decode("latin-1").splitlines():
+        words = line.split()
+        if line.startswith("layout "):
+            layouts.append({"key": words[3], "objects": [], "parts": []})
+        elif words[:1] == ["object"]:
+            layouts[-1]["objects"].append([int(words[3])] + [int(w) for w in words[5:9]])
+        elif words[:1] == ["field"] and layouts and layouts[-1]["objects"]:
+            layouts[-1]["objects"][-1].append(fields.get(words[1]))
+        elif words[:1] == ["text"] and layouts and layouts[-1]["objects"]:
+            layouts[-1]["objects"][-1].append(line.strip()[5:])
+        elif words[:1] == ["part"]:
+            layouts[-1]["parts"].append((int(words[1]), int(words[5])))
+    check([l["objects"] for l in layouts] == [[[0, 20, 30, 40, 230, "Name"], [1, 50, 30, 70, 200, "Total here"],
+                                               [7, 80, 30, 120, 100], [0, 130, 30, 150, 230, "Age"]],
+                                              [[0, 5, 5, 25, 105, "City"]]],
+          "the module's layouts: %r" % layouts)
+    check(all(l["parts"] == [(4, 726)] for l in layouts), "one body part each: %r" % [l["parts"] for l in layouts])
+    current_line = [l for l in tqdb("keys", "Laid.TQ5").stdout.decode("latin-1").splitlines() if l.startswith("[2][1] = ")]
+    check(layouts and current_line == ["[2][1] = " + layouts[0]["key"][2:]], "the first is current: %r" % current_line)
+    check(tqdb("check", "Laid.TQ5").stdout.startswith(b"sound"), "the laid-out file sound")
 
     # No module for the type: 711, the module never called.
     fresh_trace()

@@ -64,7 +64,6 @@ plug-in host opens it under "owner". Checked:
   - with the address filter on, the peer 127.0.0.1 refused (403) whatever
     relay headers name, and a DDE request, which has no address, 977.
 """
-import argparse
 import base64
 import json
 import os
@@ -462,12 +461,7 @@ def check_actions(port):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--modules", required=True)
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--tqdb", required=True)
+    parser = server.host_arguments()
     parser.add_argument("--dde-client", required=True)
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="web-plugin-guards-")

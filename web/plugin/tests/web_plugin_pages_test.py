@@ -67,7 +67,6 @@ With "--checks guards" the conditions, the guard table and the inline
 actions' new records and refusals are checked instead (they change the
 file), each run over its own copy of the fixture.
 """
-import argparse
 import datetime
 import email.utils
 import hashlib
@@ -1142,12 +1141,7 @@ def check_error_pages(port, web):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--modules", required=True)
-    parser.add_argument("--build", required=True)
-    parser.add_argument("--tqdb", required=True)
+    parser = server.host_arguments()
     # The pages' checks, or the conditions, guards and inline new records (which change the file).
     parser.add_argument("--checks", choices=("pages", "guards"), default="pages")
     args = parser.parse_args()

@@ -72,6 +72,15 @@ class Wine:
         return text
 
 
+def host_arguments():
+    """The arguments every test of the plug-in under the program's host takes: the Wine runner, the host
+    program, the modules' folder, the build folder and tqdb."""
+    parser = argparse.ArgumentParser()
+    for name in ("--wine-run", "--program", "--modules", "--build", "--tqdb"):
+        parser.add_argument(name, required=True)
+    return parser
+
+
 def settings(port, logging=4):
     return (f"[{PLUGINS_KEY}]", '"Disabled"="RDAJ"', f"[{WEB_KEY}]", f'"Port"=dword:{port:08x}',
             f'"Logging"=dword:{logging:08x}')

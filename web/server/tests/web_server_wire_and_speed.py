@@ -214,9 +214,9 @@ def wire(port, work):
     return 0 if ok else 1
 
 
-def wrk(url, keep_alive):
+def wrk(url, keep_alive, cpus="0,1", connections=50, seconds=10):
     closing = [] if keep_alive else ["-H", "Connection: close"]
-    out = subprocess.run(["taskset", "-c", "0,1", "wrk", "-t2", "-c50", "-d10s", *closing, url],
+    out = subprocess.run(["taskset", "-c", cpus, "wrk", "-t2", f"-c{connections}", f"-d{seconds}s", *closing, url],
                          capture_output=True, text=True).stdout
     rate = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
     latency = re.search(r"Latency\s+(\S+)", out).group(1)
