@@ -119,12 +119,34 @@ class LayoutTextMenuCommands : public ProgramTextFormatCommands {
   bool applied_ = false;
 };
 
+// While a text is typed the character items (sizes, styles, colours,
+// fonts) style the selection inside it through the text engine; its
+// paragraph items still reach the object as a whole.
+class TypedTextCommands : public ProgramTextFormatCommands {
+ public:
+  bool LayoutTextEditing(shell::DocRecord*) override { return true; }
+};
+
+bool IsCharacterItem(uint16_t number) {
+  const uint8_t high = uint8_t(number >> 8);
+  return (number >= 0xC017 && number <= 0xC01A) || (number >= 0xC020 && number <= 0xC02D) || number == 0xC458 ||
+         number == 0xD40C || high == 0xA3 || high == 0xA6 || shell::FindStyleCommand(number) != nullptr;
+}
+
 }  // namespace
 
 int32_t LayoutTextMenuCommand(shell::DocRecord* doc, uint16_t number) {
   constexpr uint16_t kInsertField = 0xC81E;
   if (number == kInsertField) return InsertFieldObjectCommand(doc);
   if (!MayRunFormatDialog(doc)) return 0;
+  const layout_mode::LayoutModeWindow* window = layout_mode::FindWindowState(doc);
+  if (window != nullptr && window->textEditor != nullptr && IsCharacterItem(number)) {
+    TypedTextCommands commands;
+    const bool taken = fieldtext::TextFormatCommand(doc, number, commands);
+    LogEvent("layout text %d menu 0x%X %s", window->editingText, unsigned(number), taken ? "styled" : "not taken");
+    layout_mode::TypedTextChanged(doc);
+    return taken ? 1 : 0;
+  }
   // Steps and toggles start from what the selection shows.
   const layout::DefaultFormats start = StartingFormats(doc);
   shell::TextFormat& current = shell::CurrentTextFormat().format;

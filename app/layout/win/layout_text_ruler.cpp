@@ -121,13 +121,24 @@ class LayoutRulerSurface : public TextRulerSurface {
     // The text's own alignment and spacing stay.
     formats.text.paragraphFlags = reinterpret_cast<const layout::TextCharStyle*>(style)->paragraphFlags;
     const int code = mode == layout::kRulerTabsMode ? layout::kTabStopsCode : layout::kParagraphCode;
-    TypedTextSelected selection(doc_, index_);
-    return layout_mode::ApplyFormats(doc_, code, formats) != 0;
+    bool applied = false;
+    {
+      TypedTextSelected selection(doc_, index_);
+      applied = layout_mode::ApplyFormats(doc_, code, formats) != 0;
+    }
+    // The text's editor lays it out in the new paragraph.
+    if (applied) layout_mode::ReloadTypedParagraph(doc_);
+    return applied;
   }
   bool OpenDialog(int16_t stop) override {
     DragShown() = Shown();
-    TypedTextSelected selection(doc_, index_);
-    return (stop < 0 ? LayoutParagraphCommand(doc_) : LayoutTabStopsCommand(doc_, stop)) != 0;
+    bool applied = false;
+    {
+      TypedTextSelected selection(doc_, index_);
+      applied = (stop < 0 ? LayoutParagraphCommand(doc_) : LayoutTabStopsCommand(doc_, stop)) != 0;
+    }
+    if (applied) layout_mode::ReloadTypedParagraph(doc_);
+    return applied;
   }
   POINT FromWindow(int x, int y) override {
     return POINT{x - doc_->contentRect.left + doc_->scrollOrigin.h, y - doc_->contentRect.top + doc_->scrollOrigin.v};
