@@ -86,12 +86,17 @@ void FollowEditorView(shell::DocRecord* doc, layout::WindowLayout* layout) {
   record.bounds.left = std::min(record.bounds.left, grown.left);
 }
 
+void LogTypedSelection(const LayoutModeWindow& window) {
+  if (window.textEditor == nullptr) return;
+  LogEvent("layout text %d selection %zu %zu", window.editingText, window.textEditor->SelectionStart(),
+           window.textEditor->CaretOffset());
+}
+
 void LogTyped(shell::DocRecord* doc) {
   const LayoutModeWindow& window = WindowState(doc);
   if (window.textEditor == nullptr) return;
   LogEvent("layout text %d typed [%s]", window.editingText, window.textEditor->Text().c_str());
-  LogEvent("layout text %d selection %zu %zu", window.editingText, window.textEditor->SelectionStart(),
-           window.textEditor->CaretOffset());
+  LogTypedSelection(window);
 }
 
 // Starts typing into a new text at `point` of the layout.
@@ -156,8 +161,8 @@ bool BeginTextEditor(shell::DocRecord* doc, layout::WindowLayout* layout, int16_
   window.editingText = index;
   window.editorOrigin = mapping.origin;
   if (click) editor->Click(h, v, 0);
-  LogEvent("layout text %d editor at %d %d %d %d caret %zu", index, box.top, box.left, box.bottom, box.right,
-           editor->CaretOffset());
+  LogEvent("layout text %d editor at %d %d %d %d", index, box.top, box.left, box.bottom, box.right);
+  LogTypedSelection(window);
   return true;
 }
 
@@ -233,8 +238,19 @@ bool TextToolClick(shell::DocRecord* doc, layout::WindowLayout* layout, layout::
   if (hitTexts) {
     const layout::ObjectArray objects = ObjectsOf(layout);
     std::vector<layout::LayoutObjectRecord> before(objects.records, objects.records + objects.count);
-    const layout::ClickResult hit = layout::SelectObjectAt(objects, point, 0, false, true);
+    layout::ClickResult hit = layout::SelectObjectAt(objects, point, 0, false, true);
     std::copy(before.begin(), before.end(), objects.records);
+    // The tool types texts: a frame or shape drawn over a text does not
+    // keep it from the text below.
+    if (hit.hit < 0 || objects.records[hit.hit].objectType != layout::kTextObject) {
+      hit.hit = -1;
+      for (int16_t i = int16_t(objects.count - 1); i >= 0 && hit.hit < 0; --i) {
+        const layout::LayoutObjectRecord& r = objects.records[i];
+        if (r.objectType == layout::kTextObject && !(r.stateFlags & layout::kStateRemoved) &&
+            layout::RectContains(r.bounds, point))
+          hit.hit = i;
+      }
+    }
     if (hit.hit >= 0 && objects.records[hit.hit].objectType == layout::kTextObject &&
         !(objects.records[hit.hit].objectFlags & layout::kObjectLocked)) {
       // Its merge fields are typed by their fields' names again.
