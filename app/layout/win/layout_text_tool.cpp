@@ -346,9 +346,9 @@ void EndLayoutTextEditing(shell::DocRecord* doc) {
   }
   // Merge fields typed by name are stored by their fields' value keys.
   const std::string text = browse::StoredMergeFields(&doc->core, typed);
-  // Runs count bytes of the typed text: where merge fields changed its
-  // length they no longer line up, and the text keeps its style alone.
-  if (text.size() != typed.size() && runs.table.size() > 0) {
+  // Runs count bytes of the typed text: they move with the merge fields'
+  // stored keys (runs that cannot follow go, the text keeps its style).
+  if (!layout::MoveRunsToStoredText(typed, text, &runs.table)) {
     LogEvent("layout text %d runs dropped with its merge fields", index);
     runs = layout::TextRuns();
   }
