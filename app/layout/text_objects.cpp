@@ -45,6 +45,15 @@ bool IsEmptyBorderlessText(const LayoutObjectRecord& record, const std::string& 
          record.tail.graphic.fill.pattern == 1;
 }
 
+bool IsInsideGroup(const LayoutObjectRecord* records, int16_t count, int16_t index) {
+  int depth = 0;
+  for (int16_t i = int16_t(std::min(index, count) - 1); i >= 0; --i) {
+    if (records[i].objectType == kGroupStart) ++depth;
+    else if (records[i].objectType == kGroupEnd) --depth;
+  }
+  return depth > 0;
+}
+
 namespace {
 
 // Where each offset of `typed` (and its end) lies in `stored`; empty when

@@ -4,7 +4,8 @@
 // which ended edits leave nothing (an empty text without pen and fill);
 // a typed text's style runs moved onto its stored text: each run that
 // starts at a word starts at that word in the stored text, one inside a
-// merge field at its brackets, and texts that differ elsewhere keep them.
+// merge field at its brackets, and texts that differ elsewhere keep them;
+// which objects lie inside a group.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -56,6 +57,24 @@ TEST(IsEmptyBorderlessText, OnlyEmptyTextsWithoutPenOrFill) {
   LayoutObjectRecord filled = text;
   filled.tail.graphic.fill.pattern = 2;
   EXPECT_FALSE(IsEmptyBorderlessText(filled, ""));
+}
+
+TEST(IsInsideGroup, MoreStartsThanEndsBelow) {
+  // Types from the bottom of the stack: S a group's start, E its end, T a text.
+  const struct {
+    const char* stack;
+    int16_t index;
+    bool inside;
+  } cases[] = {{"T", 0, false}, {"ST", 1, true}, {"STE", 1, true}, {"STET", 3, false},
+               {"SSTET", 4, true}, {"SSTEET", 5, false}, {"TST", 0, false}};
+  for (const auto& c : cases) {
+    std::vector<LayoutObjectRecord> records(std::strlen(c.stack));
+    for (size_t i = 0; i < records.size(); ++i) {
+      std::memset(&records[i], 0, sizeof records[i]);
+      records[i].objectType = c.stack[i] == 'S' ? kGroupStart : c.stack[i] == 'E' ? kGroupEnd : kTextObject;
+    }
+    EXPECT_EQ(IsInsideGroup(records.data(), int16_t(records.size()), c.index), c.inside) << c.stack << " " << c.index;
+  }
 }
 
 TEST(MoveRunsToStoredText, RunsFollowTheirWordsPastMergeFields) {

@@ -366,8 +366,10 @@ void EndLayoutTextEditing(shell::DocRecord* doc) {
     if (record.kind.text.flags != before && !layout::SaveObjectTextStyle(layout->id, &record, style))
       record.kind.text.flags = before;
   }
-  // A button's label stays part of the button, which stays selected whole.
-  record.stateFlags |= buttonLabel ? layout::kStateChanged : layout::kStateChanged | layout::kStateSelected;
+  // A button's label stays part of the button, which stays selected whole;
+  // a text inside another group is not selected apart from it.
+  const bool grouped = layout::IsInsideGroup(layout::LookupLayoutEntry(layout->id, &count), count, index);
+  record.stateFlags |= buttonLabel || grouped ? layout::kStateChanged : layout::kStateChanged | layout::kStateSelected;
   layout::LookupLayoutEntry(layout->id, &count)[index] = record;
   LogEvent("layout text %d stored runs %zu", index, runs.table.size() / 20);
   LogEvent("layout text %d ended flags %04X style %d", index, record.kind.text.flags, layout::StyleSizeOf(record));
