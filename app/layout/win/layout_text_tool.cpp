@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <string>
 
+#include "alert_wiring.h"
 #include "doc_window_drawing.h"
 #include "engine_field_editor.h"
 #include "event_log.h"
@@ -41,6 +42,7 @@ namespace layout_mode {
 namespace {
 
 constexpr uint32_t kEnter = 3, kDelete = 127;
+constexpr int16_t kLockedTextAlert = 3406;
 constexpr uint16_t kWrapsNotGrows = 0x02;  // a text's flag: its width stays, its lines wrap
 
 std::string EditedText(layout::WindowLayout* layout, int16_t index) {
@@ -251,8 +253,13 @@ bool TextToolClick(shell::DocRecord* doc, layout::WindowLayout* layout, layout::
           hit.hit = i;
       }
     }
-    if (hit.hit >= 0 && objects.records[hit.hit].objectType == layout::kTextObject &&
-        !(objects.records[hit.hit].objectFlags & layout::kObjectLocked)) {
+    // A locked text is not typed into, nor a new text made over it.
+    if (hit.hit >= 0 && (objects.records[hit.hit].objectFlags & layout::kObjectLocked)) {
+      LogEvent("layout alert %d", kLockedTextAlert);
+      ShowErrorAlert(kLockedTextAlert);
+      return true;
+    }
+    if (hit.hit >= 0 && objects.records[hit.hit].objectType == layout::kTextObject) {
       // Its merge fields are typed by their fields' names again.
       const std::string stored = EditedText(layout, hit.hit);
       const std::string typed = browse::TypedMergeFields(&doc->core, stored);
