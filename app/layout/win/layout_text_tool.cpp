@@ -43,7 +43,7 @@ namespace {
 
 constexpr uint32_t kEnter = 3, kDelete = 127;
 constexpr int16_t kLockedTextAlert = 3406;
-constexpr uint16_t kWrapsNotGrows = 0x02;  // a text's flag: its width stays, its lines wrap
+constexpr uint16_t kWidthKept = 0x02;  // a text's flag: its width does not grow while it is typed
 
 std::string EditedText(layout::WindowLayout* layout, int16_t index) {
   int16_t count = 0;
@@ -122,8 +122,9 @@ void NewTextAt(shell::DocRecord* doc, layout::WindowLayout* layout, layout::Layo
   LayoutModeWindow& window = WindowState(doc);
   window.newObjectPending = true;
   LogEvent("layout text %d new bounds %d %d %d %d", index, box.top, box.left, box.bottom, box.right);
-  // Undo after the text ends takes the new text away.
-  if (!BeginTextEditor(doc, layout, index, false, 0, 0)) LogEvent("layout text %d not taken up", index);
+  // Undo after the text ends takes the new text away; a text that cannot
+  // be typed goes again.
+  if (!BeginTextEditor(doc, layout, index, false, 0, 0)) DropNewObject(doc, layout, index, "text");
 }
 
 }  // namespace
@@ -132,9 +133,11 @@ bool BeginTextEditor(shell::DocRecord* doc, layout::WindowLayout* layout, int16_
   Mapping mapping;
   if (!MappingOf(doc, &mapping)) return false;
   int16_t count = 0;
-  const layout::LayoutObjectRecord record = layout::LookupLayoutEntry(layout->id, &count)[index];
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layout->id, &count);
+  if (records == nullptr || index < 0 || index >= count) return false;
+  const layout::LayoutObjectRecord record = records[index];
   uint8_t bytes[layout::kStyleBufferSize];
-  if (index < 0 || index >= count || !layout::LoadObjectTextStyle(layout->id, record, bytes)) return false;
+  if (!layout::LoadObjectTextStyle(layout->id, record, bytes)) return false;
   const layout::TextCharStyle style = *reinterpret_cast<const layout::TextCharStyle*>(bytes);
   std::shared_ptr<browse::EngineFieldEditor> editor = browse::MakeEngineFieldEditor(doc);
   if (editor == nullptr) return false;
@@ -145,7 +148,7 @@ bool BeginTextEditor(shell::DocRecord* doc, layout::WindowLayout* layout, int16_
   // The text's alignment and spacing are its style's; its own paragraph
   // and runs come with the text.
   editor->SetTextFormat(SampleTextFormat(style));
-  const bool fixedWidth = window.editingButtonText || (record.kind.text.flags & kWrapsNotGrows);
+  const bool fixedWidth = window.editingButtonText || (record.kind.text.flags & kWidthKept);
   editor->SetExpandOptions(window.editingButtonText ? 0 : uint16_t((fixedWidth ? 0 : kQTENoWrap) | kQTEGrowDown));
   const layout::GraphicFormat& fill = record.tail.graphic.fill;
   editor->SetBackground(fill.pattern == 1 ? 0xFFFFFF : layout::ColourOf(fill.colour), false);
