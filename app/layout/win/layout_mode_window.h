@@ -55,6 +55,9 @@ struct LayoutModeWindow {
   // layout's origin in the content when it was placed (a scroll moves it).
   std::shared_ptr<browse::EngineFieldEditor> textEditor;
   shell::XNPoint editorOrigin{};
+  // A text turned by a quarter turn is typed unturned: the turn its box
+  // takes back when the typing ends (0 none).
+  int16_t editorTurn = 0;
   // The text engine keeps its own undo in the window while a text is
   // typed; the layout's own (a new text's) comes back when it ends.
   uint8_t layoutUndoKind = 0;

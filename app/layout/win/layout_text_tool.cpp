@@ -31,6 +31,7 @@
 #include "layout_object_store.h"
 #include "loaded_layouts.h"
 #include "merge_field_names.h"
+#include "object_rotation.h"
 #include "paragraph_code.h"
 #include "port_canvas.h"
 #include "qte.h"
@@ -77,7 +78,8 @@ void FollowEditorView(shell::DocRecord* doc, layout::WindowLayout* layout) {
   LayoutModeWindow& window = WindowState(doc);
   Mapping mapping;
   browse::PixelRect view;
-  if (window.textEditor == nullptr || window.editingButtonText || !MappingOf(doc, &mapping) ||
+  // A turned text's box is turned back only when its typing ends.
+  if (window.textEditor == nullptr || window.editingButtonText || window.editorTurn != 0 || !MappingOf(doc, &mapping) ||
       !window.textEditor->ViewRect(&view))
     return;
   int16_t count = 0;
@@ -159,7 +161,9 @@ bool BeginTextEditor(shell::DocRecord* doc, layout::WindowLayout* layout, int16_
     styles.info = runs.modes;
   }
   styles.paragraphs = layout::ObjectParagraphScrap(layout->id, record);
-  const ::XNRect box = mapping.ToScreen(record.bounds);
+  // A quarter-turned text is typed in its unturned box.
+  window.editorTurn = record.rotation == 900 || record.rotation == 2700 ? record.rotation : int16_t(0);
+  const ::XNRect box = mapping.ToScreen(layout::TurnAboutCentre(record.bounds, window.editorTurn));
   editor->BeginStyled(EditedText(layout, index), styles, browse::PixelRect{box.top, box.left, box.bottom, box.right},
                       false);
   window.textEditor = editor;
@@ -206,7 +210,7 @@ void ReloadTypedParagraph(shell::DocRecord* doc) {
   browse::FieldStyles styles = editor->Styles();
   styles.paragraphs = layout::ObjectParagraphScrap(layout->id, record);
   const size_t start = editor->SelectionStart(), end = editor->CaretOffset();
-  const ::XNRect box = mapping.ToScreen(record.bounds);
+  const ::XNRect box = mapping.ToScreen(layout::TurnAboutCentre(record.bounds, window->editorTurn));
   editor->End();
   editor->BeginStyled(text, styles, browse::PixelRect{box.top, box.left, box.bottom, box.right}, false);
   window->editorOrigin = mapping.origin;
@@ -343,8 +347,10 @@ void EndLayoutTextEditing(shell::DocRecord* doc) {
     layout_mode::Mapping mapping;
     browse::PixelRect view;
     if (!buttonLabel && layout_mode::MappingOf(doc, &mapping) && editor->ViewRect(&view) && !view.Empty()) {
-      const layout::LayoutRect bounds = layout_mode::EditorBounds(mapping, view);
-      if (bounds.bottom > bounds.top && bounds.right > bounds.left) record.bounds = bounds;
+      const layout::LayoutRect bounds =
+          layout::TurnAboutCentre(layout_mode::EditorBounds(mapping, view), window.editorTurn);
+      if (bounds.bottom > bounds.top && bounds.right > bounds.left && bounds.top >= 0 && bounds.left >= 0)
+        record.bounds = bounds;
     }
     editor->End();
   }
