@@ -12,11 +12,14 @@
 #  - a double click on "book" (found where the caret's trace put offset
 #    10 after the typing) selects the word (offsets 10 to 14), Format > Style > Italic makes
 #    it italic within the title, which is bold throughout;
+#  - Format > Align Text > Centre while typing centres the title as a
+#    whole, its editor laying it out again;
 #  - keypad Enter ends the edit; View > Browse shows "Order new book",
 #    read by tesseract in the title's place;
 #  - after File > Exit `tqdb layouts` holds the new text with two style
 #    runs: the title's bold from 0 and bold italic from where Python finds
-#    "book", in the title's size and colour as the sample describes them.
+#    "book", in the title's size and colour as the sample describes them,
+#    and its stored style (read by Python's struct) is centred.
 # usage: layout_text_editing_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe> <Sample.txt>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -77,6 +80,12 @@ frame_menu alt+o y i
 wait_line "^layout text $text menu 0xC02F styled$" >/dev/null ||
   fail "Format > Style > Italic did not reach the selection: $(grep -E '^layout text .* menu ' "$log" | tail -1)"
 
+# A paragraph item while typing reaches the text as a whole: centred.
+frame_menu alt+o a c
+wait_line "^layout text $text menu 0xC03D applied$" >/dev/null ||
+  fail "Format > Align Text > Centre did not reach the typed text: $(grep -E '^layout text .* menu ' "$log" | tail -1)"
+wait_line "^layout text $text paragraph again$" >/dev/null || fail "the editor did not take the centring"
+
 xdotool key --clearmodifiers KP_Enter
 wait_line "^layout text $text ended " >/dev/null || fail "keypad Enter did not end the edit"
 wait_line "^layout text $text stored runs 2$" >/dev/null ||
@@ -100,8 +109,9 @@ done
 quit_program
 
 tqdb layouts "$(winpath "$file")" --contents >"$work/after.txt" || fail "tqdb lists no layouts after"
-python3 - "$work/after.txt" "$description" <<'EOF' || fail "the stored title is not the edited one"
-import re, sys
+tqdb layouts "$(winpath "$file")" --styles >"$work/styles.txt" || fail "tqdb lists no styles after"
+python3 - "$work/after.txt" "$description" "$work/styles.txt" <<'EOF' || fail "the stored title is not the edited one"
+import re, struct, sys
 lines = [l.rstrip("\n") for l in open(sys.argv[1])]
 described = next(l for l in open(sys.argv[2]) if l.rstrip("\n").endswith("| Order book"))
 words = described.split("|")[0].split()
@@ -112,5 +122,14 @@ assert runs.startswith("    runs "), ("no runs after the text", runs)
 text = "Order new book"
 expected = "0:b:%s:%s,%d:bi:%s:%s" % (size, colour, text.index("book"), size, colour)
 assert runs.split()[2] == expected, (runs, expected)
+# Its style (memory order, `struct`) is centred: paragraph flag 0x02 of the three alignments.
+head = next(lines[i] for i in range(at, -1, -1) if lines[i].startswith("  object "))
+styles = [l.rstrip("\n") for l in open(sys.argv[3])]
+# The same object, its index, type and bounds, in the styles' listing.
+first = next(i for i, l in enumerate(styles) if l.startswith("  object ") and l.split()[:8] == head.split()[:8])
+style = next(l for l in styles[first + 1:] if l.startswith("    style ") or l.startswith("  object "))
+assert style.startswith("    style "), ("no style after", head, style)
+flags = struct.unpack_from("<H", bytes.fromhex(style.split()[2]), 8)[0]
+assert flags & 0x07 == 0x02, hex(flags)
 EOF
 echo "$test_name: passed"

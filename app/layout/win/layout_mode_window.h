@@ -265,9 +265,26 @@ bool BeginTextEditor(shell::DocRecord* doc, layout::WindowLayout* layout, int16_
 // The typed text changed by a command outside the keys (a format, Undo):
 // its box follows the text and the window is drawn again.
 void TypedTextChanged(shell::DocRecord* doc);
-// The typed text's stored paragraph (the text ruler changed it) loaded
-// into its editor again, its text, runs and selection kept.
+// The typed text's stored paragraph and alignment (the text ruler or a
+// paragraph command changed them) loaded into its editor again, its text,
+// runs and selection kept.
 void ReloadTypedParagraph(shell::DocRecord* doc);
+// Makes the typed text the selection while a change or a dialog runs on
+// it (they act on the selection, Undo keeps its style), and puts the
+// selection and the pending new object's defaults back after.
+class TypedTextSelected {
+ public:
+  TypedTextSelected(shell::DocRecord* doc, int16_t index);
+  ~TypedTextSelected();
+  TypedTextSelected(const TypedTextSelected&) = delete;
+  TypedTextSelected& operator=(const TypedTextSelected&) = delete;
+
+ private:
+  shell::DocRecord* doc_;
+  layout::ObjectArray objects_{};
+  std::vector<uint8_t> selected_;
+  bool pending_ = false;
+};
 
 // What a duplicated picture object does to its picture: one use more of
 // the document's stored picture.

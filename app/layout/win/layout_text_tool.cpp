@@ -63,6 +63,15 @@ bool RewriteText(layout::WindowLayout* layout, int16_t index, const std::string&
   return true;
 }
 
+// The format a text is typed in: its style's font, size, face, colour,
+// alignment and spacing; its own paragraph comes as its paragraph scrap,
+// not as the format's (which the style does not hold).
+shell::TextFormat EditorFormat(const layout::TextCharStyle& style) {
+  shell::TextFormat format = SampleTextFormat(style);
+  format.flags = uint16_t(format.flags & ~shell::kCustomParagraph);
+  return format;
+}
+
 // The editor's rectangle in layout points: its view, moved out to the
 // object's box by the margin the editor keeps inside its frame (one pixel
 // down, two across).
@@ -149,7 +158,7 @@ bool BeginTextEditor(shell::DocRecord* doc, layout::WindowLayout* layout, int16_
   window.layoutUndoKind = doc->undoKind;
   // The text's alignment and spacing are its style's; its own paragraph
   // and runs come with the text.
-  editor->SetTextFormat(SampleTextFormat(style));
+  editor->SetTextFormat(EditorFormat(style));
   const bool fixedWidth = window.editingButtonText || (record.kind.text.flags & kWidthKept);
   editor->SetExpandOptions(window.editingButtonText ? 0 : uint16_t((fixedWidth ? 0 : kQTENoWrap) | kQTEGrowDown));
   const layout::GraphicFormat& fill = record.tail.graphic.fill;
@@ -211,12 +220,33 @@ void ReloadTypedParagraph(shell::DocRecord* doc) {
   styles.paragraphs = layout::ObjectParagraphScrap(layout->id, record);
   const size_t start = editor->SelectionStart(), end = editor->CaretOffset();
   const ::XNRect box = mapping.ToScreen(layout::TurnAboutCentre(record.bounds, window->editorTurn));
+  // The alignment and spacing are the style's.
+  uint8_t bytes[layout::kStyleBufferSize];
+  if (layout::LoadObjectTextStyle(layout->id, record, bytes))
+    editor->SetTextFormat(EditorFormat(*reinterpret_cast<const layout::TextCharStyle*>(bytes)));
   editor->End();
   editor->BeginStyled(text, styles, browse::PixelRect{box.top, box.left, box.bottom, box.right}, false);
   window->editorOrigin = mapping.origin;
   if (!editor->Select(start, end)) LogEvent("layout text %d selection not kept", window->editingText);
   LogEvent("layout text %d paragraph again", window->editingText);
   Redraw(doc);
+}
+
+TypedTextSelected::TypedTextSelected(shell::DocRecord* doc, int16_t index) : doc_(doc) {
+  objects_ = ObjectsOf(LayoutOf(doc));
+  for (int16_t i = 0; i < objects_.count; ++i) selected_.push_back(objects_.records[i].stateFlags & layout::kStateSelected);
+  layout::DeselectAllObjects(objects_);
+  objects_.records[index].stateFlags |= layout::kStateSelected;
+  LayoutModeWindow& window = WindowState(doc);
+  pending_ = window.newObjectPending;
+  window.newObjectPending = false;
+}
+
+TypedTextSelected::~TypedTextSelected() {
+  const layout::ObjectArray now = ObjectsOf(LayoutOf(doc_));
+  for (int16_t i = 0; i < now.count && size_t(i) < selected_.size(); ++i)
+    now.records[i].stateFlags = uint8_t((now.records[i].stateFlags & ~layout::kStateSelected) | selected_[size_t(i)]);
+  WindowState(doc_).newObjectPending = pending_;
 }
 
 void DrawTypingCaret(shell::DocRecord* doc, const Mapping& mapping) {
