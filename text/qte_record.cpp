@@ -281,10 +281,16 @@ void QTERecord::Place() {
 }
 
 void QTERecord::GrowSideways() {
-  int32_t widest = 0;
-  for (const XLineEntry& line : lines.lines) widest = std::max<int32_t>(widest, line.width);
-  widest += 1;
   int16_t alignment = paraRuns.FormatAt(selectionStart).sub.alignment;
+  // The widest line with its paragraph's indents, and one pixel for the
+  // caret (a justified line fills whatever width it has).
+  int32_t widest = 0;
+  if (alignment == kAlignJustify || lines.LineCount() == 0) {
+    for (const XLineEntry& line : lines.lines) widest = std::max<int32_t>(widest, line.width);
+    widest += 1;
+  } else {
+    widest = LinesWidth(LayoutInput(), lines, 0, lines.LineCount() - 1);
+  }
   int32_t left = destination.left, right = destination.right;
   int32_t newLeft = left, newRight = right;
   if (alignment == kAlignRight) {

@@ -11,6 +11,7 @@
 #include "fields/field_area.h"
 #include "fixed_math.h"
 #include "layout_parts.h"
+#include "layout_object_store.h"
 #include "loaded_layouts.h"
 #include "paragraph_code.h"
 #include "portal_rows.h"
@@ -31,6 +32,9 @@ using layout::LayoutObjectRecord;
 using layout::TextCharStyle;
 
 constexpr uint8_t kTextHoldsSymbols = 0x08;  // a text object's flag
+// A text object's flags: its lines do not wrap (its width is kept), and
+// it grows to its text's bounds.
+constexpr uint8_t kTextKeepsWidth = 0x02, kTextGrowsToText = 0x20;
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0, kLightGrey = 0xC0C0C0, kGrey = 0x808080, kDarkGrey = 0x404040;
 
 uint32_t Colour(const GraphicFormat& f) { return layout::ColourOf(f.colour); }
@@ -685,13 +689,14 @@ std::vector<std::vector<TextPiece>> TabParts(const std::vector<TextPiece>& piece
 // indent is every line's, as the text engine lays them out.
 void LayoutDrawing::DrawParagraphLine(const std::vector<TextPiece>& pieces, const PixelRect& rect,
                                       const XParaStyle& paragraph, uint16_t paragraphFlags, int* baseline,
-                                      int* height) {
+                                      int* height, bool firstLine) {
   PixelRect placed = rect;
-  const int indent = Scale(qte::RoundFixed(paragraph.sub.leftMargin) + qte::RoundFixed(paragraph.sub.firstIndent));
+  const int indent = Scale(qte::RoundFixed(paragraph.sub.leftMargin) +
+                           (firstLine ? qte::RoundFixed(paragraph.sub.firstIndent) : 0));
   placed.right -= Scale(qte::RoundFixed(paragraph.sub.rightMargin));
   bool tabbed = false;
   for (const TextPiece& piece : pieces) tabbed = tabbed || piece.text.find('\t') != std::string::npos;
-  if (tabbed) return DrawTabbedLine(pieces, placed, paragraph, true, indent, paragraphFlags, baseline, height);
+  if (tabbed) return DrawTabbedLine(pieces, placed, paragraph, firstLine, indent, paragraphFlags, baseline, height);
   placed.left += indent;
   if (placed.right < placed.left) placed.right = placed.left;
   DrawTextLine(pieces, placed, paragraphFlags, baseline, height);
@@ -1299,49 +1304,115 @@ bool LayoutDrawing::MergeFieldText(const LayoutObjectRecord& record, const uint8
   return true;
 }
 
+std::vector<std::pair<size_t, size_t>> LayoutDrawing::TextLines(const std::string& text,
+                                                                const std::vector<LookRun>& looks,
+                                                                const TextLook& look, const XParaStyle& paragraph,
+                                                                int width, bool wrap) {
+  std::vector<std::pair<size_t, size_t>> lines;
+  const int first = Scale(qte::RoundFixed(paragraph.sub.leftMargin) + qte::RoundFixed(paragraph.sub.firstIndent));
+  const int rest = Scale(qte::RoundFixed(paragraph.sub.leftMargin));
+  const int right = Scale(qte::RoundFixed(paragraph.sub.rightMargin));
+  const auto measure = [&](size_t from, size_t to) {
+    int w = 0;
+    for (const TextPiece& piece : LinePieces(text, from, to, looks, look))
+      if (!piece.text.empty()) w += canvas_.TextWidth(piece.text, piece.look);
+    return w;
+  };
+  size_t start = 0;
+  do {
+    const size_t found = text.find('\r', start);
+    const size_t end = found == std::string::npos ? text.size() : found;
+    size_t line = start;
+    bool firstLine = true;
+    // A line takes words while they fit, its trailing blanks not counted;
+    // a word wider than the line stands on a line of its own.
+    while (wrap && line < end && text.find('\t', start) >= end) {
+      const int room = width - (firstLine ? first : rest) - right;
+      size_t fits = line, at = line;
+      while (at < end) {
+        size_t wordEnd = at;
+        while (wordEnd < end && text[wordEnd] == ' ') ++wordEnd;
+        while (wordEnd < end && text[wordEnd] != ' ') ++wordEnd;
+        if (fits > line && measure(line, wordEnd) > room) break;
+        fits = wordEnd;
+        at = wordEnd;
+      }
+      size_t next = fits;
+      while (next < end && text[next] == ' ') ++next;
+      if (next >= end) break;
+      lines.push_back({line, fits});
+      line = next;
+      firstLine = false;
+    }
+    lines.push_back({line, end});
+    start = found == std::string::npos ? std::string::npos : found + 1;
+  } while (start != std::string::npos);
+  return lines;
+}
+
+PixelRect LayoutDrawing::GrowToTextBounds(const PixelRect& rect, size_t lines, int lineHeight) const {
+  // The text's lines and a point above and below them.
+  PixelRect grown = rect;
+  grown.bottom = rect.top + int(lines) * lineHeight + 2 * std::max(Scale(1), 1);
+  return grown;
+}
+
 void LayoutDrawing::DrawText(const LayoutObjectRecord& record, const PixelRect& given, int16_t index) {
+  uint8_t buffer[layout::kStyleBufferSize] = {};
+  std::string text;
+  std::vector<ColouredSpan> coloured;
+  const bool read = TextObjectText(record, buffer, &text, &coloured);
+  TextCharStyle style = *reinterpret_cast<const TextCharStyle*>(buffer);
+  // The text in its own look, or its own style runs; a merged value that
+  // asked for a colour in a run of that colour. Lines break at returns and,
+  // unless the text keeps its width (0x02) or holds symbols (0x08), where
+  // its words no longer fit; each is placed by the text's own paragraph
+  // when it keeps one.
+  const std::vector<uint8_t> paragraphs = read ? OwnParagraphs(record, style) : std::vector<uint8_t>();
+  const XParaStyle paragraph = ApplyStoredParagraph(paragraphs, &style).paragraph;
+  const TextLook look = LookOf(style, Scale(style.size));
+  std::vector<LookRun> looks;
+  layout::TextRuns runs;
+  std::vector<XStyleScrapElement> elements;
+  if (read && !(record.kind.text.flags & kTextHoldsSymbols) && layout::ReadObjectTextRuns(layout_.id, record, &runs) &&
+      ReadStyleScrap(runs.table.data(), runs.table.size(), &elements))
+    looks = RunLooks(elements);
+  else
+    for (const ColourRun& run : TextColourRuns(text.size(), coloured, look.colour)) {
+      looks.push_back({run.start, look});
+      looks.back().look.colour = run.colour;
+    }
+  int lineHeight = std::max(Scale(style.lineHeight > 0 ? style.lineHeight : style.size + 3), 1);
+  const bool wrap = !(record.kind.text.flags & (kTextKeepsWidth | kTextHoldsSymbols));
+  const std::vector<std::pair<size_t, size_t>> lines =
+      read ? TextLines(text, looks, look, paragraph, given.right - given.left - 2, wrap)
+           : std::vector<std::pair<size_t, size_t>>();
+  // A text that grows to its text is drawn, frame and all, in its lines' height.
+  const PixelRect box = read && (record.kind.text.flags & kTextGrowsToText)
+                            ? GrowToTextBounds(given, lines.size(), lineHeight)
+                            : given;
   DrawShape([&] {
     LayoutObjectRecord frame = record;
     frame.objectType = record.kind.text.flags & 0x10 ? layout::kRoundRectangle : layout::kRectangle;
     return frame;
-  }(), given);
-  if ((pass_.flags & kDrawTextBoundaries) && !Visible(record.tail.graphic.pen)) canvas_.FrameRect(given, 1, kGrey);
-  uint8_t buffer[layout::kStyleBufferSize];
-  std::string text;
-  std::vector<ColouredSpan> coloured;
-  if (!TextObjectText(record, buffer, &text, &coloured)) return;
-  TextCharStyle style = *reinterpret_cast<const TextCharStyle*>(buffer);
-  // The text in its own look, a merged value that asked for a colour in a
-  // run of that colour; lines break at returns only, as a text with symbols
-  // is laid out, each placed by the text's own paragraph when it keeps one.
-  const std::vector<uint8_t> paragraphs = OwnParagraphs(record, style);
-  const XParaStyle paragraph = ApplyStoredParagraph(paragraphs, &style).paragraph;
-  const TextLook look = LookOf(style, Scale(style.size));
-  std::vector<LookRun> looks;
-  for (const ColourRun& run : TextColourRuns(text.size(), coloured, look.colour)) {
-    looks.push_back({run.start, look});
-    looks.back().look.colour = run.colour;
-  }
-  PixelRect line = given;
-  int lineHeight = std::max(Scale(style.lineHeight > 0 ? style.lineHeight : style.size + 3), 1);
+  }(), box);
+  if ((pass_.flags & kDrawTextBoundaries) && !Visible(record.tail.graphic.pen)) canvas_.FrameRect(box, 1, kGrey);
+  if (!read) return;
+  PixelRect line = box;
   // A text of several lines centred top to bottom is centred as a block,
   // each line in its own line's height (centring each line in what is
   // left below the one before would draw them over each other).
-  const bool block = (style.paragraphFlags & 0x80) && text.find('\r') != std::string::npos;
-  if (block) {
-    const int lines = 1 + int(std::count(text.begin(), text.end(), '\r'));
-    line.top = given.top + (given.bottom - given.top - lines * lineHeight) / 2;
-  }
-  size_t start = 0;
+  const bool block = (style.paragraphFlags & 0x80) && lines.size() > 1;
+  if (block) line.top = box.top + (box.bottom - box.top - int(lines.size()) * lineHeight) / 2;
   int baseline = 0, height = 0;
-  do {
-    size_t end = text.find('\r', start);
+  for (size_t n = 0; n < lines.size(); ++n) {
     if (block) line.bottom = line.top + lineHeight;
-    DrawParagraphLine(LinePieces(text, start, end == std::string::npos ? text.size() : end, looks, look), line,
-                      paragraph, style.paragraphFlags, &baseline, &height);
+    // A line that follows a return begins a paragraph; a wrapped one does not.
+    const bool first = n == 0 || (lines[n].first > 0 && text[lines[n].first - 1] == '\r');
+    DrawParagraphLine(LinePieces(text, lines[n].first, lines[n].second, looks, look), line, paragraph,
+                      style.paragraphFlags, &baseline, &height, first);
     line.top += lineHeight;
-    start = end == std::string::npos ? std::string::npos : end + 1;
-  } while (start != std::string::npos);
+  }
   (void)index;
 }
 

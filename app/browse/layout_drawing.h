@@ -337,7 +337,16 @@ class LayoutDrawing {
   // A line that begins a paragraph, placed by its indents (16.16 points)
   // and tab stops; the default paragraph leaves it as DrawTextLine does.
   void DrawParagraphLine(const std::vector<TextPiece>& pieces, const PixelRect& rect, const XParaStyle& paragraph,
-                         uint16_t paragraphFlags, int* baseline, int* height);
+                         uint16_t paragraphFlags, int* baseline, int* height, bool firstLine = true);
+  // A text object's lines as [start, end) of its text: broken at returns
+  // and, with `wrap`, after the last word that fits `width` pixels less the
+  // paragraph's indents (the blanks where a line breaks belong to neither).
+  std::vector<std::pair<size_t, size_t>> TextLines(const std::string& text, const std::vector<LookRun>& looks,
+                                                   const TextLook& look, const XParaStyle& paragraph, int width,
+                                                   bool wrap);
+  // A text object that grows to its text (text flag 0x20): its rectangle
+  // given the height of its lines and its margins.
+  PixelRect GrowToTextBounds(const PixelRect& rect, size_t lines, int lineHeight) const;
   void DrawTabbedLine(const std::vector<TextPiece>& pieces, const PixelRect& rect, const XParaStyle& paragraph,
                       bool firstLine, int indent, uint16_t paragraphFlags, int* baseline, int* height);
   // A field's own stored paragraph scrap (machine order) when its style

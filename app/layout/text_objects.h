@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "layout_geometry.h"
 #include "new_objects.h"
@@ -28,5 +29,16 @@ void TextSymbolStyle(const TextCharStyle& text, const DefaultFormats& formats, u
 
 // An empty text with no pen (pattern 1 or width 0) and no fill (pattern 1).
 bool IsEmptyBorderlessText(const LayoutObjectRecord& record, const std::string& text);
+
+// Whether object `index` of the array lies inside a group: below it more
+// group starts than group ends.
+bool IsInsideGroup(const LayoutObjectRecord* records, int16_t count, int16_t index);
+
+// A text's style runs (a style scrap, machine order) moved from the text
+// as typed to the text as stored, which differ only between merge fields'
+// brackets ("<<City>>" typed, its value key stored): a run starting inside
+// a merge field starts at its brackets. False, the runs unchanged, when the
+// two texts differ elsewhere or the runs are damaged.
+bool MoveRunsToStoredText(const std::string& typed, const std::string& stored, std::vector<uint8_t>* runs);
 
 }  // namespace tabulo::layout

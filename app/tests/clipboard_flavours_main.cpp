@@ -2,6 +2,7 @@
 // for tests that need what the program put there or need to hand it a
 // flavour another program made (a damaged one among them):
 //   clipboard_flavours get NAME OUT          the bytes of format NAME into OUT
+//                                            (CF_DIB: the system's packed bitmap)
 //   clipboard_flavours put NAME=FILE ...     the clipboard emptied, then each
 //                                            format NAME given FILE's bytes
 // NAME is a registered format's name, CF_DIB for the system's
@@ -48,7 +49,7 @@ bool OpenTheClipboard() {
 }
 
 int Get(const char* name, const char* out) {
-  const UINT format = ::RegisterClipboardFormatA(name);
+  const UINT format = std::strcmp(name, "CF_DIB") == 0 ? UINT(CF_DIB) : ::RegisterClipboardFormatA(name);
   if (format == 0 || !OpenTheClipboard()) return 1;
   int status = 1;
   if (HANDLE data = ::GetClipboardData(format)) {

@@ -201,6 +201,24 @@ TEST_F(TextRecord, UnwrappedTextWidensTheDestination) {
   EXPECT_EQ(1, QTENumLines(record_));
 }
 
+// A paragraph's indents are part of its lines' room: an indented text that
+// does not wrap widens by them too, or its end would lie past the view.
+TEST_F(TextRecord, UnwrappedIndentedTextWidensByItsIndents) {
+  XParaStyle indented;
+  indented.sub.leftMargin = qte::IntToFixed(30);
+  indented.sub.firstIndent = qte::IntToFixed(10);
+  QTESetParaStyle(kParaLeftMargin | kParaIndent, &indented, record_);
+  // Indents set by hand make a text wrap; loaded with them, it need not.
+  QTESetExpandOpt(kQTENoWrap, record_);
+  const std::string text(30, 'a');  // 180 pixels in a 200-wide destination
+  QTEInsert(text.data(), int32_t(text.size()), nullptr, 0, record_);
+  QTERect destination;
+  QTEGetDestRect(&destination, record_);
+  EXPECT_EQ(0, destination.left);
+  EXPECT_EQ(30 + 10 + 180 + 1, destination.right);
+  EXPECT_EQ(1, QTENumLines(record_));
+}
+
 TEST_F(TextRecord, TooLongAnInsertionChangesNothing) {
   std::string big(kMaxTextLength - 2, 'x');
   Put(big);

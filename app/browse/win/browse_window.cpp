@@ -45,6 +45,7 @@
 #include "layout_mode_flags.h"
 #include "layout_popup.h"
 #include "layout_requests.h"
+#include "layout_selection.h"
 #include "loaded_layouts.h"
 #include "container_movie_commands.h"
 #include "os/engine_errors.h"
@@ -1044,6 +1045,31 @@ bool DrawLayoutModeObjects(shell::DocRecord* doc, int originH, int originV) {
   drawing.DrawButtonFrames();
   LogEvent("layout drawn flags %08X", unsigned(pass.flags));
   return true;
+}
+
+bool DrawSelectedLayoutObjects(shell::DocRecord* doc, int16_t left, int16_t top) {
+  BrowseWindow* w = StateOf(doc);
+  if (w == nullptr) return false;
+  FieldTextCanvas canvas(doc);
+  DrawPass pass = PassOf(doc);
+  pass.flags = kDrawLayoutMode | kDrawLayoutNames;
+  pass.zoom = 100;
+  pass.originH = pass.originV = 0;
+  DrawingZoom zoom(100);
+  LayoutDrawing drawing(w->layout, canvas, *w->values, pass);
+  int16_t count = 0;
+  const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(w->layout.id, &count);
+  int drawn = 0;
+  for (int16_t i = 0; records != nullptr && i < count; ++i) {
+    const layout::LayoutObjectRecord& r = records[i];
+    // A portal draws its own rows' objects.
+    if (!(r.stateFlags & layout::kStateSelected) || (r.stateFlags & layout::kStateRemoved) || r.portalIndex >= 0)
+      continue;
+    drawing.DrawObjectRecord(r, i, -left, -top);
+    ++drawn;
+  }
+  LogEvent("layout selection drawn %d objects from %d %d", drawn, int(top), int(left));
+  return drawn > 0;
 }
 
 namespace {

@@ -30,6 +30,11 @@ bool DrawBrowseContent(shell::DocRecord* doc);
 // layout's point (0, 0) at (originH, originV) of the focused content;
 // false when the window has no layout.
 bool DrawLayoutModeObjects(shell::DocRecord* doc, int originH, int originV);
+// The selected objects of layout mode alone, in stacking order, at 100 per
+// cent and as layout mode names fields, the layout's point (left, top) at
+// the focused port's (0, 0): what a copy's picture shows. False when the
+// window has no layout or nothing was drawn.
+bool DrawSelectedLayoutObjects(shell::DocRecord* doc, int16_t left, int16_t top);
 // A click at content coordinates; false when browse mode does not take it.
 bool BrowseClick(shell::DocRecord* doc, int h, int v, uint16_t modifiers);
 // A right click at content coordinates on table view's header row: the

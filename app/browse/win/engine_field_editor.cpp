@@ -167,7 +167,7 @@ void EngineFieldEditor::BeginStyled(const std::string& text, const FieldStyles& 
   value.styleScrap = styles.runs;
   value.paraScrap = styles.paragraphs;
   QTERecord* record = fieldtext::EditingRecord();
-  fieldtext::LoadFieldValueText(record, doc_, value, format_, FieldTextRect(frame), 0);
+  fieldtext::LoadFieldValueText(record, doc_, value, format_, FieldTextRect(frame), expand_);
   QTESetEditDraw(0, record);
   // Light text shows on dark grey; the editor frames the field itself.
   fieldtext::SetFieldTextColors(record, &format_, true, false);
@@ -338,10 +338,33 @@ void EngineFieldEditor::Idle() {
   QTESetEditDraw(drawing, record);
 }
 
+bool EngineFieldEditor::ViewRect(PixelRect* rect) const {
+  if (!editing_) return false;
+  QTERect view{};
+  QTEGetViewRect(&view, fieldtext::EditingRecord());
+  *rect = PixelRect{view.top, view.left, view.bottom, view.right};
+  return true;
+}
+
+bool EngineFieldEditor::CaretRect(PixelRect* rect) const {
+  if (!editing_) return false;
+  QTERecord* record = fieldtext::EditingRecord();
+  qte::ComputeSelectionShape(*record);
+  const QTELongRect& caret = record->caretRect;
+  *rect = PixelRect{int(caret.top), int(caret.left), int(caret.bottom), int(caret.right)};
+  return true;
+}
+
 void EngineFieldEditor::Draw(DrawCanvas& canvas) {
   if (!editing_) return;
-  canvas.FillRect(frame_, 0xFFFFFF);
-  canvas.FrameRect(frame_, 1, 0);
+  // A text that grew past its frame is filled to its view.
+  PixelRect fill = frame_;
+  PixelRect view;
+  if (ViewRect(&view) && !view.Empty())
+    fill = PixelRect{std::min(fill.top, view.top), std::min(fill.left, view.left), std::max(fill.bottom, view.bottom),
+                     std::max(fill.right, view.right)};
+  canvas.FillRect(fill, background_);
+  if (framed_) canvas.FrameRect(frame_, 1, 0);
   // Keys leave drawing off (the window redraws after each); the redraw
   // itself must draw, or the field shows empty while it is edited. A redraw
   // in the middle of a drag leaves the engine drawing the selection.

@@ -47,6 +47,23 @@ class EngineFieldEditor : public FieldTextEditor {
   // The field's character style (font, size in points, face, colour) for
   // the text loaded next.
   void SetFieldStyle(const layout::TextCharStyle& style);
+  // The whole format (paragraph flags and a custom paragraph with it) for
+  // the text loaded next, where a field's character style is not enough.
+  void SetTextFormat(const shell::TextFormat& format) { format_ = format; }
+  // The engine's expand options for the text loaded next (0: the text
+  // wraps inside its frame, which keeps its size).
+  void SetExpandOptions(uint16_t options) { expand_ = options; }
+  // What the editor is drawn on: the colour filled behind the text, and
+  // whether the field's frame is drawn around it.
+  void SetBackground(uint32_t colour, bool framed) {
+    background_ = colour;
+    framed_ = framed;
+  }
+  // The engine's view of the text now (grown by its expand options), in
+  // the content's pixels; false when nothing is being edited.
+  bool ViewRect(PixelRect* rect) const;
+  // The caret's rectangle (the selection's end), in the content's pixels.
+  bool CaretRect(PixelRect* rect) const;
   void Begin(const std::string& text, const PixelRect& frame, bool selectAll) override;
   void BeginStyled(const std::string& text, const FieldStyles& styles, const PixelRect& frame,
                    bool selectAll) override;
@@ -79,6 +96,9 @@ class EngineFieldEditor : public FieldTextEditor {
   PixelRect frame_;
   bool editing_ = false;
   bool readOnly_ = false;
+  uint16_t expand_ = 0;
+  uint32_t background_ = 0xFFFFFF;
+  bool framed_ = true;
   // The styles the text was loaded with, and what the record gave right
   // after loading: while it gives the same, the loaded styles stand (runs
   // read back may differ in measured heights or rounding under zoom).

@@ -1,12 +1,17 @@
 // Typed text objects: the new text's box, the symbol and tab scan (a
 // closing pair before the opening one is no merge field), the 138-byte
 // style of a text with symbols stored and read back with its formats, and
-// which ended edits leave nothing (an empty text without pen and fill).
+// which ended edits leave nothing (an empty text without pen and fill);
+// a typed text's style runs moved onto its stored text: each run that
+// starts at a word starts at that word in the stored text, one inside a
+// merge field at its brackets, and texts that differ elsewhere keep them;
+// which objects lie inside a group.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "loaded_layout_fixture.h"
+#include "scraps.h"
 #include "text_objects.h"
 
 namespace tabulo::layout {
@@ -52,6 +57,64 @@ TEST(IsEmptyBorderlessText, OnlyEmptyTextsWithoutPenOrFill) {
   LayoutObjectRecord filled = text;
   filled.tail.graphic.fill.pattern = 2;
   EXPECT_FALSE(IsEmptyBorderlessText(filled, ""));
+}
+
+TEST(IsInsideGroup, MoreStartsThanEndsBelow) {
+  // Types from the bottom of the stack: S a group's start, E its end, T a text.
+  const struct {
+    const char* stack;
+    int16_t index;
+    bool inside;
+  } cases[] = {{"T", 0, false}, {"ST", 1, true}, {"STE", 1, true}, {"STET", 3, false},
+               {"SSTET", 4, true}, {"SSTEET", 5, false}, {"TST", 0, false}};
+  for (const auto& c : cases) {
+    std::vector<LayoutObjectRecord> records(std::strlen(c.stack));
+    for (size_t i = 0; i < records.size(); ++i) {
+      std::memset(&records[i], 0, sizeof records[i]);
+      records[i].objectType = c.stack[i] == 'S' ? kGroupStart : c.stack[i] == 'E' ? kGroupEnd : kTextObject;
+    }
+    EXPECT_EQ(IsInsideGroup(records.data(), int16_t(records.size()), c.index), c.inside) << c.stack << " " << c.index;
+  }
+}
+
+TEST(MoveRunsToStoredText, RunsFollowTheirWordsPastMergeFields) {
+  // The typed and stored texts, the places runs start at ("@" a word of the
+  // typed text, "<" inside a merge field: its brackets in both), and
+  // whether the runs can move at all.
+  const struct {
+    const char* typed;
+    const char* stored;
+    std::vector<std::string> starts;
+    bool moves;
+  } cases[] = {
+      {"Dear <<City>> friend", "Dear <<BAAECAFB>> friend", {"@Dear", "@friend", "<City"}, true},
+      {"<<Name>>, <<City>>", "<<BAC>>, <<BAAECAFBGH>>", {"@, ", "<City", "<Name"}, true},
+      {"No merge << here", "No merge << here", {"@here"}, true},
+      {"Dear <<City>>", "Dear Sir <<X>>", {"@Dear"}, false},
+  };
+  for (const auto& c : cases) {
+    const std::string typed = c.typed, stored = c.stored;
+    std::vector<XStyleScrapElement> runs;
+    std::vector<int32_t> expected;
+    for (const std::string& start : c.starts) {
+      XStyleScrapElement run;
+      const std::string word = start.substr(1);
+      run.start = int32_t(start[0] == '@' ? typed.find(word) : typed.find(word) - 2 + 1);
+      runs.push_back(run);
+      expected.push_back(int32_t(start[0] == '@' ? stored.find(word) : stored.rfind("<<", stored.find(">>", typed.find(word) - 2))));
+    }
+    // Inside a merge field: the run starts one past its first bracket.
+    std::vector<uint8_t> scrap = WriteStyleScrap(runs), before = scrap;
+    ASSERT_EQ(MoveRunsToStoredText(typed, stored, &scrap), c.moves) << typed;
+    if (!c.moves) {
+      EXPECT_EQ(scrap, before) << typed;
+      continue;
+    }
+    std::vector<XStyleScrapElement> moved;
+    ASSERT_TRUE(ReadStyleScrap(scrap.data(), scrap.size(), &moved));
+    ASSERT_EQ(moved.size(), runs.size());
+    for (size_t i = 0; i < moved.size(); ++i) EXPECT_EQ(moved[i].start, expected[i]) << typed << " run " << i;
+  }
 }
 
 class SymbolStyleTest : public testing::LoadedLayoutTest {};

@@ -96,8 +96,12 @@ void FinishNewButton(shell::DocRecord* doc, layout::WindowLayout* layout, int16_
     const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layout->id, &count);
     if (start >= 0 && start + 1 < count && records[start + 1].objectType == layout::kTextObject) {
       LayoutModeWindow& window = WindowState(doc);
-      window.editingText = int16_t(start + 1);
       window.editingButtonText = true;
+      if (!BeginTextEditor(doc, layout, int16_t(start + 1), false, 0, 0)) {
+        window.editingButtonText = false;
+        LogEvent("layout button label %d not taken up", int(start + 1));
+        return;
+      }
       LogEvent("layout button label %d typed in place", int(start + 1));
       Redraw(doc);
     }

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "alert_wiring.h"
+#include "browse_window.h"
 #include "clipboard_items.h"
 #include "container_pictures.h"
 #include "container_values.h"
@@ -42,6 +43,7 @@
 #include "sort_field_source.h"
 #include "text_objects.h"
 #include "values/field_ref.h"
+#include "xqd.h"
 #include "xscrap.h"
 
 namespace tabulo::app {
@@ -197,6 +199,30 @@ bool PasteTextObject(shell::DocRecord* doc, layout::WindowLayout* layout) {
   return true;
 }
 
+// A picture of the selected objects for other programs: recorded at 100
+// per cent in the window's port, its frame the selection's bounds, put on
+// the clipboard as a metafile (a bitmap made from it when asked). False
+// when nothing was drawn or the clipboard refused it.
+bool PutSelectionPicture(shell::DocRecord* doc, layout::WindowLayout* layout) {
+  layout::LayoutRect bounds;
+  if (!layout::GetSelectionBounds(layout_mode::ObjectsOf(layout), &bounds)) return false;
+  shell::PortSaver port(PortStack());
+  FocusDocWindow(doc, kFocusContent);
+  const ::XNRect frame{0, 0, int16_t(bounds.bottom - bounds.top), int16_t(bounds.right - bounds.left)};
+  XNPicHandle picture = XQD::OpenPicture(&frame);
+  if (picture == nullptr) return false;
+  const bool drawn = browse::DrawSelectedLayoutObjects(doc, bounds.left, bounds.top);
+  XQD::ClosePicture();
+  const auto* header = reinterpret_cast<const XNPicMetaHdr*>(*picture);
+  const HMETAFILE recorded = reinterpret_cast<HMETAFILE>(static_cast<intptr_t>(header->metafile));
+  // The clipboard keeps a copy of the recording.
+  const bool put = drawn && recorded != nullptr && XScrap::PutScrapPicMeta(picture) == 0;
+  if (recorded != nullptr) ::DeleteMetaFile(recorded);
+  XDisposeHandle(picture);
+  LogEvent("layout copy picture %s frame %d %d", put ? "put" : "not put", int(frame.bottom), int(frame.right));
+  return put;
+}
+
 }  // namespace
 
 bool LayoutCopy(shell::DocRecord* doc) {
@@ -209,6 +235,8 @@ bool LayoutCopy(shell::DocRecord* doc) {
       [doc](const std::string& text) { return browse::TypedMergeFields(&doc->core, text); });
   XScrap::ZeroScrap();
   const bool put = made && PutFlavour(kExtrasType, flavours.extras) && PutFlavour(kRecordsType, flavours.records);
+  // Objects that draw nothing (an empty text without pen or fill) go without a picture.
+  if (put && !PutSelectionPicture(doc, layout)) LogEvent("layout copy without a picture");
   LogEvent("layout copy %s records %d extras %d", put ? "done" : "refused",
            int(flavours.records.size() / layout::kObjectRecordSize), int(flavours.extras.size()));
   if (!put) {

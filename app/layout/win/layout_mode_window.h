@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@
 #include "tool_palette.h"
 #include "window_layout.h"
 #include "xevt.h"
+
+namespace tabulo::browse {
+class EngineFieldEditor;
+}
 
 namespace tabulo::app::layout_mode {
 
@@ -47,6 +52,16 @@ struct LayoutModeWindow {
   int pressedTool = 0, pressedPalette = 0;  // the strip's button held down, 0 none
   int16_t editingText = -1;                 // the text object being typed, -1 none
   bool editingButtonText = false;           // it is a button's label: its box keeps its size
+  // The text engine's editor over that text while it is typed, and the
+  // layout's origin in the content when it was placed (a scroll moves it).
+  std::shared_ptr<browse::EngineFieldEditor> textEditor;
+  shell::XNPoint editorOrigin{};
+  // A text turned by a quarter turn is typed unturned: the turn its box
+  // takes back when the typing ends (0 none).
+  int16_t editorTurn = 0;
+  // The text engine keeps its own undo in the window while a text is
+  // typed; the layout's own (a new text's) comes back when it ends.
+  uint8_t layoutUndoKind = 0;
   layout::LayoutPoint insertion{};          // the last click: where typing starts a text
   // Where a duplicate lands from its original: the grid step, grown by the
   // moves of the copy since.
@@ -241,11 +256,46 @@ void PickUpFormatsAsDefaults(shell::DocRecord* doc, layout::WindowLayout* layout
 // The text tool's click: a text object at the point (with `hitTexts`) is
 // taken up for typing, else a new text is made there. True (taken).
 bool TextToolClick(shell::DocRecord* doc, layout::WindowLayout* layout, layout::LayoutPoint point, bool hitTexts);
-// The caret of the text being typed, drawn over the layout.
+// The text being typed, drawn over the layout by its editor with its
+// selection or caret.
 void DrawTypingCaret(shell::DocRecord* doc, const Mapping& mapping);
-// A key while a text is typed, or a printable key that starts one; false
-// when the key is not typing.
-bool TypeIntoLayout(shell::DocRecord* doc, uint32_t character);
+// A key while a text is typed (the text engine's keys: arrows move the
+// caret, Shift extends the selection, Backspace and Delete take the
+// selection or a character, Return breaks the line, keypad Enter ends the
+// edit), or a printable key that starts one; false when the key is not typing.
+bool TypeIntoLayout(shell::DocRecord* doc, uint32_t character, uint16_t modifiers);
+// A press at content pixel (h, v) on the text being typed goes to its
+// editor (the caret placed, a drag or a double click selecting); false
+// when no text is typed or the press lies outside it.
+bool ClickIntoTypedText(shell::DocRecord* doc, int h, int v, uint16_t modifiers);
+// Text object `index` taken up for typing through the text engine (its
+// text, style runs and paragraph loaded into the editor), the caret at the
+// end or, with `click`, at content pixel (h, v). False when the engine
+// does not run or the object cannot be read.
+bool BeginTextEditor(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t index, bool click, int h, int v);
+// The typed text changed by a command outside the keys (a format, Undo):
+// its box follows the text and the window is drawn again.
+void TypedTextChanged(shell::DocRecord* doc);
+// The typed text's stored paragraph and alignment (the text ruler or a
+// paragraph command changed them) loaded into its editor again, its text,
+// runs and selection kept.
+void ReloadTypedParagraph(shell::DocRecord* doc);
+// Makes the typed text the selection while a change or a dialog runs on
+// it (they act on the selection, Undo keeps its style), and puts the
+// selection and the pending new object's defaults back after.
+class TypedTextSelected {
+ public:
+  TypedTextSelected(shell::DocRecord* doc, int16_t index);
+  ~TypedTextSelected();
+  TypedTextSelected(const TypedTextSelected&) = delete;
+  TypedTextSelected& operator=(const TypedTextSelected&) = delete;
+
+ private:
+  shell::DocRecord* doc_;
+  layout::ObjectArray objects_{};
+  std::vector<uint8_t> selected_;
+  bool pending_ = false;
+};
 
 // What a duplicated picture object does to its picture: one use more of
 // the document's stored picture.

@@ -31,6 +31,7 @@
 #include "layout_rulers.h"
 #include "layout_text_ruler.h"
 #include "layout_mode_window.h"
+#include "undo_state.h"
 #include "layout_portal_setup.h"
 #include "portal_setup.h"
 #include "layout_tab_order.h"
@@ -417,6 +418,8 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   if (window.tool == kPointerTool && window.editingText < 0 && TrackTSquares(doc, mapping, h, v)) return true;
   // A click ends the typing of a text, and the time in which formats
   // chosen for a new object are also the defaults.
+  // A press on the text being typed goes to its editor; elsewhere it ends the typing.
+  if (ClickIntoTypedText(doc, h, v, modifiers)) return true;
   if (window.editingText >= 0) EndLayoutTextEditing(doc);
   window.newObjectPending = false;
   window.insertion = point;
@@ -488,7 +491,7 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
 bool LayoutKeyDown(shell::DocRecord* doc, uint32_t character, uint16_t modifiers) {
   if (doc == nullptr || doc->mode != shell::kLayoutMode) return false;
   if (TabOrderKeyDown(doc, character)) return true;
-  if (TypeIntoLayout(doc, character)) return true;
+  if (TypeIntoLayout(doc, character, modifiers)) return true;
   if (layout::WindowLayout* layout = LayoutOf(doc); layout != nullptr && PartKeyDown(doc, layout, character, modifiers))
     return true;
   if (character == kBackspace || character == kDelete) return LayoutClear(doc);
@@ -519,6 +522,13 @@ bool LayoutKeyDown(shell::DocRecord* doc, uint32_t character, uint16_t modifiers
 bool LayoutUndo(shell::DocRecord* doc) {
   layout::WindowLayout* layout = LayoutOf(doc);
   auto found = Windows().find(doc);
+  // While a text is typed, Undo is the text's: its last typing, deletion or format.
+  if (found != Windows().end() && found->second.textEditor != nullptr) {
+    fieldtext::UndoCommand(doc);
+    LogEvent("layout text %d undo", found->second.editingText);
+    TypedTextChanged(doc);
+    return true;
+  }
   // What Undo keeps belongs to the editing phase it was taken in.
   if (layout == nullptr || found == Windows().end() || !layout->changed || doc->undoKind == 0) return false;
   LayoutModeWindow& window = found->second;

@@ -119,12 +119,65 @@ class LayoutTextMenuCommands : public ProgramTextFormatCommands {
   bool applied_ = false;
 };
 
+// While a text is typed the character items (sizes, styles, colours,
+// fonts) style the selection inside it through the text engine; its
+// paragraph items still reach the object as a whole.
+class TypedTextCommands : public ProgramTextFormatCommands {
+ public:
+  bool LayoutTextEditing(shell::DocRecord*) override { return true; }
+};
+
+int32_t RunMenuCommand(shell::DocRecord* doc, uint16_t number);
+
+bool IsCharacterItem(uint16_t number) {
+  const uint8_t high = uint8_t(number >> 8);
+  return (number >= 0xC017 && number <= 0xC01A) || (number >= 0xC020 && number <= 0xC02D) || number == 0xC458 ||
+         number == 0xD40C || high == 0xA3 || high == 0xA6 || shell::FindStyleCommand(number) != nullptr;
+}
+
 }  // namespace
 
 int32_t LayoutTextMenuCommand(shell::DocRecord* doc, uint16_t number) {
   constexpr uint16_t kInsertField = 0xC81E;
   if (number == kInsertField) return InsertFieldObjectCommand(doc);
   if (!MayRunFormatDialog(doc)) return 0;
+  const layout_mode::LayoutModeWindow* window = layout_mode::FindWindowState(doc);
+  if (window != nullptr && window->textEditor != nullptr && IsCharacterItem(number)) {
+    TypedTextCommands commands;
+    const bool taken = fieldtext::TextFormatCommand(doc, number, commands);
+    LogEvent("layout text %d menu 0x%X %s", window->editingText, unsigned(number), taken ? "styled" : "not taken");
+    layout_mode::TypedTextChanged(doc);
+    return taken ? 1 : 0;
+  }
+  // Its alignment and spacing items reach the typed text as a whole (its
+  // style keeps them), which its editor then lays out again.
+  if (window != nullptr && window->textEditor != nullptr) {
+    int32_t applied = 0;
+    {
+      layout_mode::TypedTextSelected selection(doc, window->editingText);
+      shell::TextFormatState& state = shell::CurrentTextFormat();
+      shell::TextFormat shown = SampleTextFormat(StartingFormats(doc).text);
+      std::memcpy(shown.paraStyle, state.format.paraStyle, sizeof shown.paraStyle);
+      state.format = shown;
+      if (const uint16_t code = shell::ApplyParagraphCommand(state, number)) {
+        LayoutTextMenuCommands commands;
+        commands.ApplyFormatCommand(doc, code);
+        applied = commands.applied_ ? 1 : 0;
+      } else {
+        applied = RunMenuCommand(doc, number);
+      }
+    }
+    LogEvent("layout text %d menu 0x%X %s", window->editingText, unsigned(number), applied ? "applied" : "not taken");
+    if (applied) layout_mode::ReloadTypedParagraph(doc);
+    return applied;
+  }
+  return RunMenuCommand(doc, number);
+}
+
+namespace {
+
+// The command over the selection's character style (the defaults' without one).
+int32_t RunMenuCommand(shell::DocRecord* doc, uint16_t number) {
   // Steps and toggles start from what the selection shows.
   const layout::DefaultFormats start = StartingFormats(doc);
   shell::TextFormat& current = shell::CurrentTextFormat().format;
@@ -135,6 +188,8 @@ int32_t LayoutTextMenuCommand(shell::DocRecord* doc, uint16_t number) {
   const bool taken = fieldtext::TextFormatCommand(doc, number, commands);
   return taken && commands.applied_ ? 1 : 0;
 }
+
+}  // namespace
 
 int32_t LayoutTextFormatCommand(shell::DocRecord* doc) {
   if (!MayRunFormatDialog(doc)) return 0;

@@ -69,35 +69,6 @@ bool TypedRulerText(shell::DocRecord* doc, RulerText* text, int16_t* index) {
   return true;
 }
 
-// Makes the typed text the selection while a change or a dialog runs on
-// it (they act on the selection, Undo keeps its style), and puts the
-// selection and the pending new object's defaults back after.
-class TypedTextSelected {
- public:
-  TypedTextSelected(shell::DocRecord* doc, int16_t index) : doc_(doc) {
-    layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
-    objects_ = layout_mode::ObjectsOf(layout);
-    for (int16_t i = 0; i < objects_.count; ++i) selected_.push_back(objects_.records[i].stateFlags & layout::kStateSelected);
-    layout::DeselectAllObjects(objects_);
-    objects_.records[index].stateFlags |= layout::kStateSelected;
-    layout_mode::LayoutModeWindow& window = layout_mode::WindowState(doc);
-    pending_ = window.newObjectPending;
-    window.newObjectPending = false;
-  }
-  ~TypedTextSelected() {
-    const layout::ObjectArray now = layout_mode::ObjectsOf(layout_mode::LayoutOf(doc_));
-    for (int16_t i = 0; i < now.count && size_t(i) < selected_.size(); ++i)
-      now.records[i].stateFlags = uint8_t((now.records[i].stateFlags & ~layout::kStateSelected) | selected_[size_t(i)]);
-    layout_mode::WindowState(doc_).newObjectPending = pending_;
-  }
-
- private:
-  shell::DocRecord* doc_;
-  layout::ObjectArray objects_{};
-  std::vector<uint8_t> selected_;
-  bool pending_ = false;
-};
-
 class LayoutRulerSurface : public TextRulerSurface {
  public:
   LayoutRulerSurface(shell::DocRecord* doc, int16_t index) : doc_(doc), index_(index) {}
@@ -121,13 +92,24 @@ class LayoutRulerSurface : public TextRulerSurface {
     // The text's own alignment and spacing stay.
     formats.text.paragraphFlags = reinterpret_cast<const layout::TextCharStyle*>(style)->paragraphFlags;
     const int code = mode == layout::kRulerTabsMode ? layout::kTabStopsCode : layout::kParagraphCode;
-    TypedTextSelected selection(doc_, index_);
-    return layout_mode::ApplyFormats(doc_, code, formats) != 0;
+    bool applied = false;
+    {
+      layout_mode::TypedTextSelected selection(doc_, index_);
+      applied = layout_mode::ApplyFormats(doc_, code, formats) != 0;
+    }
+    // The text's editor lays it out in the new paragraph.
+    if (applied) layout_mode::ReloadTypedParagraph(doc_);
+    return applied;
   }
   bool OpenDialog(int16_t stop) override {
     DragShown() = Shown();
-    TypedTextSelected selection(doc_, index_);
-    return (stop < 0 ? LayoutParagraphCommand(doc_) : LayoutTabStopsCommand(doc_, stop)) != 0;
+    bool applied = false;
+    {
+      layout_mode::TypedTextSelected selection(doc_, index_);
+      applied = (stop < 0 ? LayoutParagraphCommand(doc_) : LayoutTabStopsCommand(doc_, stop)) != 0;
+    }
+    if (applied) layout_mode::ReloadTypedParagraph(doc_);
+    return applied;
   }
   POINT FromWindow(int x, int y) override {
     return POINT{x - doc_->contentRect.left + doc_->scrollOrigin.h, y - doc_->contentRect.top + doc_->scrollOrigin.v};
