@@ -79,6 +79,7 @@ set(TABULO_UNITY_OWN_UNIT
   app/exchange/dbf_export_format.cpp
   app/exchange/export_number.cpp
   app/exchange/export_order_choices.cpp
+  app/exchange/module_layouts.cpp
   app/exchange/tests/export_driver_test.cpp
   app/exchange/tests/export_script_test.cpp
   app/exchange/tests/export_tables_test.cpp
