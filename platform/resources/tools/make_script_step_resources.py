@@ -21,7 +21,7 @@ PLAIN, IN_SECOND = 0x100, 0x10000
 COMMANDS = {
     2: 0xC3ED, 4: 0xE123, 5: 0xE122, 8: 0xC3F1, 9: 0xC3EE, 10: 0xE120, 21: 0xC414,
     22: 0xC006, 23: 0xC3F4, 29: 0xC015, 32: 0xE141, 35: 0xC3FA,
-    36: 0xC3F7, 37: 0xC048, 39: 0xC414, 40: 0xE102, 41: 0xC005, 42: 0xE106,
+    36: 0xC3F7, 37: 0xC048, 38: 0xC047, 39: 0xC414, 40: 0xE102, 41: 0xC005, 42: 0xE106,
     43: 0xC008, 44: 0xC3EF, 45: 0xC3F0, 48: 0xE125, 55: 0xC003, 114: 0xE101,
     # Insert > Current Date and Current Time, Edit > Insert Object,
     # Records > Replace Contents, View > Show Lines (the text ruler above
@@ -108,6 +108,7 @@ ORDER = [
     (40, "Close", FILE),
     (102, "Flush Cache to Disk", 0),
     (37, "Save a Copy as", FILE | NO_DIALOG),
+    (38, "Recover", FILE | NO_DIALOG),
     (32, "Exit Application", 0),
     "Printing",
     (42, "Page Setup", NO_DIALOG | REFRESH),

@@ -132,7 +132,7 @@ class CScriptEditDlg : public CQVDialog {
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
   StepDialogServices StepServices() {
     return StepDialogServices{[this](const std::string& line) { Trace(line); }, m_host.mailSystem, m_host.addressBook,
-                              m_host.openExternalFile};
+                              m_host.openExternalFile, m_host.chooseStepFile, m_host.defineFields};
   }
 
   // The available steps; headers are named in capitals (a list box has
