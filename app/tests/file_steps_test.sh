@@ -45,27 +45,9 @@ for name in Files Old; do
 done
 tq_file=$(winpath "$work/Files.TQ5")
 
-# Ticks the option check box that follows the editor's buttons (the file
-# option of the chosen step), or with $1 the one after it as well, from
-# the list of the script's steps, where an added step leaves the focus.
-tick() {
-  xdotool key --clearmodifiers --delay 100 Tab Tab Tab Tab $(for _ in $(seq "${1:-0}"); do echo Tab; done) space
-}
-
 start "$work/Files.TQ5"
 wait_line "$log" '^browse record 1 of ' || fail "the file did not open"
-keys_to "$frame" alt+s
-sleep 0.5
-xdotool key --clearmodifiers d
-list=$(wait_window '^Define Scripts for' "$pid") || fail "no Define Scripts window"
-xdotool windowfocus --sync "$list" 2>/dev/null || xdotool windowfocus "$list"
-xdotool type --delay 30 "Files"
-xdotool key --clearmodifiers Return
-wait_line "$log" '^script editor open rows ' || fail "the script editor did not open"
-editor=$(wait_window '^Script Definition for' "$pid") || fail "no script editor window"
-xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor"
-xdotool key --clearmodifiers alt+a
-wait_line "$log" '^script editor cleared all' || fail "Clear All did not empty the script"
+new_script Files
 
 add_step "Save a Copy as"
 wait_count '^script editor moved rows 1' 1 "Save a Copy as was not added"

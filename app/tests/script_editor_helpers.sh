@@ -1,6 +1,7 @@
 # What the tests of the script editor share: the row of a step in its list
-# of available steps, a step added to the script by its name, and the
-# trace's lines counted and waited for.
+# of available steps, a step added to the script by its name, a new script
+# opened in the editor, an option box ticked, and the trace's lines counted
+# and waited for.
 # Sourced after traced_program_helpers.sh, with `generator` (the step
 # resources' generator, make_script_step_resources.py) set.
 
@@ -35,4 +36,28 @@ wait_count() {
     sleep 0.2
   done
   fail "${3:-no $2 lines $1}"
+}
+# Define Scripts on the front document: the script $1 created (Return, the
+# default for a new name) and its editor open with its default steps
+# cleared; `editor` its window.
+new_script() {
+  local list
+  keys_to "$frame" alt+s
+  sleep 0.5
+  xdotool key --clearmodifiers d
+  list=$(wait_window '^Define Scripts for' "$pid") || fail "no Define Scripts window"
+  xdotool windowfocus --sync "$list" 2>/dev/null || xdotool windowfocus "$list"
+  xdotool type --delay 30 "$1"
+  xdotool key --clearmodifiers Return
+  wait_count '^script editor open rows ' 1 "the script editor did not open"
+  editor=$(wait_window '^Script Definition for' "$pid") || fail "no script editor window"
+  xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor"
+  xdotool key --clearmodifiers alt+a
+  wait_count '^script editor cleared all' 1 "Clear All did not empty the script"
+}
+# Ticks the first option check box of the chosen step (the one that follows
+# the editor's buttons), or with $1 the one $1 places after it, from the
+# list of the script's steps, where an added step leaves the focus.
+tick() {
+  xdotool key --clearmodifiers --delay 100 Tab Tab Tab Tab $(for _ in $(seq "${1:-0}"); do echo Tab; done) space
 }
