@@ -11,6 +11,7 @@
 #include "calc_formula_record.h"
 #include "catalog/catalog.h"
 #include "catalog/catalog_names.h"
+#include "export_order.h"
 #include "fields/field_area.h"
 #include "kept_settings.h"
 #include "node_cursor.h"
@@ -126,16 +127,18 @@ class StepTranslation {
       if (found == ids_.end()) EmptyBlock(block);
       else SetBlock(block, std::string(reinterpret_cast<const char*>(found->second.data()), size_t(found->second[0]) + 1));
     }
-    // A step that restores a kept setting the script does not keep, or its
-    // export order (not carried), leaves that reference unresolved.
+    // A step that restores a kept setting the script does not keep leaves
+    // that reference unresolved.
     const uint8_t code = step->code();
     if (flags & 0x40) {
       using scripts_dialog::KeptSetting;
-      const bool find = code == 22 || code == 28, sort = code == 39, import = code == 35;
-      if (code == 36) unresolved = true;
-      if ((find || sort || import) &&
+      const bool find = code == 22 || code == 28, sort = code == 39, import = code == 35, exported = code == 36;
+      if ((find || sort || import || exported) &&
           !scripts_dialog::ScriptKeepsSetting(source_, from_.data(),
-                                              find ? KeptSetting::kFind : sort ? KeptSetting::kSort : KeptSetting::kImport))
+                                              find     ? KeptSetting::kFind
+                                              : sort   ? KeptSetting::kSort
+                                              : import ? KeptSetting::kImport
+                                                       : KeptSetting::kExport))
         unresolved = true;
     }
     if ((flags & scripts_dialog::kStepTextAttached) && !step->attached.empty()) Item(step);
@@ -144,14 +147,14 @@ class StepTranslation {
 
   // The settings the script keeps below its entry, carried to the target's
   // script `made`: the page setup and the other settings of [2] as they
-  // are; the find requests [6], the sort order [10] and the import order
-  // [11] with their fields found by name in the target (each reference
-  // through FieldRef). The export order is not carried. The first error.
+  // are; the find requests [6], the sort order [10], the import order [11]
+  // and the export order [12] with their fields found by name in the
+  // target (each reference through FieldRef). The first error.
   int16_t KeptSettings(const ScriptKey& made) {
     StoreKey from, to;
     KeyJoin3(from, KeyOfByte(17), KeyOfByte(5), from_.data());
     KeyJoin3(to, KeyOfByte(17), KeyOfByte(5), made.data());
-    for (uint8_t setting : {2, 6, 10, 11}) {
+    for (uint8_t setting : {2, 6, 10, 11, 12}) {
       StoreKey source, target;
       KeyJoin2(source, from, KeyOfByte(setting));
       KeyJoin2(target, to, KeyOfByte(setting));
@@ -161,7 +164,8 @@ class StepTranslation {
     }
     if (const int16_t error = FindRequests(to)) return error;
     if (const int16_t error = SortOrder(to)) return error;
-    return ImportOrder(to);
+    if (const int16_t error = ImportOrder(to)) return error;
+    return ExportOrder(to);
   }
 
  private:
@@ -303,6 +307,51 @@ class StepTranslation {
       uint8_t value[256] = {uint8_t(1 + field.size()), 0};
       std::memcpy(value + 2, field.data(), field.size());
       if (const int16_t error = StorePut(slot, at, value)) return error;
+    }
+    return kEngineNoErr;
+  }
+
+  // Each exported field (and the break field of a summary listed per
+  // break) as the target's: a related field kept when the target has a
+  // relationship of its name, an entry whose field the target lacks
+  // dropped. The group-by fields, whose fields are not read here, are
+  // dropped too.
+  int16_t ExportOrder(const uint8_t* script) {
+    const int16_t slot = target_->mainSlot;
+    StoreKey order, groups;
+    KeyJoin3(order, script, KeyOfByte(12), KeyOfByte(1));
+    KeyJoin3(groups, script, KeyOfByte(12), KeyOfByte(2));
+    for (const std::string& entry : ChildKeys(slot, order)) {
+      StoreKey at;
+      KeyJoin2(at, order, KeyBytes(entry));
+      uint8_t value[256] = {};
+      exchange::PackedFieldRef parts;
+      bool kept = StoreGet(slot, at, value) &&
+                  exchange::SplitPackedFieldRef(std::string(reinterpret_cast<const char*>(value + 1), value[0]), &parts);
+      if (kept && !parts.relationshipName.empty()) {
+        uint8_t relation[kStoreKeyBytes] = {};
+        kept = FindRelationByName(target_, parts.relationshipName, relation);
+      } else if (kept) {
+        parts.fieldKey = FieldKey(KeyBytes(parts.fieldKey));
+        kept = !parts.fieldKey.empty();
+      }
+      if (kept && !parts.breakFieldKey.empty()) {
+        parts.breakFieldKey = FieldKey(KeyBytes(parts.breakFieldKey));
+        kept = !parts.breakFieldKey.empty();
+      }
+      const std::string packed = kept ? exchange::PackFieldRef(parts) : std::string();
+      if (!kept || packed.size() > 255) {
+        unresolved = true;
+        if (const int16_t error = IgnoreMissing(StoreDelete(slot, at))) return error;
+        continue;
+      }
+      uint8_t written[256] = {uint8_t(packed.size())};
+      std::memcpy(written + 1, packed.data(), packed.size());
+      if (const int16_t error = StorePut(slot, at, written)) return error;
+    }
+    if (StoreKeyExists(slot, groups)) {
+      unresolved = true;
+      if (const int16_t error = IgnoreMissing(StoreDelete(slot, groups))) return error;
     }
     return kEngineNoErr;
   }

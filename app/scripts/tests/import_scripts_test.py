@@ -7,8 +7,8 @@ takes the target's key, one of another type is emptied; a layout the
 target has is kept, another emptied; a condition is compiled again and
 names the target's field; a damaged step arrives as its code alone and
 items too short for their references or claiming too long a reference
-are read within their bytes; the sort order, find requests and import
-order a script keeps arrive in the target's fields (Python's mapping of
+are read within their bytes; the sort order, find requests, import
+and export orders a script keeps arrive in the target's fields (Python's mapping of
 the source's by name and type), and a Replace step's calculation is
 compiled again there; B
 alone resolves everything; three imports of B give the suffix, then 2,
@@ -50,6 +50,7 @@ script Kept
 step 39 0x60 sorts=Name,Total:desc,Amount
 step 28 0x40 finds=Name=a,Total=>1,Amount=3,--or,Total=2
 step 35 0x40 imports=Name,-,Amount,Total
+step 36 0x40 exports=Name,Amount,Total
 """
 
 # A Replace step whose item holds the calculation "Total + 1": the Set
@@ -223,7 +224,8 @@ def main():
     # bracketed segment in `tqdb keys`), Amount (a number there, text here)
     # is dropped from the sort order and the requests and emptied in the
     # import order, which lists the target's fields it does not name as
-    # columns left out; the Replace step's formula names the target's Total.
+    # columns left out, and from the export order; the Replace step's
+    # formula names the target's Total.
     kept = files.fresh_target("Kept.TQ5")
     out = files.importing(kept, "Kept")
     check("Kept output", [re.sub(r" id \w+", "", line) for line in out], ["imported Kept imported", "unresolved"])
@@ -277,7 +279,18 @@ def main():
     # What Python expects is no empty match: two of three sort fields, three
     # of four criteria, four columns and the target's Amount left out.
     check("the expected settings", (len(want_sort), len(want_finds), len(want_columns)), (2, 3, 5))
-    replace = files.scripts(kept)["Kept imported"][1][3][1]
+    # Export entries: the relationship's name (none), a NUL, the field key.
+    want_exports = []
+    for path, entry in sorted(source_kept.items(), key=lambda item: item[0]):
+        if re.fullmatch(r"\[12\]\[1\]\[.*\]", path):
+            key = translated(entry[1:])
+            if key is not None:
+                want_exports.append(b"\0" + key)
+    check("the export order in the target's fields",
+          [entry for path, entry in sorted(target_kept.items(), key=lambda item: item[0])
+           if re.fullmatch(r"\[12\]\[1\]\[.*\]", path)], want_exports)
+    check("two of three exported fields", len(want_exports), 2)
+    replace = files.scripts(kept)["Kept imported"][1][4][1]
     length = int.from_bytes(replace[8:12], "big")
     packed = replace[268:268 + length]
     check("the replace keeps a calculation", (replace[1], len(replace), length > 0), (2, 268 + length, True))
