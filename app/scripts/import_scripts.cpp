@@ -9,11 +9,16 @@
 #include "calc/calc_record_source.h"
 #include "calc_compiler.h"
 #include "calc_formula_record.h"
+#include "catalog/catalog.h"
+#include "catalog/catalog_names.h"
+#include "export_order.h"
 #include "fields/field_area.h"
+#include "kept_settings.h"
 #include "node_cursor.h"
 #include "rules/related_formula_document.h"
 #include "relations/relationships.h"
 #include "script_list_rules.h"
+#include "sorting/sort_specs.h"
 #include "step_calc.h"
 #include "step_items.h"
 #include "storage_facade.h"
@@ -44,10 +49,24 @@ std::vector<std::string> LayoutNames(DocRecord* document) {
   return names;
 }
 
+std::string KeyText(const uint8_t* key) { return std::string(reinterpret_cast<const char*>(key), size_t(key[0]) + 1); }
+
+// The keys of the entries right below `node` of the slot, in key order.
+std::vector<std::string> ChildKeys(int16_t slot, const uint8_t* node) {
+  std::vector<std::string> keys;
+  StoreKey child;
+  NodeCursor entries(slot, node);
+  for (bool more = entries.open() && entries.First(child); more; more = entries.Next(child)) keys.push_back(KeyText(child));
+  return keys;
+}
+
+const uint8_t* KeyBytes(const std::string& key) { return reinterpret_cast<const uint8_t*>(key.data()); }
+
 class StepTranslation {
  public:
-  StepTranslation(DocRecord* source, DocRecord* target, const std::map<ScriptKey, ScriptKey>& ids)
-      : source_(source), target_(target), ids_(ids), sourceFields_(FieldDocumentOf(source)),
+  StepTranslation(DocRecord* source, DocRecord* target, const std::map<ScriptKey, ScriptKey>& ids,
+                  const ScriptKey& from)
+      : source_(source), target_(target), ids_(ids), from_(from), sourceFields_(FieldDocumentOf(source)),
         targetFields_(FieldDocumentOf(target)), layouts_(LayoutNames(target)) {}
 
   bool unresolved = false;
@@ -108,13 +127,235 @@ class StepTranslation {
       if (found == ids_.end()) EmptyBlock(block);
       else SetBlock(block, std::string(reinterpret_cast<const char*>(found->second.data()), size_t(found->second[0]) + 1));
     }
+    // A step that restores a kept setting the script does not keep leaves
+    // that reference unresolved.
     const uint8_t code = step->code();
-    if ((flags & 0x40) && (code == 22 || code == 28 || code == 35 || code == 36 || code == 39)) unresolved = true;
+    if (flags & 0x40) {
+      using scripts_dialog::KeptSetting;
+      const bool find = code == 22 || code == 28, sort = code == 39, import = code == 35, exported = code == 36;
+      if ((find || sort || import || exported) &&
+          !scripts_dialog::ScriptKeepsSetting(source_, from_.data(),
+                                              find     ? KeptSetting::kFind
+                                              : sort   ? KeptSetting::kSort
+                                              : import ? KeptSetting::kImport
+                                                       : KeptSetting::kExport))
+        unresolved = true;
+    }
     if ((flags & scripts_dialog::kStepTextAttached) && !step->attached.empty()) Item(step);
     scripts_dialog::SetStepRecordLength(step);
   }
 
+  // The settings the script keeps below its entry, carried to the target's
+  // script `made`: the page setup and the other settings of [2] as they
+  // are; the find requests [6], the sort order [10], the import order [11]
+  // and the export order [12] with their fields found by name in the
+  // target (each reference through FieldRef). The first error.
+  int16_t KeptSettings(const ScriptKey& made) {
+    StoreKey from, to;
+    KeyJoin3(from, KeyOfByte(17), KeyOfByte(5), from_.data());
+    KeyJoin3(to, KeyOfByte(17), KeyOfByte(5), made.data());
+    for (uint8_t setting : {2, 6, 10, 11, 12}) {
+      StoreKey source, target;
+      KeyJoin2(source, from, KeyOfByte(setting));
+      KeyJoin2(target, to, KeyOfByte(setting));
+      if (StoreKeyExists(source_->mainSlot, source) &&
+          !StoreCopyTree(source_->mainSlot, source, target_->mainSlot, target, false))
+        return kErrDamagedPath;
+    }
+    if (const int16_t error = FindRequests(to)) return error;
+    if (const int16_t error = SortOrder(to)) return error;
+    if (const int16_t error = ImportOrder(to)) return error;
+    return ExportOrder(to);
+  }
+
  private:
+  // A field key of the source (one segment) as the target's; empty when
+  // the target has none of its name, type and kind.
+  std::string FieldKey(const uint8_t* fieldKey) {
+    uint8_t value[kStoreKeyBytes] = {}, relationship[kStoreKeyBytes] = {}, field[kStoreKeyBytes] = {};
+    uint16_t repetition = 1;
+    if (fieldKey[0] == 0 || !MakeFieldValueKey(nullptr, fieldKey, 1, value)) return Unresolved();
+    const std::string key = FieldRef(KeyText(value));
+    if (key.empty()) return key;
+    std::memcpy(value, key.data(), key.size());
+    return SplitFieldValueKey(value, relationship, field, &repetition) ? KeyText(field) : Unresolved();
+  }
+
+  // Each request's criteria under the target's field keys; a criterion on
+  // a field the target lacks is dropped, one on a related field kept when
+  // its relationship has the same name in both files.
+  int16_t FindRequests(const uint8_t* script) {
+    const int16_t slot = target_->mainSlot;
+    StoreKey list;
+    KeyJoin3(list, script, KeyOfByte(6), KeyOfByte(5));
+    for (const std::string& request : ChildKeys(slot, list)) {
+      StoreKey at;
+      KeyJoin2(at, list, KeyBytes(request));
+      // All the request's criteria are read before any is written again:
+      // two fields may trade their keys between the files.
+      std::vector<std::pair<std::string, std::string>> criteria;
+      for (const std::string& term : ChildKeys(slot, at)) {
+        if (KeyCompare(KeyBytes(term), KeyOfByte(0))) continue;  // the omit mark
+        StoreKey full;
+        KeyJoin2(full, at, KeyBytes(term));
+        uint8_t criterion[kMaxStoreData] = {};
+        uint16_t length = 0;
+        if (!StoreGetData(slot, full, criterion, &length)) {
+          // A related field's criterion: kept when its relationship has the
+          // same name in both files.
+          uint8_t here[256] = {}, there[256] = {};
+          if (GetRelationName(source_, KeyBytes(term), here) && GetRelationName(target_, KeyBytes(term), there) &&
+              PascalText(here) == PascalText(there))
+            continue;
+          unresolved = true;
+        } else {
+          criteria.emplace_back(FieldRef(term), std::string(reinterpret_cast<const char*>(criterion), length));
+        }
+        if (const int16_t error = IgnoreMissing(StoreDelete(slot, full))) return error;
+      }
+      for (const auto& [key, criterion] : criteria) {
+        if (key.empty()) continue;
+        StoreKey full;
+        KeyJoin2(full, at, KeyBytes(key));
+        if (const int16_t error = StorePutData(slot, full, criterion.data(), int32_t(criterion.size()))) return error;
+      }
+    }
+    return kEngineNoErr;
+  }
+
+  // Each entry's field (and its relationship) as the target's, its value
+  // list found by name; entries left without a field are dropped when the
+  // order is written again.
+  int16_t SortOrder(const uint8_t* script) {
+    StoreKey path;
+    KeyJoin2(path, script, KeyOfByte(10));
+    XHandle handle = nullptr;
+    if (!ReadSortSpecs(target_->mainSlot, path, false, &handle)) {
+      if (handle != nullptr) XDisposeHandle(handle);
+      return kEngineNoErr;
+    }
+    const size_t count = size_t(XGetHandleSize(handle)) / sizeof(SortSpec);
+    for (size_t n = 0; n < count; ++n) {
+      SortSpec& spec = reinterpret_cast<SortSpec*>(*handle)[n];
+      uint8_t value[kStoreKeyBytes] = {}, relationship[kStoreKeyBytes] = {}, field[kStoreKeyBytes] = {};
+      uint16_t repetition = 1;
+      const std::string key =
+          MakeFieldValueKey(spec.relationshipKey[0] ? spec.relationshipKey : nullptr, spec.fieldKey, 1, value)
+              ? FieldRef(KeyText(value))
+              : Unresolved();
+      if (!key.empty()) std::memcpy(value, key.data(), key.size());
+      if (key.empty() || !SplitFieldValueKey(value, relationship, field, &repetition) || field[0] > 5) {
+        spec.fieldKey[0] = 0;
+        unresolved = true;
+      } else {
+        std::memcpy(spec.fieldKey, field, size_t(field[0]) + 1);
+      }
+      if (spec.options & kSortByValueList) ValueList(&spec);
+    }
+    const bool written = WriteSortSpecs(handle, target_->mainSlot, path, &targetFields_);
+    XDisposeHandle(handle);
+    if (!written) unresolved = true;
+    return kEngineNoErr;
+  }
+
+  // The entry's value list named as in the source, among the target's.
+  void ValueList(SortSpec* spec) {
+    uint8_t name[256] = {}, key[kStoreKeyBytes] = {};
+    if (spec->valueListKey[0] != 0 && CatalogGetNameEntryEx(source_, kCatalogValueLists, spec->valueListKey, name) &&
+        name[0] != 0) {
+      ChangeCaseCollapseBlanks(name);
+      if (CatalogFindByName(target_, kCatalogValueLists, name, key) && key[0] <= 5) {
+        std::memcpy(spec->valueListKey, key, size_t(key[0]) + 1);
+        return;
+      }
+    }
+    spec->options &= uint8_t(~kSortByValueList);
+    spec->valueListKey[0] = 0;
+    unresolved = true;
+  }
+
+  // The columns' fields as the target's (a column without one, left out,
+  // as it is), then every field of the target that no column names as a
+  // column left out, after the last.
+  int16_t ImportOrder(const uint8_t* script) {
+    const int16_t slot = target_->mainSlot;
+    StoreKey path;
+    KeyJoin2(path, script, KeyOfByte(11));
+    if (!StoreKeyExists(slot, path)) return kEngineNoErr;
+    std::vector<std::string> named;
+    StoreKey last{};
+    for (const std::string& column : ChildKeys(slot, path)) {
+      StoreKey at;
+      KeyJoin2(at, path, KeyBytes(column));
+      KeyCopy(last, KeyBytes(column));
+      uint8_t value[256] = {};
+      // A mark byte, then the field's key.
+      if (!StoreGet(slot, at, value) || value[0] < 2 || value[2] == 0 || value[2] + 2 > value[0]) continue;
+      const std::string key = FieldKey(value + 2);
+      uint8_t written[256] = {uint8_t(2 + (key.empty() ? 0 : uint8_t(key[0]))), value[1]};
+      if (!key.empty()) std::memcpy(written + 2, key.data(), key.size());
+      if (const int16_t error = StorePut(slot, at, written)) return error;
+      if (!key.empty()) named.push_back(key);
+    }
+    StoreKey fields;
+    KeyJoin2(fields, KeyOfByte(3), KeyOfByte(5));
+    for (const std::string& field : ChildKeys(slot, fields)) {
+      if (std::find(named.begin(), named.end(), field) != named.end() || field.size() > 250) continue;
+      if (!KeyIncSerial(last)) break;
+      StoreKey at;
+      KeyJoin2(at, path, last);
+      uint8_t value[256] = {uint8_t(1 + field.size()), 0};
+      std::memcpy(value + 2, field.data(), field.size());
+      if (const int16_t error = StorePut(slot, at, value)) return error;
+    }
+    return kEngineNoErr;
+  }
+
+  // Each exported field (and the break field of a summary listed per
+  // break) as the target's: a related field kept when the target has a
+  // relationship of its name, an entry whose field the target lacks
+  // dropped. The group-by fields, whose fields are not read here, are
+  // dropped too.
+  int16_t ExportOrder(const uint8_t* script) {
+    const int16_t slot = target_->mainSlot;
+    StoreKey order, groups;
+    KeyJoin3(order, script, KeyOfByte(12), KeyOfByte(1));
+    KeyJoin3(groups, script, KeyOfByte(12), KeyOfByte(2));
+    for (const std::string& entry : ChildKeys(slot, order)) {
+      StoreKey at;
+      KeyJoin2(at, order, KeyBytes(entry));
+      uint8_t value[256] = {};
+      exchange::PackedFieldRef parts;
+      bool kept = StoreGet(slot, at, value) &&
+                  exchange::SplitPackedFieldRef(std::string(reinterpret_cast<const char*>(value + 1), value[0]), &parts);
+      if (kept && !parts.relationshipName.empty()) {
+        uint8_t relation[kStoreKeyBytes] = {};
+        kept = FindRelationByName(target_, parts.relationshipName, relation);
+      } else if (kept) {
+        parts.fieldKey = FieldKey(KeyBytes(parts.fieldKey));
+        kept = !parts.fieldKey.empty();
+      }
+      if (kept && !parts.breakFieldKey.empty()) {
+        parts.breakFieldKey = FieldKey(KeyBytes(parts.breakFieldKey));
+        kept = !parts.breakFieldKey.empty();
+      }
+      const std::string packed = kept ? exchange::PackFieldRef(parts) : std::string();
+      if (!kept || packed.size() > 255) {
+        unresolved = true;
+        if (const int16_t error = IgnoreMissing(StoreDelete(slot, at))) return error;
+        continue;
+      }
+      uint8_t written[256] = {uint8_t(packed.size())};
+      std::memcpy(written + 1, packed.data(), packed.size());
+      if (const int16_t error = StorePut(slot, at, written)) return error;
+    }
+    if (StoreKeyExists(slot, groups)) {
+      unresolved = true;
+      if (const int16_t error = IgnoreMissing(StoreDelete(slot, groups))) return error;
+    }
+    return kEngineNoErr;
+  }
+
   std::string Unresolved() {
     unresolved = true;
     return std::string();
@@ -200,10 +441,17 @@ class StepTranslation {
         }
         break;
       case 91:
-        // A replace by a calculation keeps its formula from byte 268.
-        if (ByteAt(item, 1) == 2) {
-          item.resize(std::min<size_t>(item.size(), 268));
-          unresolved = true;
+        // A replace by a calculation: its formula, stored from byte 268 with
+        // its length at 8, compiled again in the target.
+        if (ByteAt(item, 1) == 2 && item.size() >= kReplaceCalcAt) {
+          const uint32_t length = uint32_t(uint16_t(Big16At(item, 8))) << 16 | uint16_t(Big16At(item, 10));
+          std::string packed = length <= item.size() - kReplaceCalcAt ? item.substr(kReplaceCalcAt, length) : "";
+          if (packed.empty() || !Calculation(&packed)) {
+            packed.clear();
+            unresolved = true;
+          }
+          item = item.substr(0, kReplaceCalcAt) + packed;
+          for (int n = 0; n < 4; ++n) item[size_t(8 + n)] = char(uint32_t(packed.size()) >> (24 - 8 * n));
         }
         break;
       default: break;
@@ -226,9 +474,11 @@ class StepTranslation {
     return true;
   }
 
+  static constexpr size_t kReplaceCalcAt = 268;
   DocRecord* source_;
   DocRecord* target_;
   const std::map<ScriptKey, ScriptKey>& ids_;
+  const ScriptKey from_;
   FieldDocument sourceFields_, targetFields_;
   std::vector<std::string> layouts_;
 };
@@ -304,7 +554,7 @@ ScriptImport ImportScripts(DocRecord* source, DocRecord* target, const std::vect
   }
   StoredScriptSteps stored;
   for (const auto& [from, made] : order) {
-    StepTranslation translation(source, target, ids);
+    StepTranslation translation(source, target, ids, from);
     scripts_dialog::CStepListDataSpec steps(target);
     int32_t number = -1;
     ScriptStep step;
@@ -328,6 +578,7 @@ ScriptImport ImportScripts(DocRecord* source, DocRecord* target, const std::vect
       step = ScriptStep();
     }
     if (steps.RowCount() > 0 && (outcome.error = steps.SaveSteps(made.data(), true)) != 0) return outcome;
+    if ((outcome.error = translation.KeptSettings(made)) != 0) return outcome;
     const std::string name = scripts_dialog::ImportedScriptName(scripts_dialog::ScriptName(source, from.data()), suffix,
                                                                 TargetNames(target));
     if ((outcome.error = scripts_dialog::RenameScript(target, made.data(), name)) != 0) return outcome;

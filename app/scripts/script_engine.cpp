@@ -342,6 +342,10 @@ void ScriptEngine::ForgetDocumentInScripts(DocRecord* document) {
   if (state_.targetDocument == document) state_.targetDocument = nullptr;
 }
 
+void ScriptEngine::MakeTargetDocument(DocRecord* document) {
+  if (state_.running && document != nullptr) state_.targetDocument = document;
+}
+
 void ScriptEngine::ResumeTimedPause(uint32_t now) {
   if (state_.paused && state_.pauseStart != 0 && now - state_.pauseStart >= state_.pauseLength) ResumeScript();
 }

@@ -200,6 +200,10 @@ class ScriptEngine {
   // with leaveAll, or when no loop is open, the current script.
   void ExitCurrentScript(bool leaveAll);
   void ForgetDocumentInScripts(core::DocRecord* document);
+  // A step brought another document forward: the steps act on it until the
+  // next step is fetched (and it comes to the front when the script ends
+  // there). Nothing while no script runs.
+  void MakeTargetDocument(core::DocRecord* document);
   // Resumes a timed pause whose time has passed.
   void ResumeTimedPause(uint32_t now);
   // Fetches and runs steps while a script runs and `more` allows another.

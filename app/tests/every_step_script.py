@@ -206,6 +206,8 @@ step(25, 0)
 step(55, 0)
 step(114, 0x8, "file=Other.TQ5")
 step(40, 0x8, "file=Other.TQ5")
+# The closed file recovered beside itself, under the name proposed.
+step(38, 0x28, "file=Other.TQ5")
 step(102, 0)
 step(37, 0x28, "file=Copy.TQ5")
 step(32, 0)

@@ -23,7 +23,8 @@
 # Cambridge record deleted as the portal's last row, the records over 900
 # but the first deleted (the first omitted from the found set), no record
 # made by the script left, Currency back to EUR. The exported file must list every
-# record's customer and city, and the copy saved must hold the records.
+# record's customer and city, the copy saved must hold the records, and
+# the file recovered from the closed Other.TQ5 its one record.
 # usage: every_step_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe> <qvpro50_test_printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -180,6 +181,8 @@ trace | grep -q '^script options dialog of step 65 cancelled$' && trace | grep -
   fail "the option dialogs were not cancelled: $(trace | grep '^script options dialog')"
 exit_program
 tq records "$(winpath "$work/Copy.TQ5")" >"$work/copy.txt" || fail "the copy saved does not read"
+[ "$(tq records "$(winpath "$work/Other Recovered.TQ5")" | grep -cx '  Name = One')" = 1 ] ||
+  fail "Recover did not rebuild Other.TQ5 with its record: $(ls "$work")"
 python3 - "$work/before.txt" "$work/after.txt" "$work/copy.txt" "$work/Export.tab" "$here" <<'PY' || fail "the records are not the steps' effects"
 import datetime, re, sys
 sys.path.insert(0, sys.argv[5])

@@ -16,6 +16,7 @@ constexpr uint8_t kRecordNumberCode = 26;
 const std::string kSeparator = "-";
 
 std::string Text(int item) { return ListItem(kOptionTextList, item); }
+constexpr int kOtherFileLabel = 62;
 
 // The on/off menus: the items of list 1016 for the four values (both bits,
 // only 0x80, only 0x400, neither) as far as the code's menu goes.
@@ -232,7 +233,8 @@ StepOptionView ShowStepOptions(const ScriptStep& step, PanelMode mode, const Pan
   if (k & 0x2000) {
     // Exit after last hides the choice box.
   } else if ((k & 0x4018) == 0x8) {
-    view.choice = box(0x8, 20);
+    // Item 20 names the layout a script started on here.
+    view.choice = box(0x8, kOtherFileLabel);
   } else if (k & 0x1) {
     view.choice = box(0x1, 19);
   } else if (k & 0x2) {

@@ -127,7 +127,11 @@ UINT_PTR CALLBACK CopyDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARA
   return 0;
 }
 
+// The window the file dialogs belong to: the active one, so that one run
+// from a modal dialog (a script step's options) gives the activation back
+// to it and leaves the windows under it disabled; else the main window.
 HWND DialogOwner() {
+  if (HWND active = ::GetActiveWindow(); active != nullptr) return active;
   CWnd* main = AfxGetMainWnd();
   return main != nullptr ? main->m_hWnd : nullptr;
 }
@@ -163,8 +167,10 @@ bool RunFileDialog(bool save, const std::string& title, std::string* path, const
 }
 
 // The save dialog of a copy: the chosen path and kind; false when cancelled.
-bool AskCopyName(const std::string& documentPath, std::string* chosen) {
-  CopyDialogState state{documentPath, ProposeName(documentPath, documents::CopySuffixItem(gLastCopyKind)), 0};
+// It shows `shown`, or without one the name proposed for the kind.
+bool AskCopyName(const std::string& documentPath, std::string* chosen, const std::string& shown = std::string()) {
+  CopyDialogState state{documentPath,
+                        shown.empty() ? ProposeName(documentPath, documents::CopySuffixItem(gLastCopyKind)) : shown, 0};
   *chosen = state.proposal;
   gCopyDialog = &state;
   bool chose = RunFileDialog(true, ListItem(kCopyTextsList, documents::kCopyTitleItem), chosen, kDatabaseFilter,
@@ -234,6 +240,18 @@ shell::DocRecord* OpenDocumentAt(const std::string& path) {
     if (_stricmp(DocumentPath(document).c_str(), path.c_str()) == 0) return &document;
   }
   return nullptr;
+}
+
+bool AskStepCopyFile(const shell::DocRecord& document, const std::string& stepFile, uint8_t* kind,
+                     std::string* path) {
+  // The step's choice is its own: the command keeps offering its last kind.
+  const uint8_t remembered = gLastCopyKind;
+  gLastCopyKind = *kind < documents::kCopyKindCount ? *kind : uint8_t(documents::kCopyCompacted);
+  const bool chose = AskCopyName(DocumentPath(document), path, stepFile);
+  *kind = gLastCopyKind;
+  gLastCopyKind = remembered;
+  LogEvent("copy step file %s %s kind %d", chose ? "chosen" : "cancelled", chose ? path->c_str() : "-", int(*kind));
+  return chose;
 }
 
 bool SaveACopyCommand(shell::DocRecord* document) {

@@ -14,6 +14,13 @@ namespace tabulo::app {
 // A script step that names its file gives the place and the kind instead.
 bool SaveACopyCommand(shell::DocRecord* document);
 
+// The Save a Copy dialog for a script step's options: the step's file
+// (`stepFile`, or the name proposed beside the document when empty) and
+// the kind of copy (`kind`, in and out); false when cancelled. Nothing is
+// copied.
+bool AskStepCopyFile(const shell::DocRecord& document, const std::string& stepFile, uint8_t* kind,
+                     std::string* path);
+
 // Asks for a damaged file and a name for the recovered one, rebuilds it and
 // runs the recovery passes; the report or the error is shown. A script step
 // that names the damaged file is not asked for it; one performed without

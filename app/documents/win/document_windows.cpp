@@ -1094,6 +1094,10 @@ class WindowsDocSteps : public shell::DocWindowHost {
         int16_t scratchSlot = open != gOpenDocuments.end() ? open->second.scratchSlot : 0;
         CloseDocFile(record);
         DeleteScratchFile(scratchSlot, scratchPath);
+        // The relationships of other files that reached this one forget it:
+        // their next use opens the file again rather than reading the closed
+        // document.
+        core::UnloadRelationTable(&record.core);
         return 1;
       }
       case shell::DocStep::kDropDragTracking: RemoveDragHandlers(&record); return 1;

@@ -7,7 +7,10 @@ takes the target's key, one of another type is emptied; a layout the
 target has is kept, another emptied; a condition is compiled again and
 names the target's field; a damaged step arrives as its code alone and
 items too short for their references or claiming too long a reference
-are read within their bytes; B
+are read within their bytes; the sort order, find requests, import
+and export orders a script keeps arrive in the target's fields (Python's mapping of
+the source's by name and type), and a Replace step's calculation is
+compiled again there; B
 alone resolves everything; three imports of B give the suffix, then 2,
 then 3; a script named "-" keeps its name; the target itself is refused
 with 300.
@@ -43,6 +46,21 @@ step 63 0x4000 item=01
 step 65 0x4000 item={DIAL}
 script -
 step 93 0
+script Kept
+step 39 0x60 sorts=Name,Total:desc,Amount
+step 28 0x40 finds=Name=a,Total=>1,Amount=3,--or,Total=2
+step 35 0x40 imports=Name,-,Amount,Total
+step 36 0x40 exports=Name,Amount,Total
+"""
+
+# A Replace step whose item holds the calculation "Total + 1": the Set
+# Field step's packed calculation behind the replace options' 268 bytes,
+# kind 2 at byte 1 and its length at byte 8.
+CALC_STEP = """field Amount number
+field Name text
+field Total number
+script Calc
+step 76 0x4001 field=Total calc=Total + 1
 """
 
 TARGET = """field Total number
@@ -65,7 +83,12 @@ def run(*command):
 class Files:
     def __init__(self, tqdb, work):
         self.tqdb, self.work = tqdb, work
-        run(tqdb, "build", work / "S.TQ5", self.description("source.txt", SOURCE))
+        run(tqdb, "build", work / "C.TQ5", self.description("calc.txt", CALC_STEP))
+        packed = self.scripts(work / "C.TQ5")["Calc"][1][0][1]
+        replace = bytearray(268)
+        replace[1], replace[8:12] = 2, len(packed).to_bytes(4, "big")
+        replace_step = f"step 91 0x4001 field=Name item={(bytes(replace) + packed).hex()}\n"
+        run(tqdb, "build", work / "S.TQ5", self.description("source.txt", SOURCE + replace_step))
 
     def description(self, name, text):
         (self.work / name).write_text(text)
@@ -93,6 +116,25 @@ class Files:
             if step:
                 found[current][1].append((bytes.fromhex(step.group(1)), bytes.fromhex(step.group(2) or "")))
         return found
+
+    def stored(self, path, below):
+        """The entries `tqdb keys` lists below the key path `below` (a
+        string of bracketed segments): the rest of each path -> value."""
+        out = {}
+        for line in run(self.tqdb, "keys", path).splitlines():
+            if line.startswith(below) and " = " in line:
+                rest, value = line[len(below):].split(" = ", 1)
+                out[rest] = bytes.fromhex(value)
+        return out
+
+    def field_types(self, path):
+        """name -> (key bytes, data type)"""
+        fields = {}
+        for line in run(self.tqdb, "fields", path).splitlines():
+            m = re.match(r"\d+ ([0-9A-F]+) (.+?) kind=\S+ type=(\d+)", line.strip())
+            if m:
+                fields[m.group(2)] = (bytes.fromhex(m.group(1)), int(m.group(3)))
+        return fields
 
     def field_keys(self, path):
         keys = {}
@@ -176,6 +218,85 @@ def main():
     check("three imports", names, ["Existing", "B imported", "B imported 2", "B imported 3"])
     files.importing(again, "-")
     check("a separator keeps its name", list(files.scripts(again))[-1], "-")
+
+    # The settings Kept keeps, carried under the target's field keys: a
+    # field found by name with the same type takes the target's key (its
+    # bracketed segment in `tqdb keys`), Amount (a number there, text here)
+    # is dropped from the sort order and the requests and emptied in the
+    # import order, which lists the target's fields it does not name as
+    # columns left out, and from the export order; the Replace step's
+    # formula names the target's Total.
+    kept = files.fresh_target("Kept.TQ5")
+    out = files.importing(kept, "Kept")
+    check("Kept output", [re.sub(r" id \w+", "", line) for line in out], ["imported Kept imported", "unresolved"])
+    source_fields, target_fields = files.field_types(work / "S.TQ5"), files.field_types(kept)
+    names = {key: name for name, (key, _) in source_fields.items()}
+
+    def translated(key):
+        name = names[key]
+        if name in target_fields and target_fields[name][1] == source_fields[name][1]:
+            return target_fields[name][0]
+        return None
+
+    def segment(key):
+        return f"[{key[-1]}]"
+
+    source_id = segment(files.scripts(work / "S.TQ5")["Kept"][0])
+    target_id = segment(files.scripts(kept)["Kept imported"][0])
+    source_kept = files.stored(work / "S.TQ5", f"[17][5]{source_id}")
+    target_kept = files.stored(kept, f"[17][5]{target_id}")
+    # Sort entries: a byte, the options, a 6-byte field key slot, the rest.
+    want_sort = []
+    for path, entry in sorted(source_kept.items()):
+        if path.startswith("[10]"):
+            key = translated(entry[2:3 + entry[2]])
+            if key is not None:
+                want_sort.append(entry[:2] + key.ljust(6, b"\0") + entry[8:])
+    check("the sort order in the target's fields",
+          [entry for path, entry in sorted(target_kept.items()) if path.startswith("[10]")], want_sort)
+    want_finds = {}
+    for path, criterion in source_kept.items():
+        m = re.fullmatch(r"\[6\]\[5\](\[\d+\])\[(\d+)\]", path)
+        if m:
+            key = translated(bytes([2, 1, int(m.group(2))]))
+            if key is not None:
+                want_finds[f"[6][5]{m.group(1)}{segment(key)}"] = criterion
+    check("the find requests in the target's fields",
+          {path: value for path, value in target_kept.items() if path.startswith("[6]")}, want_finds)
+    def columns(settings):
+        """The import order's columns in the order of their serial keys."""
+        order = [(int(path[5:-1]), value) for path, value in settings.items() if re.fullmatch(r"\[11\]\[\d+\]", path)]
+        return [value for _, value in sorted(order)]
+
+    want_columns = []
+    for column in columns(source_kept):
+        key = translated(column[1:]) if len(column) > 1 and column[1] else b""
+        want_columns.append(column[:1] + (key or b"\0"))
+    named = {column[1:] for column in want_columns}
+    want_columns += [b"\0" + key for name, (key, _) in sorted(target_fields.items(), key=lambda f: f[1][0])
+                     if key not in named]
+    check("the import order in the target's fields", columns(target_kept), want_columns)
+    # What Python expects is no empty match: two of three sort fields, three
+    # of four criteria, four columns and the target's Amount left out.
+    check("the expected settings", (len(want_sort), len(want_finds), len(want_columns)), (2, 3, 5))
+    # Export entries: the relationship's name (none), a NUL, the field key.
+    want_exports = []
+    for path, entry in sorted(source_kept.items(), key=lambda item: item[0]):
+        if re.fullmatch(r"\[12\]\[1\]\[.*\]", path):
+            key = translated(entry[1:])
+            if key is not None:
+                want_exports.append(b"\0" + key)
+    check("the export order in the target's fields",
+          [entry for path, entry in sorted(target_kept.items(), key=lambda item: item[0])
+           if re.fullmatch(r"\[12\]\[1\]\[.*\]", path)], want_exports)
+    check("two of three exported fields", len(want_exports), 2)
+    replace = files.scripts(kept)["Kept imported"][1][4][1]
+    length = int.from_bytes(replace[8:12], "big")
+    packed = replace[268:268 + length]
+    check("the replace keeps a calculation", (replace[1], len(replace), length > 0), (2, 268 + length, True))
+    text_length = int.from_bytes(packed[2:6], "big")
+    check("the replace's formula names the target's Total",
+          b"\x00\x02" + target_fields["Total"][0] in packed[18:18 + text_length], True)
 
     # The target itself.
     check("the target itself", run(args.tqdb, "importscripts", work / "S.TQ5", work / "S.TQ5", "B").strip(),

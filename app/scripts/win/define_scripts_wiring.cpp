@@ -10,6 +10,8 @@
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "catalog/catalog.h"
+#include "command_wiring.h"
+#include "copy_recover_wiring.h"
 #include "open_document.h"
 #include "relations/relationships.h"
 #include "event_log.h"
@@ -39,6 +41,7 @@ namespace {
 using scripts_dialog::ScriptKey;
 
 constexpr int16_t kImportScriptsProgress = 2315;
+constexpr uint16_t kDefineFieldsCommand = 0xC7D2;
 
 std::string PascalText(const uint8_t* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
 
@@ -200,6 +203,32 @@ scripts_dialog::ExternalFile OpenExternalScriptFile(shell::DocRecord* window, co
   return file;
 }
 
+// A step's other file chosen as its code calls for: Save a Copy's save
+// dialog with the kind of copy, the open dialog of the code's type for the
+// others; the import, export, picture and movie dialogs are not offered
+// here.
+bool ChooseStepFile(shell::DocRecord* window, const scripts_dialog::StepFileRequest& request,
+                    scripts_dialog::StepFileAnswer* answer) {
+  using scripts_dialog::StepFileDialog;
+  constexpr uint32_t kDatabaseType = 0x51565052;  // 'QVPR'
+  switch (request.choice.dialog) {
+    case StepFileDialog::kSaveACopy: {
+      uint8_t kind = request.copyKind;
+      if (!AskStepCopyFile(*window, request.current, &kind, &answer->path)) return false;
+      answer->copyKind = kind;
+      return true;
+    }
+    case StepFileDialog::kOpen: {
+      std::string type = request.choice.fileType == kDatabaseType ? "QVPR" : std::string();
+      bool newFile = false;
+      answer->path = request.current;
+      return ChooseFileToOpen(&answer->path, &type, &newFile, request.choice.optionSet, 0, std::string()) &&
+             !newFile;
+    }
+    default: LogEvent("script step file dialog %d not offered", int(request.choice.dialog)); return false;
+  }
+}
+
 }  // namespace
 
 bool DefineScriptsCommand(shell::DocRecord* window) {
@@ -239,6 +268,13 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
   };
   host.addressBook = MapiAddressBook;
   host.openExternalFile = [window](const std::string& path) { return OpenExternalScriptFile(window, path); };
+  host.chooseStepFile = [window](const scripts_dialog::StepFileRequest& request,
+                                 scripts_dialog::StepFileAnswer* answer) {
+    return ChooseStepFile(window, request, answer);
+  };
+  // Define Fields where the File menu's command would run, through it.
+  host.defineFields.allowed = [window] { return CommandEnabledFor(window, kDefineFieldsCommand); };
+  host.defineFields.define = [window] { CallCommandSeam(window, shell::SeamCall{shell::Seam::DefineFieldsDialog}); };
   ScriptKey performed{};
   const int result = scripts_dialog::RunScriptListDialog(&window->core, title, host, &performed);
   if (result == scripts_dialog::kPerformResult && performed[0] != 0) {

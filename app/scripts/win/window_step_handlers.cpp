@@ -60,6 +60,13 @@ void Activate(shell::DocRecord* window) {
     main->MDIActivate(CWnd::FromHandle(FrameOf(window)));
 }
 
+// The window in front, restored when it is an icon (a related file opens
+// minimised).
+void BringToFront(shell::DocRecord* window) {
+  if (::IsIconic(FrameOf(window))) ::ShowWindow(FrameOf(window), SW_RESTORE);
+  Activate(window);
+}
+
 int16_t ViewAs(shell::DocRecord* window, ScriptStep& step) {
   const browse::BrowseFacts facts = browse::GatherBrowseFacts(window);
   const scripts::LayoutView view = scripts::ViewAfterViewAsStep(facts.viewFlags, step.flags());
@@ -210,8 +217,11 @@ int32_t PositionInShownList(shell::DocRecord* window, const uint8_t* id) {
 // Go to Related Record: the first record related to the current one (the
 // active portal row's when the portal shows that relationship) becomes the
 // current record of its file's window, in browse mode; with flag 0x40 the
-// related records are that window's found set first.
-int16_t GoToRelatedRecord(shell::DocRecord* window, ScriptStep& step) {
+// related records are that window's found set first. A related file no
+// window showed was opened (minimised) by the relationship itself. Its
+// window is then the one the steps act on (and in front when the script
+// ends there), or at once in front when no script runs.
+int16_t GoToRelatedRecord(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine) {
   const uint8_t* block = step.OptionBlock();
   uint8_t key[core::kRelationKeyBytes] = {};
   if (window->mode != shell::kBrowseMode || block[0] == 0 ||
@@ -231,8 +241,9 @@ int16_t GoToRelatedRecord(shell::DocRecord* window, ScriptStep& step) {
                (keptRow == 0 || core::RecordSetGoToIndex(related, keptRow));
   if (found) core::RecordSetGetCurrentKey(related, id);
   core::DocRecord* relatedDocument = related->document;
-  shell::DocRecord* target = found ? DocumentWindowOf(relatedDocument) : nullptr;
-  if (target != nullptr && (step.flags() & scripts::kStepKeptSettings)) {
+  shell::DocRecord* target = DocumentWindowOf(relatedDocument);
+  found = found && target != nullptr;
+  if (found && (step.flags() & scripts::kStepKeptSettings)) {
     found = core::CopyRecordList(&window->core, relatedDocument, related->listKey, core::kFoundSetListKey);
     if (found) {
       if (target->mode != shell::kBrowseMode) SetDocWindowMode(target, shell::kBrowseMode);
@@ -240,12 +251,13 @@ int16_t GoToRelatedRecord(shell::DocRecord* window, ScriptStep& step) {
     }
   }
   core::CloseRecordSet(&related);
-  if (!found || target == nullptr) return kOutOfRecords;
+  if (!found) return kOutOfRecords;
   if (target->mode != shell::kBrowseMode && !SetDocWindowMode(target, shell::kBrowseMode)) return kOutOfRecords;
   int32_t position = PositionInShownList(target, id);
   if (position < 1 && browse::ShowAllRecords(target) == 0) position = PositionInShownList(target, id);
   if (position < 1 || !browse::BrowseGoToRecord(target, position)) return kOutOfRecords;
-  if (target != window) Activate(target);
+  if (engine.running()) engine.MakeTargetDocument(relatedDocument);
+  else BringToFront(target);
   LogEvent("script related record %d of %d", int(position), browse::BrowseRecords(target)->Count());
   return 0;
 }
@@ -305,7 +317,7 @@ int16_t RunWindowStep(shell::DocRecord* window, ScriptStep& step, const WindowSt
     case kInsertTextStep: return InsertText(window, step, context);
     case kHiddenKeyStep:
     case kHiddenPairStep: return kNotAvailable;
-    case kGoToRelatedStep: return GoToRelatedRecord(window, step);
+    case kGoToRelatedStep: return GoToRelatedRecord(window, step, context.engine);
     case kInsertCalcStep: return InsertCalculatedResult(window, step, context);
     case kFreezeStep:
       window->contentInvalid = 1;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes script_step_resources.rc: the step table ("VRB_" 60), the step
-order of the step list ("VRBX" 60) and the names of its positions (string
-list 1060). Run: make_script_step_resources.py OUT.rc [TABLE.inc]; TABLE.inc
+order of the step list ("VRBX" 60), the names of its positions (string
+list 1060) and the script editor's views of the list (maps 16511 on). Run: make_script_step_resources.py OUT.rc [TABLE.inc]; TABLE.inc
 receives the step table's bytes as a C initializer, for the builds that run
 scripts without the resource library (the native tools)."""
 import struct
@@ -21,7 +21,7 @@ PLAIN, IN_SECOND = 0x100, 0x10000
 COMMANDS = {
     2: 0xC3ED, 4: 0xE123, 5: 0xE122, 8: 0xC3F1, 9: 0xC3EE, 10: 0xE120, 21: 0xC414,
     22: 0xC006, 23: 0xC3F4, 29: 0xC015, 32: 0xE141, 35: 0xC3FA,
-    36: 0xC3F7, 37: 0xC048, 39: 0xC414, 40: 0xE102, 41: 0xC005, 42: 0xE106,
+    36: 0xC3F7, 37: 0xC048, 38: 0xC047, 39: 0xC414, 40: 0xE102, 41: 0xC005, 42: 0xE106,
     43: 0xC008, 44: 0xC3EF, 45: 0xC3F0, 48: 0xE125, 55: 0xC003, 114: 0xE101,
     # Insert > Current Date and Current Time, Edit > Insert Object,
     # Records > Replace Contents, View > Show Lines (the text ruler above
@@ -108,6 +108,7 @@ ORDER = [
     (40, "Close", FILE),
     (102, "Flush Cache to Disk", 0),
     (37, "Save a Copy as", FILE | NO_DIALOG),
+    (38, "Recover", FILE | NO_DIALOG),
     (32, "Exit Application", 0),
     "Printing",
     (42, "Page Setup", NO_DIALOG | REFRESH),
@@ -142,6 +143,18 @@ def main(path, table_path=None):
     order = bytes(0 if isinstance(entry, str) else entry[0] for entry in ORDER)
     names = [entry if isinstance(entry, str) else entry[1] for entry in ORDER]
 
+    # The script editor's views of the step list (its View pop-up): map
+    # 16511 the offered steps by name, 16512 the places of the category
+    # headers, 16513 on each category's steps; each a count byte, then
+    # places in the step list (from 1). Hidden steps are in none.
+    offered = [place for place, entry in enumerate(ORDER, 1)
+               if isinstance(entry, tuple) and not entry[2] & HIDDEN and place < len(ORDER)]
+    headers = [place for place, entry in enumerate(ORDER, 1) if isinstance(entry, str)]
+    views = {16511: sorted(offered, key=lambda place: (ORDER[place - 1][1].lower(), place)), 16512: headers}
+    for n, header in enumerate(headers):
+        end = headers[n + 1] if n + 1 < len(headers) else len(ORDER) + 1
+        views[16513 + n] = [place for place in offered if header < place < end]
+
     def hex_lines(data):
         hexes = "".join(f"\\x{b:02X}" for b in data)
         return [f'  "{hexes[i:i + 64]}"' for i in range(0, len(hexes), 64)]
@@ -161,6 +174,10 @@ def main(path, table_path=None):
         "// The names of the step list's positions (item 71 is also a cancel title",
         "// of the native dialog manager).",
         "1060 STR_", "BEGIN"] + [f'  "{name}\\0"' for name in names] + ["END"]
+    for view, places in sorted(views.items()):
+        what = {16511: "every step by name", 16512: "the categories"}.get(view, names[headers[view - 16513] - 1])
+        lines += ["", f"// View {view}: {what}.", f"{view} MAP_", "BEGIN"] + hex_lines(bytes([len(places)] + places)) + [
+            "END"]
     with open(path, "w") as out:
         out.write("\n".join(lines) + "\n")
     if table_path:

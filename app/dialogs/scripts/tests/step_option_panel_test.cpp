@@ -5,7 +5,8 @@
 // last item emptying it, the on and off radios, the choices of byte 7, and
 // a record choice's tag; the kinds a button keeps; the available list of
 // both modes; a check box sets the flag it shows; the document kind of a
-// file's own extension; what Specify and a step's file choice open by code.
+// file's own extension; what Specify and a step's file choice open by code;
+// the file option's own label.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -235,6 +236,19 @@ TEST(StepOptionPanel, SpecifyAndFileDialogsByCode) {
   EXPECT_EQ(StepFileChoiceFor(95).optionSet, 36);
   EXPECT_EQ(StepFileChoiceFor(114).fileType, 0x51565052u);  // another database file
   EXPECT_EQ(StepFileChoiceFor(114).optionSet, 52);
+}
+
+// The steps that name a file show the file option under its own label,
+// not the text that names the layout a script started on.
+TEST(StepOptionPanel, FileStepsShowTheFileOption) {
+  for (uint8_t code : {37, 38, 114}) {
+    SCOPED_TRACE(int(code));
+    const StepOptionView view = ShowStepOptions(New(code), PanelMode::kEditor, Context());
+    EXPECT_TRUE(view.choice.shown);
+    EXPECT_EQ(view.choice.bit, 0x8u);
+    EXPECT_EQ(view.choice.label, "Specify file");
+    EXPECT_NE(view.choice.label, ListItem(kOptionTextList, 20));
+  }
 }
 
 TEST(StepOptionPanel, HiddenStepsShowNoOptions) {

@@ -19,6 +19,7 @@
 #include "script_edit_rules.h"
 #include "script_list_models.h"
 #include "step_line_text.h"
+#include "step_option_dialogs.h"
 #include "step_option_panel.h"
 
 namespace tabulo::scripts_dialog {
@@ -58,8 +59,11 @@ struct ScriptDialogHost {
   std::function<bool(void* owner, const std::string& caption, const std::string& label, const std::string& typed,
                      std::vector<std::string>* names)>
       addressBook;
-  // The file a step's script of another file lies in (StepDialogServices).
+  // The file a step's script of another file lies in, a step's other file
+  // chosen, and Define Fields in the field choice (StepDialogServices).
   OpenExternalFile openExternalFile;
+  std::function<bool(const StepFileRequest& request, StepFileAnswer* answer)> chooseStepFile;
+  FieldDefining defineFields;
 };
 
 // The alerts of the dialogs.

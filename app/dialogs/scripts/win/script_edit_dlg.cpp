@@ -12,7 +12,10 @@
 #include "script_dialogs.h"
 #include "script_edit_list.h"
 #include "step_option_controls.h"
+#include "qv_pages.h"
 #include "step_resources.h"
+#include "step_views.h"
+#include "xmenu.h"
 #include "xresource.h"
 #include "intl/xintl.h"
 
@@ -26,7 +29,10 @@ enum : int {
   kClearAllButton = 119,
   kNameText = 123,
   kDuplicateButton = 126,
+  kViewPopup = 128,
 };
+constexpr int16_t kViewMenuId = 10017;
+constexpr UINT kFirstViewCommand = 43008;
 constexpr int16_t kEditorTexts = 1012, kStructureTexts = 1049;
 constexpr int kMoveTitle = 3, kClearTitle = 4, kMisplacedText = 10, kUnclosedText = 11;
 std::vector<int> SelectedRows(HWND list) { return SelectedListRows(list); }
@@ -44,11 +50,15 @@ class CScriptEditDlg : public CQVDialog {
         m_list(document, host.lineNames ? host.lineNames() : StepLineNames()) {
     SetShownName(this, WindowsLine(name));
   }
+  ~CScriptEditDlg() override {
+    if (m_viewMenu != nullptr) m_viewMenu->Destroy();
+  }
 
   BOOL OnInitDialog() override {
     CQVDialog::OnInitDialog();
     m_context = m_host.panelContext ? m_host.panelContext() : PanelContext();
     FillAvailable();
+    BuildViewMenu();
     LoadSteps();
     ::SetDlgItemTextA(m_hWnd, kNameText, WindowsLine(m_name).c_str());
     ShowRows({});
@@ -85,6 +95,14 @@ class CScriptEditDlg : public CQVDialog {
         return TRUE;
       case kDuplicateButton:
         if (code == BN_CLICKED) DuplicateSteps();
+        return TRUE;
+      case kViewPopup:
+        if (code == CBN_SELCHANGE) {
+          // The list's row is the menu's item (separators counted).
+          const int row = int(::SendDlgItemMessageA(m_hWnd, kViewPopup, CB_GETCURSEL, 0, 0));
+          if (row >= 0) DialogHostRef(this).SetPopupItem(kViewPopup, int16_t(row + 1));
+          ChooseView(row);
+        }
         return TRUE;
       default: break;
     }
@@ -132,14 +150,16 @@ class CScriptEditDlg : public CQVDialog {
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
   StepDialogServices StepServices() {
     return StepDialogServices{[this](const std::string& line) { Trace(line); }, m_host.mailSystem, m_host.addressBook,
-                              m_host.openExternalFile};
+                              m_host.openExternalFile, m_host.chooseStepFile, m_host.defineFields};
   }
 
-  // The available steps; headers are named in capitals (a list box has
-  // no bold rows) and add nothing.
+  // The available steps of the view shown; headers are named in capitals
+  // (a list box has no bold rows) and add nothing.
   void FillAvailable() {
     HWND list = Item(kAvailableList);
-    for (const AvailableStepRow& row : AvailableStepRows(PanelMode::kEditor, 0).rows) {
+    ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    m_availableCodes.clear();
+    for (const AvailableStepRow& row : StepViewRows(m_view).rows) {
       std::string text = row.text;
       if (row.style & kBoldRow)
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
@@ -148,6 +168,33 @@ class CScriptEditDlg : public CQVDialog {
       ::SendMessageA(list, LB_ADDSTRING, 0, LPARAM(WindowsLine(text).c_str()));
       m_availableCodes.push_back(row.code);
     }
+  }
+
+  // The View pop-up: the two views of the whole list, a separator, the
+  // categories; each item's command counts the items before it.
+  void BuildViewMenu() {
+    m_viewMenu = XMenu::Create(kViewMenuId, XString(""), nullptr);
+    if (m_viewMenu == nullptr) return;
+    UINT items = 0;
+    for (const StepViewChoice& choice : StepViewChoices()) {
+      if (choice.separator) m_viewMenu->AddSeparator();
+      else m_viewMenu->AddItem(kFirstViewCommand + items, XString(WindowsLine(choice.name).c_str()), 0);
+      if (++items > 255) break;
+    }
+    DialogHostRef(this).SetPopupMenu(kViewPopup, 0, 1, m_viewMenu, 1, 1, 0);
+  }
+
+  // Another view of the available steps; the script's rows stay chosen.
+  void ChooseView(int view) {
+    if (view < 0 || view == m_view) return;
+    m_view = view;
+    FillAvailable();
+    UpdateControls();
+    std::string codes;
+    for (uint8_t code : m_availableCodes)
+      if (code != 0) codes += " " + std::to_string(code);
+    Trace("script editor view " + std::to_string(view) + " rows " + std::to_string(m_availableCodes.size()) +
+          " codes" + codes);
   }
 
   // A new script's default steps are stored at once; a script's own are read.
@@ -328,6 +375,8 @@ class CScriptEditDlg : public CQVDialog {
   CStepListDataSpec& m_steps = m_list.rows();
   PanelContext m_context;
   std::vector<uint8_t> m_availableCodes;
+  XMenu* m_viewMenu = nullptr;
+  int m_view = 0;  // the view of the available steps (0 the whole list)
   int m_shownRow = -1;
   bool m_moveMode = true;
 };

@@ -22,6 +22,32 @@ void ShowCheck(HWND dialog, int control, const PanelCheck& check) {
   ::CheckDlgButton(dialog, control, check.checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
+// The step's other file chosen in its code's dialog: stored as its
+// reference (flag 0x08), and for Save a Copy the kind of copy in byte 7. A
+// step that named no file yet offers the document's own, as a copy of
+// the kind the command starts with.
+bool ChooseFileOfStep(core::DocRecord* document, ScriptStep* step, const StepDialogServices& services) {
+  constexpr size_t kCopyKindAt = 7;
+  if (!services.chooseStepFile) return false;
+  StepFileRequest request;
+  request.choice = StepFileChoiceFor(step->code());
+  request.current = StepFilePath(document, *step);
+  const bool copy = request.choice.dialog == StepFileDialog::kSaveACopy;
+  if (copy && !request.current.empty()) request.copyKind = step->record[kCopyKindAt];
+  StepFileAnswer answer;
+  if (!services.chooseStepFile(request, &answer) || answer.path.empty()) return false;
+  if (!StoreStepFile(document, step, answer.path)) {
+    if (services.trace) services.trace("script editor could not store the step's file");
+    return false;
+  }
+  if (copy) step->record[kCopyKindAt] = answer.copyKind;
+  SetStepRecordLength(step);
+  if (services.trace)
+    services.trace("script editor chose file of step " + std::to_string(step->code()) + " " + answer.path +
+                   (copy ? " kind " + std::to_string(answer.copyKind) : std::string()));
+  return true;
+}
+
 }  // namespace
 
 void HideStepOptionControls(HWND dialog) {
@@ -73,12 +99,13 @@ bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptSte
     std::string reference(reinterpret_cast<const char*>(step->record.data() + 6),
                           size_t(std::min<uint8_t>(step->record[6], 15)) + 1);
     if (step->record[6] == 0) reference.clear();
-    if (!ChooseStepFieldRef(document, &reference, parent)) return false;
+    if (!ChooseStepFieldRef(document, &reference, parent, nullptr, &services.defineFields)) return false;
     std::memcpy(step->record.data() + 6, reference.data(), reference.size());
     step->SetFlags(step->flags() | 0x1);
     SetStepRecordLength(step);
     return true;
   }
+  if (action == PanelAction::kChooseFile) return ChooseFileOfStep(document, step, services);
   // Modal: the editor's popup cannot open it a second time while it is open.
   if (action == PanelAction::kChooseOtherFileScript) return RunExternalScriptDialog(document, step, services, parent);
   if (action != PanelAction::kSpecify) return false;

@@ -179,15 +179,18 @@ class CMessageOptionsDlg : public CQVDialog {
 
 }  // namespace
 
-bool ChooseStepFieldRef(core::DocRecord* document, std::string* reference, CWnd* parent, int16_t* allRecords) {
+bool ChooseStepFieldRef(core::DocRecord* document, std::string* reference, CWnd* parent, int16_t* allRecords,
+                        const FieldDefining* defining) {
   (void)parent;
-  replace::DocumentFieldChoice source(document, [] { return false; }, {});
+  const bool offered = defining != nullptr && defining->allowed && defining->define;
+  replace::DocumentFieldChoice source(document, offered ? defining->allowed : [] { return false; },
+                                      offered ? defining->define : std::function<void()>());
   uint32_t flags = 0x1;
   uint8_t key[256] = {};
   if (!reference->empty()) std::memcpy(key, reference->data(), std::min<size_t>(reference->size(), 16));
   int16_t option = allRecords != nullptr ? *allRecords : 0;
   const INT_PTR result = allRecords != nullptr ? replace::CSpecifyFieldDlg(&source, &option, &flags, key).DoModal()
-                                               : replace::CSpecifyFieldDlg(&source, &flags, key, false).DoModal();
+                                               : replace::CSpecifyFieldDlg(&source, &flags, key, offered).DoModal();
   if (result != IDOK || key[0] == 0 || key[0] > 15) return false;
   if (allRecords != nullptr) *allRecords = option;
   reference->assign(reinterpret_cast<const char*>(key), size_t(key[0]) + 1);

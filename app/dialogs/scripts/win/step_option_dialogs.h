@@ -14,13 +14,37 @@ class CWnd;
 
 namespace tabulo::scripts_dialog {
 
+// Define Fields as the field choice offers it: whether the document's
+// fields may be defined now (the privilege, no block on definition
+// changes), and the dialog run on the document.
+struct FieldDefining {
+  std::function<bool()> allowed;
+  std::function<void()> define;
+};
+
 // The field choice on a field reference of a step (a length byte and at
 // most 15 bytes); false when cancelled or when the field chosen needs a
 // longer key than a step holds.
 // With `allRecords` the field dialog also offers taking the field's values
 // of every record found (template 1504) and answers that choice in it.
+// With `defining` (and its two parts) the dialog's Define Fields button is
+// offered.
 bool ChooseStepFieldRef(core::DocRecord* document, std::string* reference, CWnd* parent,
-                        int16_t* allRecords = nullptr);
+                        int16_t* allRecords = nullptr, const FieldDefining* defining = nullptr);
+
+// A step's file as the program's dialogs choose it: the dialog the step's
+// code calls for, the file the step names now (empty for none) and, for
+// Save a Copy, the kind of copy it keeps (byte 7).
+struct StepFileRequest {
+  StepFileChoice choice;
+  std::string current;
+  uint8_t copyKind = 0;
+};
+// The file chosen, and for Save a Copy the kind of copy chosen with it.
+struct StepFileAnswer {
+  std::string path;
+  uint8_t copyKind = 0;
+};
 // The field's name, qualified by its relationship; empty for none.
 std::string StepFieldName(core::DocRecord* document, const std::string& reference);
 // The field's name in the run-time quotes, cut to `maximum`; empty for none.
@@ -38,6 +62,11 @@ struct StepDialogServices {
       addressBook;
   // A file a step's script may lie in, found open or opened in the background.
   OpenExternalFile openExternalFile;
+  // The file of a step's other-file option chosen in the dialog its code
+  // calls for; false when cancelled or when that dialog is not offered here.
+  std::function<bool(const StepFileRequest& request, StepFileAnswer* answer)> chooseStepFile;
+  // Define Fields in the field choice of the step's options.
+  FieldDefining defineFields;
 };
 
 // A document chosen with the open dialog; false when cancelled.
