@@ -18,7 +18,9 @@
 # fields and options, the items of its value list Kinds (as `tqdb
 # relationships` and `tqdb valuelists` give them), and the display style,
 # repetitions and rotated bounds of two field objects of More as `tqdb
-# layouts --contents` lists them.
+# layouts --contents` lists them, and the radio buttons of a date field
+# whose value list holds dates with leading zeros show them in the date
+# format the program's trace reports.
 # usage: calc_environment_test.sh <wine-run> <QVPRO50.exe> <Sample.txt> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -66,15 +68,16 @@ field All Layouts 40 20 120 320
 field Order Fields 130 20 410 320
 layout More
 part body 440
-field File Facts 10 20 28 320
-field Relationships 40 20 58 320
-field Same City Info 70 20 150 320
-field Kinds 160 20 220 320
-field Tags Style 230 20 248 320
-field Tags Shown 260 20 278 320
-field Date Bounds 290 20 308 320
-field Tags 320 20 338 320 reps 3 across display 2 values Kinds=Friend,Client,Supplier
+field File Facts 4 20 20 320
+field Relationships 24 20 40 320
+field Same City Info 44 20 112 320
+field Kinds 116 20 168 320
+field Tags Style 172 20 188 320
+field Tags Shown 192 20 208 320
+field Date Bounds 212 20 228 320
+field Tags 296 20 314 320 reps 3 across display 2 values Kinds=Friend,Client,Supplier
 field Order Date 100 400 200 418 rotate 900
+field Order Date 232 20 290 200 display 4 values Dates=01/05/2026,02/14/2026,12/25/2026
 LINES
   printf 'script Opened\nstep 6 0x4 layout=%s\n%s' "$1" "$2"
   echo "opening-script Opened"
@@ -174,7 +177,7 @@ wait_line "$log" '^browse drawn record 1 ' || fail "the Design layout was not dr
 # Whether the frame shows the lines of $1 in their order among the lines
 # tesseract reads (others may come between): its first line a pattern, the
 # rest read as they stand (but that tesseract takes the Q of a file's
-# suffix for an O).
+# suffix for an O), or after a mark (a radio button) and a blank.
 lines_read() {
   python3 - "$1" "$work/screen.txt" <<'PY'
 import re
@@ -186,7 +189,7 @@ if not any(re.fullmatch(shape, line) for line in read):
     sys.exit(f"no line reads {shape!r}: {read}")
 at = 0
 for line in expected:
-    while at < len(read) and read[at] != line:
+    while at < len(read) and read[at] != line and not read[at].endswith(" " + line):
         at += 1
     if at == len(read):
         sys.exit(f"{line!r} is not read after the lines before it: {read}")
@@ -221,6 +224,7 @@ tq layouts "$(winpath "$work/More.TQ5")" --contents >"$work/layouts.txt"
 start "$work/More.TQ5"
 wait_line "$log" '^opening script .* performed 0' || fail "the opening script was not performed"
 wait_line "$log" '^browse drawn record 1 ' || fail "the More layout was not drawn"
+cp "$log" "$work/trace.txt"
 python3 - "$work" >"$work/more.txt" <<'PY' || fail "tqdb does not list the third file's design"
 import os, re, sys
 work = sys.argv[1]
@@ -269,6 +273,16 @@ print(f"{abs(tags['reps'])} {'horizontal' if tags['reps'] < 0 else 'vertical'}")
 date = next(o for o in objects if o.get("name") == "Order Date")
 top, left, bottom, right = date["bounds"]
 print(f"{left} {top} {right} {bottom} {date['rotation'] // 10}")
+# The dates of the list Dates as the formats the program reports write them
+# (order 0 month, day, year; 1 day, month, year; 2 year, month, day).
+formats = next(line for line in open(f"{work}/trace.txt") if line.startswith("formats list "))
+order, separator, month0, day0 = (int(re.search(name + r" (\d+)", formats).group(1))
+                                  for name in ("date-order", "date-sep", "month0", "day0"))
+for item in bytes.fromhex(lists[1][4]).decode("latin-1").split("\r"):
+    month, day, year = item.split("/")
+    parts = {"m": f"{int(month):02d}" if month0 else str(int(month)), "d": f"{int(day):02d}" if day0 else str(int(day)),
+             "y": year}
+    print(chr(separator).join(parts[p] for p in ("mdy", "dmy", "ymd")[order]))
 PY
 screen_shows "$work/more.txt" || fail "the third file's design functions do not read tqdb's listings: $(cat "$work/why.txt")"
 exit_program
