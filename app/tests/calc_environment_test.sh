@@ -9,7 +9,9 @@
 # two), and More (below). A file whose opening script goes to Cities and sorts by City shows,
 # row by row as tesseract reads them, each row's city with the sum of
 # Amount over that city's records as Python adds them from `tqdb records`,
-# and "Cities" as the current layout. A second file whose opening script
+# and "Cities" as the current layout; `tqdb calc` of the same summary over
+# the found set sorted by City gives, for each city's first record, the
+# city and that sum. A second file whose opening script
 # goes to Design shows Tags' storage kind, type and repetitions as `tqdb
 # fields` gives them, the layout names in the order `tqdb layouts` lists
 # them and the field names of layout Orders in its object order. A third
@@ -114,7 +116,7 @@ for row in $(seq 1 "$rows"); do
   printf '%s\t%s\t%s\n' "$(read_box "$shot" 150 18 $((x + 8)) "$top")" \
     "$(read_box "$shot" 128 18 $((x + 171)) "$top")" "$(read_box "$shot" 108 18 $((x + 311)) "$top")"
 done >"$work/read.txt"
-python3 - "$work/records.txt" "$work/read.txt" "$here" <<'PY' || fail "the rows do not read Python's sums by city"
+python3 - "$work/records.txt" "$work/read.txt" "$here" "$work/sums.txt" "$work/cities.txt" <<'PY' || fail "the rows do not read Python's sums by city"
 import difflib, sys
 from decimal import Decimal
 sys.path.insert(0, sys.argv[3])
@@ -124,6 +126,10 @@ sums = {}
 for r in records:
     sums[r["City"]] = sums.get(r["City"], Decimal(0)) + Decimal(r["Amount"])
 cities = sorted((r["City"] for r in records), key=str.lower)
+with open(sys.argv[4], "w") as out:
+    out.writelines(f"{city}\t{total}\n" for city, total in sums.items())
+with open(sys.argv[5], "w") as out:
+    out.writelines(city + "\n" for city in cities)
 for row, line in enumerate(open(sys.argv[2])):
     city_read, sum_read, layout_read = (line.rstrip("\n").split("\t") + ["", ""])[:3]
     city = cities[row]
@@ -136,6 +142,27 @@ for row, line in enumerate(open(sys.argv[2])):
 print(f"{row + 1} rows read Python's sums by city", file=sys.stderr)
 PY
 exit_program
+
+# tqdb calc over the found set sorted by City: for the first record of each
+# city in that order, the city and its sum as Python adds them.
+cp "$work/Cities.TQ5" "$work/Summed.TQ5"
+# Python's first position, city and sum of each city, from the sums of the
+# rows' check (sums.txt) and its order of the cities (cities.txt).
+python3 - "$work/sums.txt" "$work/cities.txt" >"$work/firsts.txt" <<'PY' || fail "no records to sum"
+import sys
+sums = dict(line.rstrip("\n").split("\t") for line in open(sys.argv[1]))
+cities = [line.rstrip("\n") for line in open(sys.argv[2])]
+for position, city in enumerate(cities, 1):
+    if position == 1 or cities[position - 2] != city:
+        print(f"{position}\t{city}\t{sums[city]}")
+PY
+while IFS=$'\t' read -r position city sum; do
+  result=$(tq calc "$(winpath "$work/Summed.TQ5")" 'City & "|" & SummaryByBreak(Total Amount, City)' \
+    --record "$position" --sort City | tr -d '\r' | sed -n 's/^result: //p')
+  python3 -c 'import sys; from decimal import Decimal as D; c, _, t = sys.argv[1].partition("|"); sys.exit(not (c == sys.argv[2] and t and D(t) == D(sys.argv[3])))' \
+    "$result" "$city" "$sum" || fail "tqdb calc gives [$result] for record $position, Python $city with $sum"
+done <"$work/firsts.txt"
+[ "$(wc -l <"$work/firsts.txt")" -ge 5 ] || fail "too few cities summed: $(cat "$work/firsts.txt")"
 
 # The design functions: the layouts and layout Orders' fields, as tqdb lists them.
 tq layouts "$(winpath "$work/Design.TQ5")" --contents >"$work/layouts.txt"
