@@ -104,6 +104,10 @@ void QTECALL QTEIdle(QTERecord* record);
 void QTECALL QTESelView(QTERecord* record, int32_t fullWidth);
 void QTECALL QTEPinScroll(int32_t horizontal, int32_t vertical, QTERecord* record);
 int32_t QTECALL QTEIsPtInSelection(QTEPoint point, QTERecord* record);
+// The selection's highlight (port coordinates, clipped to the view), owned
+// by the record and good until its next call; null when no range is
+// selected.
+const XRectList* QTECALL QTEGetSelectionRgn(QTERecord* record);
 void QTECALL CTBDrawStringPtr(const unsigned char* text, const QTERect* rect, int16_t alignment, int16_t lineHeight,
                               int16_t baselineOffset, const uint16_t* face, int16_t font, int32_t clip,
                               int32_t drawingState, int32_t passed);

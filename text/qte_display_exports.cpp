@@ -116,6 +116,13 @@ int32_t QTECALL QTEIsPtInSelection(QTEPoint point, QTERecord* record) {
   return 0;
 }
 
+const XRectList* QTECALL QTEGetSelectionRgn(QTERecord* record) {
+  if (!record || record->selectionStart == record->selectionEnd) return nullptr;
+  ComputeSelectionShape(*record);
+  record->selectionRegion = HighlightRegion(*record);
+  return &record->selectionRegion;
+}
+
 void QTECALL CTBDrawStringPtr(const unsigned char* text, const QTERect* rect, int16_t alignment, int16_t lineHeight,
                               int16_t baselineOffset, const uint16_t* face, int16_t font, int32_t clip,
                               int32_t /*drawingState*/, int32_t /*passed*/) {

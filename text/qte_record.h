@@ -136,6 +136,8 @@ class QTERecord {
   // What is on the screen: the highlight rectangles as last inverted or
   // outlined (port coordinates), the caret and drag caret as last drawn.
   XRectList highlightShown;
+  // The highlight QTEGetSelectionRgn last gave out.
+  XRectList selectionRegion;
   bool outlineShown = false;
   QTELongRect caretShownRect;
   QTELongRect dragCaretShownRect;

@@ -13,12 +13,13 @@ namespace tabulo::browse {
 namespace {
 
 // The iterator's failure code when the list was read and refused, else 0.
-bool ReadItems(core::DocRecord* document, const uint8_t* listKey, std::vector<std::string>* items, bool quietly,
-               int16_t* refused) {
+bool ReadItems(core::DocRecord* document, const uint8_t* listKey, uint8_t dataType, std::vector<std::string>* items,
+               bool quietly, int16_t* refused) {
   items->clear();
   *refused = 0;
   if (listKey[0] == 0 || listKey[0] > 5 || document == nullptr) return false;
-  if (valuelists::ReadValueListValues(document, listKey, items, quietly)) return true;
+  const valuelists::ValueFormats formats{document, dataType};
+  if (valuelists::ReadValueListValues(document, listKey, items, quietly, &formats)) return true;
   *refused = valuelists::LastValueListError();
   return false;
 }
@@ -26,12 +27,13 @@ bool ReadItems(core::DocRecord* document, const uint8_t* listKey, std::vector<st
 }  // namespace
 
 // Drawing never stops for an alert: a repaint asks again and again.
-bool ChoiceFieldValues::ValueListItems(const uint8_t* listKey, std::vector<std::string>* items) {
-  return ReadItems(document_, listKey, items, true, &refused_);
+bool ChoiceFieldValues::ValueListItems(const uint8_t* listKey, uint8_t dataType, std::vector<std::string>* items) {
+  return ReadItems(document_, listKey, dataType, items, true, &refused_);
 }
 
-bool ChoiceFieldValues::ValueListItemsAsked(const uint8_t* listKey, std::vector<std::string>* items) {
-  return ReadItems(document_, listKey, items, false, &refused_);
+bool ChoiceFieldValues::ValueListItemsAsked(const uint8_t* listKey, uint8_t dataType,
+                                            std::vector<std::string>* items) {
+  return ReadItems(document_, listKey, dataType, items, false, &refused_);
 }
 
 void ChoiceFieldValues::DrawingAlert(int16_t code) {

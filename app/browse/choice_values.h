@@ -24,10 +24,10 @@ class ChoiceFieldValues : public CoreFieldValues {
  public:
   ChoiceFieldValues(core::DocRecord* document, core::RecordSet* set)
       : CoreFieldValues(document, set), document_(document) {}
-  bool ValueListItems(const uint8_t* listKey, std::vector<std::string>* items) override;
+  bool ValueListItems(const uint8_t* listKey, uint8_t dataType, std::vector<std::string>* items) override;
   // The items for the user who opens the field's list or menu: a missing
   // file the list names is reported and may be located.
-  bool ValueListItemsAsked(const uint8_t* listKey, std::vector<std::string>* items);
+  bool ValueListItemsAsked(const uint8_t* listKey, uint8_t dataType, std::vector<std::string>* items);
   std::string OtherItemText() override;
   std::string RefusedValueListText() override;
   void ChoicesDrawn(int16_t objectIndex, int repetition, const PixelRect& frame, const PixelRect& rect,

@@ -1050,7 +1050,7 @@ ChoiceLayout LayoutDrawing::ChoiceLayoutOf(const layout::FieldTextStyle& style, 
 void LayoutDrawing::DrawChoices(const LayoutObjectRecord& record, int16_t index, const FieldTextStyle& style,
                                 const PixelRect& frame, const PixelRect& rect, int repetition) {
   std::vector<std::string> items;
-  if (!values_.ValueListItems(style.valueList, &items)) {
+  if (!values_.ValueListItems(style.valueList, record.kind.field.dataType, &items)) {
     // A list that cannot be read says why, rather than leaving the field blank.
     const std::string refused = values_.RefusedValueListText();
     int baseline = 0;

@@ -108,9 +108,12 @@ class FieldValues {
   }
   // The items of the value list a field's style names (its key), as they
   // are drawn: another file the list names is opened without a word, and
-  // when it cannot be the list has no items. False when it has none or
-  // they cannot be read.
-  virtual bool ValueListItems(const uint8_t* listKey, std::vector<std::string>* items) { return false; }
+  // when it cannot be the list has no items. Numbers, dates and times come
+  // in the file's formats for a field of that data type. False when it has
+  // none or they cannot be read.
+  virtual bool ValueListItems(const uint8_t* listKey, uint8_t dataType, std::vector<std::string>* items) {
+    return false;
+  }
   // After ValueListItems gave false for a list the field names: the message
   // of why the list was refused, shown in place of its items; empty when
   // nothing is to be shown.

@@ -12,6 +12,7 @@
 #include "catalog/container_uses.h"
 #include "plugin_wiring.h"
 #include "program_record_display.h"
+#include "records/record_core.h"
 #include "subsystem_seams.h"
 #include "relations/relationships.h"
 #include "rules/field_rules.h"
@@ -48,7 +49,9 @@ tabulo::core::CoreServices ProgramCoreServices() {
   services.relationships = &TableRelationships();
   // Container values written or replaced keep their catalog objects' use counts.
   services.containerUses = &CatalogContainerUseHooks();
-  services.recordState = &NoRecordStateHooks();
+  // A guest keeps uses of the objects its global container values name.
+  static const RecordStateHooks recordState = {GlobalValueContainerUses};
+  services.recordState = &recordState;
   services.plugInNotices = &ProgramPlugInNotices();
   services.recordDisplay = &ProgramRecordDisplay();
   // Files other copies host are reached over the sharing side's requests

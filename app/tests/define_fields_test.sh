@@ -11,7 +11,9 @@
 # refuses to delete Qty (alert 3050, the field stays), and the view drop
 # list's "field name" is stored as view-by 1, ascending. A third run makes
 # a serial number on Qty, a date range with a message on Due and its value
-# list made through the validation page's pop-up, a calculation
+# list made through the validation page's pop-up (the auto-enter page's
+# stamps and the strict types greyed where the field's type refuses them,
+# as the pop-ups report their items), a calculation
 # with an error on its third line, an unstored calculation, a summary, a
 # global container turned to text and a lookup with a default text through
 # the options editors, read back with tqdb and struct (the formula's code
@@ -106,6 +108,20 @@ first_sheet() {
   open_sheet "$1"
   wait_count '^auto-enter shown ' 1 || fail "the sheet of $1 did not open on the auto-enter page"
   xdotool mousemove --window "$sheet" 42 37 click 1
+}
+# The stamps' pop-up of the field $1 of type $2, as its sheet's auto-enter
+# page ($3rd of the run) shows it: greyed the kinds the type does not
+# allow (1 and 3 for a time, 2 and 4 for a date, 5 and 6 for either).
+stamps_shown() {
+  local want
+  want=$(python3 -c '
+import sys
+kind = sys.argv[1]
+off = {"time": {1, 3, 5, 6}, "date": {2, 4, 5, 6}}.get(kind, set())
+print(" ".join(str(k) + ("-" if k in off else "") for k in range(1, 7)))' "$2")
+  wait_count '^auto-enter shown ' "$3" || fail "the sheet of $1 did not show its auto-enter page"
+  tr -d '\r' <"$log" | grep '^auto-enter shown ' | sed -n "$3p" | grep -q " stamps $want\$" ||
+    fail "the stamps of $1 show [$(tr -d '\r' <"$log" | grep '^auto-enter shown ' | sed -n "$3p")], not [$want]"
 }
 create() {
   local name=$1 radio_key=$2 n
@@ -297,12 +313,17 @@ wait_line "$log" '^define fields options stored Qty' || fail "the serial number 
 # Reopened on the page shown last, the sheet shows the stored serial number.
 open_sheet Qty
 wait_line "$log" '^auto-enter shown next 100 by 5 serial' || fail "the reopened sheet lost the serial number"
+stamps_shown Qty number 2
 window_keys "$sheet" Escape
 wait_count '^field options sheet cancelled' 1 || fail "the reopened sheet of Qty did not close"
 
 select_row Due
 open_sheet Due
+stamps_shown Due date 3
 sheet_tab 104 validation
+# Its strict types' pop-up greys the number and the time a date cannot be.
+wait_line "$log" '^validation shown .* types 1- 2 3-$' ||
+  fail "the strict types of Due show [$(grep '^validation shown ' "$log" | tail -1)], not 1- 2 3-"
 window_keys "$sheet" alt+r
 window_type "$sheet" 2/3/2026
 window_keys "$sheet" Tab

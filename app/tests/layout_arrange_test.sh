@@ -19,7 +19,9 @@
 #    through centimetres and points, whole, back to inches); Undo takes it
 #    back; View > Browse hides the palette (before that, with the body's
 #    label selected, the palette measures the body, and 4 typed into its
-#    height makes it 288 points high; Undo);
+#    height makes it 288 points high; Undo; then Layouts > Set Tab Order
+#    takes the palette off the screen while its editor is open, and Cancel
+#    brings it back, its picture drawn again);
 #  - Layouts > T-Squares centres the guides; a drag of the rectangles
 #    towards the upright guide snaps to it as Python works out; Undo;
 #  - Arrange > Group, Send to Back and Lock; Undo takes the lock back and
@@ -68,6 +70,33 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
 test_name=layout_arrange_test
 source "$here/browse_helpers.sh"
+# Whether the screenshot $1 shows the size palette's picture at the palette's
+# corner $2 $3: its black signs black, its magenta left out (the palette's
+# background shows), pixel for pixel as the resources' maker draws it.
+palette_drawn() {
+  python3 - "$1" "$2" "$3" "$here/../../platform/resources/tools" <<'PY'
+import subprocess, sys
+shot, px, py, tools = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+sys.path.insert(0, tools)
+import make_size_palette_picture as made
+out = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (made.WIDTH + 3, made.HEIGHT + 5, px, py), "+repage",
+                      "-depth", "8", "txt:-"], capture_output=True, text=True, check=True).stdout
+screen = {}
+for line in out.splitlines()[1:]:
+    place, rest = line.split(":", 1)
+    x, y = map(int, place.split(","))
+    screen[(x, y)] = rest.split()[1][1:7]
+face = screen[(1, 1)]
+signs = 0
+for y, row in enumerate(made.rows()):
+    for x, colour in enumerate(row):
+        got = screen[(x + 3, y + 5)]
+        want = "000000" if colour == made.BLACK else face
+        assert got.upper() == want.upper(), ((x, y), got, want)
+        signs += colour == made.BLACK
+assert signs > 100, signs
+PY
+}
 
 file=$work/Arrange.TQ5
 cp "$sample" "$file" || fail "no sample database"
@@ -155,28 +184,7 @@ wait_line "^size-palette unit 0 values $want$" >/dev/null || fail "the palette d
 # the resources' maker draws it.
 wait_line '^size-palette picture 16 102 at 3 5$' >/dev/null || fail "the palette drew no picture of 16 x 102 at 3 5"
 import -window root "$work/palette.png" || fail "no screenshot"
-python3 - "$work/palette.png" "$px" "$py" "$here/../../platform/resources/tools" <<'PY' || fail "the palette's picture is not as made"
-import subprocess, sys
-shot, px, py, tools = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-sys.path.insert(0, tools)
-import make_size_palette_picture as made
-out = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (made.WIDTH + 3, made.HEIGHT + 5, px, py), "+repage",
-                      "-depth", "8", "txt:-"], capture_output=True, text=True, check=True).stdout
-screen = {}
-for line in out.splitlines()[1:]:
-    place, rest = line.split(":", 1)
-    x, y = map(int, place.split(","))
-    screen[(x, y)] = rest.split()[1][1:7]
-face = screen[(1, 1)]
-signs = 0
-for y, row in enumerate(made.rows()):
-    for x, colour in enumerate(row):
-        got = screen[(x + 3, y + 5)]
-        want = "000000" if colour == made.BLACK else face
-        assert got.upper() == want.upper(), ((x, y), got, want)
-        signs += colour == made.BLACK
-assert signs > 100, signs
-PY
+palette_drawn "$work/palette.png" "$px" "$py" || fail "the palette's picture is not as made"
 # Clicks on a unit's name: centimetres, points (the values whole), inches again.
 click $((px + 90)) $((py + 82))
 wait_line '^size-palette unit 1 values ' >/dev/null || fail "a click on the unit's name did not switch to centimetres"
@@ -341,11 +349,34 @@ xdotool key --clearmodifiers ctrl+z
 wait_line "^part undo kinds .* 4:$((body_top + body_height)) " >/dev/null ||
   fail "Undo did not give the body its height back: $(grep '^part undo' "$log" | tail -1)"
 
+# Layouts > Set Tab Order: while its editor is open the size palette is
+# gone from the screen; Cancel brings it back.
+frame_menu alt+l t
+wait_line '^taborder open ' >/dev/null || fail "Layouts > Set Tab Order did not open the editor"
+wait_line '^size-palette hidden$' >/dev/null || fail "the tab order editor did not hide the size palette"
+import -window root "$work/taborder.png" || fail "no screenshot"
+! palette_drawn "$work/taborder.png" "$px" "$py" 2>/dev/null || fail "the size palette shows beside the tab order editor"
+click $(wait_line '^taborder dialog ' | tr ' ' '\n' | grep '^2:' | cut -d: -f2 | tr ',' ' ')
+wait_line '^taborder dropped$' >/dev/null || fail "Cancel did not close the tab order editor"
+wait_count '^size-palette shown at ' 2 || fail "the size palette did not come back after the tab order editor"
+read -r px py < <(grep '^size-palette shown at ' "$log" | tail -1 | awk '{ print $(NF-1), $NF }')
+drawn=""
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  import -window root "$work/palette-again.png" && palette_drawn "$work/palette-again.png" "$px" "$py" 2>/dev/null &&
+    { drawn=1; break; }
+  sleep 0.5
+done
+[ -n "$drawn" ] || fail "the size palette did not come back drawn"
+# The palette shown again has the keys: a click on an empty place of the
+# layout gives them back to the window.
+empty_clicks=$(grep -c '^layout marquee selected 0 ' "$log")
+click $((lx + 500)) $((ly + 20))
+wait_count '^layout marquee selected 0 ' $((empty_clicks + 1)) || fail "the click on an empty place was not taken"
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
 wait_line '^layout committed 0 counter 4000$' >/dev/null || fail "View > Browse did not commit the layout"
-wait_line '^size-palette hidden$' >/dev/null || fail "leaving layout mode did not hide the size palette"
+wait_count '^size-palette hidden$' 2 || fail "leaving layout mode did not hide the size palette"
 quit_program
 
 tqdb layouts "$(winpath "$file")" >"$work/after.txt" || fail "tqdb lists no layouts after"

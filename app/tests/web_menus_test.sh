@@ -96,28 +96,6 @@ read_window() {  # window, base name: the text tesseract reads, one line a row
     tesseract "$work/$2-big.png" "$work/$2" --psm 6 >/dev/null 2>&1
 }
 
-# A click on a sheet's tab (this system's sheets do not take Ctrl+Tab) or a
-# control's text, where tesseract finds its first word: the highest such
-# word of the window.
-click_tab() {
-  local window=$1 word=$2 base=$work/tabs at="" psm
-  for _ in 1 2 3 4 5; do
-    for psm in 11 6; do
-      import -window "$window" "$base.png" &&
-        convert "$base.png" -colorspace Gray -resize 300% "$base-big.png" &&
-        tesseract "$base-big.png" "$base" --psm "$psm" tsv >/dev/null 2>&1 || continue
-      at=$(awk -F'\t' -v w="$word" 'NR > 1 && index($12, w) == 1 { print $8, int(($7 + $9 / 2) / 3), int(($8 + $10 / 2) / 3) }' \
-             "$base.tsv" | sort -n | head -1)
-      [ -n "$at" ] && break 2
-    done
-    sleep 0.5
-  done
-  [ -n "$at" ] || return 1
-  read -r _ dx dy <<<"$at"
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove --sync $((X + dx)) $((Y + dy)) click 1
-}
-
 # 2. The Plug-ins page of the application preferences.
 keys_to "$frame" alt+f
 xdotool key --clearmodifiers --delay 150 f a

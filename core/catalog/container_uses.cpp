@@ -53,6 +53,16 @@ bool CopyObject(DocRecord* source, const uint8_t* id, DocRecord* destination, ui
 }
 const ContainerUseHooks kUseHooks = {AddUse, ReleaseUse, CopyObject};
 
+void ChangeUses(DocRecord* document, const std::vector<ObjectId>& ids, bool add) {
+  for (const ObjectId& id : ids) {
+    if (add) {
+      CatalogAddRef(document, kCatalogContainerData, id.data());
+    } else {
+      CatalogRelease(document, kCatalogContainerData, id.data(), true);
+    }
+  }
+}
+
 }  // namespace
 
 const ContainerUseHooks& CatalogContainerUseHooks() { return kUseHooks; }
@@ -61,14 +71,12 @@ int RecordContainerUses(DocRecord* document, const uint8_t* recordId, bool add) 
   StoreKey dataKey;
   KeyJoin2(dataKey, KeyOfByte(5), recordId);
   std::vector<ObjectId> ids = ContainerValuesBelow(document, document->mainSlot, dataKey);
-  for (const ObjectId& id : ids) {
-    if (add) {
-      CatalogAddRef(document, kCatalogContainerData, id.data());
-    } else {
-      CatalogRelease(document, kCatalogContainerData, id.data(), true);
-    }
-  }
+  ChangeUses(document, ids, add);
   return int(ids.size());
+}
+
+void GlobalValueContainerUses(DocRecord* document, bool add) {
+  ChangeUses(document, ContainerValuesBelow(document, document->stateSlot, kGlobalValuesKey), add);
 }
 
 void RecountSharedObjectUses(DocRecord* document) {

@@ -21,6 +21,11 @@ int RecordContainerUses(DocRecord* document, const uint8_t* recordId, bool add);
 // plus its layout use count; an object left without uses is deleted.
 void RecountSharedObjectUses(DocRecord* document);
 
+// Adds or drops one use for every object the global container values ([3][8]
+// of the state slot) name: what a guest keeps while it has the file open
+// (the record state hook a program hands to the core).
+void GlobalValueContainerUses(DocRecord* document, bool add);
+
 // The catalog's container use hooks: a program hands them to the core
 // (CoreServices::containerUses) so that field writes, commits and reverts
 // keep the use counts of the objects container values name.

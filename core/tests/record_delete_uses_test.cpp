@@ -1,6 +1,7 @@
 // Deleting records gives back the uses their container values hold of the
 // catalog's objects, whether the values were committed or are still in an
-// edit that was never committed.
+// edit that was never committed; a guest's opening adds a use of each
+// object its global container values name, and its closing gives it back.
 #include <gtest/gtest.h>
 
 #include "container_uses_fixture.h"
@@ -10,6 +11,7 @@
 namespace tabulo::core {
 namespace {
 
+using testing::Bytes;
 using testing::ContainerEditUses;
 
 
@@ -45,4 +47,18 @@ TEST_F(ContainerEditUses, AListDeleteLeavesARecordInItsFirstEditWithItsUses) {
 
 
 }  // namespace
+TEST_F(ContainerEditUses, TheGlobalValuesHoldAUseWhileTheFileIsOpen) {
+  Bytes global = MakeField("Global picture", kGlobalField, kContainerType);
+  RecordSet* set = OpenAll();
+  ASSERT_EQ(RecordSetNewRecord(set, false, true), 0);
+  ASSERT_EQ(Write(set, Ref(global), Id(b_)), 0);
+  const int written = Uses(b_);
+  ASSERT_GE(written, 1);
+  GlobalValueContainerUses(&doc_, true);
+  EXPECT_EQ(Uses(b_), written + 1);
+  EXPECT_EQ(Uses(a_), 0) << "no global value names it";
+  GlobalValueContainerUses(&doc_, false);
+  EXPECT_EQ(Uses(b_), written);
+}
+
 }  // namespace tabulo::core

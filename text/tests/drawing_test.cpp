@@ -40,6 +40,37 @@ TEST_F(Drawing, ARangeOverThreeLinesIsThreePieces) {
   EXPECT_EQ((Strings{"invert (0,12,13,200)", "invert (13,0,26,200)", "invert (26,0,39,12)"}), Calls("invert"));
 }
 
+// The region given out is the highlight the screen shows (the pieces
+// inverted when the range is selected from a caret), and a point lies in
+// the selection exactly when it lies in that region; a caret has none.
+TEST_F(Drawing, TheSelectionRegionIsTheHighlightShown) {
+  Put("aaaa\rbbbb\rcccc", 0, 0);
+  QTEActivate(record_);
+  const struct {
+    int32_t start, end;
+  } cases[] = {{2, 12}, {1, 3}, {6, 11}, {0, 14}};
+  for (const auto& c : cases) {
+    QTESetSelect(c.start, c.start, record_);
+    EXPECT_EQ(QTEGetSelectionRgn(record_), nullptr) << c.start;
+    port_.Take();
+    QTESetSelect(c.start, c.end, record_);
+    const Strings inverted = Calls("invert");
+    const XRectList* region = QTEGetSelectionRgn(record_);
+    ASSERT_NE(region, nullptr) << c.start;
+    Strings pieces;
+    for (const QTELongRect& r : *region)
+      pieces.push_back("invert (" + std::to_string(r.top) + "," + std::to_string(r.left) + "," +
+                       std::to_string(r.bottom) + "," + std::to_string(r.right) + ")");
+    EXPECT_EQ(pieces, inverted) << c.start << " " << c.end;
+    for (int v = 0; v < 45; v += 3)
+      for (int h = 0; h < 210; h += 4) {
+        bool inside = false;
+        for (const QTELongRect& r : *region) inside |= h >= r.left && h < r.right && v >= r.top && v < r.bottom;
+        EXPECT_EQ(QTEIsPtInSelection(QTEPoint{int16_t(v), int16_t(h)}, record_) != 0, inside) << h << "," << v;
+      }
+  }
+}
+
 TEST_F(Drawing, AnInactiveOutlineLeavesNoTraceWhenActivatedAgain) {
   Put("one two", 0, 0);
   QTEActivate(record_);

@@ -10,11 +10,14 @@
 #include <cstring>
 
 #include "calc_compiler.h"
+#include "calc_environment.h"
 #include "calc_decompiler.h"
 #include "calc_evaluator.h"
 #include "calc_no_record_source.h"
 #include "calc_record_source.h"
 #include "rules/field_def_changes.h"
+#include "sorting/calc_summary_answer.h"
+#include "sorting/found_set_sort.h"
 #include "rules/field_formula_store.h"
 #include "rules/related_formula_document.h"
 #include "fields/field_options.h"
@@ -26,6 +29,7 @@
 #include "tqdb_documents.h"
 #include "tqdb_fields.h"
 #include "tqdb_record_file.h"
+#include "tqdb_sort.h"
 #include "values/field_ref.h"
 #include "values/field_value.h"
 
@@ -45,9 +49,21 @@ std::string NameOfField(const uint8_t* valueKey, void* document) {
   return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 
-// The value of the code for record `position` of the all-records list,
-// shaped by the formula's field, or as text when no field is named.
-int PrintResult(DocRecord* document, const std::vector<uint8_t>& code, const uint8_t* fieldKey, int32_t position) {
+// What formulas read beyond their record here: the summaries the record
+// machinery computes, the rest the defaults.
+class SummaryEnvironment : public CalcEnvironment {
+ public:
+  bool SummaryValue(CalcFieldSource* source, const CalcFieldRef& summary, const CalcFieldRef* breakField,
+                    std::string* value, DocRecord** valueDocument) override {
+    return CalcSummaryValue(source, summary, breakField, value, valueDocument);
+  }
+};
+
+// The value of the code for record `position` of the all-records list (of
+// the found set sorted by `sorts`), shaped by the formula's field, or as
+// text when no field is named.
+int PrintResult(DocRecord* document, const std::vector<uint8_t>& code, const uint8_t* fieldKey, int32_t position,
+                const std::vector<std::string>& sorts) {
   FieldRef result{};
   if (fieldKey[0] != 0) {
     if (!FieldRefMake(document, nullptr, fieldKey, &result)) return Fail("the formula's field cannot be read");
@@ -58,7 +74,14 @@ int PrintResult(DocRecord* document, const std::vector<uint8_t>& code, const uin
     result.definition.repetitions = 1;
   }
   RecordSet* set = nullptr;
-  if (!OpenRecordSetAt(document, nullptr, kAllRecordsListKey, false, &set)) return Fail("no record set free");
+  if (sorts.empty()) {
+    if (!OpenRecordSetAt(document, nullptr, kAllRecordsListKey, false, &set)) return Fail("no record set free");
+  } else {
+    set = PrepareFoundSet(document);
+    if (set == nullptr) return Fail("no record set free");
+    std::string problem;
+    if (SortBy(document, sorts, &problem) != kSortDone) return Fail(problem.empty() ? "the sort failed" : problem);
+  }
   if (!RecordSetGoToIndex(set, position)) return Fail("no record " + std::to_string(position));
   CalcByteCode byteCode = NewCalcByteCode(code);
   if (!byteCode) return Fail("no memory for the code");
@@ -66,7 +89,10 @@ int PrintResult(DocRecord* document, const std::vector<uint8_t>& code, const uin
   FieldValue value;
   FieldValueInit(&value, nullptr, handle, 0);
   uint8_t laterRepetition = 0;
+  SummaryEnvironment environment;
+  SetDefaultCalcEnvironment(&environment);
   EvaluateFormula(set, nullptr, &result, &value, byteCode, &laterRepetition, true, true, false);
+  SetDefaultCalcEnvironment(nullptr);
   std::printf("result: %s\n", ShownBytes(FieldValueBytes(&value), value.length).c_str());
   FieldValueDispose(&value);
   XDisposeHandle(value.handle);
@@ -228,7 +254,7 @@ int MakeStoredCalc(const std::string& path, const std::string& name, const std::
 }
 
 int CompileCalc(const std::string& path, const std::string& formula, const std::string& formulaField,
-                int32_t record, bool withBytes) {
+                int32_t record, bool withBytes, const std::vector<std::string>& sorts) {
   if (!UseResourceLibrary()) return Fail("the resource library is missing");
   // A session, so that the formula may name fields of a related file beside
   // this one and read them through the relationship.
@@ -261,7 +287,7 @@ int CompileCalc(const std::string& path, const std::string& formula, const std::
     return ReadsAnyField(outcome.code) ? 0 : PrintConstantResult(opened, document, outcome.code, fieldKey);
   }
   InstallCalcEvaluator();
-  return PrintResult(opened, outcome.code, fieldKey, record);
+  return PrintResult(opened, outcome.code, fieldKey, record, sorts);
 }
 
 }  // namespace tqdb

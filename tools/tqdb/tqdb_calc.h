@@ -4,15 +4,19 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tqdb {
 
 // formulaField: the name of the field the formula belongs to (its own
 // circular references are refused; the result takes its data type), or
 // empty (a text result). record: a 1-based position in the all-records list
-// to evaluate the formula for, or 0 for none.
+// to evaluate the formula for, or 0 for none; with sort specifications (as
+// tqdb sort takes them) the found set is sorted by them first (the order
+// stored with the file) and the position is in the sorted found set, so
+// summaries by a break field have their groups.
 int CompileCalc(const std::string& path, const std::string& formula, const std::string& formulaField,
-                int32_t record, bool withBytes = false);
+                int32_t record, bool withBytes = false, const std::vector<std::string>& sorts = {});
 
 // A calculation field's stored formula: its byte code in hexadecimal and
 // its stored text shown with the current names ("\r" for a line break).

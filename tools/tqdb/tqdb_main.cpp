@@ -31,7 +31,7 @@
 //   tqdb addfield FILE NAME KIND TYPE [REPETITIONS]   a new field, its name checked first
 //   tqdb keepdates FILE FIELD             a date field stores dates as typed, not in the file's format
 //   tqdb strict FILE FIELD                the field's refused values may never be taken all the same
-//   tqdb calc FILE FORMULA [--field NAME] [--record N] [--bytes]
+//   tqdb calc FILE FORMULA [--field NAME] [--record N [--sort SPEC,...]] [--bytes]
 //   tqdb formula FILE FIELD
 //                                         a formula compiled against the fields: byte code, canonical
 //                                         text and, with --record, its result for record N
@@ -157,7 +157,7 @@ int Usage() {
                "            fields FILE | addfield FILE NAME KIND TYPE [REPETITIONS] |\n"
                "            retype FILE FIELD TYPE [--journal-only] | dropfield FILE FIELD |\n"
                "            renamefield FILE FIELD NAME | repetitions FILE FIELD N |\n"
-               "            calc FILE FORMULA [--field NAME] [--record N] [--bytes] | formula FILE FIELD |\n"
+               "            calc FILE FORMULA [--field NAME] [--record N [--sort SPEC,...]] [--bytes] | formula FILE FIELD |\n"
                "            records FILE |\n"
                "            set FILE RECORD FIELD VALUE [REPETITION] | build FILE DESCRIPTION |\n"
                "            passwords FILE TEXT=WORD... | access FILE PASSWORD FIELD... |\n"
@@ -378,9 +378,11 @@ int Fill(const std::string& path, long count, unsigned long seed) {
   return 0;
 }
 
-// calc FILE FORMULA, then "--field NAME", "--record N" and "--bytes" in any order.
+// calc FILE FORMULA, then "--field NAME", "--record N", "--sort SPEC,..."
+// and "--bytes" in any order.
 int RunCalc(const std::string& path, int argc, char** argv) {
   std::string field;
+  std::vector<std::string> sorts;
   long record = 0;
   bool bytes = false;
   for (int i = 4; i < argc; i += 2) {
@@ -396,11 +398,20 @@ int RunCalc(const std::string& path, int argc, char** argv) {
       char* end = nullptr;
       record = std::strtol(argv[i + 1], &end, 10);
       if (!end || *end || record < 1 || record > INT32_MAX) return Usage();
+    } else if (std::strcmp(argv[i], "--sort") == 0) {
+      const std::string specs = argv[i + 1];
+      for (size_t start = 0; start <= specs.size();) {
+        size_t comma = specs.find(',', start);
+        if (comma == std::string::npos) comma = specs.size();
+        if (comma > start) sorts.push_back(specs.substr(start, comma - start));
+        start = comma + 1;
+      }
     } else {
       return Usage();
     }
   }
-  return CompileCalc(path, argv[3], field, int32_t(record), bytes);
+  if (!sorts.empty() && record == 0) return Usage();
+  return CompileCalc(path, argv[3], field, int32_t(record), bytes, sorts);
 }
 
 int Run(int argc, char** argv) {

@@ -751,7 +751,7 @@ TEST_F(LayoutDrawingTest, StackedRepetitionsGiveUpWhatTheirValuesLeaveFree) {
 class RefusedList : public NoValues {
  public:
   std::string reason;
-  bool ValueListItems(const uint8_t*, std::vector<std::string>*) override { return false; }
+  bool ValueListItems(const uint8_t*, uint8_t, std::vector<std::string>*) override { return false; }
   std::string RefusedValueListText() override { return reason; }
 };
 

@@ -40,7 +40,7 @@ class RowValues : public FieldValues {
   std::string RelationshipName(const uint8_t* key) override { return key[0] == 1 && key[1] == 0x10 ? relation : ""; }
   std::string FieldName(const LayoutObjectRecord&) override { return "Name"; }
   int DefinedRepetitions(const LayoutObjectRecord&) override { return 1; }
-  bool ValueListItems(const uint8_t* key, std::vector<std::string>* items) override {
+  bool ValueListItems(const uint8_t* key, uint8_t, std::vector<std::string>* items) override {
     *items = {"A", "B", "-", "C"};
     return key[0] == 1 && key[1] == 0x33;
   }

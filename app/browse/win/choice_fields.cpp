@@ -267,7 +267,8 @@ bool ChoiceClick(ChoiceContext& context, const layout::LayoutObjectRecord& objec
     uint8_t buffer[layout::kStyleBufferSize] = {};
     std::vector<std::string> items;
     const uint8_t* listKey = reinterpret_cast<const layout::FieldTextStyle*>(buffer)->valueList;
-    if (layout::LoadObjectTextStyle(context.layoutId, object, buffer)) context.values.ValueListItemsAsked(listKey, &items);
+    if (layout::LoadObjectTextStyle(context.layoutId, object, buffer))
+      context.values.ValueListItemsAsked(listKey, object.kind.field.dataType, &items);
     RunPopupMenu(context, object, index, repetition, frame, modifiers, items, listKey);
     Redraw(context.doc);
     return true;
@@ -382,7 +383,7 @@ bool OpenPopupList(ChoiceContext& context, const layout::LayoutObjectRecord& obj
   const layout::FieldTextStyle& style = *reinterpret_cast<const layout::FieldTextStyle*>(buffer);
   PopupList& open = OpenList();
   open.items.clear();
-  context.values.ValueListItemsAsked(style.valueList, &open.items);
+  context.values.ValueListItemsAsked(style.valueList, object.kind.field.dataType, &open.items);
   open.editRow = -1;
   std::memcpy(open.listKey, style.valueList, sizeof open.listKey);
   if ((object.kind.field.fieldOptions & kOffersEditItem) != 0) {

@@ -13,6 +13,7 @@
 #include "value_list_texts.h"
 #include "values/field_ref.h"
 #include "values/field_value_read.h"
+#include "values/value_translation.h"
 
 namespace tabulo::valuelists {
 
@@ -269,6 +270,7 @@ int16_t ValueListItems::OpenItems(core::DocRecord* document, const uint8_t* key,
     if (!ReadValueListText(document, followed, &values)) return kValueListMissing;
     out->reset(new ValueListItems(std::move(values), withOther, withEdit, target));
     (*out)->definition_ = definition;
+    (*out)->valuesDocument_ = document;
     return 0;
   }
   // Only custom lists offer the edit entry.
@@ -277,7 +279,9 @@ int16_t ValueListItems::OpenItems(core::DocRecord* document, const uint8_t* key,
                                                            : OpenFieldValues(document, definition, quietly, steps.get());
   if (code != 0) return code;
   const bool walkFirst = steps->walkFirst;
+  const core::DocRecord* holder = steps->first.document;
   out->reset(new ValueListItems(std::move(steps), withOther, false));
+  (*out)->valuesDocument_ = holder;
   (*out)->definition_ = definition;
   if (walkFirst) (*out)->definition_.flags |= kWalkFirstField;
   return 0;
@@ -354,13 +358,29 @@ bool ValueListItems::MoveBack() {
   return false;
 }
 
+void ValueListItems::Translate(ValueListItem* item) const {
+  if (formats_.usingDocument == nullptr || valuesDocument_ == nullptr || item->value.empty() ||
+      item->value.size() > 255)
+    return;
+  uint8_t text[256] = {uint8_t(item->value.size())};
+  std::memcpy(text + 1, item->value.data(), text[0]);
+  core::TranslateValueText(valuesDocument_, formats_.usingDocument, formats_.dataType, false, text);
+  // A display that is the value alone shows it as it is given; one with a
+  // second field's text beside it keeps both as read.
+  const bool displayIsValue = item->display == item->value;
+  item->value.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+  if (displayIsValue) item->display = item->value;
+}
+
 bool ValueListItems::Next(int step, ValueListItem* item) {
   bool found = step != 0 || (at_ != At::kBefore && at_ != At::kPast);
   for (int moved = 0; found && moved < (step < 0 ? -step : step); ++moved)
     found = step > 0 ? MoveForward() : MoveBack();
   if (!found) return false;
-  if (item != nullptr)
+  if (item != nullptr) {
     *item = at_ == At::kOther ? Extra(true) : at_ == At::kEdit ? Extra(false) : steps_->Current();
+    if (at_ == At::kValue) Translate(item);
+  }
   return true;
 }
 
@@ -405,9 +425,10 @@ std::string ValueListItems::Text(int* count) {
 }
 
 bool ReadValueListValues(core::DocRecord* document, const uint8_t* key, std::vector<std::string>* values,
-                         bool quietly) {
+                         bool quietly, const ValueFormats* formats) {
   std::unique_ptr<ValueListItems> items;
   if (ValueListItems::Open(document, key, false, false, nullptr, &items, nullptr, quietly) != 0) return false;
+  if (formats != nullptr) items->GiveIn(*formats);
   values->clear();
   ValueListItem item;
   while (items->Next(1, &item)) values->push_back(item.value);

@@ -19,6 +19,15 @@
 
 namespace tabulo::valuelists {
 
+// The file whose formats a list's values are given in, and the type of the
+// field that takes them: numbers, dates and times are rewritten from the
+// formats of the file holding the values into that file's (type 1, text,
+// and 5, containers, never are).
+struct ValueFormats {
+  const core::DocRecord* usingDocument = nullptr;
+  uint8_t dataType = 1;
+};
+
 // Codes of opening an iterator.
 enum : int16_t {
   kValueListFileMissing = 100,
@@ -92,6 +101,8 @@ class ValueListItems {
   bool IsFieldValueList() const { return (definition_.flags & kFieldValues) != 0; }
   bool IsRelatedValueList() const { return (definition_.flags & kRelatedValues) != 0; }
   bool WalksSecondField() const;
+  // Values from now on come in the formats of `formats` (none: as stored).
+  void GiveIn(const ValueFormats& formats) { formats_ = formats; }
 
  private:
   static int16_t OpenItems(core::DocRecord* document, const uint8_t* key, bool withOther, bool withEdit,
@@ -102,11 +113,14 @@ class ValueListItems {
   bool MoveForward();
   bool MoveBack();
   ValueListItem Extra(bool other) const;
+  void Translate(ValueListItem* item) const;
 
   ValueListDefinition definition_;
   std::unique_ptr<ValueSteps> steps_;
   std::string customText_;  // custom lists only
   bool custom_ = false;
+  const core::DocRecord* valuesDocument_ = nullptr;  // the file holding the values
+  ValueFormats formats_;
   bool withOther_, withEdit_;
   At at_ = At::kBefore;
 };
@@ -118,7 +132,7 @@ int16_t LastValueListError();
 // All values of a value list in order (the sort by a value list reads
 // them, and fields offering a list); the list's file opened as `Open` does.
 bool ReadValueListValues(core::DocRecord* document, const uint8_t* key, std::vector<std::string>* values,
-                         bool quietly);
+                         bool quietly, const ValueFormats* formats = nullptr);
 bool ReadValueListValues(core::DocRecord* document, const uint8_t* key, std::vector<std::string>* values);
 
 }  // namespace tabulo::valuelists

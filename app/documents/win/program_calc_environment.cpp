@@ -19,6 +19,7 @@
 #include "plugin_layout_services.h"
 #include "plugin_script_name_services.h"
 #include "plugin_wiring.h"
+#include "program_status_facts.h"
 #include "record_state.h"
 #include "shell_state.h"
 #include "store_key.h"
@@ -115,6 +116,7 @@ void ProgramCalcEnvironment::StatusFacts(core::DocRecord* document, int, core::C
     facts->systemFlags = version.dwPlatformId == VER_PLATFORM_WIN32_NT ? 0x400 : 0;
     facts->windowsVersion = uint16_t(version.dwMajorVersion << 8 | (version.dwMinorVersion & 0x0F));
   }
+  AddWindowStatusFacts(document, window, facts);
 }
 
 std::vector<std::string> ProgramCalcEnvironment::OpenFileNames() {

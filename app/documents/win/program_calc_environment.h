@@ -28,8 +28,13 @@ class ProgramCalcEnvironment : public core::CalcEnvironment {
   std::vector<std::string> LayoutNames(int file) override;
   std::vector<std::string> LayoutFieldNames(int file, int layoutNumber) override;
   std::vector<std::string> ValueListNames(int file) override;
+  bool ValueListItems(int file, const std::string& name, std::vector<std::string>* items) override;
   std::vector<std::string> ScriptNames(int file) override;
+  std::vector<std::string> RelationshipNames(int file) override;
+  bool RelationshipInfo(int file, const std::string& name, core::CalcRelationshipDesign* design) override;
   bool FieldInfo(int file, const std::string& fieldName, core::CalcFieldDesign* design) override;
+  bool FieldObject(int file, int layoutNumber, const std::string& fieldName,
+                   core::CalcFieldObjectDesign* design) override;
   bool CallExternal(const std::string& name, const std::string& parameter, int fileNumber,
                     std::string* result) override;
 

@@ -19,6 +19,7 @@
 #include "layout_mode.h"
 #include "layout_mode_window.h"
 #include "loaded_layouts.h"
+#include "menu_bar_wiring.h"
 #include "shell_state.h"
 #include "tab_order_editor.h"
 #include "xqd.h"
@@ -190,6 +191,8 @@ void CloseTabOrder(bool save) {
   ::DestroyWindow(s.dialog);
   s.dialog = nullptr;
   shell::DocRecord* doc = s.doc;
+  // The size palette the editor kept hidden comes back when wanted.
+  MenuBarModes().SwitchMenuBarForMode(doc);
   CommitTyped();
   layout::WindowLayout* layout = LayoutOf(doc);
   // An order is stored only on the layout it was made for, still in layout mode.
@@ -285,6 +288,8 @@ int32_t TabOrderCommand(shell::DocRecord* doc) {
   PlaceEditor();
   ShowCounts();
   ::ShowWindow(s.dialog, SW_SHOW);
+  // The size palette stays out of the editor's way while it is open.
+  MenuBarModes().SwitchMenuBarForMode(doc);
   ::SetFocus(::GetDlgItem(s.dialog, IDOK));
   LogNumbers("open");
   // Where the dialog's buttons are on the screen, for those who click them.

@@ -631,6 +631,11 @@ bool ContainerObjectOpenInServer(const shell::DocRecord* doc) {
   return State().on && doc != nullptr && field.doc == doc && (field.flags & kOpenInServer) != 0;
 }
 
+bool OleObjectActiveInPlace() {
+  const FieldObject& field = State().field;
+  return State().on && field.object != nullptr && (field.flags & kInPlace) != 0;
+}
+
 void CloseWindowOleContainer(shell::DocRecord* doc) {
   if (!State().on || doc == nullptr) return;
   if (State().field.doc == doc) EndFieldOleObject(doc);

@@ -42,6 +42,9 @@ void EndFieldOleObject(shell::DocRecord* doc);
 // Whether the window's selected container shows an object open in its
 // server's window (the container is then drawn highlighted).
 bool ContainerObjectOpenInServer(const shell::DocRecord* doc);
+// Whether the selected container's object is active in place (its server's
+// menus and tools then stand in the program's window).
+bool OleObjectActiveInPlace();
 // The document window closes: its object and its container go.
 void CloseWindowOleContainer(shell::DocRecord* doc);
 

@@ -11,7 +11,9 @@
 #include "command_wiring.h"
 #include "documents_wiring.h"
 #include "layout_mode.h"
+#include "layout_tab_order.h"
 #include "main_frame.h"
+#include "ole_objects.h"
 #include "subsystem_seams.h"
 #include "test_hooks.h"
 #include "xmenu.h"
@@ -89,8 +91,8 @@ bool FindSubmenu(int16_t id, HMENU* holder, int* position) {
 class FrameMenuBars : public shell::MenuBarHost {
  public:
   bool KioskMode() override { return Frame() != nullptr && Frame()->kioskMode; }
-  bool OleActiveInPlace() override { return false; }
-  bool TabOrderEditorOpen() override { return false; }
+  bool OleActiveInPlace() override { return OleObjectActiveInPlace(); }
+  bool TabOrderEditorOpen() override { return TabOrderEditorUp(); }
   void SetModeMenuBar(uint8_t newMode, uint8_t oldMode) override {
     if (CQVMainFrame* frame = Frame(); frame != nullptr) frame->SetModeMenuBar(newMode, oldMode);
   }

@@ -36,9 +36,11 @@ class PreferencesSheetHost : public PreferenceEffects {
   virtual void ShowPlugInRefused(const std::string& name) = 0;
 };
 
-// The pages a sheet shows on this system: General, Layout, Memory, Plug-ins.
-// The Modem and Dialing pages exist but are not offered by the command.
-constexpr uint32_t kAppPreferencesPageMask = kPageGeneral | kPageLayout | kPageMemory | kPagePlugIns;
+// The pages the Preferences command shows: all six. The Modem and Dialing
+// pages keep the settings the Dial Phone step dials with (no modem is
+// driven: the telephony request of the system dials).
+constexpr uint32_t kAppPreferencesPageMask =
+    kPageGeneral | kPageLayout | kPageMemory | kPageModem | kPageDialing | kPagePlugIns;
 
 // The Preferences command: runs the sheet modally for `document` (or none)
 // with the pages of the mask, in the order of their bits.

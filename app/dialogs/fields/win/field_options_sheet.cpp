@@ -9,6 +9,7 @@
 #include "field_editor_host.h"
 #include "field_kind_dlgs.h"
 #include "options_page_rules.h"
+#include "list_popup.h"
 #include "qv_pages.h"
 #include "relations/relationships.h"
 #include "rules/dependency_store.h"
@@ -124,11 +125,9 @@ class CAutoEnterOptionsPage : public COptionsPage {
   }
   void Load() override {
     FieldOptionsRecord& options = Options();
-    ::SendDlgItemMessageA(m_hWnd, kStampPopup, CB_RESETCONTENT, 0, 0);
-    for (int item = 1; item <= 6; ++item)
-      ::SendDlgItemMessageA(m_hWnd, kStampPopup, CB_ADDSTRING, 0, LPARAM(ListText(kStampNames, item).c_str()));
     options.entry.stampKind = CorrectedStampKind(DataType(), options.entry.stampKind);
-    ::SendDlgItemMessageA(m_hWnd, kStampPopup, CB_SETCURSEL, WPARAM(options.entry.stampKind), 0);
+    m_stamps.Fill(this, kStampPopup, kStampNames, 6, [this](int item) { return StampItemEnabled(item, DataType()); },
+                  options.entry.stampKind + 1);
     ::SendDlgItemMessageA(m_hWnd, kSerialNextEdit, EM_LIMITTEXT, 255, 0);
     ::SendDlgItemMessageA(m_hWnd, kDataEdit, EM_LIMITTEXT, 255, 0);
     ::SetDlgItemInt(m_hWnd, kIncrementEdit, std::clamp<UINT>(options.entry.number16, 1, 32767), FALSE);
@@ -146,7 +145,8 @@ class CAutoEnterOptionsPage : public COptionsPage {
     if (checks.serial) Select(kSerialNextEdit);
     else if (checks.data) Select(kDataEdit);
     FieldEditorTrace("auto-enter shown next " + ItemText(m_hWnd, kSerialNextEdit) + " by " +
-                     ItemText(m_hWnd, kIncrementEdit) + (checks.serial ? " serial" : ""));
+                     ItemText(m_hWnd, kIncrementEdit) + (checks.serial ? " serial" : "") + " stamps" +
+                     m_stamps.Shown());
   }
   void Store(CDataExchange* pDX) override {
     BOOL numeric = FALSE;
@@ -155,7 +155,7 @@ class CAutoEnterOptionsPage : public COptionsPage {
       pDX->PrepareEditCtrl(kIncrementEdit);
       pDX->Fail();
     }
-    int stampItem = int(::SendDlgItemMessageA(m_hWnd, kStampPopup, CB_GETCURSEL, 0, 0)) + 1;
+    int stampItem = m_stamps.Chosen();
     StoreAutoEnter(Options(), Checks(), stampItem, ItemText(m_hWnd, kDataEdit), ItemText(m_hWnd, kSerialNextEdit),
                    int(increment));
     FieldEditorTrace("auto-enter stored flags " + std::to_string(Options().definition.optionFlags) + " next " +
@@ -177,10 +177,6 @@ class CAutoEnterOptionsPage : public COptionsPage {
       case kStampBox: Update(); ::SetFocus(::GetDlgItem(m_hWnd, kStampPopup)); return TRUE;
       case kStampPopup:
         if (code == CBN_SELCHANGE) {
-          // Items the data type does not allow fall back to its own stamp.
-          int chosen = int(::SendDlgItemMessageA(m_hWnd, kStampPopup, CB_GETCURSEL, 0, 0)) + 1;
-          if (!StampItemEnabled(chosen, DataType()))
-            ::SendDlgItemMessageA(m_hWnd, kStampPopup, CB_SETCURSEL, WPARAM(CorrectedStampKind(DataType(), 9)), 0);
           SetItemChecked(m_hWnd, kStampBox, true);
           Update();
         }
@@ -205,6 +201,9 @@ class CAutoEnterOptionsPage : public COptionsPage {
     }
     return COptionsPage::OnCommand(wParam, lParam);
   }
+
+ private:
+  ListPopup m_stamps;  // the kinds of stamps
 };
 
 class CValidationOptionsPage : public COptionsPage {
@@ -220,6 +219,7 @@ class CValidationOptionsPage : public COptionsPage {
                      (IsItemChecked(m_hWnd, kMemberBox) ? " member" : ""));
   }
   ValueListPopup m_valueLists;
+  ListPopup m_strictTypes;  // the types a strict entry may require
   ValidationChecks Checks() const {
     ValidationChecks checks;
     for (int i = 0; i < 9; ++i) checks.box[i] = IsItemChecked(m_hWnd, kStrictBox + i);
@@ -241,11 +241,9 @@ class CValidationOptionsPage : public COptionsPage {
   }
   void Load() override {
     FieldOptionsRecord& options = Options();
-    ::SendDlgItemMessageA(m_hWnd, kStrictPopup, CB_RESETCONTENT, 0, 0);
-    for (int item = 1; item <= 3; ++item)
-      ::SendDlgItemMessageA(m_hWnd, kStrictPopup, CB_ADDSTRING, 0, LPARAM(ListText(kStrictNames, item).c_str()));
     options.entry.requiredType = CorrectedStrictType(DataType(), options.entry.requiredType);
-    ::SendDlgItemMessageA(m_hWnd, kStrictPopup, CB_SETCURSEL, WPARAM(options.entry.requiredType - 2), 0);
+    m_strictTypes.Fill(this, kStrictPopup, kStrictNames, 3,
+                       [this](int item) { return StrictItemEnabled(item, DataType()); }, options.entry.requiredType - 1);
     m_valueLists.Build(this, kValueListPopup, Record().document, options.entry.valueListKey);
     TraceValueList();
     ::SendDlgItemMessageA(m_hWnd, kMessageEdit, EM_LIMITTEXT, 255, 0);
@@ -262,10 +260,11 @@ class CValidationOptionsPage : public COptionsPage {
     if (checks.box[kRangeBox - kStrictBox]) Select(kRangeFromEdit);
     else if (checks.box[kMessageBox - kStrictBox]) Select(kMessageEdit);
     FieldEditorTrace("validation shown range " + ItemText(m_hWnd, kRangeFromEdit) + ".." +
-                     ItemText(m_hWnd, kRangeToEdit) + " message " + ItemText(m_hWnd, kMessageEdit));
+                     ItemText(m_hWnd, kRangeToEdit) + " message " + ItemText(m_hWnd, kMessageEdit) + " types" +
+                     m_strictTypes.Shown());
   }
   void Store(CDataExchange*) override {
-    int strictItem = int(::SendDlgItemMessageA(m_hWnd, kStrictPopup, CB_GETCURSEL, 0, 0)) + 1;
+    int strictItem = m_strictTypes.Chosen();
     StoreValidation(Options(), Checks(), strictItem, ItemText(m_hWnd, kMessageEdit), ItemText(m_hWnd, kRangeFromEdit),
                     ItemText(m_hWnd, kRangeToEdit));
     FieldEditorTrace("validation stored flags " + std::to_string(Options().definition.validationFlags) + " range " +
@@ -277,9 +276,6 @@ class CValidationOptionsPage : public COptionsPage {
       case kStrictBox: Update(item); ::SetFocus(::GetDlgItem(m_hWnd, kStrictPopup)); return TRUE;
       case kStrictPopup:
         if (code == CBN_SELCHANGE) {
-          int chosen = int(::SendDlgItemMessageA(m_hWnd, kStrictPopup, CB_GETCURSEL, 0, 0)) + 1;
-          if (!StrictItemEnabled(chosen, DataType()))
-            ::SendDlgItemMessageA(m_hWnd, kStrictPopup, CB_SETCURSEL, WPARAM(CorrectedStrictType(DataType(), 0) - 2), 0);
           SetItemChecked(m_hWnd, kStrictBox, true);
           Update(item);
         }
