@@ -24,6 +24,7 @@
 #include "network_wiring.h"
 #include "hosts_dialog.h"
 #include "event_log.h"
+#include "palette_realisation.h"
 #include "shell_state.h"
 #include "spelling_wiring.h"
 #include "storage_engine.h"
@@ -224,6 +225,8 @@ bool CQVProApp::CreateMainFrame() {
   if (!XMLLibraryProcessAttach(m_hInstance)) return false;
   state.graphicsStarted = true;
   XQD::InitGraf();
+  // Before the first window: its port takes the palette.
+  InitDrawingPalette(m_hInstance);
   XMLWindow::InitWindows("QVPRO5DOC", RUNTIME_CLASS(QVDocFrameWnd));
   InstallDefaultSections({kSettingsSection, kFontSubstitutesSection});
   XFont::InitFonts();
