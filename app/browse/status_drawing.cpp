@@ -45,10 +45,13 @@ void PushButton(DrawCanvas& c, const StatusRect& r, const std::string& text, con
   TextIn(c, r, text, look, offset, pressed);
 }
 
-// The small down arrow of pop-ups, right-aligned `offset` pixels inside r.
+// The small down arrow of pop-ups, kPopupArrowWidth wide, right-aligned
+// `offset` pixels inside r.
+constexpr int kPopupArrowWidth = 7;
 void PopupArrow(DrawCanvas& c, const StatusRect& r, int offset, uint32_t colour) {
   int right = r.right - offset, middle = r.top + r.Height() / 2;
-  for (int row = 0; row < 4; ++row) c.FillRect(PixelRect{middle - 2 + row, right - 7 + row, middle - 1 + row, right - row}, colour);
+  for (int row = 0; row < 4; ++row)
+    c.FillRect(PixelRect{middle - 2 + row, right - kPopupArrowWidth + row, middle - 1 + row, right - row}, colour);
 }
 
 void Separator(DrawCanvas& c, const StatusGeometry& g, int y, int narrower, const StatusColours& k) {
@@ -164,11 +167,13 @@ void DrawStatusStrip(DrawCanvas& c, const StatusGeometry& g, const StatusView& v
   // The layout pop-up.
   StatusRect popup = g.rects[kLayoutPopupRect];
   if (v.listView && (v.mode == 0 || v.mode == 1)) popup.right -= 4;
+  // The name, centred in what the arrow leaves (its width, its offset and
+  // a pixel), is cut with an ellipsis only when it does not fit there.
   StatusRect textPart = popup;
-  textPart.right -= 12;
+  textPart.right -= kPopupArrowWidth + 3 + 1;
   PushButton(c, popup, std::string(), font, k, false, false);
   const TextLook nameLook{font.font, font.size, 0, k.text};
-  TextIn(c, textPart, FitTextToWidth(c, v.layoutName, nameLook, textPart.Width() - 4, "\xC9"), nameLook, 4, false);
+  TextIn(c, textPart, FitTextToWidth(c, v.layoutName, nameLook, textPart.Width(), "\xC9"), nameLook, -1, false);
   PopupArrow(c, popup, 3, k.text);
   DrawRecordBook(c, g, v, k, font);
   Counters(c, g, v, k, font);

@@ -272,13 +272,15 @@ class TextRecordingCanvas : public RasterCanvas {
   std::vector<std::string> texts;
 };
 
-// The layout pop-up shows a name that fits whole; a longer one is cut at a
-// character and ends in an ellipsis that still fits, never in half a letter.
+// The layout pop-up shows a name that fits whole in what its arrow leaves
+// (the pop-up's width less the arrow's 7 pixels, its offset of 3 and one);
+// a longer one is cut at a character and ends in an ellipsis that still
+// fits, never in half a letter.
 TEST(StatusDrawing, LayoutNameFitsItsPopUp) {
   StatusGeometry g = At(13);
   TextLook font;
   font.size = 10;  // 5 pixels a character on the raster canvas
-  const int room = g.rects[kLayoutPopupRect].Width() - 12 - 4;
+  const int room = g.rects[kLayoutPopupRect].Width() - 7 - 3 - 1;
   const std::string fits(size_t(room / 5), 'L');
   struct Case {
     std::string name, shown;
