@@ -153,6 +153,8 @@ void QTECALL QTESetEditDraw(int32_t on, QTERecord* record);
 int32_t QTECALL QTEGetEditDraw(QTERecord* record);
 void QTECALL QTESetStandardColor(int32_t on, QTERecord* record);
 int32_t QTECALL QTEGetStandardColor(QTERecord* record);
+// Runs drawn black or white by their colour's lightness (a monochrome device).
+void QTECALL QTESetBlackAndWhite(int32_t on, QTERecord* record);
 int32_t QTECALL QTEIsSelected(QTERecord* record);
 XHandle QTECALL QTEGetText(QTERecord* record);
 XHandle QTECALL QTEGetTextHandle(QTERecord* record);

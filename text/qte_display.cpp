@@ -89,6 +89,22 @@ bool CutBefore(const QTERecord& record, int32_t i, int32_t pieceStart, uint16_t 
   return false;
 }
 
+// A run's colour as the record draws it: the standard colour whose
+// channels are on where the colour's have their top bit, or black or white
+// by the weighted lightness blue / 8 + green / 2 + red / 16 + red / 4
+// (0x7700 and above is white), or the colour itself.
+void RunColour(const QTERecord& record, const XTextStyle& style, uint16_t colour[3]) {
+  colour[0] = style.red;
+  colour[1] = style.green;
+  colour[2] = style.blue;
+  if (record.flags & kQTEStandardColours) {
+    for (int i = 0; i < 3; ++i) colour[i] = (colour[i] & 0x8000) ? 0xFFFF : 0;
+  } else if (record.blackAndWhite) {
+    const long lightness = style.blue / 8 + style.green / 2 + style.red / 16 + style.red / 4;
+    colour[0] = colour[1] = colour[2] = lightness >= 0x7700 ? 0xFFFF : 0;
+  }
+}
+
 void DrawPiece(QTERecord& record, int32_t line, int32_t a, int32_t b, int32_t baseline, const XCharStyle& measured) {
   XDrawingPort* port = Drawing();
   const XTextStyle& style = measured.style;
@@ -99,7 +115,8 @@ void DrawPiece(QTERecord& record, int32_t line, int32_t a, int32_t b, int32_t ba
   if (bytes.empty()) return;
   int32_t x = OffsetX(record, line, a) + 1;
   int32_t xEnd = OffsetX(record, line, b) + 1;
-  uint16_t colour[3] = {style.red, style.green, style.blue};
+  uint16_t colour[3];
+  RunColour(record, style, colour);
   int32_t ascent = RoundFixed(measured.ascent);
   int32_t y = baseline;
   if (face & kFaceSuperscript) y -= ascent / 2;
@@ -160,7 +177,8 @@ void DrawTabLeader(QTERecord& record, int32_t line, int32_t tab, int32_t baselin
   int32_t copies = (right - left) / width;
   uint8_t group[32];
   std::memset(group, fill, sizeof group);
-  uint16_t colour[3] = {measured.style.red, measured.style.green, measured.style.blue};
+  uint16_t colour[3];
+  RunColour(record, measured.style, colour);
   for (int32_t done = 0; done < copies; done += 32) {
     int32_t count = std::min<int32_t>(32, copies - done);
     Drawing()->DrawText(left + 1 + done * width, baseline, group, count, measured.style.font, measured.style.QDFace(),

@@ -325,6 +325,7 @@ void QTECALL QTESetEditDraw(int32_t on, QTERecord* record) { SetFlag(record, kQT
 int32_t QTECALL QTEGetEditDraw(QTERecord* record) { return (record->flags & kQTEDrawingOn) != 0; }
 void QTECALL QTESetStandardColor(int32_t on, QTERecord* record) { SetFlag(record, kQTEStandardColours, on); }
 int32_t QTECALL QTEGetStandardColor(QTERecord* record) { return (record->flags & kQTEStandardColours) != 0; }
+void QTECALL QTESetBlackAndWhite(int32_t on, QTERecord* record) { record->blackAndWhite = on != 0; }
 int32_t QTECALL QTEIsSelected(QTERecord* record) { return (record->flags & kQTESelected) != 0; }
 
 XHandle QTECALL QTEGetText(QTERecord* record) {

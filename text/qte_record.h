@@ -83,6 +83,10 @@ class QTERecord {
 
   // ---- Fields, in the record's order ----
   uint32_t flags = kQTECalcAlways | kQTEDrawingOn;
+  // Text drawn for a device that shows black and white only: each run in
+  // the one of the two its colour is nearer (the standard colours flag
+  // comes first).
+  bool blackAndWhite = false;
   QTELongRect destination;
   QTERect view{};
   QTERect bounds{};

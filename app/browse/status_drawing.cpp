@@ -45,10 +45,13 @@ void PushButton(DrawCanvas& c, const StatusRect& r, const std::string& text, con
   TextIn(c, r, text, look, offset, pressed);
 }
 
-// The small down arrow of pop-ups, right-aligned `offset` pixels inside r.
+// The small down arrow of pop-ups, kPopupArrowWidth wide, right-aligned
+// `offset` pixels inside r.
+constexpr int kPopupArrowWidth = 7;
 void PopupArrow(DrawCanvas& c, const StatusRect& r, int offset, uint32_t colour) {
   int right = r.right - offset, middle = r.top + r.Height() / 2;
-  for (int row = 0; row < 4; ++row) c.FillRect(PixelRect{middle - 2 + row, right - 7 + row, middle - 1 + row, right - row}, colour);
+  for (int row = 0; row < 4; ++row)
+    c.FillRect(PixelRect{middle - 2 + row, right - kPopupArrowWidth + row, middle - 1 + row, right - row}, colour);
 }
 
 void Separator(DrawCanvas& c, const StatusGeometry& g, int y, int narrower, const StatusColours& k) {
@@ -109,7 +112,52 @@ void DrawNumberEntry(DrawCanvas& c, const StatusRect& box, const RecordNumberEnt
   }
 }
 
+// Half of n rounded down (towards the top and left for a negative margin).
+int FloorHalf(int n) { return n >= 0 ? n / 2 : -((1 - n) / 2); }
+
+// The item's pixels that are not the key colour, in `colour` (or their own
+// when `colour` is negative), with their top left at (h, v): a rectangle
+// per run of one colour along each row.
+void PutStripPixels(DrawCanvas& c, const ImageStrip& strip, int index, int h, int v, int64_t colour) {
+  const PixelImage& p = strip.pixels;
+  for (int y = 0; y < p.height; ++y) {
+    const uint32_t* row = p.pixels.data() + size_t(y) * size_t(p.width) + size_t(index) * size_t(strip.itemWidth);
+    for (int x = 0; x < strip.itemWidth;) {
+      if (row[x] == strip.key) {
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < strip.itemWidth && row[end] == row[x]) ++end;
+      c.FillRect(PixelRect{v + y, h + x, v + y + 1, h + end}, colour >= 0 ? uint32_t(colour) : row[x]);
+      x = end;
+    }
+  }
+}
+
+// A button's image from the strip when there is one, else its glyph.
+template <typename Glyph>
+void ButtonFace(DrawCanvas& c, const StatusView& v, int image, const StatusRect& r, ImageState state,
+                const StatusColours& k, Glyph glyph) {
+  if (v.buttons != nullptr && image < v.buttons->Count()) DrawStripImage(c, *v.buttons, image, r, state, k);
+  else glyph();
+}
+
 }  // namespace
+
+void DrawStripImage(DrawCanvas& c, const ImageStrip& strip, int index, const StatusRect& r, ImageState state,
+                    const StatusColours& k) {
+  if (index < 0 || index >= strip.Count() || size_t(strip.pixels.width) * size_t(strip.pixels.height) != strip.pixels.pixels.size())
+    return;
+  int h = r.left + FloorHalf(r.Width() - strip.itemWidth), v = r.top + FloorHalf(r.Height() - strip.pixels.height);
+  if (state == ImageState::kDisabled) {
+    PutStripPixels(c, strip, index, h + 1, v + 1, k.highlight);
+    PutStripPixels(c, strip, index, h, v, k.shadow);
+    return;
+  }
+  if (state == ImageState::kPressed) ++h, ++v;
+  PutStripPixels(c, strip, index, h, v, -1);
+}
 
 void DrawRecordBook(DrawCanvas& c, const StatusGeometry& g, const StatusView& v, const StatusColours& k,
                     const TextLook& font) {
@@ -164,11 +212,13 @@ void DrawStatusStrip(DrawCanvas& c, const StatusGeometry& g, const StatusView& v
   // The layout pop-up.
   StatusRect popup = g.rects[kLayoutPopupRect];
   if (v.listView && (v.mode == 0 || v.mode == 1)) popup.right -= 4;
+  // The name, centred in what the arrow leaves (its width, its offset and
+  // a pixel), is cut with an ellipsis only when it does not fit there.
   StatusRect textPart = popup;
-  textPart.right -= 12;
+  textPart.right -= kPopupArrowWidth + 3 + 1;
   PushButton(c, popup, std::string(), font, k, false, false);
   const TextLook nameLook{font.font, font.size, 0, k.text};
-  TextIn(c, textPart, FitTextToWidth(c, v.layoutName, nameLook, textPart.Width() - 4, "\xC9"), nameLook, 4, false);
+  TextIn(c, textPart, FitTextToWidth(c, v.layoutName, nameLook, textPart.Width(), "\xC9"), nameLook, -1, false);
   PopupArrow(c, popup, 3, k.text);
   DrawRecordBook(c, g, v, k, font);
   Counters(c, g, v, k, font);
@@ -215,26 +265,37 @@ void DrawBottomBar(DrawCanvas& c, const StatusGeometry& g, const StatusView& v, 
   c.FillRect(PixelRect{percent.top - 1, percent.left, mode.bottom, mode.right}, k.face);
   bool outOff = v.zoomLocked || v.zoom <= 25, inOff = v.zoomLocked || v.zoom >= v.zoomLimit;
   PushButton(c, percent, std::to_string(v.zoom), font, k, v.pressedRect == kZoomPercentRect, v.zoomLocked);
+  auto state = [&](int rect, bool off) {
+    return off ? ImageState::kDisabled : v.pressedRect == rect ? ImageState::kPressed : ImageState::kNormal;
+  };
   PushButton(c, out, std::string(), font, k, v.pressedRect == kZoomOutRect, outOff);
   PushButton(c, in, std::string(), font, k, v.pressedRect == kZoomInRect, inOff);
-  // Glyphs: a minus, a plus, and the strip beside a page.
-  int arm = std::max(2, out.Height() / 4);
-  int mv = out.top + out.Height() / 2, mh = out.left + out.Width() / 2;
-  c.FillRect(PixelRect{mv, mh - arm, mv + 1, mh + arm + 1}, outOff ? k.shadow : k.text);
-  int iv = in.top + in.Height() / 2, ih = in.left + in.Width() / 2;
-  c.FillRect(PixelRect{iv, ih - arm, iv + 1, ih + arm + 1}, inOff ? k.shadow : k.text);
-  c.FillRect(PixelRect{iv - arm, ih, iv + arm + 1, ih + 1}, inOff ? k.shadow : k.text);
+  // Glyphs in place of the images: a minus, a plus, and the strip beside a page.
+  const int arm = std::max(2, out.Height() / 4);
+  ButtonFace(c, v, kZoomOutImage, out, state(kZoomOutRect, outOff), k, [&] {
+    int mv = out.top + out.Height() / 2, mh = out.left + out.Width() / 2;
+    c.FillRect(PixelRect{mv, mh - arm, mv + 1, mh + arm + 1}, outOff ? k.shadow : k.text);
+  });
+  ButtonFace(c, v, kZoomInImage, in, state(kZoomInRect, inOff), k, [&] {
+    int iv = in.top + in.Height() / 2, ih = in.left + in.Width() / 2;
+    c.FillRect(PixelRect{iv, ih - arm, iv + 1, ih + arm + 1}, inOff ? k.shadow : k.text);
+    c.FillRect(PixelRect{iv - arm, ih, iv + arm + 1, ih + 1}, inOff ? k.shadow : k.text);
+  });
   PushButton(c, toggle, std::string(), font, k, v.pressedRect == kStatusToggleRect, v.statusLocked);
-  int tv = toggle.top + 3, th = toggle.left + 4;
-  c.FrameRect(PixelRect{tv, th, toggle.bottom - 3, toggle.right - 4}, 1, v.statusLocked ? k.shadow : k.text);
-  c.FillRect(PixelRect{tv, th, toggle.bottom - 3, th + 3}, v.statusLocked ? k.shadow : k.text);
+  ButtonFace(c, v, kStatusToggleImage, toggle, state(kStatusToggleRect, v.statusLocked), k, [&] {
+    int tv = toggle.top + 3, th = toggle.left + 4;
+    c.FrameRect(PixelRect{tv, th, toggle.bottom - 3, toggle.right - 4}, 1, v.statusLocked ? k.shadow : k.text);
+    c.FillRect(PixelRect{tv, th, toggle.bottom - 3, th + 3}, v.statusLocked ? k.shadow : k.text);
+  });
   if (v.mode == 2) {
     // The part-label toggle: a boundary with a label tab standing on it.
     const StatusRect& labels = bar[kPartLabelToggleRect - kBarRect];
     PushButton(c, labels, std::string(), font, k, v.pressedRect == kPartLabelToggleRect, false);
-    const int lv = labels.bottom - 5, lh = labels.left + 4;
-    c.FillRect(PixelRect{lv, lh, lv + 1, labels.right - 4}, k.text);
-    c.FrameRect(PixelRect{labels.top + 4, lh, lv, lh + (labels.Width() - 8) / 2}, 1, k.text);
+    ButtonFace(c, v, kPartLabelImage, labels, state(kPartLabelToggleRect, false), k, [&] {
+      const int lv = labels.bottom - 5, lh = labels.left + 4;
+      c.FillRect(PixelRect{lv, lh, lv + 1, labels.right - 4}, k.text);
+      c.FrameRect(PixelRect{labels.top + 4, lh, lv, lh + (labels.Width() - 8) / 2}, 1, k.text);
+    });
   }
   StatusRect modeText = mode;
   modeText.right -= 12;
@@ -324,7 +385,8 @@ void DrawLayoutPalettes(DrawCanvas& c, const StatusGeometry& g, const StatusView
     PushButton(c, b, std::string(), font, k, pressed, false);
     if (tool == p.tool && p.sticky)
       c.FillRect(PixelRect{b.top + 2, b.left + 2, b.bottom - 1, b.right - 1}, k.highlight);
-    ToolFace(c, tool, b, k.text);
+    ButtonFace(c, v, kToolImage + tool - 1, b, pressed ? ImageState::kPressed : ImageState::kNormal, k,
+               [&] { ToolFace(c, tool, b, k.text); });
   }
   const StatusRect& field = g.rects[kFieldToolRect];
   PushButton(c, field, std::string(), font, k, false, false);

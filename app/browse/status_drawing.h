@@ -4,8 +4,10 @@
 // script, layout mode's tool buttons, field and part tools, format pop-up
 // buttons and pen and fill samples, and the bar's zoom
 // percentage, zoom out, zoom in, strip toggle and mode pop-up. Buttons are
-// drawn in the look of the system's controls from four colours; the button
-// pictures of the resource library are stood in for by drawn glyphs.
+// drawn in the look of the system's controls from four colours; the tools'
+// and the bar's buttons show their images of the resource library's image
+// strip (drawn glyphs stand in when the strip is missing, and for the
+// format palettes, the pop-ups' arrows and the book's rings).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,12 +19,31 @@
 
 namespace tabulo::browse {
 
+// An image strip: items itemWidth wide and as high as the pixels, side by
+// side; pixels of the key colour show what lies below.
+struct ImageStrip {
+  PixelImage pixels;
+  int itemWidth = 0;
+  uint32_t key = 0xFF00FF;
+  int Count() const { return itemWidth > 0 ? pixels.width / itemWidth : 0; }
+};
+enum class ImageState { kNormal, kPressed, kDisabled };
+// The images of the status area's buttons in the strip.
+constexpr int kToolImage = 0, kZoomOutImage = 13, kZoomInImage = 14, kStatusToggleImage = 15, kPartLabelImage = 16;
+
 // The pen and fill samples among the strip's rectangles in layout mode.
 constexpr int kPenSampleRect = 10, kFillSampleRect = 11;
 
 struct StatusColours {
   uint32_t face = 0xC0C0C0, highlight = 0xFFFFFF, shadow = 0x808080, text = 0x000000, select = 0x800000;
 };
+
+// Item `index` centred in r (halves rounded towards the top and left): pressed,
+// moved by (1, 1); disabled, its shape in the highlight colour moved by
+// (1, 1) under its shape in the shadow colour (the system's disabled look).
+// An index outside the strip draws nothing.
+void DrawStripImage(DrawCanvas& canvas, const ImageStrip& strip, int index, const StatusRect& r, ImageState state,
+                    const StatusColours& colours);
 
 // Layout mode's palettes: the current tool (1 to 8) and whether it stays
 // chosen, the tool or pop-up button held down (0 none), and the current
@@ -43,6 +64,7 @@ struct LayoutPaletteView {
 
 // What the strip and the bar show of one window.
 struct StatusView {
+  const ImageStrip* buttons = nullptr;  // the buttons' images; none: glyphs
   uint8_t mode = 0;  // 0 browse, 1 find, 2 layout, 3 preview
   bool listView = false;
   std::string layoutName;

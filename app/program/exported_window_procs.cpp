@@ -86,6 +86,8 @@ LRESULT CALLBACK PopupListProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       LogEvent("popup-list end click");
       browse::EndPopupList(0);
       return 0;
+    // The list manager's list takes the font the window keeps.
+    case WM_GETFONT: return ::GetWindowLongPtrA(window, GWLP_USERDATA);
     default: return ::DefWindowProcA(window, message, wParam, lParam);
   }
 }

@@ -2,6 +2,9 @@
 #include "palette_realisation.h"
 
 #include "doc_window_drawing.h"
+#include "event_log.h"
+#include "port_window.h"
+#include "shell_state.h"
 #include "xml_window.h"
 #include "xpalettes.h"
 #include "xqd.h"
@@ -74,8 +77,26 @@ int CountPaletteWindows() {
 }
 
 HPALETTE ProgramPalette() {
+  if (Shell() != nullptr && Shell()->drawingPalette != nullptr) return Shell()->drawingPalette;
   XColorPalette* palette = XColorPalette::GetGlobalColorPalette();
   return palette != nullptr ? static_cast<HPALETTE>(palette->GetPalette256()) : nullptr;
+}
+
+HPALETTE InitDrawingPalette(HMODULE module) {
+  HRSRC found = ::FindResourceA(module, "CLUT256", MAKEINTRESOURCEA(10));  // RT_RCDATA
+  HGLOBAL loaded = found != nullptr ? ::LoadResource(module, found) : nullptr;
+  const auto* bytes = loaded != nullptr ? static_cast<const uint8_t*>(::LockResource(loaded)) : nullptr;
+  const DWORD size = found != nullptr ? ::SizeofResource(module, found) : 0;
+  // The entries the resource holds are all it may claim.
+  if (bytes == nullptr || size < 4) return nullptr;
+  const uint16_t version = uint16_t(bytes[0] | bytes[1] << 8), count = uint16_t(bytes[2] | bytes[3] << 8);
+  if (version != 0x300 || count == 0 || 4u + 4u * count > size) return nullptr;
+  HPALETTE palette = ::CreatePalette(reinterpret_cast<const LOGPALETTE*>(bytes));
+  if (palette == nullptr || Shell() == nullptr) return palette;
+  Shell()->drawingPalette = palette;
+  XSetQDWndPalette(palette);
+  LogEvent("drawing palette %u entries", unsigned(count));
+  return palette;
 }
 
 }  // namespace tabulo::app

@@ -19,7 +19,15 @@ int RealizePaletteBackground(HWND changing, HPALETTE palette);
 // The windows both repaint: the MDI client's children without owner that
 // show a visible emulated window.
 int CountPaletteWindows();
-// The program's 256-colour palette, or null.
+// The program's 256-colour palette, or null: the application palette made
+// at start-up, else the colour palette's own.
 HPALETTE ProgramPalette();
+
+// The application palette, made from the module's data resource "CLUT256"
+// (a logical palette: version 0x300, the entry count, then red, green,
+// blue and flags of each entry), kept by the shell and given to the window
+// emulation for every port made afterwards; once, at start-up. Null (and
+// nothing given) when the resource is missing or malformed.
+HPALETTE InitDrawingPalette(HMODULE module);
 
 }  // namespace tabulo::app

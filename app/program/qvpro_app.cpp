@@ -24,6 +24,8 @@
 #include "network_wiring.h"
 #include "hosts_dialog.h"
 #include "event_log.h"
+#include "palette_realisation.h"
+#include "popup_list_window.h"
 #include "shell_state.h"
 #include "spelling_wiring.h"
 #include "storage_engine.h"
@@ -172,7 +174,14 @@ bool CQVProApp::RegisterWindowClasses() {
   popupList.hCursor = arrow;
   popupList.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
   popupList.lpszClassName = "QVPRO5POPUPLIST";
-  return ::RegisterClassA(&floating) != 0 && ::RegisterClassA(&popupList) != 0;
+  WNDCLASSA popupRows = {};
+  popupRows.style = CS_DBLCLKS;
+  popupRows.lpfnWndProc = browse::PopupListRowsProc;
+  popupRows.hInstance = m_hInstance;
+  popupRows.hCursor = arrow;
+  popupRows.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  popupRows.lpszClassName = browse::kPopupListRowsClass;
+  return ::RegisterClassA(&floating) != 0 && ::RegisterClassA(&popupList) != 0 && ::RegisterClassA(&popupRows) != 0;
 }
 
 BOOL CQVProApp::InitApplication() {
@@ -224,6 +233,8 @@ bool CQVProApp::CreateMainFrame() {
   if (!XMLLibraryProcessAttach(m_hInstance)) return false;
   state.graphicsStarted = true;
   XQD::InitGraf();
+  // Before the first window: its port takes the palette.
+  InitDrawingPalette(m_hInstance);
   XMLWindow::InitWindows("QVPRO5DOC", RUNTIME_CLASS(QVDocFrameWnd));
   InstallDefaultSections({kSettingsSection, kFontSubstitutesSection});
   XFont::InitFonts();

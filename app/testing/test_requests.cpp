@@ -24,6 +24,7 @@
 #include "subsystem_seams.h"
 #include "test_wave_devices.h"
 #include "palette_realisation.h"
+#include "port_window.h"
 #include "region_helpers.h"
 #include "window_steps.h"
 #include "windows_hosts.h"
@@ -345,6 +346,20 @@ void RunPalette() {
   main->SendMessage(WM_PALETTECHANGED, reinterpret_cast<WPARAM>(::GetDesktopWindow()));
   LogEvent("palette program %d foreground %ld windows %d", ProgramPalette() != nullptr ? 1 : 0, long(foreground),
            CountPaletteWindows());
+  // The palette's entries as RRGGBB, 32 to a line, and whether the
+  // windows' ports take it.
+  PALETTEENTRY entries[256] = {};
+  const UINT count = ProgramPalette() != nullptr ? ::GetPaletteEntries(ProgramPalette(), 0, 256, entries) : 0;
+  for (UINT from = 0; from < count; from += 32) {
+    std::string listed;
+    char one[8];
+    for (UINT i = from; i < count && i < from + 32; ++i) {
+      std::snprintf(one, sizeof one, " %02X%02X%02X", entries[i].peRed, entries[i].peGreen, entries[i].peBlue);
+      listed += one;
+    }
+    LogEvent("palette entries %u of %u windows' %d%s", from, count, XGetQDWndPalette() == ProgramPalette() ? 1 : 0,
+             listed.c_str());
+  }
 }
 
 // The front window fitted to its content, minimised (the next front

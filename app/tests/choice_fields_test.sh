@@ -38,8 +38,10 @@
 #     writes the path it was given into a marker beside the document); a
 #     link naming a program is refused without a question;
 #     a click on the pop-up list field drops its items under it (tesseract
-#     reads them); a click on the second row takes it into the field and
-#     moves on; dropped again the list selects that row, Down and Return
+#     reads them), five rows high for its four items; a click on the second
+#     row takes it into the field and moves on; dropped again the list
+#     selects that row, drawn inverted, its word as wide and tall in ink as
+#     the field draws it (the field's font, by pixels), Down and Return
 #     take the third; Escape closes the list and keeps the value; its Edit
 #     row adds a value that the list then shows;
 #  6. a click in the second row of the portal enters its field there,
@@ -456,6 +458,8 @@ wait_taken() {
   wait_more '^browse (choice )?field [0-9]+ repetition [0-9]+ entered' "$3" || fail "the list did not go on to the next field"
 }
 read -r lx ly lw lh row < <(drop_list 0 4) || fail "the pop-up list did not drop"
+# Four items take a list five rows high (the rows and the border's 7 pixels).
+[ $((lh - 7)) -eq $((5 * row)) ] || fail "4 items dropped a list $lh pixels high in rows of $row, not 5 rows"
 # Reads the list row by row, inside each row's edges (the focus row's
 # dotted frame hides its word from tesseract when the list is read whole),
 # until the row holding $1 is read (the list may still be drawing).
@@ -479,8 +483,44 @@ taken=$(count_of '^browse popup list field 14 item \[')
 entered=$(count_of '^browse (choice )?field [0-9]+ repetition [0-9]+ entered')
 click $((lx + 10)) $((ly + 1 + row + row / 2))
 wait_taken Square "$taken" "$entered"
+shoot
+cp "$work/shot.png" "$work/field.png"
 # Dropped again, the list selects the value's row; Down and Return take the next one.
 read -r lx ly lw lh row < <(drop_list 2 4) || fail "the pop-up list did not drop"
+# The selected row is drawn inverted, its word in the field's own font:
+# as wide and as tall in ink as the field drew it (ImageMagick's pixels).
+drawn=0
+for _ in $(seq 30); do
+  shoot
+  python3 - "$work/field.png" "$work/shot.png" "$here" $((x + 330)) $((y + 40)) $((x + 480)) $((y + 60)) \
+    $((lx + 3)) $((ly + 3 + row)) $((lx + lw - 20)) $((ly - 1 + 2 * row)) 2>"$work/row.txt" <<'PY' && { drawn=1; break; }
+import sys
+sys.path.insert(0, sys.argv[3])
+from screen_pixels import picture
+field_left, field_top, field_right, field_bottom, row_left, row_top, row_right, row_bottom = map(int, sys.argv[4:12])
+
+def ink(path, left, top, right, bottom, light):
+    width, _, pixels = picture(path)
+    spots = [(x, y) for y in range(top, bottom) for x in range(left, right)
+             if (sum(pixels[y * width + x]) > 600) == light]
+    if not spots:
+        return None
+    xs, ys = [p[0] for p in spots], [p[1] for p in spots]
+    return max(xs) - min(xs) + 1, max(ys) - min(ys) + 1, len(spots) / ((right - left) * (bottom - top))
+
+# Inside the field's border and left of its arrow, its dark word; inside
+# the row, the light one.
+word = ink(sys.argv[1], field_left + 3, field_top + 3, field_right - 24, field_bottom - 3, False)
+listed = ink(sys.argv[2], row_left, row_top, row_right, row_bottom, True)
+dark = ink(sys.argv[2], row_left, row_top, row_right, row_bottom, False)
+if word is None or listed is None or dark is None or dark[2] < 0.5:
+    sys.exit(f"the selected row is not drawn inverted (word {word}, light {listed}, dark {dark})")
+if abs(word[0] - listed[0]) > 1 or abs(word[1] - listed[1]) > 1:
+    sys.exit(f"the row's word is {listed[0]} x {listed[1]} pixels, the field's {word[0]} x {word[1]}")
+PY
+  sleep 0.2
+done
+[ "$drawn" = 1 ] || fail "$(cat "$work/row.txt")"
 taken=$(count_of '^browse popup list field 14 item \[')
 entered=$(count_of '^browse (choice )?field [0-9]+ repetition [0-9]+ entered')
 xdotool key Down Return

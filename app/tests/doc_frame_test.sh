@@ -39,7 +39,9 @@
 #     16-colour files with those colours swapped in (read by Python);
 #     a floating palette is a tool window of the palette class owned by the
 #     main window, titled in the Windows characters, where it was asked; the
-#     program's palette realised reaches the one document window shown; the
+#     program's palette realised reaches the one document window shown, its
+#     256 entries those of the "CLUT256" resource in the toolbox's script
+#     (read by Python), the palette every window's port takes; the
 #     clip and colour helpers draw the face pattern, the window colour and
 #     Python's diagonal polygon (check_region_helpers.py).
 # usage: doc_frame_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -337,7 +339,21 @@ eval "$(xdotool getwindowgeometry --shell "$palette")"
 # The palette realised on this true-colour screen changes no entry; the
 # document window shown is the one whose colours would follow.
 palette=$(first_log_line '^palette ') || fail "the palette was not realised"
-[[ "$palette" == "palette program "[01]" foreground 0 windows 1" ]] || fail "the palette's realisation: $palette"
+[[ "$palette" == "palette program 1 foreground 0 windows 1" ]] || fail "the palette's realisation: $palette"
+grep -a '^palette entries ' "$log" | python3 -c '
+import re, sys
+rc = open(sys.argv[1]).read()
+words = [int(w, 16) for w in re.findall(r"0x([0-9A-Fa-f]{4})", re.search(r"\"CLUT256\" RCDATA\s+BEGIN(.*?)END", rc, re.S).group(1))]
+data = b"".join(w.to_bytes(2, "little") for w in words)
+count = int.from_bytes(data[2:4], "little")
+want = ["%02X%02X%02X" % tuple(data[4 + 4 * i:7 + 4 * i]) for i in range(count)]
+lines = sys.stdin.read().split("\n")
+got = [e for l in lines if l for e in l.split()[7:]]
+if any(l and l.split()[5:7] != ["windows\x27", "1"] for l in lines):
+    sys.exit("the windows do not take the program palette")
+if got != want:
+    sys.exit(f"the palette has {len(got)} entries, {sum(a != b for a, b in zip(got, want))} unlike the resource")
+' "$here/../../toolbox/resources/toolbox_resources.rc" || fail "the program palette is not the CLUT256 resource"
 exit_program || fail "the program did not end after the formats"
 placement=$(reg_value "$root\\Preferences" Window)
 [ "$placement" = "10 20 700 500" ] || fail "the placed frame stored \"$placement\""

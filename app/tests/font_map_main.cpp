@@ -2,9 +2,13 @@
 // table read from the application's registry (root: strings 24110-24112,
 // section: string 2072 of the resource library beside this program). For each name given it prints
 // "<name> -> <font name> <found>", found being 1 when the font itself is
-// installed. "--font <n>" prints the name of font number n instead.
+// installed. "--font <n>" prints the name of font number n instead;
+// "--screen <name>" prints "<name> screen <face>": the face a screen draws
+// for the font manager's family of that name, asked for as the toolbox's
+// ports ask (its name, pitch and family, character set).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +38,30 @@ int main(int argc, char** argv) {
   registry.SetRoot(texts[0], texts[1], texts[2]);
   tabulo::app::WindowsFontServices fonts(registry, section);
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc) {
+      const char* name = argv[++i];
+      unsigned char counted[256] = {uint8_t(std::min<size_t>(std::strlen(name), 255))};
+      std::memcpy(counted + 1, name, counted[0]);
+      int16_t number = 0;
+      XFont::GetFNum(counted, &number);
+      LOGFONTA request{};
+      request.lfHeight = -24;
+      std::strncpy(request.lfFaceName, fonts.GetFontName(number).c_str(), LF_FACESIZE - 1);
+      uint8_t pitchAndFamily = 0, charSet = 0;
+      XFont::GetWinFontInfo(number, &pitchAndFamily, &charSet);
+      request.lfPitchAndFamily = pitchAndFamily;
+      request.lfCharSet = charSet;
+      HDC screen = ::GetDC(nullptr);
+      HFONT font = ::CreateFontIndirectA(&request);
+      HGDIOBJ old = ::SelectObject(screen, font);
+      char face[LF_FACESIZE] = {};
+      ::GetTextFaceA(screen, sizeof face, face);
+      ::SelectObject(screen, old);
+      ::DeleteObject(font);
+      ::ReleaseDC(nullptr, screen);
+      std::printf("%s screen %s\n", name, face);
+      continue;
+    }
     if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc) {
       std::printf("%s\n", fonts.GetFontName(int16_t(std::atoi(argv[++i]))).c_str());
       continue;

@@ -195,16 +195,19 @@ quit_program() {
   wait_exit "$pid" || fail "the program did not end"
 }
 # Whether tesseract reads the text $2 in the window $1 (its screenshot
-# scaled to 200, 300 and 150 %), tried for about five seconds while it is
-# drawn; the last reading is left in $work/$3.txt.
+# scaled to 200, 300 and 150 %, found as a page of blocks and then as one
+# block, for a page tesseract cannot cut into blocks), tried for about five
+# seconds while it is drawn; the last reading is left in $work/$3.txt.
 window_reads() {
-  local window=$1 text=$2 base=$work/$3 scale
+  local window=$1 text=$2 base=$work/$3 scale segmentation
   for _ in 1 2 3 4 5 6 7 8 9 10; do
     if import -window "$window" "$base.png"; then
-      for scale in 200 300 150; do
-        convert "$base.png" -colorspace Gray -resize "$scale%" "$base-big.png" &&
-          tesseract "$base-big.png" "$base" --psm 3 >/dev/null 2>&1 &&
-          grep -qF -- "$text" "$base.txt" && return 0
+      for segmentation in 3 6; do
+        for scale in 200 300 150; do
+          convert "$base.png" -colorspace Gray -resize "$scale%" "$base-big.png" &&
+            tesseract "$base-big.png" "$base" --psm "$segmentation" >/dev/null 2>&1 &&
+            grep -qF -- "$text" "$base.txt" && return 0
+        done
       done
     fi
     sleep 0.5

@@ -1,12 +1,13 @@
 """A screenshot's pixels as ImageMagick reads them, for the tests' checks.
 
 screen(path) gives a function of (x, y) answering the (red, green, blue)
-bytes of that pixel, or None outside the picture.
+bytes of that pixel, or None outside the picture; picture(path) gives its
+width, height and every pixel's bytes, rows from the top.
 """
 import subprocess
 
 
-def screen(path):
+def picture(path):
     data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
     fields, at = [], 0
     while len(fields) < 4:
@@ -19,4 +20,9 @@ def screen(path):
         at = end
     width, height = int(fields[1]), int(fields[2])
     pixels = data[at + 1:]
-    return lambda x, y: tuple(pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]) if 0 <= x < width and 0 <= y < height else None
+    return width, height, [tuple(pixels[i:i + 3]) for i in range(0, width * height * 3, 3)]
+
+
+def screen(path):
+    width, height, pixels = picture(path)
+    return lambda x, y: pixels[y * width + x] if 0 <= x < width and 0 <= y < height else None

@@ -1,7 +1,9 @@
 // Drawing through the recording port, compared with the expected calls:
 // the highlight and its changes by exclusive-or, the caret, the outline of
 // an inactive selection, the redraw after typing, update events, scrolling
-// and its limits, and the lines of extended styles.
+// and its limits, and the lines of extended styles; text colours drawn as
+// they are, as standard colours (each channel on where its top bit is) or
+// black and white by lightness.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +126,37 @@ TEST_F(Drawing, UpdateErasesFramesDrawsAndShowsTheCaret) {
       "unclip",
   };
   EXPECT_EQ(expected, calls);
+}
+
+TEST_F(Drawing, RunColoursReduceToStandardColoursOrBlackAndWhite) {
+  using Colour = std::array<uint16_t, 3>;
+  struct Case {
+    Colour style;
+    bool standard, blackAndWhite;
+    Colour drawn;
+  } cases[] = {
+      {{0x0000, 0xFFFF, 0x8080}, false, false, {0x0000, 0xFFFF, 0x8080}},
+      {{0x0000, 0xFFFF, 0x8080}, true, false, {0x0000, 0xFFFF, 0xFFFF}},  // cyan
+      {{0x8000, 0x7FFF, 0x0000}, true, true, {0xFFFF, 0x0000, 0x0000}},   // standard comes first: red
+      {{0x8080, 0x8080, 0x8080}, false, true, {0xFFFF, 0xFFFF, 0xFFFF}},  // lightness 0x7878
+      {{0x8000, 0x0000, 0x0000}, false, true, {0x0000, 0x0000, 0x0000}},  // lightness 0x2800
+  };
+  for (const Case& c : cases) {
+    Put("ab", 0, 2);
+    QTETextStyle style{};
+    style.red = c.style[0];
+    style.green = c.style[1];
+    style.blue = c.style[2];
+    QTESetSelect(0, 2, record_);
+    QTESetStyle(0x0008, &style, record_);
+    QTESetStandardColor(c.standard, record_);
+    QTESetBlackAndWhite(c.blackAndWhite, record_);
+    port_.Take();
+    port_.textColours.clear();
+    QTEUpdate(record_);
+    ASSERT_FALSE(port_.textColours.empty());
+    for (const Colour& drawn : port_.textColours) EXPECT_EQ(c.drawn, drawn) << std::hex << c.style[0];
+  }
 }
 
 TEST_F(Drawing, ScrollingMovesPixelsOrRedrawsAndStopsAtTheTextsEnds) {

@@ -3,6 +3,7 @@
 // characters, a mouse path while the button is down, font types) and a
 // clipboard in memory.
 #pragma once
+#include <array>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -22,6 +23,7 @@ class RecordingDrawingPort : public XDrawingPort {
   std::vector<std::string> calls;
   QTELongRect visible{0, 0, 1000, 1000};
   int32_t pixelsPerPoint = 1;
+  std::vector<std::array<uint16_t, 3>> textColours;  // red, green, blue of each text call
 
   void SaveClip(const QTELongRect& rect, bool) override { calls.push_back("clip " + RectText(rect)); }
   void RestoreClip() override { calls.push_back("unclip"); }
@@ -40,6 +42,7 @@ class RecordingDrawingPort : public XDrawingPort {
                 const uint16_t colour[3]) override {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "text %d,%d f%d s%d q%x c%04x \"", x, y, font, size, face, colour[0]);
+    textColours.push_back({colour[0], colour[1], colour[2]});
     calls.push_back(buffer + std::string(reinterpret_cast<const char*>(text), count) + "\"");
   }
   void InvertRect(const QTELongRect& rect) override { calls.push_back("invert " + RectText(rect)); }

@@ -1,7 +1,9 @@
-// Font inclusion comments and outline font segments (see postscript_fonts.h).
+// Font inclusion comments, outline font segments and the standard printer
+// families (see postscript_fonts.h).
 #include "postscript_fonts.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace toolbox {
 namespace {
@@ -70,6 +72,31 @@ void SendOutlineSegment(uint8_t type, const uint8_t* data, size_t size,
     }
   }
   if (!piece.empty()) send(piece);
+}
+
+uint8_t StandardPostScriptFamily(const std::string& name) {
+  // The families of the printers' 35 standard fonts, and the URW names
+  // drivers may give them.
+  static const struct {
+    const char* name;
+    uint8_t family;
+  } kFamilies[] = {
+      {"Times", 0x10},          {"New Century Schoolbook", 0x10}, {"Palatino", 0x10},
+      {"ITC Bookman", 0x10},    {"Bookman", 0x10},                {"Helvetica", 0x20},
+      {"Helvetica Narrow", 0x20}, {"ITC Avant Garde Gothic", 0x20}, {"Avant Garde", 0x20},
+      {"Courier", 0x30},        {"ITC Zapf Chancery", 0x40},      {"Zapf Chancery", 0x40},
+      {"Symbol", 0x50},         {"ITC Zapf Dingbats", 0x50},      {"Zapf Dingbats", 0x50},
+  };
+  for (const auto& entry : kFamilies) {
+    const size_t length = std::strlen(entry.name);
+    if (name.size() != length) continue;
+    size_t i = 0;
+    while (i < length && std::tolower(static_cast<unsigned char>(name[i])) ==
+                             std::tolower(static_cast<unsigned char>(entry.name[i])))
+      ++i;
+    if (i == length) return entry.family;
+  }
+  return 0;
 }
 
 }  // namespace toolbox

@@ -1,7 +1,8 @@
 // PostScript font support of the Font Manager that needs no platform:
 // finding font inclusion comments ("%%IncludeFont:" and "%%IncludeResource:
-// font") in PostScript text, and turning the segments of an outline font file
-// into the text pieces sent to the printer.
+// font") in PostScript text, turning the segments of an outline font file
+// into the text pieces sent to the printer, and the families of the standard
+// printer fonts.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -26,5 +27,12 @@ constexpr uint8_t kOutlineBinarySegment = 2;
 // hexadecimal digits in pieces of at most 250 digits.
 void SendOutlineSegment(uint8_t type, const uint8_t* data, size_t size,
                         const std::function<void(const std::string& piece)>& send);
+
+// The Windows family bits (the high nibble of a pitch-and-family byte: 0x10
+// roman, 0x20 swiss, 0x30 modern, 0x40 script, 0x50 decorative) of a
+// standard PostScript printer font family, by its name (case ignored); 0
+// for any other name. PostScript drivers list these families without a
+// family, and a screen that lacks the face draws it in the family given.
+uint8_t StandardPostScriptFamily(const std::string& name);
 
 }  // namespace toolbox

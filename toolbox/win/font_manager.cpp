@@ -66,6 +66,12 @@ int CALLBACK AddFamily(const LOGFONTA* logFont, const TEXTMETRICA*, DWORD fontTy
     entry.type = 3;
   }
   entry.pitchAndFamily = logFont->lfPitchAndFamily;
+  // A printer's standard font listed without a family takes its own, so
+  // that a screen without the face draws one of the same kind (a serif
+  // for "Times").
+  const bool printer = enumeration->kind == kPrinterPlain || enumeration->kind == kPrinterTypeManager;
+  if (printer && (entry.pitchAndFamily & 0xF0) == 0)
+    entry.pitchAndFamily = uint8_t(entry.pitchAndFamily | toolbox::StandardPostScriptFamily(entry.name));
   entry.charSet = logFont->lfCharSet;
   if (entry.type == 2) entry.minBoldSize = MinBoldSizeOf(logFont->lfFaceName);
   const int number = FontManagerTable().Add(entry);

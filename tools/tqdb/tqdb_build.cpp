@@ -59,6 +59,10 @@
 //                            the web setup of automatic web publishing
 //                            (tqdb_layouts.h), written after the layouts
 //                            (the line may stand anywhere)
+//   printsetup [standard] [black PRINTER]
+//                            the file's own print options: printed with
+//                            standard colours, and on PRINTER (its name)
+//                            in black only; the line may stand anywhere
 //   script NAME              a script, listed in the scripts menu
 //   hidden-script NAME       a script kept out of the scripts menu
 //   step CODE FLAGS [field=NAME[-N]] [layout=NAME] [script=NAME] [file=NAME]
@@ -250,6 +254,11 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
   };
   std::optional<SharingLine> sharing;
   std::string webSetup;
+  struct PrintSetupLine {
+    bool standard = false;
+    std::string blackOn;
+  };
+  std::optional<PrintSetupLine> printSetup;
   std::vector<ScriptLines> scripts;
   std::vector<std::pair<std::string, std::string>> buttonLines;
   std::string openingScript, closingScript;
@@ -281,6 +290,14 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
       buttonLines.emplace_back(where, line.substr(7));
     } else if (line.rfind("websetup ", 0) == 0) {
       webSetup = line;
+    } else if (line.rfind("printsetup", 0) == 0) {
+      std::istringstream in(line.substr(10));
+      printSetup.emplace();
+      for (std::string word; in >> word;) {
+        if (word == "standard") printSetup->standard = true;
+        else if (word == "black" && in >> printSetup->blackOn) continue;
+        else return Fail(where + "expected: printsetup [standard] [black PRINTER]");
+      }
     } else if (line.rfind("step ", 0) == 0) {
       if (scripts.empty()) return Fail(where + "a step needs a script line before it");
       scripts.back().steps.push_back(line.substr(5));
@@ -458,6 +475,8 @@ int BuildDatabase(const std::string& path, const std::string& descriptionPath) {
     if (int status = WriteButtonLine(path, where, button)) return status;
   if (sharing)
     if (int status = WriteSharing(path, sharing->multiUser, sharing->plugIns)) return status;
+  if (printSetup)
+    if (int status = WritePrintSetup(path, printSetup->standard, printSetup->blackOn)) return status;
   if (!webSetup.empty())
     if (int status = WriteWebSetup(path, webSetup)) return status;
   std::printf("%zu fields, %d records\n", fields.size(), records);

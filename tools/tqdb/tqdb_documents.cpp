@@ -649,6 +649,29 @@ bool WriteDocumentScripts(DocRecord* document, const tabulo::scripts_dialog::Scr
 
 }  // namespace
 
+int WritePrintSetup(const std::string& path, bool standardColours, const std::string& blackOnPrinter) {
+  DocumentSession session;
+  DocRecord* document = session.Open(path);
+  if (!document || !session.ready()) return Fail("cannot open " + path);
+  tabulo::browse::PrintOptionsRecord options{};
+  tabulo::browse::InitPrintOptions(&options, true);
+  options.pageSetup.flags = standardColours ? 1 : 0;
+  std::vector<uint8_t> settings;
+  if (!blackOnPrinter.empty()) {
+    // The system's device settings (little-endian): the device name at 0,
+    // the size at 36, the fields word at 40 naming the colour choice
+    // (0x800), the colour choice at 60 (1: black only).
+    settings.assign(156, 0);
+    std::memcpy(settings.data(), blackOnPrinter.data(), std::min<size_t>(blackOnPrinter.size(), 31));
+    settings[36] = 156;
+    settings[41] = 0x08;
+    settings[60] = 1;
+  }
+  if (tabulo::browse::WriteStoredPrintSettings(document->mainSlot, tabulo::core::kPrintOptionsKey, options, settings) != 0)
+    return Fail("the print options were not stored");
+  return 0;
+}
+
 int WriteScripts(const std::string& path, const std::vector<ScriptLines>& scripts, const std::string& opening,
                  const std::string& closing) {
   if (scripts.empty()) return opening.empty() && closing.empty() ? 0 : Fail("no script to open or close with");

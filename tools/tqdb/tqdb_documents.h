@@ -65,6 +65,10 @@ struct ScriptLines {
 // settings perform when it opens and closes.
 int WriteScripts(const std::string& path, const std::vector<ScriptLines>& scripts, const std::string& opening = "",
                  const std::string& closing = "");
+// The file's own print options: the defaults, with the standard-colour
+// option when asked, and, for a printer's name, its settings asking it to
+// print in black only.
+int WritePrintSetup(const std::string& path, bool standardColours, const std::string& blackOnPrinter);
 // Makes FIELD look up SOURCE through the relationship: arguments FIELD
 // RELATIONSHIP SOURCE; the dependency lists are built again, so that the
 // relationship's match field leads to the lookup.

@@ -1,7 +1,8 @@
 // The status strip's geometry and controls against Python's reading of the
 // resource script (status_cases.h): scaling by the line height, the strip's
 // width, the bar placed for a window, the slider's thumb and track, the
-// zoom steps; the counters by found state; the book drawn offscreen; and
+// zoom steps; the counters by found state; the book drawn offscreen; the
+// buttons' strip images normal, pressed and disabled; and
 // the buttons of a paused script in place of the Find button.
 #include <gtest/gtest.h>
 
@@ -272,13 +273,15 @@ class TextRecordingCanvas : public RasterCanvas {
   std::vector<std::string> texts;
 };
 
-// The layout pop-up shows a name that fits whole; a longer one is cut at a
-// character and ends in an ellipsis that still fits, never in half a letter.
+// The layout pop-up shows a name that fits whole in what its arrow leaves
+// (the pop-up's width less the arrow's 7 pixels, its offset of 3 and one);
+// a longer one is cut at a character and ends in an ellipsis that still
+// fits, never in half a letter.
 TEST(StatusDrawing, LayoutNameFitsItsPopUp) {
   StatusGeometry g = At(13);
   TextLook font;
   font.size = 10;  // 5 pixels a character on the raster canvas
-  const int room = g.rects[kLayoutPopupRect].Width() - 12 - 4;
+  const int room = g.rects[kLayoutPopupRect].Width() - 7 - 3 - 1;
   const std::string fits(size_t(room / 5), 'L');
   struct Case {
     std::string name, shown;
@@ -298,6 +301,46 @@ TEST(StatusDrawing, LayoutNameFitsItsPopUp) {
     EXPECT_EQ(canvas.texts.front(), c.shown) << c.name;
     EXPECT_LE(canvas.TextWidth(canvas.texts.front(), font), room) << c.name;
   }
+}
+
+// A strip item drawn normal, pressed and disabled: its pixels that are not
+// the key colour where the centred rectangle puts them (by (1, 1) pressed),
+// the key colour showing what was there; disabled, the shape in the shadow
+// colour with the highlight colour where only the shape moved by (1, 1) lies.
+TEST(StatusDrawing, StripImagesShowTheirStates) {
+  constexpr uint32_t kKey = 0xFF00FF, kInk = 0x123456, kBelow = 0xC0C0C0;
+  ImageStrip strip;
+  strip.itemWidth = 4;
+  strip.pixels.width = 8;
+  strip.pixels.height = 3;
+  strip.pixels.pixels.assign(24, kKey);
+  // Item 1: a diagonal of ink from its top left.
+  for (int i = 0; i < 3; ++i) strip.pixels.pixels[size_t(i * 8 + 4 + i)] = kInk;
+  const StatusColours k;
+  const StatusRect r{10, 20, 17, 30};  // 10 x 7: the 4 x 3 item's corner at (23, 12)
+  struct Case {
+    ImageState state;
+    int dh, dv;
+  } cases[] = {{ImageState::kNormal, 0, 0}, {ImageState::kPressed, 1, 1}, {ImageState::kDisabled, 0, 0}};
+  for (const Case& c : cases) {
+    RasterCanvas canvas(40, 30);
+    canvas.FillRect(PixelRect{0, 0, 30, 40}, kBelow);
+    DrawStripImage(canvas, strip, 1, r, c.state, k);
+    for (int y = 8; y < 20; ++y)
+      for (int x = 18; x < 32; ++x) {
+        const int ix = x - 23 - c.dh, iy = y - 12 - c.dv;
+        const bool ink = ix >= 0 && ix < 3 && ix == iy;
+        const bool lit = ix - 1 >= 0 && ix - 1 < 3 && ix - 1 == iy - 1;  // the shape moved by (1, 1)
+        uint32_t want = kBelow;
+        if (c.state != ImageState::kDisabled) want = ink ? kInk : kBelow;
+        else want = ink ? k.shadow : lit ? k.highlight : kBelow;
+        EXPECT_EQ(canvas.Pixel(x, y), want) << int(c.state) << " at " << x << "," << y;
+      }
+  }
+  RasterCanvas canvas(40, 30);
+  canvas.FillRect(PixelRect{0, 0, 30, 40}, kBelow);
+  DrawStripImage(canvas, strip, 2, r, ImageState::kNormal, k);  // past the strip's end: nothing
+  EXPECT_EQ(canvas.Pixel(23, 12), kBelow);
 }
 
 TEST(StatusDrawing, BarDisablesZoomAtItsEnds) {

@@ -1,4 +1,4 @@
-// Check boxes, radio buttons and pop-up menus of browse windows.
+// Check boxes, radio buttons, pop-up menus and pop-up lists of browse windows.
 #include "choice_fields.h"
 
 #include <windows.h>
@@ -10,15 +10,19 @@
 
 #include "alert_wiring.h"
 #include "browse_window.h"
+#include "clipboard_commands.h"
+#include "doc_window_drawing.h"
 #include "event_log.h"
 #include "intl/xintl.h"
 #include "key_events.h"
 #include "loaded_layouts.h"
 #include "password_check_wiring.h"
+#include "popup_list_window.h"
 #include "replace_dialogs.h"
 #include "value_list_references.h"
 #include "value_lists_dlg.h"
 #include "xcolor.h"
+#include "xfont.h"
 #include "xmenu.h"
 #include "xresource.h"
 
@@ -153,18 +157,25 @@ void EditValueList(shell::DocRecord* doc, int16_t index, const uint8_t* listKey)
   LogEvent("browse value list of field %d %s", index, edited ? "edited" : "kept");
 }
 
-// The pop-up menu's font: the field's size and face, in the face the
-// field's pop-up list uses too.
-LOGFONTA PopupMenuFont(const layout::FieldTextStyle& style) {
+// A field's font as a Windows font: the face the field is drawn in (its
+// font number's name, pitch and character set), its size at the window's
+// zoom, its weight, slant and lines. The pop-up menu and list use it.
+LOGFONTA FieldFont(const layout::FieldTextStyle& style, const shell::ScreenScale& scale) {
   LOGFONTA font{};
-  font.lfHeight = -(style.text.size > 0 ? style.text.size : 12);
+  font.lfHeight = -std::max<int>(shell::ScaleToScreen(scale, style.text.size > 0 ? style.text.size : 12), 1);
   font.lfWeight = (style.text.face & layout::kTextBold) ? FW_BOLD : FW_NORMAL;
   font.lfItalic = (style.text.face & layout::kTextItalic) != 0;
   font.lfUnderline = (style.text.face & layout::kTextUnderline) != 0;
   font.lfStrikeOut = (style.text.face & layout::kTextStrikeThrough) != 0;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
-  std::strcpy(font.lfFaceName, "Arial");
+  unsigned char name[256] = {};
+  XFont::GetFontName(style.text.font, name);
+  const size_t length = std::min<size_t>(name[0], LF_FACESIZE - 1);
+  std::memcpy(font.lfFaceName, name + 1, length);
+  uint8_t pitchAndFamily = DEFAULT_PITCH | FF_SWISS, charSet = DEFAULT_CHARSET;
+  if (length > 0) XFont::GetWinFontInfo(style.text.font, &pitchAndFamily, &charSet);
+  else std::strcpy(font.lfFaceName, "Arial");
+  font.lfPitchAndFamily = pitchAndFamily;
+  font.lfCharSet = charSet;
   return font;
 }
 
@@ -221,7 +232,7 @@ void RunPopupMenu(ChoiceContext& context, const layout::LayoutObjectRecord& obje
   uint8_t buffer[layout::kStyleBufferSize] = {};
   if (layout::LoadObjectTextStyle(context.layoutId, object, buffer)) {
     const layout::FieldTextStyle& style = *reinterpret_cast<const layout::FieldTextStyle*>(buffer);
-    const LOGFONTA font = PopupMenuFont(style);
+    const LOGFONTA font = FieldFont(style, app::ScaleOfDoc(context.doc));
     const uint32_t colour = layout::ColourOf(style.text.colour);
     const XRGBColor ink(uint16_t((colour & 0xFF) * 257), uint16_t(((colour >> 8) & 0xFF) * 257),
                         uint16_t(((colour >> 16) & 0xFF) * 257));
@@ -333,13 +344,9 @@ bool ChoiceKey(ChoiceContext& context, const layout::LayoutObjectRecord& object,
 
 namespace {
 
-// The one pop-up list: its window, the list in it, the items and the window
-// whose field it serves.
+// The one pop-up list: its window, the items and the window whose field it serves.
 struct PopupList {
-  HWND window = nullptr;
-  HWND list = nullptr;
-  HFONT font = nullptr;
-  WNDPROC listProc = nullptr;
+  PopupListWindow shown;
   shell::DocRecord* doc = nullptr;
   int16_t field = -1;
   std::vector<std::string> items;
@@ -349,28 +356,6 @@ struct PopupList {
 PopupList& OpenList() {
   static PopupList list;
   return list;
-}
-
-// The list's keys that end it go to the pop-up window's procedure; the
-// others (arrows, letters) move in the list.
-LRESULT CALLBACK PopupListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  PopupList& open = OpenList();
-  WNDPROC listProc = open.listProc;
-  // The list ends after the message that ends it: posted to the pop-up window.
-  if (message == WM_KEYDOWN) {
-    shell::PopupListKey key;
-    if (shell::TranslatePopupListKey(int(wParam), int32_t(lParam), ::GetKeyState(VK_SHIFT) < 0,
-                                     ::GetKeyState(VK_CONTROL) < 0, &key)) {
-      ::PostMessageA(::GetParent(window), message, wParam, lParam);
-      return 0;
-    }
-  }
-  if (message == WM_CHAR && (wParam == '\r' || wParam == '\t' || wParam == 27 || wParam == 8)) return 0;
-  LRESULT result = ::CallWindowProcA(listProc, window, message, wParam, lParam);
-  // A click on a row chooses it.
-  if (message == WM_LBUTTONUP && ::SendMessageA(window, LB_GETCURSEL, 0, 0) >= 0)
-    ::PostMessageA(::GetParent(window), WM_COMMAND, MAKEWPARAM(1, LBN_DBLCLK), LPARAM(window));
-  return result;
 }
 
 }  // namespace
@@ -392,109 +377,57 @@ bool OpenPopupList(ChoiceContext& context, const layout::LayoutObjectRecord& obj
   }
   if (open.items.empty()) return false;
   HWND docWindow = static_cast<HWND>(context.doc->window);
-  HWND frameWindow = ::GetAncestor(docWindow, GA_ROOT);
-  // The field's rectangle on the screen, and the room the frame's client area leaves below and above it.
+  PopupListRequest request;
+  request.frame = ::GetAncestor(docWindow, GA_ROOT);
+  // The field's rectangle on the screen.
   POINT topLeft{context.doc->contentRect.left + frame.left, context.doc->contentRect.top + frame.top};
   POINT bottomRight{context.doc->contentRect.left + frame.right, context.doc->contentRect.top + frame.bottom};
   ::ClientToScreen(docWindow, &topLeft);
   ::ClientToScreen(docWindow, &bottomRight);
-  RECT usable;
-  ::GetClientRect(frameWindow, &usable);
-  ::MapWindowPoints(frameWindow, nullptr, reinterpret_cast<POINT*>(&usable), 2);
-  // The field's font at its size; the rows measured in it.
-  int size = style.text.size > 0 ? style.text.size : 12;
-  HFONT font = ::CreateFontA(-size, 0, 0, 0, (style.text.face & layout::kTextBold) ? FW_BOLD : FW_NORMAL,
-                             (style.text.face & layout::kTextItalic) != 0,
-                             FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_SWISS, "Arial");
-  HDC dc = ::GetDC(frameWindow);
-  HGDIOBJ old = ::SelectObject(dc, font);
-  TEXTMETRICA metrics{};
-  ::GetTextMetricsA(dc, &metrics);
-  int lineHeight = std::max<int>(metrics.tmHeight, 1), widest = 0;
-  SIZE extent{};
-  size_t measured = std::min<size_t>(open.items.size(), size_t(std::max<LONG>((usable.bottom - usable.top) / 60, 1)));
-  for (size_t i = 0; i < measured; ++i) {
-    std::string shown = ForScreen(open.items[i]);
-    ::GetTextExtentPoint32A(dc, shown.c_str(), int(shown.size()), &extent);
-    widest = std::max<int>(widest, extent.cx);
+  request.field = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+  request.font = FieldFont(style, app::ScaleOfDoc(context.doc));
+  for (size_t i = 0; i < open.items.size(); ++i) {
+    request.items.push_back(ForScreen(open.items[i]));
+    if (request.selected < 0 && open.items[i] != "-" && text.find('\r') == std::string::npos &&
+        HasValueLine(text, open.items[i]))
+      request.selected = int(i);
   }
-  ::GetTextExtentPoint32A(dc, "$", 1, &extent);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(frameWindow, dc);
-  int width = std::max<int>(widest + extent.cx + ::GetSystemMetrics(SM_CXVSCROLL), bottomRight.x - topLeft.x);
-  width = std::min<int>(width, usable.right - usable.left);
-  int rows = std::max<int>(int(measured), 5);
-  // Under the field, or above it when there is more room there; cut to the room.
-  int below = usable.bottom - (bottomRight.y + 3) - 5, above = topLeft.y - usable.top - 8;
-  bool under = below >= rows * lineHeight || below >= above;
-  rows = std::max(1, std::min(rows, (under ? below : above) / lineHeight));
-  int height = rows * lineHeight + 5 + 2;
-  int left = std::max<int>(std::min<int>(topLeft.x, usable.right - width), usable.left);
-  int top = under ? bottomRight.y + 3 : topLeft.y - 3 - height;
-  // A bordered window owned by the frame, above the document windows.
-  open.window = ::CreateWindowExA(WS_EX_TOOLWINDOW, "QVPRO5POPUPLIST", "", WS_POPUP | WS_BORDER, left, top, width,
-                                  height, frameWindow, nullptr, ::GetModuleHandleA(nullptr), nullptr);
-  if (open.window == nullptr) {
-    ::DeleteObject(font);
+  if (!ShowPopupListWindow(request, &open.shown)) {
+    LogEvent("browse popup list field %d not shown", index);
     return false;
   }
-  RECT inside;
-  ::GetClientRect(open.window, &inside);
-  open.list = ::CreateWindowExA(0, "LISTBOX", "",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0,
-                                inside.right, inside.bottom, open.window, HMENU(1), ::GetModuleHandleA(nullptr),
-                                nullptr);
-  if (open.list == nullptr) {
-    ::DestroyWindow(open.window);
-    open.window = nullptr;
-    ::DeleteObject(font);
-    return false;
-  }
-  open.font = font;
   open.doc = context.doc;
   open.field = index;
-  ::SendMessageA(open.list, WM_SETFONT, WPARAM(font), FALSE);
-  ::SendMessageA(open.list, LB_SETITEMHEIGHT, 0, lineHeight);
-  int selected = -1;
-  for (size_t i = 0; i < open.items.size(); ++i) {
-    ::SendMessageA(open.list, LB_ADDSTRING, 0, LPARAM(ForScreen(open.items[i]).c_str()));
-    if (selected < 0 && open.items[i] != "-" && text.find('\r') == std::string::npos && HasValueLine(text, open.items[i]))
-      selected = int(i);
-  }
-  if (selected >= 0) ::SendMessageA(open.list, LB_SETCURSEL, WPARAM(selected), 0);
-  open.listProc = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrA(open.list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PopupListBoxProc)));
-  ::SetWindowPos(open.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  ::SetFocus(open.list);
+  // The row the value matches is chosen as it stands: typing replaces it.
+  if (request.selected >= 0) fieldtext::SelectAll(context.doc);
+  RECT placed;
+  ::GetWindowRect(open.shown.window, &placed);
   LogEvent("browse popup list field %d items %d selected %d at %d %d size %d %d row %d", index,
-           int(open.items.size()), selected + 1, left, top, width, height, lineHeight);
+           int(open.items.size()), request.selected + 1, int(placed.left), int(placed.top),
+           int(placed.right - placed.left), int(placed.bottom - placed.top), open.shown.lineHeight);
+  LogEvent("browse popup list font %s size %d", request.font.lfFaceName, int(-request.font.lfHeight));
   return true;
 }
 
 void ClosePopupList() {
   PopupList& open = OpenList();
-  if (open.window == nullptr) return;
-  HWND window = open.window;
-  open.window = open.list = nullptr;
-  ::DestroyWindow(window);
-  if (open.font != nullptr) ::DeleteObject(open.font);
-  open.font = nullptr;
+  if (open.shown.window == nullptr) return;
+  DisposePopupListWindow(&open.shown);
   if (open.doc != nullptr && open.doc->window != nullptr) ::SetFocus(static_cast<HWND>(open.doc->window));
   LogEvent("browse popup list closed");
 }
 
-bool PopupListIsOpen() { return OpenList().window != nullptr; }
+bool PopupListIsOpen() { return OpenList().shown.window != nullptr; }
 
 bool IsPopupListWindow(HWND window) {
   const PopupList& open = OpenList();
-  return window != nullptr && open.window != nullptr && (window == open.window || window == open.list);
+  return window != nullptr && open.shown.window != nullptr && (window == open.shown.window || window == open.shown.rows);
 }
 
 void EndPopupList(uint8_t character) {
   PopupList& open = OpenList();
-  if (open.window == nullptr) return;
-  int row = int(::SendMessageA(open.list, LB_GETCURSEL, 0, 0));
+  if (open.shown.window == nullptr) return;
+  int row = PopupListSelection(open.shown);
   shell::DocRecord* doc = open.doc;
   int16_t field = open.field;
   bool applies = character == 0 || character == kKeyReturn || character == 3;

@@ -31,7 +31,12 @@ QTERecord* FieldTextCanvas::LayOut(const StyledTextBlock& block, const PixelRect
 
 std::unique_ptr<Offscreen> FieldTextCanvas::MakeOffscreen(int width, int height) {
   shell::DocRecord* doc = doc_;
-  return PortOffscreen::Make(width, height, [doc] { return std::make_unique<FieldTextCanvas>(doc); });
+  const ColourMode mode = GetColourMode();
+  return PortOffscreen::Make(width, height, [doc, mode] {
+    auto canvas = std::make_unique<FieldTextCanvas>(doc);
+    canvas->SetColourMode(mode);
+    return canvas;
+  });
 }
 
 bool FieldTextCanvas::StyledText(const StyledTextBlock& block, const PixelRect& frame, std::vector<int>* baselines) {
@@ -40,6 +45,11 @@ bool FieldTextCanvas::StyledText(const StyledTextBlock& block, const PixelRect& 
   if (record == nullptr) return false;
   const shell::XNRect rect = FieldTextRect(frame);
   fieldtext::SetFieldTextColors(record, &format, true, false);
+  // The engine's runs reduced as this device shows colours (the drawing
+  // record is shared: each drawing sets both).
+  const ColourMode mode = GetColourMode();
+  QTESetStandardColor(mode.standard, record);
+  QTESetBlackAndWhite(!mode.colour, record);
   QTESetEditDraw(1, record);
   const QTERect area{rect.top, rect.left, rect.bottom, rect.right};
   QTEDraw(&area, 1, record);

@@ -12,6 +12,7 @@
 #include "xfont.h"
 #include "xpalettes.h"
 #include "xqd.h"
+#include "xsysenv.h"
 
 namespace tabulo::browse {
 namespace {
@@ -57,6 +58,10 @@ bool PlayingEnded() { return gPlaying == nullptr || gPlaying->source == nullptr 
 }  // namespace
 
 PortCanvas::PortCanvas() {
+  // A monochrome screen as the system environment found it (one that was
+  // never filled, in a tool without the application object, says nothing).
+  const XSysEnv& environment = XGetSysEnv();
+  mode_.colour = (environment.GetFlags() & XSysEnv::kAlwaysSet) == 0 || environment.HasColorQD();
   ::XNRect port{};
   XQD::GetPortRect(XQD::GetCurrentPort(), &port);
   portClip_ = PixelRect{port.top, port.left, port.bottom, port.right};
@@ -70,7 +75,10 @@ PortCanvas::~PortCanvas() {
   XQD::TextFace(int16_t(0));
 }
 
-void PortCanvas::Colour(uint32_t colour) {
+void PortCanvas::Colour(uint32_t colour) { DeviceForeColour(ForeColourFromPacked(colour, mode_).colour); }
+void PortCanvas::TextColour(uint32_t colour) { DeviceForeColour(TextColourFromPacked(colour, mode_)); }
+
+void PortCanvas::DeviceForeColour(uint32_t colour) {
   XNRGBColor rgb{uint16_t((colour & 0xFF) * 0x101), uint16_t((colour >> 8 & 0xFF) * 0x101),
                  uint16_t((colour >> 16 & 0xFF) * 0x101)};
   XQD::RGBForeColor(&rgb);
@@ -225,7 +233,7 @@ void PortCanvas::TurnedText(int h, int baseline, const std::string& text, const 
   ::XNRect rect = ToRect(cut);
   XQD::ClipRect(&rect);
   Look(look);
-  Colour(look.colour);
+  TextColour(look.colour);
   XQD::TextMode(1);  // or: the background shows through
   XQD::MoveTo(int16_t(h), int16_t(baseline));
   if (angle == 0) {

@@ -1,7 +1,10 @@
 // The drawing surface of a document window: layout drawing onto the current
-// toolbox port (GDI underneath), in the port's local coordinates.
+// toolbox port (GDI underneath), in the port's local coordinates. Colours
+// are drawn as the device shows them: a screen by the system's colour
+// display flag; a printed page as its print run says.
 #pragma once
 #include "draw_canvas.h"
+#include "drawing_colours.h"
 
 namespace tabulo::browse {
 
@@ -42,12 +45,18 @@ class PortCanvas : public DrawCanvas {
   uint32_t GreyTextColour() override;
   // Inverts the pixels of a rectangle (a selected portal row).
   void InvertRect(const PixelRect& r);
+  void SetColourMode(ColourMode mode) { mode_ = mode; }
+  ColourMode GetColourMode() const { return mode_; }
 
  private:
+  // The port's fore colour for a fill, frame or line; for text.
   void Colour(uint32_t colour);
   // The pen for a patterned frame, and the plain black pen back after it.
   void BeginPatternPen(int width, const uint8_t (&pattern)[8], uint32_t colour);
   static void EndPatternPen();
+  void TextColour(uint32_t colour);
+  void DeviceForeColour(uint32_t colour);
+  ColourMode mode_;
   void Look(const TextLook& look);
   PixelRect clip_;
   PixelRect portClip_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -487,9 +488,9 @@ BOOL CALLBACK AbortProc(HDC, int code) {
 class GdiPrinterDevice : public PrinterDevice {
  public:
   GdiPrinterDevice(HDC dc, shell::DocRecord* doc, BrowseSources& sources, const RunRecords& run, DrawPass pass,
-                   bool reduced)
+                   bool reduced, ColourMode colours = ColourMode())
       : dc_(dc), doc_(doc), owner_(static_cast<HWND>(doc->window)), sources_(sources), run_(run), pass_(pass),
-        reduced_(reduced) {}
+        reduced_(reduced), colours_(colours) {}
   ~GdiPrinterDevice() override { CloseAbortDialog(); }
 
   int StartDoc(const std::string& name) override {
@@ -549,6 +550,7 @@ class GdiPrinterDevice : public PrinterDevice {
     XQD::SetPort(port);
     {
       FieldTextCanvas canvas(doc_);
+      canvas.SetColourMode(colours_);
       draw(canvas);
       sources_.values->SetRecordSet(sources_.records->set());
     }
@@ -599,7 +601,26 @@ class GdiPrinterDevice : public PrinterDevice {
   const RunRecords& run_;
   DrawPass pass_;
   bool reduced_;
+  ColourMode colours_;
 };
+
+// How a printed page shows colours: in colour, unless the printer's
+// settings ask for black only or the device has but two colours (then as a
+// monochrome device: black or white by lightness); reduced to the eight
+// standard colours when the print options say so.
+ColourMode PrintedPageColours(HDC dc, const std::vector<uint8_t>& deviceMode, bool standardColours) {
+  ColourMode mode;
+  mode.standard = standardColours;
+  const int colours = GetDeviceCaps(dc, NUMCOLORS), bits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+  if (colours == 2 && bits == 1) mode.colour = false;
+  if (deviceMode.size() >= offsetof(DEVMODEA, dmColor) + sizeof(short)) {
+    const auto* settings = reinterpret_cast<const DEVMODEA*>(deviceMode.data());
+    if ((settings->dmFields & DM_COLOR) && settings->dmColor == DMCOLOR_MONOCHROME) mode.colour = false;
+  }
+  LogEvent("print colours %s standard %d (device colours %d bits %d)", mode.colour ? "colour" : "black",
+           mode.standard ? 1 : 0, colours, bits);
+  return mode;
+}
 
 bool IsPostScript(HDC dc) {
   char technology[60] = {};
@@ -877,7 +898,8 @@ void PrintDocument(shell::DocRecord* doc, BrowseSources& sources, HDC dc, const 
   LogEvent("print run scale %d postscript %d copies %d", scale, (pass.flags & kDrawPostScript) ? 1 : 0, copies);
   LogEvent("print run kind %d records %d flags %X", settings.printWhat, int(run.records.ids.size()), unsigned(pass.flags));
   HWND owner = static_cast<HWND>(doc->window);
-  GdiPrinterDevice device(dc, doc, sources, run, pass, reduced);
+  GdiPrinterDevice device(dc, doc, sources, run, pass, reduced,
+                          PrintedPageColours(dc, deviceMode, settings.standardColours));
   const std::vector<layout::PartRecord> parts = ComposedPartsOf(*sources.layout);
   RunJob(dc, owner, settings, copies, collate, [&](const PrintJobSettings& job) {
     return RunPrintJob(

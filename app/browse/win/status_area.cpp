@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "bitmap_helpers.h"
 #include "browse_scroll_bar.h"
 #include "browse_window.h"
 #include "command_dispatch.h"
@@ -52,7 +54,40 @@ struct StatusFont {
   TextLook look;
   bool measured = false;
   StatusGeometry geometry;
+  ImageStrip buttons;  // strip 1350; no pixels when it cannot be loaded
 };
+
+constexpr int16_t kButtonStrip = 1350;
+constexpr int kButtonImageSize = 17;
+
+// The buttons' image strip as pixels (rows from the top, 0x00BBGGRR), its
+// key colour that of its top left pixel; empty when it cannot be read.
+ImageStrip LoadButtonStrip() {
+  ImageStrip strip;
+  HBITMAP bitmap = app::LoadBitmapResource(kButtonStrip);
+  if (bitmap == nullptr) return strip;
+  BITMAP size{};
+  ::GetObjectA(bitmap, sizeof size, &size);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size.bmWidth;
+  info.bmiHeader.biHeight = -size.bmHeight;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint32_t> bgra(size_t(size.bmWidth) * size_t(std::max<LONG>(size.bmHeight, 0)));
+  HDC screen = ::GetDC(nullptr);
+  const int rows = bgra.empty() ? 0 : ::GetDIBits(screen, bitmap, 0, UINT(size.bmHeight), bgra.data(), &info, DIB_RGB_COLORS);
+  ::ReleaseDC(nullptr, screen);
+  ::DeleteObject(bitmap);
+  if (rows != size.bmHeight || size.bmHeight != kButtonImageSize) return strip;
+  strip.pixels.width = size.bmWidth;
+  strip.pixels.height = size.bmHeight;
+  for (uint32_t p : bgra) strip.pixels.pixels.push_back((p >> 16 & 0xFF) | (p & 0xFF00) | (p & 0xFF) << 16);
+  strip.itemWidth = kButtonImageSize;
+  strip.key = strip.pixels.pixels.front();
+  return strip;
+}
 
 StatusFont& Font() {
   static StatusFont font;
@@ -64,6 +99,8 @@ void Measure() {
   StatusFont& f = Font();
   if (f.measured) return;
   f.measured = true;
+  f.buttons = LoadButtonStrip();
+  app::LogEvent("status button images %d of %d pixels", f.buttons.Count(), f.buttons.pixels.height);
   std::string name = ListItem(kStatusFontList, 3);
   unsigned char fontName[256] = {uint8_t(name.size() > 255 ? 255 : name.size())};
   std::memcpy(fontName + 1, name.data(), fontName[0]);
@@ -145,6 +182,7 @@ bool LayoutBookNumbers(shell::DocRecord* doc, int32_t* current, int32_t* count) 
 // What the strip and the bar show of the window now.
 StatusView ViewOf(shell::DocRecord* doc) {
   StatusView v;
+  if (!Font().buttons.pixels.pixels.empty()) v.buttons = &Font().buttons;
   v.mode = doc->mode;
   v.listView = BrowseListView(doc);
   if (const layout::LayoutNameList* list = BrowseLayoutList(doc, DefaultLayoutName())) {

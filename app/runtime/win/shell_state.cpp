@@ -9,7 +9,9 @@ ShellState* gShellState = nullptr;
 }
 
 ShellState::ShellState() = default;
-ShellState::~ShellState() = default;
+ShellState::~ShellState() {
+  if (drawingPalette != nullptr) ::DeleteObject(drawingPalette);
+}
 
 ShellState* Shell() { return gShellState; }
 

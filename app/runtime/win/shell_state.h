@@ -35,6 +35,7 @@ struct ShellState {
   HINSTANCE resourceLibrary = nullptr;
   HMODULE speller = nullptr;
   HACCEL accelerators = nullptr;
+  HPALETTE drawingPalette = nullptr;  // the application palette ("CLUT256"), owned
   UINT postCommandMessage = 0;  // "OM_POST_WM_COMMAND"
   std::string userName;         // Macintosh character set, at most 31 characters
   bool networkStarted = false;

@@ -1,4 +1,5 @@
-// The Font Manager's table, character sets and PostScript font helpers.
+// The Font Manager's table, character sets and PostScript font helpers
+// (the standard printer families by name, case ignored, whole names only).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,16 @@ toolbox::FontEntry Entry(const std::string& name, uint8_t charSet = 0, uint8_t p
   e.pitchAndFamily = pitch;
   e.type = 2;
   return e;
+}
+
+TEST(PostScriptFonts, StandardFamiliesKnowTheirKind) {
+  struct Case {
+    const char* name;
+    uint8_t family;
+  } cases[] = {{"Times", 0x10},      {"times", 0x10},       {"Palatino", 0x10},   {"New Century Schoolbook", 0x10},
+               {"Helvetica", 0x20},  {"Helvetica Narrow", 0x20}, {"Courier", 0x30}, {"ITC Zapf Chancery", 0x40},
+               {"Symbol", 0x50},     {"Times New Roman", 0}, {"Time", 0},         {"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(toolbox::StandardPostScriptFamily(c.name), c.family) << c.name;
 }
 
 TEST(FontTable, FixedEntriesAndLookups) {

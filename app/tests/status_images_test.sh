@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The bottom bar's zoom buttons under Wine on the display, driven with
+# xdotool, drawn from the status area's image strip (bitmap 1350 as the
+# build wrote it, read by ImageMagick): Python places each button's image
+# centred in the button's rectangle (status_geometry.py) and compares the
+# screenshot with it, pixel by pixel, where the image is not its key colour:
+#  1. at zoom 100 zoom out (image 13) and zoom in (image 14) in the image's
+#     own colours;
+#  2. zoom in held down with the pointer inside: its image moved by (1, 1);
+#     released outside, nothing zooms;
+#  3. at zoom 25 (zoom out three times) zoom out is disabled: its image's
+#     shape in the button's shadow colour, with the highlight colour (both
+#     read off the button's raised edges) where only the shape moved by
+#     (1, 1) lies.
+# usage: status_images_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <status1350.bmp>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 tqdb_exe=$4 strip=$5
+test_name=status_images_test
+. "$here/browse_helpers.sh"
+. "$here/status_test_helpers.sh"
+
+printf 'field Name text\nrecord Ada\nlayout Form\npart body 100\nfield Name 10 10 30 200\n' >"$work/images.txt"
+tqdb build "$(winpath "$work/Images.TQ5")" "$(winpath "$work/images.txt")" >/dev/null || fail "tqdb build failed"
+start_program "$(winpath "$work/Images.TQ5")"
+last_log_line '^browse drawn record 1 ' >/dev/null || fail "browse mode did not show record 1"
+last_log_line '^status button images 20 of 17 pixels$' >/dev/null || fail "the program did not read the image strip"
+read_strip_geometry "0 record 1 of 1 " || fail "the strip was not drawn"
+
+# Waits until image $2 of the strip shows in bar rectangle $1 in state $3
+# (normal, pressed or disabled); the last difference goes to stderr.
+wait_image() {
+  local top left bottom right
+  read -r top left bottom right <<<"$(geometry bar "$1")"
+  for _ in $(seq 25); do
+    import -window root "$work/shot.png" || return 1
+    python3 - "$here" "$strip" "$work/shot.png" "$2" "$3" $((wx + left)) $((wy + top)) $((wx + right)) $((wy + bottom)) \
+      2>"$work/image.txt" <<'PY' && return 0
+import sys
+sys.path.insert(0, sys.argv[1])
+from screen_pixels import picture
+strip_width, size, strip = picture(sys.argv[2])
+width, _, shot = picture(sys.argv[3])
+index, state = int(sys.argv[4]), sys.argv[5]
+left, top, right, bottom = map(int, sys.argv[6:10])
+at = lambda x, y: shot[y * width + x]
+key = strip[0]
+# The raised edges: the lightest and the darkest pixel of a column across
+# the button (the bar's rectangles give it a pixel more above and below).
+column = [at(left + 2, y) for y in range(top - 1, bottom + 2)]
+highlight, shadow = max(column, key=sum), min(column, key=sum)
+# Centred: halves rounded towards the top and left.
+h, v = left + (right - left - size) // 2, top + (bottom - top - size) // 2
+if state == "pressed":
+    h, v = h + 1, v + 1
+shape = {(x, y) for y in range(size) for x in range(size) if strip[y * strip_width + index * size + x] != key}
+for x, y in sorted(shape):
+    want = strip[y * strip_width + index * size + x] if state != "disabled" else shadow
+    if at(h + x, v + y) != want:
+        sys.exit(f"image {index} {state}: pixel {x},{y} is {at(h + x, v + y)}, not {want}")
+    if state == "disabled" and (x + 1, y + 1) not in shape and at(h + x + 1, v + y + 1) != highlight:
+        sys.exit(f"image {index} disabled: pixel {x + 1},{y + 1} is {at(h + x + 1, v + y + 1)}, not the highlight {highlight}")
+PY
+    sleep 0.2
+  done
+  cat "$work/image.txt" >&2
+  return 1
+}
+
+wait_image R25 13 normal || fail "zoom out does not show image 13"
+wait_image R26 14 normal || fail "zoom in does not show image 14"
+read -r ztop zleft zbottom zright <<<"$(geometry bar R26)"
+zooms=$(count_of '^zoom ')
+xdotool mousemove --sync $((wx + (zleft + zright) / 2)) $((wy + (ztop + zbottom) / 2)) mousedown 1
+wait_image R26 14 pressed || fail "zoom in held down does not show its image moved by (1, 1)"
+xdotool mousemove --sync $((wx + zright + 40)) $((wy + ztop - 40))
+xdotool mouseup 1
+last_log_line '^status button [0-9]+ released outside$' >/dev/null || fail "the release outside was not taken"
+[ "$(count_of '^zoom ')" = "$zooms" ] || fail "zoom in released outside zoomed"
+for step in 75 50 25; do
+  click_rect "bar R25"
+  wait_more '^zoom ' "$zooms" && last_log_line '^zoom ' | grep -qx "zoom $step" || fail "zoom out did not give $step"
+  zooms=$(count_of '^zoom ')
+done
+wait_image R25 13 disabled || fail "zoom out at 25 % does not show its image disabled"
+quit_program
+exit 0

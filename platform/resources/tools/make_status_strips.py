@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Writes the image strip of the status area's buttons: bitmap 1350, twenty
+17 x 17 images side by side, drawn in black on the mask colour (the top
+left pixel; what shows through). By number: 0 to 7 the layout tools
+(pointer, text, line, rectangle, rounded rectangle, oval, button, portal),
+8 a colour, 9 a pattern, 10 line widths, 11 the fill, 12 the pen, 13 zoom
+out, 14 zoom in, 15 the status area, 16 the part labels, 17 no pattern,
+18 a blank, 19 the effects.
+
+usage: make_status_strips.py <output folder>
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_toolbar_bitmaps import write_bmp  # noqa: E402
+
+MASK = (0xFF, 0x00, 0xFF)
+INK = (0x00, 0x00, 0x00)
+SIZE, COUNT = 17, 20
+
+
+def image(number):
+    """The set cells of image `number` as (x, y) pairs within 17 x 17."""
+    cells = set()
+
+    def span(x0, x1, y):
+        cells.update((x, y) for x in range(x0, x1 + 1))
+
+    def column(x, y0, y1):
+        cells.update((x, y) for y in range(y0, y1 + 1))
+
+    def frame(x0, y0, x1, y1):
+        span(x0, x1, y0)
+        span(x0, x1, y1)
+        column(x0, y0, y1)
+        column(x1, y0, y1)
+
+    def rounded(x0, y0, x1, y1):
+        frame(x0, y0, x1, y1)
+        cells.difference_update({(x0, y0), (x1, y0), (x0, y1), (x1, y1)})
+
+    if number == 0:  # the pointer: an arrow
+        for row in range(10):
+            span(5, 5 + row // 2 + (1 if row < 9 else 0), 3 + row)
+        column(7, 12, 13)
+    elif number == 1:  # the text tool: an A
+        for row in range(10):
+            cells.update({(8 - row // 2, 3 + row), (8 + row // 2, 3 + row)})
+        span(6, 10, 9)
+    elif number == 2:  # a line
+        cells.update((3 + i, 3 + i) for i in range(11))
+    elif number == 3:
+        frame(3, 4, 13, 12)
+    elif number == 4:
+        rounded(3, 4, 13, 12)
+    elif number == 5:  # an oval
+        span(6, 10, 4)
+        span(6, 10, 12)
+        column(3, 7, 9)
+        column(13, 7, 9)
+        cells.update({(4, 5), (5, 5), (4, 6), (11, 5), (12, 5), (12, 6), (4, 10), (4, 11), (5, 11), (12, 10),
+                      (11, 11), (12, 11)})
+    elif number == 6:  # a button
+        rounded(2, 5, 14, 11)
+        span(5, 11, 8)
+    elif number == 7:  # a portal: a frame of rows
+        frame(3, 3, 13, 13)
+        span(3, 13, 7)
+        span(3, 13, 10)
+    elif number == 8:  # a colour: a filled square
+        for y in range(4, 13):
+            span(4, 12, y)
+    elif number == 9:  # a pattern: a checkerboard
+        cells.update((x, y) for y in range(4, 13) for x in range(4, 13) if (x + y) % 2 == 0)
+    elif number == 10:  # line widths
+        span(3, 13, 4)
+        for y in (7, 8):
+            span(3, 13, y)
+        for y in (11, 12, 13):
+            span(3, 13, y)
+    elif number == 11:  # the fill: a bucket
+        frame(4, 6, 12, 13)
+        for y in range(9, 13):
+            span(5, 11, y)
+    elif number == 12:  # the pen: a slanted stroke
+        cells.update((4 + i, 12 - i) for i in range(9))
+        cells.update((5 + i, 12 - i) for i in range(8))
+    elif number == 13:  # zoom out: a minus
+        span(4, 12, 8)
+    elif number == 14:  # zoom in: a plus
+        span(4, 12, 8)
+        column(8, 4, 12)
+    elif number == 15:  # the status area: a window with its strip
+        frame(3, 4, 13, 12)
+        for x in (4, 5):
+            column(x, 5, 11)
+    elif number == 16:  # the part labels: a boundary with a label tab on it
+        span(2, 14, 12)
+        frame(3, 5, 8, 12)
+    elif number == 17:  # no pattern: a crossed frame
+        frame(3, 3, 13, 13)
+        cells.update((3 + i, 13 - i) for i in range(11))
+    elif number == 19:  # the effects: a raised square
+        frame(3, 3, 11, 11)
+        span(5, 13, 13)
+        column(13, 5, 13)
+    return cells
+
+
+def strip():
+    rows = [[MASK] * (SIZE * COUNT) for _ in range(SIZE)]
+    for number in range(COUNT):
+        for x, y in image(number):
+            rows[y][number * SIZE + x] = INK
+    return rows
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    write_bmp(os.path.join(out, "status1350.bmp"), strip())
+
+
+if __name__ == "__main__":
+    main()
