@@ -71,6 +71,7 @@ set(TABULO_UNITY_OWN_UNIT
   app/documents/win/documents_wiring.cpp
   app/documents/win/new_database_dialog.cpp
   app/documents/win/program_calc_environment.cpp
+  app/documents/win/program_status_facts.cpp
   app/documents/win/referenced_files_wiring.cpp
   app/documents/win/window_steps.cpp
   app/exchange/conn_profile_holder.cpp
