@@ -65,11 +65,15 @@ bool ConnProfileHolder::Load(core::DocRecord* document, const uint8_t* key, cons
     // it as it was made: the load still counts as done.
     (void)profile_->LoadProfile(stream);
   }
-  const bool all = !facts.scriptRunning;
-  profile_->SetFlag(importers::kProfileMayAsk, all || !facts.withoutDialog);
-  profile_->SetFlag(importers::kProfileStoredBit2, all);
-  profile_->SetFlag(importers::kProfileReportMissing, all || !facts.errorCapture);
+  SetProfileRunFlags(*profile_, facts);
   return stored;
+}
+
+void SetProfileRunFlags(importers::CConnProfile& profile, const ProfileRunFacts& facts) {
+  const bool all = !facts.scriptRunning;
+  profile.SetFlag(importers::kProfileMayAsk, all || !facts.withoutDialog);
+  profile.SetFlag(importers::kProfileStoredBit2, all);
+  profile.SetFlag(importers::kProfileReportMissing, all || !facts.errorCapture);
 }
 
 bool ConnProfileHolder::LoadFromDocument(core::DocRecord* document, const ProfileRunFacts& facts) {

@@ -71,6 +71,9 @@ class ConnProfileHolder {
   std::string stepKey_;
 };
 
+// The profile's flags for a run with these facts.
+void SetProfileRunFlags(importers::CConnProfile& profile, const ProfileRunFacts& facts);
+
 // The profile type id of a file type (its characters in memory order).
 uint32_t ProfileTypeIdOf(FileTypeCode type);
 
