@@ -39,6 +39,7 @@ wine_run=$2 program=$3 description=$4 tqdb=$5 generator=$6 mapi=$7
 test_name=define_scripts_test
 source "$here/program_test_helpers.sh"
 source "$here/traced_program_helpers.sh"
+source "$here/script_editor_helpers.sh"
 
 { cat "$description"; printf 'script Sorted\nstep 39 0x20 sorts=City\n'; } >"$work/description.txt"
 (cd "$work" && "$wine_run" "$tqdb" build Scripts.TQ5 "$(winpath "$work/description.txt")" >"$work/build.txt" 2>&1) ||
@@ -57,28 +58,6 @@ system32=$TABULO_TEST_SANDBOX/wineprefix/drive_c/windows/system32
 rm -f "$system32/mapi32.dll" && cp "$mapi" "$system32/mapi32.dll" || fail "the mail stand-in was not installed"
 export TABULO_WINE_DLL_OVERRIDES="mapi32=n" TABULO_MAPI_ADDRESS_NAMES="Ada;Grace" TABULO_MAPI_LOG=$(winpath "$work/mapi.txt")
 
-# The row of a step in the editor's list of available steps: the step
-# list's order without the hidden steps, as the resource generator has it.
-available_row() {
-  python3 - "$generator" "$1" <<'PY'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("steps", sys.argv[1])
-steps = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(steps)
-rows = [e for e in steps.ORDER if isinstance(e, str) or not e[2] & steps.HIDDEN]
-print(next(n for n, e in enumerate(rows) if not isinstance(e, str) and e[1] == sys.argv[2]))
-PY
-}
-# Chooses the step named $1 in the available list (reached by its label's
-# mnemonic, Alt+T) and moves it into the script.
-add_step() {
-  local row
-  row=$(available_row "$1") || fail "no step $1 in the step list"
-  xdotool key --clearmodifiers alt+t
-  xdotool key --clearmodifiers --delay 60 Home $(for _ in $(seq "$row"); do echo Down; done)
-  wait_line "$log" "^script editor chose $row\$" || fail "the keys did not choose $1 (row $row)"
-  xdotool key --clearmodifiers alt+m
-}
 count() { tr -d '\r' <"$log" | grep -c -- "$1"; }
 trace_lines() { tr -d '\r' <"$log" | grep -- "$1" | tr '\n' '|'; }
 wait_count() {

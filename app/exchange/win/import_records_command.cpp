@@ -380,6 +380,20 @@ bool ConvertForeignFile(const std::string& path, FileTypeCode type, bool anyFile
   return true;
 }
 
+FileTypeCode DetectImportFileType(const std::string& path) {
+  std::string displayName = path.substr(path.find_last_of("\\/") + 1);
+  XMapText(reinterpret_cast<unsigned char*>(&displayName[0]), int32_t(displayName.size()), kXMapWinToMac, -1);
+  SourceFileBytes bytes(path);
+  const std::string detected = documents::DetectFileType(displayName, "TQ5", bytes.open() ? &bytes : nullptr, false);
+  FileTypeCode type = kAnyFileType;
+  if (detected.size() == 4) type = MakeFileTypeCode({detected[0], detected[1], detected[2], detected[3], 0});
+  // A type no built-in reader has: a filter module's, by its extensions.
+  if (!CreateImportReader(type, ImportReaderSettings{}) && type != kOwnFormatType)
+    for (const FilterTypeEntry& entry : ListFilterModuleTypes())
+      if (FilterTypeTakes(entry, path)) type = entry.type;
+  return type;
+}
+
 bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host, const ImportScriptStep* script) {
   if (document == nullptr) return false;
   core::DocRecord* target = &document->core;
@@ -421,18 +435,8 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host, c
   const std::string path = choice.path;
   std::string displayName = path.substr(path.find_last_of("\\/") + 1);
   XMapText(reinterpret_cast<unsigned char*>(&displayName[0]), int32_t(displayName.size()), kXMapWinToMac, -1);
-  FileTypeCode type = choice.type;
-  const bool anyFile = type == kAnyFileType;
-  if (type == kAnyFileType) {
-    SourceFileBytes bytes(path);
-    const std::string detected =
-        documents::DetectFileType(displayName, "TQ5", bytes.open() ? &bytes : nullptr, false);
-    if (detected.size() == 4) type = MakeFileTypeCode({detected[0], detected[1], detected[2], detected[3], 0});
-    // A type no built-in reader has: a filter module's, by its extensions.
-    if (!CreateImportReader(type, ImportReaderSettings{}) && type != kOwnFormatType)
-      for (const FilterTypeEntry& entry : ListFilterModuleTypes())
-        if (FilterTypeTakes(entry, path)) type = entry.type;
-  }
+  const bool anyFile = choice.type == kAnyFileType;
+  const FileTypeCode type = anyFile ? DetectImportFileType(path) : choice.type;
   host.Trace("import type " + FileTypeText(type));
   setting.characterSet = SourceCharacterSet(type, setting.characterSet);
   ImportCounts counts;

@@ -41,6 +41,10 @@ class ImportCommandHost : public ExportCommandHost {
 bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host,
                           const ImportScriptStep* script = nullptr);
 
+// The type of a file chosen under "All Files": from its name and first
+// bytes, else the filter module whose extensions take it.
+FileTypeCode DetectImportFileType(const std::string& path);
+
 // What the opening of a foreign file as a new database asks of the program.
 class ForeignFileHost : public ImportCommandHost {
  public:

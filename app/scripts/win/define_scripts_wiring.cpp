@@ -13,7 +13,10 @@
 #include "open_document.h"
 #include "relations/relationships.h"
 #include "event_log.h"
+#include "filter_module_loader.h"
+#include "import_records_step.h"
 #include "import_scripts_flow.h"
+#include "import_step_file.h"
 #include "open_save_dialogs.h"
 #include "outside_step_services.h"
 #include "param_alert.h"
@@ -239,6 +242,23 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
   };
   host.addressBook = MapiAddressBook;
   host.openExternalFile = [window](const std::string& path) { return OpenExternalScriptFile(window, path); };
+  // The import step's filter module profile, from its options dialog to
+  // the script's store (or the editor's close).
+  exchange::ConnProfileHolder stepProfile(
+      [](exchange::FileTypeCode type) { return exchange::LoadFilterModule(type); });
+  host.chooseStepFile = [window, &stepProfile](const ScriptKey& id, scripts_dialog::ScriptStep* step) {
+    if (step->code() != scripts::kImportRecordsStep) return false;
+    return ChooseImportStepFile(&window->core, id, step, stepProfile,
+                                [](const std::string& line) { LogEvent("%s", line.c_str()); });
+  };
+  host.storeStepOptions = [window, &stepProfile](const ScriptKey& id) -> int16_t {
+    if (stepProfile.profile() == nullptr) return 0;
+    stepProfile.SetStepKey(std::string(reinterpret_cast<const char*>(id.data()), size_t(id[0]) + 1));
+    const int16_t error = stepProfile.SaveStepProfile(&window->core);
+    LogEvent("script editor stored the step profile error %d", int(error));
+    return error;
+  };
+  host.releaseStepOptions = [&stepProfile] { stepProfile.Release(); };
   ScriptKey performed{};
   const int result = scripts_dialog::RunScriptListDialog(&window->core, title, host, &performed);
   if (result == scripts_dialog::kPerformResult && performed[0] != 0) {

@@ -60,6 +60,14 @@ struct ScriptDialogHost {
       addressBook;
   // The file a step's script of another file lies in (StepDialogServices).
   OpenExternalFile openExternalFile;
+  // The file of a step's "specify file" option chosen for the script `id`
+  // (StepDialogServices); false when cancelled or not chosen here.
+  std::function<bool(const ScriptKey& id, ScriptStep* step)> chooseStepFile;
+  // As the script's steps are stored: what the choices held for its steps
+  // (an import step's filter module profile) kept with it; the error.
+  std::function<int16_t(const ScriptKey& id)> storeStepOptions;
+  // The editor closes: what the choices held is let go.
+  std::function<void()> releaseStepOptions;
 };
 
 // The alerts of the dialogs.

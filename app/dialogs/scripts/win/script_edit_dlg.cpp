@@ -44,6 +44,9 @@ class CScriptEditDlg : public CQVDialog {
         m_list(document, host.lineNames ? host.lineNames() : StepLineNames()) {
     SetShownName(this, WindowsLine(name));
   }
+  ~CScriptEditDlg() override {
+    if (m_host.releaseStepOptions) m_host.releaseStepOptions();
+  }
 
   BOOL OnInitDialog() override {
     CQVDialog::OnInitDialog();
@@ -131,8 +134,11 @@ class CScriptEditDlg : public CQVDialog {
   }
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
   StepDialogServices StepServices() {
-    return StepDialogServices{[this](const std::string& line) { Trace(line); }, m_host.mailSystem, m_host.addressBook,
-                              m_host.openExternalFile};
+    StepDialogServices services{[this](const std::string& line) { Trace(line); }, m_host.mailSystem,
+                                m_host.addressBook, m_host.openExternalFile};
+    if (m_host.chooseStepFile)
+      services.chooseStepFile = [this](ScriptStep* step) { return m_host.chooseStepFile(m_id, step); };
+    return services;
   }
 
   // The available steps; headers are named in capitals (a list box has
@@ -309,6 +315,7 @@ class CScriptEditDlg : public CQVDialog {
     if (m_host.keepSettings && m_host.keepSettings(m_id, m_newScript, kept) != 1) return false;
     const int32_t flags = ScriptFlags(m_document, m_id.data());
     int16_t error = m_steps.SaveSteps(m_id.data(), false);
+    if (error == 0 && m_host.storeStepOptions) error = m_host.storeStepOptions(m_id);
     // The change is counted and the script marked changed.
     if (error == 0) error = DefineScript(m_document, m_id.data(), flags > 0 && (flags & 1));
     if (error != 0) {

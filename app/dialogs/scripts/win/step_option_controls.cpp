@@ -79,6 +79,7 @@ bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptSte
     SetStepRecordLength(step);
     return true;
   }
+  if (action == PanelAction::kChooseFile) return services.chooseStepFile && services.chooseStepFile(step);
   // Modal: the editor's popup cannot open it a second time while it is open.
   if (action == PanelAction::kChooseOtherFileScript) return RunExternalScriptDialog(document, step, services, parent);
   if (action != PanelAction::kSpecify) return false;

@@ -38,6 +38,9 @@ struct StepDialogServices {
       addressBook;
   // A file a step's script may lie in, found open or opened in the background.
   OpenExternalFile openExternalFile;
+  // The file of the step's "specify file" option; false when cancelled or
+  // when the step's code has no chooser.
+  std::function<bool(ScriptStep* step)> chooseStepFile;
 };
 
 // A document chosen with the open dialog; false when cancelled.
