@@ -6,6 +6,8 @@
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
 cleanup_more() { forget_program_settings; }
+# The number of trace lines matching the pattern.
+trace_count() { tr -d '\r' <"$log" | grep -c -- "$1"; }
 # tqdb under Wine, its stderr dropped, a failed Wine start tried again.
 tq() { wine_tool_quiet "$tqdb" "$@"; }
 start() {

@@ -25,7 +25,6 @@ test_name=import_step_options_test
 source "$here/../../tests/program_test_helpers.sh"
 source "$here/../../tests/traced_program_helpers.sh"
 source "$here/../../tests/script_editor_helpers.sh"
-log_count() { tr -d '\r' <"$log" | grep -c -- "$1"; }
 
 # The four text fields of the workbook's Sales sheet.
 cp "$here/sales_fields.txt" "$work/sales.txt"
@@ -107,7 +106,7 @@ wait_line "$log" '^open Sales\.TQ5 ' || fail "Sales.TQ5 did not open again"
 keys_to "$frame" ctrl+1
 wait_line "$log" '^script import ran error 0' || fail "the step did not import: $(grep '^script\|^import' "$log" | tail -5)"
 tr -d '\r' <"$log" | grep -q '^import records 3 added 3 ' || fail "the sheet's three records were not added"
-[ "$(log_count '^import-mapping opened')" -eq 0 ] || fail "the step without dialogs showed the mapping dialog"
+[ "$(trace_count '^import-mapping opened')" -eq 0 ] || fail "the step without dialogs showed the mapping dialog"
 quit_program
 
 tq records "$(winpath "$work/Sales.TQ5")" >"$work/records.txt" || fail "tqdb records failed: $(cat "$work/records.txt")"

@@ -22,7 +22,6 @@ wine_run=$2 program=$3 tqdb=$4
 test_name=import_step_test
 source "$here/../../tests/program_test_helpers.sh"
 source "$here/../../tests/traced_program_helpers.sh"
-log_count() { tr -d '\r' <"$log" | grep -c -- "$1"; }
 
 python3 - "$work/people.tab" <<'PY'
 import sys
@@ -56,7 +55,7 @@ wait_line "$log" '^open Places\.TQ5 ' || fail "Places.TQ5 did not open"
 # Performs the script of the key $1 and waits for its end.
 perform() {
   local ended
-  ended=$(log_count '^script state running 0 paused 0')
+  ended=$(trace_count '^script state running 0 paused 0')
   keys_to "$frame" "$1"
   wait_lines "$log" '^script state running 0 paused 0' $((ended + 1)) || fail "the script of $1 did not end"
 }
@@ -64,15 +63,15 @@ perform() {
 # Without dialogs: the stored file, the kept order, no window on the way.
 perform ctrl+1
 tr -d '\r' <"$log" | grep -q '^script import ran error 0' || fail "the step without dialogs did not import"
-[ "$(log_count '^import records 3 added 3 ')" -eq 1 ] || fail "the step did not add the file's three records"
-[ "$(log_count '^import-dialog entry')" -eq 0 ] || fail "the step with its file showed the open dialog"
-[ "$(log_count '^import-mapping opened')" -eq 0 ] || fail "the step without dialogs showed the mapping dialog"
+[ "$(trace_count '^import records 3 added 3 ')" -eq 1 ] || fail "the step did not add the file's three records"
+[ "$(trace_count '^import-dialog entry')" -eq 0 ] || fail "the step with its file showed the open dialog"
+[ "$(trace_count '^import-mapping opened')" -eq 0 ] || fail "the step without dialogs showed the mapping dialog"
 
 # With dialogs: the mapping dialog opens on the kept order.
 keys_to "$frame" ctrl+2
 wait_line "$log" '^script performed from the menu "Ask"' || fail "Ctrl+2 did not perform Ask"
 mapping=$(wait_window '^Import Field Mapping$' "$pid") || fail "the step with dialogs showed no mapping dialog"
-[ "$(log_count '^import-dialog entry')" -eq 0 ] || fail "the step with its file showed the open dialog"
+[ "$(trace_count '^import-dialog entry')" -eq 0 ] || fail "the step with its file showed the open dialog"
 # The target fields' list (the window's upper right part) read by tesseract
 # into $work/mapping.txt, tried while it is drawn.
 read_target_fields() {

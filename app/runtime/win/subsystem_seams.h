@@ -166,6 +166,9 @@ bool ScriptRunning();
 const exchange::ExportScriptStep* RunningExportStep();
 // The same of an Import Records step.
 const exchange::ImportScriptStep* RunningImportStep();
+// The item stored with the running step (a Replace step's options, in
+// stored order); false when it has none or no script runs.
+bool RunningStepItem(std::string* item);
 bool ScriptPaused();
 // The document that script steps without a named document act on.
 inline void SetScriptCurrentDocument(shell::DocRecord*) {}

@@ -456,6 +456,13 @@ bool ScriptRunning() { return gEngine.running(); }
 const exchange::ExportScriptStep* RunningExportStep() {
   return gExchangeStep.command == scripts::kExportRecordsCommand ? &gExchangeStep.exported : nullptr;
 }
+bool RunningStepItem(std::string* item) {
+  if (!gEngine.running()) return false;
+  const scripts::ScriptRunState& state = gEngine.state();
+  ScriptStep step = state.currentStep;
+  if (!(step.flags() & scripts_dialog::kStepTextAttached)) return false;
+  return gSteps.FindStepItem(state.scriptDocument, state.id, scripts::StepItemKey(step), item);
+}
 const exchange::ImportScriptStep* RunningImportStep() {
   return gExchangeStep.command == scripts::kImportRecordsCommand ? &gExchangeStep.imported : nullptr;
 }
