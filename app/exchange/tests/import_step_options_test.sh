@@ -9,11 +9,14 @@
 # "Sales") and the first row (Return keeps "Field names"). "Perform without
 # dialog" is ticked and OK stores the script. The step then refers to the
 # workbook with the type "XLS " in its option block, and its script keeps
-# the module's profile under [17][5][id][2][21] naming "Sales" (`tqdb get`
+# the module's profile under [17][5][id][2][21] naming "Sales" (`tqdb keys`
 # read by Python); the document keeps none of its own. Opened again, Ctrl+1
-# performs the script: no dialog shows (neither the module's nor the mapping), and
-# `tqdb records` then equals xlrd's reading of the Sales sheet below its
-# header row; `tqdb check` finds the file sound.
+# performs the script: no dialog shows (neither the module's nor the
+# mapping) but the import's alert (3909), which counts the two characters
+# of "Wu \u4e2d\u6587" the stored set lacks (tesseract reads "2 characters"; "\u00eb"
+# and "\u2260" are held). `tqdb records` then equals xlrd's reading of the
+# Sales sheet below its header row, each character Macintosh Roman lacks
+# a "?"; `tqdb check` finds the file sound.
 # usage: import_step_options_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <step generator>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,8 +41,8 @@ book = xlwt.Workbook(encoding="utf-8")
 for name in ("One", "Two"):
     book.add_sheet(name).write(0, 0, name.lower())
 sales = book.add_sheet("Sales")
-rows = [["Name", "Born", "Amount", "Paid"], ["Ann", "1990", "12.5", "yes"], ["Bob", "1985", "7", "no"],
-        ["Cy", "2001", "-3", "yes"]]
+rows = [["Name", "Born", "Amount", "Paid"], ["Zo\u00eb", "1990", "12.5", "yes"], ["Wu \u4e2d\u6587", "1985", "7", "no"],
+        ["Cy \u2260", "2001", "-3", "yes"]]
 for number, row in enumerate(rows):
     for column, text in enumerate(row):
         sales.write(number, column, text)
@@ -100,12 +103,24 @@ assert profile.endswith(b"\x05Sales"), profile
 assert not any(line.startswith("[2][21] = ") for line in lines), "the document got the step's profile"
 PY
 
-# Performed without dialogs: the workbook's Sales sheet through the step's profile.
+# Performed without dialogs: the workbook's Sales sheet through the step's
+# profile; the two characters the stored set lacks are told in the import's alert.
 start "$work/Sales.TQ5"
 wait_line "$log" '^open Sales\.TQ5 ' || fail "Sales.TQ5 did not open again"
 keys_to "$frame" ctrl+1
+wait_line "$log" '^import-alert 3909$' || fail "the import did not tell what it changed: $(grep '^import' "$log")"
+alert=$(program_window alert) || fail "no alert of the import's changes"
+window_reads "$alert" 'cannot hold' changes || fail "tesseract does not read the alert: $(cat "$work/changes.txt")"
+python3 - "$work/changes.txt" <<'PY' || fail "the alert does not count 2 characters: $(cat "$work/changes.txt")"
+import re, sys
+text = " ".join(open(sys.argv[1]).read().split()).lower()
+assert re.search(r"\b0 cut\b", text) and re.search(r"\b0 joined\b", text), text
+assert re.search(r"\b2 characters the file cannot hold", text), text
+PY
+keys_to "$alert" Return
 wait_line "$log" '^script import ran error 0' || fail "the step did not import: $(grep '^script\|^import' "$log" | tail -5)"
-tr -d '\r' <"$log" | grep -q '^import records 3 added 3 ' || fail "the sheet's three records were not added"
+tr -d '\r' <"$log" | grep -q '^import records 3 added 3 updated 0 cut 0 joined 0 replaced 2$' ||
+  fail "the sheet's three records were not added with 2 characters replaced: $(grep '^import records' "$log")"
 [ "$(trace_count '^import-mapping opened')" -eq 0 ] || fail "the step without dialogs showed the mapping dialog"
 quit_program
 
@@ -118,7 +133,9 @@ sys.path.insert(0, sys.argv[3])
 from tqdb_records import read_records
 sheet = xlrd.open_workbook(sys.argv[1]).sheet_by_name("Sales")
 names = sheet.row_values(0)
-want = [dict(zip(names, sheet.row_values(row))) for row in range(1, sheet.nrows)]
+# What the stored set (Macintosh Roman) lacks is "?".
+stored = lambda text: text.encode("mac_roman", errors="replace").decode("mac_roman")
+want = [dict(zip(names, map(stored, sheet.row_values(row)))) for row in range(1, sheet.nrows)]
 got = [{name: record.get(name, "") for name in names} for record in read_records(sys.argv[2])]
 assert got == want, (got, want)
 print("records as the Sales sheet reads:", len(got))

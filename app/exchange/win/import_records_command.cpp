@@ -522,7 +522,9 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host, c
   const ImportOutcome outcome = run.Run(order, ImportAction(setting.action), setting.options);
   host.Trace("import records " + std::to_string(outcome.records) + " added " + std::to_string(outcome.added) +
              " updated " + std::to_string(outcome.updated) + " cut " + std::to_string(outcome.valuesCut) +
-             " joined " + std::to_string(outcome.valuesJoined));
+             " joined " + std::to_string(outcome.valuesJoined) + " replaced " +
+             std::to_string(outcome.charactersReplaced));
+  if (outcome.ran && outcome.changed()) alerts.Alert(kImportChangesAlert, ImportChangesText(outcome));
   return outcome.ran;
 }
 
