@@ -6,8 +6,11 @@
 # from 7 by 3 and without dialog (Ctrl+1) replaces at once, no dialog
 # showing; "Ask" from 100 by 5 with its dialog (Ctrl+2) opens the replace
 # dialog on those options, and its Replace button (Alt+P) takes them as
-# they are. `tqdb records` after each run holds Code as Python numbers the
-# found set from the step's start by its increment.
+# they are. The script editor's Specify on Number's step opens the replace
+# dialog on its options, and the initial value typed there (50) is what the
+# step keeps, with the increment it opened on. `tqdb records` after each
+# run holds Code as Python numbers the found set from the step's start by
+# its increment.
 # usage: replace_step_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -83,4 +86,33 @@ perform ctrl+2 alt+p
 tr -d '\r' <"$log" | grep -q '^replace dialog ok$' || fail "the dialog was not confirmed: $(grep '^replace' "$log")"
 quit_program
 codes_are 100 5 || fail "Ask's dialog did not open on its options: $(cat "$work/records.txt")"
+
+# The script editor's Specify on Number's step: the replace dialog opens on
+# the options the step keeps, the initial value typed anew and the
+# increment left as it opened; Number then numbers Code from 50 by 3.
+start "$work/Codes.TQ5"
+wait_line "$log" '^open Codes\.TQ5 ' || fail "Codes.TQ5 did not open a third time"
+keys_to "$frame" alt+s
+xdotool key --clearmodifiers d
+list=$(wait_window '^Define Scripts for' "$pid") || fail "no Define Scripts window"
+keys_to "$list" shift+Tab Home
+keys_to "$list" alt+e
+editor=$(wait_window '^Script Definition for' "$pid") || fail "no script editor window for Number"
+wait_line "$log" '^script editor open rows 1 codes 91$' || fail "Edit did not open Number"
+# The script's steps, past the list of steps to add: its one row chosen.
+keys_to "$editor" Tab Home
+keys() { keys_to "$editor" "$@"; }
+replace=$(key_until_window alt+s '^Replace$' "$pid") || fail "Specify showed no replace dialog"
+keys_to "$replace" alt+i ctrl+a
+xdotool type --delay 30 50
+xdotool key --clearmodifiers Return
+wait_line "$log" '^script editor specified row step 91 stored item 268$' || fail "the dialog's OK stored no options"
+keys_to "$editor" Return
+wait_line "$log" '^script editor stored rows 1' || fail "the editor did not store Number"
+list=$(wait_window '^Define Scripts for' "$pid") || fail "the Define Scripts window did not come back"
+keys_to "$list" Escape
+wait_line "$log" '^scripts dialog closed ' || fail "Define Scripts did not close"
+perform ctrl+1
+quit_program
+codes_are 50 3 || fail "Number did not keep the options specified: $(cat "$work/records.txt")"
 echo "$test_name: passed"

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "replace_dialogs.h"
+#include "replace_options.h"
+#include "values/field_ref.h"
 #include "script_dialogs.h"
 #include "step_file_ref.h"
 #include "step_option_dialogs.h"
@@ -20,6 +22,36 @@ void ShowCheck(HWND dialog, int control, const PanelCheck& check) {
   ::ShowWindow(::GetDlgItem(dialog, control), check.shown ? SW_SHOW : SW_HIDE);
   ::SetDlgItemTextA(dialog, control, WindowsLine(check.label).c_str());
   ::CheckDlgButton(dialog, control, check.checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// A Replace step's options in the replace dialog, made for a step: on the
+// field the step names (flag 0x01), else on none; the options it keeps
+// (stored order) are what the dialog opens on and what it keeps on OK.
+bool SpecifyReplaceOptions(core::DocRecord* document, ScriptStep* step, CWnd* parent) {
+  (void)parent;
+  core::FieldRef field{};
+  const bool named = (step->flags() & 0x1) && core::FieldRefFromKey(document, step->record.data() + 6, &field) &&
+                     field.document != nullptr;
+  XHandle options = nullptr;
+  if (!step->attached.empty()) {
+    options = _XNewHandle(XSize(step->attached.size()));
+    if (options == nullptr) return false;
+    std::memcpy(*options, step->attached.data(), step->attached.size());
+    replace::SwapReplaceOptions(options);
+  }
+  replace::ReplaceDialogSetup setup;
+  setup.document = document;
+  setup.field = named ? &field : nullptr;
+  setup.stepOptions = true;
+  replace::SpecifiedCalculation calculation;
+  replace::CReplaceContentsDlg replaceDialog(setup, &options, calculation);
+  const bool confirmed = replaceDialog.DoModal() == IDOK && options != nullptr;
+  if (confirmed) {
+    replace::SwapReplaceOptions(options);
+    step->attached.assign(reinterpret_cast<const char*>(*options), size_t(XGetHandleSize(options)));
+  }
+  XDisposeHandle(options);
+  return confirmed;
 }
 
 }  // namespace
@@ -86,7 +118,9 @@ bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptSte
   const SpecifyChoice choice = SpecifyChoiceFor(step->code());
   const SpecifyDialog dialog = choice.dialog;
   bool confirmed = false;
-  if (dialog == SpecifyDialog::kText) {
+  if (dialog == SpecifyDialog::kReplace) {
+    confirmed = SpecifyReplaceOptions(document, step, parent);
+  } else if (dialog == SpecifyDialog::kText) {
     XHandle text = _XNewHandle(XSize(step->attached.size()));
     if (text == nullptr) return false;
     if (!step->attached.empty()) std::memcpy(*text, step->attached.data(), step->attached.size());
