@@ -76,14 +76,14 @@ start "$work/Codes.TQ5"
 wait_line "$log" '^open Codes\.TQ5 ' || fail "Codes.TQ5 did not open"
 perform ctrl+1
 [ "$(trace_count '^replace dialog ')" -eq 0 ] || fail "the step without dialog showed the replace dialog"
-tr -d '\r' <"$log" | grep -q '^replace code 0 unchanged 0$' || fail "the replace failed: $(grep '^replace' "$log")"
+trace_has '^replace code 0 unchanged 0$' || fail "the replace failed: $(grep '^replace' "$log")"
 quit_program
 codes_are 7 3 || fail "Number did not number Code from 7 by 3: $(cat "$work/records.txt")"
 
 start "$work/Codes.TQ5"
 wait_line "$log" '^open Codes\.TQ5 ' || fail "Codes.TQ5 did not open again"
 perform ctrl+2 alt+p
-tr -d '\r' <"$log" | grep -q '^replace dialog ok$' || fail "the dialog was not confirmed: $(grep '^replace' "$log")"
+trace_has '^replace dialog ok$' || fail "the dialog was not confirmed: $(grep '^replace' "$log")"
 quit_program
 codes_are 100 5 || fail "Ask's dialog did not open on its options: $(cat "$work/records.txt")"
 

@@ -78,14 +78,14 @@ question=$(wait_window '^First Row Option$' "$pid") || fail "the module asked no
 keys_to "$question" Return
 wait_line "$log" '^script editor import file .*Book\.xls type XLS $' ||
   fail "the step did not take the workbook: $(grep '^script editor' "$log" | tail -3)"
-tr -d '\r' <"$log" | grep -q '^script editor import options asked type XLS $' || fail "the module's options were not asked"
+trace_has '^script editor import options asked type XLS $' || fail "the module's options were not asked"
 # The next box: perform without dialog.
 xdotool windowfocus --sync "$editor" 2>/dev/null || xdotool windowfocus "$editor"
 xdotool key --clearmodifiers Tab space
 wait_lines "$log" '^script editor row 0 reads ' 2 || fail "the second box changed nothing"
 xdotool key --clearmodifiers Return
 wait_line "$log" '^script editor stored rows 1' || fail "OK did not store the script"
-tr -d '\r' <"$log" | grep -q '^script editor stored the step profile error 0$' || fail "the step's profile was not stored"
+trace_has '^script editor stored the step profile error 0$' || fail "the step's profile was not stored"
 list=$(wait_window '^Define Scripts for' "$pid") || fail "the Define Scripts window did not come back"
 keys_to "$list" Escape
 wait_line "$log" '^scripts dialog closed ' || fail "Define Scripts did not close"
@@ -119,7 +119,7 @@ assert re.search(r"\b2 characters the file cannot hold", text), text
 PY
 keys_to "$alert" Return
 wait_line "$log" '^script import ran error 0' || fail "the step did not import: $(grep '^script\|^import' "$log" | tail -5)"
-tr -d '\r' <"$log" | grep -q '^import records 3 added 3 updated 0 cut 0 joined 0 replaced 2$' ||
+trace_has '^import records 3 added 3 updated 0 cut 0 joined 0 replaced 2$' ||
   fail "the sheet's three records were not added with 2 characters replaced: $(grep '^import records' "$log")"
 [ "$(trace_count '^import-mapping opened')" -eq 0 ] || fail "the step without dialogs showed the mapping dialog"
 quit_program

@@ -62,7 +62,7 @@ perform() {
 
 # Without dialogs: the stored file, the kept order, no window on the way.
 perform ctrl+1
-tr -d '\r' <"$log" | grep -q '^script import ran error 0' || fail "the step without dialogs did not import"
+trace_has '^script import ran error 0' || fail "the step without dialogs did not import"
 [ "$(trace_count '^import records 3 added 3 ')" -eq 1 ] || fail "the step did not add the file's three records"
 [ "$(trace_count '^import-dialog entry')" -eq 0 ] || fail "the step with its file showed the open dialog"
 [ "$(trace_count '^import-mapping opened')" -eq 0 ] || fail "the step without dialogs showed the mapping dialog"
@@ -97,7 +97,7 @@ assert at["City"] < at["Name"] < at["Amount"], at
 PY
 keys_to "$mapping" Return
 wait_lines "$log" '^script import ran error 0' 2 || fail "the step with dialogs did not import"
-tr -d '\r' <"$log" | grep -q '^import-mapping ok action 0 rows City:1,-,Name:1,Amount:1$' ||
+trace_has '^import-mapping ok action 0 rows City:1,-,Name:1,Amount:1$' ||
   fail "the mapping dialog did not open on the kept order: $(grep '^import-mapping' "$log")"
 quit_program
 
