@@ -182,7 +182,7 @@ int32_t ImportRecords(shell::DocRecord* given, const SeamCall&) {
   ProgramImportHost host;
   shell::DocRecord* target = CommandTarget(given);
   bool ran = false;
-  const auto import = [&](core::RecordSet*) { return ran = exchange::ImportRecordsCommand(target, host); };
+  const auto import = [&](core::RecordSet*) { return ran = exchange::ImportRecordsCommand(target, host, RunningImportStep()); };
   if (!browse::BrowseReorderRecords(target, import) && !ran) import(nullptr);
   return ran ? 1 : 0;
 }
