@@ -135,6 +135,7 @@ set(TABULO_UNITY_OWN_UNIT
   app/program/commands/context_menus.cpp
   app/program/main_frame.cpp
   app/scripts/export_records_step.cpp
+  app/scripts/import_records_step.cpp
   app/scripts/import_scripts.cpp
   app/scripts/script_steps_report.cpp
   app/scripts/tests/script_steps_report_test.cpp

@@ -60,9 +60,18 @@ class ConnProfileHolder {
   [[nodiscard]] int16_t SaveToDocument(core::DocRecord* document);
   [[nodiscard]] int16_t SaveStepProfile(core::DocRecord* document);
 
+  // The import step's options set through the module's own dialogs, in the
+  // script editor: the type's profile loaded from the step's own stored
+  // profile (else the document's), told of the file, and the file opened
+  // by the module with every question allowed, then closed again; the
+  // profile's display name, when it gives one, becomes the file's name.
+  // False when the type has no profile (nothing was asked); the profile
+  // chosen stays held for SaveStepProfile.
+  bool SpecifyImportOptions(core::DocRecord* document, QVFS* file, FileTypeCode type);
+
  private:
-  bool Load(core::DocRecord* document, const uint8_t* key, const ProfileRunFacts& facts);
-  int16_t Save(core::DocRecord* document, const uint8_t* key);
+  bool Load(int16_t slot, const uint8_t* key, const ProfileRunFacts& facts);
+  int16_t Save(int16_t slot, const uint8_t* key);
   bool StepProfileKey(uint8_t* key) const;
 
   FilterModuleLoader loader_;
@@ -70,6 +79,9 @@ class ConnProfileHolder {
   std::unique_ptr<importers::CConnProfile> profile_;
   std::string stepKey_;
 };
+
+// The profile's flags for a run with these facts.
+void SetProfileRunFlags(importers::CConnProfile& profile, const ProfileRunFacts& facts);
 
 // The profile type id of a file type (its characters in memory order).
 uint32_t ProfileTypeIdOf(FileTypeCode type);

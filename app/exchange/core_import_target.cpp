@@ -277,8 +277,12 @@ int16_t PutStoredImportProfile(core::DocRecord* document, const std::string& byt
 }
 
 std::vector<ImportOrderEntry> GetImportOrder(core::DocRecord* document) {
+  return ReadImportOrderAt(document->localSlot, core::KeyOfByte(kImportOrderRoot));
+}
+
+std::vector<ImportOrderEntry> ReadImportOrderAt(int16_t slot, const uint8_t* path) {
   std::vector<ImportOrderEntry> order;
-  core::NodeCursor list(document->localSlot, core::KeyOfByte(kImportOrderRoot));
+  core::NodeCursor list(slot, path);
   if (!list.open()) return order;
   core::StoreSeekFirst(list.slot());
   core::StoreKey key;

@@ -80,6 +80,8 @@ std::string GetStoredImportProfile(core::DocRecord* document);
 // each a mode byte followed by the target field's key (nothing after the
 // mode for a column not imported). Empty when none is stored.
 std::vector<ImportOrderEntry> GetImportOrder(core::DocRecord* document);
+// The same kept below `path` of `slot` (the order a script keeps).
+std::vector<ImportOrderEntry> ReadImportOrderAt(int16_t slot, const uint8_t* path);
 // Replaces the stored order.
 [[nodiscard]] int16_t PutImportOrder(core::DocRecord* document, const std::vector<ImportOrderEntry>& order);
 

@@ -21,13 +21,12 @@ bool ExportLosses::Any() const {
          valuesBlank_ > 0;
 }
 
-std::string LossReportText(const std::string& text, const ExportLosses& losses) {
-  const uint32_t counts[5] = {losses.ValuesCut(), losses.repetitionsDropped(), losses.charactersReplaced(),
-                              losses.recordsLeftOut(), losses.valuesBlank()};
+std::string CountsText(const std::string& text, const std::vector<uint32_t>& counts) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '^' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '4') {
-      out += std::to_string(counts[text[i + 1] - '0']);
+    const size_t n = i + 1 < text.size() && text[i] == '^' ? size_t(text[i + 1] - '0') : counts.size();
+    if (n < counts.size()) {
+      out += std::to_string(counts[n]);
       ++i;
     } else {
       out += text[i];
@@ -36,13 +35,23 @@ std::string LossReportText(const std::string& text, const ExportLosses& losses) 
   return out;
 }
 
-std::string LossReportText(const ExportLosses& losses) {
-  unsigned char item[256] = {};
-  XGetIndString(item, kExportLossList, kExportLossItem);
-  std::string text(reinterpret_cast<char*>(item + 1), item[0]);
+std::string ExchangeAlertText(int item, const std::string& fallback) {
+  unsigned char text[256] = {};
+  XGetIndString(text, kExportLossList, int16_t(item));
   // A resource library without the item must not make the alert say nothing.
-  if (text.empty()) text = "^0 values cut, ^1 repetitions and ^3 records left out, ^2 characters replaced, ^4 blank.";
-  return LossReportText(text, losses);
+  return text[0] != 0 ? std::string(reinterpret_cast<char*>(text + 1), text[0]) : fallback;
+}
+
+std::string LossReportText(const std::string& text, const ExportLosses& losses) {
+  return CountsText(text, {losses.ValuesCut(), losses.repetitionsDropped(), losses.charactersReplaced(),
+                           losses.recordsLeftOut(), losses.valuesBlank()});
+}
+
+std::string LossReportText(const ExportLosses& losses) {
+  return LossReportText(
+      ExchangeAlertText(kExportLossItem,
+                        "^0 values cut, ^1 repetitions and ^3 records left out, ^2 characters replaced, ^4 blank."),
+      losses);
 }
 
 }  // namespace tabulo::exchange

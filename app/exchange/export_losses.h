@@ -45,6 +45,13 @@ class ExportLosses {
   uint64_t lastCutValue_ = ~uint64_t(0);
 };
 
+// `text` with ^0, ^1 ... replaced by the counts in that order (a ^ followed
+// by a digit no count has is kept as it stands).
+std::string CountsText(const std::string& text, const std::vector<uint32_t>& counts);
+// An item of the import and export alert list; `fallback` when the
+// resource library lacks it.
+std::string ExchangeAlertText(int item, const std::string& fallback);
+
 // The alert's text: `text` with ^0 to ^4 replaced by the counts (values
 // cut, repetitions left out, characters replaced, records left out, values
 // written blank).

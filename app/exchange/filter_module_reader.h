@@ -123,6 +123,8 @@ class FilterModuleReader : public ImportReader {
   // empty when it sent none (and always when no new database is built).
   ModuleFurtherReplies ReadFurtherReplies();
 
+  uint32_t charactersReplaced() const override { return record_.charactersReplaced; }
+
   // The detail of the last failed count (1 cancelled, 0 none given).
   int16_t countDetail() const { return countDetail_; }
   // Keeps the profile until the reader goes, before the module is let go

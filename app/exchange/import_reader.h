@@ -92,6 +92,9 @@ class ImportReader {
   uint8_t repetitionSeparator() const { return settings_.characters.repetitionSeparator; }
   // Values cut at kImportValueLimit so far.
   uint32_t valuesCut() const { return valuesCut_; }
+  // Characters the source held that the stored set lacks, each made "?"
+  // (a filter module's count, where it gives one).
+  virtual uint32_t charactersReplaced() const { return 0; }
 
  protected:
   SourceCharacterInput& input() { return *input_; }

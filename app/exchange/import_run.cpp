@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "export_formats.h"
+#include "export_losses.h"
 #include "import_options.h"
 
 namespace tabulo::exchange {
@@ -25,6 +26,7 @@ ImportOutcome ImportRun::Run(const std::vector<ImportOrderEntry>& order, ImportA
   outcome.notLocked = state_.recordsNotLocked;
   outcome.valuesCut = reader_.valuesCut();
   outcome.valuesJoined = valuesJoined_;
+  outcome.charactersReplaced = reader_.charactersReplaced();
   return outcome;
 }
 
@@ -297,6 +299,21 @@ void ImportRun::UpdateRecords(ImportOutcome* outcome, bool addUnmatched) {
   (void)target_.ShowFoundSet(touched);
   if (state_.recordsNotLocked > 0)
     alerts_.AlertWithNumber(kAlertRecordsLocked, displayName_, int32_t(state_.recordsNotLocked));
+}
+
+}  // namespace tabulo::exchange
+
+namespace tabulo::exchange {
+
+std::string ImportChangesText(const std::string& text, const ImportOutcome& outcome) {
+  return CountsText(text, {outcome.valuesCut, outcome.valuesJoined, outcome.charactersReplaced});
+}
+
+std::string ImportChangesText(const ImportOutcome& outcome) {
+  constexpr int kImportChangesItem = 40;
+  return ImportChangesText(
+      ExchangeAlertText(kImportChangesItem, "^0 values cut, ^1 joined to a field's last repetition, ^2 characters replaced."),
+      outcome);
 }
 
 }  // namespace tabulo::exchange

@@ -64,7 +64,20 @@ struct ImportOutcome {
   // Values beyond their field's repetitions, joined to its last repetition
   // after the repetition separator.
   uint32_t valuesJoined = 0;
+  // Characters the stored set lacks, made "?" by the reader.
+  uint32_t charactersReplaced = 0;
+  // Whether a value was changed or dropped on its way in.
+  bool changed() const { return valuesCut > 0 || valuesJoined > 0 || charactersReplaced > 0; }
 };
+
+// The alert that tells what a pass changed on the way in; its text, an item
+// of the import and export alert list, takes the counts as ^0 (values cut at
+// 64,000 bytes), ^1 (values joined to a field's last repetition) and ^2
+// (characters replaced).
+constexpr int16_t kImportChangesAlert = 3909;
+std::string ImportChangesText(const std::string& text, const ImportOutcome& outcome);
+// The same from the resource library's item.
+std::string ImportChangesText(const ImportOutcome& outcome);
 
 class ImportRun {
  public:

@@ -3,6 +3,7 @@
 #include "core_export_source.h"
 #include "key_schema.h"
 #include "node_cursor.h"
+#include "script_engine.h"
 #include "storage_facade.h"
 #include "store_key.h"
 
@@ -44,26 +45,31 @@ bool ReadKeptOrder(DocRecord* document, const ScriptId& id, std::vector<std::str
 
 }  // namespace
 
+int16_t ReadStepFileAndType(const ScriptStep& step, uint32_t lastType, const StepFileResolver& resolve,
+                            std::string* path, uint32_t* type) {
+  // The type kept in the option block at 6 (no option flag moves it to 22).
+  const uint8_t* block = step.record.data() + 6;
+  if (step.record[0] < 6 || block[0] == 0) {
+    *type = lastType;
+  } else if (block[0] == 4) {
+    *type = uint32_t(block[1]) << 24 | uint32_t(block[2]) << 16 | uint32_t(block[3]) << 8 | block[4];
+  } else {
+    return kStepDamaged;
+  }
+  if (!(step.flags() & kStepOtherFile)) return 0;
+  const uint8_t* reference = step.record.data() + 22;
+  if (reference[0] == 0 || reference[0] > 5) return kStepDamaged;
+  return resolve && resolve(reference, path) ? 0 : kFileMissing;
+}
+
 int16_t ReadExportStep(DocRecord* scriptDocument, const ScriptId& id, const ScriptStep& step, DocRecord* target,
                        const StepFileResolver& resolve, exchange::ExportScriptStep* out) {
   *out = exchange::ExportScriptStep{};
   const uint32_t flags = step.flags();
   out->options = uint16_t(flags & kStepExportOptions);
   const exchange::ExportFormatSetting current = exchange::GetExportFormatSetting(target);
-  // The type kept in the option block at 6 (no option flag moves it to 22).
-  const uint8_t* block = step.record.data() + 6;
-  if (step.record[0] < 6 || block[0] == 0) {
-    out->storedType = current.code;
-  } else if (block[0] == 4) {
-    out->storedType = uint32_t(block[1]) << 24 | uint32_t(block[2]) << 16 | uint32_t(block[3]) << 8 | block[4];
-  } else {
-    return kStepDamaged;
-  }
-  if (flags & exchange::kExportScriptFileSpecified) {
-    const uint8_t* reference = step.record.data() + 22;
-    if (reference[0] == 0 || reference[0] > 5) return kStepDamaged;
-    if (!resolve || !resolve(reference, &out->storedPath)) return kFileMissing;
-  }
+  if (const int16_t code = ReadStepFileAndType(step, current.code, resolve, &out->storedPath, &out->storedType))
+    return code;
   out->storedSetting = current;
   if (!(flags & exchange::kExportScriptRestoreOrder)) return 0;
   if (!ReadKeptOrder(scriptDocument, id, &out->storedOrder)) return kStepDamaged;

@@ -27,6 +27,12 @@ constexpr uint16_t kExportRecordsCommand = 0xC3F7;
 // the reference cannot be read.
 using StepFileResolver = std::function<bool(const uint8_t* referenceKey, std::string* path)>;
 
+// The type kept in a step's option block (four characters; `lastType` when
+// it is empty) and, with flag 0x08, the path its file reference leads to:
+// 0, 5 for a damaged block or reference, 100 for a file not found.
+[[nodiscard]] int16_t ReadStepFileAndType(const ScriptStep& step, uint32_t lastType, const StepFileResolver& resolve,
+                                          std::string* path, uint32_t* type);
+
 // The step's options and kept settings for the export over `target` (the
 // document whose found set is exported): 0, or 5 for a damaged step or kept
 // setting, or 100 when the step names a file its reference does not lead

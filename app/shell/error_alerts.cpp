@@ -107,6 +107,8 @@ constexpr Row kRows[] = {
     {3903, 2522, 1, Text::kCaller, 0, 0},
     // What an export's format could not hold: the export composes the text.
     {3908, kMessage2, 1, Text::kCaller, 0, 0},
+    // What an import changed on the way in: the import composes the text.
+    {3909, kMessage2, 1, Text::kCaller, 0, 0},
     // Names of the failure's objects.
     {301, 2530, 0, Text::kLockHolder, 0, 0}, {304, 2563, 0, Text::kLockHolder, 0, 0},
     {305, 8201, 0, Text::kLockHolder, 0, 0}, {3401, 2559, 0, Text::kLockHolder, 0, 0},
@@ -148,7 +150,7 @@ constexpr uint32_t kNoConfirmOption = 0x20;
 }  // namespace
 
 bool ErrorAlerts::MustShowWithCapture(int16_t code) const {
-  if (code >= 3000) return code != kExportLossCode;
+  if (code >= 3000) return code != kExportLossCode && code != kImportChangesCode;
   if (OneOf(code, {2, 305, 800, 801, 802, 804, 805, 806, 807, 808, 811, 812, 814, 816, 817, 903, 904, 2000, 2001,
                    2003, 2004, 2006, 2011, 2014, 2015}))
     return true;

@@ -62,6 +62,7 @@ class AlertHost {
 // error instead of the alert, so that it can tell a lossy export from a
 // whole one; without capture the alert is shown and nothing is recorded.
 constexpr int16_t kExportLossCode = 3908;
+constexpr int16_t kImportChangesCode = 3909;
 
 // The running script's side of error capture.
 struct ScriptErrorState {

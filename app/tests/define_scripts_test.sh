@@ -58,7 +58,6 @@ system32=$TABULO_TEST_SANDBOX/wineprefix/drive_c/windows/system32
 rm -f "$system32/mapi32.dll" && cp "$mapi" "$system32/mapi32.dll" || fail "the mail stand-in was not installed"
 export TABULO_WINE_DLL_OVERRIDES="mapi32=n" TABULO_MAPI_ADDRESS_NAMES="Ada;Grace" TABULO_MAPI_LOG=$(winpath "$work/mapi.txt")
 
-
 # What a new script's defaults follow: whether the file holds find
 # requests (entries below [6][5]) and a sort order (below [10]).
 defaults=$(tq keys "$(winpath "$work/Scripts.TQ5")" | python3 -c '

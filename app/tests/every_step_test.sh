@@ -123,15 +123,15 @@ ran = {int(line.split()[4]) for line in open(sys.argv[1])}
 assert offered <= ran, sorted(offered - ran)
 PY
   fail "not every offered step ran"
-trace | grep -q '^script alert' && fail "an alert was asked under error capture: $(trace | grep '^script alert')"
+trace_has '^script alert' && fail "an alert was asked under error capture: $(trace | grep '^script alert')"
 [ "$(trace | grep '^script view as ' | awk '{ print $4 }' | tr '\n' ' ')" = "2 1 2 1 " ] ||
   fail "View As chose $(trace | grep '^script view as ')"
 [ "$(trace | grep '^zoom ' | tr '\n' ' ')" = "zoom 200 zoom 150 zoom 100 " ] || fail "Set Zoom gave $(trace | grep '^zoom ')"
-trace | grep -q '^script layout number 2 of 3 from a field$' || fail "Go to Layout did not take layout 2 from Currency"
-trace | grep -q '^script number choice 5 at [0-9]* of 25: 5 error 0$' ||
+trace_has '^script layout number 2 of 3 from a field$' || fail "Go to Layout did not take layout 2 from Currency"
+trace_has '^script number choice 5 at [0-9]* of 25: 5 error 0$' ||
   fail "Go to Record did not take record 5 from Currency: $(trace | grep '^script number choice 5 ')"
 cambridge=$(grep -c '^record [^|]*|Cambridge|' "$description")
-trace | grep -q "^script related record 1 of $cambridge$" ||
+trace_has "^script related record 1 of $cambridge$" ||
   fail "Go to Related Record did not show the $cambridge Cambridge records: $(trace | grep '^script related')"
 # The Go to Layout after Enter Preview Mode (code 41) ran from preview.
 python3 - "$work/steps.txt" <<'PY' || fail "Go to Layout from preview did not run: $(grep -A1 ' code 41 ' "$work/steps.txt")"
@@ -172,12 +172,12 @@ wait_line "$log" '^script state running 0 paused 0' || fail "Ask did not end"
 trace | sed -n '/^preview drawn page 1 of /,$p' | grep '^script step ' | awk '{ print $5 ":" $7 }' >"$work/ask.txt"
 [ "$(tr '\n' ' ' <"$work/ask.txt")" = "86:0 6:0 16:0 55:0 16:0 16:1 65:1 111:1 " ] ||
   fail "Ask's steps gave $(tr '\n' ' ' <"$work/ask.txt")"
-trace | grep -q '^script record number dialog ok 2$' && trace | grep -q '^script record number dialog ok 4$' ||
+trace_has '^script record number dialog ok 2$' && trace_has '^script record number dialog ok 4$' ||
   fail "the number dialogs did not give 2 and 4: $(trace | grep '^script record number dialog')"
-trace | grep -q '^browse record 4 of ' || fail "Go to Record did not reach record 4"
-trace | sed -n '/^preview drawn page 1 of /,/^script step 1 /p' | grep -q '^browse layout 2 of 3' ||
+trace_has '^browse record 4 of ' || fail "Go to Record did not reach record 4"
+trace | sed -n '/^preview drawn page 1 of /,/^script step 1 /p' | grep '^browse layout 2 of 3' >/dev/null ||
   fail "Go to Layout did not show layout 2 in preview"
-trace | grep -q '^script options dialog of step 65 cancelled$' && trace | grep -q '^script options dialog of step 111 cancelled$' ||
+trace_has '^script options dialog of step 65 cancelled$' && trace_has '^script options dialog of step 111 cancelled$' ||
   fail "the option dialogs were not cancelled: $(trace | grep '^script options dialog')"
 exit_program
 tq records "$(winpath "$work/Copy.TQ5")" >"$work/copy.txt" || fail "the copy saved does not read"

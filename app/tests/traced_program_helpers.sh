@@ -6,6 +6,11 @@
 log=$work/events.txt
 export TABULO_EVENT_LOG=$log
 cleanup_more() { forget_program_settings; }
+# The number of trace lines matching the pattern.
+trace_count() { tr -d '\r' <"$log" | grep -c -- "$1"; }
+# Whether the trace holds a line matching the pattern; grep reads it to the
+# end (a grep -q leaving early would fail the pipe under pipefail).
+trace_has() { tr -d '\r' <"$log" | grep -- "$1" >/dev/null; }
 # tqdb under Wine, its stderr dropped, a failed Wine start tried again.
 tq() { wine_tool_quiet "$tqdb" "$@"; }
 start() {

@@ -72,7 +72,9 @@ struct TransCallRecord {
   int16_t errorDetail;          // an alert number; 1 the user cancelled
   int16_t fileError;            // of a failed open
   HostTransferRecord* transfer;
-  uint8_t reserved1[4];
+  // The characters of the values so far that the stored set lacks, each
+  // made "?" (a module that does not count leaves 0).
+  uint32_t charactersReplaced;
   FilterHandle returnedHandle;  // a field definition (304), the counts (250), reply data (305-312)
   int16_t objectRect[4];        // 307: top, left, bottom, right
   uint8_t reserved2[8];

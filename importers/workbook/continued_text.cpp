@@ -56,7 +56,8 @@ bool ContinuedText::Read32(uint32_t* value) {
   return true;
 }
 
-bool ContinuedText::ReadCharacters(uint32_t count, bool sixteenBit, size_t limit, std::string* text) {
+bool ContinuedText::ReadCharacters(uint32_t count, bool sixteenBit, size_t limit, std::string* text,
+                                   uint32_t* replaced) {
   while (count > 0) {
     // Characters that go on in the next record start it with an option byte.
     const size_t before = segment_;
@@ -73,7 +74,7 @@ bool ContinuedText::ReadCharacters(uint32_t count, bool sixteenBit, size_t limit
     if (fit > count) fit = count;
     for (size_t i = 0; i < fit; ++i) {
       const uint8_t* at = &bytes[offset_ + i * width];
-      const char c = sixteenBit ? AnsiOfUnit(uint16_t(at[0] | at[1] << 8)) : char(at[0]);
+      const char c = sixteenBit ? AnsiOfUnit(uint16_t(at[0] | at[1] << 8), replaced) : char(at[0]);
       if (text->size() < limit) text->push_back(c);
     }
     offset_ += fit * width, bytesLeft_ -= fit * width, count -= uint32_t(fit);

@@ -21,8 +21,10 @@ class ContinuedText {
   [[nodiscard]] bool Read16(uint16_t* value);
   [[nodiscard]] bool Read32(uint32_t* value);
   // `count` characters, 16-bit ones when `sixteenBit`, appended to `*text`
-  // in Windows ANSI while it is shorter than `limit` bytes.
-  [[nodiscard]] bool ReadCharacters(uint32_t count, bool sixteenBit, size_t limit, std::string* text);
+  // in Windows ANSI while it is shorter than `limit` bytes; the characters
+  // made "?" count in `replaced` (when given).
+  [[nodiscard]] bool ReadCharacters(uint32_t count, bool sixteenBit, size_t limit, std::string* text,
+                                    uint32_t* replaced = nullptr);
 
  private:
   bool NextSegment();

@@ -306,7 +306,7 @@ int16_t WorkbookReader::LoadSharedStrings() {
     if ((options & 8) && !text.Read16(&runs)) return kWorkbookNotReadable;
     if ((options & 4) && !text.Read32(&extension)) return kWorkbookNotReadable;
     std::string value;
-    if (!text.ReadCharacters(characters, (options & 1) != 0, kWorkbookLongTextLimit, &value) ||
+    if (!text.ReadCharacters(characters, (options & 1) != 0, kWorkbookLongTextLimit, &value, &charactersReplaced_) ||
         !text.ReadBytes(size_t(runs) * 4, nullptr) || !text.ReadBytes(extension, nullptr))
       return kWorkbookNotReadable;
     ReturnsForLineFeeds(&value);
@@ -366,7 +366,7 @@ std::string WorkbookReader::TextOf(const std::vector<uint8_t>& data, size_t at, 
     for (size_t i = 0; i < characters && text.size() < kWorkbookLabelLimit; ++i) {
       const size_t offset = at + 3 + (sixteenBit ? 2 * i : i);
       if (offset + (sixteenBit ? 2 : 1) > length) break;
-      text += sixteenBit ? AnsiOfUnit(Get16(data, offset)) : char(data[offset]);
+      text += sixteenBit ? AnsiOfUnit(Get16(data, offset), &charactersReplaced_) : char(data[offset]);
     }
   } else {
     for (size_t i = 0; i < characters && at + 2 + i < length && text.size() < kWorkbookLabelLimit; ++i)
@@ -393,7 +393,7 @@ std::string WorkbookReader::FormulaString(uint32_t position) {
   std::string value;
   // A text cut short by its record's end keeps what was read of it.
   if (text.Read16(&characters) && text.Read8(&options))
-    (void)text.ReadCharacters(characters, (options & 1) != 0, kWorkbookLongTextLimit, &value);
+    (void)text.ReadCharacters(characters, (options & 1) != 0, kWorkbookLongTextLimit, &value, &charactersReplaced_);
   return value;
 }
 

@@ -71,6 +71,9 @@ class WorkbookReader {
   int16_t country() const { return country_; }
   const std::vector<WorkbookSheet>& sheets() const { return sheets_; }
   size_t sharedStringCount() const { return sharedOffsets_.size(); }
+  // Characters of the texts read so far (shared strings once each, cell
+  // texts as their cells are read) that the stored set lacks, made "?".
+  uint32_t charactersReplaced() const { return charactersReplaced_; }
 
   // The used range of sheet `index`; false when it cannot be located (no
   // DIMENSIONS before a FILEPASS or the end, no used rows, a kind this
@@ -123,6 +126,7 @@ class WorkbookReader {
   std::vector<FormatEntry> xfs_;
   std::string sharedPool_;
   std::vector<std::pair<uint32_t, uint32_t>> sharedOffsets_;  // offset and length in the pool
+  mutable uint32_t charactersReplaced_ = 0;
 };
 
 }  // namespace tabulo::importers

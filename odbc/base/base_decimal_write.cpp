@@ -294,22 +294,34 @@ uint16_t writeText(const BaseDecimalNumber& number, const BaseConvertTarget& tar
   if (!isFloating(number) && target.scale > 0 && static_cast<int>(fraction.size()) < target.scale)
     fraction.append(static_cast<size_t>(target.scale) - fraction.size(), '0');
   std::string text = negative ? "-" : "";
-  if (static_cast<SQLLEN>(text.size() + whole.size()) > room) {
-    if (!isFloating(number) || number.digitCount < 2) return overflowState(target);
-    // Exponent form: first digit, point, as many digits as fit, "E", exponent - 1.
-    std::string tail = "E" + std::to_string(number.exponent - 1);
-    SQLLEN fixed = static_cast<SQLLEN>(text.size() + 2 + tail.size());
-    if (fixed + 1 > room) return overflowState(target);
-    SQLLEN more = room - fixed;
-    SQLLEN available = number.digitCount - 1;
+  // Exponent form: first digit, point (when more digits follow), as many
+  // digits as fit, "E", exponent - 1.
+  const std::string tail = "E" + std::to_string(number.exponent - 1);
+  const SQLLEN fixed = static_cast<SQLLEN>(text.size() + 2 + tail.size());
+  const SQLLEN more = room - fixed;
+  const SQLLEN available = number.digitCount - 1;
+  const auto exponentForm = [&] {
     if (available > more) *loss = true;
     text += number.digits[0];
-    text += '.';
+    if (available > 0) text += '.';
     text.append(number.digits + 1, static_cast<size_t>(available < more ? available : more));
     text += tail;
     std::memcpy(out, text.data(), text.size());
     setOutLength(target, static_cast<SQLLEN>(text.size()));
-    return 0;
+    return uint16_t(0);
+  };
+  if (static_cast<SQLLEN>(text.size() + whole.size()) > room) {
+    if (!isFloating(number) || number.digitCount < 2 || fixed + 1 > room) return overflowState(target);
+    return exponentForm();
+  }
+  // A floating number whose plain fraction, cut to the room, would keep
+  // fewer of its digits than its exponent form (1E-308 in 128 characters
+  // keeps none: it would read as zero) goes in the exponent form.
+  if (isFloating(number) && whole.empty() && fixed + 1 <= room) {
+    const SQLLEN leadingZeros = static_cast<SQLLEN>(fraction.find_first_not_of('0'));
+    const SQLLEN kept = room - static_cast<SQLLEN>(text.size()) - 1 - leadingZeros;
+    const SQLLEN exponentDigits = 1 + (available < more ? available : more);
+    if (kept < static_cast<SQLLEN>(number.digitCount) && kept < exponentDigits) return exponentForm();
   }
   text += whole;
   SQLLEN fullLength = static_cast<SQLLEN>(text.size() + (fraction.empty() ? 0 : fraction.size() + 1));

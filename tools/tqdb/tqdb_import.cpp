@@ -256,8 +256,8 @@ int ImportIntoDocument(DocRecord* document, const std::string& path, DocumentSes
   ImportRun run(target, *reader, alerts, displayName, type, true);
   const uint8_t options = uint8_t(stored.options | (splitRepetitions ? kSplitRepetitionsOption : 0));
   const ImportOutcome outcome = run.Run(order, ImportAction(action), options);
-  std::printf("records %u\nadded %u\nupdated %u\ncut %u\njoined %u\n", outcome.records, outcome.added,
-              outcome.updated, outcome.valuesCut, outcome.valuesJoined);
+  std::printf("records %u\nadded %u\nupdated %u\ncut %u\njoined %u\nreplaced %u\n", outcome.records, outcome.added,
+              outcome.updated, outcome.valuesCut, outcome.valuesJoined, outcome.charactersReplaced);
   return outcome.ran ? 0 : 1;
 }
 

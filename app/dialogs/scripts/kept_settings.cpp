@@ -1,5 +1,6 @@
 // Kept settings: [17][5][id][2][2] page setup, [6] find requests, [10]
-// sort order, [11] import and [12] export settings below a script's entry.
+// sort order, [11] import order (with the import setting [2][14]) and [12]
+// export settings below a script's entry.
 #include "kept_settings.h"
 
 #include <algorithm>
@@ -34,8 +35,30 @@ bool DocumentSettingPlace(DocRecord* document, KeptSetting setting, int16_t* slo
     case KeptSetting::kFind: *slot = document->stateSlot; *key = KeyOfByte(6); return true;
     case KeptSetting::kSort: *slot = document->localSlot; *key = KeyOfByte(10); return true;
     case KeptSetting::kPageSetup: *slot = document->localSlot; *key = kPrintOptionsKey; return true;
+    case KeptSetting::kImport: *slot = document->localSlot; *key = KeyOfByte(11); return true;
     default: return false;
   }
+}
+
+// The import setting (action, type, options, character set) goes with the
+// import order: the document's [2][14] and the script's [17][5][id][2][14].
+void ImportSettingKeys(const uint8_t* scriptId, uint8_t* documentKey, uint8_t* keptKey) {
+  KeyJoin2(documentKey, KeyOfByte(2), KeyOfByte(14));
+  KeyJoin3(keptKey, KeyOfByte(17), KeyOfByte(5), scriptId);
+  KeyAppend(keptKey, KeyOfByte(2));
+  KeyAppend(keptKey, KeyOfByte(14));
+}
+
+// The import setting copied in with the order (or dropped with it).
+int16_t CopyImportSetting(DocRecord* document, const uint8_t* scriptId, bool drop) {
+  StoreKey documentKey, kept;
+  ImportSettingKeys(scriptId, documentKey, kept);
+  if (drop) return IgnoreMissing(StoreDelete(document->mainSlot, kept));
+  uint8_t bytes[kMaxStoreData] = {};
+  uint16_t length = 0;
+  if (!StoreGetData(document->localSlot, documentKey, bytes, &length))
+    return IgnoreMissing(StoreDelete(document->mainSlot, kept));
+  return StorePutData(document->mainSlot, kept, bytes, int32_t(length));
 }
 
 }  // namespace
@@ -85,11 +108,15 @@ int16_t ApplyKeptSettings(DocRecord* document, const uint8_t* scriptId, const Ke
     const KeptSettingAction action = plan.actions[size_t(n)];
     if (action == KeptSettingAction::kDrop) {
       if (int16_t error = IgnoreMissing(StoreDelete(document->mainSlot, kept))) return error;
+      if (setting == KeptSetting::kImport)
+        if (int16_t error = CopyImportSetting(document, scriptId, true)) return error;
     } else if (action == KeptSettingAction::kCopyIn || (action == KeptSettingAction::kAsk && replace[size_t(n)])) {
       int16_t slot = 0;
       const uint8_t* key = nullptr;
       if (!DocumentSettingPlace(document, setting, &slot, &key)) continue;
       if (!StoreCopyTree(slot, key, document->mainSlot, kept, false)) return kErrDamagedPath;
+      if (setting == KeptSetting::kImport)
+        if (int16_t error = CopyImportSetting(document, scriptId, false)) return error;
     }
   }
   return kEngineNoErr;

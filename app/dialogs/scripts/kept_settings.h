@@ -30,9 +30,9 @@ using KeptSettingUse = std::array<bool, kKeptSettingCount>;
 // Whether the document and the script hold each setting (the document's
 // when it holds an entry, the script's when it keeps the setting's key). The settings the
 // document holds where this program keeps them: the find requests in its
-// state [6], the sort order [10] and the print options with the page setup
-// [2][7] in its local store; import and export settings are not kept in the
-// document yet and are never copied.
+// state [6], the sort order [10], the print options with the page setup
+// [2][7] and the import order [11] (with the import setting [2][14]) in its
+// local store; export settings are not copied.
 bool DocumentHasSetting(core::DocRecord* document, KeptSetting setting);
 bool ScriptKeepsSetting(core::DocRecord* document, const uint8_t* scriptId, KeptSetting setting);
 

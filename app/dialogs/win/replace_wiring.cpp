@@ -2,6 +2,7 @@
 #include "replace_wiring.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "alert_wiring.h"
 #include "browse_window.h"
@@ -31,15 +32,25 @@ class TracedCalculation : public replace::SpecifiedCalculation {
   }
 };
 
-// The program's side of the command: no script engine runs steps yet, so
-// the dialog always runs.
+// The program's side of the command: a Replace step running it hands its
+// stored options (the dialog opens on them) and its "perform without
+// dialog".
 class ProgramReplaceHost : public replace::ReplaceHost {
  public:
   explicit ProgramReplaceHost(shell::DocRecord* doc) : doc_(doc) {}
   bool LeaveActiveField() override { return browse::ExitBrowseField(doc_, true); }
   bool ScriptRunning() override { return app::ScriptRunning(); }
-  bool PerformsWithoutDialog() override { return false; }
-  XHandle StepReplaceOptions() override { return nullptr; }
+  bool PerformsWithoutDialog() override {
+    return RunningReplaceStep() && (ScriptErrors().stepOptions & kWithoutDialog) != 0;
+  }
+  XHandle StepReplaceOptions() override {
+    std::string item;
+    if (!RunningReplaceStep() || !RunningStepItem(&item) || item.empty()) return nullptr;
+    XHandle handle = _XNewHandle(XSize(item.size()));
+    if (handle != nullptr) std::memcpy(*handle, item.data(), item.size());
+    LogEvent("replace step options %d bytes", int(item.size()));
+    return handle;
+  }
   int RunDialog(const replace::ReplaceDialogSetup& setup, XHandle* options) override {
     replace::CReplaceContentsDlg dialog(setup, options, calculation);
     const INT_PTR answer = dialog.DoModal();
@@ -54,6 +65,9 @@ class ProgramReplaceHost : public replace::ReplaceHost {
   TracedCalculation calculation;
 
  private:
+  static constexpr uint8_t kReplaceStep = 91;
+  static constexpr uint32_t kWithoutDialog = 0x20;
+  static bool RunningReplaceStep() { return app::ScriptRunning() && ScriptErrors().stepCode == kReplaceStep; }
   shell::DocRecord* doc_;
 };
 

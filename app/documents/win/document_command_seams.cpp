@@ -138,8 +138,17 @@ int32_t DocPreferencesSheet(shell::DocRecord* given, const SeamCall&) {
   return 0;
 }
 
-// The given window, else the active one, is asked to close as its close box would.
-int32_t CloseWindowChecked(shell::DocRecord* given, const SeamCall&) {
+// The given window, else the active one, is asked to close as its close box
+// would. A step that names its file (a 1) closes that file's window, and
+// none when the file is not open: never the file the script runs in.
+int32_t CloseWindowChecked(shell::DocRecord* given, const SeamCall& call) {
+  if (call.a != 0) {
+    std::string path;
+    shell::DocRecord* named = ResolveStepFilePath(false, &path) ? OpenWindowOfPath(path) : nullptr;
+    LogEvent("close-step file %s %s", path.empty() ? "-" : path.c_str(), named != nullptr ? "open" : "not open");
+    if (named == nullptr || named->window == nullptr) return 0;
+    given = named;
+  }
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
   CWnd* frame = given != nullptr && given->window != nullptr ? CWnd::FromHandle(static_cast<HWND>(given->window))
                 : main != nullptr                            ? main->MDIGetActive()
@@ -182,7 +191,7 @@ int32_t ImportRecords(shell::DocRecord* given, const SeamCall&) {
   ProgramImportHost host;
   shell::DocRecord* target = CommandTarget(given);
   bool ran = false;
-  const auto import = [&](core::RecordSet*) { return ran = exchange::ImportRecordsCommand(target, host); };
+  const auto import = [&](core::RecordSet*) { return ran = exchange::ImportRecordsCommand(target, host, RunningImportStep()); };
   if (!browse::BrowseReorderRecords(target, import) && !ran) import(nullptr);
   return ran ? 1 : 0;
 }

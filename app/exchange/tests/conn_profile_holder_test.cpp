@@ -5,9 +5,21 @@
 // "Sales"); a document without one loads false, one of another type or a
 // short one loads true but keeps the defaults; the flags follow the run;
 // a step's own profile lies under [17][5], the step key and [2][21].
+// Specifying a step's import options over a three-sheet workbook: the
+// module's sheet question preselects the step's own stored sheet, else the
+// document's, else the first; the file is opened (200) and closed (203)
+// with every question allowed, and the sheet chosen is what the step's
+// profile then stores; a cancelled question opens nothing to close, and a
+// type without a module asks nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <vector>
+
+#include "../../../engine/tests/engine_test_folder.h"
+#include "compound_builder.h"
 
 #include "conn_profile_holder.h"
 #include "editing_fixture.h"
@@ -34,9 +46,26 @@ struct ModuleLog {
   std::vector<std::string> events;
 };
 
+// The module's questions answered from a table, each noted with what it
+// offered first.
+class AnsweringDialogs : public importers::LedgerDialogs {
+ public:
+  int ChooseSheet(const std::string& fileName, const std::vector<std::string>&, int preselected) override {
+    asked.push_back("sheet " + fileName + " " + std::to_string(preselected));
+    return sheetAnswer;
+  }
+  int ChooseFirstRow(const std::string& sheetName, int) override {
+    asked.push_back("first row " + sheetName);
+    return 2;
+  }
+  int sheetAnswer = 0;
+  std::vector<std::string> asked;
+};
+
 class LoggedLedger : public FilterModule {
  public:
-  explicit LoggedLedger(ModuleLog* log) : log_(log), module_(dialogs_, importers::WorkbookLocale{}) {
+  explicit LoggedLedger(ModuleLog* log, importers::LedgerDialogs* dialogs = nullptr)
+      : log_(log), module_(dialogs != nullptr ? *dialogs : dialogs_, importers::WorkbookLocale{}) {
     log_->events.push_back("load");
   }
   ~LoggedLedger() override { log_->events.push_back("unload"); }
@@ -171,6 +200,84 @@ TEST_F(ConnProfileHolderTest, StepProfileUnderItsStepKey) {
   // A step key whose length byte lies names no step.
   holder.SetStepKey(std::string("\x09\x00", 2));
   EXPECT_FALSE(holder.FindStepProfile(&doc_));
+}
+
+// A workbook of three sheets (One, Two, Sales), each one cell.
+std::string ThreeSheets() {
+  using namespace importers::testing;
+  const std::string globals = Rec(0x00E0, U16(0) + U16(0) + std::string(16, '\0'));
+  const std::string sheet = Biff8Dimensions(0, 1, 1) + Rec(0x0203, At(0, 0) + F64(1));
+  return CompoundFileBytes("Workbook", Biff8Workbook(globals, {{"One", sheet}, {"Two", sheet}, {"Sales", sheet}}));
+}
+
+TEST_F(ConnProfileHolderTest, SpecifyImportOptionsAsksTheModuleOverTheFile) {
+  engine::testing::ScratchFolder folder;
+  std::ofstream(folder.PathOf("Book.xls"), std::ios::binary) << ThreeSheets();
+  StoreKey step;
+  KeyFromNumber(step, 3);
+  const std::string stepKey(reinterpret_cast<char*>(step), step[0] + 1);
+  struct Case {
+    const char* what;
+    const char* documentSheet;  // null: none stored
+    const char* stepSheet;
+    int answer;
+    const char* preselected;
+    bool closed;
+    const char* stored;  // the sheet the step's profile names afterwards
+  } cases[] = {
+      {"the step's own profile first", "Two", "Sales", 0, "2", true, "One"},
+      {"else the document's", "Two", nullptr, 2, "1", true, "Sales"},
+      {"else the module's first", nullptr, nullptr, 1, "0", true, "Two"},
+      {"a cancelled question", "Two", "One", -1, "0", false, "One"},
+  };
+  for (const Case& c : cases) {
+    AnsweringDialogs dialogs;
+    dialogs.sheetAnswer = c.answer;
+    ModuleLog log;
+    ConnProfileHolder holder([&](FileTypeCode type) -> std::unique_ptr<FilterModule> {
+      return type == kXls ? std::make_unique<LoggedLedger>(&log, &dialogs) : nullptr;
+    });
+    holder.SetStepKey(stepKey);
+    StoreKey key;
+    DocumentKey(key);
+    ASSERT_EQ(IgnoreMissing(StoreDelete(doc_.localSlot, key)), 0);
+    KeyJoin5(key, KeyOfByte(17), KeyOfByte(5), step, KeyOfByte(2), KeyOfByte(21));
+    ASSERT_EQ(IgnoreMissing(StoreDelete(doc_.mainSlot, key)), 0);
+    ASSERT_TRUE(holder.Acquire(kXls));
+    auto* ledger = static_cast<CLedgerConnProfile*>(holder.profile());
+    const auto choose = [&](const std::string& sheet) {
+      ledger->sheetName = sheet;
+      ledger->sheetIndex = int16_t(sheet == "One" ? 0 : sheet == "Two" ? 1 : 2);
+    };
+    if (c.documentSheet) {
+      choose(c.documentSheet);
+      ASSERT_EQ(holder.SaveToDocument(&doc_), 0);
+    }
+    if (c.stepSheet) {
+      choose(c.stepSheet);
+      ASSERT_EQ(holder.SaveStepProfile(&doc_), 0);
+    }
+    holder.Release();
+    log.events.clear();
+
+    QVFS spec = folder.Spec("Book.xls");
+    EXPECT_TRUE(holder.SpecifyImportOptions(&doc_, &spec, kXls)) << c.what;
+    ASSERT_FALSE(dialogs.asked.empty()) << c.what;
+    EXPECT_EQ(dialogs.asked[0], std::string("sheet Book.xls ") + c.preselected) << c.what;
+    const bool opened = std::find(log.events.begin(), log.events.end(), "call 200") != log.events.end();
+    const bool closed = std::find(log.events.begin(), log.events.end(), "call 203") != log.events.end();
+    EXPECT_TRUE(opened) << c.what;
+    EXPECT_EQ(closed, c.closed) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(spec.name), spec.nameLength), "Book.xls") << c.what;
+    ASSERT_EQ(holder.SaveStepProfile(&doc_), 0);
+    const std::string stored = Stored(key);
+    EXPECT_EQ(stored.substr(stored.size() - std::strlen(c.stored)), c.stored) << c.what;
+  }
+  // A type no module reads: nothing held, nothing asked.
+  ConnProfileHolder none(Loader());
+  QVFS spec = folder.Spec("Book.xls");
+  EXPECT_FALSE(none.SpecifyImportOptions(&doc_, &spec, MakeFileTypeCode("ODBC")));
+  EXPECT_TRUE(log_.events.empty());
 }
 
 }  // namespace

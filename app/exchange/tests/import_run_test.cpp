@@ -438,5 +438,39 @@ TEST(ImportOptions, ChoicesFollowWhatIsOffered) {
   EXPECT_EQ(both.OptionsToStore(), kSplitRepetitionsOption | kApplyEntryOptionsOption);
 }
 
+// What a pass changed on the way in: the reader's replaced characters reach
+// the outcome, and the alert's text takes the three counts in order (a ^
+// followed by a digit beyond them, or by no digit, stays as it stands).
+TEST(ImportRun, ChangesOnTheWayInAreCountedForTheAlert) {
+  class ReplacingSource : public RepeatingSource {
+   public:
+    using RepeatingSource::RepeatingSource;
+    uint32_t charactersReplaced() const override { return 7; }
+  };
+  ModelTarget target;
+  ReplacingSource reader({{"A", "t1", "t2"}});
+  RecordedAlerts alerts;
+  ImportRun run(target, reader, alerts, "src.TQ5", MakeFileTypeCode("QVPR"), true);
+  const ImportOutcome outcome = run.Run({{kImported, "name"}, {kImported, "tags"}}, kImportAdd);
+  EXPECT_EQ(outcome.charactersReplaced, 7u);
+  EXPECT_TRUE(outcome.changed());
+  struct Case {
+    uint32_t cut, joined, replaced;
+    bool changed;
+    const char* text;
+  } cases[] = {
+      {0, 0, 0, false, "0 cut, 0 joined, 0 made ?, ^3 ^x ^"},
+      {2, 0, 0, true, "2 cut, 0 joined, 0 made ?, ^3 ^x ^"},
+      {0, 1, 0, true, "0 cut, 1 joined, 0 made ?, ^3 ^x ^"},
+      {4, 5, 6, true, "4 cut, 5 joined, 6 made ?, ^3 ^x ^"},
+  };
+  for (const Case& c : cases) {
+    ImportOutcome counted;
+    counted.valuesCut = c.cut, counted.valuesJoined = c.joined, counted.charactersReplaced = c.replaced;
+    EXPECT_EQ(counted.changed(), c.changed) << c.text;
+    EXPECT_EQ(ImportChangesText("^0 cut, ^1 joined, ^2 made ?, ^3 ^x ^", counted), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace tabulo::exchange

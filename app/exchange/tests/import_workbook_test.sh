@@ -30,15 +30,8 @@ test_name=import_workbook_test
 source "$here/../../tests/program_test_helpers.sh"
 tq() { wine_tool "$tqdb" "$@"; }
 
-cat >"$work/sales.txt" <<'FIXTURE'
-field Name text
-field Born text
-field Amount text
-field Paid text
-layout Sales
-part body 100
-field Name 10 100 26 300
-FIXTURE
+# The four text fields of the workbook's Sales sheet.
+cp "$here/sales_fields.txt" "$work/sales.txt"
 tq build "$(winpath "$work/Sales.TQ5")" "$(winpath "$work/sales.txt")" >/dev/null || fail "tqdb build failed"
 /usr/bin/python3 - "$work/source.xls" "$work/reordered.xls" <<'PY' || fail "xlwt could not write the workbooks"
 import sys

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "conn_profile_holder.h"
 #include "core_import_target.h"
 #include "database_source_reader.h"
 #include "doc_record.h"
@@ -117,11 +118,19 @@ class TracedImportTarget : public CoreImportTarget {
   ImportCommandHost& host_;
 };
 
+// How a script step has a filter module read: the profile stored with the
+// document (the step's own copied there first) and the run's flags.
+struct ModuleProfileChoice {
+  std::string storedProfile;
+  ProfileRunFacts facts;
+};
+
 // The source of a type an import filter module reads, opened by the module
 // (which may ask its own questions); null after the alert when it cannot be.
 std::unique_ptr<ImportReader> OpenModuleSource(const std::string& path, const std::string& displayName,
                                                FileTypeCode type, bool anyFile, bool newDatabase,
-                                               const ImportReaderSettings& settings, ImportAlerts& alerts) {
+                                               const ImportReaderSettings& settings, ImportAlerts& alerts,
+                                               const ModuleProfileChoice* choice) {
   auto module = LoadFilterModule(type);
   QVFS spec;
   if (!module || !documents::FileSpecFromPath(path, &spec)) {
@@ -130,6 +139,14 @@ std::unique_ptr<ImportReader> OpenModuleSource(const std::string& path, const st
   }
   XMapText(spec.name, spec.nameLength, kXMapWinToMac, -1);
   auto profile = FilterModuleReader::NewProfile(*module);
+  if (profile && choice != nullptr) {
+    if (!choice->storedProfile.empty()) {
+      importers::ProfileStream stream(choice->storedProfile);
+      // A stored profile the module refuses leaves its defaults.
+      (void)profile->LoadProfile(stream);
+    }
+    SetProfileRunFlags(*profile, choice->facts);
+  }
   auto reader = std::make_unique<FilterModuleReader>(settings, std::move(module), profile.get(), newDatabase);
   reader->KeepProfile(std::move(profile));
   if (!FilterSourceOpened(reader->OpenFile(spec), displayName, alerts)) return nullptr;
@@ -140,14 +157,15 @@ std::unique_ptr<ImportReader> OpenModuleSource(const std::string& path, const st
 // null after the alert when it cannot be.
 std::unique_ptr<ImportReader> OpenSource(const std::string& path, const std::string& displayName, FileTypeCode type,
                                          uint8_t characterSet, const ImportTextFormats& formats, ImportAlerts& alerts,
-                                         ImportCounts* counts, bool anyFile = false, bool newDatabase = false) {
+                                         ImportCounts* counts, bool anyFile = false, bool newDatabase = false,
+                                         const ModuleProfileChoice* choice = nullptr) {
   ImportReaderSettings settings;
   settings.characters = ResetExchangeCharacters(1);
   settings.characterSet = characterSet;
   settings.formats = formats;
   auto reader = CreateImportReader(type, settings);
   if (!reader) {
-    reader = OpenModuleSource(path, displayName, type, anyFile, newDatabase, settings, alerts);
+    reader = OpenModuleSource(path, displayName, type, anyFile, newDatabase, settings, alerts, choice);
     if (!reader) return nullptr;
   } else {
     auto source = std::make_unique<FileByteSource>();
@@ -306,6 +324,17 @@ std::string ProposedDatabasePath(const std::string& path) {
   return volume.folder + shell::MakeUniqueFileName(ProposedDatabaseName(name, ".TQ5"), "", volume);
 }
 
+// What a script step restores becomes the document's first: the order and
+// setting its script keeps (when it keeps them), and the step's own filter
+// module profile, which the module then reads as the document's.
+int16_t RestoreStepImportSettings(core::DocRecord* target, const ImportScriptStep& script) {
+  if (script.restoresOrder() && !script.keptOrder.empty())
+    if (const int16_t error = PutImportOrder(target, script.keptOrder)) return error;
+  if (script.restoresOrder() && script.settingKept)
+    if (const int16_t error = PutImportTypeSetting(target, script.keptSetting)) return error;
+  return script.keptProfile.empty() ? 0 : PutStoredImportProfile(target, script.keptProfile);
+}
+
 }  // namespace
 
 bool ConvertForeignFile(const std::string& path, FileTypeCode type, bool anyFile, ForeignFileHost& host,
@@ -351,7 +380,21 @@ bool ConvertForeignFile(const std::string& path, FileTypeCode type, bool anyFile
   return true;
 }
 
-bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
+FileTypeCode DetectImportFileType(const std::string& path) {
+  std::string displayName = path.substr(path.find_last_of("\\/") + 1);
+  XMapText(reinterpret_cast<unsigned char*>(&displayName[0]), int32_t(displayName.size()), kXMapWinToMac, -1);
+  SourceFileBytes bytes(path);
+  const std::string detected = documents::DetectFileType(displayName, "TQ5", bytes.open() ? &bytes : nullptr, false);
+  FileTypeCode type = kAnyFileType;
+  if (detected.size() == 4) type = MakeFileTypeCode({detected[0], detected[1], detected[2], detected[3], 0});
+  // A type no built-in reader has: a filter module's, by its extensions.
+  if (!CreateImportReader(type, ImportReaderSettings{}) && type != kOwnFormatType)
+    for (const FilterTypeEntry& entry : ListFilterModuleTypes())
+      if (FilterTypeTakes(entry, path)) type = entry.type;
+  return type;
+}
+
+bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host, const ImportScriptStep* script) {
   if (document == nullptr) return false;
   core::DocRecord* target = &document->core;
   TracedImportTarget records(target, host);
@@ -363,30 +406,37 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
     host.Trace("import refused");
     return false;
   }
+  HostImportAlerts alerts(host);
+  const bool withoutDialogs = script != nullptr && script->withoutDialogs();
+  if (script != nullptr) {
+    if (const int16_t error = RestoreStepImportSettings(target, *script)) {
+      alerts.Alert(error, std::string());
+      return false;
+    }
+    host.Trace("import step options " + std::to_string(script->options) + " kept order " +
+               std::to_string(script->keptOrder.size()));
+  }
   ImportTypeSetting setting = GetImportTypeSetting(target);
 
-  HostImportAlerts alerts(host);
   ImportFileChoice choice;
   choice.type = setting.code;
-  if (!ChooseImportFile(&choice, nullptr, alerts, [&host](const std::string& line) { host.Trace(line); })) {
+  ImportStoredFile stepFile;
+  if (script != nullptr && script->fileSpecified()) {
+    stepFile.path = script->storedPath;
+    stepFile.type = script->storedType;
+  }
+  if (!ChooseImportFile(&choice, stepFile.path.empty() ? nullptr : &stepFile, alerts,
+                        [&host](const std::string& line) { host.Trace(line); })) {
     host.Trace("import cancelled");
+    // A script learns that the user cancelled.
+    if (script != nullptr) alerts.Alert(kUserCancelledCode, std::string());
     return false;
   }
   const std::string path = choice.path;
   std::string displayName = path.substr(path.find_last_of("\\/") + 1);
   XMapText(reinterpret_cast<unsigned char*>(&displayName[0]), int32_t(displayName.size()), kXMapWinToMac, -1);
-  FileTypeCode type = choice.type;
-  const bool anyFile = type == kAnyFileType;
-  if (type == kAnyFileType) {
-    SourceFileBytes bytes(path);
-    const std::string detected =
-        documents::DetectFileType(displayName, "TQ5", bytes.open() ? &bytes : nullptr, false);
-    if (detected.size() == 4) type = MakeFileTypeCode({detected[0], detected[1], detected[2], detected[3], 0});
-    // A type no built-in reader has: a filter module's, by its extensions.
-    if (!CreateImportReader(type, ImportReaderSettings{}) && type != kOwnFormatType)
-      for (const FilterTypeEntry& entry : ListFilterModuleTypes())
-        if (FilterTypeTakes(entry, path)) type = entry.type;
-  }
+  const bool anyFile = choice.type == kAnyFileType;
+  const FileTypeCode type = anyFile ? DetectImportFileType(path) : choice.type;
   host.Trace("import type " + FileTypeText(type));
   setting.characterSet = SourceCharacterSet(type, setting.characterSet);
   ImportCounts counts;
@@ -398,8 +448,13 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
     reader = database.Open(path, displayName, target, settings, alerts);
     if (reader && !reader->Count(&counts)) reader.reset();
   } else {
+    ModuleProfileChoice profile;
+    if (script != nullptr) {
+      profile.storedProfile = GetStoredImportProfile(target);
+      profile.facts = ProfileRunFacts{true, withoutDialogs, script->errorCapture};
+    }
     reader = OpenSource(path, displayName, type, setting.characterSet, ImportFormatsOf(target), alerts, &counts,
-                        anyFile);
+                        anyFile, false, script != nullptr ? &profile : nullptr);
   }
   if (!reader) return false;
   auto* databaseReader = dynamic_cast<DatabaseSourceReader*>(reader.get());
@@ -424,8 +479,8 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
   const ImportAction storedAction = records.FoundSet().empty() ? kImportAdd : ImportAction(setting.action);
   ImportMappingModel model(std::move(facts), stored, storedAction);
   ImportSampleRecords samples(*reader, model.facts().sourceNames, counts.records);
-  if (databaseReader) databaseReader->SetShowingSamples(true);
-  samples.Start();
+  if (databaseReader && !withoutDialogs) databaseReader->SetShowingSamples(true);
+  if (!withoutDialogs) samples.Start();
   ImportMappingOptions options;
   options.sourceName = displayName;
   const QVFS* spec = reinterpret_cast<const QVFS*>(document->fileSpec);
@@ -434,10 +489,12 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
   options.characterSetShown = type != kOwnFormatType;
   options.defineFieldsEnabled = core::DocIsLocal(target);
   CommandMappingHost mappingHost(host, alerts, document, records, path, displayName, type);
-  const bool mapped = RunImportMappingDialog(model, samples, options, mappingHost);
+  // Without dialogs the stored order runs as the dialog would have opened on it.
+  const bool mapped = withoutDialogs || RunImportMappingDialog(model, samples, options, mappingHost);
   if (databaseReader) databaseReader->SetShowingSamples(false);
   if (!mapped) {
     host.Trace("import cancelled in the mapping");
+    if (script != nullptr) alerts.Alert(kUserCancelledCode, std::string());
     return false;
   }
   ImportReader* chosen = mappingHost.LastReader() != nullptr ? mappingHost.LastReader() : reader.get();
@@ -460,12 +517,14 @@ bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host) {
   }
   alerts.StoreOptionsIn(target, &setting);
   if (auto* database = dynamic_cast<DatabaseSourceReader*>(chosen)) records.SetValueOrigin(database->sourceDocument());
-  ImportRun run(records, *chosen, alerts, displayName, type, false);
+  ImportRun run(records, *chosen, alerts, displayName, type, withoutDialogs);
   run.SetSourceRecordCount(counts.records);
   const ImportOutcome outcome = run.Run(order, ImportAction(setting.action), setting.options);
   host.Trace("import records " + std::to_string(outcome.records) + " added " + std::to_string(outcome.added) +
              " updated " + std::to_string(outcome.updated) + " cut " + std::to_string(outcome.valuesCut) +
-             " joined " + std::to_string(outcome.valuesJoined));
+             " joined " + std::to_string(outcome.valuesJoined) + " replaced " +
+             std::to_string(outcome.charactersReplaced));
+  if (outcome.ran && outcome.changed()) alerts.Alert(kImportChangesAlert, ImportChangesText(outcome));
   return outcome.ran;
 }
 

@@ -7,6 +7,7 @@
 // of the chosen action into the front document.
 #pragma once
 #include "export_records_command.h"
+#include "import_script_step.h"
 
 namespace tabulo::exchange {
 
@@ -30,8 +31,19 @@ class ImportCommandHost : public ExportCommandHost {
   virtual void CloseSourceDocument(core::DocRecord* document) { (void)document; }
 };
 
-// True when a pass ran. The host shows the alerts and traces for tests.
-bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host);
+// True when a pass ran. The host shows the alerts and traces for tests. A
+// running script step hands its options, its stored file and type and what
+// its script keeps: the kept order, setting and profile become the
+// document's first (restore option), the stored file is taken without the
+// open dialog, and without dialogs the stored order runs at once, with no
+// options dialog and no question about fields that cannot be written; a
+// filter module then reads with the step's profile and asks nothing.
+bool ImportRecordsCommand(shell::DocRecord* document, ImportCommandHost& host,
+                          const ImportScriptStep* script = nullptr);
+
+// The type of a file chosen under "All Files": from its name and first
+// bytes, else the filter module whose extensions take it.
+FileTypeCode DetectImportFileType(const std::string& path);
 
 // What the opening of a foreign file as a new database asks of the program.
 class ForeignFileHost : public ImportCommandHost {

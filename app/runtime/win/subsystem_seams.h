@@ -22,6 +22,7 @@
 
 namespace tabulo::exchange {
 struct ExportScriptStep;
+struct ImportScriptStep;
 }  // namespace tabulo::exchange
 namespace tabulo::layout {
 struct LayoutObjectRecord;
@@ -163,6 +164,11 @@ bool ScriptRunning();
 // While an Export Records step runs its command: the step's file, type,
 // options and kept export settings; null otherwise.
 const exchange::ExportScriptStep* RunningExportStep();
+// The same of an Import Records step.
+const exchange::ImportScriptStep* RunningImportStep();
+// The item stored with the running step (a Replace step's options, in
+// stored order); false when it has none or no script runs.
+bool RunningStepItem(std::string* item);
 bool ScriptPaused();
 // The document that script steps without a named document act on.
 inline void SetScriptCurrentDocument(shell::DocRecord*) {}

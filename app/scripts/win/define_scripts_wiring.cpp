@@ -15,7 +15,10 @@
 #include "open_document.h"
 #include "relations/relationships.h"
 #include "event_log.h"
+#include "filter_module_loader.h"
+#include "import_records_step.h"
 #include "import_scripts_flow.h"
+#include "import_step_file.h"
 #include "open_save_dialogs.h"
 #include "outside_step_services.h"
 #include "param_alert.h"
@@ -205,8 +208,8 @@ scripts_dialog::ExternalFile OpenExternalScriptFile(shell::DocRecord* window, co
 
 // A step's other file chosen as its code calls for: Save a Copy's save
 // dialog with the kind of copy, the open dialog of the code's type for the
-// others; the import, export, picture and movie dialogs are not offered
-// here.
+// others (the import step's goes to ChooseImportStepFile); the export,
+// picture and movie dialogs are not offered here.
 bool ChooseStepFile(shell::DocRecord* window, const scripts_dialog::StepFileRequest& request,
                     scripts_dialog::StepFileAnswer* answer) {
   using scripts_dialog::StepFileDialog;
@@ -268,10 +271,25 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
   };
   host.addressBook = MapiAddressBook;
   host.openExternalFile = [window](const std::string& path) { return OpenExternalScriptFile(window, path); };
-  host.chooseStepFile = [window](const scripts_dialog::StepFileRequest& request,
-                                 scripts_dialog::StepFileAnswer* answer) {
+  // The import step's filter module profile, from its options dialog to
+  // the script's store (or the editor's close).
+  exchange::ConnProfileHolder stepProfile(
+      [](exchange::FileTypeCode type) { return exchange::LoadFilterModule(type); });
+  host.chooseStepFile = [window, &stepProfile](const ScriptKey& id, const scripts_dialog::StepFileRequest& request,
+                                               scripts_dialog::StepFileAnswer* answer) {
+    if (request.choice.dialog == scripts_dialog::StepFileDialog::kImport)
+      return ChooseImportStepFile(&window->core, id, request, answer, stepProfile,
+                                  [](const std::string& line) { LogEvent("%s", line.c_str()); });
     return ChooseStepFile(window, request, answer);
   };
+  host.storeStepOptions = [window, &stepProfile](const ScriptKey& id) -> int16_t {
+    if (stepProfile.profile() == nullptr) return 0;
+    stepProfile.SetStepKey(std::string(reinterpret_cast<const char*>(id.data()), size_t(id[0]) + 1));
+    const int16_t error = stepProfile.SaveStepProfile(&window->core);
+    LogEvent("script editor stored the step profile error %d", int(error));
+    return error;
+  };
+  host.releaseStepOptions = [&stepProfile] { stepProfile.Release(); };
   // Define Fields where the File menu's command would run, through it.
   host.defineFields.allowed = [window] { return CommandEnabledFor(window, kDefineFieldsCommand); };
   host.defineFields.define = [window] { CallCommandSeam(window, shell::SeamCall{shell::Seam::DefineFieldsDialog}); };

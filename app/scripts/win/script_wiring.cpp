@@ -23,6 +23,7 @@
 #include "event_log.h"
 #include "xwinmenu.h"
 #include "export_records_step.h"
+#include "import_records_step.h"
 #include "find_commands.h"
 #include "key_schema.h"
 #include "storage_facade.h"
@@ -116,7 +117,8 @@ class ProgramScriptHost : public scripts::ScriptHost {
       if (const int16_t code = GoToField(window, step)) return code;
     }
     NoteRunningStep(step);
-    if (command == scripts::kExportRecordsCommand) return ExportRecords(window, command, step);
+    if (command == scripts::kExportRecordsCommand || command == scripts::kImportRecordsCommand)
+      return ExchangeRecords(window, command, step);
     if (command == kPageSetupCommand) {
       if (const int16_t code = RestoreKeptPrintOptions(window, step)) return code;
     }
@@ -166,7 +168,7 @@ class ProgramScriptHost : public scripts::ScriptHost {
   int16_t GoToField(shell::DocRecord* window, ScriptStep& step);
   int16_t SetField(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
   int16_t PerformFind(shell::DocRecord* window, ScriptStep& step, scripts::ScriptEngine& engine);
-  int16_t ExportRecords(shell::DocRecord* window, uint16_t command, ScriptStep& step);
+  int16_t ExchangeRecords(shell::DocRecord* window, uint16_t command, ScriptStep& step);
   int16_t RestoreKeptPrintOptions(shell::DocRecord* window, const ScriptStep& step);
   WindowStepContext StepContext(scripts::ScriptEngine& engine, core::CalcEnvironment* environment = nullptr);
 };
@@ -379,30 +381,38 @@ void NoteRunningStep(const ScriptStep& step) {
   script.stepCopyKind = step.code() == kSaveACopyStep && kind < kCopyKinds ? kind : uint8_t(0);
 }
 
-// The Export Records step's settings while its command runs.
-exchange::ExportScriptStep gExportStep;
-bool gExportStepRunning = false;
+// The Export or Import Records step's settings while its command runs.
+struct RunningExchangeStep {
+  uint16_t command = 0;  // 0 while neither runs
+  exchange::ExportScriptStep exported;
+  exchange::ImportScriptStep imported;
+};
+RunningExchangeStep gExchangeStep;
 
-// Export Records: the command over the step's file, type and kept settings
-// (the file its reference names, found as a copy's is); its alerts follow
-// the script's error capture, and the error they record (the loss report
-// under capture) is the step's.
-int16_t ProgramScriptHost::ExportRecords(shell::DocRecord* window, uint16_t command, ScriptStep& step) {
+// Export and Import Records: the command over the step's file, type and
+// kept settings (the file its reference names, found as a copy's is); its
+// alerts follow the script's error capture, and the error they record (the
+// loss report under capture, 1 for a dialog cancelled) is the step's.
+int16_t ProgramScriptHost::ExchangeRecords(shell::DocRecord* window, uint16_t command, ScriptStep& step) {
   const scripts::ScriptRunState& state = RunState();
   shell::ScriptErrorState& script = ScriptErrors();
   const auto resolve = [](const uint8_t*, std::string* path) { return ResolveStepFilePath(true, path); };
-  if (const int16_t code =
-          scripts::ReadExportStep(state.scriptDocument, state.id, step, &window->core, resolve, &gExportStep))
-    return code;
+  const bool exporting = command == scripts::kExportRecordsCommand;
+  const int16_t read =
+      exporting
+          ? scripts::ReadExportStep(state.scriptDocument, state.id, step, &window->core, resolve, &gExchangeStep.exported)
+          : scripts::ReadImportStep(state.scriptDocument, state.id, step, &window->core, resolve, &gExchangeStep.imported);
+  if (read != 0) return read;
+  gExchangeStep.imported.errorCapture = state.errorCapture;
   const bool capturedBefore = script.errorCapture;
   script.errorCapture = capturedBefore || state.errorCapture;
   script.lastError = 0;
-  gExportStepRunning = true;
+  gExchangeStep.command = command;
   const bool ran = DoMenuCommand(AfxGetApp(), window, command, false);
-  gExportStepRunning = false;
+  gExchangeStep.command = 0;
   script.errorCapture = capturedBefore;
   const int16_t recorded = script.lastError;
-  LogEvent("script export %s error %d", ran ? "ran" : "not enabled", int(recorded));
+  LogEvent("script %s %s error %d", exporting ? "export" : "import", ran ? "ran" : "not enabled", int(recorded));
   return ran ? recorded : scripts::kCommandNotEnabled;
 }
 
@@ -443,7 +453,19 @@ void ClearScriptKeys(CWinMenu* menu) {
 }  // namespace
 
 bool ScriptRunning() { return gEngine.running(); }
-const exchange::ExportScriptStep* RunningExportStep() { return gExportStepRunning ? &gExportStep : nullptr; }
+const exchange::ExportScriptStep* RunningExportStep() {
+  return gExchangeStep.command == scripts::kExportRecordsCommand ? &gExchangeStep.exported : nullptr;
+}
+bool RunningStepItem(std::string* item) {
+  if (!gEngine.running()) return false;
+  const scripts::ScriptRunState& state = gEngine.state();
+  ScriptStep step = state.currentStep;
+  if (!(step.flags() & scripts_dialog::kStepTextAttached)) return false;
+  return gSteps.FindStepItem(state.scriptDocument, state.id, scripts::StepItemKey(step), item);
+}
+const exchange::ImportScriptStep* RunningImportStep() {
+  return gExchangeStep.command == scripts::kImportRecordsCommand ? &gExchangeStep.imported : nullptr;
+}
 bool ScriptPaused() { return gEngine.paused(); }
 void HaltScript() { gEngine.HaltScript(); }
 shell::DocRecord* PausedScriptWindow() { return gEngine.paused() ? WindowOf(gEngine.state().scriptDocument) : nullptr; }

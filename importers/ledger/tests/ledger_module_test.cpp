@@ -185,6 +185,38 @@ TEST_F(LedgerModuleTest, FirstRowAsDataIntoAnExistingFile) {
   EXPECT_EQ(values[2], "1,3=");
 }
 
+// Characters the stored set lacks become "?" and are counted with every
+// reply: the shared strings' once, at the open; a cell's text as its cell
+// is read, and not again after a rewind. "\u2260" and "\u03A9" are held.
+TEST_F(LedgerModuleTest, CharactersTheStoredSetLacksAreCounted) {
+  const auto wide = [](const std::vector<uint16_t>& units) {
+    std::string bytes;
+    for (uint16_t unit : units) bytes += U16(unit);
+    return bytes;
+  };
+  const std::string strings = Rec(0x00FC, U32(2) + U32(2) + U16(3) + U8(1) + wide({'a', 0x4E2D, 0x6587}) + U16(3) +
+                                               U8(1) + wide({0x2260, 'o', 'k'}));
+  const std::string label = Rec(0x0204, At(0, 2) + U16(2) + U8(1) + wide({0x03A9, 0x0416}));
+  const std::string cells = Biff8Dimensions(0, 1, 3) + Rec(0x00FD, At(0, 0) + U32(0)) + Rec(0x00FD, At(0, 1) + U32(1)) +
+                            label;
+  const std::string globals = Rec(0x00E0, U16(0) + U16(0) + std::string(16, '\0')) + strings;
+  Write("Wide.xls", CompoundFileBytes("Workbook", Biff8Workbook(globals, {{"Only", cells}})));
+  Prepare("Wide.xls", 0);
+  dialogs.rowAnswer = 1;
+  ASSERT_EQ(Call(kFilterOpen), kFilterDone) << int(record.errorDetail);
+  ASSERT_EQ(Call(kFilterCounts), kFilterDone);
+  EXPECT_EQ(Call(kFilterNextFieldDefinition), kFilterNoDefinitions);
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::vector<std::string> values = Values(true);
+    ASSERT_EQ(values.size(), 3u) << pass;
+    EXPECT_EQ(values[0], "1,1=a??") << pass;
+    EXPECT_EQ(values[2].substr(values[2].size() - 1), "?") << pass;
+    const uint32_t replaced = record.charactersReplaced;  // a packed member: read, not bound
+    EXPECT_EQ(replaced, 3u) << pass;
+    ASSERT_EQ(Call(kFilterRewind), kFilterDone);
+  }
+}
+
 TEST_F(LedgerModuleTest, SilentChoiceByStoredName) {
   Prepare("Book.xls");
   profile->SetFlag(kProfileMayAsk, 0);

@@ -136,6 +136,17 @@ def to_text(value, room, direction):
             return fail
         more = room - fixed
         return outcome(("-" if d < 0 else "") + digits[0] + "." + digits[1:1 + more] + tail, len(digits) - 1 > more)
+    # A floating number below 1 whose plain fraction, cut to the room, keeps
+    # fewer of its digits than its exponent form goes in the exponent form
+    # (a cut that keeps none would read as zero).
+    tail = "E" + str(e - 1)
+    fixed = (1 if d < 0 else 0) + 2 + len(tail)
+    more = room - fixed
+    if value.floating and not whole and fixed + 1 <= room:
+        kept = room - len(text) - 1 - (len(fraction) - len(fraction.lstrip("0")))
+        if kept < len(digits) and kept < 1 + min(len(digits) - 1, more):
+            point = "." if len(digits) > 1 else ""
+            return outcome(text + digits[0] + point + digits[1:1 + more] + tail, len(digits) - 1 > more)
     left = room - len(text) - 1
     if fraction and left >= 1:
         text += "." + fraction[:left]

@@ -9,15 +9,6 @@
 
 #include "odbc_app.h"
 
-static const char* answer(SQLRETURN rc) {
-  switch (rc) {
-    case SQL_SUCCESS: return "OK";
-    case SQL_SUCCESS_WITH_INFO: return "INFO";
-    case SQL_NO_DATA: return "NODATA";
-    default: return "ERROR";
-  }
-}
-
 static void printDiagnostics(SQLHSTMT stmt) {
   SQLSMALLINT record;
   for (record = 1;; ++record) {

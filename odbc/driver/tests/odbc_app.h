@@ -28,6 +28,16 @@ static inline const char* stateOf(SQLSMALLINT kind, SQLHANDLE handle) {
   return (const char*)state;
 }
 
+/* A call's answer as the checks print it: OK, INFO, NODATA or ERROR. */
+static inline const char* answer(SQLRETURN rc) {
+  switch (rc) {
+    case SQL_SUCCESS: return "OK";
+    case SQL_SUCCESS_WITH_INFO: return "INFO";
+    case SQL_NO_DATA: return "NODATA";
+    default: return "ERROR";
+  }
+}
+
 /* Connects with the connection string as an application of the ODBC
    version (SQL_OV_ODBC2 or SQL_OV_ODBC3) and allocates a statement; 0 on
    success. */

@@ -6,13 +6,19 @@ buffer (odbc/driver/testdata/WideNumbers.txt: 1e308, 1e200, 1.5e300,
   a text Python reads back as that float to 12 significant digits, or,
   where its plain digits pass isql's buffer, those digits cut short (the
   driver's 01004), their significant digits Python's;
-- isql with a column width of 8 still lists every row.
+- isql with a column width of 8 still lists every row;
+- a C application (wide_number_check) reading Amount with SQLGetData into
+  a 16-byte buffer gets every row: each piece but the last of a longer
+  text answers SQL_SUCCESS_WITH_INFO with 01004 and the length still to
+  come, the last SQL_SUCCESS, the next call SQL_NO_DATA; the pieces make a
+  text Python reads back as the row's float to 12 significant digits.
 
-usage: wide_number_test.py DRIVER_LIBRARY TQDB WORK_FOLDER
+usage: wide_number_test.py DRIVER_LIBRARY TQDB WORK_FOLDER CHECK_PROGRAM
 """
 import math
 import os
 import subprocess
+import sys
 
 import pyodbc
 
@@ -44,6 +50,38 @@ def shows(text, amount):
              significant.startswith(mantissa.rstrip("0"))))
 
 
+PIECE_BUFFER = 16
+
+
+def check_pieces(program, amounts):
+    """The C application's pieces of every row against the amounts."""
+    out = subprocess.run([program, "TabuloWide", QUERY, "2", str(PIECE_BUFFER)], capture_output=True, text=True,
+                         timeout=60).stdout.splitlines()
+    rows = []
+    for line in out:
+        if line == "row":
+            rows.append([])
+        elif line.startswith("piece ") and rows:
+            answer, state, indicator, *text = line[6:].split(" ", 3)
+            rows[-1].append((answer, state, int(indicator), text[0] if text else ""))
+    check(out[-1:] == ["end NODATA"] and len(rows) == len(amounts),
+          f"wide_number_check fetches every row, then no data ({len(rows)} rows; {out[-1:]})")
+    for pieces, amount in zip(rows, amounts):
+        whole = "".join(piece[3] for piece in pieces if piece[0] in ("OK", "INFO"))
+        cut = [piece for piece in pieces if piece[0] == "INFO"]
+        room = PIECE_BUFFER - 1
+        sound = (len(pieces) >= 2 and pieces[-1][0] == "NODATA" and pieces[-2][0] == "OK" and
+                 all(state == "01004" and len(text) == room for _, state, _, text in cut) and
+                 len(cut) == (len(whole) - 1) // room and
+                 [indicator for _, _, indicator, _ in pieces[:-1]] == [len(whole) - room * n for n in range(len(cut) + 1)])
+        check(sound, f"{amount!r}: 01004 and the length still to come on each cut piece ({pieces[:3]}...)")
+        try:
+            same = math.isclose(float(whole), amount, rel_tol=1e-12)
+        except ValueError:
+            same = False
+        check(same, f"{amount!r}: the pieces make its number ({whole[:60]!r})")
+
+
 def main():
     library, tqdb, work = fresh_work_folder()
     fields, records = read_description(TABLE)
@@ -64,6 +102,7 @@ def main():
               f"isql lists every row ({ids}; {result.stderr[-300:]}{result.stdout[-300:]})")
         for row, amount in zip(rows, amounts):
             check(shows(row[1], amount), f"isql shows {amount!r} as a text of that number ({row[1][:60]!r})")
+        check_pieces(sys.argv[4], amounts)
         result, rows = isql_rows(8)
         check([row[0].strip() for row in rows] == [record[0] for record in records],
               f"isql with 8-character columns lists every row ({len(rows)}; {result.stdout[-300:]})")

@@ -79,11 +79,62 @@ TEST_F(KeptSettings, CopiedDroppedOrAskedOnlyWhenStored) {
   EXPECT_FALSE(plan.asks());
   ASSERT_EQ(ApplyKeptSettings(&doc_, id.data(), plan, keep_), kEngineNoErr);
   EXPECT_FALSE(ScriptKeepsSetting(&doc_, id.data(), KeptSetting::kSort));
-  // Settings the document does not keep are never copied in.
+  // Settings the document does not hold are never copied in.
   KeptSettingUse importing{};
   importing[size_t(KeptSetting::kImport)] = true;
   EXPECT_EQ(PlanKeptSettings(&doc_, id.data(), importing).actions[size_t(KeptSetting::kImport)],
             KeptSettingAction::kNone);
+}
+
+// An import step copies the document's import order [11] in with its import
+// setting [2][14]; the script keeps them under its entry, byte for byte, and
+// drops both when no import step is left.
+TEST_F(KeptSettings, ImportOrderGoesWithItsSetting) {
+  ScriptKey id{};
+  ASSERT_EQ(CreateScript(&doc_, "Load", true, &id), kEngineNoErr);
+  const std::string entries[] = {std::string("\x01\x03\x02\x00\x05", 5), std::string("\x00", 1)};
+  {
+    NodeCursor order(doc_.localSlot, KeyOfByte(11), NodeCursor::Missing::kCreate);
+    ASSERT_TRUE(order.open());
+    for (uint16_t n = 0; n < 2; ++n) {
+      StoreKey number;
+      KeyFromNumber(number, uint16_t(n + 1));
+      ASSERT_EQ(StorePutData(order.slot(), number, entries[n].data(), int32_t(entries[n].size())), kEngineNoErr);
+    }
+  }
+  const std::string setting("\x07\x02TABS\x02\x01", 8);
+  StoreKey documentSetting, keptSetting, keptOrder;
+  KeyJoin2(documentSetting, KeyOfByte(2), KeyOfByte(14));
+  ASSERT_EQ(StorePutData(doc_.localSlot, documentSetting, setting.data(), int32_t(setting.size())), kEngineNoErr);
+  KeyJoin3(keptSetting, KeyOfByte(17), KeyOfByte(5), id.data());
+  KeyCopy(keptOrder, keptSetting);
+  KeyAppend(keptOrder, KeyOfByte(11));
+  KeyAppend(keptSetting, KeyOfByte(2));
+  KeyAppend(keptSetting, KeyOfByte(14));
+  const auto stored = [&](const uint8_t* key) {
+    uint8_t bytes[kMaxStoreData] = {};
+    uint16_t length = 0;
+    return StoreGetData(doc_.mainSlot, key, bytes, &length) ? std::string(reinterpret_cast<char*>(bytes), length)
+                                                             : std::string("(none)");
+  };
+  KeptSettingUse importing{};
+  importing[size_t(KeptSetting::kImport)] = true;
+  KeptSettingsPlan plan = PlanKeptSettings(&doc_, id.data(), importing);
+  EXPECT_EQ(plan.actions[size_t(KeptSetting::kImport)], KeptSettingAction::kCopyIn);
+  ASSERT_EQ(ApplyKeptSettings(&doc_, id.data(), plan, keep_), kEngineNoErr);
+  for (uint16_t n = 0; n < 2; ++n) {
+    StoreKey entry, number;
+    KeyCopy(entry, keptOrder);
+    KeyFromNumber(number, uint16_t(n + 1));
+    KeyAppend(entry, number);
+    EXPECT_EQ(stored(entry), entries[n]) << n;
+  }
+  EXPECT_EQ(stored(keptSetting), setting);
+  plan = PlanKeptSettings(&doc_, id.data(), KeptSettingUse{});
+  EXPECT_EQ(plan.actions[size_t(KeptSetting::kImport)], KeptSettingAction::kDrop);
+  ASSERT_EQ(ApplyKeptSettings(&doc_, id.data(), plan, keep_), kEngineNoErr);
+  EXPECT_FALSE(ScriptKeepsSetting(&doc_, id.data(), KeptSetting::kImport));
+  EXPECT_EQ(stored(keptSetting), "(none)");
 }
 
 }  // namespace

@@ -62,8 +62,15 @@ struct ScriptDialogHost {
   // The file a step's script of another file lies in, a step's other file
   // chosen, and Define Fields in the field choice (StepDialogServices).
   OpenExternalFile openExternalFile;
-  std::function<bool(const StepFileRequest& request, StepFileAnswer* answer)> chooseStepFile;
+  // The file of a step's other-file option chosen for the script `id` in
+  // the dialog its code calls for (StepDialogServices).
+  std::function<bool(const ScriptKey& id, const StepFileRequest& request, StepFileAnswer* answer)> chooseStepFile;
   FieldDefining defineFields;
+  // As the script's steps are stored: what the choices held for its steps
+  // (an import step's filter module profile) kept with it; the error.
+  std::function<int16_t(const ScriptKey& id)> storeStepOptions;
+  // The editor closes: what the choices held is let go.
+  std::function<void()> releaseStepOptions;
 };
 
 // The alerts of the dialogs.

@@ -52,6 +52,7 @@ class CScriptEditDlg : public CQVDialog {
   }
   ~CScriptEditDlg() override {
     if (m_viewMenu != nullptr) m_viewMenu->Destroy();
+    if (m_host.releaseStepOptions) m_host.releaseStepOptions();
   }
 
   BOOL OnInitDialog() override {
@@ -149,8 +150,14 @@ class CScriptEditDlg : public CQVDialog {
   }
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
   StepDialogServices StepServices() {
-    return StepDialogServices{[this](const std::string& line) { Trace(line); }, m_host.mailSystem, m_host.addressBook,
-                              m_host.openExternalFile, m_host.chooseStepFile, m_host.defineFields};
+    StepDialogServices services{[this](const std::string& line) { Trace(line); }, m_host.mailSystem,
+                                m_host.addressBook, m_host.openExternalFile};
+    if (m_host.chooseStepFile)
+      services.chooseStepFile = [this](const StepFileRequest& request, StepFileAnswer* answer) {
+        return m_host.chooseStepFile(m_id, request, answer);
+      };
+    services.defineFields = m_host.defineFields;
+    return services;
   }
 
   // The available steps of the view shown; headers are named in capitals
@@ -356,6 +363,7 @@ class CScriptEditDlg : public CQVDialog {
     if (m_host.keepSettings && m_host.keepSettings(m_id, m_newScript, kept) != 1) return false;
     const int32_t flags = ScriptFlags(m_document, m_id.data());
     int16_t error = m_steps.SaveSteps(m_id.data(), false);
+    if (error == 0 && m_host.storeStepOptions) error = m_host.storeStepOptions(m_id);
     // The change is counted and the script marked changed.
     if (error == 0) error = DefineScript(m_document, m_id.data(), flags > 0 && (flags & 1));
     if (error != 0) {

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "replace_dialogs.h"
+#include "replace_options.h"
+#include "values/field_ref.h"
 #include "script_dialogs.h"
 #include "step_file_ref.h"
 #include "step_option_dialogs.h"
@@ -22,10 +24,25 @@ void ShowCheck(HWND dialog, int control, const PanelCheck& check) {
   ::CheckDlgButton(dialog, control, check.checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
+// The file type a step that keeps one holds in its option block (a
+// length byte 4 and the type's four bytes, high first); 0 for none.
+constexpr size_t kTypeBlockAt = 6;
+uint32_t KeptFileType(const ScriptStep& step) {
+  const uint8_t* block = step.record.data() + kTypeBlockAt;
+  if (block[0] != 4) return 0;
+  return uint32_t(block[1]) << 24 | uint32_t(block[2]) << 16 | uint32_t(block[3]) << 8 | block[4];
+}
+void KeepFileType(ScriptStep* step, uint32_t type) {
+  uint8_t* block = step->record.data() + kTypeBlockAt;
+  block[0] = 4;
+  for (int n = 0; n < 4; ++n) block[1 + n] = uint8_t(type >> (24 - 8 * n));
+}
+
 // The step's other file chosen in its code's dialog: stored as its
-// reference (flag 0x08), and for Save a Copy the kind of copy in byte 7. A
-// step that named no file yet offers the document's own, as a copy of
-// the kind the command starts with.
+// reference (flag 0x08), for Save a Copy the kind of copy in byte 7, and
+// for a step that keeps its file's type the type found in its option
+// block. A step that named no file yet offers the document's own, as a
+// copy of the kind the command starts with.
 bool ChooseFileOfStep(core::DocRecord* document, ScriptStep* step, const StepDialogServices& services) {
   constexpr size_t kCopyKindAt = 7;
   if (!services.chooseStepFile) return false;
@@ -34,6 +51,7 @@ bool ChooseFileOfStep(core::DocRecord* document, ScriptStep* step, const StepDia
   request.current = StepFilePath(document, *step);
   const bool copy = request.choice.dialog == StepFileDialog::kSaveACopy;
   if (copy && !request.current.empty()) request.copyKind = step->record[kCopyKindAt];
+  if (request.choice.detectsType) request.keptType = KeptFileType(*step);
   StepFileAnswer answer;
   if (!services.chooseStepFile(request, &answer) || answer.path.empty()) return false;
   if (!StoreStepFile(document, step, answer.path)) {
@@ -41,11 +59,42 @@ bool ChooseFileOfStep(core::DocRecord* document, ScriptStep* step, const StepDia
     return false;
   }
   if (copy) step->record[kCopyKindAt] = answer.copyKind;
+  if (request.choice.detectsType && answer.fileType != 0) KeepFileType(step, answer.fileType);
   SetStepRecordLength(step);
   if (services.trace)
     services.trace("script editor chose file of step " + std::to_string(step->code()) + " " + answer.path +
                    (copy ? " kind " + std::to_string(answer.copyKind) : std::string()));
   return true;
+}
+
+// A Replace step's options in the replace dialog, made for a step: on the
+// field the step names (flag 0x01), else on none; the options it keeps
+// (stored order) are what the dialog opens on and what it keeps on OK.
+bool SpecifyReplaceOptions(core::DocRecord* document, ScriptStep* step, CWnd* parent) {
+  (void)parent;
+  core::FieldRef field{};
+  const bool named = (step->flags() & 0x1) && core::FieldRefFromKey(document, step->record.data() + 6, &field) &&
+                     field.document != nullptr;
+  XHandle options = nullptr;
+  if (!step->attached.empty()) {
+    options = _XNewHandle(XSize(step->attached.size()));
+    if (options == nullptr) return false;
+    std::memcpy(*options, step->attached.data(), step->attached.size());
+    replace::SwapReplaceOptions(options);
+  }
+  replace::ReplaceDialogSetup setup;
+  setup.document = document;
+  setup.field = named ? &field : nullptr;
+  setup.stepOptions = true;
+  replace::SpecifiedCalculation calculation;
+  replace::CReplaceContentsDlg replaceDialog(setup, &options, calculation);
+  const bool confirmed = replaceDialog.DoModal() == IDOK && options != nullptr;
+  if (confirmed) {
+    replace::SwapReplaceOptions(options);
+    step->attached.assign(reinterpret_cast<const char*>(*options), size_t(XGetHandleSize(options)));
+  }
+  XDisposeHandle(options);
+  return confirmed;
 }
 
 }  // namespace
@@ -112,7 +161,9 @@ bool RunStepPanelAction(core::DocRecord* document, PanelAction action, ScriptSte
   const SpecifyChoice choice = SpecifyChoiceFor(step->code());
   const SpecifyDialog dialog = choice.dialog;
   bool confirmed = false;
-  if (dialog == SpecifyDialog::kText) {
+  if (dialog == SpecifyDialog::kReplace) {
+    confirmed = SpecifyReplaceOptions(document, step, parent);
+  } else if (dialog == SpecifyDialog::kText) {
     XHandle text = _XNewHandle(XSize(step->attached.size()));
     if (text == nullptr) return false;
     if (!step->attached.empty()) std::memcpy(*text, step->attached.data(), step->attached.size());

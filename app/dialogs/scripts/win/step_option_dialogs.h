@@ -33,17 +33,22 @@ bool ChooseStepFieldRef(core::DocRecord* document, std::string* reference, CWnd*
                         int16_t* allRecords = nullptr, const FieldDefining* defining = nullptr);
 
 // A step's file as the program's dialogs choose it: the dialog the step's
-// code calls for, the file the step names now (empty for none) and, for
-// Save a Copy, the kind of copy it keeps (byte 7).
+// code calls for, the file the step names now (empty for none), for Save
+// a Copy the kind of copy it keeps (byte 7) and, for a step that keeps its
+// file's type, the type its option block holds (0 none).
 struct StepFileRequest {
   StepFileChoice choice;
   std::string current;
   uint8_t copyKind = 0;
+  uint32_t keptType = 0;
 };
-// The file chosen, and for Save a Copy the kind of copy chosen with it.
+// The file chosen, for Save a Copy the kind of copy chosen with it, and
+// for a step that keeps its file's type the type found (0 leaves the
+// option block as it was).
 struct StepFileAnswer {
   std::string path;
   uint8_t copyKind = 0;
+  uint32_t fileType = 0;
 };
 // The field's name, qualified by its relationship; empty for none.
 std::string StepFieldName(core::DocRecord* document, const std::string& reference);
