@@ -82,7 +82,7 @@ name=$(resource_string 1)
 cp "$sample" "$work/Auto.TQ5" || fail "no sample database"
 cp "$sample" "$work/Handed.TQ5" || fail "no sample database"
 cp "$sample" "$work/Auto2.TQ5" || fail "no sample database"
-tqdb() { "$wine_run" "$tqdb_exe" "$@" 2>/dev/null | tr -d '\r'; }
+tqdb() { wine_tool_quiet "$tqdb_exe" "$@"; }
 # The sample's Notes take texts from A to Z; here a refused value may not be taken all the same.
 "$wine_run" "$tqdb_exe" strict "$(winpath "$work/Auto.TQ5")" Notes >/dev/null 2>&1 || fail "tqdb strict failed"
 # A script for DoQVScript, imported from a file of its own.

@@ -637,8 +637,11 @@ click $((x + h)) $((y + v - 5))
 wait_line '^browse field 11 repetition 1 entered in row 2$' >/dev/null || fail "the creating portal's empty row was not entered"
 made="Eve"
 committed=$(count_of '^browse field committed')
-drawn=$(count_of '^browse drawn ')
+typed=$(count_of '^browse text key ')
 xdotool type --delay 50 "$made"
+wait_more '^browse text key ' $((typed + ${#made} - 1)) || fail "the name was not typed into the empty row"
+# Counted after the typing, whose every key draws the record too.
+drawn=$(count_of '^browse drawn ')
 keys KP_Enter
 wait_more '^browse field committed' "$committed" || fail "Enter did not leave the empty row"
 wait_more '^browse drawn ' "$drawn" || fail "the portals were not drawn again"

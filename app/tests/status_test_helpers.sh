@@ -5,7 +5,7 @@
 # and, once the strip is drawn, `line_height`, `client_height`,
 # `bar_height` and the client's corner `wx` `wy`.
 cleanup_more() { forget_program_settings; }
-tqdb() { "$wine_run" "$tqdb_exe" "$@" 2>/dev/null | tr -d '\r'; }
+tqdb() { wine_tool_quiet "$tqdb_exe" "$@"; }
 count_of() { grep -cE "$1" "$log" 2>/dev/null; }
 # Waits until the trace holds more than $2 lines matching $1.
 wait_more() {
