@@ -25,6 +25,7 @@
 #include "hosted_files_wiring.h"
 #include "ole_transfer.h"
 #include "intl/xintl.h"
+#include "layout_drops.h"
 #include "port_stack.h"
 #include "qvole10.h"
 #include "scrap_formats.h"
@@ -288,6 +289,11 @@ int16_t TrackingHandler(int16_t message, WindowPtr, void* reference, DragReferen
   CursorChangesSuppressed suppressed;
   shell::PortSaver saver(PortStack());
   FocusDocWindow(doc, kFocusContent);
+  // Layout mode takes its objects, pictures and texts (files open as anywhere).
+  if (doc->mode == shell::kLayoutMode && !(message == XDrag::kEnterWindow ? HoldsFiles(drag) : drop.files)) {
+    if (message == XDrag::kEnterWindow) drop = DropState();
+    return LayoutDragTracking(doc, message, drag, effect);
+  }
   bool scrolling = false;
   switch (message) {
     case XDrag::kEnterWindow:
@@ -362,6 +368,12 @@ int16_t ReceiveHandler(WindowPtr, void* reference, DragReference drag, DWORD* ef
     if (!HandFilesToMainWindow(doc, drag)) return kDragNotAccepted;
     *effect = fieldtext::DropEffect(true, false, false, false);
     return 0;
+  }
+  if (doc->mode == shell::kLayoutMode) {
+    shell::PortSaver saver(PortStack());
+    FocusDocWindow(doc, kFocusContent);
+    CursorPhase phase(shell::kWaitCursor);
+    return LayoutDragReceive(doc, drag, effect);
   }
   if (!TakesFieldDrops(doc)) return XDrag::kParamErr;
   shell::PortSaver saver(PortStack());
@@ -588,6 +600,14 @@ bool RemoveDragHandlers(shell::DocRecord* doc) {
 }
 
 bool IsDragInProgress() { return State().dragging != nullptr; }
+
+bool DragAndDropReady() { return State().ready; }
+
+fieldtext::TypeList DragTypesOf(DragReference drag) { return AvailableTypes(drag); }
+
+bool DragFlavourData(DragReference drag, uint32_t type, std::vector<uint8_t>* data) {
+  return FlavourData(drag, type, data);
+}
 
 bool CanDragFromField() { return (shell::gAppPreferences.flags & shell::kAppPrefDragText) != 0; }
 

@@ -1,0 +1,177 @@
+// Another program's text dragged into the program, for tests: a small
+// window at the screen's top-left whose press starts the system's drag and
+// drop with a data object offering the text as CF_TEXT and CF_UNICODETEXT;
+// the test moves the mouse over the program's window and releases it there.
+//   drag_text_source TEXT
+// Prints "ready X Y" once its window shows (the screen point to press),
+// "drag started" when the drag begins and "drag ended RESULT EFFECT" (the
+// system's result and effect in hexadecimal) when it ends.
+// Exit status 0 when the drag ended in a drop, 1 when it did not or the
+// window or OLE failed, 2 for wrong arguments.
+#include <windows.h>
+#include <ole2.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kSide = 80;
+
+HGLOBAL BlockOf(const void* data, size_t size) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (block == nullptr) return nullptr;
+  void* to = GlobalLock(block);
+  if (to == nullptr) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  std::memcpy(to, data, size);
+  GlobalUnlock(block);
+  return block;
+}
+
+// The text in both forms, each a fresh global block for every reader.
+class TextData : public IDataObject {
+ public:
+  explicit TextData(std::string text) : text_(std::move(text)) {
+    const int wide = MultiByteToWideChar(CP_ACP, 0, text_.c_str(), -1, nullptr, 0);
+    wide_.assign(size_t(wide > 0 ? wide : 1), L'\0');
+    if (wide > 0) MultiByteToWideChar(CP_ACP, 0, text_.c_str(), -1, &wide_[0], wide);
+  }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IDataObject) {
+      *out = static_cast<IDataObject*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override { return --references_; }  // lives on main's stack
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    const HRESULT held = QueryGetData(format);
+    if (held != S_OK) return held;
+    HGLOBAL block = format->cfFormat == CF_TEXT ? BlockOf(text_.c_str(), text_.size() + 1)
+                                                : BlockOf(wide_.data(), wide_.size() * sizeof(wchar_t));
+    if (block == nullptr) return E_OUTOFMEMORY;
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = block;
+    medium->pUnkForRelease = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    if (format == nullptr || (format->cfFormat != CF_TEXT && format->cfFormat != CF_UNICODETEXT))
+      return DV_E_FORMATETC;
+    if (!(format->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
+    return format->dwAspect == DVASPECT_CONTENT ? S_OK : DV_E_DVASPECT;
+  }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+    out->ptd = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC** out) override {
+    *out = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+ private:
+  std::string text_;
+  std::wstring wide_;
+  ULONG references_ = 1;
+};
+
+class Source : public IDropSource {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IDropSource) {
+      *out = static_cast<IDropSource*>(this);
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
+    if (escape) return DRAGDROP_S_CANCEL;
+    return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
+  }
+  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+};
+
+struct Run {
+  TextData* data;
+  bool ended = false;
+  bool dropped = false;
+};
+Run* gRun = nullptr;
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN && gRun != nullptr && !gRun->ended) {
+    Source source;
+    DWORD effect = DROPEFFECT_NONE;
+    std::printf("drag started\n");
+    std::fflush(stdout);
+    const HRESULT result = DoDragDrop(gRun->data, &source, DROPEFFECT_COPY, &effect);
+    std::printf("drag ended %08lX %lX\n", static_cast<unsigned long>(result), static_cast<unsigned long>(effect));
+    std::fflush(stdout);
+    gRun->ended = true;
+    gRun->dropped = result == DRAGDROP_S_DROP && effect != DROPEFFECT_NONE;
+    PostQuitMessage(0);
+    return 0;
+  }
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: drag_text_source TEXT\n");
+    return 2;
+  }
+  if (FAILED(OleInitialize(nullptr))) {
+    std::fprintf(stderr, "OLE did not start\n");
+    return 1;
+  }
+  TextData data(argv[1]);
+  Run run{&data};
+  gRun = &run;
+  WNDCLASSA type{};
+  type.lpfnWndProc = WindowProc;
+  type.hInstance = GetModuleHandleA(nullptr);
+  type.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  type.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  type.lpszClassName = "TabuloDragTextSource";
+  HWND window = RegisterClassA(&type)
+                    ? CreateWindowExA(WS_EX_TOPMOST, type.lpszClassName, "Drag text source", WS_POPUP | WS_VISIBLE, 0,
+                                      0, kSide, kSide, nullptr, nullptr, type.hInstance, nullptr)
+                    : nullptr;
+  if (window == nullptr) {
+    std::fprintf(stderr, "no window\n");
+    OleUninitialize();
+    return 1;
+  }
+  UpdateWindow(window);
+  std::printf("ready %d %d\n", kSide / 2, kSide / 2);
+  std::fflush(stdout);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  DestroyWindow(window);
+  OleUninitialize();
+  return run.dropped ? 0 : 1;
+}
