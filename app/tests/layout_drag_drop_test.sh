@@ -17,9 +17,11 @@
 #    starts the system's drag with the text as CF_TEXT and CF_UNICODETEXT,
 #    the mouse taken over Target's layout and released: Target holds a text
 #    object with that text whose top-left is the release point (Python);
+#  - the same program's picture (an enhanced metafile of 72 by 36 points):
+#    Target holds a picture object that size from the release point;
 #  - both layouts committed (View > Browse in each), File > Exit; `tqdb
 #    layouts --contents` of both files shows all of this.
-# usage: layout_drag_drop_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <drag_text_source.exe>
+# usage: layout_drag_drop_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <drag_source.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
@@ -148,32 +150,52 @@ EOF
 )
 wait_line "^layout moved by $mh $mv$" >/dev/null || fail "Source's field was not moved by $mh $mv: $(grep -E '^layout (moved|drop)' "$log" | tail -2)"
 
+# Another program's drag of its arguments ($3...) from its window, the
+# mouse taken to $1 $2 on Target's layout and released there; its output
+# in $work/other-N.txt. Waits for Target's drop.
+others=0
+drag_from_other_program() {
+  local to_x=$1 to_y=$2 out drops
+  shift 2
+  others=$((others + 1))
+  out=$work/other-$others.txt
+  "$wine_run" "$source_exe" "$@" >"$out" 2>&1 &
+  pids+=("$!")
+  for _ in $(seq 150); do grep -q '^ready ' "$out" && break; sleep 0.2; done
+  read -r rx ry < <(grep '^ready ' "$out" | tr -d '\r' | awk '{ print $2, $3 }') ||
+    fail "the other program showed no window: $(cat "$out")"
+  drops=$(grep -c '^layout drop Target\.TQ5 at ' "$log")
+  xdotool mousemove --sync "$rx" "$ry" mousedown 1
+  for _ in $(seq 100); do grep -q '^drag started' "$out" && break; sleep 0.1; done
+  grep -q '^drag started' "$out" || { xdotool mouseup 1; fail "the other program started no drag"; }
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --sync $((rx + (to_x - rx) * step / 8)) $((ry + (to_y - ry) * step / 8))
+  done
+  xdotool mousemove --sync $((to_x + 1)) "$to_y" mousemove --sync "$to_x" "$to_y"
+  xdotool mouseup 1
+  for _ in $(seq 150); do grep -q '^drag ended' "$out" && break; sleep 0.2; done
+  grep -q '^drag ended 00040100 1' "$out" ||
+    fail "the other program's drag was not dropped as a copy: $(tr -d '\r' <"$out" | tail -2); $(grep -E '^layout (drag|drop)' "$log" | tail -3)"
+  wait_count '^layout drop Target\.TQ5 at ' $((drops + 1)) || fail "Target took no drop of $1"
+}
+# Where a release at screen point $1 $2 stands in Target's layout.
+target_point() { python3 -c 'import sys; x, y, lx, ly = map(int, sys.argv[1:]); print(y - ly, x - lx)' "$1" "$2" "$tlx" "$tly"; }
+
 # 3. Another program's text onto Target's layout.
 text="Dragged from elsewhere"
-"$wine_run" "$source_exe" "$text" >"$work/source-program.txt" 2>&1 &
-source_pid=$!
-pids+=("$source_pid")
-for _ in $(seq 150); do grep -q '^ready ' "$work/source-program.txt" && break; sleep 0.2; done
-read -r rx ry < <(grep '^ready ' "$work/source-program.txt" | tr -d '\r' | awk '{ print $2, $3 }') ||
-  fail "the other program showed no window: $(cat "$work/source-program.txt")"
 text_x=$((tlx + 250)) text_y=$((tly + 220))
-drops=$(grep -c '^layout drop Target\.TQ5 at ' "$log")
-xdotool mousemove --sync "$rx" "$ry" mousedown 1
-for _ in $(seq 100); do grep -q '^drag started' "$work/source-program.txt" && break; sleep 0.1; done
-grep -q '^drag started' "$work/source-program.txt" || { xdotool mouseup 1; fail "the other program started no drag"; }
-for step in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove --sync $((rx + (text_x - rx) * step / 8)) $((ry + (text_y - ry) * step / 8))
-done
-xdotool mousemove --sync $((text_x + 1)) "$text_y" mousemove --sync "$text_x" "$text_y"
-xdotool mouseup 1
-for _ in $(seq 150); do grep -q '^drag ended' "$work/source-program.txt" && break; sleep 0.2; done
-grep -q '^drag ended 00040100 1' "$work/source-program.txt" ||
-  fail "the other program's drag was not dropped as a copy: $(tr -d '\r' <"$work/source-program.txt" | tail -2); $(grep -E '^layout (drag|drop)' "$log" | tail -3)"
-wait_count '^layout drop Target\.TQ5 at ' $((drops + 1)) || fail "Target took no drop of the text"
-read -r text_top text_left < <(python3 -c 'import sys; x, y, lx, ly = map(int, sys.argv[1:]); print(y - ly, x - lx)' \
-  $text_x $text_y "$tlx" "$tly")
+drag_from_other_program $text_x $text_y text "$text"
+read -r text_top text_left < <(target_point $text_x $text_y)
 wait_line "^layout paste text [0-9]+ length ${#text} bounds $text_top $text_left " >/dev/null ||
   fail "the text was not placed at $text_top $text_left: $(grep -E '^layout (paste|drop)' "$log" | tail -3)"
+
+# 4. Another program's picture, 72 by 36 points, onto Target's layout.
+picture_x=$((tlx + 60)) picture_y=$((tly + 240))
+drag_from_other_program $picture_x $picture_y picture 72 36
+read -r picture_bounds < <(python3 -c 'import sys; x, y, lx, ly, w, h = map(int, sys.argv[1:]); print(y - ly, x - lx, y - ly + h, x - lx + w)' \
+  $picture_x $picture_y "$tlx" "$tly" 72 36)
+wait_line "^layout drop picture [0-9]+ [A-Z+ ]+ bounds $picture_bounds uses 1$" >/dev/null ||
+  fail "the picture was not placed at $picture_bounds: $(grep -E '^layout (drop|paste)' "$log" | tail -3)"
 
 # Both layouts committed: Target's window is the front one, then Source's.
 commit_view() {
@@ -192,9 +214,10 @@ quit_program
 
 tqdb layouts "$(winpath "$target_file")" --contents >"$work/target-layouts.txt" || fail "tqdb lists no layouts of Target"
 tqdb layouts "$(winpath "$source_file")" --contents >"$work/source-layouts.txt" || fail "tqdb lists no layouts of Source"
-python3 - "$work" "$dropped_bounds" "$mh" "$mv" "$text_top" "$text_left" "$text" <<'EOF' || fail "the files do not hold what was dropped"
+python3 - "$work" "$dropped_bounds" "$mh" "$mv" "$text_top" "$text_left" "$text" "$picture_bounds" <<'EOF' || fail "the files do not hold what was dropped"
 import sys
 work, dropped, mh, mv, top, left, text = sys.argv[1], sys.argv[2].split(), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6], sys.argv[7]
+picture = sys.argv[8].split()
 def objects(name):
     found = []
     for line in open(f"{work}/{name}-layouts.txt", encoding="latin-1").read().split("\n"):
@@ -219,6 +242,8 @@ texts = [o for o in target if o["words"][3] == "1"]
 assert len(texts) == 1, [o["words"] for o in target]
 assert texts[0]["words"][5:7] == [top, left], ("the text object stands at", texts[0]["words"][5:7], "not", top, left)
 assert ("text " + text) in texts[0]["more"], texts[0]["more"]
+pictures = [o for o in target if o["words"][3] == "2"]
+assert len(pictures) == 1 and pictures[0]["words"][5:9] == picture, ("no picture object at", picture, [o["words"] for o in target])
 source = objects("source")
 assert len(source) == 1 and source[0]["words"][3] == "0", [o["words"] for o in source]
 want = [str(40 + mv), str(40 + mh), str(56 + mv), str(200 + mh)]

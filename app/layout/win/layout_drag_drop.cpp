@@ -142,16 +142,27 @@ bool Has(const fieldtext::TypeList& types, const char* type) {
   return false;
 }
 
-// One item offering what a layout takes.
-bool TakesDrag(DragReference drag) {
-  uint16_t items = 0;
-  if (XDrag::CountDragItems(drag, &items) != 0 || items != 1) return false;
-  const fieldtext::TypeList types = DragTypesOf(drag);
-  return !fieldtext::ChosenFlavour(fieldtext::DropTarget::kLayout, types).empty() || Has(types, "LNKS");
-}
-
 bool IsPictureType(const std::string& type) {
   return type == "PICT" || type == "META" || type == "BIT " || type == "GIFf" || type == "JPEG";
+}
+
+// What a drop of these types reads, in order: the layout's objects, a
+// picture's forms or a text; empty when it offers none of them.
+fieldtext::TypeList DropOrder(const shell::DocRecord* doc, const fieldtext::TypeList& types) {
+  const bool pictureCopy = !(doc->settingsFlags & shell::kDocSettingsNoPictCopy);
+  fieldtext::TypeList order = fieldtext::LayoutPasteTypes(types, false, false, pictureCopy);
+  if (order.empty()) return order;
+  const std::string& first = order.front();
+  if (first == "QVP5" || IsPictureType(first) || first == "TEXT" || first == "WTXT") return order;
+  // Embedded objects and file references are not placed on layouts.
+  return {};
+}
+
+// One item offering what a layout takes.
+bool TakesDrag(const shell::DocRecord* doc, DragReference drag) {
+  uint16_t items = 0;
+  if (XDrag::CountDragItems(drag, &items) != 0 || items != 1) return false;
+  return !DropOrder(doc, DragTypesOf(drag)).empty();
 }
 
 // Another program's text: the system's text ends at its first zero and is
@@ -184,8 +195,11 @@ bool DropIntoLayout(shell::DocRecord* doc, layout::WindowLayout* layout, DragRef
     return PasteObjectFlavours(doc, layout, flavours, place);
   }
   const bool pictureCopy = !(doc->settingsFlags & shell::kDocSettingsNoPictCopy);
-  const fieldtext::TypeList order = fieldtext::LayoutPasteTypes(types, false, false, pictureCopy);
-  if (order.empty()) return false;
+  const fieldtext::TypeList order = DropOrder(doc, types);
+  if (order.empty()) {
+    LogEvent("layout drop of nothing a layout takes");
+    return false;
+  }
   if (IsPictureType(order.front())) {
     std::string read;
     const std::vector<browse::ContainerItem> items = browse::DroppedContainerItems(
@@ -205,8 +219,6 @@ bool DropIntoLayout(shell::DocRecord* doc, layout::WindowLayout* layout, DragRef
     LogEvent("layout drop text length %d", int(text.size()));
     return PasteTextAsObject(doc, layout, text, place);
   }
-  // Embedded objects and file references are not placed on layouts.
-  LogEvent("layout drop %s not taken", order.front().c_str());
   return false;
 }
 
@@ -312,7 +324,7 @@ int16_t LayoutDragTracking(shell::DocRecord* doc, int16_t message, DragReference
   }
   if (message == XDrag::kEnterWindow) {
     visit = LayoutModeWindow::DropVisit();
-    visit.accept = own != nullptr || TakesDrag(drag);
+    visit.accept = own != nullptr || TakesDrag(doc, drag);
     LogEvent("layout drag enters %s own %d accept %d", FileNameOf(*doc).c_str(), int(own != nullptr),
              int(visit.accept));
   }

@@ -1,8 +1,11 @@
-// Another program's text dragged into the program, for tests: a small
-// window at the screen's top-left whose press starts the system's drag and
-// drop with a data object offering the text as CF_TEXT and CF_UNICODETEXT;
-// the test moves the mouse over the program's window and releases it there.
-//   drag_text_source TEXT
+// Another program's text or picture dragged into the program, for tests:
+// a small window at the screen's top-left whose press starts the system's
+// drag and drop with a data object offering the text as CF_TEXT and
+// CF_UNICODETEXT, or a picture as an enhanced metafile (CF_ENHMETAFILE) of
+// a frame WIDTH by HEIGHT points filled blue; the test moves the mouse over
+// the program's window and releases it there.
+//   drag_source text TEXT
+//   drag_source picture WIDTH HEIGHT
 // Prints "ready X Y" once its window shows (the screen point to press),
 // "drag started" when the drag begins and "drag ended RESULT EFFECT" (the
 // system's result and effect in hexadecimal) when it ends.
@@ -12,6 +15,7 @@
 #include <ole2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -32,10 +36,10 @@ HGLOBAL BlockOf(const void* data, size_t size) {
   return block;
 }
 
-// The text in both forms, each a fresh global block for every reader.
+// The text in both forms, or the picture, each a fresh copy for every reader.
 class TextData : public IDataObject {
  public:
-  explicit TextData(std::string text) : text_(std::move(text)) {
+  explicit TextData(std::string text, HENHMETAFILE picture) : text_(std::move(text)), picture_(picture) {
     const int wide = MultiByteToWideChar(CP_ACP, 0, text_.c_str(), -1, nullptr, 0);
     wide_.assign(size_t(wide > 0 ? wide : 1), L'\0');
     if (wide > 0) MultiByteToWideChar(CP_ACP, 0, text_.c_str(), -1, &wide_[0], wide);
@@ -54,6 +58,14 @@ class TextData : public IDataObject {
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
     const HRESULT held = QueryGetData(format);
     if (held != S_OK) return held;
+    if (picture_ != nullptr) {
+      HENHMETAFILE copy = CopyEnhMetaFileA(picture_, nullptr);
+      if (copy == nullptr) return E_OUTOFMEMORY;
+      medium->tymed = TYMED_ENHMF;
+      medium->hEnhMetaFile = copy;
+      medium->pUnkForRelease = nullptr;
+      return S_OK;
+    }
     HGLOBAL block = format->cfFormat == CF_TEXT ? BlockOf(text_.c_str(), text_.size() + 1)
                                                 : BlockOf(wide_.data(), wide_.size() * sizeof(wchar_t));
     if (block == nullptr) return E_OUTOFMEMORY;
@@ -64,9 +76,14 @@ class TextData : public IDataObject {
   }
   HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
-    if (format == nullptr || (format->cfFormat != CF_TEXT && format->cfFormat != CF_UNICODETEXT))
-      return DV_E_FORMATETC;
-    if (!(format->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
+    if (format == nullptr) return DV_E_FORMATETC;
+    if (picture_ != nullptr) {
+      if (format->cfFormat != CF_ENHMETAFILE) return DV_E_FORMATETC;
+      if (!(format->tymed & TYMED_ENHMF)) return DV_E_TYMED;
+    } else {
+      if (format->cfFormat != CF_TEXT && format->cfFormat != CF_UNICODETEXT) return DV_E_FORMATETC;
+      if (!(format->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
+    }
     return format->dwAspect == DVASPECT_CONTENT ? S_OK : DV_E_DVASPECT;
   }
   HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
@@ -87,6 +104,7 @@ class TextData : public IDataObject {
  private:
   std::string text_;
   std::wstring wide_;
+  HENHMETAFILE picture_;
   ULONG references_ = 1;
 };
 
@@ -136,16 +154,42 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
+// A blue frame of width by height points (hundredths of a millimetre in
+// the metafile's frame: 2540 an inch, 72 points).
+HENHMETAFILE BluePicture(int width, int height) {
+  const RECT frame{0, 0, MulDiv(width, 2540, 72), MulDiv(height, 2540, 72)};
+  HDC recorder = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+  if (recorder == nullptr) return nullptr;
+  HDC screen = GetDC(nullptr);
+  const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const RECT all{0, 0, MulDiv(width, dpiX, 72), MulDiv(height, dpiY, 72)};
+  HBRUSH brush = CreateSolidBrush(RGB(0x20, 0x40, 0xE0));
+  if (brush != nullptr) {
+    FillRect(recorder, &all, brush);
+    DeleteObject(brush);
+  }
+  return CloseEnhMetaFile(recorder);
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: drag_text_source TEXT\n");
+  const bool text = argc == 3 && std::strcmp(argv[1], "text") == 0;
+  const bool picture = argc == 4 && std::strcmp(argv[1], "picture") == 0;
+  if (!text && !picture) {
+    std::fprintf(stderr, "usage: drag_source text TEXT | drag_source picture WIDTH HEIGHT\n");
     return 2;
   }
   if (FAILED(OleInitialize(nullptr))) {
     std::fprintf(stderr, "OLE did not start\n");
     return 1;
   }
-  TextData data(argv[1]);
+  HENHMETAFILE drawn = picture ? BluePicture(std::atoi(argv[2]), std::atoi(argv[3])) : nullptr;
+  if (picture && drawn == nullptr) {
+    std::fprintf(stderr, "no picture\n");
+    OleUninitialize();
+    return 1;
+  }
+  TextData data(text ? argv[2] : "", drawn);
   Run run{&data};
   gRun = &run;
   WNDCLASSA type{};
@@ -153,13 +197,14 @@ int main(int argc, char** argv) {
   type.hInstance = GetModuleHandleA(nullptr);
   type.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   type.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-  type.lpszClassName = "TabuloDragTextSource";
+  type.lpszClassName = "TabuloDragSource";
   HWND window = RegisterClassA(&type)
-                    ? CreateWindowExA(WS_EX_TOPMOST, type.lpszClassName, "Drag text source", WS_POPUP | WS_VISIBLE, 0,
+                    ? CreateWindowExA(WS_EX_TOPMOST, type.lpszClassName, "Drag source", WS_POPUP | WS_VISIBLE, 0,
                                       0, kSide, kSide, nullptr, nullptr, type.hInstance, nullptr)
                     : nullptr;
   if (window == nullptr) {
     std::fprintf(stderr, "no window\n");
+    if (drawn != nullptr) DeleteEnhMetaFile(drawn);
     OleUninitialize();
     return 1;
   }
@@ -172,6 +217,7 @@ int main(int argc, char** argv) {
     DispatchMessageA(&msg);
   }
   DestroyWindow(window);
+  if (drawn != nullptr) DeleteEnhMetaFile(drawn);
   OleUninitialize();
   return run.dropped ? 0 : 1;
 }
