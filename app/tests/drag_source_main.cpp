@@ -3,12 +3,18 @@
 // drag and drop with a data object offering the text as CF_TEXT and
 // CF_UNICODETEXT, or a picture as an enhanced metafile (CF_ENHMETAFILE) of
 // a frame WIDTH by HEIGHT points filled blue; the test moves the mouse over
-// the program's window and releases it there.
+// the program's window and releases it there. As a target, the window
+// (at the screen's bottom right) takes a drag offering a metafile picture
+// and tells what the drop gave.
 //   drag_source text TEXT
 //   drag_source picture WIDTH HEIGHT
-// Prints "ready X Y" once its window shows (the screen point to press),
-// "drag started" when the drag begins and "drag ended RESULT EFFECT" (the
-// system's result and effect in hexadecimal) when it ends.
+//   drag_source target
+// Prints "ready X Y" once its window shows (the screen point to press or
+// to drop on); as a source "drag started" when the drag begins and "drag
+// ended RESULT EFFECT" (the system's result and effect in hexadecimal)
+// when it ends; as a target "dropped metafile MODE XEXT YEXT bitmap WIDTH
+// HEIGHT" (the metafile picture's mapping mode and extents, the bitmap's
+// size; "none" for either not given).
 // Exit status 0 when the drag ended in a drop, 1 when it did not or the
 // window or OLE failed, 2 for wrong arguments.
 #include <windows.h>
@@ -127,6 +133,73 @@ class Source : public IDropSource {
   HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 };
 
+// Takes a drag offering a metafile picture as a copy.
+class Target : public IDropTarget {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IDropTarget) {
+      *out = static_cast<IDropTarget*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override { return --references_; }  // lives on main's stack
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    FORMATETC picture{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+    taking_ = data != nullptr && data->QueryGetData(&picture) == S_OK;
+    *effect = taking_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+    *effect = taking_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+    *effect = DROPEFFECT_NONE;
+    if (data == nullptr || !taking_) return S_OK;
+    std::string told = "dropped metafile";
+    FORMATETC picture{CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+    STGMEDIUM medium{};
+    char line[96];
+    if (data->GetData(&picture, &medium) == S_OK) {
+      const auto* given = static_cast<const METAFILEPICT*>(GlobalLock(medium.hMetaFilePict));
+      if (given != nullptr) {
+        std::snprintf(line, sizeof line, " %ld %ld %ld", given->mm, given->xExt, given->yExt);
+        told += line;
+        GlobalUnlock(medium.hMetaFilePict);
+        dropped_ = true;
+      }
+      ReleaseStgMedium(&medium);
+    }
+    if (!dropped_) told += " none";
+    told += " bitmap";
+    FORMATETC bitmap{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+    STGMEDIUM drawn{};
+    BITMAP facts{};
+    if (data->GetData(&bitmap, &drawn) == S_OK && GetObjectA(drawn.hBitmap, sizeof facts, &facts) == sizeof facts) {
+      std::snprintf(line, sizeof line, " %ld %ld", facts.bmWidth, facts.bmHeight);
+      told += line;
+      ReleaseStgMedium(&drawn);
+    } else {
+      told += " none";
+    }
+    std::printf("%s\n", told.c_str());
+    std::fflush(stdout);
+    *effect = dropped_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    PostQuitMessage(0);
+    return S_OK;
+  }
+  bool Dropped() const { return dropped_; }
+
+ private:
+  bool taking_ = false, dropped_ = false;
+  ULONG references_ = 1;
+};
+
 struct Run {
   TextData* data;
   bool ended = false;
@@ -175,8 +248,9 @@ HENHMETAFILE BluePicture(int width, int height) {
 int main(int argc, char** argv) {
   const bool text = argc == 3 && std::strcmp(argv[1], "text") == 0;
   const bool picture = argc == 4 && std::strcmp(argv[1], "picture") == 0;
-  if (!text && !picture) {
-    std::fprintf(stderr, "usage: drag_source text TEXT | drag_source picture WIDTH HEIGHT\n");
+  const bool target = argc == 2 && std::strcmp(argv[1], "target") == 0;
+  if (!text && !picture && !target) {
+    std::fprintf(stderr, "usage: drag_source text TEXT | drag_source picture WIDTH HEIGHT | drag_source target\n");
     return 2;
   }
   if (FAILED(OleInitialize(nullptr))) {
@@ -191,7 +265,10 @@ int main(int argc, char** argv) {
   }
   TextData data(text ? argv[2] : "", drawn);
   Run run{&data};
-  gRun = &run;
+  // A target only takes drops: its presses start nothing.
+  if (!target) gRun = &run;
+  const int left = target ? GetSystemMetrics(SM_CXSCREEN) - 2 * kSide : 0;
+  const int top = target ? GetSystemMetrics(SM_CYSCREEN) - 2 * kSide : 0;
   WNDCLASSA type{};
   type.lpfnWndProc = WindowProc;
   type.hInstance = GetModuleHandleA(nullptr);
@@ -199,8 +276,8 @@ int main(int argc, char** argv) {
   type.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
   type.lpszClassName = "TabuloDragSource";
   HWND window = RegisterClassA(&type)
-                    ? CreateWindowExA(WS_EX_TOPMOST, type.lpszClassName, "Drag source", WS_POPUP | WS_VISIBLE, 0,
-                                      0, kSide, kSide, nullptr, nullptr, type.hInstance, nullptr)
+                    ? CreateWindowExA(WS_EX_TOPMOST, type.lpszClassName, "Drag source", WS_POPUP | WS_VISIBLE, left,
+                                      top, kSide, kSide, nullptr, nullptr, type.hInstance, nullptr)
                     : nullptr;
   if (window == nullptr) {
     std::fprintf(stderr, "no window\n");
@@ -209,15 +286,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   UpdateWindow(window);
-  std::printf("ready %d %d\n", kSide / 2, kSide / 2);
+  Target dropTarget;
+  if (target && FAILED(RegisterDragDrop(window, &dropTarget))) {
+    std::fprintf(stderr, "not a drop target\n");
+    DestroyWindow(window);
+    OleUninitialize();
+    return 1;
+  }
+  std::printf("ready %d %d\n", left + kSide / 2, top + kSide / 2);
   std::fflush(stdout);
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  if (target) RevokeDragDrop(window);
   DestroyWindow(window);
   if (drawn != nullptr) DeleteEnhMetaFile(drawn);
   OleUninitialize();
-  return run.dropped ? 0 : 1;
+  return (target ? dropTarget.Dropped() : run.dropped) ? 0 : 1;
 }

@@ -19,6 +19,9 @@
 #    object with that text whose top-left is the release point (Python);
 #  - the same program's picture (an enhanced metafile of 72 by 36 points):
 #    Target holds a picture object that size from the release point;
+#  - Target's Zip field dragged onto that program's window: the drop there
+#    reads the field's picture, a metafile of its bounds' size (Python:
+#    points to hundredths of a millimetre) and a bitmap of that many points;
 #  - both layouts committed (View > Browse in each), File > Exit; `tqdb
 #    layouts --contents` of both files shows all of this.
 # usage: layout_drag_drop_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <drag_source.exe>
@@ -197,6 +200,26 @@ read -r picture_bounds < <(python3 -c 'import sys; x, y, lx, ly, w, h = map(int,
 wait_line "^layout drop picture [0-9]+ [A-Z+ ]+ bounds $picture_bounds uses 1$" >/dev/null ||
   fail "the picture was not placed at $picture_bounds: $(grep -E '^layout (drop|paste)' "$log" | tail -3)"
 
+# 5. Target's Zip field dragged onto another program's window: the drop
+#    there reads the field's picture as a metafile and a bitmap of its
+#    bounds' size.
+out=$work/other-target.txt
+"$wine_run" "$source_exe" target >"$out" 2>&1 &
+pids+=("$!")
+for _ in $(seq 150); do grep -q '^ready ' "$out" && break; sleep 0.2; done
+read -r ox oy < <(grep '^ready ' "$out" | tr -d '\r' | awk '{ print $2, $3 }') ||
+  fail "the other program showed no window to drop on: $(cat "$out")"
+activate_at Target $((tlx + 400)) $((tly + 280))
+click $((tlx + 400)) $((tly + 280))
+wait_count '^layout marquee selected 0 ' 3 || fail "the click on Target's empty place was not taken"
+zip_x=$((tlx + 90)) zip_y=$((tly + 28))
+drag_path '^layout drag out ended ' $zip_x $zip_y $((zip_x + 40)) $zip_y "$ox" "$oy" ||
+  fail "the drag onto the other program did not end"
+wait_line '^layout drag out ended 0 dropped 1 on source 0 ' >/dev/null ||
+  fail "the drag was not dropped on the other program: $(grep -E '^layout (drag|drop)' "$log" | tail -3)"
+for _ in $(seq 150); do grep -q '^dropped ' "$out" && break; sleep 0.2; done
+read -r picture_told < <(grep '^dropped ' "$out" | tr -d '\r') || fail "the other program read no drop: $(cat "$out")"
+
 # Both layouts committed: Target's window is the front one, then Source's.
 commit_view() {
   local commits
@@ -206,7 +229,6 @@ commit_view() {
   xdotool key b
   wait_count '^layout committed 0 ' $((commits + 1)) || fail "View > Browse did not commit $1's layout"
 }
-activate_at Target $((tlx + 400)) $((tly + 280))
 commit_view Target
 activate_at Source $((slx + 400)) $((sly + 280))
 commit_view Source
@@ -214,10 +236,10 @@ quit_program
 
 tqdb layouts "$(winpath "$target_file")" --contents >"$work/target-layouts.txt" || fail "tqdb lists no layouts of Target"
 tqdb layouts "$(winpath "$source_file")" --contents >"$work/source-layouts.txt" || fail "tqdb lists no layouts of Source"
-python3 - "$work" "$dropped_bounds" "$mh" "$mv" "$text_top" "$text_left" "$text" "$picture_bounds" <<'EOF' || fail "the files do not hold what was dropped"
+python3 - "$work" "$dropped_bounds" "$mh" "$mv" "$text_top" "$text_left" "$text" "$picture_bounds" "$picture_told" <<'EOF' || fail "the files do not hold what was dropped"
 import sys
 work, dropped, mh, mv, top, left, text = sys.argv[1], sys.argv[2].split(), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6], sys.argv[7]
-picture = sys.argv[8].split()
+picture, told = sys.argv[8].split(), sys.argv[9].split()
 def objects(name):
     found = []
     for line in open(f"{work}/{name}-layouts.txt", encoding="latin-1").read().split("\n"):
@@ -244,6 +266,15 @@ assert texts[0]["words"][5:7] == [top, left], ("the text object stands at", text
 assert ("text " + text) in texts[0]["more"], texts[0]["more"]
 pictures = [o for o in target if o["words"][3] == "2"]
 assert len(pictures) == 1 and pictures[0]["words"][5:9] == picture, ("no picture object at", picture, [o["words"] for o in target])
+# The Zip field's picture as the other program read it: a metafile picture
+# (MM_ANISOTROPIC) of its bounds in hundredths of a millimetre, a bitmap of
+# its bounds in points.
+zip_field = target[0]["words"]
+zip_top, zip_left, zip_bottom, zip_right = map(int, zip_field[5:9])
+width, height = zip_right - zip_left, zip_bottom - zip_top
+hundredths = lambda points: int(points * 2540 / 72 + 0.5)
+want_told = ["dropped", "metafile", "8", str(hundredths(width)), str(hundredths(height)), "bitmap", str(width), str(height)]
+assert told == want_told, ("the other program read", told, "not", want_told)
 source = objects("source")
 assert len(source) == 1 and source[0]["words"][3] == "0", [o["words"] for o in source]
 want = [str(40 + mv), str(40 + mh), str(56 + mv), str(200 + mh)]

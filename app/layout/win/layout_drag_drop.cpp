@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "container_drop.h"
+#include "drag_picture_flavours.h"
 #include "data_types.h"
 #include "doc_window_drawing.h"
 #include "drag_and_drop.h"
@@ -28,6 +29,7 @@
 #include "scrap_formats.h"
 #include "text_drop.h"
 #include "xdrag.h"
+#include "xscrap.h"
 
 namespace tabulo::app {
 namespace layout_mode {
@@ -35,6 +37,7 @@ namespace layout_mode {
 // The selection's drag out of its window while the drag manager runs it.
 struct ObjectDrag {
   SelectionDragRule rule;
+  std::vector<uint8_t> picture;  // the flattened metafile the bitmap is drawn from
   int16_t dh = 0, dv = 0;  // the outline's offset where it was last shown
   ObjectDragEnd end;
 };
@@ -222,6 +225,25 @@ bool DropIntoLayout(shell::DocRecord* doc, layout::WindowLayout* layout, DragRef
   return false;
 }
 
+// The drag's promised bitmap, drawn from its metafile when a receiver asks.
+int16_t SendSelectionBitmap(uint32_t type, void* reference, uint32_t item, DragReference drag) {
+  const auto* state = static_cast<const ObjectDrag*>(reference);
+  if (type != FourCharType("BIT ") || state == nullptr || state->picture.empty()) return XDrag::kBadDragFlavorErr;
+  HANDLE metafile = toolbox::PictureHandleOfBytes(CF_METAFILEPICT, state->picture.data(), state->picture.size());
+  if (metafile == nullptr) return XDrag::kBadDragFlavorErr;
+  HBITMAP bitmap = nullptr;
+  const auto* given = static_cast<const METAFILEPICT*>(::GlobalLock(metafile));
+  const int32_t drawn = given != nullptr ? XScrap::MetaToBitmap(given, &bitmap) : int32_t(XDrag::kMemFullErr);
+  if (given != nullptr) ::GlobalUnlock(metafile);
+  toolbox::FreePictureHandle(CF_METAFILEPICT, metafile);
+  std::vector<uint8_t> bytes;
+  const bool read = drawn == 0 && toolbox::BytesOfPictureHandle(CF_BITMAP, bitmap, &bytes);
+  if (bitmap != nullptr) ::DeleteObject(bitmap);
+  LogEvent("layout drag out bitmap %s bytes %d", read ? "drawn" : "not drawn", int(bytes.size()));
+  if (!read) return XDrag::kBadDragFlavorErr;
+  return XDrag::SetDragItemFlavorData(drag, item, type, bytes.data(), int32_t(bytes.size()), 0);
+}
+
 }  // namespace
 
 bool HandsDragToDragManager(shell::DocRecord* doc) {
@@ -270,11 +292,15 @@ ObjectDragEnd DragSelectionOut(shell::DocRecord* doc, layout::WindowLayout* layo
     if (XDrag::DisposeDrag(drag) != 0) LogEvent("layout drag out not disposed");
     return state.end;
   }
-  std::vector<uint8_t> flat;
-  const int16_t picture = MakeSelectionMetafile(doc, layout, &flat)
-                              ? XDrag::AddDragItemFlavor(drag, kOnlyItem, FourCharType("META"), flat.data(),
-                                                         int32_t(flat.size()), 0)
+  // A bitmap drawn from the metafile is promised beside it.
+  const int16_t picture = MakeSelectionMetafile(doc, layout, &state.picture)
+                              ? XDrag::AddDragItemFlavor(drag, kOnlyItem, FourCharType("META"), state.picture.data(),
+                                                         int32_t(state.picture.size()), 0)
                               : int16_t(XDrag::kBadDragFlavorErr);
+  const int16_t bitmap = picture != 0 ? picture
+                         : XDrag::SetDragSendProc(drag, SendSelectionBitmap, &state) != 0
+                             ? int16_t(XDrag::kParamErr)
+                             : XDrag::AddDragItemFlavor(drag, kOnlyItem, FourCharType("BIT "), nullptr, 0, 0);
   // The bounds and the press on the screen, at the window's present scroll.
   const ::XNRect screen = mapping.ToScreen(rule.bounds);
   const ::XNRect press = mapping.ToScreen(layout::LayoutRect{rule.start.v, rule.start.h, rule.start.v, rule.start.h});
@@ -283,8 +309,9 @@ ObjectDragEnd DragSelectionOut(shell::DocRecord* doc, layout::WindowLayout* layo
   const POINT pressed = ScreenOfContent(doc, press.left, press.top);
   const ::XNRect bounds{int16_t(topLeft.y), int16_t(topLeft.x), int16_t(bottomRight.y), int16_t(bottomRight.x)};
   const int16_t bounded = XDrag::SetDragItemBounds(drag, kOnlyItem, &bounds);
-  LogEvent("layout drag out records %d picture %d bounds %d %d press %ld %ld", int(flavours.records.size() / 50),
-           int(picture), int(bounded), int(bounds.left), pressed.x, pressed.y);
+  LogEvent("layout drag out records %d picture %d bitmap %d bounds %d press %ld %ld",
+           int(flavours.records.size() / layout::kObjectRecordSize), int(picture), int(bitmap), int(bounded),
+           pressed.x, pressed.y);
   LayoutModeWindow& window = WindowState(doc);
   window.objectDrag = &state;
   window.dropVisit = LayoutModeWindow::DropVisit();
