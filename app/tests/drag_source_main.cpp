@@ -13,13 +13,15 @@
 // to drop on); as a source "drag started" when the drag begins and "drag
 // ended RESULT EFFECT" (the system's result and effect in hexadecimal)
 // when it ends; as a target "dropped metafile MODE XEXT YEXT bitmap WIDTH
-// HEIGHT" (the metafile picture's mapping mode and extents, the bitmap's
-// size; "none" for either not given).
+// HEIGHT descriptor CX CY X Y TITLE" (the metafile picture's mapping mode
+// and extents, the bitmap's size, the object descriptor's size, point and
+// source; "none" for any not given).
 // Exit status 0 when the drag ended in a drop, 1 when it did not or the
 // window or OLE failed, 2 for wrong arguments.
 #include <windows.h>
 #include <ole2.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -184,6 +186,28 @@ class Target : public IDropTarget {
       std::snprintf(line, sizeof line, " %ld %ld", facts.bmWidth, facts.bmHeight);
       told += line;
       ReleaseStgMedium(&drawn);
+    } else {
+      told += " none";
+    }
+    told += " descriptor";
+    FORMATETC described{static_cast<CLIPFORMAT>(RegisterClipboardFormatA("Object Descriptor")), nullptr,
+                        DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM descriptor{};
+    if (data->GetData(&described, &descriptor) == S_OK) {
+      const auto* given = static_cast<const OBJECTDESCRIPTOR*>(GlobalLock(descriptor.hGlobal));
+      const size_t size = GlobalSize(descriptor.hGlobal);
+      if (given != nullptr && size >= sizeof *given) {
+        std::snprintf(line, sizeof line, " %ld %ld %ld %ld ", given->sizel.cx, given->sizel.cy, given->pointl.x,
+                      given->pointl.y);
+        told += line;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(given);
+        for (size_t at = given->dwSrcOfCopy; at != 0 && at + 1 < size && (bytes[at] | bytes[at + 1]) != 0; at += 2)
+          told += bytes[at + 1] == 0 && bytes[at] < 0x80 ? char(bytes[at]) : '?';
+      } else {
+        told += " none";
+      }
+      if (given != nullptr) GlobalUnlock(descriptor.hGlobal);
+      ReleaseStgMedium(&descriptor);
     } else {
       told += " none";
     }

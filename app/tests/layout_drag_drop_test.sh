@@ -21,7 +21,9 @@
 #    Target holds a picture object that size from the release point;
 #  - Target's Zip field dragged onto that program's window: the drop there
 #    reads the field's picture, a metafile of its bounds' size (Python:
-#    points to hundredths of a millimetre) and a bitmap of that many points;
+#    points to hundredths of a millimetre) and a bitmap of that many points,
+#    and an object descriptor naming Target's window with that size and
+#    where the press held the field;
 #  - both layouts committed (View > Browse in each), File > Exit; `tqdb
 #    layouts --contents` of both files shows all of this.
 # usage: layout_drag_drop_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <drag_source.exe>
@@ -236,7 +238,8 @@ quit_program
 
 tqdb layouts "$(winpath "$target_file")" --contents >"$work/target-layouts.txt" || fail "tqdb lists no layouts of Target"
 tqdb layouts "$(winpath "$source_file")" --contents >"$work/source-layouts.txt" || fail "tqdb lists no layouts of Source"
-python3 - "$work" "$dropped_bounds" "$mh" "$mv" "$text_top" "$text_left" "$text" "$picture_bounds" "$picture_told" <<'EOF' || fail "the files do not hold what was dropped"
+python3 - "$work" "$dropped_bounds" "$mh" "$mv" "$text_top" "$text_left" "$text" "$picture_bounds" "$picture_told" \
+  $((zip_x - tlx)) $((zip_y - tly)) <<'EOF' || fail "the files do not hold what was dropped"
 import sys
 work, dropped, mh, mv, top, left, text = sys.argv[1], sys.argv[2].split(), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6], sys.argv[7]
 picture, told = sys.argv[8].split(), sys.argv[9].split()
@@ -273,7 +276,10 @@ zip_field = target[0]["words"]
 zip_top, zip_left, zip_bottom, zip_right = map(int, zip_field[5:9])
 width, height = zip_right - zip_left, zip_bottom - zip_top
 hundredths = lambda points: int(points * 2540 / 72 + 0.5)
-want_told = ["dropped", "metafile", "8", str(hundredths(width)), str(hundredths(height)), "bitmap", str(width), str(height)]
+# The descriptor: that size, the press's place in the field, the window.
+press_h, press_v = int(sys.argv[10]) - zip_left, int(sys.argv[11]) - zip_top
+want_told = ["dropped", "metafile", "8", str(hundredths(width)), str(hundredths(height)), "bitmap", str(width), str(height),
+             "descriptor", str(width), str(height), str(press_h), str(press_v), "Target.TQ5"]
 assert told == want_told, ("the other program read", told, "not", want_told)
 source = objects("source")
 assert len(source) == 1 and source[0]["words"][3] == "0", [o["words"] for o in source]

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "clipboard_commands.h"
 #include "container_drop.h"
 #include "drag_picture_flavours.h"
 #include "data_types.h"
@@ -46,6 +47,8 @@ namespace {
 
 constexpr int16_t kDragNotAccepted = -1857;
 constexpr uint32_t kOnlyItem = 1;
+// Where an object descriptor holds its size and then its grab point.
+constexpr size_t kDescriptorSizeAt = 24;
 // How far right a layout reaches, in points.
 constexpr int16_t kLayoutWidth = 8000;
 
@@ -309,9 +312,21 @@ ObjectDragEnd DragSelectionOut(shell::DocRecord* doc, layout::WindowLayout* layo
   const POINT pressed = ScreenOfContent(doc, press.left, press.top);
   const ::XNRect bounds{int16_t(topLeft.y), int16_t(topLeft.x), int16_t(bottomRight.y), int16_t(bottomRight.x)};
   const int16_t bounded = XDrag::SetDragItemBounds(drag, kOnlyItem, &bounds);
-  LogEvent("layout drag out records %d picture %d bitmap %d bounds %d press %ld %ld",
-           int(flavours.records.size() / layout::kObjectRecordSize), int(picture), int(bitmap), int(bounded),
-           pressed.x, pressed.y);
+  // Names the source window for other programs' Paste Special, with the
+  // dragged size and where the mouse holds it (in points).
+  char title[256] = {};
+  ::GetWindowTextA(static_cast<HWND>(doc->window), title, sizeof title);
+  std::vector<uint8_t> descriptor = fieldtext::ObjectDescriptor(title);
+  const int32_t facts[4] = {rule.bounds.right - rule.bounds.left, rule.bounds.bottom - rule.bounds.top,
+                            rule.start.h - rule.bounds.left, rule.start.v - rule.bounds.top};
+  for (size_t i = 0; i < 4; ++i)
+    for (size_t byte = 0; byte < 4; ++byte)
+      descriptor[kDescriptorSizeAt + 4 * i + byte] = uint8_t(uint32_t(facts[i]) >> (8 * byte));
+  const int16_t described = XDrag::AddDragItemFlavor(drag, kOnlyItem, FourCharType("ODES"), descriptor.data(),
+                                                     int32_t(descriptor.size()), 0);
+  LogEvent("layout drag out records %d picture %d bitmap %d descriptor %d bounds %d press %ld %ld",
+           int(flavours.records.size() / layout::kObjectRecordSize), int(picture), int(bitmap), int(described),
+           int(bounded), pressed.x, pressed.y);
   LayoutModeWindow& window = WindowState(doc);
   window.objectDrag = &state;
   window.dropVisit = LayoutModeWindow::DropVisit();
