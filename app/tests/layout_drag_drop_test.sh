@@ -90,20 +90,27 @@ corner_of() {
 read -r slx sly < <(corner_of right) || fail "Window > Tile Vertically did not put Source's window on the right: $(grep '^page-background' "$log" | tail -2)"
 read -r tlx tly < <(corner_of left) || fail "Window > Tile Vertically did not put Target's window on the left"
 
-# A press at $2 $3 with the mouse moved in steps through the points after
-# it and released at the last, so that the drag loops see it travel; waits
-# for one more trace line matching $1.
+# A press at $2 $3, the mouse moved in steps through the points after it
+# ("handed" after a point: until the drag manager has taken the drag
+# there) and released at the last, so that the drag loops see it travel;
+# waits for one more trace line matching $1.
 drag_path() {
-  local pattern=$1 count
-  shift
+  local pattern=$1 count handed x=$2 y=$3
   count=$(grep -cE "$pattern" "$log")
-  xdotool mousemove --sync "$1" "$2" mousedown 1
-  shift 2
-  while [ $# -gt 2 ]; do
-    for step in 1 2 3 4 5 6; do xdotool mousemove --sync $(($1 + ($3 - $1) * step / 6)) $(($2 + ($4 - $2) * step / 6)); done
+  handed=$(grep -c '^layout drag out records ' "$log")
+  shift 3
+  xdotool mousemove --sync "$x" "$y" mousedown 1
+  while [ $# -gt 0 ]; do
+    if [ "$1" = handed ]; then
+      wait_count '^layout drag out records ' $((handed + 1)) || { xdotool mouseup 1; fail "the drag manager did not take the drag"; }
+      shift
+      continue
+    fi
+    for step in 1 2 3 4 5 6; do xdotool mousemove --sync $((x + ($1 - x) * step / 6)) $((y + ($2 - y) * step / 6)); done
+    x=$1 y=$2
     shift 2
   done
-  xdotool mousemove --sync $(($1 + 1)) "$2" mousemove --sync "$1" "$2"
+  xdotool mousemove --sync $((x + 1)) "$y" mousemove --sync "$x" "$y"
   xdotool mouseup 1
   wait_count "$pattern" $((count + 1))
 }
@@ -123,7 +130,7 @@ activate_at Source $((slx + 300)) $((sly + 150))
 click $((slx + 300)) $((sly + 150))
 wait_line '^layout marquee selected 0 ' >/dev/null || fail "the click on Source's empty place was not taken"
 press_x=$((slx + 100)) press_y=$((sly + 48)) drop_x=$((tlx + 200)) drop_y=$((tly + 150))
-drag_path '^layout drag out ended ' $press_x $press_y $((press_x + 40)) $press_y $drop_x $drop_y ||
+drag_path '^layout drag out ended ' $press_x $press_y $((press_x + 40)) $press_y $drop_x $drop_y handed ||
   fail "the drag onto Target did not end: $(grep -E '^layout (drag|drop)' "$log" | tail -3)"
 wait_line '^layout drag out ended 0 dropped 1 on source 0 ' >/dev/null ||
   fail "the drag was not dropped onto Target: $(grep -E '^layout (drag|drop)' "$log" | tail -3)"
@@ -140,7 +147,7 @@ wait_line "^layout paste selected 1 bounds $dropped_bounds " >/dev/null ||
 click $((slx + 300)) $((sly + 150))
 wait_count '^layout marquee selected 0 ' 2 || fail "the second click on Source's empty place was not taken"
 back_x=$((slx + 130)) back_y=$((sly + 90))
-drag_path '^layout drag out ended ' $press_x $press_y $((press_x + 40)) $press_y $drop_x $drop_y $back_x $back_y ||
+drag_path '^layout drag out ended ' $press_x $press_y $((press_x + 40)) $press_y $drop_x $drop_y handed $back_x $back_y ||
   fail "the drag back onto Source did not end"
 wait_line '^layout drag out ended 0 dropped 1 on source 1 ' >/dev/null ||
   fail "the drag back was not dropped on Source: $(grep -E '^layout (drag|drop)' "$log" | tail -3)"
@@ -215,7 +222,7 @@ activate_at Target $((tlx + 400)) $((tly + 280))
 click $((tlx + 400)) $((tly + 280))
 wait_count '^layout marquee selected 0 ' 3 || fail "the click on Target's empty place was not taken"
 zip_x=$((tlx + 90)) zip_y=$((tly + 28))
-drag_path '^layout drag out ended ' $zip_x $zip_y $((zip_x + 40)) $zip_y "$ox" "$oy" ||
+drag_path '^layout drag out ended ' $zip_x $zip_y $((zip_x + 40)) $zip_y "$ox" "$oy" handed ||
   fail "the drag onto the other program did not end"
 wait_line '^layout drag out ended 0 dropped 1 on source 0 ' >/dev/null ||
   fail "the drag was not dropped on the other program: $(grep -E '^layout (drag|drop)' "$log" | tail -3)"
