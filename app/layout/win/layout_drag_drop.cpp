@@ -19,7 +19,7 @@
 #include "drag_picture_flavours.h"
 #include "data_types.h"
 #include "doc_window_drawing.h"
-#include "drag_and_drop.h"
+#include "drag_flavours.h"
 #include "event_log.h"
 #include "hosted_files_wiring.h"
 #include "layout_drops.h"
@@ -31,6 +31,7 @@
 #include "text_drop.h"
 #include "xdrag.h"
 #include "xscrap.h"
+#include "xsysenv.h"
 
 namespace tabulo::app {
 namespace layout_mode {
@@ -168,15 +169,15 @@ fieldtext::TypeList DropOrder(const shell::DocRecord* doc, const fieldtext::Type
 bool TakesDrag(const shell::DocRecord* doc, DragReference drag) {
   uint16_t items = 0;
   if (XDrag::CountDragItems(drag, &items) != 0 || items != 1) return false;
-  return !DropOrder(doc, DragTypesOf(drag)).empty();
+  return !DropOrder(doc, browse::DragTypesOf(drag)).empty();
 }
 
 // Another program's text: the system's text ends at its first zero and is
 // read into the stored set; its line breaks become returns.
 std::string DroppedText(DragReference drag, const fieldtext::TypeList& types) {
   std::vector<uint8_t> text;
-  const bool macText = Has(types, "TEXT") && DragFlavourData(drag, FourCharType("TEXT"), &text);
-  const bool windowsText = !macText && Has(types, "WTXT") && DragFlavourData(drag, FourCharType("WTXT"), &text);
+  const bool macText = Has(types, "TEXT") && browse::DragFlavourData(drag, FourCharType("TEXT"), &text);
+  const bool windowsText = !macText && Has(types, "WTXT") && browse::DragFlavourData(drag, FourCharType("WTXT"), &text);
   if (!macText && !windowsText) return {};
   const fieldtext::DroppedText dropped =
       fieldtext::TextFromFlavours(macText ? &text : nullptr, windowsText ? &text : nullptr, nullptr, false);
@@ -190,11 +191,11 @@ std::string DroppedText(DragReference drag, const fieldtext::TypeList& types) {
 // What another window's drag adds at `place`; false when it offers nothing
 // the layout takes or nothing was added.
 bool DropIntoLayout(shell::DocRecord* doc, layout::WindowLayout* layout, DragReference drag, const PastePlace& place) {
-  const fieldtext::TypeList types = DragTypesOf(drag);
+  const fieldtext::TypeList types = browse::DragTypesOf(drag);
   if (Has(types, "QVP5")) {
     layout::ObjectFlavours flavours;
-    if (!DragFlavourData(drag, FourCharType("FTR5"), &flavours.extras) ||
-        !DragFlavourData(drag, FourCharType("QVP5"), &flavours.records)) {
+    if (!browse::DragFlavourData(drag, FourCharType("FTR5"), &flavours.extras) ||
+        !browse::DragFlavourData(drag, FourCharType("QVP5"), &flavours.records)) {
       LogEvent("layout drop objects unread");
       return false;
     }
@@ -210,7 +211,7 @@ bool DropIntoLayout(shell::DocRecord* doc, layout::WindowLayout* layout, DragRef
     std::string read;
     const std::vector<browse::ContainerItem> items = browse::DroppedContainerItems(
         order, [drag](const std::string& type, std::vector<uint8_t>* data) {
-          return DragFlavourData(drag, FourCharTypeOf(type), data);
+          return browse::DragFlavourData(drag, FourCharTypeOf(type), data);
         },
         pictureCopy, &read);
     if (items.empty()) {
@@ -250,7 +251,8 @@ int16_t SendSelectionBitmap(uint32_t type, void* reference, uint32_t item, DragR
 }  // namespace
 
 bool HandsDragToDragManager(shell::DocRecord* doc) {
-  if (!DragAndDropReady() || doc->window == nullptr) return false;
+  // Without a drag manager the drag stays in its window.
+  if (!XGetSysEnv().HasDragMgr() || XDrag::DragInit() != 1 || doc->window == nullptr) return false;
   POINT cursor{};
   if (!::GetCursorPos(&cursor)) return false;
   HWND own = static_cast<HWND>(doc->window);

@@ -4,12 +4,7 @@
 // and does with the drop (browse and find mode: text into fields; browse
 // mode: pictures, sounds and files into containers).
 #pragma once
-#include <cstdint>
-#include <vector>
-
-#include "data_types.h"
 #include "doc_record.h"
-#include "xdrag.h"
 
 namespace tabulo::app {
 
@@ -21,12 +16,6 @@ bool InstallDragHandlers(shell::DocRecord* doc);
 bool RemoveDragHandlers(shell::DocRecord* doc);
 // True while this program's own drag runs.
 bool IsDragInProgress();
-// Whether drags and drops run at all (a drag manager was found).
-bool DragAndDropReady();
-// The data types a drag holds (each known type asked for).
-fieldtext::TypeList DragTypesOf(DragReference drag);
-// A flavour's data; false when the drag does not give it.
-bool DragFlavourData(DragReference drag, uint32_t type, std::vector<uint8_t>* data);
 // The user's preference allows dragging text out of fields.
 bool CanDragFromField();
 // A press at content point (h, v) in the selected text of the field being
