@@ -12,7 +12,8 @@
 #    showing Target's own City field; Source keeps its field;
 #  - the field dragged over Target's window and back onto Source's and
 #    released there: it is moved in Source by the drag's offset snapped to
-#    the window's grid (Python, from the press and the release);
+#    the window's grid (Python, from the press and the release); again with
+#    Ctrl held once back over Source: duplicated there, the same way;
 #  - another program's text: a small Windows program's window pressed
 #    starts the system's drag with the text as CF_TEXT and CF_UNICODETEXT,
 #    the mouse taken over Target's layout and released: Target holds a text
@@ -92,10 +93,11 @@ read -r tlx tly < <(corner_of left) || fail "Window > Tile Vertically did not pu
 
 # A press at $2 $3, the mouse moved in steps through the points after it
 # ("handed" after a point: until the drag manager has taken the drag
-# there) and released at the last, so that the drag loops see it travel;
-# waits for one more trace line matching $1.
+# there; "ctrl": Ctrl held from there to the release) and released at the
+# last, so that the drag loops see it travel; waits for one more trace
+# line matching $1.
 drag_path() {
-  local pattern=$1 count handed x=$2 y=$3
+  local pattern=$1 count handed x=$2 y=$3 ctrl=""
   count=$(grep -cE "$pattern" "$log")
   handed=$(grep -c '^layout drag out records ' "$log")
   shift 3
@@ -106,12 +108,19 @@ drag_path() {
       shift
       continue
     fi
+    if [ "$1" = ctrl ]; then
+      ctrl=1
+      xdotool keydown Control_L
+      shift
+      continue
+    fi
     for step in 1 2 3 4 5 6; do xdotool mousemove --sync $((x + ($1 - x) * step / 6)) $((y + ($2 - y) * step / 6)); done
     x=$1 y=$2
     shift 2
   done
   xdotool mousemove --sync $((x + 1)) "$y" mousemove --sync "$x" "$y"
   xdotool mouseup 1
+  [ -z "$ctrl" ] || xdotool keyup Control_L
   wait_count "$pattern" $((count + 1))
 }
 
@@ -152,15 +161,29 @@ drag_path '^layout drag out ended ' $press_x $press_y $((press_x + 40)) $press_y
 wait_line '^layout drag out ended 0 dropped 1 on source 1 ' >/dev/null ||
   fail "the drag back was not dropped on Source: $(grep -E '^layout (drag|drop)' "$log" | tail -3)"
 grid=$(wait_line '^layout drag grid ' | awk '{ print $4 }')
-read -r mh mv < <(TESTS_DIR=$here python3 - "$grid" $press_x $press_y $back_x $back_y <<'EOF'
+# The move from a press at $1 $2 to a release at $3 $4 on Source's grid.
+snapped_offset() {
+  TESTS_DIR=$here python3 - "$grid" "$@" <<'EOF'
 import os, sys
 sys.path.insert(0, os.environ["TESTS_DIR"])
 from grid_snap import snap
 grid, px, py, bx, by = map(int, sys.argv[1:])
 print(snap(bx - px, grid), snap(by - py, grid))
 EOF
-)
+}
+read -r mh mv < <(snapped_offset $press_x $press_y $back_x $back_y)
 wait_line "^layout moved by $mh $mv$" >/dev/null || fail "Source's field was not moved by $mh $mv: $(grep -E '^layout (moved|drop)' "$log" | tail -2)"
+
+# 2b. Again from where it went, Ctrl held once back on Source: duplicated
+#     there by the offset on the grid.
+again_x=$((press_x + mh)) again_y=$((press_y + mv)) copy_x=$((again_x + 50)) copy_y=$((again_y + 110))
+drag_path '^layout drag out ended ' $again_x $again_y $((again_x + 40)) $again_y $drop_x $drop_y handed ctrl \
+  $copy_x $copy_y || fail "the drag back onto Source with Ctrl did not end"
+wait_line '^layout drag out ended 0 dropped 1 on source 1 by [-0-9]+ [-0-9]+ copy 1$' >/dev/null ||
+  fail "the drag back with Ctrl was not a copy on Source: $(grep -E '^layout (drag|drop)' "$log" | tail -3)"
+read -r ch cv < <(snapped_offset $again_x $again_y $copy_x $copy_y)
+wait_line "^layout duplicated 1 by $ch $cv$" >/dev/null ||
+  fail "Source's field was not duplicated by $ch $cv: $(grep -E '^layout (duplicated|moved|drop)' "$log" | tail -2)"
 
 # Another program's drag of its arguments ($3...) from its window, the
 # mouse taken to $1 $2 on Target's layout and released there; its output
@@ -246,7 +269,7 @@ quit_program
 tqdb layouts "$(winpath "$target_file")" --contents >"$work/target-layouts.txt" || fail "tqdb lists no layouts of Target"
 tqdb layouts "$(winpath "$source_file")" --contents >"$work/source-layouts.txt" || fail "tqdb lists no layouts of Source"
 python3 - "$work" "$dropped_bounds" "$mh" "$mv" "$text_top" "$text_left" "$text" "$picture_bounds" "$picture_told" \
-  $((zip_x - tlx)) $((zip_y - tly)) <<'EOF' || fail "the files do not hold what was dropped"
+  $((zip_x - tlx)) $((zip_y - tly)) "$ch" "$cv" <<'EOF' || fail "the files do not hold what was dropped"
 import sys
 work, dropped, mh, mv, top, left, text = sys.argv[1], sys.argv[2].split(), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6], sys.argv[7]
 picture, told = sys.argv[8].split(), sys.argv[9].split()
@@ -289,8 +312,10 @@ want_told = ["dropped", "metafile", "8", str(hundredths(width)), str(hundredths(
              "descriptor", str(width), str(height), str(press_h), str(press_v), "Target.TQ5"]
 assert told == want_told, ("the other program read", told, "not", want_told)
 source = objects("source")
-assert len(source) == 1 and source[0]["words"][3] == "0", [o["words"] for o in source]
-want = [str(40 + mv), str(40 + mh), str(56 + mv), str(200 + mh)]
-assert source[0]["words"][5:9] == want, ("Source's field stands at", source[0]["words"][5:9], "not", want)
+ch, cv = int(sys.argv[12]), int(sys.argv[13])
+assert len(source) == 2 and all(o["words"][3] == "0" for o in source), [o["words"] for o in source]
+for obj, (h, v) in zip(source, [(mh, mv), (mh + ch, mv + cv)]):
+    want = [str(40 + v), str(40 + h), str(56 + v), str(200 + h)]
+    assert obj["words"][5:9] == want, ("Source's field stands at", obj["words"][5:9], "not", want)
 EOF
 echo "$test_name: passed"
