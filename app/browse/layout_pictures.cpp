@@ -9,7 +9,7 @@ namespace tabulo::browse {
 
 int16_t InsertLayoutPicture(core::DocRecord* document, int16_t layoutId, const std::vector<ContainerItem>& items,
                             layout::LayoutPoint click, int16_t layoutBottom, const layout::DefaultFormats& formats,
-                            int16_t* index) {
+                            int16_t* index, layout::FitPlacement placement) {
   *index = -1;
   const PixelRect bounds = PictureItemsBounds(items);
   if (bounds.Empty()) return 12;
@@ -17,7 +17,7 @@ int16_t InsertLayoutPicture(core::DocRecord* document, int16_t layoutId, const s
   const layout::LayoutRect size{0, 0, int16_t(bounds.bottom - bounds.top > 32767 ? 32767 : bounds.bottom - bounds.top),
                                 int16_t(bounds.right - bounds.left > 32767 ? 32767 : bounds.right - bounds.left)};
   layout::LayoutRect placed;
-  if (!layout::PlaceCentredOnClick(size, click, layoutBottom, &placed)) return layout::kTooLargeForLayoutAlert;
+  if (!layout::PlaceInLayout(size, click, placement, layoutBottom, &placed)) return layout::kTooLargeForLayoutAlert;
   uint8_t key[256] = {};
   if (PutContainerItems(document, items, key) != 0 || key[0] == 0) return -108;
   *index = layout::AddPictureObject(layoutId, placed, key, formats);

@@ -8,8 +8,13 @@
 namespace tabulo::layout {
 
 bool PlaceCentredOnClick(const LayoutRect& size, LayoutPoint click, int16_t layoutBottom, LayoutRect* placed) {
+  return PlaceInLayout(size, click, FitPlacement::kCentredOn, layoutBottom, placed);
+}
+
+bool PlaceInLayout(const LayoutRect& size, LayoutPoint point, FitPlacement placement, int16_t layoutBottom,
+                   LayoutRect* placed) {
   FitResult fit;
-  if (!FitRectIntoLayout(size, click, FitPlacement::kCentredOn, layoutBottom, &fit) || fit.tooLarge) return false;
+  if (!FitRectIntoLayout(size, point, placement, layoutBottom, &fit) || fit.tooLarge) return false;
   *placed = fit.placed;
   const int16_t height = int16_t(size.bottom - size.top);
   if (fit.growth > 0) placed->top = int16_t(placed->top - fit.growth > 0 ? placed->top - fit.growth : 0);

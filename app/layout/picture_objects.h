@@ -16,6 +16,10 @@ constexpr int16_t kTooLargeForLayoutAlert = 3411;
 // layout growing. False when it is wider or higher than the layout allows
 // (alert 3411) or the layout has no room for it.
 bool PlaceCentredOnClick(const LayoutRect& size, LayoutPoint click, int16_t layoutBottom, LayoutRect* placed);
+// The same with the rectangle's top-left at `point` (a drop) when
+// `placement` is kAt.
+bool PlaceInLayout(const LayoutRect& size, LayoutPoint point, FitPlacement placement, int16_t layoutBottom,
+                   LayoutRect* placed);
 
 // A new picture object at `placed` showing the stored picture of `key`
 // (length byte first, 1 to 5 bytes), added on top of loaded layout `id`

@@ -406,6 +406,17 @@ BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (CFrameWnd::OnCommand(wParam, lParam)) return TRUE;
   // Window-list items and system commands belong to the MDI client.
   UINT nID = LOWORD(wParam);
+  // The window menu's arrangements (cascade, tile across, tile side by
+  // side, arrange icons), left to the MDI client when nothing took them.
+  if (reinterpret_cast<HWND>(lParam) == nullptr && m_hWndMDIClient != nullptr) {
+    switch (nID) {
+      case 57650: ::SendMessageA(m_hWndMDIClient, WM_MDICASCADE, 0, 0); return TRUE;
+      case 57651: ::SendMessageA(m_hWndMDIClient, WM_MDITILE, MDITILE_HORIZONTAL, 0); return TRUE;
+      case 57652: ::SendMessageA(m_hWndMDIClient, WM_MDITILE, MDITILE_VERTICAL, 0); return TRUE;
+      case 57649: ::SendMessageA(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); return TRUE;
+      default: break;
+    }
+  }
   HWND hWndCtrl = reinterpret_cast<HWND>(lParam);
   if (hWndCtrl == nullptr && ((nID & 0xF000) == 0xF000 || nID >= AFX_IDM_FIRST_MDICHILD)) {
     DefWindowProc(WM_COMMAND, wParam, lParam);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "layout_geometry.h"
+#include "picture_objects.h"
 
 namespace tabulo::layout {
 
@@ -165,6 +166,34 @@ TEST(LayoutGeometry, FitRectIntoLayoutPlacesOrAsks) {
   }
   FitResult result;
   EXPECT_FALSE(FitRectIntoLayout({0, 0, 10, 10}, {0, 0}, FitPlacement::kOwnPlace, -1, &result));
+}
+
+// A paste centred on its click or a drop from its point, kept in the
+// layout without growing it: false when it does not fit.
+TEST(LayoutGeometry, PlaceInLayoutKeepsTheLayoutsBottom) {
+  struct Case {
+    LayoutRect size;
+    LayoutPoint point;
+    FitPlacement placement;
+    bool placed;
+    LayoutRect where;
+  };
+  const int16_t bottom = 300;
+  const std::vector<Case> cases = {
+      {{0, 0, 20, 40}, {100, 50}, FitPlacement::kAt, true, {100, 50, 120, 90}},
+      {{0, 0, 20, 40}, {295, 10}, FitPlacement::kAt, true, {280, 10, 300, 50}},
+      {{0, 0, 20, 40}, {-5, -9}, FitPlacement::kAt, true, {0, 0, 20, 40}},
+      {{0, 0, 21, 41}, {100, 100}, FitPlacement::kCentredOn, true, {90, 80, 111, 121}},
+      {{0, 0, 500, 40}, {0, 0}, FitPlacement::kAt, false, {}},
+      {{0, 0, 20, 8001}, {0, 0}, FitPlacement::kAt, false, {}},
+  };
+  for (const Case& c : cases) {
+    LayoutRect where{};
+    EXPECT_EQ(PlaceInLayout(c.size, c.point, c.placement, bottom, &where), c.placed) << c.size;
+    if (c.placed) {
+      EXPECT_EQ(where, c.where) << c.size;
+    }
+  }
 }
 
 TEST(LayoutGeometry, MappingScalesAndMirrors) {

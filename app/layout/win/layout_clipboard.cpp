@@ -32,6 +32,7 @@
 #include "layout_mode.h"
 #include "layout_mode_window.h"
 #include "layout_object_store.h"
+#include "layout_transfer.h"
 #include "loaded_layouts.h"
 #include "merge_field_names.h"
 #include "object_clipboard.h"
@@ -137,24 +138,26 @@ bool GetFlavour(const char* type, std::vector<uint8_t>* bytes) {
 }
 
 // Where a rectangle the size of `size` goes when pasted centred on the
-// last click: false (after the alert) when it does not fit the layout.
+// last click (dropped: from the drop point): false (after the alert) when
+// it does not fit the layout.
 bool PlacePasted(shell::DocRecord* doc, layout::WindowLayout* layout, const layout::LayoutRect& size,
-                 layout::LayoutRect* placed) {
-  if (layout::PlaceCentredOnClick(size, layout_mode::WindowState(doc).insertion, layout_mode::LayoutBottom(*layout),
-                                  placed))
+                 const layout_mode::PastePlace& place, layout::LayoutRect* placed) {
+  const layout::LayoutPoint point = place.atPoint ? place.point : layout_mode::WindowState(doc).insertion;
+  if (layout::PlaceInLayout(size, point, place.atPoint ? layout::FitPlacement::kAt : layout::FitPlacement::kCentredOn,
+                            layout_mode::LayoutBottom(*layout), placed))
     return true;
   LogEvent("layout alert %d", layout::kTooLargeForLayoutAlert);
   ShowErrorAlert(layout::kTooLargeForLayoutAlert);
   return false;
 }
 
-// The clipboard's text as one text object; false when there is no text.
-bool PasteTextObject(shell::DocRecord* doc, layout::WindowLayout* layout) {
-  std::vector<uint8_t> bytes;
-  // Another program's text comes as the system's text, read into the
-  // Macintosh set by the scrap.
-  if (!GetFlavour("TEXT", &bytes) || bytes.empty()) return false;
-  const std::string text = layout::PastedObjectText(std::string(bytes.begin(), bytes.end()));
+}  // namespace
+
+namespace layout_mode {
+
+bool PasteTextAsObject(shell::DocRecord* doc, layout::WindowLayout* layout, const std::string& offered,
+                       const PastePlace& place) {
+  const std::string text = layout::PastedObjectText(offered);
   if (text.empty()) return false;
   shell::PortSaver port(PortStack());
   FocusDocWindow(doc, kFocusContent);
@@ -172,7 +175,7 @@ bool PasteTextObject(shell::DocRecord* doc, layout::WindowLayout* layout) {
   }
   const layout::LayoutRect size{0, 0, int16_t(lines * formats.text.lineHeight + 2), int16_t(width + 2)};
   layout::LayoutRect placed;
-  if (!PlacePasted(doc, layout, size, &placed)) return true;
+  if (!PlacePasted(doc, layout, size, place, &placed)) return true;
   if (!layout_mode::BeginUndoable(doc, layout, kUndoPaste)) return true;
   layout::DeselectAllObjects(layout_mode::ObjectsOf(layout));
   layout::LayoutObjectRecord record;
@@ -199,40 +202,89 @@ bool PasteTextObject(shell::DocRecord* doc, layout::WindowLayout* layout) {
   return true;
 }
 
-// A picture of the selected objects for other programs: recorded at 100
-// per cent in the window's port, its frame the selection's bounds, put on
-// the clipboard as a metafile (a bitmap made from it when asked). False
-// when nothing was drawn or the clipboard refused it.
-bool PutSelectionPicture(shell::DocRecord* doc, layout::WindowLayout* layout) {
+bool MakeSelectionFlavours(shell::DocRecord* doc, layout::WindowLayout* layout, layout::ObjectFlavours* flavours) {
+  return layout::CopySelectedObjects(
+      layout->id, [doc](const uint8_t* relation, const uint8_t* field) { return QualifiedName(doc, relation, field); },
+      flavours, [doc](const uint8_t* key, layout::PictureCopy* picture) { return ReadLayoutPicture(doc, key, picture); },
+      [doc](const std::string& text) { return browse::TypedMergeFields(&doc->core, text); });
+}
+
+}  // namespace layout_mode
+
+namespace {
+
+// The clipboard's text as one text object; false when there is no text.
+bool PasteTextObject(shell::DocRecord* doc, layout::WindowLayout* layout) {
+  std::vector<uint8_t> bytes;
+  // Another program's text comes as the system's text, read into the
+  // Macintosh set by the scrap.
+  if (!GetFlavour("TEXT", &bytes) || bytes.empty()) return false;
+  return layout_mode::PasteTextAsObject(doc, layout, std::string(bytes.begin(), bytes.end()), {});
+}
+
+// A picture of the selected objects recorded at 100 per cent in the
+// window's port, its frame the selection's bounds (in `frame`); `use` is
+// given the recording. False when nothing was drawn or `use` failed.
+template <typename Use>
+bool WithSelectionPicture(shell::DocRecord* doc, layout::WindowLayout* layout, ::XNRect* frame, Use use) {
   layout::LayoutRect bounds;
   if (!layout::GetSelectionBounds(layout_mode::ObjectsOf(layout), &bounds)) return false;
   shell::PortSaver port(PortStack());
   FocusDocWindow(doc, kFocusContent);
-  const ::XNRect frame{0, 0, int16_t(bounds.bottom - bounds.top), int16_t(bounds.right - bounds.left)};
-  XNPicHandle picture = XQD::OpenPicture(&frame);
+  *frame = ::XNRect{0, 0, int16_t(bounds.bottom - bounds.top), int16_t(bounds.right - bounds.left)};
+  XNPicHandle picture = XQD::OpenPicture(frame);
   if (picture == nullptr) return false;
   const bool drawn = browse::DrawSelectedLayoutObjects(doc, bounds.left, bounds.top);
   XQD::ClosePicture();
   const auto* header = reinterpret_cast<const XNPicMetaHdr*>(*picture);
   const HMETAFILE recorded = reinterpret_cast<HMETAFILE>(static_cast<intptr_t>(header->metafile));
-  // The clipboard keeps a copy of the recording.
-  const bool put = drawn && recorded != nullptr && XScrap::PutScrapPicMeta(picture) == 0;
+  const bool used = drawn && recorded != nullptr && use(picture);
   if (recorded != nullptr) ::DeleteMetaFile(recorded);
   XDisposeHandle(picture);
+  return used;
+}
+
+// The selection's picture for other programs on the clipboard as a
+// metafile (a bitmap made from it when asked). False when nothing was
+// drawn or the clipboard refused it.
+bool PutSelectionPicture(shell::DocRecord* doc, layout::WindowLayout* layout) {
+  ::XNRect frame{};
+  // The clipboard keeps a copy of the recording.
+  const bool put =
+      WithSelectionPicture(doc, layout, &frame, [](XNPicHandle picture) { return XScrap::PutScrapPicMeta(picture) == 0; });
   LogEvent("layout copy picture %s frame %d %d", put ? "put" : "not put", int(frame.bottom), int(frame.right));
   return put;
 }
 
 }  // namespace
 
+bool layout_mode::MakeSelectionMetafile(shell::DocRecord* doc, layout::WindowLayout* layout,
+                                        std::vector<uint8_t>* flat) {
+  ::XNRect frame{};
+  return WithSelectionPicture(doc, layout, &frame, [flat](XNPicHandle picture) {
+    HGLOBAL metafilePicture = nullptr;
+    if (XScrap::PicMetaToMeta(reinterpret_cast<const XNPicMetaHdr*>(*picture), &metafilePicture, TRUE) != 0 ||
+        metafilePicture == nullptr)
+      return false;
+    XHandle bytes = _XNewHandle(0);
+    auto* given = static_cast<METAFILEPICT*>(::GlobalLock(metafilePicture));
+    const bool made = bytes != nullptr && given != nullptr && XScrap::MetaToMetaFlat(given, bytes) == 0;
+    if (made) *flat = BytesOfHandle(bytes);
+    if (given != nullptr) {
+      if (given->hMF != nullptr) ::DeleteMetaFile(given->hMF);
+      ::GlobalUnlock(metafilePicture);
+    }
+    ::GlobalFree(metafilePicture);
+    if (bytes != nullptr) XDisposeHandle(bytes);
+    return made;
+  });
+}
+
 bool LayoutCopy(shell::DocRecord* doc) {
   layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
   if (layout == nullptr || layout::CountSelectedObjects(layout_mode::ObjectsOf(layout)) == 0) return false;
   layout::ObjectFlavours flavours;
-  const bool made = layout::CopySelectedObjects(
-      layout->id, [doc](const uint8_t* relation, const uint8_t* field) { return QualifiedName(doc, relation, field); },
-      &flavours, [doc](const uint8_t* key, layout::PictureCopy* picture) { return ReadLayoutPicture(doc, key, picture); },
-      [doc](const std::string& text) { return browse::TypedMergeFields(&doc->core, text); });
+  const bool made = layout_mode::MakeSelectionFlavours(doc, layout, &flavours);
   XScrap::ZeroScrap();
   const bool put = made && PutFlavour(kExtrasType, flavours.extras) && PutFlavour(kRecordsType, flavours.records);
   // Objects that draw nothing (an empty text without pen or fill) go without a picture.
@@ -264,18 +316,19 @@ bool GetObjectFlavours(layout::ObjectFlavours* flavours) {
   return GetFlavour(kExtrasType, &flavours->extras) && GetFlavour(kRecordsType, &flavours->records);
 }
 
-// The layout objects of both flavours pasted centred on the last click; a
-// damaged flavour pastes nothing and tells (error 2).
-void PasteObjects(shell::DocRecord* doc, layout::WindowLayout* layout, const layout::ObjectFlavours& flavours) {
+}  // namespace
+
+bool layout_mode::PasteObjectFlavours(shell::DocRecord* doc, layout::WindowLayout* layout,
+                                      const layout::ObjectFlavours& flavours, const PastePlace& place) {
   layout::CopiedObjects copied;
   if (!layout::ReadObjectFlavours(flavours, &copied)) {
     LogEvent("layout paste damaged records %d extras %d", int(flavours.records.size()), int(flavours.extras.size()));
     ShowErrorAlert(kCopyFailedAlert);
-    return;
+    return false;
   }
   layout::LayoutRect placed;
-  if (!PlacePasted(doc, layout, copied.bounds, &placed)) return;
-  if (!layout_mode::BeginUndoable(doc, layout, kUndoPaste)) return;
+  if (!PlacePasted(doc, layout, copied.bounds, place, &placed)) return false;
+  if (!layout_mode::BeginUndoable(doc, layout, kUndoPaste)) return false;
   const int16_t dh = int16_t(placed.left - copied.bounds.left), dv = int16_t(placed.top - copied.bounds.top);
   const int16_t added = layout::PasteCopiedObjects(
       layout->id, copied, dh, dv,
@@ -290,6 +343,23 @@ void PasteObjects(shell::DocRecord* doc, layout::WindowLayout* layout, const lay
   }
   layout_mode::LogSelection(doc, layout, "paste");
   layout_mode::Redraw(doc);
+  return added > 0;
+}
+
+void layout_mode::PastePictureAsObject(shell::DocRecord* doc, layout::WindowLayout* layout,
+                                       const std::vector<browse::ContainerItem>& items, const PastePlace& place,
+                                       const char* how, const std::string& read) {
+  if (layout_mode::WindowState(doc).editingText >= 0) EndLayoutTextEditing(doc);
+  // The alert for pictures that could not be placed was shown inside; the paste is done either way.
+  (void)layout_mode::PlacePictureItems(doc, layout, items, kUndoPaste, how, read,
+                                       place.atPoint ? &place.point : nullptr);
+}
+
+namespace {
+
+void PasteObjects(shell::DocRecord* doc, layout::WindowLayout* layout, const layout::ObjectFlavours& flavours) {
+  // A refusal has told why.
+  (void)layout_mode::PasteObjectFlavours(doc, layout, flavours, {});
 }
 
 bool IsPictureType(const std::string& type) {
@@ -309,9 +379,7 @@ bool PastePictureObject(shell::DocRecord* doc, layout::WindowLayout* layout, con
     LogEvent("layout paste picture unread");
     return false;
   }
-  if (layout_mode::WindowState(doc).editingText >= 0) EndLayoutTextEditing(doc);
-  // The alert for pictures that could not be placed was shown inside; the paste is done either way.
-  (void)layout_mode::PlacePictureItems(doc, layout, items, kUndoPaste, "paste", read);
+  layout_mode::PastePictureAsObject(doc, layout, items, {}, "paste", read);
   return true;
 }
 

@@ -3,7 +3,9 @@
 // window's access to the layout, alerts, the host's locks, the field
 // indexes), the layout's objects drawn with the handles of the selected
 // ones, and the pointer tool: a click selects (Shift adds or takes away), a
-// drag moves the selection by the grid, a handle resizes it, the arrows
+// drag moves the selection by the grid (over another window of the program
+// or another program's the selection is dragged and dropped there, as
+// layout_drops.h says), a handle resizes it, the arrows
 // nudge it by a point (a run of nudges is one undoable step), a press
 // beside every object drags a marquee, Ctrl-drag duplicates; the drawing
 // tools drag out lines, rectangles, rounded rectangles and ovals; the

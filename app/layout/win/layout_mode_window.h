@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "container_values.h"
@@ -32,6 +33,8 @@ class EngineFieldEditor;
 }
 
 namespace tabulo::app::layout_mode {
+
+struct ObjectDrag;
 
 // A new window's grid step, until its first selection takes the window's own.
 constexpr int16_t kDefaultGridStep = 6;
@@ -74,6 +77,14 @@ struct LayoutModeWindow {
   int16_t selectedPart = -1;
   layout::PartActionState partAction;
   bool partUndo = false;
+  // The selection's drag out of this window while it runs, and what a drag
+  // over the window offers it (layout_drag_drop.cpp).
+  ObjectDrag* objectDrag = nullptr;
+  struct DropVisit {
+    bool accept = false;  // one item of a type the layout takes
+    bool hilite = false;  // the drop area is framed
+    bool shown = false;   // the own drag's outline is drawn
+  } dropVisit;
 };
 
 LayoutModeWindow& WindowState(const shell::DocRecord* doc);
@@ -170,6 +181,17 @@ layout::LayoutPoint MouseInLayout(const Mapping& mapping);
 // Whether a drag snaps to the grid (the window aligns to it and Alt is up).
 bool GridOn(const shell::DocRecord* doc, uint16_t modifiers);
 
+// `follow` of a tracking may answer false to end it before the release.
+template <typename Follow>
+bool KeepsFollowing(Follow& follow, layout::LayoutPoint point) {
+  if constexpr (std::is_same_v<decltype(follow(point)), bool>) {
+    return follow(point);
+  } else {
+    follow(point);
+    return true;
+  }
+}
+
 // Follows the mouse until it is released; false when it never left the
 // start by the drag distance. `follow` gets each point after the first move.
 template <typename Follow>
@@ -181,9 +203,9 @@ bool TrackMouse(const Mapping& mapping, layout::LayoutPoint start, Follow follow
     if (!moved && std::abs(point.h - start.h) < kDragMinDistance && std::abs(point.v - start.v) < kDragMinDistance)
       continue;
     moved = true;
-    follow(point);
+    if (!KeepsFollowing(follow, point)) return true;
   } while (XEvt::StillDown());
-  if (moved) follow(MouseInLayout(mapping));
+  if (moved) KeepsFollowing(follow, MouseInLayout(mapping));
   return moved;
 }
 
@@ -210,11 +232,46 @@ bool TrackScrollingDrag(shell::DocRecord* doc, const Mapping& mapping, layout::L
       ScrollLayoutDuringDrag(doc, step);
       point = MouseInLayout(mapping);
     }
-    follow(point);
+    return KeepsFollowing(follow, point);
   });
   EndLayoutDragScroll();
   return moved;
 }
+
+// How a drag of the selection moves it with the mouse at a point: by whole
+// grid steps from the start (with Shift along one axis only), snapped to
+// the T-squares, kept inside the layout.
+struct SelectionDragRule {
+  layout::LayoutRect bounds{};  // the selection's at the start
+  layout::LayoutPoint start{};
+  int16_t step = 1;
+  bool axisOnly = false;
+  bool tSquares = false;
+  layout::LayoutPoint guide{};
+  int16_t layoutBottom = 0;
+  void OffsetAt(layout::LayoutPoint point, int16_t* dh, int16_t* dv) const;
+};
+// False when nothing is selected.
+bool MakeSelectionDragRule(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,
+                           layout::LayoutPoint start, uint16_t modifiers, SelectionDragRule* rule);
+// The selection moved by a drag's offset, or duplicated there (Ctrl), as
+// one undoable step; false for no offset.
+bool ApplySelectionDrag(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t dh, int16_t dv, bool duplicate);
+
+// Drag and drop of the selection (layout_drag_drop.cpp). While the
+// selection is dragged within its window, the mouse over another document
+// window of the program or over another program's window hands the drag
+// to the drag manager (true then); the drag then runs until its drop:
+// `dropped` tells whether it ended on its own window, with the offset and
+// whether it copies there.
+bool HandsDragToDragManager(shell::DocRecord* doc);
+struct ObjectDragEnd {
+  bool onSource = false;
+  int16_t dh = 0, dv = 0;
+  bool copy = false;
+};
+ObjectDragEnd DragSelectionOut(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,
+                               const SelectionDragRule& rule);
 
 // The T-squares' guide (layout points) when the window shows them and Alt
 // is up (for a move, Shift too); false when nothing snaps to them.
@@ -304,12 +361,13 @@ layout::PictureUse SharedPictureUse(shell::DocRecord* doc);
 // the document's stored picture less (the picture goes with its last).
 layout::PictureUse ReleasedPictureUse(shell::DocRecord* doc);
 // A picture's items placed as a new picture object centred on the last
-// click, selected, one undoable step of `undoKind`; the trace names `how`
-// it came ("insert", "paste") and its `kind`. 0, or the code of the alert
-// shown (3411 when too large for the layout).
+// click (a drop: its top-left at `at`), selected, one undoable step of
+// `undoKind`; the trace names `how` it came ("insert", "paste", "drop")
+// and its `kind`. 0, or the code of the alert shown (3411 when too large
+// for the layout).
 int16_t PlacePictureItems(shell::DocRecord* doc, layout::WindowLayout* layout,
                           const std::vector<browse::ContainerItem>& items, uint8_t undoKind, const char* how,
-                          const std::string& kind);
+                          const std::string& kind, const layout::LayoutPoint* at = nullptr);
 
 // A new object whose dialog was cancelled goes again, and Undo has nothing
 // to take back; `what` names it in the trace.

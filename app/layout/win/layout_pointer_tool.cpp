@@ -190,17 +190,16 @@ void DrawHandles(const Mapping& mapping, const layout::LayoutObjectRecord& objec
 }
 
 // A drag of the selection: the move by whole grid steps, kept inside the
-// layout. False when the mouse was released where it was pressed.
+// layout; over another window the drag manager takes it on. False when the
+// mouse was released where it was pressed.
 bool DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,
                    layout::LayoutPoint start, uint16_t modifiers) {
-  layout::LayoutRect bounds;
-  if (!layout::GetSelectionBounds(ObjectsOf(layout), &bounds)) return false;
-  const int16_t step = GridOn(doc, modifiers) ? doc->gridSpacing : int16_t(1);
-  layout::LayoutPoint guide{};
-  const bool tSquares = TSquareGuide(doc, mapping, modifiers, true, &guide);
-  LogEvent("layout drag grid %d", step);
+  SelectionDragRule rule;
+  if (!MakeSelectionDragRule(doc, layout, mapping, start, modifiers, &rule)) return false;
+  const layout::LayoutRect bounds = rule.bounds;
+  LogEvent("layout drag grid %d", rule.step);
   int16_t dh = 0, dv = 0;
-  bool shown = false;
+  bool shown = false, handed = false;
   auto frameAt = [&](int16_t h, int16_t v) {
     XorFrame(mapping, layout::LayoutRect{int16_t(bounds.top + v), int16_t(bounds.left + h),
                                          int16_t(bounds.bottom + v), int16_t(bounds.right + h)});
@@ -212,34 +211,73 @@ bool DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
     FollowDragOnRulers(doc, moved);
   };
   const bool moved = TrackScrollingDrag(doc, mapping, start, [&](layout::LayoutPoint point) {
-    layout::LayoutPoint snapped = layout::SnapPointToGrid(start, step, point);
-    if (modifiers & shell::kClickShift) snapped = layout::ConstrainPoint(start, snapped, layout::ConstrainShape::kAxisOnly);
-    int16_t h = int16_t(snapped.h - start.h), v = int16_t(snapped.v - start.v);
-    if (tSquares) {
-      int16_t sh = 0, sv = 0;
-      layout::SnapRectToTSquares(guide, layout::LayoutRect{int16_t(bounds.top + v), int16_t(bounds.left + h),
-                                                           int16_t(bounds.bottom + v), int16_t(bounds.right + h)},
-                                 &sh, &sv);
-      h = int16_t(h + sh);
-      v = int16_t(v + sv);
+    if (HandsDragToDragManager(doc)) {
+      handed = true;
+      return false;
     }
-    layout::ClampMoveIntoLayout(bounds, LayoutBottom(*layout), &h, &v);
-    if (shown && h == dh && v == dv) return;
+    int16_t h = 0, v = 0;
+    rule.OffsetAt(point, &h, &v);
+    if (shown && h == dh && v == dv) return true;
     if (shown) frameAt(dh, dv);
     dh = h;
     dv = v;
     frameAt(dh, dv);
     showAt(dh, dv);
     shown = true;
+    return true;
   }, [&] {
     if (shown) frameAt(dh, dv);
     shown = false;
   });
   if (shown) frameAt(dh, dv);
   EndDragOnRulers(doc);
-  if (!moved || (dh == 0 && dv == 0)) return false;
+  bool duplicate = (modifiers & shell::kClickControl) != 0;
+  if (handed) {
+    const ObjectDragEnd end = DragSelectionOut(doc, layout, mapping, rule);
+    if (!end.onSource) return true;
+    dh = end.dh;
+    dv = end.dv;
+    duplicate = end.copy;
+  }
+  if (!moved) return false;
+  return ApplySelectionDrag(doc, layout, dh, dv, duplicate);
+}
+
+}  // namespace
+
+void SelectionDragRule::OffsetAt(layout::LayoutPoint point, int16_t* dh, int16_t* dv) const {
+  layout::LayoutPoint snapped = layout::SnapPointToGrid(start, step, point);
+  if (axisOnly) snapped = layout::ConstrainPoint(start, snapped, layout::ConstrainShape::kAxisOnly);
+  int16_t h = int16_t(snapped.h - start.h), v = int16_t(snapped.v - start.v);
+  if (tSquares) {
+    int16_t sh = 0, sv = 0;
+    layout::SnapRectToTSquares(guide, layout::LayoutRect{int16_t(bounds.top + v), int16_t(bounds.left + h),
+                                                         int16_t(bounds.bottom + v), int16_t(bounds.right + h)},
+                               &sh, &sv);
+    h = int16_t(h + sh);
+    v = int16_t(v + sv);
+  }
+  layout::ClampMoveIntoLayout(bounds, layoutBottom, &h, &v);
+  *dh = h;
+  *dv = v;
+}
+
+bool MakeSelectionDragRule(shell::DocRecord* doc, layout::WindowLayout* layout, const Mapping& mapping,
+                           layout::LayoutPoint start, uint16_t modifiers, SelectionDragRule* rule) {
+  *rule = SelectionDragRule();
+  if (!layout::GetSelectionBounds(ObjectsOf(layout), &rule->bounds)) return false;
+  rule->start = start;
+  rule->step = GridOn(doc, modifiers) ? doc->gridSpacing : int16_t(1);
+  rule->axisOnly = (modifiers & shell::kClickShift) != 0;
+  rule->tSquares = TSquareGuide(doc, mapping, modifiers, true, &rule->guide);
+  rule->layoutBottom = LayoutBottom(*layout);
+  return true;
+}
+
+bool ApplySelectionDrag(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t dh, int16_t dv, bool duplicate) {
+  if (dh == 0 && dv == 0) return false;
   LayoutModeWindow& window = Windows()[doc];
-  if (modifiers & shell::kClickControl) {
+  if (duplicate) {
     // Ctrl: the selection is duplicated where it was dropped; the next
     // duplicate lands as far again.
     if (!BeginUndoable(doc, layout, layout::kUndoDuplicate)) return true;
@@ -259,6 +297,8 @@ bool DragSelection(shell::DocRecord* doc, layout::WindowLayout* layout, const Ma
   LogEvent("layout moved by %d %d", dh, dv);
   return true;
 }
+
+namespace {
 
 // After a resize by a handle, fields keep at least one line of their text
 // with their borders and portals twice their pen and 5 points each way.

@@ -20,11 +20,13 @@
 #include "data_types.h"
 #include "doc_preferences.h"
 #include "doc_window_drawing.h"
+#include "drag_flavours.h"
 #include "field_drop.h"
 #include "event_log.h"
 #include "hosted_files_wiring.h"
 #include "ole_transfer.h"
 #include "intl/xintl.h"
+#include "layout_drops.h"
 #include "port_stack.h"
 #include "qvole10.h"
 #include "scrap_formats.h"
@@ -121,34 +123,12 @@ DragAndDrop& State() {
   return state;
 }
 
-// The data types a drag holds (the drag manager lists no flavours: each
-// known type is asked for).
-fieldtext::TypeList AvailableTypes(DragReference drag) {
-  fieldtext::TypeList available;
-  auto ask = [&](const std::string& type) {
-    uint32_t flags = 0;
-    if (XDrag::GetFlavorFlags(drag, kOnlyItem, FourCharTypeOf(type), &flags) == 0) available.push_back(type);
-  };
-  for (const fieldtext::DataType& type : fieldtext::DataTypes()) ask(type.type);
-  for (const char* extra : {"styl", "xSTY"}) ask(extra);
-  return available;
-}
-
 bool Has(const fieldtext::TypeList& types, const char* type) {
   for (const std::string& t : types)
     if (t == type) return true;
   return false;
 }
 
-// The flavour's data; false when the drag does not give it.
-bool FlavourData(DragReference drag, uint32_t type, std::vector<uint8_t>* data) {
-  int32_t size = 0;
-  if (XDrag::GetFlavorDataSize(drag, kOnlyItem, type, &size) != 0 || size < 0) return false;
-  data->assign(size_t(size), 0);
-  if (size == 0) return true;
-  return XDrag::GetFlavorData(drag, kOnlyItem, type, data->data(), &size, 0) == 0 &&
-         (data->resize(size_t(size)), true);
-}
 
 // Files dragged from the system's shell open as documents, as files dropped
 // on the main window do: the window under them takes them and hands the
@@ -288,13 +268,18 @@ int16_t TrackingHandler(int16_t message, WindowPtr, void* reference, DragReferen
   CursorChangesSuppressed suppressed;
   shell::PortSaver saver(PortStack());
   FocusDocWindow(doc, kFocusContent);
+  // Layout mode takes its objects, pictures and texts (files open as anywhere).
+  if (doc->mode == shell::kLayoutMode && !(message == XDrag::kEnterWindow ? HoldsFiles(drag) : drop.files)) {
+    if (message == XDrag::kEnterWindow) drop = DropState();
+    return LayoutDragTracking(doc, message, drag, effect);
+  }
   bool scrolling = false;
   switch (message) {
     case XDrag::kEnterWindow:
       drop = DropState();
       drop.scroll = browse::AutoScrollTimer(State().settings.scrollDelayTicks, State().settings.scrollIntervalTicks);
       drop.window = doc;
-      drop.available = AvailableTypes(drag);
+      drop.available = browse::DragTypesOf(drag);
       XDrag::CountDragItems(drag, &drop.items);
       drop.files = HoldsFiles(drag);
       drop.accept = drop.files;
@@ -321,10 +306,10 @@ int16_t TrackingHandler(int16_t message, WindowPtr, void* reference, DragReferen
 // "xSTY"), else "WTXT".
 bool DroppedTextOf(DragReference drag, const fieldtext::TypeList& available, fieldtext::DroppedText* dropped) {
   std::vector<uint8_t> text, styles;
-  const bool macText = Has(available, "TEXT") && FlavourData(drag, FourCharType("TEXT"), &text);
-  const bool windowsText = !macText && Has(available, "WTXT") && FlavourData(drag, FourCharType("WTXT"), &text);
+  const bool macText = Has(available, "TEXT") && browse::DragFlavourData(drag, FourCharType("TEXT"), &text);
+  const bool windowsText = !macText && Has(available, "WTXT") && browse::DragFlavourData(drag, FourCharType("WTXT"), &text);
   if (!macText && !windowsText) return false;
-  const bool styled = macText && Has(available, "styl") && FlavourData(drag, FourCharType("styl"), &styles);
+  const bool styled = macText && Has(available, "styl") && browse::DragFlavourData(drag, FourCharType("styl"), &styles);
   *dropped = fieldtext::TextFromFlavours(macText ? &text : nullptr, windowsText ? &text : nullptr,
                                          styled ? &styles : nullptr, Has(available, "xSTY"));
   return true;
@@ -347,7 +332,7 @@ int16_t DropIntoContainer(shell::DocRecord* doc, DragReference drag) {
     return browse::BrowseDropContainer(doc, drop.target, items);
   }
   const std::vector<browse::ContainerItem> items = browse::DroppedContainerItems(
-      types, [drag](const std::string& type, std::vector<uint8_t>* data) { return FlavourData(drag, FourCharTypeOf(type), data); },
+      types, [drag](const std::string& type, std::vector<uint8_t>* data) { return browse::DragFlavourData(drag, FourCharTypeOf(type), data); },
       pictureCopy, &read);
   LogEvent("drop %s container %d reads%s", FileNameOf(*doc).c_str(), int(drop.target.index), read.c_str());
   if (items.empty()) return kDragNotAccepted;
@@ -362,6 +347,12 @@ int16_t ReceiveHandler(WindowPtr, void* reference, DragReference drag, DWORD* ef
     if (!HandFilesToMainWindow(doc, drag)) return kDragNotAccepted;
     *effect = fieldtext::DropEffect(true, false, false, false);
     return 0;
+  }
+  if (doc->mode == shell::kLayoutMode) {
+    shell::PortSaver saver(PortStack());
+    FocusDocWindow(doc, kFocusContent);
+    CursorPhase phase(shell::kWaitCursor);
+    return LayoutDragReceive(doc, drag, effect);
   }
   if (!TakesFieldDrops(doc)) return XDrag::kParamErr;
   shell::PortSaver saver(PortStack());
@@ -588,6 +579,7 @@ bool RemoveDragHandlers(shell::DocRecord* doc) {
 }
 
 bool IsDragInProgress() { return State().dragging != nullptr; }
+
 
 bool CanDragFromField() { return (shell::gAppPreferences.flags & shell::kAppPrefDragText) != 0; }
 
