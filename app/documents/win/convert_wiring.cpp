@@ -29,6 +29,7 @@ namespace convert = documents::convert;
 
 constexpr int16_t kFormulaNamesList = 2024, kConversionTextsList = 26897, kProgramTextsList = 1018;
 constexpr int16_t kVersionTextItem = 1;
+constexpr int16_t kUserTextsList = 1011, kStartupScriptItem = 24;
 constexpr int16_t kValueListTextsList = 1950, kValueListPrefixItem = 5, kValueListSuffixItem = 6;
 constexpr int kFormulaNameCount = 7;
 constexpr int kConvertingItem = 15;
@@ -195,6 +196,7 @@ int16_t ConvertOldContentInProgram(core::DocRecord* document, int16_t slot, cons
   context.document = document;
   context.oldFileName = convert::FileUnderConversionName();
   context.ownZone = OwnNetworkZone();
+  context.startupScriptName = ListItem(kUserTextsList, kStartupScriptItem);
   context.valueListPrefix = ListItem(kValueListTextsList, kValueListPrefixItem);
   context.valueListSuffix = ListItem(kValueListTextsList, kValueListSuffixItem);
   std::string names[kFormulaNameCount];

@@ -27,6 +27,7 @@
 #include "password_list.h"
 #include "records/record_set.h"
 #include "sorting/sort_specs.h"
+#include "spelling_settings.h"
 #include "storage_fixture.h"
 #include "value_list_definition.h"
 
@@ -709,6 +710,118 @@ TEST_F(ContentPasses, EveryConvertedFileWidensOptionsAndStep84Flags) {
   EXPECT_EQ(kept.changeCount, 0);
   EXPECT_EQ(core::StoreCloseFile(slot), 0);
   core::StoreFreeCursor(slot);
+}
+
+}  // namespace
+}  // namespace tabulo::documents::convert
+
+namespace tabulo::documents::convert {
+namespace {
+
+// The settings the release before last kept for the document and a script:
+// start-up options asking for both opening steps and a script become a
+// start-up script the settings record names; the spelling settings keep
+// their placement, words and dictionaries (names changed, folders with a
+// separator); sort entries take the sort language and, for the order of a
+// field's values, the value list made of that field's list; page setups
+// become print options with the old job's pages and copies.
+TEST_F(ContentPasses, Version2DocumentAndScriptSettings) {
+  ASSERT_TRUE(core::testing::UseCalcResources());
+  engine::testing::EarlierReleaseContent content;
+  content.SetVersion("Pro 2.0");
+  content.Put({Seg(3), Seg(5), Seg(0x81), Seg(1)}, "Colour");
+  content.Put({Seg(3), Seg(5), Seg(0x81), Seg(2)}, Seg(0) + std::string(11, '\0'));
+  content.Put({Seg(3), Seg(5), Seg(0x81), Seg(7)}, Big16(0x0800) + Seg(0) + Seg(0) + Big16(0) + Big16(1));
+  content.Put({Seg(3), Seg(5), Seg(0x81), Seg(9)}, "Red\rGreen");
+  content.Put({Seg(17), Seg(5), Seg(0x81), Seg(1)}, "Report");
+  content.Put({Seg(17), Seg(5), Seg(0x81), Seg(5), StepKey(0)}, engine::testing::Version2Step(33, 0));
+  const std::string script = "\x02\x01\x81";  // the script's key, and the field's
+  std::string startup = Seg(0x01 | 0x04 | 0x08) + script + std::string(3, '\0') + std::string(6, '\0');
+  content.Put({Seg(2), Seg(24)}, startup);
+  std::string head = Big16(10) + Big16(20) + Big16(110) + Big16(220) + Big16(6) + Big16(10);
+  content.Put({Seg(2), Seg(11), Seg(1)}, head);
+  content.Put({Seg(2), Seg(11), Seg(2)}, engine::testing::Version2FileRef("Main.QV", "Dict:Main"));
+  content.Put({Seg(2), Seg(11), Seg(3)}, engine::testing::Version2FileRef("Mine.usp"));
+  content.Put({Seg(2), Seg(12)}, "5");
+  content.Put({Seg(10), StepKey(1)}, Seg(0x02) + script);
+  content.Put({Seg(10), StepKey(2)}, Seg(0x04) + script);
+  content.Put({Seg(17), Seg(5), Seg(0x81), Seg(10), StepKey(1)}, Seg(0x01) + script);
+  std::string print(122, '\0');
+  print.replace(2 + 62, 6, Big16(3) + Big16(7) + Big16(2));
+  content.Put({Seg(2), Seg(2)}, print);
+  content.Put({Seg(17), Seg(5), Seg(0x81), Seg(2), Seg(2)}, print);
+  const int16_t slot = ConvertAndOpen(content, "Settings");
+  ContentContext context = DocumentContext(slot);
+  context.startupScriptName = "Start-up";
+  ASSERT_EQ(ConvertOldFileContent(context, kVersionPreviousButOne), 0);
+
+  // The settings record: 53 bytes after its length, the flags 0x08, the
+  // new script first.
+  std::string record = Value(slot, {Seg(2), Seg(24)});
+  ASSERT_EQ(record.size(), 53u);
+  EXPECT_EQ(record.substr(1, 2), Big16(0x08));
+  const std::string made(record.data() + 3, size_t(uint8_t(record[3])) + 1);
+  ASSERT_NE(made, script);
+  EXPECT_EQ(Value(slot, {Seg(17), Seg(5), made.substr(2), Seg(1)}), "Start-up");
+  const std::string steps[] = {Value(slot, {Seg(17), Seg(5), made.substr(2), Seg(5), StepKey(0)}),
+                               Value(slot, {Seg(17), Seg(5), made.substr(2), Seg(5), StepKey(1)}),
+                               Value(slot, {Seg(17), Seg(5), made.substr(2), Seg(5), StepKey(2)})};
+  const struct {
+    uint8_t code;
+    uint32_t flags;
+  } expected[] = {{29, 0x480}, {31, 0x400}, {1, 0x210}};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_GE(steps[i].size(), 6u) << i;
+    EXPECT_EQ(uint8_t(steps[i][1]), expected[i].code) << i;
+    EXPECT_EQ(engine::testing::Big32(expected[i].flags), steps[i].substr(2, 4)) << i;
+  }
+  EXPECT_EQ(steps[2].substr(6, script.size()), script);
+
+  // Spelling: the stored settings read back.
+  XHandle stored = nullptr;
+  int32_t size = 0;
+  const uint8_t spellKey[] = {4, 1, 2, 1, 11};
+  ASSERT_EQ(core::StoreBigGet(slot, spellKey, &stored, &size), 0);
+  ASSERT_EQ(size, 1570);
+  const shell::SpellingSettings spelling = shell::DecodeStoredSpellSettings(reinterpret_cast<uint8_t*>(*stored));
+  XDisposeHandle(stored);
+  EXPECT_EQ(spelling.dialogPlacement.top, 10);
+  EXPECT_EQ(spelling.dialogPlacement.right, 220);
+  EXPECT_EQ(spelling.typingCheck, 6);
+  EXPECT_EQ(spelling.dialogMode, 10);
+  EXPECT_EQ(shell::DictionaryName(spelling.mainDictionary), "Main.TQ5");
+  EXPECT_STREQ(spelling.mainDictionary.folder, "Dict:Main\\");
+  EXPECT_EQ(shell::DictionaryName(spelling.userDictionary), "Mine.usp");
+
+  // Sort entries: language 5, descending; by the field's values with its list.
+  EXPECT_EQ(Value(slot, {Seg(2), Seg(12)}), "<missing>");
+  const std::string descending = Value(slot, {Seg(10), StepKey(1)});
+  EXPECT_EQ(descending, Seg(5) + Seg(0x12) + script + std::string(3, '\0') + std::string(6, '\0') + Seg(0));
+  const std::string byValues = Value(slot, {Seg(10), StepKey(2)});
+  ASSERT_GT(byValues.size(), 15u);
+  EXPECT_EQ(uint8_t(byValues[1]), 0x14);
+  const std::string listKey = byValues.substr(14);
+  EXPECT_NE(Value(slot, {Seg(33), Seg(5), listKey.substr(2), Seg(1)}), "<missing>");
+  EXPECT_EQ(Value(slot, {Seg(17), Seg(5), Seg(0x81), Seg(10), StepKey(1)}),
+            Seg(5) + Seg(0x11) + script + std::string(3, '\0') + std::string(6, '\0') + Seg(0));
+
+  // Page setups: the job's pages and copies, the page 0, 0, 720, 540.
+  for (auto node : {std::vector<std::string>{Seg(2), Seg(7)}, std::vector<std::string>{Seg(17), Seg(5), Seg(0x81), Seg(2), Seg(2)}}) {
+    std::vector<std::string> options = node, setup = node;
+    options.push_back(Seg(3));
+    setup.push_back(Seg(2));
+    const std::string kept = Value(slot, options);
+    ASSERT_EQ(kept.size(), 24u);
+    EXPECT_EQ(kept.substr(12, 6), Big16(3) + Big16(7) + Big16(2));
+    XHandle page = nullptr;
+    int32_t pageSize = 0;
+    std::string key = engine::testing::PathOf(setup);
+    ASSERT_EQ(core::StoreBigGet(slot, reinterpret_cast<const uint8_t*>(key.data()), &page, &pageSize), 0);
+    ASSERT_EQ(pageSize, 26 + 156);
+    EXPECT_EQ(std::string(*page + 1, 8), Big16(0) + Big16(0) + Big16(720) + Big16(540));
+    XDisposeHandle(page);
+  }
+  EXPECT_EQ(Value(slot, {Seg(2), Seg(2)}), "<missing>");
 }
 
 }  // namespace
