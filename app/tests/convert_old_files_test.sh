@@ -24,7 +24,12 @@
 #    as many as Python counts; the old bytes stay under the new name, the
 #    converted file is browsed and checked as above, and what the old
 #    release kept in its own form (definitions, option records, layout
-#    settings, objects and parts) equals Python's conversion of it.
+#    settings, objects and parts, a sort entry with its sort language, the
+#    page setup's job) equals Python's conversion of it; the start-up
+#    options name a start-up script whose steps Python derives from the old
+#    flags, and the spelling settings and page setup read back (`tqdb
+#    getfile`) hold the placement, words, dictionaries and page Python wrote
+#    into the old file.
 # usage: convert_old_files_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <old_release_file.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -285,6 +290,16 @@ while read -r path hex; do
   fi
   [ "$got" = "$hex" ] || fail "Sales.tq5 $path is [$got], not [$hex]"
 done <"$work/qv-expected.txt"
-[ "$(wc -l <"$work/qv-expected.txt")" -ge 6 ] || fail "too little was checked: $(cat "$work/qv-expected.txt")"
+[ "$(wc -l <"$work/qv-expected.txt")" -ge 8 ] || fail "too little was checked: $(cat "$work/qv-expected.txt")"
+# The settings the old file kept for itself, as release2_listing.py wrote them.
+converted=$(wp qv/Sales.tq5)
+for gone in 02/02 02/0C; do
+  [ -z "$(tq get "$converted" "$gone")" ] || fail "Sales.tq5 still holds the old $gone"
+done
+tq scripts "$converted" >"$work/qv-scripts.txt"
+tq getfile "$converted" 02/0B "$(wp qv-spelling.bin)" >/dev/null || fail "Sales.tq5 has no spelling settings"
+tq getfile "$converted" 02/07/02 "$(wp qv-page.bin)" >/dev/null || fail "Sales.tq5 has no page setup"
+python3 "$here/release2_listing.py" --check "$(tq get "$converted" 02/18)" "$work/qv-scripts.txt" \
+  "$work/qv-spelling.bin" "$work/qv-page.bin" || fail "the old settings were not carried: $(cat "$work/qv-scripts.txt")"
 echo "release before last: $qv_proposed unchanged, Sales.tq5 converted in $total steps and browsed"
 exit 0
