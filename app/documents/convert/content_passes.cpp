@@ -477,6 +477,7 @@ int16_t ConvertVersion2Content(const ContentContext& context) {
   ConvertStartupOptions(context);
   Written(context, TidyVersion2Keys(context.slot));
   ConvertSortOrders(context);
+  ConvertExchangeSettings(context);
   ConvertPageSetups(context);
   Written(context, DropConversionNotes(context.slot));
   // The position lists come back in id order.

@@ -33,6 +33,8 @@ const uint8_t kSpellHeadKey[] = {6, 1, 2, 1, 11, 1, 1}, kMainDictionaryKey[] = {
               kUserDictionaryKey[] = {6, 1, 2, 1, 11, 1, 3};
 const uint8_t kSortLanguageKey[] = {4, 1, 2, 1, 12};
 const uint8_t kOldPageSetupKey[] = {4, 1, 2, 1, 2};
+const uint8_t kOldExchangeKey[] = {4, 1, 2, 1, 9}, kImportSettingKey[] = {4, 1, 2, 1, 14},
+              kExportSettingKey[] = {4, 1, 2, 1, 15};
 const uint8_t kScriptListKey[] = {4, 1, 17, 1, 5};
 const uint8_t kFieldValueListsKey[] = {4, 1, 33, 1, 254};
 constexpr uint8_t kSortOrderKey = 10, kStepsKey = 5;
@@ -178,6 +180,16 @@ void ConvertSortOrders(const ContentContext& context) {
 void ConvertPageSetups(const ContentContext& context) {
   ConvertPageSetup(context, context.slot, kOldPageSetupKey, core::kPrintOptionsKey);
   ForEachScript(context, [&](int16_t script) { ConvertPageSetup(context, script, kOldPageSetupKey, kOldPageSetupKey); });
+}
+
+void ConvertExchangeSettings(const ContentContext& context) {
+  std::string old, imported, exported;
+  if (!GetStoredValue(context.slot, kOldExchangeKey, &old) ||
+      !ConvertVersion2ExchangeSettings(old, &imported, &exported))
+    return;
+  context.NoteWrite(PutStoredValue(context.slot, kImportSettingKey, imported));
+  context.NoteWrite(PutStoredValue(context.slot, kExportSettingKey, exported));
+  Delete(context, context.slot, kOldExchangeKey);
 }
 
 }  // namespace tabulo::documents::convert

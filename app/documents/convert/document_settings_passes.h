@@ -13,7 +13,9 @@
 // - the page setup [2][2] becomes the print options this release keeps
 //   (the document's at [2][7], a script's kept copy at its [2][2]): the old
 //   job's pages and copies, the page 0, 0, 720, 540 and a cleared device
-//   settings block.
+//   settings block;
+// - the import and export settings [2][9] become the document's import
+//   setting [2][14] and export setting [2][15].
 // A record that cannot be read is left as it is; a write the disk refused
 // is kept in the context for the conversion to answer.
 #pragma once
@@ -27,5 +29,6 @@ void ConvertSpellSettings(const ContentContext& context);
 // Before the field conversion's notes of value lists go.
 void ConvertSortOrders(const ContentContext& context);
 void ConvertPageSetups(const ContentContext& context);
+void ConvertExchangeSettings(const ContentContext& context);
 
 }  // namespace tabulo::documents::convert

@@ -1,6 +1,9 @@
 // Settings of earlier releases' files (old_settings.h).
 #include "old_settings.h"
 
+#include "export_order.h"
+#include "import_source_input.h"
+#include "import_type_setting.h"
 #include "old_file_names.h"
 #include "old_file_refs.h"
 
@@ -27,6 +30,15 @@ constexpr size_t kSortKeyField = 6;
 
 constexpr size_t kPrintHeaderBytes = 2, kPrintRecordBytes = 120, kJobAt = 62;
 constexpr int kPageLimit = 9999;
+
+// Versions of the exchange record and the fields each brought.
+constexpr uint8_t kImportOptionsVersion = 4, kExportTypeVersion = 5, kExportOptionsVersion = 7;
+constexpr size_t kExchangeBytes = 8;
+
+exchange::FileTypeCode TypeCode(const std::string& four) {
+  return uint32_t(uint8_t(four[0])) << 24 | uint32_t(uint8_t(four[1])) << 16 | uint32_t(uint8_t(four[2])) << 8 |
+         uint8_t(four[3]);
+}
 
 uint16_t SettingWord(const std::string& data, size_t at) { return uint16_t(uint8_t(data[at]) << 8 | uint8_t(data[at + 1])); }
 
@@ -133,6 +145,36 @@ bool ReadVersion2PrintJob(const std::string& old, OldPrintJob* job) {
   job->firstPage = int16_t(first);
   job->lastPage = int16_t(last);
   job->copies = int16_t(copies);
+  return true;
+}
+
+bool ConvertVersion2ExchangeSettings(const std::string& old, std::string* importSetting, std::string* exportSetting) {
+  if (old.empty()) return false;
+  const uint8_t version = uint8_t(old[0]);
+  std::string fields = old.substr(0, kExchangeBytes);
+  fields.resize(kExchangeBytes, '\0');
+  if (version < kImportOptionsVersion) fields.replace(2, 3, 3, '\0');
+  if (version < kExportTypeVersion) fields[5] = '\0';
+  if (version < kExportOptionsVersion) fields.replace(6, 2, 2, '\0');
+  // What the version names must be there.
+  const size_t needed = version >= kExportOptionsVersion ? 8 : version >= kExportTypeVersion ? 6
+                        : version >= kImportOptionsVersion ? 5 : 2;
+  if (old.size() < needed) return false;
+  exchange::ImportTypeSetting in;
+  in.code = TypeCode(ImportFileType(uint8_t(fields[1])));
+  if (uint8_t(fields[2]) <= exchange::kImportUpdateAndAdd) in.action = uint8_t(fields[2]);
+  in.options = uint8_t(fields[3]) & 3;
+  if (uint8_t(fields[4]) <= exchange::kImportWhole) in.characterSet = uint8_t(fields[4]);
+  uint8_t inBytes[exchange::kImportTypeSettingSize];
+  exchange::PackImportTypeSetting(in, inBytes);
+  importSetting->assign(reinterpret_cast<const char*>(inBytes), sizeof inBytes);
+  exchange::ExportFormatSetting out;
+  out.code = TypeCode(ExportFileType(uint8_t(fields[5])));
+  out.formatFlag = fields[6] != 0;
+  if (uint8_t(fields[7]) <= exchange::kExportDos437) out.characterSet = uint8_t(fields[7]);
+  uint8_t outBytes[exchange::kExportFormatSettingSize];
+  exchange::PackExportFormatSetting(out, outBytes);
+  exportSetting->assign(reinterpret_cast<const char*>(outBytes), sizeof outBytes);
   return true;
 }
 

@@ -17,7 +17,13 @@
 //   entries is a decimal text at [2][12];
 // - page setup ([2][2]): a 2-byte header and the 120-byte print record,
 //   whose job holds the first and last page and the copies as big-endian
-//   words at 62, 64 and 66 of the record.
+//   words at 62, 64 and 66 of the record;
+// - import and export settings ([2][9]): a version byte, the import type
+//   byte and three option bytes (the action, the option bits, the character
+//   set), the export type byte and two option bytes (the format flag, the
+//   character set); a record of an earlier version lacks some, which read
+//   as zero: the import options below version 4, the export type below 5,
+//   the export options below 7.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -71,5 +77,11 @@ struct OldPrintJob {
   int16_t firstPage = 1, lastPage = 9999, copies = 1;
 };
 bool ReadVersion2PrintJob(const std::string& old, OldPrintJob* job);
+
+// The import and export settings in this release's stored forms: the
+// import setting (8 bytes, its type from the import type table) and the
+// export setting (7 bytes, its type from the export table); values out of
+// range take the defaults. False for a record shorter than its version says.
+bool ConvertVersion2ExchangeSettings(const std::string& old, std::string* importSetting, std::string* exportSetting);
 
 }  // namespace tabulo::documents::convert

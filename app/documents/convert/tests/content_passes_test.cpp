@@ -27,6 +27,7 @@
 #include "password_list.h"
 #include "records/record_set.h"
 #include "sorting/sort_specs.h"
+#include "old_settings.h"
 #include "spelling_settings.h"
 #include "storage_fixture.h"
 #include "value_list_definition.h"
@@ -750,6 +751,9 @@ TEST_F(ContentPasses, Version2DocumentAndScriptSettings) {
   print.replace(2 + 62, 6, Big16(3) + Big16(7) + Big16(2));
   content.Put({Seg(2), Seg(2)}, print);
   content.Put({Seg(17), Seg(5), Seg(0x81), Seg(2), Seg(2)}, print);
+  // Version 7: import type 2 (text), update, option bits 1, character set
+  // 2; export type 3 (dBASE), formatted, character set 9 (none such).
+  content.Put({Seg(2), Seg(9)}, std::string("\x07\x02\x02\x01\x02\x03\x01\x09", 8));
   const int16_t slot = ConvertAndOpen(content, "Settings");
   ContentContext context = DocumentContext(slot);
   context.startupScriptName = "Start-up";
@@ -822,6 +826,36 @@ TEST_F(ContentPasses, Version2DocumentAndScriptSettings) {
     XDisposeHandle(page);
   }
   EXPECT_EQ(Value(slot, {Seg(2), Seg(2)}), "<missing>");
+
+  // Import and export settings: the types from the old type bytes.
+  EXPECT_EQ(Value(slot, {Seg(2), Seg(14)}), std::string("\x07\x02TABS\x01\x02", 8));
+  EXPECT_EQ(Value(slot, {Seg(2), Seg(15)}), std::string("\x06\x01" "DBF \x00", 7));
+  EXPECT_EQ(Value(slot, {Seg(2), Seg(9)}), "<missing>");
+}
+
+// Older exchange records lack fields, which read as zero: a version 3
+// record keeps only its import type; a record shorter than its version
+// says converts to nothing.
+TEST(OldSettings, ExchangeRecordsOfEachVersion) {
+  const struct {
+    std::string old;
+    bool converted;
+    std::string imported, exported;
+  } cases[] = {
+      {std::string("\x03\x05\x02\x01\x02\x03\x01\x01", 8), true, std::string("\x07\x00" "DBF \x00\x00", 8),
+       std::string("\x06\x00TABS\x00", 7)},
+      {std::string("\x05\x0B\x01\x07\x02\x02", 6), true, std::string("\x07\x01" "ALL \x03\x02", 8),
+       std::string("\x06\x00SYLK\x00", 7)},
+      {std::string("\x07\x01\x01", 3), false, "", ""},
+      {"", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string imported, exported;
+    EXPECT_EQ(ConvertVersion2ExchangeSettings(c.old, &imported, &exported), c.converted);
+    if (!c.converted) continue;
+    EXPECT_EQ(imported, c.imported);
+    EXPECT_EQ(exported, c.exported);
+  }
 }
 
 }  // namespace
