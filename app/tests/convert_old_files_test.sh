@@ -29,7 +29,8 @@
 #    options name a start-up script whose steps Python derives from the old
 #    flags, and the spelling settings and page setup read back (`tqdb
 #    getfile`) hold the placement, words, dictionaries and page Python wrote
-#    into the old file.
+#    into the old file; the converted file's window takes the converted
+#    settings record's flags (traced).
 # usage: convert_old_files_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <old_release_file.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -272,6 +273,9 @@ stages=$(tr -d '\r' <"$log" | grep '^convert-stage ' | tr '\n' ' ')
 [ "$stages" = "convert-stage 3 after 0 convert-stage 5 after $((2 * fields)) convert-stage 9 after $((2 * fields + layouts)) convert-stage 6 after $total " ] ||
   fail "the stages were [$stages]"
 wait_line "$log" '^open Sales\.tq5 ' || fail "Sales.tq5 did not open"
+# The window takes the converted settings record's flags (the old 0x08 and 0x10).
+flags=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import release2_listing as r; print("%04X" % (r.STARTUP_FLAGS & 0x18))' "$here")
+wait_line "$log" "^convert-settings flags $flags\$" || fail "the window did not take the converted settings' flags $flags"
 check_records_shown
 quit_program
 [ "$(sha256sum <"$work/Other.tq3")" = "$other_sum" ] || fail "Other.tq3 changed"
