@@ -15,7 +15,7 @@ constexpr size_t kTypedHeaderBytes = sizeof kTypedHeader;
 constexpr size_t kOldHeaderBytes = 6, kLeadingWordBytes = 4;
 
 // Start-up options: flags, then two 6-byte keys.
-constexpr size_t kStartupBytes = 13, kStartupKeyAt = 1, kStartupKeyField = 6, kKeyLimit = 5;
+constexpr size_t kStartupBytes = 13, kCurrentSettingsBytes = 53, kStartupKeyAt = 1, kStartupKeyField = 6, kKeyLimit = 5;
 constexpr uint8_t kStartupFirstStep = 0x01, kStartupFirstQualified = 0x02, kStartupSecondStep = 0x04;
 constexpr uint16_t kKeptDocumentFlags = 0x18;
 constexpr uint8_t kFirstStartupCode = 29, kSecondStartupCode = 31, kPerformCode = 1;
@@ -77,7 +77,9 @@ std::string TypedImportSource(const std::string& old) {
 
 bool ReadVersion2StartupOptions(const std::string& old, StartupOptions* options) {
   *options = StartupOptions{};
-  if (old.size() < kStartupBytes) return false;
+  // A record of this release's size is the one the open made for a file
+  // that had none.
+  if (old.size() < kStartupBytes || old.size() >= kCurrentSettingsBytes) return false;
   const uint8_t flags = uint8_t(old[0]);
   if (!KeyInField(old, kStartupKeyAt, &options->openingScript) ||
       !KeyInField(old, kStartupKeyAt + kStartupKeyField, &options->secondScript))

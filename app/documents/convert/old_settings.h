@@ -50,7 +50,8 @@ struct StartupOptions {
   // script (if any) stays the one performed at opening.
   std::vector<ConvertedStep> steps;
 };
-// False when the record is too short or names a key longer than 5 bytes.
+// False when the record is too short, names a key longer than 5 bytes, or
+// is of this release's size (the open makes one for a file without any).
 bool ReadVersion2StartupOptions(const std::string& old, StartupOptions* options);
 
 // The spelling settings of the head and the two dictionaries' records:

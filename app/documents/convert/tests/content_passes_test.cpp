@@ -833,6 +833,37 @@ TEST_F(ContentPasses, Version2DocumentAndScriptSettings) {
   EXPECT_EQ(Value(slot, {Seg(2), Seg(9)}), "<missing>");
 }
 
+// Start-up options to steps: 0x01 a step 29 (flags 0x480, or 0x80 with
+// 0x02), 0x04 a step 31, a named script a step performing it; the flags
+// 0x08 and 0x10 kept. Short records, over-long keys and records of this
+// release's size are not read.
+TEST(OldSettings, StartupOptionsOfEachKind) {
+  const std::string script("\x02\x01\x81\0\0\0", 6), none(6, '\0');
+  const struct {
+    std::string old;
+    bool read;
+    uint16_t flags;
+    std::vector<std::pair<uint8_t, uint32_t>> steps;
+  } cases[] = {
+      {Seg(0x01 | 0x08) + none + none, true, 0x08, {{29, 0x480}}},
+      {Seg(0x01 | 0x02 | 0x04 | 0x10) + script + none, true, 0x10, {{29, 0x80}, {31, 0x400}, {1, 0x210}}},
+      {Seg(0x18) + script + script, true, 0x18, {}},
+      {Seg(0x01) + none, false, 0, {}},
+      {Seg(0x01) + std::string("\x06\x01\x81\0\0\0", 6) + none, false, 0, {}},
+      {std::string(53, '\0'), false, 0, {}},
+  };
+  for (const auto& c : cases) {
+    StartupOptions options;
+    ASSERT_EQ(ReadVersion2StartupOptions(c.old, &options), c.read);
+    if (!c.read) continue;
+    EXPECT_EQ(options.flags, c.flags);
+    std::vector<std::pair<uint8_t, uint32_t>> steps;
+    for (const ConvertedStep& step : options.steps) steps.emplace_back(step.code, step.flags);
+    EXPECT_EQ(steps, c.steps);
+    if (!steps.empty() && steps.back().first == 1) EXPECT_EQ(options.steps.back().options, script.substr(0, 3));
+  }
+}
+
 // Older exchange records lack fields, which read as zero: a version 3
 // record keeps only its import type; a record shorter than its version
 // says converts to nothing.
