@@ -25,7 +25,8 @@
 #    converted file is browsed and checked as above, and what the old
 #    release kept in its own form (definitions, option records, layout
 #    settings, objects and parts, a sort entry with its sort language, the
-#    page setup's job) equals Python's conversion of it; the start-up
+#    page setup's job, the import and export settings) equals Python's
+#    conversion of it; the start-up
 #    options name a start-up script whose steps Python derives from the old
 #    flags, and the spelling settings and page setup read back (`tqdb
 #    getfile`) hold the placement, words, dictionaries and page Python wrote
@@ -297,7 +298,7 @@ done <"$work/qv-expected.txt"
 [ "$(wc -l <"$work/qv-expected.txt")" -ge 8 ] || fail "too little was checked: $(cat "$work/qv-expected.txt")"
 # The settings the old file kept for itself, as release2_listing.py wrote them.
 converted=$(wp qv/Sales.tq5)
-for gone in 02/02 02/0C; do
+for gone in 02/02 02/0C 02/09; do
   [ -z "$(tq get "$converted" "$gone")" ] || fail "Sales.tq5 still holds the old $gone"
 done
 tq scripts "$converted" >"$work/qv-scripts.txt"

@@ -20,9 +20,11 @@ The release before last keeps, where this release's files differ:
   settings [2][11][1] (placement and two words, big-endian) with the two
   dictionaries as 134-byte file reference records at [2][11][2] and [3],
   the sort language [2][12] as a decimal text, a sort entry [10][1] (a
-  flags byte and the field's key) and the page setup [2][2] (a 2-byte
+  flags byte and the field's key), the page setup [2][2] (a 2-byte
   header and the 120-byte print record whose job holds the first and last
-  page and the copies at 62, 64 and 66).
+  page and the copies at 62, 64 and 66) and the import and export settings
+  [2][9] (version 7: import type byte, action, options, character set,
+  export type byte, format flag, character set).
 
 Expected after conversion (the lines of EXPECTED, `PATH HEX`):
 - each definition's storage kind and data type as before;
@@ -36,7 +38,11 @@ Expected after conversion (the lines of EXPECTED, `PATH HEX`):
   unless the kind is 3 or 5, bytes 26 and 27 1 and 0, light grey at 28;
 - the sort entry: the sort language (flag 0x10 with it) and flags, the
   field's key and an empty relationship key in 6 bytes each, an empty
-  value list key; [2][12] and [2][2] gone; the print options [2][7][3]:
+  value list key; [2][12], [2][2] and [2][9] gone; the import setting
+  [2][14] (length 7, the action, the type the import byte names, the option
+  bits, the character set) and the export setting [2][15] (length 6, the
+  format flag, the type the export byte names, the character set); the
+  print options [2][7][3]:
   numbering from 1, the records being browsed, blank style 1, all
   scripts, the old job's pages and copies, 100 %, portrait, not all pages,
   collated.
@@ -71,7 +77,12 @@ PLACEMENT = (40, 60, 240, 380)
 TYPING_CHECK, DIALOG_MODE = 6, 10
 DICTIONARIES = (("Words.QV", "Disk:Dict"), ("Mine.usp", ""))
 JOB = (3, 7, 2)
-SETTINGS_PATHS = ("02/18", "02/0C", "02/02", "02/07")
+# Import: text (byte 2), update matching records, entry options, character
+# set 2; export: dBASE (byte 3), formatted, character set 1.
+EXCHANGE = (2, 2, 1, 2, 3, 1, 1)
+IMPORT_TYPES = {1: "QVPR", 2: "TABS", 3: "COMS", 4: "SYLK", 5: "DBF ", 6: "DIF ", 7: "WKS ", 8: "BASC", 9: "MRGE", 10: "DAM "}
+EXPORT_TYPES = {1: "COMS", 2: "SYLK", 3: "DBF ", 4: "DIF ", 5: "WKS ", 6: "BASC", 7: "MRGE", 8: "EDTN"}
+SETTINGS_PATHS = ("02/18", "02/0C", "02/02", "02/07", "02/09", "02/0E", "02/0F")
 
 
 def file_ref(name, folder):
@@ -92,6 +103,7 @@ def old_settings(field_key):
              ("02/0B/03", file_ref(*DICTIONARIES[1])),
              ("02/0C", str(SORT_LANGUAGE).encode()),
              ("0A/0001", bytes([0x02]) + field_key)]
+    lines.append(("02/09", bytes([7]) + bytes(EXCHANGE)))
     printed = bytearray(122)
     printed[2 + 62:2 + 68] = struct.pack(">3H", *JOB)
     lines.append(("02/02", bytes(printed)))
@@ -107,6 +119,10 @@ def expected_settings(expected, field_key, language):
     first, last, copies = JOB
     options = struct.pack(">iBB6shhhhBBBB", 0, 1, 1, bytes(6), first, last, copies, 100, 1, 0, 0, 1)
     expected.write("02/07/03 %s\n" % options.hex().upper())
+    in_type, action, in_options, in_set, out_type, formatted, out_set = EXCHANGE
+    imported = bytes([7, action]) + IMPORT_TYPES.get(in_type, "ALL ").encode() + bytes([in_options & 3, in_set])
+    exported = bytes([6, 1 if formatted else 0]) + EXPORT_TYPES.get(out_type, "TABS").encode() + bytes([out_set])
+    expected.write("02/0E %s\n02/0F %s\n" % (imported.hex().upper(), exported.hex().upper()))
 
 
 def check(record_hex, scripts_path, spelling_path, page_path):
