@@ -478,6 +478,7 @@ int16_t ConvertVersion2Content(const ContentContext& context) {
   Written(context, TidyVersion2Keys(context.slot));
   ConvertSortOrders(context);
   ConvertExchangeSettings(context);
+  ConvertFieldOrders(context);
   ConvertPageSetups(context);
   Written(context, DropConversionNotes(context.slot));
   // The position lists come back in id order.

@@ -37,7 +37,7 @@ const uint8_t kOldExchangeKey[] = {4, 1, 2, 1, 9}, kImportSettingKey[] = {4, 1, 
               kExportSettingKey[] = {4, 1, 2, 1, 15};
 const uint8_t kScriptListKey[] = {4, 1, 17, 1, 5};
 const uint8_t kFieldValueListsKey[] = {4, 1, 33, 1, 254};
-constexpr uint8_t kSortOrderKey = 10, kStepsKey = 5;
+constexpr uint8_t kSortOrderKey = 10, kStepsKey = 5, kFieldOrderKey = 11, kOrderFieldKey = 1;
 constexpr int16_t kConvertedPage[4] = {0, 0, 720, 540};
 // A device settings block of this size, cleared but for its size word.
 constexpr size_t kDeviceSettingsBytes = 156, kDeviceSizeAt = 36;
@@ -106,6 +106,32 @@ void ConvertSortEntries(const ContentContext& context, int16_t area, uint8_t lan
     const std::string converted = ConvertVersion2SortEntry(old, language, valueList);
     if (converted.empty()) Delete(context, order.slot(), entry.key);
     else context.NoteWrite(PutStoredValue(order.slot(), entry.key, converted));
+  }
+}
+
+// The old field order below one area: its sub-trees' field keys, in
+// order, become this release's entries; entries already in this form
+// leave the list as it is.
+void ConvertFieldOrder(const ContentContext& context, int16_t area) {
+  NodeCursor order(area, core::KeyOfByte(kFieldOrderKey));
+  if (!order.open()) return;
+  const std::vector<StoreEntry> entries = StoreEntries(order.slot());
+  std::vector<std::string> converted;
+  for (const StoreEntry& entry : entries) {
+    if (!entry.subTree) return;
+    NodeCursor old(order.slot(), entry.key);
+    std::string fieldKey;
+    if (old.open() && GetStoredValue(old.slot(), core::KeyOfByte(kOrderFieldKey), &fieldKey)) {
+      const std::string made = ConvertVersion2OrderEntry(fieldKey);
+      if (!made.empty()) converted.push_back(made);
+    }
+  }
+  for (const StoreEntry& entry : entries) Delete(context, order.slot(), entry.key);
+  uint16_t number = 1;
+  for (const std::string& entry : converted) {
+    core::StoreKey key;
+    core::KeyFromNumber(key, number++);
+    context.NoteWrite(PutStoredValue(order.slot(), key, entry));
   }
 }
 
@@ -180,6 +206,11 @@ void ConvertSortOrders(const ContentContext& context) {
 void ConvertPageSetups(const ContentContext& context) {
   ConvertPageSetup(context, context.slot, kOldPageSetupKey, core::kPrintOptionsKey);
   ForEachScript(context, [&](int16_t script) { ConvertPageSetup(context, script, kOldPageSetupKey, kOldPageSetupKey); });
+}
+
+void ConvertFieldOrders(const ContentContext& context) {
+  ConvertFieldOrder(context, context.slot);
+  ForEachScript(context, [&](int16_t script) { ConvertFieldOrder(context, script); });
 }
 
 void ConvertExchangeSettings(const ContentContext& context) {

@@ -15,7 +15,10 @@
 //   job's pages and copies, the page 0, 0, 720, 540 and a cleared device
 //   settings block;
 // - the import and export settings [2][9] become the document's import
-//   setting [2][14] and export setting [2][15].
+//   setting [2][14] and export setting [2][15];
+// - the import and export field order [11] of the document and of each
+//   script: its entries' field keys stored again as entries of this
+//   release (the field included) under number keys 1, 2 ... in order.
 // A record that cannot be read is left as it is; a write the disk refused
 // is kept in the context for the conversion to answer.
 #pragma once
@@ -30,5 +33,6 @@ void ConvertSpellSettings(const ContentContext& context);
 void ConvertSortOrders(const ContentContext& context);
 void ConvertPageSetups(const ContentContext& context);
 void ConvertExchangeSettings(const ContentContext& context);
+void ConvertFieldOrders(const ContentContext& context);
 
 }  // namespace tabulo::documents::convert

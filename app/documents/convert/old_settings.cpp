@@ -34,6 +34,7 @@ constexpr int kPageLimit = 9999;
 // Versions of the exchange record and the fields each brought.
 constexpr uint8_t kImportOptionsVersion = 4, kExportTypeVersion = 5, kExportOptionsVersion = 7;
 constexpr size_t kExchangeBytes = 8;
+constexpr char kIncluded = 1;
 
 exchange::FileTypeCode TypeCode(const std::string& four) {
   return uint32_t(uint8_t(four[0])) << 24 | uint32_t(uint8_t(four[1])) << 16 | uint32_t(uint8_t(four[2])) << 8 |
@@ -178,6 +179,13 @@ bool ConvertVersion2ExchangeSettings(const std::string& old, std::string* import
   exchange::PackExportFormatSetting(out, outBytes);
   exportSetting->assign(reinterpret_cast<const char*>(outBytes), sizeof outBytes);
   return true;
+}
+
+std::string ConvertVersion2OrderEntry(const std::string& fieldKey) {
+  if (fieldKey.empty() || uint8_t(fieldKey[0]) == 0 || uint8_t(fieldKey[0]) > kKeyLimit ||
+      size_t(uint8_t(fieldKey[0])) + 1 > fieldKey.size())
+    return "";
+  return std::string(1, kIncluded) + fieldKey.substr(0, size_t(uint8_t(fieldKey[0])) + 1);
 }
 
 }  // namespace tabulo::documents::convert

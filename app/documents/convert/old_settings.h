@@ -23,7 +23,9 @@
 //   set), the export type byte and two option bytes (the format flag, the
 //   character set); a record of an earlier version lacks some, which read
 //   as zero: the import options below version 4, the export type below 5,
-//   the export options below 7.
+//   the export options below 7;
+// - list area [11] (the import and export field order): one sub-tree per
+//   entry whose [1] holds the field's key (length first).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -84,5 +86,9 @@ bool ReadVersion2PrintJob(const std::string& old, OldPrintJob* job);
 // export setting (7 bytes, its type from the export table); values out of
 // range take the defaults. False for a record shorter than its version says.
 bool ConvertVersion2ExchangeSettings(const std::string& old, std::string* importSetting, std::string* exportSetting);
+
+// An entry of the field order in this release's form: the include option
+// and the field's key; empty for a key that is empty or longer than 5 bytes.
+std::string ConvertVersion2OrderEntry(const std::string& fieldKey);
 
 }  // namespace tabulo::documents::convert

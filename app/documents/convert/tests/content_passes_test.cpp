@@ -754,6 +754,11 @@ TEST_F(ContentPasses, Version2DocumentAndScriptSettings) {
   // Version 7: import type 2 (text), update, option bits 1, character set
   // 2; export type 3 (dBASE), formatted, character set 9 (none such).
   content.Put({Seg(2), Seg(9)}, std::string("\x07\x02\x02\x01\x02\x03\x01\x09", 8));
+  // Field orders: entries under keys 5 and 9 (one of a key too long), and a script's.
+  content.Put({Seg(11), Seg(5), Seg(1)}, script);
+  content.Put({Seg(11), Seg(7), Seg(1)}, std::string("\x07\x01\x81\x01\x01\x01\x01\x01", 8));
+  content.Put({Seg(11), Seg(9), Seg(1)}, std::string("\x02\x01\x82", 3));
+  content.Put({Seg(17), Seg(5), Seg(0x81), Seg(11), Seg(3), Seg(1)}, script);
   const int16_t slot = ConvertAndOpen(content, "Settings");
   ContentContext context = DocumentContext(slot);
   context.startupScriptName = "Start-up";
@@ -831,6 +836,13 @@ TEST_F(ContentPasses, Version2DocumentAndScriptSettings) {
   EXPECT_EQ(Value(slot, {Seg(2), Seg(14)}), std::string("\x07\x02TABS\x01\x02", 8));
   EXPECT_EQ(Value(slot, {Seg(2), Seg(15)}), std::string("\x06\x01" "DBF \x00", 7));
   EXPECT_EQ(Value(slot, {Seg(2), Seg(9)}), "<missing>");
+
+  // Field orders: numbered from 1 in order, each the field included.
+  EXPECT_EQ(Value(slot, {Seg(11), StepKey(1)}), "\x01" + script);
+  EXPECT_EQ(Value(slot, {Seg(11), StepKey(2)}), std::string("\x01\x02\x01\x82", 4));
+  EXPECT_EQ(Value(slot, {Seg(11), StepKey(3)}), "<missing>");
+  EXPECT_EQ(Value(slot, {Seg(11), Seg(5), Seg(1)}), "<missing>");
+  EXPECT_EQ(Value(slot, {Seg(17), Seg(5), Seg(0x81), Seg(11), StepKey(1)}), "\x01" + script);
 }
 
 // Start-up options to steps: 0x01 a step 29 (flags 0x480, or 0x80 with
