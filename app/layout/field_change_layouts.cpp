@@ -166,18 +166,44 @@ bool DeleteField(int16_t id, const FieldChange& change, FieldChangeCounts* count
   return deleted;
 }
 
-bool RenameLabels(int16_t id, const FieldChange& change, FieldChangeCounts* counts) {
-  bool changed = false;
+// A label's box made wide enough for its new text, as a typed text's box
+// fits it; only ever wider. True when it grew.
+bool WidenForText(int16_t id, const std::string& text, StyleMeasure& measure, LayoutObjectRecord* r) {
+  uint8_t style[kStyleBufferSize];
+  if (!LoadObjectTextStyle(id, *r, style)) return false;
+  TextCharStyle textStyle;
+  std::memcpy(&textStyle, style, sizeof textStyle);
+  measure.Measure(&textStyle);
+  LayoutObjectRecord fitted = *r;
+  FitTextBounds(text, textStyle, measure, &fitted);
+  LayoutRect& b = r->bounds;
+  // A turned text's width runs down the layout.
+  const bool turned = r->rotation == 900 || r->rotation == 2700;
+  int16_t& end = turned ? b.bottom : b.right;
+  const int16_t fittedEnd = turned ? fitted.bounds.bottom : fitted.bounds.right;
+  if (fittedEnd <= end) return false;
+  end = fittedEnd;
+  return true;
+}
+
+bool RenameLabels(int16_t id, const FieldChange& change, FieldChangeCounts* counts, StyleMeasure* measure) {
+  bool changed = false, widened = false;
   ObjectArray objects = ArrayOf(id);
   for (int16_t i = int16_t(objects.count - 1); i >= 0; --i) {
     LayoutObjectRecord r = objects.records[i];
     if (!Concerns(id, r, change)) continue;
     if (!WriteObjectText(id, &r, change.name)) continue;
+    if (measure != nullptr && WidenForText(id, change.name, *measure, &r)) {
+      ++counts->labelsWidened;
+      widened = true;
+    }
     objects = ArrayOf(id);
     objects.records[i] = r;
     ++counts->textsRenamed;
     changed = true;
   }
+  // Groups take their members' bounds again (none is left empty here).
+  if (widened) counts->groupsRemoved += RegroupAfterDeletions(id);
   return changed;
 }
 
@@ -218,11 +244,12 @@ int16_t DropUsageIndex(int16_t slot, const core::StoreKey dataKey) {
 
 // One layout, or its table-view variant: loaded, changed, written back.
 int16_t UpdateStoredObjects(int16_t slot, const uint8_t* layoutKey, bool variant,
-                            const std::vector<FieldChange>& changes, FieldChangeCounts* counts, bool* changed) {
+                            const std::vector<FieldChange>& changes, FieldChangeCounts* counts, StyleMeasure* measure,
+                            bool* changed) {
   *changed = false;
   LayoutEditHandle handle;
   if (!handle.Open(nullptr, slot, layoutKey, variant)) return kEngineNoErr;
-  if (!UpdateLayoutObjectsForFields(handle.id(), changes, counts)) return kEngineNoErr;
+  if (!UpdateLayoutObjectsForFields(handle.id(), changes, counts, measure)) return kEngineNoErr;
   *changed = true;
   if (!handle.Save()) return kErrWriteFailed;
   core::StoreKey dataKey;
@@ -252,12 +279,12 @@ bool WouldChange(int16_t slot, const uint8_t* layoutKey, const std::vector<Field
 }  // namespace
 
 bool UpdateLayoutObjectsForFields(int16_t layoutId, const std::vector<FieldChange>& changes,
-                                  FieldChangeCounts* counts) {
+                                  FieldChangeCounts* counts, StyleMeasure* measure) {
   bool changed = false;
   for (const FieldChange& change : changes) {
     switch (change.kind) {
       case FieldChangeKind::kDeleted: changed |= DeleteField(layoutId, change, counts); break;
-      case FieldChangeKind::kRenamed: changed |= RenameLabels(layoutId, change, counts); break;
+      case FieldChangeKind::kRenamed: changed |= RenameLabels(layoutId, change, counts, measure); break;
       case FieldChangeKind::kRetyped: changed |= RetypeFields(layoutId, change, counts); break;
       case FieldChangeKind::kRepetitions: changed |= CutRepetitions(layoutId, change, counts); break;
     }
@@ -266,7 +293,7 @@ bool UpdateLayoutObjectsForFields(int16_t layoutId, const std::vector<FieldChang
 }
 
 int16_t UpdateLayoutsForFieldChanges(int16_t slot, const std::vector<FieldChange>& changes,
-                                     FieldChangeCounts* counts) {
+                                     FieldChangeCounts* counts, StyleMeasure* measure) {
   if (changes.empty()) return kEngineNoErr;
   int16_t failure = kEngineNoErr;
   ForEachLayoutKey(slot, [&](const uint8_t* key) {
@@ -284,9 +311,9 @@ int16_t UpdateLayoutsForFieldChanges(int16_t slot, const std::vector<FieldChange
       return true;
     }
     bool layoutChanged = false, variantChanged = false;
-    int16_t error = UpdateStoredObjects(slot, layoutKey, false, changes, counts, &layoutChanged);
+    int16_t error = UpdateStoredObjects(slot, layoutKey, false, changes, counts, measure, &layoutChanged);
     if (error == kEngineNoErr && HasTableVariant(slot, layoutKey))
-      error = UpdateStoredObjects(slot, layoutKey, true, changes, counts, &variantChanged);
+      error = UpdateStoredObjects(slot, layoutKey, true, changes, counts, measure, &variantChanged);
     if (error == kEngineNoErr && (layoutChanged || variantChanged)) {
       error = RequestLayoutLock(slot, kPublishLockRequest, layoutKey) != 0 ? kLayoutBeingChanged
                                                                            : PublishLayout(slot, slot, layoutKey);

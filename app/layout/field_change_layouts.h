@@ -8,7 +8,10 @@
 //                them shrink to their remaining members (a group left
 //                empty goes too) and take their members' bounds again
 //   renamed      texts equal to the old name take the new one (texts that
-//                only contain it stay as they are)
+//                only contain it stay as they are); with a measure, a box
+//                too narrow for the new name grows to fit it as a typed
+//                text's box fits its text (its top-left corner kept, never
+//                narrower than before), and the groups holding it follow
 //   retyped      its field objects take the new storage kind and data type;
 //                a container shows as a standard field (no pop-up list,
 //                menu, check boxes or radio buttons)
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "layout_records.h"
+#include "text_style_codes.h"
 
 namespace tabulo::layout {
 
@@ -45,14 +49,16 @@ struct FieldChange {
 // layouts'; labelsRemoved counts the merge-field texts removed too.
 struct FieldChangeCounts {
   int fieldsRemoved = 0, labelsRemoved = 0, groupsRemoved = 0, textsRenamed = 0, fieldsRetyped = 0, fieldsCut = 0;
+  int labelsWidened = 0;  // renamed labels whose box grew
   int layoutsChanged = 0;
   int layoutsLeft = 0;  // held by another user changing them
 };
 
 // Applies the changes, in order, to the objects of loaded layout `layoutId`
 // (nothing is written); true when any object changed.
+// Without a measure renamed labels keep their boxes.
 bool UpdateLayoutObjectsForFields(int16_t layoutId, const std::vector<FieldChange>& changes,
-                                  FieldChangeCounts* counts);
+                                  FieldChangeCounts* counts, StyleMeasure* measure = nullptr);
 
 // The changes applied to every layout of the file kept in `slot` (the
 // file's own layouts, not a guest's copy), each layout written under the
@@ -61,6 +67,6 @@ bool UpdateLayoutObjectsForFields(int16_t layoutId, const std::vector<FieldChang
 // written); or 3401 when another user was changing a layout, which is left
 // as it is while the others are brought up to date.
 [[nodiscard]] int16_t UpdateLayoutsForFieldChanges(int16_t slot, const std::vector<FieldChange>& changes,
-                                                   FieldChangeCounts* counts);
+                                                   FieldChangeCounts* counts, StyleMeasure* measure = nullptr);
 
 }  // namespace tabulo::layout

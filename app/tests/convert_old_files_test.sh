@@ -24,7 +24,14 @@
 #    as many as Python counts; the old bytes stay under the new name, the
 #    converted file is browsed and checked as above, and what the old
 #    release kept in its own form (definitions, option records, layout
-#    settings, objects and parts) equals Python's conversion of it.
+#    settings, objects and parts, a sort entry with its sort language, the
+#    page setup's job, the import and export settings) equals Python's
+#    conversion of it; the start-up
+#    options name a start-up script whose steps Python derives from the old
+#    flags, and the spelling settings and page setup read back (`tqdb
+#    getfile`) hold the placement, words, dictionaries and page Python wrote
+#    into the old file; the converted file's window takes the converted
+#    settings record's flags (traced).
 # usage: convert_old_files_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <old_release_file.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -267,6 +274,9 @@ stages=$(tr -d '\r' <"$log" | grep '^convert-stage ' | tr '\n' ' ')
 [ "$stages" = "convert-stage 3 after 0 convert-stage 5 after $((2 * fields)) convert-stage 9 after $((2 * fields + layouts)) convert-stage 6 after $total " ] ||
   fail "the stages were [$stages]"
 wait_line "$log" '^open Sales\.tq5 ' || fail "Sales.tq5 did not open"
+# The window takes the converted settings record's flags (the old 0x08 and 0x10).
+flags=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import release2_listing as r; print("%04X" % (r.STARTUP_FLAGS & 0x18))' "$here")
+wait_line "$log" "^convert-settings flags $flags\$" || fail "the window did not take the converted settings' flags $flags"
 check_records_shown
 quit_program
 [ "$(sha256sum <"$work/Other.tq3")" = "$other_sum" ] || fail "Other.tq3 changed"
@@ -285,6 +295,16 @@ while read -r path hex; do
   fi
   [ "$got" = "$hex" ] || fail "Sales.tq5 $path is [$got], not [$hex]"
 done <"$work/qv-expected.txt"
-[ "$(wc -l <"$work/qv-expected.txt")" -ge 6 ] || fail "too little was checked: $(cat "$work/qv-expected.txt")"
+[ "$(wc -l <"$work/qv-expected.txt")" -ge 8 ] || fail "too little was checked: $(cat "$work/qv-expected.txt")"
+# The settings the old file kept for itself, as release2_listing.py wrote them.
+converted=$(wp qv/Sales.tq5)
+for gone in 02/02 02/0C 02/09; do
+  [ -z "$(tq get "$converted" "$gone")" ] || fail "Sales.tq5 still holds the old $gone"
+done
+tq scripts "$converted" >"$work/qv-scripts.txt"
+tq getfile "$converted" 02/0B "$(wp qv-spelling.bin)" >/dev/null || fail "Sales.tq5 has no spelling settings"
+tq getfile "$converted" 02/07/02 "$(wp qv-page.bin)" >/dev/null || fail "Sales.tq5 has no page setup"
+python3 "$here/release2_listing.py" --check "$(tq get "$converted" 02/18)" "$work/qv-scripts.txt" \
+  "$work/qv-spelling.bin" "$work/qv-page.bin" || fail "the old settings were not carried: $(cat "$work/qv-scripts.txt")"
 echo "release before last: $qv_proposed unchanged, Sales.tq5 converted in $total steps and browsed"
 exit 0

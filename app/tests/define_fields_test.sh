@@ -21,7 +21,11 @@
 # without one leaves the file as it was. At the third run's end City is
 # deleted and Customer renamed Client: `tqdb layouts` shows City's field
 # objects and the texts "City" gone from both layouts, the texts "Customer"
-# reading "Client", every other object as it was.
+# reading "Client", every other object as it was. A fourth run renames Tags
+# "Tags and labels", wider than its label's box: `tqdb layouts` shows the
+# label reading the new name in a box of the same top, left and bottom
+# grown wider (the trace counts it widened), and the whole name is on the
+# screen (tesseract), which a box kept as it was would clip after "Tags".
 # usage: define_fields_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -618,6 +622,50 @@ amount = fields["Amount"][0]
 check("lookup options", lookup[0], 0x01)
 check("lookup source", lookup[1:1 + len(amount)], amount)
 check("lookup default text", text(options["Price"][11]), "No price")
+PY
+
+# A label too narrow for its field's new name grows to fit it.
+tq layouts "$file" --contents >"$work/layouts4_before.txt"
+start "$work/Fields.TQ5"
+open_dialog
+select_row Tags
+dialog_keys alt+m
+dialog_type "Tags and labels"
+dialog_keys alt+s
+wait_line "$log" '^define fields saved Tags and labels radio' || fail "Tags was not renamed"
+dialog_keys Escape
+wait_line "$log" '^define fields layouts changed ' || fail "the layouts did not follow the renaming of Tags"
+widened=$(last_log_line '^define fields layouts changed ' | tr -d '\r')
+frame=$(program_window frame) || fail "no frame after the renaming"
+window_reads "$frame" "Tags and labels" label4 || fail "the label does not read the new name: $(tr '\n' ' ' <"$work/label4.txt")"
+exit_program
+tq layouts "$file" --contents >"$work/layouts4_after.txt"
+python3 - "$work/layouts4_before.txt" "$work/layouts4_after.txt" "$widened" <<'PY' || fail "the label of Tags did not grow to its new name"
+import re, sys
+def texts(path):
+    found, where = [], None
+    for line in open(path):
+        line = line.rstrip("\r\n")
+        m = re.match(r"  object (\d+) type 1 bounds (-?\d+) (-?\d+) (-?\d+) (-?\d+)", line)
+        if m:
+            where = tuple(map(int, m.groups()[1:]))
+        elif where is not None and line.startswith("    text "):
+            found.append((line[len("    text "):], where))
+            where = None
+        elif line.startswith("  object "):
+            where = None
+    return found
+before, after = texts(sys.argv[1]), texts(sys.argv[2])
+labels = [b for t, b in before if t == "Tags"]
+renamed = [b for t, b in after if t == "Tags and labels"]
+if not labels or len(renamed) != len(labels) or any(t == "Tags" for t, _ in after):
+    sys.exit(f"labels before {labels}, after {renamed}")
+for (top, left, bottom, right), (top2, left2, bottom2, right2) in zip(labels, renamed):
+    if (top2, left2, bottom2) != (top, left, bottom) or right2 <= right:
+        sys.exit(f"the box {top, left, bottom, right} became {top2, left2, bottom2, right2}")
+if not sys.argv[3].endswith(f" labels widened {len(labels)}"):
+    sys.exit(f"traced {sys.argv[3]!r}")
+print(f"{len(labels)} label(s) of Tags widened: {labels} -> {renamed}")
 PY
 
 echo "define_fields_test: passed" >&2

@@ -14,7 +14,17 @@ The release before last keeps, where this release's files differ:
   flags word, a format byte, the display kind (the type byte), the
   repetitions, the field's key as a Pascal string at 16;
 - part records [4][5][l][10][p][2] of 9 stored bytes (a length byte in
-  front when read): the kind and four 16-bit words.
+  front when read): the kind and four 16-bit words;
+- its settings, written here in place of any the source has: start-up
+  options [2][24] (a flags byte, two 6-byte script keys), spelling
+  settings [2][11][1] (placement and two words, big-endian) with the two
+  dictionaries as 134-byte file reference records at [2][11][2] and [3],
+  the sort language [2][12] as a decimal text, a sort entry [10][1] (a
+  flags byte and the field's key), the page setup [2][2] (a 2-byte
+  header and the 120-byte print record whose job holds the first and last
+  page and the copies at 62, 64 and 66) and the import and export settings
+  [2][9] (version 7: import type byte, action, options, character set,
+  export type byte, format flag, character set).
 
 Expected after conversion (the lines of EXPECTED, `PATH HEX`):
 - each definition's storage kind and data type as before;
@@ -25,9 +35,31 @@ Expected after conversion (the lines of EXPECTED, `PATH HEX`):
 - each layout's settings: byte 3 cleared, the margins 36, 36, 36, 36, and
   flag 0x4000 cleared unless 0x0200 is set;
 - each part record: 32 bytes, length 31, the old bytes, byte 10 cleared
-  unless the kind is 3 or 5, bytes 26 and 27 1 and 0, light grey at 28.
+  unless the kind is 3 or 5, bytes 26 and 27 1 and 0, light grey at 28;
+- the sort entry: the sort language (flag 0x10 with it) and flags, the
+  field's key and an empty relationship key in 6 bytes each, an empty
+  value list key; [2][12], [2][2] and [2][9] gone; the import setting
+  [2][14] (length 7, the action, the type the import byte names, the option
+  bits, the character set) and the export setting [2][15] (length 6, the
+  format flag, the type the export byte names, the character set); the
+  print options [2][7][3]:
+  numbering from 1, the records being browsed, blank style 1, all
+  scripts, the old job's pages and copies, 100 %, portrait, not all pages,
+  collated.
+With --check, what cannot be read as one value is checked against the
+settings written: the
+settings record [2][24] names a new script "Start-up" whose steps are the
+old options' (code 29 with flags 0x480 for 0x01 without 0x02, code 31 with
+0x400 for 0x04) and keeps the flags 0x08 and 0x10; the 1570-byte spelling
+settings hold the placement and words and each dictionary's folder (with
+a separator) and name (".QV" names end in ".TQ5"); the page setup value
+holds the page 0, 0, 720, 540 and a device settings block of 156 bytes
+cleared but for its size.
 
-usage: release2_listing.py EXPECTED < WALK > OLD-LISTING"""
+usage: release2_listing.py EXPECTED [LANGUAGE] < WALK > OLD-LISTING
+       release2_listing.py --check RECORD24-HEX SCRIPTS SPELLING PAGESETUP
+(LANGUAGE, after EXPECTED, the document's index language: a sort language
+equal to it is stored as 0.)"""
 import struct
 import sys
 
@@ -39,8 +71,108 @@ def type_byte(storage, data):
     return base + (0 if data == 1 else data - 1)
 
 
+SORT_LANGUAGE = 3
+STARTUP_FLAGS = 0x01 | 0x04 | 0x10
+PLACEMENT = (40, 60, 240, 380)
+TYPING_CHECK, DIALOG_MODE = 6, 10
+DICTIONARIES = (("Words.QV", "Disk:Dict"), ("Mine.usp", ""))
+JOB = (3, 7, 2)
+# Import: text (byte 2), update matching records, entry options, character
+# set 2; export: dBASE (byte 3), formatted, character set 1.
+EXCHANGE = (2, 2, 1, 2, 3, 1, 1)
+IMPORT_TYPES = {1: "QVPR", 2: "TABS", 3: "COMS", 4: "SYLK", 5: "DBF ", 6: "DIF ", 7: "WKS ", 8: "BASC", 9: "MRGE", 10: "DAM "}
+EXPORT_TYPES = {1: "COMS", 2: "SYLK", 3: "DBF ", 4: "DIF ", 5: "WKS ", 6: "BASC", 7: "MRGE", 8: "EDTN"}
+SETTINGS_PATHS = ("02/18", "02/0C", "02/02", "02/07", "02/09", "02/0E", "02/0F")
+
+
+def file_ref(name, folder):
+    """A 134-byte reference record: the kind (1 when a folder follows) at 2,
+    the name padded to an even length with its length byte, the folder."""
+    def padded(text):
+        data = bytes([len(text)]) + text.encode("latin-1")
+        return data + (b"\0" if len(data) % 2 else b"")
+    record = bytes(2) + struct.pack(">I", 1 if folder else 0) + padded(name) + (padded(folder) if folder else b"")
+    return record + bytes(134 - len(record))
+
+
+def old_settings(field_key):
+    """The settings entries of the old file, as listing lines."""
+    lines = [("02/18", bytes([STARTUP_FLAGS]) + bytes(12)),
+             ("02/0B/01", struct.pack(">6H", *PLACEMENT, TYPING_CHECK, DIALOG_MODE)),
+             ("02/0B/02", file_ref(*DICTIONARIES[0])),
+             ("02/0B/03", file_ref(*DICTIONARIES[1])),
+             ("02/0C", str(SORT_LANGUAGE).encode()),
+             ("0A/0001", bytes([0x02]) + field_key)]
+    lines.append(("02/09", bytes([7]) + bytes(EXCHANGE)))
+    printed = bytearray(122)
+    printed[2 + 62:2 + 68] = struct.pack(">3H", *JOB)
+    lines.append(("02/02", bytes(printed)))
+    return lines
+
+
+def expected_settings(expected, field_key, language):
+    """The entries converting the settings must give, one value each."""
+    own = language == SORT_LANGUAGE
+    entry = bytes([0 if own else SORT_LANGUAGE, 0x02 | (0 if own else 0x10)])
+    entry += field_key + bytes(6 - len(field_key)) + bytes(6) + bytes(1)
+    expected.write("0A/0001 %s\n" % entry.hex().upper())
+    first, last, copies = JOB
+    options = struct.pack(">iBB6shhhhBBBB", 0, 1, 1, bytes(6), first, last, copies, 100, 1, 0, 0, 1)
+    expected.write("02/07/03 %s\n" % options.hex().upper())
+    in_type, action, in_options, in_set, out_type, formatted, out_set = EXCHANGE
+    imported = bytes([7, action]) + IMPORT_TYPES.get(in_type, "ALL ").encode() + bytes([in_options & 3, in_set])
+    exported = bytes([6, 1 if formatted else 0]) + EXPORT_TYPES.get(out_type, "TABS").encode() + bytes([out_set])
+    expected.write("02/0E %s\n02/0F %s\n" % (imported.hex().upper(), exported.hex().upper()))
+
+
+def check(record_hex, scripts_path, spelling_path, page_path):
+    record = bytes.fromhex(record_hex.strip())
+    assert len(record) == 53, "the settings record is %d bytes" % len(record)
+    flags = struct.unpack(">H", record[1:3])[0]
+    assert flags == STARTUP_FLAGS & 0x18, "the settings flags are %04X" % flags
+    opening = record[3:3 + 1 + record[3]]
+    assert record[3] and record[9:21] == bytes(12), "the settings keys are " + record[3:21].hex()
+    steps, current = {}, None
+    for line in open(scripts_path):
+        line = line.rstrip("\r\n")
+        if line.startswith("script "):
+            words = line.split()
+            current = steps.setdefault(words[2], {}) if words[-1 if words[-1] != "menu" else -2] == opening.hex().upper() else None
+        elif current is not None and line.startswith("  "):
+            number, data = line.split()[:2]
+            current[int(number)] = bytes.fromhex(data)
+    assert list(steps) == ["Start-up"], "the script the record names: %s" % steps
+    made = [(data[1], struct.unpack(">I", data[2:6])[0]) for _, data in sorted(steps["Start-up"].items())]
+    want = []
+    if STARTUP_FLAGS & 0x01:
+        want.append((29, 0x80 | (0 if STARTUP_FLAGS & 0x02 else 0x400)))
+    if STARTUP_FLAGS & 0x04:
+        want.append((31, 0x400))
+    assert made == want, "the start-up steps are %s, not %s" % (made, want)
+    spelling = open(spelling_path, "rb").read()
+    assert len(spelling) == 1570, "the spelling settings are %d bytes" % len(spelling)
+    assert struct.unpack(">6H", spelling[0:12]) == PLACEMENT + (TYPING_CHECK, DIALOG_MODE), spelling[0:12].hex()
+    for (name, folder), at in zip(DICTIONARIES, (538, 1054)):
+        stored_folder = spelling[at:spelling.index(b"\0", at)].decode("latin-1")
+        want_folder = folder + "\\" if folder else ""
+        stored_name = spelling[at + 260 + 1:at + 260 + 1 + spelling[at + 260]].decode("latin-1")
+        want_name = name[:-3] + ".TQ5" if name.upper().endswith(".QV") else name
+        assert (stored_folder, stored_name) == (want_folder, want_name), (stored_folder, stored_name)
+    page = open(page_path, "rb").read()
+    assert len(page) == 26 + 156, "the page setup is %d bytes" % len(page)
+    assert struct.unpack(">4h", page[1:9]) == (0, 0, 720, 540), page[1:9].hex()
+    device = bytearray(page[26:])
+    assert device[36] == 156, "the device settings' size is %d" % device[36]
+    device[36] = 0
+    assert device == bytes(156), "the device settings are not cleared"
+    print("settings carried")
+
+
 def main():
+    if sys.argv[1] == "--check":
+        return check(*sys.argv[2:6])
     expected = open(sys.argv[1], "w")
+    language = int(sys.argv[2]) if len(sys.argv) > 2 else 0
     entries = []
     for line in sys.stdin:
         line = line.rstrip("\r\n")
@@ -70,6 +202,17 @@ def main():
         if parts[:2] == ["03", "05"] and len(parts) == 4 and parts[3] == "02":
             definitions[parts[2]] = value
     out = []
+    # The settings written here stand in place of the source's own.
+    entries = [[path, value] for path, value in entries
+               if not (path.startswith(SETTINGS_PATHS) or path.startswith("02/0B") or path.startswith("0A/0"))]
+    field_key = None
+    for field in sorted(definitions):
+        segment = bytes.fromhex(field)
+        if definitions[field][1] == 2:  # a number field sorts
+            field_key = bytes([len(segment) + 1, len(segment)]) + segment
+    assert field_key is not None, "the source has no number field to sort by"
+    entries += [[path, value] for path, value in old_settings(field_key)]
+    expected_settings(expected, field_key, language)
     for path, value in entries:
         parts = path.split("/")
         if path == "02/08":
@@ -139,4 +282,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -26,6 +26,7 @@
 #include "field_index_builder.h"
 #include "usage_index.h"
 #include "validation_alerts.h"
+#include "window_style_measure.h"
 #include "values/field_ref.h"
 
 namespace tabulo::app {
@@ -108,12 +109,15 @@ void FollowFieldChanges(shell::DocRecord* doc, const std::vector<layout::FieldSt
   // Layout mode's selection named objects that may be gone.
   ForgetLayoutModeWindow(doc);
   layout::FieldChangeCounts counts;
-  int16_t error = layout::UpdateLayoutsForFieldChanges(doc->core.mainSlot, changes, &counts);
+  // Renamed labels grow to fit their names as the window draws them.
+  WindowStyleMeasure measure(doc);
+  int16_t error = layout::UpdateLayoutsForFieldChanges(doc->core.mainSlot, changes, &counts, &measure);
   if (error == 0 && !browse::EnsureFieldIndexes(doc->core.mainSlot)) error = kErrWriteFailed;
   LogEvent("define fields layouts changed %d fields removed %d labels removed %d groups removed %d texts renamed %d "
-           "fields retyped %d fields cut %d layouts left %d error %d",
+           "fields retyped %d fields cut %d layouts left %d error %d labels widened %d",
            counts.layoutsChanged, counts.fieldsRemoved, counts.labelsRemoved, counts.groupsRemoved,
-           counts.textsRenamed, counts.fieldsRetyped, counts.fieldsCut, counts.layoutsLeft, error);
+           counts.textsRenamed, counts.fieldsRetyped, counts.fieldsCut, counts.layoutsLeft, error,
+           counts.labelsWidened);
   if (loaded) layout::SwitchToLayout(current, key);
   if (error != 0) ShowErrorAlert(error);
 }

@@ -1,5 +1,6 @@
 // The content passes of converted files (content_passes.h).
 #include "content_passes.h"
+#include "document_settings_passes.h"
 
 #include <cstring>
 #include <vector>
@@ -30,9 +31,7 @@ namespace tabulo::documents::convert {
 namespace {
 
 // Keeps the first write the disk refused for the conversion to answer.
-void Written(const ContentContext& context, int16_t error) {
-  if (context.refused == 0) context.refused = error;
-}
+void Written(const ContentContext& context, int16_t error) { context.NoteWrite(error); }
 
 using core::NodeCursor;
 
@@ -184,6 +183,7 @@ void ConvertDocumentRecords(const ContentContext& context) {
     std::string converted = ConvertWindowFrameRecord(frame);
     if (converted != frame) Written(context, PutStoredValue(context.slot, kWindowFrameKey, converted));
   }
+  ConvertSpellSettings(context);
 }
 
 void ConvertLayouts(const ContentContext& context, core::FieldDocument* document) {
@@ -474,7 +474,12 @@ int16_t ConvertVersion2Content(const ContentContext& context) {
   ConvertLayouts(context, &document);
   Stage(context, kStageScripts);
   ConvertScripts(context);
+  ConvertStartupOptions(context);
   Written(context, TidyVersion2Keys(context.slot));
+  ConvertSortOrders(context);
+  ConvertExchangeSettings(context);
+  ConvertFieldOrders(context);
+  ConvertPageSetups(context);
   Written(context, DropConversionNotes(context.slot));
   // The position lists come back in id order.
   if (context.document != nullptr && !core::CatalogCheckKinds(context.document)) return kErrWriteFailed;

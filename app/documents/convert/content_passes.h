@@ -57,6 +57,11 @@ struct ContentContext {
   // The first write the disk refused while the passes ran (0: none); the
   // passes go on with what they can, and the conversion answers it.
   mutable int16_t refused = 0;
+  void NoteWrite(int16_t error) const {
+    if (refused == 0) refused = error;
+  }
+  // The name of the script the start-up options' steps are put in.
+  std::string startupScriptName;
 };
 
 enum ConversionStage : int { kStageFields = 3, kStageLayouts = 5, kStageScripts = 9, kStageFlush = 6 };

@@ -13,6 +13,7 @@
 #include "content_passes.h"
 #include "convert_file_dialog.h"
 #include "copy_recover_wiring.h"
+#include "doc_preferences_wiring.h"
 #include "documents_wiring.h"
 #include "error_alerts.h"
 #include "event_log.h"
@@ -20,6 +21,7 @@
 #include "hosts_dialog.h"
 #include "native_dialogs.h"
 #include "qv_dialog.h"
+#include "subsystem_seams.h"
 #include "values/field_ref.h"
 
 namespace tabulo::app {
@@ -29,6 +31,7 @@ namespace convert = documents::convert;
 
 constexpr int16_t kFormulaNamesList = 2024, kConversionTextsList = 26897, kProgramTextsList = 1018;
 constexpr int16_t kVersionTextItem = 1;
+constexpr int16_t kUserTextsList = 1011, kStartupScriptItem = 24;
 constexpr int16_t kValueListTextsList = 1950, kValueListPrefixItem = 5, kValueListSuffixItem = 6;
 constexpr int kFormulaNameCount = 7;
 constexpr int kConvertingItem = 15;
@@ -195,6 +198,7 @@ int16_t ConvertOldContentInProgram(core::DocRecord* document, int16_t slot, cons
   context.document = document;
   context.oldFileName = convert::FileUnderConversionName();
   context.ownZone = OwnNetworkZone();
+  context.startupScriptName = ListItem(kUserTextsList, kStartupScriptItem);
   context.valueListPrefix = ListItem(kValueListTextsList, kValueListPrefixItem);
   context.valueListSuffix = ListItem(kValueListTextsList, kValueListSuffixItem);
   std::string names[kFormulaNameCount];
@@ -214,6 +218,12 @@ int16_t ConvertOldContentInProgram(core::DocRecord* document, int16_t slot, cons
     context.stage = [&progress](int stage) { progress.Stage(stage); };
     result = convert::ConvertOldFileContent(context, versionClass);
     LogEvent("convert-content %d visited %d", int(result), int(progress.done()));
+    // The open read the settings record in its old form: the window takes
+    // the converted one's flags.
+    if (shell::DocRecord* window = DocumentWindowOf(document); window != nullptr && result == 0) {
+      ReadDocSettingsAtOpening(window, slot, false);
+      LogEvent("convert-settings flags %04X", unsigned(window->settingsFlags));
+    }
   } else {
     result = convert::ConvertOldFileContent(context, versionClass);
     LogEvent("convert-content %d", int(result));

@@ -22,6 +22,7 @@
 #include "reference_network.h"
 #include "step_files.h"
 #include "referenced_files.h"
+#include "referenced_open_nesting.h"
 #include "subsystem_seams.h"
 #include "windows_volumes.h"
 
@@ -30,12 +31,10 @@ namespace {
 
 using documents::WindowsVolumes;
 
-constexpr int kNestingLimit = 3;
-constexpr int16_t kNestedTooDeepAlert = 815;
 constexpr uint32_t kLocatePrompt = 1517;
 constexpr uint8_t kLocateOptions = 0x84;
 
-int gNestedOpens = 0;
+documents::ReferencedOpenNesting gNesting;
 // The files being opened for a referring document: while one's open waits
 // on a dialog (a password, the locate dialog), a repaint asking for the
 // same file does not open it a second time.
@@ -267,14 +266,16 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
     LogEvent("reference-hosted %s %s %s", place.hosted.fileName.c_str(), place.hosted.nodeName.c_str(),
              place.hosted.zoneName.c_str());
   const std::vector<uint8_t> asked = PascalOf(name);
-  if (gNestedOpens >= kNestingLimit) {
-    if ((options & documents::kOptionRemember) && RememberedOf(from, true))
-      RememberedOf(from, true)->RememberReferencedFile(nullptr, asked.data());
-    Alerts().SetAlertParamTexts(name);
-    ShowErrorAlert(kNestedTooDeepAlert);
-    return nullptr;
-  }
-  ++gNestedOpens;
+  documents::NestedOpenRefusal refusal;
+  refusal.rememberNotFound = [&](const std::string&) {
+    if (hosts::ReferencedFiles* list = RememberedOf(from, true)) list->RememberReferencedFile(nullptr, asked.data());
+  };
+  refusal.alert = [](int16_t code, const std::string& file) {
+    LogEvent("referenced-open-refused %s nested %d", file.c_str(), documents::kReferencedOpenNestingLimit);
+    Alerts().SetAlertParamTexts(file);
+    ShowErrorAlert(code);
+  };
+  if (!gNesting.Enter(name, (options & documents::kOptionRemember) != 0, refusal)) return nullptr;
   gOpening.push_back(name);
   // The open itself is told whether the file is known to be a database,
   // whether to skip the full-screen check, and that a silent open shows no
@@ -305,7 +306,7 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
     }
   }
   gOpening.pop_back();
-  --gNestedOpens;
+  gNesting.Leave();
   if (opened != nullptr) LogEvent("referenced-file-opened %s", NameOfPath(DocumentFilePath(*opened)).c_str());
   else LogEvent("referenced-file-not-opened %s options 0x%02X", name.c_str(), unsigned(options));
   if (options & documents::kOptionRemember) {

@@ -19,6 +19,7 @@
 #include <map>
 
 #include "apply_formats.h"
+#include "field_change_layouts.h"
 #include "layout_object_store.h"
 #include "layout_selection.h"
 #include "loaded_layout_fixture.h"
@@ -250,6 +251,58 @@ TEST_F(TextStyleCodeStoreTest, OnlyASymbolTextTakesTheNumberFormat) {
   EXPECT_EQ(back[18 + 19], 2);
   EXPECT_TRUE(At(symbols).stateFlags & kStateChanged);
   EXPECT_FALSE(At(plain).stateFlags & kStateChanged);
+}
+
+// A renamed field's labels with a measure: a box too narrow for the new
+// name grows as a typed text's box fits its text (6 points a character
+// plus 3), keeping its top-left corner; a wide enough box, a text that only
+// contains the old name and, without a measure, every box stay.
+TEST_F(TextStyleCodeStoreTest, RenamedLabelsGrowToFitTheNewName) {
+  const int16_t narrow = Add(kTextObject, {10, 10, 26, 40}, "Qty");
+  const int16_t wide = Add(kTextObject, {40, 10, 56, 200}, "Qty");
+  const int16_t turned = Add(kTextObject, {70, 10, 100, 26}, "Qty");
+  LayoutObjectRecord r = At(turned);
+  r.rotation = 900;
+  Put(turned, r);
+  const int16_t other = Add(kTextObject, {110, 10, 126, 40}, "Qty total");
+  FieldChange change;
+  change.kind = FieldChangeKind::kRenamed;
+  change.oldName = "Qty";
+  change.name = "Quantity ordered";
+  const int16_t fitted = int16_t(6 * change.name.size() + 3);
+  TableMeasure measure;
+  FieldChangeCounts counts;
+  ASSERT_TRUE(UpdateLayoutObjectsForFields(window_.id, {change}, &counts, &measure));
+  EXPECT_EQ(counts.textsRenamed, 3);
+  EXPECT_EQ(counts.labelsWidened, 2);
+  const struct {
+    const char* what;
+    int16_t index;
+    LayoutRect want;
+    const char* text;
+  } cases[] = {
+      {"narrow: wider", narrow, {10, 10, 26, int16_t(10 + fitted)}, "Quantity ordered"},
+      {"wide enough: kept", wide, {40, 10, 56, 200}, "Quantity ordered"},
+      {"turned: longer down the layout", turned, {70, 10, int16_t(70 + fitted), 26}, "Quantity ordered"},
+      {"only containing the name: kept", other, {110, 10, 126, 40}, "Qty total"},
+  };
+  for (const auto& c : cases) {
+    const LayoutObjectRecord got = At(c.index);
+    EXPECT_EQ(got.bounds.top, c.want.top) << c.what;
+    EXPECT_EQ(got.bounds.left, c.want.left) << c.what;
+    EXPECT_EQ(got.bounds.bottom, c.want.bottom) << c.what;
+    EXPECT_EQ(got.bounds.right, c.want.right) << c.what;
+    std::string text;
+    ASSERT_TRUE(ReadObjectText(window_.id, got, &text)) << c.what;
+    EXPECT_EQ(text, c.text) << c.what;
+  }
+  // Without a measure the box stays as it was.
+  change.oldName = "Qty total";
+  change.name = "Quantity ordered in total";
+  FieldChangeCounts unmeasured;
+  ASSERT_TRUE(UpdateLayoutObjectsForFields(window_.id, {change}, &unmeasured));
+  EXPECT_EQ(unmeasured.labelsWidened, 0);
+  EXPECT_EQ(At(other).bounds.right, 40);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "layout_generation.h"
 #include "status_area.h"
 #include "text_style_codes.h"
+#include "window_style_measure.h"
 
 namespace tabulo::app {
 namespace layout_mode {
@@ -59,27 +60,6 @@ PaletteFormats SelectionFormats(shell::DocRecord* doc) {
 
 namespace {
 constexpr int16_t kFieldPenNotice = 3412;
-
-// Restyled objects measured in the window's port, as its texts are typed.
-class WindowStyleMeasure : public layout::StyleMeasure {
- public:
-  explicit WindowStyleMeasure(shell::DocRecord* doc) : port_(PortStack()), focused_(Focus(doc)) {}
-  void Measure(layout::TextCharStyle* style) override { measure_.Measure(style); }
-  int16_t Width(const std::string& text, const layout::TextCharStyle& style) override {
-    return measure_.Width(text, style);
-  }
-
- private:
-  static bool Focus(shell::DocRecord* doc) {
-    FocusDocWindow(doc, kFocusContent);
-    return true;
-  }
-  // The canvas takes the port focused before it.
-  shell::PortSaver port_;
-  bool focused_;
-  browse::PortCanvas canvas_;
-  assistant::CanvasTextMeasure measure_{canvas_};
-};
 
 }  // namespace
 

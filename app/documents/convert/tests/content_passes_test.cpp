@@ -27,6 +27,8 @@
 #include "password_list.h"
 #include "records/record_set.h"
 #include "sorting/sort_specs.h"
+#include "old_settings.h"
+#include "spelling_settings.h"
 #include "storage_fixture.h"
 #include "value_list_definition.h"
 
@@ -709,6 +711,194 @@ TEST_F(ContentPasses, EveryConvertedFileWidensOptionsAndStep84Flags) {
   EXPECT_EQ(kept.changeCount, 0);
   EXPECT_EQ(core::StoreCloseFile(slot), 0);
   core::StoreFreeCursor(slot);
+}
+
+}  // namespace
+}  // namespace tabulo::documents::convert
+
+namespace tabulo::documents::convert {
+namespace {
+
+// The settings the release before last kept for the document and a script:
+// start-up options asking for both opening steps and a script become a
+// start-up script the settings record names; the spelling settings keep
+// their placement, words and dictionaries (names changed, folders with a
+// separator); sort entries take the sort language and, for the order of a
+// field's values, the value list made of that field's list; page setups
+// become print options with the old job's pages and copies.
+TEST_F(ContentPasses, Version2DocumentAndScriptSettings) {
+  ASSERT_TRUE(core::testing::UseCalcResources());
+  engine::testing::EarlierReleaseContent content;
+  content.SetVersion("Pro 2.0");
+  content.Put({Seg(3), Seg(5), Seg(0x81), Seg(1)}, "Colour");
+  content.Put({Seg(3), Seg(5), Seg(0x81), Seg(2)}, Seg(0) + std::string(11, '\0'));
+  content.Put({Seg(3), Seg(5), Seg(0x81), Seg(7)}, Big16(0x0800) + Seg(0) + Seg(0) + Big16(0) + Big16(1));
+  content.Put({Seg(3), Seg(5), Seg(0x81), Seg(9)}, "Red\rGreen");
+  content.Put({Seg(17), Seg(5), Seg(0x81), Seg(1)}, "Report");
+  content.Put({Seg(17), Seg(5), Seg(0x81), Seg(5), StepKey(0)}, engine::testing::Version2Step(33, 0));
+  const std::string script = "\x02\x01\x81";  // the script's key, and the field's
+  std::string startup = Seg(0x01 | 0x04 | 0x08) + script + std::string(3, '\0') + std::string(6, '\0');
+  content.Put({Seg(2), Seg(24)}, startup);
+  std::string head = Big16(10) + Big16(20) + Big16(110) + Big16(220) + Big16(6) + Big16(10);
+  content.Put({Seg(2), Seg(11), Seg(1)}, head);
+  content.Put({Seg(2), Seg(11), Seg(2)}, engine::testing::Version2FileRef("Main.QV", "Dict:Main"));
+  content.Put({Seg(2), Seg(11), Seg(3)}, engine::testing::Version2FileRef("Mine.usp"));
+  content.Put({Seg(2), Seg(12)}, "5");
+  content.Put({Seg(10), StepKey(1)}, Seg(0x02) + script);
+  content.Put({Seg(10), StepKey(2)}, Seg(0x04) + script);
+  content.Put({Seg(17), Seg(5), Seg(0x81), Seg(10), StepKey(1)}, Seg(0x01) + script);
+  std::string print(122, '\0');
+  print.replace(2 + 62, 6, Big16(3) + Big16(7) + Big16(2));
+  content.Put({Seg(2), Seg(2)}, print);
+  content.Put({Seg(17), Seg(5), Seg(0x81), Seg(2), Seg(2)}, print);
+  // Version 7: import type 2 (text), update, option bits 1, character set
+  // 2; export type 3 (dBASE), formatted, character set 9 (none such).
+  content.Put({Seg(2), Seg(9)}, std::string("\x07\x02\x02\x01\x02\x03\x01\x09", 8));
+  // Field orders: entries under keys 5 and 9 (one of a key too long), and a script's.
+  content.Put({Seg(11), Seg(5), Seg(1)}, script);
+  content.Put({Seg(11), Seg(7), Seg(1)}, std::string("\x07\x01\x81\x01\x01\x01\x01\x01", 8));
+  content.Put({Seg(11), Seg(9), Seg(1)}, std::string("\x02\x01\x82", 3));
+  content.Put({Seg(17), Seg(5), Seg(0x81), Seg(11), Seg(3), Seg(1)}, script);
+  const int16_t slot = ConvertAndOpen(content, "Settings");
+  ContentContext context = DocumentContext(slot);
+  context.startupScriptName = "Start-up";
+  ASSERT_EQ(ConvertOldFileContent(context, kVersionPreviousButOne), 0);
+
+  // The settings record: 53 bytes after its length, the flags 0x08, the
+  // new script first.
+  std::string record = Value(slot, {Seg(2), Seg(24)});
+  ASSERT_EQ(record.size(), 53u);
+  EXPECT_EQ(record.substr(1, 2), Big16(0x08));
+  const std::string made(record.data() + 3, size_t(uint8_t(record[3])) + 1);
+  ASSERT_NE(made, script);
+  EXPECT_EQ(Value(slot, {Seg(17), Seg(5), made.substr(2), Seg(1)}), "Start-up");
+  const std::string steps[] = {Value(slot, {Seg(17), Seg(5), made.substr(2), Seg(5), StepKey(0)}),
+                               Value(slot, {Seg(17), Seg(5), made.substr(2), Seg(5), StepKey(1)}),
+                               Value(slot, {Seg(17), Seg(5), made.substr(2), Seg(5), StepKey(2)})};
+  const struct {
+    uint8_t code;
+    uint32_t flags;
+  } expected[] = {{29, 0x480}, {31, 0x400}, {1, 0x210}};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_GE(steps[i].size(), 6u) << i;
+    EXPECT_EQ(uint8_t(steps[i][1]), expected[i].code) << i;
+    EXPECT_EQ(engine::testing::Big32(expected[i].flags), steps[i].substr(2, 4)) << i;
+  }
+  EXPECT_EQ(steps[2].substr(6, script.size()), script);
+
+  // Spelling: the stored settings read back.
+  XHandle stored = nullptr;
+  int32_t size = 0;
+  const uint8_t spellKey[] = {4, 1, 2, 1, 11};
+  ASSERT_EQ(core::StoreBigGet(slot, spellKey, &stored, &size), 0);
+  ASSERT_EQ(size, 1570);
+  const shell::SpellingSettings spelling = shell::DecodeStoredSpellSettings(reinterpret_cast<uint8_t*>(*stored));
+  XDisposeHandle(stored);
+  EXPECT_EQ(spelling.dialogPlacement.top, 10);
+  EXPECT_EQ(spelling.dialogPlacement.right, 220);
+  EXPECT_EQ(spelling.typingCheck, 6);
+  EXPECT_EQ(spelling.dialogMode, 10);
+  EXPECT_EQ(shell::DictionaryName(spelling.mainDictionary), "Main.TQ5");
+  EXPECT_STREQ(spelling.mainDictionary.folder, "Dict:Main\\");
+  EXPECT_EQ(shell::DictionaryName(spelling.userDictionary), "Mine.usp");
+
+  // Sort entries: language 5, descending; by the field's values with its list.
+  EXPECT_EQ(Value(slot, {Seg(2), Seg(12)}), "<missing>");
+  const std::string descending = Value(slot, {Seg(10), StepKey(1)});
+  EXPECT_EQ(descending, Seg(5) + Seg(0x12) + script + std::string(3, '\0') + std::string(6, '\0') + Seg(0));
+  const std::string byValues = Value(slot, {Seg(10), StepKey(2)});
+  ASSERT_GT(byValues.size(), 15u);
+  EXPECT_EQ(uint8_t(byValues[1]), 0x14);
+  const std::string listKey = byValues.substr(14);
+  EXPECT_NE(Value(slot, {Seg(33), Seg(5), listKey.substr(2), Seg(1)}), "<missing>");
+  EXPECT_EQ(Value(slot, {Seg(17), Seg(5), Seg(0x81), Seg(10), StepKey(1)}),
+            Seg(5) + Seg(0x11) + script + std::string(3, '\0') + std::string(6, '\0') + Seg(0));
+
+  // Page setups: the job's pages and copies, the page 0, 0, 720, 540.
+  for (auto node : {std::vector<std::string>{Seg(2), Seg(7)}, std::vector<std::string>{Seg(17), Seg(5), Seg(0x81), Seg(2), Seg(2)}}) {
+    std::vector<std::string> options = node, setup = node;
+    options.push_back(Seg(3));
+    setup.push_back(Seg(2));
+    const std::string kept = Value(slot, options);
+    ASSERT_EQ(kept.size(), 24u);
+    EXPECT_EQ(kept.substr(12, 6), Big16(3) + Big16(7) + Big16(2));
+    XHandle page = nullptr;
+    int32_t pageSize = 0;
+    std::string key = engine::testing::PathOf(setup);
+    ASSERT_EQ(core::StoreBigGet(slot, reinterpret_cast<const uint8_t*>(key.data()), &page, &pageSize), 0);
+    ASSERT_EQ(pageSize, 26 + 156);
+    EXPECT_EQ(std::string(*page + 1, 8), Big16(0) + Big16(0) + Big16(720) + Big16(540));
+    XDisposeHandle(page);
+  }
+  EXPECT_EQ(Value(slot, {Seg(2), Seg(2)}), "<missing>");
+
+  // Import and export settings: the types from the old type bytes.
+  EXPECT_EQ(Value(slot, {Seg(2), Seg(14)}), std::string("\x07\x02TABS\x01\x02", 8));
+  EXPECT_EQ(Value(slot, {Seg(2), Seg(15)}), std::string("\x06\x01" "DBF \x00", 7));
+  EXPECT_EQ(Value(slot, {Seg(2), Seg(9)}), "<missing>");
+
+  // Field orders: numbered from 1 in order, each the field included.
+  EXPECT_EQ(Value(slot, {Seg(11), StepKey(1)}), "\x01" + script);
+  EXPECT_EQ(Value(slot, {Seg(11), StepKey(2)}), std::string("\x01\x02\x01\x82", 4));
+  EXPECT_EQ(Value(slot, {Seg(11), StepKey(3)}), "<missing>");
+  EXPECT_EQ(Value(slot, {Seg(11), Seg(5), Seg(1)}), "<missing>");
+  EXPECT_EQ(Value(slot, {Seg(17), Seg(5), Seg(0x81), Seg(11), StepKey(1)}), "\x01" + script);
+}
+
+// Start-up options to steps: 0x01 a step 29 (flags 0x480, or 0x80 with
+// 0x02), 0x04 a step 31, a named script a step performing it; the flags
+// 0x08 and 0x10 kept. Short records, over-long keys and records of this
+// release's size are not read.
+TEST(OldSettings, StartupOptionsOfEachKind) {
+  const std::string script("\x02\x01\x81\0\0\0", 6), none(6, '\0');
+  const struct {
+    std::string old;
+    bool read;
+    uint16_t flags;
+    std::vector<std::pair<uint8_t, uint32_t>> steps;
+  } cases[] = {
+      {Seg(0x01 | 0x08) + none + none, true, 0x08, {{29, 0x480}}},
+      {Seg(0x01 | 0x02 | 0x04 | 0x10) + script + none, true, 0x10, {{29, 0x80}, {31, 0x400}, {1, 0x210}}},
+      {Seg(0x18) + script + script, true, 0x18, {}},
+      {Seg(0x01) + none, false, 0, {}},
+      {Seg(0x01) + std::string("\x06\x01\x81\0\0\0", 6) + none, false, 0, {}},
+      {std::string(53, '\0'), false, 0, {}},
+  };
+  for (const auto& c : cases) {
+    StartupOptions options;
+    ASSERT_EQ(ReadVersion2StartupOptions(c.old, &options), c.read);
+    if (!c.read) continue;
+    EXPECT_EQ(options.flags, c.flags);
+    std::vector<std::pair<uint8_t, uint32_t>> steps;
+    for (const ConvertedStep& step : options.steps) steps.emplace_back(step.code, step.flags);
+    EXPECT_EQ(steps, c.steps);
+    if (!steps.empty() && steps.back().first == 1) EXPECT_EQ(options.steps.back().options, script.substr(0, 3));
+  }
+}
+
+// Older exchange records lack fields, which read as zero: a version 3
+// record keeps only its import type; a record shorter than its version
+// says converts to nothing.
+TEST(OldSettings, ExchangeRecordsOfEachVersion) {
+  const struct {
+    std::string old;
+    bool converted;
+    std::string imported, exported;
+  } cases[] = {
+      {std::string("\x03\x05\x02\x01\x02\x03\x01\x01", 8), true, std::string("\x07\x00" "DBF \x00\x00", 8),
+       std::string("\x06\x00TABS\x00", 7)},
+      {std::string("\x05\x0B\x01\x07\x02\x02", 6), true, std::string("\x07\x01" "ALL \x03\x02", 8),
+       std::string("\x06\x00SYLK\x00", 7)},
+      {std::string("\x07\x01\x01", 3), false, "", ""},
+      {"", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string imported, exported;
+    EXPECT_EQ(ConvertVersion2ExchangeSettings(c.old, &imported, &exported), c.converted);
+    if (!c.converted) continue;
+    EXPECT_EQ(imported, c.imported);
+    EXPECT_EQ(exported, c.exported);
+  }
 }
 
 }  // namespace

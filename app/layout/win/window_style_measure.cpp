@@ -1,0 +1,15 @@
+// Layout texts measured in the window's port (window_style_measure.h).
+#include "window_style_measure.h"
+
+#include "doc_window_drawing.h"
+
+namespace tabulo::app {
+
+WindowStyleMeasure::WindowStyleMeasure(shell::DocRecord* doc) : port_(PortStack()), focused_(Focus(doc)) {}
+
+bool WindowStyleMeasure::Focus(shell::DocRecord* doc) {
+  FocusDocWindow(doc, kFocusContent);
+  return true;
+}
+
+}  // namespace tabulo::app
