@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """Reads the stored tool bar layout back from `reg query <root>\\Toolbars /s`
-output and checks where it keeps one bar: "left" (docked in the frame's left
-dock bar: its record says docking, not floating, vertical, last docked in the
-left dock bar, and the left dock bar's record lists it) or "float X Y"
-(floating with its window's top-left corner at X, Y). The summary's count
-must match the records stored under it.
+output and checks where it keeps one bar: "top", "bottom", "left" or "right"
+(docked on that side of the frame: its record says docking, not floating,
+horizontal on the top and bottom, last docked in that side's dock bar, and
+that dock bar's record lists it) or "float X Y" (floating with its window's
+top-left corner at X, Y). The summary's count must match the records stored
+under it.
 
-usage: check_toolbar_layout.py <reg-output> <bar id> left | float <x> <y>
+usage: check_toolbar_layout.py <reg-output> <bar id> top|bottom|left|right | float <x> <y>
 """
 import re
 import sys
 
-LEFT_DOCK_BAR = 0xE81C
+DOCK_BARS = {"top": 0xE81B, "left": 0xE81C, "right": 0xE81D, "bottom": 0xE81E}
 
 
 def read_keys(path):
@@ -39,12 +40,13 @@ def main():
     record = by_id.get(bar)
     if record is None:
         sys.exit("no record of bar %#x among %s" % (bar, [hex(r.get("BarID", 0)) for r in records]))
-    if place == "left":
-        want = {"Docking": 1, "Floating": 0, "Horz": 0, "Visible": 1, "MRUDockID": LEFT_DOCK_BAR}
-        dock = by_id.get(LEFT_DOCK_BAR, {})
+    if place in DOCK_BARS:
+        horizontal = 1 if place in ("top", "bottom") else 0
+        want = {"Docking": 1, "Floating": 0, "Horz": horizontal, "Visible": 1, "MRUDockID": DOCK_BARS[place]}
+        dock = by_id.get(DOCK_BARS[place], {})
         listed = [dock.get("Bar#%d" % k) for k in range(dock.get("Bars", 0))]
         if bar not in listed:
-            sys.exit("the left dock bar's record lists %s, not %#x" % (listed, bar))
+            sys.exit("the %s dock bar's record lists %s, not %#x" % (place, listed, bar))
     else:
         want = {"Floating": 1, "Visible": 1, "XPos": int(sys.argv[4]), "YPos": int(sys.argv[5])}
     wrong = {name: record.get(name) for name, value in want.items() if record.get(name) != value}

@@ -17,7 +17,10 @@
 #    bar's pictures in one row); stored floating at its place, it floats in
 #    a frame at the same place after the next start (window geometry and the
 #    bar's traced place: under Wine without a window manager the frame,
-#    raised as it activates at the start, covers the small frame there).
+#    raised as it activates at the start, covers the small frame there);
+#  - dragged by its small frame's caption to the frame's top edge, it docks
+#    there again, its pictures in one row along the client area's top, and
+#    the layout stores it docked on top.
 # usage: toolbar_drag_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -138,5 +141,16 @@ bar_place float
 floating=$(wait_window "^$title\$" "$pid") || fail "no frame of the floating bar after the start"
 eval "$(xdotool getwindowgeometry --shell "$floating")"
 [ "${WIDTH}x${HEIGHT}+$X+$Y" = "$float_at" ] || fail "after the start the bar floats at ${WIDTH}x${HEIGHT}+$X+$Y, not $float_at"
+
+# 4. Its caption drags it back to the top edge.
+# Raised first: at the start it lies under the frame (see above).
+xdotool windowraise "$floating"
+drag_to $((X + 40)) $((Y + 8)) $((cl + 200)) $((ct + 1))
+[ "$WIDTH" -gt "$HEIGHT" ] || fail "the outline at the top edge is ${WIDTH}x${HEIGHT}, not a row"
+xdotool mouseup 1
+bar_place top
+[ "$bar_left" = "$cl" ] && [ "$bar_top" = "$ct" ] || fail "the bar docked at $bar_left,$bar_top, not at $cl,$ct"
+pictures_in "$((cr - cl))x40+$cl+$ct" || fail "no row of the bar's pictures along the top: $(cat "$work/why.txt")"
 quit_program
+stored_layout top
 echo "toolbar_drag_test: all checks passed"
