@@ -50,6 +50,12 @@ class XDrawingPort {
   // QuickDraw face byte and size and in `colour`, transparently.
   virtual void DrawText(int32_t x, int32_t y, const uint8_t* text, int32_t count, int16_t font,
                         uint8_t quickDrawFace, int16_t size, const uint16_t colour[3]) = 0;
+  // The same turned counter-clockwise about (x, y) by `angle` tenths of a
+  // degree; a port that cannot turn text draws it upright.
+  virtual void DrawTextAngled(int32_t x, int32_t y, const uint8_t* text, int32_t count, int16_t font,
+                              uint8_t quickDrawFace, int16_t size, const uint16_t colour[3], int16_t angle) {
+    DrawText(x, y, text, count, font, quickDrawFace, size, colour);
+  }
   // Exclusive-or drawing: inverting a rectangle, framing one, and the caret
   // line (a vertical bar `width` pixels wide, grey or black).
   virtual void InvertRect(const QTELongRect& rect) = 0;

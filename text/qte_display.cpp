@@ -214,7 +214,22 @@ void DrawLine(QTERecord& record, int32_t line) {
 
 }  // namespace
 
-XDrawingPort* Drawing() { return TheModule().drawing; }
+XDrawingPort* Drawing() {
+  Module& module = TheModule();
+  return module.turning && module.drawing != nullptr ? &module.turned : module.drawing;
+}
+
+TurnScope::TurnScope(const QTERecord& record) : savedTurning_(TheModule().turning), savedTurned_(TheModule().turned) {
+  Module& module = TheModule();
+  const int32_t turn = QuarterTurnOf(record.rotation);
+  module.turning = turn != 0 && module.drawing != nullptr;
+  if (module.turning) module.turned.Set(module.drawing, turn, Long(record.bounds));
+}
+
+TurnScope::~TurnScope() {
+  TheModule().turning = savedTurning_;
+  TheModule().turned = savedTurned_;
+}
 
 XEventSource& Events() {
   static QuietEvents quiet;
@@ -223,10 +238,14 @@ XEventSource& Events() {
 
 bool CanDraw(const QTERecord& record) { return Drawing() != nullptr && (record.flags & kQTEDrawingOn); }
 
-ClipBracket::ClipBracket(QTERecord& record) : record_(record) {
+ClipBracket::ClipBracket(QTERecord& record) : record_(record), turn_(record) {
   if (!Drawing()) return;
   entered_ = true;
-  if (record_.clipNesting++ == 0) Drawing()->SaveClip(ClipView(record_), true);
+  if (record_.clipNesting++ != 0) return;
+  if (QuarterTurnOf(record_.rotation) != 0)
+    Drawing()->SaveClip(Long(record_.bounds), false);
+  else
+    Drawing()->SaveClip(ClipView(record_), true);
 }
 
 ClipBracket::~ClipBracket() {
@@ -265,7 +284,19 @@ int32_t LineShowing(const QTERecord& record, int32_t offset, bool upper) {
   return line;
 }
 
+void UprightPoint(const QTERecord& record, int32_t* h, int32_t* v) {
+  const int32_t turn = QuarterTurnOf(record.rotation);
+  if (turn == 0) return;
+  XTurnedPort turned;
+  turned.Set(nullptr, turn, Long(record.bounds));
+  // The pixel at the point, turned back.
+  const QTELongRect upright = turned.UnturnRect(QTELongRect{*v, *h, *v + 1, *h + 1});
+  *h = upright.left;
+  *v = upright.top;
+}
+
 XHit HitTest(QTERecord& record, int32_t h, int32_t v) {
+  UprightPoint(record, &h, &v);
   XHit hit;
   int32_t length = record.text.Length();
   if (v < record.destination.top) return hit;

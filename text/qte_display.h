@@ -15,8 +15,23 @@ XDrawingPort* Drawing();          // null: nothing is drawn
 XEventSource& Events();           // a quiet source when none is bound
 bool CanDraw(const QTERecord& record);
 
-// The first clip bracket saves the port's clip and sets it to the view;
-// nested ones only count.
+// While it lives, the record's drawing is turned onto the screen when the
+// record is rotated by a quarter, half or three quarters of a turn.
+class TurnScope {
+ public:
+  explicit TurnScope(const QTERecord& record);
+  ~TurnScope();
+  TurnScope(const TurnScope&) = delete;
+  TurnScope& operator=(const TurnScope&) = delete;
+
+ private:
+  bool savedTurning_;
+  XTurnedPort savedTurned_;
+};
+
+// The first clip bracket saves the port's clip and sets it to the view (a
+// rotated record: to its bounds turned onto the screen, not intersected
+// with the clip); nested ones only count. Drawing inside is turned.
 class ClipBracket {
  public:
   explicit ClipBracket(QTERecord& record);
@@ -26,8 +41,13 @@ class ClipBracket {
 
  private:
   QTERecord& record_;
+  TurnScope turn_;
   bool entered_ = false;
 };
+
+// A point on the screen (port coordinates) where the rotated record lays
+// its text out upright; unchanged for a record drawn upright.
+void UprightPoint(const QTERecord& record, int32_t* h, int32_t* v);
 
 int32_t LineTop(const QTERecord& record, int32_t line);   // port coordinates
 QTELongRect LineBox(const QTERecord& record, int32_t line);

@@ -13,6 +13,7 @@ void QTECALL QTESetEventSource(XEventSource* events) { TheModule().events = even
 
 void QTECALL QTEUpdate(QTERecord* record) {
   if (!record || !CanDraw(*record)) return;
+  TurnScope turn(*record);  // the visible box in the record's upright coordinates
   if (record->selectionStart != record->selectionEnd) record->highlightShown.clear();  // the redraw includes it
   record->flags &= ~kQTECaretShown;
   QTELongRect bounds{record->bounds.top, record->bounds.left, record->bounds.bottom, record->bounds.right};
@@ -36,6 +37,7 @@ void QTECALL QTEDraw(const QTERect* rect, int32_t clip, QTERecord* record) {
   if (!record || !CanDraw(*record)) return;
   QTERect r = rect ? *rect : record->view;
   QTELongRect area{r.top, r.left, r.bottom, r.right};
+  TurnScope turn(*record);
   if (clip) {
     ClipBracket bracket(*record);
     DrawLines(*record, 0, record->lines.LineCount() - 1, area);
@@ -109,6 +111,7 @@ void QTECALL QTEPinScroll(int32_t horizontal, int32_t vertical, QTERecord* recor
 int32_t QTECALL QTEIsPtInSelection(QTEPoint point, QTERecord* record) {
   int32_t h = point.h, v = point.v;
   if (!record || record->selectionStart == record->selectionEnd) return 0;
+  UprightPoint(*record, &h, &v);
   ComputeSelectionShape(*record);
   for (const QTELongRect& r : HighlightRegion(*record)) {
     if (h >= r.left && h < r.right && v >= r.top && v < r.bottom) return 1;

@@ -11,6 +11,7 @@
 #include "line_layout.h"
 #include "qte.h"
 #include "scraps.h"
+#include "turned_port.h"
 
 namespace qte {
 
@@ -20,6 +21,9 @@ struct Module {
   XMetricCache* cache = nullptr;
   XMeasuringPort* port = nullptr;
   XDrawingPort* drawing = nullptr;
+  // While a rotated record draws (TurnScope), drawing goes through this.
+  XTurnedPort turned;
+  bool turning = false;
   XEventSource* events = nullptr;
   XScrapPort* scrap = nullptr;
 };

@@ -146,6 +146,7 @@ LRESULT CQVMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         state->periodicWork->Tick();
         IdleProgramNetwork();
         TraceOpenButtonPlace();
+        TraceBarPlaces();
         UpdateKeyIndicators();
         return 0;
       }
@@ -368,6 +369,44 @@ void CQVMainFrame::TraceOpenButtonPlace() {
   if (index < 0 || !standardBar.SendMessage(TB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&rect))) return;
   ::MapWindowPoints(standardBar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
   LogEvent("open-button %ld %ld %ld %ld", rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void CQVMainFrame::TraceBarPlaces() {
+  // For the tests that drag the bars: each shown bar's side and place on the
+  // screen with the frame's client area, whenever one of them changed.
+  if (!EventLogEnabled()) return;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  std::string places;
+  for (int i = 0; i < 4; ++i) {
+    XToolBar* bar = Bar(i);
+    if (bar->m_hWnd == nullptr || !bar->IsWindowVisible()) continue;
+    const char* side = "none";
+    if (bar->IsFloating()) {
+      side = "float";
+    } else if (bar->m_pDockBar != nullptr) {
+      switch (bar->m_pDockBar->GetDlgCtrlID()) {
+        case AFX_IDW_DOCKBAR_TOP: side = "top"; break;
+        case AFX_IDW_DOCKBAR_BOTTOM: side = "bottom"; break;
+        case AFX_IDW_DOCKBAR_LEFT: side = "left"; break;
+        case AFX_IDW_DOCKBAR_RIGHT: side = "right"; break;
+        default: break;
+      }
+    }
+    RECT rect{};
+    bar->GetWindowRect(&rect);
+    char line[160];
+    std::snprintf(line, sizeof line, "toolbar-place %u %s %ld %ld %ld %ld client %ld %ld %ld %ld\n",
+                  kBars[i].id, side, rect.left, rect.top, rect.right, rect.bottom, client.left, client.top,
+                  client.right, client.bottom);
+    places += line;
+  }
+  if (places == fTracedBarPlaces) return;
+  fTracedBarPlaces = places;
+  size_t start = 0;
+  for (size_t end; (end = places.find('\n', start)) != std::string::npos; start = end + 1)
+    LogEvent("%s", places.substr(start, end - start).c_str());
 }
 
 void CQVMainFrame::OnHelpModeChanged(BOOL on) {

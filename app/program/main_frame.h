@@ -87,6 +87,7 @@ class CQVMainFrame : public XMDIFrameWnd {
   XToolBar* Bar(int index);
   void ShowRecentFilesDropDown();
   void TraceOpenButtonPlace();
+  void TraceBarPlaces();
   // WM_COMMANDHELP: true when the help was given here.
   bool CommandHelp(LPARAM context);
 
@@ -109,6 +110,7 @@ class CQVMainFrame : public XMDIFrameWnd {
   uint8_t fShownMode = shell::kBrowseMode;
   uint32_t fStartTick = 0;
   bool fOpenButtonTraced = false;
+  std::string fTracedBarPlaces;
 };
 
 }  // namespace tabulo::app

@@ -8,8 +8,16 @@
 // of its dock bar, laid out left to right (top and bottom) or top to bottom
 // (left and right). A floating bar is a child of the dock bar inside a
 // CMiniDockFrameWnd owned by the frame, with its window's top-left corner at
-// the point it was floated to. Showing and hiding happen at once; there is
-// no dragging of bars by the user.
+// the point it was floated to. Showing and hiding happen at once.
+//
+// The user drags a bar that may dock (EnableDocking) by its gripper or any
+// place that is not a button, and a floating bar by its small frame's
+// caption: a frame of the bar's size follows the pointer, thin where the bar
+// would dock, thick where it would float (CDockContext). A bar docks on a
+// side it allows when its rectangle, in that side's orientation, touches
+// that side's dock bar (an empty one is the line along the client's edge);
+// the bar's present orientation is tried first; with Ctrl held it floats.
+// Escape or the right button ends the drag with nothing moved.
 #pragma once
 #include "afxwin.h"
 
@@ -69,8 +77,14 @@ class CControlBar : public CWnd {
   virtual BOOL IsDockBar() const { return FALSE; }
   // The size the bar wants in its dock, borders included.
   virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
+  // The size a drag shows for the bar docked in that orientation.
+  virtual CSize CalcDragSize(BOOL bHorz) { return CalcFixedLayout(FALSE, bHorz); }
   virtual void GetBarInfo(CControlBarInfo* pInfo);
   CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
+  // The gripper's strip along the bar's start (left when horizontal, top
+  // when vertical), drawn in the non-client area of a docked bar with
+  // CBRS_GRIPPER; 0 otherwise.
+  int GripperSize() const;
 
   DWORD m_dwStyle = 0;
   DWORD m_dwDockStyle = 0;
@@ -84,6 +98,8 @@ class CControlBar : public CWnd {
   // Commands and notifications of child controls go to the frame.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void JoinFrame(CWnd* pParentWnd);
+  // The gripper's non-client messages; true when the message was handled.
+  bool GripperMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 };
 
 class CToolBar : public CControlBar {
@@ -97,7 +113,19 @@ class CToolBar : public CControlBar {
   int CommandToIndex(UINT nIDFind) const;
   void GetItemRect(int nIndex, LPRECT lpRect) const;
   int GetCount() const;
+  // Horizontal: one row of the buttons, however the control wrapped them;
+  // vertical: one column (every button wraps).
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  CSize CalcDragSize(BOOL bHorz) override;
+
+ protected:
+  // Presses beside the buttons start a drag.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void LayOutColumn(bool vertical);
+  bool m_bColumn = false;       // laid out as one column
+  bool m_bWasWrapable = false;  // the control wrapped by itself before
 };
 
 class CStatusBar : public CControlBar {
@@ -132,8 +160,12 @@ class CDockBar : public CControlBar {
   BOOL IsDockBar() const override { return TRUE; }
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void GetBarInfo(CControlBarInfo* pInfo) override;
-  void DockControlBar(CControlBar* pBar);
+  // Docks the bar at position nIndex of the row (-1: at its end).
+  void DockControlBar(CControlBar* pBar, int nIndex = -1);
   void RemoveControlBar(CControlBar* pBar);
+  // The position in the row that a bar dropped with its start at the screen
+  // rectangle's start takes.
+  int InsertIndex(const CRect& rectScreen) const;
   // Places the docked bars one after the other.
   void LayoutBars();
 
@@ -150,10 +182,39 @@ class CMiniDockFrameWnd : public CMiniFrameWnd {
   BOOL Create(CWnd* pParent, DWORD dwBarStyle);
   // Sizes the frame round its bar with the bar's top-left corner at point.
   void PlaceBar(CControlBar* pBar, CPoint point);
+  // The window rectangle the frame takes round a bar of that size at point.
+  static CRect FrameRect(CSize barSize, CPoint point);
   CDockBar m_wndDockBar;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The user's drag of one bar: Track runs its own message loop until the
+// button is released, then docks or floats the bar.
+class CDockContext {
+ public:
+  explicit CDockContext(CControlBar* pBar) : m_pBar(pBar) {}
+  // From a press at the screen point; false when the bar did not move.
+  BOOL StartDrag(CPoint pt);
+
+ private:
+  struct Target {
+    UINT nDockBarID = 0;  // 0: float
+    CRect rect;           // screen rectangle the bar would take
+  };
+  Target TargetAt(CPoint pt, bool bFloatOnly) const;
+  UINT DockBarHit(const CRect& rect, DWORD dwSides) const;
+  void ShowFeedback(const Target& target);
+  void HideFeedback();
+  void Drop(const Target& target);
+
+  CControlBar* m_pBar;
+  // The bar's sizes in a row, in a column and its floating frame's, each
+  // with the press's offset from its top-left corner.
+  CSize m_sizeHorz, m_sizeVert, m_sizeFloat;
+  CPoint m_offsetHorz, m_offsetVert, m_offsetFloat;
+  HWND m_hWndFeedback = nullptr;
 };
 
 // One control bar's record in a dock state.

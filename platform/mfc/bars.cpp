@@ -40,6 +40,16 @@ bool ScreenWantsLargeImages() {
   return pixelsPerInch >= kLargeImagesPixelsPerInch;
 }
 
+// The gripper: two raised ridges across a strip of this width.
+constexpr int kGripperSize = 8;
+constexpr DWORD kFloatFrameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
+// The point a mouse message carries (signed: screens left of or above the
+// first one have negative coordinates).
+CPoint MessagePoint(LPARAM lParam) {
+  return CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+}
+
 UINT DockBarIDOfStyle(DWORD dwStyle) {
   if (dwStyle & CBRS_ALIGN_TOP) return AFX_IDW_DOCKBAR_TOP;
   if (dwStyle & CBRS_ALIGN_BOTTOM) return AFX_IDW_DOCKBAR_BOTTOM;
@@ -75,7 +85,62 @@ CSize CControlBar::CalcFixedLayout(BOOL, BOOL) {
   return CSize(rect.Width(), rect.Height());
 }
 
+int CControlBar::GripperSize() const { return (m_dwStyle & CBRS_GRIPPER) ? kGripperSize : 0; }
+
+bool CControlBar::GripperMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  // Only a docked bar shows its gripper; a floating one is dragged by its frame.
+  const int gripper = m_pDockBar != nullptr && !IsFloating() ? GripperSize() : 0;
+  if (gripper == 0) return false;
+  const bool horizontal = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  switch (message) {
+    case WM_NCCALCSIZE: {
+      *pResult = CWnd::WindowProc(message, wParam, lParam);
+      RECT* client = reinterpret_cast<RECT*>(lParam);
+      if (horizontal)
+        client->left = std::min(client->left + gripper, client->right);
+      else
+        client->top = std::min(client->top + gripper, client->bottom);
+      return true;
+    }
+    case WM_NCPAINT: {
+      *pResult = CWnd::WindowProc(message, wParam, lParam);
+      HDC hDC = ::GetWindowDC(m_hWnd);
+      if (hDC == nullptr) return true;
+      RECT window;
+      ::GetWindowRect(m_hWnd, &window);
+      const int width = window.right - window.left, height = window.bottom - window.top;
+      RECT strip = horizontal ? RECT{0, 0, gripper, height} : RECT{0, 0, width, gripper};
+      ::FillRect(hDC, &strip, ::GetSysColorBrush(COLOR_BTNFACE));
+      for (int ridge = 0; ridge < 2; ++ridge) {
+        const int at = 1 + 3 * ridge;
+        RECT edge = horizontal ? RECT{at, 2, at + 3, height - 2} : RECT{2, at, width - 2, at + 3};
+        ::DrawEdge(hDC, &edge, BDR_RAISEDINNER, BF_RECT);
+      }
+      ::ReleaseDC(m_hWnd, hDC);
+      return true;
+    }
+    case WM_NCHITTEST: {
+      LRESULT hit = CWnd::WindowProc(message, wParam, lParam);
+      *pResult = hit == HTCLIENT ? hit : HTCAPTION;
+      return true;
+    }
+    case WM_NCLBUTTONDOWN:
+      if (wParam != HTCAPTION) return false;
+      {
+        CDockContext drag(this);
+        // The bar moved or not, the press is spent.
+        static_cast<void>(drag.StartDrag(MessagePoint(lParam)));
+      }
+      *pResult = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT gripperResult = 0;
+  if (m_dwDockStyle != 0 && GripperMessage(message, wParam, lParam, &gripperResult)) return gripperResult;
   if ((message == WM_COMMAND || message == WM_NOTIFY) && m_pDockSite != nullptr && ::IsWindow(m_pDockSite->m_hWnd)) {
     // Controls in the bar report to the frame, as if they were its own.
     LRESULT lResult = 0;
@@ -194,18 +259,104 @@ void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
 
 int CToolBar::GetCount() const { return static_cast<int>(::SendMessageA(m_hWnd, TB_BUTTONCOUNT, 0, 0)); }
 
-CSize CToolBar::CalcFixedLayout(BOOL, BOOL) {
-  // One row: the buttons side by side, however the control wrapped them.
+void CToolBar::LayOutColumn(bool vertical) {
+  // A column is every button wrapping, with the control no longer wrapping
+  // by its width; the control places buttons anew only when they are added,
+  // so the buttons are put back with their new wrap states.
+  const int count = GetCount();
+  std::vector<TBBUTTON> buttons(static_cast<size_t>(count));
+  bool change = false;
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON& button = buttons[static_cast<size_t>(i)];
+    SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+    if (((button.fsState & TBSTATE_WRAP) != 0) != vertical) change = true;
+    button.fsState = static_cast<BYTE>(vertical ? button.fsState | TBSTATE_WRAP : button.fsState & ~TBSTATE_WRAP);
+  }
+  if (vertical == m_bColumn && (!vertical || !change)) return;
+  const DWORD style = static_cast<DWORD>(SendMessage(TB_GETSTYLE));
+  if (vertical && !m_bColumn) {
+    m_bWasWrapable = (style & TBSTYLE_WRAPABLE) != 0;
+    SendMessage(TB_SETSTYLE, 0, static_cast<LPARAM>(style & ~TBSTYLE_WRAPABLE));
+  } else if (!vertical && m_bWasWrapable) {
+    SendMessage(TB_SETSTYLE, 0, static_cast<LPARAM>(style | TBSTYLE_WRAPABLE));
+  }
+  m_bColumn = vertical;
+  while (SendMessage(TB_BUTTONCOUNT) > 0) SendMessage(TB_DELETEBUTTON, 0);
+  if (count > 0) SendMessage(TB_ADDBUTTONSA, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons.data()));
+}
+
+CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz) {
+  const bool vertical = !bHorz && !IsFloating();
+  LayOutColumn(vertical);
   CSize size(0, 0);
-  for (int i = 0; i < GetCount(); ++i) {
-    RECT rect;
-    GetItemRect(i, &rect);
-    size.cx += rect.right - rect.left;
-    size.cy = std::max<LONG>(size.cy, rect.bottom - rect.top);
+  if (vertical) {
+    // One column: the items' bounding box.
+    for (int i = 0; i < GetCount(); ++i) {
+      RECT rect;
+      GetItemRect(i, &rect);
+      size.cx = std::max<LONG>(size.cx, rect.right);
+      size.cy = std::max<LONG>(size.cy, rect.bottom);
+    }
+  } else {
+    // One row: the buttons side by side, however the control wrapped them.
+    for (int i = 0; i < GetCount(); ++i) {
+      RECT rect;
+      GetItemRect(i, &rect);
+      size.cx += rect.right - rect.left;
+      size.cy = std::max<LONG>(size.cy, rect.bottom - rect.top);
+    }
   }
   size.cx += m_rectBorders.left + m_rectBorders.right;
   size.cy += m_rectBorders.top + m_rectBorders.bottom;
+  if (m_pDockBar != nullptr && !IsFloating()) (vertical ? size.cy : size.cx) += GripperSize();
   return size;
+}
+
+CSize CToolBar::CalcDragSize(BOOL bHorz) {
+  // The present orientation as laid out; the other estimated from the
+  // buttons' sizes, without laying the bar out anew under the pointer.
+  const bool horizontalNow = !m_bColumn;
+  CSize size(0, 0);
+  if ((bHorz != FALSE) == horizontalNow) {
+    size = CalcFixedLayout(FALSE, bHorz);
+    if (m_pDockBar == nullptr || IsFloating()) (bHorz ? size.cx : size.cy) += GripperSize();
+    return size;
+  }
+  for (int i = 0; i < GetCount(); ++i) {
+    RECT rect;
+    GetItemRect(i, &rect);
+    const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+    TBBUTTON button{};
+    SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+    const bool separator = (button.fsStyle & TBSTYLE_SEP) != 0;
+    if (bHorz) {
+      size.cx += separator && m_bColumn ? height : width;
+      if (!separator) size.cy = std::max(size.cy, height);
+    } else {
+      size.cy += separator ? width : height;
+      if (!separator) size.cx = std::max(size.cx, width);
+    }
+  }
+  size.cx += m_rectBorders.left + m_rectBorders.right;
+  size.cy += m_rectBorders.top + m_rectBorders.bottom;
+  (bHorz ? size.cx : size.cy) += GripperSize();
+  return size;
+}
+
+LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN && m_dwDockStyle != 0) {
+    // Beside the buttons (between them, on the borders) a press drags the bar.
+    const CPoint at = MessagePoint(lParam);
+    POINT point = {at.x, at.y};
+    if (SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)) < 0) {
+      ::ClientToScreen(m_hWnd, &point);
+      CDockContext drag(this);
+      // The bar moved or not, the press is spent.
+      static_cast<void>(drag.StartDrag(CPoint(point.x, point.y)));
+      return 0;
+    }
+  }
+  return CControlBar::WindowProc(message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------------------
@@ -289,9 +440,10 @@ void CDockBar::PostNcDestroy() {
   if (m_bAutoDelete) delete this;
 }
 
-void CDockBar::DockControlBar(CControlBar* pBar) {
-  if (pBar->m_pDockBar != nullptr && pBar->m_pDockBar != this) pBar->m_pDockBar->RemoveControlBar(pBar);
-  if (IndexOf(m_arrBars, pBar) < 0) m_arrBars.Add(pBar);
+void CDockBar::DockControlBar(CControlBar* pBar, int nIndex) {
+  if (pBar->m_pDockBar != nullptr) pBar->m_pDockBar->RemoveControlBar(pBar);
+  if (nIndex < 0 || nIndex > m_arrBars.GetSize()) nIndex = static_cast<int>(m_arrBars.GetSize());
+  m_arrBars.InsertAt(nIndex, pBar);
   pBar->m_pDockBar = this;
   ::SetParent(pBar->m_hWnd, m_hWnd);
   if (!m_bFloating) {
@@ -307,6 +459,22 @@ void CDockBar::RemoveControlBar(CControlBar* pBar) {
   if (pBar->m_pDockBar == this) pBar->m_pDockBar = nullptr;
 }
 
+int CDockBar::InsertIndex(const CRect& rectScreen) const {
+  bool horizontal = m_bFloating || (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  int index = 0;
+  for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i) {
+    CControlBar* pBar = static_cast<CControlBar*>(m_arrBars.GetAt(i));
+    if (!(pBar->GetStyle() & WS_VISIBLE)) continue;
+    RECT rect;
+    pBar->GetWindowRect(&rect);
+    // Before the first bar whose middle lies past the dropped bar's start.
+    if (horizontal ? (rect.left + rect.right) / 2 > rectScreen.left : (rect.top + rect.bottom) / 2 > rectScreen.top)
+      return static_cast<int>(i);
+    index = static_cast<int>(i) + 1;
+  }
+  return index;
+}
+
 void CDockBar::LayoutBars() {
   bool horizontal = m_bFloating || (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
   int offset = 0;
@@ -315,9 +483,9 @@ void CDockBar::LayoutBars() {
     if (!(pBar->GetStyle() & WS_VISIBLE)) continue;
     CSize size = pBar->CalcFixedLayout(FALSE, horizontal);
     if (horizontal)
-      ::SetWindowPos(pBar->m_hWnd, nullptr, offset, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+      ::SetWindowPos(pBar->m_hWnd, nullptr, offset, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     else
-      ::SetWindowPos(pBar->m_hWnd, nullptr, 0, offset, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+      ::SetWindowPos(pBar->m_hWnd, nullptr, 0, offset, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     offset += horizontal ? size.cx : size.cy;
   }
 }
@@ -355,7 +523,7 @@ void CDockBar::GetBarInfo(CControlBarInfo* pInfo) {
 BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
   LPCTSTR className = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   RECT rect = {0, 0, 10, 10};
-  if (!CMiniFrameWnd::Create(className, nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU, rect, pParent)) return FALSE;
+  if (!CMiniFrameWnd::Create(className, nullptr, kFloatFrameStyle, rect, pParent)) return FALSE;
   m_wndDockBar.m_dwStyle = dwBarStyle & CBRS_ALIGN_ANY;
   m_wndDockBar.m_pDockSite = FrameOf(pParent);
   LPCTSTR dockClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
@@ -363,10 +531,15 @@ BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_DOCKBAR_FLOAT)));
 }
 
+CRect CMiniDockFrameWnd::FrameRect(CSize barSize, CPoint point) {
+  RECT rect = {point.x, point.y, point.x + barSize.cx, point.y + barSize.cy};
+  ::AdjustWindowRectEx(&rect, kFloatFrameStyle, FALSE, WS_EX_TOOLWINDOW);
+  return CRect(rect.left, rect.top, rect.right, rect.bottom);
+}
+
 void CMiniDockFrameWnd::PlaceBar(CControlBar* pBar, CPoint point) {
   CSize size = pBar->CalcFixedLayout(FALSE, TRUE);
-  RECT rect = {point.x, point.y, point.x + size.cx, point.y + size.cy};
-  ::AdjustWindowRectEx(&rect, GetStyle(), FALSE, GetExStyle());
+  CRect rect = FrameRect(size, point);
   ::SetWindowPos(m_hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   ::SetWindowPos(m_wndDockBar.m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -382,6 +555,13 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
       CControlBar* pBar = static_cast<CControlBar*>(m_wndDockBar.m_arrBars.GetAt(i));
       if (pBar->m_pDockSite != nullptr) pBar->m_pDockSite->ShowControlBar(pBar, FALSE, FALSE);
     }
+    return 0;
+  }
+  if (message == WM_NCLBUTTONDOWN && wParam == HTCAPTION && m_wndDockBar.m_arrBars.GetSize() > 0) {
+    // Its caption drags the bar: to another place, or to dock it.
+    CDockContext drag(static_cast<CControlBar*>(m_wndDockBar.m_arrBars.GetAt(0)));
+    // The bar moved or not, the press is spent.
+    static_cast<void>(drag.StartDrag(MessagePoint(lParam)));
     return 0;
   }
   if (message == WM_COMMAND || message == WM_NOTIFY) {
@@ -441,7 +621,7 @@ void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
   }
 }
 
-void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
   if (nDockBarID == 0) {
     if (pBar->m_dwDockStyle == 0) return;  // docking was never enabled for it
     nDockBarID = DockBarIDOfStyle(pBar->m_dwDockStyle);
@@ -450,7 +630,9 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
   if (pDock == nullptr || !pDock->IsDockBar()) return;
   CDockBar* pOld = pBar->m_pDockBar;
   CWnd* pOldFrame = pOld != nullptr && pOld->m_bFloating ? pOld->GetParent() : nullptr;
-  static_cast<CDockBar*>(pDock)->DockControlBar(pBar);
+  CDockBar* pDockBar = static_cast<CDockBar*>(pDock);
+  // A rectangle (in screen coordinates) says where in the row the bar goes.
+  pDockBar->DockControlBar(pBar, lpRect != nullptr ? pDockBar->InsertIndex(CRect(*lpRect)) : -1);
   if (pOldFrame != nullptr) pOldFrame->DestroyWindow();
   RecalcLayout();
 }
@@ -474,7 +656,11 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
   pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
   if (pBar->IsFloating()) {
     CMiniDockFrameWnd* pFloat = static_cast<CMiniDockFrameWnd*>(pBar->m_pDockBar->GetParent());
-    if (bShow) pFloat->PlaceBar(pBar, pBar->m_ptMRUFloatPos);
+    if (bShow) {
+      // A bar floated while hidden (a stored layout) was not laid out then.
+      pBar->m_pDockBar->LayoutBars();
+      pFloat->PlaceBar(pBar, pBar->m_ptMRUFloatPos);
+    }
     pFloat->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
   } else if (pBar->m_pDockBar != nullptr) {
     pBar->m_pDockBar->LayoutBars();
@@ -527,16 +713,35 @@ void CFrameWnd::SetDockState(const CDockState& state) {
     if (pBar == nullptr || pBar->IsDockBar()) continue;
     if (pInfo->m_bDocking) {
       pBar->m_ptMRUFloatPos = pInfo->m_ptMRUFloatPos;
-      if (pInfo->m_uMRUDockID != 0) pBar->m_uMRUDockID = pInfo->m_uMRUDockID;
+      CControlBar* pDock = pInfo->m_uMRUDockID != 0 ? GetControlBar(pInfo->m_uMRUDockID) : nullptr;
+      if (pDock != nullptr && pDock->IsDockBar()) pBar->m_uMRUDockID = pInfo->m_uMRUDockID;
     }
     if (pInfo->m_bFloating) {
       if (!pBar->IsFloating() || pBar->m_ptMRUFloatPos != pInfo->m_pointPos)
         FloatControlBar(pBar, pInfo->m_pointPos, pInfo->m_dwMRUFloatStyle);
-    } else if (pBar->m_dwDockStyle != 0 && (pBar->IsFloating() || pBar->m_pDockBar == nullptr)) {
+    } else if (pBar->m_dwDockStyle != 0 &&
+               (pBar->IsFloating() || pBar->m_pDockBar == nullptr ||
+                static_cast<UINT>(pBar->m_pDockBar->GetDlgCtrlID()) != pBar->m_uMRUDockID)) {
       // A bar that cannot dock (a status bar) stays where its frame put it.
       DockControlBar(pBar, pBar->m_uMRUDockID);
     }
     ShowControlBar(pBar, pInfo->m_bVisible, TRUE);
+  }
+  // The dock bars' records list their bars in order: the row is put back so.
+  for (INT_PTR i = 0; i < state.m_arrBarInfo.GetSize(); ++i) {
+    CControlBarInfo* pInfo = static_cast<CControlBarInfo*>(state.m_arrBarInfo.GetAt(i));
+    CControlBar* pDock = GetControlBar(pInfo->m_nBarID);
+    if (pDock == nullptr || !pDock->IsDockBar()) continue;
+    CDockBar* pDockBar = static_cast<CDockBar*>(pDock);
+    int next = 0;
+    for (INT_PTR k = 0; k < pInfo->m_arrBarID.GetSize(); ++k) {
+      CControlBar* pBar = GetControlBar(static_cast<UINT>(reinterpret_cast<UINT_PTR>(pInfo->m_arrBarID.GetAt(k))));
+      int at = pBar != nullptr ? IndexOf(pDockBar->m_arrBars, pBar) : -1;
+      if (at < 0) continue;
+      pDockBar->m_arrBars.RemoveAt(at);
+      pDockBar->m_arrBars.InsertAt(next++, pBar);
+    }
+    pDockBar->LayoutBars();
   }
   RecalcLayout();
 }

@@ -3,7 +3,9 @@
 // an inactive selection, the redraw after typing, update events, scrolling
 // and its limits, and the lines of extended styles; text colours drawn as
 // they are, as standard colours (each channel on where its top bit is) or
-// black and white by lightness.
+// black and white by lightness; a text turned by a quarter turn is clipped
+// to its rectangle on the screen, drawn with its angle, highlighted and hit
+// where its upright layout lies turned onto the screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +34,40 @@ TEST_F(Drawing, ASelectionIsInvertedAndAChangeInvertsOldAndNew) {
   EXPECT_EQ((Strings{"invert (0,6,13,28)", "invert (0,6,13,200)"}), Calls("invert"));
   EXPECT_TRUE(QTEIsPtInSelection(QTEPoint{5, 100}, record_));
   EXPECT_FALSE(QTEIsPtInSelection(QTEPoint{5, 3}, record_));
+}
+
+TEST_F(Drawing, AQuarterTurnedTextIsDrawnHighlightedAndHitTurned) {
+  // 100 wide and 200 tall on the screen: upright it is the 200 by 100 text
+  // of the test above, whose highlight of 1 to 5 is (0,6,13,28).
+  const QTERect screen{0, 0, 200, 100};
+  const std::string text = "one two three";
+  QTESetRecord(&screen, &screen, 0, text.data(), static_cast<int32_t>(text.size()), nullptr, 0, 0, 0, 900, 0, nullptr,
+               nullptr, 0, 0, nullptr, nullptr, record_);
+  QTEActivate(record_);
+  port_.Take();
+  QTESetSelect(1, 5, record_);
+  // The caret hidden (a bar across the column), then the range inverted.
+  const Strings inverted = Calls("invert");
+  ASSERT_EQ(2u, inverted.size());
+  EXPECT_EQ("invert (172,0,194,13)", inverted.back());
+  // Upright (10, 5) is on the screen at (5, 190); upright (10, 50) at (50, 190).
+  EXPECT_TRUE(QTEIsPtInSelection(QTEPoint{190, 5}, record_));
+  EXPECT_FALSE(QTEIsPtInSelection(QTEPoint{190, 50}, record_));
+  EXPECT_FALSE(QTEIsPtInSelection(QTEPoint{5, 5}, record_));
+  port_.Take();
+  QTEUpdate(record_);
+  const Strings clips = Calls("clip");
+  ASSERT_FALSE(clips.empty());
+  EXPECT_EQ("clip (0,0,200,100)", clips.front());
+  EXPECT_TRUE(Calls("text").empty());
+  const Strings texts = Calls("text@900");
+  ASSERT_FALSE(texts.empty());
+  // Line 0's baseline at upright (1, 9), as the upright tests draw it, is on the screen at (9, 199).
+  EXPECT_EQ(0u, texts.front().rfind("text@900 9,199 ", 0)) << texts.front();
+  // A click at the screen's (10, 171), upright (29, 10), lands after "one " (offset 4 or 5).
+  QTEClick(QTEPoint{171, 10}, 0, record_);
+  EXPECT_GE(QTEGetSelStart(record_), 4);
+  EXPECT_LE(QTEGetSelStart(record_), 5);
 }
 
 TEST_F(Drawing, ARangeOverThreeLinesIsThreePieces) {

@@ -45,6 +45,12 @@ class RecordingDrawingPort : public XDrawingPort {
     textColours.push_back({colour[0], colour[1], colour[2]});
     calls.push_back(buffer + std::string(reinterpret_cast<const char*>(text), count) + "\"");
   }
+  // Turned text is recorded as "text@<angle>".
+  void DrawTextAngled(int32_t x, int32_t y, const uint8_t* text, int32_t count, int16_t font, uint8_t face,
+                      int16_t size, const uint16_t colour[3], int16_t angle) override {
+    DrawText(x, y, text, count, font, face, size, colour);
+    if (angle != 0) calls.back().replace(0, 4, "text@" + std::to_string(angle));
+  }
   void InvertRect(const QTELongRect& rect) override { calls.push_back("invert " + RectText(rect)); }
   void FrameRectXor(const QTELongRect& rect) override { calls.push_back("outline " + RectText(rect)); }
   void CaretLine(int32_t x, int32_t top, int32_t bottom, int32_t width, bool grey) override {

@@ -174,6 +174,12 @@ void ToolboxDrawingPort::PaintRect(const QTELongRect& rect, const uint16_t colou
 
 void ToolboxDrawingPort::DrawText(int32_t x, int32_t y, const uint8_t* text, int32_t count, int16_t font,
                                   uint8_t quickDrawFace, int16_t size, const uint16_t colour[3]) {
+  DrawTextAngled(x, y, text, count, font, quickDrawFace, size, colour, 0);
+}
+
+void ToolboxDrawingPort::DrawTextAngled(int32_t x, int32_t y, const uint8_t* text, int32_t count, int16_t font,
+                                        uint8_t quickDrawFace, int16_t size, const uint16_t colour[3],
+                                        int16_t angle) {
   PortState keep;
   XQD::TextFont(font);
   XQD::TextFace(static_cast<int16_t>(quickDrawFace));
@@ -184,7 +190,10 @@ void ToolboxDrawingPort::DrawText(int32_t x, int32_t y, const uint8_t* text, int
   XQD::MoveTo(static_cast<int16_t>(x), static_cast<int16_t>(y));
   for (int32_t done = 0; done < count;) {  // at most 32,767 bytes at a time
     int16_t part = static_cast<int16_t>(std::min<int32_t>(count - done, 32767));
-    XQD::DrawTextA(text + done, 0, part);
+    if (angle != 0)
+      XQD::DrawAngleText(text + done, 0, part, angle);
+    else
+      XQD::DrawTextA(text + done, 0, part);
     done += part;
   }
 }

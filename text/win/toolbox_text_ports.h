@@ -36,6 +36,8 @@ class ToolboxDrawingPort : public XDrawingPort {
   void PaintRect(const QTELongRect& rect, const uint16_t colour[3]) override;
   void DrawText(int32_t x, int32_t y, const uint8_t* text, int32_t count, int16_t font, uint8_t quickDrawFace,
                 int16_t size, const uint16_t colour[3]) override;
+  void DrawTextAngled(int32_t x, int32_t y, const uint8_t* text, int32_t count, int16_t font, uint8_t quickDrawFace,
+                      int16_t size, const uint16_t colour[3], int16_t angle) override;
   void InvertRect(const QTELongRect& rect) override;
   void FrameRectXor(const QTELongRect& rect) override;
   void CaretLine(int32_t x, int32_t top, int32_t bottom, int32_t width, bool grey) override;
