@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# An embedded object in a layout picture object, under Wine on the display
+# (xdotool, waits on the trace), through the test build of the stand-in OLE
+# library (its Insert Object dialog scripted by TABULO_OLE_INSERT, its calls
+# logged to TABULO_OLE_CALL_LOG):
+#  - in layout mode a click on an empty place, then Edit > Insert Object: a
+#    new picture object centred on the click, the size of the object's
+#    presentation (2000 x 1000 in 0.01 mm, in points by Python), holding the
+#    object's items; its presentation drawn (the stand-in's fill);
+#  - a double click on it runs its primary verb (in place: 1705), a click
+#    beside it ends it; Alt and a double click open it in its server's
+#    window, and a click beside it closes it: the server's change is stored
+#    and drawn at once (the stand-in draws a white square per change, where
+#    its header says: white at the first square, the fill at the second);
+#  - View > Browse draws the changed picture in browse mode; after File >
+#    Exit, `tqdb layouts --contents` shows the picture object's stored form:
+#    'OLER' (big-endian: length 8, content aspect, embedded, automatic
+#    update), 'EMBO' (the class and the data with the server's change),
+#    'OLEP' (one change), the presentation's 'META';
+#  - a second start draws the changed picture in browse mode and in layout
+#    mode (pixels against the change the test made), and a double click
+#    loads the object from its stored form.
+# usage: layout_embedded_object_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" != --on-display ]; then
+  exec "$here/../../tools/with-display" "$0" --on-display "$@"
+fi
+wine_run=$2 program=$3 tqdb_exe=$4
+test_name=layout_embedded_object_test
+source "$here/browse_helpers.sh"
+
+file=$work/Objects.TQ5
+cat >"$work/fixture.txt" <<'FIXTURE'
+field Name text
+record Ann
+layout Form
+part body 400
+field Name 20 20 36 160
+FIXTURE
+tqdb build "$(winpath "$file")" "$(winpath "$work/fixture.txt")" >/dev/null || fail "tqdb did not build the file"
+printf 'class Tabulo.Sketch\ndata two lines\nflags 0\n' >"$work/insert.txt"
+export TABULO_OLE_INSERT=$(winpath "$work/insert.txt") TABULO_OLE_CALL_LOG=$(winpath "$work/ole_calls.txt")
+
+fill=30A0D0 white=FFFFFF
+# The screen colours at the stand-in's first and second change squares of
+# the picture at "top left bottom right" $1 (layout points, pixels at
+# 100 %), the layout's point (0, 0) on the screen at $2 $3.
+squares() {
+  local top left bottom right
+  read -r top left bottom right <<<"$1"
+  import -window root "$work/screen.png" 2>/dev/null
+  local v=$(((top * 25 + bottom * 75) / 100))
+  echo "$(colour_at "$work/screen.png" $(($2 + (left * 885 + right * 115) / 1000)) $(($3 + v))) $(colour_at "$work/screen.png" $(($2 + (left * 735 + right * 265) / 1000)) $(($3 + v)))"
+}
+# Waits until squares() gives $4 (polling the screen while it is drawn).
+wait_squares() {
+  for _ in $(seq 30); do
+    [ "$(squares "$1" "$2" "$3")" = "$4" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+start_program "$(winpath "$file")"
+content_at 1 >/dev/null || fail "the file was not drawn"
+enter_layout_mode
+click $((lx + 200)) $((ly + 200))
+wait_count '^layout marquee selected 0 ' 1 || fail "the click on an empty place was not taken"
+frame_menu alt+e b
+line=$(wait_line '^insert object code ') || fail "Edit > Insert Object did not end"
+[ "$line" = "insert object code 0 items OLER EMBO OLEP META" ] || fail "Insert Object: $line"
+placed=$(wait_line '^layout insert object picture [0-9]+ embedded bounds ') || fail "no picture object was placed"
+read -r index bounds < <(echo "$placed" | awk '{ print $5, $8, $9, $10, $11 }')
+python3 - "$bounds" <<'EOF' || fail "the picture object is not the presentation's size centred on the click: $placed"
+import sys
+top, left, bottom, right = map(int, sys.argv[1].split())
+width, height = 2000 * 72 / 2540, 1000 * 72 / 2540
+assert abs((right - left) - width) <= 1 and abs((bottom - top) - height) <= 1, (right - left, bottom - top)
+assert abs((left + right) / 2 - 200) <= 1 and abs((top + bottom) / 2 - 200) <= 1, (top, left, bottom, right)
+EOF
+echo "$placed" | grep -q ' uses 1$' || fail "the object's items are not stored with one use: $placed"
+wait_squares "$bounds" "$lx" "$ly" "$fill $fill" ||
+  fail "the new object's presentation is not drawn: $(squares "$bounds" "$lx" "$ly")"
+read -r top left bottom right <<<"$bounds"
+cx=$((lx + (left + right) / 2)) cy=$((ly + (top + bottom) / 2))
+
+# Its primary verb: a double click activates it in place; a click beside it ends it.
+: >"$work/ole_calls.txt"
+xdotool mousemove --sync "$cx" "$cy" click --repeat 2 --delay 80 1
+wait_line '^ole verb 0 done' >/dev/null || fail "a double click did not run the object's primary verb"
+wait_line '^ole message 1705 wparam 1' >/dev/null || fail "the primary verb did not activate the object in place"
+click $((lx + 300)) $((ly + 300))
+wait_count '^ole object ended' 1 || fail "a click beside the object did not end it"
+grep -q '^_QvOleLoadFromMemory@16 Tabulo.Sketch aspect 1' "$work/ole_calls.txt" ||
+  fail "the double click did not load the stored object: $(tr -d '\r' <"$work/ole_calls.txt" | paste -sd' ')"
+# Alt and a double click open it in its server's window; a click beside it
+# closes it and the server's change is stored and drawn.
+xdotool mousemove --sync "$cx" "$cy"
+xdotool keydown alt
+xdotool click --repeat 2 --delay 80 1
+xdotool keyup alt
+wait_line '^ole verb -2 done' >/dev/null || fail "Alt and a double click did not open the object in its server"
+click $((lx + 300)) $((ly + 300))
+wait_count '^ole object ended' 2 || fail "a click beside the open object did not close it"
+last_log_line '^ole saved code 0 items OLER EMBO OLEP META$' >/dev/null || fail "the changed object was not stored"
+wait_line '^layout picture objects redrawn 1$' >/dev/null || fail "the picture object was not drawn again"
+wait_squares "$bounds" "$lx" "$ly" "$white $fill" ||
+  fail "the server's change is not drawn in layout mode: $(squares "$bounds" "$lx" "$ly")"
+xdotool windowfocus --sync "$frame" 2>/dev/null
+open_popup alt+v || fail "the View menu did not open in layout mode"
+xdotool key b
+wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
+read -r x y _ _ < <(content_at 1) || fail "browse mode did not draw the record"
+wait_squares "$bounds" "$x" "$y" "$white $fill" ||
+  fail "the changed picture is not drawn in browse mode: $(squares "$bounds" "$x" "$y")"
+quit_program
+
+tqdb layouts "$(winpath "$file")" --contents | tr -d '\r' >"$work/layouts.txt" || fail "tqdb lists no layouts"
+python3 - "$work/layouts.txt" "$index" "$bounds" <<'EOF' || fail "the layout does not hold the changed object (above)"
+import struct, sys
+lines, index, bounds = open(sys.argv[1]).read().splitlines(), sys.argv[2], sys.argv[3].split()
+at = next(n for n, l in enumerate(lines) if l.split()[:2] == ["object", index])
+words = lines[at].split()
+assert words[2:4] == ["type", "2"] and words[5:9] == bounds, lines[at]
+stored, tags = {}, None
+for line in lines[at + 1:]:
+    if line.split()[:1] == ["object"]:
+        break
+    parts = line.split()
+    if parts[:1] == ["items"]:
+        tags = [p.split(":")[0] for p in parts[1:]]
+    if parts[:1] == ["item"]:
+        stored[parts[1]] = bytes.fromhex(parts[2])
+assert tags == ["OLER", "EMBO", "OLEP", "META"], (tags, lines[at:at + 6])
+assert struct.unpack(">HIBB", stored["OLER"]) == (8, 1, 0, 1), stored["OLER"].hex()
+assert stored["EMBO"] == b"QVOBTabulo.Sketch\0two lines edited 1\0", stored["EMBO"]
+assert stored["OLEP"][:4] == b"QVOP" and struct.unpack("<3I", stored["OLEP"][4:16])[2] == 1, stored["OLEP"].hex()
+EOF
+
+# A second start: the changed picture in browse mode and in layout mode;
+# a double click loads the object from what was stored.
+start_program "$(winpath "$file")"
+read -r x y _ _ < <(content_at 1) || fail "the second start did not draw the record"
+wait_squares "$bounds" "$x" "$y" "$white $fill" ||
+  fail "after a restart browse mode does not draw the changed picture: $(squares "$bounds" "$x" "$y")"
+import -window root "$work/restarted.png" 2>/dev/null
+enter_layout_mode
+wait_squares "$bounds" "$lx" "$ly" "$white $fill" ||
+  fail "after a restart layout mode does not draw the changed picture: $(squares "$bounds" "$lx" "$ly")"
+cx=$((lx + (left + right) / 2)) cy=$((ly + (top + bottom) / 2))
+: >"$work/ole_calls.txt"
+click "$cx" "$cy"
+xdotool click --delay 80 1
+wait_line '^ole verb 0 done' >/dev/null || fail "after a restart a double click did not run the object's verb"
+grep -q '^_QvOleLoadFromMemory@16 Tabulo.Sketch aspect 1' "$work/ole_calls.txt" ||
+  fail "after a restart the object was not loaded from its stored form"
+click $((lx + 300)) $((ly + 300))
+wait_count '^ole object ended' 1 || fail "a click beside the object did not end it after the restart"
+quit_program
+echo "$test_name: passed"
