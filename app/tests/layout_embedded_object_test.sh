@@ -7,19 +7,22 @@
 #    new picture object centred on the click, the size of the object's
 #    presentation (2000 x 1000 in 0.01 mm, in points by Python), holding the
 #    object's items; its presentation drawn (the stand-in's fill);
+#  - a Ctrl-drag duplicates it: the copy shares its stored object (2 uses);
 #  - a double click on it runs its primary verb (in place: 1705), a click
 #    beside it ends it; Alt and a double click open it in its server's
 #    window, and a click beside it closes it: the server's change is stored
-#    and drawn at once (the stand-in draws a white square per change, where
-#    its header says: white at the first square, the fill at the second);
-#  - View > Browse draws the changed picture in browse mode; after File >
+#    and drawn at once in both picture objects (the stand-in draws a white
+#    square per change, where its header says: white at the first square,
+#    the fill at the second);
+#  - View > Browse draws the changed pictures in browse mode; after File >
 #    Exit, `tqdb layouts --contents` shows the picture object's stored form:
 #    'OLER' (big-endian: length 8, content aspect, embedded, automatic
 #    update), 'EMBO' (the class and the data with the server's change),
-#    'OLEP' (one change), the presentation's 'META';
-#  - a second start draws the changed picture in browse mode and in layout
-#    mode (pixels against the change the test made), and a double click
-#    loads the object from its stored form.
+#    'OLEP' (one change), the presentation's 'META', and the copy showing
+#    the same stored object;
+#  - a second start draws the changed picture in browse mode, preview and
+#    layout mode (pixels against the change the test made), and a double
+#    click loads the object from its stored form.
 # usage: layout_embedded_object_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -84,6 +87,16 @@ wait_squares "$bounds" "$lx" "$ly" "$fill $fill" ||
   fail "the new object's presentation is not drawn: $(squares "$bounds" "$lx" "$ly")"
 read -r top left bottom right <<<"$bounds"
 cx=$((lx + (left + right) / 2)) cy=$((ly + (top + bottom) / 2))
+# A Ctrl-drag down duplicates it: the copy shares the stored object (2 uses).
+xdotool keydown ctrl
+mouse_drag "$cx" "$cy" "$cx" $((cy + 60))
+xdotool keyup ctrl
+moved=$(wait_line '^layout duplicated 1 by ') || fail "Ctrl-drag did not duplicate the picture object"
+wait_line '^layout picture shared uses 2$' >/dev/null || fail "the copy does not share the stored object"
+read -r dh dv < <(echo "$moved" | awk '{ print $5, $6 }')
+copy="$((top + dv)) $((left + dh)) $((bottom + dv)) $((right + dh))"
+click $((lx + 300)) $((ly + 300))
+wait_count '^layout marquee selected 0 ' 2 || fail "the click on an empty place was not taken"
 
 # Its primary verb: a double click activates it in place; a click beside it ends it.
 : >"$work/ole_calls.txt"
@@ -104,25 +117,33 @@ wait_line '^ole verb -2 done' >/dev/null || fail "Alt and a double click did not
 click $((lx + 300)) $((ly + 300))
 wait_count '^ole object ended' 2 || fail "a click beside the open object did not close it"
 last_log_line '^ole saved code 0 items OLER EMBO OLEP META$' >/dev/null || fail "the changed object was not stored"
-wait_line '^layout picture objects redrawn 1$' >/dev/null || fail "the picture object was not drawn again"
-wait_squares "$bounds" "$lx" "$ly" "$white $fill" ||
-  fail "the server's change is not drawn in layout mode: $(squares "$bounds" "$lx" "$ly")"
+wait_line '^layout picture objects redrawn 2$' >/dev/null || fail "the two picture objects were not drawn again"
+for shown in "$bounds" "$copy"; do
+  wait_squares "$shown" "$lx" "$ly" "$white $fill" ||
+    fail "the server's change is not drawn in layout mode at $shown: $(squares "$shown" "$lx" "$ly")"
+done
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
 wait_line '^layout committed 0 ' >/dev/null || fail "View > Browse did not commit the layout"
 read -r x y _ _ < <(content_at 1) || fail "browse mode did not draw the record"
-wait_squares "$bounds" "$x" "$y" "$white $fill" ||
-  fail "the changed picture is not drawn in browse mode: $(squares "$bounds" "$x" "$y")"
+for shown in "$bounds" "$copy"; do
+  wait_squares "$shown" "$x" "$y" "$white $fill" ||
+    fail "the changed picture is not drawn in browse mode at $shown: $(squares "$shown" "$x" "$y")"
+done
 quit_program
 
 tqdb layouts "$(winpath "$file")" --contents | tr -d '\r' >"$work/layouts.txt" || fail "tqdb lists no layouts"
-python3 - "$work/layouts.txt" "$index" "$bounds" <<'EOF' || fail "the layout does not hold the changed object (above)"
+python3 - "$work/layouts.txt" "$index" "$bounds" "$copy" <<'EOF' || fail "the layout does not hold the changed object (above)"
 import struct, sys
-lines, index, bounds = open(sys.argv[1]).read().splitlines(), sys.argv[2], sys.argv[3].split()
+lines, index, bounds, copy = open(sys.argv[1]).read().splitlines(), sys.argv[2], sys.argv[3].split(), sys.argv[4].split()
 at = next(n for n, l in enumerate(lines) if l.split()[:2] == ["object", index])
 words = lines[at].split()
 assert words[2:4] == ["type", "2"] and words[5:9] == bounds, lines[at]
+# The copy: a picture object of its own showing the same stored object.
+copies = [l.split() for l in lines if l.split()[:1] == ["object"] and l.split()[5:9] == copy]
+assert len(copies) == 1 and copies[0][2:4] == ["type", "2"], copies
+assert copies[0][copies[0].index("picture") + 1] == words[words.index("picture") + 1], (copies, words)
 stored, tags = {}, None
 for line in lines[at + 1:]:
     if line.split()[:1] == ["object"]:
@@ -144,7 +165,14 @@ start_program "$(winpath "$file")"
 read -r x y _ _ < <(content_at 1) || fail "the second start did not draw the record"
 wait_squares "$bounds" "$x" "$y" "$white $fill" ||
   fail "after a restart browse mode does not draw the changed picture: $(squares "$bounds" "$x" "$y")"
-import -window root "$work/restarted.png" 2>/dev/null
+# Preview draws it as the page prints it: the layout's point (0, 0) is the
+# content's corner on the screen plus the page's layout origin.
+xdotool windowfocus --sync "$frame" 2>/dev/null
+xdotool key --clearmodifiers ctrl+u
+read -r px py < <(wait_line '^preview drawn page 1 of ' | awk '{ print $(NF-3), $(NF-2) }') || fail "Ctrl+U did not show the preview"
+read -r oh ov < <(wait_line '^preview layout origin ' | awk '{ print $4, $5 }')
+wait_squares "$bounds" $((px + oh)) $((py + ov)) "$white $fill" ||
+  fail "after a restart preview does not draw the changed picture: $(squares "$bounds" $((px + oh)) $((py + ov)))"
 enter_layout_mode
 wait_squares "$bounds" "$lx" "$ly" "$white $fill" ||
   fail "after a restart layout mode does not draw the changed picture: $(squares "$bounds" "$lx" "$ly")"
