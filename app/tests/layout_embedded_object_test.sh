@@ -21,8 +21,9 @@
 #    'OLEP' (one change), the presentation's 'META', and the copy showing
 #    the same stored object;
 #  - a second start draws the changed picture in browse mode, preview and
-#    layout mode (pixels against the change the test made), and a double
-#    click loads the object from its stored form.
+#    layout mode (pixels against the change the test made), a double click
+#    loads the object from its stored form, and Edit > Object runs its
+#    first verb.
 # usage: layout_embedded_object_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -185,5 +186,13 @@ grep -q '^_QvOleLoadFromMemory@16 Tabulo.Sketch aspect 1' "$work/ole_calls.txt" 
   fail "after a restart the object was not loaded from its stored form"
 click $((lx + 300)) $((ly + 300))
 wait_count '^ole object ended' 1 || fail "a click beside the object did not end it after the restart"
+# Selected, Edit > Object lists its verbs; the first runs from the menu.
+selected=$(grep -c '^layout click selected 1 ' "$log")
+click "$cx" "$cy"
+wait_count '^layout click selected 1 ' $((selected + 1)) || fail "a click did not select the picture object"
+frame_menu alt+e j Return
+wait_count '^ole verb 0 done' 2 || fail "the object's first verb did not run from Edit > Object"
+click $((lx + 300)) $((ly + 300))
+wait_count '^ole object ended' 2 || fail "a click beside the object did not end the one the menu activated"
 quit_program
 echo "$test_name: passed"

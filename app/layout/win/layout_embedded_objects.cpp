@@ -46,8 +46,8 @@ int16_t PlaceLayoutObjectItems(shell::DocRecord* doc, const std::vector<browse::
   return SelectedLayoutPicture(doc, placed) ? int16_t(0) : int16_t(2);
 }
 
-int RedrawPictureObjectsByKey(shell::DocRecord* doc, const uint8_t* key) {
-  layout::WindowLayout* layout = doc != nullptr && doc->mode == shell::kLayoutMode ? layout_mode::LayoutOf(doc) : nullptr;
+int CountPictureObjectsByKey(shell::DocRecord* doc, const uint8_t* key) {
+  layout::WindowLayout* layout = doc != nullptr ? layout_mode::LayoutOf(doc) : nullptr;
   if (layout == nullptr || key == nullptr || key[0] == 0) return 0;
   const layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
   int shown = 0;
@@ -57,6 +57,12 @@ int RedrawPictureObjectsByKey(shell::DocRecord* doc, const uint8_t* key) {
         SameKey(r.styleKey, key))
       ++shown;
   }
+  return shown;
+}
+
+int RedrawPictureObjectsByKey(shell::DocRecord* doc, const uint8_t* key) {
+  if (doc == nullptr || doc->mode != shell::kLayoutMode) return 0;
+  const int shown = CountPictureObjectsByKey(doc, key);
   // The window is drawn again as a whole: its picture objects with the key
   // lie anywhere in it, and the handles of the selected one with them.
   if (shown > 0) layout_mode::Redraw(doc);

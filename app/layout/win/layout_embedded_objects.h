@@ -29,8 +29,11 @@ bool SelectedLayoutPicture(shell::DocRecord* doc, LayoutPictureTarget* target);
 // alert shown (3411 when too large for the layout).
 int16_t PlaceLayoutObjectItems(shell::DocRecord* doc, const std::vector<browse::ContainerItem>& items,
                                LayoutPictureTarget* placed);
+// How many picture objects of the window's layout (in any mode) show the
+// stored picture of `key`; those cleared are not counted.
+int CountPictureObjectsByKey(shell::DocRecord* doc, const uint8_t* key);
 // Every picture object of the window's layout whose stored picture is
-// `key` is drawn again; how many there are.
+// `key` is drawn again (layout mode); how many there are.
 int RedrawPictureObjectsByKey(shell::DocRecord* doc, const uint8_t* key);
 
 }  // namespace tabulo::app

@@ -65,6 +65,12 @@ int16_t StoreLayoutObjectAgain(void* object, shell::DocRecord* doc, const browse
                                std::vector<browse::ContainerItem>* items) {
   uint8_t id[8] = {};
   if (!TargetValueId(target, id)) return kFailed;
+  // A picture object cleared (or undone) while its object was open gives
+  // its stored object back: nothing may be written under that key again.
+  if (CountPictureObjectsByKey(doc, id) == 0) {
+    LogEvent("ole layout object no longer shown: not stored");
+    return kFailed;
+  }
   if (int16_t code = SaveOleObjectItems(object, OwnFormatOnly(doc), items)) return code;
   return browse::PutContainerItems(&doc->core, *items, id, browse::ItemStore::kReplace);
 }
