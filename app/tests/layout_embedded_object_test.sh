@@ -20,19 +20,29 @@
 #    update), 'EMBO' (the class and the data with the server's change),
 #    'OLEP' (one change), the presentation's 'META', and the copy showing
 #    the same stored object;
-#  - a second start draws the changed picture in browse mode, preview and
-#    layout mode (pixels against the change the test made), a double click
+#  - a second start draws the changed picture in browse mode, print (both
+#    picture objects, found by their fill on ghostscript's page), preview
+#    and layout mode (pixels against the change the test made), a double click
 #    loads the object from its stored form, and Edit > Object runs its
 #    first verb.
-# usage: layout_embedded_object_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe>
+# usage: layout_embedded_object_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <test-printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != --on-display ]; then
   exec "$here/../../tools/with-display" "$0" --on-display "$@"
 fi
-wine_run=$2 program=$3 tqdb_exe=$4
+wine_run=$2 program=$3 tqdb_exe=$4 test_printer=$5
 test_name=layout_embedded_object_test
+# The status strip's helpers first: the browse helpers' own clicks win.
+source "$here/status_test_helpers.sh"
 source "$here/browse_helpers.sh"
+source "$here/printer_helpers.sh"
+cleanup_more() {
+  printer_down >/dev/null 2>&1
+  forget_program_settings
+}
+job=$work/job.ps
+printer_up TestPS "$job" || fail "the test printer could not be set up"
 
 file=$work/Objects.TQ5
 cat >"$work/fixture.txt" <<'FIXTURE'
@@ -166,6 +176,41 @@ start_program "$(winpath "$file")"
 read -r x y _ _ < <(content_at 1) || fail "the second start did not draw the record"
 wait_squares "$bounds" "$x" "$y" "$white $fill" ||
   fail "after a restart browse mode does not draw the changed picture: $(squares "$bounds" "$x" "$y")"
+# Printed, both picture objects show the change: ghostscript's page at 144
+# dpi, each run of rows holding the stand-in's fill a picture, white at its
+# first square and the fill at its second.
+xdotool windowfocus --sync "$frame" 2>/dev/null
+print_with
+one_printed_job "$work/printed.txt" >/dev/null || fail "no whole job was printed"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r144 -dTextAlphaBits=1 -dGraphicsAlphaBits=1 \
+  -sOutputFile="$work/printed.png" "$job.pdf" || fail "gs could not render the job"
+read -r pw ph < <(identify -format '%w %h\n' "$work/printed.png")
+convert "$work/printed.png" -depth 8 "rgb:$work/printed.rgb" || fail "ImageMagick could not read the page"
+python3 - "$work/printed.rgb" "$pw" "$ph" <<'EOF' || fail "the printed pictures do not show the server's change (above)"
+import sys
+data, width, height = open(sys.argv[1], "rb").read(), int(sys.argv[2]), int(sys.argv[3])
+near = lambda p, c: all(abs(a - b) <= 24 for a, b in zip(p, c))
+fill, white = (0x30, 0xA0, 0xD0), (0xFF, 0xFF, 0xFF)
+pixel = lambda h, v: tuple(data[3 * (v * width + h):3 * (v * width + h) + 3])
+rows = {}
+for v in range(height):
+    hs = [h for h in range(width) if near(pixel(h, v), fill)]
+    if hs:
+        rows[v] = (min(hs), max(hs))
+# Pictures: runs of consecutive rows holding the fill.
+boxes, run = [], []
+for v in sorted(rows) + [None]:
+    if run and (v is None or v != run[-1] + 1):
+        boxes.append((run[0], min(rows[r][0] for r in run), run[-1], max(rows[r][1] for r in run)))
+        run = []
+    if v is not None:
+        run.append(v)
+assert len(boxes) == 2, f"{len(boxes)} printed pictures: {boxes}"
+for top, left, bottom, right in boxes:
+    v = (top * 25 + bottom * 75) // 100
+    first, second = pixel((left * 885 + right * 115) // 1000, v), pixel((left * 735 + right * 265) // 1000, v)
+    assert near(first, white) and near(second, fill), ((top, left, bottom, right), first, second)
+EOF
 # Preview draws it as the page prints it: the layout's point (0, 0) is the
 # content's corner on the screen plus the page's layout origin.
 xdotool windowfocus --sync "$frame" 2>/dev/null
