@@ -14,12 +14,15 @@
 #    and drawn at once in both picture objects (the stand-in draws a white
 #    square per change, where its header says: white at the first square,
 #    the fill at the second);
+#  - an object linked to a file inserted below, the file changed: Edit >
+#    Links walks the layout's picture objects and updates the link, whose
+#    picture object shows the file's new colour;
 #  - View > Browse draws the changed pictures in browse mode; after File >
 #    Exit, `tqdb layouts --contents` shows the picture object's stored form:
 #    'OLER' (big-endian: length 8, content aspect, embedded, automatic
 #    update), 'EMBO' (the class and the data with the server's change),
-#    'OLEP' (one change), the presentation's 'META', and the copy showing
-#    the same stored object;
+#    'OLEP' (one change), the presentation's 'META', the copy showing the
+#    same stored object, and the link's 'OLER' saying linked;
 #  - a second start draws the changed picture in browse mode, print (both
 #    picture objects, found by their fill on ghostscript's page), preview
 #    and layout mode (pixels against the change the test made), a double click
@@ -54,7 +57,10 @@ field Name 20 20 36 160
 FIXTURE
 tqdb build "$(winpath "$file")" "$(winpath "$work/fixture.txt")" >/dev/null || fail "tqdb did not build the file"
 printf 'class Tabulo.Sketch\ndata two lines\nflags 0\n' >"$work/insert.txt"
+# The library reads its scripts when its dialogs run (the Links dialog's
+# is written below).
 export TABULO_OLE_INSERT=$(winpath "$work/insert.txt") TABULO_OLE_CALL_LOG=$(winpath "$work/ole_calls.txt")
+export TABULO_OLE_LINKS=$(winpath "$work/links.txt")
 
 fill=30A0D0 white=FFFFFF
 # The screen colours at the stand-in's first and second change squares of
@@ -67,14 +73,17 @@ squares() {
   local v=$(((top * 25 + bottom * 75) / 100))
   echo "$(colour_at "$work/screen.png" $(($2 + (left * 885 + right * 115) / 1000)) $(($3 + v))) $(colour_at "$work/screen.png" $(($2 + (left * 735 + right * 265) / 1000)) $(($3 + v)))"
 }
-# Waits until squares() gives $4 (polling the screen while it is drawn).
-wait_squares() {
+# Waits until the command after $1 prints $1 (polling the screen while it is drawn).
+wait_shows() {
+  local want=$1
+  shift
   for _ in $(seq 30); do
-    [ "$(squares "$1" "$2" "$3")" = "$4" ] && return 0
+    [ "$("$@")" = "$want" ] && return 0
     sleep 0.2
   done
   return 1
 }
+wait_squares() { wait_shows "$4" squares "$1" "$2" "$3"; }
 
 start_program "$(winpath "$file")"
 content_at 1 >/dev/null || fail "the file was not drawn"
@@ -133,6 +142,32 @@ for shown in "$bounds" "$copy"; do
   wait_squares "$shown" "$lx" "$ly" "$white $fill" ||
     fail "the server's change is not drawn in layout mode at $shown: $(squares "$shown" "$lx" "$ly")"
 done
+# Links in layout mode: an object linked to a file (the stand-in fills its
+# presentation with the colour of the file's first three bytes) inserted
+# below; the file changed, Edit > Links over a script updating every link
+# walks the layout's picture objects, updates the link and stores it: the
+# picture object shows the new colour.
+printf '\x20\x80\x40 first' >"$work/link_source.bin"
+printf 'class Tabulo.Sketch\ndata linked\nflags 0x08\nfile %s\n' "$(winpath "$work/link_source.bin")" >"$work/insert.txt"
+printf 'update all\n' >"$work/links.txt"
+click $((lx + 100)) $((ly + 330))
+wait_count '^layout marquee selected 0 ' 3 || fail "the click below the pictures was not taken"
+frame_menu alt+e b
+wait_count '^insert object code 0 ' 2 || fail "Edit > Insert Object did not insert the link"
+read -r _ link_left _ link_right < <(wait_line '^layout insert object picture [0-9]+ embedded bounds ' |
+  awk '{ print $8, $9, $10, $11 }')
+link_colour() {  # the link's fill, right of its diagonal's middle
+  import -window root "$work/screen.png" 2>/dev/null
+  colour_at "$work/screen.png" $((lx + (link_left + 3 * link_right) / 4)) $((ly + 324))
+}
+wait_shows 208040 link_colour || fail "the link's presentation is not drawn from its source: $(link_colour)"
+click $((lx + 300)) $((ly + 300))
+wait_count '^ole object ended' 3 || fail "a click beside the link did not end it"
+printf '\xC0\x30\x90 second, longer' >"$work/link_source.bin"
+frame_menu alt+e k
+line=$(wait_line '^ole links (shown|refused) ') || fail "Edit > Links did not end"
+[ "$line" = "ole links shown links 1 stored 0" ] || fail "Edit > Links: $line"
+wait_shows C03090 link_colour || fail "the updated link is not drawn from its changed source: $(link_colour)"
 xdotool windowfocus --sync "$frame" 2>/dev/null
 open_popup alt+v || fail "the View menu did not open in layout mode"
 xdotool key b
@@ -168,6 +203,9 @@ assert tags == ["OLER", "EMBO", "OLEP", "META"], (tags, lines[at:at + 6])
 assert struct.unpack(">HIBB", stored["OLER"]) == (8, 1, 0, 1), stored["OLER"].hex()
 assert stored["EMBO"] == b"QVOBTabulo.Sketch\0two lines edited 1\0", stored["EMBO"]
 assert stored["OLEP"][:4] == b"QVOP" and struct.unpack("<3I", stored["OLEP"][4:16])[2] == 1, stored["OLEP"].hex()
+# The linked object's 'OLER': a link, updated automatically.
+records = [struct.unpack(">HIBB", bytes.fromhex(l.split()[2])) for l in lines if l.split()[:2] == ["item", "OLER"]]
+assert sorted(set(records)) == [(8, 1, 0, 1), (8, 1, 1, 1)], records
 EOF
 
 # A second start: the changed picture in browse mode and in layout mode;

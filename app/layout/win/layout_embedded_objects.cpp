@@ -46,6 +46,23 @@ int16_t PlaceLayoutObjectItems(shell::DocRecord* doc, const std::vector<browse::
   return SelectedLayoutPicture(doc, placed) ? int16_t(0) : int16_t(2);
 }
 
+std::vector<LayoutPictureTarget> UnlockedLayoutPictures(shell::DocRecord* doc) {
+  std::vector<LayoutPictureTarget> pictures;
+  layout::WindowLayout* layout = doc != nullptr && doc->mode == shell::kLayoutMode ? layout_mode::LayoutOf(doc) : nullptr;
+  layout_mode::Mapping mapping;
+  if (layout == nullptr || !layout_mode::MappingOf(doc, &mapping)) return pictures;
+  const layout::ObjectArray objects = layout_mode::ObjectsOf(layout);
+  for (int16_t i = 0; i < objects.count; ++i) {
+    const layout::LayoutObjectRecord& r = objects.records[i];
+    if (r.objectType != layout::kPictureObject || (r.stateFlags & layout::kStateRemoved) != 0 ||
+        (r.objectFlags & layout::kObjectLocked) != 0 || r.styleKey[0] == 0 || r.styleKey[0] > 5)
+      continue;
+    const ::XNRect frame = mapping.ToScreen(r.bounds);
+    pictures.push_back(LayoutPictureTarget{i, r, browse::PixelRect{frame.top, frame.left, frame.bottom, frame.right}});
+  }
+  return pictures;
+}
+
 int CountPictureObjectsByKey(shell::DocRecord* doc, const uint8_t* key) {
   layout::WindowLayout* layout = doc != nullptr ? layout_mode::LayoutOf(doc) : nullptr;
   if (layout == nullptr || key == nullptr || key[0] == 0) return 0;

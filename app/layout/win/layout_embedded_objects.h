@@ -29,6 +29,9 @@ bool SelectedLayoutPicture(shell::DocRecord* doc, LayoutPictureTarget* target);
 // alert shown (3411 when too large for the layout).
 int16_t PlaceLayoutObjectItems(shell::DocRecord* doc, const std::vector<browse::ContainerItem>& items,
                                LayoutPictureTarget* placed);
+// Every picture object of the window's layout in layout mode that is not
+// locked and shows a stored picture, from the top of the object array.
+std::vector<LayoutPictureTarget> UnlockedLayoutPictures(shell::DocRecord* doc);
 // How many picture objects of the window's layout (in any mode) show the
 // stored picture of `key`; those cleared are not counted.
 int CountPictureObjectsByKey(shell::DocRecord* doc, const uint8_t* key);

@@ -75,6 +75,27 @@ int16_t StoreLayoutObjectAgain(void* object, shell::DocRecord* doc, const browse
   return browse::PutContainerItems(&doc->core, *items, id, browse::ItemStore::kReplace);
 }
 
+std::vector<browse::ContainerTarget> LinkTargets(shell::DocRecord* doc) {
+  std::vector<browse::ContainerTarget> targets;
+  if (doc == nullptr) return targets;
+  if (doc->mode != shell::kLayoutMode) {
+    browse::BrowseContainerValues(doc, &targets);
+    return targets;
+  }
+  for (const LayoutPictureTarget& picture : UnlockedLayoutPictures(doc)) targets.push_back(TargetOf(picture));
+  return targets;
+}
+
+core::DocRecord* DocumentOfTarget(shell::DocRecord* doc, const browse::ContainerTarget& target) {
+  return target.set != nullptr ? target.set->document : &doc->core;
+}
+
+int16_t StoreTargetAgain(void* object, shell::DocRecord* doc, const browse::ContainerTarget& target,
+                         std::vector<browse::ContainerItem>* items) {
+  return target.set == nullptr ? StoreLayoutObjectAgain(object, doc, target, items)
+                               : StoreObjectAsValue(object, doc, target, items);
+}
+
 bool SelectedLayoutHoldsOleObject(shell::DocRecord* doc) {
   LayoutPictureTarget picture;
   std::vector<uint8_t> item;

@@ -1,15 +1,16 @@
-// Edit > Links over the current record's container values: while the
-// library's Links dialog runs, the window gives it the values whose 'OLER'
-// record says linked (loaded, or the object shown open reused) one after
-// the other, stores a refreshed link's presentation, and keeps a link's new
-// update mode in its 'OLER' record; when the dialog ends, the links it
-// changed are stored, the objects loaded for it released and the window
-// drawn again. A print run may bring the links it draws up to date first
-// (those that update by themselves), storing them again and drawing their
-// windows anew once it has ended. The table's rules and the refresh list's
-// are platform-free (ole_links_table.h); the library's entries and the
-// loading and storing of objects are shared with the rest of the OLE code
-// (ole_support.h).
+// Edit > Links over the current record's container values (in layout
+// mode the layout's unlocked picture objects): while the library's Links
+// dialog runs, the window gives it the values whose 'OLER' record says
+// linked (loaded, or the object shown open reused) one after the other,
+// stores a refreshed link's presentation, and keeps a link's new update
+// mode in its 'OLER' record; when the dialog ends, the links it changed are
+// stored, the objects loaded for it released and the window drawn again. A
+// print run may bring the links it draws up to date first (those of
+// container fields that update by themselves), storing them again and
+// drawing their windows anew once it has ended. The table's rules and the
+// refresh list's are platform-free (ole_links_table.h); the library's
+// entries and the loading and storing of objects are shared with the rest
+// of the OLE code (ole_support.h).
 #include "ole_links.h"
 
 #include <cstring>
@@ -62,7 +63,10 @@ int16_t StoreLink(LinksSession& session, const browse::LinkEntry& entry) {
   if (FieldObject* field = FieldOf(object)) return SaveOleObjectToStore(*field);
   const browse::ContainerTarget& target = session.targets[entry.candidate];
   std::vector<ContainerItem> items;
-  const int16_t code = StoreObjectAsValue(object, session.doc, target, &items);
+  const int16_t code = StoreTargetAgain(object, session.doc, target, &items);
+  // A layout's picture objects showing it are drawn again (the window's
+  // record display is drawn when the dialog ends).
+  if (code == 0 && target.set == nullptr) TargetValueChanged(session.doc, target);
   LogEvent("ole link stored code %d items%s", code, TagList(items).c_str());
   return code;
 }
@@ -217,7 +221,7 @@ void BeginOleRefreshes(shell::DocRecord* doc, bool refreshLinks) {
 
 void RunOleRefreshes() {
   browse::OleLinkRefresh() = nullptr;
-  // Layout picture objects hold no OLE objects yet: every entry is a field's.
+  // Only container fields' links are refreshed while printing: every entry is a field's.
   for (const browse::OleRefresh& refresh : Refreshes().Redraws())
     if (!refresh.layoutObject) browse::BrowseContainerChanged(reinterpret_cast<shell::DocRecord*>(refresh.document));
   LogEvent("ole refreshes %zu", Refreshes().size());
@@ -225,15 +229,13 @@ void RunOleRefreshes() {
 }
 
 bool DocumentHasOleLinks(shell::DocRecord* doc) {
-  std::vector<browse::ContainerTarget> targets;
-  if (!OleSupportOn() || doc == nullptr || !browse::BrowseContainerValues(doc, &targets)) return false;
-  for (const browse::ContainerTarget& target : targets) {
+  if (!OleSupportOn() || doc == nullptr) return false;
+  for (const browse::ContainerTarget& target : LinkTargets(doc)) {
     uint8_t id[8] = {};
     std::vector<uint8_t> item;
     browse::OleRecord record;
-    if (browse::ContainerValueId(target.set, target.object, target.repetition, id) &&
-        browse::ReadContainerItem(target.set->document, id, Tag("OLER"), &item) && browse::ReadOleRecordItem(item, &record) &&
-        record.linked != 0)
+    if (TargetValueId(target, id) && browse::ReadContainerItem(DocumentOfTarget(doc, target), id, Tag("OLER"), &item) &&
+        browse::ReadOleRecordItem(item, &record) && record.linked != 0)
       return true;
   }
   return false;
@@ -242,26 +244,25 @@ bool DocumentHasOleLinks(shell::DocRecord* doc) {
 bool LinksCommand(shell::DocRecord* doc) {
   void* container = OleSupportOn() && doc != nullptr ? WindowContainer(doc) : nullptr;
   if (container == nullptr || Session() != nullptr) return false;
-  // The walk: the current record's container values (layout mode's
-  // picture objects hold no OLE objects yet).
+  // The walk: the current record's container values, or in layout mode
+  // the layout's unlocked picture objects.
   const bool layoutMode = doc->mode == shell::kLayoutMode;
-  std::vector<browse::ContainerTarget> targets;
+  std::vector<browse::ContainerTarget> targets = LinkTargets(doc);
   std::vector<browse::LinkCandidate> candidates;
-  if (!layoutMode) browse::BrowseContainerValues(doc, &targets);
   for (const browse::ContainerTarget& target : targets) {
     uint8_t id[8] = {};
     browse::LinkCandidate candidate;
-    if (browse::ContainerValueId(target.set, target.object, target.repetition, id)) {
+    if (TargetValueId(target, id)) {
       candidate.key = browse::LinkKeyOf(id);
-      browse::ReadContainerItem(target.set->document, id, Tag("OLER"), &candidate.oleItem);
+      browse::ReadContainerItem(DocumentOfTarget(doc, target), id, Tag("OLER"), &candidate.oleItem);
     }
     candidates.push_back(candidate);
   }
-  // The selected container's object is the open one, reused for its value.
+  // The selected value's object is the open one, reused for its value.
   FieldObject& field = CurrentFieldObject();
   uint8_t openId[8] = {};
-  const bool open = field.object != nullptr && field.doc == doc &&
-                    browse::ContainerValueId(field.target.set, field.target.object, field.target.repetition, openId);
+  const bool open = field.object != nullptr && field.doc == doc && field.InLayout() == layoutMode &&
+                    TargetValueId(field.target, openId);
   LinksSession session{doc,
                        LinksTable(layoutMode ? browse::LinkWalk::kLayoutObjects : browse::LinkWalk::kContainerFields,
                                   std::move(candidates), open ? uintptr_t(field.object) : 0, browse::LinkKeyOf(openId)),
@@ -276,7 +277,7 @@ bool LinksCommand(shell::DocRecord* doc) {
   for (uintptr_t object : session.table.ToRelease()) ReleaseOleObject(WindowOf(doc), reinterpret_cast<void*>(object));
   if (stored < session.table.Changed().size()) ShowErrorAlert(kLinkNotStored);
   LogEvent("ole links %s links %zu stored %zu", shown ? "shown" : "refused", session.table.entries().size(), stored);
-  browse::BrowseContainerChanged(doc);
+  if (!layoutMode) browse::BrowseContainerChanged(doc);
   return shown;
 }
 

@@ -260,8 +260,7 @@ int16_t StoreObjectAsValue(void* object, const shell::DocRecord* doc, const brow
 
 int16_t SaveOleObjectToStore(FieldObject& field) {
   std::vector<ContainerItem> items;
-  const int16_t code = field.InLayout() ? StoreLayoutObjectAgain(field.object, field.doc, field.target, &items)
-                                        : StoreObjectAsValue(field.object, field.doc, field.target, &items);
+  const int16_t code = StoreTargetAgain(field.object, field.doc, field.target, &items);
   LogEvent("ole saved code %d items%s", code, TagList(items).c_str());
   TargetValueChanged(field.doc, field.target);
   return code;

@@ -159,5 +159,14 @@ int16_t StoreLayoutObjectAgain(void* object, shell::DocRecord* doc, const browse
                                std::vector<browse::ContainerItem>* items);
 // Whether the selected picture object of a layout window holds an object.
 bool SelectedLayoutHoldsOleObject(shell::DocRecord* doc);
+// The values a window's links are looked for in: the current record's
+// container values, or in layout mode its layout's unlocked picture objects.
+std::vector<browse::ContainerTarget> LinkTargets(shell::DocRecord* doc);
+// The file whose catalog holds the target's value.
+core::DocRecord* DocumentOfTarget(shell::DocRecord* doc, const browse::ContainerTarget& target);
+// The object's items stored again as the target's value (a container's
+// or a layout picture object's).
+int16_t StoreTargetAgain(void* object, shell::DocRecord* doc, const browse::ContainerTarget& target,
+                         std::vector<browse::ContainerItem>* items);
 
 }  // namespace tabulo::app::ole
