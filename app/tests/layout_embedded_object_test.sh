@@ -27,7 +27,7 @@
 #    picture objects, found by their fill on ghostscript's page), preview
 #    and layout mode (pixels against the change the test made), a double click
 #    loads the object from its stored form, and Edit > Object runs its
-#    first verb.
+#    first verb; the copy locked, a double click on it shows alert 3406.
 # usage: layout_embedded_object_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <test-printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -277,5 +277,24 @@ frame_menu alt+e j Return
 wait_count '^ole verb 0 done' 2 || fail "the object's first verb did not run from Edit > Object"
 click $((lx + 300)) $((ly + 300))
 wait_count '^ole object ended' 2 || fail "a click beside the object did not end the one the menu activated"
+# The copy locked (Arrange > Lock), a double click on it runs no verb:
+# alert 3406 says the object is locked.
+read -r ctop cleft cbottom cright <<<"$copy"
+click $((lx + (cleft + cright) / 2)) $((ly + (ctop + cbottom) / 2))
+frame_menu alt+a l
+wait_line '^layout arrange 3 ' >/dev/null || fail "Arrange > Lock did not lock the copy"
+xdotool click --delay 80 1
+wait_line '^ole verb refused: read-only' >/dev/null || fail "a double click on the locked copy was not refused"
+# Alert 3406's text: the fourth of the layout alerts' list (1234) in the resources.
+locked_text=$(python3 - "$here/../../platform/resources/alert_resources.rc" <<'EOF'
+import re, sys
+block = re.search(r"^1234 STR_\s+BEGIN(.*?)^END", open(sys.argv[1]).read(), re.S | re.M).group(1)
+print(re.findall(r'"(.*?)\\0"', block)[3])
+EOF
+) || fail "no layout alerts in the resources"
+wait_line "^alert-text [0-9]+ $locked_text" >/dev/null || fail "no alert 3406 ($locked_text): $(grep '^alert-text' "$log" | tail -1)"
+alert=$(program_window alert "$frame") || fail "the locked object's alert is not on the screen"
+keys_to "$alert" Return
+[ "$(grep -c '^ole verb 0 done' "$log")" = 2 ] || fail "a verb ran on the locked copy"
 quit_program
 echo "$test_name: passed"
