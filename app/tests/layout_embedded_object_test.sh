@@ -27,7 +27,9 @@
 #    picture objects, found by their fill on ghostscript's page), preview
 #    and layout mode (pixels against the change the test made), a double click
 #    loads the object from its stored form, and Edit > Object runs its
-#    first verb; the copy locked, a double click on it shows alert 3406.
+#    first verb; the copy locked, a double click on it shows alert 3406;
+#    the link opened in its server and its picture object cleared, its
+#    change is not stored under the cleared object's key.
 # usage: layout_embedded_object_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <test-printer.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -154,7 +156,7 @@ click $((lx + 100)) $((ly + 330))
 wait_count '^layout marquee selected 0 ' 3 || fail "the click below the pictures was not taken"
 frame_menu alt+e b
 wait_count '^insert object code 0 ' 2 || fail "Edit > Insert Object did not insert the link"
-read -r _ link_left _ link_right < <(wait_line '^layout insert object picture [0-9]+ embedded bounds ' |
+read -r link_top link_left link_bottom link_right < <(wait_line '^layout insert object picture [0-9]+ embedded bounds ' |
   awk '{ print $8, $9, $10, $11 }')
 link_colour() {  # the link's fill, right of its diagonal's middle
   import -window root "$work/screen.png" 2>/dev/null
@@ -296,5 +298,22 @@ wait_line "^alert-text [0-9]+ $locked_text" >/dev/null || fail "no alert 3406 ($
 alert=$(program_window alert "$frame") || fail "the locked object's alert is not on the screen"
 keys_to "$alert" Return
 [ "$(grep -c '^ole verb 0 done' "$log")" = 2 ] || fail "a verb ran on the locked copy"
+# The link opened in its server (Edit > Object's second verb) and its
+# picture object cleared (Delete): closed, the server's change is not
+# stored under the cleared object's key.
+click $((lx + 300)) $((ly + 300))
+saved=$(grep -c '^ole saved code 0 ' "$log")
+selected=$(grep -c '^layout click selected 1 ' "$log")
+click $((lx + (link_left + link_right) / 2)) $((ly + (link_top + link_bottom) / 2))
+wait_count '^layout click selected 1 ' $((selected + 1)) || fail "a click did not select the link"
+frame_menu alt+e j Down Return
+wait_line '^ole verb 1 done' >/dev/null || fail "Edit > Object's second verb did not open the link in its server"
+wait_count '^ole saved code 0 ' $((saved + 1)) || fail "the link open in its server was not stored"
+xdotool key --clearmodifiers Delete
+wait_line '^layout cleared 1$' >/dev/null || fail "Delete did not clear the link's picture object"
+click $((lx + 300)) $((ly + 300))
+wait_line '^ole layout object no longer shown: not stored$' >/dev/null ||
+  fail "the cleared picture object's object was stored again: $(grep '^ole saved' "$log" | tail -1)"
+[ "$(grep -c '^ole saved code 0 ' "$log")" = $((saved + 1)) ] || fail "the cleared object was stored"
 quit_program
 echo "$test_name: passed"
