@@ -24,7 +24,8 @@
 #    'OLEP' (one change), the presentation's 'META', the copy showing the
 #    same stored object, and the link's 'OLER' saying linked;
 #  - a second start draws the changed picture in browse mode, print (both
-#    picture objects, found by their fill on ghostscript's page), preview
+#    picture objects, found by their fill on ghostscript's page; with links
+#    refreshed the link prints in its source's newest colour), preview
 #    and layout mode (pixels against the change the test made), a double click
 #    loads the object from its stored form, and Edit > Object runs its
 #    first verb; the copy locked, a double click on it shows alert 3406;
@@ -218,10 +219,16 @@ wait_squares "$bounds" "$x" "$y" "$white $fill" ||
   fail "after a restart browse mode does not draw the changed picture: $(squares "$bounds" "$x" "$y")"
 # Printed, both picture objects show the change: ghostscript's page at 144
 # dpi, each run of rows holding the stand-in's fill a picture, white at its
-# first square and the fill at its second.
+# first square and the fill at its second. The link's source changed once
+# more, printing with its links refreshed (the print dialog's Alt+L)
+# updates the link as it prints: its picture prints in the new colour.
+printf '\x10\xC0\x60 third' >"$work/link_source.bin"
 xdotool windowfocus --sync "$frame" 2>/dev/null
-print_with
+print_with alt+l
 one_printed_job "$work/printed.txt" >/dev/null || fail "no whole job was printed"
+last_log_line '^ole link updated for printing code 0$' >/dev/null ||
+  fail "printing did not update the link: $(last_log_line '^ole link updated' || true)"
+last_log_line '^ole refreshes 1$' >/dev/null || fail "the printed link was not drawn again"
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r144 -dTextAlphaBits=1 -dGraphicsAlphaBits=1 \
   -sOutputFile="$work/printed.png" "$job.pdf" || fail "gs could not render the job"
 read -r pw ph < <(identify -format '%w %h\n' "$work/printed.png")
@@ -246,6 +253,9 @@ for v in sorted(rows) + [None]:
     if v is not None:
         run.append(v)
 assert len(boxes) == 2, f"{len(boxes)} printed pictures: {boxes}"
+link = [(h, v) for v in range(0, height, 2) for h in range(0, width, 2) if near(pixel(h, v), (0x10, 0xC0, 0x60))]
+assert link and not any(near(pixel(h, v), (0xC0, 0x30, 0x90)) for v in range(height) for h in range(width)), \
+    "the link is not printed in its source's new colour"
 for top, left, bottom, right in boxes:
     v = (top * 25 + bottom * 75) // 100
     first, second = pixel((left * 885 + right * 115) // 1000, v), pixel((left * 735 + right * 265) // 1000, v)

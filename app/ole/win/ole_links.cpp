@@ -6,11 +6,11 @@
 // mode in its 'OLER' record; when the dialog ends, the links it changed are
 // stored, the objects loaded for it released and the window drawn again. A
 // print run may bring the links it draws up to date first (those of
-// container fields that update by themselves), storing them again and
-// drawing their windows anew once it has ended. The table's rules and the
-// refresh list's are platform-free (ole_links_table.h); the library's
-// entries and the loading and storing of objects are shared with the rest
-// of the OLE code (ole_support.h).
+// containers and picture objects that update by themselves), storing them
+// again and drawing their windows anew once it has ended. The table's
+// rules and the refresh list's are platform-free (ole_links_table.h); the
+// library's entries and the loading and storing of objects are shared with
+// the rest of the OLE code (ole_support.h).
 #include "ole_links.h"
 
 #include <cstring>
@@ -21,6 +21,7 @@
 #include "browse_window.h"
 #include "container_values.h"
 #include "event_log.h"
+#include "layout_embedded_objects.h"
 #include "ole_links_table.h"
 #include "ole_objects.h"
 #include "ole_support.h"
@@ -148,9 +149,9 @@ int16_t UpdateLinkOfValue(shell::DocRecord* doc, const browse::ContainerTarget& 
                           bool whenStale, const char* why) {
   FieldObject& field = CurrentFieldObject();
   uint8_t openId[8] = {};
-  const bool open = field.object != nullptr && field.doc == doc &&
-                    browse::ContainerValueId(field.target.set, field.target.object, field.target.repetition, openId) &&
-                    std::memcmp(openId, id, size_t(id[0]) + 1) == 0;
+  const bool layoutObject = target.set == nullptr;
+  const bool open = field.object != nullptr && field.doc == doc && field.InLayout() == layoutObject &&
+                    TargetValueId(field.target, openId) && std::memcmp(openId, id, size_t(id[0]) + 1) == 0;
   void* link = open ? field.object : LoadOleObject(doc, target);
   if (link == nullptr) return kOleLinkFailed;
   int16_t code = 0;
@@ -161,28 +162,33 @@ int16_t UpdateLinkOfValue(shell::DocRecord* doc, const browse::ContainerTarget& 
       code = SaveOleObjectToStore(field);
     } else {
       std::vector<ContainerItem> items;
-      code = StoreObjectAsValue(link, doc, target, &items);
+      code = StoreTargetAgain(link, doc, target, &items);
     }
-    if (code == 0) Refreshes().Add(browse::OleRefresh{uintptr_t(doc), false, browse::LinkKeyOf(id)});
+    if (code == 0) Refreshes().Add(browse::OleRefresh{uintptr_t(doc), layoutObject, browse::LinkKeyOf(id)});
     LogEvent("ole link updated %s code %d%s", why, code, open ? " (the open object)" : "");
   }
   if (!open) ReleaseOleObject(WindowOf(doc), link);
   return code;
 }
 
-// A link updated by itself, drawn for printing: brought up to date with
-// its source and stored again when it is not.
+// A link updated by itself, drawn for printing (a container's value or a
+// layout picture object's stored object): brought up to date with its
+// source and stored again when it is not.
 void UpdateOleLinkForDrawing(shell::DocRecord* doc, core::RecordSet* set, const layout::LayoutObjectRecord& object,
                              int repetition) {
   uint8_t id[8] = {};
   std::vector<uint8_t> item;
   browse::OleRecord record;
-  if (!OleSupportOn() || !CanRefreshOleLinks(doc, set) || !browse::ContainerValueId(set, object, repetition, id) ||
-      !browse::ReadContainerItem(set->document, id, Tag("OLER"), &item) || !browse::ReadOleRecordItem(item, &record) ||
-      record.linked == 0 || record.autoUpdate == 0)
+  const bool pictureObject = object.objectType == layout::kPictureObject;
+  // A picture object's stored object belongs to no record: the file's write protection decides.
+  const browse::ContainerTarget target{pictureObject ? nullptr : set, object, repetition, {}, 0};
+  if (!OleSupportOn() || doc == nullptr || (!pictureObject && set == nullptr) ||
+      !CanRefreshOleLinks(doc, target.set) || !TargetValueId(target, id) ||
+      !browse::ReadContainerItem(DocumentOfTarget(doc, target), id, Tag("OLER"), &item) ||
+      !browse::ReadOleRecordItem(item, &record) || record.linked == 0 || record.autoUpdate == 0)
     return;
   // Printing goes on with the picture stored last when the link's source cannot be read.
-  (void)UpdateLinkOfValue(doc, browse::ContainerTarget{set, object, repetition, {}, 0}, id, true, "for printing");
+  (void)UpdateLinkOfValue(doc, target, id, true, "for printing");
 }
 
 }  // namespace
@@ -221,9 +227,13 @@ void BeginOleRefreshes(shell::DocRecord* doc, bool refreshLinks) {
 
 void RunOleRefreshes() {
   browse::OleLinkRefresh() = nullptr;
-  // Only container fields' links are refreshed while printing: every entry is a field's.
-  for (const browse::OleRefresh& refresh : Refreshes().Redraws())
-    if (!refresh.layoutObject) browse::BrowseContainerChanged(reinterpret_cast<shell::DocRecord*>(refresh.document));
+  // A picture object's entry draws the layout's picture objects showing it
+  // (in layout mode; elsewhere the record display, as a field's does).
+  for (const browse::OleRefresh& refresh : Refreshes().Redraws()) {
+    auto* doc = reinterpret_cast<shell::DocRecord*>(refresh.document);
+    if (refresh.layoutObject && doc->mode == shell::kLayoutMode) RedrawPictureObjectsByKey(doc, refresh.key.bytes);
+    else browse::BrowseContainerChanged(doc);
+  }
   LogEvent("ole refreshes %zu", Refreshes().size());
   Refreshes().Clear();
 }
