@@ -28,7 +28,8 @@
 #    refreshed the link prints in its source's newest colour), preview
 #    and layout mode (pixels against the change the test made), a double click
 #    loads the object from its stored form, and Edit > Object runs its
-#    first verb; the copy locked, a double click on it shows alert 3406;
+#    first verb, Edit > Convert shows it as its icon in both picture
+#    objects; the copy locked, a double click on it shows alert 3406;
 #    the link opened in its server and its picture object cleared, its
 #    change is not stored under the cleared object's key.
 # usage: layout_embedded_object_test.sh <wine-run> <QVPRO50.exe> <tqdb.exe> <test-printer.exe>
@@ -63,7 +64,8 @@ printf 'class Tabulo.Sketch\ndata two lines\nflags 0\n' >"$work/insert.txt"
 # The library reads its scripts when its dialogs run (the Links dialog's
 # is written below).
 export TABULO_OLE_INSERT=$(winpath "$work/insert.txt") TABULO_OLE_CALL_LOG=$(winpath "$work/ole_calls.txt")
-export TABULO_OLE_LINKS=$(winpath "$work/links.txt")
+export TABULO_OLE_LINKS=$(winpath "$work/links.txt") TABULO_OLE_ICON=$(winpath "$work/icon.txt")
+printf 'icon\n' >"$work/icon.txt"
 
 fill=30A0D0 white=FFFFFF
 # The screen colours at the stand-in's first and second change squares of
@@ -289,6 +291,28 @@ frame_menu alt+e j Return
 wait_count '^ole verb 0 done' 2 || fail "the object's first verb did not run from Edit > Object"
 click $((lx + 300)) $((ly + 300))
 wait_count '^ole object ended' 2 || fail "a click beside the object did not end the one the menu activated"
+# Edit > Convert on the selected object (the Change Icon dialog scripted to
+# show it as its icon): the new aspect is stored and both picture objects
+# show the icon's amber.
+amber_in() {  # how many pixels of the picture at "top left bottom right" $1 are the icon's amber
+  local top left bottom right
+  read -r top left bottom right <<<"$1"
+  import -window root "$work/screen.png" 2>/dev/null
+  convert "$work/screen.png" -crop "$((right - left))x$((bottom - top))+$((lx + left))+$((ly + top))" +repage \
+    -depth 8 "rgb:$work/area.rgb"
+  python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); print(sum(d[i:i + 3] == b"\xf0\xb0\x20" for i in range(0, len(d), 3)) > 0)' \
+    "$work/area.rgb"
+}
+selected=$(grep -c '^layout click selected 1 ' "$log")
+click "$cx" "$cy"
+wait_count '^layout click selected 1 ' $((selected + 1)) || fail "a click did not select the picture object for Convert"
+frame_menu alt+e v
+line=$(wait_line '^ole change icon ') || fail "Edit > Convert did not end"
+[ "$line" = "ole change icon chosen aspect 4 code 0" ] || fail "Edit > Convert: $line"
+for shown in "$bounds" "$copy"; do
+  wait_shows True amber_in "$shown" || fail "the picture object at $shown does not show the object's icon"
+done
+click $((lx + 300)) $((ly + 300))
 # The copy locked (Arrange > Lock), a double click on it runs no verb:
 # alert 3406 says the object is locked.
 read -r ctop cleft cbottom cright <<<"$copy"
