@@ -289,7 +289,9 @@ bool ContainerValueId(core::RecordSet* set, const layout::LayoutObjectRecord& ob
   return true;
 }
 
-int16_t PutContainerItems(core::DocRecord* document, const std::vector<ContainerItem>& items, uint8_t* id) {
+int16_t PutContainerItems(core::DocRecord* document, const std::vector<ContainerItem>& items, uint8_t* id,
+                          ItemStore how) {
+  if (how == ItemStore::kOwn) id[0] = 0;
   core::ItemList list;
   core::ItemListClear(&list);
   for (const ContainerItem& item : items) {
@@ -300,8 +302,12 @@ int16_t PutContainerItems(core::DocRecord* document, const std::vector<Container
       return -108;
     }
   }
-  const bool stored =
-      core::CatalogPutItems(document, kContainerData, id, &list, core::CatalogStore::kShare, core::ContentIndex::kKeep);
+  // An object of its own is left out of the content index, so that no
+  // equal set of items stored later shares it.
+  const bool share = how == ItemStore::kShareEqual;
+  const bool stored = core::CatalogPutItems(document, kContainerData, id, &list,
+                                            share ? core::CatalogStore::kShare : core::CatalogStore::kReplace,
+                                            share ? core::ContentIndex::kKeep : core::ContentIndex::kNone);
   core::ItemListDispose(&list);
   return stored ? 0 : -108;
 }

@@ -56,10 +56,16 @@ bool ReadContainerPicture(core::DocRecord* document, const uint8_t* id, Containe
 // the set's current record; false when it is empty.
 bool ContainerValueId(core::RecordSet* set, const layout::LayoutObjectRecord& object, int repetition, uint8_t* id);
 
-// Stores the items as one catalog object (an identical stored object is
-// shared), its key (length-prefixed) in id, the caller holding its use: the
-// value of a picture object of a layout. 0 or -108.
-int16_t PutContainerItems(core::DocRecord* document, const std::vector<ContainerItem>& items, uint8_t* id);
+// How a set of items is stored: shared with an identical stored object
+// (pictures); as an object of its own that nothing else is ever shared
+// with (an embedded object, which its server changes in place); or written
+// over the object of the given id, its uses kept (that object changed).
+enum class ItemStore { kShareEqual, kOwn, kReplace };
+// Stores the items as one catalog object as `how` says, its key
+// (length-prefixed) in id, the caller holding its use: the value of a
+// picture object of a layout. 0 or -108.
+int16_t PutContainerItems(core::DocRecord* document, const std::vector<ContainerItem>& items, uint8_t* id,
+                          ItemStore how = ItemStore::kShareEqual);
 // Stores the items as one catalog object (PutContainerItems) and makes it the value of the field's repetition in the set's
 // current record, committed; the value's earlier object loses its use. 0 or
 // the error code of the store or the commit.

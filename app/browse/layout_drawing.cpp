@@ -1433,6 +1433,9 @@ void LayoutDrawing::DrawPictureObject(const LayoutObjectRecord& record, const Pi
   if (given.Empty() || (pass_.flags & kDrawMeasuring)) return;
   const GraphicFormat& fill = record.tail.graphic.fill;
   const PixelRect rect = DrawFrameEffects(given, record.tail.graphic.pen, fill);
+  // A linked object shown by a picture object is brought up to date as it prints, as a container's is.
+  if ((pass_.flags & (kDrawRefreshLinks | kDrawPrintValues)) == (kDrawRefreshLinks | kDrawPrintValues) && !rect.Empty())
+    values_.RefreshOleLink(record, 0);
   ContainerPicture picture;
   if (rect.Empty() || !values_.PictureObjectPicture(record, &picture)) return;
   DrawValuePicture(picture, rect, record.kind.picture.flags, true, fill.pattern, Colour(fill),

@@ -9,7 +9,7 @@ namespace tabulo::browse {
 
 int16_t InsertLayoutPicture(core::DocRecord* document, int16_t layoutId, const std::vector<ContainerItem>& items,
                             layout::LayoutPoint click, int16_t layoutBottom, const layout::DefaultFormats& formats,
-                            int16_t* index, layout::FitPlacement placement) {
+                            int16_t* index, layout::FitPlacement placement, ItemStore how) {
   *index = -1;
   const PixelRect bounds = PictureItemsBounds(items);
   if (bounds.Empty()) return 12;
@@ -19,7 +19,7 @@ int16_t InsertLayoutPicture(core::DocRecord* document, int16_t layoutId, const s
   layout::LayoutRect placed;
   if (!layout::PlaceInLayout(size, click, placement, layoutBottom, &placed)) return layout::kTooLargeForLayoutAlert;
   uint8_t key[256] = {};
-  if (PutContainerItems(document, items, key) != 0 || key[0] == 0) return -108;
+  if (PutContainerItems(document, items, key, how) != 0 || key[0] == 0) return -108;
   *index = layout::AddPictureObject(layoutId, placed, key, formats);
   if (*index >= 0) return 0;
   // The object holds the use the store gave; without the object it goes back.

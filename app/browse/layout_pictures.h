@@ -18,12 +18,14 @@ namespace tabulo::browse {
 // its index in `index`; 3411 when it is wider or higher than the layout
 // allows, 12 when the items give no bounds, -108 when the picture cannot
 // be stored, 2 when no object can be added: nothing added or stored then.
-// A drop places its top-left at `click` instead (placement kAt).
+// A drop places its top-left at `click` instead (placement kAt). An embedded
+// object's items are stored as an object of their own (`how`).
 [[nodiscard]] int16_t InsertLayoutPicture(core::DocRecord* document, int16_t layoutId,
                                           const std::vector<ContainerItem>& items, layout::LayoutPoint click,
                                           int16_t layoutBottom, const layout::DefaultFormats& formats,
                                           int16_t* index,
-                                          layout::FitPlacement placement = layout::FitPlacement::kCentredOn);
+                                          layout::FitPlacement placement = layout::FitPlacement::kCentredOn,
+                                          ItemStore how = ItemStore::kShareEqual);
 
 // A stored picture's uses; -1 when it cannot be read.
 int32_t LayoutPictureUses(core::DocRecord* document, const uint8_t* key);

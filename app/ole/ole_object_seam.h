@@ -4,9 +4,8 @@
 // layout mode a layout object that is not locked; elsewhere the container
 // field being edited, changeable).
 //
-// Browse windows only: the selected container's object, loaded when it
-// holds one, with what the OLE library lists for it. Layout windows hold
-// no OLE objects yet.
+// The selected container's object (in layout mode the selected picture
+// object's), loaded when it holds one, with what the OLE library lists for it.
 #pragma once
 #include <optional>
 #include <string>

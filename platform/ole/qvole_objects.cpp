@@ -102,8 +102,12 @@ void ServerChanged(Object* object) {
   Post(object, qvole::kMsgChanged, 0, LPARAM(block));
 }
 
-// The fixed presentation: a METAFILEPICT block (anisotropic, 0.01 mm).
-HGLOBAL Presentation(COLORREF colour) {
+// What a server's change shows: one white square in the presentation's
+// lower left per change, at most kShownChanges.
+constexpr uint32_t kShownChanges = 3;
+
+// The presentation: a METAFILEPICT block (anisotropic, 0.01 mm).
+HGLOBAL Presentation(COLORREF colour, uint32_t changes) {
   HDC dc = CreateMetaFileA(nullptr);
   if (dc == nullptr) return nullptr;
   SetWindowOrgEx(dc, 0, 0, nullptr);
@@ -114,6 +118,11 @@ HGLOBAL Presentation(COLORREF colour) {
   Rectangle(dc, 0, 0, 200, 100);
   MoveToEx(dc, 0, 0, nullptr);
   LineTo(dc, 200, 100);
+  // Below the diagonal, left of the presentation's middle.
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  for (uint32_t change = 0; change < changes && change < kShownChanges; ++change)
+    Rectangle(dc, 10 + 30 * int(change), 60, 36 + 30 * int(change), 91);
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
   DeleteObject(fill);
@@ -400,7 +409,8 @@ BOOL QvOleGetPresentation(void* object, int format, int, HGLOBAL* picture) {
   Log("26 %d", format);
   if (object == nullptr || picture == nullptr) return FALSE;
   *picture = qvole::AspectOf(object) == qvole::kAspectIcon ? qvole::IconPresentation()
-                                                           : Presentation(qvole::LinkFill(object, RGB(0x30, 0xA0, 0xD0)));
+                                                           : Presentation(qvole::LinkFill(object, RGB(0x30, 0xA0, 0xD0)),
+                                                                          AsObject(object)->changes);
   return *picture != nullptr;
 }
 

@@ -8,9 +8,12 @@
 // qvole_links.h); its persistence data ('OLEP') is "QVOP" and three 32-bit
 // values (width, height in pixels and the number of times its server
 // changed it).
-// Its presentation is always the same small metafile: a filled rectangle
-// with a dark frame and a diagonal, 2000 x 1000 in 0.01 mm (a link's fill
-// comes from its source).
+// Its presentation is a small metafile: a filled rectangle with a dark
+// frame and a diagonal, 2000 x 1000 in 0.01 mm (a link's fill comes from
+// its source), with a white square below the diagonal for each time its
+// server changed it (at most three, from the left: the first covers 5% to
+// 18% of the width and 60% to 91% of the height, each next one 15% further
+// right).
 //
 // The Insert Object dialog asks for a class of the stand-in's own (its answers
 // come from qvole_choices.h: the user's in the shipped library, a test's

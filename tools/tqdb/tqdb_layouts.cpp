@@ -11,6 +11,8 @@
 #include <memory>
 #include <sstream>
 
+#include "container_pictures.h"
+#include "container_values.h"
 #include "default_formats.h"
 #include "fields/field_area.h"
 #include "key_schema.h"
@@ -906,10 +908,34 @@ int OrderPlaceOf(int16_t slot, const uint8_t* layoutKey) {
 
 }  // namespace
 
+// A picture object's stored items: each tag with its size, then an
+// embedded object's own items ('OLER', 'EMBO', 'OLEP') in hex.
+void PrintPictureItems(tabulo::core::DocRecord* document, const uint8_t* key) {
+  std::vector<tabulo::browse::ContainerItemInfo> items;
+  if (!tabulo::browse::ReadContainerItemInfo(document, key, &items)) {
+    std::printf("    items unreadable\n");
+    return;
+  }
+  std::printf("    items");
+  for (const tabulo::browse::ContainerItemInfo& item : items)
+    std::printf(" %s:%u", tabulo::browse::TagText(item.tag).c_str(), unsigned(item.size));
+  std::printf("\n");
+  for (const tabulo::browse::ContainerItemInfo& item : items) {
+    const std::string tag = tabulo::browse::TagText(item.tag);
+    std::vector<uint8_t> data;
+    if ((tag == "OLER" || tag == "EMBO" || tag == "OLEP") &&
+        tabulo::browse::ReadContainerItem(document, key, item.tag, &data))
+      std::printf("    item %s %s\n", tag.c_str(), HexBytes(data.data(), data.size()).c_str());
+  }
+}
+
 int ListLayouts(const std::string& path, bool contents, bool styles) {
   FieldFile file(path, true);
   if (!file.open()) return Fail("cannot open " + path);
   int16_t slot = file.document()->mainSlot;
+  // The catalog of the pictures that picture objects show is the file's own.
+  tabulo::core::DocRecord catalog{};
+  catalog.mainSlot = catalog.localSlot = catalog.cacheSlot = catalog.stateSlot = catalog.scratchSlot = slot;
   int16_t count = CountLayouts(slot);
   for (int16_t n = 1; n <= count; ++n) {
     uint8_t key[8] = {0};
@@ -954,6 +980,8 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
         std::printf(" picture %s format %04X fill %d %06X", Hex(r.styleKey).c_str(), r.kind.picture.flags,
                     r.tail.graphic.fill.pattern, ColourOf(r.tail.graphic.fill.colour));
       std::printf("\n");
+      if (contents && r.objectType == kPictureObject && !(r.stateFlags & kStateRemoved) && IsShortKey(r.styleKey))
+        PrintPictureItems(&catalog, r.styleKey);
       // A portal's rows, flags and relationship key; the portal a member stands in.
       if (r.objectType == kPortalObject)
         std::printf("    portal rows %d flags %04X relation %s\n", r.kind.portal.rows, r.kind.portal.flags,

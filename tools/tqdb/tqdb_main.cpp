@@ -46,7 +46,8 @@
 //                                         layout up to date and print what changed there)
 //   tqdb records FILE                     every record with its field values
 //   tqdb layouts FILE [--contents|--styles] every layout with its order place, hidden mark, parts and objects
-//                                         (--contents: each field's key, repetitions, display, kind and type, each text's flags and text;
+//                                         (--contents: each field's key, repetitions, display, kind and type, each text's flags and text,
+//                                         each picture's stored items with their sizes and an embedded object's in hex;
 //                                         --styles: each field's, text's and portal's style key and record in hex)
 //   tqdb setorder FILE CURRENT PLACE[-]...   the layout order rewritten as the order dialog does (tqdb_layouts.h)
 //   tqdb generate FILE KIND [START] [--grid N] [--order N] [--theme PATH:POSITION] [--work FILE]

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -170,6 +171,35 @@ TEST_F(LayoutPictures, ADuplicateSharesThePictureWithAUseOfItsOwn) {
   // Without the use counted (no hook), the copy still shares the picture.
   ASSERT_EQ(layout::DuplicateSelection(window_.id, 10, 10), 1);
   EXPECT_EQ(LayoutPictureUses(&doc_, original.styleKey), 2);
+}
+
+// An embedded object's items stored as an object of their own: equal items
+// stored so twice, or shared later, never share it; written over, the
+// object keeps its key and its uses (a duplicate's too) and reads the new
+// items, which then draw for every picture object showing it.
+TEST_F(LayoutPictures, AnObjectOfItsOwnIsNeverSharedAndIsWrittenOverInPlace) {
+  const std::vector<ContainerItem> items{{Tag("GIFf"), Generated("picture_120x40.gif")}};
+  uint8_t first[8] = {}, second[8] = {}, shared[8] = {};
+  ASSERT_EQ(PutContainerItems(&doc_, items, first, ItemStore::kOwn), 0);
+  ASSERT_EQ(PutContainerItems(&doc_, items, second, ItemStore::kOwn), 0);
+  ASSERT_EQ(PutContainerItems(&doc_, items, shared), 0);
+  const auto keyOf = [](const uint8_t* id) { return std::string(reinterpret_cast<const char*>(id), size_t(id[0]) + 1); };
+  EXPECT_NE(keyOf(first), keyOf(second));
+  EXPECT_NE(keyOf(shared), keyOf(first));
+  EXPECT_NE(keyOf(shared), keyOf(second));
+  for (const uint8_t* id : {first, second, shared}) EXPECT_EQ(LayoutPictureUses(&doc_, id), 1);
+  ASSERT_TRUE(AddLayoutPictureUse(&doc_, first));
+  const std::vector<uint8_t> changed = Generated("picture_121x41.gif");
+  uint8_t over[8] = {};
+  std::memcpy(over, first, sizeof over);
+  ASSERT_EQ(PutContainerItems(&doc_, {{Tag("GIFf"), changed}}, over, ItemStore::kReplace), 0);
+  EXPECT_EQ(keyOf(over), keyOf(first));
+  EXPECT_EQ(LayoutPictureUses(&doc_, first), 2);
+  std::vector<uint8_t> read;
+  ASSERT_TRUE(ReadContainerItem(&doc_, first, Tag("GIFf"), &read));
+  EXPECT_EQ(read, changed);
+  ASSERT_TRUE(ReadContainerItem(&doc_, second, Tag("GIFf"), &read));
+  EXPECT_EQ(read, items[0].data);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // (layout_mode_window.h): a double click on a field opens the field choice
 // for it, with Alt the format dialog of its data type; on a text it takes
 // the text up for typing, with Alt the text format dialog; on a picture
-// the graphic format dialog. A Ctrl-click takes the object's formats up as
+// the graphic format dialog, unless it holds an embedded object, whose
+// verb runs. A Ctrl-click takes the object's formats up as
 // the document's defaults.
+#include "browse/win/feature_calls.h"
 #include "date_format_dialog.h"
 #include "event_log.h"
 #include "fields/field_area.h"
@@ -51,7 +53,10 @@ bool ObjectDoubleClick(shell::DocRecord* doc, layout::WindowLayout* layout, int1
       else TextToolClick(doc, layout, point, true);
       return true;
     case layout::kPictureObject:
-      GraphicFormatCommand(doc);
+      // A picture holding an embedded object runs the object's primary verb
+      // (with Alt it opens in its server's window); another picture's
+      // double click opens its graphic format.
+      if (!browse::OpenContainerOleObject(doc, true)) GraphicFormatCommand(doc);
       return true;
     default:
       return false;

@@ -11,6 +11,7 @@
 // its commit publishes the copy to the host's file.
 #include <cstring>
 
+#include "browse/win/feature_calls.h"
 #include "alert_wiring.h"
 #include "browse_window.h"
 #include "event_log.h"
@@ -108,6 +109,9 @@ void CommitLayoutChanges(shell::DocRecord* doc) {
   if (layout == nullptr) return;
   // A text being typed ends first: an empty one is not kept.
   EndLayoutTextEditing(doc);
+  // So does an embedded object open in layout mode: its changes are stored
+  // (a container's object of browse mode stays, through a print run too).
+  if (doc->mode == shell::kLayoutMode) browse::EndFieldOleObject(doc);
   // A part action still pending is done: the file never keeps its marks.
   layout_mode::CommitPartChange(doc, layout);
   if (!layout->changed) return;

@@ -364,10 +364,12 @@ layout::PictureUse ReleasedPictureUse(shell::DocRecord* doc);
 // click (a drop: its top-left at `at`), selected, one undoable step of
 // `undoKind`; the trace names `how` it came ("insert", "paste", "drop")
 // and its `kind`. 0, or the code of the alert shown (3411 when too large
-// for the layout).
+// for the layout). `store` says how the items are stored (an embedded
+// object's as an object of its own).
 int16_t PlacePictureItems(shell::DocRecord* doc, layout::WindowLayout* layout,
                           const std::vector<browse::ContainerItem>& items, uint8_t undoKind, const char* how,
-                          const std::string& kind, const layout::LayoutPoint* at = nullptr);
+                          const std::string& kind, const layout::LayoutPoint* at = nullptr,
+                          browse::ItemStore store = browse::ItemStore::kShareEqual);
 
 // A new object whose dialog was cancelled goes again, and Undo has nothing
 // to take back; `what` names it in the trace.

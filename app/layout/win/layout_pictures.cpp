@@ -43,14 +43,14 @@ namespace layout_mode {
 
 int16_t PlacePictureItems(shell::DocRecord* doc, layout::WindowLayout* layout,
                           const std::vector<browse::ContainerItem>& items, uint8_t undoKind, const char* how,
-                          const std::string& kind, const layout::LayoutPoint* at) {
+                          const std::string& kind, const layout::LayoutPoint* at, browse::ItemStore store) {
   if (!layout_mode::BeginUndoable(doc, layout, undoKind)) return 1;
   layout::DeselectAllObjects(layout_mode::ObjectsOf(layout));
   const layout::LayoutPoint click = at != nullptr ? *at : layout_mode::WindowState(doc).insertion;
   int16_t index = -1;
   const int16_t code = browse::InsertLayoutPicture(
       &doc->core, layout->id, items, click, layout_mode::LayoutBottom(*layout), layout_mode::StoredDefaults(doc),
-      &index, at != nullptr ? layout::FitPlacement::kAt : layout::FitPlacement::kCentredOn);
+      &index, at != nullptr ? layout::FitPlacement::kAt : layout::FitPlacement::kCentredOn, store);
   if (code != 0) {
     doc->undoKind = 0;
     // A picture that gives no size is an import the file's reader could not

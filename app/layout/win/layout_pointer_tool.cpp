@@ -19,6 +19,7 @@
 #include <map>
 #include <vector>
 
+#include "browse/win/feature_calls.h"
 #include "browse_window.h"
 #include "button_definition.h"
 #include "colors_patterns.h"
@@ -451,6 +452,9 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   // The text ruler's markers over a typed text come before the rulers' own band.
   if (LayoutTextRulerMouseDown(doc, h, v, modifiers)) return true;
   if (LayoutRulerMouseDown(doc, h, v)) return true;
+  // A press in the layout closes the embedded object last opened in it
+  // (what its server changed is stored first).
+  browse::EndFieldOleObject(doc);
   const layout::LayoutPoint point = mapping.ToLayout(h, v);
   layout::ObjectArray objects = ObjectsOf(layout);
   const bool shift = (modifiers & shell::kClickShift) != 0;

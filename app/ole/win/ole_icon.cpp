@@ -9,6 +9,7 @@
 #include "browse_window.h"
 #include "container_values.h"
 #include "event_log.h"
+#include "format_command.h"
 #include "ole_support.h"
 
 namespace tabulo::app {
@@ -18,18 +19,23 @@ bool SelectedContainerHoldsOleObject(shell::DocRecord* doc) {
   browse::ContainerTarget target;
   uint8_t id[8] = {};
   std::vector<uint8_t> item;
-  return OleSupportOn() && doc != nullptr && doc->mode != shell::kLayoutMode &&
+  if (doc != nullptr && doc->mode == shell::kLayoutMode) return SelectedLayoutHoldsOleObject(doc);
+  return OleSupportOn() && doc != nullptr &&
          browse::BrowseContainerTarget(doc, &target) && (target.object.stateFlags & layout::kStateReadOnly) == 0 &&
          browse::ContainerValueId(target.set, target.object, target.repetition, id) &&
          browse::ReadContainerItem(target.set->document, id, browse::Tag("OLER"), &item);
 }
 
 bool ChangeIconCommand(shell::DocRecord* doc) {
-  FieldObject* field = doc != nullptr && doc->mode != shell::kLayoutMode ? SelectedFieldObject(doc) : nullptr;
+  FieldObject* field = doc != nullptr ? SelectedFieldObject(doc) : nullptr;
   if (field == nullptr) return false;
   // The dialog changes the object: a container that may not be changed
-  // is refused before it is shown.
-  if (browse::RefuseReadOnlyContainer(field->target)) return false;
+  // (a locked picture object) is refused before it is shown.
+  if (field->InLayout() && (field->flags & kReadOnly) != 0) {
+    ShowErrorAlert(layout::kLockedObjectsAlert);
+    return false;
+  }
+  if (!field->InLayout() && browse::RefuseReadOnlyContainer(field->target)) return false;
   QvOleIconRecord dialog{};
   dialog.size = sizeof dialog;
   CWnd* main = AfxGetMainWnd();

@@ -1,15 +1,16 @@
-// Edit > Links over the current record's container values: while the
-// library's Links dialog runs, the window gives it the values whose 'OLER'
-// record says linked (loaded, or the object shown open reused) one after
-// the other, stores a refreshed link's presentation, and keeps a link's new
-// update mode in its 'OLER' record; when the dialog ends, the links it
-// changed are stored, the objects loaded for it released and the window
-// drawn again. A print run may bring the links it draws up to date first
-// (those that update by themselves), storing them again and drawing their
-// windows anew once it has ended. The table's rules and the refresh list's
-// are platform-free (ole_links_table.h); the library's entries and the
-// loading and storing of objects are shared with the rest of the OLE code
-// (ole_support.h).
+// Edit > Links over the current record's container values (in layout
+// mode the layout's unlocked picture objects): while the library's Links
+// dialog runs, the window gives it the values whose 'OLER' record says
+// linked (loaded, or the object shown open reused) one after the other,
+// stores a refreshed link's presentation, and keeps a link's new update
+// mode in its 'OLER' record; when the dialog ends, the links it changed are
+// stored, the objects loaded for it released and the window drawn again. A
+// print run may bring the links it draws up to date first (those of
+// containers and picture objects that update by themselves), storing them
+// again and drawing their windows anew once it has ended. The table's
+// rules and the refresh list's are platform-free (ole_links_table.h); the
+// library's entries and the loading and storing of objects are shared with
+// the rest of the OLE code (ole_support.h).
 #include "ole_links.h"
 
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "browse_window.h"
 #include "container_values.h"
 #include "event_log.h"
+#include "layout_embedded_objects.h"
 #include "ole_links_table.h"
 #include "ole_objects.h"
 #include "ole_support.h"
@@ -62,7 +64,10 @@ int16_t StoreLink(LinksSession& session, const browse::LinkEntry& entry) {
   if (FieldObject* field = FieldOf(object)) return SaveOleObjectToStore(*field);
   const browse::ContainerTarget& target = session.targets[entry.candidate];
   std::vector<ContainerItem> items;
-  const int16_t code = StoreObjectAsValue(object, session.doc, target, &items);
+  const int16_t code = StoreTargetAgain(object, session.doc, target, &items);
+  // A layout's picture objects showing it are drawn again (the window's
+  // record display is drawn when the dialog ends).
+  if (code == 0 && target.set == nullptr) TargetValueChanged(session.doc, target);
   LogEvent("ole link stored code %d items%s", code, TagList(items).c_str());
   return code;
 }
@@ -144,9 +149,9 @@ int16_t UpdateLinkOfValue(shell::DocRecord* doc, const browse::ContainerTarget& 
                           bool whenStale, const char* why) {
   FieldObject& field = CurrentFieldObject();
   uint8_t openId[8] = {};
-  const bool open = field.object != nullptr && field.doc == doc &&
-                    browse::ContainerValueId(field.target.set, field.target.object, field.target.repetition, openId) &&
-                    std::memcmp(openId, id, size_t(id[0]) + 1) == 0;
+  const bool layoutObject = target.set == nullptr;
+  const bool open = field.object != nullptr && field.doc == doc && field.InLayout() == layoutObject &&
+                    TargetValueId(field.target, openId) && std::memcmp(openId, id, size_t(id[0]) + 1) == 0;
   void* link = open ? field.object : LoadOleObject(doc, target);
   if (link == nullptr) return kOleLinkFailed;
   int16_t code = 0;
@@ -157,28 +162,33 @@ int16_t UpdateLinkOfValue(shell::DocRecord* doc, const browse::ContainerTarget& 
       code = SaveOleObjectToStore(field);
     } else {
       std::vector<ContainerItem> items;
-      code = StoreObjectAsValue(link, doc, target, &items);
+      code = StoreTargetAgain(link, doc, target, &items);
     }
-    if (code == 0) Refreshes().Add(browse::OleRefresh{uintptr_t(doc), false, browse::LinkKeyOf(id)});
+    if (code == 0) Refreshes().Add(browse::OleRefresh{uintptr_t(doc), layoutObject, browse::LinkKeyOf(id)});
     LogEvent("ole link updated %s code %d%s", why, code, open ? " (the open object)" : "");
   }
   if (!open) ReleaseOleObject(WindowOf(doc), link);
   return code;
 }
 
-// A link updated by itself, drawn for printing: brought up to date with
-// its source and stored again when it is not.
+// A link updated by itself, drawn for printing (a container's value or a
+// layout picture object's stored object): brought up to date with its
+// source and stored again when it is not.
 void UpdateOleLinkForDrawing(shell::DocRecord* doc, core::RecordSet* set, const layout::LayoutObjectRecord& object,
                              int repetition) {
   uint8_t id[8] = {};
   std::vector<uint8_t> item;
   browse::OleRecord record;
-  if (!OleSupportOn() || !CanRefreshOleLinks(doc, set) || !browse::ContainerValueId(set, object, repetition, id) ||
-      !browse::ReadContainerItem(set->document, id, Tag("OLER"), &item) || !browse::ReadOleRecordItem(item, &record) ||
-      record.linked == 0 || record.autoUpdate == 0)
+  const bool pictureObject = object.objectType == layout::kPictureObject;
+  // A picture object's stored object belongs to no record: the file's write protection decides.
+  const browse::ContainerTarget target{pictureObject ? nullptr : set, object, repetition, {}, 0};
+  if (!OleSupportOn() || doc == nullptr || (!pictureObject && set == nullptr) ||
+      !CanRefreshOleLinks(doc, target.set) || !TargetValueId(target, id) ||
+      !browse::ReadContainerItem(DocumentOfTarget(doc, target), id, Tag("OLER"), &item) ||
+      !browse::ReadOleRecordItem(item, &record) || record.linked == 0 || record.autoUpdate == 0)
     return;
   // Printing goes on with the picture stored last when the link's source cannot be read.
-  (void)UpdateLinkOfValue(doc, browse::ContainerTarget{set, object, repetition, {}, 0}, id, true, "for printing");
+  (void)UpdateLinkOfValue(doc, target, id, true, "for printing");
 }
 
 }  // namespace
@@ -217,23 +227,25 @@ void BeginOleRefreshes(shell::DocRecord* doc, bool refreshLinks) {
 
 void RunOleRefreshes() {
   browse::OleLinkRefresh() = nullptr;
-  // Layout picture objects hold no OLE objects yet: every entry is a field's.
-  for (const browse::OleRefresh& refresh : Refreshes().Redraws())
-    if (!refresh.layoutObject) browse::BrowseContainerChanged(reinterpret_cast<shell::DocRecord*>(refresh.document));
+  // A picture object's entry draws the layout's picture objects showing it
+  // (in layout mode; elsewhere the record display, as a field's does).
+  for (const browse::OleRefresh& refresh : Refreshes().Redraws()) {
+    auto* doc = reinterpret_cast<shell::DocRecord*>(refresh.document);
+    if (refresh.layoutObject && doc->mode == shell::kLayoutMode) RedrawPictureObjectsByKey(doc, refresh.key.bytes);
+    else browse::BrowseContainerChanged(doc);
+  }
   LogEvent("ole refreshes %zu", Refreshes().size());
   Refreshes().Clear();
 }
 
 bool DocumentHasOleLinks(shell::DocRecord* doc) {
-  std::vector<browse::ContainerTarget> targets;
-  if (!OleSupportOn() || doc == nullptr || !browse::BrowseContainerValues(doc, &targets)) return false;
-  for (const browse::ContainerTarget& target : targets) {
+  if (!OleSupportOn() || doc == nullptr) return false;
+  for (const browse::ContainerTarget& target : LinkTargets(doc)) {
     uint8_t id[8] = {};
     std::vector<uint8_t> item;
     browse::OleRecord record;
-    if (browse::ContainerValueId(target.set, target.object, target.repetition, id) &&
-        browse::ReadContainerItem(target.set->document, id, Tag("OLER"), &item) && browse::ReadOleRecordItem(item, &record) &&
-        record.linked != 0)
+    if (TargetValueId(target, id) && browse::ReadContainerItem(DocumentOfTarget(doc, target), id, Tag("OLER"), &item) &&
+        browse::ReadOleRecordItem(item, &record) && record.linked != 0)
       return true;
   }
   return false;
@@ -242,26 +254,25 @@ bool DocumentHasOleLinks(shell::DocRecord* doc) {
 bool LinksCommand(shell::DocRecord* doc) {
   void* container = OleSupportOn() && doc != nullptr ? WindowContainer(doc) : nullptr;
   if (container == nullptr || Session() != nullptr) return false;
-  // The walk: the current record's container values (layout mode's
-  // picture objects hold no OLE objects yet).
+  // The walk: the current record's container values, or in layout mode
+  // the layout's unlocked picture objects.
   const bool layoutMode = doc->mode == shell::kLayoutMode;
-  std::vector<browse::ContainerTarget> targets;
+  std::vector<browse::ContainerTarget> targets = LinkTargets(doc);
   std::vector<browse::LinkCandidate> candidates;
-  if (!layoutMode) browse::BrowseContainerValues(doc, &targets);
   for (const browse::ContainerTarget& target : targets) {
     uint8_t id[8] = {};
     browse::LinkCandidate candidate;
-    if (browse::ContainerValueId(target.set, target.object, target.repetition, id)) {
+    if (TargetValueId(target, id)) {
       candidate.key = browse::LinkKeyOf(id);
-      browse::ReadContainerItem(target.set->document, id, Tag("OLER"), &candidate.oleItem);
+      browse::ReadContainerItem(DocumentOfTarget(doc, target), id, Tag("OLER"), &candidate.oleItem);
     }
     candidates.push_back(candidate);
   }
-  // The selected container's object is the open one, reused for its value.
+  // The selected value's object is the open one, reused for its value.
   FieldObject& field = CurrentFieldObject();
   uint8_t openId[8] = {};
-  const bool open = field.object != nullptr && field.doc == doc &&
-                    browse::ContainerValueId(field.target.set, field.target.object, field.target.repetition, openId);
+  const bool open = field.object != nullptr && field.doc == doc && field.InLayout() == layoutMode &&
+                    TargetValueId(field.target, openId);
   LinksSession session{doc,
                        LinksTable(layoutMode ? browse::LinkWalk::kLayoutObjects : browse::LinkWalk::kContainerFields,
                                   std::move(candidates), open ? uintptr_t(field.object) : 0, browse::LinkKeyOf(openId)),
@@ -276,7 +287,7 @@ bool LinksCommand(shell::DocRecord* doc) {
   for (uintptr_t object : session.table.ToRelease()) ReleaseOleObject(WindowOf(doc), reinterpret_cast<void*>(object));
   if (stored < session.table.Changed().size()) ShowErrorAlert(kLinkNotStored);
   LogEvent("ole links %s links %zu stored %zu", shown ? "shown" : "refused", session.table.entries().size(), stored);
-  browse::BrowseContainerChanged(doc);
+  if (!layoutMode) browse::BrowseContainerChanged(doc);
   return shown;
 }
 

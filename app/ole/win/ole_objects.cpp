@@ -12,6 +12,7 @@
 #include "context_menus.h"
 #include "doc_preferences.h"
 #include "event_log.h"
+#include "format_command.h"
 #include "ole_links.h"
 #include "ole_object_seam.h"
 #include "ole_support.h"
@@ -233,8 +234,8 @@ void KeepKey(void* object, const browse::ContainerTarget& target) {
   if (bytes == nullptr) return;
   browse::SiteRecord record = browse::ReadSiteRecord(bytes);
   std::memset(record.key, 0, sizeof record.key);
-  if (browse::ContainerValueId(target.set, target.object, target.repetition, id))
-    std::memcpy(record.key, id, std::min<size_t>(id[0], 5) + 1);
+  if (TargetValueId(target, id)) std::memcpy(record.key, id, std::min<size_t>(id[0], 5) + 1);
+  record.kind = target.set == nullptr ? browse::kSiteLayoutObject : browse::kSiteContainerField;
   browse::WriteSiteRecord(record, bytes);
   GlobalUnlock(site);
 }
@@ -259,9 +260,9 @@ int16_t StoreObjectAsValue(void* object, const shell::DocRecord* doc, const brow
 
 int16_t SaveOleObjectToStore(FieldObject& field) {
   std::vector<ContainerItem> items;
-  const int16_t code = StoreObjectAsValue(field.object, field.doc, field.target, &items);
+  const int16_t code = StoreTargetAgain(field.object, field.doc, field.target, &items);
   LogEvent("ole saved code %d items%s", code, TagList(items).c_str());
-  browse::BrowseContainerChanged(field.doc);
+  TargetValueChanged(field.doc, field.target);
   return code;
 }
 
@@ -343,7 +344,7 @@ LRESULT Handle(shell::DocRecord* doc, UINT message, WPARAM wParam, LPARAM lParam
         }
       } else {
         field->flags &= uint16_t(~kOpenInServer);
-        browse::BrowseContainerChanged(doc);
+        TargetValueChanged(doc, field->target);
         BringWindowToTop(static_cast<HWND>(doc->window));
         SetFocus(static_cast<HWND>(doc->window));
       }
@@ -405,16 +406,17 @@ void ReleaseOleObject(HWND window, void* object) {
 // The container's object from its items; none when they are not all there.
 void* LoadOleObject(shell::DocRecord* doc, const browse::ContainerTarget& target) {
   uint8_t id[8] = {};
-  core::DocRecord* document = target.set->document;
+  core::DocRecord* document = target.set != nullptr ? target.set->document : &doc->core;
   std::vector<uint8_t> recordItem, data, persist;
   OleRecord record;
-  if (!browse::ContainerValueId(target.set, target.object, target.repetition, id) ||
+  if (!TargetValueId(target, id) ||
       !browse::ReadContainerItem(document, id, Tag("OLER"), &recordItem) || !browse::ReadOleRecordItem(recordItem, &record) ||
       !browse::ReadContainerItem(document, id, Tag("EMBO"), &data) ||
       !browse::ReadContainerItem(document, id, Tag("OLEP"), &persist))
     return nullptr;
   browse::SiteRecord site;
   std::memcpy(site.key, id, std::min<size_t>(id[0], 5) + 1);
+  site.kind = target.set == nullptr ? browse::kSiteLayoutObject : browse::kSiteContainerField;
   site.document = uint32_t(doc->fileSlot);
   ObjectHandles handles;
   void* container = WindowContainer(doc);
@@ -437,6 +439,10 @@ void* LoadOleObject(shell::DocRecord* doc, const browse::ContainerTarget& target
 namespace {
 
 bool SameTarget(const browse::ContainerTarget& a, const browse::ContainerTarget& b) {
+  // A layout's picture object is its stored object: moved or resized, it
+  // still shows the same one.
+  if (a.set == nullptr || b.set == nullptr)
+    return a.set == b.set && std::memcmp(a.object.styleKey, b.object.styleKey, sizeof a.object.styleKey) == 0;
   return a.set == b.set && a.repetition == b.repetition && std::memcmp(&a.object, &b.object, sizeof a.object) == 0;
 }
 
@@ -445,13 +451,18 @@ bool SameTarget(const browse::ContainerTarget& a, const browse::ContainerTarget&
 // The selected container's object, loaded when needed.
 FieldObject* SelectedFieldObject(shell::DocRecord* doc) {
   browse::ContainerTarget target;
-  if (!State().on || !browse::BrowseContainerTarget(doc, &target)) return nullptr;
+  const bool inLayout = doc != nullptr && doc->mode == shell::kLayoutMode;
+  if (!State().on || !(inLayout ? SelectedLayoutTarget(doc, &target) : browse::BrowseContainerTarget(doc, &target)))
+    return nullptr;
   FieldObject& field = State().field;
   if (field.object != nullptr && field.doc == doc && SameTarget(field.target, target)) return &field;
   EndFieldOleObject(field.doc);
   void* object = LoadOleObject(doc, target);
   if (object == nullptr) return nullptr;
-  const uint16_t readOnly = (target.object.stateFlags & layout::kStateReadOnly) != 0 ? kReadOnly : 0;
+  // A locked picture object's object is not changed; nor is a container's the password may only read.
+  const bool readOnlyValue = inLayout ? (target.object.objectFlags & layout::kObjectLocked) != 0
+                                      : (target.object.stateFlags & layout::kStateReadOnly) != 0;
+  const uint16_t readOnly = readOnlyValue ? kReadOnly : 0;
   field = FieldObject{doc, object, target, uint16_t(kActivated | readOnly)};
   return &field;
 }
@@ -512,8 +523,11 @@ LRESULT HandleOleWindowMessage(shell::DocRecord* doc, UINT message, WPARAM wPara
 
 bool InsertObjectCommand(shell::DocRecord* doc) {
   browse::ContainerTarget target;
-  if (!State().on || doc == nullptr || !browse::BrowseContainerTarget(doc, &target)) return false;
-  if (browse::RefuseReadOnlyContainer(target)) return false;
+  if (!State().on || doc == nullptr) return false;
+  // In layout mode the object goes into a new picture object; elsewhere into the selected container.
+  const bool inLayout = doc->mode == shell::kLayoutMode;
+  if (inLayout ? !MayEditLayoutForObject(doc) : !browse::BrowseContainerTarget(doc, &target)) return false;
+  if (!inLayout && browse::RefuseReadOnlyContainer(target)) return false;
   char fileName[256] = {};
   QvOleInsertRecord insert{};
   insert.size = sizeof insert;
@@ -530,6 +544,7 @@ bool InsertObjectCommand(shell::DocRecord* doc) {
   record.linked = (insert.flags & qvole::kInsertLink) != 0 ? 1 : 0;
   record.autoUpdate = 1;
   browse::SiteRecord site;
+  site.kind = inLayout ? browse::kSiteLayoutObject : browse::kSiteContainerField;
   site.document = uint32_t(doc->fileSlot);
   ObjectHandles handles;
   void* container = WindowContainer(doc);
@@ -540,7 +555,8 @@ bool InsertObjectCommand(shell::DocRecord* doc) {
   }
   int16_t code = kFailed;
   std::vector<ContainerItem> items;
-  if (object != nullptr && Lib().fillFromInsert(object, &insert)) code = StoreObjectAsValue(object, doc, target, &items);
+  if (object != nullptr && Lib().fillFromInsert(object, &insert))
+    code = inLayout ? StoreObjectInLayout(object, doc, &target, &items) : StoreObjectAsValue(object, doc, target, &items);
   LogEvent("insert object code %d items%s", code, code == 0 ? TagList(items).c_str() : "");
   if (code == 0) {
     State().field = FieldObject{doc, object, target, kActivated};
@@ -553,8 +569,9 @@ bool InsertObjectCommand(shell::DocRecord* doc) {
     ReleaseOleObject(static_cast<HWND>(doc->window), object);
   }
   Lib().freeInsert(&insert);
-  browse::BrowseContainerChanged(doc);
-  if (code != 0) ShowErrorAlert(code);
+  TargetValueChanged(doc, target);
+  // A layout's placing shows its own alerts.
+  if (code != 0 && !(inLayout && code == kLayoutAlertShown)) ShowErrorAlert(code);
   return code == 0;
 }
 
@@ -572,6 +589,7 @@ bool OpenContainerOleObject(shell::DocRecord* doc, bool fromClick) {
   }
   if ((field->flags & kReadOnly) != 0) {
     LogEvent("ole verb refused: read-only");
+    if (field->InLayout()) ShowErrorAlert(layout::kLockedObjectsAlert);
     return true;
   }
   RunOleVerb(*field, open ? qvole::kVerbOpen : qvole::kVerbPrimary, fromClick ? &click : nullptr);
@@ -579,8 +597,7 @@ bool OpenContainerOleObject(shell::DocRecord* doc, bool fromClick) {
 }
 
 std::optional<OleObjectVerbs> SelectedObjectVerbs(shell::DocRecord* doc) {
-  if (doc == nullptr || doc->mode == shell::kLayoutMode) return std::nullopt;
-  FieldObject* field = SelectedFieldObject(doc);
+  FieldObject* field = doc != nullptr ? SelectedFieldObject(doc) : nullptr;
   if (field == nullptr || (field->flags & kActivated) == 0) return std::nullopt;
   char typeName[256] = {};
   HGLOBAL block = nullptr;
@@ -598,7 +615,7 @@ std::optional<OleObjectVerbs> SelectedObjectVerbs(shell::DocRecord* doc) {
 }
 
 bool DoOleObjectVerb(shell::DocRecord* doc, int verb) {
-  FieldObject* field = doc != nullptr && doc->mode != shell::kLayoutMode ? SelectedFieldObject(doc) : nullptr;
+  FieldObject* field = doc != nullptr ? SelectedFieldObject(doc) : nullptr;
   if (field == nullptr) return false;
   // An object that may not be changed runs only what its menu allows.
   if ((field->flags & kReadOnly) != 0 &&

@@ -1,6 +1,6 @@
-// OLE objects in the container fields of browse windows, through the OLE
-// support library QVOLE10 (bound by ordinal and by name): start-up with its
-// registry sub-keys, Insert Object, loading and saving an object as the
+// OLE objects in the container fields of browse windows and the picture
+// objects of layouts, through the OLE support library QVOLE10 (bound by
+// ordinal and by name): start-up with its registry sub-keys, Insert Object, loading and saving an object as the
 // container's items ('OLER', 'EMBO', 'OLEP', then its presentation as
 // 'META' and 'PICT'), its verbs, and the messages the library sends the
 // document window, some of them deferred through the window's queue.
@@ -23,7 +23,8 @@ bool IsOleWindowMessage(UINT message);
 LRESULT HandleOleWindowMessage(shell::DocRecord* doc, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Edit > Insert Object on the selected container: the library's dialog and
-// the new object stored as the container's value; true when stored.
+// the new object stored as the container's value; in layout mode the new
+// object is a new picture object on the last click. True when stored.
 bool InsertObjectCommand(shell::DocRecord* doc);
 // Edit > Links: the library's Links dialog over the window's container.
 bool LinksCommand(shell::DocRecord* doc);

@@ -65,12 +65,17 @@ struct Library {
   BOOL (*showAsIcon)(HANDLE, void*, int, HICON, int);                // 71
 };
 
-// The object of the selected container (at most one for the program).
+// The object of the selected container, or of the selected picture object
+// of a layout in layout mode (at most one for the program). A layout's
+// object has no record set: its target's object is the picture object,
+// whose styleKey names the stored object, and its frame the picture
+// object's in the window.
 struct FieldObject {
   shell::DocRecord* doc = nullptr;
   void* object = nullptr;
   browse::ContainerTarget target;
   uint16_t flags = 0;
+  bool InLayout() const { return target.set == nullptr; }
 };
 
 // The 'OLER' and site handles the library keeps with an object.
@@ -122,10 +127,46 @@ void DeferMessage(HWND window, UINT message, void* object);
 // What the window's queue holds for the object is worked off, then the
 // library releases it and its handles are freed.
 void ReleaseOleObject(HWND window, void* object);
-// The container's object from its items; none when they are not all there.
+// The container's object from its items (a layout picture object's when
+// the target has no record set); none when they are not all there.
 void* LoadOleObject(shell::DocRecord* doc, const browse::ContainerTarget& target);
+// The stored key of the target's value (length byte first); false when empty.
+bool TargetValueId(const browse::ContainerTarget& target, uint8_t* id);
+// The value of the target changed: its window draws it again (in layout
+// mode every picture object showing it).
+void TargetValueChanged(shell::DocRecord* doc, const browse::ContainerTarget& target);
 // The selected container's object, loaded when needed (ends another).
 FieldObject* SelectedFieldObject(shell::DocRecord* doc);
 bool RunOleVerb(FieldObject& field, int verb, const MSG* click);
+
+// Layout picture objects holding embedded objects (layout_ole_objects.cpp).
+// What placing a layout's new object gave when it showed its own alert.
+constexpr int16_t kLayoutAlertShown = 1;
+// The selected picture object of a layout window as a target without a
+// record set; false unless exactly one picture object is selected.
+bool SelectedLayoutTarget(shell::DocRecord* doc, browse::ContainerTarget* target);
+// Insert Object may make a new picture object in the window's layout
+// (the layout opened for editing; alerts shown when not).
+bool MayEditLayoutForObject(shell::DocRecord* doc);
+// Insert Object in layout mode: the object's items placed as a new picture
+// object on the last click, which becomes `target`, its key kept in the
+// object's site record. 0, kLayoutAlertShown, or the code of saving the items.
+int16_t StoreObjectInLayout(void* object, shell::DocRecord* doc, browse::ContainerTarget* target,
+                            std::vector<browse::ContainerItem>* items);
+// The layout object's items saved again over its stored object: every
+// picture object sharing it shows the change.
+int16_t StoreLayoutObjectAgain(void* object, shell::DocRecord* doc, const browse::ContainerTarget& target,
+                               std::vector<browse::ContainerItem>* items);
+// Whether the selected picture object of a layout window holds an object.
+bool SelectedLayoutHoldsOleObject(shell::DocRecord* doc);
+// The values a window's links are looked for in: the current record's
+// container values, or in layout mode its layout's unlocked picture objects.
+std::vector<browse::ContainerTarget> LinkTargets(shell::DocRecord* doc);
+// The file whose catalog holds the target's value.
+core::DocRecord* DocumentOfTarget(shell::DocRecord* doc, const browse::ContainerTarget& target);
+// The object's items stored again as the target's value (a container's
+// or a layout picture object's).
+int16_t StoreTargetAgain(void* object, shell::DocRecord* doc, const browse::ContainerTarget& target,
+                         std::vector<browse::ContainerItem>* items);
 
 }  // namespace tabulo::app::ole

@@ -156,3 +156,68 @@ TEST_F(QvOleObjectsTest, VerbsComeFromTheObjectsClass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour the object's presentation draws at (h, v) of a 200 x 100
+// pixel picture.
+COLORREF PresentationPixel(void* object, int h, int v) {
+  HGLOBAL block = nullptr;
+  if (!QvOleGetPresentation(object, 3, 0, &block)) return CLR_INVALID;
+  const METAFILEPICT picture = *static_cast<METAFILEPICT*>(GlobalLock(block));
+  GlobalUnlock(block);
+  GlobalFree(block);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 100);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetViewportExtEx(dc, 200, 100, nullptr);
+  PlayMetaFile(dc, picture.hMF);
+  SetMapMode(dc, MM_TEXT);
+  const COLORREF colour = GetPixel(dc, h, v);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DeleteMetaFile(picture.hMF);
+  return colour;
+}
+
+}  // namespace
+
+// Each change its server makes (an open object closed) shows as one more
+// white square below the diagonal; a second object loaded from the stored
+// data and persistence data shows the same.
+TEST_F(QvOleObjectsTest, ServerChangesShowInThePresentation) {
+  void* object = QvOleCreateObject(container_, record_, site_, 0);
+  HGLOBAL stored = BlockOf(std::string("QVOBTest.Class\0data\0", 20));
+  HGLOBAL unchanged = BlockOf(std::string("QVOP\x4C\0\0\0\x26\0\0\0\0\0\0\0", 16));
+  ASSERT_EQ(QvOleLoadFromMemory(object, stored, unchanged, 1), 0);
+  GlobalFree(stored);
+  GlobalFree(unchanged);
+  const COLORREF fill = RGB(0x30, 0xA0, 0xD0), white = RGB(0xFF, 0xFF, 0xFF);
+  // Sample points inside the first and second squares, and right of the third.
+  const struct {
+    int h, v;
+  } first{22, 75}, second{52, 75}, beyond{140, 75};
+  EXPECT_EQ(PresentationPixel(object, first.h, first.v), fill);
+  for (int change = 1; change <= 2; ++change) {
+    ASSERT_TRUE(QvOleDoVerb(object, qvole::kVerbOpen, nullptr, nullptr, 1, 1));
+    QvOleCloseObject(object);
+    EXPECT_EQ(PresentationPixel(object, first.h, first.v), white) << change;
+    EXPECT_EQ(PresentationPixel(object, second.h, second.v), change >= 2 ? white : fill) << change;
+    EXPECT_EQ(PresentationPixel(object, beyond.h, beyond.v), fill) << change;
+  }
+  HGLOBAL data = nullptr;
+  DWORD size = 0;
+  ASSERT_TRUE(QvOleSaveToMemory(object, &data, &size));
+  HGLOBAL persist = QvOleGetPersistData(object);
+  void* again = QvOleCreateObject(container_, record_, site_, 0);
+  ASSERT_EQ(QvOleLoadFromMemory(again, data, persist, 1), 0);
+  EXPECT_EQ(PresentationPixel(again, second.h, second.v), white);
+  QvOleReleaseObject(again);
+  QvOleReleaseObject(object);
+  GlobalFree(data);
+  GlobalFree(persist);
+}
