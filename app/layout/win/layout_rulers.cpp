@@ -15,6 +15,7 @@
 #include "graphic_rulers.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "layout_ruler_items.h"
 #include "layout_text_ruler.h"
 #include "measure_units.h"
 #include "page_background.h"
@@ -328,6 +329,7 @@ void DrawLayoutRulers(shell::DocRecord* doc) {
   ::SelectObject(dc, oldPen);
   ::DeleteObject(highlight);
   DrawMarks(doc, dc);
+  DrawLayoutRulerItems(doc);
   const POINT corner = ScreenOf(doc, bands.top.left, bands.top.top);
   LogEvent("rulers unit %d zoom %d thickness %d spacing %d at %ld %ld top%s side%s", int(doc->rulerUnit), doc->zoom,
            bands.thickness, scale.spacing.pixels, corner.x, corner.y, top.c_str(), side.c_str());

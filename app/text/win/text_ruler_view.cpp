@@ -13,6 +13,7 @@
 #include "field_text.h"
 #include "follow_mouse.h"
 #include "key_events.h"
+#include "number_edit_ctls.h"
 #include "qte_record.h"
 #include "text_command_wiring.h"
 #include "text_ruler_markers.h"
@@ -29,16 +30,13 @@ void DrawMarker(HDC dc, int16_t bitmapId, const layout::MarkerBox& box) {
   DeleteGdiObject(bitmap);
 }
 
-// A stop's marker: its position's line down the box and a foot that points
-// the way the text runs from it.
+// A stop's marker: the picture of its kind (1420 + kind), anded onto the
+// ruler, its position's line in its fourth column.
+constexpr int16_t kFirstTabBitmap = 1420;
 void DrawTabMarker(HDC dc, const layout::MarkerBox& box, int16_t kind) {
-  const int h = box.left + 3;
-  RECT stem{h, box.top, h + 1, box.bottom};
-  ::FillRect(dc, &stem, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-  const int footLeft = kind == kTabLeft ? h : kind == kTabRight ? h - 3 : h - 2;
-  const int footRight = kind == kTabLeft ? h + 4 : kind == kTabRight ? h + 1 : h + 3;
-  RECT foot{footLeft, box.bottom - 1, footRight, box.bottom};
-  ::FillRect(dc, &foot, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  if (kind < kTabLeft || kind > kTabCharacter) kind = kTabLeft;
+  constexpr int kAndMode = 1;
+  DrawBitmapResourceOn(dc, kFirstTabBitmap, kind, POINT{box.left, box.top}, kAndMode, false);
 }
 
 void Applied(TextRulerSurface& surface, const RulerText& text, const XParaStyle& changed, uint16_t mode) {
@@ -70,7 +68,8 @@ void DragIndent(shell::DocRecord* doc, const RulerText& text, TextRulerSurface& 
 
 void DragTab(shell::DocRecord* doc, const RulerText& text, TextRulerSurface& surface, int h, int v) {
   XParaStyle changed = text.paragraph;
-  const layout::TabClick click = layout::ClickTabBand(text.band, h, v, kTabLeft, '.', &changed);
+  const layout::TabClick click =
+      layout::ClickTabBand(text.band, h, v, text.tabKind, int16_t(uint8_t(LocalDecimalSeparator())), &changed);
   if (click.index < 0) {
     ::MessageBeep(MB_OK);  // a 21st stop
     LogEvent("text-ruler tab refused");
@@ -175,16 +174,6 @@ class BrowseStrip : public TextRulerSurface {
   shell::DocRecord* doc_;
 };
 
-// The strip came or went (a mode, a layout of its own, the flag): the
-// records move and the window is drawn again; true when that happened.
-bool PlacedAgain(shell::DocRecord* doc) {
-  if (browse::TextRulerStripHeight(doc) == doc->contentRect.top) return false;
-  browse::PlaceDocContent(doc);
-  doc->contentInvalid = 1;
-  ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
-  return true;
-}
-
 }  // namespace
 
 void DrawTextRulerMarkers(HDC dc, const RulerText& text, const XParaStyle& shown) {
@@ -216,7 +205,9 @@ void TextRulerPress(shell::DocRecord* doc, const RulerText& text, TextRulerSurfa
 }
 
 void DrawTextRuler(shell::DocRecord* doc) {
-  if (doc == nullptr || doc->window == nullptr || PlacedAgain(doc) || browse::TextRulerStripHeight(doc) == 0) return;
+  if (doc == nullptr || doc->window == nullptr || PlaceTextRulerStrip(doc) || browse::TextRulerStripHeight(doc) == 0 ||
+      doc->mode == shell::kLayoutMode)  // layout mode's strip holds its items (layout_ruler_items.h)
+    return;
   BrowseRulerText text;
   if (!EditedRulerText(doc, &text)) return DrawStrip(doc, nullptr, nullptr);
   DrawStrip(doc, &text, &text.paragraph);
@@ -224,6 +215,14 @@ void DrawTextRuler(shell::DocRecord* doc) {
 }
 
 void RefreshTextRuler(shell::DocRecord* doc) { DrawTextRuler(doc); }
+
+bool PlaceTextRulerStrip(shell::DocRecord* doc) {
+  if (browse::TextRulerStripHeight(doc) == doc->contentRect.top) return false;
+  browse::PlaceDocContent(doc);
+  doc->contentInvalid = 1;
+  ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+  return true;
+}
 
 bool TextRulerClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers) {
   const int strip = browse::TextRulerStripHeight(doc);

@@ -21,6 +21,10 @@ namespace tabulo::app {
 
 // Draws the strip of the window, if it shows one.
 void DrawTextRuler(shell::DocRecord* doc);
+// The strip came or went (a mode, a layout of its own, a view flag): the
+// content is placed again below it and the window drawn again; true when
+// that happened.
+bool PlaceTextRulerStrip(shell::DocRecord* doc);
 // The periodic hook's refresh: the strip placed again when it came or went,
 // else drawn again for the paragraph now at the insertion point.
 void RefreshTextRuler(shell::DocRecord* doc);
@@ -34,6 +38,7 @@ struct RulerText {
   layout::TextRulerBand band;
   XParaStyle paragraph;
   shell::ScreenScale scale;
+  int16_t tabKind = kTabLeft;  // the kind a click on the empty tab band gives its new stop
 };
 
 // Where a ruler is drawn and what its changes go to.
@@ -56,7 +61,8 @@ void DrawTextRulerMarkers(HDC dc, const RulerText& text, const XParaStyle& shown
 // A press at (h, v), the band's coordinates: a double click opens the
 // dialog of the marker or stop under it, an indent marker is dragged (with
 // Alt the first line stays), a press in the tab band takes or adds a stop
-// and drags it (off the band below, it goes; a 21st beeps).
+// and drags it (off the band below, it goes; a 21st beeps); a new stop
+// takes the text's tab kind and the local decimal separator.
 void TextRulerPress(shell::DocRecord* doc, const RulerText& text, TextRulerSurface& surface, int h, int v,
                     uint16_t modifiers);
 
