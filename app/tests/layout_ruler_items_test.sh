@@ -21,7 +21,9 @@
 #    stops, of kinds centre (2) and alignment character (3), both on the
 #    decimal separator ".", at the points Python makes of the clicks'
 #    pixels from the text's left edge (the rulers' inch in pixels from the
-#    trace); its stored style (struct) is centred.
+#    trace); its stored style (struct) is centred, and `tqdb defaults`
+#    gives the document's default text that style (font, size, face,
+#    paragraph flags): a text just made gives the defaults its style.
 # usage: layout_ruler_items_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -117,7 +119,8 @@ commit_layout_and_quit
 
 tqdb layouts "$(winpath "$file")" --contents >"$work/contents.txt" || fail "tqdb layouts --contents failed"
 tqdb layouts "$(winpath "$file")" --styles >"$work/styles.txt" || fail "tqdb layouts --styles failed"
-python3 - "$work/contents.txt" "$work/styles.txt" "$inch" <<'PY' || fail "the stored paragraph is not the strip's: $(grep -A3 ' type 1 ' "$work/styles.txt" | grep paragraph)"
+tqdb defaults "$(winpath "$file")" >"$work/defaults.txt" || fail "tqdb defaults failed"
+python3 - "$work/contents.txt" "$work/styles.txt" "$inch" "$work/defaults.txt" <<'PY' || fail "the stored paragraph or the defaults are not the strip's: $(grep -A3 ' type 1 ' "$work/styles.txt" | grep paragraph; grep '^text font' "$work/defaults.txt")"
 import struct, sys
 from fractions import Fraction
 
@@ -150,7 +153,11 @@ for got, expected in zip(stops, want):
     assert got[:4] == expected[:4], (got, expected)
     assert abs(got[4] - expected[4] * 65536) <= 2, (got, float(expected[4]))
 style = bytes.fromhex(next(l.split()[2] for l in lines if l.startswith("style ")))
+font, size, face = struct.unpack_from("<hhH", style, 0)
 flags = struct.unpack_from("<H", style, 8)[0]
 assert flags & 0x07 == 0x02, hex(flags)
+# The new text's character style became the document's default.
+words = next(l.split() for l in open(sys.argv[4]).read().splitlines() if l.startswith("text font "))
+assert (int(words[2]), int(words[4]), int(words[6], 16), int(words[8], 16)) == (font, size, face, flags), (words, font, size, face, flags)
 PY
 exit 0
