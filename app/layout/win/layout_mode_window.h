@@ -51,7 +51,6 @@ struct LayoutModeWindow {
   bool newObjectPending = false;
   int pressedTool = 0, pressedPalette = 0;  // the strip's button held down, 0 none
   int16_t editingText = -1;                 // the text object being typed, -1 none
-  int16_t rulerTabKind = 0;                 // the kind the text ruler gives new tab stops (left)
   bool editingButtonText = false;           // it is a button's label: its box keeps its size
   // The text engine's editor over that text while it is typed, and the
   // layout's origin in the content when it was placed (a scroll moves it).

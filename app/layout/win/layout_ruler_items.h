@@ -4,7 +4,8 @@
 // drawn from the resource library's item rectangles and image list. While
 // a text is typed the strip shows its font, size, styles and alignment and
 // its buttons act on it through the menu commands; the tab-kind buttons
-// choose the kind the ruler's clicks give new stops (kept for the window).
+// choose the kind the ruler's clicks give new stops (kept for the window
+// in its record, browse's ruler giving it too).
 // Without a typed text only the unit box answers.
 #pragma once
 #include <cstdint>
@@ -17,7 +18,5 @@ namespace tabulo::app {
 void DrawLayoutRulerItems(shell::DocRecord* doc);
 // A press at window point (x, y): true when it fell on the strip.
 bool LayoutRulerItemsClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers);
-// The kind of the stops the ruler's clicks make in the window.
-int16_t LayoutRulerTabKind(const shell::DocRecord* doc);
 
 }  // namespace tabulo::app

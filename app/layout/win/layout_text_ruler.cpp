@@ -68,7 +68,7 @@ bool TypedRulerText(shell::DocRecord* doc, RulerText* text, int16_t* index) {
   text->band.left = box.left + 1;
   text->band.right = box.right - 1;
   text->scale = mapping.scale;
-  text->tabKind = layout_mode::WindowState(doc).rulerTabKind;
+  text->tabKind = doc->textRulerTabKind;
   const uint16_t flags = reinterpret_cast<const layout::TextCharStyle*>(style)->paragraphFlags;
   text->paragraph = layout::ObjectParagraph(layout_mode::LayoutOf(doc)->id, record, flags);
   text->paragraph.Zoom(&ToScreen, &text->scale);
