@@ -33,8 +33,7 @@ fi
 wine_run=$2 program=$3 sample=$4 tqdb_exe=$5
 test_name=layout_ruler_items_test
 source "$here/browse_helpers.sh"
-library=$(dirname "$program")/QVRSRC.dll
-oracle() { /usr/bin/python3 "$here/ruler_items_oracle.py" "$@"; }
+source "$here/ruler_items_helpers.sh"
 
 file=$work/RulerItems.TQ5
 cp "$sample" "$file" || fail "no sample database"
@@ -50,20 +49,7 @@ read -r sx sy < <(wait_line '^text-ruler strip at [0-9-]+ [0-9-]+ disabled ' | a
 inch=$(wait_line '^rulers unit 0 zoom 100 ' | awk '{ print $9 }')
 layout_corner || fail "the layout was not drawn below the strip"
 
-# The buttons' looks in a screenshot, tried until they are $1 (the window
-# reaches the screen at its next repaint); the last looks go to stdout.
-wait_looks() {
-  for _ in $(seq 25); do
-    import -window root "$work/shot.png" || return 1
-    looks=$(oracle looks "$work/shot.png" "$sx" "$sy" "$library") || return 1
-    [[ "$looks" =~ ^$1$ ]] && return 0
-    sleep 0.2
-  done
-  echo "$looks"
-  return 1
-}
-disabled='none none none none none none none none none none none'
-wait_looks "$disabled" >"$work/looks.txt" || fail "without a typed text the buttons are not greyed: $(cat "$work/looks.txt")"
+wait_looks "$disabled_looks" >"$work/looks.txt" || fail "without a typed text the buttons are not greyed: $(cat "$work/looks.txt")"
 
 # A text started with the text tool on an empty place of the layout.
 open_popup alt+a || fail "the Arrange menu did not open"
@@ -77,19 +63,9 @@ xdotool type --delay 60 "Total of all the orders"
 wait_line "^layout text $typed typed \\[Total of all the orders\\]$" >/dev/null || fail "the keys did not reach the text"
 wait_line '^text-ruler strip at .* enabled style 0x000 alignment [0-9-]+ tab kind 0$' >/dev/null ||
   fail "the strip does not follow the typed text: $(grep '^text-ruler strip' "$log" | tail -1)"
-one_alignment='(pressed normal normal normal|normal pressed normal normal|normal normal pressed normal|normal normal normal pressed)'
 wait_looks "normal normal normal $one_alignment pressed normal normal normal" >"$work/looks.txt" ||
   fail "the typed text's strip does not show the images: $(cat "$work/looks.txt")"
 
-# Button $1 of the strip clicked; the strip's trace waited for after.
-strip_click() {
-  local at strips
-  at=$(oracle centre "$1" "$sx" "$sy" "$library") || fail "no rectangle for item $1"
-  strips=$(grep -c '^text-ruler strip at ' "$log")
-  # shellcheck disable=SC2086
-  click $at
-  wait_count '^text-ruler strip at ' $((strips + 1)) || fail "a click on item $1 did not draw the strip again"
-}
 band=$(wait_line '^layout text-ruler band at ') || fail "the text ruler shows no band over the typed text"
 read -r bx by bw < <(echo "$band" | awk '{ print $5, $6, $8 }')
 [ "$bw" -gt 80 ] || fail "the typed text is too narrow for two stops: $band"

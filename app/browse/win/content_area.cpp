@@ -24,7 +24,8 @@ bool Live(const shell::DocRecord* doc) {
 }  // namespace
 
 int TextRulerStripHeight(const shell::DocRecord* doc) {
-  constexpr int kStripHeight = 24;
+  // Browse's strip holds the items' row, then the markers' row.
+  constexpr int kStripHeight = layout::kTextRulerStripHeight + 24;
   constexpr uint16_t kTextRulerViewBit = 0x1000;
   // Layout mode's strip holds the text ruler's items; its markers stand on the top ruler.
   if (doc != nullptr && doc->mode == shell::kLayoutMode)

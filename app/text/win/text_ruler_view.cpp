@@ -16,7 +16,9 @@
 #include "number_edit_ctls.h"
 #include "qte_record.h"
 #include "text_command_wiring.h"
+#include "text_ruler_items_view.h"
 #include "text_ruler_markers.h"
+#include "xfont.h"
 
 namespace tabulo::app {
 namespace {
@@ -96,6 +98,7 @@ void DragTab(shell::DocRecord* doc, const RulerText& text, TextRulerSurface& sur
 // pixels) and its paragraph at the insertion point in screen measures.
 struct BrowseRulerText : RulerText {
   QTERecord* record = nullptr;
+  shell::TextFormatState format;  // of the selection
 };
 
 XFixed ToScreen(void* data, XFixed value) {
@@ -112,19 +115,63 @@ bool EditedRulerText(shell::DocRecord* doc, BrowseRulerText* text) {
   text->scale = host->Scale(doc);
   // The text's edges, from the content's coordinates to the window's.
   const int dh = doc->contentRect.left - doc->scrollOrigin.h;
-  text->band.top = 4;
+  text->band.top = RulerItemsHeight() + 4;
   text->band.bottom = strip - 2;
   text->band.left = int(active.record->destination.left) + dh;
   text->band.right = int(active.record->destination.right) + dh;
-  shell::TextFormatState read = shell::CurrentTextFormat();
+  shell::TextFormatState& read = text->format;
+  read = shell::CurrentTextFormat();
   fieldtext::ReadSelectionFormat(doc, active.record, &read);
   text->paragraph = *reinterpret_cast<const XParaStyle*>(read.format.paraStyle);
+  text->tabKind = doc->textRulerTabKind;
   text->paragraph.Zoom(&ToScreen, &text->scale);
   return true;
 }
 
+// The items' row at the strip's top, over the field being edited.
+RulerItemsPlace ItemsPlace(const shell::DocRecord* doc) {
+  return RulerItemsPlace{static_cast<HWND>(doc->window), POINT{doc->contentRect.left, 0},
+                         doc->contentRect.right - doc->contentRect.left};
+}
+
+class BrowseItems : public RulerItemsWindow {
+ public:
+  explicit BrowseItems(shell::DocRecord* doc) : doc_(doc) {}
+  // The edited selection's font, size, styles and alignment (none where
+  // they are mixed); nothing while no field is edited.
+  RulerItemsShown Shown() override {
+    RulerItemsShown s;
+    s.unit = doc_->rulerUnit;
+    BrowseRulerText text;
+    fieldtext::FieldTextHost* host = fieldtext::Host();
+    if (!EditedRulerText(doc_, &text) || host == nullptr) return s;
+    const shell::TextFormatState& read = text.format;
+    s.enabled = true;
+    const int16_t font = host->SystemFont(doc_, read.format.font);
+    if (font >= 0 && !(read.mixed2 & shell::kMixedFont)) {
+      unsigned char name[256] = {};
+      XFont::GetFontName(font, name);
+      s.font.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+    }
+    if (!(read.mixed2 & shell::kMixedSize)) s.size = read.format.size;
+    if (!(read.mixed1 & shell::kMixedStyle)) s.style = read.format.style & 0x0700;
+    s.alignment = (read.mixed1 & shell::kMixedAlignment) ? int16_t(-2) : shell::JustificationCode(read.format.flags);
+    s.tabKind = doc_->textRulerTabKind;
+    return s;
+  }
+  void UnitChosen(uint8_t unit) override {
+    doc_->rulerUnit = unit;
+    LogEvent("text-ruler unit %d", int(unit));
+  }
+  bool ParagraphDialog() override { return TextRulerDialogCommand(doc_, -1) != 0; }
+
+ private:
+  shell::DocRecord* doc_;
+};
+
 // The strip: the button face across the window, the ruler white over the
-// text's width, and the markers of `paragraph` (none without a text).
+// text's width, and the markers of `paragraph` (none without a text); the
+// items' row above.
 void DrawStrip(shell::DocRecord* doc, const RulerText* text, const XParaStyle* paragraph) {
   HWND window = static_cast<HWND>(doc->window);
   const int strip = browse::TextRulerStripHeight(doc);
@@ -141,6 +188,8 @@ void DrawStrip(shell::DocRecord* doc, const RulerText* text, const XParaStyle* p
     DrawTextRulerMarkers(dc, *text, *paragraph);
   }
   ::ReleaseDC(window, dc);
+  BrowseItems items(doc);
+  DrawRulerItems(ItemsPlace(doc), items.Shown());
 }
 
 // For the tests: the window's corner on the screen, the band and where
@@ -228,6 +277,8 @@ bool TextRulerClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers) {
   const int strip = browse::TextRulerStripHeight(doc);
   if (doc == nullptr || strip == 0 || y < 0 || y >= strip || x < doc->contentRect.left || x >= doc->contentRect.right)
     return false;
+  BrowseItems items(doc);
+  if (RulerItemsPress(doc, ItemsPlace(doc), items, x, y, modifiers)) return true;
   BrowseRulerText text;
   if (!EditedRulerText(doc, &text)) return true;
   BrowseStrip surface(doc);
