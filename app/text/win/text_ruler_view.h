@@ -1,8 +1,9 @@
 // The text ruler of a browse window: a strip above the records (kept free
 // by the content area while the layout's text ruler flag is on) that shows,
-// while a field is edited, the indent and tab stop markers of the paragraph
-// at the insertion point, and takes their drags, which go onto the text as
-// the paragraph dialog's changes do.
+// while a field is edited, the item strip's row (text_ruler_items_view.h)
+// with the field's formats and, below it, the indent and tab stop markers
+// of the paragraph at the insertion point, and takes their drags, which go
+// onto the text as the paragraph dialog's changes do.
 //
 // The markers' drawing and the presses on them serve any ruler over an
 // edited text (layout mode's top ruler over a text being typed too): the
