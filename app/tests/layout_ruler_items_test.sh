@@ -7,7 +7,8 @@
 # FILLRECTDATA 400 and bitmap 1400):
 #  - Layouts > Graphic Rulers, then Text Ruler: the strip shows above the
 #    content, its buttons without a typed text drawn neither plain nor
-#    pressed (greyed);
+#    pressed (greyed); its unit box's menu turns the rulers to
+#    centimetres and back to inches all the same;
 #  - a text started with the text tool: every button shows its own image
 #    of the image list, pixel for pixel, plain (bold, italic, underline
 #    off) or pressed (one alignment; the left tab kind, the window's
@@ -50,6 +51,17 @@ inch=$(wait_line '^rulers unit 0 zoom 100 ' | awk '{ print $9 }')
 layout_corner || fail "the layout was not drawn below the strip"
 
 wait_looks "$disabled_looks" >"$work/looks.txt" || fail "without a typed text the buttons are not greyed: $(cat "$work/looks.txt")"
+# The unit box answers without a typed text: its menu turns the rulers to
+# centimetres, and back to inches.
+for unit in c:1 i:0; do
+  drawn=$(grep -c "^rulers unit ${unit#*:} " "$log")
+  menus=$(grep -c '^text-ruler menu 31 at ' "$log")
+  strip_click 2
+  wait_count '^text-ruler menu 31 at ' $((menus + 1)) || fail "the unit box opened no units menu"
+  xdotool key --clearmodifiers "${unit%:*}"
+  wait_count "^rulers unit ${unit#*:} " $((drawn + 1)) ||
+    fail "the units menu did not turn the rulers to unit ${unit#*:}: $(wait_line '^rulers unit ')"
+done
 
 # A text started with the text tool on an empty place of the layout.
 open_popup alt+a || fail "the Arrange menu did not open"
