@@ -16,13 +16,16 @@
 #  - the centre tab-kind button clicked: it shows pressed, the left one
 #    plain; a click in the ruler's tab band adds a stop; the
 #    alignment-character button clicked, another click adds a second stop;
-#    the centre alignment button clicked centres the text;
+#    the centre alignment button clicked centres the text; the last word
+#    selected by Shift and the arrows and made bold by the bold button
+#    shows it pressed;
 #  - after keypad Enter, View > Browse and File > Exit, `tqdb layouts`
 #    gives the text a paragraph item (read by Python's struct) with the two
 #    stops, of kinds centre (2) and alignment character (3), both on the
 #    decimal separator ".", at the points Python makes of the clicks'
 #    pixels from the text's left edge (the rulers' inch in pixels from the
-#    trace); its stored style (struct) is centred, and `tqdb defaults`
+#    trace), its runs a bold one where the word starts; its stored style
+#    (struct) is centred, and `tqdb defaults`
 #    gives the document's default text that style (font, size, face,
 #    paragraph flags): a text just made gives the defaults its style.
 # usage: layout_ruler_items_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
@@ -101,6 +104,16 @@ wait_line '^text-ruler strip at .* enabled style 0x000 alignment 1 tab kind 3$' 
   fail "the centre alignment button did not centre the text: $(grep '^text-ruler strip' "$log" | tail -1)"
 wait_looks "normal normal normal normal pressed normal normal normal normal normal pressed" >"$work/looks.txt" ||
   fail "the centre alignment button does not show pressed: $(cat "$work/looks.txt")"
+# "orders" selected by the keys and made bold from the strip: the
+# selection's bold shows pressed.
+xdotool key --clearmodifiers --delay 80 shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left
+wait_line "^layout text $typed selection 17 23$" >/dev/null ||
+  fail "Shift and the arrows did not select the last word: $(grep "^layout text $typed selection" "$log" | tail -1)"
+strip_click 8
+wait_line "^layout text $typed menu 0xC02E styled$" >/dev/null ||
+  fail "the bold button did not reach the selection: $(grep -E '^layout text .* menu ' "$log" | tail -1)"
+wait_looks "pressed normal normal normal pressed normal normal normal normal normal pressed" >"$work/looks.txt" ||
+  fail "the bold selection does not show the bold button pressed: $(cat "$work/looks.txt")"
 xdotool key --clearmodifiers KP_Enter
 wait_line "^layout text $typed ended " >/dev/null || fail "keypad Enter did not end the text"
 commit_layout_and_quit
@@ -140,6 +153,11 @@ assert len(stops) == 2, stops
 for got, expected in zip(stops, want):
     assert got[:4] == expected[:4], (got, expected)
     assert abs(got[4] - expected[4] * 65536) <= 2, (got, float(expected[4]))
+# The bold run from where "orders" starts.
+runs = next(l.split()[2] for l in contents[typed[0]] if l.startswith("runs ")).split(",")
+starts = {int(r.split(":")[0]): r.split(":")[1] for r in runs}
+at = "Total of all the orders".index("orders")
+assert "b" in starts.get(at, "") and "b" not in starts.get(0, ""), runs
 style = bytes.fromhex(next(l.split()[2] for l in lines if l.startswith("style ")))
 font, size, face = struct.unpack_from("<hhH", style, 0)
 flags = struct.unpack_from("<H", style, 8)[0]

@@ -9,6 +9,7 @@
 #include "layout_text_ruler.h"
 #include "text_ruler_items.h"
 #include "text_ruler_items_view.h"
+#include "text_ruler_view.h"
 #include "xfont.h"
 
 namespace tabulo::app {
@@ -27,12 +28,13 @@ RulerItemsPlace PlaceOf(const shell::DocRecord* doc) {
 class LayoutItems : public RulerItemsWindow {
  public:
   explicit LayoutItems(shell::DocRecord* doc) : doc_(doc) {}
-  // The typed text's font, size, styles and alignment; nothing without one.
+  // The typed text's selection's formats (the text's own style where the
+  // editor gives none); nothing without a typed text.
   RulerItemsShown Shown() override {
     RulerItemsShown s;
     s.unit = doc_->rulerUnit;
     layout::TextCharStyle style{};
-    if (!TypedTextCharStyle(doc_, &style)) return s;
+    if (!TypedTextCharStyle(doc_, &style) || ShowEditedSelection(doc_, &s)) return s;
     s.enabled = true;
     unsigned char name[256] = {};
     XFont::GetFontName(style.font, name);

@@ -134,29 +134,32 @@ RulerItemsPlace ItemsPlace(const shell::DocRecord* doc) {
                          doc->contentRect.right - doc->contentRect.left};
 }
 
+// The items of a selection's format: its font, size, styles and alignment,
+// none where they are mixed.
+void ShowFormat(shell::DocRecord* doc, const shell::TextFormatState& read, RulerItemsShown* s) {
+  s->enabled = true;
+  fieldtext::FieldTextHost* host = fieldtext::Host();
+  const int16_t font = host != nullptr ? host->SystemFont(doc, read.format.font) : int16_t(-1);
+  if (font >= 0 && !(read.mixed2 & shell::kMixedFont)) {
+    unsigned char name[256] = {};
+    XFont::GetFontName(font, name);
+    s->font.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+  }
+  s->size = (read.mixed2 & shell::kMixedSize) ? int16_t(-1) : read.format.size;
+  s->style = (read.mixed1 & shell::kMixedStyle) ? uint16_t(0) : uint16_t(read.format.style & 0x0700);
+  s->alignment = (read.mixed1 & shell::kMixedAlignment) ? int16_t(-2) : shell::JustificationCode(read.format.flags);
+  s->tabKind = doc->textRulerTabKind;
+}
+
 class BrowseItems : public RulerItemsWindow {
  public:
   explicit BrowseItems(shell::DocRecord* doc) : doc_(doc) {}
-  // The edited selection's font, size, styles and alignment (none where
-  // they are mixed); nothing while no field is edited.
+  // The edited selection's formats; nothing while no field is edited.
   RulerItemsShown Shown() override {
     RulerItemsShown s;
     s.unit = doc_->rulerUnit;
     BrowseRulerText text;
-    fieldtext::FieldTextHost* host = fieldtext::Host();
-    if (!EditedRulerText(doc_, &text) || host == nullptr) return s;
-    const shell::TextFormatState& read = text.format;
-    s.enabled = true;
-    const int16_t font = host->SystemFont(doc_, read.format.font);
-    if (font >= 0 && !(read.mixed2 & shell::kMixedFont)) {
-      unsigned char name[256] = {};
-      XFont::GetFontName(font, name);
-      s.font.assign(reinterpret_cast<const char*>(name + 1), name[0]);
-    }
-    if (!(read.mixed2 & shell::kMixedSize)) s.size = read.format.size;
-    if (!(read.mixed1 & shell::kMixedStyle)) s.style = read.format.style & 0x0700;
-    s.alignment = (read.mixed1 & shell::kMixedAlignment) ? int16_t(-2) : shell::JustificationCode(read.format.flags);
-    s.tabKind = doc_->textRulerTabKind;
+    if (EditedRulerText(doc_, &text)) ShowFormat(doc_, text.format, &s);
     return s;
   }
   void UnitChosen(uint8_t unit) override {
@@ -224,6 +227,17 @@ class BrowseStrip : public TextRulerSurface {
 };
 
 }  // namespace
+
+bool ShowEditedSelection(shell::DocRecord* doc, RulerItemsShown* shown) {
+  fieldtext::FieldTextHost* host = fieldtext::Host();
+  if (host == nullptr) return false;
+  const fieldtext::ActiveText active = host->Active();
+  if (active.doc != doc || active.editingKind != 1 || active.record == nullptr) return false;
+  shell::TextFormatState read = shell::CurrentTextFormat();
+  fieldtext::ReadSelectionFormat(doc, active.record, &read);
+  ShowFormat(doc, read, shown);
+  return true;
+}
 
 void DrawTextRulerMarkers(HDC dc, const RulerText& text, const XParaStyle& shown) {
   const layout::TextRulerBand& band = text.band;

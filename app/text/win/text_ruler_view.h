@@ -16,6 +16,7 @@
 #include "doc_record.h"
 #include "port_scaling.h"
 #include "style_values.h"
+#include "text_ruler_items_view.h"
 #include "text_ruler_markers.h"
 
 namespace tabulo::app {
@@ -32,6 +33,10 @@ void RefreshTextRuler(shell::DocRecord* doc);
 // A press at window point x, y: true when the strip took it (a marker
 // dragged, or a press on the strip's empty parts).
 bool TextRulerClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers);
+
+// The item strip's formats of the selection in the text edited in the
+// window (a field, or a layout text being typed); false when none is.
+bool ShowEditedSelection(shell::DocRecord* doc, RulerItemsShown* shown);
 
 // A ruler over an edited text: its band over the text (in the surface's
 // coordinates) and the paragraph shown, in the screen's measures at `scale`.
