@@ -25,9 +25,9 @@
 #    decimal separator ".", at the points Python makes of the clicks'
 #    pixels from the text's left edge (the rulers' inch in pixels from the
 #    trace), its runs a bold one where the word starts; its stored style
-#    (struct) is centred, and `tqdb defaults`
-#    gives the document's default text that style (font, size, face,
-#    paragraph flags): a text just made gives the defaults its style.
+#    (struct) is centred, and `tqdb defaults` gives the document's default
+#    text that style (font, size, face, paragraph flags): a text just made
+#    gives the defaults its style.
 # usage: layout_ruler_items_test.sh <wine-run> <QVPRO50.exe> <Sample.TQ5> <tqdb.exe>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
