@@ -9,7 +9,9 @@
 #    alignment; the left tab kind, the window's first);
 #  - the right tab-kind button clicked shows pressed; a click in the
 #    ruler's tab band an inch from the text's edge adds a stop; the centre
-#    alignment button clicked centres the text (the strip shows it so);
+#    alignment button clicked centres the text (the strip shows it so); a
+#    double click between the unit box and the style buttons opens the
+#    paragraph dialog;
 #  - after keypad Enter and File > Exit, the paragraph stored with the value
 #    (`tqdb getfile`, read by Python's struct) is centred (1) with one
 #    right (1) stop on ".", 72 points from the text's edge.
@@ -49,6 +51,15 @@ wait_line '^text-ruler strip at .* enabled style 0x000 alignment 1 tab kind 1$' 
   fail "the centre alignment button did not centre the text: $(grep '^text-ruler strip' "$log" | tail -1)"
 wait_looks "normal normal normal normal pressed normal normal normal normal pressed normal" >"$work/looks.txt" ||
   fail "the centre alignment button does not show pressed: $(cat "$work/looks.txt")"
+# A double click on the strip between the unit box and the style buttons
+# (no item there, by the resource's rectangles) opens the paragraph dialog.
+read -r _ gap_v < <(oracle centre 8 "$sx" "$sy" "$library")
+gap=$(( ($(oracle right 2 "$sx" "$sy" "$library") + $(oracle left 8 "$sx" "$sy" "$library")) / 2 ))
+opened=$(grep -c '^paragraph-dialog open ' "$log")
+xdotool mousemove --sync "$gap" "$gap_v" click --repeat 2 --delay 80 1
+wait_count '^paragraph-dialog open ' $((opened + 1)) || fail "a double click beside the items did not open the paragraph dialog"
+xdotool key --clearmodifiers Escape
+wait_line '^text-ruler dialog paragraph ' >/dev/null || fail "the paragraph dialog did not come back to the strip"
 xdotool key --clearmodifiers KP_Enter
 wait_line '^browse field committed' >/dev/null || fail "Enter did not commit the field"
 quit_program

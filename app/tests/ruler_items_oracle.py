@@ -14,8 +14,10 @@ The image of button b is 8 to 10 for the styles (8 to 10), 0 to 3 for the
 alignments (11 to 14) and 4 to 7 for the tab kinds (15 to 18).
 
   ruler_items_oracle.py centre N X Y QVRSRC.DLL
+  ruler_items_oracle.py left N X Y QVRSRC.DLL      (or right)
 
-Prints the screen point at the middle of item N's rectangle.
+Prints the screen point at the middle of item N's rectangle, or the screen
+column of its left edge (its right edge, past its last column).
 """
 import os
 import struct
@@ -58,10 +60,11 @@ def image_of(button):
 
 
 def main():
-    if sys.argv[1] == "centre":
+    if sys.argv[1] in ("centre", "left", "right"):
         n, x, y = map(int, sys.argv[2:5])
         top, left, bottom, right = item_rects(pefile.PE(sys.argv[5]))[n]
-        print(x + (left + right) // 2, y + (top + bottom) // 2)
+        print({"centre": "%d %d" % (x + (left + right) // 2, y + (top + bottom) // 2), "left": x + left,
+               "right": x + right}[sys.argv[1]])
         return
     pixel = screen(sys.argv[2])
     x, y = int(sys.argv[3]), int(sys.argv[4])
