@@ -16,6 +16,7 @@
 #  - the centre tab-kind button clicked: it shows pressed, the left one
 #    plain; a click in the ruler's tab band adds a stop; the
 #    alignment-character button clicked, another click adds a second stop;
+#    each stop drawn with its kind's marker (bitmaps 1420 + kind, pefile);
 #    the centre alignment button clicked centres the text; the last word
 #    selected by Shift and the arrows and made bold by the bold button
 #    shows it pressed;
@@ -99,6 +100,13 @@ click $((bx + 70)) $((by + 7))
 wait_count '^text-ruler applied mode 0x8080 done$' $((applied + 2)) || fail "the decimal stop was not applied to the text"
 wait_line '^layout text-ruler band at .* tabs 2 30 70$' >/dev/null ||
   fail "the band does not show the two stops: $(grep '^layout text-ruler band' "$log" | tail -1)"
+# Each stop drawn with its kind's marker.
+for _ in $(seq 25); do
+  import -window root "$work/marks.png" || break
+  oracle marks "$work/marks.png" "$bx" "$by" "$library" 2:30 3:70 2>"$work/marks.txt" && marked=1 && break
+  sleep 0.2
+done
+[ -n "${marked:-}" ] || fail "the stops are not drawn with their kinds' markers: $(tail -1 "$work/marks.txt")"
 strip_click 12
 wait_line '^text-ruler strip at .* enabled style 0x000 alignment 1 tab kind 3$' >/dev/null ||
   fail "the centre alignment button did not centre the text: $(grep '^text-ruler strip' "$log" | tail -1)"

@@ -13,6 +13,13 @@ is not the key colour shows at two pixels inside the button's rectangle,
 The image of button b is 8 to 10 for the styles (8 to 10), 0 to 3 for the
 alignments (11 to 14) and 4 to 7 for the tab kinds (15 to 18).
 
+  ruler_items_oracle.py marks SHOT X Y QVRSRC.DLL KIND:H...
+
+X, Y: the ruler band's top-left corner on the screen; fails unless each
+stop's marker, bitmap 1420 + KIND placed with its fourth column at H
+pixels right of the corner and its top 6 below it, shows every one of its
+black pixels black.
+
   ruler_items_oracle.py centre N X Y QVRSRC.DLL
   ruler_items_oracle.py left N X Y QVRSRC.DLL      (or right)
 
@@ -40,7 +47,15 @@ def item_rects(module):
 
 def image_list(module):
     """The images as lists of ((x, y), (r, g, b)) for the pixels that are not the key colour."""
-    dib = dict(resources(module, RT_BITMAP))[1400]
+    at, width, height = dib_pixels(dict(resources(module, RT_BITMAP))[1400])
+    key = at(0, 0)
+    assert height == HEIGHT and width % WIDTH == 0, (width, height)
+    return [[((x, y), at(n * WIDTH + x, y)) for y in range(HEIGHT) for x in range(WIDTH) if at(n * WIDTH + x, y) != key]
+            for n in range(width // WIDTH)]
+
+
+def dib_pixels(dib):
+    """A 24-bit bitmap resource's pixels as a function of (x, y), and its size."""
     size, width, height, _, bits = struct.unpack_from("<IiiHH", dib)
     assert bits == 24 and height > 0, (bits, height)
     stride = (width * 3 + 3) & ~3
@@ -49,10 +64,7 @@ def image_list(module):
         b, g, r = dib[size + (height - 1 - y) * stride + 3 * x:][:3]
         return (r, g, b)
 
-    key = at(0, 0)
-    assert height == HEIGHT and width % WIDTH == 0, (width, height)
-    return [[((x, y), at(n * WIDTH + x, y)) for y in range(HEIGHT) for x in range(WIDTH) if at(n * WIDTH + x, y) != key]
-            for n in range(width // WIDTH)]
+    return at, width, height
 
 
 def image_of(button):
@@ -69,6 +81,17 @@ def main():
     pixel = screen(sys.argv[2])
     x, y = int(sys.argv[3]), int(sys.argv[4])
     module = pefile.PE(sys.argv[5])
+    if sys.argv[1] == "marks":
+        # Each stop's marker (bitmap 1420 + kind, anded onto the ruler): its black pixels black on the screen.
+        bitmaps = dict(resources(module, RT_BITMAP))
+        for stop in sys.argv[6:]:
+            kind, h = map(int, stop.split(":"))
+            at, width, height = dib_pixels(bitmaps[1420 + kind])
+            black = [(px, py) for py in range(height) for px in range(width) if at(px, py) == (0, 0, 0)]
+            assert black, kind
+            wrong = [(px, py) for px, py in black if pixel(x + h - 3 + px, y + 6 + py) != (0, 0, 0)]
+            assert not wrong, ("stop", kind, h, wrong)
+        return
     rects, images = item_rects(module), image_list(module)
     assert len(images) == 11, len(images)
     looks = []

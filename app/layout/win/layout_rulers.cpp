@@ -311,6 +311,10 @@ void DrawLayoutRulers(shell::DocRecord* doc) {
   HDC dc = XQD::GetSafeDC();
   if (dc == nullptr) return;
   const RulerBands bands = BandsOf(doc);
+  // The rulers own their bands whatever clip the drawing before them left
+  // in the port (a typed text's editor clips to its view).
+  const int outer = ::SaveDC(dc);
+  ::SelectClipRgn(dc, nullptr);
   const int saved = ::SaveDC(dc);
   HPEN highlight = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
   HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
@@ -329,6 +333,7 @@ void DrawLayoutRulers(shell::DocRecord* doc) {
   ::SelectObject(dc, oldPen);
   ::DeleteObject(highlight);
   DrawMarks(doc, dc);
+  ::RestoreDC(dc, outer);
   DrawLayoutRulerItems(doc);
   const POINT corner = ScreenOf(doc, bands.top.left, bands.top.top);
   LogEvent("rulers unit %d zoom %d thickness %d spacing %d at %ld %ld top%s side%s", int(doc->rulerUnit), doc->zoom,
