@@ -311,10 +311,11 @@ void DrawLayoutRulers(shell::DocRecord* doc) {
   HDC dc = XQD::GetSafeDC();
   if (dc == nullptr) return;
   const RulerBands bands = BandsOf(doc);
-  // The rulers own their bands whatever clip the drawing before them left
-  // in the port (a typed text's editor clips to its view).
+  // While a text is typed the port is left clipped away from the bands by
+  // the drawing before: the rulers, with the text's markers, take them back.
   const int outer = ::SaveDC(dc);
-  ::SelectClipRgn(dc, nullptr);
+  const layout_mode::LayoutModeWindow* window = layout_mode::FindWindowState(doc);
+  if (window != nullptr && window->editingText >= 0) ::SelectClipRgn(dc, nullptr);
   const int saved = ::SaveDC(dc);
   HPEN highlight = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
   HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
@@ -332,8 +333,8 @@ void DrawLayoutRulers(shell::DocRecord* doc) {
   }
   ::SelectObject(dc, oldPen);
   ::DeleteObject(highlight);
-  DrawMarks(doc, dc);
   ::RestoreDC(dc, outer);
+  DrawMarks(doc, dc);
   DrawLayoutRulerItems(doc);
   const POINT corner = ScreenOf(doc, bands.top.left, bands.top.top);
   LogEvent("rulers unit %d zoom %d thickness %d spacing %d at %ld %ld top%s side%s", int(doc->rulerUnit), doc->zoom,
