@@ -149,6 +149,7 @@ set(TABULO_UNITY_OWN_UNIT
   app/text/win/index_list_dialog.cpp
   app/text/win/tabs_dialog.cpp
   app/text/win/text_format_dialog.cpp
+  app/text/win/text_ruler_items_view.cpp
   core/calc/calc_decompiler.cpp
   core/calc/calc_dependency_lists.cpp
   core/calc/calc_number_functions.cpp

@@ -5,6 +5,7 @@
 
 #include "browse_window.h"
 #include "full_screen_wiring.h"
+#include "layout_ruler_items.h"
 #include "qv_dialog.h"
 #include "runtime_data.h"
 #include "sharing/record_notices.h"
@@ -94,7 +95,10 @@ void WindowsTickHost::PollNetwork() { app::IdlePlugIns(1); }
 bool WindowsTickHost::IsFrontWindow(const shell::DocRecord& record) { return &record == FrontDocument(); }
 
 // The text ruler follows the insertion point of the front window's field.
-void WindowsTickHost::RefreshTextRuler(shell::DocRecord& record) { app::RefreshTextRuler(&record); }
+void WindowsTickHost::RefreshTextRuler(shell::DocRecord& record) {
+  if (record.mode == shell::kLayoutMode) app::DrawLayoutRulerItems(&record);
+  else app::RefreshTextRuler(&record);
+}
 
 void WindowsTickHost::RedrawCurrentRecord(shell::DocRecord& record) {
   if (record.window != nullptr) ::InvalidateRect(static_cast<HWND>(record.window), nullptr, FALSE);

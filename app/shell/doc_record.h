@@ -129,6 +129,9 @@ struct DocRecord {
   int16_t gridSpacing = 6;
   uint8_t rulerUnit = 0;
   uint8_t gridSpacingUnit = 2;
+  // The kind the text ruler gives the tab stops its clicks make (0 left,
+  // 1 right, 2 centre, 3 on the alignment character); kept between edits.
+  int16_t textRulerTabKind = 0;
   uint8_t undoKind = 0;
   uint8_t currentLayoutKey[6] = {};
   DocFontTable fonts;

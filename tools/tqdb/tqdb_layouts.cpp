@@ -1009,6 +1009,11 @@ int ListLayouts(const std::string& path, bool contents, bool styles) {
       uint8_t style[kStyleBufferSize];
       if (styles && StyleSizeOf(r) > 0 && !(r.stateFlags & kStateRemoved) && LoadObjectTextStyle(layout.id, r, style))
         std::printf("    style %s %s\n", Hex(r.styleKey).c_str(), HexBytes(style, size_t(StyleSizeOf(r))).c_str());
+      // A field's or text's own paragraph item as stored (big-endian), for Python's struct.
+      std::vector<uint8_t> paragraph;
+      if (styles && (r.objectType == kTextObject || r.objectType == kFieldObject) && !(r.stateFlags & kStateRemoved) &&
+          ReadObjectTextItem(layout.id, r, kParaScrapItemKey, &paragraph))
+        std::printf("    paragraph %s\n", HexBytes(paragraph.data(), paragraph.size()).c_str());
       // A text's flags (lines, tabs, symbols with the long style record).
       if (contents && r.objectType == kTextObject) std::printf("    textflags %04X\n", r.kind.text.flags);
       std::string text;

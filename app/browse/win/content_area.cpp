@@ -9,6 +9,8 @@
 #include "doc_window_drawing.h"
 #include "doc_window_ops.h"
 #include "drawing_geometry.h"
+#include "graphic_rulers.h"
+#include "text_ruler_items.h"
 #include "status_area.h"
 #include "xml_window.h"
 
@@ -22,8 +24,12 @@ bool Live(const shell::DocRecord* doc) {
 }  // namespace
 
 int TextRulerStripHeight(const shell::DocRecord* doc) {
-  constexpr int kStripHeight = 24;
+  // Browse's strip holds the items' row, then the markers' row.
+  constexpr int kStripHeight = layout::kTextRulerStripHeight + 24;
   constexpr uint16_t kTextRulerViewBit = 0x1000;
+  // Layout mode's strip holds the text ruler's items; its markers stand on the top ruler.
+  if (doc != nullptr && doc->mode == shell::kLayoutMode)
+    return (layout::RulerMaskOf(doc->mode, doc->docFlags, 0) & layout::kTextRulerBit) ? layout::kTextRulerStripHeight : 0;
   if (doc == nullptr || (doc->mode != shell::kBrowseMode && doc->mode != shell::kFindMode)) return 0;
   const layout::WindowLayout* layout = OpenedBrowseLayout(doc);
   return layout != nullptr && (layout->settings.viewFlags & kTextRulerViewBit) ? kStripHeight : 0;

@@ -10,6 +10,7 @@
 #include "content_area.h"
 #include "doc_window_paint.h"
 #include "layout_mode.h"
+#include "layout_ruler_items.h"
 #include "layout_tab_order.h"
 #include "content_geometry.h"
 #include "context_menu_choice.h"
@@ -218,7 +219,8 @@ bool MouseDownToWindow(shell::DocRecord* doc, UINT message, WPARAM flags, POINT 
       RecordsRightClick(doc, h, v, modifiers, point);
     else if (inContent && rightClick && doc->mode == shell::kLayoutMode)
       LayoutContextClick(doc, h, v);  // the menu follows with the button's release
-    else if (!inContent && !rightClick && !TextRulerClick(doc, point.x, point.y, modifiers))
+    else if (!inContent && !rightClick && !LayoutRulerItemsClick(doc, point.x, point.y, modifiers) &&
+             !TextRulerClick(doc, point.x, point.y, modifiers))
       browse::ClickStatusArea(doc, point.x, point.y);
   }
   bool held = XEvt::HasCapture() != 0;

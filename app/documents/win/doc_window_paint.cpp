@@ -137,6 +137,8 @@ void DrawDocContent(WindowPtr window) {
     browse::DrawStatusArea(doc);
     return;
   }
+  // The text ruler's item strip came or went: drawn again below it.
+  if (doc->mode == shell::kLayoutMode && PlaceTextRulerStrip(doc)) return;
   if (doc->mode == shell::kLayoutMode && DrawPageBackground(doc)) {
     DrawLayoutModeContent(doc);
     if (doc->docFlags & shell::kViewTSquares) DrawTSquares(doc);

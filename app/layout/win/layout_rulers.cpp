@@ -15,6 +15,7 @@
 #include "graphic_rulers.h"
 #include "layout_mode.h"
 #include "layout_mode_window.h"
+#include "layout_ruler_items.h"
 #include "layout_text_ruler.h"
 #include "measure_units.h"
 #include "page_background.h"
@@ -310,6 +311,11 @@ void DrawLayoutRulers(shell::DocRecord* doc) {
   HDC dc = XQD::GetSafeDC();
   if (dc == nullptr) return;
   const RulerBands bands = BandsOf(doc);
+  // While a text is typed the port is left clipped away from the bands by
+  // the drawing before: the rulers, with the text's markers, take them back.
+  const int outer = ::SaveDC(dc);
+  const layout_mode::LayoutModeWindow* window = layout_mode::FindWindowState(doc);
+  if (window != nullptr && window->editingText >= 0) ::SelectClipRgn(dc, nullptr);
   const int saved = ::SaveDC(dc);
   HPEN highlight = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNHIGHLIGHT));
   HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
@@ -327,7 +333,9 @@ void DrawLayoutRulers(shell::DocRecord* doc) {
   }
   ::SelectObject(dc, oldPen);
   ::DeleteObject(highlight);
+  ::RestoreDC(dc, outer);
   DrawMarks(doc, dc);
+  DrawLayoutRulerItems(doc);
   const POINT corner = ScreenOf(doc, bands.top.left, bands.top.top);
   LogEvent("rulers unit %d zoom %d thickness %d spacing %d at %ld %ld top%s side%s", int(doc->rulerUnit), doc->zoom,
            bands.thickness, scale.spacing.pixels, corner.x, corner.y, top.c_str(), side.c_str());

@@ -4,6 +4,7 @@
 // text's stored paragraph.
 #include "layout_text_ruler.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,24 +38,29 @@ Shown& DragShown() {
   return shown;
 }
 
-// The typed text under the ruler: the band is the top ruler's (two pixels
-// below its top to its bottom) across the text's width, which starts one
-// pixel inside its box as the text is drawn.
-bool TypedRulerText(shell::DocRecord* doc, RulerText* text, int16_t* index) {
+// The typed text's object and its style record.
+bool TypedTextObject(shell::DocRecord* doc, layout::LayoutObjectRecord* record, uint8_t* style, int16_t* index) {
   if (doc == nullptr || doc->mode != shell::kLayoutMode) return false;
   if (!(layout::RulerMaskOf(doc->mode, doc->docFlags, 0) & layout::kTextRulerBit)) return false;
   const layout_mode::LayoutModeWindow* window = layout_mode::FindWindowState(doc);
   layout::WindowLayout* layout = layout_mode::LayoutOf(doc);
-  layout_mode::Mapping mapping;
-  if (window == nullptr || layout == nullptr || window->editingText < 0 || !layout_mode::MappingOf(doc, &mapping))
-    return false;
+  if (window == nullptr || layout == nullptr || window->editingText < 0) return false;
   int16_t count = 0;
   const layout::LayoutObjectRecord* records = layout::LookupLayoutEntry(layout->id, &count);
   if (records == nullptr || window->editingText >= count) return false;
-  const layout::LayoutObjectRecord& record = records[window->editingText];
+  *record = records[window->editingText];
+  *index = window->editingText;
+  return record->objectType == layout::kTextObject && layout::LoadObjectTextStyle(layout->id, *record, style);
+}
+
+// The typed text under the ruler: the band is the top ruler's (two pixels
+// below its top to its bottom) across the text's width, which starts one
+// pixel inside its box as the text is drawn.
+bool TypedRulerText(shell::DocRecord* doc, RulerText* text, int16_t* index) {
+  layout::LayoutObjectRecord record{};
   uint8_t style[layout::kStyleBufferSize];
-  if (record.objectType != layout::kTextObject || !layout::LoadObjectTextStyle(layout->id, record, style))
-    return false;
+  layout_mode::Mapping mapping;
+  if (!TypedTextObject(doc, &record, style, index) || !layout_mode::MappingOf(doc, &mapping)) return false;
   const shell::XNRect visible = GetDocContentRect(doc);
   const ::XNRect box = mapping.ToScreen(record.bounds);
   text->band.top = visible.top + 2;
@@ -62,10 +68,10 @@ bool TypedRulerText(shell::DocRecord* doc, RulerText* text, int16_t* index) {
   text->band.left = box.left + 1;
   text->band.right = box.right - 1;
   text->scale = mapping.scale;
+  text->tabKind = doc->textRulerTabKind;
   const uint16_t flags = reinterpret_cast<const layout::TextCharStyle*>(style)->paragraphFlags;
-  text->paragraph = layout::ObjectParagraph(layout->id, record, flags);
+  text->paragraph = layout::ObjectParagraph(layout_mode::LayoutOf(doc)->id, record, flags);
   text->paragraph.Zoom(&ToScreen, &text->scale);
-  *index = window->editingText;
   return true;
 }
 
@@ -138,6 +144,24 @@ void LogMarkers(shell::DocRecord* doc, const RulerText& text, const XParaStyle& 
 }
 
 }  // namespace
+
+bool TypedTextCharStyle(shell::DocRecord* doc, layout::TextCharStyle* style) {
+  layout::LayoutObjectRecord record{};
+  uint8_t stored[layout::kStyleBufferSize];
+  int16_t index = -1;
+  if (!TypedTextObject(doc, &record, stored, &index)) return false;
+  std::memcpy(style, stored, sizeof *style);
+  return true;
+}
+
+bool LayoutTypedParagraphDialog(shell::DocRecord* doc) {
+  layout::LayoutObjectRecord record{};
+  uint8_t style[layout::kStyleBufferSize];
+  int16_t index = -1;
+  if (!TypedTextObject(doc, &record, style, &index)) return false;
+  LayoutRulerSurface surface(doc, index);
+  return surface.OpenDialog(-1);
+}
 
 void DrawLayoutTextRulerMarkers(shell::DocRecord* doc, HDC dc) {
   RulerText text;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "doc_record.h"
+#include "layout_records.h"
 
 namespace tabulo::app {
 
@@ -18,5 +19,10 @@ namespace tabulo::app {
 void DrawLayoutTextRulerMarkers(shell::DocRecord* doc, HDC dc);
 // A press at (h, v), the content's coordinates: true when the text ruler took it.
 bool LayoutTextRulerMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers);
+// The character style of the text being typed under the text ruler; false
+// when none is typed (or the window shows no text ruler).
+bool TypedTextCharStyle(shell::DocRecord* doc, layout::TextCharStyle* style);
+// The paragraph dialog over the typed text: true when it changed the text.
+bool LayoutTypedParagraphDialog(shell::DocRecord* doc);
 
 }  // namespace tabulo::app

@@ -17,9 +17,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "alert_wiring.h"
+#include "char_style_code.h"
+#include "default_formats.h"
 #include "doc_window_drawing.h"
 #include "engine_field_editor.h"
 #include "event_log.h"
@@ -347,6 +350,20 @@ bool TypeIntoLayout(shell::DocRecord* doc, uint32_t character, uint16_t modifier
 
 }  // namespace layout_mode
 
+namespace {
+
+void KeepAsDefaultCharStyle(shell::DocRecord* doc, const uint8_t* style) {
+  layout::DefaultFormats formats = layout_mode::StoredDefaults(doc);
+  std::memcpy(&formats.text, style, sizeof formats.text);
+  layout::FormatItemSet items;
+  items.Add(layout::kCharStyleCode);
+  const bool saved = layout::SaveDefaultFormatItems(doc->ownSlot, formats, items);
+  LogEvent("layout defaults text %s face %04X flags %04X", saved ? "saved" : "not saved", unsigned(formats.text.face),
+           unsigned(formats.text.paragraphFlags));
+}
+
+}  // namespace
+
 void EndLayoutTextEditing(shell::DocRecord* doc) {
   layout_mode::LayoutModeWindow* state = layout_mode::FindWindowState(doc);
   if (state == nullptr) return;
@@ -411,6 +428,9 @@ void EndLayoutTextEditing(shell::DocRecord* doc) {
                               style);
     if (record.kind.text.flags != before && !layout::SaveObjectTextStyle(layout->id, &record, style))
       record.kind.text.flags = before;
+    // A text just made with the text tool gives the document its character
+    // style, as a format chosen for the object just drawn does.
+    if (window.newObjectPending && !buttonLabel) KeepAsDefaultCharStyle(doc, style);
   }
   // A button's label stays part of the button, which stays selected whole;
   // a text inside another group is not selected apart from it.

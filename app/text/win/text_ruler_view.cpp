@@ -13,9 +13,12 @@
 #include "field_text.h"
 #include "follow_mouse.h"
 #include "key_events.h"
+#include "number_edit_ctls.h"
 #include "qte_record.h"
 #include "text_command_wiring.h"
+#include "text_ruler_items_view.h"
 #include "text_ruler_markers.h"
+#include "xfont.h"
 
 namespace tabulo::app {
 namespace {
@@ -29,16 +32,13 @@ void DrawMarker(HDC dc, int16_t bitmapId, const layout::MarkerBox& box) {
   DeleteGdiObject(bitmap);
 }
 
-// A stop's marker: its position's line down the box and a foot that points
-// the way the text runs from it.
+// A stop's marker: the picture of its kind (1420 + kind), anded onto the
+// ruler, its position's line in its fourth column.
+constexpr int16_t kFirstTabBitmap = 1420;
 void DrawTabMarker(HDC dc, const layout::MarkerBox& box, int16_t kind) {
-  const int h = box.left + 3;
-  RECT stem{h, box.top, h + 1, box.bottom};
-  ::FillRect(dc, &stem, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-  const int footLeft = kind == kTabLeft ? h : kind == kTabRight ? h - 3 : h - 2;
-  const int footRight = kind == kTabLeft ? h + 4 : kind == kTabRight ? h + 1 : h + 3;
-  RECT foot{footLeft, box.bottom - 1, footRight, box.bottom};
-  ::FillRect(dc, &foot, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  if (kind < kTabLeft || kind > kTabCharacter) kind = kTabLeft;
+  constexpr int kAndMode = 1;
+  DrawBitmapResourceOn(dc, kFirstTabBitmap, kind, POINT{box.left, box.top}, kAndMode, false);
 }
 
 void Applied(TextRulerSurface& surface, const RulerText& text, const XParaStyle& changed, uint16_t mode) {
@@ -70,7 +70,8 @@ void DragIndent(shell::DocRecord* doc, const RulerText& text, TextRulerSurface& 
 
 void DragTab(shell::DocRecord* doc, const RulerText& text, TextRulerSurface& surface, int h, int v) {
   XParaStyle changed = text.paragraph;
-  const layout::TabClick click = layout::ClickTabBand(text.band, h, v, kTabLeft, '.', &changed);
+  const layout::TabClick click =
+      layout::ClickTabBand(text.band, h, v, text.tabKind, int16_t(uint8_t(LocalDecimalSeparator())), &changed);
   if (click.index < 0) {
     ::MessageBeep(MB_OK);  // a 21st stop
     LogEvent("text-ruler tab refused");
@@ -97,6 +98,7 @@ void DragTab(shell::DocRecord* doc, const RulerText& text, TextRulerSurface& sur
 // pixels) and its paragraph at the insertion point in screen measures.
 struct BrowseRulerText : RulerText {
   QTERecord* record = nullptr;
+  shell::TextFormatState format;  // of the selection
 };
 
 XFixed ToScreen(void* data, XFixed value) {
@@ -113,19 +115,66 @@ bool EditedRulerText(shell::DocRecord* doc, BrowseRulerText* text) {
   text->scale = host->Scale(doc);
   // The text's edges, from the content's coordinates to the window's.
   const int dh = doc->contentRect.left - doc->scrollOrigin.h;
-  text->band.top = 4;
+  text->band.top = RulerItemsHeight() + 4;
   text->band.bottom = strip - 2;
   text->band.left = int(active.record->destination.left) + dh;
   text->band.right = int(active.record->destination.right) + dh;
-  shell::TextFormatState read = shell::CurrentTextFormat();
+  shell::TextFormatState& read = text->format;
+  read = shell::CurrentTextFormat();
   fieldtext::ReadSelectionFormat(doc, active.record, &read);
   text->paragraph = *reinterpret_cast<const XParaStyle*>(read.format.paraStyle);
+  text->tabKind = doc->textRulerTabKind;
   text->paragraph.Zoom(&ToScreen, &text->scale);
   return true;
 }
 
+// The items' row at the strip's top, over the field being edited.
+RulerItemsPlace ItemsPlace(const shell::DocRecord* doc) {
+  return RulerItemsPlace{static_cast<HWND>(doc->window), POINT{doc->contentRect.left, 0},
+                         doc->contentRect.right - doc->contentRect.left};
+}
+
+// The items of a selection's format: its font, size, styles and alignment,
+// none where they are mixed.
+void ShowFormat(shell::DocRecord* doc, const shell::TextFormatState& read, RulerItemsShown* s) {
+  s->enabled = true;
+  fieldtext::FieldTextHost* host = fieldtext::Host();
+  const int16_t font = host != nullptr ? host->SystemFont(doc, read.format.font) : int16_t(-1);
+  if (font >= 0 && !(read.mixed2 & shell::kMixedFont)) {
+    unsigned char name[256] = {};
+    XFont::GetFontName(font, name);
+    s->font.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+  }
+  s->size = (read.mixed2 & shell::kMixedSize) ? int16_t(-1) : read.format.size;
+  s->style = (read.mixed1 & shell::kMixedStyle) ? uint16_t(0) : uint16_t(read.format.style & 0x0700);
+  s->alignment = (read.mixed1 & shell::kMixedAlignment) ? int16_t(-2) : shell::JustificationCode(read.format.flags);
+  s->tabKind = doc->textRulerTabKind;
+}
+
+class BrowseItems : public RulerItemsWindow {
+ public:
+  explicit BrowseItems(shell::DocRecord* doc) : doc_(doc) {}
+  // The edited selection's formats; nothing while no field is edited.
+  RulerItemsShown Shown() override {
+    RulerItemsShown s;
+    s.unit = doc_->rulerUnit;
+    BrowseRulerText text;
+    if (EditedRulerText(doc_, &text)) ShowFormat(doc_, text.format, &s);
+    return s;
+  }
+  void UnitChosen(uint8_t unit) override {
+    doc_->rulerUnit = unit;
+    LogEvent("text-ruler unit %d", int(unit));
+  }
+  bool ParagraphDialog() override { return TextRulerDialogCommand(doc_, -1) != 0; }
+
+ private:
+  shell::DocRecord* doc_;
+};
+
 // The strip: the button face across the window, the ruler white over the
-// text's width, and the markers of `paragraph` (none without a text).
+// text's width, and the markers of `paragraph` (none without a text); the
+// items' row above.
 void DrawStrip(shell::DocRecord* doc, const RulerText* text, const XParaStyle* paragraph) {
   HWND window = static_cast<HWND>(doc->window);
   const int strip = browse::TextRulerStripHeight(doc);
@@ -142,6 +191,8 @@ void DrawStrip(shell::DocRecord* doc, const RulerText* text, const XParaStyle* p
     DrawTextRulerMarkers(dc, *text, *paragraph);
   }
   ::ReleaseDC(window, dc);
+  BrowseItems items(doc);
+  DrawRulerItems(ItemsPlace(doc), items.Shown());
 }
 
 // For the tests: the window's corner on the screen, the band and where
@@ -175,17 +226,18 @@ class BrowseStrip : public TextRulerSurface {
   shell::DocRecord* doc_;
 };
 
-// The strip came or went (a mode, a layout of its own, the flag): the
-// records move and the window is drawn again; true when that happened.
-bool PlacedAgain(shell::DocRecord* doc) {
-  if (browse::TextRulerStripHeight(doc) == doc->contentRect.top) return false;
-  browse::PlaceDocContent(doc);
-  doc->contentInvalid = 1;
-  ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+}  // namespace
+
+bool ShowEditedSelection(shell::DocRecord* doc, RulerItemsShown* shown) {
+  fieldtext::FieldTextHost* host = fieldtext::Host();
+  if (host == nullptr) return false;
+  const fieldtext::ActiveText active = host->Active();
+  if (active.doc != doc || active.editingKind != 1 || active.record == nullptr) return false;
+  shell::TextFormatState read = shell::CurrentTextFormat();
+  fieldtext::ReadSelectionFormat(doc, active.record, &read);
+  ShowFormat(doc, read, shown);
   return true;
 }
-
-}  // namespace
 
 void DrawTextRulerMarkers(HDC dc, const RulerText& text, const XParaStyle& shown) {
   const layout::TextRulerBand& band = text.band;
@@ -216,7 +268,9 @@ void TextRulerPress(shell::DocRecord* doc, const RulerText& text, TextRulerSurfa
 }
 
 void DrawTextRuler(shell::DocRecord* doc) {
-  if (doc == nullptr || doc->window == nullptr || PlacedAgain(doc) || browse::TextRulerStripHeight(doc) == 0) return;
+  if (doc == nullptr || doc->window == nullptr || PlaceTextRulerStrip(doc) || browse::TextRulerStripHeight(doc) == 0 ||
+      doc->mode == shell::kLayoutMode)  // layout mode's strip holds its items (layout_ruler_items.h)
+    return;
   BrowseRulerText text;
   if (!EditedRulerText(doc, &text)) return DrawStrip(doc, nullptr, nullptr);
   DrawStrip(doc, &text, &text.paragraph);
@@ -225,10 +279,20 @@ void DrawTextRuler(shell::DocRecord* doc) {
 
 void RefreshTextRuler(shell::DocRecord* doc) { DrawTextRuler(doc); }
 
+bool PlaceTextRulerStrip(shell::DocRecord* doc) {
+  if (browse::TextRulerStripHeight(doc) == doc->contentRect.top) return false;
+  browse::PlaceDocContent(doc);
+  doc->contentInvalid = 1;
+  ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
+  return true;
+}
+
 bool TextRulerClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers) {
   const int strip = browse::TextRulerStripHeight(doc);
   if (doc == nullptr || strip == 0 || y < 0 || y >= strip || x < doc->contentRect.left || x >= doc->contentRect.right)
     return false;
+  BrowseItems items(doc);
+  if (RulerItemsPress(doc, ItemsPlace(doc), items, x, y, modifiers)) return true;
   BrowseRulerText text;
   if (!EditedRulerText(doc, &text)) return true;
   BrowseStrip surface(doc);

@@ -1,8 +1,9 @@
 // The text ruler of a browse window: a strip above the records (kept free
 // by the content area while the layout's text ruler flag is on) that shows,
-// while a field is edited, the indent and tab stop markers of the paragraph
-// at the insertion point, and takes their drags, which go onto the text as
-// the paragraph dialog's changes do.
+// while a field is edited, the item strip's row (text_ruler_items_view.h)
+// with the field's formats and, below it, the indent and tab stop markers
+// of the paragraph at the insertion point, and takes their drags, which go
+// onto the text as the paragraph dialog's changes do.
 //
 // The markers' drawing and the presses on them serve any ruler over an
 // edited text (layout mode's top ruler over a text being typed too): the
@@ -15,12 +16,17 @@
 #include "doc_record.h"
 #include "port_scaling.h"
 #include "style_values.h"
+#include "text_ruler_items_view.h"
 #include "text_ruler_markers.h"
 
 namespace tabulo::app {
 
 // Draws the strip of the window, if it shows one.
 void DrawTextRuler(shell::DocRecord* doc);
+// The strip came or went (a mode, a layout of its own, a view flag): the
+// content is placed again below it and the window drawn again; true when
+// that happened.
+bool PlaceTextRulerStrip(shell::DocRecord* doc);
 // The periodic hook's refresh: the strip placed again when it came or went,
 // else drawn again for the paragraph now at the insertion point.
 void RefreshTextRuler(shell::DocRecord* doc);
@@ -28,12 +34,17 @@ void RefreshTextRuler(shell::DocRecord* doc);
 // dragged, or a press on the strip's empty parts).
 bool TextRulerClick(shell::DocRecord* doc, int x, int y, uint16_t modifiers);
 
+// The item strip's formats of the selection in the text edited in the
+// window (a field, or a layout text being typed); false when none is.
+bool ShowEditedSelection(shell::DocRecord* doc, RulerItemsShown* shown);
+
 // A ruler over an edited text: its band over the text (in the surface's
 // coordinates) and the paragraph shown, in the screen's measures at `scale`.
 struct RulerText {
   layout::TextRulerBand band;
   XParaStyle paragraph;
   shell::ScreenScale scale;
+  int16_t tabKind = kTabLeft;  // the kind a click on the empty tab band gives its new stop
 };
 
 // Where a ruler is drawn and what its changes go to.
@@ -56,7 +67,8 @@ void DrawTextRulerMarkers(HDC dc, const RulerText& text, const XParaStyle& shown
 // A press at (h, v), the band's coordinates: a double click opens the
 // dialog of the marker or stop under it, an indent marker is dragged (with
 // Alt the first line stays), a press in the tab band takes or adds a stop
-// and drags it (off the band below, it goes; a 21st beeps).
+// and drags it (off the band below, it goes; a 21st beeps); a new stop
+// takes the text's tab kind and the local decimal separator.
 void TextRulerPress(shell::DocRecord* doc, const RulerText& text, TextRulerSurface& surface, int h, int v,
                     uint16_t modifiers);
 
