@@ -68,7 +68,7 @@ bool SelectPreviewRecord(const PreviewWindow& p, BrowseSources& sources, int32_t
 // port at the size a page is drawn at (100 %).
 int MeasurePreviewPart(shell::DocRecord* doc, int16_t partIndex, int32_t record) {
   BrowseSources sources;
-  const PreviewWindow* found = doc->views.Find<PreviewWindow>();
+  const PreviewWindow* found = doc != nullptr ? doc->views.Find<PreviewWindow>() : nullptr;
   if (found == nullptr || !BrowseSourcesOf(doc, &sources)) return 0;
   const PreviewWindow& p = *found;
   FieldTextCanvas canvas(doc);
