@@ -169,6 +169,12 @@ class WindowTable {
   int IndexOf(const DocRecord* record) const;
   // Empties a slot: its record back to a fresh one, marked free, kind 0.
   void FreeSlot(int index);
+  // Each record whose views hold a T, from slot 0 up: visit(record, view).
+  template <class T, class Visit>
+  void ForEachWithView(Visit visit) {
+    for (DocRecord& record : fSlots)
+      if (T* view = record.views.Find<T>()) visit(record, *view);
+  }
 
  private:
   DocRecord fSlots[kWindowSlotCount];

@@ -165,12 +165,10 @@ BrowseWindow* FoundWindow(const shell::DocRecord* doc) {
 // table's order.
 template <class Visit>
 void ForEachBrowseWindow(Visit visit) {
-  shell::WindowTable* table = app::Shell() != nullptr ? app::Shell()->windowTable.get() : nullptr;
-  if (table == nullptr) return;
-  for (int i = 0; i < shell::kWindowSlotCount; ++i) {
-    shell::DocRecord* doc = &table->Slot(i);
-    if (BrowseWindow* w = FoundWindow(doc); w != nullptr && !w->failed) visit(doc, *w);
-  }
+  if (app::Shell() == nullptr || !app::Shell()->windowTable) return;
+  app::Shell()->windowTable->ForEachWithView<BrowseWindow>([&](shell::DocRecord& doc, BrowseWindow& w) {
+    if (!w.failed) visit(&doc, w);
+  });
 }
 
 PixelRect ContentOf(const shell::DocRecord* doc) {

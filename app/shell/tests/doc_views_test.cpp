@@ -5,11 +5,14 @@
 //  - freeing the record's window-table slot destroys every view's object,
 //    and the slot's next document starts with none;
 //  - a copy of a record has no views (the original keeps its own), a move
-//    takes them; views go newest first.
+//    takes them; views go newest first;
+//  - the window table visits the records holding a view of one type, in
+//    slot order, and no other.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "doc_record.h"
 
@@ -96,6 +99,18 @@ TEST_F(DocViewsTest, ACopyHasNoViewsAndAMoveTakesThem) {
   ASSERT_NE(moved.views.Find<ViewA>(), nullptr);
   EXPECT_EQ(moved.views.Find<ViewA>()->value, 9);
   EXPECT_EQ(journal.entries, "+a+b-b");
+}
+
+TEST_F(DocViewsTest, TheTableVisitsTheRecordsHoldingAViewInSlotOrder) {
+  auto table = std::make_unique<WindowTable>();
+  for (int slot : {7, 2, 40}) table->Slot(slot).views.Get<ViewA>().value = slot;
+  table->Slot(5).views.Get<ViewB>();
+  std::vector<int> visited;
+  table->ForEachWithView<ViewA>([&](DocRecord& record, ViewA& view) {
+    EXPECT_EQ(table->IndexOf(&record), view.value);
+    visited.push_back(view.value);
+  });
+  EXPECT_EQ(visited, (std::vector<int>{2, 7, 40}));
 }
 
 }  // namespace
