@@ -1309,8 +1309,7 @@ void CloseDocFile(shell::DocRecord& record) {
     ShowErrorAlert(shell::OSErrorToMessage(closed));
   }
   core::StoreFreeCursor(record.fileSlot);
-  ForgetDocumentPasswords(record.fileSlot);
-  if (!IsLocal(record)) ForgetDocumentPasswords(record.ownSlot);  // a guest's were checked on its copy
+  ForgetDocumentPasswords(&record);
   ForgetReferencedFiles(record);
   record.core.formats = nullptr;  // they go with the open document's record below
   record.core.storedFormats = nullptr;
