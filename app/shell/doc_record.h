@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "doc_views.h"
 #include "records/record_set.h"
 
 namespace tabulo::shell {
@@ -147,6 +148,9 @@ struct DocRecord {
   uint16_t automationKey = 0;  // the key of its automation document object, 0 for none
   // What the database core reads of an open document.
   core::DocRecord core;
+  // What the document's views keep of it while it is open (doc_views.h);
+  // mutable, as a view finds its own state from a record it only reads.
+  mutable DocViewsHolder views;
 };
 
 // The window table: 50 records in one block and, per slot, the kind of the
@@ -168,6 +172,12 @@ class WindowTable {
   int IndexOf(const DocRecord* record) const;
   // Empties a slot: its record back to a fresh one, marked free, kind 0.
   void FreeSlot(int index);
+  // Each record whose views hold a T, from slot 0 up: visit(record, view).
+  template <class T, class Visit>
+  void ForEachWithView(Visit visit) {
+    for (DocRecord& record : fSlots)
+      if (T* view = record.views.Find<T>()) visit(record, *view);
+  }
 
  private:
   DocRecord fSlots[kWindowSlotCount];

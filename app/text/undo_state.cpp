@@ -2,10 +2,9 @@
 // active field, its style and paragraph runs and its selection as they were
 // before the last undoable change; Undo saves the present state into fresh
 // buffers, puts the saved one back and keeps the present one for the next
-// Undo (redo). The undone mark of each window lives beside its record.
+// Undo (redo). The undone mark of each window is kept in its document's
+// views, and goes with its record.
 #include "undo_state.h"
-
-#include <map>
 
 #include "field_text.h"
 
@@ -29,12 +28,16 @@ struct TextBuffers {
 
 struct UndoState {
   TextBuffers buffers;
-  std::map<const shell::DocRecord*, bool> undone;
 };
 UndoState& State() {
   static UndoState state;
   return state;
 }
+
+// Whether the window's last edit is undone now (Undo shows Redo).
+struct EditUndone {
+  bool undone = false;
+};
 
 bool IsActiveWindow(const shell::DocRecord* window) {
   return Host() != nullptr && window != nullptr && Host()->Active().doc == window;
@@ -46,7 +49,6 @@ void InitUndo() { State().buffers.Dispose(); }
 
 void FreeUndo() {
   State().buffers.Dispose();
-  State().undone.clear();
 }
 
 bool SaveTextForUndo(QTERecord* record) {
@@ -67,7 +69,7 @@ bool SaveTextForUndo(QTERecord* record) {
 void SetUndoKind(shell::DocRecord* window, QTERecord* textRecord, uint8_t kind) {
   if (window == nullptr) return;
   window->undoKind = kind;
-  State().undone[window] = false;
+  window->views.Get<EditUndone>().undone = false;
   if (textRecord == nullptr) {
     if (Host()) Host()->ReleaseUndoItems(window);
     ResetUndoState(window);
@@ -86,7 +88,7 @@ void UndoCommand(shell::DocRecord* window) {
   if (active.record == nullptr || window->undoKind == 9 || window->undoKind == 10) return;
   UndoState& state = State();
   if (!state.buffers.filled || state.buffers.text == nullptr) return;
-  state.undone[window] = !state.undone[window];
+  ToggleEditUndone(window);
   TextBuffers saved = state.buffers;
   state.buffers = TextBuffers();
   SaveTextForUndo(active.record);  // the present text, for the next Undo
@@ -108,11 +110,15 @@ void ResetUndoState(shell::DocRecord* window) {
   if (IsActiveWindow(window) || Host() == nullptr) State().buffers.Dispose();
 }
 
-void ToggleEditUndone(const shell::DocRecord* window) { State().undone[window] = !State().undone[window]; }
+void ToggleEditUndone(const shell::DocRecord* window) {
+  if (window == nullptr) return;
+  bool& undone = window->views.Get<EditUndone>().undone;
+  undone = !undone;
+}
 
 bool LastEditUndone(const shell::DocRecord* window) {
-  auto found = State().undone.find(window);
-  return found != State().undone.end() && found->second;
+  const EditUndone* found = window != nullptr ? window->views.Find<EditUndone>() : nullptr;
+  return found != nullptr && found->undone;
 }
 
 }  // namespace tabulo::fieldtext

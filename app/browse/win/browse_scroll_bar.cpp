@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <map>
 
 #include "big_scroll_value.h"
 #include "browse_window.h"
@@ -15,9 +14,17 @@
 namespace tabulo::browse {
 namespace {
 
-std::map<const shell::DocRecord*, BigScrollValue>& Bars() {
-  static std::map<const shell::DocRecord*, BigScrollValue> bars;
-  return bars;
+// The vertical bar's value over the record display's 32-bit range, kept in
+// the document's views once the bar was first set.
+struct DownBarValue {
+  BigScrollValue value;
+};
+
+BigScrollValue& DownBarValueOf(const shell::DocRecord* doc) { return doc->views.Get<DownBarValue>().value; }
+
+const BigScrollValue* FoundDownBarValue(const shell::DocRecord* doc) {
+  const DownBarValue* found = doc->views.Find<DownBarValue>();
+  return found != nullptr ? &found->value : nullptr;
 }
 
 // The window's controls: the vertical bar down the right edge, the
@@ -27,19 +34,14 @@ struct WindowControls {
   HWND across = nullptr, down = nullptr, grow = nullptr;
 };
 
-std::map<const shell::DocRecord*, WindowControls>& Controls() {
-  static std::map<const shell::DocRecord*, WindowControls> controls;
-  return controls;
-}
-
 HWND AcrossBar(const shell::DocRecord* doc) {
-  auto found = Controls().find(doc);
-  return found == Controls().end() ? nullptr : found->second.across;
+  const WindowControls* found = doc->views.Find<WindowControls>();
+  return found == nullptr ? nullptr : found->across;
 }
 
 HWND DownBar(const shell::DocRecord* doc) {
-  auto found = Controls().find(doc);
-  return found == Controls().end() ? nullptr : found->second.down;
+  const WindowControls* found = doc->views.Find<WindowControls>();
+  return found == nullptr ? nullptr : found->down;
 }
 
 bool ShowsRecords(const shell::DocRecord* doc) {
@@ -137,7 +139,7 @@ void UpdateBrowseScrollBar(shell::DocRecord* doc) {
   if (doc == nullptr || doc->window == nullptr || !BrowseVerticalScroll(doc, &position, &maximum, &page)) return;
   HWND down = DownBar(doc);
   if (down == nullptr) return;
-  BigScrollValue& bar = Bars()[doc];
+  BigScrollValue& bar = DownBarValueOf(doc);
   int32_t oldNative = bar.NativeValue(), oldMaximum = bar.NativeMaximum();
   int16_t oldDivisor = bar.divisor;
   bar.SetMaximum(maximum);
@@ -168,17 +170,17 @@ bool BrowseThumbMoved(shell::DocRecord* doc, bool horizontal) {
     if (across == nullptr || !::GetScrollInfo(across, SB_CTL, &info)) return false;
     return BrowseScrollAcrossTo(doc, info.nTrackPos);
   }
-  auto found = Bars().find(doc);
+  const BigScrollValue* bar = FoundDownBarValue(doc);
   HWND down = DownBar(doc);
-  if (found == Bars().end() || down == nullptr) return false;
+  if (bar == nullptr || down == nullptr) return false;
   if (!::GetScrollInfo(down, SB_CTL, &info)) return false;
-  return BrowseScrollTo(doc, found->second.FromNative(info.nTrackPos, info.nMin));
+  return BrowseScrollTo(doc, bar->FromNative(info.nTrackPos, info.nMin));
 }
 
 int PlaceWindowScrollControls(shell::DocRecord* doc) {
   if (doc == nullptr || doc->window == nullptr) return 0;
   HWND parent = static_cast<HWND>(doc->window);
-  WindowControls& controls = Controls()[doc];
+  WindowControls& controls = doc->views.Get<WindowControls>();
   bool made = false;
   if (controls.down == nullptr) {
     controls.down = MakeControl(parent, "SCROLLBAR", SBS_VERT, kVerticalBarId);
@@ -231,7 +233,7 @@ void SetWindowScrollBars(shell::DocRecord* doc, const layout::LayoutScrollBars& 
   }
   HWND down = DownBar(doc);
   if (down == nullptr) return;
-  BigScrollValue& bar = Bars()[doc];
+  BigScrollValue& bar = DownBarValueOf(doc);
   bar.SetMaximum(bars.down.maximum);
   bar.SetValue(bars.down.value);
   info.nPage = UINT(std::max(bars.down.page / bar.divisor, 1));
@@ -252,19 +254,20 @@ bool WindowScrollThumb(shell::DocRecord* doc, bool horizontal, int32_t* position
     *position = info.nTrackPos;
     return true;
   }
-  auto found = Bars().find(doc);
-  if (found == Bars().end()) return false;
-  *position = found->second.FromNative(info.nTrackPos, info.nMin);
+  const BigScrollValue* bar = FoundDownBarValue(doc);
+  if (bar == nullptr) return false;
+  *position = bar->FromNative(info.nTrackPos, info.nMin);
   return true;
 }
 
 void ForgetBrowseScrollBar(const shell::DocRecord* doc) {
-  Bars().erase(doc);
-  auto found = Controls().find(doc);
-  if (found == Controls().end()) return;
-  for (HWND control : {found->second.across, found->second.down, found->second.grow})
+  if (doc == nullptr) return;
+  doc->views.Drop<DownBarValue>();
+  const WindowControls* found = doc->views.Find<WindowControls>();
+  if (found == nullptr) return;
+  for (HWND control : {found->across, found->down, found->grow})
     if (control != nullptr && ::IsWindow(control)) ::DestroyWindow(control);
-  Controls().erase(found);
+  doc->views.Drop<WindowControls>();
 }
 
 }  // namespace tabulo::browse

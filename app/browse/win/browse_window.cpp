@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -156,9 +155,20 @@ struct BrowseWindow {
   int fieldBar = 0;
 };
 
-std::map<const shell::DocRecord*, std::unique_ptr<BrowseWindow>>& Windows() {
-  static std::map<const shell::DocRecord*, std::unique_ptr<BrowseWindow>> windows;
-  return windows;
+// The window's browse state once StateOf made it, kept in its document's
+// views; null before, and for no document.
+BrowseWindow* FoundWindow(const shell::DocRecord* doc) {
+  return doc != nullptr ? doc->views.Find<BrowseWindow>() : nullptr;
+}
+
+// Each open document whose browse state was made whole, in the window
+// table's order.
+template <class Visit>
+void ForEachBrowseWindow(Visit visit) {
+  if (app::Shell() == nullptr || !app::Shell()->windowTable) return;
+  app::Shell()->windowTable->ForEachWithView<BrowseWindow>([&](shell::DocRecord& doc, BrowseWindow& w) {
+    if (!w.failed) visit(&doc, w);
+  });
 }
 
 PixelRect ContentOf(const shell::DocRecord* doc) {
@@ -174,9 +184,9 @@ DrawPass PassOf(const shell::DocRecord* doc) {
   if (doc->docFlags & kObjectFramesFlag) pass.flags |= kDrawOleFrames;
   // While the window holds the active field its enterable fields are framed
   // in grey, so that one sees where one may type, whatever their borders.
-  const auto found = Windows().find(doc);
-  if (found != Windows().end() && found->second->active && found->second->active->IsActive() &&
-      !found->second->display->ListView())
+  BrowseWindow* found = FoundWindow(doc);
+  if (found != nullptr && found->active && found->active->IsActive() &&
+      !found->display->ListView())
     pass.flags |= kDrawEmphasis;
   pass.zoom = doc->zoom > 0 ? doc->zoom : 100;
   pass.resolution = 72;  // layout points are screen pixels at 100 percent
@@ -256,10 +266,9 @@ void FlushTypedKeys() {
 
 // The window's browse state, made at first need in any mode.
 BrowseWindow* StateOf(shell::DocRecord* doc) {
-  auto& slot = Windows()[doc];
-  if (!slot) {
-    slot = std::make_unique<BrowseWindow>();
-    BrowseWindow& w = *slot;
+  auto [held, made] = doc->views.GetOrMake<BrowseWindow>();
+  if (made) {
+    BrowseWindow& w = *held;
     // A new window shows the layout the file's settings ask for, else the last one shown.
     uint8_t opening[6] = {};
     const bool chosen = OpeningLayoutKey(doc, opening);
@@ -311,7 +320,7 @@ BrowseWindow* StateOf(shell::DocRecord* doc) {
     });
     LogState(doc, w);
   }
-  return slot->failed ? nullptr : slot.get();
+  return held->failed ? nullptr : held;
 }
 
 // The column edges (pixels) of a window showing a table, for the trace.
@@ -1545,9 +1554,9 @@ bool BrowseDropFieldAt(shell::DocRecord* doc, int h, int v, DropField* field) {
 }
 
 void BrowseDragCaret(shell::DocRecord* doc, const DropField* field, int h, int v) {
-  auto found = Windows().find(doc);
-  if (found == Windows().end() || !found->second || found->second->failed) return;
-  BrowseWindow& w = *found->second;
+  BrowseWindow* found = FoundWindow(doc);
+  if (found == nullptr || found->failed) return;
+  BrowseWindow& w = *found;
   const bool samePreview = field != nullptr && !field->active && w.dropPreview.record() != nullptr &&
                            w.previewIndex == field->index && w.previewRepetition == field->repetition;
   QTERecord* wanted = field == nullptr ? nullptr
@@ -1977,8 +1986,8 @@ bool BrowseScrollTo(shell::DocRecord* doc, int32_t position) {
 }
 
 bool BrowseHasActiveField(const shell::DocRecord* doc) {
-  auto found = Windows().find(doc);
-  return found != Windows().end() && found->second->active && found->second->active->IsActive();
+  BrowseWindow* found = FoundWindow(doc);
+  return found != nullptr && found->active && found->active->IsActive();
 }
 
 void BrowseFieldAccessChanged(shell::DocRecord* doc) {
@@ -2010,49 +2019,49 @@ bool BrowseFieldSelection(shell::DocRecord* doc, int16_t* index, std::string* te
 }
 
 bool BrowseHasChoiceFocus(const shell::DocRecord* doc) {
-  auto found = Windows().find(doc);
-  return found != Windows().end() && found->second->values && found->second->values->focusObject() >= 0 &&
+  BrowseWindow* found = FoundWindow(doc);
+  return found != nullptr && found->values && found->values->focusObject() >= 0 &&
          !BrowseHasActiveField(doc);
 }
 
 bool BrowseActiveFieldContains(const shell::DocRecord* doc, int h, int v) {
   if (!BrowseHasActiveField(doc)) return false;
-  const PixelRect& f = Windows().find(doc)->second->active->frame();
+  const PixelRect& f = FoundWindow(doc)->active->frame();
   return h >= f.left && h < f.right && v >= f.top && v < f.bottom;
 }
 
 bool BrowseActiveSelectionContains(const shell::DocRecord* doc, int h, int v) {
-  return BrowseActiveFieldContains(doc, h, v) && Windows().find(doc)->second->active->SelectionContains(h, v);
+  return BrowseActiveFieldContains(doc, h, v) && FoundWindow(doc)->active->SelectionContains(h, v);
 }
 
 bool BrowseActiveSelectionMiddle(const shell::DocRecord* doc, int* h, int* v) {
-  return BrowseHasActiveField(doc) && Windows().find(doc)->second->active->SelectionMiddle(h, v);
+  return BrowseHasActiveField(doc) && FoundWindow(doc)->active->SelectionMiddle(h, v);
 }
 
 bool BrowseSelectedContainerContains(const shell::DocRecord* doc, int h, int v) {
-  auto found = Windows().find(doc);
+  BrowseWindow* found = FoundWindow(doc);
   PixelRect f;
-  if (found == Windows().end() || !SelectedContainerFrame(*found->second, doc, &f)) return false;
+  if (found == nullptr || !SelectedContainerFrame(*found, doc, &f)) return false;
   return h >= f.left && h < f.right && v >= f.top && v < f.bottom;
 }
 
 bool BrowseInputPoint(const shell::DocRecord* doc, int* h, int* v) {
-  auto found = Windows().find(doc);
-  if (found == Windows().end()) return false;
+  BrowseWindow* found = FoundWindow(doc);
+  if (found == nullptr) return false;
   // The field editor is kept between fields: only a field being edited
   // has the input.
   PixelRect f;
-  if (BrowseHasActiveField(doc)) f = found->second->active->frame();
-  else if (!SelectedContainerFrame(*found->second, doc, &f)) return false;
+  if (BrowseHasActiveField(doc)) f = found->active->frame();
+  else if (!SelectedContainerFrame(*found, doc, &f)) return false;
   *h = (f.left + f.right) / 2;
   *v = (f.top + f.bottom) / 2;
   return true;
 }
 
 bool ExitBrowseField(shell::DocRecord* doc, bool commit) {
-  auto found = Windows().find(doc);
-  if (found == Windows().end() || !found->second->active) return true;
-  return ExitInWindowPort(doc, *found->second->active, commit);
+  BrowseWindow* found = FoundWindow(doc);
+  if (found == nullptr || !found->active) return true;
+  return ExitInWindowPort(doc, *found->active, commit);
 }
 
 bool SetBrowseViewFlag(shell::DocRecord* doc, int bit, bool toggle, bool value) {
@@ -2093,9 +2102,9 @@ BrowseFacts GatherBrowseFacts(shell::DocRecord* doc) {
   }
   if (w == nullptr) {
     // Outside browse and find mode the state stays as it was left.
-    auto found = Windows().find(doc);
-    if (found == Windows().end() || found->second->failed) return facts;
-    w = found->second.get();
+    BrowseWindow* found = FoundWindow(doc);
+    if (found == nullptr || found->failed) return facts;
+    w = found;
   }
   facts.hasLayout = true;
   facts.viewFlags = w->layout.settings.viewFlags;
@@ -2288,10 +2297,10 @@ bool BrowseInsertFromLastRecord(shell::DocRecord* doc, bool nextField) {
 }
 
 bool BrowseLastRecordDiffers(shell::DocRecord* doc) {
-  auto found = Windows().find(doc);
-  if (found == Windows().end() || found->second->failed || doc->mode != shell::kBrowseMode) return false;
+  BrowseWindow* found = FoundWindow(doc);
+  if (found == nullptr || found->failed || doc->mode != shell::kBrowseMode) return false;
   std::string text;
-  return LastRecordText(doc, *found->second, &text) && text != found->second->active->EditedText();
+  return LastRecordText(doc, *found, &text) && text != found->active->EditedText();
 }
 
 bool BrowseTabToField(shell::DocRecord* doc, bool backwards) {
@@ -2506,17 +2515,17 @@ bool BrowseReorderRecords(shell::DocRecord* doc, const std::function<bool(core::
 }
 
 WindowMovie* BrowseWindowMovie(shell::DocRecord* doc) {
-  auto found = Windows().find(doc);
-  return found == Windows().end() ? nullptr : &found->second->movie;
+  BrowseWindow* found = FoundWindow(doc);
+  return found == nullptr ? nullptr : &found->movie;
 }
 
 void BrowseIdle(shell::DocRecord* doc) {
   ContainerMovieIdle(doc);
-  auto found = Windows().find(doc);
-  if (found == Windows().end() || !found->second->active || !found->second->active->IsActive()) return;
+  BrowseWindow* found = FoundWindow(doc);
+  if (found == nullptr || !found->active || !found->active->IsActive()) return;
   shell::PortSaver saver(app::PortStack());
   app::FocusDocWindow(doc, app::kFocusContent);
-  found->second->active->Idle();
+  found->active->Idle();
 }
 
 // The window's state for its layout list and layout changes, in layout
@@ -2591,23 +2600,22 @@ bool BrowseGoToLayout(shell::DocRecord* doc, int listIndex) {
 bool BrowseLayoutNotice(core::DocRecord* document, uint8_t type, const uint8_t* data) {
   if (type != layout::kLayoutAddedNotice && type != kLayoutChangedNotice && type != layout::kLayoutDeletedNotice)
     return false;
-  for (auto& [doc, w] : Windows()) {
-    if (&doc->core != document || !w || w->failed) continue;
-    auto* record = const_cast<shell::DocRecord*>(doc);
+  ForEachBrowseWindow([&](shell::DocRecord* record, BrowseWindow& w) {
+    if (&record->core != document) return;
     const layout::LayoutNoticeEffect effect =
-        layout::HandleLayoutChangeNotice(&w->layout, type, data, record->mode == shell::kLayoutMode);
-    LogEvent("layout notice %d%s", int(type), w->layout.reloadPending ? " reload" : "");
-    if (w->layout.reloadPending) record->deferredRedraw |= shell::kRedrawReloadLayout;
+        layout::HandleLayoutChangeNotice(&w.layout, type, data, record->mode == shell::kLayoutMode);
+    LogEvent("layout notice %d%s", int(type), w.layout.reloadPending ? " reload" : "");
+    if (w.layout.reloadPending) record->deferredRedraw |= shell::kRedrawReloadLayout;
     if (effect.redrawContent || effect.listStale) Redraw(record);
-  }
+  });
   // Nothing for the user to read.
   return false;
 }
 
 void BrowseReloadNoticedLayout(shell::DocRecord* doc) {
-  auto found = Windows().find(doc);
-  if (found == Windows().end() || !found->second || found->second->failed) return;
-  BrowseWindow* w = found->second.get();
+  BrowseWindow* found = FoundWindow(doc);
+  if (found == nullptr || found->failed) return;
+  BrowseWindow* w = found;
   if (!w->layout.reloadPending) return;
   // A field being entered, layout mode's own copy or the pages of preview
   // keep the layout until they are left: the next pass after that loads it.
@@ -2622,9 +2630,9 @@ void BrowseReloadNoticedLayout(shell::DocRecord* doc) {
 }
 
 void CloseBrowseLayout(shell::DocRecord* doc, bool storeLast) {
-  auto found = Windows().find(doc);
-  if (found == Windows().end() || found->second->failed) return;
-  BrowseWindow& w = *found->second;
+  BrowseWindow* found = FoundWindow(doc);
+  if (found == nullptr || found->failed) return;
+  BrowseWindow& w = *found;
   if (w.active) ExitInWindowPort(doc, *w.active, false);
   // A value kept for Undo gives its use back while the file is still open.
   BrowseReleaseContainerUndo(doc);
@@ -2633,28 +2641,28 @@ void CloseBrowseLayout(shell::DocRecord* doc, bool storeLast) {
 }
 
 void LetGoOfBrowseRecords(const shell::DocRecord* doc) {
-  auto found = Windows().find(doc);
-  if (found != Windows().end() && found->second->store) found->second->store->LetGo();
+  BrowseWindow* found = FoundWindow(doc);
+  if (found != nullptr && found->store) found->store->LetGo();
 }
 
 void ForgetBrowseWindow(const shell::DocRecord* doc) {
   ForgetRecordNumberEntry(doc);
-  auto found = Windows().find(doc);
-  if (found == Windows().end()) return;
-  BrowseWindow& w = *found->second;
+  BrowseWindow* found = FoundWindow(doc);
+  if (found == nullptr) return;
+  BrowseWindow& w = *found;
   ClosePopupList();
   if (w.active) w.active->Exit(false);
   ForgetBrowseScrollBar(doc);
   // The document's record sets were closed with it; only memory is left to free.
   w.records.Abandon();
   layout::UnloadWindowLayout(&w.layout);
-  Windows().erase(found);
+  doc->views.Drop<BrowseWindow>();
 }
 
 layout::WindowLayout* OpenedBrowseLayout(const shell::DocRecord* doc) {
-  auto found = Windows().find(doc);
-  if (found == Windows().end() || found->second->failed) return nullptr;
-  return &found->second->layout;
+  BrowseWindow* found = FoundWindow(doc);
+  if (found == nullptr || found->failed) return nullptr;
+  return &found->layout;
 }
 
 bool BrowseSourcesOf(shell::DocRecord* doc, BrowseSources* sources) {
@@ -2707,8 +2715,9 @@ void BrowseRecordsChanged(shell::DocRecord* doc) {
 void BrowseOtherUsersChanged(shell::DocRecord* doc, int applied) {
   BrowseRecordsChanged(doc);
   InvalStatusArea(doc);
-  for (auto& [other, w] : Windows())
-    if (other != doc && w && !w->failed) Redraw(const_cast<shell::DocRecord*>(other));
+  ForEachBrowseWindow([doc](shell::DocRecord* other, BrowseWindow&) {
+    if (other != doc) Redraw(other);
+  });
   LogEvent("other-users-changes %d records %u found %d sort %d", applied, unsigned(doc->core.totalCount),
            int(doc->foundCount), int(doc->core.sortState));
 }

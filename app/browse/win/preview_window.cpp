@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -45,11 +44,6 @@ struct PreviewWindow {
   layout::LayoutScrollBars loggedBars{{0, -1, 0}, {0, -1, 0}};
 };
 
-std::map<const shell::DocRecord*, PreviewWindow>& Previews() {
-  static std::map<const shell::DocRecord*, PreviewWindow> previews;
-  return previews;
-}
-
 DrawPass PreviewPass(shell::DocRecord* doc, int zoom) {
   DrawPass pass;
   pass.flags = kDrawPrintValues | kDrawPreview;
@@ -74,9 +68,9 @@ bool SelectPreviewRecord(const PreviewWindow& p, BrowseSources& sources, int32_t
 // port at the size a page is drawn at (100 %).
 int MeasurePreviewPart(shell::DocRecord* doc, int16_t partIndex, int32_t record) {
   BrowseSources sources;
-  auto found = Previews().find(doc);
-  if (found == Previews().end() || !BrowseSourcesOf(doc, &sources)) return 0;
-  const PreviewWindow& p = found->second;
+  const PreviewWindow* found = doc != nullptr ? doc->views.Find<PreviewWindow>() : nullptr;
+  if (found == nullptr || !BrowseSourcesOf(doc, &sources)) return 0;
+  const PreviewWindow& p = *found;
   FieldTextCanvas canvas(doc);
   const int reduction = MeasurePartForRecord(*sources.layout, canvas, *sources.values, PreviewPass(doc, 100), partIndex,
                                              record, [&](int32_t r) { return SelectPreviewRecord(p, sources, r); });
@@ -129,7 +123,7 @@ void ComposeUpTo(shell::DocRecord* doc, PreviewWindow& p, int32_t page) {
 
 PreviewWindow* PreviewOf(shell::DocRecord* doc) {
   if (doc == nullptr || doc->mode != shell::kPreviewMode) return nullptr;
-  return &Previews()[doc];
+  return &doc->views.Get<PreviewWindow>();
 }
 
 int Scaled(int points, int zoom) { return (points * zoom + 50) / 100; }
@@ -203,13 +197,13 @@ void ScrollPreview(shell::DocRecord* doc, int dx, int dy) {
 }
 
 void EnterPreview(shell::DocRecord* doc) {
-  Previews().erase(doc);
+  doc->views.Drop<PreviewWindow>();
   doc->scrollOrigin = shell::XNPoint{0, 0};
   LogEvent("preview entered");
 }
 
 void LeavePreview(shell::DocRecord* doc) {
-  Previews().erase(doc);
+  doc->views.Drop<PreviewWindow>();
   // The other modes scroll inside their own displays.
   doc->scrollOrigin = shell::XNPoint{0, 0};
   doc->focusKind = app::kFocusNone;
@@ -217,7 +211,7 @@ void LeavePreview(shell::DocRecord* doc) {
 
 void ResetPreview(shell::DocRecord* doc) {
   if (PreviewOf(doc) == nullptr) return;
-  Previews().erase(doc);
+  doc->views.Drop<PreviewWindow>();
   LogEvent("preview reset");
   ::InvalidateRect(static_cast<HWND>(doc->window), nullptr, FALSE);
 }

@@ -91,10 +91,6 @@ struct DocumentPrinter {
   PrinterPage page;
   bool pageKnown = false;
 };
-std::map<const shell::DocRecord*, DocumentPrinter>& Printers() {
-  static std::map<const shell::DocRecord*, DocumentPrinter> printers;
-  return printers;
-}
 // The document keeps its print options below one node of its file
 // (stored_print_options.h).
 void LoadPrintOptions(shell::DocRecord* doc, DocumentPrinter* printer) {
@@ -112,12 +108,12 @@ void StorePrintOptions(shell::DocRecord* doc, const DocumentPrinter& printer) {
 }
 
 DocumentPrinter& PrinterOf(shell::DocRecord* doc) {
-  auto [it, made] = Printers().try_emplace(doc);
+  auto [printer, made] = doc->views.GetOrMake<DocumentPrinter>();
   if (made) {
-    InitPrintOptions(&it->second.options, true);
-    LoadPrintOptions(doc, &it->second);
+    InitPrintOptions(&printer->options, true);
+    LoadPrintOptions(doc, printer);
   }
-  return it->second;
+  return *printer;
 }
 
 // ---- The printer entry ----
@@ -1044,7 +1040,9 @@ PrinterPage DocumentPrinterPage(shell::DocRecord* doc) {
   return printer.page;
 }
 
-void ForgetDocumentPrinter(shell::DocRecord* doc) { Printers().erase(doc); }
+void ForgetDocumentPrinter(shell::DocRecord* doc) {
+  if (doc != nullptr) doc->views.Drop<DocumentPrinter>();
+}
 
 bool PrintSetupCommand(shell::DocRecord* doc) {
   if (doc == nullptr) return false;

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,7 +132,18 @@ struct OpenDocument {
   uint8_t nodeAddress[documents::kNodeAddressBytes] = {};
   std::string nodeName, zoneName;
 };
-std::map<const shell::DocRecord*, OpenDocument> gOpenDocuments;
+
+// The open document kept in the record's views from its window's making to
+// the close of its file; null outside that time.
+OpenDocument* OpenDocumentOf(const shell::DocRecord* record) {
+  return record != nullptr ? record->views.Find<OpenDocument>() : nullptr;
+}
+
+// Each open document, in the window table's order: visit(record, open).
+template <class Visit>
+void ForEachOpenDocument(Visit visit) {
+  if (Shell() != nullptr && Shell()->windowTable) Shell()->windowTable->ForEachWithView<OpenDocument>(visit);
+}
 
 // A local file's document keeps its own keys in its file; a guest's in its
 // scratch file.
@@ -141,8 +151,9 @@ bool IsLocal(const shell::DocRecord& record) { return record.fileSlot == record.
 
 std::vector<documents::GuestSessionUse> GuestSessionsInUse(const shell::DocRecord* except) {
   std::vector<documents::GuestSessionUse> uses;
-  for (const auto& [record, open] : gOpenDocuments)
-    if (open.guest && record != except) uses.push_back({open.nodeAddress, open.session});
+  ForEachOpenDocument([&](const shell::DocRecord& record, const OpenDocument& open) {
+    if (open.guest && &record != except) uses.push_back({open.nodeAddress, open.session});
+  });
   return uses;
 }
 
@@ -175,7 +186,7 @@ void ReleaseAllHostSessions() {
     LogEvent("host-session closed %u", unsigned(session));
   }
   // A document closed later has no session left to let go.
-  for (auto& [record, open] : gOpenDocuments) open.session = 0;
+  ForEachOpenDocument([](shell::DocRecord&, OpenDocument& open) { open.session = 0; });
 }
 
 namespace {
@@ -198,15 +209,17 @@ void CopyGuestKeys(int16_t fileSlot, int16_t homeSlot) {
 
 // Calculations name days and months as the file of their document keeps them.
 const uint8_t* AdmittedDateNames(const core::DocRecord* document) {
-  for (const auto& [record, open] : gOpenDocuments)
-    if (&record->core == document && open.admitted) return open.dateNames;
-  return nullptr;
+  const uint8_t* names = nullptr;
+  ForEachOpenDocument([&](const shell::DocRecord& record, const OpenDocument& open) {
+    if (names == nullptr && &record.core == document && open.admitted) names = open.dateNames;
+  });
+  return names;
 }
 ProgramCalcEnvironment gCalcEnvironment(AdmittedDateNames);
 
 bool Admitted(const shell::DocRecord& record) {
-  auto open = gOpenDocuments.find(&record);
-  return open != gOpenDocuments.end() && open->second.admitted;
+  const OpenDocument* open = OpenDocumentOf(&record);
+  return open != nullptr && open->admitted;
 }
 
 // Node 2 of a file, the document's settings and state: 6 the window record
@@ -261,10 +274,10 @@ shell::StoredWindowRecord ReadStoredWindowRecord(int16_t slot, bool* found) {
 }
 
 void StoreWindowRecord(shell::DocRecord& record) {
-  auto found = gOpenDocuments.find(&record);
+  const OpenDocument* found = OpenDocumentOf(&record);
   HWND window = static_cast<HWND>(record.window);
-  if (found == gOpenDocuments.end() || window == nullptr) return;
-  const shell::StoredWindowRecord& read = found->second.stored;
+  if (found == nullptr || window == nullptr) return;
+  const shell::StoredWindowRecord& read = found->stored;
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   ::GetWindowPlacement(window, &placement);
@@ -312,7 +325,7 @@ void PutOrderlyCloseValue(int16_t slot) {
 }
 
 void SetScratchFile(shell::DocRecord* record, int16_t slot, const std::string& path) {
-  OpenDocument& open = gOpenDocuments[record];
+  OpenDocument& open = record->views.Get<OpenDocument>();
   open.scratchSlot = slot;
   open.scratchPath = path;
 }
@@ -387,7 +400,7 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
   document.totalCount = CountAllRecords(home);
   record.recordCount = int32_t(document.totalCount);
   record.foundCount = record.recordCount;
-  OpenDocument& open = gOpenDocuments[&record];
+  OpenDocument& open = record.views.Get<OpenDocument>();
   record.openState.readOnly = readOnly;
   open.block = std::move(block);
   open.spec = std::move(specHeld);
@@ -433,8 +446,7 @@ static shell::DocRecord* OpenIntoWindow(int index, int16_t slot, int16_t scratch
       forAnother ? reinterpret_cast<HWND>(::SendMessageA(main->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0)) : nullptr;
   if (!frame->Create(nullptr, NameOf(record).c_str(), style, rect, main)) {
     core::CloseDocRecordState(&document);
-    gOpenDocuments.erase(&record);
-    table.FreeSlot(index);
+    table.FreeSlot(index);  // and the open document with the record's views
     return nullptr;
   }
   // A window closed maximised opens maximised.
@@ -495,13 +507,13 @@ bool RecordedHostOfFile(const std::string& path, std::string* zone, std::string*
 }
 
 bool GuestDocumentHost(const shell::DocRecord& record, documents::RemoteFile* remote) {
-  auto open = gOpenDocuments.find(&record);
-  if (open == gOpenDocuments.end() || !open->second.guest) return false;
+  const OpenDocument* open = OpenDocumentOf(&record);
+  if (open == nullptr || !open->guest) return false;
   *remote = documents::RemoteFile();
   remote->fileName = NameOf(record);
-  remote->zoneName = open->second.zoneName;
-  remote->nodeName = open->second.nodeName;
-  std::memcpy(remote->nodeAddress, open->second.nodeAddress, sizeof remote->nodeAddress);
+  remote->zoneName = open->zoneName;
+  remote->nodeName = open->nodeName;
+  std::memcpy(remote->nodeAddress, open->nodeAddress, sizeof remote->nodeAddress);
   return true;
 }
 
@@ -616,7 +628,7 @@ class WindowsOpenHost : public documents::OpenHost {
     SetScratchFile(record, fScratchSlot, fScratchPath);
     return true;
   }
-  uint32_t ReadStateFlags() override { return gOpenDocuments[record].stored.docFlags; }
+  uint32_t ReadStateFlags() override { return record->views.Get<OpenDocument>().stored.docFlags; }
   bool NetworkStarted() override { return Shell()->networkStarted; }
   bool OrderlyCloseKeyPresent() override { return core::StoreKeyExists(fSlot, kOrderlyCloseKey); }
   int16_t RunConsistencyCheck() override {
@@ -638,7 +650,7 @@ class WindowsOpenHost : public documents::OpenHost {
     return CheckFullScreenStartInProgram(record, plainMode, check, privileges);
   }
   int16_t Restore(uint8_t mode) override {
-    OpenDocument& open = gOpenDocuments[record];
+    OpenDocument& open = record->views.Get<OpenDocument>();
     const bool readOnly = record->openState.readOnly;
     const int16_t home = record->ownSlot;
     int16_t result =
@@ -805,13 +817,18 @@ class WindowsOpenHost : public documents::OpenHost {
   // same node, else opened through the node's session.
   int16_t OpenGuestFile(bool* alreadyOpen) {
     shell::WindowTable& table = *Shell()->windowTable;
-    for (const auto& [open, kept] : gOpenDocuments)
-      if (kept.guest && std::memcmp(kept.nodeAddress, fRemote.nodeAddress, sizeof kept.nodeAddress) == 0 &&
-          _stricmp(NameOf(*open).c_str(), fRemote.fileName.c_str()) == 0) {
-        record = const_cast<shell::DocRecord*>(open);
-        *alreadyOpen = true;
-        return 0;
-      }
+    shell::DocRecord* found = nullptr;
+    ForEachOpenDocument([&](shell::DocRecord& open, const OpenDocument& kept) {
+      if (found == nullptr && kept.guest &&
+          std::memcmp(kept.nodeAddress, fRemote.nodeAddress, sizeof kept.nodeAddress) == 0 &&
+          _stricmp(NameOf(open).c_str(), fRemote.fileName.c_str()) == 0)
+        found = &open;
+    });
+    if (found != nullptr) {
+      record = found;
+      *alreadyOpen = true;
+      return 0;
+    }
     fIndex = table.FindFreeSlot();
     if (fIndex < 0) return documents::kOSTooManyWindows;
     fSpec = QVFS{};
@@ -1089,9 +1106,9 @@ class WindowsDocSteps : public shell::DocWindowHost {
         core::CloseDocRecordState(&record.core);
         // Closed in order: the next open skips the consistency check.
         if (!record.openState.readOnly && Admitted(record) && IsLocal(record)) PutOrderlyCloseValue(record.fileSlot);
-        auto open = gOpenDocuments.find(&record);
-        std::string scratchPath = open != gOpenDocuments.end() ? open->second.scratchPath : std::string();
-        int16_t scratchSlot = open != gOpenDocuments.end() ? open->second.scratchSlot : 0;
+        const OpenDocument* open = OpenDocumentOf(&record);
+        std::string scratchPath = open != nullptr ? open->scratchPath : std::string();
+        int16_t scratchSlot = open != nullptr ? open->scratchSlot : 0;
         CloseDocFile(record);
         DeleteScratchFile(scratchSlot, scratchPath);
         // The relationships of other files that reached this one forget it:
@@ -1205,11 +1222,11 @@ shell::FormatChoiceState gFormatChoice;
 // The formats a document's values are written and read with: its own,
 // or the system's while it uses them.
 void PointFormatsInUse(shell::DocRecord& record) {
-  auto found = gOpenDocuments.find(&record);
-  if (found == gOpenDocuments.end()) return;
+  OpenDocument* found = OpenDocumentOf(&record);
+  if (found == nullptr) return;
   const bool system = (record.docFlags & shell::kDocUseSystemFormats) != 0;
-  record.core.formats = system ? &SystemFormatRecord() : &found->second.language;
-  record.core.storedFormats = system ? &found->second.language : nullptr;
+  record.core.formats = system ? &SystemFormatRecord() : &found->language;
+  record.core.storedFormats = system ? &found->language : nullptr;
 }
 
 class ProgramFormatChoice : public shell::FormatChoiceHost {
@@ -1240,10 +1257,10 @@ class ProgramFormatChoice : public shell::FormatChoiceHost {
 }  // namespace
 
 bool CheckDocFormats(shell::DocRecord* record, bool force) {
-  auto found = record != nullptr ? gOpenDocuments.find(record) : gOpenDocuments.end();
-  if (found == gOpenDocuments.end()) return false;
+  const OpenDocument* found = OpenDocumentOf(record);
+  if (found == nullptr) return false;
   ProgramFormatChoice host;
-  bool system = shell::CheckDocFormats(*record, SystemFormatHead(), shell::FormatHeadOfRecord(found->second.language),
+  bool system = shell::CheckDocFormats(*record, SystemFormatHead(), shell::FormatHeadOfRecord(found->language),
                                        force, gFormatChoice, host);
   PointFormatsInUse(*record);
   return system;
@@ -1251,22 +1268,23 @@ bool CheckDocFormats(shell::DocRecord* record, bool force) {
 
 void RebuildAllFormats() {
   BuildSystemFormats();
-  for (auto& [record, open] : gOpenDocuments)
-    if (open.admitted) CheckDocFormats(const_cast<shell::DocRecord*>(record), false);
+  ForEachOpenDocument([](shell::DocRecord& record, const OpenDocument& open) {
+    if (open.admitted) CheckDocFormats(&record, false);
+  });
 }
 
 bool FormatsMenuItemAdded() { return gFormatChoice.menuItemAdded; }
 
 bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice) {
-  if (record == nullptr || gOpenDocuments.count(record) == 0) return false;
+  if (OpenDocumentOf(record) == nullptr) return false;
   ProgramFormatChoice host;
   return shell::SetUseSystemFormats(*record, choice < 0, choice > 0, host);
 }
 
 bool PutBackIntoSharing(shell::DocRecord* record) {
   // Offered again with what this copy knows of the file since its open.
-  auto open = gOpenDocuments.find(record);
-  return open != gOpenDocuments.end() && IsLocal(*record) && OfferFileToGuests(*record, open->second.openInfo);
+  const OpenDocument* open = OpenDocumentOf(record);
+  return open != nullptr && IsLocal(*record) && OfferFileToGuests(*record, open->openInfo);
 }
 
 bool SetDocExclusive(shell::DocRecord* record, bool toggle, bool exclusive) {
@@ -1281,8 +1299,8 @@ void CloseDocFile(shell::DocRecord& record) {
   // Guests lose the file before the slot they share goes.
   WithdrawFileFromGuests(record);
   core::sharing::RemoveNoticeDocument(&record.core);
-  auto open = gOpenDocuments.find(&record);
-  const uint16_t session = open != gOpenDocuments.end() && open->second.guest ? open->second.session : 0;
+  const OpenDocument* open = OpenDocumentOf(&record);
+  const uint16_t session = open != nullptr && open->guest ? open->session : 0;
   // A guest's close is sent to the host, which lets its side of the file go.
   // The file's last writes reach the disk at its close: one refused there is
   // shown, and the document closes all the same.
@@ -1291,12 +1309,11 @@ void CloseDocFile(shell::DocRecord& record) {
     ShowErrorAlert(shell::OSErrorToMessage(closed));
   }
   core::StoreFreeCursor(record.fileSlot);
-  ForgetDocumentPasswords(record.fileSlot);
-  if (!IsLocal(record)) ForgetDocumentPasswords(record.ownSlot);  // a guest's were checked on its copy
+  ForgetDocumentPasswords(&record);
   ForgetReferencedFiles(record);
   record.core.formats = nullptr;  // they go with the open document's record below
   record.core.storedFormats = nullptr;
-  gOpenDocuments.erase(&record);
+  record.views.Drop<OpenDocument>();
   // The last guest document of a node closes the session to it.
   if (session != 0) ReleaseHostSession(&record, session);
 }

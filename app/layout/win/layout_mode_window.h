@@ -87,8 +87,11 @@ struct LayoutModeWindow {
   } dropVisit;
 };
 
+// The window's state, made at its first asking and kept with the document;
+// `doc` is a document, never null.
 LayoutModeWindow& WindowState(const shell::DocRecord* doc);
-// The window's state when it has one; null, and none made, otherwise.
+// The window's state when it has one; null, and none made, otherwise (also
+// for no document).
 LayoutModeWindow* FindWindowState(const shell::DocRecord* doc);
 layout::WindowLayout* LayoutOf(shell::DocRecord* doc);
 layout::ObjectArray ObjectsOf(const layout::WindowLayout* layout);

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <vector>
 
 #include "browse/win/feature_calls.h"
@@ -57,11 +56,6 @@ constexpr int kHandleSize = 4, kHandleOffset = 2;
 constexpr uint32_t kLeftArrow = 0x1C, kRightArrow = 0x1D, kUpArrow = 0x1E, kDownArrow = 0x1F;
 constexpr uint32_t kBackspace = 8, kDelete = 127;
 
-std::map<const shell::DocRecord*, LayoutModeWindow>& Windows() {
-  static std::map<const shell::DocRecord*, LayoutModeWindow> windows;
-  return windows;
-}
-
 // Makes the layout's array the records given (Undo of a command that
 // added or removed records puts back an array of another length).
 bool ReplaceObjectArray(int16_t id, const std::vector<layout::LayoutObjectRecord>& records) {
@@ -79,11 +73,11 @@ bool ReplaceObjectArray(int16_t id, const std::vector<layout::LayoutObjectRecord
 
 }  // namespace
 
-LayoutModeWindow& WindowState(const shell::DocRecord* doc) { return Windows()[doc]; }
+LayoutModeWindow& WindowState(const shell::DocRecord* doc) { return doc->views.Get<LayoutModeWindow>(); }
 
 LayoutModeWindow* FindWindowState(const shell::DocRecord* doc) {
-  auto found = Windows().find(doc);
-  return found == Windows().end() ? nullptr : &found->second;
+  // Asked with no document (no window in front) as well.
+  return doc != nullptr ? doc->views.Find<LayoutModeWindow>() : nullptr;
 }
 
 layout::WindowLayout* LayoutOf(shell::DocRecord* doc) {
@@ -145,7 +139,7 @@ bool BeginUndoable(shell::DocRecord* doc, layout::WindowLayout* layout, uint8_t 
   layout::PurgeClearedObjects(layout->id, ReleasedPictureUse(doc));
   const layout::ObjectArray objects = ObjectsOf(layout);
   layout::MarkSelectionForUndo(objects, kind);
-  LayoutModeWindow& window = Windows()[doc];
+  LayoutModeWindow& window = WindowState(doc);
   if (layout::UndoKindUsesMarks(kind)) window.undoCopy.clear();
   else window.undoCopy.assign(objects.records, objects.records + objects.count);
   window.styleUndo.clear();
@@ -277,7 +271,7 @@ bool MakeSelectionDragRule(shell::DocRecord* doc, layout::WindowLayout* layout, 
 
 bool ApplySelectionDrag(shell::DocRecord* doc, layout::WindowLayout* layout, int16_t dh, int16_t dv, bool duplicate) {
   if (dh == 0 && dv == 0) return false;
-  LayoutModeWindow& window = Windows()[doc];
+  LayoutModeWindow& window = WindowState(doc);
   if (duplicate) {
     // Ctrl: the selection is duplicated where it was dropped; the next
     // duplicate lands as far again.
@@ -424,7 +418,7 @@ bool LayoutContextClick(shell::DocRecord* doc, int h, int v) {
   if (layout == nullptr || !MappingOf(doc, &mapping)) return false;
   // The rulers' menu leaves the selection as it is.
   if (OnLayoutRulers(doc, h, v)) return true;
-  LayoutModeWindow& window = Windows()[doc];
+  LayoutModeWindow& window = WindowState(doc);
   // A text being typed keeps its menu; a selected part keeps the part's.
   if (window.editingText >= 0 || window.selectedPart >= 0) return true;
   const layout::LayoutPoint point = mapping.ToLayout(h, v);
@@ -458,7 +452,7 @@ bool LayoutMouseDown(shell::DocRecord* doc, int h, int v, uint16_t modifiers) {
   const layout::LayoutPoint point = mapping.ToLayout(h, v);
   layout::ObjectArray objects = ObjectsOf(layout);
   const bool shift = (modifiers & shell::kClickShift) != 0;
-  LayoutModeWindow& window = Windows()[doc];
+  LayoutModeWindow& window = WindowState(doc);
   if (window.tool == kPointerTool && window.editingText < 0 && TrackTSquares(doc, mapping, h, v)) return true;
   // A click ends the typing of a text, and the time in which formats
   // chosen for a new object are also the defaults.
@@ -552,7 +546,7 @@ bool LayoutKeyDown(shell::DocRecord* doc, uint32_t character, uint16_t modifiers
   layout::LayoutRect bounds;
   if (!layout::GetSelectionBounds(ObjectsOf(layout), &bounds)) return true;
   layout::ClampMoveIntoLayout(bounds, LayoutBottom(*layout), &dh, &dv);
-  LayoutModeWindow& window = Windows()[doc];
+  LayoutModeWindow& window = WindowState(doc);
   // A run of nudges is one step for Undo: the copy is taken at its first.
   const bool continuing = window.nudging && doc->undoKind == layout::kUndoMove && layout->changed;
   if (!continuing && !BeginUndoable(doc, layout, layout::kUndoMove)) return true;
@@ -565,17 +559,17 @@ bool LayoutKeyDown(shell::DocRecord* doc, uint32_t character, uint16_t modifiers
 
 bool LayoutUndo(shell::DocRecord* doc) {
   layout::WindowLayout* layout = LayoutOf(doc);
-  auto found = Windows().find(doc);
+  LayoutModeWindow* found = FindWindowState(doc);
   // While a text is typed, Undo is the text's: its last typing, deletion or format.
-  if (found != Windows().end() && found->second.textEditor != nullptr) {
+  if (found != nullptr && found->textEditor != nullptr) {
     fieldtext::UndoCommand(doc);
-    LogEvent("layout text %d undo", found->second.editingText);
+    LogEvent("layout text %d undo", found->editingText);
     TypedTextChanged(doc);
     return true;
   }
   // What Undo keeps belongs to the editing phase it was taken in.
-  if (layout == nullptr || found == Windows().end() || !layout->changed || doc->undoKind == 0) return false;
-  LayoutModeWindow& window = found->second;
+  if (layout == nullptr || found == nullptr || !layout->changed || doc->undoKind == 0) return false;
+  LayoutModeWindow& window = *found;
   window.nudging = false;
   if (window.partUndo) return UndoPartChange(doc, layout);
   if (doc->undoKind == layout::kUndoLock) {
@@ -603,7 +597,7 @@ bool LayoutUndo(shell::DocRecord* doc) {
 void ForgetLayoutModeWindow(const shell::DocRecord* doc) {
   ForgetSizePaletteDocument(doc);
   ForgetTabOrderWindow(doc);
-  Windows().erase(doc);
+  if (doc != nullptr) doc->views.Drop<LayoutModeWindow>();
 }
 
 }  // namespace tabulo::app

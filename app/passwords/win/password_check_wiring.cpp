@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <map>
 #include <string>
 
 #include "access_dialogs.h"
@@ -21,7 +20,6 @@
 namespace tabulo::app {
 namespace {
 
-std::map<int16_t, passwords::PasswordDocument> gDocuments;
 void (*gAccessChanged)(shell::DocRecord* doc) = nullptr;
 
 // The document's settings record; false when the file has none.
@@ -37,6 +35,19 @@ std::string StoredOpeningPassword(int16_t slot) {
   if (::GetKeyState(VK_SHIFT) < 0 || !ReadDocSettings(slot, &record)) return {};
   shell::PlainStoredPassword passwords;
   return shell::OpeningPassword(record, passwords);
+}
+
+// The open document whose own keys are in `homeSlot` (a local file's own
+// file, a guest's scratch file); its window is made before its password is
+// asked.
+shell::DocRecord* DocumentOfHomeSlot(int16_t homeSlot) {
+  if (Shell() == nullptr || !Shell()->windowTable || homeSlot == shell::kFreeSlotMark) return nullptr;
+  shell::WindowTable& table = *Shell()->windowTable;
+  for (int i = 0; i < shell::kWindowSlotCount; ++i) {
+    shell::DocRecord& record = table.Slot(i);
+    if (record.fileSlot != shell::kFreeSlotMark && record.ownSlot == homeSlot) return &record;
+  }
+  return nullptr;
 }
 
 // The display name of the document whose file is in the slot (its window
@@ -82,6 +93,10 @@ class ProgramPasswordCheck : public documents::DocumentPasswordCheck {
   }
   uint32_t CheckPasswordWithPrompt(int16_t homeSlot, const std::string& password, int promptMode, int16_t hostedSlot,
                                    bool promptAllowed) override {
+    // The password's state stays with the document that asked; without one
+    // nothing would hold what it may do, so nothing is granted.
+    shell::DocRecord* record = DocumentOfHomeSlot(homeSlot);
+    if (record == nullptr) return 0;
     passwords::PasswordDocument document;
     document.fileSlot = homeSlot;
     document.hostedSlot = hostedSlot;
@@ -95,7 +110,7 @@ class ProgramPasswordCheck : public documents::DocumentPasswordCheck {
     request.lockList = hostedSlot != 0;
     ProgramPasswordPrompt prompt(DisplayNameOf(homeSlot), promptAllowed);
     if (!passwords::CheckPasswordWithPrompt(&document, &prompt, request)) {
-      gDocuments.erase(homeSlot);
+      record->views.Drop<passwords::PasswordDocument>();
       return 0;
     }
     // The document's options take design privileges away (option 0x0040);
@@ -103,7 +118,7 @@ class ProgramPasswordCheck : public documents::DocumentPasswordCheck {
     shell::DocSettingsRecord settings;
     if (ReadDocSettings(homeSlot, &settings)) document.optionWord = settings.flags;
     passwords::ComputeFieldAccess(&document);
-    gDocuments[homeSlot] = document;
+    record->views.Get<passwords::PasswordDocument>() = document;
     return document.current.privileges;
   }
   int16_t CreateEmptyPasswordList(int16_t fileSlot) override {
@@ -143,21 +158,25 @@ void InstallProgramPasswordCheck() {
 void RemoveProgramPasswordCheck() {
   documents::InstallPasswordCheck(nullptr);
   access_dialogs::SetAccessTrace(nullptr);
-  gDocuments.clear();
 }
 
 passwords::PasswordDocument* DocumentPasswords(int16_t fileSlot) {
-  auto found = gDocuments.find(fileSlot);
-  return found == gDocuments.end() ? nullptr : &found->second;
+  passwords::PasswordDocument* found = nullptr;
+  if (Shell() != nullptr && Shell()->windowTable)
+    Shell()->windowTable->ForEachWithView<passwords::PasswordDocument>(
+        [&](shell::DocRecord&, passwords::PasswordDocument& document) {
+          if (found == nullptr && document.fileSlot == fileSlot) found = &document;
+        });
+  return found;
 }
 
 passwords::PasswordDocument* WindowPasswords(const shell::DocRecord* doc) {
-  if (doc == nullptr) return nullptr;
-  passwords::PasswordDocument* found = DocumentPasswords(doc->fileSlot);
-  return found != nullptr || doc->ownSlot == 0 ? found : DocumentPasswords(doc->ownSlot);
+  return doc != nullptr ? doc->views.Find<passwords::PasswordDocument>() : nullptr;
 }
 
-void ForgetDocumentPasswords(int16_t fileSlot) { gDocuments.erase(fileSlot); }
+void ForgetDocumentPasswords(const shell::DocRecord* doc) {
+  if (doc != nullptr) doc->views.Drop<passwords::PasswordDocument>();
+}
 
 void SetAccessChangedHandler(void (*handler)(shell::DocRecord* doc)) { gAccessChanged = handler; }
 

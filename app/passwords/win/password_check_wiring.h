@@ -1,7 +1,7 @@
 // The password check of the running program: opening a file verifies its
 // password list and asks for a password with the password dialog; the
-// privilege word granted stays with the open document, found by its file
-// slot, until the document closes.
+// privilege word granted stays with the open document, in its record's
+// views, until the document's file closes.
 #pragma once
 #include <cstdint>
 
@@ -17,15 +17,15 @@ namespace tabulo::app {
 void InstallProgramPasswordCheck();
 void RemoveProgramPasswordCheck();
 
-// The password state of the document open in the file slot; null when no
-// document passed the check there.
+// The password state of the open document whose own keys are in the slot
+// (a local file's file slot, a guest's scratch slot); null when no document
+// passed the check there.
 passwords::PasswordDocument* DocumentPasswords(int16_t fileSlot);
 // The password state of a window's document: a guest's password was
-// checked against its own copy of the file (its own slot), a local file's
-// in its file slot.
+// checked against its own copy of the file, a local file's in the file.
 passwords::PasswordDocument* WindowPasswords(const shell::DocRecord* doc);
 // Forgets it when the document's file closes.
-void ForgetDocumentPasswords(int16_t fileSlot);
+void ForgetDocumentPasswords(const shell::DocRecord* doc);
 
 // The privileges of the user's password for a document: the block's first
 // byte and the two bytes after it. Without a document, or for one opened
