@@ -118,6 +118,7 @@ set(TABULO_UNITY_OWN_UNIT
   app/layout/win/field_borders_dialog.cpp
   app/layout/win/field_format_dialog.cpp
   app/layout/win/graphic_format_dialog.cpp
+  app/layout/win/layout_assistant_sheet.cpp
   app/layout/win/layout_context_menu.cpp
   app/layout/win/layout_format_commands.cpp
   app/layout/win/layout_options_dialog.cpp
