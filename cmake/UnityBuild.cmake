@@ -98,22 +98,7 @@ set(TABULO_UNITY_OWN_UNIT
   app/hosts/win/other_users_dialogs.cpp
   app/hosts/win/plugin_wiring.cpp
   app/hosts/win/view_setup_sheet.cpp
-  app/layout/char_style_code.cpp
-  app/layout/field_change_layouts.cpp
-  app/layout/field_index_pass.cpp
-  app/layout/format_command.cpp
   app/layout/formats/time_format_model.cpp
-  app/layout/graphic_rulers.cpp
-  app/layout/object_field.cpp
-  app/layout/object_rotation.cpp
-  app/layout/part_bands.cpp
-  app/layout/part_definition.cpp
-  app/layout/tests/apply_formats_test.cpp
-  app/layout/tests/part_definition_test.cpp
-  app/layout/tests/part_tool_drop_test.cpp
-  app/layout/tests/portal_setup_test.cpp
-  app/layout/tests/ruler_marks_test.cpp
-  app/layout/text_style_codes.cpp
   app/layout/win/date_format_dialog.cpp
   app/layout/win/field_borders_dialog.cpp
   app/layout/win/field_format_dialog.cpp
@@ -130,6 +115,21 @@ set(TABULO_UNITY_OWN_UNIT
   app/layout/win/layout_text_tool.cpp
   app/layout/win/table_view_dialog.cpp
   app/layout/win/time_format_dialog.cpp
+  app/layouts/char_style_code.cpp
+  app/layouts/field_change_layouts.cpp
+  app/layouts/field_index_pass.cpp
+  app/layouts/format_command.cpp
+  app/layouts/graphic_rulers.cpp
+  app/layouts/object_field.cpp
+  app/layouts/object_rotation.cpp
+  app/layouts/part_bands.cpp
+  app/layouts/part_definition.cpp
+  app/layouts/tests/apply_formats_test.cpp
+  app/layouts/tests/part_definition_test.cpp
+  app/layouts/tests/part_tool_drop_test.cpp
+  app/layouts/tests/portal_setup_test.cpp
+  app/layouts/tests/ruler_marks_test.cpp
+  app/layouts/text_style_codes.cpp
   app/ole/win/drag_and_drop.cpp
   app/program/about_box.cpp
   app/program/commands/context_menus.cpp
