@@ -7,11 +7,13 @@
 #include "layout/win/layout_mode.h"
 #include "layout/win/layout_text_format.h"
 #include "layout/win/page_background.h"
+#include "main_frame.h"
 #include "ole/win/drag_and_drop.h"
 #include "ole/win/ole_links.h"
 #include "ole/win/ole_objects.h"
 #include "ole/win/ole_transfer.h"
 #include "passwords/win/password_check_wiring.h"
+#include "shell_state.h"
 #include "spelling/win/spelling_wiring.h"
 #include "text/win/text_command_wiring.h"
 #include "text/win/text_format_dialog.h"
@@ -64,5 +66,7 @@ void InstallFeatureCalls() {
   SetLayoutPasteSpecial(pasteSpecial);
   SetAccessChangedHandler(browse::BrowseFieldAccessChanged);
 }
+
+void InstallMainFrameCalls() { Shell()->mainFrame = MainFrameAnswers(); }
 
 }  // namespace tabulo::app

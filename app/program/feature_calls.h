@@ -8,5 +8,8 @@
 namespace tabulo::app {
 
 void InstallFeatureCalls();
+// The main frame's answers put in the shell's state, for the views below it
+// (main_frame_face.h); as the frame is made, before any window asks.
+void InstallMainFrameCalls();
 
 }  // namespace tabulo::app

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "browse_window.h"
+#include "document_windows.h"
 #include "full_screen_wiring.h"
 #include "qv_dialog.h"
 #include "runtime_data.h"

@@ -12,6 +12,7 @@
 
 #include "alert_wiring.h"
 #include "catalog/catalog.h"
+#include "document_windows.h"
 #include "event_log.h"
 #include "file_refs.h"
 #include "full_screen_wiring.h"

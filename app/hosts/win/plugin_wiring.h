@@ -24,5 +24,8 @@ tabulo::core::PlugInNotices& ProgramPlugInNotices();
 hosts::HostApplication& ProgramPlugInApplication();
 // The enabled plug-ins that offer functions: each one's name and function names.
 std::vector<std::pair<std::string, std::vector<std::string>>> EnabledPlugInFunctions();
+// The registered message a plug-in with waiting work posts to the main
+// thread to have its idle call now instead of at the next timer tick.
+unsigned PlugInWakeUpMessage();
 
 }  // namespace tabulo::app

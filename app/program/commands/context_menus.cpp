@@ -15,6 +15,7 @@
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "ole_object_seam.h"
+#include "ole_objects.h"
 #include "subsystem_seams.h"
 #include "xmenu.h"
 #include "xresource.h"

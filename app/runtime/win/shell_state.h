@@ -13,6 +13,7 @@
 #include "command_seam_table.h"
 #include "cursor_stack.h"
 #include "doc_record.h"
+#include "main_frame_face.h"
 #include "periodic_work.h"
 
 namespace tabulo::app {
@@ -31,6 +32,7 @@ struct ShellState {
   std::unique_ptr<shell::PeriodicWork> periodicWork;
   std::unique_ptr<WindowsFontServices> fonts;  // for the documents' font tables
   shell::SeamHandlerTable commandSeams;          // which feature performs each dispatched handler
+  MainFrameCalls mainFrame;                      // put in place as the program makes its frame
 
   HINSTANCE resourceLibrary = nullptr;
   HMODULE speller = nullptr;

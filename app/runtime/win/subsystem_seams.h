@@ -15,11 +15,10 @@
 #include <string>
 
 #include "doc_record.h"
-#include "document_seams.h"
-#include "reference_network.h"
-#include "document_files.h"
-#include "window_records.h"
 
+namespace tabulo::documents {
+struct RemoteFile;
+}  // namespace tabulo::documents
 namespace tabulo::exchange {
 struct ExportScriptStep;
 struct ImportScriptStep;
@@ -31,12 +30,6 @@ struct LayoutObjectRecord;
 namespace tabulo::app {
 
 // Documents and files.
-void DocumentsStartUp();            // window table slots marked free
-// The document code's part of the program's exit: open windows closed, the
-// recent files saved.
-void ExitDocuments();
-// Opens the start-up documents of a command line (files named on it).
-void OpenStartupDocuments(const char* commandLine);
 // Opens a local database file; the record, or null after an alert.
 // `result` (when given) receives the open's result code (0 opened).
 // `password` is tried before anyone is asked for one. `mode` is the open's
@@ -46,39 +39,17 @@ void OpenStartupDocuments(const char* commandLine);
 shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result = nullptr,
                                    const std::string& password = std::string(), uint8_t mode = 0,
                                    uint8_t options = 0);
-// Opens a file another copy hosts (its name, node and zone as the hosts
-// dialog or the host search found them) as a guest of that copy; the
-// record, or null after an alert. `password` (a document address's) is
-// tried for this open alone.
-// `result`, `mode` and `options` as for a local file.
-shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, const std::string& password = "",
-                                         int16_t* result = nullptr, uint8_t mode = 0, uint8_t options = 0);
 // The copy hosting a guest document's file (its name, zone and node);
 // false for a local document.
 bool GuestDocumentHost(const shell::DocRecord& record, documents::RemoteFile* remote);
-// The open documents as the resolution of stored references sees them.
-std::vector<documents::OpenFileView> OpenFileViews();
-// The zone and name a local file's sharing block records for the current
-// transport (the copy that holds it); false when it records none.
-bool RecordedHostOfFile(const std::string& path, std::string* zone, std::string* name);
 // Asks the node at `address` for the name of the file it offers (the hosts
 // dialog's node rows); false when it offers none or cannot be reached.
 bool AskNodeForFileName(const uint8_t* address, std::string* name);
-// A file a relationship names (a bare file name is looked for beside the
-// file of `from`): the document of that path when a window holds it, else
-// the file opened in a window of its own; null after an alert.
-shell::DocRecord* OpenReferencedDocument(core::DocRecord* from, const std::string& path);
-// The open documents and, among them, the files relationships name, for the core.
-const core::DocumentFiles& ProgramDocumentFiles();
 // The window of a document, the full path of a window's file, the window
-// holding a path or a file of a name (letter case ignored); null when none.
+// holding a path (letter case ignored); null when none.
 shell::DocRecord* DocumentWindowOf(const core::DocRecord* document);
-// What a new document's window record is made from: the frame's client area
-// and the system's measure.
-shell::WindowRecordDefaults NewWindowRecordDefaults();
 std::string DocumentFilePath(const shell::DocRecord& record);
 shell::DocRecord* OpenWindowOfPath(const std::string& path);
-shell::DocRecord* OpenWindowNamed(const std::string& fileName);
 // Stored file references (referenced_files_wiring.cpp): a reference to a
 // file stored for a document (a bare name is the file open under that name,
 // else the one beside the document); the window of a reference's file,
@@ -113,29 +84,9 @@ shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* refer
                                      uint8_t options, uint8_t mode = 0);
 // The closing document's remembered files, and the other documents' entries for it.
 void ForgetReferencedFiles(shell::DocRecord& closing);
-// Whether the password check has let the document's open through; until it
-// has, nothing of the file is drawn in its window.
-bool DocumentAdmitted(const shell::DocRecord* doc);
-// Closes every document window for a quit, front to back; false when one
-// refuses. Once all are closed the program is quitting: no menu bar is
-// rebuilt any more.
-bool CloseAllDocWindows();
-// Whether a document window is being closed or the program quits: nothing is
-// opened on another document's behalf meanwhile.
-bool DocumentWindowsClosing();
-// Closes the storage slot of a document's file and forgets what the open
-// kept beside its record; the last of a document's closing steps for it.
-void CloseDocFile(shell::DocRecord& record);
 // Lets every host session of the guest documents go (each once), as the
 // network stops; the documents keep their windows without a session.
 void ReleaseAllHostSessions();
-// Closes a document window through its closing steps; false when it stays
-// open (a closing script still running, guests refusing).
-bool CloseDocWindow(shell::DocRecord* record, bool quit);
-// Closes the window when its close command is enabled and its mode can be
-// left (a refused leave drops a requested close; a refused close enters the
-// mode again); true when it closed.
-bool CloseDocWindowIfAllowed(shell::DocRecord* record);
 // The close of the window's close box and the close command: closed when
 // allowed; the menu bar is rebuilt afterwards.
 void CloseDocWindowChecked(shell::DocRecord* record);
@@ -152,10 +103,6 @@ shell::DocRecord* DocRecordOfWindow(HWND frame);
 // system's; when they differ, asks which to use if the document wants to be
 // asked (force: even when its window is hidden). True when it uses the system's.
 bool CheckDocFormats(shell::DocRecord* record, bool force);
-// The system's formats read again from the locale, every open document compared anew.
-void RebuildAllFormats();
-// Whether a document's formats differed from the system's in this run.
-bool FormatsMenuItemAdded();
 // Use the system's formats (choice 1), the document's own (0) or the other of the two (-1).
 bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
 
@@ -224,8 +171,5 @@ bool ExitActiveField(bool commit, bool ask);
 void LoadPlugIns();
 void UnloadPlugIns();
 void IdlePlugIns(int level);
-// The registered message a plug-in with waiting work posts to the main
-// thread to have its idle call now instead of at the next timer tick.
-unsigned PlugInWakeUpMessage();
 
 }  // namespace tabulo::app
