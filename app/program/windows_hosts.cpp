@@ -8,6 +8,7 @@
 #include "full_screen_wiring.h"
 #include "qv_dialog.h"
 #include "runtime_data.h"
+#include "scripts/win/script_wiring.h"
 #include "sharing/record_notices.h"
 #include "shell_state.h"
 #include "storage_engine.h"

@@ -14,6 +14,7 @@
 #include "layout_tab_order.h"
 #include "main_frame.h"
 #include "ole_objects.h"
+#include "scripts/win/script_wiring.h"
 #include "subsystem_seams.h"
 #include "test_hooks.h"
 #include "xmenu.h"

@@ -129,9 +129,6 @@ bool PausedScriptCancelAllowed();
 // A timed pause's start and length in seconds (start 0: it waits for the user).
 uint32_t ScriptPauseStart();
 uint32_t ScriptPauseLength();
-// The periodic work's steps: whether a step is ready, and running it.
-bool FetchScriptStep();
-void RunScriptStep();
 // A closing document leaves the call stack and the run state.
 void ForgetDocumentInScripts(shell::DocRecord* record);
 // Performs a script of the document, its id key given; the result code, 0
@@ -140,9 +137,6 @@ constexpr int16_t kNoScriptEngine = -1;
 // With runNow its first step runs at once; else the periodic work runs it
 // (a script a document's opening or closing performs).
 int16_t PerformScript(shell::DocRecord* record, const uint8_t* id, bool runNow = true);
-// The Scripts menu's item `index` (from 0) of the document: the script at
-// that position among those shown in the menu.
-int16_t PerformScriptByMenuIndex(shell::DocRecord* record, int index);
 // A click on a layout button of the window: the step its group marker
 // keeps runs (a field step naming no field, while none is being entered, is
 // refused with alert 4100); the step's result.
@@ -151,11 +145,6 @@ int16_t PerformButtonStep(shell::DocRecord* record, const layout::LayoutObjectRe
 // refused (false) while a script runs or the active field cannot be left;
 // the script runs to its end without dialogs.
 bool PerformScriptForPlugIn(core::DocRecord* document, const uint8_t* id);
-// The Scripts menu after its fixed items: the document's shown scripts.
-void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems);
-// Scripts > Define Scripts on the document; a script the dialog performs
-// runs when it has closed.
-bool DefineScriptsCommand(shell::DocRecord* record);
 // The button definition dialog on a copy of a button's group marker: true
 // after OK with the marker's step, options and key set; `square` becomes
 // the shape chosen when `shapes` (the button has a body to reshape).

@@ -30,6 +30,7 @@
 #include "layout_records.h"
 #include "layout_popup.h"
 #include "script_dialogs.h"
+#include "script_wiring.h"
 #include "sharing/guest_locks.h"
 #include "step_line_names.h"
 #include "step_resources.h"

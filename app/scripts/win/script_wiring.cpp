@@ -9,6 +9,8 @@
 // for the window's current record with the status of the running script
 // (the record's number among the found records, the found and total counts,
 // the last error, the layout).
+#include "script_wiring.h"
+
 #include <afxwin.h>
 
 #include <algorithm>
