@@ -6,6 +6,7 @@
 #include "browse_window.h"
 #include "document_windows.h"
 #include "full_screen_wiring.h"
+#include "plugin_wiring.h"
 #include "qv_dialog.h"
 #include "runtime_data.h"
 #include "scripts/win/script_wiring.h"

@@ -12,6 +12,7 @@
 #include "context_menu_texts.h"
 #include "event_log.h"
 #include "field_menu_items.h"
+#include "frame_commands.h"
 #include "main_frame.h"
 #include "menu_bar_wiring.h"
 #include "ole_object_seam.h"

@@ -10,6 +10,7 @@
 
 #include "command_wiring.h"
 #include "documents_wiring.h"
+#include "frame_commands.h"
 #include "layout_mode.h"
 #include "layout_tab_order.h"
 #include "main_frame.h"

@@ -1,14 +1,13 @@
 // The program's meeting points with the subsystems that are filled in by
-// their own parts of the program: documents and files, dialogs, browse mode
-// and printing, layout mode, scripting, data exchange and the extension
-// hosts. Each is a plain function the shell calls at its place in start-up,
-// periodic work and shut-down; one that has no filling yet does nothing.
+// their own parts of the program: documents and files, browse mode,
+// scripting and the button steps. Each is a plain function a view below
+// the subsystem calls; the subsystem's own views define it.
 //
-// First filling of documents and files: a local database file is opened into
-// a free slot of the window table with a document window of kind 8, and
-// closed again through the document's closing steps.
 // Declared here, below the features' views, which fill them in and call
-// one another through them without including the program.
+// one another through them without including the program. What only the
+// program or the subsystem itself calls is declared beside its definition
+// (documents/win/document_windows.h, scripts/win/script_wiring.h,
+// hosts/win/plugin_wiring.h).
 #pragma once
 #include <windows.h>
 
@@ -155,10 +154,5 @@ bool DefineButtonStep(shell::DocRecord* record, layout::LayoutObjectRecord* mark
 // refuses to leave. (Made in browse/win/browse_command_seams.cpp.)
 bool ExitActiveField(bool commit, bool ask);
 // Layout mode: CommitLayoutChanges and the pointer tool (layout/win/layout_mode.h).
-
-// Extension hosts and sharing: the plug-in host (plugin_wiring.cpp).
-void LoadPlugIns();
-void UnloadPlugIns();
-void IdlePlugIns(int level);
 
 }  // namespace tabulo::app
