@@ -89,8 +89,6 @@ set(TABULO_UNITY_OWN_UNIT
   app/exchange/wks_export_format.cpp
   app/hosts/tests/plugin_host_request_service_test.cpp
   app/hosts/tests/plugin_layout_object_services_test.cpp
-  app/hosts/tests/transport_sharing_test.cpp
-  app/hosts/transport_sharing.cpp
   app/hosts/win/field_definition_sharing_wiring.cpp
   app/hosts/win/file_sharing_dialog.cpp
   app/hosts/win/hosts_command_seams.cpp
@@ -149,6 +147,8 @@ set(TABULO_UNITY_OWN_UNIT
   app/text/win/index_list_dialog.cpp
   app/text/win/tabs_dialog.cpp
   app/text/win/text_format_dialog.cpp
+  app/transport/tests/transport_sharing_test.cpp
+  app/transport/transport_sharing.cpp
   core/calc/calc_decompiler.cpp
   core/calc/calc_dependency_lists.cpp
   core/calc/calc_number_functions.cpp

@@ -60,8 +60,7 @@ KNOWN_FEATURE_CIRCLES = [
     {"dialogs/fields", "dialogs/sort", "dialogs/valuelists"},
     {"assistant", "automation", "browse", "dialogs/access", "dialogs/replace", "dialogs/scripts",
      "dialogs/sources", "documents", "documents/convert", "exchange", "hosts", "layout",
-     "layout/formats", "layouts", "ole", "passwords", "runtime", "scripts", "shell", "spelling",
-     "text"},
+     "layout/formats", "layouts", "ole", "passwords", "scripts", "spelling", "text"},
 ]
 # Functions declared in one folder's header and defined on a higher floor,
 # by "declaring folder: name": each still to be made a callback that the
