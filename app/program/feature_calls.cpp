@@ -13,6 +13,7 @@
 #include "ole/win/ole_objects.h"
 #include "ole/win/ole_transfer.h"
 #include "passwords/win/password_check_wiring.h"
+#include "scripts/win/script_wiring.h"
 #include "shell_state.h"
 #include "spelling/win/spelling_wiring.h"
 #include "text/win/text_command_wiring.h"
@@ -65,6 +66,7 @@ void InstallFeatureCalls() {
   pasteSpecial.paste = LayoutPasteType;
   SetLayoutPasteSpecial(pasteSpecial);
   SetAccessChangedHandler(browse::BrowseFieldAccessChanged);
+  Shell()->scripts = ScriptEngineAnswers();
 }
 
 void InstallMainFrameCalls() { Shell()->mainFrame = MainFrameAnswers(); }

@@ -3,6 +3,8 @@
 // back after files have moved, the referenced file found among the windows
 // or opened, and, when it is missing, located by the user in the open
 // dialog, after which the stored reference names the new place.
+#include "referenced_files_wiring.h"
+
 #include <windows.h>
 
 #include <cstring>

@@ -15,6 +15,7 @@
 #include "doc_record.h"
 #include "main_frame_face.h"
 #include "periodic_work.h"
+#include "script_engine_calls.h"
 
 namespace tabulo::app {
 
@@ -33,6 +34,7 @@ struct ShellState {
   std::unique_ptr<WindowsFontServices> fonts;  // for the documents' font tables
   shell::SeamHandlerTable commandSeams;          // which feature performs each dispatched handler
   MainFrameCalls mainFrame;                      // put in place as the program makes its frame
+  ScriptEngineCalls scripts;                     // the script engine's, put in place at start-up
 
   HINSTANCE resourceLibrary = nullptr;
   HMODULE speller = nullptr;

@@ -14,17 +14,11 @@
 #include <string>
 
 #include "doc_record.h"
+#include "script_engine_calls.h"  // the scripting calls' types, declared there
 
 namespace tabulo::documents {
 struct RemoteFile;
 }  // namespace tabulo::documents
-namespace tabulo::exchange {
-struct ExportScriptStep;
-struct ImportScriptStep;
-}  // namespace tabulo::exchange
-namespace tabulo::layout {
-struct LayoutObjectRecord;
-}  // namespace tabulo::layout
 
 namespace tabulo::app {
 
@@ -49,19 +43,8 @@ bool AskNodeForFileName(const uint8_t* address, std::string* name);
 shell::DocRecord* DocumentWindowOf(const core::DocRecord* document);
 std::string DocumentFilePath(const shell::DocRecord& record);
 shell::DocRecord* OpenWindowOfPath(const std::string& path);
-// Stored file references (referenced_files_wiring.cpp): a reference to a
-// file stored for a document (a bare name is the file open under that name,
-// else the one beside the document); the window of a reference's file,
-// never opened; a relationship's file: its window, or the file opened in
-// the background (none while windows close); and the
-// file opened for a document: found open, or opened, or, when it cannot
-// be, located by the user in the open dialog (the reference then names the
-// new place). At most three such opens nest (815).
-// Options as the open's: 0x01 the dialog names the file, 0x04 the outcome
-// remembered, 0x08 silent.
-bool StoreProgramFileReference(core::DocRecord* document, const std::string& file, uint8_t* key);
-core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* reference, const std::string& name);
-core::DocRecord* FindOrOpenRelatedFile(core::DocRecord* document, const uint8_t* reference, const std::string& name);
+// Stored file references (referenced_files_wiring.cpp; what only the
+// document windows call is in documents/win/referenced_files_wiring.h).
 // Any file a definition names (a value list's), found or opened in the
 // background with the open's options; `forgetFirst`: a failure remembered
 // for the name is forgotten, so the file is tried again.
@@ -78,11 +61,13 @@ bool ResolveStepFilePath(bool forCopy, std::string* path);
 // when that file is hosted elsewhere; false for a file of this machine or
 // one not found.
 bool ReferencedFileHost(core::DocRecord* document, const uint8_t* reference, std::string* host);
-// `mode` as the open's (the core opens related files in mode 2).
+// The file opened for a document: found open, or opened, or, when it
+// cannot be, located by the user in the open dialog (the reference then
+// names the new place). At most three such opens nest (815). Options as
+// the open's: 0x01 the dialog names the file, 0x04 the outcome remembered,
+// 0x08 silent; `mode` as the open's (the core opens related files in mode 2).
 shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* reference, const std::string& name,
                                      uint8_t options, uint8_t mode = 0);
-// The closing document's remembered files, and the other documents' entries for it.
-void ForgetReferencedFiles(shell::DocRecord& closing);
 // Lets every host session of the guest documents go (each once), as the
 // network stops; the documents keep their windows without a session.
 void ReleaseAllHostSessions();
@@ -105,7 +90,8 @@ bool CheckDocFormats(shell::DocRecord* record, bool force);
 // Use the system's formats (choice 1), the document's own (0) or the other of the two (-1).
 bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
 
-// Scripting (app/scripts/win): the one script engine of the program.
+// Scripting (app/scripts/win): the one script engine of the program, through
+// the answers it gives the shell's state (script_engine_calls.h).
 bool ScriptRunning();
 // While an Export Records step runs its command: the step's file, type,
 // options and kept export settings; null otherwise.

@@ -1,12 +1,15 @@
 // What the program and the scripts' own commands ask of the script engine:
-// the periodic work's steps, the Scripts menu and Define Scripts. (What the
-// views below ask of it is in runtime/win/subsystem_seams.h.)
+// the periodic work's steps, the Scripts menu and Define Scripts, and the
+// engine's answers to the views below it, which the program puts in the
+// shell's state (runtime/win/script_engine_calls.h; the views call them
+// through runtime/win/subsystem_seams.h).
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 
 #include "doc_record.h"
+#include "script_engine_calls.h"
 
 namespace tabulo::app {
 
@@ -21,5 +24,8 @@ void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems);
 // Scripts > Define Scripts on the document; a script the dialog performs
 // runs when it has closed.
 bool DefineScriptsCommand(shell::DocRecord* record);
+// The engine's answers: whether a script runs or is paused, the running
+// step's parts, performing a script, a button's step or a plug-in's script.
+ScriptEngineCalls ScriptEngineAnswers();
 
 }  // namespace tabulo::app
