@@ -66,7 +66,6 @@ KNOWN_FEATURE_CIRCLES = [
 # by "declaring folder: name": each still to be made a callback that the
 # higher folder registers downward. None may be added.
 KNOWN_UPWARD_DEFINITIONS = {
-    "dialogs/sources: CreateFieldList",
     "hosts/win: PutBackIntoSharing",
     "runtime/win: AppendBarCommand", "runtime/win: AppendEditCommands",
     "runtime/win: AppendFormatSubMenus", "runtime/win: AppendLinkItem",
@@ -230,10 +229,19 @@ LITERAL = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])+\'')
 # names a free function: a declaration ends in ';', a definition opens '{'.
 # Qualified names (`Class::Member`) and file-local functions are not matched.
 FUNCTION_HEAD = (r"^(?!return\b|typedef\b|using\b|static\b|friend\b|template\b|else\b|#)"
-                 r"[A-Za-z_][\w:<>,*&\s]*?[\s*&]([A-Za-z_]\w*)\s*\([^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?")
+                 r"[A-Za-z_][\w:<>,*&\s]*?[\s*&]([A-Za-z_]\w*)\s*\(([^;{}]*)\)\s*(?:const\s*)?(?:noexcept\s*)?")
 DECLARATION = re.compile(FUNCTION_HEAD + ";", re.M)
 DEFINITION = re.compile(FUNCTION_HEAD + r"\{", re.M)
 SCOPE = re.compile(r"\bnamespace\s+([\w:]*)\s*\{|[{}]")
+NESTED = re.compile(r"<[^<>]*>|\([^()]*\)")
+
+
+def arity(parameters):
+    """How many parameters a parameter list names, so that overloads of one name stay apart."""
+    while NESTED.search(parameters):
+        parameters = NESTED.sub("", parameters)
+    parameters = parameters.strip()
+    return 0 if parameters in ("", "void") else parameters.count(",") + 1
 
 
 def namespaces_of(text):
@@ -252,7 +260,7 @@ def namespaces_of(text):
 
 def functions_of(root):
     """The free functions app/ declares in headers and defines in sources: two maps from
-    (namespace, name) to the set of (folder, file)."""
+    (namespace, name, parameter count) to the set of (folder, file)."""
     declared, defined = {}, {}
     for relative, path in read_files(root).items():
         with open(path, encoding="utf-8", errors="replace") as source:
@@ -263,7 +271,8 @@ def functions_of(root):
         for match in pattern.finditer(text):
             namespace = marks[bisect.bisect_right(positions, match.start()) - 1][1]
             if namespace is not None:
-                found.setdefault((namespace, match.group(1)), set()).add((folder_of(relative), relative))
+                key = (namespace, match.group(1), arity(match.group(2)))
+                found.setdefault(key, set()).add((folder_of(relative), relative))
     return declared, defined
 
 
@@ -273,9 +282,10 @@ def upward_definitions(root, edges):
     floor = floors(edges)
     declared, defined = functions_of(root)
     upward = {}
-    for (_, name), declarations in declared.items():
+    for key, declarations in declared.items():
+        name = key[1]
         for low, header in sorted(declarations):
-            for high, source in sorted(defined.get((_, name), ())):
+            for high, source in sorted(defined.get(key, ())):
                 if high != low and (floor.get(high) or 0) > (floor.get(low) or 0):
                     upward.setdefault(f"{low}: {name}", []).append(f"{header} declares, {source} defines")
     return upward

@@ -8,8 +8,8 @@ views; a circle among whole features (a feature's views including another
 feature's model and back) and a known feature circle the code no longer
 closes; a function declared in a folder's header and defined on a higher
 floor, and a known one the code no longer needs (while one defined in its
-own folder, in a lower one, in an unnamed namespace or in another namespace
-passes); that a tree of layered folders holding only the known circles and
+own folder, in a lower one, in an unnamed namespace, in another namespace
+or with another parameter count passes); that a tree of layered folders holding only the known circles and
 functions passes; and the floors the folders stand on. The program's command line is run on each tree (with the checker's
 own lists of known debts and circles), and its rules once more with lists
 made for the test.
@@ -190,6 +190,10 @@ def feature_cases():
          | {"text/win/known_text_view.h": ""}, "text is in no circle any more: strike it from KNOWN_FEATURE"),
         ("a known function defined low again fails", {"program/known_definitions.cpp": ""},
          "runtime/win: OpenThing is no longer declared low and defined high"),
+        ("an overload of another parameter count defined on a higher floor passes",
+         {"runtime/win/seam.h": seam("Elsewhere", "void {}(int first);"),
+          "program/main.cpp": '#include "sort_dialog.h"\n#include "trace.h"\n'
+          "namespace tabulo::app {\nvoid Elsewhere(int first, const char* second = f(1, 2)) {}\n}\n"}, None),
         ("a function defined in its own folder, below, unnamed or in another namespace passes",
          {"sort/win/seam.h": seam("Own") + seam("Below"), "sort/win/seam.cpp": seam("Own", "void {}() {{}}"),
           "runtime/win/below.cpp": seam("Below", "void {}() {{}}"), "runtime/win/seam.h": seam("Elsewhere"),
