@@ -72,7 +72,7 @@ KNOWN_UPWARD_DEFINITIONS = {
     "runtime/win: AppendObjectVerbs", "runtime/win: AppendSubMenuByName",
     "runtime/win: AskNodeForFileName", "runtime/win: CallCommandSeam",
     "runtime/win: CheckDocFormats", "runtime/win: CloseDocWindowChecked",
-    "runtime/win: CommandEnabledFor", "runtime/win: DefineButtonStep", "runtime/win: DoMenuCommand",
+    "runtime/win: CommandEnabledFor", "runtime/win: DoMenuCommand",
     "runtime/win: DocRecordOfWindow", "runtime/win: DocumentFilePath",
     "runtime/win: DocumentWindowOf", "runtime/win: DumpMenuTree", "runtime/win: EnabledBarMenuCopy",
     "runtime/win: ExitActiveField", "runtime/win: FindCommandIn", "runtime/win: FrontDocument",

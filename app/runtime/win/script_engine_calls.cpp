@@ -73,5 +73,9 @@ bool PerformScriptForPlugIn(core::DocRecord* document, const uint8_t* id) {
   const auto* answer = Answer(&ScriptEngineCalls::performForPlugIn);
   return answer != nullptr && (*answer)(document, id);
 }
+bool DefineButtonStep(shell::DocRecord* record, layout::LayoutObjectRecord* marker, bool shapes, bool* square) {
+  const auto* answer = Answer(&ScriptEngineCalls::defineButtonStep);
+  return answer != nullptr && (*answer)(record, marker, shapes, square);
+}
 
 }  // namespace tabulo::app

@@ -40,6 +40,8 @@ struct ScriptEngineCalls {
   std::function<int16_t(shell::DocRecord* record, const layout::LayoutObjectRecord& group, bool fieldBeingEntered)>
       performButtonStep;
   std::function<bool(core::DocRecord* document, const uint8_t* id)> performForPlugIn;
+  std::function<bool(shell::DocRecord* record, layout::LayoutObjectRecord* marker, bool shapes, bool* square)>
+      defineButtonStep;
 };
 
 }  // namespace tabulo::app

@@ -304,7 +304,7 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
   return true;
 }
 
-bool DefineButtonStep(shell::DocRecord* window, layout::LayoutObjectRecord* marker, bool shapes, bool* square) {
+bool DefineButtonStepDialog(shell::DocRecord* window, layout::LayoutObjectRecord* marker, bool shapes, bool* square) {
   if (window == nullptr || marker == nullptr || square == nullptr) return false;
   scripts_dialog::ButtonMarkerStep step;
   step.step = marker->tail.group.buttonStep;

@@ -529,6 +529,7 @@ ScriptEngineCalls ScriptEngineAnswers() {
   };
   calls.performButtonStep = PerformButtonStepOf;
   calls.performForPlugIn = PerformScriptForPlugInOf;
+  calls.defineButtonStep = DefineButtonStepDialog;
   return calls;
 }
 

@@ -24,8 +24,12 @@ void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems);
 // Scripts > Define Scripts on the document; a script the dialog performs
 // runs when it has closed.
 bool DefineScriptsCommand(shell::DocRecord* record);
+// The button definition dialog (define_scripts_wiring.cpp), as the engine
+// answers DefineButtonStep.
+bool DefineButtonStepDialog(shell::DocRecord* window, layout::LayoutObjectRecord* marker, bool shapes, bool* square);
 // The engine's answers: whether a script runs or is paused, the running
-// step's parts, performing a script, a button's step or a plug-in's script.
+// step's parts, performing a script, a button's step or a plug-in's script,
+// and the button definition dialog.
 ScriptEngineCalls ScriptEngineAnswers();
 
 }  // namespace tabulo::app
