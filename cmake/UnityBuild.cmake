@@ -89,8 +89,6 @@ set(TABULO_UNITY_OWN_UNIT
   app/exchange/wks_export_format.cpp
   app/hosts/tests/plugin_host_request_service_test.cpp
   app/hosts/tests/plugin_layout_object_services_test.cpp
-  app/hosts/tests/transport_sharing_test.cpp
-  app/hosts/transport_sharing.cpp
   app/hosts/win/field_definition_sharing_wiring.cpp
   app/hosts/win/file_sharing_dialog.cpp
   app/hosts/win/hosts_command_seams.cpp
@@ -98,22 +96,7 @@ set(TABULO_UNITY_OWN_UNIT
   app/hosts/win/other_users_dialogs.cpp
   app/hosts/win/plugin_wiring.cpp
   app/hosts/win/view_setup_sheet.cpp
-  app/layout/char_style_code.cpp
-  app/layout/field_change_layouts.cpp
-  app/layout/field_index_pass.cpp
-  app/layout/format_command.cpp
   app/layout/formats/time_format_model.cpp
-  app/layout/graphic_rulers.cpp
-  app/layout/object_field.cpp
-  app/layout/object_rotation.cpp
-  app/layout/part_bands.cpp
-  app/layout/part_definition.cpp
-  app/layout/tests/apply_formats_test.cpp
-  app/layout/tests/part_definition_test.cpp
-  app/layout/tests/part_tool_drop_test.cpp
-  app/layout/tests/portal_setup_test.cpp
-  app/layout/tests/ruler_marks_test.cpp
-  app/layout/text_style_codes.cpp
   app/layout/win/date_format_dialog.cpp
   app/layout/win/field_borders_dialog.cpp
   app/layout/win/field_format_dialog.cpp
@@ -131,6 +114,21 @@ set(TABULO_UNITY_OWN_UNIT
   app/layout/win/layout_text_tool.cpp
   app/layout/win/table_view_dialog.cpp
   app/layout/win/time_format_dialog.cpp
+  app/layouts/char_style_code.cpp
+  app/layouts/field_change_layouts.cpp
+  app/layouts/field_index_pass.cpp
+  app/layouts/format_command.cpp
+  app/layouts/graphic_rulers.cpp
+  app/layouts/object_field.cpp
+  app/layouts/object_rotation.cpp
+  app/layouts/part_bands.cpp
+  app/layouts/part_definition.cpp
+  app/layouts/tests/apply_formats_test.cpp
+  app/layouts/tests/part_definition_test.cpp
+  app/layouts/tests/part_tool_drop_test.cpp
+  app/layouts/tests/portal_setup_test.cpp
+  app/layouts/tests/ruler_marks_test.cpp
+  app/layouts/text_style_codes.cpp
   app/ole/win/drag_and_drop.cpp
   app/program/about_box.cpp
   app/program/commands/context_menus.cpp
@@ -151,6 +149,8 @@ set(TABULO_UNITY_OWN_UNIT
   app/text/win/tabs_dialog.cpp
   app/text/win/text_format_dialog.cpp
   app/text/win/text_ruler_items_view.cpp
+  app/transport/tests/transport_sharing_test.cpp
+  app/transport/transport_sharing.cpp
   core/calc/calc_decompiler.cpp
   core/calc/calc_dependency_lists.cpp
   core/calc/calc_number_functions.cpp

@@ -10,7 +10,7 @@ running program (the trace, the faces of the alerts, the shell's state and
 the commands); the program's start-up and frame (`program`) and its commands
 (`program/commands`) sit on top; `testing` holds the test hooks.
 
-  app_include_graph.py [--dot FILE] [--check] [--floors] [APP_FOLDER]
+  app_include_graph.py [--dot FILE] [--check] [--floors] [--features] [APP_FOLDER]
 
 (the files under tests/ are left out: a test drives its folder from outside)
 prints the folder edges with their counts, the edges that run against the
@@ -26,8 +26,24 @@ on a circle among folders, except within the groups that KNOWN_CIRCLES
 names; and on an entry of either list that the code no longer needs, so the
 lists only shrink. The models so stay buildable and testable natively, and
 a new tie back up or round is seen the day it is written.
+
+Two more checks look past the split of a feature into its model and views.
+A feature (a folder with its `win` folders merged in: `browse` and
+`browse/win` are the feature `browse`) may include another feature's headers
+only one way (so the views' base includes no model of a feature whose views
+stand on it): --check fails on a circle among features no group of
+KNOWN_FEATURE_CIRCLES holds, and on a feature such a group names that is in
+no circle any more. A function declared at namespace scope in one folder's
+header and defined in a folder on a higher floor is a call upward no
+include shows (the lower folder calls it by name and the link finds it
+high): --check fails on each such function KNOWN_UPWARD_DEFINITIONS does not
+name, and on a name there the code no longer declares low and defines high.
+--features prints the feature circles, the features' two-way pairs with
+their include counts each way, and the functions declared low and defined
+high.
 """
 import argparse
+import bisect
 import os
 import re
 import sys
@@ -38,6 +54,42 @@ KNOWN_UPWARD = {}
 # Circles among folders still to be opened: each group may shrink, none may
 # grow, and no other circle may appear. None is left: a new one is refused.
 KNOWN_CIRCLES = []
+# Circles among whole features (model and views merged) still to be opened:
+# each group may shrink, none may grow, and no other circle may appear.
+KNOWN_FEATURE_CIRCLES = [
+    {"dialogs/fields", "dialogs/sort", "dialogs/valuelists"},
+    {"assistant", "automation", "browse", "dialogs/access", "dialogs/replace", "dialogs/scripts",
+     "dialogs/sources", "documents", "documents/convert", "exchange", "hosts", "layout",
+     "layout/formats", "layouts", "ole", "passwords", "scripts", "spelling", "text"},
+]
+# Functions declared in one folder's header and defined on a higher floor,
+# by "declaring folder: name": each still to be made a callback that the
+# higher folder registers downward. None may be added.
+KNOWN_UPWARD_DEFINITIONS = {
+    "hosts/win: PutBackIntoSharing",
+    "runtime/win: AppendBarCommand", "runtime/win: AppendEditCommands",
+    "runtime/win: AppendFormatSubMenus", "runtime/win: AppendLinkItem",
+    "runtime/win: AppendObjectVerbs", "runtime/win: AppendSubMenuByName",
+    "runtime/win: AskNodeForFileName", "runtime/win: CallCommandSeam",
+    "runtime/win: CheckDocFormats", "runtime/win: CloseDocWindowChecked",
+    "runtime/win: CommandEnabledFor", "runtime/win: DoMenuCommand",
+    "runtime/win: DocRecordOfWindow", "runtime/win: DocumentFilePath",
+    "runtime/win: DocumentWindowOf", "runtime/win: DumpMenuTree", "runtime/win: EnabledBarMenuCopy",
+    "runtime/win: ExitActiveField", "runtime/win: FindCommandIn", "runtime/win: FrontDocument",
+    "runtime/win: GatherMenuFacts", "runtime/win: GetCommandMenuBar",
+    "runtime/win: GuestDocumentHost", "runtime/win: IsObjectVerbEnabled",
+    "runtime/win: LogContextMenuItems", "runtime/win: MenuBarModes", "runtime/win: MenuListText",
+    "runtime/win: MenuLoop", "runtime/win: MenuObject", "runtime/win: MenuOpened",
+    "runtime/win: OpenDocumentFile", "runtime/win: OpenReferencedFile",
+    "runtime/win: OpenReferencedInBackground", "runtime/win: OpenWindowOfPath",
+    "runtime/win: PerformCommand", "runtime/win: ProgramTestHooks", "runtime/win: RebuildMenuBar",
+    "runtime/win: ReferencedFileHost", "runtime/win: RefreshScriptsMenuIfOpening",
+    "runtime/win: RegisterWheelMessage", "runtime/win: ReleaseAllHostSessions",
+    "runtime/win: ResolveStepFilePath", "runtime/win: ResolveStoredReferencePath",
+    "runtime/win: SetDocExclusive", "runtime/win: SetDocWindowMode",
+    "runtime/win: SetUseSystemFormats", "runtime/win: ShowModeContextMenu",
+    "runtime/win: TestUpdateEnabled", "runtime/win: UpdateCommand",
+}
 # What all views use of the running program: below every feature's views.
 BASE_FOLDERS = ("runtime/win",)
 
@@ -129,14 +181,123 @@ def faults_of(edges):
                 faults.append(f"{source} includes {target} against the layers: {line}")
     for header in sorted(set(KNOWN_UPWARD) - used_debts):
         faults.append(f"no view includes {header} any more: strike it from KNOWN_UPWARD")
-    groups = circles(edges)
+    faults += circle_faults(circles(edges), KNOWN_CIRCLES, "folders", "KNOWN_CIRCLES")
+    faults += circle_faults(circles(feature_edges(edges)), KNOWN_FEATURE_CIRCLES, "features",
+                            "KNOWN_FEATURE_CIRCLES")
+    return faults
+
+
+def circle_faults(groups, known_groups, what, list_name):
+    """Circles no known group holds, and members of known groups that are in no circle any more."""
+    faults = []
     for group in groups:
-        if not any(set(group) <= known for known in KNOWN_CIRCLES):
-            faults.append("circle among folders: " + " <-> ".join(group))
+        if not any(set(group) <= known for known in known_groups):
+            faults.append(f"circle among {what}: " + " <-> ".join(group))
     in_circles = set().union(*groups) if groups else set()
-    for known in KNOWN_CIRCLES:
-        for folder in sorted(known - in_circles):
-            faults.append(f"{folder} is in no circle any more: strike it from KNOWN_CIRCLES")
+    for known in known_groups:
+        for member in sorted(known - in_circles):
+            faults.append(f"{member} is in no circle any more: strike it from {list_name}")
+    return faults
+
+
+def feature_of(folder):
+    """The feature a folder is part of: the folder with its `win` parts left out."""
+    return "/".join(part for part in folder.split("/") if part != "win") or "."
+
+
+def feature_edges(edges):
+    """The include edges between whole features, each with the includes that make it."""
+    merged = {}
+    for (source, target), lines in edges.items():
+        source, target = feature_of(source), feature_of(target)
+        if source != target:
+            merged.setdefault((source, target), []).extend(lines)
+    return merged
+
+
+def two_way_pairs(features):
+    """Features that include each other: (first, second, includes first to second, second to first),
+    the pair with most includes first."""
+    pairs = [(first, second, len(lines), len(features[(second, first)]))
+             for (first, second), lines in features.items() if first < second and (second, first) in features]
+    return sorted(pairs, key=lambda pair: (-(pair[2] + pair[3]), pair[0], pair[1]))
+
+
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
+LITERAL = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])+\'')
+# A statement at column 0 (namespace scope, as the code is laid out) that
+# names a free function: a declaration ends in ';', a definition opens '{'.
+# Qualified names (`Class::Member`) and file-local functions are not matched.
+FUNCTION_HEAD = (r"^(?!return\b|typedef\b|using\b|static\b|friend\b|template\b|else\b|#)"
+                 r"[A-Za-z_][\w:<>,*&\s]*?[\s*&]([A-Za-z_]\w*)\s*\(([^;{}]*)\)\s*(?:const\s*)?(?:noexcept\s*)?")
+DECLARATION = re.compile(FUNCTION_HEAD + ";", re.M)
+DEFINITION = re.compile(FUNCTION_HEAD + r"\{", re.M)
+SCOPE = re.compile(r"\bnamespace\s+([\w:]*)\s*\{|[{}]")
+NESTED = re.compile(r"<[^<>]*>|\([^()]*\)")
+
+
+def arity(parameters):
+    """How many parameters a parameter list names, so that overloads of one name stay apart."""
+    while NESTED.search(parameters):
+        parameters = NESTED.sub("", parameters)
+    parameters = parameters.strip()
+    return 0 if parameters in ("", "void") else parameters.count(",") + 1
+
+
+def namespaces_of(text):
+    """Where the namespace changes: (position, the namespace there), the namespace None inside an
+    unnamed namespace or a body."""
+    stack, marks = [], [(0, "")]
+    for match in SCOPE.finditer(text):
+        if match.group(0) == "}":
+            if stack:
+                stack.pop()
+        else:
+            stack.append(None if match.group(0) == "{" else match.group(1) or None)
+        marks.append((match.end(), None if None in stack else "::".join(stack)))
+    return marks
+
+
+def functions_of(root):
+    """The free functions app/ declares in headers and defines in sources: two maps from
+    (namespace, name, parameter count) to the set of (folder, file)."""
+    declared, defined = {}, {}
+    for relative, path in read_files(root).items():
+        with open(path, encoding="utf-8", errors="replace") as source:
+            text = COMMENT.sub("", LITERAL.sub('""', source.read()))
+        marks = namespaces_of(text)
+        positions = [position for position, _ in marks]
+        found, pattern = (declared, DECLARATION) if relative.endswith(".h") else (defined, DEFINITION)
+        for match in pattern.finditer(text):
+            namespace = marks[bisect.bisect_right(positions, match.start()) - 1][1]
+            if namespace is not None:
+                key = (namespace, match.group(1), arity(match.group(2)))
+                found.setdefault(key, set()).add((folder_of(relative), relative))
+    return declared, defined
+
+
+def upward_definitions(root, edges):
+    """Functions declared in a folder's header and defined in a folder on a higher floor: a map from
+    "declaring folder: name" to the lines that say where."""
+    floor = floors(edges)
+    declared, defined = functions_of(root)
+    upward = {}
+    for key, declarations in declared.items():
+        name = key[1]
+        for low, header in sorted(declarations):
+            for high, source in sorted(defined.get(key, ())):
+                if high != low and (floor.get(high) or 0) > (floor.get(low) or 0):
+                    upward.setdefault(f"{low}: {name}", []).append(f"{header} declares, {source} defines")
+    return upward
+
+
+def definition_faults(upward):
+    """Functions declared low and defined high that KNOWN_UPWARD_DEFINITIONS does not name, and the
+    names there the code no longer needs."""
+    faults = [f"declared low, defined high: {key} ({lines[0]})"
+              for key, lines in sorted(upward.items()) if key not in KNOWN_UPWARD_DEFINITIONS]
+    faults += [f"{key} is no longer declared low and defined high: strike it from KNOWN_UPWARD_DEFINITIONS"
+               for key in sorted(KNOWN_UPWARD_DEFINITIONS - set(upward))]
     return faults
 
 
@@ -196,14 +357,34 @@ def floors(edges):
     return floor
 
 
+def check_faults(root):
+    """Everything --check refuses in the tree at root."""
+    edges = edges_of(root)
+    return faults_of(edges) + definition_faults(upward_definitions(root, edges))
+
+
+def print_features(edges, upward):
+    features = feature_edges(edges)
+    for group in circles(features):
+        print(f"circle of {len(group)} features: " + ", ".join(group))
+    for first, second, there, back in two_way_pairs(features):
+        print(f"  {first} <-> {second}: {there}/{back}")
+    for key, lines in sorted(upward.items()):
+        print(f"declared low, defined high: {key}: " + "; ".join(lines))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("app", nargs="?", default=os.path.join(os.path.dirname(__file__), "..", "app"))
     parser.add_argument("--dot")
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--floors", action="store_true")
+    parser.add_argument("--features", action="store_true")
     args = parser.parse_args()
     edges = edges_of(args.app)
+    if args.features:
+        print_features(edges, upward_definitions(args.app, edges))
+        return 0
     if args.floors:
         by_floor = {}
         for folder, floor in floors(edges).items():
@@ -230,8 +411,16 @@ def main():
                 colour = ' color="red"' if (source, target) in upward else ""
                 dot.write(f'  "{source}" -> "{target}" [label="{len(lines)}"{colour}];\n')
             dot.write("}\n")
+    features = feature_edges(edges)
+    feature_groups = circles(features)
+    upward_functions = upward_definitions(args.app, edges)
+    print(f"{len(features)} feature edges, {len(two_way_pairs(features))} two-way pairs, "
+          f"{len(feature_groups)} circles among features"
+          + "".join(f"\n  {len(group)}: " + ", ".join(group) for group in feature_groups))
+    print(f"{len(upward_functions)} functions declared low and defined high "
+          f"({len(KNOWN_UPWARD_DEFINITIONS)} known)")
     if args.check:
-        faults = faults_of(edges)
+        faults = faults_of(edges) + definition_faults(upward_functions)
         for fault in faults:
             print(fault)
         return 1 if faults else 0

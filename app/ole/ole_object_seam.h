@@ -1,4 +1,5 @@
-// The OLE object a document has selected, as the menus see it: its short
+// The OLE object a document has selected, as the menus see it (the OLE
+// views answer it: SelectedObjectVerbs in ole_objects.h): its short
 // type name, its verbs with their own enabled flags, whether it reports its
 // second state (open in its own window) and whether it may be edited (in
 // layout mode a layout object that is not locked; elsewhere the container
@@ -25,7 +26,5 @@ struct OleObjectVerbs {
   bool secondState = false;
   bool editable = false;
 };
-
-std::optional<OleObjectVerbs> SelectedObjectVerbs(shell::DocRecord* doc);
 
 }  // namespace tabulo::app

@@ -10,6 +10,7 @@
 #include "alert_wiring.h"
 #include "calc/calc_record_source.h"
 #include "catalog/container_uses.h"
+#include "document_windows.h"
 #include "plugin_wiring.h"
 #include "program_record_display.h"
 #include "records/record_core.h"

@@ -7,11 +7,14 @@
 #include "layout/win/layout_mode.h"
 #include "layout/win/layout_text_format.h"
 #include "layout/win/page_background.h"
+#include "main_frame.h"
 #include "ole/win/drag_and_drop.h"
 #include "ole/win/ole_links.h"
 #include "ole/win/ole_objects.h"
 #include "ole/win/ole_transfer.h"
 #include "passwords/win/password_check_wiring.h"
+#include "scripts/win/script_wiring.h"
+#include "shell_state.h"
 #include "spelling/win/spelling_wiring.h"
 #include "text/win/text_command_wiring.h"
 #include "text/win/text_format_dialog.h"
@@ -63,6 +66,9 @@ void InstallFeatureCalls() {
   pasteSpecial.paste = LayoutPasteType;
   SetLayoutPasteSpecial(pasteSpecial);
   SetAccessChangedHandler(browse::BrowseFieldAccessChanged);
+  Shell()->scripts = ScriptEngineAnswers();
 }
+
+void InstallMainFrameCalls() { Shell()->mainFrame = MainFrameAnswers(); }
 
 }  // namespace tabulo::app

@@ -2,11 +2,15 @@
 // put in place at start-up: browse mode's windows into layout mode, OLE and
 // spelling; the text format dialog into layout mode's selection for its
 // title; the password check into browse mode when a password's access
-// changed. The one place that ties those features together.
+// changed; every view into the script engine. The one place that ties
+// those features together.
 #pragma once
 
 namespace tabulo::app {
 
 void InstallFeatureCalls();
+// The main frame's answers put in the shell's state, for the views below it
+// (main_frame_face.h); as the frame is made, before any window asks.
+void InstallMainFrameCalls();
 
 }  // namespace tabulo::app

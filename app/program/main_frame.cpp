@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "document_windows.h"
 #include "format_bar_wiring.h"
 #include "layout_mode.h"
 #include "palette_realisation.h"
@@ -675,25 +676,28 @@ namespace {
 CQVMainFrame* MainFrame() { return dynamic_cast<CQVMainFrame*>(AfxGetMainWnd()); }
 }  // namespace
 
-bool FrameKioskMode() {
-  CQVMainFrame* frame = MainFrame();
-  return frame != nullptr && frame->kioskMode;
-}
-void EnterFrameFullScreen(const std::string& solution, const RECT& target) {
-  if (CQVMainFrame* frame = MainFrame()) frame->EnterFullScreen(solution, target);
-}
-void LeaveFrameFullScreen() {
-  if (CQVMainFrame* frame = MainFrame()) frame->LeaveFullScreen();
-}
-void HideFrameModeBars(uint8_t mode) {
-  if (CQVMainFrame* frame = MainFrame()) frame->HideModeBars(mode);
-}
-void ShowFrameModeBars(uint8_t mode) {
-  if (CQVMainFrame* frame = MainFrame()) frame->ShowModeBars(mode);
-}
-
-void PostMenuBarRebuild() {
-  if (CWnd* main = AfxGetMainWnd()) main->PostMessage(kMessageRebuildMenuBar);
+MainFrameCalls MainFrameAnswers() {
+  MainFrameCalls calls;
+  calls.kioskMode = [] {
+    CQVMainFrame* frame = MainFrame();
+    return frame != nullptr && frame->kioskMode;
+  };
+  calls.enterFullScreen = [](const std::string& solution, const RECT& target) {
+    if (CQVMainFrame* frame = MainFrame()) frame->EnterFullScreen(solution, target);
+  };
+  calls.leaveFullScreen = [] {
+    if (CQVMainFrame* frame = MainFrame()) frame->LeaveFullScreen();
+  };
+  calls.hideModeBars = [](uint8_t mode) {
+    if (CQVMainFrame* frame = MainFrame()) frame->HideModeBars(mode);
+  };
+  calls.showModeBars = [](uint8_t mode) {
+    if (CQVMainFrame* frame = MainFrame()) frame->ShowModeBars(mode);
+  };
+  calls.postMenuBarRebuild = [] {
+    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(kMessageRebuildMenuBar);
+  };
+  return calls;
 }
 
 }  // namespace tabulo::app

@@ -113,4 +113,8 @@ class CQVMainFrame : public XMDIFrameWnd {
   std::string fTracedBarPlaces;
 };
 
+// The main frame's answers to the views' calls (main_frame_face.h), each on
+// the frame of the moment.
+MainFrameCalls MainFrameAnswers();
+
 }  // namespace tabulo::app

@@ -4,6 +4,7 @@
 #include "program_record_display.h"
 
 #include "content_area.h"
+#include "document_windows.h"
 #include "relations/relationships.h"
 #include "subsystem_seams.h"
 

@@ -25,6 +25,7 @@
 #include "hosts_dialog.h"
 #include "event_log.h"
 #include "palette_realisation.h"
+#include "plugin_wiring.h"
 #include "popup_list_window.h"
 #include "shell_state.h"
 #include "spelling_wiring.h"
@@ -229,6 +230,8 @@ void CQVProApp::ReadUserName() {
 
 bool CQVProApp::CreateMainFrame() {
   ShellState& state = *Shell();
+  // The views reach the frame through its answers, from its first message on.
+  InstallMainFrameCalls();
   // Graphics and the emulated windows the document frames are.
   if (!XMLLibraryProcessAttach(m_hInstance)) return false;
   state.graphicsStarted = true;

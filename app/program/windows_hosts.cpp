@@ -4,10 +4,13 @@
 #include <ctime>
 
 #include "browse_window.h"
+#include "document_windows.h"
 #include "full_screen_wiring.h"
 #include "layout_ruler_items.h"
+#include "plugin_wiring.h"
 #include "qv_dialog.h"
 #include "runtime_data.h"
+#include "scripts/win/script_wiring.h"
 #include "sharing/record_notices.h"
 #include "shell_state.h"
 #include "storage_engine.h"

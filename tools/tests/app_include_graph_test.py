@@ -4,8 +4,13 @@ refuse, on small app/ trees made for each case: a circle between two model
 folders, a model including a view, a view including the program, the views'
 base (runtime/win) including the program, a circle grown past a known one,
 a known debt or a known circle the code no longer needs, a circle among
-views; that a tree of layered folders holding only the known circles
-passes; and the floors the folders stand on. The program's command line is run on each tree (with the checker's
+views; a circle among whole features (a feature's views including another
+feature's model and back) and a known feature circle the code no longer
+closes; a function declared in a folder's header and defined on a higher
+floor, and a known one the code no longer needs (while one defined in its
+own folder, in a lower one, in an unnamed namespace, in another namespace
+or with another parameter count passes); that a tree of layered folders holding only the known circles and
+functions passes; and the floors the folders stand on. The program's command line is run on each tree (with the checker's
 own lists of known debts and circles), and its rules once more with lists
 made for the test.
 
@@ -31,10 +36,12 @@ def ring(folders, tag):
     return files
 
 
-# Layered folders: a model, the views' base, a view over both, the program on top.
+# Layered folders: two models, the views' base over one, a view over the other
+# and the base, the program on top.
 LAYERED = {
     "sort/order.h": "",
-    "runtime/win/trace.h": '#include "order.h"\n',
+    "shell/record.h": "",
+    "runtime/win/trace.h": '#include "record.h"\n',
     "sort/win/sort_dialog.cpp": '#include "order.h"\n#include "trace.h"\n',
     "program/main.cpp": '#include "sort_dialog.h"\n#include "trace.h"\n',
     "sort/win/sort_dialog.h": "",
@@ -42,6 +49,38 @@ LAYERED = {
 KNOWN = {}
 for number, group in enumerate(app_include_graph.KNOWN_CIRCLES):
     KNOWN.update(ring(group, f"known{number}"))
+
+
+def feature_ring(features, tag):
+    """Files by which each feature's views include the next feature's model, closing one circle
+    among the features and none among folders."""
+    features = sorted(features)
+    files = {}
+    for here, there in zip(features, features[1:] + features[:1]):
+        model = f"{tag}_{here.replace('/', '_')}"
+        files[f"{here}/{model}.h"] = ""
+        files[f"{here}/win/{model}_view.h"] = f'#include "{tag}_{there.replace("/", "_")}.h"\n'
+    return files
+
+
+def declared_low(keys, tag):
+    """Each "folder: name" declared in that folder's header and defined in a file of the program's
+    that includes every such header, so on a higher floor."""
+    files, top = {}, ""
+    for key in sorted(keys):
+        folder, name = key.split(": ")
+        header = f"{folder}/{tag}_declarations.h"
+        files[header] = files.get(header, "namespace tabulo::app {\n") + f"void {name}();\n"
+        top += f'#include "{header}"\n'
+    files = {header: text + "}  // namespace tabulo::app\n" for header, text in files.items()}
+    definitions = "".join(f"void {key.split(': ')[1]}() {{}}\n" for key in sorted(keys))
+    files[f"program/{tag}_definitions.cpp"] = top + "namespace tabulo::app {\n" + definitions + "}\n"
+    return files
+
+
+for number, group in enumerate(app_include_graph.KNOWN_FEATURE_CIRCLES):
+    KNOWN.update(feature_ring(group, f"feature{number}"))
+KNOWN.update(declared_low(app_include_graph.KNOWN_UPWARD_DEFINITIONS, "known"))
 # A known circle made for the test, for the rules on known circles whatever
 # the checker's own list holds.
 TEST_CIRCLE = {"sort/win", "fields/win", "layout/win"}
@@ -55,6 +94,9 @@ CASES = [
     ("the views' base including the program fails", {"runtime/win/trace.h": '#include "about.h"\n',
                                                      "program/about.h": ""}, 1, "runtime/win includes program"),
     ("a circle among views fails", ring(TEST_CIRCLE, "views"), 1, "circle among folders"),
+    ("a circle among features fails", feature_ring({"sort", "fields"}, "loop"), 1, "circle among features"),
+    ("a function declared low and defined high fails", declared_low({"runtime/win: OpenThing"}, "upward"),
+     1, "declared low, defined high: runtime/win: OpenThing"),
 ]
 
 
@@ -87,7 +129,7 @@ def rule_cases(cases, base):
     for name, extra, said in cases:
         with tempfile.TemporaryDirectory() as root:
             write_tree(root, {**base, **extra})
-            faults = app_include_graph.faults_of(app_include_graph.edges_of(root))
+            faults = app_include_graph.check_faults(root)
             ok = (not faults) if said is None else any(said in fault for fault in faults)
             print(("ok   " if ok else "FAIL ") + name)
             if not ok:
@@ -102,6 +144,8 @@ def debt_cases():
     app_include_graph.KNOWN_UPWARD = {"program/seams.h": "a debt made for the test"}
     # The program includes the view that includes it back through the debt.
     app_include_graph.KNOWN_CIRCLES = [{"program", "sort/win"}]
+    app_include_graph.KNOWN_FEATURE_CIRCLES = [{"program", "sort"}]
+    app_include_graph.KNOWN_UPWARD_DEFINITIONS = set()
     cases = [
         ("a view through a known debt passes", {"sort/win/sort_dialog.h": '#include "seams.h"\n'}, None),
         ("a view through another program header fails", {"sort/win/sort_dialog.h": '#include "seams.h"\n'
@@ -119,6 +163,7 @@ def known_circle_cases():
     fails, and a group the code no longer closes is refused so that the list only shrinks."""
     app_include_graph.KNOWN_UPWARD = {}
     app_include_graph.KNOWN_CIRCLES = [set(TEST_CIRCLE)]
+    app_include_graph.KNOWN_FEATURE_CIRCLES = [{"sort", "fields", "layout"}]
     cases = [
         ("a known circle passes", ring(TEST_CIRCLE, "known"), None),
         ("a known circle grown by one folder fails", ring(TEST_CIRCLE | {"text/win"}, "grown"), "circle among folders"),
@@ -128,12 +173,47 @@ def known_circle_cases():
     return rule_cases(cases, LAYERED)
 
 
+def feature_cases():
+    """The lists of known feature circles and of functions declared low and defined high, as the
+    rules read them; and the declarations and definitions that are no call upward."""
+    app_include_graph.KNOWN_CIRCLES = []
+    app_include_graph.KNOWN_FEATURE_CIRCLES = [{"sort", "fields", "text"}]
+    app_include_graph.KNOWN_UPWARD_DEFINITIONS = {"runtime/win: OpenThing"}
+    known = {**feature_ring({"sort", "fields", "text"}, "known"), **declared_low({"runtime/win: OpenThing"}, "known")}
+    def seam(name, kind="void {}();"):
+        return "namespace tabulo::app {\n" + kind.format(name) + "\n}\n"
+    cases = [
+        ("the known feature circle and function pass", {}, None),
+        ("a known feature circle grown by one feature fails", feature_ring({"sort", "fields", "text", "layout"},
+                                                                           "grown"), "circle among features"),
+        ("a known feature circle that opened fails", feature_ring({"sort", "fields", "text"}, "known")
+         | {"text/win/known_text_view.h": ""}, "text is in no circle any more: strike it from KNOWN_FEATURE"),
+        ("a known function defined low again fails", {"program/known_definitions.cpp": ""},
+         "runtime/win: OpenThing is no longer declared low and defined high"),
+        ("an overload of another parameter count defined on a higher floor passes",
+         {"runtime/win/seam.h": seam("Elsewhere", "void {}(int first);"),
+          "program/main.cpp": '#include "sort_dialog.h"\n#include "trace.h"\n'
+          "namespace tabulo::app {\nvoid Elsewhere(int first, const char* second = f(1, 2)) {}\n}\n"}, None),
+        ("a function defined in its own folder, below, unnamed or in another namespace passes",
+         {"sort/win/seam.h": seam("Own") + seam("Below"), "sort/win/seam.cpp": seam("Own", "void {}() {{}}"),
+          "runtime/win/below.cpp": seam("Below", "void {}() {{}}"), "runtime/win/seam.h": seam("Elsewhere"),
+          "program/main.cpp": '#include "sort_dialog.h"\n#include "trace.h"\nnamespace tabulo::app {\n'
+                              'namespace {\nvoid Elsewhere() {}\n}  // namespace\n}\n'
+                              'namespace tabulo::other {\nvoid Elsewhere() {}\n}\n'}, None),
+        ("the same function defined on a higher floor fails",
+         {"runtime/win/seam.h": seam("Elsewhere"), "program/main.cpp": '#include "sort_dialog.h"\n#include "trace.h"\n'
+          "namespace tabulo {\nnamespace app {\nvoid Elsewhere() {}\n}\n}\n"},
+         "declared low, defined high: runtime/win: Elsewhere"),
+    ]
+    return rule_cases(cases, {**LAYERED, **known})
+
+
 def floor_cases():
     """The floors --floors prints: each folder one above the highest it includes, none for a circle."""
     cases = [
         ("layered folders stand on their floors", {}, {"sort": 1, "runtime/win": 2, "sort/win": 3, "program": 4}),
         ("folders in a circle and above it have no floor", ring({"sort", "fields"}, "loop"),
-         {"sort": None, "fields": None, "runtime/win": None, "program": None}),
+         {"sort": None, "fields": None, "shell": 1, "runtime/win": 2, "sort/win": None, "program": None}),
     ]
     failures = 0
     for name, extra, expected in cases:
@@ -149,7 +229,8 @@ def floor_cases():
 
 
 def main():
-    return 1 if command_line_cases() + debt_cases() + known_circle_cases() + floor_cases() else 0
+    failures = command_line_cases() + debt_cases() + known_circle_cases() + feature_cases() + floor_cases()
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":

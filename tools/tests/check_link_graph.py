@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks the build's link graph (written by cmake/LinkGraph.cmake): no
-library of the storage engine or the database core reaches, directly or
-through others, a library of the toolbox, the styled text engine, the
-foundation classes or the program. Those sit above the core; an edge down
+library reaches, directly or through others, a library on a higher floor
+(below), and no library of the storage engine or the database core reaches
+a library of the toolbox, the styled text engine, the foundation classes or
+the program. Those sit above the core; an edge down
 from them is fine, an edge up from the core ties it to windows and drawing.
 The same holds for include folders: no engine or core library compiles
 against a header folder of those upper layers, and no library that ships
@@ -14,7 +15,10 @@ No two of the project's libraries need each other, directly or through
 others: a circle of static libraries links only by the order of luck.
 Every library of every folder stands on a floor by its top folder (FLOORS
 below): it links only libraries of its own folder or of a lower floor, and
-a library in a folder no floor names is refused until it is placed.
+a library in a folder no floor names is refused until it is placed. That
+holds for every library the build makes (test-support ones too), each
+listed by its floor, and for each one through the libraries it links: no
+chain of links from a library reaches one on a higher floor.
 
 Usage: check_link_graph.py LINK_GRAPH_FILE
 """
@@ -85,8 +89,22 @@ def include_faults(folders, types, includes):
     return faults
 
 
+def above(start, folders):
+    """Whether a library stands above `start`: on a higher floor, or, for an engine or core library,
+    in the upper layers (which share the core's floor)."""
+    floor = FLOORS.get(top_folder(folders[start]))
+    lower = top_folder(folders[start]) in LOWER_FOLDERS
+
+    def test(library):
+        other = FLOORS.get(top_folder(folders[library]))
+        return (lower and top_folder(folders[library]) in UPPER_FOLDERS) or (
+            floor is not None and other is not None and other > floor)
+    return test
+
+
 def path_to_upper(start, folders, edges):
-    """The first chain of links from start to an upper library, or None."""
+    """The first chain of links from start to a library above it, or None."""
+    is_above = above(start, folders)
     seen = {start}
     queue = [[start]]
     while queue:
@@ -95,7 +113,7 @@ def path_to_upper(start, folders, edges):
             if library not in folders or library in seen:
                 continue  # system libraries and generator expressions
             seen.add(library)
-            if top_folder(folders[library]) in UPPER_FOLDERS:
+            if is_above(library):
                 return chain + [library]
             queue.append(chain + [library])
     return None
@@ -140,12 +158,29 @@ def link_circles(folders, edges):
     return circles
 
 
+def project_libraries(folders, types):
+    """Every library the build makes from the checkout (static, shared, module, object and interface
+    libraries, test-support ones among them), by name; the test framework built from the system's
+    sources, outside the checkout, is left out."""
+    return sorted(name for name, folder in folders.items()
+                  if types[name].endswith("_LIBRARY") and not folder.startswith(".."))
+
+
+def floor_listing(folders, libraries):
+    """Each floor's libraries, lowest floor first: (floor, names); libraries of no floor last."""
+    by_floor = {}
+    for name in libraries:
+        by_floor.setdefault(FLOORS.get(top_folder(folders[name])), []).append(name)
+    named = sorted(floor for floor in by_floor if floor is not None)
+    return [(floor, by_floor[floor]) for floor in named] + ([(None, by_floor[None])] if None in by_floor else [])
+
+
 def floor_faults(folders, types, edges):
-    """Links from a library to a library of another folder on its own or a higher floor."""
+    """Links from any library (test-support ones too) to a library of another folder on its own or a
+    higher floor."""
     faults = []
-    for name, folder in sorted(folders.items()):
-        if not types[name].endswith("_LIBRARY") or name.endswith("_test_support") or folder.startswith(".."):
-            continue  # outside the checkout: the system's test framework built from its sources
+    for name in project_libraries(folders, types):
+        folder = folders[name]
         floor = FLOORS.get(top_folder(folder))
         if floor is None:
             faults.append(f"no floor: library {name} ({folder}) is in a folder no floor names")
@@ -163,16 +198,17 @@ def floor_faults(folders, types, edges):
 def main():
     folders, types, edges, includes = read_graph(sys.argv[1])
     # Libraries only: a test program may link whatever it needs to drive them.
-    lower = sorted(name for name, folder in folders.items()
-                   if top_folder(folder) in LOWER_FOLDERS and types[name].endswith("_LIBRARY"))
-    if not any(name == "core" for name in lower) or not any(name == "engine" for name in lower):
+    libraries = project_libraries(folders, types)
+    lower = [name for name in libraries if top_folder(folders[name]) in LOWER_FOLDERS]
+    if "core" not in lower or "engine" not in lower:
         print("the graph names no engine or core library: wrong file?")
         return 1
-    faults = [path_to_upper(name, folders, edges) for name in lower]
+    faults = [path_to_upper(name, folders, edges) for name in libraries]
     faults = [chain for chain in faults if chain]
     for chain in faults:
         print("upward link: " + " -> ".join(chain))
-    print(f"{len(lower)} engine and core libraries checked, {len(faults)} with upward links")
+    print(f"{len(libraries)} libraries checked for links up, directly or through others ({len(lower)} of the "
+          f"engine and core against the upper layers too), {len(faults)} with upward links")
     if not includes:
         print("the graph names no include folders: wrong file?")
         return 1
@@ -180,8 +216,8 @@ def main():
     for fault in wrong_includes:
         print(fault)
     print(f"include folders of {len(includes)} targets checked, {len(wrong_includes)} faults")
-    libraries = [name for name, folder in folders.items()
-                 if types[name].endswith("_LIBRARY") and not folder.startswith("..")]
+    for floor, names in floor_listing(folders, libraries):
+        print(("no floor" if floor is None else f"floor {floor}") + f" ({len(names)}): " + ", ".join(names))
     wrong_floors = floor_faults(folders, types, edges)
     for fault in wrong_floors:
         print(fault)

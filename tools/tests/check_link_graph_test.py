@@ -7,7 +7,9 @@ a test program use its own folder's tests (or those of the folder above or
 below it) and another folder's fixtures through that folder's
 `*_test_support` library; and two libraries linking each other (directly
 or through a third) are refused, as are a library linking one of another
-folder on its own or a higher floor and a library in a folder no floor names.
+folder on its own or a higher floor and a library in a folder no floor names;
+that the floors hold for test-support libraries too and through the
+libraries a library links, and that every library is listed on its floor.
 
 Usage: check_link_graph_test.py  (exit 0 when every case came out as expected)
 """
@@ -53,6 +55,13 @@ CASES = [
     ("a library linking a lower floor's passes", "target web_core STATIC_LIBRARY web/core\ntarget mfc STATIC_LIBRARY platform/mfc\nlink web_core mfc\n", 0, None),
     ("a library in a folder no floor names fails", "target stray STATIC_LIBRARY elsewhere\n", 1,
      "no floor: library stray (elsewhere)"),
+    ("a test-support library linking a higher floor's fails", "link core_calc_test_support app_program\n", 1,
+     "floor: core_calc_test_support (core, floor 2) links app_program (app, floor 4)"),
+    ("a library reaching a higher floor through its own folder's fails",
+     "target web_core STATIC_LIBRARY web/core\ntarget web_seams INTERFACE_LIBRARY web\n"
+     "link web_core web_seams\nlink web_seams core\n", 1, "upward link: web_core -> web_seams -> core"),
+    ("every library is listed on its floor", "", 0,
+     "floor 1 (1): engine\nfloor 2 (3): core, core_calc, core_calc_test_support\nfloor 4 (1): app_program\n"),
 ]
 
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../../layout/tests/python_script.h"
+#include "../../layouts/tests/python_script.h"
 #include "default_formats.h"
 #include "drawing_test_objects.h"
 #include "layout_drawing.h"

@@ -7,6 +7,7 @@
 #include "browse_window.h"
 #include "catalog_list_model.h"
 #include "define_fields_wiring.h"
+#include "document_windows.h"
 #include "documents_wiring.h"
 #include "group_access.h"
 #include "open_document.h"

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "alert_wiring.h"
+#include "document_windows.h"
 #include "event_log.h"
 #include "file_specs.h"
 #include "hosted_files_wiring.h"

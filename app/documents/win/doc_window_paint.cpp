@@ -9,6 +9,7 @@
 #include "deferred_window_updates.h"
 #include "doc_window_drawing.h"
 #include "doc_window_ops.h"
+#include "document_windows.h"
 #include "text_ruler_view.h"
 #include "drawing_geometry.h"
 #include "event_log.h"

@@ -9,6 +9,7 @@
 #include "copy_recover_wiring.h"
 #include "core_new_database.h"
 #include "doc_preferences_wiring.h"
+#include "document_windows.h"
 #include "documents_wiring.h"
 #include "event_log.h"
 #include "export_records_command.h"

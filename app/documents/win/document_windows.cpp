@@ -41,6 +41,7 @@
 #include "open_dialogs_wiring.h"
 #include "open_save_dialogs.h"
 #include "open_document.h"
+#include "referenced_files_wiring.h"
 #include "restore_state.h"
 #include "rules/date_stamps.h"
 #include "rules/dependency_store.h"

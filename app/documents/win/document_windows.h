@@ -3,5 +3,71 @@
 // window table; opening fills a slot and makes the frame, closing runs the
 // document's closing steps and frees the slot.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "doc_frame_wnd.h"
 #include "doc_record.h"
+#include "document_files.h"
+#include "document_seams.h"
+#include "reference_network.h"
+#include "window_records.h"
+
+namespace tabulo::app {
+
+void DocumentsStartUp();            // window table slots marked free
+// The document code's part of the program's exit: open windows closed, the
+// recent files saved.
+void ExitDocuments();
+// Opens the start-up documents of a command line (files named on it).
+void OpenStartupDocuments(const char* commandLine);
+// Opens a file another copy hosts (its name, node and zone as the hosts
+// dialog or the host search found them) as a guest of that copy; the
+// record, or null after an alert. `password` (a document address's) is
+// tried for this open alone.
+// `result`, `mode` and `options` as for a local file.
+shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, const std::string& password = "",
+                                         int16_t* result = nullptr, uint8_t mode = 0, uint8_t options = 0);
+// The open documents as the resolution of stored references sees them.
+std::vector<documents::OpenFileView> OpenFileViews();
+// The zone and name a local file's sharing block records for the current
+// transport (the copy that holds it); false when it records none.
+bool RecordedHostOfFile(const std::string& path, std::string* zone, std::string* name);
+// A file a relationship names (a bare file name is looked for beside the
+// file of `from`): the document of that path when a window holds it, else
+// the file opened in a window of its own; null after an alert.
+shell::DocRecord* OpenReferencedDocument(core::DocRecord* from, const std::string& path);
+// The open documents and, among them, the files relationships name, for the core.
+const core::DocumentFiles& ProgramDocumentFiles();
+// What a new document's window record is made from: the frame's client area
+// and the system's measure.
+shell::WindowRecordDefaults NewWindowRecordDefaults();
+// The window holding a file of the name (letter case ignored); null when none.
+shell::DocRecord* OpenWindowNamed(const std::string& fileName);
+// Whether the password check has let the document's open through; until it
+// has, nothing of the file is drawn in its window.
+bool DocumentAdmitted(const shell::DocRecord* doc);
+// Closes every document window for a quit, front to back; false when one
+// refuses. Once all are closed the program is quitting: no menu bar is
+// rebuilt any more.
+bool CloseAllDocWindows();
+// Whether a document window is being closed or the program quits: nothing is
+// opened on another document's behalf meanwhile.
+bool DocumentWindowsClosing();
+// Closes the storage slot of a document's file and forgets what the open
+// kept beside its record; the last of a document's closing steps for it.
+void CloseDocFile(shell::DocRecord& record);
+// Closes a document window through its closing steps; false when it stays
+// open (a closing script still running, guests refusing).
+bool CloseDocWindow(shell::DocRecord* record, bool quit);
+// Closes the window when its close command is enabled and its mode can be
+// left (a refused leave drops a requested close; a refused close enters the
+// mode again); true when it closed.
+bool CloseDocWindowIfAllowed(shell::DocRecord* record);
+// The system's formats read again from the locale, every open document compared anew.
+void RebuildAllFormats();
+// Whether a document's formats differed from the system's in this run.
+bool FormatsMenuItemAdded();
+
+}  // namespace tabulo::app

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content_area.h"
+#include "document_windows.h"
 #include "os/engine_errors.h"
 #include "core/calendar.h"
 #include "alert_wiring.h"

@@ -2,6 +2,7 @@
 #include "open_save_dialogs.h"
 
 #include "alert_wiring.h"
+#include "document_windows.h"
 #include "documents_wiring.h"
 #include "event_log.h"
 #include "file_specs.h"

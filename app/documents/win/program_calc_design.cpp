@@ -9,6 +9,7 @@
 #include "catalog/catalog_names.h"
 #include "catalog_list_model.h"
 #include "doc_record.h"
+#include "document_windows.h"
 #include "loaded_layouts.h"
 #include "node_cursor.h"
 #include "plugin_layout_services.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "browse_window.h"
+#include "document_windows.h"
 #include "sorting/calc_summary_answer.h"
 #include "doc_record.h"
 #include "editing/record_editing.h"

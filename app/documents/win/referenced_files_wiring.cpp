@@ -3,6 +3,8 @@
 // back after files have moved, the referenced file found among the windows
 // or opened, and, when it is missing, located by the user in the open
 // dialog, after which the stored reference names the new place.
+#include "referenced_files_wiring.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "alert_wiring.h"
 #include "catalog/catalog.h"
+#include "document_windows.h"
 #include "event_log.h"
 #include "file_refs.h"
 #include "full_screen_wiring.h"

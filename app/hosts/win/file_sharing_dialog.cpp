@@ -11,6 +11,7 @@
 
 #include "alert_wiring.h"
 #include "doc_record.h"
+#include "document_seams.h"
 #include "resource_texts.h"
 #include "event_log.h"
 #include "file_sharing_model.h"

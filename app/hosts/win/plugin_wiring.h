@@ -24,5 +24,13 @@ tabulo::core::PlugInNotices& ProgramPlugInNotices();
 hosts::HostApplication& ProgramPlugInApplication();
 // The enabled plug-ins that offer functions: each one's name and function names.
 std::vector<std::pair<std::string, std::vector<std::string>>> EnabledPlugInFunctions();
+// The program's start-up and shut-down of its plug-ins, and their idle call
+// (`level` 0 at idle time, 1 as the network is polled).
+void LoadPlugIns();
+void UnloadPlugIns();
+void IdlePlugIns(int level);
+// The registered message a plug-in with waiting work posts to the main
+// thread to have its idle call now instead of at the next timer tick.
+unsigned PlugInWakeUpMessage();
 
 }  // namespace tabulo::app

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "doc_record.h"
+#include "ole_object_seam.h"
 
 namespace tabulo::app {
 
@@ -48,5 +49,8 @@ bool ContainerObjectOpenInServer(const shell::DocRecord* doc);
 bool OleObjectActiveInPlace();
 // The document window closes: its object and its container go.
 void CloseWindowOleContainer(shell::DocRecord* doc);
+// The selected object's type name and verbs as the menus show them; none
+// when the window has no object selected.
+std::optional<OleObjectVerbs> SelectedObjectVerbs(shell::DocRecord* doc);
 
 }  // namespace tabulo::app

@@ -8,6 +8,7 @@
 #include "documents_wiring.h"
 #include "event_log.h"
 #include "feature_menu_facts.h"
+#include "frame_commands.h"
 #include "layout_mode.h"
 #include "main_frame.h"
 #include "preferences_wiring.h"

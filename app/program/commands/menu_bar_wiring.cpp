@@ -10,10 +10,12 @@
 
 #include "command_wiring.h"
 #include "documents_wiring.h"
+#include "frame_commands.h"
 #include "layout_mode.h"
 #include "layout_tab_order.h"
 #include "main_frame.h"
 #include "ole_objects.h"
+#include "scripts/win/script_wiring.h"
 #include "subsystem_seams.h"
 #include "test_hooks.h"
 #include "xmenu.h"

@@ -5,6 +5,7 @@
 #include "command_wiring.h"
 #include "context_menus.h"
 #include "event_log.h"
+#include "frame_commands.h"
 #include "xmenu.h"
 
 namespace tabulo::app {

@@ -30,7 +30,6 @@ class ResourceMenuTexts : public shell::MenuTexts {
 
 // The moment as the enabling rules see it.
 shell::MenuFacts GatherMenuFacts(shell::DocRecord* doc);
-shell::CommandContext GatherCommandContext();
 
 // Performs one seam through the program's table, as the dispatcher does;
 // for a feature that reaches another's command (Define Fields from the

@@ -23,8 +23,6 @@ CWinMenu* GetCommandMenuBar();
 // Each appends at the end of `menu`; what is missing from the bar is left
 // out and a failed insertion leaves the menu as it was.
 bool AppendSubMenuByName(XMenu* menu, XMenu* sub);
-void CopyMenuCommand(XMenu* menu, uint16_t command);
-void InsertMenuItemFromList(XMenu* menu, int16_t list, int16_t index, uint16_t command, bool enabled);
 void AppendLinkItem(XMenu* menu, bool enabled, const std::optional<std::string>& link);
 void AppendEditCommands(XMenu* menu);
 // A command as the bar names it (its shortcut left off), enabled or
@@ -39,16 +37,6 @@ XMenu* EnabledBarMenuCopy(uint16_t memberCommand, int16_t copyId);
 void LogContextMenuItems(HMENU menu, const char* kind);
 void AppendFormatSubMenus(XMenu* menu);
 void AppendObjectVerbs(shell::DocRecord* doc, XMenu* menu);
-
-// The verbs of the selected OLE object: appended to `menu` as items
-// 0x8200 + n; the result says whether the object may be edited (false with
-// no object).
-bool BuildObjectVerbMenu(shell::DocRecord* doc, XMenu* menu);
-// Menu 25 of the command bar made to list the selected object's verbs
-// alone, its item greyed when there are none; whether the object may be
-// edited.
-bool RebuildObjectVerbMenu(shell::DocRecord* doc);
-bool CanEditSelectedObject(shell::DocRecord* doc);
 bool IsObjectVerbEnabled(int16_t verb);
 
 }  // namespace tabulo::app

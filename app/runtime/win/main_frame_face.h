@@ -1,15 +1,27 @@
 // What the features' views ask of the program's main frame: the messages it
 // takes, its kiosk mode, full screen and the bars a window mode allows.
-// Made in program/main_frame.cpp; declared here, below the features'
-// views, which reach the frame without including the program. Each does
-// nothing (or answers false) while there is no main frame.
+// The frame is the program's: as it makes the frame the program hands the
+// shell's state its answers (MainFrameCalls), and the calls below go
+// through them, so the views reach the frame without naming the program.
+// Each does nothing (or answers false) while there is no main frame.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tabulo::app {
+
+// The main frame's answers, one for each call below.
+struct MainFrameCalls {
+  std::function<void()> postMenuBarRebuild;
+  std::function<bool()> kioskMode;
+  std::function<void(const std::string& solution, const RECT& target)> enterFullScreen;
+  std::function<void()> leaveFullScreen;
+  std::function<void(uint8_t mode)> hideModeBars;
+  std::function<void(uint8_t mode)> showModeBars;
+};
 
 constexpr UINT kStatusBarId = 0xE801;
 // Messages the program posts to its frame: stop the running script, rebuild

@@ -30,10 +30,8 @@ void RebuildMenuBar(shell::DocRecord* doc, int16_t kind);
 std::string MenuListText(int16_t list, int index);
 // The menu object of a pop-up, when the framework made one.
 XMenu* MenuObject(HMENU menu);
-// The holder and position of a command, or of a numbered submenu, anywhere
-// in a menu tree.
+// The holder and position of a command anywhere in a menu tree.
 bool FindCommandIn(HMENU menu, uint16_t command, HMENU* holder, int* position);
-bool FindSubmenuIn(HMENU menu, int16_t id, HMENU* holder, int* position);
 // One line per item (depth, number or "popup", "E" or "G", the mark, the
 // text), every pop-up updated through the frame first; items the system adds
 // for a maximised document window (its system menu `skip`) are left out.

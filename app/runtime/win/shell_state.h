@@ -13,7 +13,9 @@
 #include "command_seam_table.h"
 #include "cursor_stack.h"
 #include "doc_record.h"
+#include "main_frame_face.h"
 #include "periodic_work.h"
+#include "script_engine_calls.h"
 
 namespace tabulo::app {
 
@@ -31,6 +33,8 @@ struct ShellState {
   std::unique_ptr<shell::PeriodicWork> periodicWork;
   std::unique_ptr<WindowsFontServices> fonts;  // for the documents' font tables
   shell::SeamHandlerTable commandSeams;          // which feature performs each dispatched handler
+  MainFrameCalls mainFrame;                      // put in place as the program makes its frame
+  ScriptEngineCalls scripts;                     // the script engine's, put in place at start-up
 
   HINSTANCE resourceLibrary = nullptr;
   HMODULE speller = nullptr;

@@ -1,42 +1,28 @@
 // The program's meeting points with the subsystems that are filled in by
-// their own parts of the program: documents and files, dialogs, browse mode
-// and printing, layout mode, scripting, data exchange and the extension
-// hosts. Each is a plain function the shell calls at its place in start-up,
-// periodic work and shut-down; one that has no filling yet does nothing.
+// their own parts of the program: documents and files, browse mode,
+// scripting and the button steps. Each is a plain function a view below
+// the subsystem calls; the subsystem's own views define it.
 //
-// First filling of documents and files: a local database file is opened into
-// a free slot of the window table with a document window of kind 8, and
-// closed again through the document's closing steps.
 // Declared here, below the features' views, which fill them in and call
-// one another through them without including the program.
+// one another through them without including the program. What only the
+// program or the subsystem itself calls is declared beside its definition
+// (documents/win/document_windows.h, scripts/win/script_wiring.h,
+// hosts/win/plugin_wiring.h).
 #pragma once
 #include <windows.h>
 
 #include <string>
 
 #include "doc_record.h"
-#include "document_seams.h"
-#include "reference_network.h"
-#include "document_files.h"
-#include "window_records.h"
+#include "script_engine_calls.h"  // the scripting calls' types, declared there
 
-namespace tabulo::exchange {
-struct ExportScriptStep;
-struct ImportScriptStep;
-}  // namespace tabulo::exchange
-namespace tabulo::layout {
-struct LayoutObjectRecord;
-}  // namespace tabulo::layout
+namespace tabulo::documents {
+struct RemoteFile;
+}  // namespace tabulo::documents
 
 namespace tabulo::app {
 
 // Documents and files.
-void DocumentsStartUp();            // window table slots marked free
-// The document code's part of the program's exit: open windows closed, the
-// recent files saved.
-void ExitDocuments();
-// Opens the start-up documents of a command line (files named on it).
-void OpenStartupDocuments(const char* commandLine);
 // Opens a local database file; the record, or null after an alert.
 // `result` (when given) receives the open's result code (0 opened).
 // `password` is tried before anyone is asked for one. `mode` is the open's
@@ -46,52 +32,19 @@ void OpenStartupDocuments(const char* commandLine);
 shell::DocRecord* OpenDocumentFile(const std::string& path, int16_t* result = nullptr,
                                    const std::string& password = std::string(), uint8_t mode = 0,
                                    uint8_t options = 0);
-// Opens a file another copy hosts (its name, node and zone as the hosts
-// dialog or the host search found them) as a guest of that copy; the
-// record, or null after an alert. `password` (a document address's) is
-// tried for this open alone.
-// `result`, `mode` and `options` as for a local file.
-shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, const std::string& password = "",
-                                         int16_t* result = nullptr, uint8_t mode = 0, uint8_t options = 0);
 // The copy hosting a guest document's file (its name, zone and node);
 // false for a local document.
 bool GuestDocumentHost(const shell::DocRecord& record, documents::RemoteFile* remote);
-// The open documents as the resolution of stored references sees them.
-std::vector<documents::OpenFileView> OpenFileViews();
-// The zone and name a local file's sharing block records for the current
-// transport (the copy that holds it); false when it records none.
-bool RecordedHostOfFile(const std::string& path, std::string* zone, std::string* name);
 // Asks the node at `address` for the name of the file it offers (the hosts
 // dialog's node rows); false when it offers none or cannot be reached.
 bool AskNodeForFileName(const uint8_t* address, std::string* name);
-// A file a relationship names (a bare file name is looked for beside the
-// file of `from`): the document of that path when a window holds it, else
-// the file opened in a window of its own; null after an alert.
-shell::DocRecord* OpenReferencedDocument(core::DocRecord* from, const std::string& path);
-// The open documents and, among them, the files relationships name, for the core.
-const core::DocumentFiles& ProgramDocumentFiles();
 // The window of a document, the full path of a window's file, the window
-// holding a path or a file of a name (letter case ignored); null when none.
+// holding a path (letter case ignored); null when none.
 shell::DocRecord* DocumentWindowOf(const core::DocRecord* document);
-// What a new document's window record is made from: the frame's client area
-// and the system's measure.
-shell::WindowRecordDefaults NewWindowRecordDefaults();
 std::string DocumentFilePath(const shell::DocRecord& record);
 shell::DocRecord* OpenWindowOfPath(const std::string& path);
-shell::DocRecord* OpenWindowNamed(const std::string& fileName);
-// Stored file references (referenced_files_wiring.cpp): a reference to a
-// file stored for a document (a bare name is the file open under that name,
-// else the one beside the document); the window of a reference's file,
-// never opened; a relationship's file: its window, or the file opened in
-// the background (none while windows close); and the
-// file opened for a document: found open, or opened, or, when it cannot
-// be, located by the user in the open dialog (the reference then names the
-// new place). At most three such opens nest (815).
-// Options as the open's: 0x01 the dialog names the file, 0x04 the outcome
-// remembered, 0x08 silent.
-bool StoreProgramFileReference(core::DocRecord* document, const std::string& file, uint8_t* key);
-core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* reference, const std::string& name);
-core::DocRecord* FindOrOpenRelatedFile(core::DocRecord* document, const uint8_t* reference, const std::string& name);
+// Stored file references (referenced_files_wiring.cpp; what only the
+// document windows call is in documents/win/referenced_files_wiring.h).
 // Any file a definition names (a value list's), found or opened in the
 // background with the open's options; `forgetFirst`: a failure remembered
 // for the name is forgotten, so the file is tried again.
@@ -108,34 +61,16 @@ bool ResolveStepFilePath(bool forCopy, std::string* path);
 // when that file is hosted elsewhere; false for a file of this machine or
 // one not found.
 bool ReferencedFileHost(core::DocRecord* document, const uint8_t* reference, std::string* host);
-// `mode` as the open's (the core opens related files in mode 2).
+// The file opened for a document: found open, or opened, or, when it
+// cannot be, located by the user in the open dialog (the reference then
+// names the new place). At most three such opens nest (815). Options as
+// the open's: 0x01 the dialog names the file, 0x04 the outcome remembered,
+// 0x08 silent; `mode` as the open's (the core opens related files in mode 2).
 shell::DocRecord* OpenReferencedFile(core::DocRecord* from, const uint8_t* reference, const std::string& name,
                                      uint8_t options, uint8_t mode = 0);
-// The closing document's remembered files, and the other documents' entries for it.
-void ForgetReferencedFiles(shell::DocRecord& closing);
-// Whether the password check has let the document's open through; until it
-// has, nothing of the file is drawn in its window.
-bool DocumentAdmitted(const shell::DocRecord* doc);
-// Closes every document window for a quit, front to back; false when one
-// refuses. Once all are closed the program is quitting: no menu bar is
-// rebuilt any more.
-bool CloseAllDocWindows();
-// Whether a document window is being closed or the program quits: nothing is
-// opened on another document's behalf meanwhile.
-bool DocumentWindowsClosing();
-// Closes the storage slot of a document's file and forgets what the open
-// kept beside its record; the last of a document's closing steps for it.
-void CloseDocFile(shell::DocRecord& record);
 // Lets every host session of the guest documents go (each once), as the
 // network stops; the documents keep their windows without a session.
 void ReleaseAllHostSessions();
-// Closes a document window through its closing steps; false when it stays
-// open (a closing script still running, guests refusing).
-bool CloseDocWindow(shell::DocRecord* record, bool quit);
-// Closes the window when its close command is enabled and its mode can be
-// left (a refused leave drops a requested close; a refused close enters the
-// mode again); true when it closed.
-bool CloseDocWindowIfAllowed(shell::DocRecord* record);
 // The close of the window's close box and the close command: closed when
 // allowed; the menu bar is rebuilt afterwards.
 void CloseDocWindowChecked(shell::DocRecord* record);
@@ -152,14 +87,11 @@ shell::DocRecord* DocRecordOfWindow(HWND frame);
 // system's; when they differ, asks which to use if the document wants to be
 // asked (force: even when its window is hidden). True when it uses the system's.
 bool CheckDocFormats(shell::DocRecord* record, bool force);
-// The system's formats read again from the locale, every open document compared anew.
-void RebuildAllFormats();
-// Whether a document's formats differed from the system's in this run.
-bool FormatsMenuItemAdded();
 // Use the system's formats (choice 1), the document's own (0) or the other of the two (-1).
 bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice);
 
-// Scripting (app/scripts/win): the one script engine of the program.
+// Scripting (app/scripts/win): the one script engine of the program, through
+// the answers it gives the shell's state (script_engine_calls.h).
 bool ScriptRunning();
 // While an Export Records step runs its command: the step's file, type,
 // options and kept export settings; null otherwise.
@@ -182,9 +114,6 @@ bool PausedScriptCancelAllowed();
 // A timed pause's start and length in seconds (start 0: it waits for the user).
 uint32_t ScriptPauseStart();
 uint32_t ScriptPauseLength();
-// The periodic work's steps: whether a step is ready, and running it.
-bool FetchScriptStep();
-void RunScriptStep();
 // A closing document leaves the call stack and the run state.
 void ForgetDocumentInScripts(shell::DocRecord* record);
 // Performs a script of the document, its id key given; the result code, 0
@@ -193,9 +122,6 @@ constexpr int16_t kNoScriptEngine = -1;
 // With runNow its first step runs at once; else the periodic work runs it
 // (a script a document's opening or closing performs).
 int16_t PerformScript(shell::DocRecord* record, const uint8_t* id, bool runNow = true);
-// The Scripts menu's item `index` (from 0) of the document: the script at
-// that position among those shown in the menu.
-int16_t PerformScriptByMenuIndex(shell::DocRecord* record, int index);
 // A click on a layout button of the window: the step its group marker
 // keeps runs (a field step naming no field, while none is being entered, is
 // refused with alert 4100); the step's result.
@@ -204,11 +130,6 @@ int16_t PerformButtonStep(shell::DocRecord* record, const layout::LayoutObjectRe
 // refused (false) while a script runs or the active field cannot be left;
 // the script runs to its end without dialogs.
 bool PerformScriptForPlugIn(core::DocRecord* document, const uint8_t* id);
-// The Scripts menu after its fixed items: the document's shown scripts.
-void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems);
-// Scripts > Define Scripts on the document; a script the dialog performs
-// runs when it has closed.
-bool DefineScriptsCommand(shell::DocRecord* record);
 // The button definition dialog on a copy of a button's group marker: true
 // after OK with the marker's step, options and key set; `square` becomes
 // the shape chosen when `shapes` (the button has a body to reshape).
@@ -219,13 +140,5 @@ bool DefineButtonStep(shell::DocRecord* record, layout::LayoutObjectRecord* mark
 // refuses to leave. (Made in browse/win/browse_command_seams.cpp.)
 bool ExitActiveField(bool commit, bool ask);
 // Layout mode: CommitLayoutChanges and the pointer tool (layout/win/layout_mode.h).
-
-// Extension hosts and sharing: the plug-in host (plugin_wiring.cpp).
-void LoadPlugIns();
-void UnloadPlugIns();
-void IdlePlugIns(int level);
-// The registered message a plug-in with waiting work posts to the main
-// thread to have its idle call now instead of at the next timer tick.
-unsigned PlugInWakeUpMessage();
 
 }  // namespace tabulo::app

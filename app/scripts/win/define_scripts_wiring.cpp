@@ -30,6 +30,7 @@
 #include "layout_records.h"
 #include "layout_popup.h"
 #include "script_dialogs.h"
+#include "script_wiring.h"
 #include "sharing/guest_locks.h"
 #include "step_line_names.h"
 #include "step_resources.h"
@@ -303,7 +304,7 @@ bool DefineScriptsCommand(shell::DocRecord* window) {
   return true;
 }
 
-bool DefineButtonStep(shell::DocRecord* window, layout::LayoutObjectRecord* marker, bool shapes, bool* square) {
+bool DefineButtonStepDialog(shell::DocRecord* window, layout::LayoutObjectRecord* marker, bool shapes, bool* square) {
   if (window == nullptr || marker == nullptr || square == nullptr) return false;
   scripts_dialog::ButtonMarkerStep step;
   step.step = marker->tail.group.buttonStep;

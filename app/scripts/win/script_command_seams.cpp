@@ -2,6 +2,7 @@
 // performed, the running or paused script halted.
 #include "script_command_seams.h"
 
+#include "script_wiring.h"
 #include "subsystem_seams.h"
 
 namespace tabulo::app {

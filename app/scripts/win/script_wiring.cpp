@@ -9,6 +9,8 @@
 // for the window's current record with the status of the running script
 // (the record's number among the found records, the found and total counts,
 // the last error, the layout).
+#include "script_wiring.h"
+
 #include <afxwin.h>
 
 #include <algorithm>
@@ -452,38 +454,11 @@ void ClearScriptKeys(CWinMenu* menu) {
 
 }  // namespace
 
-bool ScriptRunning() { return gEngine.running(); }
-const exchange::ExportScriptStep* RunningExportStep() {
-  return gExchangeStep.command == scripts::kExportRecordsCommand ? &gExchangeStep.exported : nullptr;
-}
-bool RunningStepItem(std::string* item) {
-  if (!gEngine.running()) return false;
-  const scripts::ScriptRunState& state = gEngine.state();
-  ScriptStep step = state.currentStep;
-  if (!(step.flags() & scripts_dialog::kStepTextAttached)) return false;
-  return gSteps.FindStepItem(state.scriptDocument, state.id, scripts::StepItemKey(step), item);
-}
-const exchange::ImportScriptStep* RunningImportStep() {
-  return gExchangeStep.command == scripts::kImportRecordsCommand ? &gExchangeStep.imported : nullptr;
-}
-bool ScriptPaused() { return gEngine.paused(); }
-void HaltScript() { gEngine.HaltScript(); }
-shell::DocRecord* PausedScriptWindow() { return gEngine.paused() ? WindowOf(gEngine.state().scriptDocument) : nullptr; }
-bool PausedScriptCancelAllowed() { return !gEngine.state().userAbortOff; }
-void ResumePausedScript() { gEngine.ResumeScript(); }
-uint32_t ScriptPauseStart() { return gEngine.state().pauseStart; }
-uint32_t ScriptPauseLength() { return gEngine.state().pauseLength; }
 bool FetchScriptStep() { return gEngine.FetchNextStep(); }
 void RunScriptStep() {
   gEngine.RunStep(gEngine.state().scriptDocument);
   ScriptErrors().stepCode = 0;
   ScriptErrors().stepOptions = 0;
-}
-void ForgetDocumentInScripts(shell::DocRecord* record) { gEngine.ForgetDocumentInScripts(&record->core); }
-
-int16_t PerformScript(shell::DocRecord* record, const uint8_t* id, bool runNow) {
-  if (record == nullptr) return scripts::kScriptMissing;
-  return gEngine.PerformScript(&record->core, scripts_dialog::ToScriptKey(id), 0, false, true, runNow);
 }
 
 int16_t PerformScriptByMenuIndex(shell::DocRecord* record, int index) {
@@ -494,7 +469,8 @@ int16_t PerformScriptByMenuIndex(shell::DocRecord* record, int index) {
   return gEngine.PerformScript(&record->core, id, 0, false, true, true);
 }
 
-int16_t PerformButtonStep(shell::DocRecord* record, const layout::LayoutObjectRecord& group, bool fieldBeingEntered) {
+namespace {
+int16_t PerformButtonStepOf(shell::DocRecord* record, const layout::LayoutObjectRecord& group, bool fieldBeingEntered) {
   if (record == nullptr) return scripts::kStepCancelled;
   ScriptStep step;
   int16_t code = scripts::MakeButtonStep(group.tail.group.buttonStep, group.tail.group.buttonOptions, group.styleKey, &step);
@@ -509,7 +485,7 @@ int16_t PerformButtonStep(shell::DocRecord* record, const layout::LayoutObjectRe
   return code;
 }
 
-bool PerformScriptForPlugIn(core::DocRecord* document, const uint8_t* id) {
+bool PerformScriptForPlugInOf(core::DocRecord* document, const uint8_t* id) {
   shell::DocRecord* window = WindowOf(document);
   if (window == nullptr || id == nullptr || id[0] == 0 || id[0] > 6 || gEngine.running() || gEngine.paused() ||
       !ExitActiveField(true, false))
@@ -518,6 +494,43 @@ bool PerformScriptForPlugIn(core::DocRecord* document, const uint8_t* id) {
                                                       [] { core::sharing::PollNetwork(0); });
   LogEvent("plug-in script %s", started ? "performed" : "refused");
   return started;
+}
+}  // namespace
+
+ScriptEngineCalls ScriptEngineAnswers() {
+  ScriptEngineCalls calls;
+  calls.running = [] { return gEngine.running(); };
+  calls.exportStep = []() -> const exchange::ExportScriptStep* {
+    return gExchangeStep.command == scripts::kExportRecordsCommand ? &gExchangeStep.exported : nullptr;
+  };
+  calls.stepItem = [](std::string* item) {
+    if (!gEngine.running()) return false;
+    const scripts::ScriptRunState& state = gEngine.state();
+    ScriptStep step = state.currentStep;
+    if (!(step.flags() & scripts_dialog::kStepTextAttached)) return false;
+    return gSteps.FindStepItem(state.scriptDocument, state.id, scripts::StepItemKey(step), item);
+  };
+  calls.importStep = []() -> const exchange::ImportScriptStep* {
+    return gExchangeStep.command == scripts::kImportRecordsCommand ? &gExchangeStep.imported : nullptr;
+  };
+  calls.paused = [] { return gEngine.paused(); };
+  calls.halt = [] { gEngine.HaltScript(); };
+  calls.pausedWindow = []() -> shell::DocRecord* {
+    return gEngine.paused() ? WindowOf(gEngine.state().scriptDocument) : nullptr;
+  };
+  calls.pausedCancelAllowed = [] { return !gEngine.state().userAbortOff; };
+  calls.resume = [] { gEngine.ResumeScript(); };
+  calls.pauseStart = [] { return gEngine.state().pauseStart; };
+  calls.pauseLength = [] { return gEngine.state().pauseLength; };
+  calls.forgetDocument = [](shell::DocRecord* record) { gEngine.ForgetDocumentInScripts(&record->core); };
+  calls.perform = [](shell::DocRecord* record, const uint8_t* id, bool runNow) -> int16_t {
+    if (record == nullptr) return scripts::kScriptMissing;
+    return gEngine.PerformScript(&record->core, scripts_dialog::ToScriptKey(id), 0, false, true, runNow);
+  };
+  calls.performButtonStep = PerformButtonStepOf;
+  calls.performForPlugIn = PerformScriptForPlugInOf;
+  calls.defineButtonStep = DefineButtonStepDialog;
+  return calls;
 }
 
 void RefreshScriptsMenu(shell::DocRecord* record, HMENU menu, int fixedItems) {

@@ -89,7 +89,7 @@ class FormatCommandTest : public testing::LoadedLayoutTest {
   std::string Check(const std::string& lines, const char* round) {
     const std::string path = ::testing::TempDir() + "format_codes_" + round + ".txt";
     std::ofstream(path) << lines;
-    return RunPythonFile(TABULO_SOURCE_DIR "/app/layout/tests/format_codes_expected.py",
+    return RunPythonFile(TABULO_SOURCE_DIR "/app/layouts/tests/format_codes_expected.py",
                          std::string(round) + " " + path);
   }
 };

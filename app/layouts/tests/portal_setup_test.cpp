@@ -47,7 +47,7 @@ const uint8_t kRelation[6] = {1, 0x10, 0, 0, 0, 0};
 using core::testing::Hex;
 
 std::string PythonReads(const std::string& arguments) {
-  return RunPythonFile(TABULO_SOURCE_DIR "/app/layout/tests/check_portal_record.py", arguments);
+  return RunPythonFile(TABULO_SOURCE_DIR "/app/layouts/tests/check_portal_record.py", arguments);
 }
 
 TEST(PortalSetupModel, RowsAreKeptFromOneToAThousand) {

@@ -2,15 +2,15 @@
 # choices (both builds) and, in the Windows build, loading, checking and
 # unloading transport modules, with its tests against stand-in modules and
 # the real QVTCP32.NET and QVIPX32.NET in a SYSTEM folder beside the tests.
-add_library(app_hosts_transport STATIC hosts/transport_preferences.cpp)
-target_include_directories(app_hosts_transport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/hosts)
+add_library(app_hosts_transport STATIC transport/transport_preferences.cpp)
+target_include_directories(app_hosts_transport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/transport)
 target_link_libraries(app_hosts_transport PUBLIC core net_core)
 
-set(transport_test_sources hosts/tests/transport_preferences_test.cpp)
+set(transport_test_sources transport/tests/transport_preferences_test.cpp)
 if(TABULO_WINDOWS)
-  target_sources(app_hosts_transport PRIVATE hosts/transport_loader.cpp hosts/transport_sharing.cpp)
+  target_sources(app_hosts_transport PRIVATE transport/transport_loader.cpp transport/transport_sharing.cpp)
   target_link_libraries(app_hosts_transport PUBLIC platform_resource_reader core_sharing)
-  list(APPEND transport_test_sources hosts/tests/transport_loader_test.cpp hosts/tests/transport_sharing_test.cpp)
+  list(APPEND transport_test_sources transport/tests/transport_loader_test.cpp transport/tests/transport_sharing_test.cpp)
 endif()
 tabulo_add_tests(app_hosts_transport_tests SOURCES ${transport_test_sources} LIBRARIES app_hosts_transport)
 
@@ -23,12 +23,12 @@ if(TABULO_WINDOWS)
   set(transport_system_folder $<TARGET_FILE_DIR:app_hosts_transport_tests>/SYSTEM)
   foreach(fake PARTIAL REFUSE NOVER)
     string(TOLOWER ${fake} def)
-    add_library(fake_transport_${def} SHARED hosts/tests/modules/fake_transport.cpp hosts/tests/modules/${def}.def)
+    add_library(fake_transport_${def} SHARED transport/tests/modules/fake_transport.cpp transport/tests/modules/${def}.def)
     set_target_properties(fake_transport_${def} PROPERTIES PREFIX "" OUTPUT_NAME ${fake} SUFFIX ".NET"
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/transport_tests/built)
     add_dependencies(app_hosts_transport_tests fake_transport_${def})
   endforeach()
-  target_sources(fake_transport_partial PRIVATE hosts/tests/modules/partial.rc)
+  target_sources(fake_transport_partial PRIVATE transport/tests/modules/partial.rc)
   target_compile_definitions(fake_transport_refuse PRIVATE FAKE_REFUSES)
   add_dependencies(app_hosts_transport_tests QVTCP32 QVIPX32)
   add_custom_command(TARGET app_hosts_transport_tests POST_BUILD

@@ -173,7 +173,7 @@ TEST(TextRulerMarkers, TheTabBandAddsMovesAndDropsStops) {
 class TextRulerStoredTest : public testing::LoadedLayoutTest {};
 
 std::string PythonReads(const std::string& arguments) {
-  return RunPythonFile(TABULO_SOURCE_DIR "/app/layout/tests/check_ruler_tabs.py", arguments);
+  return RunPythonFile(TABULO_SOURCE_DIR "/app/layouts/tests/check_ruler_tabs.py", arguments);
 }
 
 TEST_F(TextRulerStoredTest, StopsMadeOnTheRulerAreStoredWherePythonPutsThem) {

@@ -1,0 +1,22 @@
+// Stored file references as the document windows keep them for the core:
+// a reference to a file stored for a document (a bare name is the file
+// open under that name, else the one beside the document); the window of a
+// reference's file, never opened; a relationship's file: its window, or
+// the file opened in the background (none while windows close); and a
+// closing document's remembered files forgotten. (What the views below
+// ask of the references is in runtime/win/subsystem_seams.h.)
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "doc_record.h"
+
+namespace tabulo::app {
+
+bool StoreProgramFileReference(core::DocRecord* document, const std::string& file, uint8_t* key);
+core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* reference, const std::string& name);
+core::DocRecord* FindOrOpenRelatedFile(core::DocRecord* document, const uint8_t* reference, const std::string& name);
+// The closing document's remembered files, and the other documents' entries for it.
+void ForgetReferencedFiles(shell::DocRecord& closing);
+
+}  // namespace tabulo::app

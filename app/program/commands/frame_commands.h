@@ -1,0 +1,37 @@
+// What the command wiring's own files share and nothing else calls: the
+// dispatcher's view of the moment, the object verbs menu, the items the
+// context menus copy from the bar and the search for a numbered submenu.
+// What the views and the program's frame ask of the command wiring is in
+// runtime/win (command_wiring.h, context_menus.h, menu_bar_wiring.h).
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "command_dispatch.h"
+#include "doc_record.h"
+
+class XMenu;
+
+namespace tabulo::app {
+
+// The moment as the dispatcher sees it.
+shell::CommandContext GatherCommandContext();
+// The holder and position of a numbered submenu anywhere in a menu tree.
+bool FindSubmenuIn(HMENU menu, int16_t id, HMENU* holder, int* position);
+
+// The verbs of the selected OLE object: appended to `menu` as items
+// 0x8200 + n; the result says whether the object may be edited (false with
+// no object).
+bool BuildObjectVerbMenu(shell::DocRecord* doc, XMenu* menu);
+// Menu 25 of the command bar made to list the selected object's verbs
+// alone, its item greyed when there are none; whether the object may be
+// edited.
+bool RebuildObjectVerbMenu(shell::DocRecord* doc);
+bool CanEditSelectedObject(shell::DocRecord* doc);
+// Each appends at the end of `menu`; what is missing from the bar is left
+// out and a failed insertion leaves the menu as it was.
+void CopyMenuCommand(XMenu* menu, uint16_t command);
+void InsertMenuItemFromList(XMenu* menu, int16_t list, int16_t index, uint16_t command, bool enabled);
+
+}  // namespace tabulo::app

@@ -1,0 +1,32 @@
+// The calls on the main frame, through the answers the program put in place.
+#include "main_frame_face.h"
+
+#include "shell_state.h"
+
+namespace tabulo::app {
+namespace {
+const MainFrameCalls* Frame() { return Shell() != nullptr ? &Shell()->mainFrame : nullptr; }
+}  // namespace
+
+void PostMenuBarRebuild() {
+  if (const MainFrameCalls* frame = Frame(); frame != nullptr && frame->postMenuBarRebuild) frame->postMenuBarRebuild();
+}
+bool FrameKioskMode() {
+  const MainFrameCalls* frame = Frame();
+  return frame != nullptr && frame->kioskMode && frame->kioskMode();
+}
+void EnterFrameFullScreen(const std::string& solution, const RECT& target) {
+  if (const MainFrameCalls* frame = Frame(); frame != nullptr && frame->enterFullScreen)
+    frame->enterFullScreen(solution, target);
+}
+void LeaveFrameFullScreen() {
+  if (const MainFrameCalls* frame = Frame(); frame != nullptr && frame->leaveFullScreen) frame->leaveFullScreen();
+}
+void HideFrameModeBars(uint8_t mode) {
+  if (const MainFrameCalls* frame = Frame(); frame != nullptr && frame->hideModeBars) frame->hideModeBars(mode);
+}
+void ShowFrameModeBars(uint8_t mode) {
+  if (const MainFrameCalls* frame = Frame(); frame != nullptr && frame->showModeBars) frame->showModeBars(mode);
+}
+
+}  // namespace tabulo::app
