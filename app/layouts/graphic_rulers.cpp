@@ -47,38 +47,71 @@ RulerSpacing RulerSpacingOf(uint8_t unit, const shell::ScreenScale& scale) {
   return spacing;
 }
 
+namespace {
+
+enum class TickLength { kUnit, kLong, kMiddle, kShort };
+TickLength TickLengthOf(uint8_t unit, int k) {
+  if (k == 0) return TickLength::kUnit;
+  if (unit == kUnitInches) return k == 4 ? TickLength::kLong : (k == 2 || k == 6) ? TickLength::kMiddle : TickLength::kShort;
+  if (unit == kUnitCentimetres) return k == 2 ? TickLength::kMiddle : TickLength::kShort;
+  return k == 5 ? TickLength::kMiddle : TickLength::kShort;
+}
+
+}  // namespace
+
 int16_t RulerTickExtent(uint8_t unit, int k, int16_t thickness, bool textRuler) {
-  enum Length { kUnit, kLong, kMiddle, kShort };
-  Length length = kShort;
-  if (k == 0) length = kUnit;
-  else if (unit == kUnitInches) length = k == 4 ? kLong : (k == 2 || k == 6) ? kMiddle : kShort;
-  else if (unit == kUnitCentimetres) length = k == 2 ? kMiddle : kShort;
-  else length = k == 5 ? kMiddle : kShort;
-  switch (length) {
-    case kUnit: return int16_t((textRuler ? 3 : 1) - thickness);
-    case kLong: return int16_t(8 - thickness);
-    case kMiddle: return int16_t(10 - thickness);
-    case kShort: break;
+  switch (TickLengthOf(unit, k)) {
+    case TickLength::kUnit: return int16_t((textRuler ? 3 : 1) - thickness);
+    case TickLength::kLong: return int16_t(8 - thickness);
+    case TickLength::kMiddle: return int16_t(10 - thickness);
+    case TickLength::kShort: break;
   }
   return int16_t(12 - thickness);
 }
 
-std::vector<RulerTick> PlanRulerTicks(const RulerSpacing& spacing, uint8_t unit, XFixed origin, int16_t low,
-                                      int16_t high, int16_t thickness, bool textRuler) {
+namespace {
+
+// Each unit's tick from the units whose ticks can fall on `low` to `high`,
+// and the one after them whose minor ticks still do, then the ticks of the
+// unit before it; tick k of a unit (0 its unit tick) gets extentOf(k).
+template <typename ExtentOf>
+std::vector<RulerTick> PlanTicks(const RulerSpacing& spacing, XFixed origin, int16_t low, int16_t high,
+                                 ExtentOf extentOf) {
   std::vector<RulerTick> ticks;
   if (spacing.fixed <= 0 || spacing.ticksPerUnit <= 0 || high < low) return ticks;
-  // The units whose ticks can fall on the band, and the one after them
-  // whose minor ticks still do.
   const int64_t first = FloorDiv((int64_t(low) << 16) - origin, spacing.fixed);
   const int64_t last = FloorDiv((int64_t(high) << 16) - origin, spacing.fixed) + 2;
   const int n = spacing.ticksPerUnit;
   for (int64_t i = first; i <= last; ++i) {
     const int16_t x = int16_t((origin + i * spacing.fixed) >> 16);
-    ticks.push_back(RulerTick{x, RulerTickExtent(unit, 0, thickness, textRuler), true, int32_t(i)});
+    ticks.push_back(RulerTick{x, extentOf(0), true, int32_t(i)});
     for (int k = 1; k < n; ++k)
-      ticks.push_back(RulerTick{int16_t(x - k * spacing.pixels / n), RulerTickExtent(unit, n - k, thickness, textRuler),
-                                false, int32_t(i)});
+      ticks.push_back(RulerTick{int16_t(x - k * spacing.pixels / n), extentOf(n - k), false, int32_t(i)});
   }
+  return ticks;
+}
+
+}  // namespace
+
+std::vector<RulerTick> PlanRulerTicks(const RulerSpacing& spacing, uint8_t unit, XFixed origin, int16_t low,
+                                      int16_t high, int16_t thickness, bool textRuler) {
+  return PlanTicks(spacing, origin, low, high, [&](int k) { return RulerTickExtent(unit, k, thickness, textRuler); });
+}
+
+std::vector<RulerTick> PlanParagraphRulerTicks(const RulerSpacing& spacing, uint8_t unit, int16_t textLeft,
+                                               int16_t right, int16_t thickness) {
+  auto extentOf = [&](int k) {
+    switch (TickLengthOf(unit, k)) {
+      case TickLength::kUnit: return int16_t(thickness - 9);
+      case TickLength::kLong: return int16_t(thickness - 11);
+      case TickLength::kMiddle: return int16_t(thickness - 12);
+      case TickLength::kShort: break;
+    }
+    return int16_t(thickness - 14);
+  };
+  std::vector<RulerTick> ticks;
+  for (const RulerTick& tick : PlanTicks(spacing, FixedOf(textLeft), textLeft, right, extentOf))
+    if (tick.position >= textLeft && tick.position <= right) ticks.push_back(tick);
   return ticks;
 }
 

@@ -46,6 +46,12 @@ struct RulerTick {
 // pixels): each unit's tick, then the ticks of the unit before it.
 std::vector<RulerTick> PlanRulerTicks(const RulerSpacing& spacing, uint8_t unit, XFixed origin, int16_t low,
                                       int16_t high, int16_t thickness, bool textRuler);
+// The ticks of a text ruler that follows a paragraph: the scale's zero at
+// the text's left edge `textLeft`, ticks from there to `right` (the smaller
+// of the text's right edge and the ruler's), each hanging down from the
+// band's top row over a positive extent, |e| + 1 pixels.
+std::vector<RulerTick> PlanParagraphRulerTicks(const RulerSpacing& spacing, uint8_t unit, int16_t textLeft,
+                                               int16_t right, int16_t thickness);
 
 // The Layout Options dialog's grid spacing: the largest value the unit
 // lets one type (216 points: 3 in, 7.62 cm, 216 pt), the stored spacing

@@ -7,6 +7,9 @@
 #  - View > Show Lines shows the strip above the ruler's markers: every
 #    button shows its own image, plain (the styles) or pressed (one
 #    alignment; the left tab kind, the window's first);
+#  - the ruler's scale over the field: a black tick hangs from the white
+#    box's top at each inch from the text's left edge (72 pixels at 100 %,
+#    as the stored stop below says), white just left of it;
 #  - the right tab-kind button clicked shows pressed; a click in the
 #    ruler's tab band an inch from the text's edge adds a stop; the centre
 #    alignment button clicked centres the text (the strip shows it so); a
@@ -41,8 +44,27 @@ wait_line '^text-ruler tab kind 1$' >/dev/null || fail "the right tab-kind butto
 wait_looks "normal normal normal $one_alignment normal normal pressed normal" >"$work/looks.txt" ||
   fail "the right tab-kind button does not show pressed: $(cat "$work/looks.txt")"
 # "text-ruler markers at X Y band top bottom left right ..."
-read -r cx cy btop bleft < <(wait_line '^text-ruler markers ' | awk '{ print $4, $5, $7, $9 }') ||
+read -r cx cy btop bleft bright < <(wait_line '^text-ruler markers ' | awk '{ print $4, $5, $7, $9, $10 }') ||
   fail "the text ruler drew no markers for the edited field"
+import -window root "$work/ticks.png" || fail "no screenshot of the ruler"
+convert "$work/ticks.png" -colorspace gray -depth 8 "gray:$work/ticks.gray" || fail "the screenshot did not convert"
+read -r screen_w < <(identify -format '%w' "$work/ticks.png")
+python3 - "$work/ticks.gray" "$screen_w" "$cx" "$cy" "$btop" "$bleft" "$bright" <<'PY' ||
+import sys
+path, width, cx, cy, top, left, right = sys.argv[1], *map(int, sys.argv[2:])
+gray = open(path, "rb").read()
+at = lambda x, y: gray[y * width + x]
+box_top = cy + top + 2  # the white box stands 2 pixels inside the band
+inches = [left + 72 * i for i in range(1, 20) if left + 72 * i < right - 12]  # clear of the right indent marker
+assert inches, (left, right)
+for x in inches:
+    # A unit tick is at least 10 pixels long on rulers 18 or more thick.
+    tick = [at(cx + x, y) for y in range(box_top, box_top + 9)]
+    beside = [at(cx + x - 4, y) for y in range(box_top, box_top + 9)]
+    assert max(tick) < 80, ("no tick", x, tick)
+    assert min(beside) > 200, ("not white beside the tick", x, beside)
+PY
+  fail "the text ruler shows no inch ticks from the text's edge"
 applied=$(grep -c '^text-ruler applied mode 0x8080 done$' "$log")
 click $((cx + bleft + 72)) $((cy + btop + 5))
 wait_count '^text-ruler applied mode 0x8080 done$' $((applied + 1)) || fail "a click in the tab band did not add a stop"

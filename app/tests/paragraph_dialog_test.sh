@@ -144,10 +144,14 @@ marker_colours() {  # the rows of the marker's box at screen column $1, for a fa
     echo "$(for col in -4 -3 -2 -1 0 1 2 3 4; do colour_at "$work/screen.png" $(($1 + col)) $((tip + row)); done | paste -sd,)"
   done | paste -sd' '
 }
+# The scale's ticks stand on eighths of an inch and reach the tip's row,
+# so the marker's base 6 rows lower, black 4 pixels each side, is read too.
 marker_drawn() {  # the indent marker's black tip at screen column $1, white beside it
   import -window root "$work/screen.png" 2>/dev/null || return 1
   [ "$(colour_at "$work/screen.png" "$1" "$tip")" = 000000 ] &&
-    [ "$(colour_at "$work/screen.png" $(($1 - 3)) "$tip")" = FFFFFF ]
+    [ "$(colour_at "$work/screen.png" $(($1 - 3)) "$tip")" = FFFFFF ] &&
+    [ "$(colour_at "$work/screen.png" $(($1 - 4)) $((tip + 6)))" = 000000 ] &&
+    [ "$(colour_at "$work/screen.png" $(($1 + 4)) $((tip + 6)))" = 000000 ]
 }
 marker_drawn $((cx + left)) || fail "no left indent marker shows at $((cx + left)) $tip: $(marker_colours $((cx + left)))"
 mouse_drag $((cx + left)) $((tip + 4)) $((cx + left + 18)) $((tip + 4))
@@ -164,10 +168,12 @@ marker_drawn $((cx + moved)) || fail "the dragged marker is not drawn at $((cx +
 # Clicks in the tab band at 1 and 2 inches from the text's edge add left
 # stops there (their marker's line drawn black on the white ruler); the
 # second dragged below the ruler goes. The one left is read back below.
+# The row read lies below the scale's inch ticks (they end 11 pixels into
+# the band) and above the marker's foot.
 stop_drawn() {  # a stop's line at screen column $1, white beside it
   import -window root "$work/screen.png" 2>/dev/null || return 1
-  [ "$(colour_at "$work/screen.png" "$1" $((cy + btop + 8)))" = 000000 ] &&
-    [ "$(colour_at "$work/screen.png" $(($1 - 2)) $((cy + btop + 8)))" = FFFFFF ]
+  [ "$(colour_at "$work/screen.png" "$1" $((cy + btop + 12)))" = 000000 ] &&
+    [ "$(colour_at "$work/screen.png" $(($1 - 2)) $((cy + btop + 12)))" = FFFFFF ]
 }
 band_v=$((cy + btop + 5))
 for inches in 1 2; do

@@ -188,7 +188,11 @@ void DrawRulerNumberOn(HDC dc, bool horizontal, int16_t position, int16_t rulerE
                        int32_t value, uint8_t unit, std::vector<RECT>* cells) {
   shell::DocRecord* doc = CurrentDocRecord();
   value = shell::RulerNumberValue(value, unit, doc != nullptr ? doc->zoom : 100, ScaleFromScreen(1));
-  std::string text = std::to_string(value);
+  DrawRulerTextOn(dc, horizontal, position, rulerEdge, baseline, std::to_string(value), cells);
+}
+
+void DrawRulerTextOn(HDC dc, bool horizontal, int16_t position, int16_t rulerEdge, int16_t baseline,
+                     const std::string& text, std::vector<RECT>* cells) {
   HGDIOBJ oldFont = ::SelectObject(dc, LabelFont());
   COLORREF ink = ::GetSysColor(COLOR_BTNTEXT);
   UINT oldAlign = ::SetTextAlign(dc, TA_BASELINE | TA_LEFT);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "doc_record.h"
@@ -34,6 +35,10 @@ void DrawRulerNumber(bool horizontal, int16_t position, int16_t rulerEdge, int16
 // right, bottom each) when given.
 void DrawRulerNumberOn(HDC dc, bool horizontal, int16_t position, int16_t rulerEdge, int16_t baseline,
                        int32_t value, uint8_t unit, std::vector<RECT>* cells = nullptr);
+// The same for a number already counted for the unit and zoom (without the
+// current port's document: a strip drawn outside the port's focus).
+void DrawRulerTextOn(HDC dc, bool horizontal, int16_t position, int16_t rulerEdge, int16_t baseline,
+                     const std::string& text, std::vector<RECT>* cells = nullptr);
 
 // Writes a part label (length-prefixed, in the documents' character set)
 // turned to read upward, in the port's current font and text colour: cut

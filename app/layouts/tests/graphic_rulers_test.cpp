@@ -1,7 +1,9 @@
 // The graphic rulers' scale: for inches, centimetres and points at zooms
 // 25, 50, 100 and 200 every tick over a 600-pixel band (position, length
 // and the number a unit tick carries) is where a small Python script puts
-// them from the unit table with exact fractions; the masks of layout,
+// them from the unit table with exact fractions; a text ruler following a
+// paragraph has its ticks from the text's left edge (zero there) to its
+// right, hanging down at the paragraph style's lengths; the masks of layout,
 // browse and preview windows; and the Layout Options grid spacing: 0.5 in stores 36, 1 cm 28,
 // 0 stores 1, values past 216 points store 216, and the largest values
 // each unit lets one type; the stored record's settings read in range.
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "drawing_geometry.h"
 #include "graphic_rulers.h"
@@ -48,24 +51,69 @@ for unit in (0, 1, 2):
                 print(unit, zoom, x - k * whole // n, extent(unit, n - k), -1)
 )PY";
 
+// The ticks `plan` (unit, scale, spacing) gives for every unit and zoom,
+// as the Python tables print them.
+template <typename Plan>
+std::string OurTicks(Plan plan) {
+  std::ostringstream out;
+  for (uint8_t unit = 0; unit <= 2; ++unit)
+    for (int zoom : kZooms) {
+      shell::ScreenScale scale;
+      scale.zoom = zoom;
+      const int16_t pointsPerPixel = shell::ScaleFromScreen(scale, 1);
+      for (const RulerTick& tick : plan(unit, RulerSpacingOf(unit, scale)))
+        out << int(unit) << ' ' << zoom << ' ' << tick.position << ' ' << tick.extent << ' '
+            << (tick.unitTick ? shell::RulerNumberValue(tick.index, unit, zoom, pointsPerPixel) : -1) << '\n';
+    }
+  return out.str();
+}
+
 TEST(GraphicRulers, TicksAndNumbersAreWherePythonPutsThem) {
 #ifdef _WIN32
   GTEST_SKIP() << "no Python under Wine";
 #endif
   const std::string expected = RunPythonScript(kPythonTable);
   ASSERT_FALSE(expected.empty());
-  std::ostringstream ours;
-  for (uint8_t unit = 0; unit <= 2; ++unit)
-    for (int zoom : kZooms) {
-      shell::ScreenScale scale;
-      scale.zoom = zoom;
-      const RulerSpacing spacing = RulerSpacingOf(unit, scale);
-      const int16_t pointsPerPixel = shell::ScaleFromScreen(scale, 1);
-      for (const RulerTick& tick : PlanRulerTicks(spacing, unit, FixedOf(18), 0, 600, kThickness, false))
-        ours << int(unit) << ' ' << zoom << ' ' << tick.position << ' ' << tick.extent << ' '
-             << (tick.unitTick ? shell::RulerNumberValue(tick.index, unit, zoom, pointsPerPixel) : -1) << '\n';
-    }
-  EXPECT_EQ(ours.str(), expected);
+  EXPECT_EQ(OurTicks([](uint8_t unit, const RulerSpacing& spacing) {
+              return PlanRulerTicks(spacing, unit, FixedOf(18), 0, 600, kThickness, false);
+            }),
+            expected);
+}
+
+// The paragraph style's table: "unit zoom position extent number" for a
+// text from pixel 37 to 411.
+const char kParagraphTable[] = R"PY(
+from fractions import Fraction as F
+import math
+T, left, right = 18, 37, 411
+def extent(unit, k):
+    if k == 0: return T - 9
+    kind = {0: {4: 'long', 2: 'mid', 6: 'mid'}, 1: {2: 'mid'}, 2: {5: 'mid'}}[unit].get(k, 'short')
+    return {'long': T - 11, 'mid': T - 12, 'short': T - 14}[kind]
+for unit in (0, 1, 2):
+    for zoom in (25, 50, 100, 200):
+        scale = F(zoom, 100) if zoom > 50 else F(1)
+        spacing = {0: F(72), 1: F(72) / F(254, 100), 2: F(100)}[unit] * scale
+        n = {0: 8, 1: 4, 2: 10}[unit]
+        whole = math.floor(spacing)
+        for i in range(0, math.floor((right - left) / spacing) + 3):
+            x = math.floor(left + i * spacing)
+            number = i * (100 if unit == 2 else 1) * (100 // zoom if zoom < 100 else 1)
+            ticks = [(x, extent(unit, 0), number)] + [(x - k * whole // n, extent(unit, n - k), -1) for k in range(1, n)]
+            for p, e, m in ticks:
+                if left <= p <= right: print(unit, zoom, p, e, m)
+)PY";
+
+TEST(GraphicRulers, ParagraphTicksRunFromTheTextsEdge) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no Python under Wine";
+#endif
+  const std::string expected = RunPythonScript(kParagraphTable);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(OurTicks([](uint8_t unit, const RulerSpacing& spacing) {
+              return PlanParagraphRulerTicks(spacing, unit, 37, 411, kThickness);
+            }),
+            expected);
 }
 
 TEST(GraphicRulers, SpacingKeepsTheCentimetreFraction) {

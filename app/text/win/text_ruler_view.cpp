@@ -6,15 +6,22 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+
 #include "bitmap_helpers.h"
 #include "browse_window.h"
 #include "content_area.h"
+#include "doc_window_drawing.h"
+#include "drawing_geometry.h"
 #include "event_log.h"
 #include "field_text.h"
 #include "follow_mouse.h"
+#include "graphic_rulers.h"
 #include "key_events.h"
 #include "number_edit_ctls.h"
 #include "qte_record.h"
+#include "ruler_drawing.h"
 #include "text_command_wiring.h"
 #include "text_ruler_items_view.h"
 #include "text_ruler_markers.h"
@@ -172,9 +179,32 @@ class BrowseItems : public RulerItemsWindow {
   shell::DocRecord* doc_;
 };
 
+// The scale over the text's width in the window's unit: its zero at the
+// text's left edge, the ticks hanging from the white box's top, the unit
+// numbers right of their ticks on the box's bottom; all clipped to the box
+// less a pixel each side.
+void DrawParagraphTicks(HDC dc, const shell::DocRecord* doc, const RulerText& text, const RECT& box) {
+  const int saved = ::SaveDC(dc);
+  ::IntersectClipRect(dc, box.left + 1, box.top, box.right - 1, box.bottom);
+  ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+  const layout::RulerSpacing spacing = layout::RulerSpacingOf(doc->rulerUnit, text.scale);
+  const int16_t right = int16_t(std::min<int>(text.band.right, doc->contentRect.right));
+  for (const layout::RulerTick& tick :
+       layout::PlanParagraphRulerTicks(spacing, doc->rulerUnit, int16_t(text.band.left), right, RulerThickness())) {
+    ::MoveToEx(dc, tick.position, box.top, nullptr);
+    ::LineTo(dc, tick.position, box.top + tick.extent + 1);
+    // The number's baseline is given 5 pixels below where it stands.
+    if (!tick.unitTick) continue;
+    const int32_t number = shell::RulerNumberValue(tick.index, doc->rulerUnit, text.scale.zoom,
+                                                   shell::ScaleFromScreen(text.scale, 1));
+    DrawRulerTextOn(dc, true, tick.position, int16_t(box.bottom), int16_t(box.bottom - 1 + 5), std::to_string(number));
+  }
+  ::RestoreDC(dc, saved);
+}
+
 // The strip: the button face across the window, the ruler white over the
-// text's width, and the markers of `paragraph` (none without a text); the
-// items' row above.
+// text's width with its scale, and the markers of `paragraph` (none
+// without a text); the items' row above.
 void DrawStrip(shell::DocRecord* doc, const RulerText* text, const XParaStyle* paragraph) {
   HWND window = static_cast<HWND>(doc->window);
   const int strip = browse::TextRulerStripHeight(doc);
@@ -188,6 +218,7 @@ void DrawStrip(shell::DocRecord* doc, const RulerText* text, const XParaStyle* p
     const layout::TextRulerBand& band = text->band;
     RECT ruler{band.left, band.top + 2, band.right, band.bottom - 2};
     ::FillRect(dc, &ruler, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    DrawParagraphTicks(dc, doc, *text, ruler);
     DrawTextRulerMarkers(dc, *text, *paragraph);
   }
   ::ReleaseDC(window, dc);
