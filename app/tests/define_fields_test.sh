@@ -440,11 +440,11 @@ dialog_keys alt+m
 dialog_type Picture
 dialog_keys alt+g alt+c
 global=$(wait_window '^Options for Global Field' "$pid") || fail "Create did not open the global options"
-window_keys "$global" alt+d c Return
+window_keys "$global" alt+d End Return
 wait_line "$log" '^define fields created Picture rows' || fail "the global Picture was not created"
 dialog_keys alt+o
 global=$(wait_window '^Options for Global Field' "$pid") || fail "Options did not open the global options"
-window_keys "$global" alt+d t Return
+window_keys "$global" alt+d Home Return
 answer_alert 3204
 wait_line "$log" '^define fields options stored Picture' || fail "Picture was not turned to text"
 
