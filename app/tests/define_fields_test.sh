@@ -13,7 +13,10 @@
 # a serial number on Qty, a date range with a message on Due and its value
 # list made through the validation page's pop-up (the auto-enter page's
 # stamps and the strict types greyed where the field's type refuses them,
-# as the pop-ups report their items), a calculation
+# as the pop-ups report their items; Due's stamps dropped on the screen draw
+# exactly the kinds a date refuses in the prefix's grey text colour, read
+# from the pixels, and a click on a greyed kind leaves the kind chosen
+# before, as the stored stamp shows), a calculation
 # with an error on its third line, an unstored calculation, a summary, a
 # global container turned to text and a lookup with a default text through
 # the options editors, read back with tqdb and struct (the formula's code
@@ -116,13 +119,15 @@ first_sheet() {
 # The stamps' pop-up of the field $1 of type $2, as its sheet's auto-enter
 # page ($3rd of the run) shows it: greyed the kinds the type does not
 # allow (1 and 3 for a time, 2 and 4 for a date, 5 and 6 for either).
+stamps_refused() {
+  python3 -c '
+import sys
+off = {"time": {1, 3, 5, 6}, "date": {2, 4, 5, 6}}.get(sys.argv[1], set())
+print(" ".join(str(k) + ("-" if k in off else "") for k in range(1, 7)))' "$1"
+}
 stamps_shown() {
   local want
-  want=$(python3 -c '
-import sys
-kind = sys.argv[1]
-off = {"time": {1, 3, 5, 6}, "date": {2, 4, 5, 6}}.get(kind, set())
-print(" ".join(str(k) + ("-" if k in off else "") for k in range(1, 7)))' "$2")
+  want=$(stamps_refused "$2")
   wait_count '^auto-enter shown ' "$3" || fail "the sheet of $1 did not show its auto-enter page"
   tr -d '\r' <"$log" | grep '^auto-enter shown ' | sed -n "$3p" | grep -q " stamps $want\$" ||
     fail "the stamps of $1 show [$(tr -d '\r' <"$log" | grep '^auto-enter shown ' | sed -n "$3p")], not [$want]"
@@ -324,6 +329,39 @@ wait_count '^field options sheet cancelled' 1 || fail "the reopened sheet of Qty
 select_row Due
 open_sheet Due
 stamps_shown Due date 3
+# The stamps' pop-up on the screen: checking the creation box focuses it,
+# Down passes over the greyed second kind to the third, and the dropped list
+# draws exactly the kinds a date refuses in the system's grey text colour
+# (GrayText of the prefix's "Control Panel\Colors"). A click on the greyed
+# fourth kind leaves the third chosen, as Due's stored stamp shows below.
+window_keys "$sheet" alt+e Down
+xdotool mousemove 0 0
+shown_windows() { xdotool search --onlyvisible --class . 2>/dev/null | sort; }
+closed=$(shown_windows)
+window_keys "$sheet" F4
+for _ in $(seq 50); do
+  stamp_list=$(comm -13 <(echo "$closed") <(shown_windows) | head -1)
+  [ -n "$stamp_list" ] && break
+  sleep 0.2
+done
+[ -n "$stamp_list" ] || fail "F4 did not drop the stamps' pop-up"
+read -r list_x list_y list_w list_h < <(xdotool getwindowgeometry --shell "$stamp_list" |
+  awk -F= '/^[XY]=|^WIDTH=|^HEIGHT=/ { printf "%s ", $2 } END { print "" }')
+grey=$(reg query 'HKCU\Control Panel\Colors' /v GrayText | awk '/GrayText/ { print $3, $4, $5 }')
+[ -n "$grey" ] || fail "the prefix has no grey text colour"
+# Read once the list has drawn its rows.
+for _ in $(seq 25); do
+  import -window root "$work/stamps.png" || fail "no screenshot of the stamps' pop-up"
+  rows=$(convert "$work/stamps.png" -crop "${list_w}x${list_h}+${list_x}+${list_y}" +repage ppm:- |
+    python3 "$here/check_greyed_rows.py" 6 "$grey" 2>&1) && break
+  sleep 0.2
+done || true
+[ "$(wc -l <<<"$rows")" = 2 ] || fail "the stamps' pop-up was not read: $rows"
+greyed=$(sed -n 1p <<<"$rows")
+read -r _ _ _ fourth _ <<<"$(sed -n 2p <<<"$rows")"
+refused=$(stamps_refused date | tr ' ' '\n' | sed -n 's/-$//p' | xargs)
+[ "$greyed" = "$refused" ] || fail "the stamps' pop-up greys [$greyed] in $grey, not the kinds a date refuses [$refused]"
+xdotool mousemove $((list_x + list_w / 3)) $((list_y + fourth)) click 1
 sheet_tab 104 validation
 # Its strict types' pop-up greys the number and the time a date cannot be.
 wait_line "$log" '^validation shown .* types 1- 2 3-$' ||
@@ -402,11 +440,11 @@ dialog_keys alt+m
 dialog_type Picture
 dialog_keys alt+g alt+c
 global=$(wait_window '^Options for Global Field' "$pid") || fail "Create did not open the global options"
-window_keys "$global" alt+d c Return
+window_keys "$global" alt+d End Return
 wait_line "$log" '^define fields created Picture rows' || fail "the global Picture was not created"
 dialog_keys alt+o
 global=$(wait_window '^Options for Global Field' "$pid") || fail "Options did not open the global options"
-window_keys "$global" alt+d t Return
+window_keys "$global" alt+d Home Return
 answer_alert 3204
 wait_line "$log" '^define fields options stored Picture' || fail "Picture was not turned to text"
 
@@ -596,6 +634,8 @@ check("Qty next value", text(options["Qty"][12]), "100")
 # Due: a date with a range (the bounds in date order) and a message.
 _, kind, dtype, flags, validation = fields["Due"]
 check("Due kind/type", (kind, dtype), (1, 3))
+check("Due auto-enters a stamp", flags & 0x0001, 0x0001)
+check("Due's stamp (the greyed one clicked left it)", options["Due"][7][0], 2)
 check("Due validation flags", validation, 0x0080 | 0x0100 | 0x0002)
 check("Due's value list", entry_list(options["Due"][7]), sizes)
 rng = options["Due"][10]  # the 130-byte range record after its length byte

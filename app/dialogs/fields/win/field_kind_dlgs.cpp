@@ -104,10 +104,8 @@ BOOL CGlobalFieldOptionsDlg::OnInitDialog() {
   SetOneParamText(*this, 0, m_record.name);
   CQVDialog::OnInitDialog();
   HWND dialog = m_hWnd;
-  for (int type = 1; type <= 5; ++type)
-    ::SendDlgItemMessageA(dialog, kGlobalTypePopup, CB_ADDSTRING, 0, LPARAM(ListText(kTypeNames, type).c_str()));
   const TFieldDefinition& definition = m_record.definition;
-  ::SendDlgItemMessageA(dialog, kGlobalTypePopup, CB_SETCURSEL, WPARAM(std::clamp<int>(definition.dataType, 1, 5) - 1), 0);
+  m_types.Fill(this, kGlobalTypePopup, kTypeNames, 5, [](int) { return true; }, std::clamp<int>(definition.dataType, 1, 5));
   bool repeating = (definition.optionFlags & kRepeatingOption) != 0;
   SetItemChecked(dialog, kGlobalRepeatingCheck, repeating);
   ::SetDlgItemInt(dialog, kGlobalRepetitionsEdit, std::max<UINT>(2, definition.repetitions), FALSE);
@@ -128,7 +126,7 @@ BOOL CGlobalFieldOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CGlobalFieldOptionsDlg::OnOK() {
   HWND dialog = m_hWnd;
   TFieldDefinition& definition = m_record.definition;
-  int item = int(::SendDlgItemMessageA(dialog, kGlobalTypePopup, CB_GETCURSEL, 0, 0)) + 1;
+  const int item = m_types.Chosen();
   definition.dataType = uint8_t(item >= 1 && item <= 5 ? item : 0);
   if (IsItemChecked(dialog, kGlobalRepeatingCheck)) {
     definition.optionFlags |= kRepeatingOption;

@@ -9,6 +9,7 @@
 
 #include "calc_formula_record.h"
 #include "field_options_record.h"
+#include "list_popup.h"
 #include "fields/field_options.h"
 #include "qv_dialog.h"
 #include "relation_popup.h"
@@ -45,6 +46,7 @@ class CGlobalFieldOptionsDlg : public CQVDialog {
  private:
   FieldOptionsRecord& m_record;
   core::DocRecord* m_document;
+  ListPopup m_types;  // the data types a global may hold
 };
 
 class CSummaryOptionsDlg : public CQVDialog {

@@ -91,6 +91,9 @@ class COptionsPage : public CQVPropertyPage {
     ::SendDlgItemMessageA(m_hWnd, item, EM_SETSEL, 0, -1);
     ::SetFocus(::GetDlgItem(m_hWnd, item));
   }
+  // A pop-up hears of its own notification before the page: it puts a
+  // greyed choice back and keeps its list's dropping and closing to itself.
+  static bool PopupTookIt(LPARAM control) { return control != 0 && ReflectLastMsg(reinterpret_cast<HWND>(control)); }
 
  private:
   int m_index;
@@ -176,6 +179,7 @@ class CAutoEnterOptionsPage : public COptionsPage {
     switch (item) {
       case kStampBox: Update(); ::SetFocus(::GetDlgItem(m_hWnd, kStampPopup)); return TRUE;
       case kStampPopup:
+        if (PopupTookIt(lParam)) return TRUE;
         if (code == CBN_SELCHANGE) {
           SetItemChecked(m_hWnd, kStampBox, true);
           Update();
@@ -275,6 +279,7 @@ class CValidationOptionsPage : public COptionsPage {
     switch (item) {
       case kStrictBox: Update(item); ::SetFocus(::GetDlgItem(m_hWnd, kStrictPopup)); return TRUE;
       case kStrictPopup:
+        if (PopupTookIt(lParam)) return TRUE;
         if (code == CBN_SELCHANGE) {
           SetItemChecked(m_hWnd, kStrictBox, true);
           Update(item);

@@ -77,9 +77,7 @@ BOOL CSpecifyCalcDlg::OnInitDialog() {
   SetItemShown(dialog, kValidationTitle, !m_record.name.empty() && m_mode == kValidationMode);
   const TFieldDefinition& definition = m_record.definition;
   if (fieldMode) {
-    for (int type = 1; type <= 5; ++type)
-      ::SendDlgItemMessageA(dialog, kResultPopup, CB_ADDSTRING, 0, LPARAM(ListText(kTypeNames, type).c_str()));
-    ::SendDlgItemMessageA(dialog, kResultPopup, CB_SETCURSEL, WPARAM(std::clamp<int>(definition.dataType, 1, 5) - 1), 0);
+    m_results.Fill(this, kResultPopup, kTypeNames, 5, [](int) { return true; }, std::clamp<int>(definition.dataType, 1, 5));
     bool repeating = (definition.optionFlags & core::kRepeatingOption) != 0;
     SetItemChecked(dialog, kRepeatingBox, repeating);
     ::SetDlgItemInt(dialog, kRepetitionsEdit, repeating ? std::max<UINT>(2, definition.repetitions) : 2, FALSE);

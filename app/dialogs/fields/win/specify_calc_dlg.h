@@ -12,6 +12,7 @@
 
 #include "calc_formula_record.h"
 #include "function_views.h"
+#include "list_popup.h"
 #include "qv_dialog.h"
 #include "relation_popup.h"
 
@@ -38,6 +39,7 @@ class CSpecifyCalcDlg : public CQVDialog {
   int m_mode;
   CalcFormulaRecord& m_record;
   RelationPopup m_relationPopup;  // item 0: this file
+  ListPopup m_results;            // a calculation field's result types
   uint8_t m_relationKey[6] = {};  // the relationship whose fields are listed; empty for this file
   std::vector<FieldKey> m_fieldKeys;
   std::vector<FunctionRow> m_functions;
