@@ -14,6 +14,7 @@
 #include "doc_window_drawing.h"
 #include "drawing_geometry.h"
 #include "intl/xintl.h"
+#include "ruler_label_text.h"
 #include "string_kit.h"
 #include "xml_window.h"
 #include "xqd.h"
@@ -193,14 +194,16 @@ void DrawRulerNumberOn(HDC dc, bool horizontal, int16_t position, int16_t rulerE
 
 void DrawRulerTextOn(HDC dc, bool horizontal, int16_t position, int16_t rulerEdge, int16_t baseline,
                      const std::string& text, std::vector<RECT>* cells) {
+  if (horizontal) {
+    DrawHorizontalRulerText(dc, position, baseline, text);
+    return;
+  }
   HGDIOBJ oldFont = ::SelectObject(dc, LabelFont());
   COLORREF ink = ::GetSysColor(COLOR_BTNTEXT);
   UINT oldAlign = ::SetTextAlign(dc, TA_BASELINE | TA_LEFT);
   int oldMode = ::SetBkMode(dc, TRANSPARENT);
   COLORREF oldText = ::SetTextColor(dc, ink);
-  if (horizontal) {
-    ::TextOutA(dc, position + 2, baseline - 5, text.data(), int(text.size()));
-  } else if (gDigitsBitmap == nullptr) {
+  if (gDigitsBitmap == nullptr) {
     ::SetTextAlign(dc, TA_BASELINE | TA_RIGHT);
     ::TextOutA(dc, rulerEdge - 2, position - 2, text.data(), int(text.size()));
   } else {

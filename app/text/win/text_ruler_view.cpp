@@ -21,7 +21,7 @@
 #include "key_events.h"
 #include "number_edit_ctls.h"
 #include "qte_record.h"
-#include "ruler_drawing.h"
+#include "ruler_label_text.h"
 #include "text_command_wiring.h"
 #include "text_ruler_items_view.h"
 #include "text_ruler_markers.h"
@@ -197,7 +197,7 @@ void DrawParagraphTicks(HDC dc, const shell::DocRecord* doc, const RulerText& te
     if (!tick.unitTick) continue;
     const int32_t number = shell::RulerNumberValue(tick.index, doc->rulerUnit, text.scale.zoom,
                                                    shell::ScaleFromScreen(text.scale, 1));
-    DrawRulerTextOn(dc, true, tick.position, int16_t(box.bottom), int16_t(box.bottom - 1 + 5), std::to_string(number));
+    DrawHorizontalRulerText(dc, tick.position, box.bottom - 1 + 5, std::to_string(number));
   }
   ::RestoreDC(dc, saved);
 }
