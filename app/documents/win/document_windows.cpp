@@ -181,7 +181,7 @@ void ReleaseHostSession(const shell::DocRecord* except, uint16_t session) {
 
 }  // namespace
 
-void ReleaseAllHostSessions() {
+void ReleaseGuestHostSessions() {
   for (uint16_t session : documents::SessionsInUse(GuestSessionsInUse(nullptr))) {
     if (hosts::Transport().NS_CloseRemoteSession != nullptr) hosts::Transport().NS_CloseRemoteSession(session);
     LogEvent("host-session closed %u", unsigned(session));
@@ -507,7 +507,7 @@ bool RecordedHostOfFile(const std::string& path, std::string* zone, std::string*
   return true;
 }
 
-bool GuestDocumentHost(const shell::DocRecord& record, documents::RemoteFile* remote) {
+bool HostOfGuestDocument(const shell::DocRecord& record, documents::RemoteFile* remote) {
   const OpenDocument* open = OpenDocumentOf(&record);
   if (open == nullptr || !open->guest) return false;
   *remote = documents::RemoteFile();
@@ -525,7 +525,7 @@ std::vector<documents::OpenFileView> OpenFileViews() {
     if (table.WindowKindOf(i) != shell::kDocumentWindowKind) continue;
     const shell::DocRecord& record = table.Slot(i);
     documents::OpenFileView view;
-    view.guest = GuestDocumentHost(record, &view.remote);
+    view.guest = HostOfGuestDocument(record, &view.remote);
     if (!view.guest) {
       view.path = PathOf(record);
       view.offered = FileOfferedToGuests(record);
@@ -942,7 +942,7 @@ shell::DocRecord* OpenRemoteDocumentFile(const documents::RemoteFile& remote, co
   return opened;
 }
 
-bool AskNodeForFileName(const uint8_t* address, std::string* name) {
+bool FileNameNodeOffers(const uint8_t* address, std::string* name) {
   bool opened = false;
   const uint16_t session = FindHostSession(address, &opened);
   if (session == 0) return false;
@@ -1069,7 +1069,7 @@ class WindowsDocSteps : public shell::DocWindowHost {
         return TakeFileFromGuests(record, &wasExclusive) ? 1 : 0;
       }
       case shell::DocStep::kTakeOutOfSharing: WithdrawFileFromGuests(record); return 1;
-      case shell::DocStep::kPutBackIntoSharing: PutBackIntoSharing(&record); return 1;
+      case shell::DocStep::kPutBackIntoSharing: OfferAgainToGuests(&record); return 1;
       // The state and the figures of a file are written by the copy that holds it.
       case shell::DocStep::kWriteUsageStatistics:
         if (Admitted(record) && IsLocal(record)) WriteUsageStatistics(record, false);
@@ -1282,7 +1282,7 @@ bool SetUseSystemFormats(shell::DocRecord* record, int32_t choice) {
   return shell::SetUseSystemFormats(*record, choice < 0, choice > 0, host);
 }
 
-bool PutBackIntoSharing(shell::DocRecord* record) {
+bool OfferAgainToGuests(shell::DocRecord* record) {
   // Offered again with what this copy knows of the file since its open.
   const OpenDocument* open = OpenDocumentOf(record);
   return open != nullptr && IsLocal(*record) && OfferFileToGuests(*record, open->openInfo);
@@ -1329,7 +1329,7 @@ bool CloseAllDocWindows() {
     HWND client = main != nullptr ? main->m_hWndMDIClient : nullptr;
     for (HWND child = client != nullptr ? ::GetWindow(client, GW_CHILD) : nullptr; child != nullptr;
          child = ::GetWindow(child, GW_HWNDNEXT)) {
-      shell::DocRecord* record = ::GetWindow(child, GW_OWNER) == nullptr ? DocRecordOfWindow(child) : nullptr;
+      shell::DocRecord* record = ::GetWindow(child, GW_OWNER) == nullptr ? RecordOfDocFrame(child) : nullptr;
       if (record == nullptr) continue;
       if (!CloseDocWindow(record, true)) return false;
       closedOne = true;
@@ -1345,7 +1345,7 @@ bool CloseAllDocWindows() {
   return true;
 }
 
-shell::DocRecord* DocRecordOfWindow(HWND frame) {
+shell::DocRecord* RecordOfDocFrame(HWND frame) {
   if (auto* document = dynamic_cast<QVDocFrameWnd*>(CWnd::FromHandlePermanent(frame))) return document->Record();
   return nullptr;
 }
@@ -1354,7 +1354,7 @@ shell::DocRecord* FrontDocument() {
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
   if (main == nullptr) return nullptr;
   CMDIChildWnd* active = main->MDIGetActive();
-  return active != nullptr ? DocRecordOfWindow(active->m_hWnd) : nullptr;
+  return active != nullptr ? RecordOfDocFrame(active->m_hWnd) : nullptr;
 }
 
 namespace {
@@ -1413,6 +1413,17 @@ void OpenStartupDocuments(const char* commandLine) {
     OpenDocumentFile(argument);
   }
   if (!anyFile) OpenAtStartup();
+}
+
+DocumentWindowCalls DocumentWindowAnswers() {
+  DocumentWindowCalls calls;
+  calls.recordOfWindow = RecordOfDocFrame;
+  calls.guestHost = HostOfGuestDocument;
+  calls.askNodeForFileName = FileNameNodeOffers;
+  calls.resolveStoredReferencePath = StoredReferencePath;
+  calls.putBackIntoSharing = OfferAgainToGuests;
+  calls.releaseAllHostSessions = ReleaseGuestHostSessions;
+  return calls;
 }
 
 }  // namespace tabulo::app

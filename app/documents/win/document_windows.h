@@ -11,6 +11,7 @@
 #include "doc_record.h"
 #include "document_files.h"
 #include "document_seams.h"
+#include "document_windows_face.h"
 #include "reference_network.h"
 #include "window_records.h"
 
@@ -69,5 +70,23 @@ bool CloseDocWindowIfAllowed(shell::DocRecord* record);
 void RebuildAllFormats();
 // Whether a document's formats differed from the system's in this run.
 bool FormatsMenuItemAdded();
+
+// What the views below ask of the document windows (document_windows_face.h),
+// as the program's start-up puts it in the shell's state, and the answers
+// themselves for the document windows' own files.
+DocumentWindowCalls DocumentWindowAnswers();
+// The record of a document frame; null for another window.
+shell::DocRecord* RecordOfDocFrame(HWND frame);
+// The copy hosting a guest document's file (its name, zone and node);
+// false for a local document.
+bool HostOfGuestDocument(const shell::DocRecord& record, documents::RemoteFile* remote);
+// The name of the file the node at `address` offers; false when it offers
+// none or cannot be reached.
+bool FileNameNodeOffers(const uint8_t* address, std::string* name);
+// A local multi-user file opened before the network started put into
+// sharing with what its open learnt; true when it is offered now.
+bool OfferAgainToGuests(shell::DocRecord* record);
+// Every guest document's host session let go, as the network stops.
+void ReleaseGuestHostSessions();
 
 }  // namespace tabulo::app

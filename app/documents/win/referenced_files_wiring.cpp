@@ -67,7 +67,7 @@ struct Referring {
     from.document = document;
     shell::DocRecord* record = DocumentWindowOf(document);
     if (record == nullptr) return;
-    if (GuestDocumentHost(*record, &host)) {
+    if (HostOfGuestDocument(*record, &host)) {
       from.host = &host;
     } else {
       from.path = DocumentFilePath(*record);
@@ -103,7 +103,7 @@ shell::DocRecord* OpenWindowOfPlace(const FoundPlace& place) {
   for (core::DocRecord* document : ProgramDocumentFiles().openDocuments()) {
     shell::DocRecord* record = DocumentWindowOf(document);
     documents::RemoteFile held;
-    if (record != nullptr && GuestDocumentHost(*record, &held) && documents::SameRemoteFile(held, place.hosted))
+    if (record != nullptr && HostOfGuestDocument(*record, &held) && documents::SameRemoteFile(held, place.hosted))
       return record;
   }
   return nullptr;
@@ -161,7 +161,7 @@ bool ResolvedPlace(core::DocRecord* document, const uint8_t* reference, const st
 void RewriteReference(core::DocRecord* document, const uint8_t* reference, const std::string& path) {
   shell::DocRecord* record = DocumentWindowOf(document);
   documents::RemoteFile host;
-  if (record == nullptr || record->openState.readOnly || GuestDocumentHost(*record, &host) || reference == nullptr ||
+  if (record == nullptr || record->openState.readOnly || HostOfGuestDocument(*record, &host) || reference == nullptr ||
       reference[0] == 0)
     return;
   WindowsVolumes volumes;
@@ -182,7 +182,7 @@ bool StoreProgramFileReference(core::DocRecord* document, const std::string& fil
   if (file.find_first_of("\\/:") == std::string::npos) {
     shell::DocRecord* open = OpenWindowNamed(file);
     documents::RemoteFile hosted;
-    if (open != nullptr && GuestDocumentHost(*open, &hosted)) {
+    if (open != nullptr && HostOfGuestDocument(*open, &hosted)) {
       const bool stored = documents::StoreRemoteFileRef(document, hosted, key);
       LogEvent("reference-stored %s zone %s %d", hosted.fileName.c_str(), hosted.zoneName.c_str(), stored ? 1 : 0);
       return stored;
@@ -195,7 +195,7 @@ bool StoreProgramFileReference(core::DocRecord* document, const std::string& fil
   return documents::StoreFileRef(referring.from, &folder, NameOfPath(path), volumes, key, &network);
 }
 
-bool ResolveStoredReferencePath(core::DocRecord* document, int16_t kind, const uint8_t* reference, std::string* path) {
+bool StoredReferencePath(core::DocRecord* document, int16_t kind, const uint8_t* reference, std::string* path) {
   WindowsVolumes volumes;
   documents::ResolvedFileRef resolved;
   const Referring referring(document);

@@ -18,5 +18,8 @@ core::DocRecord* FindReferencedWindow(core::DocRecord* document, const uint8_t* 
 core::DocRecord* FindOrOpenRelatedFile(core::DocRecord* document, const uint8_t* reference, const std::string& name);
 // The closing document's remembered files, and the other documents' entries for it.
 void ForgetReferencedFiles(shell::DocRecord& closing);
+// The full path of the file a stored reference of catalog kind `kind`
+// names, found where it is now; false when no such file is found.
+bool StoredReferencePath(core::DocRecord* document, int16_t kind, const uint8_t* reference, std::string* path);
 
 }  // namespace tabulo::app

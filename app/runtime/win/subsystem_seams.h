@@ -1,7 +1,9 @@
 // The program's meeting points with the subsystems that are filled in by
 // their own parts of the program: documents and files, browse mode,
 // scripting and the button steps. Each is a plain function a view below
-// the subsystem calls; the subsystem's own views define it.
+// the subsystem calls; the subsystem's own views define it (or, for what
+// the views below the document windows ask of them, document_windows_face.cpp
+// through the answers the document windows put in the shell's state).
 //
 // Declared here, below the features' views, which fill them in and call
 // one another through them without including the program. What only the

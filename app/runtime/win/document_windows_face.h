@@ -1,0 +1,42 @@
+// What the views below the document windows ask of them: a window's
+// document, the copy hosting a guest document, the file a node offers, the
+// path a stored reference names, a file put back into sharing and the host
+// sessions let go as the network stops. The document windows stand above
+// the views that ask (the hosts and sharing dialogs, the drawing of a
+// document window): at start-up the program hands the shell's state their
+// answers (DocumentWindowCalls), and the calls (declared in
+// subsystem_seams.h, and below) go through them. Each answers false or
+// null, or does nothing, while none is put in place.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "doc_record.h"
+
+namespace tabulo::documents {
+struct RemoteFile;
+}  // namespace tabulo::documents
+
+namespace tabulo::app {
+
+// The document windows' answers, one for each call of the same name.
+struct DocumentWindowCalls {
+  std::function<shell::DocRecord*(HWND frame)> recordOfWindow;
+  std::function<bool(const shell::DocRecord& record, documents::RemoteFile* remote)> guestHost;
+  std::function<bool(const uint8_t* address, std::string* name)> askNodeForFileName;
+  std::function<bool(core::DocRecord* document, int16_t kind, const uint8_t* reference, std::string* path)>
+      resolveStoredReferencePath;
+  std::function<bool(shell::DocRecord* record)> putBackIntoSharing;
+  std::function<void()> releaseAllHostSessions;
+};
+
+// Offers a local multi-user file to guests when the network runs and it is
+// not offered yet (a file opened before the network started), with what
+// the open learnt of it; true when it is offered now. (The document windows
+// keep what the opens learnt.)
+bool PutBackIntoSharing(shell::DocRecord* record);
+
+}  // namespace tabulo::app
